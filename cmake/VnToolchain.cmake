@@ -1,0 +1,35 @@
+# Compiler launcher, linker and flags shared by every target.
+
+find_program(VN_CCACHE ccache)
+if(VN_CCACHE)
+  # Precompiled headers and __DATE__ would otherwise defeat the cache.
+  set(_vn_launcher "${CMAKE_COMMAND}" -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "${VN_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${_vn_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_vn_launcher})
+endif()
+
+find_program(VN_MOLD mold)
+if(VN_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+add_compile_options(-Wall -Wextra)
+if(VN_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(VN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Strict Qt: no bare signals/slots/emit keywords, no Q_FOREACH, no implicit text conversions.
+add_compile_definitions(QT_NO_KEYWORDS QT_NO_FOREACH QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
+                        QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
+
+# Libraries, modules and tools are found beside the executable, so everything lands in one folder.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
