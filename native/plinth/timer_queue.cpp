@@ -1,0 +1,116 @@
+#include "plinth/timer_queue.h"
+
+#include "plinth/tick.h"
+
+#include <algorithm>
+
+namespace plinth {
+
+namespace {
+
+// std heap functions keep the largest first; "later" makes that the earliest timer.
+bool firesLater(const TimerItem* a, const TimerItem* b)
+{
+    if (a->due != b->due)
+        return a->due > b->due;
+    return a->sequence > b->sequence;
+}
+
+} // namespace
+
+CTimerQueue::~CTimerQueue()
+{
+    Clear();
+}
+
+void CTimerQueue::pushHeap(TimerItem* item)
+{
+    heap_.push_back(item);
+    std::push_heap(heap_.begin(), heap_.end(), firesLater);
+}
+
+TimerItem* CTimerQueue::popHeap()
+{
+    std::pop_heap(heap_.begin(), heap_.end(), firesLater);
+    TimerItem* item = heap_.back();
+    heap_.pop_back();
+    return item;
+}
+
+void CTimerQueue::AddTimer(const CRefObj<ITask>& task, uint64_t interval, bool once)
+{
+    if (!task)
+        return; // a timer without a task would hand the worker a null task
+    CAutoLock guard(*this);
+    auto* item = new TimerItem();
+    item->once = once;
+    item->interval = interval;
+    item->due = tick_count() + interval;
+    item->sequence = nextSequence_++;
+    item->task = task;
+    pushHeap(item);
+    item->mapPosition = byTask_.emplace(task.get(), item);
+}
+
+void CTimerQueue::RemoveTimers(ITask* task)
+{
+    CAutoLock guard(*this);
+    auto [first, last] = byTask_.equal_range(task);
+    for (auto it = first; it != last; ++it) {
+        it->second->task = nullptr;
+        it->second->cancelled = true;
+    }
+    byTask_.erase(first, last);
+}
+
+bool CTimerQueue::PopDue(CRefObj<ITask>& out)
+{
+    CAutoLock guard(*this);
+    while (!heap_.empty() && heap_.front()->cancelled)
+        delete popHeap();
+    if (heap_.empty())
+        return false;
+    if (tick_count() < heap_.front()->due)
+        return false;
+    TimerItem* item = popHeap();
+    out = item->task;
+    if (item->once) {
+        byTask_.erase(item->mapPosition);
+        delete item;
+    } else {
+        item->sequence = nextSequence_++;
+        item->due = tick_count() + item->interval;
+        pushHeap(item);
+    }
+    return true;
+}
+
+uint32_t CTimerQueue::NextTimeout()
+{
+    CAutoLock guard(*this);
+    if (heap_.empty())
+        return 0xFFFFFFFFu;
+    const uint64_t now = tick_count();
+    const uint64_t due = heap_.front()->due;
+    if (due <= now)
+        return 0;
+    const uint64_t wait = due - now;
+    // A wait that does not fit is clamped just below "no timer".
+    return wait >= 0xFFFFFFFFu ? 0xFFFFFFFEu : static_cast<uint32_t>(wait);
+}
+
+void CTimerQueue::Clear()
+{
+    CAutoLock guard(*this);
+    byTask_.clear();
+    while (!heap_.empty())
+        delete popHeap();
+}
+
+std::size_t CTimerQueue::size()
+{
+    CAutoLock guard(*this);
+    return heap_.size();
+}
+
+} // namespace plinth
