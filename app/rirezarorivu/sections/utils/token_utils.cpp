@@ -1,11 +1,12 @@
 #include "token_utils.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonValue>
 
 #include <cmath>
+
+#include "time_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,4 +64,5 @@ bool TokenUtils::isValidToken(const QString& token) {
   return getExpiry(token) - kValidityMarginSeconds >= nowSeconds();
 }
 
-qint64 TokenUtils::nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
+// Whole seconds, truncated, through the time seam so that expiry rules can be tested exactly.
+qint64 TokenUtils::nowSeconds() { return vn::toolkit::nowMs() / 1000; }

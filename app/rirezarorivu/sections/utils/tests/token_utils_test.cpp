@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "jwt_fixture.h"
+#include "manual_time_source.h"
+#include "time_source.h"
 #include "token_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +39,21 @@ TEST(TokenUtils, ValidityKeepsAThirtySecondMargin) {
   const qint64 remains = TokenUtils::getRemainsPeriod(makeTokenExpiringIn(600));
   EXPECT_GE(remains, 598);
   EXPECT_LE(remains, 600);
+}
+
+TEST(TokenUtils, ValidityBoundaryIsExactlyThirtySecondsOnTheClock) {
+  // 1700000000.999 s: whole seconds are truncated, never rounded up.
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>(1'700'000'000'999);
+  vn::toolkit::ScopedTimeSource scoped(clock);
+  const auto tokenWithExp = [](qint64 exp) {
+    return makeToken(R"({"exp":)" + QByteArray::number(exp) + '}');
+  };
+  EXPECT_TRUE(TokenUtils::isValidToken(tokenWithExp(1'700'000'030)));
+  EXPECT_FALSE(TokenUtils::isValidToken(tokenWithExp(1'700'000'029)));
+  EXPECT_EQ(TokenUtils::getRemainsPeriod(tokenWithExp(1'700'000'030)), 30);
+  clock->advance(1);  // 1700000001.000 s
+  EXPECT_FALSE(TokenUtils::isValidToken(tokenWithExp(1'700'000'030)));
+  EXPECT_EQ(TokenUtils::getRemainsPeriod(tokenWithExp(1'700'000'000)), -1);
 }
 
 TEST(TokenUtils, UnreadableTokensCountAsExpiredWithEmptyPayload) {
