@@ -17,6 +17,12 @@ if(VN_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Unity builds include .cpp files into one source, so GCC takes them for headers and flags every
+# anonymous-namespace type used by a test fixture or a coroutine template; in real headers the
+# one-definition rule is guarded by review, not by this warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 if(VN_WERROR)
   add_compile_options(-Werror)
 endif()

@@ -1,0 +1,31 @@
+#include "install_paths.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST(InstallPathsTest, LibraryNamesTakeTheLinuxForm) {
+  EXPECT_EQ(vn::platform::libraryFileName(u"usage-stats"_s), u"libusage-stats.so"_s);
+  EXPECT_EQ(vn::platform::libraryFileName(u"vn_core_link_plugin"_s), u"libvn_core_link_plugin.so"_s);
+}
+
+TEST(InstallPathsTest, FoldersHangOffTheExecutableNotTheWorkingDirectory) {
+  const QString exeDir = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QDir::rootPath()));
+  EXPECT_EQ(vn::platform::installationDir(), exeDir);
+  EXPECT_EQ(vn::platform::modulesDir(), exeDir + u'/' + vn::platform::modulesDirName());
+  EXPECT_TRUE(vn::platform::modulesDirName().startsWith(u"plugins/linux/"_s));
+  QDir parent(exeDir);
+  parent.cdUp();
+  EXPECT_EQ(vn::platform::configIniPath(), parent.absolutePath() + u"/config.ini"_s);
+  EXPECT_EQ(vn::platform::installedLibraryPath(u"x"_s), exeDir + u"/libx.so"_s);
+  QDir::setCurrent(before);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "call_log.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace vn::core_standin {
+
+namespace {
+
+bool onMainThread() { return ::syscall(SYS_gettid) == ::getpid(); }
+
+}  // namespace
+
+CallLog::~CallLog() {
+  if (_file != nullptr) {
+    std::fclose(_file);
+  }
+}
+
+bool CallLog::open(const QString& path) {
+  std::lock_guard lock(_mutex);
+  _file = std::fopen(path.toLocal8Bit().constData(), "a");
+  return _file != nullptr;
+}
+
+void CallLog::write(const char* fn, const QJsonArray& args, const QJsonValue& ret) {
+  QJsonObject line;
+  line.insert(QStringLiteral("fn"), QString::fromLatin1(fn));
+  line.insert(QStringLiteral("args"), args);
+  line.insert(QStringLiteral("ret"), ret);
+  line.insert(QStringLiteral("main_thread"), onMainThread());
+  const QByteArray json = QJsonDocument(line).toJson(QJsonDocument::Compact);
+  std::lock_guard lock(_mutex);
+  if (_file == nullptr) {
+    return;
+  }
+  std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), _file);
+  std::fputc('\n', _file);
+  std::fflush(_file);
+}
+
+QString CallLog::secret(QByteArrayView value) {
+  return QStringLiteral("sha256:") +
+         QString::fromLatin1(QCryptographicHash::hash(value, QCryptographicHash::Sha256).toHex());
+}
+
+QJsonValue CallLog::pointer(const void* address) {
+  if (address == nullptr) {
+    return QJsonValue::Null;
+  }
+  return QJsonValue(static_cast<qint64>(reinterpret_cast<quintptr>(address)));
+}
+
+QJsonValue CallLog::text(const char* utf8) {
+  if (utf8 == nullptr) {
+    return QJsonValue::Null;
+  }
+  return QString::fromUtf8(utf8);
+}
+
+}  // namespace vn::core_standin

@@ -1,0 +1,151 @@
+#include "standin_core.h"
+
+#include <QtCore/QJsonDocument>
+
+#include <unistd.h>
+
+#include "control_server.h"
+#include "message_builder.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::core_standin {
+
+namespace {
+
+QByteArray answerLine(const QJsonObject& answer) {
+  return QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QByteArray errorLine(const QString& text) { return answerLine(QJsonObject{{u"error"_s, text}}); }
+
+const QByteArray kOkLine = QByteArrayLiteral("{\"ok\":true}\n");
+
+}  // namespace
+
+StandinCore& StandinCore::instance() {
+  static StandinCore core;
+  return core;
+}
+
+StandinCore::StandinCore() {
+  const QByteArray dir = qgetenv("VN_CORE_STANDIN_DIR");
+  if (dir.isEmpty()) {
+    return;
+  }
+  const QString base = QString::fromLocal8Bit(dir) + u"/core-"_s + QString::number(::getpid());
+  _log.open(base + u".log"_s);
+  _server = std::make_unique<ControlServer>(base + u".sock"_s,
+                                            [this](const QByteArray& line, bool* quit) {
+                                              return handleCommand(line, quit);
+                                            });
+  _server->start();
+}
+
+StandinCore::~StandinCore() {
+  if (_server) {
+    _server->stop();
+  }
+}
+
+QJsonValue StandinCore::nextResult(const QString& fn, const QJsonValue& fallback) {
+  std::lock_guard lock(_mutex);
+  auto it = _scripted.find(fn);
+  if (it == _scripted.end() || it->empty()) {
+    return fallback;
+  }
+  QJsonValue result = it->front();
+  it->pop_front();
+  return result;
+}
+
+void StandinCore::scriptResults(const QString& fn, const QJsonArray& results) {
+  std::lock_guard lock(_mutex);
+  auto& queue = _scripted[fn];
+  for (const QJsonValue& result : results) {
+    queue.push_back(result);
+  }
+}
+
+void StandinCore::attach(void* apiData, qint64 port) {
+  const VnNativeApi* api = nullptr;
+  const bool ok = vn_native_api_init(apiData, &api) == VN_NATIVE_API_OK;
+  std::lock_guard lock(_mutex);
+  _api = ok ? api : nullptr;
+  _port = port;
+}
+
+void StandinCore::detach() {
+  std::lock_guard lock(_mutex);
+  _api = nullptr;
+  _port = 0;
+  _keptHeaders.clear();
+}
+
+QString StandinCore::post(const QJsonObject& command) {
+  std::lock_guard lock(_mutex);
+  if (_api == nullptr) {
+    return u"core not initialised"_s;
+  }
+  std::unique_ptr<PostedMessage> message;
+  try {
+    message = MessageBuilder::build(command, [this](const QByteArray& header) -> const void* {
+      _keptHeaders.push_back(header);
+      return _keptHeaders.back().constData();
+    });
+  } catch (const CommandError& error) {
+    return QString::fromUtf8(error.what());
+  }
+  if (!_api->post(_port, message->value())) {
+    return u"post refused by the port"_s;
+  }
+  return QString();
+}
+
+void StandinCore::setEnv(const QString& key, const QString& value) {
+  std::lock_guard lock(_mutex);
+  _env.insert(key, value);
+}
+
+std::optional<QString> StandinCore::env(const QString& key) const {
+  std::lock_guard lock(_mutex);
+  const auto it = _env.constFind(key);
+  if (it == _env.constEnd()) {
+    return std::nullopt;
+  }
+  return *it;
+}
+
+void StandinCore::setIniPath(const QString& path) {
+  std::lock_guard lock(_mutex);
+  _iniPath = path;
+}
+
+QByteArray StandinCore::handleCommand(const QByteArray& line, bool* quit) {
+  QJsonParseError parseError{};
+  const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
+  if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+    return errorLine(u"malformed command: not a JSON object"_s);
+  }
+  const QJsonObject command = document.object();
+  const QString cmd = command.value("cmd"_L1).toString();
+  if (cmd == u"post"_s) {
+    const QString error = post(command);
+    return error.isEmpty() ? kOkLine : errorLine(error);
+  }
+  if (cmd == u"answer"_s) {
+    const QString fn = command.value("fn"_L1).toString();
+    if (fn.isEmpty() || !command.value("results"_L1).isArray()) {
+      return errorLine(u"answer needs \"fn\" and a list \"results\""_s);
+    }
+    scriptResults(fn, command.value("results"_L1).toArray());
+    return kOkLine;
+  }
+  if (cmd == u"quit"_s) {
+    *quit = true;
+    return kOkLine;
+  }
+  return errorLine(u"unknown command: "_s + cmd);
+}
+
+}  // namespace vn::core_standin

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "call_log.h"
+#include "vn_native_api.h"
+
+namespace vn::core_standin {
+
+class ControlServer;
+
+// The stand-in core's state, one per process. With VN_CORE_STANDIN_DIR set at load it writes
+// core-<pid>.log there and serves core-<pid>.sock. Every input a function receives is copied.
+//
+// Control protocol: one JSON object per line, one answer line each, {"ok":true} or
+// {"error": text}; a malformed line gets an error and the stand-in goes on.
+//   {"cmd":"post", "header":{"scope","type","id","reserved","args":[...]} | "header_hex":"..",
+//    "element0":"bytes"|"address"|"text"|"none", "text0":"..", "payload":[...]}
+//       posts one message from the control thread to the port given at init (see MessageBuilder);
+//       an "address" header stays valid until uninit.
+//   {"cmd":"answer", "fn":"<symbol>", "results":[...]}  queues the next results of a function.
+//   {"cmd":"quit"}  stops serving the socket.
+// Call log: one line per call, {"fn", "args" (exact values; null for a null pointer; records as
+// objects of their fields), "ret", "main_thread"}; secrets only as CallLog::secret().
+class StandinCore final {
+ public:
+  static StandinCore& instance();
+  ~StandinCore();
+
+  CallLog& log() { return _log; }
+
+  // The next scripted result of `fn`, taken from the queue that "answer" filled; `fallback` when
+  // the queue is empty.
+  QJsonValue nextResult(const QString& fn, const QJsonValue& fallback);
+  void scriptResults(const QString& fn, const QJsonArray& results);
+
+  // init/uninit: the port messages are posted to and the table to post through.
+  void attach(void* apiData, qint64 port);
+  void detach();
+  // Posts a built "post" command from the calling (core) thread. Returns an error text or empty.
+  QString post(const QJsonObject& command);
+
+  // Copies of what the runtime functions were given.
+  void setEnv(const QString& key, const QString& value);
+  std::optional<QString> env(const QString& key) const;
+  void setIniPath(const QString& path);
+
+  // Handles one line of the control protocol and returns the answer line.
+  QByteArray handleCommand(const QByteArray& line, bool* quit);
+
+ private:
+  StandinCore();
+
+  mutable std::mutex _mutex;
+  CallLog _log;
+  QHash<QString, std::deque<QJsonValue>> _scripted;
+  const VnNativeApi* _api = nullptr;
+  qint64 _port = 0;
+  std::deque<QByteArray> _keptHeaders;
+  QHash<QString, QString> _env;
+  QString _iniPath;
+  std::unique_ptr<ControlServer> _server;
+};
+
+}  // namespace vn::core_standin
