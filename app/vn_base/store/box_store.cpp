@@ -1,0 +1,61 @@
+#include "box_store.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QList>
+
+#include "box_store_error.h"
+#include "key_value_box.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+BoxStore& BoxStore::share() {
+  static BoxStore store;
+  return store;
+}
+
+QString BoxStore::boxPath(const QString& name) const { return QDir(_baseFolder).filePath(name); }
+
+bool BoxStore::isBoxOpen(const QString& name) const {
+  const auto it = _boxes.constFind(name);
+  return it != _boxes.cend() && it.value()->isOpen();
+}
+
+std::shared_ptr<KeyValueBox> BoxStore::box(const QString& name) const {
+  const auto it = _boxes.constFind(name);
+  return it != _boxes.cend() && it.value()->isOpen() ? it.value() : nullptr;
+}
+
+QCoro::Task<std::shared_ptr<KeyValueBox>> BoxStore::openBox(QString name) {
+  std::shared_ptr<KeyValueBox> box = _boxes.value(name);
+  if (!box) {
+    if (_baseFolder.isEmpty()) {
+      throw BoxStoreError(u"no folder for box "_s + name + u": the box store is not set up yet"_s);
+    }
+    box = std::make_shared<KeyValueBox>(name, boxPath(name));
+    _boxes.insert(name, box);
+  }
+  try {
+    co_await box->open();
+  } catch (const BoxStoreError&) {
+    if (_boxes.value(name) == box) {
+      _boxes.remove(name);
+    }
+    throw;
+  }
+  co_return box;
+}
+
+QCoro::Task<> BoxStore::closeBox(QString name) {
+  std::shared_ptr<KeyValueBox> box = _boxes.take(name);
+  if (box) {
+    co_await box->close();
+  }
+}
+
+QCoro::Task<> BoxStore::closeAll() {
+  const QList<std::shared_ptr<KeyValueBox>> boxes = _boxes.values();
+  _boxes.clear();
+  for (const auto& box : boxes) {
+    co_await box->close();
+  }
+}

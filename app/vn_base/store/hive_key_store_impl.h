@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class KeyValueBox;
+
+// The app-wide preferences: the box "app_prefs" in the box store's base folder, holding simple
+// values of any kind. Owned by the main window's engine; opens at first use and stays open.
+class HiveKeyStoreImpl final {
+ public:
+  static HiveKeyStoreImpl& share();
+  static QString boxName();
+
+  // Opens the box when it is not open. A box file that cannot be opened is set aside as
+  // "app_prefs.broken-<yyyyMMdd-HHmmss>" and an empty box opened in its place; an error of that
+  // second opening is thrown (BoxStoreError).
+  QCoro::Task<> init();
+
+  // The stored value (a stored null included), or `defaultValue` when the key is absent.
+  QCoro::Task<QVariant> getData(QString key, QVariant defaultValue);
+  QCoro::Task<> setData(QString key, QVariant value);
+  QCoro::Task<> deleteData(QString key);
+  QCoro::Task<> deleteAllData();
+
+  // Lets go of the box, so the next operation opens it again (tests, after the box store closed).
+  void forget() { _box.reset(); }
+
+ private:
+  HiveKeyStoreImpl() = default;
+  Q_DISABLE_COPY_MOVE(HiveKeyStoreImpl)
+
+  static QString setAside(const QString& path);
+
+  std::shared_ptr<KeyValueBox> _box;
+};

@@ -1,0 +1,95 @@
+#include "p_store.h"
+
+#include <QtCore/QDebug>
+
+#include "box_store_error.h"
+#include "p_file_store.h"
+#include "p_hive_store.h"
+#include "store_folder_provider.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+PStore::PStore(QString customName) : _customName(std::move(customName)) {}
+
+PStore& PStore::share() {
+  static PStore store;
+  return store;
+}
+
+QString PStore::boxName() const {
+  return _customName.isEmpty() ? u"pexaHiveStore"_s : _customName + u"Hive"_s;
+}
+
+QString PStore::fileName() const {
+  return _customName.isEmpty() ? u"pexaFileStore"_s : _customName + u"File"_s;
+}
+
+QString PStore::describe() const {
+  return _customName.isEmpty() ? u"PStore"_s : u"PStore("_s + _customName + u')';
+}
+
+QCoro::Task<std::shared_ptr<IPexaStore>> PStore::init() {
+  // Returned as copies: QCoro 0.8's co_return moves from a member named in it.
+  if (!_enabled || _store) {
+    co_return std::shared_ptr<IPexaStore>(_store);
+  }
+  const QString dir = StoreFolderProvider::folder();
+  qDebug().noquote() << describe() << u"dir ="_s << dir;
+  if (dir.isEmpty()) {
+    co_return std::shared_ptr<IPexaStore>();
+  }
+  std::shared_ptr<IPexaStore> created;
+  try {
+    created = co_await PHiveStore::create(dir, boxName());
+  } catch (const BoxStoreError& error) {
+    VnLogger::warning(u"[p_store] [init] "_s + describe() + u" uses its file, the box failed: "_s +
+                      error.message());
+    created = std::make_shared<PFileStore>(dir, fileName());
+  }
+  // Another call may have finished opening while this one waited.
+  if (!_store) {
+    _store = std::move(created);
+    qDebug().noquote() << describe() << u"init"_s
+                       << (dynamic_cast<PFileStore*>(_store.get()) ? u"file"_s : u"box"_s);
+  }
+  co_return std::shared_ptr<IPexaStore>(_store);
+}
+
+QCoro::Task<bool> PStore::open() {
+  const std::shared_ptr<IPexaStore> store = co_await init();
+  co_return store != nullptr;
+}
+
+QCoro::Task<std::optional<QString>> PStore::get(QString key) {
+  if (!_enabled || key.isEmpty()) {
+    co_return std::nullopt;
+  }
+  const std::shared_ptr<IPexaStore> store = co_await init();
+  if (!store) {
+    co_return std::nullopt;
+  }
+  co_return co_await store->get(std::move(key));
+}
+
+QCoro::Task<bool> PStore::set(QString key, std::optional<QString> value) {
+  if (!_enabled || key.isEmpty()) {
+    co_return false;
+  }
+  const std::shared_ptr<IPexaStore> store = co_await init();
+  if (!store) {
+    co_return false;
+  }
+  co_return co_await store->set(std::move(key), std::move(value));
+}
+
+QCoro::Task<> PStore::close() {
+  if (!_enabled) {
+    co_return;
+  }
+  std::shared_ptr<IPexaStore> store = std::move(_store);
+  if (store) {
+    co_await store->close();
+  }
+  qDebug().noquote() << describe() << u"close"_s;
+}
