@@ -1,0 +1,83 @@
+#pragma once
+// Core of the reactor: the queues of socket waits, the timers, the wake-up
+// socket and one poll cycle. Several workers may run Poll at once; each cycle
+// takes its own share (at most 63) of the pending waits.
+
+#include "tidestream/tcp_task.h"
+#include "tidestream/tcp_task_queue.h"
+#include "tidestream/udp_loopback.h"
+
+#include "plinth/event.h"
+#include "plinth/ref_obj.h"
+#include "plinth/timer_queue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace tidestream {
+
+// Control codes carried by the wake-up socket; only kWakeStop acts on the reader.
+enum WakeCode : uint32_t {
+    kWakeStop = 0,
+    kWakeTimerSet = 1,
+    kWakeTimerKilled = 2,
+    kWakeTaskAdded = 3,
+};
+
+template <class TTask>
+class select_tracker : public ITimer {
+public:
+    static constexpr uint32_t kMaxTasksPerCycle = 63;
+    static constexpr uint32_t kReliableWaitMs = 10000;
+    static constexpr uint32_t kDegradedWaitMs = 1000;
+
+    select_tracker();
+    ~select_tracker() override;
+    select_tracker(const select_tracker&) = delete;
+    select_tracker& operator=(const select_tracker&) = delete;
+
+    bool SetTimer(plinth::ITask* task, uint64_t interval, bool once) override;
+    bool KillTimer(plinth::ITask* task) override;
+
+    bool Start();
+    // False only when the calling worker must end; true may come without a task.
+    bool Poll(plinth::CRefObj<TTask>& out);
+    bool Notify(uint32_t code);
+    bool WakeSelfTest();
+
+    bool IsStopped() const { return m_stopped.load() != 0; }
+    bool LoopbackOk() const { return m_loopbackOk.load() != 0; }
+    bool WakeReliable() const { return m_wakeReliable.load() != 0; }
+
+    // Test hook: makes every wake-up self-test report failure.
+    void ForceWakeSelfTestFailure(bool fail) { m_forceSelfTestFailure.store(fail); }
+
+protected:
+    // Marks the tracker stopped, wakes it and drops every queued wait and timer.
+    void StopTracker();
+    bool AddPending(TTask* task);
+
+    std::atomic<uint8_t> m_stopped{1};
+    std::string m_name;
+
+private:
+    void HealthCheck();
+    void DrainLoopback();
+
+    CTCPTaskQueue<TTask> m_pending;   // "uncompleted queue" in the log texts
+    CTCPTaskQueue<TTask> m_completed;
+    plinth::CTimerQueue m_timers;
+    CUdpLoopback m_loopback;
+    plinth::event_handle m_wakeEvent = nullptr;
+    std::atomic<uint8_t> m_loopbackOk{0};
+    std::atomic<uint8_t> m_wakeReliable{1};
+    std::atomic<uint8_t> m_wakeLost{0};
+    std::atomic<uint64_t> m_lastCheckTick{0};
+    std::atomic<bool> m_forceSelfTestFailure{false};
+};
+
+using CTCPTask = ITCPTask;
+extern template class select_tracker<CTCPTask>;
+
+} // namespace tidestream

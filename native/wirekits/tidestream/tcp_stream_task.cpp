@@ -1,0 +1,59 @@
+#include "tidestream/tcp_stream_task.h"
+
+#include "plinth/module_log.h"
+#include "plinth/tick.h"
+
+namespace tidestream {
+
+CTCPStreamTask::CTCPStreamTask(int socketHandle, uint32_t taskKind, CSockStream* stream) : m_stream(stream)
+{
+    socket = socketHandle;
+    kind = taskKind;
+    direction = (taskKind != kTaskRead && taskKind != 3) ? 1 : 0;
+}
+
+bool CTCPStreamTask::Execute()
+{
+    if (!m_stream)
+        return true;
+    if (m_timedOut) {
+        m_stream->Close(kCloseTimeout);
+        return true;
+    }
+    switch (kind) {
+    case kTaskRead:
+    case kTaskWrite:
+    case kTaskConnect:
+        m_stream->OnSocketEvent(kind);
+        break;
+    case kTaskError:
+        m_stream->Close(kCloseSocketError);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool CTCPStreamTask::timeout()
+{
+    if (m_timedOut)
+        return true;
+    if (!m_stream)
+        return false;
+    m_timedOut = m_stream->IsTimeout(static_cast<uint32_t>(plinth::tick_count()));
+    if (m_timedOut)
+        plinth::module_log(4, "[CTCPStreamTask::timeout] read/write timeout");
+    return m_timedOut;
+}
+
+uint32_t CTCPStreamTask::GetRemainTime()
+{
+    if (timeout())
+        return 0;
+    if (!m_stream)
+        return kNoTimeout;
+    return m_stream->RemainingTime(static_cast<uint32_t>(plinth::tick_count()));
+}
+
+} // namespace tidestream
