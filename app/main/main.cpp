@@ -2,6 +2,7 @@
 
 #include "main_window.h"
 #include "start_mode.h"
+#include "sub_window_engine.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,12 +15,12 @@ int main(int argc, char** argv) {
   arguments.removeFirst();
   const vn::app::StartMode mode = vn::app::parseStartMode(arguments);
 
-  // A sub-window engine is its own process; until the window framework takes over its start it
-  // shows an empty frame named after its window id.
-  vn::app::MainWindow window;
+  // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {
-    window.setWindowTitle(u"Vornic "_s + mode.windowId);
+    return runSubWindowEngine(arguments);
   }
+
+  vn::app::MainWindow window;
   window.show();
   return QApplication::exec();
 }

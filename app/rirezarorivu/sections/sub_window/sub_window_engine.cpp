@@ -1,0 +1,76 @@
+#include "sub_window_engine.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtWidgets/QApplication>
+
+#include <exception>
+#include <memory>
+
+#include "app_window_manager.h"
+#include "change_full_screen_provider.h"
+#include "multi_window_client.h"
+#include "sub_my_app.h"
+#include "sub_window_log_sink.h"
+#include "ub_root_type.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString rootTypeOf(const QString& startJson) {
+  const QJsonDocument document = QJsonDocument::fromJson(startJson.toUtf8());
+  return document.isObject() ? document.object().value(u"rootType"_s).toString() : QString();
+}
+
+}  // namespace
+
+int runSubWindowEngine(const QStringList& arguments) {
+  AppWindowManager::share().markSubWindow();
+  const QString windowIdText = arguments.value(1);
+  QString startJson = arguments.value(2);
+  vn::toolkit::SubWindowLaunch launch;
+  if (startJson == u"-"_s) {
+    QFile input;
+    if (input.open(stdin, QIODevice::ReadOnly)) launch = vn::toolkit::parseSubWindowLaunch(input.readAll());
+    startJson = launch.startJson;
+  }
+  bool ok = false;
+  const qint64 id = windowIdText.toLongLong(&ok);
+
+  // Without a hub (the inline form started by hand) the engine runs alone: its messages fail.
+  std::unique_ptr<vn::toolkit::MultiWindowClient> client;
+  if (launch.valid) {
+    client = std::make_unique<vn::toolkit::MultiWindowClient>(ok ? id : 1, launch);
+    vn::toolkit::MultiWindow::setInstance(client.get());
+    QObject::connect(client.get(), &vn::toolkit::MultiWindowClient::hubLost, qApp,
+                     [] { QCoreApplication::exit(0); });
+    client->connectToHub();
+  }
+
+  SubWindowLogSink logSink;
+  // Lines go to the main window's log; an engine without a hub keeps the console.
+  if (launch.valid &&
+      UBRootTypes::fromString(rootTypeOf(startJson)) != UBRootType::badgeCancelConfirm) {
+    VnLogger::setImpl(&logSink);
+  }
+  ChangeFullScreenProvider fullScreen;
+  int code = 0;
+  try {
+    SubMyApp root({u"multi_window"_s, windowIdText, startJson});
+    if (client) client->setWindow(&root);
+    code = QApplication::exec();
+    if (client) {
+      client->setWindow(nullptr);
+      client->shutdown();
+    }
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[sub_window_engine] [runSubWindowEngine] start failed"_s, error);
+    code = 1;
+  }
+  VnLogger::setImpl(nullptr);
+  vn::toolkit::MultiWindow::setInstance(nullptr);
+  return code;
+}

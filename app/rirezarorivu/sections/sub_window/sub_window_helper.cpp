@@ -1,0 +1,148 @@
+#include "sub_window_helper.h"
+
+#include <QtCore/QRegularExpression>
+
+#include "app_window_manager.h"
+#include "home_right_ad_widget.h"
+#include "multiwindow_web_windows.h"
+#include "vn_unknown_page.h"
+#include "vn_window_info.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Device ids as typed and as shown: every run of whitespace removed; digits only, at most 10,
+// grouped 3, 3 and the rest.
+
+QString trimFastCode(const QString& text) {
+  static const QRegularExpression whitespace(u"\\s+"_s);
+  return QString(text).remove(whitespace);
+}
+
+QString showFastCode(const QString& text) {
+  QString digits;
+  for (const QChar c : text) {
+    if (c.isDigit() && digits.size() < 10) digits += c;
+  }
+  QStringList groups;
+  if (!digits.isEmpty()) groups << digits.left(3);
+  if (digits.size() > 3) groups << digits.mid(3, 3);
+  if (digits.size() > 6) groups << digits.mid(6);
+  return groups.join(u' ');
+}
+
+}  // namespace
+
+
+QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& argument,
+                                        vn::toolkit::WindowController* windowController,
+                                        bool isSplitScreen, qint64 pluginId, qint64 channelId) {
+  Q_UNUSED(isSplitScreen)
+  Q_UNUSED(pluginId)
+  Q_UNUSED(channelId)
+  switch (rootType) {
+    case UBRootType::webLogin:
+      return new MultiwindowWebLogin(windowController, isAttachLoginMode(argument));
+    case UBRootType::accountRcRules:
+      return new MultiwindowAccountRcRules(windowController);
+    case UBRootType::homeRightAd:
+      return new HomeRightAdWidget(argument, windowController);
+    default:
+      return new UnknownRootTypePage();
+  }
+}
+
+bool SubWindowHelper::supportRoundCorner(UBRootType rootType) {
+  return rootType != UBRootType::remote && rootType != UBRootType::controlView &&
+         rootType != UBRootType::aiConversationList && rootType != UBRootType::homeRightAd;
+}
+
+std::optional<QSize> SubWindowHelper::fixedFrameSize(UBRootType rootType) {
+  switch (rootType) {
+    case UBRootType::willConnect:
+    case UBRootType::badgeAddBlack:
+    case UBRootType::creditApply: return QSize(400, 40);
+    case UBRootType::badgeConnectGroup: return QSize(440, 40);
+    case UBRootType::badgeCancelConfirm: return QSize(400, 102);
+    default: return std::nullopt;
+  }
+}
+
+QCoro::Task<> SubWindowHelper::setupWindowFrame(UBRootType rootType,
+                                                vn::toolkit::WindowController* windowController) {
+  const std::optional<QSize> size = fixedFrameSize(rootType);
+  if (size && windowController != nullptr) {
+    co_await windowController->setSize(size->width(), size->height());
+  }
+}
+
+QCoro::Task<> SubWindowHelper::sendMessageToWindow() {
+  const QCborValue answer = co_await AppWindowManager::share().sendMessageToMain(u"getMainInfo"_s);
+  const QCborMap info = answer.toMap();
+  auto text = [&info](const QString& key) {
+    const QCborValue value = info.value(key);
+    return value.isUndefined() || value.isNull() ? QString() : windowValueText(value);
+  };
+  auto flag = [&info](const QString& key) {
+    const QCborValue value = info.value(key);
+    return value.isBool() ? value.toBool() : true;
+  };
+  VNWindowInfo& window = VNWindowInfo::share();
+  window.name = text(u"name"_s);
+  window.clientId = text(u"clientId"_s);
+  window.userId = text(u"userId"_s);
+  window.localFastcode = text(u"localFastcode"_s);
+  window.certificateVerify = flag(u"certificateVerify"_s);
+  window.useFallback = flag(u"useFallback"_s);
+  window.fallbackDomains = text(u"fallbackDomains"_s);
+}
+
+QString SubWindowHelper::getWindowTitle(UBRootType rootType, const QCborMap& argument) {
+  if (rootType != UBRootType::remote) return {};
+  if (argument.contains(u"subHost"_s)) {
+    const QCborMap host = argument.value(u"subHost"_s).toMap();
+    const QString name = host.value(u"info"_s).toMap().value(u"name"_s).toString();
+    if (!name.isEmpty()) return name;
+    const QString fastCode = host.value(u"state"_s).toMap().value(u"fastcode"_s).toString();
+    if (!fastCode.isEmpty()) {
+      return showFastCode(trimFastCode(fastCode));
+    }
+    return {};
+  }
+  return windowValueText(argument.value(u"fastCode"_s));
+}
+
+
+namespace {
+
+std::optional<int> kindPosition(const QCborValue& value, int count) {
+  qint64 position = 0;
+  if (value.isInteger()) {
+    position = value.toInteger();
+  } else if (value.isDouble()) {
+    position = qint64(value.toDouble());
+  } else if (value.isString()) {
+    bool ok = false;
+    position = value.toString().toLongLong(&ok);
+    if (!ok) position = 0;
+  }
+  if (position < 0 || position >= count) return std::nullopt;
+  return int(position);
+}
+
+}  // namespace
+
+std::optional<int> SubWindowHelper::voiceWindowType(const QCborMap& argument) {
+  return kindPosition(argument.value(u"voiceWindowType"_s), 5);
+}
+
+std::optional<int> SubWindowHelper::permissionWindowType(const QCborMap& argument) {
+  return kindPosition(argument.value(u"permissionWindowType"_s), 3);
+}
+
+bool SubWindowHelper::isAttachLoginMode(const QCborMap& argument) {
+  const QCborValue mode = argument.value(u"mode"_s);
+  const QString text = mode.isString() ? mode.toString() : QString();
+  return text == u"attach"_s || text == u"LoginMode.attach"_s;
+}

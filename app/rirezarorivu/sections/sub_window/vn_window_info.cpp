@@ -1,0 +1,6 @@
+#include "vn_window_info.h"
+
+VNWindowInfo& VNWindowInfo::share() {
+  static VNWindowInfo info;
+  return info;
+}

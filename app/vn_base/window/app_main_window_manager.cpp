@@ -1,0 +1,109 @@
+#include "app_main_window_manager.h"
+
+#include <QtCore/QSet>
+
+#include <exception>
+
+#include "multi_window.h"
+#include "vn_logger.h"
+#include "window_payload.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+AppMainWindowManager& AppMainWindowManager::share() {
+  static AppMainWindowManager manager;
+  return manager;
+}
+
+void AppMainWindowManager::addOrUpdateMainWindowData(const QCborMap& map) {
+  const QCborValue key = map.value(u"keyCode"_s);
+  const QString keyCode = key.isUndefined() || key.isNull() ? QString() : windowValueText(key);
+  if (keyCode.isEmpty()) return;
+  putModel(std::make_shared<AppWindowBaseModel>(AppWindowBaseModel::fromFullJson(map)));
+}
+
+void AppMainWindowManager::putModel(std::shared_ptr<AppWindowBaseModel> model) {
+  if (!model || model->keyCode.isEmpty()) return;
+  if (!_entries.contains(model->keyCode)) _order.append(model->keyCode);
+  _entries.insert(model->keyCode, std::move(model));
+  notifyWindowDataListChanged();
+}
+
+void AppMainWindowManager::removeMainWindowDataByWindowId(const QString& windowId) {
+  _order.removeIf([&](const QString& keyCode) {
+    if (_entries.value(keyCode)->windowId != windowId) return false;
+    _entries.remove(keyCode);
+    return true;
+  });
+  notifyWindowDataListChanged();
+}
+
+void AppMainWindowManager::removeMainWindowDataByKeyCode(const QString& keyCode) {
+  if (_entries.remove(keyCode) > 0) _order.removeOne(keyCode);
+  notifyWindowDataListChanged();
+}
+
+QCoro::Task<> AppMainWindowManager::clearMainWindowInvalidData() {
+  vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+  if (host == nullptr) co_return;
+  const QList<qint64> ids = co_await host->getAllSubWindowIds();
+  if (ids.isEmpty()) co_return;
+  const QSet<qint64> open(ids.begin(), ids.end());
+  _order.removeIf([&](const QString& keyCode) {
+    const QString windowId = _entries.value(keyCode)->windowId;
+    bool ok = false;
+    const qint64 id = windowId.toLongLong(&ok);
+    if (!windowId.isEmpty() && open.contains(ok ? id : -1)) return false;
+    _entries.remove(keyCode);
+    return true;
+  });
+  notifyWindowDataListChanged();
+}
+
+QCborMap AppMainWindowManager::getMainWindowData() const {
+  QCborMap data;
+  for (const QString& keyCode : _order) data.insert(keyCode, _entries.value(keyCode)->toJsonFullMap());
+  return data;
+}
+
+std::shared_ptr<AppWindowBaseModel> AppMainWindowManager::entry(const QString& keyCode) const {
+  return _entries.value(keyCode);
+}
+
+QList<std::shared_ptr<AppWindowBaseModel>> AppMainWindowManager::entries() const {
+  QList<std::shared_ptr<AppWindowBaseModel>> list;
+  for (const QString& keyCode : _order) list.append(_entries.value(keyCode));
+  return list;
+}
+
+void AppMainWindowManager::registerWindowDataListChangedListener(const void* owner,
+                                                                 std::function<void()> callback) {
+  for (const auto& listener : _listeners) {
+    if (listener.first == owner) return;
+  }
+  _listeners.append({owner, std::move(callback)});
+}
+
+void AppMainWindowManager::unregisterWindowDataListChangedListener(const void* owner) {
+  _listeners.removeIf([owner](const auto& listener) { return listener.first == owner; });
+}
+
+void AppMainWindowManager::clear() {
+  _order.clear();
+  _entries.clear();
+  _listeners.clear();
+}
+
+void AppMainWindowManager::notifyWindowDataListChanged() {
+  // A listener that registers or removes listeners changes the next notification, not this one.
+  const auto listeners = _listeners;
+  for (const auto& listener : listeners) {
+    try {
+      listener.second();
+    } catch (const std::exception& error) {
+      VnLogger::error(u"[app_main_window_manager] [_notifyWindowDataListChanged] error"_s, error);
+    } catch (...) {
+      VnLogger::error(u"[app_main_window_manager] [_notifyWindowDataListChanged] error"_s);
+    }
+  }
+}

@@ -1,0 +1,84 @@
+#include "app_main_windows_listener_manager.h"
+
+#include "app_main_window_manager.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+AppMainWindowsListenerManager& AppMainWindowsListenerManager::share() {
+  static AppMainWindowsListenerManager manager;
+  return manager;
+}
+
+void AppMainWindowsListenerManager::addMethodListener(const QString& methodName,
+                                                      WindowMethod method,
+                                                      const QString& targetId) {
+  if (!method) {
+    windowDebugPrint(u"AppMainWindowsListenerManager: 注册的函数 "_s + methodName +
+                     u" 必须接收一个Map参数并返回一个值或Future"_s);
+    return;
+  }
+  _records.append(WindowMethodRecord{methodName, std::move(method), targetId, false});
+}
+
+void AppMainWindowsListenerManager::removeMethodListener(const QString& methodName,
+                                                         const QString& targetId) {
+  _records.removeIf([&](const WindowMethodRecord& record) {
+    return record.methodName == methodName && record.methodTargetId == targetId;
+  });
+}
+
+QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchMessage(QString methodName,
+                                                                       QCborMap payload,
+                                                                       QString methodTargetId) {
+  AppMainWindowManager& registry = AppMainWindowManager::share();
+  const QCborValue null(QCborValue::Null);
+  if (methodName == u"addOrUpdateMainWindowData"_s) {
+    registry.addOrUpdateMainWindowData(payload);
+    co_return null;
+  }
+  if (methodName == u"removeMainWindowDataByWindowId"_s) {
+    registry.removeMainWindowDataByWindowId(windowValueText(payload.value(u"subWindowId"_s)));
+    co_return null;
+  }
+  if (methodName == u"removeMainWindowDataByKeyCode"_s) {
+    registry.removeMainWindowDataByKeyCode(windowValueText(payload.value(u"keyCode"_s)));
+    co_return null;
+  }
+  if (methodName == u"clearMainWindowInvalidData"_s) {
+    co_await registry.clearMainWindowInvalidData();
+    co_return null;
+  }
+  if (methodName == u"getMainWindowMap"_s) co_return registry.getMainWindowData();
+  co_return co_await dispatchToHandlers(std::move(methodName), std::move(payload),
+                                        std::move(methodTargetId));
+}
+
+QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchToHandlers(QString methodName,
+                                                                          QCborMap payload,
+                                                                          QString methodTargetId) {
+  QList<WindowMethodRecord> matching;
+  for (qsizetype i = _records.size() - 1; i >= 0; --i) {
+    if (_records.at(i).methodName == methodName && _records.at(i).method) {
+      matching.append(_records.at(i));
+    }
+  }
+  for (const WindowMethodRecord& record : matching) {
+    if (record.methodTargetId == notConfigTarget() || record.methodTargetId != methodTargetId) {
+      continue;
+    }
+    try {
+      co_return co_await record.method(payload);
+    } catch (...) {
+      windowDebugPrint(u"主窗口要执行的函数"_s + methodName + u"报错了: "_s +
+                       windowErrorText(std::current_exception()));
+    }
+  }
+  if (matching.isEmpty()) co_return QCborValue(QCborValue::Null);
+  try {
+    co_return co_await matching.first().method(payload);
+  } catch (...) {
+    windowDebugPrint(u"主窗口要执行的函数"_s + methodName + u"报错了: "_s +
+                     windowErrorText(std::current_exception()));
+  }
+  co_return QCborValue(QCborValue::Null);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtCore/QList>
+
+#include "window_method_record.h"
+
+// The handler table of the main engine. The five registry messages are served by the registry
+// itself, before any registered handler.
+class AppMainWindowsListenerManager final {
+ public:
+  static AppMainWindowsListenerManager& share();
+
+  void addMethodListener(const QString& methodName, WindowMethod method,
+                         const QString& targetId = notConfigTarget());
+  void removeMethodListener(const QString& methodName, const QString& targetId = notConfigTarget());
+
+  QCoro::Task<QCborValue> dispatchMessage(QString methodName, QCborMap payload,
+                                          QString methodTargetId);
+
+  int recordCount() const { return int(_records.size()); }
+  void clear() { _records.clear(); }
+
+ private:
+  AppMainWindowsListenerManager() = default;
+  QCoro::Task<QCborValue> dispatchToHandlers(QString methodName, QCborMap payload,
+                                             QString methodTargetId);
+
+  QList<WindowMethodRecord> _records;
+};

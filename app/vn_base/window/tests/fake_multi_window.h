@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QtCore/QCborMap>
+#include <QtCore/QList>
+
+#include <functional>
+
+#include "multi_window.h"
+
+// A window host in memory: records what the engine asks of it and answers from the test's setup.
+class FakeMultiWindow final : public vn::toolkit::MultiWindow {
+ public:
+  struct Call {
+    qint64 target;
+    QString method;
+    QCborValue arguments;
+  };
+  struct Operation {
+    qint64 windowId;
+    QString operation;
+    QCborMap arguments;
+  };
+
+  QList<qint64> openIds;
+  int listRequests = 0;
+  QList<QString> created;  // argument texts, in order
+  qint64 nextId = 1;
+  bool failCreate = false;
+  QList<Call> calls;
+  QList<Operation> operations;
+  std::function<QCborValue(const Call&)> answer;
+  vn::toolkit::WindowMethodReceiver receiver;
+
+  QCoro::Task<qint64> createWindow(QString argumentsJson) override {
+    if (failCreate) throw vn::toolkit::MultiWindowError(QStringLiteral("create refused"));
+    created.append(argumentsJson);
+    openIds.append(nextId);
+    co_return nextId++;
+  }
+  QCoro::Task<qint64> createAttachedWindow(vn::toolkit::AttachedWindowOptions options) override {
+    co_return co_await createWindow(options.argumentsJson);
+  }
+  QCoro::Task<QList<qint64>> getAllSubWindowIds() override {
+    ++listRequests;
+    co_return QList<qint64>(openIds);  // a copy: co_return would move from the member
+  }
+  QCoro::Task<QCborValue> invokeMethod(qint64 target, QString method, QCborValue arguments) override {
+    calls.append(Call{target, method, arguments});
+    co_return answer ? answer(calls.last()) : QCborValue(QCborValue::Null);
+  }
+  void setMethodReceiver(vn::toolkit::WindowMethodReceiver newReceiver) override {
+    receiver = std::move(newReceiver);
+  }
+  QCoro::Task<QCborValue> windowOperation(qint64 windowId, QString operation,
+                                          QCborMap arguments) override {
+    operations.append(Operation{windowId, operation, arguments});
+    co_return QCborValue(QCborValue::Null);
+  }
+
+  QStringList operationNames(qint64 windowId) const {
+    QStringList names;
+    for (const Operation& op : operations) {
+      if (op.windowId == windowId) names.append(op.operation);
+    }
+    return names;
+  }
+  QStringList callNames() const {
+    QStringList names;
+    for (const Call& call : calls) names.append(call.method);
+    return names;
+  }
+};

@@ -1,0 +1,131 @@
+#include "hub_test_seam.h"
+
+#include <QtCore/QCborArray>
+#include <QtCore/QCborMap>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QPointer>
+#include <QtNetwork/QLocalServer>
+#include <QtNetwork/QLocalSocket>
+
+#include <unistd.h>
+
+#include "multi_window_hub.h"
+#include "peer_connection.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::toolkit {
+
+namespace {
+
+bool namesSecret(const QString& key) {
+  const QString lower = key.toLower();
+  return lower.contains(u"password"_s) || lower.contains(u"pwd"_s) ||
+         lower.contains(u"secret"_s) || lower.contains(u"token"_s);
+}
+
+}  // namespace
+
+QCborValue maskSecrets(const QCborValue& value) {
+  if (value.isArray()) {
+    QCborArray masked;
+    for (const QCborValue& item : value.toArray()) masked.append(maskSecrets(item));
+    return masked;
+  }
+  if (!value.isMap()) return value;
+  QCborMap masked;
+  const QCborMap map = value.toMap();
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+    if (it.key().isString() && namesSecret(it.key().toString()) && it.value().isString()) {
+      masked.insert(it.key(), QString(u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(
+                                                  it.value().toString().toUtf8(),
+                                                  QCryptographicHash::Sha256)
+                                                  .toHex())));
+    } else {
+      masked.insert(it.key(), maskSecrets(it.value()));
+    }
+  }
+  return masked;
+}
+
+std::unique_ptr<HubTestSeam> HubTestSeam::createIfEnabled(MultiWindowHub& hub,
+                                                          const QString& runtimeDir) {
+  if (qEnvironmentVariable("VN_WINDOW_TEST_SEAM") != u"1"_s) return nullptr;
+  return std::unique_ptr<HubTestSeam>(new HubTestSeam(hub, runtimeDir));
+}
+
+HubTestSeam::HubTestSeam(MultiWindowHub& hub, const QString& runtimeDir)
+    : _hub(hub), _runtimeDir(runtimeDir), _log(runtimeDir + u'/' + callLogName()) {
+  _log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+  const QString path = runtimeDir + u'/' + controlSocketName();
+  QLocalServer::removeServer(path);
+  _server = new QLocalServer(this);
+  _server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!_server->listen(path)) {
+    qWarning().noquote() << u"[hub_test_seam] [HubTestSeam] cannot listen: "_s + _server->errorString();
+  }
+  connect(_server, &QLocalServer::newConnection, this, &HubTestSeam::onConnection);
+}
+
+HubTestSeam::~HubTestSeam() = default;
+
+QString HubTestSeam::childStderrPath(qint64 windowId) const {
+  return _runtimeDir + u"/window-"_s + QString::number(windowId) + u".stderr"_s;
+}
+
+void HubTestSeam::logCall(qint64 from, qint64 to, const QString& method,
+                          const QCborValue& arguments) {
+  const QCborMap line = cborMap(u"from"_s, from, u"to"_s, to, u"method"_s, method, u"payload"_s, maskSecrets(arguments));
+  _log.write(cborToJsonText(line).toUtf8() + '\n');
+}
+
+void HubTestSeam::onConnection() {
+  while (QLocalSocket* socket = _server->nextPendingConnection()) {
+    if (peerUid(socket->socketDescriptor()) != qint64(getuid())) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    auto* connection = new PeerConnection(socket, this);
+    connect(connection, &PeerConnection::frameReceived, this,
+            [this, connection](const QCborMap& request) { serve(connection, request); });
+    connect(connection, &PeerConnection::closed, connection, &QObject::deleteLater);
+  }
+}
+
+QCoro::Task<> HubTestSeam::serve(QPointer<PeerConnection> connection, QCborMap request) {
+  const QString operation = request.value(u"o"_s).toString();
+  QCborMap reply = cborMap(u"k"_s, u"reply"_s);
+  try {
+    QCborValue value(QCborValue::Null);
+    if (operation == u"invoke"_s) {
+      value = co_await _hub.invokeAs(request.value(u"from"_s).toInteger(0),
+                                     request.value(u"t"_s).toInteger(-1),
+                                     request.value(u"m"_s).toString(), request.value(u"p"_s));
+    } else if (operation == u"list"_s) {
+      QCborArray ids;
+      for (const qint64 id : _hub.openWindowIds()) ids.append(id);
+      value = ids;
+    } else if (operation == u"close-request"_s) {
+      // What a user's or window manager's close becomes: "closeWindow" to that engine, sent as
+      // from the window itself.
+      const qint64 id = request.value(u"w"_s).toInteger(-1);
+      try {
+        value = co_await _hub.invokeAs(id, id, u"closeWindow"_s, QCborMap());
+      } catch (const MultiWindowError& error) {
+        // A window that closes as asked ends before it can answer.
+        if (!error.message().endsWith(u" ended during the call"_s)) throw;
+      }
+    } else if (operation == u"connectivity"_s) {
+      Q_EMIT _hub.connectivityInjected(request.value(u"kind"_s).toString());
+    } else {
+      throw MultiWindowError(u"unknown control request "_s + operation);
+    }
+    reply.insert(u"v"_s, value);
+  } catch (const std::exception& error) {
+    reply.insert(u"e"_s, QString::fromUtf8(error.what()));
+  }
+  if (connection) connection->send(reply);
+}
+
+}  // namespace vn::toolkit

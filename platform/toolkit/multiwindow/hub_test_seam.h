@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QtCore/QCborMap>
+#include <QtCore/QCborValue>
+#include <QtCore/QFile>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class QLocalServer;
+
+namespace vn::toolkit {
+
+class MultiWindowHub;
+class PeerConnection;
+
+// What tests see of the hub, off unless VN_WINDOW_TEST_SEAM is "1": a control socket
+// "window-control.sock" in the runtime folder (driven by vn-win-ctl), a JSON-lines log of every
+// routed call "window-calls.jsonl" with its exact values (texts under secret-looking keys only as
+// "sha256:" + hex), and each child's standard error in "window-<id>.stderr".
+class HubTestSeam final : public QObject {
+  Q_OBJECT
+
+ public:
+  static std::unique_ptr<HubTestSeam> createIfEnabled(MultiWindowHub& hub, const QString& runtimeDir);
+  ~HubTestSeam() override;
+
+  void logCall(qint64 from, qint64 to, const QString& method, const QCborValue& arguments);
+  QString childStderrPath(qint64 windowId) const;
+
+  static QString controlSocketName() { return QStringLiteral("window-control.sock"); }
+  static QString callLogName() { return QStringLiteral("window-calls.jsonl"); }
+
+ private:
+  HubTestSeam(MultiWindowHub& hub, const QString& runtimeDir);
+  void onConnection();
+  QCoro::Task<> serve(QPointer<PeerConnection> connection, QCborMap request);
+
+  MultiWindowHub& _hub;
+  QString _runtimeDir;
+  QLocalServer* _server = nullptr;
+  QFile _log;
+};
+
+// A copy of `value` in which texts under keys that name secrets are replaced by their digest.
+QCborValue maskSecrets(const QCborValue& value);
+
+}  // namespace vn::toolkit

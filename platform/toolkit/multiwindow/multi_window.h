@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QtCore/QCborMap>
+#include <QtCore/QCborValue>
+#include <QtCore/QList>
+#include <QtCore/QRectF>
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace vn::toolkit {
+
+// A failure of the multi-window interface itself: unknown window, no receiver yet, a window that
+// ended during the call, a lost hub. Handler errors never arrive as this; they are answered.
+class MultiWindowError : public std::runtime_error {
+ public:
+  explicit MultiWindowError(const QString& message) : std::runtime_error(message.toStdString()) {}
+  QString message() const { return QString::fromUtf8(what()); }
+};
+
+// How a frame, show or centre request is meant.
+enum class MonitorPlacement { current = 0, mouse = 1, root = 2, window = 3 };
+
+struct AttachedWindowOptions {
+  qint64 parentId = 0;
+  QString argumentsJson;
+  double width = 0;
+  double height = 0;
+  double spacing = 0;
+  bool showTitleBar = false;
+  bool draggable = false;
+  bool resizable = false;
+  bool followParentMove = true;
+};
+
+// Receives the method calls addressed to this engine. `fromWindowId` is the sender as the host
+// authenticated it (0: the main window).
+using WindowMethodReceiver =
+    std::function<QCoro::Task<QCborValue>(QString method, QCborValue arguments, qint64 fromWindowId)>;
+
+// The engine's view of the window host: creating sub-window engines, carrying method calls between
+// engines and acting on windows. The main process talks to the hub directly; a sub-window engine
+// reaches it over its authenticated socket. Ids: 0 the main window, sub-windows from 1.
+class MultiWindow {
+ public:
+  virtual ~MultiWindow() = default;
+
+  virtual QCoro::Task<qint64> createWindow(QString argumentsJson) = 0;
+  virtual QCoro::Task<qint64> createAttachedWindow(AttachedWindowOptions options) = 0;
+  virtual QCoro::Task<QList<qint64>> getAllSubWindowIds() = 0;
+  // The target's answer; throws MultiWindowError when the call cannot be delivered or answered.
+  virtual QCoro::Task<QCborValue> invokeMethod(qint64 targetWindowId, QString method,
+                                               QCborValue arguments) = 0;
+  // One receiver per engine; a later one replaces the earlier.
+  virtual void setMethodReceiver(WindowMethodReceiver receiver) = 0;
+  // A window operation carried to the process that owns the window (see WindowController).
+  virtual QCoro::Task<QCborValue> windowOperation(qint64 windowId, QString operation,
+                                                  QCborMap arguments) = 0;
+
+  // The engine-wide instance (not owned); nullptr until the engine start installs one.
+  static MultiWindow* instance();
+  static void setInstance(MultiWindow* multiWindow);
+};
+
+// The operations on one window, each a message to the process that owns it.
+class WindowController final {
+ public:
+  WindowController(MultiWindow& host, qint64 windowId) : _host(&host), _windowId(windowId) {}
+
+  qint64 windowId() const { return _windowId; }
+
+  QCoro::Task<> setFrame(QRectF frame, MonitorPlacement placement = MonitorPlacement::current,
+                         double devicePixelRatio = 1.0);
+  QCoro::Task<> setSize(double width, double height);
+  QCoro::Task<> show(MonitorPlacement placement = MonitorPlacement::current, bool restore = false);
+  QCoro::Task<> hide();
+  QCoro::Task<> center(MonitorPlacement placement = MonitorPlacement::current);
+  QCoro::Task<> close();
+  QCoro::Task<> setTitle(QString title);
+  QCoro::Task<> setMinSize(double width, double height);
+  QCoro::Task<> outDock();
+  QCoro::Task<> setFullScreen(bool on, bool native = false);
+  QCoro::Task<> setMaximizable(bool on);
+  QCoro::Task<> setResizable(bool on);
+  // The X window id; 0 before the window exists.
+  QCoro::Task<qint64> nativeHandle();
+  QCoro::Task<bool> isMinimized();
+  QCoro::Task<bool> isFullScreen();
+  QCoro::Task<bool> pointOnScreen(double x, double y);
+
+ private:
+  // Each operation reads the controller only before it first waits, so a controller that is a
+  // temporary may go before the operation finishes.
+  QCoro::Task<QCborValue> run(const QString& operation, const QCborMap& arguments = {}) const;
+
+  MultiWindow* _host;
+  qint64 _windowId;
+};
+
+}  // namespace vn::toolkit

@@ -1,0 +1,416 @@
+#include "multi_window_hub.h"
+
+#include <QtCore/QCborArray>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTimer>
+#include <QtNetwork/QLocalServer>
+#include <QtNetwork/QLocalSocket>
+#include <QtWidgets/QWidget>
+
+#include <unistd.h>
+
+#include "connectivity_info.h"
+#include "hub_test_seam.h"
+#include "peer_connection.h"
+#include "runtime_dir.h"
+#include "window_operations.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::toolkit {
+
+namespace {
+
+constexpr int kHelloTimeoutMs = 5000;
+constexpr qsizetype kSecretBytes = 32;
+
+QByteArray newSecret() {
+  QByteArray secret(kSecretBytes, Qt::Uninitialized);
+  QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(secret.data()),
+                                       reinterpret_cast<quint32*>(secret.data() + secret.size()));
+  return secret;
+}
+
+// Same running time whatever the first differing byte is.
+bool secretsEqual(const QByteArray& expected, const QByteArray& given) {
+  if (expected.size() != given.size() || expected.isEmpty()) return false;
+  unsigned char difference = 0;
+  for (qsizetype i = 0; i < expected.size(); ++i) {
+    difference |= static_cast<unsigned char>(expected[i] ^ given[i]);
+  }
+  return difference == 0;
+}
+
+QCborMap replyEnvelope(const QCborValue& callId) {
+  return cborMap(u"k"_s, u"reply"_s, u"c"_s, callId);
+}
+
+}  // namespace
+
+MultiWindowHub::MultiWindowHub(QObject* parent) : QObject(parent) {}
+
+MultiWindowHub::~MultiWindowHub() {
+  for (auto& [id, child] : _children) {
+    if (child.process == nullptr) continue;
+    child.process->disconnect(this);
+    if (child.process->state() != QProcess::NotRunning) {
+      child.process->terminate();
+      if (!child.process->waitForFinished(2000)) child.process->kill();
+      child.process->waitForFinished(1000);
+    }
+  }
+}
+
+bool MultiWindowHub::listen(QString* error) {
+  _runtimeDir = ensureRuntimeDir(error);
+  if (_runtimeDir.isEmpty()) return false;
+  _address = _runtimeDir + u"/windows-"_s + QString::number(QCoreApplication::applicationPid()) +
+             u".sock"_s;
+  QLocalServer::removeServer(_address);
+  _server = new QLocalServer(this);
+  _server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!_server->listen(_address)) {
+    if (error != nullptr) *error = _server->errorString();
+    return false;
+  }
+  connect(_server, &QLocalServer::newConnection, this, &MultiWindowHub::onNewConnection);
+  _testSeam = HubTestSeam::createIfEnabled(*this, _runtimeDir);
+  if (_testSeam) {
+    connect(this, &MultiWindowHub::connectivityInjected, &ConnectivityInfo::instance(),
+            &ConnectivityInfo::inject);
+  }
+  return true;
+}
+
+void MultiWindowHub::setMainWindow(QWidget* window) {
+  if (_mainWindow) _mainWindow->removeEventFilter(this);
+  _mainWindow = window;
+  if (_mainWindow) _mainWindow->installEventFilter(this);
+}
+
+void MultiWindowHub::onNewConnection() {
+  while (QLocalSocket* socket = _server->nextPendingConnection()) {
+    const qint64 uid = peerUid(socket->socketDescriptor());
+    if (uid != qint64(getuid())) {
+      qWarning().noquote() << u"[multi_window_hub] [onNewConnection] refused a peer of uid "_s +
+                                  QString::number(uid);
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    auto* connection = new PeerConnection(socket, this);
+    connect(connection, &PeerConnection::frameReceived, this,
+            [this, connection](const QCborMap& envelope) { onFrame(connection, envelope); });
+    connect(connection, &PeerConnection::closed, this,
+            [this, connection] { onConnectionClosed(connection); });
+    QTimer::singleShot(kHelloTimeoutMs, connection, [connection] {
+      if (connection->windowId() < 0) connection->abort();
+    });
+  }
+}
+
+void MultiWindowHub::onFrame(PeerConnection* connection, const QCborMap& envelope) {
+  if (connection->windowId() < 0) {
+    authenticate(connection, envelope);
+    return;
+  }
+  const QString kind = envelope.value(u"k"_s).toString();
+  if (kind == u"call"_s) {
+    serveCall(connection, envelope);
+  } else if (kind == u"host"_s) {
+    serveHostRequest(connection, envelope);
+  } else if (kind == u"reply"_s) {
+    completePending(envelope);
+  } else {
+    qWarning().noquote() << u"[multi_window_hub] [onFrame] dropping window "_s +
+                                QString::number(connection->windowId()) +
+                                u": unknown envelope kind"_s;
+    connection->abort();
+  }
+}
+
+void MultiWindowHub::authenticate(PeerConnection* connection, const QCborMap& envelope) {
+  const QCborValue claimed = envelope.value(u"w"_s);
+  QString reason;
+  auto child = claimed.isInteger() ? _children.find(claimed.toInteger()) : _children.end();
+  if (envelope.value(u"k"_s).toString() != u"hello"_s) {
+    reason = u"no hello"_s;
+  } else if (child == _children.end()) {
+    reason = u"no such window"_s;
+  } else if (child->second.connection) {
+    reason = u"window already connected"_s;
+  } else if (!secretsEqual(child->second.secret, envelope.value(u"s"_s).toByteArray())) {
+    reason = u"secret does not match"_s;
+  }
+  if (!reason.isEmpty()) {
+    qWarning().noquote() << u"[multi_window_hub] [authenticate] refused a peer claiming window "_s +
+                                (claimed.isInteger() ? QString::number(claimed.toInteger())
+                                                     : u"?"_s) +
+                                u": "_s + reason;
+    connection->abort();
+    return;
+  }
+  connection->setWindowId(child->first);
+  child->second.connection = connection;
+  Q_EMIT windowConnected(child->first);
+}
+
+void MultiWindowHub::onConnectionClosed(PeerConnection* connection) {
+  const qint64 id = connection->windowId();
+  connection->deleteLater();
+  if (id < 0) return;
+  auto child = _children.find(id);
+  if (child != _children.end() && child->second.connection == connection) {
+    child->second.connection = nullptr;
+  }
+  failPendingFor(id, u"window "_s + QString::number(id) + u" ended during the call"_s);
+}
+
+void MultiWindowHub::onChildFinished(qint64 windowId, int exitCode) {
+  auto child = _children.find(windowId);
+  if (child == _children.end()) return;
+  child->second.process->deleteLater();
+  if (child->second.connection) child->second.connection->abort();
+  _children.erase(child);
+  failPendingFor(windowId, u"window "_s + QString::number(windowId) + u" ended during the call"_s);
+  Q_EMIT windowExited(windowId, exitCode);
+}
+
+void MultiWindowHub::failPendingFor(qint64 windowId, const QString& reason) {
+  QList<std::shared_ptr<PendingReply>> failed;
+  for (auto it = _pending.begin(); it != _pending.end();) {
+    if (it->target == windowId) {
+      failed.append(it->reply);
+      it = _pending.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& reply : failed) reply->fail(reason);
+}
+
+void MultiWindowHub::completePending(const QCborMap& envelope) {
+  const auto it = _pending.find(quint64(envelope.value(u"c"_s).toInteger()));
+  if (it == _pending.end()) return;
+  const std::shared_ptr<PendingReply> reply = it->reply;
+  _pending.erase(it);
+  if (envelope.contains(u"e"_s)) {
+    reply->fail(envelope.value(u"e"_s).toString());
+  } else {
+    reply->resolve(envelope.value(u"v"_s));
+  }
+}
+
+QCoro::Task<QCborValue> MultiWindowHub::sendToChild(qint64 windowId, QCborMap envelope) {
+  const auto child = _children.find(windowId);
+  if (child == _children.end()) {
+    throw MultiWindowError(u"window "_s + QString::number(windowId) + u" is not open"_s);
+  }
+  if (!child->second.connection || !child->second.connection->isOpen()) {
+    throw MultiWindowError(u"window "_s + QString::number(windowId) + u" has no receiver yet"_s);
+  }
+  const quint64 callId = ++_nextCallId;
+  envelope.insert(u"c"_s, qint64(callId));
+  auto reply = std::make_shared<PendingReply>();
+  _pending.insert(callId, Pending{reply, windowId});
+  child->second.connection->send(envelope);
+  co_return co_await PendingReply::wait(reply);
+}
+
+QCoro::Task<QCborValue> MultiWindowHub::route(qint64 fromWindowId, qint64 targetWindowId,
+                                              QString method, QCborValue arguments) {
+  if (_testSeam) _testSeam->logCall(fromWindowId, targetWindowId, method, arguments);
+  if (targetWindowId == 0) {
+    if (!_receiver) throw MultiWindowError(u"the main window has no receiver yet"_s);
+    const WindowMethodReceiver receiver = _receiver;
+    co_return co_await receiver(method, arguments, fromWindowId);
+  }
+  co_return co_await sendToChild(targetWindowId, cborMap(u"k"_s, u"call"_s, u"f"_s, fromWindowId, u"m"_s, method, u"p"_s, arguments));
+}
+
+QCoro::Task<> MultiWindowHub::serveCall(QPointer<PeerConnection> origin, QCborMap envelope) {
+  const qint64 from = origin->windowId();
+  QCborMap reply = replyEnvelope(envelope.value(u"c"_s));
+  try {
+    reply.insert(u"v"_s, co_await route(from, envelope.value(u"t"_s).toInteger(-1),
+                                        envelope.value(u"m"_s).toString(),
+                                        envelope.value(u"p"_s)));
+  } catch (const std::exception& error) {
+      reply.insert(u"e"_s, QString::fromUtf8(error.what()));
+  }
+  if (origin) origin->send(reply);
+}
+
+QCoro::Task<> MultiWindowHub::serveHostRequest(QPointer<PeerConnection> origin, QCborMap envelope) {
+  const qint64 from = origin->windowId();
+  const QString operation = envelope.value(u"o"_s).toString();
+  const QCborMap arguments = envelope.value(u"a"_s).toMap();
+  QCborMap reply = replyEnvelope(envelope.value(u"c"_s));
+  try {
+    QCborValue value;
+    if (operation == u"list"_s) {
+      QCborArray ids;
+      for (const qint64 id : openWindowIds()) ids.append(id);
+      value = ids;
+    } else if (operation == u"create"_s) {
+      value = co_await createWindow(arguments.value(u"json"_s).toString());
+    } else if (operation == u"createAttached"_s) {
+      AttachedWindowOptions options;
+      options.parentId = arguments.value(u"parent"_s).toInteger();
+      options.argumentsJson = arguments.value(u"json"_s).toString();
+      options.width = arguments.value(u"w"_s).toDouble();
+      options.height = arguments.value(u"h"_s).toDouble();
+      options.spacing = arguments.value(u"spacing"_s).toDouble();
+      options.followParentMove = arguments.value(u"follow"_s).toBool(true);
+      value = co_await createAttachedWindow(options);
+    } else if (operation == u"window"_s) {
+      value = co_await operate(from, arguments.value(u"w"_s).toInteger(-1),
+                               arguments.value(u"o"_s).toString(), arguments.value(u"a"_s).toMap());
+    } else {
+      throw MultiWindowError(u"unknown host request "_s + operation);
+    }
+    reply.insert(u"v"_s, value);
+  } catch (const std::exception& error) {
+    reply.insert(u"e"_s, QString::fromUtf8(error.what()));
+  }
+  if (origin) origin->send(reply);
+}
+
+QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 windowId,
+                                                QString operation, QCborMap arguments) {
+  if (operation == u"close"_s && windowId == 0 && fromWindowId != 0) {
+    throw MultiWindowError(u"a sub-window may not close the main window"_s);
+  }
+  if (arguments.value(u"placement"_s).toInteger() == int(MonitorPlacement::window) && _mainWindow) {
+    const QRect main = _mainWindow->geometry();
+    arguments.insert(u"ref"_s, cborMap(u"l"_s, main.left(), u"t"_s, main.top(), u"w"_s, main.width(), u"h"_s, main.height()));
+  }
+  if (windowId == 0) {
+    if (!_mainWindow) throw MultiWindowError(u"the main window is not set"_s);
+    if (operation == u"close"_s) {
+      _mainWindow->close();
+      co_return QCborValue(QCborValue::Null);
+    }
+    co_return runWindowOperation(*_mainWindow, operation, arguments);
+  }
+  const auto child = _children.find(windowId);
+  if (child != _children.end() && operation == u"close"_s && !child->second.connection) {
+    child->second.process->terminate();  // started but never connected: nothing to ask
+    co_return QCborValue(QCborValue::Null);
+  }
+  co_return co_await sendToChild(
+      windowId, cborMap(u"k"_s, u"op"_s, u"o"_s, operation, u"a"_s, arguments));
+}
+
+QCoro::Task<qint64> MultiWindowHub::createWindow(QString argumentsJson) {
+  co_return launch(argumentsJson, {}, false, {});
+}
+
+QCborMap MultiWindowHub::attachedPlacement(const AttachedWindowOptions& attach) const {
+  QCborMap placement{{u"w"_s, attach.width}, {u"h"_s, attach.height}};
+  if (_mainWindow) {
+    const QRect parent = _mainWindow->frameGeometry();
+    placement.insert(u"x"_s, double(parent.right() + 1) + attach.spacing);
+    placement.insert(u"y"_s, double(parent.top()));
+  }
+  return placement;
+}
+
+QCoro::Task<qint64> MultiWindowHub::createAttachedWindow(AttachedWindowOptions options) {
+  if (options.parentId != 0) {
+    throw MultiWindowError(u"a window can be attached to the main window only"_s);
+  }
+  QCborMap host = attachedPlacement(options);
+  host.insert(u"parentHandle"_s, _mainWindow ? qint64(_mainWindow->internalWinId()) : qint64(0));
+  co_return launch(options.argumentsJson, host, true, options);
+}
+
+qint64 MultiWindowHub::launch(const QString& argumentsJson, const QCborMap& hostOptions,
+                              bool attached, const AttachedWindowOptions& attach) {
+  if (_address.isEmpty()) throw MultiWindowError(u"the window hub is not listening"_s);
+  const qint64 id = ++_nextWindowId;
+  auto* process = new QProcess(this);
+  process->setProgram(_appPath.isEmpty() ? QCoreApplication::applicationFilePath() : _appPath);
+  process->setArguments({u"multi_window"_s, QString::number(id), u"-"_s});
+  process->setProcessEnvironment(_childEnvironment.isEmpty()
+                                     ? QProcessEnvironment::systemEnvironment()
+                                     : _childEnvironment);
+  if (_testSeam) {
+    process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    process->setStandardErrorFile(_testSeam->childStderrPath(id));
+  } else {
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+  }
+  Child& child = _children[id];
+  child.process = process;
+  child.secret = newSecret();
+  child.attached = attached;
+  child.attach = attach;
+  connect(process, &QProcess::finished, this,
+          [this, id](int exitCode, QProcess::ExitStatus) { onChildFinished(id, exitCode); });
+  process->start();
+  if (!process->waitForStarted(10000)) {
+    const QString error = process->errorString();
+    process->disconnect(this);
+    process->deleteLater();
+    _children.erase(id);
+    throw MultiWindowError(u"cannot start window "_s + QString::number(id) + u": "_s + error);
+  }
+  QByteArray input = QFile::encodeName(_address) + '\n' + child.secret.toHex() + '\n' +
+                     QJsonDocument(hostOptions.toJsonObject()).toJson(QJsonDocument::Compact) + '\n' +
+                     argumentsJson.toUtf8();
+  process->write(input);
+  process->closeWriteChannel();
+  return id;
+}
+
+QCoro::Task<QList<qint64>> MultiWindowHub::getAllSubWindowIds() { co_return openWindowIds(); }
+
+QList<qint64> MultiWindowHub::openWindowIds() const {
+  QList<qint64> ids;
+  for (const auto& [id, child] : _children) ids.append(id);
+  return ids;
+}
+
+QCoro::Task<QCborValue> MultiWindowHub::invokeMethod(qint64 targetWindowId, QString method,
+                                                     QCborValue arguments) {
+  co_return co_await route(0, targetWindowId, std::move(method), std::move(arguments));
+}
+
+QCoro::Task<QCborValue> MultiWindowHub::invokeAs(qint64 fromWindowId, qint64 targetWindowId,
+                                                 QString method, QCborValue arguments) {
+  co_return co_await route(fromWindowId, targetWindowId, std::move(method), std::move(arguments));
+}
+
+void MultiWindowHub::setMethodReceiver(WindowMethodReceiver receiver) {
+  _receiver = std::move(receiver);
+}
+
+QCoro::Task<QCborValue> MultiWindowHub::windowOperation(qint64 windowId, QString operation,
+                                                        QCborMap arguments) {
+  co_return co_await operate(0, windowId, std::move(operation), std::move(arguments));
+}
+
+void MultiWindowHub::followParent() {
+  for (auto& [id, child] : _children) {
+    if (!child.attached || !child.attach.followParentMove || !child.connection) continue;
+    const QCborMap placement = attachedPlacement(child.attach);
+    // Not awaited: a window that ends meanwhile only fails its own future.
+    sendToChild(id, cborMap(u"k"_s, u"op"_s, u"o"_s, u"setFrame"_s, u"a"_s, cborMap(u"l"_s, placement.value(u"x"_s), u"t"_s, placement.value(u"y"_s), u"w"_s, child.attach.width, u"h"_s, child.attach.height, u"placement"_s, int(MonitorPlacement::root))));
+  }
+}
+
+bool MultiWindowHub::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _mainWindow && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    followParent();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vn::toolkit

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QProcessEnvironment>
+
+#include <map>
+#include <memory>
+
+#include "multi_window.h"
+
+class QLocalServer;
+class QProcess;
+class QWidget;
+
+namespace vn::toolkit {
+
+class HubTestSeam;
+class PeerConnection;
+class PendingReply;
+
+// The main process's side of the window host. It listens on a socket in the runtime folder, starts
+// each sub-window engine as `app multi_window <id> -` with the hub address, a per-launch secret and
+// the start data on the child's standard input, admits only a peer of this uid that presents the
+// secret issued for its window id, and routes calls and window operations between engines. The
+// sender id of a routed call is always the one the connection was admitted for.
+class MultiWindowHub final : public QObject, public MultiWindow {
+  Q_OBJECT
+
+ public:
+  explicit MultiWindowHub(QObject* parent = nullptr);
+  ~MultiWindowHub() override;
+
+  // Opens the socket; false (with `error`) when the runtime folder or the socket is unusable.
+  bool listen(QString* error = nullptr);
+  QString address() const { return _address; }
+
+  // The program started for sub-windows; the running executable unless set.
+  void setAppPath(const QString& path) { _appPath = path; }
+  void setChildEnvironment(const QProcessEnvironment& environment) { _childEnvironment = environment; }
+  // The main window, for operations on window 0, placement "window" and attached windows.
+  void setMainWindow(QWidget* window);
+
+  QCoro::Task<qint64> createWindow(QString argumentsJson) override;
+  QCoro::Task<qint64> createAttachedWindow(AttachedWindowOptions options) override;
+  QCoro::Task<QList<qint64>> getAllSubWindowIds() override;
+  QCoro::Task<QCborValue> invokeMethod(qint64 targetWindowId, QString method,
+                                       QCborValue arguments) override;
+  void setMethodReceiver(WindowMethodReceiver receiver) override;
+  QCoro::Task<QCborValue> windowOperation(qint64 windowId, QString operation,
+                                          QCborMap arguments) override;
+
+  // A call as if window `fromWindowId` had sent it (the test seam's control socket).
+  QCoro::Task<QCborValue> invokeAs(qint64 fromWindowId, qint64 targetWindowId, QString method,
+                                   QCborValue arguments);
+  QList<qint64> openWindowIds() const;
+
+ Q_SIGNALS:
+  void windowConnected(qint64 windowId);
+  void windowExited(qint64 windowId, int exitCode);
+  void connectivityInjected(const QString& kind);
+
+ private:
+  struct Child {
+    QProcess* process = nullptr;
+    QByteArray secret;
+    QPointer<PeerConnection> connection;
+    bool attached = false;
+    AttachedWindowOptions attach;
+  };
+  struct Pending {
+    std::shared_ptr<PendingReply> reply;
+    qint64 target = 0;
+  };
+
+  void onNewConnection();
+  void onFrame(PeerConnection* connection, const QCborMap& envelope);
+  void authenticate(PeerConnection* connection, const QCborMap& envelope);
+  void onConnectionClosed(PeerConnection* connection);
+  void onChildFinished(qint64 windowId, int exitCode);
+  void failPendingFor(qint64 windowId, const QString& reason);
+  void completePending(const QCborMap& envelope);
+  QCoro::Task<> serveCall(QPointer<PeerConnection> origin, QCborMap envelope);
+  QCoro::Task<> serveHostRequest(QPointer<PeerConnection> origin, QCborMap envelope);
+  QCoro::Task<QCborValue> route(qint64 fromWindowId, qint64 targetWindowId, QString method,
+                                QCborValue arguments);
+  QCoro::Task<QCborValue> operate(qint64 fromWindowId, qint64 windowId, QString operation,
+                                  QCborMap arguments);
+  QCoro::Task<QCborValue> sendToChild(qint64 windowId, QCborMap envelope);
+  qint64 launch(const QString& argumentsJson, const QCborMap& hostOptions, bool attached,
+                const AttachedWindowOptions& attach);
+  QCborMap attachedPlacement(const AttachedWindowOptions& attach) const;
+  void followParent();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QLocalServer* _server = nullptr;
+  QString _address;
+  QString _runtimeDir;
+  QString _appPath;
+  QProcessEnvironment _childEnvironment;
+  QPointer<QWidget> _mainWindow;
+  WindowMethodReceiver _receiver;
+  std::map<qint64, Child> _children;
+  QHash<quint64, Pending> _pending;
+  qint64 _nextWindowId = 0;
+  quint64 _nextCallId = 0;
+  std::unique_ptr<HubTestSeam> _testSeam;
+
+  Q_DISABLE_COPY_MOVE(MultiWindowHub)
+};
+
+}  // namespace vn::toolkit

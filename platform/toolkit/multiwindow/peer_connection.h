@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QtCore/QCborMap>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+#include "cbor_frame.h"
+
+class QLocalSocket;
+
+namespace vn::toolkit {
+
+// The uid of the process at the other end of a connected local socket; -1 when unknown.
+qint64 peerUid(qintptr socketDescriptor);
+
+// One framed connection. A frame that is not a CBOR map with a text "k", or one over the size
+// limit, aborts this connection only; `closed` follows.
+class PeerConnection final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Takes ownership of `socket`.
+  explicit PeerConnection(QLocalSocket* socket, QObject* parent = nullptr);
+  ~PeerConnection() override;
+
+  void send(const QCborMap& envelope);
+  void abort();
+  bool isOpen() const;
+
+  // The window this connection was authenticated for; -1 until then.
+  qint64 windowId() const { return _windowId; }
+  void setWindowId(qint64 windowId) { _windowId = windowId; }
+
+ Q_SIGNALS:
+  void frameReceived(const QCborMap& envelope);
+  void closed();
+
+ private:
+  void onReadyRead();
+
+  QLocalSocket* _socket;
+  CborFrameReader _reader;
+  qint64 _windowId = -1;
+  bool _closedSent = false;
+
+  Q_DISABLE_COPY_MOVE(PeerConnection)
+};
+
+// An answer that will arrive later on some connection.
+class PendingReply final : public QObject {
+  Q_OBJECT
+
+ public:
+  void resolve(const QCborValue& value);
+  void fail(const QString& error);
+  bool isDone() const { return _done; }
+
+  // Waits for the answer; throws MultiWindowError when it failed.
+  static QCoro::Task<QCborValue> wait(std::shared_ptr<PendingReply> reply);
+
+ Q_SIGNALS:
+  void done();
+
+ private:
+  bool _done = false;
+  QCborValue _value;
+  QString _error;
+};
+
+}  // namespace vn::toolkit

@@ -1,0 +1,85 @@
+// A sub-window engine for the hub's tests: connects like `app multi_window <id> -` and answers
+// calls by method name. FAKE_ENGINE_DUMP names a folder that receives what the hub wrote to its
+// standard input; FAKE_ENGINE_MODE "silent" never connects.
+
+#include <QtCore/QCborArray>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotimer.h>
+
+#include <unistd.h>
+
+#include "cbor_frame.h"
+#include "multi_window_client.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace vn::toolkit;
+
+namespace {
+
+QCborArray kindsOf(const QCborMap& map) {
+  QCborArray kinds;
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) kinds.append(int(it.value().type()));
+  return kinds;
+}
+
+QCoro::Task<QCborValue> answer(MultiWindowClient* client, QString method, QCborValue arguments,
+                               qint64 from) {
+  if (method == u"echo"_s) {
+    co_return cborMap(u"from"_s, from, u"payload"_s, arguments, u"kinds"_s,
+                      kindsOf(arguments.toMap()));
+  }
+  if (method == u"exit"_s) {
+    ::_exit(3);  // ends in the middle of the call
+  }
+  if (method == u"slow"_s) {
+    QTimer timer;
+    timer.start(300);
+    co_await timer;
+    co_return u"slow done"_s;
+  }
+  if (method == u"callMain"_s) {
+    co_return co_await client->invokeMethod(0, arguments.toMap().value(u"m"_s).toString(),
+                                            arguments.toMap().value(u"p"_s));
+  }
+  if (method == u"closeMain"_s) {
+    co_await client->windowOperation(0, u"close"_s, QCborMap());
+    co_return u"closed"_s;
+  }
+  throw MultiWindowError(u"unknown method "_s + method);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QFile input;
+  input.open(stdin, QIODevice::ReadOnly);
+  const QByteArray launchBytes = input.readAll();
+  const QString id = QString::fromLocal8Bit(argc > 2 ? argv[2] : "0");
+  const QString dump = qEnvironmentVariable("FAKE_ENGINE_DUMP");
+  if (!dump.isEmpty()) {
+    // Written aside and renamed, so that a reader never sees half of it.
+    const QString path = dump + u"/launch-"_s + id;
+    QFile file(path + u".part"_s);
+    file.open(QIODevice::WriteOnly);
+    file.write(launchBytes);
+    file.close();
+    QFile::rename(path + u".part"_s, path);
+  }
+  if (qEnvironmentVariable("FAKE_ENGINE_MODE") == u"silent"_s) return application.exec();
+  MultiWindowClient client(id.toLongLong(), parseSubWindowLaunch(launchBytes));
+  QWidget window;
+  window.resize(120, 80);
+  client.setWindow(&window);
+  client.setMethodReceiver([&client](QString method, QCborValue arguments, qint64 from) {
+    return answer(&client, std::move(method), std::move(arguments), from);
+  });
+  QObject::connect(&client, &MultiWindowClient::hubLost, &application, [] { QCoreApplication::exit(0); });
+  client.connectToHub();
+  return application.exec();
+}

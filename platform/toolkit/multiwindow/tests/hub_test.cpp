@@ -1,0 +1,228 @@
+#include <QtCore/QCborArray>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtNetwork/QLocalSocket>
+#include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "await_task.h"
+#include "cbor_frame.h"
+#include "multi_window_client.h"
+#include "multi_window_hub.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace vn::toolkit;
+using vn::test::awaitTask;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// A hub whose sub-windows are fake engines.
+class WindowHubTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Window ids start at 1 for every hub; what earlier hubs' engines wrote must not be read.
+    const QStringList stale = QDir(dumpDir()).entryList({u"launch-*"_s}, QDir::Files);
+    for (const QString& name : stale) QFile::remove(dumpDir() + u'/' + name);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"FAKE_ENGINE_DUMP"_s, dumpDir());
+    hub.setAppPath(QString::fromUtf8(FAKE_ENGINE_PATH));
+    hub.setChildEnvironment(environment);
+    QString error;
+    ASSERT_TRUE(hub.listen(&error)) << error.toStdString();
+    QObject::connect(&hub, &MultiWindowHub::windowConnected, [this](qint64 id) { connected.append(id); });
+    hub.setMethodReceiver([this](QString method, QCborValue arguments, qint64 from) {
+      return receive(std::move(method), std::move(arguments), from);
+    });
+  }
+  static QString dumpDir() { return qEnvironmentVariable("VN_RUNTIME_DIR"); }
+  QCoro::Task<QCborValue> receive(QString method, QCborValue arguments, qint64 from) {
+    received.append(method + u'@' + QString::number(from));
+    co_return cborMap(u"from"_s, from, u"payload"_s, arguments);
+  }
+  qint64 createConnected() {
+    const qint64 id = awaitTask(hub.createWindow(u"{}"_s));
+    EXPECT_TRUE(waitUntil([&] { return connected.contains(id); }));
+    return id;
+  }
+  qint64 createSilent() {
+    qputenv("FAKE_ENGINE_MODE", "silent");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"FAKE_ENGINE_DUMP"_s, dumpDir());
+    hub.setChildEnvironment(environment);
+    const qint64 id = awaitTask(hub.createWindow(u"{}"_s));
+    qunsetenv("FAKE_ENGINE_MODE");
+    environment.remove(u"FAKE_ENGINE_MODE"_s);
+    hub.setChildEnvironment(environment);
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(dumpDir() + u"/launch-"_s + QString::number(id)); }));
+    return id;
+  }
+  SubWindowLaunch launchOf(qint64 id) {
+    QFile file(dumpDir() + u"/launch-"_s + QString::number(id));
+    file.open(QIODevice::ReadOnly);
+    return parseSubWindowLaunch(file.readAll());
+  }
+  // A raw peer: connects, sends `frames`, and reports whether the hub closed the connection.
+  bool closedAfter(const QList<QByteArray>& frames, QLocalSocket& socket) {
+    socket.connectToServer(hub.address());
+    if (!waitUntil([&] { return socket.state() == QLocalSocket::ConnectedState; })) return false;
+    for (const QByteArray& frame : frames) socket.write(frame);
+    socket.flush();
+    return waitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 3000);
+  }
+
+  MultiWindowHub hub;
+  QList<qint64> connected;
+  QStringList received;
+};
+
+QByteArray hello(qint64 id, const QByteArray& secret) {
+  return encodeCborFrame(cborMap(u"k"_s, u"hello"_s, u"w"_s, id, u"s"_s, secret));
+}
+
+QByteArray call(qint64 from) {
+  return encodeCborFrame(cborMap(u"k"_s, u"call"_s, u"c"_s, 1, u"t"_s, 0, u"m"_s, u"m"_s, u"f"_s, from));
+}
+
+}  // namespace
+
+TEST_F(WindowHubTest, RuntimeFolderIsPrivate) {
+  struct stat folder {};
+  ASSERT_EQ(::stat(qgetenv("VN_RUNTIME_DIR").constData(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  EXPECT_TRUE(hub.address().startsWith(qEnvironmentVariable("VN_RUNTIME_DIR")));
+}
+
+TEST_F(WindowHubTest, CallsKeepValueKindsAndCarryTheAuthenticatedSender) {
+  const qint64 first = createConnected();
+  const qint64 second = createConnected();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+  EXPECT_EQ(hub.openWindowIds(), (QList<qint64>{1, 2}));
+  const QCborMap payload = cborMap(u"i"_s, 1, u"d"_s, 1.5, u"b"_s, QByteArray("\x01", 1), u"t"_s,
+                                   u"1"_s, u"n"_s, QCborValue(QCborValue::Null));
+  const QCborMap echoed = awaitTask(hub.invokeMethod(first, u"echo"_s, payload)).toMap();
+  EXPECT_EQ(echoed.value(u"from"_s).toInteger(), 0);
+  EXPECT_EQ(echoed.value(u"payload"_s).toMap(), payload);
+  EXPECT_EQ(echoed.value(u"kinds"_s).toArray(),
+            (QCborArray{int(QCborValue::Integer), int(QCborValue::Double), int(QCborValue::ByteArray),
+                        int(QCborValue::String), int(QCborValue::Null)}));
+  // A sub-window's call reaches the main receiver and a sibling with its own id as sender.
+  const QCborMap viaMain = awaitTask(hub.invokeAs(second, 0, u"hello"_s, QCborMap())).toMap();
+  EXPECT_EQ(viaMain.value(u"from"_s).toInteger(), 2);
+  const QCborMap relayed = awaitTask(hub.invokeMethod(
+      second, u"callMain"_s, cborMap(u"m"_s, u"fromChild"_s, u"p"_s, 5))).toMap();
+  EXPECT_EQ(relayed.value(u"from"_s).toInteger(), second);
+  EXPECT_TRUE(received.contains(u"fromChild@2"_s));
+  const QCborMap sibling = awaitTask(hub.invokeAs(second, first, u"echo"_s, QCborMap())).toMap();
+  EXPECT_EQ(sibling.value(u"from"_s).toInteger(), 2);
+}
+
+TEST_F(WindowHubTest, CallsAreNotSerialised) {
+  const qint64 id = createConnected();
+  QString slow;
+  auto pending = [](MultiWindowHub* h, qint64 target, QString* out) -> QCoro::Task<> {
+    *out = (co_await h->invokeMethod(target, u"slow"_s, QCborMap())).toString();
+  }(&hub, id, &slow);
+  // A quick call overtakes the slow one that is still running in the same engine.
+  EXPECT_FALSE(awaitTask(hub.invokeMethod(id, u"echo"_s, QCborMap())).isNull());
+  EXPECT_TRUE(slow.isEmpty());
+  EXPECT_TRUE(waitUntil([&] { return !slow.isEmpty(); }));
+}
+
+TEST_F(WindowHubTest, UndeliverableCallsFailInsteadOfHanging) {
+  EXPECT_THROW(awaitTask(hub.invokeMethod(9, u"echo"_s, QCborMap())), MultiWindowError);
+  const qint64 silent = createSilent();
+  EXPECT_THROW(awaitTask(hub.invokeMethod(silent, u"echo"_s, QCborMap())), MultiWindowError);
+  const qint64 id = createConnected();
+  EXPECT_THROW(awaitTask(hub.invokeMethod(id, u"exit"_s, QCborMap())), MultiWindowError);
+  EXPECT_TRUE(waitUntil([&] { return !hub.openWindowIds().contains(id); }));
+  EXPECT_THROW(awaitTask(hub.invokeMethod(id, u"echo"_s, QCborMap())), MultiWindowError);
+}
+
+TEST_F(WindowHubTest, SubWindowCannotCloseTheMainWindow) {
+  const qint64 id = createConnected();
+  EXPECT_THROW(awaitTask(hub.invokeMethod(id, u"closeMain"_s, QCborMap())), MultiWindowError);
+}
+
+TEST_F(WindowHubTest, PeersWithoutTheirOwnSecretAreDroppedBeforeAnyHandler) {
+  const qint64 first = createSilent();
+  const qint64 second = createSilent();
+  const SubWindowLaunch firstLaunch = launchOf(first);
+  ASSERT_TRUE(firstLaunch.valid);
+  QByteArray wrong = firstLaunch.secret;
+  wrong[0] = char(wrong[0] ^ 1);
+  struct Case {
+    const char* name;
+    QList<QByteArray> frames;
+  };
+  const QList<Case> cases = {
+      {"wrongSecret", {hello(first, wrong), call(first)}},
+      {"anotherWindowsSecret", {hello(second, firstLaunch.secret), call(second)}},
+      {"noHello", {call(first)}},
+      {"unknownWindow", {hello(42, firstLaunch.secret), call(42)}},
+      {"emptySecret", {hello(first, QByteArray()), call(first)}},
+  };
+  for (const Case& c : cases) {
+    QLocalSocket socket;
+    EXPECT_TRUE(closedAfter(c.frames, socket)) << c.name;
+  }
+  EXPECT_TRUE(received.isEmpty());
+  // The right secret is still accepted afterwards, and the envelope's claimed sender is ignored.
+  QLocalSocket good;
+  good.connectToServer(hub.address());
+  ASSERT_TRUE(waitUntil([&] { return good.state() == QLocalSocket::ConnectedState; }));
+  good.write(hello(first, firstLaunch.secret) + call(77));
+  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  EXPECT_EQ(received, QStringList{u"m@1"_s});
+}
+
+TEST_F(WindowHubTest, MalformedFramesCloseOnlyTheirOwnConnection) {
+  const qint64 id = createConnected();
+  QByteArray oversized(4, '\0');
+  oversized[0] = char(0x7f);  // announces far more than the limit
+  QByteArray notCbor("\x00\x00\x00\x02\xff\xff", 6);
+  QByteArray notAnEnvelope = encodeCborFrame(QCborValue(u"text"_s));
+  for (const QByteArray& frame : {oversized, notCbor, notAnEnvelope}) {
+    QLocalSocket socket;
+    EXPECT_TRUE(closedAfter({frame}, socket));
+  }
+  EXPECT_FALSE(awaitTask(hub.invokeMethod(id, u"echo"_s, QCborMap())).isNull());
+}
+
+TEST_F(WindowHubTest, AttachedWindowsStartBesideTheMainWindow) {
+  QWidget mainWindow;
+  mainWindow.setGeometry(100, 50, 1000, 640);
+  hub.setMainWindow(&mainWindow);
+  AttachedWindowOptions options;
+  options.argumentsJson = uR"({"rootType":"homeRightAd"})"_s;
+  options.width = 220;
+  options.height = 640;
+  options.spacing = 8;
+  const qint64 id = awaitTask(hub.createAttachedWindow(options));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(dumpDir() + u"/launch-"_s + QString::number(id)); }));
+  const SubWindowLaunch launch = launchOf(id);
+  EXPECT_EQ(launch.startJson, options.argumentsJson);
+  const QRect frame = mainWindow.frameGeometry();
+  EXPECT_EQ(launch.hostOptions.value(u"x"_s).toDouble(), frame.right() + 1 + 8);
+  EXPECT_EQ(launch.hostOptions.value(u"y"_s).toDouble(), frame.top());
+  EXPECT_EQ(launch.hostOptions.value(u"w"_s).toDouble(), 220);
+  EXPECT_EQ(launch.hostOptions.value(u"h"_s).toDouble(), 640);
+  EXPECT_TRUE(launch.hostOptions.contains(u"parentHandle"_s));
+  options.parentId = 3;
+  EXPECT_THROW(awaitTask(hub.createAttachedWindow(options)), MultiWindowError);
+  hub.setMainWindow(nullptr);
+}

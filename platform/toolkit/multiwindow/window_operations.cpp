@@ -1,0 +1,143 @@
+#include "window_operations.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
+#include <QtWidgets/QWidget>
+
+#include "multi_window.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::toolkit {
+
+namespace {
+
+QScreen* screenFor(QWidget& window, MonitorPlacement placement) {
+  QScreen* screen = nullptr;
+  if (placement == MonitorPlacement::mouse) {
+    screen = QGuiApplication::screenAt(QCursor::pos());
+  } else if (window.windowHandle() != nullptr) {
+    screen = window.windowHandle()->screen();
+  }
+  return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+// The rectangle that placement-relative coordinates and centring refer to.
+QRect referenceArea(QWidget& window, MonitorPlacement placement, const QCborMap& arguments,
+                    bool available) {
+  if (placement == MonitorPlacement::window) {
+    const QCborMap ref = arguments.value(u"ref"_s).toMap();
+    return QRect(int(ref.value(u"l"_s).toDouble()), int(ref.value(u"t"_s).toDouble()),
+                 int(ref.value(u"w"_s).toDouble()), int(ref.value(u"h"_s).toDouble()));
+  }
+  QScreen* screen = screenFor(window, placement);
+  if (placement == MonitorPlacement::root) {
+    if (screen == nullptr) return {};
+    const QRect desktop = screen->virtualGeometry();
+    return available ? screen->availableVirtualGeometry() : QRect(QPoint(0, 0), desktop.size());
+  }
+  if (screen == nullptr) return {};
+  return available ? screen->availableGeometry() : screen->geometry();
+}
+
+MonitorPlacement placementOf(const QCborMap& arguments) {
+  const qint64 value = arguments.value(u"placement"_s).toInteger(0);
+  return value >= 0 && value <= 3 ? MonitorPlacement(value) : MonitorPlacement::current;
+}
+
+void centre(QWidget& window, MonitorPlacement placement, const QCborMap& arguments) {
+  const QRect area = referenceArea(window, placement, arguments, true);
+  if (area.isEmpty()) return;
+  QRect geometry = window.geometry();
+  geometry.moveCenter(area.center());
+  window.move(geometry.topLeft());
+}
+
+void setFullScreen(QWidget& window, bool on) {
+  if (on) {
+    if (!window.isFullScreen()) window.setProperty("vnNormalGeometry", window.geometry());
+    QScreen* screen = screenFor(window, MonitorPlacement::current);
+    window.showFullScreen();
+    // Without a window manager nothing acts on the full-screen state, so the window takes the
+    // screen's geometry itself.
+    if (screen != nullptr) window.setGeometry(screen->geometry());
+  } else {
+    window.showNormal();
+    const QRect normal = window.property("vnNormalGeometry").toRect();
+    if (normal.isValid()) window.setGeometry(normal);
+  }
+}
+
+}  // namespace
+
+QCborValue runWindowOperation(QWidget& window, const QString& operation,
+                              const QCborMap& arguments) {
+  auto number = [&arguments](const QString& key) { return arguments.value(key).toDouble(); };
+  const bool on = arguments.value(u"on"_s).toBool();
+  if (operation == u"setFrame"_s) {
+    const QRect area = referenceArea(window, placementOf(arguments), arguments, false);
+    window.setGeometry(QRect(area.left() + int(number(u"l"_s)), area.top() + int(number(u"t"_s)),
+                             int(number(u"w"_s)), int(number(u"h"_s))));
+  } else if (operation == u"setSize"_s) {
+    window.resize(int(number(u"w"_s)), int(number(u"h"_s)));
+  } else if (operation == u"show"_s) {
+    if (arguments.value(u"restore"_s).toBool() && window.isMinimized()) window.showNormal();
+    window.show();
+    window.raise();
+  } else if (operation == u"hide"_s) {
+    window.hide();
+  } else if (operation == u"center"_s) {
+    centre(window, placementOf(arguments), arguments);
+  } else if (operation == u"setTitle"_s) {
+    window.setWindowTitle(arguments.value(u"title"_s).toString());
+  } else if (operation == u"setMinSize"_s) {
+    window.setMinimumSize(int(number(u"w"_s)), int(number(u"h"_s)));
+  } else if (operation == u"outDock"_s) {
+    if (window.isMinimized()) window.showNormal();
+    window.show();
+    window.raise();
+    window.activateWindow();
+  } else if (operation == u"setFullScreen"_s) {
+    setFullScreen(window, on);
+  } else if (operation == u"setMaximizable"_s) {
+    window.setWindowFlag(Qt::WindowMaximizeButtonHint, on);
+  } else if (operation == u"setResizable"_s) {
+    if (on) {
+      window.setMinimumSize(0, 0);
+      window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+      window.setFixedSize(window.size());
+    }
+  } else if (operation == u"nativeHandle"_s) {
+    return qint64(window.internalWinId());
+  } else if (operation == u"isMinimized"_s) {
+    return window.isMinimized();
+  } else if (operation == u"isFullScreen"_s) {
+    return window.isFullScreen();
+  } else if (operation == u"pointOnScreen"_s) {
+    return QGuiApplication::screenAt(QPoint(int(number(u"x"_s)), int(number(u"y"_s)))) != nullptr;
+  } else {
+    throw MultiWindowError(u"unknown window operation "_s + operation);
+  }
+  return QCborValue(QCborValue::Null);
+}
+
+void applyHostOptions(QWidget& window, const QCborMap& options) {
+  if (!options.contains(u"parentHandle"_s)) return;
+  window.setWindowFlag(Qt::FramelessWindowHint, true);
+  window.setGeometry(int(options.value(u"x"_s).toDouble()), int(options.value(u"y"_s).toDouble()),
+                     int(options.value(u"w"_s).toDouble()), int(options.value(u"h"_s).toDouble()));
+  window.setFixedSize(window.size());
+  const WId parent = WId(options.value(u"parentHandle"_s).toInteger());
+  if (parent == 0) return;
+  window.winId();
+  QWindow* foreign = QWindow::fromWinId(parent);
+  if (foreign != nullptr && window.windowHandle() != nullptr) {
+    static_cast<QObject*>(foreign)->setParent(&window);  // owned, never reparented natively
+    window.windowHandle()->setTransientParent(foreign);
+  }
+}
+
+}  // namespace vn::toolkit
