@@ -1,0 +1,263 @@
+#include "service_server.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "runtime_folder.h"
+#include "secret_fields.h"
+#include "unix_socket.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::service_standin {
+
+namespace {
+
+constexpr qsizetype kMaxRequestLine = 16 * 1024 * 1024;
+
+QByteArray lineOf(const QJsonObject& object) {
+  return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QByteArray errorAnswer(const QString& text) { return lineOf(QJsonObject{{u"error"_s, text}}); }
+
+}  // namespace
+
+ServiceServer::ServiceServer(ServiceState& state, QStringList endpoints)
+    : _state(state), _endpoints(std::move(endpoints)) {}
+
+ServiceServer::~ServiceServer() {
+  for (Peer& peer : _peers) {
+    ::close(peer.fd);
+  }
+  for (const Listener& listener : _listeners) {
+    ::close(listener.fd);
+    ::unlink(QFile::encodeName(listener.path).constData());
+  }
+}
+
+bool ServiceServer::listen(QString* error) {
+  const QString folder = runtimeFolder();
+  if (folder.isEmpty()) {
+    *error = u"no usable runtime folder"_s;
+    return false;
+  }
+  _log.open(folder + u"/service.log"_s);
+  QStringList names = _endpoints;
+  names.append(u"service-ctl.sock"_s);
+  for (qsizetype n = 0; n < names.size(); ++n) {
+    const QString path = folder + u'/' + names.at(n);
+    const int fd = listenUnix(path);
+    if (fd < 0) {
+      *error = u"cannot listen on "_s + path;
+      return false;
+    }
+    // The control socket is the one listener without an endpoint name.
+    _listeners.push_back(Listener{fd, n < _endpoints.size() ? names.at(n) : QString(), path});
+  }
+  return true;
+}
+
+void ServiceServer::run(int stopFd) {
+  while (!_quit) {
+    std::vector<pollfd> fds;
+    fds.push_back({stopFd, POLLIN, 0});
+    for (const Listener& listener : _listeners) {
+      fds.push_back({listener.fd, POLLIN, 0});
+    }
+    for (const Peer& peer : _peers) {
+      fds.push_back({peer.fd, POLLIN, 0});
+    }
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return;
+    }
+    if (fds[0].revents != 0) {
+      return;
+    }
+    const size_t firstPeer = 1 + _listeners.size();
+    // Peers first: a control command may close peers, so readiness is matched by descriptor.
+    std::vector<int> ready;
+    for (size_t i = firstPeer; i < fds.size(); ++i) {
+      if (fds[i].revents != 0) {
+        ready.push_back(fds[i].fd);
+      }
+    }
+    for (int fd : ready) {
+      const auto byFd = [fd](const Peer& p) { return p.fd == fd; };
+      auto it = std::find_if(_peers.begin(), _peers.end(), byFd);
+      if (it == _peers.end()) {
+        continue;
+      }
+      char chunk[4096];
+      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+      if (n <= 0) {
+        closePeer(*it);
+        continue;
+      }
+      it->buffer.append(chunk, n);
+      qsizetype newline;
+      bool open = true;
+      while (open && !_quit && (newline = it->buffer.indexOf('\n')) >= 0) {
+        const QByteArray line = it->buffer.left(newline).trimmed();
+        it->buffer.remove(0, newline + 1);
+        if (!line.isEmpty()) {
+          open = handleLine(*it, line);
+        }
+        // handleLine may have closed other peers and moved this one.
+        it = std::find_if(_peers.begin(), _peers.end(), byFd);
+        open = open && it != _peers.end();
+      }
+      if (open && it->buffer.size() > kMaxRequestLine) {
+        closePeer(*it);
+      }
+    }
+    for (size_t i = 0; i < _listeners.size(); ++i) {
+      if (fds[1 + i].revents & POLLIN) {
+        accept(_listeners[i]);
+      }
+    }
+    std::erase_if(_peers, [](const Peer& p) { return p.fd < 0; });
+  }
+}
+
+void ServiceServer::accept(const Listener& listener) {
+  const int fd = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) {
+    return;
+  }
+  if (!peerIsSameUser(fd)) {
+    ::close(fd);
+    return;
+  }
+  if (!listener.endpoint.isEmpty() && _refusing && _closeRefused) {
+    ::close(fd);
+    return;
+  }
+  _peers.push_back(Peer{fd, listener.endpoint, false, _nextPeer++, {}});
+  if (!listener.endpoint.isEmpty() && !_refusing) {
+    greet(_peers.back());
+  }
+}
+
+void ServiceServer::greet(Peer& peer) {
+  peer.greeted = writeAll(peer.fd, lineOf(QJsonObject{{u"hello"_s, peer.endpoint}}));
+}
+
+void ServiceServer::closePeer(Peer& peer) {
+  if (peer.fd >= 0) {
+    ::close(peer.fd);
+    peer.fd = -1;
+  }
+}
+
+bool ServiceServer::handleLine(Peer& peer, const QByteArray& line) {
+  const QJsonDocument document = QJsonDocument::fromJson(line);
+  QByteArray answer;
+  if (!document.isObject()) {
+    answer = errorAnswer(u"malformed line: not a JSON object"_s);
+  } else if (peer.endpoint.isEmpty()) {
+    answer = handleControl(document.object());
+  } else {
+    answer = handleRequest(peer, document.object());
+  }
+  if (peer.fd < 0) {
+    return false;
+  }
+  if (!writeAll(peer.fd, answer)) {
+    closePeer(peer);
+    return false;
+  }
+  return true;
+}
+
+QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) {
+  const QString fn = request.value("fn"_L1).toString();
+  const QJsonArray args = request.value("args"_L1).toArray();
+  const QJsonValue ret = _state.answer(fn, args);
+  _log.write(QJsonObject{{u"endpoint"_s, peer.endpoint},
+                         {u"conn"_s, peer.number},
+                         {u"fn"_s, fn},
+                         {u"args"_s, maskedArgs(fn, args)},
+                         {u"ret"_s, maskedResult(fn, args, ret)}});
+  return lineOf(QJsonObject{{u"re"_s, request.value("re"_L1)}, {u"ret"_s, ret}});
+}
+
+QByteArray ServiceServer::handleControl(const QJsonObject& command) {
+  const QString cmd = command.value("cmd"_L1).toString();
+  const QString endpoint = command.value("endpoint"_L1).toString();
+  const auto matches = [&endpoint](const Peer& peer) {
+    return !peer.endpoint.isEmpty() && (endpoint.isEmpty() || peer.endpoint == endpoint);
+  };
+  if (cmd == u"post"_s) {
+    QJsonObject post = command;
+    post.remove(u"cmd"_s);
+    post.remove(u"endpoint"_s);
+    const QByteArray line = lineOf(QJsonObject{{u"post"_s, post}});
+    int delivered = 0;
+    for (Peer& peer : _peers) {
+      if (peer.fd >= 0 && peer.greeted && matches(peer)) {
+        if (writeAll(peer.fd, line)) {
+          ++delivered;
+        } else {
+          closePeer(peer);
+        }
+      }
+    }
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
+  }
+  if (cmd == u"refuse"_s) {
+    _refusing = command.value("on"_L1).toBool(true);
+    _closeRefused = command.value("mode"_L1).toString() == u"close"_s;
+    if (!_refusing) {
+      for (Peer& peer : _peers) {
+        if (peer.fd >= 0 && !peer.endpoint.isEmpty() && !peer.greeted) {
+          greet(peer);
+        }
+      }
+    }
+    return lineOf(QJsonObject{{u"ok"_s, true}});
+  }
+  if (cmd == u"drop"_s) {
+    int dropped = 0;
+    for (Peer& peer : _peers) {
+      if (peer.fd >= 0 && matches(peer)) {
+        closePeer(peer);
+        ++dropped;
+      }
+    }
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"dropped"_s, dropped}});
+  }
+  if (cmd == u"config"_s) {
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"value"_s, _state.configValue(command)}});
+  }
+  if (cmd == u"status"_s) {
+    QJsonObject greeted;
+    QJsonObject held;
+    for (const Peer& peer : _peers) {
+      if (peer.fd >= 0 && !peer.endpoint.isEmpty()) {
+        QJsonObject& counts = peer.greeted ? greeted : held;
+        counts.insert(peer.endpoint, counts.value(peer.endpoint).toInt() + 1);
+      }
+    }
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"greeted"_s, greeted}, {u"held"_s, held}});
+  }
+  if (cmd == u"quit"_s) {
+    _quit = true;
+    return lineOf(QJsonObject{{u"ok"_s, true}});
+  }
+  const QString error = _state.control(command);
+  return error.isEmpty() ? lineOf(QJsonObject{{u"ok"_s, true}}) : errorAnswer(error);
+}
+
+}  // namespace vn::service_standin

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <vector>
+
+#include "json_line_log.h"
+#include "service_state.h"
+
+namespace vn::service_standin {
+
+// The stand-in service's one loop: the client endpoints ("16308", "16309") and the control socket
+// "service-ctl.sock", all Unix-domain sockets in the runtime folder, served from one thread. Only
+// peers of the service's own user are accepted. A client is greeted when it connects (unless
+// connections are refused), then each request line gets one answer line and one line in
+// service.log: {"endpoint", "conn", "fn", "args", "ret"}, secrets as digests.
+//
+// Control protocol, one JSON object per line, one answer line each ({"ok":true,...} or
+// {"error": text}); besides the ServiceState commands:
+//   {"cmd":"post", "scope", "type", "id", "level"?, "args"?, "items"?, "element0"?,
+//    "endpoint"?}              posts one message to every greeted client (of that endpoint);
+//                              answers {"ok":true, "delivered": n}
+//   {"cmd":"refuse", "on":bool, "mode":"hold"|"close"}  hold: new clients stay connected but are
+//                              not greeted until refusing ends; close: they are closed at once
+//   {"cmd":"drop", "endpoint"?} closes the connected clients
+//   {"cmd":"config", "section", "key"}  answers {"ok":true, "value": text or null}
+//   {"cmd":"status"}           answers the number of greeted and held clients per endpoint
+//   {"cmd":"quit"}             ends the service
+class ServiceServer final {
+ public:
+  ServiceServer(ServiceState& state, QStringList endpoints);
+  ~ServiceServer();
+  ServiceServer(const ServiceServer&) = delete;
+  ServiceServer& operator=(const ServiceServer&) = delete;
+
+  // Binds every socket; false (with the reason in `error`) when one cannot be bound.
+  bool listen(QString* error);
+  // Serves until "quit" or until `stopFd` becomes readable.
+  void run(int stopFd);
+
+ private:
+  struct Peer {
+    int fd = -1;
+    QString endpoint;  // empty for a control connection
+    bool greeted = false;
+    int number = 0;
+    QByteArray buffer;
+  };
+  struct Listener {
+    int fd = -1;
+    QString endpoint;
+    QString path;
+  };
+
+  void accept(const Listener& listener);
+  bool handleLine(Peer& peer, const QByteArray& line);
+  QByteArray handleRequest(Peer& peer, const QJsonObject& request);
+  QByteArray handleControl(const QJsonObject& command);
+  void greet(Peer& peer);
+  void closePeer(Peer& peer);
+
+  ServiceState& _state;
+  QStringList _endpoints;
+  JsonLineLog _log;
+  std::vector<Listener> _listeners;
+  std::vector<Peer> _peers;
+  int _nextPeer = 1;
+  bool _refusing = false;
+  bool _closeRefused = false;
+  bool _quit = false;
+};
+
+}  // namespace vn::service_standin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QString>
+
+#include <deque>
+
+#include "ini_file.h"
+
+namespace vn::service_standin {
+
+// What the stand-in service keeps and how it answers each client function: the configuration
+// file, this device's client and secret id, its sign-in record and status, the service
+// properties and stored credentials. Every answer can be scripted over the control socket.
+class ServiceState final {
+ public:
+  ServiceState();
+
+  IniFile& config() { return _config; }
+
+  // The answer to client function `fn` called with `args` (client index not included).
+  QJsonValue answer(const QString& fn, const QJsonArray& args);
+
+  // Control commands that change what the service knows or answers; an empty text means done,
+  // anything else is the error.
+  //   {"cmd":"answer", "fn", "ret"}           fixed answer from now on ("clear":true drops it)
+  //   {"cmd":"answer", "fn", "results":[..]}  the next answers, before any fixed one
+  //   {"cmd":"set", "client_id"?, "secret_id"?, "login_info"? (map, text or null),
+  //    "logon_status"?, "change_control_code"?}
+  //   {"cmd":"property", "id", "name"?, "type", "value"} or {"cmd":"property","id","clear":true}
+  QString control(const QJsonObject& command);
+  // {"cmd":"config", "section", "key"}: the stored value or null.
+  QJsonValue configValue(const QJsonObject& command) const;
+
+ private:
+  QJsonValue builtInAnswer(const QString& fn, const QJsonArray& args);
+
+  IniFile _config;
+  QString _clientId;
+  QString _secretId;
+  QJsonValue _loginInfo;
+  int _logonStatus = 1;
+  QString _changeControlCode;
+  QHash<QString, QJsonObject> _properties;
+  QHash<QString, QString> _credentials;
+  QHash<QString, QJsonValue> _fixedAnswers;
+  QHash<QString, std::deque<QJsonValue>> _nextAnswers;
+};
+
+}  // namespace vn::service_standin

@@ -1,0 +1,231 @@
+// The stand-in RPC library driven through its C functions against a running stand-in service:
+// answers, configuration writes, texts and records handed out and given back, posted messages
+// and the logs' treatment of secrets.
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "native_message.h"
+#include "native_port.h"
+#include "runtime_folder.h"
+#include "unix_socket.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ::usleep(5000);
+  }
+  return true;
+}
+
+QList<QJsonObject> jsonLines(const QString& path) {
+  QList<QJsonObject> lines;
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      if (!line.isEmpty()) lines.append(QJsonDocument::fromJson(line).object());
+    }
+  }
+  return lines;
+}
+
+struct PropertyRecord {
+  int32_t type;
+  union {
+    int64_t asInt64;
+    const char* asText;
+  } data;
+};
+
+// The library's functions this test calls.
+struct Library {
+  void* handle = nullptr;
+  template <typename Fn>
+  Fn fn(const char* name) const {
+    return reinterpret_cast<Fn>(::dlsym(handle, name));
+  }
+};
+
+class StandinLibraryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    library.handle = ::dlopen(VN_RPC_CLIENT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  }
+
+  void SetUp() override {
+    ASSERT_NE(library.handle, nullptr) << ::dlerror();
+    configPath = configDir.path() + u"/config.ini"_s;
+    QFile config(configPath);
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[Base]\nMacAddress=00-11-22\n");
+    config.close();
+    service.start(QString::fromUtf8(VN_TARVEL_PATH), {u"--config"_s, configPath});
+    ASSERT_TRUE(service.waitForStarted(5000));
+    const QString ctl = vn::service_standin::runtimePath(u"service-ctl.sock"_s);
+    ASSERT_TRUE(waitUntil([&] { return (control = vn::service_standin::connectUnix(ctl)) >= 0; }));
+    port.setHandler([this](const QVariantList& message) { received.append(QVariant(message)); });
+    library.fn<intptr_t (*)(void*, int64_t)>("vn_rpc_client_init")(vn::toolkit::nativeApiData(),
+                                                                   port.id());
+    client = library.fn<uint32_t (*)()>("create_rpc_client")();
+    ASSERT_TRUE(library.fn<bool (*)(uint32_t, const char*)>("start")(client, "16308"));
+    ASSERT_TRUE(library.fn<bool (*)(uint32_t, uint32_t)>("wait_connect")(client, 2000));
+  }
+  void TearDown() override {
+    library.fn<void (*)()>("vn_rpc_client_uninit")();
+    port.close();
+    if (control >= 0) ::close(control);
+    service.terminate();
+    service.waitForFinished(3000);
+  }
+
+  QJsonObject command(const QJsonObject& command) {
+    vn::service_standin::writeAll(control, QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    QByteArray answer;
+    char byte = 0;
+    while (::read(control, &byte, 1) == 1 && byte != '\n') answer.append(byte);
+    return QJsonDocument::fromJson(answer).object();
+  }
+  QString getConfig(const char* section, const char* key, const char* fallback) {
+    char* text = library.fn<char* (*)(uint32_t, const char*, const char*, const char*)>(
+        "get_config")(client, section, key, fallback);
+    const QString value = text == nullptr ? u"<null>"_s : QString::fromUtf8(text);
+    release(text);
+    return value;
+  }
+  void release(char* text) { library.fn<void (*)(char*)>("vn_rpc_client_release_string")(text); }
+  QList<QJsonObject> libraryLog() const {
+    return jsonLines(vn::service_standin::runtimePath(u"rpc-client-"_s +
+                                                      QString::number(::getpid()) + u".log"_s));
+  }
+
+  static inline Library library;
+  QTemporaryDir configDir;
+  QString configPath;
+  QProcess service;
+  int control = -1;
+  vn::toolkit::NativePort port;
+  QVariantList received;
+  uint32_t client = 0;
+};
+
+TEST_F(StandinLibraryTest, ConfigurationIsReadAndWrittenInTheServiceFile) {
+  EXPECT_EQ(getConfig("base", "macaddress", ""), u"00-11-22"_s);
+  EXPECT_EQ(getConfig("base", "missing", "fallback"), u"fallback"_s);
+  const auto setConfig =
+      library.fn<int (*)(uint32_t, const char*, const char*, const char*)>("set_config");
+  EXPECT_EQ(setConfig(client, "Common", "language", "en"), 0);
+  EXPECT_EQ(setConfig(client, "base", "bad\nkey", "x"), -1);
+  EXPECT_EQ(getConfig("COMMON", "Language", ""), u"en"_s);
+  QFile file(configPath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("[Base]\nMacAddress=00-11-22\n[Common]\nlanguage=en\n"));
+  // Every released text was given back.
+  const QJsonObject last = libraryLog().last();
+  EXPECT_EQ(last.value("fn"_L1).toString(), u"vn_rpc_client_release_string"_s);
+  EXPECT_EQ(last.value("outstanding"_L1).toInt(), 0);
+  EXPECT_TRUE(last.value("known"_L1).toBool());
+}
+
+TEST_F(StandinLibraryTest, RecordsTextsAndUnknownClients) {
+  ASSERT_TRUE(command({{u"cmd"_s, u"property"_s}, {u"id"_s, 5}, {u"type"_s, 6},
+                       {u"value"_s, u"[]"_s}})
+                  .value("ok"_L1)
+                  .toBool());
+  const auto getProperty = library.fn<PropertyRecord* (*)(uint32_t, int32_t, const char*)>(
+      "get_service_property");
+  PropertyRecord* record = getProperty(client, 5, nullptr);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->type, 6);
+  EXPECT_STREQ(record->data.asText, "[]");
+  library.fn<void (*)(void*)>("vn_rpc_client_release_vnparam")(record);
+  EXPECT_EQ(getProperty(client, 99, nullptr), nullptr);
+
+  const auto clientId = library.fn<char* (*)(uint32_t)>("get_client_id");
+  EXPECT_STREQ(clientId(client), "standin-client-id");
+
+  // An index the library never gave answers false or null, whatever the service would say.
+  const uint32_t unknown = 4294967295u;
+  EXPECT_EQ(library.fn<char* (*)(uint32_t, const char*, const char*, const char*)>("get_config")(
+                unknown, "base", "macaddress", ""),
+            nullptr);
+  EXPECT_FALSE(library.fn<bool (*)(uint32_t, bool)>("service_set")(unknown, false));
+  EXPECT_FALSE(library.fn<bool (*)(uint32_t)>("is_connect")(unknown));
+  EXPECT_EQ(clientId(unknown), nullptr);
+}
+
+TEST_F(StandinLibraryTest, ConnectionAndServiceMessagesArePostedWithAHeaderAddress) {
+  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  const QVariantList status = received.at(0).toList();
+  ASSERT_EQ(status.size(), 2);
+  const auto* header =
+      reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(status.at(0).toLongLong());
+  EXPECT_EQ(header->scope, 10u);
+  EXPECT_EQ(static_cast<uint32_t>(header->args[0]), 1027u);
+  EXPECT_EQ(status.at(1).toString(), u"1"_s);
+
+  EXPECT_EQ(command({{u"cmd"_s, u"post"_s}, {u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1202},
+                     {u"items"_s, QJsonArray{u"a"_s, 7}}})
+                .value("delivered"_L1)
+                .toInt(),
+            1);
+  ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+  const QVariantList message = received.at(1).toList();
+  ASSERT_EQ(message.size(), 3);
+  header = reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(message.at(0).toLongLong());
+  EXPECT_EQ(static_cast<uint32_t>(header->args[0]), 1202u);
+  EXPECT_EQ(message.at(1).toString(), u"a"_s);
+  EXPECT_EQ(message.at(2).toLongLong(), 7);
+
+  // A lost connection is posted too.
+  command({{u"cmd"_s, u"drop"_s}});
+  ASSERT_TRUE(waitUntil([&] { return received.size() >= 3; }));
+  EXPECT_EQ(received.at(2).toList().at(1).toString(), u"0"_s);
+}
+
+TEST_F(StandinLibraryTest, LogsShowSecretsOnlyAsDigests) {
+  const auto setConfig =
+      library.fn<int (*)(uint32_t, const char*, const char*, const char*)>("set_config");
+  EXPECT_EQ(setConfig(client, "encry_localpwd", "someone", "clear-secret"), 0);
+  library.fn<void (*)(uint32_t, const char*, const char*, const char*)>("add_cred_for_system")(
+      client, "target", "user", "clear-credential");
+  char* credential =
+      library.fn<char* (*)(uint32_t, const char*, const char*)>("read_cred_for_system")(
+          client, "target", "user");
+  ASSERT_NE(credential, nullptr);
+  EXPECT_STREQ(credential, "clear-credential");
+  release(credential);
+  QFile serviceLog(vn::service_standin::runtimePath(u"service.log"_s));
+  QFile clientLog(vn::service_standin::runtimePath(u"rpc-client-"_s + QString::number(::getpid()) +
+                                                   u".log"_s));
+  ASSERT_TRUE(serviceLog.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(clientLog.open(QIODevice::ReadOnly));
+  for (const QByteArray& text : {serviceLog.readAll(), clientLog.readAll()}) {
+    EXPECT_FALSE(text.contains("clear-secret"));
+    EXPECT_FALSE(text.contains("clear-credential"));
+    EXPECT_TRUE(text.contains("sha256:"));
+  }
+}
+
+}  // namespace
