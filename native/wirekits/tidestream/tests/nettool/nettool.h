@@ -59,5 +59,10 @@ int runReactor(const Args& args);
 int runConnect(const Args& args);
 int runRecv(const Args& args);
 int runKeepAlive(const Args& args);
+int runTls(const Args& args);
+int runProxy(const Args& args);
+int runSysProxy(const Args& args);
+int runResolve(const Args& args);
+int runHostEnt(const Args& args);
 
 } // namespace nettool

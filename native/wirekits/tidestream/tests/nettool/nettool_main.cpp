@@ -2,6 +2,8 @@
 
 #include "../offline_resolver.h"
 
+#include "http/http_settings.h"
+
 #include "plinth/module_log.h"
 
 #include <cstdio>
@@ -40,11 +42,16 @@ const Verb kVerbs[] = {
     {"connect", &runConnect, "connect <address>"},
     {"recv", &runRecv, "recv <address> --len=<n> [--peek]"},
     {"keepalive", &runKeepAlive, "keepalive <address> --timeout=<ms> [--duration=<ms>]"},
+    {"tls", &runTls, "tls <address> --name=<sni> [--verify=0|1] [--method=n] [--recv=n] [--send=text]"},
+    {"proxy", &runProxy, "proxy <http|socks4|socks5> <proxy> <target> | proxy system <target> [--user= --password=] [--recv=n]"},
+    {"sysproxy", &runSysProxy, "sysproxy <scheme>"},
+    {"resolve", &runResolve, "resolve [--family=0|2|23] <name>"},
+    {"hostent", &runHostEnt, "hostent <name>"},
 };
 
 int usage()
 {
-    std::fprintf(stderr, "usage: nettool <verb> [arguments]\n");
+    std::fprintf(stderr, "usage: nettool <verb> [arguments] [--dns-cache-dir=<folder>] [--httpdns=<ipv4>:<port>]\n");
     for (const Verb& verb : kVerbs)
         std::fprintf(stderr, "  nettool %s\n", verb.usage);
     return 2;
@@ -166,6 +173,10 @@ int main(int argc, char** argv)
     }
     plinth::set_log_sink(&nettool::stderrSink);
     tidestream::test::install_offline_resolver();
+    // No cache file unless one is asked for: a test run never touches the user's cache.
+    http::set_dns_cache_folder(args.get("dns-cache-dir"));
+    http::set_http_dns_server_address(args.get("httpdns"));
+    http::install_http_resolvers();
     for (const auto& verb : nettool::kVerbs) {
         if (std::strcmp(argv[1], verb.name) == 0) {
             const int result = verb.run(args);
