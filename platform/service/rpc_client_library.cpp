@@ -158,6 +158,7 @@ char* RpcClientLibrary::releasedText(const QByteArray& utf8) {
   std::lock_guard lock(_mutex);
   if (copy != nullptr) {
     _outstanding.insert(copy);
+    ++_textsOut;
   }
   return copy;
 }
@@ -168,12 +169,23 @@ bool RpcClientLibrary::releaseText(char* text) {
     return false;
   }
   std::free(text);
+  ++_textsBack;
   return true;
 }
 
 int RpcClientLibrary::outstandingTexts() const {
   std::lock_guard lock(_mutex);
   return static_cast<int>(_outstanding.size());
+}
+
+QJsonObject RpcClientLibrary::handoutCounts() const {
+  std::lock_guard lock(_mutex);
+  return QJsonObject{{u"texts_out"_s, _textsOut},
+                     {u"texts_back"_s, _textsBack},
+                     {u"records_out"_s, _recordsOut},
+                     {u"records_back"_s, _recordsBack},
+                     {u"texts_outstanding"_s, static_cast<int>(_outstanding.size())},
+                     {u"records_outstanding"_s, static_cast<int>(_records.size())}};
 }
 
 const char* RpcClientLibrary::keptText(uint32_t client, const char* fn, const QByteArray& utf8) {
@@ -217,6 +229,7 @@ StandinPropertyParam* RpcClientLibrary::propertyRecord(const QJsonValue& answer)
   }
   std::lock_guard lock(_mutex);
   _records.insert(record);
+  ++_recordsOut;
   return record;
 }
 
@@ -228,7 +241,10 @@ bool RpcClientLibrary::releaseProperty(StandinPropertyParam* record) {
   if (record->type == 6) {
     std::free(record->data.asText);
   }
+  // Wiped before it goes, so a caller that reads a record after giving it back reads rubbish.
+  std::memset(static_cast<void*>(record), 0xA5, sizeof(StandinPropertyParam));
   std::free(record);
+  ++_recordsBack;
   return true;
 }
 

@@ -70,6 +70,10 @@ class RpcClientLibrary final {
   // False (and nothing freed) for a pointer this library did not hand out.
   bool releaseText(char* text);
   int outstandingTexts() const;
+  // How many texts and records were handed out and given back so far, and how many of each are
+  // still out: {"texts_out", "texts_back", "records_out", "records_back", "texts_outstanding",
+  // "records_outstanding"}.
+  QJsonObject handoutCounts() const;
   // A text that stays the library's until the next call of `fn` on `client`.
   const char* keptText(uint32_t client, const char* fn, const QByteArray& utf8);
 
@@ -91,6 +95,10 @@ class RpcClientLibrary final {
   std::deque<std::unique_ptr<StandinMsgHeader>> _headers;
   std::set<char*> _outstanding;
   std::set<StandinPropertyParam*> _records;
+  int _textsOut = 0;
+  int _textsBack = 0;
+  int _recordsOut = 0;
+  int _recordsBack = 0;
   QHash<QString, QByteArray> _kept;
 };
 

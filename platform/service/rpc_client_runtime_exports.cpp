@@ -41,8 +41,9 @@ VN_RPC_EXPORT intptr_t vn_rpc_client_init(void* apiData, int64_t nativePort) {
 
 VN_RPC_EXPORT void vn_rpc_client_uninit() {
   rpcLibrary().uninit();
-  rpcLibrary().logCall("vn_rpc_client_uninit", QJsonArray{}, QJsonValue::Null,
-                       QJsonObject{{u"outstanding"_s, rpcLibrary().outstandingTexts()}});
+  QJsonObject counts = rpcLibrary().handoutCounts();
+  counts.insert(u"outstanding"_s, rpcLibrary().outstandingTexts());
+  rpcLibrary().logCall("vn_rpc_client_uninit", QJsonArray{}, QJsonValue::Null, counts);
 }
 
 VN_RPC_EXPORT void vn_rpc_client_runtime_set_env(const char* key, uint32_t kind, const void* value,

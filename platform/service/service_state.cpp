@@ -17,13 +17,19 @@ QString credentialKey(const QJsonArray& args) {
 
 // Functions whose texts are answered with the empty text unless scripted.
 const QSet<QString>& emptyTextFunctions() {
+  static const QSet<QString> names{u"get_credit_qrcode"_s, u"get_sensitive_process"_s,
+                                   u"get_sensitive_process_info"_s};
+  return names;
+}
+
+// The partner-product functions: unless scripted they answer {"fn", "echo": their JSON text}.
+const QSet<QString>& partnerFunctions() {
   static const QSet<QString> names{
-      u"get_credit_qrcode"_s,         u"get_sensitive_process"_s,
-      u"get_sensitive_process_info"_s, u"plugin_start_qfl"_s,
-      u"plugin_stop_qfl"_s,           u"plugin_state_qfl"_s,
-      u"plugin_start_fnc"_s,          u"plugin_stop_fnc"_s,
-      u"plugin_mapping_create_fnc"_s, u"plugin_mapping_list_fnc"_s,
-      u"plugin_mapping_update_fnc"_s, u"plugin_mapping_delete_fnc"_s};
+      u"plugin_start_qfl"_s,          u"plugin_stop_qfl"_s,
+      u"plugin_state_qfl"_s,          u"plugin_start_fnc"_s,
+      u"plugin_stop_fnc"_s,           u"plugin_mapping_create_fnc"_s,
+      u"plugin_mapping_list_fnc"_s,   u"plugin_mapping_update_fnc"_s,
+      u"plugin_mapping_delete_fnc"_s};
   return names;
 }
 
@@ -110,6 +116,11 @@ QJsonValue ServiceState::builtInAnswer(const QString& fn, const QJsonArray& args
   }
   if (emptyTextFunctions().contains(fn)) {
     return QString();
+  }
+  if (partnerFunctions().contains(fn)) {
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{u"fn"_s, fn}, {u"echo"_s, args.at(0)}})
+            .toJson(QJsonDocument::Compact));
   }
   // Everything else is done as asked: true for the functions that answer a bool, ignored by the
   // others.

@@ -14,7 +14,9 @@ namespace vn::service_standin {
 
 // What the stand-in service keeps and how it answers each client function: the configuration
 // file, this device's client and secret id, its sign-in record and status, the service
-// properties and stored credentials. Every answer can be scripted over the control socket.
+// properties and stored credentials. The partner-product functions answer the JSON text
+// {"fn", "echo"} with the text they were given. Every answer can be scripted over the control
+// socket.
 class ServiceState final {
  public:
   ServiceState();

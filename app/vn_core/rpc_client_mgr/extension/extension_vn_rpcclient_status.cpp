@@ -1,11 +1,20 @@
-// ExtensionVNRpcclientStatus on VNRpcclientMgr: the main client's start and connection test.
+// ExtensionVNRpcclientStatus on VNRpcclientMgr: the main client's start and connection test, and
+// the service's sign-in record.
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include "rpc_facade_support.h"
 #include "vn_rpc_client_interface.h"
 #include "vn_rpcclient_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 constexpr const char* kMainEndpoint = "16308";
+constexpr int32_t kAssistancePropertyId = 11;
+constexpr uint32_t kLoginInfoWaitMs = 1000;
 
 }  // namespace
 
@@ -21,4 +30,34 @@ bool VNRpcclientMgr::isConnect() {
     return false;
   }
   return rpcInterface().is_connect(nativeIndex());
+}
+
+std::optional<VnrcLoginInfo> VNRpcclientMgr::getRpcLoginInfo(bool isUpdateLogininfo) {
+  if (!supportRpc() || !isConnect()) {
+    return std::nullopt;
+  }
+  VNRpcClientInterface& rpc = rpcInterface();
+  // Without a record the service has not said otherwise, so assistance counts as on.
+  bool assistance = true;
+  if (VN_PropertyParam_* record =
+          rpc.get_service_property(nativeIndex(), kAssistancePropertyId, nullptr)) {
+    assistance = record->data.asInt32 == 1;
+    rpc.vn_rpc_client_release_vnparam(record);
+  }
+  const char* text = rpc.get_login_info(nativeIndex(), kLoginInfoWaitMs);
+  if (text == nullptr) {
+    return std::nullopt;
+  }
+  QJsonObject map = QJsonDocument::fromJson(copyRpcString(text).toUtf8()).object();
+  const QJsonValue fastcode = map.value("fastcode"_L1);
+  // The service keeps the partner ID behind a one-letter prefix.
+  if (fastcode.isString() && !fastcode.toString().isEmpty()) {
+    map.insert(u"fastcode"_s, fastcode.toString().mid(1));
+  }
+  VnrcLoginInfo info = VnrcLoginInfo::fromJson(map);
+  info.assistance = assistance;
+  if (const std::shared_ptr<IRpcLoginInfoReceiver> receiver = _loginInfoReceiver.lock()) {
+    receiver->updateRpcLoginInfo(info, isUpdateLogininfo);
+  }
+  return info;
 }

@@ -2,7 +2,12 @@
 // USB-over-IP client's) in this process and prints every listener call: "msg <id> <items>" and
 // "status <n>" on standard output; console lines on standard error. Standard input commands:
 // "link" (the start routine again) and "exit" (the exit order: main client, helper client,
-// library). Ends when standard input closes.
+// library), and one command per facade operation: its name followed by its arguments as JSON
+// values separated by commas (`getConfig "base", "autologin", "1"`; the USB-over-IP client's
+// startPlugin and stopPlugin as "usbip.startPlugin" and "usbip.stopPlugin", the verification
+// settings as "verify.<setter>"), answered by one JSON line
+// on standard output, {"op", "result"} or {"op", "error"}; the probe's account manager and
+// settings model print what they are handed as JSON lines too. Ends when standard input closes.
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -13,7 +18,12 @@
 #include <string>
 #include <thread>
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
 #include "console_print.h"
+#include "facade_commands.h"
 #include "guarded_zone.h"
 #include "printing_rpc_listeners.h"
 #include "rpcclient_events.h"
@@ -64,8 +74,31 @@ void exitLink() {
   consoleLine(u"[probe] exit done"_s);
 }
 
+void printJson(const QJsonObject& object) {
+  printLine(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+}
+
+// "<name> <JSON values, comma-separated>": the operation's answer line.
+void runFacade(const QString& name, const QString& rest) {
+  QJsonParseError error{};
+  const QJsonDocument args =
+      QJsonDocument::fromJson((u'[' + rest + u']').toUtf8(), &error);
+  if (error.error != QJsonParseError::NoError || !args.isArray()) {
+    printJson(QJsonObject{{u"op"_s, name},
+                          {u"error"_s, QString(u"arguments are not JSON values: "_s + error.errorString())}});
+    return;
+  }
+  printJson(vn::service_probe::runFacadeCommand(name, args.array()));
+}
+
 void runCommand(const QString& line, LinkStart& linkStart) {
   const QString command = line.trimmed();
+  const qsizetype space = command.indexOf(u' ');
+  const QString name = space < 0 ? command : command.left(space);
+  if (vn::service_probe::isFacadeCommand(name)) {
+    runFacade(name, space < 0 ? QString() : command.mid(space + 1));
+    return;
+  }
   try {
     if (command == u"link"_s) {
       linkStart.run();
@@ -109,6 +142,7 @@ int main(int argc, char** argv) {
   auto statusListener =
       std::make_shared<vn::service_probe::PrintingStatusListener>(printLine, consoleLine);
 
+  vn::service_probe::setFacadeEventPrinter(printJson);
   LinkStart linkStart;
   try {
     if (parser.isSet(usbipOption)) {
@@ -125,6 +159,11 @@ int main(int argc, char** argv) {
       // initialises the main client; the second must not make another client.
       VNRpcclientMgr::share().init(supportRpc);
       VNRpcclientMgr::share().init(supportRpc);
+      if (!supportRpc) {
+        // The link flag holds for every owner; the helper and USB clients are never created here.
+        VNUsbipRpcClientMgr::share().init(false);
+        VNRpcHelperclientMgr::share().init(false);
+      }
       vNAddListener(msgListener);
       vnAddStatusListener(statusListener);
       linkStart.run();

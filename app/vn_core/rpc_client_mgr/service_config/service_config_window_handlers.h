@@ -1,0 +1,8 @@
+#pragma once
+
+// Registers the main window's handlers of the window messages "getConfigFromService"
+// ({"section", "name", "szDefault"}, answered with the text) and "setConfigToService"
+// ({"section", "name", "szValue"}, answered with whether the value was stored), through which
+// sub-window engines reach the service's configuration file. Called once by the main window's
+// start-up, with its other message handlers.
+void registerServiceConfigHandlers();
