@@ -1,0 +1,182 @@
+#include "pexa_ssl_cert.h"
+
+#include <QtCore/QFile>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtNetwork/QSslCertificate>
+
+#include <qcoro/qcorofuture.h>
+
+#include <stdexcept>
+
+#include "http_connection_client.h"
+#include "pexa_root_bundle.h"
+#include "single_flight.h"
+#include "time_source.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct SslState {
+  std::optional<QByteArray> bundle;
+  std::optional<QByteArray> deploymentRoots;
+  std::optional<QSslConfiguration> appContext;
+  std::shared_ptr<SingleRun> initRun;
+  std::optional<bool> lastMode;
+  std::shared_ptr<HttpConnectionClient> checking;
+  std::shared_ptr<HttpConnectionClient> relaxed;
+  std::vector<std::shared_ptr<HttpConnectionClient>> pendingClose;
+  std::unique_ptr<vn::toolkit::Timer> closeTimer;
+};
+
+SslState& sslState() {
+  static SslState state;
+  return state;
+}
+
+QByteArray deploymentRoots() {
+  SslState& state = sslState();
+  if (state.deploymentRoots) {
+    return *state.deploymentRoots;
+  }
+  const QString path = qEnvironmentVariable("VN_DEPLOYMENT_ROOTS");
+  QFile file(path);
+  if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+    return file.readAll();
+  }
+  return {};
+}
+
+QList<QSslCertificate> parseBundle(const QByteArray& bytes) {
+  QList<QSslCertificate> roots = QSslCertificate::fromData(bytes, QSsl::Pem);
+  if (roots.isEmpty()) {
+    throw std::runtime_error("the root bundle holds no certificate");
+  }
+  return roots;
+}
+
+}  // namespace
+
+QByteArray PexaSslCert::bundleBytes() {
+  SslState& state = sslState();
+  if (!state.bundle) {
+    QByteArray bytes(pexaRootBundlePem());
+    const QByteArray own = deploymentRoots();
+    if (!own.isEmpty()) {
+      bytes += "\n# deployment roots\n" + own;
+    }
+    state.bundle = bytes;
+  }
+  return *state.bundle;
+}
+
+void PexaSslCert::setDeploymentRoots(QByteArray pem) {
+  SslState& state = sslState();
+  state.deploymentRoots = std::move(pem);
+  state.bundle.reset();
+}
+
+std::optional<QSslConfiguration> PexaSslCert::appSecurityContext() { return sslState().appContext; }
+
+int PexaSslCert::pendingCloseCount() { return static_cast<int>(sslState().pendingClose.size()); }
+
+void PexaSslCert::reset() {
+  SslState& state = sslState();
+  state.closeTimer.reset();
+  for (const auto& client : state.pendingClose) {
+    client->close(true);
+  }
+  state = SslState();
+}
+
+QCoro::Task<> initAppSecurityContext() {
+  SslState& state = sslState();
+  if (state.appContext) {
+    co_return;
+  }
+  if (!state.initRun) {
+    state.initRun = std::make_shared<SingleRun>();
+  }
+  const std::shared_ptr<SingleRun> run = state.initRun;
+  auto shared = run->run([]() -> QCoro::Task<> {
+    const QByteArray bytes = PexaSslCert::bundleBytes();
+    try {
+      // Parsing some fifty certificates is left to a worker so the event loop stays free.
+      auto parsing =
+          QtConcurrent::run([bytes] { return QSslCertificate::fromData(bytes, QSsl::Pem); });
+      const QList<QSslCertificate> roots = co_await std::move(parsing);
+      if (roots.isEmpty()) {
+        throw std::runtime_error("the root bundle holds no certificate");
+      }
+      QSslConfiguration context = QSslConfiguration::defaultConfiguration();
+      // Only the bundle: the system's roots are not trusted by this context.
+      context.setCaCertificates(roots);
+      sslState().appContext = context;
+      VnLogger::debug(
+          u"[pexa_ssl_cert] [initAppSecurityContext] successfully initialized app security "
+          "context (without system certificates)"_s);
+    } catch (const std::exception& failure) {
+      VnLogger::error(
+          u"[pexa_ssl_cert] [initAppSecurityContext] failed to initialize app security context: "_s +
+          QString::fromUtf8(failure.what()) + u"\nStack trace: "_s);
+    }
+  });
+  co_await std::move(shared);
+  if (sslState().initRun == run) {
+    sslState().initRun.reset();
+  }
+}
+
+QCoro::Task<> defaultSecurityContextInitPexaSSLCert() {
+  try {
+    const QList<QSslCertificate> roots = parseBundle(PexaSslCert::bundleBytes());
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(roots);
+    QSslConfiguration::setDefaultConfiguration(config);
+  } catch (const std::exception& failure) {
+    VnLogger::error(u"[pexa_ssl_cert] [defaultSecurityContextInitPexaSSLCert] error "_s +
+                    QString::fromUtf8(failure.what()));
+  }
+  co_return;
+}
+
+std::shared_ptr<HttpConnectionClient> getHttpClientWithCache(bool certificateVerify) {
+  SslState& state = sslState();
+  if (state.lastMode && *state.lastMode != certificateVerify) {
+    for (auto* cached : {&state.checking, &state.relaxed}) {
+      if (*cached) {
+        state.pendingClose.push_back(std::move(*cached));
+        cached->reset();
+      }
+    }
+    state.closeTimer = vn::toolkit::singleShot(PexaSslCert::kCloseDelayMs, [] {
+      SslState& now = sslState();
+      const auto closing = std::move(now.pendingClose);
+      now.pendingClose.clear();
+      for (const auto& client : closing) {
+        try {
+          client->close(true);
+        } catch (...) {
+        }
+      }
+    });
+  }
+  state.lastMode = certificateVerify;
+  if (certificateVerify) {
+    if (!state.appContext) {
+      VnLogger::warning(
+          u"[pexa_ssl_cert] [getHttpClientWithCache] the app security context is missing, the "
+          "default context is used instead; initAppSecurityContext() must run first"_s);
+    }
+    if (!state.checking) {
+      state.checking = HttpClientFactoryRegistry::create(state.appContext);
+    }
+    return state.checking;
+  }
+  if (!state.relaxed) {
+    state.relaxed = HttpClientFactoryRegistry::create(std::nullopt);
+    state.relaxed->setAcceptAnyCertificate(true);
+  }
+  return state.relaxed;
+}

@@ -1,0 +1,10 @@
+#include "http_cancel_token.h"
+
+void HttpCancelToken::cancel(const QString& reason) {
+  if (_cancelled) {
+    return;
+  }
+  _cancelled = true;
+  _reason = reason;
+  Q_EMIT cancelled();
+}

@@ -1,0 +1,360 @@
+#include "http_engine.h"
+
+#include <QtCore/QCborArray>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QHttpMultiPart>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+#include <qcoro/qcorosignal.h>
+
+#include "http_cancel_token.h"
+#include "http_connection_client.h"
+#include "ordered_json.h"
+#include "pexa_safe_convert.h"
+#include "time_source.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray bodyBytes(const HttpBody& body) {
+  if (body.value.isString()) {
+    return body.value.toString().toUtf8();
+  }
+  if (body.value.isMap() || body.value.isArray()) {
+    return vn::tool::orderedJson(body.value);
+  }
+  if (body.value.isByteArray()) {
+    return body.value.toByteArray();
+  }
+  if (body.value.isUndefined() || body.value.isNull()) {
+    return {};
+  }
+  return vn::tool::orderedJson(body.value);
+}
+
+std::unique_ptr<QHttpMultiPart> multipart(const PexaFormData& form) {
+  auto parts = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+  for (const auto& [name, value] : form.fields()) {
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QString(u"form-data; name=\""_s + name + u"\""_s));
+    part.setBody(value.toUtf8());
+    parts->append(part);
+  }
+  for (const PexaFormData::File& file : form.files()) {
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QString(u"form-data; name=\""_s + file.field + u"\"; filename=\""_s +
+                           file.filename + u"\""_s));
+    part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
+    part.setBody(file.bytes);
+    parts->append(part);
+  }
+  return parts;
+}
+
+QUrl fullUrl(const HttpRequestOptions& options) {
+  QUrl url = options.uri;
+  if (!options.queryParameters.isEmpty()) {
+    QUrlQuery query(url);
+    for (auto it = options.queryParameters.begin(); it != options.queryParameters.end(); ++it) {
+      query.addQueryItem(it.key().toString(), vn::tool::textForm(it.value().toVariant()));
+    }
+    url.setQuery(query);
+  }
+  return url;
+}
+
+bool isJsonType(const QString& contentType) {
+  const QString lower = contentType.toLower();
+  return lower.contains(u"application/json"_s) || lower.contains(u"+json"_s) ||
+         lower.contains(u"text/json"_s);
+}
+
+QCborValue decodeBody(const QByteArray& bytes, const QString& contentType) {
+  if (bytes.isEmpty()) {
+    return QCborValue(QCborValue::Null);
+  }
+  if (isJsonType(contentType)) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError) {
+      return document.isObject() ? QCborValue(QCborMap::fromJsonObject(document.object()))
+                                 : QCborValue(QCborArray::fromJsonArray(document.array()));
+    }
+    // Scalars at the top level (a bare number or text) and bodies that are not JSON stay text.
+  }
+  return QString::fromUtf8(bytes);
+}
+
+HttpExceptionType errorType(QNetworkReply::NetworkError error, bool sslFailed) {
+  if (sslFailed || error == QNetworkReply::SslHandshakeFailedError) {
+    return HttpExceptionType::badCertificate;
+  }
+  switch (error) {
+    case QNetworkReply::TimeoutError:
+      return HttpExceptionType::connectionTimeout;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+      return HttpExceptionType::connectionError;
+    default:
+      return HttpExceptionType::unknown;
+  }
+}
+
+// Everything one call's reply needs until it finishes: its time-outs, its cancel hook and why
+// it was stopped, if it was.
+struct CallWatch {
+  std::unique_ptr<vn::toolkit::Timer> connectTimer;
+  std::unique_ptr<vn::toolkit::Timer> sendTimer;
+  std::unique_ptr<vn::toolkit::Timer> receiveTimer;
+  std::optional<HttpExceptionType> stoppedAs;
+  QString stopCause;
+  bool sslFailed = false;
+  QString sslErrorText;
+};
+
+}  // namespace
+
+QCoro::Task<HttpEngineResponse> HttpEngine::fetch(HttpRequestOptions options) {
+  const auto chain = _interceptors;  // a hook may not change the list under a running call
+  for (const auto& interceptor : chain) {
+    auto hook = interceptor->onRequest(options);
+    InterceptorStep step = co_await std::move(hook);
+    if (step.kind == InterceptorStep::Kind::resolve) {
+      co_return std::move(*step.response);
+    }
+    if (step.kind == InterceptorStep::Kind::reject) {
+      throw std::move(*step.error);
+    }
+  }
+
+  std::optional<HttpEngineResponse> response;
+  std::optional<HttpEngineException> error;
+  try {
+    auto call = send(options);
+    response = co_await std::move(call);
+  } catch (HttpEngineException& failure) {
+    error = std::move(failure);
+  } catch (const std::exception& failure) {
+    error.emplace(HttpExceptionType::unknown, options, QString::fromUtf8(failure.what()));
+  }
+
+  if (response) {
+    for (const auto& interceptor : chain) {
+      auto hook = interceptor->onResponse(*response);
+      InterceptorStep step = co_await std::move(hook);
+      if (step.kind == InterceptorStep::Kind::resolve) {
+        co_return std::move(*step.response);
+      }
+      if (step.kind == InterceptorStep::Kind::reject) {
+        throw std::move(*step.error);
+      }
+    }
+    co_return std::move(*response);
+  }
+
+  for (const auto& interceptor : chain) {
+    auto hook = interceptor->onError(*error);
+    InterceptorStep step = co_await std::move(hook);
+    if (step.kind == InterceptorStep::Kind::resolve) {
+      co_return std::move(*step.response);
+    }
+    if (step.kind == InterceptorStep::Kind::reject) {
+      throw std::move(*step.error);
+    }
+    if (step.error) {
+      error = std::move(step.error);
+    }
+  }
+  throw std::move(*error);
+}
+
+QCoro::Task<HttpEngineResponse> HttpEngine::send(HttpRequestOptions options) {
+  if (options.cancelToken && options.cancelToken->isCancelled()) {
+    throw HttpEngineException(HttpExceptionType::cancel, options, options.cancelToken->reason());
+  }
+  std::shared_ptr<HttpConnectionClient> client =
+      options.client ? options.client : HttpClientFactoryRegistry::defaultClient();
+  if (client->isClosed()) {
+    throw HttpEngineException(HttpExceptionType::connectionError, options,
+                              u"Connection client closed"_s);
+  }
+
+  QNetworkRequest request(fullUrl(options));
+  QString contentType = options.contentType;
+  for (auto it = options.headers.begin(); it != options.headers.end(); ++it) {
+    const QString name = it.key().toString();
+    if (name.compare(u"content-type"_s, Qt::CaseInsensitive) == 0) {
+      if (contentType.isEmpty()) {
+        contentType = it.value().toString();
+      }
+      continue;
+    }
+    request.setRawHeader(name.toUtf8(), it.value().toString().toUtf8());
+  }
+  std::unique_ptr<QHttpMultiPart> parts;
+  QByteArray bytes;
+  if (options.body.form) {
+    // The multipart boundary belongs to the content type, so the generated one is used.
+    parts = multipart(*options.body.form);
+  } else {
+    bytes = bodyBytes(options.body);
+    if (!contentType.isEmpty()) {
+      request.setRawHeader("Content-Type", contentType.toUtf8());
+    }
+  }
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                       QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  if (request.url().scheme() == u"https"_s) {
+    request.setSslConfiguration(client->sslConfiguration());
+  }
+
+  QNetworkAccessManager& manager = client->manager();
+  const QByteArray verb = options.method.toUpper().toLatin1();
+  QNetworkReply* raw = parts ? manager.sendCustomRequest(request, verb, parts.get())
+                             : manager.sendCustomRequest(request, verb, bytes);
+  if (parts) {
+    parts.release()->setParent(raw);
+  }
+  const QPointer<QNetworkReply> reply(raw);
+  client->track(raw);
+
+  auto watch = std::make_shared<CallWatch>();
+  auto stop = [reply, watch](HttpExceptionType type, const QString& cause) {
+    if (!watch->stoppedAs) {
+      watch->stoppedAs = type;
+      watch->stopCause = cause;
+    }
+    if (reply && !reply->isFinished()) {
+      reply->abort();
+    }
+  };
+  const bool acceptAny = client->acceptsAnyCertificate();
+  QObject::connect(raw, &QNetworkReply::sslErrors, raw,
+                   [reply, watch, acceptAny](const QList<QSslError>& errors) {
+                     if (acceptAny) {
+                       if (reply) {
+                         reply->ignoreSslErrors();
+                       }
+                       return;
+                     }
+                     watch->sslFailed = true;
+                     QStringList texts;
+                     for (const QSslError& e : errors) {
+                       texts << e.errorString();
+                     }
+                     watch->sslErrorText = texts.join(u"; "_s);
+                   });
+  if (options.connectTimeoutMs > 0) {
+    watch->connectTimer = vn::toolkit::singleShot(options.connectTimeoutMs, [stop, options] {
+      stop(HttpExceptionType::connectionTimeout,
+           u"The connection took longer than "_s + QString::number(options.connectTimeoutMs) +
+               u" ms"_s);
+    });
+  }
+  const qint64 receiveMs = options.receiveTimeoutMs;
+  const qint64 sendMs = options.sendTimeoutMs;
+  auto armReceive = [watch, stop, receiveMs] {
+    if (receiveMs <= 0) {
+      return;
+    }
+    watch->receiveTimer = vn::toolkit::singleShot(receiveMs, [stop, receiveMs] {
+      stop(HttpExceptionType::receiveTimeout,
+           u"No data arrived for "_s + QString::number(receiveMs) + u" ms"_s);
+    });
+  };
+  auto connected = [watch] { watch->connectTimer.reset(); };
+  // Once the connection stands, the receive time-out counts (re-armed by every sign of life).
+  QObject::connect(raw, &QNetworkReply::encrypted, raw, [connected, armReceive] {
+    connected();
+    armReceive();
+  });
+  QObject::connect(raw, &QNetworkReply::uploadProgress, raw,
+                   [watch, stop, sendMs, connected](qint64 sent, qint64 total) {
+                     connected();
+                     if (total > 0 && sent >= total) {
+                       watch->sendTimer.reset();  // the body is out
+                       return;
+                     }
+                     if (sendMs > 0 && !watch->sendTimer) {
+                       watch->sendTimer = vn::toolkit::singleShot(sendMs, [stop, sendMs] {
+                         stop(HttpExceptionType::sendTimeout,
+                              u"Sending took longer than "_s + QString::number(sendMs) + u" ms"_s);
+                       });
+                     }
+                   });
+  QObject::connect(raw, &QNetworkReply::requestSent, raw, [watch, armReceive, connected] {
+    connected();
+    watch->sendTimer.reset();
+    armReceive();
+  });
+  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [watch, connected, armReceive] {
+    connected();
+    watch->sendTimer.reset();
+    armReceive();
+  });
+  QObject::connect(raw, &QNetworkReply::readyRead, raw, armReceive);
+  if (options.cancelToken) {
+    QObject::connect(options.cancelToken.get(), &HttpCancelToken::cancelled, raw,
+                     [stop, token = options.cancelToken.get()] {
+                       stop(HttpExceptionType::cancel, token->reason());
+                     });
+  }
+
+  if (!raw->isFinished()) {
+    auto finished = qCoro(raw, &QNetworkReply::finished);
+    co_await std::move(finished);
+  }
+  watch->connectTimer.reset();
+  watch->sendTimer.reset();
+  watch->receiveTimer.reset();
+  if (!reply) {
+    throw HttpEngineException(HttpExceptionType::connectionError, options,
+                              u"Connection client went away"_s);
+  }
+  reply->deleteLater();
+
+  if (watch->stoppedAs) {
+    throw HttpEngineException(*watch->stoppedAs, options, watch->stopCause);
+  }
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (!status.isValid()) {
+    const QString cause = watch->sslFailed ? watch->sslErrorText : reply->errorString();
+    throw HttpEngineException(errorType(reply->error(), watch->sslFailed), options, cause);
+  }
+  HttpEngineResponse response;
+  response.statusCode = status.toInt();
+  response.statusMessage =
+      reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+  for (const auto& [name, value] : reply->rawHeaderPairs()) {
+    response.headers[QString::fromLatin1(name).toLower()].append(QString::fromUtf8(value));
+  }
+  response.data = decodeBody(reply->readAll(), response.header(u"content-type"_s));
+  response.extra = options.extra;
+  response.requestOptions = std::move(options);
+  if (*response.statusCode >= 200 && *response.statusCode <= 299) {
+    co_return response;
+  }
+  HttpRequestOptions copy = response.requestOptions;
+  throw HttpEngineException(HttpExceptionType::badResponse, std::move(copy), QString(),
+                            std::move(response));
+}

@@ -1,0 +1,128 @@
+#include "log_redaction.h"
+
+#include <QtCore/QCborArray>
+#include <QtCore/QCborMap>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kRedacted = u"[REDACTED]"_s;
+
+const QStringList& sensitivePathMarkers() {
+  static const QStringList kMarkers{u"/app-credit/check-credit-work/"_s};
+  return kMarkers;
+}
+
+bool isSensitiveName(const QString& name) {
+  return sensitiveLogNames().contains(name.toLower());
+}
+
+bool textHoldsSecret(const QString& text) {
+  const QString lower = text.toLower();
+  for (const QString& name : sensitiveLogNames()) {
+    if (lower.contains(name + u"="_s)) {
+      return true;
+    }
+    // "name" followed by a colon, blanks allowed between.
+    const QString quoted = u"\""_s + name + u"\""_s;
+    qsizetype at = lower.indexOf(quoted);
+    while (at >= 0) {
+      qsizetype after = at + quoted.size();
+      while (after < lower.size() && lower.at(after).isSpace()) {
+        ++after;
+      }
+      if (after < lower.size() && lower.at(after) == u':') {
+        return true;
+      }
+      at = lower.indexOf(quoted, at + 1);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+const QStringList& sensitiveLogNames() {
+  static const QStringList kNames{u"credit_key"_s, u"credit_pwd"_s,    u"credit_signature"_s,
+                                  u"secret"_s,     u"authorization"_s, u"remote_keys"_s};
+  return kNames;
+}
+
+QCborValue redactSensitiveForLog(const QCborValue& value) {
+  if (value.isMap()) {
+    const QCborMap map = value.toMap();
+    QCborMap result;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+      const bool sensitive = it.key().isString() && isSensitiveName(it.key().toString());
+      result.insert(it.key(), sensitive ? QCborValue(kRedacted) : redactSensitiveForLog(it.value()));
+    }
+    return result;
+  }
+  if (value.isArray()) {
+    QCborArray result;
+    for (const QCborValue& element : value.toArray()) {
+      result.append(redactSensitiveForLog(element));
+    }
+    return result;
+  }
+  if (value.isString() && textHoldsSecret(value.toString())) {
+    return kRedacted;
+  }
+  return value;
+}
+
+QString redactSensitiveUrlPathForLog(const QString& url) {
+  QString result = url;
+  for (const QString& marker : sensitivePathMarkers()) {
+    const qsizetype at = result.indexOf(marker);
+    if (at < 0) {
+      continue;
+    }
+    const qsizetype start = at + marker.size();
+    qsizetype end = start;
+    while (end < result.size() && result.at(end) != u'/' && result.at(end) != u'?' &&
+           result.at(end) != u'#') {
+      ++end;
+    }
+    result.replace(start, end - start, u"***"_s);
+  }
+  return result;
+}
+
+QString redactUrlForLog(const QString& url) {
+  const QString masked = redactSensitiveUrlPathForLog(url);
+  QUrl uri(masked, QUrl::StrictMode);
+  if (uri.isValid() && uri.hasQuery()) {
+    const QUrlQuery query(uri);
+    // A repeated parameter appears once, at its first place, with its last value.
+    QList<std::pair<QString, QString>> items;
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
+      auto same = std::find_if(items.begin(), items.end(),
+                               [&name](const auto& item) { return item.first == name; });
+      const QString shown = isSensitiveName(name) ? kRedacted : value;
+      if (same != items.end()) {
+        same->second = shown;
+      } else {
+        items.append({name, shown});
+      }
+    }
+    QUrlQuery rebuilt;
+    for (const auto& [name, value] : items) {
+      rebuilt.addQueryItem(name, value);
+    }
+    uri.setQuery(rebuilt);
+    return QString::fromUtf8(uri.toEncoded());
+  }
+  const QString lower = masked.toLower();
+  for (const QString& name : sensitiveLogNames()) {
+    if (lower.contains(name + u"="_s)) {
+      return kRedacted;
+    }
+  }
+  return masked;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtCore/QCborValue>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// Masking of secrets in request dumps. Names are compared in lower case.
+
+// "credit_key", "credit_pwd", "credit_signature", "secret", "authorization", "remote_keys".
+const QStringList& sensitiveLogNames();
+
+// Maps: entries of sensitive names become "[REDACTED]", others are masked at any depth. Lists:
+// each element masked. Texts: the whole text becomes "[REDACTED]" when it holds a sensitive name
+// followed by "=", or in double quotes followed by ":". Other values stay.
+QCborValue redactSensitiveForLog(const QCborValue& value);
+// The path id after a sensitive marker as "***", sensitive query values as "[REDACTED]".
+QString redactUrlForLog(const QString& url);
+// The part after each sensitive path marker up to the next "/", "?" or "#" as "***".
+QString redactSensitiveUrlPathForLog(const QString& url);

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <ostream>
+
+#include "backend_standin_process.h"
+#include "base_request.h"
+#include "http_connection_client.h"
+#include "i_logger.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace vn::test {
+
+// Keeps every log line.
+class HttpRecordingLogger final : public ILogger {
+ public:
+  void logInfo(const QString& text) override { add(QStringLiteral("info:") + text); }
+  void logDebug(const QString& text) override { add(QStringLiteral("debug:") + text); }
+  void logWarning(const QString& text) override { add(QStringLiteral("warning:") + text); }
+  void logError(const QString& text, const std::optional<QString>&) override {
+    add(QStringLiteral("error:") + text);
+  }
+  void logRaw(const QString& text) override { add(text); }
+
+  QStringList lines() const {
+    std::lock_guard lock(_mutex);
+    return _lines;
+  }
+  // Lines that contain `part`.
+  QStringList matching(const QString& part) const {
+    QStringList found;
+    const QStringList all = lines();
+    for (const QString& line : all) {
+      if (line.contains(part)) {
+        found << line;
+      }
+    }
+    return found;
+  }
+  void clear() {
+    std::lock_guard lock(_mutex);
+    _lines.clear();
+  }
+
+ private:
+  void add(const QString& line) {
+    std::lock_guard lock(_mutex);
+    _lines << line;
+  }
+  mutable std::mutex _mutex;
+  QStringList _lines;
+};
+
+// A request class whose every part a test sets.
+class ScriptedRequest : public BaseRequest {
+ public:
+  HttpMethod method = HttpMethod::get;
+  QString authority;
+  QString path = QStringLiteral("/x");
+  std::optional<QCborMap> params;
+  QCborMap headers;
+  HttpBody body;
+  std::optional<QString> contentType;
+  QCborMap extra;
+
+  HttpMethod getHttpMethod() const override { return method; }
+  QString getAuthority() const override { return authority; }
+  QString getPath() const override { return path; }
+  std::optional<QCborMap> getParams() const override { return params; }
+  QCborMap getHeaders() const override { return headers; }
+  HttpBody requestBody() const override { return body; }
+  std::optional<QString> getContentType() const override { return contentType; }
+  QCborMap extraMap() const override { return extra; }
+};
+
+// One stand-in per test binary with an HTTPS host "api" on the test CA (and an untrusted
+// "bad"), a connection client that trusts that CA, the rules and call log cleared per case.
+class StandinHttpTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  static vn::backend::BackendStandinProcess& standin() { return *_standin; }
+  // A client that trusts the stand-in's test CA only.
+  static std::shared_ptr<HttpConnectionClient> trustingClient();
+  // The PEM text of the stand-in's test CA.
+  static QByteArray testCaPem();
+  // A port on 127.0.0.1 where nothing listens.
+  static quint16 closedPort();
+  std::shared_ptr<ScriptedRequest> request(const QString& path = QStringLiteral("/x")) const;
+
+  HttpRecordingLogger log;
+
+ private:
+  static inline std::unique_ptr<QTemporaryDir> _dir;
+  static inline std::unique_ptr<vn::backend::BackendStandinProcess> _standin;
+};
+
+}  // namespace vn::test

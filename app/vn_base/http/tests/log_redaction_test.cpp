@@ -1,0 +1,76 @@
+#include <QtCore/QCborArray>
+#include <QtCore/QCborMap>
+
+#include <gtest/gtest.h>
+
+#include "base_request.h"
+#include "log_redaction.h"
+#include "ordered_json.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray dump(const QCborValue& value) { return vn::tool::orderedJson(redactSensitiveForLog(value)); }
+
+TEST(LogRedaction, ValuesTable) {
+  struct Case {
+    QCborValue input;
+    QByteArray expected;
+  };
+  const Case cases[] = {
+      {QCborMap{{u"user"_s, u"a"_s}, {u"Secret"_s, u"x"_s}}, R"({"user":"a","Secret":"[REDACTED]"})"},
+      {QCborMap{{u"data"_s, QCborMap{{u"credit_pwd"_s, u"p"_s}, {u"n"_s, 1}}}},
+       R"({"data":{"credit_pwd":"[REDACTED]","n":1}})"},
+      {QCborArray{QCborMap{{u"remote_keys"_s, QCborArray{1}}}, u"ok"_s},
+       R"([{"remote_keys":"[REDACTED]"},"ok"])"},
+      {QCborValue(u"{\"authorization\": \"Bearer t\"}"_s), R"("[REDACTED]")"},
+      {QCborValue(u"credit_key=abc&x=1"_s), R"("[REDACTED]")"},
+      {QCborValue(u"the word secret alone"_s), R"("the word secret alone")"},
+      {QCborValue(u"\"secret\" is quoted but not a key"_s), R"("\"secret\" is quoted but not a key")"},
+      {QCborValue(42), "42"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dump(c.input), c.expected) << c.expected.constData();
+  }
+}
+
+TEST(LogRedaction, UrlsTable) {
+  EXPECT_EQ(redactSensitiveUrlPathForLog(u"/app-credit/check-credit-work/123?x=1"_s),
+            u"/app-credit/check-credit-work/***?x=1"_s);
+  EXPECT_EQ(redactSensitiveUrlPathForLog(u"https://h/app-credit/check-credit-work/9/next"_s),
+            u"https://h/app-credit/check-credit-work/***/next"_s);
+  EXPECT_EQ(redactUrlForLog(u"/app-credit/check-credit-work/123?x=1"_s),
+            u"/app-credit/check-credit-work/***?x=1"_s);
+
+  const QString masked = redactUrlForLog(u"https://h/p?secret=s3&a=1"_s);
+  EXPECT_TRUE(masked.contains(u"a=1"_s)) << masked.toStdString();
+  EXPECT_FALSE(masked.contains(u"s3"_s)) << masked.toStdString();
+  EXPECT_TRUE(masked.contains(u"REDACTED"_s)) << masked.toStdString();
+
+  EXPECT_EQ(redactUrlForLog(u"https://h/p?a=1&a=2"_s), u"https://h/p?a=2"_s);
+  EXPECT_EQ(redactUrlForLog(u"no query authorization=abc"_s), u"[REDACTED]"_s);
+  EXPECT_EQ(redactUrlForLog(u"https://h/plain"_s), u"https://h/plain"_s);
+}
+
+class DumpRequest final : public BaseRequest {
+ public:
+  HttpMethod getHttpMethod() const override { return HttpMethod::post; }
+  QString getAuthority() const override { return u"h:1"_s; }
+  QString getPath() const override { return u"/p"_s; }
+  std::optional<QCborMap> getParams() const override {
+    return QCborMap{{u"user"_s, u"a"_s}, {u"Secret"_s, u"x"_s}};
+  }
+  QCborMap getHeaders() const override { return {{u"Authorization"_s, u"Bearer t"_s}}; }
+};
+
+TEST(LogRedaction, RequestDumpMasksParamsHeadersAndBody) {
+  const QString dumped = DumpRequest().description();
+  EXPECT_EQ(dumped,
+            u"--- REQUEST ---: \n HttpMethod.post \n url: https://h:1/p ;; \n params: "
+            "{\"user\":\"a\",\"Secret\":\"[REDACTED]\"};; \n headers: "
+            "{\"Authorization\":\"[REDACTED]\"};; \n body: \"[REDACTED]\";;"_s);
+  EXPECT_FALSE(dumped.contains(u"Bearer"_s));
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "await_task.h"
+#include "i_main_window_messenger.h"
+#include "main_window_link.h"
+#include "vn_base_request.h"
+#include "vn_http_config.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class PlainRequest final : public VNBaseRequest {
+ public:
+  HostType kind = HostType::userApi;
+  HostType getHostType() const override { return kind; }
+  HttpMethod getHttpMethod() const override { return HttpMethod::get; }
+  QString getPath() const override { return u"/p"_s; }
+};
+
+class NoTokenRequest final : public VNBaseRequest {
+ public:
+  HostType getHostType() const override { return HostType::clientApi; }
+  HttpMethod getHttpMethod() const override { return HttpMethod::post; }
+  QString getPath() const override { return u"/clients"_s; }
+  bool accessTokenSupport() const override { return false; }
+  bool forbidRefreshToken() const override { return true; }
+};
+
+TEST(VNHttpConfigTest, EveryKindHasAHostAndUnknownKindsUseTheStandardOne) {
+  VNHttpConfig::resetHosts();
+  EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::orderApi), QString::fromLatin1(VNHttpConfig::kDefaultHost));
+  VNHttpConfig::setBaseUrl(HostType::stdApi, u"std.local:1"_s);
+  VNHttpConfig::setBaseUrl(HostType::userApi, u"user.local:2"_s);
+  EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::userApi), u"user.local:2"_s);
+  EXPECT_EQ(VNHttpConfig::getBaseUrl(static_cast<HostType>(99)), u"std.local:1"_s);
+  VNHttpConfig::setBaseUrl(HostType::paymentApi, QString());
+  EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::paymentApi), u"std.local:1"_s);
+  VNHttpConfig::resetHosts();
+}
+
+TEST(VNBaseRequestTest, HostFlagsAndConnectTimeout) {
+  VNHttpConfig::setBaseUrl(HostType::userApi, u"user.local:2"_s);
+  PlainRequest plain;
+  EXPECT_EQ(plain.url(), u"https://user.local:2/p"_s);
+  EXPECT_EQ(plain.connectTimeoutMs(), 5000);
+  EXPECT_FALSE(plain.receiveTimeoutMs.has_value());
+  EXPECT_EQ(plain.extraMap(), (QCborMap{{u"accessTokenSupport"_s, true}, {u"forbidRefreshToken"_s, false}}));
+  EXPECT_EQ(NoTokenRequest().extraMap(),
+            (QCborMap{{u"accessTokenSupport"_s, false}, {u"forbidRefreshToken"_s, true}}));
+  VNHttpConfig::resetHosts();
+}
+
+// The main window answers its own messages.
+class MainWindowSelf final : public IMainWindowMessenger {
+ public:
+  QCborValue info;
+  QStringList asked;
+  bool isSubWindow() const override { return false; }
+  QCoro::Task<QCborValue> sendMessageToMain(QString method, QCborMap request) override {
+    asked << method;
+    if (method == u"getMainInfo"_s) {
+      QCborValue answer = info;
+      co_return answer;
+    }
+    co_return QCborValue(request);
+  }
+};
+
+TEST(VNWindowInfoRequestsTest, TokenAndAccountHandOver) {
+  EXPECT_EQ(vn::test::awaitTask(VNWindowInfoRequests::getTokenAsync()), QString());  // no link
+  MainWindowSelf self;
+  MainWindowLink::setMessenger(&self);
+  EXPECT_FALSE(MainWindowLink::isSubWindow());
+  self.info = QCborMap{{u"name"_s, u"n"_s}};
+  EXPECT_EQ(vn::test::awaitTask(VNWindowInfoRequests::getTokenAsync()), QString());
+  self.info = QCborMap{{u"token"_s, u"t-1"_s}};
+  EXPECT_EQ(vn::test::awaitTask(VNWindowInfoRequests::getTokenAsync()), u"t-1"_s);
+  self.info = QCborValue(u"not a map"_s);
+  EXPECT_EQ(vn::test::awaitTask(VNWindowInfoRequests::getTokenAsync()), QString());
+  const QCborMap account{{u"account"_s, u"a"_s}};
+  EXPECT_EQ(vn::test::awaitTask(VNWindowInfoRequests::attachAccount(account)), QCborValue(account));
+  vn::test::awaitTask(VNWindowInfoRequests::forceLoginAccount(account));
+  EXPECT_EQ(self.asked, (QStringList{u"getMainInfo"_s, u"getMainInfo"_s, u"getMainInfo"_s,
+                                     u"attachAccount"_s, u"forceLoginAccount"_s}));
+  MainWindowLink::setMessenger(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "vn_http_config.h"
+
+#include <QtCore/QHash>
+
+#include <mutex>
+
+namespace {
+
+struct HostTable {
+  std::mutex mutex;
+  QHash<int, QString> hosts;
+  bool loaded = false;
+};
+
+HostTable& hostTable() {
+  static HostTable table;
+  return table;
+}
+
+void loadDefaults(HostTable& table) {
+  table.hosts.clear();
+  const QString fallback = qEnvironmentVariableIsSet("VN_BACKEND_HOST")
+                               ? qEnvironmentVariable("VN_BACKEND_HOST")
+                               : QString::fromLatin1(VNHttpConfig::kDefaultHost);
+  for (int kind = static_cast<int>(HostType::vnApi);
+       kind <= static_cast<int>(HostType::clientVornicPexaApi); ++kind) {
+    table.hosts.insert(kind, fallback);
+  }
+  table.loaded = true;
+}
+
+}  // namespace
+
+QString VNHttpConfig::getBaseUrl(HostType kind) {
+  HostTable& table = hostTable();
+  std::lock_guard lock(table.mutex);
+  if (!table.loaded) {
+    loadDefaults(table);
+  }
+  const auto it = table.hosts.constFind(static_cast<int>(kind));
+  if (it == table.hosts.constEnd() || it->isEmpty()) {
+    return table.hosts.value(static_cast<int>(HostType::stdApi));
+  }
+  return *it;
+}
+
+void VNHttpConfig::setBaseUrl(HostType kind, const QString& host) {
+  HostTable& table = hostTable();
+  std::lock_guard lock(table.mutex);
+  if (!table.loaded) {
+    loadDefaults(table);
+  }
+  table.hosts.insert(static_cast<int>(kind), host);
+}
+
+void VNHttpConfig::resetHosts() {
+  HostTable& table = hostTable();
+  std::lock_guard lock(table.mutex);
+  loadDefaults(table);
+}

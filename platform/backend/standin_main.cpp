@@ -1,0 +1,59 @@
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QJsonDocument>
+
+#include <cstdio>
+
+#include "standin_server.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+// The stand-in back end for tests and scripts/run: HTTP and HTTPS hosts on 127.0.0.1 with
+// scripted answers, a call log and a control socket.
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(u"vn-backend-standin"_s);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      u"Stand-in back end on 127.0.0.1. Prints one JSON line {\"ready\":true,...} with the port of "
+      "each host, then serves until stopped. Every request is appended to <dir>/calls.jsonl "
+      "(secrets as sha256:hex); <dir>/control.sock takes JSON-line commands: "
+      "{\"cmd\":\"script\",\"rule\":{\"path\",\"host\",\"method\",\"status\",\"headers\",\"body\","
+      "\"delayMs\",\"close\",\"etag\",\"times\"}}, {\"cmd\":\"reset\"}, {\"cmd\":\"clearLog\"}, "
+      "{\"cmd\":\"info\"}, {\"cmd\":\"ping\"}."_s);
+  parser.addHelpOption();
+  parser.addOption({u"dir"_s, u"Folder for the call log, control socket and test CA."_s,
+                    u"folder"_s});
+  parser.addOption({u"host"_s,
+                    u"A host: name[=http|https|untrusted][:port]; repeatable. https uses the test "
+                    "CA, untrusted a second CA no one trusts."_s,
+                    u"setting"_s});
+  parser.process(app);
+
+  if (!parser.isSet(u"dir"_s)) {
+    std::fprintf(stderr, "vn-backend-standin: --dir is required (see --help)\n");
+    return 2;
+  }
+  QList<vn::backend::HostSetting> hosts;
+  for (const QString& text : parser.values(u"host"_s)) {
+    QString error;
+    const auto setting = vn::backend::HostSetting::parse(text, &error);
+    if (!setting) {
+      std::fprintf(stderr, "vn-backend-standin: %s\n", qPrintable(error));
+      return 2;
+    }
+    hosts.append(*setting);
+  }
+  if (hosts.isEmpty()) {
+    hosts.append({u"api"_s, vn::backend::ListenMode::http, 0});
+  }
+  vn::backend::StandinServer server(parser.value(u"dir"_s));
+  QString error;
+  if (!server.start(hosts, &error)) {
+    std::fprintf(stderr, "vn-backend-standin: %s\n", qPrintable(error));
+    return 1;
+  }
+  std::printf("%s\n", QJsonDocument(server.readyInfo()).toJson(QJsonDocument::Compact).constData());
+  std::fflush(stdout);
+  return app.exec();
+}

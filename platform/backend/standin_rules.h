@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace vn::backend {
+
+// One scripted answer. A rule matches a request when its host (empty: any), method (empty: any)
+// and path (exact, or a prefix when it ends with "*") match; `times` counts down to 0, -1 never.
+struct StandinRule {
+  QString host;
+  QString method;
+  QString path;
+  int status = 200;
+  QJsonObject headers;
+  QJsonValue body;  // an object or array goes out as JSON, a text as it is
+  int delayMs = 0;
+  bool close = false;  // close the connection without answering
+  QString etag;        // served as "etag"; a matching "If-None-Match" gets 304
+  int times = -1;
+
+  static std::optional<StandinRule> fromJson(const QJsonObject& json, QString* error);
+  bool matches(const QString& hostName, const QString& requestMethod,
+               const QString& requestPath) const;
+};
+
+// Rules in the order they take effect: the newest first.
+class StandinRules {
+ public:
+  void add(StandinRule rule) { _rules.prepend(std::move(rule)); }
+  void clear() { _rules.clear(); }
+  // The first rule that matches; its `times` is used up by one.
+  std::optional<StandinRule> take(const QString& host, const QString& method,
+                                  const QString& path);
+
+ private:
+  QList<StandinRule> _rules;
+};
+
+}  // namespace vn::backend

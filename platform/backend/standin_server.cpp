@@ -1,0 +1,261 @@
+#include "standin_server.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtNetwork/QLocalSocket>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslKey>
+
+#include "standin_test_ca.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::backend {
+namespace {
+
+std::optional<QSslConfiguration> serverTls(const StandinTestCa& ca, bool untrusted,
+                                           QString* error) {
+  QFile certFile(ca.serverCert(untrusted));
+  QFile keyFile(ca.serverKey(untrusted));
+  if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+    *error = u"cannot read the server certificate"_s;
+    return std::nullopt;
+  }
+  const QSslCertificate cert(certFile.readAll(), QSsl::Pem);
+  const QSslKey key(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
+  if (cert.isNull() || key.isNull()) {
+    *error = u"bad server certificate or key"_s;
+    return std::nullopt;
+  }
+  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+  config.setLocalCertificate(cert);
+  config.setPrivateKey(key);
+  config.setPeerVerifyMode(QSslSocket::VerifyNone);
+  return config;
+}
+
+QByteArray bodyBytes(const QJsonValue& body) {
+  if (body.isObject()) {
+    return QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+  }
+  if (body.isArray()) {
+    return QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+  }
+  if (body.isString()) {
+    return body.toString().toUtf8();
+  }
+  if (body.isUndefined() || body.isNull()) {
+    return "{}";
+  }
+  // numbers and booleans as their JSON text
+  const QByteArray array = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact);
+  return array.mid(1, array.size() - 2);
+}
+
+}  // namespace
+
+std::optional<HostSetting> HostSetting::parse(const QString& text, QString* error) {
+  HostSetting setting;
+  const qsizetype eq = text.indexOf(u'=');
+  setting.name = eq < 0 ? text : text.left(eq);
+  QString rest = eq < 0 ? QString() : text.mid(eq + 1);
+  if (setting.name.isEmpty()) {
+    *error = u"host without a name: "_s + text;
+    return std::nullopt;
+  }
+  const qsizetype colon = rest.indexOf(u':');
+  if (colon >= 0) {
+    bool ok = false;
+    const uint port = rest.mid(colon + 1).toUInt(&ok);
+    if (!ok || port > 65535) {
+      *error = u"bad port in "_s + text;
+      return std::nullopt;
+    }
+    setting.port = static_cast<quint16>(port);
+    rest = rest.left(colon);
+  }
+  if (rest.isEmpty() || rest == u"http"_s) {
+    setting.mode = ListenMode::http;
+  } else if (rest == u"https"_s) {
+    setting.mode = ListenMode::https;
+  } else if (rest == u"untrusted"_s) {
+    setting.mode = ListenMode::untrusted;
+  } else {
+    *error = u"unknown mode in "_s + text;
+    return std::nullopt;
+  }
+  return setting;
+}
+
+StandinServer::StandinServer(QString folder, QObject* parent)
+    : QObject(parent), _folder(std::move(folder)) {}
+
+bool StandinServer::start(const QList<HostSetting>& hosts, QString* error) {
+  if (!QDir().mkpath(_folder)) {
+    *error = u"cannot create "_s + _folder;
+    return false;
+  }
+  _log = std::make_unique<StandinCallLog>(_folder + u"/calls.jsonl"_s);
+  if (!_log->isOpen()) {
+    *error = u"cannot open the call log"_s;
+    return false;
+  }
+  bool needTls = false;
+  for (const HostSetting& host : hosts) {
+    needTls = needTls || host.mode != ListenMode::http;
+  }
+  StandinTestCa ca(_folder + u"/tls"_s);
+  if (needTls) {
+    if (!ca.ensure(error)) {
+      return false;
+    }
+    _caPem = ca.caPem();
+    _untrustedCaPem = ca.untrustedCaPem();
+  }
+  for (const HostSetting& host : hosts) {
+    std::optional<QSslConfiguration> tls;
+    if (host.mode != ListenMode::http) {
+      tls = serverTls(ca, host.mode == ListenMode::untrusted, error);
+      if (!tls) {
+        return false;
+      }
+    }
+    const bool isTls = tls.has_value();
+    auto* listener = new StandinListener(
+        host.name, std::move(tls),
+        [this, name = host.name, isTls](const StandinRequest& request, const QString& sni) {
+          return handle(name, isTls, sni, request);
+        },
+        this);
+    if (!listener->listen(QHostAddress::LocalHost, host.port)) {
+      *error = u"cannot listen for "_s + host.name + u": "_s + listener->errorString();
+      return false;
+    }
+    _listeners.append(listener);
+  }
+  const QString controlPath = _folder + u"/control.sock"_s;
+  QLocalServer::removeServer(controlPath);
+  _control.setSocketOptions(QLocalServer::UserAccessOption);
+  if (!_control.listen(controlPath)) {
+    *error = u"cannot open the control socket: "_s + _control.errorString();
+    return false;
+  }
+  connect(&_control, &QLocalServer::newConnection, this, &StandinServer::onControlConnection);
+  return true;
+}
+
+QJsonObject StandinServer::readyInfo() const {
+  QJsonObject hosts;
+  for (const StandinListener* listener : _listeners) {
+    hosts.insert(listener->name(),
+                 QJsonObject{{u"port"_s, listener->serverPort()},
+                             {u"scheme"_s, listener->isTls() ? u"https"_s : u"http"_s}});
+  }
+  return {{u"ready"_s, true},
+          {u"hosts"_s, hosts},
+          {u"control"_s, _control.fullServerName()},
+          {u"callLog"_s, QString(_folder + u"/calls.jsonl"_s)},
+          {u"ca"_s, _caPem},
+          {u"untrustedCa"_s, _untrustedCaPem}};
+}
+
+StandinAnswer StandinServer::handle(const QString& host, bool tls, const QString& serverName,
+                                    const StandinRequest& request) {
+  QJsonObject headers;
+  for (const auto& [name, value] : request.headers) {
+    headers.insert(name, StandinCallLog::isSecretHeader(name) ? StandinCallLog::secretDigest(value)
+                                                              : value);
+  }
+  _log->append({{u"host"_s, host},
+                {u"method"_s, request.method},
+                {u"path"_s, request.path},
+                {u"query"_s, request.query},
+                {u"headers"_s, headers},
+                {u"body"_s, StandinCallLog::maskBody(request.body)},
+                {u"tls"_s, tls},
+                {u"serverName"_s, serverName}});
+
+  StandinAnswer answer;
+  const auto rule = _rules.take(host, request.method, request.path);
+  if (!rule) {
+    if (request.path.contains(u"authorize/refreshing"_s)) {
+      answer.body = R"({"access_token":"standin-refreshed-token"})";
+      return answer;
+    }
+    answer.body = QJsonDocument(QJsonObject{{u"path"_s, request.path},
+                                            {u"method"_s, request.method},
+                                            {u"query"_s, request.query}})
+                      .toJson(QJsonDocument::Compact);
+    return answer;
+  }
+  answer.delayMs = rule->delayMs;
+  answer.close = rule->close;
+  for (auto it = rule->headers.begin(); it != rule->headers.end(); ++it) {
+    answer.headers.append({it.key(), it.value().toString()});
+  }
+  if (!rule->etag.isEmpty()) {
+    answer.headers.append({u"etag"_s, rule->etag});
+    if (request.header(u"if-none-match"_s) == rule->etag) {
+      answer.status = 304;
+      return answer;
+    }
+  }
+  answer.status = rule->status;
+  answer.body = bodyBytes(rule->body);
+  return answer;
+}
+
+QJsonObject StandinServer::command(const QJsonObject& request) {
+  const QString cmd = request.value(u"cmd"_s).toString();
+  if (cmd == u"ping"_s) {
+    return {{u"ok"_s, true}};
+  }
+  if (cmd == u"script"_s) {
+    QString error;
+    auto rule = StandinRule::fromJson(request.value(u"rule"_s).toObject(), &error);
+    if (!rule) {
+      return {{u"ok"_s, false}, {u"error"_s, error}};
+    }
+    _rules.add(std::move(*rule));
+    return {{u"ok"_s, true}};
+  }
+  if (cmd == u"reset"_s) {
+    _rules.clear();
+    return {{u"ok"_s, true}};
+  }
+  if (cmd == u"clearLog"_s) {
+    _log->clear();
+    return {{u"ok"_s, true}};
+  }
+  if (cmd == u"info"_s) {
+    QJsonObject info = readyInfo();
+    info.insert(u"ok"_s, true);
+    return info;
+  }
+  return {{u"ok"_s, false}, {u"error"_s, QString(u"unknown command: "_s + cmd)}};
+}
+
+void StandinServer::onControlConnection() {
+  while (QLocalSocket* socket = _control.nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+      while (socket->canReadLine()) {
+        const QByteArray line = socket->readLine().trimmed();
+        if (line.isEmpty()) {
+          continue;
+        }
+        QJsonParseError parseError{};
+        const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
+        const QJsonObject answer =
+            document.isObject()
+                ? command(document.object())
+                : QJsonObject{{u"ok"_s, false}, {u"error"_s, u"not a JSON object"_s}};
+        socket->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
+      }
+    });
+  }
+}
+
+}  // namespace vn::backend

@@ -1,0 +1,149 @@
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "backend_standin_process.h"
+#include "standin_call_log.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Result {
+  int status = 0;
+  QByteArray body;
+  QNetworkReply::NetworkError error = QNetworkReply::NoError;
+  QByteArray etag;
+};
+
+// The stand-in is driven from outside with a plain network client: what a test sees is what any
+// client of the stand-in sees.
+class StandinTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = std::make_unique<QTemporaryDir>();
+    standin = std::make_unique<vn::backend::BackendStandinProcess>(
+        QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir->path(),
+        QStringList{u"api"_s, u"sec=https"_s, u"bad=untrusted"_s});
+  }
+  static void TearDownTestSuite() {
+    standin.reset();
+    dir.reset();
+  }
+  void SetUp() override {
+    standin->reset();
+    standin->clearLog();
+  }
+
+  Result send(const QString& url, const QByteArray& method = "GET", const QByteArray& body = {},
+              const QList<std::pair<QByteArray, QByteArray>>& headers = {}) {
+    QNetworkRequest request{QUrl(url)};
+    for (const auto& [name, value] : headers) {
+      request.setRawHeader(name, value);
+    }
+    if (url.startsWith(u"https"_s)) {
+      QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+      QFile ca(standin->caPem());
+      ca.open(QIODevice::ReadOnly);
+      tls.setCaCertificates(QSslCertificate::fromData(ca.readAll()));
+      request.setSslConfiguration(tls);
+    }
+    QNetworkReply* reply = manager.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    Result result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    result.error = reply->error();
+    result.etag = reply->rawHeader("etag");
+    reply->deleteLater();
+    return result;
+  }
+
+  QString url(const QString& host, const QString& path) const {
+    const QString scheme = host == u"api"_s ? u"http"_s : u"https"_s;
+    return scheme + u"://127.0.0.1:"_s + QString::number(standin->port(host)) + path;
+  }
+
+  QNetworkAccessManager manager;
+  static inline std::unique_ptr<QTemporaryDir> dir;
+  static inline std::unique_ptr<vn::backend::BackendStandinProcess> standin;
+};
+
+TEST_F(StandinTest, ScriptedAnswersAndTheCallLog) {
+  standin->script({{u"path"_s, u"/x"_s},
+                   {u"status"_s, 404},
+                   {u"body"_s, QJsonObject{{u"msg"_s, u"nope"_s}}},
+                   {u"times"_s, 1}});
+  const Result first = send(url(u"api"_s, u"/x?a=1"_s), "POST", R"({"password":"pw","n":1})",
+                            {{"Authorization", "Bearer t"}});
+  EXPECT_EQ(first.status, 404);
+  EXPECT_EQ(first.body, QByteArray(R"({"msg":"nope"})"));
+  EXPECT_EQ(send(url(u"api"_s, u"/x"_s)).status, 200);  // the rule was used up
+
+  const auto calls = standin->calls();
+  ASSERT_EQ(calls.size(), 2);
+  const QJsonObject call = calls.at(0);
+  EXPECT_EQ(call.value(u"method"_s).toString(), u"POST"_s);
+  EXPECT_EQ(call.value(u"path"_s).toString(), u"/x"_s);
+  EXPECT_EQ(call.value(u"query"_s).toString(), u"a=1"_s);
+  EXPECT_EQ(call.value(u"headers"_s).toObject().value(u"authorization"_s).toString(),
+            vn::backend::StandinCallLog::secretDigest(u"Bearer t"_s));
+  const QJsonObject body =
+      QJsonDocument::fromJson(call.value(u"body"_s).toString().toUtf8()).object();
+  EXPECT_EQ(body.value(u"password"_s).toString(), vn::backend::StandinCallLog::secretDigest(u"pw"_s));
+  EXPECT_EQ(body.value(u"n"_s).toInt(), 1);
+}
+
+TEST_F(StandinTest, EtagAnswers304ToAMatchingConditionalRequest) {
+  standin->script({{u"path"_s, u"/e"_s}, {u"etag"_s, u"\"v1\""_s}, {u"body"_s, QJsonObject{{u"k"_s, 1}}}});
+  const Result first = send(url(u"api"_s, u"/e"_s));
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.etag, QByteArray("\"v1\""));
+  EXPECT_EQ(send(url(u"api"_s, u"/e"_s), "GET", {}, {{"If-None-Match", "\"v1\""}}).status, 304);
+  EXPECT_EQ(send(url(u"api"_s, u"/e"_s), "GET", {}, {{"If-None-Match", "\"old\""}}).status, 200);
+}
+
+TEST_F(StandinTest, ClosesWithoutAnswerAndRejectsBadRequests) {
+  standin->script({{u"path"_s, u"/gone"_s}, {u"close"_s, true}});
+  EXPECT_NE(send(url(u"api"_s, u"/gone"_s)).error, QNetworkReply::NoError);
+
+  QTcpSocket raw;
+  raw.connectToHost(QHostAddress::LocalHost, standin->port(u"api"_s));
+  ASSERT_TRUE(raw.waitForConnected(5000));
+  raw.write("NONSENSE\r\n\r\n");
+  ASSERT_TRUE(raw.waitForReadyRead(5000));
+  EXPECT_TRUE(raw.readAll().startsWith("HTTP/1.1 400"));
+}
+
+TEST_F(StandinTest, TlsHostsLogTheServerNameAndUntrustedOnesFailVerification) {
+  const Result secure = send(u"https://localhost:"_s + QString::number(standin->port(u"sec"_s)) + u"/s"_s);
+  EXPECT_EQ(secure.status, 200) << secure.error;
+  const auto calls = standin->calls();
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_TRUE(calls.at(0).value(u"tls"_s).toBool());
+  EXPECT_EQ(calls.at(0).value(u"serverName"_s).toString(), u"localhost"_s);
+
+  EXPECT_EQ(send(url(u"bad"_s, u"/s"_s)).error, QNetworkReply::SslHandshakeFailedError);
+}
+
+TEST_F(StandinTest, BadControlCommandsAreRefused) {
+  EXPECT_THROW(standin->command({{u"cmd"_s, u"bogus"_s}}), std::runtime_error);
+  EXPECT_THROW(standin->script({{u"status"_s, 200}}), std::runtime_error);
+  EXPECT_THROW(standin->script({{u"path"_s, u"/p"_s}, {u"status"_s, 1000}}), std::runtime_error);
+}
+
+}  // namespace
