@@ -9,6 +9,7 @@
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "vn_logger.h"
+#include "window_management.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::toolkit::MultiWindow;
@@ -111,7 +112,10 @@ QCoro::Task<> AppWindowCreateManager::createOrShowSubWindow(QRectF frame, QStrin
     WindowController controller(windows, id);
     controller.setFrame(frame, options.monitorShowType, ratio);  // not awaited
     if (options.isFullScreen) {
-      co_await controller.nativeHandle();
+      const qint64 handle = co_await controller.nativeHandle();
+      // Only this request goes to the new window; the engine's own window stays the one its
+      // title-bar buttons act on.
+      if (handle != 0) co_await vn::toolkit::WindowManagement::instance().setFullScreenOf(handle, true);
       co_await controller.setFullScreen(true, false);
     }
     if (options.isShowAtOnce) controller.show(options.monitorShowType);

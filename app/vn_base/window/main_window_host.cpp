@@ -4,6 +4,7 @@
 
 #include "app_window_manager.h"
 #include "multi_window_hub.h"
+#include "window_management.h"
 
 namespace {
 std::unique_ptr<vn::toolkit::MultiWindowHub>& hostedHub() {
@@ -17,6 +18,7 @@ bool startMainWindowHost(QWidget* mainWindow, const std::function<void()>& regis
   auto hub = std::make_unique<vn::toolkit::MultiWindowHub>();
   if (!hub->listen(error)) return false;
   hub->setMainWindow(mainWindow);
+  vn::toolkit::WindowManagement::instance().ensureInitialized(mainWindow);
   vn::toolkit::MultiWindow::setInstance(hub.get());
   hostedHub() = std::move(hub);
   AppWindowManager::share().init(registerHandlers);

@@ -12,7 +12,8 @@ class MultiWindowHub;
 
 // What the main window's start-up calls once to host sub-windows: opens the window hub in the
 // runtime folder, makes it the engine's multi-window interface, follows `mainWindow` (window 0,
-// attached windows, placement "window") and runs AppWindowManager::init with `registerHandlers`.
+// attached windows, placement "window"), makes `mainWindow` the window of the engine's window
+// management and runs AppWindowManager::init with `registerHandlers`.
 // False, with `error`, when the hub cannot listen; the main window then runs without sub-windows.
 bool startMainWindowHost(QWidget* mainWindow, const std::function<void()>& registerHandlers,
                          QString* error = nullptr);

@@ -1,18 +1,20 @@
 #include "window_manager_listener.h"
 
-#include <QtCore/QEvent>
 #include <QtWidgets/QWidget>
 
+using vn::toolkit::WindowManagement;
+
 WindowManagerListener::WindowManagerListener(QWidget* window) : QObject(window), _window(window) {
-  if (_window) _window->installEventFilter(this);
+  WindowManagement& management = WindowManagement::instance();
+  if (management.window() == nullptr) management.ensureInitialized(window);
+  management.addListener(this);
+}
+
+WindowManagerListener::~WindowManagerListener() {
+  WindowManagement::instance().removeListener(this);
 }
 
 void WindowManagerListener::onWindowBlur() {
   if (!_window) return;
   if (QWidget* focused = _window->focusWidget()) focused->clearFocus();
-}
-
-bool WindowManagerListener::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == _window && event->type() == QEvent::WindowDeactivate) onWindowBlur();
-  return QObject::eventFilter(watched, event);
 }

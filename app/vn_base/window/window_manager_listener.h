@@ -3,20 +3,24 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include "window_management.h"
+
 class QWidget;
 
-// The main window's listener of its native window: when the window loses the focus, the focused
-// input gives up the keyboard focus.
-class WindowManagerListener final : public QObject {
+// The main window's listener of its native window, registered with the engine's window management
+// (which takes `window` as the engine's window when it has none yet): when the window loses the
+// focus, the focused input gives up the keyboard focus.
+class WindowManagerListener final : public QObject, public vn::toolkit::WindowManagementListener {
   Q_OBJECT
 
  public:
   explicit WindowManagerListener(QWidget* window);
+  ~WindowManagerListener() override;
 
-  void onWindowBlur();
+  void onWindowBlur() override;
 
  private:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
   QPointer<QWidget> _window;
+
+  Q_DISABLE_COPY_MOVE(WindowManagerListener)
 };

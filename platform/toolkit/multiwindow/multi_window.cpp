@@ -44,6 +44,8 @@ QCoro::Task<> WindowController::show(MonitorPlacement placement, bool restore) {
 
 QCoro::Task<> WindowController::hide() { return ignoreValue(run(u"hide"_s)); }
 
+QCoro::Task<> WindowController::hideAtOnce() { return ignoreValue(run(u"hideAtOnce"_s)); }
+
 QCoro::Task<> WindowController::center(MonitorPlacement placement) {
   return ignoreValue(run(u"center"_s, cborMap(u"placement"_s, int(placement))));
 }
@@ -62,6 +64,21 @@ QCoro::Task<> WindowController::outDock() { return ignoreValue(run(u"outDock"_s)
 
 QCoro::Task<> WindowController::setFullScreen(bool on, bool native) {
   return ignoreValue(run(u"setFullScreen"_s, cborMap(u"on"_s, on, u"native"_s, native)));
+}
+
+QCoro::Task<> WindowController::exitFullScreen(ExitFullScreenPosition position) {
+  return ignoreValue(run(u"exitFullScreen"_s,
+                         cborMap(u"top"_s, position.top, u"left"_s, position.left, u"right"_s,
+                                 position.right, u"marginRight"_s, position.marginRight,
+                                 u"toMaximize"_s, position.toMaximize)));
+}
+
+QCoro::Task<> WindowController::setDraggable(bool on) {
+  return ignoreValue(run(u"setDraggable"_s, cborMap(u"on"_s, on)));
+}
+
+QCoro::Task<> WindowController::setCanHook(bool on) {
+  return ignoreValue(run(u"setCanHook"_s, cborMap(u"on"_s, on)));
 }
 
 QCoro::Task<> WindowController::setMaximizable(bool on) {

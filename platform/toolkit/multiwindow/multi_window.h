@@ -36,6 +36,19 @@ struct AttachedWindowOptions {
   bool followParentMove = true;
 };
 
+// Where a window that leaves full screen goes: the pointer that started the drag keeps its place
+// on the restored window. Physical pixels of the full-screen window: `top` and `left` the press
+// inside the drag area, `right` from the press to the window's right edge (window buttons
+// included), `marginRight` the buttons' width. `toMaximize` leaves full screen into a maximised
+// window instead.
+struct ExitFullScreenPosition {
+  int top = 0;
+  int left = 0;
+  int right = 0;
+  int marginRight = 0;
+  bool toMaximize = false;
+};
+
 // Receives the method calls addressed to this engine. `fromWindowId` is the sender as the host
 // authenticated it (0: the main window).
 using WindowMethodReceiver =
@@ -77,12 +90,19 @@ class WindowController final {
   QCoro::Task<> setSize(double width, double height);
   QCoro::Task<> show(MonitorPlacement placement = MonitorPlacement::current, bool restore = false);
   QCoro::Task<> hide();
+  // Unmapped before the answer comes back, without waiting for the next frame.
+  QCoro::Task<> hideAtOnce();
   QCoro::Task<> center(MonitorPlacement placement = MonitorPlacement::current);
   QCoro::Task<> close();
   QCoro::Task<> setTitle(QString title);
   QCoro::Task<> setMinSize(double width, double height);
   QCoro::Task<> outDock();
   QCoro::Task<> setFullScreen(bool on, bool native = false);
+  QCoro::Task<> exitFullScreen(ExitFullScreenPosition position);
+  // A window that may not be dragged ignores its drag areas (full-screen session windows).
+  QCoro::Task<> setDraggable(bool on);
+  // Whether the window may take the keyboard (system keys included) while it is active.
+  QCoro::Task<> setCanHook(bool on);
   QCoro::Task<> setMaximizable(bool on);
   QCoro::Task<> setResizable(bool on);
   // The X window id; 0 before the window exists.

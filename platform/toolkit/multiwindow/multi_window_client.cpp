@@ -11,6 +11,7 @@
 #include <QtWidgets/QWidget>
 
 #include "peer_connection.h"
+#include "window_management.h"
 #include "window_operations.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,20 +61,32 @@ void MultiWindowClient::connectToHub() {
 }
 
 void MultiWindowClient::setWindow(QWidget* window) {
-  if (_window) _window->removeEventFilter(this);
+  WindowManagement& management = WindowManagement::instance();
+  if (_window) {
+    _window->removeEventFilter(this);
+    if (management.window() == _window) {
+      management.setCloseRequestHandler({});
+      management.ensureInitialized(nullptr);
+    }
+  }
   _window = window;
   if (_window == nullptr) return;
   applyHostOptions(*_window, _launch.hostOptions);
   _window->installEventFilter(this);
+  management.ensureInitialized(_window);
+  management.setCloseRequestHandler([this] { requestClose(); });
+}
+
+void MultiWindowClient::requestClose() {
+  if (!_receiver) return;
+  const WindowMethodReceiver receiver = _receiver;
+  receiver(u"closeWindow"_s, QCborMap(), _windowId);
 }
 
 bool MultiWindowClient::eventFilter(QObject* watched, QEvent* event) {
   if (watched == _window && event->type() == QEvent::Close && event->spontaneous()) {
     event->ignore();
-    if (_receiver) {
-      const WindowMethodReceiver receiver = _receiver;
-      receiver(u"closeWindow"_s, QCborMap(), _windowId);
-    }
+    requestClose();
     return true;
   }
   return QObject::eventFilter(watched, event);
@@ -154,6 +167,12 @@ void MultiWindowClient::serveOperation(const QCborMap& envelope) {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     return;
   }
+  if (operation == u"requestClose"_s) {
+    reply.insert(u"v"_s, QCborValue(QCborValue::Null));
+    send(reply);
+    requestClose();
+    return;
+  }
   try {
     if (!_window) throw MultiWindowError(u"the window is not built yet"_s);
     reply.insert(u"v"_s, runWindowOperation(*_window, operation, envelope.value(u"a"_s).toMap()));
@@ -170,7 +189,7 @@ QCoro::Task<qint64> MultiWindowClient::createWindow(QString argumentsJson) {
 
 QCoro::Task<qint64> MultiWindowClient::createAttachedWindow(AttachedWindowOptions options) {
   const QCborValue id = co_await request(
-      cborMap(u"k"_s, u"host"_s, u"o"_s, u"createAttached"_s, u"a"_s, cborMap(u"parent"_s, options.parentId, u"json"_s, options.argumentsJson, u"w"_s, options.width, u"h"_s, options.height, u"spacing"_s, options.spacing, u"follow"_s, options.followParentMove)));
+      cborMap(u"k"_s, u"host"_s, u"o"_s, u"createAttached"_s, u"a"_s, cborMap(u"parent"_s, options.parentId, u"json"_s, options.argumentsJson, u"w"_s, options.width, u"h"_s, options.height, u"spacing"_s, options.spacing, u"follow"_s, options.followParentMove, u"titleBar"_s, options.showTitleBar, u"draggable"_s, options.draggable, u"resizable"_s, options.resizable)));
   co_return id.toInteger();
 }
 

@@ -70,6 +70,8 @@ class MultiWindowClient final : public QObject, public MultiWindow {
   void onClosed();
   QCoro::Task<> serveCall(QCborMap envelope);
   void serveOperation(const QCborMap& envelope);
+  // A close as by the user: "closeWindow" to this engine's receiver, own id as sender.
+  void requestClose();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   qint64 _windowId;

@@ -28,6 +28,8 @@ namespace vn::toolkit {
 namespace {
 
 constexpr int kHelloTimeoutMs = 5000;
+// How long a window operation waits for an engine that has started but not yet connected.
+constexpr int kConnectWaitMs = 15000;
 constexpr qsizetype kSecretBytes = 32;
 
 QByteArray newSecret() {
@@ -158,7 +160,9 @@ void MultiWindowHub::authenticate(PeerConnection* connection, const QCborMap& en
   }
   connection->setWindowId(child->first);
   child->second.connection = connection;
+  const auto waiting = std::exchange(child->second.awaitingConnection, {});
   Q_EMIT windowConnected(child->first);
+  for (const auto& reply : waiting) reply->resolve(QCborValue(QCborValue::Null));
 }
 
 void MultiWindowHub::onConnectionClosed(PeerConnection* connection) {
@@ -177,7 +181,11 @@ void MultiWindowHub::onChildFinished(qint64 windowId, int exitCode) {
   if (child == _children.end()) return;
   child->second.process->deleteLater();
   if (child->second.connection) child->second.connection->abort();
+  const auto waiting = std::exchange(child->second.awaitingConnection, {});
   _children.erase(child);
+  for (const auto& reply : waiting) {
+    reply->fail(u"window "_s + QString::number(windowId) + u" ended before it connected"_s);
+  }
   failPendingFor(windowId, u"window "_s + QString::number(windowId) + u" ended during the call"_s);
   Q_EMIT windowExited(windowId, exitCode);
 }
@@ -221,6 +229,20 @@ QCoro::Task<QCborValue> MultiWindowHub::sendToChild(qint64 windowId, QCborMap en
   _pending.insert(callId, Pending{reply, windowId});
   child->second.connection->send(envelope);
   co_return co_await PendingReply::wait(reply);
+}
+
+QCoro::Task<> MultiWindowHub::waitForConnection(qint64 windowId) {
+  const auto child = _children.find(windowId);
+  if (child == _children.end()) {
+    throw MultiWindowError(u"window "_s + QString::number(windowId) + u" is not open"_s);
+  }
+  if (child->second.connection) co_return;
+  auto reply = std::make_shared<PendingReply>();
+  child->second.awaitingConnection.append(reply);
+  QTimer::singleShot(kConnectWaitMs, reply.get(), [reply, windowId] {
+    reply->fail(u"window "_s + QString::number(windowId) + u" did not connect in time"_s);
+  });
+  co_await PendingReply::wait(reply);
 }
 
 QCoro::Task<QCborValue> MultiWindowHub::route(qint64 fromWindowId, qint64 targetWindowId,
@@ -268,6 +290,9 @@ QCoro::Task<> MultiWindowHub::serveHostRequest(QPointer<PeerConnection> origin, 
       options.height = arguments.value(u"h"_s).toDouble();
       options.spacing = arguments.value(u"spacing"_s).toDouble();
       options.followParentMove = arguments.value(u"follow"_s).toBool(true);
+      options.showTitleBar = arguments.value(u"titleBar"_s).toBool(false);
+      options.draggable = arguments.value(u"draggable"_s).toBool(false);
+      options.resizable = arguments.value(u"resizable"_s).toBool(false);
       value = co_await createAttachedWindow(options);
     } else if (operation == u"window"_s) {
       value = co_await operate(from, arguments.value(u"w"_s).toInteger(-1),
@@ -284,7 +309,8 @@ QCoro::Task<> MultiWindowHub::serveHostRequest(QPointer<PeerConnection> origin, 
 
 QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 windowId,
                                                 QString operation, QCborMap arguments) {
-  if (operation == u"close"_s && windowId == 0 && fromWindowId != 0) {
+  if ((operation == u"close"_s || operation == u"requestClose"_s) && windowId == 0 &&
+      fromWindowId != 0) {
     throw MultiWindowError(u"a sub-window may not close the main window"_s);
   }
   if (arguments.value(u"placement"_s).toInteger() == int(MonitorPlacement::window) && _mainWindow) {
@@ -304,6 +330,9 @@ QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 wind
     child->second.process->terminate();  // started but never connected: nothing to ask
     co_return QCborValue(QCborValue::Null);
   }
+  // The window exists for its creator from the moment it was created: what the creator asks of it
+  // before its engine has connected is carried out once it has.
+  co_await waitForConnection(windowId);
   co_return co_await sendToChild(
       windowId, cborMap(u"k"_s, u"op"_s, u"o"_s, operation, u"a"_s, arguments));
 }
@@ -327,6 +356,9 @@ QCoro::Task<qint64> MultiWindowHub::createAttachedWindow(AttachedWindowOptions o
     throw MultiWindowError(u"a window can be attached to the main window only"_s);
   }
   QCborMap host = attachedPlacement(options);
+  host.insert(u"titleBar"_s, options.showTitleBar);
+  host.insert(u"draggable"_s, options.draggable);
+  host.insert(u"resizable"_s, options.resizable);
   host.insert(u"parentHandle"_s, _mainWindow ? qint64(_mainWindow->internalWinId()) : qint64(0));
   co_return launch(options.argumentsJson, host, true, options);
 }

@@ -69,6 +69,8 @@ class MultiWindowHub final : public QObject, public MultiWindow {
     QPointer<PeerConnection> connection;
     bool attached = false;
     AttachedWindowOptions attach;
+    // Window operations sent before the engine connected wait for its hello.
+    QList<std::shared_ptr<PendingReply>> awaitingConnection;
   };
   struct Pending {
     std::shared_ptr<PendingReply> reply;
@@ -89,6 +91,7 @@ class MultiWindowHub final : public QObject, public MultiWindow {
   QCoro::Task<QCborValue> operate(qint64 fromWindowId, qint64 windowId, QString operation,
                                   QCborMap arguments);
   QCoro::Task<QCborValue> sendToChild(qint64 windowId, QCborMap envelope);
+  QCoro::Task<> waitForConnection(qint64 windowId);
   qint64 launch(const QString& argumentsJson, const QCborMap& hostOptions, bool attached,
                 const AttachedWindowOptions& attach);
   QCborMap attachedPlacement(const AttachedWindowOptions& attach) const;

@@ -6,7 +6,9 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
+#include "cbor_frame.h"
 #include "multi_window.h"
+#include "x11_window_state.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,21 +57,6 @@ void centre(QWidget& window, MonitorPlacement placement, const QCborMap& argumen
   window.move(geometry.topLeft());
 }
 
-void setFullScreen(QWidget& window, bool on) {
-  if (on) {
-    if (!window.isFullScreen()) window.setProperty("vnNormalGeometry", window.geometry());
-    QScreen* screen = screenFor(window, MonitorPlacement::current);
-    window.showFullScreen();
-    // Without a window manager nothing acts on the full-screen state, so the window takes the
-    // screen's geometry itself.
-    if (screen != nullptr) window.setGeometry(screen->geometry());
-  } else {
-    window.showNormal();
-    const QRect normal = window.property("vnNormalGeometry").toRect();
-    if (normal.isValid()) window.setGeometry(normal);
-  }
-}
-
 }  // namespace
 
 QCborValue runWindowOperation(QWidget& window, const QString& operation,
@@ -100,7 +87,7 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
     window.raise();
     window.activateWindow();
   } else if (operation == u"setFullScreen"_s) {
-    setFullScreen(window, on);
+    applyFullScreen(window, on);
   } else if (operation == u"setMaximizable"_s) {
     window.setWindowFlag(Qt::WindowMaximizeButtonHint, on);
   } else if (operation == u"setResizable"_s) {
@@ -119,25 +106,33 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
   } else if (operation == u"pointOnScreen"_s) {
     return QGuiApplication::screenAt(QPoint(int(number(u"x"_s)), int(number(u"y"_s)))) != nullptr;
   } else {
-    throw MultiWindowError(u"unknown window operation "_s + operation);
+    return runStateOperation(window, operation, arguments);
   }
   return QCborValue(QCborValue::Null);
 }
 
 void applyHostOptions(QWidget& window, const QCborMap& options) {
   if (!options.contains(u"parentHandle"_s)) return;
-  window.setWindowFlag(Qt::FramelessWindowHint, true);
+  // The transient parent reaches the window manager only when the window is mapped.
+  const bool visible = window.isVisible();
+  if (visible) window.hide();
+  if (!options.value(u"titleBar"_s).toBool(false)) window.setWindowFlag(Qt::FramelessWindowHint, true);
   window.setGeometry(int(options.value(u"x"_s).toDouble()), int(options.value(u"y"_s).toDouble()),
                      int(options.value(u"w"_s).toDouble()), int(options.value(u"h"_s).toDouble()));
-  window.setFixedSize(window.size());
+  if (!options.value(u"resizable"_s).toBool(false)) window.setFixedSize(window.size());
+  runStateOperation(window, u"setDraggable"_s,
+                    cborMap(u"on"_s, options.value(u"draggable"_s).toBool(false)));
   const WId parent = WId(options.value(u"parentHandle"_s).toInteger());
-  if (parent == 0) return;
-  window.winId();
-  QWindow* foreign = QWindow::fromWinId(parent);
-  if (foreign != nullptr && window.windowHandle() != nullptr) {
-    static_cast<QObject*>(foreign)->setParent(&window);  // owned, never reparented natively
-    window.windowHandle()->setTransientParent(foreign);
+  if (parent != 0) {
+    window.winId();
+    QWindow* foreign = QWindow::fromWinId(parent);
+    if (foreign != nullptr && window.windowHandle() != nullptr) {
+      static_cast<QObject*>(foreign)->setParent(&window);  // owned, never reparented natively
+      window.windowHandle()->setTransientParent(foreign);
+    }
+    x11::setTransientFor(window, quint64(parent));
   }
+  if (visible) window.show();
 }
 
 }  // namespace vn::toolkit

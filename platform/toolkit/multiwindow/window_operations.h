@@ -16,4 +16,14 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation, const Q
 // ("parentHandle", "x", "y", "w", "h") is sized, placed and made transient for the parent.
 void applyHostOptions(QWidget& window, const QCborMap& options);
 
+// The window states and the window's own rules: "hideAtOnce", "minimize", "maximize",
+// "unmaximize", "restore", "isMaximized", "exitFullScreen", "setDraggable", "setCanHook",
+// "requestClose"; throws MultiWindowError for any other name.
+QCborValue runStateOperation(QWidget& window, const QString& operation, const QCborMap& arguments);
+
+// Full screen on the window's current screen; off goes back to the geometry it had before.
+void applyFullScreen(QWidget& window, bool on);
+// False once "setDraggable" forbade it, and in full screen: drag areas leave the window alone.
+bool windowIsDraggable(const QWidget& window);
+
 }  // namespace vn::toolkit

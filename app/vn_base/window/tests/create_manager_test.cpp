@@ -4,6 +4,7 @@
 #include "app_window_create_manager.h"
 #include "await_task.h"
 #include "i_logger.h"
+#include "window_management.h"
 #include "vn_logger.h"
 #include "window_test_fixture.h"
 
@@ -199,4 +200,30 @@ TEST_F(WindowCreateManagerTest, ProjectionBorderIsRegisteredBeforeItsWindowExist
   EXPECT_EQ(seen, (QStringList{u"-1"_s, u"1"_s}));
   EXPECT_EQ(host.created, QStringList{uR"({"screen":1})"_s});  // no theme added
   EXPECT_TRUE(host.operations.isEmpty());                      // neither framed nor shown here
+}
+
+TEST_F(WindowCreateManagerTest, FullScreenGoesToTheNewWindowOnly) {
+  becomeMainWindow();
+  // The new window 1 has the X handle 77; the main window has another one.
+  host.operationAnswer = [](const FakeMultiWindow::Operation& op) {
+    if (op.operation != u"nativeHandle"_s) return QCborValue(QCborValue::Null);
+    return QCborValue(op.windowId == 1 ? 77 : 5);
+  };
+  SubWindowCreateOptions options;
+  options.isFullScreen = true;
+  EXPECT_EQ(create(u"K"_s, u"{}"_s, options), u"1"_s);
+  QList<QCborMap> fullScreen;
+  for (const FakeMultiWindow::Operation& op : std::as_const(host.operations)) {
+    if (op.operation == u"setFullScreen"_s) {
+      EXPECT_EQ(op.windowId, 1);
+      fullScreen.append(op.arguments);
+    }
+  }
+  // Window management's request (native) and the multi-window interface's own.
+  ASSERT_EQ(fullScreen.size(), 2);
+  EXPECT_TRUE(fullScreen.at(0).value(u"native"_s).toBool());
+  EXPECT_TRUE(fullScreen.at(1).value(u"on"_s).toBool());
+  EXPECT_FALSE(fullScreen.at(1).value(u"native"_s).toBool());
+  EXPECT_EQ(vn::toolkit::WindowManagement::instance().handle(), 0);
+  EXPECT_TRUE(host.operationNames(0).contains(u"nativeHandle"_s));
 }

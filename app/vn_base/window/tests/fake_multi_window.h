@@ -29,6 +29,7 @@ class FakeMultiWindow final : public vn::toolkit::MultiWindow {
   QList<Call> calls;
   QList<Operation> operations;
   std::function<QCborValue(const Call&)> answer;
+  std::function<QCborValue(const Operation&)> operationAnswer;
   vn::toolkit::WindowMethodReceiver receiver;
 
   QCoro::Task<qint64> createWindow(QString argumentsJson) override {
@@ -54,7 +55,7 @@ class FakeMultiWindow final : public vn::toolkit::MultiWindow {
   QCoro::Task<QCborValue> windowOperation(qint64 windowId, QString operation,
                                           QCborMap arguments) override {
     operations.append(Operation{windowId, operation, arguments});
-    co_return QCborValue(QCborValue::Null);
+    co_return operationAnswer ? operationAnswer(operations.last()) : QCborValue(QCborValue::Null);
   }
 
   QStringList operationNames(qint64 windowId) const {

@@ -1,4 +1,5 @@
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
@@ -39,5 +40,20 @@ TEST_F(WindowMessagingTest, WindowBlurTakesTheFocusFromTheInput) {
   ASSERT_EQ(window.focusWidget(), input);
   WindowManagerListener listener(&window);
   listener.onWindowBlur();
+  EXPECT_NE(window.focusWidget(), input);
+}
+
+TEST_F(WindowMessagingTest, FocusLossReportedByWindowManagementReachesTheListener) {
+  QWidget window;
+  auto* input = new QLineEdit(&window);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  input->setFocus();
+  ASSERT_EQ(window.focusWidget(), input);
+  WindowManagerListener listener(&window);
+  EXPECT_EQ(vn::toolkit::WindowManagement::instance().window(), &window);
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
   EXPECT_NE(window.focusWidget(), input);
 }

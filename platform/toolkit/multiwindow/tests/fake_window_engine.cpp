@@ -1,6 +1,7 @@
 // A sub-window engine for the hub's tests: connects like `app multi_window <id> -` and answers
-// calls by method name. FAKE_ENGINE_DUMP names a folder that receives what the hub wrote to its
-// standard input; FAKE_ENGINE_MODE "silent" never connects.
+// calls by method name; its window is set up like an app engine's, with a drag area at the top.
+// FAKE_ENGINE_DUMP names a folder that receives what the hub wrote to its standard input;
+// FAKE_ENGINE_MODE "silent" never connects.
 
 #include <QtCore/QCborArray>
 #include <QtCore/QDir>
@@ -15,6 +16,8 @@
 
 #include "cbor_frame.h"
 #include "multi_window_client.h"
+#include "window_drag_area.h"
+#include "window_management.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace vn::toolkit;
@@ -46,6 +49,10 @@ QCoro::Task<QCborValue> answer(MultiWindowClient* client, QString method, QCborV
     co_return co_await client->invokeMethod(0, arguments.toMap().value(u"m"_s).toString(),
                                             arguments.toMap().value(u"p"_s));
   }
+  if (method == u"closeWindow"_s) {
+    // A user close; the main window hears of it so that a test can see the sender.
+    co_return co_await client->invokeMethod(0, u"closeRequested"_s, cborMap(u"sender"_s, from));
+  }
   if (method == u"closeMain"_s) {
     co_await client->windowOperation(0, u"close"_s, QCborMap());
     co_return u"closed"_s;
@@ -73,9 +80,18 @@ int main(int argc, char** argv) {
   }
   if (qEnvironmentVariable("FAKE_ENGINE_MODE") == u"silent"_s) return application.exec();
   MultiWindowClient client(id.toLongLong(), parseSubWindowLaunch(launchBytes));
+  // Set up as an app engine sets up its window: frameless on an ARGB visual, a drag area across the
+  // top, shown once ready.
   QWidget window;
   window.resize(120, 80);
+  WindowManagement& management = WindowManagement::instance();
+  management.ensureInitialized(&window);
+  management.setTransparent();
+  management.setAsFrameless();
+  auto* dragArea = new WindowDragArea(&window);
+  dragArea->setGeometry(0, 0, 120, management.titleBarHeight());
   client.setWindow(&window);
+  management.waitUntilReadyToShow([&window] { window.show(); });
   client.setMethodReceiver([&client](QString method, QCborValue arguments, qint64 from) {
     return answer(&client, std::move(method), std::move(arguments), from);
   });

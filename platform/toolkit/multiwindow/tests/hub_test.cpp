@@ -153,6 +153,22 @@ TEST_F(WindowHubTest, UndeliverableCallsFailInsteadOfHanging) {
   EXPECT_THROW(awaitTask(hub.invokeMethod(id, u"echo"_s, QCborMap())), MultiWindowError);
 }
 
+TEST_F(WindowHubTest, OperationsSentBeforeTheEngineConnectsAreCarriedOutAfterwards) {
+  const qint64 id = awaitTask(hub.createWindow(u"{}"_s));
+  EXPECT_FALSE(connected.contains(id));
+  awaitTask(hub.windowOperation(id, u"setSize"_s, cborMap(u"w"_s, 150, u"h"_s, 90)));
+  EXPECT_TRUE(connected.contains(id));
+  EXPECT_FALSE(awaitTask(hub.windowOperation(id, u"isMinimized"_s, {})).toBool());
+}
+
+TEST_F(WindowHubTest, RequestedCloseIsAUserCloseOfThatEngine) {
+  const qint64 id = createConnected();
+  awaitTask(hub.windowOperation(id, u"requestClose"_s, {}));
+  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  EXPECT_EQ(received, QStringList{u"closeRequested@"_s + QString::number(id)});
+  EXPECT_TRUE(hub.openWindowIds().contains(id));  // the engine decides; nothing closed it
+}
+
 TEST_F(WindowHubTest, SubWindowCannotCloseTheMainWindow) {
   const qint64 id = createConnected();
   EXPECT_THROW(awaitTask(hub.invokeMethod(id, u"closeMain"_s, QCborMap())), MultiWindowError);
@@ -222,6 +238,10 @@ TEST_F(WindowHubTest, AttachedWindowsStartBesideTheMainWindow) {
   EXPECT_EQ(launch.hostOptions.value(u"w"_s).toDouble(), 220);
   EXPECT_EQ(launch.hostOptions.value(u"h"_s).toDouble(), 640);
   EXPECT_TRUE(launch.hostOptions.contains(u"parentHandle"_s));
+  // No title bar, not draggable, not resizable unless the creator asks.
+  EXPECT_FALSE(launch.hostOptions.value(u"titleBar"_s).toBool(true));
+  EXPECT_FALSE(launch.hostOptions.value(u"draggable"_s).toBool(true));
+  EXPECT_FALSE(launch.hostOptions.value(u"resizable"_s).toBool(true));
   options.parentId = 3;
   EXPECT_THROW(awaitTask(hub.createAttachedWindow(options)), MultiWindowError);
   hub.setMainWindow(nullptr);

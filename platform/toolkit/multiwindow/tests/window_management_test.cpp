@@ -1,0 +1,162 @@
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
+
+#include "await_task.h"
+#include "cbor_frame.h"
+#include "multi_window.h"
+#include "window_management.h"
+#include "window_operations.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace vn::toolkit;
+using vn::test::awaitTask;
+
+namespace {
+
+class RecordingListener final : public WindowManagementListener {
+ public:
+  QStringList events;  // state changes
+  QStringList focus;
+  void onWindowMinimize() override { events.append(u"minimize"_s); }
+  void onWindowMaximize() override { events.append(u"maximize"_s); }
+  void onWindowUnmaximize() override { events.append(u"unmaximize"_s); }
+  void onWindowRestore() override { events.append(u"restore"_s); }
+  void onWindowBlur() override { focus.append(u"blur"_s); }
+  void onWindowFocus() override { focus.append(u"focus"_s); }
+};
+
+// Windows 0 and 2 with fixed handles; records the operations carried to them.
+class HandleHost final : public MultiWindow {
+ public:
+  QStringList carried;
+  QCoro::Task<qint64> createWindow(QString) override { co_return 0; }
+  QCoro::Task<qint64> createAttachedWindow(AttachedWindowOptions) override { co_return 0; }
+  QCoro::Task<QList<qint64>> getAllSubWindowIds() override { co_return QList<qint64>{2}; }
+  QCoro::Task<QCborValue> invokeMethod(qint64, QString, QCborValue) override { co_return {}; }
+  void setMethodReceiver(WindowMethodReceiver) override {}
+  QCoro::Task<QCborValue> windowOperation(qint64 id, QString operation, QCborMap arguments) override {
+    if (operation == u"nativeHandle"_s) co_return QCborValue(id == 2 ? 500 : 400);
+    carried.append(QString::number(id) + u':' + operation + u':' +
+                   (arguments.value(u"on"_s).toBool() ? u"on"_s : u"off"_s));
+    co_return QCborValue(QCborValue::Null);
+  }
+};
+
+class WindowManagementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    management.ensureInitialized(&window);
+    management.addListener(&listener);
+    window.resize(300, 200);
+    window.show();
+  }
+  void TearDown() override {
+    management.removeListener(&listener);
+    management.setCloseRequestHandler({});
+    management.ensureInitialized(nullptr);
+    MultiWindow::setInstance(nullptr);
+  }
+
+  WindowManagement& management = WindowManagement::instance();
+  QWidget window;
+  RecordingListener listener;
+};
+
+}  // namespace
+
+TEST_F(WindowManagementTest, NativeStateChangesReachTheListeners) {
+  struct Step {
+    const char* operation;
+    QStringList events;
+  };
+  const QList<Step> steps = {
+      {"maximize", {u"maximize"_s}},     {"minimize", {u"minimize"_s}},
+      {"restore", {u"restore"_s}},       {"unmaximize", {u"unmaximize"_s}},
+      {"unmaximize", {}},                // not maximised: nothing changes
+  };
+  for (const Step& step : steps) {
+    listener.events.clear();
+    awaitTask([](WindowManagement& m, QString op) -> QCoro::Task<> {
+      if (op == u"maximize"_s) co_await m.maximize();
+      if (op == u"minimize"_s) co_await m.minimize();
+      if (op == u"restore"_s) co_await m.restore();
+      if (op == u"unmaximize"_s) co_await m.unmaximize();
+    }(management, QString::fromLatin1(step.operation)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listener.events.join(u','), step.events.join(u',')) << step.operation;
+  }
+  EXPECT_FALSE(management.isMinimized());
+  EXPECT_FALSE(management.isMaximized());
+}
+
+TEST_F(WindowManagementTest, FocusLossIsReported) {
+  QApplication::setActiveWindow(&window);
+  QWidget other;
+  other.show();
+  listener.focus.clear();
+  QApplication::setActiveWindow(&other);
+  EXPECT_EQ(listener.focus, QStringList{u"blur"_s});
+  QApplication::setActiveWindow(&window);
+  EXPECT_EQ(listener.focus, (QStringList{u"blur"_s, u"focus"_s}));
+}
+
+TEST_F(WindowManagementTest, CloseGoesToTheEnginesCloseHandling) {
+  int requests = 0;
+  management.setCloseRequestHandler([&requests] { ++requests; });
+  awaitTask(management.close());
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(window.isVisible());
+  management.setCloseRequestHandler({});
+  awaitTask(management.close());
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(WindowManagementTest, ActionsOnAnotherEnginesHandleAreCarriedToIt) {
+  HandleHost host;
+  MultiWindow::setInstance(&host);
+  awaitTask(management.setFullScreenOf(500, true));
+  EXPECT_EQ(host.carried, QStringList{u"2:setFullScreen:on"_s});
+  // The own window stays what the buttons act on.
+  EXPECT_TRUE(management.actsOnOwnWindow());
+  EXPECT_FALSE(window.isFullScreen());
+
+  management.setHandle(400);
+  EXPECT_FALSE(management.actsOnOwnWindow());
+  awaitTask(management.minimize());
+  awaitTask(management.close());
+  EXPECT_EQ(host.carried.mid(1), (QStringList{u"0:minimize:off"_s, u"0:requestClose:off"_s}));
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_THROW(awaitTask(management.setFullScreenOf(999, true)), MultiWindowError);
+  management.setHandle(qint64(window.winId()));
+  EXPECT_TRUE(management.actsOnOwnWindow());
+}
+
+TEST_F(WindowManagementTest, WindowRulesAndUnknownOperations) {
+  EXPECT_EQ(management.titleBarHeight(), 32);
+  EXPECT_FALSE(management.setTransparent());  // the native window exists already
+  EXPECT_TRUE(management.isDraggable());
+  runWindowOperation(window, u"setDraggable"_s, cborMap(u"on"_s, false));
+  EXPECT_FALSE(management.isDraggable());
+  EXPECT_FALSE(management.startDragging());
+  runWindowOperation(window, u"setDraggable"_s, cborMap(u"on"_s, true));
+  runWindowOperation(window, u"setFullScreen"_s, cborMap(u"on"_s, true));
+  EXPECT_FALSE(management.isDraggable());  // a full-screen window stays where it is
+  runWindowOperation(window, u"setFullScreen"_s, cborMap(u"on"_s, false));
+  EXPECT_EQ(window.size(), QSize(300, 200));
+  EXPECT_THROW(runWindowOperation(window, u"fly"_s, {}), MultiWindowError);
+
+  QWidget fresh;
+  management.ensureInitialized(&fresh);
+  EXPECT_TRUE(management.setTransparent());
+  management.setAsFrameless();
+  fresh.winId();
+  EXPECT_TRUE(fresh.testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_TRUE(fresh.windowFlags().testFlag(Qt::FramelessWindowHint));
+  bool ready = false;
+  management.waitUntilReadyToShow([&ready] { ready = true; });
+  EXPECT_FALSE(ready);  // on the next turn of the event loop
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ready);
+}

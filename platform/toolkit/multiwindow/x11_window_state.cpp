@@ -1,0 +1,132 @@
+#include "x11_window_state.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QtWidgets/QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace vn::toolkit::x11 {
+
+namespace {
+
+xcb_connection_t* connection() {
+  auto* application = qGuiApp;
+  if (application == nullptr) return nullptr;
+  auto* native = application->nativeInterface<QNativeInterface::QX11Application>();
+  return native != nullptr ? native->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
+  if (reply == nullptr) return XCB_ATOM_NONE;
+  const xcb_atom_t result = reply->atom;
+  std::free(reply);
+  return result;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  return screen != nullptr ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+}  // namespace
+
+bool available() { return connection() != nullptr; }
+
+bool windowManagerRunning() {
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return false;
+  const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+  if (check == XCB_ATOM_NONE) return false;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, rootOf(c), check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  if (reply == nullptr) return false;
+  const bool present = reply->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(reply) >= 4;
+  std::free(reply);
+  return present;
+}
+
+void markFullScreen(QWidget& window, bool on) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr || window.internalWinId() == 0 || windowManagerRunning()) return;
+  const auto id = xcb_window_t(window.internalWinId());
+  const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+  const xcb_atom_t fullScreen = atom(c, "_NET_WM_STATE_FULLSCREEN");
+  if (state == XCB_ATOM_NONE || fullScreen == XCB_ATOM_NONE) return;
+  if (on) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, 1, &fullScreen);
+  } else {
+    xcb_delete_property(c, id, state);
+  }
+  xcb_flush(c);
+}
+
+namespace {
+
+void writeTransientFor(QWidget& window, quint64 parent) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr || window.internalWinId() == 0) return;
+  const auto id = xcb_window_t(window.internalWinId());
+  const auto parentId = xcb_window_t(parent);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
+                      1, &parentId);
+  xcb_flush(c);
+}
+
+// Qt clears WM_TRANSIENT_FOR of a plain window whenever it maps it, so the property is written
+// again right after each show.
+class TransientForKeeper final : public QObject {
+ public:
+  TransientForKeeper(QWidget& window, quint64 parent) : QObject(&window), _parent(parent) {
+    setObjectName(name());
+    window.installEventFilter(this);
+  }
+  static QString name() { return QStringLiteral("vnTransientForKeeper"); }
+  void setParentWindow(quint64 parent) { _parent = parent; }
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      QPointer<QWidget> window = qobject_cast<QWidget*>(watched);
+      const quint64 parent = _parent;
+      QTimer::singleShot(0, this, [window, parent] {
+        if (window && window->isVisible()) writeTransientFor(*window, parent);
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  quint64 _parent;
+};
+
+}  // namespace
+
+void setTransientFor(QWidget& window, quint64 parent) {
+  writeTransientFor(window, parent);
+  // Found by name: the class has no meta-object of its own to look it up by type.
+  auto* keeper = static_cast<TransientForKeeper*>(
+      window.findChild<QObject*>(TransientForKeeper::name(), Qt::FindDirectChildrenOnly));
+  if (keeper != nullptr) {
+    keeper->setParentWindow(parent);
+  } else {
+    new TransientForKeeper(window, parent);
+  }
+}
+
+void flush() {
+  if (xcb_connection_t* c = connection()) {
+    // A round trip: every request before it has reached the server.
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    std::free(reply);
+  }
+}
+
+}  // namespace vn::toolkit::x11

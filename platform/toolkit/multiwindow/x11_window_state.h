@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtCore/QtGlobal>
+
+class QWidget;
+
+namespace vn::toolkit::x11 {
+
+// True when the engine runs on an X server (xcb platform) it can talk to directly.
+bool available();
+// Whether a window manager announces itself on the root window (_NET_SUPPORTING_WM_CHECK).
+bool windowManagerRunning();
+// Writes the full-screen state into _NET_WM_STATE of a mapped window. With a window manager the
+// manager owns that property and acts on Qt's request itself, so this only does work without one.
+void markFullScreen(QWidget& window, bool on);
+// WM_TRANSIENT_FOR of a top-level window; Qt writes it only for dialogs and other transient kinds.
+void setTransientFor(QWidget& window, quint64 parent);
+// Makes the output of this engine reach the server before it returns.
+void flush();
+
+}  // namespace vn::toolkit::x11
