@@ -1,8 +1,10 @@
 #include <QtWidgets/QApplication>
 
+#include "app_helper.h"
 #include "main_window.h"
 #include "start_mode.h"
 #include "sub_window_engine.h"
+#include "termination_signals.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,7 +22,11 @@ int main(int argc, char** argv) {
     return runSubWindowEngine(arguments);
   }
 
+  vn::app::quitOnTerminationSignals();
   vn::app::MainWindow window;
+  QCoro::Task<> starting = vn::app::AppHelper::startMainWindow(&window);
   window.show();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  vn::app::AppHelper::exitMainWindow();
+  return code;
 }

@@ -8,13 +8,17 @@
 #include <exception>
 #include <memory>
 
+#include "account_auth_log_observer.h"
 #include "app_window_manager.h"
 #include "change_full_screen_provider.h"
 #include "multi_window_client.h"
 #include "sub_my_app.h"
-#include "sub_window_log_sink.h"
+#include "shared_preferences_message_utils.h"
+#include "sub_log_logger.h"
+#include "sub_window_test_seam.h"
 #include "ub_root_type.h"
 #include "vn_logger.h"
+#include "window_main_messenger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,12 +54,17 @@ int runSubWindowEngine(const QStringList& arguments) {
     client->connectToHub();
   }
 
-  SubWindowLogSink logSink;
   // Lines go to the main window's log; an engine without a hub keeps the console.
   if (launch.valid &&
       UBRootTypes::fromString(rootTypeOf(startJson)) != UBRootType::badgeCancelConfirm) {
-    VnLogger::setImpl(&logSink);
+    VnLogger::setImpl(&SubLogLogger::instance());
+    SubLogLogger::instance().fetchIsDebug();  // not awaited
+    registerAccountAuthObserver();
   }
+  // App preferences of a sub-window are the main window's, asked by window message.
+  WindowMainMessenger messenger;
+  SharedPreferencesMessageUtils::setMessenger(&messenger);
+  SubWindowTestSeam::registerIfEnabled();
   ChangeFullScreenProvider fullScreen;
   int code = 0;
   try {
@@ -70,6 +79,7 @@ int runSubWindowEngine(const QStringList& arguments) {
     VnLogger::error(u"[sub_window_engine] [runSubWindowEngine] start failed"_s, error);
     code = 1;
   }
+  SharedPreferencesMessageUtils::setMessenger(nullptr);
   VnLogger::setImpl(nullptr);
   vn::toolkit::MultiWindow::setInstance(nullptr);
   return code;

@@ -1,0 +1,139 @@
+#include "app_helper.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+
+#include <exception>
+#include <memory>
+
+#include "account_auth_log_observer.h"
+#include "app_main_window_message_dispatch.h"
+#include "box_store.h"
+#include "device_info.h"
+#include "log_folder_service_listener.h"
+#include "log_logger.h"
+#include "main_window_host.h"
+#include "package_info.h"
+#include "pexa_path_define.h"
+#include "shared_preferences_utils.h"
+#include "store_folder_provider.h"
+#include "store_io_queue.h"
+#include "time_source.h"
+#include "vn_config.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::app {
+
+namespace {
+
+std::unique_ptr<vn::toolkit::Timer>& delayedLoggerError() {
+  static std::unique_ptr<vn::toolkit::Timer> timer;
+  return timer;
+}
+
+QString errorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& caught) {
+    return QString::fromUtf8(caught.what());
+  } catch (...) {
+    return u"unknown error"_s;
+  }
+}
+
+// Runs `task` to its end on a local event loop (exit, after the main loop has returned).
+void runToCompletion(QCoro::Task<> task) {
+  QEventLoop loop;
+  bool done = false;
+  auto finish = [](QCoro::Task<> work, bool* finished, QEventLoop* owner) -> QCoro::Task<> {
+    try {
+      co_await work;
+    } catch (...) {
+      VnLogger::error(u"[app_helper] [exitMainWindow] closing failed: "_s +
+                      errorText(std::current_exception()));
+    }
+    *finished = true;
+    owner->quit();
+  };
+  QCoro::Task<> running = finish(std::move(task), &done, &loop);
+  if (!done) loop.exec();
+}
+
+}  // namespace
+
+void AppHelper::initSoftConfig(PathRoots roots) {
+  VnPathProvider::init(std::move(roots));
+  StoreFolderProvider::set([] { return PPathDefine::getUserAppSupport(); });
+}
+
+bool AppHelper::initSubWindowManager(QWidget* mainWindow) {
+  QString error;
+  if (startMainWindowHost(mainWindow, &AppMainWindowMessageDispatch::initListener, &error)) {
+    return true;
+  }
+  VnLogger::error(u"[app_helper] [initSubWindowManager] window hub failed, running without sub-windows: "_s +
+                  error);
+  return false;
+}
+
+QCoro::Task<QString> AppHelper::initLogger() {
+  QString folder;
+  try {
+    // The preferences box opens beside the "config" store, so that store opens first.
+    QCoro::Task<> opening = VNConfig::share().init();
+    co_await opening;
+    QCoro::Task<QVariant> reading = SharedPreferencesUtils::getData(u"logpath"_s, u""_s);
+    const QVariant stored = co_await reading;
+    folder = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
+  } catch (...) {
+    const QString error = errorText(std::current_exception());
+    // Logged once the file log is in place.
+    delayedLoggerError() = vn::toolkit::singleShot(2000, [error] {
+      VnLogger::error(
+          u"[app_helper] [initLogger] failed to initialize shared preferences for logger configuration, error: "_s +
+          error);
+    });
+  }
+  if (folder.trimmed().isEmpty()) {
+    QCoro::Task<QString> defaultFolder = PPathDefine::getLogDir();
+    folder = co_await defaultFolder;
+  }
+  LogLogger& logger = LogLogger::instance();
+  logger.setHeadProvider([] { return LogHeadInfo{packageInfo(), vn::platform::deviceInfo()}; });
+  logger.setFallbackFolderProvider(
+      [] { return QDir(PPathDefine::getUserAppSupport()).filePath(u"log"_s); });
+  logger.init(folder);
+  logger.setIsDebug();
+  LogFolderServiceListener::install();
+  VnLogger::setImpl(&logger);
+  registerAccountAuthObserver();
+  VnLogger::info(u"[app_helper] [initLogger] logging to "_s + folder);
+  co_return folder;
+}
+
+void AppHelper::registerAccountAuthObserver() {
+  // The sign-out hooks join when the account manager and the app event bus exist.
+  ::registerAccountAuthObserver();
+}
+
+QCoro::Task<> AppHelper::startMainWindow(QWidget* mainWindow) {
+  initSoftConfig();
+  initSubWindowManager(mainWindow);
+  QCoro::Task<QString> logging = initLogger();
+  co_await logging;
+}
+
+void AppHelper::exitMainWindow() {
+  stopMainWindowHost();
+  runToCompletion(BoxStore::share().closeAll());
+  StoreIoQueue::share().waitForIdle();
+  LogLogger& logger = LogLogger::instance();
+  logger.closeIoSink();
+  // The file closes last; waiting keeps the process from ending before the queue has drained.
+  logger.waitForIdle();
+  VnLogger::setImpl(nullptr);
+}
+
+}  // namespace vn::app

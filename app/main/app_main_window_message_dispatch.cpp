@@ -1,0 +1,13 @@
+#include "app_main_window_message_dispatch.h"
+
+#include "app_main_windows_listener_manager.h"
+#include "logger_listener.h"
+#include "shared_preferences_utils.h"
+
+void AppMainWindowMessageDispatch::initListener() {
+  AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
+  // The preferences' register(): their handlers have the window framework's shape already.
+  const auto handlers = SharedPreferencesUtils::mainWindowHandlers();
+  for (const auto& [name, handler] : handlers) table.addMethodListener(name, handler);
+  LoggerListener::addLoggerManagerListener();
+}

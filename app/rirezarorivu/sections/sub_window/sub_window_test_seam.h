@@ -1,0 +1,14 @@
+#pragma once
+
+// End-to-end tests drive a sub-window engine from outside through two window messages of its own,
+// registered only when VN_WINDOW_TEST_SEAM is "1" (the window hub's test seam):
+// - "testSeamLog" {level, message, trace}: logs the message through this engine's facade;
+// - "testSeamPreferences" {op: "get"|"set"|"delete"|"getAndSetIfEmpty", key, value, default}:
+//   runs the preference call of this engine and answers its result.
+class SubWindowTestSeam final {
+ public:
+  SubWindowTestSeam() = delete;
+
+  // Nothing happens unless the seam is switched on.
+  static void registerIfEnabled();
+};
