@@ -2,6 +2,7 @@
 
 #include "app_main_windows_listener_manager.h"
 #include "logger_listener.h"
+#include "service_config_window_handlers.h"
 #include "shared_preferences_utils.h"
 
 void AppMainWindowMessageDispatch::initListener() {
@@ -10,4 +11,5 @@ void AppMainWindowMessageDispatch::initListener() {
   const auto handlers = SharedPreferencesUtils::mainWindowHandlers();
   for (const auto& [name, handler] : handlers) table.addMethodListener(name, handler);
   LoggerListener::addLoggerManagerListener();
+  registerServiceConfigHandlers();
 }

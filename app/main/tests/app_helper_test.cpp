@@ -81,6 +81,11 @@ TEST_F(AppHelperTest, TheMainWindowAnswersPreferenceMessagesItself) {
   EXPECT_EQ(vn::test::awaitTask(windows.sendMessageToMain(u"shared_preferences_get_and_set_if_empty"_s, ask)),
             QCborValue(u"1"_s));
   EXPECT_EQ(vn::test::awaitTask(windows.sendMessageToMain(u"methodLoggerIsDebug"_s)), QCborValue(false));
+  // No service is connected here, so the service configuration answers the caller's default.
+  const QCborMap config =
+      cborMap(u"section"_s, u"base"_s, u"name"_s, u"autologin"_s, u"szDefault"_s, u"7"_s);
+  EXPECT_EQ(vn::test::awaitTask(windows.sendMessageToMain(u"getConfigFromService"_s, config)),
+            QCborValue(u"7"_s));
 }
 
 TEST_F(AppHelperTest, TheFirstServiceConnectionMovesTheLogOnce) {

@@ -48,8 +48,11 @@ bool textHoldsSecret(const QString& text) {
 }  // namespace
 
 const QStringList& sensitiveLogNames() {
+  // "password" is not among the back end's own secret names, but the sign-in and verification
+  // requests carry the account password (or its digest, which the back end accepts in its place).
   static const QStringList kNames{u"credit_key"_s, u"credit_pwd"_s,    u"credit_signature"_s,
-                                  u"secret"_s,     u"authorization"_s, u"remote_keys"_s};
+                                  u"secret"_s,     u"authorization"_s, u"remote_keys"_s,
+                                  u"password"_s};
   return kNames;
 }
 

@@ -29,6 +29,9 @@ TEST(LogRedaction, ValuesTable) {
       {QCborValue(u"the word secret alone"_s), R"("the word secret alone")"},
       {QCborValue(u"\"secret\" is quoted but not a key"_s), R"("\"secret\" is quoted but not a key")"},
       {QCborValue(42), "42"},
+      // The verification request's password digest is accepted by the back end as the password.
+      {QCborMap{{u"password"_s, u"900150983cd24fb0d6963f7d28e17f72"_s}, {u"ismd5"_s, true}},
+       R"({"password":"[REDACTED]","ismd5":true})"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(dump(c.input), c.expected) << c.expected.constData();

@@ -4,7 +4,9 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include "dynamic_library.h"
 #include "rpc_facade_support.h"
+#include "vn_logger.h"
 #include "vn_rpc_client_interface.h"
 #include "vn_rpcclient_mgr.h"
 
@@ -29,7 +31,16 @@ bool VNRpcclientMgr::isConnect() {
   if (!supportRpc()) {
     return false;
   }
-  return rpcInterface().is_connect(nativeIndex());
+  // Every settings read asks this first: an installation without a loadable service library
+  // has no service to be connected to, and must fall back to defaults instead of failing.
+  try {
+    return rpcInterface().is_connect(nativeIndex());
+  } catch (const vn::c_adapter::LibraryOpenError& error) {
+    VnLogger::error(u"[vn_rpcclient_mgr] [isConnect] service library unavailable"_s, error);
+  } catch (const vn::c_adapter::SymbolLookupError& error) {
+    VnLogger::error(u"[vn_rpcclient_mgr] [isConnect] service library unavailable"_s, error);
+  }
+  return false;
 }
 
 std::optional<VnrcLoginInfo> VNRpcclientMgr::getRpcLoginInfo(bool isUpdateLogininfo) {
