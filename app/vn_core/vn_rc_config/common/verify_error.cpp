@@ -4,6 +4,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QVariantMap>
 
+#include "p_http_error.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -24,6 +26,44 @@ std::optional<QVariantMap> bodyAsMap(const QVariant& body) {
 }
 
 }  // namespace
+
+VerifyError VerifyError::fromError(const std::exception_ptr& error) {
+  if (!error) {
+    return {};
+  }
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& thrown) {
+    return fromError(thrown);
+  } catch (...) {
+  }
+  return {};
+}
+
+VerifyError VerifyError::fromError(const std::exception& error) {
+  VerifyError result;
+  if (const auto* http = dynamic_cast<const PHttpError*>(&error)) {
+    if (const PHttpResponse* answer = http->response()) {
+      result.response = *answer;
+    }
+  }
+  return result;
+}
+
+QString VerifyError::desc() const {
+  if (!response) {
+    return {};
+  }
+  std::optional<QCborMap> body;
+  try {
+    body = response->jsonData();
+  } catch (const JsonFormatError&) {
+    return {};  // a body that is not JSON names no error
+  }
+  return body ? descFromBody(body->toVariantMap()) : QString();
+}
+
+std::optional<QString> VerifyError::localErrorText() const { return localErrorTextFor(desc()); }
 
 QString VerifyError::descFromBody(const QVariant& body) {
   const std::optional<QVariantMap> map = bodyAsMap(body);

@@ -2,8 +2,11 @@
 
 #include <QtCore/QVariantMap>
 
+#include <stdexcept>
+
 #include "config_ip_limit_type.h"
 #include "ip_limit_type_model.h"
+#include "p_http_error.h"
 #include "verify_error.h"
 #include "verifycode_update_type.h"
 
@@ -96,4 +99,65 @@ TEST(VerifyError, DescIsTheErrorMemberOfTheBodyMap) {
     EXPECT_EQ(VerifyError::descFromBody(body), u""_s);
     EXPECT_EQ(VerifyError::localErrorTextFor(VerifyError::descFromBody(body)), std::nullopt);
   }
+}
+
+namespace {
+
+PHttpError answeredError(int status, const QCborValue& body) {
+  PHttpResponse response;
+  response.statusCode = status;
+  response.data = body;
+  return PHttpError(status, u"failed"_s, response);
+}
+
+std::exception_ptr thrown(const PHttpError& error) { return std::make_exception_ptr(error); }
+
+}  // namespace
+
+TEST(VerifyError, FromAnHttpErrorKeepsTheResponseAndReadsItsBody) {
+  const struct {
+    QCborValue body;
+    QString desc;
+    std::optional<QString> text;
+  } cases[] = {
+      {QCborMap{{u"error"_s, u"shield/frequent_requests"_s}}, u"shield/frequent_requests"_s,
+       u"操作过于频繁，请稍后重试"_s},
+      {QCborValue(u"{\"error\":\"verify/empty_code\"}"_s), u"verify/empty_code"_s,
+       u"请先获取验证码"_s},
+      {QCborMap{{u"message"_s, u"x"_s}}, QString(), std::nullopt},
+      {QCborMap{{u"error"_s, QCborValue(QCborValue::Null)}}, QString(), std::nullopt},
+      {QCborValue(u"not json"_s), QString(), std::nullopt},
+      {QCborValue(u"[1,2]"_s), QString(), std::nullopt},
+      {QCborValue(), QString(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const VerifyError error = VerifyError::fromError(thrown(answeredError(418, c.body)));
+    EXPECT_EQ(error.type, VerifyErrorType::other);
+    ASSERT_TRUE(error.response.has_value());
+    EXPECT_EQ(error.response->statusCode, 418);
+    EXPECT_EQ(error.desc(), c.desc);
+    EXPECT_EQ(error.localErrorText(), c.text);
+  }
+  // The same through the exception itself.
+  EXPECT_EQ(VerifyError::fromError(answeredError(429, QCborMap{{u"error"_s, u"api/request_frequent"_s}}))
+                .localErrorText(),
+            u"操作过于频繁，请稍后重试"_s);
+}
+
+TEST(VerifyError, AnythingElseThrownGivesOtherWithoutAResponse) {
+  const std::exception_ptr errors[] = {
+      thrown(PHttpError(-1, u"Connection refused"_s, std::shared_ptr<BaseRequest>())),
+      std::make_exception_ptr(std::runtime_error("boom")),
+      std::make_exception_ptr(JsonFormatError("FormatException")),
+      std::make_exception_ptr(42),
+      std::exception_ptr(),
+  };
+  for (const std::exception_ptr& error : errors) {
+    const VerifyError verify = VerifyError::fromError(error);
+    EXPECT_EQ(verify.type, VerifyErrorType::other);
+    EXPECT_FALSE(verify.response.has_value());
+    EXPECT_EQ(verify.desc(), QString());
+    EXPECT_EQ(verify.localErrorText(), std::nullopt);
+  }
+  EXPECT_FALSE(VerifyError::fromError(std::logic_error("x")).response.has_value());
 }
