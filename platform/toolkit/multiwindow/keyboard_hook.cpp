@@ -8,6 +8,10 @@
 
 namespace vn::toolkit {
 
+namespace {
+constexpr int kRetryIntervalMs = 100;
+}  // namespace
+
 KeyboardHook& KeyboardHook::of(QWidget& window) {
   if (auto* existing = window.findChild<KeyboardHook*>(QString(), Qt::FindDirectChildrenOnly)) {
     return *existing;
@@ -17,6 +21,9 @@ KeyboardHook& KeyboardHook::of(QWidget& window) {
 
 KeyboardHook::KeyboardHook(QWidget& window) : QObject(&window), _window(&window) {
   window.installEventFilter(this);
+  _retry.setSingleShot(true);
+  _retry.setInterval(kRetryIntervalMs);
+  connect(&_retry, &QTimer::timeout, this, &KeyboardHook::update);
 }
 
 void KeyboardHook::setCanHook(bool on) {
@@ -47,7 +54,9 @@ void KeyboardHook::update() {
   if (wanted == _hooked) return;
   if (wanted) {
     _hooked = native->setKeyboardGrabEnabled(true);
+    if (!_hooked) _retry.start();
   } else {
+    _retry.stop();
     if (native != nullptr) native->setKeyboardGrabEnabled(false);
     _hooked = false;
   }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 
 class QWidget;
 
@@ -29,6 +30,9 @@ class KeyboardHook final : public QObject {
   QPointer<QWidget> _window;
   bool _canHook = false;
   bool _hooked = false;
+  // Another client may hold the keyboard for a moment (a menu, a screenshot tool); the grab is
+  // asked for again until it succeeds or is no longer wanted.
+  QTimer _retry;
 
   Q_DISABLE_COPY_MOVE(KeyboardHook)
 };
