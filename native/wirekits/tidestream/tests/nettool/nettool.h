@@ -20,6 +20,7 @@ namespace nettool {
 struct Args {
     std::vector<std::string> positional; // after the verb
     std::map<std::string, std::string> options; // --name=value, or --flag with an empty value
+    std::vector<std::pair<std::string, std::string>> all; // every option in order, repeats kept
 
     bool has(const std::string& name) const { return options.count(name) != 0; }
     std::string get(const std::string& name, const std::string& fallback = {}) const;
@@ -64,5 +65,9 @@ int runProxy(const Args& args);
 int runSysProxy(const Args& args);
 int runResolve(const Args& args);
 int runHostEnt(const Args& args);
+int runParse(const Args& args);
+int runEncode(const Args& args);
+int runUrlParts(const Args& args);
+int runCall(const Args& args);
 
 } // namespace nettool

@@ -47,6 +47,10 @@ const Verb kVerbs[] = {
     {"sysproxy", &runSysProxy, "sysproxy <scheme>"},
     {"resolve", &runResolve, "resolve [--family=0|2|23] <name>"},
     {"hostent", &runHostEnt, "hostent <name>"},
+    {"parse", &runParse, "parse [--piece=<n>]  (response on standard input)"},
+    {"encode", &runEncode, "encode <content type> [name=value...]"},
+    {"urlparts", &runUrlParts, "urlparts <url>"},
+    {"call", &runCall, "call <METHOD> <url> [name=value...] [--sync] [--fresh] [--header=N:V]... [--file=field:path]... [--timeout=ms] [--repeat=n]"},
 };
 
 int usage()
@@ -167,6 +171,7 @@ int main(int argc, char** argv)
                 args.options[std::string(arg + 2, eq)] = eq + 1;
             else
                 args.options[arg + 2] = "";
+            args.all.emplace_back(eq ? std::string(arg + 2, eq) : std::string(arg + 2), eq ? eq + 1 : "");
         } else {
             args.positional.emplace_back(arg);
         }

@@ -1,0 +1,430 @@
+#include "http/http_callmgr.h"
+
+#include "http/cookie_jar.h"
+#include "http/url_parts.h"
+
+#include "plinth/lock_item.h"
+#include "plinth/module_log.h"
+#include "plinth/task.h"
+
+#include <algorithm>
+
+namespace http {
+
+namespace {
+
+http_callmgr* g_manager = nullptr;
+
+class CallLockGuard {
+public:
+    explicit CallLockGuard(plinth::CCrtSection& lock) : m_lock(lock) { m_lock.Lock(); }
+    ~CallLockGuard() { m_lock.Unlock(); }
+    CallLockGuard(const CallLockGuard&) = delete;
+    CallLockGuard& operator=(const CallLockGuard&) = delete;
+
+private:
+    plinth::CCrtSection& m_lock;
+};
+
+// A URL or header that would end the request line or a header early, or a
+// URL without a host, is refused before anything is sent.
+bool valid_request(ihttp_object3* call)
+{
+    const char* url = call->url();
+    if (!url || !*url || has_line_break(url))
+        return false;
+    if (url_parts(url).part(url_parts::kHost).empty())
+        return false;
+    for (const header_map* map : {&call->headers, &default_headers()})
+        for (const auto& [name, value] : *map)
+            if (has_line_break(name) || has_line_break(value))
+                return false;
+    return true;
+}
+
+const char* url_text(ihttp_object3* call)
+{
+    const char* url = call ? call->url() : nullptr;
+    return url ? url : "";
+}
+
+} // namespace
+
+http_call_item::http_call_item(ihttp_object3* c) : call(c), response(this), parser(&response)
+{
+    const url_parts parts(url_text(c));
+    host = parts.part(url_parts::kHost);
+    if (!parts.part(url_parts::kPort).empty())
+        host += ":" + parts.part(url_parts::kPort);
+    path = parts.part(url_parts::kPath);
+}
+
+void http_call_item::on_data(const char* data, std::size_t length)
+{
+    parser.feed(data, length);
+    if (parser.state() < 5)
+        return;
+    send_state = 3;
+    http_callmgr* manager = callmgr();
+    if (!manager)
+        return;
+    CallLockGuard guard(manager->call_lock());
+    ihttp_object3* root = call.get();
+    if (auto* refer = dynamic_cast<refer_object3*>(root))
+        root = refer->root();
+    if (root->abandoned)
+        return;
+    call->set_status(static_cast<int32_t>(response.status()));
+    for (const auto& [name, value] : response.headers())
+        call->response_headers[name] = value;
+    call->set_content(response.body());
+    if (auto it = call->response_headers.find("Cache-Control"); it != call->response_headers.end())
+        call->reserved_hook(it->second);
+}
+
+http_callmgr::http_callmgr() = default;
+
+http_callmgr::~http_callmgr()
+{
+    stop();
+}
+
+bool http_callmgr::start()
+{
+    if (!m_reactor.IsStarted())
+        m_reactor.name = "http_call";
+    return m_reactor.Start(1);
+}
+
+void http_callmgr::stop()
+{
+    m_reactor.Stop();
+    std::list<plinth::CRefObj<connection>> dropped;
+    {
+        CallLockGuard guard(m_poolLock);
+        dropped.swap(m_pool);
+    }
+    // Items and their time-out tasks hold each other; break that before letting go.
+    for (auto& conn : dropped) {
+        if (conn->current)
+            conn->current->timeout_task = nullptr;
+        for (auto& item : conn->queue)
+            item->timeout_task = nullptr;
+        conn->current = nullptr;
+        conn->queue.clear();
+    }
+}
+
+std::size_t http_callmgr::pool_size()
+{
+    CallLockGuard guard(m_poolLock);
+    return m_pool.size();
+}
+
+void http_callmgr::schedule(plinth::ITask* task, uint64_t interval)
+{
+    const plinth::CRefObj<plinth::ITask> hold(task);
+    m_reactor.SetTimer(task, interval, true);
+}
+
+void http_callmgr::post_call(ihttp_object3* call)
+{
+    schedule(plinth::create_task(&http_callmgr::start_call, this, plinth::CRefObj<ihttp_object3>(call)), 0);
+}
+
+void http_callmgr::call_and_wait(ihttp_object3* call)
+{
+    if (call->completion_event)
+        plinth::event_close(call->completion_event);
+    call->completion_event = plinth::event_create(false, false);
+    call->ended = false;
+    post_call(call);
+    const uint32_t wait = call->timeout >= plinth::kInfinite ? plinth::kInfinite : static_cast<uint32_t>(call->timeout);
+    const int result = call->completion_event ? plinth::event_wait(call->completion_event, wait) : -1;
+    {
+        CallLockGuard guard(m_callLock);
+        if (!call->ended) {
+            // From here on the reactor leaves the call alone: it is cancelled and
+            // every later result is dropped, so what the caller reads stays put.
+            call->abandoned = true;
+            call->canceled = true;
+            const int32_t code = result == 1 ? -6 : -10;
+            call->error_code(&code);
+            call->error_text(name_of(code));
+        }
+    }
+    if (call->receiver)
+        call->receiver->on_call_end();
+}
+
+ihttp_object3* http_callmgr::root_of(ihttp_object3* call)
+{
+    if (auto* refer = dynamic_cast<refer_object3*>(call))
+        return refer->root();
+    return call;
+}
+
+void http_callmgr::set_error(ihttp_object3* call, int32_t code, bool withText)
+{
+    CallLockGuard guard(m_callLock);
+    if (root_of(call)->abandoned)
+        return;
+    call->error_code(&code);
+    if (withText)
+        call->error_text(name_of(code));
+}
+
+void http_callmgr::finish(http_call_item* item)
+{
+    ihttp_object3* call = item->call.get();
+    ihttp_object3* root = root_of(call);
+    {
+        CallLockGuard guard(m_callLock);
+        if (root->abandoned || root->ended)
+            return;
+        root->ended = true;
+        if (root->completion_event) {
+            plinth::event_set(root->completion_event);
+            return;
+        }
+    }
+    end_call(item);
+}
+
+void http_callmgr::end_call(http_call_item* item)
+{
+    ihttp_object3* call = item->call.get();
+    if (call->canceled || !call->receiver)
+        return;
+    plinth::module_log(8, "[http::call3][%u] end with %s", call->call_id, url_text(call));
+    call->receiver->on_call_end();
+}
+
+void http_callmgr::start_call(plinth::CRefObj<ihttp_object3> call)
+{
+    if (!call || call->canceled)
+        return;
+    plinth::CRefObj<http_call_item> item(new http_call_item(call.get()));
+    if (!valid_request(call.get())) {
+        set_error(call.get(), -4);
+        finish(item.get());
+        return;
+    }
+    plinth::CRefObj<connection> conn = find_connection(call.get());
+    if (conn) {
+        plinth::module_log(8, "[http::call3] id:%u use old connection : %s", call->call_id, conn->key().c_str());
+        item->reused = true;
+    } else {
+        plinth::module_log(8, "[http::call3][%u] create new connection : %s", call->call_id,
+                           origin_key(url_text(call.get())).c_str());
+        item->reused = false;
+        conn = make_connection(call.get());
+    }
+    if (!conn) {
+        finish(item.get());
+        return;
+    }
+    {
+        CallLockGuard guard(m_callLock);
+        if (!conn->stream()->IsConnected())
+            arm_connect_timeout(item.get(), conn.get());
+    }
+    if (item->call && !call->manager_flag)
+        conn->add_item(item.get());
+}
+
+plinth::CRefObj<connection> http_callmgr::find_connection(ihttp_object3* call)
+{
+    if (call->fresh_connection)
+        return nullptr;
+    const std::string key = origin_key(url_text(call));
+    CallLockGuard guard(m_poolLock);
+    for (const auto& conn : m_pool)
+        if (!conn->fresh() && !conn->closed() && conn->key() == key)
+            return conn;
+    return nullptr;
+}
+
+void http_callmgr::arm_connect_timeout(http_call_item* item, connection* conn)
+{
+    plinth::CRefObj<plinth::ITask> task(plinth::create_task(&http_callmgr::on_connect_timeout, this,
+                                                             plinth::CRefObj<http_call_item>(item),
+                                                             plinth::CRefObj<connection>(conn)));
+    item->timeout_task = task;
+    m_reactor.SetTimer(task.get(), item->call->timeout, true);
+}
+
+void http_callmgr::on_connect_timeout(plinth::CRefObj<http_call_item> item, plinth::CRefObj<connection> conn)
+{
+    {
+        CallLockGuard guard(m_callLock);
+        set_error(item->call.get(), -6);
+    }
+    // The task being run holds the item; dropping the item's hold on it is enough.
+    item->timeout_task = nullptr;
+    conn->stream()->Close(0);
+}
+
+void http_callmgr::cancel_connect_timeout(http_call_item* item)
+{
+    if (!item || !item->timeout_task)
+        return;
+    m_reactor.KillTimer(item->timeout_task.get());
+    item->timeout_task = nullptr;
+}
+
+void http_callmgr::on_connected(connection* conn)
+{
+    cancel_connect_timeout(conn->current.get());
+    for (auto& item : conn->queue)
+        cancel_connect_timeout(item.get());
+}
+
+void http_callmgr::on_disconnected(connection* conn, uint32_t error)
+{
+    schedule(plinth::create_task(&http_callmgr::handle_disconnect, this, plinth::CRefObj<connection>(conn), error), 0);
+}
+
+void http_callmgr::handle_disconnect(plinth::CRefObj<connection> conn, uint32_t error)
+{
+    http_call_item* item = conn->current.get();
+    cancel_connect_timeout(item);
+    schedule(plinth::create_task(&http_callmgr::drop_connection, this, conn), 0);
+    if (!item)
+        return;
+    ihttp_object3* call = item->call.get();
+    plinth::module_log(1, "[http::call3][%u] disconnected, error( %d )", call->call_id, static_cast<int>(error));
+    // A kept-alive connection that dropped is retried, not failed.
+    const bool retried = item->reused && !call->fresh_connection;
+    if (!retried) {
+        CallLockGuard guard(m_callLock);
+        if (call->error_code(nullptr) != -6) {
+            const int32_t code = error == 0xE033 ? -11 : -1;
+            if (code == -1 && !root_of(call)->abandoned)
+                call->user_value(&error);
+            set_error(call, code);
+        }
+    }
+    if (!item->reused && item->send_state != 3 && !call->redirect_link)
+        finish(item);
+}
+
+void http_callmgr::drop_connection(plinth::CRefObj<connection> conn)
+{
+    {
+        CallLockGuard guard(m_poolLock);
+        const auto it = std::find(m_pool.begin(), m_pool.end(), conn);
+        if (it != m_pool.end())
+            m_pool.erase(it);
+    }
+    plinth::CRefObj<http_call_item> current = std::move(conn->current);
+    if (current && current->reused) {
+        cancel_connect_timeout(current.get());
+        if (!current->call->fresh_connection)
+            start_call(current->call);
+    }
+    std::deque<plinth::CRefObj<http_call_item>> queued;
+    queued.swap(conn->queue);
+    for (auto& item : queued) {
+        cancel_connect_timeout(item.get());
+        start_call(item->call);
+    }
+}
+
+void set_cookies_from_response(http_call_item* item)
+{
+    for (std::size_t i = 0;; ++i) {
+        const std::string* value = item->response.get_header("Set-Cookie", i);
+        if (!value)
+            break;
+        store_cookie(item->call.get(), *value);
+    }
+}
+
+void http_callmgr::on_item_done(connection* /*conn*/, http_call_item* item)
+{
+    ihttp_object3* call = item->call.get();
+    {
+        CallLockGuard guard(m_callLock);
+        if (root_of(call)->abandoned)
+            return;
+        set_cookies_from_response(item);
+        const int32_t status = static_cast<int32_t>(item->response.status());
+        call->set_status(status);
+        plinth::module_log(8, "[http::call3][%u] url:%s, status code:%d, content:%s", call->call_id, url_text(call),
+                           status, call->content().c_str());
+        if (status >= 300 && status <= 399 && call->follow_redirects) {
+            if (redirect(nullptr, item))
+                return;
+            set_error(call, status);
+        } else {
+            set_error(call, status >= 200 && status <= 299 ? 0 : status);
+            call->on_content(call->content());
+        }
+    }
+    finish(item);
+}
+
+bool http_callmgr::redirect(connection* /*conn*/, http_call_item* item)
+{
+    ihttp_object3* call = item->call.get();
+    const std::string* location = item->response.get_header("Location", 0);
+    if (!location || location->empty())
+        return false;
+    auto* previous = dynamic_cast<refer_object3*>(call);
+    const uint32_t hops = previous ? previous->hops + 1 : 1;
+    if (hops > kMaxRedirects) {
+        plinth::module_log(4, "[http::call3][%u] too many redirects", call->call_id);
+        return false;
+    }
+    plinth::module_log(8, "[http::call3][%u] Redirect to url(%s)", call->call_id, location->c_str());
+    plinth::CRefObj<refer_object3> follow(new refer_object3(*location, call));
+    follow->hops = hops;
+    follow->timeout = call->timeout;
+    follow->receiver = call->receiver;
+    follow->fresh_connection = call->fresh_connection;
+    follow->set_proxy(call->get_proxy());
+    follow->set_method(call->method());
+    follow->headers = call->headers;
+    // Credentials are for the origin they were given to.
+    if (origin_key(*location) != origin_key(url_text(call)))
+        for (const char* name : {"Authorization", "Proxy-Authorization", "Cookie"})
+            follow->headers.erase(name);
+    post_call(follow.get());
+    return true;
+}
+
+bool start_callmgr()
+{
+    if (!g_manager)
+        g_manager = new http_callmgr;
+    return g_manager->start();
+}
+
+void stop_callmgr()
+{
+    if (g_manager)
+        g_manager->stop();
+}
+
+http_callmgr* callmgr()
+{
+    return g_manager;
+}
+
+void call3(ihttp_object3* call, icall_receiver* receiver)
+{
+    if (!call)
+        return;
+    if (!g_manager)
+        start_callmgr();
+    g_manager->start();
+    plinth::module_log(8, "[http::call3][%u] new call:%s, async=%d", call->call_id, url_text(call), call->async ? 1 : 0);
+    call->receiver = receiver;
+    if (call->async)
+        g_manager->post_call(call);
+    else
+        g_manager->call_and_wait(call);
+}
+
+} // namespace http

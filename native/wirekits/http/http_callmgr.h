@@ -1,0 +1,161 @@
+#pragma once
+// The managed HTTP call path. One process-wide manager runs every call on
+// its reactor "http_call" (one worker): a call is wrapped in an item, queued
+// on a kept-alive connection of its origin (or a new one), written, read
+// through the response parser and ended with an error code and text on the
+// call object. Asynchronous callers are told through their receiver;
+// synchronous callers block until the end or the call's time-out.
+
+#include "http/http_object.h"
+#include "http/http_parser.h"
+#include "http/respond_handler.h"
+
+#include "tidestream/ibase_stream.h"
+#include "tidestream/reactor.h"
+
+#include "plinth/buffer.h"
+#include "plinth/crt_section.h"
+#include "plinth/ref_obj.h"
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <string>
+
+namespace http {
+
+class http_callmgr;
+class http_call_item;
+
+class http_call_item : public plinth::CReference {
+public:
+    class responsehandler : public CRespondHandler {
+    public:
+        explicit responsehandler(http_call_item* item) : m_item(item) {}
+
+    private:
+        http_call_item* m_item;
+    };
+
+    explicit http_call_item(ihttp_object3* call);
+
+    // A received piece while the request is written and the answer awaited.
+    void on_data(const char* data, std::size_t length);
+
+    plinth::CRefObj<ihttp_object3> call;
+    plinth::CRefObj<plinth::ITask> timeout_task;
+    bool reused = false;
+    int32_t send_state = 0;     // 0 nothing written, 1 multipart being written, 2 awaiting the answer, 3 answer complete
+    int32_t multipart_step = 0; // 0 head not written, 1 parts, 2 last part written
+    responsehandler response;
+    CHttpParser parser;
+    std::string host;
+    std::string path;
+    std::string body;
+
+protected:
+    ~http_call_item() override = default;
+};
+
+// Next request buffer of the item; none when nothing (more) can be produced.
+plinth::CRefObj<plinth::IBuffer> send_request(http_call_item* item);
+plinth::CRefObj<plinth::IBuffer> build_call_request(http_call_item* item);
+plinth::CRefObj<plinth::IBuffer> build_multipart_buffer(http_call_item* item, bool nextPart);
+plinth::CRefObj<plinth::IBuffer> next_file_chunk(parameters* params);
+
+// The top of a connection's stream stack; lives inside the stack as its
+// handler, so a reference to it holds the whole stack.
+class connection : public tidestream::IBaseStream::IBaseHandler, public virtual plinth::IReference {
+public:
+    using stream_type = tidestream::IBaseStream;
+    using handler_type = tidestream::IBaseStream::IBaseHandler;
+
+    explicit connection(tidestream::IBaseStream* stream) : m_stream(stream) {}
+
+    uint8_t Handle(tidestream::IBaseStream* stream, int32_t event, plinth::IBuffer* buffer, uint32_t length) override;
+
+    void add_item(http_call_item* item);
+    bool send();
+    void next_item();
+    void read_next();
+
+    tidestream::IBaseStream* stream() const { return m_stream; }
+    const std::string& key() const { return m_key; }
+    bool fresh() const { return m_fresh; }
+    bool closed() const { return m_closed; }
+
+    plinth::CRefObj<http_call_item> current;
+    std::deque<plinth::CRefObj<http_call_item>> queue;
+
+private:
+    friend class http_callmgr;
+
+    tidestream::IBaseStream* m_stream;
+    http_callmgr* m_manager = nullptr;
+    bool m_fresh = false;
+    std::string m_key;
+    bool m_closed = false;
+    uint32_t m_pendingRead = 0;
+
+protected:
+    ~connection() override = default;
+};
+
+class http_callmgr {
+public:
+    // Follow-ups one call may make before its 3xx status becomes its error.
+    static constexpr uint32_t kMaxRedirects = 10;
+
+    http_callmgr();
+    virtual ~http_callmgr();
+
+    bool start();
+    void stop();
+    void post_call(ihttp_object3* call);
+    void call_and_wait(ihttp_object3* call);
+
+    // Reactor-thread operations.
+    void start_call(plinth::CRefObj<ihttp_object3> call);
+    plinth::CRefObj<connection> find_connection(ihttp_object3* call);
+    plinth::CRefObj<connection> make_connection(ihttp_object3* call);
+    void arm_connect_timeout(http_call_item* item, connection* conn);
+    void on_connect_timeout(plinth::CRefObj<http_call_item> item, plinth::CRefObj<connection> conn);
+    void cancel_connect_timeout(http_call_item* item);
+    void on_connected(connection* conn);
+    void on_disconnected(connection* conn, uint32_t error);
+    void handle_disconnect(plinth::CRefObj<connection> conn, uint32_t error);
+    void drop_connection(plinth::CRefObj<connection> conn);
+    void on_item_done(connection* conn, http_call_item* item);
+    bool redirect(connection* conn, http_call_item* item);
+    void end_call(http_call_item* item);
+
+    // Stores code and text unless the caller has stopped waiting.
+    void set_error(ihttp_object3* call, int32_t code, bool withText = true);
+    // The call is over: the waiting caller goes, or the receiver is told.
+    void finish(http_call_item* item);
+
+    tidestream::CReactor& reactor() { return m_reactor; }
+    plinth::CCrtSection& call_lock() { return m_callLock; }
+    std::size_t pool_size();
+
+private:
+    void schedule(plinth::ITask* task, uint64_t interval);
+    // The call of the chain whose caller waits or whose receiver is told.
+    static ihttp_object3* root_of(ihttp_object3* call);
+
+    tidestream::CReactor m_reactor;
+    plinth::CCrtSection m_callLock;
+    plinth::CCrtSection m_poolLock;
+    std::list<plinth::CRefObj<connection>> m_pool;
+    bool m_serverAddress = true;
+};
+
+// Every "Set-Cookie" of the answer, in arrival order, into the jar for the call's origin.
+void set_cookies_from_response(http_call_item* item);
+
+bool start_callmgr();
+void stop_callmgr();
+http_callmgr* callmgr();
+void call3(ihttp_object3* call, icall_receiver* receiver);
+
+} // namespace http
