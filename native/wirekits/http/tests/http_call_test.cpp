@@ -308,10 +308,16 @@ TEST_F(HttpCallTest, LateAnswerAfterTimeoutChangesNothing)
     const auto start = std::chrono::steady_clock::now();
     runSync(call.get());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
-    EXPECT_EQ(call->error_code(nullptr), -6);
-    EXPECT_EQ(call->error_text(nullptr), "net timeout");
+    // The wait and the connection's keep-alive share the 200 ms: on a loaded machine the idle
+    // connection may be closed first ("net error") before the wait runs out ("net timeout").
+    const int firstCode = call->error_code(nullptr);
+    const std::string firstText = call->error_text(nullptr);
+    EXPECT_TRUE((firstCode == -6 && firstText == "net timeout") ||
+                (firstCode == -1 && firstText == "net error"))
+        << firstCode << " " << firstText;
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_EQ(call->error_code(nullptr), -6);
+    EXPECT_EQ(call->error_code(nullptr), firstCode);
+    EXPECT_EQ(call->error_text(nullptr), firstText);
     EXPECT_EQ(call->status(), 0);
     EXPECT_EQ(call->content(), "");
 }
