@@ -1,7 +1,10 @@
 #include "app_helper_sub_window.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
+
+#include "window_management.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,16 +24,23 @@ bool AppHelperSubWindow::readFlag(const QCborValue& value, bool defaultValue) {
 
 void AppHelperSubWindow::initSubWindowManager(QWidget& window, const QCborMap& argument,
                                               std::function<void()> callback) {
-  // The transparent background needs an ARGB visual, which the window gets only when the
-  // attribute is set before its native window exists.
-  if (!window.testAttribute(Qt::WA_WState_Created)) window.setAttribute(Qt::WA_TranslucentBackground);
-  window.setWindowFlag(Qt::FramelessWindowHint, true);
+  vn::toolkit::WindowManagement& management = vn::toolkit::WindowManagement::instance();
+  management.ensureInitialized(&window);
+  // The transparent background needs an ARGB visual, which the window gets only before its
+  // native window exists.
+  management.setTransparent();
+  management.setAsFrameless();
   if (argument.contains(u"showWindowAtOnce"_s) &&
       !readFlag(argument.value(u"showWindowAtOnce"_s), true)) {
     return;
   }
-  window.show();
-  if (callback) QTimer::singleShot(0, &window, std::move(callback));
+  // Shown once polished and laid out, so the first frame is the finished page.
+  QPointer<QWidget> target = &window;
+  management.waitUntilReadyToShow([target, callback = std::move(callback)]() mutable {
+    if (!target) return;
+    target->show();
+    if (callback) QTimer::singleShot(0, target, std::move(callback));
+  });
 }
 
 void AppHelperSubWindow::initSubWindowFallback() {

@@ -123,6 +123,16 @@ TEST(SubWindowHelperTest, NoticeKindsAndSignInModeFromStartData) {
   EXPECT_FALSE(SubWindowHelper::isAttachLoginMode(QCborMap()));
 }
 
+// Windows are shown once they are laid out, on a later turn of the event loop.
+static bool becomesVisible(QWidget& window) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!window.isVisible() && timer.elapsed() < 3000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return window.isVisible();
+}
+
 TEST_F(SubWindowStartTest, BadgeWindowRecordsItselfAndTakesItsFixedSize) {
   const auto app = startEngine(u"5"_s, uR"({"rootType":"badgeCancelConfirm","keyCode":"K"})"_s);
   EXPECT_EQ(app->windowId(), u"5"_s);
@@ -286,7 +296,7 @@ TEST_F(SubWindowStartTest, WebLoginClosesDirectlyUntilTheSignInPageHandsItsHandl
 
 TEST_F(SubWindowStartTest, FlashTransferWindowReportsItsLaunchAfterShowing) {
   const auto app = startEngine(u"8"_s, uR"({"rootType":"fileFlashTransfer"})"_s);
-  EXPECT_TRUE(app->isVisible());
+  EXPECT_TRUE(becomesVisible(*app));
   auto launched = [this] { return host.callNames().contains(u"windowLaunchSuccess"_s); };
   EXPECT_FALSE(launched());
   QElapsedTimer timer;
@@ -302,5 +312,7 @@ TEST_F(SubWindowStartTest, ShowWindowAtOnceFalseKeepsTheWindowHidden) {
   EXPECT_FALSE(hidden->isVisible());
   AppSubWindowsListenerManager::share().clear();
   const auto shown = startEngine(u"10"_s, uR"({"rootType":"badgeChat","showWindowAtOnce":"yes"})"_s);
-  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(becomesVisible(*shown));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(hidden->isVisible());
 }
