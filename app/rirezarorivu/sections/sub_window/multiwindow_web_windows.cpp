@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "vn_unknown_page.h"
+#include "window_management.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,6 +40,8 @@ QCoro::Task<> MultiwindowWebFrame::start() {
     const qint64 handle = co_await controller.nativeHandle();
     if (!self) co_return;
     _nativeHandle = handle;
+    // The title-bar actions of these windows act on the window the handle names.
+    vn::toolkit::WindowManagement::instance().setHandle(handle);
     showContent();
   } catch (...) {
   }
