@@ -12,6 +12,7 @@
 
 #include "call_log.h"
 #include "standin_calls.h"
+#include "texture_picture.h"
 #include "standin_export.h"
 #include "standin_records.h"
 
@@ -58,8 +59,10 @@ QJsonValue modeFields(const DisplaySettingItem_* item) {
 }  // namespace
 
 VN_STANDIN_EXPORT int32_t control_desktop_bind_view(uint32_t id, const char* view, uint32_t channel) {
-  return static_cast<int32_t>(
+  const auto ret = static_cast<int32_t>(
       answer("control_desktop_bind_view", QJsonArray{num(id), CallLog::text(view), num(channel)}));
+  if (ret == 0) vn::core_standin::paintBoundView(id, view, true);
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_unbind_view(uint32_t id, const char* view, uint32_t flag,

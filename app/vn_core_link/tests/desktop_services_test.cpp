@@ -1,0 +1,118 @@
+// Notifications, wake lock and lifecycle. The two bus services run as stand-ins on a private
+// session bus that this test binary starts before the application object exists.
+
+#include <QtDBus/QDBusConnection>
+#include <QtGui/QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "await_task.h"
+#include "desktop_bus_standin.h"
+#include "pexa_lifecycle.h"
+#include "pexa_local_notification.h"
+#include "wake_lock.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+uint NotificationsStandin::Notify(const QString& appName, uint replacesId, const QString& icon,
+                                  const QString& summary, const QString& body, const QStringList& actions,
+                                  const QVariantMap& hints, int timeout) {
+  calls.append(u"%1|%2|%3|%4|%5|%6|%7|%8"_s.arg(appName).arg(replacesId).arg(icon, summary, body)
+                   .arg(actions.join(u","_s), hints.value(u"desktop-entry"_s).toString())
+                   .arg(timeout));
+  return uint(calls.size() + 100);
+}
+
+uint ScreenSaverStandin::Inhibit(const QString& application, const QString& reason) {
+  calls.append(u"Inhibit|"_s + application + u"|"_s + reason);
+  return 77;
+}
+
+void ScreenSaverStandin::UnInhibit(uint cookie) { calls.append(u"UnInhibit|"_s + QString::number(cookie)); }
+
+namespace {
+
+// A bus daemon of this process, started before main and ended with it.
+struct PrivateSessionBus {
+  QByteArray address;
+  long pid = 0;
+  PrivateSessionBus() {
+    std::FILE* out = ::popen("dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1", "r");
+    if (out == nullptr) return;
+    char line[512] = {};
+    if (std::fgets(line, sizeof line, out) != nullptr) address = QByteArray(line).trimmed();
+    if (std::fgets(line, sizeof line, out) != nullptr) pid = std::strtol(line, nullptr, 10);
+    ::pclose(out);
+    if (!address.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+  }
+  ~PrivateSessionBus() {
+    if (pid > 0) ::kill(pid_t(pid), SIGTERM);
+  }
+};
+PrivateSessionBus privateBus;
+
+class DesktopServicesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static QDBusConnection connection = QDBusConnection::connectToBus(QString::fromUtf8(privateBus.address), u"standin"_s);
+    ASSERT_TRUE(connection.isConnected());
+    notifications = new NotificationsStandin;
+    screenSaver = new ScreenSaverStandin;
+    ASSERT_TRUE(connection.registerObject(u"/org/freedesktop/Notifications"_s, notifications,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(connection.registerObject(u"/org/freedesktop/ScreenSaver"_s, screenSaver,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(connection.registerService(u"org.freedesktop.Notifications"_s));
+    ASSERT_TRUE(connection.registerService(u"org.freedesktop.ScreenSaver"_s));
+  }
+  static inline NotificationsStandin* notifications = nullptr;
+  static inline ScreenSaverStandin* screenSaver = nullptr;
+};
+
+TEST_F(DesktopServicesTest, NotificationsAreNumberedFromOneAndReachTheBus) {
+  vn::test::awaitTask(PexaLocalNotification::initialize(u"Vornic"_s, std::nullopt), 2s);
+  vn::test::awaitTask(PexaLocalNotification::showNotification(u"T1"_s, u"B1"_s), 5s);
+  EXPECT_EQ(PexaLocalNotification::notificationCounter(), 1);
+  vn::test::awaitTask(PexaLocalNotification::showNotification(u"T2"_s, u"B2"_s), 5s);
+  EXPECT_EQ(PexaLocalNotification::notificationCounter(), 2);
+  EXPECT_EQ(notifications->calls, (QStringList{u"Vornic|0||T1|B1||pexa.vornic|-1"_s,
+                                               u"Vornic|0||T2|B2||pexa.vornic|-1"_s}));
+}
+
+TEST_F(DesktopServicesTest, WakeLockInhibitsOnceAndReleasesOnce) {
+  vn::test::awaitTask(WakeLock::enable(), 5s);
+  vn::test::awaitTask(WakeLock::enable(), 5s);
+  vn::test::awaitTask(WakeLock::disable(), 5s);
+  vn::test::awaitTask(WakeLock::disable(), 5s);
+  EXPECT_EQ(screenSaver->calls, (QStringList{u"Inhibit|pexa.vornic|remote session"_s, u"UnInhibit|77"_s}));
+}
+
+TEST(NotificationClickTest, OnlyARegisteredNonEmptyPayloadReachesItsHandler) {
+  QStringList handled;
+  PexaLocalNotification::addPayloadHandler(u"open:1"_s, [&](const QString& p) { handled.append(p); });
+  PexaLocalNotification::addPayloadHandler(QString(), [&](const QString& p) { handled.append(u"empty"_s + p); });
+  PexaLocalNotification::_handleNotificationResponse(QString());
+  PexaLocalNotification::_handleNotificationResponse(u"open:2"_s);
+  PexaLocalNotification::_handleNotificationResponse(u"open:1"_s);
+  EXPECT_EQ(handled, QStringList{u"open:1"_s});
+}
+
+TEST(LifecycleTest, TheApplicationsStatesReachTheCallback) {
+  QList<PexaLifecycleState> states;
+  PexaLifecycle lifecycle([&](PexaLifecycleState s) { states.append(s); });
+  Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationHidden);
+  Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+  lifecycle.dispose();
+  Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
+  EXPECT_EQ(states, (QList<PexaLifecycleState>{PexaLifecycleState::hidden, PexaLifecycleState::resumed}));
+  PexaLifecycle none(nullptr);
+  Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The camera, file, console, SSH, port-forward, sound and folder-share bindings against the
+// stand-in core: fixed values, widths, texts and how results and records are read.
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "standin_harness.h"
+#include "vn_core_link_control_camera_interface.h"
+#include "vn_core_link_control_cmd_interface.h"
+#include "vn_core_link_control_file_interface.h"
+#include "vn_core_link_control_session_interfaces.h"
+#include "vn_core_link_control_usbip_interface.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::StandinHarness;
+
+namespace {
+
+StandinHarness& featureHarness() { return StandinHarness::instance(); }
+
+struct FeatureBindings {
+  VNCoreLinkControlCameraInterface camera{featureHarness().library()};
+  VNCoreLinkControlFileInterface file{featureHarness().library()};
+  VNCoreLinkControlCMDInterface cmd{featureHarness().library()};
+  VNCoreLinkControlSSHInterface ssh{featureHarness().library()};
+  VNCoreLinkControlPortForwardInterface portForward{featureHarness().library()};
+  VNCoreLinkControlAudioInterface audio{featureHarness().library()};
+  VNCoreLinkControlFolderShareInterface folderShare{featureHarness().library()};
+  VNCoreLinkControlUsbipInterface usbip{featureHarness().library()};
+};
+
+struct FeatureCase {
+  const char* name;
+  std::function<void(FeatureBindings&)> call;
+  const char* fn;
+  QJsonArray expected;
+};
+
+class FeatureBindingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { _mark = featureHarness().mark(); }
+  QList<QJsonArray> args(const QString& fn) const { return featureHarness().argsOf(_mark, fn); }
+  FeatureBindings b;
+  qint64 _mark = 0;
+};
+
+TEST_F(FeatureBindingsTest, ArgumentsArriveWithTheirFixedValues) {
+  const FeatureCase cases[] = {
+      {"screen buffer is always 120 x 9999", [](auto& f) { f.cmd.control_cmd_change_screenbuffer_size(7); },
+       "control_cmd_change_screenbuffer_size", {7, 120, 9999}},
+      {"resolution type carries 5", [](auto& f) { f.camera.control_camera_set_resolutiontype(7, 1, 3); },
+       "control_camera_set_resolutiontype", {7, 1, 3, 5}},
+      {"folder share add ends in 0", [](auto& f) { f.folderShare.add_folder_share(7, u"docs"_s, u"/home/u/docs"_s); },
+       "add_folder_share", {7, u"docs"_s, u"/home/u/docs"_s, 0}},
+      {"folder share delete ends in 0", [](auto& f) { f.folderShare.del_folder_share(7, u"docs"_s); },
+       "del_folder_share", {7, u"docs"_s, 0}},
+      {"camera connect", [](auto& f) { f.camera.control_camera_connect(7, 0, 640, 480, 5); },
+       "control_camera_connect", {7, 0, 640, 480, 5}},
+      {"camera unbind", [](auto& f) { f.camera.control_camera_unbind_view(7, u"12"_s, 1); },
+       "control_camera_unbind_view", {7, u"12"_s, 1}},
+      {"operate file, one path", [](auto& f) { f.file.control_file_operate_file(7, 3, u"/a"_s, QString()); },
+       "control_file_operate_file", {7, 3, 1, u"/a"_s, u""_s}},
+      {"operate file, two paths", [](auto& f) { f.file.control_file_operate_file(7, 4, u"/a"_s, u"/b"_s); },
+       "control_file_operate_file", {7, 4, 2, u"/a"_s, u"/b"_s}},
+      {"operate queue without path", [](auto& f) { f.file.control_file_operate_queue(7, 2, QString()); },
+       "control_file_operate_queue", {7, 2, 0, u""_s}},
+      {"speed limit switch", [](auto& f) { f.file.control_file_enable_speed_limit(7, true); },
+       "control_file_enable_speed_limit", {7, 1}},
+      {"new channel, core picks the port", [](auto& f) { f.portForward.control_portforward_newchannel(7, u"10.0.0.2:22"_s, 0); },
+       "control_portforward_newchannel", {7, u"port"_s, u""_s, u"10.0.0.2:22"_s, 0}},
+      {"mute passes through", [](auto& f) { f.audio.control_audio_set_mute(7, 3); }, "control_audio_set_mute", {7, 3}},
+      {"carriage return", [](auto& f) { f.cmd.control_cmd_send_char(7, QString(QChar(13))); },
+       "control_cmd_send_char", {7, u"\r"_s}},
+      {"map with reconnect", [](auto& f) { f.usbip.control_usbip_map_device(7, u"{\"BusId\":\"1-2\"}"_s, true); },
+       "control_usbip_map_device", {7, u"{\"BusId\":\"1-2\"}"_s, 1}},
+      {"usb speed limit", [](auto& f) { f.usbip.control_usbip_set_speed_limit(7, 1, 2048); },
+       "control_usbip_set_speed_limit", {7, 1, 2048}},
+      {"plug-in id cut to 32 bits", [](auto& f) { f.camera.control_camera_stop_record(0x1'0000'0009LL); },
+       "control_camera_stop_record", {9}},
+  };
+  for (const FeatureCase& c : cases) {
+    const qint64 before = featureHarness().mark();
+    c.call(b);
+    const QList<QJsonArray> calls = featureHarness().argsOf(before, QString::fromLatin1(c.fn));
+    ASSERT_EQ(calls.size(), 1) << c.name;
+    EXPECT_EQ(calls.first(), c.expected) << c.name;
+  }
+}
+
+TEST_F(FeatureBindingsTest, NullTextsGiveNoValueNotTheEmptyText) {
+  ASSERT_TRUE(featureHarness().script(u"control_ssh_get_localaddress"_s, {QJsonValue::Null, u"127.0.0.1:7000"_s}));
+  EXPECT_EQ(b.ssh.control_ssh_get_localaddress(7), std::nullopt);
+  EXPECT_EQ(b.ssh.control_ssh_get_localaddress(7), std::optional<QString>(u"127.0.0.1:7000"_s));
+  ASSERT_TRUE(featureHarness().script(u"control_portforward_getchanneladdress"_s, {QJsonValue::Null}));
+  EXPECT_EQ(b.portForward.control_portforward_getchanneladdress(7, 1), QString());
+  EXPECT_EQ(b.file.control_file_enum_remotefile(7, u"/nowhere"_s), std::nullopt);
+}
+
+TEST_F(FeatureBindingsTest, TransferStateReadsBothCountersAndIsNotGivenBack) {
+  EXPECT_EQ(b.file.control_file_get_file_transferstate(7), std::nullopt);
+  const qint64 big = 5'000'000'000LL;
+  ASSERT_TRUE(featureHarness().script(u"control_file_get_file_transferstate"_s, QJsonArray{QJsonValue(QJsonArray{big, big * 2})}));
+  const std::optional<FileTransferState> state = b.file.control_file_get_file_transferstate(7);
+  ASSERT_TRUE(state.has_value());
+  EXPECT_EQ(state->transferred, big);
+  EXPECT_EQ(state->total, big * 2);
+  EXPECT_TRUE(args(u"vn_core_link_release_propertyparam"_s).isEmpty());
+  ASSERT_TRUE(featureHarness().script(u"control_file_get_total_queuesize"_s, {big * 3}));
+  EXPECT_EQ(b.file.control_file_get_total_queuesize(7), quint64(big * 3));
+}
+
+TEST_F(FeatureBindingsTest, LocalListingComesFromTheDiskAndRemoteFromTheScript) {
+  QTemporaryDir folder;
+  QFile(folder.filePath(u"a.txt"_s)).open(QIODevice::WriteOnly);
+  QDir(folder.path()).mkdir(u"sub"_s);
+  const std::optional<QString> local = b.file.control_file_enum_localfile(7, folder.path(), false);
+  ASSERT_TRUE(local.has_value());
+  const QJsonObject item = QJsonDocument::fromJson(local->toUtf8()).object();
+  EXPECT_EQ(item.value(u"children"_s).toArray().size(), 2);
+  EXPECT_EQ(args(u"control_file_enum_localfile"_s).value(0), (QJsonArray{7, folder.path(), 0}));
+
+  ASSERT_TRUE(featureHarness().script(u"control_file_enum_remotefile"_s,
+                                      {QJsonObject{{u"path"_s, u"C:/x"_s}}}));
+  EXPECT_EQ(b.file.control_file_enum_remotefile(7, u"C:/x"_s), std::optional<QString>(u"{\"path\":\"C:/x\"}"_s));
+  EXPECT_EQ(args(u"control_file_enum_remotefile"_s).value(0), (QJsonArray{7, u"C:/x"_s, 1}));
+}
+
+TEST_F(FeatureBindingsTest, CameraCellsAreReadOnlyWhenTheCallSucceeds) {
+  CameraPropertyRange range;
+  EXPECT_EQ(b.camera.control_camera_getvideoproperty_range(7, 0, 4, &range), 0);
+  EXPECT_EQ(range.maximum, 4);
+  EXPECT_EQ(range.defaultValue, 50);
+  ASSERT_TRUE(featureHarness().script(u"control_camera_get_videoproperty"_s, {-3}));
+  CameraPropertyValue value{9, 9};
+  EXPECT_EQ(b.camera.control_camera_get_videoproperty(7, 0, 2, &value), -3);
+  EXPECT_EQ(value.value, 0);
+  EXPECT_EQ(value.flags, 0);
+}
+
+TEST_F(FeatureBindingsTest, SoundResultsArePassedBack) {
+  ASSERT_TRUE(featureHarness().script(u"control_audio_put_enable_capture"_s, {-2}));
+  EXPECT_EQ(b.audio.control_audio_put_enable_capture(7, 1), -2);
+  ASSERT_TRUE(featureHarness().script(u"control_portforward_newchannel"_s, {0}));
+  EXPECT_EQ(b.portForward.control_portforward_newchannel(7, u"h:1"_s, 80), 0);
+}
+
+}  // namespace

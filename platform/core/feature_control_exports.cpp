@@ -1,0 +1,172 @@
+// The control functions of the camera, console, SSH, port-forward, sound and folder-share
+// features. Results come from the script, 0 when none is queued; texts handed back are kept per
+// calling thread until its next call of the same kind.
+
+#include <QtCore/QJsonArray>
+
+#include "call_log.h"
+#include "standin_calls.h"
+#include "texture_picture.h"
+#include "standin_export.h"
+
+using vn::core_standin::CallLog;
+using vn::core_standin::calls::answer;
+using vn::core_standin::calls::logCall;
+using vn::core_standin::calls::num;
+using vn::core_standin::calls::scripted;
+
+namespace {
+
+thread_local QByteArray tlsFeatureText;
+
+// The scripted text of `fn` (null when scripted null), `fallback` when none is queued.
+const char* featureText(const char* fn, const QJsonArray& args, const char* fallback) {
+  const QJsonValue value = scripted(fn);
+  if (value.isNull() || (value.isUndefined() && fallback == nullptr)) {
+    logCall(fn, args, QJsonValue::Null);
+    return nullptr;
+  }
+  tlsFeatureText = value.isString() ? value.toString().toUtf8() : QByteArray(fallback);
+  logCall(fn, args, QString::fromUtf8(tlsFeatureText));
+  return tlsFeatureText.constData();
+}
+
+int32_t i32(const char* fn, const QJsonArray& args, qint64 fallback = 0) {
+  return static_cast<int32_t>(answer(fn, args, fallback));
+}
+
+}  // namespace
+
+// Camera.
+VN_STANDIN_EXPORT int32_t control_camera_bind_view(uint32_t id, const char* view) {
+  const int32_t ret = i32("control_camera_bind_view", {num(id), CallLog::text(view)});
+  if (ret == 0) vn::core_standin::paintBoundView(id, view, false);
+  return ret;
+}
+VN_STANDIN_EXPORT int32_t control_camera_unbind_view(uint32_t id, const char* view, uint32_t flag) {
+  return i32("control_camera_unbind_view", {num(id), CallLog::text(view), num(flag)});
+}
+VN_STANDIN_EXPORT int32_t control_camera_update_view(uint32_t id, uint32_t windowId) {
+  return i32("control_camera_update_view", {num(id), num(windowId)});
+}
+VN_STANDIN_EXPORT int32_t control_camera_get_count(uint32_t id) {
+  return i32("control_camera_get_count", {num(id)}, 1);
+}
+VN_STANDIN_EXPORT int32_t control_camera_get_currentdeviceid(uint32_t id) {
+  return i32("control_camera_get_currentdeviceid", {num(id)});
+}
+VN_STANDIN_EXPORT int32_t control_camera_connect(uint32_t id, int cam, int32_t w, int32_t h, int32_t fourth) {
+  return i32("control_camera_connect", {num(id), num(cam), num(w), num(h), num(fourth)});
+}
+VN_STANDIN_EXPORT int32_t control_camera_disconnect(uint32_t id) {
+  return i32("control_camera_disconnect", {num(id)});
+}
+VN_STANDIN_EXPORT int32_t control_camera_close(uint32_t id, int cam) {
+  return i32("control_camera_close", {num(id), num(cam)});
+}
+// The cells get value = property id * 10 and flags 2 unless the call is scripted to fail.
+VN_STANDIN_EXPORT int32_t control_camera_get_videoproperty(uint32_t id, int cam, int32_t prop,
+                                                           int32_t* value, int32_t* flags) {
+  const int32_t ret = i32("control_camera_get_videoproperty", {num(id), num(cam), num(prop)});
+  if (ret == 0) {
+    *value = prop * 10;
+    *flags = 2;
+  }
+  return ret;
+}
+// Range 0..property id (so 0 reads a maximum below 1), step 1, default 50, flags 2.
+VN_STANDIN_EXPORT int32_t control_camera_getvideoproperty_range(uint32_t id, int cam, int32_t prop,
+                                                                int32_t* minimum, int32_t* maximum,
+                                                                int32_t* step, int32_t* def,
+                                                                int32_t* flags) {
+  const int32_t ret = i32("control_camera_getvideoproperty_range", {num(id), num(cam), num(prop)});
+  if (ret == 0) {
+    *minimum = 0;
+    *maximum = prop;
+    *step = 1;
+    *def = 50;
+    *flags = 2;
+  }
+  return ret;
+}
+VN_STANDIN_EXPORT int32_t control_camera_set_controlproperty(uint32_t id, int cam, int32_t prop, int32_t value) {
+  return i32("control_camera_set_controlproperty", {num(id), num(cam), num(prop), num(value)});
+}
+VN_STANDIN_EXPORT int32_t control_camera_set_resolutiontype(uint32_t id, int cam, int32_t type, uint32_t fixed) {
+  return i32("control_camera_set_resolutiontype", {num(id), num(cam), num(type), num(fixed)});
+}
+VN_STANDIN_EXPORT uint32_t control_camera_get_currentformat(uint32_t id) {
+  return static_cast<uint32_t>(answer("control_camera_get_currentformat", {num(id)}));
+}
+VN_STANDIN_EXPORT uint32_t control_camera_get_format(uint32_t id, int cam) {
+  return static_cast<uint32_t>(answer("control_camera_get_format", {num(id), num(cam)}));
+}
+VN_STANDIN_EXPORT int32_t control_camera_start_record(uint32_t id, const char* path) {
+  return i32("control_camera_start_record", {num(id), CallLog::text(path)});
+}
+VN_STANDIN_EXPORT int32_t control_camera_stop_record(uint32_t id) {
+  return i32("control_camera_stop_record", {num(id)});
+}
+
+// Remote console.
+VN_STANDIN_EXPORT int32_t control_cmd_send_string(uint32_t id, const char* text) {
+  return i32("control_cmd_send_string", {num(id), CallLog::text(text)});
+}
+VN_STANDIN_EXPORT int32_t control_cmd_send_key(uint32_t id, const char* key) {
+  return i32("control_cmd_send_key", {num(id), CallLog::text(key)});
+}
+VN_STANDIN_EXPORT int32_t control_cmd_send_char(uint32_t id, const char* character) {
+  return i32("control_cmd_send_char", {num(id), CallLog::text(character)});
+}
+VN_STANDIN_EXPORT int32_t control_cmd_change_screenbuffer_size(uint32_t id, uint32_t cols, uint32_t lines) {
+  return i32("control_cmd_change_screenbuffer_size", {num(id), num(cols), num(lines)});
+}
+VN_STANDIN_EXPORT int32_t control_cmd_enable_hook_mode(uint32_t id) {
+  return i32("control_cmd_enable_hook_mode", {num(id)});
+}
+
+// SSH.
+VN_STANDIN_EXPORT const char* control_ssh_get_localaddress(uint32_t id) {
+  return featureText("control_ssh_get_localaddress", {num(id)}, "127.0.0.1:2222");
+}
+
+// Port forwarding.
+VN_STANDIN_EXPORT int32_t control_portforward_newchannel(uint32_t id, const char* type, const char* second,
+                                                         const char* target, int localPort) {
+  return i32("control_portforward_newchannel",
+             {num(id), CallLog::text(type), CallLog::text(second), CallLog::text(target), num(localPort)}, 1);
+}
+VN_STANDIN_EXPORT const char* control_portforward_getchanneladdress(uint32_t id, uint32_t channel) {
+  return featureText("control_portforward_getchanneladdress", {num(id), num(channel)}, "127.0.0.1:10022");
+}
+VN_STANDIN_EXPORT int32_t control_portforward_deletechannel(uint32_t id, uint32_t channel) {
+  return i32("control_portforward_deletechannel", {num(id), num(channel)});
+}
+VN_STANDIN_EXPORT int32_t control_portforward_getchannelsenddata(uint32_t id, const char* target) {
+  return i32("control_portforward_getchannelsenddata", {num(id), CallLog::text(target)});
+}
+VN_STANDIN_EXPORT int32_t control_portforward_getchannelrecvdata(uint32_t id, const char* target) {
+  return i32("control_portforward_getchannelrecvdata", {num(id), CallLog::text(target)});
+}
+
+// Sound: C long and unsigned long, as the core declares them.
+VN_STANDIN_EXPORT void control_audio_set_mute(uint32_t id, int mute) {
+  logCall("control_audio_set_mute", {num(id), num(mute)});
+}
+VN_STANDIN_EXPORT long control_audio_put_enable_playout(uint32_t id, unsigned long enable) {
+  return static_cast<long>(answer("control_audio_put_enable_playout", {num(id), num(enable)}));
+}
+VN_STANDIN_EXPORT long control_audio_put_enable_capture(uint32_t id, unsigned long enable) {
+  return static_cast<long>(answer("control_audio_put_enable_capture", {num(id), num(enable)}));
+}
+VN_STANDIN_EXPORT long control_audio_put_is_chat(uint32_t id, unsigned long isChat) {
+  return static_cast<long>(answer("control_audio_put_is_chat", {num(id), num(isChat)}));
+}
+
+// Folder share.
+VN_STANDIN_EXPORT void add_folder_share(uint32_t id, const char* name, const char* path, int fixed) {
+  logCall("add_folder_share", {num(id), CallLog::text(name), CallLog::text(path), num(fixed)});
+}
+VN_STANDIN_EXPORT void del_folder_share(uint32_t id, const char* name, int fixed) {
+  logCall("del_folder_share", {num(id), CallLog::text(name), num(fixed)});
+}

@@ -1,0 +1,173 @@
+// The file feature's and USB-over-IP functions. Local folders are listed from the disk; remote
+// folders are what the script names. The unmap answer comes from a core thread.
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "call_log.h"
+#include "standin_calls.h"
+#include "standin_export.h"
+#include "standin_records.h"
+#include "vn_core_link_types.h"
+#include "vn_feature_records.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::core_standin::CallLog;
+using vn::core_standin::StandinRecords;
+using vn::core_standin::calls::answer;
+using vn::core_standin::calls::logCall;
+using vn::core_standin::calls::num;
+using vn::core_standin::calls::scripted;
+
+namespace {
+
+thread_local QByteArray tlsFileListing;
+thread_local VN_Transfer_Info_ tlsTransferInfo;
+
+// One folder as a file item: its path and its entries (with their own entries when `deep`).
+QJsonObject fileItemOf(const QFileInfo& info, bool deep, int depth) {
+  QJsonObject item{{u"name"_s, info.fileName()},
+                   {u"path"_s, info.absoluteFilePath()},
+                   {u"isDir"_s, info.isDir()},
+                   {u"size"_s, info.isDir() ? 0 : info.size()},
+                   {u"modifyTime"_s, info.lastModified().toSecsSinceEpoch()}};
+  if (info.isDir() && depth == 0) {
+    QJsonArray children;
+    const QFileInfoList entries =
+        QDir(info.absoluteFilePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                    QDir::Name | QDir::DirsFirst);
+    for (const QFileInfo& entry : entries) {
+      children.append(deep ? fileItemOf(entry, false, depth + 1)
+                           : QJsonObject{{u"name"_s, entry.fileName()}, {u"isDir"_s, entry.isDir()}});
+    }
+    item.insert(u"children"_s, children);
+  }
+  return item;
+}
+
+const char* keepListing(const QByteArray& json) {
+  tlsFileListing = json;
+  return tlsFileListing.constData();
+}
+
+}  // namespace
+
+VN_STANDIN_EXPORT const char* control_file_enum_localfile(uint32_t id, const char* path, uint8_t sub) {
+  const QJsonArray args{num(id), CallLog::text(path), num(sub)};
+  const QFileInfo info(path == nullptr ? QString() : QString::fromUtf8(path));
+  const QJsonValue value = scripted("control_file_enum_localfile");
+  if (value.isNull() || path == nullptr || !info.exists()) {
+    logCall("control_file_enum_localfile", args, QJsonValue::Null);
+    return nullptr;
+  }
+  const QByteArray json = QJsonDocument(fileItemOf(info, sub != 0, 0)).toJson(QJsonDocument::Compact);
+  logCall("control_file_enum_localfile", args, QString::fromUtf8(json));
+  return keepListing(json);
+}
+
+// The script gives the listing as an object (or a text); nothing scripted means no folder.
+VN_STANDIN_EXPORT const char* control_file_enum_remotefile(uint32_t id, const char* path, uint8_t sub) {
+  const QJsonArray args{num(id), CallLog::text(path), num(sub)};
+  const QJsonValue value = scripted("control_file_enum_remotefile");
+  if (!value.isObject() && !value.isString()) {
+    logCall("control_file_enum_remotefile", args, QJsonValue::Null);
+    return nullptr;
+  }
+  const QByteArray json = value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                                           : value.toString().toUtf8();
+  logCall("control_file_enum_remotefile", args, QString::fromUtf8(json));
+  return keepListing(json);
+}
+
+VN_STANDIN_EXPORT int32_t control_file_operate_file(uint32_t id, int32_t op, int count, const char* first,
+                                                    const char* second) {
+  return static_cast<int32_t>(answer("control_file_operate_file",
+                                     {num(id), num(op), num(count), CallLog::text(first), CallLog::text(second)}));
+}
+VN_STANDIN_EXPORT int32_t control_file_operate_queue(uint32_t id, int32_t op, int hasPath, const char* path) {
+  return static_cast<int32_t>(
+      answer("control_file_operate_queue", {num(id), num(op), num(hasPath), CallLog::text(path)}));
+}
+VN_STANDIN_EXPORT int32_t control_file_add_update_file(uint32_t id, const char* local, const char* remote) {
+  return static_cast<int32_t>(
+      answer("control_file_add_update_file", {num(id), CallLog::text(local), CallLog::text(remote)}));
+}
+VN_STANDIN_EXPORT int32_t control_file_add_download_file(uint32_t id, const char* remote, const char* local) {
+  return static_cast<int32_t>(
+      answer("control_file_add_download_file", {num(id), CallLog::text(remote), CallLog::text(local)}));
+}
+// Scripted [done, total] gives a record kept per thread; nothing scripted means no transfer.
+VN_STANDIN_EXPORT VN_Transfer_Info_* control_file_get_file_transferstate(uint32_t id) {
+  const QJsonValue value = scripted("control_file_get_file_transferstate");
+  VN_Transfer_Info_* result = nullptr;
+  if (value.isArray()) {
+    tlsTransferInfo.transferred = value.toArray().at(0).toInteger();
+    tlsTransferInfo.total = value.toArray().at(1).toInteger();
+    result = &tlsTransferInfo;
+  }
+  logCall("control_file_get_file_transferstate", {num(id)}, result == nullptr ? QJsonValue::Null : value);
+  return result;
+}
+VN_STANDIN_EXPORT uint64_t control_file_get_total_queuesize(uint32_t id) {
+  return static_cast<uint64_t>(answer("control_file_get_total_queuesize", {num(id)}));
+}
+VN_STANDIN_EXPORT uint32_t control_file_get_count(uint32_t id) {
+  return static_cast<uint32_t>(answer("control_file_get_count", {num(id)}));
+}
+VN_STANDIN_EXPORT void control_file_set_speed_limit(uint32_t id, uint32_t limit) {
+  logCall("control_file_set_speed_limit", {num(id), num(limit)});
+}
+VN_STANDIN_EXPORT void control_file_enable_speed_limit(uint32_t id, uint8_t enable) {
+  logCall("control_file_enable_speed_limit", {num(id), num(enable)});
+}
+// A scripted text becomes a tag-6 record; nothing scripted means no property.
+VN_STANDIN_EXPORT void* control_file_get_property(uint32_t id, int32_t prop) {
+  const QJsonValue value = scripted("control_file_get_property");
+  void* record = value.isString() ? StandinRecords::instance().makeTextProperty(value.toString().toUtf8())
+                                  : nullptr;
+  logCall("control_file_get_property", {num(id), num(prop)}, CallLog::pointer(record));
+  return record;
+}
+
+// USB over IP.
+VN_STANDIN_EXPORT int32_t control_usbip_map_device(uint32_t id, const char* device, uint8_t reconnect) {
+  return static_cast<int32_t>(
+      answer("control_usbip_map_device", {num(id), CallLog::text(device), num(reconnect)}));
+}
+VN_STANDIN_EXPORT int32_t control_usbip_set_speed_limit(uint32_t id, uint32_t enable, uint32_t limit) {
+  return static_cast<int32_t>(answer("control_usbip_set_speed_limit", {num(id), num(enable), num(limit)}));
+}
+
+// Scripted as a start code, or as {"ret", "callback": "once"|"twice"|"never"|"unknown",
+// "result"}; by default the start succeeds and one answer with result 0 follows from a core thread.
+VN_STANDIN_EXPORT int32_t control_usbip_unmap_device_async(uint32_t id, const char* busId, int32_t requestId,
+                                                           VN_UsbipUnmapCallback_ callback) {
+  const QJsonValue value = scripted("control_usbip_unmap_device_async");
+  const QJsonObject plan = value.isObject() ? value.toObject() : QJsonObject{{u"ret"_s, value.toInteger(0)}};
+  const auto ret = static_cast<int32_t>(plan.value(u"ret"_s).toInteger(0));
+  const QString mode = plan.value(u"callback"_s).toString(u"once"_s);
+  const auto result = static_cast<int32_t>(plan.value(u"result"_s).toInteger(0));
+  logCall("control_usbip_unmap_device_async",
+          {num(id), CallLog::text(busId), num(requestId), CallLog::pointer(reinterpret_cast<const void*>(callback))},
+          ret);
+  if (ret != 0 || mode == "never"_L1 || callback == nullptr) {
+    return ret;
+  }
+  const int times = mode == "twice"_L1 ? 2 : 1;
+  const int32_t answeredId = mode == "unknown"_L1 ? requestId + 1000 : requestId;
+  std::thread([callback, times, answeredId, result] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < times; ++i) {
+      callback(answeredId, result, "unmapped");
+    }
+  }).detach();
+  return ret;
+}
