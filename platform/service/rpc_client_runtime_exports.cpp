@@ -2,6 +2,7 @@
 // or output buffers, and the server half (which only logs until its behaviour is built).
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QJsonObject>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "rpc_client_calls.h"
 #include "rpc_client_connection.h"
 #include "rpc_client_library.h"
+#include "rpc_server_half.h"
 #include "secret_fields.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,6 +31,31 @@ QJsonValue pointerArg(const void* address) {
 }
 
 constexpr size_t kChangeControlCodeBuffer = 256;
+
+// A command text with the values of its secret members (the WebDAV password) as digests, the
+// members kept in the order they were sent.
+QJsonValue maskedCommand(const char* text) {
+  if (text == nullptr) {
+    return QJsonValue::Null;
+  }
+  static const QRegularExpression member(
+      uR"re("([A-Za-z0-9_]*)"\s*:\s*"((?:[^"\\]|\\.)*)")re"_s);
+  const QString input = QString::fromUtf8(text);
+  QString output;
+  qsizetype from = 0;
+  QRegularExpressionMatchIterator it = member.globalMatch(input);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch match = it.next();
+    if (!vn::service_standin::isSecretName(match.captured(1))) {
+      continue;
+    }
+    output += input.mid(from, match.capturedStart(2) - from);
+    output += vn::service_standin::sha256Text(match.captured(2).toUtf8());
+    from = match.capturedEnd(2);
+  }
+  output += input.mid(from);
+  return output;
+}
 
 }  // namespace
 
@@ -150,18 +177,19 @@ VN_RPC_EXPORT bool refresh_change_control_code(uint32_t client, const char* text
   return result;
 }
 
-// The server half: published services, their peers and notifications come with the cloud-disk
-// helper's work; until then every call is logged and answered as done.
+// The server half: each call is logged, then served by RpcServerHalf.
 
 VN_RPC_EXPORT intptr_t vn_rpc_server_init(void* apiData, int64_t nativePort) {
+  vn::service_standin::RpcServerHalf::instance().attach(apiData, nativePort);
   rpcLibrary().logCall("vn_rpc_server_init",
                        QJsonArray{pointerArg(apiData), static_cast<qint64>(nativePort)}, 0);
   return 0;
 }
 
 VN_RPC_EXPORT uint32_t create_rpc_server() {
-  rpcLibrary().logCall("create_rpc_server", QJsonArray{}, 0);
-  return 0;
+  const uint32_t server = vn::service_standin::RpcServerHalf::instance().createServer();
+  rpcLibrary().logCall("create_rpc_server", QJsonArray{}, static_cast<qint64>(server));
+  return server;
 }
 
 VN_RPC_EXPORT bool start_rpc_service(uint32_t server, uint32_t serviceId, const char* name) {
@@ -169,21 +197,26 @@ VN_RPC_EXPORT bool start_rpc_service(uint32_t server, uint32_t serviceId, const 
                        QJsonArray{static_cast<qint64>(server), static_cast<qint64>(serviceId),
                                   textArg(name)},
                        true);
-  return true;
+  (void)server;
+  return name != nullptr &&
+         vn::service_standin::RpcServerHalf::instance().start(serviceId, QString::fromUtf8(name));
 }
 
 VN_RPC_EXPORT bool write_data_rpc_service_body(uint32_t server, uint32_t serviceId,
                                                const char* text) {
   rpcLibrary().logCall("write_data_rpc_service_body",
                        QJsonArray{static_cast<qint64>(server), static_cast<qint64>(serviceId),
-                                  textArg(text)},
+                                  maskedCommand(text)},
                        true);
-  return true;
+  (void)server;
+  return text != nullptr &&
+         vn::service_standin::RpcServerHalf::instance().write(serviceId, QByteArray(text));
 }
 
 VN_RPC_EXPORT bool stop_rpc_service(uint32_t server, uint32_t serviceId) {
   rpcLibrary().logCall("stop_rpc_service",
                        QJsonArray{static_cast<qint64>(server), static_cast<qint64>(serviceId)},
                        true);
-  return true;
+  (void)server;
+  return vn::service_standin::RpcServerHalf::instance().stop(serviceId);
 }
