@@ -1,0 +1,54 @@
+#include "push_environment.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSysInfo>
+
+#include "p_store.h"
+#include "vn_rpcclient_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The main window's neighbours: the local service link, the app store and the host's name.
+class DefaultPushEnvironment final : public PushEnvironment {
+ public:
+  QString serviceClientId() override { return VNRpcclientMgr::share().getClientId(); }
+  QString serviceSecretId() override { return VNRpcclientMgr::share().getSecretId(); }
+  QString serviceConfig(const QString& section, const QString& key, const QString& defaultValue) override {
+    return VNRpcclientMgr::share().getConfig(section, key, defaultValue);
+  }
+  void setServiceConfig(const QString& section, const QString& key, const QString& value) override {
+    VNRpcclientMgr::share().setConfig(section, key, value);
+  }
+  QCoro::Task<std::optional<QString>> storeGet(QString key) override {
+    auto read = PStore::share().get(key);
+    co_return co_await read;
+  }
+  QCoro::Task<> storeSet(QString key, std::optional<QString> value) override {
+    auto write = PStore::share().set(key, value);
+    co_await write;
+  }
+  QCoro::Task<std::optional<QString>> deviceName() override { co_return QSysInfo::machineHostName(); }
+  QCoro::Task<std::optional<QString>> finalLoginAccName() override {
+    auto read = PStore::share().get(u"finalLoginName"_s);
+    co_return co_await read;
+  }
+  QString userAgent() override {
+    return QCoreApplication::applicationName() + u"/"_s + QCoreApplication::applicationVersion();
+  }
+  std::shared_ptr<void> subscribeConnectivity(std::function<void(const QString&)>) override { return nullptr; }
+};
+
+std::shared_ptr<PushEnvironment>& installedEnvironment() {
+  static std::shared_ptr<PushEnvironment> environment = std::make_shared<DefaultPushEnvironment>();
+  return environment;
+}
+
+}  // namespace
+
+PushEnvironment& PushEnvironment::current() { return *installedEnvironment(); }
+
+void PushEnvironment::install(std::shared_ptr<PushEnvironment> environment) {
+  installedEnvironment() = environment ? std::move(environment) : std::make_shared<DefaultPushEnvironment>();
+}

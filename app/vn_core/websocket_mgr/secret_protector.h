@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <optional>
+
+// Per-user protection of secrets kept at rest: AES-256-GCM under a random key in a 0600 file of
+// the user's configuration folder. Protected texts carry a marker, so a plain text is told apart.
+class SecretProtector final {
+ public:
+  SecretProtector() = delete;
+
+  static QString protect(const QString& plain);
+  // The plain text of a protected one; a text without the marker as it is; none when a marked
+  // text does not decrypt (wrong key, damage).
+  static std::optional<QString> unprotect(const QString& stored);
+  static bool isProtected(const QString& stored);
+
+  // "<config folder>/vornic/push-secret.key" unless set (tests point it at a temporary file).
+  static void setKeyFilePath(const QString& path);
+  static QString keyFilePath();
+
+  static constexpr char16_t kMarker[] = u"vnsec1:";
+};

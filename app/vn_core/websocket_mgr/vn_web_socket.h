@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtNetwork/QTcpSocket>
+
+#include <memory>
+#include <optional>
+
+#include "time_source.h"
+#include "ws_wire.h"
+
+// An open client-side WebSocket on an upgraded connection: binary and text messages in, binary
+// messages out, protocol pings at a settable interval with the pong due within that interval.
+class VnWebSocket final : public QObject {
+  Q_OBJECT
+ public:
+  enum ReadyState { connecting = 0, open = 1, closing = 2, closed = 3 };
+
+  // Takes `socket` over; `leftover` are bytes read past the handshake answer.
+  VnWebSocket(std::unique_ptr<QTcpSocket> socket, QByteArray leftover, std::optional<vn::ws::DeflateParams> deflate);
+  ~VnWebSocket() override;
+  Q_DISABLE_COPY_MOVE(VnWebSocket)
+
+  int readyState() const { return _state; }
+  void sendBinary(const QByteArray& message);
+  // Seconds; 0 stops the pings.
+  void setPingInterval(int seconds);
+  int pingInterval() const { return _pingSeconds; }
+  bool compressionAccepted() const { return _inflater != nullptr; }
+  // Sends a close frame and ends the connection.
+  void close();
+
+  // Starts reading; call after connecting the signals, so that no early message is missed.
+  void start();
+
+ Q_SIGNALS:
+  void binaryMessage(const QByteArray& message);
+  void errorOccurred(const QString& error);
+  void done();
+
+ private:
+  void onReadyRead();
+  void handleFrame(vn::ws::Frame frame);
+  void finish();
+  void fail(const QString& error);
+  void pingTick();
+
+  std::unique_ptr<QTcpSocket> _socket;
+  vn::ws::FrameReader _reader;
+  std::unique_ptr<vn::ws::Inflater> _inflater;
+  QByteArray _fragments;
+  bool _fragmentCompressed = false;
+  bool _inMessage = false;
+  bool _awaitingPong = false;
+  int _pingSeconds = 0;
+  std::unique_ptr<vn::toolkit::Timer> _pingTimer;
+  int _state = open;
+  bool _doneSent = false;
+};

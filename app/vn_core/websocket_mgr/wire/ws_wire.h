@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// The WebSocket wire format (RFC 6455) and per-message deflate (RFC 7692), shared by the push
+// channel's client and the stand-in push server.
+namespace vn::ws {
+
+enum class Opcode : quint8 { continuation = 0x0, text = 0x1, binary = 0x2, close = 0x8, ping = 0x9, pong = 0xA };
+
+struct Frame {
+  bool fin = true;
+  bool rsv1 = false;
+  Opcode opcode = Opcode::binary;
+  QByteArray payload;  // unmasked
+};
+
+class ProtocolError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One frame; `mask` true for client-to-server frames (a fresh random key each time).
+QByteArray encodeFrame(const Frame& frame, bool mask);
+
+// Takes bytes as they arrive and hands out whole frames. Throws ProtocolError on a frame no
+// peer may send (reserved opcode, control frame too long or fragmented, over-large length).
+class FrameReader {
+ public:
+  explicit FrameReader(qint64 maxPayload = 64 * 1024 * 1024) : _maxPayload(maxPayload) {}
+  void append(const QByteArray& bytes) { _buffer.append(bytes); }
+  std::optional<Frame> next();
+
+ private:
+  QByteArray _buffer;
+  qint64 _maxPayload;
+};
+
+// "base64(SHA-1(key + GUID))".
+QByteArray acceptFor(const QByteArray& key);
+
+// The parameters of an accepted "permessage-deflate" answer.
+struct DeflateParams {
+  bool serverNoContextTakeover = false;
+  bool clientNoContextTakeover = false;
+  int serverMaxWindowBits = 15;
+};
+// Parses one "Sec-WebSocket-Extensions" value. None: no extension. Throws ProtocolError for an
+// extension other than "permessage-deflate" or a parameter it does not know.
+std::optional<DeflateParams> parseDeflateAnswer(const QByteArray& value);
+
+// Inflates whole messages that were sent with RSV1 set.
+class Inflater {
+ public:
+  Inflater(int windowBits, bool noContextTakeover);
+  ~Inflater();
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  // Throws ProtocolError for data that does not inflate or exceeds `maxSize`.
+  QByteArray inflate(const QByteArray& message, qint64 maxSize = 64 * 1024 * 1024);
+
+ private:
+  struct State;
+  std::unique_ptr<State> _state;
+  bool _noContextTakeover;
+};
+
+// Deflates a whole message (no context kept between messages); for the stand-in server.
+QByteArray deflateMessage(const QByteArray& message);
+
+}  // namespace vn::ws
