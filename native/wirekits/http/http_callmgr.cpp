@@ -57,6 +57,8 @@ http_call_item::http_call_item(ihttp_object3* c) : call(c), response(this), pars
     if (!parts.part(url_parts::kPort).empty())
         host += ":" + parts.part(url_parts::kPort);
     path = parts.part(url_parts::kPath);
+    if (c->speed_limit != 0)
+        pace = new rate(static_cast<uint64_t>(c->speed_limit) * 1024);
 }
 
 void http_call_item::on_data(const char* data, std::size_t length)

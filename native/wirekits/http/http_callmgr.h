@@ -8,6 +8,7 @@
 
 #include "http/http_object.h"
 #include "http/http_parser.h"
+#include "http/rate.h"
 #include "http/respond_handler.h"
 
 #include "tidestream/ibase_stream.h"
@@ -52,6 +53,8 @@ public:
     std::string host;
     std::string path;
     std::string body;
+    // Only for a call with a speed limit.
+    plinth::CRefObj<rate> pace;
 
 protected:
     ~http_call_item() override = default;
@@ -78,6 +81,8 @@ public:
     bool send();
     void next_item();
     void read_next();
+    // The paced read retried after a spent window; `self` keeps the connection for the timer.
+    void read_task(plinth::CRefObj<connection> self, plinth::CRefObj<rate> pace);
 
     tidestream::IBaseStream* stream() const { return m_stream; }
     const std::string& key() const { return m_key; }
@@ -96,6 +101,9 @@ private:
     std::string m_key;
     bool m_closed = false;
     uint32_t m_pendingRead = 0;
+    plinth::CRefObj<plinth::ITask> m_readTask;
+
+    void schedule_read_task(const plinth::CRefObj<rate>& pace, uint32_t wait);
 
 protected:
     ~connection() override = default;

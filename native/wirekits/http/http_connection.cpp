@@ -50,11 +50,58 @@ void connection::next_item()
 
 void connection::read_next()
 {
-    if (!current || m_pendingRead != 0)
+    // A paced read waiting on its timer counts as the outstanding read.
+    if (!current || m_pendingRead != 0 || m_readTask)
         return;
+    if (current->pace) {
+        uint32_t wait = 1;
+        const uint32_t grant = current->pace->get_available(wait);
+        if (grant == 0) {
+            schedule_read_task(current->pace, wait);
+            return;
+        }
+        m_pendingRead = grant;
+        if (m_stream->Receive(nullptr, grant, tidestream::kNoTimeout) == tidestream::kNotConnected)
+            m_pendingRead = 0;
+        return;
+    }
     m_pendingRead = 4096;
     if (m_stream->Receive(nullptr, 4096, tidestream::kNoTimeout) == tidestream::kNotConnected)
         m_pendingRead = 0;
+}
+
+void connection::schedule_read_task(const plinth::CRefObj<rate>& pace, uint32_t wait)
+{
+    if (!m_manager || m_closed)
+        return;
+    plinth::CRefObj<plinth::ITask> task(
+        plinth::create_task(&connection::read_task, this, plinth::CRefObj<connection>(this), pace));
+    m_readTask = task;
+    m_manager->reactor().SetTimer(task.get(), wait, true);
+}
+
+void connection::read_task(plinth::CRefObj<connection> /*self*/, plinth::CRefObj<rate> pace)
+{
+    // The timer holds this task while it runs; `self` and `pace` are copies.
+    m_readTask = nullptr;
+    if (m_closed || !current)
+        return;
+    if (!(current->pace == pace)) {
+        // The paced call has ended; the one now current reads in its own way.
+        read_next();
+        return;
+    }
+    uint32_t wait = 1;
+    const uint32_t grant = pace->get_available(wait);
+    plinth::module_log(8, "read_task::operator|rate next len=%u", grant);
+    if (grant != 0) {
+        m_pendingRead = grant;
+        if (m_stream->Receive(nullptr, grant, tidestream::kNoTimeout) == tidestream::kNotConnected)
+            m_pendingRead = 0;
+        return;
+    }
+    plinth::module_log(1, "read_task::operator|rate wait %u, in read_task", wait);
+    schedule_read_task(pace, wait);
 }
 
 uint8_t connection::Handle(tidestream::IBaseStream* /*stream*/, int32_t event, plinth::IBuffer* buffer, uint32_t length)
@@ -64,6 +111,7 @@ uint8_t connection::Handle(tidestream::IBaseStream* /*stream*/, int32_t event, p
         // may take a reference then, and nobody is left to tell.
         if (!m_closed) {
             m_closed = true;
+            m_readTask = nullptr;
             if (m_manager && length != tidestream::kCloseStreamDestroyed)
                 m_manager->on_disconnected(this, length);
         }

@@ -69,5 +69,7 @@ int runParse(const Args& args);
 int runEncode(const Args& args);
 int runUrlParts(const Args& args);
 int runCall(const Args& args);
+int runOldCall(const Args& args);
+int runLayers(const Args& args);
 
 } // namespace nettool

@@ -165,8 +165,10 @@ int runCall(const Args& args)
     }
     uint64_t timeout = 30000;
     uint64_t repeat = 1;
-    if (!args.number("timeout", 30000, timeout) || !args.number("repeat", 1, repeat) || repeat == 0) {
-        std::fprintf(stderr, "call: --timeout and --repeat take numbers\n");
+    uint64_t speed = 0;
+    if (!args.number("timeout", 30000, timeout) || !args.number("repeat", 1, repeat) || repeat == 0 ||
+        !args.number("speed", 0, speed) || speed > 0xFFFFFFFFu) {
+        std::fprintf(stderr, "call: --timeout, --repeat and --speed take numbers\n");
         return 2;
     }
     if (!http::start_callmgr()) {
@@ -181,6 +183,7 @@ int runCall(const Args& args)
         call->async = !args.has("sync");
         call->fresh_connection = args.has("fresh");
         call->timeout = timeout;
+        call->speed_limit = static_cast<uint32_t>(speed);
         for (std::size_t i = 2; i < args.positional.size(); ++i) {
             std::string name, value;
             if (!splitPair(args.positional[i], '=', name, value)) {

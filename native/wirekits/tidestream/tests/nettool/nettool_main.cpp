@@ -50,7 +50,9 @@ const Verb kVerbs[] = {
     {"parse", &runParse, "parse [--piece=<n>]  (response on standard input)"},
     {"encode", &runEncode, "encode <content type> [name=value...]"},
     {"urlparts", &runUrlParts, "urlparts <url>"},
-    {"call", &runCall, "call <METHOD> <url> [name=value...] [--sync] [--fresh] [--header=N:V]... [--file=field:path]... [--timeout=ms] [--repeat=n]"},
+    {"call", &runCall, "call <METHOD> <url> [name=value...] [--sync] [--fresh] [--header=N:V]... [--file=field:path]... [--timeout=ms] [--repeat=n] [--speed=n]"},
+    {"oldcall", &runOldCall, "oldcall <METHOD> <url> [name=value...] [--timeout=ms] [--repeat=n]"},
+    {"layers", &runLayers, "layers <host:port> [--proxy=<http|socks4|socks5>,<host:port>] [--tls=<name>] [--timeout=ms] [--send=text] [--user= --password=]"},
 };
 
 int usage()
