@@ -21,6 +21,7 @@
 #include "time_source.h"
 #include "vn_config.h"
 #include "vn_logger.h"
+#include "vn_rc_config.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -84,9 +85,13 @@ QCoro::Task<QString> AppHelper::initLogger() {
     // The preferences box opens beside the "config" store, so that store opens first.
     QCoro::Task<> opening = VNConfig::share().init();
     co_await opening;
-    QCoro::Task<QVariant> reading = SharedPreferencesUtils::getData(u"logpath"_s, u""_s);
-    const QVariant stored = co_await reading;
-    folder = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
+    // The settings model's folder comes first; the preference is its fallback.
+    folder = VNRcConfig::share()->logPath();
+    if (folder.trimmed().isEmpty()) {
+      QCoro::Task<QVariant> reading = SharedPreferencesUtils::getData(u"logpath"_s, u""_s);
+      const QVariant stored = co_await reading;
+      folder = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
+    }
   } catch (...) {
     const QString error = errorText(std::current_exception());
     // Logged once the file log is in place.

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+
+// A logical key by its 64-bit key id: printable keys by the code point of their lower-case
+// character, the rest by the keyboard layer's fixed ids.
+using LogicalKeyId = qint64;
+
+namespace logical_key {
+inline constexpr LogicalKeyId kEnter = 4294967309LL;
+inline constexpr LogicalKeyId kControl = 8589935088LL;
+inline constexpr LogicalKeyId kShift = 8589935090LL;
+inline constexpr LogicalKeyId kAlt = 8589935092LL;
+inline constexpr LogicalKeyId kMeta = 8589935094LL;
+// Left then right of Control, Shift, Alt and Meta.
+inline constexpr LogicalKeyId kSidedFirst = 8589934848LL;
+inline constexpr LogicalKeyId kSidedLast = 8589934855LL;
+// Whether the keyboard layer defines `id`.
+bool isDefined(LogicalKeyId id);
+}  // namespace logical_key
+
+enum class HotKeyType { single, multipleNumbers };
+
+// The app's hot keys; the order is the storage order.
+enum class HotKey {
+  switchScreenKey,
+  switchTabKey,
+  closeCurrentTab,
+  closeCurrentWindow,
+  minimizeWindow,
+  fullScreenKey,
+  screenShotKey,
+  remoteFileTransfer,
+  startVoiceCall,
+  startTextChat,
+  whilteBoardKey,
+  videoKey,
+  switchMouseTipKey,
+  switchRemoteMouseKey,
+  increaseMouseSensitivityKey,
+  decreaseMouseSensitivityKey,
+};
+
+inline constexpr int kHotKeyCount = static_cast<int>(HotKey::decreaseMouseSensitivityKey) + 1;
+
+using KeyList = QList<LogicalKeyId>;
+using KeyLists = QList<KeyList>;
+
+namespace hot_key {
+QList<HotKey> all();
+QString storageKey(HotKey key);
+HotKeyType type(HotKey key);
+// The default combination; empty for the hot keys without one.
+KeyList defaultCombination(HotKey key);
+// The default as stored (numbered keys get the digits 1..9, 0 as alternatives).
+QString defaultValue(HotKey key);
+
+QString getValue(const KeyLists& lists);
+KeyLists getKeyList(const QString& text);
+KeyLists convertByType(const KeyList& combination, HotKeyType type);
+KeyLists combineAll(const KeyLists& lists, HotKeyType type);
+}  // namespace hot_key
+
+// The keys of the keyboard mapping and the codes they are stored as (stable; never renumber).
+enum class KeyboardMapType { command, control, option, windows, ctrl, alt };
+
+namespace keyboard_map {
+QList<KeyboardMapType> all();
+QString name(KeyboardMapType type);
+QString storageKey(KeyboardMapType type);
+int code(KeyboardMapType type);
+std::optional<KeyboardMapType> fromCode(qint64 code);
+// "key=<storage key>&value=<code>" and back (by the value).
+QString toText(KeyboardMapType type);
+std::optional<KeyboardMapType> fromText(const QString& text);
+// windows → control, ctrl → command, alt → option.
+QList<std::pair<KeyboardMapType, KeyboardMapType>> defaults();
+}  // namespace keyboard_map
