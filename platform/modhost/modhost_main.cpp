@@ -7,6 +7,7 @@
 
 #include "i_usage_stats.h"
 #include "module/mod_interfaces.h"
+#include "share_drive.h"
 
 #include <dlfcn.h>
 #include <strings.h>
@@ -278,6 +279,8 @@ int run(int argc, char** argv)
             // The object's type information is private to the module, so no dynamic_cast across.
             if (strcasecmp(argv[2], "IUsageStats") == 0)
                 drive(static_cast<sensors_analytics::IUsageStats*>(object));
+            else if (strcasecmp(argv[2], "IControlFolderSharePlugin") == 0)
+                modhost::drive_folder_share(object, &log_call);
         }
         object->Release();
     }
