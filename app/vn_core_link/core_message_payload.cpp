@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core_decode_error.h"
+#include "vn_logger.h"
 
 namespace vn::core_link {
 
@@ -42,6 +43,23 @@ QByteArray payloadBytes(const QVariantList& message, qsizetype index) {
                                          kindName(value) + ", not a byte list");
   }
   return value.toByteArray();
+}
+
+void logNativeLine(qint64 level, const QString& text) {
+  switch (level) {
+    case 2:
+      VnLogger::warning(text);
+      return;
+    case 4:
+      VnLogger::error(text);
+      return;
+    case 8:
+      VnLogger::debug(text);
+      return;
+    default:
+      VnLogger::info(text);
+      return;
+  }
 }
 
 }  // namespace vn::core_link

@@ -135,21 +135,7 @@ void VNCoreLinkEvents::DispatchGlobalMsg(const VNMsgHeaderView& header, const QV
   if (header.type() != 0) {
     return;
   }
-  const QString line = vn::core_link::payloadText(message, 1);
-  switch (header.args(0).q()) {
-    case 2:
-      VnLogger::warning(line);
-      break;
-    case 4:
-      VnLogger::error(line);
-      break;
-    case 8:
-      VnLogger::debug(line);
-      break;
-    default:
-      VnLogger::info(line);
-      break;
-  }
+  vn::core_link::logNativeLine(header.args(0).q(), vn::core_link::payloadText(message, 1));
 }
 
 void VNCoreLinkEvents::DispatchConnectorMsg(const VNMsgHeaderView& header,

@@ -1,5 +1,7 @@
 #include "rpcclient_events.h"
 
+#include "core_message_payload.h"
+
 #include "console_print.h"
 #include "rpc_client_msg_id_type.h"
 #include "vn_logger.h"
@@ -88,21 +90,7 @@ void VNRpcClientEvents::dispatchGlobalMsg(const VNMsgHeaderView& header, const Q
   if (header.type() != 0) {
     return;
   }
-  const QString text = textItem(message, 1);
-  switch (header.args(0).q()) {
-    case 2:
-      VnLogger::warning(text);
-      return;
-    case 4:
-      VnLogger::error(text);
-      return;
-    case 8:
-      VnLogger::debug(text);
-      return;
-    default:
-      VnLogger::info(text);
-      return;
-  }
+  vn::core_link::logNativeLine(header.args(0).q(), textItem(message, 1));
 }
 
 void VNRpcClientEvents::disptchRpcClientMsg(const VNMsgHeaderView& header,
