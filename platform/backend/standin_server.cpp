@@ -90,7 +90,9 @@ std::optional<HostSetting> HostSetting::parse(const QString& text, QString* erro
 }
 
 StandinServer::StandinServer(QString folder, QObject* parent)
-    : QObject(parent), _folder(std::move(folder)) {}
+    : QObject(parent), _folder(std::move(folder)) {
+  registerBuiltinRoutes(_routes);
+}
 
 bool StandinServer::start(const QList<HostSetting>& hosts, QString* error) {
   if (!QDir().mkpath(_folder)) {
@@ -180,9 +182,8 @@ StandinAnswer StandinServer::handle(const QString& host, bool tls, const QString
   StandinAnswer answer;
   const auto rule = _rules.take(host, request.method, request.path);
   if (!rule) {
-    if (request.path.contains(u"authorize/refreshing"_s)) {
-      answer.body = R"({"access_token":"standin-refreshed-token"})";
-      return answer;
+    if (auto routed = _routes.handle({host, serverName, request, *_log, _folder})) {
+      return *routed;
     }
     answer.body = QJsonDocument(QJsonObject{{u"path"_s, request.path},
                                             {u"method"_s, request.method},

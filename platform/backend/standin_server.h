@@ -10,6 +10,7 @@
 
 #include "standin_call_log.h"
 #include "standin_listener.h"
+#include "standin_routes.h"
 #include "standin_rules.h"
 
 namespace vn::backend {
@@ -50,6 +51,7 @@ class StandinServer final : public QObject {
   QString _folder;
   std::unique_ptr<StandinCallLog> _log;
   StandinRules _rules;
+  StandinRoutes _routes;
   QList<StandinListener*> _listeners;
   QLocalServer _control;
   QString _caPem;

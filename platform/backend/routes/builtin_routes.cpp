@@ -1,0 +1,25 @@
+#include "standin_routes.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::backend {
+
+namespace builtin_routes_detail {
+
+void registerTokenRefresh(StandinRoutes& routes) {
+  routes.add({}, u"*"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    if (!call.request.path.contains(u"authorize/refreshing"_s)) return std::nullopt;
+    StandinAnswer answer;
+    answer.body = R"({"access_token":"standin-refreshed-token"})";
+    return answer;
+  });
+}
+
+}  // namespace builtin_routes_detail
+
+// One line per route family; each family lives in its own file under routes/.
+void registerBuiltinRoutes(StandinRoutes& routes) {
+  builtin_routes_detail::registerTokenRefresh(routes);
+}
+
+}  // namespace vn::backend

@@ -1,0 +1,23 @@
+#include "standin_routes.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::backend {
+
+void StandinRoutes::add(QString method, QString path, Handler handler) {
+  _routes.append({std::move(method), std::move(path), std::move(handler)});
+}
+
+std::optional<StandinAnswer> StandinRoutes::handle(const StandinRouteCall& call) const {
+  for (const Route& route : _routes) {
+    if (!route.method.isEmpty() && route.method != call.request.method) continue;
+    const bool prefix = route.path.endsWith(u'*');
+    const bool pathMatches = prefix ? call.request.path.startsWith(route.path.chopped(1))
+                                    : call.request.path == route.path;
+    if (!pathMatches) continue;
+    if (auto answer = route.handler(call)) return answer;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vn::backend
