@@ -1,6 +1,5 @@
 #include "audio_adapter.h"
 
-#include <algorithm>
 #include <new>
 
 namespace vaudio {
@@ -8,22 +7,19 @@ namespace {
 
 constexpr ULONG kTagAdapter = VnKsTag("SyAu");
 constexpr ULONG kTagMixer = VnKsTag("MSAS");
+constexpr ULONG kPowerD0 = 1;
+constexpr ULONG kPowerD3 = 4;
 std::atomic<bool> g_adapterExists{false};
-
-constexpr PhysicalLink kSpeakerLinks[] = {{0, 1, 1}};
-constexpr PhysicalLink kMicLinks[] = {{1, 0, 0}};
-const EndpointPair kSpeaker{DeviceKind::Speaker, u"PexaTopologySpeaker", u"PexaWaveSpeaker", 2, kSpeakerLinks, 1};
-const EndpointPair kMicrophone{DeviceKind::Microphone, u"PexaTopologyMicArray1", u"PexaWaveMicArray1", 2, kMicLinks,
-                               1};
+std::atomic<WDFDRIVER> g_frameworkDriver{nullptr};
 
 } // namespace
 
-const EndpointPair& SpeakerPair() { return kSpeaker; }
-const EndpointPair& MicrophonePair() { return kMicrophone; }
+WDFDRIVER FrameworkDriver() { return g_frameworkDriver.load(); }
+void SetFrameworkDriver(WDFDRIVER driver) { g_frameworkDriver = driver; }
 
 bool AudioAdapter::Exists() { return g_adapterExists.load(); }
 
-NTSTATUS AudioAdapter::Create(AudioAdapter** out, DEVICE_OBJECT* device)
+NTSTATUS AudioAdapter::Create(IUnknownK** out)
 {
     *out = nullptr;
     bool expected = false;
@@ -34,26 +30,34 @@ NTSTATUS AudioAdapter::Create(AudioAdapter** out, DEVICE_OBJECT* device)
         g_adapterExists = false;
         return STATUS_INSUFFICIENT_RESOURCES;
     }
-    auto* adapter = new (memory) AudioAdapter;
-    adapter->_device = device;
-    void* mixer = ExAllocatePool2(POOL_FLAG_NON_PAGED, sizeof(MixerState), kTagMixer);
-    if (!mixer) {
-        adapter->Release();
-        return STATUS_INSUFFICIENT_RESOURCES;
-    }
-    adapter->_mixer = new (mixer) MixerState;
-    adapter->_mixer->reset();
-    *out = adapter;
+    *out = static_cast<IAudioAdapter*>(new (memory) AudioAdapter);
     return STATUS_SUCCESS;
 }
 
 AudioAdapter::~AudioAdapter()
 {
+    ReleaseSubdevices();
     if (_mixer) {
         _mixer->~MixerState();
         ExFreePoolWithTag(_mixer, kTagMixer);
     }
+    VnKsRelease(_etwHelper);
+    if (_frameworkDevice)
+        WdfObjectDelete(_frameworkDevice);
     g_adapterExists = false;
+}
+
+NTSTATUS AudioAdapter::QueryInterface(REFIID iid, void** object)
+{
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IAudioAdapter)
+        *object = static_cast<IAudioAdapter*>(this);
+    else if (iid == IID_IAdapterPowerManagement)
+        *object = static_cast<IAdapterPowerManagement*>(this);
+    else
+        return STATUS_INVALID_PARAMETER;
+    AddRef();
+    return STATUS_SUCCESS;
 }
 
 ULONG AudioAdapter::AddRef() { return _references.fetch_add(1) + 1; }
@@ -68,77 +72,79 @@ ULONG AudioAdapter::Release()
     return left;
 }
 
-NTSTATUS AudioAdapter::TraceEvent(ULONG, ULONGLONG, ULONGLONG, ULONGLONG, ULONGLONG) { return STATUS_SUCCESS; }
-
-NTSTATUS AudioAdapter::linkFilters(const EndpointPair& pair)
+NTSTATUS AudioAdapter::Initialize(DEVICE_OBJECT* device)
 {
-    for (ULONG i = 0; i < pair.linkCount; ++i) {
-        const PhysicalLink& link = pair.links[i];
-        NTSTATUS status = STATUS_SUCCESS;
-        if (link.direction == 0)
-            status = PcRegisterPhysicalConnection(_device, pair.topologyName, link.topologyPin, pair.waveName,
-                                                  link.wavePin);
-        else if (link.direction == 1)
-            status = PcRegisterPhysicalConnection(_device, pair.waveName, link.wavePin, pair.topologyName,
-                                                  link.topologyPin);
-        if (!NT_SUCCESS(status))
-            return status;
+    _device = device;
+    NTSTATUS status = PcGetPhysicalDeviceObject(device, &_physicalDevice);
+    if (!NT_SUCCESS(status))
+        return status;
+    _powerState = kPowerD0;
+    status = WdfDeviceMiniportCreate(FrameworkDriver(), nullptr, device, nullptr, nullptr, &_frameworkDevice);
+    if (!NT_SUCCESS(status)) {
+        _frameworkDevice = nullptr;
+        return status;
     }
+    void* mixer = ExAllocatePool2(POOL_FLAG_NON_PAGED, sizeof(MixerState), kTagMixer);
+    if (!mixer)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    _mixer = new (mixer) MixerState;
+    _mixer->reset();
     return STATUS_SUCCESS;
 }
 
-NTSTATUS AudioAdapter::InstallEndpoint(const EndpointPair& pair)
+// Channels are not told apart: one value per node serves both filters.
+int32_t AudioAdapter::ReadMute(ULONG node, ULONG) { return _mixer ? _mixer->readMute(node) : 0; }
+void AudioAdapter::WriteMute(ULONG node, ULONG, int32_t flag)
 {
-    const auto has = [this](const char16_t* name) {
-        return std::find(_subdevices.begin(), _subdevices.end(), name) != _subdevices.end();
-    };
-    bool createdTopology = false;
-    bool createdWave = false;
+    if (_mixer)
+        _mixer->writeMute(node, flag);
+}
+int32_t AudioAdapter::ReadVolume(ULONG node, ULONG) { return _mixer ? _mixer->readVolume(node) : 0; }
+void AudioAdapter::WriteVolume(ULONG node, ULONG, int32_t level)
+{
+    if (_mixer)
+        _mixer->writeVolume(node, level);
+}
+void AudioAdapter::ResetMixer()
+{
+    if (_mixer)
+        _mixer->reset();
+}
+
+NTSTATUS AudioAdapter::TraceEvent(ULONG type, ULONGLONG data1, ULONGLONG data2, ULONGLONG data3, ULONGLONG data4)
+{
+    IPortClsEtwHelper* helper = _etwHelper;
+    return helper ? helper->MiniportWriteEtwEvent(type, data1, data2, data3, data4) : STATUS_SUCCESS;
+}
+
+void AudioAdapter::AttachTraceHelper(IPortClsEtwHelper* helper)
+{
+    if (helper)
+        helper->AddRef();
+    IPortClsEtwHelper* previous = _etwHelper;
+    _etwHelper = helper;
+    if (previous)
+        previous->Release();
+}
+
+void AudioAdapter::PowerChangeState(ULONG newState)
+{
+    for (SubdeviceEntry* entry = _head; entry; entry = entry->next)
+        if (entry->power)
+            entry->power->PowerChangeState(newState);
+    if (newState != _powerState && newState >= kPowerD0 && newState <= kPowerD3)
+        _powerState = newState;
+}
+
+NTSTATUS AudioAdapter::QueryPowerChangeState(ULONG newState)
+{
     NTSTATUS status = STATUS_SUCCESS;
-    if (!has(pair.topologyName)) {
-        TopologyMiniport* topology = nullptr;
-        status = TopologyMiniport::Create(&topology, pair.kind, _mixer);
-        if (NT_SUCCESS(status)) {
-            status = PcRegisterTopologySubdevice(_device, pair.topologyName, topology);
-            topology->Release();
-        }
-        if (NT_SUCCESS(status)) {
-            _subdevices.emplace_back(pair.topologyName);
-            createdTopology = true;
-        }
-    }
-    if (NT_SUCCESS(status) && !has(pair.waveName)) {
-        WaveMiniport* wave = nullptr;
-        status = WaveMiniport::Create(&wave, pair.kind);
-        if (NT_SUCCESS(status)) {
-            status = PcRegisterWaveSubdevice(_device, pair.waveName, wave);
-            wave->Release();
-        }
-        if (NT_SUCCESS(status)) {
-            _subdevices.emplace_back(pair.waveName);
-            createdWave = true;
-        }
-    }
-    if (NT_SUCCESS(status))
-        status = linkFilters(pair);
-    if (!NT_SUCCESS(status)) {
-        // What this call registered is unregistered again; what was found is kept.
-        for (auto [created, name] : {std::pair{createdTopology, pair.topologyName}, std::pair{createdWave, pair.waveName}}) {
-            if (!created)
-                continue;
-            PcUnregisterSubdevice(name);
-            _subdevices.erase(std::remove(_subdevices.begin(), _subdevices.end(), name), _subdevices.end());
-        }
-    }
+    for (SubdeviceEntry* entry = _head; entry && NT_SUCCESS(status); entry = entry->next)
+        if (entry->power)
+            status = entry->power->QueryPowerChangeState(newState);
     return status;
 }
 
-void AudioAdapter::ReleaseSubdevices()
-{
-    // A stopped or removed device loses its filters with it; the records go with the list.
-    for (const auto& name : _subdevices)
-        PcUnregisterSubdevice(name.c_str());
-    _subdevices.clear();
-}
+NTSTATUS AudioAdapter::QueryDeviceCapabilities(void*) { return STATUS_SUCCESS; }
 
 } // namespace vaudio

@@ -8,48 +8,72 @@ namespace vaudio {
 namespace {
 
 constexpr size_t kAdapterSlot = 40;  // the slot the port class leaves to the adapter driver
+constexpr ULONG kMaxSubdevices = 4;  // two filters for each of the two endpoints
 PDRIVER_UNLOAD g_portClassUnload = nullptr;
 PDRIVER_DISPATCH g_portClassPnp = nullptr;
 
-AudioAdapter* adapterOf(DEVICE_OBJECT* device)
+IAudioAdapter* adapterOf(DEVICE_OBJECT* device)
 {
-    AudioAdapter* adapter = nullptr;
+    IAudioAdapter* adapter = nullptr;
     if (device && device->DeviceExtension)
         std::memcpy(&adapter, static_cast<uint8_t*>(device->DeviceExtension) + kAdapterSlot, sizeof adapter);
     return adapter;
 }
 
-void setAdapter(DEVICE_OBJECT* device, AudioAdapter* adapter)
+void setAdapter(DEVICE_OBJECT* device, IAudioAdapter* adapter)
 {
     std::memcpy(static_cast<uint8_t*>(device->DeviceExtension) + kAdapterSlot, &adapter, sizeof adapter);
 }
 
-NTSTATUS startDevice(DEVICE_OBJECT* device, IRP*, void*)
+NTSTATUS startDevice(DEVICE_OBJECT* device, IRP* irp, void*)
 {
-    AudioAdapter* adapter = nullptr;
-    NTSTATUS status = AudioAdapter::Create(&adapter, device);
+    IUnknownK* unknown = nullptr;
+    NTSTATUS status = AudioAdapter::Create(&unknown);
     if (!NT_SUCCESS(status))
         return status;
-    status = adapter->InstallEndpoint(SpeakerPair());
+    IAudioAdapter* adapter = VnKsQuery<IAudioAdapter>(unknown, IID_IAudioAdapter);
+    unknown->Release();
+    if (!adapter)
+        return STATUS_INVALID_PARAMETER;
+    status = adapter->Initialize(device);
     if (NT_SUCCESS(status))
-        status = adapter->InstallEndpoint(MicrophonePair());
+        status = PcRegisterAdapterPowerManagement(adapter, device);
+    IUnknownK* topologyPort = nullptr;
+    IUnknownK* wavePort = nullptr;
+    if (NT_SUCCESS(status))
+        status = adapter->InstallEndpoint(irp, SpeakerPair(), nullptr, &topologyPort, &wavePort, nullptr, nullptr);
+    if (NT_SUCCESS(status) && wavePort) {
+        // The speaker's wave port carries the trace helper; a port without one is skipped.
+        if (auto* helper = VnKsQuery<IPortClsEtwHelper>(wavePort, IID_IPortClsEtwHelper)) {
+            adapter->AttachTraceHelper(helper);
+            helper->Release();
+        }
+    }
+    VnKsRelease(topologyPort);
+    VnKsRelease(wavePort);
+    if (NT_SUCCESS(status))
+        status = adapter->InstallEndpoint(irp, MicrophonePair(), nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!NT_SUCCESS(status)) {
         adapter->ReleaseSubdevices();
         adapter->Release();
         return status;
     }
+    // The reference taken at creation now belongs to the slot.
     setAdapter(device, adapter);
     return STATUS_SUCCESS;
 }
 
 NTSTATUS addDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
 {
-    return PcAddAdapterDevice(driver, physicalDevice, startDevice, 4, 0);
+    const NTSTATUS status = PcAddAdapterDevice(driver, physicalDevice, startDevice, kMaxSubdevices, 0);
+    if (status == STATUS_DEVICE_BUSY)
+        IoInvalidateDeviceState(physicalDevice);
+    return status;
 }
 
 void releaseAdapter(DEVICE_OBJECT* device)
 {
-    if (AudioAdapter* adapter = adapterOf(device)) {
+    if (IAudioAdapter* adapter = adapterOf(device)) {
         adapter->ReleaseSubdevices();
         setAdapter(device, nullptr);
         adapter->Release();
@@ -82,7 +106,8 @@ void driverUnload(DRIVER_OBJECT* driver)
     MarkControlLockUninitialized();
     if (g_portClassUnload)
         g_portClassUnload(driver);
-    VnKsCallLog("WdfDriverMiniportUnload", "{}");
+    WdfDriverMiniportUnload(FrameworkDriver());
+    SetFrameworkDriver(nullptr);
 }
 
 } // namespace
@@ -92,8 +117,15 @@ extern "C" __attribute__((visibility("default"))) NTSTATUS DriverEntry(DRIVER_OB
                                                                        const char16_t* registryPath)
 {
     using namespace vaudio;
-    VnKsCallLog("WdfDriverCreate", "{\"flags\":\"WdfDriverInitNoDispatchOverride\",\"tag\":\"SyAu\"}");
-    NTSTATUS status = PcInitializeAdapterDriver(driver, registryPath, addDevice);
+    WDF_DRIVER_CONFIG config;
+    config.DriverInitFlags = WdfDriverInitNoDispatchOverride;
+    config.DriverPoolTag = VnKsTag("SyAu");
+    WDFDRIVER framework = nullptr;
+    NTSTATUS status = WdfDriverCreate(driver, registryPath, nullptr, &config, &framework);
+    if (!NT_SUCCESS(status))
+        return status;
+    SetFrameworkDriver(framework);
+    status = PcInitializeAdapterDriver(driver, registryPath, addDevice);
     if (NT_SUCCESS(status)) {
         InitializeControlLock();
         status = CreateControlDevice(driver);
@@ -101,7 +133,8 @@ extern "C" __attribute__((visibility("default"))) NTSTATUS DriverEntry(DRIVER_OB
     if (!NT_SUCCESS(status)) {
         RemoveControlDevice(driver);
         CloseExchange();
-        VnKsCallLog("WdfDriverMiniportUnload", "{}");
+        WdfDriverMiniportUnload(framework);
+        SetFrameworkDriver(nullptr);
         return status;
     }
     g_portClassPnp = driver->MajorFunction[IRP_MJ_PNP];

@@ -1,5 +1,7 @@
 #include "topology_miniport.h"
 
+#include "audio_adapter.h"
+
 #include <cstring>
 #include <new>
 
@@ -183,16 +185,67 @@ NTSTATUS ValueSizeCheck(PCPROPERTY_REQUEST* request, ULONG minimumValue, ULONG m
     return STATUS_SUCCESS;
 }
 
-NTSTATUS TopologyMiniport::Create(TopologyMiniport** out, DeviceKind kind, MixerState* mixer)
+NTSTATUS CreateTopologyMiniport(IUnknownK** out, REFCLSID, IUnknownK*, POOL_FLAGS flags, IUnknownK*, void* deviceContext,
+                                const EndpointPair* pair)
 {
     *out = nullptr;
-    const ULONG tag = kind == DeviceKind::Speaker ? kTagSpeaker : kTagMic;
-    void* memory = ExAllocatePool2(POOL_FLAG_NON_PAGED, sizeof(TopologyMiniport), tag);
+    if (!pair)
+        return STATUS_INVALID_PARAMETER;
+    const ULONG tag = pair->kind == DeviceKind::Speaker ? kTagSpeaker : kTagMic;
+    void* memory = ExAllocatePool2(flags, sizeof(TopologyMiniport), tag);
     if (!memory)
         return STATUS_INSUFFICIENT_RESOURCES;
-    *out = new (memory) TopologyMiniport(kind, mixer);
-    // Init resets the shared mixer, so every volume reads 0 dB and every mute off.
-    mixer->reset();
+    auto* miniport = new (memory) TopologyMiniport(pair->kind, pair->maxChannels,
+                                                   pair->kind == DeviceKind::Speaker ? deviceContext : nullptr,
+                                                   pair->topologyDescriptor);
+    *out = static_cast<IMiniportTopology*>(miniport);
+    return STATUS_SUCCESS;
+}
+
+TopologyMiniport::~TopologyMiniport()
+{
+    VnKsRelease(_adapter);
+    VnKsRelease(_portEvents);
+}
+
+NTSTATUS TopologyMiniport::QueryInterface(REFIID iid, void** object)
+{
+    *object = nullptr;
+    if (!(iid == IID_IUnknown || iid == IID_IMiniport || iid == IID_IMiniportTopology))
+        return STATUS_INVALID_PARAMETER;
+    *object = static_cast<IMiniportTopology*>(this);
+    AddRef();
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS TopologyMiniport::GetDescription(const PCFILTER_DESCRIPTOR** description)
+{
+    if (!description)
+        return STATUS_INVALID_PARAMETER;
+    *description = _descriptor;
+    return _descriptor ? STATUS_SUCCESS : STATUS_INVALID_DEVICE_STATE;
+}
+
+NTSTATUS TopologyMiniport::DataRangeIntersection(ULONG, const void*, const void*, ULONG, void*, ULONG*)
+{
+    return STATUS_NOT_IMPLEMENTED;
+}
+
+NTSTATUS TopologyMiniport::Init(IUnknownK* unknownAdapter, void*, IPortTopology* port)
+{
+    if (_adapter || _portEvents)
+        return STATUS_INVALID_DEVICE_STATE;
+    auto* adapter = VnKsQuery<IAudioAdapter>(unknownAdapter, IID_IAudioAdapter);
+    auto* events = VnKsQuery<IPortEvents>(port, IID_IPortEvents);
+    if (!adapter || !events) {
+        VnKsRelease(adapter);
+        VnKsRelease(events);
+        return STATUS_INVALID_PARAMETER;
+    }
+    _adapter = adapter;
+    _portEvents = events;
+    // Every volume reads 0 dB and every mute off once a filter is bound.
+    _adapter->ResetMixer();
     return STATUS_SUCCESS;
 }
 
@@ -229,8 +282,11 @@ NTSTATUS TopologyMiniport::NodePropertyHandler(PCPROPERTY_REQUEST* request)
     if (channel >= _maxChannels && channel != kAllChannels)
         return STATUS_INVALID_PARAMETER;
     const ULONG node = request->Node;
+    if (!_adapter)
+        return STATUS_INVALID_DEVICE_STATE;
     if (request->Verb & KSPROPERTY_TYPE_GET) {
-        const int32_t value = volume ? _mixer->readVolume(node) : _mixer->readMute(node);
+        const ULONG from = channel == kAllChannels ? 0 : channel;
+        const int32_t value = volume ? _adapter->ReadVolume(node, from) : _adapter->ReadMute(node, from);
         std::memcpy(request->Value, &value, sizeof value);
         request->ValueSize = sizeof value;
         return STATUS_SUCCESS;
@@ -238,11 +294,14 @@ NTSTATUS TopologyMiniport::NodePropertyHandler(PCPROPERTY_REQUEST* request)
     if (request->Verb & KSPROPERTY_TYPE_SET) {
         int32_t value;
         std::memcpy(&value, request->Value, sizeof value);
-        // Channels share one mixer entry per node, so every channel write lands on it.
-        if (volume)
-            _mixer->writeVolume(node, QuantizeVolume(value));
-        else
-            _mixer->writeMute(node, value != 0 ? 1 : 0);
+        const ULONG first = channel == kAllChannels ? 0 : channel;
+        const ULONG last = channel == kAllChannels ? _maxChannels : channel + 1;
+        for (ULONG c = first; c < last; ++c) {
+            if (volume)
+                _adapter->WriteVolume(node, c, QuantizeVolume(value));
+            else
+                _adapter->WriteMute(node, c, value != 0 ? 1 : 0);
+        }
         return STATUS_SUCCESS;
     }
     return volume ? STATUS_SUCCESS : STATUS_INVALID_DEVICE_REQUEST;

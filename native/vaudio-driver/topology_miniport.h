@@ -3,7 +3,6 @@
 // adapter's mixer state, and for the microphone its array geometry and sensitivity values.
 
 #include "ks/portcls.h"
-#include "mixer_state.h"
 #include "wave_miniport.h"
 
 #include <atomic>
@@ -20,25 +19,42 @@ constexpr ULONG KSPROPERTY_AUDIO_MIC_SENSITIVITY2 = 60;
 constexpr GUID_K KSPROPSETID_Audio{0x45FFAAA0, 0x6E1B, 0x11D0, {0xBC, 0xF2, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 constexpr GUID_K KSPROPSETID_Jack{0x4509F757, 0x2D46, 0x4637, {0x8E, 0x62, 0xCE, 0x7D, 0xB9, 0x44, 0xF5, 0x7B}};
 
+class IAudioAdapter;
+struct EndpointPair;
+
+// The endpoint pair's topology create routine.
+NTSTATUS CreateTopologyMiniport(IUnknownK** out, REFCLSID classId, IUnknownK* outer, POOL_FLAGS flags,
+                                IUnknownK* unknownAdapter, void* deviceContext, const EndpointPair* pair);
+
 class TopologyMiniport final : public IMiniportTopology {
  public:
-    static NTSTATUS Create(TopologyMiniport** out, DeviceKind kind, MixerState* mixer);
-
+    NTSTATUS QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
+    NTSTATUS DataRangeIntersection(ULONG pin, const void* clientRange, const void* driverRange, ULONG outputLength,
+                                   void* result, ULONG* resultLength) override;
+    NTSTATUS GetDescription(const PCFILTER_DESCRIPTOR** description) override;
+    // Holds the adapter and the port's events; resets the mixer.
+    NTSTATUS Init(IUnknownK* unknownAdapter, void* resources, IPortTopology* port) override;
 
     NTSTATUS NodePropertyHandler(PCPROPERTY_REQUEST* request) override;
     NTSTATUS FilterPropertyHandler(PCPROPERTY_REQUEST* request) override;
 
  private:
-    TopologyMiniport(DeviceKind kind, MixerState* mixer) : _kind(kind), _mixer(mixer) {}
-    ~TopologyMiniport() = default;
+    friend NTSTATUS CreateTopologyMiniport(IUnknownK**, REFCLSID, IUnknownK*, POOL_FLAGS, IUnknownK*, void*,
+                                           const EndpointPair*);
+    TopologyMiniport(DeviceKind kind, USHORT maxChannels, void* deviceContext, const PCFILTER_DESCRIPTOR* descriptor)
+        : _kind(kind), _maxChannels(maxChannels), _deviceContext(deviceContext), _descriptor(descriptor) {}
+    ~TopologyMiniport();
     NTSTATUS jackProperty(PCPROPERTY_REQUEST* request, ULONG pin, bool second);
 
     std::atomic<ULONG> _references{1};
     DeviceKind _kind;
-    MixerState* _mixer;
-    ULONG _maxChannels = 2;
+    ULONG _maxChannels;
+    void* _deviceContext;  // the speaker's, kept as given
+    const PCFILTER_DESCRIPTOR* _descriptor;
+    IAudioAdapter* _adapter = nullptr;
+    IPortEvents* _portEvents = nullptr;  // held; this driver raises no event
 };
 
 // Replies shared by the property handlers.

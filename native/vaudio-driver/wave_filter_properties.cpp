@@ -7,9 +7,6 @@
 namespace vaudio {
 namespace {
 
-constexpr GUID_K KSPROPSETID_Pin{0x8C134960, 0x51AD, 0x11CF, {0x87, 0x8A, 0x94, 0xF8, 0x01, 0xC1, 0x00, 0x00}};
-constexpr ULONG KSPROPERTY_PIN_PROPOSEDATAFORMAT = 19;
-constexpr ULONG KSPROPERTY_PIN_PROPOSEDATAFORMAT2 = 21;
 constexpr ULONG kRangeMaxChannelsOffset = sizeof(KSDATAFORMAT);
 constexpr ULONG kSpeakerIntersectionSize = 82;
 

@@ -1,5 +1,6 @@
 #include "wave_miniport.h"
 
+#include "audio_adapter.h"
 #include "control_device.h"
 #include "wave_stream.h"
 
@@ -34,17 +35,74 @@ const KSDATAFORMAT_WAVEFORMATEXTENSIBLE& PcmFormat()
     return format;
 }
 
-NTSTATUS WaveMiniport::Create(WaveMiniport** out, DeviceKind kind)
+NTSTATUS WaveMiniport::Create(WaveMiniport** out, DeviceKind kind, IAudioAdapter* adapter, POOL_FLAGS flags)
 {
     *out = nullptr;
-    void* memory = ExAllocatePool2(POOL_FLAG_NON_PAGED, sizeof(WaveMiniport), kTagWave);
+    void* memory = ExAllocatePool2(flags, sizeof(WaveMiniport), kTagWave);
     if (!memory)
         return STATUS_INSUFFICIENT_RESOURCES;
-    *out = new (memory) WaveMiniport(kind);
+    *out = new (memory) WaveMiniport(kind, adapter, flags);
     return STATUS_SUCCESS;
 }
 
-WaveMiniport::~WaveMiniport() = default;
+NTSTATUS CreateWaveMiniport(IUnknownK** out, REFCLSID, IUnknownK*, POOL_FLAGS flags, IUnknownK* unknownAdapter,
+                            void*, const EndpointPair* pair)
+{
+    *out = nullptr;
+    if (!pair)
+        return STATUS_INVALID_PARAMETER;
+    // The adapter outlives its miniports; no reference is kept on it.
+    IAudioAdapter* adapter = VnKsQuery<IAudioAdapter>(unknownAdapter, IID_IAudioAdapter);
+    if (adapter)
+        adapter->Release();
+    WaveMiniport* miniport = nullptr;
+    const NTSTATUS status = WaveMiniport::Create(&miniport, pair->kind, adapter, flags);
+    if (!NT_SUCCESS(status))
+        return status;
+    if (pair->waveDescriptor)
+        miniport->SetDescription(*pair->waveDescriptor);
+    *out = static_cast<IMiniportWaveRT*>(miniport);
+    return status;
+}
+
+void WaveMiniport::SetDescription(const PCFILTER_DESCRIPTOR& description)
+{
+    _descriptor = description;
+    _described = true;
+    // At most as many streams as the host pin admits per filter.
+    const ULONG hostPin = _kind == DeviceKind::Speaker ? 0 : 1;
+    _maxStreams = hostPin < description.PinCount ? description.Pins[hostPin].MaxFilterInstanceCount : 0;
+}
+
+NTSTATUS WaveMiniport::GetDescription(const PCFILTER_DESCRIPTOR** description)
+{
+    if (!description)
+        return STATUS_INVALID_PARAMETER;
+    *description = _described ? &_descriptor : nullptr;
+    return _described ? STATUS_SUCCESS : STATUS_INVALID_DEVICE_STATE;
+}
+
+WaveMiniport::~WaveMiniport()
+{
+    if (_drmPort && _contentId)
+        _drmPort->DestroyContent(_contentId);
+    VnKsRelease(_drmPort);
+    if (_slots)
+        ExFreePoolWithTag(_slots, kTagWave);
+}
+
+NTSTATUS WaveMiniport::QueryInterface(REFIID iid, void** object)
+{
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IMiniport || iid == IID_IMiniportWaveRT)
+        *object = static_cast<IMiniportWaveRT*>(this);
+    else if (iid == IID_IMiniportAudioSignalProcessing)
+        *object = static_cast<IMiniportAudioSignalProcessing*>(this);
+    else
+        return STATUS_INVALID_PARAMETER;
+    AddRef();
+    return STATUS_SUCCESS;
+}
 
 ULONG WaveMiniport::AddRef() { return _references.fetch_add(1) + 1; }
 
@@ -56,6 +114,72 @@ ULONG WaveMiniport::Release()
         ExFreePoolWithTag(this, kTagWave);
     }
     return left;
+}
+
+NTSTATUS WaveMiniport::Init(IUnknownK*, void*, IPortWaveRT* port)
+{
+    _liveStreams = 0;
+    _contentId = 0;
+    _rights = {};
+    if (_kind != DeviceKind::Speaker)
+        return STATUS_SUCCESS;
+    if (_maxStreams == 0)
+        return STATUS_INVALID_DEVICE_STATE;
+    _slots = static_cast<WaveStream**>(ExAllocatePool2(_poolFlags, sizeof(WaveStream*) * _maxStreams, kTagWave));
+    if (!_slots)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    _drmPort = VnKsQuery<IDrmPort2>(port, IID_IDrmPort2);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS WaveMiniport::GetDeviceDescription(DEVICE_DESCRIPTION* description)
+{
+    if (!description)
+        return STATUS_INVALID_PARAMETER;
+    *description = DEVICE_DESCRIPTION{};
+    description->Master = true;
+    description->ScatterGather = true;
+    description->Dma32BitAddresses = true;
+    description->InterfaceType = PCIBus;
+    description->MaximumLength = 0xFFFFFFFF;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS WaveMiniport::UpdateContentRights()
+{
+    if (!_drmPort)
+        return STATUS_UNSUCCESSFUL;
+    auto* ids = static_cast<ULONG*>(ExAllocatePool2(_poolFlags, sizeof(ULONG) * _maxStreams, kTagWave));
+    if (!ids)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    ULONG count = 0;
+    {
+        KIRQL irql;
+        KeAcquireSpinLock(&_streamLock, &irql);
+        for (ULONG i = 0; _slots && i < _maxStreams; ++i)
+            if (_slots[i])
+                ids[count++] = _slots[i]->contentId();
+        KeReleaseSpinLock(&_streamLock, irql);
+    }
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    if (count) {
+        ULONG mixed = 0;
+        status = _drmPort->CreateContentMixed(ids, count, &mixed);
+        if (NT_SUCCESS(status)) {
+            DRMRIGHTS rights{};
+            status = _drmPort->GetContentRights(mixed, &rights);
+            if (NT_SUCCESS(status)) {
+                if (_contentId)
+                    _drmPort->DestroyContent(_contentId);
+                _contentId = mixed;
+                _rights = rights;
+            } else {
+                _drmPort->DestroyContent(mixed);
+            }
+        }
+    }
+    ExFreePoolWithTag(ids, kTagWave);
+    return status;
 }
 
 ULONG WaveMiniport::pinKind(ULONG pin) const
@@ -180,8 +304,12 @@ NTSTATUS WaveMiniport::StreamAdded(ULONG pin, WaveStream* stream)
     KIRQL irql;
     KeAcquireSpinLock(&_streamLock, &irql);
     const ULONG count = _liveStreams.fetch_add(1) + 1;
-    if (pinKind(pin) == kPinRender && !_slot)
-        _slot = stream;
+    if (pinKind(pin) == kPinRender && _slots)
+        for (ULONG i = 0; i < _maxStreams; ++i)
+            if (!_slots[i]) {
+                _slots[i] = stream;
+                break;
+            }
     KeReleaseSpinLock(&_streamLock, irql);
     if (count == 1) {
         if (pinKind(pin) == kPinCapture)
@@ -197,8 +325,9 @@ void WaveMiniport::StreamRemoved(ULONG pin, WaveStream* stream)
     KIRQL irql;
     KeAcquireSpinLock(&_streamLock, &irql);
     const ULONG count = _liveStreams.fetch_sub(1) - 1;
-    if (_slot == stream)
-        _slot = nullptr;
+    for (ULONG i = 0; _slots && i < _maxStreams; ++i)
+        if (_slots[i] == stream)
+            _slots[i] = nullptr;
     KeReleaseSpinLock(&_streamLock, irql);
     if (count == 0) {
         if (pinKind(pin) == kPinCapture)
@@ -206,6 +335,8 @@ void WaveMiniport::StreamRemoved(ULONG pin, WaveStream* stream)
         else
             SpeakerActive(false);
     }
+    if (pinKind(pin) == kPinRender)
+        UpdateContentRights();
 }
 
 } // namespace vaudio

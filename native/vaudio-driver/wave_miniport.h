@@ -1,6 +1,7 @@
 #pragma once
-// WaveRT miniport of one endpoint: the single PCM format, at most one stream per filter, and
-// the in-use bookkeeping that tells the control device when an endpoint is used.
+// WaveRT miniport of one endpoint: the single PCM format, at most one stream per filter, the
+// in-use bookkeeping that tells the control device when an endpoint is used, and the combined
+// content rights of the speaker's streams.
 
 #include "ks_formats.h"
 
@@ -15,15 +16,28 @@ constexpr ULONG kPinRender = 2;
 constexpr ULONG kPinCapture = 3;
 
 class WaveStream;
+class IAudioAdapter;
+struct EndpointPair;
 
-class WaveMiniport final : public IMiniportWaveRT {
+// The endpoint pair's wave create routine.
+NTSTATUS CreateWaveMiniport(IUnknownK** out, REFCLSID classId, IUnknownK* outer, POOL_FLAGS flags,
+                            IUnknownK* unknownAdapter, void* deviceContext, const EndpointPair* pair);
+
+class WaveMiniport final : public IMiniportWaveRT, public IMiniportAudioSignalProcessing {
  public:
-    static NTSTATUS Create(WaveMiniport** out, DeviceKind kind);
+    static NTSTATUS Create(WaveMiniport** out, DeviceKind kind, IAudioAdapter* adapter = nullptr,
+                           POOL_FLAGS flags = POOL_FLAG_NON_PAGED);
 
+    NTSTATUS QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
+    NTSTATUS Init(IUnknownK* unknownAdapter, void* resources, IPortWaveRT* port) override;
     NTSTATUS NewStream(IMiniportWaveRTStream** stream, IPortWaveRTStream* portStream, ULONG pin, bool capture,
                        const void* dataFormat, ULONG dataFormatBytes) override;
+    NTSTATUS GetDeviceDescription(DEVICE_DESCRIPTION* description) override;
+    // The miniport's copy of its endpoint's wave filter description.
+    NTSTATUS GetDescription(const PCFILTER_DESCRIPTOR** description) override;
+    void SetDescription(const PCFILTER_DESCRIPTOR& description);
 
     NTSTATUS DataRangeIntersection(ULONG pin, const void* clientRange, const void* driverRange, ULONG outputLength,
                                    void* result, ULONG* resultLength) override;
@@ -38,13 +52,20 @@ class WaveMiniport final : public IMiniportWaveRT {
     // Stream bookkeeping, from the stream's initialisation and destructor.
     NTSTATUS StreamAdded(ULONG pin, WaveStream* stream);
     void StreamRemoved(ULONG pin, WaveStream* stream);
+    // Combines the content ids of the render streams through the DRM port.
+    NTSTATUS UpdateContentRights();
 
+    // The adapter the miniport was created for (no reference held), or null.
+    IAudioAdapter* adapter() const { return _adapter; }
+    ULONG combinedContentId() const { return _contentId; }
+    const DRMRIGHTS& contentRights() const { return _rights; }
     DeviceKind kind() const { return _kind; }
     ULONG pinKind(ULONG pin) const;
     ULONG liveStreams() const { return _liveStreams.load(); }
 
  private:
-    explicit WaveMiniport(DeviceKind kind) : _kind(kind) {}
+    WaveMiniport(DeviceKind kind, IAudioAdapter* adapter, POOL_FLAGS flags)
+        : _kind(kind), _adapter(adapter), _poolFlags(flags) {}
     // The pin's one mode: default on the speaker's host pin, raw on the microphone's; null otherwise.
     const GUID_K* pinMode(ULONG pin) const;
     NTSTATUS proposedFormat(PCPROPERTY_REQUEST* request);
@@ -53,10 +74,18 @@ class WaveMiniport final : public IMiniportWaveRT {
 
     std::atomic<ULONG> _references{1};
     DeviceKind _kind;
+    IAudioAdapter* _adapter;
+    POOL_FLAGS _poolFlags;
+    PCFILTER_DESCRIPTOR _descriptor{};
+    bool _described = false;
     ULONG _maxStreams = 1;
     std::atomic<ULONG> _liveStreams{0};
     KSPIN_LOCK _streamLock;
-    WaveStream* _slot = nullptr;
+    // Render only, from Init: one slot per allowed stream, the DRM port and the rights.
+    WaveStream** _slots = nullptr;
+    IDrmPort2* _drmPort = nullptr;
+    ULONG _contentId = 0;
+    DRMRIGHTS _rights{};
 };
 
 } // namespace vaudio

@@ -1,5 +1,6 @@
 #include "wave_stream.h"
 
+#include "audio_adapter.h"
 #include "control_device.h"
 #include "wave_miniport.h"
 
@@ -110,6 +111,49 @@ WaveStream::~WaveStream()
         ExFreePoolWithTag(_format, kTagFormat);
 }
 
+NTSTATUS WaveStream::QueryInterface(REFIID iid, void** object)
+{
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IMiniportWaveRTStream || iid == IID_IMiniportWaveRTStreamNotification)
+        *object = static_cast<IMiniportWaveRTStream*>(this);
+    else if (iid == IID_IMiniportWaveRTOutputStream)
+        *object = static_cast<IMiniportWaveRTOutputStream*>(this);
+    else if (iid == IID_IMiniportWaveRTInputStream && _capture)
+        *object = static_cast<IMiniportWaveRTInputStream*>(this);
+    else if (iid == IID_IDrmAudioStream)
+        *object = static_cast<IDrmAudioStream*>(this);
+    else
+        return STATUS_INVALID_PARAMETER;
+    AddRef();
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS WaveStream::SetFormat(const void*) { return STATUS_NOT_SUPPORTED; }
+
+void WaveStream::GetHWLatency(KSRTAUDIO_HWLATENCY* latency)
+{
+    if (latency)
+        *latency = {0, 0, 0};
+}
+
+NTSTATUS WaveStream::GetPositionRegister(void*) { return STATUS_NOT_IMPLEMENTED; }
+NTSTATUS WaveStream::GetClockRegister(void*) { return STATUS_NOT_IMPLEMENTED; }
+
+NTSTATUS WaveStream::trace(ULONG type, ULONGLONG data1, ULONGLONG data2, ULONGLONG data3, ULONGLONG data4)
+{
+    IAudioAdapter* adapter = _miniport ? _miniport->adapter() : nullptr;
+    return adapter ? adapter->TraceEvent(type, data1, data2, data3, data4) : STATUS_SUCCESS;
+}
+
+NTSTATUS WaveStream::SetContentId(ULONG contentId, const DRMRIGHTS*)
+{
+    const ULONG previous = _contentId.exchange(contentId);
+    const NTSTATUS status = _miniport ? _miniport->UpdateContentRights() : STATUS_UNSUCCESSFUL;
+    if (!NT_SUCCESS(status))
+        _contentId = previous;
+    return status;
+}
+
 ULONG WaveStream::AddRef() { return _references.fetch_add(1) + 1; }
 
 ULONG WaveStream::Release()
@@ -196,7 +240,9 @@ void WaveStream::onTimer()
     updatePosition(counter);
     ++_packetCount;
     if (_state == KSSTATE_RUN) {
-        _writePositionUpdated.exchange(0);
+        // No packet announced since the last notification: the engine fell behind.
+        if (_writePositionUpdated.exchange(0) == 0)
+            trace(kTraceGlitch, _linearPosition, _writePosition, 1, 0);
         for (PKEVENT event : _events)
             KeSetEvent(event, 0, false);
     }
@@ -381,6 +427,7 @@ NTSTATUS WaveStream::SetWritePacket(ULONG packetNumber, ULONG flags, ULONG)
         _lastWritePacket = previous;
         return STATUS_INVALID_DEVICE_REQUEST;
     }
+    trace(kTraceBufferWritePosition, _linearPosition, _writePosition, position, 0);
     _writePosition = position;
     _writePositionUpdated.exchange(1);
     return STATUS_SUCCESS;

@@ -12,15 +12,24 @@ namespace vaudio {
 
 class WaveMiniport;
 
-class WaveStream final : public IMiniportWaveRTStream {
+class WaveStream final : public IMiniportWaveRTStream,
+                         public IMiniportWaveRTOutputStream,
+                         public IMiniportWaveRTInputStream,
+                         public IDrmAudioStream {
  public:
     static NTSTATUS Create(WaveStream** out);
     NTSTATUS Init(WaveMiniport* miniport, IPortWaveRTStream* portStream, ULONG pin, bool capture,
                   const KSDATAFORMAT* format, ULONG formatBytes, const GUID_K& mode);
 
+    // The input stream interface is answered only by a capture stream.
+    NTSTATUS QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
+    NTSTATUS SetFormat(const void* dataFormat) override;
     NTSTATUS SetState(KSSTATE state) override;
+    void GetHWLatency(KSRTAUDIO_HWLATENCY* latency) override;
+    NTSTATUS GetPositionRegister(void* reg) override;
+    NTSTATUS GetClockRegister(void* reg) override;
     NTSTATUS GetPosition(KSAUDIO_POSITION* position) override;
     NTSTATUS AllocateAudioBuffer(ULONG requestedSize, MDL** mdl, ULONG* actualSize, ULONG* offset,
                                  int* cacheType) override;
@@ -34,6 +43,9 @@ class WaveStream final : public IMiniportWaveRTStream {
     NTSTATUS GetPacketCount(ULONG* count) override;
     NTSTATUS GetOutputStreamPresentationPosition(KSAUDIO_PRESENTATION_POSITION* position) override;
     NTSTATUS GetReadPacket(ULONG* packetNumber, ULONG* flags, ULONGLONG* performanceCount, bool* moreData) override;
+    NTSTATUS SetContentId(ULONG contentId, const DRMRIGHTS* rights) override;
+
+    ULONG contentId() const { return _contentId.load(); }
 
     ULONG notificationInterval() const { return _notificationInterval; }
     uint8_t* buffer() const { return _buffer; }
@@ -49,6 +61,7 @@ class WaveStream final : public IMiniportWaveRTStream {
     // Both run with _lock held.
     void updatePosition(LONGLONG counter);
     void moveBytes(ULONGLONG bytes);
+    NTSTATUS trace(ULONG type, ULONGLONG data1, ULONGLONG data2, ULONGLONG data3, ULONGLONG data4);
 
     std::atomic<ULONG> _references{1};
     IPortWaveRTStream* _portStream = nullptr;
@@ -82,6 +95,7 @@ class WaveStream final : public IMiniportWaveRTStream {
     uint8_t* _format = nullptr;
     ULONG _formatBytes = 0;
     GUID_K _mode{};
+    std::atomic<ULONG> _contentId{0};
     std::vector<PKEVENT> _events;
     PEX_TIMER _timer = nullptr;
     KSPIN_LOCK _lock;

@@ -17,7 +17,13 @@ constexpr const char* kEndpointSource = "VaudioToolSdk2";
 constexpr const char* kEndpointHwid = "ROOT\\vaudio-driver";
 constexpr DWORD ERROR_GEN_FAILURE_E = 31;
 
-unsigned long hresultOf(DWORD error) { return error ? 0x80070000ul | (error & 0xFFFF) : 0; }
+// A Win32 error as the HRESULT that carries it; an HRESULT (a COM failure) stays as it is.
+unsigned long hresultOf(DWORD error)
+{
+    if (!error)
+        return 0;
+    return (error & 0x80000000u) ? error : 0x80070000ul | (error & 0xFFFF);
+}
 
 const char* const kPhysicalBuses[] = {"PCI", "PCIe", "USB", "HDAUDIO", "ACPI", "BTH", "BTHENUM", "BTHHFENUM",
                                       "INTELAUDIO", "HDAUDBUS", "SD", "PCMCIA", "1394", "SBP2", "SCSI"};

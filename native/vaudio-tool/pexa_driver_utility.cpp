@@ -1,4 +1,5 @@
 // Installs, removes, enables and inspects the root-enumerated virtual audio device.
+#include "cfgmgr_binding.h"
 #include "driver_lifecycle.h"
 #include "vaudio_tool_sdk.h"
 
@@ -33,7 +34,7 @@ BOOL fail(DWORD error)
 
 bool invalid(const char* text) { return !text || !*text; }
 
-BOOL installDriverOnDevNode(const char* hardwareId, const char* infPath, const std::string& instance)
+BOOL installDriverOnDevNode(const char* hardwareId, const char* infPath, DWORD devInst)
 {
     bool reboot = false;
     DWORD error = vnsetup::UpdateDriverForDevices(hardwareId, infPath, &reboot);
@@ -42,9 +43,16 @@ BOOL installDriverOnDevNode(const char* hardwareId, const char* infPath, const s
     if (error != vnsetup::ERROR_NO_SUCH_DEVINST)
         return fail(error);
     VAUDIO_LOG(kUtility, 0, "devnode not present yet, re-enumerating (error %lu)", static_cast<unsigned long>(error));
-    for (int poll = 0; poll < 30; ++poll) {
-        DWORD status = 0;
-        if (vnsetup::GetDevNodeStatus(instance, &status) == 0)
+    CONFIGRET cr = cfgmgr::ReenumerateDevNode(devInst, 0);
+    if (cr != CR_SUCCESS) {
+        // The new node may not be known yet; the whole tree is enumerated from its root.
+        cr = cfgmgr::ReenumerateDevNode(0, 0);
+        if (cr != CR_SUCCESS)
+            VAUDIO_LOG(kUtility, 2, "CM_Reenumerate_DevNode failed (status %d)", static_cast<int>(cr));
+    }
+    for (int poll = 0; poll < 30 && cfgmgr::available(); ++poll) {
+        DWORD status = 0, problem = 0;
+        if (cfgmgr::GetDevNodeStatus(&status, &problem, devInst, 0) == CR_SUCCESS)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -94,11 +102,12 @@ BOOL PexaDriverInstall(const char* infPath, const char* hardwareId)
         return fail(ERROR_INVALID_PARAMETER);
     }
     std::string instance;
-    if (DWORD error = vnsetup::CreateRootDevice(className, hardwareId, &instance)) {
+    DWORD devInst = 0;
+    if (DWORD error = vnsetup::CreateRootDevice(className, hardwareId, &instance, &devInst)) {
         VAUDIO_LOG(kUtility, 3, "SetupDiCreateDeviceInfo failed (error %lu)", static_cast<unsigned long>(error));
         return fail(error);
     }
-    if (!installDriverOnDevNode(hardwareId, infPath, instance))
+    if (!installDriverOnDevNode(hardwareId, infPath, devInst))
         return FALSE;
     VAUDIO_LOG(kUtility, 1, "driver installed");
     return TRUE;
@@ -230,9 +239,9 @@ BOOL PexaGetDriverInfo(const char* hardwareId, BOOL* installed, BOOL* rebootPend
         any = true;
         if (installed)
             *installed = TRUE;
-        DWORD status = 0;
-        if (vnsetup::GetDevNodeStatus(device.instance, &status) == 0 && (status & vnsetup::DN_NEED_RESTART) &&
-            rebootPending)
+        DWORD status = 0, problem = 0;
+        if (cfgmgr::GetDevNodeStatus(&status, &problem, device.devInst, 0) == CR_SUCCESS &&
+            (status & DN_NEED_RESTART) && rebootPending)
             *rebootPending = TRUE;
         uint64_t parsed = 0;
         if (version && ParseDriverVersion(device.driverVersion.c_str(), &parsed))

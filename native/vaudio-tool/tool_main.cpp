@@ -3,6 +3,8 @@
 #include "pcm_transfer.h"
 #include "vaudio_tool_sdk.h"
 
+#include "setupapi/com_apartment.h"
+
 #include <strings.h>
 
 #include <cstdio>
@@ -67,6 +69,20 @@ bool infBesideProgram(std::string* path)
 
 unsigned long lastError() { return static_cast<unsigned long>(GetLastError()); }
 
+// Runs a verb that uses COM inside a single-threaded apartment of the main thread.
+template <typename Verb>
+int inApartment(const char* failureText, Verb verb)
+{
+    const vnsetup::HRESULT hr = vnsetup::CoInitializeEx(nullptr, vnsetup::COINIT_APARTMENTTHREADED);
+    if (hr < 0) {
+        std::fprintf(stderr, failureText, static_cast<unsigned long>(static_cast<uint32_t>(hr)));
+        return 1;
+    }
+    const int result = verb();
+    vnsetup::CoUninitialize();
+    return result;
+}
+
 void printVersion(const char* format, uint64_t v, const char* suffix = nullptr)
 {
     const auto part = [v](int shift) { return static_cast<unsigned short>((v >> shift) & 0xFFFF); };
@@ -112,12 +128,14 @@ int runVerb(int argc, char** argv)
     const char* verb = argv[1];
     const char* arg = argc > 2 ? argv[2] : nullptr;
     if (same(verb, "uninstall")) {
-        if (!VaudioToolDriverUninstall()) {
-            std::fprintf(stderr, "[UNINSTALL] Failed to uninstall driver (error %lu)\n", lastError());
-            return 1;
-        }
-        std::printf("[UNINSTALL] Pexa virtual audio driver uninstalled\n");
-        return 0;
+        return inApartment("[UNINSTALL] CoInitializeEx failed (0x%08lx)\n", [] {
+            if (!VaudioToolDriverUninstall()) {
+                std::fprintf(stderr, "[UNINSTALL] Failed to uninstall driver (error %lu)\n", lastError());
+                return 1;
+            }
+            std::printf("[UNINSTALL] Pexa virtual audio driver uninstalled\n");
+            return 0;
+        });
     }
     if (same(verb, "reinstall")) {
         std::string inf;
@@ -133,12 +151,14 @@ int runVerb(int argc, char** argv)
             std::fprintf(stderr, "reinstall: no INF given and no vaudio-driver.inf next to the exe\n");
             return 1;
         }
-        if (!VaudioToolDriverReInstall(inf.c_str())) {
-            std::fprintf(stderr, "[REINSTALL] Failed to reinstall driver (error %lu)\n", lastError());
-            return 1;
-        }
-        std::printf("[REINSTALL] Pexa virtual audio driver reinstalled\n");
-        return 0;
+        return inApartment("[REINSTALL] CoInitializeEx failed (0x%08lx)\n", [&inf] {
+            if (!VaudioToolDriverReInstall(inf.c_str())) {
+                std::fprintf(stderr, "[REINSTALL] Failed to reinstall driver (error %lu)\n", lastError());
+                return 1;
+            }
+            std::printf("[REINSTALL] Pexa virtual audio driver reinstalled\n");
+            return 0;
+        });
     }
     if (same(verb, "startaudio") || same(verb, "stopaudio")) {
         const bool start = same(verb, "startaudio");
@@ -174,13 +194,15 @@ int runVerb(int argc, char** argv)
             std::fprintf(stderr, "neversetasdefault requires on or off\n");
             return 1;
         }
-        if (!VaudioToolNeverSetAsDefault(mark)) {
-            std::fprintf(stderr, "[NEVERSETDEFAULT] Failed to %s non-default (error %lu)\n", mark ? "mark" : "clear",
-                         lastError());
-            return 1;
-        }
-        std::printf("[NEVERSETDEFAULT] Virtual speaker/mic %s non-default\n", mark ? "marked" : "cleared");
-        return 0;
+        return inApartment("[NEVERSETDEFAULT] CoInitializeEx failed (0x%08lx)\n", [mark] {
+            if (!VaudioToolNeverSetAsDefault(mark)) {
+                std::fprintf(stderr, "[NEVERSETDEFAULT] Failed to %s non-default (error %lu)\n",
+                             mark ? "mark" : "clear", lastError());
+                return 1;
+            }
+            std::printf("[NEVERSETDEFAULT] Virtual speaker/mic %s non-default\n", mark ? "marked" : "cleared");
+            return 0;
+        });
     }
     if (same(verb, "changedefault")) {
         int pexa = -1;
@@ -192,12 +214,14 @@ int runVerb(int argc, char** argv)
             std::fprintf(stderr, "changedefault requires pexa or nonpexa\n");
             return 1;
         }
-        if (!VaudioToolChangeDefault(pexa)) {
-            std::fprintf(stderr, "[CHANGEDEFAULT] Failed to change default (error %lu)\n", lastError());
-            return 1;
-        }
-        std::printf("[CHANGEDEFAULT] Default switched to %s endpoints\n", pexa ? "Pexa" : "non-Pexa");
-        return 0;
+        return inApartment("[CHANGEDEFAULT] CoInitializeEx failed (0x%08lx)\n", [pexa] {
+            if (!VaudioToolChangeDefault(pexa)) {
+                std::fprintf(stderr, "[CHANGEDEFAULT] Failed to change default (error %lu)\n", lastError());
+                return 1;
+            }
+            std::printf("[CHANGEDEFAULT] Default switched to %s endpoints\n", pexa ? "Pexa" : "non-Pexa");
+            return 0;
+        });
     }
     if (same(verb, "speak") || same(verb, "mic")) {
         const bool speak = same(verb, "speak");

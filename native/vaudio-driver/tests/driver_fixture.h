@@ -3,6 +3,7 @@
 // the control device as the I/O manager would.
 
 #include "ks/portcls.h"
+#include "ks/wdf.h"
 #include "vaudio_ioctl.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,8 @@ class DriverFixture : public ::testing::Test {
     {
         if (opened)
             closeHandle();
-        if (DEVICE_OBJECT* adapter = VnKsAdapterDevice()) {
-            IRP irp;
-            irp.MajorFunction = IRP_MJ_PNP;
-            irp.MinorFunction = IRP_MN_REMOVE_DEVICE;
-            driver.MajorFunction[IRP_MJ_PNP](adapter, &irp);
+        if (VnKsAdapterDevice()) {
+            pnp(IRP_MN_REMOVE_DEVICE);
             VnKsDeleteAdapterDevice();
         }
         if (driver.DriverUnload)
@@ -48,11 +46,21 @@ class DriverFixture : public ::testing::Test {
         for (HANDLE_K handle : handles)
             VnKsCloseHandle(handle);
         EXPECT_TRUE(VnKsPoolLeaks().empty()) << VnKsPoolLeaks().size() << " allocations left, first "
-                                             << (VnKsPoolLeaks().empty() ? "" : VnKsPoolLeaks().front());
+                                             << [] { std::string all; for (const auto& t : VnKsPoolLeaks()) all += t + " "; return all; }();
         EXPECT_EQ(VnKsLiveEvents(), 0);
         EXPECT_EQ(VnKsLiveDevices(), 0);
+        EXPECT_EQ(VnKsLivePorts(), 0);
+        EXPECT_EQ(VnKsWdfLiveObjects(), 0);
+        EXPECT_TRUE(VnKsLiveContentIds().empty());
     }
 
+    NTSTATUS pnp(UCHAR minor)
+    {
+        IRP irp;
+        irp.MajorFunction = IRP_MJ_PNP;
+        irp.MinorFunction = minor;
+        return driver.MajorFunction[IRP_MJ_PNP](VnKsAdapterDevice(), &irp);
+    }
     NTSTATUS create()
     {
         IRP irp;
@@ -118,6 +126,22 @@ class DriverFixture : public ::testing::Test {
     {
         const VAUDIO_DATA_EVENT record{kind, 0, handle};
         return ioctl(VAUDIO_IOCTL_SET_DATA_EVENT, &record, sizeof record, nullptr, 0).status;
+    }
+
+    // The stream's packet interfaces; they live as long as the stream.
+    static IMiniportWaveRTOutputStream* output(IMiniportWaveRTStream* stream)
+    {
+        auto* out = VnKsQuery<IMiniportWaveRTOutputStream>(stream, IID_IMiniportWaveRTOutputStream);
+        if (out)
+            out->Release();
+        return out;
+    }
+    static IMiniportWaveRTInputStream* input(IMiniportWaveRTStream* stream)
+    {
+        auto* in = VnKsQuery<IMiniportWaveRTInputStream>(stream, IID_IMiniportWaveRTInputStream);
+        if (in)
+            in->Release();
+        return in;
     }
 
     ~DriverFixture() override

@@ -75,12 +75,15 @@ TEST_F(VaudioFormatsTest, NegotiationOfTheMicrophoneFilter)
     EXPECT_EQ(speaker->DataRangeIntersection(0, range.data(), range.data(), 0, result, &length), STATUS_BUFFER_OVERFLOW);
     EXPECT_EQ(length, 82u);
 
+    auto* modeSource = VnKsQuery<IMiniportAudioSignalProcessing>(mic, IID_IMiniportAudioSignalProcessing);
+    ASSERT_NE(modeSource, nullptr);
     GUID_K modes[1];
     ULONG count = 1;
-    ASSERT_EQ(mic->GetModes(1, modes, &count), STATUS_SUCCESS);
+    ASSERT_EQ(modeSource->GetModes(1, modes, &count), STATUS_SUCCESS);
     EXPECT_TRUE(modes[0] == AUDIO_SIGNALPROCESSINGMODE_RAW);
-    EXPECT_EQ(mic->GetModes(0, modes, &count), STATUS_NOT_SUPPORTED);
-    EXPECT_EQ(mic->GetModes(2, modes, &count), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(modeSource->GetModes(0, modes, &count), STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(modeSource->GetModes(2, modes, &count), STATUS_INVALID_PARAMETER);
+    modeSource->Release();
 
     const PCPROPERTY_ITEM item{{0x8C134960, 0x51AD, 0x11CF, {0x87, 0x8A, 0x94, 0xF8, 0x01, 0xC1, 0x00, 0x00}}, 21, 0};
     const std::vector<uint8_t> raw = ModeAttributeList(KSATTRIBUTEID_AUDIOSIGNALPROCESSING_MODE, 40);

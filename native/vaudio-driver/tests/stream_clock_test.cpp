@@ -96,7 +96,7 @@ TEST_F(VaudioStreamClockTest, DisabledSpeakerAdvancesButDeliversNothing)
     stream->SetState(KSSTATE_RUN);
     VnKsAdvanceClock(10'000'000);  // 1 s: 200 packets of 5 ms, the 2 ms timer's lag carried over
     ULONG packets = 0;
-    ASSERT_EQ(stream->GetPacketCount(&packets), STATUS_SUCCESS);
+    ASSERT_EQ(output(stream)->GetPacketCount(&packets), STATUS_SUCCESS);
     EXPECT_GE(packets, 199u);
     EXPECT_LE(packets, 200u);
     EXPECT_TRUE(drain().empty());
@@ -129,10 +129,10 @@ TEST_F(VaudioStreamClockTest, BufferAllocationRules)
     stream->FreeBufferWithNotification(mdl, actual);
     allocate(stream, 2, 1920);
     ULONG packets = 0;
-    EXPECT_EQ(stream->GetPacketCount(&packets), STATUS_SUCCESS);
-    EXPECT_EQ(stream->SetWritePacket(1, 0, 0), STATUS_DATA_OVERRUN);
-    EXPECT_EQ(stream->SetWritePacket(0, 0x200, 0), STATUS_INVALID_PARAMETER);
-    EXPECT_EQ(stream->SetWritePacket(0, 0, 0), STATUS_SUCCESS);
+    EXPECT_EQ(output(stream)->GetPacketCount(&packets), STATUS_SUCCESS);
+    EXPECT_EQ(output(stream)->SetWritePacket(1, 0, 0), STATUS_DATA_OVERRUN);
+    EXPECT_EQ(output(stream)->SetWritePacket(0, 0x200, 0), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(output(stream)->SetWritePacket(0, 0, 0), STATUS_SUCCESS);
     EXPECT_EQ(port.livePages, 1);
 }
 
@@ -172,9 +172,9 @@ TEST_F(VaudioStreamClockTest, CaptureTakesMicrophoneRingThenSilence)
     ULONG packet = 0, flags = 0;
     ULONGLONG counter = 0;
     bool more = true;
-    ASSERT_EQ(stream->GetReadPacket(&packet, &flags, &counter, &more), STATUS_SUCCESS);
+    ASSERT_EQ(input(stream)->GetReadPacket(&packet, &flags, &counter, &more), STATUS_SUCCESS);
     EXPECT_EQ(packet, 0u);
-    EXPECT_EQ(stream->GetReadPacket(&packet, &flags, &counter, &more), STATUS_DEVICE_NOT_READY);
+    EXPECT_EQ(input(stream)->GetReadPacket(&packet, &flags, &counter, &more), STATUS_DEVICE_NOT_READY);
 }
 
 TEST_F(VaudioStreamClockTest, DisabledMicrophoneFillsZeros)

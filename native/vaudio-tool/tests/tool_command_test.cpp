@@ -90,6 +90,10 @@ TEST_F(VaudioToolCommandTest, SpeakRecordsWhatTheEnginePlays)
     EXPECT_NE(r.out.find(closing), std::string::npos) << r.out;
     EXPECT_EQ(wav.substr(0, 40), wavBytes(std::string(n, '\0')).substr(0, 40));
     expectLoopRun(wav.substr(44), 12000);
+    // The engine announces every packet it writes; each announcement is a trace event.
+    const Result status = finish(start(VN_VAUDIO_CTL_PATH, {"status"}));
+    EXPECT_EQ(status.out.find("\"writePositions\":0"), std::string::npos) << status.out;
+    EXPECT_NE(status.out.find("\"glitches\":"), std::string::npos) << status.out;
     EXPECT_EQ(stop(driver).code, 0) << "no pool allocation left at unload";
 }
 

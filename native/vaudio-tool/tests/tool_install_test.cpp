@@ -35,7 +35,10 @@ class VaudioToolInstallTest : public ToolProcessTest {
         writeFile(dir + "/vaudio-driver.inf", "[Version]\nSignature=\"$WINDOWS NT$\"\nClass=MEDIA\n"
                                                "DriverVer = 01/01/2024,1.2.3.4 ; release\n");
         setenv("VN_SETUPAPI_CALL_LOG", (dir + "/setup.jsonl").c_str(), 1);
+        // The configuration manager sits beside the program, as it does on an installed system.
+        ASSERT_EQ(::symlink(VN_CFGMGR32_PATH, (dir + "/libCfgMgr32.so").c_str()), 0);
     }
+    void withoutConfigurationManager() { ::unlink((dir + "/libCfgMgr32.so").c_str()); }
     void TearDown() override
     {
         // A host the installation started is not a child of the test.
@@ -178,6 +181,87 @@ TEST_F(VaudioToolInstallTest, ServicesAndDefaults)
     EXPECT_EQ(r.err, "[CHANGEDEFAULT] Failed to change default (error 2)\n");
     r = run({"uninstall"});
     EXPECT_EQ(r.code, 1);
+}
+
+TEST_F(VaudioToolInstallTest, ComVerbsStopWhenTheApartmentCannotBeEntered)
+{
+    store(installed("1.0.0.0", R"("errors": {"CoInitializeEx": 2147500037},)"));
+    const std::string before = storeText();
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"reinstall"}, "[REINSTALL] CoInitializeEx failed (0x80004005)\n"},
+        {{"neversetasdefault", "on"}, "[NEVERSETDEFAULT] CoInitializeEx failed (0x80004005)\n"},
+        {{"changedefault", "nonpexa"}, "[CHANGEDEFAULT] CoInitializeEx failed (0x80004005)\n"},
+        {{"uninstall"}, "[UNINSTALL] CoInitializeEx failed (0x80004005)\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.code, 1) << c.args[0];
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(storeText(), before) << "nothing was touched";
+    const std::string log = readText(dir + "/setup.jsonl");
+    EXPECT_EQ(log.find("SetDefaultEndpoint"), std::string::npos) << log;
+    EXPECT_NE(log.find(R"({"call":"CoInitializeEx","args":{"model":2}})"), std::string::npos) << log;
+}
+
+TEST_F(VaudioToolInstallTest, ComVerbsLeaveTheirApartment)
+{
+    store(installed("1.2.3.4"));
+    EXPECT_EQ(run({"changedefault", "0"}).code, 0);
+    const std::string log = readText(dir + "/setup.jsonl");
+    const size_t enter = log.find("\"CoInitializeEx\"");
+    const size_t set = log.find("\"SetDefaultEndpoint\"");
+    const size_t leave = log.find("\"CoUninitialize\"");
+    ASSERT_NE(enter, std::string::npos) << log;
+    ASSERT_NE(leave, std::string::npos) << log;
+    EXPECT_LT(enter, set);
+    EXPECT_LT(set, leave);
+}
+
+// A new root device that appears only once the tree is enumerated again.
+TEST_F(VaudioToolInstallTest, InstallReenumeratesUntilTheNewNodeIsThere)
+{
+    store(R"({"newDevicesAbsent": true, "devices": [],)" + std::string(kEndpoints) + "}");
+    const Result r = run({"reinstall"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string log = readText(dir + "/setup.jsonl");
+    EXPECT_NE(log.find(R"({"call":"CM_Reenumerate_DevNode","args":{"devInst":1}})"), std::string::npos) << log;
+    EXPECT_NE(log.find(R"({"call":"CM_Get_DevNode_Status","args":{"devInst":1}})"), std::string::npos) << log;
+    const std::string s = storeText();
+    EXPECT_NE(s.find("\"DriverVersion\" : \"1.2.3.4\""), std::string::npos) << s;
+    EXPECT_EQ(s.find("absentUntilEnumerated"), std::string::npos) << s;
+}
+
+TEST_F(VaudioToolInstallTest, WithoutTheConfigurationManagerTheInstallRetriesOnceAndFails)
+{
+    withoutConfigurationManager();
+    store(R"({"newDevicesAbsent": true, "devices": [],)" + std::string(kEndpoints) + "}");
+    const Result r = run({"reinstall"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "[REINSTALL] Failed to reinstall driver (error 3758096907)\n");
+    const std::string log = readText(dir + "/setup.jsonl");
+    size_t updates = 0;
+    for (size_t at = log.find("UpdateDriverForPlugAndPlayDevices"); at != std::string::npos;
+         at = log.find("UpdateDriverForPlugAndPlayDevices", at + 1))
+        ++updates;
+    EXPECT_EQ(updates, 2u) << log;
+    EXPECT_EQ(log.find("CM_"), std::string::npos) << log;
+}
+
+TEST_F(VaudioToolInstallTest, PendingRestartIsReportedOnlyThroughTheConfigurationManager)
+{
+    std::string withRestart = installed("1.2.3.4");
+    withRestart.replace(withRestart.find("\"present\": true"), 15, "\"present\": true, \"status\": 256");
+    store(withRestart);
+    Result r = run({"check"});
+    EXPECT_NE(r.out.find("(version 1.2.3.4, reboot pending)"), std::string::npos) << r.out << r.err;
+    withoutConfigurationManager();
+    r = run({"check"});
+    EXPECT_NE(r.out.find("(version 1.2.3.4)\n"), std::string::npos) << r.out << r.err;
 }
 
 } // namespace

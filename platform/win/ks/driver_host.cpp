@@ -2,6 +2,8 @@
 
 #include "engine_stream.h"
 
+#include "ks/wdf.h"
+
 #include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -262,7 +264,9 @@ std::string DriverHost::status() const
 {
     return "{\"clients\":" + std::to_string(_openClients.load()) +
            ",\"played\":" + std::to_string(_render ? _render->bytes() : 0) +
-           ",\"recorded\":" + std::to_string(_capture ? _capture->bytes() : 0) + "}";
+           ",\"recorded\":" + std::to_string(_capture ? _capture->bytes() : 0) +
+           ",\"glitches\":" + std::to_string(VnKsEtwEventCount(7)) +
+           ",\"writePositions\":" + std::to_string(VnKsEtwEventCount(4)) + "}";
 }
 
 void DriverHost::shutdown()
@@ -309,6 +313,11 @@ void DriverHost::shutdown()
     if (_driver.DriverUnload)
         _driver.DriverUnload(&_driver);
     _leaks = VnKsPoolLeaks();
+    // Framework objects and ports left behind count as leaks too.
+    for (int i = VnKsWdfLiveObjects(); i > 0; --i)
+        _leaks.push_back("WDF object");
+    for (int i = VnKsLivePorts(); i > 0; --i)
+        _leaks.push_back("port");
     std::string list = "[";
     for (const auto& tag : _leaks)
         list += (list.size() > 1 ? "," : "") + VnKsJsonText(tag);

@@ -13,7 +13,8 @@ int main(int argc, char** argv)
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
         std::fputs("usage: vn-vaudio-ctl <status|stop>\n"
                    "Talks to vn-vaudio-standin through vn-vaudio-standin.ctl in $VN_RUNTIME_DIR.\n"
-                   "status: open clients and the bytes played and recorded; stop: end the host.\n",
+                   "status: open clients, the bytes played and recorded, and the trace events\n"
+                   "(glitches, write positions) the streams wrote; stop: end the host.\n",
                    argc == 2 ? stdout : stderr);
         return argc == 2 ? 0 : 2;
     }

@@ -56,6 +56,7 @@ bool EngineStream::start(IMiniportWaveRT* filter, bool capture, std::vector<uint
         *error = "NewStream failed " + std::to_string(static_cast<uint32_t>(status));
         return false;
     }
+    _output = VnKsQuery<IMiniportWaveRTOutputStream>(_stream, IID_IMiniportWaveRTOutputStream);
     ULONG actual = 0, offset = 0;
     int cache = 0;
     status = _stream->AllocateBufferWithNotification(kPackets, kBufferBytes, &_mdl, &actual, &offset, &cache);
@@ -103,7 +104,7 @@ void EngineStream::run()
         uint64_t value;
         [[maybe_unused]] auto got = ::read(_eventFd, &value, sizeof value);
         ULONG done = 0;
-        if (!NT_SUCCESS(_stream->GetPacketCount(&done)))
+        if (!_output || !NT_SUCCESS(_output->GetPacketCount(&done)))
             continue;
         for (; handled < done; ++handled) {
             const ULONG slot = handled % kPackets;
@@ -115,6 +116,9 @@ void EngineStream::run()
                 fill(slot);
             }
         }
+        // The engine announces what it wrote; a late announcement is only a missed packet.
+        if (!_capture)
+            _output->SetWritePacket(done + 1, 0, 0);
     }
 }
 
@@ -136,6 +140,7 @@ void EngineStream::stop()
     if (_mdl)
         _stream->FreeBufferWithNotification(_mdl, kBufferBytes);
     _mdl = nullptr;
+    VnKsRelease(_output);
     _stream->Release();
     _stream = nullptr;
     if (_eventHandle)

@@ -32,6 +32,7 @@ class EngineStream final {
     static constexpr ULONG kBufferBytes = 30720;  // 160 ms at 192000 bytes a second
     VnKsPortStream _port;
     IMiniportWaveRTStream* _stream = nullptr;
+    IMiniportWaveRTOutputStream* _output = nullptr;
     MDL* _mdl = nullptr;
     uint8_t* _buffer = nullptr;
     bool _capture = false;

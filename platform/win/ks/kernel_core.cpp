@@ -1,5 +1,6 @@
 // Pool, locks, events, devices and the call log of the kernel stand-in.
 #include "ks/io.h"
+#include "ks/unknown.h"
 
 #include <unistd.h>
 
@@ -293,3 +294,69 @@ void VnKsCallLog(const char* call, const std::string& fieldsJson)
         std::fclose(log);
     }
 }
+
+namespace {
+
+std::mutex g_interfaceMutex;
+std::vector<std::string>& deviceInterfaces()
+{
+    static std::vector<std::string> interfaces;
+    return interfaces;
+}
+std::atomic<int> g_stateInvalidations{0};
+
+std::string guidText(const GUID_K& g)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", g.Data1, g.Data2, g.Data3,
+                  g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    return text;
+}
+
+} // namespace
+
+NTSTATUS IoRegisterDeviceInterface(DEVICE_OBJECT* physicalDevice, const GUID_K* interfaceClass,
+                                   const char16_t* referenceString, UNICODE_STRING* symbolicLinkName)
+{
+    if (!physicalDevice || !interfaceClass || !symbolicLinkName)
+        return STATUS_INVALID_PARAMETER;
+    const std::string reference = narrow(referenceString);
+    const std::string classText = guidText(*interfaceClass);
+    VnKsCallLog("IoRegisterDeviceInterface",
+                "{\"class\":" + VnKsJsonText(classText) + ",\"reference\":" + VnKsJsonText(reference) + "}");
+    const std::string link = "\\??\\ROOT#vaudio-driver#0000#{" + classText + "}\\" + reference;
+    void* buffer = ExAllocatePool2(POOL_FLAG_NON_PAGED, (link.size() + 1) * sizeof(char16_t), VnKsTag("UniS"));
+    if (!buffer)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    auto* text = static_cast<char16_t*>(buffer);
+    for (size_t i = 0; i < link.size(); ++i)
+        text[i] = static_cast<unsigned char>(link[i]);
+    symbolicLinkName->Buffer = text;
+    symbolicLinkName->Length = static_cast<USHORT>(link.size() * sizeof(char16_t));
+    symbolicLinkName->MaximumLength = static_cast<USHORT>((link.size() + 1) * sizeof(char16_t));
+    std::lock_guard guard(g_interfaceMutex);
+    deviceInterfaces().push_back(reference);
+    return STATUS_SUCCESS;
+}
+
+void RtlFreeUnicodeString(UNICODE_STRING* text)
+{
+    if (!text || !text->Buffer)
+        return;
+    ExFreePoolWithTag(text->Buffer, VnKsTag("UniS"));
+    *text = UNICODE_STRING{};
+}
+
+std::vector<std::string> VnKsDeviceInterfaces()
+{
+    std::lock_guard guard(g_interfaceMutex);
+    return deviceInterfaces();
+}
+
+void IoInvalidateDeviceState(DEVICE_OBJECT*)
+{
+    VnKsCallLog("IoInvalidateDeviceState", "{}");
+    ++g_stateInvalidations;
+}
+
+int VnKsDeviceStateInvalidations() { return g_stateInvalidations.load(); }

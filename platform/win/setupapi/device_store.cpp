@@ -1,5 +1,7 @@
-// The JSON store behind the device installer, services and endpoints, locked per call.
+// The JSON store behind the device installer and the services, locked per call.
 #include "setupapi/device_installer.h"
+
+#include "store_detail.h"
 
 #include <json/json.h>
 #include <sys/file.h>
@@ -17,7 +19,7 @@
 #include <sstream>
 
 namespace vnsetup {
-namespace {
+namespace store_detail {
 
 constexpr DWORD ERROR_FILE_NOT_FOUND_ = 2;
 constexpr DWORD ERROR_SERVICE_DOES_NOT_EXIST = 1060;
@@ -100,13 +102,37 @@ Json::Value* findDevice(Json::Value& root, const std::string& instance)
     return nullptr;
 }
 
+// Device nodes are named by a number that stays with the device; a device written into the
+// store by hand without one answers to its place in the list (1-based).
+DWORD devInstOf(const Json::Value& root, const Json::Value& device)
+{
+    if (DWORD n = device["devInst"].asUInt())
+        return n;
+    DWORD place = 0;
+    for (const auto& d : root["devices"]) {
+        ++place;
+        if (&d == &device)
+            return place;
+    }
+    return 0;
+}
+
+DWORD nextDevInst(const Json::Value& root)
+{
+    DWORD highest = root["devices"].size();
+    for (const auto& d : root["devices"])
+        highest = std::max(highest, d["devInst"].asUInt());
+    return highest + 1;
+}
+
 DWORD failIfScripted(const char* call, const std::string& args)
 {
     LogCall(call, args);
     return ScriptedError(call);
 }
 
-} // namespace
+} // namespace store_detail
+using namespace store_detail;
 
 std::string JsonText(const std::string& text)
 {
@@ -144,6 +170,7 @@ DWORD GetDevices(bool presentOnly, std::vector<DeviceInfo>* devices)
     withStore([&](Json::Value& root) {
         for (const auto& d : root["devices"]) {
             DeviceInfo info = toDevice(d);
+            info.devInst = devInstOf(root, d);
             if (!presentOnly || info.present)
                 devices->push_back(info);
         }
@@ -152,7 +179,8 @@ DWORD GetDevices(bool presentOnly, std::vector<DeviceInfo>* devices)
     return 0;
 }
 
-DWORD CreateRootDevice(const std::string& className, const std::string& hardwareId, std::string* instance)
+DWORD CreateRootDevice(const std::string& className, const std::string& hardwareId, std::string* instance,
+                       DWORD* devInst)
 {
     if (DWORD e = failIfScripted("SetupDiCreateDeviceInfo", "{\"class\":" + JsonText(className) + ",\"hardwareId\":" +
                                                                   JsonText(hardwareId) + "}"))
@@ -165,11 +193,19 @@ DWORD CreateRootDevice(const std::string& className, const std::string& hardware
             std::snprintf(number, sizeof number, "%04d", n++);
             name = "ROOT\\" + className + "\\" + number;
         } while (findDevice(root, name));
+        const DWORD number = nextDevInst(root);
         Json::Value d;
         d["instance"] = name;
         d["hardwareIds"].append(hardwareId);
-        d["present"] = true;
+        // With "newDevicesAbsent" a new root device appears only once the tree is re-enumerated.
+        const bool absent = root.get("newDevicesAbsent", false).asBool();
+        d["present"] = !absent;
+        if (absent)
+            d["absentUntilEnumerated"] = true;
         d["enabled"] = true;
+        d["devInst"] = number;
+        if (devInst)
+            *devInst = number;
         root["devices"].append(d);
         *instance = name;
         return true;
@@ -456,57 +492,6 @@ DWORD DeleteService(const std::string& name)
         return result == 0;
     });
     return result;
-}
-
-DWORD ActiveEndpoints(int flow, std::vector<EndpointInfo>* endpoints)
-{
-    if (DWORD e = failIfScripted("EnumAudioEndpoints", "{\"flow\":" + std::to_string(flow) + "}"))
-        return e;
-    endpoints->clear();
-    withStore([&](Json::Value& root) {
-        for (const auto& e : root["endpoints"]) {
-            const std::string id = e["id"].asString();
-            // "{0.0.F.00000000}.{guid}": F is the flow.
-            const int idFlow = id.size() > 5 && id[5] == '1' ? 1 : 0;
-            if (idFlow != flow || !e.get("active", true).asBool())
-                continue;
-            endpoints->push_back({id, e["{b3f8fa53-0004-438e-9003-51a46e139bfc},2"].asString(),
-                                  e["{a8b865dd-2e3d-4094-ad97-e593a70c75d6},8"].asString()});
-        }
-        return false;
-    });
-    return 0;
-}
-
-DWORD SetDefaultEndpoint(const std::string& id, int role)
-{
-    if (DWORD e = failIfScripted("SetDefaultEndpoint", "{\"id\":" + JsonText(id) + ",\"role\":" + std::to_string(role) + "}"))
-        return e;
-    withStore([&](Json::Value& root) {
-        Json::Value entry;
-        entry["id"] = id;
-        entry["role"] = role;
-        root["defaults"].append(entry);
-        return true;
-    });
-    return 0;
-}
-
-DWORD SetNeverDefault(const std::string& id, DWORD value)
-{
-    if (DWORD e = failIfScripted("IPropertyStore::SetValue", "{\"id\":" + JsonText(id) + ",\"value\":" + std::to_string(value) + "}"))
-        return e;
-    withStore([&](Json::Value& root) {
-        for (auto& e : root["endpoints"])
-            if (e["id"].asString() == id) {
-                if (value)
-                    e["{F3E80BEF-1723-4FF2-BCC4-7F83DC5E46D4},3"] = value;
-                else
-                    e.removeMember("{F3E80BEF-1723-4FF2-BCC4-7F83DC5E46D4},3");
-            }
-        return true;
-    });
-    return 0;
 }
 
 } // namespace vnsetup

@@ -14,9 +14,11 @@ int main(int argc, char** argv)
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
         std::fputs("usage: vn-setupapi-ctl get | set <json> | set-file <path>\n"
                    "The store is vn-setupapi-store.json in $VN_RUNTIME_DIR: \"devices\" (instance, hardwareIds,\n"
-                   "present, enabled, DriverVersion, InfPath, status, needReboot), \"driverStore\", \"services\"\n"
+                   "present, enabled, DriverVersion, InfPath, status, needReboot, devInst), \"driverStore\",\n"
+                   "\"newDevicesAbsent\" (new root devices appear on re-enumeration), \"services\"\n"
                    "(state 1 stopped / 4 running, failStart, failStop, delayMs), \"endpoints\" (id, active and the\n"
-                   "two property values), \"defaults\" set so far and \"errors\" {\"<call>\": <Win32 error>}.\n",
+                   "two property values), \"defaults\" set so far and \"errors\" {\"<call>\": <Win32 error, CONFIGRET\n"
+                   "or HRESULT>}, CoInitializeEx and the CM_ calls included.\n",
                    argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }

@@ -4,6 +4,7 @@
 #include "ks/kernel.h"
 
 #include <string>
+#include <vector>
 
 constexpr UCHAR IRP_MJ_CREATE = 0x00;
 constexpr UCHAR IRP_MJ_CLOSE = 0x02;
@@ -77,6 +78,23 @@ VNKS_API NTSTATUS IoCreateDeviceSecure(DRIVER_OBJECT* driver, ULONG extensionSiz
 VNKS_API void IoDeleteDevice(DEVICE_OBJECT* device);
 VNKS_API NTSTATUS IoCreateSymbolicLink(const char16_t* link, const char16_t* target);
 VNKS_API NTSTATUS IoDeleteSymbolicLink(const char16_t* link);
+// Device interfaces: registering one on a physical device returns its link name, which the
+// caller frees. The stand-in records each registration (class and reference string).
+struct UNICODE_STRING {
+    USHORT Length = 0;
+    USHORT MaximumLength = 0;
+    char16_t* Buffer = nullptr;
+};
+struct GUID_K;
+VNKS_API NTSTATUS IoRegisterDeviceInterface(DEVICE_OBJECT* physicalDevice, const GUID_K* interfaceClass,
+                                            const char16_t* referenceString, UNICODE_STRING* symbolicLinkName);
+VNKS_API void RtlFreeUnicodeString(UNICODE_STRING* text);
+// "reference" of every registered interface, in order.
+VNKS_API std::vector<std::string> VnKsDeviceInterfaces();
+// Asks the PnP manager to query the device's state again; recorded.
+VNKS_API void IoInvalidateDeviceState(DEVICE_OBJECT* physicalDevice);
+VNKS_API int VnKsDeviceStateInvalidations();
+
 // The device a symbolic link names, or null.
 VNKS_API DEVICE_OBJECT* VnKsDeviceByLink(const char16_t* link);
 // The number of device objects alive.

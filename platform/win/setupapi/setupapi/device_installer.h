@@ -15,6 +15,10 @@ namespace vnsetup {
 using DWORD = uint32_t;
 constexpr DWORD ERROR_NO_SUCH_DEVINST = 0xE000020B;
 constexpr DWORD DN_NEED_RESTART = 0x100;
+// Configuration manager results.
+constexpr DWORD CR_SUCCESS = 0;
+constexpr DWORD CR_NO_SUCH_DEVNODE = 0x0D;
+constexpr DWORD CR_FAILURE = 0x13;
 constexpr DWORD SERVICE_STOPPED = 1;
 constexpr DWORD SERVICE_START_PENDING = 2;
 constexpr DWORD SERVICE_STOP_PENDING = 3;
@@ -29,6 +33,7 @@ struct DeviceInfo {
     std::string infPath;        // "InfPath"
     std::string service;
     DWORD status = 0;
+    DWORD devInst = 0;  // the device node's number, what the configuration manager calls take
 };
 
 struct EndpointInfo {
@@ -44,10 +49,15 @@ std::string JsonText(const std::string& text);
 
 // Devices. Each returns a Win32 error, 0 on success.
 DWORD GetDevices(bool presentOnly, std::vector<DeviceInfo>* devices);
-DWORD CreateRootDevice(const std::string& className, const std::string& hardwareId, std::string* instance);
+DWORD CreateRootDevice(const std::string& className, const std::string& hardwareId, std::string* instance,
+                       DWORD* devInst = nullptr);
 DWORD RemoveDevice(const std::string& instance, bool* needReboot);
 DWORD ChangeDeviceState(const std::string& instance, bool enable, bool* needReboot);
 DWORD GetDevNodeStatus(const std::string& instance, DWORD* status);
+// Configuration manager view of a device node, by its number; CR_* results. Re-enumerating
+// node 0 (the root) or a device brings in a device created absent ("newDevicesAbsent").
+DWORD DevNodeStatus(DWORD devInst, DWORD* status);
+DWORD ReenumerateDevNode(DWORD devInst);
 // Installs the INF's driver on the present devices with the id.
 DWORD UpdateDriverForDevices(const std::string& hardwareId, const std::string& infPath, bool* reboot);
 
