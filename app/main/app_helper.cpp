@@ -22,6 +22,7 @@
 #include "vn_config.h"
 #include "vn_logger.h"
 #include "vn_rc_config.h"
+#include "vncc_default_config_init.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -86,6 +87,7 @@ QCoro::Task<QString> AppHelper::initLogger() {
     QCoro::Task<> opening = VNConfig::share().init();
     co_await opening;
     // The settings model's folder comes first; the preference is its fallback.
+    VNRcConfig::share()->init();
     folder = VNRcConfig::share()->logPath();
     if (folder.trimmed().isEmpty()) {
       QCoro::Task<QVariant> reading = SharedPreferencesUtils::getData(u"logpath"_s, u""_s);
@@ -128,6 +130,7 @@ QCoro::Task<> AppHelper::startMainWindow(QWidget* mainWindow) {
   initSubWindowManager(mainWindow);
   QCoro::Task<QString> logging = initLogger();
   co_await logging;
+  VnccDefaultConfigInit::share().initDefaultConfigSafely();
 }
 
 void AppHelper::exitMainWindow() {

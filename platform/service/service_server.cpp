@@ -185,11 +185,16 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
   const QString fn = request.value("fn"_L1).toString();
   const QJsonArray args = request.value("args"_L1).toArray();
   const QJsonValue ret = _state.answer(fn, args);
-  _log.write(QJsonObject{{u"endpoint"_s, peer.endpoint},
-                         {u"conn"_s, peer.number},
-                         {u"fn"_s, fn},
-                         {u"args"_s, maskedArgs(fn, args)},
-                         {u"ret"_s, maskedResult(fn, args, ret)}});
+  QJsonObject line{{u"endpoint"_s, peer.endpoint},
+                   {u"conn"_s, peer.number},
+                   {u"fn"_s, fn},
+                   {u"args"_s, maskedArgs(fn, args)},
+                   {u"ret"_s, maskedResult(fn, args, ret)}};
+  const QJsonObject extras = _state.logExtras(fn, args);
+  for (auto it = extras.begin(); it != extras.end(); ++it) {
+    line.insert(it.key(), it.value());
+  }
+  _log.write(line);
   return lineOf(QJsonObject{{u"re"_s, request.value("re"_L1)}, {u"ret"_s, ret}});
 }
 

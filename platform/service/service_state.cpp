@@ -1,5 +1,8 @@
 #include "service_state.h"
 
+#include "access_password_reader.h"
+#include "secret_fields.h"
+
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
 
@@ -46,7 +49,24 @@ ServiceState::ServiceState()
                              {u"userid"_s, u"u1"_s},
                              {u"curstatus"_s, 1},
                              {u"logintype"_s, 0}}),
-      _changeControlCode(u"654321"_s) {}
+      _changeControlCode(u"654321"_s),
+      _accessFactor(installedAccessFactor()) {}
+
+QJsonObject ServiceState::logExtras(const QString& fn, const QJsonArray& args) const {
+  if (fn != u"update_config"_s || args.at(0).toInt(-100) != 6) {
+    return {};
+  }
+  const auto digestOf = [this](const QString& key, bool isControlled) -> QJsonValue {
+    const auto stored = _config.value(u"Security"_s, key);
+    if (!stored || _accessFactor.isEmpty()) {
+      return QJsonValue::Null;
+    }
+    const auto plain = decryptAccessText(*stored, _accessFactor, isControlled);
+    return plain ? QJsonValue(sha256Text(*plain)) : QJsonValue::Null;
+  };
+  return QJsonObject{{u"custom_password"_s, digestOf(u"CustomPassword"_s, false)},
+                     {u"custom_password_tips"_s, digestOf(u"CustomPasswordTips"_s, true)}};
+}
 
 QJsonValue ServiceState::answer(const QString& fn, const QJsonArray& args) {
   auto next = _nextAnswers.find(fn);

@@ -34,6 +34,10 @@ class ServiceState final {
   //    "logon_status"?, "change_control_code"?}
   //   {"cmd":"property", "id", "name"?, "type", "value"} or {"cmd":"property","id","clear":true}
   QString control(const QJsonObject& command);
+  // What the log line of `fn` shows besides its arguments and answer: for update_config(6), the
+  // digests of the custom access password and tips as the service reads them with the
+  // installation's factor ("custom_password", "custom_password_tips"; null when unreadable).
+  QJsonObject logExtras(const QString& fn, const QJsonArray& args) const;
   // {"cmd":"config", "section", "key"}: the stored value or null.
   QJsonValue configValue(const QJsonObject& command) const;
 
@@ -50,6 +54,7 @@ class ServiceState final {
   QHash<QString, QString> _credentials;
   QHash<QString, QJsonValue> _fixedAnswers;
   QHash<QString, std::deque<QJsonValue>> _nextAnswers;
+  QString _accessFactor;
 };
 
 }  // namespace vn::service_standin

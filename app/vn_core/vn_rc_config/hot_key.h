@@ -5,20 +5,10 @@
 
 #include <optional>
 
-// A logical key by its 64-bit key id: printable keys by the code point of their lower-case
-// character, the rest by the keyboard layer's fixed ids.
-using LogicalKeyId = qint64;
+#include "logical_key_id.h"
 
 namespace logical_key {
-inline constexpr LogicalKeyId kEnter = 4294967309LL;
-inline constexpr LogicalKeyId kControl = 8589935088LL;
-inline constexpr LogicalKeyId kShift = 8589935090LL;
-inline constexpr LogicalKeyId kAlt = 8589935092LL;
-inline constexpr LogicalKeyId kMeta = 8589935094LL;
-// Left then right of Control, Shift, Alt and Meta.
-inline constexpr LogicalKeyId kSidedFirst = 8589934848LL;
-inline constexpr LogicalKeyId kSidedLast = 8589934855LL;
-// Whether the keyboard layer defines `id`.
+// Whether a stored hot key may hold `id`.
 bool isDefined(LogicalKeyId id);
 }  // namespace logical_key
 

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app_remote_config.h"
 #include "config_rpc/general_config_rpc.h"
+#include "config_rpc/rc_secret_cipher.h"
 #include "config_rpc/security_config_rpc.h"
 #include "config_rpc/service_config_port.h"
 #include "pexa_path_define.h"
+#include "rc_config_account.h"
 #include "rpcclient_events.h"
 #include "safe_cast.h"
 #include "shared_preferences_utils.h"
 #include "time_source.h"
+#include "vn_config.h"
 #include "vn_logger.h"
 #include "vn_rc_config_load_table.h"
 #include "vn_rpcclient_mgr.h"
@@ -105,6 +109,8 @@ VNRcConfig& VNRcConfig::init(bool supportRpc) {
   VNRpcclientMgr::share().init(supportRpc);
   _supportRpc = supportRpc;
   if (!_statusListening) {
+    // The access-password factor is an installation value: read it once, at start.
+    rc_security_env::reloadAccessPasswordFactor();
     vnAddStatusListener(shared_from_this());
     _statusListening = true;
   }
@@ -209,6 +215,21 @@ QCoro::Task<> VNRcConfig::runLoad(bool supportRpc) {
     }
     read[K::needHideHiddenFile] = hide.value_or(true);
 
+    read[K::bindDevicelist] = GeneralConfigRpc::getBindStatus();
+    read[K::lock] = SecurityConfigRpc::getLockStatus(rc_config_account::lockAccountName());
+    read[K::folderSharePath] = GeneralConfigRpc::getFolderSharePath();
+
+    auto havePwd = SecurityConfigRpc::curuserHavePwd();
+    const std::optional<bool> haveSysPwd = co_await havePwd;
+    _haveSysPwd = haveSysPwd;
+    if (!read[K::useSystemUser].toBool() && !read[K::useCustomPassword].toBool() &&
+        !read[K::useAppAuth].toBool() && haveSysPwd.value_or(false)) {
+      // Nobody could sign in to this PC otherwise; the system account is the safe default.
+      if (SecurityConfigRpc::useSysuser(true)) {
+        read[K::useSystemUser] = true;
+      }
+    }
+
     if (read[K::screenshotsPath].toString().isEmpty()) {
       auto files = PPathDefine::getVornicFilesDir();
       const QString folder = co_await files;
@@ -245,7 +266,15 @@ QCoro::Task<> VNRcConfig::runLoad(bool supportRpc) {
         GeneralConfigRpc::getEnableAiConversationFloatingBall();
     auto advert = SharedPreferencesUtils::getData(u"keyAdvertMessage"_s, u"1"_s);
     read[K::advertMessage] = (co_await advert).toString() == u"1"_s;
+
+    auto autoLogin = VNConfig::share().getAutoLogin();
+    read[K::autoLogin] = co_await autoLogin;
+    auto lockPwd = VNConfig::share().getAppLockPwd();
+    const std::optional<QString> appLockPwd = co_await lockPwd;
+    read[K::lock] = !appLockPwd.value_or(QString()).isEmpty();
   }
+  auto remind = AppRemoteConfig::getMobileNetworkRemind();
+  read[K::mobileNetworkRemind] = co_await remind;
   QList<std::pair<HotKey, std::optional<QString>>> hotKeyTexts;
   for (const HotKey hotKey : hot_key::all()) {
     auto text = SharedPreferencesUtils::getData(hot_key::storageKey(hotKey), QString());
@@ -422,4 +451,13 @@ void VNRcConfig::updateKeyboardItem(KeyboardMapType key, KeyboardMapType value, 
   if (isNew || _keyboardMap.count(key) > 0) {
     _keyboardMap[key] = value;
   }
+}
+
+QStringList VNRcConfig::folderSharePath() {
+  QStringList paths = listField(VNRcConfigKeys::folderSharePath);
+  if (paths.isEmpty()) {
+    paths = GeneralConfigRpc::getFolderSharePath();
+    _fields[VNRcConfigKeys::folderSharePath] = paths;
+  }
+  return paths;
 }

@@ -74,6 +74,16 @@ class VNRcConfig final : public IVNRcConfigRpcListener,
   bool certificateVerify() const { return boolField(VNRcConfigKeys::certificateVerify).value_or(true); }
   ConfigIpLimitModel ipLimit() const;
   std::optional<bool> remoteControlFullScreen() const { return _remoteControlFullScreen; }
+  // Whether this PC's system account has a password; unset until a load asked.
+  std::optional<bool> haveSysPwd() const { return _haveSysPwd; }
+  // Read again from the service when the model holds none.
+  QStringList folderSharePath();
+  QStringList visitFolderListByFastcode() const {
+    return listField(VNRcConfigKeys::visitFolderListByFastcode);
+  }
+  QString cloudStorageCachePath() const {
+    return textField(VNRcConfigKeys::cloudStorageCachePath);
+  }
 
  private:
   VNRcConfig();
@@ -83,6 +93,7 @@ class VNRcConfig final : public IVNRcConfigRpcListener,
 
   std::map<VNRcConfigKeys, QVariant> _fields;
   std::optional<bool> _remoteControlFullScreen;
+  std::optional<bool> _haveSysPwd;
   std::map<HotKey, KeyLists> _hotKeyMap;
   std::map<KeyboardMapType, KeyboardMapType> _keyboardMap;
   std::vector<std::weak_ptr<IVNRcConfigListener>> _listeners;

@@ -4,6 +4,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace vn::backend {
 
+void registerRegionRoutes(StandinRoutes& routes);
+
 namespace builtin_routes_detail {
 
 void registerTokenRefresh(StandinRoutes& routes) {
@@ -20,6 +22,7 @@ void registerTokenRefresh(StandinRoutes& routes) {
 // One line per route family; each family lives in its own file under routes/.
 void registerBuiltinRoutes(StandinRoutes& routes) {
   builtin_routes_detail::registerTokenRefresh(routes);
+  registerRegionRoutes(routes);
 }
 
 }  // namespace vn::backend

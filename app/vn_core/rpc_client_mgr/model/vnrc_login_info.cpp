@@ -50,5 +50,7 @@ VnrcLoginInfo VnrcLoginInfo::fromJson(const QJsonValue& value) {
   if (info.userid.isEmpty()) {
     info.userid = jsonText(map.value("user_id"_L1));
   }
+  info.license = jsonText(map.value("license"_L1));
+  info.licensepwd = jsonText(map.value("licensepwd"_L1));
   return info;
 }

@@ -14,6 +14,8 @@ struct VnrcLoginInfo {
   QString hostname;
   QString hostdesc;
   QString userid;
+  // The host's login code and password (secret: never logged), for the share-address deletion.
+  QString license, licensepwd;
   // Whether temporary control by partner ID is on; the caller sets it after parsing.
   bool assistance = true;
 

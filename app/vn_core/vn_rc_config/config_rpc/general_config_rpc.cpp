@@ -5,6 +5,7 @@
 #include <QtCore/QJsonObject>
 
 #include "config_rpc/service_config_port.h"
+#include "rc_config_account.h"
 #include "safe_cast.h"
 #include "shared_preferences_utils.h"
 #include "vn_logger.h"
@@ -292,4 +293,70 @@ QCoro::Task<bool> GeneralConfigRpc::setNeedHideHiddenFile(bool on) {
   co_await stored;
   const bool written = writeBase(u"needHideHiddenFile"_s, flag(on));
   co_return written;
+}
+
+bool GeneralConfigRpc::getBindStatus() {
+  return serviceConfigPort().read(rc_config_account::signedInName(), u"need_bind"_s, u"0"_s) !=
+         u"0"_s;
+}
+
+QStringList GeneralConfigRpc::getFolderSharePath() {
+  IServiceConfigPort& port = serviceConfigPort();
+  QStringList paths;
+  if (!port.isConnected()) {
+    return paths;
+  }
+  const QString section = rc_config_account::signedInName();
+  for (int index = 0; index < 4; ++index) {
+    const QString path = port.read(u"filepath"_s + QString::number(index), section, {});
+    if (!path.isEmpty()) {
+      paths.append(path);
+    }
+  }
+  return paths;
+}
+
+bool GeneralConfigRpc::setLanguage(int language) {
+  return writeBase(u"language"_s, QString::number(language));
+}
+
+QString GeneralConfigRpc::loginTypeValue(const QString& loginName) {
+  if (loginName == u"admin-wechat"_s) {
+    return u"3"_s;
+  }
+  if (loginName == u"admin-mobile"_s) {
+    return u"2"_s;
+  }
+  if (loginName == u"admin-code"_s) {
+    return u"1"_s;
+  }
+  return u"0"_s;
+}
+
+bool GeneralConfigRpc::loginType(const QString& loginName) {
+  return writeBase(u"login_type"_s, loginTypeValue(loginName));
+}
+
+bool GeneralConfigRpc::autoLogin(bool on, const QString& account) {
+  // All four go even when one is dropped, so the file never holds half of a switch.
+  bool written = writeBase(u"autologin"_s, flag(on));
+  written = writeBase(u"auto_account"_s, on ? account : QString()) && written;
+  written = writeBase(u"auto_bind_account"_s, flag(on)) && written;
+  written = writeBase(u"enter_account_login"_s, flag(!on)) && written;
+  return written;
+}
+
+bool GeneralConfigRpc::unBindDeviceList(bool autoUnbind, bool clearPasswordData) {
+  IServiceConfigPort& port = serviceConfigPort();
+  writeBase(u"bind_account"_s, {});
+  writeBase(u"noneed_tip_account"_s, {});
+  writeBase(u"need_bind"_s, flag(autoUnbind));
+  port.write(rc_config_account::signedInName(), u"need_bind"_s, flag(autoUnbind));
+  if (!port.isSupported()) {
+    return true;
+  }
+  if (!port.isConnected()) {
+    return false;
+  }
+  return port.unbind(clearPasswordData);
 }

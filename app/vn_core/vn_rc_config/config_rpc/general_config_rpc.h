@@ -38,6 +38,11 @@ class GeneralConfigRpc final {
   static std::optional<bool> getBetaPushEnabled();
   static std::optional<QDateTime> getShowGuideLoginDialogDate();
   static QStringList getVisitFolderListByFastcode();
+  // need_bind / <signed-in account>, "0" by default; true unless "0".
+  static bool getBindStatus();
+  // The non-empty values of <signed-in account> / "filepath0".."filepath3", in index order;
+  // empty without a connected link.
+  static QStringList getFolderSharePath();
 
   // The preference keeps the text as given; the service gets it with "/private/var/log/"
   // rewritten to "/var/log/".
@@ -76,6 +81,40 @@ class GeneralConfigRpc final {
   static bool setSyncClipboardByFastcode(bool on);
   static bool setTransferFileByFastcode(bool on);
   static bool setVisitFolderListByFastcode(const QStringList& folders);
+  // The caller's language code, in decimal.
+  static bool setLanguage(int language);
+  // "admin-wechat" 3, "admin-mobile" 2, "admin-code" 1, anything else 0.
+  static bool loginType(const QString& loginName);
+  static QString loginTypeValue(const QString& loginName);
+  // The four sign-in values of automatic sign-in with `account` (or of manual sign-in).
+  static bool autoLogin(bool on, const QString& account);
+  // Clears the binding values (need_bind = "1" when `autoUnbind`), then asks the service to
+  // unbind: false while the link is supported but not connected, true without a link at all.
+  static bool unBindDeviceList(bool autoUnbind = false, bool clearPasswordData = true);
+
+  // Further readers and writers of the service file (general_config_rpc_more.cpp).
+  static QString getSeamlessPath();
+  static QString getOldVersion();
+  static bool setOldVersion();
+  static bool getEnableVirtualScreen();
+  // Switches the virtual screen on only.
+  static bool setEnableVirtualScreen();
+  static bool getIsShowedGuideLoginDialog();
+  // "noprompt_guide_login" = "1", then the date in seconds since the epoch.
+  static bool setShowGuideLoginDialogDate(qint64 seconds);
+
+  // Further app preferences.
+  static QCoro::Task<std::optional<QString>> getHotkeySetting(HotKey key);
+  // None when the stored code is no mapping type's.
+  static QCoro::Task<std::optional<KeyboardMapType>> getKeyboardMapping(KeyboardMapType key);
+  static QCoro::Task<bool> getGroupToggleGuide();
+  static QCoro::Task<> setGroupToggleGuide();
+  static QCoro::Task<QString> getVnccShotScreenPath();
+  static QCoro::Task<> setVnccShotScreenPath(QString path);
+  static QCoro::Task<bool> getVnccRemoteControlSettingSyn();
+  static QCoro::Task<bool> getVnccRemoteControlFullScreen();
+  // True when the preference store gives nothing (switched off); a missing key reads as false.
+  static QCoro::Task<bool> getVnccRemoteControlCloseConfirm();
 
   // The stored form of the fast-code folder list, and back (an undecodable text gives none).
   static QString encodeFolderList(const QStringList& folders);

@@ -25,6 +25,15 @@ class LiveServiceConfigPort final : public IServiceConfigPort {
       VNRpcclientMgr::share().seAuthMode(on);
     }
   }
+  bool isSupported() override { return VNRpcclientMgr::share().supportRpc(); }
+  bool unbind(bool clearPasswordData) override {
+    return isConnected() && VNRpcclientMgr::share().unbind(clearPasswordData);
+  }
+  void reloginControled() override {
+    if (isConnected()) {
+      VNRpcclientMgr::share().reloginControled();
+    }
+  }
 };
 
 std::shared_ptr<IServiceConfigPort>& installedServiceConfigPort() {

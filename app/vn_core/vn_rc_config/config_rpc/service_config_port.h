@@ -21,6 +21,12 @@ class IServiceConfigPort {
   virtual bool applyGroup(int group) = 0;
   // Sets the service's certificate-checking mode; only while connected.
   virtual void setAuthMode(bool on) = 0;
+  // Whether the app runs with the service link at all (false: the preferences stand in).
+  virtual bool isSupported() = 0;
+  // Ends this PC's binding in the service; false when the service refused or is not connected.
+  virtual bool unbind(bool clearPasswordData) = 0;
+  // Asks the service to sign the controlled side in again; only while connected.
+  virtual void reloginControled() = 0;
 };
 
 IServiceConfigPort& serviceConfigPort();

@@ -107,6 +107,25 @@ class VNRcConfigRpc final {
   QCoro::Task<> setKeyboardMapList(
       QList<std::pair<KeyboardMapType, std::optional<KeyboardMapType>>> list);
 
+  // The service's sign-in values, then the app's own flag (skipped when the service dropped them).
+  QCoro::Task<bool> setAuthLogin(bool on, QString account);
+  QCoro::Task<> setMobileNetworkRemind(bool remind);
+  // <signed-in account> / "filepath<i>" = the i-th path; later indexes keep their values.
+  bool setFolderSharePath(const QStringList& paths);
+  // Blanks the given keys in the signed-in account's section; tells nobody.
+  bool clearFolderSharePath(const QStringList& keys);
+  // base / "need_bind" and need_bind / <signed-in account> = "1"; tells bindDevicelist true.
+  bool setBindDeviceListService();
+  // Without `unBindRes` runs the unbinding; tells bindDevicelist (the negated result) only when
+  // `notify`.
+  QCoro::Task<bool> unBindDeviceList(bool autoUnbind, bool clearPasswordData, bool notify = true,
+                                     std::optional<bool> unBindRes = std::nullopt);
+  // Encrypts and writes the custom access password and its tips; tells useCustomPassword.
+  // The error text when nothing was written (encryption failed or the service dropped it).
+  std::optional<QString> setAccessPwd(bool use, const QString& password, const QString& tips);
+  // Stores the app-lock password of `account`; tells lock as read back from the service.
+  QCoro::Task<bool> setLockClientPwd(QString account, QString password);
+
   // The model that setCertiVerification updates (the engine's model registers itself).
   void setModel(const std::shared_ptr<VNRcConfig>& model) { _model = model; }
 

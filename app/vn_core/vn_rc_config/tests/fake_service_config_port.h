@@ -37,6 +37,17 @@ class FakeServiceConfigPort final : public IServiceConfigPort {
     }
   }
 
+  bool isSupported() override { return supported; }
+  bool unbind(bool clearPasswordData) override {
+    unbinds.append(clearPasswordData);
+    return connected && unbindAnswer;
+  }
+  void reloginControled() override {
+    if (connected) {
+      ++relogins;
+    }
+  }
+
   void set(const QString& section, const QString& key, const QString& value) {
     values.insert(name(section, key), value);
   }
@@ -51,6 +62,10 @@ class FakeServiceConfigPort final : public IServiceConfigPort {
   }
 
   bool connected = true;
+  bool supported = true;
+  bool unbindAnswer = true;
+  int relogins = 0;
+  QList<bool> unbinds;
   int reads = 0;
   QMap<QString, QString> values;
   QStringList writes;

@@ -118,4 +118,50 @@ TEST_F(GeneralConfigRpcTest, AutoRunWritesBothSectionsAndAppliesGroupZeroOnlyWhi
   EXPECT_TRUE(GeneralConfigRpc::getAutoRun());  // the default without a link
 }
 
+TEST_F(GeneralConfigRpcTest, GuideDateVirtualScreenAndOldVersionWrites) {
+  EXPECT_FALSE(GeneralConfigRpc::getIsShowedGuideLoginDialog());
+  ASSERT_TRUE(GeneralConfigRpc::setShowGuideLoginDialogDate(1700000000));
+  EXPECT_EQ(port->writes, (QStringList{u"base/noprompt_guide_login=1"_s,
+                                       u"base/noprompt_guide_login_date=1700000000"_s}));
+  EXPECT_TRUE(GeneralConfigRpc::getIsShowedGuideLoginDialog());
+  EXPECT_EQ(GeneralConfigRpc::getShowGuideLoginDialogDate(),
+            QDateTime::fromSecsSinceEpoch(1700000000));
+  EXPECT_FALSE(GeneralConfigRpc::getEnableVirtualScreen());
+  ASSERT_TRUE(GeneralConfigRpc::setEnableVirtualScreen());
+  EXPECT_TRUE(GeneralConfigRpc::getEnableVirtualScreen());
+  port->set(u"base"_s, u"old_version"_s, u"6.2"_s);
+  EXPECT_EQ(GeneralConfigRpc::getOldVersion(), u"6.2"_s);
+  ASSERT_TRUE(GeneralConfigRpc::setOldVersion());
+  EXPECT_EQ(GeneralConfigRpc::getOldVersion(), u""_s);
+}
+
+TEST_F(GeneralConfigRpcTest, PreferenceReadersGiveTheirDefaultsAndTheStoredValues) {
+  EXPECT_FALSE(awaitTask(GeneralConfigRpc::getGroupToggleGuide()));
+  EXPECT_TRUE(awaitTask(GeneralConfigRpc::getVnccRemoteControlSettingSyn()));
+  EXPECT_FALSE(awaitTask(GeneralConfigRpc::getVnccRemoteControlFullScreen()));
+  EXPECT_FALSE(awaitTask(GeneralConfigRpc::getVnccRemoteControlCloseConfirm()));
+  EXPECT_EQ(awaitTask(GeneralConfigRpc::getHotkeySetting(HotKey::videoKey)), u""_s);
+  awaitTask(GeneralConfigRpc::setGroupToggleGuide());
+  awaitTask(GeneralConfigRpc::setVnccShotScreenPath(u"/shots"_s));
+  setPreference(u"keyRemoteControlCloseConfirm"_s, true);
+  setPreference(u"keyRemoteControlSettingSyn"_s, u"not a bool"_s);
+  EXPECT_TRUE(awaitTask(GeneralConfigRpc::getGroupToggleGuide()));
+  EXPECT_EQ(awaitTask(GeneralConfigRpc::getVnccShotScreenPath()), u"/shots"_s);
+  EXPECT_TRUE(awaitTask(GeneralConfigRpc::getVnccRemoteControlCloseConfirm()));
+  EXPECT_TRUE(awaitTask(GeneralConfigRpc::getVnccRemoteControlSettingSyn()));
+
+  awaitTask(GeneralConfigRpc::setKeyboardMapping(KeyboardMapType::alt, KeyboardMapType::option));
+  EXPECT_EQ(awaitTask(GeneralConfigRpc::getKeyboardMapping(KeyboardMapType::alt)),
+            KeyboardMapType::option);
+  EXPECT_EQ(awaitTask(GeneralConfigRpc::getKeyboardMapping(KeyboardMapType::ctrl)), std::nullopt);
+  setPreference(keyboard_map::storageKey(KeyboardMapType::ctrl), 99);
+  EXPECT_EQ(awaitTask(GeneralConfigRpc::getKeyboardMapping(KeyboardMapType::ctrl)), std::nullopt);
+
+  // A switched-off store gives nothing: the close confirmation then reads as on.
+  SharedPreferencesUtils::setStoreEnabled(false);
+  EXPECT_TRUE(awaitTask(GeneralConfigRpc::getVnccRemoteControlCloseConfirm()));
+  EXPECT_EQ(awaitTask(GeneralConfigRpc::getHotkeySetting(HotKey::videoKey)), std::nullopt);
+  SharedPreferencesUtils::setStoreEnabled(true);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "store_folder_provider.h"
 #include "store_io_queue.h"
 #include "temp_dir_test.h"
+#include "vn_config.h"
 #include "vn_path_provider.h"
 
 // A fresh preference store and path roots in a temp folder, and the in-memory service file
@@ -35,6 +36,8 @@ class RcConfigStoreTest : public vn::test::TempDirTest {
     VnPathProvider::init(roots);
   }
   void TearDown() override {
+    // Loads without the link open the app's own store lazily; never carry it into the next test.
+    vn::test::awaitTask(VNConfig::share().close());
     VnPathProvider::reset();
     installServiceConfigPort(nullptr);
     vn::test::awaitTask(BoxStore::share().closeAll());
