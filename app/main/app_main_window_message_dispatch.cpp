@@ -4,6 +4,7 @@
 #include "logger_listener.h"
 #include "service_config_window_handlers.h"
 #include "shared_preferences_utils.h"
+#include "upload_log_cross_window_get_info.h"
 
 void AppMainWindowMessageDispatch::initListener() {
   AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
@@ -12,4 +13,5 @@ void AppMainWindowMessageDispatch::initListener() {
   for (const auto& [name, handler] : handlers) table.addMethodListener(name, handler);
   LoggerListener::addLoggerManagerListener();
   registerServiceConfigHandlers();
+  registerUploadLogWindowHandlers(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));
 }

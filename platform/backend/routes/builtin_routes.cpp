@@ -4,6 +4,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace vn::backend {
 
+void registerCollectionRoutes(StandinRoutes& routes);
+void registerAnalyticsRoutes(StandinRoutes& routes);
 void registerRegionRoutes(StandinRoutes& routes);
 
 namespace builtin_routes_detail {
@@ -22,6 +24,8 @@ void registerTokenRefresh(StandinRoutes& routes) {
 // One line per route family; each family lives in its own file under routes/.
 void registerBuiltinRoutes(StandinRoutes& routes) {
   builtin_routes_detail::registerTokenRefresh(routes);
+  registerCollectionRoutes(routes);
+  registerAnalyticsRoutes(routes);
   registerRegionRoutes(routes);
 }
 

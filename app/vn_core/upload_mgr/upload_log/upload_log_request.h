@@ -3,13 +3,16 @@
 #include "base_request.h"
 
 // One record line for the log-collection endpoint: POST "/vncollection", the line as a
-// "text/plain" body, on the collection host (a host of its own, not one of the API kinds).
+// "text/plain" body, on the collection host (a host of its own, not one of the API kinds). The
+// session, account and feature start records all go this way.
 class UploadLogRequest final : public BaseRequest {
  public:
   explicit UploadLogRequest(QString record) : _record(std::move(record)) {}
 
-  // The collection host ("host[:port]"); the stand-in back end on loopback unless set.
+  // "host[:port]" in place of the installation's collection host (tests); empty: the setting.
   static void setCollectionHost(const QString& authority);
+  // The override, else the installation setting [upload_log] collection_host, else the default
+  // back-end host.
   static QString collectionHost();
 
   HttpMethod getHttpMethod() const override { return HttpMethod::post; }
