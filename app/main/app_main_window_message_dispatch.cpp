@@ -5,6 +5,7 @@
 #include "service_config_window_handlers.h"
 #include "shared_preferences_utils.h"
 #include "upload_log_cross_window_get_info.h"
+#include "upload_log_window_handler.h"
 
 void AppMainWindowMessageDispatch::initListener() {
   AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
@@ -14,4 +15,5 @@ void AppMainWindowMessageDispatch::initListener() {
   LoggerListener::addLoggerManagerListener();
   registerServiceConfigHandlers();
   registerUploadLogWindowHandlers(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));
+  registerUploadLogZipHandler(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));
 }

@@ -6,6 +6,7 @@ namespace vn::backend {
 
 void registerCollectionRoutes(StandinRoutes& routes);
 void registerAnalyticsRoutes(StandinRoutes& routes);
+void registerUploadRoutes(StandinRoutes& routes);
 void registerRegionRoutes(StandinRoutes& routes);
 
 namespace builtin_routes_detail {
@@ -26,6 +27,7 @@ void registerBuiltinRoutes(StandinRoutes& routes) {
   builtin_routes_detail::registerTokenRefresh(routes);
   registerCollectionRoutes(routes);
   registerAnalyticsRoutes(routes);
+  registerUploadRoutes(routes);
   registerRegionRoutes(routes);
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtCore/QDir>
+#include <QtCore/QString>
+
+#include "install_paths.h"
+
+// Helper programs that the installation keeps beside the executable under their Windows names
+// ("p2ptelemetry.exe") have no extension on this platform.
+namespace vn::platform {
+
+inline QString programFileName(const QString& windowsName) {
+  return windowsName.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) ? windowsName.chopped(4)
+                                                                           : windowsName;
+}
+
+// The helper program `windowsName` in the installation folder.
+inline QString installedProgramPath(const QString& windowsName) {
+  return QDir(installationDir()).filePath(programFileName(windowsName));
+}
+
+}  // namespace vn::platform
