@@ -6,6 +6,7 @@
 #include "shared_preferences_utils.h"
 #include "upload_log_cross_window_get_info.h"
 #include "upload_log_window_handler.h"
+#include "user_config_window_handlers.h"
 
 void AppMainWindowMessageDispatch::initListener() {
   AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
@@ -14,6 +15,7 @@ void AppMainWindowMessageDispatch::initListener() {
   for (const auto& [name, handler] : handlers) table.addMethodListener(name, handler);
   LoggerListener::addLoggerManagerListener();
   registerServiceConfigHandlers();
+  registerUserConfigHandlers();
   registerUploadLogWindowHandlers(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));
   registerUploadLogZipHandler(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));
 }

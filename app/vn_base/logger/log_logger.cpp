@@ -68,8 +68,19 @@ qint64 LogLogger::engineNumber() {
   return number;
 }
 
-QString LogLogger::keptFileName(const QDateTime& localTime) {
-  return u"shell."_s + localTime.toString(u"yyyyMMdd-HHmmss"_s) + u".log"_s;
+QString LogLogger::logFileBaseName(bool usbIpMode, const QDateTime& localTime) {
+  if (!usbIpMode) return u"shell"_s;
+  return u"usbip."_s + localTime.toString(u"yyyyMMdd-HHmmss"_s);
+}
+
+QString LogLogger::currentFileName(bool usbIpMode, const QDateTime& localTime) {
+  return logFileBaseName(usbIpMode, localTime) + u".log"_s;
+}
+
+QString LogLogger::keptFileName(const QDateTime& localTime, bool usbIpMode) {
+  // The base name is taken anew, at the time of keeping.
+  return logFileBaseName(usbIpMode, localTime) + u'.' + localTime.toString(u"yyyyMMdd-HHmmss"_s) +
+         u".log"_s;
 }
 
 QString LogLogger::formatLine(LogLevel level, const QString& message, const QDateTime& localTime) {
@@ -172,6 +183,7 @@ void LogLogger::moveToFolder(const QString& folder) {
 
 void LogLogger::createLogFile(const QString& folder) {
   _fileFolder = folder;
+  _fileName = currentFileName(_usbIpMode, localNow());
   ensureLogFileCreated();
 }
 
@@ -212,13 +224,13 @@ void LogLogger::ensureLogFileCreated() {
 }
 
 bool LogLogger::renameExistingLogFileIfNeeded() {
-  const QString current = QDir(_fileFolder).filePath(currentFileName());
+  const QString current = QDir(_fileFolder).filePath(_fileName);
   if (!QFileInfo::exists(current)) return true;
   const qint64 count = _charCount;
   closeSink();
   _charCount = count;
   QFile file(current);
-  if (file.rename(QDir(_fileFolder).filePath(keptFileName(localNow())))) return true;
+  if (file.rename(QDir(_fileFolder).filePath(keptFileName(localNow(), _usbIpMode)))) return true;
   print(u"[log_logger] [_renameExistingLogFileIfNeeded] shellFile rename failed, error is : "_s +
         file.errorString());
   return false;
@@ -227,7 +239,7 @@ bool LogLogger::renameExistingLogFileIfNeeded() {
 void LogLogger::openIoSinkAndWriteHead() {
   closeSink();
   QDir().mkpath(_fileFolder);
-  auto file = std::make_unique<QFile>(QDir(_fileFolder).filePath(currentFileName()));
+  auto file = std::make_unique<QFile>(QDir(_fileFolder).filePath(_fileName));
   if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
     print(u"[log_logger] [_ensureLogFileCreated] logFile create failed, error is : "_s +
           file->errorString());
@@ -247,7 +259,7 @@ void LogLogger::openIoSinkAndWriteHead() {
 
 bool LogLogger::reopenForAppend() {
   if (_sink) return true;
-  auto file = std::make_unique<QFile>(QDir(_fileFolder).filePath(currentFileName()));
+  auto file = std::make_unique<QFile>(QDir(_fileFolder).filePath(_fileName));
   if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
     print(u"[log_logger] [_ensureLogFileCreated] logFile create failed, error is : "_s +
           file->errorString());

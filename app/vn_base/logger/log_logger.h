@@ -67,9 +67,18 @@ class LogLogger final : public ILogger {
   // Blocks until everything queued so far has reached the file (exit, tests, benchmarks).
   void waitForIdle();
 
+  // Set before init. In the USB-over-IP helper mode (several helper processes may run beside the
+  // main window) each process writes a file of its own, "usbip.<yyyyMMdd-HHmmss>.log", named when
+  // the log moves to a folder, instead of shell.log.
+  void setUsbIpMode(bool on) { _usbIpMode = on; }
+  bool isUsbIpMode() const { return _usbIpMode; }
+
+  // The base of the file names at `localTime`: "shell", or "usbip." and the time in the helper
+  // mode.
+  static QString logFileBaseName(bool usbIpMode, const QDateTime& localTime);
   // The name of the current file in `folder` and the name a full one is kept under.
-  static QString currentFileName() { return QStringLiteral("shell.log"); }
-  static QString keptFileName(const QDateTime& localTime);
+  static QString currentFileName(bool usbIpMode = false, const QDateTime& localTime = {});
+  static QString keptFileName(const QDateTime& localTime, bool usbIpMode = false);
   // The stable number of this engine that every line carries.
   static qint64 engineNumber();
   // The file line of `message` at `level`, at `localTime`.
@@ -94,6 +103,7 @@ class LogLogger final : public ILogger {
 
   Printer _printer;
   std::atomic<bool> _isDebug{false};
+  std::atomic<bool> _usbIpMode{false};
   HeadProvider _headProvider;
   FolderProvider _fallbackFolder;
 
@@ -102,6 +112,7 @@ class LogLogger final : public ILogger {
 
   // Owned by the worker thread.
   QString _fileFolder;
+  QString _fileName;  // the current file's name in _fileFolder
   std::unique_ptr<QFile> _sink;
   qint64 _charCount = 0;
   bool _headReady = false;

@@ -4,6 +4,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace vn::backend {
 
+void registerUserConfigRoutes(StandinRoutes& routes);
 void registerCollectionRoutes(StandinRoutes& routes);
 void registerAnalyticsRoutes(StandinRoutes& routes);
 void registerUploadRoutes(StandinRoutes& routes);
@@ -25,6 +26,7 @@ void registerTokenRefresh(StandinRoutes& routes) {
 // One line per route family; each family lives in its own file under routes/.
 void registerBuiltinRoutes(StandinRoutes& routes) {
   builtin_routes_detail::registerTokenRefresh(routes);
+  registerUserConfigRoutes(routes);
   registerCollectionRoutes(routes);
   registerAnalyticsRoutes(routes);
   registerUploadRoutes(routes);

@@ -14,6 +14,7 @@
 #include "multi_window_client.h"
 #include "sub_my_app.h"
 #include "shared_preferences_message_utils.h"
+#include "sub_log_config_listener.h"
 #include "sub_log_logger.h"
 #include "sub_window_test_seam.h"
 #include "ub_root_type.h"
@@ -58,6 +59,7 @@ int runSubWindowEngine(const QStringList& arguments) {
   if (launch.valid &&
       UBRootTypes::fromString(rootTypeOf(startJson)) != UBRootType::badgeCancelConfirm) {
     VnLogger::setImpl(&SubLogLogger::instance());
+    SubLogConfigListener::install(*VNRcConfig::share());
     SubLogLogger::instance().fetchIsDebug();  // not awaited
     registerAccountAuthObserver();
   }

@@ -236,3 +236,64 @@ TEST_F(LogLoggerTest, AServiceWithoutAFolderLeavesTheLogWhereItIs) {
   EXPECT_TRUE(vn::test::awaitTask(follower.onServiceStatus(1)));
   EXPECT_EQ(logger->logPath(), dirPath());
 }
+
+TEST_F(LogLoggerTest, TheUsbIpHelperWritesAFileOfItsOwnNamedAtItsStart) {
+  const auto allLogs = [this] {
+    return QDir(dirPath()).entryList({u"*.log"_s}, QDir::Files, QDir::Name);
+  };
+  {
+    // The main window's file beside it is left alone.
+    auto main = makeLogger();
+    main->init(dirPath());
+    main->logInfo(u"main window"_s);
+  }
+  {
+    auto helper = makeLogger();
+    helper->setUsbIpMode(true);
+    helper->init(dirPath());
+    helper->logInfo(u"first helper"_s);
+  }
+  _clock->advance(61'000);
+  {
+    auto helper = makeLogger();
+    helper->setUsbIpMode(true);
+    helper->init(dirPath());
+    helper->logInfo(u"second helper"_s);
+  }
+  EXPECT_EQ(allLogs(), (QStringList{u"shell.log"_s, u"usbip.20250102-030405.log"_s,
+                                    u"usbip.20250102-030506.log"_s}));
+  const QStringList first = linesOf(filePath(u"usbip.20250102-030405.log"_s));
+  EXPECT_EQ(first.mid(0, expectedHead().size()), expectedHead());
+  ASSERT_EQ(bodyOf(first).size(), 1);
+  EXPECT_TRUE(bodyOf(first).first().endsWith(u"first helper"_s));
+  ASSERT_EQ(bodyOf(linesOf(filePath(u"shell.log"_s))).size(), 1);
+
+  // A full helper file is kept under a name taken at that moment, and the helper goes on in its
+  // own file.
+  _clock->advance(1'000);
+  auto helper = makeLogger();
+  helper->setUsbIpMode(true);
+  helper->init(dirPath());
+  const QString filler(999, u'x');
+  const qint64 lineCost =
+      LogLogger::formatLine(LogLevel::info, filler, QDateTime::currentDateTime()).size() + 1;
+  for (qint64 counted = LogHeadInfo(testHead()).headBlock().size() + 1;
+       counted + lineCost <= LogLogger::kMaxFileChars; counted += lineCost) {
+    helper->logInfo(filler);
+  }
+  _clock->advance(3'000);
+  helper->logInfo(u"crossing"_s + filler);
+  helper->logInfo(u"after"_s);
+  helper->waitForIdle();
+  EXPECT_EQ(allLogs(), (QStringList{u"shell.log"_s, u"usbip.20250102-030405.log"_s,
+                                    u"usbip.20250102-030506.log"_s,
+                                    u"usbip.20250102-030507.log"_s,
+                                    u"usbip.20250102-030510.20250102-030510.log"_s}));
+  const QStringList fresh = linesOf(filePath(u"usbip.20250102-030507.log"_s));
+  ASSERT_EQ(bodyOf(fresh).size(), 2);
+  EXPECT_TRUE(bodyOf(fresh).first().contains(u"crossing"_s));
+  ASSERT_EQ(fresh.mid(0, expectedHead().size()), expectedHead());
+  EXPECT_TRUE(bodyOf(fresh).last().endsWith(u"after"_s));
+  EXPECT_EQ(LogLogger::keptFileName(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))),
+            u"shell.20250102-030405.log"_s);
+}
