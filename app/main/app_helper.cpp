@@ -15,6 +15,7 @@
 #include "main_window_host.h"
 #include "package_info.h"
 #include "pexa_path_define.h"
+#include "push_startup.h"
 #include "shared_preferences_utils.h"
 #include "store_folder_provider.h"
 #include "store_io_queue.h"
@@ -127,6 +128,7 @@ void AppHelper::registerAccountAuthObserver() {
 
 QCoro::Task<> AppHelper::startMainWindow(QWidget* mainWindow) {
   initSoftConfig();
+  PushStartup::init();
   initSubWindowManager(mainWindow);
   QCoro::Task<QString> logging = initLogger();
   co_await logging;

@@ -1,10 +1,13 @@
 // Stand-in for the remote-control core as a module host: loads a module file,
 // runs its entry record with a host runtime and a property set, optionally
 // drives the analytics object with statsdrv's commands from standard input,
-// and checks that every object it was handed is released.
+// and checks that every object it was handed is released. The drive commands come from standard
+// input, or with --control from a Unix-domain socket that answers each with one JSON line. The
+// call log gets one JSON line per host call, every line the module logs included.
 //   modhost <module file> <interface> <version> [--version-type=n] [--authmode=<text>] [--drive]
-//           [--call-log=<file>]
+//           [--call-log=<file>] [--control=<socket path>]
 
+#include "command_source.h"
 #include "i_usage_stats.h"
 #include "module/mod_interfaces.h"
 #include "share_drive.h"
@@ -149,9 +152,12 @@ public:
     uint32_t Release() override { return 1; }
     void Log(uint32_t level, const char* text) override
     {
-        std::lock_guard guard(g_outputLock);
-        std::printf("%u %s\n", level, text ? text : "");
-        std::fflush(stdout);
+        {
+            std::lock_guard guard(g_outputLock);
+            std::printf("%u %s\n", level, text ? text : "");
+            std::fflush(stdout);
+        }
+        log_call("Log", "\"level\":" + std::to_string(level) + ",\"text\":" + json_text(text ? text : ""));
     }
     uint8_t HostCall4(uint8_t code, void*, void*, void*, void*) override
     {
@@ -181,10 +187,10 @@ std::string unquote(const std::string& word)
 }
 
 // statsdrv's commands, on the object the module handed out.
-void drive(sensors_analytics::IUsageStats* stats)
+void drive(sensors_analytics::IUsageStats* stats, modhost::command_source& commands)
 {
     std::string line;
-    while (std::getline(std::cin, line)) {
+    while (commands.next(line)) {
         std::istringstream words(line);
         std::string verb;
         words >> verb;
@@ -217,22 +223,30 @@ void drive(sensors_analytics::IUsageStats* stats)
         } else {
             result = "unknown " + verb;
         }
+        commands.answer("{\"ok\":true,\"cmd\":" + json_text(verb) + ",\"result\":" + json_text(result) + "}");
         std::lock_guard guard(g_outputLock);
         std::printf("%s\n", result.c_str());
         std::fflush(stdout);
     }
 }
 
+const char* const kUsage = "usage: modhost <module file> <interface> <version> [--version-type=n] "
+                           "[--authmode=<text>] [--drive] [--call-log=<file>] [--control=<socket path>]\n";
+
 int run(int argc, char** argv)
 {
-    if (argc < 4 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stderr, "usage: modhost <module file> <interface> <version> [--version-type=n] "
-                             "[--authmode=<text>] [--drive] [--call-log=<file>]\n");
+    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    if (argc < 4) {
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     uint32_t versionType = kPropertyUInt64;
     std::optional<std::string> authMode;
     bool driving = false;
+    std::string controlPath;
     for (int i = 4; i < argc; ++i) {
         const std::string option = argv[i];
         if (option.rfind("--version-type=", 0) == 0)
@@ -243,6 +257,20 @@ int run(int argc, char** argv)
             driving = true;
         else if (option.rfind("--call-log=", 0) == 0)
             g_callLog = std::fopen(option.c_str() + 11, "a");
+        else if (option.rfind("--control=", 0) == 0)
+            controlPath = option.substr(10);
+    }
+    // Listening before the module loads, so a client may connect at once.
+    std::unique_ptr<modhost::command_source> commands;
+    if (!controlPath.empty()) {
+        std::string error;
+        commands = modhost::control_socket_source(controlPath, &error);
+        if (!commands) {
+            std::fprintf(stderr, "modhost: control socket %s: %s\n", controlPath.c_str(), error.c_str());
+            return 2;
+        }
+    } else {
+        commands = modhost::stdin_source();
     }
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -274,18 +302,29 @@ int run(int argc, char** argv)
     log_call("create", "\"interface\":" + json_text(argv[2]) + ",\"version\":" + std::to_string(version) +
                            ",\"result\":" + (created ? "true" : "false"));
     properties->Release();
+    bool uninitialised = false;
+    const modhost::host_steps steps{[&object] {
+                                        object->Release();
+                                        object = nullptr;
+                                        log_call("Release", "");
+                                    },
+                                    [&record, &uninitialised] {
+                                        record->uninit();
+                                        uninitialised = true;
+                                        log_call("uninit", "");
+                                    }};
     if (created && object) {
-        if (driving) {
-            // The object's type information is private to the module, so no dynamic_cast across.
-            if (strcasecmp(argv[2], "IUsageStats") == 0)
-                drive(static_cast<sensors_analytics::IUsageStats*>(object));
-            else if (strcasecmp(argv[2], "IControlFolderSharePlugin") == 0)
-                modhost::drive_folder_share(object, &log_call);
+        // The object's type information is private to the module, so no dynamic_cast across.
+        if (driving && strcasecmp(argv[2], "IControlFolderSharePlugin") == 0) {
+            modhost::drive_folder_share(object, &log_call, *commands, steps);
+        } else {
+            if (driving && strcasecmp(argv[2], "IUsageStats") == 0)
+                drive(static_cast<sensors_analytics::IUsageStats*>(object), *commands);
+            steps.release();
         }
-        object->Release();
     }
-    record->uninit();
-    log_call("uninit", "");
+    if (!uninitialised)
+        steps.uninit();
     runtime.reset(); // the module holds no pointer to it after uninit
     if (g_liveObjects.load() != 0) {
         std::fprintf(stderr, "modhost: %d host objects not released\n", g_liveObjects.load());

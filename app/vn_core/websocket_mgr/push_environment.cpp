@@ -10,6 +10,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+PushStartupSources& startupSources() {
+  static PushStartupSources sources;
+  return sources;
+}
+
 // The main window's neighbours: the local service link, the app store and the host's name.
 class DefaultPushEnvironment final : public PushEnvironment {
  public:
@@ -29,15 +34,31 @@ class DefaultPushEnvironment final : public PushEnvironment {
     auto write = PStore::share().set(key, value);
     co_await write;
   }
-  QCoro::Task<std::optional<QString>> deviceName() override { co_return QSysInfo::machineHostName(); }
+  QCoro::Task<std::optional<QString>> deviceName() override {
+    const auto source = startupSources().deviceName;
+    if (source) {
+      auto read = source();
+      co_return co_await read;
+    }
+    co_return QSysInfo::machineHostName();
+  }
   QCoro::Task<std::optional<QString>> finalLoginAccName() override {
+    const auto source = startupSources().finalLoginAccName;
+    if (source) {
+      auto read = source();
+      co_return co_await read;
+    }
     auto read = PStore::share().get(u"finalLoginName"_s);
     co_return co_await read;
   }
   QString userAgent() override {
+    if (startupSources().userAgent) return startupSources().userAgent();
     return QCoreApplication::applicationName() + u"/"_s + QCoreApplication::applicationVersion();
   }
-  std::shared_ptr<void> subscribeConnectivity(std::function<void(const QString&)>) override { return nullptr; }
+  std::shared_ptr<void> subscribeConnectivity(std::function<void(const QString&)> onChange) override {
+    if (startupSources().subscribeConnectivity) return startupSources().subscribeConnectivity(std::move(onChange));
+    return nullptr;
+  }
 };
 
 std::shared_ptr<PushEnvironment>& installedEnvironment() {
@@ -48,6 +69,8 @@ std::shared_ptr<PushEnvironment>& installedEnvironment() {
 }  // namespace
 
 PushEnvironment& PushEnvironment::current() { return *installedEnvironment(); }
+
+void PushEnvironment::setStartupSources(PushStartupSources sources) { startupSources() = std::move(sources); }
 
 void PushEnvironment::install(std::shared_ptr<PushEnvironment> environment) {
   installedEnvironment() = environment ? std::move(environment) : std::make_shared<DefaultPushEnvironment>();

@@ -1,5 +1,6 @@
 #include "push_standin_server.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -21,9 +22,21 @@ namespace vn::backend {
 
 namespace {
 
+constexpr qsizetype kMaxUpgradeHead = 64 * 1024;
+
 QByteArray bytesOfMessage(const google::protobuf::MessageLite& m) {
   const std::string s = m.SerializeAsString();
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Upgrade headers whose values never reach a log in the clear.
+bool isSecretUpgradeHeader(const QByteArray& name) {
+  const QByteArray lower = name.toLower();
+  return lower == "ex-client-auth" || lower == "authorization" || lower == "cookie";
+}
+
+QString digestOf(const QByteArray& value) {
+  return u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(value, QCryptographicHash::Sha256).toHex());
 }
 
 }  // namespace
@@ -45,7 +58,7 @@ PushStandinServer::~PushStandinServer() {
   if (_client) _client->abort();
 }
 
-bool PushStandinServer::listen(const QString& certPem, const QString& keyPem) {
+bool PushStandinServer::listen(const QString& certPem, const QString& keyPem, quint16 port) {
   _tls = !certPem.isEmpty() && !keyPem.isEmpty();
   if (_tls) {
     auto ssl = std::make_unique<QSslServer>();
@@ -68,7 +81,21 @@ bool PushStandinServer::listen(const QString& certPem, const QString& keyPem) {
   connect(_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
     while (QTcpSocket* s = _server->nextPendingConnection()) onConnection(s);
   });
-  return _server->listen(QHostAddress::LocalHost, 0);
+  return _server->listen(QHostAddress::LocalHost, port);
+}
+
+void PushStandinServer::reset() {
+  _refusal.reset();
+  _deflate = false;
+  _noContext = false;
+  _badAccept = false;
+  _withholdPongs = false;
+  _holdOpens = false;
+  _openAnswers.clear();
+  _heldOpens.clear();
+  _upgrades.clear();
+  _received.clear();
+  _pings = 0;
 }
 
 quint16 PushStandinServer::port() const { return _server ? _server->serverPort() : 0; }
@@ -84,7 +111,13 @@ void PushStandinServer::onConnection(QTcpSocket* socket) {
     if (socket == _client) return;
     buffer->append(socket->readAll());
     const qsizetype end = buffer->indexOf("\r\n\r\n");
-    if (end < 0) return;
+    if (end < 0) {
+      if (buffer->size() > kMaxUpgradeHead) {
+        note({{u"event"_s, u"protocolError"_s}, {u"error"_s, u"upgrade request head too long"_s}});
+        socket->abort();
+      }
+      return;
+    }
     const QByteArray head = buffer->left(end);
     const QList<QByteArray> lines = head.split('\n');
     Upgrade up;
@@ -96,9 +129,13 @@ void PushStandinServer::onConnection(QTcpSocket* socket) {
     }
     _upgrades.append(up);
     QJsonObject logged;
-    for (const auto& [n, v] : up.headers) logged.insert(QString::fromLatin1(n), QString::fromUtf8(v));
-    qDebug().noquote() << "[push_standin] upgrade" << QJsonDocument(logged).toJson(QJsonDocument::Compact);
+    for (const auto& [n, v] : up.headers)
+      logged.insert(QString::fromLatin1(n), isSecretUpgradeHeader(n) ? digestOf(v) : QString::fromUtf8(v));
+    note({{u"event"_s, u"upgrade"_s},
+          {u"requestLine"_s, QString::fromUtf8(up.requestLine)},
+          {u"headers"_s, logged}});
     if (_refusal) {
+      note({{u"event"_s, u"refused"_s}, {u"status"_s, _refusal->first}});
       QByteArray answer = "HTTP/1.1 " + QByteArray::number(_refusal->first) + " Refused\r\nContent-Length: 0\r\n";
       for (const auto& [n, v] : _refusal->second) answer += n + ": " + v + "\r\n";
       socket->write(answer + "Connection: close\r\n\r\n");
@@ -115,6 +152,7 @@ void PushStandinServer::onConnection(QTcpSocket* socket) {
       answer += QByteArray("Sec-WebSocket-Extensions: permessage-deflate") +
                 (_noContext ? "; server_no_context_takeover" : "") + "\r\n";
     socket->write(answer + "\r\n");
+    note({{u"event"_s, u"accepted"_s}, {u"deflate"_s, _deflateActive}, {u"badAccept"_s, _badAccept}});
     if (_badAccept) {
       socket->disconnectFromHost();
       Q_EMIT upgraded();
@@ -128,6 +166,7 @@ void PushStandinServer::onConnection(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
       if (socket == _client) {
         _client = nullptr;
+        note({{u"event"_s, u"linkClosed"_s}});
         Q_EMIT linkClosed();
       }
       socket->deleteLater();
@@ -145,6 +184,7 @@ void PushStandinServer::onFrameData() {
       using vn::ws::Opcode;
       if (frame->opcode == Opcode::ping) {
         ++_pings;
+        note({{u"event"_s, u"ping"_s}, {u"answered"_s, !_withholdPongs}});
         if (!_withholdPongs) _client->write(vn::ws::encodeFrame({true, false, Opcode::pong, frame->payload}, false));
         continue;
       }
@@ -161,7 +201,7 @@ void PushStandinServer::onFrameData() {
       handleRequest(message);
     }
   } catch (const vn::ws::ProtocolError& e) {
-    qDebug().noquote() << "[push_standin] protocol error:" << e.what();
+    note({{u"event"_s, u"protocolError"_s}, {u"error"_s, QString::fromUtf8(e.what())}});
     _client->abort();
   }
 }
@@ -197,7 +237,9 @@ void PushStandinServer::handleRequest(const QByteArray& frame) {
     decoded.insert(u"controlId"_s, QString::number(close.controlid()));
   }
   r.decoded = QString::fromUtf8(QJsonDocument(decoded).toJson(QJsonDocument::Compact));
-  qDebug().noquote() << "[push_standin] received" << r.decoded;
+  QJsonObject entry = decoded;
+  entry.insert(u"event"_s, u"received"_s);
+  note(entry);
   _received.append(r);
   Q_EMIT frameReceived();
 
@@ -238,9 +280,27 @@ QByteArray PushStandinServer::frameOf(qint64 serialNumber, int msgType, const QS
   return frame;
 }
 
+void PushStandinServer::note(const QJsonObject& entry) {
+  qDebug().noquote() << "[push_standin]" << QJsonDocument(entry).toJson(QJsonDocument::Compact);
+  Q_EMIT logged(entry);
+}
+
 void PushStandinServer::sendRaw(const QByteArray& wsMessage, bool compress) {
   if (!_client) return;
   const bool deflate = compress && _deflateActive;
+  QJsonObject sent{{u"event"_s, u"sent"_s}, {u"size"_s, wsMessage.size()}, {u"compressed"_s, deflate}};
+  if (wsMessage.size() >= 14) {
+    sent.insert(u"serialNumber"_s, qFromBigEndian<qint64>(wsMessage.constData()));
+    sent.insert(u"msgType"_s, static_cast<qint8>(wsMessage[8]));
+    const qint32 make = qFromBigEndian<qint32>(wsMessage.constData() + 10);
+    qsizetype offset = 14;
+    if (make == 1 && wsMessage.size() >= 18) offset = 18 + qMax(0, qFromBigEndian<qint32>(wsMessage.constData() + 14));
+    dto::Payload payload;
+    if (offset <= wsMessage.size() &&
+        payload.ParseFromArray(wsMessage.constData() + offset, static_cast<int>(wsMessage.size() - offset)))
+      sent.insert(u"description"_s, QString::fromStdString(payload.md().description()));
+  }
+  note(sent);
   _client->write(vn::ws::encodeFrame({true, deflate, vn::ws::Opcode::binary,
                                       deflate ? vn::ws::deflateMessage(wsMessage) : wsMessage},
                                      false));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -17,7 +18,9 @@ namespace vn::backend {
 
 // The stand-in push server on 127.0.0.1 (ws:// or wss://): logs each upgrade, refuses it with a
 // scripted status or accepts it (with or without per-message deflate), pushes scripted frames,
-// answers the control-channel requests and logs every frame it receives, decoded.
+// answers the control-channel requests and logs every frame it receives, decoded. Each event is
+// also given to `logged` as one JSON object (upgrade headers that carry secrets as digests), which
+// the stand-in program appends to its call log.
 class PushStandinServer final : public QObject {
   Q_OBJECT
  public:
@@ -45,8 +48,8 @@ class PushStandinServer final : public QObject {
   explicit PushStandinServer(QObject* parent = nullptr);
   ~PushStandinServer() override;
 
-  // TLS with the given PEM files when both are given.
-  bool listen(const QString& certPem = {}, const QString& keyPem = {});
+  // TLS with the given PEM files when both are given; `port` 0 takes any free one.
+  bool listen(const QString& certPem = {}, const QString& keyPem = {}, quint16 port = 0);
   QString url() const;
   quint16 port() const;
 
@@ -60,6 +63,9 @@ class PushStandinServer final : public QObject {
   void setHoldOpenAnswers(bool on) { _holdOpens = on; }
   QList<qint64> heldOpens() const { return _heldOpens; }
   void answerOpen(qint64 serialNumber, OpenAnswer answer);
+  // Back to accepting every upgrade without deflate, answering opens from an empty queue; the
+  // records of upgrades, frames and pings start again.
+  void reset();
 
   void sendFrame(const QByteArray& frame, bool compress = false);
   void sendPush(const QString& description, const QByteArray& body, qint64 serialNumber = 0, int msgType = 0,
@@ -72,10 +78,13 @@ class PushStandinServer final : public QObject {
   const QList<Upgrade>& upgrades() const { return _upgrades; }
   const QList<Received>& received() const { return _received; }
   int pingsReceived() const { return _pings; }
+  bool deflateActive() const { return _deflateActive; }
 
   static QByteArray frameOf(qint64 serialNumber, int msgType, const QString& description, const QByteArray& body);
 
  Q_SIGNALS:
+  // {"event": "upgrade"|"refused"|"received"|"sent"|"ping"|"linkClosed"|"protocolError", ...}
+  void logged(const QJsonObject& entry);
   void upgraded();
   void frameReceived();
   void linkClosed();
@@ -87,6 +96,7 @@ class PushStandinServer final : public QObject {
   void onFrameData();
   void handleRequest(const QByteArray& frame);
   void sendRaw(const QByteArray& wsMessage, bool compress);
+  void note(const QJsonObject& entry);
 
   std::unique_ptr<QTcpServer> _server;
   bool _tls = false;
