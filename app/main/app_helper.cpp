@@ -36,6 +36,11 @@ std::unique_ptr<vn::toolkit::Timer>& delayedLoggerError() {
   return timer;
 }
 
+std::unique_ptr<vn::toolkit::Timer>& delayedRcConfigError() {
+  static std::unique_ptr<vn::toolkit::Timer> timer;
+  return timer;
+}
+
 QString errorText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -88,8 +93,17 @@ QCoro::Task<QString> AppHelper::initLogger() {
     QCoro::Task<> opening = VNConfig::share().init();
     co_await opening;
     // The settings model's folder comes first; the preference is its fallback.
-    VNRcConfig::share()->init();
-    folder = VNRcConfig::share()->logPath();
+    try {
+      VNRcConfig::share()->init();
+      folder = VNRcConfig::share()->logPath();
+    } catch (...) {
+      // Without the service library the settings model cannot start; the log still opens, in the
+      // preference's folder or the default one.
+      const QString error = errorText(std::current_exception());
+      delayedRcConfigError() = vn::toolkit::singleShot(2000, [error] {
+        VnLogger::error(u"[app_helper] [initLogger] remote-control settings unavailable, error: "_s + error);
+      });
+    }
     if (folder.trimmed().isEmpty()) {
       QCoro::Task<QVariant> reading = SharedPreferencesUtils::getData(u"logpath"_s, u""_s);
       const QVariant stored = co_await reading;

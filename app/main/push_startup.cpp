@@ -18,6 +18,7 @@
 #include "pexa_path_define.h"
 #include "push_environment.h"
 #include "vn_logger.h"
+#include "vn_user_config_mgr.h"
 #include "vn_web_socket_mgr.h"
 #include "ws_store.h"
 
@@ -135,6 +136,8 @@ void PushStartup::init() {
   PushEnvironment::setStartupSources({&PushStartup::userAgent, &PushStartup::deviceName,
                                       &PushStartup::finalLoginAccName, &subscribeConnectivity});
   VNWebSocketMgr::share();
+  // Changed server-side configurations arrive over the push channel.
+  VNUserConfigMgr::share().attachUserConfigChange();
 }
 
 }  // namespace vn::app
