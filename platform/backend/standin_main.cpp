@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
   parser.addOption({u"dir"_s, u"Folder for the call log, control socket and test CA."_s,
                     u"folder"_s});
   parser.addOption({u"host"_s,
-                    u"A host: name[=http|https|untrusted][:port]; repeatable. https uses the test "
-                    "CA, untrusted a second CA no one trusts."_s,
+                    u"A host: name[=http|https|untrusted|https@domain][:port]; repeatable. https "
+                    "uses the test CA, untrusted a second CA no one trusts, https@domain a test-CA "
+                    "certificate for that domain alone."_s,
                     u"setting"_s});
   parser.process(app);
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     hosts.append(*setting);
   }
   if (hosts.isEmpty()) {
-    hosts.append({u"api"_s, vn::backend::ListenMode::http, 0});
+    hosts.append({u"api"_s, vn::backend::ListenMode::http, 0, {}});
   }
   vn::backend::StandinServer server(parser.value(u"dir"_s));
   QString error;

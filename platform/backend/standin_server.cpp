@@ -15,10 +15,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn::backend {
 namespace {
 
-std::optional<QSslConfiguration> serverTls(const StandinTestCa& ca, bool untrusted,
+std::optional<QSslConfiguration> serverTls(const QString& certPath, const QString& keyPath,
                                            QString* error) {
-  QFile certFile(ca.serverCert(untrusted));
-  QFile keyFile(ca.serverKey(untrusted));
+  QFile certFile(certPath);
+  QFile keyFile(keyPath);
   if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
     *error = u"cannot read the server certificate"_s;
     return std::nullopt;
@@ -76,6 +76,15 @@ std::optional<HostSetting> HostSetting::parse(const QString& text, QString* erro
     setting.port = static_cast<quint16>(port);
     rest = rest.left(colon);
   }
+  const qsizetype at = rest.indexOf(u'@');
+  if (at >= 0) {
+    setting.certName = rest.mid(at + 1);
+    rest = rest.left(at);
+    if (setting.certName.isEmpty() || rest != u"https"_s) {
+      *error = u"a certificate name needs https: "_s + text;
+      return std::nullopt;
+    }
+  }
   if (rest.isEmpty() || rest == u"http"_s) {
     setting.mode = ListenMode::http;
   } else if (rest == u"https"_s) {
@@ -118,8 +127,17 @@ bool StandinServer::start(const QList<HostSetting>& hosts, QString* error) {
   }
   for (const HostSetting& host : hosts) {
     std::optional<QSslConfiguration> tls;
-    if (host.mode != ListenMode::http) {
-      tls = serverTls(ca, host.mode == ListenMode::untrusted, error);
+    if (!host.certName.isEmpty()) {
+      if (!ca.ensureNamed(host.certName, error)) {
+        return false;
+      }
+      tls = serverTls(ca.namedCert(host.certName), ca.namedKey(host.certName), error);
+      if (!tls) {
+        return false;
+      }
+    } else if (host.mode != ListenMode::http) {
+      const bool untrusted = host.mode == ListenMode::untrusted;
+      tls = serverTls(ca.serverCert(untrusted), ca.serverKey(untrusted), error);
       if (!tls) {
         return false;
       }

@@ -22,8 +22,9 @@ struct HostSetting {
   QString name;
   ListenMode mode = ListenMode::http;
   quint16 port = 0;  // 0: any free port
+  QString certName;  // https only: serve a test-root certificate for this domain alone
 
-  // "name", "name=https", "name=untrusted:18443".
+  // "name", "name=https", "name=untrusted:18443", "name=https@api.vornic.invalid".
   static std::optional<HostSetting> parse(const QString& text, QString* error);
 };
 

@@ -58,7 +58,27 @@ bool StandinTestCa::makeRoot(const QString& stem, const QString& commonName, QSt
                     error);
 }
 
-bool StandinTestCa::makeServer(const QString& rootStem, const QString& stem, QString* error) {
+QString StandinTestCa::namedCert(const QString& domain) const {
+  return _folder + u"/server-"_s + domain + u".pem"_s;
+}
+
+QString StandinTestCa::namedKey(const QString& domain) const {
+  return _folder + u"/server-"_s + domain + u".key"_s;
+}
+
+bool StandinTestCa::ensureNamed(const QString& domain, QString* error) {
+  // The name ends up in a file name and an openssl argument.
+  for (const QChar c : domain) {
+    if (!c.isLetterOrNumber() && c != u'.' && c != u'-') {
+      *error = u"bad certificate name: "_s + domain;
+      return false;
+    }
+  }
+  return ensure(error) && makeServer(u"ca"_s, u"server-"_s + domain, error, u"DNS:"_s + domain);
+}
+
+bool StandinTestCa::makeServer(const QString& rootStem, const QString& stem, QString* error,
+                               const QString& altNames) {
   const QString pem = _folder + u"/"_s + stem + u".pem"_s;
   if (QFile::exists(pem)) {
     return true;
@@ -71,8 +91,8 @@ bool StandinTestCa::makeServer(const QString& rootStem, const QString& stem, QSt
     *error = u"cannot write "_s + ext;
     return false;
   }
-  extFile.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
-                "extendedKeyUsage=serverAuth\n");
+  extFile.write("subjectAltName=" + altNames.toUtf8() +
+                "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
   extFile.close();
   return runOpenssl({u"req"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
                      u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-keyout"_s, key,

@@ -9,6 +9,7 @@ void registerCollectionRoutes(StandinRoutes& routes);
 void registerAnalyticsRoutes(StandinRoutes& routes);
 void registerUploadRoutes(StandinRoutes& routes);
 void registerRegionRoutes(StandinRoutes& routes);
+void registerFallbackRoutes(StandinRoutes& routes);
 
 namespace builtin_routes_detail {
 
@@ -31,6 +32,7 @@ void registerBuiltinRoutes(StandinRoutes& routes) {
   registerAnalyticsRoutes(routes);
   registerUploadRoutes(routes);
   registerRegionRoutes(routes);
+  registerFallbackRoutes(routes);
 }
 
 }  // namespace vn::backend

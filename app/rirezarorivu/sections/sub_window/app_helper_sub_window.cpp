@@ -5,6 +5,7 @@
 #include <QtWidgets/QWidget>
 
 #include "window_management.h"
+#include "fallback_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +45,6 @@ void AppHelperSubWindow::initSubWindowManager(QWidget& window, const QCborMap& a
 }
 
 void AppHelperSubWindow::initSubWindowFallback() {
-  // Sub-windows use the built-in failover defaults until the main window hands over its own; the
-  // failover manager of this engine is not built yet, so there is nothing to load.
+  // Sub-windows use the built-in failover defaults until the main window hands over its own.
+  FallbackMgr::share().initMemoryDefaults();
 }

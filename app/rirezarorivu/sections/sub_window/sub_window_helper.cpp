@@ -3,6 +3,7 @@
 #include <QtCore/QRegularExpression>
 
 #include "app_window_manager.h"
+#include "fallback_mgr.h"
 #include "home_right_ad_widget.h"
 #include "multiwindow_web_windows.h"
 #include "vn_unknown_page.h"
@@ -96,6 +97,7 @@ QCoro::Task<> SubWindowHelper::sendMessageToWindow() {
   window.certificateVerify = flag(u"certificateVerify"_s);
   window.useFallback = flag(u"useFallback"_s);
   window.fallbackDomains = text(u"fallbackDomains"_s);
+  FallbackMgr::share().applySnapshotFromMainWindow(window.useFallback, window.fallbackDomains);
 }
 
 QString SubWindowHelper::getWindowTitle(UBRootType rootType, const QCborMap& argument) {
