@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "exception_text.h"
 #include "account_auth_log_observer.h"
 #include "app_main_window_message_dispatch.h"
 #include "box_store.h"
@@ -41,16 +42,6 @@ std::unique_ptr<vn::toolkit::Timer>& delayedRcConfigError() {
   return timer;
 }
 
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
-}
-
 // Runs `task` to its end on a local event loop (exit, after the main loop has returned).
 void runToCompletion(QCoro::Task<> task) {
   QEventLoop loop;
@@ -60,7 +51,7 @@ void runToCompletion(QCoro::Task<> task) {
       co_await work;
     } catch (...) {
       VnLogger::error(u"[app_helper] [exitMainWindow] closing failed: "_s +
-                      errorText(std::current_exception()));
+                      vn::tool::exceptionText(std::current_exception()));
     }
     *finished = true;
     owner->quit();
@@ -99,7 +90,7 @@ QCoro::Task<QString> AppHelper::initLogger() {
     } catch (...) {
       // Without the service library the settings model cannot start; the log still opens, in the
       // preference's folder or the default one.
-      const QString error = errorText(std::current_exception());
+      const QString error = vn::tool::exceptionText(std::current_exception());
       delayedRcConfigError() = vn::toolkit::singleShot(2000, [error] {
         VnLogger::error(u"[app_helper] [initLogger] remote-control settings unavailable, error: "_s + error);
       });
@@ -110,7 +101,7 @@ QCoro::Task<QString> AppHelper::initLogger() {
       folder = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
     }
   } catch (...) {
-    const QString error = errorText(std::current_exception());
+    const QString error = vn::tool::exceptionText(std::current_exception());
     // Logged once the file log is in place.
     delayedLoggerError() = vn::toolkit::singleShot(2000, [error] {
       VnLogger::error(

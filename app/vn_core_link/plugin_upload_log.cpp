@@ -6,21 +6,12 @@
 #include <cmath>
 #include <exception>
 
+#include "exception_text.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString uploadLogErrorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
-}
 
 QString wholeBytes(double bytes) { return QString::number(static_cast<qint64>(std::trunc(bytes))); }
 
@@ -96,7 +87,7 @@ QCoro::Task<> PluginUploadLog::uploadStartPluginLog() {
   if (failure) {
     VnLogger::info(
         u"[PluginUploadLog] [_uploadStartPluginLog] exception occurred while uploading plugin start log: "_s +
-        uploadLogErrorText(failure));
+        vn::tool::exceptionText(failure));
     co_return;
   }
   auto send = fireHttpRequest(line);
@@ -117,7 +108,7 @@ QCoro::Task<> PluginUploadLog::fireHttpRequest(QString line) {
   }
   if (failure) {
     VnLogger::error(u"[PluginUploadLog] [fireHttpRequest] exception occurred during HTTP request: "_s +
-                    uploadLogErrorText(failure));
+                    vn::tool::exceptionText(failure));
   } else if (!response.success) {
     VnLogger::error(u"[PluginUploadLog] [fireHttpRequest] HTTP request failed, response description: "_s +
                     response.description);

@@ -59,18 +59,6 @@ std::unique_ptr<QHttpMultiPart> multipart(const PexaFormData& form) {
   return parts;
 }
 
-QUrl fullUrl(const HttpRequestOptions& options) {
-  QUrl url = options.uri;
-  if (!options.queryParameters.isEmpty()) {
-    QUrlQuery query(url);
-    for (auto it = options.queryParameters.begin(); it != options.queryParameters.end(); ++it) {
-      query.addQueryItem(it.key().toString(), vn::tool::textForm(it.value().toVariant()));
-    }
-    url.setQuery(query);
-  }
-  return url;
-}
-
 bool isJsonType(const QString& contentType) {
   const QString lower = contentType.toLower();
   return lower.contains(u"application/json"_s) || lower.contains(u"+json"_s) ||
@@ -196,7 +184,7 @@ QCoro::Task<HttpEngineResponse> HttpEngine::send(HttpRequestOptions options) {
                               u"Connection client closed"_s);
   }
 
-  QNetworkRequest request(fullUrl(options));
+  QNetworkRequest request(options.fullUrl());
   QString contentType = options.contentType;
   for (auto it = options.headers.begin(); it != options.headers.end(); ++it) {
     const QString name = it.key().toString();

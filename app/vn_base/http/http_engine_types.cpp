@@ -1,6 +1,22 @@
 #include "http_engine_types.h"
 
+#include <QtCore/QUrlQuery>
+
+#include "pexa_safe_convert.h"
+
 using namespace Qt::Literals::StringLiterals;
+
+QUrl HttpRequestOptions::fullUrl() const {
+  QUrl url = uri;
+  if (!queryParameters.isEmpty()) {
+    QUrlQuery query(url);
+    for (auto it = queryParameters.begin(); it != queryParameters.end(); ++it) {
+      query.addQueryItem(it.key().toString(), vn::tool::textForm(it.value().toVariant()));
+    }
+    url.setQuery(query);
+  }
+  return url;
+}
 
 QString HttpRequestOptions::header(const QString& name) const {
   for (auto it = headers.begin(); it != headers.end(); ++it) {

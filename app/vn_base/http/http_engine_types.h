@@ -33,6 +33,8 @@ struct HttpRequestOptions {
   std::shared_ptr<HttpConnectionClient> client;  // none: the default client
 
   QString path() const { return uri.path(); }
+  // The URI with the query parameters added: the address the call goes to.
+  QUrl fullUrl() const;
   // The header's value, found without regard to case; empty when absent.
   QString header(const QString& name) const;
   // Sets a header, replacing one of the same name in any case.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "exception_text.h"
 #include "cbor_frame.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -68,11 +69,5 @@ void setWindowDebugPrinter(std::function<void(const QString& line)> printer) {
 }
 
 QString windowErrorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
+  return vn::tool::exceptionText(error);
 }

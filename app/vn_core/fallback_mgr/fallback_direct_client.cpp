@@ -219,18 +219,6 @@ QByteArray requestBytes(const HttpRequestOptions& options, const QUrl& url, cons
   return head + body;
 }
 
-QUrl fullUrl(const HttpRequestOptions& options) {
-  QUrl url = options.uri;
-  if (!options.queryParameters.isEmpty()) {
-    QUrlQuery query(url);
-    for (auto it = options.queryParameters.begin(); it != options.queryParameters.end(); ++it) {
-      query.addQueryItem(it.key().toString(), vn::tool::textForm(it.value().toVariant()));
-    }
-    url.setQuery(query);
-  }
-  return url;
-}
-
 }  // namespace fallback_direct_detail
 
 using namespace fallback_direct_detail;
@@ -245,7 +233,7 @@ QCoro::Task<HttpEngineResponse> FallbackDirectClient::send(HttpRequestOptions op
     throw HttpEngineException(HttpExceptionType::unknown, options,
                               u"a multipart body is not sent directly"_s);
   }
-  const QUrl url = fullUrl(options);
+  const QUrl url = options.fullUrl();
   const bool secure = url.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0;
   const quint16 port = static_cast<quint16>(url.port(secure ? 443 : 80));
   const QByteArray request = requestBytes(options, url, domain, bodyBytes(options.body));

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "exception_text.h"
 #include "app_main_windows_listener_manager.h"
 #include "ordered_json.h"
 #include "vn_config_mgr.h"
@@ -22,16 +23,6 @@ QString textOf(const QCborMap& request, const QString& key) {
   return value.isString() ? value.toString() : QString();
 }
 
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
-}
-
 }  // namespace
 
 QCoro::Task<QCborValue> answerGetUserConfig(QCborMap request) {
@@ -42,7 +33,7 @@ QCoro::Task<QCborValue> answerGetUserConfig(QCborMap request) {
     for (const QString& wire : names) modules << fromWireName(wire.trimmed());
   } catch (...) {
     VnLogger::warning(u"[user_config_window_handlers] [getUserConfig] bad modules: "_s +
-                      errorText(std::current_exception()));
+                      vn::tool::exceptionText(std::current_exception()));
     co_return QCborValue(u"null"_s);
   }
   QCoro::Task<std::optional<UserConfigPayload>> loading =
@@ -68,7 +59,7 @@ QCoro::Task<QCborValue> answerSaveUserConfig(QCborMap request) {
     }
   } catch (...) {
     VnLogger::warning(u"[user_config_window_handlers] [saveUserConfig] nothing written: "_s +
-                      errorText(std::current_exception()));
+                      vn::tool::exceptionText(std::current_exception()));
     co_return QCborValue(u"false"_s);
   }
   QCoro::Task<bool> writing = VNConfigMgr::share().setConfig(modules);

@@ -33,22 +33,10 @@ bool startsFailover(HttpExceptionType type) {
 
 QString maskedUri(const QUrl& uri) { return redactUrlForLog(uri.toString()); }
 
-QUrl withQuery(const HttpRequestOptions& options) {
-  QUrl url = options.uri;
-  if (!options.queryParameters.isEmpty()) {
-    QUrlQuery query(url);
-    for (auto it = options.queryParameters.begin(); it != options.queryParameters.end(); ++it) {
-      query.addQueryItem(it.key().toString(), vn::tool::textForm(it.value().toVariant()));
-    }
-    url.setQuery(query);
-  }
-  return url;
-}
-
 HttpRequestOptions directCall(const HttpRequestOptions& failed, const QString& domain,
                               const QString& address) {
   HttpRequestOptions call = failed;
-  QUrl url = withQuery(failed);
+  QUrl url = failed.fullUrl();
   if (url.isValid() && !url.host().isEmpty()) url.setHost(address);
   call.uri = url;
   call.queryParameters = QCborMap();

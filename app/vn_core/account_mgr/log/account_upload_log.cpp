@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "exception_text.h"
 #include "time_source.h"
 #include "upload_log_request.h"
 #include "vn_http.h"
@@ -25,16 +26,6 @@ std::optional<qint64>& loginStartedAt() {
 }
 
 QString sourceText(const std::function<QString()>& source) { return source ? source() : QString(); }
-
-QString uploadErrorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
-}
 
 }  // namespace
 
@@ -87,6 +78,6 @@ QCoro::Task<> AccountUploadLog::_upload(int event, int state, QString fail,
     co_await firing;
   } catch (...) {
     VnLogger::error(u"[account_upload_log] [_upload] catch: "_s +
-                    uploadErrorText(std::current_exception()));
+                    vn::tool::exceptionText(std::current_exception()));
   }
 }

@@ -8,6 +8,7 @@
 
 #include <exception>
 
+#include "exception_text.h"
 #include "helper_programs.h"
 #include "method_channel.h"
 #include "telemetry_downloader.h"
@@ -17,16 +18,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
-}
 
 QCoro::Task<std::optional<ClientInfo>> pushChannelClientInfo() {
   auto ask = WebSocketConnectHelper::share().getClientInfo();
@@ -117,7 +108,7 @@ QCoro::Task<> Vnp2pTelemetryHandler::handle(TelemetryRequest request) {
   }
   if (failure) {
     // No stack trace exists for a rethrown C++ error; the error text stands alone.
-    VnLogger::error(u"[Vnp2pTelemetry] [onTelemetryCommand] execute failed: "_s + errorText(failure));
+    VnLogger::error(u"[Vnp2pTelemetry] [onTelemetryCommand] execute failed: "_s + vn::tool::exceptionText(failure));
   }
 }
 
@@ -188,7 +179,7 @@ QCoro::Task<bool> Vnp2pTelemetryHandler::_checkAndDownloadTelemetryClient(QStrin
   }
   if (failure) {
     VnLogger::error(u"[Vnp2pTelemetry] [_checkAndDownloadTelemetryClient] download failed: "_s +
-                    errorText(failure));
+                    vn::tool::exceptionText(failure));
     co_return false;
   }
   VnLogger::info(u"[Vnp2pTelemetry] [_checkAndDownloadTelemetryClient] download succeed: "_s + path);
