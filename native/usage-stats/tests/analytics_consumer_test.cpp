@@ -92,10 +92,11 @@ TEST_F(AnalyticsConsumerTest, TrackParameterIsAppendedUnencoded)
 
 TEST_F(AnalyticsConsumerTest, RefusedBatchStaysAtTheHeadAndStopsTheFlush)
 {
-    // The network library hands back no body for a status outside 2xx.
-    const std::pair<const char*, const char*> cases[] = {{"500 Internal Server Error", ""}, {"204 No Content", "nope"}};
+    // Whatever the collector answered with is shown, for any status but 200.
+    const std::pair<const char*, const char*> cases[] = {
+        {"500 Internal Server Error", "busy"}, {"204 No Content", ""}, {"201 Created", "made"}};
     for (const auto& [status, shown] : cases) {
-        ScriptedHttpServer server([&](const SeenRequest&, int) { return answer(status, "nope"); });
+        ScriptedHttpServer server([&](const SeenRequest&, int) { return answer(status, shown); });
         auto c = consumer(server, m_folder.file(status));
         for (int i = 1; i <= 31; ++i)
             c->Enqueue(record(i));

@@ -140,7 +140,7 @@ TEST_F(CollectorStandinTest, TheCollectorReceivesAndDecodesEachBatch) {
 TEST_F(CollectorStandinTest, ARefusedBatchIsStagedAndSentFirstByTheNextProcess) {
   _standin->script({{u"path"_s, u"/sa"_s}, {u"status"_s, 500}, {u"body"_s, u"busy"_s}});
   const DriverOutput refused = run(init() + u"track e0 {}\nwait 1000\nuninit\n"_s);
-  EXPECT_TRUE(refused.err.contains(u"SensorsAnalytics SDK send failed: "_s)) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(u"SensorsAnalytics SDK send failed: busy\n"_s)) << refused.err.toStdString();
   EXPECT_TRUE(refused.out.contains(u"[SensorsDatas::TarckTask] [sensors] data send failed!"_s));
   // A scripted answer wins over the collector: nothing was decoded.
   EXPECT_TRUE(entries(u"batch"_s).isEmpty());
@@ -153,6 +153,24 @@ TEST_F(CollectorStandinTest, ARefusedBatchIsStagedAndSentFirstByTheNextProcess) 
   EXPECT_EQ(records[0].value(u"record"_s).toObject().value(u"event"_s).toString(), u"e0"_s);
   EXPECT_EQ(records[1].value(u"record"_s).toObject().value(u"event"_s).toString(), u"e1"_s);
   EXPECT_EQ(stagedText(stage()), QString());
+}
+
+TEST_F(CollectorStandinTest, ARefusalShowsTheCollectorsReplyText) {
+  const struct {
+    int status;
+    const char16_t* body;
+  } cases[] = {{500, u"busy"}, {503, u"try later"}, {204, u""}};
+  for (const auto& c : cases) {
+    _standin->reset();
+    QJsonObject rule{{u"path"_s, u"/sa"_s}, {u"status"_s, c.status}};
+    if (*c.body) rule.insert(u"body"_s, QString::fromUtf16(c.body));
+    _standin->script(rule);
+    const DriverOutput result = run(init() + u"track e0 {}\nwait 1000\n"_s);
+    const QString line = u"SensorsAnalytics SDK send failed: "_s + QString::fromUtf16(c.body) + u'\n';
+    EXPECT_EQ(result.err.count(line), 1) << c.status << ' ' << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(u"[SensorsDatas::TarckTask] [sensors] data send failed!"_s))
+        << c.status << ' ' << result.out.toStdString();
+  }
 }
 
 namespace {

@@ -138,7 +138,7 @@ TEST_F(StatsdrvTest, FailedSendsAreStagedAndSentFirstByTheNextProcess)
     for (int i = 0; i < 30; ++i)
         commands += "track e" + std::to_string(i) + " {}\n";
     const DriverRun first = run(commands + "wait 1500\nuninit\n");
-    EXPECT_NE(first.err.find("SensorsAnalytics SDK send failed: "), std::string::npos) << first.out << first.err;
+    EXPECT_NE(first.err.find("SensorsAnalytics SDK send failed: busy\n"), std::string::npos) << first.out << first.err;
     EXPECT_NE(first.out.find("[SensorsDatas::TarckTask] [sensors] data send failed!"), std::string::npos);
     const std::string staged = read_text_file(m_folder.file("stage"));
     EXPECT_EQ(std::count(staged.begin(), staged.end(), '\n'), 30);

@@ -28,7 +28,10 @@ Response Connection::post(const std::string& url, const std::string& body)
         m_url = "https://" + m_url;
     m_body = body;
     http::call3(this, nullptr);
-    if (error_code(nullptr) != 0) {
+    // The call manager stores a status outside 2xx as the error code; that is an
+    // answer, so its status and body go back to the caller. Only the library's own
+    // (negative) codes mean no answer arrived.
+    if (error_code(nullptr) < 0) {
         response.status = -1;
         return response;
     }

@@ -31,7 +31,8 @@ public:
     // Per call, or (global set) in the process-wide default headers.
     static void SetHeader(http::ihttp_object3* call, const std::string& name, const std::string& value, bool global);
 
-    // Runs the call to its end; a failed call gives status -1 and an empty body.
+    // Runs the call to its end; a call that got no answer gives status -1 and an
+    // empty body, any answer its status and body.
     Response post(const std::string& url, const std::string& body);
 
 protected:

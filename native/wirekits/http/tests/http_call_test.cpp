@@ -386,6 +386,30 @@ TEST_F(HttpCallTest, RestClientPostRequest)
     EXPECT_NE(raw.find(std::string("User-Agent: ") + rest_client::kAnalyticsAgent), std::string::npos);
     EXPECT_EQ(server.requests()[0].body, "payload");
 
+    // An answer outside 2xx is still an answer: its status and body come back.
+    const struct {
+        const char* status;
+        const char* body;
+        int32_t code;
+    } answers[] = {{"500 Internal Server Error", "busy", 500},
+                   {"404 Not Found", "nf", 404},
+                   {"302 Found", "moved", 302}, // no Location to follow
+                   {"204 No Content", "", 204}};
+    for (const auto& a : answers) {
+        ScriptedHttpServer refusing(
+            [&](const SeenRequest&, int) { return ScriptedAnswer{http::test::response(a.status, a.body)}; });
+        const rest_client::Response refused = rest_client::post_request(refusing.url("/sa"), "", "payload", 3, {});
+        EXPECT_EQ(refused.status, a.code) << a.status;
+        EXPECT_EQ(refused.body, a.body) << a.status;
+        EXPECT_EQ(refusing.requests().size(), 1u) << a.status;
+    }
+
+    // No answer within the time-out: nothing to hand back.
+    ScriptedHttpServer silent([](const SeenRequest&, int) { return ScriptedAnswer{"", ScriptedAnswer::kNoAnswer}; });
+    const rest_client::Response timedOut = rest_client::post_request(silent.url("/sa"), "", "payload", 1, {});
+    EXPECT_EQ(timedOut.status, -1);
+    EXPECT_EQ(timedOut.body, "");
+
     const std::string bare = "127.0.0.1:" + std::to_string(tidestream::test::closedLoopbackPort()) + "/sa";
     const rest_client::Response failed = rest_client::post_request(bare, "application/json", "{}", 2, {});
     EXPECT_EQ(failed.status, -1);
