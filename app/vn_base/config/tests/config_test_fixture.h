@@ -6,37 +6,13 @@
 #include <ostream>
 
 #include "await_task.h"
-#include "i_logger.h"
+#include "recording_logger.h"
 #include "temp_dir_test.h"
 
 // Texts in failure messages as text, not as code units.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
-// Keeps every log line.
-class ConfigRecordingLogger final : public ILogger {
- public:
-  void logInfo(const QString& text) override { add(QStringLiteral("info:") + text); }
-  void logDebug(const QString& text) override { add(QStringLiteral("debug:") + text); }
-  void logWarning(const QString& text) override { add(QStringLiteral("warning:") + text); }
-  void logError(const QString& text, const std::optional<QString>&) override {
-    add(QStringLiteral("error:") + text);
-  }
-  void logRaw(const QString& text) override { add(text); }
-
-  QStringList lines() const {
-    std::lock_guard lock(_mutex);
-    return _lines;
-  }
-
- private:
-  void add(const QString& line) {
-    std::lock_guard lock(_mutex);
-    _lines << line;
-  }
-
-  mutable std::mutex _mutex;
-  QStringList _lines;
-};
+using ConfigRecordingLogger = vn::test::RecordingLogger;
 
 // The stores' folder in a temporary folder, VNConfig closed and unconfigured after each case, and
 // the path definitions uninitialised.

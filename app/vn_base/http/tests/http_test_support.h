@@ -12,51 +12,13 @@
 #include "backend_standin_process.h"
 #include "base_request.h"
 #include "http_connection_client.h"
-#include "i_logger.h"
+#include "recording_logger.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vn::test {
 
-// Keeps every log line.
-class HttpRecordingLogger final : public ILogger {
- public:
-  void logInfo(const QString& text) override { add(QStringLiteral("info:") + text); }
-  void logDebug(const QString& text) override { add(QStringLiteral("debug:") + text); }
-  void logWarning(const QString& text) override { add(QStringLiteral("warning:") + text); }
-  void logError(const QString& text, const std::optional<QString>&) override {
-    add(QStringLiteral("error:") + text);
-  }
-  void logRaw(const QString& text) override { add(text); }
-
-  QStringList lines() const {
-    std::lock_guard lock(_mutex);
-    return _lines;
-  }
-  // Lines that contain `part`.
-  QStringList matching(const QString& part) const {
-    QStringList found;
-    const QStringList all = lines();
-    for (const QString& line : all) {
-      if (line.contains(part)) {
-        found << line;
-      }
-    }
-    return found;
-  }
-  void clear() {
-    std::lock_guard lock(_mutex);
-    _lines.clear();
-  }
-
- private:
-  void add(const QString& line) {
-    std::lock_guard lock(_mutex);
-    _lines << line;
-  }
-  mutable std::mutex _mutex;
-  QStringList _lines;
-};
+using HttpRecordingLogger = RecordingLogger;
 
 // A request class whose every part a test sets.
 class ScriptedRequest : public BaseRequest {

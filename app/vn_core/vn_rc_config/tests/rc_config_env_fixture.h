@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "config_rpc/rc_secret_cipher.h"
-#include "i_logger.h"
+#include "recording_logger.h"
 #include "rc_config_account.h"
 #include "rc_config_store_fixture.h"
 #include "vn_config.h"
@@ -58,28 +58,7 @@ class FakeRcAccount final : public IRcConfigAccount {
   QString last;
 };
 
-class RcRecordingLogger final : public ILogger {
- public:
-  void logInfo(const QString& text) override { add(QStringLiteral("info:") + text); }
-  void logDebug(const QString& text) override { add(QStringLiteral("debug:") + text); }
-  void logWarning(const QString& text) override { add(QStringLiteral("warning:") + text); }
-  void logError(const QString& text, const std::optional<QString>&) override {
-    add(QStringLiteral("error:") + text);
-  }
-  void logRaw(const QString& text) override { add(text); }
-  QStringList lines() const {
-    std::lock_guard lock(_mutex);
-    return _lines;
-  }
-
- private:
-  void add(const QString& line) {
-    std::lock_guard lock(_mutex);
-    _lines << line;
-  }
-  mutable std::mutex _mutex;
-  QStringList _lines;
-};
+using RcRecordingLogger = vn::test::RecordingLogger;
 
 // The store fixture plus the app's own settings store, a fake cipher, shell and account, and a
 // log that keeps its lines.
