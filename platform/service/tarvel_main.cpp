@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+#include "rclone_server_mode.h"
 #include "service_server.h"
 #include "service_state.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   parser.addOption(modOption);
   parser.addOption(cmdOption);
   parser.process(app);
+  if (parser.value(modOption) == u"rcloneserver"_s) return vn::service_standin::runRcloneServerMode(argv[0]);
 
   vn::service_standin::ServiceState state;
   if (parser.isSet(configOption) && !state.config().load(parser.value(configOption))) {

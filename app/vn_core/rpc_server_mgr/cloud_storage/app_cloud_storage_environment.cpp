@@ -1,21 +1,12 @@
 #include "app_cloud_storage_environment.h"
 
-#include <QtCore/QDir>
-
-#include "install_paths.h"
+#include "cloud_disk_paths.h"
 #include "service_config_file.h"
 #include "vn_rpcclient_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The parent of the installation folder: where the helper program and the driver folder live.
-QString installationParent() {
-  QDir folder(vn::platform::installationDir());
-  folder.cdUp();
-  return folder.absolutePath();
-}
 
 class AppCloudStorageEnvironment final : public ICloudStorageEnvironment {
  public:
@@ -79,12 +70,10 @@ class AppCloudStorageEnvironment final : public ICloudStorageEnvironment {
   void closeGuideDialog() override {
     if (_hooks.closeGuideDialog) _hooks.closeGuideDialog();
   }
-  QString appDataFolder() override { return qEnvironmentVariable("APPDATA"); }
-  QString helperProgram() override { return installationParent() + u'/' + _softName; }
-  QString helperWorkingDir() override { return installationParent(); }
-  QString driverFilePath() override {
-    return installationParent() + u"/driver/winfsp/"_s + vn::platform::libraryFileName(u"vn-webdav"_s);
-  }
+  QString localAppDataFolder() override { return vn::platform::localAppDataDir(); }
+  QString helperProgram() override { return vn::platform::editionProgramPath(_softName); }
+  QString helperWorkingDir() override { return vn::platform::installationParentDir(); }
+  QString driverFilePath() override { return vn::platform::cloudDiskDriverFilePath(); }
 
  private:
   CloudStorageHooks _hooks;

@@ -41,8 +41,8 @@ class ICloudStorageEnvironment {
   virtual void showGuideDialog(const QString& url, int width, int height) = 0;
   virtual void closeGuideDialog() = 0;
 
-  // The user's application-data folder (APPDATA); empty when unset.
-  virtual QString appDataFolder() = 0;
+  // The user's local application-data folder ("Local" beside APPDATA); empty when unknown.
+  virtual QString localAppDataFolder() = 0;
   // The helper program, the folder it runs in, and the driver's marker file.
   virtual QString helperProgram() = 0;
   virtual QString helperWorkingDir() = 0;

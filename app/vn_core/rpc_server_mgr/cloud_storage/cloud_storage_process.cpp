@@ -324,13 +324,11 @@ QString CloudStorageProcess::getCacheDir() {
       return stored;
     }
   }
-  const QString appData = _environment->appDataFolder();
-  if (appData.isEmpty()) {
+  const QString local = _environment->localAppDataFolder();
+  if (local.isEmpty()) {
     return {};
   }
-  QDir parent(appData);
-  parent.cdUp();
-  const QString folder = QDir::cleanPath(parent.absolutePath() + u"/Local/rclone"_s);
+  const QString folder = QDir::cleanPath(local + u"/rclone"_s);
   _environment->setConfig(u"cloud_disk_cache_dir"_s, u"base"_s, folder);
   return folder;
 }

@@ -8,6 +8,7 @@
 
 #include "app_cloud_storage_environment.h"
 #include "await_task.h"
+#include "cloud_disk_paths.h"
 #include "cloud_storage_process_manager.h"
 #include "fake_cloud_storage_environment.h"
 #include "http_test_support.h"
@@ -50,9 +51,9 @@ class CloudStorageTest : public vn::test::StandinHttpTest {
     QFile driver(_folder.path() + u"/vn-webdav.so"_s);
     driver.open(QIODevice::WriteOnly);
     env->driverFile = driver.fileName();
-    env->helper = QString::fromUtf8(VN_CLOUDDISK_HELPER_PATH);
-    env->helperDir = _folder.path();
-    env->appData = _folder.path() + u"/Roaming"_s;
+    env->helper = vn::platform::editionProgramPath(u"Tarvel"_s);
+    env->helperDir = vn::platform::installationParentDir();
+    env->localAppData = _folder.path() + u"/Local"_s;
     env->config.insert(u"base/cloud_disk_guide"_s, u"1"_s);
     CloudStorageProcessManager::instance().setEnvironment(env, platform);
     standin().script({{u"path"_s, u"/cloud-files/service"_s},
@@ -68,9 +69,12 @@ class CloudStorageTest : public vn::test::StandinHttpTest {
     vn::test::StandinHttpTest::TearDown();
   }
 
+  static QList<QJsonObject> helperLog() {
+    return readLines(qEnvironmentVariable("VN_RUNTIME_DIR") + u"/clouddisk-helper.log"_s);
+  }
   QList<QJsonObject> helperCommands() const {
     QList<QJsonObject> commands;
-    for (const QJsonObject& line : readLines(qEnvironmentVariable("VN_RUNTIME_DIR") + u"/clouddisk-helper.log"_s)) {
+    for (const QJsonObject& line : helperLog()) {
       if (line.contains(u"command"_s)) commands << line;
     }
     return commands;
@@ -105,6 +109,11 @@ TEST_F(CloudStorageTest, SwitchingOnMountsThroughTheHelperAndOffTearsDown) {
   QList<bool> states;
   switchOn(process, &states);
   ASSERT_TRUE(waitFor([&] { return helperCommands().size() >= 3 && process->mounted; }));
+  // The service executable of the edition, run in helper mode from the installation's parent.
+  const QJsonObject started = helperLog().value(0);
+  EXPECT_EQ(started.value(u"program"_s).toString(), vn::platform::installationParentDir() + u"/Tarvel"_s);
+  EXPECT_EQ(started.value(u"arguments"_s).toArray(), QJsonArray{u"--mod=rcloneserver"_s});
+  EXPECT_EQ(started.value(u"started"_s).toString(), vn::platform::installationParentDir());
   const QList<QJsonObject> commands = helperCommands();
   EXPECT_EQ(commands.at(0).value(u"command"_s).toString(), u"cachedir/set"_s);
   EXPECT_EQ(commands.at(0).value(u"dir"_s).toString(), QDir::cleanPath(_folder.path() + u"/Local/rclone"_s));
@@ -139,6 +148,7 @@ TEST_F(CloudStorageTest, SwitchingOnMountsThroughTheHelperAndOffTearsDown) {
   EXPECT_EQ(helperCommands().at(3).value(u"mountPoint"_s).toString(), u"E:"_s);
   EXPECT_FALSE(process->hasHelperProcess());
   EXPECT_FALSE(process->mounted);
+  EXPECT_EQ(helperCommands().size(), 4);
   const QJsonObject closed = QJsonDocument::fromJson(callsTo(u"/cloud-files/bind-status"_s).last().value(u"body"_s).toString().toUtf8()).object();
   EXPECT_EQ(closed.value(u"is_open"_s).toInt(), 0);
 }
@@ -188,7 +198,8 @@ TEST_F(CloudStorageTest, ClientDisksFromTheService) {
   EXPECT_TRUE(env->calls.contains(u"response 2 1"_s));
   EXPECT_EQ(manager.currentKey(), u"client2"_s);
   auto process = manager.getProcess(u"client2"_s);
-  ASSERT_TRUE(waitFor([&] { return process->mounted; }));
+  // The helper logs what it read on its own time: wait for the line, not only the send.
+  ASSERT_TRUE(waitFor([&] { return process->mounted && helperCommands().size() >= 3; }));
   const QJsonObject mount = helperCommands().value(2);
   EXPECT_TRUE(mount.value(u"readOnly"_s).toBool());
   EXPECT_EQ(mount.value(u"diskSpaceTotalSize"_s).toInt(), 50);
@@ -265,10 +276,67 @@ TEST(AppCloudStorageEnvironmentTest, InstallationPathsAndUnsetHooks) {
   QDir parent(QCoreApplication::applicationDirPath());
   parent.cdUp();
   EXPECT_EQ(environment->helperProgram(), parent.absolutePath() + u"/Tarvel"_s);
+  EXPECT_EQ(makeAppCloudStorageEnvironment({}, u"TarvelRemote"_s)->helperProgram(),
+            parent.absolutePath() + u"/TarvelRemote"_s);
   EXPECT_EQ(environment->helperWorkingDir(), parent.absolutePath());
   EXPECT_EQ(environment->driverFilePath(), parent.absolutePath() + u"/driver/winfsp/libvn-webdav.so"_s);
   EXPECT_EQ(environment->clientId(), QString());
   EXPECT_FALSE(vn::test::awaitTask(environment->singleStatusConnectCheck()));
   EXPECT_FALSE(vn::test::awaitTask(environment->moveCloudCache(u"a"_s, u"b"_s, u"t"_s)));
   EXPECT_NO_THROW(environment->showGuideDialog({}, 1, 1));
+}
+
+namespace {
+
+// Sets or unsets an environment variable for one scope and puts the old state back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value)
+      : _name(name), _had(qEnvironmentVariableIsSet(name)), _old(qgetenv(name)) {
+    set(value);
+  }
+  ~ScopedEnv() { set(_had ? _old.constData() : nullptr); }
+  void set(const char* value) {
+    if (value) qputenv(_name, value); else qunsetenv(_name);
+  }
+
+ private:
+  const char* _name;
+  bool _had;
+  QByteArray _old;
+};
+
+}  // namespace
+
+// The cache folder's parent on this platform: "Local" beside APPDATA when that is set, else the
+// user's cache folder; the empty text only without a home folder.
+TEST(AppCloudStorageEnvironmentTest, LocalAndRoamingApplicationDataFolders) {
+  struct Case {
+    const char* appData;
+    const char* xdgCache;
+    const char* home;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"/users/u/AppData/Roaming", "/xdg/cache", "/home/u", u"/users/u/AppData/Local"_s},
+      {"/users/u/AppData/Roaming/", nullptr, "/home/u", u"/users/u/AppData/Local"_s},
+      {nullptr, "/xdg/cache", "/home/u", u"/xdg/cache"_s},
+      {nullptr, "relative/cache", "/home/u", u"/home/u/.cache"_s},
+      {"", nullptr, "/home/u", u"/home/u/.cache"_s},
+      {nullptr, nullptr, nullptr, QString()},
+  };
+  ScopedEnv appData("APPDATA", nullptr), cache("XDG_CACHE_HOME", nullptr), home("HOME", nullptr),
+      config("XDG_CONFIG_HOME", "/xdg/config");
+  const auto environment = makeAppCloudStorageEnvironment({});
+  for (const Case& c : cases) {
+    appData.set(c.appData);
+    cache.set(c.xdgCache);
+    home.set(c.home);
+    EXPECT_EQ(environment->localAppDataFolder(), c.expected)
+        << (c.appData ? c.appData : "-") << ' ' << (c.xdgCache ? c.xdgCache : "-");
+  }
+  appData.set(nullptr);
+  EXPECT_EQ(vn::platform::roamingAppDataDir(), u"/xdg/config"_s);
+  appData.set("/users/u/AppData/Roaming");
+  EXPECT_EQ(vn::platform::roamingAppDataDir(), u"/users/u/AppData/Roaming"_s);
 }

@@ -51,7 +51,7 @@ class FakeCloudStorageEnvironment final : public ICloudStorageEnvironment {
     calls << QStringLiteral("dialog '%1' %2x%3").arg(url).arg(width).arg(height);
   }
   void closeGuideDialog() override { calls << QStringLiteral("close dialog"); }
-  QString appDataFolder() override { return appData; }
+  QString localAppDataFolder() override { return localAppData; }
   QString helperProgram() override { return helper; }
   QString helperWorkingDir() override { return helperDir; }
   QString driverFilePath() override { return driverFile; }
@@ -63,7 +63,7 @@ class FakeCloudStorageEnvironment final : public ICloudStorageEnvironment {
   QMap<QString, QString> config;
   QStringList configWrites;
   QStringList calls;
-  QString appData, helper, helperDir, driverFile;
+  QString localAppData, helper, helperDir, driverFile;
 };
 
 }  // namespace vn::test
