@@ -56,7 +56,9 @@ QString sha256Text(QByteArrayView value) {
 
 bool isSecretName(const QString& name) {
   const QString lower = name.toLower();
-  return lower.contains("pwd"_L1) || lower.contains("passw"_L1) || lower.contains("secret"_L1) ||
+  // "psw" covers the service's "licensepsw" and "fastcodepsw" keys.
+  return lower.contains("pwd"_L1) || lower.contains("psw"_L1) || lower.contains("passw"_L1) ||
+         lower.contains("secret"_L1) ||
          lower.contains("token"_L1) || lower.contains("cred"_L1);
 }
 

@@ -18,6 +18,9 @@ TEST(SecretFieldsTest, SecretConfigurationValuesAndCredentialsAreDigests) {
             (QJsonArray{u"encry_localpwd"_s, u"acc"_s, digest}));
   EXPECT_EQ(maskedArgs(u"set_config"_s, {u"Security"_s, u"encry_pwd"_s, u"hunter2"_s}).at(2),
             digest);
+  for (const QString& key : {u"licensepsw"_s, u"fastcodepsw"_s}) {
+    EXPECT_EQ(maskedArgs(u"set_config"_s, {u"base"_s, key, u"hunter2"_s}).at(2), digest) << key.toStdString();
+  }
   EXPECT_EQ(maskedArgs(u"set_config"_s, {u"base"_s, u"macaddress"_s, u"00-11"_s}),
             (QJsonArray{u"base"_s, u"macaddress"_s, u"00-11"_s}));
   EXPECT_EQ(maskedArgs(u"add_cred_for_system"_s, {u"a"_s, u"b"_s, u"hunter2"_s}).at(2), digest);
