@@ -1,6 +1,7 @@
 // Log packaging against a plain archive of the same files: 100 logs of 0.55 MiB that do not
-// compress (55 MiB), so the packed archive passes the 50 MiB limit and is reduced, which writes
-// the archive anew for every file it adds back.
+// compress (55 MiB), so the packed archive passes the 50 MiB limit and is reduced. The reduction
+// sizes its selection from each entry's share and writes one archive, taking the compressed data
+// over from the packed archive, so the whole packing should cost about one plain pass.
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "zip_entry_sizes.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::upload_log {
@@ -53,12 +55,15 @@ QList<LogFileEntry> recentLogFiles(const QString& folder, int days, qint64 nowMs
   return files;
 }
 
-void writeZip(const QString& archivePath, const QList<LogFileEntry>& files) {
-  QFile::remove(archivePath);
-  if (files.isEmpty()) {
-    writeEmptyZip(archivePath);
-    return;
-  }
+namespace {
+
+[[noreturn]] void failWithArchive(zip_t* archive, const QString& what) {
+  const QString text = QString::fromUtf8(zip_strerror(archive));
+  zip_discard(archive);
+  fail(what + u": "_s + text);
+}
+
+zip_t* createZip(const QString& archivePath) {
   int errorCode = 0;
   const QByteArray archiveBytes = QFile::encodeName(archivePath);
   zip_t* archive = zip_open(archiveBytes.constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
@@ -69,21 +74,45 @@ void writeZip(const QString& archivePath, const QList<LogFileEntry>& files) {
     zip_error_fini(&error);
     fail(u"cannot create "_s + archivePath + u": "_s + text);
   }
+  return archive;
+}
+
+// The entries of an earlier archive whose compressed data a new archive takes over unchanged.
+struct ReusedEntries {
+  zip_t* archive = nullptr;
+  const QHash<QByteArray, ZipEntryShare>* shares = nullptr;
+};
+
+// Writes `archivePath` anew; an entry found in `reused` is copied there without compressing it
+// again, any other file is read and compressed.
+void writeZipReusing(const QString& archivePath, const QList<LogFileEntry>& files,
+                     const ReusedEntries& reused) {
+  QFile::remove(archivePath);
+  if (files.isEmpty()) {
+    writeEmptyZip(archivePath);
+    return;
+  }
+  zip_t* archive = createZip(archivePath);
   for (const LogFileEntry& file : files) {
-    // Read up front so that an unreadable file stops the packing here, not inside zip_close.
-    if (!QFileInfo(file.path).isReadable()) {
-      zip_discard(archive);
-      fail(u"cannot read "_s + file.path);
-    }
-    const QByteArray sourcePath = QFile::encodeName(file.path);
-    zip_source_t* source = zip_source_file(archive, sourcePath.constData(), 0, -1);
     const QByteArray name = file.baseName.toUtf8();
-    if (source == nullptr ||
-        zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-      const QString text = QString::fromUtf8(zip_strerror(archive));
-      if (source != nullptr) zip_source_free(source);
-      zip_discard(archive);
-      fail(u"cannot add "_s + file.path + u": "_s + text);
+    zip_source_t* source = nullptr;
+    if (reused.archive != nullptr && reused.shares->contains(name)) {
+      // Start 0 and length 0: the whole entry, as it is stored.
+      source = zip_source_zip(archive, reused.archive, zip_uint64_t(reused.shares->value(name).index),
+                              0, 0, 0);
+    } else {
+      // Checked up front so that an unreadable file stops the packing here, not inside zip_close.
+      if (!QFileInfo(file.path).isReadable()) {
+        zip_discard(archive);
+        fail(u"cannot read "_s + file.path);
+      }
+      const QByteArray sourcePath = QFile::encodeName(file.path);
+      source = zip_source_file(archive, sourcePath.constData(), 0, -1);
+    }
+    if (source == nullptr) failWithArchive(archive, u"cannot add "_s + file.path);
+    if (zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      zip_source_free(source);
+      failWithArchive(archive, u"cannot add "_s + file.path);
     }
   }
   if (zip_close(archive) != 0) {
@@ -92,6 +121,35 @@ void writeZip(const QString& archivePath, const QList<LogFileEntry>& files) {
     QFile::remove(archivePath);
     fail(u"cannot write "_s + archivePath + u": "_s + text);
   }
+}
+
+// An archive opened for reading its entries, closed with the object.
+class OpenedZip {
+ public:
+  explicit OpenedZip(const QString& path) {
+    int errorCode = 0;
+    const QByteArray bytes = QFile::encodeName(path);
+    _archive = zip_open(bytes.constData(), ZIP_RDONLY, &errorCode);
+  }
+  ~OpenedZip() {
+    if (_archive != nullptr) zip_discard(_archive);
+  }
+  OpenedZip(const OpenedZip&) = delete;
+  OpenedZip& operator=(const OpenedZip&) = delete;
+  zip_t* get() const { return _archive; }
+  void close() {
+    if (_archive != nullptr) zip_discard(_archive);
+    _archive = nullptr;
+  }
+
+ private:
+  zip_t* _archive = nullptr;
+};
+
+}  // namespace
+
+void writeZip(const QString& archivePath, const QList<LogFileEntry>& files) {
+  writeZipReusing(archivePath, files, {});
 }
 
 QString reduceToLimit(const QList<LogFileEntry>& files, const QString& workingFolder,
@@ -107,19 +165,50 @@ QString reduceToLimit(const QList<LogFileEntry>& files, const QString& workingFo
     }
   }
   const QString tmpPath = QDir(workingFolder).filePath(u"_tmp_"_s + archiveName);
+
+  // Adding files back one by one, each trial archive written in full, is what the selection
+  // means; but since an archive's size is its end record plus each entry's share, the trials are
+  // done on those shares instead. Files the oversized archive holds already have their share
+  // (and their compressed data) there; any other is compressed once to learn its share.
+  OpenedZip packed(archivePath);
+  const std::optional<QHash<QByteArray, ZipEntryShare>> known =
+      packed.get() != nullptr ? zipEntryShares(archivePath) : std::nullopt;
+  const auto shareOf = [&](const LogFileEntry& file) {
+    if (known) {
+      const auto it = known->constFind(file.baseName.toUtf8());
+      if (it != known->constEnd()) return it->bytes;
+    }
+    return measureZipEntryShare(file, tmpPath);
+  };
+  qint64 total = kZipEndRecordBytes;
+  for (const LogFileEntry& file : chosen) total += shareOf(file);
+  qsizetype added = 0;
   for (const LogFileEntry& file : files) {
     if (chosen.contains(file)) continue;
+    const qint64 share = shareOf(file);
+    if (total + share > kMaxZipBytes) break;
+    total += share;
     chosen.append(file);
-    writeZip(tmpPath, chosen);
-    if (sizeOf(tmpPath) > kMaxZipBytes) {
-      chosen.removeLast();
-      QFile::remove(tmpPath);
-      break;
+    ++added;
+  }
+
+  const ReusedEntries reused =
+      known ? ReusedEntries{packed.get(), &*known} : ReusedEntries{};
+  // The written size is checked all the same: should it ever pass the limit, the newest
+  // additions go again until it does not.
+  while (added > 0) {
+    writeZipReusing(tmpPath, chosen, reused);
+    if (sizeOf(tmpPath) <= kMaxZipBytes) {
+      packed.close();
+      QFile::remove(archivePath);
+      if (!QFile::rename(tmpPath, archivePath)) {
+        fail(u"cannot move "_s + tmpPath + u" to "_s + archivePath);
+      }
+      return archivePath;
     }
-    QFile::remove(archivePath);
-    if (!QFile::rename(tmpPath, archivePath)) {
-      fail(u"cannot move "_s + tmpPath + u" to "_s + archivePath);
-    }
+    QFile::remove(tmpPath);
+    chosen.removeLast();
+    --added;
   }
   return archivePath;
 }

@@ -39,7 +39,8 @@ QList<LogFileEntry> recentLogFiles(const QString& folder, int days, qint64 nowMs
 void writeZip(const QString& archivePath, const QList<LogFileEntry>& files);
 
 // Replaces an oversized `archivePath` by the largest archive within the limit that the
-// must-keep rule allows; `files` newest first. Gives the archive path.
+// must-keep rule allows; `files` newest first. Entries of `archivePath` are taken over without
+// compressing them again; other files are compressed once. Gives the archive path.
 QString reduceToLimit(const QList<LogFileEntry>& files, const QString& workingFolder,
                       const QString& archivePath, const QString& archiveName);
 

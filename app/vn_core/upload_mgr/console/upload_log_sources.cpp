@@ -1,6 +1,7 @@
 #include "upload_log_sources.h"
 
 #include "vn_rc_config.h"
+#include "vn_rpcclient_mgr.h"
 
 namespace {
 
@@ -30,7 +31,11 @@ QString UploadLogEnvironment::logFolder() {
 }
 
 std::optional<UploadLogSources::License> UploadLogEnvironment::serviceLicense() {
-  return current().serviceLicense ? current().serviceLicense() : std::nullopt;
+  if (current().serviceLicense) return current().serviceLicense();
+  // None while the service link is down or off.
+  const std::optional<VnrcLoginInfo> info = VNRpcclientMgr::share().getRpcLoginInfo();
+  if (!info || info->license.isEmpty()) return std::nullopt;
+  return UploadLogSources::License{info->license, info->licensepwd};
 }
 
 void UploadLogEnvironment::showThanksToast() {

@@ -19,7 +19,8 @@ struct UploadLogSources {
   // The log folder of the remote-control configuration; unset: VNRcConfig's log path.
   std::function<QString()> logFolder;
   // The license name and password of the local service's sign-in record, used for HTTP Basic
-  // while no account is signed in; none when the service holds no pair.
+  // while no account is signed in; none when the service holds no pair. Unset: read from the
+  // main service client's sign-in record (none while its link is down). Secret: never logged.
   struct License {
     QString name;
     QString password;
