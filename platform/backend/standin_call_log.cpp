@@ -14,7 +14,7 @@ bool isSecretField(const QString& name) {
   static const QSet<QString> kNames = {u"password"_s,      u"pwd"_s,          u"secret"_s,
                                        u"access_token"_s,  u"refresh_token"_s, u"token"_s,
                                        u"credit_pwd"_s,    u"credit_key"_s,    u"authorization"_s,
-                                       u"client_secret"_s, u"remote_keys"_s};
+                                       u"client_secret"_s, u"remote_keys"_s,  u"authorization_code"_s};
   return kNames.contains(name.toLower());
 }
 

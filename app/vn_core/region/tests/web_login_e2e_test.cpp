@@ -1,5 +1,6 @@
 // The web sign-in address and the completion of a web sign-in, against the stand-in back end.
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
@@ -104,8 +105,11 @@ TEST_F(WebLoginE2eTest, ACallbackExchangesTheCodeAndSignsTheAccountIn) {
       QJsonDocument::fromJson(grants[0].value(u"body"_s).toString().toUtf8()).object();
   EXPECT_EQ(body.value(u"type"_s).toString(), u"authorization_code"_s);
   EXPECT_EQ(body.value(u"auth_server"_s).toString(), u"srv/a"_s);
+  // The stand-in logs the grant code only as a digest; its verdict below shows it read "abc".
   EXPECT_EQ(body.value(u"authorization_code"_s).toString(),
-            uR"({"provider":"pexa","code":"abc"})"_s);
+            u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(
+                                R"({"provider":"pexa","code":"abc"})", QCryptographicHash::Sha256)
+                                .toHex()));
   EXPECT_EQ(body.value(u"mac"_s).toString(), u"00-11-22-33-44-55"_s);
   EXPECT_EQ(body.value(u"terminal_name"_s).toString(), u"test-pc"_s);
   EXPECT_EQ(verdicts(u"oauth2/authorize"_s, u"grant"_s), QStringList{u"valid"_s});
