@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 
@@ -307,7 +309,10 @@ TEST_F(VNRcConfigTest, SecurityWritersApplyTheirGroupAfterTheWrite) {
     port->groups.clear();
     ASSERT_TRUE(c.set()) << c.written.toStdString();
     EXPECT_EQ(port->writes, QStringList{c.written});
-    EXPECT_EQ(port->groups, c.groups) << c.written.toStdString();
+    // As vectors: Qt's list comparison hands memcmp null pointers for two empty lists.
+    EXPECT_EQ(std::vector<int>(port->groups.begin(), port->groups.end()),
+              std::vector<int>(c.groups.begin(), c.groups.end()))
+        << c.written.toStdString();
   }
   EXPECT_EQ(model->listField(K::timeLimit), (QStringList{u"1-2"_s, u"3-4"_s}));
   EXPECT_EQ(model->field(K::useSystemUser), true);

@@ -364,6 +364,8 @@ TEST_F(PushServiceE2eTest, ARefusedUpgradeWaitsForItsRetryAfter) {
   clock->advance(1'000);
   ASSERT_TRUE(waitUntil([] { return push->hasClient(); }));
   EXPECT_EQ(push->events(u"upgrade"_s).size(), 2);
+  // The server sees the client before the client's handshake ends; let it end within the test.
+  ASSERT_TRUE(waitUntil([this] { return mgr->isConnect(); }));
 }
 
 TEST_F(PushServiceE2eTest, SignOutUnbindsEmptiesTheServicesTargetAndStaysDown) {
