@@ -3,7 +3,7 @@
 #include "await_task.h"
 #include "client_bind.h"
 #include "client_mgr_fixture.h"
-#include "service_e2e_fixture.h"
+#include "main_client_e2e.h"
 #include "vn_rpcclient_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,19 +24,11 @@ class ClientBindServiceTest : public ClientMgrHttpTest {
  protected:
   static void SetUpTestSuite() {
     ClientMgrHttpTest::SetUpTestSuite();
-    service = new ServiceRun();
-    ASSERT_TRUE(service->ready());
-    VNRpcclientMgr& mgr = VNRpcclientMgr::share();
-    mgr.init(true);
-    ASSERT_TRUE(mgr.start());
-    mgr.waitConnect();
-    ASSERT_TRUE(vn::service_e2e::waitUntil([&] { return mgr.isConnect(); }));
+    service = vn::service_e2e::startServiceWithMainClient();
+    ASSERT_NE(service, nullptr);
   }
   static void TearDownTestSuite() {
-    VNRpcclientMgr::share().uninit();
-    VNRpcclientMgr::share().unInitRpcClient();
-    delete service;
-    service = nullptr;
+    vn::service_e2e::stopServiceWithMainClient(service);
     ClientMgrHttpTest::TearDownTestSuite();
   }
   void SetUp() override {

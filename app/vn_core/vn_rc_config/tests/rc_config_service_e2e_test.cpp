@@ -16,7 +16,7 @@
 #include "config_rpc/security_config_rpc.h"
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "hive_key_store_impl.h"
-#include "service_e2e_fixture.h"
+#include "main_client_e2e.h"
 #include "shared_preferences_utils.h"
 #include "standin_harness.h"
 #include "store_folder_provider.h"
@@ -54,19 +54,11 @@ class RcConfigServiceE2eTest : public vn::test::TempDirTest {
  protected:
   static void SetUpTestSuite() {
     StandinHarness::instance();
-    service = new ServiceRun();
-    ASSERT_TRUE(service->ready());
-    VNRpcclientMgr& mgr = VNRpcclientMgr::share();
-    mgr.init(true);
-    ASSERT_TRUE(mgr.start());
-    mgr.waitConnect();
-    ASSERT_TRUE(vn::service_e2e::waitUntil([&] { return mgr.isConnect(); }));
+    service = vn::service_e2e::startServiceWithMainClient();
+    ASSERT_NE(service, nullptr);
   }
   static void TearDownTestSuite() {
-    VNRpcclientMgr::share().uninit();
-    VNRpcclientMgr::share().unInitRpcClient();
-    delete service;
-    service = nullptr;
+    vn::service_e2e::stopServiceWithMainClient(service);
   }
   void SetUp() override {
     TempDirTest::SetUp();

@@ -5,7 +5,7 @@
 #include <QtCore/QJsonObject>
 
 #include "await_task.h"
-#include "service_e2e_fixture.h"
+#include "main_client_e2e.h"
 #include "upload_fixture.h"
 #include "upload_log_files_utils.h"
 #include "vn_rpcclient_mgr.h"
@@ -19,19 +19,11 @@ class UploadServiceLicenseTest : public vn::test::UploadTest {
  protected:
   static void SetUpTestSuite() {
     vn::test::UploadTest::SetUpTestSuite();
-    service = new ServiceRun();
-    ASSERT_TRUE(service->ready());
-    VNRpcclientMgr& mgr = VNRpcclientMgr::share();
-    mgr.init(true);
-    ASSERT_TRUE(mgr.start());
-    mgr.waitConnect();
-    ASSERT_TRUE(vn::service_e2e::waitUntil([&] { return mgr.isConnect(); }));
+    service = vn::service_e2e::startServiceWithMainClient();
+    ASSERT_NE(service, nullptr);
   }
   static void TearDownTestSuite() {
-    VNRpcclientMgr::share().uninit();
-    VNRpcclientMgr::share().unInitRpcClient();
-    delete service;
-    service = nullptr;
+    vn::service_e2e::stopServiceWithMainClient(service);
     vn::test::UploadTest::TearDownTestSuite();
   }
   void SetUp() override {
