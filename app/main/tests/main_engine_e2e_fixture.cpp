@@ -1,4 +1,5 @@
 #include "main_engine_e2e_fixture.h"
+#include "wait_until.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -88,14 +89,7 @@ qint64 MainEngineE2eTest::openSubWindow() {
 }
 
 bool MainEngineE2eTest::waitUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    usleep(2000);
-  }
-  return true;
+  return vn::test::waitUntil(done, timeoutMs);
 }
 
 MainEngineE2eTest::CtlResult MainEngineE2eTest::ctl(const QStringList& arguments) {

@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "native_message.h"
+#include "wait_until.h"
 #include "native_port.h"
 #include "runtime_folder.h"
 #include "unix_socket.h"
@@ -30,14 +31,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ::usleep(5000);
-  }
-  return true;
+  return vn::test::waitUntil(done, timeoutMs);
 }
 
 QList<QJsonObject> jsonLines(const QString& path) {

@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn::toolkit {
 namespace {
 
-using test::waitUntil;
+using vn::test::waitUntil;
 
 // What a listener saw, in order.
 struct Recorder {

@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn::toolkit {
 namespace {
 
-using test::waitUntil;
+using vn::test::waitUntil;
 using vn::test::awaitTask;
 
 struct ParseError : std::runtime_error {

@@ -15,7 +15,7 @@
 namespace vn::toolkit {
 namespace {
 
-using test::waitUntil;
+using vn::test::waitUntil;
 
 // Posts what a native library would: [thread, sequence, text, bytes, double, bool, null, [sequence]]
 // with every buffer on the stack and reused right after post returns.

@@ -1,4 +1,5 @@
 #include "fallback_test_support.h"
+#include "wait_until.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -89,13 +90,7 @@ void FallbackTest::storeValue(const QString& key, const std::optional<QString>& 
 }
 
 bool FallbackTest::waitUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return done();
+  return vn::test::waitUntil(done, 5000);
 }
 
 void FallbackTest::drainSaves() {

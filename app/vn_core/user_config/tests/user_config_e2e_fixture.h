@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "await_task.h"
+#include "wait_until.h"
 #include "http_test_support.h"
 #include "vn_http.h"
 #include "vn_http_config.h"
@@ -47,14 +48,7 @@ class UserConfigE2eTest : public vn::test::StandinHttpTest {
   }
 
   // Runs the event loop until `done` holds; false when 10 s pass first.
-  static bool waitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(10'000);
-    while (!done()) {
-      if (deadline.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-  }
+  static bool waitUntil(const std::function<bool()>& done) { return vn::test::waitUntil(done, 10'000); }
 
   // The logged calls of `method` on "/configs/v2".
   static QList<QJsonObject> configCalls(const QString& method) {

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "await_task.h"
+#include "wait_until.h"
 #include "backend_standin_process.h"
 #include "base_option.h"
 #include "control_request_build.h"
@@ -56,13 +57,7 @@ QString digest(const QString& secret) {
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 8000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return vn::test::waitUntil(done, timeoutMs);
 }
 
 void spin(int ms) {

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "manual_time_source.h"
+#include "wait_until.h"
 #include "push_environment.h"
 #include "push_standin_server.h"
 #include "secret_protector.h"
@@ -115,13 +116,7 @@ class PushChannelTest : public vn::test::TempDirTest {
 
   // Runs the event loop (real time, for the sockets) until `done` or the time-out.
   static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 4000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return vn::test::waitUntil(done, timeoutMs);
   }
   static void spin(int ms) {
     QElapsedTimer t;

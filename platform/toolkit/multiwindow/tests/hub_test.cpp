@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "await_task.h"
+#include "wait_until.h"
 #include "cbor_frame.h"
 #include "multi_window_client.h"
 #include "multi_window_hub.h"
@@ -21,13 +22,7 @@ using vn::test::awaitTask;
 namespace {
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
+  return vn::test::waitUntil(done, timeoutMs);
 }
 
 // A hub whose sub-windows are fake engines.

@@ -1,4 +1,5 @@
 #include "window_e2e_fixture.h"
+#include "wait_until.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -111,14 +112,7 @@ void WindowE2eTest::TearDown() {
 }
 
 bool WindowE2eTest::waitUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    usleep(2000);
-  }
-  return true;
+  return vn::test::waitUntil(done, timeoutMs);
 }
 
 WindowE2eTest::CtlResult WindowE2eTest::ctl(const QStringList& arguments) {

@@ -7,19 +7,18 @@
 
 #include <functional>
 
-namespace vn::toolkit::test {
+namespace vn::test {
 
-// Runs the event loop until `done` holds or the time-out passes; returns whether it held.
+// Runs the event loop until `done` holds or the time-out passes; returns whether it held. Sleeps a
+// millisecond between rounds so a wait on another process does not take a core from it.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
   QDeadlineTimer deadline(timeoutMs);
   while (!done()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
+    if (deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::yieldCurrentThread();
+    QThread::msleep(1);
   }
   return true;
 }
 
-}  // namespace vn::toolkit::test
+}  // namespace vn::test
