@@ -85,10 +85,9 @@ QCoro::Task<InterceptorStep> ApiInterceptor::onRequest(HttpRequestOptions& optio
     options.setHeader(u"ZUR-ClientID"_s, clientId);
     options.setHeader(u"ex-clientid"_s, clientId);
   }
-  const vn::sections::LocaleConfig row =
-      vn::sections::HttpUtils::rowFor(InterceptorServices::locale());
-  options.setHeader(u"Accept-Language"_s, row.tag);
-  options.setHeader(u"Country-Region"_s, row.region);
+  const vn::sections::LocaleConfig& row = vn::sections::HttpUtils::rowFor(InterceptorServices::locale());
+  options.setHeader(u"Accept-Language"_s, row.acceptLanguage);
+  options.setHeader(u"Country-Region"_s, row.countryRegion);
 
   // A failing rewrite leaves the call on the host it was built with.
   try {
