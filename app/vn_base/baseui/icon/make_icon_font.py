@@ -116,7 +116,8 @@ def outside_of(scratch, layer):
 
 
 def build_glyph(font, scratch, name, code, svg_path, scratch_dir):
-    glyph = font.createChar(code, name)
+    # "uniXXXX" names keep FontForge from taking a Unicode value from a known glyph name.
+    glyph = font.createChar(code, "uni%04X" % code)
     glyph.clear()
     for element, cut in shapes_of(svg_path):
         shape = import_shape(scratch, element, scratch_dir)
@@ -133,6 +134,8 @@ def build_glyph(font, scratch, name, code, svg_path, scratch_dir):
             glyph.removeOverlap()
     glyph.correctDirection()
     glyph.width = EM
+    glyph.unicode = code
+    glyph.comment = name
     if glyph.boundingBox() == (0, 0, 0, 0):
         fail(f"{svg_path}: nothing is left of the drawing")
 

@@ -62,7 +62,9 @@ QString PexaIcons::descriptionAsset() { return u"assets/iconfonts/colorless/icon
 
 QCoro::Task<> PexaIcons::loadJsonData() {
   const QString path = vn::platform::assetPath(descriptionAsset());
-  ReadResult result = co_await QtConcurrent::run([path] { return readDescription(path); });
+  // The future is named: GCC 12 mishandles temporaries inside a co_await expression.
+  QFuture<ReadResult> reading = QtConcurrent::run([path] { return readDescription(path); });
+  ReadResult result = co_await std::move(reading);
   if (!result.records) {
     VnLogger::warning(u"[pexa_icons] [loadJsonData] icon names not loaded: "_s + result.problem);
     co_return;
