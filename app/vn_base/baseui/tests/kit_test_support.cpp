@@ -49,6 +49,8 @@ void KitTest::showRoot() {
   QApplication::setActiveWindow(_root.get());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(_root.get()));
   ASSERT_TRUE(QTest::qWaitForWindowActive(_root.get()));
+  // The pointer rests in the far corner, away from the components the tests place.
+  QTest::mouseMove(_root.get(), QPoint(_root->width() - 1, _root->height() - 1));
 }
 
 void KitTest::hover(QWidget* widget, QPoint at) {
