@@ -64,8 +64,7 @@ int ListItemButton::lineHeight() const {
 }
 
 QSize ListItemButton::sizeHint() const {
-  const QFontMetrics metrics(vn::kit::font(this, kLabelSize));
-  return {metrics.horizontalAdvance(_options.text), lineHeight() + 2 * kPaddingVertical};
+  return {vn::kit::textWidth(vn::kit::font(this, kLabelSize), _options.text), lineHeight() + 2 * kPaddingVertical};
 }
 
 void ListItemButton::paintEvent(QPaintEvent*) {

@@ -93,7 +93,7 @@ bool PexaButton::fixedSize() const { return _options.width.has_value() && _optio
 
 QSize PexaButton::contentSize() const {
   const QFontMetrics metrics(labelFont());
-  int width = metrics.horizontalAdvance(_options.text);
+  int width = vn::kit::textWidth(labelFont(), _options.text);
   int height = metrics.height();
   for (const QWidget* affix : {_options.prefix, _options.suffix}) {
     if (affix == nullptr) continue;

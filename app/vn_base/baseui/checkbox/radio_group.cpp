@@ -72,7 +72,7 @@ QFont RadioGroupItem::labelFont() const {
 QSize RadioGroupItem::sizeHint() const {
   const RadioGroup::Options& o = _group->options();
   const QFontMetrics metrics(labelFont());
-  const QSize label(metrics.horizontalAdvance(text()), metrics.height());
+  const QSize label(vn::kit::textWidth(labelFont(), text()), metrics.height());
   const QMargins m = margin() + padding();
   const int width = int(std::ceil(o.radioWidth + o.spacing)) + label.width() + m.left() + m.right();
   const int height = std::max(int(std::ceil(o.radioHeight)), label.height()) + m.top() + m.bottom();

@@ -84,9 +84,9 @@ QFont TextWithFloatingImageAndTextOnHover::fontOf(const KitTextStyle& style) con
 }
 
 QSize TextWithFloatingImageAndTextOnHover::sizeHint() const {
-  const QFontMetrics normal(fontOf(_options.style));
-  const QFontMetrics hover(fontOf(_options.hoverStyle));
-  return {std::max(normal.horizontalAdvance(_options.text), hover.horizontalAdvance(_options.text)), kLineHeight};
+  return {std::max(vn::kit::textWidth(fontOf(_options.style), _options.text),
+                   vn::kit::textWidth(fontOf(_options.hoverStyle), _options.text)),
+          kLineHeight};
 }
 
 void TextWithFloatingImageAndTextOnHover::placePicture() {

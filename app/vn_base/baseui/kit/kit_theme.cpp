@@ -1,6 +1,9 @@
 #include "kit_theme.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtWidgets/QWidget>
+
+#include <cmath>
 
 #include "pexa_theme.h"
 #include "pexa_theme_function.h"
@@ -21,6 +24,14 @@ QFont font(const QWidget* widget, double pixelSize, QFont::Weight weight) {
   result.setStyle(QFont::StyleNormal);
   result.setWeight(weight);
   return result;
+}
+
+}  // namespace vn::kit
+
+namespace vn::kit {
+
+int textWidth(const QFont& font, const QString& text) {
+  return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 }  // namespace vn::kit

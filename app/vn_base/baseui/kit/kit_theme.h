@@ -18,3 +18,11 @@ bool isDark(const QWidget* widget);
 QFont font(const QWidget* widget, double pixelSize, QFont::Weight weight = QFont::Normal);
 
 }  // namespace vn::kit
+
+namespace vn::kit {
+
+// The width `text` takes in `font`, rounded up: the painted glyphs never need more, so a label
+// laid out at this width is never cut.
+int textWidth(const QFont& font, const QString& text);
+
+}  // namespace vn::kit
