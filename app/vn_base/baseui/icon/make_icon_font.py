@@ -179,7 +179,9 @@ def main():
             build_glyph(font, scratch, name, code, os.path.join(args.glyphs, name + ".svg"), scratch_dir)
         font.removeGlyph(scratch)
         os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-        temporary = args.out + ".part"
+        # FontForge picks the format by the file's extension.
+        stem, extension = os.path.splitext(args.out)
+        temporary = stem + ".part" + extension
         font.generate(temporary, flags=("opentype",))
     os.replace(temporary, args.out)
 

@@ -83,7 +83,7 @@ TEST_F(KitTest, HoverIconColours) {
   hover(plain);
   EXPECT_EQ(plain->glyphColor().rgba(), 0xFF3773F5u);
   plain->resize(24, 24);
-  EXPECT_TRUE(vn::kit::test::near(pixel(plain, QPoint(12, 12)), 0xFF3773F5, 24)) << "the cross's centre is painted";
+  EXPECT_TRUE(shows(plain, 0xFF3773F5));
 
   int closes = 0;
   auto* close = new HoverImageButton({.onTap = [&closes] { ++closes; }, .color = QColor(0xFF444444),
@@ -91,9 +91,11 @@ TEST_F(KitTest, HoverIconColours) {
                                      root());
   EXPECT_EQ(close->sizeHint(), QSize(28, 14));
   close->resize(close->sizeHint());
-  EXPECT_TRUE(vn::kit::test::near(pixel(close, QPoint(7, 7)), 0xFF444444, 24));
+  EXPECT_TRUE(shows(close, 0xFF444444));
+  EXPECT_FALSE(shows(close, 0xFFDD3A5F));
   hover(close);
-  EXPECT_TRUE(vn::kit::test::near(pixel(close, QPoint(7, 7)), 0xFFDD3A5F, 24));
+  EXPECT_TRUE(shows(close, 0xFFDD3A5F));
+  EXPECT_FALSE(shows(close, 0xFF444444));
   click(close);
   EXPECT_EQ(closes, 1);
 
@@ -102,9 +104,10 @@ TEST_F(KitTest, HoverIconColours) {
                                           root());
   EXPECT_EQ(interactive->sizeHint(), QSize(28, 20));
   interactive->resize(28, 20);
-  EXPECT_TRUE(vn::kit::test::near(pixel(interactive, QPoint(18, 10)), 0xFF444444, 24));
+  EXPECT_TRUE(shows(interactive, 0xFF444444));
   hover(interactive);
-  EXPECT_TRUE(vn::kit::test::near(pixel(interactive, QPoint(18, 10)), 0xFF3773F5, 24));
+  EXPECT_TRUE(shows(interactive, 0xFF3773F5));
+  EXPECT_FALSE(shows(interactive, 0xFF444444));
 }
 
 TEST_F(KitTest, TransferStateGlyphsAndTheEmptyFinishedRow) {

@@ -225,5 +225,7 @@ TEST(IconFontGeneratorTest, BadDescriptionsAndDrawingsStopTheBuildWithTheFileNam
   write(u"glyphs/a.svg"_s, square);
   QString errors;
   EXPECT_EQ(run(&errors), 0) << errors.toStdString();
-  EXPECT_TRUE(QFile::exists(dir.filePath(u"t.ttf"_s)));
+  QFile font(dir.filePath(u"t.ttf"_s));
+  ASSERT_TRUE(font.open(QIODevice::ReadOnly));
+  EXPECT_EQ(font.read(4), QByteArray("\0\1\0\0", 4)) << "a TrueType font, not another format";
 }

@@ -88,6 +88,16 @@ QImage KitTest::picture(QWidget* widget) {
 
 QRgb KitTest::pixel(QWidget* widget, QPoint at) { return picture(widget).pixel(at); }
 
+bool KitTest::shows(QWidget* widget, QRgb rgb, int tolerance) {
+  const QImage image = picture(widget);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (near(image.pixel(x, y), rgb, tolerance)) return true;
+    }
+  }
+  return false;
+}
+
 QRgb over(const QColor& color, QRgb under) {
   const double a = color.alphaF();
   auto mix = [a](int top, int bottom) { return qRound(top * a + bottom * (1 - a)); };

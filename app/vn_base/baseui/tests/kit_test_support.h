@@ -50,6 +50,8 @@ class KitTest : public ::testing::Test {
   // What `widget` paints now, as 32-bit ARGB over a white page.
   static QImage picture(QWidget* widget);
   static QRgb pixel(QWidget* widget, QPoint at);
+  // Whether some pixel of what `widget` paints is near `rgb` (a glyph's ink, a label's).
+  static bool shows(QWidget* widget, QRgb rgb, int tolerance = 24);
 
   std::shared_ptr<vn::toolkit::ManualTimeSource> time;
 
