@@ -15,9 +15,9 @@ using vn::kit::KitInteraction;
 namespace {
 
 constexpr double kLabelSize = 14;
-constexpr double kRadius = 6;
+constexpr double kItemRadius = 6;
 constexpr int kPaddingVertical = 8;
-constexpr int kPressHoldMs = 300;
+constexpr int kItemPressHoldMs = 300;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ ListItemButton::ListItemButton(Options options, QWidget* parent) : QWidget(paren
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   _interaction = new KitInteraction(this, {.takesTaps = true,
-                                           .pressHoldMs = kPressHoldMs,
+                                           .pressHoldMs = kItemPressHoldMs,
                                            .focusOnRelease = true,
                                            .activateOnReturn = true,
                                            .activateOnKeypadEnter = true,
@@ -69,7 +69,7 @@ QSize ListItemButton::sizeHint() const {
 
 void ListItemButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  vn::kit::fillRoundedRect(painter, rect(), kRadius, currentFill());
+  vn::kit::fillRoundedRect(painter, rect(), kItemRadius, currentFill());
   painter.setFont(vn::kit::font(this, kLabelSize));
   painter.setPen(_options.textColor);
   const QRect label = rect().adjusted(0, kPaddingVertical, 0, -kPaddingVertical);

@@ -15,7 +15,7 @@ using vn::kit::KitInteraction;
 
 namespace {
 
-constexpr double kBox = 14;
+constexpr double kCheckBox = 14;
 constexpr double kBoxRadius = 2;
 constexpr double kLabelGap = 4;
 constexpr double kFrameRadius = 4;
@@ -87,9 +87,9 @@ bool PexaCheckbox::isHovered() const { return _interaction->hovered(); }
 
 bool PexaCheckbox::showsFocusRing() const { return _interaction->hasFocus() && _interaction->keyboardFocus(); }
 
-double PexaCheckbox::boxAreaWidth() const { return kBox + (labelWidget() != nullptr ? kLabelGap : 0); }
+double PexaCheckbox::boxAreaWidth() const { return kCheckBox + (labelWidget() != nullptr ? kLabelGap : 0); }
 
-double PexaCheckbox::boxAreaHeight() const { return _options.boxTop + kBox; }
+double PexaCheckbox::boxAreaHeight() const { return _options.boxTop + kCheckBox; }
 
 int PexaCheckbox::labelHeight(int width) const {
   const QWidget* label = labelWidget();
@@ -126,7 +126,7 @@ double alignedTop(Qt::Alignment alignment, double rowTop, double rowHeight, doub
 QRectF PexaCheckbox::boxRect() const {
   const QRectF row = QRectF(rect()).adjusted(kRing, kRing, -kRing, -kRing);
   const double top = alignedTop(_options.crossAxisAlignment, row.top(), row.height(), boxAreaHeight());
-  return QRectF(row.left(), top + _options.boxTop, kBox, kBox);
+  return QRectF(row.left(), top + _options.boxTop, kCheckBox, kCheckBox);
 }
 
 void PexaCheckbox::placeLabel() {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kGlyph = 12;
+constexpr int kStateGlyph = 12;
 constexpr int kPaddingX = 8;
 constexpr int kPaddingY = 10;
 
@@ -48,8 +48,8 @@ QColor IconWidget::glyphColor() const {
 
 QSize IconWidget::sizeHint() const {
   // A finished transfer: an empty box as high as the glyph, with the same room above and below.
-  const int width = glyphFor(_state) ? kGlyph + 2 * kPaddingX : 0;
-  return {width, kGlyph + 2 * kPaddingY};
+  const int width = glyphFor(_state) ? kStateGlyph + 2 * kPaddingX : 0;
+  return {width, kStateGlyph + 2 * kPaddingY};
 }
 
 void IconWidget::enterEvent(QEnterEvent*) {
@@ -66,5 +66,5 @@ void IconWidget::paintEvent(QPaintEvent*) {
   const std::optional<PexaIconData> glyph = glyphFor(_state);
   if (!glyph) return;
   QPainter painter(this);
-  PexaIconFonts::paint(painter, QRectF(kPaddingX, (height() - kGlyph) / 2.0, kGlyph, kGlyph), *glyph, glyphColor());
+  PexaIconFonts::paint(painter, QRectF(kPaddingX, (height() - kStateGlyph) / 2.0, kStateGlyph, kStateGlyph), *glyph, glyphColor());
 }

@@ -7,8 +7,8 @@
 namespace {
 
 constexpr int kLeftMargin = 8;
-constexpr int kBox = 20;
-constexpr double kGlyph = 16;
+constexpr int kHoverBox = 20;
+constexpr double kHoverGlyph = 16;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ InteractiveIcon::InteractiveIcon(Options options, QWidget* parent) : QWidget(par
 
 InteractiveIcon::~InteractiveIcon() = default;
 
-QSize InteractiveIcon::sizeHint() const { return {kLeftMargin + kBox, kBox}; }
+QSize InteractiveIcon::sizeHint() const { return {kLeftMargin + kHoverBox, kHoverBox}; }
 
 void InteractiveIcon::enterEvent(QEnterEvent*) {
   _hovered = true;
@@ -33,7 +33,7 @@ void InteractiveIcon::leaveEvent(QEvent*) {
 
 void InteractiveIcon::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QRectF box(kLeftMargin, (height() - kBox) / 2.0, kBox, kBox);
-  PexaIconFonts::paint(painter, QRectF(box.center() - QPointF(kGlyph / 2, kGlyph / 2), QSizeF(kGlyph, kGlyph)),
+  const QRectF box(kLeftMargin, (height() - kHoverBox) / 2.0, kHoverBox, kHoverBox);
+  PexaIconFonts::paint(painter, QRectF(box.center() - QPointF(kHoverGlyph / 2, kHoverGlyph / 2), QSizeF(kHoverGlyph, kHoverGlyph)),
                        _options.icon, glyphColor());
 }

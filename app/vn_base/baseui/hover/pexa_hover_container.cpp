@@ -86,8 +86,8 @@ void PexaHoverContainer::paintEvent(QPaintEvent*) {
     for (const vn::kit::KitBoxShadow& shadow : *_options.hoverShadows) vn::kit::paintShadow(painter, box, radius, shadow);
   }
   // Under the pointer the flat hover colour replaces the gradient.
-  if (!hovered && _options.decoration.gradient) {
-    QGradient gradient = *_options.decoration.gradient;
+  if (!hovered && _options.decoration.gradient.type() != QGradient::NoGradient) {
+    QGradient gradient = _options.decoration.gradient;
     if (gradient.coordinateMode() == QGradient::LogicalMode) gradient.setCoordinateMode(QGradient::ObjectMode);
     vn::kit::fillRoundedRect(painter, box, radius, QBrush(gradient));
   } else {

@@ -12,7 +12,7 @@ using vn::kit::KitInteraction;
 
 namespace {
 
-constexpr double kRadius = 6;
+constexpr double kIconButtonRadius = 6;
 
 }  // namespace
 
@@ -70,5 +70,5 @@ void PexaIconButton::resizeEvent(QResizeEvent*) {
 void PexaIconButton::paintEvent(QPaintEvent*) {
   if (!_interaction->hovered()) return;
   QPainter painter(this);
-  vn::kit::fillRoundedRect(painter, boxRect(), kRadius, _options.hoverBgColor.value_or(vn::kit::theme(this).primaryLight));
+  vn::kit::fillRoundedRect(painter, boxRect(), kIconButtonRadius, _options.hoverBgColor.value_or(vn::kit::theme(this).primaryLight));
 }

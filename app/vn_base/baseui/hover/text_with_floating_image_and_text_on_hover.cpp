@@ -16,7 +16,7 @@ using vn::kit::KitAnimation;
 namespace {
 
 constexpr int kLineHeight = 22;
-constexpr int kBox = 180;
+constexpr int kPictureBox = 180;
 constexpr int kBoxPadding = 6;
 constexpr int kAboveLineBottom = 26;
 constexpr qint64 kFadeMs = 300;
@@ -31,7 +31,7 @@ class FloatingPictureBox final : public QWidget {
  public:
   FloatingPictureBox(QWidget* window, QString image) : QWidget(window), _image(QImageReader(image).read()) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    resize(kBox + 2 * kShadowRoom, kBox + 2 * kShadowRoom);
+    resize(kPictureBox + 2 * kShadowRoom, kPictureBox + 2 * kShadowRoom);
   }
   void setOpacity(double opacity) {
     _opacity = opacity;
@@ -43,7 +43,7 @@ class FloatingPictureBox final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setOpacity(_opacity);
-    const QRectF box(kShadowRoom, kShadowRoom, kBox, kBox);
+    const QRectF box(kShadowRoom, kShadowRoom, kPictureBox, kPictureBox);
     vn::kit::paintShadow(painter, box, 8, {.color = QColor(0, 0, 0, 0x1F), .offset = QPointF(0, 2), .blurRadius = 4});
     vn::kit::fillRoundedRect(painter, box, 8, Qt::white);
     vn::kit::strokeRoundedRect(painter, box, 8, QColor::fromRgba(0xFFE5E6EB), 1);
@@ -93,7 +93,7 @@ void TextWithFloatingImageAndTextOnHover::placePicture() {
   QWidget* top = window();
   if (!_picture) _picture = new FloatingPictureBox(top, _options.image);
   // The box's bottom edge lies 26 above the line's bottom.
-  const QPoint at = mapTo(top, QPoint(int(std::round(_options.imageLeft)), kLineHeight - kAboveLineBottom - kBox));
+  const QPoint at = mapTo(top, QPoint(int(std::round(_options.imageLeft)), kLineHeight - kAboveLineBottom - kPictureBox));
   _picture->move(at - QPoint(kShadowRoom, kShadowRoom));
   _picture->raise();
 }

@@ -22,11 +22,11 @@ struct KitBoxShadow {
   bool operator==(const KitBoxShadow&) const = default;
 };
 
-// The look of a box: fill colour or gradient (a gradient in QGradient::ObjectMode spans the box),
-// corner radius and shadows.
+// The look of a box: fill colour or gradient (a gradient in QGradient::ObjectMode spans the box;
+// a default QGradient, of type NoGradient, is none), corner radius and shadows.
 struct KitBoxDecoration {
   std::optional<QColor> color;
-  std::optional<QGradient> gradient;
+  QGradient gradient;
   double radius = 0;
   QList<KitBoxShadow> shadows;
 };

@@ -266,8 +266,7 @@ TEST_F(PexaButtonTest, PrefixAndSuffixSitBesideTheLabelCentredOnIt) {
   auto* suffix = new QWidget;
   suffix->setFixedSize(6, 20);
   PexaButton* b = button({.prefix = prefix, .suffix = suffix});
-  const QFontMetrics metrics(vn::kit::font(b, 14));
-  EXPECT_EQ(b->sizeHint().width(), metrics.horizontalAdvance(u"Save"_s) + 16 + 32 + 2);
+  EXPECT_EQ(b->sizeHint().width(), vn::kit::textWidth(vn::kit::font(b, 14), u"Save"_s) + 16 + 32 + 2);
   EXPECT_EQ(b->sizeHint().height(), 20 + 10 + 2);
   EXPECT_EQ(prefix->geometry().left(), 17);
   EXPECT_EQ(prefix->geometry().center().y(), suffix->geometry().center().y());
