@@ -17,23 +17,16 @@ namespace {
 constexpr double kLabelSize = 14;
 constexpr double kItemRadius = 6;
 constexpr int kPaddingVertical = 8;
-constexpr int kItemPressHoldMs = 300;
 
 }  // namespace
 
 ListItemButton::ListItemButton(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  _interaction = new KitInteraction(this, {.takesTaps = true,
-                                           .pressHoldMs = kItemPressHoldMs,
-                                           .focusOnRelease = true,
-                                           .activateOnReturn = true,
-                                           .activateOnKeypadEnter = true,
-                                           .autoFocus = true});
+  _interaction = new KitInteraction(this, KitInteraction::Options::button());
   _interaction->onTap = [this] {
     if (_options.onTap) _options.onTap();
   };
-  connect(_interaction, &KitInteraction::changed, this, qOverload<>(&QWidget::update));
   setOptions(_options);
 }
 

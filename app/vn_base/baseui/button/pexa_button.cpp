@@ -17,7 +17,6 @@ namespace {
 // Every button has a 1-pixel border on all sides, transparent or not.
 constexpr int kBorder = 1;
 constexpr int kFocusRing = 2;
-constexpr int kPressHoldMs = 300;
 
 // A plain widget with a fixed size has no size hint of its own.
 QSize affixSize(const QWidget* affix) { return affix->sizeHint().expandedTo(affix->minimumSize()); }
@@ -28,16 +27,10 @@ PexaButton::PexaButton(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)), _stateColors(PexaButtonStateColors::initColor(_options)) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover, false);
-  _interaction = new KitInteraction(this, {.takesTaps = true,
-                                           .pressHoldMs = kPressHoldMs,
-                                           .focusOnRelease = true,
-                                           .activateOnReturn = true,
-                                           .activateOnKeypadEnter = true,
-                                           .autoFocus = true});
+  _interaction = new KitInteraction(this, KitInteraction::Options::button());
   _interaction->onTap = [this] {
     if (_options.onTap) _options.onTap();
   };
-  connect(_interaction, &KitInteraction::changed, this, qOverload<>(&QWidget::update));
   apply();
 }
 

@@ -39,7 +39,6 @@ PexaCheckbox::PexaCheckbox(Options options, QWidget* parent) : QWidget(parent), 
   _interaction->onTap = [this] {
     if (_options.onChanged) _options.onChanged();
   };
-  connect(_interaction, &KitInteraction::changed, this, qOverload<>(&QWidget::update));
   apply();
 }
 

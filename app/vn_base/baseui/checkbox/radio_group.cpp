@@ -47,7 +47,6 @@ RadioGroupItem::RadioGroupItem(RadioGroup* group, RadioOption option)
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   _interaction = new KitInteraction(this, {.takesTaps = true});
   _interaction->onTap = [this] { _group->setValue(_option.value); };
-  connect(_interaction, &KitInteraction::changed, this, qOverload<>(&QWidget::update));
 }
 
 RadioGroupItem::~RadioGroupItem() = default;

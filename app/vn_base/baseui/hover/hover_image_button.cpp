@@ -21,7 +21,6 @@ HoverImageButton::HoverImageButton(Options options, QWidget* parent) : QWidget(p
   _interaction->onTap = [this] {
     if (_options.onTap) _options.onTap();
   };
-  connect(_interaction, &KitInteraction::changed, this, qOverload<>(&QWidget::update));
 }
 
 HoverImageButton::~HoverImageButton() = default;

@@ -22,7 +22,6 @@ PexaHoverContainer::PexaHoverContainer(Options options, QWidget* parent)
   _interaction->onExit = [this](QEvent* event) {
     if (_options.onExit) _options.onExit(event);
   };
-  connect(_interaction, &KitInteraction::changed, this, qOverload<>(&QWidget::update));
   if (_options.child != nullptr) {
     _options.child->setParent(this);
     _options.child->show();

@@ -17,7 +17,6 @@ PexaHoverIconWidget::PexaHoverIconWidget(Options options, QWidget* parent) : QWi
   _interaction->onTap = [this] {
     if (_options.onTap) _options.onTap();
   };
-  connect(_interaction, &KitInteraction::changed, this, qOverload<>(&QWidget::update));
   setOptions(std::move(options));
 }
 

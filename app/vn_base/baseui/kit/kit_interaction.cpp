@@ -12,6 +12,7 @@ namespace vn::kit {
 KitInteraction::KitInteraction(QWidget* component, Options options)
     : QObject(component), _component(component), _options(options) {
   component->installEventFilter(this);
+  connect(this, &KitInteraction::changed, component, qOverload<>(&QWidget::update));
 }
 
 KitInteraction::~KitInteraction() = default;

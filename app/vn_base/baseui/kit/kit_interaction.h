@@ -42,6 +42,13 @@ class KitInteraction final : public QObject {
     bool freezeWhenDisabled = false;
     // Asks for the focus when first shown while nothing in its window has it.
     bool autoFocus = false;
+
+    // A button: taps, the pressed look held 300 ms, focus on release, both Enter keys, and the
+    // focus when first shown.
+    static Options button() {
+      return {.takesTaps = true, .pressHoldMs = 300, .focusOnRelease = true, .activateOnReturn = true,
+              .activateOnKeypadEnter = true, .autoFocus = true};
+    }
   };
 
   KitInteraction(QWidget* component, Options options);
@@ -70,7 +77,7 @@ class KitInteraction final : public QObject {
   std::function<void(QEvent*)> onPress;
 
  Q_SIGNALS:
-  // Any flag changed: repaint.
+  // Any flag changed; the component has been asked to repaint already.
   void changed();
 
  protected:

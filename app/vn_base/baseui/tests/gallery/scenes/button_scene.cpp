@@ -46,7 +46,7 @@ VN_GALLERY_SCENE(button, "every PexaButton type, theme, size and state, and a Li
   auto* fixed = new PexaButton({.width = 200, .height = 48, .text = l10n().proceedImmediately(), .onTap = tap()});
   ctx.name(fixed, QStringLiteral("fixed"));
   grid->addWidget(fixed, 3, 0, 1, 2, Qt::AlignLeft);
-  auto* cut = new PexaButton({.maxWidth = 140, .text = l10n().readUserAgreementAndPrivacyPolicy(),
+  auto* cut = new PexaButton({.maxWidth = 140, .text = l10n().ifBrowserNotRespond(),
                               .type = BtnType::border, .onTap = tap()});
   ctx.name(cut, QStringLiteral("ellipsis"));
   grid->addWidget(cut, 3, 2, 1, 2, Qt::AlignLeft);
