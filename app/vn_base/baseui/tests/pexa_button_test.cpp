@@ -170,8 +170,10 @@ TEST_F(PexaButtonTest, LabelColoursFollowTheType) {
   release(noborder);
   PexaButton* primary = button({});
   EXPECT_TRUE(labelShows(primary, 0xFFFFFFFF, 40));
+  // A theme switch recolours the same button: roles are read when painting.
   setMode(PexaThemeMode::dark);
   EXPECT_EQ(general->currentLook().label, KColor::darkText1());
+  EXPECT_RGB(borderPixel(general), 0xFF484849);
 }
 
 TEST_F(PexaButtonTest, SizesComeFromWidthAndHeightTogetherOrFromTheSizeTable) {
