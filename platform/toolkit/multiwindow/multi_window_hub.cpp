@@ -128,7 +128,7 @@ void MultiWindowHub::onFrame(PeerConnection* connection, const QCborMap& envelop
   } else if (kind == u"host"_s) {
     serveHostRequest(connection, envelope);
   } else if (kind == u"reply"_s) {
-    completePending(envelope);
+    completePending(connection, envelope);
   } else {
     qWarning().noquote() << u"[multi_window_hub] [onFrame] dropping window "_s +
                                 QString::number(connection->windowId()) +
@@ -203,9 +203,22 @@ void MultiWindowHub::failPendingFor(qint64 windowId, const QString& reason) {
   for (const auto& reply : failed) reply->fail(reason);
 }
 
-void MultiWindowHub::completePending(const QCborMap& envelope) {
-  const auto it = _pending.find(quint64(envelope.value(u"c"_s).toInteger()));
-  if (it == _pending.end()) return;
+void MultiWindowHub::completePending(PeerConnection* connection, const QCborMap& envelope) {
+  // Only the window a call went to may answer it: any admitted window can write a reply, and
+  // the answer to one window's call must not come from another.
+  const qint64 from = connection->windowId();
+  const auto it = _pending.find(envelope.value(u"c"_s).toInteger());
+  if (it == _pending.end()) {
+    qWarning().noquote() << u"[multi_window_hub] [completePending] dropping a reply from window "_s +
+                                QString::number(from) + u": no such call"_s;
+    return;
+  }
+  if (it->target != from) {
+    qWarning().noquote() << u"[multi_window_hub] [completePending] dropping a reply from window "_s +
+                                QString::number(from) + u" to a call sent to window "_s +
+                                QString::number(it->target);
+    return;
+  }
   const std::shared_ptr<PendingReply> reply = it->reply;
   _pending.erase(it);
   if (envelope.contains(u"e"_s)) {
@@ -213,6 +226,15 @@ void MultiWindowHub::completePending(const QCborMap& envelope) {
   } else {
     reply->resolve(envelope.value(u"v"_s));
   }
+}
+
+// Random, so that what one window sees of its own calls tells it nothing about another's.
+qint64 MultiWindowHub::newCallId() const {
+  qint64 id = 0;
+  while (id == 0 || _pending.contains(id)) {
+    id = qint64(QRandomGenerator::system()->generate64() >> 1);
+  }
+  return id;
 }
 
 QCoro::Task<QCborValue> MultiWindowHub::sendToChild(qint64 windowId, QCborMap envelope) {
@@ -223,8 +245,8 @@ QCoro::Task<QCborValue> MultiWindowHub::sendToChild(qint64 windowId, QCborMap en
   if (!child->second.connection || !child->second.connection->isOpen()) {
     throw MultiWindowError(u"window "_s + QString::number(windowId) + u" has no receiver yet"_s);
   }
-  const quint64 callId = ++_nextCallId;
-  envelope.insert(u"c"_s, qint64(callId));
+  const qint64 callId = newCallId();
+  envelope.insert(u"c"_s, callId);
   auto reply = std::make_shared<PendingReply>();
   _pending.insert(callId, Pending{reply, windowId});
   child->second.connection->send(envelope);

@@ -84,12 +84,89 @@ class WindowHubTest : public ::testing::Test {
   QStringList received;
 };
 
+// The lines the hub logs while it lives, for tests that look for a refusal line.
+class WarningCapture {
+ public:
+  WarningCapture() {
+    gLines = &_lines;
+    gPrevious = qInstallMessageHandler(&WarningCapture::handle);
+  }
+  ~WarningCapture() {
+    qInstallMessageHandler(gPrevious);
+    gLines = nullptr;
+  }
+  const QStringList& lines() const { return _lines; }
+  bool contains(const QString& part) const {
+    for (const QString& line : _lines) {
+      if (line.contains(part)) return true;
+    }
+    return false;
+  }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (gLines != nullptr) gLines->append(message);
+    if (gPrevious != nullptr) gPrevious(type, context, message);
+  }
+  static inline QStringList* gLines = nullptr;
+  static inline QtMessageHandler gPrevious = nullptr;
+  QStringList _lines;
+};
+
+// A sub-window connection played by the test, admitted with the secret of a silent engine.
+class RawWindow {
+ public:
+  bool connect(const QString& address, qint64 id, const QByteArray& secret);
+  void send(const QCborMap& envelope) { sendBytes(encodeCborFrame(envelope)); }
+  void sendBytes(const QByteArray& bytes) {
+    socket.write(bytes);
+    socket.flush();
+  }
+  // The next envelope the hub sends, or an empty map after the time-out.
+  QCborMap next(int timeoutMs = 5000) {
+    std::optional<QCborValue> value;
+    vn::test::waitUntil([&] {
+      reader.append(socket.readAll());
+      value = reader.next();
+      return value.has_value();
+    }, timeoutMs);
+    return value ? value->toMap() : QCborMap();
+  }
+  bool isConnected() const { return socket.state() == QLocalSocket::ConnectedState; }
+
+  QLocalSocket socket;
+  CborFrameReader reader;
+};
+
 QByteArray hello(qint64 id, const QByteArray& secret) {
   return encodeCborFrame(cborMap(u"k"_s, u"hello"_s, u"w"_s, id, u"s"_s, secret));
 }
 
 QByteArray call(qint64 from) {
   return encodeCborFrame(cborMap(u"k"_s, u"call"_s, u"c"_s, 1, u"t"_s, 0, u"m"_s, u"m"_s, u"f"_s, from));
+}
+
+bool RawWindow::connect(const QString& address, qint64 id, const QByteArray& secret) {
+  socket.connectToServer(address);
+  if (!vn::test::waitUntil([&] { return isConnected(); })) return false;
+  sendBytes(hello(id, secret));
+  return true;
+}
+
+// Waits for a call's result and keeps it, so that a test can see it is still open.
+struct CallResult {
+  bool done = false;
+  QCborValue value;
+  QString error;
+};
+
+QCoro::Task<> collect(QCoro::Task<QCborValue> call, std::shared_ptr<CallResult> result) {
+  try {
+    result->value = co_await std::move(call);
+  } catch (const std::exception& error) {
+    result->error = QString::fromUtf8(error.what());
+  }
+  result->done = true;
 }
 
 }  // namespace
@@ -240,4 +317,55 @@ TEST_F(WindowHubTest, AttachedWindowsStartBesideTheMainWindow) {
   options.parentId = 3;
   EXPECT_THROW(awaitTask(hub.createAttachedWindow(options)), MultiWindowError);
   hub.setMainWindow(nullptr);
+}
+
+// Windows 2 and 3 are engines that never connect themselves; the test speaks for them with their
+// secrets. Window 1 is a whole fake engine.
+TEST_F(WindowHubTest, RepliesCountOnlyFromTheWindowTheCallWasSentTo) {
+  WarningCapture warnings;
+  const qint64 engine = createConnected();
+  const qint64 target = createSilent();
+  const qint64 forger = createSilent();
+  RawWindow targetWindow;
+  RawWindow forgerWindow;
+  ASSERT_TRUE(targetWindow.connect(hub.address(), target, launchOf(target).secret));
+  ASSERT_TRUE(forgerWindow.connect(hub.address(), forger, launchOf(forger).secret));
+  ASSERT_TRUE(waitUntil([&] { return connected.contains(target) && connected.contains(forger); }));
+
+  auto slow = std::make_shared<CallResult>();
+  collect(hub.invokeMethod(engine, u"slow"_s, QCborMap()), slow);
+  auto call = std::make_shared<CallResult>();
+  collect(hub.invokeMethod(target, u"question"_s, cborMap(u"q"_s, 1)), call);
+  const QCborMap sent = targetWindow.next();
+  ASSERT_EQ(sent.value(u"m"_s).toString(), u"question"_s);
+  const qint64 callId = sent.value(u"c"_s).toInteger();
+
+  // The exact id of the other window's call, and its neighbours for the engine's call.
+  for (const qint64 id : {callId, callId - 1, callId + 1}) {
+    forgerWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, id, u"v"_s, u"forged-by-window-3"_s));
+  }
+  const QString dropped = u"dropping a reply from window "_s + QString::number(forger) +
+                          u" to a call sent to window "_s + QString::number(target);
+  waitUntil([&] { return warnings.contains(dropped) || call->done; });
+  EXPECT_FALSE(call->done) << call->value.toString().toStdString();
+  EXPECT_TRUE(warnings.contains(dropped)) << warnings.lines().join(u'\n').toStdString();
+  for (const QString& line : warnings.lines()) EXPECT_FALSE(line.contains(u"forged"_s)) << line.toStdString();
+
+  targetWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, callId, u"v"_s, u"true answer"_s));
+  ASSERT_TRUE(waitUntil([&] { return call->done; }));
+  EXPECT_EQ(call->value.toString().toStdString(), "true answer");
+  ASSERT_TRUE(waitUntil([&] { return slow->done; }));
+  EXPECT_EQ(slow->value.toString().toStdString(), "slow done") << slow->error.toStdString();
+
+  // The forger stays connected and the hub goes on.
+  EXPECT_TRUE(forgerWindow.isConnected());
+  EXPECT_EQ(hub.openWindowIds(), (QList<qint64>{engine, target, forger}));
+  // Ids of later calls cannot be told from earlier ones.
+  auto again = std::make_shared<CallResult>();
+  collect(hub.invokeMethod(target, u"again"_s, QCborMap()), again);
+  const qint64 nextId = targetWindow.next().value(u"c"_s).toInteger();
+  EXPECT_NE(nextId, callId + 1);
+  EXPECT_GT(nextId, 0);
+  targetWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, nextId, u"v"_s, 2));
+  EXPECT_TRUE(waitUntil([&] { return again->done; }));
 }
