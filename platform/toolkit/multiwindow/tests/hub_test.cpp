@@ -2,10 +2,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -113,29 +117,34 @@ class WarningCapture {
   QStringList _lines;
 };
 
-// A sub-window connection played by the test, admitted with the secret of a silent engine.
+// One end of a window socket played by the test: a sub-window admitted with the secret of a silent
+// engine, or the hub's end of a client's connection.
 class RawWindow {
  public:
+  RawWindow() : _socket(std::make_unique<QLocalSocket>()) {}
+  explicit RawWindow(QLocalSocket* accepted) : _socket(accepted) {}
+
   bool connect(const QString& address, qint64 id, const QByteArray& secret);
   void send(const QCborMap& envelope) { sendBytes(encodeCborFrame(envelope)); }
   void sendBytes(const QByteArray& bytes) {
-    socket.write(bytes);
-    socket.flush();
+    _socket->write(bytes);
+    _socket->flush();
   }
-  // The next envelope the hub sends, or an empty map after the time-out.
+  // The next envelope from the other end, or an empty map after the time-out.
   QCborMap next(int timeoutMs = 5000) {
     std::optional<QCborValue> value;
     vn::test::waitUntil([&] {
-      reader.append(socket.readAll());
-      value = reader.next();
+      _reader.append(_socket->readAll());
+      value = _reader.next();
       return value.has_value();
     }, timeoutMs);
     return value ? value->toMap() : QCborMap();
   }
-  bool isConnected() const { return socket.state() == QLocalSocket::ConnectedState; }
+  bool isConnected() const { return _socket->state() == QLocalSocket::ConnectedState; }
 
-  QLocalSocket socket;
-  CborFrameReader reader;
+ private:
+  std::unique_ptr<QLocalSocket> _socket;
+  CborFrameReader _reader;
 };
 
 QByteArray hello(qint64 id, const QByteArray& secret) {
@@ -147,7 +156,7 @@ QByteArray call(qint64 from) {
 }
 
 bool RawWindow::connect(const QString& address, qint64 id, const QByteArray& secret) {
-  socket.connectToServer(address);
+  _socket->connectToServer(address);
   if (!vn::test::waitUntil([&] { return isConnected(); })) return false;
   sendBytes(hello(id, secret));
   return true;
@@ -319,19 +328,30 @@ TEST_F(WindowHubTest, AttachedWindowsStartBesideTheMainWindow) {
   hub.setMainWindow(nullptr);
 }
 
-// Windows 2 and 3 are engines that never connect themselves; the test speaks for them with their
-// secrets. Window 1 is a whole fake engine.
-TEST_F(WindowHubTest, RepliesCountOnlyFromTheWindowTheCallWasSentTo) {
+// Window 1 is a whole fake engine; windows 2 and 3 are engines that never connect themselves, and
+// the test speaks for them with their secrets: window 2 is the one the main engine calls, window 3
+// the one that forges.
+class ForgingWindowTest : public WindowHubTest {
+ protected:
+  void SetUp() override {
+    WindowHubTest::SetUp();
+    engine = createConnected();
+    target = createSilent();
+    forger = createSilent();
+    ASSERT_TRUE(targetWindow.connect(hub.address(), target, launchOf(target).secret));
+    ASSERT_TRUE(forgerWindow.connect(hub.address(), forger, launchOf(forger).secret));
+    ASSERT_TRUE(waitUntil([&] { return connected.contains(target) && connected.contains(forger); }));
+  }
+
   WarningCapture warnings;
-  const qint64 engine = createConnected();
-  const qint64 target = createSilent();
-  const qint64 forger = createSilent();
+  qint64 engine = 0;
+  qint64 target = 0;
+  qint64 forger = 0;
   RawWindow targetWindow;
   RawWindow forgerWindow;
-  ASSERT_TRUE(targetWindow.connect(hub.address(), target, launchOf(target).secret));
-  ASSERT_TRUE(forgerWindow.connect(hub.address(), forger, launchOf(forger).secret));
-  ASSERT_TRUE(waitUntil([&] { return connected.contains(target) && connected.contains(forger); }));
+};
 
+TEST_F(ForgingWindowTest, RepliesCountOnlyFromTheWindowTheCallWasSentTo) {
   auto slow = std::make_shared<CallResult>();
   collect(hub.invokeMethod(engine, u"slow"_s, QCborMap()), slow);
   auto call = std::make_shared<CallResult>();
@@ -368,4 +388,106 @@ TEST_F(WindowHubTest, RepliesCountOnlyFromTheWindowTheCallWasSentTo) {
   EXPECT_GT(nextId, 0);
   targetWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, nextId, u"v"_s, 2));
   EXPECT_TRUE(waitUntil([&] { return again->done; }));
+}
+
+QByteArray frame(const QCborMap& envelope) { return encodeCborFrame(envelope); }
+
+TEST_F(ForgingWindowTest, NumbersThatAreNoWholeNumberInRangeRefuseOnlyTheirFrame) {
+  auto call = std::make_shared<CallResult>();
+  collect(hub.invokeMethod(target, u"question"_s, QCborMap()), call);
+  const qint64 callId = targetWindow.next().value(u"c"_s).toInteger();
+  ASSERT_GT(callId, 0);
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const QList<Case> cases = {
+      // {"k":"reply","c":NaN} with a half-precision NaN, as a fuzzer found it.
+      {"replyWithNaNId", QByteArray::fromHex("0000000ea2616b657265706c796163f97e00")},
+      {"replyWithFractionalId", frame(cborMap(u"k"_s, u"reply"_s, u"c"_s, 1.5, u"v"_s, 1))},
+      {"replyWithHugeId", frame(cborMap(u"k"_s, u"reply"_s, u"c"_s, 1e300, u"v"_s, 1))},
+      {"replyWithTextId", frame(cborMap(u"k"_s, u"reply"_s, u"c"_s, u"1"_s, u"v"_s, 1))},
+      {"replyWithoutId", frame(cborMap(u"k"_s, u"reply"_s, u"v"_s, 1))},
+      {"callToAHugeWindow", frame(cborMap(u"k"_s, u"call"_s, u"c"_s, 7, u"t"_s, 1e300, u"m"_s, u"echo"_s))},
+      {"callWithNaNId", frame(cborMap(u"k"_s, u"call"_s, u"c"_s, nan, u"t"_s, engine, u"m"_s, u"echo"_s))},
+      {"windowRequestFarBelowZero",
+       frame(cborMap(u"k"_s, u"host"_s, u"c"_s, 8, u"o"_s, u"window"_s, u"a"_s,
+                     cborMap(u"w"_s, -1e300, u"o"_s, u"show"_s)))},
+      {"attachedWindowOfEndlessWidth",
+       frame(cborMap(u"k"_s, u"host"_s, u"c"_s, 9, u"o"_s, u"createAttached"_s, u"a"_s,
+                     cborMap(u"parent"_s, 0, u"json"_s, u"{}"_s, u"w"_s, inf, u"h"_s, 10)))},
+  };
+  const QString refusal = u"[peer_connection] [onReadyRead] refused a frame from window "_s +
+                          QString::number(forger) + u": "_s;
+  auto refusals = [&] {
+    return std::count_if(warnings.lines().begin(), warnings.lines().end(),
+                         [&](const QString& line) { return line.startsWith(refusal); });
+  };
+  qsizetype expected = 0;
+  for (const Case& c : cases) {
+    forgerWindow.sendBytes(c.bytes);
+    ++expected;
+    EXPECT_TRUE(waitUntil([&] { return refusals() == expected; }, 3000))
+        << c.name << "\n" << warnings.lines().join(u'\n').toStdString();
+  }
+  EXPECT_FALSE(call->done);
+  EXPECT_EQ(hub.openWindowIds(), (QList<qint64>{engine, target, forger}));
+
+  // The forger's connection goes on, and the first answer it gets is to its next sound request.
+  forgerWindow.send(cborMap(u"k"_s, u"host"_s, u"c"_s, 10, u"o"_s, u"list"_s));
+  const QCborMap listed = forgerWindow.next();
+  EXPECT_EQ(listed.value(u"c"_s).toInteger(), 10);
+  EXPECT_EQ(listed.value(u"v"_s).toArray().size(), 3);
+
+  targetWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, callId, u"v"_s, u"true answer"_s));
+  ASSERT_TRUE(waitUntil([&] { return call->done; }));
+  EXPECT_EQ(call->value.toString().toStdString(), "true answer");
+}
+
+// A sub-window engine's client against a hub played by the test.
+TEST(WindowClientTest, FramesWithBadNumbersFromTheHubAreRefusedAndTheClientGoesOn) {
+  WarningCapture warnings;
+  QLocalServer server;
+  const QString address = qEnvironmentVariable("VN_RUNTIME_DIR") + u"/fake-hub.sock"_s;
+  ASSERT_TRUE(server.listen(address));
+  SubWindowLaunch launch;
+  launch.hubAddress = address;
+  launch.secret = QByteArray("s");
+  launch.valid = true;
+  MultiWindowClient client(4, launch);
+  client.setMethodReceiver([](QString, QCborValue, qint64 from) -> QCoro::Task<QCborValue> {
+    co_return from;
+  });
+  client.connectToHub();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return server.hasPendingConnections(); }));
+  RawWindow hubSide(server.nextPendingConnection());
+  EXPECT_EQ(hubSide.next().value(u"k"_s).toString(), u"hello"_s);
+
+  auto call = std::make_shared<CallResult>();
+  collect(client.invokeMethod(0, u"ask"_s, QCborMap()), call);
+  const qint64 callId = hubSide.next().value(u"c"_s).toInteger();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const QList<QCborMap> bad = {
+      cborMap(u"k"_s, u"reply"_s, u"c"_s, nan, u"v"_s, u"bad"_s),
+      cborMap(u"k"_s, u"reply"_s, u"c"_s, -1e300, u"v"_s, u"bad"_s),
+      cborMap(u"k"_s, u"call"_s, u"c"_s, nan, u"f"_s, 0, u"m"_s, u"echo"_s),
+      cborMap(u"k"_s, u"call"_s, u"c"_s, 5, u"f"_s, 1e300, u"m"_s, u"echo"_s),
+      cborMap(u"k"_s, u"op"_s, u"c"_s, 2.5, u"o"_s, u"isMinimized"_s),
+  };
+  for (const QCborMap& envelope : bad) hubSide.send(envelope);
+  hubSide.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, callId, u"v"_s, u"good"_s));
+  hubSide.send(cborMap(u"k"_s, u"call"_s, u"c"_s, 6, u"f"_s, 2, u"m"_s, u"echo"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return call->done; }));
+  EXPECT_EQ(call->value.toString().toStdString(), "good");
+  // Nothing answered the refused call and operation: the first reply is to the sound call.
+  const QCborMap answered = hubSide.next();
+  EXPECT_EQ(answered.value(u"c"_s).toInteger(), 6);
+  EXPECT_EQ(answered.value(u"v"_s).toInteger(), 2);
+  const auto refused = std::count_if(warnings.lines().begin(), warnings.lines().end(), [](const QString& line) {
+    return line.startsWith(u"[peer_connection] [onReadyRead] refused a frame from window 0: "_s);
+  });
+  EXPECT_EQ(refused, bad.size()) << warnings.lines().join(u'\n').toStdString();
 }
