@@ -1,0 +1,43 @@
+#include "kit_router.h"
+
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::kit {
+
+namespace {
+KitRouter* installedRouter = nullptr;
+}  // namespace
+
+KitRouter::~KitRouter() {
+  if (installedRouter == this) installedRouter = nullptr;
+}
+
+KitRouter* KitRouter::instance() { return installedRouter; }
+void KitRouter::install(KitRouter* router) { installedRouter = router; }
+
+QCoro::Task<QVariant> showKitDialog(KitRouter::Builder builder, const QWidget* context,
+                                    KitRouter::DialogOptions options) {
+  KitRouter* router = KitRouter::instance();
+  if (router == nullptr) {
+    VnLogger::warning(u"[kit_router] [showKitDialog] no router installed, the dialog "_s + options.name +
+                      u" is not shown"_s);
+    co_return QVariant();
+  }
+  co_return co_await router->showDialog(std::move(builder), context, std::move(options));
+}
+
+void popKitRoute(const QWidget* context, const QVariant& result) {
+  if (KitRouter* router = KitRouter::instance()) {
+    router->pop(context, result);
+  } else {
+    VnLogger::warning(u"[kit_router] [popKitRoute] no router installed"_s);
+  }
+}
+
+void maybePopKitNavigator(const QWidget* context) {
+  if (KitRouter* router = KitRouter::instance()) router->maybePopNavigator(context);
+}
+
+}  // namespace vn::kit
