@@ -6,6 +6,7 @@
 
 #include <QtCore/QProcess>
 #include <QtGui/QCursor>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -124,6 +125,8 @@ TitleBarButtonsWidget* buttonsIn(QWidget* window, TitleBarButtonsWidget::Options
   buttons->move(window->width() - 200, 0);
   buttons->resize(buttons->sizeHint());
   buttons->show();
+  // Laid out and painted before the first click lands on it.
+  QTest::qWait(50);
   return buttons;
 }
 
@@ -212,6 +215,7 @@ TEST_F(TitleBarButtons, FullScreenButtonsNeedANumericWindowId) {
     settle(300);
     EXPECT_TRUE(host.operations.isEmpty()) << host.operations.join(u", "_s).toStdString();
     EXPECT_FALSE(window->isFullScreen());
+    EXPECT_NE(window->geometry(), window->screen()->geometry());
     delete windowed;
     delete full;
   }
@@ -219,8 +223,11 @@ TEST_F(TitleBarButtons, FullScreenButtonsNeedANumericWindowId) {
   setWindowId(u"7"_s);
   TitleBarButtonsWidget* windowed = buttonsIn(window.get(), {.isFullScreen = false});
   QTest::mouseClick(windowed->button(Button::fullScreen), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return window->isFullScreen(); }, 5000));
-  ASSERT_TRUE(waitUntil([&] { return !host.operations.isEmpty(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return !host.operations.isEmpty(); }, 3000)) << "the tap went through";
+  // Under a window manager Qt's own state flag may not follow; the window covers the screen.
+  const QRect screen = window->screen()->geometry();
+  EXPECT_TRUE(waitUntil([&] { return window->isFullScreen() || window->geometry() == screen; }, 5000))
+      << "state " << int(window->windowState()) << " " << window->width() << "x" << window->height();
   EXPECT_EQ(host.operations, QStringList{u"7 setFullScreen on"_s});
 }
 
