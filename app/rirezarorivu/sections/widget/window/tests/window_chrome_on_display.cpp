@@ -94,7 +94,7 @@ class ChromeTest : public ::testing::Test {
     window->resize(size);
     window->move(200, 150);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 15000));
     window->activateWindow();
     ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, 5000));
   }
@@ -362,7 +362,7 @@ TEST_F(Focus, AFieldLosesTheFocusWhenTheWindowLosesTheSystemFocus) {
   other.resize(200, 100);
   other.move(900, 150);
   other.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, 15000));
   auto switchAway = [&] {
     other.activateWindow();
     ASSERT_TRUE(waitUntil([&] { return other.isActiveWindow(); }, 5000));

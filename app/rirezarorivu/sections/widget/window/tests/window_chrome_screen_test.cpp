@@ -38,6 +38,8 @@ class WindowManager final {
       probe.start(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
       probe.waitForFinished(2000);
       if (probe.readAllStandardOutput().contains("window id")) {
+        // The check window comes before the manager has taken the screen over; let it finish.
+        QThread::msleep(300);
         _ready = true;
         return;
       }
