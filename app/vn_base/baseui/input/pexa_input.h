@@ -10,11 +10,11 @@
 
 #include "input/input_format.h"
 #include "input/input_size.h"
+#include "input/text_editing_controller.h"
 #include "text_editing_value.h"
 
 class QLineEdit;
 class QPlainTextEdit;
-class TextEditingController;
 
 namespace vn::kit {
 class InputEditorBinding;
