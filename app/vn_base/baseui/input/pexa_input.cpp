@@ -358,10 +358,11 @@ bool PexaInput::eventFilter(QObject* watched, QEvent* event) {
       _editor->clearFocus();
       return false;
     }
-    // Another window taking the keyboard for a while does not move the focus.
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-      setFocused(event->type() == QEvent::FocusIn);
-    }
+    // Another window taking the keyboard for a while does not move the focus; the window coming
+    // back gives it to the field that had it (or was given it meanwhile).
+    const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    const bool in = event->type() == QEvent::FocusIn;
+    if (!windowSwitch || (in && !_focused)) setFocused(in);
   }
   return QWidget::eventFilter(watched, event);
 }

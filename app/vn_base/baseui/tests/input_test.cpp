@@ -415,3 +415,23 @@ TEST_F(InputTest, AThemeSwitchRecoloursTheText) {
   EXPECT_NE(input->lineEdit()->palette().color(QPalette::Text).rgb(), 0xFF1A1A1Au);
   EXPECT_GT(input->lineEdit()->palette().color(QPalette::Text).lightness(), 200);
 }
+
+TEST_F(InputTest, WindowSwitchesKeepTheFocusAndBringItBack) {
+  QStringList heard;
+  PexaInput* input = field({.onFocus = [&] { heard << u"focus"_s; }, .onBlur = [&] { heard << u"blur"_s; }});
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  // Focused while its window is in the background: it shows when the window comes back.
+  QApplication::setActiveWindow(&other);
+  input->setFocus();
+  EXPECT_FALSE(input->isFocused());
+  QApplication::setActiveWindow(root());
+  EXPECT_TRUE(input->isFocused());
+  // Another window taking the keyboard for a while leaves the field focused.
+  QApplication::setActiveWindow(&other);
+  EXPECT_TRUE(input->isFocused());
+  QApplication::setActiveWindow(root());
+  EXPECT_EQ(heard, QStringList{u"focus"_s});
+}

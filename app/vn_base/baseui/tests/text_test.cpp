@@ -5,6 +5,7 @@
 #include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 #include "k_color.h"
 #include "kit_test_support.h"
@@ -240,6 +241,22 @@ TEST_F(TextTest, RichTextWrapsOrEndsInAnEllipsisAndInheritsStyles) {
   EXPECT_TRUE(cut->textView()->isCut());
   EXPECT_TRUE(cut->textView()->shownText().endsWith(QChar(0x2026)));
   EXPECT_LT(cut->textView()->heightForWidth(150), wrapped->textView()->heightForWidth(150));
+}
+
+TEST_F(TextTest, RichTextInALayoutGetsTheHeightOfAllItsLines) {
+  auto* page = new QWidget(root());
+  page->setGeometry(0, 0, 500, 300);
+  auto* column = new QVBoxLayout(page);
+  auto* text = new PexaRichText(
+      {.text = {.text = u"If the browser is not responding, please "_s, .children = {{.text = u"go on"_s}}}});
+  text->setFixedWidth(150);
+  column->addWidget(text, 0, Qt::AlignLeft);
+  column->addStretch(1);
+  page->show();
+  QCoreApplication::processEvents();
+  ASSERT_GT(text->textView()->lineCount(), 1);
+  EXPECT_EQ(text->height(), text->textView()->heightForWidth(150));
+  EXPECT_GE(text->textView()->height(), text->textView()->heightForWidth(150));
 }
 
 TEST_F(TextTest, RichTextSpansRunTheirTaps) {

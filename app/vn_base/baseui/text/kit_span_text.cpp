@@ -118,7 +118,8 @@ std::unique_ptr<QTextDocument> KitSpanText::buildDocument(QList<Range>* ranges) 
     const KitSpan& span = _options.spans[i];
     const KitSpanStyle style = base.merged(span.style);
     QFont font = vn::kit::font(this, *style.fontSize, *style.weight);
-    font.setFamily(*style.fontFamily);
+    // The widget's own family keeps the theme's fallbacks; another one is taken alone.
+    if (*style.fontFamily != font.family()) font.setFamilies({*style.fontFamily});
     font.setUnderline(*style.underline);
     font.setItalic(*style.italic);
     QTextCharFormat format;
@@ -225,7 +226,9 @@ QSize KitSpanText::minimumSizeHint() const {
   return {_options.wrap ? std::min(hint.width(), 16) : hint.width(), heightForWidth(hint.width())};
 }
 
-int KitSpanText::heightForWidth(int width) const {
+int KitSpanText::heightForWidth(int requested) const {
+  // A layout asks at the width it has, even for a text held narrower than that.
+  const int width = std::min(requested, maximumWidth());
   if (width == _laidOutWidth && _document) return int(std::ceil(visibleHeight(*_document)));
   std::unique_ptr<QTextDocument> probe = buildDocument();
   probe->setTextWidth(_options.wrap ? std::max(1, width) : -1);

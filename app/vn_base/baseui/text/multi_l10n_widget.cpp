@@ -1,16 +1,19 @@
 #include "multi_l10n_widget.h"
 
-#include <QtWidgets/QVBoxLayout>
+#include <QtCore/QEvent>
+
+#include <algorithm>
+
 
 #include "text/kit_span_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 MultiL10nWidget::MultiL10nWidget(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
-  _view = new KitSpanText({});
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(_view);
+  _view = new KitSpanText({}, this);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   _view->onHoverKey = [this](const QString& key) {
     setHoveredKey(key.isEmpty() ? std::nullopt : std::optional<QString>(key));
   };
@@ -169,4 +172,21 @@ void MultiL10nWidget::redraw() {
   KitSpanText::Options view = _view->options();
   view.spans = std::move(runs);
   _view->setOptions(std::move(view));
+}
+
+QSize MultiL10nWidget::sizeHint() const { return _view->sizeHint(); }
+
+QSize MultiL10nWidget::minimumSizeHint() const { return _view->minimumSizeHint(); }
+
+int MultiL10nWidget::heightForWidth(int width) const {
+  // A layout asks at the width it has, even for a text held narrower than that.
+  return _view->heightForWidth(std::min(width, maximumWidth()));
+}
+
+void MultiL10nWidget::resizeEvent(QResizeEvent*) { _view->setGeometry(rect()); }
+
+bool MultiL10nWidget::event(QEvent* event) {
+  // The text's size changed: the owner's layout hears it from here.
+  if (event->type() == QEvent::LayoutRequest) updateGeometry();
+  return QWidget::event(event);
 }

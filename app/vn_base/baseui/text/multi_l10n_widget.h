@@ -107,6 +107,17 @@ class MultiL10nWidget final : public QWidget {
   std::shared_ptr<MultiL10nTapRecognizer> recognizerOf(const QString& key) const { return _recognizers.value(key); }
   KitSpanText* textView() const { return _view; }
 
+  // QWidget
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  // QWidget
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+
  private:
   void redraw();
   std::shared_ptr<MultiL10nTapRecognizer> getRecognizer(const QString& key);

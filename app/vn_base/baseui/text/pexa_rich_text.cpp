@@ -1,7 +1,8 @@
 #include "pexa_rich_text.h"
 
 #include <QtCore/QEvent>
-#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 #include "text/kit_span_text.h"
 
@@ -26,10 +27,10 @@ void flatten(const PexaTextSpan& span, const KitSpanStyle& inherited, QList<KitS
 }  // namespace
 
 PexaRichText::PexaRichText(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
-  _view = new KitSpanText({});
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(_view);
+  _view = new KitSpanText({}, this);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   _view->onTapKey = [this](const QString& key) {
     const qsizetype index = key.toInt();
     if (index < 0 || index >= _taps.size()) return;
@@ -62,4 +63,21 @@ void PexaRichText::rebuild() {
                      .overflow = _options.overflow,
                      .alignment = _options.textAlign,
                      .wrap = true});
+}
+
+QSize PexaRichText::sizeHint() const { return _view->sizeHint(); }
+
+QSize PexaRichText::minimumSizeHint() const { return _view->minimumSizeHint(); }
+
+int PexaRichText::heightForWidth(int width) const {
+  // A layout asks at the width it has, even for a text held narrower than that.
+  return _view->heightForWidth(std::min(width, maximumWidth()));
+}
+
+void PexaRichText::resizeEvent(QResizeEvent*) { _view->setGeometry(rect()); }
+
+bool PexaRichText::event(QEvent* event) {
+  // The text's size changed: the owner's layout hears it from here.
+  if (event->type() == QEvent::LayoutRequest) updateGeometry();
+  return QWidget::event(event);
 }

@@ -42,9 +42,17 @@ class PexaRichText final : public QWidget {
   void setOptions(Options options);
   KitSpanText* textView() const { return _view; }
 
+  // QWidget
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
  protected:
   // QWidget
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void rebuild();
