@@ -5,6 +5,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFrame>
 
+#include <limits>
+
 namespace vn::kit {
 
 namespace {
@@ -19,6 +21,9 @@ void paintHint(QPainter& painter, const QRectF& area, const InputHint& hint, Qt:
 }  // namespace
 
 InputLineEdit::InputLineEdit(QWidget* parent) : QLineEdit(parent) {
+  // Qt's editor keeps 32767 characters unless told otherwise; the field's own limit (when it has
+  // one) counts characters, and a longer paste must reach the filters whole.
+  setMaxLength(std::numeric_limits<int>::max());
   setFrame(false);
   setAttribute(Qt::WA_MacShowFocusRect, false);
 }

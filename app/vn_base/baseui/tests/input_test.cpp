@@ -162,6 +162,16 @@ TEST_F(InputTest, MaxLengthCountsCharactersRefusesTheNinthAndCutsAPaste) {
   EXPECT_EQ(small->lineEdit()->text(), u"abc"_s);
 }
 
+TEST_F(InputTest, ALongPasteReachesTheFilterWhole) {
+  PexaInput* input = typedField(InputType::onlyNum);
+  input->setFocus();
+  QString digits;
+  for (int i = 0; i < 5000; ++i) digits += u"a1b2c3d4e5f6g7h8i9j0"_s;
+  paste(input, digits);
+  EXPECT_EQ(input->text().size(), 50000);
+  EXPECT_EQ(caret(input), 50000);
+}
+
 TEST_F(InputTest, CodePointLimitAmongTheFiltersKeepsTwentyWithTheCaretAtTheEnd) {
   PexaInput* input = field({.inputFormatters = {std::make_shared<AccurateLengthLimitingTextInputFormatter>(20)}});
   input->setFocus();
