@@ -12,7 +12,10 @@ namespace vn::kit {
 namespace {
 
 QRect centred(const QSize& size, QWidget* content) {
-  QSize wish = content->sizeHint().expandedTo(content->minimumSizeHint()).boundedTo(content->maximumSize());
+  // A widget of a fixed size has no size hint of its own.
+  QSize wish = content->sizeHint();
+  if (!wish.isValid()) wish = content->minimumSize();
+  wish = wish.expandedTo(content->minimumSize()).boundedTo(content->maximumSize());
   if (content->hasHeightForWidth()) wish.setHeight(content->heightForWidth(std::min(wish.width(), size.width())));
   wish = wish.boundedTo(size);
   return QRect(QPoint((size.width() - wish.width()) / 2, (size.height() - wish.height()) / 2), wish);
@@ -22,6 +25,8 @@ QRect centred(const QSize& size, QWidget* content) {
 
 ModalBarrier::ModalBarrier(QWidget* parent, QColor color, BarrierRect barrier, std::function<void()> onBarrierTap)
     : QWidget(parent), _color(color), _barrier(std::move(barrier)), _onBarrierTap(std::move(onBarrierTap)) {}
+
+ModalBarrier::~ModalBarrier() { clearMask(); }
 
 void ModalBarrier::setContent(QWidget* content, ContentRect place) {
   _content = content;
@@ -60,6 +65,14 @@ void ModalBarrier::paintEvent(QPaintEvent*) {
 }
 
 void ModalBarrier::resizeEvent(QResizeEvent*) { place(); }
+
+void ModalBarrier::showEvent(QShowEvent*) { place(); }
+
+void ModalBarrier::hideEvent(QHideEvent*) {
+  // A hidden route goes away soon; Qt's repaint of a masked widget deleted right after it was
+  // hidden reads freed region data, so the mask goes with the showing.
+  clearMask();
+}
 
 void ModalBarrier::mousePressEvent(QMouseEvent* event) {
   // The barrier is modal: nothing beneath it sees the press.

@@ -21,6 +21,7 @@ class ModalBarrier final : public QWidget {
   using ContentRect = std::function<QRect(const QSize& size, QWidget* content)>;
 
   ModalBarrier(QWidget* parent, QColor color, BarrierRect barrier, std::function<void()> onBarrierTap);
+  ~ModalBarrier() override;
 
   // Taken over; `place` none: centred at its size hint, kept inside the route.
   void setContent(QWidget* content, ContentRect place = {});
@@ -31,6 +32,8 @@ class ModalBarrier final : public QWidget {
   // QWidget
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -139,7 +139,8 @@ QCoro::Task<> showModifyValueDialog(ModifyValueSaveAction save, const QWidget* c
                                                .save = std::move(save),
                                                .allowEmpty = options.allowEmpty,
                                                .limitCount = options.limitCount};
-  co_await vn::kit::showKitDialog(
-      [host](QWidget* parent) { return new vn::kit::ModifyValueDialogHost(host, parent); }, context,
-      {.barrierDismissible = false});
+  // GCC 12 destroys temporaries of a co_await expression twice: the task is a local first.
+  vn::kit::KitRouter::Builder builder = [host](QWidget* parent) { return new vn::kit::ModifyValueDialogHost(host, parent); };
+  QCoro::Task<QVariant> shown = vn::kit::showKitDialog(std::move(builder), context, {.barrierDismissible = false});
+  co_await std::move(shown);
 }

@@ -25,7 +25,9 @@ QCoro::Task<QVariant> showKitDialog(KitRouter::Builder builder, const QWidget* c
                       u" is not shown"_s);
     co_return QVariant();
   }
-  co_return co_await router->showDialog(std::move(builder), context, std::move(options));
+  // GCC 12 destroys temporaries of a co_await expression twice: the task is a local first.
+  QCoro::Task<QVariant> shown = router->showDialog(std::move(builder), context, std::move(options));
+  co_return co_await std::move(shown);
 }
 
 void popKitRoute(const QWidget* context, const QVariant& result) {

@@ -60,7 +60,9 @@ QCoro::Task<> tellHostFullScreen(qint64 windowId, bool on, bool native) {
     co_return;
   }
   try {
-    co_await WindowController(*host, windowId).setFullScreen(on, native);
+    WindowController controller(*host, windowId);
+    QCoro::Task<> told = controller.setFullScreen(on, native);
+    co_await std::move(told);
   } catch (const MultiWindowError& error) {
     VnLogger::warning(u"[title_bar_buttons_widget] [tellHostFullScreen] "_s + error.message());
   }
@@ -70,7 +72,9 @@ QCoro::Task<bool> hostSaysFullScreen(qint64 windowId) {
   MultiWindow* host = MultiWindow::instance();
   if (host == nullptr) co_return false;
   try {
-    co_return co_await WindowController(*host, windowId).isFullScreen();
+    WindowController controller(*host, windowId);
+    QCoro::Task<bool> asked = controller.isFullScreen();
+    co_return co_await std::move(asked);
   } catch (const MultiWindowError& error) {
     VnLogger::warning(u"[title_bar_buttons_widget] [hostSaysFullScreen] "_s + error.message());
     co_return false;
@@ -78,6 +82,9 @@ QCoro::Task<bool> hostSaysFullScreen(qint64 windowId) {
 }
 
 }  // namespace
+
+// Every awaited task below is a local first: GCC 12 destroys the temporaries of a co_await
+// expression twice.
 
 TitleBarButtonsWidget::TitleBarButtonsWidget(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
@@ -165,8 +172,10 @@ QCoro::Task<> TitleBarButtonsWidget::tapFullScreen() {
   if (!windowId) co_return;
   WindowManagement& management = WindowManagement::instance();
   // Leaving full screen restores the window.
-  co_await management.setFullScreen(!isFullScreen);
-  co_await tellHostFullScreen(*windowId, !isFullScreen, false);
+  QCoro::Task<> switched = management.setFullScreen(!isFullScreen);
+  co_await std::move(switched);
+  QCoro::Task<> told = tellHostFullScreen(*windowId, !isFullScreen, false);
+  co_await std::move(told);
 }
 
 QCoro::Task<> TitleBarButtonsWidget::tapMinimize() {
@@ -174,7 +183,8 @@ QCoro::Task<> TitleBarButtonsWidget::tapMinimize() {
     const std::function<bool()> minimize = _options.onMinimize;
     if (minimize()) co_return;
   }
-  co_await WindowManagement::instance().minimize();
+  QCoro::Task<> minimized = WindowManagement::instance().minimize();
+  co_await std::move(minimized);
 }
 
 QCoro::Task<> TitleBarButtonsWidget::tapMaximize() {
@@ -191,21 +201,29 @@ QCoro::Task<> TitleBarButtonsWidget::tapMaximize() {
     }
     const std::optional<qint64> windowId = vn::chrome::numericWindowId();
     if (!windowId) co_return;
-    co_await management.setFullScreen(false);
-    co_await management.maximize();
-    co_await tellHostFullScreen(*windowId, false, false);
+    QCoro::Task<> left = management.setFullScreen(false);
+    co_await std::move(left);
+    QCoro::Task<> maximized = management.maximize();
+    co_await std::move(maximized);
+    QCoro::Task<> told = tellHostFullScreen(*windowId, false, false);
+    co_await std::move(told);
     co_return;
   }
   const std::function<bool()> onMaximize = _options.onMaximize;
-  if (co_await hostSaysFullScreen(vn::chrome::numericWindowId().value_or(0))) {
-    co_await tellHostFullScreen(vn::chrome::numericWindowId().value_or(0), false, true);
+  const qint64 windowId = vn::chrome::numericWindowId().value_or(0);
+  QCoro::Task<bool> asked = hostSaysFullScreen(windowId);
+  if (co_await std::move(asked)) {
+    QCoro::Task<> told = tellHostFullScreen(windowId, false, true);
+    co_await std::move(told);
     co_return;
   }
   if (onMaximize && onMaximize()) co_return;
   if (management.isMaximized()) {
-    co_await management.unmaximize();
+    QCoro::Task<> restored = management.unmaximize();
+    co_await std::move(restored);
   } else {
-    co_await management.maximize();
+    QCoro::Task<> maximized = management.maximize();
+    co_await std::move(maximized);
   }
 }
 
@@ -215,7 +233,8 @@ QCoro::Task<> TitleBarButtonsWidget::tapClose() {
     close();
     co_return;
   }
-  co_await WindowManagement::instance().close();
+  QCoro::Task<> closed = WindowManagement::instance().close();
+  co_await std::move(closed);
 }
 
 void TitleBarButtonsWidget::showEvent(QShowEvent* event) {

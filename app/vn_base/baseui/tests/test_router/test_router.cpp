@@ -38,7 +38,11 @@ struct ResultAwaiter {
   QVariant await_resume() const { return state->value; }
 };
 
-QCoro::Task<QVariant> awaitResult(std::shared_ptr<PageResult> state) { co_return co_await ResultAwaiter{state}; }
+// GCC 12 destroys temporaries of a co_await expression twice, so the awaiter is a local.
+QCoro::Task<QVariant> awaitResult(std::shared_ptr<PageResult> state) {
+  ResultAwaiter awaiter{std::move(state)};
+  co_return co_await awaiter;
+}
 
 QCoro::Task<QVariant> noResult() { co_return QVariant(); }
 
