@@ -77,10 +77,11 @@ PexaAlertDialog::PexaAlertDialog(Options options, QWidget* parent) : QWidget(par
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->viewport()->setAutoFillBackground(false);
   _bodyFrame = new QWidget;
-  _bodyFrame->setAutoFillBackground(false);
   auto* bodyColumn = new QVBoxLayout(_bodyFrame);
   bodyColumn->setSpacing(0);
   _scroll->setWidget(_bodyFrame);
+  // The scroll area fills its content with the page colour; the card's shows through instead.
+  _bodyFrame->setAutoFillBackground(false);
   _narrow = windowSize().width() < kNarrowBelowWidth;
   apply();
 }

@@ -224,6 +224,59 @@ TEST_F(KitGalleryScreenTest, TextSceneDrawsActionsAndLinksInTheBrandBlue) {
   EXPECT_GE(g.items.value(u"rich"_s).height(), 2 * g.items.value(u"rich-cut"_s).height() - 2);
 }
 
+// The warning alert as a dialog page: the desktop card in a 1280 wide window and the narrow
+// layout at 447, in the light look, and the desktop card in the dark one.
+TEST_F(KitGalleryScreenTest, AlertSceneShowsTheCardInBothLayouts) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  struct Case {
+    const char* theme;
+    QSize size;
+    bool narrow;
+    QRgb border;
+    QRgb card;
+  };
+  for (const Case& c : {Case{"light", {1280, 720}, false, 0xFFE5E6EB, 0xFFFFFFFF},
+                        Case{"light", {447, 720}, true, 0xFFE5E6EB, 0xFFFFFFFF},
+                        Case{"dark", {1280, 720}, false, 0xFF484849, 0xFF2A2A2B}}) {
+    SCOPED_TRACE(c.size.width());
+    const QString size = QString::number(c.size.width()) + u'x' + QString::number(c.size.height());
+    const Grab g = grab({u"--scene"_s, u"alert"_s, u"--theme"_s, QString::fromLatin1(c.theme), u"--size"_s, size});
+    const QString name = u"kit_gallery_alert_"_s + QString::fromLatin1(c.theme) + (c.narrow ? u"_narrow"_s : u""_s);
+    ASSERT_FALSE(g.picture.isNull()) << g.output.toStdString();
+    vn::test::saveScreen(g.picture, name);
+    EXPECT_EQ(g.picture.size(), c.size);
+    ASSERT_TRUE(g.items.contains(u"card"_s) && g.items.contains(u"cancel"_s) && g.items.contains(u"sure"_s))
+        << g.output.toStdString();
+    const QRect card = g.items.value(u"card"_s);
+    const QRect cancel = g.items.value(u"cancel"_s);
+    const QRect sure = g.items.value(u"sure"_s);
+    EXPECT_EQ(card.width(), 400);
+    EXPECT_GT(card.height(), 100);
+    EXPECT_LE(std::abs(card.center().x() - c.size.width() / 2), 1) << "centred";
+    EXPECT_LE(std::abs(card.center().y() - c.size.height() / 2), 1);
+    EXPECT_TRUE(card.contains(cancel) && card.contains(sure)) << "the buttons are the card's";
+    EXPECT_NEAR_RGB(g.picture.pixel(card.left() - 1, card.center().y()), c.border);
+    EXPECT_NEAR_RGB(g.picture.pixel(card.left() + 3, card.center().y()), c.card);
+    // The body shows the card's colour too, beside the content line.
+    EXPECT_NEAR_RGB(g.picture.pixel(card.right() - 30, card.top() + 70), c.card);
+    EXPECT_NEAR_RGB(fillOf(g, u"sure"_s), 0xFF3773F5u);
+    // The warning glyph's orange in the header's band.
+    const QRect header(card.left(), card.top(), card.width(), 64);
+    EXPECT_GT(vn::test::countPixels(g.picture, [](QRgb p) { return vn::test::nearColor(p, 0xFFFF7D00, 40); }, header),
+              20);
+    EXPECT_GT(inkOf(g, u"sure"_s, 0xFFFFFFFF), 10) << "the sure label";
+    if (c.narrow) {
+      EXPECT_EQ(sure.left() - cancel.right() - 1, 10);
+      EXPECT_EQ(cancel.width(), sure.width());
+      EXPECT_LE(sure.width(), 184);
+      EXPECT_LE(std::abs((cancel.left() + sure.right()) / 2 - card.center().x()), 2) << "buttons centred";
+    } else {
+      EXPECT_EQ(sure.left() - cancel.right() - 1, 8);
+      EXPECT_EQ(sure.right(), card.right() - 20) << "at the right end, inside the padding";
+    }
+  }
+}
+
 TEST_F(KitGalleryScreenTest, BadArgumentsAreRefusedWithTheChoices) {
   QProcess gallery;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
