@@ -60,7 +60,9 @@ class CellBadge final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const QRectF value = _value->geometry();
-    const QRectF dot(value.right() - kBadgeDot / 2, value.top() - kBadgeDot / 2 + 1, kBadgeDot, kBadgeDot);
+    // On the value's top-right corner, kept inside this widget (an empty value has no width).
+    const QRectF dot(std::clamp(value.right() - kBadgeDot / 2, 0.0, width() - kBadgeDot),
+                     std::clamp(value.top() - kBadgeDot / 2, 0.0, height() - kBadgeDot), kBadgeDot, kBadgeDot);
     vn::kit::fillRoundedRect(painter, dot, kBadgeDot / 2, vn::kit::theme(this).danger);
   }
 
