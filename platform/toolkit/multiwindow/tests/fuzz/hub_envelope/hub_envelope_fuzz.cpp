@@ -16,12 +16,14 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtNetwork/QLocalSocket>
 
 #include <qcoro/qcorotask.h>
 
+#include <signal.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -94,14 +96,30 @@ QCoro::Task<QCborValue> answerAtOnce(QString, QCborValue arguments, qint64) { co
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// The runtime folder of this process, "vn-hub-fuzz-<pid>" in the temporary folder. A run ended by
+// a finding cannot remove its own, so each start removes those of processes that have ended.
+struct RuntimeFolder {
+  RuntimeFolder() {
+    const QDir temp(QDir::tempPath());
+    for (const QString& name : temp.entryList({u"vn-hub-fuzz-*"_s}, QDir::Dirs)) {
+      bool ok = false;
+      const qint64 pid = name.mid(12).toLongLong(&ok);
+      if (ok && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) QDir(temp.filePath(name)).removeRecursively();
+    }
+    path = temp.filePath(u"vn-hub-fuzz-"_s + QString::number(QCoreApplication::applicationPid()));
+    check(QDir().mkpath(path), "no runtime folder");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  ~RuntimeFolder() { QDir(path).removeRecursively(); }
+  QString path;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static QTemporaryDir runtime(QDir::tempPath() + u"/vn-hub-fuzz-XXXXXX"_s);
-  check(runtime.isValid(), "no temporary folder");
-  QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("VN_RUNTIME_DIR", runtime.path().toUtf8());
-  qputenv("VN_HUB_FUZZ_DUMP", runtime.path().toUtf8());
+  static RuntimeFolder runtime;
+  qputenv("VN_RUNTIME_DIR", runtime.path.toUtf8());
+  qputenv("VN_HUB_FUZZ_DUMP", runtime.path.toUtf8());
   qunsetenv("VN_WINDOW_TEST_SEAM");
   static int argc = 1;
   static char name[] = "hub_envelope_fuzz";
