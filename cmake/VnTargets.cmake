@@ -42,3 +42,40 @@ function(vn_test name)
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# vn_fuzz_harness(name LABEL unit|native SOURCES ... [LIBS ...] CORPUS folder [TIMEOUT s])
+# A wire parser's fuzz entry (LLVMFuzzerTestOneInput) with its corpus. In the fuzz preset it is a
+# libFuzzer program; elsewhere it links the replay main of vn_fuzz_replay. Either way one ctest
+# test runs every corpus file once, a regression run without new fuzzing, so the ci preset runs
+# the corpora with GCC and the asan preset under its sanitizers.
+if(VN_BUILD_TESTS AND NOT TARGET vn_fuzz_harnesses)
+  add_custom_target(vn_fuzz_harnesses)
+endif()
+function(vn_fuzz_harness name)
+  if(NOT VN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "LABEL;CORPUS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_LABEL OR NOT ARG_CORPUS)
+    message(FATAL_ERROR "vn_fuzz_harness(${name}): LABEL and CORPUS are required")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  get_filename_component(corpus "${ARG_CORPUS}" ABSOLUTE)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  if(VN_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # -runs=0: execute the corpus, mutate nothing; a failing input is kept in the build folder.
+    set(run_args -runs=0 "-artifact_prefix=${CMAKE_BINARY_DIR}/tests/${name}-" "${corpus}")
+  else()
+    target_link_libraries(${name} PRIVATE vn_fuzz_replay)
+    set(run_args "${corpus}")
+  endif()
+  add_dependencies(vn_fuzz_harnesses ${name})
+  add_test(NAME Fuzz.${name} COMMAND ${name} ${run_args})
+  set_tests_properties(Fuzz.${name} PROPERTIES LABELS "${ARG_LABEL};fuzz" TIMEOUT ${ARG_TIMEOUT}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

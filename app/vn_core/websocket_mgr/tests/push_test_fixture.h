@@ -66,10 +66,17 @@ class FakeRequestMgr final : public VNWebSocketRequestMgr {
   QString auth = QStringLiteral("AUTH-TEXT-1");
   bool bindOk = true;
   bool holdLogin = false;
+  std::optional<ClientInfo> identity = ClientInfo{QStringLiteral("cid-new"), QStringLiteral("sec-new")};
+  bool holdIdentity = false;
 
   QCoro::Task<std::optional<ClientInfo>> postClientId() override {
     calls << QStringLiteral("clients");
-    co_return ClientInfo{QStringLiteral("cid-new"), QStringLiteral("sec-new")};
+    while (holdIdentity) {
+      QTimer timer;
+      timer.start(5);
+      co_await timer;
+    }
+    co_return identity;
   }
   QCoro::Task<std::optional<WSSLoginInfo>> postWssServer(QString clientId, QString secret) override {
     calls << QStringLiteral("clients/login %1 %2").arg(clientId, secret);
