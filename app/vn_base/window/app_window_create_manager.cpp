@@ -8,6 +8,7 @@
 #include "app_sub_window_manger.h"
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_manager.h"
+#include "theme_config.h"
 #include "vn_logger.h"
 #include "window_management.h"
 
@@ -16,11 +17,6 @@ using vn::toolkit::MultiWindow;
 using vn::toolkit::WindowController;
 
 namespace {
-
-std::function<QString()>& themeModeProvider() {
-  static std::function<QString()> provider;
-  return provider;
-}
 
 MultiWindow& host() {
   MultiWindow* instance = MultiWindow::instance();
@@ -47,12 +43,8 @@ AppWindowCreateManager& AppWindowCreateManager::share() {
   return manager;
 }
 
-void AppWindowCreateManager::setThemeModeProvider(std::function<QString()> provider) {
-  themeModeProvider() = std::move(provider);
-}
-
 QString AppWindowCreateManager::currentThemeMode() {
-  return themeModeProvider() ? themeModeProvider()() : u"dark"_s;
+  return PexaThemeModes::modeName(PexaThemeConfig::currentThemeMode());
 }
 
 QCoro::Task<> AppWindowCreateManager::registerEntry(QCborMap entry) {

@@ -46,8 +46,7 @@ void LocaleSettingsController::setHooks(Hooks hooks) { _hooks = std::move(hooks)
 
 QCoro::Task<> LocaleSettingsController::init() {
   const std::weak_ptr<LocaleSettingsController> self = weak_from_this();
-  const bool international = _hooks.isInternational ? _hooks.isInternational() : ApiManager::isOverseas();
-  const QString fallback = international ? kFollowSystem : u"zh"_s;
+  const QString fallback = isInternational() ? kFollowSystem : u"zh"_s;
   QString value = fallback;
   try {
     const QVariant stored = co_await SharedPreferencesUtils::getData(kPreferenceKey, fallback);
@@ -142,6 +141,10 @@ QString LocaleSettingsController::currentLocaleString() const {
 }
 
 bool LocaleSettingsController::isFollowSystem() const { return _followSystemNotifier->value(); }
+
+bool LocaleSettingsController::isInternational() const {
+  return _hooks.isInternational ? _hooks.isInternational() : ApiManager::isOverseas();
+}
 
 bool LocaleSettingsController::isZh() const {
   const Locale locale = currentLocale();

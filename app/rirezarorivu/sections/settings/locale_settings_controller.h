@@ -77,6 +77,8 @@ class LocaleSettingsController final : public QObject,
   // "zh", "zh_TW", "en": the form that is stored and sent; "zh" while unset.
   QString currentLocaleString() const;
   bool isFollowSystem() const;
+  // The international edition (its default language follows the system, English in sub-windows).
+  bool isInternational() const;
   bool isZh() const;
   bool isZhTW() const;
   QString getServiceLocaleName() const;
