@@ -240,9 +240,10 @@ plinth::CRefObj<connection> http_callmgr::find_connection(ihttp_object3* call)
     if (call->fresh_connection)
         return nullptr;
     const std::string key = origin_key(url_text(call));
+    const std::string route = proxy_route(call->get_proxy());
     CallLockGuard guard(m_poolLock);
     for (const auto& conn : m_pool)
-        if (!conn->fresh() && !conn->closed() && conn->key() == key)
+        if (!conn->fresh() && !conn->closed() && conn->key() == key && conn->route() == route)
             return conn;
     return nullptr;
 }
