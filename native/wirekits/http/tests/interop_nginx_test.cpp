@@ -35,6 +35,11 @@ protected:
         nginx = new NginxPeer();
         for (const auto& [name, size] : kSizes)
             nginx->writeFile("files/" + name, http::interop::patternBody(size, static_cast<unsigned>(size)));
+        // Relative Location headers, a connection ended after 50 requests, and one ended after 1 s idle.
+        nginx->addServerConfig("    location = /rel/1 { absolute_redirect off; return 302 /rel/2; }\n"
+                               "    location = /rel/2 { absolute_redirect off; return 302 /files/hello.txt; }\n"
+                               "    location /fifty/ { keepalive_requests 50; alias " + nginx->folder() + "/www/; }\n"
+                               "    location /idle/ { keepalive_timeout 1s; alias " + nginx->folder() + "/www/; }");
         started = nginx->start();
     }
     static void TearDownTestSuite()
@@ -153,6 +158,45 @@ TEST_P(NginxHttpTest, HundredSequentialRequestsShareOneConnection)
         connections.insert(entry.connection);
     EXPECT_EQ(connections.size(), 1u);
     EXPECT_EQ(log.back().requestOnConnection - log.front().requestOnConnection, 99u);
+}
+
+// With "absolute_redirect off" nginx sends Location as a path only.
+TEST_P(NginxHttpTest, RelativeRedirectsAreFollowed)
+{
+    const Outcome got = get("/rel/1");
+    EXPECT_EQ(got.code, 0);
+    EXPECT_EQ(got.content, "hello from nginx\n");
+    EXPECT_EQ(waitForAccessEntries(3).size(), 3u);
+}
+
+// nginx ends a connection after "keepalive_requests" answers, announcing it with
+// "Connection: close" on the last one: the next request goes on a new connection.
+TEST_P(NginxHttpTest, ServerEndingTheConnectionAfterFiftyRequestsLosesNone)
+{
+    for (int i = 0; i < 120; ++i) {
+        const Outcome got = get("/fifty/files/hello.txt");
+        ASSERT_EQ(got.code, 0) << "request " << i;
+        ASSERT_EQ(got.content, "hello from nginx\n") << "request " << i;
+    }
+    const auto log = waitForAccessEntries(120);
+    ASSERT_EQ(log.size(), 120u);
+    std::set<uint64_t> connections;
+    for (const auto& entry : log)
+        connections.insert(entry.connection);
+    EXPECT_EQ(connections.size(), 3u);
+}
+
+// nginx closes a kept-alive connection that stayed idle past "keepalive_timeout".
+TEST_P(NginxHttpTest, ConnectionClosedWhileIdleIsReplaced)
+{
+    ASSERT_EQ(get("/idle/files/hello.txt").code, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    const Outcome got = get("/idle/files/hello.txt");
+    EXPECT_EQ(got.code, 0);
+    EXPECT_EQ(got.content, "hello from nginx\n");
+    const auto log = waitForAccessEntries(2);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].connection, log[1].connection);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, NginxHttpTest,
