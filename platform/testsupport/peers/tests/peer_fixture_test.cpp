@@ -126,12 +126,16 @@ TEST(PeerFixture, ServerOfAFailingTestIsStopped) {
 // A test process that dies (abort, a crash, ctest's time-out kill) runs no destructor: the
 // watchdog ends the server's group.
 TEST(PeerFixture, ServerOfADeadTestProcessIsStoppedByTheWatchdog) {
+  // Made here, so that the dying child leaves no folder of its own behind.
+  TestPki::instance();
+  const std::string folder = makeTempFolder("vn-nginx-dead-");
+  ASSERT_FALSE(folder.empty());
   int pipeEnds[2];
   ASSERT_EQ(::pipe(pipeEnds), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeEnds[0]);
-    auto* nginx = new NginxPeer();  // never destroyed: the process dies with it running
+    auto* nginx = new NginxPeer(folder);  // never destroyed: the process dies with it running
     pid_t group = nginx->start() ? nginx->process().group() : 0;
     (void)!::write(pipeEnds[1], &group, sizeof group);
     ::abort();
@@ -145,6 +149,7 @@ TEST(PeerFixture, ServerOfADeadTestProcessIsStoppedByTheWatchdog) {
   ASSERT_TRUE(WIFSIGNALED(status));
   ASSERT_GT(group, 0);
   EXPECT_TRUE(groupEndsWithin(group, 5000));
+  removeTree(folder);
 }
 
 TEST(PeerFixture, TestAuthoritySignsWhatItShould) {
