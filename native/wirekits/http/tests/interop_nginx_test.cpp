@@ -39,7 +39,9 @@ protected:
         nginx->addServerConfig("    location = /rel/1 { absolute_redirect off; return 302 /rel/2; }\n"
                                "    location = /rel/2 { absolute_redirect off; return 302 /files/hello.txt; }\n"
                                "    location /fifty/ { keepalive_requests 50; alias " + nginx->folder() + "/www/; }\n"
-                               "    location /idle/ { keepalive_timeout 1s; alias " + nginx->folder() + "/www/; }");
+                               "    location /idle/ { keepalive_timeout 1s; alias " + nginx->folder() + "/www/; }\n"
+                               "    location = /cookie/set { add_header Set-Cookie 'visit=n1; Path=/cookie'; return 302 /cookie/echo; }\n"
+                               "    location = /cookie/echo { default_type text/plain; return 200 'cookie=$http_cookie'; }");
         started = nginx->start();
     }
     static void TearDownTestSuite()
@@ -167,6 +169,16 @@ TEST_P(NginxHttpTest, RelativeRedirectsAreFollowed)
     EXPECT_EQ(got.code, 0);
     EXPECT_EQ(got.content, "hello from nginx\n");
     EXPECT_EQ(waitForAccessEntries(3).size(), 3u);
+}
+
+// A cookie nginx sets on a redirect goes with the request that follows it. nginx writes the
+// attribute as "Path" (capital P, as most servers do); the jar skips attribute names only in lower
+// case, so "Path" is kept and sent as a cookie of its own.
+TEST_P(NginxHttpTest, CookieOfARedirectIsSentToItsTarget)
+{
+    const Outcome got = get("/cookie/set");
+    EXPECT_EQ(got.code, 0);
+    EXPECT_EQ(got.content, "cookie=Path=/cookie; visit=n1");
 }
 
 // nginx ends a connection after "keepalive_requests" answers, announcing it with

@@ -74,24 +74,29 @@ class NginxChainTest : public ChainTest {
   static inline bool started = false;
 };
 
-// nginx answers If-None-Match with its file's entity tag by 304 and no body.
+// nginx answers If-None-Match with its file's entity tag by 304 and no body; when it gzips the
+// answer it weakens the tag (W/"...") and still matches it.
 TEST_F(NginxChainTest, SecondCallGets304AndTheStoredBody) {
-  auto call = nginxRequest(u"/api/hosts.json"_s);
-  call->moreExtra = {{u"cache"_s, true}};
-  const PHttpResponse first = fire(call);
-  EXPECT_EQ(first.statusCode, 200);
-  ASSERT_EQ(first.data.toMap().value(u"hosts"_s).toArray().size(), 400);
+  for (const QString& path : {u"/api/hosts.json"_s, u"/gzip/api/hosts.json"_s}) {
+    SCOPED_TRACE(path.toStdString());
+    nginx->clearAccessLog();
+    auto call = nginxRequest(path);
+    call->moreExtra = {{u"cache"_s, true}};
+    const PHttpResponse first = fire(call);
+    EXPECT_EQ(first.statusCode, 200);
+    ASSERT_EQ(first.data.toMap().value(u"hosts"_s).toArray().size(), 400);
 
-  auto again = nginxRequest(u"/api/hosts.json"_s);
-  again->moreExtra = call->moreExtra;
-  const PHttpResponse second = fire(again);
-  EXPECT_EQ(second.statusCode, 200);
-  EXPECT_EQ(second.data.toMap().value(u"hosts"_s).toArray().size(), 400);
-  const auto log = accessLog(2);
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0].status, 200);
-  EXPECT_EQ(log[1].status, 304);
-  EXPECT_EQ(log[1].bytes, 0u);
+    auto again = nginxRequest(path);
+    again->moreExtra = call->moreExtra;
+    const PHttpResponse second = fire(again);
+    EXPECT_EQ(second.statusCode, 200);
+    EXPECT_EQ(second.data.toMap().value(u"hosts"_s).toArray().size(), 400);
+    const auto log = accessLog(2);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].status, 200);
+    EXPECT_EQ(log[1].status, 304);
+    EXPECT_EQ(log[1].bytes, 0u);
+  }
 }
 
 TEST_F(NginxChainTest, GzipAnswerIsDecoded) {
