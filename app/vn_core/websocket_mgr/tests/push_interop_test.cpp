@@ -141,32 +141,9 @@ TEST_F(WebSocketInteropTest, MissingPongEndsTheLink) {
 
 // The manager over a real server: the server's closing handshake (code 1011) ends the link, the
 // retry logic schedules the next attempt and that attempt reaches the server again.
-class PushManagerInteropTest : public vn::test::TempDirTest {
+class PushManagerInteropTest : public PushNeighboursTest {
  protected:
-  void SetUp() override {
-    vn::test::TempDirTest::SetUp();
-    SecretProtector::setKeyFilePath(dirPath() + QStringLiteral("/key"));
-    PushEnvironment::install(env);
-    VNWebSocketRequestMgr::install(requests);
-    WSStore::setLocalServiceMode(true);
-    WebSocketConnectHelper::share().clear();
-  }
-  void TearDown() override {
-    mgr.reset();
-    PushEnvironment::install(nullptr);
-    VNWebSocketRequestMgr::install(nullptr);
-    WebSocketConnectHelper::share().clear();
-    SecretProtector::setKeyFilePath({});
-    vn::test::TempDirTest::TearDown();
-  }
-
-  TestLogCapture log;
-  std::shared_ptr<vn::toolkit::ManualTimeSource> clock = std::make_shared<vn::toolkit::ManualTimeSource>();
-  vn::toolkit::ScopedTimeSource clockGuard{clock};
-  std::shared_ptr<FakePushEnvironment> env = std::make_shared<FakePushEnvironment>();
-  std::shared_ptr<FakeRequestMgr> requests = std::make_shared<FakeRequestMgr>();
   WebSocketPeer peer;
-  std::unique_ptr<VNWebSocketMgr> mgr = std::make_unique<VNWebSocketMgr>();
 };
 
 TEST_F(PushManagerInteropTest, ServerCloseCodeLeadsToAScheduledReconnect) {
