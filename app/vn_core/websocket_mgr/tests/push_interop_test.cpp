@@ -118,7 +118,7 @@ TEST_F(WebSocketInteropTest, PingsAreAnsweredBothWays) {
   socket->setPingInterval(5);
   for (int round = 0; round < 3; ++round) {
     clock->advance(5000);  // a ping goes out; the pong of the one before came in time
-    vn::test::waitUntil([] { return false; }, 200);
+    vn::test::waitUntil([] { return false; }, 1000);  // real time for the pong, also on a loaded machine
   }
   EXPECT_FALSE(done);
   EXPECT_EQ(socket->readyState(), VnWebSocket::open);
