@@ -1,8 +1,6 @@
 # Helpers that give every library, program and test the same shape.
 
-# Qt headers compiled once per target; unity builds in the ci preset keep the count of targets low.
-set(VN_QT_PCH <QtCore/QObject> <QtCore/QString> <QtCore/QVariant> <QtCore/QList>
-              <QtCore/QHash> <QtCore/QByteArray> <memory> <functional> <string> <vector>)
+include(VnPrecompiledHeaders)
 
 # vn_qt_library(name SOURCES ... [LIBS ...]) : a static library of Qt code.
 function(vn_qt_library name)
@@ -11,7 +9,7 @@ function(vn_qt_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_precompile_headers(${name} PRIVATE ${VN_QT_PCH})
+  vn_pch_join(${name})
 endfunction()
 
 # vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT])
@@ -33,7 +31,7 @@ function(vn_test name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vn_testsupport_main)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    target_precompile_headers(${name} PRIVATE ${VN_QT_PCH})
+    vn_pch_join(${name})
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${name}
