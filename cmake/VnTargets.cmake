@@ -1,6 +1,7 @@
 # Helpers that give every library, program and test the same shape.
 
 include(VnPrecompiledHeaders)
+include(VnAutomoc)
 
 # vn_qt_library(name SOURCES ... [LIBS ...]) : a static library of Qt code.
 function(vn_qt_library name)
@@ -8,7 +9,7 @@ function(vn_qt_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  vn_moc_join(${name})
   vn_pch_join(${name})
 endfunction()
 
@@ -30,7 +31,7 @@ function(vn_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vn_testsupport_main)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    vn_moc_join(${name})
     vn_pch_join(${name})
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
