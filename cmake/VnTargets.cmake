@@ -39,6 +39,8 @@ function(vn_test name)
   add_executable(${name} ${ARG_SOURCES})
   _vn_unity_batch(${name} "${ARG_UNITY_BATCH}")
   if(ARG_NO_QT)
+    # No precompiled header: with the standard headers precompiled, GCC 12 reports -Warray-bounds
+    # false positives in inlined std::string code of two native tests, and the gain is small.
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vn_testsupport_main)
