@@ -5,6 +5,9 @@
 #include <QtCore/QList>
 #include <QtCore/QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <ostream>
 
 #include "app_localizations_delegate.h"
@@ -17,6 +20,16 @@ inline QList<const AppLocalizations*> allTables() {
   namespace tables = app_localizations_tables;
   return {&tables::en(), &tables::id(), &tables::ja(), &tables::ko(),
           &tables::th(), &tables::vi(), &tables::zh(), &tables::zhTw()};
+}
+
+// A text as the catalogue renders it beside the text the screens rely on.
+struct Rendering {
+  QString actual;
+  QString expected;
+};
+
+inline void expectRenderings(std::initializer_list<Rendering> cases) {
+  for (const Rendering& c : cases) EXPECT_EQ(c.actual, c.expected);
 }
 
 // Installation settings of a distributor's build while the object lives: texts that name a

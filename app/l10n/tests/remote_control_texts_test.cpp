@@ -9,15 +9,6 @@ namespace tables = app_localizations_tables;
 
 namespace {
 
-struct Rendering {
-  QString actual;
-  QString expected;
-};
-
-void expectRenderings(std::initializer_list<Rendering> cases) {
-  for (const Rendering& c : cases) EXPECT_EQ(c.actual, c.expected);
-}
-
 TEST(RemoteControlTexts, EnglishAndChineseRenderings) {
   const AppLocalizations& en = tables::en();
   const AppLocalizations& zh = tables::zh();

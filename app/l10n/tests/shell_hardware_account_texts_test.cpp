@@ -9,15 +9,6 @@ namespace tables = app_localizations_tables;
 
 namespace {
 
-struct Rendering {
-  QString actual;
-  QString expected;
-};
-
-void expectRenderings(std::initializer_list<Rendering> cases) {
-  for (const Rendering& c : cases) EXPECT_EQ(c.actual, c.expected);
-}
-
 bool isOneOf(const AppLocalizations* table, std::initializer_list<const char16_t*> names) {
   for (const char16_t* name : names) {
     if (table->localeName() == QStringView(name)) return true;
