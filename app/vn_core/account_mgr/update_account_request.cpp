@@ -1,6 +1,6 @@
 #include "update_account_request.h"
 
-#include <QtCore/QUrl>
+#include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -9,10 +9,19 @@ UpdateAccountRequest::UpdateAccountRequest(AuthToken token, QString clientId, QS
     : _token(std::move(token)),
       _clientId(std::move(clientId)),
       _userId(std::move(userId)),
-      _nick(std::move(nick)) {}
+      _nick(std::move(nick)) {
+  if (!isValidUserId(_userId)) {
+    throw std::invalid_argument("the user id is not one path segment");
+  }
+}
+
+bool UpdateAccountRequest::isValidUserId(const QString& userId) {
+  return !userId.isEmpty() && userId.size() <= kMaxUserIdLength && userId != u"."_s &&
+         userId != u".."_s && !userId.contains(u'/') && !userId.contains(u'\\');
+}
 
 QString UpdateAccountRequest::getPath() const {
-  return u"/users/"_s + QString::fromLatin1(QUrl::toPercentEncoding(_userId));
+  return u"/users/"_s + _userId;
 }
 
 QCborMap UpdateAccountRequest::getHeaders() const { return _createHeaders(_clientId, _token); }
