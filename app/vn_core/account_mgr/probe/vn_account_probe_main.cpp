@@ -1,6 +1,6 @@
 // vn_account_probe: runs the account records, requests and service loads of this process on the
 // commands of standard input, one JSON answer line each on standard output ({"cmd": name, ...});
-// log lines go to standard error. Ends when standard input closes, after the last command.
+// log lines go to standard error (the console sink of the logger). Ends when standard input closes, after the last command.
 // --ca names the PEM file of the only authority the probe trusts; --host kind=host:port points a
 // host kind (stdApi, userApi, secondNetworkProductApi) at a back end.
 
@@ -20,7 +20,6 @@
 #include "account_probe.h"
 #include "account_probe_commands.h"
 #include "http_connection_client.h"
-#include "i_logger.h"
 #include "pexa_http.h"
 #include "vn_http_config.h"
 #include "vn_logger.h"
@@ -28,23 +27,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-class StderrLogger final : public ILogger {
- public:
-  void logInfo(const QString& text) override { print(u"info:"_s + text); }
-  void logDebug(const QString& text) override { print(u"debug:"_s + text); }
-  void logWarning(const QString& text) override { print(u"warning:"_s + text); }
-  void logError(const QString& text, const std::optional<QString>&) override {
-    print(u"error:"_s + text);
-  }
-  void logRaw(const QString& text) override { print(text); }
-
- private:
-  static void print(const QString& line) {
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
-    std::fflush(stderr);
-  }
-};
 
 void printAnswer(const QJsonObject& answer) {
   std::fprintf(stdout, "%s\n", QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
@@ -107,9 +89,6 @@ int main(int argc, char** argv) {
   parser.addOption(caOption);
   parser.addOption(hostOption);
   parser.process(app);
-
-  StderrLogger logger;
-  VnLogger::setImpl(&logger);
 
   if (parser.isSet(caOption)) {
     QFile ca(parser.value(caOption));
