@@ -1,0 +1,170 @@
+// The kit gallery under a virtual display: the button and switch scenes in both looks, as the X
+// server shows them. Each picture is kept under <build folder>/screens; the checks catch a blank,
+// cut or wrongly coloured screen, not pixel-exact differences.
+
+#include <QtCore/QHash>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include "virtual_display.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Grab {
+  QImage picture;
+  QHash<QString, QRect> items;
+  QString output;
+};
+
+class KitGalleryScreenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display = new vn::test::VirtualDisplay(); }
+  static void TearDownTestSuite() {
+    delete display;
+    display = nullptr;
+  }
+
+  // Runs the gallery on the display and reads what it wrote.
+  static Grab grab(const QStringList& arguments) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"screen.png"_s);
+    QProcess gallery;
+    gallery.setProcessEnvironment(display->environmentFor());
+    gallery.start(QString::fromUtf8(VN_KIT_GALLERY), arguments + QStringList{u"--grab"_s, file});
+    EXPECT_TRUE(gallery.waitForFinished(60000));
+    Grab result;
+    result.output = QString::fromUtf8(gallery.readAllStandardOutput());
+    EXPECT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
+    result.picture = QImage(file).convertToFormat(QImage::Format_RGB32);
+    for (const QString& line : result.output.split(u'\n')) {
+      const QStringList parts = line.split(u' ');
+      if (parts.size() == 7 && parts[0] == u"[gallery]"_s && parts[1] == u"item"_s) {
+        result.items.insert(parts[2], QRect(parts[3].toInt(), parts[4].toInt(), parts[5].toInt(), parts[6].toInt()));
+      }
+    }
+    return result;
+  }
+
+  // The picture is whole, not blank, and every named item lies inside it without overlapping
+  // another.
+  static void expectSane(const Grab& g, QSize size, const QString& name) {
+    ASSERT_FALSE(g.picture.isNull()) << g.output.toStdString();
+    vn::test::saveScreen(g.picture, name);
+    EXPECT_EQ(g.picture.size(), size);
+    const QRgb page = vn::test::dominantColor(g.picture);
+    const qsizetype other =
+        vn::test::countPixels(g.picture, [page](QRgb p) { return !vn::test::nearColor(p, page, 8); });
+    EXPECT_GT(other, 2000) << "a blank frame";
+    for (auto it = g.items.cbegin(); it != g.items.cend(); ++it) {
+      EXPECT_TRUE(g.picture.rect().contains(it.value())) << it.key().toStdString();
+      EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString();
+      for (auto other = std::next(it); other != g.items.cend(); ++other) {
+        EXPECT_FALSE(it.value().intersects(other.value())) << it.key().toStdString() << " " << other.key().toStdString();
+      }
+    }
+  }
+
+  // The colour at the left padding of an item, on its middle line.
+  static QRgb fillOf(const Grab& g, const QString& item, int inset = 4) {
+    const QRect at = g.items.value(item);
+    return g.picture.pixel(at.left() + inset, at.center().y());
+  }
+  static QRgb edgeOf(const Grab& g, const QString& item) {
+    const QRect at = g.items.value(item);
+    return g.picture.pixel(at.left(), at.center().y());
+  }
+  // Pixels of `item` near `rgb`: the label's ink.
+  static qsizetype inkOf(const Grab& g, const QString& item, QRgb rgb) {
+    return vn::test::countPixels(g.picture, [rgb](QRgb p) { return vn::test::nearColor(p, rgb, 40); },
+                                 g.items.value(item).adjusted(6, 3, -6, -3));
+  }
+
+  static vn::test::VirtualDisplay* display;
+};
+
+vn::test::VirtualDisplay* KitGalleryScreenTest::display = nullptr;
+
+#define EXPECT_NEAR_RGB(actual, expected)                                               \
+  EXPECT_TRUE(vn::test::nearColor((actual), (expected), 3))                             \
+      << std::hex << "got " << (actual) << ", want " << (expected)
+
+}  // namespace
+
+TEST_F(KitGalleryScreenTest, ButtonSceneLight) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"button"_s, u"--theme"_s, u"light"_s, u"--size"_s, u"800x600"_s});
+  expectSane(g, QSize(800, 600), u"kit_gallery_button_light"_s);
+  ASSERT_EQ(g.items.size(), 15);
+  EXPECT_NEAR_RGB(fillOf(g, u"primary"_s), 0xFF3773F5u);
+  EXPECT_NEAR_RGB(fillOf(g, u"red"_s), 0xFFDD3A5Fu);
+  EXPECT_NEAR_RGB(edgeOf(g, u"general"_s), 0xFFE5E6EBu);
+  EXPECT_NEAR_RGB(edgeOf(g, u"border"_s), 0xFF3773F5u);
+  EXPECT_NEAR_RGB(fillOf(g, u"disabled"_s), 0xFFC3D5FCu);  // 0xFF3773F5 at 0.3 on white
+  EXPECT_NEAR_RGB(fillOf(g, u"general-disabled"_s), 0xFFF7F8FAu);
+  EXPECT_EQ(g.items.value(u"fixed"_s).size(), QSize(200, 48));
+  // Labels are there: white ink on the filled buttons, dark ink on the general one.
+  EXPECT_GT(inkOf(g, u"primary"_s, 0xFFFFFFFF), 20);
+  EXPECT_GT(inkOf(g, u"fixed"_s, 0xFFFFFFFF), 30);
+  EXPECT_GT(inkOf(g, u"general"_s, 0xFF1A1A1A), 10);
+  EXPECT_GT(inkOf(g, u"noborder"_s, 0xFF3773F5), 10);
+  EXPECT_LE(g.items.value(u"ellipsis"_s).width(), 140);
+}
+
+TEST_F(KitGalleryScreenTest, ButtonSceneDark) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"button"_s, u"--theme"_s, u"dark"_s});
+  expectSane(g, QSize(800, 600), u"kit_gallery_button_dark"_s);
+  EXPECT_NEAR_RGB(vn::test::dominantColor(g.picture), 0xFF17171Au);
+  EXPECT_NEAR_RGB(fillOf(g, u"primary"_s), 0xFF3773F5u);
+  EXPECT_NEAR_RGB(edgeOf(g, u"general"_s), 0xFF484849u);
+  EXPECT_NEAR_RGB(fillOf(g, u"general"_s), 0xFF17171Au);
+  EXPECT_GT(inkOf(g, u"general"_s, 0xFFE8E8E8), 10) << "white at 0.9 on the dark page";
+}
+
+TEST_F(KitGalleryScreenTest, SwitchScene) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const Grab g = grab({u"--scene"_s, u"switch"_s, u"--theme"_s, theme, u"--size"_s, u"480x200"_s});
+    expectSane(g, QSize(480, 200), u"kit_gallery_switch_"_s + theme);
+    const QRgb page = theme == u"dark"_s ? 0xFF17171Au : 0xFFFFFFFFu;
+    auto mix = [page](QRgb c, double a) {
+      return qRgb(qRound(qRed(c) * a + qRed(page) * (1 - a)), qRound(qGreen(c) * a + qGreen(page) * (1 - a)),
+                  qRound(qBlue(c) * a + qBlue(page) * (1 - a)));
+    };
+    EXPECT_NEAR_RGB(fillOf(g, u"on"_s, 3), 0xFF3773F5u);
+    EXPECT_NEAR_RGB(fillOf(g, u"off"_s, 3), 0xFFC9CDD4u);
+    EXPECT_NEAR_RGB(fillOf(g, u"locked-on"_s, 3), mix(0xFF3773F5, 0.3));
+    EXPECT_NEAR_RGB(fillOf(g, u"locked-off"_s, 3), 0xFFF2F3F5u);
+    // The thumb sits right when on, left when off.
+    const QRect on = g.items.value(u"on"_s);
+    const QRect off = g.items.value(u"off"_s);
+    EXPECT_NEAR_RGB(g.picture.pixel(on.left() + 28, on.center().y()), 0xFFFFFFFFu);
+    EXPECT_NEAR_RGB(g.picture.pixel(off.left() + 12, off.center().y()), 0xFFFFFFFFu);
+    EXPECT_EQ(g.items.value(u"small-on"_s).size(), QSize(28, 16));
+  }
+}
+
+TEST_F(KitGalleryScreenTest, BadArgumentsAreRefusedWithTheChoices) {
+  QProcess gallery;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  gallery.setProcessEnvironment(environment);
+  struct Case {
+    QStringList arguments;
+    QString message;
+  };
+  for (const Case& c : {Case{{u"--scene"_s, u"nothing"_s}, u"scenes: button"_s},
+                        Case{{u"--scene"_s, u"button"_s, u"--theme"_s, u"blue"_s}, u"light or dark"_s},
+                        Case{{u"--scene"_s, u"button"_s, u"--size"_s, u"big"_s}, u"WIDTHxHEIGHT"_s}}) {
+    gallery.start(QString::fromUtf8(VN_KIT_GALLERY), c.arguments);
+    ASSERT_TRUE(gallery.waitForFinished(30000));
+    EXPECT_EQ(gallery.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(gallery.readAllStandardError()).contains(c.message)) << c.message.toStdString();
+  }
+}
