@@ -135,7 +135,14 @@ void PexaPopoverBase::insert() {
   const ChildBuilder child = _child;
   const bool onTapDown = _useOnTapDown;
   _entry = std::make_unique<vn::kit::OverlayEntry>([this, child, onTapDown](QWidget* parent) {
-    auto* frame = new PopEntryFrame(parent, onTapDown, [this] { removeEntry(); });
+    auto* frame = new PopEntryFrame(parent, onTapDown, [this] {
+      if (_tapClose) {
+        const std::function<void()> close = _tapClose;
+        close();
+      } else {
+        removeEntry();
+      }
+    });
     if (child) frame->setChild(child(frame));
     return frame;
   });

@@ -40,6 +40,9 @@ class PexaPopoverBase {
   void recalculatePosition();
   void removeEntry();
   bool isShowing() const;
+  // What a tap inside the entry that no inner control takes does (default: removeEntry). An owner
+  // that keeps state of its own about the entry routes it through its own close.
+  void setTapClose(std::function<void()> close) { _tapClose = std::move(close); }
 
   // `box`'s rectangle in `ancestor`'s coordinates: left and top of its top-left corner, right and
   // bottom of its bottom-right corner.
@@ -69,6 +72,7 @@ class PexaPopoverBase {
   double _width = 320;
   double _height = 120;
   bool _useOnTapDown = false;
+  std::function<void()> _tapClose;
 
   Q_DISABLE_COPY_MOVE(PexaPopoverBase)
 };
