@@ -161,7 +161,8 @@ int KitText::heightForWidth(int width) const {
 void KitText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  const QColor color = _options.style.color.value_or(theme(this).text1);
+  const PexaThemeExtension& colors = theme(this);
+  const QColor color = _options.style.color.value_or(colors.*(_options.colorRole.value_or(&PexaThemeExtension::text1)));
   paintText(painter, QRectF(rect()), _options.style.font(this), _options.style.lineHeight(this), _options.text,
             _options.alignment, _options.maxLines, color, _options.wrap);
 }

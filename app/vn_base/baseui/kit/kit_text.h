@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include "pexa_theme_extension.h"
+
 class QPainter;
 
 namespace vn::kit {
@@ -48,7 +50,7 @@ void paintText(QPainter& painter, const QRectF& box, const QFont& font, double l
                Qt::Alignment alignment, int maxLines, const QColor& color, bool wrap = true);
 
 // A painted text with the kit's line heights, a line limit with an ellipsis and an alignment.
-// Without a colour it paints in the theme's text1.
+// Without a colour it paints in its colour role (text1 unless given), read at paint time.
 class KitText final : public QWidget {
   Q_OBJECT
 
@@ -59,6 +61,8 @@ class KitText final : public QWidget {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int maxLines = 0;
     bool wrap = true;
+    // Without a style colour: this role of the theme in effect at paint time (none: text1).
+    std::optional<PexaThemeExtension::Role> colorRole;
   };
 
   explicit KitText(Options options, QWidget* parent = nullptr);
