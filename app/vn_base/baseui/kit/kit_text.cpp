@@ -50,17 +50,17 @@ Laid layLines(const QFont& font, const QString& text, double maxWidth, int maxLi
 
 }  // namespace
 
-KitTextStyle KitTextStyle::merged(const std::optional<KitTextStyle>& over) const {
+KitTextLook KitTextLook::merged(const std::optional<KitTextLook>& over) const {
   if (!over) return *this;
-  KitTextStyle result = *over;
+  KitTextLook result = *over;
   if (!result.color) result.color = color;
   if (!result.height) result.height = height;
   return result;
 }
 
-QFont KitTextStyle::font(const QWidget* widget) const { return vn::kit::font(widget, size, weight); }
+QFont KitTextLook::font(const QWidget* widget) const { return vn::kit::font(widget, size, weight); }
 
-double KitTextStyle::lineHeight(const QWidget* widget) const {
+double KitTextLook::lineHeight(const QWidget* widget) const {
   if (height) return *height * size;
   return QFontMetricsF(font(widget)).height();
 }

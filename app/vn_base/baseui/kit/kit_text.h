@@ -14,16 +14,16 @@ class QPainter;
 
 namespace vn::kit {
 
-// A text look as the Parts give it: size, colour, weight and line height (a multiple of the size;
-// none: the font's own line spacing).
-struct KitTextStyle {
+// A text look: size, colour, weight and line height (a multiple of the size; none: the font's own
+// line spacing). Unlike KitTextStyle it carries the line height that painted paragraphs need.
+struct KitTextLook {
   double size = 14;
   std::optional<QColor> color;
   QFont::Weight weight = QFont::Normal;
   std::optional<double> height;
 
   // `over`'s values where it has them (its colour and height when set; size and weight always).
-  KitTextStyle merged(const std::optional<KitTextStyle>& over) const;
+  KitTextLook merged(const std::optional<KitTextLook>& over) const;
   QFont font(const QWidget* widget) const;
   double lineHeight(const QWidget* widget) const;
 };
@@ -57,7 +57,7 @@ class KitText final : public QWidget {
  public:
   struct Options {
     QString text;
-    KitTextStyle style;
+    KitTextLook style;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int maxLines = 0;
     bool wrap = true;

@@ -33,8 +33,8 @@ NoticeWidgetStyle NoticeWidgetStyle::forType(std::optional<NoticeType> type) {
   return normalStyle();
 }
 
-vn::kit::KitTextStyle NoticeWidgetStyle::titleStyle() {
+vn::kit::KitTextLook NoticeWidgetStyle::titleStyle() {
   return {.size = 14, .weight = QFont::Bold, .height = 1.4285714285714286};
 }
 
-vn::kit::KitTextStyle NoticeWidgetStyle::contentStyle() { return {.size = 12, .height = 1.6666666666666667}; }
+vn::kit::KitTextLook NoticeWidgetStyle::contentStyle() { return {.size = 12, .height = 1.6666666666666667}; }

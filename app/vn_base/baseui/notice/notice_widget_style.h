@@ -24,9 +24,9 @@ struct NoticeWidgetStyle {
   static NoticeWidgetStyle forType(std::optional<NoticeType> type);
 
   // Size 14, bold, lines 20 high.
-  static vn::kit::KitTextStyle titleStyle();
+  static vn::kit::KitTextLook titleStyle();
   // Size 12, lines 20 high.
-  static vn::kit::KitTextStyle contentStyle();
+  static vn::kit::KitTextLook contentStyle();
   // 12 left and right; 16 above and below with a content, 9 without.
   static QMargins contentPadding() { return {12, 16, 12, 16}; }
   static QMargins noContentPadding() { return {12, 9, 12, 9}; }

@@ -4,8 +4,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 
+#include "hover/hover_image_button.h"
 #include "icon/pexa_icon_data.h"
-#include "icon/pexa_icon_fonts.h"
 #include "kit/kit_interaction.h"
 #include "kit/kit_theme.h"
 #include "popover/pexa_popover_container.h"
@@ -15,33 +15,6 @@ namespace {
 constexpr int kRowHeight = 36;
 constexpr int kTextBoxWidth = 214;
 constexpr int kTextMargin = 12;
-constexpr double kCloseGlyphSize = 14;
-
-// The close mark at a row's end: the close glyph in text3, danger under the pointer, with 14 of room
-// on its right.
-class MenuCloseGlyph final : public QWidget {
- public:
-  MenuCloseGlyph(std::function<void()> onTap, QWidget* parent) : QWidget(parent) {
-    PexaIconFonts::ensureLoaded();
-    setFixedSize(int(kCloseGlyphSize) + 14, int(kCloseGlyphSize));
-    _interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
-    _interaction->onTap = std::move(onTap);
-    connect(_interaction, &vn::kit::KitInteraction::changed, this, qOverload<>(&QWidget::update));
-  }
-
-  bool hovered() const { return _interaction->hovered(); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const PexaThemeExtension& colors = vn::kit::theme(this);
-    PexaIconFonts::paint(painter, QRectF(0, 0, kCloseGlyphSize, kCloseGlyphSize), PexaGlyphs::close(),
-                         _interaction->hovered() ? colors.danger : colors.text3);
-  }
-
- private:
-  vn::kit::KitInteraction* _interaction = nullptr;
-};
 
 // The title in text1 followed by the description in text3, size 12, on one line in a 214-wide box,
 // cut with an ellipsis at the end of the line.
@@ -99,7 +72,13 @@ class ButtonMenuRow final : public QWidget {
     layout->addSpacing(kTextMargin);
     layout->addStretch();
     if (item.closable) {
-      _close = new MenuCloseGlyph([this] { _menu->select(_index, true); }, this);
+      const PexaThemeExtension& colors = vn::kit::theme(menu);
+      _close = new HoverImageButton({.onTap = [this] { _menu->select(_index, true); },
+                                     .icon = PexaGlyphs::close(),
+                                     .size = 14,
+                                     .color = colors.text3,
+                                     .hoverColor = colors.danger},
+                                    this);
       layout->addWidget(_close, 0, Qt::AlignVCenter);
     }
     if (!item.isActive()) return;

@@ -30,7 +30,7 @@ class PopMenuRowWidget final : public QWidget {
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kPadding, 0, 0, 0);
-    _title = new PexaSmartTooltipText({.text = title, .style = vn::kit::KitTextStyle{.size = 14}}, this);
+    _title = new PexaSmartTooltipText({.text = title, .style = vn::kit::KitTextLook{.size = 14}}, this);
     layout->addWidget(_title, 1, Qt::AlignVCenter);
     auto* interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
     interaction->onEnter = [this](QEvent*) { _menu->setHoverIndex(_index); };
@@ -84,14 +84,14 @@ PexaPopMenu::PexaPopMenu(Options options, QWidget* parent) : QWidget(parent), _o
     column->setSpacing(0);
     const QSize rowSize(int(std::lround(_options.popMenuWidth)) - 2 * kPadding, int(std::lround(_options.itemHeight)));
     for (int i = 0; i < _options.items.size(); ++i) {
-      const PopMenuRowSpec& spec = _options.items.at(i);
-      if (spec.content) {
-        QWidget* content = spec.content(rows);
+      const PopMenuRowData& data = _options.items.at(i);
+      if (data.content) {
+        QWidget* content = data.content(rows);
         column->addWidget(content);
         _rows.append(nullptr);
         continue;
       }
-      auto* row = new PopMenuRowWidget(this, i, spec.title, rowSize, _options.useOnTapDown);
+      auto* row = new PopMenuRowWidget(this, i, data.title, rowSize, _options.useOnTapDown);
       column->addWidget(row);
       _rows.append(row);
     }

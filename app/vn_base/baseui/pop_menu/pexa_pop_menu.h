@@ -18,7 +18,7 @@ class PexaPopMenu final : public QWidget {
 
  public:
   struct Options {
-    QList<PopMenuRowSpec> items;
+    QList<PopMenuRowData> items;
     std::function<QWidget*(QWidget* parent)> menuWidget;
     // The selection handler, installed by the menu slot: the caller's callback, then the close.
     std::function<void(int index)> callback;

@@ -52,7 +52,7 @@ class PexaPopMenuInstance final {
 
  private:
   struct Erased {
-    QList<PopMenuRowSpec> rows;
+    QList<PopMenuRowData> rows;
     std::function<QWidget*(QWidget* parent)> menuWidget;
     std::function<void(int)> callback;
     std::function<void(int)> itemTap;

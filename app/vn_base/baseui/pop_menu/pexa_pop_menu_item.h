@@ -24,14 +24,14 @@ struct PexaPopMenuItem {
 };
 
 // What a drawn menu knows of a row.
-struct PopMenuRowSpec {
+struct PopMenuRowData {
   QString title;
   std::function<QWidget*(QWidget* parent)> content;
 };
 
 template <typename T>
-QList<PopMenuRowSpec> popMenuRows(const QList<PexaPopMenuItem<T>>& items) {
-  QList<PopMenuRowSpec> rows;
+QList<PopMenuRowData> popMenuRows(const QList<PexaPopMenuItem<T>>& items) {
+  QList<PopMenuRowData> rows;
   rows.reserve(items.size());
   for (const PexaPopMenuItem<T>& item : items) rows.append({item.title, item.content});
   return rows;

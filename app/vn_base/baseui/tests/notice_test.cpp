@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "icon/glyph_icon.h"
+#include "icon/pexa_icon_fonts.h"
 #include "k_color.h"
 #include "kit/kit_interaction.h"
 #include "kit/kit_text.h"
@@ -45,6 +46,7 @@ TEST_F(NoticeTest, TypeChoosesTintGlyphAndColour) {
     EXPECT_EQ(style.backgroundColor.rgb(), row.tint);
     EXPECT_NEAR(style.backgroundColor.alphaF(), 0.1, 1.0 / 255);
     EXPECT_EQ(style.icon.codePoint(), row.glyph);
+    EXPECT_TRUE(PexaIconFonts::hasGlyph(style.icon));
     EXPECT_EQ(style.iconColor.rgba(), row.glyphColour);
     EXPECT_EQ(notice.icon()->options().icon.codePoint(), row.glyph);
     EXPECT_RGB(pixel(&notice, {150, 2}), vn::kit::test::over(style.backgroundColor));

@@ -97,7 +97,7 @@ TEST_F(ToastTest, AvailableWidthAndWrapping) {
   EXPECT_EQ(PexaToast::customMaxWidth(PexaIconData(59172)), 254);
 
   PexaToast::showToast(root(), u"Saved"_s);
-  const vn::kit::KitTextStyle style{.size = 14, .height = 1.5};
+  const vn::kit::KitTextLook style{.size = 14, .height = 1.5};
   const int natural = int(std::ceil(QFontMetricsF(style.font(root())).horizontalAdvance(u"Saved"_s)));
   EXPECT_EQ(card()->size(), QSize(natural + 24, 21 + 16));
 

@@ -125,7 +125,7 @@ TEST_F(TooltipControllerTest, WrappedMessageIsMaxWidthWideInLinesOf18) {
   showRoot();
   QWidget* icon = boxAt({300, 300, 32, 32});
   // A message whose one line plus 4 lies between 480 and 720: three lines at 240.
-  const QFont font = vn::kit::KitTextStyle{.size = 12}.font(root());
+  const QFont font = vn::kit::KitTextLook{.size = 12}.font(root());
   QString message;
   while (QFontMetricsF(font).horizontalAdvance(message) + 4 <= 500) message += u"wrap me "_s;
   ASSERT_LE(QFontMetricsF(font).horizontalAdvance(message) + 4, 720);

@@ -23,7 +23,7 @@ constexpr double kEdgeDistance = 150;
 constexpr int kMaxLines = 3;
 constexpr double kCardRadius = 4;
 
-vn::kit::KitTextStyle textStyle(const QColor& color) { return {.size = 14, .color = color, .height = 1.5}; }
+vn::kit::KitTextLook textStyle(const QColor& color) { return {.size = 14, .color = color, .height = 1.5}; }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ QRect ToastWidget::cardRect(const QSize& overlaySize) {
     const int height = _content->hasHeightForWidth() ? _content->heightForWidth(width) : _content->sizeHint().height();
     content = QSize(width, height);
   } else {
-    const vn::kit::KitTextStyle style = textStyle(_options.textColor);
+    const vn::kit::KitTextLook style = textStyle(_options.textColor);
     const QFont font = style.font(this);
     const double natural = QFontMetricsF(font).horizontalAdvance(_options.message);
     // Measured on one line at the available width to learn whether it wraps; wrapped, it fills

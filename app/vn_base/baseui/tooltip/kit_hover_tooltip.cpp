@@ -81,7 +81,7 @@ void KitHoverTooltip::showNow() {
   KitOverlay* overlay = KitOverlay::rootOf(_target);
   if (overlay == nullptr) return;
   const PexaTooltipTheme look = tooltipTheme(_target);
-  const KitTextStyle style = KitTextStyle{.size = double(look.fontPixelSize),
+  const KitTextLook style = KitTextLook{.size = double(look.fontPixelSize),
                                           .color = look.textColor,
                                           .height = look.lineHeightFactor}
                                  .merged(_options.textStyle);

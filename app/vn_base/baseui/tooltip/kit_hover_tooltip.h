@@ -33,7 +33,7 @@ class KitHoverTooltip final : public QObject {
  public:
   struct Options {
     QString message;
-    std::optional<KitTextStyle> textStyle;
+    std::optional<KitTextLook> textStyle;
     Qt::Alignment textAlign = Qt::AlignLeft;
     int waitMs = 0;
     std::optional<QColor> background;

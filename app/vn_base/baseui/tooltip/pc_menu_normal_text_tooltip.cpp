@@ -34,7 +34,7 @@ PcMenuNormalTextTooltip::PcMenuNormalTextTooltip(std::optional<QString> message,
             const PexaThemeExtension& colors = vn::kit::theme(target);
             options.background = colors.bg2;
             options.border = colors.border2;
-            options.textStyle = vn::kit::KitTextStyle{.size = 12, .color = colors.text1};
+            options.textStyle = vn::kit::KitTextLook{.size = 12, .color = colors.text1};
           },
   };
   _tooltip = new KitHoverTooltip(this, std::move(options));

@@ -80,7 +80,7 @@ void PexaSimpleTooltip::insertBubble(int generation) {
   const std::optional<QRect> box = vn::kit::rectInOverlay(target, overlay);
   if (!box) return;
 
-  const vn::kit::KitTextStyle style{.size = 14,
+  const vn::kit::KitTextLook style{.size = 14,
                                     .color = _options.isDark ? KColor::darkText1() : QColor(0xFF1A1A1A),
                                     .height = 1.375};
   const double lineHeight = style.lineHeight(this);

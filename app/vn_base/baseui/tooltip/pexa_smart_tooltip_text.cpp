@@ -24,12 +24,12 @@ void PexaSmartTooltipText::setOptions(Options options) {
   update();
 }
 
-vn::kit::KitTextStyle PexaSmartTooltipText::effectiveStyle() const {
-  return vn::kit::KitTextStyle{.size = 14, .color = vn::kit::theme(this).text1}.merged(_options.style);
+vn::kit::KitTextLook PexaSmartTooltipText::effectiveStyle() const {
+  return vn::kit::KitTextLook{.size = 14, .color = vn::kit::theme(this).text1}.merged(_options.style);
 }
 
 QSize PexaSmartTooltipText::sizeHint() const {
-  const vn::kit::KitTextStyle style = effectiveStyle();
+  const vn::kit::KitTextLook style = effectiveStyle();
   return {int(std::ceil(QFontMetricsF(style.font(this)).horizontalAdvance(_options.text))),
           int(std::ceil(style.lineHeight(this)))};
 }
@@ -39,7 +39,7 @@ QSize PexaSmartTooltipText::minimumSizeHint() const { return {0, sizeHint().heig
 void PexaSmartTooltipText::resizeEvent(QResizeEvent*) { remeasure(); }
 
 void PexaSmartTooltipText::remeasure() {
-  const vn::kit::KitTextStyle style = effectiveStyle();
+  const vn::kit::KitTextLook style = effectiveStyle();
   const double maxWidth = width();
   const vn::kit::TextMeasure measured = vn::kit::measureText(style.font(this), style.lineHeight(this), _options.text,
                                                              maxWidth, std::max(1, _options.maxLines));
@@ -53,7 +53,7 @@ void PexaSmartTooltipText::remeasure() {
 void PexaSmartTooltipText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  const vn::kit::KitTextStyle style = effectiveStyle();
+  const vn::kit::KitTextLook style = effectiveStyle();
   vn::kit::paintText(painter, QRectF(rect()), style.font(this), style.lineHeight(this), _options.text,
                      _options.textAlign | Qt::AlignVCenter, 1, style.color.value_or(vn::kit::theme(this).text1));
 }

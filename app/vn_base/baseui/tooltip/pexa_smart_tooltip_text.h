@@ -20,11 +20,11 @@ class PexaSmartTooltipText final : public QWidget {
     QString text;
     int maxLines = 1;
     // Over the default look (size 14 in text1).
-    std::optional<vn::kit::KitTextStyle> style;
+    std::optional<vn::kit::KitTextLook> style;
     // None: the text.
     std::optional<QString> tooltipMessage;
     // None: the style.
-    std::optional<vn::kit::KitTextStyle> tooltipStyle;
+    std::optional<vn::kit::KitTextLook> tooltipStyle;
     Qt::Alignment textAlign = Qt::AlignLeft;
   };
 
@@ -35,7 +35,7 @@ class PexaSmartTooltipText final : public QWidget {
   void setOptions(Options options);
   bool isCutOff() const { return _cutOff; }
   vn::kit::KitHoverTooltip* tooltip() const { return _tooltip; }
-  vn::kit::KitTextStyle effectiveStyle() const;
+  vn::kit::KitTextLook effectiveStyle() const;
 
   // QWidget
   QSize sizeHint() const override;

@@ -79,7 +79,7 @@ void TooltipController::show(QWidget* context, const QString& message, QWidget* 
   if (overlay == nullptr) return;
 
   const PexaThemeExtension& colors = vn::kit::theme(context);
-  const vn::kit::KitTextStyle style = options.textStyle.value_or(vn::kit::KitTextStyle{.size = 12, .color = colors.text1});
+  const vn::kit::KitTextLook style = options.textStyle.value_or(vn::kit::KitTextLook{.size = 12, .color = colors.text1});
   const QColor background = options.backgroundColor.value_or(colors.bg2);
   const QColor border = options.borderColor.value_or(colors.border2);
   const QSizeF window(overlay->size());
@@ -112,7 +112,7 @@ void TooltipController::show(QWidget* context, const QString& message, QWidget* 
           .shadows = {{QColor::fromRgba(0x19000000u), {0, 4}, 10, 0}},
           .padding = options.padding,
           .text = {.text = message,
-                   .style = wraps ? vn::kit::KitTextStyle{style.size, style.color, style.weight, kWrappedLineHeight / style.size}
+                   .style = wraps ? vn::kit::KitTextLook{style.size, style.color, style.weight, kWrappedLineHeight / style.size}
                                   : style,
                    .maxLines = wraps ? 0 : 1,
                    .wrap = wraps},

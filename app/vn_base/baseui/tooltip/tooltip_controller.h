@@ -34,7 +34,7 @@ struct TooltipShowOptions {
   std::optional<double> maxWidth;
   QMargins padding{6, 4, 6, 4};
   // None: size 12 in text1.
-  std::optional<vn::kit::KitTextStyle> textStyle;
+  std::optional<vn::kit::KitTextLook> textStyle;
   std::optional<double> width;
   double widthPaddingOffset = 0;
 };
