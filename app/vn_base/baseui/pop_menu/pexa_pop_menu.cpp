@@ -97,6 +97,8 @@ PexaPopMenu::PexaPopMenu(Options options, QWidget* parent) : QWidget(parent), _o
     }
     column->addStretch();
     _list->setWidget(rows);
+    // The scroll area fills what it is given; the rows' rounded corners must show the frame.
+    rows->setAutoFillBackground(false);
     padding->addWidget(_list);
   }
   outer->addWidget(new PexaPopoverContainer(_options.popMenuWidth, inner, this));
