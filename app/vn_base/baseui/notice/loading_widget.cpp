@@ -9,16 +9,16 @@
 
 namespace {
 
-constexpr int kSide = 36;
-constexpr double kStroke = 2;
-constexpr qint64 kFrameMs = 16;
+constexpr int kSpinSide = 36;
+constexpr double kSpinStroke = 2;
+constexpr qint64 kSpinFrameMs = 16;
 // One turn, and one grow-and-shrink of the segment.
-constexpr double kTurnMs = 1333;
+constexpr double kSpinTurnMs = 1333;
 
 }  // namespace
 
 LoadingWidget::LoadingWidget(QWidget* parent) : QWidget(parent) {
-  setFixedSize(kSide, kSide);
+  setFixedSize(kSpinSide, kSpinSide);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -26,7 +26,7 @@ LoadingWidget::~LoadingWidget() = default;
 
 void LoadingWidget::showEvent(QShowEvent*) {
   // Ticks only while it can be seen.
-  _ticker = vn::toolkit::periodic(kFrameMs, [this] { update(); });
+  _ticker = vn::toolkit::periodic(kSpinFrameMs, [this] { update(); });
 }
 
 void LoadingWidget::hideEvent(QHideEvent*) { _ticker.reset(); }
@@ -34,13 +34,13 @@ void LoadingWidget::hideEvent(QHideEvent*) { _ticker.reset(); }
 void LoadingWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const double phase = std::fmod(double(vn::toolkit::monotonicMs()), kTurnMs) / kTurnMs;
+  const double phase = std::fmod(double(vn::toolkit::monotonicMs()), kSpinTurnMs) / kSpinTurnMs;
   const double start = 360.0 * phase;
   // The segment grows from a tenth of the ring to three quarters and back.
   const double span = 36.0 + 234.0 * (0.5 - 0.5 * std::cos(2 * M_PI * phase));
-  QPen pen(QColor(KColor::kBlue), kStroke);
+  QPen pen(QColor(KColor::kBlue), kSpinStroke);
   pen.setCapStyle(Qt::FlatCap);
   painter.setPen(pen);
-  const QRectF ring = QRectF(rect()).adjusted(kStroke / 2, kStroke / 2, -kStroke / 2, -kStroke / 2);
+  const QRectF ring = QRectF(rect()).adjusted(kSpinStroke / 2, kSpinStroke / 2, -kSpinStroke / 2, -kSpinStroke / 2);
   painter.drawArc(ring, int(std::lround((90 - start) * 16)), int(std::lround(-span * 16)));
 }

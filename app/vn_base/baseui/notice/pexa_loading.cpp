@@ -41,19 +41,19 @@ struct LoadingState {
   bool shown = false;
 };
 
-LoadingState& state() {
+LoadingState& loadingState() {
   static LoadingState value;
   return value;
 }
 
 }  // namespace
 
-bool PexaLoading::isShowing() { return state().shown; }
+bool PexaLoading::isShowing() { return loadingState().shown; }
 
-QWidget* PexaLoading::surface() { return state().entry ? state().entry->widget() : nullptr; }
+QWidget* PexaLoading::surface() { return loadingState().entry ? loadingState().entry->widget() : nullptr; }
 
 void PexaLoading::show(QWidget* context, bool mask) {
-  LoadingState& s = state();
+  LoadingState& s = loadingState();
   if (s.shown) {
     std::fputs("warn: Loading is showing!\n", stdout);
     std::fflush(stdout);
@@ -67,7 +67,7 @@ void PexaLoading::show(QWidget* context, bool mask) {
 }
 
 void PexaLoading::dismiss() {
-  LoadingState& s = state();
+  LoadingState& s = loadingState();
   if (!s.shown) return;
   if (s.entry) s.entry->remove();
   s.entry.reset();

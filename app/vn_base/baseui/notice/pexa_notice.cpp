@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kRadius = 6;
+constexpr double kNoticeRadius = 6;
 constexpr int kIconBox = 16;
 constexpr int kIconGap = 8;
 constexpr int kContentIndent = 24;
@@ -103,5 +103,5 @@ void PexaNotice::resizeEvent(QResizeEvent*) {
 
 void PexaNotice::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  vn::kit::fillRoundedRect(painter, QRectF(rect()), kRadius, _style.backgroundColor);
+  vn::kit::fillRoundedRect(painter, QRectF(rect()), kNoticeRadius, _style.backgroundColor);
 }

@@ -13,21 +13,21 @@
 
 namespace {
 
-constexpr int kBoxPadding = 8;
-constexpr double kBoxRadius = 6;
-constexpr int kRowMinHeight = 40;
-constexpr int kRowPadding = 8;
-constexpr int kRowMargin = 2;
-constexpr double kRowRadius = 6;
+constexpr int kSecondTapPadding = 8;
+constexpr double kSecondTapRadius = 6;
+constexpr int kSecondTapRowMinHeight = 40;
+constexpr int kSecondTapRowPadding = 8;
+constexpr int kSecondTapRowMargin = 2;
+constexpr double kSecondTapRowRadius = 6;
 
 // A menu row in the popup menu look: tinted 0x193773F5 under the pointer, bg5 otherwise.
 class SecondTapRow final : public QWidget {
  public:
   SecondTapRow(const QString& title, std::function<void()> onTap, QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(kRowMinHeight + 2 * kRowMargin);
+    setMinimumHeight(kSecondTapRowMinHeight + 2 * kSecondTapRowMargin);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(kRowPadding, kRowMargin, kRowPadding, kRowMargin);
+    layout->setContentsMargins(kSecondTapRowPadding, kSecondTapRowMargin, kSecondTapRowPadding, kSecondTapRowMargin);
     layout->addWidget(new vn::kit::KitText({.text = title, .style = {.size = 14}, .maxLines = 1, .wrap = false}, this),
                       1, Qt::AlignVCenter);
     _interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
@@ -39,7 +39,7 @@ class SecondTapRow final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const QColor fill = _interaction->hovered() ? QColor::fromRgba(0x193773F5u) : vn::kit::theme(this).bg5;
-    vn::kit::fillRoundedRect(painter, QRectF(rect()).adjusted(0, kRowMargin, 0, -kRowMargin), kRowRadius, fill);
+    vn::kit::fillRoundedRect(painter, QRectF(rect()).adjusted(0, kSecondTapRowMargin, 0, -kSecondTapRowMargin), kSecondTapRowRadius, fill);
   }
 
  private:
@@ -53,7 +53,7 @@ DeviceListSecondtapMenusWidget::DeviceListSecondtapMenusWidget(double width, QLi
     : QWidget(parent), _items(std::move(items)), _onPress(std::move(onPress)) {
   setFixedWidth(int(std::lround(width)));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kBoxPadding, kBoxPadding, kBoxPadding, kBoxPadding);
+  column->setContentsMargins(kSecondTapPadding, kSecondTapPadding, kSecondTapPadding, kSecondTapPadding);
   column->setSpacing(0);
   for (int i = 0; i < _items.size(); ++i) {
     auto* row = new SecondTapRow(_items.at(i).title, [this, i] { press(i); }, this);
@@ -61,7 +61,7 @@ DeviceListSecondtapMenusWidget::DeviceListSecondtapMenusWidget(double width, QLi
     _rows.append(row);
   }
   const PexaThemeExtension& colors = vn::kit::theme(this);
-  vn::kit::OverlayEntry::declareShadows(this, {{colors.popperShadow, {0, 4}, 6, 0}}, kBoxRadius);
+  vn::kit::OverlayEntry::declareShadows(this, {{colors.popperShadow, {0, 4}, 6, 0}}, kSecondTapRadius);
 }
 
 DeviceListSecondtapMenusWidget::~DeviceListSecondtapMenusWidget() = default;
@@ -78,6 +78,6 @@ void DeviceListSecondtapMenusWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const PexaThemeExtension& colors = vn::kit::theme(this);
   const QRectF box(rect());
-  vn::kit::fillRoundedRect(painter, box, kBoxRadius, colors.bg5);
-  vn::kit::strokeRoundedRect(painter, box, kBoxRadius, colors.border1, 1);
+  vn::kit::fillRoundedRect(painter, box, kSecondTapRadius, colors.bg5);
+  vn::kit::strokeRoundedRect(painter, box, kSecondTapRadius, colors.border1, 1);
 }

@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr int kRowHeight = 36;
-constexpr int kTextBoxWidth = 214;
-constexpr int kTextMargin = 12;
+constexpr int kButtonMenuRowHeight = 36;
+constexpr int kButtonMenuTextWidth = 214;
+constexpr int kButtonMenuTextMargin = 12;
 
 // The title in text1 followed by the description in text3, size 12, on one line in a 214-wide box,
 // cut with an ellipsis at the end of the line.
 class TextPair final : public QWidget {
  public:
   TextPair(QString title, QString desc, QWidget* parent) : QWidget(parent), _title(std::move(title)), _desc(std::move(desc)) {
-    setFixedWidth(kTextBoxWidth);
+    setFixedWidth(kButtonMenuTextWidth);
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -62,14 +62,14 @@ class TextPair final : public QWidget {
 class ButtonMenuRow final : public QWidget {
  public:
   ButtonMenuRow(PexaButtonPopMenu* menu, int index, const PexaButtonPopMenuItem& item) : _menu(menu), _index(index) {
-    setFixedHeight(kRowHeight);
+    setFixedHeight(kButtonMenuRowHeight);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* text = new TextPair(item.title, item.desc, this);
-    layout->addSpacing(kTextMargin);
+    layout->addSpacing(kButtonMenuTextMargin);
     layout->addWidget(text);
-    layout->addSpacing(kTextMargin);
+    layout->addSpacing(kButtonMenuTextMargin);
     layout->addStretch();
     if (item.closable) {
       const PexaThemeExtension& colors = vn::kit::theme(menu);

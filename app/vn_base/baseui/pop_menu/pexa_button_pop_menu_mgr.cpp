@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr double kRowHeight = 36;
+constexpr double kButtonMenuRowPitch = 36;
 // Padding 8 above and below the rows and the frame's border at each end.
-constexpr double kFrame = 16 + 2;
+constexpr double kButtonMenuFrame = 16 + 2;
 
-bool& showing() {
+bool& buttonMenuShowing() {
   static bool value = false;
   return value;
 }
 
-std::function<void()>& closeCallback() {
+std::function<void()>& buttonMenuCloseCallback() {
   static std::function<void()> callback;
   return callback;
 }
@@ -53,7 +53,7 @@ PexaPop& PexaButtonPopMenuMgr::popover() {
   return pop;
 }
 
-bool PexaButtonPopMenuMgr::isShowing() { return showing(); }
+bool PexaButtonPopMenuMgr::isShowing() { return buttonMenuShowing(); }
 
 PexaButtonPopMenu* PexaButtonPopMenuMgr::menu() {
   QWidget* frame = popover().entryWidget();
@@ -63,10 +63,10 @@ PexaButtonPopMenu* PexaButtonPopMenuMgr::menu() {
 void PexaButtonPopMenuMgr::showMenu(PexaButtonPopMenu::Callback callback, QWidget* context, double offsetX,
                                     QList<PexaButtonPopMenuItem> items, QWidget* key, std::function<void()> onClose,
                                     double width) {
-  // Callers close the menu before showing another; should one not, the old menu closes properly
+  // Callers close the menu before buttonMenuShowing another; should one not, the old menu closes properly
   // (its close callback runs) instead of the popover toggling it away.
-  if (showing()) removeEntry();
-  closeCallback() = std::move(onClose);
+  if (buttonMenuShowing()) removeEntry();
+  buttonMenuCloseCallback() = std::move(onClose);
   const int rows = std::max(1, int(items.size()));
   const QPointer<QWidget> target = key;
   auto builder = [callback = std::move(callback), items = std::move(items), width, target](QWidget* parent) {
@@ -83,16 +83,16 @@ void PexaButtonPopMenuMgr::showMenu(PexaButtonPopMenu::Callback callback, QWidge
     });
     return menu;
   };
-  popover().show(std::move(builder), context, 2, offsetX, key, rows * kRowHeight + kFrame, width,
+  popover().show(std::move(builder), context, 2, offsetX, key, rows * kButtonMenuRowPitch + kButtonMenuFrame, width,
                  PopMenuPosition::leftBottom);
-  showing() = true;
+  buttonMenuShowing() = true;
 }
 
 void PexaButtonPopMenuMgr::removeEntry() {
   popover().removeEntry();
-  showing() = false;
+  buttonMenuShowing() = false;
   // Taken first: the callback may show the next menu.
-  std::function<void()> callback = std::move(closeCallback());
-  closeCallback() = nullptr;
+  std::function<void()> callback = std::move(buttonMenuCloseCallback());
+  buttonMenuCloseCallback() = nullptr;
   if (callback) callback();
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kPadding = 8;
-constexpr double kRowRadius = 6;
+constexpr int kPopMenuPadding = 8;
+constexpr double kPopMenuRowRadius = 6;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ class PopMenuRowWidget final : public QWidget {
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(kPadding, 0, 0, 0);
+    layout->setContentsMargins(kPopMenuPadding, 0, 0, 0);
     _title = new PexaSmartTooltipText({.text = title, .style = vn::kit::KitTextLook{.size = 14}}, this);
     layout->addWidget(_title, 1, Qt::AlignVCenter);
     auto* interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
@@ -51,7 +51,7 @@ class PopMenuRowWidget final : public QWidget {
     QPainter painter(this);
     const bool hovered = _menu->hoverIndex() == _index;
     const QColor fill = hovered ? KColor::pexablueLight() : vn::kit::theme(this).bg5;
-    vn::kit::fillRoundedRect(painter, QRectF(rect()), kRowRadius, fill);
+    vn::kit::fillRoundedRect(painter, QRectF(rect()), kPopMenuRowRadius, fill);
   }
 
  private:
@@ -65,7 +65,7 @@ PexaPopMenu::PexaPopMenu(Options options, QWidget* parent) : QWidget(parent), _o
   outer->setContentsMargins(0, 0, 0, 0);
   auto* inner = new QWidget();
   auto* padding = new QVBoxLayout(inner);
-  padding->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  padding->setContentsMargins(kPopMenuPadding, kPopMenuPadding, kPopMenuPadding, kPopMenuPadding);
   padding->setSpacing(0);
   inner->setMaximumHeight(int(std::lround(_options.maxHeight)));
 
@@ -82,7 +82,7 @@ PexaPopMenu::PexaPopMenu(Options options, QWidget* parent) : QWidget(parent), _o
     auto* column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QSize rowSize(int(std::lround(_options.popMenuWidth)) - 2 * kPadding, int(std::lround(_options.itemHeight)));
+    const QSize rowSize(int(std::lround(_options.popMenuWidth)) - 2 * kPopMenuPadding, int(std::lround(_options.itemHeight)));
     for (int i = 0; i < _options.items.size(); ++i) {
       const PopMenuRowData& data = _options.items.at(i);
       if (data.content) {

@@ -11,7 +11,7 @@
 namespace {
 
 // The menu's padding of 8 above and below the rows and the frame's 1-pixel border at each end.
-constexpr double kFrame = 16 + 2;
+constexpr double kPopMenuFrame = 16 + 2;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void PexaPopMenuInstance::show(QWidget* context, double extHeight, double extWid
                                int maxShowCount, Erased erased) {
   if (hideLastPopover) removeEntry();
   const int rows = std::min(maxShowCount, std::max(1, int(erased.rows.size())));
-  const double height = rows * erased.itemHeight + kFrame;
+  const double height = rows * erased.itemHeight + kPopMenuFrame;
   const double width = erased.popMenuWidth;
   const PopMenuPosition position = erased.position;
   const bool useOnTapDown = erased.useOnTapDown;
@@ -59,7 +59,7 @@ void PexaPopMenuInstance::show(QWidget* context, double extHeight, double extWid
                                  .itemTap = erased.itemTap,
                                  .popMenuWidth = erased.popMenuWidth,
                                  .itemHeight = erased.itemHeight,
-                                 .maxHeight = maxShowCount * erased.itemHeight + kFrame,
+                                 .maxHeight = maxShowCount * erased.itemHeight + kPopMenuFrame,
                                  .useOnTapDown = erased.useOnTapDown};
     auto* menu = new PexaPopMenu(std::move(options), parent);
     new vn::kit::TapRegion(menu, QString(),

@@ -9,13 +9,13 @@
 
 namespace {
 
-std::optional<QString>& menuName() {
+std::optional<QString>& popMenuName() {
   static std::optional<QString> name;
   return name;
 }
 
 // Shows waiting for their delay; a fired one is dropped at the next schedule.
-QList<std::shared_ptr<vn::toolkit::Timer>>& pending() {
+QList<std::shared_ptr<vn::toolkit::Timer>>& pendingPopMenuShows() {
   static QList<std::shared_ptr<vn::toolkit::Timer>> timers;
   return timers;
 }
@@ -27,17 +27,17 @@ PexaPopMenuInstance& PexaPopMenuMgr::instance() {
   return shared;
 }
 
-std::optional<QString> PexaPopMenuMgr::currentMenuName() { return menuName(); }
+std::optional<QString> PexaPopMenuMgr::currentMenuName() { return popMenuName(); }
 
-void PexaPopMenuMgr::setCurrentMenuName(std::optional<QString> name) { menuName() = std::move(name); }
+void PexaPopMenuMgr::setCurrentMenuName(std::optional<QString> name) { popMenuName() = std::move(name); }
 
 void PexaPopMenuMgr::removeEntry() {
   instance().removeEntry();
-  menuName().reset();
+  popMenuName().reset();
 }
 
 void PexaPopMenuMgr::schedule(int delayMs, QPointer<QWidget> context, std::function<void()> show) {
-  QList<std::shared_ptr<vn::toolkit::Timer>>& timers = pending();
+  QList<std::shared_ptr<vn::toolkit::Timer>>& timers = pendingPopMenuShows();
   timers.removeIf([](const std::shared_ptr<vn::toolkit::Timer>& timer) { return !timer->isActive(); });
   timers.append(vn::toolkit::singleShot(delayMs, [context, show = std::move(show)] {
     if (!context) {

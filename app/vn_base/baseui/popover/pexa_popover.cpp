@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr double kMargin = 12;
-constexpr double kMaxWidth = 320;
-constexpr int kFadeMs = 250;
+constexpr double kPopoverMargin = 12;
+constexpr double kPopoverMaxWidth = 320;
+constexpr int kPopoverFadeMs = 250;
 // How long a scroll area stays still before its scroll counts as ended.
 constexpr int kScrollIdleMs = 100;
 
-QEasingCurve fadeCurve() {
+QEasingCurve popoverFadeCurve() {
   QEasingCurve curve(QEasingCurve::BezierSpline);
   curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
   return curve;
@@ -46,7 +46,7 @@ class PopOverlayPanel final : public QWidget {
     if (builder) {
       if (QWidget* content = builder(this, controller)) layout->addWidget(content);
     }
-    setMaximumWidth(int(kMaxWidth));
+    setMaximumWidth(int(kPopoverMaxWidth));
     new vn::kit::TapRegion(this, vn::kit::TapRegion::groupOf(&controller));
     redeclare();
   }
@@ -106,7 +106,7 @@ PexaPopover::PexaPopover(Options options, QWidget* parent) : QWidget(parent), _o
   layout->setSpacing(0);
   if (_options.child != nullptr) layout->addWidget(_options.child);
   if (_options.controller != nullptr) _options.controller->_state = this;
-  _controller = std::make_unique<vn::kit::KitAnimation>(kFadeMs, fadeCurve(), [this] {
+  _controller = std::make_unique<vn::kit::KitAnimation>(kPopoverFadeMs, popoverFadeCurve(), [this] {
     if (_entry) _entry->setOpacity(_controller->curved());
     // The closing fade has reached its start: the panel goes.
     if (!_controller->isRunning() && _controller->value() == 0.0) removePanel();
@@ -163,7 +163,7 @@ QWidget* PexaPopover::buildPanel(QWidget* parent) {
 }
 
 QRect PexaPopover::layoutPanel(const QSize& overlaySize, QWidget* panel) {
-  const int width = std::min({panel->sizeHint().width(), int(kMaxWidth), overlaySize.width()});
+  const int width = std::min({panel->sizeHint().width(), int(kPopoverMaxWidth), overlaySize.width()});
   const int height = panel->hasHeightForWidth() ? panel->heightForWidth(width) : panel->sizeHint().height();
   const QSize size(std::max(0, width), std::max(0, height));
   const std::optional<QRect> anchor = vn::kit::rectIn(this, panel->parentWidget());
@@ -172,7 +172,7 @@ QRect PexaPopover::layoutPanel(const QSize& overlaySize, QWidget* panel) {
   delegate.anchor = QPointF(anchor->x() + anchor->width() / 2.0, anchor->y() + anchor->height() / 2.0);
   delegate.anchorSize = QSizeF(anchor->size());
   delegate.placement = Placement::topEnd;
-  delegate.margin = kMargin;
+  delegate.margin = kPopoverMargin;
   delegate.onPlacementShift = [this, alive = std::weak_ptr<bool>(_alive)](const PlacementShift& shift) {
     if (alive.expired()) return;
     _effectPlacement = shift.placement;

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr double kRadius = 8;
-constexpr int kBorder = 1;
+constexpr double kContainerRadius = 8;
+constexpr int kContainerBorder = 1;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ PexaPopoverContainer::PexaPopoverContainer(double width, QWidget* child, QWidget
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* layout = new QVBoxLayout(this);
   // The border takes its pixel from the content, as a bordered box does.
-  layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
+  layout->setContentsMargins(kContainerBorder, kContainerBorder, kContainerBorder, kContainerBorder);
   layout->setSpacing(0);
   if (child != nullptr) layout->addWidget(child);
   declareShadows();
@@ -34,7 +34,7 @@ PexaPopoverContainer::~PexaPopoverContainer() = default;
 void PexaPopoverContainer::declareShadows() {
   const PexaThemeExtension& colors = vn::kit::theme(this);
   vn::kit::OverlayEntry::declareShadows(
-      this, {{colors.bg5, {0, 0}, 0, 0.5}, {QColor(0, 0, 0, 26), {0, 2}, 6, 0}}, kRadius);
+      this, {{colors.bg5, {0, 0}, 0, 0.5}, {QColor(0, 0, 0, 26), {0, 2}, 6, 0}}, kContainerRadius);
 }
 
 void PexaPopoverContainer::changeEvent(QEvent* event) {
@@ -46,6 +46,6 @@ void PexaPopoverContainer::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const PexaThemeExtension& colors = vn::kit::theme(this);
   const QRectF box(rect());
-  vn::kit::fillRoundedRect(painter, box, kRadius, colors.bg5);
-  vn::kit::strokeRoundedRect(painter, box, kRadius, colors.border1, kBorder);
+  vn::kit::fillRoundedRect(painter, box, kContainerRadius, colors.bg5);
+  vn::kit::strokeRoundedRect(painter, box, kContainerRadius, colors.border1, kContainerBorder);
 }

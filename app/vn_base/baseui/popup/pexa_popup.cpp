@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kSlideMs = 350;
-constexpr int kBorder = 1;
+constexpr int kPopupSlideMs = 350;
+constexpr int kPopupBorder = 1;
 
 // The panel: the popup at its own width with a right border that fades in while it is out.
 class PopupPanel final : public QWidget {
@@ -21,7 +21,7 @@ class PopupPanel final : public QWidget {
   }
 
   int panelWidth() const {
-    return (_popup != nullptr ? _popup->sizeHint().expandedTo(_popup->minimumSize()).width() : 0) + kBorder;
+    return (_popup != nullptr ? _popup->sizeHint().expandedTo(_popup->minimumSize()).width() : 0) + kPopupBorder;
   }
   void setBorderStrength(double strength) {
     _border = strength;
@@ -30,14 +30,14 @@ class PopupPanel final : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override {
-    if (_popup != nullptr) _popup->setGeometry(0, 0, width() - kBorder, height());
+    if (_popup != nullptr) _popup->setGeometry(0, 0, width() - kPopupBorder, height());
   }
   void paintEvent(QPaintEvent*) override {
     if (_border <= 0) return;
     QPainter painter(this);
     QColor color = vn::kit::theme(this).border2;
     color.setAlphaF(color.alphaF() * _border);
-    painter.fillRect(QRect(width() - kBorder, 0, kBorder, height()), color);
+    painter.fillRect(QRect(width() - kPopupBorder, 0, kPopupBorder, height()), color);
   }
 
  private:
@@ -57,7 +57,7 @@ PexaPopup::PexaPopup(Options options, QWidget* parent) : QWidget(parent), _optio
     if (onClose) onClose();
   };
   _panel = new PopupPanel(_options.popup, this);
-  _slide = std::make_unique<vn::kit::KitAnimation>(kSlideMs, QEasingCurve(QEasingCurve::Linear), [this] { place(); });
+  _slide = std::make_unique<vn::kit::KitAnimation>(kPopupSlideMs, QEasingCurve(QEasingCurve::Linear), [this] { place(); });
   _slide->setValue(_options.isShow ? 1.0 : 0.0);
   _barrier->setVisible(_options.isShow);
 }

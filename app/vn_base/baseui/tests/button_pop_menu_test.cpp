@@ -3,14 +3,15 @@
 
 #include "kit/kit_theme.h"
 #include "kit_test_support.h"
+#include "overlay_test_support.h"
 #include "overlay/kit_overlay.h"
 #include "pop_menu/pexa_button_pop_menu_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+using vn::kit::test::flushDeletes;
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+namespace {
 
 QList<PexaButtonPopMenuItem> remoteUsers() {
   return {{.title = u"Remote Users:"_s},

@@ -10,6 +10,7 @@
 #include "kit/kit_interaction.h"
 #include "kit/kit_text.h"
 #include "kit_test_support.h"
+#include "overlay_test_support.h"
 #include "notice/loading_widget.h"
 #include "notice/pexa_loading.h"
 #include "notice/pexa_mask.h"
@@ -18,9 +19,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+using vn::kit::test::flushDeletes;
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+namespace {
 
 class NoticeTest : public vn::kit::test::KitTest {};
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kit_test_support.h"
+#include "overlay_test_support.h"
 #include "overlay/kit_overlay.h"
 #include "overlay/overlay_entry.h"
 #include "overlay/tap_region.h"
@@ -21,9 +22,9 @@ using vn::kit::KitOverlay;
 using vn::kit::OverlayEntry;
 using vn::kit::TapRegion;
 
-namespace {
+using vn::kit::test::flushDeletes;
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+namespace {
 
 // An entry of a fixed rectangle whose widget has a name and a size hint.
 std::unique_ptr<OverlayEntry> boxEntry(const QString& name, QRect rect) {

@@ -8,6 +8,7 @@
 
 #include "k_color.h"
 #include "kit_test_support.h"
+#include "overlay_test_support.h"
 #include "overlay/kit_overlay.h"
 #include "pop_menu/pexa_pop_menu.h"
 #include "pop_menu/pexa_pop_menu_mgr.h"
@@ -16,11 +17,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+using vn::kit::test::flushDeletes;
+
 namespace {
 
 enum class Command { open, rename, remove };
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 QList<PexaPopMenuItem<Command>> items(int count) {
   QList<PexaPopMenuItem<Command>> list;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "kit_test_support.h"
+#include "overlay_test_support.h"
 #include "overlay/kit_overlay.h"
 #include "popover/pexa_popover.h"
 #include "popover/pexa_popover_base.h"
@@ -17,9 +18,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+using vn::kit::test::flushDeletes;
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+namespace {
 
 struct PlacementCase {
   const char* name;
@@ -57,7 +58,9 @@ TEST(PopoverPlacementTest, PlacesByTheTable) {
     const PopoverPositionDelegate::Result result = delegate.place(overlay, row.panel);
     const Placement used = result.report ? result.report->placement : row.preferred;
     EXPECT_EQ(placementText(used), placementText(row.expected));
-    if (row.position) EXPECT_EQ(result.position, *row.position);
+    if (row.position) {
+      EXPECT_EQ(result.position, *row.position);
+    }
     if (row.report) {
       ASSERT_TRUE(result.report.has_value());
       EXPECT_EQ(result.report->toString(), *row.report);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kit_test_support.h"
+#include "overlay_test_support.h"
 #include "overlay/kit_overlay.h"
 #include "pop_menu/device_list_secondtap_menus_widget.h"
 #include "pop_menu/dismiss_menu_action.h"
@@ -14,9 +15,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+using vn::kit::test::flushDeletes;
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+namespace {
 
 class SecondTapTest : public vn::kit::test::KitTest {
  protected:

@@ -6,15 +6,16 @@
 
 #include "kit/kit_text.h"
 #include "kit_test_support.h"
+#include "overlay_test_support.h"
 #include "overlay/kit_overlay.h"
 #include "toast/base_toast.h"
 #include "toast/pexa_toast.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+using vn::kit::test::flushDeletes;
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+namespace {
 
 class ToastTest : public vn::kit::test::KitTest {
  protected:
@@ -83,8 +84,12 @@ TEST_F(ToastTest, PlacedByPosition) {
     SCOPED_TRACE(row.name);
     PexaToast::showToast(root(), u"Copied"_s, row.options);
     ASSERT_NE(card(), nullptr);
-    if (row.top >= 0) EXPECT_EQ(card()->y(), row.top);
-    if (row.bottom >= 0) EXPECT_EQ(card()->geometry().bottom() + 1, row.bottom);
+    if (row.top >= 0) {
+      EXPECT_EQ(card()->y(), row.top);
+    }
+    if (row.bottom >= 0) {
+      EXPECT_EQ(card()->geometry().bottom() + 1, row.bottom);
+    }
     EXPECT_NEAR(card()->geometry().center().x(), 200, 1);
   }
   PexaToast::showToast(root(), u"Copied"_s, {.position = ToastPosition::center});

@@ -8,6 +8,7 @@
 
 #include "kit/kit_theme.h"
 #include "kit_test_support.h"
+#include "overlay_test_support.h"
 #include "overlay/kit_overlay.h"
 #include "overlay/tap_region.h"
 #include "tooltip/kit_hover_tooltip.h"
@@ -21,9 +22,9 @@
 using namespace Qt::Literals::StringLiterals;
 using Geometry = TooltipController::Geometry;
 
-namespace {
+using vn::kit::test::flushDeletes;
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+namespace {
 
 TEST(TooltipControllerLayoutTest, BubbleSizesAndPlaces) {
   const QSizeF window(800, 600);

@@ -19,13 +19,13 @@ struct ToastState {
   std::optional<ToastRecord> record;
 };
 
-ToastState& state() {
+ToastState& toastState() {
   static ToastState value;
   return value;
 }
 
-void release() {
-  ToastState& s = state();
+void releaseToast() {
+  ToastState& s = toastState();
   if (s.entry) s.entry->remove();
   s.entry.reset();
   // Taken first: the completion may show the next toast.
@@ -36,24 +36,24 @@ void release() {
 
 }  // namespace
 
-bool BaseToast::isShowing() { return state().record.has_value(); }
+bool BaseToast::isShowing() { return toastState().record.has_value(); }
 
 ToastWidget* BaseToast::toastWidget() {
-  const ToastState& s = state();
+  const ToastState& s = toastState();
   return s.entry ? qobject_cast<ToastWidget*>(s.entry->widget()) : nullptr;
 }
 
 void BaseToast::dismiss() {
-  ToastState& s = state();
+  ToastState& s = toastState();
   s.timer.reset();
-  if (s.record) release();
+  if (s.record) releaseToast();
 }
 
 void BaseToast::showToast(QWidget* context, const QColor& backgroundColor, std::function<void()> completion,
                           std::optional<bool> manualDismiss, ToastPosition position, const QColor& textColor,
                           std::optional<double> width, BaseToastOptions options) {
   dismiss();
-  ToastState& s = state();
+  ToastState& s = toastState();
   s.record = ToastRecord{manualDismiss.value_or(false), std::move(completion)};
   vn::kit::KitOverlay* overlay =
       options.rootOverlay ? vn::kit::KitOverlay::rootOf(context) : vn::kit::KitOverlay::of(context);
@@ -73,8 +73,8 @@ void BaseToast::showToast(QWidget* context, const QColor& backgroundColor, std::
     overlay->insert(*s.entry);
   }
   s.timer = vn::toolkit::singleShot(options.milliseconds, [] {
-    ToastState& now = state();
+    ToastState& now = toastState();
     now.timer.reset();
-    if (now.record && !now.record->manualDismiss) release();
+    if (now.record && !now.record->manualDismiss) releaseToast();
   });
 }

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kFadeMs = 150;
-constexpr int kMaxLines = 10;
+constexpr int kBubbleFadeMs = 150;
+constexpr int kBubbleMaxLines = 10;
 
-QEasingCurve easeOut() {
+QEasingCurve bubbleEaseOut() {
   QEasingCurve curve(QEasingCurve::BezierSpline);
   curve.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
   return curve;
@@ -32,7 +32,7 @@ PexaSimpleTooltip::PexaSimpleTooltip(Options options, QWidget* parent) : QWidget
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (_options.child != nullptr) layout->addWidget(_options.child);
-  _fade = std::make_unique<vn::kit::KitAnimation>(kFadeMs, easeOut(), [this] {
+  _fade = std::make_unique<vn::kit::KitAnimation>(kBubbleFadeMs, bubbleEaseOut(), [this] {
     if (_entry) _entry->setOpacity(_fade->curved());
   });
 }
@@ -85,7 +85,7 @@ void PexaSimpleTooltip::insertBubble(int generation) {
                                     .height = 1.375};
   const double lineHeight = style.lineHeight(this);
   const vn::kit::TextMeasure measured =
-      vn::kit::measureText(style.font(this), lineHeight, _options.message, _options.maxWidth, kMaxLines,
+      vn::kit::measureText(style.font(this), lineHeight, _options.message, _options.maxWidth, kBubbleMaxLines,
                            _options.minWidth.value_or(0));
   const double width = std::ceil(measured.size.width()) + 24;
   const double height = std::ceil(measured.size.height()) + 8;
@@ -103,7 +103,7 @@ void PexaSimpleTooltip::insertBubble(int generation) {
         .radius = 4,
         .shadows = {{QColor(0, 0, 0, 26), {0, 2}, 4, 0}},
         .padding = {8, 4, 8, 4},
-        .text = {.text = message, .style = style, .alignment = align | Qt::AlignVCenter, .maxLines = kMaxLines},
+        .text = {.text = message, .style = style, .alignment = align | Qt::AlignVCenter, .maxLines = kBubbleMaxLines},
         .width = int(width),
         .height = int(height)};
     auto* bubble = new vn::kit::TooltipBox(look, parent);
