@@ -2,9 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
-#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -15,16 +13,14 @@
 #include "overlay/kit_overlay.h"
 #include "overlay/overlay_entry.h"
 #include "overlay/tap_region.h"
+#include "popover/pop_hide_mixin.h"
 #include "popover/popover_position_delegate.h"
-#include "time_source.h"
 
 namespace {
 
 constexpr double kPopoverMargin = 12;
 constexpr double kPopoverMaxWidth = 320;
 constexpr int kPopoverFadeMs = 250;
-// How long a scroll area stays still before its scroll counts as ended.
-constexpr int kScrollIdleMs = 100;
 
 QEasingCurve popoverFadeCurve() {
   QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -111,7 +107,7 @@ PexaPopover::PexaPopover(Options options, QWidget* parent) : QWidget(parent), _o
     // The closing fade has reached its start: the panel goes.
     if (!_controller->isRunning() && _controller->value() == 0.0) removePanel();
   });
-  watchScrollArea();
+  _hideMixin = new PopHideMixin(this, [this] { _close(); });
 }
 
 PexaPopover::~PexaPopover() {
@@ -119,7 +115,6 @@ PexaPopover::~PexaPopover() {
   // No fade can run any more: the panel goes at once.
   removePanel();
   if (_options.controller != nullptr && _options.controller->_state == this) _options.controller->_state = nullptr;
-  if (_window) _window->removeEventFilter(this);
 }
 
 QWidget* PexaPopover::panel() const { return _entry ? _entry->widget() : nullptr; }
@@ -132,8 +127,8 @@ void PexaPopover::_open() {
   if (_isOpen()) return;
   vn::kit::KitOverlay* overlay = vn::kit::KitOverlay::of(this);
   if (overlay == nullptr || _options.controller == nullptr) return;
-  // The anchor may have been put into a scroll area since it was made.
-  watchScrollArea();
+  // The anchor may have been put into a scroll area since it was made; this also records the offset.
+  _hideMixin->didChangeDependencies();
   _entry = std::make_unique<vn::kit::OverlayEntry>([this](QWidget* parent) { return buildPanel(parent); });
   _entry->setLayout([this](const QSize& size, QWidget* panel) { return layoutPanel(size, panel); });
   _entry->trackGeometryOf(this);
@@ -182,70 +177,4 @@ QRect PexaPopover::layoutPanel(const QSize& overlaySize, QWidget* panel) {
   };
   const QPointF at = delegate.getPositionForChild(QSizeF(overlaySize), QSizeF(size));
   return QRect(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), size);
-}
-
-void PexaPopover::watchScrollArea() {
-  if (_scrollArea) {
-    for (QScrollBar* bar : {_scrollArea->horizontalScrollBar(), _scrollArea->verticalScrollBar()}) {
-      disconnect(bar, nullptr, this, nullptr);
-    }
-  }
-  _scrollArea = nullptr;
-  for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
-      _scrollArea = area;
-      break;
-    }
-  }
-  if (_scrollArea) {
-    for (QScrollBar* bar : {_scrollArea->horizontalScrollBar(), _scrollArea->verticalScrollBar()}) {
-      connect(bar, &QScrollBar::valueChanged, this, &PexaPopover::onScrolled);
-    }
-  }
-  recordScrollPosition();
-  QWidget* window = this->window();
-  if (_window != window) {
-    if (_window) _window->removeEventFilter(this);
-    _window = window;
-    if (window != this) window->installEventFilter(this);
-  }
-}
-
-QPoint PexaPopover::scrollOffset() const {
-  if (!_scrollArea) return {};
-  return {_scrollArea->horizontalScrollBar()->value(), _scrollArea->verticalScrollBar()->value()};
-}
-
-void PexaPopover::recordScrollPosition() {
-  _recordedOffset = scrollOffset();
-  _lastOffset = _recordedOffset;
-}
-
-void PexaPopover::onScrolled() {
-  const QPoint before = _lastOffset;
-  _lastOffset = scrollOffset();
-  if (!_scrolling) {
-    // A scroll starts: the panel stays only while the list is where it was when the panel opened.
-    _scrolling = true;
-    if (before != _recordedOffset) _close();
-  }
-  _scrollEnd = vn::toolkit::singleShot(kScrollIdleMs, [this] { onScrollEnded(); });
-}
-
-void PexaPopover::onScrollEnded() {
-  _scrolling = false;
-  if (scrollOffset() != _recordedOffset) _close();
-}
-
-bool PexaPopover::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == _window) {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::ScreenChangeInternal) _close();
-  }
-  return false;
-}
-
-void PexaPopover::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ParentChange) watchScrollArea();
-  QWidget::changeEvent(event);
 }

@@ -12,16 +12,12 @@
 #include "popover/placement.h"
 
 class PexaPopover;
-class QAbstractScrollArea;
+class PopHideMixin;
 
 namespace vn::kit {
 class KitAnimation;
 class OverlayEntry;
 }  // namespace vn::kit
-namespace vn::toolkit {
-class Timer;
-}
-
 // What the caller of PexaPopover gives the panel: its background and corner radius.
 struct DecorationConfig {
   QColor color;
@@ -61,8 +57,8 @@ class PopoverController final {
 
 // An anchor shown in place with a panel that its controller opens next to it, placed by
 // PopoverPositionDelegate (preferred topEnd, 12 away, at most 320 wide), fading in and out in
-// 250 ms. The panel closes by itself when the scroll area holding the anchor scrolls away from
-// where it was when the panel opened, and when the window is resized or moved.
+// 250 ms. The panel closes by itself (PopHideMixin) when the scroll area holding the anchor scrolls
+// away from where it was when the panel opened, and when the window is resized or moved.
 class PexaPopover final : public QWidget {
   Q_OBJECT
 
@@ -93,12 +89,6 @@ class PexaPopover final : public QWidget {
   double lastShiftX() const { return _lastX; }
   double fade() const;
 
- protected:
-  // QObject
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  // QWidget
-  void changeEvent(QEvent* event) override;
-
  private:
   friend class PopoverController;
 
@@ -109,22 +99,10 @@ class PexaPopover final : public QWidget {
   QWidget* buildPanel(QWidget* parent);
   QRect layoutPanel(const QSize& overlaySize, QWidget* panel);
 
-  // Scroll and window watching.
-  void watchScrollArea();
-  void recordScrollPosition();
-  QPoint scrollOffset() const;
-  void onScrolled();
-  void onScrollEnded();
-
   Options _options;
   std::unique_ptr<vn::kit::OverlayEntry> _entry;
   std::unique_ptr<vn::kit::KitAnimation> _controller;
-  QPointer<QAbstractScrollArea> _scrollArea;
-  QPointer<QWidget> _window;
-  QPoint _recordedOffset;
-  QPoint _lastOffset;
-  bool _scrolling = false;
-  std::unique_ptr<vn::toolkit::Timer> _scrollEnd;
+  PopHideMixin* _hideMixin = nullptr;
   Placement _effectPlacement = Placement::topEnd;
   double _lastX = 0;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
