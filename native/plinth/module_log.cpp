@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <memory>
 
 namespace plinth {
 
@@ -49,14 +48,17 @@ void log_line(uint32_t level, const char* text)
 
 void module_log(uint32_t level, const char* format, ...)
 {
-    auto buffer = std::make_unique<char[]>(kLogBufferSize); // zero-filled
+    // On the stack: the call paths log several lines per request, and a heap
+    // block per line showed in their profiles. vsnprintf always terminates.
+    char buffer[kLogBufferSize];
+    buffer[0] = '\0';
     if (format) {
         va_list args;
         va_start(args, format);
-        std::vsnprintf(buffer.get(), kLogBufferSize, format, args);
+        std::vsnprintf(buffer, kLogBufferSize, format, args);
         va_end(args);
     }
-    log_line(level, buffer.get());
+    log_line(level, buffer);
 }
 
 } // namespace plinth

@@ -1,6 +1,7 @@
 #pragma once
 // The loaded file's log sink: every log line of the library leaves through it.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plinth {
@@ -17,5 +18,14 @@ void log_line(uint32_t level, const char* text);
 
 // printf-style; the text is cut to 4095 characters.
 void module_log(uint32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// A text that may be long (a body, a whole request) is passed as "%.*s" with
+// this width: the line comes out the same, and formatting stops where the
+// cut would fall instead of walking megabytes.
+constexpr std::size_t kLogTextLimit = 4095;
+constexpr int log_width(std::size_t size)
+{
+    return static_cast<int>(size < kLogTextLimit ? size : kLogTextLimit);
+}
 
 } // namespace plinth
