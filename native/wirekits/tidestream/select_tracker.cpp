@@ -6,8 +6,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <array>
+#include <atomic>
 #include <cerrno>
+#include <new>
 
 namespace tidestream {
 
@@ -17,6 +18,8 @@ namespace select_tracker_detail {
 
 // The wait of one cycle: a poll set built like the read, write and error sets
 // of a select call, so no descriptor ever has to fit an fd_set.
+// Entries are written as they are added: every cycle of a busy worker builds
+// these, and filling the whole capacity each time showed in its profile.
 class TrackerPollSet {
 public:
     static constexpr uint32_t kCapacity = 64;
@@ -35,11 +38,11 @@ public:
         return static_cast<int>(count_++);
     }
     short revents(int index) const { return index < 0 ? short(0) : fds_[static_cast<uint32_t>(index)].revents; }
-    pollfd* data() { return fds_.data(); }
+    pollfd* data() { return fds_; }
     nfds_t size() const { return count_; }
 
 private:
-    std::array<pollfd, kCapacity> fds_{};
+    pollfd fds_[kCapacity];
     uint32_t count_ = 0;
 };
 
@@ -49,16 +52,35 @@ struct WatchedTask {
     int index = -1;
 };
 
+// Holds at most one cycle's share of waits; only the entries pushed are
+// ever constructed or destroyed.
 template <class TTask>
 class TaskList {
 public:
-    void push(plinth::CRefObj<TTask> task, int index = -1) { items_[count_++] = WatchedTask<TTask>{std::move(task), index}; }
+    static constexpr uint32_t kCapacity = select_tracker<TTask>::kMaxTasksPerCycle;
+
+    TaskList() = default;
+    TaskList(const TaskList&) = delete;
+    TaskList& operator=(const TaskList&) = delete;
+    ~TaskList()
+    {
+        for (uint32_t i = 0; i < count_; ++i)
+            (*this)[i].~WatchedTask<TTask>();
+    }
+    void push(plinth::CRefObj<TTask> task, int index = -1)
+    {
+        new (&storage_[count_]) WatchedTask<TTask>{std::move(task), index};
+        ++count_;
+    }
     uint32_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    WatchedTask<TTask>& operator[](uint32_t i) { return items_[i]; }
+    WatchedTask<TTask>& operator[](uint32_t i) { return *std::launder(reinterpret_cast<WatchedTask<TTask>*>(&storage_[i])); }
 
 private:
-    std::array<WatchedTask<TTask>, select_tracker<TTask>::kMaxTasksPerCycle> items_{};
+    struct alignas(WatchedTask<TTask>) Slot {
+        unsigned char bytes[sizeof(WatchedTask<TTask>)];
+    };
+    Slot storage_[kCapacity];
     uint32_t count_ = 0;
 };
 
@@ -172,6 +194,11 @@ bool select_tracker<TTask>::WakeSelfTest()
 template <class TTask>
 bool select_tracker<TTask>::Notify(uint32_t code)
 {
+    // Pairs with the fence after a worker enters its wait: either the worker
+    // sees what the caller queued before it, or the caller sees the worker.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (code != kWakeStop && m_inWait.load() == 0)
+        return true;
     const bool eventFailed = plinth::event_set(m_wakeEvent) != 0;
     const int eventError = eventFailed ? errno : 0;
     if (!LoopbackOk())
@@ -246,6 +273,21 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     for (plinth::CRefObj<plinth::ITask> due; m_timers.PopDue(due); due = nullptr)
         due->Run();
 
+    // From here until the wait ends, work queued by others must wake this worker.
+    m_inWait.fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    struct LeaveWait {
+        std::atomic<uint32_t>& count;
+        bool left = false;
+        void leave()
+        {
+            if (!left)
+                count.fetch_sub(1);
+            left = true;
+        }
+        ~LeaveWait() { leave(); }
+    } inWait{m_inWait};
+
     select_tracker_detail::TaskList<TTask> finished;
     select_tracker_detail::TaskList<TTask> readList;
     select_tracker_detail::TaskList<TTask> writeList;
@@ -293,7 +335,9 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     if (readList.empty() && writeList.empty()) {
         completeFinished();
         if (finished.empty()) {
-            plinth::event_wait(m_wakeEvent, wait);
+            if (plinth::event_wait(m_wakeEvent, wait) == 1 && wait != 0)
+                m_timedOutWaits.fetch_add(1);
+            inWait.leave();
             DrainLoopback();
             if (IsStopped())
                 return false;
@@ -309,6 +353,9 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     const int wakeIndex = set.add(m_loopback.GetSocket(), POLLIN);
     const int ready = ::poll(set.data(), set.size(), static_cast<int>(wait));
     const int pollError = ready < 0 ? errno : 0;
+    inWait.leave();
+    if (ready == 0 && wait != 0)
+        m_timedOutWaits.fetch_add(1);
 
     // A descriptor that is no longer open stands for a socket that went away
     // under its wait: drop those waits, keep the others for the next cycle.
