@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace http {
 
@@ -60,6 +61,12 @@ int32_t leading_hex(const std::string& text)
 
 enum HeaderHandler { kContentLength = 1, kTransferEncoding = 2 };
 
+// Room for an announced body up to this size is taken at once, so a large
+// answer does not copy itself at every doubling of its text. It is address
+// space only: pages are touched as the bytes arrive, so a length that is
+// announced and never sent costs next to nothing.
+constexpr int32_t kBodyReserveLimit = 64 << 20;
+
 // Built once, never changed.
 const CCOPParser_T<1>::Entry kHttpTable[] = {
     {"Content-Length", "Content-Length", 1, kContentLength},
@@ -72,6 +79,11 @@ const CCOPParser_T<1>::Entry kHttpTable[] = {
 bool CHttpHandler::on_header(const std::string& name, const std::string& value)
 {
     m_headers.emplace(name, value);
+    if (m_body.empty() && equal_no_case(name, "Content-Length")) {
+        const int32_t announced = leading_decimal(value.data(), value.size());
+        if (announced > 0)
+            m_body.reserve(static_cast<std::size_t>(std::min(announced, kBodyReserveLimit)));
+    }
     return true;
 }
 
@@ -132,7 +144,8 @@ int CCOPParser_T<1>::match_line(const std::string& line)
     if (!table)
         return 0;
     const std::size_t colon = line.find(m_separator);
-    const std::string name = plinth::string_trim(colon == std::string::npos ? line : line.substr(0, colon));
+    const std::string_view whole(line);
+    const std::string name = plinth::string_trim(colon == std::string::npos ? whole : whole.substr(0, colon));
     const char* value = colon == std::string::npos ? line.data() : line.data() + colon + 1;
     const std::size_t valueLength = colon == std::string::npos ? line.size() : line.size() - colon - 1;
     for (std::size_t i = 0; table[i].name; ++i) {
@@ -226,8 +239,9 @@ int CHttpParser::on_line(const std::string& line)
         if (!line.empty()) {
             const std::string trimmed = plinth::string_trim(line);
             const std::size_t colon = trimmed.find(':');
-            const std::string name = colon == std::string::npos ? trimmed : plinth::string_trim(trimmed.substr(0, colon));
-            const std::string value = colon == std::string::npos ? trimmed : plinth::string_trim(trimmed.substr(colon + 1));
+            const std::string_view view(trimmed);
+            const std::string name = colon == std::string::npos ? trimmed : plinth::string_trim(view.substr(0, colon));
+            const std::string value = colon == std::string::npos ? trimmed : plinth::string_trim(view.substr(colon + 1));
             if (!name.empty() && m_handler)
                 m_handler->on_header(name, value);
         }
