@@ -3,6 +3,7 @@
 #include "plinth/tick.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace plinth {
 
@@ -41,15 +42,17 @@ void CTimerQueue::AddTimer(const CRefObj<ITask>& task, uint64_t interval, bool o
 {
     if (!task)
         return; // a timer without a task would hand the worker a null task
-    CAutoLock guard(*this);
+    // Made before the lock: callers on several threads post work through
+    // here, and the lock is what they queue behind.
     auto* item = new TimerItem();
     item->once = once;
     item->interval = interval;
+    item->task = task;
+    CAutoLock guard(*this);
     item->due = tick_count() + interval;
     item->sequence = nextSequence_++;
-    item->task = task;
     pushHeap(item);
-    item->mapPosition = byTask_.emplace(task.get(), item);
+    byTask_.emplace(task.get(), item);
 }
 
 void CTimerQueue::RemoveTimers(ITask* task)
@@ -65,6 +68,9 @@ void CTimerQueue::RemoveTimers(ITask* task)
 
 bool CTimerQueue::PopDue(CRefObj<ITask>& out)
 {
+    // A fired once-timer is freed after the lock is left (declared first, destroyed last).
+    std::unique_ptr<TimerItem> fired;
+    TaskMap::node_type firedEntry;
     CAutoLock guard(*this);
     while (!heap_.empty() && heap_.front()->cancelled)
         delete popHeap();
@@ -73,11 +79,18 @@ bool CTimerQueue::PopDue(CRefObj<ITask>& out)
     if (tick_count() < heap_.front()->due)
         return false;
     TimerItem* item = popHeap();
-    out = item->task;
     if (item->once) {
-        byTask_.erase(item->mapPosition);
-        delete item;
+        auto [first, last] = byTask_.equal_range(item->task.get());
+        for (auto it = first; it != last; ++it) {
+            if (it->second == item) {
+                firedEntry = byTask_.extract(it);
+                break;
+            }
+        }
+        out = std::move(item->task);
+        fired.reset(item);
     } else {
+        out = item->task;
         item->sequence = nextSequence_++;
         item->due = tick_count() + item->interval;
         pushHeap(item);

@@ -7,7 +7,7 @@
 #include "plinth/task.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace plinth {
@@ -32,7 +32,9 @@ public:
     std::size_t size();
 
 private:
-    using TaskMap = std::multimap<ITask*, TimerItem*>;
+    // Hashed: posting work adds one entry per task, and an ordered tree of
+    // tens of thousands of waiting posts made every insert walk it under the lock.
+    using TaskMap = std::unordered_multimap<ITask*, TimerItem*>;
 
     void pushHeap(TimerItem* item);
     TimerItem* popHeap();
@@ -49,7 +51,6 @@ struct TimerItem {
     uint64_t sequence = 0;
     CRefObj<ITask> task;
     bool cancelled = false;
-    std::multimap<ITask*, TimerItem*>::iterator mapPosition;
 };
 
 } // namespace plinth
