@@ -148,7 +148,11 @@ void http_callmgr::call_and_wait(ihttp_object3* call)
     post_call(call);
     const uint32_t wait = call->timeout >= plinth::kInfinite ? plinth::kInfinite : static_cast<uint32_t>(call->timeout);
     const int result = call->completion_event ? plinth::event_wait(call->completion_event, wait) : -1;
-    {
+    // Signalled means ended: only the end sets the event, after its last
+    // write to the call. The lock is needed only to settle a wait that ran
+    // out against an end in progress; taking it on every call made the woken
+    // caller sleep again until the reactor let go of it.
+    if (result != 0) {
         CallLockGuard guard(m_callLock);
         if (!call->ended) {
             // From here on the reactor leaves the call alone: it is cancelled and
@@ -191,6 +195,8 @@ void http_callmgr::finish(http_call_item* item)
             return;
         root->ended = true;
         if (root->completion_event) {
+            // Set under the lock: a caller whose wait ran out meanwhile
+            // settles under it too, and may close the event afterwards.
             plinth::event_set(root->completion_event);
             return;
         }
