@@ -86,6 +86,10 @@ private:
 
 constexpr short kErrorEvents = POLLERR | POLLHUP;
 
+// Wake-up codes are read in batches: a wake-up used to cost one read for
+// its code and one more to find the socket empty.
+constexpr uint32_t kCodeBatch = 16;
+
 } // namespace select_tracker_detail
 
 
@@ -255,8 +259,10 @@ void select_tracker<TTask>::HealthCheck()
 template <class TTask>
 void select_tracker<TTask>::DrainLoopback()
 {
-    uint32_t code = 0;
-    while (m_loopback.Receive(&code, sizeof code) >= static_cast<int>(sizeof code)) {
+    constexpr uint32_t batch = select_tracker_detail::kCodeBatch;
+    uint32_t codes[batch];
+    int lengths[batch];
+    while (m_loopback.ReceiveCodes(codes, lengths, batch) == static_cast<int>(batch)) {
     }
 }
 
@@ -383,16 +389,22 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
 
     const short wakeEvents = set.revents(wakeIndex);
     if (wakeEvents & POLLIN) {
-        uint32_t code = 0xFFFFFFFFu;
-        const int got = m_loopback.Receive(&code, sizeof code);
-        if (got < static_cast<int>(sizeof code))
+        // The first datagram is the code that woke this worker; the rest of
+        // the batch is what the drain would read.
+        constexpr uint32_t batch = select_tracker_detail::kCodeBatch;
+        uint32_t codes[batch];
+        int lengths[batch];
+        const int read = m_loopback.ReceiveCodes(codes, lengths, batch);
+        const int got = read > 0 ? lengths[0] : read;
+        if (got < static_cast<int>(sizeof(uint32_t)))
             plinth::module_log(8, "[select_tracker] recv event failed, return %d", got);
-        else if (code == kWakeStop) {
+        else if (codes[0] == kWakeStop) {
             m_stopped = 1;
             plinth::module_log(8, "[select_tracker] control event : Stop");
             return false;
         }
-        DrainLoopback();
+        if (read == static_cast<int>(batch))
+            DrainLoopback();
     }
     if (wakeEvents & (select_tracker_detail::kErrorEvents | POLLNVAL)) {
         plinth::module_log(8, "[select_tracker] control event socket be closed");
