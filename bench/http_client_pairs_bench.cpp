@@ -9,12 +9,18 @@
 #include "http/http_callmgr.h"
 
 #include "tidestream/reactor.h"
+#include "tidestream/sock_stream.h"
 
 #include "plinth/event.h"
 #include "plinth/module_log.h"
 #include "plinth/task.h"
 
 #include <curl/curl.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <atomic>
 #include <string>
@@ -146,6 +152,16 @@ void BM_ReactorHandOver(benchmark::State& state)
     tidestream::CReactor reactor;
     reactor.name = "bench";
     reactor.Start(1);
+    // With a read outstanding on an idle socket, the worker sleeps in poll and
+    // a hand-over wakes it through the wake-up socket, as between kept-alive calls.
+    int pair[2] = {-1, -1};
+    plinth::CRefObj<tidestream::CSockStream> idle;
+    if (state.range(0) != 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair) == 0) {
+        idle = new tidestream::CSockStream(1);
+        idle->SetTracker(&reactor);
+        idle->SetSocket(pair[0], true);
+        idle->Receive(nullptr, 16, tidestream::kNoTimeout);
+    }
     const plinth::event_handle done = plinth::event_create(false, false);
     plinth::CRefObj<SetEvent> task(new SetEvent(done));
     for (auto _ : state) {
@@ -156,9 +172,11 @@ void BM_ReactorHandOver(benchmark::State& state)
     }
     reactor.Stop();
     plinth::event_close(done);
+    if (pair[1] >= 0)
+        ::close(pair[1]);
     state.SetItemsProcessed(state.iterations() * kRequests);
 }
-BENCHMARK(BM_ReactorHandOver)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReactorHandOver)->ArgName("idle_socket")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 size_t collect(char* data, size_t size, size_t count, void* user)
 {
@@ -255,6 +273,91 @@ void BM_CurlDownload(benchmark::State& state)
 }
 BENCHMARK(BM_CurlDownload)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A multipart upload writes its request in parts (head, then file chunks);
+// both sides upload the same 64 KiB file on a kept-alive connection.
+const std::string& uploadFile()
+{
+    static const std::string path = [] {
+        char pattern[] = "/tmp/vn-upload-bench-XXXXXX";
+        const int fd = ::mkstemp(pattern);
+        const std::string block(64 * 1024, 'u');
+        if (fd >= 0) {
+            const ssize_t written = ::write(fd, block.data(), block.size());
+            (void)written;
+            ::close(fd);
+        }
+        return std::string(pattern);
+    }();
+    return path;
+}
+
+void BM_ManagedMultipartPosts(benchmark::State& state)
+{
+    const bool tls = state.range(0) != 0;
+    if (!server(tls).ok()) {
+        state.SkipWithError("no loopback server");
+        return;
+    }
+    plinth::set_log_sink(&quietLog);
+    http::start_callmgr();
+    const std::string url = server(tls).url("/up");
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            plinth::CRefObj<BenchCall> call(new BenchCall(url));
+            call->async = false;
+            call->set_method(http::kPost);
+            call->verify_override = true;
+            call->verify_value = false;
+            call->add_parameter("k", "v");
+            call->params->add_file("f", uploadFile());
+            http::call3(call.get(), nullptr);
+            if (call->error_code(nullptr) != 0) {
+                state.SkipWithError("upload failed");
+                break;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_ManagedMultipartPosts)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CurlMultipartPosts(benchmark::State& state)
+{
+    const bool tls = state.range(0) != 0;
+    if (!server(tls).ok()) {
+        state.SkipWithError("no loopback server");
+        return;
+    }
+    CurlHandle curl(tls);
+    const std::string url = server(tls).url("/up");
+    // No "Expect: 100-continue" round: the managed path sends the body at once too.
+    curl_slist* noExpect = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(curl.handle, CURLOPT_HTTPHEADER, noExpect);
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            curl_mime* form = curl_mime_init(curl.handle);
+            curl_mimepart* field = curl_mime_addpart(form);
+            curl_mime_name(field, "k");
+            curl_mime_data(field, "v", CURL_ZERO_TERMINATED);
+            curl_mimepart* file = curl_mime_addpart(form);
+            curl_mime_name(file, "f");
+            curl_mime_filedata(file, uploadFile().c_str());
+            curl_easy_setopt(curl.handle, CURLOPT_MIMEPOST, form);
+            const bool ok = curl.get(url);
+            curl_easy_setopt(curl.handle, CURLOPT_MIMEPOST, nullptr);
+            curl_mime_free(form);
+            if (!ok) {
+                state.SkipWithError("curl failed");
+                break;
+            }
+        }
+    }
+    curl_easy_setopt(curl.handle, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(noExpect);
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_CurlMultipartPosts)->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -269,6 +372,10 @@ int main(int argc, char** argv)
             {"queued keep-alive GETs, HTTPS", "BM_ManagedQueuedGets/tls:1/real_time", "BM_CurlGets/tls:1/real_time"},
             {"64 MiB download, HTTP", "BM_ManagedDownload/tls:0/real_time", "BM_CurlDownload/tls:0/real_time"},
             {"64 MiB download, HTTPS", "BM_ManagedDownload/tls:1/real_time", "BM_CurlDownload/tls:1/real_time"},
+            {"multipart uploads, HTTP", "BM_ManagedMultipartPosts/tls:0/real_time",
+             "BM_CurlMultipartPosts/tls:0/real_time"},
+            {"multipart uploads, HTTPS", "BM_ManagedMultipartPosts/tls:1/real_time",
+             "BM_CurlMultipartPosts/tls:1/real_time"},
         });
     http::stop_callmgr();
     plinth::set_log_sink(nullptr);
