@@ -3,8 +3,11 @@
 #include "plinth/text.h"
 
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -67,6 +70,22 @@ enum HeaderHandler { kContentLength = 1, kTransferEncoding = 2 };
 // announced and never sent costs next to nothing.
 constexpr int32_t kBodyReserveLimit = 64 << 20;
 
+// A large body is filled page by page as it arrives; with the system's small
+// pages the faults and page clearing cost a download more than its copies.
+// Where huge pages are given on request they are asked for; elsewhere the
+// advice is ignored.
+void ask_for_huge_pages(char* data, std::size_t size)
+{
+    constexpr std::size_t kWorthIt = 4u << 20;
+    static const uintptr_t kPage = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (size < kWorthIt)
+        return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kPage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 // Built once, never changed.
 const CCOPParser_T<1>::Entry kHttpTable[] = {
     {"Content-Length", "Content-Length", 1, kContentLength},
@@ -81,8 +100,10 @@ bool CHttpHandler::on_header(const std::string& name, const std::string& value)
     m_headers.emplace(name, value);
     if (m_body.empty() && equal_no_case(name, "Content-Length")) {
         const int32_t announced = leading_decimal(value.data(), value.size());
-        if (announced > 0)
+        if (announced > 0) {
             m_body.reserve(static_cast<std::size_t>(std::min(announced, kBodyReserveLimit)));
+            ask_for_huge_pages(m_body.data(), m_body.capacity());
+        }
     }
     return true;
 }

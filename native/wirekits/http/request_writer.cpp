@@ -5,6 +5,7 @@
 #include "plinth/mem_alloctor.h"
 #include "plinth/module_log.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace http {
@@ -20,6 +21,7 @@ std::string masked_request(const std::string& text)
 {
     const std::string_view all(text);
     std::string out;
+    out.reserve(std::min(all.size(), plinth::kLogTextLimit) + 16);
     std::size_t pos = 0;
     const std::size_t headEnd = all.find("\r\n\r\n");
     while (pos < all.size() && out.size() < plinth::kLogTextLimit) {
