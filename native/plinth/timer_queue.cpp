@@ -42,22 +42,34 @@ void CTimerQueue::AddTimer(const CRefObj<ITask>& task, uint64_t interval, bool o
 {
     if (!task)
         return; // a timer without a task would hand the worker a null task
-    // Made before the lock: callers on several threads post work through
-    // here, and the lock is what they queue behind.
     auto* item = new TimerItem();
     item->once = once;
     item->interval = interval;
     item->task = task;
-    CAutoLock guard(*this);
+    item->sequence = nextSequence_.fetch_add(1);
     item->due = tick_count() + interval;
-    item->sequence = nextSequence_++;
-    pushHeap(item);
-    byTask_.emplace(task.get(), item);
+    TimerItem* head = arrivals_.load(std::memory_order_relaxed);
+    do {
+        item->nextArrival = head;
+    } while (!arrivals_.compare_exchange_weak(head, item, std::memory_order_release, std::memory_order_relaxed));
+}
+
+void CTimerQueue::adoptArrivals()
+{
+    TimerItem* item = arrivals_.exchange(nullptr, std::memory_order_acquire);
+    while (item) {
+        TimerItem* next = item->nextArrival;
+        item->nextArrival = nullptr;
+        pushHeap(item);
+        byTask_.emplace(item->task.get(), item);
+        item = next;
+    }
 }
 
 void CTimerQueue::RemoveTimers(ITask* task)
 {
     CAutoLock guard(*this);
+    adoptArrivals();
     auto [first, last] = byTask_.equal_range(task);
     for (auto it = first; it != last; ++it) {
         it->second->task = nullptr;
@@ -72,6 +84,7 @@ bool CTimerQueue::PopDue(CRefObj<ITask>& out)
     std::unique_ptr<TimerItem> fired;
     TaskMap::node_type firedEntry;
     CAutoLock guard(*this);
+    adoptArrivals();
     while (!heap_.empty() && heap_.front()->cancelled)
         delete popHeap();
     if (heap_.empty())
@@ -91,7 +104,7 @@ bool CTimerQueue::PopDue(CRefObj<ITask>& out)
         fired.reset(item);
     } else {
         out = item->task;
-        item->sequence = nextSequence_++;
+        item->sequence = nextSequence_.fetch_add(1);
         item->due = tick_count() + item->interval;
         pushHeap(item);
     }
@@ -101,6 +114,7 @@ bool CTimerQueue::PopDue(CRefObj<ITask>& out)
 uint32_t CTimerQueue::NextTimeout()
 {
     CAutoLock guard(*this);
+    adoptArrivals();
     if (heap_.empty())
         return 0xFFFFFFFFu;
     const uint64_t now = tick_count();
@@ -115,6 +129,7 @@ uint32_t CTimerQueue::NextTimeout()
 void CTimerQueue::Clear()
 {
     CAutoLock guard(*this);
+    adoptArrivals();
     byTask_.clear();
     while (!heap_.empty())
         delete popHeap();
@@ -123,6 +138,7 @@ void CTimerQueue::Clear()
 std::size_t CTimerQueue::size()
 {
     CAutoLock guard(*this);
+    adoptArrivals();
     return heap_.size();
 }
 

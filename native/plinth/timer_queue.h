@@ -1,11 +1,17 @@
 #pragma once
 // Timers on the millisecond tick, ordered by due tick and then by the order in
 // which they were (re)armed. Cancelled timers leave the heap lazily.
+//
+// Arming takes no lock: a new timer gets its due tick and sequence number at
+// once and is pushed on a lock-free arrival list, which every other operation
+// first moves into the heap and the task index under the lock. Threads that
+// post work this way no longer queue behind each other or behind the worker.
 
 #include "plinth/crt_section.h"
 #include "plinth/ref_obj.h"
 #include "plinth/task.h"
 
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -38,10 +44,13 @@ private:
 
     void pushHeap(TimerItem* item);
     TimerItem* popHeap();
+    // Under the lock: every timer armed so far joins the heap and the index.
+    void adoptArrivals();
 
     std::vector<TimerItem*> heap_;
     TaskMap byTask_;
-    uint64_t nextSequence_ = 0;
+    std::atomic<uint64_t> nextSequence_{0};
+    std::atomic<TimerItem*> arrivals_{nullptr}; // newest first
 };
 
 struct TimerItem {
@@ -51,6 +60,7 @@ struct TimerItem {
     uint64_t sequence = 0;
     CRefObj<ITask> task;
     bool cancelled = false;
+    TimerItem* nextArrival = nullptr;
 };
 
 } // namespace plinth

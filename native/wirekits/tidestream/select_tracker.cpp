@@ -201,7 +201,7 @@ bool select_tracker<TTask>::Notify(uint32_t code)
     // Pairs with the fence after a worker enters its wait: either the worker
     // sees what the caller queued before it, or the caller sees the worker.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (code != kWakeStop && m_inWait.load() == 0)
+    if (code != kWakeStop && (m_inWait.load() == 0 || m_wakeSent.exchange(1) != 0))
         return true;
     const bool eventFailed = plinth::event_set(m_wakeEvent) != 0;
     const int eventError = eventFailed ? errno : 0;
@@ -284,15 +284,18 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     struct LeaveWait {
         std::atomic<uint32_t>& count;
+        std::atomic<uint8_t>& sent;
         bool left = false;
         void leave()
         {
-            if (!left)
+            if (!left) {
                 count.fetch_sub(1);
+                sent.store(0);
+            }
             left = true;
         }
         ~LeaveWait() { leave(); }
-    } inWait{m_inWait};
+    } inWait{m_inWait, m_wakeSent};
 
     select_tracker_detail::TaskList<TTask> finished;
     select_tracker_detail::TaskList<TTask> readList;

@@ -84,6 +84,9 @@ private:
     // tasks, often the very task that adds the work) the next cycle picks it
     // up anyway, so Notify spares the wake-up datagram and its extra cycle.
     std::atomic<uint32_t> m_inWait{0};
+    // A wake-up is already on its way to the waiting worker: callers that
+    // queue more before it wakes need not send another.
+    std::atomic<uint8_t> m_wakeSent{0};
     std::atomic<uint64_t> m_timedOutWaits{0};
 };
 
