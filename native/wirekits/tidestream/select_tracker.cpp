@@ -211,6 +211,7 @@ bool select_tracker<TTask>::Notify(uint32_t code)
     if (sent < static_cast<int>(sizeof code)) {
         const int udpError = sent < 0 ? errno : 0;
         m_wakeLost = 1;
+        m_wakeSent = 0; // nothing is on its way: the next caller tries again
         plinth::module_log(4,
                            "[select_tracker] notify event failed, type=%d event_result=%d event_error=%d udp_ret=%d "
                            "udp_error=%d, name=%s, this=%p",
