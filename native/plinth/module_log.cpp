@@ -41,9 +41,18 @@ void log_line(uint32_t level, const char* text)
         state.sink(level, text ? text : "");
         return;
     }
+    write_stdout_line(text);
+}
+
+void write_stdout_line(const char* text)
+{
+    // Another thread's output between the text and its line end would
+    // splice two lines into one.
+    ::flockfile(stdout);
     std::fputs(text ? text : "", stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    ::funlockfile(stdout);
 }
 
 void module_log(uint32_t level, const char* format, ...)

@@ -16,6 +16,10 @@ log_sink_fn set_log_sink(log_sink_fn sink);
 // output when none is installed. Calls into the sink never overlap.
 void log_line(uint32_t level, const char* text);
 
+// The text and a line feed on standard output as one unit, flushed: output
+// of other threads never lands between the two.
+void write_stdout_line(const char* text);
+
 // printf-style; the text is cut to 4095 characters.
 void module_log(uint32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
