@@ -13,6 +13,7 @@
 #include "input/input_editors_p.h"
 #include "input/input_glyph_button_p.h"
 #include "input/text_editing_controller.h"
+#include "kit/kit_interaction.h"
 #include "kit/kit_paint.h"
 #include "kit/kit_theme.h"
 #include "overlay/tap_region.h"
@@ -38,33 +39,15 @@ constexpr int kDefaultWidth = 200;
 // free area. In a read-only field only the suffix's own content takes taps.
 class InputSuffixBox final : public QWidget {
  public:
-  InputSuffixBox(PexaInput* input) : QWidget(input), _input(input) {}
-
-  void setReadOnly(bool readOnly) { _readOnly = readOnly; }
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    if (_readOnly || event->button() != Qt::LeftButton) {
-      event->ignore();
-      return;
-    }
-    _pressed = true;
-    event->accept();
+  InputSuffixBox(PexaInput* input) : QWidget(input) {
+    _interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
+    _interaction->onTap = [input] { input->unfocus(); };
   }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (_readOnly || !_pressed) {
-      event->ignore();
-      return;
-    }
-    _pressed = false;
-    event->accept();
-    if (rect().contains(event->position().toPoint())) _input->unfocus();
-  }
+
+  void setReadOnly(bool readOnly) { _interaction->setTakesTaps(!readOnly); }
 
  private:
-  PexaInput* _input;
-  bool _readOnly = false;
-  bool _pressed = false;
+  vn::kit::KitInteraction* _interaction = nullptr;
 };
 
 QSize hintOf(const QWidget* widget) {
@@ -92,8 +75,17 @@ PexaInput::PexaInput(Options options, QWidget* parent) : QWidget(parent), _optio
                                       }},
                                  this);
   _suffixBox = new InputSuffixBox(this);
+  // Presses that no child takes (the prefix, the gaps, a disabled editor) are taps on the field.
+  _interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
+  _interaction->onTap = [this] {
+    QPointer<PexaInput> alive(this);
+    if (_options.onTap) {
+      const std::function<void()> tap = _options.onTap;
+      tap();
+    }
+    if (alive && _options.enabled) _editor->setFocus(Qt::MouseFocusReason);
+  };
   _tapRegion = new vn::kit::TapRegion(this, {}, [this](const QPoint& at) { tapOutside(at); });
-  setMouseTracking(false);
   buildEditor();
   adoptAffixes(nullptr, nullptr);
   apply();
@@ -300,7 +292,7 @@ void PexaInput::paintEvent(QPaintEvent*) {
     border = theme.border2;
   } else if (_focused) {
     border = _options.focusBorderColor.value_or(theme.primary);
-  } else if (_hovered) {
+  } else if (isHovered()) {
     border = _options.hoverBorderColor.value_or(theme.primary);
   }
   vn::kit::strokeRoundedRect(painter, box, kBoxRadius, border, 1);
@@ -309,45 +301,6 @@ void PexaInput::paintEvent(QPaintEvent*) {
     ring.setAlphaF(kRingOpacity);
     vn::kit::strokeRoundedRect(painter, QRectF(rect()), kRingRadius, ring, kRing);
   }
-}
-
-void PexaInput::enterEvent(QEnterEvent* event) {
-  QWidget::enterEvent(event);
-  if (_options.ignoreHover || _hovered) return;
-  _hovered = true;
-  update();
-}
-
-void PexaInput::leaveEvent(QEvent* event) {
-  QWidget::leaveEvent(event);
-  if (!_hovered) return;
-  _hovered = false;
-  update();
-}
-
-void PexaInput::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QWidget::mousePressEvent(event);
-    return;
-  }
-  _pressed = true;
-  event->accept();
-}
-
-void PexaInput::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !_pressed) {
-    QWidget::mouseReleaseEvent(event);
-    return;
-  }
-  _pressed = false;
-  event->accept();
-  if (!rect().contains(event->position().toPoint())) return;
-  QPointer<PexaInput> alive(this);
-  if (_options.onTap) {
-    const std::function<void()> tap = _options.onTap;
-    tap();
-  }
-  if (alive && _options.enabled) _editor->setFocus(Qt::MouseFocusReason);
 }
 
 bool PexaInput::eventFilter(QObject* watched, QEvent* event) {
@@ -398,6 +351,8 @@ void PexaInput::onControllerChanged() {
   }
   update();
 }
+
+bool PexaInput::isHovered() const { return !_options.ignoreHover && _interaction->hovered(); }
 
 QString PexaInput::text() const { return _controller ? _controller->text() : QString(); }
 

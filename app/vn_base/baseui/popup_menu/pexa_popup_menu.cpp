@@ -1,9 +1,9 @@
 #include "pexa_popup_menu.h"
 
-#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
+#include "kit/kit_interaction.h"
 #include "overlay/kit_overlay.h"
 #include "overlay/overlay_entry.h"
 #include "overlay/tap_region.h"
@@ -43,6 +43,14 @@ PexaPopupMenu::PexaPopupMenu(Options options, QWidget* parent) : QWidget(parent)
     _options.menuWidget->setParent(this);
     _options.menuWidget->hide();
   }
+  // A tap on the target (a press its child does not take) toggles the menu.
+  _interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
+  _interaction->onPress = [this](QEvent*) { _shownAtPress = isShown(); };
+  _interaction->onTap = [this] {
+    // The press itself closed the menu (it took the focus): the tap does not open it again.
+    if (_shownAtPress && !isShown()) return;
+    toggleOverlay();
+  };
   // The focus arriving anywhere inside the menu is the menu gaining it.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (!_focused && _panel && inside(_panel, now)) handleFocusChange(true);
@@ -229,25 +237,3 @@ void PexaPopupMenu::tapOutside(const QPoint& globalPosition) {
   hideOverlay();
 }
 
-void PexaPopupMenu::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QWidget::mousePressEvent(event);
-    return;
-  }
-  _pressed = true;
-  _shownAtPress = isShown();
-  event->accept();
-}
-
-void PexaPopupMenu::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !_pressed) {
-    QWidget::mouseReleaseEvent(event);
-    return;
-  }
-  _pressed = false;
-  event->accept();
-  if (!rect().contains(event->position().toPoint())) return;
-  // The press itself closed the menu (it took the focus): the tap does not open it again.
-  if (_shownAtPress && !isShown()) return;
-  toggleOverlay();
-}
