@@ -14,20 +14,20 @@ using vn::kit::OverlayEntry;
 namespace {
 
 // The menus shown now, in the order they opened.
-QList<QPointer<PexaPopupMenu>>& shownMenus() {
+QList<QPointer<PexaPopupMenu>>& shownPopupMenus() {
   static QList<QPointer<PexaPopupMenu>> menus;
   return menus;
 }
 
-void forget(PexaPopupMenu* menu) {
-  shownMenus().removeIf([menu](const QPointer<PexaPopupMenu>& shown) { return shown.isNull() || shown == menu; });
+void forgetPopupMenu(PexaPopupMenu* menu) {
+  shownPopupMenus().removeIf([menu](const QPointer<PexaPopupMenu>& shown) { return shown.isNull() || shown == menu; });
 }
 
-bool inside(const QWidget* widget, const QWidget* candidate) {
+bool popupMenuContains(const QWidget* widget, const QWidget* candidate) {
   return widget != nullptr && candidate != nullptr && (widget == candidate || widget->isAncestorOf(candidate));
 }
 
-QVBoxLayout* columnOf(QWidget* widget) {
+QVBoxLayout* popupMenuColumn(QWidget* widget) {
   auto* layout = new QVBoxLayout(widget);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -37,7 +37,7 @@ QVBoxLayout* columnOf(QWidget* widget) {
 }  // namespace
 
 PexaPopupMenu::PexaPopupMenu(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
-  columnOf(this);
+  popupMenuColumn(this);
   if (_options.child != nullptr) layout()->addWidget(_options.child);
   if (_options.menuWidget != nullptr) {
     _options.menuWidget->setParent(this);
@@ -53,13 +53,13 @@ PexaPopupMenu::PexaPopupMenu(Options options, QWidget* parent) : QWidget(parent)
   };
   // The focus arriving anywhere inside the menu is the menu gaining it.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (!_focused && _panel && inside(_panel, now)) handleFocusChange(true);
+    if (!_focused && _panel && popupMenuContains(_panel, now)) handleFocusChange(true);
   });
 }
 
 PexaPopupMenu::~PexaPopupMenu() {
   _closing = true;
-  forget(this);
+  forgetPopupMenu(this);
   releaseContent();
   _entry.reset();
 }
@@ -94,7 +94,7 @@ QSize PexaPopupMenu::minimumSizeHint() const { return layout()->minimumSize(); }
 
 QList<PexaPopupMenu*> PexaPopupMenu::activeOverlays() {
   QList<PexaPopupMenu*> menus;
-  for (const QPointer<PexaPopupMenu>& menu : shownMenus()) {
+  for (const QPointer<PexaPopupMenu>& menu : shownPopupMenus()) {
     if (menu) menus.append(menu);
   }
   return menus;
@@ -123,7 +123,7 @@ QWidget* PexaPopupMenu::buildPanel(QWidget* host) {
   auto* panel = new QWidget(host);
   panel->setFocusPolicy(Qt::StrongFocus);
   panel->setAttribute(Qt::WA_TranslucentBackground);
-  QVBoxLayout* column = columnOf(panel);
+  QVBoxLayout* column = popupMenuColumn(panel);
   QWidget* content = takeContent();
   column->addWidget(content);
   content->show();
@@ -173,8 +173,8 @@ void PexaPopupMenu::showOverlay() {
     }
     placeMenu();
     overlay->insert(*_entry);
-    forget(this);
-    shownMenus().append(this);
+    forgetPopupMenu(this);
+    shownPopupMenus().append(this);
   }
   _entry->requestFocus();
 }
@@ -182,7 +182,7 @@ void PexaPopupMenu::showOverlay() {
 void PexaPopupMenu::hideOverlay() {
   if (!isShown() || _closing) return;
   _closing = true;
-  forget(this);
+  forgetPopupMenu(this);
   // The focus goes nowhere, not to the next widget of the window.
   if (_entry->hasFocus()) {
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
@@ -209,7 +209,7 @@ void PexaPopupMenu::toggleOverlay() {
 
 void PexaPopupMenu::dismissAllOverlays() {
   // Each close takes its menu out of the list.
-  const QList<QPointer<PexaPopupMenu>> menus = shownMenus();
+  const QList<QPointer<PexaPopupMenu>> menus = shownPopupMenus();
   for (const QPointer<PexaPopupMenu>& menu : menus) {
     if (menu && menu->isShown()) menu->hideOverlay();
   }
@@ -226,7 +226,7 @@ void PexaPopupMenu::handleFocusChange(bool focused) {
 void PexaPopupMenu::onEntryRemoved() {
   if (_closing) return;
   // The overlay's host went away and took the menu with it.
-  forget(this);
+  forgetPopupMenu(this);
   _content = nullptr;
   _focused = false;
 }
