@@ -64,8 +64,7 @@ bool DemoData::prepare(const QStringList& accounts, QString* error) {
   return preparePasswords(accounts, error) && prepareServiceConfig(error);
 }
 
-std::optional<QMap<QString, QString>> DemoData::readPasswords(const QString& path,
-                                                              QString* error) {
+std::optional<QMap<QString, QString>> DemoData::readPasswords(const QString& path, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     *error = u"no demo account yet: it is made at the first start"_s;
@@ -108,7 +107,8 @@ bool DemoData::preparePasswords(const QStringList& accounts, QString* error) {
   for (auto it = passwords.begin(); it != passwords.end(); ++it) {
     entries.insert(it.key(), QJsonObject{{u"password"_s, it.value()}});
   }
-  return writePrivateFile(path, QJsonDocument(QJsonObject{{u"accounts"_s, entries}}).toJson(), error);
+  return writePrivateFile(path, QJsonDocument(QJsonObject{{u"accounts"_s, entries}}).toJson(),
+                          error);
 }
 
 // The service keeps this device's verification code enciphered under a factor stored beside it,
@@ -123,7 +123,9 @@ bool DemoData::prepareServiceConfig(QString* error) {
   const QString code = mixedText(6, kCodeAlphabet);
   const QString cipher = vn::service_standin::encryptAccessText(code.toUtf8(), factor, true);
   return writePrivateFile(
-      path, QString(u"[base]\nencry_password_key="_s + factor + u"\nencry_pwd="_s + cipher + u'\n').toUtf8(),
+      path,
+      QString(u"[base]\nencry_password_key="_s + factor + u"\nencry_pwd="_s + cipher + u'\n')
+          .toUtf8(),
       error);
 }
 

@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument(u"command"_s, u"start, stop, status, env or account."_s);
   parser.addOption({u"owner"_s, u"start: stop the stack when this process ends."_s, u"pid"_s});
   parser.addOption({u"join"_s, u"start: join a running stack instead of refusing."_s});
-  parser.addOption({u"seed"_s, u"start: the demo data (default: seed/demo-seed.json beside "
-                               "the program)."_s,
+  parser.addOption({u"seed"_s,
+                    u"start: the demo data (default: seed/demo-seed.json beside "
+                    "the program)."_s,
                     u"file"_s});
   QCommandLineOption readyFd(u"ready-fd"_s, u"(supervise) where to report."_s, u"fd"_s);
   readyFd.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -48,10 +49,11 @@ int main(int argc, char** argv) {
     }
   }
   using namespace vn::demo_stack;
-  const DemoStackPaths paths =
-      DemoStackPaths::fromEnvironment(QCoreApplication::applicationDirPath(), parser.value(u"seed"_s));
+  const DemoStackPaths paths = DemoStackPaths::fromEnvironment(
+      QCoreApplication::applicationDirPath(), parser.value(u"seed"_s));
   if (commands.size() != 1) {
-    std::fprintf(stderr, "demo-stack: one command: start, stop, status, env or account (see --help)\n");
+    std::fprintf(stderr,
+                 "demo-stack: one command: start, stop, status, env or account (see --help)\n");
     return 2;
   }
   if (command == u"start"_s) return runStart(paths, owner, parser.isSet(u"join"_s));

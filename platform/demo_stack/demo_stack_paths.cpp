@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,10 @@ DemoStackPaths DemoStackPaths::fromEnvironment(const QString& programDir, const 
   if (data.isEmpty()) data = QDir::homePath() + u"/.local/share"_s;
   paths.dataDir = data + u"/vornic-demo"_s;
   paths.seedPath = seed.isEmpty() ? programDir + u"/seed/demo-seed.json"_s : seed;
+  // The stand-ins run in the runtime folder; every path they are handed must hold from there.
+  for (QString* path : {&paths.stateDir, &paths.dataDir, &paths.seedPath}) {
+    *path = QFileInfo(*path).absoluteFilePath();
+  }
   return paths;
 }
 

@@ -35,7 +35,9 @@ constexpr int kStartTimeoutMs = 90'000;
 constexpr int kReadyFd = 3;
 
 void say(const QString& text) { std::printf("demo-stack: %s\n", text.toUtf8().constData()); }
-void complain(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
+void complain(const QString& text) {
+  std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData());
+}
 
 QString shellQuoted(const QString& text) {
   QString quoted = text;
@@ -92,7 +94,8 @@ int runStart(const DemoStackPaths& paths, std::optional<qint64> owner, bool join
   FileLock starting;
   starting.take(paths.startLock(), true);
   if (const auto running = StackState::running(paths)) {
-    const QString who = u"supervisor PID "_s + QString::number(running->value(u"supervisor"_s).toInteger());
+    const QString who =
+        u"supervisor PID "_s + QString::number(running->value(u"supervisor"_s).toInteger());
     if (join) {
       say(u"joined the running stack ("_s + who + u')');
       return 0;
@@ -114,7 +117,7 @@ int runStart(const DemoStackPaths& paths, std::optional<qint64> owner, bool join
   const QByteArray log = QFile::encodeName(paths.supervisorLog());
   const QByteArray seed = QFile::encodeName(paths.seedPath);
   const QByteArray ownerText = owner ? QByteArray::number(*owner) : QByteArray();
-  QList<QByteArray> arguments{program, "supervise", "--ready-fd", QByteArray::number(kReadyFd),
+  QList<QByteArray> arguments{program,  "supervise", "--ready-fd", QByteArray::number(kReadyFd),
                               "--seed", seed};
   if (owner) arguments << "--owner" << ownerText;
   std::vector<char*> argv;
@@ -124,7 +127,8 @@ int runStart(const DemoStackPaths& paths, std::optional<qint64> owner, bool join
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, log.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   // A copy made by dup2 is kept across exec, the pipe's own descriptor is not.
   const int writeEnd = fds[1] == kReadyFd ? ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10) : fds[1];
@@ -135,8 +139,8 @@ int runStart(const DemoStackPaths& paths, std::optional<qint64> owner, bool join
   // the stack, and the stack's processes are found and ended as one group.
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t supervisor = 0;
-  const int spawned = ::posix_spawn(&supervisor, program.constData(), &actions, &attributes,
-                                    argv.data(), environ);
+  const int spawned =
+      ::posix_spawn(&supervisor, program.constData(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(fds[1]);
@@ -169,7 +173,8 @@ int runSupervise(const DemoStackPaths& paths, std::optional<qint64> owner, int r
   const auto report = [readyFd](const QJsonObject& message) {
     if (readyFd < 0) return;
     const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
-    [[maybe_unused]] const ssize_t written = ::write(readyFd, line.constData(), size_t(line.size()));
+    [[maybe_unused]] const ssize_t written =
+        ::write(readyFd, line.constData(), size_t(line.size()));
     ::close(readyFd);
   };
   StackSupervisor supervisor(paths, owner);
@@ -179,7 +184,8 @@ int runSupervise(const DemoStackPaths& paths, std::optional<qint64> owner, int r
     report({{u"error"_s, error}});
     return 1;
   }
-  QObject::connect(&supervisor, &StackSupervisor::finished, qApp, [](int code) { QCoreApplication::exit(code); });
+  QObject::connect(&supervisor, &StackSupervisor::finished, qApp,
+                   [](int code) { QCoreApplication::exit(code); });
   report({{u"ready"_s, true}});
   return QCoreApplication::exec();
 }
@@ -207,7 +213,8 @@ int runStop(const DemoStackPaths& paths) {
   waited.restart();
   while (::kill(-group, 0) == 0 && waited.elapsed() < 5'000) QThread::msleep(20);
   if (::kill(-group, 0) == 0) {
-    complain(u"processes of the stack's group "_s + QString::number(group) + u" are still running"_s);
+    complain(u"processes of the stack's group "_s + QString::number(group) +
+             u" are still running"_s);
     return 1;
   }
   say(u"stopped"_s);

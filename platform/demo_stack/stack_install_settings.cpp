@@ -17,7 +17,8 @@ QString keyOf(const QString& line) { return line.section(u'=', 0, 0).trimmed(); 
 
 }  // namespace
 
-QString stackInstallSettings(const QString& built, const QString& authority, const QString& caPath) {
+QString stackInstallSettings(const QString& built, const QString& authority,
+                             const QString& caPath) {
   QStringList lines = built.split(u'\n');
   QString section;
   QString defaultHost;

@@ -36,7 +36,8 @@ QStringList seedAccountNames(const QString& seedPath) {
   QFile file(seedPath);
   QStringList names;
   if (!file.open(QIODevice::ReadOnly)) return names;
-  const QJsonArray accounts = QJsonDocument::fromJson(file.readAll()).object().value(u"accounts"_s).toArray();
+  const QJsonArray accounts =
+      QJsonDocument::fromJson(file.readAll()).object().value(u"accounts"_s).toArray();
   for (const QJsonValue& account : accounts) {
     const QString name = account.toObject().value(u"name"_s).toString();
     if (!name.isEmpty()) names.append(name);
@@ -124,10 +125,9 @@ StackSupervisor::Child* StackSupervisor::launch(const QString& name, const QStri
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != supervisor) ::_exit(1);
   });
-  connect(child->process, &QProcess::finished, this,
-          [this, weak = std::weak_ptr<Child>(child)] {
-            if (const auto alive = weak.lock()) onChildEnded(*alive);
-          });
+  connect(child->process, &QProcess::finished, this, [this, weak = std::weak_ptr<Child>(child)] {
+    if (const auto alive = weak.lock()) onChildEnded(*alive);
+  });
   child->process->start(program, arguments);
   if (!child->process->waitForStarted(10'000)) {
     *error = name + u" did not start: "_s + child->process->errorString();
@@ -159,10 +159,9 @@ std::optional<QJsonObject> StackSupervisor::readyLine(const Child& child, QStrin
 }
 
 bool StackSupervisor::startPush(QString* error) {
-  const Child* push = launch(u"push"_s, _paths.program(u"vn-push-standin"_s),
-                             {u"--dir"_s, _runtimeDir + u"/push"_s, u"--tls"_s, u"--tls-dir"_s,
-                              _paths.tlsDir()},
-                             error);
+  const Child* push = launch(
+      u"push"_s, _paths.program(u"vn-push-standin"_s),
+      {u"--dir"_s, _runtimeDir + u"/push"_s, u"--tls"_s, u"--tls-dir"_s, _paths.tlsDir()}, error);
   const auto ready = push ? readyLine(*push, error) : std::nullopt;
   if (!ready) return false;
   _push = {{u"pid"_s, push->process->processId()},
@@ -174,17 +173,18 @@ bool StackSupervisor::startPush(QString* error) {
 }
 
 bool StackSupervisor::startBackend(QString* error) {
-  const Child* backend = launch(
-      u"backend"_s, _paths.program(u"vn-backend-standin"_s),
-      {u"--dir"_s, _runtimeDir + u"/backend"_s, u"--tls-dir"_s, _paths.tlsDir(), u"--host"_s,
-       u"api=https"_s, u"--seed"_s, _paths.seedPath, u"--secrets"_s, _paths.secretsFile(),
-       u"--push-url"_s, _push.value(u"url"_s).toString()},
-      error);
+  const Child* backend =
+      launch(u"backend"_s, _paths.program(u"vn-backend-standin"_s),
+             {u"--dir"_s, _runtimeDir + u"/backend"_s, u"--tls-dir"_s, _paths.tlsDir(), u"--host"_s,
+              u"api=https"_s, u"--seed"_s, _paths.seedPath, u"--secrets"_s, _paths.secretsFile(),
+              u"--push-url"_s, _push.value(u"url"_s).toString()},
+             error);
   const auto ready = backend ? readyLine(*backend, error) : std::nullopt;
   if (!ready) return false;
   const QString authority =
       u"127.0.0.1:"_s +
-      QString::number(ready->value(u"hosts"_s).toObject().value(u"api"_s).toObject().value(u"port"_s).toInt());
+      QString::number(
+          ready->value(u"hosts"_s).toObject().value(u"api"_s).toObject().value(u"port"_s).toInt());
   _backend = {{u"pid"_s, backend->process->processId()},
               {u"authority"_s, authority},
               {u"url"_s, QString(u"https://"_s + authority)},
@@ -233,7 +233,7 @@ QString StackSupervisor::logTail(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return u"(no output)"_s;
   const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
   return lines.isEmpty() || lines.last().isEmpty() ? u"(no output)"_s
-                                                    : QString::fromUtf8(lines.last());
+                                                   : QString::fromUtf8(lines.last());
 }
 
 }  // namespace vn::demo_stack

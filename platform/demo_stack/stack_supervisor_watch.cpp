@@ -81,8 +81,8 @@ bool StackSupervisor::watchOwner(QString* error) {
 
 void StackSupervisor::onChildEnded(const Child& child) {
   if (_stopping) return;
-  stop(child.name + u" ended by itself (exit code "_s +
-           QString::number(child.process->exitCode()) + u"); its log: "_s + child.log,
+  stop(child.name + u" ended by itself (exit code "_s + QString::number(child.process->exitCode()) +
+           u"); its log: "_s + child.log,
        1);
 }
 

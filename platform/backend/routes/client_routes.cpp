@@ -28,10 +28,9 @@ void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl) {
                }
                return jsonAnswer(
                    200, QJsonObject{{u"endpoint"_s, pushUrl},
-                                    {u"client_auth"_s,
-                                     QJsonObject{{u"auth"_s, auth},
-                                                 {u"client_id"_s, clientId},
-                                                 {u"expire_ttl"_s, 3600}}}});
+                                    {u"client_auth"_s, QJsonObject{{u"auth"_s, auth},
+                                                                   {u"client_id"_s, clientId},
+                                                                   {u"expire_ttl"_s, 3600}}}});
              });
 }
 

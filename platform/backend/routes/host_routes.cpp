@@ -51,8 +51,7 @@ QJsonArray pageItems(const QList<QJsonObject>& all, const Page& page) {
 
 class HostRoutes {
  public:
-  HostRoutes(std::shared_ptr<AccountStandinState> accounts,
-             std::shared_ptr<const StandinSeed> seed)
+  HostRoutes(std::shared_ptr<AccountStandinState> accounts, std::shared_ptr<const StandinSeed> seed)
       : _accounts(std::move(accounts)), _seed(std::move(seed)) {}
 
   // The account's data for a request that carries its access token; an answer when it does not.
@@ -80,8 +79,8 @@ class HostRoutes {
     if (query.queryItemValue(u"withremote"_s) != u"1"_s) {
       for (QJsonObject& group : all) group.remove(u"remote_ids"_s);
     }
-    return jsonAnswer(200, QJsonObject{{u"tags"_s, pageItems(all, *page)},
-                                       {u"total"_s, all.size()}});
+    return jsonAnswer(200,
+                      QJsonObject{{u"tags"_s, pageItems(all, *page)}, {u"total"_s, all.size()}});
   }
 
   StandinAnswer fastcodeRecords(const SeedAccountData& data, const QUrlQuery& query) const {
@@ -93,11 +92,12 @@ class HostRoutes {
 
   static StandinAnswer mobileGrants(const SeedAccountData& data) {
     const qsizetype granted = data.mobileGrants.size();
-    return jsonAnswer(200, QJsonObject{{u"remotes"_s, QJsonArray::fromStringList(data.mobileGrants)},
-                                       {u"grant_count"_s, granted},
-                                       {u"grant_remote"_s, granted},
-                                       {u"total_count"_s, data.hosts.size()},
-                                       {u"total_remote"_s, data.hosts.size()}});
+    return jsonAnswer(200,
+                      QJsonObject{{u"remotes"_s, QJsonArray::fromStringList(data.mobileGrants)},
+                                  {u"grant_count"_s, granted},
+                                  {u"grant_remote"_s, granted},
+                                  {u"total_count"_s, data.hosts.size()},
+                                  {u"total_remote"_s, data.hosts.size()}});
   }
 
  private:
@@ -139,9 +139,8 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
   add(u"/recents"_s, [](const SeedAccountData& data, const QUrlQuery&) {
     return jsonAnswer(200, QJsonObject{{u"recents"_s, data.recents}});
   });
-  add(u"/remote-grant"_s, [](const SeedAccountData& data, const QUrlQuery&) {
-    return HostRoutes::mobileGrants(data);
-  });
+  add(u"/remote-grant"_s,
+      [](const SeedAccountData& data, const QUrlQuery&) { return HostRoutes::mobileGrants(data); });
   add(u"/wakeup/devices"_s, [](const SeedAccountData& data, const QUrlQuery&) {
     return jsonAnswer(200, QJsonObject{{u"devices"_s, data.devices}});
   });

@@ -45,29 +45,27 @@ std::optional<StandinSeed> SeedReader::read(QString* error) {
   }
   _index = std::make_unique<JsonLineIndex>(text);
   const QJsonObject root = document.object();
-  const bool ok =
-      [&] {
-        if (!document.isObject()) return fault(QString(), u"the seed is not a JSON object"_s);
-        if (!_index->repeatedKey().isEmpty()) {
-          return faultIn(_seedPath, _index->repeatedKeyLine(),
-                         u"repeated key "_s + quoted(_index->repeatedKey().section(u'/', -1)));
-        }
-        return onlyKeys(root, QString(),
-                        {u"comment"_s, u"accounts"_s, u"groups"_s, u"hosts"_s, u"device"_s,
-                         u"hardware"_s}) &&
-               readSecrets() && readAccounts(root.value(u"accounts"_s)) &&
-               readGroups(root.value(u"groups"_s)) && readHosts(root.value(u"hosts"_s)) &&
-               readDevice(root.value(u"device"_s)) && readHardware(root.value(u"hardware"_s));
-      }() &&
-      [&] {
-        const QJsonArray accounts = root.value(u"accounts"_s).toArray();
-        for (qsizetype i = 0; i < accounts.size(); ++i) {
-          const QJsonObject account = accounts.at(i).toObject();
-          SeedAccountData& data = _seed._byUser[idText(account.value(u"userid"_s)).value()];
-          if (!readAccountLists(account, u"/accounts/"_s + QString::number(i), data)) return false;
-        }
-        return true;
-      }();
+  const bool ok = [&] {
+    if (!document.isObject()) return fault(QString(), u"the seed is not a JSON object"_s);
+    if (!_index->repeatedKey().isEmpty()) {
+      return faultIn(_seedPath, _index->repeatedKeyLine(),
+                     u"repeated key "_s + quoted(_index->repeatedKey().section(u'/', -1)));
+    }
+    return onlyKeys(root, QString(),
+                    {u"comment"_s, u"accounts"_s, u"groups"_s, u"hosts"_s, u"device"_s,
+                     u"hardware"_s}) &&
+           readSecrets() && readAccounts(root.value(u"accounts"_s)) &&
+           readGroups(root.value(u"groups"_s)) && readHosts(root.value(u"hosts"_s)) &&
+           readDevice(root.value(u"device"_s)) && readHardware(root.value(u"hardware"_s));
+  }() && [&] {
+    const QJsonArray accounts = root.value(u"accounts"_s).toArray();
+    for (qsizetype i = 0; i < accounts.size(); ++i) {
+      const QJsonObject account = accounts.at(i).toObject();
+      SeedAccountData& data = _seed._byUser[idText(account.value(u"userid"_s)).value()];
+      if (!readAccountLists(account, u"/accounts/"_s + QString::number(i), data)) return false;
+    }
+    return true;
+  }();
   if (!ok) {
     *error = _error;
     return std::nullopt;
@@ -79,8 +77,10 @@ std::optional<StandinSeed> SeedReader::read(QString* error) {
 bool SeedReader::readSecrets() {
   QFile file(_secretsPath);
   struct stat info {};
-  if (_secretsPath.isEmpty()) return faultIn(_seedPath, 0, u"no secrets file given for the accounts' passwords"_s);
-  if (::stat(QFile::encodeName(_secretsPath).constData(), &info) != 0 || !file.open(QIODevice::ReadOnly)) {
+  if (_secretsPath.isEmpty())
+    return faultIn(_seedPath, 0, u"no secrets file given for the accounts' passwords"_s);
+  if (::stat(QFile::encodeName(_secretsPath).constData(), &info) != 0 ||
+      !file.open(QIODevice::ReadOnly)) {
     return faultIn(_secretsPath, 0, u"cannot read the secrets file"_s);
   }
   if ((info.st_mode & 077) != 0) {
@@ -99,7 +99,8 @@ bool SeedReader::readSecrets() {
   for (auto it = accounts.begin(); it != accounts.end(); ++it) {
     const QString password = it.value().toObject().value(u"password"_s).toString();
     if (password.isEmpty()) {
-      return faultIn(_secretsPath, JsonLineIndex(text).line(u"/accounts"_s + JsonLineIndex::step(it.key())),
+      return faultIn(_secretsPath,
+                     JsonLineIndex(text).line(u"/accounts"_s + JsonLineIndex::step(it.key())),
                      u"account "_s + quoted(it.key()) + u" has no password text"_s);
     }
     _passwords.insert(it.key(), password);
@@ -125,10 +126,13 @@ bool SeedReader::readAccounts(const QJsonValue& accounts) {
     const auto userId = idText(account.value(u"userid"_s));
     if (name.isEmpty()) return fault(pointer, u"account without a name"_s);
     if (!userId) return fault(pointer, u"account "_s + quoted(name) + u" without a userid"_s);
-    if (_userByName.contains(name)) return fault(pointer, u"duplicate account name "_s + quoted(name));
-    if (_seed._byUser.contains(*userId)) return fault(pointer, u"duplicate userid "_s + quoted(*userId));
+    if (_userByName.contains(name))
+      return fault(pointer, u"duplicate account name "_s + quoted(name));
+    if (_seed._byUser.contains(*userId))
+      return fault(pointer, u"duplicate userid "_s + quoted(*userId));
     if (!_passwords.contains(name)) {
-      return fault(pointer, u"account "_s + quoted(name) + u" has no password in "_s + _secretsPath);
+      return fault(pointer,
+                   u"account "_s + quoted(name) + u" has no password in "_s + _secretsPath);
     }
     SeedAccountData data;
     data.account = {name, *userId, account.value(u"nick"_s).toString(),
@@ -159,7 +163,8 @@ bool SeedReader::readGroups(const QJsonValue& groups) {
     const auto tagId = idText(group.value(u"tag_id"_s));
     if (!tagId) return fault(pointer, u"group without a tag_id"_s);
     if (*tagId == u"-1"_s) {
-      return fault(pointer, u"tag id -1 is the not-grouped group, which the back end adds itself"_s);
+      return fault(pointer,
+                   u"tag id -1 is the not-grouped group, which the back end adds itself"_s);
     }
     if (_groups.contains(*tagId)) {
       return fault(pointer, u"duplicate group id "_s + quoted(*tagId) + u" (first at line "_s +
@@ -169,7 +174,8 @@ bool SeedReader::readGroups(const QJsonValue& groups) {
     if (!userId || !_seed._byUser.contains(*userId)) {
       return fault(pointer, u"group "_s + quoted(*tagId) + u": user_id names no account"_s);
     }
-    if (!group.value(u"name"_s).isString()) return fault(pointer, u"group "_s + quoted(*tagId) + u" without a name"_s);
+    if (!group.value(u"name"_s).isString())
+      return fault(pointer, u"group "_s + quoted(*tagId) + u" without a name"_s);
     if (group.contains(u"order_id"_s) && !integerOf(group.value(u"order_id"_s))) {
       return fault(pointer + u"/order_id"_s, u"order_id is a whole number"_s);
     }
@@ -190,9 +196,9 @@ bool SeedReader::checkGroupTree() {
     if (group.parentId.isEmpty()) continue;
     const auto parent = _groups.constFind(group.parentId);
     if (parent == _groups.constEnd() || parent->userId != group.userId) {
-      return fault(group.pointer + u"/parent_id"_s,
-                   u"group "_s + quoted(tagId) + u": parent "_s + quoted(group.parentId) +
-                       u" is no group of the same account"_s);
+      return fault(group.pointer + u"/parent_id"_s, u"group "_s + quoted(tagId) + u": parent "_s +
+                                                        quoted(group.parentId) +
+                                                        u" is no group of the same account"_s);
     }
     QSet<QString> seen{tagId};
     for (QString up = group.parentId; !up.isEmpty(); up = _groups.value(up).parentId) {
@@ -242,8 +248,8 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
   for (const char* object : {"info", "state", "license"}) {
     const QString key = QString::fromLatin1(object);
     if (host.contains(key) && !host.value(key).isObject()) {
-      return fault(pointer + u'/' + key, u"host "_s + quoted(*remoteId) + u": \""_s + key +
-                                             u"\" is a JSON object"_s);
+      return fault(pointer + u'/' + key,
+                   u"host "_s + quoted(*remoteId) + u": \""_s + key + u"\" is a JSON object"_s);
     }
   }
   const QString tags = host.value(u"info"_s).toObject().value(u"tag_ids"_s).toString();
@@ -275,7 +281,8 @@ bool SeedReader::readDevice(const QJsonValue& device) {
   }
   const QString account = object.value(u"account"_s).toString();
   const QString userId = _userByName.value(account);
-  if (userId.isEmpty()) return fault(pointer, u"device: account "_s + quoted(account) + u" is not in the seed"_s);
+  if (userId.isEmpty())
+    return fault(pointer, u"device: account "_s + quoted(account) + u" is not in the seed"_s);
   const auto remoteId = idText(object.value(u"remote_id"_s));
   if (!remoteId || !isHostOf(*remoteId, userId)) {
     return fault(pointer, u"device: remote_id is no host of account "_s + quoted(account));

@@ -41,8 +41,7 @@ class SeedReader {
   bool readHardware(const QJsonValue& hardware);
   bool readHardwareItem(const QJsonObject& item, const QString& pointer,
                         QHash<qint64, QString>& ids, QHash<QString, QString>& serials);
-  bool readAccountLists(const QJsonObject& account, const QString& pointer,
-                        SeedAccountData& data);
+  bool readAccountLists(const QJsonObject& account, const QString& pointer, SeedAccountData& data);
   bool readRecents(const QJsonValue& recents, const QString& pointer, SeedAccountData& data);
   bool readFastcodeRecords(const QJsonValue& records, const QString& pointer,
                            SeedAccountData& data);

@@ -22,21 +22,22 @@ using seed_values::quoted;
 // The keys of a partner-ID record: the record's own and those of the state it carries.
 const QSet<QString>& fastcodeRecordKeys() {
   static const QSet<QString> keys{
-      u"fastcode"_s, u"record_id"_s,    u"memo"_s,       u"create_time"_s, u"state"_s,
-      u"addr"_s,     u"version"_s,      u"ip"_s,         u"serverip"_s,    u"server_ip"_s,
-      u"login_time"_s, u"status_code"_s, u"new_server"_s, u"osname"_s,      u"os_name"_s,
-      u"origin_server_ip"_s, u"owned_fastcode"_s};
+      u"fastcode"_s,      u"record_id"_s, u"memo"_s,       u"create_time"_s,
+      u"state"_s,         u"addr"_s,      u"version"_s,    u"ip"_s,
+      u"serverip"_s,      u"server_ip"_s, u"login_time"_s, u"status_code"_s,
+      u"new_server"_s,    u"osname"_s,    u"os_name"_s,    u"origin_server_ip"_s,
+      u"owned_fastcode"_s};
   return keys;
 }
 
 const QSet<QString>& hardwareKeys() {
   static const QSet<QString> keys{
-      u"device_id"_s,  u"device_type"_s, u"hardware_type"_s, u"isenable"_s,   u"ispowerboard"_s,
-      u"logo_x150"_s,  u"mac"_s,         u"model"_s,         u"version"_s,    u"name"_s,
-      u"description"_s, u"outletcount"_s, u"service_type"_s, u"sn"_s,         u"type"_s,
-      u"remote_ids"_s, u"remotes"_s,     u"delays"_s,        u"memos"_s,      u"address"_s,
-      u"create_time"_s, u"hardwareid"_s, u"hardware_label"_s, u"logo_x100"_s, u"logo_x200"_s,
-      u"owner_id"_s,   u"state"_s,       u"hardware_sn"_s,   u"upgradeurl"_s};
+      u"device_id"_s,   u"device_type"_s, u"hardware_type"_s,  u"isenable"_s,  u"ispowerboard"_s,
+      u"logo_x150"_s,   u"mac"_s,         u"model"_s,          u"version"_s,   u"name"_s,
+      u"description"_s, u"outletcount"_s, u"service_type"_s,   u"sn"_s,        u"type"_s,
+      u"remote_ids"_s,  u"remotes"_s,     u"delays"_s,         u"memos"_s,     u"address"_s,
+      u"create_time"_s, u"hardwareid"_s,  u"hardware_label"_s, u"logo_x100"_s, u"logo_x200"_s,
+      u"owner_id"_s,    u"state"_s,       u"hardware_sn"_s,    u"upgradeurl"_s};
   return keys;
 }
 
@@ -65,20 +66,23 @@ bool SeedReader::readHardwareItem(const QJsonObject& item, const QString& pointe
                                   QHash<qint64, QString>& ids, QHash<QString, QString>& serials) {
   if (!onlyKeys(item, pointer, hardwareKeys())) return false;
   const auto id = integerOf(item.value(u"device_id"_s));
-  if (!id || *id <= 0) return fault(pointer, u"device without a device_id (a whole number above 0)"_s);
+  if (!id || *id <= 0)
+    return fault(pointer, u"device without a device_id (a whole number above 0)"_s);
   const QString name = QString::number(*id);
   if (ids.contains(*id)) {
     return fault(pointer, u"duplicate device id "_s + name + u" (first at line "_s +
                               QString::number(lineOf(ids.value(*id))) + u')');
   }
   const QString sn = item.value(u"sn"_s).toString();
-  if (sn.isEmpty()) return fault(pointer, u"device "_s + name + u" without a serial number (\"sn\")"_s);
+  if (sn.isEmpty())
+    return fault(pointer, u"device "_s + name + u" without a serial number (\"sn\")"_s);
   if (serials.contains(sn)) {
     return fault(pointer, u"device "_s + name + u": serial number "_s + quoted(sn) +
                               u" is used by the device at line "_s +
                               QString::number(lineOf(serials.value(sn))));
   }
-  if (!integerOf(item.value(u"type"_s))) return fault(pointer, u"device "_s + name + u" without a type"_s);
+  if (!integerOf(item.value(u"type"_s)))
+    return fault(pointer, u"device "_s + name + u" without a type"_s);
   const auto owner = idText(item.value(u"owner_id"_s));
   if (!owner || !_seed._byUser.contains(*owner)) {
     return fault(pointer, u"device "_s + name + u": owner_id names no account"_s);
@@ -109,8 +113,8 @@ bool SeedReader::readHardwareItem(const QJsonObject& item, const QString& pointe
 bool SeedReader::readAccountLists(const QJsonObject& account, const QString& pointer,
                                   SeedAccountData& data) {
   return readRecents(account.value(u"recents"_s), pointer + u"/recents"_s, data) &&
-         readFastcodeRecords(account.value(u"fastcode_records"_s),
-                             pointer + u"/fastcode_records"_s, data) &&
+         readFastcodeRecords(account.value(u"fastcode_records"_s), pointer + u"/fastcode_records"_s,
+                             data) &&
          readMobileGrants(account.value(u"mobile_grants"_s), pointer + u"/mobile_grants"_s, data);
 }
 
@@ -167,9 +171,11 @@ bool SeedReader::readFastcodeRecords(const QJsonValue& records, const QString& p
     const auto code = idText(record.value(u"fastcode"_s));
     if (!code) return fault(at, u"partner-ID record without a fastcode"_s);
     const auto recordId = idText(record.value(u"record_id"_s));
-    if (!recordId) return fault(at, u"partner-ID record "_s + quoted(*code) + u" without a record_id"_s);
+    if (!recordId)
+      return fault(at, u"partner-ID record "_s + quoted(*code) + u" without a record_id"_s);
     if (codes.contains(*code)) return fault(at, u"duplicate partner-ID record "_s + quoted(*code));
-    if (recordIds.contains(*recordId)) return fault(at, u"duplicate record_id "_s + quoted(*recordId));
+    if (recordIds.contains(*recordId))
+      return fault(at, u"duplicate record_id "_s + quoted(*recordId));
     codes.insert(*code);
     recordIds.insert(*recordId);
     data.fastcodeRecords.append(record);
@@ -190,7 +196,8 @@ bool SeedReader::readMobileGrants(const QJsonValue& grants, const QString& point
       return fault(at, u"mobile grant of "_s + quoted(remoteId.value_or(QString())) +
                            u", no host of the account"_s);
     }
-    if (data.mobileGrants.contains(*remoteId)) return fault(at, u"host "_s + quoted(*remoteId) + u" is granted twice"_s);
+    if (data.mobileGrants.contains(*remoteId))
+      return fault(at, u"host "_s + quoted(*remoteId) + u" is granted twice"_s);
     data.mobileGrants.append(*remoteId);
   }
   for (QJsonObject& host : data.hosts) {
@@ -216,8 +223,11 @@ void SeedReader::buildGroups(SeedAccountData& data) const {
   QJsonArray notGrouped;
   for (const QJsonObject& host : std::as_const(data.hosts)) {
     const QString id = host.value(u"remote_id"_s).toString();
-    const QStringList tags = host.value(u"info"_s).toObject().value(u"tag_ids"_s).toString().split(
-        u',', Qt::SkipEmptyParts);
+    const QStringList tags = host.value(u"info"_s)
+                                 .toObject()
+                                 .value(u"tag_ids"_s)
+                                 .toString()
+                                 .split(u',', Qt::SkipEmptyParts);
     if (tags.isEmpty()) notGrouped.append(id);
     for (const QString& tag : tags) members[tag].append(id);
   }
@@ -245,11 +255,16 @@ void SeedReader::buildGroups(SeedAccountData& data) const {
         }
       };
   walk(QString(), QString(), 1);
-  data.notGroupedGroup = {{u"tag_id"_s, u"-1"_s},       {u"user_id"_s, data.account.userId},
-                          {u"name"_s, u""_s},           {u"bg_color"_s, u""_s},
-                          {u"remote_ids"_s, notGrouped}, {u"remote_num"_s, notGrouped.size()},
-                          {u"parent_id"_s, u""_s},      {u"path"_s, u"-1"_s},
-                          {u"depth"_s, 1},              {u"tag_type"_s, 0},
+  data.notGroupedGroup = {{u"tag_id"_s, u"-1"_s},
+                          {u"user_id"_s, data.account.userId},
+                          {u"name"_s, u""_s},
+                          {u"bg_color"_s, u""_s},
+                          {u"remote_ids"_s, notGrouped},
+                          {u"remote_num"_s, notGrouped.size()},
+                          {u"parent_id"_s, u""_s},
+                          {u"path"_s, u"-1"_s},
+                          {u"depth"_s, 1},
+                          {u"tag_type"_s, 0},
                           {u"has_grant_action"_s, false}};
 }
 

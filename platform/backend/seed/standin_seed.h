@@ -22,14 +22,14 @@ struct SeedAccount {
 // What the back end holds for one account, in the shapes its host and hardware answers carry.
 struct SeedAccountData {
   SeedAccount account;
-  QList<QJsonObject> hosts;         // seed order; "is_mob_granted" from the account's grants
-  QList<QJsonObject> groups;        // tree order (each level by "order_id"); "remote_ids",
-                                    // "remote_num", "path" and "depth" computed from the hosts
-  QJsonObject notGroupedGroup;      // tag id "-1": the hosts that name no group
-  QJsonArray recents;               // account hosts carry their "remote" object
+  QList<QJsonObject> hosts;     // seed order; "is_mob_granted" from the account's grants
+  QList<QJsonObject> groups;    // tree order (each level by "order_id"); "remote_ids",
+                                // "remote_num", "path" and "depth" computed from the hosts
+  QJsonObject notGroupedGroup;  // tag id "-1": the hosts that name no group
+  QJsonArray recents;           // account hosts carry their "remote" object
   QList<QJsonObject> fastcodeRecords;
-  QStringList mobileGrants;         // remote ids
-  QJsonArray devices;               // smart hardware, as "wakeup/devices" lists it
+  QStringList mobileGrants;  // remote ids
+  QJsonArray devices;        // smart hardware, as "wakeup/devices" lists it
 };
 
 // The demo data of the stand-in back end: accounts with their hosts, groups, recents, partner-ID

@@ -38,8 +38,10 @@ class HostRoutesTest : public ::testing::Test {
     secrets.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     secrets.close();
     standin = std::make_unique<vn::backend::BackendStandinProcess>(
-        QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir->filePath(u"backend"_s), QStringList{u"api"_s},
-        QStringList{u"--seed"_s, QString::fromUtf8(VN_DEMO_SEED), u"--secrets"_s, secrets.fileName()});
+        QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir->filePath(u"backend"_s),
+        QStringList{u"api"_s},
+        QStringList{u"--seed"_s, QString::fromUtf8(VN_DEMO_SEED), u"--secrets"_s,
+                    secrets.fileName()});
   }
   static void TearDownTestSuite() {
     standin.reset();
@@ -56,7 +58,8 @@ class HostRoutesTest : public ::testing::Test {
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(u"http://"_s + standin->authority(u"api"_s) + target));
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    request.setRawHeader("X-AppID", vn::platform::installSetting(u"account"_s, u"app_id"_s).toUtf8());
+    request.setRawHeader("X-AppID",
+                         vn::platform::installSetting(u"account"_s, u"app_id"_s).toUtf8());
     if (!bearer.isEmpty()) request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
     QNetworkReply* reply = network.sendCustomRequest(request, method, body);
     QEventLoop loop;
@@ -68,7 +71,8 @@ class HostRoutesTest : public ::testing::Test {
     return result;
   }
   static QString signIn(const QString& name, const QString& password) {
-    const QByteArray md5 = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex();
+    const QByteArray md5 =
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex();
     const Reply reply = send("POST", u"/authorization"_s,
                              QJsonDocument(QJsonObject{{u"loginname"_s, name},
                                                        {u"password"_s, QString::fromLatin1(md5)},
@@ -122,11 +126,13 @@ TEST_F(HostRoutesTest, GroupsListTheirHostsAndTheNotGroupedGroupComesLast) {
   ASSERT_GE(tags.size(), 8);
   EXPECT_EQ(tags.last().toObject().value(u"tag_id"_s).toString(), u"-1"_s);
   // Every host is in the groups its info names, and only there.
-  const QJsonArray hosts = get(u"/remotes?offset=0&limit=1000"_s).body.value(u"remotes"_s).toArray();
+  const QJsonArray hosts =
+      get(u"/remotes?offset=0&limit=1000"_s).body.value(u"remotes"_s).toArray();
   QHash<QString, QSet<QString>> named;
   for (const QJsonValue& host : hosts) {
     const QJsonObject object = host.toObject();
-    for (const QString& tag : object.value(u"info"_s).toObject().value(u"tag_ids"_s).toString().split(u',')) {
+    for (const QString& tag :
+         object.value(u"info"_s).toObject().value(u"tag_ids"_s).toString().split(u',')) {
       named[tag].insert(object.value(u"remote_id"_s).toString());
     }
   }
@@ -136,7 +142,8 @@ TEST_F(HostRoutesTest, GroupsListTheirHostsAndTheNotGroupedGroupComesLast) {
     EXPECT_EQ(group.value(u"remote_num"_s).toInt(), members.size());
     QSet<QString> listed;
     for (const QJsonValue& id : members) listed.insert(id.toString());
-    EXPECT_EQ(listed, named.value(group.value(u"tag_id"_s).toString())) << group.value(u"name"_s).toString().toStdString();
+    EXPECT_EQ(listed, named.value(group.value(u"tag_id"_s).toString()))
+        << group.value(u"name"_s).toString().toStdString();
   }
   // Without its flags the answer leaves out the member lists and the not-grouped group.
   const Reply bare = get(u"/tags/traverse?offset=0&limit=1000"_s);
@@ -152,17 +159,21 @@ TEST_F(HostRoutesTest, RecentsRecordsGrantsAndHardwareAreTheAccountsOwn) {
   ASSERT_FALSE(recents.isEmpty());
   for (const QJsonValue& value : recents) {
     const QJsonObject entry = value.toObject();
-    const QString key = entry.value(u"object_type"_s) == u"fastcode"_s ? u"fastcode_state"_s : u"remote"_s;
+    const QString key =
+        entry.value(u"object_type"_s) == u"fastcode"_s ? u"fastcode_state"_s : u"remote"_s;
     EXPECT_TRUE(entry.value(key).isObject()) << entry.value(u"target"_s).toString().toStdString();
   }
   const Reply records = get(u"/fastcode-records?offset=0&limit=1000"_s);
-  EXPECT_EQ(records.body.value(u"records"_s).toArray().size(), records.body.value(u"total"_s).toInt());
+  EXPECT_EQ(records.body.value(u"records"_s).toArray().size(),
+            records.body.value(u"total"_s).toInt());
   const Reply grants = get(u"/remote-grant"_s);
   EXPECT_EQ(grants.body.value(u"total_remote"_s).toInt(), 300);
   QSet<QString> granted;
-  for (const QJsonValue& id : grants.body.value(u"remotes"_s).toArray()) granted.insert(id.toString());
+  for (const QJsonValue& id : grants.body.value(u"remotes"_s).toArray())
+    granted.insert(id.toString());
   EXPECT_EQ(granted.size(), grants.body.value(u"grant_remote"_s).toInt());
-  for (const QJsonValue& host : get(u"/remotes?offset=0&limit=1000"_s).body.value(u"remotes"_s).toArray()) {
+  for (const QJsonValue& host :
+       get(u"/remotes?offset=0&limit=1000"_s).body.value(u"remotes"_s).toArray()) {
     const QJsonObject object = host.toObject();
     EXPECT_EQ(object.value(u"is_mob_granted"_s).toInt() == 1,
               granted.contains(object.value(u"remote_id"_s).toString()));
@@ -170,13 +181,16 @@ TEST_F(HostRoutesTest, RecentsRecordsGrantsAndHardwareAreTheAccountsOwn) {
   EXPECT_GE(get(u"/wakeup/devices"_s).body.value(u"devices"_s).toArray().size(), 5);
 
   // Another account sees nothing of the demo account's.
-  standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"eve"_s},
-                    {u"password"_s, u"pw-eve"_s}, {u"userid"_s, u"999"_s}});
+  standin->command({{u"cmd"_s, u"account.addUser"_s},
+                    {u"name"_s, u"eve"_s},
+                    {u"password"_s, u"pw-eve"_s},
+                    {u"userid"_s, u"999"_s}});
   const QString other = signIn(u"eve"_s, u"pw-eve"_s);
   const Reply hers = send("GET", u"/remotes?offset=0&limit=1000"_s, {}, other);
   EXPECT_EQ(hers.status, 200);
   EXPECT_EQ(hers.body.value(u"total"_s).toInt(), 0);
-  EXPECT_TRUE(send("GET", u"/wakeup/devices"_s, {}, other).body.value(u"devices"_s).toArray().isEmpty());
+  EXPECT_TRUE(
+      send("GET", u"/wakeup/devices"_s, {}, other).body.value(u"devices"_s).toArray().isEmpty());
 }
 
 TEST_F(HostRoutesTest, RequestsWithoutATokenOrWithBadPagingAreRefused) {
@@ -206,7 +220,8 @@ TEST(HostRoutesSeedTest, AFaultySeedKeepsTheStandinFromStarting) {
       {head + "{\"remote_id\": \"1\", \"owner_id\": \"1\"}\n{\"remote_id\": \"2\"}]}",
        u":4: JSON syntax error: missing value separator"_s},
       {head + "{\"owner_id\": \"1\"}]}", u":3: host without an id (\"remote_id\")"_s},
-      {head + "{\"remote_id\": \"1\", \"owner_id\": \"1\"},\n{\"remote_id\": \"1\", \"owner_id\": \"1\"}]}",
+      {head + "{\"remote_id\": \"1\", \"owner_id\": \"1\"},\n{\"remote_id\": \"1\", \"owner_id\": "
+              "\"1\"}]}",
        u":4: duplicate host id \"1\" (first at line 3)"_s}};
   for (const auto& [text, fault] : cases) {
     QFile seed(dir.filePath(u"seed.json"_s));

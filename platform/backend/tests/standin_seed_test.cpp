@@ -18,29 +18,30 @@ namespace {
 using vn::backend::SeedAccountData;
 using vn::backend::StandinSeed;
 
-// A small seed, one value a line, so that each fault below sits on a known line.
+// A small seed, one value a line, so that each fault below sits on a known line (the first line
+// is the opening brace).
 QStringList baseSeed() {
-  return {
-      u"{"_s,                                                                              // 1
-      u"  \"accounts\": ["_s,                                                              // 2
-      u"    {\"name\": \"ann\", \"userid\": \"1\", \"mobile_grants\": [\"101\"],"_s,       // 3
-      u"     \"recents\": [{\"target\": \"100\", \"object_type\": \"remote\"}]}"_s,        // 4
-      u"  ],"_s,                                                                           // 5
-      u"  \"groups\": ["_s,                                                                // 6
-      u"    {\"tag_id\": \"10\", \"user_id\": \"1\", \"name\": \"Top\", \"order_id\": 2},"_s,  // 7
-      u"    {\"tag_id\": \"11\", \"user_id\": \"1\", \"name\": \"Sub\", \"parent_id\": \"10\"},"_s,  // 8
-      u"    {\"tag_id\": \"12\", \"user_id\": \"1\", \"name\": \"First\", \"order_id\": 1}"_s,  // 9
-      u"  ],"_s,                                                                           // 10
-      u"  \"hosts\": ["_s,                                                                 // 11
-      u"    {\"remote_id\": \"100\", \"owner_id\": \"1\", \"info\": {\"tag_ids\": \"10\"}},"_s,  // 12
-      u"    {\"remote_id\": \"101\", \"owner_id\": \"1\", \"info\": {\"tag_ids\": \"11,12\"}},"_s,  // 13
-      u"    {\"remote_id\": 102, \"owner_id\": \"1\", \"info\": {\"name\": \"loose\"}}"_s,  // 14
-      u"  ],"_s,                                                                           // 15
-      u"  \"device\": {\"account\": \"ann\", \"remote_id\": \"100\", \"fastcode\": \"k123\"},"_s,  // 16
-      u"  \"hardware\": ["_s,                                                              // 17
-      u"    {\"device_id\": 7, \"sn\": \"S7\", \"type\": 5, \"owner_id\": \"1\", \"remote_ids\": [\"100\"]}"_s,  // 18
-      u"  ]"_s,                                                                            // 19
-      u"}"_s};                                                                             // 20
+  return QString::fromUtf8(R"({
+  "accounts": [
+    {"name": "ann", "userid": "1", "mobile_grants": ["101"],
+     "recents": [{"target": "100", "object_type": "remote"}]}
+  ],
+  "groups": [
+    {"tag_id": "10", "user_id": "1", "name": "Top", "order_id": 2},
+    {"tag_id": "11", "user_id": "1", "name": "Sub", "parent_id": "10"},
+    {"tag_id": "12", "user_id": "1", "name": "First", "order_id": 1}
+  ],
+  "hosts": [
+    {"remote_id": "100", "owner_id": "1", "info": {"tag_ids": "10"}},
+    {"remote_id": "101", "owner_id": "1", "info": {"tag_ids": "11,12"}},
+    {"remote_id": 102, "owner_id": "1", "info": {"name": "loose"}}
+  ],
+  "device": {"account": "ann", "remote_id": "100", "fastcode": "k123"},
+  "hardware": [
+    {"device_id": 7, "sn": "S7", "type": 5, "owner_id": "1", "remote_ids": ["100"]}
+  ]
+})")
+      .split(u'\n');
 }
 
 class StandinSeedTest : public vn::test::TempDirTest {
@@ -81,8 +82,9 @@ TEST_F(StandinSeedTest, ServesGroupsAsATreeWithTheirHostsComputed) {
   // Mobile grants decide the host flag, also on the copy a recent entry carries.
   EXPECT_EQ(ann->hosts.at(1).value(u"is_mob_granted"_s).toInt(), 1);
   EXPECT_EQ(ann->hosts.at(0).value(u"is_mob_granted"_s).toInt(), 0);
-  EXPECT_EQ(ann->recents.at(0).toObject().value(u"remote"_s).toObject().value(u"remote_id"_s).toString(),
-            u"100"_s);
+  EXPECT_EQ(
+      ann->recents.at(0).toObject().value(u"remote"_s).toObject().value(u"remote_id"_s).toString(),
+      u"100"_s);
   EXPECT_EQ(seed->deviceLoginInfo().value(u"remoteid"_s).toString(), u"100"_s);
   EXPECT_EQ(seed->deviceLoginInfo().value(u"userid"_s).toString(), u"1"_s);
   // The password is the secrets file's; the seed never holds one.
@@ -94,10 +96,12 @@ TEST_F(StandinSeedTest, ASeedThatIsNoObjectOrASecretsFileOthersMayReadIsRefused)
   EXPECT_FALSE(load({u"[]"_s}, &error));
   EXPECT_EQ(error, seedPath + u":1: the seed is not a JSON object"_s);
 
-  QFile::setPermissions(secrets, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                     QFileDevice::ReadOther);
+  QFile::setPermissions(secrets,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
   EXPECT_FALSE(load(baseSeed(), &error));
-  EXPECT_EQ(error, secrets + u": other users may read it (mode 0604); it holds passwords and must be 0600"_s);
+  EXPECT_EQ(
+      error,
+      secrets + u": other users may read it (mode 0604); it holds passwords and must be 0600"_s);
 
   QFile::setPermissions(secrets, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   writeFile(u"secrets.json"_s, R"({"accounts": {"ann": {"password": ""}}})");
@@ -105,7 +109,8 @@ TEST_F(StandinSeedTest, ASeedThatIsNoObjectOrASecretsFileOthersMayReadIsRefused)
   EXPECT_EQ(error, secrets + u":1: account \"ann\" has no password text"_s);
 
   EXPECT_FALSE(StandinSeed::load(filePath(u"missing.json"_s), secrets, &error));
-  EXPECT_TRUE(error.startsWith(filePath(u"missing.json"_s) + u": cannot read"_s)) << error.toStdString();
+  EXPECT_TRUE(error.startsWith(filePath(u"missing.json"_s) + u": cannot read"_s))
+      << error.toStdString();
 }
 
 // The shipped demo data: what the screens built on it rely on.
@@ -141,7 +146,8 @@ TEST_F(StandinSeedTest, TheDemoSeedHoldsWhatTheDemoShows) {
     EXPECT_GT(state.value(u"login_time"_s).toInteger(), 0) << name.toStdString();
     if (host.value(u"remote_id"_s) == device.value(u"remoteid"_s)) {
       thisPc = true;
-      EXPECT_EQ(u'k' + state.value(u"fastcode"_s).toString(), device.value(u"fastcode"_s).toString());
+      EXPECT_EQ(u'k' + state.value(u"fastcode"_s).toString(),
+                device.value(u"fastcode"_s).toString());
     }
   }
   EXPECT_EQ(online, (QSet<QString>{u"on"_s, u"off"_s}));
@@ -185,7 +191,7 @@ TEST_F(StandinSeedTest, TheDemoSeedHoldsWhatTheDemoShows) {
 
 struct Fault {
   const char* what;
-  int line;             // the line to change (1-based), 0 for none
+  int line;              // the line to change (1-based), 0 for none
   const char* replaced;  // its new text
   const char* expected;  // the error after "seed.json:"
 };
@@ -209,8 +215,7 @@ TEST_P(StandinSeedFaultTest, IsRefusedWithItsFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Seed, StandinSeedFaultTest,
     ::testing::Values(
-        Fault{"syntax error", 13,
-              R"(    {"remote_id": "101", "owner_id": "1" "info": {}},)",
+        Fault{"syntax error", 13, R"(    {"remote_id": "101", "owner_id": "1" "info": {}},)",
               "13: JSON syntax error: unterminated object"},
         Fault{"host without an id", 13, R"(    {"owner_id": "1", "info": {}},)",
               "13: host without an id (\"remote_id\")"},
@@ -218,11 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
               "13: host without an id (\"remote_id\")"},
         Fault{"duplicate host id", 13, R"(    {"remote_id": "100", "owner_id": "1"},)",
               "13: duplicate host id \"100\" (first at line 12)"},
-        Fault{"repeated key", 13, R"(    {"remote_id": "101", "remote_id": "103", "owner_id": "1"},)",
+        Fault{"repeated key", 13,
+              R"(    {"remote_id": "101", "remote_id": "103", "owner_id": "1"},)",
               "13: repeated key \"remote_id\""},
         Fault{"misspelt key", 13, R"(    {"remote_id": "101", "ownr_id": "1"},)",
               "13: unknown key \"ownr_id\""},
-        Fault{"computed key", 13, R"(    {"remote_id": "101", "owner_id": "1", "is_mob_granted": 1},)",
+        Fault{"computed key", 13,
+              R"(    {"remote_id": "101", "owner_id": "1", "is_mob_granted": 1},)",
               "13: is_mob_granted follows the account's mobile_grants"},
         Fault{"host of no account", 13, R"(    {"remote_id": "101", "owner_id": "9"},)",
               "13: host \"101\": owner_id names no account"},
@@ -233,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
               "9: duplicate group id \"10\" (first at line 7)"},
         Fault{"reserved group", 9, R"(    {"tag_id": -1, "user_id": "1", "name": "None"})",
               "9: tag id -1 is the not-grouped group, which the back end adds itself"},
-        Fault{"unknown parent", 8, R"(    {"tag_id": "11", "user_id": "1", "name": "Sub", "parent_id": "77"},)",
+        Fault{"unknown parent", 8,
+              R"(    {"tag_id": "11", "user_id": "1", "name": "Sub", "parent_id": "77"},)",
               "8: group \"11\": parent \"77\" is no group of the same account"},
         Fault{"cycle of parents", 7,
               R"(    {"tag_id": "10", "user_id": "1", "name": "Top", "parent_id": "11"},)",
@@ -244,12 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"device on a foreign host", 16,
               R"(  "device": {"account": "ann", "remote_id": "555", "fastcode": "k123"},)",
               "16: device: remote_id is no host of account \"ann\""},
-        Fault{"duplicate device", 18,
-              R"(    {"device_id": 7, "sn": "S7", "type": 5, "owner_id": "1"}, {"device_id": 7, "sn": "S8", "type": 5, "owner_id": "1"})",
-              "18: duplicate device id 7 (first at line 18)"},
-        Fault{"device bound to an unknown host", 18,
-              R"(    {"device_id": 7, "sn": "S7", "type": 5, "owner_id": "1", "remote_ids": ["100", "404"]})",
-              "18: device 7: \"404\" is no host of its account"},
+        Fault{
+            "duplicate device", 18,
+            R"(    {"device_id": 7, "sn": "S7", "type": 5, "owner_id": "1"}, {"device_id": 7, "sn": "S8", "type": 5, "owner_id": "1"})",
+            "18: duplicate device id 7 (first at line 18)"},
+        Fault{
+            "device bound to an unknown host", 18,
+            R"(    {"device_id": 7, "sn": "S7", "type": 5, "owner_id": "1", "remote_ids": ["100", "404"]})",
+            "18: device 7: \"404\" is no host of its account"},
         Fault{"grant of an unknown host", 3,
               R"(    {"name": "ann", "userid": "1", "mobile_grants": ["404"],)",
               "3: mobile grant of \"404\", no host of the account"},

@@ -53,8 +53,8 @@ TEST_F(DemoDataTest, TheFirstStartMakesPrivateSecretsAndLaterStartsKeepThem) {
   ASSERT_FALSE(service.isEmpty());
 
   // A later start with one more account keeps what there is, loosened modes made private again.
-  QFile::setPermissions(paths.secretsFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ReadOther);
+  QFile::setPermissions(paths.secretsFile(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
   ASSERT_TRUE(DemoData(paths).prepare({u"demo"_s, u"second"_s}, &error)) << error.toStdString();
   const auto second = DemoData::readPasswords(paths.secretsFile(), &error);
   EXPECT_EQ(second->value(u"demo"_s), password);
@@ -75,7 +75,9 @@ TEST_F(DemoDataTest, TheVerificationCodeReadsBackUnderItsFactor) {
   ASSERT_FALSE(factor.isEmpty());
   const auto code = vn::service_standin::decryptAccessText(cipher, factor, true);
   ASSERT_TRUE(code);
-  EXPECT_TRUE(QRegularExpression(u"^(?=.*[a-z])(?=.*[0-9])[a-z0-9]{6}$"_s).match(QString::fromLatin1(*code)).hasMatch())
+  EXPECT_TRUE(QRegularExpression(u"^(?=.*[a-z])(?=.*[0-9])[a-z0-9]{6}$"_s)
+                  .match(QString::fromLatin1(*code))
+                  .hasMatch())
       << code->toStdString();
 }
 
@@ -94,10 +96,11 @@ TEST_F(DemoDataTest, ACaAboutToExpireIsDroppedAndAFreshOneKept) {
   QDir().mkpath(paths.tlsDir());
   const auto makeCa = [&](const QString& days) {
     QProcess openssl;
-    openssl.start(u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
-                                 u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-keyout"_s,
-                                 paths.tlsDir() + u"/ca.key"_s, u"-out"_s, paths.tlsDir() + u"/ca.pem"_s,
-                                 u"-days"_s, days, u"-subj"_s, u"/CN=test"_s});
+    openssl.start(u"openssl"_s,
+                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
+                   u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-keyout"_s,
+                   paths.tlsDir() + u"/ca.key"_s, u"-out"_s, paths.tlsDir() + u"/ca.pem"_s,
+                   u"-days"_s, days, u"-subj"_s, u"/CN=test"_s});
     ASSERT_TRUE(openssl.waitForFinished(30000));
     QFile::copy(paths.tlsDir() + u"/ca.pem"_s, paths.tlsDir() + u"/server.pem"_s);
   };
@@ -133,16 +136,20 @@ TEST_P(StackInstallSettingsTest, PointsTheBuildsSettingsAtTheStack) {
 INSTANTIATE_TEST_SUITE_P(
     Stack, StackInstallSettingsTest,
     ::testing::Values(
-        SettingsCase{"hosts that named the default move, others stay",
-                     "[account]\napp_id=X\n[backend]\n; api_host=comment stays\napi_host=127.0.0.1:18443\n"
-                     "trusted_roots=\n[region]\nlocation_api_host=127.0.0.1:18443\nsalt=127.0.0.1:1844\n"
-                     "[l10n]\nimage_host=https://127.0.0.1:18443/img\n",
-                     "[account]\napp_id=X\n[backend]\n; api_host=comment stays\napi_host=127.0.0.1:40001\n"
-                     "trusted_roots=/run/ca.pem\n[region]\nlocation_api_host=127.0.0.1:40001\nsalt=127.0.0.1:1844\n"
-                     "[l10n]\nimage_host=https://127.0.0.1:40001/img\n"},
+        SettingsCase{
+            "hosts that named the default move, others stay",
+            "[account]\napp_id=X\n[backend]\n; api_host=comment stays\napi_host=127.0.0.1:18443\n"
+            "trusted_roots=\n[region]\nlocation_api_host=127.0.0.1:18443\nsalt=127.0.0.1:1844\n"
+            "[l10n]\nimage_host=https://127.0.0.1:18443/img\n",
+            "[account]\napp_id=X\n[backend]\n; api_host=comment stays\napi_host=127.0.0.1:40001\n"
+            "trusted_roots=/run/"
+            "ca.pem\n[region]\nlocation_api_host=127.0.0.1:40001\nsalt=127.0.0.1:1844\n"
+            "[l10n]\nimage_host=https://127.0.0.1:40001/img\n"},
         SettingsCase{"missing keys join their section", "[backend]\napi_host=h:1\n[x]\nk=h:1\n",
-                     "[backend]\napi_host=127.0.0.1:40001\ntrusted_roots=/run/ca.pem\n[x]\nk=127.0.0.1:40001\n"},
-        SettingsCase{"a build without the section gains it", "[x]\nk=v\n",
-                     "[x]\nk=v\n\n[backend]\napi_host=127.0.0.1:40001\ntrusted_roots=/run/ca.pem"}));
+                     "[backend]\napi_host=127.0.0.1:40001\ntrusted_roots=/run/"
+                     "ca.pem\n[x]\nk=127.0.0.1:40001\n"},
+        SettingsCase{
+            "a build without the section gains it", "[x]\nk=v\n",
+            "[x]\nk=v\n\n[backend]\napi_host=127.0.0.1:40001\ntrusted_roots=/run/ca.pem"}));
 
 }  // namespace

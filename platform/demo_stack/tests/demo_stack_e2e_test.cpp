@@ -162,7 +162,8 @@ TEST_F(DemoStackE2eTest, KillingTheRunScriptEndsTheStackAndTheApp) {
       u"bin/app"_s,
       "#!/bin/sh\necho $$ > \"$FAKE_APP_PID\"\n"
       "echo \"$VN_RUNTIME_DIR $VN_INSTALL_SETTINGS\" > \"$FAKE_APP_PID.env\"\nexec sleep 600\n");
-  QFile::setPermissions(fakeApp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(fakeApp,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   environment.insert(u"FAKE_APP_PID"_s, appPid);
   environment.insert(u"DISPLAY"_s, u":0.fake"_s);  // no Xvfb for a program that draws nothing
   QProcess run;
@@ -172,7 +173,8 @@ TEST_F(DemoStackE2eTest, KillingTheRunScriptEndsTheStackAndTheApp) {
   waited.start();
   while (readFile(u"app.pid.env"_s).isEmpty() && waited.elapsed() < 60000) QThread::msleep(50);
   const QJsonObject opened = state();
-  const QStringList appEnvironment = QString::fromUtf8(readFile(u"app.pid.env"_s)).trimmed().split(u' ');
+  const QStringList appEnvironment =
+      QString::fromUtf8(readFile(u"app.pid.env"_s)).trimmed().split(u' ');
   EXPECT_EQ(appEnvironment, (QStringList{opened.value(u"runtimeDir"_s).toString(),
                                          opened.value(u"installSettings"_s).toString()}));
   const qint64 app = readFile(u"app.pid"_s).trimmed().toLongLong();
@@ -186,7 +188,8 @@ TEST_F(DemoStackE2eTest, KillingTheRunScriptEndsTheStackAndTheApp) {
   waited.restart();
   while (running(app) && waited.elapsed() < 10000) QThread::msleep(50);
   EXPECT_FALSE(running(app));
-  EXPECT_TRUE(QString::fromUtf8(run.readAllStandardOutput()).contains(u"Demo account: demo  password: "_s));
+  EXPECT_TRUE(
+      QString::fromUtf8(run.readAllStandardOutput()).contains(u"Demo account: demo  password: "_s));
 
   // An app that ends by itself ends the stack too.
   const ScriptRun shortRun = script(u"open-demo"_s, {u"/bin/true"_s});
@@ -207,7 +210,8 @@ Answer call(const QJsonObject& stack, const QByteArray& method, const QString& p
   QFile ca(settings.value(u"backend/trusted_roots"_s).toString());
   EXPECT_TRUE(ca.open(QIODevice::ReadOnly));
   tls.setCaCertificates(QSslCertificate::fromData(ca.readAll()));
-  QNetworkRequest request(QUrl(u"https://"_s + settings.value(u"backend/api_host"_s).toString() + path));
+  QNetworkRequest request(
+      QUrl(u"https://"_s + settings.value(u"backend/api_host"_s).toString() + path));
   request.setSslConfiguration(tls);
   request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
   request.setRawHeader("X-AppID", settings.value(u"account/app_id"_s).toString().toUtf8());
@@ -228,37 +232,42 @@ TEST_F(DemoStackE2eTest, ASessionLeavesNoDemoSecretInAnythingTheStackWrites) {
   const QJsonObject running = state();
   const QString secret = password();
   ASSERT_FALSE(secret.isEmpty());
-  const QString md5 = QString::fromLatin1(QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Md5).toHex());
-  const Answer signedIn = call(running, "POST", u"/authorization"_s,
-                               QJsonDocument(QJsonObject{{u"loginname"_s, u"demo"_s},
-                                                         {u"password"_s, md5},
-                                                         {u"ismd5"_s, true}})
-                                   .toJson());
+  const QString md5 = QString::fromLatin1(
+      QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Md5).toHex());
+  const Answer signedIn =
+      call(running, "POST", u"/authorization"_s,
+           QJsonDocument(
+               QJsonObject{{u"loginname"_s, u"demo"_s}, {u"password"_s, md5}, {u"ismd5"_s, true}})
+               .toJson());
   ASSERT_EQ(signedIn.status, 200);
   const QString access = signedIn.body.value(u"access_token"_s).toString();
   const QString refresh = signedIn.body.value(u"refresh_token"_s).toString();
   const Answer hosts = call(running, "GET", u"/remotes?offset=0&limit=20"_s, {}, access);
   EXPECT_EQ(hosts.body.value(u"total"_s).toInt(), 300);
-  const Answer push = call(running, "POST", u"/clients/login"_s,
-                           R"({"client_id":"demo-client","secret":"s","login_target":"ws"})", access);
+  const Answer push =
+      call(running, "POST", u"/clients/login"_s,
+           R"({"client_id":"demo-client","secret":"s","login_target":"ws"})", access);
   EXPECT_EQ(push.body.value(u"endpoint"_s).toString(),
             running.value(u"push"_s).toObject().value(u"url"_s).toString());
   const QString pushAuth = push.body.value(u"client_auth"_s).toObject().value(u"auth"_s).toString();
-  EXPECT_EQ(call(running, "POST", u"/authorization"_s,
-                 R"({"loginname":"demo","password":"00000000000000000000000000000000","ismd5":true})")
-                .status,
-            401);
+  EXPECT_EQ(
+      call(running, "POST", u"/authorization"_s,
+           R"({"loginname":"demo","password":"00000000000000000000000000000000","ismd5":true})")
+          .status,
+      401);
 
   // The stack's other settings point at it too; the CA is the one in the private data folder.
   const QSettings settings(running.value(u"installSettings"_s).toString(), QSettings::IniFormat);
   EXPECT_EQ(settings.value(u"region/location_api_host"_s).toString(),
             running.value(u"backend"_s).toObject().value(u"authority"_s).toString());
-  EXPECT_TRUE(settings.value(u"backend/trusted_roots"_s).toString().startsWith(filePath(u"data/vornic-demo/"_s)));
+  EXPECT_TRUE(settings.value(u"backend/trusted_roots"_s)
+                  .toString()
+                  .startsWith(filePath(u"data/vornic-demo/"_s)));
 
   const QSettings service(filePath(u"data/vornic-demo/service.ini"_s), QSettings::IniFormat);
   const QString factor = service.value(u"base/encry_password_key"_s).toString();
-  const QString code = QString::fromLatin1(
-      *vn::service_standin::decryptAccessText(service.value(u"base/encry_pwd"_s).toString(), factor, true));
+  const QString code = QString::fromLatin1(*vn::service_standin::decryptAccessText(
+      service.value(u"base/encry_pwd"_s).toString(), factor, true));
   QString caKey = QString::fromLatin1(readFile(u"data/vornic-demo/tls/ca.key"_s));
   caKey = caKey.section(u'\n', 1, 1);  // a line of the key's body
   ASSERT_EQ(stack({u"stop"_s}).code, 0);
@@ -266,7 +275,8 @@ TEST_F(DemoStackE2eTest, ASessionLeavesNoDemoSecretInAnythingTheStackWrites) {
   const QStringList secrets{secret, md5, access, refresh, pushAuth, factor, code, caKey};
   for (const QString& value : secrets) ASSERT_GE(value.size(), 6);
   int scanned = 0;
-  QDirIterator files(filePath(u"state"_s), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  QDirIterator files(filePath(u"state"_s), QDir::Files | QDir::Hidden,
+                     QDirIterator::Subdirectories);
   while (files.hasNext()) {
     const QString path = files.next();
     if (QFileInfo(path).isSymLink()) continue;
