@@ -98,9 +98,12 @@ std::optional<HostSetting> HostSetting::parse(const QString& text, QString* erro
   return setting;
 }
 
-StandinServer::StandinServer(QString folder, QObject* parent)
-    : QObject(parent), _folder(std::move(folder)) {
-  registerBuiltinRoutes(_routes);
+StandinServer::StandinServer(QString folder, const StandinSetup& setup, QString tlsFolder,
+                             QObject* parent)
+    : QObject(parent),
+      _folder(std::move(folder)),
+      _tlsFolder(tlsFolder.isEmpty() ? _folder + u"/tls"_s : std::move(tlsFolder)) {
+  registerBuiltinRoutes(_routes, setup);
 }
 
 bool StandinServer::start(const QList<HostSetting>& hosts, QString* error) {
@@ -117,7 +120,7 @@ bool StandinServer::start(const QList<HostSetting>& hosts, QString* error) {
   for (const HostSetting& host : hosts) {
     needTls = needTls || host.mode != ListenMode::http;
   }
-  StandinTestCa ca(_folder + u"/tls"_s);
+  StandinTestCa ca(_tlsFolder);
   if (needTls) {
     if (!ca.ensure(error)) {
       return false;
@@ -200,7 +203,7 @@ StandinAnswer StandinServer::handle(const QString& host, bool tls, const QString
   StandinAnswer answer;
   const auto rule = _rules.take(host, request.method, request.path);
   if (!rule) {
-    if (auto routed = _routes.handle({host, serverName, request, *_log, _folder})) {
+    if (auto routed = _routes.handle({host, serverName, request, *_log, _folder, listenerPorts()})) {
       return *routed;
     }
     answer.body = QJsonDocument(QJsonObject{{u"path"_s, request.path},
@@ -242,6 +245,7 @@ QJsonObject StandinServer::command(const QJsonObject& request) {
   }
   if (cmd == u"reset"_s) {
     _rules.clear();
+    _routes.reset();
     return {{u"ok"_s, true}};
   }
   if (cmd == u"clearLog"_s) {
@@ -253,7 +257,18 @@ QJsonObject StandinServer::command(const QJsonObject& request) {
     info.insert(u"ok"_s, true);
     return info;
   }
+  if (auto answer = _routes.command(request, listenerPorts())) {
+    return *answer;
+  }
   return {{u"ok"_s, false}, {u"error"_s, QString(u"unknown command: "_s + cmd)}};
+}
+
+QHash<QString, quint16> StandinServer::listenerPorts() const {
+  QHash<QString, quint16> ports;
+  for (const StandinListener* listener : _listeners) {
+    ports.insert(listener->name(), listener->serverPort());
+  }
+  return ports;
 }
 
 void StandinServer::onControlConnection() {

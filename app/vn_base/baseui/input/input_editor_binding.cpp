@@ -15,7 +15,7 @@ namespace vn::kit {
 namespace {
 
 // The value with its line breaks removed; offsets move left by the breaks before them.
-TextEditingValue withoutLineBreaks(const TextEditingValue& value) {
+TextEditingValue withoutInputLineBreaks(const TextEditingValue& value) {
   if (!value.text.contains(u'\n') && !value.text.contains(u'\r')) return value;
   auto moved = [&value](int offset) {
     if (offset < 0) return offset;
@@ -86,7 +86,7 @@ TextEditingValue InputEditorBinding::editorValue() const {
 }
 
 TextEditingValue InputEditorBinding::apply(const TextEditingValue& oldValue, const TextEditingValue& proposed) const {
-  TextEditingValue value = _rules.singleLine ? withoutLineBreaks(proposed) : proposed;
+  TextEditingValue value = _rules.singleLine ? withoutInputLineBreaks(proposed) : proposed;
   for (const std::shared_ptr<const TextInputFormatter>& formatter : _rules.formatters) {
     if (formatter) value = formatter->formatEditUpdate(oldValue, value);
   }

@@ -11,7 +11,7 @@ namespace vn::kit {
 
 namespace {
 
-void paintHint(QPainter& painter, const QRectF& area, const InputHint& hint, Qt::Alignment alignment) {
+void paintInputHint(QPainter& painter, const QRectF& area, const InputHint& hint, Qt::Alignment alignment) {
   painter.setFont(hint.font);
   painter.setPen(hint.color);
   const QString shown = QFontMetricsF(hint.font).elidedText(hint.text, Qt::ElideRight, area.width());
@@ -55,7 +55,7 @@ void InputLineEdit::paintEvent(QPaintEvent* event) {
   const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
   if (horizontal & Qt::AlignLeft) area.setLeft(caret.center().x());
   QPainter painter(this);
-  paintHint(painter, area, _hint, horizontal | Qt::AlignVCenter);
+  paintInputHint(painter, area, _hint, horizontal | Qt::AlignVCenter);
 }
 
 InputTextEdit::InputTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
@@ -87,7 +87,7 @@ void InputTextEdit::paintEvent(QPaintEvent* event) {
   if (!showsHint()) return;
   QPainter painter(viewport());
   const Qt::Alignment horizontal = document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
-  paintHint(painter, QRectF(viewport()->rect()), _hint, (horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignTop);
+  paintInputHint(painter, QRectF(viewport()->rect()), _hint, (horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignTop);
 }
 
 }  // namespace vn::kit

@@ -12,16 +12,16 @@ namespace {
 // The character classes use no Unicode properties, so \w is [A-Za-z0-9_] and every class works
 // on UTF-16 code units. The patterns that allow white space spell out the white-space characters
 // in full, because \s without Unicode properties would be ASCII white space only.
-const QString kWhiteSpace =
+const QString kFilterWhiteSpace =
     u"\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}"_s;
-const QString kPasswordSymbols = u"\\w!@#$%^&*(),.?\":{}|<>+=\\\\,./;~`\\[\\]"_s;
+const QString kFilterPasswordSymbols = u"\\w!@#$%^&*(),.?\":{}|<>+=\\\\,./;~`\\[\\]"_s;
 
-QRegularExpression expression(const QString& pattern) { return QRegularExpression(pattern); }
+QRegularExpression filterPattern(const QString& pattern) { return QRegularExpression(pattern); }
 
 // Symbols, CJK punctuation, kana and Hangul letters (every code unit U+2000..U+3300), the
 // copyright and registered signs, and the surrogate pairs that start with U+D83C..U+D83E. A test in
 // code, since an expression over lone surrogates does not compile for UTF-16 text.
-bool findsEmoji(QStringView piece) {
+bool findsEmojiUnits(QStringView piece) {
   for (qsizetype i = 0; i < piece.size(); ++i) {
     const char16_t unit = piece.at(i).unicode();
     if (unit == 0x00A9 || unit == 0x00AE || (unit >= 0x2000 && unit <= 0x3300)) return true;
@@ -33,12 +33,12 @@ bool findsEmoji(QStringView piece) {
   return false;
 }
 
-QHash<InputType, InputFormatters> buildTable() {
+QHash<InputType, InputFormatters> buildFilterTable() {
   auto allow = [](const QString& pattern) -> InputFormatters {
-    return {std::make_shared<const SafeAllowFormatter>(expression(pattern))};
+    return {std::make_shared<const SafeAllowFormatter>(filterPattern(pattern))};
   };
   auto deny = [](const QString& pattern) -> InputFormatters {
-    return {std::make_shared<const SafeDenyFormatter>(expression(pattern))};
+    return {std::make_shared<const SafeDenyFormatter>(filterPattern(pattern))};
   };
   const QString cjk = u"[\\x{4e00}-\\x{9fa5}]"_s;
   QHash<InputType, InputFormatters> table;
@@ -46,10 +46,10 @@ QHash<InputType, InputFormatters> buildTable() {
   table.insert(InputType::onlyNum, allow(u"[0-9]"_s));
   table.insert(InputType::onlyCH, allow(cjk));
   table.insert(InputType::onlyEng, allow(u"[a-zA-Z]"_s));
-  table.insert(InputType::onlyPwd, allow(u"^["_s + kPasswordSymbols + u"-]+$"_s));
+  table.insert(InputType::onlyPwd, allow(u"^["_s + kFilterPasswordSymbols + u"-]+$"_s));
   table.insert(InputType::denyEmoj,
-               {std::make_shared<const SafeDenyFormatter>(std::make_shared<const TextPattern>(&findsEmoji))});
-  table.insert(InputType::pwdRegExpWithSpace, allow(u"^["_s + kPasswordSymbols + kWhiteSpace + u"-]+$"_s));
+               {std::make_shared<const SafeDenyFormatter>(std::make_shared<const TextPattern>(&findsEmojiUnits))});
+  table.insert(InputType::pwdRegExpWithSpace, allow(u"^["_s + kFilterPasswordSymbols + kFilterWhiteSpace + u"-]+$"_s));
   table.insert(InputType::onlyEngNum, allow(u"^[a-zA-Z0-9]+$"_s));
   return table;
 }
@@ -57,7 +57,7 @@ QHash<InputType, InputFormatters> buildTable() {
 }  // namespace
 
 const InputFormatters& InputFormat::getFormatterByType(InputType type) {
-  static const QHash<InputType, InputFormatters> table = buildTable();
+  static const QHash<InputType, InputFormatters> table = buildFilterTable();
   return *table.find(type);
 }
 

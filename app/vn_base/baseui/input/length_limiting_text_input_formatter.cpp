@@ -7,7 +7,7 @@
 namespace {
 
 // The code-unit length of the first `count` characters of `text`.
-qsizetype prefixLength(const QString& text, int count) {
+qsizetype graphemePrefixLength(const QString& text, int count) {
   QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
   qsizetype end = 0;
   for (int taken = 0; taken < count; ++taken) {
@@ -35,7 +35,7 @@ TextEditingValue LengthLimitingTextInputFormatter::formatEditUpdate(const TextEd
                                                                     const TextEditingValue& newValue) const {
   if (characterCount(newValue.text) <= _maxLength) return newValue;
   if (characterCount(oldValue.text) == _maxLength && oldValue.isSelectionCollapsed()) return oldValue;
-  const qsizetype kept = prefixLength(newValue.text, _maxLength);
+  const qsizetype kept = graphemePrefixLength(newValue.text, _maxLength);
   TextEditingValue cut = newValue;
   cut.text = newValue.text.left(kept);
   const int length = int(kept);

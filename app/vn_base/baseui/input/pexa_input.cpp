@@ -13,6 +13,7 @@
 #include "input/input_editors_p.h"
 #include "input/input_glyph_button_p.h"
 #include "input/text_editing_controller.h"
+#include "kit/kit_interaction.h"
 #include "kit/kit_paint.h"
 #include "kit/kit_theme.h"
 #include "overlay/tap_region.h"
@@ -25,49 +26,31 @@ using vn::kit::InputTextEdit;
 namespace {
 
 // The ring lies outside the box and keeps its space while transparent.
-constexpr int kRing = 2;
-constexpr double kRingRadius = 8;
-constexpr double kBoxRadius = 6;
-constexpr double kRingOpacity = 0.3;
-constexpr int kAffixGap = 8;
-constexpr QSize kClearBox{16, 16};
-constexpr QSize kRevealBox{20, 16};
-constexpr int kDefaultWidth = 200;
+constexpr int kInputRing = 2;
+constexpr double kInputRingRadius = 8;
+constexpr double kInputBoxRadius = 6;
+constexpr double kInputRingOpacity = 0.3;
+constexpr int kInputAffixGap = 8;
+constexpr QSize kInputClearBox{16, 16};
+constexpr QSize kInputRevealBox{20, 16};
+constexpr int kInputDefaultWidth = 200;
 
 // Holds the suffix: a tap on it takes the focus from the field instead of reaching the field's
 // free area. In a read-only field only the suffix's own content takes taps.
 class InputSuffixBox final : public QWidget {
  public:
-  InputSuffixBox(PexaInput* input) : QWidget(input), _input(input) {}
-
-  void setReadOnly(bool readOnly) { _readOnly = readOnly; }
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    if (_readOnly || event->button() != Qt::LeftButton) {
-      event->ignore();
-      return;
-    }
-    _pressed = true;
-    event->accept();
+  InputSuffixBox(PexaInput* input) : QWidget(input) {
+    _interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
+    _interaction->onTap = [input] { input->unfocus(); };
   }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (_readOnly || !_pressed) {
-      event->ignore();
-      return;
-    }
-    _pressed = false;
-    event->accept();
-    if (rect().contains(event->position().toPoint())) _input->unfocus();
-  }
+
+  void setReadOnly(bool readOnly) { _interaction->setTakesTaps(!readOnly); }
 
  private:
-  PexaInput* _input;
-  bool _readOnly = false;
-  bool _pressed = false;
+  vn::kit::KitInteraction* _interaction = nullptr;
 };
 
-QSize hintOf(const QWidget* widget) {
+QSize inputHintOf(const QWidget* widget) {
   return widget->sizeHint().isValid() ? widget->sizeHint().expandedTo(widget->minimumSize()) : widget->size();
 }
 
@@ -79,10 +62,10 @@ PexaInput::PexaInput(Options options, QWidget* parent) : QWidget(parent), _optio
   _hasText = !_controller->text().isEmpty();
   _lastValue = _controller->text();
   _cursor = _controller->value().selectionBase;
-  _clear = new InputGlyphButton({.icon = PexaIconData(kClearGlyph), .box = kClearBox,
+  _clear = new InputGlyphButton({.icon = PexaIconData(kClearGlyph), .box = kInputClearBox,
                                  .color = &PexaThemeExtension::text5, .onTap = [this] { reset(); }},
                                 this);
-  _reveal = new InputGlyphButton({.icon = PexaIconData(kHiddenGlyph), .box = kRevealBox,
+  _reveal = new InputGlyphButton({.icon = PexaIconData(kHiddenGlyph), .box = kInputRevealBox,
                                   .color = &PexaThemeExtension::text3,
                                   .onTap =
                                       [this] {
@@ -92,8 +75,17 @@ PexaInput::PexaInput(Options options, QWidget* parent) : QWidget(parent), _optio
                                       }},
                                  this);
   _suffixBox = new InputSuffixBox(this);
+  // Presses that no child takes (the prefix, the gaps, a disabled editor) are taps on the field.
+  _interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
+  _interaction->onTap = [this] {
+    QPointer<PexaInput> alive(this);
+    if (_options.onTap) {
+      const std::function<void()> tap = _options.onTap;
+      tap();
+    }
+    if (alive && _options.enabled) _editor->setFocus(Qt::MouseFocusReason);
+  };
   _tapRegion = new vn::kit::TapRegion(this, {}, [this](const QPoint& at) { tapOutside(at); });
-  setMouseTracking(false);
   buildEditor();
   adoptAffixes(nullptr, nullptr);
   apply();
@@ -214,16 +206,16 @@ QMarginsF PexaInput::insets() const {
 
 double PexaInput::boxHeight() const { return _options.height.value_or(InputSizeMetrics::of(_options.size).boxHeight); }
 
-QRect PexaInput::boxRect() const { return rect().adjusted(kRing, kRing, -kRing, -kRing); }
+QRect PexaInput::boxRect() const { return rect().adjusted(kInputRing, kInputRing, -kInputRing, -kInputRing); }
 
 QSize PexaInput::sizeHint() const {
-  const int width = _options.width ? int(std::ceil(*_options.width)) : kDefaultWidth;
-  return {width + 2 * kRing, int(std::ceil(boxHeight())) + 2 * kRing};
+  const int width = _options.width ? int(std::ceil(*_options.width)) : kInputDefaultWidth;
+  return {width + 2 * kInputRing, int(std::ceil(boxHeight())) + 2 * kInputRing};
 }
 
 QSize PexaInput::minimumSizeHint() const {
   if (_options.width) return sizeHint();
-  return {2 * kRing + 40, sizeHint().height()};
+  return {2 * kInputRing + 40, sizeHint().height()};
 }
 
 void PexaInput::placeChildren() {
@@ -239,30 +231,30 @@ void PexaInput::placeChildren() {
   int right = box.right() + 1;
   if (_options.prefix != nullptr) {
     left += insetLeft;
-    const QSize size = hintOf(_options.prefix);
+    const QSize size = inputHintOf(_options.prefix);
     place(_options.prefix, left, size);
     left += size.width();
   }
   if (QWidget* suffix = _options.suffix) {
     right -= insetRight;
-    const QSize size = hintOf(suffix);
+    const QSize size = inputHintOf(suffix);
     suffix->setGeometry(QRect(QPoint(0, 0), size));
     place(_suffixBox, right - size.width(), size);
     right -= size.width();
   }
   if (_options.isPassword) {
-    right -= _options.suffix != nullptr ? kAffixGap : insetRight;
-    place(_reveal, right - kRevealBox.width(), kRevealBox);
-    right -= kRevealBox.width();
+    right -= _options.suffix != nullptr ? kInputAffixGap : insetRight;
+    place(_reveal, right - kInputRevealBox.width(), kInputRevealBox);
+    right -= kInputRevealBox.width();
   }
   if (clearShown()) {
-    right -= _options.isPassword || _options.suffix != nullptr ? kAffixGap : insetRight;
-    place(_clear, right - kClearBox.width(), kClearBox);
-    right -= kClearBox.width();
+    right -= _options.isPassword || _options.suffix != nullptr ? kInputAffixGap : insetRight;
+    place(_clear, right - kInputClearBox.width(), kInputClearBox);
+    right -= kInputClearBox.width();
   }
-  const int padLeft = _options.prefix != nullptr ? kAffixGap : insetLeft;
+  const int padLeft = _options.prefix != nullptr ? kInputAffixGap : insetLeft;
   const bool tight = clearShown() || _options.isPassword || _options.suffix != nullptr;
-  const int padRight = tight ? kAffixGap : insetRight;
+  const int padRight = tight ? kInputAffixGap : insetRight;
   const int top = qRound(_options.insetTop.value_or(pad.top()));
   const int bottom = qRound(pad.bottom());
   _editor->setGeometry(left + padLeft, box.top() + top, std::max(0, right - left - padLeft - padRight),
@@ -291,63 +283,24 @@ void PexaInput::paintEvent(QPaintEvent*) {
   const bool disabledLook = showsDisabledLook();
   const QRectF box(boxRect());
   if (disabledLook) {
-    vn::kit::fillRoundedRect(painter, box, kBoxRadius, theme.fill2);
+    vn::kit::fillRoundedRect(painter, box, kInputBoxRadius, theme.fill2);
   } else if (_options.bgColor) {
-    vn::kit::fillRoundedRect(painter, box, kBoxRadius, *_options.bgColor);
+    vn::kit::fillRoundedRect(painter, box, kInputBoxRadius, *_options.bgColor);
   }
   QColor border = _options.borderColor.value_or(theme.border2);
   if (disabledLook) {
     border = theme.border2;
   } else if (_focused) {
     border = _options.focusBorderColor.value_or(theme.primary);
-  } else if (_hovered) {
+  } else if (isHovered()) {
     border = _options.hoverBorderColor.value_or(theme.primary);
   }
-  vn::kit::strokeRoundedRect(painter, box, kBoxRadius, border, 1);
+  vn::kit::strokeRoundedRect(painter, box, kInputBoxRadius, border, 1);
   if (_focused && !disabledLook) {
     QColor ring = _options.focusShadowColor.value_or(theme.primary);
-    ring.setAlphaF(kRingOpacity);
-    vn::kit::strokeRoundedRect(painter, QRectF(rect()), kRingRadius, ring, kRing);
+    ring.setAlphaF(kInputRingOpacity);
+    vn::kit::strokeRoundedRect(painter, QRectF(rect()), kInputRingRadius, ring, kInputRing);
   }
-}
-
-void PexaInput::enterEvent(QEnterEvent* event) {
-  QWidget::enterEvent(event);
-  if (_options.ignoreHover || _hovered) return;
-  _hovered = true;
-  update();
-}
-
-void PexaInput::leaveEvent(QEvent* event) {
-  QWidget::leaveEvent(event);
-  if (!_hovered) return;
-  _hovered = false;
-  update();
-}
-
-void PexaInput::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QWidget::mousePressEvent(event);
-    return;
-  }
-  _pressed = true;
-  event->accept();
-}
-
-void PexaInput::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !_pressed) {
-    QWidget::mouseReleaseEvent(event);
-    return;
-  }
-  _pressed = false;
-  event->accept();
-  if (!rect().contains(event->position().toPoint())) return;
-  QPointer<PexaInput> alive(this);
-  if (_options.onTap) {
-    const std::function<void()> tap = _options.onTap;
-    tap();
-  }
-  if (alive && _options.enabled) _editor->setFocus(Qt::MouseFocusReason);
 }
 
 bool PexaInput::eventFilter(QObject* watched, QEvent* event) {
@@ -398,6 +351,8 @@ void PexaInput::onControllerChanged() {
   }
   update();
 }
+
+bool PexaInput::isHovered() const { return !_options.ignoreHover && _interaction->hovered(); }
 
 QString PexaInput::text() const { return _controller ? _controller->text() : QString(); }
 

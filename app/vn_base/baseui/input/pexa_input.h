@@ -19,6 +19,7 @@ class QPlainTextEdit;
 namespace vn::kit {
 class InputEditorBinding;
 class InputGlyphButton;
+class KitInteraction;
 class TapRegion;
 }  // namespace vn::kit
 
@@ -115,7 +116,7 @@ class PexaInput final : public QWidget {
   QWidget* passwordButton() const;
   bool isObscured() const { return _obscured; }
   bool isFocused() const { return _focused; }
-  bool isHovered() const { return _hovered; }
+  bool isHovered() const;
   bool hasText() const { return _hasText; }
   bool showsDisabledLook() const { return !_options.enabled && _options.enabledStyle; }
 
@@ -129,10 +130,6 @@ class PexaInput final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -156,11 +153,10 @@ class PexaInput final : public QWidget {
   vn::kit::InputGlyphButton* _reveal = nullptr;
   QWidget* _suffixBox = nullptr;
   vn::kit::TapRegion* _tapRegion = nullptr;
+  vn::kit::KitInteraction* _interaction = nullptr;
   bool _obscured = true;
   bool _focused = false;
-  bool _hovered = false;
   bool _hasText = false;
-  bool _pressed = false;
   bool _shownOnce = false;
   // The text and caret last recorded for setValue.
   QString _lastValue;

@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Numbers as the logs of the other platforms print them: always with a decimal part.
-QString number(std::optional<double> value) {
+QString sizeText(std::optional<double> value) {
   if (!value) return u"null"_s;
   QString text = QString::number(*value, 'g', QLocale::FloatingPointShortest);
   if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n')) text += u".0"_s;
@@ -25,6 +25,6 @@ MinMaxSize::MinMaxSize(double maxValue, std::optional<double> minValue, std::opt
 }
 
 QString MinMaxSize::toString() const {
-  return u"MinMaxSize(min: "_s + number(min) + u", max: "_s + number(max) + u", width: "_s + number(width) +
-         u", minWidth: "_s + number(minWidth()) + u", maxWidth: "_s + number(maxWidth()) + u')';
+  return u"MinMaxSize(min: "_s + sizeText(min) + u", max: "_s + sizeText(max) + u", width: "_s + sizeText(width) +
+         u", minWidth: "_s + sizeText(minWidth()) + u", maxWidth: "_s + sizeText(maxWidth()) + u')';
 }

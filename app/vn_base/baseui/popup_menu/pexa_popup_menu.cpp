@@ -1,9 +1,9 @@
 #include "pexa_popup_menu.h"
 
-#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
+#include "kit/kit_interaction.h"
 #include "overlay/kit_overlay.h"
 #include "overlay/overlay_entry.h"
 #include "overlay/tap_region.h"
@@ -14,20 +14,20 @@ using vn::kit::OverlayEntry;
 namespace {
 
 // The menus shown now, in the order they opened.
-QList<QPointer<PexaPopupMenu>>& shownMenus() {
+QList<QPointer<PexaPopupMenu>>& shownPopupMenus() {
   static QList<QPointer<PexaPopupMenu>> menus;
   return menus;
 }
 
-void forget(PexaPopupMenu* menu) {
-  shownMenus().removeIf([menu](const QPointer<PexaPopupMenu>& shown) { return shown.isNull() || shown == menu; });
+void forgetPopupMenu(PexaPopupMenu* menu) {
+  shownPopupMenus().removeIf([menu](const QPointer<PexaPopupMenu>& shown) { return shown.isNull() || shown == menu; });
 }
 
-bool inside(const QWidget* widget, const QWidget* candidate) {
+bool popupMenuContains(const QWidget* widget, const QWidget* candidate) {
   return widget != nullptr && candidate != nullptr && (widget == candidate || widget->isAncestorOf(candidate));
 }
 
-QVBoxLayout* columnOf(QWidget* widget) {
+QVBoxLayout* popupMenuColumn(QWidget* widget) {
   auto* layout = new QVBoxLayout(widget);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -37,21 +37,29 @@ QVBoxLayout* columnOf(QWidget* widget) {
 }  // namespace
 
 PexaPopupMenu::PexaPopupMenu(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
-  columnOf(this);
+  popupMenuColumn(this);
   if (_options.child != nullptr) layout()->addWidget(_options.child);
   if (_options.menuWidget != nullptr) {
     _options.menuWidget->setParent(this);
     _options.menuWidget->hide();
   }
+  // A tap on the target (a press its child does not take) toggles the menu.
+  _interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
+  _interaction->onPress = [this](QEvent*) { _shownAtPress = isShown(); };
+  _interaction->onTap = [this] {
+    // The press itself closed the menu (it took the focus): the tap does not open it again.
+    if (_shownAtPress && !isShown()) return;
+    toggleOverlay();
+  };
   // The focus arriving anywhere inside the menu is the menu gaining it.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (!_focused && _panel && inside(_panel, now)) handleFocusChange(true);
+    if (!_focused && _panel && popupMenuContains(_panel, now)) handleFocusChange(true);
   });
 }
 
 PexaPopupMenu::~PexaPopupMenu() {
   _closing = true;
-  forget(this);
+  forgetPopupMenu(this);
   releaseContent();
   _entry.reset();
 }
@@ -86,7 +94,7 @@ QSize PexaPopupMenu::minimumSizeHint() const { return layout()->minimumSize(); }
 
 QList<PexaPopupMenu*> PexaPopupMenu::activeOverlays() {
   QList<PexaPopupMenu*> menus;
-  for (const QPointer<PexaPopupMenu>& menu : shownMenus()) {
+  for (const QPointer<PexaPopupMenu>& menu : shownPopupMenus()) {
     if (menu) menus.append(menu);
   }
   return menus;
@@ -115,7 +123,7 @@ QWidget* PexaPopupMenu::buildPanel(QWidget* host) {
   auto* panel = new QWidget(host);
   panel->setFocusPolicy(Qt::StrongFocus);
   panel->setAttribute(Qt::WA_TranslucentBackground);
-  QVBoxLayout* column = columnOf(panel);
+  QVBoxLayout* column = popupMenuColumn(panel);
   QWidget* content = takeContent();
   column->addWidget(content);
   content->show();
@@ -165,8 +173,8 @@ void PexaPopupMenu::showOverlay() {
     }
     placeMenu();
     overlay->insert(*_entry);
-    forget(this);
-    shownMenus().append(this);
+    forgetPopupMenu(this);
+    shownPopupMenus().append(this);
   }
   _entry->requestFocus();
 }
@@ -174,7 +182,7 @@ void PexaPopupMenu::showOverlay() {
 void PexaPopupMenu::hideOverlay() {
   if (!isShown() || _closing) return;
   _closing = true;
-  forget(this);
+  forgetPopupMenu(this);
   // The focus goes nowhere, not to the next widget of the window.
   if (_entry->hasFocus()) {
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
@@ -201,7 +209,7 @@ void PexaPopupMenu::toggleOverlay() {
 
 void PexaPopupMenu::dismissAllOverlays() {
   // Each close takes its menu out of the list.
-  const QList<QPointer<PexaPopupMenu>> menus = shownMenus();
+  const QList<QPointer<PexaPopupMenu>> menus = shownPopupMenus();
   for (const QPointer<PexaPopupMenu>& menu : menus) {
     if (menu && menu->isShown()) menu->hideOverlay();
   }
@@ -218,7 +226,7 @@ void PexaPopupMenu::handleFocusChange(bool focused) {
 void PexaPopupMenu::onEntryRemoved() {
   if (_closing) return;
   // The overlay's host went away and took the menu with it.
-  forget(this);
+  forgetPopupMenu(this);
   _content = nullptr;
   _focused = false;
 }
@@ -229,25 +237,3 @@ void PexaPopupMenu::tapOutside(const QPoint& globalPosition) {
   hideOverlay();
 }
 
-void PexaPopupMenu::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QWidget::mousePressEvent(event);
-    return;
-  }
-  _pressed = true;
-  _shownAtPress = isShown();
-  event->accept();
-}
-
-void PexaPopupMenu::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !_pressed) {
-    QWidget::mouseReleaseEvent(event);
-    return;
-  }
-  _pressed = false;
-  event->accept();
-  if (!rect().contains(event->position().toPoint())) return;
-  // The press itself closed the menu (it took the focus): the tap does not open it again.
-  if (_shownAtPress && !isShown()) return;
-  toggleOverlay();
-}

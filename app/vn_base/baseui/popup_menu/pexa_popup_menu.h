@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace vn::kit {
+class KitInteraction;
 class OverlayEntry;
 }
 
@@ -76,11 +77,6 @@ class PexaPopupMenu final : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
- protected:
-  // QWidget
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
  private:
   QWidget* buildPanel(QWidget* host);
   QWidget* takeContent();
@@ -97,7 +93,7 @@ class PexaPopupMenu final : public QWidget {
   QPointer<QWidget> _content;
   bool _focused = false;
   bool _closing = false;
-  bool _pressed = false;
+  vn::kit::KitInteraction* _interaction = nullptr;
   bool _shownAtPress = false;
   bool _rebuildPending = false;
 

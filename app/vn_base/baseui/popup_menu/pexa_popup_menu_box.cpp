@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kInset = PexaPopupMenuBox::kPadding + PexaPopupMenuBox::kBorder;
+constexpr int kMenuBoxInset = PexaPopupMenuBox::kPadding + PexaPopupMenuBox::kBorder;
 
 }  // namespace
 
@@ -54,13 +54,13 @@ int PexaPopupMenuBox::frameWidth() const {
   } else {
     int natural = 0;
     for (const QWidget* entry : entries()) natural = std::max(natural, entry->sizeHint().width());
-    width = natural + 2 * kInset;
+    width = natural + 2 * kMenuBoxInset;
   }
   return int(std::round(std::clamp(width, limits.minWidth(), std::max(limits.minWidth(), limits.maxWidth()))));
 }
 
 int PexaPopupMenuBox::contentHeight(int width) const {
-  const int available = std::max(0, width - 2 * kInset);
+  const int available = std::max(0, width - 2 * kMenuBoxInset);
   int height = 0;
   for (const QWidget* entry : entries()) height += entryHeight(entry, entryWidth(entry, available));
   return height;
@@ -68,17 +68,17 @@ int PexaPopupMenuBox::contentHeight(int width) const {
 
 QSize PexaPopupMenuBox::sizeHint() const {
   const int width = frameWidth();
-  return {width, contentHeight(width) + 2 * kInset};
+  return {width, contentHeight(width) + 2 * kMenuBoxInset};
 }
 
 void PexaPopupMenuBox::resizeEvent(QResizeEvent*) {
-  const int available = std::max(0, width() - 2 * kInset);
-  int y = kInset;
+  const int available = std::max(0, width() - 2 * kMenuBoxInset);
+  int y = kMenuBoxInset;
   for (QWidget* entry : entries()) {
     const int width = _options.child == entry && !_options.width ? std::min(available, entry->sizeHint().width())
                                                                  : entryWidth(entry, available);
     const int height = entryHeight(entry, width);
-    entry->setGeometry(kInset, y, width, height);
+    entry->setGeometry(kMenuBoxInset, y, width, height);
     y += height;
   }
 }

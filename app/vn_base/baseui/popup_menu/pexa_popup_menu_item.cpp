@@ -14,11 +14,11 @@ using vn::kit::KitInteraction;
 
 namespace {
 
-constexpr int kMargin = 2;
-constexpr double kRadius = 6;
+constexpr int kItemMargin = 2;
+constexpr double kItemRadius = 6;
 // A divider takes 16 pixels with its line in the middle, indented 2 from the start.
-constexpr int kDividerSpace = 16;
-constexpr int kDividerIndent = 2;
+constexpr int kItemDividerSpace = 16;
+constexpr int kItemDividerIndent = 2;
 
 }  // namespace
 
@@ -62,7 +62,7 @@ bool PexaPopupMenuItem::isHovered() const { return _interaction->hovered(); }
 
 QMargins PexaPopupMenuItem::padding() const { return _options.padding.value_or(QMargins(8, 0, 8, 0)); }
 
-int PexaPopupMenuItem::dividerHeight() const { return _options.showDivider ? kDividerSpace : 0; }
+int PexaPopupMenuItem::dividerHeight() const { return _options.showDivider ? kItemDividerSpace : 0; }
 
 int PexaPopupMenuItem::boxHeightFor(int width) const {
   const QMargins pad = padding();
@@ -88,10 +88,10 @@ bool PexaPopupMenuItem::hasHeightForWidth() const {
   return _options.child != nullptr && _options.child->hasHeightForWidth();
 }
 
-int PexaPopupMenuItem::heightForWidth(int width) const { return boxHeightFor(width) + 2 * kMargin + dividerHeight(); }
+int PexaPopupMenuItem::heightForWidth(int width) const { return boxHeightFor(width) + 2 * kItemMargin + dividerHeight(); }
 
 QRect PexaPopupMenuItem::entryRect() const {
-  return QRect(0, kMargin, width(), std::max(0, height() - 2 * kMargin - dividerHeight()));
+  return QRect(0, kItemMargin, width(), std::max(0, height() - 2 * kItemMargin - dividerHeight()));
 }
 
 void PexaPopupMenuItem::resizeEvent(QResizeEvent*) {
@@ -111,9 +111,9 @@ void PexaPopupMenuItem::paintEvent(QPaintEvent*) {
   const PexaThemeExtension& theme = vn::kit::theme(this);
   const QColor fill =
       isHovered() || _options.selected ? QColor::fromRgba(kTint) : _options.backgroundColor.value_or(theme.bg5);
-  vn::kit::fillRoundedRect(painter, entryRect(), kRadius, fill);
+  vn::kit::fillRoundedRect(painter, entryRect(), kItemRadius, fill);
   if (_options.showDivider) {
-    const int y = height() - kDividerSpace / 2 - 1;
-    painter.fillRect(QRect(kDividerIndent, y, width() - kDividerIndent, 1), theme.border1);
+    const int y = height() - kItemDividerSpace / 2 - 1;
+    painter.fillRect(QRect(kItemDividerIndent, y, width() - kItemDividerIndent, 1), theme.border1);
   }
 }

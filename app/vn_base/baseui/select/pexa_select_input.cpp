@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kRowGap = 8;
-constexpr int kRowHeight = 40;
-constexpr double kLabelSize = 14;
+constexpr int kOptionRowGap = 8;
+constexpr int kOptionRowHeight = 40;
+constexpr double kOptionLabelSize = 14;
 
 // Keeps taps on a menu row's badge from reaching the row.
 class SelectBadgeBox final : public QWidget {
@@ -64,7 +64,7 @@ class SelectOptionRow final : public QWidget {
     int height = QFontMetricsF(labelFont()).height();
     for (const QWidget* part : {_icon, _badge}) {
       if (part == nullptr) continue;
-      width += part->sizeHint().width() + kRowGap;
+      width += part->sizeHint().width() + kOptionRowGap;
       height = std::max(height, part->sizeHint().height());
     }
     return {width, height};
@@ -83,8 +83,8 @@ class SelectOptionRow final : public QWidget {
   }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const int left = _icon != nullptr ? _icon->sizeHint().width() + kRowGap : 0;
-    const int right = _badge != nullptr ? _badge->sizeHint().width() + kRowGap : 0;
+    const int left = _icon != nullptr ? _icon->sizeHint().width() + kOptionRowGap : 0;
+    const int right = _badge != nullptr ? _badge->sizeHint().width() + kOptionRowGap : 0;
     const QRectF area(left, 0, std::max(0, width() - left - right), height());
     const QFont font = labelFont();
     painter.setFont(font);
@@ -94,14 +94,14 @@ class SelectOptionRow final : public QWidget {
   }
 
  private:
-  QFont labelFont() const { return vn::kit::font(this, kLabelSize); }
+  QFont labelFont() const { return vn::kit::font(this, kOptionLabelSize); }
 
   QString _label;
   QWidget* _icon = nullptr;
   QWidget* _badge = nullptr;
 };
 
-bool sameOptions(const QList<PexaSelectInputTypeModel>& a, const QList<PexaSelectInputTypeModel>& b) {
+bool sameSelectOptions(const QList<PexaSelectInputTypeModel>& a, const QList<PexaSelectInputTypeModel>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](const PexaSelectInputTypeModel& x, const PexaSelectInputTypeModel& y) { return x.sameAs(y); });
 }
@@ -130,7 +130,7 @@ PexaSelectInput::PexaSelectInput(Options options, QWidget* parent) : QWidget(par
 PexaSelectInput::~PexaSelectInput() = default;
 
 void PexaSelectInput::setOptions(Options options) {
-  const bool newList = !sameOptions(options.options, _options.options);
+  const bool newList = !sameSelectOptions(options.options, _options.options);
   // The field deletes a prefix it no longer shows.
   _options = std::move(options);
   PexaPopupMenu::Options menu = _menu->options();
@@ -200,7 +200,7 @@ QWidget* PexaSelectInput::buildMenu() {
                                            },
                                        .selected = option.value == _selectedValue,
                                        .maxWidth = kMenuMaxWidth,
-                                       .height = kRowHeight}));
+                                       .height = kOptionRowHeight}));
   }
   return new PexaPopupMenuBox({.children = rows, .width = std::min(_popupWidth, kMenuMaxWidth),
                                .maxWidth = kMenuMaxWidth});

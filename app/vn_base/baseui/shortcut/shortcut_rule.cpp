@@ -6,7 +6,7 @@
 
 namespace {
 
-LogicalKeyId modifierKey(int key) {
+LogicalKeyId shortcutModifierKey(int key) {
   switch (key) {
     case Qt::Key_Control:
       return logical_key::kControl;
@@ -22,9 +22,9 @@ LogicalKeyId modifierKey(int key) {
   }
 }
 
-LogicalKeyId keyOf(const QKeyEvent& event) {
+LogicalKeyId shortcutKeyOf(const QKeyEvent& event) {
   const int key = event.key();
-  if (const LogicalKeyId modifier = modifierKey(key)) return modifier;
+  if (const LogicalKeyId modifier = shortcutModifierKey(key)) return modifier;
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return logical_key::functionKey(key - Qt::Key_F1 + 1);
   switch (key) {
     case Qt::Key_Return:
@@ -126,6 +126,6 @@ ShortcutKeySet ShortcutRule::keysOf(const QKeyEvent& event) {
   if (modifiers & Qt::ShiftModifier) keys.insert(logical_key::kShift);
   if (modifiers & Qt::AltModifier) keys.insert(logical_key::kAlt);
   if (modifiers & Qt::MetaModifier) keys.insert(logical_key::kMeta);
-  if (const LogicalKeyId key = keyOf(event)) keys.insert(key);
+  if (const LogicalKeyId key = shortcutKeyOf(event)) keys.insert(key);
   return keys;
 }

@@ -18,10 +18,10 @@ using vn::kit::SpanWidgetHandler;
 
 namespace {
 
-constexpr double kDefaultSize = 14;
-const QChar kEllipsis(0x2026);
+constexpr double kSpanDefaultSize = 14;
+const QChar kSpanEllipsis(0x2026);
 
-int lineTotal(QTextDocument& document) {
+int spanLineTotal(QTextDocument& document) {
   document.size();  // finishes the layout
   int lines = 0;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -31,7 +31,7 @@ int lineTotal(QTextDocument& document) {
 }
 
 // The bottom of the `count`th line (all lines for 0).
-double bottomOfLines(const QTextDocument& document, int count) {
+double spanBottomOfLines(const QTextDocument& document, int count) {
   QAbstractTextDocumentLayout* layout = document.documentLayout();
   double bottom = 0;
   int seen = 0;
@@ -101,7 +101,7 @@ std::unique_ptr<QTextDocument> KitSpanText::buildDocument(QList<Range>* ranges) 
   option.setWrapMode(_options.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   document->setDefaultTextOption(option);
   const KitSpanStyle base = KitSpanStyle{.color = vn::kit::theme(this).text1,
-                                         .fontSize = kDefaultSize,
+                                         .fontSize = kSpanDefaultSize,
                                          .weight = QFont::Normal,
                                          .underline = false,
                                          .italic = false,
@@ -143,7 +143,7 @@ void KitSpanText::layoutAt(int width) {
   _document = buildDocument(&_ranges);
   _document->setTextWidth(_options.wrap ? std::max(1, width) : -1);
   _laidOutWidth = width;
-  _cut = _options.maxLines > 0 && lineTotal(*_document) > _options.maxLines;
+  _cut = _options.maxLines > 0 && spanLineTotal(*_document) > _options.maxLines;
   if (_cut && _options.overflow == KitTextOverflow::ellipsis) {
     // The longest start of the text that fits the lines with the ellipsis after it.
     auto cutAt = [this](int keep) {
@@ -157,7 +157,7 @@ void KitSpanText::layoutAt(int width) {
       cursor.setPosition(keep);
       cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
       cursor.removeSelectedText();
-      cursor.insertText(QString(kEllipsis), format);
+      cursor.insertText(QString(kSpanEllipsis), format);
       return cut;
     };
     int low = 0;
@@ -166,7 +166,7 @@ void KitSpanText::layoutAt(int width) {
     while (low <= high) {
       const int middle = (low + high) / 2;
       std::unique_ptr<QTextDocument> candidate = cutAt(middle);
-      if (lineTotal(*candidate) <= _options.maxLines) {
+      if (spanLineTotal(*candidate) <= _options.maxLines) {
         best = middle;
         low = middle + 1;
       } else {
@@ -174,13 +174,13 @@ void KitSpanText::layoutAt(int width) {
       }
     }
     _document = cutAt(best);
-    lineTotal(*_document);
+    spanLineTotal(*_document);
   }
   placeWidgets();
 }
 
 double KitSpanText::visibleHeight(const QTextDocument& document) const {
-  return bottomOfLines(document, _options.maxLines > 0 ? _options.maxLines : 0);
+  return spanBottomOfLines(document, _options.maxLines > 0 ? _options.maxLines : 0);
 }
 
 void KitSpanText::placeWidgets() {
@@ -208,7 +208,7 @@ void KitSpanText::placeWidgets() {
 }
 
 int KitSpanText::lineCount() const {
-  const int lines = lineTotal(*_document);
+  const int lines = spanLineTotal(*_document);
   return _options.maxLines > 0 ? std::min(lines, _options.maxLines) : lines;
 }
 
@@ -232,7 +232,7 @@ int KitSpanText::heightForWidth(int requested) const {
   if (width == _laidOutWidth && _document) return int(std::ceil(visibleHeight(*_document)));
   std::unique_ptr<QTextDocument> probe = buildDocument();
   probe->setTextWidth(_options.wrap ? std::max(1, width) : -1);
-  lineTotal(*probe);
+  spanLineTotal(*probe);
   return int(std::ceil(visibleHeight(*probe)));
 }
 

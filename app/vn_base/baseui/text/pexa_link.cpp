@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr double kRadius = 4;
+constexpr double kLinkRadius = 4;
 // The focus border lies outside the link's box; a widget cannot paint outside itself, so the link
 // keeps one pixel around its content for it.
-constexpr int kBorder = 1;
+constexpr int kLinkBorder = 1;
 
 // A part of no width: a builder that gave nothing keeps its place without moving the text.
-QWidget* emptyPart() {
+QWidget* emptyLinkPart() {
   auto* part = new QWidget;
   part->setFixedSize(0, 0);
   return part;
@@ -92,12 +92,12 @@ void PexaLink::rebuild() {
     runs.append({.widget = _options.prefix});
   } else if (_options.prefixBuilder) {
     QWidget* part = _options.prefixBuilder(color);
-    runs.append({.widget = part != nullptr ? part : emptyPart()});
+    runs.append({.widget = part != nullptr ? part : emptyLinkPart()});
   }
   runs.append({.text = _options.title, .style = style});
   if (_options.suffixBuilder) {
     QWidget* part = _options.suffixBuilder(color);
-    runs.append({.widget = part != nullptr ? part : emptyPart()});
+    runs.append({.widget = part != nullptr ? part : emptyLinkPart()});
   }
   _view->setOptions({.spans = std::move(runs), .maxLines = _options.maxLines, .overflow = _options.overflow,
                      .wrap = true});
@@ -106,20 +106,20 @@ void PexaLink::rebuild() {
   update();
 }
 
-QSize PexaLink::sizeHint() const { return _view->sizeHint() + QSize(2 * kBorder, 2 * kBorder); }
+QSize PexaLink::sizeHint() const { return _view->sizeHint() + QSize(2 * kLinkBorder, 2 * kLinkBorder); }
 
-QSize PexaLink::minimumSizeHint() const { return _view->minimumSizeHint() + QSize(2 * kBorder, 2 * kBorder); }
+QSize PexaLink::minimumSizeHint() const { return _view->minimumSizeHint() + QSize(2 * kLinkBorder, 2 * kLinkBorder); }
 
-void PexaLink::resizeEvent(QResizeEvent*) { _view->setGeometry(rect().adjusted(kBorder, kBorder, -kBorder, -kBorder)); }
+void PexaLink::resizeEvent(QResizeEvent*) { _view->setGeometry(rect().adjusted(kLinkBorder, kLinkBorder, -kLinkBorder, -kLinkBorder)); }
 
 void PexaLink::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  const QRectF box = QRectF(rect()).adjusted(kBorder, kBorder, -kBorder, -kBorder);
+  const QRectF box = QRectF(rect()).adjusted(kLinkBorder, kLinkBorder, -kLinkBorder, -kLinkBorder);
   if (isHovered() && !_options.disabled && _options.hoverBgColor) {
-    vn::kit::fillRoundedRect(painter, box, kRadius, *_options.hoverBgColor);
+    vn::kit::fillRoundedRect(painter, box, kLinkRadius, *_options.hoverBgColor);
   }
   if (isFocusVisible()) {
-    vn::kit::strokeRoundedRect(painter, QRectF(rect()), kRadius + kBorder, QColor::fromRgba(kColor), kBorder);
+    vn::kit::strokeRoundedRect(painter, QRectF(rect()), kLinkRadius + kLinkBorder, QColor::fromRgba(kColor), kLinkBorder);
   }
 }

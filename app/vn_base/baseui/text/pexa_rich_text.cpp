@@ -8,7 +8,7 @@
 
 namespace {
 
-void flatten(const PexaTextSpan& span, const KitSpanStyle& inherited, QList<KitSpan>& runs,
+void flattenSpans(const PexaTextSpan& span, const KitSpanStyle& inherited, QList<KitSpan>& runs,
              QList<std::function<void()>>& taps) {
   const KitSpanStyle style = inherited.merged(span.style);
   QString key;
@@ -21,7 +21,7 @@ void flatten(const PexaTextSpan& span, const KitSpanStyle& inherited, QList<KitS
   } else if (!span.text.isEmpty()) {
     runs.append({.text = span.text, .style = style, .key = key});
   }
-  for (const PexaTextSpan& child : span.children) flatten(child, style, runs, taps);
+  for (const PexaTextSpan& child : span.children) flattenSpans(child, style, runs, taps);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void PexaRichText::rebuild() {
   QList<KitSpan> runs;
   _taps.clear();
   // The root style holds only the app's font family; everything else comes from the spans.
-  flatten(_options.text, KitSpanStyle{.fontFamily = font().family()}, runs, _taps);
+  flattenSpans(_options.text, KitSpanStyle{.fontFamily = font().family()}, runs, _taps);
   _view->setOptions({.spans = std::move(runs),
                      .maxLines = _options.maxLines.value_or(0),
                      .overflow = _options.overflow,
