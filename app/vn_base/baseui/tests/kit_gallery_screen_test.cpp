@@ -284,15 +284,18 @@ TEST_F(KitGalleryScreenTest, BadArgumentsAreRefusedWithTheChoices) {
   gallery.setProcessEnvironment(environment);
   struct Case {
     QStringList arguments;
-    QString message;
+    QStringList messages;
   };
-  for (const Case& c : {Case{{u"--scene"_s, u"nothing"_s}, u"scenes: button"_s},
-                        Case{{u"--scene"_s, u"button"_s, u"--theme"_s, u"blue"_s}, u"light or dark"_s},
-                        Case{{u"--scene"_s, u"button"_s, u"--size"_s, u"big"_s}, u"WIDTHxHEIGHT"_s}}) {
+  // The scene list is named by its choices, whichever scenes sort first.
+  for (const Case& c : {Case{{u"--scene"_s, u"nothing"_s},
+                             {u"no scene \"nothing\"; scenes: "_s, u" button,"_s, u" alert,"_s}},
+                        Case{{u"--scene"_s, u"button"_s, u"--theme"_s, u"blue"_s}, {u"light or dark"_s}},
+                        Case{{u"--scene"_s, u"button"_s, u"--size"_s, u"big"_s}, {u"WIDTHxHEIGHT"_s}}}) {
     gallery.start(QString::fromUtf8(VN_KIT_GALLERY), c.arguments);
     ASSERT_TRUE(gallery.waitForFinished(30000));
     EXPECT_EQ(gallery.exitCode(), 2);
-    EXPECT_TRUE(QString::fromUtf8(gallery.readAllStandardError()).contains(c.message)) << c.message.toStdString();
+    const QString error = QString::fromUtf8(gallery.readAllStandardError());
+    for (const QString& message : c.messages) EXPECT_TRUE(error.contains(message)) << message.toStdString();
   }
 }
 
