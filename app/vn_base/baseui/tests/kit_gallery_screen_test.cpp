@@ -1,5 +1,5 @@
-// The kit gallery under a virtual display: the button, switch, text-entry and text scenes, as the
-// X server shows them. Each picture is kept under <build folder>/screens; the checks catch a blank,
+// The kit gallery under a virtual display: the button, switch, text-entry, text, alert and frame
+// scenes, as the X server shows them. Each picture is kept under <build folder>/screens; the checks catch a blank,
 // cut or wrongly coloured screen, not pixel-exact differences.
 
 #include <QtCore/QHash>
@@ -275,6 +275,37 @@ TEST_F(KitGalleryScreenTest, AlertSceneShowsTheCardInBothLayouts) {
       EXPECT_EQ(sure.right(), card.right() - 20) << "at the right end, inside the padding";
     }
   }
+}
+
+TEST_F(KitGalleryScreenTest, FramesSceneShowsTheHeaderTheCellsAndTheEmptyState) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"frames"_s, u"--theme"_s, u"light"_s, u"--size"_s, u"1280x720"_s});
+  expectSane(g, QSize(1280, 720), u"kit_gallery_frames_light"_s);
+  const QStringList column{u"header"_s, u"plain"_s, u"value"_s, u"selected"_s, u"badge"_s, u"link"_s, u"empty"_s};
+  for (const QString& item : column) {
+    ASSERT_TRUE(g.items.contains(item)) << item.toStdString() << g.output.toStdString();
+  }
+  for (qsizetype i = 1; i < column.size(); ++i) {
+    EXPECT_GT(g.items.value(column[i]).top(), g.items.value(column[i - 1]).bottom()) << column[i].toStdString();
+  }
+  const QRect header = g.items.value(u"header"_s);
+  EXPECT_EQ(header.height(), 56);
+  const auto near = [](QRgb want) { return [want](QRgb p) { return vn::test::nearColor(p, want, 40); }; };
+  // The desktop title, centred, and the Beta badge at the right end.
+  const QRect middle(header.center().x() - 100, header.top(), 200, header.height());
+  EXPECT_GT(vn::test::countPixels(g.picture, near(0xFF1A1A1A), middle), 30) << "no title";
+  const QRect right(header.right() - 80, header.top(), 80, header.height());
+  EXPECT_GT(vn::test::countPixels(g.picture, near(0xFFDD3A5F), right), 40) << "no Beta badge";
+  // Selected cells take the light brand fill; plain ones keep the page's.
+  EXPECT_NEAR_RGB(fillOf(g, u"selected"_s, 3), 0xFFEBF1FEu);
+  EXPECT_NEAR_RGB(fillOf(g, u"plain"_s, 3), 0xFFFFFFFFu);
+  EXPECT_GT(vn::test::countPixels(g.picture, near(0xFFDD3A5F), g.items.value(u"badge"_s)), 4) << "no badge dot";
+  EXPECT_GT(inkOf(g, u"link"_s, 0xFF3773F5), 10) << "the link row's glyph and link";
+  // The empty state's picture and its text button below it.
+  const QRect empty = g.items.value(u"empty"_s);
+  const auto notWhite = [](QRgb p) { return !vn::test::nearColor(p, 0xFFFFFFFF, 8); };
+  EXPECT_GT(vn::test::countPixels(g.picture, notWhite, empty), 1500);
+  EXPECT_GT(vn::test::countPixels(g.picture, near(0xFF3773F5), empty), 20);
 }
 
 TEST_F(KitGalleryScreenTest, BadArgumentsAreRefusedWithTheChoices) {
