@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app_localizations.h"
 #include "dialog/modal_barrier_p.h"
+#include "l10n.h"
 
 namespace vn::kit {
 
@@ -23,6 +25,8 @@ QWidget* ModalBottomSheetRoute::createWidget(QWidget* navigator) {
   auto* barrier = new ModalBarrier(navigator, barrierColor(), {}, [this, dismissible] {
     if (dismissible) requestPop();
   });
+  // Screen readers announce what a tap on the barrier does.
+  barrier->setAccessibleName(l10n().close());
   auto* sheet = new QWidget(barrier);
   if (_values.backgroundColor) {
     QPalette palette = sheet->palette();

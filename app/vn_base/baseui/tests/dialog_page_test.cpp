@@ -4,6 +4,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 
+#include "app_localizations.h"
 #include "button/pexa_button.h"
 #include "dialog/app_alert_dialog.h"
 #include "dialog/dialog_route.h"
@@ -14,6 +15,7 @@
 #include "dialog/title_bar_gap_dialog_route.h"
 #include "dialog/unified_alert_dialog.h"
 #include "kit/kit_text.h"
+#include "l10n.h"
 #include "routed_kit_test.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -87,6 +89,7 @@ TEST_F(DialogPageTest, BottomSheetTakesItsDefaultBarrierAndSitsAtTheBottom) {
     router->push(std::move(route), u"/modalBottomSheet"_s);
     EXPECT_EQ(barrier, given.value_or(QColor::fromRgba(vn::kit::ModalBottomSheetRoute::kDefaultBarrierColor)));
     Q_UNUSED(raw);
+    EXPECT_EQ(router->topWidget()->accessibleName(), l10n().close());
     const QImage page = picture(router->topWidget());
     EXPECT_RGB(page.pixel(10, 10), vn::kit::test::over(barrier));
     router->popTop();
