@@ -112,38 +112,26 @@ VN_GALLERY_SCENE(hover, "hover icons and icon buttons, hover containers and the 
   ctx.name(throttled, QStringLiteral("debounced"));
   grid->addWidget(throttled, 3, 0, 1, 3);
 
-  // Room above the help glyphs for a two-line bubble.
+  // Room above the help glyphs for a two-line bubble. Each of the rest is shown twice, at rest and
+  // with the pointer sent in once the scene is laid out; the bubble follows after its delay.
   grid->setRowMinimumHeight(4, 48);
-  auto* help = new IconWithTooltip({.tooltip = l10n().controlCreditIngSecurityTips()});
-  ctx.name(help, QStringLiteral("help"));
-  grid->addWidget(help, 5, 0, Qt::AlignLeft);
-  auto* helpHovered = new IconWithTooltip({.tooltip = l10n().controlCreditIngSecurityTips()});
-  ctx.name(helpHovered, QStringLiteral("help-hovered"));
-  grid->addWidget(helpHovered, 5, 3, Qt::AlignLeft);
-
-  auto* douyin = socialIcon(ctx, QStringLiteral("douyin"), 20);
-  ctx.name(douyin, QStringLiteral("douyin"));
-  grid->addWidget(douyin, 6, 0, Qt::AlignLeft);
-  auto* douyinHovered = socialIcon(ctx, QStringLiteral("douyin"), 20);
-  ctx.name(douyinHovered, QStringLiteral("douyin-hovered"));
-  grid->addWidget(douyinHovered, 6, 1, Qt::AlignLeft);
-  auto* wide = socialIcon(ctx, QStringLiteral("xiaohongshu"), 36);
-  ctx.name(wide, QStringLiteral("xiaohongshu"));
-  grid->addWidget(wide, 6, 2, Qt::AlignLeft);
-  auto* wideHovered = socialIcon(ctx, QStringLiteral("xiaohongshu"), 36);
-  ctx.name(wideHovered, QStringLiteral("xiaohongshu-hovered"));
-  grid->addWidget(wideHovered, 6, 3, Qt::AlignLeft);
-  auto* followUs = new QLabel(l10n().socialMediaFollowUs());
-  grid->addWidget(followUs, 6, 4, 1, 2);
+  QList<QWidget*> hovered;
+  auto place = [&ctx, grid, &hovered](QWidget* widget, const QString& name, int row, int column, bool hover) {
+    ctx.name(widget, hover ? name + QStringLiteral("-hovered") : name);
+    grid->addWidget(widget, row, column, Qt::AlignLeft);
+    if (hover) hovered << widget;
+  };
+  for (bool hover : {false, true}) {
+    place(new IconWithTooltip({.tooltip = l10n().controlCreditIngSecurityTips()}), QStringLiteral("help"), 5,
+          hover ? 3 : 0, hover);
+    place(socialIcon(ctx, QStringLiteral("douyin"), 20), QStringLiteral("douyin"), 6, hover ? 1 : 0, hover);
+    place(socialIcon(ctx, QStringLiteral("xiaohongshu"), 36), QStringLiteral("xiaohongshu"), 6, hover ? 3 : 2, hover);
+  }
+  grid->addWidget(new QLabel(l10n().socialMediaFollowUs()), 6, 4, 1, 2);
   grid->setRowStretch(7, 1);
   grid->setColumnStretch(5, 1);
-
-  // Once laid out, the pointer "enters" the hovered ones; the bubble follows after its delay.
-  QTimer::singleShot(30, helpHovered, [helpHovered, douyinHovered, wideHovered] {
-    for (QWidget* widget : {static_cast<QWidget*>(helpHovered), static_cast<QWidget*>(douyinHovered),
-                            static_cast<QWidget*>(wideHovered)}) {
-      sendPointerIn(widget);
-    }
+  QTimer::singleShot(30, ctx.stage(), [hovered] {
+    for (QWidget* widget : hovered) sendPointerIn(widget);
   });
   auto* naming = new QTimer(ctx.stage());
   QObject::connect(naming, &QTimer::timeout, naming, [&ctx, naming] {
