@@ -22,8 +22,8 @@ using vn::kit::KitInteraction;
 
 namespace {
 
-constexpr int kBoxHeight = 44;
-constexpr int kPadX = 8;
+constexpr int kPictureBoxHeight = 44;
+constexpr int kPicturePadX = 8;
 // How long a tapped icon keeps its coloured picture before the browser takes over.
 constexpr qint64 kTapShowMs = 100;
 
@@ -65,7 +65,7 @@ QString HoverColorIcon::pictureShown() const {
 }
 
 QSize HoverColorIcon::sizeHint() const {
-  return {int(std::ceil(std::max(0.0, _options.pictureWidth))) + 2 * kPadX, kBoxHeight};
+  return {int(std::ceil(std::max(0.0, _options.pictureWidth))) + 2 * kPicturePadX, kPictureBoxHeight};
 }
 
 void HoverColorIcon::setActive(bool active) {
@@ -99,6 +99,6 @@ void HoverColorIcon::paintEvent(QPaintEvent*) {
   if (shown->isNull() || _options.pictureWidth <= 0) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  const QRectF box(kPadX, 0, _options.pictureWidth, height());
+  const QRectF box(kPicturePadX, 0, _options.pictureWidth, height());
   painter.drawImage(vn::kit::fittedRect(vn::kit::BoxFit::fitWidth, shown->size(), box), *shown);
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kPadX = 4;
-constexpr int kPadY = 2;
+constexpr int kHelpPadX = 4;
+constexpr int kHelpPadY = 2;
 constexpr int kTooltipDelayMs = 200;
 constexpr double kTooltipMaxWidth = 240;
 constexpr double kTooltipWidthPaddingOffset = 8;
@@ -32,7 +32,7 @@ QColor IconWithTooltip::glyphColor() const {
 
 QSize IconWithTooltip::sizeHint() const {
   const int side = int(std::ceil(_options.size));
-  return {side + 2 * kPadX, side + 2 * kPadY};
+  return {side + 2 * kHelpPadX, side + 2 * kHelpPadY};
 }
 
 void IconWithTooltip::hideOwnTooltip() {
