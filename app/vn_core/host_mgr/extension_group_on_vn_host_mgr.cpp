@@ -42,20 +42,29 @@ QCoro::Task<bool> VNHostMgr::addMobRemoteGrant(QString remoteId) {
     co_return false;
   }
   if (const auto host = _hostMap.value(remoteId)) host->isMobGranted = true;
-  getMobRemotesGrantList();
+  _startGrantListLoad();
   co_return true;
 }
 
-QCoro::Task<void> VNHostMgr::getMobRemotesGrantList() {
+namespace {
+
+// The load that nobody awaits holds the cache weakly: a cache gone meanwhile drops the answer.
+QCoro::Task<void> loadGrantList(std::weak_ptr<VNHostMgr> cache) {
   try {
     const PHttpResponse answer =
         co_await VNHttp::share().fire(std::make_shared<getMobRemotesGrantListRequest>());
-    _handleMobRemotesGrantList(answer.data);
+    if (const auto alive = cache.lock()) alive->_handleMobRemotesGrantList(answer.data);
   } catch (...) {
-    consolePrint(u"hostMgr getMobRemotesGrantList error "_s +
-                 vn::tool::exceptionText(std::current_exception()));
+    VNHostMgr::consolePrint(u"hostMgr getMobRemotesGrantList error "_s +
+                            vn::tool::exceptionText(std::current_exception()));
   }
 }
+
+}  // namespace
+
+QCoro::Task<void> VNHostMgr::getMobRemotesGrantList() { return loadGrantList(_self); }
+
+void VNHostMgr::_startGrantListLoad() { loadGrantList(_self); }
 
 void VNHostMgr::_handleMobRemotesGrantList(const QCborValue& data) {
   if (!data.isMap()) return;

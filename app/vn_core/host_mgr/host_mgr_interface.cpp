@@ -74,7 +74,7 @@ QCoro::Task<void> VNHostMgr::_loadRemotes(qint64 offset) {
     throw;
   }
   // Not awaited: the grant counts follow the host list, they do not hold it up.
-  getMobRemotesGrantList();
+  _startGrantListLoad();
 }
 
 QCoro::Task<void> VNHostMgr::loadGroups() {

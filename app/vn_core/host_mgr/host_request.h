@@ -20,8 +20,8 @@ class HostRequest : public VNBaseRequest {
   HostRequest(HttpMethod method, QString path, std::optional<QCborMap> params)
       : _method(method), _path(std::move(path)), _params(std::move(params)) {}
 
-  // A path segment made of an outside value (a remote id, a tag id): percent-encoded, so it can
-  // never climb out of its resource ("..", "/", "?").
+  // A path segment made of an outside value (a remote id, a tag id); one that would climb out of
+  // its resource ("..", "/") becomes "_invalid_".
   static QString segment(const QString& value);
   // The value as a whole number, 0 when it is not one.
   static qint64 integerOf(const QString& value);

@@ -1,6 +1,5 @@
 #include <QtCore/QCborArray>
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QUrl>
 
 #include "host_change_requests.h"
 #include "host_group_requests.h"
@@ -14,7 +13,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 QString HostRequest::segment(const QString& value) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(value));
+  // The path is taken as decoded text, so "?" and "#" are escaped on the way out, while "/" and
+  // dot segments would climb to another resource: such an id can name no resource anyway.
+  const bool plain = !value.isEmpty() && value != u"."_s && value != u".."_s &&
+                     !value.contains(u'/') && !value.contains(u'\\');
+  return plain ? value : u"_invalid_"_s;
 }
 
 qint64 HostRequest::integerOf(const QString& value) {
@@ -205,7 +208,7 @@ QCborMap remoteAddrParams(const QString& idKey, const QString& id, const QString
   QCborMap params;
   params.insert(idKey, id);
   params.insert(u"type"_s, type);
-  params.insert(u"sid"_s, QCborValue(QCborValue::Null));
+  params.insert(u"sid"_s, QString());
   params.insert(u"t"_s, t);
   const auto account = host_sources::accountSource();
   if (const auto userId = account ? account->signedInUserId() : std::nullopt) {

@@ -124,6 +124,7 @@ class VNHostMgr final : public _IHostDataSource, public _IHostGroupDataSource {
   QCoro::Task<void> _loadRemotes(qint64 offset);
   QCoro::Task<void> _loadRecent();
   QCoro::Task<void> _loadWakeupDevices();
+  void _startGrantListLoad();
   QCoro::Task<PHttpResponse> _orderGroupsApi(QList<TagOrderItem> entries);
   QCoro::Task<PHttpResponse> _deleteGroupApi(QString tagId);
   void adopt(const std::shared_ptr<VNHost>& host);
