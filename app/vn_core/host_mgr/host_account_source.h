@@ -28,8 +28,9 @@ class IHostAccountSource {
 class IHostHardwareSource {
  public:
   virtual ~IHostHardwareSource() = default;
-  // Fails only with errors the refresh must report (HTTP errors are the manager's own).
-  virtual QCoro::Task<void> loadWakeupDevices() = 0;
+  // Replaces the manager's device list; false after an HTTP error, other errors thrown (the
+  // refresh reports them).
+  virtual QCoro::Task<bool> loadWakeupDevices() = 0;
   virtual std::optional<QCborMap> hardwareInfo(const QString& remoteId) const = 0;
 };
 

@@ -133,5 +133,7 @@ QCoro::Task<void> VNHostMgr::loadFastCodeGroup() {
 }
 
 QCoro::Task<void> VNHostMgr::_loadWakeupDevices() {
-  if (const auto hardware = host_sources::hardwareSource()) co_await hardware->loadWakeupDevices();
+  if (const auto hardware = host_sources::hardwareSource()) {
+    co_await hardware->loadWakeupDevices();
+  }
 }

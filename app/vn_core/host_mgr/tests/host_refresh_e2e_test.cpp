@@ -150,9 +150,9 @@ TEST_F(HostRefreshTest, MalformedAnswersLeaveTheCacheEmptyButTheRefreshCompletes
 
 TEST_F(HostRefreshTest, AnotherPlatformErrorFailsTheRefreshAfterTheOthers) {
   struct FailingHardware final : IHostHardwareSource {
-    QCoro::Task<void> loadWakeupDevices() override {
+    QCoro::Task<bool> loadWakeupDevices() override {
       throw std::runtime_error("hardware broke");
-      co_return;
+      co_return false;
     }
     std::optional<QCborMap> hardwareInfo(const QString&) const override { return std::nullopt; }
   };
