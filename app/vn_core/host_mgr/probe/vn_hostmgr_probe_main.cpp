@@ -8,63 +8,17 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
-
-#include <cstdio>
-#include <iostream>
-#include <string>
-#include <thread>
 
 #include "host_probe.h"
 #include "http_connection_client.h"
 #include "pexa_http.h"
+#include "probe_command_loop.h"
 #include "vn_http_config.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-void printLine(const QJsonObject& answer) {
-  std::fprintf(stdout, "%s\n", QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
-  std::fflush(stdout);
-}
-
-// Lines run one at a time, in arrival order; the end of input quits once the queue is empty.
-class ProbeLines {
- public:
-  explicit ProbeLines(HostProbe& probe) : _probe(probe) {}
-
-  void push(QString line) {
-    _lines.append(std::move(line));
-    if (!_running) drain();
-  }
-  void finish() {
-    _finished = true;
-    if (!_running) QCoreApplication::quit();
-  }
-
- private:
-  QCoro::Task<> drain() {
-    _running = true;
-    while (!_lines.isEmpty()) {
-      auto run = _probe.run(_lines.takeFirst());
-      const std::optional<QJsonObject> answer = co_await std::move(run);
-      if (answer) printLine(*answer);
-    }
-    _running = false;
-    if (_finished) QCoreApplication::quit();
-  }
-
-  HostProbe& _probe;
-  QList<QString> _lines;
-  bool _running = false;
-  bool _finished = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -98,20 +52,7 @@ int main(int argc, char** argv) {
     VNHttpConfig::setBaseUrl(HostType::stdApi, parser.value(hostOption));
   }
 
-  HostProbe probe(&printLine);
+  HostProbe probe(&vn::tool::printProbeLine);
   registerHostCacheCommands(probe);
-  ProbeLines lines(probe);
-
-  std::thread stdinReader([&app, &lines] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      QMetaObject::invokeMethod(
-          &app, [&lines, text = QString::fromStdString(line)] { lines.push(text); },
-          Qt::QueuedConnection);
-    }
-    QMetaObject::invokeMethod(&app, [&lines] { lines.finish(); }, Qt::QueuedConnection);
-  });
-  const int code = QCoreApplication::exec();
-  stdinReader.join();
-  return code;
+  return vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
 }
