@@ -38,7 +38,7 @@ QCoro::Task<void> VNHostMgr::refresh() {
     }
   }
   if (failure) {
-    VnLogger::warning(u"[vn_host_mgr] [refresh] failed: "_s + vn::tool::exceptionText(failure));
+    VnLogger::warning(u"[host_mgr_interface] [refresh] failed: "_s + vn::tool::exceptionText(failure));
     std::rethrow_exception(failure);
   }
   consolePrint(u"total = "_s + QString::number(_remoteTotal.value_or(0)));

@@ -164,9 +164,42 @@ TEST_F(HostOperationsTest, WriteRoutesChangeWhatTheNextRefreshReads) {
   EXPECT_EQ(mgr.remoteHosts().size(), 3);
 }
 
+TEST_F(HostOperationsTest, MalformedWritesAreRefusedAndChangeNothing) {
+  generate(3, 2);
+  const std::pair<QString, QByteArray> writes[] = {
+      {u"/tags/orders"_s, "not json"},
+      {u"/tags/orders"_s, R"({"tag_order_ids":[{"tag_id":"x","order_id":1}]})"},
+      {u"/tags/batch/2000000001"_s, R"({"tag_ids":"30001"})"},
+      {u"/remote-grant/grant"_s, R"({"remote_id":"2000000001"})"},
+      {u"/tags"_s, R"([1,2])"},
+  };
+  for (const auto& [path, body] : writes) {
+    auto request = std::make_shared<vn::test::ScriptedRequest>();
+    request->method = HttpMethod::post;
+    request->authority = standin().authority(u"api"_s);
+    request->path = path;
+    request->body = HttpBody(QCborValue(QString::fromUtf8(body)));
+    try {
+      send(request);
+      ADD_FAILURE() << path.toStdString() << " accepted " << body.toStdString();
+    } catch (const PHttpError& error) {
+      EXPECT_EQ(error.code, 400) << path.toStdString();
+    }
+  }
+  VNHostMgr mgr;
+  awaitTask(mgr.refresh());
+  EXPECT_EQ(mgr.firstLvGroups()->size(), 3);
+  EXPECT_EQ(mgr.firstLvGroups()->first()->tagId, u"30001"_s);
+  EXPECT_EQ(mgr.hostGroupGetHost(u"2000000001"_s)->tagIds(), QStringList{u"30001"_s});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return mgr.grantTotalRemote() == 3; }));
+  EXPECT_TRUE(mgr.grantedRemoteIds().isEmpty());
+}
+
 TEST_F(HostOperationsTest, QuickAppsGoAsAFormWithOnlyTheFieldsGiven) {
   send(std::make_shared<UpdateHostQuickAppsRequest>(u"42"_s, QList<UpdateHostQuickAppsRequest::App>{}));
   const QJsonObject bare = lastCall();
+  EXPECT_EQ(bare.value(u"method"_s).toString(), u"POST"_s);
+  EXPECT_EQ(bare.value(u"path"_s).toString(), u"/ram/apps"_s);
   EXPECT_TRUE(bare.value(u"headers"_s).toObject().value(u"content-type"_s).toString()
                   .startsWith(u"multipart/form-data"_s))
       << bare.value(u"headers"_s).toObject().value(u"content-type"_s).toString().toStdString();
