@@ -1,5 +1,6 @@
 // The host cache's share of a refresh: ten pages of 1000 hosts and 5000 groups decoded as the
-// HTTP client decodes them and handed to the cache, against decoding the same answers alone. And
+// HTTP client decodes them and handed to the cache, against parsing the same answers alone (and
+// against the client's whole decoding, JSON to CBOR, so the cache's own part shows). And
 // one read of the host list (a fresh list each time) against walking the map where it lies.
 
 #include <QtCore/QCborMap>
@@ -101,6 +102,18 @@ void BM_JsonParseOfTheSameAnswers(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonParseOfTheSameAnswers)->Unit(benchmark::kMillisecond);
 
+// What the HTTP client itself does with the answers before the cache sees them.
+void BM_ClientDecodeOfTheSameAnswers(benchmark::State& state) {
+  const Answers& given = answers();
+  for (auto _ : state) {
+    qsizetype size = 0;
+    for (const QByteArray& page : given.pages) size += decoded(page).toMap().size();
+    size += decoded(given.groups).toMap().size();
+    benchmark::DoNotOptimize(size);
+  }
+}
+BENCHMARK(BM_ClientDecodeOfTheSameAnswers)->Unit(benchmark::kMillisecond);
+
 VNHostMgr& filledCache() {
   static VNHostMgr* mgr = [] {
     auto* cache = new VNHostMgr;  // lives for the run
@@ -142,5 +155,7 @@ int main(int argc, char** argv) {
   return vn_bench::run_with_pairs(
       argc, argv,
       {{"refresh handling vs parse alone", "BM_CacheRefreshHandling", "BM_JsonParseOfTheSameAnswers"},
+       {"refresh handling vs client decode", "BM_CacheRefreshHandling",
+        "BM_ClientDecodeOfTheSameAnswers"},
        {"remoteHosts vs walk in place", "BM_RemoteHostsRead", "BM_MapWalkInPlace"}});
 }

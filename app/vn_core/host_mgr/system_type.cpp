@@ -2,7 +2,6 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QTimeZone>
 #include <QtCore/QUrl>
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,7 +94,7 @@ std::optional<QDateTime> hostTimeFromSeconds(qint64 seconds) {
   // 100 million days either side of the epoch: the range of the clients' date type.
   constexpr qint64 kLimit = 8'640'000'000'000LL;
   if (seconds < 1 || seconds > kLimit) return std::nullopt;
-  QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::systemTimeZone());
+  QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
   if (!time.isValid()) return std::nullopt;
   return time;
 }
