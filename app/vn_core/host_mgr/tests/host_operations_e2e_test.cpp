@@ -78,6 +78,25 @@ TEST_F(HostOperationsTest, AGrantReloadsTheGrantListEvenForAHostNotCached) {
   EXPECT_EQ(mgr.grantCount(), 1) << "a failed load keeps the counts";
 }
 
+TEST_F(HostOperationsTest, AGrantMovesBetweenHostsAndIsWithdrawn) {
+  generate(3);
+  VNHostMgr mgr;
+  EXPECT_TRUE(awaitTask(mgr.addMobRemoteGrant(u"2000000001"_s)));
+  // The grant's own reload of the list lands first, so it cannot overwrite a later read.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return mgr.grantCount() == 1; }));
+  send(std::make_shared<SwitchMobRemotesGrantRequest>(u"2000000001"_s, u"2000000003"_s));
+  awaitTask(mgr.getMobRemotesGrantList());
+  EXPECT_EQ(mgr.grantedRemoteIds(), QStringList{u"2000000003"_s});
+  EXPECT_THROW(send(std::make_shared<SwitchMobRemotesGrantRequest>(u"2000000001"_s, u"2000000002"_s)),
+               PHttpError)
+      << "a host without a grant has none to move";
+  send(std::make_shared<DelMobRemotesGrantRequest>(u"2000000003"_s));
+  awaitTask(mgr.getMobRemotesGrantList());
+  EXPECT_TRUE(mgr.grantedRemoteIds().isEmpty());
+  EXPECT_EQ(mgr.grantCount(), 0);
+  EXPECT_EQ(mgr.grantTotalRemote(), 3);
+}
+
 TEST_F(HostOperationsTest, EachRequestUsesItsMethodPathAndParameters) {
   generate(3, 2);
   struct Row {
