@@ -1,7 +1,11 @@
 #include "vn_unknown_page.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
+
+#include "pexa_theme.h"
+#include "pexa_theme_function.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -10,8 +14,6 @@ constexpr int kTitleBarHeight = 56;
 }
 
 VNUnknownPage::VNUnknownPage(QWidget* parent) : QWidget(parent) {
-  // The page paints the window colour of its theme, so it hides the page it covers.
-  setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -28,4 +30,11 @@ VNUnknownPage::VNUnknownPage(QWidget* parent) : QWidget(parent) {
   body->setAlignment(Qt::AlignCenter);
   layout->addWidget(title);
   layout->addWidget(body, 1);
+}
+
+void VNUnknownPage::paintEvent(QPaintEvent*) {
+  // The page background of the theme in effect, so it hides the page it covers.
+  const PexaThemeExtension& colors =
+      PexaTheme::maybeOf(this) != nullptr ? PexaThemeFunction::theme(this) : PexaThemeFunction::currentTheme();
+  QPainter(this).fillRect(rect(), colors.bg2);
 }

@@ -13,6 +13,10 @@ class VNUnknownPage final : public QWidget {
   static QString titleText() { return QStringLiteral("待上线"); }
   static QString bodyText() { return QStringLiteral("功能开发中..."); }
 
+ protected:
+  // QWidget
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   Q_DISABLE_COPY_MOVE(VNUnknownPage)
 };
