@@ -1,7 +1,6 @@
 // The side panel at its reset width of 240 under a virtual display: the divider right of it shows
 // the theme's divider colour, and turns #3773F5 when the real pointer rests on it.
 
-#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 
@@ -22,18 +21,9 @@ constexpr QRgb kIdle = 0xFFE5E6EB;  // the light theme's border2
 TEST(StretchScreenTest, TheDividerAt240TurnsBlueUnderThePointer) {
   vn::test::VirtualDisplay display;
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const QProcessEnvironment environment = display.environmentFor();
   QProcess scene;
-  scene.setProcessEnvironment(environment);
-  scene.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  scene.start(QStringLiteral(VN_STRETCH_SCENE_PATH), {});
-  ASSERT_TRUE(scene.waitForStarted(5000));
-  QByteArray report;
-  ASSERT_TRUE(vn::test::waitUntil([&] {
-    report += scene.readAllStandardOutput();
-    return report.contains('\n');
-  }, 20000));
-  const QJsonObject divider = QJsonDocument::fromJson(report.trimmed()).object();
+  const QJsonObject divider = display.startScene(scene, QStringLiteral(VN_STRETCH_SCENE_PATH));
+  ASSERT_TRUE(divider.contains(u"x"_s)) << "the scene reported no divider";
   const int x = divider.value(u"x"_s).toInt();
   EXPECT_EQ(x, 240) << "the panel takes the reset width";
   EXPECT_EQ(divider.value(u"w"_s).toInt(), 5);
@@ -60,7 +50,7 @@ TEST(StretchScreenTest, TheDividerAt240TurnsBlueUnderThePointer) {
   EXPECT_GT(countPixels(idle, ink, QRect(245, 200, 655, 100)), 20) << "no content text";
 
   QProcess pointer;
-  pointer.setProcessEnvironment(environment);
+  pointer.setProcessEnvironment(display.environmentFor());
   pointer.start(u"xdotool"_s, {u"mousemove"_s, u"--window"_s, QString::number(windows.first()),
                                  QString::number(x + 2), u"250"_s});
   ASSERT_TRUE(pointer.waitForFinished(10000));

@@ -66,17 +66,25 @@ class ModalLayer final : public QWidget {
   bool _pressOnBarrier = false;
 };
 
-class StandByDialogRoute final : public PexaRoute {
+// A route over a barrier whose tap closes it when it is dismissible.
+class StandByModalRoute : public PexaRoute {
+ public:
+  bool opaque() const override { return false; }
+
+ protected:
+  ModalLayer* makeLayer(QWidget* navigator, QColor barrier, qreal topInset, bool dismissible) {
+    return new ModalLayer(navigator, barrier, topInset, [this, dismissible] {
+      if (dismissible) requestPop();
+    });
+  }
+};
+
+class StandByDialogRoute final : public StandByModalRoute {
  public:
   explicit StandByDialogRoute(DialogPage& page) : _page(page) {}
 
-  bool opaque() const override { return false; }
   QWidget* createWidget(QWidget* navigator) override {
-    const bool dismissible = _page.barrierDismissible();
-    auto* layer = new ModalLayer(navigator, _page.barrierColor(), _page.barrierTopInset(),
-                                 [this, dismissible] {
-                                   if (dismissible) requestPop();
-                                 });
+    ModalLayer* layer = makeLayer(navigator, _page.barrierColor(), _page.barrierTopInset(), _page.barrierDismissible());
     layer->setContent(_page.buildContent(layer), Qt::AlignCenter);
     return layer;
   }
@@ -85,17 +93,13 @@ class StandByDialogRoute final : public PexaRoute {
   DialogPage& _page;
 };
 
-class StandByBottomSheetRoute final : public PexaRoute {
+class StandByBottomSheetRoute final : public StandByModalRoute {
  public:
   explicit StandByBottomSheetRoute(ModalBottomSheetPage& page) : _page(page) {}
 
-  bool opaque() const override { return false; }
   QWidget* createWidget(QWidget* navigator) override {
-    const bool dismissible = _page.isDismissible();
-    auto* layer = new ModalLayer(navigator, _page.barrierColor().value_or(QColor(0, 0, 0, 138)), 0,
-                                 [this, dismissible] {
-                                   if (dismissible) requestPop();
-                                 });
+    ModalLayer* layer =
+        makeLayer(navigator, _page.barrierColor().value_or(QColor(0, 0, 0, 138)), 0, _page.isDismissible());
     auto* sheet = new QWidget(layer);
     if (const std::optional<QColor> background = _page.backgroundColor()) {
       QPalette palette = sheet->palette();

@@ -2,7 +2,6 @@
 // the unknown page covers the root page, its title bar reads "待上线" and "功能开发中..." sits in
 // the middle of the page.
 
-#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 
@@ -39,18 +38,8 @@ TEST(RouterScreenTest, AnUnknownNameShowsTheUnknownPage) {
   vn::test::VirtualDisplay display;
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   QProcess scene;
-  scene.setProcessEnvironment(display.environmentFor());
-  scene.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  scene.start(QStringLiteral(VN_ROUTER_SCENE_PATH), {});
-  ASSERT_TRUE(scene.waitForStarted(5000));
-
-  QByteArray report;
-  ASSERT_TRUE(vn::test::waitUntil([&] {
-    report += scene.readAllStandardOutput();
-    return report.contains('\n');
-  }, 20000));
-  const QJsonObject labels = QJsonDocument::fromJson(report.trimmed()).object();
-  ASSERT_TRUE(labels.contains(u"title"_s)) << report.toStdString();
+  const QJsonObject labels = display.startScene(scene, QStringLiteral(VN_ROUTER_SCENE_PATH));
+  ASSERT_TRUE(labels.contains(u"title"_s)) << "the scene reported no labels";
   const QRect title = rectFrom(labels.value(u"title"_s).toObject());
   const QRect body = rectFrom(labels.value(u"body"_s).toObject());
 
