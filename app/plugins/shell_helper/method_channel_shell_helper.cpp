@@ -102,7 +102,8 @@ MethodChannelShellHelper::MethodChannelShellHelper() = default;
 MethodChannelShellHelper::~MethodChannelShellHelper() = default;
 
 QCoro::Task<bool> MethodChannelShellHelper::appMutex(bool release) {
-  return flagCall(u"appMutex"_s, QVariantMap{{u"mutexName"_s, QString::fromUtf16(kMutexName)}, {u"release"_s, release}});
+  return flagCall(u"appMutex"_s,
+                  QVariantMap{{u"mutexName"_s, QString::fromUtf16(kMutexName)}, {u"release"_s, release}});
 }
 
 QCoro::Task<bool> MethodChannelShellHelper::runAsAdmin(QString path) {
@@ -116,14 +117,16 @@ QCoro::Task<bool> MethodChannelShellHelper::shellExecuteProcess(QString path, QS
   return flagCall(u"shellExecuteProcess"_s, QVariantMap{{u"path"_s, path}, {u"args"_s, args}});
 }
 
-QCoro::Task<bool> MethodChannelShellHelper::createShortcut(QString shortcutPath, QString targetPath, QString workingDir,
-                                                           QString arguments, QString iconPath) {
-  return flagCall(u"createShortcut"_s, QVariantMap{{u"shortcutPath"_s, shortcutPath},
-                                                   {u"targetPath"_s, targetPath},
-                                                   {u"workingDir"_s, workingDir},
-                                                   {u"arguments"_s, arguments},
-                                                   {u"iconPath"_s, iconPath},
-                                                   {u"description"_s, QString::fromUtf16(kShortcutDescription)}});
+QCoro::Task<bool> MethodChannelShellHelper::createShortcut(QString shortcutPath, QString targetPath,
+                                                           QString workingDir, QString arguments,
+                                                           QString iconPath) {
+  return flagCall(u"createShortcut"_s,
+                  QVariantMap{{u"shortcutPath"_s, shortcutPath},
+                              {u"targetPath"_s, targetPath},
+                              {u"workingDir"_s, workingDir},
+                              {u"arguments"_s, arguments},
+                              {u"iconPath"_s, iconPath},
+                              {u"description"_s, QString::fromUtf16(kShortcutDescription)}});
 }
 
 QCoro::Task<bool> MethodChannelShellHelper::startLogin(QStringList args) {
@@ -144,7 +147,9 @@ QCoro::Task<bool> MethodChannelShellHelper::startPexaUIShell() { return flagCall
 
 QCoro::Task<> MethodChannelShellHelper::quitMsgLoop() { return voidCall(u"quitMsgLoop"_s); }
 
-QCoro::Task<bool> MethodChannelShellHelper::hideCurrentShowWindows() { return flagCall(u"hideCurrentShowWindows"_s); }
+QCoro::Task<bool> MethodChannelShellHelper::hideCurrentShowWindows() {
+  return flagCall(u"hideCurrentShowWindows"_s);
+}
 
 QCoro::Task<bool> MethodChannelShellHelper::restoreMinWindows() { return flagCall(u"restoreMinWindows"_s); }
 
@@ -155,7 +160,8 @@ QCoro::Task<QMap<QString, QString>> MethodChannelShellHelper::getIEProxyInfo() {
 QCoro::Task<QVariantMap> MethodChannelShellHelper::getPackageInfo() { return packageCall(); }
 
 QCoro::Task<bool> MethodChannelShellHelper::getSystemAccountAvailable() {
-  return flagCall(u"getSystemAccountAvailable"_s, QVariantMap{{u"domainname"_s, u"."_s}, {u"userName"_s, QString()}});
+  return flagCall(u"getSystemAccountAvailable"_s,
+                  QVariantMap{{u"domainname"_s, u"."_s}, {u"userName"_s, QString()}});
 }
 
 QCoro::Task<std::optional<QString>> MethodChannelShellHelper::getWallerpaperPath(QString remoteId) {
@@ -171,8 +177,9 @@ QCoro::Task<std::optional<QString>> MethodChannelShellHelper::getLocalAppsInfoPa
   return textCall(u"getLocalAppsInfoPath"_s, QVariantMap{{u"remoteId"_s, remoteId}});
 }
 
-QCoro::Task<bool> MethodChannelShellHelper::addQuickStartSeamless(QString iconPath, QString remoteId, QString key,
-                                                                  QString name, QString accountName, bool isExist) {
+QCoro::Task<bool> MethodChannelShellHelper::addQuickStartSeamless(QString iconPath, QString remoteId,
+                                                                  QString key, QString name,
+                                                                  QString accountName, bool isExist) {
   return flagCall(u"addQuickStartSeamless"_s, QVariantMap{{u"iconPath"_s, iconPath},
                                                           {u"remoteId"_s, remoteId},
                                                           {u"key"_s, key},
@@ -182,7 +189,8 @@ QCoro::Task<bool> MethodChannelShellHelper::addQuickStartSeamless(QString iconPa
 }
 
 QCoro::Task<bool> MethodChannelShellHelper::deleteQuickStartSeamless(QString accountName, bool isClear) {
-  return flagCall(u"deleteQuickStartSeamless"_s, QVariantMap{{u"isClear"_s, isClear}, {u"accountName"_s, accountName}});
+  return flagCall(u"deleteQuickStartSeamless"_s,
+                  QVariantMap{{u"isClear"_s, isClear}, {u"accountName"_s, accountName}});
 }
 
 QCoro::Task<bool> MethodChannelShellHelper::restoreQuickStartSeamless(std::optional<QString> name) {
@@ -190,7 +198,8 @@ QCoro::Task<bool> MethodChannelShellHelper::restoreQuickStartSeamless(std::optio
 }
 
 QCoro::Task<bool> MethodChannelShellHelper::addSeamlessTaskBar(QString quit, QString close, QString seg) {
-  return flagCall(u"addSeamlessTaskBar"_s, QVariantMap{{u"quit"_s, quit}, {u"close"_s, close}, {u"seg"_s, seg}});
+  return flagCall(u"addSeamlessTaskBar"_s,
+                  QVariantMap{{u"quit"_s, quit}, {u"close"_s, close}, {u"seg"_s, seg}});
 }
 
 QCoro::Task<bool> MethodChannelShellHelper::delSeamlessTaskBar() { return flagCall(u"delSeamlessTaskBar"_s); }
@@ -200,26 +209,34 @@ QCoro::Task<bool> MethodChannelShellHelper::taskbarSeamlessClick(int type) {
 }
 
 QCoro::Task<bool> MethodChannelShellHelper::gameDriverInstall(bool isInstall, PexaThemeMode theme) {
-  return flagCall(u"gameDriverInstall"_s,
-                  QVariantMap{{u"isInstall"_s, isInstall}, {u"theme"_s, theme == PexaThemeMode::dark ? u"0"_s : u"1"_s}});
+  return flagCall(
+      u"gameDriverInstall"_s,
+      QVariantMap{{u"isInstall"_s, isInstall}, {u"theme"_s, theme == PexaThemeMode::dark ? u"0"_s : u"1"_s}});
 }
 
-QCoro::Task<bool> MethodChannelShellHelper::isGameDriverInstall() { return flagCall(u"isGameDriverInstall"_s); }
+QCoro::Task<bool> MethodChannelShellHelper::isGameDriverInstall() {
+  return flagCall(u"isGameDriverInstall"_s);
+}
 
 QCoro::Task<bool> MethodChannelShellHelper::remotePrintInstall(bool isInstall) {
   return flagCall(u"remotePrintInstall"_s, QVariantMap{{u"isInstall"_s, isInstall}});
 }
 
-QCoro::Task<bool> MethodChannelShellHelper::isRemotePrintInstall() { return flagCall(u"isRemotePrintInstall"_s); }
+QCoro::Task<bool> MethodChannelShellHelper::isRemotePrintInstall() {
+  return flagCall(u"isRemotePrintInstall"_s);
+}
 
-QCoro::Task<> MethodChannelShellHelper::checkInstallStubDriver() { return voidCall(u"checkInstallStubDriver"_s); }
+QCoro::Task<> MethodChannelShellHelper::checkInstallStubDriver() {
+  return voidCall(u"checkInstallStubDriver"_s);
+}
 
 QCoro::Task<bool> MethodChannelShellHelper::checkSign(QString filename) {
   return flagCall(u"checkSign"_s, QVariantMap{{u"filename"_s, filename}});
 }
 
 QCoro::Task<bool> MethodChannelShellHelper::moveCloudCache(QString oldPath, QString newPath, QString title) {
-  return flagCall(u"moveCloudCache"_s, QVariantMap{{u"oldPath"_s, oldPath}, {u"newPath"_s, newPath}, {u"title"_s, title}});
+  return flagCall(u"moveCloudCache"_s,
+                  QVariantMap{{u"oldPath"_s, oldPath}, {u"newPath"_s, newPath}, {u"title"_s, title}});
 }
 
 QCoro::Task<bool> MethodChannelShellHelper::startUsbipServer() { return flagCall(u"startUsbipServer"_s); }

@@ -26,7 +26,8 @@ class MethodChannelShellHelper final : public ShellHelperPlatform {
   QCoro::Task<bool> appMutex(bool release) override;
   QCoro::Task<bool> runAsAdmin(QString path) override;
   QCoro::Task<bool> shellExecuteProcess(QString path, QString args) override;
-  QCoro::Task<bool> createShortcut(QString shortcutPath, QString targetPath, QString workingDir, QString arguments, QString iconPath) override;
+  QCoro::Task<bool> createShortcut(QString shortcutPath, QString targetPath, QString workingDir,
+                                   QString arguments, QString iconPath) override;
   QCoro::Task<bool> startLogin(QStringList args) override;
   QCoro::Task<bool> startFastCodeControl(QStringList args) override;
   QCoro::Task<bool> showAlreadyWindows() override;
@@ -43,7 +44,8 @@ class MethodChannelShellHelper final : public ShellHelperPlatform {
   QCoro::Task<std::optional<QString>> getWallerpaperPath(QString remoteId) override;
   WallpaperChanges& wallerpaperChanges() override;
   QCoro::Task<std::optional<QString>> getLocalAppsInfoPath(QString remoteId) override;
-  QCoro::Task<bool> addQuickStartSeamless(QString iconPath, QString remoteId, QString key, QString name, QString accountName, bool isExist) override;
+  QCoro::Task<bool> addQuickStartSeamless(QString iconPath, QString remoteId, QString key, QString name,
+                                          QString accountName, bool isExist) override;
   QCoro::Task<bool> deleteQuickStartSeamless(QString accountName, bool isClear) override;
   QCoro::Task<bool> restoreQuickStartSeamless(std::optional<QString> name) override;
   QCoro::Task<bool> addSeamlessTaskBar(QString quit, QString close, QString seg) override;

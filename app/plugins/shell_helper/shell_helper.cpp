@@ -12,8 +12,11 @@ QCoro::Task<bool> ShellHelper::shellExecuteProcess(QString path, QString args) {
   return ShellHelperPlatform::instance().shellExecuteProcess(std::move(path), std::move(args));
 }
 
-QCoro::Task<bool> ShellHelper::createShortcut(QString shortcutPath, QString targetPath, QString workingDir, QString arguments, QString iconPath) {
-  return ShellHelperPlatform::instance().createShortcut(std::move(shortcutPath), std::move(targetPath), std::move(workingDir), std::move(arguments), std::move(iconPath));
+QCoro::Task<bool> ShellHelper::createShortcut(QString shortcutPath, QString targetPath, QString workingDir,
+                                              QString arguments, QString iconPath) {
+  return ShellHelperPlatform::instance().createShortcut(std::move(shortcutPath), std::move(targetPath),
+                                                        std::move(workingDir), std::move(arguments),
+                                                        std::move(iconPath));
 }
 
 QCoro::Task<bool> ShellHelper::startLogin(QStringList args) {
@@ -32,17 +35,13 @@ QCoro::Task<bool> ShellHelper::saveWindowHandle() {
   return ShellHelperPlatform::instance().saveWindowHandle();
 }
 
-QCoro::Task<bool> ShellHelper::isPexaUIShell() {
-  return ShellHelperPlatform::instance().isPexaUIShell();
-}
+QCoro::Task<bool> ShellHelper::isPexaUIShell() { return ShellHelperPlatform::instance().isPexaUIShell(); }
 
 QCoro::Task<bool> ShellHelper::startPexaUIShell() {
   return ShellHelperPlatform::instance().startPexaUIShell();
 }
 
-QCoro::Task<> ShellHelper::quitMsgLoop() {
-  return ShellHelperPlatform::instance().quitMsgLoop();
-}
+QCoro::Task<> ShellHelper::quitMsgLoop() { return ShellHelperPlatform::instance().quitMsgLoop(); }
 
 QCoro::Task<bool> ShellHelper::hideCurrentShowWindows() {
   return ShellHelperPlatform::instance().hideCurrentShowWindows();
@@ -72,14 +71,19 @@ QCoro::Task<std::optional<QString>> ShellHelper::getWallerpaperPath(QString remo
   return ShellHelperPlatform::instance().getWallerpaperPath(std::move(remoteId));
 }
 
-WallpaperChanges& ShellHelper::wallerpaperChanges() { return ShellHelperPlatform::instance().wallerpaperChanges(); }
+WallpaperChanges& ShellHelper::wallerpaperChanges() {
+  return ShellHelperPlatform::instance().wallerpaperChanges();
+}
 
 QCoro::Task<std::optional<QString>> ShellHelper::getLocalAppsInfoPath(QString remoteId) {
   return ShellHelperPlatform::instance().getLocalAppsInfoPath(std::move(remoteId));
 }
 
-QCoro::Task<bool> ShellHelper::addQuickStartSeamless(QString iconPath, QString remoteId, QString key, QString name, QString accountName, bool isExist) {
-  return ShellHelperPlatform::instance().addQuickStartSeamless(std::move(iconPath), std::move(remoteId), std::move(key), std::move(name), std::move(accountName), isExist);
+QCoro::Task<bool> ShellHelper::addQuickStartSeamless(QString iconPath, QString remoteId, QString key,
+                                                     QString name, QString accountName, bool isExist) {
+  return ShellHelperPlatform::instance().addQuickStartSeamless(std::move(iconPath), std::move(remoteId),
+                                                               std::move(key), std::move(name),
+                                                               std::move(accountName), isExist);
 }
 
 QCoro::Task<bool> ShellHelper::deleteQuickStartSeamless(QString accountName, bool isClear) {
@@ -91,7 +95,8 @@ QCoro::Task<bool> ShellHelper::restoreQuickStartSeamless(std::optional<QString> 
 }
 
 QCoro::Task<bool> ShellHelper::addSeamlessTaskBar(QString quit, QString close, QString seg) {
-  return ShellHelperPlatform::instance().addSeamlessTaskBar(std::move(quit), std::move(close), std::move(seg));
+  return ShellHelperPlatform::instance().addSeamlessTaskBar(std::move(quit), std::move(close),
+                                                            std::move(seg));
 }
 
 QCoro::Task<bool> ShellHelper::delSeamlessTaskBar() {
@@ -127,7 +132,8 @@ QCoro::Task<bool> ShellHelper::checkSign(QString filename) {
 }
 
 QCoro::Task<bool> ShellHelper::moveCloudCache(QString oldPath, QString newPath, QString title) {
-  return ShellHelperPlatform::instance().moveCloudCache(std::move(oldPath), std::move(newPath), std::move(title));
+  return ShellHelperPlatform::instance().moveCloudCache(std::move(oldPath), std::move(newPath),
+                                                        std::move(title));
 }
 
 QCoro::Task<bool> ShellHelper::startUsbipServer() {

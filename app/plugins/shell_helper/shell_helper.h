@@ -16,7 +16,8 @@ class ShellHelper final {
   static QCoro::Task<bool> appMutex(bool release);
   static QCoro::Task<bool> runAsAdmin(QString path);
   static QCoro::Task<bool> shellExecuteProcess(QString path, QString args);
-  static QCoro::Task<bool> createShortcut(QString shortcutPath, QString targetPath, QString workingDir, QString arguments, QString iconPath);
+  static QCoro::Task<bool> createShortcut(QString shortcutPath, QString targetPath, QString workingDir,
+                                          QString arguments, QString iconPath);
   static QCoro::Task<bool> startLogin(QStringList args);
   static QCoro::Task<bool> startFastCodeControl(QStringList args);
   static QCoro::Task<bool> showAlreadyWindows();
@@ -33,13 +34,15 @@ class ShellHelper final {
   static QCoro::Task<std::optional<QString>> getWallerpaperPath(QString remoteId);
   static WallpaperChanges& wallerpaperChanges();
   static QCoro::Task<std::optional<QString>> getLocalAppsInfoPath(QString remoteId);
-  static QCoro::Task<bool> addQuickStartSeamless(QString iconPath, QString remoteId, QString key, QString name, QString accountName, bool isExist);
+  static QCoro::Task<bool> addQuickStartSeamless(QString iconPath, QString remoteId, QString key,
+                                                 QString name, QString accountName, bool isExist);
   static QCoro::Task<bool> deleteQuickStartSeamless(QString accountName, bool isClear);
   static QCoro::Task<bool> restoreQuickStartSeamless(std::optional<QString> name);
   static QCoro::Task<bool> addSeamlessTaskBar(QString quit, QString close, QString seg);
   static QCoro::Task<bool> delSeamlessTaskBar();
   static QCoro::Task<bool> taskbarSeamlessClick(int type);
-  static QCoro::Task<bool> gameDriverInstall(bool isInstall, PexaThemeMode theme = PexaThemeConfig::currentThemeMode());
+  static QCoro::Task<bool> gameDriverInstall(bool isInstall,
+                                             PexaThemeMode theme = PexaThemeConfig::currentThemeMode());
   static QCoro::Task<bool> isGameDriverInstall();
   static QCoro::Task<bool> remotePrintInstall(bool isInstall);
   static QCoro::Task<bool> isRemotePrintInstall();

@@ -16,4 +16,6 @@ ShellHelperPlatform& ShellHelperPlatform::instance() {
   return *current();
 }
 
-void ShellHelperPlatform::setInstance(std::shared_ptr<ShellHelperPlatform> platform) { current() = std::move(platform); }
+void ShellHelperPlatform::setInstance(std::shared_ptr<ShellHelperPlatform> platform) {
+  current() = std::move(platform);
+}

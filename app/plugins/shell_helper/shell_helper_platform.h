@@ -48,8 +48,8 @@ class ShellHelperPlatform {
   virtual QCoro::Task<std::optional<QString>> getWallerpaperPath(QString remoteId) = 0;
   virtual WallpaperChanges& wallerpaperChanges() = 0;
   virtual QCoro::Task<std::optional<QString>> getLocalAppsInfoPath(QString remoteId) = 0;
-  virtual QCoro::Task<bool> addQuickStartSeamless(QString iconPath, QString remoteId, QString key, QString name,
-                                                  QString accountName, bool isExist) = 0;
+  virtual QCoro::Task<bool> addQuickStartSeamless(QString iconPath, QString remoteId, QString key,
+                                                  QString name, QString accountName, bool isExist) = 0;
   virtual QCoro::Task<bool> deleteQuickStartSeamless(QString accountName, bool isClear) = 0;
   virtual QCoro::Task<bool> restoreQuickStartSeamless(std::optional<QString> name) = 0;
   virtual QCoro::Task<bool> addSeamlessTaskBar(QString quit, QString close, QString seg) = 0;

@@ -4,7 +4,8 @@
 
 WallpaperChanges::WallpaperChanges(const QString& channel, QObject* parent)
     : QObject(parent), _subscription(vn::toolkit::EventChannel(channel).listen()) {
-  connect(_subscription.get(), &vn::toolkit::EventSubscription::eventReceived, this, [this] { Q_EMIT changed(); });
+  connect(_subscription.get(), &vn::toolkit::EventSubscription::eventReceived, this,
+          [this] { Q_EMIT changed(); });
 }
 
 WallpaperChanges::~WallpaperChanges() = default;

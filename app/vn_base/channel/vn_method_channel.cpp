@@ -35,7 +35,8 @@ QCoro::Task<CallOutcome> call(QString operation, QString method, QVariant argume
     outcome.answer = co_await std::move(invocation);
   } catch (...) {
     outcome.failure = failureText(std::current_exception());
-    VnLogger::error(u"[vn_method_channel] ["_s + operation + u"] "_s + method + u" failed: "_s + *outcome.failure);
+    VnLogger::error(u"[vn_method_channel] ["_s + operation + u"] "_s + method + u" failed: "_s +
+                    *outcome.failure);
   }
   co_return outcome;
 }

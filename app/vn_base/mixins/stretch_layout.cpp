@@ -20,7 +20,8 @@ qreal StretchLayout::shownWidth() const {
 }
 
 QWidget* StretchLayout::buildMouseRegion(QWidget* content, std::optional<qreal> storedWidth, QWidget* panel,
-                                         std::optional<qreal> fixedWidth, std::function<void(qreal)> onWidthChanged) {
+                                         std::optional<qreal> fixedWidth,
+                                         std::function<void(qreal)> onWidthChanged) {
   if (storedWidth && !_dragging) _panelWidth = std::min(*storedWidth, kMaxWidth);
   _fixedWidth = fixedWidth;
   _onWidthChanged = std::move(onWidthChanged);
@@ -32,11 +33,12 @@ QWidget* StretchLayout::buildMouseRegion(QWidget* content, std::optional<qreal> 
     _panelBox = new QWidget(_region);
     auto* box = new QVBoxLayout(_panelBox);
     box->setContentsMargins(0, 0, 0, 0);
-    _divider = new StretchLayoutDividerLine({.onDragStart = {},
-                                             .onDragUpdate = [this](const StretchDragDetails& d) { dragUpdate(d.deltaX); },
-                                             .onDragEnd = [this](const StretchDragDetails&) { dragEnd(); },
-                                             .onDragCancel = [this] { dragCancel(); }},
-                                            _region);
+    _divider = new StretchLayoutDividerLine(
+        {.onDragStart = {},
+         .onDragUpdate = [this](const StretchDragDetails& d) { dragUpdate(d.deltaX); },
+         .onDragEnd = [this](const StretchDragDetails&) { dragEnd(); },
+         .onDragCancel = [this] { dragCancel(); }},
+        _region);
     row->addWidget(_panelBox);
     row->addWidget(_divider);
     row->addStretch(0);

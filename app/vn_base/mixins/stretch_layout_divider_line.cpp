@@ -31,8 +31,8 @@ void StretchLayoutDividerLine::setDragging(bool dragging) {
 
 QColor StretchLayoutDividerLine::lineColor() const {
   if (_dragging || _hovered) return QColor::fromRgba(kActiveLine);
-  const PexaThemeExtension& colors =
-      PexaTheme::maybeOf(this) != nullptr ? PexaThemeFunction::theme(this) : PexaThemeFunction::currentTheme();
+  const PexaThemeExtension& colors = PexaTheme::maybeOf(this) != nullptr ? PexaThemeFunction::theme(this)
+                                                                         : PexaThemeFunction::currentTheme();
   return colors.border2;
 }
 
@@ -109,7 +109,8 @@ void StretchLayoutDividerLine::keyPressEvent(QKeyEvent* event) {
 
 bool StretchLayoutDividerLine::event(QEvent* event) {
   // The pointer went elsewhere mid-drag (another window took the grab, or ours lost the focus).
-  if (_pressed && (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate)) cancel();
+  if (_pressed && (event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate))
+    cancel();
   return QWidget::event(event);
 }
 

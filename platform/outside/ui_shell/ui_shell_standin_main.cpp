@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.contains(u"--help"_s)) {
-    std::fputs("usage: PexaUIShell [ARG...]\nThe native UI shell's stand-in: records its start in "
-               "uishell-standin.jsonl in the runtime folder.\n", stdout);
+    std::fputs(
+        "usage: PexaUIShell [ARG...]\nThe native UI shell's stand-in: records its start in "
+        "uishell-standin.jsonl in the runtime folder.\n",
+        stdout);
     return 0;
   }
   QString error;

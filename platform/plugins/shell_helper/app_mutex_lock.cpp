@@ -28,7 +28,8 @@ constexpr int kHandOverWaitMs = 5000;
 
 }  // namespace
 
-AppMutexLock::AppMutexLock(Deliver deliver, QObject* parent) : QObject(parent), _deliver(std::move(deliver)) {}
+AppMutexLock::AppMutexLock(Deliver deliver, QObject* parent)
+    : QObject(parent), _deliver(std::move(deliver)) {}
 
 AppMutexLock::~AppMutexLock() {
   if (_fd >= 0) release(_name);
@@ -109,7 +110,8 @@ void AppMutexLock::listen() {
   _server = new QLocalServer(this);
   _server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!_server->listen(path)) {
-    qWarning().noquote() << u"[app_mutex_lock] [listen] cannot listen for hand-overs: "_s + _server->errorString();
+    qWarning().noquote() << u"[app_mutex_lock] [listen] cannot listen for hand-overs: "_s +
+                                _server->errorString();
     return;
   }
   connect(_server, &QLocalServer::newConnection, this, &AppMutexLock::onConnection);
@@ -123,15 +125,16 @@ void AppMutexLock::onConnection() {
       continue;
     }
     auto* connection = new vn::toolkit::PeerConnection(socket, this);
-    connect(connection, &vn::toolkit::PeerConnection::frameReceived, this, [this, connection](const QCborMap& frame) {
-      if (frame.value(u"k"_s).toString() != u"handover"_s || !frame.value(u"m"_s).isString()) {
-        connection->abort();
-        return;
-      }
-      connection->send(vn::toolkit::cborMap(u"k"_s, u"handed"_s, u"v"_s, true));
-      const QVariant arguments = frame.value(u"p"_s).toVariant();
-      if (_deliver) _deliver(frame.value(u"m"_s).toString(), arguments.toMap());
-    });
+    connect(connection, &vn::toolkit::PeerConnection::frameReceived, this,
+            [this, connection](const QCborMap& frame) {
+              if (frame.value(u"k"_s).toString() != u"handover"_s || !frame.value(u"m"_s).isString()) {
+                connection->abort();
+                return;
+              }
+              connection->send(vn::toolkit::cborMap(u"k"_s, u"handed"_s, u"v"_s, true));
+              const QVariant arguments = frame.value(u"p"_s).toVariant();
+              if (_deliver) _deliver(frame.value(u"m"_s).toString(), arguments.toMap());
+            });
     connect(connection, &vn::toolkit::PeerConnection::closed, connection, &QObject::deleteLater);
   }
 }

@@ -57,9 +57,11 @@ QString desktopEntryText(const DesktopShortcut& shortcut) {
   }
   if (shortcut.targetPath.isEmpty()) return {};
   QStringList exec{quoteExecArgument(shortcut.targetPath)};
-  for (const QString& argument : QProcess::splitCommand(shortcut.arguments)) exec << quoteExecArgument(argument);
+  for (const QString& argument : QProcess::splitCommand(shortcut.arguments))
+    exec << quoteExecArgument(argument);
   QString text = u"[Desktop Entry]\nType=Application\nVersion=1.0\n"_s;
-  text += u"Name="_s + escapeValue(QFileInfo(desktopEntryPath(shortcut.shortcutPath)).completeBaseName()) + u'\n';
+  text +=
+      u"Name="_s + escapeValue(QFileInfo(desktopEntryPath(shortcut.shortcutPath)).completeBaseName()) + u'\n';
   if (!shortcut.description.isEmpty()) text += u"Comment="_s + escapeValue(shortcut.description) + u'\n';
   text += u"Exec="_s + escapeValue(exec.join(u' ')) + u'\n';
   if (!shortcut.workingDir.isEmpty()) text += u"Path="_s + escapeValue(shortcut.workingDir) + u'\n';

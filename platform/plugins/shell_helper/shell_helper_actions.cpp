@@ -92,7 +92,8 @@ QVariantList monitors() {
 }
 
 QVariantMap systemProxy() {
-  for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+  for (const char* name :
+       {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
     const QString value = qEnvironmentVariable(name).trimmed();
     if (value.isEmpty()) continue;
     const QUrl url = QUrl::fromUserInput(value.contains(u"://"_s) ? value : u"http://"_s + value);
@@ -103,7 +104,9 @@ QVariantMap systemProxy() {
   return {};
 }
 
-QVariant packageInfo() { return packageInfoFile(QDir(vn::platform::installationDir()).filePath(u"package-info.json"_s)); }
+QVariant packageInfo() {
+  return packageInfoFile(QDir(vn::platform::installationDir()).filePath(u"package-info.json"_s));
+}
 
 QVariant packageInfoFile(const QString& path) {
   QFile file(path);
@@ -112,15 +115,18 @@ QVariant packageInfoFile(const QString& path) {
   if (!document.isObject()) return {};
   const QJsonObject object = document.object();
   QVariantMap info;
-  if (object.value(u"packageID"_s).isDouble()) info.insert(u"packageID"_s, qint64(object.value(u"packageID"_s).toInteger()));
-  if (object.value(u"channelName"_s).isString()) info.insert(u"channelName"_s, object.value(u"channelName"_s).toString());
+  if (object.value(u"packageID"_s).isDouble())
+    info.insert(u"packageID"_s, qint64(object.value(u"packageID"_s).toInteger()));
+  if (object.value(u"channelName"_s).isString())
+    info.insert(u"channelName"_s, object.value(u"channelName"_s).toString());
   return info;
 }
 
 bool openUrl(const QString& url) {
   if (url.trimmed().isEmpty()) return false;
   const QFileInfo local(url);
-  if (local.isAbsolute() && local.exists()) return QDesktopServices::openUrl(QUrl::fromLocalFile(local.absoluteFilePath()));
+  if (local.isAbsolute() && local.exists())
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(local.absoluteFilePath()));
   const QUrl parsed(url, QUrl::StrictMode);
   if (!parsed.isValid() || parsed.scheme().isEmpty()) return false;
   return QDesktopServices::openUrl(parsed);
@@ -128,7 +134,8 @@ bool openUrl(const QString& url) {
 
 bool moveFolder(const QString& from, const QString& to) {
   const QFileInfo source(from);
-  if (!source.isAbsolute() || !QFileInfo(to).isAbsolute() || !source.isDir() || source.isSymLink()) return false;
+  if (!source.isAbsolute() || !QFileInfo(to).isAbsolute() || !source.isDir() || source.isSymLink())
+    return false;
   const QString sourcePath = source.canonicalFilePath();
   const QString targetPath = QDir::cleanPath(QFileInfo(to).absoluteFilePath());
   if (targetPath == sourcePath || targetPath.startsWith(sourcePath + u'/')) return false;

@@ -28,7 +28,9 @@ QByteArray readWhole(const QString& path, qint64 limit) {
 
 }  // namespace
 
-QString signPublicKeySetting() { return vn::platform::installSetting(u"shell_helper"_s, u"sign_public_key"_s).trimmed(); }
+QString signPublicKeySetting() {
+  return vn::platform::installSetting(u"shell_helper"_s, u"sign_public_key"_s).trimmed();
+}
 
 bool verifyFileSignature(const QString& path, const QString& publicKeyHex) {
   const QByteArray key = QByteArray::fromHex(publicKeyHex.toLatin1());
@@ -41,15 +43,18 @@ bool verifyFileSignature(const QString& path, const QString& publicKeyHex) {
   if (message.isNull() && data.size() != 0) return false;
 
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publicKey(
-      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                  reinterpret_cast<const unsigned char*>(key.constData()),
                                   size_t(key.size())),
       &EVP_PKEY_free);
   if (!publicKey) return false;
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) != 1) return false;
+  if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) != 1)
+    return false;
   // Ed25519 signs the message itself, so it is verified in one call.
   return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                          size_t(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()),
+                          size_t(signature.size()),
+                          reinterpret_cast<const unsigned char*>(message.constData()),
                           size_t(message.size())) == 1;
 }
 

@@ -26,7 +26,8 @@ StandinControl::StandinControl(const QString& path, Serve serve, QObject* parent
     }
     QLocalServer::removeServer(path);
     if (!_server->listen(path)) {
-      qWarning().noquote() << u"[standin_control] [StandinControl] cannot listen: "_s + _server->errorString();
+      qWarning().noquote() << u"[standin_control] [StandinControl] cannot listen: "_s +
+                                  _server->errorString();
       return;
     }
   }
@@ -43,16 +44,18 @@ void StandinControl::onConnection() {
       continue;
     }
     auto* connection = new vn::toolkit::PeerConnection(socket, this);
-    connect(connection, &vn::toolkit::PeerConnection::frameReceived, this, [this, connection](const QCborMap& request) {
-      QCborMap reply = vn::toolkit::cborMap(u"k"_s, u"ctl-reply"_s);
-      try {
-        if (request.value(u"k"_s).toString() != u"ctl"_s) throw std::runtime_error("not a control request");
-        reply.insert(u"v"_s, _serve(request));
-      } catch (const std::exception& error) {
-        reply.insert(u"e"_s, QString::fromUtf8(error.what()));
-      }
-      connection->send(reply);
-    });
+    connect(connection, &vn::toolkit::PeerConnection::frameReceived, this,
+            [this, connection](const QCborMap& request) {
+              QCborMap reply = vn::toolkit::cborMap(u"k"_s, u"ctl-reply"_s);
+              try {
+                if (request.value(u"k"_s).toString() != u"ctl"_s)
+                  throw std::runtime_error("not a control request");
+                reply.insert(u"v"_s, _serve(request));
+              } catch (const std::exception& error) {
+                reply.insert(u"e"_s, QString::fromUtf8(error.what()));
+              }
+              connection->send(reply);
+            });
     connect(connection, &vn::toolkit::PeerConnection::closed, connection, &QObject::deleteLater);
   }
 }

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     if (args.size() != 2) return usage();
     QJsonParseError error;
     // Wrapped in a list, so that a plain value (true, 3, "text") parses too.
-    const QJsonDocument document = QJsonDocument::fromJson(u"["_s.toUtf8() + args.value(1).toUtf8() + "]", &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(u"["_s.toUtf8() + args.value(1).toUtf8() + "]", &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1) {
       return fail(u"the value is not JSON: "_s + args.value(1));
     }

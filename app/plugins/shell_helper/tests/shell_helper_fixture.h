@@ -47,10 +47,12 @@ class ShellHelperTest : public vn::test::TempDirTest {
     return lines;
   }
   // The arguments of the last call of `method` on `channel`.
-  QJsonValue lastArguments(const QString& method, const QString& channel = QStringLiteral("shell_helper")) const {
+  QJsonValue lastArguments(const QString& method,
+                           const QString& channel = QStringLiteral("shell_helper")) const {
     const QList<QJsonObject> lines = logLines();
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-      if (line->value(QStringLiteral("method")) == method && line->value(QStringLiteral("channel")) == channel) {
+      if (line->value(QStringLiteral("method")) == method &&
+          line->value(QStringLiteral("channel")) == channel) {
         return line->value(QStringLiteral("arguments"));
       }
     }

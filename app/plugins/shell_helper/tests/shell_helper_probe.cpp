@@ -81,7 +81,8 @@ QCoro::Task<> run(QStringList args) {
     auto asking = ShellHelper::taskbarSeamlessClick(args.value(1).toInt());
     answer = co_await std::move(asking);
   } else if (command == u"quickstart"_s) {
-    auto asking = ShellHelper::addQuickStartSeamless(QString(), args.value(1), args.value(2), QString(), args.value(3), true);
+    auto asking = ShellHelper::addQuickStartSeamless(QString(), args.value(1), args.value(2), QString(),
+                                                     args.value(3), true);
     answer = co_await std::move(asking);
   }
   say(command + u" "_s + (answer ? u"true"_s : u"false"_s));

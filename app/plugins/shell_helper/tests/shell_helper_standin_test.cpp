@@ -57,7 +57,8 @@ TEST_F(StandinBehaviourTest, TheMutexIsALockFileInThePrivateRuntimeFolder) {
   // A name that is no plain identifier never becomes a path.
   try {
     awaitTask(vn::toolkit::MethodChannel(u"shell_helper"_s)
-                  .invokeMethod(u"appMutex"_s, QVariantMap{{u"mutexName"_s, u"Local\\../../x"_s}, {u"release"_s, false}}));
+                  .invokeMethod(u"appMutex"_s,
+                                QVariantMap{{u"mutexName"_s, u"Local\\../../x"_s}, {u"release"_s, false}}));
     FAIL() << "accepted";
   } catch (const vn::toolkit::PlatformException& error) {
     EXPECT_EQ(error.code(), u"mutex_failed"_s);
@@ -92,8 +93,9 @@ TEST_F(StandinBehaviourTest, ProgramsStartFromArgumentListsAndNeverThroughAShell
 
 TEST_F(StandinBehaviourTest, AShortcutIsADesktopEntryWithQuotedArguments) {
   const QString target = filePath(u"my app/Tarvel"_s);
-  ASSERT_TRUE(awaitTask(ShellHelper::createShortcut(filePath(u"Remote 1.lnk"_s), target, filePath(u"my app"_s),
-                                                    uR"(--mod=fastcontrol --fastcode=a$b --control=5%)"_s, target)));
+  ASSERT_TRUE(
+      awaitTask(ShellHelper::createShortcut(filePath(u"Remote 1.lnk"_s), target, filePath(u"my app"_s),
+                                            uR"(--mod=fastcontrol --fastcode=a$b --control=5%)"_s, target)));
   const QString entry = filePath(u"Remote 1.desktop"_s);
   ASSERT_TRUE(QFileInfo::exists(entry));
   QSettings read(entry, QSettings::IniFormat);
@@ -101,11 +103,13 @@ TEST_F(StandinBehaviourTest, AShortcutIsADesktopEntryWithQuotedArguments) {
   EXPECT_EQ(read.value(u"Name"_s).toString(), u"Remote 1"_s);
   EXPECT_EQ(read.value(u"Comment"_s).toString(), u"PEXA Software"_s);
   EXPECT_EQ(read.value(u"Path"_s).toString(), filePath(u"my app"_s));
-  const QString exec = QString::fromUtf8(readFile(u"Remote 1.desktop"_s)).section(u"Exec="_s, 1).section(u'\n', 0, 0);
+  const QString exec =
+      QString::fromUtf8(readFile(u"Remote 1.desktop"_s)).section(u"Exec="_s, 1).section(u'\n', 0, 0);
   EXPECT_EQ(exec, u"\""_s + target + uR"(" --mod=fastcontrol "--fastcode=a\\$b" --control=5%%)"_s);
   EXPECT_TRUE(QFileInfo(entry).isExecutable());
   // A line break cannot go into a desktop entry.
-  EXPECT_FALSE(awaitTask(ShellHelper::createShortcut(filePath(u"bad.lnk"_s), target, dirPath(), u"a\nExec=x"_s, target)));
+  EXPECT_FALSE(awaitTask(
+      ShellHelper::createShortcut(filePath(u"bad.lnk"_s), target, dirPath(), u"a\nExec=x"_s, target)));
   EXPECT_FALSE(QFileInfo::exists(filePath(u"bad.desktop"_s)));
 }
 
@@ -113,8 +117,9 @@ TEST_F(StandinBehaviourTest, CheckSignPassesOnlyAFileSignedUnderTheInstallationK
   const vn::test::Ed25519TestSigner signer;
   const QString helper = writeFile(u"p2ptelemetry"_s, QByteArray(4096, 'x'));
   ASSERT_TRUE(signer.signFile(helper));
-  const QString settings = writeFile(u"install-settings.ini"_s,
-                                     "[shell_helper]\nsign_public_key=" + signer.publicKeyHex().toLatin1() + "\n");
+  const QString settings =
+      writeFile(u"install-settings.ini"_s,
+                "[shell_helper]\nsign_public_key=" + signer.publicKeyHex().toLatin1() + "\n");
   const QString unset = writeFile(u"unset.ini"_s, "[shell_helper]\n");
   const QByteArray before = qgetenv("VN_INSTALL_SETTINGS");
   qputenv("VN_INSTALL_SETTINGS", QFile::encodeName(settings));
@@ -138,14 +143,16 @@ TEST_F(StandinBehaviourTest, CheckSignPassesOnlyAFileSignedUnderTheInstallationK
 
 TEST_F(StandinBehaviourTest, TheCloudCacheFolderMoves) {
   writeFile(u"cache/a/b.bin"_s, "bytes");
-  EXPECT_TRUE(awaitTask(ShellHelper::moveCloudCache(filePath(u"cache"_s), filePath(u"moved/cache"_s), u"Moving"_s)));
+  EXPECT_TRUE(
+      awaitTask(ShellHelper::moveCloudCache(filePath(u"cache"_s), filePath(u"moved/cache"_s), u"Moving"_s)));
   EXPECT_EQ(readFile(u"moved/cache/a/b.bin"_s), QByteArray("bytes"));
   writeFile(u"busy/keep"_s, "k");
   writeFile(u"second/file"_s, "f");
   EXPECT_FALSE(awaitTask(ShellHelper::moveCloudCache(filePath(u"second"_s), filePath(u"busy"_s), u"T"_s)));
   EXPECT_EQ(readFile(u"busy/keep"_s), QByteArray("k"));
   EXPECT_FALSE(awaitTask(ShellHelper::moveCloudCache(u"relative"_s, filePath(u"x"_s), u"T"_s)));
-  EXPECT_FALSE(awaitTask(ShellHelper::moveCloudCache(filePath(u"second"_s), filePath(u"second/inside"_s), u"T"_s)));
+  EXPECT_FALSE(
+      awaitTask(ShellHelper::moveCloudCache(filePath(u"second"_s), filePath(u"second/inside"_s), u"T"_s)));
 }
 
 TEST_F(StandinBehaviourTest, UrlsAndFoldersOpenWithTheDesktopsHandler) {
@@ -157,7 +164,8 @@ TEST_F(StandinBehaviourTest, UrlsAndFoldersOpenWithTheDesktopsHandler) {
   EXPECT_FALSE(awaitTask(ShellHelper::openUrl(u"not a url"_s)));
   QDesktopServices::unsetUrlHandler(u"https"_s);
   QDesktopServices::unsetUrlHandler(u"file"_s);
-  EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl(u"https://example.invalid/help"_s), QUrl::fromLocalFile(dirPath())}));
+  EXPECT_EQ(catcher.opened,
+            (QList<QUrl>{QUrl(u"https://example.invalid/help"_s), QUrl::fromLocalFile(dirPath())}));
 }
 
 TEST_F(StandinBehaviourTest, TheUiShellStandInStarts) {
@@ -181,7 +189,9 @@ TEST_F(StandinBehaviourTest, MonitorsAndProxyComeFromTheSystem) {
   EXPECT_TRUE(first.contains(u"primary"_s));
 
   const QByteArray saved = qgetenv("http_proxy");
-  for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(name);
+  for (const char* name :
+       {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+    qunsetenv(name);
   EXPECT_TRUE(awaitTask(ShellHelper::getIEProxyInfo()).isEmpty());
   qputenv("http_proxy", "http://127.0.0.1:3128");
   EXPECT_EQ(awaitTask(ShellHelper::getIEProxyInfo()),

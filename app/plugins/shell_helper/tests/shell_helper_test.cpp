@@ -24,13 +24,27 @@ void run(QCoro::Task<T> task) {
 
 TEST_F(ShellHelperTest, EveryOperationSendsItsExactArgumentMap) {
   // Scripted, so nothing of the system is touched.
-  const QStringList methods{u"appMutex"_s, u"runAsAdmin"_s, u"shellExecuteProcess"_s, u"createShortcut"_s,
-                            u"startLogin"_s, u"startFastCodeControl"_s, u"getSystemAccountAvailable"_s,
-                            u"addQuickStartSeamless"_s, u"deleteQuickStartSeamless"_s,
-                            u"restoreQuickStartSeamless"_s, u"addSeamlessTaskBar"_s, u"taskbarSeamlessClick"_s,
-                            u"gameDriverInstall"_s, u"remotePrintInstall"_s, u"checkSign"_s, u"moveCloudCache"_s,
-                            u"openUrl"_s, u"getWallerpaperPath"_s, u"getLocalAppsInfoPath"_s};
-  for (const QString& method : methods) standin::setAnswer(u"shell_helper"_s, method, standin::ScriptedAnswer::of(true));
+  const QStringList methods{u"appMutex"_s,
+                            u"runAsAdmin"_s,
+                            u"shellExecuteProcess"_s,
+                            u"createShortcut"_s,
+                            u"startLogin"_s,
+                            u"startFastCodeControl"_s,
+                            u"getSystemAccountAvailable"_s,
+                            u"addQuickStartSeamless"_s,
+                            u"deleteQuickStartSeamless"_s,
+                            u"restoreQuickStartSeamless"_s,
+                            u"addSeamlessTaskBar"_s,
+                            u"taskbarSeamlessClick"_s,
+                            u"gameDriverInstall"_s,
+                            u"remotePrintInstall"_s,
+                            u"checkSign"_s,
+                            u"moveCloudCache"_s,
+                            u"openUrl"_s,
+                            u"getWallerpaperPath"_s,
+                            u"getLocalAppsInfoPath"_s};
+  for (const QString& method : methods)
+    standin::setAnswer(u"shell_helper"_s, method, standin::ScriptedAnswer::of(true));
 
   struct Case {
     QString method;
@@ -46,13 +60,19 @@ TEST_F(ShellHelperTest, EveryOperationSendsItsExactArgumentMap) {
        R"({"path":"echo","args":"a b"})"},
       {u"createShortcut"_s, [] { run(ShellHelper::createShortcut(u"s"_s, u"t"_s, u"w"_s, u"a"_s, u"i"_s)); },
        R"({"shortcutPath":"s","targetPath":"t","workingDir":"w","arguments":"a","iconPath":"i","description":"PEXA Software"})"},
-      {u"startLogin"_s, [] { run(ShellHelper::startLogin({u"a"_s, u"b"_s})); }, R"({"args":"a,b"})"},
+      {u"startLogin"_s,
+       [] {
+         run(ShellHelper::startLogin({u"a"_s, u"b"_s}));
+       },
+       R"({"args":"a,b"})"},
       {u"startFastCodeControl"_s, [] { run(ShellHelper::startFastCodeControl({u"--mod=fastcontrol"_s})); },
        R"({"args":"--mod=fastcontrol"})"},
       {u"getSystemAccountAvailable"_s, [] { run(ShellHelper::getSystemAccountAvailable()); },
        R"({"domainname":".","userName":""})"},
       {u"addQuickStartSeamless"_s,
-       [] { run(ShellHelper::addQuickStartSeamless(u"i.png"_s, u"r1"_s, u"k1"_s, u"App"_s, u"acc"_s, false)); },
+       [] {
+         run(ShellHelper::addQuickStartSeamless(u"i.png"_s, u"r1"_s, u"k1"_s, u"App"_s, u"acc"_s, false));
+       },
        R"({"iconPath":"i.png","remoteId":"r1","key":"k1","name":"App","accountName":"acc","isExist":false})"},
       {u"deleteQuickStartSeamless"_s, [] { run(ShellHelper::deleteQuickStartSeamless(u"acc"_s, true)); },
        R"({"isClear":true,"accountName":"acc"})"},
@@ -63,33 +83,41 @@ TEST_F(ShellHelperTest, EveryOperationSendsItsExactArgumentMap) {
       {u"taskbarSeamlessClick"_s, [] { run(ShellHelper::taskbarSeamlessClick(1)); }, R"({"type":1})"},
       {u"gameDriverInstall"_s, [] { run(ShellHelper::gameDriverInstall(true, PexaThemeMode::dark)); },
        R"({"isInstall":true,"theme":"0"})"},
-      {u"remotePrintInstall"_s, [] { run(ShellHelper::remotePrintInstall(false)); }, R"({"isInstall":false})"},
+      {u"remotePrintInstall"_s, [] { run(ShellHelper::remotePrintInstall(false)); },
+       R"({"isInstall":false})"},
       {u"checkSign"_s, [] { run(ShellHelper::checkSign(u"/x/p"_s)); }, R"({"filename":"/x/p"})"},
       {u"moveCloudCache"_s, [] { run(ShellHelper::moveCloudCache(u"/a"_s, u"/b"_s, u"T"_s)); },
        R"({"oldPath":"/a","newPath":"/b","title":"T"})"},
-      {u"openUrl"_s, [] { run(ShellHelper::openUrl(u"https://x.invalid/"_s)); }, R"({"url":"https://x.invalid/"})"},
-      {u"getWallerpaperPath"_s, [] { run(ShellHelper::getWallerpaperPath(u"r2"_s)); }, R"({"remoteId":"r2"})"},
-      {u"getLocalAppsInfoPath"_s, [] { run(ShellHelper::getLocalAppsInfoPath(u"r3"_s)); }, R"({"remoteId":"r3"})"},
+      {u"openUrl"_s, [] { run(ShellHelper::openUrl(u"https://x.invalid/"_s)); },
+       R"({"url":"https://x.invalid/"})"},
+      {u"getWallerpaperPath"_s, [] { run(ShellHelper::getWallerpaperPath(u"r2"_s)); },
+       R"({"remoteId":"r2"})"},
+      {u"getLocalAppsInfoPath"_s, [] { run(ShellHelper::getLocalAppsInfoPath(u"r3"_s)); },
+       R"({"remoteId":"r3"})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method.toStdString());
     c.call();
-    const QJsonObject expected =
-        c.arguments != nullptr ? object(c.arguments)
-                               : QJsonObject{{u"path"_s, service}, {u"args"_s, u"--mod=helper --cmd=service.start"_s},
-                                             {u"wait"_s, false}, {u"timeoutSec"_s, 60}};
+    const QJsonObject expected = c.arguments != nullptr
+                                     ? object(c.arguments)
+                                     : QJsonObject{{u"path"_s, service},
+                                                   {u"args"_s, u"--mod=helper --cmd=service.start"_s},
+                                                   {u"wait"_s, false},
+                                                   {u"timeoutSec"_s, 60}};
     QJsonObject logged = lastArguments(c.method).toObject();
     // The log writes a value under a name like "key" as its digest, by the stand-ins' shared rule.
     if (logged.contains(u"key"_s)) {
       EXPECT_EQ(logged.value(u"key"_s).toString(),
-                u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash("k1", QCryptographicHash::Sha256).toHex()));
+                u"sha256:"_s +
+                    QString::fromLatin1(QCryptographicHash::hash("k1", QCryptographicHash::Sha256).toHex()));
       logged.insert(u"key"_s, u"k1"_s);
     }
     EXPECT_EQ(logged, expected);
   }
   // One argument goes over unchanged; the theme follows the engine's mode unless given.
   run(ShellHelper::startLogin({u"x-vn-tarvel-auth://oauth?code=1,2"_s}));
-  EXPECT_EQ(lastArguments(u"startLogin"_s).toObject().value(u"args"_s), u"x-vn-tarvel-auth://oauth?code=1,2"_s);
+  EXPECT_EQ(lastArguments(u"startLogin"_s).toObject().value(u"args"_s),
+            u"x-vn-tarvel-auth://oauth?code=1,2"_s);
   const PexaThemeMode before = PexaThemeConfig::currentThemeMode();
   PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
   run(ShellHelper::gameDriverInstall(false));
@@ -123,7 +151,8 @@ TEST_F(ShellHelperTest, AnswersOfNothingGiveTheDefaults) {
 }
 
 TEST_F(ShellHelperTest, AFailedCallReachesTheCaller) {
-  standin::setAnswer(u"shell_helper"_s, u"getMonitorInfo"_s, standin::ScriptedAnswer::failure(u"no_display"_s, u"gone"_s));
+  standin::setAnswer(u"shell_helper"_s, u"getMonitorInfo"_s,
+                     standin::ScriptedAnswer::failure(u"no_display"_s, u"gone"_s));
   try {
     awaitTask(ShellHelper::getMonitorInfo());
     FAIL() << "no failure";

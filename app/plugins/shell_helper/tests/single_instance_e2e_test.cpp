@@ -29,10 +29,12 @@ class Probe final {
   }
   // Waits for a line of output; empty when none came in time.
   QString line(int timeoutMs = 15000) {
-    vn::test::waitUntil([this] {
-      _output += _process.readAllStandardOutput();
-      return _output.contains('\n') || _process.state() == QProcess::NotRunning;
-    }, timeoutMs);
+    vn::test::waitUntil(
+        [this] {
+          _output += _process.readAllStandardOutput();
+          return _output.contains('\n') || _process.state() == QProcess::NotRunning;
+        },
+        timeoutMs);
     _output += _process.readAllStandardOutput();
     const qsizetype end = _output.indexOf('\n');
     if (end < 0) return {};
@@ -88,14 +90,21 @@ TEST(SingleInstanceE2eTest, ASecondInstanceHandsItsStartOverToTheHolder) {
     QString raised;
   };
   const Case cases[] = {
-      {{u"fastcode"_s, u"--mod=fastcontrol"_s, u"--fastcode=x1"_s, u"--control=0"_s}, u"fastcode true"_s,
+      {{u"fastcode"_s, u"--mod=fastcontrol"_s, u"--fastcode=x1"_s, u"--control=0"_s},
+       u"fastcode true"_s,
        uR"(raised com.pexa/fastcode_channel onFastCodeControl "--mod=fastcontrol,--fastcode=x1,--control=0")"_s},
-      {{u"login"_s, u"x-vn-tarvel-auth://oauth?code=abc"_s}, u"login true"_s,
+      {{u"login"_s, u"x-vn-tarvel-auth://oauth?code=abc"_s},
+       u"login true"_s,
        uR"(raised com.pexa/web_login_channel onWebLogin "x-vn-tarvel-auth://oauth?code=abc")"_s},
       {{u"show"_s}, u"show true"_s, u"raised windows"_s},
-      {{u"taskbar"_s, u"0"_s}, u"taskbar true"_s, u"raised com.pexa/seamless_taskbar_channel onQuitSeamless null"_s},
-      {{u"taskbar"_s, u"1"_s}, u"taskbar true"_s, u"raised com.pexa/seamless_taskbar_channel onCloseSeamless null"_s},
-      {{u"quickstart"_s, u"r7"_s, u"k7"_s, u"acc"_s}, u"quickstart true"_s,
+      {{u"taskbar"_s, u"0"_s},
+       u"taskbar true"_s,
+       u"raised com.pexa/seamless_taskbar_channel onQuitSeamless null"_s},
+      {{u"taskbar"_s, u"1"_s},
+       u"taskbar true"_s,
+       u"raised com.pexa/seamless_taskbar_channel onCloseSeamless null"_s},
+      {{u"quickstart"_s, u"r7"_s, u"k7"_s, u"acc"_s},
+       u"quickstart true"_s,
        uR"(raised com.pexa/seamless_taskbar_channel onQuickStartSeamless {"accountName":"acc","key":"k7","remoteId":"r7"})"_s},
   };
   for (const Case& c : cases) {

@@ -41,19 +41,24 @@ TEST_F(VNMethodChannelTest, EachOperationSendsItsMethodAndArguments) {
   awaitTask(VNMethodChannel::invoke(u"requestEnableNotification"_s, u"why"_s));
   awaitTask(VNMethodChannel::wechatInstall());
   awaitTask(VNMethodChannel::wechatLogin());
-  awaitTask(VNMethodChannel::wechatPay({{u"partnerId"_s, u"p"_s}, {u"prepayId"_s, u"pp"_s}, {u"nonceStr"_s, u"n"_s},
-                                        {u"timeStamp"_s, u"1"_s}, {u"sign"_s, u"s"_s}, {u"extra"_s, u"dropped"_s}}));
+  awaitTask(VNMethodChannel::wechatPay({{u"partnerId"_s, u"p"_s},
+                                        {u"prepayId"_s, u"pp"_s},
+                                        {u"nonceStr"_s, u"n"_s},
+                                        {u"timeStamp"_s, u"1"_s},
+                                        {u"sign"_s, u"s"_s},
+                                        {u"extra"_s, u"dropped"_s}}));
   awaitTask(VNMethodChannel::alipay(u"order=1"_s));
   awaitTask(VNMethodChannel::getUriFromPath(u"/tmp/a.txt"_s));
-  EXPECT_EQ(sent(), (QStringList{
-                        uR"(getNotificationPermission {"message":""})"_s,
-                        uR"(requestEnableNotification {"message":"why"})"_s,
-                        u"wechatInstall "_s,
-                        u"wechatLogin "_s,
-                        uR"(wechatPay {"nonceStr":"n","partnerId":"p","prepayId":"pp","sign":"s","timeStamp":"1"})"_s,
-                        uR"(alipay {"orderInfo":"order=1"})"_s,
-                        u"getUriFromPath /tmp/a.txt"_s,
-                    }));
+  EXPECT_EQ(sent(),
+            (QStringList{
+                uR"(getNotificationPermission {"message":""})"_s,
+                uR"(requestEnableNotification {"message":"why"})"_s,
+                u"wechatInstall "_s,
+                u"wechatLogin "_s,
+                uR"(wechatPay {"nonceStr":"n","partnerId":"p","prepayId":"pp","sign":"s","timeStamp":"1"})"_s,
+                uR"(alipay {"orderInfo":"order=1"})"_s,
+                u"getUriFromPath /tmp/a.txt"_s,
+            }));
 }
 
 TEST_F(VNMethodChannelTest, AnswersOfNothingOrTheWrongKindGiveTheFallbacks) {
@@ -73,7 +78,8 @@ TEST_F(VNMethodChannelTest, AnswersOfNothingOrTheWrongKindGiveTheFallbacks) {
   script(u"getExternalInfo"_s, standin::ScriptedAnswer::of(QVariantMap{{u"os"_s, u"linux"_s}}));
   EXPECT_TRUE(awaitTask(VNMethodChannel::wechatInstall()));
   EXPECT_EQ(awaitTask(VNMethodChannel::alipay(u"o"_s)), uR"({"resultStatus":"9000"})"_s);
-  EXPECT_EQ(awaitTask(VNMethodChannel::invoke(u"getExternalInfo"_s)), QVariant(QVariantMap{{u"os"_s, u"linux"_s}}));
+  EXPECT_EQ(awaitTask(VNMethodChannel::invoke(u"getExternalInfo"_s)),
+            QVariant(QVariantMap{{u"os"_s, u"linux"_s}}));
   EXPECT_TRUE(log.lines().isEmpty());
 }
 

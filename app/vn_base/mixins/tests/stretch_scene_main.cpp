@@ -40,12 +40,14 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   GroupsScreen screen;
   screen.resize(900, 500);
-  new PexaTheme(&screen, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), PexaThemeMode::light, true);
+  new PexaTheme(&screen, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), PexaThemeMode::light,
+                true);
   screen.show();
   QTimer::singleShot(300, &screen, [&screen] {
     const QWidget* divider = screen.stretchDivider();
     const QRect area(divider->mapTo(&screen, QPoint(0, 0)), divider->size());
-    const QJsonObject report{{u"x"_s, area.x()}, {u"y"_s, area.y()}, {u"w"_s, area.width()}, {u"h"_s, area.height()}};
+    const QJsonObject report{
+        {u"x"_s, area.x()}, {u"y"_s, area.y()}, {u"w"_s, area.width()}, {u"h"_s, area.height()}};
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
   });

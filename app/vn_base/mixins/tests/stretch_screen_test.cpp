@@ -29,21 +29,29 @@ TEST(StretchScreenTest, TheDividerAt240TurnsBlueUnderThePointer) {
   EXPECT_EQ(divider.value(u"w"_s).toInt(), 5);
 
   QList<quint32> windows;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !(windows = display.findWindows(u"vn-stretch-scene"_s)).isEmpty(); }, 20000));
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return !(windows = display.findWindows(u"vn-stretch-scene"_s)).isEmpty(); }, 20000));
   const auto line = [x](const QImage& picture, QRgb colour) {
-    return countPixels(picture, [colour](QRgb p) { return nearColor(p, colour, 6); }, QRect(x + 2, 0, 1, picture.height()));
+    return countPixels(
+        picture, [colour](QRgb p) { return nearColor(p, colour, 6); }, QRect(x + 2, 0, 1, picture.height()));
   };
   QImage idle;
-  vn::test::waitUntil([&] {
-    idle = display.grabWindow(windows.first());
-    return !idle.isNull() && line(idle, kIdle) > 400;
-  }, 20000);
+  vn::test::waitUntil(
+      [&] {
+        idle = display.grabWindow(windows.first());
+        return !idle.isNull() && line(idle, kIdle) > 400;
+      },
+      20000);
   vn::test::saveScreen(idle, u"StretchScreenTest_idle"_s);
   ASSERT_EQ(idle.size(), QSize(900, 500));
   EXPECT_GT(line(idle, kIdle), 480) << "the idle line runs the whole height";
   // Only the middle pixel column of the strip is line; the padding shows the page.
-  EXPECT_EQ(countPixels(idle, [](QRgb p) { return nearColor(p, kIdle, 6); }, QRect(x, 0, 2, 500)), 0);
-  EXPECT_EQ(countPixels(idle, [](QRgb p) { return nearColor(p, kIdle, 6); }, QRect(x + 3, 0, 2, 500)), 0);
+  EXPECT_EQ(countPixels(
+                idle, [](QRgb p) { return nearColor(p, kIdle, 6); }, QRect(x, 0, 2, 500)),
+            0);
+  EXPECT_EQ(countPixels(
+                idle, [](QRgb p) { return nearColor(p, kIdle, 6); }, QRect(x + 3, 0, 2, 500)),
+            0);
   // Panel and content texts are painted either side.
   const auto ink = [](QRgb p) { return qGray(p) < 120; };
   EXPECT_GT(countPixels(idle, ink, QRect(0, 0, 240, 60)), 20) << "no panel text";
@@ -52,16 +60,20 @@ TEST(StretchScreenTest, TheDividerAt240TurnsBlueUnderThePointer) {
   QProcess pointer;
   pointer.setProcessEnvironment(display.environmentFor());
   pointer.start(u"xdotool"_s, {u"mousemove"_s, u"--window"_s, QString::number(windows.first()),
-                                 QString::number(x + 2), u"250"_s});
+                               QString::number(x + 2), u"250"_s});
   ASSERT_TRUE(pointer.waitForFinished(10000));
   QImage hovered;
-  vn::test::waitUntil([&] {
-    hovered = display.grabWindow(windows.first());
-    return !hovered.isNull() && line(hovered, kActive) > 400;
-  }, 20000);
+  vn::test::waitUntil(
+      [&] {
+        hovered = display.grabWindow(windows.first());
+        return !hovered.isNull() && line(hovered, kActive) > 400;
+      },
+      20000);
   vn::test::saveScreen(hovered, u"StretchScreenTest_hovered"_s);
   EXPECT_GT(line(hovered, kActive), 480) << "the hovered line is #3773F5";
-  EXPECT_EQ(countPixels(hovered, [](QRgb p) { return nearColor(p, kActive, 6); }, QRect(0, 0, x + 2, 500)), 0);
+  EXPECT_EQ(countPixels(
+                hovered, [](QRgb p) { return nearColor(p, kActive, 6); }, QRect(0, 0, x + 2, 500)),
+            0);
   scene.kill();
   scene.waitForFinished(5000);
 }

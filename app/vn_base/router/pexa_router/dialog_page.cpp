@@ -11,21 +11,18 @@ DialogPage::DialogPage(PexaDialogBuilder builder, bool barrierDismissible, QColo
       _barrierColor(barrierColor),
       _barrierTopInset(barrierTopInset) {}
 
-QWidget* DialogPage::buildContent(QWidget* context) const {
-  return _builder ? _builder(context) : nullptr;
-}
+QWidget* DialogPage::buildContent(QWidget* context) const { return _builder ? _builder(context) : nullptr; }
 
 std::unique_ptr<PexaRoute> DialogPage::createRoute() {
   if (std::unique_ptr<PexaRoute> route = PexaRouteFactories::dialogRoute(*this)) return route;
   return makeStandByDialogRoute(*this);
 }
 
-ModalBottomSheetPage::ModalBottomSheetPage(PexaDialogBuilder builder,
-                                           std::optional<QColor> backgroundColor,
+ModalBottomSheetPage::ModalBottomSheetPage(PexaDialogBuilder builder, std::optional<QColor> backgroundColor,
                                            std::optional<PexaClip> clipBehavior,
                                            std::optional<PexaBoxConstraints> constraints,
-                                           std::optional<QColor> barrierColor,
-                                           bool isScrollControlled, bool isDismissible)
+                                           std::optional<QColor> barrierColor, bool isScrollControlled,
+                                           bool isDismissible)
     : PexaBasePage(pageName()),
       _builder(std::move(builder)),
       _backgroundColor(backgroundColor),

@@ -28,8 +28,8 @@ struct PexaBoxConstraints {
 // one whose barrier leaves that many logical pixels at the top free (the title bar).
 class DialogPage final : public PexaBasePage {
  public:
-  DialogPage(PexaDialogBuilder builder, bool barrierDismissible, QColor barrierColor,
-             qreal barrierTopInset, QString name);
+  DialogPage(PexaDialogBuilder builder, bool barrierDismissible, QColor barrierColor, qreal barrierTopInset,
+             QString name);
 
   QWidget* buildContent(QWidget* context) const;
   bool barrierDismissible() const { return _barrierDismissible; }
@@ -49,10 +49,8 @@ class DialogPage final : public PexaBasePage {
 class ModalBottomSheetPage final : public PexaBasePage {
  public:
   ModalBottomSheetPage(PexaDialogBuilder builder, std::optional<QColor> backgroundColor,
-                       std::optional<PexaClip> clipBehavior,
-                       std::optional<PexaBoxConstraints> constraints,
-                       std::optional<QColor> barrierColor, bool isScrollControlled,
-                       bool isDismissible);
+                       std::optional<PexaClip> clipBehavior, std::optional<PexaBoxConstraints> constraints,
+                       std::optional<QColor> barrierColor, bool isScrollControlled, bool isDismissible);
 
   static QString pageName() { return QStringLiteral("/modalBottomSheet"); }
 

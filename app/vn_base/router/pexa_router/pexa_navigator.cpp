@@ -43,7 +43,8 @@ QList<PexaPagePtr> PexaNavigator::pages() const {
 }
 
 int PexaNavigator::pagelessRouteCount() const {
-  return int(std::count_if(_entries.begin(), _entries.end(), [](const auto& entry) { return entry->pageless; }));
+  return int(
+      std::count_if(_entries.begin(), _entries.end(), [](const auto& entry) { return entry->pageless; }));
 }
 
 std::unique_ptr<PexaNavigator::Entry> PexaNavigator::makeEntry(const PexaPagePtr& page, bool pageless) {
@@ -100,7 +101,8 @@ void PexaNavigator::update(const QList<PexaPagePtr>& pages) {
   PexaPagePtr previous;
   for (const PexaPagePtr& page : pages) {
     if (!page) continue;
-    auto found = std::find_if(kept.begin(), kept.end(), [&page](const auto& entry) { return entry && entry->page == page; });
+    auto found = std::find_if(kept.begin(), kept.end(),
+                              [&page](const auto& entry) { return entry && entry->page == page; });
     if (found != kept.end()) {
       _entries.push_back(std::move(*found));
     } else {
@@ -171,16 +173,19 @@ void PexaNavigator::retire(std::unique_ptr<Entry> entry) {
     if (!self) return;
     if (leaving->widget) leaving->widget->hide();
     // Deleted from the event loop: the route may still be inside its own didRemove.
-    QMetaObject::invokeMethod(self, [self, leaving] {
-      auto found = std::find_if(self->_leaving.begin(), self->_leaving.end(),
-                                [leaving](const auto& entry) { return entry.get() == leaving; });
-      if (found == self->_leaving.end()) return;
-      std::unique_ptr<Entry> gone = std::move(*found);
-      self->_leaving.erase(found);
-      QWidget* widget = gone->widget;
-      gone.reset();
-      delete widget;
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self,
+        [self, leaving] {
+          auto found = std::find_if(self->_leaving.begin(), self->_leaving.end(),
+                                    [leaving](const auto& entry) { return entry.get() == leaving; });
+          if (found == self->_leaving.end()) return;
+          std::unique_ptr<Entry> gone = std::move(*found);
+          self->_leaving.erase(found);
+          QWidget* widget = gone->widget;
+          gone.reset();
+          delete widget;
+        },
+        Qt::QueuedConnection);
   });
 }
 

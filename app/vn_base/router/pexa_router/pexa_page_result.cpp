@@ -45,7 +45,8 @@ bool PexaPageResult::complete(const QVariant& value) {
     if (application == nullptr) {
       waiter.resume();
     } else {
-      QMetaObject::invokeMethod(application, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          application, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
   }
   return true;

@@ -43,9 +43,7 @@ void PexaRouteFactories::installMaterialPageRoute(MaterialPageRoute factory) {
   factories().materialPage = std::move(factory);
 }
 
-void PexaRouteFactories::installDialogRoute(DialogRoute factory) {
-  factories().dialog = std::move(factory);
-}
+void PexaRouteFactories::installDialogRoute(DialogRoute factory) { factories().dialog = std::move(factory); }
 
 void PexaRouteFactories::installBottomSheetRoute(BottomSheetRoute factory) {
   factories().bottomSheet = std::move(factory);

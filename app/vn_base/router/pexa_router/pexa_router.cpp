@@ -9,7 +9,8 @@ namespace {
 PexaRouterDelegate* nearest(const QWidget* context, const char* operation) {
   PexaRouterDelegate* delegate = PexaRouterDelegate::findRouterDelegate(context);
   if (delegate == nullptr) {
-    VnLogger::warning(u"[pexa_router] ["_s + QString::fromLatin1(operation) + u"] no router above the caller"_s);
+    VnLogger::warning(u"[pexa_router] ["_s + QString::fromLatin1(operation) +
+                      u"] no router above the caller"_s);
   }
   return delegate;
 }
@@ -40,8 +41,9 @@ QCoro::Task<QVariant> PexaRouter::push(const QWidget* context, PexaPagePtr page,
   return delegate->push(std::move(page));
 }
 
-QCoro::Task<QVariant> PexaRouter::pushNamed(const QWidget* context, const QString& name, const QVariant& arguments,
-                                            bool isFullScreen, bool isOpenLock, PexaRouterDelegate* routerDelegate) {
+QCoro::Task<QVariant> PexaRouter::pushNamed(const QWidget* context, const QString& name,
+                                            const QVariant& arguments, bool isFullScreen, bool isOpenLock,
+                                            PexaRouterDelegate* routerDelegate) {
   PexaRouterDelegate* delegate = chooseDelegate(context, isFullScreen, routerDelegate);
   if (delegate == nullptr) {
     nearest(context, "pushNamed");
@@ -105,11 +107,13 @@ void PexaRouter::hideDialog(const QWidget* context) {
   if (PexaRouterDelegate* delegate = nearest(context, "hideDialog")) delegate->pop();
 }
 
-void PexaRouter::changeIndexRouter(PexaRouterDelegate* delegate, const QString& name, const QVariant& arguments) {
+void PexaRouter::changeIndexRouter(PexaRouterDelegate* delegate, const QString& name,
+                                   const QVariant& arguments) {
   if (delegate != nullptr) delegate->setNavigatorKey(name, arguments);
 }
 
-void PexaRouter::registerPageTypeCallback(PexaRouterDelegate::PageTypeCallback pushCallback, const QString& name,
+void PexaRouter::registerPageTypeCallback(PexaRouterDelegate::PageTypeCallback pushCallback,
+                                          const QString& name,
                                           PexaRouterDelegate::PageTypeCallback popCallBack) {
   PexaRouterDelegate::registerPageTypeCallback(std::move(pushCallback), name, std::move(popCallBack));
 }

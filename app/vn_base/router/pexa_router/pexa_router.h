@@ -16,10 +16,12 @@ class PexaRouter final {
   PexaRouter() = delete;
 
   static QCoro::Task<QVariant> push(const QWidget* context, PexaPagePtr page, bool isFullScreen = false);
-  static QCoro::Task<QVariant> pushNamed(const QWidget* context, const QString& name, const QVariant& arguments = {},
-                                         bool isFullScreen = false, bool isOpenLock = false,
+  static QCoro::Task<QVariant> pushNamed(const QWidget* context, const QString& name,
+                                         const QVariant& arguments = {}, bool isFullScreen = false,
+                                         bool isOpenLock = false,
                                          PexaRouterDelegate* routerDelegate = nullptr);
-  static void pop(const QWidget* context, bool isFullScreen = false, const QVariant& result = {}, bool useLock = false);
+  static void pop(const QWidget* context, bool isFullScreen = false, const QVariant& result = {},
+                  bool useLock = false);
   static void popUtil(const QWidget* context, const PexaRouterDelegate::PagePredicate& predicate);
   static QCoro::Task<QVariant> pushReplacement(const QWidget* context, PexaPagePtr page);
   static QCoro::Task<QVariant> pushAndRemoveUntil(const QWidget* context,
@@ -33,7 +35,8 @@ class PexaRouter final {
   static void hideDialog(const QWidget* context);
   // The first delegate of the nearest delegate's chain, else the nearest delegate.
   static PexaRouterDelegate* getRootRouterDelegate(const QWidget* context);
-  static void changeIndexRouter(PexaRouterDelegate* delegate, const QString& name, const QVariant& arguments = {});
+  static void changeIndexRouter(PexaRouterDelegate* delegate, const QString& name,
+                                const QVariant& arguments = {});
   static void registerPageTypeCallback(PexaRouterDelegate::PageTypeCallback pushCallback, const QString& name,
                                        PexaRouterDelegate::PageTypeCallback popCallBack = {});
 

@@ -26,7 +26,8 @@ PexaRouterDelegate::PexaRouterDelegate(QList<PexaPagePtr> pages, QString name, Q
     : QObject(parent),
       _name(std::move(name)),
       _delegatesByName(std::make_shared<QHash<QString, QPointer<PexaRouterDelegate>>>()) {
-  for (const AppPageConfig& config : PexaRoutersList::routers()) engineRoutes().insert(config.name, config.builder);
+  for (const AppPageConfig& config : PexaRoutersList::routers())
+    engineRoutes().insert(config.name, config.builder);
   addRoutes(pages, true);
 }
 
@@ -54,7 +55,8 @@ void PexaRouterDelegate::addRoutes(const QList<PexaPagePtr>& pages, bool isInit)
 
 PexaRouterDelegate::Stack* PexaRouterDelegate::stackOf(const PexaNavigatorKeyPtr& key) {
   if (!key) return nullptr;
-  auto found = std::find_if(_stacks.begin(), _stacks.end(), [&key](const Stack& stack) { return stack.key == key; });
+  auto found =
+      std::find_if(_stacks.begin(), _stacks.end(), [&key](const Stack& stack) { return stack.key == key; });
   return found == _stacks.end() ? nullptr : &*found;
 }
 
@@ -92,7 +94,8 @@ QCoro::Task<QVariant> PexaRouterDelegate::push(PexaPagePtr page, bool isOpenLock
   if (lockRefuses(isOpenLock)) return PexaPageResult::none();
   Stack* stack = currentStack();
   if (stack == nullptr) {
-    VnLogger::warning(u"[pexa_router_delegate] [push] "_s + _name + u" has no current stack for "_s + page->name());
+    VnLogger::warning(u"[pexa_router_delegate] [push] "_s + _name + u" has no current stack for "_s +
+                      page->name());
     page->result().complete();
     return page->result().future();
   }
@@ -115,7 +118,8 @@ QCoro::Task<QVariant> PexaRouterDelegate::pushNamed(const QString& name, const Q
   const PexaPagePtr page = buildNamedPage(settings);
   Stack* stack = currentStack();
   if (stack == nullptr) {
-    VnLogger::warning(u"[pexa_router_delegate] [pushNamed] "_s + _name + u" has no current stack for "_s + name);
+    VnLogger::warning(u"[pexa_router_delegate] [pushNamed] "_s + _name + u" has no current stack for "_s +
+                      name);
     page->result().complete();
     if (isOpenLock) scheduleUnlock();
     return page->result().future();
@@ -130,10 +134,11 @@ PexaPagePtr PexaRouterDelegate::buildNamedPage(const PexaRouteSettings& settings
   const auto found = engineRoutes().constFind(settings.name);
   if (found != engineRoutes().constEnd() && *found) {
     if (PexaPagePtr page = (*found)(settings)) return page;
-    VnLogger::error(u"[pexa_router_delegate] [buildNamedPage] the builder of "_s + settings.name + u" made no page"_s);
+    VnLogger::error(u"[pexa_router_delegate] [buildNamedPage] the builder of "_s + settings.name +
+                    u" made no page"_s);
   }
-  return std::make_shared<PexaMaterialPage>([](QWidget* parent) -> QWidget* { return new VNUnknownPage(parent); },
-                                            u"/unknown"_s);
+  return std::make_shared<PexaMaterialPage>(
+      [](QWidget* parent) -> QWidget* { return new VNUnknownPage(parent); }, u"/unknown"_s);
 }
 
 void PexaRouterDelegate::pop(const QVariant& result, bool isOpenLock) {
@@ -193,7 +198,8 @@ QCoro::Task<QVariant> PexaRouterDelegate::pushReplacement(PexaPagePtr page) {
   return push(std::move(page));
 }
 
-QCoro::Task<QVariant> PexaRouterDelegate::pushAndRemoveUntil(PexaPagePtr page, const PagePredicate& predicate) {
+QCoro::Task<QVariant> PexaRouterDelegate::pushAndRemoveUntil(PexaPagePtr page,
+                                                             const PagePredicate& predicate) {
   Stack* stack = currentStack();
   if (!page) return PexaPageResult::none();
   if (stack == nullptr) {
@@ -244,8 +250,8 @@ bool PexaRouterDelegate::isFirst(const PexaBasePage& page) const {
 
 bool PexaRouterDelegate::isContainsNamed(const QString& name) const {
   const Stack* stack = currentStack();
-  return stack != nullptr &&
-         std::any_of(stack->pages.begin(), stack->pages.end(), [&name](const PexaPagePtr& page) { return page->name() == name; });
+  return stack != nullptr && std::any_of(stack->pages.begin(), stack->pages.end(),
+                                         [&name](const PexaPagePtr& page) { return page->name() == name; });
 }
 
 QList<PexaPagePtr> PexaRouterDelegate::getPages() const {
@@ -261,13 +267,15 @@ QCoro::Task<QVariant> PexaRouterDelegate::showDialog(PexaDialogBuilder builder, 
   return push(std::move(page), lock);
 }
 
-QCoro::Task<QVariant> PexaRouterDelegate::showModalBottomSheet(
-    std::optional<QColor> backgroundColor, std::optional<QColor> barrierColor, PexaDialogBuilder builder,
-    std::optional<PexaClip> clipBehavior, std::optional<PexaBoxConstraints> constraints, bool isDismissible,
-    bool isScrollControlled) {
-  auto page = std::make_shared<ModalBottomSheetPage>(std::move(builder), backgroundColor, clipBehavior,
-                                                     constraints, barrierColor, isScrollControlled,
-                                                     isDismissible);
+QCoro::Task<QVariant> PexaRouterDelegate::showModalBottomSheet(std::optional<QColor> backgroundColor,
+                                                               std::optional<QColor> barrierColor,
+                                                               PexaDialogBuilder builder,
+                                                               std::optional<PexaClip> clipBehavior,
+                                                               std::optional<PexaBoxConstraints> constraints,
+                                                               bool isDismissible, bool isScrollControlled) {
+  auto page =
+      std::make_shared<ModalBottomSheetPage>(std::move(builder), backgroundColor, clipBehavior, constraints,
+                                             barrierColor, isScrollControlled, isDismissible);
   return push(std::move(page), true);
 }
 
@@ -282,9 +290,7 @@ PexaRouterView* PexaRouterDelegate::build(QWidget* parent) {
 
 PexaRouterView* PexaRouterDelegate::view() const { return _view; }
 
-QWidget* PexaRouterDelegate::context() const {
-  return _navigatorKey ? _navigatorKey->navigator() : nullptr;
-}
+QWidget* PexaRouterDelegate::context() const { return _navigatorKey ? _navigatorKey->navigator() : nullptr; }
 
 PexaRouterDelegate* PexaRouterDelegate::findRouterDelegate(const QWidget* context) {
   for (const QWidget* widget = context; widget != nullptr; widget = widget->parentWidget()) {

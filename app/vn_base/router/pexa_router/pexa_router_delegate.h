@@ -83,12 +83,10 @@ class PexaRouterDelegate final : public QObject {
   // A system back request: the current navigator pops if it can (open lock permitting).
   bool popRoute();
 
-  QCoro::Task<QVariant> showDialog(PexaDialogBuilder builder, QColor barrierColor,
-                                   bool barrierDismissible, qreal barrierTopInset, QString name,
-                                   bool lock);
+  QCoro::Task<QVariant> showDialog(PexaDialogBuilder builder, QColor barrierColor, bool barrierDismissible,
+                                   qreal barrierTopInset, QString name, bool lock);
   QCoro::Task<QVariant> showModalBottomSheet(std::optional<QColor> backgroundColor,
-                                             std::optional<QColor> barrierColor,
-                                             PexaDialogBuilder builder,
+                                             std::optional<QColor> barrierColor, PexaDialogBuilder builder,
                                              std::optional<PexaClip> clipBehavior,
                                              std::optional<PexaBoxConstraints> constraints,
                                              bool isDismissible, bool isScrollControlled);
@@ -113,16 +111,20 @@ class PexaRouterDelegate final : public QObject {
 
   // Section callbacks, under the page name and the registering screen state: a later
   // registration of the same pair replaces the earlier one.
-  static void registerInRouteCallback(const QString& pageName, const QObject* state, SectionCallback callback);
-  static void registerPopRouteCallback(const QString& pageName, const QObject* state, SectionCallback callback);
-  static void registerForceInRouteCallback(const QString& pageName, const QObject* state, SectionCallback callback);
+  static void registerInRouteCallback(const QString& pageName, const QObject* state,
+                                      SectionCallback callback);
+  static void registerPopRouteCallback(const QString& pageName, const QObject* state,
+                                       SectionCallback callback);
+  static void registerForceInRouteCallback(const QString& pageName, const QObject* state,
+                                           SectionCallback callback);
   static void removeInRouteCallback(const QString& pageName, const QObject* state);
   static void removePopRouteCallback(const QString& pageName, const QObject* state);
   static void removeForceInRouteCallback(const QString& pageName, const QObject* state);
   // Accumulates; nothing removes them.
   static void registerPageTypeCallback(PageTypeCallback pushCallback, const QString& name,
                                        PageTypeCallback popCallback = {});
-  static void runPageTypeCallbacks(RouterState state, const PexaBasePage& route, const PexaBasePage* previous);
+  static void runPageTypeCallbacks(RouterState state, const PexaBasePage& route,
+                                   const PexaBasePage* previous);
   // Forgets every callback of the engine (tests).
   static void clearEngineCallbacks();
 

@@ -42,7 +42,8 @@ class OrderedCallbacks final {
 
  private:
   std::vector<std::pair<QString, PexaRouterDelegate::SectionCallback>>::iterator find(const QString& key) {
-    return std::find_if(_entries.begin(), _entries.end(), [&key](const auto& entry) { return entry.first == key; });
+    return std::find_if(_entries.begin(), _entries.end(),
+                        [&key](const auto& entry) { return entry.first == key; });
   }
   std::vector<std::pair<QString, PexaRouterDelegate::SectionCallback>> _entries;
 };
@@ -77,12 +78,15 @@ void PexaRouterDelegate::setNavigatorKey(const QString& name, const QVariant& ar
   EngineCallbacks& tables = engineCallbacks();
   const QString current = currentStackName();
   if (current == name) {
-    for (const SectionCallback& callback : tables.forceInRoute.matching(name)) callback(_navigatorKey, arguments);
+    for (const SectionCallback& callback : tables.forceInRoute.matching(name))
+      callback(_navigatorKey, arguments);
   } else {
-    for (const SectionCallback& callback : tables.popRoute.matching(current)) callback(_navigatorKey, arguments);
+    for (const SectionCallback& callback : tables.popRoute.matching(current))
+      callback(_navigatorKey, arguments);
   }
   _previousNavigatorKey = _navigatorKey;
-  auto found = std::find_if(_keysByName.begin(), _keysByName.end(), [&name](const auto& entry) { return entry.first == name; });
+  auto found = std::find_if(_keysByName.begin(), _keysByName.end(),
+                            [&name](const auto& entry) { return entry.first == name; });
   _navigatorKey = found == _keysByName.end() ? nullptr : found->second;
   notify();
   if (_previousNavigatorKey != _navigatorKey) {
@@ -90,11 +94,13 @@ void PexaRouterDelegate::setNavigatorKey(const QString& name, const QVariant& ar
   }
 }
 
-void PexaRouterDelegate::registerInRouteCallback(const QString& pageName, const QObject* state, SectionCallback callback) {
+void PexaRouterDelegate::registerInRouteCallback(const QString& pageName, const QObject* state,
+                                                 SectionCallback callback) {
   engineCallbacks().inRoute.put(callbackKey(pageName, state), std::move(callback));
 }
 
-void PexaRouterDelegate::registerPopRouteCallback(const QString& pageName, const QObject* state, SectionCallback callback) {
+void PexaRouterDelegate::registerPopRouteCallback(const QString& pageName, const QObject* state,
+                                                  SectionCallback callback) {
   engineCallbacks().popRoute.put(callbackKey(pageName, state), std::move(callback));
 }
 
@@ -149,7 +155,8 @@ void PexaRouterDelegate::setChildDelegate(PexaRouterDelegate* child) {
   child->_delegatesByName = _delegatesByName;
   _delegatesByName->insert(child->_name, child);
   const auto named = [](const QString& name) {
-    return [name](const QPointer<PexaRouterDelegate>& delegate) { return delegate && delegate->_name == name; };
+    return
+        [name](const QPointer<PexaRouterDelegate>& delegate) { return delegate && delegate->_name == name; };
   };
   if (std::none_of(_delegateChain.begin(), _delegateChain.end(), named(_name))) _delegateChain.append(this);
   if (std::any_of(_delegateChain.begin(), _delegateChain.end(), named(child->_name))) return;

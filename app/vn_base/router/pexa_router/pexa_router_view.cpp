@@ -24,9 +24,12 @@ void PexaRouterView::sync() {
     const PexaNavigatorKeyPtr& key = delegate->_stacks[i].key;
     if (i < _navigators.size() && _navigators[i] && _navigators[i]->key() == key) continue;
     QPointer<PexaRouterDelegate> owner(delegate);
-    auto* navigator = new PexaNavigator(key, [owner](const PexaPagePtr& page, const QVariant& result) {
-      return owner ? owner->onPopPage(page, result) : false;
-    }, this);
+    auto* navigator = new PexaNavigator(
+        key,
+        [owner](const PexaPagePtr& page, const QVariant& result) {
+          return owner ? owner->onPopPage(page, result) : false;
+        },
+        this);
     _stack->insertWidget(int(i), navigator);
     _navigators.insert(_navigators.begin() + qsizetype(i), navigator);
   }
@@ -35,8 +38,9 @@ void PexaRouterView::sync() {
     if (_navigators[i]) _navigators[i]->setPages(delegate->_stacks[i].pages);
     if (!_delegate) return;
   }
-  const auto current = std::find_if(delegate->_stacks.begin(), delegate->_stacks.end(),
-                                    [delegate](const auto& stack) { return stack.key == delegate->_navigatorKey; });
+  const auto current =
+      std::find_if(delegate->_stacks.begin(), delegate->_stacks.end(),
+                   [delegate](const auto& stack) { return stack.key == delegate->_navigatorKey; });
   const int index = current == delegate->_stacks.end() ? 0 : int(current - delegate->_stacks.begin());
   if (index < _stack->count()) _stack->setCurrentIndex(index);
 }

@@ -87,16 +87,21 @@ PexaDialogBuilder standardBuilder(RouterDialog::ModalDialogOptions options) {
     QWidget* alert = RouterDialog::buildAlertDialog(values, context);
     // A back request only tells the caller; the dialog always closes.
     const std::function<void()> onWillPop = options.onWillPop;
-    return new PexaPopScope(alert, [onWillPop] {
-      if (onWillPop) onWillPop();
-      return true;
-    }, context);
+    return new PexaPopScope(
+        alert,
+        [onWillPop] {
+          if (onWillPop) onWillPop();
+          return true;
+        },
+        context);
   };
 }
 
 }  // namespace
 
-void RouterDialog::installAlertDialog(AlertDialogBuilder builder) { installedAlertDialog() = std::move(builder); }
+void RouterDialog::installAlertDialog(AlertDialogBuilder builder) {
+  installedAlertDialog() = std::move(builder);
+}
 
 QWidget* RouterDialog::buildAlertDialog(const PexaAlertDialogValues& values, QWidget* parent) {
   if (installedAlertDialog()) {
@@ -114,7 +119,8 @@ QCoro::Task<QVariant> RouterDialog::showDialog(PexaDialogBuilder builder, const 
   if (options.isRouterMode) {
     PexaRouterDelegate* root = PexaRouter::getRootRouterDelegate(context);
     if (root == nullptr) {
-      VnLogger::warning(u"[router_dialog] [showDialog] no router above the caller; "_s + options.name + u" not shown"_s);
+      VnLogger::warning(u"[router_dialog] [showDialog] no router above the caller; "_s + options.name +
+                        u" not shown"_s);
       return PexaPageResult::none();
     }
     return root->showDialog(std::move(builder), options.barrierColor, options.barrierDismissible,
@@ -125,8 +131,8 @@ QCoro::Task<QVariant> RouterDialog::showDialog(PexaDialogBuilder builder, const 
     VnLogger::warning(u"[router_dialog] [showDialog] no navigator above the caller"_s);
     return PexaPageResult::none();
   }
-  auto record = std::make_shared<DialogPage>(std::move(builder), options.barrierDismissible, options.barrierColor,
-                                             0.0, QString());
+  auto record = std::make_shared<DialogPage>(std::move(builder), options.barrierDismissible,
+                                             options.barrierColor, 0.0, QString());
   navigator->pushPagelessRoute(record);
   return record->result().future();
 }
@@ -154,9 +160,9 @@ QCoro::Task<QVariant> RouterDialog::showModalBottomSheet(std::optional<QColor> b
     VnLogger::warning(u"[router_dialog] [showModalBottomSheet] no navigator above the caller"_s);
     return PexaPageResult::none();
   }
-  auto record = std::make_shared<ModalBottomSheetPage>(std::move(builder), backgroundColor, options.clipBehavior,
-                                                       options.constraints, options.barrierColor,
-                                                       options.isScrollControlled, options.isDismissible);
+  auto record = std::make_shared<ModalBottomSheetPage>(
+      std::move(builder), backgroundColor, options.clipBehavior, options.constraints, options.barrierColor,
+      options.isScrollControlled, options.isDismissible);
   navigator->pushPagelessRoute(record);
   return record->result().future();
 }

@@ -114,12 +114,14 @@ class RouterDialog final {
 
   RouterDialog() = delete;
 
-  static QCoro::Task<QVariant> showDialog(PexaDialogBuilder builder, const QWidget* context, DialogOptions options);
+  static QCoro::Task<QVariant> showDialog(PexaDialogBuilder builder, const QWidget* context,
+                                          DialogOptions options);
   static QCoro::Task<QVariant> showDialog(PexaDialogBuilder builder, const QWidget* context);
-  static QCoro::Task<QVariant> showModalBottomSheet(std::optional<QColor> backgroundColor, PexaDialogBuilder builder,
-                                                    const QWidget* context, BottomSheetOptions options);
-  static QCoro::Task<QVariant> showModalBottomSheet(std::optional<QColor> backgroundColor, PexaDialogBuilder builder,
-                                                    const QWidget* context);
+  static QCoro::Task<QVariant> showModalBottomSheet(std::optional<QColor> backgroundColor,
+                                                    PexaDialogBuilder builder, const QWidget* context,
+                                                    BottomSheetOptions options);
+  static QCoro::Task<QVariant> showModalBottomSheet(std::optional<QColor> backgroundColor,
+                                                    PexaDialogBuilder builder, const QWidget* context);
   static QCoro::Task<QVariant> showModalDialog(const QWidget* context, ModalDialogOptions options);
 
   // The UI kit installs PexaAlertDialog here; an empty builder puts the plain stand-by back.

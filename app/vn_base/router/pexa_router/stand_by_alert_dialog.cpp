@@ -20,7 +20,8 @@ QPushButton* button(const QString& objectName, const QString& text, const std::f
 
 }  // namespace
 
-StandByAlertDialog::StandByAlertDialog(const PexaAlertDialogValues& values, QWidget* parent) : QFrame(parent) {
+StandByAlertDialog::StandByAlertDialog(const PexaAlertDialogValues& values, QWidget* parent)
+    : QFrame(parent) {
   setObjectName(u"standByAlertDialog"_s);
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
@@ -58,7 +59,8 @@ StandByAlertDialog::StandByAlertDialog(const PexaAlertDialogValues& values, QWid
     box->setObjectName(u"alertDontRemind"_s);
     box->setChecked(values.dontRemindValue);
     if (values.onDontRemindChanged) {
-      connect(box, &QCheckBox::toggled, this, [changed = values.onDontRemindChanged](bool on) { changed(on); });
+      connect(box, &QCheckBox::toggled, this,
+              [changed = values.onDontRemindChanged](bool on) { changed(on); });
     }
     column->addWidget(box);
   }

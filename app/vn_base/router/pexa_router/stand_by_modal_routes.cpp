@@ -19,7 +19,9 @@ namespace {
 class ModalLayer final : public QWidget {
  public:
   ModalLayer(QWidget* parent, QColor barrier, qreal topInset, std::function<void()> onBarrierTap)
-      : QWidget(parent), _barrier(barrier), _topInset(std::max(0, int(std::ceil(topInset)))),
+      : QWidget(parent),
+        _barrier(barrier),
+        _topInset(std::max(0, int(std::ceil(topInset)))),
         _onBarrierTap(std::move(onBarrierTap)) {
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, _topInset, 0, 0);
@@ -84,7 +86,8 @@ class StandByDialogRoute final : public StandByModalRoute {
   explicit StandByDialogRoute(DialogPage& page) : _page(page) {}
 
   QWidget* createWidget(QWidget* navigator) override {
-    ModalLayer* layer = makeLayer(navigator, _page.barrierColor(), _page.barrierTopInset(), _page.barrierDismissible());
+    ModalLayer* layer =
+        makeLayer(navigator, _page.barrierColor(), _page.barrierTopInset(), _page.barrierDismissible());
     layer->setContent(_page.buildContent(layer), Qt::AlignCenter);
     return layer;
   }

@@ -34,7 +34,7 @@ VNUnknownPage::VNUnknownPage(QWidget* parent) : QWidget(parent) {
 
 void VNUnknownPage::paintEvent(QPaintEvent*) {
   // The page background of the theme in effect, so it hides the page it covers.
-  const PexaThemeExtension& colors =
-      PexaTheme::maybeOf(this) != nullptr ? PexaThemeFunction::theme(this) : PexaThemeFunction::currentTheme();
+  const PexaThemeExtension& colors = PexaTheme::maybeOf(this) != nullptr ? PexaThemeFunction::theme(this)
+                                                                         : PexaThemeFunction::currentTheme();
   QPainter(this).fillRect(rect(), colors.bg2);
 }

@@ -25,17 +25,20 @@ TEST(DesktopEntryTest, ArgumentsAreQuotedWhereTheLauncherWouldSplitOrExpandThem)
       {u"100%"_s, u"100%%"_s},
       {u""_s, u"\"\""_s},
   };
-  for (const auto& [argument, quoted] : cases) EXPECT_EQ(quoteExecArgument(argument), quoted) << argument.toStdString();
+  for (const auto& [argument, quoted] : cases)
+    EXPECT_EQ(quoteExecArgument(argument), quoted) << argument.toStdString();
 }
 
 TEST(DesktopEntryTest, TheEntryNamesItsTargetAndEscapesBackslashesOnceMore) {
-  const DesktopShortcut shortcut{u"/d/Fast 1.lnk"_s, u"/opt/vornic/Tarvel"_s, u"/opt/vornic"_s,
-                                 uR"(--fastcode=a\b "two words")"_s, u"/opt/vornic/icon.png"_s, u"PEXA Software"_s};
+  const DesktopShortcut shortcut{u"/d/Fast 1.lnk"_s,        u"/opt/vornic/Tarvel"_s,
+                                 u"/opt/vornic"_s,          uR"(--fastcode=a\b "two words")"_s,
+                                 u"/opt/vornic/icon.png"_s, u"PEXA Software"_s};
   const QString text = desktopEntryText(shortcut);
   EXPECT_TRUE(text.startsWith(u"[Desktop Entry]\nType=Application\n"_s));
   EXPECT_TRUE(text.contains(u"\nName=Fast 1\n"_s));
   EXPECT_TRUE(text.contains(u"\nComment=PEXA Software\n"_s));
-  EXPECT_TRUE(text.contains(uR"(
+  EXPECT_TRUE(
+      text.contains(uR"(
 Exec=/opt/vornic/Tarvel "--fastcode=a\\\\b" "two words"
 )"_s)) << text.toStdString();
   EXPECT_TRUE(text.contains(u"\nPath=/opt/vornic\nIcon=/opt/vornic/icon.png\n"_s));
@@ -47,10 +50,10 @@ class DesktopEntryFileTest : public vn::test::TempDirTest {};
 
 TEST_F(DesktopEntryFileTest, BadValuesWriteNothing) {
   const QString path = filePath(u"s.lnk"_s);
-  for (const DesktopShortcut& bad : {DesktopShortcut{path, u"/bin/x"_s, {}, u"a\nExec=evil"_s, {}, {}},
-                                     DesktopShortcut{path, u"/bin/x\r"_s, {}, {}, {}, {}},
-                                     DesktopShortcut{path, {}, {}, {}, {}, {}},
-                                     DesktopShortcut{{}, u"/bin/x"_s, {}, {}, {}, {}}}) {
+  for (const DesktopShortcut& bad :
+       {DesktopShortcut{path, u"/bin/x"_s, {}, u"a\nExec=evil"_s, {}, {}},
+        DesktopShortcut{path, u"/bin/x\r"_s, {}, {}, {}, {}}, DesktopShortcut{path, {}, {}, {}, {}, {}},
+        DesktopShortcut{{}, u"/bin/x"_s, {}, {}, {}, {}}}) {
     EXPECT_FALSE(writeDesktopEntry(bad));
   }
   EXPECT_FALSE(QFileInfo::exists(filePath(u"s.desktop"_s)));

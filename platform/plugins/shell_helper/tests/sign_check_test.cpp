@@ -44,10 +44,12 @@ TEST_F(SignCheckTest, MalformedInputFailsClosed) {
   ASSERT_TRUE(signer.signFile(helper));
   const QByteArray signature = readFile(u"helper.sig"_s);
 
-  for (const QString& badKey : QStringList{QString(), u"zz"_s, key.left(62), key + u"00"_s, QString(64, u'g')}) {
+  for (const QString& badKey :
+       QStringList{QString(), u"zz"_s, key.left(62), key + u"00"_s, QString(64, u'g')}) {
     EXPECT_FALSE(verifyFileSignature(helper, badKey)) << badKey.toStdString();
   }
-  for (const QByteArray& badSignature : QByteArrayList{QByteArray(), signature.left(63), signature + 'x', QByteArray(64, '\0')}) {
+  for (const QByteArray& badSignature :
+       QByteArrayList{QByteArray(), signature.left(63), signature + 'x', QByteArray(64, '\0')}) {
     writeFile(u"helper.sig"_s, badSignature);
     EXPECT_FALSE(verifyFileSignature(helper, key)) << badSignature.size();
   }

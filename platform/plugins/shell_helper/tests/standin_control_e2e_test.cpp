@@ -66,7 +66,9 @@ TEST_F(StandinControlTest, AnswersNothingAndFailuresAreScriptedAndCleared) {
   ASSERT_EQ(ctl({u"none"_s, u"uacCheck"_s}).exitCode, 0);
   EXPECT_FALSE(call(u"uacCheck"_s).isValid());
 
-  ASSERT_EQ(ctl({u"fail"_s, u"--channel"_s, u"vnMethodChannel"_s, u"alipay"_s, u"no_app"_s, u"gone"_s}).exitCode, 0);
+  ASSERT_EQ(
+      ctl({u"fail"_s, u"--channel"_s, u"vnMethodChannel"_s, u"alipay"_s, u"no_app"_s, u"gone"_s}).exitCode,
+      0);
   try {
     call(u"alipay"_s, u"vnMethodChannel"_s);
     FAIL() << "no failure";
@@ -85,15 +87,17 @@ TEST_F(StandinControlTest, AWallpaperEventReachesTheListener) {
   EXPECT_EQ(ctl({u"wallpaper"_s}).out, u"false"_s) << "nobody listens yet";
   auto subscription = vn::toolkit::EventChannel(u"shell_helper/wallpaper_changes"_s).listen();
   int events = 0;
-  QObject::connect(subscription.get(), &vn::toolkit::EventSubscription::eventReceived, [&events] { ++events; });
+  QObject::connect(subscription.get(), &vn::toolkit::EventSubscription::eventReceived,
+                   [&events] { ++events; });
   ASSERT_TRUE(vn::test::waitUntil([] { return standin::raiseWallpaperChange(); }, 5000));
   EXPECT_EQ(ctl({u"wallpaper"_s}).out, u"true"_s);
   EXPECT_TRUE(vn::test::waitUntil([&events] { return events == 2; }));
 }
 
 TEST_F(StandinControlTest, BadRequestsGetAClearErrorAndChangeNothing) {
-  for (const QStringList& args : {QStringList{u"answer"_s, u"x"_s, u"{not json"_s}, QStringList{u"answer"_s, u"x"_s},
-                                  QStringList{u"frobnicate"_s}, QStringList{u"fail"_s, u"x"_s}}) {
+  for (const QStringList& args :
+       {QStringList{u"answer"_s, u"x"_s, u"{not json"_s}, QStringList{u"answer"_s, u"x"_s},
+        QStringList{u"frobnicate"_s}, QStringList{u"fail"_s, u"x"_s}}) {
     const CtlRun run = ctl(args);
     EXPECT_NE(run.exitCode, 0) << args.join(u' ').toStdString();
     EXPECT_FALSE(run.err.isEmpty());
@@ -113,7 +117,8 @@ TEST_F(StandinControlTest, BadRequestsGetAClearErrorAndChangeNothing) {
 
   // Arguments of the wrong kind are refused by name.
   try {
-    awaitTask(vn::toolkit::MethodChannel(u"shell_helper"_s).invokeMethod(u"openUrl"_s, QVariantMap{{u"url"_s, 5}}));
+    awaitTask(
+        vn::toolkit::MethodChannel(u"shell_helper"_s).invokeMethod(u"openUrl"_s, QVariantMap{{u"url"_s, 5}}));
     FAIL() << "accepted";
   } catch (const vn::toolkit::PlatformException& error) {
     EXPECT_EQ(error.code(), u"bad_args"_s);

@@ -122,7 +122,8 @@ TEST_F(RouterDelegateTest, ABackRequestWithin300MillisecondsOfOneThatPoppedIsRef
 
 TEST_F(RouterDelegateTest, ABackRequestOnTheLastPageGoesOnToTheOuterRouter) {
   PexaRouterDelegate* outer = makeDelegate({u"/root"_s}, u"homeDelegate"_s);
-  auto inner = std::make_unique<PexaRouterDelegate>(QList<PexaPagePtr>{page(u"/inner"_s)}, u"childDelegate"_s);
+  auto inner =
+      std::make_unique<PexaRouterDelegate>(QList<PexaPagePtr>{page(u"/inner"_s)}, u"childDelegate"_s);
   auto* pane = new QWidget();
   auto* paneLayout = new QVBoxLayout(pane);
   paneLayout->addWidget(inner->build(pane));
@@ -165,21 +166,28 @@ TEST_F(RouterDelegateTest, PagesRemovedFromTheStackResumeTheirCallersWithNone) {
     QStringList left;
   };
   const Case cases[] = {
-      {"popUtil never true", [](PexaRouterDelegate* d) { d->popUtil([](const PexaBasePage&) { return false; }); },
+      {"popUtil never true",
+       [](PexaRouterDelegate* d) { d->popUtil([](const PexaBasePage&) { return false; }); },
        {u"/root"_s}},
-      {"popUtil until /a", [](PexaRouterDelegate* d) { d->popUtil([](const PexaBasePage& p) { return p.name() == u"/a"_s; }); },
+      {"popUtil until /a",
+       [](PexaRouterDelegate* d) { d->popUtil([](const PexaBasePage& p) { return p.name() == u"/a"_s; }); },
        {u"/root"_s, u"/a"_s}},
       {"pushAndRemoveUntil never true",
-       [](PexaRouterDelegate* d) { watch(d->pushAndRemoveUntil(page(u"/new"_s), [](const PexaBasePage&) { return false; })); },
+       [](PexaRouterDelegate* d) {
+         watch(d->pushAndRemoveUntil(page(u"/new"_s), [](const PexaBasePage&) { return false; }));
+       },
        {u"/new"_s}},
       {"pushAndRemoveUntil until /a",
        [](PexaRouterDelegate* d) {
-         watch(d->pushAndRemoveUntil(page(u"/new"_s), [](const PexaBasePage& p) { return p.name() == u"/a"_s; }));
+         watch(d->pushAndRemoveUntil(page(u"/new"_s),
+                                     [](const PexaBasePage& p) { return p.name() == u"/a"_s; }));
        },
        {u"/root"_s, u"/a"_s, u"/new"_s}},
-      {"removeWhereNamed /b", [](PexaRouterDelegate* d) { d->removeWhereNamed(u"/b"_s); },
+      {"removeWhereNamed /b",
+       [](PexaRouterDelegate* d) { d->removeWhereNamed(u"/b"_s); },
        {u"/root"_s, u"/a"_s, u"/c"_s}},
-      {"pushReplacement", [](PexaRouterDelegate* d) { watch(d->pushReplacement(page(u"/new"_s))); },
+      {"pushReplacement",
+       [](PexaRouterDelegate* d) { watch(d->pushReplacement(page(u"/new"_s))); },
        {u"/root"_s, u"/a"_s, u"/b"_s, u"/b"_s, u"/new"_s}},
   };
   for (const Case& c : cases) {
@@ -253,8 +261,8 @@ TEST_F(RouterDelegateTest, PageTypeCallbacksRunAfterEveryPushAndPopOfTheirName) 
       [&log](const PexaBasePage& route, const PexaBasePage* previous) {
         log << u"pop "_s + route.name() + u" over "_s + (previous ? previous->name() : u"none"_s);
       });
-  PexaRouter::registerPageTypeCallback([&log](const PexaBasePage&, const PexaBasePage*) { log << u"second"_s; },
-                                       u"/desktop"_s);
+  PexaRouter::registerPageTypeCallback(
+      [&log](const PexaBasePage&, const PexaBasePage*) { log << u"second"_s; }, u"/desktop"_s);
   PexaRouterDelegate* delegate = makeDelegate({u"/root"_s});
   watch(delegate->push(page(u"/desktop"_s)));
   watch(delegate->push(page(u"/other"_s)));

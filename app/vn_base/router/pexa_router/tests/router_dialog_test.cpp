@@ -168,7 +168,9 @@ TEST_F(RouterDialogTest, TheStandardDialogHandsItsValuesToTheInstalledAlert) {
     auto* alert = new QWidget(parent);
     auto* sure = new QPushButton(u"sure"_s, alert);
     sure->setObjectName(u"kitSure"_s);
-    QObject::connect(sure, &QPushButton::clicked, alert, [action = values.onSure] { if (action) action(); });
+    QObject::connect(sure, &QPushButton::clicked, alert, [action = values.onSure] {
+      if (action) action();
+    });
     return alert;
   });
   QWidget* sureContext = nullptr;
@@ -283,9 +285,10 @@ TEST_F(RouterDialogTest, AnInstalledDialogRouteGetsThePageAndEndsItsOwnExit) {
 TEST_F(RouterDialogTest, ABottomSheetIsALockedPageOfItsOwnName) {
   RouterDialog::BottomSheetOptions options;
   options.constraints = PexaBoxConstraints{0, 300, 0, 120};
-  auto sheet = watch(RouterDialog::showModalBottomSheet(QColor(Qt::white),
-                                                        [](QWidget* c) { return card(c, u"sheet"_s); }, base, options));
-  auto again = watch(RouterDialog::showModalBottomSheet(std::nullopt, [](QWidget* c) { return card(c); }, base));
+  auto sheet = watch(RouterDialog::showModalBottomSheet(
+      QColor(Qt::white), [](QWidget* c) { return card(c, u"sheet"_s); }, base, options));
+  auto again = watch(RouterDialog::showModalBottomSheet(
+      std::nullopt, [](QWidget* c) { return card(c); }, base));
   EXPECT_TRUE(again->done);
   EXPECT_EQ(names(delegate->getPages()), (QStringList{u"/root"_s, u"/modalBottomSheet"_s}));
   settle();

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setWindowTitle(u"vn-router-scene"_s);
   window.resize(800, 500);
-  new PexaTheme(&window, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), PexaThemeMode::light, true);
+  new PexaTheme(&window, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), PexaThemeMode::light,
+                true);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   auto root = std::make_shared<PexaMaterialPage>(new QLabel(u"root page"_s), u"/root"_s);

@@ -44,11 +44,14 @@ TEST(RouterScreenTest, AnUnknownNameShowsTheUnknownPage) {
   const QRect body = rectFrom(labels.value(u"body"_s).toObject());
 
   QImage picture;
-  vn::test::waitUntil([&] {
-    const QList<quint32> windows = display.findWindows(u"vn-router-scene"_s);
-    if (!windows.isEmpty()) picture = display.grabWindow(windows.first());
-    return !picture.isNull() && countPixels(picture, [](QRgb p) { return !nearColor(p, kLightPage, 40); }) > 50;
-  }, 20000);
+  vn::test::waitUntil(
+      [&] {
+        const QList<quint32> windows = display.findWindows(u"vn-router-scene"_s);
+        if (!windows.isEmpty()) picture = display.grabWindow(windows.first());
+        return !picture.isNull() &&
+               countPixels(picture, [](QRgb p) { return !nearColor(p, kLightPage, 40); }) > 50;
+      },
+      20000);
   vn::test::saveScreen(picture, u"RouterScreenTest_unknown_page"_s);
   scene.kill();
   scene.waitForFinished(5000);

@@ -47,8 +47,8 @@ TEST_F(RouterSectionsTest, SwitchingRunsLeaveThenEnterAndAskingAgainRunsReEnter)
   log.clear();
 
   // The same screen registering again keeps its place and only the later callback.
-  PexaRouterDelegate::registerInRouteCallback(u"/home"_s, &screenA,
-                                              [this](const PexaNavigatorKeyPtr&, const QVariant&) { log << u"newer"_s; });
+  PexaRouterDelegate::registerInRouteCallback(
+      u"/home"_s, &screenA, [this](const PexaNavigatorKeyPtr&, const QVariant&) { log << u"newer"_s; });
   PexaRouterDelegate::removePopRouteCallback(u"/device"_s, &screenB);
   PexaRouter::changeIndexRouter(delegate, u"/home"_s);
   EXPECT_EQ(log, (QStringList{u"leave /device A "_s, u"newer"_s}));

@@ -71,7 +71,8 @@ class RouterTest : public ::testing::Test {
     PexaRouterDelegate::clearEngineCallbacks();
   }
   // A delegate with one stack per name, shown in the window.
-  PexaRouterDelegate* makeDelegate(const QStringList& stacks, const QString& name = QStringLiteral("rootDelegate")) {
+  PexaRouterDelegate* makeDelegate(const QStringList& stacks,
+                                   const QString& name = QStringLiteral("rootDelegate")) {
     QList<PexaPagePtr> pages;
     for (const QString& stack : stacks) pages << page(stack);
     auto* delegate = new PexaRouterDelegate(pages, name, window.get());
