@@ -1,26 +1,35 @@
 # Helpers that give every library, program and test the same shape.
 
-# Qt headers compiled once per target; unity builds in the ci preset keep the count of targets low.
-set(VN_QT_PCH <QtCore/QObject> <QtCore/QString> <QtCore/QVariant> <QtCore/QList>
-              <QtCore/QHash> <QtCore/QByteArray> <memory> <functional> <string> <vector>)
+include(VnPrecompiledHeaders)
+include(VnAutomoc)
 
-# vn_qt_library(name SOURCES ... [LIBS ...]) : a static library of Qt code.
+# UNITY_BATCH n: at most n sources in one unity source. The ci preset joins 16; a target whose single
+# unity source takes over about 20 s to compile is split, so that two cores share it.
+function(_vn_unity_batch name size)
+  if(size)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+  endif()
+endfunction()
+
+# vn_qt_library(name SOURCES ... [LIBS ...] [PUBLIC_LIBS ...] [UNITY_BATCH n]) : a static library
+# of Qt code.
 function(vn_qt_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_precompile_headers(${name} PRIVATE ${VN_QT_PCH})
+  _vn_unity_batch(${name} "${ARG_UNITY_BATCH}")
+  vn_moc_join(${name})
+  vn_pch_join(${name})
 endfunction()
 
-# vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT])
+# vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [UNITY_BATCH n])
 # Every case of a GoogleTest binary becomes its own ctest test, so ctest -j spreads them.
 function(vn_test name)
   if(NOT VN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_QT" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT" "LABEL;TIMEOUT;UNITY_BATCH" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "vn_test(${name}): LABEL is required")
   endif()
@@ -28,12 +37,15 @@ function(vn_test name)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  _vn_unity_batch(${name} "${ARG_UNITY_BATCH}")
   if(ARG_NO_QT)
+    # No precompiled header: with the standard headers precompiled, GCC 12 reports -Warray-bounds
+    # false positives in inlined std::string code of two native tests, and the gain is small.
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vn_testsupport_main)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    target_precompile_headers(${name} PRIVATE ${VN_QT_PCH})
+    vn_moc_join(${name})
+    vn_pch_join(${name})
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${name}

@@ -120,8 +120,12 @@ TEST_F(WebLoginE2eTest, ACallbackExchangesTheCodeAndSignsTheAccountIn) {
   EXPECT_EQ(environment->changes, QStringList{u"notify:"_s + QStringList(5, host).join(u',')});
   ASSERT_EQ(account->logins.size(), 1);
   EXPECT_EQ(account->logins[0].second, u"web.user@vornic.test"_s);
-  EXPECT_EQ(account->logins[0].first.refreshToken, u"standin-web-refresh-token"_s);
-  EXPECT_EQ(account->logins[0].first.refreshTtl, 2592000);
+  EXPECT_EQ(account->logins[0].first.refreshToken(), u"standin-web-refresh-token"_s);
+  EXPECT_EQ(account->logins[0].first.name(), u"web.user@vornic.test"_s);
+  // The relative lifetime of the answer counts from the token's issue time.
+  const AuthToken& signedIn = account->logins[0].first;
+  EXPECT_EQ(signedIn.refreshTtl(), QString::number(signedIn.issuedAt() + 2592000));
+  EXPECT_GT(signedIn.issuedAt(), 0);
   EXPECT_EQ(environment->storedAutoLogins,
             (QList<std::pair<bool, QString>>{{true, u"web.user@vornic.test"_s}}));
   EXPECT_EQ(account->events, (QList<std::pair<bool, bool>>{{true, true}}));
@@ -132,7 +136,7 @@ TEST_F(WebLoginE2eTest, ACallbackExchangesTheCodeAndSignsTheAccountIn) {
       << log.lines().join(u'\n').toStdString();
   EXPECT_FALSE(log.matching(u"[log_interceptor] [onResponse]"_s).isEmpty());
   EXPECT_EQ(log.matching(u"abc"_s), QStringList());
-  EXPECT_EQ(log.matching(account->logins[0].first.accessToken), QStringList());
+  EXPECT_EQ(log.matching(account->logins[0].first.accessToken()), QStringList());
 }
 
 TEST_F(WebLoginE2eTest, EveryFailureEndsWithTheErrorShownAndNoSignIn) {
