@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "cbor_frame.h"
+#include "own_user_connections.h"
 #include "peer_connection.h"
 #include "runtime_dir.h"
 
@@ -118,13 +119,7 @@ void AppMutexLock::listen() {
 }
 
 void AppMutexLock::onConnection() {
-  while (QLocalSocket* socket = _server->nextPendingConnection()) {
-    if (vn::toolkit::peerUid(socket->socketDescriptor()) != qint64(::getuid())) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    auto* connection = new vn::toolkit::PeerConnection(socket, this);
+  acceptOwnUserConnections(*_server, this, [this](vn::toolkit::PeerConnection* connection) {
     connect(connection, &vn::toolkit::PeerConnection::frameReceived, this,
             [this, connection](const QCborMap& frame) {
               if (frame.value(u"k"_s).toString() != u"handover"_s || !frame.value(u"m"_s).isString()) {
@@ -136,7 +131,7 @@ void AppMutexLock::onConnection() {
               if (_deliver) _deliver(frame.value(u"m"_s).toString(), arguments.toMap());
             });
     connect(connection, &vn::toolkit::PeerConnection::closed, connection, &QObject::deleteLater);
-  }
+  });
 }
 
 QCoro::Task<bool> AppMutexLock::sendToHolder(QString lockName, QString method, QVariantMap arguments) {

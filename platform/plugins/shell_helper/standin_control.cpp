@@ -3,11 +3,10 @@
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
-#include <unistd.h>
-
 #include <stdexcept>
 
 #include "cbor_frame.h"
+#include "own_user_connections.h"
 #include "peer_connection.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -37,13 +36,7 @@ StandinControl::StandinControl(const QString& path, Serve serve, QObject* parent
 bool StandinControl::isListening() const { return _server->isListening(); }
 
 void StandinControl::onConnection() {
-  while (QLocalSocket* socket = _server->nextPendingConnection()) {
-    if (vn::toolkit::peerUid(socket->socketDescriptor()) != qint64(::getuid())) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    auto* connection = new vn::toolkit::PeerConnection(socket, this);
+  acceptOwnUserConnections(*_server, this, [this](vn::toolkit::PeerConnection* connection) {
     connect(connection, &vn::toolkit::PeerConnection::frameReceived, this,
             [this, connection](const QCborMap& request) {
               QCborMap reply = vn::toolkit::cborMap(u"k"_s, u"ctl-reply"_s);
@@ -57,7 +50,7 @@ void StandinControl::onConnection() {
               connection->send(reply);
             });
     connect(connection, &vn::toolkit::PeerConnection::closed, connection, &QObject::deleteLater);
-  }
+  });
 }
 
 }  // namespace vn::plugins::shell_helper
