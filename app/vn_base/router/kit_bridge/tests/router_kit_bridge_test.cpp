@@ -26,6 +26,7 @@
 #include "pexa_router_view.h"
 #include "router_dialog.h"
 #include "router_kit_bridge.h"
+#include "router_test_support.h"
 #include "stand_by_alert_dialog.h"
 #include "theme_config.h"
 #include "wait_until.h"
@@ -34,41 +35,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Probe {
-  bool done = false;
-  QVariant value;
-};
+using router_test::names;
+using router_test::page;
+using router_test::settle;
+using router_test::watch;
 
-std::shared_ptr<Probe> watch(QCoro::Task<QVariant> task) {
-  auto probe = std::make_shared<Probe>();
-  [](QCoro::Task<QVariant> result, std::shared_ptr<Probe> into) -> QCoro::Task<> {
-    into->value = co_await std::move(result);
-    into->done = true;
-  }(std::move(task), probe);
-  return probe;
-}
-
-std::shared_ptr<Probe> watchVoid(QCoro::Task<> task) {
-  auto probe = std::make_shared<Probe>();
-  [](QCoro::Task<> result, std::shared_ptr<Probe> into) -> QCoro::Task<> {
+std::shared_ptr<router_test::ResultProbe> watchVoid(QCoro::Task<> task) {
+  auto probe = std::make_shared<router_test::ResultProbe>();
+  [](QCoro::Task<> result, std::shared_ptr<router_test::ResultProbe> into) -> QCoro::Task<> {
     co_await std::move(result);
     into->done = true;
   }(std::move(task), probe);
   return probe;
-}
-
-void settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
-std::shared_ptr<PexaMaterialPage> page(const QString& name) {
-  return std::make_shared<PexaMaterialPage>(
-      [name](QWidget* parent) -> QWidget* {
-        auto* label = new QLabel(name, parent);
-        label->setObjectName(name);
-        return label;
-      },
-      name);
 }
 
 QWidget* card(QWidget* context) {
@@ -76,12 +54,6 @@ QWidget* card(QWidget* context) {
   label->setObjectName(u"card"_s);
   label->setFixedSize(200, 100);
   return label;
-}
-
-QStringList names(const QList<PexaPagePtr>& pages) {
-  QStringList list;
-  for (const PexaPagePtr& item : pages) list << item->name();
-  return list;
 }
 
 // A shown window whose whole area is a root delegate, with the kit installed on the router, as an
