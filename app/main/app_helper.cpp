@@ -21,6 +21,7 @@
 #include "package_info.h"
 #include "pexa_path_define.h"
 #include "push_startup.h"
+#include "router_kit_bridge.h"
 #include "shared_preferences_utils.h"
 #include "store_folder_provider.h"
 #include "store_io_queue.h"
@@ -146,6 +147,8 @@ QCoro::Task<> AppHelper::initLocale() {
 
 QCoro::Task<> AppHelper::startMainWindow(QWidget* mainWindow) {
   initSoftConfig();
+  // Before the first page or dialog: the router shows the kit's routes and alert card.
+  RouterKitBridge::install();
   PushStartup::init();
   initSubWindowManager(mainWindow);
   auto* main = qobject_cast<MainWindow*>(mainWindow);

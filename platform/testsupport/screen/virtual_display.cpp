@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 
 #include <sys/prctl.h>
@@ -48,6 +49,21 @@ QProcessEnvironment VirtualDisplay::environmentFor(QProcessEnvironment base) con
   base.remove(u"XAUTHORITY"_s);
   base.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
   return base;
+}
+
+QJsonObject VirtualDisplay::startScene(QProcess& process, const QString& program, int timeoutMs) const {
+  process.setProcessEnvironment(environmentFor());
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(program, {});
+  if (!process.waitForStarted(5000)) return {};
+  QByteArray report;
+  QElapsedTimer waited;
+  waited.start();
+  while (!report.contains('\n') && waited.elapsed() < timeoutMs && process.state() == QProcess::Running) {
+    process.waitForReadyRead(100);
+    report += process.readAllStandardOutput();
+  }
+  return QJsonDocument::fromJson(report.left(report.indexOf('\n'))).object();
 }
 
 QList<quint32> VirtualDisplay::findWindows(const QString& title) const {

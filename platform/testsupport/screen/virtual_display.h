@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -22,6 +23,10 @@ class VirtualDisplay final {
   QString display() const { return _display; }
   // `base` with this display, the xcb platform and no session bus of the machine.
   QProcessEnvironment environmentFor(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+
+  // Starts `program` on this display and waits for the first line it prints, read as a JSON object:
+  // a scene's report of where its widgets lie. An empty object when none came in time.
+  QJsonObject startScene(QProcess& process, const QString& program, int timeoutMs = 20000) const;
 
   // Viewable windows whose title is exactly `title`.
   QList<quint32> findWindows(const QString& title) const;

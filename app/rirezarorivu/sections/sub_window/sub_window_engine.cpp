@@ -12,6 +12,7 @@
 #include "app_window_manager.h"
 #include "change_full_screen_provider.h"
 #include "multi_window_client.h"
+#include "router_kit_bridge.h"
 #include "sub_my_app.h"
 #include "shared_preferences_message_utils.h"
 #include "sub_log_config_listener.h"
@@ -68,6 +69,8 @@ int runSubWindowEngine(const QStringList& arguments) {
   SharedPreferencesMessageUtils::setMessenger(&messenger);
   SubWindowTestSeam::registerIfEnabled();
   ChangeFullScreenProvider fullScreen;
+  // Before the root builds its routers: their pages and dialogs are the kit's.
+  RouterKitBridge::install();
   int code = 0;
   try {
     SubMyApp root({u"multi_window"_s, windowIdText, startJson});
