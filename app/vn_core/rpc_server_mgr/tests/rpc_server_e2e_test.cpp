@@ -109,9 +109,12 @@ TEST(RpcServerE2eTest, PublishConnectTalkAndStop) {
   ASSERT_TRUE(waitFor([&] { return owner->steps.size() == 2; }));
   EXPECT_EQ(owner->steps.last(), u"data"_s);
 
+  // A text written just before the withdrawal still reaches the peer; then the peer is let go.
+  manager.sendData(id, u"{\"command\":\"mount/unmount\"}"_s);
   manager.stopRpcServer(id);
   EXPECT_FALSE(QFileInfo::exists(path));
-  EXPECT_EQ(readLine(fd), QByteArray());  // the peer was let go
+  EXPECT_EQ(readLine(fd), QByteArray("{\"command\":\"mount/unmount\"}\n"));
+  EXPECT_EQ(readLine(fd), QByteArray());
   ::close(fd);
   EXPECT_EQ(manager.startRpcServer(owner), 2u);
   manager.stopRpcServer(2);

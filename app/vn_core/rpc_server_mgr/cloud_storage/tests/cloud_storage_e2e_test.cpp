@@ -12,8 +12,10 @@
 #include "cloud_storage_process_manager.h"
 #include "fake_cloud_storage_environment.h"
 #include "http_test_support.h"
+#include "rpc_server_manager.h"
 #include "vn_http.h"
 #include "vn_http_config.h"
+#include "vn_rpc_server_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,10 +41,37 @@ QList<QJsonObject> readLines(const QString& path) {
   return lines;
 }
 
+// Hands every call on to the stand-in library and keeps the writes and withdrawals, each with
+// whether the watched process still had its helper at that moment.
+class WatchingServerBackend final : public IRpcServerBackend {
+ public:
+  void startService(uint32_t serviceId, const QString& endpointName) override {
+    VNRpcServerMgr::share().startService(serviceId, endpointName);
+  }
+  void writeData(uint32_t serviceId, const QString& text) override {
+    note(u"write %1 %2"_s.arg(serviceId).arg(text));
+    VNRpcServerMgr::share().writeData(serviceId, text);
+  }
+  void stopService(uint32_t serviceId) override {
+    note(u"stop %1"_s.arg(serviceId));
+    VNRpcServerMgr::share().stopService(serviceId);
+  }
+
+  std::weak_ptr<CloudStorageProcess> watched;
+  QStringList calls;
+
+ private:
+  void note(const QString& call) {
+    const auto process = watched.lock();
+    calls << call + (process && process->hasHelperProcess() ? u" (helper running)"_s : QString());
+  }
+};
+
 class CloudStorageTest : public vn::test::StandinHttpTest {
  protected:
   void SetUp() override {
     vn::test::StandinHttpTest::SetUp();
+    RpcServerManager::instance().setBackend(server);
     const auto client = trustingClient();
     BaseOption option;
     option.connectionClientFactory = [client] { return client; };
@@ -65,6 +94,7 @@ class CloudStorageTest : public vn::test::StandinHttpTest {
     CloudStorageProcessManager::instance().clearProcess();
     QCoreApplication::processEvents();
     CloudStorageProcessManager::instance().setEnvironment(nullptr, nullptr);
+    RpcServerManager::instance().setBackend(nullptr);
     VNHttpConfig::resetHosts();
     vn::test::StandinHttpTest::TearDown();
   }
@@ -100,6 +130,7 @@ class CloudStorageTest : public vn::test::StandinHttpTest {
   QTemporaryDir _folder;
   std::shared_ptr<vn::test::FakeCloudStorageEnvironment> env = std::make_shared<vn::test::FakeCloudStorageEnvironment>();
   std::shared_ptr<StandinCloudStoragePlatform> platform = std::make_shared<StandinCloudStoragePlatform>();
+  std::shared_ptr<WatchingServerBackend> server = std::make_shared<WatchingServerBackend>();
 };
 
 }  // namespace
@@ -141,14 +172,25 @@ TEST_F(CloudStorageTest, SwitchingOnMountsThroughTheHelperAndOffTearsDown) {
   EXPECT_EQ(status.value(u"config"_s).toObject().value(u"remoteid"_s).toString(), u"77"_s);
   EXPECT_EQ(states.value(0), true);
 
-  // Off: unmount, withdraw, end the helper, report closed.
+  // Off: unmount, withdraw, end the helper, report closed. The helper is killed right after the
+  // withdrawal, so whether it read and logged the unmount first is up to the scheduler: the order
+  // is checked where the app hands the calls over, while the helper still runs.
+  server->watched = process;
+  server->calls.clear();
+  const uint32_t serviceId = process->serviceId;
   vn::test::awaitTask(process->openCloudStorageSwitch({{u"key"_s, u"cloudStorage"_s}, {u"isOpen"_s, false}}, {}));
-  ASSERT_TRUE(waitFor([&] { return helperCommands().size() >= 4; }));
-  EXPECT_EQ(helperCommands().at(3).value(u"command"_s).toString(), u"mount/unmount"_s);
-  EXPECT_EQ(helperCommands().at(3).value(u"mountPoint"_s).toString(), u"E:"_s);
+  EXPECT_EQ(server->calls,
+            (QStringList{u"write %1 {\"command\":\"mount/unmount\",\"mountPoint\":\"E:\"} (helper running)"_s.arg(serviceId),
+                         u"stop %1 (helper running)"_s.arg(serviceId)}));
   EXPECT_FALSE(process->hasHelperProcess());
   EXPECT_FALSE(process->mounted);
-  EXPECT_EQ(helperCommands().size(), 4);
+  // What the helper did read after the mount is that unmount and nothing else.
+  const QList<QJsonObject> afterOff = helperCommands();
+  EXPECT_LE(afterOff.size(), 4);
+  for (qsizetype at = 3; at < afterOff.size(); ++at) {
+    EXPECT_EQ(afterOff.at(at).value(u"command"_s).toString(), u"mount/unmount"_s);
+    EXPECT_EQ(afterOff.at(at).value(u"mountPoint"_s).toString(), u"E:"_s);
+  }
   const QJsonObject closed = QJsonDocument::fromJson(callsTo(u"/cloud-files/bind-status"_s).last().value(u"body"_s).toString().toUtf8()).object();
   EXPECT_EQ(closed.value(u"is_open"_s).toInt(), 0);
 }
