@@ -39,9 +39,7 @@ QString userAppSupportPath(bool warn) {
 
 }  // namespace
 
-namespace pexa_path_detail {
-
-QString maskedPath(const QString& path) {
+QString PPathDefine::maskedPath(const QString& path) {
   if (!VnPathProvider::isInitialized()) {
     return path;
   }
@@ -55,13 +53,15 @@ QString maskedPath(const QString& path) {
   return accounts + vn::tool::maskAccountName(name) + (slash < 0 ? QString() : rest.mid(slash));
 }
 
+namespace pexa_path_detail {
+
 bool ensureDir(const QString& path) {
   if (QFileInfo(path).isDir()) {
     return true;
   }
-  VnLogger::warning(u"[pexa_path_define] [_ensureDirIfExists] dir not exist, path: "_s + maskedPath(path));
+  VnLogger::warning(u"[pexa_path_define] [_ensureDirIfExists] dir not exist, path: "_s + PPathDefine::maskedPath(path));
   if (!QDir().mkpath(path)) {
-    VnLogger::warning(u"[pexa_path_define] [_ensureDirIfExists] create failed, path: "_s + maskedPath(path));
+    VnLogger::warning(u"[pexa_path_define] [_ensureDirIfExists] create failed, path: "_s + PPathDefine::maskedPath(path));
     return false;
   }
   return true;

@@ -26,6 +26,8 @@ class PPathDefine final {
   static QString vornicFilesDirName();
   // 1 to 128 characters, neither "." nor "..", without "/" or "\".
   static bool isValidStorageSegment(const QString& text);
+  // `path` with the name of the account folder it lies in masked, as log lines show it.
+  static QString maskedPath(const QString& path);
 
   // "Pexa/<product>" in the roaming application data; without one, the parent of the platform's
   // application-support folder (with a warning).

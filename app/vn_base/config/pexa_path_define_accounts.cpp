@@ -12,7 +12,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 using pexa_path_detail::ensureDir;
-using pexa_path_detail::maskedPath;
 
 namespace {
 
@@ -25,7 +24,7 @@ std::optional<QString> accountFile(const QString& fileName, const QString& name)
   }
   const QString file = QDir(*dir).filePath(fileName);
   if (!QFileInfo::exists(file)) {
-    VnLogger::warning(u"[pexa_path_define] [_getAccountFile] file not exist, file: "_s + maskedPath(file));
+    VnLogger::warning(u"[pexa_path_define] [_getAccountFile] file not exist, file: "_s + PPathDefine::maskedPath(file));
   }
   return file;
 }
@@ -147,7 +146,8 @@ QCoro::Task<> PPathDefine::enumHistoryAccounts(std::function<QCoro::Task<>(QStri
   for (const QString& entry : entries) {
     const QString base = accounts.filePath(entry + u"/base"_s);
     if (QFileInfo(base).isFile()) {
-      co_await callback(base);
+      QCoro::Task<> visit = callback(base);
+      co_await std::move(visit);
     }
   }
 }
