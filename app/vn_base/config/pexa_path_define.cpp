@@ -3,7 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-#include "account_name_mask.h"
+#include "log_mask.h"
 #include "pexa_path_define_p.h"
 #include "string_extensions.h"
 #include "user_folders.h"
@@ -47,10 +47,13 @@ QString PPathDefine::maskedPath(const QString& path) {
   if (!path.startsWith(accounts)) {
     return path;
   }
-  const QString rest = path.mid(accounts.size());
-  const qsizetype slash = rest.indexOf(u'/');
-  const QString name = slash < 0 ? rest : rest.left(slash);
-  return accounts + vn::tool::maskAccountName(name) + (slash < 0 ? QString() : rest.mid(slash));
+  // <account>[/hosts/<host id>[/...]]
+  QStringList parts = path.mid(accounts.size()).split(u'/');
+  parts[0] = vn::tool::maskAccountName(parts[0]);
+  if (parts.size() > 2 && parts[1] == u"hosts"_s) {
+    parts[2] = vn::tool::maskRemoteId(parts[2]);
+  }
+  return accounts + parts.join(u'/');
 }
 
 namespace pexa_path_detail {

@@ -4,7 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include "account_name_mask.h"
+#include "log_mask.h"
 #include "pexa_path_define.h"
 #include "pexa_path_define_p.h"
 #include "vn_logger.h"

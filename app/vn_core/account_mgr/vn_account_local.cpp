@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "account_name_mask.h"
+#include "log_mask.h"
 #include "pexa_map.h"
 #include "pexa_path_define.h"
 #include "ordered_json.h"

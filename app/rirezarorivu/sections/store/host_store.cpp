@@ -8,7 +8,7 @@
 
 #include <exception>
 
-#include "account_name_mask.h"
+#include "log_mask.h"
 #include "console_print.h"
 #include "exception_text.h"
 #include "host_store_files.h"
@@ -67,10 +67,7 @@ QCoro::Task<QString> HostStore::accountName() {
   co_return SignedInAccount::name().value_or(QString());
 }
 
-QString HostStore::_maskRemoteId(const QString& id) {
-  const QString length = u"(len="_s + QString::number(id.size()) + u')';
-  return u"***"_s + (id.size() > 2 ? id.right(2) : QString()) + length;
-}
+QString HostStore::_maskRemoteId(const QString& id) { return vn::tool::maskRemoteId(id); }
 
 QCoro::Task<HostStoreModel> HostStore::getHostDesktopInfo(QString hostId) {
   if (hostId.isEmpty()) co_return HostStoreModel::fromJson({});

@@ -18,10 +18,23 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-HostStoreLock::Hold::~Hold() {
+HostStoreLock::Hold::~Hold() { releaseFileLock(); }
+
+HostStoreLock::Hold& HostStoreLock::Hold::operator=(Hold&& other) noexcept {
+  if (this != &other) {
+    releaseFileLock();
+    _guard = std::move(other._guard);
+    _fd = other._fd;
+    other._fd = -1;
+  }
+  return *this;
+}
+
+void HostStoreLock::Hold::releaseFileLock() {
   if (_fd >= 0) {
     ::flock(_fd, LOCK_UN);
     ::close(_fd);
+    _fd = -1;
   }
 }
 

@@ -20,7 +20,7 @@ class HostStoreLock final {
    public:
     Hold(FifoAsyncMutex::Guard guard, int fd) : _guard(std::move(guard)), _fd(fd) {}
     Hold(Hold&& other) noexcept : _guard(std::move(other._guard)), _fd(other._fd) { other._fd = -1; }
-    Hold& operator=(Hold&&) = delete;
+    Hold& operator=(Hold&& other) noexcept;
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
     ~Hold();
@@ -28,6 +28,8 @@ class HostStoreLock final {
     bool holdsFileLock() const { return _fd >= 0; }
 
    private:
+    void releaseFileLock();
+
     FifoAsyncMutex::Guard _guard;
     int _fd = -1;
   };

@@ -6,7 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "account_name_mask.h"
+#include "log_mask.h"
 #include "token_utils.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -173,7 +173,7 @@ TEST_F(PathDefineTest, LogLinesNeverCarryTheWholeAccountName) {
   PPathDefine::getAccountBaseFile(name);
   PPathDefine::getHostLoginFile(u"55"_s, name);
   EXPECT_TRUE(log.contains(u"[pexa_path_define] [_getAccountFile] file not exist, file: "_s + tarvel(u"accounts/al***om/base"_s)));
-  EXPECT_TRUE(log.contains(u"[pexa_path_define] [_ensureDirIfExists] dir not exist, path: "_s + tarvel(u"accounts/al***om/hosts/55"_s)));
+  EXPECT_TRUE(log.contains(u"[pexa_path_define] [_ensureDirIfExists] dir not exist, path: "_s + tarvel(u"accounts/al***om/hosts/***(len=2)"_s)));
   for (const QString& line : log.lines()) {
     EXPECT_FALSE(line.contains(name)) << line.toStdString();
   }

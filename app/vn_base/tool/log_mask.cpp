@@ -1,4 +1,4 @@
-#include "account_name_mask.h"
+#include "log_mask.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,6 +12,10 @@ QString maskAccountName(const QString& name) {
     return name.left(1) + u"***"_s;
   }
   return name.left(2) + u"***"_s + name.right(2);
+}
+
+QString maskRemoteId(const QString& id) {
+  return u"***"_s + (id.size() > 2 ? id.right(2) : QString()) + u"(len="_s + QString::number(id.size()) + u')';
 }
 
 }  // namespace vn::tool
