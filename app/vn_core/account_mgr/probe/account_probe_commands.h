@@ -21,6 +21,6 @@ void registerAccountPathCommands(AccountProbe& probe);
 void registerAccountFileCommands(AccountProbe& probe);
 
 // signin <name|->; hostset <id> <JSON>; hostget <id>; keyset <account> <id> <key|->; keyget
-// <account> <id>; hostloop <id> <count> <tag>; serverline <account> <id> <line>; userproperty
+// <account> <id>; hostloop <id> <count> <tag> <records|keys>; serverline <account> <id> <line>; userproperty
 // <account> <text>; installconfig <key>.
 void registerHostStoreCommands(AccountProbe& probe);

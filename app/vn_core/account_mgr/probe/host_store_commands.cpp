@@ -1,5 +1,5 @@
 // The probe's host-store commands: signin <name|->, hostset <id> <JSON>, hostget <id>,
-// keyset <account> <id> <key|->, keyget <account> <id>, hostloop <id> <count> <tag>,
+// keyset <account> <id> <key|->, keyget <account> <id>, hostloop <id> <count> <tag> <records|keys>,
 // serverline <account> <id> <line>, userproperty <account> <text>, installconfig <key>.
 // Secrets never reach the output: keys are shown as their SHA-256.
 
@@ -84,22 +84,34 @@ void registerHostStoreCommands(AccountProbe& probe) {
     const std::optional<QString> key = co_await std::move(reading);
     co_return QJsonObject{{u"sha256"_s, digest(key)}};
   });
-  // Alternates record and key writes of one host: record sysName "<tag>-<i>", key "<tag>-key-<i>".
+  // Writes one host `count` times, records (sysName "<tag>-<i>") or personal keys ("<tag>-key-<i>"),
+  // and reads each write back: another process writing the other kind must never undo it.
   probe.add(u"hostloop"_s, [](AccountProbe&, QString args) -> QCoro::Task<QJsonObject> {
-    const QStringList parts = words(args, 3);
+    const QStringList parts = words(args, 4);
+    const QString& id = parts[0];
+    const QString& tag = parts[2];
+    const bool keys = parts[3] == u"keys"_s;
     const QString account = probeSignedIn().value_or(QString());
     const int count = parts[1].toInt();
     int written = 0;
+    int undone = 0;
     for (int i = 0; i < count; ++i) {
-      auto record = std::make_shared<HostStoreModel>(HostStoreModel::fromJson({}));
-      record->setSysName(parts[2] + u'-' + QString::number(i));
-      QCoro::Task<bool> writing = HostStore::setHostDesktopInfo(record, parts[0]);
-      written += co_await std::move(writing) ? 1 : 0;
-      QCoro::Task<bool> keying =
-          HostStore::updatePersonalCreditKey(account, parts[0], parts[2] + u"-key-"_s + QString::number(i));
-      written += co_await std::move(keying) ? 1 : 0;
+      const QString value = tag + (keys ? u"-key-"_s : u"-"_s) + QString::number(i);
+      if (keys) {
+        QCoro::Task<bool> keying = HostStore::updatePersonalCreditKey(account, id, value);
+        written += co_await std::move(keying) ? 1 : 0;
+        QCoro::Task<std::optional<QString>> reading = HostStore::getPersonalCreditKey(account, id);
+        undone += co_await std::move(reading) == value ? 0 : 1;
+      } else {
+        auto record = std::make_shared<HostStoreModel>(HostStoreModel::fromJson({}));
+        record->setSysName(value);
+        QCoro::Task<bool> writing = HostStore::setHostDesktopInfo(record, id);
+        written += co_await std::move(writing) ? 1 : 0;
+        QCoro::Task<HostStoreModel> reading = HostStore::getHostDesktopInfo(id);
+        undone += (co_await std::move(reading)).sysName() == value ? 0 : 1;
+      }
     }
-    co_return QJsonObject{{u"written"_s, written}};
+    co_return QJsonObject{{u"written"_s, written}, {u"undone"_s, undone}};
   });
   probe.add(u"serverline"_s, [](AccountProbe&, QString args) -> QCoro::Task<QJsonObject> {
     const QStringList parts = words(args, 3);

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
       "now <seconds>, advance <seconds>, lang <locale>; soft <type>, path <entry> [args]; "
       "accountsave <json>, accountload <name>, accountfile <path>, history, accountclear <name> <reason>, "
       "accountremove <name>, finalname, fsizelimit <bytes>; signin <name|->, hostset <id> <json>, "
-      "hostget <id>, keyset <account> <id> <key|->, keyget <account> <id>, hostloop <id> <count> <tag>, "
+      "hostget <id>, keyset <account> <id> <key|->, keyget <account> <id>, hostloop <id> <count> <tag> <records|keys>, "
       "serverline <account> <id> <line>, userproperty <account> <text>, installconfig <key>. "
       "Folders follow XDG_DATA_HOME and VN_PROGRAMDATA_DIR."_s);
   parser.addHelpOption();

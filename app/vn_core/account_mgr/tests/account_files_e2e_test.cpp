@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -198,24 +200,45 @@ TEST_F(AccountFilesProbeTest, ASaveEndedMidwayLeavesThePreviousFilesByteForByte)
   EXPECT_EQ(run.answers[3].value(u"sysName"_s).toString(), u"after"_s);
 }
 
-TEST_F(AccountFilesProbeTest, TwoProcessesWritingOneHostLeaveOneWholeRecordWithTheLastKey) {
-  QProcess* first = start({u"signin a"_s, u"hostloop 55 200 p1"_s});
-  QProcess* second = start({u"signin a"_s, u"hostloop 55 200 p2"_s});
-  const Run one = finish(first);
-  const Run two = finish(second);
+TEST_F(AccountFilesProbeTest, TwoProcessesWritingOneHostNeverUndoEachOthersWrites) {
+  // One process writes the host's records, the other its personal key; each reads its writes back.
+  QProcess* records = start({u"signin a"_s, u"hostloop 55 200 p1 records"_s});
+  QProcess* keys = start({u"signin a"_s, u"hostloop 55 200 p2 keys"_s});
+  const Run one = finish(records);
+  const Run two = finish(keys);
   ASSERT_EQ(one.answers.size(), 2) << one.errors.toStdString();
   ASSERT_EQ(two.answers.size(), 2) << two.errors.toStdString();
-  EXPECT_EQ(one.answers[1].value(u"written"_s).toInt(), 400);
-  EXPECT_EQ(two.answers[1].value(u"written"_s).toInt(), 400);
+  EXPECT_EQ(one.answers[1].value(u"written"_s).toInt(), 200);
+  EXPECT_EQ(two.answers[1].value(u"written"_s).toInt(), 200);
+  EXPECT_EQ(one.answers[1].value(u"undone"_s).toInt(), 0);
+  EXPECT_EQ(two.answers[1].value(u"undone"_s).toInt(), 0);
 
   const auto parsed = vn::tool::parseOrderedJson(read(tarvel(u"accounts/a/hosts/55/remote"_s)));
   ASSERT_TRUE(parsed && parsed->isMap());
-  const QString sysName = parsed->toMap().value(u"sysName"_s).toString();
-  EXPECT_TRUE(sysName == u"p1-199"_s || sysName == u"p2-199"_s) << sysName.toStdString();
+  EXPECT_EQ(parsed->toMap().value(u"sysName"_s).toString(), u"p1-199"_s);
   const Run key = runProbe({u"keyget a 55"_s});
-  const QString digest = key.answers[0].value(u"sha256"_s).toString();
-  EXPECT_TRUE(digest == sha256(u"p1-key-199"_s) || digest == sha256(u"p2-key-199"_s));
+  EXPECT_EQ(key.answers[0].value(u"sha256"_s).toString(), sha256(u"p2-key-199"_s));
   EXPECT_FALSE(QFileInfo::exists(tarvel(u"accounts/a/hosts/55/remote.tmp"_s)));
+}
+
+TEST_F(AccountFilesProbeTest, AnotherProcessHoldingTheAccountsLockHoldsTheWriteBack) {
+  runProbe({u"signin a"_s, uR"(hostset 55 {"sysName":"before"})"_s});
+  const QString lockFile = tarvel(u"accounts/a/hosts/.host_store.lock"_s);
+  ASSERT_TRUE(QFileInfo::exists(lockFile));
+  const int held = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  QProcess* writer = start({u"signin a"_s, uR"(hostset 55 {"sysName":"after"})"_s});
+  writer->waitForFinished(500);
+  EXPECT_EQ(writer->state(), QProcess::Running);
+  EXPECT_TRUE(read(tarvel(u"accounts/a/hosts/55/remote"_s)).contains("before"));
+  ::flock(held, LOCK_UN);
+  ::close(held);
+  const Run run = finish(writer);
+  ASSERT_EQ(run.answers.size(), 2) << run.errors.toStdString();
+  EXPECT_TRUE(run.answers[1].value(u"ok"_s).toBool());
+  EXPECT_TRUE(read(tarvel(u"accounts/a/hosts/55/remote"_s)).contains("after"));
 }
 
 }  // namespace
