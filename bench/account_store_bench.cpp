@@ -11,6 +11,8 @@
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -31,38 +33,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-template <typename T>
-QCoro::Task<> runInto(QCoro::Task<T> task, std::optional<T>* out, QEventLoop* loop, bool* done) {
-  *out = co_await std::move(task);
-  *done = true;
-  loop->quit();
-}
-
-template <typename T>
-T runSync(QCoro::Task<T> task) {
-  std::optional<T> result;
-  QEventLoop loop;
-  bool done = false;
-  auto runner = runInto(std::move(task), &result, &loop, &done);
-  if (!done) loop.exec();
-  return std::move(*result);
-}
-
 // Swallows the log: the bench measures the files, not the console.
-class QuietLogger final : public ILogger {
- public:
-  void logInfo(const QString&) override {}
-  void logDebug(const QString&) override {}
-  void logWarning(const QString&) override {}
-  void logError(const QString&, const std::optional<QString>&) override {}
-  void logRaw(const QString&) override {}
-};
-
 // A path layout in a temporary folder with the stand-in core loaded for the cipher.
 class Layout {
  public:
   Layout() {
-    static QuietLogger quiet;
+    static vn::bench::QuietLogger quiet;
     VnLogger::setImpl(&quiet);
     static const auto core = vn::c_adapter::DynamicLibrary::open(QString::fromUtf8(VN_CORE_STANDIN_PATH), true);
     PathRoots roots;
@@ -91,7 +67,7 @@ void saveAccounts() {
                                         {u"refresh_ttl"_s, u"2592000"_s}}),
         u"account-"_s + QString::number(i));
     account->setDetailMap(vn::tool::parseOrderedJson(R"({"userid":"42","client_api":"api.example","nick":"n"})")->toMap());
-    runSync(account->_saveToLocal());
+    vn::bench::runSync(account->_saveToLocal());
   }
 }
 
@@ -99,7 +75,7 @@ void BM_LoadHistoryAccounts(benchmark::State& state) {
   Layout layout;
   saveAccounts();
   for (auto _ : state) {
-    const auto accounts = runSync(ExtensionHistory::loadHistoryAccounts());
+    const auto accounts = vn::bench::runSync(ExtensionHistory::loadHistoryAccounts());
     if (accounts.size() != kAccounts) state.SkipWithError("not every account loaded");
   }
   state.SetItemsProcessed(state.iterations() * kAccounts);
@@ -134,7 +110,7 @@ void BM_HostRecordWrite(benchmark::State& state) {
   SignedInAccount::install([] { return std::optional<QString>(u"a"_s); });
   const auto record = benchRecord();
   for (auto _ : state) {
-    if (!runSync(HostStore::setHostDesktopInfo(record, u"123456789"_s))) state.SkipWithError("write failed");
+    if (!vn::bench::runSync(HostStore::setHostDesktopInfo(record, u"123456789"_s))) state.SkipWithError("write failed");
   }
   SignedInAccount::install({});
 }

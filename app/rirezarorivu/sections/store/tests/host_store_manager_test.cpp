@@ -2,6 +2,7 @@
 
 #include <QtCore/QFileInfo>
 
+#include "client_features_store_manager.h"
 #include "host_store_fixture.h"
 #include "wait_until.h"
 
@@ -247,6 +248,14 @@ TEST_F(HostStoreManagerTest, SwitchingVersionAnswersAtOnceAndSwitchesAfterTheHan
   ASSERT_TRUE(vn::test::waitUntil([&] { return version->steps.size() == 3; }, 5000));
   EXPECT_EQ(version->steps, (QStringList{u"start"_s, u"handed over"_s, u"switch"_s}));
   Hsm::setSwitchVersion(nullptr);
+}
+
+TEST(ClientFeaturesStoreManagerTest, HoldsTheDefaultSwitchesUntilTheStartUpReplacesThem) {
+  ClientFeaturesStoreManager& manager = ClientFeaturesStoreManager::share();
+  EXPECT_EQ(manager.clientFeatures(), ClientFeatures::fromJson(QJsonObject()));
+  ClientFeatures loaded = ClientFeatures::fromJson(QJsonObject{{u"cloudfiles_login_url"_s, u"https://files.example"_s}});
+  manager.setClientFeatures(loaded);
+  EXPECT_EQ(manager.clientFeatures().cloudfilesLoginUrl, u"https://files.example"_s);
 }
 
 }  // namespace
