@@ -5,6 +5,7 @@
 
 #include "log_mask.h"
 #include "pexa_path_define_p.h"
+#include "private_file_modes.h"
 #include "string_extensions.h"
 #include "user_folders.h"
 #include "vn_logger.h"
@@ -63,7 +64,8 @@ bool ensureDir(const QString& path) {
     return true;
   }
   VnLogger::warning(u"[pexa_path_define] [_ensureDirIfExists] dir not exist, path: "_s + PPathDefine::maskedPath(path));
-  if (!QDir().mkpath(path)) {
+  // The app's own folders hold sign-in data, logs and screenshots: only this user may enter them.
+  if (!private_file_modes::makeFolder(path)) {
     VnLogger::warning(u"[pexa_path_define] [_ensureDirIfExists] create failed, path: "_s + PPathDefine::maskedPath(path));
     return false;
   }

@@ -82,11 +82,13 @@ QCoro::Task<QVariant> HiveKeyStoreImpl::getData(QString key, QVariant defaultVal
   co_return _box->get(key, defaultValue);
 }
 
-QCoro::Task<> HiveKeyStoreImpl::setData(QString key, QVariant value) {
+QCoro::Task<bool> HiveKeyStoreImpl::setData(QString key, QVariant value) {
   co_await init();
-  if (_box && _box->isOpen()) {
-    co_await _box->put(std::move(key), std::move(value));
+  if (!_box || !_box->isOpen()) {
+    co_return false;
   }
+  co_await _box->put(std::move(key), std::move(value));
+  co_return true;
 }
 
 QCoro::Task<> HiveKeyStoreImpl::deleteData(QString key) {

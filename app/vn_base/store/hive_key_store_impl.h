@@ -23,7 +23,8 @@ class HiveKeyStoreImpl final {
 
   // The stored value (a stored null included), or `defaultValue` when the key is absent.
   QCoro::Task<QVariant> getData(QString key, QVariant defaultValue);
-  QCoro::Task<> setData(QString key, QVariant value);
+  // False when the box is not open and nothing was written.
+  QCoro::Task<bool> setData(QString key, QVariant value);
   QCoro::Task<> deleteData(QString key);
   QCoro::Task<> deleteAllData();
 

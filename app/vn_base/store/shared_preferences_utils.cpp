@@ -23,10 +23,11 @@ QCoro::Task<QVariant> SharedPreferencesUtils::getData(QString key, QVariant defa
   co_return co_await HiveKeyStoreImpl::share().getData(std::move(key), std::move(defaultValue));
 }
 
-QCoro::Task<> SharedPreferencesUtils::setData(QString key, QVariant value) {
-  if (isStoreEnabled()) {
-    co_await HiveKeyStoreImpl::share().setData(std::move(key), std::move(value));
+QCoro::Task<bool> SharedPreferencesUtils::setData(QString key, QVariant value) {
+  if (!isStoreEnabled()) {
+    co_return false;
   }
+  co_return co_await HiveKeyStoreImpl::share().setData(std::move(key), std::move(value));
 }
 
 QCoro::Task<> SharedPreferencesUtils::deleteData(QString key) {

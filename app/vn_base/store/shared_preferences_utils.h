@@ -24,7 +24,9 @@ class SharedPreferencesUtils final {
   SharedPreferencesUtils() = delete;
 
   static QCoro::Task<QVariant> getData(QString key, QVariant defaultValue = {});
-  static QCoro::Task<> setData(QString key, QVariant value);
+  // True once the value is stored; false when nothing was written (an empty key, the store
+  // switched off or not open). A failing disk write throws BoxStoreError.
+  static QCoro::Task<bool> setData(QString key, QVariant value);
   static QCoro::Task<> deleteData(QString key);
   static QCoro::Task<> deleteAllData();
 

@@ -52,6 +52,11 @@ public:
     CHttpParser parser;
     std::string host;
     std::string path;
+    // Split from the URL once, with the host test and the origin key, for
+    // every later step of the request.
+    std::string query;
+    std::string key;
+    bool has_host = false;
     std::string body;
     // Only for a call with a speed limit.
     plinth::CRefObj<rate> pace;
@@ -86,6 +91,9 @@ public:
 
     tidestream::IBaseStream* stream() const { return m_stream; }
     const std::string& key() const { return m_key; }
+    // The proxy the connection was made through ("" for none): a call is put only on a connection
+    // of its own origin and its own proxy.
+    const std::string& route() const { return m_route; }
     bool fresh() const { return m_fresh; }
     bool closed() const { return m_closed; }
 
@@ -99,6 +107,7 @@ private:
     http_callmgr* m_manager = nullptr;
     bool m_fresh = false;
     std::string m_key;
+    std::string m_route;
     bool m_closed = false;
     uint32_t m_pendingRead = 0;
     plinth::CRefObj<plinth::ITask> m_readTask;
@@ -125,6 +134,7 @@ public:
     // Reactor-thread operations.
     void start_call(plinth::CRefObj<ihttp_object3> call);
     plinth::CRefObj<connection> find_connection(ihttp_object3* call);
+    plinth::CRefObj<connection> find_connection(ihttp_object3* call, const std::string& key);
     plinth::CRefObj<connection> make_connection(ihttp_object3* call);
     void arm_connect_timeout(http_call_item* item, connection* conn);
     void on_connect_timeout(plinth::CRefObj<http_call_item> item, plinth::CRefObj<connection> conn);
@@ -157,6 +167,10 @@ private:
     std::list<plinth::CRefObj<connection>> m_pool;
     bool m_serverAddress = true;
 };
+
+// The proxy part of a connection's identity: "" when the settings make no proxy connector, else
+// type, host, port, user and a digest of the password (so other credentials never share a tunnel).
+std::string proxy_route(const proxy_settings& proxy);
 
 // Every "Set-Cookie" of the answer, in arrival order, into the jar for the call's origin.
 void set_cookies_from_response(http_call_item* item);

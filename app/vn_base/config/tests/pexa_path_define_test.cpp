@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "await_task.h"
 #include "config_test_fixture.h"
 #include "recording_logger.h"
@@ -108,6 +110,22 @@ TEST_F(PathDefineTest, EachEntryOfTheLayoutAndWhetherItIsCreated) {
   }
   EXPECT_EQ(QFileInfo(tarvel(u"accounts/a/searchHistory"_s)).size(), 0);
   EXPECT_TRUE(QDir(tarvel(u"accounts/a/hosts/123"_s)).isEmpty());
+}
+
+TEST_F(PathDefineTest, TheFoldersItCreatesAreForThisUserAlone) {
+  // Each case runs in a process of its own: the umask reaches no other test.
+  ::umask(022);
+  initRoots();
+  ASSERT_TRUE(PPathDefine::getHostDir(u"123"_s, u"a"_s).has_value());
+  awaitTask(PPathDefine::getVornicFilesDir());
+  awaitTask(PPathDefine::getLogDir());
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  for (const QString& made : {u"roaming"_s, u"roaming/Pexa"_s, u"roaming/Pexa/Tarvel"_s, u"roaming/Pexa/Tarvel/accounts"_s,
+                              u"roaming/Pexa/Tarvel/accounts/a/hosts/123"_s, u"roaming/Pexa/Tarvel/Tarvel Files"_s,
+                              u"roaming/Pexa/Tarvel/log"_s}) {
+    EXPECT_EQ(QFileInfo(filePath(made)).permissions() & others, QFileDevice::Permissions()) << made.toStdString();
+  }
 }
 
 TEST_F(PathDefineTest, TheLogFolderBesideTheInstallationWinsOnlyOnceItExists) {

@@ -90,13 +90,21 @@ TEST_F(PreferencesTest, LivesInTheFolderOfTheFirstPStore) {
 }
 
 TEST_F(PreferencesTest, SwitchedOffReadsNullAndWritesNothing) {
-  set(u"a"_s, 1);
+  EXPECT_TRUE(awaitTask(SharedPreferencesUtils::setData(u"a"_s, 1)));
   SharedPreferencesUtils::setStoreEnabled(false);
   EXPECT_FALSE(get(u"a"_s, 9).isValid());
-  set(u"a"_s, 2);
+  // The caller learns that nothing was written.
+  EXPECT_FALSE(awaitTask(SharedPreferencesUtils::setData(u"a"_s, 2)));
   awaitTask(SharedPreferencesUtils::deleteData(u"a"_s));
   SharedPreferencesUtils::setStoreEnabled(true);
   EXPECT_EQ(get(u"a"_s), QVariant(1LL));
+}
+
+// The service binding keeps a value under the empty account name when nobody is signed in.
+TEST_F(PreferencesTest, TheEmptyKeyIsAKeyOfItsOwn) {
+  EXPECT_TRUE(awaitTask(SharedPreferencesUtils::setData(u""_s, 1)));
+  EXPECT_EQ(get(u""_s), QVariant(1LL));
+  EXPECT_FALSE(get(u"a"_s).isValid());
 }
 
 TEST_F(PreferencesTest, AnUnreadableBoxIsSetAsideNotDeleted) {

@@ -104,7 +104,9 @@ TEST_F(WebLoginE2eTest, ACallbackExchangesTheCodeAndSignsTheAccountIn) {
   const QJsonObject body =
       QJsonDocument::fromJson(grants[0].value(u"body"_s).toString().toUtf8()).object();
   EXPECT_EQ(body.value(u"type"_s).toString(), u"authorization_code"_s);
-  EXPECT_EQ(body.value(u"auth_server"_s).toString(), u"srv/a"_s);
+  // Decoded before it was sent; the stand-in logs every "auth" name as a digest.
+  EXPECT_EQ(body.value(u"auth_server"_s).toString(),
+            u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash("srv/a", QCryptographicHash::Sha256).toHex()));
   // The stand-in logs the grant code only as a digest; its verdict below shows it read "abc".
   EXPECT_EQ(body.value(u"authorization_code"_s).toString(),
             u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(

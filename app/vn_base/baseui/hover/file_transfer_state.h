@@ -1,0 +1,4 @@
+#pragma once
+
+// Where one transfer of the file transfer engine stands; the transfer history shows it as a glyph.
+enum class FileTransferState { transferring = 0, waiting = 1, paused = 2, transferred = 3, canceled = 4, failed = 5 };

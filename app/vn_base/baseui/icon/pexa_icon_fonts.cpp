@@ -1,0 +1,93 @@
+#include "pexa_icon_fonts.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QPainter>
+#include <QtGui/QRawFont>
+#include <QtSvg/QSvgRenderer>
+
+#include <memory>
+
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString colorPicturePath(int codePoint) {
+  return u":/vn/iconfonts/PexaColorIcon/"_s + QString::number(codePoint, 16) + u".svg"_s;
+}
+
+QSvgRenderer* colorPicture(int codePoint) {
+  // Built once per code point; none for a code point without a picture.
+  static QHash<int, std::shared_ptr<QSvgRenderer>> cache;
+  auto it = cache.find(codePoint);
+  if (it == cache.end()) {
+    std::shared_ptr<QSvgRenderer> renderer;
+    const QString path = colorPicturePath(codePoint);
+    if (QFile::exists(path)) {
+      renderer = std::make_shared<QSvgRenderer>(path);
+      if (!renderer->isValid()) renderer.reset();
+    }
+    it = cache.insert(codePoint, renderer);
+  }
+  return it.value().get();
+}
+
+const QRawFont& rawPexaIcon() {
+  static const QRawFont raw = [] {
+    PexaIconFonts::ensureLoaded();
+    return QRawFont::fromFont(PexaIconFonts::font(64));
+  }();
+  return raw;
+}
+
+}  // namespace
+
+void PexaIconFonts::ensureLoaded() {
+  static const bool loaded = [] {
+    const int id = QFontDatabase::addApplicationFont(u":/vn/iconfonts/PexaIcon.ttf"_s);
+    if (id < 0) {
+      VnLogger::error(u"[pexa_icon_fonts] [ensureLoaded] the PexaIcon font could not be registered"_s);
+      return false;
+    }
+    return true;
+  }();
+  Q_UNUSED(loaded);
+}
+
+QFont PexaIconFonts::font(double pixelSize) {
+  ensureLoaded();
+  QFont result(PexaIconData::pexaIconFamily());
+  result.setPixelSize(qMax(1, qRound(pixelSize)));
+  // A missing glyph stays missing: no other font may stand in with a letter.
+  result.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferAntialias));
+  result.setHintingPreference(QFont::PreferNoHinting);
+  return result;
+}
+
+bool PexaIconFonts::hasGlyph(const PexaIconData& icon) {
+  if (icon.isNull()) return false;
+  if (icon.fontFamily() == PexaIconData::pexaColorIconFamily()) return colorPicture(icon.codePoint()) != nullptr;
+  return rawPexaIcon().supportsCharacter(char32_t(icon.codePoint()));
+}
+
+void PexaIconFonts::paint(QPainter& painter, const QRectF& square, const PexaIconData& icon, const QColor& color) {
+  if (icon.isNull() || square.isEmpty()) return;
+  const double side = qMin(square.width(), square.height());
+  const QRectF box(square.center().x() - side / 2, square.center().y() - side / 2, side, side);
+  if (icon.fontFamily() == PexaIconData::pexaColorIconFamily()) {
+    if (QSvgRenderer* renderer = colorPicture(icon.codePoint())) renderer->render(&painter, box);
+    return;
+  }
+  if (!hasGlyph(icon)) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setFont(font(side));
+  painter.setPen(color);
+  const char32_t codePoint = char32_t(icon.codePoint());
+  painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
+  painter.restore();
+}

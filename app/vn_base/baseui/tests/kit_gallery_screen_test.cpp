@@ -1,0 +1,275 @@
+// The kit gallery under a virtual display: the button, switch, text-entry and text scenes, as the
+// X server shows them. Each picture is kept under <build folder>/screens; the checks catch a blank,
+// cut or wrongly coloured screen, not pixel-exact differences.
+
+#include <QtCore/QHash>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include "virtual_display.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Grab {
+  QImage picture;
+  QHash<QString, QRect> items;
+  QString output;
+};
+
+class KitGalleryScreenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display = new vn::test::VirtualDisplay(); }
+  static void TearDownTestSuite() {
+    delete display;
+    display = nullptr;
+  }
+
+  // Runs the gallery on the display and reads what it wrote.
+  static Grab grab(const QStringList& arguments) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"screen.png"_s);
+    QProcess gallery;
+    gallery.setProcessEnvironment(display->environmentFor());
+    gallery.start(QString::fromUtf8(VN_KIT_GALLERY), arguments + QStringList{u"--grab"_s, file});
+    EXPECT_TRUE(gallery.waitForFinished(60000));
+    Grab result;
+    result.output = QString::fromUtf8(gallery.readAllStandardOutput());
+    EXPECT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
+    result.picture = QImage(file).convertToFormat(QImage::Format_RGB32);
+    for (const QString& line : result.output.split(u'\n')) {
+      const QStringList parts = line.split(u' ');
+      if (parts.size() == 7 && parts[0] == u"[gallery]"_s && parts[1] == u"item"_s) {
+        result.items.insert(parts[2], QRect(parts[3].toInt(), parts[4].toInt(), parts[5].toInt(), parts[6].toInt()));
+      }
+    }
+    return result;
+  }
+
+  // The picture is whole, not blank, and every named item lies inside it without overlapping
+  // another.
+  static void expectSane(const Grab& g, QSize size, const QString& name) {
+    ASSERT_FALSE(g.picture.isNull()) << g.output.toStdString();
+    vn::test::saveScreen(g.picture, name);
+    EXPECT_EQ(g.picture.size(), size);
+    const QRgb page = vn::test::dominantColor(g.picture);
+    const qsizetype other =
+        vn::test::countPixels(g.picture, [page](QRgb p) { return !vn::test::nearColor(p, page, 8); });
+    EXPECT_GT(other, 2000) << "a blank frame";
+    for (auto it = g.items.cbegin(); it != g.items.cend(); ++it) {
+      EXPECT_TRUE(g.picture.rect().contains(it.value())) << it.key().toStdString();
+      EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString();
+      for (auto other = std::next(it); other != g.items.cend(); ++other) {
+        EXPECT_FALSE(it.value().intersects(other.value())) << it.key().toStdString() << " " << other.key().toStdString();
+      }
+    }
+  }
+
+  // The colour at the left padding of an item, on its middle line.
+  static QRgb fillOf(const Grab& g, const QString& item, int inset = 4) {
+    const QRect at = g.items.value(item);
+    return g.picture.pixel(at.left() + inset, at.center().y());
+  }
+  static QRgb edgeOf(const Grab& g, const QString& item) {
+    const QRect at = g.items.value(item);
+    return g.picture.pixel(at.left(), at.center().y());
+  }
+  // Pixels of `item` near `rgb`: the label's ink.
+  static qsizetype inkOf(const Grab& g, const QString& item, QRgb rgb) {
+    return vn::test::countPixels(g.picture, [rgb](QRgb p) { return vn::test::nearColor(p, rgb, 40); },
+                                 g.items.value(item).adjusted(6, 3, -6, -3));
+  }
+
+  static vn::test::VirtualDisplay* display;
+};
+
+vn::test::VirtualDisplay* KitGalleryScreenTest::display = nullptr;
+
+#define EXPECT_NEAR_RGB(actual, expected)                                               \
+  EXPECT_TRUE(vn::test::nearColor((actual), (expected), 3))                             \
+      << std::hex << "got " << (actual) << ", want " << (expected)
+
+}  // namespace
+
+TEST_F(KitGalleryScreenTest, ButtonSceneLight) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"button"_s, u"--theme"_s, u"light"_s, u"--size"_s, u"800x600"_s});
+  expectSane(g, QSize(800, 600), u"kit_gallery_button_light"_s);
+  ASSERT_EQ(g.items.size(), 15);
+  EXPECT_NEAR_RGB(fillOf(g, u"primary"_s), 0xFF3773F5u);
+  EXPECT_NEAR_RGB(fillOf(g, u"red"_s), 0xFFDD3A5Fu);
+  EXPECT_NEAR_RGB(edgeOf(g, u"general"_s), 0xFFE5E6EBu);
+  EXPECT_NEAR_RGB(edgeOf(g, u"border"_s), 0xFF3773F5u);
+  EXPECT_NEAR_RGB(fillOf(g, u"disabled"_s), 0xFFC3D5FCu);  // 0xFF3773F5 at 0.3 on white
+  EXPECT_NEAR_RGB(fillOf(g, u"general-disabled"_s), 0xFFF7F8FAu);
+  EXPECT_EQ(g.items.value(u"fixed"_s).size(), QSize(200, 48));
+  // Labels are there: white ink on the filled buttons, dark ink on the general one.
+  EXPECT_GT(inkOf(g, u"primary"_s, 0xFFFFFFFF), 20);
+  EXPECT_GT(inkOf(g, u"fixed"_s, 0xFFFFFFFF), 30);
+  EXPECT_GT(inkOf(g, u"general"_s, 0xFF1A1A1A), 10);
+  EXPECT_GT(inkOf(g, u"noborder"_s, 0xFF3773F5), 10);
+  EXPECT_LE(g.items.value(u"ellipsis"_s).width(), 140);
+}
+
+TEST_F(KitGalleryScreenTest, ButtonSceneDark) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"button"_s, u"--theme"_s, u"dark"_s});
+  expectSane(g, QSize(800, 600), u"kit_gallery_button_dark"_s);
+  EXPECT_NEAR_RGB(vn::test::dominantColor(g.picture), 0xFF17171Au);
+  EXPECT_NEAR_RGB(fillOf(g, u"primary"_s), 0xFF3773F5u);
+  EXPECT_NEAR_RGB(edgeOf(g, u"general"_s), 0xFF484849u);
+  EXPECT_NEAR_RGB(fillOf(g, u"general"_s), 0xFF17171Au);
+  EXPECT_GT(inkOf(g, u"general"_s, 0xFFE8E8E8), 10) << "white at 0.9 on the dark page";
+}
+
+TEST_F(KitGalleryScreenTest, SwitchScene) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const Grab g = grab({u"--scene"_s, u"switch"_s, u"--theme"_s, theme, u"--size"_s, u"480x200"_s});
+    expectSane(g, QSize(480, 200), u"kit_gallery_switch_"_s + theme);
+    const QRgb page = theme == u"dark"_s ? 0xFF17171Au : 0xFFFFFFFFu;
+    auto mix = [page](QRgb c, double a) {
+      return qRgb(qRound(qRed(c) * a + qRed(page) * (1 - a)), qRound(qGreen(c) * a + qGreen(page) * (1 - a)),
+                  qRound(qBlue(c) * a + qBlue(page) * (1 - a)));
+    };
+    EXPECT_NEAR_RGB(fillOf(g, u"on"_s, 3), 0xFF3773F5u);
+    EXPECT_NEAR_RGB(fillOf(g, u"off"_s, 3), 0xFFC9CDD4u);
+    EXPECT_NEAR_RGB(fillOf(g, u"locked-on"_s, 3), mix(0xFF3773F5, 0.3));
+    EXPECT_NEAR_RGB(fillOf(g, u"locked-off"_s, 3), 0xFFF2F3F5u);
+    // The thumb sits right when on, left when off.
+    const QRect on = g.items.value(u"on"_s);
+    const QRect off = g.items.value(u"off"_s);
+    EXPECT_NEAR_RGB(g.picture.pixel(on.left() + 28, on.center().y()), 0xFFFFFFFFu);
+    EXPECT_NEAR_RGB(g.picture.pixel(off.left() + 12, off.center().y()), 0xFFFFFFFFu);
+    EXPECT_EQ(g.items.value(u"small-on"_s).size(), QSize(28, 16));
+  }
+}
+
+TEST_F(KitGalleryScreenTest, InputSceneShowsTheFocusedFieldWithItsRingAndClearButton) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"input"_s, u"--theme"_s, u"light"_s});
+  expectSane(g, QSize(800, 600), u"kit_gallery_input_light"_s);
+  ASSERT_EQ(g.items.size(), 13);
+  const QRect focused = g.items.value(u"focused"_s);
+  EXPECT_EQ(focused.size(), QSize(304, 48)) << "a 300 box with its 2-pixel ring on each side";
+  EXPECT_TRUE(g.output.contains(u"[gallery] onChanged focused abc"_s));
+  // The ring: the brand blue at 0.3 on white, outside a blue border.
+  EXPECT_NEAR_RGB(g.picture.pixel(focused.center().x(), focused.top()), 0xFFC3D5FCu);
+  EXPECT_NEAR_RGB(g.picture.pixel(focused.center().x(), focused.top() + 2), 0xFF3773F5u);
+  // The typed text at the start, the clear glyph in text5 at the end.
+  const QRect start(focused.left() + 10, focused.top() + 10, 40, 28);
+  const QRect end(focused.right() - 30, focused.top() + 10, 26, 28);
+  auto ink = [&g](QRgb rgb, QRect area) {
+    return vn::test::countPixels(g.picture, [rgb](QRgb p) { return vn::test::nearColor(p, rgb, 40); }, area);
+  };
+  EXPECT_GT(ink(0xFF1A1A1A, start), 15);
+  EXPECT_GT(ink(0xFFC9CDD4, end), 15);
+  // Resting fields have no ring; the disabled look is filled.
+  const QRect rest = g.items.value(u"disabled-plain"_s);
+  EXPECT_NEAR_RGB(g.picture.pixel(rest.center().x(), rest.top()), 0xFFFFFFFFu);
+  EXPECT_NEAR_RGB(g.picture.pixel(rest.center().x(), rest.top() + 2), 0xFFE5E6EBu);
+  EXPECT_NEAR_RGB(fillOf(g, u"disabled-look"_s, 8), 0xFFF2F3F5u);
+  for (const QString& type : {u"denyCH"_s, u"onlyNum"_s, u"onlyCH"_s, u"onlyEng"_s, u"onlyPwd"_s, u"denyEmoj"_s,
+                              u"pwdRegExpWithSpace"_s, u"onlyEngNum"_s}) {
+    EXPECT_EQ(g.items.value(u"type-"_s + type).size(), QSize(264, 36)) << type.toStdString();
+  }
+}
+
+TEST_F(KitGalleryScreenTest, SelectSceneHangsItsMenuBelowTheFieldAsWideAsIt) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const Grab g = grab({u"--scene"_s, u"select"_s, u"--theme"_s, theme});
+    expectSane(g, QSize(800, 600), u"kit_gallery_select_"_s + theme);
+    ASSERT_TRUE(g.items.contains(u"menu"_s)) << "the menu did not open";
+    const QRect field = g.items.value(u"select"_s);
+    const QRect menu = g.items.value(u"menu"_s);
+    EXPECT_EQ(menu.width(), field.width());
+    EXPECT_EQ(menu.left(), field.left());
+    EXPECT_EQ(menu.top(), field.bottom() + 1 + 6);
+    EXPECT_GT(menu.height(), 4 * 44) << "four rows";
+    EXPECT_TRUE(g.output.contains(u"[gallery] menu shown"_s)) << "the menu took the focus";
+    // The selected row's tint, over the menu's own fill.
+    const QRgb fill = theme == u"dark"_s ? 0xFF373739u : 0xFFFFFFFFu;
+    const double a = 0x19 / 255.0;
+    const QRgb tint = qRgb(qRound(0x37 * a + qRed(fill) * (1 - a)), qRound(0x73 * a + qGreen(fill) * (1 - a)),
+                           qRound(0xF5 * a + qBlue(fill) * (1 - a)));
+    EXPECT_GT(vn::test::countPixels(g.picture, [tint](QRgb p) { return vn::test::nearColor(p, tint, 3); }, menu), 2000);
+    EXPECT_NEAR_RGB(g.picture.pixel(menu.center().x(), menu.bottom() - 3), fill);
+    // The disabled look, and the empty select with its hint only.
+    EXPECT_NEAR_RGB(fillOf(g, u"select-disabled"_s, 8), theme == u"dark"_s ? 0xFF2A2A2Du : 0xFFF2F3F5u);
+  }
+}
+
+TEST_F(KitGalleryScreenTest, TextSceneDrawsActionsAndLinksInTheBrandBlue) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"text"_s, u"--theme"_s, u"light"_s});
+  expectSane(g, QSize(800, 600), u"kit_gallery_text_light"_s);
+  ASSERT_EQ(g.items.size(), 6);
+  auto ink = [&g](const QString& item, QRgb rgb) {
+    return vn::test::countPixels(g.picture, [rgb](QRgb p) { return vn::test::nearColor(p, rgb, 30); },
+                                 g.items.value(item));
+  };
+  EXPECT_GT(ink(u"agreement"_s, 0xFF3773F5), 40);
+  EXPECT_GT(ink(u"agreement"_s, 0xFF1A1A1A), 40);
+  EXPECT_GT(ink(u"link"_s, 0xFF3773F5), 20);
+  EXPECT_EQ(ink(u"link-disabled"_s, 0xFF3773F5), 0);
+  EXPECT_GT(ink(u"link-disabled"_s, 0xFFEBF1FE), 5);
+  // The wrapped text takes two lines, the cut one a single line.
+  EXPECT_GE(g.items.value(u"rich"_s).height(), 2 * g.items.value(u"rich-cut"_s).height() - 2);
+}
+
+TEST_F(KitGalleryScreenTest, BadArgumentsAreRefusedWithTheChoices) {
+  QProcess gallery;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  gallery.setProcessEnvironment(environment);
+  struct Case {
+    QStringList arguments;
+    QString message;
+  };
+  for (const Case& c : {Case{{u"--scene"_s, u"nothing"_s}, u"scenes: button"_s},
+                        Case{{u"--scene"_s, u"button"_s, u"--theme"_s, u"blue"_s}, u"light or dark"_s},
+                        Case{{u"--scene"_s, u"button"_s, u"--size"_s, u"big"_s}, u"WIDTHxHEIGHT"_s}}) {
+    gallery.start(QString::fromUtf8(VN_KIT_GALLERY), c.arguments);
+    ASSERT_TRUE(gallery.waitForFinished(30000));
+    EXPECT_EQ(gallery.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(gallery.readAllStandardError()).contains(c.message)) << c.message.toStdString();
+  }
+}
+
+TEST_F(KitGalleryScreenTest, PopMenuSceneDarkWithAToast) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"pop_menu"_s, u"--theme"_s, u"dark"_s, u"--size"_s, u"800x600"_s});
+  expectSane(g, QSize(800, 600), u"kit_gallery_pop_menu_dark"_s);
+  ASSERT_TRUE(g.items.contains(u"menu"_s)) << "no menu open: " << g.output.toStdString();
+  ASSERT_TRUE(g.items.contains(u"toast"_s)) << "no toast: " << g.output.toStdString();
+  const QRect anchor = g.items.value(u"anchor"_s);
+  const QRect menu = g.items.value(u"menu"_s);
+  const QRect toast = g.items.value(u"toast"_s);
+  // Three rows of 36 with the frame: 126 by 136, under the button with left edges aligned.
+  EXPECT_EQ(menu.size(), QSize(136, 126));
+  EXPECT_EQ(menu.topLeft(), QPoint(anchor.left(), anchor.bottom() + 1));
+  // The popover colour of the dark look, inside the frame's border, between the rows' corners.
+  EXPECT_NEAR_RGB(g.picture.pixel(menu.left() + 4, menu.center().y()), 0xFF373739u);
+  EXPECT_NEAR_RGB(g.picture.pixel(menu.right() - 3, menu.top() + 4), 0xFF373739u);
+  // Each row carries its title: light ink on the dark rows.
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const QRect line(menu.left() + 9, menu.top() + 9 + row * 36, 118, 36);
+    EXPECT_GT(vn::test::countPixels(g.picture, [](QRgb p) { return qGray(p) > 160; }, line), 30);
+  }
+  // Nothing floats below the menu: the page colour comes back under its shadow.
+  EXPECT_NEAR_RGB(g.picture.pixel(menu.center().x(), menu.bottom() + 20), 0xFF17171Au);
+
+  // The toast: centred, its bottom 150 above the window's, on its own fill with white text.
+  EXPECT_EQ(toast.bottom() + 1, 600 - 150);
+  EXPECT_NEAR(toast.center().x(), 400, 1);
+  EXPECT_NEAR_RGB(fillOf(g, u"toast"_s, 4), 0xFF373739u);
+  EXPECT_GT(inkOf(g, u"toast"_s, 0xFFFFFFFF), 40);
+}

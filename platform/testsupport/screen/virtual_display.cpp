@@ -1,0 +1,141 @@
+#include "virtual_display.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+
+#include <sys/prctl.h>
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::test {
+
+VirtualDisplay::VirtualDisplay() {
+  _xvfb.setProgram(u"Xvfb"_s);
+  _xvfb.setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1600x1000x24"_s, u"-nolisten"_s,
+                      u"tcp"_s});
+  _xvfb.setStandardErrorFile(QProcess::nullDevice());
+  // The display ends with the test process, also when that dies.
+  _xvfb.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  _xvfb.start();
+  if (!_xvfb.waitForStarted(5000)) return;
+  QByteArray number;
+  QElapsedTimer timer;
+  timer.start();
+  while (!number.contains('\n') && timer.elapsed() < 10000) {
+    _xvfb.waitForReadyRead(200);
+    number += _xvfb.readAllStandardOutput();
+  }
+  if (number.contains('\n')) _display = u":"_s + QString::fromLatin1(number.trimmed());
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (_xvfb.state() == QProcess::NotRunning) return;
+  _xvfb.terminate();
+  if (!_xvfb.waitForFinished(3000)) _xvfb.kill();
+  _xvfb.waitForFinished(1000);
+}
+
+QProcessEnvironment VirtualDisplay::environmentFor(QProcessEnvironment base) const {
+  base.insert(u"DISPLAY"_s, _display);
+  base.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+  base.remove(u"XAUTHORITY"_s);
+  base.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
+  return base;
+}
+
+QList<quint32> VirtualDisplay::findWindows(const QString& title) const {
+  QProcess search;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"DISPLAY"_s, _display);
+  search.setProcessEnvironment(environment);
+  search.start(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s,
+                              u"^"_s + QRegularExpression::escape(title) + u"$"_s});
+  search.waitForFinished(5000);
+  QList<quint32> ids;
+  for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+    bool ok = false;
+    const quint32 id = line.trimmed().toUInt(&ok);
+    if (ok) ids.append(id);
+  }
+  return ids;
+}
+
+QImage VirtualDisplay::grabWindow(quint32 xid) const {
+  const QByteArray name = _display.toLatin1();
+  xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+  const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> owner(connection, &xcb_disconnect);
+  if (xcb_connection_has_error(connection) != 0) return {};
+  std::unique_ptr<xcb_get_geometry_reply_t, void (*)(void*)> geometry(
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xid), nullptr), &std::free);
+  if (!geometry || geometry->depth < 24) return {};
+  std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> reply(
+      xcb_get_image_reply(connection,
+                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, 0, 0, geometry->width,
+                                        geometry->height, ~0u),
+                          nullptr),
+      &std::free);
+  if (!reply) return {};
+  const int length = xcb_get_image_data_length(reply.get());
+  const int stride = geometry->width * 4;
+  if (length < stride * geometry->height) return {};
+  // 24-bit depth comes as 32-bit little-endian BGRX: Qt's RGB32.
+  return QImage(xcb_get_image_data(reply.get()), geometry->width, geometry->height, stride,
+                QImage::Format_RGB32)
+      .copy();
+}
+
+QString saveScreen(const QImage& image, const QString& name) {
+  const QString folder = QString::fromUtf8(VN_SCREENS_DIR);
+  QDir().mkpath(folder);
+  const QString path = folder + u'/' + name + u".png"_s;
+  return image.save(path, "PNG") ? path : QString();
+}
+
+qsizetype countPixels(const QImage& image, const std::function<bool(QRgb)>& match, QRect area) {
+  if (area.isEmpty()) area = image.rect();
+  area &= image.rect();
+  const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+  qsizetype count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (match(line[x])) ++count;
+    }
+  }
+  return count;
+}
+
+bool nearColor(QRgb actual, QRgb expected, int tolerance) {
+  return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
+         std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+         std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+QRgb dominantColor(const QImage& image, QRect area) {
+  if (area.isEmpty()) area = image.rect();
+  area &= image.rect();
+  const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+  QHash<QRgb, qsizetype> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[line[x] | 0xFF000000u];
+  }
+  QRgb best = 0;
+  qsizetype most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > most) {
+      most = it.value();
+      best = it.key();
+    }
+  }
+  return best;
+}
+
+}  // namespace vn::test

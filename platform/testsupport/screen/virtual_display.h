@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtGui/QImage>
+
+#include <functional>
+
+namespace vn::test {
+
+// An Xvfb of the test's own, set up as scripts/run sets one up (1600 x 1000, 24 bits, no TCP),
+// for screen tests that start real windows and look at what they show. Ends with the object.
+class VirtualDisplay final {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+
+  // ":N"; empty when Xvfb did not start.
+  QString display() const { return _display; }
+  // `base` with this display, the xcb platform and no session bus of the machine.
+  QProcessEnvironment environmentFor(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+
+  // Viewable windows whose title is exactly `title`.
+  QList<quint32> findWindows(const QString& title) const;
+  // What window `xid` shows now, in its own coordinates; a null image when it cannot be read.
+  QImage grabWindow(quint32 xid) const;
+
+ private:
+  QProcess _xvfb;
+  QString _display;
+
+  Q_DISABLE_COPY_MOVE(VirtualDisplay)
+};
+
+// Writes `image` as <build folder>/screens/<name>.png, so every screen can be looked at after a
+// run; the file's path (empty when it could not be written).
+QString saveScreen(const QImage& image, const QString& name);
+
+// How many pixels of `area` (the whole image when empty) satisfy `match`.
+qsizetype countPixels(const QImage& image, const std::function<bool(QRgb)>& match, QRect area = {});
+// Each of red, green and blue within `tolerance` of `expected` (alpha is not compared).
+bool nearColor(QRgb actual, QRgb expected, int tolerance);
+// The colour most pixels of `area` have.
+QRgb dominantColor(const QImage& image, QRect area = {});
+
+}  // namespace vn::test
