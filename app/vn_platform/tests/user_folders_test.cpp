@@ -5,34 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_env.h"
+
 using namespace Qt::Literals::StringLiterals;
 
+using vn::test::ScopedEnv;
+
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray& value)
-      : _name(name), _had(qEnvironmentVariableIsSet(name)), _old(qgetenv(name)) {
-    if (value.isNull()) {
-      qunsetenv(name);
-    } else {
-      qputenv(name, value);
-    }
-  }
-  ~ScopedEnv() {
-    if (_had) {
-      qputenv(_name, _old);
-    } else {
-      qunsetenv(_name);
-    }
-  }
-
- private:
-  const char* _name;
-  bool _had;
-  QByteArray _old;
-};
 
 TEST(UserFoldersTest, TheRoamingDataFolderIsTheXdgDataHome) {
   QTemporaryDir dir;

@@ -7,39 +7,33 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QByteArray RDisplaySettingItem::toJson() const {
+QByteArray displaySettingToJson(const RDisplaySettingItem& item) {
   QCborMap map;
-  map.insert(u"width"_s, width);
-  map.insert(u"height"_s, height);
-  map.insert(u"color"_s, color);
-  map.insert(u"hiDPI"_s, hiDPI);
-  map.insert(u"origin"_s, origin);
-  map.insert(u"isSplitScreen"_s, isSplitScreen);
-  map.insert(u"screenIndex"_s, screenIndex);
-  map.insert(u"channelId"_s, channelId);
+  map.insert(u"width"_s, item.width);
+  map.insert(u"height"_s, item.height);
+  map.insert(u"color"_s, item.colour);
+  map.insert(u"hiDPI"_s, item.highDpi ? 1 : 0);
+  map.insert(u"origin"_s, item.origin);
+  map.insert(u"isSplitScreen"_s, item.splitScreen);
+  map.insert(u"screenIndex"_s, item.screenIndex);
+  map.insert(u"channelId"_s, item.channelId);
   return vn::tool::orderedJson(QCborValue(map));
 }
 
-RDisplaySettingItem RDisplaySettingItem::fromJson(const QString& text) {
+RDisplaySettingItem displaySettingFromJson(const QString& text) {
   const std::optional<QCborValue> parsed = vn::tool::parseOrderedJson(text.toUtf8());
   if (!parsed || !parsed->isMap()) {
     return {};
   }
   const PexaMap json(parsed->toMap());
   RDisplaySettingItem item;
-  item.width = json.safeIntValue(u"width"_s);
-  item.height = json.safeIntValue(u"height"_s);
-  item.color = json.safeIntValue(u"color"_s);
-  item.hiDPI = json.safeIntValue(u"hiDPI"_s);
+  item.width = static_cast<int>(json.safeIntValue(u"width"_s));
+  item.height = static_cast<int>(json.safeIntValue(u"height"_s));
+  item.colour = static_cast<int>(json.safeIntValue(u"color"_s));
+  item.highDpi = json.safeIntValue(u"hiDPI"_s) > 0;
   item.origin = json.safeBoolValue(u"origin"_s);
-  item.isSplitScreen = json.safeBoolValue(u"isSplitScreen"_s);
-  item.screenIndex = json.safeIntValue(u"screenIndex"_s);
-  item.channelId = json.safeIntValue(u"channelId"_s);
+  item.splitScreen = json.safeBoolValue(u"isSplitScreen"_s);
+  item.screenIndex = static_cast<int>(json.safeIntValue(u"screenIndex"_s));
+  item.channelId = static_cast<int>(json.safeIntValue(u"channelId"_s));
   return item;
-}
-
-QString RDisplaySettingItem::toString() const {
-  return u"RDisplaySettingItem{width: "_s + QString::number(width) + u", height: "_s +
-         QString::number(height) + u", color: "_s + QString::number(color) + u", origin: "_s +
-         (origin ? u"true"_s : u"false"_s) + u", hiDPI: "_s + QString::number(hiDPI) + u'}';
 }

@@ -37,31 +37,26 @@ TEST(RDisplaySettingItemTest, JsonTextRoundTripsAndBadTextGivesANewItem) {
   RDisplaySettingItem item;
   item.width = 2560;
   item.height = 1440;
-  item.color = 32;
-  item.hiDPI = 1;
+  item.colour = 32;
+  item.highDpi = true;
   item.origin = true;
   item.screenIndex = 1;
   item.channelId = 3;
-  const QByteArray json = item.toJson();
+  const QByteArray json = displaySettingToJson(item);
   EXPECT_EQ(json, R"({"width":2560,"height":1440,"color":32,"hiDPI":1,"origin":true,"isSplitScreen":false,"screenIndex":1,"channelId":3})");
-  const RDisplaySettingItem back = RDisplaySettingItem::fromJson(QString::fromUtf8(json));
-  EXPECT_EQ(back.color, 32);
-  EXPECT_TRUE(back.origin);
-  EXPECT_EQ(back.channelId, 3);
-  EXPECT_EQ(back, item);
+  EXPECT_EQ(displaySettingFromJson(QString::fromUtf8(json)), item);
 
   for (const QString& bad : {u""_s, u"abc"_s, u"[1,2]"_s, u"7"_s}) {
-    const RDisplaySettingItem fresh = RDisplaySettingItem::fromJson(bad);
-    EXPECT_EQ(fresh.width, 0);
-    EXPECT_FALSE(fresh.origin);
+    SCOPED_TRACE(bad.toStdString());
+    EXPECT_EQ(displaySettingFromJson(bad), RDisplaySettingItem());
   }
-  // Numbers as texts are read; the colour does not make two items different.
-  const RDisplaySettingItem lenient = RDisplaySettingItem::fromJson(uR"({"width":"1920","height":1080.6,"color":16})"_s);
+  // Numbers as texts and reals are read, as hand-edited or older files hold them.
+  const RDisplaySettingItem lenient =
+      displaySettingFromJson(uR"({"width":"1920","height":1080.6,"color":16,"hiDPI":"0"})"_s);
   EXPECT_EQ(lenient.width, 1920);
   EXPECT_EQ(lenient.height, 1080);
-  RDisplaySettingItem same = lenient;
-  same.color = 24;
-  EXPECT_EQ(same, lenient);
+  EXPECT_EQ(lenient.colour, 16);
+  EXPECT_FALSE(lenient.highDpi);
 }
 
 }  // namespace
