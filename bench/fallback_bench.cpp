@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <memory>
 #include <optional>
 
@@ -29,15 +31,6 @@ namespace {
 const QString kDomain = u"api.vornic.invalid"_s;
 std::unique_ptr<vn::backend::BackendStandinProcess> gStandin;
 QSslConfiguration gTls;
-
-class QuietLogger final : public ILogger {
- public:
-  void logInfo(const QString&) override {}
-  void logDebug(const QString&) override {}
-  void logWarning(const QString&) override {}
-  void logError(const QString&, const std::optional<QString>&) override {}
-  void logRaw(const QString&) override {}
-};
 
 class BenchRequest final : public VNBaseRequest {
  public:
@@ -111,7 +104,7 @@ BENCHMARK(BM_DeadDomainCallAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QuietLogger quiet;
+  vn::bench::QuietLogger quiet;
   VnLogger::setImpl(&quiet);
   QTemporaryDir dir;
   gStandin = std::make_unique<vn::backend::BackendStandinProcess>(

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <memory>
 #include <optional>
 
@@ -32,15 +34,6 @@ namespace {
 
 std::unique_ptr<vn::backend::BackendStandinProcess> gStandin;
 QSslConfiguration gTls;
-
-class SilentLogger final : public ILogger {
- public:
-  void logInfo(const QString&) override {}
-  void logDebug(const QString&) override {}
-  void logWarning(const QString&) override {}
-  void logError(const QString&, const std::optional<QString>&) override {}
-  void logRaw(const QString&) override {}
-};
 
 class BenchRequest final : public VNBaseRequest {
  public:
@@ -110,7 +103,7 @@ BENCHMARK(BM_FiveInterceptorChain)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  SilentLogger silent;
+  vn::bench::QuietLogger silent;
   VnLogger::setImpl(&silent);
   QTemporaryDir dir;
   gStandin = std::make_unique<vn::backend::BackendStandinProcess>(

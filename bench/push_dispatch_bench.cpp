@@ -2,6 +2,8 @@
 // decode of the same payloads in the same run.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QtCore/QtEndian>
 
 #include "frame_dto.pb.h"
@@ -11,15 +13,6 @@
 #include "web_socket_dispatch_handle.h"
 
 namespace {
-
-class SilentLogger final : public ILogger {
- public:
-  void logInfo(const QString&) override {}
-  void logDebug(const QString&) override {}
-  void logWarning(const QString&) override {}
-  void logError(const QString&, const std::optional<QString>&) override {}
-  void logRaw(const QString&) override {}
-};
 
 class CountingReceiver final : public IHostStatusChangeListener {
  public:
@@ -62,7 +55,7 @@ const Frames& frames() {
 void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void BM_ParseAndDispatch(benchmark::State& state) {
-  SilentLogger silent;
+  vn::bench::QuietLogger silent;
   VnLogger::setImpl(&silent);
   const auto previous = qInstallMessageHandler(quietMessages);
   auto handle = std::make_shared<WebSocketDispatchHandle>();

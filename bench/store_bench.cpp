@@ -5,6 +5,8 @@
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -17,25 +19,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-template <typename T>
-QCoro::Task<> runInto(QCoro::Task<T> task, std::optional<T>* out, QEventLoop* loop, bool* done) {
-  *out = co_await std::move(task);
-  *done = true;
-  loop->quit();
-}
-
-template <typename T>
-T runSync(QCoro::Task<T> task) {
-  std::optional<T> result;
-  QEventLoop loop;
-  bool done = false;
-  auto runner = runInto(std::move(task), &result, &loop, &done);
-  if (!done) {
-    loop.exec();
-  }
-  return std::move(*result);
-}
 
 constexpr int kPairs = 1000;
 
@@ -61,10 +44,10 @@ void BM_PStoreBox_SetGetPairs(benchmark::State& state) {
   StoreFolderProvider::set([path] { return path; });
   PStore store(u"bench"_s);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(runSync(setGetPairs(nullptr, &store)));
+    benchmark::DoNotOptimize(vn::bench::runSync(setGetPairs(nullptr, &store)));
   }
   state.SetItemsProcessed(state.iterations() * kPairs);
-  runSync([](PStore* s) -> QCoro::Task<bool> {
+  vn::bench::runSync([](PStore* s) -> QCoro::Task<bool> {
     co_await s->close();
     co_await BoxStore::share().closeAll();
     co_return true;
@@ -77,7 +60,7 @@ void BM_PFileStore_SetGetPairs(benchmark::State& state) {
   QTemporaryDir dir;
   PFileStore store(dir.path(), u"benchFile"_s);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(runSync(setGetPairs(&store, nullptr)));
+    benchmark::DoNotOptimize(vn::bench::runSync(setGetPairs(&store, nullptr)));
   }
   state.SetItemsProcessed(state.iterations() * kPairs);
 }

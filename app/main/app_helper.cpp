@@ -9,6 +9,7 @@
 #include "exception_text.h"
 #include "account_auth_log_observer.h"
 #include "app_main_window_message_dispatch.h"
+#include "app_path_provider.h"
 #include "box_store.h"
 #include "device_info.h"
 #include "log_folder_service_listener.h"
@@ -29,6 +30,7 @@
 #include "vn_config.h"
 #include "vn_logger.h"
 #include "vn_rc_config.h"
+#include "vn_store.h"
 #include "vncc_default_config_init.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -68,8 +70,11 @@ void runToCompletion(QCoro::Task<> task) {
 }  // namespace
 
 void AppHelper::initSoftConfig(PathRoots roots) {
+  PPathDefine::initSoftData(SoftType::personal);
   VnPathProvider::init(std::move(roots));
+  VnPathProvider::install(std::make_shared<AppPathProvider>());
   StoreFolderProvider::set([] { return PPathDefine::getUserAppSupport(); });
+  VNStore::setAccountsFolder(PPathDefine::getAllAccountsDir());
 }
 
 bool AppHelper::initSubWindowManager(QWidget* mainWindow) {

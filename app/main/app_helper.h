@@ -15,7 +15,9 @@ class AppHelper final {
  public:
   AppHelper() = delete;
 
-  // Path definitions on `roots`, and the stores' folder: the user application-support folder.
+  // The product folder of the personal edition, the path definitions on `roots` with the app's
+  // path provider, the stores' folder (the user application-support folder) and the accounts
+  // folder of the last sign-in record.
   static void initSoftConfig(PathRoots roots = PathRoots::fromSystem());
   // Opens the window hub beside `mainWindow` and registers the main window's message handlers.
   // False (and a logged error) when the hub cannot listen: the app then runs without sub-windows.

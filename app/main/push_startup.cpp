@@ -1,9 +1,5 @@
 #include "push_startup.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSysInfo>
@@ -13,11 +9,10 @@
 #include "connectivity_info.h"
 #include "device_info.h"
 #include "install_paths.h"
-#include "p_store.h"
 #include "package_info.h"
-#include "pexa_path_define.h"
 #include "push_environment.h"
 #include "vn_logger.h"
+#include "vn_store.h"
 #include "vn_user_config_mgr.h"
 #include "vn_web_socket_mgr.h"
 #include "ws_store.h"
@@ -61,16 +56,6 @@ QString systemVersionText() {
     if (!match.captured(i).isEmpty()) parts << match.captured(i);
   }
   return parts.join(u'.');
-}
-
-// The accounts folder's hand-over file, written by the classic client.
-std::optional<QString> handOverLoginName() {
-  QFile file(QDir(PPathDefine::getUserAppSupport()).filePath(u"accounts/finalLoginName"_s));
-  if (!file.exists() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-  const QString name = document.object().value(u"finalLoginName"_s).toString();
-  if (!document.isObject() || name.isEmpty()) return std::nullopt;
-  return name;
 }
 
 // Disconnects when the push channel drops its subscription.
@@ -122,12 +107,10 @@ QCoro::Task<std::optional<QString>> PushStartup::deviceName() {
 }
 
 QCoro::Task<std::optional<QString>> PushStartup::finalLoginAccName() {
-  const std::optional<QString> handedOver = handOverLoginName();
-  if (handedOver) co_return handedOver;
-  auto read = PStore::share().get(u"finalLoginName"_s);
-  const std::optional<QString> stored = co_await read;
-  if (!stored || stored->isEmpty()) co_return std::nullopt;
-  co_return stored;
+  QCoro::Task<std::optional<QString>> reading = VNStore::getFinalLoginAccName();
+  const std::optional<QString> name = co_await std::move(reading);
+  if (!name || name->isEmpty()) co_return std::nullopt;
+  co_return name;
 }
 
 void PushStartup::init() {

@@ -1,10 +1,10 @@
 #include "vn_path_provider.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QStandardPaths>
 
-#include <optional>
 #include <stdexcept>
+
+#include "user_folders.h"
 
 namespace {
 
@@ -13,14 +13,22 @@ std::optional<PathRoots>& installedRoots() {
   return roots;
 }
 
+std::shared_ptr<IVnPathProvider>& installedProvider() {
+  static std::shared_ptr<IVnPathProvider> provider;
+  return provider;
+}
+
+[[noreturn]] void throwNotInitialized() {
+  throw std::logic_error("VnPathProvider not initialized: call init() first");
+}
+
 }  // namespace
 
 PathRoots PathRoots::fromSystem() {
   PathRoots roots;
-  // The Linux counterpart of the roaming application-data folder is the XDG data home.
-  roots.appDataRoaming = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  roots.appSupport = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  roots.desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  roots.appDataRoaming = vn::platform::appDataRoamingDir();
+  roots.appSupport = vn::platform::appSupportDir();
+  roots.desktop = vn::platform::desktopDir();
   roots.installDir = QCoreApplication::applicationDirPath();
   return roots;
 }
@@ -32,9 +40,24 @@ bool VnPathProvider::isInitialized() { return installedRoots().has_value(); }
 const PathRoots& VnPathProvider::roots() {
   const auto& roots = installedRoots();
   if (!roots) {
-    throw std::logic_error("VnPathProvider not initialized: call init() first");
+    throwNotInitialized();
   }
   return *roots;
 }
 
-void VnPathProvider::reset() { installedRoots().reset(); }
+void VnPathProvider::install(std::shared_ptr<IVnPathProvider> provider) {
+  installedProvider() = std::move(provider);
+}
+
+IVnPathProvider& VnPathProvider::impl() {
+  const auto& provider = installedProvider();
+  if (!provider) {
+    throwNotInitialized();
+  }
+  return *provider;
+}
+
+void VnPathProvider::reset() {
+  installedRoots().reset();
+  installedProvider().reset();
+}

@@ -2,6 +2,12 @@
 
 #include <QtCore/QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
 // The system folders the path definitions are built on. Installed once at start-up; tests install
 // folders of their own.
 struct PathRoots {
@@ -16,8 +22,23 @@ struct PathRoots {
   static PathRoots fromSystem();
 };
 
-// Holder of the path definitions. Any use before `init()` fails with std::logic_error
-// "VnPathProvider not initialized: call init() first".
+// The layout operations that code below the app's sections reaches the folders through; the app
+// installs its provider at start-up. Null answers stand for a name that cannot be a folder.
+class IVnPathProvider {
+ public:
+  virtual ~IVnPathProvider() = default;
+  // Awaits `callback` with every saved account's base file, one after another.
+  virtual QCoro::Task<> enumHistoryAccounts(std::function<QCoro::Task<>(QString baseFile)> callback) = 0;
+  virtual std::optional<QString> getAccountBaseFile(const QString& name) = 0;
+  virtual std::optional<QString> getAccountDir(const QString& name, bool autoCreate) = 0;
+  virtual QCoro::Task<QString> getDesktopPath() = 0;
+  virtual QCoro::Task<QString> getLogDir() = 0;
+  virtual QCoro::Task<QString> getShotScreenPath() = 0;
+  virtual QCoro::Task<QString> getVornicFilesDir() = 0;
+};
+
+// Holder of the path roots and of the installed provider. Any use of either before its
+// installation fails with std::logic_error "VnPathProvider not initialized: call init() first".
 class VnPathProvider final {
  public:
   VnPathProvider() = delete;
@@ -25,6 +46,9 @@ class VnPathProvider final {
   static void init(PathRoots roots = PathRoots::fromSystem());
   static bool isInitialized();
   static const PathRoots& roots();
-  // Back to the uninitialised state (tests).
+  // The start-up installs the app's provider right after the roots.
+  static void install(std::shared_ptr<IVnPathProvider> provider);
+  static IVnPathProvider& impl();
+  // Back to the uninitialised state, roots and provider (tests).
   static void reset();
 };

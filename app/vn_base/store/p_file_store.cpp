@@ -5,11 +5,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
 
 #include <qcoro/qcorofuture.h>
 
-#include "private_file_modes.h"
+#include "store_file_io.h"
 #include "store_io_queue.h"
 #include "vn_logger.h"
 
@@ -29,32 +28,6 @@ QJsonObject load(const QString& path) {
     return {};
   }
   return document.object();
-}
-
-// The empty text on success, else why the file was left as it was.
-QString save(const QString& path, const QByteArray& content) {
-  if (!private_file_modes::makeFolder(QFileInfo(path).absolutePath())) {
-    return u"cannot create the folder of "_s + path;
-  }
-  // QSaveFile gives a new file the umask's mode while it writes, and an existing one its mode:
-  // an empty owner-only file first keeps the values unreadable to others from the first byte.
-  const QString protection = private_file_modes::ensureFile(path);
-  if (!protection.isEmpty()) {
-    return protection;
-  }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    return file.errorString();
-  }
-  if (file.write(content) != content.size()) {
-    const QString error = file.errorString();
-    file.cancelWriting();
-    return error;
-  }
-  if (!file.commit()) {
-    return file.errorString();
-  }
-  return {};
 }
 
 QString textForm(const QJsonValue& value) {
@@ -111,7 +84,7 @@ QCoro::Task<bool> PFileStore::set(QString key, std::optional<QString> value) {
   }
   const QByteArray content = QJsonDocument(*_cache).toJson(QJsonDocument::Compact);
   const QFuture<QString> saving = StoreIoQueue::share().run(
-      [path = _filePath, content]() { return file_store_io::save(path, content); });
+      [path = _filePath, content]() { return store_file_io::saveReplacing(path, content); });
   const QString error = co_await saving;
   if (!error.isEmpty()) {
     VnLogger::error(u"[p_file_store] [set] could not write "_s + QFileInfo(_filePath).fileName() +

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 #include "account_listeners.h"
 #include "auth_token.h"
 #include "login_error.h"
@@ -121,6 +123,31 @@ class VNAccount final : public std::enable_shared_from_this<VNAccount> {
   std::optional<QString> localHostName() const;
   std::optional<QString> localCreditSignature() const;
   std::optional<QString> localCreditPublic() const;
+
+  // ExtensionSaveLocalOnVNAccount, the account's base file (vn_account_local.cpp). Each operation
+  // needs the installed path provider (its std::logic_error otherwise); the disk work runs on the
+  // stores' worker and every step is reported to VNAccountAuthObserverHub.
+  // Writes the base file whole, through a temporary file beside it, with the token enciphered by
+  // the core. False without a name; true also when no file could be named. A failed write throws
+  // std::runtime_error and leaves the previous file as it was.
+  QCoro::Task<bool> _saveToLocal(QString saveReason = QStringLiteral("login_success"));
+  // The saved account `name` for the automatic sign-in: its MD5 or token, flags and local data,
+  // without the detail maps. Null, logged, when there is none.
+  static QCoro::Task<std::shared_ptr<VNAccount>> loadFromLocal(QString name);
+  // One base file; with `extra` also the token of an MD5 account and the detail maps. Null, with
+  // a warning, for a missing or malformed file or a file without a name.
+  static QCoro::Task<std::shared_ptr<VNAccount>> _loadFromLocalFile(QString file, bool extra = true);
+  // Forgets the token and the MD5 and rewrites the base file without them; name, flags, maps and
+  // local data stay in it.
+  QCoro::Task<> _clearLocalAuthData(QString reason);
+  // Deletes the base file; false without a name.
+  QCoro::Task<bool> _removeLocalBaseData();
+  // Deletes the account's folder with everything in it; false without a name.
+  QCoro::Task<bool> _removeLocalData();
+  // Each sets its local-data key, or removes it for none, and saves the base file.
+  QCoro::Task<> setLocalHostName(std::optional<QString> name);
+  QCoro::Task<> setLocalCreditSignature(std::optional<QString> creditSignature);
+  QCoro::Task<> setLocalCreditPublic(std::optional<QString> publicKey);
 
   // ExtensionServiceOnVNAccount: readers of the service, utils and extended maps.
   qint64 serviceId() const;

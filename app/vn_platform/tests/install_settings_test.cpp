@@ -7,18 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_env.h"
+
 using namespace Qt::Literals::StringLiterals;
 
+using vn::test::ScopedEnv;
+
 namespace {
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray& value) : name_(name) { qputenv(name, value); }
-  ~ScopedEnv() { qunsetenv(name_); }
-
- private:
-  const char* name_;
-};
 
 TEST(InstallSettingsTest, TheBuildPlacesTheFileBesideThePrograms) {
   const QString expected =

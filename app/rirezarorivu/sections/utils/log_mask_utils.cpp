@@ -6,6 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "log_mask.h"
 #include "token_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,15 +24,7 @@ QString typeName(const std::type_info& type) {
 
 }  // namespace
 
-QString LogMaskUtils::maskAccountName(const QString& name) {
-  if (name.isEmpty()) {
-    return u"<empty>"_s;
-  }
-  if (name.size() <= 4) {
-    return name.left(1) + u"***"_s;
-  }
-  return name.left(2) + u"***"_s + name.right(2);
-}
+QString LogMaskUtils::maskAccountName(const QString& name) { return vn::tool::maskAccountName(name); }
 
 QString LogMaskUtils::formatAccessToken(const QString& token) {
   if (token.isEmpty()) {

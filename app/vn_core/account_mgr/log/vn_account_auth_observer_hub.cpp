@@ -19,7 +19,8 @@ void notifyAll(const Event& event, Method method) {
 void VNAccountAuthObserverHub::clearObservers() { hubObservers().clear(); }
 
 void VNAccountAuthObserverHub::addObserver(std::shared_ptr<IAccountAuthObserver> observer) {
-  if (observer) hubObservers().append(std::move(observer));
+  // The same observer registered twice would see every event twice.
+  if (observer && !hubObservers().contains(observer)) hubObservers().append(std::move(observer));
 }
 
 QList<std::shared_ptr<IAccountAuthObserver>> VNAccountAuthObserverHub::observers() {

@@ -6,7 +6,8 @@
 
 #include "account_auth_events.h"
 
-// The engine's audit observers of the account; the account code reports to every one of them.
+// The engine's audit observers of the account; the account code reports to every one of them, in
+// the order they were added. An observer already in the list is not added again.
 class VNAccountAuthObserverHub final {
  public:
   VNAccountAuthObserverHub() = delete;

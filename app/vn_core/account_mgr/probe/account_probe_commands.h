@@ -12,3 +12,15 @@ void registerAccountRecordCommands(AccountProbe& probe);
 // send <password|code|wechat|refresh|detail|update> <JSON arguments>; service <JSON arguments>;
 // called [user id].
 void registerAccountRequestCommands(AccountProbe& probe);
+
+// soft <personal|overseasPersonal|remote>; path <entry> [name or id] [name] ("-" for empty).
+void registerAccountPathCommands(AccountProbe& probe);
+
+// accountsave <JSON>; accountload <name>; accountfile <path>; history; accountclear <name>
+// <reason>; accountremove <name>; finalname; fsizelimit <bytes>.
+void registerAccountFileCommands(AccountProbe& probe);
+
+// signin <name|->; hostset <id> <JSON>; hostget <id>; keyset <account> <id> <key|->; keyget
+// <account> <id>; hostloop <id> <count> <tag> <records|keys>; serverline <account> <id> <line>; userproperty
+// <account> <text>; installconfig <key>.
+void registerHostStoreCommands(AccountProbe& probe);

@@ -1,0 +1,37 @@
+#include "store_file_io.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+#include "private_file_modes.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace store_file_io {
+
+QString saveReplacing(const QString& path, const QByteArray& content) {
+  if (!private_file_modes::makeFolder(QFileInfo(path).absolutePath())) {
+    return u"cannot create the folder of "_s + path;
+  }
+  // QSaveFile gives a new file the umask's mode while it writes, and an existing one its mode:
+  // an empty owner-only file first keeps the values unreadable to others from the first byte.
+  const QString protection = private_file_modes::ensureFile(path);
+  if (!protection.isEmpty()) {
+    return protection;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    return file.errorString();
+  }
+  if (file.write(content) != content.size()) {
+    const QString error = file.errorString();
+    file.cancelWriting();
+    return error;
+  }
+  if (!file.commit()) {
+    return file.errorString();
+  }
+  return {};
+}
+
+}  // namespace store_file_io

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+// Whole-file writes of the stores that keep a file of their own.
+namespace store_file_io {
+
+// Replaces the file at `path` with `content` through a temporary file beside it, so a failed or
+// interrupted write leaves the previous file as it was; the file is readable by this user only
+// (it may hold sign-in data). Creates the folder. The empty text on success, else why the file
+// was left as it was.
+QString saveReplacing(const QString& path, const QByteArray& content);
+
+}  // namespace store_file_io

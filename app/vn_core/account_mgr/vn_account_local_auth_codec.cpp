@@ -1,0 +1,76 @@
+#include "vn_account_local_auth_codec.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <exception>
+
+#include "exception_text.h"
+#include "ordered_json.h"
+#include "vn_core_link_base_interface.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kAuthFormatEncV1 = u"enc_v1"_s;
+
+}  // namespace
+
+std::optional<QCborMap> VnAccountLocalAuthCodec::encode(const std::optional<AuthToken>& token) {
+  if (!token) {
+    VnLogger::error(u"[vn_account_local_auth_codec] encode auth failed, authJson is null"_s);
+    return std::nullopt;
+  }
+  try {
+    const QString plain = QString::fromUtf8(vn::tool::orderedJson(QCborValue(token->toJson())));
+    const QString cipher = ExtensionEncryptOnString::encrypt(plain);
+    if (cipher.isEmpty()) {
+      VnLogger::error(u"[vn_account_local_auth_codec] encode auth failed, empty cipher text"_s);
+      return std::nullopt;
+    }
+    QCborMap encoded;
+    encoded.insert(u"format"_s, kAuthFormatEncV1);
+    encoded.insert(u"token"_s, cipher);
+    return encoded;
+  } catch (...) {
+    VnLogger::error(u"[vn_account_local_auth_codec] encode auth exception: "_s +
+                    vn::tool::exceptionText(std::current_exception()));
+    return std::nullopt;
+  }
+}
+
+std::optional<AuthToken> VnAccountLocalAuthCodec::decode(const QCborValue& value) {
+  const QCborMap map = value.isMap() ? value.toMap() : QCborMap();
+  if (map.value(u"format"_s) == QCborValue(kAuthFormatEncV1)) {
+    const QCborValue tokenValue = map.value(u"token"_s);
+    const QString cipher = tokenValue.isString() ? tokenValue.toString() : QString();
+    if (cipher.isEmpty()) {
+      VnLogger::error(u"[vn_account_local_auth_codec] decode auth failed, empty token"_s);
+      return std::nullopt;
+    }
+    try {
+      const QString plain = ExtensionEncryptOnString::decrypt(cipher);
+      if (plain.isEmpty()) {
+        VnLogger::error(u"[vn_account_local_auth_codec] decode auth failed, empty plain json"_s);
+        return std::nullopt;
+      }
+      const QJsonDocument document = QJsonDocument::fromJson(plain.toUtf8());
+      if (!document.isObject()) {
+        VnLogger::error(u"[vn_account_local_auth_codec] decode auth failed, invalid json"_s);
+        return std::nullopt;
+      }
+      return AuthToken::fromJson(QVariant(document.object()));
+    } catch (...) {
+      VnLogger::error(u"[vn_account_local_auth_codec] decode auth exception: "_s +
+                      vn::tool::exceptionText(std::current_exception()));
+      return std::nullopt;
+    }
+  }
+  if (map.contains(u"access_token"_s) || map.contains(u"refresh_token"_s)) {
+    return AuthToken::fromJson(QVariant::fromValue(map));
+  }
+  VnLogger::error(u"[vn_account_local_auth_codec] decode auth failed, invalid format"_s);
+  return std::nullopt;
+}
