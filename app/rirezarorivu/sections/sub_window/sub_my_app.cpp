@@ -13,6 +13,8 @@
 #include "app_window_manager.h"
 #include "locale_settings_controller.h"
 #include "ordered_json.h"
+#include "pexa_material_page.h"
+#include "pexa_router_delegate.h"
 #include "pexa_theme.h"
 #include "proxy_helper.h"
 #include "sub_root_page.h"
@@ -177,13 +179,17 @@ void SubMyApp::start(const QCborMap& startData) {
   }
   _body = SubWindowHelper::getBodyWidget(_rootType, _argument, _windowController.get(),
                                          _isSplitScreen, _pluginId, _channelId);
-  auto* delegatePage = new SubRootPage(u"newWindows"_s, u"/pluginConnectRouter"_s, _body);
+  _routerDelegate = new PexaRouterDelegate({std::make_shared<PexaMaterialPage>(_body, u"/pluginConnectRouter"_s)},
+                                           u"newWindows"_s, this);
+  auto* delegatePage = new SubRootPage(_routerDelegate);
   recordOwnEntry(true);
   QWidget* content = delegatePage;
   if (SubWindowHelper::supportRoundCorner(_rootType)) {
     content = new RoundCornerFrame(delegatePage, _rootType != UBRootType::advertising);
   }
-  _root = new SubRootPage(u"newWindowsRoot"_s, u"/root"_s, content, this);
+  _rootDelegate = new PexaRouterDelegate({std::make_shared<PexaMaterialPage>(content, u"/root"_s)},
+                                         u"newWindowsRoot"_s, this);
+  _root = new SubRootPage(_rootDelegate, this);
   _stack->addWidget(_root);
   detach(initData(), u"[sub_my_app] [_initData] failed: "_s);
 

@@ -10,6 +10,7 @@
 #include "pexa_theme_mode.h"
 #include "ub_root_type.h"
 
+class PexaRouterDelegate;
 class PexaTheme;
 class QStackedLayout;
 class SubRootPage;
@@ -42,8 +43,12 @@ class SubMyApp final : public QWidget {
   qint64 channelId() const { return _channelId; }
   int buildCount() const { return _buildCount; }
   std::optional<int> clientIdx() const { return _clientIdx; }
-  // The root screen once built (inside the page holders).
+  // The root screen once built: the one page of the "newWindows" delegate, which lies inside the
+  // one page of the "newWindowsRoot" delegate.
   QWidget* body() const { return _body; }
+  // "newWindows": the engine's current router delegate, the one dialogs of its screens use.
+  PexaRouterDelegate* routerDelegate() const { return _routerDelegate; }
+  PexaRouterDelegate* rootRouterDelegate() const { return _rootDelegate; }
 
  Q_SIGNALS:
   // The themed window with its root screen is shown (the build counter went up).
@@ -73,6 +78,8 @@ class SubMyApp final : public QWidget {
   std::optional<int> _clientIdx;
   QStackedLayout* _stack = nullptr;
   QWidget* _body = nullptr;
+  PexaRouterDelegate* _routerDelegate = nullptr;
+  PexaRouterDelegate* _rootDelegate = nullptr;
   SubRootPage* _root = nullptr;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 

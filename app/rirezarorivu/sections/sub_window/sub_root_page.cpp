@@ -2,12 +2,17 @@
 
 #include <QtWidgets/QVBoxLayout>
 
-SubRootPage::SubRootPage(QString delegateName, QString pageName, QWidget* page, QWidget* parent)
-    : QWidget(parent), _delegateName(std::move(delegateName)), _pageName(std::move(pageName)),
-      _page(page) {
+#include "pexa_router_delegate.h"
+#include "pexa_router_view.h"
+
+SubRootPage::SubRootPage(PexaRouterDelegate* delegate, QWidget* parent) : QWidget(parent), _delegate(delegate) {
   setAttribute(Qt::WA_TranslucentBackground);
-  setObjectName(_delegateName);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  if (_page != nullptr) layout->addWidget(_page);
+  if (delegate != nullptr) {
+    setObjectName(delegate->name());
+    layout->addWidget(delegate->build(this));
+  }
 }
+
+PexaRouterDelegate* SubRootPage::delegate() const { return qobject_cast<PexaRouterDelegate*>(_delegate.data()); }

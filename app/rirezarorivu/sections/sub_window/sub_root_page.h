@@ -1,23 +1,21 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-// A transparent page that holds the pages of one named page delegate. Until the router exists the
-// delegate is a single page: `page`, shown filling the holder.
+class PexaRouterDelegate;
+
+// A transparent page that shows the stacks of one router delegate, filling the page.
 class SubRootPage final : public QWidget {
   Q_OBJECT
 
  public:
-  SubRootPage(QString delegateName, QString pageName, QWidget* page, QWidget* parent = nullptr);
+  explicit SubRootPage(PexaRouterDelegate* delegate, QWidget* parent = nullptr);
 
-  QString delegateName() const { return _delegateName; }
-  QString pageName() const { return _pageName; }
-  QWidget* page() const { return _page; }
+  PexaRouterDelegate* delegate() const;
 
  private:
-  QString _delegateName;
-  QString _pageName;
-  QWidget* _page;
+  QPointer<QObject> _delegate;
 
   Q_DISABLE_COPY_MOVE(SubRootPage)
 };

@@ -6,7 +6,7 @@
 #include "fallback_mgr.h"
 #include "home_right_ad_widget.h"
 #include "multiwindow_web_windows.h"
-#include "vn_unknown_page.h"
+#include "unknown_root_type_page.h"
 #include "vn_window_info.h"
 
 using namespace Qt::Literals::StringLiterals;

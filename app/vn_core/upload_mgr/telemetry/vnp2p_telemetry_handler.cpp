@@ -10,7 +10,7 @@
 
 #include "exception_text.h"
 #include "helper_programs.h"
-#include "method_channel.h"
+#include "shell_helper.h"
 #include "telemetry_downloader.h"
 #include "vn_logger.h"
 #include "web_socket_connect_helper.h"
@@ -27,10 +27,9 @@ QCoro::Task<std::optional<ClientInfo>> pushChannelClientInfo() {
 
 QCoro::Task<bool> shellHelperCheckSign(QString path) {
   try {
-    auto call = vn::toolkit::MethodChannel(u"shell_helper"_s)
-                    .invokeMethod(u"checkSign"_s, QVariantMap{{u"filename"_s, path}});
-    const QVariant answer = co_await std::move(call);
-    co_return answer.typeId() == QMetaType::Bool && answer.toBool();
+    auto call = ShellHelper::checkSign(path);
+    const bool signedHelper = co_await std::move(call);
+    co_return signedHelper;
   } catch (const std::exception& error) {
     VnLogger::warning(u"[Vnp2pTelemetry] [checkSign] no answer: "_s + QString::fromUtf8(error.what()));
   }

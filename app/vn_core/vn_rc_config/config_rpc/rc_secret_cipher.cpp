@@ -1,10 +1,9 @@
 #include "config_rpc/rc_secret_cipher.h"
 
 #include <exception>
-#include <stdexcept>
 
 #include "install_settings.h"
-#include "method_channel.h"
+#include "shell_helper.h"
 #include "vn_core_link_base_interface.h"
 #include "vn_logger.h"
 
@@ -36,17 +35,14 @@ class CoreSecretCipher final : public IRcSecretCipher {
   }
 };
 
-// The native shell's channel; without a native side the call throws, which reads as no answer.
+// The native shell's answer through ShellHelper; without a native side the call throws, which
+// reads as no answer.
 class ShellHelperChannel final : public IRcShellChannel {
  public:
   QCoro::Task<bool> getSystemAccountAvailable() override {
-    auto call = vn::toolkit::MethodChannel(u"shell_helper"_s)
-                    .invokeMethod(u"getSystemAccountAvailable"_s);
-    const QVariant answer = co_await std::move(call);
-    if (answer.typeId() != QMetaType::Bool) {
-      throw std::runtime_error("getSystemAccountAvailable gave no bool");
-    }
-    co_return answer.toBool();
+    auto call = ShellHelper::getSystemAccountAvailable();
+    const bool available = co_await std::move(call);
+    co_return available;
   }
 };
 

@@ -16,7 +16,7 @@
 #include "sub_master_os_type.h"
 #include "sub_my_app.h"
 #include "sub_window_helper.h"
-#include "vn_unknown_page.h"
+#include "unknown_root_type_page.h"
 #include "window_test_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;

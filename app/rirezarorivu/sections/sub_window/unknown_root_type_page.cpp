@@ -1,20 +1,9 @@
-#include "vn_unknown_page.h"
+#include "unknown_root_type_page.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
-
-VNUnknownPage::VNUnknownPage(QWidget* parent) : QWidget(parent) {
-  auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(u"待上线"_s, this);
-  title->setObjectName(u"unknownPageTitle"_s);
-  auto* body = new QLabel(u"功能开发中..."_s, this);
-  body->setObjectName(u"unknownPageBody"_s);
-  body->setAlignment(Qt::AlignCenter);
-  layout->addWidget(title);
-  layout->addWidget(body, 1);
-}
 
 UnknownRootTypePage::UnknownRootTypePage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);

@@ -2,17 +2,6 @@
 
 #include <QtWidgets/QWidget>
 
-// The page for a route without a screen of its own: title bar "待上线", body "功能开发中...".
-class VNUnknownPage final : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit VNUnknownPage(QWidget* parent = nullptr);
-
- private:
-  Q_DISABLE_COPY_MOVE(VNUnknownPage)
-};
-
 // The root of a sub-window whose kind this engine has no screen for: a transparent page with
 // "暂无此类型的子窗口" centred, in red at 30 points.
 class UnknownRootTypePage final : public QWidget {
