@@ -1,6 +1,6 @@
 #include "program_data.h"
 
-#include <QtCore/QtEnvironmentVariables>
+#include <QtCore/QtGlobal>
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -129,8 +129,7 @@ bool AutoIdleFrameManager::eventFilter(QObject* watched, QEvent* event) {
     onActivity();
   } else if (type == QEvent::UpdateRequest) {
     onFrame();
-  } else if (type == QEvent::Resize || type == QEvent::ScreenChangeInternal ||
-             type == QEvent::DevicePixelRatioChange) {
+  } else if (type == QEvent::Resize || type == QEvent::ScreenChangeInternal) {
     onActivity();
   }
   return false;

@@ -60,7 +60,7 @@ void TrackLog::setUserIdSource(std::function<QString()> source) { userIdSource()
 
 QString TrackLog::distinctId() {
   if (Global::isRemotePlugin()) {
-    const QString owner = UsbIpLoginInfo::current().ownerId;
+    const QString owner = UsbIpLoginInfo::current().ownerId();
     if (!owner.isEmpty()) return owner;
   }
   const QString userId = userIdSource() ? userIdSource()() : QString();

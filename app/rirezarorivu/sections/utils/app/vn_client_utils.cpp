@@ -20,7 +20,7 @@
 #include "vn_core_link_types.h"
 #include "vn_logger.h"
 #include "vn_method_channel.h"
-#include "vn_rc_config_rpc.h"
+#include "config_rpc/vn_rc_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,7 +49,7 @@ QString VnClientUtils::encodeFullUri(const QString& text) {
   for (const char byte : bytes) {
     const auto value = static_cast<unsigned char>(byte);
     if (value < 0x80 && keptInFullUri(char16_t(value))) {
-      encoded += QChar(value);
+      encoded += QChar(char16_t(value));
     } else {
       encoded += u'%';
       encoded += QString::number(value, 16).toUpper().rightJustified(2, u'0');
