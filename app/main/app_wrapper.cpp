@@ -74,15 +74,23 @@ QWidget* AppWrapper::buildContent(QWidget* parent) {
 }
 
 QCoro::Task<> AppWrapper::initData() {
+  // The window (and this wrapper with it) may go while a step is awaited, when the app is ended
+  // during its start; nothing of it is touched afterwards.
+  const QPointer<AppWrapper> self(this);
+  const QPointer<MainWindow> window = _window;
   const QString first = _args.value(0);
   const bool hidden = first == u"--mod=fastcontrol"_s || first == u"--cmd=autorun"_s;
   const bool remotePlugin = first == u"--mod=remote_plugin"_s;
+  if (window.isNull()) co_return;
   step(u"initWindowManager"_s);
-  co_await AppHelper::initWindowManager(_window, hidden, remotePlugin);
+  co_await AppHelper::initWindowManager(window, hidden, remotePlugin);
+  if (self.isNull()) co_return;
   step(u"initUserAgent"_s);
   co_await AppHelper::initUserAgent();
+  if (self.isNull()) co_return;
   step(u"initFallback"_s);
   co_await AppHelper::initFallback();
+  if (self.isNull()) co_return;
   step(u"initClientInfo"_s);
   detachStep(AppHelper::initClientInfo(), u"initClientInfo"_s);
   step(u"lunchClientAgent"_s);
@@ -90,7 +98,7 @@ QCoro::Task<> AppWrapper::initData() {
   step(u"initConfig"_s);
   AppHelper::initConfig();
   detachStep(PexaIcons::loadJsonData(), u"loadJsonData"_s);
-  AppHelper::setFileDragEnabled(_window, true);
+  AppHelper::setFileDragEnabled(window, true);
   step(u"initLocale"_s);
   co_await AppHelper::initLocale();
   step(u"done"_s);

@@ -28,6 +28,8 @@ namespace vn::app {
 namespace {
 
 struct Owned {
+  // Set when the loop ended while the start was still on its way: the rest is dropped.
+  bool finished = false;
   std::unique_ptr<ProviderScope> scope;
   std::unique_ptr<MainWindow> window;
 };
@@ -44,7 +46,7 @@ MainWindow* MainStart::window() { return owned().window.get(); }
 QCoro::Task<bool> MainStart::run(QStringList args) {
   AutoIdleFrameManager::instance().init();
   const bool goOn = co_await AppHelper::startupCheck(args);
-  if (!goOn) co_return false;
+  if (!goOn || owned().finished) co_return false;
 
   if (args.value(0) == u"--mod=remote_plugin"_s) {
     Global::setRemotePlugin(true);
@@ -56,9 +58,12 @@ QCoro::Task<bool> MainStart::run(QStringList args) {
   // The helper's hand-over file lives in the application-support folder, known from here on.
   if (Global::isRemotePlugin()) UsbIpLoginInfo::loadHandOverFile();
   co_await AppHelper::initLogger();
+  if (owned().finished) co_return false;
   co_await defaultSecurityContextInitPexaSSLCert();
+  if (owned().finished) co_return false;
   UbwDeviceConst::init();
   const bool handedOver = co_await SwitchappSyncdata::syncConfigData();
+  if (owned().finished) co_return false;
   VnLogger::info(u"[main_start] [run] classic client hand-over: "_s + (handedOver ? u"true"_s : u"false"_s));
   startWarmupPluginModules();
 
@@ -77,6 +82,7 @@ QCoro::Task<bool> MainStart::run(QStringList args) {
 }
 
 void MainStart::finish() {
+  owned().finished = true;
   owned().window.reset();
   owned().scope.reset();
 }
