@@ -88,7 +88,8 @@ TEST_F(SingleInstanceE2eTest, ASecondStartBringsTheFirstForwardAndEndsThreeSecon
   elapsed.start();
   start(_second, {});
   ASSERT_TRUE(_second.waitForFinished(20000));
-  EXPECT_GE(elapsed.elapsed(), 3000);
+  // It waited (the 3 s timer is a coarse one: within 5 %).
+  EXPECT_GE(elapsed.elapsed(), 2800);
   EXPECT_EQ(_second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(_second.exitCode(), 0);
   const QStringList calls = callsOf(_second);
