@@ -1,6 +1,7 @@
 #include <QtWidgets/QApplication>
 
 #include "app_helper.h"
+#include "input_method_standin.h"
 #include "main_start.h"
 #include "shell_helper_standin.h"
 #include "start_mode.h"
@@ -23,14 +24,17 @@ int main(int argc, char** argv) {
     return runSubWindowEngine(arguments);
   }
 
-  // On this platform the executable is also the host that serves the shell helper's native side
-  // (the single-instance lock, the hand-over of a second start, starting programs).
+  // On this platform the executable is also the host that serves the native sides of the shell
+  // helper (the single-instance lock, the hand-over of a second start, starting programs) and of
+  // the input-method switch.
   vn::plugins::shell_helper::install();
+  vn::plugins::input_method::install();
   vn::app::quitOnTerminationSignals();
   QCoro::Task<bool> starting = vn::app::MainStart::run(arguments);
   const int code = QApplication::exec();
   vn::app::MainStart::finish();
   vn::app::AppHelper::exitMainWindow();
+  vn::plugins::input_method::uninstall();
   vn::plugins::shell_helper::uninstall();
   return code;
 }
