@@ -61,6 +61,15 @@ void MainWindow::showThemedContent() {
   _stack->setCurrentWidget(_content);
 }
 
+void MainWindow::paintEvent(QPaintEvent* event) {
+  // The start benchmark waits for this line: process start to the first frame of the window.
+  if (!_painted) {
+    _painted = true;
+    VnLogger::info(u"[main_window] [paintEvent] first frame"_s);
+  }
+  QWidget::paintEvent(event);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange) {
     LocaleSettingsController::instance().onSystemLocaleChanged();

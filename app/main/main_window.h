@@ -35,7 +35,9 @@ class MainWindow final : public QWidget {
   QWidget* content() const { return _content; }
 
  protected:
+  // QWidget
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void showThemedContent();
@@ -45,6 +47,7 @@ class MainWindow final : public QWidget {
   PexaTheme* _theme = nullptr;
   QWidget* _content = nullptr;
   bool _ownNotifier = true;
+  bool _painted = false;
   std::function<QWidget*(QWidget* parent)> _contentBuilder;
 
   Q_DISABLE_COPY_MOVE(MainWindow)
