@@ -3,6 +3,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +55,12 @@ class AppHelper final {
   static std::unique_ptr<QCommandLineParser> getArgParser();
   // Releases the app mutex; true.
   static QCoro::Task<bool> exit();
+  // The engine's error hooks, once per engine: an error that escapes everything (std::terminate)
+  // is logged and reported before the process ends.
+  static void handleError();
+  // What the guarded start does with an error that ended it: logged, then reported. Each of the
+  // two is tried on its own and never throws.
+  static void reportStartError(std::exception_ptr error);
   // What ends the process after a hand-over (tests record the code instead).
   static void setProcessEndForTest(std::function<void(int)> end);
 
@@ -63,6 +70,8 @@ class AppHelper final {
     std::function<void()> exitApp;          // the tray's exit sequence
     std::function<void()> initTrayManager;  // the tray
     std::function<void()> configSteps;      // the stores' listeners of the configuration step
+    // The crash report of an uncaught error (text, stack trace).
+    std::function<void(const QString& error, const QString& stack)> reportUncaughtError;
   };
   static Hooks& hooks();
   // 1000 x 640 (800 x 480 for the USB-over-IP helper), centred, that size as its minimum, titled

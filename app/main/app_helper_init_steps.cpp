@@ -8,6 +8,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
+#include <cstdlib>
 #include <exception>
 
 #include "app_interceptor_chain.h"
@@ -261,6 +262,29 @@ void AppHelper::setFileDragEnabled(QWidget* window, bool enabled) {
   VnLogger::debug(u"[app_helper] [setFileDragEnabled] file drag functionality status changed - enabled: "_s +
                   (enabled ? u"true"_s : u"false"_s) + u", platformSupported: true"_s);
   if (window != nullptr) window->setAcceptDrops(enabled);
+}
+
+void AppHelper::reportStartError(std::exception_ptr error) {
+  QString text;
+  try {
+    text = vn::tool::exceptionText(error);
+    VnLogger::error(u"[app_helper] [handleError] "_s + text);
+  } catch (...) {
+  }
+  try {
+    if (hooks().reportUncaughtError) hooks().reportUncaughtError(text, QString());
+  } catch (...) {
+  }
+}
+
+void AppHelper::handleError() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::set_terminate([] {
+    reportStartError(std::current_exception());
+    std::abort();
+  });
 }
 
 void AppHelper::resetStartFlagsForTest() { flags() = StartFlags{}; }

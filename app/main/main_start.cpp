@@ -44,6 +44,17 @@ Owned& owned() {
 MainWindow* MainStart::window() { return owned().window.get(); }
 
 QCoro::Task<bool> MainStart::run(QStringList args) {
+  // The guarded start: an error that ends it is logged and reported, and the engine stays as far
+  // as it got.
+  try {
+    co_return co_await runSteps(std::move(args));
+  } catch (...) {
+    AppHelper::reportStartError(std::current_exception());
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   AutoIdleFrameManager::instance().init();
   const bool goOn = co_await AppHelper::startupCheck(args);
   if (!goOn || owned().finished) co_return false;
@@ -60,6 +71,7 @@ QCoro::Task<bool> MainStart::run(QStringList args) {
   co_await AppHelper::initLogger();
   if (owned().finished) co_return false;
   co_await defaultSecurityContextInitPexaSSLCert();
+  AppHelper::handleError();
   if (owned().finished) co_return false;
   UbwDeviceConst::init();
   const bool handedOver = co_await SwitchappSyncdata::syncConfigData();
@@ -73,11 +85,8 @@ QCoro::Task<bool> MainStart::run(QStringList args) {
   AppHelper::initSubWindowManager(window);
   MainWindowTestSeam::registerIfEnabled(window);
   auto* wrapper = new AppWrapper(args, window);
-  try {
-    co_await wrapper->initData();
-  } catch (...) {
-    VnLogger::error(u"[main_start] [run] start step failed: "_s + vn::tool::exceptionText(std::current_exception()));
-  }
+  // A failing awaited step ends the rest of the start; the window is set up by then.
+  co_await wrapper->initData();
   co_return true;
 }
 

@@ -22,6 +22,9 @@ class MainStart final {
   static MainWindow* window();
   // The window and the scope go, before the exit steps close the stores and the log.
   static void finish();
+
+ private:
+  static QCoro::Task<bool> runSteps(QStringList args);
 };
 
 }  // namespace vn::app

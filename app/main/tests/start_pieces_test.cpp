@@ -18,6 +18,7 @@
 #include "pexa_path_define.h"
 #include "pexa_theme_preferences.h"
 #include "provider_register.h"
+#include "recording_logger.h"
 #include "provider_scope.h"
 #include "proxy_helper.h"
 #include "remote_update_provider.h"
@@ -25,6 +26,7 @@
 #include "switchapp_syncdata.h"
 #include "temp_dir_test.h"
 #include "vn_config.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -244,6 +246,26 @@ TEST(InitWindowManagerTest, SizesTheWindowByMode) {
     EXPECT_EQ(window.isVisible(), !c.hidden);
     EXPECT_FALSE(window.windowTitle().isEmpty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartErrorTest, AnErrorThatEndsTheStartIsLoggedAndReportedAndNothingEscapes) {
+  vn::test::RecordingLogger log;
+  VnLogger::setImpl(&log);
+  QStringList reported;
+  vn::app::AppHelper::hooks().reportUncaughtError = [&reported](const QString& error, const QString&) {
+    reported << error;
+    throw std::runtime_error("the report fails too");
+  };
+  EXPECT_NO_THROW(vn::app::AppHelper::reportStartError(std::make_exception_ptr(std::runtime_error("step boom"))));
+  VnLogger::setImpl(nullptr);
+  vn::app::AppHelper::hooks().reportUncaughtError = {};
+  ASSERT_EQ(reported.size(), 1);
+  EXPECT_TRUE(reported.first().contains(u"step boom"_s));
+  EXPECT_EQ(log.matching(u"error:[app_helper] [handleError] "_s).size(), 1) << log.lines().join(u'\n').toStdString();
 }
 
 }  // namespace
