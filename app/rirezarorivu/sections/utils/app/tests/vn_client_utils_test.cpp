@@ -12,6 +12,7 @@
 #include "await_task.h"
 #include "client_features_store_manager.h"
 #include "client_mgr_fixture.h"
+#include "manual_time_source.h"
 #include "recording_logger.h"
 #include "shared_preferences_utils.h"
 #include "store_folder_provider.h"
@@ -48,6 +49,9 @@ class ClientFeaturesTest : public ClientMgrHttpTest {
 };
 
 TEST_F(ClientFeaturesTest, AValidCacheSendsNoRequest) {
+  // The clock stands still, so "one second from now" is still ahead when the cache is read.
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>(vn::toolkit::nowMs());
+  vn::toolkit::installTimeSource(clock);
   cache(QString::fromUtf8(QJsonDocument(QJsonObject{{u"log_upload_api"_s, u"https://cached"_s},
                                                     {u"expire_time"_s, now() + 1}})
                               .toJson(QJsonDocument::Compact)));
@@ -55,6 +59,7 @@ TEST_F(ClientFeaturesTest, AValidCacheSendsNoRequest) {
   EXPECT_EQ(features.logUploadApi, u"https://cached"_s);
   EXPECT_TRUE(callsTo(u"/console/client/features"_s).isEmpty());
   EXPECT_EQ(ClientFeaturesStoreManager::share().features().logUploadApi, u"https://cached"_s);
+  vn::toolkit::installTimeSource(nullptr);
 }
 
 TEST_F(ClientFeaturesTest, AnExpiredCacheIsFetchedAgainAndGetsTenToFifteenDays) {
