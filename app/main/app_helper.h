@@ -74,6 +74,9 @@ class AppHelper final {
     std::function<void(const QString& error, const QString& stack)> reportUncaughtError;
   };
   static Hooks& hooks();
+  // Runs a step without waiting for it; its failure is logged as `label` + the error, and stops
+  // nothing else.
+  static void startDetached(QCoro::Task<> task, QString label);
   // 1000 x 640 (800 x 480 for the USB-over-IP helper), centred, that size as its minimum, titled
   // rdQuitTitle (the Chinese title without texts); hidden when `hidden`.
   static QCoro::Task<> initWindowManager(QWidget* window, bool hidden, bool remotePlugin);

@@ -74,17 +74,17 @@ NetworkHealth healthOf(NetworkChecker::Status status) {
   return NetworkHealth::unknown;
 }
 
-void detachLogged(QCoro::Task<> task, QString what) {
-  [](QCoro::Task<> work, QString label) -> QCoro::Task<> {
+}  // namespace
+
+void AppHelper::startDetached(QCoro::Task<> task, QString label) {
+  [](QCoro::Task<> work, QString what) -> QCoro::Task<> {
     try {
       co_await std::move(work);
     } catch (...) {
-      VnLogger::error(label + vn::tool::exceptionText(std::current_exception()));
+      VnLogger::error(what + vn::tool::exceptionText(std::current_exception()));
     }
-  }(std::move(task), std::move(what));
+  }(std::move(task), std::move(label));
 }
-
-}  // namespace
 
 AppHelper::Hooks& AppHelper::hooks() {
   static Hooks table;
@@ -96,7 +96,7 @@ QString AppHelper::webViewUserAgent() { return flags().webViewUserAgent; }
 
 QCoro::Task<> AppHelper::initWindowManager(QWidget* window, bool hidden, bool remotePlugin) {
   // First-run defaults; not awaited.
-  detachLogged(VnccDefaultConfigInit::share().initDefaultConfigSafely(), u"[app_helper] [initWindowManager] defaults: "_s);
+  startDetached(VnccDefaultConfigInit::share().initDefaultConfigSafely(), u"[app_helper] [initWindowManager] defaults: "_s);
   const QSize size = remotePlugin ? QSize(800, 480) : QSize(1000, 640);
   window->setWindowFlag(Qt::FramelessWindowHint, true);
   window->setMinimumSize(size);
@@ -126,7 +126,7 @@ QCoro::Task<> AppHelper::initUserAgent() {
   flags().webViewUserAgent = co_await UserAgentUtils::getUserAgent(true);
   co_await initAppSecurityContext();
   initRequest();
-  detachLogged([]() -> QCoro::Task<> { co_await VnClientUtils::getClientFeatures(); }(),
+  startDetached([]() -> QCoro::Task<> { co_await VnClientUtils::getClientFeatures(); }(),
          u"[app_helper] [initUserAgent] client features failed: "_s);
 }
 
@@ -229,8 +229,8 @@ void AppHelper::initConfig() {
   }
   if (hooks().configSteps) hooks().configSteps();
   // Not awaited: a broken port text only logs, and the other steps go on.
-  detachLogged(initProxy(), u"[app_helper] [initProxy] "_s);
-  detachLogged(initGamepadTabletStatus(), u"[app_helper] [initGamepadTabletStatus] "_s);
+  startDetached(initProxy(), u"[app_helper] [initProxy] "_s);
+  startDetached(initGamepadTabletStatus(), u"[app_helper] [initGamepadTabletStatus] "_s);
 }
 
 QCoro::Task<> AppHelper::initProxy() {

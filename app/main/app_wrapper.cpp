@@ -1,11 +1,8 @@
 #include "app_wrapper.h"
 
-#include <exception>
-
 #include "app_helper.h"
-#include "exception_text.h"
-#include "main_window.h"
 #include "icon/pexa_icons.h"
+#include "main_window.h"
 #include "pexa_material_page.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
@@ -32,15 +29,8 @@ QPointer<AppWrapper>& currentWrapper() {
 void step(const QString& name) { VnLogger::info(u"[app_wrapper] [initData] "_s + name); }
 
 // Started steps report their own failures and never stop the others.
-void detachStep(QCoro::Task<> task, QString name) {
-  [](QCoro::Task<> work, QString label) -> QCoro::Task<> {
-    try {
-      co_await std::move(work);
-    } catch (...) {
-      VnLogger::error(u"[app_wrapper] [initData] "_s + label + u" failed: "_s +
-                      vn::tool::exceptionText(std::current_exception()));
-    }
-  }(std::move(task), std::move(name));
+void detachStep(QCoro::Task<> task, const QString& name) {
+  AppHelper::startDetached(std::move(task), u"[app_wrapper] [initData] "_s + name + u" failed: "_s);
 }
 
 }  // namespace

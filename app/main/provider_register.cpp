@@ -1,15 +1,12 @@
 #include "provider_register.h"
 
-#include <exception>
-
+#include "app_helper.h"
 #include "change_account_state_notifier.h"
 #include "change_full_screen_provider.h"
-#include "exception_text.h"
 #include "network_checker.h"
 #include "remote_update_provider.h"
 #include "theme_provider.h"
 #include "theme_web_provider.h"
-#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,14 +15,7 @@ namespace {
 // Construction starts loading the stored mode, so the frame's loading screen ends as soon as it can.
 std::unique_ptr<ThemeModeNotifier> loadingThemeModeNotifier() {
   auto notifier = std::make_unique<ThemeModeNotifier>();
-  [](QCoro::Task<> loading) -> QCoro::Task<> {
-    try {
-      co_await std::move(loading);
-    } catch (...) {
-      VnLogger::error(u"[provider_register] [ThemeModeNotifier] load failed: "_s +
-                      vn::tool::exceptionText(std::current_exception()));
-    }
-  }(notifier->load());
+  vn::app::AppHelper::startDetached(notifier->load(), u"[provider_register] [ThemeModeNotifier] load failed: "_s);
   return notifier;
 }
 
