@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "exception_text.h"
+#include "global.h"
+#include "usbip_login_info.h"
 #include "account_auth_log_observer.h"
 #include "app_main_window_message_dispatch.h"
 #include "app_path_provider.h"
@@ -17,7 +19,6 @@
 #include "interceptor_services.h"
 #include "locale_settings_controller.h"
 #include "main_window.h"
-#include "main_window_test_seam.h"
 #include "main_window_host.h"
 #include "package_info.h"
 #include "pexa_path_define.h"
@@ -119,6 +120,10 @@ QCoro::Task<QString> AppHelper::initLogger() {
           error);
     });
   }
+  if (Global::isRemotePlugin()) {
+    // The helper process logs where the main window that started it said.
+    if (const std::optional<QString> helperFolder = UsbIpLoginInfo::current().logPath()) folder = *helperFolder;
+  }
   if (folder.trimmed().isEmpty()) {
     QCoro::Task<QString> defaultFolder = PPathDefine::getLogDir();
     folder = co_await defaultFolder;
@@ -148,22 +153,6 @@ QCoro::Task<> AppHelper::initLocale() {
     return QLocale(locale->toString());
   };
   co_await LocaleSettingsController::instance().init();
-}
-
-QCoro::Task<> AppHelper::startMainWindow(QWidget* mainWindow) {
-  initSoftConfig();
-  // Before the first page or dialog: the router shows the kit's routes and alert card.
-  RouterKitBridge::install();
-  PushStartup::init();
-  initSubWindowManager(mainWindow);
-  auto* main = qobject_cast<MainWindow*>(mainWindow);
-  MainWindowTestSeam::registerIfEnabled(main);
-  QCoro::Task<QString> logging = initLogger();
-  co_await logging;
-  // The preferences box is open now; the window shows its progress page until the mode is read.
-  if (main != nullptr) main->loadThemeMode();
-  VnccDefaultConfigInit::share().initDefaultConfigSafely();
-  co_await initLocale();
 }
 
 void AppHelper::exitMainWindow() {

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "vn_path_provider.h"
 
+class QCommandLineParser;
 class QWidget;
 
 namespace vn::app {
@@ -30,11 +37,76 @@ class AppHelper final {
   // The language setting's start (the last step): the stored language, the service's language,
   // the request headers' locale.
   static QCoro::Task<> initLocale();
-  // Everything above, in order, with the main window's theme mode read once the stores are open;
-  // `mainWindow` must outlive the run.
-  static QCoro::Task<> startMainWindow(QWidget* mainWindow);
   // Exit: the window hub, then every open box, then the log file last. Blocks until done.
   static void exitMainWindow();
+
+  // --- Single instance (app_helper_startup_check.cpp) ---
+  // True when this process goes on as the main window. A second start hands its arguments to the
+  // running instance, waits 3 s and ends the process with code 0; a refused UAC check ends the
+  // host's message loop. "--mod=remote_plugin" first: true at once, no mutex.
+  static QCoro::Task<bool> startupCheck(QStringList args);
+  // Whether the local service runs (its endpoint accepts a connection).
+  static bool isServiceRunning();
+  // "uacCheck"; nothing and every failure count as true.
+  static QCoro::Task<bool> _safeUacCheck();
+  static QCoro::Task<> quickStartSeamless(QStringList args);
+  // The sign-in text of a URL-protocol start ("code=..&auth_server=..&is_new_user=.."), each
+  // value percent-encoded; none when the code or the extra part is missing.
+  static std::optional<QString> urlProtocolLoginText(const QStringList& args);
+  // A new parser for forwarded fast-code arguments: mod, admin, fastcode, control and N.
+  static std::unique_ptr<QCommandLineParser> getArgParser();
+  // Releases the app mutex; true.
+  static QCoro::Task<bool> exit();
+  // The engine's error hooks, once per engine: an error that escapes everything (std::terminate)
+  // is logged and reported before the process ends.
+  static void handleError();
+  // What the guarded start does with an error that ended it: logged, then reported. Each of the
+  // two is tried on its own and never throws.
+  static void reportStartError(std::exception_ptr error);
+  // What ends the process after a hand-over (tests record the code instead).
+  static void setProcessEndForTest(std::function<void(int)> end);
+
+  // --- Start steps of the main window (app_helper_init_steps.cpp) ---
+  // Steps owned by screens and managers that join later; unset ones are skipped.
+  struct Hooks {
+    std::function<void()> exitApp;          // the tray's exit sequence
+    std::function<void()> initTrayManager;  // the tray
+    std::function<void()> configSteps;      // the stores' listeners of the configuration step
+    // The crash report of an uncaught error (text, stack trace).
+    std::function<void(const QString& error, const QString& stack)> reportUncaughtError;
+  };
+  static Hooks& hooks();
+  // Runs a step without waiting for it; its failure is logged as `label` + the error, and stops
+  // nothing else.
+  static void startDetached(QCoro::Task<> task, QString label);
+  // 1000 x 640 (800 x 480 for the USB-over-IP helper), centred, that size as its minimum, titled
+  // rdQuitTitle (the Chinese title without texts); hidden when `hidden`.
+  static QCoro::Task<> initWindowManager(QWidget* window, bool hidden, bool remotePlugin);
+  // Both user agents, the app TLS context, the HTTP base option, then the feature switches (not
+  // awaited).
+  static QCoro::Task<> initUserAgent();
+  // The HTTP base option: the user agent and JSON headers, the app's interceptor chain and the
+  // certificate mode's connection client, read at every call.
+  static void initRequest();
+  static QString httpUserAgent();
+  static QString webViewUserAgent();
+  // Attaches the network checker after the next turn of the loop, then the failover's start.
+  static QCoro::Task<> initFallback();
+  static void attachNetworkChecker();
+  // The client identity; 1 s later the service link (not for the USB-over-IP helper).
+  static QCoro::Task<> initClientInfo();
+  // Starts the service RPC client until a start succeeds, then awaits its connection once.
+  static void initRpcServerClient();
+  // Starts the local service through the product program when it does not run; a refusal runs
+  // the exit sequence.
+  static QCoro::Task<> lunchClientAgent();
+  static void initConfig();
+  // The stored proxy for every HTTP client made afterwards; a port that is no number throws and
+  // leaves direct connections.
+  static QCoro::Task<> initProxy();
+  static QCoro::Task<> initGamepadTabletStatus();
+  static void setFileDragEnabled(QWidget* window, bool enabled);
+  static void resetStartFlagsForTest();
 };
 
 }  // namespace vn::app

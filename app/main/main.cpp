@@ -1,7 +1,9 @@
 #include <QtWidgets/QApplication>
 
 #include "app_helper.h"
-#include "main_window.h"
+#include "input_method_standin.h"
+#include "main_start.h"
+#include "shell_helper_standin.h"
 #include "start_mode.h"
 #include "sub_window_engine.h"
 #include "termination_signals.h"
@@ -22,11 +24,17 @@ int main(int argc, char** argv) {
     return runSubWindowEngine(arguments);
   }
 
+  // On this platform the executable is also the host that serves the native sides of the shell
+  // helper (the single-instance lock, the hand-over of a second start, starting programs) and of
+  // the input-method switch.
+  vn::plugins::shell_helper::install();
+  vn::plugins::input_method::install();
   vn::app::quitOnTerminationSignals();
-  vn::app::MainWindow window;
-  QCoro::Task<> starting = vn::app::AppHelper::startMainWindow(&window);
-  window.show();
+  QCoro::Task<bool> starting = vn::app::MainStart::run(arguments);
   const int code = QApplication::exec();
+  vn::app::MainStart::finish();
   vn::app::AppHelper::exitMainWindow();
+  vn::plugins::input_method::uninstall();
+  vn::plugins::shell_helper::uninstall();
   return code;
 }

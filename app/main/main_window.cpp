@@ -7,6 +7,7 @@
 #include "exception_text.h"
 #include "locale_settings_controller.h"
 #include "pexa_theme.h"
+#include "provider_scope.h"
 #include "root_placeholder_page.h"
 #include "start_progress_page.h"
 #include "theme_config.h"
@@ -18,8 +19,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace vn::app {
 
-MainWindow::MainWindow(QWidget* parent)
-    : QWidget(parent), _themeModeNotifier(new ThemeModeNotifier(this)) {
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+  _themeModeNotifier = ProviderScope::maybeRead<ThemeModeNotifier>();
+  _ownNotifier = _themeModeNotifier == nullptr;
+  if (_ownNotifier) _themeModeNotifier = new ThemeModeNotifier(this);
   setObjectName(u"mainWindow"_s);
   setWindowTitle(u"Vornic"_s);
   resize(kDefaultWidth, kDefaultHeight);
@@ -27,12 +30,18 @@ MainWindow::MainWindow(QWidget* parent)
   _stack->setContentsMargins(0, 0, 0, 0);
   _stack->addWidget(new StartProgressPage(this));
   connect(_themeModeNotifier, &ThemeModeNotifier::changed, this, &MainWindow::showThemedContent);
+  if (_themeModeNotifier->mode()) QMetaObject::invokeMethod(this, &MainWindow::showThemedContent, Qt::QueuedConnection);
   QCoreApplication::instance()->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::setContentBuilder(std::function<QWidget*(QWidget* parent)> builder) {
+  _contentBuilder = std::move(builder);
+}
+
 void MainWindow::loadThemeMode() {
+  if (!_ownNotifier) return;
   [](QCoro::Task<> loading) -> QCoro::Task<> {
     try {
       co_await std::move(loading);
@@ -47,9 +56,18 @@ void MainWindow::showThemedContent() {
   if (_theme != nullptr) return;
   _theme = new PexaTheme(this, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(),
                          PexaThemeConfig::currentThemeMode(), false);
-  _content = new RootPlaceholderPage(this);
+  _content = _contentBuilder ? _contentBuilder(this) : new RootPlaceholderPage(this);
   _stack->addWidget(_content);
   _stack->setCurrentWidget(_content);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  // The start benchmark waits for this line: process start to the first frame of the window.
+  if (!_painted) {
+    _painted = true;
+    VnLogger::info(u"[main_window] [paintEvent] first frame"_s);
+  }
+  QWidget::paintEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

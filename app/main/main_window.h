@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 class PexaTheme;
 class QStackedLayout;
 class ThemeModeNotifier;
@@ -22,14 +24,20 @@ class MainWindow final : public QWidget {
   static constexpr int kDefaultHeight = 640;
 
   // Starts reading the stored theme mode (not awaited); start-up calls it once the stores are open.
+  // With the engine's provider scope in place the window follows the scope's notifier instead,
+  // which started loading when the scope was built.
   void loadThemeMode();
+  // What the window shows once the mode is known; a placeholder without one.
+  void setContentBuilder(std::function<QWidget*(QWidget* parent)> builder);
   ThemeModeNotifier& themeModeNotifier() const { return *_themeModeNotifier; }
   // None until the mode is known.
   PexaTheme* theme() const { return _theme; }
   QWidget* content() const { return _content; }
 
  protected:
+  // QWidget
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void showThemedContent();
@@ -38,6 +46,9 @@ class MainWindow final : public QWidget {
   ThemeModeNotifier* _themeModeNotifier = nullptr;
   PexaTheme* _theme = nullptr;
   QWidget* _content = nullptr;
+  bool _ownNotifier = true;
+  bool _painted = false;
+  std::function<QWidget*(QWidget* parent)> _contentBuilder;
 
   Q_DISABLE_COPY_MOVE(MainWindow)
 };

@@ -1,5 +1,9 @@
 #include "platform_utils.h"
 
+#include <QtCore/QFileInfo>
+
+#include "cloud_disk_paths.h"
+
 namespace {
 
 std::optional<bool>& belowWin10Override() {
@@ -12,5 +16,10 @@ std::optional<bool>& belowWin10Override() {
 bool PlatformUtils::isWindows10OrAbove() { return !belowWin10Override().value_or(false); }
 
 bool PlatformUtils::isWindowsBelowWin10() { return !isWindows10OrAbove(); }
+
+bool PlatformUtils::isInstallCloudDiskDrive() {
+  const QString marker = vn::platform::cloudDiskDriverFilePath();
+  return !marker.isEmpty() && QFileInfo(marker).isFile();
+}
 
 void PlatformUtils::overrideWindowsBelowWin10(std::optional<bool> below) { belowWin10Override() = below; }

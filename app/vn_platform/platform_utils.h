@@ -11,6 +11,9 @@ class PlatformUtils final {
   // runs there, so both answers are fixed unless a test overrides them.
   static bool isWindows10OrAbove();
   static bool isWindowsBelowWin10();
+  // Whether the cloud disk's file-system driver is installed: its marker file beside the
+  // installation (the driver has no service key to look up on this platform). False on any error.
+  static bool isInstallCloudDiskDrive();
 
   // Makes isWindowsBelowWin10() answer `below` (none: the real answer again). Tests and the kit
   // gallery use it to show the old-Windows fallbacks.

@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtNetwork/QLocalServer>
 
 #include <cstdio>
 
@@ -40,6 +41,8 @@ class MainWindowScreenTest : public vn::test::TempDirTest {
     environment.insert(u"HOME"_s, filePath(u"home"_s));
     environment.insert(u"VN_WINDOW_TEST_SEAM"_s, u"1"_s);
     environment.insert(u"VN_TEST_THEME_READ_DELAY_MS"_s, u"4000"_s);
+    // The local service counts as running while its endpoint accepts.
+    ASSERT_TRUE(service.listen(filePath(u"run/16308"_s)));
   }
   void TearDown() override {
     if (app.state() != QProcess::NotRunning) {
@@ -53,7 +56,9 @@ class MainWindowScreenTest : public vn::test::TempDirTest {
     QImage picture;
     vn::test::waitUntil([&] {
       // Qt's own helper windows carry the title too; the main window is the large one.
-      for (const quint32 window : display.findWindows(u"Vornic"_s)) {
+      QList<quint32> windows = display.findWindows(u"迩晴远程控制"_s);
+      windows << display.findWindows(u"Tarvel Remote Control"_s);
+      for (const quint32 window : windows) {
         const QImage candidate = display.grabWindow(window);
         if (candidate.width() >= 200) picture = candidate;
       }
@@ -79,6 +84,7 @@ class MainWindowScreenTest : public vn::test::TempDirTest {
 
   vn::test::VirtualDisplay display;
   QProcessEnvironment environment;
+  QLocalServer service;
   QProcess app;
 };
 
@@ -126,9 +132,15 @@ TEST_F(MainWindowScreenTest, ProgressThenTheStoredDarkLookThenLight) {
   vn::test::saveScreen(light, u"MainWindowScreenTest_light"_s);
   ASSERT_EQ(dominantColor(light), kLightPage);
   EXPECT_GT(countPixels(light, [](QRgb p) { return nearColor(p, kLightText, 2); }, middle(light)), 40);
-  // Nothing of the dark page is left outside the title.
+  // The index route shows the page of a route without a screen until the index page joins: its
+  // title bar text at the top left.
+  const QRect titleBar(0, 0, 200, 56);
+  EXPECT_GT(countPixels(light, [](QRgb p) { return nearColor(p, kLightText, 2); }, titleBar), 20);
+  // Nothing of the dark page is left between the title bar and the body text.
   const QRect title(middle(light).adjusted(100, 100, -100, -100));
-  EXPECT_EQ(countPixels(light, [](QRgb p) { return !nearColor(p, kLightPage, 0); }, QRect(0, 0, 1000, title.top())), 0);
+  EXPECT_EQ(countPixels(light, [](QRgb p) { return !nearColor(p, kLightPage, 0); },
+                        QRect(0, titleBar.bottom() + 1, 1000, title.top() - titleBar.bottom() - 1)),
+            0);
   // Choosing it again saves nothing.
   EXPECT_FALSE(setMode(u"light"_s));
 }

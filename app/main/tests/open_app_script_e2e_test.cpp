@@ -5,6 +5,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtNetwork/QLocalServer>
 #include <QtCore/QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,11 @@ TEST_F(OpenAppScriptTest, MapsTheWindowAndKeepsTheConsoleOffStandardError) {
     environment.remove(name);
   }
   environment.insert(u"VN_RUNTIME_DIR"_s, runtime);
+  // The local service counts as running while its endpoint accepts: the app does not try to
+  // start it (and end itself when it cannot).
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QLocalServer service;
+  ASSERT_TRUE(service.listen(runtime + u"/16308"_s));
   environment.insert(u"HOME"_s, filePath(u"home"_s));
   environment.insert(u"XDG_DATA_HOME"_s, filePath(u"data"_s));
   environment.insert(u"XDG_CONFIG_HOME"_s, filePath(u"config"_s));
@@ -62,7 +68,7 @@ TEST_F(OpenAppScriptTest, MapsTheWindowAndKeepsTheConsoleOffStandardError) {
   EXPECT_TRUE(vn::test::waitUntil([&] {
     if (sinceAsked.isValid() && sinceAsked.elapsed() < 200) return false;
     sinceAsked.start();
-    return run(u"xwininfo"_s, {u"-display"_s, display, u"-name"_s, u"Vornic"_s})
+    return run(u"xwininfo"_s, {u"-display"_s, display, u"-name"_s, u"迩晴远程控制"_s})
                .contains(u"Map State: IsViewable"_s) &&
            consoleText().contains(u"rpclient dllpath = "_s);
   }, 30000)) << consoleText().toStdString();

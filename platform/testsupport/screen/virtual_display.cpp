@@ -71,8 +71,14 @@ QList<quint32> VirtualDisplay::findWindows(const QString& title) const {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(u"DISPLAY"_s, _display);
   search.setProcessEnvironment(environment);
-  search.start(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s,
-                              u"^"_s + QRegularExpression::escape(title) + u"$"_s});
+  // Only the regular-expression characters are escaped: xdotool's matcher takes a backslash before
+  // a non-ASCII letter (a Chinese title) as a different character.
+  QString pattern;
+  for (const QChar c : title) {
+    if (QStringView(u"\\^$.|?*+()[]{}").contains(c)) pattern += u'\\';
+    pattern += c;
+  }
+  search.start(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^"_s + pattern + u"$"_s});
   search.waitForFinished(5000);
   QList<quint32> ids;
   for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {

@@ -22,6 +22,37 @@ QCoro::Task<QString> readMainPreference(QString key, QString defaultValue) {
 
 }  // namespace
 
+ProxyOptions ProxyOptions::fromSettings(const QString& type, const QString& host, const QString& port,
+                                        const QString& userName, const QString& password, const QString& domain) {
+  bool ok = false;
+  const int number = port.trimmed().toInt(&ok, 10);
+  if (!ok) throw std::invalid_argument("proxy_port is not a decimal number");
+  ProxyOptions options;
+  options.type = type == u"2"_s ? Type::socks5 : Type::http;
+  options.host = host;
+  options.port = number;
+  options.userName = userName;
+  options.password = password;
+  options.domain = domain;
+  return options;
+}
+
+QString ProxyOptions::qualifiedUserName() const {
+  if (!domain.isEmpty() && !userName.isEmpty()) return domain + u'\\' + userName;
+  return userName;
+}
+
+QString ProxyOptions::toString() const {
+  if (type == Type::direct) return u"DIRECT"_s;
+  QString credentials;
+  if (!userName.isEmpty() || !password.isEmpty()) {
+    credentials = qualifiedUserName();
+    if (!password.isEmpty()) credentials += u':' + password;
+    credentials += u'@';
+  }
+  return (type == Type::socks5 ? u"SOCKS5 "_s : u"PROXY "_s) + credentials + host + u':' + QString::number(port);
+}
+
 PexaProxyManager& PexaProxyManager::share() {
   static PexaProxyManager manager;
   return manager;
@@ -33,7 +64,7 @@ void PexaProxyManager::setProxy(const ProxyOptions& options) {
   if (options.type != ProxyOptions::Type::direct) {
     proxy = QNetworkProxy(options.type == ProxyOptions::Type::socks5 ? QNetworkProxy::Socks5Proxy
                                                                      : QNetworkProxy::HttpProxy,
-                          options.host, quint16(options.port), options.userName, options.password);
+                          options.host, quint16(options.port), options.qualifiedUserName(), options.password);
   }
   QNetworkProxy::setApplicationProxy(proxy);
 }
@@ -48,17 +79,8 @@ QCoro::Task<> ProxyHelper::initProxy() {
   const QString userName = co_await readMainPreference(u"proxy_username"_s, QString());
   const QString password = co_await readMainPreference(u"proxy_password"_s, QString());
   const QString domain = co_await readMainPreference(u"proxy_domain"_s, QString());
-  bool ok = false;
-  const int port = portText.toInt(&ok, 10);
-  if (!ok) throw std::invalid_argument("proxy_port is not a decimal number");
+  const ProxyOptions options = ProxyOptions::fromSettings(type, address, portText, userName, password, domain);
   VnLogger::info(u"[proxy_helper] [initProxy] initializing proxy settings - address: "_s + address +
-                 u", port: "_s + QString::number(port));
-  ProxyOptions options;
-  options.host = address;
-  options.port = port;
-  options.type = type == u"2"_s ? ProxyOptions::Type::socks5 : ProxyOptions::Type::http;
-  options.userName = userName;
-  options.password = password;
-  options.domain = domain;
+                 u", port: "_s + QString::number(options.port));
   PexaProxyManager::share().setProxy(options);
 }

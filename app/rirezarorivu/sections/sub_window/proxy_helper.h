@@ -13,6 +13,16 @@ struct ProxyOptions {
   QString userName;
   QString password;
   QString domain;
+
+  // The stored settings as options: type "2" is SOCKS5, any other text HTTP. Throws
+  // std::invalid_argument when `port` is not a whole decimal number.
+  static ProxyOptions fromSettings(const QString& type, const QString& host, const QString& port,
+                                   const QString& userName, const QString& password, const QString& domain);
+  // The user name the proxy sees: "domain\user" when both are given, the user alone otherwise.
+  QString qualifiedUserName() const;
+  // "DIRECT", or "PROXY "/"SOCKS5 " + [domain "\"] user [":" password] "@" + host ":" port; the
+  // credentials part only when a user name or a password is given.
+  QString toString() const;
 };
 
 // Holds the current proxy options and applies them to the engine's network layer.

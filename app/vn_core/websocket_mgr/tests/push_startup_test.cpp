@@ -8,7 +8,6 @@
 #include "app_helper.h"
 #include "await_task.h"
 #include "connectivity_info.h"
-#include "install_paths.h"
 #include "p_store.h"
 #include "pexa_path_define.h"
 #include "push_environment.h"
@@ -45,8 +44,9 @@ class PushStartupTest : public vn::test::TempDirTest {
 };
 
 TEST_F(PushStartupTest, UserAgentHasTheAppVersionAndThisPlatform) {
-  const QStringList platform = vn::platform::modulesDirName().split(u'/').mid(1);
-  const QRegularExpression form(u"^VNRC/(\\d+(?:\\.\\d+)+) \\("_s + QRegularExpression::escape(platform.join(u',')) +
+  // The push channel sends the text that HTTP and the web views send, with the platform the back
+  // end knows this client by.
+  const QRegularExpression form(u"^VNRC/(\\d+(?:\\.\\d+)+) \\(windows,x64"_s +
                                 u"(?:,\\d+(?:\\.\\d+){0,2})?,appname=vornicRemoteClient,mainyard\\)$"_s);
   const QString text = PushStartup::userAgent();
   const auto match = form.match(text);

@@ -1,0 +1,102 @@
+#include "main_start.h"
+
+#include <exception>
+#include <memory>
+
+#include "app_helper.h"
+#include "app_wrapper.h"
+#include "auto_idle_frame_manager.h"
+#include "exception_text.h"
+#include "global.h"
+#include "log_logger.h"
+#include "main_window.h"
+#include "main_window_test_seam.h"
+#include "pexa_ssl_cert.h"
+#include "provider_register.h"
+#include "provider_scope.h"
+#include "push_startup.h"
+#include "router_kit_bridge.h"
+#include "switchapp_syncdata.h"
+#include "ubw_device_const.h"
+#include "usbip_login_info.h"
+#include "vn_core_link_runtime.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::app {
+
+namespace {
+
+struct Owned {
+  // Set when the loop ended while the start was still on its way: the rest is dropped.
+  bool finished = false;
+  std::unique_ptr<ProviderScope> scope;
+  std::unique_ptr<MainWindow> window;
+};
+
+Owned& owned() {
+  static Owned state;
+  return state;
+}
+
+}  // namespace
+
+MainWindow* MainStart::window() { return owned().window.get(); }
+
+QCoro::Task<bool> MainStart::run(QStringList args) {
+  // The guarded start: an error that ends it is logged and reported, and the engine stays as far
+  // as it got.
+  try {
+    co_return co_await runSteps(std::move(args));
+  } catch (...) {
+    AppHelper::reportStartError(std::current_exception());
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> MainStart::runSteps(QStringList args) {
+  AutoIdleFrameManager::instance().init();
+  const bool goOn = co_await AppHelper::startupCheck(args);
+  if (!goOn || owned().finished) co_return false;
+
+  if (args.value(0) == u"--mod=remote_plugin"_s) {
+    Global::setRemotePlugin(true);
+    UsbIpLoginInfo::parse(args);
+    LogLogger::instance().setUsbIpMode(true);
+  }
+  PushStartup::init();
+  AppHelper::initSoftConfig();
+  // The helper's hand-over file lives in the application-support folder, known from here on.
+  if (Global::isRemotePlugin()) UsbIpLoginInfo::loadHandOverFile();
+  co_await AppHelper::initLogger();
+  if (owned().finished) co_return false;
+  co_await defaultSecurityContextInitPexaSSLCert();
+  AppHelper::handleError();
+  if (owned().finished) co_return false;
+  UbwDeviceConst::init();
+  const bool handedOver = co_await SwitchappSyncdata::syncConfigData();
+  if (owned().finished) co_return false;
+  VnLogger::info(u"[main_start] [run] classic client hand-over: "_s + (handedOver ? u"true"_s : u"false"_s));
+  startWarmupPluginModules();
+
+  // Before the first page or dialog: the router shows the kit's routes and alert card.
+  RouterKitBridge::install();
+  owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
+  owned().window = std::make_unique<MainWindow>();
+  MainWindow* window = owned().window.get();
+  AppHelper::initSubWindowManager(window);
+  MainWindowTestSeam::registerIfEnabled(window);
+  auto* wrapper = new AppWrapper(args, window);
+  // A failing awaited step ends the rest of the start; the window is set up by then.
+  co_await wrapper->initData();
+  co_return true;
+}
+
+void MainStart::finish() {
+  owned().finished = true;
+  owned().window.reset();
+  owned().scope.reset();
+}
+
+}  // namespace vn::app

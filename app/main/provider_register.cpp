@@ -1,0 +1,51 @@
+#include "provider_register.h"
+
+#include "app_helper.h"
+#include "change_account_state_notifier.h"
+#include "change_full_screen_provider.h"
+#include "network_checker.h"
+#include "remote_update_provider.h"
+#include "theme_provider.h"
+#include "theme_web_provider.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Construction starts loading the stored mode, so the frame's loading screen ends as soon as it can.
+std::unique_ptr<ThemeModeNotifier> loadingThemeModeNotifier() {
+  auto notifier = std::make_unique<ThemeModeNotifier>();
+  vn::app::AppHelper::startDetached(notifier->load(), u"[provider_register] [ThemeModeNotifier] load failed: "_s);
+  return notifier;
+}
+
+}  // namespace
+
+QList<ProviderEntry> ProviderRegister::offerProvider() {
+  QList<ProviderEntry> list;
+  list << ProviderEntry::of<ThemeModeNotifier>(u"ThemeModeNotifier"_s, true, &loadingThemeModeNotifier)
+       << ProviderEntry::pending(u"LoginViewModel"_s) << ProviderEntry::pending(u"SearchProvider"_s)
+       << ProviderEntry::pending(u"AddDeviceProvider"_s) << ProviderEntry::pending(u"InfoViewModel"_s)
+       << ProviderEntry::pending(u"HomeViewModel"_s) << ProviderEntry::pending(u"HostManagerVm"_s)
+       << ProviderEntry::pending(u"VNRcConfigModel"_s) << ProviderEntry::pending(u"HardwareViewModel"_s)
+       << ProviderEntry::pending(u"HardwareAdViewModel"_s) << ProviderEntry::pending(u"HardwareDetailViewModel"_s)
+       << ProviderEntry::pending(u"SinglePointMgrModel"_s) << ProviderEntry::pending(u"UpgradeSetupViewModel"_s, true)
+       << ProviderEntry::of<ChangeAccountStateNotifier>(u"ChangeAccountStateNotifier"_s)
+       << ProviderEntry::pending(u"NavigatorNotifier"_s, true) << ProviderEntry::pending(u"ClientConnectViewModel"_s)
+       << ProviderEntry::of<NetworkChecker>(u"NetworkChecker"_s) << ProviderEntry::pending(u"DeviceListViewModel"_s)
+       << ProviderEntry::pending(u"TopBarViewModel"_s) << ProviderEntry::pending(u"ShowGuideNotifier"_s)
+       << ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s)
+       << ProviderEntry::of<RemoteUpdateProvider>(u"RemoteUpdateProvider"_s)
+       << ProviderEntry::pending(u"AccountDetailViewModel"_s) << ProviderEntry::pending(u"SwitchVersionViewModel"_s)
+       // The desktop client always has the projection entry.
+       << ProviderEntry::pending(u"ProjectionViewModel"_s);
+  return list;
+}
+
+QList<ProviderEntry> ProviderRegister::offerForSubWindow() {
+  return {ProviderEntry::of<ThemeWebProvider>(u"ThemeWebProvider"_s),
+          ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s),
+          ProviderEntry::pending(u"FileFlashTransferNotifier"_s),
+          ProviderEntry::of<RemoteUpdateProvider>(u"RemoteUpdateProvider"_s),
+          ProviderEntry::pending(u"ShowGuideNotifier"_s)};
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// Page switches of this build, read at each use.
+class AppConfigProvider final {
+ public:
+  AppConfigProvider() = delete;
+
+  // The maker's activity page and its entry.
+  static bool isShowPexaVornPage() { return true; }
+  // The MCP server page, on Windows 10 or later.
+  static bool isShowTarvelMCPPage();
+  // Smart hardware in the settings, and the drag-and-resize frame of the main window.
+  static bool isShowSmartHardwareInSetting() { return true; }
+  // The "My Benefits" entry of the account panel (the PC client).
+  static bool isShowMyBenefits() { return true; }
+  // The companion agent page, on Windows 10 or later.
+  static bool isShowNabbitPage();
+};

@@ -1,0 +1,164 @@
+// The engine's globals: the idle-frame pacer's states, the folder probe and the USB-over-IP
+// hand-over file with its protected token.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "auto_idle_frame_manager.h"
+#include "manual_time_source.h"
+#include "secret_protector.h"
+#include "temp_dir_test.h"
+#include "time_source.h"
+#include "usbip_login_info.h"
+#include "vn_path_provider.h"
+#include "vn_path_utils.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class IdleFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+    vn::toolkit::installTimeSource(_clock);
+    manager().resetForTest();
+    manager().setFrameRequester([this] { ++_frames; });
+  }
+  void TearDown() override {
+    manager().resetForTest();
+    vn::toolkit::installTimeSource(nullptr);
+  }
+  static AutoIdleFrameManager& manager() { return AutoIdleFrameManager::instance(); }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) manager().onFrame();
+  }
+  std::shared_ptr<vn::toolkit::ManualTimeSource> _clock;
+  int _frames = 0;
+};
+
+TEST_F(IdleFrameTest, The121stQuietFrameEntersIdleWithAHeartbeat) {
+  frames(120);
+  EXPECT_FALSE(manager().isIdle());
+  frames(1);
+  EXPECT_TRUE(manager().isIdle());
+  EXPECT_TRUE(manager().hasHeartbeat());
+  _frames = 0;
+  _clock->advance(1500);
+  EXPECT_EQ(_frames, 3);
+}
+
+TEST_F(IdleFrameTest, ActivityInIdleStopsTheHeartbeatAndAsksOneFrame) {
+  frames(121);
+  _frames = 0;
+  manager().onActivity();
+  EXPECT_FALSE(manager().isIdle());
+  EXPECT_FALSE(manager().hasHeartbeat());
+  EXPECT_EQ(_frames, 1);
+  EXPECT_EQ(manager().frameCount(), 0);
+  _clock->advance(2000);
+  EXPECT_EQ(_frames, 1);
+}
+
+TEST_F(IdleFrameTest, PausedIgnoresActivityUntilResumed) {
+  frames(121);
+  manager().onLifecycle(AutoIdleFrameManager::Lifecycle::inactive);
+  EXPECT_TRUE(manager().isPaused());
+  EXPECT_FALSE(manager().isIdle());
+  EXPECT_FALSE(manager().hasHeartbeat());
+  frames(500);
+  EXPECT_FALSE(manager().isIdle());
+  manager().onLifecycle(AutoIdleFrameManager::Lifecycle::resumed);
+  EXPECT_FALSE(manager().isPaused());
+  EXPECT_EQ(manager().frameCount(), 0);
+}
+
+class HandOverFileTest : public vn::test::TempDirTest {
+ protected:
+  void SetUp() override {
+    vn::test::TempDirTest::SetUp();
+    PathRoots roots;
+    roots.appDataRoaming = filePath(u"data"_s);
+    roots.appSupport = filePath(u"support"_s);
+    roots.installDir = filePath(u"install/bin"_s);
+    VnPathProvider::init(roots);
+    SecretProtector::setKeyFilePath(filePath(u"key/push-secret.key"_s));
+    UsbIpLoginInfo::current() = {};
+  }
+};
+
+TEST_F(HandOverFileTest, TheTokenIsPrivateAtRestAndReadsBackInTheHelper) {
+  ASSERT_TRUE(VnPathUtils::writeJsonToFile(
+      QJsonObject{{u"token"_s, u"tok-123"_s}, {u"ownerId"_s, u"o1"_s}, {u"logPath"_s, u"/tmp/x"_s}}));
+  const QString path = VnPathUtils::handOverFilePath();
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const QString stored = VnPathUtils::readJsonFromFile();
+  EXPECT_FALSE(stored.contains(u"tok-123"_s)) << stored.toStdString();
+  EXPECT_TRUE(stored.contains(u"vnsec1:"_s));
+
+  ASSERT_TRUE(UsbIpLoginInfo::loadHandOverFile());
+  EXPECT_EQ(UsbIpLoginInfo::current().token(), u"tok-123"_s);
+  EXPECT_EQ(UsbIpLoginInfo::current().ownerId(), u"o1"_s);
+  EXPECT_EQ(UsbIpLoginInfo::current().logPath(), std::optional<QString>(u"/tmp/x"_s));
+}
+
+TEST_F(HandOverFileTest, ATokenThatIsNotProtectedByThisUserReadsAsEmpty) {
+  for (const QString& token : {u"plain-token"_s, u"vnsec1:AAAAbroken"_s}) {
+    QDir().mkpath(QFileInfo(VnPathUtils::handOverFilePath()).absolutePath());
+    QFile::remove(VnPathUtils::handOverFilePath());
+    QFile file(VnPathUtils::handOverFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{u"token"_s, token}, {u"pcName"_s, u"PC"_s}}).toJson());
+    file.close();
+    UsbIpLoginInfo::current() = {};
+    ASSERT_TRUE(UsbIpLoginInfo::loadHandOverFile());
+    EXPECT_EQ(UsbIpLoginInfo::current().token(), QString()) << token.toStdString();
+    EXPECT_EQ(UsbIpLoginInfo::current().pcName(), u"PC"_s);
+  }
+}
+
+TEST_F(HandOverFileTest, AMissingOrBrokenFileGivesNothing) {
+  EXPECT_EQ(VnPathUtils::readJsonFromFile(), QString());
+  EXPECT_FALSE(UsbIpLoginInfo::loadHandOverFile());
+  QDir().mkpath(QFileInfo(VnPathUtils::handOverFilePath()).absolutePath());
+  QFile file(VnPathUtils::handOverFilePath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("{not json");
+  file.close();
+  EXPECT_FALSE(UsbIpLoginInfo::loadHandOverFile());
+  EXPECT_TRUE(UsbIpLoginInfo::current().values.isEmpty());
+}
+
+TEST(UsbIpArgumentsTest, KeyValueArgumentsFillTheRecord) {
+  UsbIpLoginInfo::current() = {};
+  UsbIpLoginInfo::parse({u"--mod=remote_plugin"_s, u"--ownerId=a"_s, u"--ownerId=b"_s, u"plain"_s, u"--=x"_s,
+                         u"--logPath="_s});
+  EXPECT_EQ(UsbIpLoginInfo::current().ownerId(), u"b"_s);
+  EXPECT_EQ(UsbIpLoginInfo::current().values.value(u"mod"_s).toString(), u"remote_plugin"_s);
+  // An empty folder is no folder.
+  EXPECT_EQ(UsbIpLoginInfo::current().logPath(), std::nullopt);
+}
+
+TEST_F(HandOverFileTest, AReadOnlyFolderHasNoWritePermissionAndKeepsNoProbe) {
+  const QString folder = filePath(u"ro"_s);
+  QDir().mkpath(folder);
+  EXPECT_TRUE(VnPathUtils::checkPathHasWritePermission(folder));
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(VnPathUtils::checkPathHasWritePermission(folder));
+  }
+  EXPECT_FALSE(QFile::exists(folder + u"/.test_write_permission"_s));
+  EXPECT_FALSE(VnPathUtils::checkPathHasWritePermission(filePath(u"missing/folder"_s)));
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace

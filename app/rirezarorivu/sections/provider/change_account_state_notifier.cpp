@@ -1,0 +1,3 @@
+#include "change_account_state_notifier.h"
+
+void ChangeAccountStateNotifier::accountMgrInfoModify(bool accountChanged) { Q_EMIT changed(accountChanged); }

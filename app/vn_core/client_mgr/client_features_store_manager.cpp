@@ -1,0 +1,6 @@
+#include "client_features_store_manager.h"
+
+ClientFeaturesStoreManager& ClientFeaturesStoreManager::share() {
+  static ClientFeaturesStoreManager manager;
+  return manager;
+}
