@@ -1,8 +1,6 @@
 #include "push_startup.h"
 
 #include <QtCore/QObject>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QSysInfo>
 
 #include <memory>
 
