@@ -18,6 +18,8 @@ std::optional<QString> UsbIpLoginInfo::logPath() const {
 
 QString UsbIpLoginInfo::pcName() const { return values.value(u"pcName"_s).toString(); }
 
+QString UsbIpLoginInfo::accountName() const { return values.value(u"accountName"_s).toString(); }
+
 QString UsbIpLoginInfo::token() const { return values.value(u"token"_s).toString(); }
 
 UsbIpLoginInfo& UsbIpLoginInfo::current() {

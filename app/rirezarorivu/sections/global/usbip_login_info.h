@@ -16,6 +16,9 @@ struct UsbIpLoginInfo {
   // The folder the helper logs into; none when neither source names one.
   std::optional<QString> logPath() const;
   QString pcName() const;
+  // The main window's signed-in account that started the helper, under which the host store keeps
+  // the helper's host files; empty unless handed over.
+  QString accountName() const;
   // The access token in clear (protected at rest in the hand-over file); empty when it was missing
   // or did not unprotect.
   QString token() const;

@@ -11,6 +11,7 @@
 #include "log_mask.h"
 #include "console_print.h"
 #include "exception_text.h"
+#include "global.h"
 #include "host_store_files.h"
 #include "host_store_lock.h"
 #include "install_paths.h"
@@ -18,7 +19,7 @@
 #include "pexa_path_define.h"
 #include "signed_in_account.h"
 #include "store_io_queue.h"
-#include "usb_ip_login_info.h"
+#include "usbip_login_info.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,7 +60,7 @@ QCoro::Task<std::optional<QString>> hostLoginFile(QString hostId) {
 void HostStore::setAccountNameSource(AccountNameSource source) { accountNameSource() = std::move(source); }
 
 QCoro::Task<QString> HostStore::accountName() {
-  if (const std::optional<UsbIpLoginInfo>& usbIp = UsbIpLoginInfo::current()) co_return usbIp->accountName;
+  if (Global::isRemotePlugin()) co_return UsbIpLoginInfo::current().accountName();
   if (const AccountNameSource& source = accountNameSource()) {
     QCoro::Task<QString> asking = source();
     co_return co_await std::move(asking);

@@ -4,7 +4,8 @@
 #include <QtCore/QFileInfo>
 
 #include "host_store_fixture.h"
-#include "usb_ip_login_info.h"
+#include "global.h"
+#include "usbip_login_info.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace host_store_test;
@@ -49,11 +50,11 @@ TEST_F(HostStoreTest, TheAccountComesFromTheInstalledSourceAndTheHelperModesReco
   EXPECT_TRUE(awaitTask(HostStore::setHostDesktopInfo(named(u"x"_s), u"1"_s)));
   EXPECT_TRUE(QFileInfo::exists(hostFile(u"1"_s, u"from-main"_s)));
 
-  UsbIpLoginInfo helper;
-  helper.accountName = u"helper"_s;
-  UsbIpLoginInfo::setCurrent(helper);
+  Global::setRemotePlugin(true);
+  UsbIpLoginInfo::current().values.insert(u"accountName"_s, u"helper"_s);
   EXPECT_TRUE(awaitTask(HostStore::setHostDesktopInfo(named(u"x"_s), u"1"_s)));
-  UsbIpLoginInfo::setCurrent(std::nullopt);
+  UsbIpLoginInfo::current().values.remove(u"accountName"_s);
+  Global::setRemotePlugin(false);
   EXPECT_TRUE(QFileInfo::exists(hostFile(u"1"_s, u"helper"_s)));
 }
 

@@ -144,7 +144,7 @@ QCoro::Task<ClientFeatures> VnClientUtils::getClientFeatures() {
         const QJsonObject object = document.object();
         ClientFeatures features = ClientFeatures::fromJson(object);
         if (object.contains(u"expire_time"_s) && features.expireTime > now) {
-          ClientFeaturesStoreManager::share().setFeatures(features);
+          ClientFeaturesStoreManager::share().setClientFeatures(features);
           co_return features;
         }
       } catch (...) {
@@ -158,7 +158,7 @@ QCoro::Task<ClientFeatures> VnClientUtils::getClientFeatures() {
                               ? now + features.expireTtl
                               : now + kDefaultLifetimeSeconds +
                                     qint64(QRandomGenerator::global()->bounded(quint32(kLifetimeSpreadSeconds)));
-    ClientFeaturesStoreManager::share().setFeatures(features);
+    ClientFeaturesStoreManager::share().setClientFeatures(features);
     const QString json = QString::fromUtf8(QJsonDocument(features.toJson()).toJson(QJsonDocument::Compact));
     QCoro::Task<bool> storing = SharedPreferencesUtils::setData(QString::fromUtf16(kClientFeaturesKey), json);
     co_await std::move(storing);

@@ -58,7 +58,7 @@ TEST_F(ClientFeaturesTest, AValidCacheSendsNoRequest) {
   const ClientFeatures features = vn::test::awaitTask(VnClientUtils::getClientFeatures());
   EXPECT_EQ(features.logUploadApi, u"https://cached"_s);
   EXPECT_TRUE(callsTo(u"/console/client/features"_s).isEmpty());
-  EXPECT_EQ(ClientFeaturesStoreManager::share().features().logUploadApi, u"https://cached"_s);
+  EXPECT_EQ(ClientFeaturesStoreManager::share().clientFeatures().logUploadApi, u"https://cached"_s);
   vn::toolkit::installTimeSource(nullptr);
 }
 
