@@ -2,6 +2,7 @@
 
 #include <QtCore/QRegularExpression>
 
+#include "app_sub_window_widget.h"
 #include "app_window_manager.h"
 #include "fallback_mgr.h"
 #include "home_right_ad_widget.h"
@@ -39,9 +40,6 @@ QString showFastCode(const QString& text) {
 QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& argument,
                                         vn::toolkit::WindowController* windowController,
                                         bool isSplitScreen, qint64 pluginId, qint64 channelId) {
-  Q_UNUSED(isSplitScreen)
-  Q_UNUSED(pluginId)
-  Q_UNUSED(channelId)
   switch (rootType) {
     case UBRootType::webLogin:
       return new MultiwindowWebLogin(windowController, isAttachLoginMode(argument));
@@ -49,6 +47,8 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
       return new MultiwindowAccountRcRules(windowController);
     case UBRootType::homeRightAd:
       return new HomeRightAdWidget(argument, windowController);
+    case UBRootType::remote:
+      return new AppSubWindowWidget(windowController, argument, isSplitScreen, pluginId, channelId);
     default:
       return new UnknownRootTypePage();
   }

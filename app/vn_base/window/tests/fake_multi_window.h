@@ -29,6 +29,8 @@ class FakeMultiWindow final : public vn::toolkit::MultiWindow {
   bool failCreate = false;
   // Creation takes this long on the installed clock, so that callers can interleave.
   qint64 createDelayMs = 0;
+  // Window operations of these names never finish (a hung native window).
+  QStringList hangingOperations;
   QList<Call> calls;
   QList<Operation> operations;
   std::function<QCborValue(const Call&)> answer;
@@ -59,6 +61,7 @@ class FakeMultiWindow final : public vn::toolkit::MultiWindow {
   QCoro::Task<QCborValue> windowOperation(qint64 windowId, QString operation,
                                           QCborMap arguments) override {
     operations.append(Operation{windowId, operation, arguments});
+    if (hangingOperations.contains(operation)) co_await vn::toolkit::sleepFor(qint64(1) << 40);
     co_return operationAnswer ? operationAnswer(operations.last()) : QCborValue(QCborValue::Null);
   }
 
