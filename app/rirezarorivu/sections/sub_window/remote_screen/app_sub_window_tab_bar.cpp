@@ -19,6 +19,7 @@ namespace {
 
 const QString kPage = u"远程电脑桌面_标签栏"_s;
 constexpr int kButton = 24;
+const QColor kStripColour(0xE9, 0xEB, 0xEF);
 
 // A window button drawn with an icon-font glyph.
 class GlyphButton final : public QToolButton {
@@ -71,9 +72,7 @@ QCoro::Task<> runWindowAction(QCoro::Task<> action) {
 AppSubWindowTabBar::AppSubWindowTabBar(Callbacks callbacks, QWidget* parent)
     : QWidget(parent), _callbacks(std::move(callbacks)) {
   setFixedHeight(32);
-  setAttribute(Qt::WA_StyledBackground);
   setObjectName(u"AppSubWindowTabBar"_s);
-  setStyleSheet(u"#AppSubWindowTabBar { background: #E9EBEF; }"_s);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -135,6 +134,10 @@ QToolButton* AppSubWindowTabBar::addButton(int codePoint, const QString& name,
 }
 
 void AppSubWindowTabBar::setFullScreen(bool isFullScreen) { _isFullScreen = isFullScreen; }
+
+void AppSubWindowTabBar::paintEvent(QPaintEvent*) {
+  QPainter(this).fillRect(rect(), kStripColour);
+}
 
 void AppSubWindowTabBar::setTabs(const QList<AppSubWindowTabWidget*>& tabs) {
   for (AppSubWindowTabWidget* old : std::as_const(_tabs)) {

@@ -48,8 +48,9 @@ class AppSubWindowTabBar final : public QWidget {
   QCoro::Task<> _onPanStart(QPointF pressInTabArea, double ratio);
 
  protected:
-  // QObject
+  // QObject, QWidget
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QToolButton* addButton(int codePoint, const QString& name, std::function<void()> action);

@@ -151,7 +151,7 @@ void AppSubWindowTabWidget::paintEvent(QPaintEvent*) {
   painter.setFont(titleFont());
   const QColor textColour = selected ? kSelectedText : kText;
   const int titleWidth = QFontMetrics(titleFont()).horizontalAdvance(_options.title);
-  if (titleWidth >= title.width() && title.width() > 0) {
+  if (titleWidth > title.width() && title.width() > 0) {
     // The last tenth fades out instead of being cut.
     QLinearGradient fade(title.left(), 0, title.right(), 0);
     fade.setColorAt(0.0, textColour);
