@@ -1,11 +1,20 @@
 #include "app_sub_window_manger.h"
 
+#include <typeinfo>
+
 AppSubWindowManger& AppSubWindowManger::share() {
   static AppSubWindowManger manager;
   return manager;
 }
 
 void AppSubWindowManger::initData(const AppWindowBaseModel& model, const QString& windowId) {
+  // The engine's own base record never replaces the richer model its root screen keeps under the
+  // same key code (a session window's tab); only the window id is taken.
+  if (const auto existing = entry(model.keyCode); existing && typeid(*existing) != typeid(AppWindowBaseModel)) {
+    existing->windowId = model.windowId;
+    _windowId = windowId;
+    return;
+  }
   initModel(std::make_shared<AppWindowBaseModel>(model), windowId);
 }
 
