@@ -45,6 +45,9 @@ class PluginManagerHelper final {
   static QCoro::Task<QStringList> findAllPluginConnectWindowIdList();
   // The main window's session entries (their window ids from a sub-window).
   static QCoro::Task<QList<std::shared_ptr<AppWindowBaseModel>>> getAllPluginConnectWindowIdList();
+  static QCoro::Task<QList<std::shared_ptr<AppWindowBaseModel>>> getPluginConnectWindow() {
+    return getAllPluginConnectWindowIdList();
+  }
   static QCoro::Task<bool> hasPluginConnectWindow();
   static void pruneInstanceSeq();
 

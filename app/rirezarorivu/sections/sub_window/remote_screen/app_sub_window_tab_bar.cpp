@@ -8,6 +8,7 @@
 #include "app_sub_window_tab_widget.h"
 #include "icon/pexa_icon_fonts.h"
 #include "remote_session_services.h"
+#include "session_track_pages.h"
 #include "sub_window_utils.h"
 #include "vn_logger.h"
 #include "window_management.h"
@@ -17,7 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kPage = u"远程电脑桌面_标签栏"_s;
 constexpr int kButton = 24;
 const QColor kStripColour(0xE9, 0xEB, 0xEF);
 
@@ -100,7 +100,7 @@ AppSubWindowTabBar::AppSubWindowTabBar(Callbacks callbacks, QWidget* parent)
     if (_callbacks.onFullScreenChanged) _callbacks.onFullScreenChanged(!_isFullScreen);
   });
   addButton(0xE6C1, u"minimize"_s, [&windows] {
-    RemoteSessionServices::instance().sendDataAnalysisEvent(kPage, u"最小化"_s, QString());
+    RemoteSessionServices::instance().sendDataAnalysisEvent(tabStripTrackPage(), u"最小化"_s, QString());
     runWindowAction(windows.minimize());
   });
   addButton(0xE6C4, u"maximize"_s, [this, &windows] {
@@ -108,7 +108,7 @@ AppSubWindowTabBar::AppSubWindowTabBar(Callbacks callbacks, QWidget* parent)
       if (_callbacks.onMaximizeIfExitFullScreen) _callbacks.onMaximizeIfExitFullScreen();
       return;
     }
-    RemoteSessionServices::instance().sendDataAnalysisEvent(kPage, u"最大化"_s, QString());
+    RemoteSessionServices::instance().sendDataAnalysisEvent(tabStripTrackPage(), u"最大化"_s, QString());
     runWindowAction(windows.isMaximized() ? windows.unmaximize() : windows.maximize());
   });
   addButton(0xE7E1, u"close"_s, [this, &windows] {

@@ -10,6 +10,7 @@
 #include "icon/pexa_icon_data.h"
 #include "icon/pexa_icon_fonts.h"
 #include "remote_session_services.h"
+#include "session_track_pages.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,7 +31,6 @@ const QColor kHoverBackground(0xF2, 0xF3, 0xF5);
 const QColor kDivider(0xE5, 0xE6, 0xEB);
 const QColor kSelectedText(0x1D, 0x21, 0x29);
 const QColor kText(0x4E, 0x59, 0x69);
-const QString kPage = u"远程电脑桌面_标签栏"_s;
 
 bool showsSignalFor(PluginType type) {
   return type == PluginType::desktop || type == PluginType::desktopWatch ||
@@ -214,7 +214,7 @@ void AppSubWindowTabWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPointF delta = event->position() - *_pointerDownPosition;
   if (std::hypot(delta.x(), delta.y()) > 2.0) {
     _isDragReported = true;
-    RemoteSessionServices::instance().sendDataAnalysisEvent(kPage, u"拖拽标签"_s, QString());
+    RemoteSessionServices::instance().sendDataAnalysisEvent(tabStripTrackPage(), u"拖拽标签"_s, QString());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app_sub_window_manger.h"
+#include "app_sub_window_remote_manger.h"
 #include "app_sub_window_tab_bar.h"
 #include "app_sub_window_tab_controller_widget.h"
 #include "app_sub_window_tab_widget.h"
@@ -16,6 +17,7 @@
 #include "app_window_remote_model.h"
 #include "multiple_tab_menu_controller.h"
 #include "remote_session_services.h"
+#include "session_track_pages.h"
 #include "sub_window_utils.h"
 #include "sub_window_will_close.h"
 #include "tab_visibility_notifier.h"
@@ -26,7 +28,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kTabPage = u"远程电脑桌面_标签栏"_s;
 
 std::shared_ptr<AppWindowRemoteModel> remoteModel(const QString& keyCode) {
   return std::dynamic_pointer_cast<AppWindowRemoteModel>(AppSubWindowManger::share().entry(keyCode));
@@ -124,10 +125,7 @@ void AppSubWindowWidget::start() {
                               if (!key.isString()) throw std::invalid_argument("keyCode must be a text");
                               const QCborValue lit = payload.value(u"signalIsHighLight"_s);
                               const bool on = lit.isBool() ? lit.toBool() : lit.toString() == u"true"_s;
-                              if (auto entry = remoteModel(key.toString())) entry->signalIsHighLight = on;
-                              AppWindowManager::share().sendMessageToMain(
-                                  u"updateTabSignalColor"_s,
-                                  cborMap(u"keyCode"_s, key.toString(), u"signalIsHighLight"_s, on));
+                              AppSubWindowRemoteManger::updateKeyCodeSignalColor(key.toString(), on);
                               rebuildTabs();
                               return QCborValue(QCborValue::Null);
                             }));
@@ -356,12 +354,12 @@ void AppSubWindowWidget::onWindowResize() { _onSize(); }
 void AppSubWindowWidget::onFullScreenChanged(bool isFullScreen) {
   _tabMenuController->setFullScreenAndRebuildRebuildMenu(isFullScreen);
   RemoteSessionServices::instance().sendDataAnalysisEvent(
-      kTabPage, isFullScreen ? u"全屏"_s : u"退出全屏"_s, QString());
+      tabStripTrackPage(), isFullScreen ? u"全屏"_s : u"退出全屏"_s, QString());
   build();
 }
 
 void AppSubWindowWidget::onMaximizeIfExitFullScreen() {
-  RemoteSessionServices::instance().sendDataAnalysisEvent(kTabPage, u"最大化"_s, QString());
+  RemoteSessionServices::instance().sendDataAnalysisEvent(tabStripTrackPage(), u"最大化"_s, QString());
   ExitFullScreenCustomPositionParams params;
   params.toMaximize = true;
   _tabMenuController->setFullScreenAndRebuildRebuildMenu(false, params);

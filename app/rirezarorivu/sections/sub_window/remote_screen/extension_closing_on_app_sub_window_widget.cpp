@@ -8,6 +8,7 @@
 #include "bounded_wait.h"
 #include "multiple_tab_menu_controller.h"
 #include "remote_session_services.h"
+#include "session_track_pages.h"
 #include "sub_window_utils.h"
 #include "tab_visibility_notifier.h"
 #include "vn_logger.h"
@@ -17,7 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kTabPage = u"远程电脑桌面_标签栏"_s;
 constexpr qint64 kReleaseBoundMs = 10000;
 constexpr qint64 kCloseBoundMs = 1500;
 
@@ -114,11 +114,11 @@ QCoro::Task<bool> AppSubWindowWidget::_showQuitDialog(bool isCloseAll, std::opti
   RemoteSessionServices& services = RemoteSessionServices::instance();
   const bool desktop = _pluginType == PluginType::desktop;
   if (!result && desktop) {
-    services.sendDataAnalysisEvent(kTabPage, u"结束远控"_s, u"右上角关闭"_s);
+    services.sendDataAnalysisEvent(tabStripTrackPage(), u"结束远控"_s, u"右上角关闭"_s);
     co_return false;
   }
   if (result == 10 && desktop) {
-    services.sendDataAnalysisEvent(kTabPage, u"结束远控"_s, QString());
+    services.sendDataAnalysisEvent(tabStripTrackPage(), u"结束远控"_s, QString());
     co_return true;
   }
   const bool goOn = result == 1 || result == 2 || result == 10;
@@ -131,9 +131,9 @@ void AppSubWindowWidget::_handleQuitDialogTrackEvent(const QString& value) {
   if (_pluginType == PluginType::file) {
     services.sendDataAnalysisEvent(u"远程文件"_s, u"结束远程文件提示"_s, value);
   } else if (_pluginType == PluginType::extendScreen) {
-    services.sendDataAnalysisEvent(kTabPage, u"单个副屏_结束"_s, value);
+    services.sendDataAnalysisEvent(tabStripTrackPage(), u"单个副屏_结束"_s, value);
   } else {
-    services.sendDataAnalysisEvent(kTabPage, u"结束远控"_s, value);
+    services.sendDataAnalysisEvent(tabStripTrackPage(), u"结束远控"_s, value);
   }
 }
 

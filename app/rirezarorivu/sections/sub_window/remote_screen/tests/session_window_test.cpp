@@ -1,6 +1,7 @@
 #include <QtTest/QTest>
 
 #include "app_sub_window_manger.h"
+#include "app_sub_window_remote_manger.h"
 #include "app_sub_window_tab_bar.h"
 #include "app_sub_window_tab_widget.h"
 #include "app_sub_window_widget.h"
@@ -280,4 +281,24 @@ TEST_F(SessionWindowTest, ClosingATabSelectsItsNeighbourAndCancelKeepsEverything
   EXPECT_EQ(w.keyCodes(), QStringList{desktopKey(u"S"_s)});
   EXPECT_EQ(w.tabIndex(), 0);
   EXPECT_EQ(MultTabController::instance().tabCount, 1);
+}
+
+TEST_F(SessionWindowTest, TabChangesAreKeptHereAndMirroredToTheMainWindow) {
+  open(sessionMap(u"R"_s));
+  const QString key = desktopKey(u"R"_s);
+  AppSubWindowRemoteManger::updateKeyCodeNamePwd(key, u"admin"_s, u"typed-secret"_s);
+  deliver(u"updateTabSignalColor"_s, cborMap(u"keyCode"_s, key, u"signalIsHighLight"_s, true));
+  const auto model = std::dynamic_pointer_cast<AppWindowRemoteModel>(AppSubWindowManger::share().entry(key));
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->controlUserPwd, u"typed-secret"_s);
+  EXPECT_TRUE(model->signalIsHighLight);
+  const auto input = callsNamed(u"updateTabInputInfo"_s);
+  ASSERT_EQ(input.size(), 1);
+  EXPECT_EQ(input.first().target, 0);
+  EXPECT_EQ(input.first().arguments.toMap().value(u"controlUserName"_s).toString(), u"admin"_s);
+  EXPECT_EQ(callsNamed(u"updateTabSignalColor"_s).size(), 1);
+  EXPECT_FALSE(log.contains(u"typed-secret"_s));
+  // A key code that is no tab here still reaches the main window.
+  AppSubWindowRemoteManger::updateKeyCodeSignalColor(u"other"_s, false);
+  EXPECT_EQ(callsNamed(u"updateTabSignalColor"_s).size(), 2);
 }
