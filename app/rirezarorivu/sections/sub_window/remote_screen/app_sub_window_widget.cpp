@@ -273,6 +273,7 @@ QCoro::Task<QCborValue> AppSubWindowWidget::_addTab(QCborMap payload) {
 
 void AppSubWindowWidget::_prepareAddTab() {
   if (!_isClosingTab) return;
+  RemoteSessionServices::instance().dismissQuitDialog(this);
   _quitDismissed = true;
   _isClosingTab = false;
 }

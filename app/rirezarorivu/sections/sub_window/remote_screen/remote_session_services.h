@@ -90,6 +90,8 @@ class RemoteSessionServices {
   // The confirmation before a session window or tab closes: none (dismissed), 0 cancel,
   // 1 confirm, 2 confirm and never ask, 10 no dialog shown.
   virtual QCoro::Task<std::optional<int>> showQuitDialog(QuitDialogRequest request);
+  // Closes the quit confirmation open over `context` with the cancel answer (0).
+  virtual void dismissQuitDialog(QWidget* context) { Q_UNUSED(context) }
   // Whether the window toolbar moves up in full screen; false without an answer.
   virtual QCoro::Task<bool> isRemoteControlSettingMoveUpShowTitle();
 };

@@ -23,6 +23,7 @@ class RecordingSessionServices final : public RemoteSessionServices {
   bool seamlessMark = false;
   std::optional<int> quitAnswer = 10;
   int quitDialogs = 0;
+  int dismissed = 0;
   std::function<QCoro::Task<std::optional<int>>(QuitDialogRequest)> quitDialog;
   std::function<QCoro::Task<QCborValue>(QString eventId)> emitAnswer;
   QList<bool> wakeLock;
@@ -46,6 +47,7 @@ class RecordingSessionServices final : public RemoteSessionServices {
     wakeLock.append(on);
     co_return;
   }
+  void dismissQuitDialog(QWidget*) override { ++dismissed; }
   QCoro::Task<std::optional<int>> showQuitDialog(QuitDialogRequest request) override {
     ++quitDialogs;
     if (quitDialog) co_return co_await quitDialog(std::move(request));

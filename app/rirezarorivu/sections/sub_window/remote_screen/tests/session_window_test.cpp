@@ -136,6 +136,7 @@ TEST_F(SessionWindowTest, AddTabDismissesAnOpenQuitDialogAsCancelled) {
   w.closeTab(0);  // ignored while the dialog is open
   EXPECT_EQ(services->quitDialogs, 1);
   deliver(u"addTab"_s, sessionMap(u"S"_s));
+  EXPECT_EQ(services->dismissed, 1);
   EXPECT_FALSE(w.isClosingTab());
   EXPECT_EQ(w.keyCodes().size(), 2);
   EXPECT_EQ(w.tabIndex(), 1);
