@@ -16,6 +16,7 @@
 #include "app_window_manager.h"
 #include "manual_time_source.h"
 #include "multi_window_hub.h"
+#include "qt_bench_loop.h"
 #include "plugin_manager_helper.h"
 #include "ub_remote_create_manager.h"
 
@@ -24,25 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 vn::toolkit::MultiWindowHub* gHub = nullptr;
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
-
-template <typename T>
-T runTask(QCoro::Task<T> task) {
-  std::optional<T> value;
-  [](QCoro::Task<T> t, std::optional<T>* out) -> QCoro::Task<> { *out = co_await std::move(t); }(
-      std::move(task), &value);
-  spinUntil([&value] { return value.has_value(); });
-  return value.value_or(T());
-}
 
 QCoro::Task<bool> done(QCoro::Task<> task) {
   co_await std::move(task);
