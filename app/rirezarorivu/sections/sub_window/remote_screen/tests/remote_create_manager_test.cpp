@@ -208,3 +208,22 @@ TEST_F(RemoteCreateManagerTest, RegistryMapShowsSessionSecretsOnlyToSessionWindo
   EXPECT_EQ(own.value(u"visitCode"_s).toString(), u"code"_s);
   EXPECT_FALSE(log.contains(u"secret"_s));
 }
+
+TEST_F(RemoteCreateManagerTest, SeamlessRequestBesideRemoteViewingShowsItsTipOnly) {
+  registerOpenWindow(u"remoteScreen?remoteId=R&pluginType=1"_s, u"5"_s);
+  RemoteCreateOptions options;
+  options.seamlessPath = u"C:/app.exe"_s;
+  open(u"R"_s, PluginType::desktop, options);
+  EXPECT_EQ(services->tips, QStringList{u"Doruv Ezovudi|Remote viewing active on this device, end it before starting Doruv Ezovudi"_s});
+  EXPECT_TRUE(callsNamed(u"taskStartSeamlessMode"_s).isEmpty());
+  EXPECT_EQ(callsNamed(u"addTab"_s).size(), 1);  // the viewing window is still brought forward
+
+  registerOpenWindow(u"remoteScreen?remoteId=S&pluginType=0"_s, u"6"_s);
+  open(u"S"_s, PluginType::desktop, options);
+  const auto starts = callsNamed(u"taskStartSeamlessMode"_s);
+  ASSERT_EQ(starts.size(), 1);
+  EXPECT_EQ(starts.first().target, 6);
+  EXPECT_EQ(starts.first().arguments.toMap().value(u"innerMap"_s).toMap().value(u"seamless_path"_s).toString(),
+            u"C:/app.exe"_s);
+  EXPECT_TRUE(host.created.isEmpty());
+}

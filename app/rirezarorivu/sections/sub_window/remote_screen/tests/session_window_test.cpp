@@ -303,3 +303,71 @@ TEST_F(SessionWindowTest, TabChangesAreKeptHereAndMirroredToTheMainWindow) {
   AppSubWindowRemoteManger::updateKeyCodeSignalColor(u"other"_s, false);
   EXPECT_EQ(callsNamed(u"updateTabSignalColor"_s).size(), 2);
 }
+
+TEST_F(SessionWindowTest, QuitAnswersMapToGoingOnAndTheirAnalytics) {
+  struct Row {
+    PluginType type;
+    std::optional<int> answer;
+    bool closes;
+    QString event;
+  };
+  const QList<Row> rows = {
+      {PluginType::desktop, std::nullopt, false, u"远程电脑桌面_标签栏|结束远控|右上角关闭"_s},
+      {PluginType::desktop, 10, true, u"远程电脑桌面_标签栏|结束远控|"_s},
+      {PluginType::desktop, 0, false, u"远程电脑桌面_标签栏|结束远控|取消"_s},
+      {PluginType::desktop, 2, true, u"远程电脑桌面_标签栏|结束远控|确定"_s},
+      {PluginType::file, 1, true, u"远程文件|结束远程文件提示|确定"_s},
+      {PluginType::file, std::nullopt, false, u"远程文件|结束远程文件提示|取消"_s},
+      {PluginType::extendScreen, 0, false, u"远程电脑桌面_标签栏|单个副屏_结束|取消"_s},
+  };
+  for (const Row& row : rows) {
+    services->events.clear();
+    services->quitAnswer = row.answer;
+    AppSubWindowManger::share().clear();
+    becomeSubWindow(u"4"_s);
+    AppSubWindowWidget& w = open(sessionMap(u"R"_s, row.type));
+    const QString key = w.keyCodes().first();
+    w.tabMenuController()->setConnected(key, true);
+    w.closeTab();
+    settle();
+    EXPECT_EQ(w.isClosingAll(), row.closes) << int(row.type) << " " << row.answer.value_or(-1);
+    EXPECT_EQ(services->events.value(0), row.event) << int(row.type) << " " << row.answer.value_or(-1);
+    window.reset();
+  }
+}
+
+TEST_F(SessionWindowTest, NeverAskSwitchesTheConfirmationOffAndTheReleaseSavesIt) {
+  services->quitDialog = [](RemoteSessionServices::QuitDialogRequest request) -> QCoro::Task<std::optional<int>> {
+    request.neverAskToggled(true);
+    request.neverAsk();
+    co_return 2;
+  };
+  AppSubWindowWidget& w = open(sessionMap(u"R"_s));
+  std::optional<bool> saved;
+  w.tabMenuController()->saveCloseConfirm = [&saved](bool on) -> QCoro::Task<> {
+    saved = on;
+    co_return;
+  };
+  w.show();
+  w.tabMenuController()->setConnected(w.keyCodes().first(), true);
+  w.closeTab();
+  settle();
+  EXPECT_TRUE(services->events.contains(u"远程电脑桌面_标签栏|结束远控|不再提示"_s));
+  EXPECT_EQ(saved, false);
+}
+
+TEST_F(SessionWindowTest, SplitScreenWindowTellsItsMainSessionWindowWhenItCloses) {
+  QCborMap start = sessionMap(u"R"_s);
+  start.insert(u"keyCode"_s, u"remoteScreen?remoteId=R&pluginType=0&screenIndex=1&splitScreenMainWindowId=9"_s);
+  controller = std::make_unique<vn::toolkit::WindowController>(host, 4);
+  start.insert(u"windowId"_s, u"4"_s);
+  host.openIds = {9};
+  window = std::make_unique<AppSubWindowWidget>(controller.get(), start, true, 7, 8);
+  window->_onNativeClose();
+  settle();
+  const auto notices = callsNamed(u"splitScreenCloseNotify"_s);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices.first().target, 9);
+  EXPECT_EQ(notices.first().arguments.toMap().value(u"remote_id"_s).toString(), u"R"_s);
+  EXPECT_EQ(notices.first().arguments.toMap().value(u"plugin_type"_s).toInteger(), 0);
+}
