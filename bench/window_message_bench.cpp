@@ -29,6 +29,7 @@
 #include "cbor_frame.h"
 #include "multi_window_client.h"
 #include "multi_window_hub.h"
+#include "qt_bench_loop.h"
 #include "runtime_dir.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,25 +37,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 vn::toolkit::MultiWindowHub* gHub = nullptr;
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
-
-template <typename T>
-T runTask(QCoro::Task<T> task) {
-  std::optional<T> value;
-  [](QCoro::Task<T> t, std::optional<T>* out) -> QCoro::Task<> { *out = co_await std::move(t); }(
-      std::move(task), &value);
-  spinUntil([&value] { return value.has_value(); });
-  return value.value_or(T());
-}
 
 // --- sub-window side -------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "app_main_window_core.h"
 
+#include "app_main_window_manager.h"
 #include "app_main_windows_listener_manager.h"
 #include "multi_window.h"
 
@@ -47,9 +48,13 @@ QCoro::Task<QCborValue> AppMainWindowCore::sendMessage(QString methodName, QCbor
 
 QCoro::Task<QCborValue> AppMainWindowCore::receive(QString methodName, QCborValue payload,
                                                    qint64 fromWindowId) {
-  Q_UNUSED(fromWindowId)  // the handlers of the main window do not depend on the sender
   QString error;
   const QCborMap map = copyPayloadMap(payload, &error);
+  // The one built-in whose answer depends on the sender: the hub sets the sender id, so an engine
+  // cannot pose as a session window.
+  if (methodName == u"getMainWindowMap"_s) {
+    co_return AppMainWindowManager::share().getMainWindowDataFor(fromWindowId);
+  }
   if (!error.isEmpty()) windowDebugPrint(u"AppMainWindowCore: 参数格式转换错误: "_s + error);
   // Arguments of an awaited call are built beforehand: GCC 12 destroys temporaries of a
   // conditional inside a co_await expression twice.

@@ -22,11 +22,11 @@ void AppMainWindowManager::addOrUpdateMainWindowData(const QCborMap& map) {
   putModel(std::make_shared<AppWindowBaseModel>(AppWindowBaseModel::fromFullJson(map)));
 }
 
-void AppMainWindowManager::putModel(std::shared_ptr<AppWindowBaseModel> model) {
+void AppMainWindowManager::putModel(std::shared_ptr<AppWindowBaseModel> model, bool notify) {
   if (!model || model->keyCode.isEmpty()) return;
   if (!_entries.contains(model->keyCode)) _order.append(model->keyCode);
   _entries.insert(model->keyCode, std::move(model));
-  notifyWindowDataListChanged();
+  if (notify) notifyWindowDataListChanged();
 }
 
 void AppMainWindowManager::removeMainWindowDataByWindowId(const QString& windowId) {
@@ -63,6 +63,25 @@ QCoro::Task<> AppMainWindowManager::clearMainWindowInvalidData() {
 QCborMap AppMainWindowManager::getMainWindowData() const {
   QCborMap data;
   for (const QString& keyCode : _order) data.insert(keyCode, _entries.value(keyCode)->toJsonFullMap());
+  return data;
+}
+
+QCborMap AppMainWindowManager::getMainWindowDataFor(qint64 askerWindowId) const {
+  const QString asker = QString::number(askerWindowId);
+  bool isSession = askerWindowId == 0;
+  for (const QString& keyCode : _order) {
+    const auto& model = _entries.value(keyCode);
+    if (model->windowId == asker && model->rootType == u"remote"_s) isSession = true;
+  }
+  if (isSession) return getMainWindowData();
+  QCborMap data;
+  for (const QString& keyCode : _order) {
+    QCborMap entry = _entries.value(keyCode)->toJsonFullMap();
+    entry.remove(u"visitCode"_s);
+    entry.remove(u"controlUserName"_s);
+    entry.remove(u"controlUserPwd"_s);
+    data.insert(keyCode, entry);
+  }
   return data;
 }
 

@@ -19,12 +19,17 @@ class AppMainWindowManager final {
 
   void addOrUpdateMainWindowData(const QCborMap& map);
   // Main-window code may store a richer model directly; its JSON form then carries its own keys.
-  void putModel(std::shared_ptr<AppWindowBaseModel> model);
+  // `notify` false stores it without telling the registry's listeners.
+  void putModel(std::shared_ptr<AppWindowBaseModel> model, bool notify = true);
   void removeMainWindowDataByWindowId(const QString& windowId);
   void removeMainWindowDataByKeyCode(const QString& keyCode);
   QCoro::Task<> clearMainWindowInvalidData();
   // Key code to the entry's JSON form, in registry order.
   QCborMap getMainWindowData() const;
+  // The registry as another engine may see it: session entries carry the verification code and
+  // the typed system-account name and password, which only the windows of sessions (root type
+  // "remote") need; every other asker gets the entries without those keys.
+  QCborMap getMainWindowDataFor(qint64 askerWindowId) const;
 
   std::shared_ptr<AppWindowBaseModel> entry(const QString& keyCode) const;
   QList<std::shared_ptr<AppWindowBaseModel>> entries() const;

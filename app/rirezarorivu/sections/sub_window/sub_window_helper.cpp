@@ -1,8 +1,8 @@
 #include "sub_window_helper.h"
 
-#include <QtCore/QRegularExpression>
-
+#include "app_sub_window_widget.h"
 #include "app_window_manager.h"
+#include "fast_code_utils.h"
 #include "fallback_mgr.h"
 #include "home_right_ad_widget.h"
 #include "multiwindow_web_windows.h"
@@ -11,37 +11,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// Device ids as typed and as shown: every run of whitespace removed; digits only, at most 10,
-// grouped 3, 3 and the rest.
-
-QString trimFastCode(const QString& text) {
-  static const QRegularExpression whitespace(u"\\s+"_s);
-  return QString(text).remove(whitespace);
-}
-
-QString showFastCode(const QString& text) {
-  QString digits;
-  for (const QChar c : text) {
-    if (c.isDigit() && digits.size() < 10) digits += c;
-  }
-  QStringList groups;
-  if (!digits.isEmpty()) groups << digits.left(3);
-  if (digits.size() > 3) groups << digits.mid(3, 3);
-  if (digits.size() > 6) groups << digits.mid(6);
-  return groups.join(u' ');
-}
-
-}  // namespace
 
 
 QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& argument,
                                         vn::toolkit::WindowController* windowController,
                                         bool isSplitScreen, qint64 pluginId, qint64 channelId) {
-  Q_UNUSED(isSplitScreen)
-  Q_UNUSED(pluginId)
-  Q_UNUSED(channelId)
   switch (rootType) {
     case UBRootType::webLogin:
       return new MultiwindowWebLogin(windowController, isAttachLoginMode(argument));
@@ -49,6 +23,8 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
       return new MultiwindowAccountRcRules(windowController);
     case UBRootType::homeRightAd:
       return new HomeRightAdWidget(argument, windowController);
+    case UBRootType::remote:
+      return new AppSubWindowWidget(windowController, argument, isSplitScreen, pluginId, channelId);
     default:
       return new UnknownRootTypePage();
   }
@@ -108,7 +84,7 @@ QString SubWindowHelper::getWindowTitle(UBRootType rootType, const QCborMap& arg
     if (!name.isEmpty()) return name;
     const QString fastCode = host.value(u"state"_s).toMap().value(u"fastcode"_s).toString();
     if (!fastCode.isEmpty()) {
-      return showFastCode(trimFastCode(fastCode));
+      return FastCodeUtils::getShowFastCode(FastCodeUtils::trimString(fastCode));
     }
     return {};
   }

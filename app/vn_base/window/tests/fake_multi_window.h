@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "multi_window.h"
+#include "time_source.h"
 
 // A window host in memory: records what the engine asks of it and answers from the test's setup.
 class FakeMultiWindow final : public vn::toolkit::MultiWindow {
@@ -26,6 +27,10 @@ class FakeMultiWindow final : public vn::toolkit::MultiWindow {
   QList<QString> created;  // argument texts, in order
   qint64 nextId = 1;
   bool failCreate = false;
+  // Creation takes this long on the installed clock, so that callers can interleave.
+  qint64 createDelayMs = 0;
+  // Window operations of these names never finish (a hung native window).
+  QStringList hangingOperations;
   QList<Call> calls;
   QList<Operation> operations;
   std::function<QCborValue(const Call&)> answer;
@@ -33,6 +38,7 @@ class FakeMultiWindow final : public vn::toolkit::MultiWindow {
   vn::toolkit::WindowMethodReceiver receiver;
 
   QCoro::Task<qint64> createWindow(QString argumentsJson) override {
+    if (createDelayMs > 0) co_await vn::toolkit::sleepFor(createDelayMs);
     if (failCreate) throw vn::toolkit::MultiWindowError(QStringLiteral("create refused"));
     created.append(argumentsJson);
     openIds.append(nextId);
@@ -55,6 +61,7 @@ class FakeMultiWindow final : public vn::toolkit::MultiWindow {
   QCoro::Task<QCborValue> windowOperation(qint64 windowId, QString operation,
                                           QCborMap arguments) override {
     operations.append(Operation{windowId, operation, arguments});
+    if (hangingOperations.contains(operation)) co_await vn::toolkit::sleepFor(qint64(1) << 40);
     co_return operationAnswer ? operationAnswer(operations.last()) : QCborValue(QCborValue::Null);
   }
 

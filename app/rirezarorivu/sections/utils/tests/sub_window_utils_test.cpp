@@ -1,4 +1,6 @@
 #include "sub_window_utils.h"
+
+#include "fast_code_utils.h"
 #include "wait_until.h"
 #include "window_test_fixture.h"
 
@@ -39,4 +41,35 @@ TEST_F(SubWindowUtilsTest, NoWindowsNoMessages) {
   SubWindowUtils::sendInfoToSubWindow(cborMap(u"themeMode"_s, u"dark"_s), u"changeThemeMode"_s);
   vn::test::waitUntil([] { return false; }, 50);
   EXPECT_TRUE(host.calls.isEmpty());
+}
+
+TEST(SessionKeyCodeTest, BuildsAndReadsSessionKeyCodes) {
+  EXPECT_EQ(SubWindowUtils::makeVornRemoteDesktopKeyCode(u"R"_s, PluginType::file),
+            u"remoteScreen?remoteId=R&pluginType=3"_s);
+  EXPECT_EQ(SubWindowUtils::makeVornRemoteDesktopKeyCode(u"k12"_s, PluginType::cmd, u"cmd_2"_s),
+            u"remoteScreen?remoteId=k12&pluginType=4&instanceId=cmd_2"_s);
+  EXPECT_EQ(SubWindowUtils::makeVornRemoteDesktopKeyCode(u"R"_s, std::nullopt),
+            u"remoteScreen?remoteId=R&pluginType="_s);
+  const QString split = SubWindowUtils::makeVornRemoteSplitScreenKeyCode(u"R"_s, PluginType::desktop, 1, u"9"_s);
+  EXPECT_EQ(split, u"remoteScreen?remoteId=R&pluginType=0&screenIndex=1&splitScreenMainWindowId=9"_s);
+  EXPECT_EQ(SubWindowUtils::extractMainWindowIdFromVornRemoteSplitScreenKeyCode(split), u"9"_s);
+  EXPECT_EQ(SubWindowUtils::extractRemoteIdFromVornRemoteSplitScreenKeyCode(split), u"R"_s);
+  EXPECT_EQ(SubWindowUtils::extractMainWindowIdFromVornRemoteSplitScreenKeyCode(u"remoteScreen?remoteId=R"_s), std::nullopt);
+  EXPECT_EQ(SubWindowUtils::parseKeyCode(QString()), std::nullopt);
+  EXPECT_FALSE(SubWindowUtils::parseKeyCode(u"preCreateWindow"_s)->isRemoteScreen());
+  EXPECT_EQ(SubWindowUtils::pluginTypeAt(u"19"_s), PluginType::unknown);
+  EXPECT_EQ(SubWindowUtils::pluginTypeAt(u"20"_s), std::nullopt);
+  EXPECT_EQ(SubWindowUtils::pluginTypeAt(u"x"_s), std::nullopt);
+}
+
+TEST(FastCodeUtilsTest, NormalisesPartnerIds) {
+  EXPECT_EQ(FastCodeUtils::trimString(u" 123 456\t789 "_s), u"123456789"_s);
+  EXPECT_EQ(FastCodeUtils::getShowFastCode(u"k1234567890123"_s), u"123 456 7890"_s);
+  EXPECT_EQ(FastCodeUtils::getFastCodeRemovePrefix(u"K12"_s), u"12"_s);
+  EXPECT_EQ(FastCodeUtils::getFastCodeRemovePrefix(QString()), QString());
+  EXPECT_EQ(FastCodeUtils::getFastCodeAddPrefix(u"12"_s), u"k12"_s);
+  EXPECT_EQ(FastCodeUtils::getFastCodeAddPrefix(u"k12"_s), u"k12"_s);
+  EXPECT_EQ(FastCodeUtils::getFastCodeAddPrefix(QString()), QString());
+  EXPECT_TRUE(FastCodeUtils::isNoSpaceEqual(u"123 456"_s, u"123456"_s));
+  EXPECT_FALSE(FastCodeUtils::isNoSpaceEqual(QString(), QString()));
 }

@@ -1,0 +1,110 @@
+#include "remote_session_services.h"
+
+#include "vn_logger.h"
+#include "wake_lock.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::shared_ptr<RemoteSessionServices>& installed() {
+  static std::shared_ptr<RemoteSessionServices> services = std::make_shared<RemoteSessionServices>();
+  return services;
+}
+
+}  // namespace
+
+RemoteSessionServices& RemoteSessionServices::instance() { return *installed(); }
+
+void RemoteSessionServices::install(std::shared_ptr<RemoteSessionServices> services) {
+  installed() = services ? std::move(services) : std::make_shared<RemoteSessionServices>();
+}
+
+bool RemoteSessionServices::isStartingSeamless(const QString&) { return false; }
+bool RemoteSessionServices::currentSeamlessMark() { return false; }
+bool RemoteSessionServices::isExistStartSeamless() { return false; }
+
+void RemoteSessionServices::showSeamlessTips(const QString& title, const QString& text) {
+  VnLogger::info(u"[remote_session_services] [showTips] "_s + title + u": "_s + text);
+}
+
+QCborMap RemoteSessionServices::initRdPropertyData(const QString&, bool, const QString&) {
+  return {};
+}
+
+std::optional<RemoteSessionServices::DefaultWindowSize> RemoteSessionServices::getDefaultWindowsSize(
+    const std::optional<SessionHost>&, double, bool, const QCborMap&) {
+  return std::nullopt;
+}
+
+std::optional<QPointF> RemoteSessionServices::getDefaultWindowsOffset(
+    const std::optional<SessionHost>&, double, bool, const QCborMap&) {
+  return std::nullopt;
+}
+
+QCoro::Task<std::optional<QSizeF>> RemoteSessionServices::setWindowMinSizeInDesktopForMobile(
+    QString, QString, double, bool, bool, QCborMap) {
+  co_return std::nullopt;
+}
+
+bool RemoteSessionServices::checkIsDefaultFullScreen(const QString&, const QCborMap&) {
+  return false;
+}
+
+QCoro::Task<> RemoteSessionServices::initIsDefaultFullScreen(QString, QString,
+                                                            std::optional<QString>, QCborMap) {
+  co_return;
+}
+
+QCoro::Task<bool> RemoteSessionServices::setWindowFrame(QString windowId, std::optional<QSizeF> size,
+                                                        std::optional<QPointF> offset,
+                                                        vn::toolkit::MonitorPlacement placement,
+                                                        double ratio) {
+  vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+  if (host == nullptr || !size) co_return false;
+  vn::toolkit::WindowController controller(*host, windowId.toLongLong());
+  if (offset) {
+    co_await controller.setFrame(QRectF(*offset, *size), vn::toolkit::MonitorPlacement::root, ratio);
+    co_return true;
+  }
+  co_await controller.setFrame(QRectF(QPointF(100, 100), *size), placement, ratio);
+  co_await controller.center(vn::toolkit::MonitorPlacement::mouse);
+  co_return false;
+}
+
+QCoro::Task<> RemoteSessionServices::setCenterBeforeDefaultFullscreen(QString, QCborMap) {
+  co_return;
+}
+
+std::optional<int> RemoteSessionServices::rpcClientIdx() { return std::nullopt; }
+
+double RemoteSessionServices::devicePixelRatio() { return 1.0; }
+
+QCoro::Task<QCborValue> RemoteSessionServices::emitPluginEvent(QCborValue defaultValue, QString,
+                                                               PluginType, QString, QCborValue) {
+  co_return defaultValue;
+}
+
+void RemoteSessionServices::sendDataAnalysisEvent(const QString& clientPage, const QString& action,
+                                                  const QString& value) {
+  VnLogger::debug(u"[remote_session_services] [sendDataAnalysisEvent] "_s + clientPage + u" " +
+                  action + u" "_s + value);
+}
+
+QCoro::Task<> RemoteSessionServices::setWakeLock(bool on) {
+  if (on) {
+    co_await WakeLock::enable();
+  } else {
+    co_await WakeLock::disable();
+  }
+}
+
+QCoro::Task<std::optional<int>> RemoteSessionServices::showQuitDialog(QuitDialogRequest request) {
+  // Without the confirmation screen the window closes as if the user had switched it off.
+  Q_UNUSED(request)
+  co_return 10;
+}
+
+QCoro::Task<bool> RemoteSessionServices::isRemoteControlSettingMoveUpShowTitle() {
+  co_return false;
+}
