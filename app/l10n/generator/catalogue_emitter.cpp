@@ -50,7 +50,7 @@ QString expression(const Entry& entry, const Text& text) {
   for (const Piece& piece : text.pieces) {
     switch (piece.kind) {
       case Piece::Kind::literal:
-        parts << CatalogueEmitter::literal(piece.text);
+        parts << CatalogueEmitter::rawLiteral(piece.text);
         break;
       case Piece::Kind::setting:
         parts << u"vn::platform::installSetting("_s + CatalogueEmitter::literal(piece.text) + u", "_s +
@@ -71,9 +71,25 @@ QString expression(const Entry& entry, const Text& text) {
         break;
     }
   }
-  if (parts.size() == 1) return parts.first();
-  return u"QString("_s + parts.join(u" % "_s) + u')';
+  if (parts.size() == 1) {
+    const Piece& only = text.pieces.first();
+    return only.kind == Piece::Kind::literal ? CatalogueEmitter::literal(only.text) : parts.first();
+  }
+  return u"vn::l10n::joinPieces({"_s + parts.join(u", "_s) + u"})"_s;
 }
+
+bool usesSettings(const Entry& entry) {
+  for (const Text& text : entry.texts) {
+    for (const Piece& piece : text.pieces) {
+      if (piece.kind == Piece::Kind::setting) return true;
+    }
+  }
+  return false;
+}
+
+// Plain texts without settings are static data read through the base class's getters; methods and
+// texts with settings are computed by each language.
+bool isStatic(const Entry& entry) { return !entry.isMethod && !usesSettings(entry); }
 
 bool usesSettings(const QList<Entry>& entries, const QString& language) {
   for (const Entry& entry : entries) {
@@ -86,9 +102,13 @@ bool usesSettings(const QList<Entry>& entries, const QString& language) {
   return false;
 }
 
+QString tableName(const QString& language) { return u'k' + className(language).mid(16) + u"Texts"_s; }
+
 }  // namespace
 
-QString CatalogueEmitter::literal(const QString& text) {
+QString CatalogueEmitter::literal(const QString& text) { return rawLiteral(text) + u"_s"_s; }
+
+QString CatalogueEmitter::rawLiteral(const QString& text) {
   QString out = u"u\""_s;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text.at(i).unicode();
@@ -113,7 +133,7 @@ QString CatalogueEmitter::literal(const QString& text) {
       out += u"\\u"_s + QString::number(c, 16).rightJustified(4, u'0');
     }
   }
-  return out + u"\"_s"_s;
+  return out + u'"';
 }
 
 QMap<QString, QByteArray> CatalogueEmitter::generate(const QList<Entry>& entries) const {
@@ -132,10 +152,17 @@ QByteArray CatalogueEmitter::baseHeader(const QList<Entry>& entries) const {
   if (!_namespace.isEmpty()) out += u"namespace "_s + _namespace + u" {\n\n"_s;
   out += uR"(class AppLocalizationsDelegate;
 
-// The texts of one language. A getter per plain key and a method per key with placeholders, each
-// named after its key; the implementations are the eight language classes.
+// The texts of one language: a getter per plain key and a method per key with placeholders, each
+// named after its key. Plain texts are static UTF-16 data in the language's table, so reading one
+// allocates nothing; methods join their pieces and arguments in the language's order.
 class AppLocalizations {
  public:
+  // One plain text of a language's table.
+  struct StaticText {
+    const char16_t* data;
+    qsizetype size;
+  };
+
   virtual ~AppLocalizations();
 
   // "en", "id", "ja", "ko", "th", "vi", "zh" or "zh_TW" (or the canonical name a table was made with).
@@ -155,14 +182,19 @@ class AppLocalizations {
     }
     const Text* english = entry.text(u"en"_s);
     out += u"  // "_s + comment(english ? english->value : QString()) + u'\n';
-    out += u"  virtual QString "_s + cppName(entry.key) + u'(' + paramList(entry, nullptr) + u") const = 0;\n"_s;
+    const QString signature = u"QString "_s + cppName(entry.key) + u'(' + paramList(entry, nullptr) + u") const"_s;
+    out += isStatic(entry) ? u"  "_s + signature + u";\n"_s : u"  virtual "_s + signature + u" = 0;\n"_s;
   }
   out += uR"(
  protected:
-  explicit AppLocalizations(QString localeName);
+  // `texts`: the language's plain texts, one per plain key in the order of this header.
+  AppLocalizations(QString localeName, const StaticText* texts);
 
  private:
+  QString text(int index) const;
+
   QString _localeName;
+  const StaticText* _texts;
 
   Q_DISABLE_COPY_MOVE(AppLocalizations)
 };
@@ -187,8 +219,12 @@ QByteArray CatalogueEmitter::languageHeader(const QList<Entry>& entries, const Q
              u"(const QString& localeName = QStringLiteral(\""_s + lang + u"\"));\n\n"_s;
     }
     for (const Entry& entry : entries) {
-      if (entry.text(lang) == nullptr) continue;
+      if (isStatic(entry) || entry.text(lang) == nullptr) continue;
       out += u"  QString "_s + cppName(entry.key) + u'(' + paramList(entry, nullptr) + u") const override;\n"_s;
+    }
+    if (lang == kSimplified) {
+      out += u"\n protected:\n  // For the Traditional table, which shares the Simplified texts it does not override.\n"_s
+             u"  AppLocalizationsZh(QString localeName, const StaticText* texts);\n"_s;
     }
     out += u"};\n\n"_s;
   }
@@ -200,28 +236,74 @@ QByteArray CatalogueEmitter::languageSource(const QList<Entry>& entries, const Q
   const QStringList languages = language == kSimplified ? QStringList{kSimplified, kTraditional}
                                                         : QStringList{language};
   QString out = kBanner + u"#include \""_s + fileStem(language) + u".h\"\n\n"_s;
-  out += u"#include \"l10n_locale.h\"\n"_s;
+  out += u"#include \"l10n_locale.h\"\n#include \"text_join.h\"\n"_s;
   bool settings = false;
   for (const QString& lang : languages) settings = settings || usesSettings(entries, lang);
   if (settings) out += u"#include \"install_settings.h\"\n"_s;
   out += u"\nusing namespace Qt::Literals::StringLiterals;\n\n"_s;
   if (!_namespace.isEmpty()) out += u"namespace "_s + _namespace + u" {\n\n"_s;
-  if (language == u"en"_s) {
-    // The base class's few out-of-line members live with the table every build has.
-    out += u"AppLocalizations::AppLocalizations(QString localeName) : _localeName(std::move(localeName)) {}\n"_s
-           u"AppLocalizations::~AppLocalizations() = default;\n\n"_s;
+
+  int staticCount = 0;
+  for (const Entry& entry : entries) staticCount += isStatic(entry) ? 1 : 0;
+  // The plain texts of each language in header order; the Traditional table names the Simplified
+  // entries it does not override, so both read the same characters.
+  for (const QString& lang : languages) {
+    if (staticCount == 0) break;
+    out += u"constexpr AppLocalizations::StaticText "_s + tableName(lang) + u"[] = {\n"_s;
+    int index = 0;
+    for (const Entry& entry : entries) {
+      if (!isStatic(entry)) continue;
+      const Text* text = entry.text(lang);
+      if (text == nullptr) {
+        out += u"    "_s + tableName(kSimplified) + u'[' + QString::number(index) + u"],\n"_s;
+      } else {
+        out += u"    {"_s + rawLiteral(text->value) + u", "_s + QString::number(text->value.size()) + u"},\n"_s;
+      }
+      ++index;
+    }
+    out += u"};\n\n"_s;
   }
+  auto table = [&](const QString& lang) { return staticCount == 0 ? u"nullptr"_s : tableName(lang); };
+
+  if (language == u"en"_s) {
+    // The base class's own members live with the table every build has.
+    out += u"AppLocalizations::AppLocalizations(QString localeName, const StaticText* texts)\n"_s
+           u"    : _localeName(std::move(localeName)), _texts(texts) {}\n"_s
+           u"AppLocalizations::~AppLocalizations() = default;\n\n"_s
+           u"QString AppLocalizations::text(int index) const {\n"_s
+           u"  const StaticText& entry = _texts[index];\n"_s
+           u"  return QString::fromRawData(reinterpret_cast<const QChar*>(entry.data), entry.size);\n}\n\n"_s;
+  }
+  // The getters of the base class are spread over the seven sources, so they compile in parallel.
+  const qsizetype share = fullLanguages().indexOf(language);
+  int index = 0;
+  bool anyGetter = false;
+  for (const Entry& entry : entries) {
+    if (!isStatic(entry)) continue;
+    if (index % fullLanguages().size() == share) {
+      out += u"QString AppLocalizations::"_s + cppName(entry.key) + u"() const { return text("_s +
+             QString::number(index) + u"); }\n"_s;
+      anyGetter = true;
+    }
+    ++index;
+  }
+  if (anyGetter) out += u'\n';
   for (const QString& lang : languages) {
     const QString name = className(lang);
     if (lang == kTraditional) {
-      out += name + u"::"_s + name + u"() : AppLocalizationsZh(u\"zh_TW\"_s) {}\n\n"_s;
+      out += name + u"::"_s + name + u"() : AppLocalizationsZh(u\"zh_TW\"_s, "_s + table(lang) + u") {}\n\n"_s;
     } else {
-      out += name + u"::"_s + name +
-             u"(const QString& localeName)\n    : AppLocalizations(vn::l10n::canonicalLocaleName(localeName)) {}\n\n"_s;
+      out += name + u"::"_s + name + u"(const QString& localeName)\n    : AppLocalizations(vn::l10n::canonicalLocaleName(localeName), "_s +
+             table(lang) + u") {}\n"_s;
+      if (lang == kSimplified) {
+        out += name + u"::"_s + name + u"(QString localeName, const StaticText* texts)\n"_s
+               u"    : AppLocalizations(std::move(localeName), texts) {}\n"_s;
+      }
+      out += u'\n';
     }
     for (const Entry& entry : entries) {
       const Text* text = entry.text(lang);
-      if (text == nullptr) continue;
+      if (isStatic(entry) || text == nullptr) continue;
       QSet<QString> used;
       for (const Piece& piece : text->pieces) {
         if (piece.kind == Piece::Kind::placeholder) used.insert(piece.text);

@@ -99,15 +99,15 @@ void TableParser::parseKeyLine(const QString& line) {
   entry.line = _line;
   entry.key = m.captured(1);
   bool ok = true;
-  if (m.capturedLength(2) > 0 || m.capturedStart(2) >= 0) {
+  if (m.capturedStart(2) >= 0) {
     entry.isMethod = true;
     const QString list = m.captured(2);
-    if (list.trimmed().isEmpty()) {
+    const QStringList parts = list.trimmed().isEmpty() ? QStringList() : list.split(u',');
+    if (parts.isEmpty()) {
       error(u"empty parameter list: a text without placeholders is written key NAME"_s, entry.key);
       ok = false;
     }
-    for (const QString& part : list.split(u',')) {
-      if (list.trimmed().isEmpty()) break;
+    for (const QString& part : parts) {
       const QStringList nameType = part.split(u':');
       const QString name = nameType.value(0).trimmed();
       const QString type = nameType.value(1).trimmed();

@@ -68,8 +68,6 @@ TEST(CatalogueRenderings, MethodsJoinTheirPiecesAndArguments) {
   const Case cases[] = {
       {en.seamlessStartCountLimit(7), u"Supports opening up to 5 apps on remote devices simultaneously"_s},
       {en.confirmDelete(1200), u"Confirm to delete the selected 1200 items?"_s},
-      {tables::zh().confirmDelete(1200), u"确认删除选中的1200项？"_s},
-      {tables::zhTw().confirmDelete(1200), u"確認刪除選取的1200項？"_s},
       {en.creditQrRejectButton(9), u"Deny (9s)"_s},
       {en.serviceDownReconnectingInSeconds(30), u"Service error, reconnecting in 30s"_s},
       {ja.ip(u"x"_s), u"IP:"_s},
@@ -79,10 +77,19 @@ TEST(CatalogueRenderings, MethodsJoinTheirPiecesAndArguments) {
       {en.keyboardName(u"Ctrl"_s), u"Ctrl key"_s},
       {en.keyboardName(5), u"5 key"_s},
       {en.towWayAudioPeerWaitingTips(u"Alice"_s, 12), u"Waiting Alice to accept (12s)"_s},
-      {tables::zh().towWayAudioPeerWaitingTips(u"Alice"_s, 12), u"等待Alice接受（12s）"_s},
-      {tables::ja().towWayAudioPeerWaitingTips(u"Alice"_s, 12), u"Aliceの応答を待っています（12秒）"_s},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
+}
+
+// Every language shows both arguments, whole numbers in plain decimal.
+TEST(CatalogueRenderings, EveryLanguageShowsItsArguments) {
+  for (const AppLocalizations* table : allTables()) {
+    const std::string name = table->localeName().toStdString();
+    EXPECT_TRUE(table->confirmDelete(1200).contains(u"1200"_s)) << name;
+    const QString waiting = table->towWayAudioPeerWaitingTips(u"Alice"_s, 12);
+    EXPECT_TRUE(waiting.contains(u"Alice"_s) && waiting.contains(u"12"_s)) << name;
+    EXPECT_TRUE(table->creditQrRejectButton(-3).contains(u"-3"_s)) << name;
+  }
 }
 
 TEST(CatalogueRenderings, EveryLanguageStatesTheFixedLimitWhateverTheArgument) {
@@ -191,7 +198,7 @@ TEST(CataloguePathKeys, ImageHostComesFromTheInstallationSettings) {
   QTemporaryDir dir;
   QFile settings(dir.filePath(u"install-settings.ini"_s));
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write("[l10n]\nimage_host=images.vornic.invalid\n");
+  settings.write("[l10n]\nimage_host=https://images.vornic.invalid\n");
   settings.close();
   qputenv("VN_INSTALL_SETTINGS", settings.fileName().toUtf8());
   const QString image = tables::zhTw().creditImage();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app_localizations.h"
+#include "app_localizations_delegate.h"
 #include "l10n.h"
 #include "localization_scope.h"
 
@@ -78,7 +79,8 @@ TEST(LocalizationScope, ChangeOfLanguageReachesEveryWidgetOnce) {
   layout->addWidget(top);
   layout->addWidget(inner);
   ProceedLabel hidden;  // a second top-level window, never shown
-  EXPECT_EQ(top->text(), u"立即前往"_s);
+  EXPECT_EQ(top->text(), app_localizations_tables::zh().proceedImmediately());
+  EXPECT_NE(top->text(), u"Go Now"_s);
 
   int signals = 0;
   QObject::connect(&scope, &LocalizationScope::localizationsChanged, [&] { ++signals; });
@@ -98,7 +100,7 @@ TEST(LocalizationScope, ChangeOfLanguageReachesEveryWidgetOnce) {
   EXPECT_EQ(scope.locale(), Locale(u"en", u"GB"));
 
   scope.setLocale(Locale(u"zh", u"TW"));
-  EXPECT_EQ(nested->text(), u"立即前往"_s);  // the Traditional table shows the Simplified text
+  EXPECT_EQ(nested->text(), app_localizations_tables::zhTw().proceedImmediately());
   EXPECT_EQ(nested->languageChanges, 2);
 }
 

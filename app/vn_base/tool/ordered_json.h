@@ -2,7 +2,10 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCborValue>
+#include <QtCore/QString>
 #include <QtCore/QVariant>
+
+#include <optional>
 
 namespace vn::tool {
 
@@ -11,5 +14,11 @@ namespace vn::tool {
 // without a fraction, booleans, null. Values JSON has no form for are written as their text.
 QByteArray orderedJson(const QCborValue& value);
 QByteArray orderedJson(const QVariant& value);
+
+// A JSON object or array as a value whose maps keep their keys in the order of the text
+// (QJsonObject sorts them), so that what echoes it reproduces it. Accepts what QJsonDocument
+// accepts: whole numbers that fit 64 bits become integers, other numbers doubles; a repeated key
+// keeps its first place and its last value. Nothing for any other text, with `error` saying why.
+std::optional<QCborValue> parseOrderedJson(const QByteArray& text, QString* error = nullptr);
 
 }  // namespace vn::tool

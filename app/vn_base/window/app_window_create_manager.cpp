@@ -1,13 +1,12 @@
 #include "app_window_create_manager.h"
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 
 #include "app_main_window_manager.h"
 #include "app_sub_window_manger.h"
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_manager.h"
+#include "ordered_json.h"
 #include "vn_logger.h"
 #include "window_management.h"
 
@@ -28,9 +27,6 @@ MultiWindow& host() {
   return *instance;
 }
 
-QByteArray encodeJson(const QCborMap& map) {
-  return QJsonDocument(map.toJsonObject()).toJson(QJsonDocument::Compact);
-}
 
 }  // namespace
 
@@ -90,10 +86,11 @@ QCoro::Task<> AppWindowCreateManager::createOrShowSubWindow(QRectF frame, QStrin
                              false);
     const QString themeMode = options.themeMode.isEmpty() ? currentThemeMode() : options.themeMode;
     double ratio = 1.0;
-    const QJsonDocument decoded = QJsonDocument::fromJson(startData.toUtf8());
+    // Start data goes on in the order the caller wrote it: answers that echo it reproduce it.
+    const std::optional<QCborValue> decoded = vn::tool::parseOrderedJson(startData.toUtf8());
     QCborMap arguments;
-    if (decoded.isObject()) {
-      arguments = QCborValue::fromJsonValue(decoded.object()).toMap();
+    if (decoded && decoded->isMap()) {
+      arguments = decoded->toMap();
       arguments.insert(u"themeMode"_s, themeMode);
       const QCborValue dpr = arguments.value(u"devicePixelRatio"_s);
       if (!dpr.isUndefined() && !dpr.isNull()) {
@@ -108,7 +105,8 @@ QCoro::Task<> AppWindowCreateManager::createOrShowSubWindow(QRectF frame, QStrin
       arguments = cborMap(u"themeMode"_s, themeMode);
     }
     MultiWindow& windows = host();
-    const qint64 id = co_await windows.createWindow(QString::fromUtf8(encodeJson(arguments)));
+    const qint64 id =
+        co_await windows.createWindow(QString::fromUtf8(vn::tool::orderedJson(QCborValue(arguments))));
     WindowController controller(windows, id);
     controller.setFrame(frame, options.monitorShowType, ratio);  // not awaited
     if (options.isFullScreen) {

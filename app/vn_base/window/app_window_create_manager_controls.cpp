@@ -1,11 +1,9 @@
 // Window controls and the special windows of AppWindowCreateManager.
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
-
 #include "app_main_window_manager.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
+#include "ordered_json.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -73,8 +71,7 @@ QCoro::Task<std::optional<QString>> AppWindowCreateManager::createHomeRightAdWin
     arguments.insert(u"themeMode"_s, currentThemeMode());
     vn::toolkit::AttachedWindowOptions options;
     options.parentId = 0;
-    options.argumentsJson =
-        QString::fromUtf8(QJsonDocument(arguments.toJsonObject()).toJson(QJsonDocument::Compact));
+    options.argumentsJson = QString::fromUtf8(vn::tool::orderedJson(QCborValue(arguments)));
     options.width = 220;
     options.height = 640;
     options.spacing = spacing;
@@ -105,9 +102,8 @@ QCoro::Task<> AppWindowCreateManager::createOrShowProjectionBorderWindow(QString
   try {
     AppWindowBaseModel entry(true, rootType, keyCode, u"-1"_s, false);
     co_await registerEntry(entry.toJsonFullMap());
-    const QJsonDocument decoded = QJsonDocument::fromJson(startData.toUtf8());
-    const QByteArray arguments = decoded.isNull() ? QByteArray("null")
-                                                  : decoded.toJson(QJsonDocument::Compact);
+    const std::optional<QCborValue> decoded = vn::tool::parseOrderedJson(startData.toUtf8());
+    const QByteArray arguments = decoded ? vn::tool::orderedJson(*decoded) : QByteArray("null");
     const qint64 id = co_await controlHost().createWindow(QString::fromUtf8(arguments));
     entry.windowId = QString::number(id);
     co_await registerEntry(entry.toJsonFullMap());

@@ -11,6 +11,7 @@
 
 #include "multi_window_hub.h"
 #include "peer_connection.h"
+#include "window_envelope.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -99,8 +100,8 @@ QCoro::Task<> HubTestSeam::serve(QPointer<PeerConnection> connection, QCborMap r
   try {
     QCborValue value(QCborValue::Null);
     if (operation == u"invoke"_s) {
-      value = co_await _hub.invokeAs(request.value(u"from"_s).toInteger(0),
-                                     request.value(u"t"_s).toInteger(-1),
+      value = co_await _hub.invokeAs(integerIn(request.value(u"from"_s)).value_or(0),
+                                     integerIn(request.value(u"t"_s)).value_or(-1),
                                      request.value(u"m"_s).toString(), request.value(u"p"_s));
     } else if (operation == u"list"_s) {
       QCborArray ids;
@@ -109,7 +110,7 @@ QCoro::Task<> HubTestSeam::serve(QPointer<PeerConnection> connection, QCborMap r
     } else if (operation == u"close-request"_s) {
       // What a user's or window manager's close becomes: "closeWindow" to that engine, sent as
       // from the window itself.
-      const qint64 id = request.value(u"w"_s).toInteger(-1);
+      const qint64 id = integerIn(request.value(u"w"_s)).value_or(-1);
       try {
         value = co_await _hub.invokeAs(id, id, u"closeWindow"_s, QCborMap());
       } catch (const MultiWindowError& error) {

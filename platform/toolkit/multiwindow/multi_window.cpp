@@ -1,6 +1,7 @@
 #include "multi_window.h"
 
 #include "cbor_frame.h"
+#include "window_envelope.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,7 +14,7 @@ MultiWindow* gMultiWindowInstance = nullptr;
 QCoro::Task<> ignoreValue(QCoro::Task<QCborValue> task) { co_await std::move(task); }
 QCoro::Task<bool> asBool(QCoro::Task<QCborValue> task) { co_return (co_await std::move(task)).toBool(); }
 QCoro::Task<qint64> asInteger(QCoro::Task<QCborValue> task) {
-  co_return (co_await std::move(task)).toInteger();
+  co_return integerIn(co_await std::move(task)).value_or(0);
 }
 
 }  // namespace

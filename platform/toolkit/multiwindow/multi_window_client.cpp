@@ -11,12 +11,23 @@
 #include <QtWidgets/QWidget>
 
 #include "peer_connection.h"
+#include "window_envelope.h"
 #include "window_management.h"
 #include "window_operations.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::toolkit {
+
+namespace {
+
+qint64 windowIdOf(const QCborValue& answer) {
+  const std::optional<qint64> id = integerIn(answer, 1);
+  if (!id) throw MultiWindowError(u"the window hub answered no window id"_s);
+  return *id;
+}
+
+}  // namespace
 
 SubWindowLaunch parseSubWindowLaunch(const QByteArray& input) {
   SubWindowLaunch launch;
@@ -45,6 +56,7 @@ void MultiWindowClient::connectToHub() {
   _socket = new QLocalSocket(this);
   connect(_socket, &QLocalSocket::connected, this, [this] {
     _connection = new PeerConnection(_socket, this);
+    _connection->setWindowId(0);  // the hub speaks for the main window
     connect(_connection, &PeerConnection::frameReceived, this, &MultiWindowClient::onFrame);
     connect(_connection, &PeerConnection::closed, this, &MultiWindowClient::onClosed);
     _connection->send(cborMap(u"k"_s, u"hello"_s, u"w"_s, _windowId, u"s"_s, _launch.secret));
@@ -113,7 +125,7 @@ QCoro::Task<QCborValue> MultiWindowClient::request(QCborMap envelope) {
 void MultiWindowClient::onFrame(const QCborMap& envelope) {
   const QString kind = envelope.value(u"k"_s).toString();
   if (kind == u"reply"_s) {
-    const auto reply = _pending.take(quint64(envelope.value(u"c"_s).toInteger()));
+    const auto reply = _pending.take(quint64(integerIn(envelope.value(u"c"_s), 1).value_or(0)));
     if (!reply) return;
     if (envelope.contains(u"e"_s)) {
       reply->fail(envelope.value(u"e"_s).toString());
@@ -150,7 +162,7 @@ QCoro::Task<> MultiWindowClient::serveCall(QCborMap envelope) {
     try {
       reply.insert(u"v"_s, co_await receiver(envelope.value(u"m"_s).toString(),
                                              envelope.value(u"p"_s),
-                                             envelope.value(u"f"_s).toInteger(-1)));
+                                             integerIn(envelope.value(u"f"_s)).value_or(-1)));
     } catch (const std::exception& error) {
       reply.insert(u"e"_s, QString::fromUtf8(error.what()));
     }
@@ -184,19 +196,21 @@ void MultiWindowClient::serveOperation(const QCborMap& envelope) {
 
 QCoro::Task<qint64> MultiWindowClient::createWindow(QString argumentsJson) {
   const QCborValue id = co_await request(cborMap(u"k"_s, u"host"_s, u"o"_s, u"create"_s, u"a"_s, cborMap(u"json"_s, argumentsJson)));
-  co_return id.toInteger();
+  co_return windowIdOf(id);
 }
 
 QCoro::Task<qint64> MultiWindowClient::createAttachedWindow(AttachedWindowOptions options) {
   const QCborValue id = co_await request(
       cborMap(u"k"_s, u"host"_s, u"o"_s, u"createAttached"_s, u"a"_s, cborMap(u"parent"_s, options.parentId, u"json"_s, options.argumentsJson, u"w"_s, options.width, u"h"_s, options.height, u"spacing"_s, options.spacing, u"follow"_s, options.followParentMove, u"titleBar"_s, options.showTitleBar, u"draggable"_s, options.draggable, u"resizable"_s, options.resizable)));
-  co_return id.toInteger();
+  co_return windowIdOf(id);
 }
 
 QCoro::Task<QList<qint64>> MultiWindowClient::getAllSubWindowIds() {
   const QCborValue ids = co_await request(cborMap(u"k"_s, u"host"_s, u"o"_s, u"list"_s));
   QList<qint64> result;
-  for (const QCborValue& id : ids.toArray()) result.append(id.toInteger());
+  for (const QCborValue& id : ids.toArray()) {
+    if (const std::optional<qint64> windowId = integerIn(id, 1)) result.append(*windowId);
+  }
   co_return result;
 }
 

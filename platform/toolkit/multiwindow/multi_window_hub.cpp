@@ -19,6 +19,7 @@
 #include "hub_test_seam.h"
 #include "peer_connection.h"
 #include "runtime_dir.h"
+#include "window_envelope.h"
 #include "window_operations.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -128,7 +129,7 @@ void MultiWindowHub::onFrame(PeerConnection* connection, const QCborMap& envelop
   } else if (kind == u"host"_s) {
     serveHostRequest(connection, envelope);
   } else if (kind == u"reply"_s) {
-    completePending(envelope);
+    completePending(connection, envelope);
   } else {
     qWarning().noquote() << u"[multi_window_hub] [onFrame] dropping window "_s +
                                 QString::number(connection->windowId()) +
@@ -138,9 +139,9 @@ void MultiWindowHub::onFrame(PeerConnection* connection, const QCborMap& envelop
 }
 
 void MultiWindowHub::authenticate(PeerConnection* connection, const QCborMap& envelope) {
-  const QCborValue claimed = envelope.value(u"w"_s);
+  const std::optional<qint64> claimed = integerIn(envelope.value(u"w"_s));
   QString reason;
-  auto child = claimed.isInteger() ? _children.find(claimed.toInteger()) : _children.end();
+  auto child = claimed ? _children.find(*claimed) : _children.end();
   if (envelope.value(u"k"_s).toString() != u"hello"_s) {
     reason = u"no hello"_s;
   } else if (child == _children.end()) {
@@ -152,8 +153,7 @@ void MultiWindowHub::authenticate(PeerConnection* connection, const QCborMap& en
   }
   if (!reason.isEmpty()) {
     qWarning().noquote() << u"[multi_window_hub] [authenticate] refused a peer claiming window "_s +
-                                (claimed.isInteger() ? QString::number(claimed.toInteger())
-                                                     : u"?"_s) +
+                                (claimed ? QString::number(*claimed) : u"?"_s) +
                                 u": "_s + reason;
     connection->abort();
     return;
@@ -203,9 +203,22 @@ void MultiWindowHub::failPendingFor(qint64 windowId, const QString& reason) {
   for (const auto& reply : failed) reply->fail(reason);
 }
 
-void MultiWindowHub::completePending(const QCborMap& envelope) {
-  const auto it = _pending.find(quint64(envelope.value(u"c"_s).toInteger()));
-  if (it == _pending.end()) return;
+void MultiWindowHub::completePending(PeerConnection* connection, const QCborMap& envelope) {
+  // Only the window a call went to may answer it: any admitted window can write a reply, and
+  // the answer to one window's call must not come from another.
+  const qint64 from = connection->windowId();
+  const auto it = _pending.find(integerIn(envelope.value(u"c"_s)).value_or(0));
+  if (it == _pending.end()) {
+    qWarning().noquote() << u"[multi_window_hub] [completePending] dropping a reply from window "_s +
+                                QString::number(from) + u": no such call"_s;
+    return;
+  }
+  if (it->target != from) {
+    qWarning().noquote() << u"[multi_window_hub] [completePending] dropping a reply from window "_s +
+                                QString::number(from) + u" to a call sent to window "_s +
+                                QString::number(it->target);
+    return;
+  }
   const std::shared_ptr<PendingReply> reply = it->reply;
   _pending.erase(it);
   if (envelope.contains(u"e"_s)) {
@@ -213,6 +226,15 @@ void MultiWindowHub::completePending(const QCborMap& envelope) {
   } else {
     reply->resolve(envelope.value(u"v"_s));
   }
+}
+
+// Random, so that what one window sees of its own calls tells it nothing about another's.
+qint64 MultiWindowHub::newCallId() const {
+  qint64 id = 0;
+  while (id == 0 || _pending.contains(id)) {
+    id = qint64(QRandomGenerator::system()->generate64() >> 1);
+  }
+  return id;
 }
 
 QCoro::Task<QCborValue> MultiWindowHub::sendToChild(qint64 windowId, QCborMap envelope) {
@@ -223,8 +245,8 @@ QCoro::Task<QCborValue> MultiWindowHub::sendToChild(qint64 windowId, QCborMap en
   if (!child->second.connection || !child->second.connection->isOpen()) {
     throw MultiWindowError(u"window "_s + QString::number(windowId) + u" has no receiver yet"_s);
   }
-  const quint64 callId = ++_nextCallId;
-  envelope.insert(u"c"_s, qint64(callId));
+  const qint64 callId = newCallId();
+  envelope.insert(u"c"_s, callId);
   auto reply = std::make_shared<PendingReply>();
   _pending.insert(callId, Pending{reply, windowId});
   child->second.connection->send(envelope);
@@ -260,7 +282,7 @@ QCoro::Task<> MultiWindowHub::serveCall(QPointer<PeerConnection> origin, QCborMa
   const qint64 from = origin->windowId();
   QCborMap reply = replyEnvelope(envelope.value(u"c"_s));
   try {
-    reply.insert(u"v"_s, co_await route(from, envelope.value(u"t"_s).toInteger(-1),
+    reply.insert(u"v"_s, co_await route(from, integerIn(envelope.value(u"t"_s)).value_or(-1),
                                         envelope.value(u"m"_s).toString(),
                                         envelope.value(u"p"_s)));
   } catch (const std::exception& error) {
@@ -284,7 +306,7 @@ QCoro::Task<> MultiWindowHub::serveHostRequest(QPointer<PeerConnection> origin, 
       value = co_await createWindow(arguments.value(u"json"_s).toString());
     } else if (operation == u"createAttached"_s) {
       AttachedWindowOptions options;
-      options.parentId = arguments.value(u"parent"_s).toInteger();
+      options.parentId = integerIn(arguments.value(u"parent"_s)).value_or(0);
       options.argumentsJson = arguments.value(u"json"_s).toString();
       options.width = arguments.value(u"w"_s).toDouble();
       options.height = arguments.value(u"h"_s).toDouble();
@@ -295,7 +317,7 @@ QCoro::Task<> MultiWindowHub::serveHostRequest(QPointer<PeerConnection> origin, 
       options.resizable = arguments.value(u"resizable"_s).toBool(false);
       value = co_await createAttachedWindow(options);
     } else if (operation == u"window"_s) {
-      value = co_await operate(from, arguments.value(u"w"_s).toInteger(-1),
+      value = co_await operate(from, integerIn(arguments.value(u"w"_s)).value_or(-1),
                                arguments.value(u"o"_s).toString(), arguments.value(u"a"_s).toMap());
     } else {
       throw MultiWindowError(u"unknown host request "_s + operation);
@@ -313,7 +335,7 @@ QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 wind
       fromWindowId != 0) {
     throw MultiWindowError(u"a sub-window may not close the main window"_s);
   }
-  if (arguments.value(u"placement"_s).toInteger() == int(MonitorPlacement::window) && _mainWindow) {
+  if (integerIn(arguments.value(u"placement"_s)) == qint64(MonitorPlacement::window) && _mainWindow) {
     const QRect main = _mainWindow->geometry();
     arguments.insert(u"ref"_s, cborMap(u"l"_s, main.left(), u"t"_s, main.top(), u"w"_s, main.width(), u"h"_s, main.height()));
   }

@@ -83,7 +83,8 @@ class MultiWindowHub final : public QObject, public MultiWindow {
   void onConnectionClosed(PeerConnection* connection);
   void onChildFinished(qint64 windowId, int exitCode);
   void failPendingFor(qint64 windowId, const QString& reason);
-  void completePending(const QCborMap& envelope);
+  void completePending(PeerConnection* connection, const QCborMap& envelope);
+  qint64 newCallId() const;
   QCoro::Task<> serveCall(QPointer<PeerConnection> origin, QCborMap envelope);
   QCoro::Task<> serveHostRequest(QPointer<PeerConnection> origin, QCborMap envelope);
   QCoro::Task<QCborValue> route(qint64 fromWindowId, qint64 targetWindowId, QString method,
@@ -106,9 +107,8 @@ class MultiWindowHub final : public QObject, public MultiWindow {
   QPointer<QWidget> _mainWindow;
   WindowMethodReceiver _receiver;
   std::map<qint64, Child> _children;
-  QHash<quint64, Pending> _pending;
+  QHash<qint64, Pending> _pending;
   qint64 _nextWindowId = 0;
-  quint64 _nextCallId = 0;
   std::unique_ptr<HubTestSeam> _testSeam;
 
   Q_DISABLE_COPY_MOVE(MultiWindowHub)

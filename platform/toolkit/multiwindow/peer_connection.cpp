@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include "multi_window.h"
+#include "window_envelope.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,21 +59,24 @@ void PeerConnection::onReadyRead() {
   _reader.append(_socket->readAll());
   QPointer<PeerConnection> guard(this);
   while (guard && isOpen()) {
-    std::optional<QCborValue> value = _reader.next();
-    if (!value) {
-      if (_reader.failed()) {
-        qWarning().noquote() << u"[peer_connection] [onReadyRead] dropping connection: "_s +
-                                    _reader.error();
+    const EnvelopeRead read = readEnvelope(_reader);
+    switch (read.status) {
+      case EnvelopeRead::Status::incomplete:
+        return;
+      case EnvelopeRead::Status::broken:
+        qWarning().noquote() << u"[peer_connection] [onReadyRead] dropping connection: "_s + read.reason;
         abort();
-      }
-      return;
+        return;
+      case EnvelopeRead::Status::refused:
+        qWarning().noquote() << u"[peer_connection] [onReadyRead] refused a frame from "_s +
+                                    (_windowId < 0 ? u"a peer not yet admitted"_s
+                                                   : u"window "_s + QString::number(_windowId)) +
+                                    u": "_s + read.reason;
+        break;
+      case EnvelopeRead::Status::envelope:
+        Q_EMIT frameReceived(read.envelope);
+        break;
     }
-    if (!value->isMap() || !value->toMap().value(u"k"_s).isString()) {
-      qWarning().noquote() << u"[peer_connection] [onReadyRead] dropping connection: not an envelope"_s;
-      abort();
-      return;
-    }
-    Q_EMIT frameReceived(value->toMap());
   }
 }
 

@@ -18,7 +18,8 @@ namespace vn::toolkit {
 qint64 peerUid(qintptr socketDescriptor);
 
 // One framed connection. A frame that is not a CBOR map with a text "k", or one over the size
-// limit, aborts this connection only; `closed` follows.
+// limit, aborts this connection only; `closed` follows. A frame whose numbers are out of range
+// (see readEnvelope) is dropped with a log line and the connection goes on.
 class PeerConnection final : public QObject {
   Q_OBJECT
 
@@ -31,7 +32,8 @@ class PeerConnection final : public QObject {
   void abort();
   bool isOpen() const;
 
-  // The window this connection was authenticated for; -1 until then.
+  // The window at the other end: on the hub the one this connection was authenticated for, -1
+  // until then; on a sub-window's connection 0, the main window.
   qint64 windowId() const { return _windowId; }
   void setWindowId(qint64 windowId) { _windowId = windowId; }
 

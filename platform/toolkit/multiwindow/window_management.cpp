@@ -9,6 +9,7 @@
 
 #include "cbor_frame.h"
 #include "multi_window.h"
+#include "window_envelope.h"
 #include "window_operations.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,7 +81,8 @@ QCoro::Task<> WindowManagement::forward(qint64 nativeHandle, QString operation, 
   for (const qint64 id : ids) {
     qint64 handleOfId = 0;
     try {
-      handleOfId = (co_await host->windowOperation(id, u"nativeHandle"_s, {})).toInteger();
+      const QCborValue handle = co_await host->windowOperation(id, u"nativeHandle"_s, {});
+      handleOfId = integerIn(handle).value_or(0);
     } catch (const MultiWindowError&) {
       continue;  // a window that is going or not built cannot be the one
     }

@@ -8,6 +8,7 @@
 
 #include "cbor_frame.h"
 #include "multi_window.h"
+#include "window_envelope.h"
 #include "x11_window_state.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,13 +27,19 @@ QScreen* screenFor(QWidget& window, MonitorPlacement placement) {
   return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
+// A coordinate or size argument in whole pixels; a value beyond any screen refuses the operation.
+int pixels(const QCborMap& arguments, const QString& key) {
+  const std::optional<int> value = pixelsIn(arguments.value(key));
+  if (!value) throw MultiWindowError(u"window operation argument "_s + key + u" out of range"_s);
+  return *value;
+}
+
 // The rectangle that placement-relative coordinates and centring refer to.
 QRect referenceArea(QWidget& window, MonitorPlacement placement, const QCborMap& arguments,
                     bool available) {
   if (placement == MonitorPlacement::window) {
     const QCborMap ref = arguments.value(u"ref"_s).toMap();
-    return QRect(int(ref.value(u"l"_s).toDouble()), int(ref.value(u"t"_s).toDouble()),
-                 int(ref.value(u"w"_s).toDouble()), int(ref.value(u"h"_s).toDouble()));
+    return QRect(pixels(ref, u"l"_s), pixels(ref, u"t"_s), pixels(ref, u"w"_s), pixels(ref, u"h"_s));
   }
   QScreen* screen = screenFor(window, placement);
   if (placement == MonitorPlacement::root) {
@@ -45,8 +52,8 @@ QRect referenceArea(QWidget& window, MonitorPlacement placement, const QCborMap&
 }
 
 MonitorPlacement placementOf(const QCborMap& arguments) {
-  const qint64 value = arguments.value(u"placement"_s).toInteger(0);
-  return value >= 0 && value <= 3 ? MonitorPlacement(value) : MonitorPlacement::current;
+  const std::optional<qint64> value = integerIn(arguments.value(u"placement"_s), 0, 3);
+  return value ? MonitorPlacement(*value) : MonitorPlacement::current;
 }
 
 void centre(QWidget& window, MonitorPlacement placement, const QCborMap& arguments) {
@@ -61,14 +68,14 @@ void centre(QWidget& window, MonitorPlacement placement, const QCborMap& argumen
 
 QCborValue runWindowOperation(QWidget& window, const QString& operation,
                               const QCborMap& arguments) {
-  auto number = [&arguments](const QString& key) { return arguments.value(key).toDouble(); };
+  auto number = [&arguments](const QString& key) { return pixels(arguments, key); };
   const bool on = arguments.value(u"on"_s).toBool();
   if (operation == u"setFrame"_s) {
     const QRect area = referenceArea(window, placementOf(arguments), arguments, false);
-    window.setGeometry(QRect(area.left() + int(number(u"l"_s)), area.top() + int(number(u"t"_s)),
-                             int(number(u"w"_s)), int(number(u"h"_s))));
+    window.setGeometry(QRect(area.left() + number(u"l"_s), area.top() + number(u"t"_s),
+                             number(u"w"_s), number(u"h"_s)));
   } else if (operation == u"setSize"_s) {
-    window.resize(int(number(u"w"_s)), int(number(u"h"_s)));
+    window.resize(number(u"w"_s), number(u"h"_s));
   } else if (operation == u"show"_s) {
     if (arguments.value(u"restore"_s).toBool() && window.isMinimized()) window.showNormal();
     window.show();
@@ -80,7 +87,7 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
   } else if (operation == u"setTitle"_s) {
     window.setWindowTitle(arguments.value(u"title"_s).toString());
   } else if (operation == u"setMinSize"_s) {
-    window.setMinimumSize(int(number(u"w"_s)), int(number(u"h"_s)));
+    window.setMinimumSize(number(u"w"_s), number(u"h"_s));
   } else if (operation == u"outDock"_s) {
     if (window.isMinimized()) window.showNormal();
     window.show();
@@ -104,7 +111,7 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
   } else if (operation == u"isFullScreen"_s) {
     return window.isFullScreen();
   } else if (operation == u"pointOnScreen"_s) {
-    return QGuiApplication::screenAt(QPoint(int(number(u"x"_s)), int(number(u"y"_s)))) != nullptr;
+    return QGuiApplication::screenAt(QPoint(number(u"x"_s), number(u"y"_s))) != nullptr;
   } else {
     return runStateOperation(window, operation, arguments);
   }
@@ -117,12 +124,12 @@ void applyHostOptions(QWidget& window, const QCborMap& options) {
   const bool visible = window.isVisible();
   if (visible) window.hide();
   if (!options.value(u"titleBar"_s).toBool(false)) window.setWindowFlag(Qt::FramelessWindowHint, true);
-  window.setGeometry(int(options.value(u"x"_s).toDouble()), int(options.value(u"y"_s).toDouble()),
-                     int(options.value(u"w"_s).toDouble()), int(options.value(u"h"_s).toDouble()));
+  auto pixelsOr0 = [&options](const QString& key) { return pixelsIn(options.value(key)).value_or(0); };
+  window.setGeometry(pixelsOr0(u"x"_s), pixelsOr0(u"y"_s), pixelsOr0(u"w"_s), pixelsOr0(u"h"_s));
   if (!options.value(u"resizable"_s).toBool(false)) window.setFixedSize(window.size());
   runStateOperation(window, u"setDraggable"_s,
                     cborMap(u"on"_s, options.value(u"draggable"_s).toBool(false)));
-  const WId parent = WId(options.value(u"parentHandle"_s).toInteger());
+  const WId parent = WId(integerIn(options.value(u"parentHandle"_s), 0).value_or(0));
   if (parent != 0) {
     window.winId();
     QWindow* foreign = QWindow::fromWinId(parent);

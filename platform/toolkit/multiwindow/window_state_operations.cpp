@@ -11,6 +11,7 @@
 
 #include "keyboard_hook.h"
 #include "multi_window.h"
+#include "window_envelope.h"
 #include "window_operations.h"
 #include "x11_window_state.h"
 
@@ -35,9 +36,12 @@ QScreen* currentScreenOf(QWidget& window) {
 // width leaves room for it and the buttons, else at the same fraction of the width.
 void placeUnderPointer(QWidget& window, const QCborMap& arguments, QRect geometry) {
   const double ratio = std::max(1.0, window.devicePixelRatioF());
-  const double top = double(arguments.value(u"top"_s).toInteger()) / ratio;
-  const double left = double(arguments.value(u"left"_s).toInteger()) / ratio;
-  const double right = double(arguments.value(u"right"_s).toInteger()) / ratio;
+  auto physical = [&arguments](const QString& key) {
+    return double(pixelsIn(arguments.value(key)).value_or(0));
+  };
+  const double top = physical(u"top"_s) / ratio;
+  const double left = physical(u"left"_s) / ratio;
+  const double right = physical(u"right"_s) / ratio;
   const double width = geometry.width();
   double offset = left;
   if (left + right > width && left + right > 0) offset = width * left / (left + right);
@@ -92,6 +96,11 @@ QCborValue runStateOperation(QWidget& window, const QString& operation,
   } else if (operation == u"isMaximized"_s) {
     return window.isMaximized();
   } else if (operation == u"exitFullScreen"_s) {
+    for (const QString& key : {u"top"_s, u"left"_s, u"right"_s}) {
+      if (!pixelsIn(arguments.value(key))) {
+        throw MultiWindowError(u"window operation argument "_s + key + u" out of range"_s);
+      }
+    }
     // The restored size is known before the window has taken it.
     const QRect normal = window.property(kInFullScreen).toBool()
                              ? window.property(kNormalGeometry).toRect()

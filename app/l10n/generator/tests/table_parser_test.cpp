@@ -107,7 +107,9 @@ TEST(TableParser, MalformedLinesAreReportedWithTheirLine) {
     EXPECT_TRUE(parser.errors().first().toString().startsWith(c.expected))
         << c.table.toStdString() << " -> " << parser.errors().first().toString().toStdString();
     // A bad key line's block is dropped whole: no follow-up report for its language lines.
-    if (c.expected.contains(u"bad key line"_s)) EXPECT_EQ(parser.errors().size(), 1);
+    if (c.expected.contains(u"bad key line"_s)) {
+      EXPECT_EQ(parser.errors().size(), 1);
+    }
   }
 }
 

@@ -1,7 +1,5 @@
 #include "sub_my_app.h"
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -13,6 +11,7 @@
 #include "app_sub_window_manger.h"
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_manager.h"
+#include "ordered_json.h"
 #include "proxy_helper.h"
 #include "sub_root_page.h"
 #include "sub_window_helper.h"
@@ -53,13 +52,13 @@ class RoundCornerFrame final : public QWidget {
 QCborMap decodeStartData(const QString& text, bool* valid) {
   *valid = true;
   if (text.trimmed().isEmpty()) return {};
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-  if (error.error != QJsonParseError::NoError || !document.isObject()) {
+  // In the order given, so that answers echoing the start data reproduce it.
+  const std::optional<QCborValue> document = vn::tool::parseOrderedJson(text.toUtf8());
+  if (!document || !document->isMap()) {
     *valid = false;
     return {};
   }
-  return QCborValue::fromJsonValue(document.object()).toMap();
+  return document->toMap();
 }
 
 void detach(QCoro::Task<> task, const QString& failureLine) {

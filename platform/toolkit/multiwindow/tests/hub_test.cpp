@@ -2,10 +2,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -84,12 +88,94 @@ class WindowHubTest : public ::testing::Test {
   QStringList received;
 };
 
+// The lines the hub logs while it lives, for tests that look for a refusal line.
+class WarningCapture {
+ public:
+  WarningCapture() {
+    gLines = &_lines;
+    gPrevious = qInstallMessageHandler(&WarningCapture::handle);
+  }
+  ~WarningCapture() {
+    qInstallMessageHandler(gPrevious);
+    gLines = nullptr;
+  }
+  const QStringList& lines() const { return _lines; }
+  bool contains(const QString& part) const {
+    for (const QString& line : _lines) {
+      if (line.contains(part)) return true;
+    }
+    return false;
+  }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (gLines != nullptr) gLines->append(message);
+    if (gPrevious != nullptr) gPrevious(type, context, message);
+  }
+  static inline QStringList* gLines = nullptr;
+  static inline QtMessageHandler gPrevious = nullptr;
+  QStringList _lines;
+};
+
+// One end of a window socket played by the test: a sub-window admitted with the secret of a silent
+// engine, or the hub's end of a client's connection.
+class RawWindow {
+ public:
+  RawWindow() : _socket(std::make_unique<QLocalSocket>()) {}
+  explicit RawWindow(QLocalSocket* accepted) : _socket(accepted) {}
+
+  bool connect(const QString& address, qint64 id, const QByteArray& secret);
+  void send(const QCborMap& envelope) { sendBytes(encodeCborFrame(envelope)); }
+  void sendBytes(const QByteArray& bytes) {
+    _socket->write(bytes);
+    _socket->flush();
+  }
+  // The next envelope from the other end, or an empty map after the time-out.
+  QCborMap next(int timeoutMs = 5000) {
+    std::optional<QCborValue> value;
+    vn::test::waitUntil([&] {
+      _reader.append(_socket->readAll());
+      value = _reader.next();
+      return value.has_value();
+    }, timeoutMs);
+    return value ? value->toMap() : QCborMap();
+  }
+  bool isConnected() const { return _socket->state() == QLocalSocket::ConnectedState; }
+
+ private:
+  std::unique_ptr<QLocalSocket> _socket;
+  CborFrameReader _reader;
+};
+
 QByteArray hello(qint64 id, const QByteArray& secret) {
   return encodeCborFrame(cborMap(u"k"_s, u"hello"_s, u"w"_s, id, u"s"_s, secret));
 }
 
 QByteArray call(qint64 from) {
   return encodeCborFrame(cborMap(u"k"_s, u"call"_s, u"c"_s, 1, u"t"_s, 0, u"m"_s, u"m"_s, u"f"_s, from));
+}
+
+bool RawWindow::connect(const QString& address, qint64 id, const QByteArray& secret) {
+  _socket->connectToServer(address);
+  if (!vn::test::waitUntil([&] { return isConnected(); })) return false;
+  sendBytes(hello(id, secret));
+  return true;
+}
+
+// Waits for a call's result and keeps it, so that a test can see it is still open.
+struct CallResult {
+  bool done = false;
+  QCborValue value;
+  QString error;
+};
+
+QCoro::Task<> collect(QCoro::Task<QCborValue> call, std::shared_ptr<CallResult> result) {
+  try {
+    result->value = co_await std::move(call);
+  } catch (const std::exception& error) {
+    result->error = QString::fromUtf8(error.what());
+  }
+  result->done = true;
 }
 
 }  // namespace
@@ -240,4 +326,168 @@ TEST_F(WindowHubTest, AttachedWindowsStartBesideTheMainWindow) {
   options.parentId = 3;
   EXPECT_THROW(awaitTask(hub.createAttachedWindow(options)), MultiWindowError);
   hub.setMainWindow(nullptr);
+}
+
+// Window 1 is a whole fake engine; windows 2 and 3 are engines that never connect themselves, and
+// the test speaks for them with their secrets: window 2 is the one the main engine calls, window 3
+// the one that forges.
+class ForgingWindowTest : public WindowHubTest {
+ protected:
+  void SetUp() override {
+    WindowHubTest::SetUp();
+    engine = createConnected();
+    target = createSilent();
+    forger = createSilent();
+    ASSERT_TRUE(targetWindow.connect(hub.address(), target, launchOf(target).secret));
+    ASSERT_TRUE(forgerWindow.connect(hub.address(), forger, launchOf(forger).secret));
+    ASSERT_TRUE(waitUntil([&] { return connected.contains(target) && connected.contains(forger); }));
+  }
+
+  WarningCapture warnings;
+  qint64 engine = 0;
+  qint64 target = 0;
+  qint64 forger = 0;
+  RawWindow targetWindow;
+  RawWindow forgerWindow;
+};
+
+TEST_F(ForgingWindowTest, RepliesCountOnlyFromTheWindowTheCallWasSentTo) {
+  auto slow = std::make_shared<CallResult>();
+  collect(hub.invokeMethod(engine, u"slow"_s, QCborMap()), slow);
+  auto call = std::make_shared<CallResult>();
+  collect(hub.invokeMethod(target, u"question"_s, cborMap(u"q"_s, 1)), call);
+  const QCborMap sent = targetWindow.next();
+  ASSERT_EQ(sent.value(u"m"_s).toString(), u"question"_s);
+  const qint64 callId = sent.value(u"c"_s).toInteger();
+
+  // The exact id of the other window's call, and its neighbours for the engine's call.
+  for (const qint64 id : {callId, callId - 1, callId + 1}) {
+    forgerWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, id, u"v"_s, u"forged-by-window-3"_s));
+  }
+  const QString dropped = u"dropping a reply from window "_s + QString::number(forger) +
+                          u" to a call sent to window "_s + QString::number(target);
+  waitUntil([&] { return warnings.contains(dropped) || call->done; });
+  EXPECT_FALSE(call->done) << call->value.toString().toStdString();
+  EXPECT_TRUE(warnings.contains(dropped)) << warnings.lines().join(u'\n').toStdString();
+  for (const QString& line : warnings.lines()) EXPECT_FALSE(line.contains(u"forged"_s)) << line.toStdString();
+
+  targetWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, callId, u"v"_s, u"true answer"_s));
+  ASSERT_TRUE(waitUntil([&] { return call->done; }));
+  EXPECT_EQ(call->value.toString().toStdString(), "true answer");
+  ASSERT_TRUE(waitUntil([&] { return slow->done; }));
+  EXPECT_EQ(slow->value.toString().toStdString(), "slow done") << slow->error.toStdString();
+
+  // The forger stays connected and the hub goes on.
+  EXPECT_TRUE(forgerWindow.isConnected());
+  EXPECT_EQ(hub.openWindowIds(), (QList<qint64>{engine, target, forger}));
+  // Ids of later calls cannot be told from earlier ones.
+  auto again = std::make_shared<CallResult>();
+  collect(hub.invokeMethod(target, u"again"_s, QCborMap()), again);
+  const qint64 nextId = targetWindow.next().value(u"c"_s).toInteger();
+  EXPECT_NE(nextId, callId + 1);
+  EXPECT_GT(nextId, 0);
+  targetWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, nextId, u"v"_s, 2));
+  EXPECT_TRUE(waitUntil([&] { return again->done; }));
+}
+
+QByteArray frame(const QCborMap& envelope) { return encodeCborFrame(envelope); }
+
+TEST_F(ForgingWindowTest, NumbersThatAreNoWholeNumberInRangeRefuseOnlyTheirFrame) {
+  auto call = std::make_shared<CallResult>();
+  collect(hub.invokeMethod(target, u"question"_s, QCborMap()), call);
+  const qint64 callId = targetWindow.next().value(u"c"_s).toInteger();
+  ASSERT_GT(callId, 0);
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const QList<Case> cases = {
+      // {"k":"reply","c":NaN} with a half-precision NaN, as a fuzzer found it.
+      {"replyWithNaNId", QByteArray::fromHex("0000000ea2616b657265706c796163f97e00")},
+      {"replyWithFractionalId", frame(cborMap(u"k"_s, u"reply"_s, u"c"_s, 1.5, u"v"_s, 1))},
+      {"replyWithHugeId", frame(cborMap(u"k"_s, u"reply"_s, u"c"_s, 1e300, u"v"_s, 1))},
+      {"replyWithTextId", frame(cborMap(u"k"_s, u"reply"_s, u"c"_s, u"1"_s, u"v"_s, 1))},
+      {"replyWithoutId", frame(cborMap(u"k"_s, u"reply"_s, u"v"_s, 1))},
+      {"callToAHugeWindow", frame(cborMap(u"k"_s, u"call"_s, u"c"_s, 7, u"t"_s, 1e300, u"m"_s, u"echo"_s))},
+      {"callWithNaNId", frame(cborMap(u"k"_s, u"call"_s, u"c"_s, nan, u"t"_s, engine, u"m"_s, u"echo"_s))},
+      {"windowRequestFarBelowZero",
+       frame(cborMap(u"k"_s, u"host"_s, u"c"_s, 8, u"o"_s, u"window"_s, u"a"_s,
+                     cborMap(u"w"_s, -1e300, u"o"_s, u"show"_s)))},
+      {"attachedWindowOfEndlessWidth",
+       frame(cborMap(u"k"_s, u"host"_s, u"c"_s, 9, u"o"_s, u"createAttached"_s, u"a"_s,
+                     cborMap(u"parent"_s, 0, u"json"_s, u"{}"_s, u"w"_s, inf, u"h"_s, 10)))},
+  };
+  const QString refusal = u"[peer_connection] [onReadyRead] refused a frame from window "_s +
+                          QString::number(forger) + u": "_s;
+  auto refusals = [&] {
+    return std::count_if(warnings.lines().begin(), warnings.lines().end(),
+                         [&](const QString& line) { return line.startsWith(refusal); });
+  };
+  qsizetype expected = 0;
+  for (const Case& c : cases) {
+    forgerWindow.sendBytes(c.bytes);
+    ++expected;
+    EXPECT_TRUE(waitUntil([&] { return refusals() == expected; }, 3000))
+        << c.name << "\n" << warnings.lines().join(u'\n').toStdString();
+  }
+  EXPECT_FALSE(call->done);
+  EXPECT_EQ(hub.openWindowIds(), (QList<qint64>{engine, target, forger}));
+
+  // The forger's connection goes on, and the first answer it gets is to its next sound request.
+  forgerWindow.send(cborMap(u"k"_s, u"host"_s, u"c"_s, 10, u"o"_s, u"list"_s));
+  const QCborMap listed = forgerWindow.next();
+  EXPECT_EQ(listed.value(u"c"_s).toInteger(), 10);
+  EXPECT_EQ(listed.value(u"v"_s).toArray().size(), 3);
+
+  targetWindow.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, callId, u"v"_s, u"true answer"_s));
+  ASSERT_TRUE(waitUntil([&] { return call->done; }));
+  EXPECT_EQ(call->value.toString().toStdString(), "true answer");
+}
+
+// A sub-window engine's client against a hub played by the test.
+TEST(WindowClientTest, FramesWithBadNumbersFromTheHubAreRefusedAndTheClientGoesOn) {
+  WarningCapture warnings;
+  QLocalServer server;
+  const QString address = qEnvironmentVariable("VN_RUNTIME_DIR") + u"/fake-hub.sock"_s;
+  ASSERT_TRUE(server.listen(address));
+  SubWindowLaunch launch;
+  launch.hubAddress = address;
+  launch.secret = QByteArray("s");
+  launch.valid = true;
+  MultiWindowClient client(4, launch);
+  client.setMethodReceiver([](QString, QCborValue, qint64 from) -> QCoro::Task<QCborValue> {
+    co_return from;
+  });
+  client.connectToHub();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return server.hasPendingConnections(); }));
+  RawWindow hubSide(server.nextPendingConnection());
+  EXPECT_EQ(hubSide.next().value(u"k"_s).toString(), u"hello"_s);
+
+  auto call = std::make_shared<CallResult>();
+  collect(client.invokeMethod(0, u"ask"_s, QCborMap()), call);
+  const qint64 callId = hubSide.next().value(u"c"_s).toInteger();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const QList<QCborMap> bad = {
+      cborMap(u"k"_s, u"reply"_s, u"c"_s, nan, u"v"_s, u"bad"_s),
+      cborMap(u"k"_s, u"reply"_s, u"c"_s, -1e300, u"v"_s, u"bad"_s),
+      cborMap(u"k"_s, u"call"_s, u"c"_s, nan, u"f"_s, 0, u"m"_s, u"echo"_s),
+      cborMap(u"k"_s, u"call"_s, u"c"_s, 5, u"f"_s, 1e300, u"m"_s, u"echo"_s),
+      cborMap(u"k"_s, u"op"_s, u"c"_s, 2.5, u"o"_s, u"isMinimized"_s),
+  };
+  for (const QCborMap& envelope : bad) hubSide.send(envelope);
+  hubSide.send(cborMap(u"k"_s, u"reply"_s, u"c"_s, callId, u"v"_s, u"good"_s));
+  hubSide.send(cborMap(u"k"_s, u"call"_s, u"c"_s, 6, u"f"_s, 2, u"m"_s, u"echo"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return call->done; }));
+  EXPECT_EQ(call->value.toString().toStdString(), "good");
+  // Nothing answered the refused call and operation: the first reply is to the sound call.
+  const QCborMap answered = hubSide.next();
+  EXPECT_EQ(answered.value(u"c"_s).toInteger(), 6);
+  EXPECT_EQ(answered.value(u"v"_s).toInteger(), 2);
+  const auto refused = std::count_if(warnings.lines().begin(), warnings.lines().end(), [](const QString& line) {
+    return line.startsWith(u"[peer_connection] [onReadyRead] refused a frame from window 0: "_s);
+  });
+  EXPECT_EQ(refused, bad.size()) << warnings.lines().join(u'\n').toStdString();
 }

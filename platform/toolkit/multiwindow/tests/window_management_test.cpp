@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "await_task.h"
 #include "cbor_frame.h"
 #include "multi_window.h"
@@ -159,4 +161,32 @@ TEST_F(WindowManagementTest, WindowRulesAndUnknownOperations) {
   EXPECT_FALSE(ready);  // on the next turn of the event loop
   QCoreApplication::processEvents();
   EXPECT_TRUE(ready);
+}
+
+TEST_F(WindowManagementTest, NumbersBeyondAnyScreenRefuseTheOperationAndChangeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  window.setGeometry(10, 20, 300, 200);
+  const QRect before = window.geometry();
+  struct Case {
+    const char* name;
+    QString operation;
+    QCborMap arguments;
+  };
+  for (const Case& c : {Case{"frameNaN", u"setFrame"_s, cborMap(u"l"_s, nan, u"t"_s, 0, u"w"_s, 10, u"h"_s, 10)},
+                        Case{"frameHuge", u"setFrame"_s, cborMap(u"w"_s, 1e300, u"h"_s, 10)},
+                        Case{"sizeBelow", u"setSize"_s, cborMap(u"w"_s, -1e300, u"h"_s, 10)},
+                        Case{"sizeInteger", u"setSize"_s, cborMap(u"w"_s, qint64(1) << 40, u"h"_s, 10)},
+                        Case{"minSizeInfinite", u"setMinSize"_s,
+                             cborMap(u"w"_s, std::numeric_limits<double>::infinity())},
+                        Case{"pointNaN", u"pointOnScreen"_s, cborMap(u"x"_s, nan, u"y"_s, 0)},
+                        Case{"exitFullScreenHuge", u"exitFullScreen"_s, cborMap(u"top"_s, 1e300)},
+                        Case{"windowReference", u"setFrame"_s,
+                             cborMap(u"placement"_s, int(MonitorPlacement::window), u"ref"_s,
+                                     cborMap(u"l"_s, nan))}}) {
+    EXPECT_THROW(runWindowOperation(window, c.operation, c.arguments), MultiWindowError) << c.name;
+    EXPECT_EQ(window.geometry(), before) << c.name;
+  }
+  // A placement out of range falls back to the current screen, as an unknown one always did.
+  runWindowOperation(window, u"setSize"_s, cborMap(u"w"_s, 250.7, u"h"_s, 150, u"placement"_s, 1e300));
+  EXPECT_EQ(window.size(), QSize(250, 150));
 }

@@ -144,3 +144,29 @@ TEST_F(WindowE2eTest, StartDataThatIsNotJsonStillShowsAWindow) {
   EXPECT_NE(waitForWindow(id), 0);
   EXPECT_EQ(_hub->openWindowIds(), QList<qint64>{id});
 }
+
+TEST_F(WindowE2eTest, AnswersThatEchoStartDataKeepItsKeyOrder) {
+  const qint64 direct = vn::test::awaitTask(
+      _hub->createWindow(uR"({"rootType":"homeRightAd","keyCode":"homeRightAd","picUrl":"p"})"_s));
+  ASSERT_NE(waitForWindow(direct), 0);
+  const CtlResult info = ctl({u"invoke"_s, QString::number(direct), u"GetHomeRightAdWindowInfo"_s});
+  EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+  EXPECT_EQ(info.out.toStdString(),
+            R"({"rootType":"homeRightAd","keyCode":"homeRightAd","picUrl":"p","windowId":")" +
+                std::to_string(direct) + R"("})");
+
+  // Through the window framework, which adds the theme after what the caller gave.
+  SubWindowCreateOptions options;
+  options.themeMode = u"dark"_s;
+  QString created;
+  vn::test::awaitTask(AppWindowCreateManager::share().createOrShowSubWindow(
+      QRectF(0, 0, 220, 640), u"ad2"_s, uR"({"rootType":"homeRightAd","keyCode":"ad2","picUrl":"q"})"_s,
+      u"homeRightAd"_s, [&created](QString id) { created = id; }, options));
+  ASSERT_FALSE(created.isEmpty());
+  ASSERT_NE(waitForWindow(created.toLongLong()), 0);
+  const CtlResult framed = ctl({u"invoke"_s, created, u"GetHomeRightAdWindowInfo"_s});
+  EXPECT_EQ(framed.exitCode, 0) << framed.err.toStdString();
+  EXPECT_EQ(framed.out.toStdString(),
+            R"({"rootType":"homeRightAd","keyCode":"ad2","picUrl":"q","themeMode":"dark","windowId":")" +
+                created.toStdString() + R"("})");
+}
