@@ -72,7 +72,9 @@ class SharedFuture {
     const std::shared_ptr<State> state = _state;
     if (!state->settled) co_await qCoro(&state->signal, &detail::FutureSignal::settled);
     if (state->error) std::rethrow_exception(state->error);
-    co_return *state->value;
+    // Each waiter gets its own copy: QCoro moves from an lvalue handed to co_return.
+    T value = *state->value;
+    co_return value;
   }
 
   bool operator==(const SharedFuture& other) const { return _state == other._state; }
