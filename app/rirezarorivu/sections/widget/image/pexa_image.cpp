@@ -103,7 +103,9 @@ void PexaImage::load() {
 
 QCoro::Task<> PexaImage::fetch(quint64 generation, QString url) {
   QPointer<PexaImage> self(this);
-  std::optional<QImage> image = co_await PexaImageCache::instance().load(QUrl(url));
+  // Temporaries stay out of co_await expressions: GCC 12 may destroy them twice.
+  const QUrl address(url);
+  std::optional<QImage> image = co_await PexaImageCache::instance().load(address);
   if (!self || self->_generation != generation) co_return;
   if (image) {
     showPicture(std::move(*image));

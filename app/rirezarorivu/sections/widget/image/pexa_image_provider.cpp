@@ -12,7 +12,8 @@ class NetworkSource final : public PexaImageProvider::Source {
  public:
   explicit NetworkSource(QString url) : _url(std::move(url)) {}
   QCoro::Task<std::optional<QImage>> resolve(PexaImageProvider::Configuration) const override {
-    co_return co_await PexaImageCache::instance().load(QUrl(_url));
+    const QUrl address(_url);
+    co_return co_await PexaImageCache::instance().load(address);
   }
 
  private:
