@@ -37,13 +37,14 @@ FeatureGuideDialog::FeatureGuideDialog(Options options, QWidget* parent)
 FeatureGuideDialog::~FeatureGuideDialog() = default;
 
 QSize FeatureGuideDialog::sizeHint() const {
-  const int body = _options.body != nullptr ? _options.body->heightForWidth(kWidth) : 0;
-  return {kWidth, body + kFooterHeight};
+  const int body = _options.body != nullptr ? _options.body->heightForWidth(kWidth - 2) : 0;
+  return {kWidth, 1 + body + kFooterHeight};
 }
 
 void FeatureGuideDialog::resizeEvent(QResizeEvent*) {
   const int footerTop = height() - kFooterHeight;
-  _scroll->setGeometry(0, 0, width(), std::max(0, footerTop));
+  // Inside the card's 1-px border.
+  _scroll->setGeometry(1, 1, width() - 2, std::max(0, footerTop - 1));
   const QSize sure = _sure->sizeHint();
   const QSize cancel = _cancel->sizeHint();
   const int right = width() - kFooterPadding;

@@ -1,0 +1,33 @@
+// The feature guide dialog as it opens over a page: picture, title with its details link,
+// description, Cancel and the confirm button. Button presses are printed.
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
+
+#include "app_localizations.h"
+#include "button/pexa_button.h"
+#include "feature_guide/feature_guide_dialog_p.h"
+#include "feature_guide/feature_guide_widget.h"
+#include "gallery_scene.h"
+#include "l10n.h"
+
+VN_GALLERY_SCENE(feature_guide, "FeatureGuideWidget in its dialog, 600 wide") {
+  auto* link = new QLabel(l10n().viewDetails());
+  link->setStyleSheet(QStringLiteral("color: #3773F5; padding-left: 8px"));
+  auto* body = new FeatureGuideWidget({.image = PexaImageProvider(QStringLiteral("assets/images/img_device_configuring.png")),
+                                       .title = l10n().appMergeGuideTitle(),
+                                       .titleTrailing = link,
+                                       .description = l10n().appMergeGuideDesc()});
+  auto* card = new vn::widget::FeatureGuideDialog(
+      {.body = body,
+       .confirmText = l10n().goExperience(),
+       .cancelCallback = [&ctx](QWidget*) { ctx.log(QStringLiteral("cancelCallback")); },
+       .sureCallback = [&ctx](QWidget*) { ctx.log(QStringLiteral("sureCallback")); }},
+      ctx.stage());
+  const QSize size = card->sizeHint().boundedTo(ctx.stage()->size() - QSize(40, 40));
+  card->setGeometry(QRect(QPoint((ctx.stage()->width() - size.width()) / 2, (ctx.stage()->height() - size.height()) / 2),
+                          size));
+  ctx.name(card, QStringLiteral("dialog"));
+  ctx.name(card->sureButton(), QStringLiteral("confirm"));
+  ctx.name(card->cancelButton(), QStringLiteral("cancel"));
+}
