@@ -11,8 +11,8 @@ if(VN_CCACHE)
 endif()
 
 find_program(VN_MOLD mold)
-if(VN_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
-   AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
+if(VN_MOLD AND ((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
+                OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
   add_link_options(-fuse-ld=mold)
 endif()
 
@@ -30,6 +30,21 @@ endif()
 if(VN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The fuzz preset: every object carries libFuzzer's coverage hooks and both sanitizers; only the
+# harnesses link libFuzzer itself (vn_fuzz_harness). float-cast-overflow is named because a double
+# read from a peer and cast to an integer is a fault the harnesses look for. UBSan's "function"
+# check is left out: clang 14 cannot emit it into coroutines that carry coverage hooks ("Cannot
+# represent a difference across sections").
+if(VN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VN_FUZZ needs clang (the fuzz preset sets clang-14)")
+  endif()
+  set(_vn_fuzz_sanitizers address,undefined,float-cast-overflow)
+  add_compile_options(-fsanitize=fuzzer-no-link,${_vn_fuzz_sanitizers} -fno-sanitize=function
+                      -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${_vn_fuzz_sanitizers} -fno-sanitize=function)
 endif()
 
 # Strict Qt: no bare signals/slots/emit keywords, no Q_FOREACH, no implicit text conversions.

@@ -13,6 +13,10 @@
 #include "device_info.h"
 #include "log_folder_service_listener.h"
 #include "log_logger.h"
+#include "interceptor_services.h"
+#include "locale_settings_controller.h"
+#include "main_window.h"
+#include "main_window_test_seam.h"
 #include "main_window_host.h"
 #include "package_info.h"
 #include "pexa_path_define.h"
@@ -131,13 +135,27 @@ void AppHelper::registerAccountAuthObserver() {
   ::registerAccountAuthObserver();
 }
 
+QCoro::Task<> AppHelper::initLocale() {
+  InterceptorServices::hooks().currentLocale = []() -> std::optional<QLocale> {
+    const std::optional<vn::l10n::Locale> locale = LocaleSettingsController::instance().currentLocaleIfSet();
+    if (!locale) return std::nullopt;
+    return QLocale(locale->toString());
+  };
+  co_await LocaleSettingsController::instance().init();
+}
+
 QCoro::Task<> AppHelper::startMainWindow(QWidget* mainWindow) {
   initSoftConfig();
   PushStartup::init();
   initSubWindowManager(mainWindow);
+  auto* main = qobject_cast<MainWindow*>(mainWindow);
+  MainWindowTestSeam::registerIfEnabled(main);
   QCoro::Task<QString> logging = initLogger();
   co_await logging;
+  // The preferences box is open now; the window shows its progress page until the mode is read.
+  if (main != nullptr) main->loadThemeMode();
   VnccDefaultConfigInit::share().initDefaultConfigSafely();
+  co_await initLocale();
 }
 
 void AppHelper::exitMainWindow() {

@@ -25,7 +25,11 @@ class AppHelper final {
   static QCoro::Task<QString> initLogger();
   // The account's audit observer, alone in the hub.
   static void registerAccountAuthObserver();
-  // Everything above, in order; `mainWindow` must outlive the run.
+  // The language setting's start (the last step): the stored language, the service's language,
+  // the request headers' locale.
+  static QCoro::Task<> initLocale();
+  // Everything above, in order, with the main window's theme mode read once the stores are open;
+  // `mainWindow` must outlive the run.
   static QCoro::Task<> startMainWindow(QWidget* mainWindow);
   // Exit: the window hub, then every open box, then the log file last. Blocks until done.
   static void exitMainWindow();

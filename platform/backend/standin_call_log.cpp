@@ -1,57 +1,26 @@
 #include "standin_call_log.h"
 
-#include <QtCore/QCryptographicHash>
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSet>
+#include <QtCore/QRegularExpression>
+
+#include "standin_secrets_qt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::backend {
-namespace {
 
-bool isSecretField(const QString& name) {
-  static const QSet<QString> kNames = {u"password"_s,      u"pwd"_s,          u"secret"_s,
-                                       u"access_token"_s,  u"refresh_token"_s, u"token"_s,
-                                       u"credit_pwd"_s,    u"credit_key"_s,    u"authorization"_s,
-                                       u"client_secret"_s, u"remote_keys"_s,  u"authorization_code"_s};
-  return kNames.contains(name.toLower());
-}
-
-QJsonValue maskValue(const QJsonValue& value) {
-  if (value.isObject()) {
-    QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-      if (isSecretField(it.key()) && !it.value().isNull()) {
-        const QString text = it.value().isString()
-                                 ? it.value().toString()
-                                 : QString::fromUtf8(QJsonDocument(QJsonArray{it.value()})
-                                                         .toJson(QJsonDocument::Compact));
-        it.value() = StandinCallLog::secretDigest(text);
-      } else {
-        it.value() = maskValue(it.value());
-      }
-    }
-    return object;
-  }
-  if (value.isArray()) {
-    QJsonArray array = value.toArray();
-    for (auto it = array.begin(); it != array.end(); ++it) {
-      *it = maskValue(*it);
-    }
-    return array;
-  }
-  return value;
-}
-
-}  // namespace
+namespace secrets = vn::standin_secrets::qt;
 
 StandinCallLog::StandinCallLog(const QString& path) : _file(path) {
   _file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
+// The whole entry once more: headers by name, the query and form bodies by their pairs, bodies and
+// records at any depth, whatever a route put in.
 void StandinCallLog::append(const QJsonObject& call) {
-  _file.write(QJsonDocument(call).toJson(QJsonDocument::Compact));
+  const QByteArray line = QJsonDocument(secrets::mask(call)).toJson(QJsonDocument::Compact);
+  secrets::reportLeaks(_file.fileName(), line);
+  _file.write(line);
   _file.write("\n");
   _file.flush();
 }
@@ -62,27 +31,57 @@ void StandinCallLog::clear() {
 }
 
 QString StandinCallLog::secretDigest(const QString& secret) {
-  return u"sha256:"_s +
-         QString::fromLatin1(
-             QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256).toHex());
+  return secrets::digest(secret.toUtf8());
 }
 
 bool StandinCallLog::isSecretHeader(const QString& lowerName) {
-  return lowerName == u"authorization"_s || lowerName == u"cookie"_s ||
-         lowerName == u"proxy-authorization"_s;
+  return lowerName == u"cookie"_s || lowerName == u"set-cookie"_s ||
+         secrets::isSecretName(lowerName);
 }
+
+namespace {
+
+// The contents of multipart fields of secret names as digests; files and other fields as sent.
+QByteArray maskMultipart(const QByteArray& body) {
+  static const QRegularExpression field(
+      uR"re(content-disposition:[^\r\n]*\bname="([^"]*)"[^\r\n]*\r\n(?:[^\r\n]+\r\n)*\r\n)re"_s,
+      QRegularExpression::CaseInsensitiveOption);
+  const QString text = QString::fromLatin1(body);
+  QByteArray out;
+  qsizetype copied = 0;
+  QRegularExpressionMatchIterator it = field.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch match = it.next();
+    const qsizetype start = match.capturedEnd(0);
+    const qsizetype end = body.indexOf("\r\n--", start);
+    if (end < 0 || match.captured(0).contains(u"filename="_s, Qt::CaseInsensitive) ||
+        !secrets::isSecretName(match.captured(1))) {
+      continue;
+    }
+    out += body.mid(copied, start - copied);
+    out += secrets::digest(body.mid(start, end - start)).toUtf8();
+    copied = end;
+  }
+  return out + body.mid(copied);
+}
+
+}  // namespace
 
 QString StandinCallLog::maskBody(const QByteArray& body) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(body, &error);
   if (error.error != QJsonParseError::NoError) {
-    return QString::fromUtf8(body);
+    if (body.startsWith("--")) {
+      return QString::fromUtf8(maskMultipart(body));
+    }
+    return secrets::maskText(QString::fromUtf8(body));
   }
-  const QJsonValue masked =
-      maskValue(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
-  return QString::fromUtf8(masked.isObject()
-                               ? QJsonDocument(masked.toObject()).toJson(QJsonDocument::Compact)
-                               : QJsonDocument(masked.toArray()).toJson(QJsonDocument::Compact));
+  if (document.isObject()) {
+    return QString::fromUtf8(
+        QJsonDocument(secrets::mask(document.object())).toJson(QJsonDocument::Compact));
+  }
+  return QString::fromUtf8(
+      QJsonDocument(secrets::mask(document.array())).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace vn::backend

@@ -20,7 +20,13 @@ int main(int argc, char** argv) {
       "(secrets as sha256:hex); <dir>/control.sock takes JSON-line commands: "
       "{\"cmd\":\"script\",\"rule\":{\"path\",\"host\",\"method\",\"status\",\"headers\",\"body\","
       "\"delayMs\",\"close\",\"etag\",\"times\"}}, {\"cmd\":\"reset\"}, {\"cmd\":\"clearLog\"}, "
-      "{\"cmd\":\"info\"}, {\"cmd\":\"ping\"}."_s);
+      "{\"cmd\":\"info\"}, {\"cmd\":\"ping\"}; the account routes take "
+      "{\"cmd\":\"account.addUser\",\"name\",\"password\"|\"passwordMd5\",\"userid\",\"nick\","
+      "\"newDeviceAlert\"}, {\"cmd\":\"account.addCode\",\"kind\":\"external\"|\"wechat\",\"code\","
+      "\"name\"}, {\"cmd\":\"account.addInterior\",\"name\",\"skey\"}, {\"cmd\":\"account.set\","
+      "\"lifetime\",\"refreshTtl\":\"relative\"|\"absolute\"|\"0\"|\"missing\"|value,\"isa\","
+      "\"refreshNonJwt\",\"tokenHost\",\"clientApiHost\",\"passportCode\",\"meExtend\":{block:value|null}}"
+      " and {\"cmd\":\"account.issue\",\"name\"}; reset forgets them."_s);
   parser.addHelpOption();
   parser.addOption({u"dir"_s, u"Folder for the call log, control socket and test CA."_s,
                     u"folder"_s});

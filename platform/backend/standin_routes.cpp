@@ -20,4 +20,21 @@ std::optional<StandinAnswer> StandinRoutes::handle(const StandinRouteCall& call)
   return std::nullopt;
 }
 
+void StandinRoutes::addCommand(QString name, Command command) {
+  _commands.insert(std::move(name), std::move(command));
+}
+
+void StandinRoutes::addResetHook(std::function<void()> hook) { _resetHooks.append(std::move(hook)); }
+
+std::optional<QJsonObject> StandinRoutes::command(const QJsonObject& request,
+                                                  const QHash<QString, quint16>& ports) const {
+  const auto found = _commands.constFind(request.value(u"cmd"_s).toString());
+  if (found == _commands.constEnd()) return std::nullopt;
+  return found.value()(request, ports);
+}
+
+void StandinRoutes::reset() const {
+  for (const auto& hook : _resetHooks) hook();
+}
+
 }  // namespace vn::backend

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -18,6 +20,7 @@ struct StandinRouteCall {
   const StandinRequest& request;
   StandinCallLog& log;  // for extra entries a route decodes from the request
   QString folder;       // the stand-in's working folder
+  QHash<QString, quint16> ports;  // every listener's port by host name
 };
 
 // Behaviour of the back end that a scripted answer cannot express (checks of signatures, answers
@@ -27,9 +30,23 @@ class StandinRoutes {
  public:
   using Handler = std::function<std::optional<StandinAnswer>(const StandinRouteCall&)>;
 
+  // A control command of a family: the command's JSON and every listener's port by host name;
+  // the answer is {"ok":true,...} or {"ok":false,"error":...}.
+  using Command =
+      std::function<QJsonObject(const QJsonObject& request, const QHash<QString, quint16>& ports)>;
+
   // `path` is exact, or a prefix when it ends with "*"; an empty method matches any.
   void add(QString method, QString path, Handler handler);
   std::optional<StandinAnswer> handle(const StandinRouteCall& call) const;
+
+  // Families with state of their own take control commands by name ("cmd") and forget their
+  // state on the server's "reset".
+  void addCommand(QString name, Command command);
+  void addResetHook(std::function<void()> hook);
+  // None when no family knows the command.
+  std::optional<QJsonObject> command(const QJsonObject& request,
+                                     const QHash<QString, quint16>& ports) const;
+  void reset() const;
 
  private:
   struct Route {
@@ -38,6 +55,8 @@ class StandinRoutes {
     Handler handler;
   };
   QList<Route> _routes;
+  QHash<QString, Command> _commands;
+  QList<std::function<void()>> _resetHooks;
 };
 
 // Installs every built-in route family (routes/*.cpp), one call per family.

@@ -200,7 +200,7 @@ StandinAnswer StandinServer::handle(const QString& host, bool tls, const QString
   StandinAnswer answer;
   const auto rule = _rules.take(host, request.method, request.path);
   if (!rule) {
-    if (auto routed = _routes.handle({host, serverName, request, *_log, _folder})) {
+    if (auto routed = _routes.handle({host, serverName, request, *_log, _folder, listenerPorts()})) {
       return *routed;
     }
     answer.body = QJsonDocument(QJsonObject{{u"path"_s, request.path},
@@ -242,6 +242,7 @@ QJsonObject StandinServer::command(const QJsonObject& request) {
   }
   if (cmd == u"reset"_s) {
     _rules.clear();
+    _routes.reset();
     return {{u"ok"_s, true}};
   }
   if (cmd == u"clearLog"_s) {
@@ -253,7 +254,18 @@ QJsonObject StandinServer::command(const QJsonObject& request) {
     info.insert(u"ok"_s, true);
     return info;
   }
+  if (auto answer = _routes.command(request, listenerPorts())) {
+    return *answer;
+  }
   return {{u"ok"_s, false}, {u"error"_s, QString(u"unknown command: "_s + cmd)}};
+}
+
+QHash<QString, quint16> StandinServer::listenerPorts() const {
+  QHash<QString, quint16> ports;
+  for (const StandinListener* listener : _listeners) {
+    ports.insert(listener->name(), listener->serverPort());
+  }
+  return ports;
 }
 
 void StandinServer::onControlConnection() {

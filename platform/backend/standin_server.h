@@ -48,6 +48,7 @@ class StandinServer final : public QObject {
   StandinAnswer handle(const QString& host, bool tls, const QString& serverName,
                        const StandinRequest& request);
   void onControlConnection();
+  QHash<QString, quint16> listenerPorts() const;
 
   QString _folder;
   std::unique_ptr<StandinCallLog> _log;

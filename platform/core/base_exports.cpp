@@ -77,7 +77,9 @@ VN_STANDIN_EXPORT const char* Encrypt(const char* text, const char* factor, uint
   QJsonValue ret;
   const char* result =
       baseScriptedOr("Encrypt", baseTransform(plain, flag, factor).toHex(), text == nullptr, &ret);
-  logCall("Encrypt", QJsonArray{CallLog::text(text), CallLog::text(factor), num(flag)}, ret);
+  // The text may be a password and the factor is key material; the result undoes to the text.
+  logCall("Encrypt", QJsonArray{CallLog::secretText(text), CallLog::secretText(factor), num(flag)},
+          CallLog::secretValue(ret));
   return result;
 }
 
@@ -90,7 +92,8 @@ VN_STANDIN_EXPORT const char* Decrypt(const char* text, const char* factor, uint
   const QByteArray plain = validHex ? baseTransform(QByteArray::fromHex(hex), flag, factor) : QByteArray();
   QJsonValue ret;
   const char* result = baseScriptedOr("Decrypt", plain, !validHex, &ret);
-  logCall("Decrypt", QJsonArray{CallLog::text(text), CallLog::text(factor), num(flag)}, ret);
+  logCall("Decrypt", QJsonArray{CallLog::secretText(text), CallLog::secretText(factor), num(flag)},
+          CallLog::secretValue(ret));
   return result;
 }
 
@@ -111,7 +114,8 @@ VN_STANDIN_EXPORT const char* get_2fa_code(const char* seed, int32_t ttl, int64_
   QJsonValue ret;
   const char* result = baseScriptedOr("get_2fa_code", code, false, &ret);
   logCall("get_2fa_code",
-          QJsonArray{CallLog::text(seed), num(ttl), num(lastTime), num(nowTime)}, ret);
+          QJsonArray{CallLog::secretText(seed), num(ttl), num(lastTime), num(nowTime)},
+          CallLog::secretValue(ret));
   return result;
 }
 

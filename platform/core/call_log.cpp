@@ -1,11 +1,12 @@
 #include "call_log.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "standin_secrets_qt.h"
 
 namespace vn::core_standin {
 
@@ -24,28 +25,35 @@ CallLog::~CallLog() {
 bool CallLog::open(const QString& path) {
   std::lock_guard lock(_mutex);
   _file = std::fopen(path.toLocal8Bit().constData(), "a");
+  _path = path;
   return _file != nullptr;
 }
 
 void CallLog::write(const char* fn, const QJsonArray& args, const QJsonValue& ret) {
   QJsonObject line;
   line.insert(QStringLiteral("fn"), QString::fromLatin1(fn));
-  line.insert(QStringLiteral("args"), args);
-  line.insert(QStringLiteral("ret"), ret);
+  line.insert(QStringLiteral("args"), vn::standin_secrets::qt::mask(args));
+  line.insert(QStringLiteral("ret"), vn::standin_secrets::qt::mask(ret));
   line.insert(QStringLiteral("main_thread"), onMainThread());
   const QByteArray json = QJsonDocument(line).toJson(QJsonDocument::Compact);
   std::lock_guard lock(_mutex);
   if (_file == nullptr) {
     return;
   }
+  vn::standin_secrets::qt::reportLeaks(_path, json);
   std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), _file);
   std::fputc('\n', _file);
   std::fflush(_file);
 }
 
-QString CallLog::secret(QByteArrayView value) {
-  return QStringLiteral("sha256:") +
-         QString::fromLatin1(QCryptographicHash::hash(value, QCryptographicHash::Sha256).toHex());
+QString CallLog::secret(QByteArrayView value) { return vn::standin_secrets::qt::digest(value); }
+
+QJsonValue CallLog::secretText(const char* utf8) {
+  return utf8 == nullptr ? QJsonValue(QJsonValue::Null) : QJsonValue(secret(QByteArrayView(utf8)));
+}
+
+QJsonValue CallLog::secretValue(const QJsonValue& value) {
+  return vn::standin_secrets::qt::maskWhole(value);
 }
 
 QJsonValue CallLog::pointer(const void* address) {

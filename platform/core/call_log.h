@@ -10,8 +10,10 @@
 
 namespace vn::core_standin {
 
-// One JSON line per call received: {"fn", "args", "ret", "main_thread"}. Written only when the
-// stand-in has a folder (VN_CORE_STANDIN_DIR); safe to call from any thread.
+// One JSON line per call received: {"fn", "args", "ret", "main_thread"}, secrets masked by the
+// stand-ins' shared rules (standin_secrets.h); arguments that are secrets by position are masked
+// by their callers. Written only when the stand-in has a folder (VN_CORE_STANDIN_DIR); safe to
+// call from any thread.
 class CallLog final {
  public:
   CallLog() = default;
@@ -29,10 +31,15 @@ class CallLog final {
   static QJsonValue pointer(const void* address);
   // A text argument: the text, null for the null pointer.
   static QJsonValue text(const char* utf8);
+  // A text argument that is a secret: its digest, null for the null pointer.
+  static QJsonValue secretText(const char* utf8);
+  // A value that is a secret, as the log shows it (null stays null).
+  static QJsonValue secretValue(const QJsonValue& value);
 
  private:
   std::mutex _mutex;
   std::FILE* _file = nullptr;
+  QString _path;
 };
 
 }  // namespace vn::core_standin

@@ -50,11 +50,6 @@ qint64 scriptedInteger(const char* key, qint64 fallback) {
   return value.isUndefined() ? fallback : value.toInteger(fallback);
 }
 
-QJsonValue secretArg(const char* text) {
-  return text == nullptr ? QJsonValue(QJsonValue::Null)
-                         : QJsonValue(CallLog::secret(QByteArrayView(text, qsizetype(std::strlen(text)))));
-}
-
 QByteArray defaultConnectionProperty() {
   const QJsonObject property{{u"mode"_s, u"p2p"_s},   {u"protocol"_s, u"udp"_s},
                              {u"protocolType"_s, 1},  {u"isUdx"_s, true},
@@ -95,9 +90,9 @@ VN_STANDIN_EXPORT int32_t connect_plugin(uint32_t connectorId, uint32_t pluginIn
       "connect_plugin",
       QJsonArray{num(connectorId), num(pluginIndex), CallLog::text(addressList), CallLog::text(session),
                  records.describeP2PServerInfo(p2pServer), records.describeP2PServerInfo(forwardServer),
-                 records.describeP2PServerInfo(thirdServer), num(always1), secretArg(aesKey),
+                 records.describeP2PServerInfo(thirdServer), num(always1), CallLog::secretText(aesKey),
                  num(proxyType), CallLog::text(proxyAddress), num(proxyPort), CallLog::text(proxyUser),
-                 secretArg(proxyPassword), CallLog::text(proxyDomain)}));
+                 CallLog::secretText(proxyPassword), CallLog::text(proxyDomain)}));
 
   QList<QJsonObject> posts{postCommand(1, 0, pluginIndex,
                                        QJsonArray{halves(pluginIndex, state), halves(0, error)})};

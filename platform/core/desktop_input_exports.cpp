@@ -57,11 +57,6 @@ QJsonValue penFields(const LUMO_DIGIPEN_DATA_* pen) {
                      {u"bytes"_s, recordBytes(pen, sizeof *pen)}};
 }
 
-QJsonValue secretText(const char* text) {
-  return text == nullptr ? QJsonValue(QJsonValue::Null)
-                         : QJsonValue(CallLog::secret(QByteArrayView(text, qsizetype(std::strlen(text)))));
-}
-
 }  // namespace
 
 VN_STANDIN_EXPORT int32_t control_desktop_send_key_with_vkey(uint32_t id, uint32_t vkey, uint16_t released,
@@ -102,7 +97,7 @@ VN_STANDIN_EXPORT int32_t control_desktop_mission_center(uint32_t id, uint32_t s
 VN_STANDIN_EXPORT int32_t control_desktop_send_auto_unlock(uint32_t id, const char* password,
                                                            uint32_t length, uint8_t fixed0) {
   return static_cast<int32_t>(answer("control_desktop_send_auto_unlock",
-                                     QJsonArray{num(id), secretText(password), num(length), num(fixed0)}));
+                                     QJsonArray{num(id), CallLog::secretText(password), num(length), num(fixed0)}));
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_enable_clientIME(uint32_t id, uint8_t enable) {

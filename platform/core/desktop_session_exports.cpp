@@ -16,15 +16,6 @@ using vn::core_standin::calls::logCall;
 using vn::core_standin::calls::num;
 using vn::core_standin::calls::scripted;
 
-namespace {
-
-QJsonValue sessionSecret(const char* text) {
-  return text == nullptr ? QJsonValue(QJsonValue::Null)
-                         : QJsonValue(CallLog::secret(QByteArrayView(text, qsizetype(std::strlen(text)))));
-}
-
-}  // namespace
-
 VN_STANDIN_EXPORT int32_t control_desktop_enable_blackscreen2(uint32_t id, uint8_t enable, uint8_t mode) {
   return static_cast<int32_t>(
       answer("control_desktop_enable_blackscreen2", QJsonArray{num(id), num(enable), num(mode)}));
@@ -151,7 +142,7 @@ VN_STANDIN_EXPORT int32_t control_desktop_enable_clouddisk(uint32_t id, int mode
   return static_cast<int32_t>(
       answer("control_desktop_enable_clouddisk",
              QJsonArray{num(id), num(mode), num(length), CallLog::text(address), CallLog::text(user),
-                        sessionSecret(password), num(total)}));
+                        CallLog::secretText(password), num(total)}));
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_support_aireport(uint32_t id) {

@@ -10,6 +10,7 @@
 #include "command_source.h"
 #include "i_usage_stats.h"
 #include "module/mod_interfaces.h"
+#include "standin_secrets.h"
 #include "share_drive.h"
 
 #include <dlfcn.h>
@@ -68,8 +69,10 @@ void log_call(const std::string& call, const std::string& arguments)
 {
     if (!g_callLog)
         return;
+    const std::string logged = vn::standin_secrets::maskJsonText("{" + arguments + "}");
+    vn::standin_secrets::reportLeaks("modhost", logged);
     std::lock_guard guard(g_outputLock);
-    std::fprintf(g_callLog, "{\"call\":%s,\"args\":{%s}}\n", json_text(call).c_str(), arguments.c_str());
+    std::fprintf(g_callLog, "{\"call\":%s,\"args\":%s}\n", json_text(call).c_str(), logged.c_str());
     std::fflush(g_callLog);
 }
 

@@ -64,7 +64,9 @@ qsizetype IniFile::find(const QString& section, const QString& key, qsizetype* s
       *sectionEnd = i + 1;
     }
     const qsizetype equals = trimmed.indexOf(u'=');
-    if (found < 0 && equals > 0 && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#') &&
+    // "=value" is the empty key's line: per-account values use the account name as the key, and
+    // without an account that name is empty.
+    if (found < 0 && equals >= 0 && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#') &&
         trimmed.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
       found = i;
     }
@@ -83,7 +85,8 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
 }
 
 bool IniFile::setValue(const QString& section, const QString& key, const QString& value) {
-  if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreak(section) ||
+  const bool blankKey = !key.isEmpty() && key.trimmed().isEmpty();
+  if (section.trimmed().isEmpty() || blankKey || hasLineBreak(section) ||
       hasLineBreak(key) || hasLineBreak(value) || section.contains(u']') || key.contains(u'=')) {
     return false;
   }

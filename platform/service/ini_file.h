@@ -19,7 +19,8 @@ class IniFile final {
 
   std::optional<QString> value(const QString& section, const QString& key) const;
   // False (nothing written) for names or values that would break the file's lines: line breaks,
-  // or "]" in a section, "=" in a key, empty names.
+  // or "]" in a section, "=" in a key, an empty section, a key of blanks. The empty key is a key
+  // of its own, kept as "=value".
   bool setValue(const QString& section, const QString& key, const QString& value);
 
   const QString& path() const { return _path; }

@@ -8,8 +8,8 @@
 
 namespace vn::service_standin {
 
-// An append-only file of one compact JSON object per line, flushed per line; safe from any
-// thread. Lines are dropped while no file is open.
+// An append-only file of one compact JSON object per line, flushed per line, secrets masked by the
+// stand-ins' shared rules; safe from any thread. Lines are dropped while no file is open.
 class JsonLineLog final {
  public:
   JsonLineLog() = default;
@@ -23,6 +23,7 @@ class JsonLineLog final {
  private:
   std::mutex _mutex;
   std::FILE* _file = nullptr;
+  QString _path;
 };
 
 }  // namespace vn::service_standin

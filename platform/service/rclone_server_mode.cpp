@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "json_line_log.h"
+#include "standin_secrets_qt.h"
 #include "runtime_folder.h"
 #include "secret_fields.h"
 #include "unix_socket.h"
@@ -51,13 +52,8 @@ QJsonObject loggedCloudDiskCommand(const QByteArray& line) {
   if (!document.isObject()) {
     return {{u"bad"_s, QString::fromUtf8(line.left(200))}};
   }
-  QJsonObject logged = document.object();
-  for (auto it = logged.begin(); it != logged.end(); ++it) {
-    if (isSecretName(it.key())) {
-      it.value() = sha256Text(it.value().toString().toUtf8());
-    }
-  }
-  logged.insert(u"_keys"_s, QJsonArray::fromStringList(jsonObjectKeyOrder(line)));
+  QJsonObject logged = vn::standin_secrets::qt::mask(document.object());
+  logged.insert(u"_order"_s, QJsonArray::fromStringList(jsonObjectKeyOrder(line)));
   return logged;
 }
 

@@ -20,7 +20,7 @@ inline constexpr const char* kMountAnswer = "mounted";
 QStringList jsonObjectKeyOrder(const QByteArray& line);
 
 // A received command as the log keeps it: the object with secret values as "sha256:" + hex and
-// "_keys" holding the wire order; a line that is no JSON object becomes {"bad": its first 200
+// "_order" holding the wire order of its members; a line that is no JSON object becomes {"bad": its first 200
 // bytes}.
 QJsonObject loggedCloudDiskCommand(const QByteArray& line);
 

@@ -1,8 +1,9 @@
 #include "secret_fields.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+
+#include "standin_secrets_qt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -10,22 +11,15 @@ namespace vn::service_standin {
 
 namespace {
 
-QJsonValue hashed(const QJsonValue& value) {
-  if (value.isNull() || value.isUndefined()) {
-    return value;
-  }
-  const QString text = value.isString()
-                           ? value.toString()
-                           : QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(
-                                 QJsonDocument::Compact));
-  return sha256Text(text.toUtf8());
-}
+namespace secrets = vn::standin_secrets::qt;
+
+QJsonValue hashed(const QJsonValue& value) { return secrets::maskWhole(value); }
 
 QJsonValue hashedAt(const QJsonArray& args, qsizetype index) {
   return index < args.size() ? hashed(args.at(index)) : QJsonValue();
 }
 
-// A JSON map text with its secret keys hashed; a text that is not a map is hashed whole.
+// A JSON map text with its secrets masked; a text that is not a map is hashed whole.
 QJsonValue maskedJsonText(const QJsonValue& value) {
   if (!value.isString()) {
     return value;
@@ -34,13 +28,8 @@ QJsonValue maskedJsonText(const QJsonValue& value) {
   if (!document.isObject()) {
     return hashed(value);
   }
-  QJsonObject map = document.object();
-  for (auto it = map.begin(); it != map.end(); ++it) {
-    if (isSecretName(it.key())) {
-      it.value() = hashed(it.value());
-    }
-  }
-  return QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact));
+  return QString::fromUtf8(
+      QJsonDocument(secrets::mask(document.object())).toJson(QJsonDocument::Compact));
 }
 
 bool secretConfigEntry(const QJsonArray& args) {
@@ -49,17 +38,11 @@ bool secretConfigEntry(const QJsonArray& args) {
 
 }  // namespace
 
-QString sha256Text(QByteArrayView value) {
-  return u"sha256:"_s +
-         QString::fromLatin1(QCryptographicHash::hash(value, QCryptographicHash::Sha256).toHex());
-}
+QString sha256Text(QByteArrayView value) { return secrets::digest(value); }
 
 bool isSecretName(const QString& name) {
-  const QString lower = name.toLower();
-  // "psw" covers the service's "licensepsw" and "fastcodepsw" keys.
-  return lower.contains("pwd"_L1) || lower.contains("psw"_L1) || lower.contains("passw"_L1) ||
-         lower.contains("secret"_L1) ||
-         lower.contains("token"_L1) || lower.contains("cred"_L1);
+  // The device's own key sits in the configuration file under a name of its own.
+  return secrets::isSecretName(name) || name.compare(u"vorniccode"_s, Qt::CaseInsensitive) == 0;
 }
 
 QJsonArray maskedArgs(const QString& fn, const QJsonArray& args) {

@@ -5,13 +5,15 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
-// What the stand-ins' logs must not hold in the clear: passwords, credentials, secrets, codes
-// that grant access. Such values are written as "sha256:" followed by the hex digest.
+// What the service's logs must not hold in the clear, by the stand-ins' shared rules
+// (standin_secrets.h) and the service's own positional arguments: such values are written as
+// "sha256:" followed by the hex digest.
 namespace vn::service_standin {
 
 QString sha256Text(QByteArrayView value);
 
-// True for a configuration section or key, or a JSON key, that names a secret.
+// True for a configuration section or key, or a JSON key, that names a secret: the shared names
+// and the device key "vorniccode".
 bool isSecretName(const QString& name);
 
 // The arguments of client function `fn` as a log may show them (the client index not included).

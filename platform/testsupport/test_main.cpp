@@ -1,9 +1,11 @@
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 // Every test process gets its own runtime folder, so test binaries that open sockets or lock files
@@ -19,8 +21,19 @@ int main(int argc, char** argv) {
   QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ExeOwner);
   qputenv("VN_RUNTIME_DIR", runtimeDir.path().toUtf8());
+  // Every stand-in this process starts or loads reports a call-log line that holds a test secret
+  // in clear to this file (their log folders may be gone by the end).
+  const QString leaks = runtimeDir.filePath(QStringLiteral("secret-leaks.txt"));
+  qputenv("VN_TEST_SECRETS_FILE", VN_TEST_SECRETS_FILE);
+  qputenv("VN_TEST_SECRET_LEAKS", QFile::encodeName(leaks));
 
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  QFile found(leaks);
+  if (found.open(QIODevice::ReadOnly) && found.size() > 0) {
+    std::fprintf(stderr, "Test secrets in clear in stand-in call logs:\n%s", found.readAll().constData());
+    return EXIT_FAILURE;
+  }
+  return result;
 }

@@ -2,6 +2,8 @@
 // VN_USAGE_STATS_STANDIN_DIR and answers the results a test queued with
 // usage_stats_standin_script (0 when none is queued).
 
+#include "standin_secrets.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +45,9 @@ int32_t usageCall(const char* fn, const std::string& args) {
   if (const char* dir = std::getenv("VN_USAGE_STATS_STANDIN_DIR"); dir != nullptr) {
     const std::string path = std::string(dir) + "/usage-stats.log";
     if (std::FILE* file = std::fopen(path.c_str(), "a"); file != nullptr) {
-      std::fprintf(file, "{\"fn\":\"%s\",\"args\":[%s],\"ret\":%d}\n", fn, args.c_str(), result);
+      const std::string logged = vn::standin_secrets::maskJsonText("[" + args + "]");
+      vn::standin_secrets::reportLeaks(path, logged);
+      std::fprintf(file, "{\"fn\":\"%s\",\"args\":%s,\"ret\":%d}\n", fn, logged.c_str(), result);
       std::fclose(file);
     }
   }

@@ -1,5 +1,6 @@
 // Debugger output, the call log, and message-only windows of other programs.
 #include "win/win_api.h"
+#include "standin_secrets.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -93,10 +94,13 @@ void VnWinCallLog(const char* call, const char* fieldsJson)
     const char* path = std::getenv("VN_WIN_CALL_LOG");
     if (!path || !*path)
         return;
+    const std::string fields =
+        vn::standin_secrets::maskJsonText(fieldsJson && *fieldsJson ? fieldsJson : "{}");
+    vn::standin_secrets::reportLeaks(path, fields);
     std::lock_guard guard(g_logMutex);
     if (FILE* log = std::fopen(path, "a")) {
         std::fprintf(log, "{\"pid\":%u,\"call\":%s,\"args\":%s}\n", GetCurrentProcessId(), VnWinJsonText(call).c_str(),
-                     fieldsJson && *fieldsJson ? fieldsJson : "{}");
+                     fields.c_str());
         std::fclose(log);
     }
 }

@@ -1,5 +1,4 @@
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include "app_localizations_delegate.h"
 #include "app_localizations_en.h"
 #include "app_localizations_zh.h"
+#include "catalogue_test_support.h"
 #include "l10n.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,11 +15,6 @@ using vn::l10n::Locale;
 namespace tables = app_localizations_tables;
 
 namespace {
-
-QList<const AppLocalizations*> allTables() {
-  return {&tables::en(), &tables::id(), &tables::ja(), &tables::ko(),
-          &tables::th(), &tables::vi(), &tables::zh(), &tables::zhTw()};
-}
 
 TEST(CatalogueLookup, ChoosesTheTableOfTheCanonicalLanguage) {
   struct Case {
@@ -195,15 +190,13 @@ TEST(CataloguePathKeys, EveryNamedAssetIsInstalledBesideTheProgram) {
 TEST(CataloguePathKeys, ImageHostComesFromTheInstallationSettings) {
   EXPECT_TRUE(tables::en().creditImage().startsWith(u"https://127.0.0.1:18443/vornic/"_s))
       << tables::en().creditImage().toStdString();
-  QTemporaryDir dir;
-  QFile settings(dir.filePath(u"install-settings.ini"_s));
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write("[l10n]\nimage_host=https://images.vornic.invalid\n");
-  settings.close();
-  qputenv("VN_INSTALL_SETTINGS", settings.fileName().toUtf8());
-  const QString image = tables::zhTw().creditImage();
-  const QString sensitive = tables::en().sensitiveProcessImage();
-  qunsetenv("VN_INSTALL_SETTINGS");
+  QString image;
+  QString sensitive;
+  {
+    const ScopedInstallSettings settings("[l10n]\nimage_host=https://images.vornic.invalid\n");
+    image = tables::zhTw().creditImage();
+    sensitive = tables::en().sensitiveProcessImage();
+  }
   EXPECT_EQ(image, u"https://images.vornic.invalid/vornic/client/mainyard/assets/webp/l10n/zh_TW/credit.webp"_s);
   EXPECT_EQ(sensitive,
             u"https://images.vornic.invalid/vornic/client/mainyard/assets/webp/l10n/en/sensitive_process.webp"_s);

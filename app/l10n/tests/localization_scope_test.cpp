@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app_localizations.h"
 #include "app_localizations_delegate.h"
+#include "catalogue_test_support.h"
 #include "l10n.h"
 #include "localization_scope.h"
 
@@ -16,9 +19,10 @@ using vn::l10n::Locale;
 namespace {
 
 // A label that reads its text again when the language changes, as kit widgets do.
-class ProceedLabel final : public QLabel {
+class KeyLabel final : public QLabel {
  public:
-  explicit ProceedLabel(QWidget* parent = nullptr) : QLabel(parent) { retranslate(); }
+  using Text = std::function<QString(const AppLocalizations&)>;
+  explicit KeyLabel(Text text, QWidget* parent = nullptr) : QLabel(parent), _text(std::move(text)) { retranslate(); }
   int languageChanges = 0;
 
  protected:
@@ -31,8 +35,12 @@ class ProceedLabel final : public QLabel {
   }
 
  private:
-  void retranslate() { setText(getLocalizations(this).proceedImmediately()); }
+  void retranslate() { setText(_text(getLocalizations(this))); }
+
+  Text _text;
 };
+
+QString proceed(const AppLocalizations& t) { return t.proceedImmediately(); }
 
 TEST(LocalizationScope, ResolvesAgainstTheSupportedLocales) {
   struct Case {
@@ -73,12 +81,12 @@ TEST(LocalizationScope, ChangeOfLanguageReachesEveryWidgetOnce) {
   LocalizationScope scope(Locale(u"zh"));
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
-  auto* top = new ProceedLabel;
+  auto* top = new KeyLabel(proceed);
   auto* inner = new QWidget;
-  auto* nested = new ProceedLabel(inner);
+  auto* nested = new KeyLabel(proceed, inner);
   layout->addWidget(top);
   layout->addWidget(inner);
-  ProceedLabel hidden;  // a second top-level window, never shown
+  KeyLabel hidden(proceed);  // a second top-level window, never shown
   EXPECT_EQ(top->text(), app_localizations_tables::zh().proceedImmediately());
   EXPECT_NE(top->text(), u"Go Now"_s);
 
@@ -102,6 +110,44 @@ TEST(LocalizationScope, ChangeOfLanguageReachesEveryWidgetOnce) {
   scope.setLocale(Locale(u"zh", u"TW"));
   EXPECT_EQ(nested->text(), app_localizations_tables::zhTw().proceedImmediately());
   EXPECT_EQ(nested->languageChanges, 2);
+}
+
+// Labels of the session and the shell follow a switch of language at once, in every direction.
+TEST(LocalizationScope, SessionAndShellLabelsFollowTheLanguage) {
+  LocalizationScope scope(Locale(u"zh"));
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* endSession = new KeyLabel([](const AppLocalizations& t) { return t.closeRemoteControl(); });
+  auto* setup = new KeyLabel([](const AppLocalizations& t) { return t.tabSetup(); });
+  layout->addWidget(endSession);
+  layout->addWidget(setup);
+  EXPECT_EQ(endSession->text(), u"结束远控"_s);
+  EXPECT_EQ(setup->text(), u"设置"_s);
+
+  scope.setLocale(Locale(u"en"));
+  EXPECT_EQ(endSession->text(), u"End Session"_s);
+  EXPECT_EQ(setup->text(), u"Settings"_s);
+
+  scope.setLocale(Locale(u"ko", u"KR"));
+  EXPECT_EQ(setup->text(), app_localizations_tables::ko().tabSetup());
+  EXPECT_NE(setup->text(), u"Settings"_s);
+  EXPECT_NE(setup->text(), u"设置"_s);
+
+  scope.setLocale(Locale(u"zh"));
+  EXPECT_EQ(setup->text(), u"设置"_s);
+  EXPECT_EQ(setup->languageChanges, 3);
+}
+
+// The copied download line names the short link of this installation in whatever language shows it.
+TEST(LocalizationScope, DownloadLineCarriesTheInstallationsShortLink) {
+  const ScopedInstallSettings settings("[l10n]\ndownload_short_link=https://s.vornic.invalid/get\n");
+  LocalizationScope scope(Locale(u"zh"));
+  KeyLabel download([](const AppLocalizations& t) { return t.homeMyFastcodeCopy3(); });
+  EXPECT_TRUE(download.text().endsWith(u"https://s.vornic.invalid/get"_s)) << download.text().toStdString();
+  const QString chinese = download.text();
+  scope.setLocale(Locale(u"en"));
+  EXPECT_NE(download.text(), chinese);
+  EXPECT_TRUE(download.text().endsWith(u"https://s.vornic.invalid/get"_s)) << download.text().toStdString();
 }
 
 }  // namespace

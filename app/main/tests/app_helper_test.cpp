@@ -4,6 +4,11 @@
 #include "app_helper.h"
 #include "app_main_window_message_dispatch.h"
 #include "app_main_windows_listener_manager.h"
+#include "app_http_utils.h"
+#include "locale_settings_controller.h"
+#include "main_window.h"
+#include "pexa_theme.h"
+#include "wait_until.h"
 #include "app_window_manager.h"
 #include "await_task.h"
 #include "box_store.h"
@@ -109,4 +114,36 @@ TEST_F(AppHelperTest, TheFirstServiceConnectionMovesTheLogOnce) {
   QFile log(filePath(u"service-log/shell.log"_s));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u"[t] [m] moved"_s));
+}
+
+TEST_F(AppHelperTest, TheStoredLanguageReachesTheRequestHeaders) {
+  struct Case {
+    QString stored;
+    QString language;
+    QString accept;
+  };
+  vn::test::awaitTask(VNConfig::share().init());
+  for (const Case& c : {Case{u"fr"_s, u"zh_CN"_s, u"zh-CN"_s}, Case{u"ko"_s, u"ko"_s, u"ko-KR"_s},
+                        Case{u"zh_TW"_s, u"zh_TW"_s, u"zh-TW"_s}}) {
+    vn::test::awaitTask(SharedPreferencesUtils::setData(u"localeLanguage"_s, c.stored));
+    vn::test::awaitTask(vn::app::AppHelper::initLocale());
+    EXPECT_EQ(vn::sections::HttpUtils::getLanguage(), c.language) << c.stored.toStdString();
+    EXPECT_EQ(vn::sections::HttpUtils::getAcceptLanguage(), c.accept) << c.stored.toStdString();
+  }
+}
+
+TEST_F(AppHelperTest, TheMainWindowShowsProgressUntilItsThemeModeIsRead) {
+  vn::test::awaitTask(VNConfig::share().init());
+  vn::app::MainWindow window;
+  EXPECT_EQ(window.theme(), nullptr);
+  EXPECT_NE(window.findChild<QWidget*>(u"startProgressPage"_s), nullptr);
+  window.loadThemeMode();
+  ASSERT_TRUE(vn::test::waitUntil([&window] { return window.theme() != nullptr; }, 5000));
+  EXPECT_EQ(window.theme()->mode(), PexaThemeMode::dark);
+  EXPECT_EQ(window.content()->objectName(), u"rootPlaceholderPage"_s);
+  EXPECT_TRUE(window.content()->isVisibleTo(&window));
+  // The system's locale change reaches the language setting (which is fixed here: nothing changes).
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+  EXPECT_EQ(LocaleSettingsController::instance().currentLocaleString(), u"zh"_s);
 }

@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include "private_file_modes.h"
 #include "vn_logger.h"
 #include "vn_path_provider.h"
 
@@ -10,8 +11,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The app's own folders hold sign-in data, logs and screenshots: only this user may enter them.
 QString madePath(const QString& path) {
-  QDir().mkpath(path);
+  private_file_modes::makeFolder(path);
   return path;
 }
 

@@ -5,13 +5,12 @@
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 
-#include <algorithm>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 const QString kRedacted = u"[REDACTED]"_s;
+const QString kRedactedEncoded = QString::fromLatin1(QUrl::toPercentEncoding(kRedacted));
 
 const QStringList& sensitivePathMarkers() {
   static const QStringList kMarkers{u"/app-credit/check-credit-work/"_s};
@@ -102,22 +101,26 @@ QString redactUrlForLog(const QString& url) {
   QUrl uri(masked, QUrl::StrictMode);
   if (uri.isValid() && uri.hasQuery()) {
     const QUrlQuery query(uri);
+    // Names are compared decoded; values are carried in their encoded form, so the marker goes in
+    // encoded too ("%5BREDACTED%5D") and other values keep the bytes they arrived with.
+    const QList<std::pair<QString, QString>> decoded = query.queryItems(QUrl::FullyDecoded);
+    const QList<std::pair<QString, QString>> encoded = query.queryItems(QUrl::FullyEncoded);
     // A repeated parameter appears once, at its first place, with its last value.
     QList<std::pair<QString, QString>> items;
-    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
-      auto same = std::find_if(items.begin(), items.end(),
-                               [&name](const auto& item) { return item.first == name; });
-      const QString shown = isSensitiveName(name) ? kRedacted : value;
-      if (same != items.end()) {
-        same->second = shown;
+    QStringList names;
+    for (qsizetype i = 0; i < decoded.size() && i < encoded.size(); ++i) {
+      const QString& name = decoded.at(i).first;
+      const QString shown = isSensitiveName(name) ? kRedactedEncoded : encoded.at(i).second;
+      const qsizetype same = names.indexOf(name);
+      if (same >= 0) {
+        items[same].second = shown;
       } else {
-        items.append({name, shown});
+        names.append(name);
+        items.append({encoded.at(i).first, shown});
       }
     }
     QUrlQuery rebuilt;
-    for (const auto& [name, value] : items) {
-      rebuilt.addQueryItem(name, value);
-    }
+    rebuilt.setQueryItems(items);
     uri.setQuery(rebuilt);
     return QString::fromUtf8(uri.toEncoded());
   }

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "private_file_modes.h"
 #include "store_io_queue.h"
 #include "vn_logger.h"
 
@@ -32,7 +33,15 @@ QJsonObject load(const QString& path) {
 
 // The empty text on success, else why the file was left as it was.
 QString save(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (!private_file_modes::makeFolder(QFileInfo(path).absolutePath())) {
+    return u"cannot create the folder of "_s + path;
+  }
+  // QSaveFile gives a new file the umask's mode while it writes, and an existing one its mode:
+  // an empty owner-only file first keeps the values unreadable to others from the first byte.
+  const QString protection = private_file_modes::ensureFile(path);
+  if (!protection.isEmpty()) {
+    return protection;
+  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
     return file.errorString();
@@ -45,8 +54,6 @@ QString save(const QString& path, const QByteArray& content) {
   if (!file.commit()) {
     return file.errorString();
   }
-  // The values may carry sign-in data: only this user may read the file.
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   return {};
 }
 

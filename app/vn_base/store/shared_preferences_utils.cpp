@@ -24,7 +24,7 @@ QCoro::Task<QVariant> SharedPreferencesUtils::getData(QString key, QVariant defa
 }
 
 QCoro::Task<bool> SharedPreferencesUtils::setData(QString key, QVariant value) {
-  if (!isStoreEnabled() || key.isEmpty()) {
+  if (!isStoreEnabled()) {
     co_return false;
   }
   co_return co_await HiveKeyStoreImpl::share().setData(std::move(key), std::move(value));

@@ -1,10 +1,12 @@
 #include "sqlite_box_file.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <sqlite3.h>
 
 #include "box_store_error.h"
+#include "private_file_modes.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,6 +39,7 @@ SqliteBoxFile::~SqliteBoxFile() { close(); }
 QHash<QString, QByteArray> SqliteBoxFile::open(const QString& path) {
   close();
   _path = path;
+  protectFiles();
   const QByteArray nativePath = QFile::encodeName(path);
   const int rc = sqlite3_open_v2(nativePath.constData(), &_db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -51,8 +54,6 @@ QHash<QString, QByteArray> SqliteBoxFile::open(const QString& path) {
     exec("PRAGMA synchronous=NORMAL");
     exec("CREATE TABLE IF NOT EXISTS box (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)"
          " WITHOUT ROWID");
-    // Values may carry sign-in data: only this user may read the file.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     QHash<QString, QByteArray> entries;
     sqlite3_stmt* select = prepare("SELECT key, value FROM box");
@@ -72,8 +73,48 @@ QHash<QString, QByteArray> SqliteBoxFile::open(const QString& path) {
     return entries;
   } catch (...) {
     close();
+    dropMadeSideFiles();
     throw;
   }
+}
+
+// Values may carry sign-in data, and the write-ahead log holds them in clear until a checkpoint:
+// the box and both side files are owner-only before SQLite writes a byte. SQLite itself creates its
+// side files with the box file's mode, but files left by an older run keep whatever mode they had.
+void SqliteBoxFile::protectFiles() {
+  if (!private_file_modes::makeFolder(QFileInfo(_path).absolutePath())) {
+    throw BoxStoreError(u"cannot create the folder of box file "_s + _path);
+  }
+  _madeSideFiles.clear();
+  QString failure = private_file_modes::ensureFile(_path);
+  // Side files only beside a real box file: whatever else is at the path fails the open.
+  if (failure.isEmpty() && QFileInfo(_path).isFile()) {
+    for (const QString& suffix : {u"-wal"_s, u"-shm"_s}) {
+      bool created = false;
+      failure = private_file_modes::ensureFile(_path + suffix, &created);
+      if (created) {
+        _madeSideFiles.append(_path + suffix);
+      }
+      if (!failure.isEmpty()) {
+        break;
+      }
+    }
+  }
+  if (!failure.isEmpty()) {
+    dropMadeSideFiles();
+    throw BoxStoreError(u"cannot protect box file "_s + failure);
+  }
+}
+
+// After a failed open the empty side files made for it would only travel along with a box that
+// is set aside; SQLite wrote nothing into them.
+void SqliteBoxFile::dropMadeSideFiles() {
+  for (const QString& side : std::as_const(_madeSideFiles)) {
+    if (QFileInfo(side).size() == 0) {
+      QFile::remove(side);
+    }
+  }
+  _madeSideFiles.clear();
 }
 
 void SqliteBoxFile::put(const QString& key, const QByteArray& value) {

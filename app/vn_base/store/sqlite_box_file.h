@@ -3,6 +3,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,6 +27,8 @@ class SqliteBoxFile final {
   bool isOpen() const { return _db != nullptr; }
 
  private:
+  void protectFiles();
+  void dropMadeSideFiles();
   void exec(const char* sql);
   sqlite3_stmt* prepare(const char* sql);
   [[noreturn]] void fail(const QString& what) const;
@@ -34,4 +37,5 @@ class SqliteBoxFile final {
   sqlite3_stmt* _put = nullptr;
   sqlite3_stmt* _remove = nullptr;
   QString _path;
+  QStringList _madeSideFiles;
 };

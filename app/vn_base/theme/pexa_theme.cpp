@@ -106,10 +106,13 @@ QCoro::Task<> PexaTheme::initPreferences() {
     co_return;
   }
   _initRunning = true;
+  // A new preference records the mode the window started the read with; a choice made during the
+  // read is then a change against it, saved and reported as one.
+  const PexaThemeMode startMode = _explicitMode;
   std::optional<PexaThemePreferences> stored = co_await PexaThemePreferences::fromPrefs();
   if (alive.expired()) co_return;
   if (!stored) {
-    const PexaThemePreferences made{_explicitMode, _explicitMode};
+    const PexaThemePreferences made{startMode, startMode};
     _preferences = made;
     co_await made.save();
     if (alive.expired()) co_return;

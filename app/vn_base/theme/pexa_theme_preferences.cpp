@@ -74,9 +74,11 @@ std::optional<PexaThemePreferences> PexaThemePreferences::fromJson(const QVarian
 }
 
 QCoro::Task<std::optional<PexaThemePreferences>> PexaThemePreferences::fromPrefs() {
+  // Held in the frame: GCC 12 may end a temporary of a co_await expression before it resumes.
+  const Store store = currentStore();
   QVariant stored;
   try {
-    stored = co_await currentStore().read(key(), u""_s);
+    stored = co_await store.read(key(), u""_s);
   } catch (...) {
     VnLogger::warning(u"[pexa_theme_preferences] [fromPrefs] reading failed: "_s +
                       vn::tool::exceptionText(std::current_exception()));
@@ -93,9 +95,10 @@ QCoro::Task<std::optional<PexaThemePreferences>> PexaThemePreferences::fromPrefs
 
 QCoro::Task<bool> PexaThemePreferences::save() const {
   const QString text = QString::fromUtf8(vn::tool::orderedJson(QCborValue(toJson())));
+  const Store store = currentStore();
   bool written = false;
   try {
-    written = co_await currentStore().write(key(), text);
+    written = co_await store.write(key(), text);
   } catch (...) {
     VnLogger::warning(u"[pexa_theme_preferences] [save] writing failed: "_s +
                       vn::tool::exceptionText(std::current_exception()));

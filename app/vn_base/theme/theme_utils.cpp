@@ -11,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QColor rgb(QRgb value) { return QColor::fromRgba(value); }
+QColor opaque(QRgb value) { return QColor::fromRgba(value); }
 
 // Qt's palette for light; the dark roles for dark (Qt 6.4 has no dark default).
 QPalette basePalette(const PexaThemeExtension& e, bool dark) {
@@ -62,8 +62,8 @@ PexaThemeData subTheme(bool dark) {
 
 PexaThemeData mainTheme(bool dark) {
   PexaThemeData data = subTheme(dark);
-  data.pageBackground = dark ? rgb(0xFF17171A) : rgb(0xFFFFFFFF);
-  data.popupMenuColor = dark ? rgb(0xFF373739) : rgb(0xFFFFFFFF);
+  data.pageBackground = dark ? opaque(0xFF17171A) : opaque(0xFFFFFFFF);
+  data.popupMenuColor = dark ? opaque(0xFF373739) : opaque(0xFFFFFFFF);
   data.menuBackground = data.popupMenuColor;
   data.popupMenuBelowAnchor = true;
   data.menuVisualDensity = QPointF(0, 0.5);
@@ -92,14 +92,14 @@ PexaThemeData ThemeUtils::getSubDarkTheme() { return subTheme(true); }
 
 PexaTooltipTheme ThemeUtils::getTooltipTheme(bool isDark) {
   PexaTooltipTheme tooltip;
-  tooltip.fill = isDark ? rgb(0xFF373739) : rgb(0xFFFFFFFF);
-  tooltip.borderColor = isDark ? rgb(0xFF484849) : rgb(0xFFE5E6EB);
+  tooltip.fill = isDark ? opaque(0xFF373739) : opaque(0xFFFFFFFF);
+  tooltip.borderColor = isDark ? opaque(0xFF484849) : opaque(0xFFE5E6EB);
   tooltip.borderWidth = 1;
   tooltip.cornerRadius = 4;
   tooltip.shadowColor = KColor::withOpacity(0xFF000000, 0.1);
   tooltip.shadowOffset = QPointF(0, 2);
   tooltip.shadowBlurRadius = 4;
-  tooltip.textColor = isDark ? KColor::darkText1() : rgb(0xFF1A1A1A);
+  tooltip.textColor = isDark ? KColor::darkText1() : opaque(0xFF1A1A1A);
   tooltip.fontPixelSize = 14;
   tooltip.lineHeightFactor = 1.375;
   tooltip.padding = QMargins(8, 2, 8, 3);

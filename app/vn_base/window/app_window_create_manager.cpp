@@ -7,6 +7,7 @@
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "ordered_json.h"
+#include "theme_config.h"
 #include "vn_logger.h"
 #include "window_management.h"
 
@@ -15,11 +16,6 @@ using vn::toolkit::MultiWindow;
 using vn::toolkit::WindowController;
 
 namespace {
-
-std::function<QString()>& themeModeProvider() {
-  static std::function<QString()> provider;
-  return provider;
-}
 
 MultiWindow& host() {
   MultiWindow* instance = MultiWindow::instance();
@@ -43,12 +39,8 @@ AppWindowCreateManager& AppWindowCreateManager::share() {
   return manager;
 }
 
-void AppWindowCreateManager::setThemeModeProvider(std::function<QString()> provider) {
-  themeModeProvider() = std::move(provider);
-}
-
 QString AppWindowCreateManager::currentThemeMode() {
-  return themeModeProvider() ? themeModeProvider()() : u"dark"_s;
+  return PexaThemeModes::modeName(PexaThemeConfig::currentThemeMode());
 }
 
 QCoro::Task<> AppWindowCreateManager::registerEntry(QCborMap entry) {

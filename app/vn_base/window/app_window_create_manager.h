@@ -60,8 +60,8 @@ class AppWindowCreateManager final {
   QCoro::Task<> createOrShowProjectionBorderWindow(QString keyCode, QString startData,
                                                    QString rootType);
 
-  // The current theme mode's name ("light", "dark", "system"); "dark" until the theme sets one.
-  static void setThemeModeProvider(std::function<QString()> provider);
+  // The engine's current theme mode's name ("light", "dark", "system"; PexaThemeConfig), which
+  // every new sub-window starts with.
   static QString currentThemeMode();
 
  private:

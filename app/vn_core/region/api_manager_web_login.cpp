@@ -210,7 +210,7 @@ QCoro::Task<> ApiManager::getGrantToken(QString clientApi, QString code, QString
     }
     VnLogger::debug(u"[api_manager] [getGrantToken] token grant answered"_s);
     const AuthToken token = AuthToken::fromJson(body->toVariantMap());
-    const QString accountName = token.issuer();
+    const QString accountName = token.name();
     const std::shared_ptr<IWebLoginAccount> account = state().account;
     bool signedIn = false;
     if (account) {

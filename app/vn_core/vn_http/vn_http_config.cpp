@@ -23,7 +23,7 @@ void loadDefaults(HostTable& table) {
                                ? qEnvironmentVariable("VN_BACKEND_HOST")
                                : QString::fromLatin1(VNHttpConfig::kDefaultHost);
   for (int kind = static_cast<int>(HostType::vnApi);
-       kind <= static_cast<int>(HostType::clientVornicPexaApi); ++kind) {
+       kind <= static_cast<int>(HostType::secondNetworkProductApi); ++kind) {
     table.hosts.insert(kind, fallback);
   }
   table.loaded = true;

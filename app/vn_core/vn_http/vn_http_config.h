@@ -16,6 +16,8 @@ enum class HostType {
   userAuthApi,
   orderApi,
   clientVornicPexaApi,
+  // The product API of the second network (the account detail).
+  secondNetworkProductApi,
 };
 
 // The host of each area. Host names are installation settings: every area starts at

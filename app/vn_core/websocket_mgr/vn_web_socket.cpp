@@ -1,14 +1,16 @@
 #include "vn_web_socket.h"
 
+#include <QtCore/QtEndian>
+
+#include "vn_logger.h"
+
 using namespace Qt::Literals::StringLiterals;
 using vn::ws::Frame;
 using vn::ws::Opcode;
 
 VnWebSocket::VnWebSocket(std::unique_ptr<QTcpSocket> socket, QByteArray leftover,
                          std::optional<vn::ws::DeflateParams> deflate)
-    : _socket(std::move(socket)) {
-  if (deflate)
-    _inflater = std::make_unique<vn::ws::Inflater>(deflate->serverMaxWindowBits, deflate->serverNoContextTakeover);
+    : _socket(std::move(socket)), _assembler(deflate) {
   _reader.append(leftover);
 }
 
@@ -66,12 +68,18 @@ void VnWebSocket::close() {
 
 void VnWebSocket::onReadyRead() {
   if (!_socket || _state == closed) return;
+  if (_discardInput) {
+    _socket->readAll();
+    return;
+  }
   _reader.append(_socket->readAll());
   try {
     while (auto frame = _reader.next()) {
       handleFrame(std::move(*frame));
       if (_state == closed) return;
     }
+  } catch (const vn::ws::MessageTooBig& e) {
+    closeTooBig(QString::fromUtf8(e.what()));
   } catch (const vn::ws::ProtocolError& e) {
     fail(QString::fromUtf8(e.what()));
   }
@@ -93,25 +101,26 @@ void VnWebSocket::handleFrame(Frame frame) {
       _socket->disconnectFromHost();
       return;
     case Opcode::continuation:
-      if (!_inMessage) throw vn::ws::ProtocolError("continuation without a message");
-      break;
     case Opcode::text:
     case Opcode::binary:
-      if (_inMessage) throw vn::ws::ProtocolError("new message inside a fragmented one");
-      _inMessage = true;
-      _fragmentCompressed = frame.rsv1;
-      _fragments.clear();
       break;
   }
-  if (frame.rsv1 && frame.opcode == Opcode::continuation) throw vn::ws::ProtocolError("RSV1 on a continuation");
-  if (_fragmentCompressed && !_inflater) throw vn::ws::ProtocolError("compressed message without the extension");
-  _fragments.append(frame.payload);
-  if (!frame.fin) return;
-  _inMessage = false;
-  QByteArray message = std::move(_fragments);
-  _fragments = {};
-  if (_fragmentCompressed) message = _inflater->inflate(message);
-  Q_EMIT binaryMessage(message);
+  if (auto message = _assembler.add(std::move(frame))) Q_EMIT binaryMessage(*message);
+}
+
+void VnWebSocket::closeTooBig(const QString& reason) {
+  VnLogger::error(u"[vn_web_socket] [onReadyRead] "_s + reason + u", closing with 1009"_s);
+  _assembler.reset();
+  _reader.clear();
+  _discardInput = true;
+  if (_state == open) {
+    _state = closing;
+    _pingTimer.reset();
+    QByteArray status(2, Qt::Uninitialized);
+    qToBigEndian<quint16>(vn::ws::kCloseMessageTooBig, status.data());
+    _socket->write(vn::ws::encodeFrame(Frame{true, false, Opcode::close, status}, true));
+  }
+  _socket->disconnectFromHost();
 }
 
 void VnWebSocket::fail(const QString& error) {

@@ -27,7 +27,9 @@ class VnWebSocket final : public QObject {
   // Seconds; 0 stops the pings.
   void setPingInterval(int seconds);
   int pingInterval() const { return _pingSeconds; }
-  bool compressionAccepted() const { return _inflater != nullptr; }
+  bool compressionAccepted() const { return _assembler.compressionAccepted(); }
+  // Memory held for a message still arriving in fragments.
+  qsizetype fragmentBufferCapacity() const { return _assembler.bufferCapacity(); }
   // Sends a close frame and ends the connection.
   void close();
 
@@ -44,14 +46,14 @@ class VnWebSocket final : public QObject {
   void handleFrame(vn::ws::Frame frame);
   void finish();
   void fail(const QString& error);
+  void closeTooBig(const QString& reason);
   void pingTick();
 
   std::unique_ptr<QTcpSocket> _socket;
   vn::ws::FrameReader _reader;
-  std::unique_ptr<vn::ws::Inflater> _inflater;
-  QByteArray _fragments;
-  bool _fragmentCompressed = false;
-  bool _inMessage = false;
+  vn::ws::MessageAssembler _assembler;
+  // After a close of our own for size, whatever the peer still sends is dropped unread.
+  bool _discardInput = false;
   bool _awaitingPong = false;
   int _pingSeconds = 0;
   std::unique_ptr<vn::toolkit::Timer> _pingTimer;

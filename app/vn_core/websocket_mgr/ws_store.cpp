@@ -6,6 +6,7 @@
 
 #include "push_environment.h"
 #include "secret_protector.h"
+#include "web_socket_connect_helper.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,7 +56,11 @@ QCoro::Task<std::optional<QString>> WSStore::getClientId() {
     if (!fromService.isEmpty()) env.storeSet(u"client_id_pcclient"_s, fromService);
     co_return fromService;
   }
-  co_return std::nullopt;  // stand-alone identity requests come from WebSocketConnectHelper
+  // Stand-alone engines ask the back end for an identity of their own (stored by the helper).
+  auto requested = WebSocketConnectHelper::share().getClientInfoWithRequest();
+  const std::optional<ClientInfo> info = co_await requested;
+  if (!info) co_return std::nullopt;
+  co_return info->clientId;
 }
 
 QCoro::Task<> WSStore::setClientId(std::optional<QString> clientId) {

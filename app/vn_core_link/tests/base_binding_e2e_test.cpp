@@ -1,6 +1,7 @@
 // The base and attribute functions against the stand-in core: what the core receives, how its
 // results are read, and that every copy is freed (the asan build checks the frees).
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,12 @@ using vn::test::StandinHarness;
 
 namespace {
 
+// How the stand-in's log shows a secret.
+QJsonValue logged(const QString& secret) {
+  return QString(u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(
+                                      secret.toUtf8(), QCryptographicHash::Sha256).toHex()));
+}
+
 class BaseBindingTest : public ::testing::Test {
  protected:
   void SetUp() override { _mark = harness().mark(); }
@@ -27,7 +34,9 @@ class BaseBindingTest : public ::testing::Test {
 TEST_F(BaseBindingTest, EncryptPassesTheFlagAndANullFactorAndDecryptUndoesIt) {
   const QString encrypted = ExtensionEncryptOnString::encrypt(u"pw"_s, true);
   const QString plain = ExtensionEncryptOnString::encrypt(u"pw"_s);
-  EXPECT_EQ(args(u"Encrypt"_s), (QList<QJsonArray>{{u"pw"_s, QJsonValue::Null, 1}, {u"pw"_s, QJsonValue::Null, 0}}));
+  // The text, the factor and the result reach the core's log only as digests.
+  EXPECT_EQ(args(u"Encrypt"_s),
+            (QList<QJsonArray>{{logged(u"pw"_s), QJsonValue::Null, 1}, {logged(u"pw"_s), QJsonValue::Null, 0}}));
   ASSERT_FALSE(encrypted.isEmpty());
   EXPECT_NE(encrypted, u"pw"_s);
   EXPECT_NE(encrypted, plain);
@@ -38,12 +47,12 @@ TEST_F(BaseBindingTest, EncryptPassesTheFlagAndANullFactorAndDecryptUndoesIt) {
 
 TEST_F(BaseBindingTest, AGivenFactorReachesTheCoreAndKeysTheTransform) {
   const QString withFactor = ExtensionEncryptOnString::encrypt(u"hostpw"_s, true, u"f1"_s);
-  EXPECT_EQ(args(u"Encrypt"_s).value(0), (QJsonArray{u"hostpw"_s, u"f1"_s, 1}));
+  EXPECT_EQ(args(u"Encrypt"_s).value(0), (QJsonArray{logged(u"hostpw"_s), logged(u"f1"_s), 1}));
   EXPECT_EQ(ExtensionEncryptOnString::decrypt(withFactor, true, u"f1"_s), u"hostpw"_s);
   EXPECT_NE(ExtensionEncryptOnString::decrypt(withFactor, true), u"hostpw"_s);
   // An empty factor is a factor, not the null address.
   ExtensionEncryptOnString::encrypt(u"x"_s, false, u""_s);
-  EXPECT_EQ(args(u"Encrypt"_s).last(), (QJsonArray{u"x"_s, u""_s, 0}));
+  EXPECT_EQ(args(u"Encrypt"_s).last(), (QJsonArray{logged(u"x"_s), logged(u""_s), 0}));
 }
 
 TEST_F(BaseBindingTest, ANullResultGivesTheEmptyText) {
@@ -69,7 +78,7 @@ TEST_F(BaseBindingTest, KeyCodeAndResolutionFunctionsCarryTheirValues) {
   EXPECT_EQ(args(u"init_encry_key"_s).value(0), (QJsonArray{u"02:00:00:00:00:01"_s, u"disk-9"_s, u"cpu-7"_s}));
 
   const QString code = base.get_2fa_code(u"seed"_s, 30, 1700000000, 1700000010);
-  EXPECT_EQ(args(u"get_2fa_code"_s).value(0), (QJsonArray{u"seed"_s, 30, 1700000000LL, 1700000010LL}));
+  EXPECT_EQ(args(u"get_2fa_code"_s).value(0), (QJsonArray{logged(u"seed"_s), 30, 1700000000LL, 1700000010LL}));
   EXPECT_EQ(code.size(), 6);
   EXPECT_EQ(base.get_2fa_code(u"seed"_s, 30, 1700000000, 1700000010), code);
   EXPECT_NE(base.get_2fa_code(u"other"_s, 30, 1700000000, 1700000010), code);

@@ -14,7 +14,9 @@ constexpr int kEUnexpected = static_cast<int>(0x8000FFFFu);
 constexpr uint64_t kDefaultMaxBody = 1024 * 1024;
 
 // Reads whole messages until the channel's read fails; 0 then, kEUnexpected
-// without a channel.
+// without a channel. A message whose body is over `maxBody` is handed on as
+// its header alone, which the receiver refuses for its length; its body is
+// read and dropped, so the next message starts where the sender put it.
 int ReceiveMessages(IRawChannel* channel, plinth::IMemAlloctor* allocator, IMessageReceiver* receiver,
                     uint64_t maxBody = kDefaultMaxBody);
 

@@ -160,7 +160,8 @@ std::string sync_call(ihttp_object* call, uint32_t timeoutMs, int32_t registerFl
     }
     if (redirected) {
         const std::string* location = record->response.get_header("Location", 0);
-        return follow(call, *record, *location, timeoutMs, registerFlag, hops);
+        // A relative Location is taken against the URL it answered.
+        return follow(call, *record, resolve_location(call->url(), *location), timeoutMs, registerFlag, hops);
     }
     return result;
 }

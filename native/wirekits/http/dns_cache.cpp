@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -96,12 +97,15 @@ void writeCacheFile(const std::string& path, const std::string& text)
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         written += static_cast<std::size_t>(n);
     }
-    const bool ok = written == text.size() && ::close(fd) == 0;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0)
+    // Closed on every path: a full disk must not cost a descriptor per lookup.
+    const bool closed = ::close(fd) == 0;
+    if (written != text.size() || !closed || ::rename(temporary.c_str(), path.c_str()) != 0)
         ::unlink(temporary.c_str());
 }
 

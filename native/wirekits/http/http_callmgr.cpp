@@ -240,9 +240,10 @@ plinth::CRefObj<connection> http_callmgr::find_connection(ihttp_object3* call)
     if (call->fresh_connection)
         return nullptr;
     const std::string key = origin_key(url_text(call));
+    const std::string route = proxy_route(call->get_proxy());
     CallLockGuard guard(m_poolLock);
     for (const auto& conn : m_pool)
-        if (!conn->fresh() && !conn->closed() && conn->key() == key)
+        if (!conn->fresh() && !conn->closed() && conn->key() == key && conn->route() == route)
             return conn;
     return nullptr;
 }
@@ -379,8 +380,11 @@ bool http_callmgr::redirect(connection* /*conn*/, http_call_item* item)
         plinth::module_log(4, "[http::call3][%u] too many redirects", call->call_id);
         return false;
     }
-    plinth::module_log(8, "[http::call3][%u] Redirect to url(%s)", call->call_id, location->c_str());
-    plinth::CRefObj<refer_object3> follow(new refer_object3(*location, call));
+    // A relative Location (RFC 9110 allows it; nginx sends one with "absolute_redirect off") is
+    // taken against the URL it answered.
+    const std::string target = resolve_location(url_text(call), *location);
+    plinth::module_log(8, "[http::call3][%u] Redirect to url(%s)", call->call_id, target.c_str());
+    plinth::CRefObj<refer_object3> follow(new refer_object3(target, call));
     follow->hops = hops;
     follow->timeout = call->timeout;
     follow->receiver = call->receiver;
@@ -389,7 +393,7 @@ bool http_callmgr::redirect(connection* /*conn*/, http_call_item* item)
     follow->set_method(call->method());
     follow->headers = call->headers;
     // Credentials are for the origin they were given to.
-    if (origin_key(*location) != origin_key(url_text(call)))
+    if (origin_key(target) != origin_key(url_text(call)))
         for (const char* name : {"Authorization", "Proxy-Authorization", "Cookie"})
             follow->headers.erase(name);
     post_call(follow.get());

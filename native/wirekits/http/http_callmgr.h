@@ -86,6 +86,9 @@ public:
 
     tidestream::IBaseStream* stream() const { return m_stream; }
     const std::string& key() const { return m_key; }
+    // The proxy the connection was made through ("" for none): a call is put only on a connection
+    // of its own origin and its own proxy.
+    const std::string& route() const { return m_route; }
     bool fresh() const { return m_fresh; }
     bool closed() const { return m_closed; }
 
@@ -99,6 +102,7 @@ private:
     http_callmgr* m_manager = nullptr;
     bool m_fresh = false;
     std::string m_key;
+    std::string m_route;
     bool m_closed = false;
     uint32_t m_pendingRead = 0;
     plinth::CRefObj<plinth::ITask> m_readTask;
@@ -157,6 +161,10 @@ private:
     std::list<plinth::CRefObj<connection>> m_pool;
     bool m_serverAddress = true;
 };
+
+// The proxy part of a connection's identity: "" when the settings make no proxy connector, else
+// type, host, port, user and a digest of the password (so other credentials never share a tunnel).
+std::string proxy_route(const proxy_settings& proxy);
 
 // Every "Set-Cookie" of the answer, in arrival order, into the jar for the call's origin.
 void set_cookies_from_response(http_call_item* item);

@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <functional>
 
 namespace http {
 
@@ -50,6 +51,15 @@ tidestream::IBaseStream* proxy_connector_for(proxy_settings& settings, tidestrea
 
 } // namespace
 
+std::string proxy_route(const proxy_settings& proxy)
+{
+    const int type = to_int(proxy.type, 0);
+    if (type == 0 || proxy.type.empty() || proxy.host.empty() || proxy.port.empty())
+        return {};
+    return proxy.type + "|" + proxy.host + "|" + proxy.port + "|" + proxy.user + "|" +
+           std::to_string(std::hash<std::string>{}(proxy.password));
+}
+
 plinth::CRefObj<connection> http_callmgr::make_connection(ihttp_object3* call)
 {
     const char* urlText = call->url();
@@ -75,6 +85,8 @@ plinth::CRefObj<connection> http_callmgr::make_connection(ihttp_object3* call)
     const char* serverIp = call->server_ip();
     const std::string target = m_serverAddress && usable_server_ip(serverIp) ? std::string(serverIp) : host;
     proxy_settings proxy = call->get_proxy();
+    // Before the connector is made: the system's settings may replace the record's host.
+    const std::string route = proxy_route(proxy);
     int proxyPort = 0;
     tidestream::IBaseStream* connector = outer ? proxy_connector_for(proxy, outer, proxyPort) : nullptr;
     if (connector) {
@@ -102,6 +114,7 @@ plinth::CRefObj<connection> http_callmgr::make_connection(ihttp_object3* call)
             conn = handler->object();
             conn->m_manager = this;
             conn->m_key = origin_key(url);
+            conn->m_route = connector ? route : std::string();
             conn->m_fresh = call->fresh_connection;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 namespace http {
 
@@ -64,6 +65,82 @@ const std::string& url_parts::part(int index) const
 bool is_https(const std::string& scheme)
 {
     return strcasecmp(scheme.c_str(), "https") == 0;
+}
+
+namespace {
+
+bool has_scheme(const std::string& text)
+{
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ':')
+            return true;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return false;
+}
+
+// The path with "." and ".." segments taken out.
+std::string without_dot_segments(const std::string& path)
+{
+    std::vector<std::string> kept;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string segment = path.substr(start, end - start);
+        const bool last = end == path.size();
+        if (segment == "..") {
+            if (!kept.empty())
+                kept.pop_back();
+            if (last)
+                kept.emplace_back();
+        } else if (segment == ".") {
+            if (last)
+                kept.emplace_back();
+        } else {
+            kept.push_back(segment);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string& segment : kept)
+        out += "/" + segment;
+    return out.empty() ? "/" : out;
+}
+
+} // namespace
+
+std::string resolve_location(const std::string& base, const std::string& location)
+{
+    if (location.empty() || has_scheme(location))
+        return location;
+    const std::size_t schemeEnd = base.find("://");
+    if (schemeEnd == std::string::npos)
+        return location;
+    const std::string scheme = base.substr(0, schemeEnd);
+    if (location.rfind("//", 0) == 0)
+        return scheme + ":" + location;
+    const std::size_t pathStart = base.find_first_of("/?#", schemeEnd + 3);
+    const std::string origin = base.substr(0, pathStart);
+    if (location[0] == '/')
+        return origin + without_dot_segments(location.substr(0, location.find_first_of("?#"))) +
+               (location.find_first_of("?#") == std::string::npos ? std::string()
+                                                                   : location.substr(location.find_first_of("?#")));
+    std::string basePath = pathStart == std::string::npos ? std::string("/") : base.substr(pathStart);
+    basePath = basePath.substr(0, basePath.find_first_of("?#"));
+    if (basePath.empty() || basePath[0] != '/')
+        basePath = "/" + basePath;
+    if (location[0] == '?' || location[0] == '#')
+        return origin + basePath + location;
+    const std::size_t split = location.find_first_of("?#");
+    const std::string directory = basePath.substr(0, basePath.rfind('/') + 1);
+    return origin + without_dot_segments(directory + location.substr(0, split)) +
+           (split == std::string::npos ? std::string() : location.substr(split));
 }
 
 std::string origin_key(const std::string& url)

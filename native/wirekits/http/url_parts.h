@@ -32,6 +32,10 @@ bool is_https(const std::string& scheme);
 // scheme "://" host ":" port; the default port follows the scheme. "" for an empty URL.
 std::string origin_key(const std::string& url);
 
+// A Location header's target as an absolute URL: a relative reference ("/p", "p", "?q", "//h/p")
+// is resolved against `base`, the URL of the answered request; an absolute one is kept.
+std::string resolve_location(const std::string& base, const std::string& location);
+
 struct call_target {
     std::string host;
     uint16_t port = 0;

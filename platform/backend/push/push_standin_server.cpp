@@ -1,6 +1,5 @@
 #include "push_standin_server.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -13,6 +12,7 @@
 
 #include "channel.pb.h"
 #include "frame_dto.pb.h"
+#include "standin_secrets_qt.h"
 #include "std_error.pb.h"
 #include "ws_wire.h"
 
@@ -27,16 +27,6 @@ constexpr qsizetype kMaxUpgradeHead = 64 * 1024;
 QByteArray bytesOfMessage(const google::protobuf::MessageLite& m) {
   const std::string s = m.SerializeAsString();
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// Upgrade headers whose values never reach a log in the clear.
-bool isSecretUpgradeHeader(const QByteArray& name) {
-  const QByteArray lower = name.toLower();
-  return lower == "ex-client-auth" || lower == "authorization" || lower == "cookie";
-}
-
-QString digestOf(const QByteArray& value) {
-  return u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(value, QCryptographicHash::Sha256).toHex());
 }
 
 }  // namespace
@@ -129,8 +119,13 @@ void PushStandinServer::onConnection(QTcpSocket* socket) {
     }
     _upgrades.append(up);
     QJsonObject logged;
-    for (const auto& [n, v] : up.headers)
-      logged.insert(QString::fromLatin1(n), isSecretUpgradeHeader(n) ? digestOf(v) : QString::fromUtf8(v));
+    for (const auto& [n, v] : up.headers) {
+      const QString name = QString::fromLatin1(n);
+      // Cookies beside every secret name: the values never reach a log in the clear.
+      const bool secret = name.compare(u"cookie"_s, Qt::CaseInsensitive) == 0 ||
+                          vn::standin_secrets::qt::isSecretName(name);
+      logged.insert(name, secret ? vn::standin_secrets::qt::digest(v) : QString::fromUtf8(v));
+    }
     note({{u"event"_s, u"upgrade"_s},
           {u"requestLine"_s, QString::fromUtf8(up.requestLine)},
           {u"headers"_s, logged}});

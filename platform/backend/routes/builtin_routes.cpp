@@ -10,6 +10,7 @@ void registerAnalyticsRoutes(StandinRoutes& routes);
 void registerUploadRoutes(StandinRoutes& routes);
 void registerRegionRoutes(StandinRoutes& routes);
 void registerFallbackRoutes(StandinRoutes& routes);
+void registerAccountRoutes(StandinRoutes& routes);
 
 namespace builtin_routes_detail {
 
@@ -26,6 +27,8 @@ void registerTokenRefresh(StandinRoutes& routes) {
 
 // One line per route family; each family lives in its own file under routes/.
 void registerBuiltinRoutes(StandinRoutes& routes) {
+  // Ahead of the catch-all refresh answer, which serves the refresh paths of other families.
+  registerAccountRoutes(routes);
   builtin_routes_detail::registerTokenRefresh(routes);
   registerUserConfigRoutes(routes);
   registerCollectionRoutes(routes);

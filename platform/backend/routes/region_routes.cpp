@@ -86,6 +86,7 @@ std::optional<StandinAnswer> answerAuthorize(const StandinRouteCall& call) {
   const qint64 now = QDateTime::currentSecsSinceEpoch();
   const QJsonObject claims{{u"iss"_s, u"web.user@vornic.test"_s},
                            {u"iat"_s, now},
+                           {u"isa"_s, now},
                            {u"exp"_s, now + 7200}};
   const QByteArray accessToken =
       base64Url(R"({"alg":"HS256","typ":"JWT"})") + '.' +

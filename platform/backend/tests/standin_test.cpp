@@ -108,6 +108,39 @@ TEST_F(StandinTest, ScriptedAnswersAndTheCallLog) {
   EXPECT_EQ(body.value(u"n"_s).toInt(), 1);
 }
 
+// Secrets wherever a client puts them: headers, the query, JSON, form and multipart bodies, under
+// names the stand-in has never heard of. The log file holds their digests and none in clear.
+TEST_F(StandinTest, TheCallLogHoldsSecretsOnlyAsDigests) {
+  const QByteArray json =
+      R"({"licensepwd":"lp-1","proxy_password":"pp-2","user":{"encry_pwd":"ep-3","pin":1},)"
+      R"("tokens":["tk-4",987654],"data":"{\"access_token\":\"at-5\"}","name":"kept"})";
+  send(url(u"api"_s, u"/j?token=q-6&a=1"_s), "POST", json,
+       {{"Content-Type", "application/json"}, {"EX-Client-Auth", "xa-7"}, {"Cookie", "sid=ck-8"},
+        {"Proxy-Authorization", "Basic pa-9"}});
+  send(url(u"api"_s, u"/f"_s), "POST", "user=u&password=fp-10&verify_code=vc-11",
+       {{"Content-Type", "application/x-www-form-urlencoded"}});
+  const QByteArray multipart =
+      "--b\r\nContent-Disposition: form-data; name=\"secret\"\r\n\r\nmp-12\r\n"
+      "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.zip\"\r\n\r\nzip\r\n--b--\r\n";
+  send(url(u"api"_s, u"/console/upload"_s), "POST", multipart,
+       {{"Content-Type", "multipart/form-data; boundary=b"}});
+
+  QFile file(dir->path() + u"/calls.jsonl"_s);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray log = file.readAll();
+  for (const char* secret : {"lp-1", "pp-2", "ep-3", "tk-4", "987654", "at-5", "q-6", "xa-7", "ck-8",
+                             "pa-9", "fp-10", "vc-11", "mp-12"}) {
+    EXPECT_FALSE(log.contains(secret)) << secret;
+  }
+  for (const char* secret : {"lp-1", "tk-4", "987654", "q-6", "xa-7", "fp-10", "mp-12"}) {
+    EXPECT_TRUE(log.contains(vn::backend::StandinCallLog::secretDigest(QString::fromLatin1(secret)).toUtf8()))
+        << secret;
+  }
+  // The body is logged as a text: its own quotes are escaped.
+  EXPECT_TRUE(log.contains(R"(\"name\":\"kept\")"));
+  EXPECT_TRUE(log.contains("user=u&password=sha256:"));
+}
+
 TEST_F(StandinTest, EtagAnswers304ToAMatchingConditionalRequest) {
   standin->script({{u"path"_s, u"/e"_s}, {u"etag"_s, u"\"v1\""_s}, {u"body"_s, QJsonObject{{u"k"_s, 1}}}});
   const Result first = send(url(u"api"_s, u"/e"_s));

@@ -1,5 +1,5 @@
 // Stand-in for the P2P measuring program. It measures nothing: it appends its arguments to
-// "<program>.calls.jsonl" beside itself, prints the scripted standard output and error and exits
+// "<program>.calls.jsonl" beside itself (the credential after "-t" as its digest), prints the scripted standard output and error and exits
 // with the scripted code, all read from "<program>.script.json" ({"stdout", "stderr", "exit"};
 // missing: nothing printed, exit 0). The program keeps working when copied under another name.
 #include <QtCore/QCoreApplication>
@@ -9,6 +9,8 @@
 #include <QtCore/QJsonObject>
 
 #include <cstdio>
+
+#include "standin_secrets_qt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,11 +25,19 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // "-t" is followed by the client's credential (Base64 of id and secret).
+  QJsonArray logged;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const bool credential = i > 0 && arguments.at(i - 1) == u"-t"_s;
+    logged.append(credential ? vn::standin_secrets::qt::digest(arguments.at(i).toUtf8())
+                             : arguments.at(i));
+  }
   QFile log(self + u".calls.jsonl"_s);
+  const QByteArray line = QJsonDocument(vn::standin_secrets::qt::mask(QJsonObject{{u"args"_s, logged}}))
+                              .toJson(QJsonDocument::Compact);
+  vn::standin_secrets::qt::reportLeaks(log.fileName(), line);
   if (log.open(QIODevice::Append | QIODevice::WriteOnly)) {
-    log.write(QJsonDocument(QJsonObject{{u"args"_s, QJsonArray::fromStringList(arguments)}})
-                  .toJson(QJsonDocument::Compact) +
-              "\n");
+    log.write(line + "\n");
     log.close();
   }
 

@@ -57,7 +57,23 @@ TEST_F(IniFileTest, RefusesEntriesThatWouldBreakTheFile) {
   EXPECT_FALSE(ini.setValue(u"ba]se"_s, u"a"_s, u"1"_s));
   EXPECT_FALSE(ini.setValue(u"base"_s, u"a=b"_s, u"1"_s));
   EXPECT_FALSE(ini.setValue(u""_s, u"a"_s, u"1"_s));
+  EXPECT_FALSE(ini.setValue(u"base"_s, u"  "_s, u"1"_s));
   EXPECT_EQ(readAll(path), u"[base]\na=1\n"_s);
+}
+
+TEST_F(IniFileTest, TheEmptyKeyIsAKeyOfItsOwn) {
+  const QString path = write("[need_bind]\nalice=0\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.load(path));
+  EXPECT_FALSE(ini.value(u"need_bind"_s, u""_s).has_value());
+  ASSERT_TRUE(ini.setValue(u"need_bind"_s, u""_s, u"1"_s));
+  ASSERT_TRUE(ini.setValue(u"NEED_BIND"_s, u""_s, u"2"_s));
+  EXPECT_EQ(readAll(path), u"[need_bind]\nalice=0\n=2\n"_s);
+  IniFile again;
+  ASSERT_TRUE(again.load(path));
+  EXPECT_EQ(again.value(u"need_bind"_s, u""_s), u"2"_s);
+  EXPECT_EQ(again.value(u"need_bind"_s, u"alice"_s), u"0"_s);
+  EXPECT_FALSE(again.value(u"base"_s, u""_s).has_value());
 }
 
 TEST_F(IniFileTest, AMissingFileIsAnEmptyConfiguration) {

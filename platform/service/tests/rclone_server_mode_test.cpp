@@ -39,7 +39,7 @@ TEST(RcloneServerModeTest, LoggedCommandsDigestSecretsAndKeepBadLinesShort) {
   EXPECT_EQ(mount.value(u"username"_s).toString(), u"mount"_s);
   EXPECT_TRUE(mount.value(u"password"_s).toString().startsWith(u"sha256:"_s));
   EXPECT_FALSE(QJsonDocument(mount).toJson().contains("\"mount\",\"username\""));
-  EXPECT_EQ(mount.value(u"_keys"_s).toArray(), (QJsonArray{u"command"_s, u"password"_s, u"username"_s}));
+  EXPECT_EQ(mount.value(u"_order"_s).toArray(), (QJsonArray{u"command"_s, u"password"_s, u"username"_s}));
 
   const QByteArray garbage = QByteArray(500, 'x');
   const QJsonObject bad = loggedCloudDiskCommand(garbage);

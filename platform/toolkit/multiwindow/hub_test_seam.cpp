@@ -2,7 +2,6 @@
 
 #include <QtCore/QCborArray>
 #include <QtCore/QCborMap>
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QPointer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -11,43 +10,14 @@
 
 #include "multi_window_hub.h"
 #include "peer_connection.h"
+#include "standin_secrets_qt.h"
 #include "window_envelope.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::toolkit {
 
-namespace {
-
-bool namesSecret(const QString& key) {
-  const QString lower = key.toLower();
-  return lower.contains(u"password"_s) || lower.contains(u"pwd"_s) ||
-         lower.contains(u"secret"_s) || lower.contains(u"token"_s);
-}
-
-}  // namespace
-
-QCborValue maskSecrets(const QCborValue& value) {
-  if (value.isArray()) {
-    QCborArray masked;
-    for (const QCborValue& item : value.toArray()) masked.append(maskSecrets(item));
-    return masked;
-  }
-  if (!value.isMap()) return value;
-  QCborMap masked;
-  const QCborMap map = value.toMap();
-  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-    if (it.key().isString() && namesSecret(it.key().toString()) && it.value().isString()) {
-      masked.insert(it.key(), QString(u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(
-                                                  it.value().toString().toUtf8(),
-                                                  QCryptographicHash::Sha256)
-                                                  .toHex())));
-    } else {
-      masked.insert(it.key(), maskSecrets(it.value()));
-    }
-  }
-  return masked;
-}
+QCborValue maskSecrets(const QCborValue& value) { return vn::standin_secrets::qt::mask(value); }
 
 std::unique_ptr<HubTestSeam> HubTestSeam::createIfEnabled(MultiWindowHub& hub,
                                                           const QString& runtimeDir) {
@@ -77,7 +47,9 @@ QString HubTestSeam::childStderrPath(qint64 windowId) const {
 void HubTestSeam::logCall(qint64 from, qint64 to, const QString& method,
                           const QCborValue& arguments) {
   const QCborMap line = cborMap(u"from"_s, from, u"to"_s, to, u"method"_s, method, u"payload"_s, maskSecrets(arguments));
-  _log.write(cborToJsonText(line).toUtf8() + '\n');
+  const QByteArray text = cborToJsonText(line).toUtf8();
+  vn::standin_secrets::qt::reportLeaks(_log.fileName(), text);
+  _log.write(text + '\n');
 }
 
 void HubTestSeam::onConnection() {

@@ -19,8 +19,9 @@ class PeerConnection;
 
 // What tests see of the hub, off unless VN_WINDOW_TEST_SEAM is "1": a control socket
 // "window-control.sock" in the runtime folder (driven by vn-win-ctl), a JSON-lines log of every
-// routed call "window-calls.jsonl" with its exact values (texts under secret-looking keys only as
-// "sha256:" + hex), and each child's standard error in "window-<id>.stderr".
+// routed call "window-calls.jsonl" with its exact values (secrets, texts and bytes alike, only as
+// "sha256:" + hex, by the stand-ins' shared rules), and each child's standard error in
+// "window-<id>.stderr".
 class HubTestSeam final : public QObject {
   Q_OBJECT
 
@@ -45,7 +46,7 @@ class HubTestSeam final : public QObject {
   QFile _log;
 };
 
-// A copy of `value` in which texts under keys that name secrets are replaced by their digest.
+// A copy of `value` with its secrets masked (standin_secrets.h).
 QCborValue maskSecrets(const QCborValue& value);
 
 }  // namespace vn::toolkit

@@ -1,6 +1,7 @@
 // Pool, locks, events, devices and the call log of the kernel stand-in.
 #include "ks/io.h"
 #include "ks/unknown.h"
+#include "standin_secrets.h"
 
 #include <unistd.h>
 
@@ -288,9 +289,11 @@ void VnKsCallLog(const char* call, const std::string& fieldsJson)
     const char* path = std::getenv("VN_KS_CALL_LOG");
     if (!path || !*path)
         return;
+    const std::string fields = vn::standin_secrets::maskJsonText(fieldsJson);
+    vn::standin_secrets::reportLeaks(path, fields);
     std::lock_guard guard(g_logMutex);
     if (FILE* log = std::fopen(path, "a")) {
-        std::fprintf(log, "{\"call\":%s,\"args\":%s}\n", VnKsJsonText(call).c_str(), fieldsJson.c_str());
+        std::fprintf(log, "{\"call\":%s,\"args\":%s}\n", VnKsJsonText(call).c_str(), fields.c_str());
         std::fclose(log);
     }
 }

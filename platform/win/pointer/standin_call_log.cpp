@@ -1,8 +1,8 @@
 #include "standin_call_log.h"
 
 #include "standin_control_server.h"
+#include "standin_secrets_qt.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -22,9 +22,10 @@ void CallLog::write(const QString& fn, const QJsonArray& args, const QJsonValue&
   }
   QJsonObject line;
   line.insert(QStringLiteral("fn"), fn);
-  line.insert(QStringLiteral("args"), args);
-  line.insert(QStringLiteral("ret"), ret);
+  line.insert(QStringLiteral("args"), vn::standin_secrets::qt::mask(args));
+  line.insert(QStringLiteral("ret"), vn::standin_secrets::qt::mask(ret));
   const QByteArray json = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+  vn::standin_secrets::qt::reportLeaks(_path, json);
   std::lock_guard lock(_mutex);
   QFile file(_path);
   if (file.open(QIODevice::Append | QIODevice::WriteOnly)) {
@@ -33,9 +34,6 @@ void CallLog::write(const QString& fn, const QJsonArray& args, const QJsonValue&
   }
 }
 
-QString CallLog::secret(QByteArrayView value) {
-  return QStringLiteral("sha256:") +
-         QString::fromLatin1(QCryptographicHash::hash(value, QCryptographicHash::Sha256).toHex());
-}
+QString CallLog::secret(QByteArrayView value) { return vn::standin_secrets::qt::digest(value); }
 
 }  // namespace vn::standin

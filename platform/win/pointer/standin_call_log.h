@@ -10,7 +10,9 @@
 namespace vn::standin {
 
 // A stand-in's call log: one JSON line per call, {"fn", "args", "ret"}, appended to a file in the
-// runtime folder. Safe from any thread; silent when the runtime folder is unknown.
+// runtime folder, secrets masked by the stand-ins' shared rules (standin_secrets.h); arguments that
+// are secrets by position are masked by their callers with `secret`. Safe from any thread; silent
+// when the runtime folder is unknown.
 class CallLog final {
  public:
   explicit CallLog(QString fileName);

@@ -4,6 +4,7 @@
 
 #include "registry_store.h"
 #include "registry_wire.h"
+#include "standin_secrets.h"
 
 #include <json/json.h>
 
@@ -30,8 +31,10 @@ std::string compact(const Json::Value& value)
 
 void logCall(const std::string& path, const Json::Value& entry)
 {
+    const std::string line = compact(vn::standin_secrets::mask(entry));
+    vn::standin_secrets::reportLeaks(path, line);
     std::ofstream out(path, std::ios::app);
-    out << compact(entry) << "\n";
+    out << line << "\n";
     ::chmod(path.c_str(), 0600);
 }
 

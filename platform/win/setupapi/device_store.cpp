@@ -2,6 +2,7 @@
 #include "setupapi/device_installer.h"
 
 #include "store_detail.h"
+#include "standin_secrets.h"
 
 #include <json/json.h>
 #include <sys/file.h>
@@ -156,8 +157,10 @@ void LogCall(const char* call, const std::string& argsJson)
     const char* path = std::getenv("VN_SETUPAPI_CALL_LOG");
     if (!path || !*path)
         return;
+    const std::string args = vn::standin_secrets::maskJsonText(argsJson);
+    vn::standin_secrets::reportLeaks(path, args);
     if (FILE* log = std::fopen(path, "a")) {
-        std::fprintf(log, "{\"call\":%s,\"args\":%s}\n", JsonText(call).c_str(), argsJson.c_str());
+        std::fprintf(log, "{\"call\":%s,\"args\":%s}\n", JsonText(call).c_str(), args.c_str());
         std::fclose(log);
     }
 }

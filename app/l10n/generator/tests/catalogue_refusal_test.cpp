@@ -2,31 +2,15 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "generator_run.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-struct GeneratorRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-GeneratorRun runGenerator(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(VN_L10N_GEN), arguments);
-  GeneratorRun run;
-  if (!process.waitForFinished(60000)) return run;
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
 
 QString fixture(const QString& name) { return QStringLiteral(VN_L10N_FIXTURES) + u'/' + name; }
 

@@ -11,10 +11,14 @@
 #include "app_sub_window_manger.h"
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_manager.h"
+#include "locale_settings_controller.h"
 #include "ordered_json.h"
+#include "pexa_theme.h"
 #include "proxy_helper.h"
 #include "sub_root_page.h"
 #include "sub_window_helper.h"
+#include "theme_utils.h"
+#include "theme_web_provider.h"
 #include "vn_logger.h"
 #include "vn_window_info.h"
 
@@ -73,7 +77,8 @@ void detach(QCoro::Task<> task, const QString& failureLine) {
 
 }  // namespace
 
-SubMyApp::SubMyApp(QStringList arguments, QWidget* parent) : QWidget(parent) {
+SubMyApp::SubMyApp(QStringList arguments, QWidget* parent)
+    : QWidget(parent), _themeWeb(new ThemeWebProvider(this)) {
   // Frameless on an ARGB visual: both must be in place before the native window exists.
   setAttribute(Qt::WA_TranslucentBackground);
   setWindowFlag(Qt::FramelessWindowHint, true);
@@ -87,15 +92,7 @@ SubMyApp::SubMyApp(QStringList arguments, QWidget* parent) : QWidget(parent) {
 
 SubMyApp::~SubMyApp() { *_alive = false; }
 
-QString SubMyApp::parseLocale(const QString& text) {
-  const QStringList parts = text.split(u'_');
-  if (parts.size() >= 2 && !parts.at(1).isEmpty()) return parts.at(0) + u'_' + parts.at(1).toUpper();
-  return parts.value(0);
-}
-
-QString SubMyApp::themeModeFromString(const QString& text) {
-  return text == u"dark"_s || text == u"system"_s ? text : u"light"_s;
-}
+QString SubMyApp::currentLocale() const { return LocaleSettingsController::instance().currentLocaleString(); }
 
 void SubMyApp::takeSplitValues(const QCborMap& startData) {
   const QCborValue extra = startData.value(u"extraData"_s);
@@ -163,9 +160,20 @@ QCoro::Task<QCborValue> SubMyApp::preStart(QCborMap payload) {
 }
 
 void SubMyApp::start(const QCborMap& startData) {
-  _themeMode = themeModeFromString(windowValueText(startData.value(u"themeMode"_s)));
+  // An absent entry reads as the text "null", which is light.
+  const QCborValue mode = startData.value(u"themeMode"_s);
+  _themeMode = PexaThemeModes::fromString(mode.isUndefined() ? u"null"_s : windowValueText(mode));
+  if (_theme == nullptr) {
+    _theme = new PexaTheme(this, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), _themeMode, true);
+  } else {
+    _theme->setExplicitMode(_themeMode);
+  }
+  LocaleSettingsController& locale = LocaleSettingsController::instance();
   if (startData.contains(u"currentLocale"_s)) {
-    _currentLocale = parseLocale(windowValueText(startData.value(u"currentLocale"_s)));
+    locale.setCurrentLocale(
+        LocaleSettingsController::parseLocale(windowValueText(startData.value(u"currentLocale"_s))));
+  } else if (locale.isInternational()) {
+    locale.setCurrentLocale(vn::l10n::Locale(u"en"));
   }
   _body = SubWindowHelper::getBodyWidget(_rootType, _argument, _windowController.get(),
                                          _isSplitScreen, _pluginId, _channelId);
@@ -184,18 +192,20 @@ void SubMyApp::start(const QCborMap& startData) {
   table.addMethodListener(u"changeThemeMode"_s,
                           syncWindowMethod([this, alive](const QCborMap& payload) {
                             if (!alive.expired()) {
-                              _themeMode = themeModeFromString(
-                                  windowValueText(payload.value(u"themeMode"_s)));
-                              update();
+                              // Web pages first, then the window; nothing is stored.
+                              const QString name = windowValueText(payload.value(u"themeMode"_s));
+                              _themeWeb->setThemeModeName(name);
+                              _themeMode = PexaThemeModes::fromString(name);
+                              PexaTheme::of(this).setExplicitMode(_themeMode);
                             }
                             return QCborValue(QCborValue::Null);
                           }));
   table.addMethodListener(u"changeLocale"_s,
                           syncWindowMethod([this, alive](const QCborMap& payload) {
                             if (!alive.expired()) {
-                              _currentLocale =
-                                  parseLocale(windowValueText(payload.value(u"currentLocale"_s)));
-                              update();
+                              LocaleSettingsController::instance().setCurrentLocale(
+                                  LocaleSettingsController::parseLocale(
+                                      windowValueText(payload.value(u"currentLocale"_s))));
                             }
                             return QCborValue(QCborValue::Null);
                           }));

@@ -7,10 +7,13 @@
 #include <memory>
 
 #include "multi_window.h"
+#include "pexa_theme_mode.h"
 #include "ub_root_type.h"
 
+class PexaTheme;
 class QStackedLayout;
 class SubRootPage;
+class ThemeWebProvider;
 
 // The root of a sub-window engine: reads the start data, records the engine, takes the main
 // window's proxy and account facts, builds the root screen of its kind and follows the language
@@ -27,8 +30,13 @@ class SubMyApp final : public QWidget {
   QCborMap argument() const { return _argument; }
   UBRootType rootType() const { return _rootType; }
   QString keyCode() const { return _keyCode; }
-  QString themeMode() const { return _themeMode; }
-  QString currentLocale() const { return _currentLocale; }
+  // The mode name the window shows ("light", "dark", "system").
+  QString themeMode() const { return PexaThemeModes::modeName(_themeMode); }
+  // The engine's locale text ("zh", "zh_TW").
+  QString currentLocale() const;
+  // The window's theme holder, once started; the web pages' mode name.
+  PexaTheme* theme() const { return _theme; }
+  ThemeWebProvider& themeWebProvider() const { return *_themeWeb; }
   bool isSplitScreen() const { return _isSplitScreen; }
   qint64 pluginId() const { return _pluginId; }
   qint64 channelId() const { return _channelId; }
@@ -36,9 +44,6 @@ class SubMyApp final : public QWidget {
   std::optional<int> clientIdx() const { return _clientIdx; }
   // The root screen once built (inside the page holders).
   QWidget* body() const { return _body; }
-
-  static QString parseLocale(const QString& text);
-  static QString themeModeFromString(const QString& text);
 
  Q_SIGNALS:
   // The themed window with its root screen is shown (the build counter went up).
@@ -59,11 +64,12 @@ class SubMyApp final : public QWidget {
   std::unique_ptr<vn::toolkit::WindowController> _windowController;
   int _buildCount = 0;
   QString _keyCode;
-  QString _themeMode = QStringLiteral("light");
+  PexaThemeMode _themeMode = PexaThemeMode::light;
+  PexaTheme* _theme = nullptr;
+  ThemeWebProvider* _themeWeb = nullptr;
   bool _isSplitScreen = false;
   qint64 _pluginId = -1;
   qint64 _channelId = -1;
-  QString _currentLocale = QStringLiteral("zh");
   std::optional<int> _clientIdx;
   QStackedLayout* _stack = nullptr;
   QWidget* _body = nullptr;

@@ -1,6 +1,11 @@
 #include "sub_window_test_seam.h"
 
+#include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
+
 #include "app_sub_windows_listener_manager.h"
+#include "pexa_theme.h"
+#include "pexa_theme_function.h"
 #include "preference_value_codec.h"
 #include "safe_shared_preferences_utils.h"
 #include "shared_preferences_message_utils.h"
@@ -56,6 +61,32 @@ QCoro::Task<QCborValue> seamPreferences(QCborMap payload) {
   co_return preference_value_codec::toCbor(answer);
 }
 
+// Paints as a kit widget does: the page role and, in its middle, the main text role.
+class RoleProbe final : public QWidget {
+ public:
+  explicit RoleProbe(QWidget* parent) : QWidget(parent) { setGeometry(0, 0, 40, 40); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
+    painter.fillRect(rect(), colors.bg2);
+    painter.fillRect(QRect(10, 10, 20, 20), colors.text1);
+  }
+};
+
+QCborValue seamThemeProbe(const QCborMap&) {
+  PexaTheme* theme = PexaTheme::current();
+  if (theme == nullptr || theme->root() == nullptr) return QCborValue(QCborValue::Null);
+  RoleProbe probe(theme->root());
+  const QImage picture = probe.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCborMap answer;
+  answer.insert(u"mode"_s, PexaThemeModes::modeName(theme->mode()));
+  answer.insert(u"page"_s, qint64(picture.pixel(2, 2)));
+  answer.insert(u"text"_s, qint64(picture.pixel(20, 20)));
+  return answer;
+}
+
 }  // namespace
 
 void SubWindowTestSeam::registerIfEnabled() {
@@ -63,4 +94,5 @@ void SubWindowTestSeam::registerIfEnabled() {
   AppSubWindowsListenerManager& table = AppSubWindowsListenerManager::share();
   table.addMethodListener(u"testSeamLog"_s, syncWindowMethod(&seamLog));
   table.addMethodListener(u"testSeamPreferences"_s, &seamPreferences);
+  table.addMethodListener(u"testSeamThemeProbe"_s, syncWindowMethod(&seamThemeProbe));
 }

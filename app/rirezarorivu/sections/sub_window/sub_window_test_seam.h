@@ -4,7 +4,9 @@
 // registered only when VN_WINDOW_TEST_SEAM is "1" (the window hub's test seam):
 // - "testSeamLog" {level, message, trace}: logs the message through this engine's facade;
 // - "testSeamPreferences" {op: "get"|"set"|"delete"|"getAndSetIfEmpty", key, value, default}:
-//   runs the preference call of this engine and answers its result.
+//   runs the preference call of this engine and answers its result;
+// - "testSeamThemeProbe": paints the page and main-text roles offscreen as a kit widget under the
+//   window's theme holder does and answers {mode, page, text} (colours as 0xAARRGGBB integers).
 class SubWindowTestSeam final {
  public:
   SubWindowTestSeam() = delete;

@@ -7,6 +7,8 @@
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QWidget>
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,19 +18,28 @@ namespace vn::kit {
 
 namespace {
 
+struct DeclaredShadows {
+  QList<KitBoxShadow> shadows;
+  double radius = 0;
+};
+
+constexpr char kDeclaredShadows[] = "vnKitDeclaredShadows";
+
+std::optional<DeclaredShadows> declaredShadowsOf(const QWidget* panel) {
+  if (panel == nullptr) return std::nullopt;
+  const QVariant value = panel->property(kDeclaredShadows);
+  if (!value.isValid()) return std::nullopt;
+  return value.value<DeclaredShadows>();
+}
+
 // Paints the shadows of an entry's box; lies right under the entry and lets every press through.
 class OverlayShadowWidget final : public QWidget {
  public:
-  OverlayShadowWidget(QWidget* host, QList<KitBoxShadow> shadows, double radius)
-      : QWidget(host), _shadows(std::move(shadows)), _radius(radius) {
+  OverlayShadowWidget(QWidget* host, QList<KitBoxShadow> shadows, double radius, QPointer<QWidget> declaring)
+      : QWidget(host), _shadows(std::move(shadows)), _radius(radius), _declaring(std::move(declaring)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    _extent = 0;
-    for (const KitBoxShadow& shadow : _shadows) {
-      const double reach = std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())) +
-                           shadow.blurRadius + std::max(0.0, shadow.spreadRadius);
-      _extent = std::max(_extent, int(std::ceil(reach)) + 1);
-    }
+    _extent = extentOf(_shadows);
   }
 
   // Covers `box` (host coordinates) with room for the shadows around it.
@@ -39,6 +50,11 @@ class OverlayShadowWidget final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // A declaring panel may have changed its shadows since (a theme switch).
+    if (const std::optional<DeclaredShadows> declared = declaredShadowsOf(_declaring)) {
+      _shadows = declared->shadows;
+      _radius = declared->radius;
+    }
     QPainter painter(this);
     const QRectF box(QPointF(_extent, _extent), QSizeF(_box.size()));
     // Only the part outside the box is painted: the entry paints its own box, perhaps translucent.
@@ -51,8 +67,19 @@ class OverlayShadowWidget final : public QWidget {
   }
 
  private:
+  static int extentOf(const QList<KitBoxShadow>& shadows) {
+    int extent = 0;
+    for (const KitBoxShadow& shadow : shadows) {
+      const double reach = std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())) + shadow.blurRadius +
+                           std::max(0.0, shadow.spreadRadius);
+      extent = std::max(extent, int(std::ceil(reach)) + 1);
+    }
+    return extent;
+  }
+
   QList<KitBoxShadow> _shadows;
   double _radius = 0;
+  QPointer<QWidget> _declaring;
   int _extent = 0;
   QRect _box;
 };
@@ -86,6 +113,10 @@ OverlayEntry::~OverlayEntry() {
   }
 }
 
+bool OverlayEntry::isInserted() const { return _overlay != nullptr; }
+
+KitOverlay* OverlayEntry::overlay() const { return _overlay; }
+
 void OverlayEntry::setLayout(Layout layout) {
   _layout = std::move(layout);
   applyLayout();
@@ -101,6 +132,12 @@ void OverlayEntry::setShadows(QList<KitBoxShadow> shadows, double radius, QMargi
   _shadows = std::move(shadows);
   _shadowRadius = radius;
   _shadowInset = inset;
+}
+
+void OverlayEntry::declareShadows(QWidget* panel, QList<KitBoxShadow> shadows, double radius) {
+  if (panel == nullptr) return;
+  panel->setProperty(kDeclaredShadows, QVariant::fromValue(DeclaredShadows{std::move(shadows), radius}));
+  panel->update();
 }
 
 void OverlayEntry::setOpacity(double opacity) {
@@ -121,10 +158,21 @@ void OverlayEntry::attach(KitOverlay* overlay) {
   widget->installEventFilter(this);
   _widget = widget;
   if (!_shadows.isEmpty()) {
-    auto* shadow = new OverlayShadowWidget(host, _shadows, _shadowRadius);
-    shadow->setProperty(KitOverlay::kEntryWidgetProperty, true);
-    _shadow = shadow;
+    _shadowSource = widget;
+    _shadow = new OverlayShadowWidget(host, _shadows, _shadowRadius, nullptr);
+  } else {
+    QList<QWidget*> candidates{widget};
+    candidates += widget->findChildren<QWidget*>();
+    for (QWidget* candidate : candidates) {
+      const std::optional<DeclaredShadows> declared = declaredShadowsOf(candidate);
+      if (!declared) continue;
+      _shadowSource = candidate;
+      _shadow = new OverlayShadowWidget(host, declared->shadows, declared->radius, candidate);
+      if (candidate != widget) candidate->installEventFilter(this);
+      break;
+    }
   }
+  if (_shadow) _shadow->setProperty(KitOverlay::kEntryWidgetProperty, true);
   connect(overlay, &KitOverlay::resized, this, &OverlayEntry::applyLayout);
   _hadFocus = false;
   _focusConnection = connect(qApp, &QApplication::focusChanged, this, &OverlayEntry::onFocusChanged);
@@ -141,6 +189,7 @@ void OverlayEntry::detach() {
   _overlay = nullptr;
   _widget = nullptr;
   _shadow = nullptr;
+  _shadowSource = nullptr;
   Q_EMIT removed();
 }
 
@@ -157,6 +206,8 @@ void OverlayEntry::remove() {
 }
 
 void OverlayEntry::disposeWidget() {
+  if (_shadowSource) _shadowSource->removeEventFilter(this);
+  _shadowSource = nullptr;
   for (QPointer<QWidget>* slot : {&_widget, &_shadow}) {
     QWidget* widget = *slot;
     *slot = nullptr;
@@ -191,7 +242,21 @@ void OverlayEntry::applyLayout() {
   const QSize overlaySize = _overlay->size();
   const QRect rect = _layout ? _layout(overlaySize, _widget) : QRect(QPoint(), overlaySize);
   if (_widget->geometry() != rect) _widget->setGeometry(rect);
-  if (_shadow) static_cast<OverlayShadowWidget*>(_shadow.data())->place(rect.marginsRemoved(_shadowInset));
+  placeShadow();
+}
+
+void OverlayEntry::placeShadow() {
+  if (!_shadow || !_widget) return;
+  auto* shadow = static_cast<OverlayShadowWidget*>(_shadow.data());
+  if (_shadowSource == _widget) {
+    shadow->place(_widget->geometry().marginsRemoved(_shadowInset));
+    return;
+  }
+  const std::optional<QRect> box = _shadowSource && _shadowSource->isVisibleTo(_widget)
+                                       ? rectIn(_shadowSource, _widget->parentWidget())
+                                       : std::nullopt;
+  shadow->setVisible(box.has_value());
+  if (box) shadow->place(*box);
 }
 
 void OverlayEntry::rewatchTarget() {
@@ -209,6 +274,11 @@ void OverlayEntry::rewatchTarget() {
 bool OverlayEntry::eventFilter(QObject* watched, QEvent* event) {
   if (watched == _widget) {
     if (event->type() == QEvent::LayoutRequest) scheduleLayout();
+    return false;
+  }
+  if (watched == _shadowSource) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) placeShadow();
     return false;
   }
   switch (event->type()) {

@@ -50,12 +50,16 @@ class OverlayEntry final : public QObject {
   // Shadows painted under the widget's box (its rectangle less `inset`), outside the widget, on a
   // layer that takes no pointer events: a press beside a panel is not a press on it.
   void setShadows(QList<KitBoxShadow> shadows, double radius, QMargins inset = {});
+  // A panel that may end up in an entry (a menu frame, a bubble) declares its own shadows; the entry
+  // that shows it, when it has none of its own, paints them under the panel wherever the panel
+  // lies in it. The panel may declare them again (a new theme).
+  static void declareShadows(QWidget* panel, QList<KitBoxShadow> shadows, double radius);
   // Fades the widget and its shadows together (1: opaque).
   void setOpacity(double opacity);
   double opacity() const { return _opacity; }
 
-  bool isInserted() const { return _overlay != nullptr; }
-  KitOverlay* overlay() const { return _overlay; }
+  bool isInserted() const;
+  KitOverlay* overlay() const;
   // The widget of the current insertion; none while not inserted.
   QWidget* widget() const { return _widget; }
 
@@ -87,6 +91,7 @@ class OverlayEntry final : public QObject {
   void raiseWidgets();
   void scheduleLayout();
   void rewatchTarget();
+  void placeShadow();
   void onFocusChanged(QWidget* old, QWidget* now);
   void disposeWidget();
 
@@ -97,6 +102,8 @@ class OverlayEntry final : public QObject {
   QPointer<QWidget> _target;
   QList<QPointer<QWidget>> _watched;
   QPointer<QWidget> _shadow;
+  // The widget whose box the shadows lie under: the entry's widget, or a panel inside it.
+  QPointer<QWidget> _shadowSource;
   QList<KitBoxShadow> _shadows;
   double _shadowRadius = 0;
   double _opacity = 1.0;

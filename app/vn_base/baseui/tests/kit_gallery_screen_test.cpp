@@ -249,3 +249,34 @@ TEST_F(KitGalleryScreenTest, BadArgumentsAreRefusedWithTheChoices) {
     EXPECT_TRUE(QString::fromUtf8(gallery.readAllStandardError()).contains(c.message)) << c.message.toStdString();
   }
 }
+
+TEST_F(KitGalleryScreenTest, PopMenuSceneDarkWithAToast) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"pop_menu"_s, u"--theme"_s, u"dark"_s, u"--size"_s, u"800x600"_s});
+  expectSane(g, QSize(800, 600), u"kit_gallery_pop_menu_dark"_s);
+  ASSERT_TRUE(g.items.contains(u"menu"_s)) << "no menu open: " << g.output.toStdString();
+  ASSERT_TRUE(g.items.contains(u"toast"_s)) << "no toast: " << g.output.toStdString();
+  const QRect anchor = g.items.value(u"anchor"_s);
+  const QRect menu = g.items.value(u"menu"_s);
+  const QRect toast = g.items.value(u"toast"_s);
+  // Three rows of 36 with the frame: 126 by 136, under the button with left edges aligned.
+  EXPECT_EQ(menu.size(), QSize(136, 126));
+  EXPECT_EQ(menu.topLeft(), QPoint(anchor.left(), anchor.bottom() + 1));
+  // The popover colour of the dark look, inside the frame's border, between the rows' corners.
+  EXPECT_NEAR_RGB(g.picture.pixel(menu.left() + 4, menu.center().y()), 0xFF373739u);
+  EXPECT_NEAR_RGB(g.picture.pixel(menu.right() - 3, menu.top() + 4), 0xFF373739u);
+  // Each row carries its title: light ink on the dark rows.
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const QRect line(menu.left() + 9, menu.top() + 9 + row * 36, 118, 36);
+    EXPECT_GT(vn::test::countPixels(g.picture, [](QRgb p) { return qGray(p) > 160; }, line), 30);
+  }
+  // Nothing floats below the menu: the page colour comes back under its shadow.
+  EXPECT_NEAR_RGB(g.picture.pixel(menu.center().x(), menu.bottom() + 20), 0xFF17171Au);
+
+  // The toast: centred, its bottom 150 above the window's, on its own fill with white text.
+  EXPECT_EQ(toast.bottom() + 1, 600 - 150);
+  EXPECT_NEAR(toast.center().x(), 400, 1);
+  EXPECT_NEAR_RGB(fillOf(g, u"toast"_s, 4), 0xFF373739u);
+  EXPECT_GT(inkOf(g, u"toast"_s, 0xFFFFFFFF), 40);
+}

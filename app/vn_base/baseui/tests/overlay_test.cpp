@@ -6,18 +6,25 @@
 #include <memory>
 
 #include "kit_test_support.h"
+#include "overlay_test_support.h"
 #include "overlay/kit_overlay.h"
 #include "overlay/overlay_entry.h"
 #include "overlay/tap_region.h"
+#include "pop_menu/pexa_button_pop_menu_mgr.h"
+#include "pop_menu/pexa_pop_menu_mgr.h"
+#include "pop_menu/pexa_second_tap_menus.h"
+#include "toast/base_toast.h"
+#include "toast/pexa_toast.h"
+#include "tooltip/tooltip_controller.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::kit::KitOverlay;
 using vn::kit::OverlayEntry;
 using vn::kit::TapRegion;
 
-namespace {
+using vn::kit::test::flushDeletes;
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+namespace {
 
 // An entry of a fixed rectangle whose widget has a name and a size hint.
 std::unique_ptr<OverlayEntry> boxEntry(const QString& name, QRect rect) {
@@ -177,6 +184,38 @@ TEST_F(OverlayTest, ShowAndRemoveCyclesLeaveNoEntryWidget) {
   flushDeletes();
   EXPECT_EQ(overlay->widgetCount(), 0);
   EXPECT_TRUE(overlay->entries().isEmpty());
+}
+
+TEST_F(OverlayTest, ThousandCyclesOfToastsTooltipsAndMenusLeaveNoEntryWidget) {
+  root()->resize(600, 500);
+  auto* anchor = new QWidget(root());
+  anchor->setGeometry(100, 40, 80, 30);
+  showRoot();
+  KitOverlay* overlay = KitOverlay::rootOf(root());
+  const int regions = TapRegion::liveCount();
+  PexaSecondTapMenus secondTap;
+  for (int i = 0; i < 1000; ++i) {
+    PexaToast::showToast(root(), u"toast %1"_s.arg(i));
+    TooltipController::instance().show(root(), u"tip"_s, anchor, {.delayMs = 0});
+    advance(0);
+    PexaPopMenuMgr::showMenu(root(), anchor, PexaPopMenuShowOptions<>{.items = {{.title = u"a"_s}, {.title = u"b"_s}}});
+    advance(0);
+    PexaButtonPopMenuMgr::showMenu({}, root(), 0, {{.title = u"x"_s}}, anchor, {}, 200);
+    secondTap.showMenus({.context = root(), .items = {{.title = u"y"_s}}, .position = {300, 300}});
+    ASSERT_TRUE(BaseToast::isShowing() && TooltipController::instance().isShown() &&
+                PexaPopMenuMgr::instance().isShowing() && PexaButtonPopMenuMgr::isShowing() && secondTap.isShowing());
+    // Each goes its own way: by time, by hide, by a pick, by its manager, by dismiss.
+    advance(3000);
+    TooltipController::instance().hide();
+    PexaPopMenuMgr::removeEntry();
+    PexaButtonPopMenuMgr::removeEntry();
+    secondTap.dismiss();
+    if (i % 100 == 0) flushDeletes();
+  }
+  flushDeletes();
+  EXPECT_EQ(overlay->widgetCount(), 0);
+  EXPECT_TRUE(overlay->entries().isEmpty());
+  EXPECT_EQ(TapRegion::liveCount(), regions);
 }
 
 TEST_F(OverlayTest, ShadowLayerTakesNoPresses) {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "app_remote_config.h"
 #include "config_test_fixture.h"
 #include "config_text_conversions.h"
@@ -83,6 +85,8 @@ TEST_F(PathDefineTest, EveryFolderNeedsThePathProvider) {
 }
 
 TEST_F(PathDefineTest, BuildsTheProgramsFoldersOnTheRoots) {
+  // Each case runs in a process of its own: the umask reaches no other test.
+  ::umask(022);
   PathRoots roots;
   roots.appDataRoaming = filePath(u"roaming"_s);
   roots.desktop = filePath(u"Desktop"_s);
@@ -95,6 +99,15 @@ TEST_F(PathDefineTest, BuildsTheProgramsFoldersOnTheRoots) {
   EXPECT_EQ(awaitTask(PPathDefine::getVornicFilesDir()), filePath(u"roaming/Pexa/Tarvel/VornicFiles"_s));
   EXPECT_EQ(awaitTask(PPathDefine::getShotScreenPath()), awaitTask(PPathDefine::getVornicFilesDir()));
   EXPECT_TRUE(QFileInfo(filePath(u"roaming/Pexa/Tarvel/VornicFiles"_s)).isDir());
+  // They hold the stores' sign-in data, logs and screenshots: made for this user alone.
+  for (const QString& made : {u"roaming"_s, u"roaming/Pexa"_s, u"roaming/Pexa/Tarvel"_s,
+                              u"roaming/Pexa/Tarvel/VornicFiles"_s}) {
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(filePath(made)).permissions() & others, QFileDevice::Permissions())
+        << made.toStdString();
+  }
 
   // A "logs" folder beside the installation wins once it exists.
   EXPECT_EQ(awaitTask(PPathDefine::getLogDir()), filePath(u"roaming/Pexa/Tarvel/log"_s));

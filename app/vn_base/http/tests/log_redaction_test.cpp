@@ -46,12 +46,26 @@ TEST(LogRedaction, UrlsTable) {
   EXPECT_EQ(redactUrlForLog(u"/app-credit/check-credit-work/123?x=1"_s),
             u"/app-credit/check-credit-work/***?x=1"_s);
 
-  const QString masked = redactUrlForLog(u"https://h/p?secret=s3&a=1"_s);
-  EXPECT_TRUE(masked.contains(u"a=1"_s)) << masked.toStdString();
-  EXPECT_FALSE(masked.contains(u"s3"_s)) << masked.toStdString();
-  EXPECT_TRUE(masked.contains(u"REDACTED"_s)) << masked.toStdString();
-
-  EXPECT_EQ(redactUrlForLog(u"https://h/p?a=1&a=2"_s), u"https://h/p?a=2"_s);
+  // The rebuilt address carries the marker percent-encoded and a repeated parameter once, at its
+  // first place with its last value; other values keep their encoding.
+  const struct {
+    QString url;
+    QString logged;
+  } queries[] = {
+      {u"https://h/p?secret=s3&a=1"_s, u"https://h/p?secret=%5BREDACTED%5D&a=1"_s},
+      {u"https://h/p?a=1&secret=s1&a=2&Secret=s2&secret=s3"_s,
+       u"https://h/p?a=2&secret=%5BREDACTED%5D&Secret=%5BREDACTED%5D"_s},
+      {u"https://h/p?authorization=Bearer%20t&next=%2Fhome%3Fx%3D1&q=a+b"_s,
+       u"https://h/p?authorization=%5BREDACTED%5D&next=%2Fhome%3Fx%3D1&q=a+b"_s},
+      // A name spelt with escapes is still the sensitive name.
+      {u"https://h/p?secr%65t=s3"_s, u"https://h/p?secret=%5BREDACTED%5D"_s},
+      {u"/app-credit/check-credit-work/123?credit_key=k"_s,
+       u"/app-credit/check-credit-work/***?credit_key=%5BREDACTED%5D"_s},
+      {u"https://h/p?a=1&a=2"_s, u"https://h/p?a=2"_s},
+  };
+  for (const auto& c : queries) {
+    EXPECT_EQ(redactUrlForLog(c.url).toStdString(), c.logged.toStdString());
+  }
   EXPECT_EQ(redactUrlForLog(u"no query authorization=abc"_s), u"[REDACTED]"_s);
   EXPECT_EQ(redactUrlForLog(u"https://h/plain"_s), u"https://h/plain"_s);
 }

@@ -100,9 +100,11 @@ TEST_F(PreferencesTest, SwitchedOffReadsNullAndWritesNothing) {
   EXPECT_EQ(get(u"a"_s), QVariant(1LL));
 }
 
-TEST_F(PreferencesTest, AnEmptyKeyWritesNothing) {
-  EXPECT_FALSE(awaitTask(SharedPreferencesUtils::setData(u""_s, 1)));
-  EXPECT_FALSE(get(u""_s).isValid());
+// The service binding keeps a value under the empty account name when nobody is signed in.
+TEST_F(PreferencesTest, TheEmptyKeyIsAKeyOfItsOwn) {
+  EXPECT_TRUE(awaitTask(SharedPreferencesUtils::setData(u""_s, 1)));
+  EXPECT_EQ(get(u""_s), QVariant(1LL));
+  EXPECT_FALSE(get(u"a"_s).isValid());
 }
 
 TEST_F(PreferencesTest, AnUnreadableBoxIsSetAsideNotDeleted) {

@@ -140,6 +140,16 @@ TEST_F(PexaThemeTest, AChangeBeforeTheFirstLoadEndsSharesItsRead) {
   EXPECT_EQ(probe->grabRoles().first, 0xFFFFFFFFu);
 }
 
+TEST_F(PexaThemeTest, AChoiceDuringTheFirstStartsReadIsAChangeAgainstTheStartMode) {
+  readDelayMs = 200;
+  auto* theme = new PexaTheme(root.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(),
+                              PexaThemeMode::dark, false);
+  EXPECT_TRUE(awaitTask(theme->setLight()));
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(theme->mode(), PexaThemeMode::light);
+  EXPECT_EQ(stored(), QVariant(uR"({"theme_mode":0,"default_theme_mode":1})"_s));
+}
+
 TEST_F(PexaThemeTest, AWriteTheStoreRefusesYieldsFalseAndIsLogged) {
   store(uR"({"theme_mode":0,"default_theme_mode":1})"_s);
   PexaTheme* theme = mainTheme(PexaThemeMode::dark);

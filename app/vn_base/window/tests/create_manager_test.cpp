@@ -6,6 +6,7 @@
 #include "i_logger.h"
 #include "window_management.h"
 #include "vn_logger.h"
+#include "theme_config.h"
 #include "window_test_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -90,10 +91,14 @@ TEST_F(WindowCreateManagerTest, RepeatAllowedReplacesTheEntry) {
 
 TEST_F(WindowCreateManagerTest, StartDataThatIsNoObjectBecomesTheThemeAlone) {
   becomeMainWindow();
-  AppWindowCreateManager::setThemeModeProvider([] { return u"light"_s; });
+  PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
   EXPECT_EQ(create(u"K"_s, u"[1,2]"_s), u"1"_s);
-  AppWindowCreateManager::setThemeModeProvider({});
   EXPECT_EQ(host.created.first(), uR"({"themeMode":"light"})"_s);
+  // A window made while the main window follows the system starts following it too.
+  PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::system);
+  EXPECT_EQ(create(u"S"_s, uR"({"rootType":"badgeChat"})"_s), u"2"_s);
+  EXPECT_EQ(host.created.last(), uR"({"rootType":"badgeChat","themeMode":"system"})"_s);
+  PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::dark);
   EXPECT_EQ(host.operations.first().arguments.value(u"ratio"_s).toDouble(), 1.0);
 }
 

@@ -1,3 +1,5 @@
+#include <QtCore/QCryptographicHash>
+
 #include "await_task.h"
 #include "client_bind.h"
 #include "client_mgr_fixture.h"
@@ -130,7 +132,9 @@ TEST_F(ClientBindTest, AFullBindingWritesTheServiceValuesAndSignsItInAgain) {
   EXPECT_EQ(add.queryItemValue(u"newmethod"_s), u"1"_s);
   EXPECT_EQ(add.queryItemValue(u"_format"_s), u"json"_s);
   const QUrlQuery prelogon = queryOf(callsTo(u"/vornic/prelogon"_s).value(0));
-  EXPECT_EQ(prelogon.queryItemValue(u"key"_s), u"K"_s);
+  // The device key reaches the stand-in's log only as its digest.
+  EXPECT_EQ(prelogon.queryItemValue(u"key"_s),
+            u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash("K", QCryptographicHash::Sha256).toHex()));
   EXPECT_EQ(prelogon.queryItemValue(u"version"_s), u"1.2.3"_s);
   EXPECT_EQ(prelogon.queryItemValue(u"client"_s), u"windows"_s);
   EXPECT_EQ(prelogon.queryItemValue(u"lang"_s), u"zh_CN"_s);

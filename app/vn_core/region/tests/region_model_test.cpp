@@ -120,18 +120,19 @@ TEST(AuthTokenTest, TheAccountNameIsTheIssuerOfTheAccessToken) {
   };
   const Case cases[] = {
       {jwt(R"({"iss":"me@example.com","exp":1})"), u"me@example.com"_s},
-      {jwt(R"({"iss":5})"), {}},
+      {jwt(R"({"iss":5})"), u"5"_s},
       {jwt("not json"), {}},
       {u"no-dots"_s, {}},
       {{}, {}},
   };
   for (const Case& c : cases) {
     const AuthToken token = AuthToken::fromJson(
-        {{u"access_token"_s, c.accessToken}, {u"refresh_token"_s, u"r"_s},
-         {u"refresh_ttl"_s, u"60"_s}});
-    EXPECT_EQ(token.issuer(), c.issuer) << c.accessToken.toStdString();
-    EXPECT_EQ(token.refreshToken, u"r"_s);
-    EXPECT_EQ(token.refreshTtl, 60);
+        QVariantMap{{u"access_token"_s, c.accessToken}, {u"refresh_token"_s, u"r"_s},
+                    {u"refresh_ttl"_s, u"60"_s}});
+    EXPECT_EQ(token.name(), c.issuer) << c.accessToken.toStdString();
+    EXPECT_EQ(token.refreshToken(), u"r"_s);
+    // Without an issue time the relative lifetime has nothing to count from.
+    EXPECT_EQ(token.refreshTtl(), u"60"_s);
   }
 }
 

@@ -104,7 +104,9 @@ TEST_F(WebLoginE2eTest, ACallbackExchangesTheCodeAndSignsTheAccountIn) {
   const QJsonObject body =
       QJsonDocument::fromJson(grants[0].value(u"body"_s).toString().toUtf8()).object();
   EXPECT_EQ(body.value(u"type"_s).toString(), u"authorization_code"_s);
-  EXPECT_EQ(body.value(u"auth_server"_s).toString(), u"srv/a"_s);
+  // Decoded before it was sent; the stand-in logs every "auth" name as a digest.
+  EXPECT_EQ(body.value(u"auth_server"_s).toString(),
+            u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash("srv/a", QCryptographicHash::Sha256).toHex()));
   // The stand-in logs the grant code only as a digest; its verdict below shows it read "abc".
   EXPECT_EQ(body.value(u"authorization_code"_s).toString(),
             u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(
@@ -118,8 +120,12 @@ TEST_F(WebLoginE2eTest, ACallbackExchangesTheCodeAndSignsTheAccountIn) {
   EXPECT_EQ(environment->changes, QStringList{u"notify:"_s + QStringList(5, host).join(u',')});
   ASSERT_EQ(account->logins.size(), 1);
   EXPECT_EQ(account->logins[0].second, u"web.user@vornic.test"_s);
-  EXPECT_EQ(account->logins[0].first.refreshToken, u"standin-web-refresh-token"_s);
-  EXPECT_EQ(account->logins[0].first.refreshTtl, 2592000);
+  EXPECT_EQ(account->logins[0].first.refreshToken(), u"standin-web-refresh-token"_s);
+  EXPECT_EQ(account->logins[0].first.name(), u"web.user@vornic.test"_s);
+  // The relative lifetime of the answer counts from the token's issue time.
+  const AuthToken& signedIn = account->logins[0].first;
+  EXPECT_EQ(signedIn.refreshTtl(), QString::number(signedIn.issuedAt() + 2592000));
+  EXPECT_GT(signedIn.issuedAt(), 0);
   EXPECT_EQ(environment->storedAutoLogins,
             (QList<std::pair<bool, QString>>{{true, u"web.user@vornic.test"_s}}));
   EXPECT_EQ(account->events, (QList<std::pair<bool, bool>>{{true, true}}));
@@ -130,7 +136,7 @@ TEST_F(WebLoginE2eTest, ACallbackExchangesTheCodeAndSignsTheAccountIn) {
       << log.lines().join(u'\n').toStdString();
   EXPECT_FALSE(log.matching(u"[log_interceptor] [onResponse]"_s).isEmpty());
   EXPECT_EQ(log.matching(u"abc"_s), QStringList());
-  EXPECT_EQ(log.matching(account->logins[0].first.accessToken), QStringList());
+  EXPECT_EQ(log.matching(account->logins[0].first.accessToken()), QStringList());
 }
 
 TEST_F(WebLoginE2eTest, EveryFailureEndsWithTheErrorShownAndNoSignIn) {

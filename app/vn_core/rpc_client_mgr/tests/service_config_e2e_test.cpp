@@ -75,6 +75,25 @@ TEST_F(ServiceConfigE2eTest, AWriteIsReadBackUnderAnotherCaseAndStoredOnce) {
   EXPECT_TRUE(probe.finish());
 }
 
+// Without a signed-in account the binding writes under the empty account name; the empty text is
+// a key like any other, read back from the service rather than answered with the default.
+TEST_F(ServiceConfigE2eTest, TheEmptyKeyIsStoredAndReadBackLikeAnyOther) {
+  EXPECT_EQ(resultOf(probe, u"setConfigToService \"\", \"need_bind\", \"1\""_s), QJsonValue(true));
+  EXPECT_EQ(service.command({{u"cmd"_s, u"config"_s}, {u"section"_s, u"need_bind"_s},
+                             {u"key"_s, u""_s}})
+                .value("value"_L1),
+            QJsonValue(u"1"_s));
+  QJsonValue result;
+  const QList<QJsonObject> calls =
+      callsOf(u"getConfigFromService \"\", \"need_bind\", \"0\""_s, &result);
+  EXPECT_EQ(result, QJsonValue(u"1"_s));
+  ASSERT_GE(calls.size(), 2);
+  EXPECT_EQ(callArgs(calls[1]), (QJsonArray{index, u"need_bind"_s, u""_s, u"0"_s}));
+  // Another section's empty key is another value.
+  EXPECT_EQ(resultOf(probe, u"getConfigFromService \"\", \"base\", \"d\""_s), QJsonValue(u"d"_s));
+  EXPECT_TRUE(probe.finish());
+}
+
 TEST_F(ServiceConfigE2eTest, PropertiesAreConvertedByTagAndEveryRecordGoesBack) {
   ASSERT_TRUE(setProperty(20, 6, u"peer name"_s));
   ASSERT_TRUE(setProperty(21, 7, QJsonArray{3, -4}));

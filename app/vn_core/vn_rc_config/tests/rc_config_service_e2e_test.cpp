@@ -9,14 +9,18 @@
 
 #include <memory>
 
+#include "app_window_manager.h"
 #include "await_task.h"
 #include "box_store.h"
 #include "config_rpc/domain_access_config_rpc.h"
+#include "config_rpc/general_config_rpc.h"
 #include "config_rpc/rc_secret_cipher.h"
 #include "config_rpc/security_config_rpc.h"
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "hive_key_store_impl.h"
 #include "main_client_e2e.h"
+#include "service_config_file.h"
+#include "service_config_window_handlers.h"
 #include "shared_preferences_utils.h"
 #include "standin_harness.h"
 #include "store_folder_provider.h"
@@ -190,6 +194,35 @@ TEST_F(RcConfigServiceE2eTest, ControlledSignInUnbindingAndDomainAccessReachTheS
   const QList<QJsonObject> applied = served(u"update_config"_s);
   ASSERT_EQ(applied.size(), 2);
   EXPECT_EQ(applied[1].value("args"_L1).toArray(), QJsonArray{-1});
+}
+
+// No account is signed in: the binding goes under the empty account name, and reads of that empty
+// key ask the service, from the main engine and from a sub-window's message alike.
+TEST_F(RcConfigServiceE2eTest, TheBindingUnderTheEmptyAccountNameIsReadBack) {
+  registerServiceConfigHandlers();
+  ASSERT_TRUE(rpc.setBindDeviceListService());
+  EXPECT_EQ(config(u"need_bind"_s, u""_s), QJsonValue(u"1"_s));
+  EXPECT_EQ(getConfigFromService(u""_s, u"need_bind"_s, u"0"_s), u"1"_s);
+  EXPECT_TRUE(GeneralConfigRpc::getBindStatus());
+
+  const auto ask = [](const QCborMap& request) {
+    return awaitTask(AppWindowManager::share().sendMessageToMain(u"getConfigFromService"_s, request));
+  };
+  const qsizetype reads = served(u"get_config"_s).size();
+  EXPECT_EQ(ask({{u"section"_s, u"need_bind"_s}, {u"name"_s, u""_s}, {u"szDefault"_s, u"0"_s}}),
+            QCborValue(u"1"_s));
+  ASSERT_EQ(served(u"get_config"_s).size(), reads + 1);
+  EXPECT_EQ(served(u"get_config"_s).last().value("args"_L1).toArray(),
+            (QJsonArray{u"need_bind"_s, u""_s, u"0"_s}));
+  // Only a name that is no text at all answers the default without asking.
+  EXPECT_EQ(ask({{u"section"_s, u"need_bind"_s}, {u"szDefault"_s, u"0"_s}}), QCborValue(u"0"_s));
+  EXPECT_EQ(ask({{u"section"_s, u"need_bind"_s}, {u"name"_s, 0}, {u"szDefault"_s, u"0"_s}}),
+            QCborValue(u"0"_s));
+  EXPECT_EQ(served(u"get_config"_s).size(), reads + 1);
+
+  EXPECT_TRUE(GeneralConfigRpc::unBindDeviceList(false, false));
+  EXPECT_EQ(config(u"need_bind"_s, u""_s), QJsonValue(u"0"_s));
+  EXPECT_FALSE(GeneralConfigRpc::getBindStatus());
 }
 
 TEST_F(RcConfigServiceE2eTest, ALoadWithNothingStoredGivesTheDefaults) {

@@ -66,10 +66,17 @@ class FakeRequestMgr final : public VNWebSocketRequestMgr {
   QString auth = QStringLiteral("AUTH-TEXT-1");
   bool bindOk = true;
   bool holdLogin = false;
+  std::optional<ClientInfo> identity = ClientInfo{QStringLiteral("cid-new"), QStringLiteral("sec-new")};
+  bool holdIdentity = false;
 
   QCoro::Task<std::optional<ClientInfo>> postClientId() override {
     calls << QStringLiteral("clients");
-    co_return ClientInfo{QStringLiteral("cid-new"), QStringLiteral("sec-new")};
+    while (holdIdentity) {
+      QTimer timer;
+      timer.start(5);
+      co_await timer;
+    }
+    co_return identity;
   }
   QCoro::Task<std::optional<WSSLoginInfo>> postWssServer(QString clientId, QString secret) override {
     calls << QStringLiteral("clients/login %1 %2").arg(clientId, secret);
@@ -93,17 +100,17 @@ class FakeRequestMgr final : public VNWebSocketRequestMgr {
   }
 };
 
-class PushChannelTest : public vn::test::TempDirTest {
+// The push channel's neighbours installed in memory around one manager; the push server is the
+// derived fixture's.
+class PushNeighboursTest : public vn::test::TempDirTest {
  protected:
   void SetUp() override {
     vn::test::TempDirTest::SetUp();
-    SecretProtector::setKeyFilePath(tempPath() + QStringLiteral("/key"));
+    SecretProtector::setKeyFilePath(dirPath() + QStringLiteral("/key"));
     PushEnvironment::install(env);
     VNWebSocketRequestMgr::install(requests);
     WSStore::setLocalServiceMode(true);
     WebSocketConnectHelper::share().clear();
-    ASSERT_TRUE(server.listen());
-    requests->endpoint = server.url();
   }
   void TearDown() override {
     mgr.reset();
@@ -112,6 +119,27 @@ class PushChannelTest : public vn::test::TempDirTest {
     WebSocketConnectHelper::share().clear();
     SecretProtector::setKeyFilePath({});
     vn::test::TempDirTest::TearDown();
+  }
+
+  TestLogCapture log;
+  std::shared_ptr<vn::toolkit::ManualTimeSource> clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource clockGuard{clock};
+  std::shared_ptr<FakePushEnvironment> env = std::make_shared<FakePushEnvironment>();
+  std::shared_ptr<FakeRequestMgr> requests = std::make_shared<FakeRequestMgr>();
+  std::unique_ptr<VNWebSocketMgr> mgr = std::make_unique<VNWebSocketMgr>();
+};
+
+class PushChannelTest : public PushNeighboursTest {
+ protected:
+  void SetUp() override {
+    PushNeighboursTest::SetUp();
+    ASSERT_TRUE(server.listen());
+    requests->endpoint = server.url();
+  }
+  void TearDown() override {
+    // The manager goes before the server it talks to.
+    mgr.reset();
+    PushNeighboursTest::TearDown();
   }
 
   // Runs the event loop (real time, for the sockets) until `done` or the time-out.
@@ -133,13 +161,7 @@ class PushChannelTest : public vn::test::TempDirTest {
     ASSERT_TRUE(waitUntil([this] { return mgr->connectionState() == WebSocketConnectionState::connected; }));
   }
 
-  TestLogCapture log;
-  std::shared_ptr<vn::toolkit::ManualTimeSource> clock = std::make_shared<vn::toolkit::ManualTimeSource>();
-  vn::toolkit::ScopedTimeSource clockGuard{clock};
-  std::shared_ptr<FakePushEnvironment> env = std::make_shared<FakePushEnvironment>();
-  std::shared_ptr<FakeRequestMgr> requests = std::make_shared<FakeRequestMgr>();
   vn::backend::PushStandinServer server;
-  std::unique_ptr<VNWebSocketMgr> mgr = std::make_unique<VNWebSocketMgr>();
 };
 
 #include <QtCore/QFileInfo>

@@ -6,6 +6,9 @@
 
 #include <zlib.h>
 
+#include <string>
+#include <utility>
+
 namespace vn::ws {
 
 namespace {
@@ -68,7 +71,7 @@ std::optional<Frame> FrameReader::next() {
     pos = 10;
   }
   if (isControl(frame.opcode) && (len > 125 || !frame.fin)) throw ProtocolError("bad control frame");
-  if (len > static_cast<quint64>(_maxPayload)) throw ProtocolError("frame too large");
+  if (len > static_cast<quint64>(_maxPayload)) throw MessageTooBig("frame of " + std::to_string(len) + " bytes");
   const qsizetype maskPos = pos;
   if (masked) pos += 4;
   if (_buffer.size() < pos + static_cast<qsizetype>(len)) return std::nullopt;
@@ -149,7 +152,7 @@ QByteArray Inflater::inflate(const QByteArray& message, qint64 maxSize) {
     out.append(chunk, static_cast<qsizetype>(sizeof(chunk) - zs.avail_out));
     if (out.size() > maxSize) {
       inflateReset(&zs);
-      throw ProtocolError("inflated message too large");
+      throw MessageTooBig("message over " + std::to_string(maxSize) + " bytes once inflated");
     }
     if (rc == Z_STREAM_END) {
       inflateReset(&zs);
@@ -160,6 +163,48 @@ QByteArray Inflater::inflate(const QByteArray& message, qint64 maxSize) {
   }
   if (_noContextTakeover) inflateReset(&zs);
   return out;
+}
+
+MessageAssembler::MessageAssembler(std::optional<DeflateParams> deflate, qint64 maxMessage) : _max(maxMessage) {
+  if (deflate) _inflater = std::make_unique<Inflater>(deflate->serverMaxWindowBits, deflate->serverNoContextTakeover);
+}
+
+MessageAssembler::~MessageAssembler() = default;
+
+void MessageAssembler::reset() {
+  _fragments = QByteArray();
+  _inMessage = false;
+  _compressed = false;
+}
+
+std::optional<QByteArray> MessageAssembler::add(Frame frame) {
+  try {
+    if (frame.opcode == Opcode::continuation) {
+      if (!_inMessage) throw ProtocolError("continuation without a message");
+      if (frame.rsv1) throw ProtocolError("RSV1 on a continuation");
+    } else {
+      if (_inMessage) throw ProtocolError("new message inside a fragmented one");
+      _inMessage = true;
+      _compressed = frame.rsv1;
+      if (_compressed && !_inflater) throw ProtocolError("compressed message without the extension");
+    }
+    if (frame.payload.size() > _max - _fragments.size())
+      throw MessageTooBig("message over " + std::to_string(_max) + " bytes");
+    if (_fragments.isEmpty() && frame.fin) {
+      _fragments = std::move(frame.payload);  // an unfragmented message is not copied
+    } else {
+      _fragments.append(frame.payload);
+    }
+    if (!frame.fin) return std::nullopt;
+    QByteArray message = std::exchange(_fragments, QByteArray());
+    const bool compressed = _compressed;
+    reset();
+    if (compressed) message = _inflater->inflate(message, _max);
+    return message;
+  } catch (const ProtocolError&) {
+    reset();
+    throw;
+  }
 }
 
 QByteArray deflateMessage(const QByteArray& message) {

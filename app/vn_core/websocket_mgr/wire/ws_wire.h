@@ -25,16 +25,29 @@ class ProtocolError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The largest message taken in, as sent and once inflated; a peer that sends more is closed with
+// status 1009 ("message too big").
+constexpr qint64 kMaxMessageBytes = 64 * 1024 * 1024;
+constexpr quint16 kCloseMessageTooBig = 1009;
+
+class MessageTooBig : public ProtocolError {
+ public:
+  using ProtocolError::ProtocolError;
+};
+
 // One frame; `mask` true for client-to-server frames (a fresh random key each time).
 QByteArray encodeFrame(const Frame& frame, bool mask);
 
 // Takes bytes as they arrive and hands out whole frames. Throws ProtocolError on a frame no
-// peer may send (reserved opcode, control frame too long or fragmented, over-large length).
+// peer may send (reserved opcode, control frame too long or fragmented), MessageTooBig on a
+// length over `maxPayload`.
 class FrameReader {
  public:
-  explicit FrameReader(qint64 maxPayload = 64 * 1024 * 1024) : _maxPayload(maxPayload) {}
+  explicit FrameReader(qint64 maxPayload = kMaxMessageBytes) : _maxPayload(maxPayload) {}
   void append(const QByteArray& bytes) { _buffer.append(bytes); }
   std::optional<Frame> next();
+  // Drops what is buffered and its memory.
+  void clear() { _buffer = QByteArray(); }
 
  private:
   QByteArray _buffer;
@@ -61,13 +74,42 @@ class Inflater {
   ~Inflater();
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
-  // Throws ProtocolError for data that does not inflate or exceeds `maxSize`.
-  QByteArray inflate(const QByteArray& message, qint64 maxSize = 64 * 1024 * 1024);
+  // Throws ProtocolError for data that does not inflate, MessageTooBig past `maxSize`.
+  QByteArray inflate(const QByteArray& message, qint64 maxSize = kMaxMessageBytes);
 
  private:
   struct State;
   std::unique_ptr<State> _state;
   bool _noContextTakeover;
+};
+
+// Joins the data frames of one message and inflates it when it came compressed; control frames
+// never pass through here. Fragments count against the limit as they arrive, so a peer cannot
+// make the partial message grow without end.
+class MessageAssembler {
+ public:
+  explicit MessageAssembler(std::optional<DeflateParams> deflate = std::nullopt,
+                            qint64 maxMessage = kMaxMessageBytes);
+  ~MessageAssembler();
+  MessageAssembler(const MessageAssembler&) = delete;
+  MessageAssembler& operator=(const MessageAssembler&) = delete;
+
+  // The whole message once its last frame is in. Throws ProtocolError for a frame out of order
+  // or compressed without the extension, MessageTooBig past the limit; either way the partial
+  // message is dropped with its memory.
+  std::optional<QByteArray> add(Frame frame);
+  void reset();
+
+  bool compressionAccepted() const { return _inflater != nullptr; }
+  qsizetype bufferedBytes() const { return _fragments.size(); }
+  qsizetype bufferCapacity() const { return _fragments.capacity(); }
+
+ private:
+  std::unique_ptr<Inflater> _inflater;
+  qint64 _max;
+  QByteArray _fragments;
+  bool _compressed = false;
+  bool _inMessage = false;
 };
 
 // Deflates a whole message (no context kept between messages); for the stand-in server.

@@ -153,16 +153,60 @@ TEST(ShareFramingReceive, DropsUnknownTypesAndReadsTheNextMessage)
     EXPECT_EQ(run.recorder.seen[0].body, "after");
 }
 
-TEST(ShareFramingReceive, OversizedLengthAllocatesNothingAndDispatchesTheHeaderAlone)
+TEST(ShareFramingReceive, OversizedMessageIsRefusedAndItsBodyIsSkippedNotParsed)
 {
-    for (uint32_t claimed : {0xFFFFFFFFu, 0xFFFFFFF8u, uint32_t(kDefaultMaxBody + 1)}) {
-        // The next 8 bytes of the stream are taken as a new header.
-        ReceiveRun run = receive(join({message(0, "", claimed), message(1, "")}), 1000);
-        ASSERT_EQ(run.recorder.lengths.size(), 2u) << claimed;
+    // A type-9 message of 24 bytes against a limit of 16; its body looks like
+    // a header of type 0 (length 16) and 16 bytes 0x41..0x50.
+    Bytes oversized = message(9, "", 24);
+    Bytes body = message(0, "", 16);
+    for (uint8_t b = 0x41; b <= 0x50; ++b)
+        body.push_back(b);
+    ASSERT_EQ(body.size(), 24u);
+    const Bytes stream = join({oversized, body, message(1, "after")});
+    for (uint32_t chunk : {1u, 5u, 1000u}) {
+        ReceiveRun run = receive(stream, chunk, 16);
+        EXPECT_EQ(run.result, 0);
+        // The refusal as before: the 8-byte header alone, refused for its length.
+        ASSERT_EQ(run.recorder.lengths.size(), 2u) << "chunk " << chunk;
         EXPECT_EQ(run.recorder.lengths[0], 8u);
         EXPECT_FALSE(run.recorder.results[0]);
-        ASSERT_EQ(run.recorder.seen.size(), 1u);
+        // Nothing of the refused body; the next message whole.
+        ASSERT_EQ(run.recorder.seen.size(), 1u) << "chunk " << chunk;
         EXPECT_EQ(run.recorder.seen[0].type, 1);
+        EXPECT_EQ(run.recorder.seen[0].body, "after");
+    }
+}
+
+TEST(ShareFramingReceive, OversizedLengthAllocatesNothingAndEndsWithTheChannel)
+{
+    const struct {
+        uint32_t claimed;
+        uint64_t sentBody;
+    } cases[] = {
+        // The channel ends inside the skipped body: nothing after the refusal.
+        {0xFFFFFFFFu, 64},
+        {0xFFFFFFF8u, 64},
+        // Exactly the claimed body arrives: the message after it is read.
+        {uint32_t(kDefaultMaxBody + 1), kDefaultMaxBody + 1},
+    };
+    for (const auto& c : cases) {
+        const Bytes stream = join({message(0, "", c.claimed), Bytes(c.sentBody, 0x01), message(5, "next")});
+        ReceiveRun run = receive(stream, 70000);
+        EXPECT_EQ(run.result, 0);
+        ASSERT_FALSE(run.recorder.lengths.empty()) << c.claimed;
+        EXPECT_EQ(run.recorder.lengths[0], 8u);
+        EXPECT_FALSE(run.recorder.results[0]);
+        // Reads never ask for more than the scratch block while skipping.
+        for (uint32_t ask : run.asks)
+            EXPECT_LE(ask, 4096u) << c.claimed;
+        if (c.sentBody < c.claimed) {
+            EXPECT_EQ(run.recorder.lengths.size(), 1u) << c.claimed;
+            EXPECT_TRUE(run.recorder.seen.empty()) << c.claimed;
+        } else {
+            ASSERT_EQ(run.recorder.seen.size(), 1u) << c.claimed;
+            EXPECT_EQ(run.recorder.seen[0].type, 5);
+            EXPECT_EQ(run.recorder.seen[0].body, "next");
+        }
     }
     // The limit is a setting.
     ReceiveRun small = receive(message(0, "twelve bytes"), 1000, 11);

@@ -134,8 +134,12 @@ TEST_F(ShareChannelTest, BadInputIsDroppedAndReadingGoesOn)
 {
     Bytes shortCmd(16, '\0');
     shortCmd[0] = 8; // body of 8 bytes: too short for the head
+    // Over the limit: refused, and its body (a PWD that must not be answered) skipped whole.
+    const uint32_t overLimit = static_cast<uint32_t>(kDefaultMaxBody + 1);
     Bytes huge(8, '\0');
-    write_le32(reinterpret_cast<uint8_t*>(huge.data()), 0xFFFFFFFFu);
+    write_le32(reinterpret_cast<uint8_t*>(huge.data()), overLimit);
+    Bytes hidden = packet(0, 7, "PWD");
+    huge += hidden + Bytes(overLimit - hidden.size(), 'x');
     channel->feed(packet(1, 7, "") + shortCmd + packet(3, 7, "listing") + packet(0, 8, "PWD") + huge +
                   packet(5, 7, "abc") + packet(0, 7, "NOOP"));
     auto out = channel->wait_packets(1);

@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -248,6 +251,56 @@ TEST_F(DnsCacheFileTest, FileIsOwnerOnlyAndTheSizeLimitHolds)
     EXPECT_FALSE(DnsCache::instance().Find("big.test").has_value());
     writeFile("");
     EXPECT_FALSE(DnsCache::instance().Find("big.test").has_value());
+}
+
+// Open descriptors of this process.
+int openDescriptors()
+{
+    int count = 0;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(fds))
+            count += entry->d_name[0] != '.';
+        ::closedir(fds);
+    }
+    return count;
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(DnsCacheFileTest, AShortWriteLeaksNoDescriptorAndLeavesTheOldFile)
+{
+    lower.answer("first.test", {"10.0.0.1"});
+    addrInfo("first.test");
+    const std::string path = folder + "/dnscache.json";
+    const std::string before = fileText(path);
+    ASSERT_GT(before.size(), 16u);
+
+    // A disk that takes 16 bytes of each new file: write() stops short, then fails.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int descriptors = openDescriptors();
+    for (const char* name : {"short1.test", "short2.test", "short3.test"}) {
+        lower.answer(name, {"10.0.0.2"});
+        EXPECT_EQ(addrInfo(name), std::vector<std::string>{"10.0.0.2"}) << name;
+    }
+    const int after = openDescriptors();
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(after, descriptors);
+    struct stat info {};
+    EXPECT_NE(::stat((path + ".tmp").c_str(), &info), 0) << "temporary file left behind";
+    EXPECT_EQ(fileText(path), before);
 }
 
 } // namespace

@@ -214,3 +214,27 @@ TEST(CookieJar, StoresByOriginAndSkipsAttributes)
 }
 
 } // namespace
+
+TEST(LocationTarget, RelativeReferencesResolveAgainstTheAnsweredUrl)
+{
+    struct Case {
+        const char* base;
+        const char* location;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"http://h:8/a/b?q=1", "https://o/x", "https://o/x"},
+        {"http://h:8/a/b?q=1", "/rel/2", "http://h:8/rel/2"},
+        {"http://h:8/a/b?q=1", "/x?y=2", "http://h:8/x?y=2"},
+        {"https://h/a/b", "c", "https://h/a/c"},
+        {"https://h/a/b", "../c/./d", "https://h/c/d"},
+        {"https://h/a/b", "../../../c", "https://h/c"},
+        {"https://h/a/b/", "..", "https://h/a/"},
+        {"https://h", "p", "https://h/p"},
+        {"https://h/a/b?q", "?r", "https://h/a/b?r"},
+        {"https://h/a", "//other:9/p", "https://other:9/p"},
+        {"https://h/a", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(http::resolve_location(c.base, c.location), c.target) << c.base << " + " << c.location;
+}

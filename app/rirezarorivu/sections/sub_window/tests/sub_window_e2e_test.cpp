@@ -7,6 +7,11 @@
 #include "app_window_create_manager.h"
 #include "await_task.h"
 #include "network_status_dispatch.h"
+#include <QtGui/QRgb>
+
+#include "app_window_manager.h"
+#include "sub_window_utils.h"
+#include "theme_config.h"
 #include "window_e2e_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -169,4 +174,35 @@ TEST_F(WindowE2eTest, AnswersThatEchoStartDataKeepItsKeyOrder) {
   EXPECT_EQ(framed.out.toStdString(),
             R"({"rootType":"homeRightAd","keyCode":"ad2","picUrl":"q","themeMode":"dark","windowId":")" +
                 created.toStdString() + R"("})");
+}
+
+TEST_F(WindowE2eTest, ASubWindowProcessRepaintsInTheModeTheMainWindowSendsAndStoresNothing) {
+  PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
+  const QString id = vn::test::awaitTask(createBadge());
+  PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::dark);
+  ASSERT_EQ(id, u"1"_s);
+  ASSERT_NE(waitForWindow(1), 0);
+  const auto probe = [] {
+    return vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamThemeProbe"_s, u"1"_s)).toMap();
+  };
+  const QCborMap light = probe();
+  EXPECT_EQ(light.value(u"mode"_s).toString(), u"light"_s);
+  EXPECT_EQ(QRgb(light.value(u"page"_s).toInteger()), 0xFFFFFFFFu);
+  EXPECT_EQ(QRgb(light.value(u"text"_s).toInteger()), 0xFF1A1A1Au);
+
+  SubWindowUtils::sendInfoToSubWindow(cborMap(u"themeMode"_s, u"dark"_s), u"changeThemeMode"_s);
+  QCborMap dark;
+  ASSERT_TRUE(waitUntil([&] {
+    dark = probe();
+    return dark.value(u"mode"_s).toString() == u"dark"_s;
+  }));
+  EXPECT_EQ(QRgb(dark.value(u"page"_s).toInteger()), 0xFF17171Au);
+  const QRgb text = QRgb(dark.value(u"text"_s).toInteger());
+  // White at 0.9 over the dark page, each channel within 1.
+  for (const int channel : {qRed(text), qGreen(text), qBlue(text)}) {
+    EXPECT_NEAR(channel, 232, 1);
+  }
+  for (const QString& line : callLogLines()) {
+    EXPECT_FALSE(line.contains(u"shared_preferences_set_data"_s)) << line.toStdString();
+  }
 }

@@ -6,6 +6,11 @@
 
 #include "await_task.h"
 #include "home_right_ad_widget.h"
+#include "l10n.h"
+#include "app_localizations.h"
+#include "pexa_theme.h"
+#include "theme_utils.h"
+#include "theme_web_provider.h"
 #include "multiwindow_web_windows.h"
 #include "proxy_helper.h"
 #include "sub_master_os_type.h"
@@ -174,14 +179,35 @@ TEST_F(SubWindowStartTest, UnknownKindsAndBadStartDataShowTheUnknownTypePage) {
 TEST_F(SubWindowStartTest, LocaleAndThemeFollowStartDataAndMessages) {
   const auto app = startEngine(u"2"_s, uR"({"rootType":"badgeChat","currentLocale":"zh_tw","themeMode":"dark"})"_s);
   EXPECT_EQ(app->currentLocale(), u"zh_TW"_s);
+  EXPECT_EQ(l10n().localeName(), u"zh_TW"_s);
   EXPECT_EQ(app->themeMode(), u"dark"_s);
+  ASSERT_NE(app->theme(), nullptr);
+  EXPECT_TRUE(app->theme()->externalMode());
+  EXPECT_EQ(app->theme()->mode(), PexaThemeMode::dark);
+  EXPECT_EQ(app->palette().color(QPalette::WindowText), PexaThemeExtension::dark().text1);
   awaitTask(host.receiver(u"changeLocale"_s, cborMap(u"currentLocale"_s, u"en"_s), 0));
   awaitTask(host.receiver(u"changeThemeMode"_s, cborMap(u"themeMode"_s, u"purple"_s), 0));
   EXPECT_EQ(app->currentLocale(), u"en"_s);
+  EXPECT_EQ(l10n().localeName(), u"en"_s);
   EXPECT_EQ(app->themeMode(), u"light"_s);
+  EXPECT_EQ(app->theme()->mode(), PexaThemeMode::light);
+  EXPECT_EQ(app->themeWebProvider().themeModeName(), u"purple"_s);
+  // Following the main window writes no preference.
+  EXPECT_FALSE(host.callNames().contains(u"shared_preferences_set_data"_s));
+}
+
+TEST_F(SubWindowStartTest, AWindowMadeWhileTheMainWindowFollowsTheSystemFollowsItToo) {
+  const auto app = startEngine(u"3"_s, uR"({"rootType":"badgeChat","themeMode":"system"})"_s);
+  EXPECT_EQ(app->theme()->mode(), PexaThemeMode::system);
+  EXPECT_FALSE(app->themeWebProvider().themeModeName().has_value());
+  awaitTask(host.receiver(u"changeThemeMode"_s, cborMap(u"themeMode"_s, u"light"_s), 0));
+  EXPECT_EQ(app->theme()->mode(), PexaThemeMode::light);
+  EXPECT_EQ(app->theme()->theme(), ThemeUtils::getSubLightTheme());
+  EXPECT_EQ(app->themeWebProvider().themeModeName(), u"light"_s);
+  // Without the entry the window starts light.
   AppSubWindowsListenerManager::share().clear();
-  const auto plain = startEngine(u"3"_s, uR"({"rootType":"badgeChat"})"_s);
-  EXPECT_EQ(plain->currentLocale(), u"zh"_s);
+  const auto plain = startEngine(u"4"_s, uR"({"rootType":"badgeChat"})"_s);
+  EXPECT_EQ(plain->theme()->mode(), PexaThemeMode::light);
 }
 
 TEST_F(SubWindowStartTest, PreCreatedWindowStartsLaterUnderTheSessionKeyCode) {

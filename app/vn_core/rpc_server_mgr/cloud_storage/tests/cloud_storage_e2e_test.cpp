@@ -119,7 +119,7 @@ TEST_F(CloudStorageTest, SwitchingOnMountsThroughTheHelperAndOffTearsDown) {
   EXPECT_EQ(commands.at(0).value(u"dir"_s).toString(), QDir::cleanPath(_folder.path() + u"/Local/rclone"_s));
   EXPECT_EQ(commands.at(1).value(u"userAgent"_s).toString(), u"VornicTest/1.0"_s);
   const QJsonObject mount = commands.at(2);
-  EXPECT_EQ(mount.value(u"_keys"_s).toArray(),
+  EXPECT_EQ(mount.value(u"_order"_s).toArray(),
             (QJsonArray{u"command"_s, u"fs"_s, u"url"_s, u"password"_s, u"username"_s, u"mountPoint"_s,
                         u"volumeName"_s, u"cacheMode"_s, u"diskSpaceTotalSize"_s, u"readOnly"_s, u"key"_s}));
   EXPECT_EQ(mount.value(u"mountPoint"_s).toString(), u"E:"_s);

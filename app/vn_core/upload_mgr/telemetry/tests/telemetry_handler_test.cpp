@@ -1,4 +1,5 @@
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -117,14 +118,17 @@ TEST(TelemetryArguments, ProgramLiesBesideTheExecutableUnderItsPlatformName) {
 TEST_F(TelemetryHandlerTest, RunsThePresentProgramAfterTheSignatureCheck) {
   installProgram({{u"stdout"_s, u"measured"_s}});
   vn::test::awaitTask(handler()->handle(command()));
-  const QString token = QString::fromLatin1(QByteArray("client-7:s3cret").toBase64());
+  // The program's own log holds the credential only as its digest.
+  const QByteArray token = QByteArray("client-7:s3cret").toBase64();
+  const QString tokenDigest = u"sha256:"_s + QString::fromLatin1(
+      QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex());
   EXPECT_EQ(runs(), (QList<QStringList>{{u"-n"_s, u"3"_s, u"-i"_s, u"c"_s, u"-c"_s, u"client-7"_s,
-                                         u"-r"_s, u"r"_s, u"-s"_s, u"a,b"_s, u"-t"_s, token}}));
+                                         u"-r"_s, u"r"_s, u"-s"_s, u"a,b"_s, u"-t"_s, tokenDigest}}));
   EXPECT_EQ(shell::calls(), QStringList{u"checkSign {\"filename\":\""_s + programPath() + u"\"}"_s});
   EXPECT_EQ(log.matching(u"debug:[Vnp2pTelemetry] [_execTelemetry] success: measured"_s).size(), 1);
   // The client secret never reaches the log.
   EXPECT_TRUE(log.matching(u"s3cret"_s).isEmpty());
-  EXPECT_TRUE(log.matching(token).isEmpty());
+  EXPECT_TRUE(log.matching(QString::fromLatin1(token)).isEmpty());
 }
 
 TEST_F(TelemetryHandlerTest, EachFailureEndsTheCommandWithItsLogLine) {

@@ -82,7 +82,10 @@ TEST_F(VerifyRequestsTest, EachRequestReachesItsHostKindAndPathWithItsParameters
       {std::make_shared<VerifyCheckCodeRequest>(u"123456"_s, u"email"_s, u"a@example.org"_s),
        u"log"_s,
        u"/users/verify/check-code"_s,
-       {{u"checkcode"_s, u"123456"_s}, {u"method"_s, u"email"_s}, {u"target"_s, u"a@example.org"_s}}},
+       // The verification code too.
+       {{u"checkcode"_s, vn::backend::StandinCallLog::secretDigest(u"123456"_s)},
+        {u"method"_s, u"email"_s},
+        {u"target"_s, u"a@example.org"_s}}},
       // The stand-in logs the password field only as its digest.
       {std::make_shared<VerifyLoginPwdRequest>(u"alice"_s, passwordMd5),
        u"api"_s,

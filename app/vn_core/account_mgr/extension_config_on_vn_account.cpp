@@ -1,0 +1,28 @@
+// The per-account key-value store, kept in the local data so that it lives with the account.
+
+#include "i_pexa_store.h"
+#include "vn_account.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kConfigStoreKey = u"configStore"_s;
+
+}  // namespace
+
+std::shared_ptr<IPexaStore> VNAccount::configStore() const {
+  const QVariant entry = _localData.value(kConfigStoreKey);
+  if (entry.metaType() != QMetaType::fromType<std::shared_ptr<IPexaStore>>()) {
+    return nullptr;
+  }
+  return entry.value<std::shared_ptr<IPexaStore>>();
+}
+
+void VNAccount::setConfigStore(std::shared_ptr<IPexaStore> store) {
+  if (!store) {
+    _localData.remove(kConfigStoreKey);
+    return;
+  }
+  _localData.insert(kConfigStoreKey, QVariant::fromValue(std::move(store)));
+}

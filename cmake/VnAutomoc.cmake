@@ -1,0 +1,88 @@
+# moc only where a class needs it.
+#
+# AUTOMOC costs a scan, a compiler run for its predefined macros and one more compiled source per
+# target, and most libraries and nearly all tests declare no Q_OBJECT, Q_GADGET or Q_NAMESPACE. So
+# vn_moc_join(target) enters a target, and once every target has its sources AUTOMOC is turned on
+# only for those whose files hold such a class: the listed files and the headers beside the listed
+# sources, the same files AUTOMOC itself would read.
+#
+# A file that gains such a class later, in a target that had none, is caught by vn_moc_guard: the
+# build stops with a message and CMake runs again on the next build, turning AUTOMOC on.
+
+include(VnMocPattern)
+set(_vn_moc_stamp "${CMAKE_BINARY_DIR}/vn_moc_rescan.stamp")
+
+function(vn_moc_join name)
+  set_property(GLOBAL APPEND PROPERTY VN_MOC_MEMBERS ${name})
+endfunction()
+
+# The files AUTOMOC would read for `target`: its sources and the headers named like a source.
+function(_vn_moc_files target out_var)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(files "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE path)
+    if(NOT EXISTS "${path}")
+      continue()
+    endif()
+    list(APPEND files "${path}")
+    cmake_path(REMOVE_EXTENSION path LAST_ONLY OUTPUT_VARIABLE stem)
+    foreach(suffix .h .hpp .hxx .hh _p.h)
+      if(EXISTS "${stem}${suffix}")
+        list(APPEND files "${stem}${suffix}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  set(${out_var} "${files}" PARENT_SCOPE)
+endfunction()
+
+function(_vn_moc_needed files out_var)
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" hits REGEX "${VN_MOC_PATTERN}" LIMIT_COUNT 1)
+    if(hits)
+      set(${out_var} ON PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out_var} OFF PARENT_SCOPE)
+endfunction()
+
+# Runs at the end of the top-level CMakeLists.txt, after every target_sources() call.
+function(_vn_moc_decide)
+  get_property(members GLOBAL PROPERTY VN_MOC_MEMBERS)
+  set(unwatched "")
+  foreach(member IN LISTS members)
+    _vn_moc_files(${member} files)
+    _vn_moc_needed("${files}" needed)
+    set_target_properties(${member} PROPERTIES AUTOMOC ${needed})
+    if(NOT needed)
+      list(APPEND unwatched ${files})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES unwatched)
+
+  if(NOT EXISTS "${_vn_moc_stamp}")
+    file(TOUCH "${_vn_moc_stamp}")
+  endif()
+  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               "${_vn_moc_stamp}")
+  set(list_file "${CMAKE_BINARY_DIR}/vn_moc_guard_files.txt")
+  string(REPLACE ";" "\n" lines "${unwatched}")
+  file(CONFIGURE OUTPUT "${list_file}" CONTENT "${lines}\n")
+  add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/vn_moc_guard.done"
+    COMMAND "${CMAKE_COMMAND}" "-DLIST_FILE=${list_file}" "-DSTAMP=${_vn_moc_stamp}"
+            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VnMocGuard.cmake"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${CMAKE_BINARY_DIR}/vn_moc_guard.done"
+    DEPENDS "${list_file}" ${unwatched} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VnMocGuard.cmake"
+            "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VnMocPattern.cmake"
+    COMMENT "Checking that files built without moc still need none"
+    VERBATIM)
+  add_custom_target(vn_moc_guard ALL DEPENDS "${CMAKE_BINARY_DIR}/vn_moc_guard.done")
+endfunction()
+
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vn_moc_decide)

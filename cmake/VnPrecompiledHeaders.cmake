@@ -1,0 +1,165 @@
+# Shared precompiled headers.
+#
+# Building one precompiled header per target cost about a third of a cold build, so targets that
+# compile against the same Qt modules share one: vn_pch_join(target) enters a target, and once every
+# target of the tree exists each one is given to the group of the modules it sees (Core, Network,
+# Widgets, GoogleTest), built once by a small owner target of that group (vn_pch_<group>).
+#
+# GCC uses a precompiled header only when the macros it saw are defined the same way in the user and
+# the code-generation options agree. The owners link only the group's modules, so their definitions
+# are a subset of every member's (a member's extra ones, such as test paths, appear in no header of
+# the set). GCC checks the rest itself and -Winvalid-pch turns a refusal into an error under -Werror.
+# What GCC does not check is kept apart here: a member whose own compile options, language standard
+# or symbol visibility differ from its group's, or which sets precompiled headers of its own, owns
+# its header instead of sharing one.
+
+set(VN_PCH_STD <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory>
+               <mutex> <optional> <string> <utility> <vector>)
+set(VN_PCH_CORE <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
+                <QtCore/QVariant> <QtCore/QVariantMap> <QtCore/QList> <QtCore/QHash>
+                <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QCborMap>
+                <QtCore/QFile> <QtCore/QDir> <QtCore/QCoreApplication> <qcoro/qcorotask.h>)
+set(VN_PCH_NETWORK <QtNetwork/QLocalSocket> <QtNetwork/QTcpSocket> <QtNetwork/QSslConfiguration>
+                   <QtNetwork/QNetworkReply>)
+set(VN_PCH_WIDGETS <QtWidgets/QWidget> <QtWidgets/QApplication> <QtWidgets/QBoxLayout>
+                   <QtWidgets/QLabel> <QtGui/QPainter>)
+set(VN_PCH_GTEST <gtest/gtest.h>)
+
+# Facets of a group and what each one brings: the headers and the libraries the owner compiles with.
+set(_vn_pch_facets network widgets gtest)
+set(_vn_pch_network_libs Qt6::Network QCoro6::Network)
+set(_vn_pch_widgets_libs Qt6::Widgets)
+set(_vn_pch_gtest_libs GTest::gtest)
+# Target properties that change generated code without GCC noticing a difference in the header.
+set(_vn_pch_signature_properties CXX_STANDARD CXX_EXTENSIONS CXX_VISIBILITY_PRESET
+                                 VISIBILITY_INLINES_HIDDEN COMPILE_OPTIONS)
+
+function(vn_pch_join name)
+  set_property(GLOBAL APPEND PROPERTY VN_PCH_MEMBERS ${name})
+endfunction()
+
+# Imported and built targets whose usage requirements reach `target`'s own sources: its direct
+# libraries and, transitively, what they pass on (a private link of a static library is LINK_ONLY
+# and brings no headers or definitions).
+function(_vn_pch_usage_closure target out_var)
+  set(seen "")
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item MATCHES "^\\$<LINK_ONLY:" OR item MATCHES "^::@")
+      continue()
+    endif()
+    if(NOT TARGET "${item}")
+      continue()
+    endif()
+    get_target_property(aliased "${item}" ALIASED_TARGET)
+    if(aliased)
+      set(item "${aliased}")
+    endif()
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    get_target_property(next "${item}" INTERFACE_LINK_LIBRARIES)
+    if(next)
+      list(APPEND pending ${next})
+    endif()
+  endwhile()
+  set(${out_var} "${seen}" PARENT_SCOPE)
+endfunction()
+
+function(_vn_pch_group_of target out_var)
+  _vn_pch_usage_closure(${target} closure)
+  set(group qt)
+  if("Qt6::Network" IN_LIST closure)
+    list(APPEND group network)
+  endif()
+  if("Qt6::Widgets" IN_LIST closure)
+    list(APPEND group widgets)
+  endif()
+  if("GTest::gtest" IN_LIST closure OR "GTest::gmock" IN_LIST closure)
+    list(APPEND group gtest)
+  endif()
+  set(${out_var} "${group}" PARENT_SCOPE)
+endfunction()
+
+function(_vn_pch_headers group out_var)
+  set(headers ${VN_PCH_STD} ${VN_PCH_CORE})
+  foreach(facet IN LISTS _vn_pch_facets)
+    if(facet IN_LIST group)
+      string(TOUPPER ${facet} upper)
+      list(APPEND headers ${VN_PCH_${upper}})
+    endif()
+  endforeach()
+  set(${out_var} "${headers}" PARENT_SCOPE)
+endfunction()
+
+# What a target's code is compiled with besides definitions: its own settings and the options its
+# libraries pass on.
+function(_vn_pch_signature target out_var)
+  set(signature "")
+  foreach(property IN LISTS _vn_pch_signature_properties)
+    get_target_property(value ${target} ${property})
+    string(APPEND signature "${property}=${value};")
+  endforeach()
+  _vn_pch_usage_closure(${target} closure)
+  set(options "")
+  foreach(library IN LISTS closure)
+    get_target_property(value ${library} INTERFACE_COMPILE_OPTIONS)
+    if(value)
+      list(APPEND options ${value})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES options)
+  list(SORT options)
+  string(APPEND signature "passed on=${options}")
+  set(${out_var} "${signature}" PARENT_SCOPE)
+endfunction()
+
+function(_vn_pch_owner group out_var)
+  list(JOIN group "_" suffix)
+  set(owner vn_pch_${suffix})
+  if(NOT TARGET ${owner})
+    set(source "${CMAKE_BINARY_DIR}/pch/${owner}.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// Builds the precompiled header its group shares.\n")
+    add_library(${owner} OBJECT EXCLUDE_FROM_ALL "${source}")
+    target_link_libraries(${owner} PRIVATE Qt6::Core QCoro6::Core)
+    foreach(facet IN LISTS _vn_pch_facets)
+      if(facet IN_LIST group)
+        target_link_libraries(${owner} PRIVATE ${_vn_pch_${facet}_libs})
+      endif()
+    endforeach()
+    _vn_pch_headers("${group}" headers)
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  set(${out_var} ${owner} PARENT_SCOPE)
+endfunction()
+
+# Runs at the end of the top-level CMakeLists.txt, when every member and its libraries exist.
+function(_vn_pch_form_groups)
+  # Imported targets are seen only in the folder that found them; the groups are formed here.
+  find_package(Qt6 REQUIRED COMPONENTS Network Widgets)
+  find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+  get_property(members GLOBAL PROPERTY VN_PCH_MEMBERS)
+  foreach(member IN LISTS members)
+    _vn_pch_group_of(${member} group)
+    _vn_pch_owner("${group}" owner)
+    _vn_pch_signature(${member} member_signature)
+    _vn_pch_signature(${owner} owner_signature)
+    get_target_property(own_headers ${member} PRECOMPILE_HEADERS)
+    if(own_headers OR NOT member_signature STREQUAL owner_signature)
+      _vn_pch_headers("${group}" headers)
+      # An owner always links QCoro; a target with its own header may not, and then cannot see it.
+      _vn_pch_usage_closure(${member} closure)
+      if(NOT "QCoro6::Core" IN_LIST closure AND NOT "QCoro::Core" IN_LIST closure)
+        list(REMOVE_ITEM headers <qcoro/qcorotask.h>)
+      endif()
+      target_precompile_headers(${member} PRIVATE ${headers})
+      message(VERBOSE "${member}: own precompiled header (${member_signature})")
+    else()
+      target_precompile_headers(${member} REUSE_FROM ${owner})
+    endif()
+  endforeach()
+endfunction()
+
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vn_pch_form_groups)

@@ -1,0 +1,245 @@
+// The account back end: sign-in by password, by an external or registration code and by a
+// messenger code ("authorization"), the token refresh ("/authorize/refreshing"), the account
+// detail ("passport/me"), the nick update ("/users/<user id>") and the extended description
+// ("console/me-extend"). Every request must carry the installation's "X-AppID". The accounts,
+// codes and answers are scripted with the "account.*" control commands (account_standin_state.h);
+// failures a rule can express (any status and body, a dropped connection) are scripted rules.
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <memory>
+
+#include "account_standin_state.h"
+#include "install_settings.h"
+#include "standin_routes.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::backend {
+
+namespace account_routes_detail {
+
+StandinAnswer accountAnswer(int status, const QJsonObject& body) {
+  StandinAnswer answer;
+  answer.status = status;
+  answer.headers.append({u"Content-Type"_s, u"application/json"_s});
+  answer.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+  return answer;
+}
+
+StandinAnswer errorAnswer(int status, const QString& error) {
+  return accountAnswer(status, {{u"error"_s, error}});
+}
+
+void logVerdict(const StandinRouteCall& call, const QString& route, const QString& verdict) {
+  call.log.append({{u"route"_s, route}, {u"verdict"_s, verdict}});
+}
+
+bool hasAppId(const StandinRouteCall& call) {
+  const QString expected = vn::platform::installSetting(u"account"_s, u"app_id"_s);
+  return !expected.isEmpty() && call.request.header(u"x-appid"_s) == expected;
+}
+
+StandinAccountUser* bearerUser(AccountStandinState& state, const StandinRouteCall& call) {
+  const QString header = call.request.header(u"authorization"_s);
+  if (!header.startsWith(u"Bearer "_s)) return nullptr;
+  return state.userByAccessToken(header.mid(7));
+}
+
+StandinAnswer tokenAnswer(AccountStandinState& state, const StandinRouteCall& call,
+                          const StandinAccountUser& user, const QString& route,
+                          const QString& form) {
+  logVerdict(call, route, form + u":ok"_s);
+  return accountAnswer(200, state.issue(user, call.ports, call.ports.value(call.host)));
+}
+
+StandinAnswer passwordSignIn(AccountStandinState& state, const StandinRouteCall& call,
+                             const QJsonObject& body) {
+  const QString route = u"authorization"_s;
+  if (body.value(u"ismd5"_s) != QJsonValue(true) || !body.value(u"password"_s).isString()) {
+    logVerdict(call, route, u"password:not_md5"_s);
+    return errorAnswer(400, u"parameter/error"_s);
+  }
+  StandinAccountUser* user = state.userByName(body.value(u"loginname"_s).toString());
+  if (!user) {
+    logVerdict(call, route, u"password:unknown_user"_s);
+    return errorAnswer(401, u"user/not_exists"_s);
+  }
+  if (body.value(u"password"_s).toString().toLower() != user->passwordMd5) {
+    ++user->failedPasswords;
+    logVerdict(call, route, u"password:wrong"_s);
+    return accountAnswer(401, {{u"error"_s, u"user/wrong_password"_s},
+                               {u"message"_s, QJsonObject{{u"limit"_s, 5},
+                                                          {u"retry_count"_s, user->failedPasswords}}}});
+  }
+  user->failedPasswords = 0;
+  if (user->newDeviceAlert) {
+    logVerdict(call, route, u"password:new_device"_s);
+    return errorAnswer(202, u"lt/new_device_alert"_s);
+  }
+  return tokenAnswer(state, call, *user, route, u"password"_s);
+}
+
+StandinAnswer codeSignIn(AccountStandinState& state, const StandinRouteCall& call,
+                         const QJsonObject& body) {
+  const QString route = u"authorization"_s;
+  const QString type = body.value(u"type"_s).toString();
+  if (type == u"interior"_s) {
+    const QString name = body.value(u"loginname"_s).toString();
+    const QJsonValue timestamp = body.value(u"timestamp"_s);
+    const QString skey = state.interiorSkeys.value(name);
+    const QByteArray expected = QCryptographicHash::hash(
+        (QString::number(timestamp.toInteger()) + skey).toUtf8(), QCryptographicHash::Md5).toHex();
+    StandinAccountUser* user = state.userByName(name);
+    if (!user || skey.isEmpty() || !timestamp.isDouble() ||
+        body.value(u"code"_s).toString().toLatin1() != expected) {
+      logVerdict(call, route, u"interior:invalid"_s);
+      return errorAnswer(401, u"lt/authorize_code_invalid"_s);
+    }
+    return tokenAnswer(state, call, *user, route, u"interior"_s);
+  }
+  if (type != u"external"_s || !body.value(u"authorize"_s).isObject()) {
+    logVerdict(call, route, u"unknown_form"_s);
+    return errorAnswer(400, u"parameter/error"_s);
+  }
+  const QJsonObject authorize = body.value(u"authorize"_s).toObject();
+  const QString code = authorize.value(u"code"_s).toString();
+  const bool wechat = authorize.value(u"type"_s).toString() == u"wechat"_s;
+  const QString form = wechat ? u"wechat"_s : u"external"_s;
+  const QString name = (wechat ? state.wechatCodes : state.externalCodes).value(code);
+  StandinAccountUser* user = code.isEmpty() ? nullptr : state.userByName(name);
+  if (!user) {
+    logVerdict(call, route, form + u":not_bound"_s);
+    return errorAnswer(401, wechat ? u"user/wechat_mobile_bind_notexist"_s
+                                   : u"user/huawei_mobile_bind_notexist"_s);
+  }
+  return tokenAnswer(state, call, *user, route, form);
+}
+
+std::optional<StandinAnswer> answerAuthorization(AccountStandinState& state,
+                                                 const StandinRouteCall& call) {
+  if (!hasAppId(call)) {
+    logVerdict(call, u"authorization"_s, u"app_id"_s);
+    return errorAnswer(400, u"app/invalid_app_id"_s);
+  }
+  const QJsonDocument document = QJsonDocument::fromJson(call.request.body);
+  if (!document.isObject()) {
+    logVerdict(call, u"authorization"_s, u"bad_body"_s);
+    return errorAnswer(400, u"parameter/error"_s);
+  }
+  const QJsonObject body = document.object();
+  return body.contains(u"type"_s) ? codeSignIn(state, call, body)
+                                  : passwordSignIn(state, call, body);
+}
+
+std::optional<StandinAnswer> answerRefresh(AccountStandinState& state,
+                                           const StandinRouteCall& call) {
+  const QString route = u"authorize/refreshing"_s;
+  if (!hasAppId(call)) {
+    logVerdict(call, route, u"app_id"_s);
+    return errorAnswer(400, u"app/invalid_app_id"_s);
+  }
+  const QJsonObject body = QJsonDocument::fromJson(call.request.body).object();
+  const auto name = state.takeRefreshToken(body.value(u"refresh_token"_s).toString());
+  const StandinAccountUser* user = name ? state.userByName(*name) : nullptr;
+  if (!user) {
+    logVerdict(call, route, u"unknown_refresh_token"_s);
+    return errorAnswer(401, u"lt/refresh_token_invalid"_s);
+  }
+  QJsonObject answer = state.issue(*user, call.ports, call.ports.value(call.host));
+  if (state.settings.refreshNonJwt) {
+    answer.insert(u"access_token"_s, u"standin-not-a-jwt"_s);
+  }
+  logVerdict(call, route, u"ok"_s);
+  return accountAnswer(200, answer);
+}
+
+std::optional<StandinAnswer> answerPassport(AccountStandinState& state,
+                                            const StandinRouteCall& call) {
+  if (!hasAppId(call)) return errorAnswer(400, u"app/invalid_app_id"_s);
+  const StandinAccountUser* user = bearerUser(state, call);
+  if (!user) return errorAnswer(401, u"lt/invalid_access_token"_s);
+  if (state.settings.passportCode != u"0"_s) {
+    return accountAnswer(200, {{u"code"_s, state.settings.passportCode}});
+  }
+  return accountAnswer(200, {{u"code"_s, u"0"_s},
+                             {u"data"_s, QJsonObject{{u"userid"_s, user->userId},
+                                                     {u"account"_s, user->name},
+                                                     {u"nick"_s, user->nick},
+                                                     {u"is_personal_service"_s, 1}}}});
+}
+
+std::optional<StandinAnswer> answerUserUpdate(AccountStandinState& state,
+                                              const StandinRouteCall& call) {
+  if (!hasAppId(call)) return errorAnswer(400, u"app/invalid_app_id"_s);
+  StandinAccountUser* user = bearerUser(state, call);
+  if (!user) return errorAnswer(401, u"lt/invalid_access_token"_s);
+  if (call.request.path != u"/users/"_s + user->userId) {
+    return errorAnswer(403, u"user/forbidden"_s);
+  }
+  const QJsonValue nick = QJsonDocument::fromJson(call.request.body).object().value(u"nick"_s);
+  if (!nick.isString()) return errorAnswer(400, u"parameter/error"_s);
+  user->nick = nick.toString();
+  return accountAnswer(200, {});
+}
+
+std::optional<StandinAnswer> answerMeExtend(AccountStandinState& state,
+                                            const StandinRouteCall& call) {
+  if (!hasAppId(call)) return errorAnswer(400, u"app/invalid_app_id"_s);
+  const StandinAccountUser* user = bearerUser(state, call);
+  if (!user) return errorAnswer(401, u"lt/invalid_access_token"_s);
+  const quint16 clientApiPort = call.ports.value(state.settings.clientApiHost,
+                                                 call.ports.value(call.host));
+  QJsonObject answer{
+      {u"user"_s, QJsonObject{{u"account"_s, user->name},
+                              {u"nick"_s, user->nick},
+                              {u"userid"_s, user->userId},
+                              {u"isinitpw"_s, 0},
+                              {u"isauthorizeweixin"_s, 0}}},
+      {u"service"_s,
+       QJsonObject{{u"userid"_s, user->userId},
+                   {u"serviceid"_s, 1},
+                   {u"productid"_s, 0},
+                   {u"level"_s, 0},
+                   {u"expiredate"_s, 0},
+                   {u"product_group"_s, u"personal"_s},
+                   {u"extends"_s, QJsonObject{{u"grade_name"_s, u"free"_s}}}}},
+      {u"utils"_s,
+       QJsonObject{{u"client_api"_s, QString(u"127.0.0.1:"_s + QString::number(clientApiPort))}}},
+      {u"icon"_s, u""_s}};
+  const QJsonObject& replaced = state.settings.meExtend;
+  for (auto it = replaced.begin(); it != replaced.end(); ++it) {
+    if (it.value().isNull()) {
+      answer.remove(it.key());
+    } else {
+      answer.insert(it.key(), it.value());
+    }
+  }
+  return accountAnswer(200, answer);
+}
+
+}  // namespace account_routes_detail
+
+void registerAccountRoutes(StandinRoutes& routes) {
+  using namespace account_routes_detail;
+  auto state = std::make_shared<AccountStandinState>();
+  const auto bind = [state](auto handler) {
+    return [state, handler](const StandinRouteCall& call) { return handler(*state, call); };
+  };
+  routes.add(u"POST"_s, u"/authorization"_s, bind(&answerAuthorization));
+  routes.add(u"POST"_s, u"/authorize/refreshing"_s, bind(&answerRefresh));
+  routes.add(u"GET"_s, u"/passport/me"_s, bind(&answerPassport));
+  routes.add(u"PUT"_s, u"/users/*"_s, bind(&answerUserUpdate));
+  routes.add(u"GET"_s, u"/console/me-extend"_s, bind(&answerMeExtend));
+  for (const QString& name : {u"account.addUser"_s, u"account.addCode"_s,
+                              u"account.addInterior"_s, u"account.set"_s, u"account.issue"_s}) {
+    routes.addCommand(name, [state](const QJsonObject& request, const QHash<QString, quint16>& ports) {
+      return state->command(request, ports);
+    });
+  }
+  routes.addResetHook([state] { state->reset(); });
+}
+
+}  // namespace vn::backend

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace vn::backend {
+
+// One in-memory account of the account back end.
+struct StandinAccountUser {
+  QString name;
+  QString passwordMd5;
+  QString userId;
+  QString nick;
+  bool newDeviceAlert = false;  // a right password is answered 202 "lt/new_device_alert"
+  int failedPasswords = 0;
+};
+
+// How the account back end answers, as the control commands set it.
+struct StandinAccountSettings {
+  qint64 lifetime = 7200;  // seconds from "isa" to "exp"
+  // "relative" (the number 2592000), "absolute" (the text of isa + 2592000), "0", "missing",
+  // or any other JSON value sent as it is.
+  QJsonValue refreshTtl = QStringLiteral("relative");
+  qint64 issuedAt = 0;           // "isa"; 0: the current time
+  bool refreshNonJwt = false;    // the refresh answers an access token that is not a JWT
+  QString tokenHost = QStringLiteral("token");   // listener named by "ser"
+  QString clientApiHost = QStringLiteral("api");  // listener named by "utils" "client_api"
+  QString passportCode = QStringLiteral("0");     // "passport/me" answers this "code"
+  // Blocks of "console/me-extend" replaced by these values; null leaves a block out.
+  QJsonObject meExtend;
+};
+
+// The accounts, codes and issued tokens of the stand-in, with the control commands that script
+// them. Commands are {"cmd":"account.<name>", ...}:
+//   addUser {"name","password"|"passwordMd5","userid","nick","newDeviceAlert"}
+//   addCode {"kind":"external"|"wechat","code","name"}   addInterior {"name","skey"}
+//   set {settings fields by name}   issue {"name"} -> the token answer of a sign-in
+class AccountStandinState {
+ public:
+  // The token answer for the account, its tokens remembered; `servingPort` names "ser" when the
+  // token listener does not exist.
+  QJsonObject issue(const StandinAccountUser& user, const QHash<QString, quint16>& ports,
+                    quint16 servingPort);
+  QJsonObject command(const QJsonObject& request, const QHash<QString, quint16>& ports);
+  void reset();
+
+  // The account a bearer access token was issued to.
+  StandinAccountUser* userByAccessToken(const QString& accessToken);
+  StandinAccountUser* userByName(const QString& name);
+  // Forgets the refresh token and answers whose it was.
+  std::optional<QString> takeRefreshToken(const QString& refreshToken);
+
+  QHash<QString, QString> externalCodes;  // code -> account name
+  QHash<QString, QString> wechatCodes;    // code -> account name
+  QHash<QString, QString> interiorSkeys;  // account name -> registration "skey"
+  StandinAccountSettings settings;
+
+ private:
+  QJsonObject addUser(const QJsonObject& request);
+  QJsonObject applySettings(const QJsonObject& request);
+
+  QHash<QString, StandinAccountUser> _users;
+  QHash<QString, QString> _accessTokens;   // token -> account name
+  QHash<QString, QString> _refreshTokens;  // token -> account name
+  int _serial = 0;
+};
+
+}  // namespace vn::backend
