@@ -7,7 +7,7 @@
 
 #include "plinth/module_log.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_pairs.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -127,7 +127,7 @@ void BM_Call3SyncPosts(benchmark::State& state)
     http::stop_callmgr();
     plinth::set_log_sink(nullptr);
 }
-BENCHMARK(BM_Call3SyncPosts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Call3SyncPosts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BlockingSocketPosts(benchmark::State& state)
 {
@@ -155,7 +155,7 @@ void BM_BlockingSocketPosts(benchmark::State& state)
     }
     ::close(fd);
 }
-BENCHMARK(BM_BlockingSocketPosts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockingSocketPosts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::string corpus()
 {
@@ -196,4 +196,12 @@ BENCHMARK(BM_ParserPieces)->Arg(0)->Arg(1)->Arg(512)->Arg(4096);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return vn_bench::run_with_pairs(
+        argc, argv,
+        {
+            {"synchronous POSTs", "BM_Call3SyncPosts/real_time", "BM_BlockingSocketPosts/real_time"},
+            {"parser, 1-byte pieces", "BM_ParserPieces/1", "BM_ParserPieces/0"},
+        });
+}

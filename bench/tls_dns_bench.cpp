@@ -14,7 +14,7 @@
 #include "plinth/mem_alloctor.h"
 #include "plinth/module_log.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_pairs.h"
 
 #include <openssl/ssl.h>
 
@@ -282,4 +282,14 @@ BENCHMARK(BM_PlainGetAddrInfo);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return vn_bench::run_with_pairs(
+        argc, argv,
+        {
+            {"TLS stream download", "BM_TlsStreamDownload/iterations:3/real_time",
+             "BM_BlockingSslReadDownload/iterations:3/real_time"},
+            {"cached resolution", "BM_CachedResolutions", "BM_PlainGetAddrInfo"},
+        },
+        3);
+}

@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <memory>
 
 namespace plinth {
 
@@ -42,21 +41,33 @@ void log_line(uint32_t level, const char* text)
         state.sink(level, text ? text : "");
         return;
     }
+    write_stdout_line(text);
+}
+
+void write_stdout_line(const char* text)
+{
+    // Another thread's output between the text and its line end would
+    // splice two lines into one.
+    ::flockfile(stdout);
     std::fputs(text ? text : "", stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    ::funlockfile(stdout);
 }
 
 void module_log(uint32_t level, const char* format, ...)
 {
-    auto buffer = std::make_unique<char[]>(kLogBufferSize); // zero-filled
+    // On the stack: the call paths log several lines per request, and a heap
+    // block per line showed in their profiles. vsnprintf always terminates.
+    char buffer[kLogBufferSize];
+    buffer[0] = '\0';
     if (format) {
         va_list args;
         va_start(args, format);
-        std::vsnprintf(buffer.get(), kLogBufferSize, format, args);
+        std::vsnprintf(buffer, kLogBufferSize, format, args);
         va_end(args);
     }
-    log_line(level, buffer.get());
+    log_line(level, buffer);
 }
 
 } // namespace plinth

@@ -3,6 +3,7 @@
 #include "plinth/tick.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace plinth {
 
@@ -41,20 +42,34 @@ void CTimerQueue::AddTimer(const CRefObj<ITask>& task, uint64_t interval, bool o
 {
     if (!task)
         return; // a timer without a task would hand the worker a null task
-    CAutoLock guard(*this);
     auto* item = new TimerItem();
     item->once = once;
     item->interval = interval;
-    item->due = tick_count() + interval;
-    item->sequence = nextSequence_++;
     item->task = task;
-    pushHeap(item);
-    item->mapPosition = byTask_.emplace(task.get(), item);
+    item->sequence = nextSequence_.fetch_add(1);
+    item->due = tick_count() + interval;
+    TimerItem* head = arrivals_.load(std::memory_order_relaxed);
+    do {
+        item->nextArrival = head;
+    } while (!arrivals_.compare_exchange_weak(head, item, std::memory_order_release, std::memory_order_relaxed));
+}
+
+void CTimerQueue::adoptArrivals()
+{
+    TimerItem* item = arrivals_.exchange(nullptr, std::memory_order_acquire);
+    while (item) {
+        TimerItem* next = item->nextArrival;
+        item->nextArrival = nullptr;
+        pushHeap(item);
+        byTask_.emplace(item->task.get(), item);
+        item = next;
+    }
 }
 
 void CTimerQueue::RemoveTimers(ITask* task)
 {
     CAutoLock guard(*this);
+    adoptArrivals();
     auto [first, last] = byTask_.equal_range(task);
     for (auto it = first; it != last; ++it) {
         it->second->task = nullptr;
@@ -65,7 +80,11 @@ void CTimerQueue::RemoveTimers(ITask* task)
 
 bool CTimerQueue::PopDue(CRefObj<ITask>& out)
 {
+    // A fired once-timer is freed after the lock is left (declared first, destroyed last).
+    std::unique_ptr<TimerItem> fired;
+    TaskMap::node_type firedEntry;
     CAutoLock guard(*this);
+    adoptArrivals();
     while (!heap_.empty() && heap_.front()->cancelled)
         delete popHeap();
     if (heap_.empty())
@@ -73,12 +92,19 @@ bool CTimerQueue::PopDue(CRefObj<ITask>& out)
     if (tick_count() < heap_.front()->due)
         return false;
     TimerItem* item = popHeap();
-    out = item->task;
     if (item->once) {
-        byTask_.erase(item->mapPosition);
-        delete item;
+        auto [first, last] = byTask_.equal_range(item->task.get());
+        for (auto it = first; it != last; ++it) {
+            if (it->second == item) {
+                firedEntry = byTask_.extract(it);
+                break;
+            }
+        }
+        out = std::move(item->task);
+        fired.reset(item);
     } else {
-        item->sequence = nextSequence_++;
+        out = item->task;
+        item->sequence = nextSequence_.fetch_add(1);
         item->due = tick_count() + item->interval;
         pushHeap(item);
     }
@@ -88,6 +114,7 @@ bool CTimerQueue::PopDue(CRefObj<ITask>& out)
 uint32_t CTimerQueue::NextTimeout()
 {
     CAutoLock guard(*this);
+    adoptArrivals();
     if (heap_.empty())
         return 0xFFFFFFFFu;
     const uint64_t now = tick_count();
@@ -102,6 +129,7 @@ uint32_t CTimerQueue::NextTimeout()
 void CTimerQueue::Clear()
 {
     CAutoLock guard(*this);
+    adoptArrivals();
     byTask_.clear();
     while (!heap_.empty())
         delete popHeap();
@@ -110,6 +138,7 @@ void CTimerQueue::Clear()
 std::size_t CTimerQueue::size()
 {
     CAutoLock guard(*this);
+    adoptArrivals();
     return heap_.size();
 }
 

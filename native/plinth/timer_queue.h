@@ -1,13 +1,19 @@
 #pragma once
 // Timers on the millisecond tick, ordered by due tick and then by the order in
 // which they were (re)armed. Cancelled timers leave the heap lazily.
+//
+// Arming takes no lock: a new timer gets its due tick and sequence number at
+// once and is pushed on a lock-free arrival list, which every other operation
+// first moves into the heap and the task index under the lock. Threads that
+// post work this way no longer queue behind each other or behind the worker.
 
 #include "plinth/crt_section.h"
 #include "plinth/ref_obj.h"
 #include "plinth/task.h"
 
+#include <atomic>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace plinth {
@@ -32,14 +38,19 @@ public:
     std::size_t size();
 
 private:
-    using TaskMap = std::multimap<ITask*, TimerItem*>;
+    // Hashed: posting work adds one entry per task, and an ordered tree of
+    // tens of thousands of waiting posts made every insert walk it under the lock.
+    using TaskMap = std::unordered_multimap<ITask*, TimerItem*>;
 
     void pushHeap(TimerItem* item);
     TimerItem* popHeap();
+    // Under the lock: every timer armed so far joins the heap and the index.
+    void adoptArrivals();
 
     std::vector<TimerItem*> heap_;
     TaskMap byTask_;
-    uint64_t nextSequence_ = 0;
+    std::atomic<uint64_t> nextSequence_{0};
+    std::atomic<TimerItem*> arrivals_{nullptr}; // newest first
 };
 
 struct TimerItem {
@@ -49,7 +60,7 @@ struct TimerItem {
     uint64_t sequence = 0;
     CRefObj<ITask> task;
     bool cancelled = false;
-    std::multimap<ITask*, TimerItem*>::iterator mapPosition;
+    TimerItem* nextArrival = nullptr;
 };
 
 } // namespace plinth

@@ -11,11 +11,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn::backend {
 
 BackendStandinProcess::BackendStandinProcess(const QString& program, const QString& folder,
-                                             const QStringList& hosts) {
+                                             const QStringList& hosts, const QStringList& extra) {
   QStringList arguments{u"--dir"_s, folder};
   for (const QString& host : hosts) {
     arguments << u"--host"_s << host;
   }
+  arguments << extra;
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   _process.start(program, arguments);
   if (!_process.waitForStarted(10000)) {

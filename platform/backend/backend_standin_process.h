@@ -15,8 +15,10 @@ namespace vn::backend {
 // process, so they never wait on this thread's event loop.
 class BackendStandinProcess {
  public:
-  // `hosts` as the program's --host values. Throws std::runtime_error when it does not start.
-  BackendStandinProcess(const QString& program, const QString& folder, const QStringList& hosts);
+  // `hosts` as the program's --host values, `extra` further arguments (--seed, ...). Throws
+  // std::runtime_error when it does not start.
+  BackendStandinProcess(const QString& program, const QString& folder, const QStringList& hosts,
+                        const QStringList& extra = {});
   ~BackendStandinProcess();
   BackendStandinProcess(const BackendStandinProcess&) = delete;
   BackendStandinProcess& operator=(const BackendStandinProcess&) = delete;

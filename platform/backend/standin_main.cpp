@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "standin_seed.h"
 #include "standin_server.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,6 +31,17 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   parser.addOption({u"dir"_s, u"Folder for the call log, control socket and test CA."_s,
                     u"folder"_s});
+  parser.addOption({u"tls-dir"_s, u"Folder of the test CA and server certificates (default "
+                                  "<dir>/tls); made when missing, reused when present."_s,
+                    u"folder"_s});
+  parser.addOption({u"seed"_s, u"Demo data to serve (accounts, hosts, groups, recents, partner-ID "
+                               "records, mobile grants, smart hardware); a faulty file is refused "
+                               "with its line and the fault."_s,
+                    u"file"_s});
+  parser.addOption({u"secrets"_s, u"The seed accounts' passwords: JSON {\"accounts\":{name:"
+                                  "{\"password\":text}}}, mode 0600."_s,
+                    u"file"_s});
+  parser.addOption({u"push-url"_s, u"Push server handed out by \"/clients/login\"."_s, u"url"_s});
   parser.addOption({u"host"_s,
                     u"A host: name[=http|https|untrusted|https@domain][:port]; repeatable. https "
                     "uses the test CA, untrusted a second CA no one trusts, https@domain a test-CA "
@@ -54,7 +66,20 @@ int main(int argc, char** argv) {
   if (hosts.isEmpty()) {
     hosts.append({u"api"_s, vn::backend::ListenMode::http, 0, {}});
   }
-  vn::backend::StandinServer server(parser.value(u"dir"_s));
+  vn::backend::StandinSetup setup;
+  setup.pushUrl = parser.value(u"push-url"_s);
+  if (parser.isSet(u"seed"_s)) {
+    QString error;
+    auto seed = vn::backend::StandinSeed::load(parser.value(u"seed"_s), parser.value(u"secrets"_s),
+                                               &error);
+    if (!seed) {
+      // UTF-8 whatever the locale: names in the seed may be Chinese.
+      std::fprintf(stderr, "vn-backend-standin: %s\n", error.toUtf8().constData());
+      return 2;
+    }
+    setup.seed = std::make_shared<const vn::backend::StandinSeed>(std::move(*seed));
+  }
+  vn::backend::StandinServer server(parser.value(u"dir"_s), setup, parser.value(u"tls-dir"_s));
   QString error;
   if (!server.start(hosts, &error)) {
     std::fprintf(stderr, "vn-backend-standin: %s\n", qPrintable(error));

@@ -1,5 +1,8 @@
 #include "standin_routes.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::backend {
@@ -31,6 +34,15 @@ std::optional<QJsonObject> StandinRoutes::command(const QJsonObject& request,
   const auto found = _commands.constFind(request.value(u"cmd"_s).toString());
   if (found == _commands.constEnd()) return std::nullopt;
   return found.value()(request, ports);
+}
+
+StandinAnswer jsonAnswer(int status, const QJsonValue& body) {
+  StandinAnswer answer;
+  answer.status = status;
+  answer.headers.append({u"Content-Type"_s, u"application/json"_s});
+  answer.body = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
+                               : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+  return answer;
 }
 
 void StandinRoutes::reset() const {

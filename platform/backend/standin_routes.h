@@ -2,10 +2,12 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "standin_call_log.h"
@@ -59,7 +61,19 @@ class StandinRoutes {
   QList<std::function<void()>> _resetHooks;
 };
 
+class StandinSeed;
+
+// What the back end was started with, beyond its hosts: the demo data it serves and the push
+// server it hands to clients that sign in to the push channel.
+struct StandinSetup {
+  std::shared_ptr<const StandinSeed> seed;  // none: no accounts or hosts until scripted
+  QString pushUrl;                          // empty: the push sign-in is left to scripted rules
+};
+
 // Installs every built-in route family (routes/*.cpp), one call per family.
-void registerBuiltinRoutes(StandinRoutes& routes);
+void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup = {});
+
+// A JSON answer with its content type.
+StandinAnswer jsonAnswer(int status, const QJsonValue& body);
 
 }  // namespace vn::backend

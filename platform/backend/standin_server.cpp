@@ -98,9 +98,12 @@ std::optional<HostSetting> HostSetting::parse(const QString& text, QString* erro
   return setting;
 }
 
-StandinServer::StandinServer(QString folder, QObject* parent)
-    : QObject(parent), _folder(std::move(folder)) {
-  registerBuiltinRoutes(_routes);
+StandinServer::StandinServer(QString folder, const StandinSetup& setup, QString tlsFolder,
+                             QObject* parent)
+    : QObject(parent),
+      _folder(std::move(folder)),
+      _tlsFolder(tlsFolder.isEmpty() ? _folder + u"/tls"_s : std::move(tlsFolder)) {
+  registerBuiltinRoutes(_routes, setup);
 }
 
 bool StandinServer::start(const QList<HostSetting>& hosts, QString* error) {
@@ -117,7 +120,7 @@ bool StandinServer::start(const QList<HostSetting>& hosts, QString* error) {
   for (const HostSetting& host : hosts) {
     needTls = needTls || host.mode != ListenMode::http;
   }
-  StandinTestCa ca(_folder + u"/tls"_s);
+  StandinTestCa ca(_tlsFolder);
   if (needTls) {
     if (!ca.ensure(error)) {
       return false;

@@ -34,7 +34,9 @@ class StandinServer final : public QObject {
   Q_OBJECT
 
  public:
-  explicit StandinServer(QString folder, QObject* parent = nullptr);
+  // `tlsFolder` holds the test CA and the server certificates (empty: "<folder>/tls").
+  explicit StandinServer(QString folder, const StandinSetup& setup = {}, QString tlsFolder = {},
+                         QObject* parent = nullptr);
 
   // Starts every listener and the control socket; false with `error` set on failure.
   bool start(const QList<HostSetting>& hosts, QString* error);
@@ -51,6 +53,7 @@ class StandinServer final : public QObject {
   QHash<QString, quint16> listenerPorts() const;
 
   QString _folder;
+  QString _tlsFolder;
   std::unique_ptr<StandinCallLog> _log;
   StandinRules _rules;
   StandinRoutes _routes;

@@ -17,6 +17,26 @@ QString installedAccessFactor() {
   return settings.value(u"rc_security/access_password_factor"_s).toString();
 }
 
+namespace {
+
+// The stand-in core's key stream: SHA-256 chained from the flag byte and the factor; the same
+// stream enciphers and deciphers.
+QByteArray transformed(const QByteArray& data, const QString& factor, bool isControlled) {
+  QByteArray seed = QByteArray(1, char(isControlled ? 1 : 0)) + factor.toUtf8();
+  QByteArray stream;
+  while (stream.size() < data.size()) {
+    seed = QCryptographicHash::hash(seed, QCryptographicHash::Sha256);
+    stream += seed;
+  }
+  QByteArray out(data.size(), '\0');
+  for (qsizetype i = 0; i < data.size(); ++i) {
+    out[i] = char(data[i] ^ stream[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<QByteArray> decryptAccessText(const QString& stored, const QString& factor,
                                             bool isControlled) {
   const QByteArray hex = stored.toLatin1();
@@ -28,19 +48,11 @@ std::optional<QByteArray> decryptAccessText(const QString& stored, const QString
       return std::nullopt;
     }
   }
-  const QByteArray data = QByteArray::fromHex(hex);
-  // The stand-in core's key stream: SHA-256 chained from the flag byte and the factor.
-  QByteArray seed = QByteArray(1, char(isControlled ? 1 : 0)) + factor.toUtf8();
-  QByteArray stream;
-  while (stream.size() < data.size()) {
-    seed = QCryptographicHash::hash(seed, QCryptographicHash::Sha256);
-    stream += seed;
-  }
-  QByteArray plain(data.size(), '\0');
-  for (qsizetype i = 0; i < data.size(); ++i) {
-    plain[i] = char(data[i] ^ stream[i]);
-  }
-  return plain;
+  return transformed(QByteArray::fromHex(hex), factor, isControlled);
+}
+
+QString encryptAccessText(const QByteArray& plain, const QString& factor, bool isControlled) {
+  return QString::fromLatin1(transformed(plain, factor, isControlled).toHex());
 }
 
 }  // namespace vn::service_standin

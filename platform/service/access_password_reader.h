@@ -18,5 +18,8 @@ QString installedAccessFactor();
 // text is not of that form.
 std::optional<QByteArray> decryptAccessText(const QString& stored, const QString& factor,
                                             bool isControlled);
+// The core's hex form of `plain` under `factor` and the flag, as the stand-in core's Encrypt
+// writes it (so that the app's Decrypt gives `plain` back).
+QString encryptAccessText(const QByteArray& plain, const QString& factor, bool isControlled);
 
 }  // namespace vn::service_standin

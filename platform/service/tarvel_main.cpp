@@ -5,6 +5,9 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -44,7 +47,11 @@ int main(int argc, char** argv) {
   // The app starts the service with these; the stand-in accepts and ignores them.
   const QCommandLineOption modOption(u"mod"_s, u"Start mode (ignored)."_s, u"mode"_s);
   const QCommandLineOption cmdOption(u"cmd"_s, u"Start command (ignored)."_s, u"command"_s);
+  const QCommandLineOption loginInfoOption(
+      u"login-info"_s, u"This device's sign-in record (a JSON object), answered by get_login_info."_s,
+      u"path"_s);
   parser.addOption(configOption);
+  parser.addOption(loginInfoOption);
   parser.addOption(modOption);
   parser.addOption(cmdOption);
   parser.process(app);
@@ -54,6 +61,17 @@ int main(int argc, char** argv) {
   if (parser.isSet(configOption) && !state.config().load(parser.value(configOption))) {
     std::fprintf(stderr, "Tarvel: cannot read %s\n", qPrintable(parser.value(configOption)));
     return 1;
+  }
+  if (parser.isSet(loginInfoOption)) {
+    QFile file(parser.value(loginInfoOption));
+    const QJsonDocument record =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+    if (!record.isObject()) {
+      std::fprintf(stderr, "Tarvel: %s holds no JSON object\n",
+                   qPrintable(parser.value(loginInfoOption)));
+      return 1;
+    }
+    state.control(QJsonObject{{u"cmd"_s, u"set"_s}, {u"login_info"_s, record.object()}});
   }
   if (::pipe2(gStopPipe, O_CLOEXEC) != 0) {
     return 1;

@@ -4,6 +4,10 @@
 
 #include <mutex>
 
+#include "install_settings.h"
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 struct HostTable {
@@ -19,9 +23,7 @@ HostTable& hostTable() {
 
 void loadDefaults(HostTable& table) {
   table.hosts.clear();
-  const QString fallback = qEnvironmentVariableIsSet("VN_BACKEND_HOST")
-                               ? qEnvironmentVariable("VN_BACKEND_HOST")
-                               : QString::fromLatin1(VNHttpConfig::kDefaultHost);
+  const QString fallback = VNHttpConfig::defaultHost();
   for (int kind = static_cast<int>(HostType::vnApi);
        kind <= static_cast<int>(HostType::secondNetworkProductApi); ++kind) {
     table.hosts.insert(kind, fallback);
@@ -30,6 +32,11 @@ void loadDefaults(HostTable& table) {
 }
 
 }  // namespace
+
+QString VNHttpConfig::defaultHost() {
+  if (qEnvironmentVariableIsSet("VN_BACKEND_HOST")) return qEnvironmentVariable("VN_BACKEND_HOST");
+  return vn::platform::installSetting(u"backend"_s, u"api_host"_s);
+}
 
 QString VNHttpConfig::getBaseUrl(HostType kind) {
   HostTable& table = hostTable();

@@ -21,17 +21,18 @@ enum class HostType {
 };
 
 // The host of each area. Host names are installation settings: every area starts at
-// kDefaultHost (the stand-in back end on loopback), VN_BACKEND_HOST replaces that for all of them,
-// and start-up may set each one.
+// defaultHost(), and start-up may set each one.
 class VNHttpConfig final {
  public:
   VNHttpConfig() = delete;
 
-  static constexpr const char* kDefaultHost = "127.0.0.1:18443";
+  // VN_BACKEND_HOST when set, else the installation setting [backend] api_host (the default
+  // build's points at the stand-in back end on loopback); empty when neither names one.
+  static QString defaultHost();
 
   // Host, optionally ":port"; an area without a host of its own gives the stdApi host.
   static QString getBaseUrl(HostType kind);
   static void setBaseUrl(HostType kind, const QString& host);
-  // Back to the defaults (and VN_BACKEND_HOST).
+  // Back to defaultHost() for every area, read again.
   static void resetHosts();
 };

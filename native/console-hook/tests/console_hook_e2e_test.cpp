@@ -105,10 +105,11 @@ protected:
     {
         server_ = spawn({COREPIPE_STANDIN, "--pid", std::to_string(console_), "--log", serverLog_.string()});
     }
-    bool logHas(const std::string& text, int seconds = 5)
+    bool logHas(const std::string& text, int seconds = 5) { return fileHas(serverLog_, text, seconds); }
+    bool fileHas(const fs::path& path, const std::string& text, int seconds = 5)
     {
         for (int i = 0; i < seconds * 100; ++i) {
-            if (readAll(serverLog_).find(text) != std::string::npos)
+            if (readAll(path).find(text) != std::string::npos)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -159,7 +160,9 @@ TEST_F(ConsoleHookE2E, LateServerGetsTheWindowAndAClosedPipeReconnects)
 {
     startConsole("load\nsleep 400\n" + await("listening") + await("\"length\":8000") + await("closed")
                  + "write hello\nsleep 600\nunload\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The server starts only once the hook has dropped a packet for want of a pipe, however slowly
+    // the console program came up.
+    ASSERT_TRUE(fileHas(dir_ / "debug.txt", "ConsoleHook: Pipe is not connected, skip packet type=3 size=22\n"));
     startServer();
     ASSERT_TRUE(logHas("\"length\":8000"));
     const std::string ctl = COREPIPE_CTL;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 using namespace plinth;
 
@@ -45,6 +47,43 @@ TEST(PlinthEvent, SetWakesWaiterOnAnotherThread)
     event_set(event);
     waiter.join();
     EXPECT_EQ(result, 0);
+    event_close(event);
+}
+
+// Two threads already asleep on one event: an auto-reset set lets exactly one
+// through, a manual-reset set lets both through; sets with nobody waiting
+// are kept for the next wait.
+TEST(PlinthEvent, SetReleasesOneSleeperOfAnAutoResetEventAndEverySleeperOfAManualOne)
+{
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual reset" : "auto reset");
+        event_handle event = event_create(manual, false);
+        std::atomic<int> started{0};
+        std::atomic<int> released{0};
+        std::atomic<int> timedOut{0};
+        std::vector<std::thread> sleepers;
+        for (int i = 0; i < 2; ++i) {
+            sleepers.emplace_back([&] {
+                ++started;
+                const int result = event_wait(event, 500);
+                (result == 0 ? released : timedOut)++;
+            });
+        }
+        while (started < 2)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(event_set(event), 0);
+        for (auto& sleeper : sleepers)
+            sleeper.join();
+        EXPECT_EQ(released.load(), manual ? 2 : 1);
+        EXPECT_EQ(timedOut.load(), manual ? 0 : 1);
+        event_close(event);
+    }
+    event_handle event = event_create(false, false);
+    event_set(event);
+    event_set(event);
+    EXPECT_EQ(event_wait(event, kInfinite), 0) << "a set before the wait is not lost";
+    EXPECT_EQ(event_wait(event, 20), 1) << "two sets still release one wait";
     event_close(event);
 }
 

@@ -41,6 +41,24 @@ TEST(PlinthModuleLog, WithoutSinkLinesGoToStandardOutput)
     EXPECT_EQ(out, "first 1\nsecond\n");
 }
 
+// A long text bounded with log_width gives the line "%s" gives: the cut
+// falls in the same place, whatever precedes the text.
+TEST(PlinthModuleLog, BoundedLongTextGivesTheSameLine)
+{
+    Captured::lines.clear();
+    const log_sink_fn previous = set_log_sink(&Captured::sink);
+    for (const std::size_t size : {std::size_t{0}, std::size_t{10}, kLogTextLimit - 20, kLogTextLimit, std::size_t{70000}}) {
+        const std::string text(size, 'c');
+        module_log(8, "[p][%u] content:%s", 7u, text.c_str());
+        module_log(8, "[p][%u] content:%.*s", 7u, log_width(text.size()), text.c_str());
+    }
+    set_log_sink(previous);
+    ASSERT_EQ(Captured::lines.size(), 10u);
+    for (std::size_t i = 0; i < Captured::lines.size(); i += 2)
+        EXPECT_EQ(Captured::lines[i].second, Captured::lines[i + 1].second) << i;
+    EXPECT_EQ(Captured::lines[8].second.size(), 4095u);
+}
+
 TEST(PlinthModuleLog, SinkMayLogFromInsideItself)
 {
     static int depth = 0;

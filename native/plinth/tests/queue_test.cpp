@@ -141,6 +141,47 @@ TEST_F(PlinthTimerQueue, ClearReleasesEveryTask)
     EXPECT_TRUE(log.empty());
 }
 
+// Threads arm timers without the queue's lock while the worker drains it:
+// every timer fires exactly once, each thread's timers in the order it armed
+// them, and a kill after an arm on the same thread still finds that timer.
+TEST_F(PlinthTimerQueue, TimersArmedFromManyThreadsWhileDrainedFireOnceInEachThreadsOrder)
+{
+    constexpr int kThreads = 4;
+    constexpr int kEach = 2000;
+    std::vector<std::string> log;
+    CTimerQueue queue;
+    std::atomic<int> armers{kThreads};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i)
+                queue.AddTimer(new LabelTask(std::to_string(t) + ":" + std::to_string(i), &log), 0, true);
+            CRefObj<ITask> killed(new LabelTask("killed", &log));
+            queue.AddTimer(killed, 1000, true);
+            queue.RemoveTimers(killed.get());
+            --armers;
+        });
+    }
+    CRefObj<ITask> task;
+    while (armers.load() > 0 || queue.size() > 0) {
+        if (queue.PopDue(task)) {
+            task->Run();
+            task = nullptr;
+        }
+    }
+    for (auto& thread : threads)
+        thread.join();
+    FakeClock::now += 2000; // a kill that missed its timer would let it fire now
+    runDue(queue);
+    ASSERT_EQ(log.size(), static_cast<std::size_t>(kThreads * kEach));
+    std::vector<int> next(kThreads, 0);
+    for (const std::string& label : log) {
+        ASSERT_NE(label, "killed");
+        const int t = std::stoi(label.substr(0, label.find(':')));
+        EXPECT_EQ(std::stoi(label.substr(label.find(':') + 1)), next[static_cast<std::size_t>(t)]++) << label;
+    }
+}
+
 TEST(PlinthTaskQueue, PushAndPopKeepOrderAndFrontInsertion)
 {
     std::vector<std::string> log;

@@ -86,15 +86,25 @@ std::string cookie_header_text(const cookie_set& set)
 
 void cookie_jar_put(const std::string& url, const std::string& setCookie)
 {
-    const JarGuard guard;
-    if (cookie_set* set = find_cookie_set(origin_key(url), true))
-        store_set_cookie(*set, setCookie);
+    cookie_jar_put_origin(origin_key(url), setCookie);
 }
 
 void cookie_jar_get(const std::string& url, std::string& out)
 {
+    cookie_jar_get_origin(origin_key(url), out);
+}
+
+void cookie_jar_put_origin(const std::string& origin, const std::string& setCookie)
+{
     const JarGuard guard;
-    const cookie_set* set = find_cookie_set(origin_key(url), true);
+    if (cookie_set* set = find_cookie_set(origin, true))
+        store_set_cookie(*set, setCookie);
+}
+
+void cookie_jar_get_origin(const std::string& origin, std::string& out)
+{
+    const JarGuard guard;
+    const cookie_set* set = find_cookie_set(origin, true);
     out = set ? cookie_header_text(*set) : std::string();
 }
 

@@ -22,6 +22,9 @@ std::string cookie_header_text(const cookie_set& set);
 
 void cookie_jar_put(const std::string& url, const std::string& setCookie);
 void cookie_jar_get(const std::string& url, std::string& out);
+// The same for an origin key already made (origin_key of the URL).
+void cookie_jar_put_origin(const std::string& origin, const std::string& setCookie);
+void cookie_jar_get_origin(const std::string& origin, std::string& out);
 void store_cookie(ihttp_object* call, const std::string& setCookie);
 void cookie_header(ihttp_object* call, std::string& out);
 // Frees every set; runs at unload under the jar's lock.

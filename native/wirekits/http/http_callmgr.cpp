@@ -28,12 +28,12 @@ private:
 
 // A URL or header that would end the request line or a header early, or a
 // URL without a host, is refused before anything is sent.
-bool valid_request(ihttp_object3* call)
+bool valid_request(ihttp_object3* call, bool hasHost)
 {
     const char* url = call->url();
     if (!url || !*url || has_line_break(url))
         return false;
-    if (url_parts(url).part(url_parts::kHost).empty())
+    if (!hasHost)
         return false;
     for (const header_map* map : {&call->headers, &default_headers()})
         for (const auto& [name, value] : *map)
@@ -52,11 +52,16 @@ const char* url_text(ihttp_object3* call)
 
 http_call_item::http_call_item(ihttp_object3* c) : call(c), response(this), parser(&response)
 {
-    const url_parts parts(url_text(c));
+    const char* url = url_text(c);
+    const url_parts parts(url);
     host = parts.part(url_parts::kHost);
+    has_host = !host.empty();
     if (!parts.part(url_parts::kPort).empty())
         host += ":" + parts.part(url_parts::kPort);
     path = parts.part(url_parts::kPath);
+    query = parts.part(url_parts::kQuery);
+    if (*url)
+        key = origin_key(parts);
     if (c->speed_limit != 0)
         pace = new rate(static_cast<uint64_t>(c->speed_limit) * 1024);
 }
@@ -72,7 +77,7 @@ void http_call_item::on_data(const char* data, std::size_t length)
         return;
     CallLockGuard guard(manager->call_lock());
     ihttp_object3* root = call.get();
-    if (auto* refer = dynamic_cast<refer_object3*>(root))
+    if (refer_object3* refer = root->follow_up_self)
         root = refer->root();
     if (root->abandoned)
         return;
@@ -143,7 +148,11 @@ void http_callmgr::call_and_wait(ihttp_object3* call)
     post_call(call);
     const uint32_t wait = call->timeout >= plinth::kInfinite ? plinth::kInfinite : static_cast<uint32_t>(call->timeout);
     const int result = call->completion_event ? plinth::event_wait(call->completion_event, wait) : -1;
-    {
+    // Signalled means ended: only the end sets the event, after its last
+    // write to the call. The lock is needed only to settle a wait that ran
+    // out against an end in progress; taking it on every call made the woken
+    // caller sleep again until the reactor let go of it.
+    if (result != 0) {
         CallLockGuard guard(m_callLock);
         if (!call->ended) {
             // From here on the reactor leaves the call alone: it is cancelled and
@@ -161,7 +170,7 @@ void http_callmgr::call_and_wait(ihttp_object3* call)
 
 ihttp_object3* http_callmgr::root_of(ihttp_object3* call)
 {
-    if (auto* refer = dynamic_cast<refer_object3*>(call))
+    if (refer_object3* refer = call->follow_up_self)
         return refer->root();
     return call;
 }
@@ -186,6 +195,8 @@ void http_callmgr::finish(http_call_item* item)
             return;
         root->ended = true;
         if (root->completion_event) {
+            // Set under the lock: a caller whose wait ran out meanwhile
+            // settles under it too, and may close the event afterwards.
             plinth::event_set(root->completion_event);
             return;
         }
@@ -207,18 +218,17 @@ void http_callmgr::start_call(plinth::CRefObj<ihttp_object3> call)
     if (!call || call->canceled)
         return;
     plinth::CRefObj<http_call_item> item(new http_call_item(call.get()));
-    if (!valid_request(call.get())) {
+    if (!valid_request(call.get(), item->has_host)) {
         set_error(call.get(), -4);
         finish(item.get());
         return;
     }
-    plinth::CRefObj<connection> conn = find_connection(call.get());
+    plinth::CRefObj<connection> conn = find_connection(call.get(), item->key);
     if (conn) {
         plinth::module_log(8, "[http::call3] id:%u use old connection : %s", call->call_id, conn->key().c_str());
         item->reused = true;
     } else {
-        plinth::module_log(8, "[http::call3][%u] create new connection : %s", call->call_id,
-                           origin_key(url_text(call.get())).c_str());
+        plinth::module_log(8, "[http::call3][%u] create new connection : %s", call->call_id, item->key.c_str());
         item->reused = false;
         conn = make_connection(call.get());
     }
@@ -237,9 +247,13 @@ void http_callmgr::start_call(plinth::CRefObj<ihttp_object3> call)
 
 plinth::CRefObj<connection> http_callmgr::find_connection(ihttp_object3* call)
 {
+    return find_connection(call, origin_key(url_text(call)));
+}
+
+plinth::CRefObj<connection> http_callmgr::find_connection(ihttp_object3* call, const std::string& key)
+{
     if (call->fresh_connection)
         return nullptr;
-    const std::string key = origin_key(url_text(call));
     const std::string route = proxy_route(call->get_proxy());
     CallLockGuard guard(m_poolLock);
     for (const auto& conn : m_pool)
@@ -340,7 +354,7 @@ void set_cookies_from_response(http_call_item* item)
         const std::string* value = item->response.get_header("Set-Cookie", i);
         if (!value)
             break;
-        store_cookie(item->call.get(), *value);
+        cookie_jar_put_origin(item->key, *value);
     }
 }
 
@@ -354,8 +368,9 @@ void http_callmgr::on_item_done(connection* /*conn*/, http_call_item* item)
         set_cookies_from_response(item);
         const int32_t status = static_cast<int32_t>(item->response.status());
         call->set_status(status);
-        plinth::module_log(8, "[http::call3][%u] url:%s, status code:%d, content:%s", call->call_id, url_text(call),
-                           status, call->content().c_str());
+        const std::string& content = call->content();
+        plinth::module_log(8, "[http::call3][%u] url:%s, status code:%d, content:%.*s", call->call_id, url_text(call),
+                           status, plinth::log_width(content.size()), content.c_str());
         if (status >= 300 && status <= 399 && call->follow_redirects) {
             if (redirect(nullptr, item))
                 return;
@@ -374,7 +389,7 @@ bool http_callmgr::redirect(connection* /*conn*/, http_call_item* item)
     const std::string* location = item->response.get_header("Location", 0);
     if (!location || location->empty())
         return false;
-    auto* previous = dynamic_cast<refer_object3*>(call);
+    refer_object3* previous = call->follow_up_self;
     const uint32_t hops = previous ? previous->hops + 1 : 1;
     if (hops > kMaxRedirects) {
         plinth::module_log(4, "[http::call3][%u] too many redirects", call->call_id);

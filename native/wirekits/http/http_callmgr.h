@@ -52,6 +52,11 @@ public:
     CHttpParser parser;
     std::string host;
     std::string path;
+    // Split from the URL once, with the host test and the origin key, for
+    // every later step of the request.
+    std::string query;
+    std::string key;
+    bool has_host = false;
     std::string body;
     // Only for a call with a speed limit.
     plinth::CRefObj<rate> pace;
@@ -129,6 +134,7 @@ public:
     // Reactor-thread operations.
     void start_call(plinth::CRefObj<ihttp_object3> call);
     plinth::CRefObj<connection> find_connection(ihttp_object3* call);
+    plinth::CRefObj<connection> find_connection(ihttp_object3* call, const std::string& key);
     plinth::CRefObj<connection> make_connection(ihttp_object3* call);
     void arm_connect_timeout(http_call_item* item, connection* conn);
     void on_connect_timeout(plinth::CRefObj<http_call_item> item, plinth::CRefObj<connection> conn);

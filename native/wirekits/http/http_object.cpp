@@ -102,6 +102,7 @@ refer_object3::refer_object3(const std::string& location, ihttp_object3* source)
     }
     if (source)
         source->redirect_link = this;
+    follow_up_self = this;
 }
 
 refer_object3::~refer_object3()
@@ -113,7 +114,7 @@ refer_object3::~refer_object3()
 ihttp_object3* refer_object3::root()
 {
     ihttp_object3* call = this;
-    while (auto* refer = dynamic_cast<refer_object3*>(call)) {
+    while (refer_object3* refer = call->follow_up_self) {
         if (!refer->m_source)
             break;
         call = refer->m_source.get();

@@ -162,6 +162,10 @@ public:
     // write results any more), or the call has ended and its waiter may go.
     bool abandoned = false;
     bool ended = false;
+    // This object when it is a redirect's follow-up call, else null: the
+    // manager asks several times per request, and a dynamic_cast through
+    // the virtual bases showed in its profile.
+    refer_object3* follow_up_self = nullptr;
 
 protected:
     ihttp_object3();

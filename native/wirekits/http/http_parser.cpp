@@ -3,10 +3,14 @@
 #include "plinth/text.h"
 
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace http {
 
@@ -60,6 +64,28 @@ int32_t leading_hex(const std::string& text)
 
 enum HeaderHandler { kContentLength = 1, kTransferEncoding = 2 };
 
+// Room for an announced body up to this size is taken at once, so a large
+// answer does not copy itself at every doubling of its text. It is address
+// space only: pages are touched as the bytes arrive, so a length that is
+// announced and never sent costs next to nothing.
+constexpr int32_t kBodyReserveLimit = 64 << 20;
+
+// A large body is filled page by page as it arrives; with the system's small
+// pages the faults and page clearing cost a download more than its copies.
+// Where huge pages are given on request they are asked for; elsewhere the
+// advice is ignored.
+void ask_for_huge_pages(char* data, std::size_t size)
+{
+    constexpr std::size_t kWorthIt = 4u << 20;
+    static const uintptr_t kPage = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (size < kWorthIt)
+        return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kPage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 // Built once, never changed.
 const CCOPParser_T<1>::Entry kHttpTable[] = {
     {"Content-Length", "Content-Length", 1, kContentLength},
@@ -72,6 +98,13 @@ const CCOPParser_T<1>::Entry kHttpTable[] = {
 bool CHttpHandler::on_header(const std::string& name, const std::string& value)
 {
     m_headers.emplace(name, value);
+    if (m_body.empty() && equal_no_case(name, "Content-Length")) {
+        const int32_t announced = leading_decimal(value.data(), value.size());
+        if (announced > 0) {
+            m_body.reserve(static_cast<std::size_t>(std::min(announced, kBodyReserveLimit)));
+            ask_for_huge_pages(m_body.data(), m_body.capacity());
+        }
+    }
     return true;
 }
 
@@ -132,7 +165,8 @@ int CCOPParser_T<1>::match_line(const std::string& line)
     if (!table)
         return 0;
     const std::size_t colon = line.find(m_separator);
-    const std::string name = plinth::string_trim(colon == std::string::npos ? line : line.substr(0, colon));
+    const std::string_view whole(line);
+    const std::string name = plinth::string_trim(colon == std::string::npos ? whole : whole.substr(0, colon));
     const char* value = colon == std::string::npos ? line.data() : line.data() + colon + 1;
     const std::size_t valueLength = colon == std::string::npos ? line.size() : line.size() - colon - 1;
     for (std::size_t i = 0; table[i].name; ++i) {
@@ -226,8 +260,9 @@ int CHttpParser::on_line(const std::string& line)
         if (!line.empty()) {
             const std::string trimmed = plinth::string_trim(line);
             const std::size_t colon = trimmed.find(':');
-            const std::string name = colon == std::string::npos ? trimmed : plinth::string_trim(trimmed.substr(0, colon));
-            const std::string value = colon == std::string::npos ? trimmed : plinth::string_trim(trimmed.substr(colon + 1));
+            const std::string_view view(trimmed);
+            const std::string name = colon == std::string::npos ? trimmed : plinth::string_trim(view.substr(0, colon));
+            const std::string value = colon == std::string::npos ? trimmed : plinth::string_trim(view.substr(colon + 1));
             if (!name.empty() && m_handler)
                 m_handler->on_header(name, value);
         }

@@ -5,59 +5,82 @@
 #include "plinth/mem_alloctor.h"
 #include "plinth/module_log.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace http {
 
 namespace {
 
 constexpr const char* kMask = "******";
 
-// Header values that carry credentials never reach a log line.
+// Header values that carry credentials never reach a log line. Only what
+// fits in one log line is built: the rest would be cut anyway, and a request
+// may carry a large body.
 std::string masked_request(const std::string& text)
 {
+    const std::string_view all(text);
     std::string out;
+    out.reserve(std::min(all.size(), plinth::kLogTextLimit) + 16);
     std::size_t pos = 0;
-    const std::size_t headEnd = text.find("\r\n\r\n");
-    while (pos < text.size()) {
-        std::size_t eol = text.find("\r\n", pos);
-        if (eol == std::string::npos)
-            eol = text.size();
-        const std::string line = text.substr(pos, eol - pos);
+    const std::size_t headEnd = all.find("\r\n\r\n");
+    while (pos < all.size() && out.size() < plinth::kLogTextLimit) {
+        std::size_t eol = all.find("\r\n", pos);
+        if (eol == std::string_view::npos)
+            eol = all.size();
+        const std::string_view line = all.substr(pos, eol - pos);
         bool masked = false;
-        if (headEnd == std::string::npos || pos < headEnd) {
-            for (const char* name : {"Cookie: ", "Authorization: ", "Proxy-Authorization: "}) {
-                if (line.rfind(name, 0) == 0) {
-                    out += std::string(name) + kMask;
+        if (headEnd == std::string_view::npos || pos < headEnd) {
+            for (const std::string_view name : {"Cookie: ", "Authorization: ", "Proxy-Authorization: "}) {
+                if (line.substr(0, name.size()) == name) {
+                    out.append(name).append(kMask);
                     masked = true;
                     break;
                 }
             }
         }
         if (!masked)
-            out += line;
-        if (eol < text.size())
+            out.append(line.substr(0, plinth::kLogTextLimit - out.size()));
+        if (eol < all.size())
             out += "\r\n";
         pos = eol + 2;
     }
     return out;
 }
 
-header_map merged_headers(ihttp_object3* call)
+// The process-wide headers with the call's own replacing those of the same
+// name, in name order: a walk over both sorted maps, so no merged copy is
+// made for every request.
+template <class Visit>
+void for_each_merged_header(ihttp_object3* call, Visit&& visit)
 {
-    header_map merged = default_headers();
-    for (const auto& [name, value] : call->headers)
-        merged[name] = value;
-    return merged;
+    const header_map& defaults = default_headers();
+    auto d = defaults.begin();
+    auto c = call->headers.begin();
+    while (d != defaults.end() || c != call->headers.end()) {
+        if (c == call->headers.end() || (d != defaults.end() && d->first < c->first)) {
+            visit(d->first, d->second);
+            ++d;
+            continue;
+        }
+        if (d != defaults.end() && d->first == c->first)
+            ++d;
+        visit(c->first, c->second);
+        ++c;
+    }
+}
+
+const std::string* merged_header(ihttp_object3* call, const std::string& name)
+{
+    if (const auto own = call->headers.find(name); own != call->headers.end())
+        return &own->second;
+    const auto common = default_headers().find(name);
+    return common != default_headers().end() ? &common->second : nullptr;
 }
 
 plinth::CRefObj<plinth::IBuffer> to_buffer(const std::string& text)
 {
     return plinth::create_buffer(text.data(), static_cast<uint32_t>(text.size()));
-}
-
-const char* call_url(ihttp_object3* call)
-{
-    const char* url = call->url();
-    return url ? url : "";
 }
 
 } // namespace
@@ -111,33 +134,34 @@ plinth::CRefObj<plinth::IBuffer> build_call_request(http_call_item* item)
     case kPatch: line = summaryLine = "PATCH " + path; break;
     case kDelete: line = summaryLine = "DELETE " + path; break;
     default: {
-        const std::string query = url_parts(call_url(call)).part(url_parts::kQuery);
+        const std::string& query = item->query;
         line = summaryLine = "POST " + path + (query.empty() ? std::string() : "?" + query);
         break;
     }
     }
-    std::string text = line + " HTTP/1.1\r\n";
-    const header_map merged = merged_headers(call);
+    std::string text;
+    text.reserve(256 + (method != kGet ? item->body.size() : 0));
+    text.append(line).append(" HTTP/1.1\r\n");
     bool hasHost = false, hasAccept = false, hasAgent = false;
-    for (const auto& [name, value] : merged) {
-        text += name + ": " + value + "\r\n";
+    for_each_merged_header(call, [&](const std::string& name, const std::string& value) {
+        text.append(name).append(": ").append(value).append("\r\n");
         hasHost |= name == "Host";
         hasAccept |= name == "Accept";
         hasAgent |= name == "User-Agent";
-    }
+    });
     if (!hasAccept)
         text += "Accept: */*\r\n";
     if (!hasHost)
         text += "Host: " + item->host + "\r\n";
     if (!hasAgent)
         text += std::string("User-Agent: ") + kDefaultUserAgent + "\r\n";
-    const auto type = merged.find("Content-Type");
-    if ((type == merged.end() || type->second.empty()) && call->default_content_type)
+    const std::string* type = merged_header(call, "Content-Type");
+    if ((!type || type->empty()) && call->default_content_type)
         text += "Content-Type: application/x-www-form-urlencoded\r\n";
     if (method != kGet)
         text += "Content-Length: " + std::to_string(item->body.size()) + "\r\n";
     std::string cookies;
-    cookie_header(call, cookies);
+    cookie_jar_get_origin(item->key, cookies);
     if (!cookies.empty())
         text += "Cookie: " + cookies + "\r\n";
     text += "\r\n";
@@ -145,10 +169,11 @@ plinth::CRefObj<plinth::IBuffer> build_call_request(http_call_item* item)
         text += item->body;
 
     std::string summary = summaryLine + " HTTP/1.1 ";
-    if (const auto nonce = merged.find("x-ca-nonce"); nonce != merged.end())
-        summary += "x-ca-nonce: " + nonce->second;
+    if (const std::string* nonce = merged_header(call, "x-ca-nonce"))
+        summary += "x-ca-nonce: " + *nonce;
     plinth::module_log(1, "[http::call3][%u]%s", call->call_id, summary.c_str());
-    plinth::module_log(8, "[http::call3][%u]%s", call->call_id, masked_request(text).c_str());
+    const std::string masked = masked_request(text);
+    plinth::module_log(8, "[http::call3][%u]%.*s", call->call_id, plinth::log_width(masked.size()), masked.c_str());
     return to_buffer(text);
 }
 
@@ -168,13 +193,13 @@ plinth::CRefObj<plinth::IBuffer> build_multipart_buffer(http_call_item* item, bo
     text += "Content-Length: " + std::to_string(fields.size() + closing.size() + files) + "\r\n";
     text += std::string("Content-Type: multipart/form-data; boundary=") + kBoundary + "\r\n";
     bool hasHost = false, hasAccept = false, hasAgent = false;
-    for (const auto& [name, value] : merged_headers(call)) {
+    for_each_merged_header(call, [&](const std::string& name, const std::string& value) {
         hasHost |= name == "Host";
         hasAccept |= name == "Accept";
         hasAgent |= name == "User-Agent";
         if (name != "Content-Type")
             text += name + ": " + value + "\r\n";
-    }
+    });
     if (!hasAccept)
         text += "Accept: */*\r\n";
     if (!hasHost)
@@ -182,11 +207,13 @@ plinth::CRefObj<plinth::IBuffer> build_multipart_buffer(http_call_item* item, bo
     if (!hasAgent)
         text += std::string("User-Agent: ") + kDefaultUserAgent + "\r\n";
     std::string cookies;
-    cookie_header(call, cookies);
+    cookie_jar_get_origin(item->key, cookies);
     if (!cookies.empty())
         text += "Cookie: " + cookies + "\r\n";
     text += "\r\n";
-    plinth::module_log(8, "[http::call3][%u] call generate_postbuffer, %s", call->call_id, masked_request(text).c_str());
+    const std::string masked = masked_request(text);
+    plinth::module_log(8, "[http::call3][%u] call generate_postbuffer, %.*s", call->call_id,
+                       plinth::log_width(masked.size()), masked.c_str());
     text += fields;
     return to_buffer(text);
 }

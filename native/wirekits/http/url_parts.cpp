@@ -5,34 +5,36 @@
 #include <json/json.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace http {
 
 url_parts::url_parts(const std::string& url) : m_text(url)
 {
-    for (char& c : m_text)
-        if (c == '\\')
-            c = '/';
+    // Every call splits its URL a few times; views keep that to the part copies.
+    std::replace(m_text.begin(), m_text.end(), '\\', '/');
+    const std::string_view text(m_text);
+    constexpr auto npos = std::string_view::npos;
     std::size_t authorityStart = 0;
-    if (const std::size_t sep = m_text.find("://"); sep != std::string::npos) {
-        m_parts[kScheme] = m_text.substr(0, sep);
+    if (const std::size_t sep = text.find("://"); sep != npos) {
+        m_parts[kScheme] = text.substr(0, sep);
         authorityStart = sep + 3;
     }
-    const std::size_t slash = m_text.find('/', authorityStart);
-    const std::string authority =
-        m_text.substr(authorityStart, slash == std::string::npos ? std::string::npos : slash - authorityStart);
-    if (slash != std::string::npos) {
-        const std::string pathText = m_text.substr(slash);
+    const std::size_t slash = text.find('/', authorityStart);
+    const std::string_view authority = text.substr(authorityStart, slash == npos ? npos : slash - authorityStart);
+    if (slash != npos) {
+        const std::string_view pathText = text.substr(slash);
         const std::size_t question = pathText.find('?');
-        if (question == std::string::npos) {
+        if (question == npos) {
             m_parts[kPath] = pathText;
         } else {
             m_parts[kPath] = pathText.substr(0, question);
             const std::size_t hash = pathText.find('#', question + 1);
-            if (hash == std::string::npos) {
+            if (hash == npos) {
                 m_parts[kQuery] = pathText.substr(question + 1);
             } else {
                 m_parts[kQuery] = pathText.substr(question + 1, hash - question - 1);
@@ -40,26 +42,25 @@ url_parts::url_parts(const std::string& url) : m_text(url)
             }
         }
     }
-    std::string hostPort = authority;
-    if (const std::size_t at = authority.find('@'); at != std::string::npos) {
-        const std::string userInfo = authority.substr(0, at);
+    std::string_view hostPort = authority;
+    if (const std::size_t at = authority.find('@'); at != npos) {
+        const std::string_view userInfo = authority.substr(0, at);
         const std::size_t colon = userInfo.find(':');
         m_parts[kUser] = userInfo.substr(0, colon);
-        if (colon != std::string::npos)
+        if (colon != npos)
             m_parts[kPassword] = userInfo.substr(colon + 1);
         hostPort = authority.substr(at + 1);
     }
     const std::size_t colon = hostPort.find(':');
     m_parts[kHost] = hostPort.substr(0, colon);
-    if (colon != std::string::npos)
+    if (colon != npos)
         m_parts[kPort] = hostPort.substr(colon + 1);
 }
 
 const std::string& url_parts::part(int index) const
 {
     static const std::string kEmpty;
-    const auto it = m_parts.find(index);
-    return it == m_parts.end() ? kEmpty : it->second;
+    return index < 0 || index >= kPartCount ? kEmpty : m_parts[static_cast<std::size_t>(index)];
 }
 
 bool is_https(const std::string& scheme)
@@ -147,7 +148,11 @@ std::string origin_key(const std::string& url)
 {
     if (url.empty())
         return {};
-    const url_parts parts(url);
+    return origin_key(url_parts(url));
+}
+
+std::string origin_key(const url_parts& parts)
+{
     std::string scheme = parts.part(url_parts::kScheme);
     // One origin however the scheme is spelled, so cookies and connections are shared.
     for (char& c : scheme)

@@ -4,8 +4,8 @@
 
 #include "http/http_object.h"
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 
 namespace http {
@@ -14,6 +14,7 @@ namespace http {
 class url_parts {
 public:
     enum Part { kScheme = 0, kUser = 1, kPassword = 2, kHost = 3, kPort = 4, kPath = 5, kQuery = 6, kFragment = 7 };
+    static constexpr int kPartCount = 8;
     explicit url_parts(const std::string& url);
     // Empty for a part the URL does not have.
     const std::string& part(int index) const;
@@ -21,7 +22,7 @@ public:
 
 private:
     std::string m_text;
-    std::map<int, std::string> m_parts;
+    std::array<std::string, kPartCount> m_parts;
 };
 
 constexpr const char* kBoundary = "d280XPGGNXTXBPHNM";
@@ -31,6 +32,8 @@ constexpr const char* kDefaultUserAgent = "VNRC 1.0(window)";
 bool is_https(const std::string& scheme);
 // scheme "://" host ":" port; the default port follows the scheme. "" for an empty URL.
 std::string origin_key(const std::string& url);
+// The same key from a URL already split (never empty).
+std::string origin_key(const url_parts& parts);
 
 // A Location header's target as an absolute URL: a relative reference ("/p", "p", "?q", "//h/p")
 // is resolved against `base`, the URL of the answered request; an absolute one is kept.

@@ -2,7 +2,6 @@
 
 #include "plinth/module_log.h"
 
-#include <cstdio>
 
 namespace wirekits {
 
@@ -28,9 +27,7 @@ void CVNModRuntime::Log(uint32_t level, const char* text)
         m_host->Log(level, text ? text : "");
         return;
     }
-    std::fputs(text ? text : "", stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    plinth::write_stdout_line(text);
 }
 
 uint8_t CVNModRuntime::HostCall4(uint8_t code, void* a, void* b, void* c, void* d)

@@ -6,8 +6,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <array>
+#include <atomic>
 #include <cerrno>
+#include <new>
 
 namespace tidestream {
 
@@ -17,6 +18,8 @@ namespace select_tracker_detail {
 
 // The wait of one cycle: a poll set built like the read, write and error sets
 // of a select call, so no descriptor ever has to fit an fd_set.
+// Entries are written as they are added: every cycle of a busy worker builds
+// these, and filling the whole capacity each time showed in its profile.
 class TrackerPollSet {
 public:
     static constexpr uint32_t kCapacity = 64;
@@ -35,11 +38,11 @@ public:
         return static_cast<int>(count_++);
     }
     short revents(int index) const { return index < 0 ? short(0) : fds_[static_cast<uint32_t>(index)].revents; }
-    pollfd* data() { return fds_.data(); }
+    pollfd* data() { return fds_; }
     nfds_t size() const { return count_; }
 
 private:
-    std::array<pollfd, kCapacity> fds_{};
+    pollfd fds_[kCapacity];
     uint32_t count_ = 0;
 };
 
@@ -49,20 +52,43 @@ struct WatchedTask {
     int index = -1;
 };
 
+// Holds at most one cycle's share of waits; only the entries pushed are
+// ever constructed or destroyed.
 template <class TTask>
 class TaskList {
 public:
-    void push(plinth::CRefObj<TTask> task, int index = -1) { items_[count_++] = WatchedTask<TTask>{std::move(task), index}; }
+    static constexpr uint32_t kCapacity = select_tracker<TTask>::kMaxTasksPerCycle;
+
+    TaskList() = default;
+    TaskList(const TaskList&) = delete;
+    TaskList& operator=(const TaskList&) = delete;
+    ~TaskList()
+    {
+        for (uint32_t i = 0; i < count_; ++i)
+            (*this)[i].~WatchedTask<TTask>();
+    }
+    void push(plinth::CRefObj<TTask> task, int index = -1)
+    {
+        new (&storage_[count_]) WatchedTask<TTask>{std::move(task), index};
+        ++count_;
+    }
     uint32_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    WatchedTask<TTask>& operator[](uint32_t i) { return items_[i]; }
+    WatchedTask<TTask>& operator[](uint32_t i) { return *std::launder(reinterpret_cast<WatchedTask<TTask>*>(&storage_[i])); }
 
 private:
-    std::array<WatchedTask<TTask>, select_tracker<TTask>::kMaxTasksPerCycle> items_{};
+    struct alignas(WatchedTask<TTask>) Slot {
+        unsigned char bytes[sizeof(WatchedTask<TTask>)];
+    };
+    Slot storage_[kCapacity];
     uint32_t count_ = 0;
 };
 
 constexpr short kErrorEvents = POLLERR | POLLHUP;
+
+// Wake-up codes are read in batches: a wake-up used to cost one read for
+// its code and one more to find the socket empty.
+constexpr uint32_t kCodeBatch = 16;
 
 } // namespace select_tracker_detail
 
@@ -172,6 +198,11 @@ bool select_tracker<TTask>::WakeSelfTest()
 template <class TTask>
 bool select_tracker<TTask>::Notify(uint32_t code)
 {
+    // Pairs with the fence after a worker enters its wait: either the worker
+    // sees what the caller queued before it, or the caller sees the worker.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (code != kWakeStop && (m_inWait.load() == 0 || m_wakeSent.exchange(1) != 0))
+        return true;
     const bool eventFailed = plinth::event_set(m_wakeEvent) != 0;
     const int eventError = eventFailed ? errno : 0;
     if (!LoopbackOk())
@@ -180,6 +211,7 @@ bool select_tracker<TTask>::Notify(uint32_t code)
     if (sent < static_cast<int>(sizeof code)) {
         const int udpError = sent < 0 ? errno : 0;
         m_wakeLost = 1;
+        m_wakeSent = 0; // nothing is on its way: the next caller tries again
         plinth::module_log(4,
                            "[select_tracker] notify event failed, type=%d event_result=%d event_error=%d udp_ret=%d "
                            "udp_error=%d, name=%s, this=%p",
@@ -228,8 +260,10 @@ void select_tracker<TTask>::HealthCheck()
 template <class TTask>
 void select_tracker<TTask>::DrainLoopback()
 {
-    uint32_t code = 0;
-    while (m_loopback.Receive(&code, sizeof code) >= static_cast<int>(sizeof code)) {
+    constexpr uint32_t batch = select_tracker_detail::kCodeBatch;
+    uint32_t codes[batch];
+    int lengths[batch];
+    while (m_loopback.ReceiveCodes(codes, lengths, batch) == static_cast<int>(batch)) {
     }
 }
 
@@ -245,6 +279,24 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
 
     for (plinth::CRefObj<plinth::ITask> due; m_timers.PopDue(due); due = nullptr)
         due->Run();
+
+    // From here until the wait ends, work queued by others must wake this worker.
+    m_inWait.fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    struct LeaveWait {
+        std::atomic<uint32_t>& count;
+        std::atomic<uint8_t>& sent;
+        bool left = false;
+        void leave()
+        {
+            if (!left) {
+                count.fetch_sub(1);
+                sent.store(0);
+            }
+            left = true;
+        }
+        ~LeaveWait() { leave(); }
+    } inWait{m_inWait, m_wakeSent};
 
     select_tracker_detail::TaskList<TTask> finished;
     select_tracker_detail::TaskList<TTask> readList;
@@ -293,7 +345,9 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     if (readList.empty() && writeList.empty()) {
         completeFinished();
         if (finished.empty()) {
-            plinth::event_wait(m_wakeEvent, wait);
+            if (plinth::event_wait(m_wakeEvent, wait) == 1 && wait != 0)
+                m_timedOutWaits.fetch_add(1);
+            inWait.leave();
             DrainLoopback();
             if (IsStopped())
                 return false;
@@ -309,6 +363,9 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
     const int wakeIndex = set.add(m_loopback.GetSocket(), POLLIN);
     const int ready = ::poll(set.data(), set.size(), static_cast<int>(wait));
     const int pollError = ready < 0 ? errno : 0;
+    inWait.leave();
+    if (ready == 0 && wait != 0)
+        m_timedOutWaits.fetch_add(1);
 
     // A descriptor that is no longer open stands for a socket that went away
     // under its wait: drop those waits, keep the others for the next cycle.
@@ -336,16 +393,22 @@ bool select_tracker<TTask>::Poll(plinth::CRefObj<TTask>& out)
 
     const short wakeEvents = set.revents(wakeIndex);
     if (wakeEvents & POLLIN) {
-        uint32_t code = 0xFFFFFFFFu;
-        const int got = m_loopback.Receive(&code, sizeof code);
-        if (got < static_cast<int>(sizeof code))
+        // The first datagram is the code that woke this worker; the rest of
+        // the batch is what the drain would read.
+        constexpr uint32_t batch = select_tracker_detail::kCodeBatch;
+        uint32_t codes[batch];
+        int lengths[batch];
+        const int read = m_loopback.ReceiveCodes(codes, lengths, batch);
+        const int got = read > 0 ? lengths[0] : read;
+        if (got < static_cast<int>(sizeof(uint32_t)))
             plinth::module_log(8, "[select_tracker] recv event failed, return %d", got);
-        else if (code == kWakeStop) {
+        else if (codes[0] == kWakeStop) {
             m_stopped = 1;
             plinth::module_log(8, "[select_tracker] control event : Stop");
             return false;
         }
-        DrainLoopback();
+        if (read == static_cast<int>(batch))
+            DrainLoopback();
     }
     if (wakeEvents & (select_tracker_detail::kErrorEvents | POLLNVAL)) {
         plinth::module_log(8, "[select_tracker] control event socket be closed");

@@ -52,6 +52,10 @@ public:
 
     // Test hook: makes every wake-up self-test report failure.
     void ForceWakeSelfTestFailure(bool fail) { m_forceSelfTestFailure.store(fail); }
+    // Waits of the poll cycle that ended because their time ran out, not
+    // because a socket, a timer's task or a wake-up code was ready. A worker
+    // that serves ready sockets and posted work never adds to it.
+    uint64_t TimedOutWaits() const { return m_timedOutWaits.load(); }
 
 protected:
     // Marks the tracker stopped, wakes it and drops every queued wait and timer.
@@ -75,6 +79,15 @@ private:
     std::atomic<uint8_t> m_wakeLost{0};
     std::atomic<uint64_t> m_lastCheckTick{0};
     std::atomic<bool> m_forceSelfTestFailure{false};
+    // Workers between gathering their waits and waking up. Only they can
+    // miss new work; while none is there (the one worker is busy running
+    // tasks, often the very task that adds the work) the next cycle picks it
+    // up anyway, so Notify spares the wake-up datagram and its extra cycle.
+    std::atomic<uint32_t> m_inWait{0};
+    // A wake-up is already on its way to the waiting worker: callers that
+    // queue more before it wakes need not send another.
+    std::atomic<uint8_t> m_wakeSent{0};
+    std::atomic<uint64_t> m_timedOutWaits{0};
 };
 
 using CTCPTask = ITCPTask;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace tidestream {
 
@@ -84,6 +85,26 @@ void serverInfo(const SSL* ssl, int where, int /*ret*/)
         std::fputs("handshake done\n", stdout);
 }
 
+// The built-in roots decoded once for the process: every connection makes
+// its own context, and decoding the whole list each time showed in the
+// profile of HTTPS connects. A root that does not decode stays null, so each
+// context still logs it. The certificates live until exit.
+const std::vector<X509*>& decodedRoots()
+{
+    static const std::vector<X509*> roots = [] {
+        std::size_t count = 0;
+        const SslRoot* table = ssl_builtin_roots(&count);
+        std::vector<X509*> decoded(count, nullptr);
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned char* der = table[i].der;
+            decoded[i] = d2i_X509(nullptr, &der, static_cast<long>(table[i].length));
+        }
+        ERR_clear_error();
+        return decoded;
+    }();
+    return roots;
+}
+
 } // namespace
 
 void set_auth_mode_handler(CSSLctx::IAuthModeHandler* handler)
@@ -111,17 +132,12 @@ void CSSLctx::LoadTrust(const char* caFile)
         return;
     }
     X509_STORE* store = SSL_CTX_get_cert_store(m_ctx);
-    std::size_t count = 0;
-    const SslRoot* roots = ssl_builtin_roots(&count);
-    for (std::size_t i = 0; i < count; ++i) {
-        BIO* bio = BIO_new_mem_buf(roots[i].der, static_cast<int>(roots[i].length));
-        X509* cert = bio ? d2i_X509_bio(bio, nullptr) : nullptr;
-        const int ret = cert ? X509_STORE_add_cert(store, cert) : 0;
+    const std::vector<X509*>& roots = decodedRoots();
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const int ret = roots[i] ? X509_STORE_add_cert(store, roots[i]) : 0;
         if (ret != 1)
             plinth::module_log(4, "[CSSLctx::Create] parse sslroots error index=%d, ret=%d (CSSLctx::Create)",
                                static_cast<int>(i), ret);
-        X509_free(cert);
-        BIO_free(bio);
     }
     ERR_clear_error();
 }

@@ -10,6 +10,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,15 @@ namespace tidestream {
 namespace {
 
 constexpr uint32_t kCipherReadSize = 1024;
+
+// The error queue is cleared before each OpenSSL call so a stale entry
+// cannot be taken for the call's own; an empty queue (the usual case) is
+// left alone, as clearing it costs more than the look.
+void clearOpenSslErrors()
+{
+    if (ERR_peek_error() != 0)
+        ERR_clear_error();
+}
 
 bool literalAddress(const std::string& name)
 {
@@ -233,6 +243,7 @@ bool CSSLStream::InitSSL()
     }
     verify = (SSL_CTX_get_verify_mode(m_context->ctx()) & SSL_VERIFY_PEER) != 0;
     FreeSSL();
+    m_framing = RecordFraming{};
     m_ssl = SSL_new(m_context->ctx());
     if (!m_ssl)
         return false;
@@ -295,7 +306,7 @@ void CSSLStream::CheckOK()
                 return;
             user = UserHandler();
         } else {
-            ERR_clear_error();
+            clearOpenSslErrors();
             const int result = SSL_do_handshake(m_ssl);
             if (result != 1) {
                 unsigned long code = 0;
@@ -332,17 +343,31 @@ void CSSLStream::RawIntake(plinth::IBuffer* buffer, uint32_t count)
 {
     if (!buffer || count == 0 || count > buffer->GetLength())
         return;
-    plinth::CRefObj<plinth::IBuffer> copy;
-    m_allocator->Allocate(copy, count);
-    if (!copy) {
-        m_inner->Close(kCloseCannotCarryOut);
-        return;
-    }
-    std::memcpy(copy->GetBuffer(), buffer->GetBuffer() + (buffer->GetLength() - count), count);
-    copy->SetLength(count);
+    const uint8_t* data = buffer->GetBuffer() + (buffer->GetLength() - count);
+    uint32_t left = count;
     {
+        // Nothing waits before these bytes: hand them to the pair at once and
+        // keep a copy only of what it cannot take now.
         plinth::CAutoLock guard(m_lock);
-        m_rawQueue.push_back(Entry{copy, count, count, 0, 0});
+        if (m_rawQueue.empty() && m_networkBio) {
+            const int written = BIO_write(m_networkBio, data, static_cast<int>(count));
+            if (written > 0) {
+                m_framing.feed(data, static_cast<uint32_t>(written));
+                left -= static_cast<uint32_t>(written);
+            }
+        }
+    }
+    if (left != 0) {
+        plinth::CRefObj<plinth::IBuffer> copy;
+        m_allocator->Allocate(copy, left);
+        if (!copy) {
+            m_inner->Close(kCloseCannotCarryOut);
+            return;
+        }
+        std::memcpy(copy->GetBuffer(), data + (count - left), left);
+        copy->SetLength(left);
+        plinth::CAutoLock guard(m_lock);
+        m_rawQueue.push_back(Entry{copy, left, left, 0, 0});
     }
     CheckRawRecv();
     CheckOK();
@@ -360,9 +385,10 @@ void CSSLStream::CheckRawRecv()
             continue;
         }
         plinth::IBuffer* buffer = entry.buffer.get();
-        const int written = BIO_write(m_networkBio, buffer->GetBuffer() + (buffer->GetLength() - entry.remaining),
-                                      static_cast<int>(entry.remaining));
+        const uint8_t* from = buffer->GetBuffer() + (buffer->GetLength() - entry.remaining);
+        const int written = BIO_write(m_networkBio, from, static_cast<int>(entry.remaining));
         if (written > 0) {
+            m_framing.feed(from, static_cast<uint32_t>(written));
             entry.remaining -= static_cast<uint32_t>(written);
             continue;
         }
@@ -400,10 +426,10 @@ bool CSSLStream::CheckReceive()
         }
         uint8_t* at = buffer->GetBuffer() + buffer->GetLength();
         if (entry.mode == 0) {
-            ERR_clear_error();
+            clearOpenSslErrors();
             const int peeked = SSL_peek(m_ssl, at, static_cast<int>(want));
             if (peeked <= 0) {
-                ERR_clear_error();
+                clearOpenSslErrors();
                 return true;
             }
             m_recvQueue.pop_front();
@@ -415,10 +441,16 @@ bool CSSLStream::CheckReceive()
             return true;
         }
         CheckRawRecv();
-        ERR_clear_error();
+        // Without a whole new record since OpenSSL last wanted more, it
+        // would only want more again: one ciphertext read is a fraction of a record.
+        if (!m_framing.progress && !m_framing.broken && SSL_pending(m_ssl) == 0)
+            return true;
+        clearOpenSslErrors();
         const int read = SSL_read(m_ssl, at, static_cast<int>(want));
         if (read <= 0) {
             const int error = SSL_get_error(m_ssl, read);
+            if (error == SSL_ERROR_WANT_READ)
+                m_framing.progress = false;
             if (IsWantReadWrite(read, "SSL_read", "CSSLStream::CheckReceive", 2187, nullptr))
                 return true;
             m_lock.Unlock();
@@ -455,6 +487,38 @@ void CSSLStream::TryRead()
         return;
     if (m_inner->Receive(nullptr, kCipherReadSize, kNoTimeout) == kNotConnected)
         m_readPending = 0;
+}
+
+void CSSLStream::RecordFraming::feed(const uint8_t* data, uint32_t count)
+{
+    constexpr uint32_t kHeader = 5;
+    while (count != 0 && !broken) {
+        if (bodyLeft == 0) {
+            const uint32_t take = std::min(kHeader - headerHave, count);
+            std::memcpy(header + headerHave, data, take);
+            headerHave += take;
+            data += take;
+            count -= take;
+            if (headerHave < kHeader)
+                return;
+            headerHave = 0;
+            // Content types 20-24 of TLS 1.0 to 1.3; anything else is not framed as we think.
+            if (header[0] < 20 || header[0] > 24 || header[1] != 3) {
+                broken = true;
+                return;
+            }
+            bodyLeft = (static_cast<uint32_t>(header[3]) << 8) | header[4];
+            if (bodyLeft == 0)
+                progress = true;
+            continue;
+        }
+        const uint32_t take = std::min(bodyLeft, count);
+        bodyLeft -= take;
+        data += take;
+        count -= take;
+        if (bodyLeft == 0)
+            progress = true;
+    }
 }
 
 plinth::CRefObj<plinth::IBuffer> CSSLStream::TakePending()
@@ -496,7 +560,7 @@ void CSSLStream::TryWrite()
         }
     }
     if (m_current.buffer && m_current.remaining > 0 && IsConnected()) {
-        ERR_clear_error();
+        clearOpenSslErrors();
         const int written = SSL_write(m_ssl, m_current.buffer->GetBuffer() + (m_current.total - m_current.remaining),
                                       static_cast<int>(m_current.remaining));
         if (written > 0) {

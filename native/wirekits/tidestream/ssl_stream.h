@@ -124,6 +124,16 @@ private:
     std::string m_serverName;
     int32_t m_methodType = -1;
     std::deque<Entry> m_rawQueue;
+    // TLS record framing of the ciphertext given to OpenSSL: SSL_read is
+    // tried again after a "want read" only once a whole record has come in.
+    struct RecordFraming {
+        uint8_t header[5] = {};
+        uint32_t headerHave = 0;
+        uint32_t bodyLeft = 0;
+        bool broken = false;   // not TLS records: every read is tried
+        bool progress = true;  // a whole record arrived since the last "want read"
+        void feed(const uint8_t* data, uint32_t count);
+    } m_framing;
     ssl_st* m_ssl = nullptr;
     bio_st* m_networkBio = nullptr;
     bio_st* m_sslBio = nullptr;

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,28 @@ int CUdpLoopback::Receive(void* buffer, uint32_t size)
     if (socket_ < 0)
         return 0;
     return static_cast<int>(::recv(socket_, buffer, size, MSG_DONTWAIT));
+}
+
+int CUdpLoopback::ReceiveCodes(uint32_t* codes, int* lengths, uint32_t count)
+{
+    constexpr uint32_t kMost = 16;
+    if (count > kMost)
+        count = kMost;
+    mmsghdr messages[kMost] = {};
+    iovec parts[kMost] = {};
+    for (uint32_t i = 0; i < count; ++i) {
+        codes[i] = 0xFFFFFFFFu;
+        parts[i] = iovec{&codes[i], sizeof codes[i]};
+        messages[i].msg_hdr.msg_iov = &parts[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    plinth::CAutoLock guard(lock_);
+    if (socket_ < 0)
+        return 0;
+    const int got = ::recvmmsg(socket_, messages, count, MSG_DONTWAIT, nullptr);
+    for (int i = 0; i < got; ++i)
+        lengths[i] = static_cast<int>(messages[i].msg_len);
+    return got;
 }
 
 int CUdpLoopback::GetSocket()

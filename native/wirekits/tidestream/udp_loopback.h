@@ -25,6 +25,10 @@ public:
     int Send(const void* data, uint32_t length);
     // One datagram without waiting; negative on error (also "would block").
     int Receive(void* buffer, uint32_t size);
+    // Up to `count` waiting 4-byte codes in one system call: each datagram's
+    // code and byte count. Returns how many datagrams were read (0 without a
+    // socket), negative on error (also "would block" with none waiting).
+    int ReceiveCodes(uint32_t* codes, int* lengths, uint32_t count);
     int GetSocket();
     void Close();
 

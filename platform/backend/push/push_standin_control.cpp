@@ -81,7 +81,7 @@ bool PushStandinControl::start(const Options& options, QString* error) {
   QString cert;
   QString key;
   if (options.tls || options.untrusted) {
-    StandinTestCa ca(_folder + u"/tls"_s);
+    StandinTestCa ca(options.tlsFolder.isEmpty() ? _folder + u"/tls"_s : options.tlsFolder);
     if (!ca.ensure(error)) return false;
     cert = ca.serverCert(options.untrusted);
     key = ca.serverKey(options.untrusted);

@@ -24,6 +24,7 @@ class PushStandinControl final : public QObject {
     bool tls = false;
     bool untrusted = false;  // TLS with the certificate of the root no one trusts
     quint16 port = 0;
+    QString tlsFolder;  // the test CA and server certificates; empty: "<folder>/tls"
   };
   // Opens the call log, makes the test CA when TLS is asked for, listens; false with `error` set.
   bool start(const Options& options, QString* error);

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   parser.addOption({u"dir"_s, u"Folder for the call log, control socket and test CA."_s, u"folder"_s});
   parser.addOption({u"tls"_s, u"wss:// with a server certificate of the test CA (made in <dir>/tls)."_s});
+  parser.addOption({u"tls-dir"_s, u"Folder of the test CA and server certificates (default <dir>/tls)."_s,
+                    u"folder"_s});
   parser.addOption({u"untrusted"_s, u"wss:// with a certificate of a second CA that no one trusts."_s});
   parser.addOption({u"port"_s, u"Port on 127.0.0.1 (default: any free one)."_s, u"port"_s});
   parser.process(app);
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   vn::backend::PushStandinControl::Options options;
   options.tls = parser.isSet(u"tls"_s);
   options.untrusted = parser.isSet(u"untrusted"_s);
+  options.tlsFolder = parser.value(u"tls-dir"_s);
   if (parser.isSet(u"port"_s)) {
     bool ok = false;
     const uint port = parser.value(u"port"_s).toUInt(&ok);

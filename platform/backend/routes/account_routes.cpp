@@ -222,9 +222,8 @@ std::optional<StandinAnswer> answerMeExtend(AccountStandinState& state,
 
 }  // namespace account_routes_detail
 
-void registerAccountRoutes(StandinRoutes& routes) {
+void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state) {
   using namespace account_routes_detail;
-  auto state = std::make_shared<AccountStandinState>();
   const auto bind = [state](auto handler) {
     return [state, handler](const StandinRouteCall& call) { return handler(*state, call); };
   };

@@ -157,7 +157,14 @@ QJsonObject AccountStandinState::applySettings(const QJsonObject& request) {
 }
 
 void AccountStandinState::reset() {
+  const QList<StandinAccountUser> seeded = std::move(_seedUsers);
   *this = AccountStandinState();
+  setSeedUsers(seeded);
+}
+
+void AccountStandinState::setSeedUsers(const QList<StandinAccountUser>& users) {
+  _seedUsers = users;
+  for (const StandinAccountUser& user : users) _users.insert(user.name, user);
 }
 
 }  // namespace vn::backend

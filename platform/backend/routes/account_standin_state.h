@@ -3,6 +3,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <optional>
@@ -46,7 +47,10 @@ class AccountStandinState {
   QJsonObject issue(const StandinAccountUser& user, const QHash<QString, quint16>& ports,
                     quint16 servingPort);
   QJsonObject command(const QJsonObject& request, const QHash<QString, quint16>& ports);
+  // Back to the accounts the back end was started with (its seed), nothing issued.
   void reset();
+  // The accounts of a seed: added now and again after every reset.
+  void setSeedUsers(const QList<StandinAccountUser>& users);
 
   // The account a bearer access token was issued to.
   StandinAccountUser* userByAccessToken(const QString& accessToken);
@@ -63,6 +67,7 @@ class AccountStandinState {
   QJsonObject addUser(const QJsonObject& request);
   QJsonObject applySettings(const QJsonObject& request);
 
+  QList<StandinAccountUser> _seedUsers;
   QHash<QString, StandinAccountUser> _users;
   QHash<QString, QString> _accessTokens;   // token -> account name
   QHash<QString, QString> _refreshTokens;  // token -> account name

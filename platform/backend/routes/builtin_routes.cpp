@@ -1,4 +1,6 @@
+#include "account_standin_state.h"
 #include "standin_routes.h"
+#include "standin_seed.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -10,7 +12,10 @@ void registerAnalyticsRoutes(StandinRoutes& routes);
 void registerUploadRoutes(StandinRoutes& routes);
 void registerRegionRoutes(StandinRoutes& routes);
 void registerFallbackRoutes(StandinRoutes& routes);
-void registerAccountRoutes(StandinRoutes& routes);
+void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
+void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
+                        const std::shared_ptr<const StandinSeed>& seed);
+void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
 
 namespace builtin_routes_detail {
 
@@ -26,9 +31,20 @@ void registerTokenRefresh(StandinRoutes& routes) {
 }  // namespace builtin_routes_detail
 
 // One line per route family; each family lives in its own file under routes/.
-void registerBuiltinRoutes(StandinRoutes& routes) {
+void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
+  // The host routes serve whoever signed in through the account routes.
+  auto accounts = std::make_shared<AccountStandinState>();
+  if (setup.seed) {
+    QList<StandinAccountUser> users;
+    for (const SeedAccount& account : setup.seed->accounts()) {
+      users.append({account.name, account.passwordMd5, account.userId, account.nick});
+    }
+    accounts->setSeedUsers(users);
+  }
   // Ahead of the catch-all refresh answer, which serves the refresh paths of other families.
-  registerAccountRoutes(routes);
+  registerAccountRoutes(routes, accounts);
+  registerHostRoutes(routes, accounts, setup.seed);
+  registerClientRoutes(routes, setup.pushUrl);
   builtin_routes_detail::registerTokenRefresh(routes);
   registerUserConfigRoutes(routes);
   registerCollectionRoutes(routes);

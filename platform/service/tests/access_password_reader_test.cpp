@@ -4,13 +4,18 @@
 
 using namespace Qt::Literals::StringLiterals;
 using vn::service_standin::decryptAccessText;
+using vn::service_standin::encryptAccessText;
 
 namespace {
 
-// The transform is its own inverse on the bytes, so running it on a hex text enciphers.
 QString encipher(const QByteArray& plain, const QString& factor, bool controlled) {
-  return QString::fromLatin1(
-      decryptAccessText(QString::fromLatin1(plain.toHex()), factor, controlled)->toHex());
+  return encryptAccessText(plain, factor, controlled);
+}
+
+// The stand-in core's Encrypt gives this text for the pair (SHA-256 chained from the flag byte 1
+// and the factor), so what the demo stack stores, the app's Decrypt reads back.
+TEST(AccessPasswordReaderTest, EnciphersAsTheStandinCoreDoes) {
+  EXPECT_EQ(encryptAccessText("abc12!", u"q7Rt!mXe9#bWz4&kPj2$uNs8y"_s, true), u"f8b37c914e6e"_s);
 }
 
 TEST(AccessPasswordReaderTest, ReadsBackUnderTheSameFactorAndFlagOnly) {

@@ -1,6 +1,8 @@
 #include "pexa_ssl_cert.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtNetwork/QSslCertificate>
 
@@ -9,6 +11,7 @@
 #include <stdexcept>
 
 #include "http_connection_client.h"
+#include "install_settings.h"
 #include "pexa_root_bundle.h"
 #include "single_flight.h"
 #include "time_source.h"
@@ -40,7 +43,14 @@ QByteArray deploymentRoots() {
   if (state.deploymentRoots) {
     return *state.deploymentRoots;
   }
-  const QString path = qEnvironmentVariable("VN_DEPLOYMENT_ROOTS");
+  QString path = qEnvironmentVariable("VN_DEPLOYMENT_ROOTS");
+  if (path.isEmpty()) {
+    const QString named = vn::platform::installSetting(u"backend"_s, u"trusted_roots"_s);
+    // A relative name belongs to the installation's settings, wherever the app was started.
+    if (!named.isEmpty()) {
+      path = QFileInfo(vn::platform::installSettingsPath()).absoluteDir().filePath(named);
+    }
+  }
   QFile file(path);
   if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
     return file.readAll();

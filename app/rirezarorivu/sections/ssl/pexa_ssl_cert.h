@@ -29,7 +29,8 @@ class PexaSslCert final {
   // The bundle's bytes: the built-in roots followed by the deployment's own roots. Read once.
   static QByteArray bundleBytes();
   // The deployment's own roots (PEM), in place of the back end's private roots; by default the
-  // file named by VN_DEPLOYMENT_ROOTS, if any. Takes effect for contexts built afterwards.
+  // file named by VN_DEPLOYMENT_ROOTS, else by the installation setting [backend] trusted_roots,
+  // if any. Takes effect for contexts built afterwards.
   static void setDeploymentRoots(QByteArray pem);
   static std::optional<QSslConfiguration> appSecurityContext();
   // Clients waiting to be closed after the last change of mode.

@@ -1,5 +1,5 @@
-// The kit gallery under a virtual display: the button and switch scenes in both looks, as the X
-// server shows them. Each picture is kept under <build folder>/screens; the checks catch a blank,
+// The kit gallery under a virtual display: the button, switch, text-entry and text scenes, as the
+// X server shows them. Each picture is kept under <build folder>/screens; the checks catch a blank,
 // cut or wrongly coloured screen, not pixel-exact differences.
 
 #include <QtCore/QHash>
@@ -229,6 +229,80 @@ TEST_F(KitGalleryScreenTest, ConnectingSceneAtSevenPercent) {
   EXPECT_GT(vn::test::countPixels(g.picture, blue, g.items.value(u"animation"_s)), 400);
   EXPECT_GT(vn::test::countPixels(g.picture, blue, g.items.value(u"spinner-40"_s)), 100);
   EXPECT_GT(vn::test::countPixels(g.picture, blue, g.items.value(u"spinner-16"_s)), 10);
+}
+
+TEST_F(KitGalleryScreenTest, InputSceneShowsTheFocusedFieldWithItsRingAndClearButton) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"input"_s, u"--theme"_s, u"light"_s});
+  expectSane(g, QSize(800, 600), u"kit_gallery_input_light"_s);
+  ASSERT_EQ(g.items.size(), 13);
+  const QRect focused = g.items.value(u"focused"_s);
+  EXPECT_EQ(focused.size(), QSize(304, 48)) << "a 300 box with its 2-pixel ring on each side";
+  EXPECT_TRUE(g.output.contains(u"[gallery] onChanged focused abc"_s));
+  // The ring: the brand blue at 0.3 on white, outside a blue border.
+  EXPECT_NEAR_RGB(g.picture.pixel(focused.center().x(), focused.top()), 0xFFC3D5FCu);
+  EXPECT_NEAR_RGB(g.picture.pixel(focused.center().x(), focused.top() + 2), 0xFF3773F5u);
+  // The typed text at the start, the clear glyph in text5 at the end.
+  const QRect start(focused.left() + 10, focused.top() + 10, 40, 28);
+  const QRect end(focused.right() - 30, focused.top() + 10, 26, 28);
+  auto ink = [&g](QRgb rgb, QRect area) {
+    return vn::test::countPixels(g.picture, [rgb](QRgb p) { return vn::test::nearColor(p, rgb, 40); }, area);
+  };
+  EXPECT_GT(ink(0xFF1A1A1A, start), 15);
+  EXPECT_GT(ink(0xFFC9CDD4, end), 15);
+  // Resting fields have no ring; the disabled look is filled.
+  const QRect rest = g.items.value(u"disabled-plain"_s);
+  EXPECT_NEAR_RGB(g.picture.pixel(rest.center().x(), rest.top()), 0xFFFFFFFFu);
+  EXPECT_NEAR_RGB(g.picture.pixel(rest.center().x(), rest.top() + 2), 0xFFE5E6EBu);
+  EXPECT_NEAR_RGB(fillOf(g, u"disabled-look"_s, 8), 0xFFF2F3F5u);
+  for (const QString& type : {u"denyCH"_s, u"onlyNum"_s, u"onlyCH"_s, u"onlyEng"_s, u"onlyPwd"_s, u"denyEmoj"_s,
+                              u"pwdRegExpWithSpace"_s, u"onlyEngNum"_s}) {
+    EXPECT_EQ(g.items.value(u"type-"_s + type).size(), QSize(264, 36)) << type.toStdString();
+  }
+}
+
+TEST_F(KitGalleryScreenTest, SelectSceneHangsItsMenuBelowTheFieldAsWideAsIt) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const Grab g = grab({u"--scene"_s, u"select"_s, u"--theme"_s, theme});
+    expectSane(g, QSize(800, 600), u"kit_gallery_select_"_s + theme);
+    ASSERT_TRUE(g.items.contains(u"menu"_s)) << "the menu did not open";
+    const QRect field = g.items.value(u"select"_s);
+    const QRect menu = g.items.value(u"menu"_s);
+    EXPECT_EQ(menu.width(), field.width());
+    EXPECT_EQ(menu.left(), field.left());
+    EXPECT_EQ(menu.top(), field.bottom() + 1 + 6);
+    EXPECT_GT(menu.height(), 4 * 44) << "four rows";
+    EXPECT_TRUE(g.output.contains(u"[gallery] menu shown"_s)) << "the menu took the focus";
+    // The selected row's tint, over the menu's own fill.
+    const QRgb fill = theme == u"dark"_s ? 0xFF373739u : 0xFFFFFFFFu;
+    const double a = 0x19 / 255.0;
+    const QRgb tint = qRgb(qRound(0x37 * a + qRed(fill) * (1 - a)), qRound(0x73 * a + qGreen(fill) * (1 - a)),
+                           qRound(0xF5 * a + qBlue(fill) * (1 - a)));
+    EXPECT_GT(vn::test::countPixels(g.picture, [tint](QRgb p) { return vn::test::nearColor(p, tint, 3); }, menu), 2000);
+    EXPECT_NEAR_RGB(g.picture.pixel(menu.center().x(), menu.bottom() - 3), fill);
+    // The disabled look, and the empty select with its hint only.
+    EXPECT_NEAR_RGB(fillOf(g, u"select-disabled"_s, 8), theme == u"dark"_s ? 0xFF2A2A2Du : 0xFFF2F3F5u);
+  }
+}
+
+TEST_F(KitGalleryScreenTest, TextSceneDrawsActionsAndLinksInTheBrandBlue) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"text"_s, u"--theme"_s, u"light"_s});
+  expectSane(g, QSize(800, 600), u"kit_gallery_text_light"_s);
+  ASSERT_EQ(g.items.size(), 6);
+  auto ink = [&g](const QString& item, QRgb rgb) {
+    return vn::test::countPixels(g.picture, [rgb](QRgb p) { return vn::test::nearColor(p, rgb, 30); },
+                                 g.items.value(item));
+  };
+  EXPECT_GT(ink(u"agreement"_s, 0xFF3773F5), 40);
+  EXPECT_GT(ink(u"agreement"_s, 0xFF1A1A1A), 40);
+  EXPECT_GT(ink(u"link"_s, 0xFF3773F5), 20);
+  EXPECT_EQ(ink(u"link-disabled"_s, 0xFF3773F5), 0);
+  EXPECT_GT(ink(u"link-disabled"_s, 0xFFEBF1FE), 5);
+  // The wrapped text takes two lines, the cut one a single line.
+  EXPECT_GE(g.items.value(u"rich"_s).height(), 2 * g.items.value(u"rich-cut"_s).height() - 2);
 }
 
 TEST_F(KitGalleryScreenTest, BadArgumentsAreRefusedWithTheChoices) {

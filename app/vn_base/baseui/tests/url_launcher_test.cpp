@@ -9,6 +9,7 @@
 
 #include "await_task.h"
 #include "fake_desktop_apps.h"
+#include "text/kit_url_opener.h"
 #include "web/pexa_url_launcher.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -98,6 +99,13 @@ TEST_F(UrlLauncherTest, ASchemeTheDesktopListsButQtCannotOpenIsReportedNotSwallo
   desktop.handle({u"tel"_s, u"sms"_s});
   EXPECT_TRUE(awaitTask(PexaUrlLauncher::canLaunch(QUrl(u"sms:10086"_s))));
   EXPECT_EQ(failureOf(PexaUrlLauncher::open(QUrl(u"sms:10086"_s))), u"Could not launch sms:10086"_s);
+}
+
+TEST_F(UrlLauncherTest, KitLinksOpenThroughTheLauncherAndReportItsRefusal) {
+  EXPECT_TRUE(vn::kit::openInBrowser(u"https://example.com/agreement"_s));
+  EXPECT_FALSE(vn::kit::openInBrowser(u"ftp://files.example.com/a"_s)) << "the desktop takes no ftp";
+  EXPECT_FALSE(vn::kit::openInBrowser(QString()));
+  EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(u"https://example.com/agreement"_s)});
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void setHostOverride(int slot, const QString& authority) {
 QString collectionAuthority(const QString& overridden, const QString& settingKey) {
   if (!overridden.isEmpty()) return overridden;
   const QString setting = vn::platform::installSetting(u"upload_log"_s, settingKey);
-  return setting.isEmpty() ? QString::fromLatin1(VNHttpConfig::kDefaultHost) : setting;
+  return setting.isEmpty() ? VNHttpConfig::defaultHost() : setting;
 }
 
 }  // namespace vn::upload_log

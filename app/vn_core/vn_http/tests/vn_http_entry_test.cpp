@@ -1,3 +1,6 @@
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include "await_task.h"
@@ -27,9 +30,31 @@ class NoTokenRequest final : public VNBaseRequest {
   bool forbidRefreshToken() const override { return true; }
 };
 
+// The host comes from the installation (a stack on another port points the app there with its
+// own settings file); the environment's host wins over both.
+TEST(VNHttpConfigTest, TheDefaultHostIsAnInstallationSettingThatTheEnvironmentOverrides) {
+  QTemporaryDir dir;
+  QFile settings(dir.filePath(u"install-settings.ini"_s));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[backend]\napi_host=127.0.0.1:40123\n");
+  settings.close();
+  qputenv("VN_INSTALL_SETTINGS", QFile::encodeName(settings.fileName()));
+  VNHttpConfig::resetHosts();
+  EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::clientApi), u"127.0.0.1:40123"_s);
+  qputenv("VN_BACKEND_HOST", "other.local:9");
+  VNHttpConfig::resetHosts();
+  EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::clientApi), u"other.local:9"_s);
+  qunsetenv("VN_BACKEND_HOST");
+  qunsetenv("VN_INSTALL_SETTINGS");
+  VNHttpConfig::resetHosts();
+  // The build's own file points at the stand-in back end.
+  EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::clientApi), u"127.0.0.1:18443"_s);
+}
+
 TEST(VNHttpConfigTest, EveryKindHasAHostAndUnknownKindsUseTheStandardOne) {
   VNHttpConfig::resetHosts();
-  EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::orderApi), QString::fromLatin1(VNHttpConfig::kDefaultHost));
+  EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::orderApi), VNHttpConfig::defaultHost());
+  EXPECT_FALSE(VNHttpConfig::defaultHost().isEmpty());
   VNHttpConfig::setBaseUrl(HostType::stdApi, u"std.local:1"_s);
   VNHttpConfig::setBaseUrl(HostType::userApi, u"user.local:2"_s);
   EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::userApi), u"user.local:2"_s);

@@ -168,6 +168,46 @@ TEST_F(HttpCallTest, QueuedAsyncCallsRunInOrderOnOneConnection)
     EXPECT_TRUE(log.waitFor("change next item"));
 }
 
+// The reactor's wait never has to run out while answers are ready: a
+// hundred kept-alive requests, one after another and all queued at once, use
+// one connection, and every poll ends because something is ready, never by
+// its time-out (the keep-alive check is seconds away).
+TEST_F(HttpCallTest, HundredKeptAliveRequestsUseOneConnectionAndNoWaitRunsOut)
+{
+    constexpr int kRequests = 100;
+    for (const bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "queued async calls" : "synchronous calls in a row");
+        ScriptedHttpServer server([](const SeenRequest& r, int) { return ok(r.line); });
+        // The first call opens the connection; what is counted is its reuse.
+        auto first = makeCall(server.url("/open"), http::kGet, 60000);
+        runSync(first.get());
+        ASSERT_EQ(first->error_code(nullptr), 0);
+        const uint64_t timedOutBefore = http::callmgr()->reactor().TimedOutWaits();
+
+        plinth::CRefObj<CountingReceiver> receiver(new CountingReceiver);
+        std::vector<plinth::CRefObj<TestCall>> calls;
+        for (int i = 0; i < kRequests; ++i) {
+            calls.push_back(makeCall(server.url("/k" + std::to_string(i)), http::kGet, 60000));
+            calls.back()->async = queued;
+            http::call3(calls.back().get(), queued ? receiver.get() : nullptr);
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (queued && receiver->ends < kRequests && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+        for (int i = 0; i < kRequests; ++i) {
+            const auto& call = calls[static_cast<std::size_t>(i)];
+            ASSERT_EQ(call->error_code(nullptr), 0) << i << " " << call->error_text(nullptr);
+            EXPECT_EQ(call->content(), "GET /k" + std::to_string(i) + " HTTP/1.1");
+        }
+        EXPECT_EQ(server.accepts(), 1);
+        EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(kRequests + 1));
+        EXPECT_EQ(http::callmgr()->reactor().TimedOutWaits(), timedOutBefore);
+        http::stop_callmgr();
+        ASSERT_TRUE(http::start_callmgr());
+    }
+}
+
 TEST_F(HttpCallTest, KeptAliveConnectionDroppedOnSecondRequestIsRetried)
 {
     ScriptedHttpServer server([](const SeenRequest&, int index) {

@@ -1,3 +1,5 @@
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 
 #include "api_interceptor.h"
@@ -72,6 +74,33 @@ TEST_F(PexaSslCertTest, CheckingTrustsTheBundleOnly) {
   verify = false;
   EXPECT_EQ(awaitTask(PexaHttp::share().fire(callTo(u"bad"_s))).statusCode, 200);
   EXPECT_EQ(badCertificates, 2);
+}
+
+// A stack on loopback trusts its own CA through the settings file it hands the app, with the CA
+// named beside that file.
+TEST_F(PexaSslCertTest, TheInstallationSettingsNameTheBackEndsOwnRoots) {
+  QTemporaryDir dir;
+  QFile ca(dir.filePath(u"ca.pem"_s));
+  ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
+  ca.write(testCaPem());
+  ca.close();
+  QFile settings(dir.filePath(u"install-settings.ini"_s));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[backend]\ntrusted_roots=ca.pem\n");
+  settings.close();
+  qputenv("VN_INSTALL_SETTINGS", QFile::encodeName(settings.fileName()));
+  PexaSslCert::reset();
+  awaitTask(initAppSecurityContext());
+  EXPECT_EQ(awaitTask(PexaHttp::share().fire(callTo(u"api"_s))).statusCode, 200);
+
+  // Without the setting the stand-in's chain is not trusted.
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  settings.write("[backend]\ntrusted_roots=\n");
+  settings.close();
+  PexaSslCert::reset();
+  awaitTask(initAppSecurityContext());
+  EXPECT_THROW(awaitTask(PexaHttp::share().fire(callTo(u"api"_s))), PHttpError);
+  qunsetenv("VN_INSTALL_SETTINGS");
 }
 
 TEST_F(PexaSslCertTest, TheSystemRootsAreNotInTheAppContext) {

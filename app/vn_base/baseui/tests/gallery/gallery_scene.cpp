@@ -28,7 +28,8 @@ void GalleryContext::name(QWidget* widget, const QString& name) const { widget->
 
 QList<QWidget*> GalleryContext::named() const {
   QList<QWidget*> found;
-  for (QWidget* widget : _stage->findChildren<QWidget*>()) {
+  // Floating content (menus, popovers) lives in the window's overlay, beside the stage.
+  for (QWidget* widget : _stage->window()->findChildren<QWidget*>()) {
     if (widget->property(kNameProperty).isValid()) found.append(widget);
   }
   return found;

@@ -18,7 +18,7 @@ class GalleryContext final {
   void log(const QString& line) const;
   // Gives `widget` a name the gallery reports with its geometry when it grabs ("primary").
   void name(QWidget* widget, const QString& name) const;
-  // The named widgets of the stage, and the name given.
+  // The named widgets of the stage's window (floating content included), and the name given.
   QList<QWidget*> named() const;
   static QString nameOf(const QWidget* widget);
 

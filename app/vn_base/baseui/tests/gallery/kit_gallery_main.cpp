@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
   if (!parser.isSet(grabOption)) return app.exec();
 
   if (!QTest::qWaitForWindowExposed(&root, 10000)) return fail(u"the window was never shown"_s);
-  // Let layouts settle and every first paint happen.
-  for (int round = 0; round < 5; ++round) {
+  // Let layouts settle, scenes open their menus and every first paint happen.
+  for (int round = 0; round < 20; ++round) {
     QCoreApplication::processEvents();
     QTest::qWait(20);
   }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace vn::backend {
+
+// One account of the seed; its password comes from the secrets file, never from the seed.
+struct SeedAccount {
+  QString name;
+  QString userId;
+  QString nick;
+  QString passwordMd5;  // lower-case hex
+};
+
+// What the back end holds for one account, in the shapes its host and hardware answers carry.
+struct SeedAccountData {
+  SeedAccount account;
+  QList<QJsonObject> hosts;     // seed order; "is_mob_granted" from the account's grants
+  QList<QJsonObject> groups;    // tree order (each level by "order_id"); "remote_ids",
+                                // "remote_num", "path" and "depth" computed from the hosts
+  QJsonObject notGroupedGroup;  // tag id "-1": the hosts that name no group
+  QJsonArray recents;           // account hosts carry their "remote" object
+  QList<QJsonObject> fastcodeRecords;
+  QStringList mobileGrants;  // remote ids
+  QJsonArray devices;        // smart hardware, as "wakeup/devices" lists it
+};
+
+// The demo data of the stand-in back end: accounts with their hosts, groups, recents, partner-ID
+// records, mobile grants and smart hardware, and this PC's sign-in record as the local service
+// reports it. A seed is checked whole when it is read; the first fault refuses it.
+class StandinSeed {
+ public:
+  // Reads the seed and the secrets file (JSON {"accounts": {name: {"password": text}}}, readable
+  // by its owner alone). On a fault: nullopt, and `error` holds one line "<file>:<line>: <fault>"
+  // (or "<file>: <fault>" when the fault has no line).
+  static std::optional<StandinSeed> load(const QString& seedPath, const QString& secretsPath,
+                                         QString* error);
+
+  QList<SeedAccount> accounts() const;
+  // Nullptr for a user id the seed does not hold.
+  const SeedAccountData* forUser(const QString& userId) const;
+  // This PC's sign-in record for the local service: "account", "fastcode", "remoteid",
+  // "hostname", "hostdesc", "userid"; empty when the seed names no device.
+  const QJsonObject& deviceLoginInfo() const { return _deviceLoginInfo; }
+
+ private:
+  friend class SeedReader;
+  QList<QString> _userOrder;
+  QHash<QString, SeedAccountData> _byUser;
+  QJsonObject _deviceLoginInfo;
+};
+
+}  // namespace vn::backend

@@ -1,0 +1,243 @@
+// The stand-in back end started with the demo seed, driven over HTTP as the host requests of the
+// app drive it: sign in with the demo password, then page through the account's hosts and groups.
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "backend_standin_process.h"
+#include "install_settings.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Reply {
+  int status = 0;
+  QJsonObject body;
+};
+
+class HostRoutesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = std::make_unique<QTemporaryDir>();
+    QFile secrets(dir->filePath(u"secrets.json"_s));
+    ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
+    secrets.write(R"({"accounts": {"demo": {"password": "pw-demo-routes"}}})");
+    secrets.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    secrets.close();
+    standin = std::make_unique<vn::backend::BackendStandinProcess>(
+        QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir->filePath(u"backend"_s),
+        QStringList{u"api"_s},
+        QStringList{u"--seed"_s, QString::fromUtf8(VN_DEMO_SEED), u"--secrets"_s,
+                    secrets.fileName()});
+  }
+  static void TearDownTestSuite() {
+    standin.reset();
+    dir.reset();
+  }
+  void SetUp() override {
+    standin->reset();
+    token = signIn(u"demo"_s, u"pw-demo-routes"_s);
+    ASSERT_FALSE(token.isEmpty());
+  }
+
+  static Reply send(const QByteArray& method, const QString& target, const QByteArray& body = {},
+                    const QString& bearer = {}) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(u"http://"_s + standin->authority(u"api"_s) + target));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    request.setRawHeader("X-AppID",
+                         vn::platform::installSetting(u"account"_s, u"app_id"_s).toUtf8());
+    if (!bearer.isEmpty()) request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+    QNetworkReply* reply = network.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                 QJsonDocument::fromJson(reply->readAll()).object()};
+    reply->deleteLater();
+    return result;
+  }
+  static QString signIn(const QString& name, const QString& password) {
+    const QByteArray md5 =
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex();
+    const Reply reply = send("POST", u"/authorization"_s,
+                             QJsonDocument(QJsonObject{{u"loginname"_s, name},
+                                                       {u"password"_s, QString::fromLatin1(md5)},
+                                                       {u"ismd5"_s, true}})
+                                 .toJson());
+    return reply.body.value(u"access_token"_s).toString();
+  }
+  Reply get(const QString& target) const { return send("GET", target, {}, token); }
+  static QStringList ids(const QJsonArray& items, const QString& key) {
+    QStringList out;
+    for (const QJsonValue& item : items) out << item.toObject().value(key).toString();
+    return out;
+  }
+
+  static inline std::unique_ptr<QTemporaryDir> dir;
+  static inline std::unique_ptr<vn::backend::BackendStandinProcess> standin;
+  QString token;
+};
+
+TEST_F(HostRoutesTest, HostPagesCoverEveryHostOnceWhateverThePageSize) {
+  // As the host cache asks: one page of up to 1000.
+  const Reply all = get(u"/remotes?with_license=0&version=v2&new_server=1&offset=0&limit=1000"_s);
+  ASSERT_EQ(all.status, 200);
+  EXPECT_EQ(all.body.value(u"total"_s).toInt(), 300);
+  const QStringList order = ids(all.body.value(u"remotes"_s).toArray(), u"remote_id"_s);
+  ASSERT_EQ(order.size(), 300);
+  EXPECT_EQ(QSet<QString>(order.begin(), order.end()).size(), 300);
+
+  // As a list of pages of 20: fifteen pages, the same hosts in the same order.
+  QStringList paged;
+  for (int offset = 0; offset < 300; offset += 20) {
+    const Reply page = get(u"/remotes?offset="_s + QString::number(offset) + u"&limit=20"_s);
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(page.body.value(u"total"_s).toInt(), 300);
+    EXPECT_EQ(page.body.value(u"remotes"_s).toArray().size(), 20);
+    paged << ids(page.body.value(u"remotes"_s).toArray(), u"remote_id"_s);
+  }
+  EXPECT_EQ(paged, order);
+  const Reply last = get(u"/remotes?offset=290&limit=20"_s);
+  EXPECT_EQ(last.body.value(u"remotes"_s).toArray().size(), 10);
+  const Reply beyond = get(u"/remotes?offset=300&limit=20"_s);
+  EXPECT_TRUE(beyond.body.value(u"remotes"_s).toArray().isEmpty());
+  EXPECT_EQ(beyond.body.value(u"total"_s).toInt(), 300);
+}
+
+TEST_F(HostRoutesTest, GroupsListTheirHostsAndTheNotGroupedGroupComesLast) {
+  const Reply tree = get(u"/tags/traverse?withremote=1&withnottag=1&offset=0&limit=1000"_s);
+  ASSERT_EQ(tree.status, 200);
+  const QJsonArray tags = tree.body.value(u"tags"_s).toArray();
+  EXPECT_EQ(tree.body.value(u"total"_s).toInt(), tags.size());
+  ASSERT_GE(tags.size(), 8);
+  EXPECT_EQ(tags.last().toObject().value(u"tag_id"_s).toString(), u"-1"_s);
+  // Every host is in the groups its info names, and only there.
+  const QJsonArray hosts =
+      get(u"/remotes?offset=0&limit=1000"_s).body.value(u"remotes"_s).toArray();
+  QHash<QString, QSet<QString>> named;
+  for (const QJsonValue& host : hosts) {
+    const QJsonObject object = host.toObject();
+    for (const QString& tag :
+         object.value(u"info"_s).toObject().value(u"tag_ids"_s).toString().split(u',')) {
+      named[tag].insert(object.value(u"remote_id"_s).toString());
+    }
+  }
+  for (const QJsonValue& value : tags) {
+    const QJsonObject group = value.toObject();
+    const QJsonArray members = group.value(u"remote_ids"_s).toArray();
+    EXPECT_EQ(group.value(u"remote_num"_s).toInt(), members.size());
+    QSet<QString> listed;
+    for (const QJsonValue& id : members) listed.insert(id.toString());
+    EXPECT_EQ(listed, named.value(group.value(u"tag_id"_s).toString()))
+        << group.value(u"name"_s).toString().toStdString();
+  }
+  // Without its flags the answer leaves out the member lists and the not-grouped group.
+  const Reply bare = get(u"/tags/traverse?offset=0&limit=1000"_s);
+  EXPECT_EQ(bare.body.value(u"tags"_s).toArray().size(), tags.size() - 1);
+  EXPECT_FALSE(bare.body.value(u"tags"_s).toArray().first().toObject().contains(u"remote_ids"_s));
+  const Reply paged = get(u"/tags/traverse?withnottag=1&offset=5&limit=3"_s);
+  EXPECT_EQ(ids(paged.body.value(u"tags"_s).toArray(), u"tag_id"_s),
+            ids(QJsonArray{tags.at(5), tags.at(6), tags.at(7)}, u"tag_id"_s));
+}
+
+TEST_F(HostRoutesTest, RecentsRecordsGrantsAndHardwareAreTheAccountsOwn) {
+  const QJsonArray recents = get(u"/recents"_s).body.value(u"recents"_s).toArray();
+  ASSERT_FALSE(recents.isEmpty());
+  for (const QJsonValue& value : recents) {
+    const QJsonObject entry = value.toObject();
+    const QString key =
+        entry.value(u"object_type"_s) == u"fastcode"_s ? u"fastcode_state"_s : u"remote"_s;
+    EXPECT_TRUE(entry.value(key).isObject()) << entry.value(u"target"_s).toString().toStdString();
+  }
+  const Reply records = get(u"/fastcode-records?offset=0&limit=1000"_s);
+  EXPECT_EQ(records.body.value(u"records"_s).toArray().size(),
+            records.body.value(u"total"_s).toInt());
+  const Reply grants = get(u"/remote-grant"_s);
+  EXPECT_EQ(grants.body.value(u"total_remote"_s).toInt(), 300);
+  QSet<QString> granted;
+  for (const QJsonValue& id : grants.body.value(u"remotes"_s).toArray())
+    granted.insert(id.toString());
+  EXPECT_EQ(granted.size(), grants.body.value(u"grant_remote"_s).toInt());
+  for (const QJsonValue& host :
+       get(u"/remotes?offset=0&limit=1000"_s).body.value(u"remotes"_s).toArray()) {
+    const QJsonObject object = host.toObject();
+    EXPECT_EQ(object.value(u"is_mob_granted"_s).toInt() == 1,
+              granted.contains(object.value(u"remote_id"_s).toString()));
+  }
+  EXPECT_GE(get(u"/wakeup/devices"_s).body.value(u"devices"_s).toArray().size(), 5);
+
+  // Another account sees nothing of the demo account's.
+  standin->command({{u"cmd"_s, u"account.addUser"_s},
+                    {u"name"_s, u"eve"_s},
+                    {u"password"_s, u"pw-eve"_s},
+                    {u"userid"_s, u"999"_s}});
+  const QString other = signIn(u"eve"_s, u"pw-eve"_s);
+  const Reply hers = send("GET", u"/remotes?offset=0&limit=1000"_s, {}, other);
+  EXPECT_EQ(hers.status, 200);
+  EXPECT_EQ(hers.body.value(u"total"_s).toInt(), 0);
+  EXPECT_TRUE(
+      send("GET", u"/wakeup/devices"_s, {}, other).body.value(u"devices"_s).toArray().isEmpty());
+}
+
+TEST_F(HostRoutesTest, RequestsWithoutATokenOrWithBadPagingAreRefused) {
+  EXPECT_EQ(send("GET", u"/remotes?offset=0&limit=1000"_s).status, 401);
+  EXPECT_EQ(send("GET", u"/tags/traverse"_s, {}, u"not-a-token"_s).status, 401);
+  for (const QString& query : {u"offset=-1&limit=20"_s, u"offset=0&limit=abc"_s, u"offset=1.5"_s}) {
+    const Reply refused = get(u"/remotes?"_s + query);
+    EXPECT_EQ(refused.status, 400) << query.toStdString();
+    EXPECT_EQ(refused.body.value(u"error"_s).toString(), u"parameter/error"_s);
+  }
+  // The seeded account outlives a reset of the stand-in; the wrong password does not sign in.
+  standin->reset();
+  EXPECT_FALSE(signIn(u"demo"_s, u"pw-demo-routes"_s).isEmpty());
+  EXPECT_TRUE(signIn(u"demo"_s, u"wrong"_s).isEmpty());
+}
+
+// The stand-in does not start on a faulty seed: one line names the file, the line and the fault.
+TEST(HostRoutesSeedTest, AFaultySeedKeepsTheStandinFromStarting) {
+  QTemporaryDir dir;
+  QFile secrets(dir.filePath(u"secrets.json"_s));
+  ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
+  secrets.write(R"({"accounts": {"a": {"password": "p"}}})");
+  secrets.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  secrets.close();
+  const QByteArray head = "{\"accounts\": [{\"name\": \"a\", \"userid\": \"1\"}],\n\"hosts\": [\n";
+  const QList<std::pair<QByteArray, QString>> cases{
+      {head + "{\"remote_id\": \"1\", \"owner_id\": \"1\"}\n{\"remote_id\": \"2\"}]}",
+       u":4: JSON syntax error: missing value separator"_s},
+      {head + "{\"owner_id\": \"1\"}]}", u":3: host without an id (\"remote_id\")"_s},
+      {head + "{\"remote_id\": \"1\", \"owner_id\": \"1\"},\n{\"remote_id\": \"1\", \"owner_id\": "
+              "\"1\"}]}",
+       u":4: duplicate host id \"1\" (first at line 3)"_s}};
+  for (const auto& [text, fault] : cases) {
+    QFile seed(dir.filePath(u"seed.json"_s));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    seed.write(text);
+    seed.close();
+    QProcess program;
+    program.start(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
+                  {u"--dir"_s, dir.filePath(u"backend"_s), u"--seed"_s, seed.fileName(),
+                   u"--secrets"_s, secrets.fileName()});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());  // no ready line
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
+              u"vn-backend-standin: "_s + seed.fileName() + fault + u'\n');
+  }
+}
+
+}  // namespace

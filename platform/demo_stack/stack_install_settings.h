@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtCore/QString>
+
+namespace vn::demo_stack {
+
+// The build's installation settings (`built`, the text of its install-settings.ini) pointed at a
+// stack's back end: [backend] api_host becomes `authority` and trusted_roots `caPath`, and every
+// other value that named the build's default back end (the region, collection and image hosts of
+// the default build name the same stand-in) names the stack's instead. Comments and every other
+// line stay as they are.
+QString stackInstallSettings(const QString& built, const QString& authority, const QString& caPath);
+
+}  // namespace vn::demo_stack

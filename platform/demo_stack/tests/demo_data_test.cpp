@@ -1,0 +1,155 @@
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QDir>
+#include <QtCore/QSettings>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "access_password_reader.h"
+#include "demo_data.h"
+#include "stack_install_settings.h"
+#include "temp_dir_test.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+namespace {
+
+using vn::demo_stack::DemoData;
+using vn::demo_stack::DemoStackPaths;
+
+int modeOf(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+class DemoDataTest : public vn::test::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    paths.dataDir = filePath(u"data/vornic-demo"_s);
+  }
+  DemoStackPaths paths;
+};
+
+TEST_F(DemoDataTest, TheFirstStartMakesPrivateSecretsAndLaterStartsKeepThem) {
+  QString error;
+  ASSERT_TRUE(DemoData(paths).prepare({u"demo"_s}, &error)) << error.toStdString();
+  EXPECT_EQ(modeOf(paths.dataDir), 0700);
+  EXPECT_EQ(modeOf(paths.secretsFile()), 0600);
+  EXPECT_EQ(modeOf(paths.serviceConfig()), 0600);
+  const auto first = DemoData::readPasswords(paths.secretsFile(), &error);
+  ASSERT_TRUE(first);
+  const QString password = first->value(u"demo"_s);
+  EXPECT_EQ(password.size(), 12);
+  EXPECT_TRUE(password.contains(QRegularExpression(u"[0-9]"_s)) &&
+              password.contains(QRegularExpression(u"[A-Za-z]"_s)));
+  const QByteArray service = readFile(u"data/vornic-demo/service.ini"_s);
+  ASSERT_FALSE(service.isEmpty());
+
+  // A later start with one more account keeps what there is, loosened modes made private again.
+  QFile::setPermissions(paths.secretsFile(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+  ASSERT_TRUE(DemoData(paths).prepare({u"demo"_s, u"second"_s}, &error)) << error.toStdString();
+  const auto second = DemoData::readPasswords(paths.secretsFile(), &error);
+  EXPECT_EQ(second->value(u"demo"_s), password);
+  EXPECT_FALSE(second->value(u"second"_s).isEmpty());
+  EXPECT_NE(second->value(u"second"_s), password);
+  EXPECT_EQ(modeOf(paths.secretsFile()), 0600);
+  EXPECT_EQ(readFile(u"data/vornic-demo/service.ini"_s), service);
+}
+
+// The service hands the app this device's code as the core's cipher text under the factor
+// beside it; deciphered as the app does, it is a code the verification rules accept.
+TEST_F(DemoDataTest, TheVerificationCodeReadsBackUnderItsFactor) {
+  QString error;
+  ASSERT_TRUE(DemoData(paths).prepare({u"demo"_s}, &error));
+  const QSettings service(paths.serviceConfig(), QSettings::IniFormat);
+  const QString factor = service.value(u"base/encry_password_key"_s).toString();
+  const QString cipher = service.value(u"base/encry_pwd"_s).toString();
+  ASSERT_FALSE(factor.isEmpty());
+  const auto code = vn::service_standin::decryptAccessText(cipher, factor, true);
+  ASSERT_TRUE(code);
+  EXPECT_TRUE(QRegularExpression(u"^(?=.*[a-z])(?=.*[0-9])[a-z0-9]{6}$"_s)
+                  .match(QString::fromLatin1(*code))
+                  .hasMatch())
+      << code->toStdString();
+}
+
+TEST_F(DemoDataTest, AForeignPasswordFileIsRefusedAndKept) {
+  const QByteArray foreign = "my own notes, not JSON";
+  QDir().mkpath(paths.dataDir);
+  writeFile(u"data/vornic-demo/account-passwords.json"_s, foreign);
+  QString error;
+  EXPECT_FALSE(DemoData(paths).prepare({u"demo"_s}, &error));
+  EXPECT_EQ(error, paths.secretsFile() +
+                       u" is not the demo's password file; move it away to make new passwords"_s);
+  EXPECT_EQ(readFile(u"data/vornic-demo/account-passwords.json"_s), foreign);
+}
+
+TEST_F(DemoDataTest, ACaAboutToExpireIsDroppedAndAFreshOneKept) {
+  QDir().mkpath(paths.tlsDir());
+  const auto makeCa = [&](const QString& days) {
+    QProcess openssl;
+    openssl.start(u"openssl"_s,
+                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
+                   u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-keyout"_s,
+                   paths.tlsDir() + u"/ca.key"_s, u"-out"_s, paths.tlsDir() + u"/ca.pem"_s,
+                   u"-days"_s, days, u"-subj"_s, u"/CN=test"_s});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    QFile::copy(paths.tlsDir() + u"/ca.pem"_s, paths.tlsDir() + u"/server.pem"_s);
+  };
+  QString error;
+  makeCa(u"30"_s);
+  ASSERT_TRUE(DemoData(paths).prepare({u"demo"_s}, &error));
+  EXPECT_TRUE(QFile::exists(paths.tlsDir() + u"/ca.key"_s));
+  QFile::remove(paths.tlsDir() + u"/server.pem"_s);
+  makeCa(u"1"_s);
+  ASSERT_TRUE(DemoData(paths).prepare({u"demo"_s}, &error));
+  EXPECT_FALSE(QFile::exists(paths.tlsDir() + u"/ca.key"_s));
+}
+
+struct SettingsCase {
+  const char* what;
+  const char* built;
+  const char* expected;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.what; }
+
+class StackInstallSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
+
+// The app reads the stack's hosts and CA from the settings file the stack hands it; everything
+// else stays the build's.
+TEST_P(StackInstallSettingsTest, PointsTheBuildsSettingsAtTheStack) {
+  const SettingsCase& c = GetParam();
+  EXPECT_EQ(vn::demo_stack::stackInstallSettings(QString::fromUtf8(c.built), u"127.0.0.1:40001"_s,
+                                                 u"/run/ca.pem"_s),
+            QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stack, StackInstallSettingsTest,
+    ::testing::Values(
+        SettingsCase{
+            "hosts that named the default move, others stay",
+            "[account]\napp_id=X\n[backend]\n; api_host=comment stays\napi_host=127.0.0.1:18443\n"
+            "trusted_roots=\n[region]\nlocation_api_host=127.0.0.1:18443\nsalt=127.0.0.1:1844\n"
+            "[l10n]\nimage_host=https://127.0.0.1:18443/img\n",
+            "[account]\napp_id=X\n[backend]\n; api_host=comment stays\napi_host=127.0.0.1:40001\n"
+            "trusted_roots=/run/"
+            "ca.pem\n[region]\nlocation_api_host=127.0.0.1:40001\nsalt=127.0.0.1:1844\n"
+            "[l10n]\nimage_host=https://127.0.0.1:40001/img\n"},
+        SettingsCase{"missing keys join their section", "[backend]\napi_host=h:1\n[x]\nk=h:1\n",
+                     "[backend]\napi_host=127.0.0.1:40001\ntrusted_roots=/run/"
+                     "ca.pem\n[x]\nk=127.0.0.1:40001\n"},
+        SettingsCase{
+            "a build without the section gains it", "[x]\nk=v\n",
+            "[x]\nk=v\n\n[backend]\napi_host=127.0.0.1:40001\ntrusted_roots=/run/ca.pem"}));
+
+}  // namespace
