@@ -9,7 +9,7 @@ namespace vn::widget {
 namespace {
 
 constexpr qint64 kTurnMs = 1000;
-constexpr qint64 kFrameMs = 16;
+constexpr qint64 kIndicatorFrameMs = 16;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ ImageLoadingIndicator::ImageLoadingIndicator(QWidget* parent) : QWidget(parent) 
 ImageLoadingIndicator::~ImageLoadingIndicator() = default;
 
 void ImageLoadingIndicator::showEvent(QShowEvent*) {
-  _ticker = vn::toolkit::periodic(kFrameMs, [this] { update(); });
+  _ticker = vn::toolkit::periodic(kIndicatorFrameMs, [this] { update(); });
 }
 
 void ImageLoadingIndicator::hideEvent(QHideEvent*) { _ticker.reset(); }
