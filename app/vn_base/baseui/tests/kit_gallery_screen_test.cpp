@@ -1,5 +1,5 @@
-// The kit gallery under a virtual display: the button, switch, text-entry and text scenes, as the
-// X server shows them. Each picture is kept under <build folder>/screens; the checks catch a blank,
+// The kit gallery under a virtual display: the button, switch, text-entry, text, alert and frame
+// scenes, as the X server shows them. Each picture is kept under <build folder>/screens; the checks catch a blank,
 // cut or wrongly coloured screen, not pixel-exact differences.
 
 #include <QtCore/QHash>
@@ -305,6 +305,90 @@ TEST_F(KitGalleryScreenTest, TextSceneDrawsActionsAndLinksInTheBrandBlue) {
   EXPECT_GE(g.items.value(u"rich"_s).height(), 2 * g.items.value(u"rich-cut"_s).height() - 2);
 }
 
+// The warning alert as a dialog page: the desktop card in a 1280 wide window and the narrow
+// layout at 447, in the light look, and the desktop card in the dark one.
+TEST_F(KitGalleryScreenTest, AlertSceneShowsTheCardInBothLayouts) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  struct Case {
+    const char* theme;
+    QSize size;
+    bool narrow;
+    QRgb border;
+    QRgb card;
+  };
+  for (const Case& c : {Case{"light", {1280, 720}, false, 0xFFE5E6EB, 0xFFFFFFFF},
+                        Case{"light", {447, 720}, true, 0xFFE5E6EB, 0xFFFFFFFF},
+                        Case{"dark", {1280, 720}, false, 0xFF484849, 0xFF2A2A2B}}) {
+    SCOPED_TRACE(c.size.width());
+    const QString size = QString::number(c.size.width()) + u'x' + QString::number(c.size.height());
+    const Grab g = grab({u"--scene"_s, u"alert"_s, u"--theme"_s, QString::fromLatin1(c.theme), u"--size"_s, size});
+    const QString name = u"kit_gallery_alert_"_s + QString::fromLatin1(c.theme) + (c.narrow ? u"_narrow"_s : u""_s);
+    ASSERT_FALSE(g.picture.isNull()) << g.output.toStdString();
+    vn::test::saveScreen(g.picture, name);
+    EXPECT_EQ(g.picture.size(), c.size);
+    ASSERT_TRUE(g.items.contains(u"card"_s) && g.items.contains(u"cancel"_s) && g.items.contains(u"sure"_s))
+        << g.output.toStdString();
+    const QRect card = g.items.value(u"card"_s);
+    const QRect cancel = g.items.value(u"cancel"_s);
+    const QRect sure = g.items.value(u"sure"_s);
+    EXPECT_EQ(card.width(), 400);
+    EXPECT_GT(card.height(), 100);
+    EXPECT_LE(std::abs(card.center().x() - c.size.width() / 2), 1) << "centred";
+    EXPECT_LE(std::abs(card.center().y() - c.size.height() / 2), 1);
+    EXPECT_TRUE(card.contains(cancel) && card.contains(sure)) << "the buttons are the card's";
+    EXPECT_NEAR_RGB(g.picture.pixel(card.left() - 1, card.center().y()), c.border);
+    EXPECT_NEAR_RGB(g.picture.pixel(card.left() + 3, card.center().y()), c.card);
+    // The body shows the card's colour too, beside the content line.
+    EXPECT_NEAR_RGB(g.picture.pixel(card.right() - 30, card.top() + 70), c.card);
+    EXPECT_NEAR_RGB(fillOf(g, u"sure"_s), 0xFF3773F5u);
+    // The warning glyph's orange in the header's band.
+    const QRect header(card.left(), card.top(), card.width(), 64);
+    EXPECT_GT(vn::test::countPixels(g.picture, [](QRgb p) { return vn::test::nearColor(p, 0xFFFF7D00, 40); }, header),
+              20);
+    EXPECT_GT(inkOf(g, u"sure"_s, 0xFFFFFFFF), 10) << "the sure label";
+    if (c.narrow) {
+      EXPECT_EQ(sure.left() - cancel.right() - 1, 10);
+      EXPECT_EQ(cancel.width(), sure.width());
+      EXPECT_LE(sure.width(), 184);
+      EXPECT_LE(std::abs((cancel.left() + sure.right()) / 2 - card.center().x()), 2) << "buttons centred";
+    } else {
+      EXPECT_EQ(sure.left() - cancel.right() - 1, 8);
+      EXPECT_EQ(sure.right(), card.right() - 20) << "at the right end, inside the padding";
+    }
+  }
+}
+
+TEST_F(KitGalleryScreenTest, FramesSceneShowsTheHeaderTheCellsAndTheEmptyState) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"frames"_s, u"--theme"_s, u"light"_s, u"--size"_s, u"1280x720"_s});
+  expectSane(g, QSize(1280, 720), u"kit_gallery_frames_light"_s);
+  const QStringList column{u"header"_s, u"plain"_s, u"value"_s, u"selected"_s, u"badge"_s, u"link"_s, u"empty"_s};
+  for (const QString& item : column) {
+    ASSERT_TRUE(g.items.contains(item)) << item.toStdString() << g.output.toStdString();
+  }
+  for (qsizetype i = 1; i < column.size(); ++i) {
+    EXPECT_GT(g.items.value(column[i]).top(), g.items.value(column[i - 1]).bottom()) << column[i].toStdString();
+  }
+  const QRect header = g.items.value(u"header"_s);
+  EXPECT_EQ(header.height(), 56);
+  const auto near = [](QRgb want) { return [want](QRgb p) { return vn::test::nearColor(p, want, 40); }; };
+  // The desktop title, centred, and the Beta badge at the right end.
+  const QRect middle(header.center().x() - 100, header.top(), 200, header.height());
+  EXPECT_GT(vn::test::countPixels(g.picture, near(0xFF1A1A1A), middle), 30) << "no title";
+  const QRect right(header.right() - 80, header.top(), 80, header.height());
+  EXPECT_GT(vn::test::countPixels(g.picture, near(0xFFDD3A5F), right), 40) << "no Beta badge";
+  // Selected cells take the light brand fill; plain ones keep the page's.
+  EXPECT_NEAR_RGB(fillOf(g, u"selected"_s, 3), 0xFFEBF1FEu);
+  EXPECT_NEAR_RGB(fillOf(g, u"plain"_s, 3), 0xFFFFFFFFu);
+  EXPECT_GT(vn::test::countPixels(g.picture, near(0xFFDD3A5F), g.items.value(u"badge"_s)), 4) << "no badge dot";
+  EXPECT_GT(inkOf(g, u"link"_s, 0xFF3773F5), 10) << "the link row's glyph and link";
+  // The empty state's picture and its text button below it.
+  const QRect empty = g.items.value(u"empty"_s);
+  const auto notWhite = [](QRgb p) { return !vn::test::nearColor(p, 0xFFFFFFFF, 8); };
+  EXPECT_GT(vn::test::countPixels(g.picture, notWhite, empty), 1500);
+  EXPECT_GT(vn::test::countPixels(g.picture, near(0xFF3773F5), empty), 20);
+}
+
 TEST_F(KitGalleryScreenTest, BadArgumentsAreRefusedWithTheChoices) {
   QProcess gallery;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -312,15 +396,18 @@ TEST_F(KitGalleryScreenTest, BadArgumentsAreRefusedWithTheChoices) {
   gallery.setProcessEnvironment(environment);
   struct Case {
     QStringList arguments;
-    QString message;
+    QStringList messages;
   };
-  for (const Case& c : {Case{{u"--scene"_s, u"nothing"_s}, u"scenes: button"_s},
-                        Case{{u"--scene"_s, u"button"_s, u"--theme"_s, u"blue"_s}, u"light or dark"_s},
-                        Case{{u"--scene"_s, u"button"_s, u"--size"_s, u"big"_s}, u"WIDTHxHEIGHT"_s}}) {
+  // The scene list is named by its choices, whichever scenes sort first.
+  for (const Case& c : {Case{{u"--scene"_s, u"nothing"_s},
+                             {u"no scene \"nothing\"; scenes: "_s, u" button,"_s, u" alert,"_s}},
+                        Case{{u"--scene"_s, u"button"_s, u"--theme"_s, u"blue"_s}, {u"light or dark"_s}},
+                        Case{{u"--scene"_s, u"button"_s, u"--size"_s, u"big"_s}, {u"WIDTHxHEIGHT"_s}}}) {
     gallery.start(QString::fromUtf8(VN_KIT_GALLERY), c.arguments);
     ASSERT_TRUE(gallery.waitForFinished(30000));
     EXPECT_EQ(gallery.exitCode(), 2);
-    EXPECT_TRUE(QString::fromUtf8(gallery.readAllStandardError()).contains(c.message)) << c.message.toStdString();
+    const QString error = QString::fromUtf8(gallery.readAllStandardError());
+    for (const QString& message : c.messages) EXPECT_TRUE(error.contains(message)) << message.toStdString();
   }
 }
 
