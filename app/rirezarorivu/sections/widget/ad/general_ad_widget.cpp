@@ -2,7 +2,7 @@
 
 #include <QtCore/QPointer>
 
-#include "ad/aspect_ratio_box_p.h"
+#include "layout/aspect_ratio_max_width.h"
 #include "vn_logger.h"
 #include "vn_rc_config.h"
 
@@ -101,8 +101,10 @@ void GeneralAdWidget::buildDeviceListBottomAdWidget() {
                               .styleModel = style},
                              this);
     if (_view != nullptr) {
-      _part = _options.aspectRatio ? new vn::widget::AspectRatioBox(*_options.aspectRatio, _options.maxWidth, _view, this)
-                                   : _view;
+      _part = _options.aspectRatio
+                  ? new AspectRatioMaxWidth(
+                        {.aspectRatio = *_options.aspectRatio, .maxWidth = _options.maxWidth, .child = _view}, this)
+                  : _view;
       _part->show();
     }
   }

@@ -5,9 +5,11 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
 
-#include "feature_guide/feature_guide_dialog_p.h"
+#include "app_localizations.h"
+#include "dialog/pexa_alert_dialog.h"
 #include "kit/box_fit.h"
 #include "kit/kit_theme.h"
+#include "l10n.h"
 #include "route/root_router.h"
 
 namespace {
@@ -22,6 +24,10 @@ constexpr int kDescriptionLine = 16;
 constexpr double kPictureRadius = 8;
 // A dialog route's dimmed background.
 constexpr QRgb kBarrier = 0x8A000000;
+constexpr double kDialogWidth = 600;
+constexpr double kFooterHeight = 80;
+constexpr int kFooterPadding = 28;
+constexpr double kCardRadius = 8;
 
 }  // namespace
 
@@ -168,13 +174,27 @@ QCoro::Task<std::optional<bool>> FeatureGuideWidget::showFutureDialog(QWidget* c
   vn::kit::DialogPageRequest request{
       .builder =
           [router, body, confirmText](QWidget* page) -> QWidget* {
-            auto* guide = new FeatureGuideWidget(*body, nullptr);
-            return new vn::widget::FeatureGuideDialog(
-                {.body = guide,
-                 .confirmText = confirmText,
-                 .cancelCallback = [router](QWidget* dialog) { router->pop(dialog, false); },
-                 .sureCallback = [router](QWidget* dialog) { router->pop(dialog, true); }},
+            // The buttons pop the page the card is on; the card exists only once it is built.
+            auto card = std::make_shared<QPointer<QWidget>>();
+            auto close = [router, card](bool result) {
+              if (*card) router->pop(*card, result);
+            };
+            auto* dialog = new PexaAlertDialog(
+                {.showHeader = false,
+                 .bodyWidget = new FeatureGuideWidget(*body, nullptr),
+                 .bodyPadding = QMargins(),
+                 .cancelText = getLocalizations(page).cancel(),
+                 .sureText = confirmText,
+                 .cancelCallback = [close] { close(false); },
+                 .sureCallback = [close] { close(true); },
+                 .footerHeight = kFooterHeight,
+                 .footerPadding = QMargins(0, 0, kFooterPadding, 0),
+                 .footerBorderRadius = {.bottomRight = kCardRadius, .bottomLeft = kCardRadius},
+                 .padding = QMargins(),
+                 .width = kDialogWidth},
                 page);
+            *card = dialog;
+            return dialog;
           },
       .barrierColor = QColor::fromRgba(kBarrier),
       .barrierDismissible = true,

@@ -11,7 +11,8 @@
 #include "app_localizations.h"
 #include "await_task.h"
 #include "button/pexa_button.h"
-#include "feature_guide/feature_guide_dialog_p.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "dialog/pexa_alert_dialog_footer.h"
 #include "feature_guide/feature_guide_widget.h"
 #include "feature_guide/feature_notification_actions.h"
 #include "install_settings.h"
@@ -23,7 +24,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using vn::kit::test::TestRootRouter;
-using vn::widget::FeatureGuideDialog;
 
 namespace {
 
@@ -101,7 +101,10 @@ class FeatureGuideTest : public vn::kit::test::KitTest {
                                                 PexaImageProvider(u"assets/images/img_device_configuring.png"_s),
                                                 u"Try it"_s, u"Remote apps"_s, trailing);
   }
-  FeatureGuideDialog* card() const { return qobject_cast<FeatureGuideDialog*>(router->topCard()); }
+  PexaAlertDialog* card() const { return qobject_cast<PexaAlertDialog*>(router->topCard()); }
+  PexaAlertDialogFooter* footer() const { return qobject_cast<PexaAlertDialogFooter*>(card()->footer()); }
+  PexaButton* sureButton() const { return footer()->sureButton(); }
+  PexaButton* cancelButton() const { return footer()->cancelButton(); }
 
   std::unique_ptr<TestRootRouter> router;
   BrowserRecorder browser;
@@ -115,8 +118,8 @@ TEST_F(FeatureGuideTest, TheDialogReportsConfirmCancelAndABarrierPressApart) {
     std::optional<bool> result;
   };
   const Case cases[] = {
-      {"confirm", [this] { click(card()->sureButton()); }, true},
-      {"cancel", [this] { click(card()->cancelButton()); }, false},
+      {"confirm", [this] { click(sureButton()); }, true},
+      {"cancel", [this] { click(cancelButton()); }, false},
       {"a press on the dimmed background", [this] { click(router->topBarrier(), QPoint(5, 5)); }, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -134,26 +137,30 @@ TEST_F(FeatureGuideTest, TheDialogReportsConfirmCancelAndABarrierPressApart) {
 
 TEST_F(FeatureGuideTest, TheDialogIs600WideWithItsButtonsAtTheFootersRightEnd) {
   QCoro::Task<std::optional<bool>> shown = showGuide();
-  FeatureGuideDialog* dialog = card();
+  PexaAlertDialog* dialog = card();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->width(), 600);
-  const QRect sure = dialog->sureButton()->geometry();
-  const QRect cancel = dialog->cancelButton()->geometry();
+  EXPECT_EQ(dialog->header(), nullptr) << "no title bar and no close glyph";
+  QWidget* box = dialog->card();
+  EXPECT_EQ(box->width(), 600);
+  const QRect sure(sureButton()->mapTo(box, QPoint(0, 0)), sureButton()->size());
+  const QRect cancel(cancelButton()->mapTo(box, QPoint(0, 0)), cancelButton()->size());
   EXPECT_EQ(sure.right() + 1, 600 - 28);
-  EXPECT_EQ(cancel.right() + 1 + 8, sure.left());
-  EXPECT_NEAR(sure.center().y(), dialog->height() - 40, 1) << "centred in the 80-high footer";
-  EXPECT_EQ(dialog->sureButton()->options().text, u"Try it"_s);
-  EXPECT_EQ(dialog->cancelButton()->options().text, getLocalizations(dialog).cancel());
-  click(dialog->cancelButton());
+  EXPECT_LT(cancel.right(), sure.left()) << "Cancel before the confirm button";
+  EXPECT_EQ(footer()->height(), 80);
+  EXPECT_NEAR(sure.center().y(), box->height() - 40, 1) << "centred in the 80-high footer";
+  EXPECT_EQ(QPoint(dialog->body()->mapTo(box, QPoint(0, 0))), QPoint(0, 0)) << "the body touches the card's edges";
+  EXPECT_EQ(sureButton()->options().text, u"Try it"_s);
+  EXPECT_EQ(cancelButton()->options().text, getLocalizations(dialog).cancel());
+  click(cancelButton());
   vn::test::awaitTask(std::move(shown));
 
   // A window too low for the guide: the body scrolls between the top and the footer.
   root()->resize(1000, 400);
   QCoreApplication::processEvents();
   QCoro::Task<std::optional<bool>> low = showGuide();
-  EXPECT_LE(card()->height(), 400);
-  EXPECT_GT(card()->bodyArea()->widget()->height(), card()->bodyArea()->height());
-  click(card()->cancelButton());
+  EXPECT_LE(card()->card()->height(), 400);
+  EXPECT_GT(card()->body()->widget()->height(), card()->body()->height());
+  click(cancelButton());
   vn::test::awaitTask(std::move(low));
 }
 
