@@ -1,6 +1,7 @@
 // The host back end over the seed's demo data: the host pages ("/remotes"), the group tree
 // ("/tags/traverse"), the recent list ("/recents"), the partner-ID records ("/fastcode-records"),
-// the mobile grants ("/remote-grant") and the smart hardware ("/wakeup/devices"). Each answers
+// the mobile grants ("/remote-grant") and the smart hardware ("/wakeup/devices"); the write routes
+// live in host_routes_changes.cpp. Each answers
 // the account whose access token the request carries ("Authorization: Bearer"), and pages the
 // way its request asks ("offset", "limit"; "total" counts the whole list).
 
@@ -12,6 +13,7 @@
 #include <variant>
 
 #include "account_standin_state.h"
+#include "host_routes_state.h"
 #include "standin_routes.h"
 #include "standin_seed.h"
 
@@ -21,14 +23,53 @@ namespace vn::backend {
 
 namespace host_routes_detail {
 
-struct Page {
-  qsizetype offset = 0;
-  qsizetype limit = 1000;
-};
+QJsonArray pageItems(const QList<QJsonObject>& all, const HostPage& page) {
+  QJsonArray items;
+  for (qsizetype i = page.offset; i < all.size() && i < page.offset + page.limit; ++i) {
+    items.append(all.at(i));
+  }
+  return items;
+}
 
-// "offset" and "limit" as whole numbers from 0; a missing one takes the request's usual value.
-std::optional<Page> pageOf(const QUrlQuery& query) {
-  Page page;
+StandinAnswer remotes(const SeedAccountData& data, const QUrlQuery& query) {
+  const auto page = hostPageOf(query);
+  if (!page) return hostBadParameters();
+  return jsonAnswer(200, QJsonObject{{u"remotes"_s, pageItems(data.hosts, *page)},
+                                     {u"total"_s, data.hosts.size()}});
+}
+
+StandinAnswer groups(const SeedAccountData& data, const QUrlQuery& query) {
+  const auto page = hostPageOf(query);
+  if (!page) return hostBadParameters();
+  QList<QJsonObject> all = data.groups;
+  if (query.queryItemValue(u"withnottag"_s) == u"1"_s) all.append(data.notGroupedGroup);
+  if (query.queryItemValue(u"withremote"_s) != u"1"_s) {
+    for (QJsonObject& group : all) group.remove(u"remote_ids"_s);
+  }
+  return jsonAnswer(200,
+                    QJsonObject{{u"tags"_s, pageItems(all, *page)}, {u"total"_s, all.size()}});
+}
+
+StandinAnswer fastcodeRecords(const SeedAccountData& data, const QUrlQuery& query) {
+  const auto page = hostPageOf(query);
+  if (!page) return hostBadParameters();
+  return jsonAnswer(200, QJsonObject{{u"records"_s, pageItems(data.fastcodeRecords, *page)},
+                                     {u"total"_s, data.fastcodeRecords.size()}});
+}
+
+StandinAnswer mobileGrants(const SeedAccountData& data) {
+  const qsizetype granted = data.mobileGrants.size();
+  return jsonAnswer(200, QJsonObject{{u"remotes"_s, QJsonArray::fromStringList(data.mobileGrants)},
+                                     {u"grant_count"_s, granted},
+                                     {u"grant_remote"_s, granted},
+                                     {u"total_count"_s, data.hosts.size()},
+                                     {u"total_remote"_s, data.hosts.size()}});
+}
+
+}  // namespace host_routes_detail
+
+std::optional<HostPage> hostPageOf(const QUrlQuery& query) {
+  HostPage page;
   const std::pair<QString, qsizetype*> fields[] = {{u"offset"_s, &page.offset},
                                                    {u"limit"_s, &page.limit}};
   for (const auto& [key, target] : fields) {
@@ -41,109 +82,71 @@ std::optional<Page> pageOf(const QUrlQuery& query) {
   return page;
 }
 
-QJsonArray pageItems(const QList<QJsonObject>& all, const Page& page) {
-  QJsonArray items;
-  for (qsizetype i = page.offset; i < all.size() && i < page.offset + page.limit; ++i) {
-    items.append(all.at(i));
-  }
-  return items;
+StandinAnswer hostBadParameters() {
+  return jsonAnswer(400, QJsonObject{{u"error"_s, u"parameter/error"_s}});
 }
 
-class HostRoutes {
- public:
-  HostRoutes(std::shared_ptr<AccountStandinState> accounts, std::shared_ptr<const StandinSeed> seed)
-      : _accounts(std::move(accounts)), _seed(std::move(seed)) {}
-
-  // The account's data for a request that carries its access token; an answer when it does not.
-  std::variant<const SeedAccountData*, StandinAnswer> account(const StandinRouteCall& call) const {
-    const QString header = call.request.header(u"authorization"_s);
-    const StandinAccountUser* user =
-        header.startsWith(u"Bearer "_s) ? _accounts->userByAccessToken(header.mid(7)) : nullptr;
-    if (!user) return jsonAnswer(401, QJsonObject{{u"error"_s, u"lt/invalid_access_token"_s}});
-    if (const SeedAccountData* data = _seed->forUser(user->userId)) return data;
-    return &_empty;
-  }
-
-  StandinAnswer remotes(const SeedAccountData& data, const QUrlQuery& query) const {
-    const auto page = pageOf(query);
-    if (!page) return badParameters();
-    return jsonAnswer(200, QJsonObject{{u"remotes"_s, pageItems(data.hosts, *page)},
-                                       {u"total"_s, data.hosts.size()}});
-  }
-
-  StandinAnswer groups(const SeedAccountData& data, const QUrlQuery& query) const {
-    const auto page = pageOf(query);
-    if (!page) return badParameters();
-    QList<QJsonObject> all = data.groups;
-    if (query.queryItemValue(u"withnottag"_s) == u"1"_s) all.append(data.notGroupedGroup);
-    if (query.queryItemValue(u"withremote"_s) != u"1"_s) {
-      for (QJsonObject& group : all) group.remove(u"remote_ids"_s);
+std::variant<SeedAccountData*, StandinAnswer> HostRoutesState::account(
+    const StandinRouteCall& call) {
+  const QString header = call.request.header(u"authorization"_s);
+  const StandinAccountUser* user =
+      header.startsWith(u"Bearer "_s) ? _accounts->userByAccessToken(header.mid(7)) : nullptr;
+  if (!user) return jsonAnswer(401, QJsonObject{{u"error"_s, u"lt/invalid_access_token"_s}});
+  auto it = _data.find(user->userId);
+  if (it == _data.end()) {
+    const SeedAccountData* seeded = _seed ? _seed->forUser(user->userId) : nullptr;
+    SeedAccountData fresh;
+    if (!seeded) {
+      fresh.account.userId = user->userId;
+      recomputeGroupMembers(fresh);
     }
-    return jsonAnswer(200,
-                      QJsonObject{{u"tags"_s, pageItems(all, *page)}, {u"total"_s, all.size()}});
+    it = _data.insert(user->userId, seeded ? *seeded : fresh);
   }
+  return &*it;
+}
 
-  StandinAnswer fastcodeRecords(const SeedAccountData& data, const QUrlQuery& query) const {
-    const auto page = pageOf(query);
-    if (!page) return badParameters();
-    return jsonAnswer(200, QJsonObject{{u"records"_s, pageItems(data.fastcodeRecords, *page)},
-                                       {u"total"_s, data.fastcodeRecords.size()}});
-  }
-
-  static StandinAnswer mobileGrants(const SeedAccountData& data) {
-    const qsizetype granted = data.mobileGrants.size();
-    return jsonAnswer(200,
-                      QJsonObject{{u"remotes"_s, QJsonArray::fromStringList(data.mobileGrants)},
-                                  {u"grant_count"_s, granted},
-                                  {u"grant_remote"_s, granted},
-                                  {u"total_count"_s, data.hosts.size()},
-                                  {u"total_remote"_s, data.hosts.size()}});
-  }
-
- private:
-  static StandinAnswer badParameters() {
-    return jsonAnswer(400, QJsonObject{{u"error"_s, u"parameter/error"_s}});
-  }
-
-  std::shared_ptr<AccountStandinState> _accounts;
-  std::shared_ptr<const StandinSeed> _seed;
-  SeedAccountData _empty;
-};
-
-}  // namespace host_routes_detail
+QJsonObject HostRoutesState::generate(const QJsonObject& request) {
+  const QString userId = request.value(u"userid"_s).toVariant().toString();
+  const auto count = [&request](const QString& key, int fallback) {
+    return qBound(0, request.value(key).toInt(fallback), 200'000);
+  };
+  if (userId.isEmpty()) return {{u"ok"_s, false}, {u"error"_s, u"userid missing"_s}};
+  _data.insert(userId, generateHostData(userId, count(u"hosts"_s, 0), count(u"groups"_s, 0),
+                                        count(u"recents"_s, 0), count(u"fastcodes"_s, 0)));
+  return {{u"ok"_s, true}};
+}
 
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                         const std::shared_ptr<const StandinSeed>& seed) {
   using namespace host_routes_detail;
-  if (!seed) return;
-  auto hosts = std::make_shared<HostRoutes>(accounts, seed);
+  auto state = std::make_shared<HostRoutesState>(accounts, seed);
+  routes.addCommand(u"hosts.generate"_s,
+                    [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+                      return state->generate(request);
+                    });
+  routes.addResetHook([state] { state->reset(); });
   using Answer = std::function<StandinAnswer(const SeedAccountData&, const QUrlQuery&)>;
   const auto add = [&](const QString& path, Answer answer) {
     routes.add(u"GET"_s, path,
-               [hosts, answer](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
-                 const auto account = hosts->account(call);
+               [state, answer](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+                 const auto account = state->account(call);
                  if (const auto* refused = std::get_if<StandinAnswer>(&account)) return *refused;
-                 return answer(*std::get<const SeedAccountData*>(account),
+                 return answer(*std::get<SeedAccountData*>(account),
                                QUrlQuery(call.request.query));
                });
   };
-  add(u"/remotes"_s, [hosts](const SeedAccountData& data, const QUrlQuery& query) {
-    return hosts->remotes(data, query);
-  });
-  add(u"/tags/traverse"_s, [hosts](const SeedAccountData& data, const QUrlQuery& query) {
-    return hosts->groups(data, query);
-  });
-  add(u"/fastcode-records"_s, [hosts](const SeedAccountData& data, const QUrlQuery& query) {
-    return hosts->fastcodeRecords(data, query);
-  });
+  add(u"/remotes"_s, &remotes);
+  add(u"/tags/traverse"_s, &groups);
+  add(u"/fastcode-records"_s, &fastcodeRecords);
   add(u"/recents"_s, [](const SeedAccountData& data, const QUrlQuery&) {
     return jsonAnswer(200, QJsonObject{{u"recents"_s, data.recents}});
   });
   add(u"/remote-grant"_s,
-      [](const SeedAccountData& data, const QUrlQuery&) { return HostRoutes::mobileGrants(data); });
+      [](const SeedAccountData& data, const QUrlQuery&) { return mobileGrants(data); });
   add(u"/wakeup/devices"_s, [](const SeedAccountData& data, const QUrlQuery&) {
     return jsonAnswer(200, QJsonObject{{u"devices"_s, data.devices}});
   });
+  registerHostChangeRoutes(routes, state);
 }
 
 }  // namespace vn::backend

@@ -255,17 +255,7 @@ void SeedReader::buildGroups(SeedAccountData& data) const {
         }
       };
   walk(QString(), QString(), 1);
-  data.notGroupedGroup = {{u"tag_id"_s, u"-1"_s},
-                          {u"user_id"_s, data.account.userId},
-                          {u"name"_s, u""_s},
-                          {u"bg_color"_s, u""_s},
-                          {u"remote_ids"_s, notGrouped},
-                          {u"remote_num"_s, notGrouped.size()},
-                          {u"parent_id"_s, u""_s},
-                          {u"path"_s, u"-1"_s},
-                          {u"depth"_s, 1},
-                          {u"tag_type"_s, 0},
-                          {u"has_grant_action"_s, false}};
+  data.notGroupedGroup = notGroupedGroupOf(data.account.userId, notGrouped);
 }
 
 }  // namespace vn::backend

@@ -57,4 +57,7 @@ class StandinSeed {
   QJsonObject _deviceLoginInfo;
 };
 
+// The not-grouped group "-1" of an account, holding the hosts that name no group.
+QJsonObject notGroupedGroupOf(const QString& userId, const QJsonArray& remoteIds);
+
 }  // namespace vn::backend

@@ -1,5 +1,5 @@
-// The kit gallery under a virtual display: the button, switch, text-entry, text, alert and frame
-// scenes, as the X server shows them. Each picture is kept under <build folder>/screens; the checks catch a blank,
+// The kit gallery under a virtual display: the button, switch, text-entry, text, hover, alert and
+// frame scenes, as the X server shows them. Each picture is kept under <build folder>/screens; the checks catch a blank,
 // cut or wrongly coloured screen, not pixel-exact differences.
 
 #include <QtCore/QHash>
@@ -387,6 +387,53 @@ TEST_F(KitGalleryScreenTest, FramesSceneShowsTheHeaderTheCellsAndTheEmptyState) 
   const auto notWhite = [](QRgb p) { return !vn::test::nearColor(p, 0xFFFFFFFF, 8); };
   EXPECT_GT(vn::test::countPixels(g.picture, notWhite, empty), 1500);
   EXPECT_GT(vn::test::countPixels(g.picture, near(0xFF3773F5), empty), 20);
+}
+
+TEST_F(KitGalleryScreenTest, HoverSceneShowsTheHelpBubbleAndTheSocialPicturesAtRestAndHovered) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const bool dark = theme == u"dark"_s;
+    const Grab g = grab({u"--scene"_s, u"hover"_s, u"--theme"_s, theme});
+    expectSane(g, QSize(800, 600), u"kit_gallery_hover_"_s + theme);
+    ASSERT_TRUE(g.items.contains(u"help-tooltip"_s)) << "no bubble: " << g.output.toStdString();
+    EXPECT_TRUE(g.output.contains(u"[gallery] onEnter douyin"_s));
+    const QRect help = g.items.value(u"help"_s);
+    const QRect hovered = g.items.value(u"help-hovered"_s);
+    EXPECT_EQ(help.size(), QSize(22, 18));
+    auto ink = [&g](QRgb rgb, QRect area) {
+      return vn::test::countPixels(g.picture, [rgb](QRgb p) { return vn::test::nearColor(p, rgb, 30); }, area);
+    };
+    // The glyph in text3 at rest, blue under the pointer (a thin line glyph: count its bluish
+    // edge pixels too).
+    auto bluish = [&g](QRect area) {
+      return vn::test::countPixels(g.picture, [](QRgb p) { return qBlue(p) - qRed(p) > 80; }, area);
+    };
+    EXPECT_GT(ink(dark ? 0xFF8B8B8Du : 0xFF7C7D80u, help), 8);
+    EXPECT_EQ(bluish(help), 0);
+    EXPECT_GT(bluish(hovered), 12);
+
+    // The bubble: 8 above the glyph, its visible box (16 into the surface) bordered in border2,
+    // holding the two wrapped lines of the text.
+    const QRect bubble = g.items.value(u"help-tooltip"_s);
+    EXPECT_EQ(bubble.bottom() + 1, hovered.top() - 8);
+    EXPECT_EQ(bubble.width(), 240 + 12 + 8 + 32);
+    const QRect box = bubble.adjusted(16, 0, -16, 0);
+    EXPECT_NEAR_RGB(g.picture.pixel(box.left(), box.center().y()), dark ? 0xFF484849u : 0xFFE5E6EBu);
+    const QRgb text = dark ? 0xFFE8E8E8u : 0xFF1A1A1Au;
+    EXPECT_GT(ink(text, box.adjusted(6, 4, -box.width() / 2, -box.height() / 2)), 20) << "first line";
+    EXPECT_GT(ink(text, box.adjusted(6, box.height() / 2, -box.width() / 2, -4)), 20) << "second line";
+
+    // The social pictures: 44 high with 8 on either side; grey at rest, their own colours hovered,
+    // and douyin's white variant in the dark mode.
+    EXPECT_EQ(g.items.value(u"douyin"_s).size(), QSize(36, 44));
+    EXPECT_EQ(g.items.value(u"xiaohongshu"_s).size(), QSize(52, 44));
+    EXPECT_NEAR_RGB(fillOf(g, u"douyin"_s, 10), 0xFFA8A9ADu);
+    EXPECT_NEAR_RGB(fillOf(g, u"douyin-hovered"_s, 10), dark ? 0xFFFFFFFFu : 0xFF161823u);
+    EXPECT_NEAR_RGB(fillOf(g, u"xiaohongshu"_s, 10), 0xFFA8A9ADu);
+    EXPECT_NEAR_RGB(fillOf(g, u"xiaohongshu-hovered"_s, 10), 0xFFFF2442u);
+    EXPECT_NEAR_RGB(fillOf(g, u"douyin"_s, 4), dark ? 0xFF17171Au : 0xFFFFFFFFu) << "the padding shows the page";
+  }
 }
 
 TEST_F(KitGalleryScreenTest, BadArgumentsAreRefusedWithTheChoices) {

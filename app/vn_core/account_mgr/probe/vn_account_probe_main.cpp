@@ -7,63 +7,20 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QList>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
-
-#include <cstdio>
-#include <iostream>
-#include <string>
-#include <thread>
 
 #include "account_probe.h"
 #include "account_probe_commands.h"
 #include "http_connection_client.h"
 #include "pexa_http.h"
+#include "probe_command_loop.h"
 #include "vn_http_config.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void printAnswer(const QJsonObject& answer) {
-  std::fprintf(stdout, "%s\n", QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
-  std::fflush(stdout);
-}
-
-// Lines run one at a time, in arrival order; the end of input quits once the queue is empty.
-class LineQueue {
- public:
-  explicit LineQueue(AccountProbe& probe) : _probe(probe) {}
-
-  void push(QString line) {
-    _lines.append(std::move(line));
-    if (!_running) drain();
-  }
-  void finish() {
-    _finished = true;
-    if (!_running) QCoreApplication::quit();
-  }
-
- private:
-  QCoro::Task<> drain() {
-    _running = true;
-    while (!_lines.isEmpty()) {
-      auto run = _probe.run(_lines.takeFirst());
-      const std::optional<QJsonObject> answer = co_await std::move(run);
-      if (answer) printAnswer(*answer);
-    }
-    _running = false;
-    if (_finished) QCoreApplication::quit();
-  }
-
-  AccountProbe& _probe;
-  QList<QString> _lines;
-  bool _running = false;
-  bool _finished = false;
-};
 
 std::optional<HostType> hostKind(const QString& name) {
   if (name == u"stdApi"_s) return HostType::stdApi;
@@ -114,18 +71,5 @@ int main(int argc, char** argv) {
   AccountProbe probe;
   registerAccountRecordCommands(probe);
   registerAccountRequestCommands(probe);
-  LineQueue queue(probe);
-
-  std::thread stdinReader([&app, &queue] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      QMetaObject::invokeMethod(
-          &app, [&queue, text = QString::fromStdString(line)] { queue.push(text); },
-          Qt::QueuedConnection);
-    }
-    QMetaObject::invokeMethod(&app, [&queue] { queue.finish(); }, Qt::QueuedConnection);
-  });
-  const int code = QCoreApplication::exec();
-  stdinReader.join();
-  return code;
+  return vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
 }

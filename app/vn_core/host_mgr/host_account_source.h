@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtCore/QCborMap>
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "vnrc_login_info.h"
+
+// What the host records read of the signed-in account and of this PC. The account manager fills
+// it at start-up; until then nobody is signed in and the service reports nothing.
+class IHostAccountSource {
+ public:
+  virtual ~IHostAccountSource() = default;
+  // The signed-in account's user id; none while signed out.
+  virtual std::optional<QString> signedInUserId() const = 0;
+  // The local remote-id map's entry for the signed-in account's name.
+  virtual std::optional<QString> localRemoteIdMapEntry() const = 0;
+  // The local service's sign-in record; none when the service gives none.
+  virtual std::optional<VnrcLoginInfo> serviceLoginInfo() const = 0;
+};
+
+// What the host cache needs of the smart-hardware manager: the wake-up device list, loaded with
+// every refresh, and the device it holds for a host.
+class IHostHardwareSource {
+ public:
+  virtual ~IHostHardwareSource() = default;
+  // Replaces the manager's device list; false after an HTTP error, other errors thrown (the
+  // refresh reports them).
+  virtual QCoro::Task<bool> loadWakeupDevices() = 0;
+  virtual std::optional<QCborMap> hardwareInfo(const QString& remoteId) const = 0;
+};
+
+// The process-wide sources; none set reads as signed out, no service, no hardware.
+namespace host_sources {
+void setAccountSource(std::shared_ptr<IHostAccountSource> source);
+std::shared_ptr<IHostAccountSource> accountSource();
+void setHardwareSource(std::shared_ptr<IHostHardwareSource> source);
+std::shared_ptr<IHostHardwareSource> hardwareSource();
+}  // namespace host_sources

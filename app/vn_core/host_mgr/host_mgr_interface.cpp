@@ -1,0 +1,139 @@
+// The refresh: five loads at once, each handling its answers as they arrive, and the account's
+// lists read from the maps they fill.
+
+#include <exception>
+
+#include "exception_text.h"
+#include "host_account_source.h"
+#include "host_list_requests.h"
+#include "p_http_error.h"
+#include "pexa_map.h"
+#include "vn_host_mgr.h"
+#include "vn_http.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 kGroupFirstLimit = 1000;
+constexpr qint64 kGroupLargeLimit = 5000;
+
+QCoro::Task<PHttpResponse> fire(std::shared_ptr<BaseRequest> request) {
+  co_return co_await VNHttp::share().fire(std::move(request));
+}
+
+}  // namespace
+
+QCoro::Task<void> VNHostMgr::refresh() {
+  clearData();
+  QCoro::Task<void> loads[] = {_loadRemotes(0), loadGroups(), _loadRecent(), loadFastCodeGroup(),
+                               _loadWakeupDevices()};
+  std::exception_ptr failure;
+  for (QCoro::Task<void>& load : loads) {
+    try {
+      co_await std::move(load);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) {
+    VnLogger::warning(u"[host_mgr_interface] [refresh] failed: "_s + vn::tool::exceptionText(failure));
+    std::rethrow_exception(failure);
+  }
+  consolePrint(u"total = "_s + QString::number(_remoteTotal.value_or(0)));
+  _loaded = true;
+  _notifyListenersRemotesChanged();
+}
+
+QCoro::Task<bool> VNHostMgr::loadRemotes() {
+  try {
+    co_await _loadRemotes(0);
+  } catch (...) {
+    co_return false;
+  }
+  _loaded = true;
+  _notifyListenersRemotesChanged();
+  co_return true;
+}
+
+QCoro::Task<void> VNHostMgr::_loadRemotes(qint64 offset) {
+  // Pages one after another: each needs the total the first one brought.
+  try {
+    for (;;) {
+      const PHttpResponse page = co_await fire(std::make_shared<RemotesRequest>(offset));
+      _handleRemotes(page.data);
+      offset += RemotesRequest::kLimit;
+      if (offset >= _remoteTotal.value_or(0)) break;
+    }
+  } catch (const PHttpError& error) {
+    consolePrint(u"hostMgr error "_s + error.toString());
+    throw;
+  } catch (const std::exception& error) {
+    consolePrint(u"hostMgr error "_s + QString::fromUtf8(error.what()));
+    throw;
+  }
+  // Not awaited: the grant counts follow the host list, they do not hold it up.
+  _startGrantListLoad();
+}
+
+QCoro::Task<void> VNHostMgr::loadGroups() {
+  _groupMap.clear();
+  _childGroupMap.clear();
+  _childTagIds.clear();
+  std::exception_ptr other;
+  try {
+    const PHttpResponse first =
+        co_await fire(std::make_shared<GroupTraverseRequest>(0, kGroupFirstLimit));
+    _handleGroups(first.data);
+    const qint64 total =
+        first.data.isMap() ? PexaMap(first.data.toMap()).safeIntValue(u"total"_s) : 0;
+    if (total > kGroupFirstLimit) {
+      const qint64 limit = total > kGroupLargeLimit ? kGroupLargeLimit : kGroupFirstLimit;
+      std::vector<QCoro::Task<PHttpResponse>> pages;
+      for (qint64 offset = kGroupFirstLimit; offset < total; offset += limit) {
+        pages.push_back(fire(std::make_shared<GroupTraverseRequest>(offset, limit)));
+      }
+      // Handled in the order sent; after the first failure the rest are awaited and dropped.
+      std::optional<PHttpError> failed;
+      for (auto& page : pages) {
+        try {
+          const PHttpResponse answer = co_await std::move(page);
+          if (!failed && !other) _handleGroups(answer.data);
+        } catch (const PHttpError& error) {
+          if (!failed) failed = error;
+        } catch (...) {
+          if (!other) other = std::current_exception();
+        }
+      }
+      if (failed && !other) throw *failed;
+    }
+  } catch (const PHttpError& error) {
+    consolePrint(u"hostMgr error "_s + error.toString());
+  }
+  if (other) std::rethrow_exception(other);
+}
+
+QCoro::Task<void> VNHostMgr::_loadRecent() {
+  try {
+    const PHttpResponse answer = co_await fire(std::make_shared<RecentRemotesRequest>());
+    _handleRecent(answer.data);
+  } catch (const PHttpError& error) {
+    consolePrint(u"hostMgr error "_s + error.toString());
+  }
+}
+
+QCoro::Task<void> VNHostMgr::loadFastCodeGroup() {
+  try {
+    const PHttpResponse answer = co_await fire(std::make_shared<FastcodeRequest>());
+    _handleFastCodeGroup(answer.data);
+  } catch (const PHttpError& error) {
+    consolePrint(u"fastcode hostMgr error "_s + error.toString());
+  }
+}
+
+QCoro::Task<void> VNHostMgr::_loadWakeupDevices() {
+  if (const auto hardware = host_sources::hardwareSource()) {
+    co_await hardware->loadWakeupDevices();
+  }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtCore/QCborMap>
+#include <QtCore/QString>
+
+#include <optional>
+
+#include "vn_base_request.h"
+
+// The shape every host request shares: the standard API host, a method, a path and parameters
+// fixed when the request is built. A request is built, sent once and dropped.
+class HostRequest : public VNBaseRequest {
+ public:
+  HostType getHostType() const override { return HostType::stdApi; }
+  HttpMethod getHttpMethod() const override { return _method; }
+  QString getPath() const override { return _path; }
+  std::optional<QCborMap> getParams() const override { return _params; }
+
+ protected:
+  HostRequest(HttpMethod method, QString path, std::optional<QCborMap> params)
+      : _method(method), _path(std::move(path)), _params(std::move(params)) {}
+
+  // A path segment made of an outside value (a remote id, a tag id); one that would climb out of
+  // its resource ("..", "/") becomes "_invalid_".
+  static QString segment(const QString& value);
+  // The value as a whole number, 0 when it is not one.
+  static qint64 integerOf(const QString& value);
+
+ private:
+  HttpMethod _method;
+  QString _path;
+  std::optional<QCborMap> _params;
+};

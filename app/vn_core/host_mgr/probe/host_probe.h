@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class VNHostMgr;
+class HostProbeAccount;
+
+// The commands of vn_hostmgr_probe: one line "name argument-text" each, answered by one JSON
+// line {"cmd": name, ...} (or several for "cache"). Later features add their families with add().
+class HostProbe final {
+ public:
+  // Prints one answer line; a command may print several.
+  using Print = std::function<void(const QJsonObject&)>;
+  using Command = std::function<QCoro::Task<std::optional<QJsonObject>>(const QString& argument)>;
+
+  explicit HostProbe(Print print);
+  ~HostProbe();
+
+  void add(const QString& name, Command command);
+  // {"cmd": name, "error": ...} for an unknown command or a failure.
+  QCoro::Task<std::optional<QJsonObject>> run(const QString& line);
+
+  VNHostMgr& manager() { return *_manager; }
+  HostProbeAccount& account() { return *_account; }
+  const Print& print() const { return _print; }
+
+ private:
+  Print _print;
+  std::unique_ptr<VNHostMgr> _manager;
+  std::shared_ptr<HostProbeAccount> _account;
+  QHash<QString, Command> _commands;
+};
+
+// The cache's commands: signin, refresh, reload, groups, cache, grant, grants, deleteGroup,
+// orderGroups, localhost (host_probe_commands.cpp).
+void registerHostCacheCommands(HostProbe& probe);

@@ -1,0 +1,76 @@
+// vn_hostmgr_probe signs in against the stand-in back end, refreshes and prints the cache.
+
+#include <QtCore/QProcess>
+
+#include "host_standin_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class HostProbeTest : public host_test::HostStandinTest {
+ protected:
+  // Runs the probe on `input` and gives its standard output lines.
+  QStringList runProbe(const QByteArray& input) {
+    QProcess probe;
+    probe.start(QString::fromUtf8(VN_HOSTMGR_PROBE_PATH),
+                {u"--ca"_s, standin().caPem(), u"--host"_s, standin().authority(u"api"_s)});
+    EXPECT_TRUE(probe.waitForStarted());
+    probe.write(input);
+    probe.closeWriteChannel();
+    EXPECT_TRUE(probe.waitForFinished(60'000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    return QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  }
+  static QJsonObject line(const QStringList& lines, const QString& cmd, const QString& map = {}) {
+    for (const QString& text : lines) {
+      const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+      if (object.value(u"cmd"_s) == cmd && object.value(u"map"_s).toString() == map) return object;
+    }
+    return {};
+  }
+};
+
+TEST_F(HostProbeTest, SignsInRefreshesAndPrintsTheCacheInOrder) {
+  generate(2500, 3, 2, 1);
+  const QStringList lines = runProbe(
+      "signin hosts pw-hosts\nrefresh\ncache\n"
+      "localhost {\"remoteid\":\"77\",\"fastcode\":\"528371946\",\"hostname\":\"Demo-PC\"}\n"
+      "nonsense\n");
+  EXPECT_TRUE(lines.contains(u"total = 2500"_s)) << lines.join(u'\n').left(2000).toStdString();
+  EXPECT_EQ(line(lines, u"signin"_s).value(u"userid"_s).toString(), host_test::kUserId);
+  EXPECT_TRUE(line(lines, u"refresh"_s).value(u"loaded"_s).toBool());
+
+  const QJsonArray remotes = line(lines, u"cache"_s, u"remotes"_s).value(u"entries"_s).toArray();
+  ASSERT_EQ(remotes.size(), 2500);
+  const QJsonObject first = remotes.first().toObject();
+  EXPECT_EQ(first.value(u"remoteId"_s).toString(), u"2000000001"_s);
+  EXPECT_TRUE(first.value(u"isOnline"_s).toBool());
+  EXPECT_FALSE(first.value(u"isShare"_s).toBool()) << "the signed-in account owns it";
+  EXPECT_EQ(first.value(u"screenSize"_s).toArray(), (QJsonArray{1920, 1080}));
+  EXPECT_EQ(first.value(u"map"_s).toObject().value(u"remote_id"_s).toString(), u"2000000001"_s);
+  EXPECT_EQ(remotes.last().toObject().value(u"remoteId"_s).toString(), u"2000002500"_s);
+  EXPECT_EQ(line(lines, u"cache"_s, u"recents"_s).value(u"entries"_s).toArray().size(), 3);
+  EXPECT_EQ(line(lines, u"cache"_s, u"fastcodes"_s).value(u"entries"_s).toArray().size(), 1);
+  const QJsonArray groups = line(lines, u"cache"_s, u"groups"_s).value(u"entries"_s).toArray();
+  ASSERT_EQ(groups.size(), 4);
+  EXPECT_EQ(groups.last().toObject().value(u"tagId"_s).toString(), u"-1"_s);
+
+  const QJsonObject self = line(lines, u"localhost"_s);
+  EXPECT_TRUE(self.value(u"isLocalHost"_s).toBool());
+  EXPECT_EQ(self.value(u"self"_s).toObject().value(u"name"_s).toString(), u"Demo-PC"_s);
+  EXPECT_EQ(line(lines, u"nonsense"_s).value(u"error"_s).toString(), u"unknown command"_s);
+}
+
+TEST_F(HostProbeTest, AFailedRefreshIsReportedAsAnError) {
+  generate(10);
+  answer(u"GET"_s, u"/remotes"_s, 500, QJsonObject());
+  const QStringList lines = runProbe("signin hosts pw-hosts\nrefresh\ncache\n");
+  EXPECT_FALSE(line(lines, u"refresh"_s).value(u"error"_s).toString().isEmpty());
+  EXPECT_FALSE(line(lines, u"cache"_s).value(u"loaded"_s).toBool());
+  bool printed = false;
+  for (const QString& text : lines) printed = printed || text.startsWith(u"hostMgr error "_s);
+  EXPECT_TRUE(printed);
+}
+
+}  // namespace

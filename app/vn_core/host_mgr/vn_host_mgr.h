@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QtCore/QCborValue>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+#include "host_data_source.h"
+#include "host_group_requests.h"
+#include "p_http_response.h"
+#include "insertion_ordered_map.h"
+#include "vn_host.h"
+#include "vn_host_group.h"
+
+struct VnrcLoginInfo;
+
+// The engine-wide cache of what the signed-in account can reach: its hosts by remote id,
+// partner-ID hosts under "k" + partner ID, the recent list, the group tree (top level under
+// "main", the not-grouped group "-1") and this PC's own host. Everything runs on the engine's
+// UI thread. A refresh moves it from not loaded (all maps empty) through loading (maps filling
+// as answers arrive) to loaded; clearData returns it to not loaded.
+class VNHostMgr final : public _IHostDataSource, public _IHostGroupDataSource {
+ public:
+  static constexpr auto kTopLevelKey = "main";
+
+  static VNHostMgr& share();
+  // Tests and tools build their own; the engine uses share().
+  VNHostMgr();
+  ~VNHostMgr() override;
+  VNHostMgr(const VNHostMgr&) = delete;
+  VNHostMgr& operator=(const VNHostMgr&) = delete;
+
+  // Lines the Parts print on standard output ("total = ...", "hostMgr error ..."); tests catch
+  // them here.
+  using ConsolePrinter = std::function<void(const QString& line)>;
+  static void setConsolePrinter(ConsolePrinter printer);
+  static void consolePrint(const QString& line);
+
+  // HostMgrInterface (host_mgr_interface.cpp)
+  // Clears, runs the five loads at once and, when all succeeded, prints the total, sets the
+  // loaded flag and tells the host listeners. Fails with the first error a load did not swallow
+  // (a failed host page among them) once all five have finished; loaded stays false then.
+  QCoro::Task<void> refresh();
+  // The host pages again from offset 0 without clearing; true (loaded, listeners told) when
+  // every page arrived.
+  QCoro::Task<bool> loadRemotes();
+  QCoro::Task<void> loadGroups();
+  QCoro::Task<void> loadFastCodeGroup();
+  void clearData();
+  bool isLoaded() const { return _loaded; }
+  std::optional<qint64> remoteTotal() const { return _remoteTotal; }
+  QList<std::shared_ptr<VNHost>> remoteHosts() const;
+  QList<std::shared_ptr<VNHost>> fastcodeHosts() const;
+  QList<std::shared_ptr<VNHost>> recentHosts() const;
+  std::optional<QList<std::shared_ptr<VNHostGroup>>> firstLvGroups() const;
+  std::shared_ptr<VNHostGroup> notGroupedGroup() const;
+
+  // Lookups (vn_host_mgr.cpp)
+  std::shared_ptr<VNHostGroup> getGroup(const QString& tagId) const;
+  std::optional<QList<std::shared_ptr<VNHostGroup>>> hostGroupGetChildGroups(
+      const VNHostGroup& group) const override;
+  std::shared_ptr<VNHost> hostGroupGetHost(const QString& remoteId) const override;
+  std::shared_ptr<VNHost> fastcodeGroupGetHost(const QString& key) const;
+  std::shared_ptr<VNHost> queryFastcodeHost(const QString& key) const {
+    return fastcodeGroupGetHost(key);
+  }
+  QList<std::shared_ptr<VNHost>> notGroupedGroupGetHosts() const override;
+  void addRemoteHost(const std::shared_ptr<VNHost>& host);
+  void deleteRemoteHost(const std::shared_ptr<VNHost>& host);
+  // Fills the host's group tag ids from the groups whose remote ids hold it.
+  QList<std::shared_ptr<VNHostGroup>> hostGetGroupList(const std::shared_ptr<VNHost>& host) const;
+  std::shared_ptr<VNHost> recentEntry(const QString& key) const { return _recentMap.value(key); }
+
+  // ExtensionNotifyOnVNHostMgr (extension_notify_on_vn_host_mgr.cpp)
+  void addWeakListener(const std::shared_ptr<IHostMgrListener>& listener);
+  void removeListener(const std::shared_ptr<IHostMgrListener>& listener);
+  void _notifyListenersRemotesChanged();
+  void _notifyListenersHostDetailChanged(const std::shared_ptr<VNHost>& host) override;
+
+  // ExtensionGroupNotifyOnVNHostMgr (extension_notify_on_vn_host_mgr.cpp)
+  void addGroupWeakListener(const std::shared_ptr<IGroupMgrListener>& listener);
+  void removeGroupWeakListener(const std::shared_ptr<IGroupMgrListener>& listener);
+  void _notifyListenersOrderGroup();
+  void _notifyListenersDeleteGroup(const QString& tagId);
+
+  // ExtensionLocalHostOnVNHostMgr (extension_local_host_on_vn_host_mgr.cpp)
+  void updateLocalHostByVnrcLoginInfo(const VnrcLoginInfo& loginInfo);
+  bool isLocalHost(const QString& remoteId) const;
+  std::shared_ptr<VNHost> selfClientHost() const;
+  const std::shared_ptr<VNHost>& selfHost() const { return _selfHost; }
+
+  // ExtensionAmendOnVNHostMgr (extension_amend_on_vn_host_mgr.cpp)
+  void setExtendScreenNow(const std::shared_ptr<VNHost>& host, bool value);
+
+  // ExtensionGroupOnVNHostMgr and the mobile grants (extension_group_on_vn_host_mgr.cpp)
+  // True on 200; HTTP errors reach the caller.
+  QCoro::Task<bool> orderGroupsGroup(QList<TagOrderItem> entries);
+  // True on 204; errors reach the caller.
+  QCoro::Task<bool> deleteGroup(QString tagId);
+  QCoro::Task<bool> addMobRemoteGrant(QString remoteId);
+  QCoro::Task<void> getMobRemotesGrantList();
+  void _handleMobRemotesGrantList(const QCborValue& data);
+  const QStringList& grantedRemoteIds() const { return _grantRemoteIds; }
+  qint64 grantCount() const { return _grantCount; }
+  qint64 grantRemote() const { return _grantRemote; }
+  qint64 grantTotalRemote() const { return _grantTotalRemote; }
+
+  // Answer handlers (host_mgr_handlers.cpp); each ignores data of the wrong shape.
+  void _handleRemotes(const QCborValue& data);
+  void _handleGroups(const QCborValue& data);
+  void _handleRecent(const QCborValue& data);
+  void _handleFastCodeGroup(const QCborValue& data);
+
+ private:
+  QCoro::Task<void> _loadRemotes(qint64 offset);
+  QCoro::Task<void> _loadRecent();
+  QCoro::Task<void> _loadWakeupDevices();
+  void _startGrantListLoad();
+  QCoro::Task<PHttpResponse> _orderGroupsApi(QList<TagOrderItem> entries);
+  QCoro::Task<PHttpResponse> _deleteGroupApi(QString tagId);
+  void adopt(const std::shared_ptr<VNHost>& host);
+
+  // Hands out weak references to this manager that expire with it.
+  std::shared_ptr<VNHostMgr> _self;
+  InsertionOrderedMap<std::shared_ptr<VNHost>> _hostMap;
+  bool _loaded = false;
+  std::shared_ptr<VNHost> _selfHost;
+  std::optional<qint64> _remoteTotal = 0;
+  InsertionOrderedMap<std::shared_ptr<VNHostGroup>> _groupMap;
+  InsertionOrderedMap<QList<std::shared_ptr<VNHostGroup>>> _childGroupMap;
+  QHash<QString, QSet<QString>> _childTagIds;  // tag ids in each child list, for the once-rule
+  InsertionOrderedMap<std::shared_ptr<VNHost>> _recentFastcodeMap;
+  InsertionOrderedMap<std::shared_ptr<VNHost>> _recentMap;
+  InsertionOrderedMap<std::shared_ptr<VNHost>> _fastcodeMap;
+  std::vector<std::weak_ptr<IHostMgrListener>> _listeners;
+  std::vector<std::weak_ptr<IGroupMgrListener>> _groupListeners;
+  qint64 _grantCount = 0;
+  qint64 _grantRemote = 0;
+  qint64 _grantTotalRemote = 0;
+  QStringList _grantRemoteIds;
+};
