@@ -69,6 +69,21 @@ class KitGalleryScreenTest : public ::testing::Test {
     }
   }
 
+  // The picture is whole and not blank, and every named item lies inside it (floating content may
+  // lie over the item it belongs to).
+  static void expectWhole(const Grab& g, QSize size, const QString& name) {
+    ASSERT_FALSE(g.picture.isNull()) << g.output.toStdString();
+    vn::test::saveScreen(g.picture, name);
+    EXPECT_EQ(g.picture.size(), size);
+    const QRgb page = vn::test::dominantColor(g.picture);
+    EXPECT_GT(vn::test::countPixels(g.picture, [page](QRgb p) { return !vn::test::nearColor(p, page, 8); }), 2000)
+        << "a blank frame";
+    for (auto it = g.items.cbegin(); it != g.items.cend(); ++it) {
+      EXPECT_TRUE(g.picture.rect().contains(it.value())) << it.key().toStdString();
+      EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString();
+    }
+  }
+
   // The colour at the left padding of an item, on its middle line.
   static QRgb fillOf(const Grab& g, const QString& item, int inset = 4) {
     const QRect at = g.items.value(item);
@@ -148,6 +163,72 @@ TEST_F(KitGalleryScreenTest, SwitchScene) {
     EXPECT_NEAR_RGB(g.picture.pixel(off.left() + 12, off.center().y()), 0xFFFFFFFFu);
     EXPECT_EQ(g.items.value(u"small-on"_s).size(), QSize(28, 16));
   }
+}
+
+TEST_F(KitGalleryScreenTest, TimePickerSceneWithThePopupOpenAt0830) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const Grab g = grab({u"--scene"_s, u"time_picker"_s, u"--theme"_s, theme, u"--size"_s, u"480x420"_s});
+    expectWhole(g, QSize(480, 420), u"kit_gallery_time_picker_"_s + theme);
+    ASSERT_TRUE(g.items.contains(u"popup"_s)) << "the selector is open: " << g.output.toStdString();
+    EXPECT_TRUE(g.output.contains(u"[gallery] verifyCallback 8,30 null,null start"_s));
+    const bool dark = theme == u"dark"_s;
+    const QRgb bg2 = dark ? 0xFF17171Au : 0xFFFFFFFFu;
+    const QRgb bg3 = dark ? 0xFF232324u : 0xFFF2F3F5u;
+    const QRgb text1 = dark ? 0xFFE8E8E8u : 0xFF1A1A1Au;
+    const QRect popup = g.items.value(u"popup"_s);
+    const QRect start = g.items.value(u"start"_s);
+    EXPECT_EQ(popup.size(), QSize(128, 264));
+    EXPECT_EQ(popup.bottom() + 1 + 10, start.top()) << "above the half, 10 px apart";
+    EXPECT_NEAR(popup.center().x(), start.center().x(), 1);
+    // The two highlighted rows and an ordinary one beside them.
+    for (const QString& row : {u"hour-08"_s, u"minute-30"_s}) {
+      EXPECT_NEAR_RGB(fillOf(g, row, 3), bg3);
+      EXPECT_GT(inkOf(g, row, text1), 8) << row.toStdString();
+    }
+    const QRect hour = g.items.value(u"hour-08"_s);
+    EXPECT_NEAR_RGB(g.picture.pixel(hour.left() + 3, hour.center().y() + 32), bg2);
+    // The field shows the chosen start, the end placeholder, and the bar its two buttons.
+    EXPECT_GT(inkOf(g, u"start"_s, text1), 20);
+    EXPECT_GT(inkOf(g, u"end"_s, text1), 20);
+    const QRect bar(popup.left() + 1, popup.bottom() - 39, popup.width() - 2, 39);
+    EXPECT_GT(vn::test::countPixels(g.picture, [](QRgb p) { return vn::test::nearColor(p, 0xFF3773F5, 12); }, bar), 300)
+        << "the primary confirm button";
+  }
+}
+
+TEST_F(KitGalleryScreenTest, ConnectingSceneAtSevenPercent) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  const Grab g = grab({u"--scene"_s, u"connecting"_s, u"--theme"_s, u"light"_s, u"--size"_s, u"480x300"_s});
+  expectSane(g, QSize(480, 300), u"kit_gallery_connecting_light"_s);
+  ASSERT_EQ(g.items.size(), 4);
+  EXPECT_FALSE(g.output.contains(u"onComplete"_s));
+  // "7%" in text1: the number at 36 px is taller than the sign at 24 px beside it.
+  const QRect percent = g.items.value(u"percent"_s);
+  auto inkRows = [&](QRect area) {
+    int top = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        if (vn::test::nearColor(g.picture.pixel(x, y), 0xFF1A1A1A, 60)) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+      }
+    }
+    return bottom - top;
+  };
+  const int half = percent.width() / 2;
+  const int digit = inkRows(percent.adjusted(0, 0, -percent.width() + half - 2, 0));
+  const int sign = inkRows(percent.adjusted(half + 4, 0, 0, 0));
+  EXPECT_GT(digit, 20);
+  EXPECT_GT(sign, 10);
+  EXPECT_GT(digit, sign);
+  auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60 && qBlue(p) > 150; };
+  EXPECT_GT(vn::test::countPixels(g.picture, blue, g.items.value(u"animation"_s)), 400);
+  EXPECT_GT(vn::test::countPixels(g.picture, blue, g.items.value(u"spinner-40"_s)), 100);
+  EXPECT_GT(vn::test::countPixels(g.picture, blue, g.items.value(u"spinner-16"_s)), 10);
 }
 
 TEST_F(KitGalleryScreenTest, InputSceneShowsTheFocusedFieldWithItsRingAndClearButton) {

@@ -4,8 +4,9 @@
 
 namespace vn::kit {
 
-// Opens `url` in the external browser, as the app's URL launcher does; the kit's links call only
-// this. False when nothing could open it (the failure is logged without the address).
+// Opens `url` in the external browser through `PexaUrlLauncher::openBrowser`, without waiting;
+// the kit's links call only this. False when it is no address or the launcher refused it (the
+// failure is logged without the address).
 bool openInBrowser(const QString& url);
 
 }  // namespace vn::kit

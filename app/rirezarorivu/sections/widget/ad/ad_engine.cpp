@@ -1,0 +1,91 @@
+#include "ad/ad_engine.h"
+
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+
+namespace {
+
+class NoAds final : public AdDataTool {
+ public:
+  QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString, bool) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString, bool, bool) override { co_return std::nullopt; }
+  bool isMiddlePopupPosition(const QString&) const override { return false; }
+};
+
+std::shared_ptr<AdDataTool>& installedTool() {
+  static std::shared_ptr<AdDataTool> tool;
+  return tool;
+}
+
+AdWidget::Maker& installedMaker() {
+  static AdWidget::Maker maker;
+  return maker;
+}
+
+}  // namespace
+
+AdStyleModel AdStyleModel::picStyleOne(const QString& position) {
+  return {.position = position,
+          .isText = false,
+          .layout = AdDataTool::instance()->isMiddlePopupPosition(position) ? 12 : 8};
+}
+
+AdStyleModel AdStyleModel::textStyleOne(const QString& position) {
+  return {.position = position, .isText = true, .layout = 8};
+}
+
+struct AdverListenMgr::Listener {
+  std::function<void(bool)> callback;
+};
+
+class AdverListenMgr::Handle final : public Subscription {
+ public:
+  Handle(AdverListenMgr* owner, std::weak_ptr<Listener> listener) : _owner(owner), _listener(std::move(listener)) {}
+  ~Handle() override { cancel(); }
+  void cancel() override {
+    const std::shared_ptr<Listener> listener = _listener.lock();
+    if (!listener) return;
+    std::erase(_owner->_listeners, listener);
+    _listener.reset();
+  }
+
+ private:
+  AdverListenMgr* _owner;
+  std::weak_ptr<Listener> _listener;
+};
+
+AdverListenMgr& AdverListenMgr::getInstance() {
+  static AdverListenMgr manager;
+  return manager;
+}
+
+std::unique_ptr<AdverListenMgr::Subscription> AdverListenMgr::listen(std::function<void(bool)> callback) {
+  auto listener = std::make_shared<Listener>(Listener{std::move(callback)});
+  _listeners.push_back(listener);
+  return std::make_unique<Handle>(this, listener);
+}
+
+void AdverListenMgr::notify(bool logined) {
+  // A subscriber may cancel itself or another one while it is told.
+  const std::vector<std::shared_ptr<Listener>> snapshot = _listeners;
+  for (const std::shared_ptr<Listener>& listener : snapshot) {
+    const bool stillSubscribed = std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end();
+    if (stillSubscribed && listener->callback) listener->callback(logined);
+  }
+}
+
+int AdverListenMgr::subscriberCount() const { return int(_listeners.size()); }
+
+std::shared_ptr<AdDataTool> AdDataTool::instance() {
+  static const std::shared_ptr<AdDataTool> none = std::make_shared<NoAds>();
+  return installedTool() ? installedTool() : none;
+}
+
+void AdDataTool::install(std::shared_ptr<AdDataTool> tool) { installedTool() = std::move(tool); }
+
+QWidget* AdWidget::create(Options options, QWidget* parent) {
+  return installedMaker() ? installedMaker()(std::move(options), parent) : nullptr;
+}
+
+void AdWidget::installMaker(Maker maker) { installedMaker() = std::move(maker); }

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+// What the ad slots use of the advertising engine: its ad records and styles, its broadcast of
+// sign-in events, its ad data tool and its ad view. The engine installs its data tool and its view
+// maker at start-up; until then there are no ads (every request gives none) and no view.
+
+// One ad as shown; the slot only holds it and passes it on.
+struct AdvertisementInfo {
+  QString id;
+  QString title;
+  QString mediaUrl;
+  QString target;
+  QString landingUrl;
+  QStringList trackUrls;
+
+  bool operator==(const AdvertisementInfo&) const = default;
+};
+
+// How an ad is drawn: the position's fixed size (the engine's), a close button only, white 14-px
+// text, and a layout value.
+struct AdStyleModel {
+  QString position;
+  bool isText = false;
+  bool closeButtonOnly = true;
+  QColor textColor = Qt::white;
+  double fontSize = 14;
+  int layout = 8;
+
+  // The picture style of a position: layout 12 for the middle pop-up positions, else 8.
+  static AdStyleModel picStyleOne(const QString& position);
+  // The text style of a position: layout 8.
+  static AdStyleModel textStyleOne(const QString& position);
+
+  bool operator==(const AdStyleModel&) const = default;
+};
+
+// The app-wide broadcaster of ad events, named "default": true after a sign-in, false after a
+// sign-out or the exit of the account. Earlier events are not replayed to a new subscriber.
+class AdverListenMgr final {
+ public:
+  // Cancelling (or destroying) it ends the subscription.
+  class Subscription {
+   public:
+    virtual ~Subscription() = default;
+    virtual void cancel() = 0;
+  };
+
+  static AdverListenMgr& getInstance();
+
+  const QString& name() const { return _name; }
+  std::unique_ptr<Subscription> listen(std::function<void(bool logined)> callback);
+  // The engine tells every subscriber, in the order they subscribed.
+  void notify(bool logined);
+  int subscriberCount() const;
+
+ private:
+  struct Listener;
+  class Handle;
+
+  AdverListenMgr() = default;
+
+  QString _name = QStringLiteral("default");
+  std::vector<std::shared_ptr<Listener>> _listeners;
+};
+
+// The engine's ad data tool: requests, chooses and tracks the ads of a position.
+class AdDataTool {
+ public:
+  virtual ~AdDataTool() = default;
+
+  // The installed tool (shared, so that a request keeps its tool when another is installed).
+  static std::shared_ptr<AdDataTool> instance();
+  // Installs the engine's tool (none: no ads).
+  static void install(std::shared_ptr<AdDataTool> tool);
+
+  // Requests the position's ads from the back end and chooses one that fits; none when none does.
+  virtual QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool isTextAd) = 0;
+  // The position's next ad from the signed-in user's cached ads, without a request.
+  virtual QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString position, bool fromCache,
+                                                                       bool isTextAd) = 0;
+  // Whether a position is one of the pop-ups in the middle of the window.
+  virtual bool isMiddlePopupPosition(const QString& position) const = 0;
+};
+
+// The engine's view of one ad. A tap on the ad records the click and performs the ad's action
+// itself, then calls clickPicCallBack; the close mark calls clickCloseIconCallBack, or hides the
+// ad when there is none.
+class AdWidget final {
+ public:
+  struct Options {
+    AdvertisementInfo info;
+    std::function<void()> clickPicCallBack;
+    std::function<void()> clickCloseIconCallBack;
+    AdStyleModel styleModel;
+  };
+  using Maker = std::function<QWidget*(Options options, QWidget* parent)>;
+
+  AdWidget() = delete;
+
+  // The engine's view for `options`; none while no engine is installed.
+  static QWidget* create(Options options, QWidget* parent);
+  static void installMaker(Maker maker);
+};

@@ -1,0 +1,113 @@
+// The URL launcher against a desktop of the test's making: QDesktopServices handlers record what
+// reaches the desktop, and the desktop's scheme associations say what it can take.
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QDesktopServices>
+
+#include <gtest/gtest.h>
+
+#include "await_task.h"
+#include "fake_desktop_apps.h"
+#include "text/kit_url_opener.h"
+#include "web/pexa_url_launcher.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::awaitTask;
+
+namespace {
+
+class RecordingUrlHandler final : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> opened;
+
+ public Q_SLOTS:
+  void handle(const QUrl& url) { opened << url; }
+};
+
+class UrlLauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Each of these schemes reaches the recorder; any other the offscreen desktop refuses.
+    for (const QString& scheme : schemes) QDesktopServices::setUrlHandler(scheme, &recorder, "handle");
+    desktop.handle(schemes);
+  }
+  void TearDown() override {
+    for (const QString& scheme : schemes) QDesktopServices::unsetUrlHandler(scheme);
+  }
+  // The text of the failure `task` ends with, empty when it succeeds.
+  static QString failureOf(QCoro::Task<> task) {
+    try {
+      awaitTask(std::move(task));
+    } catch (const UrlLaunchError& error) {
+      return error.message();
+    }
+    return {};
+  }
+
+  const QStringList schemes{u"http"_s, u"https"_s, u"tel"_s, u"mailto"_s};
+  RecordingUrlHandler recorder;
+  vn::test::FakeDesktopApps desktop;
+};
+
+TEST_F(UrlLauncherTest, AddressesReachTheDesktopUnchanged) {
+  const QUrl page(u"https://example.com/help?a=1&b=%20#part"_s);
+  awaitTask(PexaUrlLauncher::openBrowser(page));
+  awaitTask(PexaUrlLauncher::open(QUrl(u"tel:+861012345"_s)));
+  awaitTask(PexaUrlLauncher::open(QUrl(u"mailto:someone@example.com"_s)));
+  EXPECT_EQ(recorder.opened,
+            (QList<QUrl>{page, QUrl(u"tel:+861012345"_s), QUrl(u"mailto:someone@example.com"_s)}));
+}
+
+TEST_F(UrlLauncherTest, AnAddressTheDesktopRefusesFailsWithItsAddress) {
+  EXPECT_EQ(failureOf(PexaUrlLauncher::openBrowser(QUrl(u"ftp://files.example.com/a"_s))),
+            u"Could not launch ftp://files.example.com/a"_s);
+  EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+TEST_F(UrlLauncherTest, OpenAsksFirstAndFailsWhenNothingCanTakeTheAddress) {
+  struct Case {
+    QString address;
+    bool canLaunch;
+  };
+  QTemporaryDir dir;
+  const QString existing = QDir(dir.path()).filePath(u"here.txt"_s);
+  QFile(existing).open(QIODevice::WriteOnly);
+  const Case cases[] = {
+      {u"tel:10086"_s, true},
+      {u"sms:10086"_s, false},
+      {u"no scheme at all"_s, false},
+      {u"http://[::1"_s, false},
+      {QUrl::fromLocalFile(existing).toString(), true},
+      {QUrl::fromLocalFile(dir.path() + u"/missing.txt"_s).toString(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    const QUrl url(c.address);
+    EXPECT_EQ(awaitTask(PexaUrlLauncher::canLaunch(url)), c.canLaunch);
+    if (!c.canLaunch) {
+      EXPECT_EQ(failureOf(PexaUrlLauncher::open(url)), u"Could not launch "_s + url.toString());
+    }
+  }
+  EXPECT_TRUE(recorder.opened.isEmpty()) << "only the tel case was launchable, and it was not opened";
+}
+
+TEST_F(UrlLauncherTest, ASchemeTheDesktopListsButQtCannotOpenIsReportedNotSwallowed) {
+  // "sms" has a desktop handler but nothing in this process or the offscreen desktop takes it.
+  desktop.handle({u"tel"_s, u"sms"_s});
+  EXPECT_TRUE(awaitTask(PexaUrlLauncher::canLaunch(QUrl(u"sms:10086"_s))));
+  EXPECT_EQ(failureOf(PexaUrlLauncher::open(QUrl(u"sms:10086"_s))), u"Could not launch sms:10086"_s);
+}
+
+TEST_F(UrlLauncherTest, KitLinksOpenThroughTheLauncherAndReportItsRefusal) {
+  EXPECT_TRUE(vn::kit::openInBrowser(u"https://example.com/agreement"_s));
+  EXPECT_FALSE(vn::kit::openInBrowser(u"ftp://files.example.com/a"_s)) << "the desktop takes no ftp";
+  EXPECT_FALSE(vn::kit::openInBrowser(QString()));
+  EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(u"https://example.com/agreement"_s)});
+}
+
+}  // namespace
+
+#include "url_launcher_test.moc"

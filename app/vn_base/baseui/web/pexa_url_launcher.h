@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <stdexcept>
+
+// Why an address was not opened: what() is "Could not launch " followed by the address.
+class UrlLaunchError final : public std::runtime_error {
+ public:
+  explicit UrlLaunchError(const QString& address);
+
+  const QString& address() const { return _address; }
+  QString message() const { return QString::fromUtf8(what()); }
+
+ private:
+  QString _address;
+};
+
+// The one way the app opens addresses outside itself. Addresses go to the desktop through
+// QDesktopServices (so a handler registered there for a scheme takes them); whether the desktop
+// can take one at all is read from its scheme associations. Failures reach the caller only
+// through the returned task; nothing is logged or retried here.
+class PexaUrlLauncher final {
+ public:
+  PexaUrlLauncher() = delete;
+
+  // Opens the address in the external browser. Fails with UrlLaunchError when the desktop
+  // refuses it.
+  static QCoro::Task<> openBrowser(QUrl url);
+  // Opens the address in the desktop's default way (a "tel:" number, a local file), after
+  // checking that something can take it. Fails with UrlLaunchError when nothing can, or when the
+  // desktop refuses it.
+  static QCoro::Task<> open(QUrl url);
+  // Whether something can open the address: a local file that exists, or an address whose scheme
+  // has a handler on the desktop. Never fails.
+  static QCoro::Task<bool> canLaunch(QUrl url);
+};
