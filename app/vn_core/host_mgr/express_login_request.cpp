@@ -1,6 +1,8 @@
 #include "express_login_request.h"
 
 #include "install_settings.h"
+#include "log_redaction.h"
+#include "ordered_json.h"
 #include "time_source.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -130,6 +132,15 @@ QCborMap CgiLoginRequest::getHeaders() const {
   QCborMap headers;
   addCaptcha(headers, _captchaVerifyParam, _sceneId);
   return headers;
+}
+
+QString CgiLoginRequest::logDescription(const QCborMap& common) const {
+  QCborMap headers = common;
+  const QCborMap own = getHeaders();
+  for (auto it = own.cbegin(); it != own.cend(); ++it) headers.insert(it.key(), it.value());
+  return u"--- REQUEST ---: "_s + httpVerb(getHttpMethod()) + u' ' + redactUrlForLog(url()) +
+         u' ' + QString::fromUtf8(vn::tool::orderedJson(redactSensitiveForLog(QCborValue(_params)))) +
+         u' ' + QString::fromUtf8(vn::tool::orderedJson(redactSensitiveForLog(QCborValue(headers))));
 }
 
 HttpBody CgiLoginRequest::requestBody() const {

@@ -89,6 +89,9 @@ class CgiLoginRequest final : public VNBaseRequest {
                   std::optional<QString> sceneId, std::optional<QString> directIp);
 
   const std::optional<QString>& directIp() const { return _directIp; }
+  // "--- REQUEST ---: " with the method, the URL, the parameters and the headers (`common` and
+  // the request's own) as JSON, every credential masked.
+  QString logDescription(const QCborMap& common) const;
 
   HostType getHostType() const override { return HostType::stdApi; }
   HttpMethod getHttpMethod() const override { return HttpMethod::post; }
