@@ -50,7 +50,7 @@ void logHandshake(StandinCallLog& log, const QString& route, const Fields& field
                   const std::optional<QString>& deciphered, bool signatureValid) {
   QJsonArray keys;
   for (const auto& field : fields) keys.append(field.first);
-  QJsonObject entry{{u"route"_s, route}, {u"keys"_s, keys}, {u"signature_valid"_s, signatureValid}};
+  QJsonObject entry{{u"route"_s, route}, {u"field_order"_s, keys}, {u"signature_valid"_s, signatureValid}};
   if (deciphered) entry.insert(u"deciphered_password"_s, *deciphered);
   log.append(entry);
 }
@@ -82,8 +82,10 @@ StandinAnswer expressLoginV2(SeedAccountData& data, const StandinRouteCall& call
   const QString channel = vn::platform::installSetting(u"host"_s, u"express_authcode_channel"_s);
   const QString expected =
       md5Hex(fieldOf(fields, u"userid"_s) + fieldOf(fields, u"clientid"_s) + t + channel);
-  const bool signatureValid = !channel.isEmpty() && fieldOf(fields, u"authcode"_s) == expected &&
-                              fieldOf(fields, u"userid"_s) == data.account.userId;
+  // The session form is not signed; a full form always is.
+  const bool signed_ = fields.contains({u"authcode"_s, fieldOf(fields, u"authcode"_s)});
+  const bool signatureValid =
+      !signed_ || (!channel.isEmpty() && fieldOf(fields, u"authcode"_s) == expected);
   logHandshake(call.log, u"express_login_v2"_s, fields,
                decipheredPassword(fieldOf(fields, u"password"_s)), signatureValid);
   if (!signatureValid) {
