@@ -233,7 +233,23 @@ Result _expressLoginParams(VNHost& host, const ExpressFullInputs& in) {
   if (!sysPwd.isEmpty()) {
     const bool newServer = host.requestType() == HostRequestType::newServer;
     if (v2 || newServer) {
-      fields.insert(u"password"_s, host_sources::passwordCipher()(sysPwd, true, passwordFactor()));
+      QString ciphered;
+      try {
+        ciphered = host_sources::passwordCipher()(sysPwd, true, passwordFactor());
+      } catch (const std::exception& failure) {
+        // The core that enciphers may be missing or broken; the handshake fails, it never throws.
+        VnLogger::warning(u"[express_login_params] [_expressLoginParams] the password cannot be "
+                          u"enciphered: "_s + QString::fromUtf8(failure.what()));
+      } catch (...) {
+        VnLogger::warning(u"[express_login_params] [_expressLoginParams] the password cannot be "
+                          u"enciphered"_s);
+      }
+      if (ciphered.isEmpty()) {
+        ExpressError error(ExpressErrorType::expressFail);
+        error.message = u"the host password cannot be enciphered"_s;
+        return error;
+      }
+      fields.insert(u"password"_s, ciphered);
       if (!v2) fields.insert(u"origin_server_ip"_s, host.originServerip());
     } else {
       fields.insert(u"password"_s, sysPwd);

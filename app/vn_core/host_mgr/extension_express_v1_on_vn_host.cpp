@@ -19,8 +19,8 @@ using express_detail::SendContext;
 
 namespace {
 
-constexpr qint64 kLongTimeoutMs = 65'000;
-constexpr qint64 kTimeoutMs = 30'000;
+constexpr qint64 kV1LongTimeoutMs = 65'000;
+constexpr qint64 kV1TimeoutMs = 30'000;
 
 bool isPowerAction(const QString& action) {
   return action == u"restart"_s || action == u"shutdown"_s;
@@ -148,7 +148,7 @@ ExtensionExpressOnVNHost::Result _expressLogon(std::shared_ptr<VNHost> host,
   auto request = std::make_shared<ExpressLoginRequest>(
       ctx.isCreditPwd, std::get<ExpressFields>(std::move(built)), UrlUtils::getHost(address),
       directIpOf(*host));
-  request->receiveTimeoutMs = ctx.isCreditPwd ? kLongTimeoutMs : kTimeoutMs;
+  request->receiveTimeoutMs = ctx.isCreditPwd ? kV1LongTimeoutMs : kV1TimeoutMs;
   setCancelTag(*host, *request);
   co_return co_await sendV1(std::move(host), std::move(request), ctx.action, ctx.isCreditPwd);
 }
@@ -177,7 +177,7 @@ Result loadLogonBySession(std::shared_ptr<VNHost> host, QString action, bool isC
   auto request = std::make_shared<ExpressLoginRequest>(
       isCreditPwd, std::get<ExpressFields>(std::move(built)), UrlUtils::getHost(address),
       directIpOf(*host));
-  request->receiveTimeoutMs = isCreditPwd ? kLongTimeoutMs : kTimeoutMs;
+  request->receiveTimeoutMs = isCreditPwd ? kV1LongTimeoutMs : kV1TimeoutMs;
   co_return co_await express_detail::sendV1(std::move(host), std::move(request), feature,
                                             isCreditPwd);
 }

@@ -15,7 +15,7 @@ namespace {
 
 using Answer = QCoro::Task<std::optional<QJsonObject>>;
 
-std::optional<QJsonObject> objectOf(const QString& text) {
+std::optional<QJsonObject> argumentObject(const QString& text) {
   const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
   if (!doc.isObject()) return std::nullopt;
   return doc.object();
@@ -58,7 +58,7 @@ QJsonObject badArgument() { return QJsonObject{{u"error"_s, u"the argument is no
 // express {"remote_id"|"host", "action", "password", "account", "userid", "clientid",
 //          "localFastcode", "fastcode", "changeControl", "serverLine"}
 Answer express(HostProbe* self, QString argument) {
-  const auto json = objectOf(argument);
+  const auto json = argumentObject(argument);
   if (!json) co_return badArgument();
   auto host = hostOf(*self, *json);
   ExpressLoginInputs in;
@@ -77,7 +77,7 @@ Answer express(HostProbe* self, QString argument) {
 
 // session {"remote_id"|"host", "action", "feature", "session", "userid", "account", "timeout"}
 Answer session(HostProbe* self, QString argument) {
-  const auto json = objectOf(argument);
+  const auto json = argumentObject(argument);
   if (!json) co_return badArgument();
   auto host = hostOf(*self, *json);
   ExpressSessionLoginInputs in;
@@ -93,7 +93,7 @@ Answer session(HostProbe* self, QString argument) {
 
 // power {"remote_id"|"host", "action", "cookie"}
 Answer power(HostProbe* self, QString argument) {
-  const auto json = objectOf(argument);
+  const auto json = argumentObject(argument);
   if (!json) co_return badArgument();
   auto host = hostOf(*self, *json);
   if (const auto cookie = optionalText(*json, u"cookie"_s)) {
@@ -107,7 +107,7 @@ Answer power(HostProbe* self, QString argument) {
 
 // recent {"fastcode": bool, "target"}
 Answer recent(HostProbe*, QString argument) {
-  const auto json = objectOf(argument);
+  const auto json = argumentObject(argument);
   if (!json) co_return badArgument();
   const bool added = co_await ExtensionExpressOnVNHost::addRecent(
       json->value(u"fastcode"_s).toBool(), json->value(u"target"_s).toString());

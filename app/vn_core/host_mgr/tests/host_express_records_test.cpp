@@ -205,6 +205,14 @@ TEST(ExpressParamsTest, FullFormsOfBothVersions) {
   EXPECT_EQ(v2.value(u"screencount"_s), u"2"_s);
   EXPECT_LT(v2.value(u"t"_s).toLongLong(), 100'000'000'000LL) << "seconds";
 
+  host_sources::setPasswordCipher([](const QString&, bool, const QString&) -> QString {
+    throw std::runtime_error("no core");
+  });
+  const auto noCipher = ExpressLoginParams::_expressLoginParams(*host, in);
+  ASSERT_TRUE(std::holds_alternative<ExpressError>(noCipher));
+  EXPECT_EQ(std::get<ExpressError>(noCipher).type, ExpressErrorType::expressFail);
+  host_sources::setPasswordCipher({});
+
   in.extendScreenString = u"[1]"_s;
   const auto refused = ExpressLoginParams::_expressLoginParams(*host, in);
   ASSERT_TRUE(std::holds_alternative<ExpressError>(refused));
