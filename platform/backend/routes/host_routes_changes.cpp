@@ -292,9 +292,9 @@ StandinAnswer remoteAddr(SeedAccountData& data, const StandinRouteCall& call) {
     if (index < 0) return notFound();
     state = data.hosts.at(index).value(u"state"_s).toObject();
   }
-  return ok(QJsonObject{{u"remote_state"_s, state},
+  return ok(QJsonObject{{u"remote"_s, state},
                         {u"server"_s, QJsonObject{{u"server_ip"_s, u"127.0.0.1"_s}}},
-                        {u"overseas"_s, false}});
+                        {u"is_overseas"_s, false}});
 }
 
 }  // namespace host_changes_detail
