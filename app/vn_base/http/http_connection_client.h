@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
+#include "http_engine_types.h"
+
 // A pooled HTTP connection client: one network manager (its connections are kept and reused)
 // with the TLS trust its calls use. Created and used on one thread. After close() it takes no
 // new calls; a forced close also aborts the calls still open on it.
@@ -32,6 +36,13 @@ class HttpConnectionClient final {
 
   // Follows `reply` so that a forced close can abort it.
   void track(QNetworkReply* reply);
+
+  // A client that does not use the network manager: each call goes to `sender` instead (a call
+  // that must dial a fixed address while naming another host). The engine still checks the
+  // cancel token and maps the outcome as for its own calls.
+  using Sender = std::function<QCoro::Task<HttpEngineResponse>(HttpRequestOptions options)>;
+  void setSender(Sender sender) { _sender = std::move(sender); }
+  const Sender& sender() const { return _sender; }
   void close(bool force);
   bool isClosed() const { return _closed; }
   int openCallCount() const;
@@ -39,6 +50,7 @@ class HttpConnectionClient final {
  private:
   std::optional<QSslConfiguration> _tls;
   bool _acceptAny = false;
+  Sender _sender;
   bool _closed = false;
   std::unique_ptr<QNetworkAccessManager> _manager;
   QList<QPointer<QNetworkReply>> _open;

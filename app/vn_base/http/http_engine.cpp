@@ -183,6 +183,16 @@ QCoro::Task<HttpEngineResponse> HttpEngine::send(HttpRequestOptions options) {
     throw HttpEngineException(HttpExceptionType::connectionError, options,
                               u"Connection client closed"_s);
   }
+  if (const auto& sender = client->sender()) {
+    HttpEngineResponse answered = co_await sender(options);
+    answered.extra = options.extra;
+    answered.requestOptions = options;
+    if (answered.statusCode && *answered.statusCode >= 200 && *answered.statusCode <= 299) {
+      co_return answered;
+    }
+    throw HttpEngineException(HttpExceptionType::badResponse, std::move(options), QString(),
+                              std::move(answered));
+  }
 
   QNetworkRequest request(options.fullUrl());
   QString contentType = options.contentType;

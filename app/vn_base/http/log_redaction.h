@@ -6,7 +6,8 @@
 
 // Masking of secrets in request dumps. Names are compared in lower case.
 
-// "credit_key", "credit_pwd", "credit_signature", "secret", "authorization", "remote_keys".
+// "credit_key", "credit_pwd", "credit_signature", "secret", "authorization", "remote_keys",
+// "password", "aeskey", "authcode", "ctrlclient", "cookie".
 const QStringList& sensitiveLogNames();
 
 // Maps: entries of sensitive names become "[REDACTED]", others are masked at any depth. Lists:

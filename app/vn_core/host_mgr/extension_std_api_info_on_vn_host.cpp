@@ -67,7 +67,7 @@ QString VNHost::platformInfo() const {
 }
 
 SystemType VNHost::expressPlatform() const {
-  const QString text = (expressInfo ? expressInfo->osPlatform : os()).toLower();
+  const QString text = (expressInfo ? expressInfo->osPlatform() : os()).toLower();
   return systemTypeContaining(text).value_or(SystemType::windows);
 }
 
@@ -80,8 +80,8 @@ bool VNHost::isHarmonyOs() const {
 
 OhosDeviceType VNHost::ohosDeviceType() const {
   if (!isHarmonyOs()) return OhosDeviceType::unknown;
-  if (expressInfo && expressInfo->deviceType != OhosDeviceType::unknown) {
-    return expressInfo->deviceType;
+  if (expressInfo && expressInfo->ohosDeviceType() != OhosDeviceType::unknown) {
+    return expressInfo->ohosDeviceType();
   }
   if (state) return ohosDeviceTypeFromRaw(state->sourceDeviceType());
   if (fcStateInfo) return fcStateInfo->ohosDeviceType();
@@ -127,9 +127,9 @@ QString VNHost::mac() const {
 }
 
 QString VNHost::serverip() const {
-  if (remoteAddrInfo && (remoteAddrInfo->remoteState || remoteAddrInfo->server)) {
-    if (remoteAddrInfo->remoteState && !remoteAddrInfo->remoteState->serverIp.isEmpty()) {
-      return remoteAddrInfo->remoteState->serverIp;
+  if (remoteAddrInfo && (remoteAddrInfo->remote || remoteAddrInfo->server)) {
+    if (remoteAddrInfo->remote && !remoteAddrInfo->remote->serverIp.isEmpty()) {
+      return remoteAddrInfo->remote->serverIp;
     }
     if (remoteAddrInfo->server && !remoteAddrInfo->server->serverIp.isEmpty()) {
       return remoteAddrInfo->server->serverIp;
@@ -141,24 +141,24 @@ QString VNHost::serverip() const {
 }
 
 QString VNHost::originServerip() const {
-  if (remoteAddrInfo && remoteAddrInfo->remoteState &&
-      !remoteAddrInfo->remoteState->originServerIp.isEmpty()) {
-    return remoteAddrInfo->remoteState->originServerIp;
+  if (remoteAddrInfo && remoteAddrInfo->remote &&
+      !remoteAddrInfo->remote->originServerip.isEmpty()) {
+    return remoteAddrInfo->remote->originServerip;
   }
   if (state) return state->originServerip;
   return fcStateInfo ? fcStateInfo->originServerip : QString();
 }
 
 HostRequestType VNHost::requestType() const {
-  if (remoteAddrInfo && remoteAddrInfo->remoteState &&
-      remoteAddrInfo->remoteState->new_server == 1) {
+  if (remoteAddrInfo && remoteAddrInfo->remote &&
+      remoteAddrInfo->remote->new_server == 1) {
     return HostRequestType::newServer;
   }
   return serverip().isEmpty() ? HostRequestType::domain : HostRequestType::ip;
 }
 
 bool VNHost::overseas() const {
-  return remoteAddrInfo && remoteAddrInfo->overseas.value_or(false);
+  return remoteAddrInfo && remoteAddrInfo->isOverseas;
 }
 
 bool VNHost::isShare() const { return ownerId.value_or(QString()) != localOwnerId(); }

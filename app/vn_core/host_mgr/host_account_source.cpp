@@ -1,5 +1,7 @@
 #include "host_account_source.h"
 
+#include "vn_core_link_base_interface.h"
+
 namespace host_sources {
 
 namespace {
@@ -21,5 +23,22 @@ void setHardwareSource(std::shared_ptr<IHostHardwareSource> source) {
   hardwareSlot() = std::move(source);
 }
 std::shared_ptr<IHostHardwareSource> hardwareSource() { return hardwareSlot(); }
+
+namespace {
+HostPasswordCipher coreCipher() {
+  return [](const QString& text, bool isControlled, const QString& factor) {
+    return ExtensionEncryptOnString::encrypt(text, isControlled, factor);
+  };
+}
+HostPasswordCipher& cipherSlot() {
+  static HostPasswordCipher slot = coreCipher();
+  return slot;
+}
+}  // namespace
+
+void setPasswordCipher(HostPasswordCipher cipher) {
+  cipherSlot() = cipher ? std::move(cipher) : coreCipher();
+}
+const HostPasswordCipher& passwordCipher() { return cipherSlot(); }
 
 }  // namespace host_sources

@@ -3,6 +3,7 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,7 +22,19 @@ class IHostAccountSource {
   virtual std::optional<QString> localRemoteIdMapEntry() const = 0;
   // The local service's sign-in record; none when the service gives none.
   virtual std::optional<VnrcLoginInfo> serviceLoginInfo() const = 0;
+
+  // Who the connect handshake names as the controller. Each is the signed-in account's value,
+  // else (in a sub-window engine) the one its window info carries; none when neither has one.
+  // The user id is signedInUserId's.
+  virtual std::optional<QString> signedInAccountName() const { return std::nullopt; }
+  virtual std::optional<QString> clientId() const { return std::nullopt; }
+  // This PC's name; none leaves it out of the handshake.
+  virtual std::optional<QString> deviceName() const { return std::nullopt; }
 };
+
+// The core's text encryption, as the handshake uses it for the host password.
+using HostPasswordCipher =
+    std::function<QString(const QString& text, bool isControlled, const QString& factor)>;
 
 // What the host cache needs of the smart-hardware manager: the wake-up device list, loaded with
 // every refresh, and the device it holds for a host.
@@ -40,4 +53,7 @@ void setAccountSource(std::shared_ptr<IHostAccountSource> source);
 std::shared_ptr<IHostAccountSource> accountSource();
 void setHardwareSource(std::shared_ptr<IHostHardwareSource> source);
 std::shared_ptr<IHostHardwareSource> hardwareSource();
+// Empty puts the core's cipher back.
+void setPasswordCipher(HostPasswordCipher cipher);
+const HostPasswordCipher& passwordCipher();
 }  // namespace host_sources

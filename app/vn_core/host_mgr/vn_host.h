@@ -111,6 +111,8 @@ class VNHost final : public std::enable_shared_from_this<VNHost> {
   std::optional<QDateTime> lastActiveTime;
   std::optional<RemoteAddrInfo> remoteAddrInfo;
   std::optional<ExpressInfo> expressInfo;
+  std::optional<CreditExpressInfo> creditExpressInfo;
+  std::optional<CgiLoginInfo> cgiLoginInfo;
   std::optional<QStringList> groupTagIds;
   std::weak_ptr<_IHostDataSource> hostDataSource;
   QVariantMap runtimeExtras;  // other features' run-time values; never saved

@@ -147,6 +147,7 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
     return jsonAnswer(200, QJsonObject{{u"devices"_s, data.devices}});
   });
   registerHostChangeRoutes(routes, state);
+  registerHostExpressRoutes(routes, state);
 }
 
 }  // namespace vn::backend

@@ -122,8 +122,32 @@ StandinAnswer updateFastcodeRecord(SeedAccountData& data, const StandinRouteCall
   return notFound();
 }
 
-StandinAnswer removeRecent(SeedAccountData& data, const StandinRouteCall& call) {
+// A host (object type 1) or partner ID (3) used just now goes to the top of the list.
+StandinAnswer addRecent(SeedAccountData& data, const QJsonObject& body) {
+  const QString target = textOf(body.value(u"target"_s));
+  const int type = body.value(u"object_type"_s).toInt();
+  if (target.isEmpty() || (type != 1 && type != 3) || !body.value(u"last_active_time"_s).isDouble()) {
+    return hostBadParameters();
+  }
+  QJsonObject entry{{u"target"_s, target},
+                    {u"object_type"_s, type == 1 ? u"remote"_s : u"fastcode"_s},
+                    {u"last_active_time"_s, body.value(u"last_active_time"_s)}};
+  for (qsizetype i = 0; i < data.recents.size(); ++i) {
+    const QJsonObject known = data.recents.at(i).toObject();
+    if (textOf(known.value(u"target"_s)) != target) continue;
+    for (auto it = known.begin(); it != known.end(); ++it) {
+      if (!entry.contains(it.key())) entry.insert(it.key(), it.value());
+    }
+    data.recents.removeAt(i);
+    break;
+  }
+  data.recents.prepend(entry);
+  return ok();
+}
+
+StandinAnswer changeRecent(SeedAccountData& data, const StandinRouteCall& call) {
   const auto body = bodyOf(call);
+  if (body && body->value(u"option"_s).toString() == u"add"_s) return addRecent(data, *body);
   if (!body || body->value(u"option"_s).toString() != u"remove"_s) return hostBadParameters();
   const QString target = textOf(body->value(u"target"_s));
   const QString kind = body->value(u"object_type"_s).toString();
@@ -268,9 +292,9 @@ StandinAnswer remoteAddr(SeedAccountData& data, const StandinRouteCall& call) {
     if (index < 0) return notFound();
     state = data.hosts.at(index).value(u"state"_s).toObject();
   }
-  return ok(QJsonObject{{u"remote_state"_s, state},
+  return ok(QJsonObject{{u"remote"_s, state},
                         {u"server"_s, QJsonObject{{u"server_ip"_s, u"127.0.0.1"_s}}},
-                        {u"overseas"_s, false}});
+                        {u"is_overseas"_s, false}});
 }
 
 }  // namespace host_changes_detail
@@ -290,7 +314,7 @@ void registerHostChangeRoutes(StandinRoutes& routes, const std::shared_ptr<HostR
   add(u"PATCH"_s, u"/remotes/*"_s, &updateHostInfo);
   add(u"POST"_s, u"/fastcode-records"_s, &addFastcodeRecord);
   add(u"PUT"_s, u"/fastcode-records/*"_s, &updateFastcodeRecord);
-  add(u"PATCH"_s, u"/recents"_s, &removeRecent);
+  add(u"PATCH"_s, u"/recents"_s, &changeRecent);
   add(u"POST"_s, u"/remote-grant/grant"_s, &grant);
   add(u"POST"_s, u"/remote-grant/switch-grant"_s, &switchGrant);
   add(u"DELETE"_s, u"/remote-grant/*"_s, &withdrawGrant);

@@ -55,5 +55,7 @@ StandinAnswer hostBadParameters();
 
 // The write routes (host_routes_changes.cpp).
 void registerHostChangeRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
+// The connect handshake and the host side's endpoints (host_routes_express.cpp).
+void registerHostExpressRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
 
 }  // namespace vn::backend

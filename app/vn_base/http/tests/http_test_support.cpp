@@ -15,7 +15,10 @@ void StandinHttpTest::SetUpTestSuite() {
   _dir = std::make_unique<QTemporaryDir>();
   _standin = std::make_unique<vn::backend::BackendStandinProcess>(
       QString::fromUtf8(VN_BACKEND_STANDIN_PATH), _dir->path(),
-      QStringList{u"api=https"_s, u"log=https"_s, u"bad=untrusted"_s});
+      QStringList{u"api=https"_s, u"log=https"_s, u"bad=untrusted"_s,
+                  // Hosts reached by their own name, each with a certificate for that name only.
+                  u"hostside=https@h.vornic.test"_s, u"otherside=https@o.vornic.test"_s,
+                  u"localside=https@localhost"_s});
 }
 
 void StandinHttpTest::TearDownTestSuite() {

@@ -42,3 +42,6 @@ class HostProbe final {
 // The cache's commands: signin, refresh, reload, groups, cache, grant, grants, deleteGroup,
 // orderGroups, localhost (host_probe_commands.cpp).
 void registerHostCacheCommands(HostProbe& probe);
+// The connect handshake's commands: express, session, power, recent, each with a JSON object
+// (host_probe_express_commands.cpp).
+void registerHostExpressCommands(HostProbe& probe);

@@ -11,6 +11,7 @@
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
 
+#include "express_login_request.h"
 #include "host_probe.h"
 #include "http_connection_client.h"
 #include "pexa_http.h"
@@ -27,13 +28,17 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(
       u"Runs host cache commands from standard input: signin <name> <password>, refresh, reload, "
       "groups, cache, grant <remote id>, grants, deleteGroup <tag id>, orderGroups <json list>, "
-      "localhost <service sign-in json>."_s);
+      "localhost <service sign-in json>, express <json>, session <json>, power <json>, "
+      "recent <json>."_s);
   parser.addHelpOption();
   const QCommandLineOption caOption(u"ca"_s, u"PEM file of the trusted authority."_s, u"file"_s);
   const QCommandLineOption hostOption(u"host"_s, u"The standard API's back end: host:port."_s,
                                       u"host"_s);
+  const QCommandLineOption hostPortOption(
+      u"host-port"_s, u"The port of requests that name a host by its address."_s, u"port"_s);
   parser.addOption(caOption);
   parser.addOption(hostOption);
+  parser.addOption(hostPortOption);
   parser.process(app);
 
   if (parser.isSet(caOption)) {
@@ -52,7 +57,18 @@ int main(int argc, char** argv) {
     VNHttpConfig::setBaseUrl(HostType::stdApi, parser.value(hostOption));
   }
 
+  if (parser.isSet(hostPortOption)) {
+    bool ok = false;
+    const int port = parser.value(hostPortOption).toInt(&ok);
+    if (!ok || port <= 0 || port > 65535) {
+      VnLogger::error(u"[vn_hostmgr_probe] [main] --host-port is no port"_s);
+      return 2;
+    }
+    host_address_port::setOverride(port);
+  }
+
   HostProbe probe(&vn::tool::printProbeLine);
   registerHostCacheCommands(probe);
+  registerHostExpressCommands(probe);
   return vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
 }

@@ -240,6 +240,8 @@ TEST_F(HostOperationsTest, TheRemoteAddressRequestIsSignedWithTheSharedKey) {
       RemoteAddrRequest::forHost(u"2000000001"_s, u""_s, u"0"_s));
   const PHttpResponse answer = send(request);
   EXPECT_EQ(answer.statusCode, 200) << "the stand-in checked the authcode";
+  const RemoteAddrInfo record = RemoteAddrInfo::fromJson(answer.data);
+  EXPECT_TRUE(record.remote && record.server) << "the answer has the record's shape";
   const QUrlQuery query(lastCall().value(u"query"_s).toString());
   EXPECT_FALSE(query.hasQueryItem(u"userid"_s));
   EXPECT_TRUE(query.hasQueryItem(u"sid"_s));

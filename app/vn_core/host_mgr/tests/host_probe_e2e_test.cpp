@@ -1,5 +1,6 @@
 // vn_hostmgr_probe signs in against the stand-in back end, refreshes and prints the cache.
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QProcess>
 
 #include "host_standin_fixture.h"
@@ -11,10 +12,11 @@ namespace {
 class HostProbeTest : public host_test::HostStandinTest {
  protected:
   // Runs the probe on `input` and gives its standard output lines.
-  QStringList runProbe(const QByteArray& input) {
+  QStringList runProbe(const QByteArray& input, const QStringList& extra = {}) {
     QProcess probe;
     probe.start(QString::fromUtf8(VN_HOSTMGR_PROBE_PATH),
-                {u"--ca"_s, standin().caPem(), u"--host"_s, standin().authority(u"api"_s)});
+                QStringList{u"--ca"_s, standin().caPem(), u"--host"_s,
+                            standin().authority(u"api"_s)} + extra);
     EXPECT_TRUE(probe.waitForStarted());
     probe.write(input);
     probe.closeWriteChannel();
@@ -71,6 +73,48 @@ TEST_F(HostProbeTest, AFailedRefreshIsReportedAsAnError) {
   bool printed = false;
   for (const QString& text : lines) printed = printed || text.startsWith(u"hostMgr error "_s);
   EXPECT_TRUE(printed);
+}
+
+// The handshake, a power action and the recent list from the probe: the host password goes out
+// enciphered by the core's cipher and the stand-in reads it back.
+TEST_F(HostProbeTest, RunsTheHandshakePowerActionAndRecentList) {
+  generate(3);
+  const QStringList lines = runProbe(
+      "signin hosts pw-hosts\nrefresh\n"
+      "express {\"remote_id\":\"2000000001\",\"password\":\"p\",\"clientid\":\"c1\","
+      "\"localFastcode\":\"123456789\"}\n"
+      "express {\"host\":{\"remote_id\":\"9\",\"state\":{\"osname\":{\"platform\":\"iOS\"}}},"
+      "\"fastcode\":true}\n"
+      "power {\"host\":{\"remote_id\":\"9\",\"state\":{\"addr\":\"localhost\"}},"
+      "\"action\":\"restart\",\"cookie\":\"c=1\"}\n"
+      "recent {\"fastcode\":false,\"target\":\"2000000001\"}\n"
+      "express not-json\n",
+      {u"--host-port"_s, QString::number(standin().port(u"localside"_s))});
+  const QJsonObject connected = line(lines, u"express"_s);
+  EXPECT_TRUE(connected.value(u"ok"_s).toBool()) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(connected.value(u"session"_s).toString(), u"standin-session-2000000001"_s);
+  EXPECT_TRUE(connected.value(u"usesSessionKey"_s).toBool());
+  bool refused = false;
+  for (const QString& text : lines) {
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    refused = refused || object.value(u"errCode"_s).toInt() == -20002;
+  }
+  EXPECT_TRUE(refused) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(line(lines, u"power"_s).value(u"ok"_s).toBool());
+  EXPECT_TRUE(line(lines, u"recent"_s).value(u"ok"_s).toBool());
+
+  EXPECT_EQ(callsTo(u"/express_login_v2"_s).size(), 1) << "the iOS precheck sent nothing";
+  QString deciphered;
+  for (const QJsonObject& call : standin().calls()) {
+    if (call.value(u"route"_s).toString() == u"express_login_v2"_s) {
+      deciphered = call.value(u"deciphered_password"_s).toString();
+      EXPECT_TRUE(call.value(u"signature_valid"_s).toBool());
+    }
+  }
+  EXPECT_EQ(deciphered, QString::fromLatin1(
+                            "sha256:" + QCryptographicHash::hash("p", QCryptographicHash::Sha256).toHex()));
+  EXPECT_EQ(callsTo(u"/control.cgi"_s).size(), 1);
+  EXPECT_TRUE(calls().contains(u"PATCH /recents"_s));
 }
 
 }  // namespace

@@ -122,7 +122,9 @@ TEST(HostRecordsTest, PlatformsComeFromTheFeatureMapTheOsTextOrTheConnectAnswer)
   EXPECT_TRUE(harmony->isHarmonyOs());
   EXPECT_TRUE(harmony->isOhosMobile());
   const auto answered = hostOf(R"({"info":{"os":"Windows 11"}})");
-  answered->expressInfo = ExpressInfo{u"OpenHarmony"_s, u"aa:bb"_s, OhosDeviceType::pc};
+  answered->expressInfo = ExpressInfo::fromJson(
+      cbor(R"({"mac":"aa:bb","osinfo":"%7B%22platform%22%3A%22OpenHarmony%22%2C%22deviceType%22%3A%222in1%22%7D"})"),
+      u"desktop"_s);
   EXPECT_EQ(answered->expressPlatform(), SystemType::harmony);
   EXPECT_EQ(answered->ohosDeviceType(), OhosDeviceType::pc);
   EXPECT_EQ(answered->mac(), u"aa:bb"_s);
@@ -222,13 +224,13 @@ TEST(HostRecordsTest, ConnectRecordsDecideTheServerAndTheRequestType) {
   const auto host = hostOf(R"({"remote_id":"1","state":{"serverip":"s1","origin_server_ip":"o1"}})");
   EXPECT_EQ(host->serverip(), u"s1"_s);
   EXPECT_EQ(host->requestType(), HostRequestType::ip);
-  host->remoteAddrInfo = RemoteAddrInfo{RemoteAddrRemoteState{u""_s, u"o2"_s, 1},
-                                        RemoteAddrServer{u"s2"_s}, true};
+  host->remoteAddrInfo = RemoteAddrInfo::fromJson(cbor(
+      R"({"remote":{"origin_server_ip":"o2","new_server":1},"server":{"server_ip":"s2"},"is_overseas":true})"));
   EXPECT_EQ(host->serverip(), u"s2"_s);
   EXPECT_EQ(host->originServerip(), u"o2"_s);
   EXPECT_EQ(host->requestType(), HostRequestType::newServer);
   EXPECT_TRUE(host->overseas());
-  host->remoteAddrInfo = RemoteAddrInfo{RemoteAddrRemoteState{}, std::nullopt, std::nullopt};
+  host->remoteAddrInfo = RemoteAddrInfo::fromJson(cbor(R"({"remote":{}})"));
   EXPECT_EQ(host->serverip(), u""_s) << "an address record without servers hides the state's";
   EXPECT_EQ(host->requestType(), HostRequestType::domain);
 }

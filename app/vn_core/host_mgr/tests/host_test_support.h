@@ -33,7 +33,13 @@ class FakeAccountSource final : public IHostAccountSource {
   std::optional<QString> signedInUserId() const override { return userId; }
   std::optional<QString> localRemoteIdMapEntry() const override { return mapEntry; }
   std::optional<VnrcLoginInfo> serviceLoginInfo() const override { return login; }
+  std::optional<QString> signedInAccountName() const override { return accountName; }
+  std::optional<QString> clientId() const override { return client; }
+  std::optional<QString> deviceName() const override { return device; }
 
+  std::optional<QString> accountName;
+  std::optional<QString> client;
+  std::optional<QString> device;
   std::optional<QString> userId;
   std::optional<QString> mapEntry;
   std::optional<VnrcLoginInfo> login;
