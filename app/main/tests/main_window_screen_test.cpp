@@ -113,8 +113,11 @@ TEST_F(MainWindowScreenTest, ProgressThenTheStoredDarkLookThenLight) {
   EXPECT_EQ(countPixels(progress, [plain](QRgb p) { return !nearColor(p, plain, 8); }, QRect(0, 0, 1000, 280)), 0)
       << "something besides the ring";
 
-  // First start: dark, the title in the main text colour in the middle.
-  const QImage dark = grabWhen([](const QImage& picture) { return dominantColor(picture) == kDarkPage; });
+  // First start: dark, the title in the main text colour in the middle (the first page fades in).
+  const QImage dark = grabWhen([](const QImage& picture) {
+    return dominantColor(picture) == kDarkPage &&
+           countPixels(picture, [](QRgb p) { return nearColor(p, kDarkText, 2); }, middle(picture)) > 40;
+  });
   vn::test::saveScreen(dark, u"MainWindowScreenTest_dark"_s);
   ASSERT_EQ(dominantColor(dark), kDarkPage);
   EXPECT_GT(countPixels(dark, [](QRgb p) { return nearColor(p, kDarkText, 2); }, middle(dark)), 40);

@@ -234,11 +234,15 @@ QCoro::Task<QStringList> PluginManagerHelper::findWindowIdListWithRemoteId(
     std::optional<QString> targetRemoteId, std::optional<PluginType> targetPluginType,
     bool excludeSplitScreen) {
   if (AppWindowManager::share().isSubWindow()) {
-    const QCborValue answer = co_await AppWindowManager::share().sendMessageToMain(
-        u"FindWindowIdListWithRemoteId"_s,
-        cborMap(u"remoteId"_s, targetRemoteId ? QCborValue(*targetRemoteId) : QCborValue(QCborValue::Null),
-                u"pluginType"_s, typeOrNull(targetPluginType), u"excludeSplitScreen"_s,
-                excludeSplitScreen));
+    // Built as named locals before the await: GCC 12 destroys temporaries of a co_await
+    // expression's arguments twice.
+    QCborValue remoteId(QCborValue::Null);
+    if (targetRemoteId) remoteId = QCborValue(*targetRemoteId);
+    QCborMap payload = cborMap(u"remoteId"_s, remoteId, u"pluginType"_s, typeOrNull(targetPluginType),
+                               u"excludeSplitScreen"_s, excludeSplitScreen);
+    QCoro::Task<QCborValue> asking =
+        AppWindowManager::share().sendMessageToMain(u"FindWindowIdListWithRemoteId"_s, std::move(payload));
+    const QCborValue answer = co_await std::move(asking);
     co_return readIdList(answer,
                          u"findWindowIdListWithRemoteId: error => isFromSubWindow - is not a List"_s,
                          u"findWindowIdListWithRemoteId: error => "_s);
