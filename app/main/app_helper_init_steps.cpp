@@ -13,6 +13,7 @@
 
 #include "app_interceptor_chain.h"
 #include "app_localizations.h"
+#include "image/app_user_agent.h"
 #include "base_option.h"
 #include "exception_text.h"
 #include "fallback_mgr.h"
@@ -124,6 +125,8 @@ QCoro::Task<> AppHelper::initWindowManager(QWidget* window, bool hidden, bool re
 QCoro::Task<> AppHelper::initUserAgent() {
   flags().httpUserAgent = co_await UserAgentUtils::getUserAgent(false);
   flags().webViewUserAgent = co_await UserAgentUtils::getUserAgent(true);
+  // Online pictures identify themselves like the app's other requests.
+  AppUserAgent::setText(flags().httpUserAgent);
   co_await initAppSecurityContext();
   initRequest();
   startDetached([]() -> QCoro::Task<> { co_await VnClientUtils::getClientFeatures(); }(),
