@@ -4,6 +4,7 @@
 #include "icon/pexa_icons.h"
 #include "main_window.h"
 #include "pexa_material_page.h"
+#include "pexa_root_router.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
 #include "root_page.h"
@@ -45,6 +46,8 @@ AppWrapper::AppWrapper(QStringList args, MainWindow* window) : QObject(window), 
       {std::make_shared<PexaMaterialPage>([](QWidget* parent) -> QWidget* { return new RootPage(parent); }, u"/root"_s)},
       u"rootDelegate"_s, this);
   if (_window != nullptr) {
+    // The kit's window-wide components (time picker, feature guide) find the stacks through it.
+    PexaRootRouter::install(_window, _rootDelegate);
     _window->setContentBuilder([this](QWidget* parent) { return buildContent(parent); });
   }
   if (_args.value(0) == u"--mod=fastcontrol"_s) {

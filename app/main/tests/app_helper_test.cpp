@@ -7,6 +7,8 @@
 #include "app_http_utils.h"
 #include "locale_settings_controller.h"
 #include "main_window.h"
+#include "app_wrapper.h"
+#include "route/root_router.h"
 #include "pexa_theme.h"
 #include "wait_until.h"
 #include "app_window_manager.h"
@@ -146,4 +148,17 @@ TEST_F(AppHelperTest, TheMainWindowShowsProgressUntilItsThemeModeIsRead) {
   QEvent change(QEvent::LocaleChange);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
   EXPECT_EQ(LocaleSettingsController::instance().currentLocaleString(), u"zh"_s);
+}
+
+TEST_F(AppHelperTest, TheMainWindowsRootDelegateIsTheKitsRootRouterUntilTheWindowGoes) {
+  auto window = std::make_unique<vn::app::MainWindow>();
+  auto* wrapper = new vn::app::AppWrapper({}, window.get());
+  vn::kit::RootRouter* router = vn::kit::RootRouter::of(window.get());
+  ASSERT_NE(router, nullptr) << "the time picker and the feature guide need the window's router";
+  EXPECT_EQ(router->context(), wrapper->rootDelegate()->context());
+  QPointer<QObject> installed(dynamic_cast<QObject*>(router));
+  ASSERT_FALSE(installed.isNull());
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(installed.isNull()) << "the router went with its window";
 }

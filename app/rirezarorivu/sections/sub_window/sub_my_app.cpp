@@ -14,6 +14,7 @@
 #include "locale_settings_controller.h"
 #include "ordered_json.h"
 #include "pexa_material_page.h"
+#include "pexa_root_router.h"
 #include "pexa_router_delegate.h"
 #include "pexa_theme.h"
 #include "proxy_helper.h"
@@ -189,6 +190,8 @@ void SubMyApp::start(const QCborMap& startData) {
   }
   _rootDelegate = new PexaRouterDelegate({std::make_shared<PexaMaterialPage>(content, u"/root"_s)},
                                          u"newWindowsRoot"_s, this);
+  // Dialogs of the kit's window-wide components lie above both stacks, as the main window's do.
+  PexaRootRouter::install(this, _rootDelegate);
   _root = new SubRootPage(_rootDelegate, this);
   _stack->addWidget(_root);
   detach(initData(), u"[sub_my_app] [_initData] failed: "_s);

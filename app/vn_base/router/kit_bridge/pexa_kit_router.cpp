@@ -11,6 +11,11 @@ PexaKitRouter::~PexaKitRouter() = default;
 
 QCoro::Task<QVariant> PexaKitRouter::showDialog(Builder builder, const QWidget* context,
                                                 DialogOptions options) {
+  return showRouterDialog(std::move(builder), context, std::move(options));
+}
+
+QCoro::Task<QVariant> PexaKitRouter::showRouterDialog(Builder builder, const QWidget* context,
+                                                      DialogOptions options) {
   RouterDialog::DialogOptions dialog;
   dialog.barrierColor = options.barrierColor;
   dialog.barrierDismissible = options.barrierDismissible;
@@ -21,9 +26,11 @@ QCoro::Task<QVariant> PexaKitRouter::showDialog(Builder builder, const QWidget* 
   return RouterDialog::showDialog(std::move(builder), context, std::move(dialog));
 }
 
-void PexaKitRouter::pop(const QWidget* context, const QVariant& result) {
+void PexaKitRouter::pop(const QWidget* context, const QVariant& result) { popNearest(context, result, false); }
+
+void PexaKitRouter::popNearest(const QWidget* context, const QVariant& result, bool useLock) {
   // The nearest delegate is the one whose navigator holds the dialog page `context` lies in.
-  PexaRouter::pop(context, false, result);
+  PexaRouter::pop(context, false, result, useLock);
 }
 
 void PexaKitRouter::maybePopNavigator(const QWidget* context) {

@@ -15,6 +15,11 @@ class PexaKitRouter final : public vn::kit::KitRouter {
   void pop(const QWidget* context, const QVariant& result = {}) override;
   void maybePopNavigator(const QWidget* context) override;
 
+  // What the engine-wide and the per-window routers share: a dialog page on the root delegate of
+  // `context`, and a pop on the delegate nearest to it.
+  static QCoro::Task<QVariant> showRouterDialog(Builder builder, const QWidget* context, DialogOptions options);
+  static void popNearest(const QWidget* context, const QVariant& result, bool useLock);
+
  private:
   Q_DISABLE_COPY_MOVE(PexaKitRouter)
 };

@@ -12,7 +12,9 @@
 #include "theme_utils.h"
 #include "theme_web_provider.h"
 #include "multiwindow_web_windows.h"
+#include "pexa_router_delegate.h"
 #include "proxy_helper.h"
+#include "route/root_router.h"
 #include "sub_master_os_type.h"
 #include "sub_my_app.h"
 #include "sub_window_helper.h"
@@ -158,6 +160,21 @@ TEST_F(SubWindowStartTest, BadgeWindowRecordsItselfAndTakesItsFixedSize) {
   // It asked the main window for its proxy and account facts.
   EXPECT_TRUE(host.callNames().contains(u"getMainInfo"_s));
   EXPECT_TRUE(host.callNames().contains(u"shared_preferences_get_data"_s));
+}
+
+TEST_F(SubWindowStartTest, TheRootDelegateIsTheKitsRootRouterUntilTheWindowGoes) {
+  auto app = startEngine(u"6"_s, uR"({"rootType":"badgeCancelConfirm","keyCode":"R"})"_s);
+  ASSERT_NE(app->body(), nullptr);
+  vn::kit::RootRouter* router = vn::kit::RootRouter::of(app->body());
+  ASSERT_NE(router, nullptr);
+  // Above both stacks: a dialog of the kit's window-wide components covers the whole window.
+  EXPECT_EQ(router->context(), app->rootRouterDelegate()->context());
+  EXPECT_NE(router->context(), nullptr);
+  EXPECT_TRUE(router->context()->isAncestorOf(app->body()));
+  QPointer<QObject> installed(dynamic_cast<QObject*>(router));
+  app.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(installed.isNull()) << "the router went with its window";
 }
 
 TEST_F(SubWindowStartTest, UnknownKindsAndBadStartDataShowTheUnknownTypePage) {
