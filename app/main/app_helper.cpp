@@ -10,6 +10,7 @@
 #include "global.h"
 #include "usbip_login_info.h"
 #include "account_auth_log_observer.h"
+#include "app_main_window_manager.h"
 #include "app_main_window_message_dispatch.h"
 #include "app_path_provider.h"
 #include "box_store.h"
@@ -22,6 +23,7 @@
 #include "main_window_host.h"
 #include "package_info.h"
 #include "pexa_path_define.h"
+#include "plugin_manager_helper.h"
 #include "push_startup.h"
 #include "router_kit_bridge.h"
 #include "shared_preferences_utils.h"
@@ -48,6 +50,12 @@ std::unique_ptr<vn::toolkit::Timer>& delayedLoggerError() {
 std::unique_ptr<vn::toolkit::Timer>& delayedRcConfigError() {
   static std::unique_ptr<vn::toolkit::Timer> timer;
   return timer;
+}
+
+// The registration key of the registry listener.
+const char& subWindowListListener() {
+  static const char key = 0;
+  return key;
 }
 
 // Runs `task` to its end on a local event loop (exit, after the main loop has returned).
@@ -153,6 +161,15 @@ QCoro::Task<> AppHelper::initLocale() {
     return QLocale(locale->toString());
   };
   co_await LocaleSettingsController::instance().init();
+}
+
+void AppHelper::registerSubWindowDataListChangedListener() {
+  AppMainWindowManager::share().registerWindowDataListChangedListener(
+      &subWindowListListener(), [] { PluginManagerHelper::pruneInstanceSeq(); });
+}
+
+void AppHelper::unRegisterSubWindowDataListChangedListener() {
+  AppMainWindowManager::share().unregisterWindowDataListChangedListener(&subWindowListListener());
 }
 
 void AppHelper::exitMainWindow() {

@@ -39,6 +39,10 @@ class AppHelper final {
   static QCoro::Task<> initLocale();
   // Exit: the window hub, then every open box, then the log file last. Blocks until done.
   static void exitMainWindow();
+  // One listener on the main registry of sub-windows: each change forgets the instance numbers
+  // of hosts whose console and file windows have all gone. Registering twice keeps one.
+  static void registerSubWindowDataListChangedListener();
+  static void unRegisterSubWindowDataListChangedListener();
 
   // --- Single instance (app_helper_startup_check.cpp) ---
   // True when this process goes on as the main window. A second start hands its arguments to the

@@ -92,6 +92,7 @@ QCoro::Task<> AppWrapper::initData() {
   AppHelper::initConfig();
   detachStep(PexaIcons::loadJsonData(), u"loadJsonData"_s);
   AppHelper::setFileDragEnabled(window, true);
+  AppHelper::registerSubWindowDataListChangedListener();
   step(u"initLocale"_s);
   co_await AppHelper::initLocale();
   step(u"done"_s);
