@@ -1,5 +1,6 @@
 #include "app_helper.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 
@@ -30,6 +31,7 @@
 #include "store_folder_provider.h"
 #include "store_io_queue.h"
 #include "time_source.h"
+#include "ub_remote_create_manager.h"
 #include "vn_config.h"
 #include "vn_logger.h"
 #include "vn_rc_config.h"
@@ -173,6 +175,12 @@ void AppHelper::unRegisterSubWindowDataListChangedListener() {
 }
 
 void AppHelper::exitMainWindow() {
+  // The hidden pre-created session engine is a process of its own that nothing else would end:
+  // it is closed while the hub can still reach it, and no new one may be scheduled meanwhile.
+  UBRemoteCreateManager::share().reset();
+  runToCompletion(UBRemoteCreateManager::share().closePreCreateDesktopSubWindow());
+  // The close itself is posted to the next turn of the loop.
+  QCoreApplication::processEvents();
   stopMainWindowHost();
   runToCompletion(BoxStore::share().closeAll());
   StoreIoQueue::share().waitForIdle();

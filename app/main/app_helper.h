@@ -37,7 +37,8 @@ class AppHelper final {
   // The language setting's start (the last step): the stored language, the service's language,
   // the request headers' locale.
   static QCoro::Task<> initLocale();
-  // Exit: the window hub, then every open box, then the log file last. Blocks until done.
+  // Exit: the hidden pre-created session window, the window hub, then every open box, then the
+  // log file last. Blocks until done.
   static void exitMainWindow();
   // One listener on the main registry of sub-windows: each change forgets the instance numbers
   // of hosts whose console and file windows have all gone. Registering twice keeps one.

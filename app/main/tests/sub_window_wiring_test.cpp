@@ -1,5 +1,5 @@
-// What the main window's start hands to the session windows: the registry listener that restarts
-// instance numbers.
+// What the main window's start and exit hand to the session windows: the registry listener that
+// restarts instance numbers, and the close of the hidden pre-created session window.
 #include <memory>
 
 #include "app_helper.h"
@@ -68,4 +68,26 @@ TEST_F(SubWindowWiringTest, WithoutTheListenerClosedWindowsKeepTheirNumbers) {
   openFileWindow(u"R"_s, u"1"_s);
   AppMainWindowManager::share().removeMainWindowDataByWindowId(u"1"_s);
   EXPECT_EQ(nextSeq(u"R"_s), 2);
+}
+
+TEST_F(SubWindowWiringTest, ExitClosesTheHiddenPreCreatedSessionWindow) {
+  AppMainWindowManager::share().putModel(
+      std::make_shared<AppWindowBaseModel>(false, u"remote"_s, u"preCreateWindow"_s, u"2"_s));
+  AppMainWindowManager::share().putModel(
+      std::make_shared<AppWindowBaseModel>(false, u"remote"_s, fileScope(u"R"_s), u"5"_s));
+  host.openIds = {2, 5};
+  vn::app::AppHelper::exitMainWindow();
+  EXPECT_EQ(host.operationNames(2), QStringList{u"close"_s});
+  EXPECT_TRUE(host.operationNames(5).isEmpty());  // sessions are the exit sequence's, not this step's
+  EXPECT_EQ(AppMainWindowManager::share().entry(u"preCreateWindow"_s), nullptr);
+  EXPECT_NE(AppMainWindowManager::share().entry(fileScope(u"R"_s)), nullptr);
+}
+
+TEST_F(SubWindowWiringTest, ExitWithoutAPreCreatedWindowClosesNothing) {
+  // A pre-creation that never got its window id ("-1") has no engine to close.
+  AppMainWindowManager::share().putModel(
+      std::make_shared<AppWindowBaseModel>(false, u"remote"_s, u"preCreateWindow"_s, u"-1"_s));
+  vn::app::AppHelper::exitMainWindow();
+  EXPECT_TRUE(host.calls.isEmpty());
+  EXPECT_TRUE(host.created.isEmpty());
 }
