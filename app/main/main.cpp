@@ -3,6 +3,7 @@
 #include "app_helper.h"
 #include "input_method_standin.h"
 #include "main_start.h"
+#include "provider_register.h"
 #include "shell_helper_standin.h"
 #include "start_mode.h"
 #include "sub_window_engine.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
 
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {
-    return runSubWindowEngine(arguments);
+    return runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
   }
 
   // On this platform the executable is also the host that serves the native sides of the shell

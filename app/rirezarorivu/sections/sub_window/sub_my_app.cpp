@@ -17,6 +17,7 @@
 #include "pexa_root_router.h"
 #include "pexa_router_delegate.h"
 #include "pexa_theme.h"
+#include "provider_scope.h"
 #include "proxy_helper.h"
 #include "sub_root_page.h"
 #include "sub_window_helper.h"
@@ -81,7 +82,9 @@ void detach(QCoro::Task<> task, const QString& failureLine) {
 }  // namespace
 
 SubMyApp::SubMyApp(QStringList arguments, QWidget* parent)
-    : QWidget(parent), _themeWeb(new ThemeWebProvider(this)) {
+    : QWidget(parent), _themeWeb(ProviderScope::maybeRead<ThemeWebProvider>()) {
+  // The engine's scope owns the web pages' theme; a root made without one keeps its own.
+  if (_themeWeb == nullptr) _themeWeb = new ThemeWebProvider(this);
   // Frameless on an ARGB visual: both must be in place before the native window exists.
   setAttribute(Qt::WA_TranslucentBackground);
   setWindowFlag(Qt::FramelessWindowHint, true);

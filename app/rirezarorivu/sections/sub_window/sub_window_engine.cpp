@@ -10,7 +10,6 @@
 
 #include "account_auth_log_observer.h"
 #include "app_window_manager.h"
-#include "change_full_screen_provider.h"
 #include "multi_window_client.h"
 #include "router_kit_bridge.h"
 #include "sub_my_app.h"
@@ -33,7 +32,7 @@ QString rootTypeOf(const QString& startJson) {
 
 }  // namespace
 
-int runSubWindowEngine(const QStringList& arguments) {
+int runSubWindowEngine(const QStringList& arguments, QList<ProviderEntry> providers) {
   AppWindowManager::share().markSubWindow();
   const QString windowIdText = arguments.value(1);
   QString startJson = arguments.value(2);
@@ -68,7 +67,8 @@ int runSubWindowEngine(const QStringList& arguments) {
   WindowMainMessenger messenger;
   SharedPreferencesMessageUtils::setMessenger(&messenger);
   SubWindowTestSeam::registerIfEnabled();
-  ChangeFullScreenProvider fullScreen;
+  // Declared before the root, so every screen of it can read the scope until the root has gone.
+  ProviderScope scope(std::move(providers));
   // Before the root builds its routers: their pages and dialogs are the kit's.
   RouterKitBridge::install();
   int code = 0;

@@ -13,6 +13,7 @@
 #include "theme_web_provider.h"
 #include "multiwindow_web_windows.h"
 #include "pexa_router_delegate.h"
+#include "provider_scope.h"
 #include "proxy_helper.h"
 #include "route/root_router.h"
 #include "sub_master_os_type.h"
@@ -211,6 +212,16 @@ TEST_F(SubWindowStartTest, LocaleAndThemeFollowStartDataAndMessages) {
   EXPECT_EQ(app->themeWebProvider().themeModeName(), u"purple"_s);
   // Following the main window writes no preference.
   EXPECT_FALSE(host.callNames().contains(u"shared_preferences_set_data"_s));
+}
+
+TEST_F(SubWindowStartTest, TheRootUsesTheEnginesScopeForTheWebPagesTheme) {
+  ProviderScope scope({ProviderEntry::of<ThemeWebProvider>(u"ThemeWebProvider"_s)});
+  const auto app = startEngine(u"3"_s, uR"({"rootType":"badgeChat","themeMode":"dark"})"_s);
+  ThemeWebProvider& shared = ProviderScope::read<ThemeWebProvider>();
+  EXPECT_EQ(&app->themeWebProvider(), &shared);  // one object, the scope's
+  awaitTask(host.receiver(u"changeThemeMode"_s, cborMap(u"themeMode"_s, u"purple"_s), 0));
+  EXPECT_EQ(shared.themeModeName(), u"purple"_s);
+  EXPECT_EQ(shared.parent(), nullptr);  // the root does not own (and so never deletes) it
 }
 
 TEST_F(SubWindowStartTest, AWindowMadeWhileTheMainWindowFollowsTheSystemFollowsItToo) {
