@@ -25,8 +25,6 @@
 #include "package_info.h"
 #include "pexa_path_define.h"
 #include "plugin_manager_helper.h"
-#include "push_startup.h"
-#include "router_kit_bridge.h"
 #include "shared_preferences_utils.h"
 #include "store_folder_provider.h"
 #include "store_io_queue.h"
