@@ -44,7 +44,7 @@ TEST_F(SoundSettingsTest, OpensTheFirstInstalledProgramThatStartsWithItsArgument
   QList<std::pair<QString, QStringList>> started;
   // GNOME's own program is missing, pavucontrol fails to start, the KDE one starts.
   vn::platform::setProgramLauncherForTest(
-      [](const QString& program) { return program == u"gnome-control-center"_s ? QString() : u"/usr/bin/"_s + program; },
+      [](const QString& program) -> QString { return program == u"gnome-control-center"_s ? QString() : u"/usr/bin/"_s + program; },
       [&started](const QString& path, const QStringList& arguments) {
         started.append({path, arguments});
         return path.endsWith(u"systemsettings"_s);
