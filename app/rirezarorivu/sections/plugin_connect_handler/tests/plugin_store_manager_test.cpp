@@ -1,6 +1,10 @@
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtWidgets/QWidget>
 
+#include "main_window_host.h"
+#include "multi_window_hub.h"
 #include "plugin_store_fixture.h"
 #include "shared_preferences_utils.h"
 
@@ -265,4 +269,31 @@ TEST_F(PluginStoreManagerTest, AuthorisationKeysMergeAndCancelTakesAnIntegerId) 
   EXPECT_EQ(services->signature, u"sig"_s);
   PluginStoreManager::cancelCreditApply(u"42"_s, u"s1"_s);
   EXPECT_TRUE(services->calls.contains(u"deleteCreditApplying 42 s1"_s));
+}
+
+TEST_F(PluginStoreManagerTest, TheHubStampsTheSenderAndItsAnswerLogShowsSecretsOnlyAsDigests) {
+  qputenv("VN_WINDOW_TEST_SEAM", "1");
+  QWidget mainWindow;
+  QString error;
+  const bool started = startMainWindowHost(&mainWindow, [] {
+    PluginStoreManager::addHostStoreManagerListener(AppMainWindowsListenerManager::share());
+  }, &error);
+  qunsetenv("VN_WINDOW_TEST_SEAM");
+  ASSERT_TRUE(started) << error.toStdString();
+  registerWindow(kSessionKey, 3, u"remote"_s);
+  registerWindow(u"badgeChat_A"_s, 5, u"badgeChat"_s);
+  awaitTask(HostStoreManager::setNameAndPwd(false, u"A"_s, u"admin"_s, kPassword));
+  const QCborMap payload = cborMap(u"remoteid"_s, u"A"_s);
+  EXPECT_EQ(awaitTask(mainWindowHub()->invokeAs(5, 0, u"HostStoreGetSysPassword"_s, payload)), QCborValue(u""_s));
+  EXPECT_TRUE(log.contains(u"refused HostStoreGetSysPassword to window 5"_s));
+  EXPECT_EQ(awaitTask(mainWindowHub()->invokeAs(3, 0, u"HostStoreGetSysPassword"_s, payload)), QCborValue(kPassword));
+  stopMainWindowHost();
+
+  QFile answers(qEnvironmentVariable("VN_RUNTIME_DIR") + u"/window-answers.jsonl"_s);
+  ASSERT_TRUE(answers.open(QIODevice::ReadOnly));
+  const QByteArray text = answers.readAll();
+  const QByteArray digest = "sha256:" + QCryptographicHash::hash(kPassword.toUtf8(), QCryptographicHash::Sha256).toHex();
+  EXPECT_TRUE(text.contains("\"from\":3") && text.contains(digest)) << text.toStdString();
+  EXPECT_FALSE(text.contains(kPassword.toUtf8()));
+  EXPECT_FALSE(log.contains(kPassword));
 }
