@@ -14,7 +14,6 @@ using namespace plugin_store;
 
 namespace {
 
-const QCborValue kNull(QCborValue::Null);
 const QString kId = QStringLiteral("remoteid");
 
 // Readers and updaters of one value by host id, for the rows that differ only in the store call.
@@ -85,7 +84,7 @@ QCoro::Task<QCborValue> runMethodCurrentDisplaySetting(QCborMap payload) {
   QCoro::Task<std::optional<RDisplaySettingItem>> reading =
       HostStoreManager::currentDisplaySetting(PluginStorePayload(payload).text(kId));
   const std::optional<RDisplaySettingItem> item = co_await std::move(reading);
-  if (!item) co_return kNull;
+  if (!item) co_return nullAnswer();
   co_return QString::fromUtf8(displaySettingToJson(*item));
 }
 
@@ -112,7 +111,7 @@ QCoro::Task<QCborValue> runMethodBubbleAnchorPointScale(QCborMap payload) {
   QCoro::Task<std::optional<BubbleAnchorPointScale>> reading =
       HostStoreManager::bubbleAnchorPointScale(PluginStorePayload(payload).text(kId));
   const std::optional<BubbleAnchorPointScale> scale = co_await std::move(reading);
-  if (!scale) co_return kNull;
+  if (!scale) co_return nullAnswer();
   co_return QString::fromUtf8(scale->toJson());
 }
 
@@ -131,7 +130,7 @@ QCoro::Task<QCborValue> runMethodSetCloudRecordRememberSwitch(QCborMap payload) 
   const bool value = p.flag(u"isRemember"_s);
   QCoro::Task<bool> writing = HostStoreManager::setCloudRecordRememberSwitch(id, value);
   co_await std::move(writing);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodGetRemoteFileLastAccessPath(QCborMap payload) {

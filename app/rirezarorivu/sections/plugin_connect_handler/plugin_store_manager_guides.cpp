@@ -17,8 +17,6 @@ using namespace plugin_store;
 
 namespace {
 
-const QCborValue kNull(QCborValue::Null);
-
 QCoro::Task<QCborValue> runMethodCheekFirstRemoteDesktopGuide(QCborMap) {
   QCoro::Task<bool> checking = GuideHelper::checkNeedRemoteDesktopGuide();
   co_return co_await std::move(checking);
@@ -45,19 +43,19 @@ QCoro::Task<QCborValue> runMethodCheekFirstCustomGuide(QCborMap payload) {
 QCoro::Task<QCborValue> runMethodSetNeedInstallGuide(QCborMap payload) {
   QCoro::Task<> setting = GuideHelper::setNeedInstallGuide(PluginStorePayload(payload).flag(u"enable"_s));
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetNeedRemoteDesktopGuide(QCborMap payload) {
   QCoro::Task<> setting = GuideHelper::setNeedRemoteDesktopGuide(PluginStorePayload(payload).flag(u"enable"_s));
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetNeedRemoteFileGuide(QCborMap payload) {
   QCoro::Task<> setting = GuideHelper::setNeedRemoteFileGuide(PluginStorePayload(payload).flag(u"enable"_s));
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetNeedCustomGuide(QCborMap payload) {
@@ -66,7 +64,7 @@ QCoro::Task<QCborValue> runMethodSetNeedCustomGuide(QCborMap payload) {
   const QString key = p.text(u"key"_s);
   QCoro::Task<> setting = GuideHelper::setNeedCustomGuide(enable, key);
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodHotKeyEnable(QCborMap) {

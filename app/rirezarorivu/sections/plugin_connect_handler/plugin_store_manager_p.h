@@ -34,6 +34,8 @@ QString answerText(const QCborValue& answer);
 bool answerFlag(const QCborValue& answer);
 qint64 answerNumber(const QCborValue& answer);
 
+inline QCborValue nullAnswer() { return QCborValue(QCborValue::Null); }
+
 // The list notation of window ids: "[" + ids separated by ", " + "]".
 QString idListText(const QStringList& ids);
 

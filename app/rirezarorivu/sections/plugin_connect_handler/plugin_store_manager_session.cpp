@@ -18,8 +18,6 @@ using namespace plugin_store;
 
 namespace {
 
-const QCborValue kNull(QCborValue::Null);
-
 bool settingOr(VNRcConfigKeys key, bool unset) {
   return PluginStoreServices::instance().settingFlag(key).value_or(unset);
 }
@@ -30,7 +28,7 @@ QCoro::Task<QCborValue> runMethodGetRemoteControlSettingCloseConfirm(QCborMap) {
 
 QCoro::Task<QCborValue> runMethodSetRemoteControlSettingCloseConfirm(QCborMap payload) {
   HostStoreManager::setRemoteControlSettingCloseConfirm(PluginStorePayload(payload).flag(u"isCloseConfirm"_s));
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodGetAiReportSettingCloseConfirm(QCborMap) {
@@ -39,7 +37,7 @@ QCoro::Task<QCborValue> runMethodGetAiReportSettingCloseConfirm(QCborMap) {
 
 QCoro::Task<QCborValue> runMethodSetAiReportSettingCloseConfirm(QCborMap payload) {
   HostStoreManager::setAiReportSettingCloseConfirm(PluginStorePayload(payload).flag(u"isCloseConfirm"_s));
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodIsRemoteSettingRecovery(QCborMap) {
@@ -84,7 +82,7 @@ QCoro::Task<QCborValue> runMethodChannelControlClose(QCborMap payload) {
     VnLogger::warning(u"[plugin_store_manager] [_runMethodChannelControlClose] "_s +
                       windowErrorText(std::current_exception()));
   }
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodPluginDisconnectTag(QCborMap payload) {
@@ -104,7 +102,7 @@ QCoro::Task<QCborValue> runMethodPluginDisconnectTag(QCborMap payload) {
     VnLogger::warning(u"[plugin_store_manager] [_runMethodPluginDisconnectTag] "_s +
                       windowErrorText(std::current_exception()));
   }
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodFastcodeCtrlHistory(QCborMap payload) {
@@ -124,7 +122,7 @@ QCoro::Task<QCborValue> runMethodFastcodeCtrlHistory(QCborMap payload) {
 
 QCoro::Task<QCborValue> runMethodCloseRemoteOtherSubWindow(QCborMap payload) {
   const QString remoteId = PluginStorePayload(payload).text(u"remoteid"_s);
-  if (remoteId.isEmpty()) co_return kNull;
+  if (remoteId.isEmpty()) co_return nullAnswer();
   QStringList keyCodes{u"badgeVoiceSelfStart_"_s + remoteId};
   for (int n = 0; n < 3; ++n) {
     keyCodes.append(u"badgeKMRemotePermissionOption_"_s + QString::number(n) + u"_"_s + remoteId);
@@ -138,7 +136,7 @@ QCoro::Task<QCborValue> runMethodCloseRemoteOtherSubWindow(QCborMap payload) {
     QCoro::Task<> closing = AppWindowCreateManager::share().closeWindow(windowId);
     co_await std::move(closing);
   }
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodRemoveKeycodeDataMap(QCborMap payload) {
@@ -147,7 +145,7 @@ QCoro::Task<QCborValue> runMethodRemoveKeycodeDataMap(QCborMap payload) {
   const PluginType type = pluginTypeOf(p);
   AppMainWindowManager::share().removeMainWindowDataByKeyCode(
       SubWindowUtils::makeVornRemoteDesktopKeyCode(remoteId, type));
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodFindAllPluginConnectWindowIdList(QCborMap) {
@@ -171,7 +169,7 @@ QCoro::Task<QCborValue> runMethodFindWindowIdListWithRemoteId(QCborMap payload) 
 QCoro::Task<QCborValue> runMethodHandleNoSleepIfNeeded(QCborMap) {
   QCoro::Task<> handling = PluginManagerHelper::handleNoSleepImpl();
   co_await std::move(handling);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSwitchVersion(QCborMap) { co_return HostStoreManager::switchVersion(); }

@@ -10,17 +10,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::shared_ptr<PluginStoreServices>& installed() {
+std::shared_ptr<PluginStoreServices>& installedStoreServices() {
   static std::shared_ptr<PluginStoreServices> services = std::make_shared<PluginStoreServices>();
   return services;
 }
 
 }  // namespace
 
-PluginStoreServices& PluginStoreServices::instance() { return *installed(); }
+PluginStoreServices& PluginStoreServices::instance() { return *installedStoreServices(); }
 
 void PluginStoreServices::install(std::shared_ptr<PluginStoreServices> services) {
-  installed() = services ? std::move(services) : std::make_shared<PluginStoreServices>();
+  installedStoreServices() = services ? std::move(services) : std::make_shared<PluginStoreServices>();
 }
 
 std::optional<bool> PluginStoreServices::settingFlag(VNRcConfigKeys key) {
