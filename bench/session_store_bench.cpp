@@ -49,8 +49,8 @@ class RecoveryOn final : public IHostStoreSettings {
 
 // The message has no typed session-side operation; a session window sends it as is.
 qint64 askCurrentFps() {
-  const QCborValue answer =
-      runTask(AppWindowManager::share().sendMessageToMain(u"HostStoreGetCurrentFps"_s, cborMap(u"remoteid"_s, kHost)));
+  const QCborValue answer = runTask(AppWindowManager::share().sendMessageToMain(
+      u"HostStoreGetCurrentFps"_s, cborMap(u"remoteid"_s, kHost)));
   return answer.toInteger();
 }
 
@@ -125,11 +125,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   vn::toolkit::MultiWindow::setInstance(&hub);
-  AppWindowManager::share().init([] {
-    PluginStoreManager::addHostStoreManagerListener(AppMainWindowsListenerManager::share());
-  });
+  AppWindowManager::share().init(
+      [] { PluginStoreManager::addHostStoreManagerListener(AppMainWindowsListenerManager::share()); });
 
-  benchmark::RegisterBenchmark("BM_GetCurrentFpsInProcess", BM_GetCurrentFpsInProcess)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_GetCurrentFpsInProcess", BM_GetCurrentFpsInProcess)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 

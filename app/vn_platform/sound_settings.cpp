@@ -41,9 +41,11 @@ QList<ProgramLaunch> soundSettingsCandidates(const QString& currentDesktop) {
 bool openSoundSettings() {
   const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
   for (const ProgramLaunch& launch : soundSettingsCandidates(desktop)) {
-    const QString path = installedFinder() ? installedFinder()(launch.program) : QStandardPaths::findExecutable(launch.program);
+    const QString path = installedFinder() ? installedFinder()(launch.program)
+                                           : QStandardPaths::findExecutable(launch.program);
     if (path.isEmpty()) continue;
-    const bool started = installedStarter() ? installedStarter()(path, launch.arguments) : QProcess::startDetached(path, launch.arguments);
+    const bool started = installedStarter() ? installedStarter()(path, launch.arguments)
+                                            : QProcess::startDetached(path, launch.arguments);
     if (started) return true;
   }
   return false;

@@ -33,7 +33,8 @@ QCoro::Task<QCborValue> runMethodCheekFirstCustomGuide(QCborMap payload) {
   try {
     key = PluginStorePayload(payload).text(u"key"_s);
   } catch (...) {
-    VnLogger::debug(u"checkNeedCustomGuide failed e="_s + windowErrorText(std::current_exception()) + u" \n "_s);
+    VnLogger::debug(u"checkNeedCustomGuide failed e="_s + windowErrorText(std::current_exception()) +
+                    u" \n "_s);
     co_return false;
   }
   QCoro::Task<bool> checking = GuideHelper::checkNeedCustomGuide(key);
@@ -47,7 +48,8 @@ QCoro::Task<QCborValue> runMethodSetNeedInstallGuide(QCborMap payload) {
 }
 
 QCoro::Task<QCborValue> runMethodSetNeedRemoteDesktopGuide(QCborMap payload) {
-  QCoro::Task<> setting = GuideHelper::setNeedRemoteDesktopGuide(PluginStorePayload(payload).flag(u"enable"_s));
+  QCoro::Task<> setting =
+      GuideHelper::setNeedRemoteDesktopGuide(PluginStorePayload(payload).flag(u"enable"_s));
   co_await std::move(setting);
   co_return nullAnswer();
 }
@@ -87,7 +89,9 @@ QCoro::Task<QCborValue> runMethodKeyboardMapType(QCborMap) {
   co_return vn::toolkit::cborToJsonText(object);
 }
 
-QCoro::Task<QCborValue> runMethodCheckHaveMicrophone(QCborMap) { co_return SysPermission::haveMicrophone() != 0; }
+QCoro::Task<QCborValue> runMethodCheckHaveMicrophone(QCborMap) {
+  co_return SysPermission::haveMicrophone() != 0;
+}
 
 QCoro::Task<QCborValue> runMethodOpenMicrophoneDlg(QCborMap) {
   SysPermission::openMicrophone();
@@ -123,14 +127,10 @@ QList<HandlerEntry> plugin_store::guideHandlers() {
 // Session side.
 
 QCoro::Task<bool> PluginStoreManager::cheekFirstRemoteDesktopGuide() {
-  QCoro::Task<QCborValue> asking = ask(u"methodCheekFirstRemoteDesktopGuide"_s);
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"methodCheekFirstRemoteDesktopGuide"_s);
 }
 
-QCoro::Task<bool> PluginStoreManager::hotKeyEnable() {
-  QCoro::Task<QCborValue> asking = ask(u"HotKeyEnable"_s);
-  co_return answerFlag(co_await std::move(asking));
-}
+QCoro::Task<bool> PluginStoreManager::hotKeyEnable() { return askFlag(u"HotKeyEnable"_s); }
 
 QCoro::Task<std::map<HotKey, KeyLists>> PluginStoreManager::hotKeyMap() {
   std::map<HotKey, KeyLists> result;

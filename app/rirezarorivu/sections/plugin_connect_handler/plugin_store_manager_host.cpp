@@ -29,15 +29,19 @@ QCoro::Task<QCborValue> answerSecret(const QString& method, const QCborMap& payl
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<QString> creditPublicKey(QString id) { co_return PluginStoreServices::instance().creditPublicKey(id); }
+QCoro::Task<QString> creditPublicKey(QString id) {
+  co_return PluginStoreServices::instance().creditPublicKey(id);
+}
 
 QCoro::Task<QCborValue> runMethodIsRememberPwd(QCborMap payload) {
-  QCoro::Task<bool> reading = HostStoreManager::isRememberPwd(PluginStorePayload(payload).text(u"remoteid"_s));
+  QCoro::Task<bool> reading =
+      HostStoreManager::isRememberPwd(PluginStorePayload(payload).text(u"remoteid"_s));
   co_return co_await std::move(reading);
 }
 
 QCoro::Task<QCborValue> runMethodGetSysName(QCborMap payload) {
-  QCoro::Task<QString> reading = HostStoreManager::getSysName(PluginStorePayload(payload).text(u"remoteid"_s));
+  QCoro::Task<QString> reading =
+      HostStoreManager::getSysName(PluginStorePayload(payload).text(u"remoteid"_s));
   co_return co_await std::move(reading);
 }
 
@@ -62,7 +66,8 @@ QCoro::Task<QCborValue> runMethodGetCreditSignature(QCborMap) {
 }
 
 QCoro::Task<QCborValue> runMethodGetVisitType(QCborMap payload) {
-  QCoro::Task<qint64> reading = HostStoreManager::getVisitType(PluginStorePayload(payload).text(u"remoteid"_s));
+  QCoro::Task<qint64> reading =
+      HostStoreManager::getVisitType(PluginStorePayload(payload).text(u"remoteid"_s));
   co_return co_await std::move(reading);
 }
 

@@ -27,7 +27,8 @@ QCoro::Task<QCborValue> runMethodGetRemoteControlSettingCloseConfirm(QCborMap) {
 }
 
 QCoro::Task<QCborValue> runMethodSetRemoteControlSettingCloseConfirm(QCborMap payload) {
-  HostStoreManager::setRemoteControlSettingCloseConfirm(PluginStorePayload(payload).flag(u"isCloseConfirm"_s));
+  HostStoreManager::setRemoteControlSettingCloseConfirm(
+      PluginStorePayload(payload).flag(u"isCloseConfirm"_s));
   co_return nullAnswer();
 }
 
@@ -111,7 +112,8 @@ QCoro::Task<QCborValue> runMethodFastcodeCtrlHistory(QCborMap payload) {
     const QString fastCode = p.text(u"fastCode"_s);
     const qint64 type = p.number(u"pluginType"_s);
     const QString visitCode = p.text(u"visitCode"_s);
-    QCoro::Task<bool> recording = PluginStoreServices::instance().recordFastcodeControl(fastCode, type, visitCode);
+    QCoro::Task<bool> recording =
+        PluginStoreServices::instance().recordFastcodeControl(fastCode, type, visitCode);
     co_return co_await std::move(recording);
   } catch (...) {
     VnLogger::warning(u"[plugin_store_manager] [_runMethodFastcodeCtrlHistory] "_s +
@@ -162,7 +164,8 @@ QCoro::Task<QCborValue> runMethodFindWindowIdListWithRemoteId(QCborMap payload) 
     if (!type) throw PluginStorePayloadError("payload key \"pluginType\" names no feature");
   }
   const bool excludeSplitScreen = p.contains(u"excludeSplitScreen"_s) && p.flag(u"excludeSplitScreen"_s);
-  QCoro::Task<QStringList> finding = PluginManagerHelper::findWindowIdListWithRemoteId(remoteId, type, excludeSplitScreen);
+  QCoro::Task<QStringList> finding =
+      PluginManagerHelper::findWindowIdListWithRemoteId(remoteId, type, excludeSplitScreen);
   co_return idListText(co_await std::move(finding));
 }
 
