@@ -21,17 +21,22 @@ QCoro::Task<QCborValue> ask(QString method, QCborMap payload) {
   co_return co_await std::move(asking);
 }
 
-void tell(QString method, QCborMap payload) {
-  [](QString name, QCborMap map) -> QCoro::Task<> {
-    try {
-      QCoro::Task<QCborValue> sending = AppWindowManager::share().sendMessageToMain(name, map);
-      co_await std::move(sending);
-    } catch (...) {
-      VnLogger::warning(u"[plugin_store_manager] [tell] "_s + name + u" failed: "_s +
-                        windowErrorText(std::current_exception()));
-    }
-  }(std::move(method), std::move(payload));
+namespace {
+
+// A free coroutine, not a lambda: GCC 12 mishandles text literals inside coroutine lambdas.
+QCoro::Task<> sendWithoutWaiting(QString method, QCborMap payload) {
+  try {
+    QCoro::Task<QCborValue> sending = AppWindowManager::share().sendMessageToMain(method, payload);
+    co_await std::move(sending);
+  } catch (...) {
+    VnLogger::warning(u"[plugin_store_manager] [tell] "_s + method + u" failed: "_s +
+                      windowErrorText(std::current_exception()));
+  }
 }
+
+}  // namespace
+
+void tell(QString method, QCborMap payload) { sendWithoutWaiting(std::move(method), std::move(payload)); }
 
 QCoro::Task<QString> askText(QString method, QCborMap payload) {
   QCoro::Task<QCborValue> asking = ask(std::move(method), std::move(payload));

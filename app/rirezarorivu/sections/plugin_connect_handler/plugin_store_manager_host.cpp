@@ -20,7 +20,7 @@ namespace {
 
 // A secret's reader: the sender is read first, before any wait, while it still names this
 // message's sender.
-QCoro::Task<QCborValue> answerSecret(const QString& method, const QCborMap& payload,
+QCoro::Task<QCborValue> answerSecret(QString method, QCborMap payload,
                                      QCoro::Task<QString> (*read)(QString)) {
   const qint64 sender = currentWindowMessageSender();
   const QString id = PluginStorePayload(payload).text(u"remoteid"_s);
