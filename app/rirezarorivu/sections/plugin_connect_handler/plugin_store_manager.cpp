@@ -9,6 +9,7 @@
 #include "app_window_manager.h"
 #include "fast_code_utils.h"
 #include "plugin_store_manager_p.h"
+#include "plugin_store_payload.h"
 #include "vn_logger.h"
 #include "window_message_sender.h"
 
@@ -61,7 +62,7 @@ QCoro::Task<> askDone(QString method, QCborMap payload) {
 QString answerText(const QCborValue& answer) {
   if (answer.isString()) return answer.toString();
   if (answer.isInteger()) return QString::number(answer.toInteger());
-  if (answer.isDouble()) return QString::number(answer.toDouble(), 'g', 17);
+  if (answer.isDouble()) return realNumberText(answer.toDouble());
   if (answer.isBool()) return answer.toBool() ? u"true"_s : u"false"_s;
   return {};
 }
