@@ -270,12 +270,18 @@ QCoro::Task<> MultiWindowHub::waitForConnection(qint64 windowId) {
 QCoro::Task<QCborValue> MultiWindowHub::route(qint64 fromWindowId, qint64 targetWindowId,
                                               QString method, QCborValue arguments) {
   if (_testSeam) _testSeam->logCall(fromWindowId, targetWindowId, method, arguments);
+  QCborValue answer;
   if (targetWindowId == 0) {
     if (!_receiver) throw MultiWindowError(u"the main window has no receiver yet"_s);
     const WindowMethodReceiver receiver = _receiver;
-    co_return co_await receiver(method, arguments, fromWindowId);
+    answer = co_await receiver(method, arguments, fromWindowId);
+  } else {
+    QCborMap call = cborMap(u"k"_s, u"call"_s, u"f"_s, fromWindowId, u"m"_s, method, u"p"_s, arguments);
+    QCoro::Task<QCborValue> sending = sendToChild(targetWindowId, std::move(call));
+    answer = co_await std::move(sending);
   }
-  co_return co_await sendToChild(targetWindowId, cborMap(u"k"_s, u"call"_s, u"f"_s, fromWindowId, u"m"_s, method, u"p"_s, arguments));
+  if (_testSeam) _testSeam->logAnswer(fromWindowId, targetWindowId, method, answer);
+  co_return answer;
 }
 
 QCoro::Task<> MultiWindowHub::serveCall(QPointer<PeerConnection> origin, QCborMap envelope) {
