@@ -77,7 +77,18 @@ void DeviceWakeupWidget::hardwareMgrHardwareDetailDidChanged(
   if (_isSameBoundHardware(item)) _checkHardwareUpgrade(true);
 }
 
+// Counts the checks in flight, so that the panel can tell when its hint is final.
 QCoro::Task<void> DeviceWakeupWidget::_checkHardwareUpgrade(bool bypassThrottle) {
+  const QPointer<DeviceWakeupWidget> self(this);
+  ++_checksRunning;
+  QCoro::Task<void> checking = checkHardwareUpgrade(bypassThrottle);
+  co_await std::move(checking);
+  if (!self) co_return;
+  --_checksRunning;
+  Q_EMIT upgradeChecked();
+}
+
+QCoro::Task<void> DeviceWakeupWidget::checkHardwareUpgrade(bool bypassThrottle) {
   const QPointer<DeviceWakeupWidget> self(this);
   const std::shared_ptr<WakeupDeviceItem> item = hardware();
   if (!item || !item->isenable) {
@@ -85,7 +96,6 @@ QCoro::Task<void> DeviceWakeupWidget::_checkHardwareUpgrade(bool bypassThrottle)
       _isUpgrade = false;
       rebuild();
     }
-    Q_EMIT upgradeChecked();
     co_return;
   }
   const QString key = trimmedSn(*item);
@@ -98,7 +108,6 @@ QCoro::Task<void> DeviceWakeupWidget::_checkHardwareUpgrade(bool bypassThrottle)
         _upgradeInfo.reset();
         rebuild();
       }
-      Q_EMIT upgradeChecked();
       co_return;
     }
   }
@@ -113,7 +122,6 @@ QCoro::Task<void> DeviceWakeupWidget::_checkHardwareUpgrade(bool bypassThrottle)
   _upgradeInfo = info;
   _isUpgrade = info && info->hasActionableFirmwareUpgrade();
   rebuild();
-  Q_EMIT upgradeChecked();
 }
 
 void DeviceWakeupWidget::rebuild() {

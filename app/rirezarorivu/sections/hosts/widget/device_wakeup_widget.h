@@ -33,6 +33,8 @@ class DeviceWakeupWidget final : public QWidget {
   std::shared_ptr<WakeupDeviceItem> hardware() const;
   bool isUpgrade() const { return _isUpgrade; }
   const std::optional<PlugUpgradeInfo>& upgradeInfo() const { return _upgradeInfo; }
+  // A firmware check has started and not ended yet.
+  bool isChecking() const { return _checksRunning > 0; }
 
   bool _isSameBoundHardware(const std::shared_ptr<WakeupDeviceItem>& item) const;
   void hardwareMgrHardwareDetailDidChanged(const std::shared_ptr<WakeupDeviceItem>& item);
@@ -45,6 +47,7 @@ class DeviceWakeupWidget final : public QWidget {
   class Listener;
 
   QCoro::Task<void> _checkHardwareUpgrade(bool bypassThrottle = false);
+  QCoro::Task<void> checkHardwareUpgrade(bool bypassThrottle);
   void rebuild();
 
   std::shared_ptr<VNHost> _host;
@@ -52,6 +55,7 @@ class DeviceWakeupWidget final : public QWidget {
   std::shared_ptr<Listener> _listener;
   std::optional<PlugUpgradeInfo> _upgradeInfo;
   bool _isUpgrade = false;
+  int _checksRunning = 0;
   QVBoxLayout* _layout = nullptr;
 
   Q_DISABLE_COPY_MOVE(DeviceWakeupWidget)
