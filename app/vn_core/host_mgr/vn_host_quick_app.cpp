@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 template <typename T>
-void keepOr(std::optional<T>& field, std::optional<T> read) {
+void keepGiven(std::optional<T>& field, std::optional<T> read) {
   if (read) field = std::move(read);
 }
 
@@ -24,7 +24,7 @@ std::optional<QStringList> textList(const QCborValue& value) {
 }
 
 template <typename T>
-QCborValue orNull(const std::optional<T>& value) {
+QCborValue givenOrNull(const std::optional<T>& value) {
   return value ? QCborValue(*value) : QCborValue(QCborValue::Null);
 }
 
@@ -38,28 +38,28 @@ VNHostQuickApp VNHostQuickApp::fromRemotesJson(const QCborMap& map) {
 
 void VNHostQuickApp::_updateFromRemotesJson(const QCborMap& map) {
   const PexaMap reader(map);
-  keepOr(appKey, reader.nullableStringValue(u"app_key"_s));
-  keepOr(appName, reader.nullableStringValue(u"app_name"_s));
-  keepOr(columns, textList(map.value(u"columns"_s)));
-  keepOr(executePath, reader.nullableStringValue(u"execute_path"_s));
-  keepOr(icon, reader.nullableStringValue(u"icon"_s));
-  keepOr(iconHash, reader.nullableStringValue(u"icon_hash"_s));
-  keepOr(isTop, reader.nullableBoolValue(u"is_top"_s));
-  keepOr(lastUseTime, reader.nullableIntValue(u"last_use_time"_s));
-  keepOr(sort, reader.nullableIntValue(u"sort"_s));
+  keepGiven(appKey, reader.nullableStringValue(u"app_key"_s));
+  keepGiven(appName, reader.nullableStringValue(u"app_name"_s));
+  keepGiven(columns, textList(map.value(u"columns"_s)));
+  keepGiven(executePath, reader.nullableStringValue(u"execute_path"_s));
+  keepGiven(icon, reader.nullableStringValue(u"icon"_s));
+  keepGiven(iconHash, reader.nullableStringValue(u"icon_hash"_s));
+  keepGiven(isTop, reader.nullableBoolValue(u"is_top"_s));
+  keepGiven(lastUseTime, reader.nullableIntValue(u"last_use_time"_s));
+  keepGiven(sort, reader.nullableIntValue(u"sort"_s));
 }
 
 QCborMap VNHostQuickApp::toJsonMap() const {
   return QCborMap{
-      {u"app_key"_s, orNull(appKey)},
-      {u"app_name"_s, orNull(appName)},
+      {u"app_key"_s, givenOrNull(appKey)},
+      {u"app_name"_s, givenOrNull(appName)},
       {u"columns"_s, columns ? QCborValue(QCborArray::fromStringList(*columns))
                              : QCborValue(QCborValue::Null)},
-      {u"execute_path"_s, orNull(executePath)},
-      {u"icon"_s, orNull(icon)},
-      {u"icon_hash"_s, orNull(iconHash)},
-      {u"is_top"_s, orNull(isTop)},
-      {u"last_use_time"_s, orNull(lastUseTime)},
-      {u"sort"_s, orNull(sort)},
+      {u"execute_path"_s, givenOrNull(executePath)},
+      {u"icon"_s, givenOrNull(icon)},
+      {u"icon_hash"_s, givenOrNull(iconHash)},
+      {u"is_top"_s, givenOrNull(isTop)},
+      {u"last_use_time"_s, givenOrNull(lastUseTime)},
+      {u"sort"_s, givenOrNull(sort)},
   };
 }

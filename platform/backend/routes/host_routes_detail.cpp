@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace vn::backend {
 
-namespace {
+namespace host_detail_routes {
 
 // What is scripted for one host of one account.
 struct HostDetailScript {
@@ -213,9 +213,10 @@ std::optional<StandinAnswer> kvmProxy(SeedAccountData& data, HostDetailState&,
   return ok(QJsonObject{{u"sent"_s, true}});
 }
 
-}  // namespace
+}  // namespace host_detail_routes
 
 void registerHostDetailRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& hosts) {
+  using namespace host_detail_routes;
   auto state = std::make_shared<HostDetailState>();
   routes.addCommand(u"hosts.detail"_s,
                     [state](const QJsonObject& request, const QHash<QString, quint16>&) {

@@ -44,7 +44,9 @@ TEST(HostDetailMergeTest, ItemMapsFollowTheListRules) {
     SCOPED_TRACE(row.list);
     const auto map = VNHost::getItemMap(cborValue(row.list));
     ASSERT_EQ(map.has_value(), row.expected.has_value());
-    if (row.expected) EXPECT_EQ(*map, cbor(*row.expected).toMap());
+    if (row.expected) {
+      EXPECT_EQ(*map, cbor(*row.expected).toMap());
+    }
   }
 }
 

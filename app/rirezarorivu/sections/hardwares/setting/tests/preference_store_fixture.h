@@ -1,6 +1,10 @@
 #pragma once
 
-// The app preferences in a fresh folder per test case, closed again afterwards.
+// The app preferences in a folder of the test's own, closed again afterwards.
+
+#include <QtCore/QString>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -13,21 +17,37 @@
 
 namespace vn::test {
 
-class PreferenceStoreTest : public TempDirTest {
- protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    StoreFolderProvider::set([dir = dirPath()] { return dir; });
-    BoxStore::share().setBaseFolder(dirPath());
+// For the life of the object the preference box lives in `folder`.
+class PreferenceStoreScope {
+ public:
+  explicit PreferenceStoreScope(const QString& folder) {
+    StoreFolderProvider::set([folder] { return folder; });
+    BoxStore::share().setBaseFolder(folder);
   }
-  void TearDown() override {
+  ~PreferenceStoreScope() {
     awaitTask(BoxStore::share().closeAll());
     StoreIoQueue::share().waitForIdle();
     HiveKeyStoreImpl::share().forget();
     BoxStore::share().setBaseFolder({});
     StoreFolderProvider::set({});
+  }
+  PreferenceStoreScope(const PreferenceStoreScope&) = delete;
+  PreferenceStoreScope& operator=(const PreferenceStoreScope&) = delete;
+};
+
+class PreferenceStoreTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    _store.emplace(dirPath());
+  }
+  void TearDown() override {
+    _store.reset();
     TempDirTest::TearDown();
   }
+
+ private:
+  std::optional<PreferenceStoreScope> _store;
 };
 
 }  // namespace vn::test

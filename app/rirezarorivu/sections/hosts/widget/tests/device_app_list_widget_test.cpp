@@ -29,7 +29,7 @@ class DeviceAppListWidgetTest : public hosts_test::HostPanelsTest {
   // Runs `change` on the panel and waits until the panel showed the apps it loaded.
   template <typename Panel, typename Change>
   static void changeAndWaitShown(Panel& panel, Change change) {
-    QSignalSpy shown(&panel, &Panel::appsShown);
+    QSignalSpy shown(&panel, &AppListPanel::appsShown);
     change();
     EXPECT_TRUE(shown.count() > 0 || shown.wait(5000));
   }

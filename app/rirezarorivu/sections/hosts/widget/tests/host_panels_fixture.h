@@ -1,20 +1,18 @@
 #pragma once
 
-// The host panels against the stand-in back end: an account with generated hosts, English texts,
-// the app preferences in a fresh folder and the engine-wide KVM addresses forgotten.
+// The host panels against the stand-in back end: an account with generated hosts, English texts
+// and the app preferences in a fresh folder.
 
 #include <QtCore/QJsonArray>
 #include <QtWidgets/QLabel>
 
-#include "box_store.h"
-#include "extension_kv_mac_address_on_vn_host.h"
-#include "hive_key_store_impl.h"
+#include <optional>
+
 #include "host_panel_rows.h"
 #include "host_standin_fixture.h"
 #include "hosts_model_fixture.h"
 #include "localization_scope.h"
-#include "store_folder_provider.h"
-#include "store_io_queue.h"
+#include "preference_store_fixture.h"
 
 namespace hosts_test {
 
@@ -23,15 +21,10 @@ class HostPanelsTest : public host_test::HostStandinTest {
   void SetUp() override {
     HostStandinTest::SetUp();
     generate(40);
-    StoreFolderProvider::set([dir = folder.path()] { return dir; });
-    BoxStore::share().setBaseFolder(folder.path());
+    store.emplace(folder.path());
   }
   void TearDown() override {
-    vn::test::awaitTask(BoxStore::share().closeAll());
-    StoreIoQueue::share().waitForIdle();
-    HiveKeyStoreImpl::share().forget();
-    BoxStore::share().setBaseFolder({});
-    StoreFolderProvider::set({});
+    store.reset();
     HostStandinTest::TearDown();
   }
 
@@ -53,6 +46,7 @@ class HostPanelsTest : public host_test::HostStandinTest {
   }
 
   QTemporaryDir folder;
+  std::optional<vn::test::PreferenceStoreScope> store;
   LocalizationScope english{vn::l10n::Locale(QStringLiteral("en"))};
 };
 
