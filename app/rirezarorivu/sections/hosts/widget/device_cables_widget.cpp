@@ -25,6 +25,8 @@ DeviceCablesWidget::DeviceCablesWidget(std::shared_ptr<VNHost> host, bool isPlug
   _layout->setContentsMargins(0, 0, 0, 0);
   if (_devices) {
     connect(_devices, &DeviceListViewModel::changed, this, &DeviceCablesWidget::onDevicesChanged);
+    // A refresh made before the panel existed is served by its first load.
+    if (_devices->deviceListRefreshNotice()) _devices->setDeviceListRefreshNotice(false);
   }
   reload();
 }

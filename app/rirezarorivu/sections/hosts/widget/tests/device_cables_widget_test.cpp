@@ -87,6 +87,13 @@ TEST_F(DeviceCablesWidgetTest, ReloadsForAnotherHostObjectAndOnceAfterAManualRef
   EXPECT_EQ(notified.count(), 3);
   EXPECT_TRUE(vn::test::waitUntil([&] { return panel->configuration().has_value(); }));
   EXPECT_EQ(callCount(statusPath()), 3);
+
+  // A flag raised before a panel exists is cleared by it; its first load is the reload.
+  DeviceListViewModel refreshedEarlier;
+  refreshedEarlier.setDeviceListRefreshNotice(true);
+  const auto late = shownPanel(host, true, &refreshedEarlier);
+  EXPECT_FALSE(refreshedEarlier.deviceListRefreshNotice());
+  EXPECT_EQ(callCount(statusPath()), 4);
 }
 
 TEST_F(DeviceCablesWidgetTest, AFailedStatusReadKeepsTheLastStatus) {
