@@ -201,7 +201,7 @@ QStringList VNHost::tagIds() const {
 
 bool VNHost::supportAuxchannel() const { return state && state->supportAuxchannel(); }
 
-std::optional<QCborMap> VNHost::hardwareInfo() const {
+std::shared_ptr<WakeupDeviceItem> VNHost::hardwareInfo() const {
   const auto source = host_sources::hardwareSource();
-  return source ? source->hardwareInfo(remoteId()) : std::nullopt;
+  return source ? source->hardwareInfo(remoteId()) : nullptr;
 }

@@ -11,6 +11,8 @@
 
 #include "vnrc_login_info.h"
 
+class WakeupDeviceItem;
+
 // What the host records read of the signed-in account and of this PC. The account manager fills
 // it at start-up; until then nobody is signed in and the service reports nothing.
 class IHostAccountSource {
@@ -37,14 +39,14 @@ using HostPasswordCipher =
     std::function<QString(const QString& text, bool isControlled, const QString& factor)>;
 
 // What the host cache needs of the smart-hardware manager: the wake-up device list, loaded with
-// every refresh, and the device it holds for a host.
+// every refresh, and the device it holds for a host (the manager's own object, shared).
 class IHostHardwareSource {
  public:
   virtual ~IHostHardwareSource() = default;
   // Replaces the manager's device list; false after an HTTP error, other errors thrown (the
   // refresh reports them).
   virtual QCoro::Task<bool> loadWakeupDevices() = 0;
-  virtual std::optional<QCborMap> hardwareInfo(const QString& remoteId) const = 0;
+  virtual std::shared_ptr<WakeupDeviceItem> hardwareInfo(const QString& remoteId) const = 0;
 };
 
 // The process-wide sources; none set reads as signed out, no service, no hardware.

@@ -17,10 +17,13 @@
 #include "host_data_source.h"
 #include "host_state_info.h"
 #include "system_type.h"
+#include "vn_host_quick_app.h"
 
 // One computer or device the signed-in account can reach. The cache owns hosts; screens, session
 // objects and connect code share the same objects on the engine's UI thread. Another engine gets
 // a host only in its map form (toJsonMap, rebuilt with toClassOfMap).
+class WakeupDeviceItem;
+
 class VNHost final : public std::enable_shared_from_this<VNHost> {
  public:
   // Status-code bits.
@@ -81,7 +84,19 @@ class VNHost final : public std::enable_shared_from_this<VNHost> {
   bool isSupportFCReq() const;
   QStringList tagIds() const;
   bool supportAuxchannel() const;
-  std::optional<QCborMap> hardwareInfo() const;
+  // The smart device bound to this host; none when the hardware manager holds none.
+  std::shared_ptr<WakeupDeviceItem> hardwareInfo() const;
+
+  // ExtensionDetailOnVNHost (extension_detail_on_vn_host.cpp): a detail answer merged into the
+  // host; answers of the wrong shape change nothing.
+  void _updateDetailsFromJson(const QCborValue& data);
+  void _updateFromHostInfoJson(const QCborValue& map);
+  // Entries {"id", "name", "version"} by id; none for an empty list.
+  static std::optional<QCborMap> getItemMap(const QCborValue& list);
+
+  // ExtensionQuickAppsOnVNHost (extension_quick_apps_on_vn_host.cpp)
+  void _updateHostQuickApps(const QCborValue& list);
+  QList<VNHostQuickApp> quickAppList() const;
 
   // Fields, in the order of the back end's host object.
   std::optional<QString> _localFastcode;

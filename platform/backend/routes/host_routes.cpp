@@ -148,6 +148,7 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
   });
   registerHostChangeRoutes(routes, state);
   registerHostExpressRoutes(routes, state);
+  registerHostDetailRoutes(routes, state);
 }
 
 }  // namespace vn::backend

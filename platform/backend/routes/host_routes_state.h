@@ -55,6 +55,9 @@ StandinAnswer hostBadParameters();
 
 // The write routes (host_routes_changes.cpp).
 void registerHostChangeRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
+// A host's detail, quick apps, controllers, wake-up status and KVM MAC address
+// (host_routes_detail.cpp).
+void registerHostDetailRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
 // The connect handshake and the host side's endpoints (host_routes_express.cpp).
 void registerHostExpressRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
 

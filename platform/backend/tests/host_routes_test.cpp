@@ -241,3 +241,59 @@ TEST(HostRoutesSeedTest, AFaultySeedKeepsTheStandinFromStarting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The detail family refuses what it cannot read with a clear status, and the control command
+// refuses a script that names no host.
+TEST_F(HostRoutesTest, DetailRoutesRefuseMalformedRequests) {
+  struct Case {
+    QByteArray method;
+    QString target;
+    QByteArray body;
+    int status;
+  };
+  const Case cases[] = {
+      {"GET", u"/console/remotes/1"_s, {}, 404},
+      {"GET", u"/ram/apps/1"_s, {}, 404},
+      {"GET", u"/wakeup/device-status?remote_id=1"_s, {}, 404},
+      {"GET", u"/remote-channel/channels?remote_id=1&fastcode=2"_s, {}, 404},
+      {"PUT", u"/channels/kill-remote"_s, "not json", 400},
+      {"PUT", u"/channels/kill-remote"_s, R"({"remote_id":"100000002"})", 400},
+      {"DELETE", u"/remote-channel/channel"_s, R"({"remote_id":"100000002","client_id":"c"})", 400},
+      {"POST", u"/wakeup/remote-mac/100000002"_s, R"({"mac":7})", 400},
+      {"GET", u"/remotes/100000002/kvm-proxy?action=trigger_wol&mac=&remote_id=100000002"_s, {}, 400},
+      {"GET", u"/remotes/100000002/kvm-proxy?action=other&mac=m&remote_id=100000002"_s, {}, 400},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(send(c.method, c.target, c.body, token).status, c.status)
+        << c.method.constData() << " " << c.target.toStdString();
+  }
+  EXPECT_EQ(send("GET", u"/console/remotes/100000002"_s).status, 401) << "no token";
+  EXPECT_THROW(standin->command({{u"cmd"_s, u"hosts.detail"_s}, {u"userid"_s, u"300001"_s}}),
+               std::exception);
+}
+
+TEST_F(HostRoutesTest, TheMacAddressIsKeptPerHostAndAnInterruptEndsOneController) {
+  const QString mac = u"/wakeup/remote-mac/100000002"_s;
+  EXPECT_EQ(get(mac).body.value(u"mac"_s).toString(), u""_s);
+  EXPECT_EQ(send("POST", mac, R"({"mac":"aa:bb"})", token).body.value(u"mac"_s).toString(), u"aa:bb"_s);
+  EXPECT_EQ(get(mac).body.value(u"mac"_s).toString(), u"aa:bb"_s);
+  EXPECT_EQ(get(u"/wakeup/remote-mac/100000003"_s).body.value(u"mac"_s).toString(), u""_s);
+  EXPECT_EQ(send("DELETE", mac, {}, token).body.value(u"mac"_s).toString(), u""_s);
+
+  standin->command({{u"cmd"_s, u"hosts.detail"_s},
+                    {u"userid"_s, u"300001"_s},
+                    {u"remote_id"_s, u"100000002"_s},
+                    {u"channels"_s, QJsonObject{{u"remote_channels"_s,
+                                                 QJsonArray{QJsonObject{{u"client_id"_s, u"c1"_s}},
+                                                            QJsonObject{{u"client_id"_s, u"c2"_s}}}}}}});
+  EXPECT_EQ(send("DELETE", u"/remote-channel/channel"_s,
+                 R"({"remote_id":100000002,"fastcode":"","client_id":"c1"})", token)
+                .status,
+            200);
+  const Reply left = get(u"/remote-channel/channels?remote_id=100000002&fastcode="_s);
+  EXPECT_EQ(ids(left.body.value(u"remote_channels"_s).toArray(), u"client_id"_s), QStringList{u"c2"_s});
+}
+
+}  // namespace

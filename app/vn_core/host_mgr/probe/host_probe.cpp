@@ -1,8 +1,11 @@
 #include "host_probe.h"
 
+#include <QtCore/QJsonDocument>
+
 #include "exception_text.h"
 #include "host_account_source.h"
 #include "host_probe_account.h"
+#include "vn_host.h"
 #include "vn_host_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,4 +41,24 @@ QCoro::Task<std::optional<QJsonObject>> HostProbe::run(const QString& line) {
   if (!failure.isEmpty()) co_return QJsonObject{{u"cmd"_s, name}, {u"error"_s, failure}};
   if (answer) answer->insert(u"cmd"_s, name);
   co_return answer;
+}
+
+std::shared_ptr<VNHost> HostProbe::hostOf(const QJsonObject& json) {
+  const QString remoteId = json.value(u"remote_id"_s).toString();
+  if (!remoteId.isEmpty()) {
+    if (auto cached = _manager->hostGroupGetHost(remoteId)) return cached;
+  }
+  QJsonObject host = json.value(u"host"_s).toObject();
+  if (!remoteId.isEmpty() && !host.contains(u"remote_id"_s)) host.insert(u"remote_id"_s, remoteId);
+  return VNHost::fromRemotesJson(QCborValue::fromJsonValue(host));
+}
+
+std::optional<QJsonObject> HostProbe::argumentObject(const QString& text) {
+  const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+  if (!doc.isObject()) return std::nullopt;
+  return doc.object();
+}
+
+QJsonObject HostProbe::badArgument() {
+  return QJsonObject{{u"error"_s, u"the argument is not a JSON object"_s}};
 }

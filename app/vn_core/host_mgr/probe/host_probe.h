@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class VNHost;
 class VNHostMgr;
 class HostProbeAccount;
 
@@ -29,6 +30,12 @@ class HostProbe final {
   QCoro::Task<std::optional<QJsonObject>> run(const QString& line);
 
   VNHostMgr& manager() { return *_manager; }
+  // The host a command's JSON names: a cached host by "remote_id", else the host object given as
+  // "host" (with that remote id when it names none).
+  std::shared_ptr<VNHost> hostOf(const QJsonObject& json);
+  // The command's argument read as a JSON object; none when it is not one.
+  static std::optional<QJsonObject> argumentObject(const QString& text);
+  static QJsonObject badArgument();
   HostProbeAccount& account() { return *_account; }
   const Print& print() const { return _print; }
 
@@ -45,3 +52,6 @@ void registerHostCacheCommands(HostProbe& probe);
 // The connect handshake's commands: express, session, power, recent, each with a JSON object
 // (host_probe_express_commands.cpp).
 void registerHostExpressCommands(HostProbe& probe);
+// A host's detail and quick apps, its controlling users, wake-up status and KVM MAC address:
+// detail, apps, takeover, wakeup, mac, each with a JSON object (host_probe_detail_commands.cpp).
+void registerHostDetailCommands(HostProbe& probe);

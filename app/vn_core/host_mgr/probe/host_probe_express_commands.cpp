@@ -15,22 +15,6 @@ namespace {
 
 using Answer = QCoro::Task<std::optional<QJsonObject>>;
 
-std::optional<QJsonObject> argumentObject(const QString& text) {
-  const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-  if (!doc.isObject()) return std::nullopt;
-  return doc.object();
-}
-
-std::shared_ptr<VNHost> hostOf(HostProbe& probe, const QJsonObject& json) {
-  const QString remoteId = json.value(u"remote_id"_s).toString();
-  if (!remoteId.isEmpty()) {
-    if (auto cached = probe.manager().hostGroupGetHost(remoteId)) return cached;
-  }
-  QJsonObject host = json.value(u"host"_s).toObject();
-  if (!remoteId.isEmpty() && !host.contains(u"remote_id"_s)) host.insert(u"remote_id"_s, remoteId);
-  return VNHost::fromRemotesJson(QCborValue::fromJsonValue(host));
-}
-
 std::optional<QString> optionalText(const QJsonObject& json, const QString& key) {
   if (!json.contains(key) || json.value(key).isNull()) return std::nullopt;
   return json.value(key).toString();
@@ -53,14 +37,15 @@ QJsonObject outcome(const std::optional<ExpressError>& error, const VNHost& host
   return line;
 }
 
-QJsonObject badArgument() { return QJsonObject{{u"error"_s, u"the argument is not a JSON object"_s}}; }
+std::optional<QJsonObject> argumentObject(const QString& text) { return HostProbe::argumentObject(text); }
+QJsonObject badArgument() { return HostProbe::badArgument(); }
 
 // express {"remote_id"|"host", "action", "password", "account", "userid", "clientid",
 //          "localFastcode", "fastcode", "changeControl", "serverLine"}
 Answer express(HostProbe* self, QString argument) {
   const auto json = argumentObject(argument);
   if (!json) co_return badArgument();
-  auto host = hostOf(*self, *json);
+  auto host = self->hostOf(*json);
   ExpressLoginInputs in;
   in.action = json->value(u"action"_s).toString(u"desktop"_s);
   in.sysPwd = optionalText(*json, u"password"_s);
@@ -79,7 +64,7 @@ Answer express(HostProbe* self, QString argument) {
 Answer session(HostProbe* self, QString argument) {
   const auto json = argumentObject(argument);
   if (!json) co_return badArgument();
-  auto host = hostOf(*self, *json);
+  auto host = self->hostOf(*json);
   ExpressSessionLoginInputs in;
   in.action = json->value(u"action"_s).toString(u"reconnect_desktop"_s);
   in.feature = json->value(u"feature"_s).toString(u"desktop"_s);
@@ -95,7 +80,7 @@ Answer session(HostProbe* self, QString argument) {
 Answer power(HostProbe* self, QString argument) {
   const auto json = argumentObject(argument);
   if (!json) co_return badArgument();
-  auto host = hostOf(*self, *json);
+  auto host = self->hostOf(*json);
   if (const auto cookie = optionalText(*json, u"cookie"_s)) {
     host->cgiLoginInfo = CgiLoginInfo{};
     host->cgiLoginInfo->cookie = *cookie;

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
       u"Runs host cache commands from standard input: signin <name> <password>, refresh, reload, "
       "groups, cache, grant <remote id>, grants, deleteGroup <tag id>, orderGroups <json list>, "
       "localhost <service sign-in json>, express <json>, session <json>, power <json>, "
-      "recent <json>."_s);
+      "recent <json>, detail <json>, apps <json>, takeover <json>, wakeup <json>, mac <json>."_s);
   parser.addHelpOption();
   const QCommandLineOption caOption(u"ca"_s, u"PEM file of the trusted authority."_s, u"file"_s);
   const QCommandLineOption hostOption(u"host"_s, u"The standard API's back end: host:port."_s,
@@ -70,5 +70,6 @@ int main(int argc, char** argv) {
   HostProbe probe(&vn::tool::printProbeLine);
   registerHostCacheCommands(probe);
   registerHostExpressCommands(probe);
+  registerHostDetailCommands(probe);
   return vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
 }

@@ -118,3 +118,51 @@ TEST_F(HostProbeTest, RunsTheHandshakePowerActionAndRecentList) {
 }
 
 }  // namespace
+
+// What the host panels load, from the probe: detail with the KVM address read beside it, the
+// quick apps, the controlling users, the wake-up status and the MAC address operations.
+TEST_F(HostProbeTest, LoadsWhatTheHostPanelsShow) {
+  generate(5);
+  const QString id = u"2000000002"_s;
+  standin().command({{u"cmd"_s, u"hosts.detail"_s},
+                     {u"userid"_s, host_test::kUserId},
+                     {u"remote_id"_s, id},
+                     {u"host_info"_s, QJsonObject{{u"envs"_s, QJsonArray{QJsonObject{{u"id"_s, u"hw_model"_s},
+                                                                                     {u"name"_s, u"V5-V1"_s}}}}}},
+                     {u"apps"_s, QJsonArray{QJsonObject{{u"app_name"_s, u"Editor"_s}}}},
+                     {u"device_status"_s, QJsonObject{{u"device"_s, QJsonObject{{u"hdmiin"_s, 1}, {u"typeb"_s, 1}}}}},
+                     {u"mac"_s, u"aa:bb:cc:dd:ee:02"_s}});
+  const QByteArray host = "\"host\":{\"state\":{\"state\":true,\"fastcode\":\"123456789\","
+                          "\"osname\":{\"platform\":\"pexakvm\"}}}";
+  const QStringList lines = runProbe(
+      "signin hosts pw-hosts\n"
+      "detail {\"remote_id\":\"" + id.toUtf8() + "\"," + host + "}\n"
+      "apps {\"remote_id\":\"" + id.toUtf8() + "\",\"force\":true}\n"
+      "takeover {\"remote_id\":\"" + id.toUtf8() + "\"," + host + "}\n"
+      "mac {\"remote_id\":\"" + id.toUtf8() + "\",\"method\":\"wake\"}\n"
+      "mac {\"remote_id\":\"" + id.toUtf8() + "\",\"method\":\"post\",\"mac\":\"AA:BB:CC:DD:EE:02\"}\n"
+      "mac {\"remote_id\":\"" + id.toUtf8() + "\",\"method\":\"sideways\"}\n"
+      "wakeup not-json\n");
+  const QJsonObject detail = line(lines, u"detail"_s);
+  EXPECT_EQ(detail.value(u"results"_s).toArray(), (QJsonArray{true, true}));
+  EXPECT_EQ(detail.value(u"hardwareModel"_s).toString(), u"V5-V1"_s);
+  EXPECT_EQ(detail.value(u"kvmMac"_s).toString(), u"aa:bb:cc:dd:ee:02"_s);
+  const QJsonObject apps = line(lines, u"apps"_s);
+  EXPECT_TRUE(apps.value(u"ok"_s).toBool());
+  EXPECT_EQ(apps.value(u"apps"_s).toArray().first().toObject().value(u"app_name"_s).toString(), u"Editor"_s);
+  const QJsonObject takeover = line(lines, u"takeover"_s);
+  EXPECT_TRUE(takeover.value(u"ok"_s).toBool());
+  EXPECT_TRUE(takeover.value(u"users"_s).isNull());
+  EXPECT_EQ(callsTo(u"/remote-channel/channels"_s).first().value(u"query"_s).toString(),
+            u"remote_id="_s + id + u"&fastcode=123456789"_s);
+  // Another host object of the id: the address read with the detail is remembered by remote id,
+  // so the wake sends it and setting it again in capitals sends nothing.
+  const QStringList macLines = lines.filter(u"\"cmd\":\"mac\""_s);
+  ASSERT_EQ(macLines.size(), 3);
+  EXPECT_TRUE(macLines.at(0).contains(u"\"ok\":true"_s)) << macLines.at(0).toStdString();
+  EXPECT_EQ(callsTo(u"/remotes/"_s + id + u"/kvm-proxy"_s).size(), 1);
+  EXPECT_TRUE(macLines.at(1).contains(u"\"ok\":true"_s));
+  EXPECT_EQ(callsTo(u"/wakeup/remote-mac/"_s + id).size(), 1) << "only the detail's read";
+  EXPECT_TRUE(macLines.at(2).contains(u"method is one of"_s));
+  EXPECT_EQ(line(lines, u"wakeup"_s).value(u"error"_s).toString(), u"the argument is not a JSON object"_s);
+}

@@ -154,7 +154,9 @@ TEST_F(HostRefreshTest, AnotherPlatformErrorFailsTheRefreshAfterTheOthers) {
       throw std::runtime_error("hardware broke");
       co_return false;
     }
-    std::optional<QCborMap> hardwareInfo(const QString&) const override { return std::nullopt; }
+    std::shared_ptr<WakeupDeviceItem> hardwareInfo(const QString&) const override {
+      return nullptr;
+    }
   };
   generate(3);
   host_sources::setHardwareSource(std::make_shared<FailingHardware>());

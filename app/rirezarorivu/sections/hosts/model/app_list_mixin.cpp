@@ -1,0 +1,23 @@
+#include "app_list_mixin.h"
+
+#include "extension_express_on_vn_host.h"
+#include "vn_host.h"
+
+namespace VNHostViewModelExtension {
+bool isSupportForAppMergeVersion(const VNHost& host) {
+  return (host.statusCode.value_or(0) & kAppMergeVersionBit) != 0;
+}
+}  // namespace VNHostViewModelExtension
+
+namespace AppListMixin {
+
+bool isSupportAppMergeVnrcPlatform(const VNHost& host) {
+  return ExtensionExpressOnVNHost::platform(host) == SystemType::windows;
+}
+
+bool isAppMergeNoNeedRequestData(const VNHost& host) {
+  return !(isSupportAppMergeVnrcPlatform(host) &&
+           VNHostViewModelExtension::isSupportForAppMergeVersion(host));
+}
+
+}  // namespace AppListMixin
