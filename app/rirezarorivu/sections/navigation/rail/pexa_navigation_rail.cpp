@@ -42,6 +42,7 @@ class MenuRow final : public QWidget {
  public:
   MenuRow(QString text, bool turned, QWidget* parent) : QWidget(parent), _text(std::move(text)), _turned(turned) {
     setObjectName(u"navRailMenuRow"_s);
+    setAccessibleName(_text);
     _picture = QImageReader(vn::platform::assetPath(QString::fromLatin1(kExpandImage))).read();
   }
   QSize sizeHint() const override { return {16 + 8 + vn::kit::textWidth(vn::kit::font(this, 14), _text), 24}; }
