@@ -75,7 +75,11 @@ BuildLandSpace::BuildLandSpace(IndexPage& page, QWidget* parent) : QWidget(paren
 
   // Initialisation, in order: the bus, the first frame, the window messages, the models.
   _eventSubscription = VNEventBus::registerSubscription<BuildLandSpaceEvent>(
-      kEventKey, [this](const BuildLandSpaceEvent& event) { setAboutPopup(event.data.value(u"show"_s).toBool()); });
+      kEventKey, [this](const BuildLandSpaceEvent& event) {
+        // Only a real true opens the panel; a text such as "yes" is not one.
+        const QVariant show = event.data.value(u"show"_s);
+        setAboutPopup(show.typeId() == QMetaType::Bool && show.toBool());
+      });
   QMetaObject::invokeMethod(
       this, [this] { onFirstFrame(); }, Qt::QueuedConnection);
   registerWindowMessages();

@@ -149,7 +149,8 @@ void BuildLandSpace::runAction(DestinationHandlerType type) {
       break;
     }
     case DestinationHandlerType::newVersionFound:
-      NavigatorNotifier::changeTab(Global::appContextOrNull(), DestinationHandlerType::setup);
+      NavigatorNotifier::changeTab(Global::appContextOrNull() != nullptr ? Global::appContextOrNull() : this,
+                                   DestinationHandlerType::setup);
       VNEventBus::publish(BuildLandSpaceEvent(BuildLandSpaceEventType::setShowAboutPage, {{u"show"_s, false}}));
       VNEventBus::publish(SetupLocationEvent(SetupAnchor{SetupNavigationHandlerType::upgrade, SetupAnchorNames::none}));
       break;
