@@ -8,9 +8,8 @@
 #include <memory>
 
 #include "app_account.h"
+#include "app_prefs_folder.h"
 #include "await_task.h"
-#include "box_store.h"
-#include "hive_key_store_impl.h"
 #include "index_page.h"
 #include "index_page_services.h"
 #include "manual_time_source.h"
@@ -21,8 +20,6 @@
 #include "pexa_router_view.h"
 #include "provider_scope.h"
 #include "shared_preferences_utils.h"
-#include "store_folder_provider.h"
-#include "store_io_queue.h"
 #include "temp_dir_test.h"
 #include "vn_event_bus.h"
 #include "wait_until.h"
@@ -62,9 +59,7 @@ class IndexFixture : public vn::test::TempDirTest {
  protected:
   void SetUp() override {
     vn::test::TempDirTest::SetUp();
-    StoreFolderProvider::set([dir = dirPath()] { return dir; });
-    BoxStore::share().setBaseFolder(dirPath());
-    SharedPreferencesUtils::setStoreEnabled(true);
+    openAppPrefsIn(dirPath());
     clock = std::make_shared<vn::toolkit::ManualTimeSource>(1'700'000'000'000, 10'000);
     scopedTime = std::make_unique<vn::toolkit::ScopedTimeSource>(clock);
     VNEventBus::resetForTest();
@@ -86,11 +81,7 @@ class IndexFixture : public vn::test::TempDirTest {
     NavigatorNotifier::resetServices();
     IndexPage::clearBuildersForTest();
     PexaRouterDelegate::clearEngineCallbacks();
-    vn::test::awaitTask(BoxStore::share().closeAll());
-    HiveKeyStoreImpl::share().forget();
-    StoreIoQueue::share().waitForIdle();
-    BoxStore::share().setBaseFolder({});
-    StoreFolderProvider::set({});
+    closeAppPrefs();
     scopedTime.reset();
   }
 

@@ -10,11 +10,10 @@
 #include "account_request.h"
 #include "account_services.h"
 #include "app_account.h"
+#include "app_prefs_folder.h"
 #include "await_task.h"
-#include "box_store.h"
 #include "eventbus.h"
 #include "global.h"
-#include "hive_key_store_impl.h"
 #include "interceptor_services.h"
 #include "manual_time_source.h"
 #include "navigation_record.h"
@@ -26,7 +25,6 @@
 #include "shared_preferences_utils.h"
 #include "shell_events.h"
 #include "shell_web_login_account.h"
-#include "store_folder_provider.h"
 #include "store_io_queue.h"
 #include "temp_dir_test.h"
 #include "vn_event_bus.h"
@@ -58,9 +56,7 @@ class AccountRequestTest : public vn::test::TempDirTest {
  protected:
   void SetUp() override {
     vn::test::TempDirTest::SetUp();
-    StoreFolderProvider::set([dir = dirPath()] { return dir; });
-    BoxStore::share().setBaseFolder(dirPath());
-    SharedPreferencesUtils::setStoreEnabled(true);
+    openAppPrefsIn(dirPath());
     clock = std::make_shared<vn::toolkit::ManualTimeSource>();
     scopedTime = std::make_unique<vn::toolkit::ScopedTimeSource>(clock);
     VNEventBus::resetForTest();
@@ -103,11 +99,7 @@ class AccountRequestTest : public vn::test::TempDirTest {
     resetAccountRequestForTest();
     Global::resetForTest();
     VnLogger::setImpl(nullptr);
-    vn::test::awaitTask(BoxStore::share().closeAll());
-    HiveKeyStoreImpl::share().forget();
-    StoreIoQueue::share().waitForIdle();
-    BoxStore::share().setBaseFolder({});
-    StoreFolderProvider::set({});
+    closeAppPrefs();
     scopedTime.reset();
   }
 
