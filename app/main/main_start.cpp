@@ -8,6 +8,7 @@
 #include "auto_idle_frame_manager.h"
 #include "exception_text.h"
 #include "global.h"
+#include "build_land_space.h"
 #include "index_page.h"
 #include "log_logger.h"
 #include "main_window.h"
@@ -89,6 +90,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   RouterKitBridge::install();
   installShellServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
+  BuildLandSpace::install();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
   owned().window = std::make_unique<MainWindow>();
   MainWindow* window = owned().window.get();
