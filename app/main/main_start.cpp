@@ -20,6 +20,7 @@
 #include "root_page.h"
 #include "router_kit_bridge.h"
 #include "router_register.h"
+#include "shell_services.h"
 #include "switchapp_syncdata.h"
 #include "ubw_device_const.h"
 #include "usbip_login_info.h"
@@ -87,6 +88,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
 
   // Before the first page or dialog: the router shows the kit's routes and alert card.
   RouterKitBridge::install();
+  installShellServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());

@@ -7,6 +7,7 @@
 
 #include "index_page.h"
 #include "pexa_material_page.h"
+#include "pexa_safe_convert.h"
 #include "vn_logger.h"
 #include "vn_unknown_page.h"
 
@@ -45,22 +46,6 @@ AppPageConfig unknownEntry(const QString& route) {
           }};
 }
 
-bool isIntegerValue(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A map whose keys are texts; QVariantMap keys always are, a hash too.
 bool isTextKeyedMap(const QVariant& value) {
   return value.typeId() == QMetaType::QVariantMap || value.typeId() == QMetaType::QVariantHash;
@@ -85,7 +70,7 @@ QList<AppPageConfig> buildTable() {
     table << entry(route);
   }
   table << entry(u"/appDeviceGrant"_s,
-                 [](const QVariant& arguments) { return isIntegerValue(arguments) ? arguments : QVariant(); });
+                 [](const QVariant& arguments) { return vn::tool::isInteger(arguments) ? arguments : QVariant(); });
   for (const QString& route :
        {u"/appRemoteBacklist"_s, u"/appThemeChange"_s, u"/appDisplayLanguage"_s, u"/appSetupMessage"_s,
         u"/appSetupPrivacy"_s, u"/appPermissionMgr"_s, u"/addAccount"_s, u"/home"_s, u"/toolkit"_s}) {

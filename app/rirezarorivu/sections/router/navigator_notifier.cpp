@@ -1,5 +1,6 @@
 #include "navigator_notifier.h"
 
+#include <QtCore/QHash>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -25,6 +26,29 @@ struct TabTarget {
   int pageIndex;
   int selectedIndex;
 };
+
+// The page and the two indices of each destination that has a page.
+std::optional<TabTarget> tabTarget(DestinationHandlerType type) {
+  using Type = DestinationHandlerType;
+  using N = NavigatorNotifier;
+  static const QHash<Type, TabTarget> targets = {
+      {Type::home, {u"/home"_s, N::kHomeIndex, 0}},
+      {Type::hardware, {u"/hardware"_s, N::kHardwareIndex, 2}},
+      {Type::device, {u"/device"_s, N::kDeviceIndex, 1}},
+      {Type::toolkit, {u"/toolkit"_s, N::kToolkitIndex, 998}},
+      {Type::tarvelMCP, {u"/tarvelMCP"_s, N::kMcpIndex, 996}},
+      {Type::pexaActivityVorn, {u"/pexaActivityVorn"_s, N::kActivityIndex, 997}},
+      {Type::projection, {u"/projection"_s, N::kProjectionIndex, 890}},
+      {Type::setup, {u"/appSetup"_s, N::kSetupIndex, 3}},
+      {Type::profile, {u"/info"_s, N::kDeviceIndex, 3}},
+      {Type::login, {u"/webLogin"_s, N::kLoginIndex, 999}},
+      {Type::message, {u"/pcMessageCenter"_s, N::kMessageIndex, 888}},
+      {Type::benefit, {u"/mybenefits"_s, N::kBenefitIndex, 887}},
+  };
+  const auto found = targets.constFind(type);
+  if (found == targets.constEnd()) return std::nullopt;
+  return *found;
+}
 
 }  // namespace
 
@@ -60,60 +84,27 @@ void NavigatorNotifier::_changeTab(DestinationHandlerType type, const QVariant& 
   if (delegate == nullptr) return;
 
   const Services& hooks = services();
+  // Destinations offered only under a condition; when it fails nothing happens at all.
+  if (type == DestinationHandlerType::toolkit && read(hooks.isInternational, false)) return;
+  if (type == DestinationHandlerType::tarvelMCP &&
+      !read(hooks.isShowTarvelMCPPage, AppConfigProvider::isShowTarvelMCPPage())) {
+    return;
+  }
+  if (type == DestinationHandlerType::pexaActivityVorn &&
+      !read(hooks.isShowPexaVornPage, AppConfigProvider::isShowPexaVornPage())) {
+    return;
+  }
+
   QVariant pageArguments = arguments;
   DestinationHandlerType recorded = type;
-  std::optional<TabTarget> target;
-  switch (type) {
-    case DestinationHandlerType::home:
-      target = TabTarget{u"/home"_s, kHomeIndex, 0};
-      break;
-    case DestinationHandlerType::hardware:
-      target = TabTarget{u"/hardware"_s, kHardwareIndex, 2};
-      break;
-    case DestinationHandlerType::device:
-      target = TabTarget{u"/device"_s, kDeviceIndex, 1};
-      break;
-    case DestinationHandlerType::toolkit:
-      if (read(hooks.isInternational, false)) return;
-      target = TabTarget{u"/toolkit"_s, kToolkitIndex, 998};
-      break;
-    case DestinationHandlerType::tarvelMCP:
-      if (!read(hooks.isShowTarvelMCPPage, AppConfigProvider::isShowTarvelMCPPage())) return;
-      target = TabTarget{u"/tarvelMCP"_s, kMcpIndex, 996};
-      break;
-    case DestinationHandlerType::pexaActivityVorn:
-      if (!read(hooks.isShowPexaVornPage, AppConfigProvider::isShowPexaVornPage())) return;
-      target = TabTarget{u"/pexaActivityVorn"_s, kActivityIndex, 997};
-      break;
-    case DestinationHandlerType::projection:
-      if (read(hooks.enableAssistance, false)) {
-        target = TabTarget{u"/projection"_s, kProjectionIndex, 890};
-      } else {
-        // Without assistance the home page shows the projection guide instead.
-        QVariantMap withGuide = arguments.typeId() == QMetaType::QVariantMap ? arguments.toMap() : QVariantMap();
-        withGuide.insert(u"showProjectionGuide"_s, true);
-        pageArguments = withGuide;
-        recorded = DestinationHandlerType::home;
-        target = TabTarget{u"/home"_s, kHomeIndex, 0};
-      }
-      break;
-    case DestinationHandlerType::setup:
-      target = TabTarget{u"/appSetup"_s, kSetupIndex, 3};
-      break;
-    case DestinationHandlerType::profile:
-      target = TabTarget{u"/info"_s, kDeviceIndex, 3};
-      break;
-    case DestinationHandlerType::login:
-      target = TabTarget{u"/webLogin"_s, kLoginIndex, 999};
-      break;
-    case DestinationHandlerType::message:
-      target = TabTarget{u"/pcMessageCenter"_s, kMessageIndex, 888};
-      break;
-    case DestinationHandlerType::benefit:
-      target = TabTarget{u"/mybenefits"_s, kBenefitIndex, 887};
-      break;
-    default:
-      break;
+  std::optional<TabTarget> target = tabTarget(type);
+  if (type == DestinationHandlerType::projection && !read(hooks.enableAssistance, false)) {
+    // Without assistance the home page shows the projection guide instead.
+    QVariantMap withGuide = arguments.typeId() == QMetaType::QVariantMap ? arguments.toMap() : QVariantMap();
+    withGuide.insert(u"showProjectionGuide"_s, true);
+    pageArguments = withGuide;
+    recorded = DestinationHandlerType::home;
+    target = tabTarget(DestinationHandlerType::home);
   }
   if (target) {
     delegate->setNavigatorKey(target->route, pageArguments);

@@ -8,17 +8,14 @@
 
 #include <memory>
 
+#include "app_prefs_folder.h"
 #include "await_task.h"
-#include "box_store.h"
-#include "hive_key_store_impl.h"
 #include "navigator_notifier.h"
 #include "navigator_utils.h"
 #include "pexa_normal_page.h"
 #include "pexa_router_delegate.h"
 #include "provider_scope.h"
 #include "shared_preferences_utils.h"
-#include "store_folder_provider.h"
-#include "store_io_queue.h"
 #include "temp_dir_test.h"
 #include "vn_event_bus.h"
 #include "wait_until.h"
@@ -29,9 +26,7 @@ class RouterFixture : public vn::test::TempDirTest {
  protected:
   void SetUp() override {
     vn::test::TempDirTest::SetUp();
-    StoreFolderProvider::set([dir = dirPath()] { return dir; });
-    BoxStore::share().setBaseFolder(dirPath());
-    SharedPreferencesUtils::setStoreEnabled(true);
+    openAppPrefsIn(dirPath());
     VNEventBus::resetForTest();
     NavigatorNotifier::resetServices();
     NavigatorUtils::resetServices();
@@ -50,11 +45,7 @@ class RouterFixture : public vn::test::TempDirTest {
     NavigatorNotifier::resetServices();
     NavigatorUtils::resetServices();
     PexaRouterDelegate::clearEngineCallbacks();
-    vn::test::awaitTask(BoxStore::share().closeAll());
-    HiveKeyStoreImpl::share().forget();
-    StoreIoQueue::share().waitForIdle();
-    BoxStore::share().setBaseFolder({});
-    StoreFolderProvider::set({});
+    closeAppPrefs();
   }
 
   // The child delegate with one stack per route, "/home" first, as the index page makes it.
