@@ -10,7 +10,7 @@
 #include "kit/kit_theme.h"
 
 namespace {
-constexpr int kCloseGlyph = 59068;
+constexpr int kCloseIconGlyph = 59068;
 }
 
 CloseIconBtn::CloseIconBtn(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
@@ -58,5 +58,5 @@ void CloseIconBtn::paintEvent(QPaintEvent*) {
   const QColor glyph = _options.iconColor.value_or(vn::kit::theme(this).text2);
   const QRectF square(_options.padding, _options.padding, width() - 2.0 * _options.padding,
                       height() - 2.0 * _options.padding);
-  PexaIconFonts::paint(painter, square, PexaIconData(kCloseGlyph), glyph);
+  PexaIconFonts::paint(painter, square, PexaIconData(kCloseIconGlyph), glyph);
 }

@@ -75,7 +75,9 @@ class BuildLandSpaceTest : public RailFixture {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frameWindow.get()));
     EXPECT_TRUE(vn::test::waitUntil([&] { return qobject_cast<BuildLandSpace*>(page->frame()) != nullptr; }, 5000));
     frame = qobject_cast<BuildLandSpace*>(page->frame());
-    if (frame != nullptr) EXPECT_TRUE(vn::test::waitUntil([&] { return frame->firstFrameDone(); }, 5000));
+    if (frame != nullptr) {
+      EXPECT_TRUE(vn::test::waitUntil([&] { return frame->firstFrameDone(); }, 5000));
+    }
     settle();
     return frame;
   }
