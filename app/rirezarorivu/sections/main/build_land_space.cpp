@@ -12,6 +12,8 @@
 #include "build_land_space_event.h"
 #include "build_land_space_services.h"
 #include "exception_slot.h"
+#include "expand_notification.h"
+#include "index_page_services.h"
 #include "global.h"
 #include "kit/kit_theme.h"
 #include "navigation_record.h"
@@ -26,6 +28,7 @@
 #include "top_bar_stand_in.h"
 #include "vn_event_bus.h"
 #include "vn_logger.h"
+#include "window_exchange_event.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,8 +65,30 @@ QStringList BuildLandSpace::windowMessages() {
           u"jumptoHome"_s,     u"jumptoBlacklist"_s, u"handleUrlRoute"_s};
 }
 
+namespace {
+// The host search list shown by a frame of this engine (at most one frame exists).
+bool& searchListOpen() {
+  static bool open = false;
+  return open;
+}
+}  // namespace
+
 void BuildLandSpace::install() {
   IndexPage::setLandFrameBuilder([](IndexPage& page, QWidget* parent) -> QWidget* { return new BuildLandSpace(page, parent); });
+  // The index page's hooks into the window helpers, and the rail's into this frame.
+  IndexPageServices& index = IndexPageServices::hooks();
+  index.fireWindowExchange = [](bool isLandscape) { windowExBus().publish({.isLandscape = isLandscape}); };
+  index.expandNotificationHandleWindowSize = [] {
+    QCoro::Task<> logged = ExpandNotification::handleWindowSize();
+    Q_UNUSED(logged);
+  };
+  PexaNavigationRail::Services& rail = PexaNavigationRail::services();
+  if (!rail.closeAboutPopup) {
+    rail.closeAboutPopup = [] {
+      if (BuildLandSpaceServices::aboutPopup().value()) BuildLandSpaceServices::aboutPopup().setValue(false);
+    };
+  }
+  if (!rail.isHostSearchOpen) rail.isHostSearchOpen = [] { return searchListOpen(); };
 }
 
 BuildLandSpace::BuildLandSpace(IndexPage& page, QWidget* parent) : QWidget(parent), _page(&page) {
@@ -274,6 +299,7 @@ void BuildLandSpace::showSearchOverlay(int pageIndex) {
     return list;
   });
   overlay->insert(*_searchOverlayEntry);
+  searchListOpen() = true;
 }
 
 void BuildLandSpace::removeSearchOverlay() {
@@ -281,4 +307,5 @@ void BuildLandSpace::removeSearchOverlay() {
   // Removed after the current event, so a close from inside the list is safe.
   _searchOverlayEntry->remove();
   _searchOverlayEntry.reset();
+  searchListOpen() = false;
 }

@@ -18,6 +18,8 @@
 #include "rail_fixture.h"
 #include "shell_events.h"
 #include "web_page_events.h"
+#include "window_exchange_event.h"
+#include <QtGui/QMouseEvent>
 
 using namespace Qt::StringLiterals;
 using T = DestinationHandlerType;
@@ -352,15 +354,39 @@ TEST_F(BuildLandSpaceTest, OneSearchOverlayAtATimeAndTheGrantViewClosesIt) {
     return new QWidget(parent);
   };
   ASSERT_NE(showFrame(), nullptr);
+  auto pan = [&] {
+    QWidget* item = frame->rail()->base()->items()[1];
+    QTest::mousePress(item, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 40), item->mapToGlobal(QPointF(10, 40)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(item, &move);
+    QTest::mouseRelease(item, Qt::LeftButton, {}, QPoint(10, 40));
+  };
   frame->showSearchOverlay(1);
   frame->showSearchOverlay(1);
   EXPECT_EQ(builds, 1);
   EXPECT_NE(frame->searchOverlay(), nullptr);
+  // While the host search list is open, a pan on the rail leaves the window where it is.
+  pan();
+  EXPECT_EQ(frame->rail()->base()->windowDragCount(), 0);
   grantView.setValue(true);
   settle();
   EXPECT_EQ(frame->searchOverlay(), nullptr);
   frame->showSearchOverlay(1);
   EXPECT_EQ(builds, 2);
+  frame->removeSearchOverlay();
+  pan();
+  EXPECT_EQ(frame->rail()->base()->windowDragCount(), 1);
+}
+
+TEST_F(BuildLandSpaceTest, EachFrameBuildTellsTheLayoutOnTheWindowBus) {
+  QList<bool> layouts;
+  QObject listener;
+  windowExBus().listen(&listener, [&](const WindowExchangeEvent& event) { layouts.append(event.isLandscape); });
+  ASSERT_NE(showFrame(), nullptr);
+  settle();
+  ASSERT_FALSE(layouts.isEmpty());
+  EXPECT_TRUE(layouts.first());
 }
 
 TEST_F(BuildLandSpaceTest, AGoneFrameServesNoMessagesAndDropsItsSubscription) {

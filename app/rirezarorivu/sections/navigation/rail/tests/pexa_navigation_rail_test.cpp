@@ -291,6 +291,29 @@ TEST_F(PexaNavigationRailTest, TapsReportTypeAndIndexAndEmptyTapsCloseTheAboutPa
   EXPECT_FALSE(foot->items()[1]->isVisibleTo(foot));
 }
 
+TEST_F(PexaNavigationRailTest, TheIconAboveLabelLayoutUsesTwelvePixelLabelsAndTheRailList) {
+  PexaNavigationDestination home;
+  home.handlerType = T::home;
+  home.label = u"Assist"_s;
+  PexaNavigationDestination device;
+  device.handlerType = T::device;
+  device.label = u"Device"_s;
+  BaseNavigationRail::Options options;
+  options.railList = {home, device};
+  options.drawerList = {device};
+  options.pureList = {home};
+  options.layout = PexaNavigationType::rail;
+  options.selectedHandlerType = T::home;
+  BaseNavigationRail base(options);
+  ASSERT_EQ(base.items().size(), 2);
+  EXPECT_EQ(base.width(), 66);
+  for (NavItemWidget* item : base.items()) {
+    EXPECT_EQ(item->options().textStyle.fontSize, 12);
+    // The selected entry of this layout shows no background.
+    EXPECT_EQ(item->backgroundColor(), QColor(Qt::transparent));
+  }
+}
+
 TEST_F(PexaNavigationRailTest, RebuildsOnlyWhenWhatItShowsChanges) {
   makeRail();
   const int start = rail->rebuildCount();
