@@ -86,9 +86,8 @@ void VNEventBus::publishShared(std::shared_ptr<const VNEvent> event) {
       Qt::QueuedConnection);
 }
 
-std::shared_ptr<VNEventSubscription> VNEventBus::addSubscription(const QString& key, const char* typeName,
+std::shared_ptr<VNEventSubscription> VNEventBus::addSubscription(const QString& key,
                                                                  VNEventSubscription::Deliver deliver) {
-  Q_UNUSED(typeName);
   BusState& state = bus();
   auto subscription = std::make_shared<VNEventSubscription>(state.nextId++, std::move(deliver));
   state.all.push_back(subscription);

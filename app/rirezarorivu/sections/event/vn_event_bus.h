@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <typeinfo>
 
 // Base of every object published on the app event bus; the object's class is its topic.
 class VNEvent {
@@ -61,7 +60,7 @@ class VNEventBus final {
   template <class T>
   static std::shared_ptr<VNEventSubscription> registerSubscription(const QString& key,
                                                                    std::function<void(const T&)> handler) {
-    return addSubscription(key, typeid(T).name(), [handler = std::move(handler)](const VNEvent& event) {
+    return addSubscription(key, [handler = std::move(handler)](const VNEvent& event) {
       const auto* typed = dynamic_cast<const T*>(&event);
       if (typed == nullptr) return false;
       if (handler) handler(*typed);
@@ -82,6 +81,6 @@ class VNEventBus final {
   static void resetForTest();
 
  private:
-  static std::shared_ptr<VNEventSubscription> addSubscription(const QString& key, const char* typeName,
+  static std::shared_ptr<VNEventSubscription> addSubscription(const QString& key,
                                                               VNEventSubscription::Deliver deliver);
 };

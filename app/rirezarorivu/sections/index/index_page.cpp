@@ -48,7 +48,7 @@ class PlainIndexFrame final : public QWidget {
     if (PexaRouterDelegate* delegate = page.childDelegate()) layout->addWidget(delegate->build(this));
     _slot = new ExceptionSlot(this);
     connect(&page, &IndexPage::frameParamsChanged, this, [this] {
-      if (_page) _slot->setExceptionType(_page->frameParams().exceptionType);
+      if (_page) _slot->setExceptionType(_page->exceptionType());
     });
     _slot->setExceptionType(page.exceptionType());
   }
@@ -115,10 +115,8 @@ IndexPage::IndexPage(QWidget* parent) : QWidget(parent) {
 
 IndexPage::~IndexPage() {
   IndexPageServices& services = IndexPageServices::hooks();
-  if (!_detached) {
-    if (services.detachHostStatus) services.detachHostStatus();
-    if (services.detachUpgradeService) services.detachUpgradeService();
-  }
+  if (services.detachHostStatus) services.detachHostStatus();
+  if (services.detachUpgradeService) services.detachUpgradeService();
   if (NavigatorNotifier::childDelegate() == _childDelegate) NavigatorNotifier::setChildDelegate(nullptr);
 }
 
@@ -227,10 +225,9 @@ void IndexPage::_buildLand(bool signedIn) {
   if (_frame) _layout->addWidget(_frame);
 }
 
-IndexPage::FrameParams IndexPage::frameParams() const {
+IndexPage::FrameParams IndexPage::frameParams() {
   FrameParams params;
-  auto* self = const_cast<IndexPage*>(this);
-  const QPointer<IndexPage> guarded(self);
+  const QPointer<IndexPage> guarded(this);
   params.onLoadAccountInfo = [guarded]() -> QCoro::Task<> {
     if (!guarded) co_return;
     auto loading = guarded->getInfoData();

@@ -65,7 +65,8 @@ class IndexPage final : public QWidget {
   static void clearBuildersForTest();
 
   PexaRouterDelegate* childDelegate() const { return _childDelegate; }
-  FrameParams frameParams() const;
+  // The callbacks hold the page weakly: called after it went they do nothing.
+  FrameParams frameParams();
   ExceptionEventType exceptionType() const { return _exceptionType; }
   bool isLoading() const { return _loading; }
   // The frame shown once loading ended; none before.
@@ -115,7 +116,6 @@ class IndexPage final : public QWidget {
   ExceptionEventType _exceptionType = ExceptionEventType::none;
   QPointer<NetworkChecker> _networkChecker;
   bool _loading = false;
-  bool _detached = false;
   QPointer<PexaRouterDelegate> _childDelegate;
   QPointer<QWidget> _frame;
   QVBoxLayout* _layout = nullptr;

@@ -102,8 +102,11 @@ TEST_F(NavigatorUtilsTest, TheToolkitGetsItsTargetNameAndReloads) {
 
 TEST_F(NavigatorUtilsTest, OtherAddressesAreLoggedAndDropped) {
   jump(u"https://x/y"_s);
-  jump(u"vncc://no_such_place"_s);
-  jump(u"vncc://vornlight"_s);
+  // Malformed or unknown app addresses are dropped without a word.
+  for (const QString& text : {u"vncc://no_such_place"_s, u"vncc://vornlight"_s, u"vncc://"_s, u"vncc:"_s,
+                              u"http://[::1"_s, u"%zz://\u0000"_s, u""_s}) {
+    jump(text);
+  }
   EXPECT_EQ(notifier().handlerType(), DestinationHandlerType::hardware);
   EXPECT_EQ(log.matching(u"cannot open in app"_s),
             QStringList{u"info:[navigator_utils] [handleRouteJump] cannot open in app, because originalUri.scheme is "
