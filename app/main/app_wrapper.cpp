@@ -1,6 +1,8 @@
 #include "app_wrapper.h"
 
+#include "api_manager.h"
 #include "app_helper.h"
+#include "eventbus.h"
 #include "icon/pexa_icons.h"
 #include "main_window.h"
 #include "pexa_material_page.h"
@@ -9,6 +11,7 @@
 #include "pexa_router_view.h"
 #include "root_page.h"
 #include "shell_helper.h"
+#include "shell_web_login_account.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,6 +98,9 @@ QCoro::Task<> AppWrapper::initData() {
   AppHelper::registerSubWindowDataListChangedListener();
   step(u"initLocale"_s);
   co_await AppHelper::initLocale();
+  step(u"initAppEventBus"_s);
+  initAppEventBus();
+  ApiManager::setWebLoginAccount(std::make_shared<ShellWebLoginAccount>());
   step(u"done"_s);
 }
 

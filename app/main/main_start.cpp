@@ -8,6 +8,8 @@
 #include "auto_idle_frame_manager.h"
 #include "exception_text.h"
 #include "global.h"
+#include "build_land_space.h"
+#include "index_page.h"
 #include "log_logger.h"
 #include "main_window.h"
 #include "main_window_test_seam.h"
@@ -15,7 +17,10 @@
 #include "provider_register.h"
 #include "provider_scope.h"
 #include "push_startup.h"
+#include "root_page.h"
 #include "router_kit_bridge.h"
+#include "router_register.h"
+#include "shell_services.h"
 #include "switchapp_syncdata.h"
 #include "ubw_device_const.h"
 #include "usbip_login_info.h"
@@ -74,6 +79,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   co_await defaultSecurityContextInitPexaSSLCert();
   AppHelper::handleError();
   if (owned().finished) co_return false;
+  RouterRegister::init();
   UbwDeviceConst::init();
   const bool handedOver = co_await SwitchappSyncdata::syncConfigData();
   if (owned().finished) co_return false;
@@ -82,6 +88,9 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
 
   // Before the first page or dialog: the router shows the kit's routes and alert card.
   RouterKitBridge::install();
+  installShellServices();
+  RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
+  BuildLandSpace::install();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
   owned().window = std::make_unique<MainWindow>();
   MainWindow* window = owned().window.get();

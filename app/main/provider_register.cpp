@@ -3,6 +3,7 @@
 #include "app_helper.h"
 #include "change_account_state_notifier.h"
 #include "change_full_screen_provider.h"
+#include "navigator_notifier.h"
 #include "network_checker.h"
 #include "remote_update_provider.h"
 #include "theme_provider.h"
@@ -31,7 +32,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
        << ProviderEntry::pending(u"HardwareAdViewModel"_s) << ProviderEntry::pending(u"HardwareDetailViewModel"_s)
        << ProviderEntry::pending(u"SinglePointMgrModel"_s) << ProviderEntry::pending(u"UpgradeSetupViewModel"_s, true)
        << ProviderEntry::of<ChangeAccountStateNotifier>(u"ChangeAccountStateNotifier"_s)
-       << ProviderEntry::pending(u"NavigatorNotifier"_s, true) << ProviderEntry::pending(u"ClientConnectViewModel"_s)
+       << ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true) << ProviderEntry::pending(u"ClientConnectViewModel"_s)
        << ProviderEntry::of<NetworkChecker>(u"NetworkChecker"_s) << ProviderEntry::pending(u"DeviceListViewModel"_s)
        << ProviderEntry::pending(u"TopBarViewModel"_s) << ProviderEntry::pending(u"ShowGuideNotifier"_s)
        << ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s)

@@ -4,7 +4,7 @@
 
 #include "app_helper.h"
 #include "global.h"
-#include "pexa_material_page.h"
+#include "pexa_normal_page.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
 #include "vn_unknown_page.h"
@@ -30,7 +30,7 @@ RootPage::RootPage(QWidget* parent) : QWidget(parent) {
   const PageBuilder build = indexPageBuilder() ? indexPageBuilder() : [](QWidget* owner) -> QWidget* {
     return new VNUnknownPage(owner);
   };
-  _homeDelegate = new PexaRouterDelegate({std::make_shared<PexaMaterialPage>(build, u"/index"_s)},
+  _homeDelegate = new PexaRouterDelegate({std::make_shared<PexaNormalPage>(build, u"/index"_s)},
                                          u"homeDelegate"_s, this);
   Global::setHomeRouterDelegate(_homeDelegate);
   auto* layout = new QVBoxLayout(this);

@@ -121,28 +121,31 @@ TEST_F(MainWindowScreenTest, ProgressThenTheStoredDarkLookThenLight) {
   vn::test::saveScreen(dark, u"MainWindowScreenTest_dark"_s);
   ASSERT_EQ(dominantColor(dark), kDarkPage);
   EXPECT_GT(countPixels(dark, [](QRgb p) { return nearColor(p, kDarkText, 2); }, middle(dark)), 40);
-  EXPECT_EQ(countPixels(dark, [](QRgb p) { return nearColor(p, kBlue, 40); }), 0) << "the ring is still there";
-  // The page is filled to every edge.
-  for (const QPoint corner : {QPoint(0, 0), QPoint(999, 0), QPoint(0, 639), QPoint(999, 639)}) {
+  // (The rail's account icon is blue too; the ring stood in the content area.)
+  EXPECT_EQ(countPixels(dark, [](QRgb p) { return nearColor(p, kBlue, 40); }, QRect(181, 0, 819, 640)), 0)
+      << "the ring is still there";
+  // The wide frame: the rail on the left in a fill of its own, the page filled to the other edges.
+  for (const QPoint corner : {QPoint(999, 639), QPoint(500, 639), QPoint(181, 639)}) {
     EXPECT_EQ(dark.pixel(corner) | 0xFF000000u, kDarkPage);
   }
+  EXPECT_NE(dominantColor(dark, QRect(0, 450, 170, 60)), kDarkPage) << "no rail";
 
   // The user's choice of light repaints the same window.
   ASSERT_TRUE(setMode(u"light"_s));
   const QImage light = grabWhen([](const QImage& picture) {
-    return dominantColor(picture) == kLightPage && (picture.pixel(0, 0) | 0xFF000000u) == kLightPage;
+    return dominantColor(picture) == kLightPage && (picture.pixel(999, 639) | 0xFF000000u) == kLightPage;
   });
   vn::test::saveScreen(light, u"MainWindowScreenTest_light"_s);
   ASSERT_EQ(dominantColor(light), kLightPage);
   EXPECT_GT(countPixels(light, [](QRgb p) { return nearColor(p, kLightText, 2); }, middle(light)), 40);
-  // The index route shows the page of a route without a screen until the index page joins: its
-  // title bar text at the top left.
-  const QRect titleBar(0, 0, 200, 56);
+  // The home destination shows the page of a route without a screen until the home page joins:
+  // its title bar text at the top left of the content, under the top bar, right of the rail.
+  const QRect titleBar(181, 56, 200, 56);
   EXPECT_GT(countPixels(light, [](QRgb p) { return nearColor(p, kLightText, 2); }, titleBar), 20);
   // Nothing of the dark page is left between the title bar and the body text.
   const QRect title(middle(light).adjusted(100, 100, -100, -100));
   EXPECT_EQ(countPixels(light, [](QRgb p) { return !nearColor(p, kLightPage, 0); },
-                        QRect(0, titleBar.bottom() + 1, 1000, title.top() - titleBar.bottom() - 1)),
+                        QRect(181, titleBar.bottom() + 1, 819, title.top() - titleBar.bottom() - 1)),
             0);
   // Choosing it again saves nothing.
   EXPECT_FALSE(setMode(u"light"_s));

@@ -10,7 +10,9 @@ void InterceptorServices::reset() { hooks() = InterceptorServices(); }
 void InterceptorServices::publishEvent(const InterceptorEvent& event) {
   if (hooks().publish) {
     hooks().publish(event);
+    return;
   }
+  std::visit([](const auto& typed) { VNEventBus::publish(typed); }, event);
 }
 
 QString InterceptorServices::getClientId() {

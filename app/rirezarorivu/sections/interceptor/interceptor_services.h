@@ -5,15 +5,19 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
-#include "interceptor_events.h"
+#include "shell_events.h"
+
+// What the interceptors publish on the app event bus.
+using InterceptorEvent = std::variant<ExceptionEvent, TokenRefreshLogout, NetworkFailureEvent>;
 
 // What the interceptors need of the shell, the settings, the locale and the account layer.
 // Start-up points each hook at its owner (the event bus, VNRcConfig, the locale controller, the
 // account manager and store, the helper mode's login record); until then each has a harmless
 // default, listed beside it.
 struct InterceptorServices {
-  // VNEventBus.publish. Default: dropped.
+  // Where the events go. Default: VNEventBus.
   std::function<void(const InterceptorEvent&)> publish;
   // This PC's client id (main window: the account manager's; sub-window: VNWindowInfo's).
   // Default: empty.

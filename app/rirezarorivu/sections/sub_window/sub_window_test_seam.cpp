@@ -4,6 +4,7 @@
 #include <QtWidgets/QWidget>
 
 #include "app_sub_windows_listener_manager.h"
+#include "navigator_utils.h"
 #include "pexa_theme.h"
 #include "pexa_theme_function.h"
 #include "preference_value_codec.h"
@@ -87,6 +88,15 @@ QCborValue seamThemeProbe(const QCborMap&) {
   return answer;
 }
 
+// Follows an app URL as a notice or web page of this sub-window would.
+QCoro::Task<QCborValue> seamRouteJump(QCborMap payload) {
+  const QString url = textOf(payload, u"url"_s);
+  const int targetSelf = int(payload.value(u"targetSelf"_s).toInteger(1));
+  QCoro::Task<> jumping = NavigatorUtils::handleRouteJump(url, nullptr, targetSelf);
+  co_await jumping;
+  co_return QCborValue(true);
+}
+
 }  // namespace
 
 void SubWindowTestSeam::registerIfEnabled() {
@@ -95,4 +105,5 @@ void SubWindowTestSeam::registerIfEnabled() {
   table.addMethodListener(u"testSeamLog"_s, syncWindowMethod(&seamLog));
   table.addMethodListener(u"testSeamPreferences"_s, &seamPreferences);
   table.addMethodListener(u"testSeamThemeProbe"_s, syncWindowMethod(&seamThemeProbe));
+  table.addMethodListener(u"testSeamRouteJump"_s, &seamRouteJump);
 }

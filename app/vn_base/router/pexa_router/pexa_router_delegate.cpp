@@ -254,6 +254,12 @@ bool PexaRouterDelegate::isContainsNamed(const QString& name) const {
                                          [&name](const PexaPagePtr& page) { return page->name() == name; });
 }
 
+QStringList PexaRouterDelegate::stackNames() const {
+  QStringList names;
+  for (const auto& [name, key] : _keysByName) names << name;
+  return names;
+}
+
 QList<PexaPagePtr> PexaRouterDelegate::getPages() const {
   const Stack* stack = currentStack();
   return stack == nullptr ? QList<PexaPagePtr>() : stack->pages;

@@ -4,6 +4,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtGui/QColor>
 
 #include <functional>
@@ -76,6 +77,8 @@ class PexaRouterDelegate final : public QObject {
   bool isFirst(const PexaBasePage& page) const;
   bool isContainsNamed(const QString& name) const;
   QList<PexaPagePtr> getPages() const;
+  // The names the stacks were registered under, in registration order (one per name).
+  QStringList stackNames() const;
   // Shows the stack of that name and runs the section callbacks.
   void setNavigatorKey(const QString& name, const QVariant& arguments = {});
   void setChildDelegate(PexaRouterDelegate* child);

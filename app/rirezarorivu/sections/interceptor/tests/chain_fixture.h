@@ -9,7 +9,7 @@
 #include "await_task.h"
 #include "http_test_support.h"
 #include "i_main_window_messenger.h"
-#include "interceptor_events.h"
+#include "interceptor_services.h"
 #include "manual_time_source.h"
 #include "p_http_error.h"
 #include "token_refresh_utils.h"

@@ -1,0 +1,116 @@
+#include "router_register.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+#include "index_page.h"
+#include "pexa_material_page.h"
+#include "pexa_safe_convert.h"
+#include "vn_logger.h"
+#include "vn_unknown_page.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QHash<QString, RouterRegister::Component>& components() {
+  static QHash<QString, RouterRegister::Component> table;
+  return table;
+}
+
+QWidget* buildComponent(const QString& route, QWidget* parent, const QVariant& arguments) {
+  const auto found = components().constFind(route);
+  if (found != components().constEnd() && *found) return (*found)(parent, arguments);
+  return new VNUnknownPage(parent);
+}
+
+// What an entry hands its screen: the route's arguments, or what its note keeps of them.
+using ArgumentFilter = std::function<QVariant(const QVariant& arguments)>;
+
+AppPageConfig entry(const QString& route, ArgumentFilter filter = {}) {
+  return {route, [route, filter = std::move(filter)](const PexaRouteSettings& settings) -> PexaPagePtr {
+            const QVariant handed = filter ? filter(settings.arguments) : settings.arguments;
+            return std::make_shared<PexaMaterialPage>(
+                [route, handed](QWidget* parent) { return buildComponent(route, parent, handed); }, settings.name,
+                settings.arguments);
+          }};
+}
+
+// An entry that always shows the unknown page.
+AppPageConfig unknownEntry(const QString& route) {
+  return {route, [](const PexaRouteSettings& settings) -> PexaPagePtr {
+            return std::make_shared<PexaMaterialPage>([](QWidget* parent) { return new VNUnknownPage(parent); },
+                                                      settings.name, settings.arguments);
+          }};
+}
+
+// A map whose keys are texts; QVariantMap keys always are, a hash too.
+bool isTextKeyedMap(const QVariant& value) {
+  return value.typeId() == QMetaType::QVariantMap || value.typeId() == QMetaType::QVariantHash;
+}
+
+QList<AppPageConfig> buildTable() {
+  QList<AppPageConfig> table;
+  for (const QString& route : {u"/feedback"_s, u"/authverify"_s, u"/accountRcRule"_s, u"camera"_s, u"/ssh"_s,
+                               u"/cmd"_s, u"/rdp"_s}) {
+    table << entry(route);
+  }
+  table << AppPageConfig{u"/index"_s, [](const PexaRouteSettings& settings) -> PexaPagePtr {
+                           return std::make_shared<PexaMaterialPage>(
+                               [](QWidget* parent) { return new IndexPage(parent); }, settings.name,
+                               settings.arguments);
+                         }};
+  for (const QString& route :
+       {u"/pluginConnectRouter"_s, u"/desktop"_s, u"/file"_s, u"/hardwareMall"_s, u"/myWelfare"_s,
+        u"/taskCenter"_s, u"/vornshop"_s, u"/register"_s, u"/myOrder"_s, u"/unlockApp"_s, u"/appSetup"_s,
+        u"/appSetupAccountMgr"_s, u"/appModifyNick"_s, u"/appSetupAccountRcRules"_s, u"/appSwitchAccount"_s,
+        u"/appSetupGeneral"_s, u"/appSetupRemote"_s, u"/appSetupSafe"_s}) {
+    table << entry(route);
+  }
+  table << entry(u"/appDeviceGrant"_s,
+                 [](const QVariant& arguments) { return vn::tool::isInteger(arguments) ? arguments : QVariant(); });
+  for (const QString& route :
+       {u"/appRemoteBacklist"_s, u"/appThemeChange"_s, u"/appDisplayLanguage"_s, u"/appSetupMessage"_s,
+        u"/appSetupPrivacy"_s, u"/appPermissionMgr"_s, u"/addAccount"_s, u"/home"_s, u"/toolkit"_s}) {
+    table << entry(route);
+  }
+  table << unknownEntry(u"/download"_s);
+  for (const QString& route :
+       {u"/about"_s, u"/contactUs"_s, u"/problemFeedback"_s, u"/pcMessageCenter"_s, u"/info"_s, u"/authLogin"_s,
+        u"/webLogin"_s, u"/loginRoute"_s, u"/launch"_s, u"/mybenefits"_s, u"/pexaActivityVorn"_s,
+        u"/portforward"_s, u"/hardware"_s, u"/addShortcut"_s}) {
+    table << entry(route);
+  }
+  table << unknownEntry(u"/personalCreditReview"_s);
+  table << AppPageConfig{u"/creditQrResult"_s, [](const PexaRouteSettings& settings) -> PexaPagePtr {
+                           const QVariant arguments = settings.arguments;
+                           const bool valid = isTextKeyedMap(arguments);
+                           return std::make_shared<PexaMaterialPage>(
+                               [valid, arguments](QWidget* parent) -> QWidget* {
+                                 if (!valid) return new VNUnknownPage(parent);
+                                 return buildComponent(u"/creditQrResult"_s, parent, arguments);
+                               },
+                               settings.name, settings.arguments);
+                         }};
+  return table;
+}
+
+}  // namespace
+
+const QList<AppPageConfig>& RouterRegister::routers() {
+  static const QList<AppPageConfig> table = buildTable();
+  return table;
+}
+
+void RouterRegister::init() {
+  PexaRoutersList::setRouters(routers());
+  VnLogger::info(u"[router_register] [init] "_s + QString::number(routers().size()) + u" routes"_s);
+}
+
+void RouterRegister::setComponent(const QString& route, Component component) {
+  components().insert(route, std::move(component));
+}
+
+void RouterRegister::clearComponentsForTest() { components().clear(); }

@@ -1,0 +1,33 @@
+#include "shell_services.h"
+
+#include <QtCore/QCoreApplication>
+
+#include "account_services.h"
+#include "account_upload_log.h"
+#include "api_manager.h"
+#include "app_helper.h"
+#include "index_page_services.h"
+#include "navigator_notifier.h"
+#include "region_environment.h"
+#include "vn_store.h"
+
+namespace vn::app {
+
+void installShellServices() {
+  NavigatorNotifier::services().isInternational = [] { return ApiManager::isOverseas(); };
+
+  IndexPageServices& index = IndexPageServices::hooks();
+  index.autoLoginEnabled = [] { return RegionEnvironment::current()->autoLogin(); };
+  index.finalLoginAccName = [] { return VNStore::getFinalLoginAccName(); };
+  index.closeApp = [] {
+    if (AppHelper::hooks().exitApp) {
+      AppHelper::hooks().exitApp();
+    } else {
+      QCoreApplication::quit();
+    }
+  };
+
+  AccountServices::hooks().uploadLogout = [] { return AccountUploadLog::uploadLogout(); };
+}
+
+}  // namespace vn::app

@@ -1,0 +1,107 @@
+#include <QtCore/QVariantMap>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+#include "app_page_config.h"
+#include "pexa_router_delegate.h"
+#include "pexa_router_view.h"
+#include "router_register.h"
+#include "vn_unknown_page.h"
+#include "wait_until.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class RouterRegisterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RouterRegister::init(); }
+  void TearDown() override {
+    RouterRegister::clearComponentsForTest();
+    PexaRoutersList::setRouters({});
+  }
+
+  // Pushes `name` on a fresh delegate shown in a window and gives the top page's screen.
+  QWidget* show(const QString& name, const QVariant& arguments = {}) {
+    window = std::make_unique<QWidget>();
+    auto root = std::make_shared<PexaMaterialPage>([](QWidget* parent) { return new QLabel(u"root"_s, parent); },
+                                                   u"/root"_s);
+    delegate = std::make_unique<PexaRouterDelegate>(QList<PexaPagePtr>{root}, u"rootDelegate"_s);
+    delegate->build(window.get())->resize(600, 400);
+    window->resize(600, 400);
+    window->show();
+    QCoro::Task<QVariant> pushed = delegate->pushNamed(name, arguments);
+    Q_UNUSED(pushed);
+    QCoreApplication::processEvents();
+    return window.get();
+  }
+  QString topName() const { return delegate->getPages().last()->name(); }
+
+  std::unique_ptr<QWidget> window;
+  std::unique_ptr<PexaRouterDelegate> delegate;
+};
+
+TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyThreePagesInOrder) {
+  QStringList names;
+  for (const AppPageConfig& config : PexaRoutersList::routers()) names << config.name;
+  const QStringList expected = {
+      u"/feedback"_s, u"/authverify"_s, u"/accountRcRule"_s, u"camera"_s, u"/ssh"_s, u"/cmd"_s, u"/rdp"_s,
+      u"/index"_s, u"/pluginConnectRouter"_s, u"/desktop"_s, u"/file"_s, u"/hardwareMall"_s, u"/myWelfare"_s,
+      u"/taskCenter"_s, u"/vornshop"_s, u"/register"_s, u"/myOrder"_s, u"/unlockApp"_s, u"/appSetup"_s,
+      u"/appSetupAccountMgr"_s, u"/appModifyNick"_s, u"/appSetupAccountRcRules"_s, u"/appSwitchAccount"_s,
+      u"/appSetupGeneral"_s, u"/appSetupRemote"_s, u"/appSetupSafe"_s, u"/appDeviceGrant"_s,
+      u"/appRemoteBacklist"_s, u"/appThemeChange"_s, u"/appDisplayLanguage"_s, u"/appSetupMessage"_s,
+      u"/appSetupPrivacy"_s, u"/appPermissionMgr"_s, u"/addAccount"_s, u"/home"_s, u"/toolkit"_s, u"/download"_s,
+      u"/about"_s, u"/contactUs"_s, u"/problemFeedback"_s, u"/pcMessageCenter"_s, u"/info"_s, u"/authLogin"_s,
+      u"/webLogin"_s, u"/loginRoute"_s, u"/launch"_s, u"/mybenefits"_s, u"/pexaActivityVorn"_s,
+      u"/portforward"_s, u"/hardware"_s, u"/addShortcut"_s, u"/personalCreditReview"_s, u"/creditQrResult"_s};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(names.size(), 53);
+}
+
+TEST_F(RouterRegisterTest, ANameOutsideTheTableShowsTheUnknownPage) {
+  show(u"/camera"_s);
+  EXPECT_EQ(topName(), u"/unknown"_s);
+  show(u"camera"_s);
+  EXPECT_EQ(topName(), u"camera"_s);
+}
+
+TEST_F(RouterRegisterTest, TheCreditResultNeedsAMapOfTexts) {
+  int built = 0;
+  RouterRegister::setComponent(u"/creditQrResult"_s, [&](QWidget* parent, const QVariant&) {
+    ++built;
+    return new QLabel(u"credit"_s, parent);
+  });
+  for (const QVariant& bad : {QVariant(), QVariant(u"text"_s), QVariant(QVariantList{1, 2}), QVariant(5)}) {
+    QWidget* shown = show(u"/creditQrResult"_s, bad);
+    EXPECT_EQ(topName(), u"/creditQrResult"_s);
+    vn::test::waitUntil([&] { return shown->findChild<VNUnknownPage*>() != nullptr; }, 2000);
+    EXPECT_NE(shown->findChild<VNUnknownPage*>(), nullptr) << qPrintable(bad.toString());
+  }
+  EXPECT_EQ(built, 0);
+  show(u"/creditQrResult"_s, QVariantMap{{u"status"_s, 1}});
+  vn::test::waitUntil([&] { return built == 1; }, 2000);
+  EXPECT_EQ(built, 1);
+}
+
+TEST_F(RouterRegisterTest, TheDeviceGrantPassesOnlyAnInteger) {
+  QList<QVariant> handed;
+  RouterRegister::setComponent(u"/appDeviceGrant"_s, [&](QWidget* parent, const QVariant& arguments) {
+    handed << arguments;
+    return new QLabel(u"grant"_s, parent);
+  });
+  for (const QVariant& arguments : {QVariant(42), QVariant(u"42"_s), QVariant(QVariantMap{{u"id"_s, 1}}), QVariant(4.5)}) {
+    show(u"/appDeviceGrant"_s, arguments);
+    vn::test::waitUntil([&] { return !handed.isEmpty(); }, 2000);
+    ASSERT_EQ(handed.size(), 1);
+    if (arguments.typeId() == QMetaType::Int) {
+      EXPECT_EQ(handed.first(), QVariant(42));
+    } else {
+      EXPECT_FALSE(handed.first().isValid()) << qPrintable(arguments.toString());
+    }
+    handed.clear();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "nav_horizontal_item_widget.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include "icon/pexa_icon_fonts.h"
+#include "kit/kit_theme.h"
+
+namespace {
+constexpr int kPadding = 12;
+constexpr int kIconGap = 8;
+}
+
+NavHorizontalItemWidget::NavHorizontalItemWidget(NavItemOptions options, QWidget* parent)
+    : NavItemWidget(std::move(options), kBodySize, parent) {}
+
+NavHorizontalItemWidget::~NavHorizontalItemWidget() = default;
+
+QRect NavHorizontalItemWidget::labelRect(const QRect& body) const {
+  const int left = body.left() + kPadding + int(options().iconTheme.size) + kIconGap;
+  return {left, body.top(), body.right() - kPadding - left, body.height()};
+}
+
+QString NavHorizontalItemWidget::shownLabel() const {
+  const QFontMetricsF metrics(vn::kit::font(this, options().textStyle.fontSize));
+  return metrics.elidedText(options().destination.label, Qt::ElideRight, labelRect(bodyRect()).width());
+}
+
+void NavHorizontalItemWidget::paintContent(QPainter& painter, const QRect& body) {
+  const double icon = options().iconTheme.size;
+  const QRectF square(body.left() + kPadding, body.center().y() + 1 - icon / 2, icon, icon);
+  PexaIconFonts::paint(painter, square, shownIcon(), iconColor());
+  painter.setFont(vn::kit::font(this, options().textStyle.fontSize));
+  painter.setPen(textColor());
+  painter.drawText(labelRect(body), Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
+}

@@ -1,0 +1,38 @@
+#include "nav_vertical_item_widget.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include "icon/pexa_icon_fonts.h"
+#include "kit/kit_theme.h"
+
+namespace {
+constexpr int kTop = 8;
+constexpr int kLabelGap = 4;
+constexpr int kSide = 2;
+}
+
+NavVerticalItemWidget::NavVerticalItemWidget(NavItemOptions options, QWidget* parent)
+    : NavItemWidget(std::move(options), kBodySize, parent) {}
+
+NavVerticalItemWidget::~NavVerticalItemWidget() = default;
+
+QColor NavVerticalItemWidget::backgroundColor() const {
+  return options().hovered ? vn::kit::theme(this).primaryLight : QColor(Qt::transparent);
+}
+
+QString NavVerticalItemWidget::shownLabel() const {
+  const QFontMetricsF metrics(vn::kit::font(this, options().textStyle.fontSize));
+  return metrics.elidedText(options().destination.label, Qt::ElideRight, bodyRect().width() - 2 * kSide);
+}
+
+void NavVerticalItemWidget::paintContent(QPainter& painter, const QRect& body) {
+  const double icon = options().iconTheme.size;
+  const QRectF square(body.center().x() + 1 - icon / 2, body.top() + kTop, icon, icon);
+  PexaIconFonts::paint(painter, square, shownIcon(), iconColor());
+  painter.setFont(vn::kit::font(this, options().textStyle.fontSize));
+  painter.setPen(textColor());
+  const int top = body.top() + kTop + int(icon) + kLabelGap;
+  painter.drawText(QRect(body.left() + kSide, top, body.width() - 2 * kSide, body.bottom() - top),
+                   Qt::AlignHCenter | Qt::AlignTop, shownLabel());
+}
