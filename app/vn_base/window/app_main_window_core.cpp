@@ -62,7 +62,9 @@ QCoro::Task<QCborValue> AppMainWindowCore::receive(QString methodName, QCborValu
   if (map.contains(u"methodTargetId"_s)) target = windowValueText(map.value(u"methodTargetId"_s));
   try {
     co_return co_await AppMainWindowsListenerManager::share().dispatchMessage(methodName, map,
-                                                                              target);
+                                                                              target, fromWindowId);
+  } catch (const vn::toolkit::WindowAnswerError&) {
+    throw;
   } catch (...) {
     windowDebugPrint(u"主窗口要执行的函数"_s + methodName + u"报错了: "_s +
                      windowErrorText(std::current_exception()));

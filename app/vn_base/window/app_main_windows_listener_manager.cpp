@@ -1,6 +1,7 @@
 #include "app_main_windows_listener_manager.h"
 
 #include "app_main_window_manager.h"
+#include "multi_window.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,7 +18,24 @@ void AppMainWindowsListenerManager::addMethodListener(const QString& methodName,
                      u" 必须接收一个Map参数并返回一个值或Future"_s);
     return;
   }
-  _records.append(WindowMethodRecord{methodName, std::move(method), targetId, false});
+  _records.append(WindowMethodRecord{methodName, std::move(method), targetId, false, {}});
+}
+
+void AppMainWindowsListenerManager::addSenderMethodListener(const QString& methodName,
+                                                            WindowSenderMethod method,
+                                                            const QString& targetId) {
+  if (!method) {
+    windowDebugPrint(u"AppMainWindowsListenerManager: 注册的函数 "_s + methodName +
+                     u" 必须接收一个Map参数并返回一个值或Future"_s);
+    return;
+  }
+  _records.append(WindowMethodRecord{methodName, {}, targetId, false, std::move(method)});
+}
+
+QStringList AppMainWindowsListenerManager::methodNames() const {
+  QStringList names;
+  for (const WindowMethodRecord& record : _records) names.append(record.methodName);
+  return names;
 }
 
 void AppMainWindowsListenerManager::removeMethodListener(const QString& methodName,
@@ -29,7 +47,8 @@ void AppMainWindowsListenerManager::removeMethodListener(const QString& methodNa
 
 QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchMessage(QString methodName,
                                                                        QCborMap payload,
-                                                                       QString methodTargetId) {
+                                                                       QString methodTargetId,
+                                                                       qint64 fromWindowId) {
   AppMainWindowManager& registry = AppMainWindowManager::share();
   const QCborValue null(QCborValue::Null);
   if (methodName == u"addOrUpdateMainWindowData"_s) {
@@ -50,15 +69,16 @@ QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchMessage(QString m
   }
   if (methodName == u"getMainWindowMap"_s) co_return registry.getMainWindowData();
   co_return co_await dispatchToHandlers(std::move(methodName), std::move(payload),
-                                        std::move(methodTargetId));
+                                        std::move(methodTargetId), fromWindowId);
 }
 
 QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchToHandlers(QString methodName,
                                                                           QCborMap payload,
-                                                                          QString methodTargetId) {
+                                                                          QString methodTargetId,
+                                                                          qint64 fromWindowId) {
   QList<WindowMethodRecord> matching;
   for (qsizetype i = _records.size() - 1; i >= 0; --i) {
-    if (_records.at(i).methodName == methodName && _records.at(i).method) {
+    if (_records.at(i).methodName == methodName && _records.at(i).hasHandler()) {
       matching.append(_records.at(i));
     }
   }
@@ -67,7 +87,9 @@ QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchToHandlers(QStrin
       continue;
     }
     try {
-      co_return co_await record.method(payload);
+      co_return co_await record.call(payload, fromWindowId);
+    } catch (const vn::toolkit::WindowAnswerError&) {
+      throw;
     } catch (...) {
       windowDebugPrint(u"主窗口要执行的函数"_s + methodName + u"报错了: "_s +
                        windowErrorText(std::current_exception()));
@@ -75,7 +97,9 @@ QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchToHandlers(QStrin
   }
   if (matching.isEmpty()) co_return QCborValue(QCborValue::Null);
   try {
-    co_return co_await matching.first().method(payload);
+    co_return co_await matching.first().call(payload, fromWindowId);
+  } catch (const vn::toolkit::WindowAnswerError&) {
+    throw;
   } catch (...) {
     windowDebugPrint(u"主窗口要执行的函数"_s + methodName + u"报错了: "_s +
                      windowErrorText(std::current_exception()));

@@ -52,6 +52,22 @@ void HubTestSeam::logCall(qint64 from, qint64 to, const QString& method,
   _log.write(text + '\n');
 }
 
+bool HubTestSeam::answerIsSecret(const QString& method) {
+  // An access code is no verification code by the shared name rules, but it opens a host as well.
+  return vn::standin_secrets::qt::isSecretName(method) ||
+         method.contains(u"visitcode"_s, Qt::CaseInsensitive);
+}
+
+void HubTestSeam::logAnswer(qint64 from, qint64 to, const QString& method,
+                            const QCborValue& answer) {
+  const QCborValue shown = answerIsSecret(method) ? vn::standin_secrets::qt::maskWhole(answer)
+                                                  : maskSecrets(answer);
+  const QCborMap line = cborMap(u"from"_s, from, u"to"_s, to, u"method"_s, method, u"answer"_s, shown);
+  const QByteArray text = cborToJsonText(line).toUtf8();
+  vn::standin_secrets::qt::reportLeaks(_log.fileName(), text);
+  _log.write(text + '\n');
+}
+
 void HubTestSeam::onConnection() {
   while (QLocalSocket* socket = _server->nextPendingConnection()) {
     if (peerUid(socket->socketDescriptor()) != qint64(getuid())) {
@@ -95,6 +111,8 @@ QCoro::Task<> HubTestSeam::serve(QPointer<PeerConnection> connection, QCborMap r
       throw MultiWindowError(u"unknown control request "_s + operation);
     }
     reply.insert(u"v"_s, value);
+  } catch (const WindowAnswerError& answer) {
+    reply.insert(u"x"_s, answer.message());
   } catch (const std::exception& error) {
     reply.insert(u"e"_s, QString::fromUtf8(error.what()));
   }

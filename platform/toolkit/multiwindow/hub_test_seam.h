@@ -30,6 +30,11 @@ class HubTestSeam final : public QObject {
   ~HubTestSeam() override;
 
   void logCall(qint64 from, qint64 to, const QString& method, const QCborValue& arguments);
+  // The value a routed call was answered with. The answer of a message that hands out a secret
+  // ("getClientSecret", "HostStoreGetSysPassword", "HostStoreGetVisitCode", ...) is written only
+  // as its digest, whatever its shape.
+  void logAnswer(qint64 from, qint64 to, const QString& method, const QCborValue& answer);
+  static bool answerIsSecret(const QString& method);
   QString childStderrPath(qint64 windowId) const;
 
   static QString controlSocketName() { return QStringLiteral("window-control.sock"); }

@@ -1,4 +1,5 @@
 #include "await_task.h"
+#include "sub_response_exception.h"
 #include "window_test_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -149,4 +150,44 @@ TEST_F(WindowMessagingTest, HandlerErrorsAreAnsweredNullAndPrinted) {
       }));
   EXPECT_TRUE(awaitTask(host.receiver(u"boom"_s, QCborMap(), 1)).isNull());
   EXPECT_EQ(printed, QStringList{u"主窗口要执行的函数boom报错了: bad"_s});
+}
+
+// A handler's error answer is no handler error: both tables let it through to the sender, in
+// process and from another engine alike.
+TEST_F(WindowMessagingTest, ErrorAnswersPassThroughBothTables) {
+  becomeMainWindow();
+  AppMainWindowsListenerManager::share().addMethodListener(
+      u"refuse"_s, syncWindowMethod([](const QCborMap&) -> QCborValue {
+        throw SubResponseException(u"no listener answered"_s);
+      }));
+  for (const bool inProcess : {true, false}) {
+    try {
+      if (inProcess) {
+        awaitTask(AppWindowManager::share().sendMessageToMain(u"refuse"_s));
+      } else {
+        awaitTask(host.receiver(u"refuse"_s, QCborMap(), 4));
+      }
+      ADD_FAILURE() << "no error answer";
+    } catch (const vn::toolkit::WindowAnswerError& answer) {
+      EXPECT_EQ(answer.message(), u"no listener answered"_s);
+    }
+  }
+  becomeSubWindow();
+  AppSubWindowsListenerManager::share().addMethodListener(
+      u"refuse"_s, syncWindowMethod([](const QCborMap&) -> QCborValue {
+        throw SubResponseException(u"bad eventType"_s);
+      }));
+  EXPECT_THROW(awaitTask(host.receiver(u"refuse"_s, QCborMap(), 0)), vn::toolkit::WindowAnswerError);
+  EXPECT_TRUE(printed.isEmpty());
+}
+
+// The sender a handler is told is the hub's, not anything the payload claims; the main engine's
+// own dispatch counts as window 0.
+TEST_F(WindowMessagingTest, SenderAwareHandlersAreToldTheAuthenticatedSender) {
+  becomeMainWindow();
+  AppMainWindowsListenerManager::share().addSenderMethodListener(
+      u"whoAsks"_s, [](QCborMap, qint64 from) -> QCoro::Task<QCborValue> { co_return from; });
+  EXPECT_EQ(awaitTask(host.receiver(u"whoAsks"_s, cborMap(u"fromWindowId"_s, 0), 7)).toInteger(), 7);
+  EXPECT_EQ(awaitTask(AppWindowManager::share().sendMessageToMain(u"whoAsks"_s)).toInteger(), 0);
+  EXPECT_EQ(AppMainWindowsListenerManager::share().methodNames(), QStringList{u"whoAsks"_s});
 }
