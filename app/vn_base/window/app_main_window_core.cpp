@@ -1,8 +1,11 @@
 #include "app_main_window_core.h"
 
+#include <optional>
+
 #include "app_main_window_manager.h"
 #include "app_main_windows_listener_manager.h"
 #include "multi_window.h"
+#include "window_message_sender.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::toolkit::MultiWindow;
@@ -61,8 +64,15 @@ QCoro::Task<QCborValue> AppMainWindowCore::receive(QString methodName, QCborValu
   QString target;
   if (map.contains(u"methodTargetId"_s)) target = windowValueText(map.value(u"methodTargetId"_s));
   try {
-    co_return co_await AppMainWindowsListenerManager::share().dispatchMessage(methodName, map,
-                                                                              target, fromWindowId);
+    // Handlers start eagerly and read their sender before their first wait, so the scope need
+    // only cover the start of the dispatch.
+    std::optional<QCoro::Task<QCborValue>> dispatch;
+    {
+      const WindowMessageSenderScope sender(fromWindowId);
+      dispatch.emplace(AppMainWindowsListenerManager::share().dispatchMessage(methodName, map,
+                                                                              target));
+    }
+    co_return co_await std::move(*dispatch);
   } catch (const vn::toolkit::WindowAnswerError&) {
     throw;
   } catch (...) {

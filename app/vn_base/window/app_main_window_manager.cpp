@@ -6,6 +6,7 @@
 
 #include "multi_window.h"
 #include "vn_logger.h"
+#include "window_message_sender.h"
 #include "window_payload.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,13 +68,7 @@ QCborMap AppMainWindowManager::getMainWindowData() const {
 }
 
 QCborMap AppMainWindowManager::getMainWindowDataFor(qint64 askerWindowId) const {
-  const QString asker = QString::number(askerWindowId);
-  bool isSession = askerWindowId == 0;
-  for (const QString& keyCode : _order) {
-    const auto& model = _entries.value(keyCode);
-    if (model->windowId == asker && model->rootType == u"remote"_s) isSession = true;
-  }
-  if (isSession) return getMainWindowData();
+  if (isSessionWindowSender(askerWindowId)) return getMainWindowData();
   QCborMap data;
   for (const QString& keyCode : _order) {
     QCborMap entry = _entries.value(keyCode)->toJsonFullMap();

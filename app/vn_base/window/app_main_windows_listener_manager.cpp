@@ -18,18 +18,7 @@ void AppMainWindowsListenerManager::addMethodListener(const QString& methodName,
                      u" 必须接收一个Map参数并返回一个值或Future"_s);
     return;
   }
-  _records.append(WindowMethodRecord{methodName, std::move(method), targetId, false, {}});
-}
-
-void AppMainWindowsListenerManager::addSenderMethodListener(const QString& methodName,
-                                                            WindowSenderMethod method,
-                                                            const QString& targetId) {
-  if (!method) {
-    windowDebugPrint(u"AppMainWindowsListenerManager: 注册的函数 "_s + methodName +
-                     u" 必须接收一个Map参数并返回一个值或Future"_s);
-    return;
-  }
-  _records.append(WindowMethodRecord{methodName, {}, targetId, false, std::move(method)});
+  _records.append(WindowMethodRecord{methodName, std::move(method), targetId, false});
 }
 
 QStringList AppMainWindowsListenerManager::methodNames() const {
@@ -47,8 +36,7 @@ void AppMainWindowsListenerManager::removeMethodListener(const QString& methodNa
 
 QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchMessage(QString methodName,
                                                                        QCborMap payload,
-                                                                       QString methodTargetId,
-                                                                       qint64 fromWindowId) {
+                                                                       QString methodTargetId) {
   AppMainWindowManager& registry = AppMainWindowManager::share();
   const QCborValue null(QCborValue::Null);
   if (methodName == u"addOrUpdateMainWindowData"_s) {
@@ -69,16 +57,15 @@ QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchMessage(QString m
   }
   if (methodName == u"getMainWindowMap"_s) co_return registry.getMainWindowData();
   co_return co_await dispatchToHandlers(std::move(methodName), std::move(payload),
-                                        std::move(methodTargetId), fromWindowId);
+                                        std::move(methodTargetId));
 }
 
 QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchToHandlers(QString methodName,
                                                                           QCborMap payload,
-                                                                          QString methodTargetId,
-                                                                          qint64 fromWindowId) {
+                                                                          QString methodTargetId) {
   QList<WindowMethodRecord> matching;
   for (qsizetype i = _records.size() - 1; i >= 0; --i) {
-    if (_records.at(i).methodName == methodName && _records.at(i).hasHandler()) {
+    if (_records.at(i).methodName == methodName && _records.at(i).method) {
       matching.append(_records.at(i));
     }
   }
@@ -87,7 +74,7 @@ QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchToHandlers(QStrin
       continue;
     }
     try {
-      co_return co_await record.call(payload, fromWindowId);
+      co_return co_await record.method(payload);
     } catch (const vn::toolkit::WindowAnswerError&) {
       throw;
     } catch (...) {
@@ -97,7 +84,7 @@ QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchToHandlers(QStrin
   }
   if (matching.isEmpty()) co_return QCborValue(QCborValue::Null);
   try {
-    co_return co_await matching.first().call(payload, fromWindowId);
+    co_return co_await matching.first().method(payload);
   } catch (const vn::toolkit::WindowAnswerError&) {
     throw;
   } catch (...) {

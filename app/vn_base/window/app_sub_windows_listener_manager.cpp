@@ -18,7 +18,7 @@ void AppSubWindowsListenerManager::addMethodListener(const QString& methodName, 
                      u" 必须接收一个Map参数并返回一个值或Future"_s);
     return;
   }
-  _records.append(WindowMethodRecord{methodName, std::move(method), targetId, isForceIntercept, {}});
+  _records.append(WindowMethodRecord{methodName, std::move(method), targetId, isForceIntercept});
 }
 
 void AppSubWindowsListenerManager::removeMethodListener(const QString& methodName,

@@ -1,8 +1,11 @@
 #include "app_window_manager.h"
 
+#include <optional>
+
 #include "app_main_window_core.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_sub_window_core.h"
+#include "window_message_sender.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,8 +19,15 @@ QCoro::Task<QCborValue> AppWindowManager::sendMessageToMain(QString methodName,
   if (_isSubWindow) {
     co_return co_await AppSubWindowCore::share().sendMessage(methodName, requestMap, u"0"_s);
   }
-  co_return co_await AppMainWindowsListenerManager::share().dispatchMessage(methodName, requestMap,
-                                                                            QString());
+  // The main engine's own calls count as sent by window 0, also from inside a handler of another
+  // window's message.
+  std::optional<QCoro::Task<QCborValue>> dispatch;
+  {
+    const WindowMessageSenderScope sender(0);
+    dispatch.emplace(AppMainWindowsListenerManager::share().dispatchMessage(methodName, requestMap,
+                                                                            QString()));
+  }
+  co_return co_await std::move(*dispatch);
 }
 
 QCoro::Task<QCborValue> AppWindowManager::sendMessageToSub(QString methodName, QString toWindowId,

@@ -13,10 +13,4 @@ struct WindowMethodRecord {
   WindowMethod method;
   QString methodTargetId = notConfigTarget();
   bool isForceIntercept = false;  // sub-window close interceptors only
-  WindowSenderMethod senderMethod;  // main engine only: in place of `method`, told the sender
-
-  bool hasHandler() const { return bool(method) || bool(senderMethod); }
-  QCoro::Task<QCborValue> call(QCborMap payload, qint64 fromWindowId) const {
-    return senderMethod ? senderMethod(std::move(payload), fromWindowId) : method(std::move(payload));
-  }
 };

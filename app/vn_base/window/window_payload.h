@@ -16,12 +16,6 @@ using vn::toolkit::cborMap;
 // coroutines; a plain function is wrapped with syncWindowMethod.
 using WindowMethod = std::function<QCoro::Task<QCborValue>(QCborMap payload)>;
 
-// A handler that must know who asked: `fromWindowId` is the sender as the window hub
-// authenticated it (0 for the main engine itself, also for a message it dispatches to itself).
-// Payload keys cannot stand in for it, since any engine may write them.
-using WindowSenderMethod =
-    std::function<QCoro::Task<QCborValue>(QCborMap payload, qint64 fromWindowId)>;
-
 WindowMethod syncWindowMethod(std::function<QCborValue(const QCborMap& payload)> method);
 
 // The payload as a receiver gets it: a copy with text keys; an empty map for a value that is not a

@@ -181,13 +181,9 @@ TEST_F(WindowMessagingTest, ErrorAnswersPassThroughBothTables) {
   EXPECT_TRUE(printed.isEmpty());
 }
 
-// The sender a handler is told is the hub's, not anything the payload claims; the main engine's
-// own dispatch counts as window 0.
-TEST_F(WindowMessagingTest, SenderAwareHandlersAreToldTheAuthenticatedSender) {
-  becomeMainWindow();
-  AppMainWindowsListenerManager::share().addSenderMethodListener(
-      u"whoAsks"_s, [](QCborMap, qint64 from) -> QCoro::Task<QCborValue> { co_return from; });
-  EXPECT_EQ(awaitTask(host.receiver(u"whoAsks"_s, cborMap(u"fromWindowId"_s, 0), 7)).toInteger(), 7);
-  EXPECT_EQ(awaitTask(AppWindowManager::share().sendMessageToMain(u"whoAsks"_s)).toInteger(), 0);
-  EXPECT_EQ(AppMainWindowsListenerManager::share().methodNames(), QStringList{u"whoAsks"_s});
+TEST_F(WindowMessagingTest, TheTableListsItsRegistrationsInOrder) {
+  AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
+  table.addMethodListener(u"b"_s, syncWindowMethod([](const QCborMap&) { return QCborValue(); }));
+  table.addMethodListener(u"a"_s, syncWindowMethod([](const QCborMap&) { return QCborValue(); }));
+  EXPECT_EQ(table.methodNames(), (QStringList{u"b"_s, u"a"_s}));
 }

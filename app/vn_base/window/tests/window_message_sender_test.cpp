@@ -1,0 +1,57 @@
+#include "await_task.h"
+#include "time_source.h"
+#include "window_message_sender.h"
+#include "window_test_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::awaitTask;
+
+namespace {
+
+void registerWindow(const QString& keyCode, const QString& windowId, const QString& rootType) {
+  AppMainWindowManager::share().addOrUpdateMainWindowData(
+      cborMap(u"keyCode"_s, keyCode, u"windowId"_s, windowId, u"rootType"_s, rootType));
+}
+
+}  // namespace
+
+TEST_F(WindowMessagingTest, OnlyTheMainEngineAndRegisteredSessionWindowsCountAsSessionSenders) {
+  registerWindow(u"remoteScreen?remoteId=A&pluginType=0"_s, u"3"_s, u"remote"_s);
+  registerWindow(u"badgeChat_A"_s, u"5"_s, u"badgeChat"_s);
+  // A window that once was a session and is now registered under another kind does not count.
+  registerWindow(u"remoteScreen?remoteId=B&pluginType=0"_s, u"6"_s, u"remote"_s);
+  registerWindow(u"remoteScreen?remoteId=B&pluginType=0"_s, u"6"_s, u"webview"_s);
+  const std::initializer_list<std::pair<qint64, bool>> cases = {
+      {0, true}, {3, true}, {5, false}, {6, false}, {9, false}, {-1, false}};
+  for (const auto& [sender, expected] : cases) {
+    EXPECT_EQ(isSessionWindowSender(sender), expected) << "sender " << sender;
+  }
+  AppMainWindowManager::share().removeMainWindowDataByWindowId(u"3"_s);
+  EXPECT_FALSE(isSessionWindowSender(3));
+}
+
+TEST_F(WindowMessagingTest, HandlersSeeTheHubsSenderAndLocalDispatchesSeeTheMainEngine) {
+  becomeMainWindow();
+  QList<qint64> seen;
+  AppMainWindowsListenerManager::share().addMethodListener(
+      u"inner"_s, [&seen](QCborMap) -> QCoro::Task<QCborValue> {
+        seen.append(currentWindowMessageSender());
+        co_return QCborValue(QCborValue::Null);
+      });
+  AppMainWindowsListenerManager::share().addMethodListener(
+      u"outer"_s, [&seen](QCborMap) -> QCoro::Task<QCborValue> {
+        const qint64 sender = currentWindowMessageSender();
+        seen.append(sender);
+        // A local dispatch inside a handler is the main engine's own.
+        QString inner = u"inner"_s;
+        co_await AppWindowManager::share().sendMessageToMain(inner);
+        seen.append(currentWindowMessageSender());
+        co_await vn::toolkit::sleepFor(1);
+        co_return QCborValue(sender);
+      });
+  ASSERT_TRUE(host.receiver);
+  const QCborValue answer = awaitTask(host.receiver(u"outer"_s, QCborMap(), 7));
+  EXPECT_EQ(answer.toInteger(), 7);
+  EXPECT_EQ(seen, (QList<qint64>{7, 0, 7}));
+  EXPECT_EQ(currentWindowMessageSender(), 0);
+}
