@@ -166,14 +166,17 @@ QCoro::Task<std::optional<UserConfigPayload>> SubWindowStore::getUserConfig(QLis
   auto call = ask(u"getUserConfig"_s, payload);
   const QCborValue answer = co_await std::move(call);
   if (!answer.isString() || answer.toString().isEmpty()) co_return std::nullopt;
+  // Wrapped in a list, so that any JSON value parses ("null" means none); a text that is no JSON
+  // at all fails the query.
   QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(answer.toString().toUtf8(), &error);
-  // "null" is JSON too, and means none; a text that is no JSON at all fails the query.
-  if (error.error != QJsonParseError::NoError) {
+  const QJsonDocument document =
+      QJsonDocument::fromJson("[" + answer.toString().toUtf8() + "]", &error);
+  if (error.error != QJsonParseError::NoError || document.array().size() != 1) {
     throw SubWindowStoreError("getUserConfig answered a text that is not JSON");
   }
-  if (!document.isObject()) co_return std::nullopt;
-  co_return UserConfigPayload::fromJson(QCborMap::fromJsonObject(document.object()));
+  const QJsonValue value = document.array().first();
+  if (!value.isObject()) co_return std::nullopt;
+  co_return UserConfigPayload::fromJson(QCborMap::fromJsonObject(value.toObject()));
 }
 
 QCoro::Task<bool> SubWindowStore::setUserConfig(QList<ConfigModule> modules) {
