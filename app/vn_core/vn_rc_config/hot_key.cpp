@@ -78,6 +78,13 @@ QList<HotKey> hot_key::all() {
 }
 
 QString hot_key::storageKey(HotKey key) { return hotKeyInfo(key).storageKey; }
+
+std::optional<HotKey> hot_key::fromString(const QString& name) {
+  for (const HotKey key : all()) {
+    if (storageKey(key) == name) return key;
+  }
+  return std::nullopt;
+}
 HotKeyType hot_key::type(HotKey key) { return hotKeyInfo(key).type; }
 KeyList hot_key::defaultCombination(HotKey key) { return hotKeyInfo(key).combination; }
 
@@ -191,11 +198,11 @@ std::optional<KeyboardMapType> keyboard_map::fromCode(qint64 value) {
   return std::nullopt;
 }
 
-QString keyboard_map::toText(KeyboardMapType type) {
+QString keyboard_map::toString(KeyboardMapType type) {
   return u"key="_s + storageKey(type) + u"&value="_s + QString::number(code(type));
 }
 
-std::optional<KeyboardMapType> keyboard_map::fromText(const QString& text) {
+std::optional<KeyboardMapType> keyboard_map::fromString(const QString& text) {
   bool ok = false;
   const qint64 value = QUrlQuery(text).queryItemValue(u"value"_s).toLongLong(&ok);
   if (!ok) {

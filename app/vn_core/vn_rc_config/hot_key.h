@@ -42,6 +42,8 @@ using KeyLists = QList<KeyList>;
 namespace hot_key {
 QList<HotKey> all();
 QString storageKey(HotKey key);
+// The first hot key, in member order, whose storage key is `name`; none for any other text.
+std::optional<HotKey> fromString(const QString& name);
 HotKeyType type(HotKey key);
 // The default combination; empty for the hot keys without one.
 KeyList defaultCombination(HotKey key);
@@ -63,9 +65,10 @@ QString name(KeyboardMapType type);
 QString storageKey(KeyboardMapType type);
 int code(KeyboardMapType type);
 std::optional<KeyboardMapType> fromCode(qint64 code);
-// "key=<storage key>&value=<code>" and back (by the value).
-QString toText(KeyboardMapType type);
-std::optional<KeyboardMapType> fromText(const QString& text);
+// The text form "key=<storage key>&value=<code>", and back: read as a query, only "value"
+// counts; a text without a decimal "value", or one naming no member, gives none.
+QString toString(KeyboardMapType type);
+std::optional<KeyboardMapType> fromString(const QString& text);
 // windows → control, ctrl → command, alt → option.
 QList<std::pair<KeyboardMapType, KeyboardMapType>> defaults();
 }  // namespace keyboard_map

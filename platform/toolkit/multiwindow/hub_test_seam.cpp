@@ -26,8 +26,12 @@ std::unique_ptr<HubTestSeam> HubTestSeam::createIfEnabled(MultiWindowHub& hub,
 }
 
 HubTestSeam::HubTestSeam(MultiWindowHub& hub, const QString& runtimeDir)
-    : _hub(hub), _runtimeDir(runtimeDir), _log(runtimeDir + u'/' + callLogName()) {
+    : _hub(hub),
+      _runtimeDir(runtimeDir),
+      _log(runtimeDir + u'/' + callLogName()),
+      _answers(runtimeDir + u'/' + answerLogName()) {
   _log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+  _answers.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
   const QString path = runtimeDir + u'/' + controlSocketName();
   QLocalServer::removeServer(path);
   _server = new QLocalServer(this);
@@ -52,20 +56,12 @@ void HubTestSeam::logCall(qint64 from, qint64 to, const QString& method,
   _log.write(text + '\n');
 }
 
-bool HubTestSeam::answerIsSecret(const QString& method) {
-  // An access code is no verification code by the shared name rules, but it opens a host as well.
-  return vn::standin_secrets::qt::isSecretName(method) ||
-         method.contains(u"visitcode"_s, Qt::CaseInsensitive);
-}
-
-void HubTestSeam::logAnswer(qint64 from, qint64 to, const QString& method,
-                            const QCborValue& answer) {
-  const QCborValue shown = answerIsSecret(method) ? vn::standin_secrets::qt::maskWhole(answer)
-                                                  : maskSecrets(answer);
-  const QCborMap line = cborMap(u"from"_s, from, u"to"_s, to, u"method"_s, method, u"answer"_s, shown);
+void HubTestSeam::logAnswer(qint64 from, qint64 to, const QString& method, const QCborValue& answer) {
+  const QCborMap line = cborMap(u"from"_s, from, u"to"_s, to, u"method"_s, method, u"answer"_s,
+                                vn::standin_secrets::qt::maskWhole(answer));
   const QByteArray text = cborToJsonText(line).toUtf8();
-  vn::standin_secrets::qt::reportLeaks(_log.fileName(), text);
-  _log.write(text + '\n');
+  vn::standin_secrets::qt::reportLeaks(_answers.fileName(), text);
+  _answers.write(text + '\n');
 }
 
 void HubTestSeam::onConnection() {

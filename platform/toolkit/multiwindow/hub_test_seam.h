@@ -20,7 +20,9 @@ class PeerConnection;
 // What tests see of the hub, off unless VN_WINDOW_TEST_SEAM is "1": a control socket
 // "window-control.sock" in the runtime folder (driven by vn-win-ctl), a JSON-lines log of every
 // routed call "window-calls.jsonl" with its exact values (secrets, texts and bytes alike, only as
-// "sha256:" + hex, by the stand-ins' shared rules), and each child's standard error in
+// "sha256:" + hex, by the stand-ins' shared rules), a JSON-lines log of each call's answer
+// "window-answers.jsonl" (every text and number of an answer as its digest, since an answer
+// carries no names that tell a password from a title), and each child's standard error in
 // "window-<id>.stderr".
 class HubTestSeam final : public QObject {
   Q_OBJECT
@@ -30,15 +32,12 @@ class HubTestSeam final : public QObject {
   ~HubTestSeam() override;
 
   void logCall(qint64 from, qint64 to, const QString& method, const QCborValue& arguments);
-  // The value a routed call was answered with. The answer of a message that hands out a secret
-  // ("getClientSecret", "HostStoreGetSysPassword", "HostStoreGetVisitCode", ...) is written only
-  // as its digest, whatever its shape.
   void logAnswer(qint64 from, qint64 to, const QString& method, const QCborValue& answer);
-  static bool answerIsSecret(const QString& method);
   QString childStderrPath(qint64 windowId) const;
 
   static QString controlSocketName() { return QStringLiteral("window-control.sock"); }
   static QString callLogName() { return QStringLiteral("window-calls.jsonl"); }
+  static QString answerLogName() { return QStringLiteral("window-answers.jsonl"); }
 
  private:
   HubTestSeam(MultiWindowHub& hub, const QString& runtimeDir);
@@ -49,6 +48,7 @@ class HubTestSeam final : public QObject {
   QString _runtimeDir;
   QLocalServer* _server = nullptr;
   QFile _log;
+  QFile _answers;
 };
 
 // A copy of `value` with its secrets masked (standin_secrets.h).

@@ -272,8 +272,9 @@ QCoro::Task<QCborValue> MultiWindowHub::route(qint64 fromWindowId, qint64 target
     const WindowMethodReceiver receiver = _receiver;
     answer = co_await receiver(method, arguments, fromWindowId);
   } else {
-    const QCborMap call = cborMap(u"k"_s, u"call"_s, u"f"_s, fromWindowId, u"m"_s, method, u"p"_s, arguments);
-    answer = co_await sendToChild(targetWindowId, call);
+    QCborMap call = cborMap(u"k"_s, u"call"_s, u"f"_s, fromWindowId, u"m"_s, method, u"p"_s, arguments);
+    QCoro::Task<QCborValue> sending = sendToChild(targetWindowId, std::move(call));
+    answer = co_await std::move(sending);
   }
   if (_testSeam) _testSeam->logAnswer(fromWindowId, targetWindowId, method, answer);
   co_return answer;

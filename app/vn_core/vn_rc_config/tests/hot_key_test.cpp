@@ -69,11 +69,26 @@ TEST(HotKeyTest, KeyboardMapCodesAreDistinctNonZeroAndReadBack) {
   for (const KeyboardMapType type : keyboard_map::all()) {
     EXPECT_NE(keyboard_map::code(type), 0);
     EXPECT_TRUE(codes.insert(keyboard_map::code(type)).second);
-    EXPECT_EQ(keyboard_map::fromText(keyboard_map::toText(type)), type);
+    EXPECT_EQ(keyboard_map::fromString(keyboard_map::toString(type)), type);
     EXPECT_EQ(keyboard_map::fromCode(keyboard_map::code(type)), type);
   }
   EXPECT_EQ(keyboard_map::storageKey(KeyboardMapType::alt), u"key_mapping_alt"_s);
   EXPECT_FALSE(keyboard_map::fromCode(0).has_value());
-  EXPECT_FALSE(keyboard_map::fromText(u"key=key_mapping_alt&value=x"_s).has_value());
-  EXPECT_FALSE(keyboard_map::fromText(u"garbage"_s).has_value());
+  EXPECT_FALSE(keyboard_map::fromString(u"key=key_mapping_alt&value=x"_s).has_value());
+  EXPECT_FALSE(keyboard_map::fromString(u"garbage"_s).has_value());
+  // The key part alone, a value naming no member, and a value that is not decimal give none.
+  EXPECT_FALSE(keyboard_map::fromString(u"key=key_mapping_alt"_s).has_value());
+  EXPECT_FALSE(keyboard_map::fromString(u"key=key_mapping_alt&value=99"_s).has_value());
+  EXPECT_FALSE(keyboard_map::fromString(u"value=0x3"_s).has_value());
+  // Only the value counts: a mismatched key part still reads the member of the value.
+  EXPECT_EQ(keyboard_map::fromString(u"key=key_mapping_ctrl&value="_s +
+                                     QString::number(keyboard_map::code(KeyboardMapType::alt))),
+            KeyboardMapType::alt);
+}
+
+TEST(HotKeyTest, FromStringReadsStorageKeysOnly) {
+  for (const HotKey key : hot_key::all()) EXPECT_EQ(hot_key::fromString(hot_key::storageKey(key)), key);
+  EXPECT_EQ(hot_key::fromString(u"video_key"_s), HotKey::videoKey);
+  EXPECT_FALSE(hot_key::fromString(u"videoKey"_s).has_value());
+  EXPECT_FALSE(hot_key::fromString(u""_s).has_value());
 }
