@@ -94,12 +94,28 @@ function(_vn_pch_headers group out_var)
   set(${out_var} "${headers}" PARENT_SCOPE)
 endfunction()
 
+# Warning switches change neither the generated code nor whether GCC accepts a header, so a target
+# that only silences or raises a warning still shares its group's header. -Wa,/-Wl,/-Wp, pass
+# options on to other tools and stay.
+function(_vn_pch_without_warnings list_var)
+  set(kept "")
+  foreach(option IN LISTS ${list_var})
+    if(NOT option MATCHES "^(\\$<.*:)?-W([^alp]|[alp][^,])")
+      list(APPEND kept "${option}")
+    endif()
+  endforeach()
+  set(${list_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
 # What a target's code is compiled with besides definitions: its own settings and the options its
 # libraries pass on.
 function(_vn_pch_signature target out_var)
   set(signature "")
   foreach(property IN LISTS _vn_pch_signature_properties)
     get_target_property(value ${target} ${property})
+    if(property STREQUAL "COMPILE_OPTIONS" AND value)
+      _vn_pch_without_warnings(value)
+    endif()
     string(APPEND signature "${property}=${value};")
   endforeach()
   _vn_pch_usage_closure(${target} closure)
@@ -110,6 +126,7 @@ function(_vn_pch_signature target out_var)
       list(APPEND options ${value})
     endif()
   endforeach()
+  _vn_pch_without_warnings(options)
   list(REMOVE_DUPLICATES options)
   list(SORT options)
   string(APPEND signature "passed on=${options}")
