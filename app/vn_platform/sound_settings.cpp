@@ -9,12 +9,12 @@ namespace vn::platform {
 
 namespace {
 
-ProgramFinder& finder() {
+ProgramFinder& installedFinder() {
   static ProgramFinder installed;
   return installed;
 }
 
-ProgramStarter& starter() {
+ProgramStarter& installedStarter() {
   static ProgramStarter installed;
   return installed;
 }
@@ -41,17 +41,19 @@ QList<ProgramLaunch> soundSettingsCandidates(const QString& currentDesktop) {
 bool openSoundSettings() {
   const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
   for (const ProgramLaunch& launch : soundSettingsCandidates(desktop)) {
-    const QString path = finder() ? finder()(launch.program) : QStandardPaths::findExecutable(launch.program);
+    const QString path = installedFinder() ? installedFinder()(launch.program)
+                                           : QStandardPaths::findExecutable(launch.program);
     if (path.isEmpty()) continue;
-    const bool started = starter() ? starter()(path, launch.arguments) : QProcess::startDetached(path, launch.arguments);
+    const bool started = installedStarter() ? installedStarter()(path, launch.arguments)
+                                            : QProcess::startDetached(path, launch.arguments);
     if (started) return true;
   }
   return false;
 }
 
 void setProgramLauncherForTest(ProgramFinder programFinder, ProgramStarter programStarter) {
-  finder() = std::move(programFinder);
-  starter() = std::move(programStarter);
+  installedFinder() = std::move(programFinder);
+  installedStarter() = std::move(programStarter);
 }
 
 }  // namespace vn::platform

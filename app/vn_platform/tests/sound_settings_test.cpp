@@ -44,7 +44,9 @@ TEST_F(SoundSettingsTest, OpensTheFirstInstalledProgramThatStartsWithItsArgument
   QList<std::pair<QString, QStringList>> started;
   // GNOME's own program is missing, pavucontrol fails to start, the KDE one starts.
   vn::platform::setProgramLauncherForTest(
-      [](const QString& program) -> QString { return program == u"gnome-control-center"_s ? QString() : u"/usr/bin/"_s + program; },
+      [](const QString& program) -> QString {
+        return program == u"gnome-control-center"_s ? QString() : u"/usr/bin/"_s + program;
+      },
       [&started](const QString& path, const QStringList& arguments) {
         started.append({path, arguments});
         return path.endsWith(u"systemsettings"_s);
@@ -52,13 +54,15 @@ TEST_F(SoundSettingsTest, OpensTheFirstInstalledProgramThatStartsWithItsArgument
   EXPECT_TRUE(vn::platform::openSoundSettings());
   ASSERT_EQ(started.size(), 2);
   EXPECT_EQ(started.at(0).first, u"/usr/bin/pavucontrol"_s);
-  EXPECT_EQ(started.at(1), (std::pair<QString, QStringList>{u"/usr/bin/systemsettings"_s, {u"kcm_pulseaudio"_s}}));
+  EXPECT_EQ(started.at(1),
+            (std::pair<QString, QStringList>{u"/usr/bin/systemsettings"_s, {u"kcm_pulseaudio"_s}}));
 }
 
 TEST_F(SoundSettingsTest, ReportsFailureWhenNoSettingsProgramIsInstalled) {
   int starts = 0;
-  vn::platform::setProgramLauncherForTest([](const QString&) { return QString(); },
-                                          [&starts](const QString&, const QStringList&) { return ++starts > 0; });
+  vn::platform::setProgramLauncherForTest(
+      [](const QString&) { return QString(); },
+      [&starts](const QString&, const QStringList&) { return ++starts > 0; });
   EXPECT_FALSE(vn::platform::openSoundSettings());
   EXPECT_EQ(starts, 0);
 }

@@ -31,7 +31,8 @@ QCoro::Task<bool> GuideHelper::checkNeedInstallGuide() {
     QCoro::Task<bool> platform = SpKeypairImpl::share().getData();
     co_return !(co_await std::move(platform));
   } catch (...) {
-    VnLogger::debug(u"checkNeedInstallGuide failed e="_s + windowErrorText(std::current_exception()) + u" \n "_s);
+    VnLogger::debug(u"checkNeedInstallGuide failed e="_s + windowErrorText(std::current_exception()) +
+                    u" \n "_s);
   }
   co_return false;
 }
@@ -55,7 +56,8 @@ QCoro::Task<bool> GuideHelper::checkNeedCustomGuide(QString key) {
     const QVariant stored = co_await std::move(reading);
     co_return !(stored.typeId() == QMetaType::Bool && stored.toBool());
   } catch (...) {
-    VnLogger::debug(u"checkNeedCustomGuide failed e="_s + windowErrorText(std::current_exception()) + u" \n "_s);
+    VnLogger::debug(u"checkNeedCustomGuide failed e="_s + windowErrorText(std::current_exception()) +
+                    u" \n "_s);
   }
   co_return false;
 }

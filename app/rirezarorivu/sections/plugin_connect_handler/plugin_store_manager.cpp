@@ -9,6 +9,7 @@
 #include "app_window_manager.h"
 #include "fast_code_utils.h"
 #include "plugin_store_manager_p.h"
+#include "plugin_store_payload.h"
 #include "vn_logger.h"
 #include "window_message_sender.h"
 
@@ -21,22 +22,47 @@ QCoro::Task<QCborValue> ask(QString method, QCborMap payload) {
   co_return co_await std::move(asking);
 }
 
-void tell(QString method, QCborMap payload) {
-  [](QString name, QCborMap map) -> QCoro::Task<> {
-    try {
-      QCoro::Task<QCborValue> sending = AppWindowManager::share().sendMessageToMain(name, map);
-      co_await std::move(sending);
-    } catch (...) {
-      VnLogger::warning(u"[plugin_store_manager] [tell] "_s + name + u" failed: "_s +
-                        windowErrorText(std::current_exception()));
-    }
-  }(std::move(method), std::move(payload));
+namespace {
+
+// A free coroutine, not a lambda: GCC 12 mishandles text literals inside coroutine lambdas.
+QCoro::Task<> sendWithoutWaiting(QString method, QCborMap payload) {
+  try {
+    QCoro::Task<QCborValue> sending = AppWindowManager::share().sendMessageToMain(method, payload);
+    co_await std::move(sending);
+  } catch (...) {
+    VnLogger::warning(u"[plugin_store_manager] [tell] "_s + method + u" failed: "_s +
+                      windowErrorText(std::current_exception()));
+  }
+}
+
+}  // namespace
+
+void tell(QString method, QCborMap payload) { sendWithoutWaiting(std::move(method), std::move(payload)); }
+
+QCoro::Task<QString> askText(QString method, QCborMap payload) {
+  QCoro::Task<QCborValue> asking = ask(std::move(method), std::move(payload));
+  co_return answerText(co_await std::move(asking));
+}
+
+QCoro::Task<bool> askFlag(QString method, QCborMap payload) {
+  QCoro::Task<QCborValue> asking = ask(std::move(method), std::move(payload));
+  co_return answerFlag(co_await std::move(asking));
+}
+
+QCoro::Task<qint64> askNumber(QString method, QCborMap payload) {
+  QCoro::Task<QCborValue> asking = ask(std::move(method), std::move(payload));
+  co_return answerNumber(co_await std::move(asking));
+}
+
+QCoro::Task<> askDone(QString method, QCborMap payload) {
+  QCoro::Task<QCborValue> asking = ask(std::move(method), std::move(payload));
+  co_await std::move(asking);
 }
 
 QString answerText(const QCborValue& answer) {
   if (answer.isString()) return answer.toString();
   if (answer.isInteger()) return QString::number(answer.toInteger());
-  if (answer.isDouble()) return QString::number(answer.toDouble(), 'g', 17);
+  if (answer.isDouble()) return realNumberText(answer.toDouble());
   if (answer.isBool()) return answer.toBool() ? u"true"_s : u"false"_s;
   return {};
 }
@@ -49,7 +75,8 @@ bool answerFlag(const QCborValue& answer) {
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (ok) return number != 0;
-    return text.compare(u"true"_s, Qt::CaseInsensitive) == 0 || text.compare(u"yes"_s, Qt::CaseInsensitive) == 0;
+    return text.compare(u"true"_s, Qt::CaseInsensitive) == 0 ||
+           text.compare(u"yes"_s, Qt::CaseInsensitive) == 0;
   }
   return false;
 }
@@ -102,43 +129,37 @@ QStringList PluginStoreManager::messageNames() {
 // Saved credentials and remote-access authorisation.
 
 QCoro::Task<bool> PluginStoreManager::isRememberPwd(QString remoteId) {
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreIsRememberPwd"_s, cborMap(u"remoteid"_s, remoteId));
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"HostStoreIsRememberPwd"_s, cborMap(u"remoteid"_s, remoteId));
 }
 
 QCoro::Task<QString> PluginStoreManager::getSysName(QString remoteId) {
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreGetSysName"_s, cborMap(u"remoteid"_s, remoteId));
-  co_return answerText(co_await std::move(asking));
+  return askText(u"HostStoreGetSysName"_s, cborMap(u"remoteid"_s, remoteId));
 }
 
 QCoro::Task<QString> PluginStoreManager::getSysPassword(QString remoteId) {
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreGetSysPassword"_s, cborMap(u"remoteid"_s, remoteId));
-  co_return answerText(co_await std::move(asking));
+  return askText(u"HostStoreGetSysPassword"_s, cborMap(u"remoteid"_s, remoteId));
 }
 
 QCoro::Task<QString> PluginStoreManager::getSysVisitPwd(QString remoteId) {
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreGetVisitPwd"_s, cborMap(u"remoteid"_s, remoteId));
-  co_return answerText(co_await std::move(asking));
+  return askText(u"HostStoreGetVisitPwd"_s, cborMap(u"remoteid"_s, remoteId));
 }
 
 QCoro::Task<QString> PluginStoreManager::getVisitCode(QString fastCode) {
-  QCborMap payload = cborMap(u"remoteid"_s, FastCodeUtils::getFastCodeAddPrefix(fastCode));
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreGetVisitCode"_s, std::move(payload));
-  co_return answerText(co_await std::move(asking));
+  return askText(u"HostStoreGetVisitCode"_s,
+                 cborMap(u"remoteid"_s, FastCodeUtils::getFastCodeAddPrefix(fastCode)));
 }
 
 QCoro::Task<QString> PluginStoreManager::getCreditPwd(QString remoteId) {
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreGetCreditPwd"_s, cborMap(u"remoteid"_s, remoteId));
-  co_return answerText(co_await std::move(asking));
+  return askText(u"HostStoreGetCreditPwd"_s, cborMap(u"remoteid"_s, remoteId));
 }
 
 QCoro::Task<qint64> PluginStoreManager::getSysVisitType(QString remoteId) {
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreGetVisitType"_s, cborMap(u"remoteid"_s, remoteId));
-  co_return answerNumber(co_await std::move(asking));
+  return askNumber(u"HostStoreGetVisitType"_s, cborMap(u"remoteid"_s, remoteId));
 }
 
 void PluginStoreManager::setIsRememberPwd(QString remoteId, bool flag) {
-  tell(u"HostStoreSetIsRememberPwd"_s, cborMap(u"remoteid"_s, remoteId, u"flag"_s, flag, u"isSyncLocal"_s, true));
+  tell(u"HostStoreSetIsRememberPwd"_s,
+       cborMap(u"remoteid"_s, remoteId, u"flag"_s, flag, u"isSyncLocal"_s, true));
 }
 
 void PluginStoreManager::clearLoginInfo(QString remoteId) {
@@ -151,12 +172,13 @@ void PluginStoreManager::setNameAndPwd(QString remoteId, QString name, QString p
 }
 
 void PluginStoreManager::setVisitPwd(QString remoteId, QString visitPwd) {
-  tell(u"HostStoreSetVisitPwd"_s, cborMap(u"remoteid"_s, remoteId, u"visitPwd"_s, visitPwd, u"isSyncLocal"_s, true));
+  tell(u"HostStoreSetVisitPwd"_s,
+       cborMap(u"remoteid"_s, remoteId, u"visitPwd"_s, visitPwd, u"isSyncLocal"_s, true));
 }
 
 void PluginStoreManager::setVisitCode(QString fastCode, QString visitCode) {
   tell(u"HostStoreSetVisitCode"_s, cborMap(u"remoteid"_s, FastCodeUtils::getFastCodeAddPrefix(fastCode),
-                                            u"visitCode"_s, visitCode, u"isSyncLocal"_s, true));
+                                           u"visitCode"_s, visitCode, u"isSyncLocal"_s, true));
 }
 
 void PluginStoreManager::setCreditPwd(QMap<QString, QString> keys) {
@@ -183,124 +205,98 @@ void PluginStoreManager::updateHostInfo(QString remoteId) {
 // The account's host configuration.
 
 QCoro::Task<QString> PluginStoreManager::currentRemoteUserProperty(QString accountName) {
-  QCoro::Task<QCborValue> asking =
-      ask(u"HostStoreCurrentRemoteUserProperty"_s, cborMap(u"accountName"_s, accountName));
-  co_return answerText(co_await std::move(asking));
+  return askText(u"HostStoreCurrentRemoteUserProperty"_s, cborMap(u"accountName"_s, accountName));
 }
 
 QCoro::Task<bool> PluginStoreManager::updateRemoteUserProperty(QString json, QString accountName) {
-  QCoro::Task<QCborValue> asking =
-      ask(u"HostStoreUpdateRemoteUserProperty"_s, cborMap(u"accountName"_s, accountName, u"json"_s, json));
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"HostStoreUpdateRemoteUserProperty"_s,
+                 cborMap(u"accountName"_s, accountName, u"json"_s, json));
 }
 
 QCoro::Task<qint64> PluginStoreManager::currentServerLineByRemoteId(QString accountName, QString remoteId) {
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreCurrentServerLineByRemoteId"_s,
-                                       cborMap(u"remoteid"_s, remoteId, u"accountName"_s, accountName));
-  co_return answerNumber(co_await std::move(asking));
+  return askNumber(u"HostStoreCurrentServerLineByRemoteId"_s,
+                   cborMap(u"remoteid"_s, remoteId, u"accountName"_s, accountName));
 }
 
 QCoro::Task<bool> PluginStoreManager::updateServerLineByRemoteId(QString accountName, QString remoteId,
                                                                  qint64 serverLine) {
-  QCoro::Task<QCborValue> asking =
-      ask(u"HostStoreUpdateServerLineByRemoteId"_s,
-          cborMap(u"remoteid"_s, remoteId, u"accountName"_s, accountName, u"serverLine"_s, serverLine));
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"HostStoreUpdateServerLineByRemoteId"_s, cborMap(u"remoteid"_s, remoteId, u"accountName"_s,
+                                                                   accountName, u"serverLine"_s, serverLine));
 }
 
 QCoro::Task<qint64> PluginStoreManager::currentServerLineByFastCode(QString accountName, QString fastcode) {
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreCurrentServerLineByFastCode"_s,
-                                       cborMap(u"fastcode"_s, fastcode, u"accountName"_s, accountName));
-  co_return answerNumber(co_await std::move(asking));
+  return askNumber(u"HostStoreCurrentServerLineByFastCode"_s,
+                   cborMap(u"fastcode"_s, fastcode, u"accountName"_s, accountName));
 }
 
 QCoro::Task<bool> PluginStoreManager::updateServerLineByFastCode(QString accountName, QString fastcode,
                                                                  qint64 serverLine) {
-  QCoro::Task<QCborValue> asking =
-      ask(u"HostStoreUpdateServerLineByFastCode"_s,
-          cborMap(u"fastcode"_s, fastcode, u"accountName"_s, accountName, u"serverLine"_s, serverLine));
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"HostStoreUpdateServerLineByFastCode"_s, cborMap(u"fastcode"_s, fastcode, u"accountName"_s,
+                                                                   accountName, u"serverLine"_s, serverLine));
 }
 
 QCoro::Task<bool> PluginStoreManager::getCloudRecordSettingCloseConfirm() {
-  QCoro::Task<QCborValue> asking = ask(u"methodGetCloudRecordSettingCloseConfirm"_s);
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"methodGetCloudRecordSettingCloseConfirm"_s);
 }
 
 QCoro::Task<> PluginStoreManager::setCloudRecordSettingCloseConfirm(bool isCloseConfirm) {
-  QCoro::Task<QCborValue> asking =
-      ask(u"methodSetCloudRecordSettingCloseConfirm"_s, cborMap(u"isCloseConfirm"_s, isCloseConfirm));
-  co_await std::move(asking);
+  return askDone(u"methodSetCloudRecordSettingCloseConfirm"_s, cborMap(u"isCloseConfirm"_s, isCloseConfirm));
 }
 
 // Remote-control settings switches.
 
 QCoro::Task<bool> PluginStoreManager::getRemoteControlSettingCloseConfirm() {
-  QCoro::Task<QCborValue> asking = ask(u"methodGetRemoteControlSettingCloseConfirm"_s);
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"methodGetRemoteControlSettingCloseConfirm"_s);
 }
 
 QCoro::Task<> PluginStoreManager::setRemoteControlSettingCloseConfirm(bool isCloseConfirm) {
-  QCoro::Task<QCborValue> asking =
-      ask(u"methodSetRemoteControlSettingCloseConfirm"_s, cborMap(u"isCloseConfirm"_s, isCloseConfirm));
-  co_await std::move(asking);
+  return askDone(u"methodSetRemoteControlSettingCloseConfirm"_s,
+                 cborMap(u"isCloseConfirm"_s, isCloseConfirm));
 }
 
 QCoro::Task<> PluginStoreManager::setAiReportSettingCloseConfirm(bool isCloseConfirm) {
-  QCoro::Task<QCborValue> asking =
-      ask(u"methodSetAiReportSettingCloseConfirm"_s, cborMap(u"isCloseConfirm"_s, isCloseConfirm));
-  co_await std::move(asking);
+  return askDone(u"methodSetAiReportSettingCloseConfirm"_s, cborMap(u"isCloseConfirm"_s, isCloseConfirm));
 }
 
 QCoro::Task<bool> PluginStoreManager::isRemoteSettingRecovery() {
-  QCoro::Task<QCborValue> asking = ask(u"methodIsRemoteSettingRecovery"_s);
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"methodIsRemoteSettingRecovery"_s);
 }
 
 QCoro::Task<bool> PluginStoreManager::isRemoteControlSettingFullScreen() {
-  QCoro::Task<QCborValue> asking = ask(u"methodIsRemoteControlSettingFullScreen"_s);
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"methodIsRemoteControlSettingFullScreen"_s);
 }
 
 QCoro::Task<bool> PluginStoreManager::isRemoteControlSettingMoveUpShowTitle() {
-  QCoro::Task<QCborValue> asking = ask(u"methodIsRemoteControlSettingMoveUpShowTitle"_s);
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"methodIsRemoteControlSettingMoveUpShowTitle"_s);
 }
 
-QCoro::Task<QString> PluginStoreManager::screenVideoPath() {
-  QCoro::Task<QCborValue> asking = ask(u"methodVideoPath"_s);
-  co_return answerText(co_await std::move(asking));
-}
+QCoro::Task<QString> PluginStoreManager::screenVideoPath() { return askText(u"methodVideoPath"_s); }
 
 // Session life and window housekeeping.
 
 void PluginStoreManager::sendChannelControlClose(QString fastCode, bool isFastCode, PluginType pluginType,
                                                  QString remoteId) {
   tell(u"methodChannelControlClose"_s, cborMap(u"pluginType"_s, int(pluginType), u"remoteId"_s, remoteId,
-                                                u"fastCode"_s, fastCode, u"isFastCode"_s, isFastCode));
+                                               u"fastCode"_s, fastCode, u"isFastCode"_s, isFastCode));
 }
 
-QCoro::Task<bool> PluginStoreManager::fastCodeCtrlHistory(QString fastCode, qint64 pluginType, QString visitCode) {
-  QCoro::Task<QCborValue> asking =
-      ask(u"fastcodeCtrlHistory"_s,
-          cborMap(u"fastCode"_s, fastCode, u"pluginType"_s, pluginType, u"visitCode"_s, visitCode));
-  co_return answerFlag(co_await std::move(asking));
+QCoro::Task<bool> PluginStoreManager::fastCodeCtrlHistory(QString fastCode, qint64 pluginType,
+                                                          QString visitCode) {
+  return askFlag(u"fastcodeCtrlHistory"_s,
+                 cborMap(u"fastCode"_s, fastCode, u"pluginType"_s, pluginType, u"visitCode"_s, visitCode));
 }
 
 void PluginStoreManager::closeRemoteOtherSubWindow(QString remoteId) {
   tell(u"methodCloseRemoteOtherSubWindow"_s, cborMap(u"remoteid"_s, remoteId));
 }
 
-QCoro::Task<> PluginStoreManager::RemoveKeycodeDataMapAfterSubWindowHideInCloseProgress(
-    QString fastcode, bool isFastcode, PluginType pluginType, QString remoteId) {
-  QCborMap payload = cborMap(u"remoteid"_s, remoteId, u"fastcode"_s, fastcode, u"isFastcode"_s, isFastcode,
-                             u"pluginType"_s, int(pluginType));
-  QCoro::Task<QCborValue> asking =
-      ask(u"methodRemoveKeycodeDataMapAfterSubWindowHideInCloseProgress"_s, std::move(payload));
-  co_await std::move(asking);
+QCoro::Task<> PluginStoreManager::RemoveKeycodeDataMapAfterSubWindowHideInCloseProgress(QString fastcode,
+                                                                                        bool isFastcode,
+                                                                                        PluginType pluginType,
+                                                                                        QString remoteId) {
+  return askDone(u"methodRemoveKeycodeDataMapAfterSubWindowHideInCloseProgress"_s,
+                 cborMap(u"remoteid"_s, remoteId, u"fastcode"_s, fastcode, u"isFastcode"_s, isFastcode,
+                         u"pluginType"_s, int(pluginType)));
 }
 
-QCoro::Task<bool> PluginStoreManager::switchVersion() {
-  QCoro::Task<QCborValue> asking = ask(u"methodSwitchVersion"_s);
-  co_return answerFlag(co_await std::move(asking));
-}
+QCoro::Task<bool> PluginStoreManager::switchVersion() { return askFlag(u"methodSwitchVersion"_s); }

@@ -13,11 +13,10 @@
 #include <stdexcept>
 
 #include "bubble_anchor_point_scale.h"
-#include "hot_key.h"
 #include "host_store_remote_file_model.h"
+#include "hot_key.h"
 #include "plugin_type.h"
 #include "rd_setting_enums.h"
-
 
 class AppMainWindowsListenerManager;
 
@@ -66,9 +65,11 @@ class PluginStoreManager final {
   static QCoro::Task<QString> currentRemoteUserProperty(QString accountName);
   static QCoro::Task<bool> updateRemoteUserProperty(QString json, QString accountName);
   static QCoro::Task<qint64> currentServerLineByRemoteId(QString accountName, QString remoteId);
-  static QCoro::Task<bool> updateServerLineByRemoteId(QString accountName, QString remoteId, qint64 serverLine);
+  static QCoro::Task<bool> updateServerLineByRemoteId(QString accountName, QString remoteId,
+                                                      qint64 serverLine);
   static QCoro::Task<qint64> currentServerLineByFastCode(QString accountName, QString fastcode);
-  static QCoro::Task<bool> updateServerLineByFastCode(QString accountName, QString fastcode, qint64 serverLine);
+  static QCoro::Task<bool> updateServerLineByFastCode(QString accountName, QString fastcode,
+                                                      qint64 serverLine);
   static QCoro::Task<bool> getCloudRecordSettingCloseConfirm();
   static QCoro::Task<> setCloudRecordSettingCloseConfirm(bool isCloseConfirm);
 
@@ -86,9 +87,10 @@ class PluginStoreManager final {
                                       QString remoteId);
   static QCoro::Task<bool> fastCodeCtrlHistory(QString fastCode, qint64 pluginType, QString visitCode);
   static void closeRemoteOtherSubWindow(QString remoteId);
-  static QCoro::Task<> RemoveKeycodeDataMapAfterSubWindowHideInCloseProgress(QString fastcode, bool isFastcode,
-                                                                            PluginType pluginType,
-                                                                            QString remoteId);
+  static QCoro::Task<> RemoveKeycodeDataMapAfterSubWindowHideInCloseProgress(QString fastcode,
+                                                                             bool isFastcode,
+                                                                             PluginType pluginType,
+                                                                             QString remoteId);
   static QCoro::Task<bool> switchVersion();
 
   // Per-host session settings (plugin_store_manager_desktop.cpp).

@@ -14,7 +14,6 @@ using namespace plugin_store;
 
 namespace {
 
-const QCborValue kNull(QCborValue::Null);
 const QString kId = QStringLiteral("remoteid");
 
 // Readers and updaters of one value by host id, for the rows that differ only in the store call.
@@ -85,7 +84,7 @@ QCoro::Task<QCborValue> runMethodCurrentDisplaySetting(QCborMap payload) {
   QCoro::Task<std::optional<RDisplaySettingItem>> reading =
       HostStoreManager::currentDisplaySetting(PluginStorePayload(payload).text(kId));
   const std::optional<RDisplaySettingItem> item = co_await std::move(reading);
-  if (!item) co_return kNull;
+  if (!item) co_return nullAnswer();
   co_return QString::fromUtf8(displaySettingToJson(*item));
 }
 
@@ -94,17 +93,20 @@ QCoro::Task<QCborValue> runMethodUpdateCurrentDisplaySetting(QCborMap payload) {
   const QString id = p.text(kId);
   const std::optional<QString> text = p.optionalText(u"item"_s);
   if (!text) co_return false;
-  QCoro::Task<bool> writing = HostStoreManager::updateCurrentDisplaySetting(displaySettingFromJson(*text), id);
+  QCoro::Task<bool> writing =
+      HostStoreManager::updateCurrentDisplaySetting(displaySettingFromJson(*text), id);
   co_return co_await std::move(writing);
 }
 
 QCoro::Task<QCborValue> runMethodCurrentDesktopMode(QCborMap payload) {
-  QCoro::Task<DesktopMode> reading = HostStoreManager::currentDesktopMode(PluginStorePayload(payload).text(kId));
+  QCoro::Task<DesktopMode> reading =
+      HostStoreManager::currentDesktopMode(PluginStorePayload(payload).text(kId));
   co_return desktopModeNumber(co_await std::move(reading));
 }
 
 QCoro::Task<QCborValue> runMethodCurrentRenderMode(QCborMap payload) {
-  QCoro::Task<RenderMode> reading = HostStoreManager::currentRenderMode(PluginStorePayload(payload).text(kId));
+  QCoro::Task<RenderMode> reading =
+      HostStoreManager::currentRenderMode(PluginStorePayload(payload).text(kId));
   co_return renderModeNumber(co_await std::move(reading));
 }
 
@@ -112,7 +114,7 @@ QCoro::Task<QCborValue> runMethodBubbleAnchorPointScale(QCborMap payload) {
   QCoro::Task<std::optional<BubbleAnchorPointScale>> reading =
       HostStoreManager::bubbleAnchorPointScale(PluginStorePayload(payload).text(kId));
   const std::optional<BubbleAnchorPointScale> scale = co_await std::move(reading);
-  if (!scale) co_return kNull;
+  if (!scale) co_return nullAnswer();
   co_return QString::fromUtf8(scale->toJson());
 }
 
@@ -121,7 +123,8 @@ QCoro::Task<QCborValue> runMethodUpdateBubbleAnchorPointScale(QCborMap payload) 
   const QString id = p.text(kId);
   const std::optional<QString> text = p.optionalText(u"item"_s);
   if (!text) co_return false;
-  QCoro::Task<bool> writing = HostStoreManager::updateBubbleAnchorPointScale(BubbleAnchorPointScale::fromJson(*text), id);
+  QCoro::Task<bool> writing =
+      HostStoreManager::updateBubbleAnchorPointScale(BubbleAnchorPointScale::fromJson(*text), id);
   co_return co_await std::move(writing);
 }
 
@@ -131,7 +134,7 @@ QCoro::Task<QCborValue> runMethodSetCloudRecordRememberSwitch(QCborMap payload) 
   const bool value = p.flag(u"isRemember"_s);
   QCoro::Task<bool> writing = HostStoreManager::setCloudRecordRememberSwitch(id, value);
   co_await std::move(writing);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodGetRemoteFileLastAccessPath(QCborMap payload) {
@@ -201,7 +204,8 @@ QList<HandlerEntry> plugin_store::desktopHandlers() {
       {u"HostStoreCurrentDesktopMode"_s, runMethodCurrentDesktopMode},
       {u"HostStoreUpdateCurrentDesktopMode"_s, updatesNumber(u"mode"_s, &HSM::updateCurrentDesktopMode)},
       {u"HostStoreEnableDesktopBackground"_s, reads(&HSM::enableDesktopBackground)},
-      {u"HostStoreUpdateEnableDesktopBackground"_s, updatesFlag(u"enable"_s, &HSM::updateEnableDesktopBackground)},
+      {u"HostStoreUpdateEnableDesktopBackground"_s,
+       updatesFlag(u"enable"_s, &HSM::updateEnableDesktopBackground)},
       {u"HostStoreUpdateDesktopDiagnosis"_s, updatesFlag(u"enable"_s, &HSM::updateEnableDesktopDiagnosis)},
       // Settings kept per host whatever the switch says.
       {u"HostStoreBubbleAnchorPointScale"_s, runMethodBubbleAnchorPointScale},
@@ -209,7 +213,8 @@ QList<HandlerEntry> plugin_store::desktopHandlers() {
       {u"HostStoreEnablePrivacyScreen"_s, reads(&HSM::enablePrivacyScreen)},
       {u"HostStoreUpdateEnablePrivacyScreen"_s, updatesFlag(u"enable"_s, &HSM::updateEnablePrivacyScreen)},
       {u"HostStoreEnablePrivacyScreenAuto"_s, reads(&HSM::enablePrivacyScreenAuto)},
-      {u"HostStoreUpdateEnablePrivacyScreenAuto"_s, updatesFlag(u"enable"_s, &HSM::updateEnablePrivacyScreenAuto)},
+      {u"HostStoreUpdateEnablePrivacyScreenAuto"_s,
+       updatesFlag(u"enable"_s, &HSM::updateEnablePrivacyScreenAuto)},
       {u"HostStoreGetAutomaticRcMute"_s, reads(&HSM::getAutomaticRcMute)},
       {u"HostStoreUpdateAutomaticRcMute"_s, updatesFlag(u"enable"_s, &HSM::updateAutomaticRcMute)},
       {u"HostStoreAgreeDesktopDiagnosis"_s, reads(&HSM::agreeDesktopDiagnosis)},
@@ -246,27 +251,25 @@ QList<HandlerEntry> plugin_store::desktopHandlers() {
 // Session side.
 
 QCoro::Task<QString> PluginStoreManager::currentRemoteDesktopProperty(QString remoteId) {
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreCurrentRemoteDesktopProperty"_s, cborMap(kId, remoteId));
-  co_return answerText(co_await std::move(asking));
+  return askText(u"HostStoreCurrentRemoteDesktopProperty"_s, cborMap(kId, remoteId));
 }
 
 QCoro::Task<bool> PluginStoreManager::updateRemoteDesktopProperty(QString json, QString remoteId) {
-  QCoro::Task<QCborValue> asking =
-      ask(u"HostStoreUpdateRemoteDesktopProperty"_s, cborMap(kId, remoteId, u"json"_s, json));
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"HostStoreUpdateRemoteDesktopProperty"_s, cborMap(kId, remoteId, u"json"_s, json));
 }
 
-QCoro::Task<std::optional<BubbleAnchorPointScale>> PluginStoreManager::bubbleAnchorPointScale(QString remoteId) {
+QCoro::Task<std::optional<BubbleAnchorPointScale>> PluginStoreManager::bubbleAnchorPointScale(
+    QString remoteId) {
   QCoro::Task<QCborValue> asking = ask(u"HostStoreBubbleAnchorPointScale"_s, cborMap(kId, remoteId));
   const QCborValue answer = co_await std::move(asking);
   if (answer.isNull() || answer.isUndefined()) co_return std::nullopt;
   co_return BubbleAnchorPointScale::fromJson(answerText(answer));
 }
 
-QCoro::Task<bool> PluginStoreManager::updateBubbleAnchorPointScale(BubbleAnchorPointScale scale, QString remoteId) {
-  QCborMap payload = cborMap(kId, remoteId, u"item"_s, QString::fromUtf8(scale.toJson()));
-  QCoro::Task<QCborValue> asking = ask(u"HostStoreUpdateBubbleAnchorPointScale"_s, std::move(payload));
-  co_return answerFlag(co_await std::move(asking));
+QCoro::Task<bool> PluginStoreManager::updateBubbleAnchorPointScale(BubbleAnchorPointScale scale,
+                                                                   QString remoteId) {
+  return askFlag(u"HostStoreUpdateBubbleAnchorPointScale"_s,
+                 cborMap(kId, remoteId, u"item"_s, QString::fromUtf8(scale.toJson())));
 }
 
 QCoro::Task<DesktopResolutionType> PluginStoreManager::getResolutionType(QString remoteId) {
@@ -275,14 +278,12 @@ QCoro::Task<DesktopResolutionType> PluginStoreManager::getResolutionType(QString
 }
 
 QCoro::Task<bool> PluginStoreManager::getCloudRecordRememberSwitch(QString remoteId) {
-  QCoro::Task<QCborValue> asking = ask(u"methodGetCloudRecordRememberSwitch"_s, cborMap(kId, remoteId));
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"methodGetCloudRecordRememberSwitch"_s, cborMap(kId, remoteId));
 }
 
 QCoro::Task<> PluginStoreManager::setCloudRecordRememberSwitch(QString remoteId, bool isRemember) {
-  QCoro::Task<QCborValue> asking =
-      ask(u"methodSetCloudRecordRememberSwitch"_s, cborMap(kId, remoteId, u"isRemember"_s, isRemember));
-  co_await std::move(asking);
+  return askDone(u"methodSetCloudRecordRememberSwitch"_s,
+                 cborMap(kId, remoteId, u"isRemember"_s, isRemember));
 }
 
 QCoro::Task<HostStoreRemoteFileModel> PluginStoreManager::getRemoteFileLastAccessPath(QString remoteId) {
@@ -291,15 +292,14 @@ QCoro::Task<HostStoreRemoteFileModel> PluginStoreManager::getRemoteFileLastAcces
   co_return answer.isMap() ? HostStoreRemoteFileModel::fromJson(answer.toMap()) : HostStoreRemoteFileModel();
 }
 
-QCoro::Task<bool> PluginStoreManager::setRemoteFileLastAccessPath(std::optional<QStringList> historyRemotePath,
-                                                                  std::optional<QString> lastLocalPath,
-                                                                  std::optional<QString> lastRemotePath,
-                                                                  QString remoteId) {
+QCoro::Task<bool> PluginStoreManager::setRemoteFileLastAccessPath(
+    std::optional<QStringList> historyRemotePath, std::optional<QString> lastLocalPath,
+    std::optional<QString> lastRemotePath, QString remoteId) {
   const QCborValue null(QCborValue::Null);
-  QCborMap payload = cborMap(kId, remoteId, u"lastLocalPath"_s, lastLocalPath ? QCborValue(*lastLocalPath) : null,
-                             u"lastRemotePath"_s, lastRemotePath ? QCborValue(*lastRemotePath) : null,
-                             u"historyRemotePath"_s,
-                             historyRemotePath ? QCborValue(QCborArray::fromStringList(*historyRemotePath)) : null);
+  QCborMap payload = cborMap(
+      kId, remoteId, u"lastLocalPath"_s, lastLocalPath ? QCborValue(*lastLocalPath) : null,
+      u"lastRemotePath"_s, lastRemotePath ? QCborValue(*lastRemotePath) : null, u"historyRemotePath"_s,
+      historyRemotePath ? QCborValue(QCborArray::fromStringList(*historyRemotePath)) : null);
   QCoro::Task<QCborValue> asking = ask(u"HostStoreSetRemoteFileLastAccessPath"_s, std::move(payload));
   co_return answerFlag(co_await std::move(asking));
 }

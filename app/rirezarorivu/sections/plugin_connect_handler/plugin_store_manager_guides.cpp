@@ -17,8 +17,6 @@ using namespace plugin_store;
 
 namespace {
 
-const QCborValue kNull(QCborValue::Null);
-
 QCoro::Task<QCborValue> runMethodCheekFirstRemoteDesktopGuide(QCborMap) {
   QCoro::Task<bool> checking = GuideHelper::checkNeedRemoteDesktopGuide();
   co_return co_await std::move(checking);
@@ -35,7 +33,8 @@ QCoro::Task<QCborValue> runMethodCheekFirstCustomGuide(QCborMap payload) {
   try {
     key = PluginStorePayload(payload).text(u"key"_s);
   } catch (...) {
-    VnLogger::debug(u"checkNeedCustomGuide failed e="_s + windowErrorText(std::current_exception()) + u" \n "_s);
+    VnLogger::debug(u"checkNeedCustomGuide failed e="_s + windowErrorText(std::current_exception()) +
+                    u" \n "_s);
     co_return false;
   }
   QCoro::Task<bool> checking = GuideHelper::checkNeedCustomGuide(key);
@@ -45,19 +44,20 @@ QCoro::Task<QCborValue> runMethodCheekFirstCustomGuide(QCborMap payload) {
 QCoro::Task<QCborValue> runMethodSetNeedInstallGuide(QCborMap payload) {
   QCoro::Task<> setting = GuideHelper::setNeedInstallGuide(PluginStorePayload(payload).flag(u"enable"_s));
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetNeedRemoteDesktopGuide(QCborMap payload) {
-  QCoro::Task<> setting = GuideHelper::setNeedRemoteDesktopGuide(PluginStorePayload(payload).flag(u"enable"_s));
+  QCoro::Task<> setting =
+      GuideHelper::setNeedRemoteDesktopGuide(PluginStorePayload(payload).flag(u"enable"_s));
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetNeedRemoteFileGuide(QCborMap payload) {
   QCoro::Task<> setting = GuideHelper::setNeedRemoteFileGuide(PluginStorePayload(payload).flag(u"enable"_s));
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetNeedCustomGuide(QCborMap payload) {
@@ -66,7 +66,7 @@ QCoro::Task<QCborValue> runMethodSetNeedCustomGuide(QCborMap payload) {
   const QString key = p.text(u"key"_s);
   QCoro::Task<> setting = GuideHelper::setNeedCustomGuide(enable, key);
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodHotKeyEnable(QCborMap) {
@@ -89,7 +89,9 @@ QCoro::Task<QCborValue> runMethodKeyboardMapType(QCborMap) {
   co_return vn::toolkit::cborToJsonText(object);
 }
 
-QCoro::Task<QCborValue> runMethodCheckHaveMicrophone(QCborMap) { co_return SysPermission::haveMicrophone() != 0; }
+QCoro::Task<QCborValue> runMethodCheckHaveMicrophone(QCborMap) {
+  co_return SysPermission::haveMicrophone() != 0;
+}
 
 QCoro::Task<QCborValue> runMethodOpenMicrophoneDlg(QCborMap) {
   SysPermission::openMicrophone();
@@ -125,14 +127,10 @@ QList<HandlerEntry> plugin_store::guideHandlers() {
 // Session side.
 
 QCoro::Task<bool> PluginStoreManager::cheekFirstRemoteDesktopGuide() {
-  QCoro::Task<QCborValue> asking = ask(u"methodCheekFirstRemoteDesktopGuide"_s);
-  co_return answerFlag(co_await std::move(asking));
+  return askFlag(u"methodCheekFirstRemoteDesktopGuide"_s);
 }
 
-QCoro::Task<bool> PluginStoreManager::hotKeyEnable() {
-  QCoro::Task<QCborValue> asking = ask(u"HotKeyEnable"_s);
-  co_return answerFlag(co_await std::move(asking));
-}
+QCoro::Task<bool> PluginStoreManager::hotKeyEnable() { return askFlag(u"HotKeyEnable"_s); }
 
 QCoro::Task<std::map<HotKey, KeyLists>> PluginStoreManager::hotKeyMap() {
   std::map<HotKey, KeyLists> result;

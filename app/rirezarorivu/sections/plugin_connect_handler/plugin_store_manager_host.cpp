@@ -18,11 +18,9 @@ using namespace plugin_store;
 
 namespace {
 
-const QCborValue kNull(QCborValue::Null);
-
 // A secret's reader: the sender is read first, before any wait, while it still names this
 // message's sender.
-QCoro::Task<QCborValue> answerSecret(const QString& method, const QCborMap& payload,
+QCoro::Task<QCborValue> answerSecret(QString method, QCborMap payload,
                                      QCoro::Task<QString> (*read)(QString)) {
   const qint64 sender = currentWindowMessageSender();
   const QString id = PluginStorePayload(payload).text(u"remoteid"_s);
@@ -31,15 +29,19 @@ QCoro::Task<QCborValue> answerSecret(const QString& method, const QCborMap& payl
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<QString> creditPublicKey(QString id) { co_return PluginStoreServices::instance().creditPublicKey(id); }
+QCoro::Task<QString> creditPublicKey(QString id) {
+  co_return PluginStoreServices::instance().creditPublicKey(id);
+}
 
 QCoro::Task<QCborValue> runMethodIsRememberPwd(QCborMap payload) {
-  QCoro::Task<bool> reading = HostStoreManager::isRememberPwd(PluginStorePayload(payload).text(u"remoteid"_s));
+  QCoro::Task<bool> reading =
+      HostStoreManager::isRememberPwd(PluginStorePayload(payload).text(u"remoteid"_s));
   co_return co_await std::move(reading);
 }
 
 QCoro::Task<QCborValue> runMethodGetSysName(QCborMap payload) {
-  QCoro::Task<QString> reading = HostStoreManager::getSysName(PluginStorePayload(payload).text(u"remoteid"_s));
+  QCoro::Task<QString> reading =
+      HostStoreManager::getSysName(PluginStorePayload(payload).text(u"remoteid"_s));
   co_return co_await std::move(reading);
 }
 
@@ -64,7 +66,8 @@ QCoro::Task<QCborValue> runMethodGetCreditSignature(QCborMap) {
 }
 
 QCoro::Task<QCborValue> runMethodGetVisitType(QCborMap payload) {
-  QCoro::Task<qint64> reading = HostStoreManager::getVisitType(PluginStorePayload(payload).text(u"remoteid"_s));
+  QCoro::Task<qint64> reading =
+      HostStoreManager::getVisitType(PluginStorePayload(payload).text(u"remoteid"_s));
   co_return co_await std::move(reading);
 }
 
@@ -75,20 +78,20 @@ QCoro::Task<QCborValue> runMethodSetIsRememberPwd(QCborMap payload) {
   const QString id = p.text(u"remoteid"_s);
   const bool flag = p.flag(u"flag"_s);
   const bool sync = p.flag(u"isSyncLocal"_s);
-  if (id.isEmpty()) co_return kNull;
+  if (id.isEmpty()) co_return nullAnswer();
   QCoro::Task<> setting = HostStoreManager::setIsRememberPwd(id, flag, sync);
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodClearLoginInfo(QCborMap payload) {
   const PluginStorePayload p(payload);
   const QString id = p.text(u"remoteid"_s);
   const bool sync = p.flag(u"isSyncLocal"_s);
-  if (id.isEmpty()) co_return kNull;
+  if (id.isEmpty()) co_return nullAnswer();
   QCoro::Task<> clearing = HostStoreManager::clearLoginInfo(sync, id);
   co_await std::move(clearing);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetNameAndPwd(QCborMap payload) {
@@ -97,10 +100,10 @@ QCoro::Task<QCborValue> runMethodSetNameAndPwd(QCborMap payload) {
   const QString name = p.text(u"name"_s);
   const QString pwd = p.text(u"pwd"_s);
   const bool sync = p.flag(u"isSyncLocal"_s);
-  if (id.isEmpty()) co_return kNull;
+  if (id.isEmpty()) co_return nullAnswer();
   QCoro::Task<> setting = HostStoreManager::setNameAndPwd(sync, id, name, pwd);
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetVisitPwd(QCborMap payload) {
@@ -108,10 +111,10 @@ QCoro::Task<QCborValue> runMethodSetVisitPwd(QCborMap payload) {
   const QString id = p.text(u"remoteid"_s);
   const QString visitPwd = p.text(u"visitPwd"_s);
   const bool sync = p.flag(u"isSyncLocal"_s);
-  if (id.isEmpty()) co_return kNull;
+  if (id.isEmpty()) co_return nullAnswer();
   QCoro::Task<> setting = HostStoreManager::setVisitPassword(sync, id, visitPwd);
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetVisitCode(QCborMap payload) {
@@ -119,10 +122,10 @@ QCoro::Task<QCborValue> runMethodSetVisitCode(QCborMap payload) {
   const QString id = p.text(u"remoteid"_s);
   const QString visitCode = p.text(u"visitCode"_s);
   const bool sync = p.flag(u"isSyncLocal"_s);
-  if (id.isEmpty()) co_return kNull;
+  if (id.isEmpty()) co_return nullAnswer();
   QCoro::Task<> setting = HostStoreManager::setVisitCode(sync, id, visitCode);
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetCreditPwd(QCborMap payload) {
@@ -140,19 +143,19 @@ QCoro::Task<QCborValue> runMethodSetCreditPwd(QCborMap payload) {
     }
   }
   if (!keys.isEmpty()) PluginStoreServices::instance().saveCreditPublicKey(keys);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetCreditSignature(QCborMap payload) {
   const QString signature = PluginStorePayload(payload).text(u"creditSignature"_s);
   if (SignedInAccount::name()) PluginStoreServices::instance().saveCreditSignature(signature);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodOpenCreditControlAuthPage(QCborMap) {
   QCoro::Task<> opening = PluginStoreServices::instance().openCreditControlAuthPage();
   co_await std::move(opening);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodCancelCreditApply(QCborMap payload) {
@@ -164,7 +167,7 @@ QCoro::Task<QCborValue> runMethodCancelCreditApply(QCborMap payload) {
   if (!ok) throw PluginStorePayloadError("payload key \"remoteid\" is not an integer");
   // Started, not awaited: the back end's answer does not concern the session window.
   PluginStoreServices::instance().deleteCreditApplying(id, sid);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSetVisitType(QCborMap payload) {
@@ -172,16 +175,16 @@ QCoro::Task<QCborValue> runMethodSetVisitType(QCborMap payload) {
   const QString id = p.text(u"remoteid"_s);
   const qint64 visitType = p.number(u"visitType"_s);
   const bool sync = p.flag(u"isSyncLocal"_s);
-  if (id.isEmpty()) co_return kNull;
+  if (id.isEmpty()) co_return nullAnswer();
   QCoro::Task<> setting = HostStoreManager::setVisitType(visitType, sync, id);
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodUpdateHostInfo(QCborMap payload) {
   const QString id = PluginStorePayload(payload).text(u"remoteid"_s);
   if (!id.isEmpty()) HostStoreManager::updateHostInfo(id);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodUpdateIsRememberPwd(QCborMap payload) {
@@ -189,7 +192,7 @@ QCoro::Task<QCborValue> runMethodUpdateIsRememberPwd(QCborMap payload) {
   const QString id = p.text(u"remoteid"_s);
   const bool flag = p.flag(u"flag"_s);
   if (!id.isEmpty()) HostStoreManager::updateIsRememberPwd(flag, id);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 // The account's host configuration.
@@ -256,11 +259,11 @@ QCoro::Task<QCborValue> runMethodUpdateAccountHostConfigModel(QCborMap payload) 
   QString error;
   const std::optional<QCborValue> document = vn::tool::parseOrderedJson(text.toUtf8(), &error);
   if (!document) throw PluginStorePayloadError("payload key \"jsonString\" is not JSON");
-  if (!document->isMap()) co_return kNull;
+  if (!document->isMap()) co_return nullAnswer();
   const AccountHostConfigModel config = AccountHostConfigModel::fromJson(document->toMap());
   // Started, not awaited: the sender goes on at once.
   HostStoreManager::updateAccountHostConfig(config, account);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodGetCloudRecordSettingCloseConfirm(QCborMap) {
@@ -272,7 +275,7 @@ QCoro::Task<QCborValue> runMethodSetCloudRecordSettingCloseConfirm(QCborMap payl
   const bool value = PluginStorePayload(payload).flag(u"isCloseConfirm"_s);
   QCoro::Task<> setting = HostStoreManager::setCloudRecordSettingCloseConfirm(value);
   co_await std::move(setting);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 }  // namespace

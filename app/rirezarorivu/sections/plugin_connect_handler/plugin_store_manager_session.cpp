@@ -18,8 +18,6 @@ using namespace plugin_store;
 
 namespace {
 
-const QCborValue kNull(QCborValue::Null);
-
 bool settingOr(VNRcConfigKeys key, bool unset) {
   return PluginStoreServices::instance().settingFlag(key).value_or(unset);
 }
@@ -29,8 +27,9 @@ QCoro::Task<QCborValue> runMethodGetRemoteControlSettingCloseConfirm(QCborMap) {
 }
 
 QCoro::Task<QCborValue> runMethodSetRemoteControlSettingCloseConfirm(QCborMap payload) {
-  HostStoreManager::setRemoteControlSettingCloseConfirm(PluginStorePayload(payload).flag(u"isCloseConfirm"_s));
-  co_return kNull;
+  HostStoreManager::setRemoteControlSettingCloseConfirm(
+      PluginStorePayload(payload).flag(u"isCloseConfirm"_s));
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodGetAiReportSettingCloseConfirm(QCborMap) {
@@ -39,7 +38,7 @@ QCoro::Task<QCborValue> runMethodGetAiReportSettingCloseConfirm(QCborMap) {
 
 QCoro::Task<QCborValue> runMethodSetAiReportSettingCloseConfirm(QCborMap payload) {
   HostStoreManager::setAiReportSettingCloseConfirm(PluginStorePayload(payload).flag(u"isCloseConfirm"_s));
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodIsRemoteSettingRecovery(QCborMap) {
@@ -84,7 +83,7 @@ QCoro::Task<QCborValue> runMethodChannelControlClose(QCborMap payload) {
     VnLogger::warning(u"[plugin_store_manager] [_runMethodChannelControlClose] "_s +
                       windowErrorText(std::current_exception()));
   }
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodPluginDisconnectTag(QCborMap payload) {
@@ -104,7 +103,7 @@ QCoro::Task<QCborValue> runMethodPluginDisconnectTag(QCborMap payload) {
     VnLogger::warning(u"[plugin_store_manager] [_runMethodPluginDisconnectTag] "_s +
                       windowErrorText(std::current_exception()));
   }
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodFastcodeCtrlHistory(QCborMap payload) {
@@ -113,7 +112,8 @@ QCoro::Task<QCborValue> runMethodFastcodeCtrlHistory(QCborMap payload) {
     const QString fastCode = p.text(u"fastCode"_s);
     const qint64 type = p.number(u"pluginType"_s);
     const QString visitCode = p.text(u"visitCode"_s);
-    QCoro::Task<bool> recording = PluginStoreServices::instance().recordFastcodeControl(fastCode, type, visitCode);
+    QCoro::Task<bool> recording =
+        PluginStoreServices::instance().recordFastcodeControl(fastCode, type, visitCode);
     co_return co_await std::move(recording);
   } catch (...) {
     VnLogger::warning(u"[plugin_store_manager] [_runMethodFastcodeCtrlHistory] "_s +
@@ -124,7 +124,7 @@ QCoro::Task<QCborValue> runMethodFastcodeCtrlHistory(QCborMap payload) {
 
 QCoro::Task<QCborValue> runMethodCloseRemoteOtherSubWindow(QCborMap payload) {
   const QString remoteId = PluginStorePayload(payload).text(u"remoteid"_s);
-  if (remoteId.isEmpty()) co_return kNull;
+  if (remoteId.isEmpty()) co_return nullAnswer();
   QStringList keyCodes{u"badgeVoiceSelfStart_"_s + remoteId};
   for (int n = 0; n < 3; ++n) {
     keyCodes.append(u"badgeKMRemotePermissionOption_"_s + QString::number(n) + u"_"_s + remoteId);
@@ -138,7 +138,7 @@ QCoro::Task<QCborValue> runMethodCloseRemoteOtherSubWindow(QCborMap payload) {
     QCoro::Task<> closing = AppWindowCreateManager::share().closeWindow(windowId);
     co_await std::move(closing);
   }
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodRemoveKeycodeDataMap(QCborMap payload) {
@@ -147,7 +147,7 @@ QCoro::Task<QCborValue> runMethodRemoveKeycodeDataMap(QCborMap payload) {
   const PluginType type = pluginTypeOf(p);
   AppMainWindowManager::share().removeMainWindowDataByKeyCode(
       SubWindowUtils::makeVornRemoteDesktopKeyCode(remoteId, type));
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodFindAllPluginConnectWindowIdList(QCborMap) {
@@ -164,14 +164,15 @@ QCoro::Task<QCborValue> runMethodFindWindowIdListWithRemoteId(QCborMap payload) 
     if (!type) throw PluginStorePayloadError("payload key \"pluginType\" names no feature");
   }
   const bool excludeSplitScreen = p.contains(u"excludeSplitScreen"_s) && p.flag(u"excludeSplitScreen"_s);
-  QCoro::Task<QStringList> finding = PluginManagerHelper::findWindowIdListWithRemoteId(remoteId, type, excludeSplitScreen);
+  QCoro::Task<QStringList> finding =
+      PluginManagerHelper::findWindowIdListWithRemoteId(remoteId, type, excludeSplitScreen);
   co_return idListText(co_await std::move(finding));
 }
 
 QCoro::Task<QCborValue> runMethodHandleNoSleepIfNeeded(QCborMap) {
   QCoro::Task<> handling = PluginManagerHelper::handleNoSleepImpl();
   co_await std::move(handling);
-  co_return kNull;
+  co_return nullAnswer();
 }
 
 QCoro::Task<QCborValue> runMethodSwitchVersion(QCborMap) { co_return HostStoreManager::switchVersion(); }

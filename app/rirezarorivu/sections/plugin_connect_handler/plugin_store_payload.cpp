@@ -1,6 +1,7 @@
 #include "plugin_store_payload.h"
 
 #include <QtCore/QCborArray>
+#include <QtCore/QLocale>
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ QString textOf(const QString& key, const QCborValue& value) {
   if (value.isNull() || value.isUndefined()) return {};
   if (value.isString()) return value.toString();
   if (value.isInteger()) return QString::number(value.toInteger());
-  if (value.isDouble()) return QString::number(value.toDouble(), 'g', 17);
+  if (value.isDouble()) return realNumberText(value.toDouble());
   if (value.isBool()) return value.toBool() ? u"true"_s : u"false"_s;
   refuse(key, "is not a text");
 }
@@ -38,6 +39,12 @@ qint64 numberOf(const QString& key, const QCborValue& value) {
 }
 
 }  // namespace
+
+QString realNumberText(double value) {
+  QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+  if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e')) text += u".0"_s;
+  return text;
+}
 
 QCborValue PluginStorePayload::required(const QString& key) const {
   if (!_payload.contains(key)) refuse(key, "is missing");

@@ -8,6 +8,10 @@
 #include <optional>
 #include <stdexcept>
 
+// A real number's text as the other engines write it: the shortest form that reads back the same,
+// with ".0" for a whole number ("3.9", "3.0", "1e+300").
+QString realNumberText(double value);
+
 // A payload that a session store handler cannot take: a key it needs is missing, or a value is
 // of a kind the key cannot be read as. The handler fails before it touches any store, so the
 // sender gets null and nothing changes.

@@ -2,25 +2,23 @@
 
 #include "app_main_window_manager.h"
 #include "app_window_create_manager.h"
-#include "config_rpc/vn_rc_config_rpc.h"
-#include "vn_logger.h"
 #include "vn_rc_config.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::shared_ptr<PluginStoreServices>& installed() {
+std::shared_ptr<PluginStoreServices>& installedStoreServices() {
   static std::shared_ptr<PluginStoreServices> services = std::make_shared<PluginStoreServices>();
   return services;
 }
 
 }  // namespace
 
-PluginStoreServices& PluginStoreServices::instance() { return *installed(); }
+PluginStoreServices& PluginStoreServices::instance() { return *installedStoreServices(); }
 
 void PluginStoreServices::install(std::shared_ptr<PluginStoreServices> services) {
-  installed() = services ? std::move(services) : std::make_shared<PluginStoreServices>();
+  installedStoreServices() = services ? std::move(services) : std::make_shared<PluginStoreServices>();
 }
 
 std::optional<bool> PluginStoreServices::settingFlag(VNRcConfigKeys key) {
@@ -28,20 +26,7 @@ std::optional<bool> PluginStoreServices::settingFlag(VNRcConfigKeys key) {
   return VNRcConfig::share()->boolField(key);
 }
 
-QString PluginStoreServices::settingText(VNRcConfigKeys key) {
-  return VNRcConfig::share()->textField(key);
-}
-
-bool PluginStoreServices::setSettingFlag(VNRcConfigKeys key, bool value) {
-  VNRcConfigRpc& rpc = VNRcConfigRpc::share();
-  switch (key) {
-    case VNRcConfigKeys::remoteControlCloseConfirm: return rpc.setRemoteControlSettingCloseConfirm(value);
-    case VNRcConfigKeys::aiReportCloseConfirm: return rpc.setAiReportSettingCloseConfirm(value);
-    default:
-      VnLogger::warning(u"[plugin_store_services] [setSettingFlag] no setter for "_s + vnRcConfigKeyName(key));
-      return false;
-  }
-}
+QString PluginStoreServices::settingText(VNRcConfigKeys key) { return VNRcConfig::share()->textField(key); }
 
 std::map<HotKey, KeyLists> PluginStoreServices::hotKeyMap() { return VNRcConfig::share()->hotKeyMap(); }
 

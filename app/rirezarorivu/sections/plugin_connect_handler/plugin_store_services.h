@@ -29,8 +29,6 @@ class PluginStoreServices {
   // The remote-control settings as loaded: none while unset.
   virtual std::optional<bool> settingFlag(VNRcConfigKeys key);
   virtual QString settingText(VNRcConfigKeys key);
-  // Writes the service key and tells the settings' listeners; false when the write was dropped.
-  virtual bool setSettingFlag(VNRcConfigKeys key, bool value);
   virtual std::map<HotKey, KeyLists> hotKeyMap();
   virtual std::map<KeyboardMapType, KeyboardMapType> keyboardMap();
 

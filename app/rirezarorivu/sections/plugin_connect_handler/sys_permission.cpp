@@ -41,7 +41,8 @@ void SysPermission::openMicrophone() { attribute(kOpenMicrophoneAttribute); }
 
 bool SysPermission::openMicrophoneDlg() {
   const bool opened = vn::platform::openSoundSettings();
-  if (!opened) VnLogger::warning(u"[sys_permission] [openMicrophoneDlg] no sound settings program could be started"_s);
+  if (!opened)
+    VnLogger::warning(u"[sys_permission] [openMicrophoneDlg] no sound settings program could be started"_s);
   return opened;
 }
 

@@ -1,6 +1,6 @@
+#include "window_message_sender.h"
 #include "await_task.h"
 #include "time_source.h"
-#include "window_message_sender.h"
 #include "window_test_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,8 +21,8 @@ TEST_F(WindowMessagingTest, OnlyTheMainEngineAndRegisteredSessionWindowsCountAsS
   // A window that once was a session and is now registered under another kind does not count.
   registerWindow(u"remoteScreen?remoteId=B&pluginType=0"_s, u"6"_s, u"remote"_s);
   registerWindow(u"remoteScreen?remoteId=B&pluginType=0"_s, u"6"_s, u"webview"_s);
-  const std::initializer_list<std::pair<qint64, bool>> cases = {
-      {0, true}, {3, true}, {5, false}, {6, false}, {9, false}, {-1, false}};
+  const std::initializer_list<std::pair<qint64, bool>> cases = {{0, true},  {3, true},  {5, false},
+                                                                {6, false}, {9, false}, {-1, false}};
   for (const auto& [sender, expected] : cases) {
     EXPECT_EQ(isSessionWindowSender(sender), expected) << "sender " << sender;
   }
@@ -33,11 +33,11 @@ TEST_F(WindowMessagingTest, OnlyTheMainEngineAndRegisteredSessionWindowsCountAsS
 TEST_F(WindowMessagingTest, HandlersSeeTheHubsSenderAndLocalDispatchesSeeTheMainEngine) {
   becomeMainWindow();
   QList<qint64> seen;
-  AppMainWindowsListenerManager::share().addMethodListener(
-      u"inner"_s, [&seen](QCborMap) -> QCoro::Task<QCborValue> {
-        seen.append(currentWindowMessageSender());
-        co_return QCborValue(QCborValue::Null);
-      });
+  AppMainWindowsListenerManager::share().addMethodListener(u"inner"_s,
+                                                           [&seen](QCborMap) -> QCoro::Task<QCborValue> {
+                                                             seen.append(currentWindowMessageSender());
+                                                             co_return QCborValue(QCborValue::Null);
+                                                           });
   AppMainWindowsListenerManager::share().addMethodListener(
       u"outer"_s, [&seen](QCborMap) -> QCoro::Task<QCborValue> {
         const qint64 sender = currentWindowMessageSender();

@@ -59,7 +59,9 @@ class RecordingServices final : public PluginStoreServices {
   void disconnectPlugin(const QString& id, PluginType type) override {
     calls << u"disconnect "_s + id + u" "_s + QString::number(int(type));
   }
-  void resetFastcodeConnectCounter(const QString& fastCode) override { calls << u"resetCounter "_s + fastCode; }
+  void resetFastcodeConnectCounter(const QString& fastCode) override {
+    calls << u"resetCounter "_s + fastCode;
+  }
   QCoro::Task<> closeMasterChatWindow(const QString& id) override {
     calls << u"closeChat "_s + id;
     co_return;
@@ -99,9 +101,8 @@ class PluginStoreTest : public host_store_test::HostStoreTest {
     BoxStore::share().setBaseFolder(filePath(QStringLiteral("boxes")));
     services->settings = settings;
     PluginStoreServices::install(services);
-    AppWindowManager::share().init([] {
-      PluginStoreManager::addHostStoreManagerListener(AppMainWindowsListenerManager::share());
-    });
+    AppWindowManager::share().init(
+        [] { PluginStoreManager::addHostStoreManagerListener(AppMainWindowsListenerManager::share()); });
   }
   void TearDown() override {
     vn::test::awaitTask(BoxStore::share().closeAll());

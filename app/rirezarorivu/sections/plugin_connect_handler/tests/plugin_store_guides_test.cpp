@@ -34,7 +34,8 @@ TEST_F(PluginStoreGuidesTest, CustomGuidesAreDueUntilMarkedDone) {
   // An empty key stores nothing; a malformed key never shows a guide.
   receive(u"methodSetNeedCustomGuide"_s, cborMap(u"enable"_s, false, u"key"_s, u""_s));
   EXPECT_FALSE(preference(u""_s).isValid());
-  EXPECT_EQ(receive(u"methodCheekFirstCustomGuide"_s, cborMap(u"key"_s, QCborArray{u"guide_x"_s})), QCborValue(false));
+  EXPECT_EQ(receive(u"methodCheekFirstCustomGuide"_s, cborMap(u"key"_s, QCborArray{u"guide_x"_s})),
+            QCborValue(false));
 }
 
 TEST_F(PluginStoreGuidesTest, RemoteGuidesAreNeverDueAndMarkTheInstallGuide) {
@@ -70,13 +71,15 @@ TEST_F(PluginStoreGuidesTest, HotKeysAndKeyboardMapRoundTripThroughTheirTextForm
   services->flags[VNRcConfigKeys::hotkeyEnable] = true;
   EXPECT_TRUE(awaitTask(PluginStoreManager::hotKeyEnable()));
 
-  services->hotKeys = {{HotKey::videoKey, hot_key::getKeyList(hot_key::defaultValue(HotKey::screenShotKey))},
-                       {HotKey::switchTabKey, hot_key::getKeyList(hot_key::defaultValue(HotKey::switchTabKey))}};
+  services->hotKeys = {
+      {HotKey::videoKey, hot_key::getKeyList(hot_key::defaultValue(HotKey::screenShotKey))},
+      {HotKey::switchTabKey, hot_key::getKeyList(hot_key::defaultValue(HotKey::switchTabKey))}};
   const QCborMap answer = ordered(receive(u"HostKeyMap"_s).toString().toUtf8());
   EXPECT_EQ(answer.value(u"video_key"_s).toString(), hot_key::defaultValue(HotKey::screenShotKey));
   EXPECT_EQ(awaitTask(PluginStoreManager::hotKeyMap()), services->hotKeys);
 
-  services->keyboard = {{KeyboardMapType::alt, KeyboardMapType::option}, {KeyboardMapType::ctrl, KeyboardMapType::command}};
+  services->keyboard = {{KeyboardMapType::alt, KeyboardMapType::option},
+                        {KeyboardMapType::ctrl, KeyboardMapType::command}};
   const QCborMap keyboard = ordered(receive(u"HostStoreKeyboardMapType"_s).toString().toUtf8());
   EXPECT_EQ(keyboard.value(keyboard_map::toString(KeyboardMapType::alt)).toString(),
             keyboard_map::toString(KeyboardMapType::option));
@@ -97,13 +100,15 @@ TEST_F(PluginStoreGuidesTest, MicrophoneAnswersSayWhatHappened) {
   vn::platform::setProgramLauncherForTest([](const QString&) { return QString(); },
                                           [](const QString&, const QStringList&) { return true; });
   EXPECT_EQ(receive(u"HostStoreOpenMicrophoneDlg"_s), QCborValue(false));
-  EXPECT_TRUE(log.contains(u"[sys_permission] [openMicrophoneDlg] no sound settings program could be started"_s));
+  EXPECT_TRUE(
+      log.contains(u"[sys_permission] [openMicrophoneDlg] no sound settings program could be started"_s));
   QStringList started;
-  vn::platform::setProgramLauncherForTest([](const QString& program) -> QString { return u"/bin/"_s + program; },
-                                          [&started](const QString& path, const QStringList&) {
-                                            started << path;
-                                            return true;
-                                          });
+  vn::platform::setProgramLauncherForTest(
+      [](const QString& program) -> QString { return u"/bin/"_s + program; },
+      [&started](const QString& path, const QStringList&) {
+        started << path;
+        return true;
+      });
   EXPECT_EQ(receive(u"HostStoreOpenMicrophoneDlg"_s), QCborValue(true));
   EXPECT_EQ(started.size(), 1);
   EXPECT_EQ(asked, (QList<quint32>{4, 4, 7, 7}));

@@ -32,7 +32,8 @@ TEST_F(PluginStoreManagerTest, RegistersEveryMessageOnceWithoutATarget) {
   EXPECT_EQ(names.at(95), u"methodCheekFirstRemoteDesktopGuide"_s);
   EXPECT_EQ(names.last(), u"HostStoreOpenMicrophoneDlg"_s);
   // A message sent with a target still reaches the untargeted handler.
-  EXPECT_EQ(receive(u"methodSwitchVersion"_s, cborMap(u"methodTargetId"_s, u"notConfig"_s)), QCborValue(true));
+  EXPECT_EQ(receive(u"methodSwitchVersion"_s, cborMap(u"methodTargetId"_s, u"notConfig"_s)),
+            QCborValue(true));
 }
 
 TEST_F(PluginStoreManagerTest, CredentialsRoundTripAndClearingKeepsCodeAndKind) {
@@ -50,7 +51,8 @@ TEST_F(PluginStoreManagerTest, CredentialsRoundTripAndClearingKeepsCodeAndKind) 
   EXPECT_EQ(awaitTask(PluginStoreManager::getVisitCode(u"K123456789"_s)), QString());
   EXPECT_TRUE(awaitTask(PluginStoreManager::isRememberPwd(u"A"_s))) << "true when never set";
 
-  receive(u"HostStoreSetVisitCode"_s, cborMap(u"remoteid"_s, u"A"_s, u"visitCode"_s, u"code-A"_s, u"isSyncLocal"_s, true));
+  receive(u"HostStoreSetVisitCode"_s,
+          cborMap(u"remoteid"_s, u"A"_s, u"visitCode"_s, u"code-A"_s, u"isSyncLocal"_s, true));
   receive(u"HostStoreClearLoginInfo"_s, cborMap(u"remoteid"_s, u"A"_s, u"isSyncLocal"_s, true));
   EXPECT_EQ(awaitTask(HostStoreManager::getSysName(u"A"_s)), QString());
   EXPECT_EQ(awaitTask(HostStoreManager::getSysPassword(u"A"_s)), QString());
@@ -103,20 +105,22 @@ TEST_F(PluginStoreManagerTest, MalformedPayloadsAnswerNullAndChangeNoStore) {
   };
   const QList<Case> cases = {
       {"HostStoreSetNameAndPwd", list},
-      {"HostStoreSetNameAndPwd", cborMap(u"remoteid"_s, u"A"_s, u"name"_s, QCborArray{u"x"_s}, u"pwd"_s, u"p"_s,
-                                         u"isSyncLocal"_s, true)},
-      {"HostStoreSetVisitPwd", cborMap(u"remoteid"_s, u"A"_s, u"visitPwd"_s, QCborMap(), u"isSyncLocal"_s, true)},
+      {"HostStoreSetNameAndPwd", cborMap(u"remoteid"_s, u"A"_s, u"name"_s, QCborArray{u"x"_s}, u"pwd"_s,
+                                         u"p"_s, u"isSyncLocal"_s, true)},
+      {"HostStoreSetVisitPwd",
+       cborMap(u"remoteid"_s, u"A"_s, u"visitPwd"_s, QCborMap(), u"isSyncLocal"_s, true)},
       {"HostStoreSetVisitPwd", cborMap(u"remoteid"_s, u"A"_s, u"isSyncLocal"_s, true)},
       {"HostStoreSetVisitType", cborMap(u"remoteid"_s, u"A"_s, u"visitType"_s, true, u"isSyncLocal"_s, true)},
-      {"HostStoreSetIsRememberPwd", cborMap(u"remoteid"_s, u"A"_s, u"flag"_s, QCborArray(), u"isSyncLocal"_s, true)},
+      {"HostStoreSetIsRememberPwd",
+       cborMap(u"remoteid"_s, u"A"_s, u"flag"_s, QCborArray(), u"isSyncLocal"_s, true)},
       {"HostStoreClearLoginInfo", list},
       {"HostStoreUpdateIsRememberPwd", cborMap(u"remoteid"_s, QCborArray{u"A"_s}, u"flag"_s, false)},
       {"HostStoreUpdateCurrentFps", cborMap(u"remoteid"_s, u"A"_s, u"fps"_s, true)},
       {"HostStoreUpdateAutomaticRcMute", cborMap(u"remoteid"_s, u"A"_s, u"enable"_s, QCborMap())},
       {"HostStoreUpdateAutomaticRcMute", list},
       {"HostStoreSetRemoteFileLastAccessPath",
-       cborMap(u"remoteid"_s, u"A"_s, u"lastLocalPath"_s, 7, u"lastRemotePath"_s, u"/r"_s, u"historyRemotePath"_s,
-               QCborValue(QCborValue::Null))},
+       cborMap(u"remoteid"_s, u"A"_s, u"lastLocalPath"_s, 7, u"lastRemotePath"_s, u"/r"_s,
+               u"historyRemotePath"_s, QCborValue(QCborValue::Null))},
       {"HostStoreSetRemoteFileLastAccessPath",
        cborMap(u"remoteid"_s, u"A"_s, u"lastLocalPath"_s, u"/l"_s, u"lastRemotePath"_s, u"/r"_s,
                u"historyRemotePath"_s, QCborArray{u"/a"_s, 3})},
@@ -143,8 +147,9 @@ TEST_F(PluginStoreManagerTest, MalformedPayloadsAnswerNullAndChangeNoStore) {
 }
 
 TEST_F(PluginStoreManagerTest, AccountHostConfigurationWritesOnlyForANamedAccount) {
-  EXPECT_EQ(receive(u"HostStoreUpdateRemoteUserProperty"_s, cborMap(u"accountName"_s, u""_s, u"json"_s, u"{}"_s)),
-            QCborValue(false));
+  EXPECT_EQ(
+      receive(u"HostStoreUpdateRemoteUserProperty"_s, cborMap(u"accountName"_s, u""_s, u"json"_s, u"{}"_s)),
+      QCborValue(false));
   EXPECT_FALSE(QFileInfo::exists(hostConfigFile()));
   EXPECT_TRUE(awaitTask(PluginStoreManager::updateRemoteUserProperty(u"{\"x\":1}"_s, u"a"_s)));
   EXPECT_EQ(awaitTask(PluginStoreManager::currentRemoteUserProperty(u"a"_s)), u"{\"x\":1}"_s);
@@ -156,13 +161,15 @@ TEST_F(PluginStoreManagerTest, AccountHostConfigurationWritesOnlyForANamedAccoun
   EXPECT_EQ(awaitTask(PluginStoreManager::currentServerLineByRemoteId(u"a"_s, u"A"_s)), 0);
   EXPECT_FALSE(object(hostConfigFile()).value(u"serverLineByRemoteId"_s).toMap().contains(u"A"_s));
 
-  const QCborMap whole = ordered(receive(u"GetAccountHostConfigModel"_s, cborMap(u"accountName"_s, u"a"_s)).toString().toUtf8());
+  const QCborMap whole =
+      ordered(receive(u"GetAccountHostConfigModel"_s, cborMap(u"accountName"_s, u"a"_s)).toString().toUtf8());
   EXPECT_EQ(whole.size(), 4);
   EXPECT_EQ(whole.value(u"serverLineByFastCode"_s).toMap().value(u"123"_s).toInteger(), 4);
   receive(u"UpdateAccountHostConfigModel"_s,
           cborMap(u"accountName"_s, u"a"_s, u"jsonString"_s, u"{\"cloudRecordSettingCloseConfirm\":true}"_s));
   EXPECT_TRUE(awaitTask(PluginStoreManager::getCloudRecordSettingCloseConfirm()));
-  EXPECT_EQ(awaitTask(PluginStoreManager::currentServerLineByFastCode(u"a"_s, u"123"_s)), 0) << "replaced whole";
+  EXPECT_EQ(awaitTask(PluginStoreManager::currentServerLineByFastCode(u"a"_s, u"123"_s)), 0)
+      << "replaced whole";
   receive(u"UpdateAccountHostConfigModel"_s, cborMap(u"accountName"_s, u"a"_s, u"jsonString"_s, u"[1]"_s));
   EXPECT_TRUE(awaitTask(PluginStoreManager::getCloudRecordSettingCloseConfirm())) << "a list changes nothing";
 
@@ -209,13 +216,16 @@ TEST_F(PluginStoreManagerTest, WindowHousekeepingFindsRemovesAndClosesByKeyCode)
             QCborValue(u"[4]"_s));
   EXPECT_EQ(receive(u"FindWindowIdListWithRemoteId"_s, cborMap(u"remoteId"_s, QCborValue(QCborValue::Null))),
             QCborValue(u"[3, 4]"_s));
-  EXPECT_TRUE(receive(u"FindWindowIdListWithRemoteId"_s, cborMap(u"remoteId"_s, u"A"_s, u"pluginType"_s, 25)).isNull());
+  EXPECT_TRUE(receive(u"FindWindowIdListWithRemoteId"_s, cborMap(u"remoteId"_s, u"A"_s, u"pluginType"_s, 25))
+                  .isNull());
 
-  const QCborMap outOfRange = cborMap(u"remoteid"_s, u"A"_s, u"fastcode"_s, u""_s, u"isFastcode"_s, false, u"pluginType"_s, 25);
+  const QCborMap outOfRange =
+      cborMap(u"remoteid"_s, u"A"_s, u"fastcode"_s, u""_s, u"isFastcode"_s, false, u"pluginType"_s, 25);
   EXPECT_TRUE(receive(u"methodRemoveKeycodeDataMapAfterSubWindowHideInCloseProgress"_s, outOfRange).isNull());
   EXPECT_TRUE(AppMainWindowManager::share().entry(kSessionKey));
   // A session opened by partner ID still goes by its remote id.
-  awaitTask(PluginStoreManager::RemoveKeycodeDataMapAfterSubWindowHideInCloseProgress(u"123"_s, true, PluginType::desktop, u"A"_s));
+  awaitTask(PluginStoreManager::RemoveKeycodeDataMapAfterSubWindowHideInCloseProgress(
+      u"123"_s, true, PluginType::desktop, u"A"_s));
   EXPECT_FALSE(AppMainWindowManager::share().entry(kSessionKey));
 
   // The voice window first, then the three permission windows, each only when registered.
@@ -223,7 +233,8 @@ TEST_F(PluginStoreManagerTest, WindowHousekeepingFindsRemovesAndClosesByKeyCode)
   registerWindow(u"badgeKMRemotePermissionOption_2_A"_s, 8, u"badgeKMRemotePermissionOption"_s);
   registerWindow(u"badgeVoiceSelfStart_A"_s, 7, u"badgeVoiceSelfStart"_s);
   receive(u"methodCloseRemoteOtherSubWindow"_s, cborMap(u"remoteid"_s, u"A"_s));
-  EXPECT_EQ(services->calls, (QStringList{u"release badgeVoiceSelfStart_A"_s, u"release badgeKMRemotePermissionOption_2_A"_s}));
+  EXPECT_EQ(services->calls, (QStringList{u"release badgeVoiceSelfStart_A"_s,
+                                          u"release badgeKMRemotePermissionOption_2_A"_s}));
   EXPECT_FALSE(AppMainWindowManager::share().entry(u"badgeVoiceSelfStart_A"_s));
   EXPECT_FALSE(AppMainWindowManager::share().entry(u"badgeKMRemotePermissionOption_2_A"_s));
   EXPECT_TRUE(AppMainWindowManager::share().entry(u"remoteScreen?remoteId=B&pluginType=3"_s));
@@ -234,15 +245,16 @@ TEST_F(PluginStoreManagerTest, WindowHousekeepingFindsRemovesAndClosesByKeyCode)
 
 TEST_F(PluginStoreManagerTest, DisconnectMessagesPickTheIdAndSwallowTheirErrors) {
   PluginStoreManager::sendChannelControlClose(u"123"_s, true, PluginType::file, u"A"_s);
-  receive(u"methodChannelControlClose"_s,
-          cborMap(u"pluginType"_s, 0, u"remoteId"_s, u"A"_s, u"fastCode"_s, u"123"_s, u"isFastCode"_s, false));
+  receive(u"methodChannelControlClose"_s, cborMap(u"pluginType"_s, 0, u"remoteId"_s, u"A"_s, u"fastCode"_s,
+                                                  u"123"_s, u"isFastCode"_s, false));
   EXPECT_TRUE(receive(u"methodChannelControlClose"_s, cborMap(u"pluginType"_s, 30, u"remoteId"_s, u"A"_s,
                                                               u"fastCode"_s, u""_s, u"isFastCode"_s, false))
                   .isNull());
   EXPECT_EQ(services->calls, (QStringList{u"disconnect 123 3"_s, u"disconnect A 0"_s}));
   services->calls.clear();
   const auto tag = [](qint64 type) {
-    return cborMap(u"fastCode"_s, u"123"_s, u"remoteId"_s, u"A"_s, u"isFastCode"_s, true, u"pluginType"_s, type);
+    return cborMap(u"fastCode"_s, u"123"_s, u"remoteId"_s, u"A"_s, u"isFastCode"_s, true, u"pluginType"_s,
+                   type);
   };
   receive(u"pluginDisconnectTag"_s, tag(13));
   EXPECT_EQ(services->calls, (QStringList{u"disconnect 123 13"_s, u"closeChat 123"_s}));
@@ -275,24 +287,28 @@ TEST_F(PluginStoreManagerTest, TheHubStampsTheSenderAndItsAnswerLogShowsSecretsO
   qputenv("VN_WINDOW_TEST_SEAM", "1");
   QWidget mainWindow;
   QString error;
-  const bool started = startMainWindowHost(&mainWindow, [] {
-    PluginStoreManager::addHostStoreManagerListener(AppMainWindowsListenerManager::share());
-  }, &error);
+  const bool started = startMainWindowHost(
+      &mainWindow,
+      [] { PluginStoreManager::addHostStoreManagerListener(AppMainWindowsListenerManager::share()); },
+      &error);
   qunsetenv("VN_WINDOW_TEST_SEAM");
   ASSERT_TRUE(started) << error.toStdString();
   registerWindow(kSessionKey, 3, u"remote"_s);
   registerWindow(u"badgeChat_A"_s, 5, u"badgeChat"_s);
   awaitTask(HostStoreManager::setNameAndPwd(false, u"A"_s, u"admin"_s, kPassword));
   const QCborMap payload = cborMap(u"remoteid"_s, u"A"_s);
-  EXPECT_EQ(awaitTask(mainWindowHub()->invokeAs(5, 0, u"HostStoreGetSysPassword"_s, payload)), QCborValue(u""_s));
+  EXPECT_EQ(awaitTask(mainWindowHub()->invokeAs(5, 0, u"HostStoreGetSysPassword"_s, payload)),
+            QCborValue(u""_s));
   EXPECT_TRUE(log.contains(u"refused HostStoreGetSysPassword to window 5"_s));
-  EXPECT_EQ(awaitTask(mainWindowHub()->invokeAs(3, 0, u"HostStoreGetSysPassword"_s, payload)), QCborValue(kPassword));
+  EXPECT_EQ(awaitTask(mainWindowHub()->invokeAs(3, 0, u"HostStoreGetSysPassword"_s, payload)),
+            QCborValue(kPassword));
   stopMainWindowHost();
 
   QFile answers(qEnvironmentVariable("VN_RUNTIME_DIR") + u"/window-answers.jsonl"_s);
   ASSERT_TRUE(answers.open(QIODevice::ReadOnly));
   const QByteArray text = answers.readAll();
-  const QByteArray digest = "sha256:" + QCryptographicHash::hash(kPassword.toUtf8(), QCryptographicHash::Sha256).toHex();
+  const QByteArray digest =
+      "sha256:" + QCryptographicHash::hash(kPassword.toUtf8(), QCryptographicHash::Sha256).toHex();
   EXPECT_TRUE(text.contains("\"from\":3") && text.contains(digest)) << text.toStdString();
   EXPECT_FALSE(text.contains(kPassword.toUtf8()));
   EXPECT_FALSE(log.contains(kPassword));

@@ -26,7 +26,8 @@ class PluginStoreSessionTest : public WindowMessagingTest {
 }  // namespace
 
 TEST_F(PluginStoreSessionTest, QueriesDecodeNullAndMistypedAnswersToTheirDefaults) {
-  for (const QCborValue& answer : {QCborValue(QCborValue::Null), QCborValue(QCborArray{1}), QCborValue(QCborMap())}) {
+  for (const QCborValue& answer :
+       {QCborValue(QCborValue::Null), QCborValue(QCborArray{1}), QCborValue(QCborMap())}) {
     reply = answer;
     SCOPED_TRACE(vn::toolkit::cborToJsonText(answer).toStdString());
     EXPECT_EQ(awaitTask(PluginStoreManager::getSysPassword(u"A"_s)), QString());
@@ -50,7 +51,8 @@ TEST_F(PluginStoreSessionTest, QueriesDecodeNullAndMistypedAnswersToTheirDefault
 }
 
 TEST_F(PluginStoreSessionTest, UnknownEntriesOfTheKeyMapsAreSkipped) {
-  reply = QString(u"{\"no_such_key\":\"x\",\"video_key\":\""_s + hot_key::defaultValue(HotKey::videoKey) + u"\"}"_s);
+  reply = QString(u"{\"no_such_key\":\"x\",\"video_key\":\""_s + hot_key::defaultValue(HotKey::videoKey) +
+                  u"\"}"_s);
   const auto hotKeys = awaitTask(PluginStoreManager::hotKeyMap());
   EXPECT_EQ(hotKeys.size(), 1u);
   EXPECT_TRUE(hotKeys.contains(HotKey::videoKey));
@@ -59,7 +61,8 @@ TEST_F(PluginStoreSessionTest, UnknownEntriesOfTheKeyMapsAreSkipped) {
                   keyboard_map::toString(KeyboardMapType::ctrl) + u"\":\""_s +
                   keyboard_map::toString(KeyboardMapType::command) + u"\"}"_s);
   const auto keyboard = awaitTask(PluginStoreManager::keyboardMap());
-  EXPECT_EQ(keyboard, (std::map<KeyboardMapType, KeyboardMapType>{{KeyboardMapType::ctrl, KeyboardMapType::command}}));
+  EXPECT_EQ(keyboard,
+            (std::map<KeyboardMapType, KeyboardMapType>{{KeyboardMapType::ctrl, KeyboardMapType::command}}));
 }
 
 TEST_F(PluginStoreSessionTest, PartnerIdsTravelWithTheirPrefixAndCommandsCompleteAtOnce) {
