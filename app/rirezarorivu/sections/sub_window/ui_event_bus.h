@@ -13,29 +13,9 @@
 #include <optional>
 #include <stdexcept>
 
-// The local tool server's requests as UI events of a session window; they cross windows as the
-// index.
-enum class VNUIEventType : int {
-  remote_screenshot,
-  remote_mouse_click,
-  remote_mouse_move,
-  remote_mouse_scroll,
-  remote_mouse_drag,
-  remote_typing_text,
-  remote_typing_keys,
-  remote_paste_text,
-  remote_press_keys,
-  remote_shell_command,
-  remote_ssh_command,
-  remote_port_forward,
-  remote_file_list,
-  remote_file_mkdir,
-  remote_file_rename,
-  remote_file_delete,
-  remote_file_transferfile,
-  remote_file_transferstate,
-  remote_file_transfercancel,
-};
+#include "plugin_enums.h"
+
+// The tool server's UI events cross windows as the index of VNUIEventType (plugin_enums.h).
 inline constexpr int kVNUIEventTypeCount = 19;
 
 // The type of an index; none outside 0 to 18.
