@@ -1,21 +1,178 @@
 #include "app_main_window_message_dispatch.h"
 
+#include "app_main_window_manager.h"
 #include "app_main_windows_listener_manager.h"
+#include "app_window_manager.h"
+#include "app_window_remote_model.h"
 #include "logger_listener.h"
-#include "service_config_window_handlers.h"
+#include "main_window_dispatch_services.h"
+#include "pexa_map.h"
+#include "plugin_store_manager.h"
 #include "shared_preferences_utils.h"
+#include "sub_window_store.h"
 #include "upload_log_cross_window_get_info.h"
 #include "upload_log_window_handler.h"
-#include "user_config_window_handlers.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Dispatch = AppMainWindowMessageDispatch;
+
+// The KVM box's settings: message name (also the store key) and the answer before any set.
+struct W8Setting {
+  QString name;
+  QCborValue defaultValue;
+};
+
+WindowMethod w8Handler(const W8Setting& setting) {
+  return [setting](QCborMap payload) {
+    return Dispatch::_handleW8Config(std::move(payload), setting.name, setting.defaultValue);
+  };
+}
+
+void addAll(AppMainWindowsListenerManager& table,
+            const QList<std::pair<QString, WindowMethod>>& handlers) {
+  for (const auto& [name, handler] : handlers) table.addMethodListener(name, handler);
+}
+
+std::shared_ptr<AppWindowRemoteModel> remoteEntry(const QString& keyCode) {
+  return std::dynamic_pointer_cast<AppWindowRemoteModel>(
+      AppMainWindowManager::share().entry(keyCode));
+}
+
+}  // namespace
+
+AppMainWindowMessageDispatch::LaterTables& AppMainWindowMessageDispatch::laterTables() {
+  static LaterTables tables;
+  return tables;
+}
 
 void AppMainWindowMessageDispatch::initListener() {
   AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
-  // The preferences' register(): their handlers have the window framework's shape already.
-  const auto handlers = SharedPreferencesUtils::mainWindowHandlers();
-  for (const auto& [name, handler] : handlers) table.addMethodListener(name, handler);
-  LoggerListener::addLoggerManagerListener();
-  registerServiceConfigHandlers();
-  registerUserConfigHandlers();
-  registerUploadLogWindowHandlers(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));
+  addAll(table, {
+      {u"remote_new_tab"_s, _newTab},
+      {u"resotre_always_on_top"_s, _restoreAlwaysOnTop},
+      {u"updateTabInputInfo"_s, _updateTabInputInfo},
+      {u"removeTab"_s, _removeTab},
+      {u"getMainInfo"_s, _getMainInfo},
+      {u"updateTabSignalColor"_s, _updateTabSignalColor},
+      {u"getVNRcConfigRpcFolderSharePath"_s, _getVNRcConfigRpcFolderSharePath},
+  });
+  const QList<W8Setting> w8Settings = {
+      {u"w8_play_remote_sound"_s, 0}, {u"w8_local_mouse"_s, 1},   {u"check_w8_exist"_s, 1},
+      {u"w8_video_type"_s, 0},        {u"w8_color_type"_s, 1},    {u"w8_video_quality"_s, 0},
+      {u"w8_menu_info"_s, QString()},
+  };
+  for (const W8Setting& setting : w8Settings) table.addMethodListener(setting.name, w8Handler(setting));
+  // The log package's owner registers its handler; here is its place in the table.
   registerUploadLogZipHandler(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));
+  addAll(table, {
+      {u"addTaskBarSeamless"_s, _handleAddSeamlessTaskBar},
+      {u"remoteStartSeamlessCount"_s, _handleRemoteStartSeamlessCount},
+      {u"getSeamlesssPath"_s, _handleGetSeamlesssPath},
+      {u"autoUnlockPassword"_s, _handleAutoUnlockPassword},
+      {u"toFolderSetting"_s, _handleToFolderSetting},
+      {u"mainWindowShow"_s, _runMethodMainWindowShow},
+      {u"startCloudRecordVideoFile"_s, _handleStartCloudRecordVideo},
+      {u"uploadCloudRecordVideoFile"_s, _handleUploadCloudRecordVideo},
+      {u"closeAiAndCloudRecordVideoTip"_s, _handleAiAndCloudRecordVideoTip},
+      {u"addBlackBadge"_s, _handleAddBlackBadge},
+      {u"getCloudStorageInfo"_s, _getCloudStorageInfo},
+      {u"getPortForwardInfo"_s, _getPortForwardInfo},
+      {u"setPortForwardInfo"_s, _setPortForwardInfo},
+      {u"removePortForwardInfo"_s, _removePortForwardInfo},
+      {u"GetTabletMapEnable"_s, _handleGetTabletMapEnable},
+      {u"GetGamepadMappedIndex"_s, _handleGetGamepadMappedIndex},
+  });
+  // The other owners' tables, in this order.
+  addAll(table, SharedPreferencesUtils::mainWindowHandlers());
+  PluginStoreManager::addHostStoreManagerListener(table);
+  SubWindowStore::share().registerManagerListener();
+  if (laterTables().rbwYManagerListener) laterTables().rbwYManagerListener();
+  registerUploadLogWindowHandlers(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));
+  LoggerListener::addLoggerManagerListener();
+  if (laterTables().addListenerFromFileTransferWindow) laterTables().addListenerFromFileTransferWindow();
+  if (laterTables().aiConversationInitListener) laterTables().aiConversationInitListener();
+  table.addMethodListener(u"ShowEndSessionAd"_s, _handleShowEndSessionAd);
+}
+
+QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_newTab(QCborMap payload) {
+  MainWindowDispatchServices& services = MainWindowDispatchServices::instance();
+  // So that the user can pick a host in the main window above a full-screen session.
+  const QCborValue fullScreen = payload.value(u"isFullScreen"_s);
+  const bool onTop = fullScreen.isBool() && fullScreen.toBool();
+  co_await services.centerOnPointerDisplay();
+  if (onTop) co_await services.setAlwaysOnTop(true);
+  co_await services.showMainWindow();
+  co_return QCborValue(onTop);
+}
+
+QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_restoreAlwaysOnTop(QCborMap) {
+  co_await MainWindowDispatchServices::instance().setAlwaysOnTop(false);
+  co_return QCborValue(QCborValue::Null);
+}
+
+QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_updateTabInputInfo(QCborMap payload) {
+  const PexaMap map(payload);
+  if (const auto entry = remoteEntry(map.safeStringValue(u"keyCode"_s))) {
+    entry->controlUserName = map.safeStringValue(u"controlUserName"_s);
+    entry->controlUserPwd = map.safeStringValue(u"controlUserPwd"_s);
+  }
+  co_return QCborValue(QCborValue::Null);
+}
+
+QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_removeTab(QCborMap payload) {
+  const QCborValue keyCode = payload.value(u"keyCode"_s);
+  if (!keyCode.isString()) throw std::invalid_argument("removeTab needs a text keyCode");
+  AppMainWindowManager::share().removeMainWindowDataByKeyCode(keyCode.toString());
+  co_return QCborValue(QCborValue::Null);
+}
+
+QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_updateTabSignalColor(QCborMap payload) {
+  if (const auto entry = remoteEntry(PexaMap(payload).safeStringValue(u"keyCode"_s))) {
+    const QCborValue highLight = payload.value(u"signalIsHighLight"_s);
+    entry->signalIsHighLight = highLight.isBool() && highLight.toBool();
+  }
+  co_return QCborValue(QCborValue::Null);
+}
+
+QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_handleToFolderSetting(QCborMap) {
+  MainWindowDispatchServices& services = MainWindowDispatchServices::instance();
+  services.openFolderMappingSetting();
+  // Answered without waiting for the window to show.
+  [](MainWindowDispatchServices* target) -> QCoro::Task<> {
+    co_await target->showMainWindow();
+  }(&services);
+  co_return QCborValue(QCborValue::Null);
+}
+
+QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_runMethodMainWindowShow(QCborMap) {
+  co_await MainWindowDispatchServices::instance().showMainWindow();
+  co_return QCborValue(QCborValue::Null);
+}
+
+QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_handleAddBlackBadge(QCborMap payload) {
+  const PexaMap map(payload);
+  const QString uid = map.safeStringValue(u"uid"_s);
+  const QString clientId = map.safeStringValue(u"clientId"_s);
+  if (uid.isEmpty() || clientId.isEmpty()) co_return QCborValue(QCborValue::Null);
+  const QString keyCode = u"badgeAdddBlack_"_s + uid + u'_' + clientId;
+  MainWindowDispatchServices& services = MainWindowDispatchServices::instance();
+  const WindowDataList windows = co_await AppWindowManager::share().getMainWindowsData();
+  for (const auto& [key, model] : windows) {
+    if (key != keyCode) continue;
+    QString windowId = model.windowId;
+    co_await services.showExistingWindow(windowId);
+    co_return QCborValue(QCborValue::Null);
+  }
+  QCborMap startValues;
+  startValues.insert(u"peerName"_s, map.safeStringValue(u"peerName"_s));
+  startValues.insert(u"userId"_s, uid);
+  startValues.insert(u"clientId"_s, clientId);
+  startValues.insert(u"osName"_s, map.safeStringValue(u"osName"_s));
+  startValues.insert(u"entSubAccount"_s, map.safeBoolValue(u"entSubAccount"_s));
+  co_await services.openBlackBadgeWindow(keyCode, startValues);
+  co_return QCborValue(QCborValue::Null);
 }

@@ -73,6 +73,8 @@ QCoro::Task<QCborValue> AppMainWindowCore::receive(QString methodName, QCborValu
                                                                               target));
     }
     co_return co_await std::move(*dispatch);
+  } catch (const vn::toolkit::WindowAnswerError&) {
+    throw;
   } catch (...) {
     windowDebugPrint(u"主窗口要执行的函数"_s + methodName + u"报错了: "_s +
                      windowErrorText(std::current_exception()));

@@ -1,6 +1,7 @@
 #include "app_main_windows_listener_manager.h"
 
 #include "app_main_window_manager.h"
+#include "multi_window.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,6 +19,12 @@ void AppMainWindowsListenerManager::addMethodListener(const QString& methodName,
     return;
   }
   _records.append(WindowMethodRecord{methodName, std::move(method), targetId, false});
+}
+
+QStringList AppMainWindowsListenerManager::methodNames() const {
+  QStringList names;
+  for (const WindowMethodRecord& record : _records) names.append(record.methodName);
+  return names;
 }
 
 void AppMainWindowsListenerManager::removeMethodListener(const QString& methodName,
@@ -68,6 +75,8 @@ QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchToHandlers(QStrin
     }
     try {
       co_return co_await record.method(payload);
+    } catch (const vn::toolkit::WindowAnswerError&) {
+      throw;
     } catch (...) {
       windowDebugPrint(u"主窗口要执行的函数"_s + methodName + u"报错了: "_s +
                        windowErrorText(std::current_exception()));
@@ -76,6 +85,8 @@ QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchToHandlers(QStrin
   if (matching.isEmpty()) co_return QCborValue(QCborValue::Null);
   try {
     co_return co_await matching.first().method(payload);
+  } catch (const vn::toolkit::WindowAnswerError&) {
+    throw;
   } catch (...) {
     windowDebugPrint(u"主窗口要执行的函数"_s + methodName + u"报错了: "_s +
                      windowErrorText(std::current_exception()));

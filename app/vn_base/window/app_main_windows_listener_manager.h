@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 
 #include "window_method_record.h"
 
@@ -14,10 +15,15 @@ class AppMainWindowsListenerManager final {
                          const QString& targetId = notConfigTarget());
   void removeMethodListener(const QString& methodName, const QString& targetId = notConfigTarget());
 
+  // A handler's error answer (vn::toolkit::WindowAnswerError) goes back to the sender as such;
+  // any other handler error is printed and answered null.
   QCoro::Task<QCborValue> dispatchMessage(QString methodName, QCborMap payload,
                                           QString methodTargetId);
 
   int recordCount() const { return int(_records.size()); }
+  // The names of the registrations in registration order, one entry per registration (a name
+  // registered twice shows twice).
+  QStringList methodNames() const;
   void clear() { _records.clear(); }
 
  private:

@@ -60,6 +60,8 @@ QCoro::Task<QCborValue> AppSubWindowCore::receive(QString methodName, QCborValue
   if (map.contains(u"methodTargetId"_s)) target = windowValueText(map.value(u"methodTargetId"_s));
   try {
     co_return co_await table.dispatchMessage(methodName, map, target);
+  } catch (const vn::toolkit::WindowAnswerError&) {
+    throw;
   } catch (...) {
     windowDebugPrint(u"子窗口要执行的函数"_s + methodName + u"报错了: "_s +
                      windowErrorText(std::current_exception()));

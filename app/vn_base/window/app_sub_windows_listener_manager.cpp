@@ -46,6 +46,8 @@ QCoro::Task<QCborValue> AppSubWindowsListenerManager::dispatchMessage(QString me
   if (exact) {
     try {
       co_return co_await exact(payload);
+    } catch (const vn::toolkit::WindowAnswerError&) {
+      throw;
     } catch (...) {
       windowDebugPrint(u"AppSubWindowsListenerManager: 子窗口执行指定Target函数 "_s + methodName +
                        u" 报错: "_s + windowErrorText(std::current_exception()));
@@ -55,6 +57,8 @@ QCoro::Task<QCborValue> AppSubWindowsListenerManager::dispatchMessage(QString me
   if (!fallback) co_return QCborValue(QCborValue::Null);
   try {
     co_return co_await fallback(payload);
+  } catch (const vn::toolkit::WindowAnswerError&) {
+    throw;
   } catch (...) {
     windowDebugPrint(u"AppSubWindowsListenerManager: 子窗口执行兜底函数 "_s + methodName +
                      u" 报错: "_s + windowErrorText(std::current_exception()));

@@ -16,7 +16,8 @@ class AppSubWindowsListenerManager final {
   void removeMethodListener(const QString& methodName, const QString& targetId = notConfigTarget());
 
   // The exactly targeted handler, else the newest of the name; null without one. Handler errors
-  // are printed and answered null.
+  // are printed and answered null, except an error answer (vn::toolkit::WindowAnswerError), which
+  // goes back to the sender as such.
   QCoro::Task<QCborValue> dispatchMessage(QString methodName, QCborMap payload,
                                           QString methodTargetId);
 

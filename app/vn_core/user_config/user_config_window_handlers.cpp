@@ -23,19 +23,22 @@ QString textOf(const QCborMap& request, const QString& key) {
   return value.isString() ? value.toString() : QString();
 }
 
+// A module as the asking engine names it: by member name in any letter case. An empty or unknown
+// name asks for the common module, so an empty list still loads something.
+ModuleName requestedModule(const QString& name) {
+  for (const ModuleName module : {ModuleName::common, ModuleName::remoteTemplate, ModuleName::littlez}) {
+    if (toString(module).section(u'.', 1).compare(name, Qt::CaseInsensitive) == 0) return module;
+  }
+  return ModuleName::common;
+}
+
 }  // namespace
 
 QCoro::Task<QCborValue> answerGetUserConfig(QCborMap request) {
   const ConfigModuleType type = configModuleTypeFromName(textOf(request, u"type"_s));
   QList<ModuleName> modules;
-  try {
-    const QStringList names = textOf(request, u"modules"_s).split(u',', Qt::SkipEmptyParts);
-    for (const QString& wire : names) modules << fromWireName(wire.trimmed());
-  } catch (...) {
-    VnLogger::warning(u"[user_config_window_handlers] [getUserConfig] bad modules: "_s +
-                      vn::tool::exceptionText(std::current_exception()));
-    co_return QCborValue(u"null"_s);
-  }
+  const QStringList names = textOf(request, u"modules"_s).split(u',');
+  for (const QString& name : names) modules << requestedModule(name.trimmed());
   QCoro::Task<std::optional<UserConfigPayload>> loading =
       VNConfigMgr::share().loadConfig(modules, type);
   const std::optional<UserConfigPayload> payload = co_await loading;

@@ -107,6 +107,8 @@ QCoro::Task<> HubTestSeam::serve(QPointer<PeerConnection> connection, QCborMap r
       throw MultiWindowError(u"unknown control request "_s + operation);
     }
     reply.insert(u"v"_s, value);
+  } catch (const WindowAnswerError& answer) {
+    reply.insert(u"x"_s, answer.message());
   } catch (const std::exception& error) {
     reply.insert(u"e"_s, QString::fromUtf8(error.what()));
   }

@@ -21,6 +21,15 @@ class MultiWindowError : public std::runtime_error {
   QString message() const { return QString::fromUtf8(what()); }
 };
 
+// The called handler's own error answer: it ran and answered with an error message instead of a
+// value. It crosses engines as a reply of its own ("x"), so the sender tells it apart from every
+// result and from a failure of the interface. Any other error a handler throws is not carried.
+class WindowAnswerError : public std::runtime_error {
+ public:
+  explicit WindowAnswerError(const QString& message) : std::runtime_error(message.toStdString()) {}
+  QString message() const { return QString::fromUtf8(what()); }
+};
+
 // How a frame, show or centre request is meant.
 enum class MonitorPlacement { current = 0, mouse = 1, root = 2, window = 3 };
 
@@ -64,7 +73,8 @@ class MultiWindow {
   virtual QCoro::Task<qint64> createWindow(QString argumentsJson) = 0;
   virtual QCoro::Task<qint64> createAttachedWindow(AttachedWindowOptions options) = 0;
   virtual QCoro::Task<QList<qint64>> getAllSubWindowIds() = 0;
-  // The target's answer; throws MultiWindowError when the call cannot be delivered or answered.
+  // The target's answer; throws WindowAnswerError when the target answered with an error, and
+  // MultiWindowError when the call cannot be delivered or answered.
   virtual QCoro::Task<QCborValue> invokeMethod(qint64 targetWindowId, QString method,
                                                QCborValue arguments) = 0;
   // One receiver per engine; a later one replaces the earlier.

@@ -127,11 +127,7 @@ void MultiWindowClient::onFrame(const QCborMap& envelope) {
   if (kind == u"reply"_s) {
     const auto reply = _pending.take(quint64(integerIn(envelope.value(u"c"_s), 1).value_or(0)));
     if (!reply) return;
-    if (envelope.contains(u"e"_s)) {
-      reply->fail(envelope.value(u"e"_s).toString());
-    } else {
-      reply->resolve(envelope.value(u"v"_s));
-    }
+    settleFromEnvelope(*reply, envelope);
   } else if (kind == u"call"_s) {
     serveCall(envelope);
   } else if (kind == u"op"_s) {
@@ -159,13 +155,13 @@ QCoro::Task<> MultiWindowClient::serveCall(QCborMap envelope) {
     reply.insert(u"e"_s, QString(u"window "_s + QString::number(_windowId) + u" has no receiver yet"_s));
   } else {
     const WindowMethodReceiver receiver = _receiver;
-    try {
-      reply.insert(u"v"_s, co_await receiver(envelope.value(u"m"_s).toString(),
-                                             envelope.value(u"p"_s),
-                                             integerIn(envelope.value(u"f"_s)).value_or(-1)));
-    } catch (const std::exception& error) {
-      reply.insert(u"e"_s, QString::fromUtf8(error.what()));
-    }
+    const QString method = envelope.value(u"m"_s).toString();
+    const QCborValue payload = envelope.value(u"p"_s);
+    const qint64 from = integerIn(envelope.value(u"f"_s)).value_or(-1);
+    auto answered = replyOf(reply, [receiver, method, payload, from] {
+      return receiver(method, payload, from);
+    });
+    reply = co_await std::move(answered);
   }
   send(reply);
 }

@@ -221,11 +221,7 @@ void MultiWindowHub::completePending(PeerConnection* connection, const QCborMap&
   }
   const std::shared_ptr<PendingReply> reply = it->reply;
   _pending.erase(it);
-  if (envelope.contains(u"e"_s)) {
-    reply->fail(envelope.value(u"e"_s).toString());
-  } else {
-    reply->resolve(envelope.value(u"v"_s));
-  }
+  settleFromEnvelope(*reply, envelope);
 }
 
 // Random, so that what one window sees of its own calls tells it nothing about another's.
@@ -286,14 +282,13 @@ QCoro::Task<QCborValue> MultiWindowHub::route(qint64 fromWindowId, qint64 target
 
 QCoro::Task<> MultiWindowHub::serveCall(QPointer<PeerConnection> origin, QCborMap envelope) {
   const qint64 from = origin->windowId();
-  QCborMap reply = replyEnvelope(envelope.value(u"c"_s));
-  try {
-    reply.insert(u"v"_s, co_await route(from, integerIn(envelope.value(u"t"_s)).value_or(-1),
-                                        envelope.value(u"m"_s).toString(),
-                                        envelope.value(u"p"_s)));
-  } catch (const std::exception& error) {
-      reply.insert(u"e"_s, QString::fromUtf8(error.what()));
-  }
+  const qint64 target = integerIn(envelope.value(u"t"_s)).value_or(-1);
+  const QString method = envelope.value(u"m"_s).toString();
+  const QCborValue payload = envelope.value(u"p"_s);
+  auto answered = replyOf(replyEnvelope(envelope.value(u"c"_s)), [this, from, target, method, payload] {
+    return route(from, target, method, payload);
+  });
+  const QCborMap reply = co_await std::move(answered);
   if (origin) origin->send(reply);
 }
 

@@ -94,10 +94,41 @@ void PendingReply::fail(const QString& error) {
   Q_EMIT done();
 }
 
+void PendingReply::failAnswer(const QString& message) {
+  if (_done) return;
+  _done = true;
+  _isAnswer = true;
+  _error = message;
+  Q_EMIT done();
+}
+
 QCoro::Task<QCborValue> PendingReply::wait(std::shared_ptr<PendingReply> reply) {
   if (!reply->_done) co_await qCoro(reply.get(), &PendingReply::done);
+  if (reply->_isAnswer) throw WindowAnswerError(reply->_error);
   if (!reply->_error.isEmpty()) throw MultiWindowError(reply->_error);
   co_return reply->_value;
+}
+
+QCoro::Task<QCborMap> replyOf(QCborMap reply, std::function<QCoro::Task<QCborValue>()> run) {
+  try {
+    reply.insert(u"v"_s, co_await run());
+  } catch (const WindowAnswerError& answer) {
+    reply.insert(u"x"_s, answer.message());
+  } catch (const std::exception& error) {
+    reply.insert(u"e"_s, QString::fromUtf8(error.what()));
+  }
+  co_return reply;
+}
+
+void settleFromEnvelope(PendingReply& reply, const QCborMap& envelope) {
+  if (envelope.contains(u"e"_s)) {
+    reply.fail(envelope.value(u"e"_s).toString());
+  } else if (envelope.contains(u"x"_s)) {
+    const QCborValue message = envelope.value(u"x"_s);
+    reply.failAnswer(message.isString() ? message.toString() : QString());
+  } else {
+    reply.resolve(envelope.value(u"v"_s));
+  }
 }
 
 }  // namespace vn::toolkit

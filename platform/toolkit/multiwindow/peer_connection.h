@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 #include "cbor_frame.h"
@@ -59,9 +60,12 @@ class PendingReply final : public QObject {
  public:
   void resolve(const QCborValue& value);
   void fail(const QString& error);
+  // The called handler answered with an error (WindowAnswerError at the waiting side).
+  void failAnswer(const QString& message);
   bool isDone() const { return _done; }
 
-  // Waits for the answer; throws MultiWindowError when it failed.
+  // Waits for the answer; throws WindowAnswerError for an error answer, MultiWindowError when the
+  // call failed.
   static QCoro::Task<QCborValue> wait(std::shared_ptr<PendingReply> reply);
 
  Q_SIGNALS:
@@ -71,6 +75,13 @@ class PendingReply final : public QObject {
   bool _done = false;
   QCborValue _value;
   QString _error;
+  bool _isAnswer = false;
 };
+
+// The reply envelope of a call whose handler ran: "v" with the value, or "x" with the message of
+// an error answer. Any other error thrown by `run` becomes "e", a failed call.
+QCoro::Task<QCborMap> replyOf(QCborMap reply, std::function<QCoro::Task<QCborValue>()> run);
+// Settles `reply` from a reply envelope ("e", "x" or "v").
+void settleFromEnvelope(PendingReply& reply, const QCborMap& envelope);
 
 }  // namespace vn::toolkit

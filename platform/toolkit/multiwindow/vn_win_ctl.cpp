@@ -21,6 +21,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vn-win-ctl [--socket PATH] COMMAND\n"
     "  invoke [--from N] <target> <method> [json]   call a method on a window, print the answer\n"
+    "                                               (an error answer: \"error answer: <message>\",\n"
+    "                                               exit status 3)\n"
     "  list                                         print the ids of the open sub-windows\n"
     "  close-request <id>                           close window <id> as its user would\n"
     "  connectivity <kind>                          report a connectivity kind\n"
@@ -108,6 +110,11 @@ int main(int argc, char** argv) {
     if (std::optional<QCborValue> reply = reader.next()) {
       const QCborMap map = reply->toMap();
       if (map.contains(u"e"_s)) return fail(map.value(u"e"_s).toString());
+      if (map.contains(u"x"_s)) {
+        // The handler's error answer, told apart from a failed call by its exit status.
+        std::fprintf(stdout, "error answer: %s\n", map.value(u"x"_s).toString().toUtf8().constData());
+        return 3;
+      }
       const QString text = vn::toolkit::cborToJsonText(map.value(u"v"_s));
       std::fprintf(stdout, "%s\n", text.toUtf8().constData());
       return 0;

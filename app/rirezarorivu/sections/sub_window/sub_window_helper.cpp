@@ -6,6 +6,7 @@
 #include "fallback_mgr.h"
 #include "home_right_ad_widget.h"
 #include "multiwindow_web_windows.h"
+#include "remote_window_message_dispatch.h"
 #include "unknown_root_type_page.h"
 #include "vn_window_info.h"
 
@@ -24,6 +25,7 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
     case UBRootType::homeRightAd:
       return new HomeRightAdWidget(argument, windowController);
     case UBRootType::remote:
+      RemoteWindowMessageDispatch::initListener();
       return new AppSubWindowWidget(windowController, argument, isSplitScreen, pluginId, channelId);
     default:
       return new UnknownRootTypePage();

@@ -1,4 +1,5 @@
 #include "await_task.h"
+#include "sub_response_exception.h"
 #include "window_test_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -149,4 +150,40 @@ TEST_F(WindowMessagingTest, HandlerErrorsAreAnsweredNullAndPrinted) {
       }));
   EXPECT_TRUE(awaitTask(host.receiver(u"boom"_s, QCborMap(), 1)).isNull());
   EXPECT_EQ(printed, QStringList{u"主窗口要执行的函数boom报错了: bad"_s});
+}
+
+// A handler's error answer is no handler error: both tables let it through to the sender, in
+// process and from another engine alike.
+TEST_F(WindowMessagingTest, ErrorAnswersPassThroughBothTables) {
+  becomeMainWindow();
+  AppMainWindowsListenerManager::share().addMethodListener(
+      u"refuse"_s, syncWindowMethod([](const QCborMap&) -> QCborValue {
+        throw SubResponseException(u"no listener answered"_s);
+      }));
+  for (const bool inProcess : {true, false}) {
+    try {
+      if (inProcess) {
+        awaitTask(AppWindowManager::share().sendMessageToMain(u"refuse"_s));
+      } else {
+        awaitTask(host.receiver(u"refuse"_s, QCborMap(), 4));
+      }
+      ADD_FAILURE() << "no error answer";
+    } catch (const vn::toolkit::WindowAnswerError& answer) {
+      EXPECT_EQ(answer.message(), u"no listener answered"_s);
+    }
+  }
+  becomeSubWindow();
+  AppSubWindowsListenerManager::share().addMethodListener(
+      u"refuse"_s, syncWindowMethod([](const QCborMap&) -> QCborValue {
+        throw SubResponseException(u"bad eventType"_s);
+      }));
+  EXPECT_THROW(awaitTask(host.receiver(u"refuse"_s, QCborMap(), 0)), vn::toolkit::WindowAnswerError);
+  EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(WindowMessagingTest, TheTableListsItsRegistrationsInOrder) {
+  AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
+  table.addMethodListener(u"b"_s, syncWindowMethod([](const QCborMap&) { return QCborValue(); }));
+  table.addMethodListener(u"a"_s, syncWindowMethod([](const QCborMap&) { return QCborValue(); }));
+  EXPECT_EQ(table.methodNames(), (QStringList{u"b"_s, u"a"_s}));
 }

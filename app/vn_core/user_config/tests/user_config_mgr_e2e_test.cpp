@@ -189,10 +189,14 @@ TEST_F(UserConfigE2eTest, SubWindowsReadAndWriteThroughTheMainWindowsHandlers) {
   EXPECT_EQ(send(u"getUserConfig"_s, {{u"type"_s, u"user"_s}, {u"modules"_s, u"common"_s}}),
             QCborValue(uR"({"configurations":[{"type":"user","module":"common","config_data":{"autoeprivacyscreen":true}}]})"_s));
 
+  // Modules are named by member name in any letter case; an empty or unknown one is common.
+  for (const QString& named : {u"Common"_s, QString(), u"nope"_s}) {
+    EXPECT_EQ(send(u"getUserConfig"_s, {{u"type"_s, u"user"_s}, {u"modules"_s, named}}),
+              QCborValue(uR"({"configurations":[{"type":"user","module":"common","config_data":{"autoeprivacyscreen":true}}]})"_s));
+  }
+
   standin().clearLog();
   // Bad requests answer the neutral texts and reach no back end.
-  EXPECT_EQ(send(u"getUserConfig"_s, {{u"type"_s, u"user"_s}, {u"modules"_s, u"Common"_s}}),
-            QCborValue(u"null"_s));
   for (const QCborMap& bad : {QCborMap{{u"modules"_s, u"{"_s}}, QCborMap{{u"modules"_s, u"[1]"_s}},
                               QCborMap{{u"modules"_s, uR"([{"module":"nope"}])"_s}}, QCborMap{}}) {
     EXPECT_EQ(send(u"saveUserConfig"_s, bad), QCborValue(u"false"_s));

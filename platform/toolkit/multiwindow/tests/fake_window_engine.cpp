@@ -36,6 +36,12 @@ QCoro::Task<QCborValue> answer(MultiWindowClient* client, QString method, QCborV
     co_return cborMap(u"from"_s, from, u"payload"_s, arguments, u"kinds"_s,
                       kindsOf(arguments.toMap()));
   }
+  if (method == u"answerError"_s) {
+    throw WindowAnswerError(arguments.toMap().value(u"message"_s).toString());
+  }
+  if (method == u"fail"_s) {
+    throw std::runtime_error("handler broke");
+  }
   if (method == u"exit"_s) {
     ::_exit(3);  // ends in the middle of the call
   }

@@ -50,6 +50,7 @@ class WindowHubTest : public ::testing::Test {
   static QString dumpDir() { return qEnvironmentVariable("VN_RUNTIME_DIR"); }
   QCoro::Task<QCborValue> receive(QString method, QCborValue arguments, qint64 from) {
     received.append(method + u'@' + QString::number(from));
+    if (method == u"answerError"_s) throw WindowAnswerError(u"main says no"_s);
     co_return cborMap(u"from"_s, from, u"payload"_s, arguments);
   }
   qint64 createConnected() {
@@ -210,6 +211,34 @@ TEST_F(WindowHubTest, CallsKeepValueKindsAndCarryTheAuthenticatedSender) {
   EXPECT_TRUE(received.contains(u"fromChild@2"_s));
   const QCborMap sibling = awaitTask(hub.invokeAs(second, first, u"echo"_s, QCborMap())).toMap();
   EXPECT_EQ(sibling.value(u"from"_s).toInteger(), 2);
+}
+
+// An error answer is the handler's own answer: every route carries it as such, with its message,
+// while any other handler error stays a failed call.
+TEST_F(WindowHubTest, ErrorAnswersReachTheCallerApartFromResultsAndFailures) {
+  const qint64 first = createConnected();
+  const qint64 second = createConnected();
+  auto answerOf = [](QCoro::Task<QCborValue> call) -> std::pair<QString, QString> {
+    try {
+      awaitTask(std::move(call));
+      return {u"value"_s, QString()};
+    } catch (const WindowAnswerError& answer) {
+      return {u"answer"_s, answer.message()};
+    } catch (const MultiWindowError& error) {
+      return {u"failed"_s, error.message()};
+    }
+  };
+  const QCborMap message = cborMap(u"message"_s, u"timed out after 5 s"_s);
+  EXPECT_EQ(answerOf(hub.invokeMethod(first, u"answerError"_s, message)),
+            std::make_pair(u"answer"_s, u"timed out after 5 s"_s));
+  EXPECT_EQ(answerOf(hub.invokeAs(second, first, u"answerError"_s, message)),
+            std::make_pair(u"answer"_s, u"timed out after 5 s"_s));
+  EXPECT_EQ(answerOf(hub.invokeMethod(second, u"callMain"_s, cborMap(u"m"_s, u"answerError"_s))),
+            std::make_pair(u"answer"_s, u"main says no"_s));
+  EXPECT_EQ(answerOf(hub.invokeMethod(first, u"answerError"_s, cborMap(u"message"_s, QString()))),
+            std::make_pair(u"answer"_s, QString()));
+  EXPECT_EQ(answerOf(hub.invokeMethod(first, u"fail"_s, QCborMap())).first, u"failed"_s);
+  EXPECT_EQ(answerOf(hub.invokeMethod(first, u"echo"_s, QCborMap())).first, u"value"_s);
 }
 
 TEST_F(WindowHubTest, CallsAreNotSerialised) {

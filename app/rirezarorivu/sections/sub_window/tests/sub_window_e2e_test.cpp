@@ -206,3 +206,22 @@ TEST_F(WindowE2eTest, ASubWindowProcessRepaintsInTheModeTheMainWindowSendsAndSto
     EXPECT_FALSE(line.contains(u"shared_preferences_set_data"_s)) << line.toStdString();
   }
 }
+
+// A session window answers its table through the real hub; a failed tool command reaches the
+// caller as an error answer with its message, told apart from every value.
+TEST_F(WindowE2eTest, ASessionWindowAnswersItsTableAndFailedCommandsAsErrorAnswers) {
+  const qint64 id = vn::test::awaitTask(_hub->createWindow(
+      uR"({"rootType":"remote","keyCode":"remoteScreen?remoteId=A&pluginType=0"})"_s));
+  ASSERT_NE(waitForWindow(id), 0);
+  const QString window = QString::number(id);
+  const CtlResult count = ctl({u"invoke"_s, window, u"CountOfPluginConnector"_s, u"{}"_s});
+  EXPECT_EQ(count.exitCode, 0) << count.err.toStdString();
+  EXPECT_EQ(count.out.trimmed(), u"0"_s);
+  const CtlResult cancel = ctl({u"invoke"_s, window, u"CancelChangeControlRequest"_s, uR"({"remoteId":""})"_s});
+  EXPECT_EQ(cancel.out.trimmed(), u"false"_s);
+  const CtlResult bad = ctl({u"invoke"_s, window, u"RemoteDesktopCommand"_s, uR"({"eventType":19})"_s});
+  EXPECT_EQ(bad.exitCode, 3);
+  EXPECT_EQ(bad.out.trimmed(), u"error answer: eventType 19 is no UI event"_s);
+  const CtlResult state = ctl({u"invoke"_s, window, u"GetPluginState"_s, uR"({"remoteId":"A","pluginType":0})"_s});
+  EXPECT_EQ(state.out.trimmed(), u"0"_s);
+}

@@ -1,0 +1,97 @@
+#include "main_window_dispatch_services.h"
+
+#include "multi_window.h"
+#include "token_refresh_utils.h"
+#include "vn_rpcclient_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::shared_ptr<MainWindowDispatchServices>& installed() {
+  static std::shared_ptr<MainWindowDispatchServices> services;
+  return services;
+}
+
+}  // namespace
+
+std::shared_ptr<MainWindowDispatchServices> makeDefaultMainWindowDispatchServices() {
+  return std::shared_ptr<MainWindowDispatchServices>(new MainWindowDispatchServices());
+}
+
+MainWindowDispatchServices& MainWindowDispatchServices::instance() {
+  std::shared_ptr<MainWindowDispatchServices>& services = installed();
+  if (!services) services = makeDefaultMainWindowDispatchServices();
+  return *services;
+}
+
+void MainWindowDispatchServices::install(std::shared_ptr<MainWindowDispatchServices> services) {
+  installed() = std::move(services);
+}
+
+QCoro::Task<QString> MainWindowDispatchServices::getAccessToken() {
+  co_return co_await TokenRefreshUtils::getAccessToken();
+}
+
+QCoro::Task<QString> MainWindowDispatchServices::getAndRefreshToken() {
+  co_return co_await TokenRefreshUtils::getAndRefreshToken();
+}
+
+std::optional<QString> MainWindowDispatchServices::accountName() { return std::nullopt; }
+std::optional<QString> MainWindowDispatchServices::clientId() { return std::nullopt; }
+std::optional<QString> MainWindowDispatchServices::userId() { return std::nullopt; }
+std::optional<QString> MainWindowDispatchServices::email() { return std::nullopt; }
+std::optional<QString> MainWindowDispatchServices::localFastcode() { return std::nullopt; }
+
+QCoro::Task<> MainWindowDispatchServices::centerOnPointerDisplay() {
+  if (vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance()) {
+    co_await vn::toolkit::WindowController(*host, 0).center(vn::toolkit::MonitorPlacement::mouse);
+  }
+}
+
+QCoro::Task<> MainWindowDispatchServices::setAlwaysOnTop(bool on) {
+  // The window operations have no always-on-top yet; the window manager's owner adds it.
+  Q_UNUSED(on)
+  co_return;
+}
+
+QCoro::Task<> MainWindowDispatchServices::showMainWindow() {
+  if (vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance()) {
+    co_await vn::toolkit::WindowController(*host, 0).show();
+  }
+}
+
+QCoro::Task<> MainWindowDispatchServices::showExistingWindow(QString windowId) {
+  vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+  bool ok = false;
+  const qint64 id = windowId.toLongLong(&ok);
+  if (host == nullptr || !ok) co_return;
+  vn::toolkit::WindowController window(*host, id);
+  co_await window.show();
+  co_await window.outDock();
+}
+
+QCoro::Task<> MainWindowDispatchServices::openBlackBadgeWindow(QString keyCode,
+                                                               QCborMap startValues) {
+  // The notice windows' creator belongs to the controlled side's windows, not in place yet.
+  Q_UNUSED(keyCode) Q_UNUSED(startValues)
+  co_return;
+}
+
+QCoro::Task<QString> MainWindowDispatchServices::dealCredForSystem(int type, QString accountName,
+                                                                  QString remoteId,
+                                                                  QString password) {
+  VNRpcclientMgr& service = VNRpcclientMgr::share();
+  switch (type) {
+    case 0:
+      service.addCredForSystem(accountName, remoteId, password);
+      co_return QString();
+    case 1:
+      co_return service.readCredForSystem(accountName, remoteId);
+    case 2:
+      service.deleteCredForSystem(accountName, remoteId);
+      co_return QString();
+    default:
+      co_return QString();
+  }
+}

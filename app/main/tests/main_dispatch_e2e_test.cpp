@@ -1,0 +1,76 @@
+// The main window's table as real sub-window engines reach it through the hub, which stamps the
+// sender; the logs and the hub's call and answer logs hold the test secrets only as digests.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <memory>
+
+#include "app_main_window_manager.h"
+#include "main_engine_e2e_fixture.h"
+#include "main_window_dispatch_services.h"
+#include "window_payload.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The service's stored credentials in memory, so that the case needs no service.
+class CredentialServices final : public MainWindowDispatchServices {
+ public:
+  QHash<QString, QString> stored;
+  std::optional<QString> accountName() override { return u"someone"_s; }
+  QCoro::Task<QString> dealCredForSystem(int type, QString account, QString remoteId,
+                                         QString password) override {
+    const QString key = account + u'/' + remoteId;
+    if (type == 0) stored.insert(key, password);
+    const QString answer = type == 1 ? stored.value(key) : QString();
+    co_return answer;
+  }
+};
+
+QString readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+TEST_F(MainEngineE2eTest, MainInfoAndTheUnlockPasswordFollowTheHubsSender) {
+  const QString sub = QString::number(openSubWindow());
+  const CtlResult info = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"getMainInfo"_s});
+  ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+  const QJsonObject answer = QJsonDocument::fromJson(info.out.toUtf8()).object();
+  for (const QString& key : {u"name"_s, u"clientId"_s, u"userId"_s, u"email"_s, u"localFastcode"_s}) {
+    EXPECT_EQ(answer.value(key).toString(u"absent"_s), QString()) << key.toStdString();
+  }
+
+  // Signed in from here on, with the service's credentials kept in memory.
+  MainWindowDispatchServices::install(std::make_shared<CredentialServices>());
+  const QString password = u"Unl0ck-E2e-Secret"_s;
+  EXPECT_EQ(ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"autoUnlockPassword"_s,
+                 uR"({"type":0,"remoteID":"A","unlockPassword":")"_s + password + uR"("})"_s}).out.trimmed(),
+            u"\"\""_s);
+  const QStringList readIt = {u"invoke"_s, u"--from"_s, sub, u"0"_s, u"autoUnlockPassword"_s,
+                              uR"({"type":1,"remoteID":"A"})"_s};
+  // Not a session window: the empty text, and the refusal names the window.
+  EXPECT_EQ(ctl(readIt).out.trimmed(), u"\"\""_s);
+  ASSERT_TRUE(waitUntil([&] {
+    return logLines().join(u'\n').contains(u"refused autoUnlockPassword to window "_s + sub);
+  }));
+  AppMainWindowManager::share().addOrUpdateMainWindowData(
+      cborMap(u"keyCode"_s, u"remoteScreen?remoteId=A&pluginType=0"_s, u"windowId"_s, sub,
+              u"rootType"_s, u"remote"_s));
+  EXPECT_EQ(ctl(readIt).out.trimmed(), u"\""_s + password + u"\""_s);
+
+  const QString runtime = qEnvironmentVariable("VN_RUNTIME_DIR");
+  const QString calls = readAll(runtime + u"/window-calls.jsonl"_s);
+  const QString answers = readAll(runtime + u"/window-answers.jsonl"_s);
+  EXPECT_TRUE(calls.contains(u"autoUnlockPassword"_s));
+  EXPECT_TRUE(answers.contains(u"sha256:"_s));
+  for (const QString& text : {calls, answers, logLines().join(u'\n')}) {
+    EXPECT_FALSE(text.contains(password));
+  }
+  MainWindowDispatchServices::install(nullptr);
+}
