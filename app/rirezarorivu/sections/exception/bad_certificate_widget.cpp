@@ -43,7 +43,9 @@ PexaButton* pageButton(BtnType type, QWidget* parent) {
   options.type = type;
   options.width = 104;
   options.height = 44;
-  options.size = BtnSize::large;
+  options.size = BtnSize::middle;
+  // The fixed 104 px leave room for the longer labels only with narrow side padding.
+  options.padding = QMargins(8, 0, 8, 0);
   auto* button = new PexaButton(options, parent);
   button->setFixedSize(104, 44);
   return button;

@@ -38,7 +38,6 @@ NetworkConnectWidget::NetworkConnectWidget(QWidget* parent) : QWidget(parent) {
   _tips = new QLabel(_box);
   _tips->setObjectName(u"networkReasonsTips"_s);
   _tips->setTextFormat(Qt::RichText);
-  _tips->setWordWrap(true);
   QFont tipsFont = _tips->font();
   tipsFont.setPixelSize(14);
   _tips->setFont(tipsFont);
@@ -71,7 +70,7 @@ void NetworkConnectWidget::retranslate() {
   // Line height 24 on 14 px text.
   QString tips = texts.networkAnomalyTips().toHtmlEscaped();
   tips.replace(u'\n', u"<br>"_s);
-  _tips->setText(u"<div style=\"line-height:171%;\">"_s + tips + u"</div>"_s);
+  _tips->setText(u"<div style=\"line-height:24px;\">"_s + tips + u"</div>"_s);
 }
 
 void NetworkConnectWidget::restyle() {
