@@ -2,6 +2,7 @@
 
 #include "app_account.h"
 #include "shell_helper.h"
+#include "sub_window_store_services.h"
 #include "ubw_device_const.h"
 #include "vn_rpcclient_mgr.h"
 
@@ -51,6 +52,12 @@ void DefaultServiceLinkPorts::setConfig(const QString& section, const QString& k
 QString DefaultServiceLinkPorts::serviceRemoteId() {
   const auto info = VNRpcclientMgr::share().getRpcLoginInfo();
   return info ? info->remoteid : QString();
+}
+
+QString DefaultServiceLinkPorts::accountClientId() { return SubWindowStoreServices::instance().clientId(); }
+
+QString DefaultServiceLinkPorts::accountClientApi() {
+  return SubWindowStoreServices::instance().clientApi().value_or(QString());
 }
 
 QString DefaultServiceLinkPorts::accountUserId() { return AppAccount::current().userId(); }

@@ -43,8 +43,8 @@ class ServiceLinkPorts {
 };
 
 // The engine's service client, the shell's account view and the shell helper. The account's
-// client id and client API address belong to the account manager, which installs ports that
-// answer them; these answer empty texts, so nothing is reported for them meanwhile.
+// client id and client API address come from the account facts the main window answers its
+// sub-windows with (empty while nobody is signed in, so nothing is reported for them).
 class DefaultServiceLinkPorts : public ServiceLinkPorts {
  public:
   bool isConnect() override;
@@ -55,9 +55,9 @@ class DefaultServiceLinkPorts : public ServiceLinkPorts {
   void setClientapiDomain(const QString& domain) override;
   void setConfig(const QString& section, const QString& key, const QString& value) override;
   QString serviceRemoteId() override;
-  QString accountClientId() override { return {}; }
+  QString accountClientId() override;
   QString accountUserId() override;
-  QString accountClientApi() override { return {}; }
+  QString accountClientApi() override;
   QCoro::Task<std::optional<QString>> localAppsInfoPath(QString remoteId) override;
   QCoro::Task<std::optional<QString>> wallpaperPath(QString remoteId) override;
   QVariantMap primaryScreenMetrics() override;
