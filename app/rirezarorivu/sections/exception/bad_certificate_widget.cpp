@@ -58,13 +58,7 @@ void BadCertificateWidget::setActions(Actions actions) { installedActions() = st
 BadCertificateWidget::BadCertificateWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(u"badCertificateWidget"_s);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addStretch(1);
-  layout->addWidget(exceptionPicture(u"defense_warning"_s, this), 0, Qt::AlignHCenter);
-  layout->addSpacing(16);
-  _title = exceptionTitle(this);
-  layout->addWidget(_title);
+  _title = startExceptionColumn(*layout, u"defense_warning"_s);
   layout->addSpacing(8);
   _description = new QLabel(this);
   _description->setObjectName(u"certificateDescription"_s);

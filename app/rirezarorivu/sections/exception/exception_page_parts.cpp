@@ -3,6 +3,7 @@
 #include <QtGui/QImageReader>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 #include "asset_paths.h"
 #include "window_management.h"
@@ -30,6 +31,8 @@ bool ExceptionDragStrip::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
 QLabel* exceptionPicture(const QString& assetName, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(assetName);
@@ -53,5 +56,19 @@ QLabel* exceptionTitle(QWidget* parent) {
   font.setWeight(QFont::Medium);
   title->setFont(font);
   title->setAlignment(Qt::AlignCenter);
+  return title;
+}
+
+}  // namespace
+
+QLabel* startExceptionColumn(QVBoxLayout& layout, const QString& assetName) {
+  QWidget* page = layout.parentWidget();
+  layout.setContentsMargins(0, 0, 0, 0);
+  layout.setSpacing(0);
+  layout.addStretch(1);
+  layout.addWidget(exceptionPicture(assetName, page), 0, Qt::AlignHCenter);
+  layout.addSpacing(16);
+  QLabel* title = exceptionTitle(page);
+  layout.addWidget(title);
   return title;
 }

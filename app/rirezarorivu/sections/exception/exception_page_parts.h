@@ -3,6 +3,7 @@
 #include <QtWidgets/QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 // Pieces both exception pages share: the transparent strip across the top from which the
 // frameless window can still be dragged, and the page's 80 x 80 picture.
@@ -23,7 +24,7 @@ class ExceptionDragStrip final : public QWidget {
   Q_DISABLE_COPY_MOVE(ExceptionDragStrip)
 };
 
-// An asset picture of "assets/images/" (drawn at three times the size), shown at 80 x 80.
-QLabel* exceptionPicture(const QString& assetName, QWidget* parent);
-// The page's title: 16 px, medium weight, main text colour.
-QLabel* exceptionTitle(QWidget* parent);
+// Starts a page's centred column on the layout's widget: the 80 x 80 picture of "assets/images/"
+// (drawn at three times the size) and, under it, the title (16 px, medium weight); the title
+// label is returned for its text.
+QLabel* startExceptionColumn(QVBoxLayout& layout, const QString& assetName);

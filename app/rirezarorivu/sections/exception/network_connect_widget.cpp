@@ -15,13 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 NetworkConnectWidget::NetworkConnectWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(u"networkConnectWidget"_s);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addStretch(1);
-  layout->addWidget(exceptionPicture(u"plugin_connect_net_failed"_s, this), 0, Qt::AlignHCenter);
-  layout->addSpacing(16);
-  _title = exceptionTitle(this);
-  layout->addWidget(_title);
+  _title = startExceptionColumn(*layout, u"plugin_connect_net_failed"_s);
   layout->addSpacing(24);
 
   _box = new QFrame(this);
