@@ -6,8 +6,10 @@
 #include "account_upload_log.h"
 #include "api_manager.h"
 #include "app_helper.h"
+#include "channel_mgr_utils.h"
 #include "index_page_services.h"
 #include "navigator_notifier.h"
+#include "plugin_manager_helper.h"
 #include "region_environment.h"
 #include "vn_store.h"
 
@@ -26,6 +28,9 @@ void installShellServices() {
       QCoreApplication::quit();
     }
   };
+
+  // A channel the server takes away ends every remote feature of the session windows.
+  ChannelMgrUtils::ports().onDisconnectPluginConnect = [] { return PluginManagerHelper::disconnectPluginConnect(); };
 
   AccountServices::hooks().uploadLogout = [] { return AccountUploadLog::uploadLogout(); };
 }

@@ -1,9 +1,9 @@
 #include "exception_slot.h"
 
 #include <QtCore/QEvent>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "exception_widget.h"
 #include "navigator_notifier.h"
 #include "provider_scope.h"
 
@@ -16,18 +16,6 @@ ExceptionSlot::ViewBuilder& viewBuilder() {
   return builder;
 }
 
-// Until the exception views exist: the type's name on the page colour.
-QWidget* standInView(ExceptionEventType type, QWidget* parent) {
-  auto* page = new QWidget(parent);
-  page->setObjectName(u"exceptionStandIn"_s);
-  page->setAutoFillBackground(true);
-  auto* layout = new QVBoxLayout(page);
-  auto* label = new QLabel(toString(type), page);
-  label->setObjectName(u"exceptionStandInText"_s);
-  label->setAlignment(Qt::AlignCenter);
-  layout->addWidget(label);
-  return page;
-}
 
 }  // namespace
 
@@ -60,7 +48,7 @@ void ExceptionSlot::setExceptionType(ExceptionEventType type) {
 void ExceptionSlot::rebuildView() {
   delete _view;
   if (_type == ExceptionEventType::none) return;
-  _view = viewBuilder() ? viewBuilder()(_type, this) : standInView(_type, this);
+  _view = viewBuilder() ? viewBuilder()(_type, this) : new ExceptionWidget(_type, this);
   if (_view) layout()->addWidget(_view);
 }
 

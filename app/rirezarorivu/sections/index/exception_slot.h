@@ -9,8 +9,8 @@
 
 // Where the network exception view covers the destination pages: it fills its parent while an
 // exception other than `none` stands and the destination is not the settings (which must stay
-// usable to fix the network or the certificate setting). The exception view itself comes from
-// its owner through setViewBuilder; until then a plain page with the type's text stands in.
+// usable to fix the network or the certificate setting). The view is the exception page of the
+// type unless an owner installs another builder.
 class ExceptionSlot final : public QWidget {
   Q_OBJECT
 

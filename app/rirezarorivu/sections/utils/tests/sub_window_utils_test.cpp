@@ -1,6 +1,10 @@
 #include "sub_window_utils.h"
 
+#include <QtCore/QCoreApplication>
+
+#include "await_task.h"
 #include "fast_code_utils.h"
+#include "localization_scope.h"
 #include "wait_until.h"
 #include "window_test_fixture.h"
 
@@ -72,4 +76,123 @@ TEST(FastCodeUtilsTest, NormalisesPartnerIds) {
   EXPECT_EQ(FastCodeUtils::getFastCodeAddPrefix(QString()), QString());
   EXPECT_TRUE(FastCodeUtils::isNoSpaceEqual(u"123 456"_s, u"123456"_s));
   EXPECT_FALSE(FastCodeUtils::isNoSpaceEqual(QString(), QString()));
+}
+
+namespace {
+
+class ControlledWindowsTest : public WindowMessagingTest {
+ protected:
+  // The main window's registry as a sub-window reads it, and the main window's side of the
+  // stacking and removal messages.
+  void serveRegistry(const QList<std::pair<QString, QString>>& keyCodesAndIds) {
+    QCborMap registry;
+    for (const auto& [keyCode, windowId] : keyCodesAndIds) {
+      registry.insert(keyCode, AppWindowBaseModel(false, u"badge"_s, keyCode, windowId).toJsonFullMap());
+    }
+    host.answer = [registry](const FakeMultiWindow::Call& call) -> QCborValue {
+      if (call.arguments.toMap().value(u"method"_s).toString() == u"getMainWindowMap"_s ||
+          call.method == u"getMainWindowMap"_s) {
+        return registry;
+      }
+      return QCborValue(QCborValue::Null);
+    };
+  }
+  QStringList sentToMain(const QString& method) const {
+    QStringList keyCodes;
+    for (const FakeMultiWindow::Call& call : host.calls) {
+      if (call.method == method) keyCodes << call.arguments.toMap().value(u"keyCode"_s).toString();
+    }
+    return keyCodes;
+  }
+};
+
+}  // namespace
+
+TEST_F(ControlledWindowsTest, ALinkDropClosesEveryNoticeWindowAndUnstacksOnlyTheStackedOnes) {
+  becomeSubWindow(u"4"_s);
+  serveRegistry({{u"badgeInterrupt_7"_s, u"11"_s},
+                 {u"remoteScreen?remoteId=1&pluginType=0"_s, u"12"_s},
+                 {u"badgeChat_7"_s, u"13"_s},
+                 {u"badgeWillConnect_7"_s, u"14"_s}});
+  vn::test::awaitTask(SubWindowUtils::rpcDisconnectCloseControlledAllWindows());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return host.operations.size() >= 3; }, 2000));
+  QList<qint64> closed;
+  for (const auto& op : host.operations) {
+    if (op.operation == u"close"_s) closed << op.windowId;
+  }
+  EXPECT_EQ(closed, (QList<qint64>{11, 13, 14}));  // the session window stays
+  EXPECT_EQ(sentToMain(u"methodRightBottomDelete"_s), QStringList{u"badgeWillConnect_7"_s});
+}
+
+TEST_F(ControlledWindowsTest, AConnectGroupEntryWithoutItsWindowIsReportedOnlyWhileOthersLive) {
+  becomeMainWindow();
+  const QCborMap registry = cborMap(u"badgeConnectGroup"_s, cborMap(u"windowId"_s, u"8"_s));
+  host.openIds = {};
+  EXPECT_FALSE(vn::test::awaitTask(SubWindowUtils::mainWindowHasDataButNotCreate(registry)));
+  host.openIds = {3, 8};
+  EXPECT_FALSE(vn::test::awaitTask(SubWindowUtils::mainWindowHasDataButNotCreate(registry)));
+  host.openIds = {3};
+  EXPECT_TRUE(vn::test::awaitTask(SubWindowUtils::mainWindowHasDataButNotCreate(registry)));
+  EXPECT_FALSE(vn::test::awaitTask(SubWindowUtils::mainWindowHasDataButNotCreate(QCborMap())));
+  // An id that is no number counts as window 0.
+  host.openIds = {0};
+  EXPECT_FALSE(vn::test::awaitTask(SubWindowUtils::mainWindowHasDataButNotCreate(
+      cborMap(u"badgeConnectGroup"_s, cborMap(u"windowId"_s, u"x"_s)))));
+}
+
+TEST_F(ControlledWindowsTest, TheMasterChatWindowClosesByItsRegisteredId) {
+  becomeSubWindow(u"4"_s);
+  serveRegistry({{u"badgeMasterChat_c1"_s, u"21"_s}});
+  vn::test::awaitTask(SubWindowUtils::masterCloseChatWindow(u"c2"_s));
+  vn::test::awaitTask(SubWindowUtils::masterCloseChatWindow(u"c1"_s));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !host.operations.isEmpty(); }, 2000));
+  EXPECT_EQ(host.operationNames(21), QStringList{u"close"_s});
+  EXPECT_EQ(host.operations.size(), 1);
+}
+
+TEST(NoticeKeyPrefixTest, ListsAreFreshCopiesAndTheStackedOnesAreNotices) {
+  QStringList first = SubWindowUtils::rpcWindowsListAbstractKeys();
+  EXPECT_EQ(first.size(), 17);
+  EXPECT_EQ(SubWindowUtils::rightBottomWindowsListAbstractKeys().size(), 14);
+  EXPECT_EQ(SubWindowUtils::rpcSingleIndexConnectWindowAbstractKeys().size(), 13);
+  first.clear();
+  EXPECT_EQ(SubWindowUtils::rpcWindowsListAbstractKeys().size(), 17);
+  for (const QString& key : SubWindowUtils::rightBottomWindowsListAbstractKeys()) {
+    EXPECT_TRUE(SubWindowUtils::rpcWindowsListAbstractKeys().contains(key)) << key.toStdString();
+  }
+  EXPECT_FALSE(SubWindowUtils::keyCodeMatches(u"badgeInterrupt_1"_s, SubWindowUtils::rightBottomWindowsListAbstractKeys()));
+  EXPECT_FALSE(SubWindowUtils::keyCodeMatches(u"badgeChat_1"_s, SubWindowUtils::rightBottomWindowsListAbstractKeys()));
+  EXPECT_TRUE(SubWindowUtils::keyCodeMatches(u"x_badgeVoiceBusy_1"_s, SubWindowUtils::rightBottomWindowsListAbstractKeys()));
+}
+
+TEST(SessionKeyCodeTest, TheScreenIndexReadsOnlyAsAWholeNumber) {
+  const QString split = SubWindowUtils::makeVornRemoteSplitScreenKeyCode(u"123"_s, PluginType::desktop, 1, u"5"_s);
+  EXPECT_EQ(split, u"remoteScreen?remoteId=123&pluginType=0&screenIndex=1&splitScreenMainWindowId=5"_s);
+  EXPECT_EQ(SubWindowUtils::extractScreenIndexFromVornRemoteSplitScreenKeyCode(split), 1);
+  for (const QString& keyCode : {u"remoteScreen?remoteId=123&pluginType=0"_s, u"remoteScreen?screenIndex="_s,
+                                 u"remoteScreen?screenIndex=a1"_s, QString(), u"%zz"_s}) {
+    EXPECT_EQ(SubWindowUtils::extractScreenIndexFromVornRemoteSplitScreenKeyCode(keyCode), std::nullopt)
+        << keyCode.toStdString();
+  }
+}
+
+TEST(JsonDecodeStrToListTest, OnlyAJsonListGivesItems) {
+  EXPECT_TRUE(jsonDecodeStrToList(QVariant()).isEmpty());
+  EXPECT_TRUE(jsonDecodeStrToList(u"null"_s).isEmpty());
+  EXPECT_TRUE(jsonDecodeStrToList(QString()).isEmpty());
+  EXPECT_TRUE(jsonDecodeStrToList(u"{}"_s).isEmpty());
+  EXPECT_TRUE(jsonDecodeStrToList(u"3"_s).isEmpty());
+  EXPECT_EQ(jsonDecodeStrToList(u"[1,\"a\"]"_s), (QVariantList{1, u"a"_s}));
+  EXPECT_THROW(jsonDecodeStrToList(u"[1,"_s), std::invalid_argument);
+  EXPECT_THROW(jsonDecodeStrToList(u"1],[2"_s), std::invalid_argument);
+}
+
+TEST(PluginTipTest, NamesFeaturesAndLeavesUnknownOnesEmpty) {
+  LocalizationScope english{vn::l10n::Locale(u"en")};
+  EXPECT_EQ(getPluginAlertTip(u"cmd-ssh"_s), u"CMD/SSH"_s);
+  EXPECT_EQ(getPluginAlertTip(u"forward"_s), u"Port Mapping"_s);
+  EXPECT_EQ(getPluginAlertTip(u"foldershare"_s), u"Folder Mapping"_s);
+  EXPECT_EQ(getPluginAlertTip(u"usbip"_s), u"USBIP"_s);
+  EXPECT_EQ(getPluginAlertTip(u"mouse"_s), QString());
+  EXPECT_EQ(getPluginTypeTip(u"rdp"_s), u" Remote RDP"_s);
 }
