@@ -1,0 +1,71 @@
+#include "get_code_control.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
+
+#include "app_localizations.h"
+#include "l10n.h"
+#include "pexa_theme_extension.h"
+#include "pexa_theme_function.h"
+#include "time_source.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+GetCodeControl::GetCodeControl(std::function<void()> onStart, QWidget* parent)
+    : QLabel(parent), _onStart(std::move(onStart)) {
+  QFont font = this->font();
+  font.setPixelSize(14);
+  setFont(font);
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  applyLook();
+}
+
+GetCodeControl::~GetCodeControl() = default;
+
+void GetCodeControl::startCountdown() {
+  if (_isCounting) return;
+  _isCounting = true;
+  _countdown = kCountdownSeconds;
+  applyLook();
+  _timer = vn::toolkit::periodic(1000, [this] { tick(); });
+  if (_onStart) _onStart();
+}
+
+void GetCodeControl::tick() {
+  if (_countdown != 0) {
+    --_countdown;
+  } else {
+    // Cancelled, not destroyed: this runs inside the timer's own callback.
+    if (_timer) _timer->cancel();
+    _isCounting = false;
+  }
+  applyLook();
+}
+
+void GetCodeControl::applyLook() {
+  if (_isCounting) {
+    setText(l10n().retryAfterSeconds(_countdown));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, PexaThemeFunction::theme(this).text5);
+    setPalette(palette);
+    setCursor(Qt::ForbiddenCursor);
+  } else {
+    setText(l10n().getVcode());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(kAccent));
+    setPalette(palette);
+    setCursor(Qt::PointingHandCursor);
+  }
+}
+
+void GetCodeControl::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void GetCodeControl::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) startCountdown();
+}
+
+void GetCodeControl::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) applyLook();
+}
