@@ -8,7 +8,6 @@
 
 #include "app_localizations.h"
 #include "get_code_control.h"
-#include "icon/glyph_icon.h"
 #include "input/pexa_input.h"
 #include "l10n.h"
 #include "login_error.h"
@@ -16,23 +15,12 @@
 #include "p_http_error.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
-#include "popup_menu/pexa_popup_menu.h"
-#include "popup_menu/pexa_popup_menu_item.h"
 #include "progressive_regex_formatter.h"
 #include "verification_form_controller.h"
+#include "verify_method_selector.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-constexpr int kSelectArrowGlyph = 0xE645;
-constexpr int kMenuItemHeight = 40;
-constexpr int kMenuMaxHeight = 300;
-constexpr int kGetCodeRoom = 110;
-constexpr int kGetCodeMargin = 8;
-
-}  // namespace
 
 BaseVerificationForm::BaseVerificationForm(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
@@ -52,42 +40,24 @@ BaseVerificationForm::BaseVerificationForm(Options options, QWidget* parent)
   _errorLabel->setWordWrap(true);
   column->addWidget(_errorLabel);
 
-  auto* arrow = new GlyphIcon({.icon = PexaIconData(kSelectArrowGlyph), .size = 16}, nullptr);
-  arrow->setCursor(Qt::PointingHandCursor);
-  _arrow = arrow;
-  PexaInput::Options selectorOptions;
-  selectorOptions.readOnly = true;
-  selectorOptions.width = kFieldWidth;
-  selectorOptions.size = InputSize::largest;
-  selectorOptions.suffix = arrow;
-  selectorOptions.onTap = [this] { _showVerificationMethodMenu(); };
-  _selector = new PexaInput(std::move(selectorOptions));
-  _menu = new PexaPopupMenu({.child = _selector,
-                             .menuBuilder = [this] { return buildMenu(); },
-                             .targetAnchor = {0, 1},
-                             .followerAnchor = {0, 0}},
-                            this);
-  column->addWidget(_menu, 0, Qt::AlignLeft);
+  _selector = new VerifyMethodSelector({.onOpenRequested = [this] { _showVerificationMethodMenu(); },
+                                        .onItemTapped =
+                                            [this](VerifyMethod method) {
+                                              _setVerifyMethod(method);
+                                              _selector->hideMenu();
+                                            }},
+                                       this);
+  _selector->setArrowVisible(false);
+  column->addWidget(_selector, 0, Qt::AlignLeft);
   column->addSpacing(6);
 
-  auto* codeRow = new QWidget(this);
-  codeRow->setFixedSize(kFieldWidth, kCodeHeight);
   PexaInput::Options codeOptions;
-  codeOptions.placeholder = l10n().inputYourVcode();
-  codeOptions.width = kFieldWidth;
-  codeOptions.height = kCodeHeight;
-  codeOptions.size = InputSize::larger;
   codeOptions.maxLength = kCodeMaxLength;
-  codeOptions.keyboardType = Qt::ImhDigitsOnly;
   codeOptions.inputFormatters = {std::make_shared<ProgressiveRegexFormatter>(QRegularExpression(u"^[0-9]*$"_s))};
-  codeOptions.insets = QMarginsF(12, 7, kGetCodeRoom, 7);
-  _codeField = new PexaInput(std::move(codeOptions), codeRow);
-  _codeField->setGeometry(0, 0, kFieldWidth, kCodeHeight);
-  _getCode = new GetCodeControl([this] { _verifyContactSendCode(); }, codeRow);
-  _getCode->setGeometry(kFieldWidth - kGetCodeRoom, 0, kGetCodeRoom - kGetCodeMargin, kCodeHeight);
-  _getCode->raise();
+  auto* codeRow = new VerificationCodeRow(std::move(codeOptions), [this] { _verifyContactSendCode(); }, this);
+  _codeField = codeRow->field();
+  _getCode = codeRow->control();
   column->addWidget(codeRow, 0, Qt::AlignLeft);
-  _arrow->setVisible(false);
 }
 
 BaseVerificationForm::~BaseVerificationForm() = default;
@@ -115,7 +85,8 @@ void BaseVerificationForm::showEvent(QShowEvent* event) {
 
 void BaseVerificationForm::_getVerificationMethods() {
   _methods = verificationMethodsOfAccount();
-  _arrow->setVisible(_methods.size() > 1);
+  _selector->setMethods(_methods, _selectedMethod);
+  _selector->setArrowVisible(_methods.size() > 1);
 }
 
 void BaseVerificationForm::_setVerifyMethod(VerifyMethod method) {
@@ -128,38 +99,15 @@ void BaseVerificationForm::_setVerifyMethod(VerifyMethod method) {
       break;
     }
   }
-  _selector->setValue(chosen->label);
+  _selector->setLabel(chosen->label);
   _selectedMethod = chosen->method;
+  _selector->setMethods(_methods, _selectedMethod);
 }
 
 void BaseVerificationForm::_showVerificationMethodMenu() {
   _getVerificationMethods();
   if (_methods.size() <= 1) return;
-  _menu->showOverlay();
-}
-
-QWidget* BaseVerificationForm::buildMenu() {
-  auto* box = new QWidget;
-  box->setFixedWidth(_selector->width());
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  for (const VerifyMethodModel& model : _methods) {
-    auto* label = new QLabel(model.label);
-    const VerifyMethod method = model.method;
-    column->addWidget(new PexaPopupMenuItem({.child = label,
-                                             .onTap =
-                                                 [this, method] {
-                                                   _setVerifyMethod(method);
-                                                   _menu->hideOverlay();
-                                                 },
-                                             .selected = method == _selectedMethod,
-                                             .width = double(_selector->width()),
-                                             .maxWidth = double(_selector->width()),
-                                             .height = kMenuItemHeight}));
-  }
-  box->setMaximumHeight(kMenuMaxHeight);
-  return box;
+  _selector->showMenu();
 }
 
 void BaseVerificationForm::showRequestError(const std::exception_ptr& error, const QString& method) {

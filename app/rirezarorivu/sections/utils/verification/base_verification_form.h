@@ -13,9 +13,9 @@
 
 class GetCodeControl;
 class PexaInput;
-class PexaPopupMenu;
 class QLabel;
 class VerificationFormController;
+class VerifyMethodSelector;
 
 // The embeddable identity check: the error line, a selector of the account's contacts, and the
 // code field with its "get code" countdown. Sending and checking are the owner's callbacks; every
@@ -37,8 +37,6 @@ class BaseVerificationForm final : public QWidget {
     CheckCode onCheckCode;
   };
 
-  static constexpr int kFieldWidth = 360;
-  static constexpr int kCodeHeight = 36;
   static constexpr int kCodeMaxLength = 8;
 
   explicit BaseVerificationForm(Options options, QWidget* parent = nullptr);
@@ -55,11 +53,9 @@ class BaseVerificationForm final : public QWidget {
 
   // The parts, for the owner's tests and focus.
   QLabel* errorLabel() const { return _errorLabel; }
-  PexaInput* selector() const { return _selector; }
-  QWidget* selectorArrow() const { return _arrow; }
+  VerifyMethodSelector* selector() const { return _selector; }
   PexaInput* codeField() const { return _codeField; }
   GetCodeControl* getCodeControl() const { return _getCode; }
-  PexaPopupMenu* methodMenu() const { return _menu; }
 
   // Builds the method list again and selects `method`, else the first offered one.
   void _setVerifyMethod(VerifyMethod method);
@@ -75,13 +71,10 @@ class BaseVerificationForm final : public QWidget {
   void _getVerificationMethods();
   // The sign-in error text of an HTTP failure, logged with its status under `method`.
   void showRequestError(const std::exception_ptr& error, const QString& method);
-  QWidget* buildMenu();
 
   Options _options;
   QLabel* _errorLabel = nullptr;
-  PexaInput* _selector = nullptr;
-  QWidget* _arrow = nullptr;
-  PexaPopupMenu* _menu = nullptr;
+  VerifyMethodSelector* _selector = nullptr;
   PexaInput* _codeField = nullptr;
   GetCodeControl* _getCode = nullptr;
   VerifyMethod _selectedMethod = VerifyMethod::phone;

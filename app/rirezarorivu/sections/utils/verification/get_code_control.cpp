@@ -69,3 +69,22 @@ void GetCodeControl::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) applyLook();
 }
+
+VerificationCodeRow::VerificationCodeRow(PexaInput::Options fieldOptions, std::function<void()> onStart,
+                                         QWidget* parent)
+    : QWidget(parent) {
+  setFixedSize(kWidth, kHeight);
+  fieldOptions.placeholder = l10n().inputYourVcode();
+  fieldOptions.width = kWidth;
+  fieldOptions.height = kHeight;
+  fieldOptions.size = InputSize::larger;
+  fieldOptions.keyboardType = Qt::ImhDigitsOnly;
+  fieldOptions.insets = QMarginsF(12, 7, kControlRoom, 7);
+  _field = new PexaInput(std::move(fieldOptions), this);
+  _field->setGeometry(0, 0, kWidth, kHeight);
+  _control = new GetCodeControl(std::move(onStart), this);
+  _control->setGeometry(kWidth - kControlRoom, 0, kControlRoom - kControlMargin, kHeight);
+  _control->raise();
+}
+
+VerificationCodeRow::~VerificationCodeRow() = default;

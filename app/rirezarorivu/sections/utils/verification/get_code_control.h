@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QLabel>
 
+#include "input/pexa_input.h"
+
 #include <functional>
 #include <memory>
 
@@ -44,4 +46,29 @@ class GetCodeControl final : public QLabel {
   std::unique_ptr<vn::toolkit::Timer> _timer;
 
   Q_DISABLE_COPY_MOVE(GetCodeControl)
+};
+
+// A code field 360 by 36 with the get-code control on its right: the field's text stops 110
+// short of the right edge, the control ends 8 inside it.
+class VerificationCodeRow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 360;
+  static constexpr int kHeight = 36;
+  static constexpr int kControlRoom = 110;
+  static constexpr int kControlMargin = 8;
+
+  // `fieldOptions` gets the size, the insets and the hint; the rest is the caller's.
+  VerificationCodeRow(PexaInput::Options fieldOptions, std::function<void()> onStart, QWidget* parent = nullptr);
+  ~VerificationCodeRow() override;
+
+  PexaInput* field() const { return _field; }
+  GetCodeControl* control() const { return _control; }
+
+ private:
+  PexaInput* _field = nullptr;
+  GetCodeControl* _control = nullptr;
+
+  Q_DISABLE_COPY_MOVE(VerificationCodeRow)
 };
