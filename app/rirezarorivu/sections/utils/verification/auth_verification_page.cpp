@@ -119,7 +119,7 @@ class VerificationCard final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(PexaThemeFunction::theme(this).bg4);
+    painter.setBrush(verificationTheme(this).bg4);
     painter.drawRoundedRect(rect(), kCardRadius, kCardRadius);
   }
 };
@@ -163,7 +163,7 @@ AuthVerificationPage::AuthVerificationPage(QWidget* parent) : QWidget(parent) {
   auto* shadow = new QGraphicsDropShadowEffect(_card);
   shadow->setBlurRadius(24);
   shadow->setOffset(0, 4);
-  shadow->setColor(PexaThemeFunction::theme(this).shadow);
+  shadow->setColor(verificationTheme(this).shadow);
   _card->setGraphicsEffect(shadow);
   centre->addWidget(_card, 0, Qt::AlignCenter);
   scroll->setWidget(holder);

@@ -35,7 +35,7 @@ BaseVerificationForm::BaseVerificationForm(Options options, QWidget* parent)
   errorFont.setPixelSize(14);
   _errorLabel->setFont(errorFont);
   QPalette errorPalette = _errorLabel->palette();
-  errorPalette.setColor(QPalette::WindowText, PexaThemeFunction::theme(this).danger);
+  errorPalette.setColor(QPalette::WindowText, verificationTheme(this).danger);
   _errorLabel->setPalette(errorPalette);
   _errorLabel->setWordWrap(true);
   column->addWidget(_errorLabel);

@@ -5,11 +5,16 @@
 
 #include "app_localizations.h"
 #include "l10n.h"
+#include "pexa_theme.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "time_source.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+const PexaThemeExtension& verificationTheme(const QWidget* widget) {
+  return PexaTheme::maybeOf(widget) != nullptr ? PexaThemeFunction::theme(widget) : PexaThemeFunction::currentTheme();
+}
 
 GetCodeControl::GetCodeControl(std::function<void()> onStart, QWidget* parent)
     : QLabel(parent), _onStart(std::move(onStart)) {
@@ -46,7 +51,7 @@ void GetCodeControl::applyLook() {
   if (_isCounting) {
     setText(l10n().retryAfterSeconds(_countdown));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, PexaThemeFunction::theme(this).text5);
+    palette.setColor(QPalette::WindowText, verificationTheme(this).text5);
     setPalette(palette);
     setCursor(Qt::ForbiddenCursor);
   } else {

@@ -4,12 +4,17 @@
 
 #include "input/pexa_input.h"
 
+struct PexaThemeExtension;
+
 #include <functional>
 #include <memory>
 
 namespace vn::toolkit {
 class Timer;
 }
+
+// The look above `widget`, else the engine's: these widgets are built before they have a parent.
+const PexaThemeExtension& verificationTheme(const QWidget* widget);
 
 // The "get code" link beside a code field with its resend countdown: a tap while idle starts a
 // countdown from 60 that ticks each second on the time seam; the link shows the seconds left in
