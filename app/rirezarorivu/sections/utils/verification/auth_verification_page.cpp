@@ -330,6 +330,8 @@ QCoro::Task<> AuthVerificationPage::confirm() {
   options.title = l10n().verifyFail();
   options.content = l10n().wrongVerifyCode();
   options.showCancelBtn = false;
+  // The kit's dialog shows its confirm button only with a text.
+  options.sureText = l10n().shellOkBtn();
   options.sureCallback = [self](QWidget* dialogContext) {
     PexaRouter::hideDialog(dialogContext);
     if (self) self->_codeField->setValue(QString());

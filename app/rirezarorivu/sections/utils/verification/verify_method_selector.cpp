@@ -15,15 +15,22 @@ constexpr int kSelectArrowGlyph = 0xE645;
 constexpr int kMenuItemHeight = 40;
 constexpr int kMenuMaxHeight = 300;
 
-// The arrow takes its own presses, so that the menu's target does not toggle the menu behind
-// the owner's back.
-class SelectorArrow final : public QWidget {
+// Lies over the whole field, arrow included, and takes its presses: the menu's own tap on its
+// target would otherwise toggle the menu behind the owner's back.
+class SelectorTapArea final : public QWidget {
  public:
-  explicit SelectorArrow(std::function<void()> onTap) : _onTap(std::move(onTap)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new GlyphIcon({.icon = PexaIconData(kSelectArrowGlyph), .size = 16}, this));
+  SelectorTapArea(std::function<void()> onTap, QWidget* field) : QWidget(field), _onTap(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
+    field->installEventFilter(this);
+    setGeometry(field->rect());
+    raise();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) setGeometry(static_cast<QWidget*>(watched)->rect());
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) raise();
+    return false;
   }
 
  protected:
@@ -46,14 +53,14 @@ VerifyMethodSelector::VerifyMethodSelector(Options options, QWidget* parent)
   auto request = [this] {
     if (_options.onOpenRequested) _options.onOpenRequested();
   };
-  _arrow = new SelectorArrow(request);
+  _arrow = new GlyphIcon({.icon = PexaIconData(kSelectArrowGlyph), .size = 16});
   PexaInput::Options fieldOptions;
   fieldOptions.readOnly = true;
   fieldOptions.width = kWidth;
   fieldOptions.size = InputSize::largest;
   fieldOptions.suffix = _arrow;
-  fieldOptions.onTap = request;
   _field = new PexaInput(std::move(fieldOptions));
+  new SelectorTapArea(request, _field);
   _menu = new PexaPopupMenu(
       {.child = _field, .menuBuilder = [this] { return buildMenu(); }, .targetAnchor = {0, 1}, .followerAnchor = {0, 0}},
       this);

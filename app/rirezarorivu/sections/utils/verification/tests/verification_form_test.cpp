@@ -46,6 +46,11 @@ class VerificationFormTest : public VerificationE2eTest {
     return form;
   }
   static void tap(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+  // A click as the window system delivers it: to whatever lies under the centre of `widget`.
+  void clickOn(QWidget* widget) {
+    QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, widget->mapTo(host.get(), widget->rect().center()));
+    settle();
+  }
   static bool toastShows(const QString& message) {
     for (QWidget* widget : QApplication::allWidgets()) {
       if (auto* toast = qobject_cast<ToastWidget*>(widget); toast && toast->options().message == message) return true;
@@ -160,7 +165,7 @@ TEST_F(VerificationFormTest, AnAccountWithOnlyAnEmailSelectsItAndOffersNoMenu) {
   EXPECT_EQ(base->selectedMethod(), VerifyMethod::email);
   EXPECT_EQ(base->selector()->label(), u"Email verification ali**@example.com"_s);
   EXPECT_FALSE(base->selector()->arrow()->isVisible());
-  tap(base->selector()->field());
+  clickOn(base->selector()->field());
   settle();
   EXPECT_FALSE(base->selector()->menu()->isShown());
 
@@ -174,7 +179,7 @@ TEST_F(VerificationFormTest, TwoMethodsShowTheArrowAndTheMenuSwitchesToTheMail) 
   BaseVerificationForm* base = form->form();
   EXPECT_EQ(base->selector()->label(), u"Mobile verification 138****5678"_s);
   EXPECT_TRUE(base->selector()->arrow()->isVisible());
-  tap(base->selector()->arrow());
+  clickOn(base->selector()->arrow());
   settle();
   ASSERT_TRUE(base->selector()->menu()->isShown());
   QWidget* panel = base->selector()->menu()->menuPanel();
