@@ -179,12 +179,14 @@ AuthVerificationPage::AuthVerificationPage(QWidget* parent) : QWidget(parent) {
   tip->setWordWrap(true);
   column->addWidget(tip);
 
+  column->addSpacing(4);
   column->addWidget(textLabel(l10n().singleVerifyType(), 14, _card));
   _selector = new VerifyMethodSelector({.onOpenRequested = [this] { showMenu(); },
                                         .onItemTapped = [this](VerifyMethod method) { selectFromMenu(method); }},
                                        _card);
   column->addWidget(_selector);
 
+  column->addSpacing(4);
   column->addWidget(textLabel(l10n().singleVerifyCode(), 14, _card));
   auto* codeRow = new VerificationCodeRow({}, [this] { _verifyContactSendCode(); }, _card);
   _codeField = codeRow->field();

@@ -78,7 +78,8 @@ void GetCodeControl::changeEvent(QEvent* event) {
 VerificationCodeRow::VerificationCodeRow(PexaInput::Options fieldOptions, std::function<void()> onStart,
                                          QWidget* parent)
     : QWidget(parent) {
-  setFixedSize(kWidth, kHeight);
+  // The field's focus ring lies outside its box: the box is 360 wide, the row 2 more each side.
+  setFixedSize(kWidth + 2 * kRing, kHeight + 2 * kRing);
   fieldOptions.placeholder = l10n().inputYourVcode();
   fieldOptions.width = kWidth;
   fieldOptions.height = kHeight;
@@ -86,9 +87,9 @@ VerificationCodeRow::VerificationCodeRow(PexaInput::Options fieldOptions, std::f
   fieldOptions.keyboardType = Qt::ImhDigitsOnly;
   fieldOptions.insets = QMarginsF(12, 7, kControlRoom, 7);
   _field = new PexaInput(std::move(fieldOptions), this);
-  _field->setGeometry(0, 0, kWidth, kHeight);
+  _field->setGeometry(rect());
   _control = new GetCodeControl(std::move(onStart), this);
-  _control->setGeometry(kWidth - kControlRoom, 0, kControlRoom - kControlMargin, kHeight);
+  _control->setGeometry(kRing + kWidth - kControlRoom, kRing, kControlRoom - kControlMargin, kHeight);
   _control->raise();
 }
 

@@ -63,6 +63,7 @@ class VerificationCodeRow final : public QWidget {
   static constexpr int kHeight = 36;
   static constexpr int kControlRoom = 110;
   static constexpr int kControlMargin = 8;
+  static constexpr int kRing = 2;
 
   // `fieldOptions` gets the size, the insets and the hint; the rest is the caller's.
   VerificationCodeRow(PexaInput::Options fieldOptions, std::function<void()> onStart, QWidget* parent = nullptr);

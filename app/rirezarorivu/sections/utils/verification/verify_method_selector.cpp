@@ -5,6 +5,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "icon/glyph_icon.h"
+#include "get_code_control.h"
 #include "input/pexa_input.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "popup_menu/pexa_popup_menu_item.h"
@@ -65,7 +66,7 @@ VerifyMethodSelector::VerifyMethodSelector(Options options, QWidget* parent)
       {.child = _field, .menuBuilder = [this] { return buildMenu(); }, .targetAnchor = {0, 1}, .followerAnchor = {0, 0}},
       this);
   layout->addWidget(_menu);
-  setFixedWidth(kWidth + 4);
+  setFixedWidth(kWidth + 2 * VerificationCodeRow::kRing);
 }
 
 VerifyMethodSelector::~VerifyMethodSelector() = default;
