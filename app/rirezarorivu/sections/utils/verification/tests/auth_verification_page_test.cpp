@@ -201,6 +201,7 @@ TEST_F(AuthVerificationPageTest, ANetworkFailureOfTheCheckCountsAsRefused) {
   tap(page->confirmButton());
   EXPECT_TRUE(waitUntil([&] { return alertTitle() == u"Verification failed, please retry"_s; }));
   EXPECT_FALSE(result->done);
+  EXPECT_TRUE(log.contains(u"error:[VerifyMethodModel] [_codeUnlockApp] request"_s)) << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(AuthVerificationPageTest, AnEmptyCodeSendsNoCheck) {

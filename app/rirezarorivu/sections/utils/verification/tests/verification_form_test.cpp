@@ -7,6 +7,7 @@
 
 #include "base_verification_form.h"
 #include "get_code_control.h"
+#include "p_http_error.h"
 #include "input/pexa_input.h"
 #include "pexa_theme.h"
 #include "standin_call_log.h"
@@ -214,6 +215,79 @@ TEST(VerificationFormControllerTest, WithoutAFormItReadsNothingAndChecksFalse) {
   controller.clearCode();
   controller.setErrorText(u"x"_s);
   EXPECT_FALSE(vn::test::awaitTask(controller.verifyCode()));
+}
+
+}  // namespace
+
+namespace {
+
+// The base form with callbacks of the test's own: what a throwing send or check leaves behind.
+class BaseVerificationFormTest : public VerificationE2eTest {
+ protected:
+  void TearDown() override {
+    host.reset();
+    VerificationE2eTest::TearDown();
+  }
+  BaseVerificationForm* showForm(BaseVerificationForm::Options options) {
+    host = std::make_unique<QWidget>();
+    new PexaTheme(host.get(), ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), PexaThemeMode::light,
+                  true);
+    options.controller = &controller;
+    auto* form = new BaseVerificationForm(std::move(options), host.get());
+    host->resize(420, 200);
+    host->show();
+    settle();
+    return form;
+  }
+  static PHttpError httpError(int status) {
+    PHttpResponse response;
+    response.statusCode = status;
+    response.data = QCborMap{{u"error"_s, u"user/not_found"_s}};
+    return PHttpError(status, u"refused"_s, response);
+  }
+
+  VerificationFormController controller;
+  std::unique_ptr<QWidget> host;
+};
+
+TEST_F(BaseVerificationFormTest, FailingCallbacksEndInTheErrorLineAndTheTaggedLogLines) {
+  const struct {
+    const char* name;
+    bool http;
+    QString sendLog;
+    QString checkLog;
+  } cases[] = {
+      {"an HTTP error", true, u"error:[BaseVerificationForm] [_verifyContactSendCode] request error statusCode: 404"_s,
+       u"error:[BaseVerificationForm] [_chekcCode] request error statusCode: 404"_s},
+      {"any other failure", false, u"error:[BaseVerificationForm] [_verifyContactSendCode] request failed"_s,
+       u"error:[BaseVerificationForm] [_chekcCode] request failed"_s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    const bool http = c.http;
+    BaseVerificationForm* form = showForm(
+        {.onSendCode = [http](VerifyMethod) -> QCoro::Task<> {
+           if (http) throw httpError(404);
+           throw std::runtime_error("down");
+           co_return;
+         },
+         .onCheckCode = [http](VerifyMethod, QString) -> QCoro::Task<bool> {
+           if (http) throw httpError(404);
+           throw std::runtime_error("down");
+           co_return true;
+         }});
+    form->getCodeControl()->startCountdown();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(c.sendLog); }));
+    EXPECT_TRUE(form->isCounting()) << "a failed send does not stop the countdown";
+    if (http) {
+      EXPECT_FALSE(form->errorText().isEmpty()) << "the sign-in error text of the answer";
+    }
+
+    QTest::keyClicks(form->codeField()->lineEdit(), u"42"_s);
+    EXPECT_FALSE(vn::test::awaitTask(controller.verifyCode()));
+    EXPECT_TRUE(log.contains(c.checkLog));
+  }
 }
 
 }  // namespace
