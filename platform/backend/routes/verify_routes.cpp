@@ -54,8 +54,11 @@ std::optional<StandinAnswer> answerTwiceSendCode(const StandinRouteCall& call) {
   const QJsonObject body = QJsonDocument::fromJson(call.request.body).object();
   const bool valid = body.value(u"client_id"_s).isString() && isMethod(body.value(u"method"_s)) &&
                      body.value(u"with_count"_s).isBool();
-  call.log.append({{u"route"_s, u"twice/sendcode"_s}, {u"params"_s, valid ? u"valid"_s : u"invalid"_s}});
-  if (!valid) return jsonAnswer(400, QJsonObject{{u"error"_s, u"params/invalid"_s}});
+  // Only a refusal adds an entry: the call itself already shows what was sent.
+  if (!valid) {
+    call.log.append({{u"route"_s, u"twice/sendcode"_s}, {u"params"_s, u"invalid"_s}});
+    return jsonAnswer(400, QJsonObject{{u"error"_s, u"params/invalid"_s}});
+  }
   return jsonAnswer(200, QJsonObject{{u"sent"_s, true}});
 }
 

@@ -115,7 +115,7 @@ TEST_F(VerifyRoutesTest, TheSecondFactorSendNeedsClientMethodAndCount) {
   EXPECT_EQ(post(u"/twice/sendcode"_s, json({{u"client_id"_s, u"c"_s}, {u"method"_s, u"email"_s},
                                              {u"with_count"_s, false}})),
             200);
-  EXPECT_EQ(lastVerdict(u"twice/sendcode"_s, u"params"_s), u"valid"_s);
+  EXPECT_EQ(lastVerdict(u"twice/sendcode"_s, u"params"_s), u""_s) << "an accepted send adds no entry";
   EXPECT_EQ(post(u"/twice/sendcode"_s, json({{u"client_id"_s, u"c"_s}, {u"method"_s, u"email"_s}})), 400);
   EXPECT_EQ(post(u"/twice/sendcode"_s, "not json"), 400);
   EXPECT_EQ(lastVerdict(u"twice/sendcode"_s, u"params"_s), u"invalid"_s);
