@@ -2,7 +2,6 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QHBoxLayout>
@@ -26,6 +25,7 @@
 #include "pexa_theme_function.h"
 #include "router_dialog.h"
 #include "sub_window_store.h"
+#include "tap_area.h"
 #include "verification_account.h"
 #include "verify_code_send_code_request.h"
 #include "verify_method_selector.h"
@@ -87,28 +87,6 @@ QLabel* textLabel(const QString& text, int pixelSize, QWidget* parent, bool bold
   return label;
 }
 
-// The close glyph of the title bar; it takes its presses so that nothing behind it reacts.
-class TitleCloseIcon final : public QWidget {
- public:
-  explicit TitleCloseIcon(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new GlyphIcon({.icon = PexaGlyphs::closeSmall(), .size = 16}, this));
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(u"close"_s);
-  }
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    event->accept();
-    if (rect().contains(event->position().toPoint()) && _onTap) _onTap();
-  }
-
- private:
-  std::function<void()> _onTap;
-};
-
 // The white card with its rounded corners; the shadow is a graphics effect around it.
 class VerificationCard final : public QWidget {
  public:
@@ -134,8 +112,12 @@ QWidget* buildTitleWidget(QWidget* context, std::function<void()> onClose) {
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(textLabel(u"身份验证"_s, 16, bar, true));
   row->addStretch(1);
-  auto* close = new TitleCloseIcon(std::move(onClose), bar);
+  auto* close = new TapArea(std::move(onClose), bar);
   close->setObjectName(u"authVerifyClose"_s);
+  close->setAccessibleName(u"close"_s);
+  auto* glyph = new QVBoxLayout(close);
+  glyph->setContentsMargins(0, 0, 0, 0);
+  glyph->addWidget(new GlyphIcon({.icon = PexaGlyphs::closeSmall(), .size = 16}, close));
   row->addWidget(close);
   return bar;
 }

@@ -1,6 +1,5 @@
 #include "verify_method_selector.h"
 
-#include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -9,6 +8,7 @@
 #include "input/pexa_input.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "popup_menu/pexa_popup_menu_item.h"
+#include "tap_area.h"
 
 namespace {
 
@@ -18,10 +18,9 @@ constexpr int kMenuMaxHeight = 300;
 
 // Lies over the whole field, arrow included, and takes its presses: the menu's own tap on its
 // target would otherwise toggle the menu behind the owner's back.
-class SelectorTapArea final : public QWidget {
+class SelectorTapArea final : public TapArea {
  public:
-  SelectorTapArea(std::function<void()> onTap, QWidget* field) : QWidget(field), _onTap(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
+  SelectorTapArea(std::function<void()> onTap, QWidget* field) : TapArea(std::move(onTap), field) {
     field->installEventFilter(this);
     setGeometry(field->rect());
     raise();
@@ -33,16 +32,6 @@ class SelectorTapArea final : public QWidget {
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) raise();
     return false;
   }
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    event->accept();
-    if (rect().contains(event->position().toPoint()) && _onTap) _onTap();
-  }
-
- private:
-  std::function<void()> _onTap;
 };
 
 }  // namespace
