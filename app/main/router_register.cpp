@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "auth_verification_page.h"
 #include "index_page.h"
 #include "pexa_material_page.h"
 #include "pexa_safe_convert.h"
@@ -105,6 +106,10 @@ const QList<AppPageConfig>& RouterRegister::routers() {
 }
 
 void RouterRegister::init() {
+  // The screens of this build; pages of unbuilt features keep the unknown page.
+  if (!components().contains(u"/authverify"_s)) {
+    setComponent(u"/authverify"_s, [](QWidget* parent, const QVariant&) { return new AuthVerificationPage(parent); });
+  }
   PexaRoutersList::setRouters(routers());
   VnLogger::info(u"[router_register] [init] "_s + QString::number(routers().size()) + u" routes"_s);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app_page_config.h"
+#include "auth_verification_page.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
 #include "router_register.h"
@@ -65,6 +66,13 @@ TEST_F(RouterRegisterTest, ANameOutsideTheTableShowsTheUnknownPage) {
   EXPECT_EQ(topName(), u"/unknown"_s);
   show(u"camera"_s);
   EXPECT_EQ(topName(), u"camera"_s);
+}
+
+TEST_F(RouterRegisterTest, TheIdentityVerificationRouteShowsItsPage) {
+  QWidget* shown = show(u"/authverify"_s);
+  EXPECT_EQ(topName(), u"/authverify"_s);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return shown->findChild<AuthVerificationPage*>() != nullptr; }, 2000));
+  EXPECT_EQ(shown->findChild<VNUnknownPage*>(), nullptr);
 }
 
 TEST_F(RouterRegisterTest, TheCreditResultNeedsAMapOfTexts) {

@@ -12,6 +12,7 @@ void registerAnalyticsRoutes(StandinRoutes& routes);
 void registerUploadRoutes(StandinRoutes& routes);
 void registerRegionRoutes(StandinRoutes& routes);
 void registerFallbackRoutes(StandinRoutes& routes);
+void registerVerifyRoutes(StandinRoutes& routes);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                         const std::shared_ptr<const StandinSeed>& seed);
@@ -52,6 +53,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerUploadRoutes(routes);
   registerRegionRoutes(routes);
   registerFallbackRoutes(routes);
+  registerVerifyRoutes(routes);
 }
 
 }  // namespace vn::backend

@@ -1,0 +1,111 @@
+// The second-factor page under a virtual display: the card, its texts and controls where the
+// page puts them, just opened and while the resend countdown runs.
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+
+#include <gtest/gtest.h>
+
+#include "virtual_display.h"
+#include "wait_until.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::countPixels;
+using vn::test::nearColor;
+
+namespace {
+
+constexpr QRgb kBehind = 0xFFC9CDD4;
+constexpr QRgb kCard = 0xFFFFFFFF;
+constexpr QRgb kAccent = 0xFF3773F5;
+
+QRect rectFrom(const QJsonObject& object) {
+  return {object.value(u"x"_s).toInt(), object.value(u"y"_s).toInt(), object.value(u"w"_s).toInt(),
+          object.value(u"h"_s).toInt()};
+}
+
+// Dark enough to be text on the white card.
+bool isInk(QRgb pixel) { return qGray(pixel) < 160; }
+bool isAccent(QRgb pixel) { return nearColor(pixel, kAccent, 40); }
+
+struct Shot {
+  QJsonObject report;
+  QImage picture;
+};
+
+Shot photograph(vn::test::VirtualDisplay& display, const QString& state) {
+  QProcess scene;
+  Shot shot;
+  qputenv("VN_AUTH_VERIFY_SCENE_STATE", state.toUtf8());
+  shot.report = display.startScene(scene, QStringLiteral(VN_AUTH_VERIFY_SCENE_PATH));
+  vn::test::waitUntil(
+      [&] {
+        const QList<quint32> windows = display.findWindows(u"vn-auth-verify-scene"_s);
+        if (!windows.isEmpty()) shot.picture = display.grabWindow(windows.first());
+        return !shot.picture.isNull() && countPixels(shot.picture, isInk) > 200;
+      },
+      20000);
+  vn::test::saveScreen(shot.picture, u"AuthVerifyScreenTest_"_s + state);
+  scene.kill();
+  scene.waitForFinished(5000);
+  return shot;
+}
+
+class AuthVerifyScreenTest : public ::testing::Test {
+ protected:
+  vn::test::VirtualDisplay display;
+};
+
+TEST_F(AuthVerifyScreenTest, AJustOpenedPageShowsTheCentredCardWithItsTextsAndTheBlueGetCode) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(display, u"idle"_s);
+  ASSERT_TRUE(shot.report.contains(u"card"_s)) << "the scene did not report";
+  ASSERT_EQ(shot.picture.size(), QSize(1000, 640));
+  const QRect card = rectFrom(shot.report.value(u"card"_s).toObject());
+  EXPECT_EQ(card.width(), 400);
+  EXPECT_GE(card.height(), 314);
+  EXPECT_LE(card.height(), 400);
+  EXPECT_NEAR(card.center().x(), 500, 2) << "centred across";
+  EXPECT_NEAR(card.center().y(), 320, 2) << "centred down";
+  // The window shows through around the card, the card is white inside.
+  EXPECT_TRUE(nearColor(shot.picture.pixel(20, 20), kBehind, 6));
+  EXPECT_TRUE(nearColor(shot.picture.pixel(card.left() + 6, card.bottom() - 6), kCard, 4));
+  EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return nearColor(p, kCard, 3); }, card), card.width() * card.height() / 2);
+
+  // The title "身份验证" at the top left, the tip under it, the close glyph top right.
+  EXPECT_GT(countPixels(shot.picture, isInk, QRect(card.left() + 20, card.top() + 8, 80, 32)), 60);
+  EXPECT_GT(countPixels(shot.picture, isInk, QRect(card.left() + 20, card.top() + 48, 360, 36)), 150);
+  const QRect close = rectFrom(shot.report.value(u"close"_s).toObject());
+  EXPECT_GT(close.left(), card.right() - 60);
+  EXPECT_LT(close.top(), card.top() + 48);
+
+  EXPECT_EQ(shot.report.value(u"methodLabel"_s).toString(), u"Mobile verification 138****5678"_s);
+  EXPECT_GT(countPixels(shot.picture, isInk, rectFrom(shot.report.value(u"selector"_s).toObject())), 80);
+  EXPECT_EQ(shot.report.value(u"getCodeText"_s).toString(), u"Get Code"_s);
+  const QRect getCode = rectFrom(shot.report.value(u"getCode"_s).toObject());
+  EXPECT_TRUE(card.contains(getCode));
+  EXPECT_GT(countPixels(shot.picture, isAccent, getCode), 30) << "the link is blue";
+
+  // Cancel then OK, 92 by 44, at the bottom right.
+  const QRect cancel = rectFrom(shot.report.value(u"cancel"_s).toObject());
+  const QRect confirm = rectFrom(shot.report.value(u"confirm"_s).toObject());
+  EXPECT_EQ(confirm.size(), QSize(92, 44));
+  EXPECT_EQ(cancel.size(), QSize(92, 44));
+  EXPECT_LT(cancel.right(), confirm.left());
+  EXPECT_NEAR(confirm.right(), card.right() - 20, 6);
+  EXPECT_GT(confirm.top(), getCode.bottom());
+  EXPECT_GT(countPixels(shot.picture, isAccent, confirm), confirm.width() * confirm.height() / 2) << "the primary fill";
+  EXPECT_GT(countPixels(shot.picture, isInk, cancel), 20) << "the cancel caption";
+}
+
+TEST_F(AuthVerifyScreenTest, WhileCountingTheLinkShowsTheSecondsInGrey) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(display, u"counting"_s);
+  ASSERT_TRUE(shot.report.contains(u"card"_s)) << "the scene did not report";
+  EXPECT_EQ(shot.report.value(u"getCodeText"_s).toString(), u"Retry in 60s"_s);
+  const QRect getCode = rectFrom(shot.report.value(u"getCode"_s).toObject());
+  EXPECT_EQ(countPixels(shot.picture, isAccent, getCode), 0) << "no blue while counting";
+  EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qGray(p) < 235; }, getCode), 30) << "the grey seconds";
+}
+
+}  // namespace
