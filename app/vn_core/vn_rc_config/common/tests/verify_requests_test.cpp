@@ -2,6 +2,7 @@
 #include <QtCore/QJsonDocument>
 
 #include "await_task.h"
+#include "install_settings.h"
 #include "http_test_support.h"
 #include "standin_call_log.h"
 #include "verify_check_code_request.h"
@@ -14,6 +15,16 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+QString md5Hex(const QString& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+// Signed with the installation's send-code key, as the stand-in checks it.
+QString sendCodeChecksum(const QString& method, const QString& target, const QString& time) {
+  const QString key = vn::platform::installSetting(u"verify_form"_s, u"send_code_key"_s);
+  return md5Hex(key + method + md5Hex(target + time));
+}
 
 using vn::rc_config::VerifyCheckCodeRequest;
 using vn::rc_config::VerifyLoginPwdRequest;
@@ -55,26 +66,35 @@ class VerifyRequestsTest : public vn::test::StandinHttpTest {
     ADD_FAILURE() << "the call succeeded";
     return {};
   }
+  // The stand-in's log also holds the verdicts of its own checks (the send-code checksum); only
+  // the entries naming a host are the calls that reached it.
+  QList<QJsonObject> httpCalls() const {
+    QList<QJsonObject> calls;
+    for (const QJsonObject& entry : standin().calls()) {
+      if (entry.contains(u"host"_s)) calls.append(entry);
+    }
+    return calls;
+  }
   QJsonObject lastCall() const {
-    const auto calls = standin().calls();
+    const auto calls = httpCalls();
     return calls.isEmpty() ? QJsonObject() : calls.last();
   }
 };
 
 TEST_F(VerifyRequestsTest, EachRequestReachesItsHostKindAndPathWithItsParameters) {
-  const QString passwordMd5 =
-      QString::fromLatin1(QCryptographicHash::hash("s3cret", QCryptographicHash::Md5).toHex());
+  const QString passwordMd5 = md5Hex(u"s3cret"_s);
+  const QString checksum = sendCodeChecksum(u"mobile"_s, u"13800000000"_s, u"1700000000"_s);
   const struct {
     std::shared_ptr<BaseRequest> request;
     QString host;
     QString path;
     QJsonObject body;
   } cases[] = {
-      {std::make_shared<VerifySendCodeRequest>(u"sum-1"_s, u"mobile"_s, u"13800000000"_s,
+      {std::make_shared<VerifySendCodeRequest>(checksum, u"mobile"_s, u"13800000000"_s,
                                                u"1700000000"_s),
        u"log"_s,
        u"/users/verify/send-code"_s,
-       {{u"checksum"_s, u"sum-1"_s},
+       {{u"checksum"_s, checksum},
         {u"method"_s, u"mobile"_s},
         {u"target"_s, u"13800000000"_s},
         {u"time"_s, u"1700000000"_s},
@@ -108,7 +128,7 @@ TEST_F(VerifyRequestsTest, EachRequestReachesItsHostKindAndPathWithItsParameters
     // Exact values and kinds: "brand_id" 3 is a number, "ismd5" a bool.
     EXPECT_EQ(QJsonDocument::fromJson(call.value(u"body"_s).toString().toUtf8()).object(), c.body);
   }
-  EXPECT_EQ(standin().calls().size(), 3);
+  EXPECT_EQ(httpCalls().size(), 3);
 }
 
 TEST_F(VerifyRequestsTest, AFailedCallKeepsItsResponseAndNamesTheServerError) {
