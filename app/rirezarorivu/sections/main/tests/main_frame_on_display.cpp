@@ -27,7 +27,7 @@
 #include "platform_brightness.h"
 #include "rail_fixture.h"
 #include "theme_utils.h"
-#include "top_bar_stand_in.h"
+#include "top_bar_widget.h"
 #include "virtual_display.h"
 #include "window_management.h"
 #include "windows_top_bar.h"
@@ -107,7 +107,7 @@ class MainFrameOnDisplay : public RailFixture {
   }
   void checkRail(const QImage& image, BaseNavigationRail* rail, int width);
   WindowsTopBar* captionButtons() const {
-    auto* bar = qobject_cast<TopBarStandIn*>(frame->topBar());
+    TopBarWidget* bar = frame->topBar();
     return bar == nullptr ? nullptr : bar->captionButtons();
   }
 
