@@ -130,3 +130,4 @@ void TopBarNotificationBtn::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRectF(dotRect()));
   }
 }
+TopBarViewModel* TopBarNotificationBtn::viewModel() const { return _viewModel; }

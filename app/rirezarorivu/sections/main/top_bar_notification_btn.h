@@ -35,7 +35,7 @@ class TopBarNotificationBtn final : public QWidget, public vn::toolkit::WindowMa
   bool showsDot() const;
   // Where the unread dot is painted, in the button's coordinates.
   static QRect dotRect();
-  TopBarViewModel* viewModel() const { return _viewModel; }
+  TopBarViewModel* viewModel() const;
 
   // WindowManagementListener
   void onWindowFocus() override;

@@ -329,3 +329,4 @@ QCoro::Task<> TopBarWidget::onSwitchTap() {
   if (!confirmed || !self) co_return;
   if (const auto& show = TopBarServices::hooks().showSwitchVersionDownload) show(self);
 }
+TopBarViewModel* TopBarWidget::viewModel() const { return _viewModel; }

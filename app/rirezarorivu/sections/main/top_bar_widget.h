@@ -71,7 +71,7 @@ class TopBarWidget final : public QWidget {
   void setOptions(Options options);
   const Options& options() const { return _options; }
   Widths widths() const { return _widths; }
-  TopBarViewModel* viewModel() const { return _viewModel; }
+  TopBarViewModel* viewModel() const;
 
   TopBarSearchBar* searchBar() const { return _searchBar; }
   QWidget* searchPlaceholder() const { return _searchPlaceholder; }
