@@ -121,11 +121,14 @@ class TopBarFixture : public RailFixture {
   }
 
   TopBarViewModel& viewModel() { return ProviderScope::read<TopBarViewModel>(); }
+  // Called on the bar's window before anything is built in it (a theme, for screen tests).
+  virtual void decorateRoot(QWidget*) {}
 
   // The bar `width` wide on a page of the window's root router.
   TopBarWidget* showBar(int width, TopBarWidget::Options options = {}) {
     rootWindow = std::make_unique<QWidget>();
     rootWindow->resize(width, 400);
+    decorateRoot(rootWindow.get());
     auto* layout = new QVBoxLayout(rootWindow.get());
     layout->setContentsMargins(0, 0, 0, 0);
     options.onHandler = [this](TopBarHandlerType type, const QString& text) {
