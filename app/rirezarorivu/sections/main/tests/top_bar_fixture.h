@@ -35,11 +35,14 @@ class FakeAdDataTool final : public AdDataTool {
  public:
   QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool isTextAd) override {
     calls << QStringLiteral("getAdInfo %1 %2").arg(position, isTextAd ? QStringLiteral("text") : QStringLiteral("pic"));
-    co_return next;
+    // A copy: GCC 12 moves from a member named in co_return.
+    std::optional<AdvertisementInfo> answer = next;
+    co_return answer;
   }
   QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString position, bool, bool) override {
     calls << QStringLiteral("getTransAdInfo ") + position;
-    co_return cached;
+    std::optional<AdvertisementInfo> answer = cached;
+    co_return answer;
   }
   bool isMiddlePopupPosition(const QString&) const override { return false; }
 

@@ -290,6 +290,11 @@ TEST_F(TopBarTest, TheSearchAdPollsTenSecondsAfterTheBarAppearsAndIsShownAtMost2
   EXPECT_LE(view->width(), 204);
   EXPECT_EQ(view->geometry().right() + 1 + 12, bar->searchBar()->width());
 
+  // The engine polls again every advDuration seconds.
+  clock->advance(qint64(AdDataTool::advDuration()) * 1000);
+  settle();
+  EXPECT_EQ(tool->calls.size(), 2);
+
   // A click on the ad takes the next cached one.
   tool->cached = ad(u"a2"_s);
   view->options.clickPicCallBack();
