@@ -8,6 +8,7 @@
 #include "remote_update_provider.h"
 #include "theme_provider.h"
 #include "theme_web_provider.h"
+#include "top_bar_view_model.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,7 +35,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
        << ProviderEntry::of<ChangeAccountStateNotifier>(u"ChangeAccountStateNotifier"_s)
        << ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true) << ProviderEntry::pending(u"ClientConnectViewModel"_s)
        << ProviderEntry::of<NetworkChecker>(u"NetworkChecker"_s) << ProviderEntry::pending(u"DeviceListViewModel"_s)
-       << ProviderEntry::pending(u"TopBarViewModel"_s) << ProviderEntry::pending(u"ShowGuideNotifier"_s)
+       << ProviderEntry::of<TopBarViewModel>(u"TopBarViewModel"_s) << ProviderEntry::pending(u"ShowGuideNotifier"_s)
        << ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s)
        << ProviderEntry::of<RemoteUpdateProvider>(u"RemoteUpdateProvider"_s)
        << ProviderEntry::pending(u"AccountDetailViewModel"_s) << ProviderEntry::pending(u"SwitchVersionViewModel"_s)

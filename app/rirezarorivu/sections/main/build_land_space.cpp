@@ -25,7 +25,8 @@
 #include "pexa_router_view.h"
 #include "popup/pexa_popup.h"
 #include "provider_scope.h"
-#include "top_bar_stand_in.h"
+#include "search_helper.h"
+#include "top_bar_widget.h"
 #include "vn_event_bus.h"
 #include "vn_logger.h"
 #include "window_exchange_event.h"
@@ -67,10 +68,7 @@ QStringList BuildLandSpace::windowMessages() {
 
 namespace {
 // The host search list shown by a frame of this engine (at most one frame exists).
-bool& searchListOpen() {
-  static bool open = false;
-  return open;
-}
+bool& searchListOpen() { return SearchHelper::instance().isSearchListOpen; }
 }  // namespace
 
 void BuildLandSpace::install() {
@@ -173,10 +171,7 @@ void BuildLandSpace::buildContent() {
   _exception = new ExceptionSlot(pages);
   _exception->setExceptionType(_params.exceptionType);
 
-  const auto& topBarHook = BuildLandSpaceServices::hooks().topBar;
-  auto onSearch = [this] { showSearchOverlay(_notifier ? _notifier->pageIndex() : 0); };
-  _topBar = topBarHook ? topBarHook(onSearch, _content) : new TopBarStandIn(_content);
-  _topBar->setParent(_content);
+  _topBar = new TopBarWidget(topBarOptions(), _content);
   _content->installEventFilter(this);
 
   auto* panel = new FillBox(nullptr);
@@ -215,8 +210,28 @@ void BuildLandSpace::refreshFromPage() {
   refreshTopBar();
 }
 
+TopBarWidget::Options BuildLandSpace::topBarOptions() {
+  const int index = _notifier ? _notifier->pageIndex() : 0;
+  const auto shows = [index](const IndexPage::PagePredicate& predicate) { return predicate && predicate(index, true); };
+  return {.navigationType = _notifier ? _notifier->navigationType() : PexaNavigationType::rail,
+          .onHandler =
+              [this](TopBarHandlerType type, const QString&) {
+                if (type == TopBarHandlerType::search) showSearchOverlay(_notifier ? _notifier->pageIndex() : 0);
+              },
+          .showSearchBar = shows(_params.showSearchBar),
+          .showSwitchButton = shows(_params.showSwitchButton),
+          .showNotificationGroup = true,
+          .showDeviceListIcons = shows(_params.showDeviceListIcons)};
+}
+
 void BuildLandSpace::refreshTopBar() {
   const int index = _notifier ? _notifier->pageIndex() : 0;
+  TopBarWidget::Options next = topBarOptions();
+  const TopBarWidget::Options& current = _topBar->options();
+  if (next.navigationType != current.navigationType || next.showSearchBar != current.showSearchBar ||
+      next.showSwitchButton != current.showSwitchButton || next.showDeviceListIcons != current.showDeviceListIcons) {
+    _topBar->setOptions(std::move(next));
+  }
   const bool show = _params.showTopBar && _params.showTopBar(index, true);
   const bool full = _params.noTopBarPlaceholder && _params.noTopBarPlaceholder(index, true);
   _spacer->setFixedHeight(full ? 0 : (show ? int(_topBarHeight) : 0));

@@ -10,6 +10,7 @@
 
 #include "destination_handler_type.h"
 #include "index_page.h"
+#include "top_bar_widget.h"
 
 class NavigatorNotifier;
 class PexaNavigationRail;
@@ -55,7 +56,7 @@ class BuildLandSpace final : public QWidget {
 
   PexaNavigationRail* rail() const { return _rail; }
   PexaPopup* popup() const { return _popup; }
-  QWidget* topBar() const { return _topBar; }
+  TopBarWidget* topBar() const { return _topBar; }
   QWidget* searchOverlay() const;
   bool isShowAboutPopup() const { return _isShowAboutPopup; }
   bool isShowDownloadPage() const { return _isShowDownloadPage; }
@@ -71,6 +72,7 @@ class BuildLandSpace final : public QWidget {
   NavigatorNotifier* notifier() const;
   void buildContent();
   void refreshFromPage();
+  TopBarWidget::Options topBarOptions();
   void refreshTopBar();
   void rebuildPanel();
   void onAboutPopupChanged();
@@ -93,7 +95,7 @@ class BuildLandSpace final : public QWidget {
   QWidget* _spacer = nullptr;
   QWidget* _pages = nullptr;
   ExceptionSlot* _exception = nullptr;
-  QWidget* _topBar = nullptr;
+  TopBarWidget* _topBar = nullptr;
   QWidget* _panel = nullptr;
   double _topBarHeight = 0;
   std::unique_ptr<vn::kit::OverlayEntry> _searchOverlayEntry;

@@ -34,8 +34,6 @@ struct BuildLandSpaceServices {
   // TrackLog.sendDataAnalysisEvent. Default: TrackLog's.
   std::function<void(const TrackLog::Event& event)> sendAnalytics;
 
-  // TopBarWidget, given the search action; none: a bar with the caption buttons alone.
-  std::function<QWidget*(std::function<void()> onSearch, QWidget* parent)> topBar;
   // The account panel (InfoWidget, 320 wide), given whether its data are not ready and the
   // callback that shows the download page.
   std::function<QWidget*(bool notReady, std::function<void()> onShowDownloadPage, QWidget* parent)> accountPanel;

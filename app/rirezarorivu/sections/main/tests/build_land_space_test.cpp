@@ -120,8 +120,13 @@ TEST_F(BuildLandSpaceTest, TheFrameHoldsTheRailADividerAndTheContent) {
   ASSERT_NE(frame->topBar(), nullptr);
   EXPECT_TRUE(frame->topBar()->isVisible());
   EXPECT_EQ(frame->topBarHeight(), 56);
-  // The seven window messages are served.
-  EXPECT_EQ(AppMainWindowsListenerManager::share().recordCount(), 7);
+  // The seven window messages are served, and the message centre's by the bar and its bell.
+  QStringList expected = BuildLandSpace::windowMessages();
+  expected << u"showCenterMessageWeb"_s << u"showCenterMessageWeb"_s;
+  QStringList names = AppMainWindowsListenerManager::share().methodNames();
+  names.sort();
+  expected.sort();
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(BuildLandSpaceTest, ChoosingDestinationsSignedInRecordsTheStartPage) {

@@ -25,9 +25,12 @@
 #include "pexa_navigation_rail.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
+#include "pexa_navigation_trailing.h"
+#include "remote_assist_status_dot.h"
+#include "remote_assist_status_source.h"
 #include "rail_fixture.h"
 #include "theme_utils.h"
-#include "top_bar_stand_in.h"
+#include "top_bar_widget.h"
 #include "virtual_display.h"
 #include "window_management.h"
 #include "windows_top_bar.h"
@@ -107,7 +110,7 @@ class MainFrameOnDisplay : public RailFixture {
   }
   void checkRail(const QImage& image, BaseNavigationRail* rail, int width);
   WindowsTopBar* captionButtons() const {
-    auto* bar = qobject_cast<TopBarStandIn*>(frame->topBar());
+    TopBarWidget* bar = frame->topBar();
     return bar == nullptr ? nullptr : bar->captionButtons();
   }
 
@@ -122,6 +125,7 @@ class MainFrameOnDisplay : public RailFixture {
 
 using Rail = MainFrameOnDisplay;
 using Caption = MainFrameOnDisplay;
+using RailDot = MainFrameOnDisplay;
 
 void MainFrameOnDisplay::checkRail(const QImage& image, BaseNavigationRail* rail, int width) {
   const PexaThemeExtension colors = PexaThemeExtension::light();
@@ -191,9 +195,9 @@ TEST_F(Caption, NormalMaximisedAndCloseHover) {
       EXPECT_EQ(square.size(), QSize(32, 32)) << state;
       EXPECT_GT(ink(image, square), 6) << state << " glyph at " << square.x();
     }
-    // At the top right corner, left to right.
-    EXPECT_EQ(inWindow(bar->closeButton()).right(), shell->width() - 1) << state;
-    EXPECT_EQ(inWindow(bar->closeButton()).top(), 0) << state;
+    // 8 from the right edge, centred in the 56-high bar, left to right.
+    EXPECT_EQ(inWindow(bar->closeButton()).right(), shell->width() - 1 - 8) << state;
+    EXPECT_EQ(inWindow(bar->closeButton()).top(), 12) << state;
   };
   checkButtons(grab(u"main_frame_caption_normal"_s), "normal");
   EXPECT_EQ(bar->maximizeGlyph(), 59076);
@@ -218,6 +222,49 @@ TEST_F(Caption, NormalMaximisedAndCloseHover) {
   const QRgb red = PexaThemeExtension::light().danger.rgb();
   EXPECT_TRUE(nearColor(vn::test::dominantColor(hovered, close), red, 4));
   EXPECT_GT(countPixels(hovered, [](QRgb p) { return nearColor(p, qRgb(255, 255, 255), 40); }, close), 6);
+}
+
+// The home page's service link as signing in, for the dot.
+class ConnectingService final : public RemoteAssistStatusSource {
+ public:
+  RpcConnectStatus rpcStatus() const override { return RpcConnectStatus::connecting; }
+};
+
+TEST_F(RailDot, TheFootAndTheOrangeDotAwayFromHome) {
+  ConnectingService service;
+  RemoteAssistStatusDot::resetForTest();
+  RemoteAssistStatusSource::install(&service);
+  PexaNavigationRail::services().hasPublish = [] { return true; };
+  showFrame();
+  NavItemWidget* home = frame->rail()->base()->items().first();
+  ASSERT_NE(home->statusDot(), nullptr);
+  EXPECT_FALSE(home->statusDot()->shownColor().has_value()) << "no dot on the home page";
+
+  frame->selectNavigation(DestinationHandlerType::setup);
+  settle();
+  ASSERT_TRUE(waitUntil([&] { return notifier().handlerType() == DestinationHandlerType::setup; }, 5000));
+  home = frame->rail()->base()->items().first();
+  ASSERT_NE(home->statusDot(), nullptr);
+  const QImage image = grab(u"main_frame_rail_foot_and_dot"_s);
+  const QRect dot = inWindow(home->statusDot());
+  EXPECT_TRUE(nearColor(image.pixel(dot.center()), RemoteAssistStatusDot::kWarning.rgb(), 40)) << "orange dot";
+  auto* foot = frame->rail()->base()->findChild<PexaNavigationTrailing*>();
+  ASSERT_NE(foot, nullptr);
+  for (NavItemWidget* item : foot->items()) {
+    const QRect box = inWindow(item, item->bodyRect());
+    const DestinationHandlerType type = item->options().destination.handlerType;
+    EXPECT_GT(ink(image, box), 20) << destinationHandlerTypeName(type).toStdString();
+    if (type == DestinationHandlerType::enterprise) {
+      const qsizetype blue = countPixels(
+          image, [](QRgb p) { return nearColor(p, PexaNavigationTrailing::kEnterpriseColor.rgb(), 60); }, box);
+      EXPECT_GT(blue, 20) << "the enterprise entry is blue";
+    }
+    if (type == DestinationHandlerType::newVersionFound) {
+      const QRect badge = inWindow(item, item->badgeRect().toAlignedRect());
+      EXPECT_TRUE(nearColor(image.pixel(badge.center()), NavItemWidget::kBadgeColor.rgb(), 40)) << "red badge";
+    }
+  }
+  RemoteAssistStatusSource::install(nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_P(MainFrameScreenTest, CasesPassUnderAWindowManager) {
   EXPECT_TRUE(output.contains(u"[  PASSED  ]"_s)) << output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, MainFrameScreenTest, ::testing::Values("Rail", "Caption"),
+INSTANTIATE_TEST_SUITE_P(Groups, MainFrameScreenTest, ::testing::Values("Rail", "Caption", "TopBarOnDisplay", "RailDot"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -27,10 +27,14 @@ QString NavHorizontalItemWidget::shownLabel() const {
 }
 
 void NavHorizontalItemWidget::paintContent(QPainter& painter, const QRect& body) {
-  const double icon = options().iconTheme.size;
-  const QRectF square(body.left() + kPadding, body.center().y() + 1 - icon / 2, icon, icon);
+  const QRectF square = iconSquare(body);
   PexaIconFonts::paint(painter, square, shownIcon(), iconColor());
   painter.setFont(vn::kit::font(this, options().textStyle.fontSize));
   painter.setPen(textColor());
   painter.drawText(labelRect(body), Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
+}
+
+QRectF NavHorizontalItemWidget::iconSquare(const QRect& body) const {
+  const double icon = options().iconTheme.size;
+  return {double(body.left() + kPadding), body.center().y() + 1 - icon / 2, icon, icon};
 }

@@ -17,6 +17,7 @@ class NavHorizontalItemWidget final : public NavItemWidget {
 
  protected:
   void paintContent(QPainter& painter, const QRect& body) override;
+  QRectF iconSquare(const QRect& body) const override;
 
  private:
   QRect labelRect(const QRect& body) const;

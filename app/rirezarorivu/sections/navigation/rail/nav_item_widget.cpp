@@ -5,6 +5,7 @@
 
 #include "kit/kit_interaction.h"
 #include "kit/kit_theme.h"
+#include "remote_assist_status_dot.h"
 
 namespace {
 constexpr double kRadius = 8;
@@ -29,6 +30,28 @@ NavItemWidget::NavItemWidget(NavItemOptions options, QSize bodySize, QWidget* pa
   _interaction->onExit = [this](QEvent*) {
     if (_options.onHover) _options.onHover(false, QPointF());
   };
+  if (_options.destination.handlerType == DestinationHandlerType::home) _statusDot = new RemoteAssistStatusDot(nullptr, this);
+}
+
+void NavItemWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeStatusDot();
+}
+
+void NavItemWidget::placeStatusDot() {
+  if (_statusDot == nullptr) return;
+  // Centred on the glyph's upper right corner.
+  const QRectF square = iconSquare(bodyRect());
+  const int half = RemoteAssistStatusDot::kSize / 2;
+  _statusDot->move(int(square.right()) - half, int(square.top()) - half);
+  _statusDot->raise();
+}
+
+QRectF NavItemWidget::badgeRect() const {
+  if (_options.destination.handlerType != DestinationHandlerType::newVersionFound) return {};
+  const QRectF square = iconSquare(bodyRect());
+  // 2 above and 2 right of the corner.
+  return {square.right() + 2 - kBadgeSize, square.top() - 2, kBadgeSize, kBadgeSize};
 }
 
 NavItemWidget::~NavItemWidget() = default;
@@ -78,6 +101,11 @@ void NavItemWidget::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(body), kRadius, kRadius);
   }
   paintContent(painter, body);
+  if (const QRectF badge = badgeRect(); !badge.isEmpty()) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBadgeColor);
+    painter.drawEllipse(badge);
+  }
   if (_options.destination.showDivider) {
     const int y = body.bottom() + 1 + kDividerBlock / 2;
     painter.setRenderHint(QPainter::Antialiasing, false);

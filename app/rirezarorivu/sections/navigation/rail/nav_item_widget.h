@@ -8,6 +8,8 @@
 
 #include "pexa_navigation_destination_model.h"
 
+class RemoteAssistStatusDot;
+
 namespace vn::kit {
 class KitInteraction;
 class KitHoverTooltip;
@@ -53,6 +55,14 @@ class NavItemWidget : public QWidget {
   virtual QColor backgroundColor() const;
   // The item's box, without the divider or gap below it.
   QRect bodyRect() const;
+  // Where the glyph is painted inside `body`.
+  virtual QRectF iconSquare(const QRect& body) const = 0;
+  // The home destination's status dot; none on every other item.
+  RemoteAssistStatusDot* statusDot() const { return _statusDot; }
+  // The new-version badge, beside the glyph's upper right corner; empty on other items.
+  QRectF badgeRect() const;
+  static inline const QColor kBadgeColor = QColor::fromRgba(0xFFF44336);
+  static constexpr double kBadgeSize = 6;
 
   // QWidget
   QSize sizeHint() const override;
@@ -68,11 +78,15 @@ class NavItemWidget : public QWidget {
 
   // QWidget
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void placeStatusDot();
+
   NavItemOptions _options;
   QSize _bodySize;
   vn::kit::KitInteraction* _interaction = nullptr;
+  RemoteAssistStatusDot* _statusDot = nullptr;
 
   Q_DISABLE_COPY_MOVE(NavItemWidget)
 };

@@ -16,7 +16,11 @@ NavPureItemWidget::NavPureItemWidget(NavItemOptions options, QWidget* parent)
 NavPureItemWidget::~NavPureItemWidget() = default;
 
 void NavPureItemWidget::paintContent(QPainter& painter, const QRect& body) {
-  const double icon = options().iconTheme.size;
-  const QRectF square(body.center().x() + 1 - icon / 2, body.center().y() + 1 - icon / 2, icon, icon);
+  const QRectF square = iconSquare(body);
   PexaIconFonts::paint(painter, square, shownIcon(), iconColor());
+}
+
+QRectF NavPureItemWidget::iconSquare(const QRect& body) const {
+  const double icon = options().iconTheme.size;
+  return {body.center().x() + 1 - icon / 2, body.center().y() + 1 - icon / 2, icon, icon};
 }

@@ -19,6 +19,7 @@ class NavPureItemWidget final : public NavItemWidget {
 
  protected:
   void paintContent(QPainter& painter, const QRect& body) override;
+  QRectF iconSquare(const QRect& body) const override;
 
  private:
   vn::kit::KitHoverTooltip* _tooltip = nullptr;

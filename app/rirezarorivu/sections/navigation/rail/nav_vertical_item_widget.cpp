@@ -28,11 +28,16 @@ QString NavVerticalItemWidget::shownLabel() const {
 
 void NavVerticalItemWidget::paintContent(QPainter& painter, const QRect& body) {
   const double icon = options().iconTheme.size;
-  const QRectF square(body.center().x() + 1 - icon / 2, body.top() + kTop, icon, icon);
+  const QRectF square = iconSquare(body);
   PexaIconFonts::paint(painter, square, shownIcon(), iconColor());
   painter.setFont(vn::kit::font(this, options().textStyle.fontSize));
   painter.setPen(textColor());
   const int top = body.top() + kTop + int(icon) + kLabelGap;
   painter.drawText(QRect(body.left() + kSide, top, body.width() - 2 * kSide, body.bottom() - top),
                    Qt::AlignHCenter | Qt::AlignTop, shownLabel());
+}
+
+QRectF NavVerticalItemWidget::iconSquare(const QRect& body) const {
+  const double icon = options().iconTheme.size;
+  return {body.center().x() + 1 - icon / 2, double(body.top() + kTop), icon, icon};
 }

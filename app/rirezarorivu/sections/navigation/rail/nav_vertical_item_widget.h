@@ -18,6 +18,7 @@ class NavVerticalItemWidget final : public NavItemWidget {
 
  protected:
   void paintContent(QPainter& painter, const QRect& body) override;
+  QRectF iconSquare(const QRect& body) const override;
 
   Q_DISABLE_COPY_MOVE(NavVerticalItemWidget)
 };

@@ -20,9 +20,14 @@ PexaNavigationTrailing::PexaNavigationTrailing(Options options, QWidget* parent)
     args.index = i;
     args.selectedHandlerType = _options.selectedHandlerType;
     args.checkVisibility = true;
-    const NavItemTextStyle text{.fontSize = drawer ? 14.0 : 12.0};
+    // The enterprise edition is offered in the accent blue, label and glyph.
+    const bool enterprise = args.destination.handlerType == DestinationHandlerType::enterprise;
+    const std::optional<QColor> accent = enterprise ? std::optional<QColor>(kEnterpriseColor) : std::nullopt;
+    const NavItemTextStyle text{.fontSize = drawer ? 14.0 : 12.0, .color = accent};
     args.selectedTextStyle = text;
     args.unselectedTextStyle = text;
+    args.selectedIconTheme = {.size = 16, .color = accent};
+    args.unselectedIconTheme = {.size = 16, .color = accent};
     args.onHover = [this](bool entered, DestinationHandlerType type, QPointF) {
       setHovered(entered ? type : DestinationHandlerType::none);
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -17,6 +18,8 @@ class PexaNavigationTrailing final : public QWidget {
   Q_OBJECT
 
  public:
+  static inline const QColor kEnterpriseColor = QColor::fromRgba(0xFF3773F5);
+
   struct Options {
     PexaNavigationType layout = PexaNavigationType::drawer;
     QList<PexaNavigationDestination> destinations;

@@ -2,7 +2,11 @@
 
 #include <QtWidgets/QWidget>
 
+#include <QtCore/QRandomGenerator>
+
 #include <algorithm>
+
+#include "time_source.h"
 
 namespace {
 
@@ -89,3 +93,51 @@ QWidget* AdWidget::create(Options options, QWidget* parent) {
 }
 
 void AdWidget::installMaker(Maker maker) { installedMaker() = std::move(maker); }
+
+namespace {
+
+// Polls through the tool it was started by; the shared flag tells a fetch that ends after the stop
+// to keep its result.
+class ScheduledAdPoller final : public AdPoller {
+ public:
+  ScheduledAdPoller(std::shared_ptr<AdDataTool> tool, std::function<void(std::optional<AdvertisementInfo>)> callback)
+      : _alive(std::make_shared<bool>(true)) {
+    auto fetch = [tool = std::move(tool), callback = std::move(callback), alive = _alive] {
+      QCoro::Task<> running = fetchOnce(tool, callback, alive);
+      Q_UNUSED(running);
+    };
+    fetch();
+    _timer = vn::toolkit::periodic(qint64(AdDataTool::advDuration()) * 1000, fetch);
+  }
+  ~ScheduledAdPoller() override { stop(); }
+
+  void stop() override {
+    *_alive = false;
+    if (_timer) _timer->cancel();
+    _timer.reset();
+  }
+
+ private:
+  static QCoro::Task<> fetchOnce(std::shared_ptr<AdDataTool> tool,
+                                 std::function<void(std::optional<AdvertisementInfo>)> callback,
+                                 std::shared_ptr<bool> alive) {
+    const QString position = QStringLiteral("VN_MAC_SEARCH");
+    QCoro::Task<std::optional<AdvertisementInfo>> fetching = tool->getAdInfo(position, true);
+    std::optional<AdvertisementInfo> ad = co_await std::move(fetching);
+    if (*alive) callback(std::move(ad));
+  }
+
+  std::shared_ptr<bool> _alive;
+  std::unique_ptr<vn::toolkit::Timer> _timer;
+};
+
+}  // namespace
+
+std::unique_ptr<AdPoller> AdDataTool::getAdInfoBySchedule(std::function<void(std::optional<AdvertisementInfo>)> callback) {
+  return std::make_unique<ScheduledAdPoller>(instance(), std::move(callback));
+}
+
+int AdDataTool::advDuration() {
+  static const int seconds = 21600 + int(QRandomGenerator::global()->bounded(7200));
+  return seconds;
+}

@@ -76,6 +76,14 @@ class AdverListenMgr final {
   std::vector<std::shared_ptr<Listener>> _listeners;
 };
 
+// A running ad poll; stopping (or destroying) it ends the polling, and a fetch still under way
+// then reports nothing.
+class AdPoller {
+ public:
+  virtual ~AdPoller() = default;
+  virtual void stop() = 0;
+};
+
 // The engine's ad data tool: requests, chooses and tracks the ads of a position.
 class AdDataTool {
  public:
@@ -93,6 +101,12 @@ class AdDataTool {
                                                                        bool isTextAd) = 0;
   // Whether a position is one of the pop-ups in the middle of the window.
   virtual bool isMiddlePopupPosition(const QString& position) const = 0;
+
+  // Fetches the search bar's text ad ("VN_MAC_SEARCH") at once and then every advDuration seconds
+  // (on the time seam), passing each result to `callback`.
+  virtual std::unique_ptr<AdPoller> getAdInfoBySchedule(std::function<void(std::optional<AdvertisementInfo>)> callback);
+  // The polling interval, picked once per run from 21600 to 28799 seconds.
+  static int advDuration();
 };
 
 // The engine's view of one ad. A tap on the ad records the click and performs the ad's action

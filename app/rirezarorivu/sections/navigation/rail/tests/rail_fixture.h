@@ -32,8 +32,10 @@ class FakeAccount final : public AppAccount {
   QString name;
   QString nick;
   QString plan;
+  QString id;
 
   LoginState loginState() const override { return state; }
+  QString userId() const override { return id; }
   bool isLoginSuccessState() const override { return state == LoginState::success; }
   QString accountName() const override { return name; }
   QString nickName() const override { return nick; }
