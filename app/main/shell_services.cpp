@@ -6,10 +6,12 @@
 #include "account_upload_log.h"
 #include "api_manager.h"
 #include "app_helper.h"
+#include "index_host_manager.h"
 #include "index_page_services.h"
 #include "navigator_notifier.h"
 #include "region_environment.h"
 #include "vn_store.h"
+#include "vn_web_socket_mgr.h"
 
 namespace vn::app {
 
@@ -26,6 +28,12 @@ void installShellServices() {
       QCoreApplication::quit();
     }
   };
+
+  // The push channel's host messages reach the host manager while the index page is there.
+  index.attachHostStatus = [] {
+    VNWebSocketMgr::share().setHostStatusChangeListener(std::make_shared<IndexHostStatusListener>());
+  };
+  index.detachHostStatus = [] { VNWebSocketMgr::share().setHostStatusChangeListener(nullptr); };
 
   AccountServices::hooks().uploadLogout = [] { return AccountUploadLog::uploadLogout(); };
 }

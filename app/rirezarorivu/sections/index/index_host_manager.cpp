@@ -7,6 +7,7 @@
 #include "exception_text.h"
 #include "fast_code_utils.h"
 #include "index_host_services.h"
+#include "app_localizations.h"
 #include "l10n.h"
 #include "vn_host.h"
 #include "vn_logger.h"
