@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "await_task.h"
+#include "wait_until.h"
 #include "index_host_manager.h"
 #include "index_host_services.h"
 #include "app_localizations.h"
@@ -16,6 +17,7 @@
 #include "recording_logger.h"
 #include "vn_host.h"
 #include "vn_logger.h"
+#include "web_socket_dispatch_handle.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
@@ -223,6 +225,34 @@ TEST_F(IndexHostManagerTest, ACreatedHostIsAddedOnlyAfterItsDetailLoaded) {
   hosts->calls.clear();
   _handleRemoteNotification(u"5"_s, A::RemoteNotification_Action_Create, {});
   EXPECT_TRUE(hosts->calls.isEmpty());
+}
+
+// What the push channel's dispatcher hands over, from the encoded bodies on: the receiver the index
+// page attaches reaches the handlers, and a body that does not decode reaches none of them.
+TEST_F(IndexHostManagerTest, PushedBodiesReachTheHandlersThroughTheDispatcher) {
+  WebSocketDispatchHandle dispatch;
+  dispatch.hostStatus = std::make_shared<IndexHostStatusListener>();
+  hosts->account.insert(u"5"_s, host(u"5"_s, u"PC5"_s));
+  const auto bytes = [](const google::protobuf::MessageLite& message) {
+    return QByteArray::fromStdString(message.SerializeAsString());
+  };
+  dispatch.dispatchMessage(1, u"remote-state/RemoteState"_s, 0, bytes(state(5, 1)));
+  fastcode_record::FastcodeRecordNotification created;
+  created.set_fastcode("123");
+  created.set_action(fastcode_record::FastcodeRecordNotification_Action_Create);
+  *created.mutable_fastcoderecord() = record(3);
+  dispatch.dispatchMessage(2, u"fastcode/FastcodeRecordNotification"_s, 0, bytes(created));
+  remote_notification_dto::RemoteNotification removed;
+  removed.set_remoteid(5);
+  removed.set_action(remote_notification_dto::RemoteNotification_Action_Delete);
+  dispatch.dispatchMessage(3, u"remote/RemoteNotification"_s, 0, bytes(removed));
+  // The dispatcher refuses a body that does not decode (its reader logs and drops it) before any
+  // handler runs.
+  EXPECT_ANY_THROW(dispatch.dispatchMessage(4, u"remote/RemoteNotification"_s, 0, QByteArray("\xff\xff\xff", 3)));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return hosts->calls.size() >= 4; }));
+  EXPECT_EQ(hosts->calls, (QStringList{u"state 5 1"_s, u"notify "_s + l10n().hostOnlineMessage() + u" | PC5"_s +
+                                                           l10n().onlineTip(),
+                                       u"addFastcode k123"_s, u"deleteRemote 5"_s}));
 }
 
 }  // namespace
