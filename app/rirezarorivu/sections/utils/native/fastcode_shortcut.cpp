@@ -2,11 +2,19 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 
 #include <exception>
 #include <stdexcept>
 
 #include "app_account.h"
+#include "app_localizations.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "global.h"
+#include "kit/kit_router.h"
+#include "l10n.h"
+#include "shell_events.h"
+#include "vn_event_bus.h"
 #include "desktop_shortcuts.h"
 #include "exception_text.h"
 #include "fast_code_utils.h"
@@ -74,7 +82,37 @@ QString FastcodeShortcutServices::savedVerifyCode(const QString& account, const 
 }
 
 void FastcodeShortcutServices::showLoginGuideDialog() {
-  VnLogger::warning(u"[fastcode_shortcut] [showLoginGuideDialog] no sign-in guide dialog is installed"_s);
+  FastcodeShortcut::openLoginGuideDialog(Global::appContextOrNull());
+}
+
+void FastcodeShortcut::openLoginGuideDialog(QWidget* on) {
+  const QPointer<QWidget> context = on;
+  if (context.isNull()) {
+    VnLogger::warning(u"[fastcode_shortcut] [showLoginGuideDialog] the main window has no page yet"_s);
+    return;
+  }
+  vn::kit::KitRouter::Builder builder = [context](QWidget* parent) -> QWidget* {
+    auto dialog = std::make_shared<QPointer<PexaAlertDialog>>();
+    const auto choose = [context, dialog](LoginMode mode) {
+      VNEventBus::publish(LoginRequestEvent(context, mode, std::nullopt, false));
+      if (!dialog->isNull()) vn::kit::popKitRoute(dialog->data());
+    };
+    PexaAlertDialog::Options options;
+    options.context = context;
+    options.title = l10n().searchRemoteHelp();
+    options.content = l10n().homeLoginForFastcodeControll();
+    options.cancelText = l10n().homeFreeRegister();
+    options.sureText = l10n().homeAccountLogin();
+    options.cancelCallback = [choose] { choose(LoginMode::register_); };
+    options.sureCallback = [choose] { choose(LoginMode::login); };
+    auto* made = new PexaAlertDialog(std::move(options), parent);
+    *dialog = made;
+    return made;
+  };
+  [](vn::kit::KitRouter::Builder build, QPointer<QWidget> on) -> QCoro::Task<> {
+    QCoro::Task<QVariant> shown = vn::kit::showKitDialog(std::move(build), on, {.barrierDismissible = false});
+    co_await std::move(shown);
+  }(std::move(builder), context);
 }
 
 QString FastcodeShortcut::shortcutFileName(const QString& name, const QString& fastcode) {

@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+class QWidget;
+
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -47,6 +49,9 @@ class FastcodeShortcut final {
   static QCoro::Task<> createDesktopShortcut(Arguments arguments, QString name);
   static QCoro::Task<> handleFastcodeControl(std::optional<Arguments::Parsed> arguments);
   static void showLoginGuideDialog();
+  // The guide as a modal dialog over `context`: "Free Register" and "Account Login" each ask for
+  // the sign-in page in their mode and close it.
+  static void openLoginGuideDialog(QWidget* context);
 
   // The shortcut's file name for a display name taken from a record's remark, which the server
   // sends: "/" and NUL become "_", and a name that would name a folder ("", ".", "..") is replaced
