@@ -5,6 +5,9 @@
 #include <QtWidgets/QWidget>
 
 #include "app_helper.h"
+#include "i_vn_rpc_listeners.h"
+#include "native_helper.h"
+#include "rpcclient_events.h"
 #include "fastcode_shortcut.h"
 #include "native_helper_services.h"
 
@@ -22,9 +25,28 @@ void bringForward(const QPointer<QWidget>& window) {
   window->activateWindow();
 }
 
+// Stands in for the home view model's part until it is here: each report of the local service that
+// the client signed in runs pending fast-control arguments 3 s later, and from the first one on a
+// new start runs at once.
+class ShortcutLinkListener final : public IVNRPCStateListener {
+ public:
+  void callbackVNRPCStateNotify(int status, const QVariantList& message) override {
+    Q_UNUSED(message)
+    if (status != 1) return;
+    ready = true;
+    NativeHelper::handleShortcutConnect();
+  }
+  bool ready = false;
+};
+
 class MainNativeServices final : public NativeHelperServices {
  public:
-  explicit MainNativeServices(QWidget* window) : _window(window) {}
+  explicit MainNativeServices(QWidget* window) : _window(window), _link(std::make_shared<ShortcutLinkListener>()) {
+    vnAddStatusListener(_link);
+  }
+  ~MainNativeServices() override { vnRemoveStatusListener(_link.get()); }
+
+  bool shortcutLinkReady() override { return _link->ready; }
 
   QCoro::Task<> exitApp(bool keepService) override {
     Q_UNUSED(keepService)
@@ -51,6 +73,7 @@ class MainNativeServices final : public NativeHelperServices {
 
  private:
   QPointer<QWidget> _window;
+  std::shared_ptr<ShortcutLinkListener> _link;
 };
 
 class MainShortcutServices final : public FastcodeShortcutServices {
