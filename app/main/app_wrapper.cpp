@@ -5,6 +5,8 @@
 #include "eventbus.h"
 #include "icon/pexa_icons.h"
 #include "main_window.h"
+#include "native_channel_services.h"
+#include "native_helper.h"
 #include "pexa_material_page.h"
 #include "pexa_root_router.h"
 #include "pexa_router_delegate.h"
@@ -53,6 +55,10 @@ AppWrapper::AppWrapper(QStringList args, MainWindow* window) : QObject(window), 
     PexaRootRouter::install(_window, _rootDelegate);
     _window->setContentBuilder([this](QWidget* parent) { return buildContent(parent); });
   }
+  // The runner's channels, before a fast-control start is handed over and comes back on one.
+  installNativeChannelServices(_window);
+  NativeHelper::handleAppTerminate();
+  NativeHelper::handleWindowsEvent();
   if (_args.value(0) == u"--mod=fastcontrol"_s) {
     // Comes back as the fast-code channel's "onFastCodeControl" call.
     detachStep([](QStringList all) -> QCoro::Task<> { co_await ShellHelper::startFastCodeControl(all); }(_args),

@@ -4,6 +4,7 @@
 #include "input_method_standin.h"
 #include "main_start.h"
 #include "provider_register.h"
+#include "runner_standin.h"
 #include "shell_helper_standin.h"
 #include "start_mode.h"
 #include "sub_window_engine.h"
@@ -26,15 +27,17 @@ int main(int argc, char** argv) {
   }
 
   // On this platform the executable is also the host that serves the native sides of the shell
-  // helper (the single-instance lock, the hand-over of a second start, starting programs) and of
-  // the input-method switch.
+  // helper (the single-instance lock, the hand-over of a second start, starting programs), of the
+  // input-method switch and of the runner's channels.
   vn::plugins::shell_helper::install();
   vn::plugins::input_method::install();
-  vn::app::quitOnTerminationSignals();
+  vn::plugins::runner::install(arguments);
+  vn::app::quitOnTerminationSignals([] { return vn::plugins::runner::endSession(); });
   QCoro::Task<bool> starting = vn::app::MainStart::run(arguments);
   const int code = QApplication::exec();
   vn::app::MainStart::finish();
   vn::app::AppHelper::exitMainWindow();
+  vn::plugins::runner::uninstall();
   vn::plugins::input_method::uninstall();
   vn::plugins::shell_helper::uninstall();
   return code;

@@ -6,6 +6,7 @@
 
 #include "exception_text.h"
 #include "locale_settings_controller.h"
+#include "native_helper.h"
 #include "pexa_theme.h"
 #include "provider_scope.h"
 #include "root_placeholder_page.h"
@@ -56,6 +57,13 @@ void MainWindow::showThemedContent() {
   if (_theme != nullptr) return;
   _theme = new PexaTheme(this, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(),
                          PexaThemeConfig::currentThemeMode(), false);
+  // The native frame follows the look; it is told only when flag or colour change.
+  const auto tellFrame = [this] {
+    const bool dark = _theme->theme().isDark;
+    NativeHelper::setWindowDarkMode(dark, dark ? 0xFF17171Au : 0xFFFFFFFFu);
+  };
+  connect(_theme, &PexaTheme::themeChanged, this, tellFrame);
+  tellFrame();
   _content = _contentBuilder ? _contentBuilder(this) : new RootPlaceholderPage(this);
   _stack->addWidget(_content);
   _stack->setCurrentWidget(_content);

@@ -7,11 +7,13 @@
 #include "api_manager.h"
 #include "app_helper.h"
 #include "channel_mgr_utils.h"
+#include "index_host_manager.h"
 #include "index_page_services.h"
 #include "navigator_notifier.h"
 #include "plugin_manager_helper.h"
 #include "region_environment.h"
 #include "vn_store.h"
+#include "vn_web_socket_mgr.h"
 
 namespace vn::app {
 
@@ -31,6 +33,11 @@ void installShellServices() {
 
   // A channel the server takes away ends every remote feature of the session windows.
   ChannelMgrUtils::ports().onDisconnectPluginConnect = [] { return PluginManagerHelper::disconnectPluginConnect(); };
+  // The push channel's host messages reach the host manager while the index page is there.
+  index.attachHostStatus = [] {
+    VNWebSocketMgr::share().setHostStatusChangeListener(std::make_shared<IndexHostStatusListener>());
+  };
+  index.detachHostStatus = [] { VNWebSocketMgr::share().setHostStatusChangeListener(nullptr); };
 
   AccountServices::hooks().uploadLogout = [] { return AccountUploadLog::uploadLogout(); };
 }

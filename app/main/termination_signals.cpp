@@ -21,15 +21,23 @@ void onTerminationSignal(int) {
 
 }  // namespace
 
-void quitOnTerminationSignals() {
+void quitOnTerminationSignals(std::function<QCoro::Task<>()> beforeQuit) {
   if (gSignalPipe[0] != -1) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
   auto* notifier =
       new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [beforeQuit] {
     char byte = 0;
     [[maybe_unused]] const ssize_t read = ::read(gSignalPipe[1], &byte, 1);
-    QCoreApplication::quit();
+    if (!beforeQuit) {
+      QCoreApplication::quit();
+      return;
+    }
+    [](std::function<QCoro::Task<>()> first) -> QCoro::Task<> {
+      auto running = first();
+      co_await std::move(running);
+      QCoreApplication::quit();
+    }(beforeQuit);
   });
   struct sigaction action {};
   action.sa_handler = &onTerminationSignal;

@@ -132,6 +132,25 @@ void VNHostMgr::deleteRemoteHost(const std::shared_ptr<VNHost>& host) {
   _notifyListenersRemotesChanged();
 }
 
+void VNHostMgr::addFastcodeHost(const std::shared_ptr<VNHost>& host) {
+  if (!host || host->remoteId().isEmpty()) return;
+  _fastcodeMap.insert(host->remoteId(), host);
+  _notifyListenersRemotesChanged();
+}
+
+void VNHostMgr::deleteFastcodeHost(const std::shared_ptr<VNHost>& host) {
+  if (!host || host->remoteId().isEmpty()) return;
+  _fastcodeMap.remove(host->remoteId());
+  _notifyListenersRemotesChanged();
+}
+
+void VNHostMgr::updateState(const std::shared_ptr<VNHost>& host, qint64 state) {
+  if (!host) return;
+  if (!host->state) host->state = HostStateInfo{};
+  host->state->state = state == 1;
+  _notifyListenersRemotesChanged();
+}
+
 QList<std::shared_ptr<VNHostGroup>> VNHostMgr::hostGetGroupList(
     const std::shared_ptr<VNHost>& host) const {
   QList<std::shared_ptr<VNHostGroup>> groups;

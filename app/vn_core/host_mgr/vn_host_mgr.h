@@ -76,6 +76,11 @@ class VNHostMgr final : public _IHostDataSource, public _IHostGroupDataSource {
   QList<std::shared_ptr<VNHost>> notGroupedGroupGetHosts() const override;
   void addRemoteHost(const std::shared_ptr<VNHost>& host);
   void deleteRemoteHost(const std::shared_ptr<VNHost>& host);
+  // Partner-ID hosts under their remote id ("k" + partner ID); both tell the host listeners.
+  void addFastcodeHost(const std::shared_ptr<VNHost>& host);
+  void deleteFastcodeHost(const std::shared_ptr<VNHost>& host);
+  // A pushed online state (1 is online); tells the host listeners.
+  void updateState(const std::shared_ptr<VNHost>& host, qint64 state);
   // Fills the host's group tag ids from the groups whose remote ids hold it.
   QList<std::shared_ptr<VNHostGroup>> hostGetGroupList(const std::shared_ptr<VNHost>& host) const;
   std::shared_ptr<VNHost> recentEntry(const QString& key) const { return _recentMap.value(key); }

@@ -19,6 +19,7 @@
 #include "app_mutex_lock.h"
 #include "channel_exceptions.h"
 #include "desktop_entry.h"
+#include "engine_method_channel.h"
 #include "event_channel.h"
 #include "json_line_log.h"
 #include "method_channel.h"
@@ -39,6 +40,7 @@ struct StandinState {
   QHash<QString, ScriptedAnswer> scripts;
   QHash<QString, QStringList> calls;
   std::function<void()> raiser;
+  HandOverRaiser handOverRaiser;
   vn::toolkit::EventSink wallpaperSink;
   bool listening = false;
   vn::service_standin::JsonLineLog log;
@@ -325,11 +327,21 @@ class Standin final : public QObject {
     } else {
       return;
     }
-    [](QString onChannel, QString onMethod, QVariant payload) -> QCoro::Task<> {
+    HandOverRaiser handOverRaiser;
+    {
+      QMutexLocker lock(&state().mutex);
+      handOverRaiser = state().handOverRaiser;
+    }
+    [](QString onChannel, QString onMethod, QVariant payload, HandOverRaiser through) -> QCoro::Task<> {
       QString outcome;
       try {
-        auto invoking = vn::toolkit::MethodChannel(onChannel).invokeMethod(onMethod, payload);
-        outcome = argumentText(co_await std::move(invoking));
+        if (through) {
+          auto raising = through(onChannel, onMethod, payload);
+          outcome = co_await std::move(raising);
+        } else {
+          auto invoking = vn::toolkit::EngineMethodChannel(onChannel).invokeMethod(onMethod, payload);
+          outcome = argumentText(co_await std::move(invoking));
+        }
       } catch (const vn::toolkit::MissingPluginException&) {
         outcome = u"not implemented"_s;
       } catch (const std::exception& error) {
@@ -337,7 +349,7 @@ class Standin final : public QObject {
       }
       logLine({{u"event"_s, u"raise"_s}, {u"channel"_s, onChannel}, {u"method"_s, onMethod},
                {u"arguments"_s, QJsonValue::fromVariant(payload)}, {u"outcome"_s, outcome}});
-    }(channel, target, value);
+    }(channel, target, value, handOverRaiser);
   }
 
   AppMutexLock _mutex;
@@ -433,6 +445,11 @@ bool raiseWallpaperChange() {
     sink = state().wallpaperSink;
   }
   return sink.success(QVariantMap{{u"changed"_s, true}});
+}
+
+void setHandOverRaiser(HandOverRaiser raiser) {
+  QMutexLocker lock(&state().mutex);
+  state().handOverRaiser = std::move(raiser);
 }
 
 void setWindowRaiser(std::function<void()> raiser) {

@@ -4,6 +4,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
@@ -73,6 +75,11 @@ QString controlSocketPath();
 
 // Sends one event to the wallpaper listener; false when none listens.
 bool raiseWallpaperChange();
+// Where the holder raises its hand-overs on the app's end of the runner's channels: the runner's
+// stand-in when it is installed (it logs them), else straight on the channel. An empty function
+// puts the direct raise back.
+using HandOverRaiser = std::function<QCoro::Task<QString>(QString channel, QString method, QVariant arguments)>;
+void setHandOverRaiser(HandOverRaiser raiser);
 // What "showAlreadyWindows" does in the holder; by default it shows and raises the process's
 // top-level windows.
 void setWindowRaiser(std::function<void()> raiser);

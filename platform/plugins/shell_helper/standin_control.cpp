@@ -33,6 +33,36 @@ StandinControl::StandinControl(const QString& path, Serve serve, QObject* parent
   connect(_server, &QLocalServer::newConnection, this, &StandinControl::onConnection);
 }
 
+std::optional<QCborValue> StandinControl::request(const QString& path, const QCborMap& request, QString* error) {
+  QLocalSocket socket;
+  socket.connectToServer(path);
+  if (!socket.waitForConnected(5000)) {
+    *error = u"cannot reach "_s + path;
+    return std::nullopt;
+  }
+  socket.write(vn::toolkit::encodeCborFrame(request));
+  vn::toolkit::CborFrameReader reader;
+  while (true) {
+    if (std::optional<QCborValue> reply = reader.next()) {
+      const QCborMap map = reply->toMap();
+      if (map.contains(u"e"_s)) {
+        *error = map.value(u"e"_s).toString();
+        return std::nullopt;
+      }
+      return map.value(u"v"_s);
+    }
+    if (reader.failed()) {
+      *error = reader.error();
+      return std::nullopt;
+    }
+    if (!socket.waitForReadyRead(10000)) {
+      *error = u"no answer from the stand-in"_s;
+      return std::nullopt;
+    }
+    reader.append(socket.readAll());
+  }
+}
+
 bool StandinControl::isListening() const { return _server->isListening(); }
 
 void StandinControl::onConnection() {

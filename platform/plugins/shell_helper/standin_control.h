@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 
 #include <functional>
+#include <optional>
 
 class QLocalServer;
 
@@ -24,6 +25,9 @@ class StandinControl final : public QObject {
   static QString socketName() { return QStringLiteral("shell-helper-ctl.sock"); }
 
   StandinControl(const QString& path, Serve serve, QObject* parent = nullptr);
+  // The control tools' half: sends `request` to the socket at `path` and waits for its reply; the
+  // value, or none with `error` set (unreachable, no answer, or the stand-in's error).
+  static std::optional<QCborValue> request(const QString& path, const QCborMap& request, QString* error);
   bool isListening() const;
 
  private:

@@ -4,7 +4,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtNetwork/QLocalSocket>
 
 #include <cstdio>
 
@@ -93,20 +92,10 @@ int main(int argc, char** argv) {
     if (folder.isEmpty()) return fail(error);
     socketPath = folder + u'/' + vn::plugins::shell_helper::StandinControl::socketName();
   }
-  QLocalSocket socket;
-  socket.connectToServer(socketPath);
-  if (!socket.waitForConnected(5000)) return fail(u"cannot reach "_s + socketPath);
-  socket.write(vn::toolkit::encodeCborFrame(request));
-  vn::toolkit::CborFrameReader reader;
-  while (true) {
-    if (std::optional<QCborValue> reply = reader.next()) {
-      const QCborMap map = reply->toMap();
-      if (map.contains(u"e"_s)) return fail(map.value(u"e"_s).toString());
-      std::fprintf(stdout, "%s\n", vn::toolkit::cborToJsonText(map.value(u"v"_s)).toUtf8().constData());
-      return 0;
-    }
-    if (reader.failed()) return fail(reader.error());
-    if (!socket.waitForReadyRead(10000)) return fail(u"no answer from the stand-in"_s);
-    reader.append(socket.readAll());
-  }
+  QString error;
+  const std::optional<QCborValue> reply =
+      vn::plugins::shell_helper::StandinControl::request(socketPath, request, &error);
+  if (!reply) return fail(error);
+  std::fprintf(stdout, "%s\n", vn::toolkit::cborToJsonText(*reply).toUtf8().constData());
+  return 0;
 }

@@ -22,6 +22,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "engine_method_channel.h"
 #include "method_channel.h"
 #include "shell_helper.h"
 #include "shell_helper_standin.h"
@@ -44,7 +45,7 @@ QString jsonText(const QVariant& value) {
 void listenForHandOvers() {
   for (const QString& channel : {u"com.pexa/fastcode_channel"_s, u"com.pexa/web_login_channel"_s,
                                  u"com.pexa/seamless_taskbar_channel"_s}) {
-    vn::toolkit::MethodChannel(channel).setMethodCallHandler(
+    vn::toolkit::EngineMethodChannel(channel).setMethodCallHandler(
         [channel](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
           say(u"raised "_s + channel + u" "_s + call.method + u" "_s + jsonText(call.arguments));
           result.success(u"finish"_s);

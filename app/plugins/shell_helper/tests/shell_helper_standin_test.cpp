@@ -13,6 +13,7 @@
 
 #include "await_task.h"
 #include "ed25519_test_signer.h"
+#include "engine_method_channel.h"
 #include "method_channel.h"
 #include "runtime_dir.h"
 #include "shell_helper.h"
@@ -209,7 +210,7 @@ TEST_F(StandinBehaviourTest, WallpaperEventsReachTheBroadcast) {
 TEST_F(StandinBehaviourTest, TheHolderRaisesWhatItIsHandedItself) {
   ASSERT_FALSE(awaitTask(ShellHelper::appMutex(false)));
   QStringList raised;
-  vn::toolkit::MethodChannel(u"com.pexa/fastcode_channel"_s)
+  vn::toolkit::EngineMethodChannel(u"com.pexa/fastcode_channel"_s)
       .setMethodCallHandler([&raised](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
         raised << call.method + u" "_s + call.arguments.toString();
         result.success(u"finish"_s);
@@ -217,7 +218,7 @@ TEST_F(StandinBehaviourTest, TheHolderRaisesWhatItIsHandedItself) {
   EXPECT_TRUE(awaitTask(ShellHelper::startFastCodeControl({u"--mod=fastcontrol"_s, u"--fastcode=1"_s})));
   EXPECT_TRUE(vn::test::waitUntil([&] { return !raised.isEmpty(); }));
   EXPECT_EQ(raised, QStringList{u"onFastCodeControl --mod=fastcontrol,--fastcode=1"_s});
-  vn::toolkit::MethodChannel(u"com.pexa/fastcode_channel"_s).setMethodCallHandler({});
+  vn::toolkit::EngineMethodChannel(u"com.pexa/fastcode_channel"_s).setMethodCallHandler({});
 
   // Nobody listens on the web sign-in channel yet: the holder says so in its log.
   EXPECT_TRUE(awaitTask(ShellHelper::startLogin({u"x-vn-tarvel-auth://oauth?code=9"_s})));

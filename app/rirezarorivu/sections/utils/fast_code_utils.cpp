@@ -13,7 +13,8 @@ QString FastCodeUtils::trimString(const QString& text) {
 QString FastCodeUtils::getShowFastCode(const QString& text) {
   QString digits;
   for (const QChar c : text) {
-    if (c.isDigit() && digits.size() < 10) digits += c;
+    // Only the ASCII digits: a code typed with full-width or other scripts' digits is not a code.
+    if (c >= u'0' && c <= u'9' && digits.size() < 10) digits += c;
   }
   QStringList groups;
   if (!digits.isEmpty()) groups << digits.left(3);
@@ -35,4 +36,14 @@ QString FastCodeUtils::getFastCodeAddPrefix(const QString& code) {
 bool FastCodeUtils::isNoSpaceEqual(const QString& a, const QString& b) {
   if (a.isEmpty() || b.isEmpty()) return false;
   return trimString(a) == trimString(b);
+}
+
+QString FastCodeUtils::insertSpaces(const QString& text) {
+  QString spaced;
+  spaced.reserve(text.size() + text.size() / 3);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (i > 0 && i % 3 == 0) spaced += u' ';
+    spaced += text.at(i);
+  }
+  return spaced;
 }

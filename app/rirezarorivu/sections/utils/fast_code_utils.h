@@ -17,4 +17,6 @@ class FastCodeUtils final {
   static QString getFastCodeAddPrefix(const QString& code);
   // False when either is empty; else equal once all whitespace is gone from both.
   static bool isNoSpaceEqual(const QString& a, const QString& b);
+  // A blank before every character at a positive multiple of 3: nine digits read as 3 groups.
+  static QString insertSpaces(const QString& text);
 };

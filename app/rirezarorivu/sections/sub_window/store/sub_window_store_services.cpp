@@ -1,5 +1,7 @@
 #include "sub_window_store_services.h"
 
+#include "fast_code_retry_count.h"
+
 #include "vn_rpcclient_mgr.h"
 
 namespace {
@@ -36,3 +38,12 @@ QCoro::Task<> SubWindowStoreServices::setReShowTime(QString) { co_return; }
 QString SubWindowStoreServices::refreshChangeControlCode(const QString& fastcode) {
   return VNRpcclientMgr::share().refreshChangeControlCode(fastcode);
 }
+
+// The main window's own count; session windows reach it through these answers.
+qint64 SubWindowStoreServices::getRetryCount(const QString& fastCode) {
+  return FastCodeRetryCount::getRetryCount(fastCode);
+}
+void SubWindowStoreServices::incrementRetryCount(const QString& fastCode) {
+  FastCodeRetryCount::incrementRetryCount(fastCode);
+}
+void SubWindowStoreServices::resetRetryCount(const QString& fastCode) { FastCodeRetryCount::resetRetryCount(fastCode); }

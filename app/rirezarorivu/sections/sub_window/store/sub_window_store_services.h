@@ -90,12 +90,9 @@ class SubWindowStoreServices {
   virtual void openLoginPage(const AdClick& click) { Q_UNUSED(click) }
 
   // Partner-ID attempts: left, one more failed, back to 5.
-  virtual qint64 getRetryCount(const QString& fastCode) {
-    Q_UNUSED(fastCode)
-    return 5;
-  }
-  virtual void incrementRetryCount(const QString& fastCode) { Q_UNUSED(fastCode) }
-  virtual void resetRetryCount(const QString& fastCode) { Q_UNUSED(fastCode) }
+  virtual qint64 getRetryCount(const QString& fastCode);
+  virtual void incrementRetryCount(const QString& fastCode);
+  virtual void resetRetryCount(const QString& fastCode);
   // Reports an opened feature connection on the control channel.
   virtual void sendConnectPluginImpl(PluginType type, const QString& serialId, bool isFastCode,
                                      const QString& sid) {
