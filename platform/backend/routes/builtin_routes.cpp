@@ -16,6 +16,7 @@ void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountS
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                         const std::shared_ptr<const StandinSeed>& seed);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
+void registerCrashReportRoutes(StandinRoutes& routes);
 
 namespace builtin_routes_detail {
 
@@ -52,6 +53,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerUploadRoutes(routes);
   registerRegionRoutes(routes);
   registerFallbackRoutes(routes);
+  registerCrashReportRoutes(routes);
 }
 
 }  // namespace vn::backend
