@@ -4,6 +4,7 @@
 #include "input_method_standin.h"
 #include "main_start.h"
 #include "provider_register.h"
+#include "sentry_initializer.h"
 #include "shell_helper_standin.h"
 #include "start_mode.h"
 #include "sub_window_engine.h"
@@ -19,6 +20,18 @@ int main(int argc, char** argv) {
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
   const vn::app::StartMode mode = vn::app::parseStartMode(arguments);
+
+  // Crash reporting comes first, so that nothing after it can fail unreported. It never waits
+  // for the network: the task is done when it returns.
+  QCoro::Task<> reporting = SentryInitializer::initSentry(!mode.isSubWindow);
+  vn::app::AppHelper::hooks().reportUncaughtError = [](const QString& error, const QString& stack) {
+    std::exception_ptr current = std::current_exception();
+    if (current) {
+      SentryInitializer::reportException(current, stack);
+    } else {
+      SentryInitializer::reportUncaughtError(u"Error"_s, error, stack);
+    }
+  };
 
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {
