@@ -110,6 +110,41 @@ void AccountHelper::exitAccount(QWidget* context, bool isSwitch, SureCallback on
   }(context, std::move(options));
 }
 
+void AccountHelper::appExitAccount(QWidget* context, SureCallback onSure) {
+  _clearSelected = false;
+  const AppLocalizations& texts = l10n();
+  RouterDialog::ModalDialogOptions options;
+  options.title = texts.exitAccount();
+  options.bodyWidget = logoutBody(AccountHelperServices::instance().isOverseas() ? texts.exitAccountTipsOverseas()
+                                                                                 : texts.exitAccountTips());
+  options.showCloseButton = false;
+  options.barrierDismissible = false;
+  options.cancelText = texts.cancel();
+  options.sureText = texts.sureExit();
+  options.cancelCallback = [](QWidget* dialogContext) { PexaRouter::pop(dialogContext); };
+  const QPointer<QWidget> origin(context);
+  options.sureCallback = [origin, onSure](QWidget*) {
+    if (origin.isNull() || !origin->isVisible()) return;
+    const bool clear = _clearSelected;
+    VNEventBus::publish(ExitAccountEvent(origin.data(), u"manual_exit"_s, clear));
+    PexaRouter::popUtil(origin, [](const PexaBasePage&) { return false; });
+    AccountHelperServices& services = AccountHelperServices::instance();
+    if (clear) {
+      const std::shared_ptr<VNAccount> account = services.currentAccount();
+      services.clearAccountControlInfo(account ? account->name() : QString());
+    }
+    if (onSure) onSure(clear);
+  };
+  [](QWidget* where, RouterDialog::ModalDialogOptions values) -> QCoro::Task<> {
+    try {
+      co_await RouterDialog::showModalDialog(where, std::move(values));
+    } catch (...) {
+      VnLogger::error(u"[account_helper] [appExitAccount] RouterDialog.showModalDialog failed. Error: "_s +
+                      vn::tool::exceptionText(std::current_exception()));
+    }
+  }(context, std::move(options));
+}
+
 QHash<QString, bool> AccountHelper::handleAccountListTokenValid(const QList<std::shared_ptr<VNAccount>>& accounts) {
   QHash<QString, bool> valid;
   const qint64 now = nowSeconds();

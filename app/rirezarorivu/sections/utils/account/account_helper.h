@@ -30,6 +30,11 @@ class AccountHelper final {
   // "logout" and calls `onSure` with the option's value.
   static void exitAccount(QWidget* context, bool isSwitch, SureCallback onSure,
                           std::function<void()> cancelCallBack = {});
+  // The sign-out confirmation of the account settings page (no open mark). Confirming, while
+  // `context` is still shown, publishes ExitAccountEvent "manual_exit", closes every page above
+  // the root page, clears this PC's remote-control records of the account when ticked and calls
+  // `onSure` with the option's value.
+  static void appExitAccount(QWidget* context, SureCallback onSure);
   // Account name (the details' account, else the stored name) to whether its refresh token
   // still has 30 seconds; a later account of the same name wins.
   static QHash<QString, bool> handleAccountListTokenValid(const QList<std::shared_ptr<VNAccount>>& accounts);

@@ -190,6 +190,27 @@ TEST_F(AccountHelperTest, ConfirmingASignOutPublishesTheEventTellsEverySubWindow
   EXPECT_EQ(sure, (QList<bool>{true, false}));
 }
 
+TEST_F(AccountHelperTest, TheSettingsSignOutReturnsToTheRootPageAndClearsTheTickedRecords) {
+  services->account = VNAccount::fromAuth(AuthToken(), u"a"_s);
+  delegate->push(router_test::page(u"/appSetup"_s));
+  router_test::settle();
+  passLock();
+  QWidget* settingsPage = qobject_cast<PexaNavigator*>(delegate->context())->widgetFor(*delegate->getPages().last());
+  AccountHelper::appExitAccount(settingsPage, [this](bool clear) { sure << clear; });
+  router_test::settle();
+  passLock();
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->options().title, u"Logout"_s);
+  click(alert()->findChild<PexaCheckbox*>());
+  press(true);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !events.isEmpty(); }, 2000));
+  EXPECT_EQ(events, QStringList{u"manual_exit clear"_s});
+  EXPECT_EQ(router_test::names(delegate->getPages()), QStringList{u"/root"_s});
+  EXPECT_EQ(services->calls, QStringList{u"clear a"_s});
+  EXPECT_EQ(sure, QList<bool>{true});
+  EXPECT_FALSE(AccountHelper::isShowExitAccoutDialog) << "this dialog keeps no open mark";
+}
+
 TEST_F(AccountHelperTest, AFailedSwitchShowsTheToastLogsBothNamesAndCallsBack) {
   services->account = VNAccount::fromAuth(AuthToken(), u"a"_s);
   auto target = VNAccount::fromAuth(AuthToken(), u"b"_s);
