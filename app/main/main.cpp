@@ -1,6 +1,8 @@
 #include <QtWidgets/QApplication>
 
 #include "app_helper.h"
+#include "console_print.h"
+#include "guarded_zone.h"
 #include "input_method_standin.h"
 #include "main_start.h"
 #include "provider_register.h"
@@ -32,6 +34,16 @@ int main(int argc, char** argv) {
       SentryInitializer::reportUncaughtError(u"Error"_s, error, stack);
     }
   };
+  // Errors the core's message dispatch lets through may come on any thread; the report is made
+  // on the engine's loop, named by the type of the error being handled.
+  vn::c_adapter::setUncaughtErrorHandler([](const QString& error) {
+    vn::c_adapter::consolePrint(u"Uncaught error: "_s + error);
+    const std::exception_ptr current = std::current_exception();
+    const QString type = current ? SentryInitializer::exceptionTypeName(current) : u"Error"_s;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [type, error] { SentryInitializer::reportUncaughtError(type, error, {}); },
+        Qt::QueuedConnection);
+  });
 
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {
