@@ -88,7 +88,7 @@ class AccountDetailE2eTest : public ::testing::Test {
   static inline std::unique_ptr<vn::backend::BackendStandinProcess> standin;
 };
 
-TEST_F(AccountDetailE2eTest, TheNickIsFetchedOnceADayPerUserAndA404ClearsIt) {
+TEST_F(AccountDetailE2eTest, TheNickIsFetchedOnceADayPerUserAndAtOnceAfterAnAnnouncedBinding) {
   auto clock = std::make_shared<vn::toolkit::ManualTimeSource>(QDateTime(QDate(2026, 3, 4), QTime(9, 0)).toMSecsSinceEpoch());
   vn::toolkit::ScopedTimeSource scoped(clock);
   AccountDetailViewModel model;
