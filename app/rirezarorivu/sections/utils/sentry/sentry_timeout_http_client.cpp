@@ -64,7 +64,14 @@ void SentryTimeoutHttpClient::startNext() {
 
 void SentryTimeoutHttpClient::arm(qint64 delayMs, const char* what) {
   const QString name = QString::fromLatin1(what);
-  _timer = vn::toolkit::singleShot(delayMs, [this, name] { fail(u"timed out waiting for the "_s + name); });
+  _timer = vn::toolkit::singleShot(delayMs, [this, name] {
+    // The abort below finishes the reply at once, which re-arms or drops the timer: the running
+    // one is released first and deleted after its callback.
+    vn::toolkit::Timer* running = _timer.release();
+    QMetaObject::invokeMethod(this, [running] { delete running; }, Qt::QueuedConnection);
+    fail(u"timed out waiting for the "_s + name);
+  });
+  Q_EMIT waiting(name);
 }
 
 void SentryTimeoutHttpClient::fail(const QString& error) {

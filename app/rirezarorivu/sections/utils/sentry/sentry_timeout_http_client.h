@@ -48,6 +48,8 @@ class SentryTimeoutHttpClient final : public QObject {
  Q_SIGNALS:
   // One post ended: `status` is the HTTP status, 0 when it failed; `error` names the failure.
   void postFinished(int status, const QString& error);
+  // The post in flight now waits for `stage`: "connect", "response head" or "body chunk".
+  void waiting(const QString& stage);
 
  private:
   void startNext();

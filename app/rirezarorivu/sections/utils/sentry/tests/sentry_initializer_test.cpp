@@ -232,9 +232,10 @@ TEST_F(SentryClientTest, AServerThatNeverAnswersFailsTheHeadAfterFiveSecondsAndB
   ASSERT_TRUE(client.enqueue(post()));
   bool pinged = false;
   QTimer::singleShot(0, [&pinged] { pinged = true; });
-  ASSERT_TRUE(vn::test::waitUntil([&] { return server.received.contains("hello"); }, 5000));
+  QString stage;
+  QObject::connect(&client, &SentryTimeoutHttpClient::waiting, [&stage](const QString& now) { stage = now; });
+  ASSERT_TRUE(vn::test::waitUntil([&] { return server.received.contains("hello") && stage == u"response head"_s; }, 5000));
   EXPECT_TRUE(pinged);
-  QCoreApplication::processEvents();
   clock->advance(4999);
   EXPECT_TRUE(finished.isEmpty());
   clock->advance(1);
@@ -246,9 +247,11 @@ TEST_F(SentryClientTest, AServerThatNeverAnswersFailsTheHeadAfterFiveSecondsAndB
 TEST_F(SentryClientTest, ABodyThatStopsFailsFiveSecondsAfterTheLastChunk) {
   ASSERT_TRUE(client.enqueue(post()));
   ASSERT_TRUE(vn::test::waitUntil([&] { return server.received.contains("hello"); }, 5000));
-  server.sockets.first()->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc");
-  ASSERT_TRUE(vn::test::waitUntil([&] { return client.queuedCount() == 1 && server.sockets.first()->bytesToWrite() == 0; }, 2000));
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  QString stage;
+  QObject::connect(&client, &SentryTimeoutHttpClient::waiting, [&stage](const QString& now) { stage = now; });
+  // The head alone: the body's first chunk never comes.
+  server.sockets.first()->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+  ASSERT_TRUE(vn::test::waitUntil([&] { return stage == u"body chunk"_s; }, 5000));
   clock->advance(4999);
   EXPECT_TRUE(finished.isEmpty());
   clock->advance(1);
