@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "native_channel_services.h"
 #include "native_helper.h"
+#include "notification_manager.h"
 #include "pexa_material_page.h"
 #include "pexa_root_router.h"
 #include "pexa_router_delegate.h"
@@ -92,6 +93,9 @@ QCoro::Task<> AppWrapper::initData() {
   if (self.isNull()) co_return;
   step(u"initFallback"_s);
   co_await AppHelper::initFallback();
+  if (self.isNull()) co_return;
+  step(u"initNotification"_s);
+  co_await NotificationManager::instance().initialize();
   if (self.isNull()) co_return;
   step(u"initClientInfo"_s);
   detachStep(AppHelper::initClientInfo(), u"initClientInfo"_s);

@@ -1,10 +1,13 @@
 #include <QtWidgets/QApplication>
 
 #include "app_helper.h"
+#include "console_print.h"
+#include "guarded_zone.h"
 #include "input_method_standin.h"
 #include "main_start.h"
 #include "provider_register.h"
 #include "runner_standin.h"
+#include "sentry_initializer.h"
 #include "shell_helper_standin.h"
 #include "start_mode.h"
 #include "sub_window_engine.h"
@@ -20,6 +23,28 @@ int main(int argc, char** argv) {
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
   const vn::app::StartMode mode = vn::app::parseStartMode(arguments);
+
+  // Crash reporting comes first, so that nothing after it can fail unreported. It never waits
+  // for the network: the task is done when it returns.
+  QCoro::Task<> reporting = SentryInitializer::initSentry(!mode.isSubWindow);
+  vn::app::AppHelper::hooks().reportUncaughtError = [](const QString& error, const QString& stack) {
+    std::exception_ptr current = std::current_exception();
+    if (current) {
+      SentryInitializer::reportException(current, stack);
+    } else {
+      SentryInitializer::reportUncaughtError(u"Error"_s, error, stack);
+    }
+  };
+  // Errors the core's message dispatch lets through may come on any thread; the report is made
+  // on the engine's loop, named by the type of the error being handled.
+  vn::c_adapter::setUncaughtErrorHandler([](const QString& error) {
+    vn::c_adapter::consolePrint(u"Uncaught error: "_s + error);
+    const std::exception_ptr current = std::current_exception();
+    const QString type = current ? SentryInitializer::exceptionTypeName(current) : u"Error"_s;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [type, error] { SentryInitializer::reportUncaughtError(type, error, {}); },
+        Qt::QueuedConnection);
+  });
 
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {

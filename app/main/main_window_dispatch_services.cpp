@@ -1,5 +1,7 @@
 #include "main_window_dispatch_services.h"
 
+#include "app_helper.h"
+#include "feature_notification_service.h"
 #include "multi_window.h"
 #include "token_refresh_utils.h"
 #include "vn_rpcclient_mgr.h"
@@ -94,4 +96,17 @@ QCoro::Task<QString> MainWindowDispatchServices::dealCredForSystem(int type, QSt
     default:
       co_return QString();
   }
+}
+
+void MainWindowDispatchServices::startCloudRecordVideo(const QCborMap& payload) {
+  FeatureNotificationService::share().handleStartCloudRecordVideo(payload);
+}
+
+void MainWindowDispatchServices::uploadCloudRecordVideo(const QCborMap& payload) {
+  vn::app::AppHelper::startDetached(FeatureNotificationService::share().handleUploadCloudRecordVideo(payload),
+                           u"[main_window_dispatch_services] [uploadCloudRecordVideo] "_s);
+}
+
+void MainWindowDispatchServices::showRecordingNotice(const QCborMap& payload) {
+  FeatureNotificationService::share().handleShowDialog(payload);
 }

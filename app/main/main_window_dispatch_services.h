@@ -53,10 +53,11 @@ class MainWindowDispatchServices {
   virtual void addSeamlessmark() {}
   virtual void clearCurrentSeamlessmark() {}
 
-  // Cloud recording and its notice; each starts its work and returns.
-  virtual void startCloudRecordVideo(const QCborMap& payload) { Q_UNUSED(payload) }
-  virtual void uploadCloudRecordVideo(const QCborMap& payload) { Q_UNUSED(payload) }
-  virtual void showRecordingNotice(const QCborMap& payload) { Q_UNUSED(payload) }
+  // Cloud recording and its notice (the session-log notice service); each starts its work and
+  // returns.
+  virtual void startCloudRecordVideo(const QCborMap& payload);
+  virtual void uploadCloudRecordVideo(const QCborMap& payload);
+  virtual void showRecordingNotice(const QCborMap& payload);
 
   // The add-to-blacklist notice window: an open one shown and taken out of the dock, else a new
   // one opened with these start values.

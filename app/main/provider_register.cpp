@@ -1,5 +1,6 @@
 #include "provider_register.h"
 
+#include "account_detail_view_model.h"
 #include "app_helper.h"
 #include "change_account_state_notifier.h"
 #include "change_full_screen_provider.h"
@@ -38,7 +39,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
        << ProviderEntry::of<TopBarViewModel>(u"TopBarViewModel"_s) << ProviderEntry::pending(u"ShowGuideNotifier"_s)
        << ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s)
        << ProviderEntry::of<RemoteUpdateProvider>(u"RemoteUpdateProvider"_s)
-       << ProviderEntry::pending(u"AccountDetailViewModel"_s) << ProviderEntry::pending(u"SwitchVersionViewModel"_s)
+       << ProviderEntry::of<AccountDetailViewModel>(u"AccountDetailViewModel"_s) << ProviderEntry::pending(u"SwitchVersionViewModel"_s)
        // The desktop client always has the projection entry.
        << ProviderEntry::pending(u"ProjectionViewModel"_s);
   return list;

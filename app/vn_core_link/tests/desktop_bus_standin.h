@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
@@ -24,3 +25,7 @@ class ScreenSaverStandin final : public QObject {
   uint Inhibit(const QString& application, const QString& reason);
   void UnInhibit(uint cookie);
 };
+
+// The address of the private session bus that a test binary linking desktop_bus_standin.cpp starts
+// before main (and points DBUS_SESSION_BUS_ADDRESS at); empty when dbus-daemon could not start.
+const QByteArray& privateSessionBusAddress();

@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 
 #include "await_task.h"
 #include "desktop_bus_standin.h"
@@ -20,47 +17,12 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-uint NotificationsStandin::Notify(const QString& appName, uint replacesId, const QString& icon,
-                                  const QString& summary, const QString& body, const QStringList& actions,
-                                  const QVariantMap& hints, int timeout) {
-  calls.append(u"%1|%2|%3|%4|%5|%6|%7|%8"_s.arg(appName).arg(replacesId).arg(icon, summary, body)
-                   .arg(actions.join(u","_s), hints.value(u"desktop-entry"_s).toString())
-                   .arg(timeout));
-  return uint(calls.size() + 100);
-}
-
-uint ScreenSaverStandin::Inhibit(const QString& application, const QString& reason) {
-  calls.append(u"Inhibit|"_s + application + u"|"_s + reason);
-  return 77;
-}
-
-void ScreenSaverStandin::UnInhibit(uint cookie) { calls.append(u"UnInhibit|"_s + QString::number(cookie)); }
-
 namespace {
-
-// A bus daemon of this process, started before main and ended with it.
-struct PrivateSessionBus {
-  QByteArray address;
-  long pid = 0;
-  PrivateSessionBus() {
-    std::FILE* out = ::popen("dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1", "r");
-    if (out == nullptr) return;
-    char line[512] = {};
-    if (std::fgets(line, sizeof line, out) != nullptr) address = QByteArray(line).trimmed();
-    if (std::fgets(line, sizeof line, out) != nullptr) pid = std::strtol(line, nullptr, 10);
-    ::pclose(out);
-    if (!address.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-  }
-  ~PrivateSessionBus() {
-    if (pid > 0) ::kill(pid_t(pid), SIGTERM);
-  }
-};
-PrivateSessionBus privateBus;
 
 class DesktopServicesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static QDBusConnection connection = QDBusConnection::connectToBus(QString::fromUtf8(privateBus.address), u"standin"_s);
+    static QDBusConnection connection = QDBusConnection::connectToBus(QString::fromUtf8(privateSessionBusAddress()), u"standin"_s);
     ASSERT_TRUE(connection.isConnected());
     notifications = new NotificationsStandin;
     screenSaver = new ScreenSaverStandin;

@@ -17,6 +17,7 @@ void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountS
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                         const std::shared_ptr<const StandinSeed>& seed);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
+void registerCrashReportRoutes(StandinRoutes& routes);
 
 namespace builtin_routes_detail {
 
@@ -54,6 +55,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerRegionRoutes(routes);
   registerFallbackRoutes(routes);
   registerVerifyRoutes(routes);
+  registerCrashReportRoutes(routes);
 }
 
 }  // namespace vn::backend

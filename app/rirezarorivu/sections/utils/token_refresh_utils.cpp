@@ -7,6 +7,7 @@
 
 #include "main_window_link.h"
 #include "single_flight.h"
+#include "token_utils.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,6 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 std::atomic<ITokenAccountSource*> gAccountSource{nullptr};
+std::atomic<IDozeFeedbackAuthSource*> gDozeSource{nullptr};
 
 SingleFlight& refreshFlight() {
   static SingleFlight flight;
@@ -76,6 +78,27 @@ QCoro::Task<QString> TokenRefreshUtils::getAndRefreshToken(bool handlerError) {
     }
     auto current = getAccessToken();
     co_return co_await std::move(current);
+  }
+  co_return token;
+}
+
+QString ITokenAccountSource::accountName() { return TokenUtils::getAccountName(getToken()); }
+
+void TokenRefreshUtils::setDozeFeedbackSource(IDozeFeedbackAuthSource* source) { gDozeSource = source; }
+
+QCoro::Task<std::optional<QString>> TokenRefreshUtils::getDozeFeedbackAuth() {
+  ITokenAccountSource* account = gAccountSource.load();
+  QString name = account != nullptr ? account->accountName() : QString();
+  IDozeFeedbackAuthSource* doze = gDozeSource.load();
+  if (name.isEmpty() || doze == nullptr) co_return std::nullopt;
+  std::optional<QString> token;
+  try {
+    auto asking = doze->getFeedbackAuth(std::move(name));
+    token = co_await std::move(asking);
+  } catch (const std::exception& error) {
+    VnLogger::warning(u"[token_utils] [getDozeFeedbackAuth] helpdesk authorisation failed: "_s +
+                      QString::fromUtf8(error.what()));
+    token = std::nullopt;
   }
   co_return token;
 }

@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "network_status_dispatch.h"
+#include "notify_sub_windows_update_service.h"
 #include "status_enums.h"
 #include "window_test_fixture.h"
 
@@ -33,6 +34,29 @@ TEST_F(WindowMessagingTest, ConnectivityChangesGoToSessionWindowsOnly) {
   dispatch.start();  // a restart forgets the last kind
   EXPECT_EQ(dispatch.lastKind(), u"none"_s);
   dispatch.stop();
+}
+
+TEST_F(WindowMessagingTest, AServiceUpdateReachesRemoteDesktopWindowsOnly) {
+  becomeMainWindow();
+  AppMainWindowManager& registry = AppMainWindowManager::share();
+  const std::pair<const char16_t*, const char16_t*> entries[] = {
+      {u"remoteScreen?remoteId=A&pluginType=0", u"3"},
+      {u"remoteScreen?remoteId=A&pluginType=0&instanceId=2", u"3"},  // one message per window
+      {u"remoteScreen?remoteId=B&pluginType=3", u"5"},                // file transfer
+      {u"remoteScreen?remoteId=C", u"6"},                             // no feature type
+      {u"remoteScreen?remoteId=D&pluginType=x", u"8"},                // not a number: desktop
+      {u"badge?pluginType=0", u"7"},
+  };
+  for (const auto& [keyCode, id] : entries) {
+    registry.addOrUpdateMainWindowData(cborMap(u"keyCode"_s, QString::fromUtf16(keyCode), u"windowId"_s, QString::fromUtf16(id)));
+  }
+  host.openIds = {3, 5, 6, 7, 8};
+  vn::test::awaitTask(NotifySubWindowsUpdateService::notifyUpdateService());
+  QStringList seen;
+  for (const auto& call : host.calls) {
+    seen.append(QString::number(call.target) + u':' + call.method + u':' + vn::toolkit::cborToJsonText(call.arguments));
+  }
+  EXPECT_EQ(seen, (QStringList{u"3:AppWindowNotifyUpdateServiceSub:{}"_s, u"8:AppWindowNotifyUpdateServiceSub:{}"_s}));
 }
 
 TEST(WindowStatusEnumsTest, TextFormsNameEnumAndMember) {
