@@ -38,7 +38,7 @@ void SystemTray::notifyMouse(TrayMouseEvent event) {
 void SystemTray::notifyItemClick(const TrayMenuItem& item) {
   const QList<TrayListener*> listeners = _listeners;
   for (TrayListener* listener : listeners) {
-    if (_listeners.contains(listener)) listener->onTrayMenuItemClick(item);
+    if (_listeners.contains(listener)) listener->onTrayMenuItemSelected(item);
   }
 }
 

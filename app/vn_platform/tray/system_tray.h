@@ -33,7 +33,7 @@ class TrayListener {
  public:
   virtual ~TrayListener() = default;
   virtual void onTrayIconMouse(TrayMouseEvent event) = 0;
-  virtual void onTrayMenuItemClick(const TrayMenuItem& item) = 0;
+  virtual void onTrayMenuItemSelected(const TrayMenuItem& item) = 0;
 };
 
 // A tray operation the desktop refused (no notification area, an icon file that cannot be read).
