@@ -48,7 +48,9 @@ class CloseFilter final : public QObject {
   explicit CloseFilter(std::function<void()> onClose) : _onClose(std::move(onClose)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Close || !watched->isWidgetType()) return false;
+    // Only the window manager's close is the user's: the app's own closes (its quit, a
+    // termination signal) must still end the window, or the process would never end.
+    if (event->type() != QEvent::Close || !event->spontaneous() || !watched->isWidgetType()) return false;
     event->ignore();
     if (_onClose) _onClose();
     return true;
