@@ -4,6 +4,8 @@
 
 #include <QtCore/QJsonArray>
 #include <QtTest/QTest>
+#include <QtGui/QCloseEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QWidget>
 
 #include "await_task.h"
@@ -119,4 +121,23 @@ TEST_F(TrayServiceE2eTest, TheExitAsksTheServiceToStop) {
   awaitTask(TrayWindowManager::instance().exitApp());
   EXPECT_TRUE(stopRequested());
   EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(TrayServiceE2eTest, TheWindowManagersCloseHidesToTheTrayAndTheAppsOwnCloseStillCloses) {
+  // As the window manager's close button reports it: a spontaneous close event.
+  QCloseEvent byWindowManager;
+  QSpontaneKeyEvent::setSpontaneous(&byWindowManager);
+  // notify(), unlike sendEvent(), keeps the spontaneous mark.
+  QCoreApplication::instance()->notify(window.get(), &byWindowManager);
+  EXPECT_FALSE(byWindowManager.isAccepted());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(services->calls.contains(u"quitApplication"_s));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  // The kit's caption button goes through window management.
+  awaitTask(vn::toolkit::WindowManagement::instance().close());
+  EXPECT_FALSE(window->isVisible());
+  window->show();
+  // A close the app makes itself (its quit) is not the user's and closes the window.
+  EXPECT_TRUE(window->close());
 }
