@@ -92,17 +92,7 @@ QCoro::Task<> TrayWindowManager::onTrayMenuItemClick(TrayMenuItem item) {
   }
 }
 
-void TrayWindowManager::_signOutContinuation(bool option) {
-  auto run = [](TrayWindowManager* self, bool ticked) -> QCoro::Task<> { co_await self->_runSignOut(ticked); };
-  auto guarded = [](QCoro::Task<> task) -> QCoro::Task<> {
-    try {
-      co_await std::move(task);
-    } catch (...) {
-      VnLogger::error(u"[tray_manager_service] [logout] "_s + vn::tool::exceptionText(std::current_exception()));
-    }
-  };
-  guarded(run(this, option));
-}
+void TrayWindowManager::_signOutContinuation(bool option) { _detach(_runSignOut(option), u"logout"_s); }
 
 QCoro::Task<> TrayWindowManager::_runSignOut(bool option) {
   TrayServices& services = TrayServices::instance();
@@ -156,14 +146,7 @@ void TrayWindowManager::_on_exit_app() {
   services.track(trayPage(), u"退出"_s);
   services.showMainWindow();
   services.showExitDialog(_isLoggedIn, [this](bool cancelAutoLogin) {
-    auto guarded = [](QCoro::Task<> task) -> QCoro::Task<> {
-      try {
-        co_await std::move(task);
-      } catch (...) {
-        VnLogger::error(u"[tray_manager_service] [_on_exit_app] "_s + vn::tool::exceptionText(std::current_exception()));
-      }
-    };
-    guarded(_exitContinuation(cancelAutoLogin));
+    _detach(_exitContinuation(cancelAutoLogin), u"_on_exit_app"_s);
   });
 }
 

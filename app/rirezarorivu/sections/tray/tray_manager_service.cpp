@@ -34,18 +34,6 @@ TrayMenuItem separatorItem() {
   return item;
 }
 
-// Runs a step without waiting; its failure is logged under `label`.
-void detach(QCoro::Task<> task, QString label) {
-  auto run = [](QCoro::Task<> work, QString tag) -> QCoro::Task<> {
-    try {
-      co_await std::move(work);
-    } catch (...) {
-      VnLogger::error(u"[tray_manager_service] ["_s + tag + u"] "_s + vn::tool::exceptionText(std::current_exception()));
-    }
-  };
-  run(std::move(task), std::move(label));
-}
-
 std::unique_ptr<TrayWindowManager>& slot() {
   static std::unique_ptr<TrayWindowManager> manager;
   return manager;
@@ -60,7 +48,7 @@ class TrayWindowManager::Listeners final : public IVNRPCMsgListener,
                                            public IVNRcConfigListener {
  public:
   explicit Listeners(TrayWindowManager* owner) : _owner(owner) {}
-  void detach() { _owner = nullptr; }
+  void forget() { _owner = nullptr; }
 
   void callbackVNRPCMsgNotify(int id, const QVariantList& message, const vn::core_link::VNMsgHeaderView&) override {
     if (_owner != nullptr) _owner->callbackVNRPCMsgNotify(id, message);
@@ -78,8 +66,19 @@ class TrayWindowManager::Listeners final : public IVNRPCMsgListener,
 
 TrayWindowManager::TrayWindowManager() = default;
 
+void TrayWindowManager::_detach(QCoro::Task<> task, QString label) {
+  auto run = [](QCoro::Task<> work, QString tag) -> QCoro::Task<> {
+    try {
+      co_await std::move(work);
+    } catch (...) {
+      VnLogger::error(u"[tray_manager_service] ["_s + tag + u"] "_s + vn::tool::exceptionText(std::current_exception()));
+    }
+  };
+  run(std::move(task), std::move(label));
+}
+
 TrayWindowManager::~TrayWindowManager() {
-  if (_listeners) _listeners->detach();
+  if (_listeners) _listeners->forget();
   SystemTray::instance().removeListener(this);
 }
 
@@ -154,11 +153,11 @@ QCoro::Task<> TrayWindowManager::setIcon(QString path) {
 
 void TrayWindowManager::_refreshIcon() {
   if (TrayServices::instance().isRemotePlugin()) return;
-  detach(setIcon(_getCurrentStatIcon()), u"setIcon"_s);
+  _detach(setIcon(_getCurrentStatIcon()), u"setIcon"_s);
 }
 
 void TrayWindowManager::_setToolTip(const AppLocalizations& texts) {
-  detach(SystemTray::instance().setToolTip(texts.rdQuitTitle()), u"setToolTip"_s);
+  _detach(SystemTray::instance().setToolTip(texts.rdQuitTitle()), u"setToolTip"_s);
 }
 
 QList<TrayMenuItem> TrayWindowManager::_menuItems(const AppLocalizations& texts, bool isUpdateSeamless) const {
@@ -207,7 +206,7 @@ QCoro::Task<> TrayWindowManager::updateState(bool isLoggedIn) {
 }
 
 void TrayWindowManager::updateTrayMeny(const AppLocalizations& appLocalizations) {
-  detach(_updateTrayMenu(&appLocalizations), u"updateTrayMeny"_s);
+  _detach(_updateTrayMenu(&appLocalizations), u"updateTrayMeny"_s);
   _setToolTip(l10n());
 }
 
@@ -231,19 +230,19 @@ void TrayWindowManager::updateExceptionEvent(const ExceptionEvent& event) {
 
 void TrayWindowManager::lockNowSuccess() {
   _isUnlocked = false;
-  detach(_updateTrayMenu(), u"lockNowSuccess"_s);
+  _detach(_updateTrayMenu(), u"lockNowSuccess"_s);
   TrayServices::instance().saveAdInfoDisplayed();
 }
 
 void TrayWindowManager::unLockNowSuccess() {
   _isUnlocked = true;
-  detach(_updateTrayMenu(), u"unLockNowSuccess"_s);
+  _detach(_updateTrayMenu(), u"unLockNowSuccess"_s);
   TrayServices::instance().restoreSavedAdInfo();
 }
 
 void TrayWindowManager::trayMenuAddSeamless() {
   _showSeamlessEntry = true;
-  detach(_updateTrayMenu(nullptr, true), u"trayMenuAddSeamless"_s);
+  _detach(_updateTrayMenu(nullptr, true), u"trayMenuAddSeamless"_s);
 }
 
 QCoro::Task<> TrayWindowManager::trayMenuDelSeamless() {
@@ -277,17 +276,17 @@ void TrayWindowManager::callbackVNRPCStateNotify(int state) {
 void TrayWindowManager::callbackVNRcConfigLockChange() {
   VnLogger::info(u"[tray_manager_service] [callbackVNRcConfigChange] VNRcConfig changed, key: lock, new lock status: "_s +
                  boolText(_rcLock()));
-  detach(_updateTrayMenu(), u"callbackVNRcConfigChange"_s);
+  _detach(_updateTrayMenu(), u"callbackVNRcConfigChange"_s);
 }
 
 void TrayWindowManager::onTrayIconMouse(TrayMouseEvent event) {
   if (event == TrayMouseEvent::leftDown) {
     TrayServices::instance().showMainWindow();
   } else if (event == TrayMouseEvent::rightDown) {
-    detach(SystemTray::instance().popUpContextMenu(), u"popUpContextMenu"_s);
+    _detach(SystemTray::instance().popUpContextMenu(), u"popUpContextMenu"_s);
   }
 }
 
 void TrayWindowManager::onTrayMenuItemSelected(const TrayMenuItem& item) {
-  detach(onTrayMenuItemClick(TrayMenuItem(item)), u"onTrayMenuItemClick"_s);
+  _detach(onTrayMenuItemClick(TrayMenuItem(item)), u"onTrayMenuItemClick"_s);
 }

@@ -90,6 +90,8 @@ class TrayWindowManager final : public vn::platform::TrayListener {
   void _signOutContinuation(bool option);
   QCoro::Task<> _runSignOut(bool option);
   bool _rcLock() const;
+  // Runs a step without waiting; its failure is logged under `label`.
+  static void _detach(QCoro::Task<> task, QString label);
 
   bool _isLoggedIn = false;
   bool _keepWindowOnControl = false;
