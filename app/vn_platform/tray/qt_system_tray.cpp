@@ -1,5 +1,6 @@
 #include "tray/qt_system_tray.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtGui/QCursor>
 #include <QtGui/QIcon>
@@ -16,12 +17,24 @@ namespace vn::platform {
 
 QtSystemTray::QtSystemTray() = default;
 
-QtSystemTray::~QtSystemTray() = default;
+QtSystemTray::~QtSystemTray() {
+  if (QCoreApplication::instance() == nullptr) return;
+  replaceMenu(nullptr);
+  delete _icon.data();
+}
+
+void QtSystemTray::replaceMenu(QMenu* menu) {
+  delete _menu.data();
+  _menu = menu;
+  if (menu != nullptr) {
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, menu, [menu] { delete menu; });
+  }
+}
 
 QSystemTrayIcon& QtSystemTray::icon() {
   if (!_icon) {
-    _icon = std::make_unique<QSystemTrayIcon>();
-    QObject::connect(_icon.get(), &QSystemTrayIcon::activated, _icon.get(),
+    _icon = new QSystemTrayIcon(QCoreApplication::instance());
+    QObject::connect(_icon.data(), &QSystemTrayIcon::activated, _icon.data(),
                      [this](QSystemTrayIcon::ActivationReason reason) {
                        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
                          notifyMouse(TrayMouseEvent::leftDown);
@@ -52,7 +65,7 @@ QCoro::Task<> QtSystemTray::setToolTip(QString text) {
 }
 
 QCoro::Task<QList<TrayMenuItem>> QtSystemTray::setContextMenu(QList<TrayMenuItem> items) {
-  auto menu = std::make_unique<QMenu>();
+  auto* menu = new QMenu();
   for (TrayMenuItem& item : items) {
     item.id = QString::number(_nextId++);
     if (item.isSeparator()) {
@@ -65,7 +78,7 @@ QCoro::Task<QList<TrayMenuItem>> QtSystemTray::setContextMenu(QList<TrayMenuItem
   }
   // Qt's own context-menu handling would open the menu on a right click without telling us;
   // the listener decides, so the menu is only popped up by popUpContextMenu.
-  _menu = std::move(menu);
+  replaceMenu(menu);
   co_return items;
 }
 
@@ -78,8 +91,8 @@ QCoro::Task<> QtSystemTray::popUpContextMenu() {
 
 QCoro::Task<> QtSystemTray::destroy() {
   if (_icon) _icon->hide();
-  _icon.reset();
-  _menu.reset();
+  delete _icon.data();
+  replaceMenu(nullptr);
   co_return;
 }
 

@@ -2,8 +2,6 @@
 
 #include <QtCore/QPointer>
 
-#include <memory>
-
 #include "tray/system_tray.h"
 
 class QMenu;
@@ -27,9 +25,12 @@ class QtSystemTray final : public SystemTray {
 
  private:
   QSystemTrayIcon& icon();
+  void replaceMenu(QMenu* menu);
 
-  std::unique_ptr<QSystemTrayIcon> _icon;
-  std::unique_ptr<QMenu> _menu;
+  // The icon belongs to the application object and the menu goes when the loop ends: both are Qt
+  // objects that must not outlive the application, while this facility may live to process end.
+  QPointer<QSystemTrayIcon> _icon;
+  QPointer<QMenu> _menu;
   qint64 _nextId = 1;
 };
 

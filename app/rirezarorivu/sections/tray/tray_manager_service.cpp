@@ -78,8 +78,9 @@ void TrayWindowManager::_detach(QCoro::Task<> task, QString label) {
 }
 
 TrayWindowManager::~TrayWindowManager() {
+  // Runs at process end too, when the other singletons may be gone: only our own listeners are
+  // told; dispose() and resetForTest() detach from the tray.
   if (_listeners) _listeners->forget();
-  SystemTray::instance().removeListener(this);
 }
 
 TrayWindowManager& TrayWindowManager::instance() {
@@ -90,6 +91,7 @@ TrayWindowManager& TrayWindowManager::instance() {
 
 void TrayWindowManager::resetForTest() {
   std::unique_ptr<TrayWindowManager>& manager = slot();
+  if (manager) SystemTray::instance().removeListener(manager.get());
   if (manager && manager->_listeners) {
     Listeners* listeners = manager->_listeners.get();
     TrayServices::instance().removeListeners(listeners, listeners, listeners);
