@@ -22,6 +22,7 @@
 #include "router_register.h"
 #include "shell_services.h"
 #include "switchapp_syncdata.h"
+#include "tray_startup.h"
 #include "ubw_device_const.h"
 #include "usbip_login_info.h"
 #include "vn_core_link_runtime.h"
@@ -89,6 +90,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   // Before the first page or dialog: the router shows the kit's routes and alert card.
   RouterKitBridge::install();
   installShellServices();
+  installTrayServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());

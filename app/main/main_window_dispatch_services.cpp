@@ -4,6 +4,7 @@
 #include "feature_notification_service.h"
 #include "multi_window.h"
 #include "token_refresh_utils.h"
+#include "tray_manager_service.h"
 #include "vn_rpcclient_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,6 +31,10 @@ MainWindowDispatchServices& MainWindowDispatchServices::instance() {
 void MainWindowDispatchServices::install(std::shared_ptr<MainWindowDispatchServices> services) {
   installed() = std::move(services);
 }
+
+void MainWindowDispatchServices::trayMenuAddSeamless() { TrayWindowManager::instance().trayMenuAddSeamless(); }
+
+void MainWindowDispatchServices::setTraySeamlessFlag() { TrayWindowManager::instance().setShowSeamlessEntry(true); }
 
 QCoro::Task<QString> MainWindowDispatchServices::getAccessToken() {
   co_return co_await TokenRefreshUtils::getAccessToken();

@@ -45,11 +45,11 @@ class MainWindowDispatchServices {
   // Seamless applications and the tray's seamless entry.
   virtual void seamlessInit() {}
   virtual void recordStartedSeamless(const QString& remoteId) { Q_UNUSED(remoteId) }
-  virtual void trayMenuAddSeamless() {}
+  virtual void trayMenuAddSeamless();
   virtual void showSeamlessTips(const QString& title, const QString& text) {
     Q_UNUSED(title) Q_UNUSED(text)
   }
-  virtual void setTraySeamlessFlag() {}
+  virtual void setTraySeamlessFlag();
   virtual void addSeamlessmark() {}
   virtual void clearCurrentSeamlessmark() {}
 

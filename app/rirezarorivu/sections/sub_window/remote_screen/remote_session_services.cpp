@@ -1,5 +1,7 @@
 #include "remote_session_services.h"
 
+#include "sub_window_quit_utils.h"
+
 #include "vn_logger.h"
 #include "wake_lock.h"
 
@@ -100,9 +102,12 @@ QCoro::Task<> RemoteSessionServices::setWakeLock(bool on) {
 }
 
 QCoro::Task<std::optional<int>> RemoteSessionServices::showQuitDialog(QuitDialogRequest request) {
-  // Without the confirmation screen the window closes as if the user had switched it off.
-  Q_UNUSED(request)
-  co_return 10;
+  // Without a feature the window has nothing to ask about.
+  if (!request.pluginType) co_return SubWindowQuitUtils::kNoDialog;
+  QCoro::Task<std::optional<int>> asking = SubWindowQuitUtils::showQuitDialog(
+      request.context, request.noDialog, request.isCloseAll, request.hostName.value_or(QString()),
+      request.beforeShow, request.neverAsk, request.neverAskToggled, *request.pluginType, request.subWindowIsMore);
+  co_return co_await std::move(asking);
 }
 
 QCoro::Task<bool> RemoteSessionServices::isRemoteControlSettingMoveUpShowTitle() {

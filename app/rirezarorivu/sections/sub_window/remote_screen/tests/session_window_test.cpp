@@ -9,6 +9,9 @@
 #include "app_window_remote_model.h"
 #include "multiple_tab_menu_controller.h"
 #include "remote_screen_fixture.h"
+#include "sub_window_quit_utils.h"
+#include "app_localizations.h"
+#include "l10n.h"
 #include "tab_visibility_notifier.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -370,4 +373,31 @@ TEST_F(SessionWindowTest, SplitScreenWindowTellsItsMainSessionWindowWhenItCloses
   EXPECT_EQ(notices.first().target, 9);
   EXPECT_EQ(notices.first().arguments.toMap().value(u"remote_id"_s).toString(), u"R"_s);
   EXPECT_EQ(notices.first().arguments.toMap().value(u"plugin_type"_s).toInteger(), 0);
+}
+
+// The window's default confirmation is the session quit question: its wording follows the tab
+// strip, and a cancel keeps every tab.
+TEST_F(SessionWindowTest, TheQuitQuestionOfATabbedDesktopWindowNamesOneOrAllSessions) {
+  QStringList asked;
+  SubWindowQuitUtils::Services& quit = SubWindowQuitUtils::services();
+  quit.isMinimized = [](qint64) -> QCoro::Task<bool> { co_return false; };
+  quit.showDialog = [&asked](QWidget*, SubWindowQuitUtils::QuitDialogContent content)
+      -> QCoro::Task<std::optional<int>> {
+    asked << content.content;
+    co_return SubWindowQuitUtils::kCancelled;
+  };
+  services->quitDialog = [this](RemoteSessionServices::QuitDialogRequest request) {
+    return services->RemoteSessionServices::showQuitDialog(std::move(request));
+  };
+  AppSubWindowWidget& w = open(sessionMap(u"R"_s));
+  deliver(u"addTab"_s, sessionMap(u"S"_s));
+  for (const QString& key : w.keyCodes()) w.tabMenuController()->setConnected(key, true);
+  w.closeTab(1);
+  settle();
+  w.closeTab();
+  settle();
+  SubWindowQuitUtils::resetServices();
+  EXPECT_EQ(asked, (QStringList{l10n().rdQuitContent(), l10n().rdQuitAllContent()}));
+  EXPECT_EQ(w.keyCodes().size(), 2);
+  EXPECT_FALSE(w.isClosingAll());
 }
