@@ -190,6 +190,11 @@ QCoro::Task<> TrayWindowManager::_stopRpcClient() {
 }
 
 QCoro::Task<> TrayWindowManager::exitApp(bool keepService) {
+  if (_exiting) {
+    VnLogger::info(u"[tray_manager_service] [exitApp] already exiting, request ignored"_s);
+    co_return;
+  }
+  _exiting = true;
   TrayServices& services = TrayServices::instance();
   co_await step(services.stopNabbit(), u"stopNabbit"_s);
   co_await step(services.closePreCreateDesktopSubWindow(), u"closePreCreateDesktopSubWindow"_s);

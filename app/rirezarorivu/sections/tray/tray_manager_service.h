@@ -104,4 +104,7 @@ class TrayWindowManager final : public vn::platform::TrayListener {
   bool _showSeamlessEntry = false;
   std::shared_ptr<Listeners> _listeners;
   bool _initialised = false;
+  // Set by the first exitApp: the session end, the signal handler and the menu can each ask for
+  // the exit, and running the sequence twice would stop the service and close windows twice.
+  bool _exiting = false;
 };

@@ -45,6 +45,12 @@ class TrayExitTest : public ::testing::Test, public TrayFixture {
     services->pendingExitDialog(cancelAutoLogin);
     ASSERT_TRUE(vn::test::waitUntil([this] { return services->calls.contains(u"quitApplication"_s); }));
   }
+  // A fresh manager: one manager exits once.
+  void restart() {
+    TrayWindowManager::resetForTest();
+    awaitTask(manager().init());
+    services->calls.clear();
+  }
   QStringList from(const QString& first) const {
     return services->calls.mid(services->calls.indexOf(first));
   }
@@ -83,20 +89,30 @@ TEST_F(TrayExitTest, KeepingTheServiceOrALinkThatIsDownAsksNoStop) {
   EXPECT_FALSE(services->calls.contains(u"stopService"_s));
   EXPECT_TRUE(services->calls.contains(u"unInitRpcClientLibrary"_s));
 
-  services->calls.clear();
+  restart();
   services->serviceConnected = false;
   awaitTask(manager().exitApp());
   EXPECT_FALSE(services->calls.contains(u"stopService"_s));
 
-  services->calls.clear();
+  restart();
   services->serviceConnected = true;
   awaitTask(manager().exitApp());
   EXPECT_EQ(services->calls, kExitSteps);
 }
 
+TEST_F(TrayExitTest, ASecondExitRequestRunsNothingAgain) {
+  services->calls.clear();
+  // The session end and the signal handler can both ask while the first exit is on its way.
+  QCoro::Task<> first = manager().exitApp();
+  awaitTask(manager().exitApp());
+  awaitTask(std::move(first));
+  EXPECT_EQ(services->calls, kExitSteps);
+  EXPECT_EQ(log.matching(u"already exiting"_s).size(), 1);
+}
+
 TEST_F(TrayExitTest, AFailingStepIsLoggedAndTheExitGoesOn) {
   for (const QString& failing : {u"closeWindow 3"_s, u"uninitMainRpcClient"_s, u"releaseAppMutex"_s}) {
-    services->calls.clear();
+    restart();
     services->failingStep = failing;
     awaitTask(manager().exitApp());
     EXPECT_EQ(services->calls, kExitSteps) << failing.toStdString();
