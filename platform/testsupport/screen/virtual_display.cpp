@@ -5,6 +5,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 
 #include <sys/prctl.h>
 #include <xcb/xcb.h>
@@ -64,6 +65,32 @@ QJsonObject VirtualDisplay::startScene(QProcess& process, const QString& program
     report += process.readAllStandardOutput();
   }
   return QJsonDocument::fromJson(report.left(report.indexOf('\n'))).object();
+}
+
+SceneShot photographScene(const VirtualDisplay& display, const QString& program, const char* stateVariable,
+                          const QString& state, const QString& windowTitle,
+                          const std::function<bool(const QImage&)>& ready, const QString& screenName) {
+  QProcess scene;
+  SceneShot shot;
+  qputenv(stateVariable, state.toUtf8());
+  shot.report = display.startScene(scene, program);
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 20000) {
+    const QList<quint32> windows = display.findWindows(windowTitle);
+    if (!windows.isEmpty()) shot.picture = display.grabWindow(windows.first());
+    if (!shot.picture.isNull() && ready(shot.picture)) break;
+    QThread::msleep(50);
+  }
+  saveScreen(shot.picture, screenName);
+  scene.kill();
+  scene.waitForFinished(5000);
+  return shot;
+}
+
+QRect rectFromReport(const QJsonObject& object) {
+  return {object.value(u"x"_s).toInt(), object.value(u"y"_s).toInt(), object.value(u"w"_s).toInt(),
+          object.value(u"h"_s).toInt()};
 }
 
 QList<quint32> VirtualDisplay::findWindows(const QString& title) const {

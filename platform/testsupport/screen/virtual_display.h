@@ -40,6 +40,22 @@ class VirtualDisplay final {
   Q_DISABLE_COPY_MOVE(VirtualDisplay)
 };
 
+// What a scene reported of its widgets and what its window showed.
+struct SceneShot {
+  QJsonObject report;
+  QImage picture;
+};
+
+// Starts the scene `program` with `stateVariable` set to `state` in its environment, waits up to
+// 20 s for its window titled `windowTitle` to show a picture `ready` accepts (a scene paints after
+// it reports), keeps the picture as screen `screenName` and ends the scene.
+SceneShot photographScene(const VirtualDisplay& display, const QString& program, const char* stateVariable,
+                          const QString& state, const QString& windowTitle,
+                          const std::function<bool(const QImage&)>& ready, const QString& screenName);
+
+// A scene report's {"x", "y", "w", "h"}.
+QRect rectFromReport(const QJsonObject& object);
+
 // Writes `image` as <build folder>/screens/<name>.png, so every screen can be looked at after a
 // run; the file's path (empty when it could not be written).
 QString saveScreen(const QImage& image, const QString& name);

@@ -9,42 +9,22 @@
 #include "app_localizations.h"
 #include "l10n.h"
 #include "virtual_display.h"
-#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::countPixels;
 using vn::test::nearColor;
+using vn::test::rectFromReport;
 
 namespace {
 
-QRect rectFrom(const QJsonObject& object) {
-  return {object.value(u"x"_s).toInt(), object.value(u"y"_s).toInt(), object.value(u"w"_s).toInt(),
-          object.value(u"h"_s).toInt()};
-}
-
 bool isInk(QRgb pixel) { return qGray(pixel) < 160; }
 
-struct Shot {
-  QJsonObject report;
-  QImage picture;
-};
+using Shot = vn::test::SceneShot;
 
 Shot photograph(vn::test::VirtualDisplay& display, const QString& state) {
-  QProcess scene;
-  Shot shot;
-  qputenv("VN_EXIT_DIALOG_SCENE_STATE", state.toUtf8());
-  shot.report = display.startScene(scene, QStringLiteral(VN_EXIT_DIALOG_SCENE_PATH));
-  vn::test::waitUntil(
-      [&] {
-        const QList<quint32> windows = display.findWindows(u"vn-exit-dialog-scene"_s);
-        if (!windows.isEmpty()) shot.picture = display.grabWindow(windows.first());
-        return !shot.picture.isNull() && countPixels(shot.picture, isInk) > 200;
-      },
-      20000);
-  vn::test::saveScreen(shot.picture, u"ExitDialogScreenTest_"_s + state);
-  scene.kill();
-  scene.waitForFinished(5000);
-  return shot;
+  return vn::test::photographScene(
+      display, QStringLiteral(VN_EXIT_DIALOG_SCENE_PATH), "VN_EXIT_DIALOG_SCENE_STATE", state, u"vn-exit-dialog-scene"_s,
+      [](const QImage& picture) { return countPixels(picture, isInk) > 200; }, u"ExitDialogScreenTest_"_s + state);
 }
 
 QStringList texts(const QJsonObject& report) {
@@ -60,7 +40,7 @@ class ExitDialogScreenTest : public ::testing::Test {
   // The card sits in the middle of the window with its texts inked and the page around it blank.
   void expectCard(const Shot& shot, QRect* card) {
     ASSERT_EQ(shot.picture.size(), QSize(1000, 640));
-    *card = rectFrom(shot.report.value(u"card"_s).toObject());
+    *card = rectFromReport(shot.report.value(u"card"_s).toObject());
     ASSERT_TRUE(QRect(0, 0, 1000, 640).contains(*card)) << "the card is cut";
     EXPECT_GT(card->width(), 300);
     EXPECT_GT(card->height(), 150);
@@ -95,7 +75,7 @@ TEST_F(ExitDialogScreenTest, SignedInShowsTheOptionUnderTheText) {
   QRect card;
   expectCard(shot, &card);
   ASSERT_TRUE(shot.report.contains(u"option"_s));
-  const QRect option = rectFrom(shot.report.value(u"option"_s).toObject());
+  const QRect option = rectFromReport(shot.report.value(u"option"_s).toObject());
   EXPECT_TRUE(card.contains(option));
   EXPECT_GT(countPixels(shot.picture, isInk, option), 80) << "box and label";
   EXPECT_TRUE(texts(shot.report).contains(l10n().exitAppCancelAutoLogin()));

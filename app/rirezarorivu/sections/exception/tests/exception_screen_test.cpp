@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "virtual_display.h"
-#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::countPixels;
@@ -19,9 +18,7 @@ namespace {
 constexpr QRgb kLightPage = 0xFFFFFFFF;
 
 QRect rectFrom(const QJsonObject& report, const QString& name) {
-  const QJsonObject object = report.value(name).toObject();
-  return {object.value(u"x"_s).toInt(), object.value(u"y"_s).toInt(), object.value(u"w"_s).toInt(),
-          object.value(u"h"_s).toInt()};
+  return vn::test::rectFromReport(report.value(name).toObject());
 }
 
 bool isInk(QRgb pixel) { return !nearColor(pixel, kLightPage, 40); }
@@ -35,22 +32,12 @@ struct Shot {
 };
 
 Shot photograph(vn::test::VirtualDisplay& display, const QString& state) {
-  QProcess scene;
-  Shot shot;
-  qputenv("VN_EXCEPTION_SCENE_STATE", state.toUtf8());
   qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
-  shot.report = display.startScene(scene, QStringLiteral(VN_EXCEPTION_SCENE_PATH));
-  vn::test::waitUntil(
-      [&] {
-        const QList<quint32> windows = display.findWindows(u"vn-exception-scene"_s);
-        if (!windows.isEmpty()) shot.picture = display.grabWindow(windows.first());
-        return !shot.picture.isNull() && countPixels(shot.picture, isInk) > 500;
-      },
-      20000);
-  vn::test::saveScreen(shot.picture, u"ExceptionScreenTest_"_s + state);
+  vn::test::SceneShot taken = vn::test::photographScene(
+      display, QStringLiteral(VN_EXCEPTION_SCENE_PATH), "VN_EXCEPTION_SCENE_STATE", state, u"vn-exception-scene"_s,
+      [](const QImage& picture) { return countPixels(picture, isInk) > 500; }, u"ExceptionScreenTest_"_s + state);
+  Shot shot{taken.report, taken.picture, {}};
   for (const QJsonValue& text : shot.report.value(u"texts"_s).toArray()) shot.texts << text.toString();
-  scene.kill();
-  scene.waitForFinished(5000);
   return shot;
 }
 

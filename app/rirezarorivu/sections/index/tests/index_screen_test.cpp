@@ -8,45 +8,25 @@
 #include <gtest/gtest.h>
 
 #include "virtual_display.h"
-#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::countPixels;
 using vn::test::nearColor;
+using vn::test::rectFromReport;
 
 namespace {
 
 constexpr QRgb kLightPage = 0xFFFFFFFF;
 constexpr QRgb kToastCard = 0xFF373739;
 
-QRect rectFrom(const QJsonObject& object) {
-  return {object.value(u"x"_s).toInt(), object.value(u"y"_s).toInt(), object.value(u"w"_s).toInt(),
-          object.value(u"h"_s).toInt()};
-}
-
 bool isInk(QRgb pixel) { return !nearColor(pixel, kLightPage, 40); }
 
-struct Shot {
-  QJsonObject report;
-  QImage picture;
-};
+using Shot = vn::test::SceneShot;
 
 Shot photograph(vn::test::VirtualDisplay& display, const QString& state) {
-  QProcess scene;
-  Shot shot;
-  qputenv("VN_INDEX_SCENE_STATE", state.toUtf8());
-  shot.report = display.startScene(scene, QStringLiteral(VN_INDEX_SCENE_PATH));
-  vn::test::waitUntil(
-      [&] {
-        const QList<quint32> windows = display.findWindows(u"vn-index-scene"_s);
-        if (!windows.isEmpty()) shot.picture = display.grabWindow(windows.first());
-        return !shot.picture.isNull() && countPixels(shot.picture, isInk) > 50;
-      },
-      20000);
-  vn::test::saveScreen(shot.picture, u"IndexScreenTest_"_s + state);
-  scene.kill();
-  scene.waitForFinished(5000);
-  return shot;
+  return vn::test::photographScene(
+      display, QStringLiteral(VN_INDEX_SCENE_PATH), "VN_INDEX_SCENE_STATE", state, u"vn-index-scene"_s,
+      [](const QImage& picture) { return countPixels(picture, isInk) > 50; }, u"IndexScreenTest_"_s + state);
 }
 
 class IndexScreenTest : public ::testing::Test {
@@ -59,7 +39,7 @@ TEST_F(IndexScreenTest, TheStartShowsTheHomeDestinationOverTheWholePage) {
   const Shot shot = photograph(display, u"home"_s);
   ASSERT_TRUE(shot.report.contains(u"title"_s)) << "no destination page was shown";
   ASSERT_EQ(shot.picture.size(), QSize(1000, 640));
-  const QRect title = rectFrom(shot.report.value(u"title"_s).toObject());
+  const QRect title = rectFromReport(shot.report.value(u"title"_s).toObject());
   EXPECT_EQ(title.topLeft(), QPoint(0, 0)) << "the home destination fills the page";
   EXPECT_GT(countPixels(shot.picture, isInk, title), 40) << "the page's title text";
   EXPECT_FALSE(shot.report.value(u"exception"_s).toObject().value(u"visible"_s).toBool());
@@ -71,7 +51,7 @@ TEST_F(IndexScreenTest, ANetworkFailureCoversThePages) {
   const Shot shot = photograph(display, u"exception"_s);
   const QJsonObject slot = shot.report.value(u"exception"_s).toObject();
   ASSERT_TRUE(slot.value(u"visible"_s).toBool()) << "the exception slot is not shown";
-  EXPECT_EQ(rectFrom(slot), QRect(0, 0, 1000, 640));
+  EXPECT_EQ(rectFromReport(slot), QRect(0, 0, 1000, 640));
   // The page's title is covered; the exception view's text stands in the middle.
   EXPECT_EQ(countPixels(shot.picture, isInk, QRect(0, 0, 300, 56)), 0);
   const QRect middle(300, 280, 400, 80);

@@ -18,11 +18,6 @@ namespace {
 
 constexpr QRgb kLightPage = 0xFFFFFFFF;
 
-QRect rectFrom(const QJsonObject& object) {
-  return {object.value(u"x"_s).toInt(), object.value(u"y"_s).toInt(), object.value(u"w"_s).toInt(),
-          object.value(u"h"_s).toInt()};
-}
-
 // The box around the pixels of `area` that are not the page colour: the painted text.
 QRect inkBox(const QImage& picture, QRect area) {
   QRect box;
@@ -40,8 +35,8 @@ TEST(RouterScreenTest, AnUnknownNameShowsTheUnknownPage) {
   QProcess scene;
   const QJsonObject labels = display.startScene(scene, QStringLiteral(VN_ROUTER_SCENE_PATH));
   ASSERT_TRUE(labels.contains(u"title"_s)) << "the scene reported no labels";
-  const QRect title = rectFrom(labels.value(u"title"_s).toObject());
-  const QRect body = rectFrom(labels.value(u"body"_s).toObject());
+  const QRect title = vn::test::rectFromReport(labels.value(u"title"_s).toObject());
+  const QRect body = vn::test::rectFromReport(labels.value(u"body"_s).toObject());
 
   QImage picture;
   vn::test::waitUntil(

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "virtual_display.h"
-#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::countPixels;
 using vn::test::nearColor;
+using vn::test::rectFromReport;
 
 namespace {
 
@@ -19,36 +19,16 @@ constexpr QRgb kBehind = 0xFFC9CDD4;
 constexpr QRgb kCard = 0xFFFFFFFF;
 constexpr QRgb kAccent = 0xFF3773F5;
 
-QRect rectFrom(const QJsonObject& object) {
-  return {object.value(u"x"_s).toInt(), object.value(u"y"_s).toInt(), object.value(u"w"_s).toInt(),
-          object.value(u"h"_s).toInt()};
-}
-
 // Dark enough to be text on the white card.
 bool isInk(QRgb pixel) { return qGray(pixel) < 160; }
 bool isAccent(QRgb pixel) { return nearColor(pixel, kAccent, 40); }
 
-struct Shot {
-  QJsonObject report;
-  QImage picture;
-};
+using Shot = vn::test::SceneShot;
 
 Shot photograph(vn::test::VirtualDisplay& display, const QString& state) {
-  QProcess scene;
-  Shot shot;
-  qputenv("VN_AUTH_VERIFY_SCENE_STATE", state.toUtf8());
-  shot.report = display.startScene(scene, QStringLiteral(VN_AUTH_VERIFY_SCENE_PATH));
-  vn::test::waitUntil(
-      [&] {
-        const QList<quint32> windows = display.findWindows(u"vn-auth-verify-scene"_s);
-        if (!windows.isEmpty()) shot.picture = display.grabWindow(windows.first());
-        return !shot.picture.isNull() && countPixels(shot.picture, isInk) > 200;
-      },
-      20000);
-  vn::test::saveScreen(shot.picture, u"AuthVerifyScreenTest_"_s + state);
-  scene.kill();
-  scene.waitForFinished(5000);
-  return shot;
+  return vn::test::photographScene(
+      display, QStringLiteral(VN_AUTH_VERIFY_SCENE_PATH), "VN_AUTH_VERIFY_SCENE_STATE", state, u"vn-auth-verify-scene"_s,
+      [](const QImage& picture) { return countPixels(picture, isInk) > 200; }, u"AuthVerifyScreenTest_"_s + state);
 }
 
 class AuthVerifyScreenTest : public ::testing::Test {
@@ -61,7 +41,7 @@ TEST_F(AuthVerifyScreenTest, AJustOpenedPageShowsTheCentredCardWithItsTextsAndTh
   const Shot shot = photograph(display, u"idle"_s);
   ASSERT_TRUE(shot.report.contains(u"card"_s)) << "the scene did not report";
   ASSERT_EQ(shot.picture.size(), QSize(1000, 640));
-  const QRect card = rectFrom(shot.report.value(u"card"_s).toObject());
+  const QRect card = rectFromReport(shot.report.value(u"card"_s).toObject());
   EXPECT_EQ(card.width(), 400);
   EXPECT_GE(card.height(), 314);
   EXPECT_LE(card.height(), 400);
@@ -75,20 +55,20 @@ TEST_F(AuthVerifyScreenTest, AJustOpenedPageShowsTheCentredCardWithItsTextsAndTh
   // The title "身份验证" at the top left, the tip under it, the close glyph top right.
   EXPECT_GT(countPixels(shot.picture, isInk, QRect(card.left() + 20, card.top() + 8, 80, 32)), 60);
   EXPECT_GT(countPixels(shot.picture, isInk, QRect(card.left() + 20, card.top() + 48, 360, 36)), 150);
-  const QRect close = rectFrom(shot.report.value(u"close"_s).toObject());
+  const QRect close = rectFromReport(shot.report.value(u"close"_s).toObject());
   EXPECT_GT(close.left(), card.right() - 60);
   EXPECT_LT(close.top(), card.top() + 48);
 
   EXPECT_EQ(shot.report.value(u"methodLabel"_s).toString(), u"Mobile verification 138****5678"_s);
-  EXPECT_GT(countPixels(shot.picture, isInk, rectFrom(shot.report.value(u"selector"_s).toObject())), 80);
+  EXPECT_GT(countPixels(shot.picture, isInk, rectFromReport(shot.report.value(u"selector"_s).toObject())), 80);
   EXPECT_EQ(shot.report.value(u"getCodeText"_s).toString(), u"Get Code"_s);
-  const QRect getCode = rectFrom(shot.report.value(u"getCode"_s).toObject());
+  const QRect getCode = rectFromReport(shot.report.value(u"getCode"_s).toObject());
   EXPECT_TRUE(card.contains(getCode));
   EXPECT_GT(countPixels(shot.picture, isAccent, getCode), 30) << "the link is blue";
 
   // Cancel then OK, 92 by 44, at the bottom right.
-  const QRect cancel = rectFrom(shot.report.value(u"cancel"_s).toObject());
-  const QRect confirm = rectFrom(shot.report.value(u"confirm"_s).toObject());
+  const QRect cancel = rectFromReport(shot.report.value(u"cancel"_s).toObject());
+  const QRect confirm = rectFromReport(shot.report.value(u"confirm"_s).toObject());
   EXPECT_EQ(confirm.size(), QSize(92, 44));
   EXPECT_EQ(cancel.size(), QSize(92, 44));
   EXPECT_LT(cancel.right(), confirm.left());
@@ -103,7 +83,7 @@ TEST_F(AuthVerifyScreenTest, WhileCountingTheLinkShowsTheSecondsInGrey) {
   const Shot shot = photograph(display, u"counting"_s);
   ASSERT_TRUE(shot.report.contains(u"card"_s)) << "the scene did not report";
   EXPECT_EQ(shot.report.value(u"getCodeText"_s).toString(), u"Retry in 60s"_s);
-  const QRect getCode = rectFrom(shot.report.value(u"getCode"_s).toObject());
+  const QRect getCode = rectFromReport(shot.report.value(u"getCode"_s).toObject());
   EXPECT_EQ(countPixels(shot.picture, isAccent, getCode), 0) << "no blue while counting";
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qGray(p) < 235; }, getCode), 30) << "the grey seconds";
 }
