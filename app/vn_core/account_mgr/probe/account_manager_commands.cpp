@@ -62,65 +62,76 @@ std::optional<QVariantMap> authorizeOf(const QJsonObject& args) {
   return args.value(u"authorize"_s).toObject().toVariantMap();
 }
 
+// Named functions, not coroutine lambdas: GCC 12 mishandles literals in the latter.
+QCoro::Task<QJsonObject> clientIdCommand(AccountProbe&, QString args) {
+  const QString id = args.trimmed();
+  std::optional<QString> value;
+  if (id != u"-"_s) value = id;
+  auto write = WSStore::setClientId(value);
+  co_await std::move(write);
+  co_return QJsonObject{{u"ok"_s, true}};
+}
+
+QCoro::Task<QJsonObject> loginCommand(AccountProbe&, QString args) {
+  const QJsonObject object = AccountProbe::objectArgument(args);
+  auto open = ensureConfigOpen();
+  co_await std::move(open);
+  const std::shared_ptr<VNAccount> account = managerAccountOf(object);
+  int completions = 0;
+  AccountMgrLoginOptions options;
+  options.authorize = authorizeOf(object);
+  options.terminalName = object.value(u"terminalName"_s).toString();
+  auto login = VNAccountMgr::share().login(account, [&completions] { ++completions; }, options);
+  const bool ok = co_await std::move(login);
+  QJsonObject answer = managerState(VNAccountMgr::share().currentAccount());
+  answer.insert(u"ok"_s, ok);
+  answer.insert(u"completions"_s, completions);
+  co_return answer;
+}
+
+QCoro::Task<QJsonObject> addCommand(AccountProbe&, QString args) {
+  const QJsonObject object = AccountProbe::objectArgument(args);
+  auto open = ensureConfigOpen();
+  co_await std::move(open);
+  const std::shared_ptr<VNAccount> account = managerAccountOf(object);
+  AccountMgrAddAccountOptions options;
+  options.authorize = authorizeOf(object);
+  options.terminalName = object.value(u"terminalName"_s).toString();
+  auto add = VNAccountMgr::share().addAccount(account, options);
+  const bool ok = co_await std::move(add);
+  QJsonObject answer = managerState(account);
+  answer.insert(u"ok"_s, ok);
+  co_return answer;
+}
+
+QCoro::Task<QJsonObject> logoutCommand(AccountProbe&, QString args) {
+  const QJsonObject object =
+      args.trimmed().isEmpty() ? QJsonObject() : AccountProbe::objectArgument(args);
+  AccountMgrLogoutOptions options;
+  options.clearAuth = object.value(u"clearAuth"_s).toBool(true);
+  options.clearPasswordData = object.value(u"clearPasswordData"_s).toBool(false);
+  options.reason = object.value(u"reason"_s).toString(u"logout"_s);
+  auto logout = VNAccountMgr::share().logout(options);
+  co_await std::move(logout);
+  QJsonObject answer = managerState(VNAccountMgr::share().currentAccount());
+  answer.insert(u"hasAccount"_s, VNAccountMgr::share().currentAccount() != nullptr);
+  co_return answer;
+}
+
+QCoro::Task<QJsonObject> refreshCommand(AccountProbe&, QString) {
+  auto refresh = VNAccountMgr::share().refreshToken();
+  const QString token = co_await std::move(refresh);
+  QJsonObject answer = managerState(VNAccountMgr::share().currentAccount());
+  answer.insert(u"ok"_s, !token.isEmpty());
+  co_return answer;
+}
+
 }  // namespace
 
 void registerAccountManagerCommands(AccountProbe& probe) {
-  probe.add(u"clientid"_s, [](AccountProbe&, QString args) -> QCoro::Task<QJsonObject> {
-    const QString id = args.trimmed();
-    std::optional<QString> value;
-    if (id != u"-"_s) value = id;
-    auto write = WSStore::setClientId(value);
-    co_await std::move(write);
-    co_return QJsonObject{{u"ok"_s, true}};
-  });
-  probe.add(u"login"_s, [](AccountProbe&, QString args) -> QCoro::Task<QJsonObject> {
-    const QJsonObject object = AccountProbe::objectArgument(args);
-    auto open = ensureConfigOpen();
-    co_await std::move(open);
-    const std::shared_ptr<VNAccount> account = managerAccountOf(object);
-    int completions = 0;
-    AccountMgrLoginOptions options;
-    options.authorize = authorizeOf(object);
-    options.terminalName = object.value(u"terminalName"_s).toString();
-    auto login = VNAccountMgr::share().login(account, [&completions] { ++completions; }, options);
-    const bool ok = co_await std::move(login);
-    QJsonObject answer = managerState(VNAccountMgr::share().currentAccount());
-    answer.insert(u"ok"_s, ok);
-    answer.insert(u"completions"_s, completions);
-    co_return answer;
-  });
-  probe.add(u"add"_s, [](AccountProbe&, QString args) -> QCoro::Task<QJsonObject> {
-    const QJsonObject object = AccountProbe::objectArgument(args);
-    auto open = ensureConfigOpen();
-    co_await std::move(open);
-    const std::shared_ptr<VNAccount> account = managerAccountOf(object);
-    AccountMgrAddAccountOptions options;
-    options.authorize = authorizeOf(object);
-    options.terminalName = object.value(u"terminalName"_s).toString();
-    auto add = VNAccountMgr::share().addAccount(account, options);
-    const bool ok = co_await std::move(add);
-    QJsonObject answer = managerState(account);
-    answer.insert(u"ok"_s, ok);
-    co_return answer;
-  });
-  probe.add(u"logout"_s, [](AccountProbe&, QString args) -> QCoro::Task<QJsonObject> {
-    const QJsonObject object =
-        args.trimmed().isEmpty() ? QJsonObject() : AccountProbe::objectArgument(args);
-    AccountMgrLogoutOptions options;
-    options.clearAuth = object.value(u"clearAuth"_s).toBool(true);
-    options.clearPasswordData = object.value(u"clearPasswordData"_s).toBool(false);
-    options.reason = object.value(u"reason"_s).toString(u"logout"_s);
-    auto logout = VNAccountMgr::share().logout(options);
-    co_await std::move(logout);
-    QJsonObject answer = managerState(VNAccountMgr::share().currentAccount());
-    answer.insert(u"hasAccount"_s, VNAccountMgr::share().currentAccount() != nullptr);
-    co_return answer;
-  });
-  probe.add(u"refresh"_s, [](AccountProbe&, QString) -> QCoro::Task<QJsonObject> {
-    auto refresh = VNAccountMgr::share().refreshToken();
-    const QString token = co_await std::move(refresh);
-    QJsonObject answer = managerState(VNAccountMgr::share().currentAccount());
-    answer.insert(u"ok"_s, !token.isEmpty());
-    co_return answer;
-  });
+  probe.add(u"clientid"_s, &clientIdCommand);
+  probe.add(u"login"_s, &loginCommand);
+  probe.add(u"add"_s, &addCommand);
+  probe.add(u"logout"_s, &logoutCommand);
+  probe.add(u"refresh"_s, &refreshCommand);
 }

@@ -55,8 +55,10 @@ TEST_F(ManagerProbeTest, SignInRefreshAddAndSignOut) {
       uR"(logout {"clearAuth":false})"_s,
       u"logout"_s,
       uR"(login {"name":"a"})"_s,
+      u"login [1]"_s,
+      u"refresh"_s,
   });
-  ASSERT_EQ(answers.size(), 8);
+  ASSERT_EQ(answers.size(), 10);
   // Without a client id nothing is sent.
   EXPECT_FALSE(answers[0].value(u"ok"_s).toBool());
   EXPECT_EQ(answers[0].value(u"state"_s).toString(), u"LoginState.failure"_s);
@@ -70,6 +72,9 @@ TEST_F(ManagerProbeTest, SignInRefreshAddAndSignOut) {
   EXPECT_FALSE(answers[6].value(u"hasAccount"_s).toBool());
   EXPECT_FALSE(answers[7].value(u"ok"_s).toBool());  // no password: refused before any request
   EXPECT_EQ(requestsTo(u"/authorization"_s).size(), 2);
+  // A malformed argument is refused with a clear error and the probe carries on.
+  EXPECT_TRUE(answers[8].value(u"error"_s).isString());
+  EXPECT_FALSE(answers[9].value(u"ok"_s).toBool());
   // Account names are masked, tokens never printed.
   for (const QJsonObject& answer : answers) {
     const QString text = QString::fromUtf8(QJsonDocument(answer).toJson());
