@@ -4,6 +4,9 @@
 #include "account_mgr_fixture.h"
 #include "account_mgr_seams.h"
 #include "client_bind.h"
+#include "config_rpc/vn_rc_config_rpc.h"
+#include "fake_service_config_port.h"
+#include "vn_rc_config.h"
 #include "host_account_source.h"
 #include "app_interceptor_chain.h"
 #include "interceptor_services.h"
@@ -81,6 +84,27 @@ TEST_F(SeamsTest, RefreshAnswered401MarksFailureAndAsksForTheForcedSignOut) {
   EXPECT_EQ(mgr().state(), LoginState::failure);
   EXPECT_EQ(signOuts, 1);
   InterceptorServices::hooks().publish = {};
+}
+
+TEST_F(SeamsTest, SignOutUnbindsABoundPcExceptForTheForcedSignOut) {
+  struct Case {
+    QString reason;
+    qsizetype unbinds;
+  };
+  for (const Case& c : {Case{u"logout"_s, 1}, Case{u"token_refresh_logout"_s, 0}}) {
+    auto port = std::make_shared<FakeServiceConfigPort>();
+    installServiceConfigPort(port);
+    ASSERT_TRUE(signIn());
+    port->set(u"need_bind"_s, u"a"_s, u"1"_s);
+    vn::test::awaitTask(VNRcConfig::share()->loadVnrcConfig(true));
+    ASSERT_EQ(VNRcConfig::share()->boolField(VNRcConfigKeys::bindDevicelist), true);
+    vn::test::awaitTask(mgr().logout({.reason = c.reason}));
+    EXPECT_EQ(port->unbinds.size(), c.unbinds) << c.reason.toStdString();
+    if (c.unbinds) {
+      EXPECT_EQ(port->get(u"base"_s, u"need_bind"_s), u"1"_s);  // auto unbind
+    }
+    installServiceConfigPort(nullptr);
+  }
 }
 
 }  // namespace
