@@ -15,9 +15,9 @@
 
 class VNAccount;
 
-// What the sign-in flows use of the main window's account manager. The manager installs its
-// adapter at start-up; until then `current()` is a signed-out manager that refuses every
-// sign-in, so the flows run (and log) without an account subsystem. UI thread only.
+// What the sign-in flows use of the main window's account manager. The base refuses every
+// sign-in and reads as signed out; `current()` is VNAccountMgr's adapter unless a test installs
+// its own. UI thread only.
 class ILoginAccountMgr {
  public:
   // The manager's sign-in flow status while a flow runs.
@@ -53,6 +53,7 @@ class ILoginAccountMgr {
   // The account-name to local remote-id map.
   virtual void setLocalRemoteIdMap(QMap<QString, QString>) {}
   virtual QCoro::Task<bool> updateNickName(QString nick);
+  virtual QCoro::Task<bool> autoRegisterBy3rdAuthCode(QVariantMap params, QString terminalName);
 
   static ILoginAccountMgr& current();
   // Not owned; nullptr puts the signed-out manager back.

@@ -6,12 +6,16 @@
 #include "app_window_manager.h"
 #include "global.h"
 #include "pexa_path_define.h"
+#include "config_rpc/security_config_rpc.h"
+#include "service_config_file.h"
 #include "shared_preferences_utils.h"
 #include "sub_window_store.h"
 #include "vn_account.h"
 #include "vn_client_utils.h"
 #include "vn_config.h"
 #include "vn_logger.h"
+#include "vn_account_mgr.h"
+#include "vn_rpcclient_mgr.h"
 #include "vn_store.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,10 +53,17 @@ QCoro::Task<> writePreferenceDefault(QString key, QVariant value) {
   co_await SharedPreferencesUtils::setData(key, value);
 }
 
-QCoro::Task<std::optional<ServiceLoginInfo>> noServiceLoginInfo() { co_return std::nullopt; }
-QCoro::Task<> nothing() { co_return; }
+QCoro::Task<std::optional<ServiceLoginInfo>> serviceLoginInfoDefault() {
+  const std::optional<VnrcLoginInfo> info = VNRpcclientMgr::share().getRpcLoginInfo();
+  if (!info) co_return std::nullopt;
+  co_return ServiceLoginInfo{info->account, info->remoteid};
+}
+
+QCoro::Task<> curuserHavePwdDefault() { co_await SecurityConfigRpc::curuserHavePwd(); }
 QCoro::Task<bool> notConfirmed() { co_return false; }
-QCoro::Task<QString> serviceConfigDefault(QString, QString, QString defaultValue) { co_return defaultValue; }
+QCoro::Task<QString> serviceConfigDefault(QString section, QString key, QString defaultValue) {
+  co_return getConfigFromService(key, section, defaultValue);
+}
 
 LoginServices defaults() {
   LoginServices s;
@@ -82,10 +93,10 @@ LoginServices defaults() {
   s.showAddHostFailed = [](std::variant<int, bool>) { pendingStep(u"showAddHostFailed"_s)(); };
   s.serviceConfig = serviceConfigDefault;
   s.reportClientApi = pendingStep(u"reportClientApi"_s);
-  s.rpcConnected = [] { return false; };
-  s.serviceLoginInfo = noServiceLoginInfo;
+  s.rpcConnected = [] { return VNRpcclientMgr::share().isConnect(); };
+  s.serviceLoginInfo = serviceLoginInfoDefault;
   s.setBindDeviceStatus = [](bool) { pendingStep(u"setBindDeviceStatus"_s)(); };
-  s.curuserHavePwd = nothing;
+  s.curuserHavePwd = curuserHavePwdDefault;
   s.showUnattendedLimitDialog = notConfirmed;
   s.navigateToDeviceList = pendingStep(u"navigateToDeviceList"_s);
   s.isNetworkAvailable = [] { return true; };

@@ -5,23 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "account_mgr_listeners.h"
 #include "login_state.h"
 
 class VNAccount;
-
-// What the account manager tells its listeners: each new sign-in state, and each account whose
-// details changed.
-class IAccountMgrStateListener {
- public:
-  virtual ~IAccountMgrStateListener() = default;
-  virtual void accountMgrStateModify(LoginState state) = 0;
-};
-
-class IAccountMgrInfoListener {
- public:
-  virtual ~IAccountMgrInfoListener() = default;
-  virtual void accountMgrInfoModify(VNAccount& account) = 0;
-};
 
 // Base of the view models that follow the account manager: a change notifier that registers
 // itself with the manager as a weakly held listener when it is made, so that it hears the
