@@ -14,6 +14,7 @@
 #include "pexa_router_view.h"
 #include "root_page.h"
 #include "shell_helper.h"
+#include "login_app_account.h"
 #include "shell_web_login_account.h"
 #include "vn_logger.h"
 
@@ -111,6 +112,7 @@ QCoro::Task<> AppWrapper::initData() {
   step(u"initAppEventBus"_s);
   initAppEventBus();
   ApiManager::setWebLoginAccount(std::make_shared<ShellWebLoginAccount>());
+  LoginAppAccount::installForMainWindow();
   step(u"done"_s);
 }
 

@@ -1,5 +1,6 @@
 #include "login_view_model.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
@@ -7,6 +8,7 @@
 #include "l10n.h"
 #include "login_account_mgr.h"
 #include "login_services.h"
+#include "provider_scope.h"
 #include "shell_events.h"
 #include "vn_account.h"
 #include "vn_event_bus.h"
@@ -68,7 +70,8 @@ LoginViewModel::~LoginViewModel() {
 LoginViewModel* LoginViewModel::instance() { return theInstance().data(); }
 
 QCoro::Task<> LoginViewModel::completeSignIn(bool autoLogin, bool changeAccount) {
-  QPointer<LoginViewModel> model = instance();
+  // The registry makes its entry on first read.
+  QPointer<LoginViewModel> model = instance() != nullptr ? instance() : ProviderScope::maybeRead<LoginViewModel>();
   if (model) co_await model->successFunction(autoLogin, changeAccount);
 }
 
@@ -96,6 +99,26 @@ int LoginViewModel::productid() const {
   if (!account) return -1;
   const qint64 id = account->serviceProductid();
   return id == 0 ? -1 : int(id);
+}
+
+QString LoginViewModel::serviceIcon() const {
+  const auto account = curAccount();
+  return account ? account->serviceIcon() : QString();
+}
+
+QString LoginViewModel::serviceName() const {
+  const auto account = curAccount();
+  if (!account) return {};
+  return account->serviceName().value(LoginServices::get().localeName()).toString();
+}
+
+QString LoginViewModel::serviceNameLocale() const { return _isLoginSuccessState() ? serviceName() : QString(); }
+
+QString LoginViewModel::serviceExpireDate() const {
+  const auto account = curAccount();
+  const qint64 seconds = account ? account->serviceExpireDate() : 0;
+  if (seconds == 0) return {};
+  return QDateTime::fromSecsSinceEpoch(seconds).toString(u"yyyy.MM.dd"_s);
 }
 
 void LoginViewModel::setNativeRegFlowInProgress(bool value) {
@@ -156,6 +179,25 @@ QCoro::Task<std::optional<LoginError>> LoginViewModel::addAccountByAuthCode(QStr
   const bool added = co_await ILoginAccountMgr::current().addAccount(account, type, authorize);
   std::optional<LoginError> result = co_await addResult(account, added);
   co_return result;
+}
+
+QCoro::Task<std::optional<LoginError>> LoginViewModel::autoRegisterBy3rdAuthCode(QVariantMap authorize) {
+  if (!authorize.contains(u"code"_s) || authorize.value(u"code"_s).isNull()) {
+    // What the back end would answer, so the screens read code and message the usual way.
+    PHttpResponse response;
+    QCborMap body;
+    body.insert(u"code"_s, -1);
+    body.insert(u"message"_s, u"无效授权码"_s);
+    response.data = body;
+    co_return LoginError(LoginErrorType::other, response);
+  }
+  const QVariantMap params{{u"account"_s, QString()}, {u"accounttype"_s, u"pexk"_s},
+                           {u"mobile"_s, QVariant::fromValue(nullptr)}, {u"code"_s, QVariant::fromValue(nullptr)},
+                           {u"authorize"_s, authorize}, {u"verifytype"_s, u"internal"_s}};
+  const QString terminal = _terminalName;
+  ILoginAccountMgr& mgr = ILoginAccountMgr::current();
+  if (co_await mgr.autoRegisterBy3rdAuthCode(params, terminal)) co_return std::nullopt;
+  co_return mgr.error();
 }
 
 QCoro::Task<bool> LoginViewModel::updateNick(QString nick) {

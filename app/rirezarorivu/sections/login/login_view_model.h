@@ -44,6 +44,13 @@ class LoginViewModel final : public AccountBaseListener {
   QString accountName() const;
   // -1 while signed out or without a product.
   int productid() const;
+  QString serviceIcon() const;
+  // The plan name in the server's code of the app's language; "" when absent.
+  QString serviceName() const;
+  // The same, "" unless signed in.
+  QString serviceNameLocale() const;
+  // "yyyy.MM.dd" in local time; "" for 0 or while signed out.
+  QString serviceExpireDate() const;
   const QString& terminalName() const { return _terminalName; }
 
   bool isNativeRegFlowInProgress() const { return _isNativeRegFlowInProgress; }
@@ -53,6 +60,8 @@ class LoginViewModel final : public AccountBaseListener {
   QCoro::Task<std::optional<LoginError>> addAccountByAuth(AuthToken token, bool autoLogin, QString name);
   QCoro::Task<std::optional<LoginError>> loginBy3rdAuthCode(QVariantMap authorize);
   QCoro::Task<std::optional<LoginError>> addAccountByAuthCode(QString code, bool autoLogin);
+  // Fails at once, without a request, when `authorize` holds no code.
+  QCoro::Task<std::optional<LoginError>> autoRegisterBy3rdAuthCode(QVariantMap authorize);
   QCoro::Task<bool> updateNick(QString nick);
 
   void accountMgrStateModify(LoginState state) override;
