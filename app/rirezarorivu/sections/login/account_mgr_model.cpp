@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 
 #include "auto_login_log.h"
+#include "extension_history.h"
 #include "login_account_mgr.h"
 #include "login_services.h"
 #include "login_view_model.h"
@@ -109,6 +110,16 @@ QCoro::Task<> AccountMgrModel::_tryAutoLogin() {
   const std::optional<LoginError> error = mgr.error();
   QString desc = error ? error->desc() : QString();
   services.uploadLoginFail(desc.isEmpty() ? u"fail"_s : desc);
+}
+
+QCoro::Task<QList<std::shared_ptr<VNAccount>>> AccountMgrModel::loadHistoryAccounts() {
+  QList<std::shared_ptr<VNAccount>> accounts = co_await ExtensionHistory::loadHistoryAccounts();
+  co_return accounts;
+}
+
+QCoro::Task<bool> AccountMgrModel::removeHistoryAccount(std::shared_ptr<VNAccount> account) {
+  const bool removed = co_await ExtensionHistory::removeHistoryAccount(account);
+  co_return removed;
 }
 
 QCoro::Task<bool> AccountMgrModel::forceLogin(std::shared_ptr<VNAccount> account, bool needRedirect) {

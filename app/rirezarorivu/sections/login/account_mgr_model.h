@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <memory>
@@ -19,6 +20,10 @@ class AccountMgrModel final {
   static QCoro::Task<> tryAutoLogin(QString reason);
   // The saved account to sign in automatically; null when a precondition fails.
   static QCoro::Task<std::shared_ptr<VNAccount>> checkAndGetAutoLoginAccount();
+
+  // The accounts saved on this PC, and the removal of one.
+  static QCoro::Task<QList<std::shared_ptr<VNAccount>>> loadHistoryAccounts();
+  static QCoro::Task<bool> removeHistoryAccount(std::shared_ptr<VNAccount> account);
 
   // Signs `account` in even when another is signed in (that one is signed out first, its
   // token kept).
