@@ -5,11 +5,13 @@
 
 #include "app_window_manager.h"
 #include "global.h"
+#include "locale_settings_controller.h"
 #include "pexa_path_define.h"
 #include "config_rpc/security_config_rpc.h"
 #include "service_config_file.h"
 #include "shared_preferences_utils.h"
 #include "sub_window_store.h"
+#include "token_refresh_utils.h"
 #include "vn_account.h"
 #include "vn_client_utils.h"
 #include "vn_config.h"
@@ -26,8 +28,6 @@ namespace {
 std::function<void()> pendingStep(const QString& name) {
   return [name] { VnLogger::info(u"[login_services] ["_s + name + u"] not available yet"_s); };
 }
-
-QCoro::Task<QString> emptyText() { co_return QString(); }
 
 QCoro::Task<QString> commonUrlDefault(QString url, QString theme) {
   // The web views' common parameters: theme and the server's code of the app's language.
@@ -68,13 +68,13 @@ QCoro::Task<QString> serviceConfigDefault(QString section, QString key, QString 
 LoginServices defaults() {
   LoginServices s;
   s.themeValue = [](const QWidget*) { return u"light"_s; };
-  s.localeName = [] { return u"en"_s; };
+  s.localeName = [] { return LocaleSettingsController::sharedInstance()->getServiceLocaleName(); };
   s.commonUrl = commonUrlDefault;
   s.clientId = [] { return SubWindowStore::share().getClientId(); };
   s.deviceName = [] { return VnClientUtils::getDeviceName(); };
   s.macAddr = [] { return SubWindowStore::share().getMacAddr(); };
   s.channelName = [] { return SubWindowStore::share().getChannelName(); };
-  s.refreshedToken = emptyText;
+  s.refreshedToken = [] { return TokenRefreshUtils::getAndRefreshToken(); };
   s.sendToMain = [](QString method, QCborMap payload) {
     return AppWindowManager::share().sendMessageToMain(std::move(method), std::move(payload));
   };
