@@ -1,5 +1,9 @@
 #include "app_helper.h"
 
+#include "shell_events.h"
+#include "vn_account_mgr.h"
+#include "vn_event_bus.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
@@ -150,8 +154,11 @@ QCoro::Task<QString> AppHelper::initLogger() {
 }
 
 void AppHelper::registerAccountAuthObserver() {
-  // The sign-out hooks join when the account manager and the app event bus exist.
-  ::registerAccountAuthObserver();
+  // A malformed refreshed token marks the account failed and asks for the forced sign-out; only
+  // the main window refreshes, so a sub-window never reaches these hooks.
+  ::registerAccountAuthObserver(
+      {[] { VNAccountMgr::share().setState(LoginState::failure); },
+       [] { VNEventBus::publish(TokenRefreshLogout{}); }});
 }
 
 QCoro::Task<> AppHelper::initLocale() {

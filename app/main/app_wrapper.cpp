@@ -1,6 +1,7 @@
 #include "app_wrapper.h"
 
 #include "api_manager.h"
+#include "account_mgr_seams.h"
 #include "app_helper.h"
 #include "eventbus.h"
 #include "icon/pexa_icons.h"
@@ -112,6 +113,8 @@ QCoro::Task<> AppWrapper::initData() {
   step(u"initAppEventBus"_s);
   initAppEventBus();
   ApiManager::setWebLoginAccount(std::make_shared<ShellWebLoginAccount>());
+  // Only the main window owns an account manager; sub-windows ask it by window message.
+  account_mgr_seams::install();
   LoginAppAccount::installForMainWindow();
   step(u"done"_s);
 }

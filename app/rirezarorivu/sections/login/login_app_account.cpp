@@ -2,7 +2,6 @@
 
 #include <QtCore/QCoreApplication>
 
-#include "account_base_listener.h"
 #include "login_account_mgr.h"
 #include "login_services.h"
 #include "login_view_model.h"
@@ -69,9 +68,6 @@ void LoginAppAccount::installForMainWindow() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  AccountBaseListener::setRegistrar([](std::weak_ptr<AccountBaseListener> listener) {
-    if (auto alive = listener.lock()) VNAccountMgr::share().addWeakListener(alive);
-  });
   // Goes with the application object; the shell then reads the signed-out base again.
   AppAccount::install(new LoginAppAccount(QCoreApplication::instance()));
 }

@@ -21,8 +21,8 @@ class LoginAppAccount final : public AppAccount {
   QString serviceNameLocale() const override;
   QCoro::Task<> logout(QString reason, bool clearAuth, bool clearPasswordData) override;
 
-  // Links the account manager's listener list to the view models and installs this view of the
-  // account for the shell. Main window only; later calls do nothing.
+  // Installs this view of the account for the shell. Main window only, after the account
+  // manager's seams; later calls do nothing.
   static void installForMainWindow();
 
  private:
