@@ -161,3 +161,23 @@ TEST_F(LoginFlowsTest, StateChangeTellsBothWindowsAndTokenRefreshLogoutSignsOut)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoginFlowsTest, PhoneMakerSignInEventOnlyOutsideAddAccount) {
+  QStringList told;
+  LoginServices::get().setAuthLogin = [&](bool autoLogin, QString name) {
+    told << name + (autoLogin ? u" auto"_s : u""_s);
+  };
+  mgr.signIn(u"a"_s);
+  LoginUtils::loginSendAccountEvent(true, nullptr, true);
+  settle();
+  EXPECT_TRUE(loginEvents.isEmpty());
+  EXPECT_TRUE(told.isEmpty());
+  LoginUtils::loginSendAccountEvent(true, nullptr, false);
+  settle();
+  EXPECT_EQ(loginEvents, QStringList{u"ok redirect"_s});
+  EXPECT_EQ(told, QStringList{u"a auto"_s});
+}
+
+}  // namespace
