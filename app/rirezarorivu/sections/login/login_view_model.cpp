@@ -82,6 +82,16 @@ void LoginViewModel::resetProcessStateForTest() {
   bindWhenOnline() = false;
 }
 
+bool LoginViewModel::isLoginSuccessState() {
+  const LoginViewModel* model = ProviderScope::maybeRead<LoginViewModel>();
+  return model != nullptr && model->_isLoginSuccessState();
+}
+
+bool LoginViewModel::isLoggingState() {
+  const LoginViewModel* model = ProviderScope::maybeRead<LoginViewModel>();
+  return model != nullptr && model->_isLoggingState();
+}
+
 LoginState LoginViewModel::state() const { return ILoginAccountMgr::current().state(); }
 
 std::shared_ptr<VNAccount> LoginViewModel::curAccount() const {

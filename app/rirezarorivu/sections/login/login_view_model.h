@@ -36,6 +36,11 @@ class LoginViewModel final : public AccountBaseListener {
   static bool bindDeviceWhenRpcOnline();
   static void setBindDeviceWhenRpcOnline(bool value);
 
+  // The registry's view model (made on first read): whether the account is signed in or signing
+  // in; false without a registry. Screens that must follow the answer listen to `changed`.
+  static bool isLoginSuccessState();
+  static bool isLoggingState();
+
   LoginState state() const;
   std::shared_ptr<VNAccount> curAccount() const;
   bool _isLoginSuccessState() const { return state() == LoginState::success; }
