@@ -3,10 +3,13 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 
+#include "account_auth_log.h"
+#include "account_upload_log.h"
 #include "app_window_manager.h"
 #include "global.h"
 #include "locale_settings_controller.h"
 #include "pexa_path_define.h"
+#include "rpc_info_report_helper.h"
 #include "config_rpc/security_config_rpc.h"
 #include "service_config_file.h"
 #include "shared_preferences_utils.h"
@@ -15,6 +18,8 @@
 #include "vn_account.h"
 #include "vn_client_utils.h"
 #include "vn_config.h"
+#include "config_rpc/vn_rc_config_rpc.h"
+#include "vn_host_mgr.h"
 #include "vn_logger.h"
 #include "vn_account_mgr.h"
 #include "vn_rpcclient_mgr.h"
@@ -35,6 +40,21 @@ QCoro::Task<QString> commonUrlDefault(QString url, QString theme) {
   const QChar separator = url.contains(u'?') ? u'&' : u'?';
   co_return url + separator + u"theme="_s + QString::fromUtf8(QUrl::toPercentEncoding(theme)) + u"&lang="_s +
       QString::fromUtf8(QUrl::toPercentEncoding(lang));
+}
+
+// Runs a step that nobody waits for; its failure is only logged.
+QCoro::Task<> detached(QCoro::Task<> task, QString name) {
+  try {
+    co_await std::move(task);
+  } catch (const std::exception& error) {
+    VnLogger::warning(u"[login_services] ["_s + name + u"] failed: "_s + QString::fromUtf8(error.what()));
+  } catch (...) {
+    VnLogger::warning(u"[login_services] ["_s + name + u"] failed"_s);
+  }
+}
+
+QCoro::Task<> setAuthLoginDefault(bool autoLogin, QString name) {
+  co_await VNRcConfigRpc::share().setAuthLogin(autoLogin, name);
 }
 
 QCoro::Task<QList<QPair<QString, QString>>> mainWindowsDefault() {
@@ -83,7 +103,9 @@ LoginServices defaults() {
   };
   s.windowId = [](QString rootType) { return AppWindowManager::share().getWindowId(std::move(rootType)); };
   s.mainWindows = mainWindowsDefault;
-  s.loadFastCodeGroup = [](std::shared_ptr<VNAccount>) { pendingStep(u"loadFastCodeGroup"_s)(); };
+  s.loadFastCodeGroup = [](std::shared_ptr<VNAccount>) {
+    detached(VNHostMgr::share().loadFastCodeGroup(), u"loadFastCodeGroup"_s);
+  };
   s.creditAfterLogin = pendingStep(u"creditAfterLogin"_s);
   s.setCreditBindAuto = pendingStep(u"setCreditBindAuto"_s);
   s.sdkSendLoginWhenLoggedIn = pendingStep(u"sdkSendLoginWhenLoggedIn"_s);
@@ -92,7 +114,7 @@ LoginServices defaults() {
   s.bindClient = [] { return VnClientUtils::bindClient(); };
   s.showAddHostFailed = [](std::variant<int, bool>) { pendingStep(u"showAddHostFailed"_s)(); };
   s.serviceConfig = serviceConfigDefault;
-  s.reportClientApi = pendingStep(u"reportClientApi"_s);
+  s.reportClientApi = [] { detached(RpcInfoReportHelper::reportClientApi(), u"reportClientApi"_s); };
   s.rpcConnected = [] { return VNRpcclientMgr::share().isConnect(); };
   s.serviceLoginInfo = serviceLoginInfoDefault;
   s.setBindDeviceStatus = [](bool) { pendingStep(u"setBindDeviceStatus"_s)(); };
@@ -109,20 +131,22 @@ LoginServices defaults() {
   s.sdkSendLogout = pendingStep(u"sdkSendLogout"_s);
   s.readPreference = readPreferenceDefault;
   s.writePreference = writePreferenceDefault;
-  s.logTokenRefreshLogout = pendingStep(u"logTokenRefreshLogout"_s);
+  s.logTokenRefreshLogout = [] { AccountAuthLog::logTokenRefreshLogoutEvent(); };
   s.globalAutoLogin = [] { return VNConfig::share().getAutoLogin(); };
   s.finalLoginAccName = [] { return VNStore::getFinalLoginAccName(); };
   s.loadLocalAccount = [](QString name) { return VNAccount::loadFromLocal(std::move(name)); };
   s.allAccountsDir = [] { return PPathDefine::getAllAccountsDir(); };
   s.isInternational = [] { return false; };
   s.loadRightAd = pendingStep(u"loadRightAd"_s);
-  s.startLoginTimer = pendingStep(u"startLoginTimer"_s);
-  s.uploadLoginSuccess = pendingStep(u"uploadLoginSuccess"_s);
-  s.uploadLoginFail = [](QString) { pendingStep(u"uploadLoginFail"_s)(); };
+  s.startLoginTimer = [] { AccountUploadLog::startLoginTimer(); };
+  s.uploadLoginSuccess = [] { detached(AccountUploadLog::uploadLoginSuccess(), u"uploadLoginSuccess"_s); };
+  s.uploadLoginFail = [](QString desc) { detached(AccountUploadLog::uploadLoginFail(desc), u"uploadLoginFail"_s); };
   s.afterNextFrame = [](std::function<void()> callback) { QTimer::singleShot(0, std::move(callback)); };
   s.whenRpcOnline = [](std::function<void()>) { pendingStep(u"whenRpcOnline"_s)(); };
   s.checkAppUpgrade = [](QWidget*) { pendingStep(u"checkAppUpgrade"_s)(); };
-  s.setAuthLogin = [](bool, QString) { pendingStep(u"setAuthLogin"_s)(); };
+  s.setAuthLogin = [](bool autoLogin, QString name) {
+    detached(setAuthLoginDefault(autoLogin, name), u"setAuthLogin"_s);
+  };
   s.appContext = [] { return Global::appContextOrNull(); };
   return s;
 }
