@@ -9,6 +9,7 @@
 #include "global.h"
 #include "locale_settings_controller.h"
 #include "pexa_path_define.h"
+#include "toast/pexa_toast.h"
 #include "rpc_info_report_helper.h"
 #include "config_rpc/security_config_rpc.h"
 #include "service_config_file.h"
@@ -123,7 +124,9 @@ LoginServices defaults() {
   s.navigateToDeviceList = pendingStep(u"navigateToDeviceList"_s);
   s.isNetworkAvailable = [] { return true; };
   s.showUnattendedNetworkDialog = pendingStep(u"showUnattendedNetworkDialog"_s);
-  s.showToast = [](QString) { pendingStep(u"showToast"_s)(); };
+  s.showToast = [](QString text) {
+    if (QWidget* context = Global::appContextOrNull()) PexaToast::showToast(context, text);
+  };
   s.disconnectPlugins = pendingStep(u"disconnectPlugins"_s);
   s.closeFlashTransferWindow = pendingStep(u"closeFlashTransferWindow"_s);
   s.closeAiConversationWindow = pendingStep(u"closeAiConversationWindow"_s);
