@@ -71,4 +71,18 @@ TEST_F(LoginSwitchTest, ForceLoginOfTheCurrentAccountKeepsItSignedIn) {
   EXPECT_TRUE(mgr().isLoginSuccess());
 }
 
+TEST_F(LoginSwitchTest, AutomaticSignInUsesTheSavedAccountAndItsOwnSaveReason) {
+  ASSERT_TRUE(signIn(u"a"_s));
+  StoreIoQueue::share().waitForIdle();
+  // The next start of the app: a fresh manager over the same files.
+  VNAccountMgr::_resetShareForTest();
+  observer->events.clear();
+
+  vn::test::awaitTask(AccountMgrModel::tryAutoLogin(u"network_online"_s));
+  EXPECT_TRUE(mgr().isLoginSuccess());
+  EXPECT_TRUE(observer->events.contains(u"save a auto_login_success auth"_s))
+      << observer->events.join(u" | "_s).toStdString();
+  EXPECT_EQ(mgr().loginFlowStatus(), LoginFlowStatus::autoLogin);
+}
+
 }  // namespace
