@@ -96,11 +96,17 @@ QCoro::Task<> VNAccountMgr::logout(AccountMgrLogoutOptions options) {
     auto push = VNWebSocketMgr::share().logout();
     co_await std::move(push);
   }
-  const bool bound = VNRcConfig::share()->boolField(VNRcConfigKeys::bindDevicelist).value_or(false);
-  if (bound && options.reason != kTokenRefreshLogoutReason) {
-    ClientBind::share().resetRemoteId();
-    auto unbind = VNRcConfigRpc::share().unBindDeviceList(true, options.clearPasswordData, false);
-    co_await std::move(unbind);
+  // The local service may be out of reach; the sign-out goes on without it.
+  try {
+    const bool bound =
+        VNRcConfig::share()->boolField(VNRcConfigKeys::bindDevicelist).value_or(false);
+    if (bound && options.reason != kTokenRefreshLogoutReason) {
+      ClientBind::share().resetRemoteId();
+      auto unbind = VNRcConfigRpc::share().unBindDeviceList(true, options.clearPasswordData, false);
+      co_await std::move(unbind);
+    }
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[vn_account_mgr] [logout] unbinding the device list failed"_s, error);
   }
   account->_state(LoginState::logout);
   {
@@ -113,7 +119,11 @@ QCoro::Task<> VNAccountMgr::logout(AccountMgrLogoutOptions options) {
     co_await std::move(clear);
     if (_currentAccount == account) _currentAccount.reset();
   }
-  VNRcConfigRpc::share().setAdvertMessage(true);
+  try {
+    VNRcConfigRpc::share().setAdvertMessage(true);
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[vn_account_mgr] [logout] advertisement setting not restored"_s, error);
+  }
 }
 
 QCoro::Task<QString> VNAccountMgr::refreshToken() {

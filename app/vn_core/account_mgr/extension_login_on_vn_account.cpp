@@ -85,7 +85,9 @@ QCoro::Task<> VNAccount::_login(std::optional<QVariantMap> authorize, QString te
     clientId = co_await std::move(fetch);
   }
   _clientId = clientId;
-  if (!clientId || clientId->isEmpty()) {
+  // An added account is linked to no manager: it has no client id at all and signs in without
+  // one. Only a manager that answered with nothing stops the sign-in.
+  if (clientId && clientId->isEmpty()) {
     VnLogger::warning(u"[vn_account_login] [_login] login failed due to empty client id"_s);
     _state(LoginState::failure);
     co_return;
@@ -109,7 +111,7 @@ QCoro::Task<> VNAccount::_login(std::optional<QVariantMap> authorize, QString te
         if (!authorize || codeType == u"huawei"_s) {
           QVariantMap map = authorize.value_or(
               QVariantMap{{u"code"_s, _authCode}, {u"type"_s, u"huawei"_s}});
-          const QString id = *clientId;
+          const QString id = clientId.value_or(QString());
           auto load = _loadTokenBy3rdAuthCode(std::move(map), id, terminalName);
           loaded = co_await std::move(load);
         } else if (codeType == u"wechat"_s) {

@@ -24,3 +24,6 @@ void registerAccountFileCommands(AccountProbe& probe);
 // <account> <id>; hostloop <id> <count> <tag> <records|keys>; serverline <account> <id> <line>; userproperty
 // <account> <text>; installconfig <key>.
 void registerHostStoreCommands(AccountProbe& probe);
+
+// clientid <id|->; login <JSON>; add <JSON>; logout [JSON]; refresh: the account manager.
+void registerAccountManagerCommands(AccountProbe& probe);

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
       "accountsave <json>, accountload <name>, accountfile <path>, history, accountclear <name> <reason>, "
       "accountremove <name>, finalname, fsizelimit <bytes>; signin <name|->, hostset <id> <json>, "
       "hostget <id>, keyset <account> <id> <key|->, keyget <account> <id>, hostloop <id> <count> <tag> <records|keys>, "
-      "serverline <account> <id> <line>, userproperty <account> <text>, installconfig <key>. "
+      "serverline <account> <id> <line>, userproperty <account> <text>, installconfig <key>; "
+      "clientid <id|->, login <json>, add <json>, logout [json], refresh. "
       "Folders follow XDG_DATA_HOME and VN_PROGRAMDATA_DIR."_s);
   parser.addHelpOption();
   const QCommandLineOption caOption(u"ca"_s, u"PEM file of the trusted authority."_s, u"file"_s);
@@ -92,5 +93,6 @@ int main(int argc, char** argv) {
   registerAccountPathCommands(probe);
   registerAccountFileCommands(probe);
   registerHostStoreCommands(probe);
+  registerAccountManagerCommands(probe);
   return vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
 }

@@ -4,8 +4,13 @@
 #include "account_mgr_fixture.h"
 #include "account_mgr_seams.h"
 #include "client_bind.h"
+#include "config_rpc/vn_rc_config_rpc.h"
+#include "fake_service_config_port.h"
+#include "vn_rc_config.h"
 #include "host_account_source.h"
+#include "app_interceptor_chain.h"
 #include "interceptor_services.h"
+#include "pexa_http.h"
 #include "rc_config_account.h"
 #include "token_refresh_utils.h"
 #include "upload_log_files_utils.h"
@@ -60,6 +65,46 @@ TEST_F(SeamsTest, ViewModelListenersRegisterWithTheManagerWhileTheyLive) {
   follower.reset();
   vn::test::awaitTask(mgr().logout());  // a gone listener is dropped, not called
   EXPECT_EQ(mgr().state(), LoginState::logout);
+}
+
+TEST_F(SeamsTest, RefreshAnswered401MarksFailureAndAsksForTheForcedSignOut) {
+  BaseOption option = PexaHttp::share().baseOption();
+  option.interceptors = appInterceptorChain();
+  PexaHttp::share().setBaseOption(option);
+  int signOuts = 0;
+  InterceptorServices::hooks().publish = [&signOuts](const InterceptorEvent& event) {
+    if (std::holds_alternative<TokenRefreshLogout>(event)) ++signOuts;
+  };
+  ASSERT_TRUE(signIn());
+  const QString before = mgr().authToken()->accessToken();
+  standin().script({{u"path"_s, u"/authorize/refreshing"_s}, {u"status"_s, 401},
+                    {u"body"_s, u"{\"error\":\"authorize/refresh_token_expired\"}"_s}});
+  EXPECT_EQ(vn::test::awaitTask(mgr().refreshToken()), QString());
+  EXPECT_EQ(mgr().authToken()->accessToken(), before);
+  EXPECT_EQ(mgr().state(), LoginState::failure);
+  EXPECT_EQ(signOuts, 1);
+  InterceptorServices::hooks().publish = {};
+}
+
+TEST_F(SeamsTest, SignOutUnbindsABoundPcExceptForTheForcedSignOut) {
+  struct Case {
+    QString reason;
+    qsizetype unbinds;
+  };
+  for (const Case& c : {Case{u"logout"_s, 1}, Case{u"token_refresh_logout"_s, 0}}) {
+    auto port = std::make_shared<FakeServiceConfigPort>();
+    installServiceConfigPort(port);
+    ASSERT_TRUE(signIn());
+    port->set(u"need_bind"_s, u"a"_s, u"1"_s);
+    vn::test::awaitTask(VNRcConfig::share()->loadVnrcConfig(true));
+    ASSERT_EQ(VNRcConfig::share()->boolField(VNRcConfigKeys::bindDevicelist), true);
+    vn::test::awaitTask(mgr().logout({.reason = c.reason}));
+    EXPECT_EQ(port->unbinds.size(), c.unbinds) << c.reason.toStdString();
+    if (c.unbinds) {
+      EXPECT_EQ(port->get(u"base"_s, u"need_bind"_s), u"1"_s);  // auto unbind
+    }
+    installServiceConfigPort(nullptr);
+  }
 }
 
 }  // namespace
