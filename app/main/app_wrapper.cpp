@@ -15,6 +15,7 @@
 #include "pexa_router_view.h"
 #include "root_page.h"
 #include "shell_helper.h"
+#include "login_app_account.h"
 #include "shell_web_login_account.h"
 #include "vn_logger.h"
 
@@ -114,6 +115,7 @@ QCoro::Task<> AppWrapper::initData() {
   ApiManager::setWebLoginAccount(std::make_shared<ShellWebLoginAccount>());
   // Only the main window owns an account manager; sub-windows ask it by window message.
   account_mgr_seams::install();
+  LoginAppAccount::installForMainWindow();
   step(u"done"_s);
 }
 

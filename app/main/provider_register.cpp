@@ -4,6 +4,7 @@
 #include "app_helper.h"
 #include "change_account_state_notifier.h"
 #include "change_full_screen_provider.h"
+#include "login_view_model.h"
 #include "navigator_notifier.h"
 #include "network_checker.h"
 #include "remote_update_provider.h"
@@ -27,7 +28,7 @@ std::unique_ptr<ThemeModeNotifier> loadingThemeModeNotifier() {
 QList<ProviderEntry> ProviderRegister::offerProvider() {
   QList<ProviderEntry> list;
   list << ProviderEntry::of<ThemeModeNotifier>(u"ThemeModeNotifier"_s, true, &loadingThemeModeNotifier)
-       << ProviderEntry::pending(u"LoginViewModel"_s) << ProviderEntry::pending(u"SearchProvider"_s)
+       << ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s) << ProviderEntry::pending(u"SearchProvider"_s)
        << ProviderEntry::pending(u"AddDeviceProvider"_s) << ProviderEntry::pending(u"InfoViewModel"_s)
        << ProviderEntry::pending(u"HomeViewModel"_s) << ProviderEntry::pending(u"HostManagerVm"_s)
        << ProviderEntry::pending(u"VNRcConfigModel"_s) << ProviderEntry::pending(u"HardwareViewModel"_s)

@@ -9,13 +9,44 @@
 #include "channel_mgr_utils.h"
 #include "index_host_manager.h"
 #include "index_page_services.h"
+#include "account_helper_services.h"
+#include "account_mgr_model.h"
+#include "change_account_state_notifier.h"
+#include "global.h"
+#include "login_account_mgr.h"
+#include "login_services.h"
+#include "login_utils.h"
+#include "provider_scope.h"
 #include "navigator_notifier.h"
 #include "plugin_manager_helper.h"
 #include "region_environment.h"
 #include "vn_store.h"
 #include "vn_web_socket_mgr.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace vn::app {
+
+namespace {
+
+// The account helpers' view of the account manager and the switch.
+class LoginAccountHelperServices final : public AccountHelperServices {
+ public:
+  std::shared_ptr<VNAccount> currentAccount() override {
+    ILoginAccountMgr& mgr = ILoginAccountMgr::current();
+    return mgr.isLoginSuccess() ? mgr.currentAccount() : nullptr;
+  }
+  QCoro::Task<bool> changeAccountReal(std::shared_ptr<VNAccount> account, bool clearPasswordData) override {
+    const bool switched = co_await AccountMgrModel::changeAccountReal(account, clearPasswordData);
+    co_return switched;
+  }
+  void notifyChangeAccountState() override {
+    if (auto* notifier = ProviderScope::maybeRead<ChangeAccountStateNotifier>()) notifier->accountMgrInfoModify(true);
+  }
+  bool isOverseas() const override { return ApiManager::isOverseas(); }
+};
+
+}  // namespace
 
 void installShellServices() {
   NavigatorNotifier::services().isInternational = [] { return ApiManager::isOverseas(); };
@@ -40,6 +71,16 @@ void installShellServices() {
   index.detachHostStatus = [] { VNWebSocketMgr::share().setHostStatusChangeListener(nullptr); };
 
   AccountServices::hooks().uploadLogout = [] { return AccountUploadLog::uploadLogout(); };
+
+  // The sign-in flows.
+  index.doAutoLogin = [] { return LoginUtils::doAutoLogin(Global::appContextOrNull()); };
+  AccountHelperServices::install(std::make_shared<LoginAccountHelperServices>());
+  LoginServices& login = LoginServices::get();
+  login.disconnectPlugins = [] {
+    AppHelper::startDetached(PluginManagerHelper::disconnectAndClosePluginConnect(),
+                             u"[shell_services] [disconnectPlugins] failed: "_s);
+  };
+  login.isInternational = [] { return ApiManager::isOverseas(); };
 }
 
 }  // namespace vn::app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "app_account.h"
+
+// The shell's view of the account over the account manager and the sign-in view model;
+// installed once at start-up of the main window.
+class LoginAppAccount final : public AppAccount {
+  Q_OBJECT
+
+ public:
+  explicit LoginAppAccount(QObject* parent = nullptr);
+  ~LoginAppAccount() override;
+
+  LoginState loginState() const override;
+  bool isLoginSuccessState() const override;
+  QString accountName() const override;
+  QString nickName() const override;
+  QString userId() const override;
+  QString serviceNameLocale() const override;
+  QCoro::Task<> logout(QString reason, bool clearAuth, bool clearPasswordData) override;
+
+  // Installs this view of the account for the shell. Main window only, after the account
+  // manager's seams; later calls do nothing.
+  static void installForMainWindow();
+
+ private:
+  class Relay;
+  std::shared_ptr<Relay> _relay;
+};
