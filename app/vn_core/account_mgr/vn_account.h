@@ -149,6 +149,27 @@ class VNAccount final : public std::enable_shared_from_this<VNAccount> {
   QCoro::Task<> setLocalCreditSignature(std::optional<QString> creditSignature);
   QCoro::Task<> setLocalCreditPublic(std::optional<QString> publicKey);
 
+  // ExtensionLoginOnVNAccount (extension_login_on_vn_account.cpp). Failed requests never throw
+  // out of these: they end in the state failure and, where the answer says why, an error.
+  // Signs this account in: logging, then success or failure. An account that holds a token
+  // skips the token request and only loads its information.
+  QCoro::Task<> _login(std::optional<QVariantMap> authorize = {}, QString terminalName = {},
+                       QVariant kind = {}, bool isAddAccount = false);
+  QCoro::Task<bool> _loadToken(QString terminalName);
+  QCoro::Task<bool> _loadTokenByWeChat(QString terminalName, QString code);
+  QCoro::Task<bool> _loadTokenBy3rdAuthCode(QVariantMap authorize, QString clientId,
+                                            QString terminalName);
+  QCoro::Task<bool> _loadInfoAfterLogin(bool isAddAccount = false);
+  // Replaces the token pair from the refresh answer; false, with the previous pair kept, when the
+  // answer holds no well-formed access token. Every outcome goes to the audit hub.
+  QCoro::Task<bool> _refreshToken();
+  // ExtensionDetailOnVNAccount: the account detail map and the nick name on the server.
+  QCoro::Task<bool> _loadDetail();
+  QCoro::Task<bool> resetNick(QString nick);
+  // ExtensionConfigOnVNAccount: the per-account store over the account folder's "config" file.
+  // Throws std::logic_error before the path provider is installed.
+  bool _configStoreInit();
+
   // ExtensionServiceOnVNAccount: readers of the service, utils and extended maps.
   qint64 serviceId() const;
   qint64 serviceProductid() const;

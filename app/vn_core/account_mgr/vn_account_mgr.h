@@ -129,9 +129,10 @@ class VNAccountMgr final : public IAccountStateListener,
 
   // Account name -> this device's remote id under it, kept under "accountLocalRemoteIdMap".
   const QMap<QString, QString>& localRemoteIdMap() const { return _localRemoteIdMap; }
-  void setLocalRemoteIdMap(QMap<QString, QString> map);
+  // Kept at once; the store write is awaited.
+  QCoro::Task<> setLocalRemoteIdMap(QMap<QString, QString> map);
   // The stored map ({} for a missing or malformed value).
-  static QMap<QString, QString> loadLocalRemoteIdMap();
+  static QCoro::Task<QMap<QString, QString>> loadLocalRemoteIdMap();
 
   // ExtensionFileFlashTransfer (extension_file_flash_transfer.cpp)
   std::optional<QString> getFileFlashTransferRemoteId() const;
@@ -150,6 +151,8 @@ class VNAccountMgr final : public IAccountStateListener,
   void _notifyStateModify();
   void _notifyListenersInfoModify();
   void _notifyFileFlashTransferModify();
+  // The error of the registration in progress (extension_auto_register.cpp).
+  std::optional<LoginError> registrationError() const;
 
   std::optional<QString> _clientId;
   std::optional<QString> _clientSecret;

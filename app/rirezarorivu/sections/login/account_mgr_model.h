@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+class VNAccount;
+
+// The automatic sign-in, the account switch and the forced sign-ins of accounts handed over by
+// a page, a dialog or the protocol handler. Every sign-in completes with the sign-in view
+// model's successFunction. UI thread only.
+class AccountMgrModel final {
+ public:
+  AccountMgrModel() = delete;
+
+  // `reason` tags every trace line: "network_online" or "rpc_sync_account_file".
+  static QCoro::Task<> tryAutoLogin(QString reason);
+  // The saved account to sign in automatically; null when a precondition fails.
+  static QCoro::Task<std::shared_ptr<VNAccount>> checkAndGetAutoLoginAccount();
+
+  // Signs `account` in even when another is signed in (that one is signed out first, its
+  // token kept).
+  static QCoro::Task<bool> forceLogin(std::shared_ptr<VNAccount> account, bool needRedirect);
+  static QCoro::Task<bool> nativeLogin(std::shared_ptr<VNAccount> account);
+
+  // Starts the switch without waiting for it.
+  static void changeAccount(std::shared_ptr<VNAccount> account);
+  // True only when `account` ends signed in. A refused switch signs the old account in again;
+  // when that is refused too, nobody stays signed in and the app is told to sign out.
+  static QCoro::Task<bool> changeAccountReal(std::shared_ptr<VNAccount> account, bool clearPasswordData = false);
+  // Asks the main window and the connect-group window to close every remote connection.
+  static QCoro::Task<> disconnectAllPlugin();
+
+ private:
+  static QCoro::Task<> _tryAutoLogin();
+};
