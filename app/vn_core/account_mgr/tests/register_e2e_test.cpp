@@ -1,6 +1,11 @@
 // Registration, binding, unbinding and the profile update against the stand-in account back end.
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QFile>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslConfiguration>
 
 #include "account_base_request.h"
 #include "account_e2e_fixture.h"
@@ -16,6 +21,7 @@
 #include "user_info_update_request.h"
 #include "vn_http.h"
 #include "vn_register.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace account_test;
@@ -225,6 +231,66 @@ TEST_F(RegisterStandinTest, ARefusedOrUnreachableRegistrationStopsBeforeTheSignI
   EXPECT_TRUE(dropped.error().has_value());
   EXPECT_FALSE(dropped.error()->statusCode().has_value());
   EXPECT_TRUE(requestsTo(u"/authorization"_s).isEmpty());
+}
+
+// What any client of the stand-in gets for a request the account back end must refuse.
+int rawStatus(const QString& url, const QByteArray& method, const QByteArray& body,
+              const QList<std::pair<QByteArray, QByteArray>>& headers, const QString& caPem) {
+  QNetworkRequest request{QUrl(url)};
+  for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+  QFile ca(caPem);
+  ca.open(QIODevice::ReadOnly);
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates(QSslCertificate::fromData(ca.readAll()));
+  request.setSslConfiguration(tls);
+  QNetworkAccessManager network;
+  QNetworkReply* reply = network.sendCustomRequest(request, method, body);
+  vn::test::waitUntil([reply] { return reply->isFinished(); }, 10000);
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  reply->deleteLater();
+  return status;
+}
+
+TEST_F(RegisterStandinTest, TheBackEndRefusesWhatItCannotTakeAndServesTheRegistrationPage) {
+  const QByteArray appId = AccountBaseRequest::appId().toUtf8();
+  const QByteArray token = issuedToken(u"a"_s).accessToken().toUtf8();
+  const QByteArray registration =
+      R"({"account":"","authorize":{"exclusive":false,"type":"huawei","code":"c"},"verifytype":"internal"})";
+  const QString api = u"https://"_s + standin().authority(u"api"_s);
+  const QString user = u"https://"_s + standin().authority(u"user"_s);
+  using Headers = QList<std::pair<QByteArray, QByteArray>>;
+  const struct {
+    const char* name;
+    QString url;
+    QByteArray method;
+    QByteArray body;
+    Headers headers;
+    int status;
+  } cases[] = {
+      {"register from this app", api + u"/users/register"_s, "POST", registration,
+       {{"X-AppID", appId}, {"x-authorize-app", "vornicpc"}}, 200},
+      {"register without app id", api + u"/users/register"_s, "POST", registration,
+       {{"x-authorize-app", "vornicpc"}}, 400},
+      {"register of another app", api + u"/users/register"_s, "POST", registration,
+       {{"X-AppID", appId}, {"x-authorize-app", "other"}}, 400},
+      {"register without authorisation type", api + u"/users/register"_s, "POST",
+       R"({"authorize":{"code":"c"}})", {{"X-AppID", appId}, {"x-authorize-app", "vornicpc"}}, 400},
+      {"register with a body that is not JSON", api + u"/users/register"_s, "POST", "{",
+       {{"X-AppID", appId}, {"x-authorize-app", "vornicpc"}}, 400},
+      {"bind without token", user + u"/users/third-party/authorize/bind"_s, "POST", registration,
+       {{"X-AppID", appId}, {"x-authorize-app", "vornicpc"}}, 401},
+      {"profile of an unknown type", user + u"/users/userinfo/update"_s, "PUT", R"({"type":"nick"})",
+       {{"X-AppID", appId}, {"Authorization", "Bearer " + token}}, 400},
+      {"unbind as JSON", user + u"/authorize/wechat"_s, "DELETE", {},
+       {{"Authorization", "Bearer " + token}, {"Content-Type", "application/json"}}, 415},
+      {"unbind without token", user + u"/authorize/wechat"_s, "DELETE", {},
+       {{"Content-Type", "application/x-www-form-urlencoded"}}, 401},
+      {"registration page", api + u"/register?brand=vorn"_s, "GET", {}, {}, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rawStatus(c.url, c.method, c.body, c.headers, standin().caPem()), c.status);
+  }
 }
 
 }  // namespace
