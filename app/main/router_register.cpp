@@ -9,6 +9,7 @@
 #include "index_page.h"
 #include "pexa_material_page.h"
 #include "pexa_safe_convert.h"
+#include "register_page.h"
 #include "vn_logger.h"
 #include "vn_unknown_page.h"
 
@@ -109,6 +110,10 @@ void RouterRegister::init() {
   // The screens of this build; pages of unbuilt features keep the unknown page.
   if (!components().contains(u"/authverify"_s)) {
     setComponent(u"/authverify"_s, [](QWidget* parent, const QVariant&) { return new AuthVerificationPage(parent); });
+  }
+  if (!components().contains(u"/register"_s)) {
+    setComponent(u"/register"_s,
+                 [](QWidget* parent, const QVariant& arguments) { return new RegisterPage(parent, arguments); });
   }
   PexaRoutersList::setRouters(routers());
   VnLogger::info(u"[router_register] [init] "_s + QString::number(routers().size()) + u" routes"_s);

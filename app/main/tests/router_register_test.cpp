@@ -7,6 +7,7 @@
 #include "auth_verification_page.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
+#include "register_page.h"
 #include "router_register.h"
 #include "vn_unknown_page.h"
 #include "wait_until.h"
@@ -73,6 +74,13 @@ TEST_F(RouterRegisterTest, TheIdentityVerificationRouteShowsItsPage) {
   EXPECT_EQ(topName(), u"/authverify"_s);
   EXPECT_TRUE(vn::test::waitUntil([&] { return shown->findChild<AuthVerificationPage*>() != nullptr; }, 2000));
   EXPECT_EQ(shown->findChild<VNUnknownPage*>(), nullptr);
+}
+
+TEST_F(RouterRegisterTest, TheRegistrationRouteShowsItsPageWithTheRoutesLayout) {
+  QWidget* shown = show(u"/register"_s, QVariantMap{{u"isHandset"_s, false}});
+  EXPECT_EQ(topName(), u"/register"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shown->findChild<RegisterPage*>() != nullptr; }, 2000));
+  EXPECT_FALSE(shown->findChild<RegisterPage*>()->isHandset());
 }
 
 TEST_F(RouterRegisterTest, TheCreditResultNeedsAMapOfTexts) {

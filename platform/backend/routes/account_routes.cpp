@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "account_route_helpers.h"
 #include "account_standin_state.h"
 #include "install_settings.h"
 #include "standin_routes.h"

@@ -14,6 +14,7 @@ void registerRegionRoutes(StandinRoutes& routes);
 void registerFallbackRoutes(StandinRoutes& routes);
 void registerVerifyRoutes(StandinRoutes& routes);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
+void registerRegisterRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                         const std::shared_ptr<const StandinSeed>& seed);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
@@ -44,6 +45,8 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
     accounts->setSeedUsers(users);
   }
   // Ahead of the catch-all refresh answer, which serves the refresh paths of other families.
+  // Ahead of the account family's "/users/<user id>" too.
+  registerRegisterRoutes(routes, accounts);
   registerAccountRoutes(routes, accounts);
   registerHostRoutes(routes, accounts, setup.seed);
   registerClientRoutes(routes, setup.pushUrl);
