@@ -84,12 +84,7 @@ TEST_F(ManagerProbeTest, SignInRefreshAddAndSignOut) {
   // A malformed argument is refused with a clear error and the probe carries on.
   EXPECT_TRUE(answers[8].value(u"error"_s).isString());
   EXPECT_FALSE(answers[9].value(u"ok"_s).toBool());
-  // Account names are masked, tokens never printed.
-  for (const QJsonObject& answer : answers) {
-    const QString text = QString::fromUtf8(QJsonDocument(answer).toJson());
-    EXPECT_FALSE(text.contains(u"second@x"_s)) << text.toStdString();
-    EXPECT_FALSE(text.contains(u"access_token"_s)) << text.toStdString();
-  }
+  expectNothingSecret(answers, u"second@x"_s);
 }
 
 TEST_F(ManagerProbeTest, AutomaticSignInAfterARestartSignsTheLastAccountIn) {
