@@ -70,7 +70,14 @@ QCoro::Task<QString> LoginUtils::urlHandler(QString url, const QWidget* context,
   // Already encoded for an address.
   parameters << u"clientData="_s + VnClientUtils::getBase64JsonData(clientData);
   if (options.useToken) {
-    QString token = options.token ? *options.token : co_await services.refreshedToken();
+    // Not a conditional around the await: GCC 12 destroys the string's temporaries twice there.
+    QString token;
+    if (options.token) {
+      token = *options.token;
+    } else {
+      auto refreshing = services.refreshedToken();
+      token = co_await std::move(refreshing);
+    }
     parameters << queryPair(u"token"_s, token);
   }
   const QString result = addQueryParameters(base, parameters);

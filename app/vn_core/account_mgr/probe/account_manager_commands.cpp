@@ -17,9 +17,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// The app's settings store opens once, before the first sign-in writes "autoLogin".
 QCoro::Task<> ensureConfigOpen() {
   static bool open = false;
   if (open) co_return;
@@ -28,8 +25,6 @@ QCoro::Task<> ensureConfigOpen() {
   open = true;
 }
 
-// {"name", "password"? (clear text), "md5"?, "code"?}: a password account, or an external
-// code's account when "code" is given.
 std::shared_ptr<VNAccount> managerAccountOf(const QJsonObject& args) {
   if (args.contains(u"code"_s)) return VNAccount::fromAuthCode(args.value(u"code"_s).toString());
   const QString name = args.value(u"name"_s).toString();
@@ -37,7 +32,7 @@ std::shared_ptr<VNAccount> managerAccountOf(const QJsonObject& args) {
   return VNAccount::fromMd5Pwd(args.value(u"md5"_s).toString(), name);
 }
 
-QJsonObject managerState(const std::shared_ptr<VNAccount>& account) {
+QJsonObject accountManagerState(const std::shared_ptr<VNAccount>& account) {
   VNAccountMgr& mgr = VNAccountMgr::share();
   QJsonObject answer{{u"state"_s, toString(mgr.state())},
                      {u"flow"_s, toString(mgr.loginFlowStatus())}};
@@ -56,6 +51,8 @@ QJsonObject managerState(const std::shared_ptr<VNAccount>& account) {
   }
   return answer;
 }
+
+namespace {
 
 std::optional<QVariantMap> authorizeOf(const QJsonObject& args) {
   if (!args.value(u"authorize"_s).isObject()) return std::nullopt;
@@ -83,7 +80,7 @@ QCoro::Task<QJsonObject> loginCommand(AccountProbe&, QString args) {
   options.terminalName = object.value(u"terminalName"_s).toString();
   auto login = VNAccountMgr::share().login(account, [&completions] { ++completions; }, options);
   const bool ok = co_await std::move(login);
-  QJsonObject answer = managerState(VNAccountMgr::share().currentAccount());
+  QJsonObject answer = accountManagerState(VNAccountMgr::share().currentAccount());
   answer.insert(u"ok"_s, ok);
   answer.insert(u"completions"_s, completions);
   co_return answer;
@@ -99,7 +96,7 @@ QCoro::Task<QJsonObject> addCommand(AccountProbe&, QString args) {
   options.terminalName = object.value(u"terminalName"_s).toString();
   auto add = VNAccountMgr::share().addAccount(account, options);
   const bool ok = co_await std::move(add);
-  QJsonObject answer = managerState(account);
+  QJsonObject answer = accountManagerState(account);
   answer.insert(u"ok"_s, ok);
   co_return answer;
 }
@@ -113,7 +110,7 @@ QCoro::Task<QJsonObject> logoutCommand(AccountProbe&, QString args) {
   options.reason = object.value(u"reason"_s).toString(u"logout"_s);
   auto logout = VNAccountMgr::share().logout(options);
   co_await std::move(logout);
-  QJsonObject answer = managerState(VNAccountMgr::share().currentAccount());
+  QJsonObject answer = accountManagerState(VNAccountMgr::share().currentAccount());
   answer.insert(u"hasAccount"_s, VNAccountMgr::share().currentAccount() != nullptr);
   co_return answer;
 }
@@ -121,7 +118,7 @@ QCoro::Task<QJsonObject> logoutCommand(AccountProbe&, QString args) {
 QCoro::Task<QJsonObject> refreshCommand(AccountProbe&, QString) {
   auto refresh = VNAccountMgr::share().refreshToken();
   const QString token = co_await std::move(refresh);
-  QJsonObject answer = managerState(VNAccountMgr::share().currentAccount());
+  QJsonObject answer = accountManagerState(VNAccountMgr::share().currentAccount());
   answer.insert(u"ok"_s, !token.isEmpty());
   co_return answer;
 }

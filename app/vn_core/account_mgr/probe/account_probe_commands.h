@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QtCore/QJsonObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
 class AccountProbe;
+class VNAccount;
 
 // The probe's command families, one file each; a new family adds its registration here and in
 // vn_account_probe_main.cpp.
@@ -27,3 +34,12 @@ void registerHostStoreCommands(AccountProbe& probe);
 
 // clientid <id|->; login <JSON>; add <JSON>; logout [JSON]; refresh: the account manager.
 void registerAccountManagerCommands(AccountProbe& probe);
+
+// The manager's state as the manager commands answer it: state, flow and, for `account`, its
+// masked name, state, error and token summary (its name masked too).
+QJsonObject accountManagerState(const std::shared_ptr<VNAccount>& account);
+// {"name", "password"? (clear text), "md5"?, "code"?}: a password account, or an external
+// code's account when "code" is given.
+std::shared_ptr<VNAccount> managerAccountOf(const QJsonObject& args);
+// The app's settings store opens once, before the first sign-in writes "autoLogin".
+QCoro::Task<> ensureConfigOpen();

@@ -15,6 +15,7 @@
 #include "account_probe_commands.h"
 #include "app_path_provider.h"
 #include "http_connection_client.h"
+#include "login_probe_commands.h"
 #include "pexa_http.h"
 #include "pexa_path_define.h"
 #include "probe_command_loop.h"
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
       "accountremove <name>, finalname, fsizelimit <bytes>; signin <name|->, hostset <id> <json>, "
       "hostget <id>, keyset <account> <id> <key|->, keyget <account> <id>, hostloop <id> <count> <tag> <records|keys>, "
       "serverline <account> <id> <line>, userproperty <account> <text>, installconfig <key>; "
-      "clientid <id|->, login <json>, add <json>, logout [json], refresh. "
+      "clientid <id|->, login <json>, add <json>, logout [json], refresh; "
+      "autologin [reason], switch <json>, url <address> [json]. "
       "Folders follow XDG_DATA_HOME and VN_PROGRAMDATA_DIR."_s);
   parser.addHelpOption();
   const QCommandLineOption caOption(u"ca"_s, u"PEM file of the trusted authority."_s, u"file"_s);
@@ -94,5 +96,6 @@ int main(int argc, char** argv) {
   registerAccountFileCommands(probe);
   registerHostStoreCommands(probe);
   registerAccountManagerCommands(probe);
+  registerLoginProbeCommands(probe);
   return vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
 }

@@ -16,6 +16,7 @@
 #include "verification_account.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
+#include "config_rpc/vn_rc_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
 #include "vn_store.h"
 
@@ -142,6 +143,19 @@ struct Installed {
   std::shared_ptr<LoginInfoReceiver> loginInfo = std::make_shared<LoginInfoReceiver>();
 };
 
+// The settings facade's bind step (the sign-in's "add this PC to my hosts") is the client
+// binder's: true when bound, else the binder's code.
+class ClientBinder final : public IClientBinder {
+ public:
+  QCoro::Task<std::variant<int, bool>> clientBind(QString deviceName, QString macAddress,
+                                                  QString appVersion) override {
+    auto bind = ClientBind::share().clientBind(std::move(deviceName), std::move(macAddress), std::move(appVersion));
+    const ClientBindResult result = co_await std::move(bind);
+    if (result.ok) co_return std::variant<int, bool>(true);
+    co_return std::variant<int, bool>(result.code);
+  }
+};
+
 std::unique_ptr<Installed>& installed() {
   static std::unique_ptr<Installed> slot;
   return slot;
@@ -168,6 +182,7 @@ void install() {
   TokenRefreshUtils::setAccountSource(&seams.token);
   VerificationAccount::install(&seams.verification);
   ClientBind::share().setAccount(std::make_shared<BindAccount>());
+  VNRcConfigRpc::share().setClientBinder(std::make_shared<ClientBinder>());
   rc_config_account::install(seams.rcConfig);
   host_sources::setAccountSource(std::make_shared<HostAccount>());
   VNRpcclientMgr::share().setLoginInfoReceiver(seams.loginInfo);
@@ -206,6 +221,7 @@ void uninstall() {
   TokenRefreshUtils::setAccountSource(nullptr);
   VerificationAccount::install(nullptr);
   ClientBind::share().setAccount(nullptr);
+  VNRcConfigRpc::share().setClientBinder(nullptr);
   rc_config_account::install(nullptr);
   host_sources::setAccountSource(nullptr);
   VNRpcclientMgr::share().setLoginInfoReceiver({});

@@ -40,6 +40,15 @@ class ManagerProbeTest : public AccountStandinTest {
     return answers;
   }
 
+  // Account names are masked, tokens never printed.
+  static void expectNothingSecret(const QList<QJsonObject>& answers, const QString& secret) {
+    for (const QJsonObject& answer : answers) {
+      const QString text = QString::fromUtf8(QJsonDocument(answer).toJson());
+      EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+      EXPECT_FALSE(text.contains(u"access_token"_s)) << text.toStdString();
+    }
+  }
+
   QTemporaryDir _dir;
   QString _errors;
 };
@@ -75,12 +84,72 @@ TEST_F(ManagerProbeTest, SignInRefreshAddAndSignOut) {
   // A malformed argument is refused with a clear error and the probe carries on.
   EXPECT_TRUE(answers[8].value(u"error"_s).isString());
   EXPECT_FALSE(answers[9].value(u"ok"_s).toBool());
-  // Account names are masked, tokens never printed.
-  for (const QJsonObject& answer : answers) {
-    const QString text = QString::fromUtf8(QJsonDocument(answer).toJson());
-    EXPECT_FALSE(text.contains(u"second@x"_s)) << text.toStdString();
-    EXPECT_FALSE(text.contains(u"access_token"_s)) << text.toStdString();
-  }
+  expectNothingSecret(answers, u"second@x"_s);
+}
+
+TEST_F(ManagerProbeTest, AutomaticSignInAfterARestartSignsTheLastAccountIn) {
+  addUser(u"second@x"_s, u"43"_s);
+  // Nothing kept yet: no sign-in is tried.
+  const QList<QJsonObject> first = runProbe({
+      u"autologin start"_s,
+      u"clientid cid-9"_s,
+      uR"(login {"name":"second@x","password":"secret-1"})"_s,
+  });
+  ASSERT_EQ(first.size(), 3);
+  EXPECT_FALSE(first[0].value(u"ok"_s).toBool());
+  EXPECT_EQ(requestsTo(u"/authorization"_s).size(), 1);
+  ASSERT_TRUE(first[2].value(u"ok"_s).toBool()) << _errors.toStdString();
+
+  // The next start signs the last account in from what it kept.
+  const QList<QJsonObject> second = runProbe({u"autologin start"_s});
+  ASSERT_EQ(second.size(), 1);
+  EXPECT_TRUE(second[0].value(u"ok"_s).toBool()) << _errors.toStdString();
+  EXPECT_EQ(second[0].value(u"state"_s).toString(), u"LoginState.success"_s);
+  EXPECT_EQ(second[0].value(u"account"_s).toString(), first[2].value(u"account"_s).toString());
+  expectNothingSecret(first + second, u"second@x"_s);
+}
+
+TEST_F(ManagerProbeTest, RefusedSwitchKeepsTheOldAccountAndAGoodOneTakesOver) {
+  addUser(u"second@x"_s, u"43"_s);
+  const QList<QJsonObject> answers = runProbe({
+      u"clientid cid-9"_s,
+      uR"(login {"name":"a","password":"secret-1"})"_s,
+      uR"(switch {"name":"second@x","password":"wrong"})"_s,
+      uR"(switch {"name":"second@x","password":"secret-1"})"_s,
+      u"switch not-json"_s,
+  });
+  ASSERT_EQ(answers.size(), 5);
+  ASSERT_TRUE(answers[1].value(u"ok"_s).toBool()) << _errors.toStdString();
+  const QString first = answers[1].value(u"account"_s).toString();
+  EXPECT_FALSE(answers[2].value(u"switched"_s).toBool());
+  EXPECT_TRUE(answers[2].value(u"ok"_s).toBool());
+  EXPECT_EQ(answers[2].value(u"account"_s).toString(), first);
+  EXPECT_TRUE(answers[2].value(u"messages"_s).toArray().contains(u"main connectGroupCloseAllConnection"_s));
+  EXPECT_TRUE(answers[3].value(u"switched"_s).toBool()) << _errors.toStdString();
+  EXPECT_EQ(answers[3].value(u"state"_s).toString(), u"LoginState.success"_s);
+  EXPECT_NE(answers[3].value(u"account"_s).toString(), first);
+  EXPECT_TRUE(answers[4].value(u"error"_s).isString());
+  expectNothingSecret(answers, u"second@x"_s);
+}
+
+TEST_F(ManagerProbeTest, SignInPageAddressKeepsItsFragmentAndHidesTheToken) {
+  const QList<QJsonObject> answers = runProbe({
+      uR"(url https://web.test/login#/page?x=1 {"useToken":true,"token":"tok-secret","isAddAccount":true})"_s,
+      uR"(url https://web.test/login {"token":"tok-secret"})"_s,
+      u"url"_s,
+      u"url https://web.test/login [1]"_s,
+  });
+  ASSERT_EQ(answers.size(), 4);
+  const QString withToken = answers[0].value(u"url"_s).toString();
+  EXPECT_TRUE(answers[0].value(u"hasToken"_s).toBool()) << withToken.toStdString();
+  EXPECT_TRUE(withToken.startsWith(u"https://web.test/login#/page?x=1&"_s)) << withToken.toStdString();
+  EXPECT_TRUE(withToken.contains(u"isAddAccount=1"_s)) << withToken.toStdString();
+  // Without useToken the token stays out.
+  EXPECT_FALSE(answers[1].value(u"hasToken"_s).toBool());
+  EXPECT_TRUE(answers[1].value(u"url"_s).toString().startsWith(u"https://web.test/login?"_s));
+  EXPECT_TRUE(answers[2].value(u"error"_s).isString());
+  EXPECT_TRUE(answers[3].value(u"error"_s).isString());
+  expectNothingSecret(answers, u"tok-secret"_s);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <QtCore/QCryptographicHash>
 
 #include "account_e2e_fixture.h"
-#include "login_register.h"
+#include "login_services.h"
+#include "login_view_model.h"
 #include "qstring_print.h"
 #include "vn_account_mgr.h"
 #include "vn_register.h"
@@ -18,11 +19,21 @@ class LoginRegisterTest : public AccountStandinTest {
  protected:
   void SetUp() override {
     AccountStandinTest::SetUp();
+    LoginServices::reset();
+    LoginServices::get().deviceName = []() -> QCoro::Task<QString> { co_return u"pc"_s; };
+    model = std::make_unique<LoginViewModel>();
     standin().command({{u"cmd"_s, u"register.set"_s}, {u"account"_s, u"fresh"_s}, {u"skey"_s, u"sk"_s}});
   }
-  std::optional<LoginError> autoRegister(const QVariantMap& authorize) {
-    return vn::test::awaitTask(login_register::autoRegisterBy3rdAuthCode(authorize, u"pc"_s));
+  void TearDown() override {
+    model.reset();
+    LoginServices::reset();
+    AccountStandinTest::TearDown();
   }
+  std::optional<LoginError> autoRegister(const QVariantMap& authorize) {
+    return vn::test::awaitTask(model->autoRegisterBy3rdAuthCode(authorize));
+  }
+
+  std::unique_ptr<LoginViewModel> model;
 
   std::shared_ptr<vn::toolkit::ManualTimeSource> clock =
       std::make_shared<vn::toolkit::ManualTimeSource>(T * 1000 + 999);

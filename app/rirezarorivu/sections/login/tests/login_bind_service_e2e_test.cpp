@@ -1,0 +1,125 @@
+// What a finished sign-in binds, seen in the stand-in service Tarvel's own call log (reached
+// through the stand-in RPC library loaded in this process) and the stand-in back end.
+#include "account_mgr_seams.h"
+#include "client_bind.h"
+#include "client_bind_environment.h"
+#include "client_mgr_fixture.h"
+#include "login_fixture.h"
+#include "main_client_e2e.h"
+#include "vn_rpcclient_mgr.h"
+
+using vn::service_e2e::ServiceRun;
+
+namespace {
+
+class BoundAccount final : public IClientBindAccount {
+ public:
+  QString accountName() override { return u"alice@example"_s; }
+  QString clientId() override { return u"cid-9"_s; }
+  QMap<QString, QString> localRemoteIdMap() override { return map; }
+  void setLocalRemoteIdMap(const QMap<QString, QString>& next) override { map = next; }
+  QMap<QString, QString> map;
+};
+
+class LoginBindServiceTest : public ClientMgrHttpTest {
+ protected:
+  static void SetUpTestSuite() {
+    ClientMgrHttpTest::SetUpTestSuite();
+    service = vn::service_e2e::startServiceWithMainClient();
+    ASSERT_NE(service, nullptr);
+  }
+  static void TearDownTestSuite() {
+    vn::service_e2e::stopServiceWithMainClient(service);
+    ClientMgrHttpTest::TearDownTestSuite();
+  }
+  void SetUp() override {
+    ClientMgrHttpTest::SetUp();
+    ASSERT_NE(service, nullptr);
+    // The start-up's seams, so the sign-in's bind goes the app's way to the binder.
+    account_mgr_seams::install();
+    ClientBind::share().resetForTest();
+    ClientBind::share().setService(makeRpcClientBindService());
+    ClientBind::share().setAccount(account);
+    LoginServices::reset();
+    LoginViewModel::resetProcessStateForTest();
+    ILoginAccountMgr::install(&mgr);
+    mgr.signIn(u"alice@example"_s);
+    LoginServices& s = LoginServices::get();
+    s.sendToMain = [](QString, QCborMap) -> QCoro::Task<QCborValue> { co_return QCborValue(); };
+    s.sendToSub = [](QString, QString, QCborMap) -> QCoro::Task<QCborValue> { co_return QCborValue(); };
+    s.windowId = [](QString) -> QCoro::Task<QString> { co_return u"-1"_s; };
+    s.mainWindows = []() -> QCoro::Task<QList<QPair<QString, QString>>> {
+      co_return QList<QPair<QString, QString>>();
+    };
+    s.appContext = [] { return nullptr; };
+    s.loadFastCodeGroup = [](std::shared_ptr<VNAccount>) {};
+    s.readPreference = [](QString) -> QCoro::Task<QVariant> { co_return QVariant(); };
+    answer(u"/vornic/remote.add"_s, 200,
+           QJsonObject{{u"code"_s, 0}, {u"datas"_s, QJsonObject{{u"remoteid"_s, u"77"_s}, {u"key"_s, u"K"_s}}}});
+    answer(u"/vornic/prelogon"_s, 200,
+           QJsonObject{{u"code"_s, 0},
+                       {u"data"_s, QJsonObject{{u"license"_s, QJsonObject{{u"code"_s, u"LC"_s}}}}}});
+    answer(u"/remote/get-fastcode"_s, 200,
+           QJsonObject{{u"code"_s, 0}, {u"data"_s, QJsonObject{{u"fastcode"_s, u"123456789"_s}}}});
+    logMark = service->requests().size();
+  }
+  void TearDown() override {
+    ILoginAccountMgr::install(nullptr);
+    LoginServices::reset();
+    account_mgr_seams::uninstall();
+    ClientBind::share().setService(nullptr);
+    ClientBind::share().resetForTest();
+    ClientMgrHttpTest::TearDown();
+  }
+
+  // The need_bind writes that reached the service since the test's start.
+  QStringList needBindWrites() const {
+    QStringList found;
+    const QList<QJsonObject> lines = service->requests();
+    for (qsizetype i = logMark; i < lines.size(); ++i) {
+      const QJsonArray args = lines[i].value("args"_L1).toArray();
+      if (lines[i].value("fn"_L1).toString() == u"set_config"_s &&
+          (args.at(0).toString() == u"need_bind"_s || args.at(1).toString() == u"need_bind"_s)) {
+        found << args.at(0).toString() + u'/' + args.at(1).toString();
+      }
+    }
+    return found;
+  }
+  void storeInService(const QString& section, const QString& key, const QString& value) {
+    VNRpcclientMgr::share().setConfig(section, key, value);
+    logMark = service->requests().size();
+  }
+
+  static inline ServiceRun* service = nullptr;
+  std::shared_ptr<BoundAccount> account = std::make_shared<BoundAccount>();
+  FakeAccountMgr mgr;
+  qsizetype logMark = 0;
+};
+
+}  // namespace
+
+TEST_F(LoginBindServiceTest, AnInteractiveSignInAddsThisPcAndTellsTheService) {
+  LoginViewModel model;
+  awaitTask(model.successFunction(false, false));
+  EXPECT_EQ(callsTo(u"/vornic/remote.add"_s).size(), 1);
+  EXPECT_EQ(needBindWrites(), (QStringList{u"base/need_bind"_s, u"need_bind/alice@example"_s}));
+  EXPECT_EQ(account->map.value(u"alice@example"_s), u"77"_s);
+}
+
+TEST_F(LoginBindServiceTest, AnAutomaticSignInFollowsTheServicesNeedBind) {
+  storeInService(u"need_bind"_s, u"alice@example"_s, u"0"_s);
+  {
+    LoginViewModel model;
+    awaitTask(model.successFunction(true, false));
+  }
+  EXPECT_TRUE(callsTo(u"/vornic/remote.add"_s).isEmpty());
+  EXPECT_TRUE(needBindWrites().isEmpty());
+
+  storeInService(u"need_bind"_s, u"alice@example"_s, u"1"_s);
+  {
+    LoginViewModel model;
+    awaitTask(model.successFunction(true, false));
+  }
+  EXPECT_EQ(callsTo(u"/vornic/remote.add"_s).size(), 1);
+  EXPECT_FALSE(needBindWrites().isEmpty());
+}
