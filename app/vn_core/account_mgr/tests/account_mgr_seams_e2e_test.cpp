@@ -10,11 +10,16 @@
 #include "host_account_source.h"
 #include "app_interceptor_chain.h"
 #include "interceptor_services.h"
+#include "manual_time_source.h"
 #include "pexa_http.h"
 #include "rc_config_account.h"
+#include "token_interceptor.h"
 #include "token_refresh_utils.h"
 #include "upload_log_files_utils.h"
 #include "upload_log_sources.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,6 +88,59 @@ TEST_F(SeamsTest, RefreshAnswered401MarksFailureAndAsksForTheForcedSignOut) {
   EXPECT_EQ(mgr().authToken()->accessToken(), before);
   EXPECT_EQ(mgr().state(), LoginState::failure);
   EXPECT_EQ(signOuts, 1);
+  InterceptorServices::hooks().publish = {};
+}
+
+// The refresh is flagged for retries, so a dropped connection waits 1, 2, ... 8 s on the time
+// seam before giving up; the manual clock runs those waits at once.
+TEST_F(SeamsTest, RefreshOnDroppedConnectionRetriesThenKeepsTheAccountSignedIn) {
+  BaseOption option = PexaHttp::share().baseOption();
+  option.interceptors = appInterceptorChain();
+  // Retries leave on their own client; here it must trust the stand-in's test certificate.
+  for (std::shared_ptr<BaseInterceptor>& step : option.interceptors) {
+    if (std::dynamic_pointer_cast<TokenInterceptor>(step)) {
+      step = std::make_shared<TokenInterceptor>(trustingClient());
+    }
+  }
+  PexaHttp::share().setBaseOption(option);
+  int signOuts = 0;
+  InterceptorServices::hooks().publish = [&signOuts](const InterceptorEvent& event) {
+    if (std::holds_alternative<TokenRefreshLogout>(event)) ++signOuts;
+  };
+  ASSERT_TRUE(signIn());
+  const QString before = mgr().authToken()->accessToken();
+  auto manual = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scopedTime(manual);
+  standin().clearLog();
+  standin().script({{u"path"_s, u"/authorize/refreshing"_s}, {u"close"_s, true}});
+
+  const qint64 start = manual->monotonicMs();
+  auto state = std::make_shared<vn::test::detail::AwaitState<QString>>();
+  auto runner = vn::test::detail::runInto<QString>(mgr().refreshToken(), state);
+  for (int round = 0; !state->done && round < 2000; ++round) {
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!state->done && manual->pendingTimerCount() > 0) {
+      manual->advance(500);
+    }
+  }
+  ASSERT_TRUE(state->done) << "the refresh did not end";
+  ASSERT_FALSE(state->error);
+  EXPECT_EQ(*state->value, QString());
+  qsizetype attempts = 0;
+  for (const QJsonObject& call : requests()) {
+    attempts += call.value(u"path"_s).toString() == u"/authorize/refreshing"_s;
+  }
+  // At least the first try and each retry; the network layer may resend a request whose
+  // connection closed without an answer once more by itself.
+  EXPECT_GE(attempts, 1 + TokenInterceptor::kDefaultRetryLimit);
+  EXPECT_GE(manual->monotonicMs() - start, 36'000);  // 1 + 2 + ... + 8 s
+  EXPECT_EQ(log.matching(u"[token_interceptor] [onError] retry after"_s).size(),
+            TokenInterceptor::kDefaultRetryLimit);
+  EXPECT_EQ(mgr().authToken()->accessToken(), before);
+  EXPECT_TRUE(mgr().isLoginSuccess());
+  EXPECT_EQ(signOuts, 0);
   InterceptorServices::hooks().publish = {};
 }
 
