@@ -62,8 +62,12 @@ class LoginBindServiceTest : public ClientMgrHttpTest {
     answer(u"/remote/get-fastcode"_s, 200,
            QJsonObject{{u"code"_s, 0}, {u"data"_s, QJsonObject{{u"fastcode"_s, u"123456789"_s}}}});
     logMark = service->requests().size();
+    // Last, so that no set-up step installs its own logger over it.
+    log = std::make_unique<LoginLogCapture>();
   }
   void TearDown() override {
+    log.reset();
+    setServiceLoginInfo(u"standin-account"_s, u"1001"_s);
     ILoginAccountMgr::install(nullptr);
     LoginServices::reset();
     account_mgr_seams::uninstall();
@@ -90,7 +94,14 @@ class LoginBindServiceTest : public ClientMgrHttpTest {
     logMark = service->requests().size();
   }
 
+  // What the service answers get_login_info with: this PC's sign-in record.
+  static void setServiceLoginInfo(const QString& name, const QString& remoteId) {
+    const QJsonObject record{{u"account"_s, name}, {u"fastcode"_s, u"k123456789"_s}, {u"remoteid"_s, remoteId}};
+    service->command(QJsonObject{{u"cmd"_s, u"set"_s}, {u"login_info"_s, record}});
+  }
+
   static inline ServiceRun* service = nullptr;
+  std::unique_ptr<LoginLogCapture> log;
   std::shared_ptr<BoundAccount> account = std::make_shared<BoundAccount>();
   FakeAccountMgr mgr;
   qsizetype logMark = 0;
@@ -122,4 +133,53 @@ TEST_F(LoginBindServiceTest, AnAutomaticSignInFollowsTheServicesNeedBind) {
   }
   EXPECT_EQ(callsTo(u"/vornic/remote.add"_s).size(), 1);
   EXPECT_FALSE(needBindWrites().isEmpty());
+}
+
+// Both refusals mean this account has used up its unattended hosts: the user is asked, and a
+// confirmation leads to the device list.
+TEST_F(LoginBindServiceTest, AnAutomaticBindRefusedForTheUnattendedLimitAsksTheUser) {
+  for (const int code : {1213, 1217}) {
+    answer(u"/vornic/remote.add"_s, 200, QJsonObject{{u"code"_s, code}});
+    storeInService(u"need_bind"_s, u"alice@example"_s, u"1"_s);
+    int asked = 0;
+    int toDeviceList = 0;
+    LoginServices& s = LoginServices::get();
+    s.showUnattendedLimitDialog = [&asked]() -> QCoro::Task<bool> {
+      ++asked;
+      co_return true;
+    };
+    s.navigateToDeviceList = [&toDeviceList] { ++toDeviceList; };
+    s.showUnattendedNetworkDialog = [] { ADD_FAILURE() << "the network dialog for a refusal"; };
+    {
+      LoginViewModel model;
+      awaitTask(model.successFunction(true, false));
+    }
+    EXPECT_FALSE(callsTo(u"/vornic/remote.add"_s).isEmpty()) << code;
+    EXPECT_EQ(asked, 1) << code;
+    EXPECT_EQ(toDeviceList, 1) << code;
+    EXPECT_FALSE(account->map.contains(u"alice@example"_s)) << code;
+  }
+}
+
+// The service already holds this account (its name in other letter case) with a real remote
+// id: nothing is bound again. A remote id of "-1" means not bound, so the bind goes ahead.
+TEST_F(LoginBindServiceTest, AnAutomaticSignInOfTheServicesOwnAccountDoesNotBindAgain) {
+  struct Case {
+    QString remoteId;
+    bool bound;
+  };
+  // "-1" first: the log is kept across the cases.
+  for (const Case& c : {Case{u"-1"_s, false}, Case{u"55"_s, true}}) {
+    setServiceLoginInfo(u"Alice@Example"_s, c.remoteId);
+    storeInService(u"need_bind"_s, u"alice@example"_s, u"1"_s);
+    const qsizetype addsBefore = callsTo(u"/vornic/remote.add"_s).size();
+    {
+      LoginViewModel model;
+      awaitTask(model.successFunction(true, false));
+    }
+    const qsizetype adds = callsTo(u"/vornic/remote.add"_s).size() - addsBefore;
+    EXPECT_EQ(log->contains(u"[login_vm][successFunction] device is already binded"_s), c.bound) << c.remoteId.toStdString();
+    EXPECT_EQ(adds, c.bound ? 0 : 1) << c.remoteId.toStdString();
+    EXPECT_EQ(needBindWrites().isEmpty(), c.bound) << c.remoteId.toStdString();
+  }
 }
