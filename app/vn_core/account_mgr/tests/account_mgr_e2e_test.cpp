@@ -193,3 +193,54 @@ TEST_F(AccountMgrTest, LogoutClearsSavedAuthAndDropsAccount) {
 
 }  // namespace
 }  // namespace account_test
+
+namespace account_test {
+namespace {
+
+// The helpers that hand the token and the client API host to other layers: empty values, not
+// stale ones, without an account.
+TEST_F(AccountMgrTest, TokenMapAndClientApiFollowTheSignedInAccount) {
+  const QMap<QString, QString> empty{
+      {u"access_token"_s, QString()}, {u"refresh_token"_s, QString()}, {u"expire_time"_s, QString()}};
+  EXPECT_EQ(mgr().getTokenMap(), empty);
+  EXPECT_EQ(mgr().getClientApi(), std::nullopt);
+
+  ASSERT_TRUE(signIn());
+  const AuthToken token = *mgr().authToken();
+  const QMap<QString, QString> map = mgr().getTokenMap();
+  EXPECT_EQ(map.keys(), empty.keys());
+  EXPECT_EQ(map.value(u"access_token"_s), *mgr().getToken());
+  EXPECT_FALSE(map.value(u"refresh_token"_s).isEmpty());
+  EXPECT_EQ(map.value(u"refresh_token"_s), token.refreshToken());
+  EXPECT_EQ(map.value(u"expire_time"_s), token.refreshTtl());
+  // The address the stand-in's "utils" names for this account.
+  EXPECT_EQ(mgr().getClientApi(), u"127.0.0.1:"_s + QString::number(standin().port(u"api"_s)));
+
+  vn::test::awaitTask(mgr().logout());
+  EXPECT_EQ(mgr().getTokenMap(), empty);
+}
+
+TEST_F(AccountMgrTest, UpdateNickNameSendsTheNickAndTellsInfoListeners) {
+  EXPECT_FALSE(vn::test::awaitTask(mgr().updateNickName(u"n"_s)));  // no account
+  ASSERT_TRUE(signIn());
+  auto listener = std::make_shared<RecordingStateListener>();
+  mgr().addWeakListener(listener);
+  const QString userPath = u"/users/"_s + mgr().currentAccount()->userid();
+
+  EXPECT_TRUE(vn::test::awaitTask(mgr().updateNickName(u"Néo"_s)));
+  const QList<QJsonObject> sent = requestsTo(userPath);
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent.at(0).value(u"body"_s).toString().contains(u"Néo"_s)) << sent.at(0).value(u"body"_s).toString().toStdString();
+  EXPECT_EQ(mgr().currentAccount()->nick(), u"Néo"_s);
+  EXPECT_EQ(listener->infoCount, 1);
+
+  // A refusal leaves the nick and the listeners alone.
+  standin().script({{u"path"_s, userPath}, {u"status"_s, 400}, {u"body"_s, u"{\"error\":\"nick\"}"_s}});
+  EXPECT_FALSE(vn::test::awaitTask(mgr().updateNickName(u"other"_s)));
+  EXPECT_EQ(mgr().currentAccount()->nick(), u"Néo"_s);
+  EXPECT_EQ(listener->infoCount, 1);
+  EXPECT_TRUE(mgr().isLoginSuccess());
+}
+
+}  // namespace
+}  // namespace account_test
