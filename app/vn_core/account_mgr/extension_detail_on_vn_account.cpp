@@ -88,6 +88,11 @@ QCoro::Task<bool> VNAccount::_loadDetail() {
 QCoro::Task<bool> VNAccount::resetNick(QString nick) {
   const auto self = shared_from_this();
   if (!_token) co_return false;
+  // The user id comes from the service and becomes a path segment: refuse one that is not.
+  if (!UpdateAccountRequest::isValidUserId(userid())) {
+    VnLogger::warning(u"[extension_detail_on_vn_account] [resetNick] unusable user id, nothing sent"_s);
+    co_return false;
+  }
   try {
     auto request = std::make_shared<UpdateAccountRequest>(*_token, _clientId.value_or(QString()),
                                                           userid(), nick);

@@ -242,5 +242,16 @@ TEST_F(AccountMgrTest, UpdateNickNameSendsTheNickAndTellsInfoListeners) {
   EXPECT_TRUE(mgr().isLoginSuccess());
 }
 
+// The user id becomes a path segment; one the service reports that is not a plain segment is
+// refused before anything is sent, as a failed update, not an escaping exception.
+TEST_F(AccountMgrTest, UpdateNickNameWithAnUnusableUserIdFailsWithoutARequest) {
+  ASSERT_TRUE(signIn());
+  const qsizetype before = requests().size();
+  mgr().currentAccount()->setServiceMap(QCborMap{{u"userid"_s, u"../x"_s}});
+  EXPECT_FALSE(vn::test::awaitTask(mgr().updateNickName(u"n"_s)));
+  EXPECT_EQ(requests().size(), before);
+  EXPECT_TRUE(mgr().isLoginSuccess());
+}
+
 }  // namespace
 }  // namespace account_test
