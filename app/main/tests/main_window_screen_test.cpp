@@ -142,6 +142,10 @@ TEST_F(MainWindowScreenTest, ProgressThenTheStoredDarkLookThenLight) {
   // its title bar text at the top left of the content, under the top bar, right of the rail.
   const QRect titleBar(181, 56, 200, 56);
   EXPECT_GT(countPixels(light, [](QRgb p) { return nearColor(p, kLightText, 2); }, titleBar), 20);
+  // The caption buttons follow the switch: their glyphs stay visible on the light page (dark grey,
+  // not the light grey of the dark look).
+  EXPECT_GT(countPixels(light, [](QRgb p) { return qGray(p) < 160; }, QRect(896, 12, 96, 32)), 20)
+      << "caption buttons";
   // Nothing of the dark page is left between the title bar and the body text.
   const QRect title(middle(light).adjusted(100, 100, -100, -100));
   EXPECT_EQ(countPixels(light, [](QRgb p) { return !nearColor(p, kLightPage, 0); },

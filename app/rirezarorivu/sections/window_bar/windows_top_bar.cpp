@@ -75,10 +75,16 @@ PexaIconButton* WindowsTopBar::captionButton(int glyph, double glyphSize, bool i
   auto* button = new PexaIconButton(
       {.builder =
            [this, glyph, glyphSize, isClose](bool hovered) -> QWidget* {
-             const PexaThemeExtension& look = vn::kit::theme(this);
-             QColor color = look.text2;
-             if (hovered) color = isClose ? QColor(Qt::white) : look.text1;
-             return new GlyphIcon({.icon = PexaIconData(glyph), .size = glyphSize, .color = color});
+             // Theme colours are read at paint time, so the buttons follow a theme switch.
+             if (hovered && isClose) {
+               return new GlyphIcon({.icon = PexaIconData(glyph), .size = glyphSize, .color = QColor(Qt::white)});
+             }
+             return new GlyphIcon({.icon = PexaIconData(glyph),
+                                   .size = glyphSize,
+                                   .color = std::nullopt,
+                                   .themeColor = [hovered](const PexaThemeExtension& look) {
+                                     return hovered ? look.text1 : look.text2;
+                                   }});
            },
        .size = 32,
        .hoverBgColor = isClose ? colors.danger : colors.fill2,

@@ -26,6 +26,12 @@ void GlyphIcon::setColor(std::optional<QColor> color) {
   update();
 }
 
+QColor GlyphIcon::paintColor() const {
+  if (_options.color) return *_options.color;
+  const PexaThemeExtension& palette = vn::kit::theme(this);
+  return _options.themeColor ? _options.themeColor(palette) : palette.text1;
+}
+
 QSize GlyphIcon::sizeHint() const {
   const int side = int(std::ceil(_options.size));
   return {side, side};
@@ -33,7 +39,7 @@ QSize GlyphIcon::sizeHint() const {
 
 void GlyphIcon::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QColor color = _options.color.value_or(vn::kit::theme(this).text1);
+  const QColor color = paintColor();
   const QRectF square(QPointF((width() - _options.size) / 2, (height() - _options.size) / 2),
                       QSizeF(_options.size, _options.size));
   PexaIconFonts::paint(painter, square, _options.icon, color);

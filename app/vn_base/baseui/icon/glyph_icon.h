@@ -3,9 +3,11 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "icon/pexa_icon_data.h"
+#include "pexa_theme_extension.h"
 
 // One glyph of the app's icon fonts in a square of its size: the kit's plain icon.
 class GlyphIcon final : public QWidget {
@@ -15,8 +17,10 @@ class GlyphIcon final : public QWidget {
   struct Options {
     PexaIconData icon;
     double size = 24;
-    // None: the theme's text1.
+    // None: `themeColor`, else the theme's text1.
     std::optional<QColor> color;
+    // A colour of the palette in effect, read at each paint, so the glyph follows a theme switch.
+    std::function<QColor(const PexaThemeExtension&)> themeColor;
   };
 
   explicit GlyphIcon(Options options, QWidget* parent = nullptr);
@@ -26,6 +30,8 @@ class GlyphIcon final : public QWidget {
   void setOptions(Options options);
   // Shortcut of setOptions for the colour alone (hover looks).
   void setColor(std::optional<QColor> color);
+  // The colour it paints with now, in the palette in effect above it.
+  QColor paintColor() const;
 
   // QWidget
   QSize sizeHint() const override;

@@ -24,7 +24,7 @@ int glyphOf(PexaIconButton* button) {
 
 QColor glyphColorOf(PexaIconButton* button) {
   auto* icon = qobject_cast<GlyphIcon*>(button->content());
-  return icon == nullptr ? QColor() : icon->options().color.value_or(QColor());
+  return icon == nullptr ? QColor() : icon->paintColor();
 }
 
 QString tooltipOf(PexaIconButton* button) {
