@@ -4,13 +4,17 @@
 #include <QtCore/QUrl>
 
 #include "account_auth_log.h"
+#include "account_store.h"
+#include "ad/ad_engine.h"
 #include "account_upload_log.h"
 #include "app_window_manager.h"
 #include "global.h"
 #include "locale_settings_controller.h"
+#include "network_utils.h"
 #include "pexa_path_define.h"
 #include "toast/pexa_toast.h"
 #include "rpc_info_report_helper.h"
+#include "rpc_status_helper.h"
 #include "config_rpc/security_config_rpc.h"
 #include "service_config_file.h"
 #include "shared_preferences_utils.h"
@@ -81,14 +85,20 @@ QCoro::Task<std::optional<ServiceLoginInfo>> serviceLoginInfoDefault() {
 }
 
 QCoro::Task<> curuserHavePwdDefault() { co_await SecurityConfigRpc::curuserHavePwd(); }
-QCoro::Task<bool> notConfirmed() { co_return false; }
+QCoro::Task<bool> unattendedLimitDialogPending() {
+  pendingStep(u"showUnattendedLimitDialog"_s)();
+  co_return false;
+}
 QCoro::Task<QString> serviceConfigDefault(QString section, QString key, QString defaultValue) {
   co_return getConfigFromService(key, section, defaultValue);
 }
 
 LoginServices defaults() {
   LoginServices s;
-  s.themeValue = [](const QWidget*) { return u"light"_s; };
+  s.themeValue = [](const QWidget*) {
+    pendingStep(u"themeValue"_s)();
+    return u"light"_s;
+  };
   s.localeName = [] { return LocaleSettingsController::sharedInstance()->getServiceLocaleName(); };
   s.commonUrl = commonUrlDefault;
   s.clientId = [] { return SubWindowStore::share().getClientId(); };
@@ -110,19 +120,22 @@ LoginServices defaults() {
   s.creditAfterLogin = pendingStep(u"creditAfterLogin"_s);
   s.setCreditBindAuto = pendingStep(u"setCreditBindAuto"_s);
   s.sdkSendLoginWhenLoggedIn = pendingStep(u"sdkSendLoginWhenLoggedIn"_s);
-  s.adNotification = [](bool) { pendingStep(u"adNotification"_s)(); };
-  s.resetAccountStore = pendingStep(u"resetAccountStore"_s);
+  s.adNotification = [](bool logined) { AdverListenMgr::getInstance().notify(logined); };
+  s.resetAccountStore = [] { AccountStore::share().setNeedResetApi(true); };
   s.bindClient = [] { return VnClientUtils::bindClient(); };
   s.showAddHostFailed = [](std::variant<int, bool>) { pendingStep(u"showAddHostFailed"_s)(); };
   s.serviceConfig = serviceConfigDefault;
   s.reportClientApi = [] { detached(RpcInfoReportHelper::reportClientApi(), u"reportClientApi"_s); };
   s.rpcConnected = [] { return VNRpcclientMgr::share().isConnect(); };
   s.serviceLoginInfo = serviceLoginInfoDefault;
-  s.setBindDeviceStatus = [](bool) { pendingStep(u"setBindDeviceStatus"_s)(); };
+  s.setBindDeviceStatus = [](bool bound) {
+    VnLogger::info(u"[login_services] [setBindDeviceStatus] device list binding: "_s + (bound ? u"true"_s : u"false"_s));
+    VNRcConfigRpc::share().notifyListeners(VNRcConfigKeys::bindDevicelist, bound);
+  };
   s.curuserHavePwd = curuserHavePwdDefault;
-  s.showUnattendedLimitDialog = notConfirmed;
+  s.showUnattendedLimitDialog = unattendedLimitDialogPending;
   s.navigateToDeviceList = pendingStep(u"navigateToDeviceList"_s);
-  s.isNetworkAvailable = [] { return true; };
+  s.isNetworkAvailable = [] { return NetworkUtils::isNetworkAvailable(); };
   s.showUnattendedNetworkDialog = pendingStep(u"showUnattendedNetworkDialog"_s);
   s.showToast = [](QString text) {
     if (QWidget* context = Global::appContextOrNull()) PexaToast::showToast(context, text);
@@ -145,7 +158,12 @@ LoginServices defaults() {
   s.uploadLoginSuccess = [] { detached(AccountUploadLog::uploadLoginSuccess(), u"uploadLoginSuccess"_s); };
   s.uploadLoginFail = [](QString desc) { detached(AccountUploadLog::uploadLoginFail(desc), u"uploadLoginFail"_s); };
   s.afterNextFrame = [](std::function<void()> callback) { QTimer::singleShot(0, std::move(callback)); };
-  s.whenRpcOnline = [](std::function<void()>) { pendingStep(u"whenRpcOnline"_s)(); };
+  s.whenRpcOnline = [](std::function<void()> onOnline) {
+    RpcStatusHelper::share().checkRpcStatusIsOnline([onOnline = std::move(onOnline)] {
+      RpcStatusHelper::share().closeCheckRpcStatusIsOnline();
+      onOnline();
+    });
+  };
   s.checkAppUpgrade = [](QWidget*) { pendingStep(u"checkAppUpgrade"_s)(); };
   s.setAuthLogin = [](bool autoLogin, QString name) {
     detached(setAuthLoginDefault(autoLogin, name), u"setAuthLogin"_s);

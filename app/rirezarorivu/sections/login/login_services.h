@@ -62,7 +62,7 @@ struct LoginServices {
   // Resolves to whether the user confirmed.
   std::function<QCoro::Task<bool>()> showUnattendedLimitDialog;
   std::function<void()> navigateToDeviceList;
-  std::function<bool()> isNetworkAvailable;
+  std::function<QCoro::Task<bool>()> isNetworkAvailable;
   std::function<void()> showUnattendedNetworkDialog;
   std::function<void(QString text)> showToast;
 

@@ -297,7 +297,8 @@ QCoro::Task<> LoginViewModel::bindAfterAutoLogin() {
     co_return;
   }
   const int* code = std::get_if<int>(&result);
-  if (code != nullptr && *code < 0 && !services.isNetworkAvailable()) services.showUnattendedNetworkDialog();
+  if (code == nullptr || *code >= 0) co_return;
+  if (!co_await services.isNetworkAvailable()) services.showUnattendedNetworkDialog();
 }
 
 QCoro::Task<> LoginViewModel::initAccountLocalRemoteidMap() {

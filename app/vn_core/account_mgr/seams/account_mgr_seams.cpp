@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "account_base_listener.h"
+#include "account_store.h"
 #include "client_bind.h"
 #include "client_bind_environment.h"
 #include "fallback_controller.h"
@@ -104,18 +105,12 @@ class LoginInfoReceiver final : public IRpcLoginInfoReceiver {
   }
 };
 
-// The fallback list follows sign-ins; the interceptors learn that the account changed.
+// The fallback list follows sign-ins.
 class StateFollower final : public IAccountMgrStateListener {
  public:
   void accountMgrStateModify(LoginState state) override {
     FallbackController::share().accountMgrStateModify(state == LoginState::success);
-    if (state != LoginState::success) return;
-    const QString name = signedInName();
-    if (name != lastName) accountChanged = true;
-    lastName = name;
   }
-  QString lastName;
-  bool accountChanged = false;
 };
 
 class ManagerVerificationAccount final : public VerificationAccount {
@@ -193,10 +188,8 @@ void install() {
   InterceptorServices& hooks = InterceptorServices::hooks();
   hooks.clientId = [] { return VNAccountMgr::share().clientId().value_or(QString()); };
   hooks.setLoginStateFailure = [] { VNAccountMgr::share().setState(LoginState::failure); };
-  hooks.takeAccountChanged = [] {
-    if (!installed()) return false;
-    return std::exchange(installed()->follower->accountChanged, false);
-  };
+  // Set by the work after every successful sign-in.
+  hooks.takeAccountChanged = [] { return AccountStore::share().takeNeedResetApi(); };
 
   UploadLogSources sources = UploadLogEnvironment::sources();
   sources.userId = [] {

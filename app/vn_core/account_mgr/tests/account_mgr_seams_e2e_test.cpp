@@ -3,6 +3,7 @@
 #include "account_base_listener.h"
 #include "account_mgr_fixture.h"
 #include "account_mgr_seams.h"
+#include "account_store.h"
 #include "client_bind.h"
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "fake_service_config_port.h"
@@ -48,6 +49,9 @@ TEST_F(SeamsTest, SignedInAccountReachesTokenHelpersLogsAndSettings) {
   EXPECT_TRUE(UploadLogFilesUtils::getZipName().startsWith(u"42-"_s)) << UploadLogFilesUtils::getZipName().toStdString();
   EXPECT_EQ(rc_config_account::signedInName(), u"a"_s);
   EXPECT_EQ(InterceptorServices::getClientId(), u"cid-1"_s);
+  // The flag the work after a sign-in sets reaches the interceptors once.
+  EXPECT_FALSE(InterceptorServices::consumeAccountChanged());
+  AccountStore::share().setNeedResetApi(true);
   EXPECT_TRUE(InterceptorServices::consumeAccountChanged());
   EXPECT_FALSE(InterceptorServices::consumeAccountChanged());
   ASSERT_TRUE(host_sources::accountSource());

@@ -1,6 +1,7 @@
 #include <QtCore/QFile>
 
 #include "account_mgr_model.h"
+#include "account_store.h"
 #include "login_fixture.h"
 #include "login_utils.h"
 #include "shell_events.h"
@@ -89,8 +90,11 @@ TEST_F(LoginFlowsTest, DoAutoLoginWhileSignedInDoesNothing) {
 TEST_F(LoginFlowsTest, AfterSignInBindRules) {
   // Interactive: binds at once whatever the service says.
   rpcConnected = false;
+  AccountStore::share().setNeedResetApi(false);
   awaitTask(model->successFunction(false, false));
   EXPECT_EQ(calls.count(u"bind"_s), 1);
+  // The HTTP layer fetches the account's API addresses again before its next call.
+  EXPECT_TRUE(AccountStore::share().takeNeedResetApi());
 
   mgr.signIn(u"Alice"_s);
   rpcConnected = true;
