@@ -1,6 +1,5 @@
 #include "app_wrapper.h"
 
-#include "api_manager.h"
 #include "account_mgr_seams.h"
 #include "app_helper.h"
 #include "eventbus.h"
@@ -16,7 +15,6 @@
 #include "root_page.h"
 #include "shell_helper.h"
 #include "login_app_account.h"
-#include "shell_web_login_account.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -112,7 +110,6 @@ QCoro::Task<> AppWrapper::initData() {
   co_await AppHelper::initLocale();
   step(u"initAppEventBus"_s);
   initAppEventBus();
-  ApiManager::setWebLoginAccount(std::make_shared<ShellWebLoginAccount>());
   // Only the main window owns an account manager; sub-windows ask it by window message.
   account_mgr_seams::install();
   LoginAppAccount::installForMainWindow();

@@ -142,7 +142,6 @@ QCoro::Task<bool> AccountMgrModel::nativeLogin(std::shared_ptr<VNAccount> accoun
   } else {
     services.uploadLoginFail(u"fail"_s);
   }
-  VNEventBus::publish(LoginAccountEvent(services.appContext(), ok, false));
   co_return ok;
 }
 

@@ -28,6 +28,9 @@ class AccountMgrModel final {
   // Signs `account` in even when another is signed in (that one is signed out first, its
   // token kept).
   static QCoro::Task<bool> forceLogin(std::shared_ptr<VNAccount> account, bool needRedirect);
+  // Signs in an account handed over by the browser sign-in, which publishes the one
+  // LoginAccountEvent of that sign-in itself (with the redirect, once the automatic sign-in
+  // choice is stored); a second event here would run the post-sign-in work twice.
   static QCoro::Task<bool> nativeLogin(std::shared_ptr<VNAccount> account);
 
   // Starts the switch without waiting for it.

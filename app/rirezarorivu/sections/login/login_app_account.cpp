@@ -2,9 +2,12 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "account_mgr_model.h"
+#include "api_manager.h"
 #include "login_account_mgr.h"
 #include "login_services.h"
 #include "login_view_model.h"
+#include "shell_web_login_account.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
 
@@ -64,10 +67,24 @@ QCoro::Task<> LoginAppAccount::logout(QString reason, bool clearAuth, bool clear
   co_await VNAccountMgr::share().logout(options);
 }
 
+namespace {
+
+QCoro::Task<bool> signInFromBrowser(AuthToken token, QString accountName) {
+  const bool ok = co_await AccountMgrModel::nativeLogin(VNAccount::fromAuth(std::move(token), std::move(accountName)));
+  co_return ok;
+}
+
+}  // namespace
+
+std::shared_ptr<IWebLoginAccount> LoginAppAccount::webLoginAccount() {
+  return std::make_shared<ShellWebLoginAccount>(&signInFromBrowser);
+}
+
 void LoginAppAccount::installForMainWindow() {
   static bool installed = false;
   if (installed) return;
   installed = true;
   // Goes with the application object; the shell then reads the signed-out base again.
   AppAccount::install(new LoginAppAccount(QCoreApplication::instance()));
+  ApiManager::setWebLoginAccount(webLoginAccount());
 }

@@ -4,6 +4,8 @@
 
 #include "app_account.h"
 
+class IWebLoginAccount;
+
 // The shell's view of the account over the account manager and the sign-in view model;
 // installed once at start-up of the main window.
 class LoginAppAccount final : public AppAccount {
@@ -21,9 +23,12 @@ class LoginAppAccount final : public AppAccount {
   QString serviceNameLocale() const override;
   QCoro::Task<> logout(QString reason, bool clearAuth, bool clearPasswordData) override;
 
-  // Installs this view of the account for the shell. Main window only, after the account
-  // manager's seams; later calls do nothing.
+  // Installs this view of the account for the shell, and the browser sign-in's account side.
+  // Main window only, after the account manager's seams; later calls do nothing.
   static void installForMainWindow();
+  // The browser sign-in's account side: the sign-in is AccountMgrModel::nativeLogin, the
+  // finished sign-in's event is the shell's.
+  static std::shared_ptr<IWebLoginAccount> webLoginAccount();
 
  private:
   class Relay;
