@@ -74,6 +74,8 @@ TEST_F(AccountServiceLogoutTest, SignOutOfABoundPcUnbindsItInTheServiceExceptAft
     vn::test::awaitTask(mgr().logout({.reason = c.reason}));
 
     EXPECT_EQ(mgr().state(), LoginState::logout);
+    StoreIoQueue::share().waitForIdle();
+    EXPECT_FALSE(readBase(u"a"_s).contains("\"auth\""));
     const QList<QJsonArray> unbinds = served(u"unbind"_s, mark);
     if (c.unbinds) {
       ASSERT_EQ(unbinds.size(), 1);
