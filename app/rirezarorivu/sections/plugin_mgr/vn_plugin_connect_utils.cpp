@@ -11,9 +11,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+bool isMobilePlatform(std::optional<SystemType> platform) {
+  return platform == SystemType::ios || platform == SystemType::android;
+}
+
+// The platform of the host's state or of its connect answer.
 bool isMobileHost(const VNHost& host) {
-  const SystemType platform = host.expressPlatform();
-  return platform == SystemType::ios || platform == SystemType::android || host.isOhosMobile();
+  const HostStateInfo* shown = host.state ? &*host.state : (host.fcStateInfo ? &*host.fcStateInfo : nullptr);
+  return isMobilePlatform(host.expressPlatform()) || (shown && isMobilePlatform(shown->platform())) ||
+         host.isOhosMobile();
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(ConnectUtilsTest, ItemsMapToTheirFeatureAndOthersOpenNothing) {
 TEST_F(ConnectUtilsTest, GrantedMobileHostPassesWithoutAskingTheHostList) {
   auto phone = host(u"M"_s);
   phone->expressInfo = ExpressInfo{};
-  phone->expressInfo->target = u"android"_s;
+  phone->expressInfo->osInfo = QCborMap{{u"platform"_s, u"android"_s}};
   phone->isMobGranted = true;
   connectOnce(phone, PluginType::camera);
   EXPECT_EQ(services->grantChecks, 0);
