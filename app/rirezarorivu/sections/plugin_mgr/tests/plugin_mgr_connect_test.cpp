@@ -94,10 +94,13 @@ TEST_F(ConnectTest, EachFeatureSendsItsWireNameAndStartsItsCoreKind) {
       {PluginType::usbip, u"usbip"_s, u"a:443/usbip;"_s, 6},
       {PluginType::rdp, u"rdp"_s, u"a:443/rdp;"_s, 8},
       {PluginType::fastcodeProject, u"projection_view"_s, u"a:443/desktop;"_s, 1},
+      {PluginType::portforward, u"forward"_s, u"a:443/forward;"_s, 15},
       {PluginType::audio, u"soundv2"_s, u"a:443/soundv2;"_s, 11},
       {PluginType::cameraAudio, u"microphonev2"_s, u"a:443/microphonev2;"_s, 11},
       {PluginType::chatAudio, u"sound_chat"_s, u"a:443/sound_chat;"_s, 12},
       {PluginType::auxchannel, u"auxiliary_channel"_s, u"a:443/auxiliarychannel;"_s, 16},
+      {PluginType::foldShare, u"foldershare"_s, u"a:443/foldershare;"_s, 10},
+      {PluginType::audioV1, u"soundv1"_s, u"a:443/soundv1;"_s, 14},
   };
   int remote = 0;
   for (const Case& c : cases) {
@@ -121,7 +124,7 @@ TEST_F(ConnectTest, EachFeatureSendsItsWireNameAndStartsItsCoreKind) {
     EXPECT_TRUE(started[0][2].toString().startsWith(c.listEntry)) << started[0][2].toString().toStdString();
   }
   EXPECT_TRUE(services->expressCalls.front().isDesktopWatch);
-  EXPECT_TRUE(services->expressCalls.back().isProjection);
+  EXPECT_TRUE(services->expressCalls.at(7).isProjection);
 }
 
 TEST_F(ConnectTest, HelperModeUsesWindowZeroAndTheInstallationAccount) {
