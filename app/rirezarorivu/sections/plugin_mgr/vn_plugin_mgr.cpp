@@ -55,6 +55,8 @@ std::shared_ptr<VNPluginMgr> VNPluginMgr::shared() {
 
 void VNPluginMgr::_resetShareForTest() {
   if (shareSlot()) {
+    // The core lets go of this engine's port, so nothing it still posts reaches a closed one.
+    if (shareSlot()->isNativeInited) shareSlot()->uninit();
     vn::upload_log::setUploadLogCore(nullptr);
     PluginMgrWindowServices::uninstall();
   }
