@@ -5,6 +5,9 @@
 // Scripting (control socket "answer"): each function's result; besides those,
 // "connect_plugin.state" (connection state posted in scope 1, default 3), "connect_plugin.error"
 // (default 0) and "connect_plugin.frames" (desktop frames after the first-frame event, default 1).
+// Scenario rules (control socket "scenario", or the file VN_CORE_STANDIN_SCENARIOS names) replace
+// that default for the calls they match, see ScenarioRules. Without either, connect_plugin posts
+// the connected event 20 ms later and then the first event of the plug-in's kind.
 
 #include <QtCore/QJsonDocument>
 
@@ -13,6 +16,7 @@
 
 #include "call_log.h"
 #include "core_poster.h"
+#include "scenario_rules.h"
 #include "standin_calls.h"
 #include "standin_core.h"
 #include "standin_export.h"
@@ -49,6 +53,51 @@ qint64 scriptedInteger(const char* key, qint64 fallback) {
   const QJsonValue value = scripted(key);
   return value.isUndefined() ? fallback : value.toInteger(fallback);
 }
+
+QJsonObject withText(QJsonObject command, const QString& text) {
+  command.insert(u"payload"_s, QJsonArray{QJsonObject{{u"text"_s, text}}});
+  return command;
+}
+
+// What the feature's own scope reports once its connection stands.
+QJsonArray firstEvents(qint64 kind, uint32_t entity, qint64 frames) {
+  QJsonArray events;
+  switch (kind) {
+    case 1:
+    case 13:
+      events.append(postCommand(2, 0, entity, QJsonArray{halves(0, 0)}));
+      for (qint64 i = 0; i < frames; ++i) {
+        events.append(postCommand(2, 1, entity, QJsonArray{}));
+      }
+      break;
+    case 3:
+      events.append(postCommand(3, 1, entity, QJsonArray{}));
+      break;
+    case 4:
+      events.append(withText(postCommand(4, 1, entity, QJsonArray{}),
+                             u"127.0.0.1:"_s + QString::number(scriptedInteger("connect_plugin.ssh_port", 2222))));
+      break;
+    case 5:
+      events.append(postCommand(5, 1, entity, QJsonArray{}));
+      break;
+    case 6:
+      events.append(withText(postCommand(6, 1, entity, QJsonArray{halves(0, 0)}), u"1-1"_s));
+      break;
+    case 7:
+      events.append(postCommand(7, 3, entity, QJsonArray{halves(1280, 720)}));
+      break;
+    case 8:
+      events.append(withText(postCommand(8, 1, entity, QJsonArray{}), u"{}"_s));
+      break;
+    case 16:
+      events.append(postCommand(14, 1, entity, QJsonArray{}));
+      break;
+    default:
+      break;  // sound, folder share and port forward report their state only
+  }
+  return events;
+}
+
 
 QByteArray defaultConnectionProperty() {
   const QJsonObject property{{u"mode"_s, u"p2p"_s},   {u"protocol"_s, u"udp"_s},
@@ -94,15 +143,30 @@ VN_STANDIN_EXPORT int32_t connect_plugin(uint32_t connectorId, uint32_t pluginIn
                  num(proxyType), CallLog::text(proxyAddress), num(proxyPort), CallLog::text(proxyUser),
                  CallLog::secretText(proxyPassword), CallLog::text(proxyDomain)}));
 
-  QList<QJsonObject> posts{postCommand(1, 0, pluginIndex,
-                                       QJsonArray{halves(pluginIndex, state), halves(0, error)})};
-  if (state == 3 && isDesktopKind(records.pluginKind(pluginIndex))) {
-    posts.append(postCommand(2, 0, pluginIndex, QJsonArray{halves(0, 0)}));
-    for (qint64 i = 0; i < frames; ++i) {
-      posts.append(postCommand(2, 1, pluginIndex, QJsonArray{}));
+  const qint64 kind = records.pluginKind(pluginIndex);
+  std::optional<vn::core_standin::ScenarioRule> rule =
+      vn::core_standin::ScenarioRules::instance().match(u"connect_plugin"_s, kind, pluginIndex);
+  if (rule && rule->hold) {
+    vn::core_standin::ScenarioRules::instance().waitForRelease();
+  }
+  QList<std::pair<qint64, QJsonObject>> timed;
+  const QJsonArray first = firstEvents(kind, pluginIndex, frames);
+  if (!rule) {
+    timed.append({20, postCommand(1, 0, pluginIndex, QJsonArray{halves(pluginIndex, state), halves(0, error)})});
+    for (const QJsonValue& event : first) {
+      if (state == 3) {
+        timed.append({0, event.toObject()});
+      }
+    }
+  } else {
+    for (const auto& post : vn::core_standin::ScenarioRules::connectPosts(rule, pluginIndex, kind, first)) {
+      timed.append({post.delayMs, post.command});
     }
   }
-  CorePoster::instance().queue(posts);
+  CorePoster::instance().queueTimed(timed);
+  if (rule && rule->result) {
+    return static_cast<int32_t>(rule->result->toInteger(ret));
+  }
   return ret;
 }
 

@@ -1,6 +1,8 @@
 #include "core_poster.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "standin_core.h"
 
@@ -23,10 +25,24 @@ CorePoster::~CorePoster() {
 }
 
 void CorePoster::queue(const QList<QJsonObject>& commands) {
+  QList<std::pair<qint64, QJsonObject>> timed;
+  for (const QJsonObject& command : commands) {
+    timed.append({0, command});
+  }
+  queueTimed(timed);
+}
+
+void CorePoster::queueTimed(const QList<std::pair<qint64, QJsonObject>>& commands) {
   {
     std::lock_guard lock(_mutex);
-    for (const QJsonObject& command : commands) {
-      _pending.push_back(command);
+    Clock::time_point due = Clock::now();
+    for (const auto& [delayMs, command] : commands) {
+      due += std::chrono::milliseconds(std::max<qint64>(0, delayMs));
+      auto at = _pending.end();
+      while (at != _pending.begin() && std::prev(at)->first > due) {
+        --at;
+      }
+      _pending.insert(at, {due, command});
     }
   }
   _wake.notify_all();
@@ -37,11 +53,18 @@ void CorePoster::run() {
     QJsonObject command;
     {
       std::unique_lock lock(_mutex);
-      _wake.wait(lock, [this] { return _stopping || !_pending.empty(); });
-      if (_pending.empty()) {
-        return;
+      for (;;) {
+        _wake.wait(lock, [this] { return _stopping || !_pending.empty(); });
+        if (_stopping || _pending.empty()) {
+          return;
+        }
+        const Clock::time_point due = _pending.front().first;
+        if (Clock::now() >= due) {
+          break;
+        }
+        _wake.wait_until(lock, due);
       }
-      command = _pending.front();
+      command = _pending.front().second;
       _pending.pop_front();
     }
     const QString error = StandinCore::instance().post(command);

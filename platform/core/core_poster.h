@@ -3,6 +3,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -18,6 +19,9 @@ class CorePoster final {
 
   // Queues "post" commands (see StandinCore); a failed post is printed to standard error.
   void queue(const QList<QJsonObject>& commands);
+  // Queues commands each due `delayMs` after the one before it (the first after now). Posts due
+  // at the same time keep their order.
+  void queueTimed(const QList<std::pair<qint64, QJsonObject>>& commands);
 
  private:
   CorePoster();
@@ -26,7 +30,8 @@ class CorePoster final {
 
   std::mutex _mutex;
   std::condition_variable _wake;
-  std::deque<QJsonObject> _pending;
+  using Clock = std::chrono::steady_clock;
+  std::deque<std::pair<Clock::time_point, QJsonObject>> _pending;
   bool _stopping = false;
   std::thread _thread;
 };

@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "control_server.h"
 #include "message_builder.h"
+#include "scenario_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,6 +32,13 @@ StandinCore& StandinCore::instance() {
 }
 
 StandinCore::StandinCore() {
+  const QByteArray scenarios = qgetenv("VN_CORE_STANDIN_SCENARIOS");
+  if (!scenarios.isEmpty()) {
+    const QString error = ScenarioRules::instance().loadFile(QString::fromLocal8Bit(scenarios));
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "[core standin] %s\n", error.toUtf8().constData());
+    }
+  }
   const QByteArray dir = qgetenv("VN_CORE_STANDIN_DIR");
   if (dir.isEmpty()) {
     return;
@@ -139,6 +149,18 @@ QByteArray StandinCore::handleCommand(const QByteArray& line, bool* quit) {
       return errorLine(u"answer needs \"fn\" and a list \"results\""_s);
     }
     scriptResults(fn, command.value("results"_L1).toArray());
+    return kOkLine;
+  }
+  if (cmd == u"scenario"_s) {
+    const QString error = ScenarioRules::instance().add(command);
+    return error.isEmpty() ? kOkLine : errorLine(error);
+  }
+  if (cmd == u"release"_s) {
+    ScenarioRules::instance().release();
+    return kOkLine;
+  }
+  if (cmd == u"clear-scenarios"_s) {
+    ScenarioRules::instance().clear();
     return kOkLine;
   }
   if (cmd == u"quit"_s) {

@@ -30,6 +30,10 @@ class ControlServer;
 //       posts one message from the control thread to the port given at init (see MessageBuilder);
 //       an "address" header stays valid until uninit.
 //   {"cmd":"answer", "fn":"<symbol>", "results":[...]}  queues the next results of a function.
+//   {"cmd":"scenario", "fn", ...}  adds a scenario rule (see ScenarioRules); the file that
+//       VN_CORE_STANDIN_SCENARIOS names at load holds rules too, one JSON object a line.
+//   {"cmd":"release"}  lets the calls a "hold" rule keeps waiting return.
+//   {"cmd":"clear-scenarios"}  drops every rule.
 //   {"cmd":"quit"}  stops serving the socket.
 // Call log: one line per call, {"fn", "args" (exact values; null for a null pointer; records as
 // objects of their fields), "ret", "main_thread"}; secrets only as CallLog::secret().

@@ -13,14 +13,14 @@ QString toString(PluginErrorType type) {
 
 qint64 PluginError::errCode() const {
   if (_expressError) {
-    return _expressError->errCode;
+    return _expressError->errCode();
   }
   return _code.value_or(-30000);
 }
 
 QString PluginError::errMsg() const {
   if (_expressError) {
-    return _expressError->errMsg;
+    return _expressError->errMsg();
   }
   return _code ? QString::number(*_code) : QString();
 }

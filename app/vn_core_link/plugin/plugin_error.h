@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "express_error.h"
+
 // The kind of a feature failure.
 enum class PluginErrorType : int {
   remoteAddrFail = 0,          // the connect handshake failed other than by a refusal
@@ -16,23 +18,16 @@ enum class PluginErrorType : int {
 // "PluginErrorType.<value>".
 QString toString(PluginErrorType type);
 
-// What a failed connect handshake reported: the part of the handshake's error record that a
-// feature error carries.
-struct PluginExpressError {
-  qint64 errCode = 0;
-  QString errMsg;
-};
-
 // The error record of one feature connection.
 class PluginError final {
  public:
   explicit PluginError(PluginErrorType type, std::optional<qint64> code = std::nullopt,
-                       std::optional<PluginExpressError> expressError = std::nullopt)
+                       std::optional<ExpressError> expressError = std::nullopt)
       : _type(type), _code(code), _expressError(std::move(expressError)) {}
 
   PluginErrorType type() const { return _type; }
   const std::optional<qint64>& code() const { return _code; }
-  const std::optional<PluginExpressError>& expressError() const { return _expressError; }
+  const std::optional<ExpressError>& expressError() const { return _expressError; }
 
   // The handshake's code when one is attached, else the code, else -30000.
   qint64 errCode() const;
@@ -44,5 +39,5 @@ class PluginError final {
  private:
   PluginErrorType _type;
   std::optional<qint64> _code;
-  std::optional<PluginExpressError> _expressError;
+  std::optional<ExpressError> _expressError;
 };

@@ -13,6 +13,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+ExpressError busyExpressError() {
+  ExpressError error(ExpressErrorType::expressFail);
+  error.messageTypeCode = 40001;
+  error.message = u"busy"_s;
+  return error;
+}
+
 TEST(PluginTypeUtilsTest, NamesMapExactly) {
   struct Case {
     QString name;
@@ -72,7 +79,7 @@ TEST(PluginErrorTest, DerivedCodeAndText) {
   const PluginError coded(PluginErrorType::pluginDisConnectFail, 12);
   EXPECT_EQ(coded.errCode(), 12);
   EXPECT_EQ(coded.errMsg(), u"12"_s);
-  const PluginError express(PluginErrorType::expressLoginFail, 12, PluginExpressError{40001, u"busy"_s});
+  const PluginError express(PluginErrorType::expressLoginFail, 12, busyExpressError());
   EXPECT_EQ(express.errCode(), 40001);
   EXPECT_EQ(express.errMsg(), u"busy"_s);
   EXPECT_EQ(none.toString(), u"PluginError(type: PluginErrorType.pluginConnectFail, errCode: -30000, errMsg: )"_s);

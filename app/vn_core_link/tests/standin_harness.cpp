@@ -102,13 +102,14 @@ QList<QJsonArray> StandinHarness::argsOf(qint64 mark, const QString& fn) const {
 }
 
 bool StandinHarness::script(const QString& fn, const QJsonArray& results) {
+  return command(QJsonObject{{u"cmd"_s, u"answer"_s}, {u"fn"_s, fn}, {u"results"_s, results}});
+}
+
+bool StandinHarness::command(const QJsonObject& command) {
   if (_socket < 0) {
     return false;
   }
-  const QByteArray line =
-      QJsonDocument(QJsonObject{{u"cmd"_s, u"answer"_s}, {u"fn"_s, fn}, {u"results"_s, results}})
-          .toJson(QJsonDocument::Compact) +
-      '\n';
+  const QByteArray line = QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n';
   if (::write(_socket, line.constData(), static_cast<size_t>(line.size())) != line.size()) {
     return false;
   }

@@ -30,6 +30,8 @@ class StandinHarness final {
 
   // Queues the next results of `fn`; false when the stand-in refused.
   bool script(const QString& fn, const QJsonArray& results);
+  // Sends one control command ("scenario", "release", ...); false when the stand-in refused.
+  bool command(const QJsonObject& command);
   // Display records handed out and not given back.
   int outstandingRecords() const;
 

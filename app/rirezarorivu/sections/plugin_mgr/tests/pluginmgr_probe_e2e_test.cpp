@@ -1,0 +1,96 @@
+// The feature manager's probe as its own process over the stand-in core: commands in, one line
+// per listener call and answer out, the core's call log and its scenario file honoured.
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct ProbeResult {
+  QStringList out;
+  QString err;
+  QList<QJsonObject> coreCalls;
+};
+
+ProbeResult runProbe(const QStringList& arguments, const QByteArray& input, const QByteArray& scenarios = {}) {
+  QTemporaryDir folder;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"VN_CORE_STANDIN_DIR"_s, folder.path());
+  env.insert(u"VN_RUNTIME_DIR"_s, folder.path());
+  if (!scenarios.isEmpty()) {
+    QFile file(folder.filePath(u"scenarios.jsonl"_s));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(scenarios);
+    file.close();
+    env.insert(u"VN_CORE_STANDIN_SCENARIOS"_s, file.fileName());
+  }
+  QProcess probe;
+  probe.setProcessEnvironment(env);
+  probe.start(QString::fromUtf8(VN_PLUGINMGR_PROBE_PATH), arguments);
+  EXPECT_TRUE(probe.waitForStarted(5000));
+  // The probe runs the commands in order and quits after the last once standard input closes.
+  probe.write(input);
+  probe.closeWriteChannel();
+  EXPECT_TRUE(probe.waitForFinished(10000));
+  ProbeResult result;
+  result.out = QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  result.err = QString::fromUtf8(probe.readAllStandardError());
+  const QStringList logs = QDir(folder.path()).entryList({u"core-*.log"_s});
+  if (!logs.isEmpty()) {
+    QFile log(folder.filePath(logs.first()));
+    if (log.open(QIODevice::ReadOnly)) {
+      for (const QByteArray& line : log.readAll().split('\n')) {
+        if (!line.isEmpty()) result.coreCalls.append(QJsonDocument::fromJson(line).object());
+      }
+    }
+  }
+  return result;
+}
+
+QJsonArray argsOf(const ProbeResult& result, const QString& fn) {
+  for (const QJsonObject& call : result.coreCalls) {
+    if (call.value("fn"_L1).toString() == fn) return call.value("args"_L1).toArray();
+  }
+  return {};
+}
+
+TEST(PluginMgrProbeTest, ConnectsListensAndDisconnectsOverTheCore) {
+  const ProbeResult result = runProbe(
+      {u"--main"_s, uR"({"getMainInfo":{"name":"n","userId":"u"}})"_s, u"--login"_s,
+       uR"({"HttpsAddress":"a:443","UdpAddress":"u:8","session":"s-1"})"_s},
+      "listen desktop R1\nconnect desktop {\"remote_id\":\"R1\"}\nstate desktop R1\n"
+      "connect unknown {\"remote_id\":\"R2\"}\nbogus desktop R1\ndisconnect desktop R1\nerror desktop R1\n");
+  EXPECT_EQ(result.out, (QStringList{u"listen desktop R1"_s, u"listener desktop R1 PluginState.hostLoging null"_s,
+                                     u"login desktop R1"_s, u"listener desktop R1 PluginState.connecting null"_s,
+                                     u"connect desktop R1 0"_s, u"state PluginState.connecting"_s,
+                                     u"connect failed: Unsupported plugin type: PluginType.unknown"_s,
+                                     u"error: unknown command: bogus"_s,
+                                     u"listener desktop R1 PluginState.disconnect null"_s,
+                                     u"disconnect desktop R1"_s, u"error null"_s}))
+      << result.err.toStdString();
+  EXPECT_EQ(argsOf(result, u"get_next_plugin_idx"_s).at(2).toInt(), 5);
+  EXPECT_EQ(argsOf(result, u"connect_plugin"_s).at(2).toString(), u"a:443/desktop;u:8/desktop;UsingMultiChannel://;"_s);
+  EXPECT_FALSE(argsOf(result, u"disconnect_plugin"_s).isEmpty());
+  EXPECT_FALSE(result.err.contains(u"s-1"_s));
+}
+
+TEST(PluginMgrProbeTest, HelperModeUsesWindowZeroAndABadScenarioLineIsReported) {
+  const ProbeResult result = runProbe(
+      {u"--helper-mode"_s, u"--window-id"_s, u"9"_s, u"--login"_s, uR"({"HttpsAddress":"a:443"})"_s},
+      "connect usbip {\"remote_id\":\"U1\"}\n", "{\"fn\":\"connect_plugin\",\"name\":\"explode\"}\n");
+  EXPECT_TRUE(result.out.contains(u"connect usbip U1 0"_s)) << result.out.join(u'|').toStdString();
+  const QJsonArray next = argsOf(result, u"get_next_plugin_idx"_s);
+  EXPECT_EQ(next.at(1).toInt(), 6);
+  EXPECT_EQ(next.at(2).toInt(), 0);
+  EXPECT_TRUE(result.err.contains(u"scenario file line 1: unknown scenario: explode"_s)) << result.err.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "vn_plugin_mgr_services.h"
+
+#include "app_sub_window_manger.h"
+#include "app_window_manager.h"
+#include "global.h"
+#include "host_store.h"
+#include "mult_tab_controller.h"
+#include "shared_preferences_utils.h"
+#include "sub_store_provider.h"
+#include "usbip_login_info.h"
+#include "user_agent_utils.h"
+#include "vn_host.h"
+#include "vn_window_info.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::shared_ptr<VnPluginMgrServices>& pluginMgrServicesSlot() {
+  static std::shared_ptr<VnPluginMgrServices> services;
+  return services;
+}
+
+}  // namespace
+
+std::shared_ptr<VnPluginMgrServices> makeDefaultPluginMgrServices() {
+  return std::shared_ptr<VnPluginMgrServices>(new VnPluginMgrServices());
+}
+
+VnPluginMgrServices& VnPluginMgrServices::instance() {
+  if (!pluginMgrServicesSlot()) pluginMgrServicesSlot() = makeDefaultPluginMgrServices();
+  return *pluginMgrServicesSlot();
+}
+
+void VnPluginMgrServices::install(std::shared_ptr<VnPluginMgrServices> services) {
+  pluginMgrServicesSlot() = std::move(services);
+}
+
+QCoro::Task<QCborValue> VnPluginMgrServices::sendMessageToMain(QString method, QCborMap payload) {
+  co_return co_await AppWindowManager::share().sendMessageToMain(std::move(method), std::move(payload));
+}
+
+bool VnPluginMgrServices::isHelperMode() { return Global::isRemotePlugin(); }
+
+QString VnPluginMgrServices::helperLoginValue(const QString& key) {
+  const QJsonValue value = UsbIpLoginInfo::current().values.value(key);
+  return value.isString() ? value.toString() : value.isDouble() ? QString::number(value.toInteger()) : QString();
+}
+
+QCoro::Task<std::optional<QString>> VnPluginMgrServices::installConfigValue(QString key) {
+  co_return co_await HostStore::readAccountFromInstallConfig(std::move(key));
+}
+
+std::optional<QString> VnPluginMgrServices::windowIdText() { return AppSubWindowManger::share().windowId(); }
+
+// The record keeps 0 for numbers that were never handed over.
+std::optional<qint64> VnPluginMgrServices::splitDataFirst() {
+  const AppSubWindowManger& record = AppSubWindowManger::share();
+  if (record.pluginId() == 0 && record.channelId() == 0) return std::nullopt;
+  return record.pluginId();
+}
+
+std::optional<qint64> VnPluginMgrServices::splitDataSecond() {
+  const AppSubWindowManger& record = AppSubWindowManger::share();
+  if (record.pluginId() == 0 && record.channelId() == 0) return std::nullopt;
+  return record.channelId();
+}
+
+QString VnPluginMgrServices::localFastcode() { return SubStoreProvider::getLocalFastCode(); }
+
+QString VnPluginMgrServices::signedInAccountName() { return VNWindowInfo::share().name; }
+
+QString VnPluginMgrServices::signedInUserId() { return VNWindowInfo::share().userId; }
+
+QString VnPluginMgrServices::appVersion() { return UserAgentUtils::appVersion(); }
+
+QCoro::Task<QVariant> VnPluginMgrServices::preference(QString key, QVariant defaultValue) {
+  co_return co_await SharedPreferencesUtils::getData(std::move(key), std::move(defaultValue));
+}
+
+QCoro::Task<bool> VnPluginMgrServices::setPreference(QString key, QVariant value) {
+  co_return co_await SharedPreferencesUtils::setData(std::move(key), std::move(value));
+}
+
+QCoro::Task<std::optional<ExpressError>> VnPluginMgrServices::expressLogin(std::shared_ptr<VNHost> host,
+                                                                           ExpressLoginInputs inputs) {
+  co_return co_await ExtensionExpressOnVNHost::loadExpressLogin2(std::move(host), std::move(inputs));
+}
+
+QCoro::Task<std::optional<ExpressError>> VnPluginMgrServices::sessionLogin(
+    std::shared_ptr<VNHost> host, ExpressSessionLoginInputs inputs) {
+  co_return co_await ExtensionExpressOnVNHost::loadExpressLoginBySession2(std::move(host), std::move(inputs));
+}
+
+// The host's CGI power action stands in for the power login until the host manager offers one
+// that also carries the authorisation path.
+QCoro::Task<std::optional<ExpressError>> VnPluginMgrServices::powerLogin(std::shared_ptr<VNHost> host,
+                                                                         PowerLoginInputs inputs) {
+  const bool done = co_await ExtensionExpressOnVNHost::loadPowerAction(std::move(host), inputs.action);
+  if (done) co_return std::nullopt;
+  co_return ExpressError(ExpressErrorType::cgiLoginFail);
+}
+
+void VnPluginMgrServices::cancelRequest(const VNHost& host) { ExtensionExpressOnVNHost::cancelRequest(host); }
+
+// The local store of session times belongs to the host list, which has not landed.
+void VnPluginMgrServices::saveStartRemoteTime(const QString&, qint64, PluginType) {}
+
+void VnPluginMgrServices::saveFinishRemoteTime(const QString&, qint64, PluginType) {}
+
+void VnPluginMgrServices::markTabClosing() { MultTabController::instance().tabDisconnected = true; }
+
+bool VnPluginMgrServices::withOutTab() { return MultTabController::instance().withOutTab(); }
