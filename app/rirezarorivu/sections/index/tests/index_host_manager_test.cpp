@@ -37,8 +37,8 @@ class RecordingHosts final : public IndexHostServices {
   std::shared_ptr<VNHost> fastcodeHost(const QString& key) override { return fastcodes.value(key); }
   std::shared_ptr<VNHost> selfHost() override { return self; }
   bool isLocalHost(const QString& id) override { return id == u"900"_s; }
-  void updateState(const std::shared_ptr<VNHost>& host, qint64 state) override {
-    calls << u"state "_s + host->remoteId() + u" "_s + QString::number(state);
+  void updateState(const std::shared_ptr<VNHost>& host, const event::RemoteState& state) override {
+    calls << u"state "_s + host->remoteId() + u" "_s + QString::number(state.state());
   }
   void addFastcodeHost(const std::shared_ptr<VNHost>& host) override {
     calls << u"addFastcode "_s + host->remoteId();
