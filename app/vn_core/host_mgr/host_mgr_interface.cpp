@@ -83,6 +83,7 @@ QCoro::Task<void> VNHostMgr::loadGroups() {
   _groupMap.clear();
   _childGroupMap.clear();
   _childTagIds.clear();
+  _tagIdsByRemoteId.reset();
   std::exception_ptr other;
   try {
     const PHttpResponse first =

@@ -3,6 +3,7 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,10 @@ class HostRequest : public VNBaseRequest {
   std::optional<QCborMap> _params;
 };
 
-// Sends a request through VNHttp::share(); the request lives in the call's frame, so no temporary
-// of the caller's co_await expression has to outlive it.
+// Sends a request through VNHttp::share() (or the installed sender); the request lives in the
+// call's frame, so no temporary of the caller's co_await expression has to outlive it.
 QCoro::Task<PHttpResponse> fireHostRequest(std::shared_ptr<BaseRequest> request);
+// Tests feed answers the HTTP client itself never hands over (an unsuccessful status that did not
+// throw); an empty sender puts VNHttp::share() back.
+using HostRequestSender = std::function<QCoro::Task<PHttpResponse>(std::shared_ptr<BaseRequest>)>;
+void setHostRequestSender(HostRequestSender sender);

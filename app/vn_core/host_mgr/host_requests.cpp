@@ -13,7 +13,19 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+HostRequestSender& installedSender() {
+  static HostRequestSender sender;
+  return sender;
+}
+}  // namespace
+
+void setHostRequestSender(HostRequestSender sender) { installedSender() = std::move(sender); }
+
 QCoro::Task<PHttpResponse> fireHostRequest(std::shared_ptr<BaseRequest> request) {
+  if (const HostRequestSender& sender = installedSender()) {
+    co_return co_await sender(std::move(request));
+  }
   co_return co_await VNHttp::share().fire(std::move(request));
 }
 

@@ -48,6 +48,7 @@ void VNHostMgr::clearData() {
   _groupMap.clear();
   _childGroupMap.clear();
   _childTagIds.clear();
+  _tagIdsByRemoteId.reset();
   _recentMap.clear();
   _recentFastcodeMap.clear();
   _fastcodeMap.clear();
@@ -158,17 +159,22 @@ std::optional<QList<std::shared_ptr<VNHostGroup>>> VNHostMgr::hostGetGroupList(
   if (!host) return std::nullopt;
   QString id = host->_remoteId.value_or(QString());
   if (id.isEmpty() && host->fcStateInfo) id = host->originFastcode();
-  QList<std::shared_ptr<VNHostGroup>> groups;
-  QStringList tagIds;
-  if (!id.isEmpty()) {
+  if (!_tagIdsByRemoteId) {
+    QHash<QString, QStringList> index;
     for (const QString& tagId : _groupMap.keys()) {
       const auto group = _groupMap.value(tagId);
-      if (group->remoteIds && group->remoteIds->contains(id)) {
-        groups.append(group);
-        tagIds.append(tagId);
+      if (!group->remoteIds) continue;
+      for (const QString& member : *group->remoteIds) {
+        QStringList& tags = index[member];
+        if (tags.isEmpty() || tags.last() != tagId) tags.append(tagId);
       }
     }
+    _tagIdsByRemoteId = std::move(index);
   }
+  const QStringList tagIds = id.isEmpty() ? QStringList() : _tagIdsByRemoteId->value(id);
+  QList<std::shared_ptr<VNHostGroup>> groups;
+  groups.reserve(tagIds.size());
+  for (const QString& tagId : tagIds) groups.append(_groupMap.value(tagId));
   host->groupTagIds = tagIds;
   if (groups.isEmpty()) return std::nullopt;
   return groups;

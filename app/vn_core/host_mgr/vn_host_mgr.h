@@ -194,6 +194,9 @@ class VNHostMgr final : public _IHostDataSource, public _IHostGroupDataSource {
   InsertionOrderedMap<std::shared_ptr<VNHostGroup>> _groupMap;
   InsertionOrderedMap<QList<std::shared_ptr<VNHostGroup>>> _childGroupMap;
   QHash<QString, QSet<QString>> _childTagIds;  // tag ids in each child list, for the once-rule
+  // The tag ids of the groups listing each remote id, in group-map order; built on the first
+  // membership question after the group map changed (groups change only by a reload).
+  mutable std::optional<QHash<QString, QStringList>> _tagIdsByRemoteId;
   InsertionOrderedMap<std::shared_ptr<VNHost>> _recentFastcodeMap;
   InsertionOrderedMap<std::shared_ptr<VNHost>> _recentMap;
   InsertionOrderedMap<std::shared_ptr<VNHost>> _fastcodeMap;

@@ -37,7 +37,7 @@ QJsonArray tagIdsOf(const std::optional<QList<std::shared_ptr<VNHostGroup>>>& gr
   return ids;
 }
 
-std::optional<QString> optionalText(const QJsonObject& json, const QString& key) {
+std::optional<QString> givenText(const QJsonObject& json, const QString& key) {
   if (!json.value(key).isString()) return std::nullopt;
   return json.value(key).toString();
 }
@@ -170,8 +170,8 @@ Answer rename(HostProbe* self, QString argument) {
   const auto json = HostProbe::argumentObject(argument);
   if (!json) co_return HostProbe::badArgument();
   auto host = self->hostOf(*json);
-  auto saving = ExtensionDetailOnVNHost::updateNameOrDesc(host, optionalText(*json, u"name"_s),
-                                                           optionalText(*json, u"desc"_s));
+  auto saving = ExtensionDetailOnVNHost::updateNameOrDesc(host, givenText(*json, u"name"_s),
+                                                           givenText(*json, u"desc"_s));
   const bool saved = co_await std::move(saving);
   co_return QJsonObject{
       {u"ok"_s, saved}, {u"name"_s, host->name()}, {u"description"_s, host->description()}};
@@ -184,7 +184,7 @@ Answer memo(HostProbe* self, QString argument) {
   auto host = key.isEmpty() ? self->hostOf(*json) : self->manager().fastcodeGroupGetHost(key);
   if (!host) co_return QJsonObject{{u"error"_s, u"no such partner-ID host"_s}};
   auto saving = ExtensionDetailOnVNHost::updateFastCodeDeviceMemo(
-      host, optionalText(*json, u"memo"_s), json->value(u"websocket"_s).toBool());
+      host, givenText(*json, u"memo"_s), json->value(u"websocket"_s).toBool());
   const bool saved = co_await std::move(saving);
   co_return QJsonObject{{u"ok"_s, saved}, {u"memo"_s, host->description()}};
 }

@@ -129,7 +129,9 @@ TEST_F(HostAmendTest, AddingAHostCachesItOnlyWithARemoteId) {
     EXPECT_EQ(host != nullptr, row.cached);
     EXPECT_EQ(fresh.remoteHosts().size(), row.cached ? 1 : 0);
     EXPECT_EQ(heard->heard, row.cached ? QStringList{u"remotes"_s} : QStringList());
-    if (host) EXPECT_EQ(fresh.hostGroupGetHost(u"77"_s), host);
+    if (host) {
+      EXPECT_EQ(fresh.hostGroupGetHost(u"77"_s), host);
+    }
   }
   // The stand-in's own answer: a new host with a fresh id.
   const auto added = awaitTask(mgr.addHost(u""_s, u"New PC"_s));
@@ -151,7 +153,8 @@ TEST_F(HostAmendTest, AddingAPartnerIdLetsTheBackEndsRefusalsReachTheCaller) {
     awaitTask(mgr.addFastCode(u"123456789"_s, u"m"_s));
     ADD_FAILURE() << "a refusal must reach the caller";
   } catch (const PHttpError& error) {
-    EXPECT_TRUE(error.toString().contains(u"150822914"_s)) << error.toString().toStdString();
+    ASSERT_TRUE(error.response());
+    EXPECT_EQ(error.response()->data.toMap().value(u"code"_s).toString(), u"150822914"_s);
   }
   EXPECT_TRUE(mgr.fastcodeHosts().isEmpty());
   EXPECT_TRUE(listener->heard.isEmpty());
@@ -269,7 +272,10 @@ TEST_F(HostAmendTest, GroupOperationsReportTheBackEndsGroupAndTellListenersNewes
     awaitTask(mgr.remoteGroup(77, {9}));
     ADD_FAILURE() << "the limit must reach the caller";
   } catch (const PHttpError& error) {
-    EXPECT_TRUE(error.toString().contains(u"tag/count_exceeds_limit"_s));
+    ASSERT_TRUE(error.response());
+    const QCborMap body = error.response()->data.toMap();
+    EXPECT_EQ(body.value(u"error"_s).toString(), u"tag/count_exceeds_limit"_s);
+    EXPECT_EQ(body.value(u"metadata"_s).toMap().value(u"limit"_s).toInteger(), 10);
   }
   EXPECT_TRUE(order.isEmpty());
 }

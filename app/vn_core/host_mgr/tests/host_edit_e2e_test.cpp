@@ -1,7 +1,10 @@
 // Edits of one host, the paged and searched host loads and the take-over requests against the
 // stand-in back end.
 
+#include <QtCore/QCryptographicHash>
+
 #include "extension_detail_on_vn_host.h"
+#include "host_request.h"
 #include "host_standin_fixture.h"
 #include "recording_logger.h"
 #include "vn_host_takeover.h"
@@ -72,7 +75,7 @@ TEST_F(HostEditTest, NameAndDescriptionChangeOnlyWhatTheBackEndStored) {
   EXPECT_FALSE(awaitTask(updateNameOrDesc(host, std::nullopt, std::nullopt)));
   EXPECT_TRUE(standin().calls().isEmpty());
 
-  answer(u"PATCH"_s, u"/remotes/77/info"_s, 200, QJsonObject());
+  answer(u"PATCH"_s, u"/remotes/77/info"_s, 200, QJsonObject(), 2);
   EXPECT_TRUE(awaitTask(updateNameOrDesc(host, std::nullopt, u""_s)));
   EXPECT_EQ(lastBody(), (QJsonObject{{u"description"_s, u""_s}}));
   EXPECT_EQ(host->description(), u""_s);
@@ -89,12 +92,23 @@ TEST_F(HostEditTest, NameAndDescriptionChangeOnlyWhatTheBackEndStored) {
   EXPECT_EQ(naming->stored, QStringList{u"N"_s}) << "renaming this PC stores its name";
   EXPECT_EQ(counter->details, 2);
 
-  // Answered without an error but not stored: a failure, and nothing changes.
-  answer(u"PATCH"_s, u"/remotes/77/info"_s, 302, QJsonObject());
-  EXPECT_FALSE(awaitTask(updateNameOrDesc(host, u"Lost"_s, std::nullopt)));
+  // Answered without an error but not stored (the HTTP client throws for such a status, so the
+  // answer is fed): a failure, and nothing changes.
+  setHostRequestSender([](std::shared_ptr<BaseRequest> request) -> QCoro::Task<PHttpResponse> {
+    PHttpResponse fed;
+    fed.request = std::move(request);
+    fed.statusCode = 302;
+    co_return fed;
+  });
+  const bool redirected = awaitTask(updateNameOrDesc(host, u"Lost"_s, std::nullopt));
+  setHostRequestSender({});
+  EXPECT_FALSE(redirected);
   EXPECT_EQ(host->name(), u"N"_s);
   EXPECT_EQ(naming->stored, QStringList{u"N"_s});
   EXPECT_EQ(counter->details, 3) << "the screens are still told";
+  answer(u"PATCH"_s, u"/remotes/77/info"_s, 302, QJsonObject(), 1);
+  EXPECT_FALSE(awaitTask(updateNameOrDesc(host, u"Lost"_s, std::nullopt)));
+  EXPECT_EQ(host->name(), u"N"_s) << "a real 302 throws in the client";
 
   answer(u"PATCH"_s, u"/remotes/78/info"_s, 500, QJsonObject());
   EXPECT_FALSE(awaitTask(updateNameOrDesc(cached(u"78"_s), u"X"_s, std::nullopt)));
@@ -159,8 +173,11 @@ TEST_F(HostEditTest, HostListsLoadPageByPageAndSearchByKeyword) {
   standin().clearLog();
   VNHostMgr searched;
   const QCborMap hits = awaitTask(searched.searchRemoteList(u"ab"_s, 50));
-  EXPECT_EQ(calls(),
-            QStringList{u"GET /remotes?with_license=0&version=v2&new_server=1&offset=0&limit=50&keyword=ab"_s});
+  // The call log keeps a "key..." parameter as a digest; the request itself carries the text.
+  EXPECT_EQ(calls(), QStringList{u"GET /remotes?with_license=0&version=v2&new_server=1&offset=0&"
+                                 u"limit=50&keyword=sha256:"_s +
+                                 QString::fromLatin1(QCryptographicHash::hash(
+                                     "ab", QCryptographicHash::Sha256).toHex())});
   EXPECT_TRUE(hits.value(u"remotes"_s).toArray().isEmpty());
   const QCborMap twelves = awaitTask(searched.searchRemoteList(u"Host 12"_s, 50));
   EXPECT_EQ(twelves.value(u"total"_s).toInteger(), 111) << "Host 12, 120-129, 1200-1299";

@@ -128,7 +128,10 @@ TEST_F(HostOperationsTest, EachRequestUsesItsMethodPathAndParameters) {
       {std::make_shared<RemotesRequest>(2000), u"GET"_s, u"/remotes"_s,
        u"with_license=0&version=v2&new_server=1&offset=2000&limit=1000"_s, {}},
       {std::make_shared<SearchRemotesRequest>(u"ab"_s, 50), u"GET"_s, u"/remotes"_s,
-       u"with_license=0&version=v2&new_server=1&offset=0&limit=50&keyword=ab"_s, {}},
+       // The call log keeps a "key..." parameter as a digest.
+       u"with_license=0&version=v2&new_server=1&offset=0&limit=50&keyword=sha256:"_s +
+           QString::fromLatin1(QCryptographicHash::hash("ab", QCryptographicHash::Sha256).toHex()),
+       {}},
       {std::make_shared<SearchRemotesRequest>(u""_s, 50), u"GET"_s, u"/remotes"_s,
        u"with_license=0&version=v2&new_server=1&offset=0&limit=50"_s, {}},
       {std::make_shared<FastcodeRequest>(), u"GET"_s, u"/fastcode-records"_s,
