@@ -6,6 +6,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QLocale>
 
+#include <tuple>
+
 #include "extension_detail_on_vn_host.h"
 #include "extension_express_on_vn_host.h"
 #include "extension_hardware_on_vn_host.h"
@@ -52,10 +54,20 @@ Answer addHost(HostProbe* self, QString argument) {
   co_return QJsonObject{{u"remote_id"_s, hostIdOrNull(result)}};
 }
 
-// removeHost <remote id>
-Answer removeHost(HostProbe* self, QString remoteId) {
-  auto removing = self->manager().removeHost(remoteId);
-  const bool result = co_await std::move(removing);
+// {"ok": the outcome of `task`}.
+Answer okOf(QCoro::Task<bool> task) {
+  const bool result = co_await std::move(task);
+  co_return QJsonObject{{u"ok"_s, result}};
+}
+
+// A manager call on two texts of the argument object, answered {"ok": ...}.
+using TwoTextCall = QCoro::Task<bool> (VNHostMgr::*)(QString, QString);
+Answer twoTexts(HostProbe* self, QString argument, TwoTextCall call, QString first, QString second) {
+  const auto json = HostProbe::argumentObject(argument);
+  if (!json) co_return HostProbe::badArgument();
+  auto sending =
+      (self->manager().*call)(json->value(first).toString(), json->value(second).toString());
+  const bool result = co_await std::move(sending);
   co_return QJsonObject{{u"ok"_s, result}};
 }
 
@@ -69,42 +81,7 @@ Answer addFastcode(HostProbe* self, QString argument) {
   co_return QJsonObject{{u"key"_s, hostIdOrNull(result)}};
 }
 
-// removeFastcode {"fastcode","key"}
-Answer removeFastcode(HostProbe* self, QString argument) {
-  const auto json = HostProbe::argumentObject(argument);
-  if (!json) co_return HostProbe::badArgument();
-  auto removing = self->manager().removeFastCode(json->value(u"fastcode"_s).toString(),
-                                                 json->value(u"key"_s).toString());
-  const bool result = co_await std::move(removing);
-  co_return QJsonObject{{u"ok"_s, result}};
-}
-
-// removeRecent {"key","type"}
-Answer removeRecent(HostProbe* self, QString argument) {
-  const auto json = HostProbe::argumentObject(argument);
-  if (!json) co_return HostProbe::badArgument();
-  auto removing = self->manager().removeHistoryDevice(json->value(u"key"_s).toString(),
-                                                      json->value(u"type"_s).toString());
-  const bool result = co_await std::move(removing);
-  co_return QJsonObject{{u"ok"_s, result}};
-}
-
-// switchGrant {"from","to"}; delGrant <remote id>; granted
-Answer switchGrant(HostProbe* self, QString argument) {
-  const auto json = HostProbe::argumentObject(argument);
-  if (!json) co_return HostProbe::badArgument();
-  auto switching = self->manager().switchMobRemoteGrant(json->value(u"from"_s).toString(),
-                                                        json->value(u"to"_s).toString());
-  const bool result = co_await std::move(switching);
-  co_return QJsonObject{{u"ok"_s, result}};
-}
-
-Answer delGrant(HostProbe* self, QString remoteId) {
-  auto withdrawing = self->manager().delMobRemoteGrant(remoteId);
-  const bool result = co_await std::move(withdrawing);
-  co_return QJsonObject{{u"ok"_s, result}};
-}
-
+// granted: the remote ids of the cached hosts the mobile app may control.
 Answer granted(HostProbe* self) {
   co_return QJsonObject{
       {u"remote_ids"_s, QJsonArray::fromStringList(self->manager().grantedRemoteMap().keys())}};
@@ -307,9 +284,7 @@ void registerHostAmendCommands(HostProbe& probe) {
   HostProbe* self = &probe;
   using Handler = Answer (*)(HostProbe*, QString);
   const std::pair<const char*, Handler> commands[] = {
-      {"addHost", &addHost},         {"removeHost", &removeHost},   {"addFastcode", &addFastcode},
-      {"removeFastcode", &removeFastcode}, {"removeRecent", &removeRecent},
-      {"switchGrant", &switchGrant}, {"delGrant", &delGrant},       {"addGroup", &addGroup},
+      {"addHost", &addHost},         {"addFastcode", &addFastcode}, {"addGroup", &addGroup},
       {"updateGroup", &updateGroup}, {"moveHost", &moveHost},       {"hostGroups", &hostGroups},
       {"groupName", &groupName},     {"rename", &rename},           {"memo", &memo},
       {"deviceInfo", &deviceInfo},   {"pushState", &pushState},     {"remoteList", &remoteList},
@@ -321,4 +296,21 @@ void registerHostAmendCommands(HostProbe& probe) {
               [self, handler](const QString& argument) { return handler(self, argument); });
   }
   probe.add(u"granted"_s, [self](const QString&) { return granted(self); });
+  // removeHost <remote id>; delGrant <remote id>
+  probe.add(u"removeHost"_s,
+            [self](const QString& remoteId) { return okOf(self->manager().removeHost(remoteId)); });
+  probe.add(u"delGrant"_s, [self](const QString& remoteId) {
+    return okOf(self->manager().delMobRemoteGrant(remoteId));
+  });
+  // removeFastcode {"fastcode","key"}; removeRecent {"key","type"}; switchGrant {"from","to"}
+  const std::tuple<const char*, TwoTextCall, const char*, const char*> pairs[] = {
+      {"removeFastcode", &VNHostMgr::removeFastCode, "fastcode", "key"},
+      {"removeRecent", &VNHostMgr::removeHistoryDevice, "key", "type"},
+      {"switchGrant", &VNHostMgr::switchMobRemoteGrant, "from", "to"},
+  };
+  for (const auto& [name, call, first, second] : pairs) {
+    probe.add(QString::fromLatin1(name), [self, call, first, second](const QString& argument) {
+      return twoTexts(self, argument, call, QString::fromLatin1(first), QString::fromLatin1(second));
+    });
+  }
 }
