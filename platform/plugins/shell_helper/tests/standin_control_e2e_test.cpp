@@ -8,6 +8,7 @@
 
 #include "await_task.h"
 #include "cbor_frame.h"
+#include "engine_method_channel.h"
 #include "channel_exceptions.h"
 #include "event_channel.h"
 #include "method_channel.h"
@@ -92,6 +93,23 @@ TEST_F(StandinControlTest, AWallpaperEventReachesTheListener) {
   ASSERT_TRUE(vn::test::waitUntil([] { return standin::raiseWallpaperChange(); }, 5000));
   EXPECT_EQ(ctl({u"wallpaper"_s}).out, u"true"_s);
   EXPECT_TRUE(vn::test::waitUntil([&events] { return events == 2; }));
+}
+
+TEST_F(StandinControlTest, TheMessengerResultReachesTheAppsEndWithItsCode) {
+  QVariantList heard;
+  QObject context;
+  vn::toolkit::EngineMethodChannel(u"vnMethodChannel"_s)
+      .setMethodCallHandler(
+          [&heard](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
+            heard << QVariant(QVariantList{call.method, call.arguments});
+            result.success(u"finish"_s);
+          },
+          &context);
+  EXPECT_EQ(ctl({u"wechat"_s}).exitCode, 2) << "a code is needed";
+  ASSERT_EQ(ctl({u"wechat"_s, u"c-9"_s}).exitCode, 0);
+  ASSERT_TRUE(vn::test::waitUntil([&heard] { return !heard.isEmpty(); }, 5000));
+  EXPECT_EQ(heard.front(), QVariant(QVariantList{u"wechatLoginResult"_s, QVariantMap{{u"code"_s, u"c-9"_s}}}));
+  vn::toolkit::EngineMethodChannel(u"vnMethodChannel"_s).setMethodCallHandler({});
 }
 
 TEST_F(StandinControlTest, BadRequestsGetAClearErrorAndChangeNothing) {
