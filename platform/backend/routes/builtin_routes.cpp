@@ -15,6 +15,7 @@ void registerFallbackRoutes(StandinRoutes& routes);
 void registerVerifyRoutes(StandinRoutes& routes);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerRegisterRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
+void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                         const std::shared_ptr<const StandinSeed>& seed);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
@@ -48,6 +49,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   // Ahead of the account family's "/users/<user id>" too.
   registerRegisterRoutes(routes, accounts);
   registerAccountRoutes(routes, accounts);
+  registerAuthPageRoutes(routes, accounts);
   registerHostRoutes(routes, accounts, setup.seed);
   registerClientRoutes(routes, setup.pushUrl);
   builtin_routes_detail::registerTokenRefresh(routes);
