@@ -109,13 +109,13 @@ TEST_F(CommandManagerTest, ASuspendedViewIsResumedWorksOffItsQueueInOrderAndIsSu
 TEST_F(CommandManagerTest, AViewThatShowsWithinTheWindowStaysAwakeAndWorksOffItsQueue) {
   manager.registerWebView(kId, controller, false);
   manager.updateWebViewState(kId, std::nullopt, std::nullopt, true);
-  manager.executeCommand(u"one()"_s);
+  EXPECT_TRUE(manager.executeCommand(u"one()"_s).isSettled());
+  // Resumed but still hidden: waits.
   auto waiting = manager.executeCommand(u"two()"_s);
-  EXPECT_TRUE(waiting.isSettled());
-  auto later = manager.executeCommand(u"three()"_s);
-  EXPECT_FALSE(later.isSettled());
+  EXPECT_FALSE(waiting.isSettled());
   manager.updateWebViewState(kId, std::nullopt, true);
-  EXPECT_TRUE(settled(later).success);
+  EXPECT_TRUE(settled(waiting).success);
+  EXPECT_EQ(controller->calls.last(), u"run two()"_s);
   time->advance(20000);
   EXPECT_FALSE(controller->calls.contains(u"suspend"_s));
   EXPECT_FALSE(manager.state(kId)->isSuspended);
