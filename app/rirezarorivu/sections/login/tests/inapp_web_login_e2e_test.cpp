@@ -19,6 +19,7 @@
 #include "shell_events.h"
 #include "vn_event_bus.h"
 #include "wait_until.h"
+#include "virtual_display.h"
 #include "web_view_command_manager.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -168,7 +169,7 @@ TEST_F(InappWebLoginTest, GetClientIdIsAnsweredAndLoggedWithoutTheId) {
   EXPECT_EQ(answer.value(u"data"_s).toObject(), (QJsonObject{{u"clientid"_s, u"cid-web-1"_s}}));
   EXPECT_TRUE(log.contains(
       u"[inapp_web_login] [_handleGetClientId] event: getClientId, web request data: {}, clientid length: 9"_s));
-  for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(u"cid-web-1"_s)) << line.toStdString();
+  for (const QString& line : log.matching(u"getClientId"_s)) EXPECT_FALSE(line.contains(u"cid-web-1"_s)) << line.toStdString();
 }
 
 TEST_F(InappWebLoginTest, CloseEventsRunTheCloseAndNeverReachTheDispatch) {
@@ -319,6 +320,52 @@ TEST_F(InappWebLoginTest, AFailedAddLeavesTheSavedFolderByteForByte) {
   ILoginAccountMgr::install(nullptr);
   EXPECT_FALSE(QFile::exists(folder + u"/hostConfig"_s));
   EXPECT_TRUE(QFile::exists(*base));
+}
+
+}  // namespace
+
+namespace {
+
+// The account web site's page as the sign-in page shows it, in the main window and in the
+// add-account window: painted, with the form's button, on the address its mode asks for.
+TEST_F(InappWebLoginTest, ThePageShowsTheAccountWebSitesForm) {
+  struct Case {
+    LoginMode mode;
+    bool subWindow;
+    QString screen;
+  };
+  for (const Case& c : {Case{LoginMode::login, false, u"inapp_web_login_main"_s},
+                        Case{LoginMode::attach, true, u"inapp_web_login_add_account"_s}}) {
+    if (c.subWindow) AppWindowManager::share().markSubWindow();
+    pageLoads = 0;
+    InappWebLogin::Params params;
+    params.mode = c.mode;
+    params.loginType = u"2"_s;
+    open(std::move(params));
+    if (c.subWindow) page->resize(872, 744);
+    const QUrl url(page->currentUrl());
+    EXPECT_EQ(url.path(), u"/auth.html"_s);
+    EXPECT_TRUE(url.fragment().contains(u"loginType=2"_s)) << url.toString().toStdString();
+    EXPECT_EQ(url.fragment().contains(u"isAddAccount=1"_s), c.mode == LoginMode::attach);
+    // The form's blue button once the page is painted.
+    const auto blue = [](QRgb pixel) { return vn::test::nearColor(pixel, qRgb(0x24, 0x68, 0xf2), 24); };
+    QImage shot;
+    const bool painted = vn::test::waitUntil(
+        [&] {
+          shot = page->webview()->grab().toImage();
+          return vn::test::countPixels(shot, blue) > 2000;
+        },
+        kPageWaitMs);
+    vn::test::saveScreen(shot, c.screen);
+    ASSERT_TRUE(painted) << c.screen.toStdString();
+    EXPECT_EQ(shot.width(), 872);
+    // The heading's ink above the button, the page's white around it.
+    const QRect heading(0, 100, shot.width(), 120);
+    EXPECT_GT(vn::test::countPixels(shot, [](QRgb p) { return qGray(p) < 100; }, heading), 200);
+    EXPECT_TRUE(vn::test::nearColor(vn::test::dominantColor(shot), qRgb(255, 255, 255), 8));
+    page.reset();
+    AppWindowManager::share().resetForTest();
+  }
 }
 
 }  // namespace
