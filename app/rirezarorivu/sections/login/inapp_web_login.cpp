@@ -284,21 +284,16 @@ void InappWebLogin::dispatch(const QJsonObject& message) {
 }
 
 QCoro::Task<> InappWebLogin::_injectHistoryAccounts() {
-  QPointer<InappWebLogin> self(this);
-  try {
-    auto loading = AccountMgrModel::loadHistoryAccounts();
-    const QList<std::shared_ptr<VNAccount>> accounts = co_await std::move(loading);
-    if (!self) co_return;
-    QJsonArray names;
-    for (const auto& account : accounts) names.append(account->name());
-    runScript(u"window.__HISTORY_ACCOUNTS__ = "_s + jsonText(names) + u";"_s);
-    VnLogger::info(u"[inapp_web_login] [_injectHistoryAccounts] accounts count: "_s + QString::number(names.size()));
-  } catch (const std::exception& error) {
-    VnLogger::error(u"[inapp_web_login] [_injectHistoryAccounts] error: "_s + QString::fromUtf8(error.what()));
-  }
+  auto sending = sendHistoryAccounts(u"_injectHistoryAccounts"_s, true);
+  co_await std::move(sending);
 }
 
 QCoro::Task<> InappWebLogin::_handleGetHistoryAccounts() {
+  auto sending = sendHistoryAccounts(u"_handleGetHistoryAccounts"_s, false);
+  co_await std::move(sending);
+}
+
+QCoro::Task<> InappWebLogin::sendHistoryAccounts(QString method, bool inject) {
   QPointer<InappWebLogin> self(this);
   try {
     auto loading = AccountMgrModel::loadHistoryAccounts();
@@ -306,10 +301,14 @@ QCoro::Task<> InappWebLogin::_handleGetHistoryAccounts() {
     if (!self) co_return;
     QJsonArray names;
     for (const auto& account : accounts) names.append(account->name());
-    answer(u"getHistoryAccounts"_s, jsonText(names));
-    VnLogger::info(u"[inapp_web_login] [_handleGetHistoryAccounts] accounts count: "_s + QString::number(names.size()));
+    if (inject) {
+      runScript(u"window.__HISTORY_ACCOUNTS__ = "_s + jsonText(names) + u";"_s);
+    } else {
+      answer(u"getHistoryAccounts"_s, jsonText(names));
+    }
+    VnLogger::info(u"[inapp_web_login] ["_s + method + u"] accounts count: "_s + QString::number(names.size()));
   } catch (const std::exception& error) {
-    VnLogger::error(u"[inapp_web_login] [_handleGetHistoryAccounts] error: "_s + QString::fromUtf8(error.what()));
+    VnLogger::error(u"[inapp_web_login] ["_s + method + u"] error: "_s + QString::fromUtf8(error.what()));
   }
 }
 

@@ -112,6 +112,7 @@ class InappWebLogin final : public QWidget {
 
   QCoro::Task<> _injectHistoryAccounts();
   QCoro::Task<> _handleGetHistoryAccounts();
+  QCoro::Task<> sendHistoryAccounts(QString method, bool inject);
   QCoro::Task<> _handleGetClientId(QJsonObject message);
   QCoro::Task<> _handleLoginSuccess(QJsonObject message, bool redirect);
   QCoro::Task<> _handleAddSuccess(QJsonObject message, bool redirect);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "exception_text.h"
 #include "time_source.h"
 #include "vn_logger.h"
 #include "web/web_view_controller.h"
@@ -13,16 +14,6 @@ namespace {
 const QString kInappWebLoginId = u"inapp_web_login"_s;
 
 QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
-
-QString exceptionText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
-}
 
 }  // namespace
 
@@ -155,7 +146,7 @@ void WebViewCommandManager::_executeCommandDirectly(const QString& id, const Web
       Q_UNUSED(run);
     }
   } catch (...) {
-    const QString error = exceptionText(std::current_exception());
+    const QString error = vn::tool::exceptionText(std::current_exception());
     VnLogger::error(u"[WebViewCommandManager] Command execution failed: "_s + command.id + u", error: "_s + error);
     copy.completer.complete({false, error});
     return;
