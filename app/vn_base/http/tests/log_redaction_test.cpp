@@ -38,6 +38,20 @@ TEST(LogRedaction, ValuesTable) {
   }
 }
 
+// A caller's further names mask like the built-in ones, at any depth and inside texts; without
+// them the same values stay.
+TEST(LogRedaction, FurtherNamesOfACaller) {
+  const QStringList extra{u"auth"_s, u"Token"_s};
+  const QCborMap message{{u"event"_s, u"loginSuccess"_s},
+                         {u"data"_s, QCborMap{{u"auth"_s, QCborMap{{u"access_token"_s, u"t1"_s}}},
+                                              {u"list"_s, QCborArray{QCborMap{{u"TOKEN"_s, u"t2"_s}}}},
+                                              {u"url"_s, u"https://h/p?token=t3"_s}}}};
+  EXPECT_EQ(vn::tool::orderedJson(redactSensitiveForLog(message, extra)),
+            R"({"event":"loginSuccess","data":{"auth":"[REDACTED]","list":[{"TOKEN":"[REDACTED]"}],)"
+            R"("url":"[REDACTED]"}})");
+  EXPECT_EQ(dump(message), vn::tool::orderedJson(message));
+}
+
 TEST(LogRedaction, UrlsTable) {
   EXPECT_EQ(redactSensitiveUrlPathForLog(u"/app-credit/check-credit-work/123?x=1"_s),
             u"/app-credit/check-credit-work/***?x=1"_s);
