@@ -267,6 +267,12 @@ FeedbackPage::FeedbackPage(QWidget* parent) : QWidget(parent) {
     Q_UNUSED(work)
   };
   _switch = new PexaButton(std::move(sure), _card);
+  // The kit keeps a height only together with a width: each keeps the width its text needs.
+  for (PexaButton* button : {_cancel, _switch}) {
+    PexaButtonOptions options = button->options();
+    options.width = button->sizeHint().width();
+    button->setOptions(std::move(options));
+  }
   buttons->addWidget(_cancel);
   buttons->addWidget(_switch);
   column->addLayout(buttons);

@@ -13,8 +13,10 @@
 #include <cstdio>
 
 #include "button/pexa_button.h"
+#include "checkbox/pexa_checkbox.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "feedback_page.h"
+#include "input/pexa_input.h"
 #include "localization_scope.h"
 #include "pexa_theme.h"
 #include "switch_version_download_widget.h"
