@@ -158,12 +158,15 @@ void SwitchVersionViewModel::_onDownloadBeginTimeout() {
   QMetaObject::invokeMethod(this, [held = std::shared_ptr<vn::toolkit::Timer>(std::move(fired))] {}, Qt::QueuedConnection);
 }
 
+bool SwitchVersionViewModel::_downloadEndIsCurrent(const QString& method) const {
+  if (_downloadStatus == SwitchVersionDownloadStatus::downloading) return true;
+  VnLogger::info(u"[switch_version_view_model] ["_s + method + u"] stale event, current status: "_s +
+                 toString(_downloadStatus) + u", ignore"_s);
+  return false;
+}
+
 void SwitchVersionViewModel::_onDownloadVersionFailed() {
-  if (_downloadStatus != SwitchVersionDownloadStatus::downloading) {
-    VnLogger::info(u"[switch_version_view_model] [_onDownloadVersionFailed] stale event, current status: "_s +
-                   toString(_downloadStatus) + u", ignore"_s);
-    return;
-  }
+  if (!_downloadEndIsCurrent(u"_onDownloadVersionFailed"_s)) return;
   VnLogger::error(u"[switch_version_view_model] [_onDownloadVersionFailed] download old version failed"_s);
   _downloadBeginTimer.reset();
   _downloadStatus = SwitchVersionDownloadStatus::failed;
@@ -172,11 +175,7 @@ void SwitchVersionViewModel::_onDownloadVersionFailed() {
 }
 
 void SwitchVersionViewModel::_onDownloadVersionSuccess() {
-  if (_downloadStatus != SwitchVersionDownloadStatus::downloading) {
-    VnLogger::info(u"[switch_version_view_model] [_onDownloadVersionSuccess] stale event, current status: "_s +
-                   toString(_downloadStatus) + u", ignore"_s);
-    return;
-  }
+  if (!_downloadEndIsCurrent(u"_onDownloadVersionSuccess"_s)) return;
   VnLogger::info(u"[switch_version_view_model] [_onDownloadVersionSuccess] download old version success"_s);
   _downloadBeginTimer.reset();
   _downloadStatus = SwitchVersionDownloadStatus::idle;

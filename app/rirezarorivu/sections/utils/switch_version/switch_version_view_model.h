@@ -66,6 +66,8 @@ class SwitchVersionViewModel final : public QObject {
   void _finishProgress();
   void _onDownloadBegin(const QVariantList& message);
   void _onDownloadBeginTimeout();
+  // False, with a log line, for an end that arrives when no download runs.
+  bool _downloadEndIsCurrent(const QString& method) const;
   void _onDownloadVersionFailed();
   void _onDownloadVersionSuccess();
   QCoro::Task<> _downloadOldVersion();
