@@ -23,6 +23,7 @@
 #include "shell_services.h"
 #include "switchapp_syncdata.h"
 #include "tray_startup.h"
+#include "version_switch_startup.h"
 #include "ubw_device_const.h"
 #include "usbip_login_info.h"
 #include "vn_core_link_runtime.h"
@@ -91,6 +92,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   RouterKitBridge::install();
   installShellServices();
   installTrayServices();
+  installVersionSwitchServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());

@@ -8,6 +8,7 @@
 #include "navigator_notifier.h"
 #include "network_checker.h"
 #include "remote_update_provider.h"
+#include "switch_version_view_model.h"
 #include "theme_provider.h"
 #include "theme_web_provider.h"
 #include "top_bar_view_model.h"
@@ -40,7 +41,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
        << ProviderEntry::of<TopBarViewModel>(u"TopBarViewModel"_s) << ProviderEntry::pending(u"ShowGuideNotifier"_s)
        << ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s)
        << ProviderEntry::of<RemoteUpdateProvider>(u"RemoteUpdateProvider"_s)
-       << ProviderEntry::of<AccountDetailViewModel>(u"AccountDetailViewModel"_s) << ProviderEntry::pending(u"SwitchVersionViewModel"_s)
+       << ProviderEntry::of<AccountDetailViewModel>(u"AccountDetailViewModel"_s) << ProviderEntry::of<SwitchVersionViewModel>(u"SwitchVersionViewModel"_s)
        // The desktop client always has the projection entry.
        << ProviderEntry::pending(u"ProjectionViewModel"_s);
   return list;

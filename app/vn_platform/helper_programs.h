@@ -19,4 +19,11 @@ inline QString installedProgramPath(const QString& windowsName) {
   return QDir(installationDir()).filePath(programFileName(windowsName));
 }
 
+// The classic client's main program: "../pexaui/Tarvel.exe" of the Windows installation, which
+// lies in the folder "pexaui" beside the installation folder.
+inline QString classicClientProgramPath() {
+  return QDir::cleanPath(QDir(installationDir()).filePath(QStringLiteral("../pexaui/") +
+                                                          programFileName(QStringLiteral("Tarvel.exe"))));
+}
+
 }  // namespace vn::platform

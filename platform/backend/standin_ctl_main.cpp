@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       u"Sends one JSON-line command to the stand-in back end's control socket, for example "
-      "'{\"cmd\":\"script\",\"rule\":{\"path\":\"/x\",\"status\":404}}', and prints the answer."_s);
+      "'{\"cmd\":\"script\",\"rule\":{\"path\":\"/x\",\"status\":404}}', and prints the answer. "
+      "A helper package is published with '{\"cmd\":\"software\",\"key\":\"VN_MCPSERVER_WINDOWS_X64\","
+      "\"file\":\"/path\",\"versionno\":\"1.0.0\",\"expiredtime\":\"\"}' (\"content\" in place of "
+      "\"file\", \"md5\" to announce another digest, \"clear\":true to withdraw it)."_s);
   parser.addHelpOption();
   parser.addOption({u"socket"_s, u"The control socket (<dir>/control.sock)."_s, u"path"_s});
   parser.addPositionalArgument(u"command"_s, u"The JSON command."_s);

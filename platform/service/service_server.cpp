@@ -1,5 +1,7 @@
 #include "service_server.h"
 
+#include <utility>
+
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -178,6 +180,13 @@ bool ServiceServer::handleLine(Peer& peer, const QByteArray& line) {
     closePeer(peer);
     return false;
   }
+  const QList<QByteArray> posts = std::exchange(_postsAfterAnswer, {});
+  for (const QByteArray& post : posts) {
+    if (!writeAll(peer.fd, post)) {
+      closePeer(peer);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -196,7 +205,12 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
   }
   _log.write(line);
   QByteArray answer = lineOf(QJsonObject{{u"re"_s, request.value("re"_L1)}, {u"ret"_s, ret}});
-  if (fn == u"download_binary_file"_s) {
+  if (const auto scripted = _onCall.constFind(fn); scripted != _onCall.constEnd()) {
+    // A scripted call answers with exactly the posts a test asked for, and nothing of its own.
+    for (const QJsonValue& post : *scripted) {
+      _postsAfterAnswer.append(lineOf(QJsonObject{{u"post"_s, post.toObject()}}));
+    }
+  } else if (fn == u"download_binary_file"_s) {
     // The outcome follows the answer, on the caller's connection only.
     if (const std::optional<QJsonObject> post = _binary.run(args)) answer += lineOf(QJsonObject{{u"post"_s, *post}});
   }
@@ -225,6 +239,19 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
       }
     }
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
+  }
+  if (cmd == u"on_call"_s) {
+    const QString fn = command.value("fn"_L1).toString();
+    if (fn.isEmpty()) {
+      return errorAnswer(u"on_call needs \"fn\""_s);
+    }
+    const QJsonArray posts = command.value("posts"_L1).toArray();
+    if (posts.isEmpty()) {
+      _onCall.remove(fn);
+    } else {
+      _onCall.insert(fn, posts);
+    }
+    return lineOf(QJsonObject{{u"ok"_s, true}});
   }
   if (cmd == u"refuse"_s) {
     _refusing = command.value("on"_L1).toBool(true);

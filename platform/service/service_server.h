@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QList>
+
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
@@ -72,6 +76,9 @@ class ServiceServer final {
   std::vector<Peer> _peers;
   int _nextPeer = 1;
   bool _refusing = false;
+  // Messages posted to the calling peer right after the answer to a function ("on_call").
+  QHash<QString, QJsonArray> _onCall;
+  QList<QByteArray> _postsAfterAnswer;
   bool _closeRefused = false;
   bool _quit = false;
 };

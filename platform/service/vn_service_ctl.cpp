@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       u"Sends JSON control commands to the stand-in service, for example "
-      "'{\"cmd\":\"post\",\"scope\":10,\"type\":0,\"id\":9999,\"items\":[\"a\"]}'."_s);
+      "'{\"cmd\":\"post\",\"scope\":10,\"type\":0,\"id\":9999,\"items\":[\"a\"]}'. "
+      "'{\"cmd\":\"on_call\",\"fn\":\"download_binary_file\",\"posts\":[{\"scope\":10,\"type\":0,"
+      "\"id\":1255,\"items\":[0,7]}]}' posts those messages to the caller after each answer to that "
+      "function (an empty \"posts\" stops it)."_s);
   parser.addHelpOption();
   parser.addPositionalArgument(u"command"_s, u"One JSON command; standard input when none."_s);
   parser.process(app);

@@ -10,6 +10,7 @@ void registerUserConfigRoutes(StandinRoutes& routes);
 void registerCollectionRoutes(StandinRoutes& routes);
 void registerAnalyticsRoutes(StandinRoutes& routes);
 void registerUploadRoutes(StandinRoutes& routes);
+void registerSoftwareRoutes(StandinRoutes& routes);
 void registerRegionRoutes(StandinRoutes& routes);
 void registerFallbackRoutes(StandinRoutes& routes);
 void registerVerifyRoutes(StandinRoutes& routes);
@@ -60,6 +61,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerCollectionRoutes(routes);
   registerAnalyticsRoutes(routes);
   registerUploadRoutes(routes);
+  registerSoftwareRoutes(routes);
   registerRegionRoutes(routes);
   registerFallbackRoutes(routes);
   registerVerifyRoutes(routes);

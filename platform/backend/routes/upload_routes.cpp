@@ -18,8 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn::backend {
 namespace upload_routes_detail {
 
-constexpr const char* kTelemetryProduct = "VN_P2PTELEMETRY_WINDOWS_X64";
-
 QByteArray compactJson(const QJsonObject& object) {
   return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -125,23 +123,6 @@ QString telemetryPackagePath() {
                                          : QDir(vn::platform::installationDir()).filePath(package);
 }
 
-std::optional<StandinAnswer> telemetryPublication(const StandinRouteCall& call) {
-  QFile package(telemetryPackagePath());
-  if (!package.open(QIODevice::ReadOnly)) {
-    return jsonAnswer(404, {{u"code"_s, 404}, {u"message"_s, u"not published"_s}});
-  }
-  const QByteArray bytes = package.readAll();
-  const QString host = call.request.header(u"host"_s);
-  const QJsonObject version{
-      {u"versionno"_s, u"1.0.0"_s},
-      {u"md5"_s, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())},
-      {u"downloadurl"_s, QString(u"https://"_s + host + u"/downloads/p2ptelemetry"_s)}};
-  return jsonAnswer(200, {{u"versionno"_s, u"1.0.0"_s},
-                          {u"isforce"_s, false},
-                          {u"expiredtime"_s, QString()},
-                          {u"version"_s, version}});
-}
-
 std::optional<StandinAnswer> telemetryDownload(const StandinRouteCall&) {
   QFile package(telemetryPackagePath());
   if (!package.open(QIODevice::ReadOnly)) {
@@ -165,8 +146,6 @@ void registerUploadRoutes(StandinRoutes& routes) {
                                 {u"rawBody"_s, QString::fromUtf8(call.request.body)}});
                return jsonAnswer(200, {{u"code"_s, 0}, {u"message"_s, u"ok"_s}});
              });
-  routes.add(u"GET"_s, u"/softwares/"_s + QString::fromLatin1(kTelemetryProduct) + u"/publish"_s,
-             telemetryPublication);
   routes.add(u"GET"_s, u"/downloads/p2ptelemetry"_s, telemetryDownload);
 }
 

@@ -66,6 +66,8 @@ bool Global::isLandscape() {
   return *landscape;
 }
 
+void Global::setLandscapeForTest(bool landscape) { state().landscape = landscape; }
+
 bool Global::isRemotePlugin() { return state().remotePlugin; }
 
 void Global::setRemotePlugin(bool on) { state().remotePlugin = on; }

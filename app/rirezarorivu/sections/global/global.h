@@ -62,6 +62,8 @@ class Global final {
   // The desktop window always lays out wide: the flag turns landscape at its first use and nothing
   // turns it back.
   static bool isLandscape();
+  // Forces the flag (tests of the narrow frame, which the desktop never shows).
+  static void setLandscapeForTest(bool landscape);
 
   // True only in the USB-over-IP helper process ("--mod=remote_plugin" as the first argument).
   // Set once at start-up; several steps are skipped while it is set.

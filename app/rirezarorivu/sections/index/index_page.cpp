@@ -32,6 +32,11 @@ IndexPage::FrameBuilder& landFrameBuilder() {
   return builder;
 }
 
+IndexPage::FrameBuilder& portraitFrameBuilder() {
+  static IndexPage::FrameBuilder builder;
+  return builder;
+}
+
 QHash<QString, IndexPage::PageBuilder>& pageBuilders() {
   static QHash<QString, IndexPage::PageBuilder> builders;
   return builders;
@@ -71,12 +76,15 @@ QStringList IndexPage::signedInRoutes() {
 
 void IndexPage::setLandFrameBuilder(FrameBuilder builder) { landFrameBuilder() = std::move(builder); }
 
+void IndexPage::setPortraitFrameBuilder(FrameBuilder builder) { portraitFrameBuilder() = std::move(builder); }
+
 void IndexPage::setPageBuilder(const QString& route, PageBuilder builder) {
   pageBuilders().insert(route, std::move(builder));
 }
 
 void IndexPage::clearBuildersForTest() {
   landFrameBuilder() = {};
+  portraitFrameBuilder() = {};
   pageBuilders().clear();
 }
 
@@ -221,7 +229,8 @@ void IndexPage::_buildLand(bool signedIn) {
     _childDelegate->addRoutes(pages);
   }
   if (_frame) return;
-  _frame = landFrameBuilder() ? landFrameBuilder()(*this, this) : new PlainIndexFrame(*this, this);
+  const FrameBuilder& builder = Global::isLandscape() ? landFrameBuilder() : portraitFrameBuilder();
+  _frame = builder ? builder(*this, this) : new PlainIndexFrame(*this, this);
   if (_frame) _layout->addWidget(_frame);
 }
 

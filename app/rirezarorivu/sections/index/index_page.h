@@ -61,6 +61,8 @@ class IndexPage final : public QWidget {
   ~IndexPage() override;
 
   static void setLandFrameBuilder(FrameBuilder builder);
+  // The narrow frame, built instead of the wide one while the layout flag says portrait.
+  static void setPortraitFrameBuilder(FrameBuilder builder);
   static void setPageBuilder(const QString& route, PageBuilder builder);
   static void clearBuildersForTest();
 

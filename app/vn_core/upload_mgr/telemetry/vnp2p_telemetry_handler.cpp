@@ -1,5 +1,6 @@
 #include "vnp2p_telemetry_handler.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QVariantMap>
@@ -11,7 +12,8 @@
 #include "exception_text.h"
 #include "helper_programs.h"
 #include "shell_helper.h"
-#include "telemetry_downloader.h"
+#include "download_helper.h"
+#include "plug_upgrade_helper.h"
 #include "vn_logger.h"
 #include "web_socket_connect_helper.h"
 
@@ -36,19 +38,17 @@ QCoro::Task<bool> shellHelperCheckSign(QString path) {
   co_return false;
 }
 
-QCoro::Task<std::optional<TelemetryPublication>> updateServicePublication() {
-  const TelemetryPublishQuery query(QString::fromLatin1(Vnp2pTelemetryHandler::kProductKey),
-                                    u"0.0.0"_s, u"stable"_s);
+QCoro::Task<std::optional<VNPublish>> updateServicePublication() {
+  const PlugUpgradeHelper query(QString::fromLatin1(Vnp2pTelemetryHandler::kProductKey));
   auto check = query.checkUpgrade();
-  std::optional<TelemetryPublication> publication = co_await std::move(check);
+  std::optional<VNPublish> publication = co_await std::move(check);
   co_return publication;
 }
 
 QCoro::Task<> downloadWithHelper(QString url, QString path, QString md5, QString userAgent,
                                  std::function<void(qint64, qint64)> progress) {
-  TelemetryDownloader downloader;
-  auto download = downloader.download(std::move(url), std::move(path), std::move(md5),
-                                      std::move(userAgent), std::move(progress));
+  DownloadHelper downloader(std::move(progress), {{u"User-Agent"_s, userAgent}});
+  auto download = downloader.download(std::move(url), std::move(path), std::move(md5));
   co_await std::move(download);
 }
 
@@ -158,8 +158,8 @@ QCoro::Task<> Vnp2pTelemetryHandler::_execTelemetry(TelemetryRequest request) {
 
 QCoro::Task<bool> Vnp2pTelemetryHandler::_checkAndDownloadTelemetryClient(QString path) {
   auto check = _environment.checkUpgrade();
-  const std::optional<TelemetryPublication> publication = co_await std::move(check);
-  if (!publication || publication->downloadUrl.isEmpty()) {
+  const std::optional<VNPublish> publication = co_await std::move(check);
+  if (!publication || !publication->version || publication->version->downloadurl.isEmpty()) {
     VnLogger::warning(
         u"[Vnp2pTelemetry] [_checkAndDownloadTelemetryClient] no publish info for VN_P2PTELEMETRY_WINDOWS_X64"_s);
     co_return false;
@@ -167,7 +167,7 @@ QCoro::Task<bool> Vnp2pTelemetryHandler::_checkAndDownloadTelemetryClient(QStrin
   std::exception_ptr failure;
   try {
     auto download = _environment.download(
-        publication->downloadUrl, path, publication->md5, _environment.userAgent(),
+        publication->version->downloadurl, path, publication->version->md5, _environment.userAgent(),
         [](qint64 received, qint64 total) {
           VnLogger::debug(u"[Vnp2pTelemetry] [_checkAndDownloadTelemetryClient] download progress "_s +
                           QString::number(received) + u"/"_s + QString::number(total));
@@ -181,6 +181,9 @@ QCoro::Task<bool> Vnp2pTelemetryHandler::_checkAndDownloadTelemetryClient(QStrin
                     vn::tool::exceptionText(failure));
     co_return false;
   }
+  // A program fetched for this platform runs only once it may be executed; the signature check
+  // before each run still decides whether it does.
+  QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
   VnLogger::info(u"[Vnp2pTelemetry] [_checkAndDownloadTelemetryClient] download succeed: "_s + path);
   co_return true;
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "telemetry_publish_query.h"
+#include "vn_publish.h"
 #include "ws_models.h"
 #include "ws_receivers.h"
 
@@ -29,8 +29,8 @@ struct Vnp2pTelemetryEnvironment {
   std::function<QCoro::Task<std::optional<ClientInfo>>()> clientInfo;
   // The "shell_helper" channel's "checkSign" {"filename": path}; a missing answer is false.
   std::function<QCoro::Task<bool>(QString path)> checkSign;
-  std::function<QCoro::Task<std::optional<TelemetryPublication>>()> checkUpgrade;
-  // Throws on failure; the target is replaced only after its MD5 matched.
+  std::function<QCoro::Task<std::optional<VNPublish>>()> checkUpgrade;
+  // Throws DownloadException on failure; the target is replaced only after its MD5 matched.
   std::function<QCoro::Task<>(QString url, QString path, QString md5, QString userAgent,
                               std::function<void(qint64, qint64)> progress)>
       download;

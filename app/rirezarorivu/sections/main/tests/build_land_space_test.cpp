@@ -324,6 +324,8 @@ TEST_F(BuildLandSpaceTest, WindowMessagesJumpWithoutAnalyticsOrRecords) {
   dispatch(u"jumptoDevices"_s, QCborMap{{u"a"_s, 1}});
   EXPECT_EQ(currentRoute(), u"/device"_s);
   EXPECT_EQ(deviceArguments.toMap(), (QVariantMap{{u"a"_s, 1}}));
+  // The callback holds this test's local; later tests must not reach it.
+  PexaRouterDelegate::removeInRouteCallback(u"/device"_s, frame);
   EXPECT_FALSE(frame->isShowAboutPopup());
   EXPECT_FALSE(notifier().isShowNotifaction());
 

@@ -13,7 +13,7 @@
 #include "http_connection_client.h"
 #include "http_test_support.h"
 #include "shell_helper_standin.h"
-#include "telemetry_downloader.h"
+#include "download_helper.h"
 #include "vn_http.h"
 #include "vn_http_config.h"
 #include "vn_logger.h"
@@ -87,8 +87,8 @@ class TelemetryHandlerTest : public vn::test::StandinHttpTest {
     const auto tls = trustingClient();
     environment.download = [tls](QString url, QString path, QString md5, QString userAgent,
                                  std::function<void(qint64, qint64)> progress) -> QCoro::Task<> {
-      TelemetryDownloader downloader(tls);
-      auto download = downloader.download(url, path, md5, userAgent, progress);
+      DownloadHelper downloader(progress, {{u"User-Agent"_s, userAgent}}, tls);
+      auto download = downloader.download(url, path, md5);
       co_await std::move(download);
     };
     return std::make_shared<Vnp2pTelemetryHandler>(std::move(environment));

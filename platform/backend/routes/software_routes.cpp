@@ -1,0 +1,139 @@
+// The update server's publication of helper packages: GET "/softwares/<key>/publish" for any
+// package key, and the package itself at "/downloads/softwares/<key>". A package is published
+// with the control command "software"; the P2P measuring program is also published from its
+// installation setting, as before this family existed. Also the feedback form "/feedback/create".
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMutex>
+#include <QtCore/QUrlQuery>
+
+#include <memory>
+
+#include "install_paths.h"
+#include "install_settings.h"
+#include "standin_routes.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::backend {
+namespace {
+
+constexpr const char* kTelemetryProduct = "VN_P2PTELEMETRY_WINDOWS_X64";
+
+struct Package {
+  QByteArray bytes;
+  QString versionno;
+  QString expiredtime;
+  QString md5;  // empty: the bytes' own digest
+  QString downloadUrl;  // empty: the family's own address
+};
+
+struct SoftwareState {
+  QMutex mutex;
+  QHash<QString, Package> packages;
+};
+
+QString telemetryPackagePath() {
+  const QString package = vn::platform::installSetting(u"p2ptelemetry_standin"_s, u"package"_s);
+  if (package.isEmpty()) return {};
+  return QFileInfo(package).isAbsolute() ? package
+                                         : QDir(vn::platform::installationDir()).filePath(package);
+}
+
+std::optional<Package> packageOf(SoftwareState& state, const QString& key) {
+  {
+    QMutexLocker lock(&state.mutex);
+    const auto it = state.packages.constFind(key);
+    if (it != state.packages.constEnd()) return *it;
+  }
+  if (key != QString::fromLatin1(kTelemetryProduct)) return std::nullopt;
+  QFile file(telemetryPackagePath());
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return Package{file.readAll(), u"1.0.0"_s, QString(), QString(), QString()};
+}
+
+// "/softwares/<key>/publish" → key; empty for any other shape.
+QString publishKey(const QString& path) {
+  const QStringList parts = path.split(u'/');
+  if (parts.size() != 4 || !parts.at(0).isEmpty() || parts.at(3) != u"publish"_s) return {};
+  return parts.at(2);
+}
+
+QJsonObject softwareCommand(SoftwareState& state, const QJsonObject& request) {
+  const QString key = request.value(u"key"_s).toString();
+  if (key.isEmpty()) return {{u"ok"_s, false}, {u"error"_s, u"software needs \"key\""_s}};
+  QMutexLocker lock(&state.mutex);
+  if (request.value(u"clear"_s).toBool()) {
+    state.packages.remove(key);
+    return {{u"ok"_s, true}};
+  }
+  Package package;
+  if (request.contains(u"file"_s)) {
+    QFile file(request.value(u"file"_s).toString());
+    if (!file.open(QIODevice::ReadOnly)) return {{u"ok"_s, false}, {u"error"_s, u"cannot read \"file\""_s}};
+    package.bytes = file.readAll();
+  } else {
+    package.bytes = request.value(u"content"_s).toString().toUtf8();
+  }
+  package.versionno = request.value(u"versionno"_s).toString(u"1.0.0"_s);
+  package.expiredtime = request.value(u"expiredtime"_s).toString();
+  package.md5 = request.value(u"md5"_s).toString();
+  package.downloadUrl = request.value(u"downloadurl"_s).toString();
+  state.packages.insert(key, package);
+  return {{u"ok"_s, true}};
+}
+
+}  // namespace
+
+void registerSoftwareRoutes(StandinRoutes& routes) {
+  auto state = std::make_shared<SoftwareState>();
+  routes.addCommand(u"software"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    return softwareCommand(*state, request);
+  });
+  routes.addResetHook([state] {
+    QMutexLocker lock(&state->mutex);
+    state->packages.clear();
+  });
+  routes.add(u"GET"_s, u"/softwares/*"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    const QString key = publishKey(call.request.path);
+    if (key.isEmpty()) return std::nullopt;
+    const std::optional<Package> package = packageOf(*state, key);
+    if (!package) return jsonAnswer(404, QJsonObject{{u"code"_s, 404}, {u"message"_s, u"not published"_s}});
+    const QString host = call.request.header(u"host"_s);
+    const QString md5 = package->md5.isEmpty()
+        ? QString::fromLatin1(QCryptographicHash::hash(package->bytes, QCryptographicHash::Md5).toHex())
+        : package->md5;
+    const QString url = package->downloadUrl.isEmpty()
+        ? QString(u"https://"_s + host + u"/downloads/softwares/"_s + key)
+        : package->downloadUrl;
+    const QJsonObject version{{u"versionno"_s, package->versionno}, {u"md5"_s, md5}, {u"downloadurl"_s, url}};
+    return jsonAnswer(200, QJsonObject{{u"versionno"_s, package->versionno},
+                                       {u"isforce"_s, false},
+                                       {u"expiredtime"_s, package->expiredtime},
+                                       {u"version"_s, version}});
+  });
+  routes.add(u"GET"_s, u"/downloads/softwares/*"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    const QString key = call.request.path.section(u'/', 3, 3);
+    const std::optional<Package> package = packageOf(*state, key);
+    if (!package) return jsonAnswer(404, QJsonObject{{u"code"_s, 404}, {u"message"_s, u"no package"_s}});
+    StandinAnswer answer;
+    answer.headers.append({u"content-type"_s, u"application/octet-stream"_s});
+    answer.body = package->bytes;
+    return answer;
+  });
+  // The feedback form: every parameter is logged, in query order, and the form is accepted.
+  routes.add(QString(), u"/feedback/create"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    QJsonObject fields = QJsonDocument::fromJson(call.request.body).object();
+    const QUrlQuery query(call.request.query.isEmpty() && fields.isEmpty() ? QString::fromUtf8(call.request.body)
+                                                                            : call.request.query);
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) fields.insert(name, value);
+    call.log.append({{u"route"_s, u"feedback/create"_s}, {u"fields"_s, fields}});
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"message"_s, u"ok"_s}});
+  });
+}
+
+}  // namespace vn::backend
