@@ -2,24 +2,12 @@
 
 #include <QtCore/QUrl>
 
+#include "host_enum_text.h"
 #include "p_http_error.h"
 #include "pexa_map.h"
 #include "vn_host_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QString typeName(ExpressErrorType type) {
-  switch (type) {
-    case ExpressErrorType::remoteAddrFail: return u"remoteAddrFail"_s;
-    case ExpressErrorType::expressFail: return u"expressFail"_s;
-    case ExpressErrorType::cgiLoginFail: return u"cgiLoginFail"_s;
-  }
-  return {};
-}
-
-}  // namespace
 
 ExpressError ExpressError::fromError(const std::exception_ptr& error, ExpressErrorType type,
                                      std::optional<int> pHttpErrorMsgType) {
@@ -116,6 +104,6 @@ QString ExpressError::errMsg() const {
 }
 
 QString ExpressError::toString() const {
-  return u"ExpressError(type: ExpressErrorType."_s + typeName(type) + u", errCode: "_s +
+  return u"ExpressError(type: "_s + enumText(type) + u", errCode: "_s +
          QString::number(errCode()) + u", errMsg: "_s + errMsg() + u")"_s;
 }

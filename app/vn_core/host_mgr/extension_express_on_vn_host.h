@@ -86,6 +86,17 @@ std::optional<ExpressError> _checkIsValidForFastCodeReq(const VNHost& host,
 QString aeskey(const VNHost& host);
 QString expressSession(const VNHost& host);
 SystemType platform(const VNHost& host);
+// Getters of the last connect answer (host_capability_getters.cpp). The target platform falls
+// back to the host's platform text; "window" reads "windows".
+QString targetPlatform(const VNHost& host);
+// The hardware model: "name" of the environment "hw_model"; empty when missing.
+QString getEnvInfo(const VNHost& host);
+QString refreshP2pSession(const VNHost& host);
+bool creditApplySuccess(const VNHost& host);
+QMap<QString, QString> creditPublicKey(const VNHost& host);
+QString creditKey(const VNHost& host);
+const QList<CreditRemoteKeyEntry>& creditRemoteKeyEntries(const VNHost& host);
+
 // Cancels the host's latest full handshake; it then fails with -20005.
 void cancelRequest(const VNHost& host);
 

@@ -1,4 +1,5 @@
-// Group reordering and deletion for the group list screen, and the account's mobile grants.
+// Group creation, renaming, reordering and deletion and a host's groups, for the group list
+// screen; and the account's mobile grants.
 
 #include <QtCore/QCborArray>
 
@@ -12,11 +13,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 QCoro::Task<PHttpResponse> VNHostMgr::_orderGroupsApi(QList<TagOrderItem> entries) {
-  co_return co_await VNHttp::share().fire(std::make_shared<OrderGroupsRequest>(entries));
+  return fireHostRequest(std::make_shared<OrderGroupsRequest>(entries));
 }
 
 QCoro::Task<PHttpResponse> VNHostMgr::_deleteGroupApi(QString tagId) {
-  co_return co_await VNHttp::share().fire(std::make_shared<DeleteGroupRequest>(tagId));
+  return fireHostRequest(std::make_shared<DeleteGroupRequest>(tagId));
 }
 
 QCoro::Task<bool> VNHostMgr::orderGroupsGroup(QList<TagOrderItem> entries) {
@@ -33,6 +34,42 @@ QCoro::Task<bool> VNHostMgr::deleteGroup(QString tagId) {
   co_return ok;
 }
 
+namespace {
+
+// The group an answer carries; one without a tag id is no group.
+std::optional<VNGroup> groupOf(const QCborValue& data) {
+  if (!data.isMap()) return std::nullopt;
+  VNGroup group = VNGroup::fromJson(data.toMap());
+  if (!group.tagId) return std::nullopt;
+  return group;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<VNGroup>> VNHostMgr::addGroup(QString name, qint64 parentTagId) {
+  auto sending = fireHostRequest(std::make_shared<AddGroupRequest>(name, parentTagId));
+  const PHttpResponse answer = co_await std::move(sending);
+  const std::optional<VNGroup> group = groupOf(answer.data);
+  if (group) _notifyListenersAddGroup(*group);
+  co_return group;
+}
+
+QCoro::Task<std::optional<VNGroup>> VNHostMgr::updateGroup(QString tagId, QString name) {
+  auto sending = fireHostRequest(std::make_shared<UpdateGroupRequest>(tagId, name));
+  const PHttpResponse answer = co_await std::move(sending);
+  const std::optional<VNGroup> group = groupOf(answer.data);
+  if (group) _notifyListenersUpdateGroup(*group);
+  co_return group;
+}
+
+QCoro::Task<bool> VNHostMgr::remoteGroup(qint64 remoteId, QList<qint64> tagIds) {
+  auto sending = fireHostRequest(std::make_shared<RemoteGroupRequest>(remoteId, tagIds));
+  const PHttpResponse answer = co_await std::move(sending);
+  if (answer.statusCode != 200) co_return false;
+  _notifyListenersRemoteGroup(remoteId, tagIds);
+  co_return true;
+}
+
 QCoro::Task<bool> VNHostMgr::addMobRemoteGrant(QString remoteId) {
   try {
     co_await VNHttp::share().fire(std::make_shared<AddMobRemotesGrantRequest>(remoteId));
@@ -42,6 +79,36 @@ QCoro::Task<bool> VNHostMgr::addMobRemoteGrant(QString remoteId) {
     co_return false;
   }
   if (const auto host = _hostMap.value(remoteId)) host->isMobGranted = true;
+  _startGrantListLoad();
+  co_return true;
+}
+
+QCoro::Task<bool> VNHostMgr::switchMobRemoteGrant(QString oldRemoteId, QString newRemoteId) {
+  try {
+    auto sending = fireHostRequest(
+        std::make_shared<SwitchMobRemotesGrantRequest>(oldRemoteId, newRemoteId));
+    co_await std::move(sending);
+  } catch (...) {
+    consolePrint(u"hostMgr switchMobRemoteGrant error "_s +
+                 vn::tool::exceptionText(std::current_exception()));
+    co_return false;
+  }
+  if (const auto host = _hostMap.value(oldRemoteId)) host->isMobGranted = false;
+  if (const auto host = _hostMap.value(newRemoteId)) host->isMobGranted = true;
+  _startGrantListLoad();
+  co_return true;
+}
+
+QCoro::Task<bool> VNHostMgr::delMobRemoteGrant(QString remoteId) {
+  try {
+    auto sending = fireHostRequest(std::make_shared<DelMobRemotesGrantRequest>(remoteId));
+    co_await std::move(sending);
+  } catch (...) {
+    consolePrint(u"hostMgr delMobRemoteGrant error "_s +
+                 vn::tool::exceptionText(std::current_exception()));
+    co_return false;
+  }
+  if (const auto host = _hostMap.value(remoteId)) host->isMobGranted = false;
   _startGrantListLoad();
   co_return true;
 }

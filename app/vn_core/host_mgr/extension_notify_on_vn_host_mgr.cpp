@@ -74,3 +74,18 @@ void VNHostMgr::_notifyListenersDeleteGroup(const QString& tagId) {
   notifyNewestFirst(_groupListeners,
                     [&tagId](IGroupMgrListener& l) { l.hostMgrDeleteGroup(tagId); });
 }
+
+void VNHostMgr::_notifyListenersAddGroup(const VNGroup& group) {
+  notifyNewestFirst(_groupListeners, [&group](IGroupMgrListener& l) { l.hostMgrAddGroup(group); });
+}
+
+void VNHostMgr::_notifyListenersUpdateGroup(const VNGroup& group) {
+  notifyNewestFirst(_groupListeners,
+                    [&group](IGroupMgrListener& l) { l.hostMgrUpdateGroup(group); });
+}
+
+void VNHostMgr::_notifyListenersRemoteGroup(qint64 remoteId, const QList<qint64>& tagIds) {
+  notifyNewestFirst(_groupListeners, [remoteId, &tagIds](IGroupMgrListener& l) {
+    l.hostMgrRemoteGroup(remoteId, tagIds);
+  });
+}

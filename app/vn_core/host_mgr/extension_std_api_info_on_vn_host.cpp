@@ -199,6 +199,20 @@ QStringList VNHost::tagIds() const {
   return infoText(info, u"tag_ids"_s).split(u',', Qt::SkipEmptyParts);
 }
 
+void VNHost::addTagId(const QString& tagId) {
+  if (!info || tagId.isEmpty()) return;
+  QStringList ids = tagIds();
+  if (ids.contains(tagId)) return;
+  ids.append(tagId);
+  info->insert(u"tag_ids"_s, ids.join(u','));
+}
+
+std::optional<QList<std::shared_ptr<VNHostGroup>>> VNHost::belongGroup() {
+  const auto source = hostDataSource.lock();
+  if (!source) return std::nullopt;
+  return source->hostGetGroupList(shared_from_this());
+}
+
 bool VNHost::supportAuxchannel() const { return state && state->supportAuxchannel(); }
 
 std::shared_ptr<WakeupDeviceItem> VNHost::hardwareInfo() const {

@@ -32,6 +32,12 @@ class IHostAccountSource {
   virtual std::optional<QString> clientId() const { return std::nullopt; }
   // This PC's name; none leaves it out of the handshake.
   virtual std::optional<QString> deviceName() const { return std::nullopt; }
+  // Stores this PC's new name as the signed-in account's local host name; nothing while signed
+  // out.
+  virtual QCoro::Task<> setLocalHostName(QString name) {
+    (void)name;
+    co_return;
+  }
 };
 
 // The core's text encryption, as the handshake uses it for the host password.

@@ -13,6 +13,11 @@ class AddFastCodeRequest final : public HostRequest {
   AddFastCodeRequest(const QString& fastcode, const QString& memo);
 };
 
+class DeleteFastCodeRequest final : public HostRequest {
+ public:
+  explicit DeleteFastCodeRequest(const QString& fastcode);
+};
+
 class UpdateFastCodeDeviceDetailRequest final : public HostRequest {
  public:
   UpdateFastCodeDeviceDetailRequest(const QString& fastcode, const std::optional<QString>& memo);

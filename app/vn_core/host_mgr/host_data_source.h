@@ -8,12 +8,16 @@
 
 class VNHost;
 class VNHostGroup;
+struct VNGroup;
 
 // The cache as a host sees it: held weakly, so a record never keeps its cache alive.
 class _IHostDataSource {
  public:
   virtual ~_IHostDataSource() = default;
   virtual void _notifyListenersHostDetailChanged(const std::shared_ptr<VNHost>& host) = 0;
+  virtual void _notifyListenersRemotesChanged() = 0;
+  virtual std::optional<QList<std::shared_ptr<VNHostGroup>>> hostGetGroupList(
+      const std::shared_ptr<VNHost>& host) const = 0;
 };
 
 // The cache as a group sees it.
@@ -38,9 +42,12 @@ class IHostMgrListener {
 class IGroupMgrListener {
  public:
   virtual ~IGroupMgrListener() = default;
-  virtual void hostMgrAddGroup(const std::shared_ptr<VNHostGroup>& group) { (void)group; }
-  virtual void hostMgrUpdateGroup(const std::shared_ptr<VNHostGroup>& group) { (void)group; }
+  virtual void hostMgrAddGroup(const VNGroup& group) { (void)group; }
+  virtual void hostMgrUpdateGroup(const VNGroup& group) { (void)group; }
   virtual void hostMgrDeleteGroup(const QString& tagId) { (void)tagId; }
   virtual void hostMgrOrderGroup() {}
-  virtual void hostMgrRemoteGroup(const std::shared_ptr<VNHost>& host) { (void)host; }
+  virtual void hostMgrRemoteGroup(qint64 remoteId, const QList<qint64>& tagIds) {
+    (void)remoteId;
+    (void)tagIds;
+  }
 };

@@ -17,6 +17,11 @@ class AddGroupRequest final : public HostRequest {
   AddGroupRequest(const QString& name, qint64 parentId);
 };
 
+class UpdateGroupRequest final : public HostRequest {
+ public:
+  UpdateGroupRequest(const QString& tagId, const QString& name);
+};
+
 class DeleteGroupRequest final : public HostRequest {
  public:
   explicit DeleteGroupRequest(const QString& tagId);
@@ -29,7 +34,7 @@ class OrderGroupsRequest final : public HostRequest {
 
 class RemoteGroupRequest final : public HostRequest {
  public:
-  RemoteGroupRequest(qint64 remoteId, const QStringList& tagIds);
+  RemoteGroupRequest(qint64 remoteId, const QList<qint64>& tagIds);
 };
 
 // Mobile grants and authorised devices.

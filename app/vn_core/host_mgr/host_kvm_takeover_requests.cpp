@@ -1,5 +1,7 @@
+#include "host_account_source.h"
 #include "host_kvm_requests.h"
 #include "takeover_requests.h"
+#include "vn_host.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,15 +45,25 @@ QCborMap takeoverParams(const TakeoverApiParams& params) {
   QCborMap map{{u"remote_id"_s, params.remoteId},
                {u"fastcode"_s, params.fastcode},
                {u"remote_channel"_s, true}};
-  if (!params.terminateAll) {
+  if (!params.isTerminateAll) {
     map.insert(u"client_id"_s, params.clientId);
     map.insert(u"platform"_s, params.platform);
-    map.insert(u"rc_version"_s, params.rcVersion);
+    map.insert(u"rc_version"_s, params.version);
   }
   return map;
 }
 
 }  // namespace
+
+TakeoverApiParams TakeoverApiParams::forHost(const VNHost& host, bool isTerminateAll) {
+  const auto account = host_sources::accountSource();
+  return TakeoverApiParams{host.remoteId(),
+                           host.fastcode(),
+                           isTerminateAll,
+                           account ? account->clientId().value_or(QString()) : QString(),
+                           toString(host.expressPlatform()),
+                           host.version()};
+}
 
 TakeoverHttpRequest::TakeoverHttpRequest(const TakeoverApiParams& params)
     : HostRequest(HttpMethod::put, u"/channels/kill-remote"_s, takeoverParams(params)) {}

@@ -11,9 +11,17 @@ class RemotesRequest final : public HostRequest {
   explicit RemotesRequest(qint64 offset);
 };
 
+// One page of hosts whose name holds `keyword` (all hosts for an empty one).
+class SearchRemotesRequest final : public HostRequest {
+ public:
+  SearchRemotesRequest(const QString& keyword, qint64 limit);
+};
+
 class GroupTraverseRequest final : public HostRequest {
  public:
   GroupTraverseRequest(qint64 offset, qint64 limit);
+  // The back end reads "Content-Range" as a fixed marker, not as the page's numbers.
+  QCborMap getHeaders() const override;
 };
 
 class RecentRemotesRequest final : public HostRequest {

@@ -44,6 +44,7 @@ void VNHostMgr::_handleRemotes(const QCborValue& data) {
 
 void VNHostMgr::_handleGroups(const QCborValue& data) {
   if (!data.isMap()) return;
+  _tagIdsByRemoteId.reset();
   const QCborValue list = data.toMap().value(u"tags"_s);
   if (!list.isArray()) return;
   for (const QCborValue& entry : list.toArray()) {

@@ -20,8 +20,10 @@ constexpr qint64 kGroupFirstLimit = 1000;
 constexpr qint64 kGroupLargeLimit = 5000;
 
 QCoro::Task<PHttpResponse> fire(std::shared_ptr<BaseRequest> request) {
-  co_return co_await VNHttp::share().fire(std::move(request));
+  return fireHostRequest(std::move(request));
 }
+
+QCborMap mapOf(const QCborValue& data) { return data.isMap() ? data.toMap() : QCborMap(); }
 
 }  // namespace
 
@@ -81,6 +83,7 @@ QCoro::Task<void> VNHostMgr::loadGroups() {
   _groupMap.clear();
   _childGroupMap.clear();
   _childTagIds.clear();
+  _tagIdsByRemoteId.reset();
   std::exception_ptr other;
   try {
     const PHttpResponse first =
@@ -136,4 +139,44 @@ QCoro::Task<void> VNHostMgr::_loadWakeupDevices() {
   if (const auto hardware = host_sources::hardwareSource()) {
     co_await hardware->loadWakeupDevices();
   }
+}
+
+QCoro::Task<QCborMap> VNHostMgr::loadRemoteList(qint64 offset, bool whole) {
+  try {
+    for (;;) {
+      auto sending = fire(std::make_shared<RemotesRequest>(offset));
+      const PHttpResponse page = co_await std::move(sending);
+      _handleRemotes(page.data);
+      const QCborMap answer = mapOf(page.data);
+      // Each page's own total decides: the kept total is the first one of a full refresh.
+      const qint64 total = answer.contains(u"total"_s) ? PexaMap(answer).safeIntValue(u"total"_s)
+                                                        : _remoteTotal.value_or(0);
+      if (!whole || offset + RemotesRequest::kLimit >= total) co_return answer;
+      offset += RemotesRequest::kLimit;
+    }
+  } catch (...) {
+    consolePrint(u"hostMgr error "_s + vn::tool::exceptionText(std::current_exception()));
+  }
+  co_return QCborMap();
+}
+
+QCoro::Task<QCborMap> VNHostMgr::searchRemoteList(QString keyword, qint64 limit) {
+  try {
+    auto sending = fire(std::make_shared<SearchRemotesRequest>(keyword, limit));
+    const PHttpResponse answer = co_await std::move(sending);
+    _handleRemotes(answer.data);
+    co_return mapOf(answer.data);
+  } catch (...) {
+    consolePrint(u"hostMgr error "_s + vn::tool::exceptionText(std::current_exception()));
+  }
+  co_return QCborMap();
+}
+
+InsertionOrderedMap<std::shared_ptr<VNHost>> VNHostMgr::grantedRemoteMap() const {
+  const QSet<QString> granted(_grantRemoteIds.cbegin(), _grantRemoteIds.cend());
+  InsertionOrderedMap<std::shared_ptr<VNHost>> hosts;
+  for (const QString& remoteId : _hostMap.keys()) {
+    if (granted.contains(remoteId)) hosts.insert(remoteId, _hostMap.value(remoteId));
+  }
+  return hosts;
 }

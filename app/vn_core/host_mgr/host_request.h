@@ -3,8 +3,13 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
+#include "p_http_response.h"
 #include "vn_base_request.h"
 
 // The shape every host request shares: the standard API host, a method, a path and parameters
@@ -31,3 +36,11 @@ class HostRequest : public VNBaseRequest {
   QString _path;
   std::optional<QCborMap> _params;
 };
+
+// Sends a request through VNHttp::share() (or the installed sender); the request lives in the
+// call's frame, so no temporary of the caller's co_await expression has to outlive it.
+QCoro::Task<PHttpResponse> fireHostRequest(std::shared_ptr<BaseRequest> request);
+// Tests feed answers the HTTP client itself never hands over (an unsuccessful status that did not
+// throw); an empty sender puts VNHttp::share() back.
+using HostRequestSender = std::function<QCoro::Task<PHttpResponse>(std::shared_ptr<BaseRequest>)>;
+void setHostRequestSender(HostRequestSender sender);

@@ -9,8 +9,25 @@
 #include "ordered_json.h"
 #include "remote_addr_request.h"
 #include "time_source.h"
+#include "vn_http.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+HostRequestSender& installedSender() {
+  static HostRequestSender sender;
+  return sender;
+}
+}  // namespace
+
+void setHostRequestSender(HostRequestSender sender) { installedSender() = std::move(sender); }
+
+QCoro::Task<PHttpResponse> fireHostRequest(std::shared_ptr<BaseRequest> request) {
+  if (const HostRequestSender& sender = installedSender()) {
+    co_return co_await sender(std::move(request));
+  }
+  co_return co_await VNHttp::share().fire(std::move(request));
+}
 
 QString HostRequest::segment(const QString& value) {
   // The path is taken as decoded text, so "?" and "#" are escaped on the way out, while "/" and
@@ -40,6 +57,25 @@ GroupTraverseRequest::GroupTraverseRequest(qint64 offset, qint64 limit)
                            {u"withnottag"_s, u"1"_s},
                            {u"offset"_s, QString::number(offset)},
                            {u"limit"_s, QString::number(limit)}}) {}
+
+QCborMap GroupTraverseRequest::getHeaders() const {
+  return QCborMap{{u"Content-Range"_s, u"row offset-limit/total"_s}};
+}
+
+namespace {
+QCborMap searchParams(const QString& keyword, qint64 limit) {
+  QCborMap params{{u"with_license"_s, u"0"_s},
+                  {u"version"_s, u"v2"_s},
+                  {u"new_server"_s, u"1"_s},
+                  {u"offset"_s, u"0"_s},
+                  {u"limit"_s, QString::number(limit)}};
+  if (!keyword.isEmpty()) params.insert(u"keyword"_s, keyword);
+  return params;
+}
+}  // namespace
+
+SearchRemotesRequest::SearchRemotesRequest(const QString& keyword, qint64 limit)
+    : HostRequest(HttpMethod::get, u"/remotes"_s, searchParams(keyword, limit)) {}
 
 RecentRemotesRequest::RecentRemotesRequest()
     : HostRequest(HttpMethod::get, u"/recents"_s, QCborMap()) {}
@@ -76,6 +112,9 @@ QCborMap givenTexts(std::initializer_list<std::pair<QString, std::optional<QStri
 AddFastCodeRequest::AddFastCodeRequest(const QString& fastcode, const QString& memo)
     : HostRequest(HttpMethod::post, u"/fastcode-records"_s,
                   nonEmptyTexts({{u"fastcode"_s, fastcode}, {u"memo"_s, memo}})) {}
+
+DeleteFastCodeRequest::DeleteFastCodeRequest(const QString& fastcode)
+    : HostRequest(HttpMethod::delete_, u"/fastcode-records/"_s + segment(fastcode), std::nullopt) {}
 
 UpdateFastCodeDeviceDetailRequest::UpdateFastCodeDeviceDetailRequest(
     const QString& fastcode, const std::optional<QString>& memo)
@@ -142,6 +181,9 @@ AddGroupRequest::AddGroupRequest(const QString& name, qint64 parentId)
     : HostRequest(HttpMethod::post, u"/tags"_s,
                   QCborMap{{u"name"_s, name}, {u"parent_id"_s, parentId}}) {}
 
+UpdateGroupRequest::UpdateGroupRequest(const QString& tagId, const QString& name)
+    : HostRequest(HttpMethod::put, u"/tags/"_s + segment(tagId), QCborMap{{u"name"_s, name}}) {}
+
 DeleteGroupRequest::DeleteGroupRequest(const QString& tagId)
     : HostRequest(HttpMethod::delete_, u"/tags/"_s + segment(tagId), std::nullopt) {}
 
@@ -157,10 +199,17 @@ OrderGroupsRequest::OrderGroupsRequest(const QList<TagOrderItem>& entries)
     : HostRequest(HttpMethod::post, u"/tags/orders"_s,
                   QCborMap{{u"tag_order_ids"_s, orderList(entries)}}) {}
 
-RemoteGroupRequest::RemoteGroupRequest(qint64 remoteId, const QStringList& tagIds)
+namespace {
+QCborArray integerList(const QList<qint64>& values) {
+  QCborArray list;
+  for (const qint64 value : values) list.append(value);
+  return list;
+}
+}  // namespace
+
+RemoteGroupRequest::RemoteGroupRequest(qint64 remoteId, const QList<qint64>& tagIds)
     : HostRequest(HttpMethod::post, u"/tags/batch/"_s + QString::number(remoteId),
-                  QCborMap{{u"remote_id"_s, remoteId},
-                           {u"tag_ids"_s, QCborArray::fromStringList(tagIds)}}) {}
+                  QCborMap{{u"remote_id"_s, remoteId}, {u"tag_ids"_s, integerList(tagIds)}}) {}
 
 AddMobRemotesGrantRequest::AddMobRemotesGrantRequest(const QString& remoteId)
     : HostRequest(HttpMethod::post, u"/remote-grant/grant"_s,

@@ -2,6 +2,7 @@
 
 #include "ordered_json.h"
 #include "pexa_map.h"
+#include "remote_state.pb.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +24,37 @@ HostStateInfo HostStateInfo::fromRecentFastCodeJson(const QString& fastcode, con
   info._updateFromJson(objectOrEmpty(map), fastcode, nullptr);
   return info;
 }
+
+HostStateInfo HostStateInfo::toClassOfMap(const std::optional<QString>& fastcode,
+                                          const QCborValue& map) {
+  HostStateInfo info;
+  const std::optional<QString> given =
+      fastcode && !fastcode->isEmpty() ? fastcode : std::optional<QString>();
+  info._updateFromJson(objectOrEmpty(map), given, nullptr);
+  return info;
+}
+
+void HostStateInfo::applyRemoteStateKeepingDisplay(const event::RemoteState& pushed) {
+  state = pushed.state() == 1;
+  addr = QString::fromStdString(pushed.addr());
+  version = QString::fromStdString(pushed.version());
+  // Not a JSON map: every feature reads as off until the next state arrives.
+  _osNameMap = objectOrJsonText(QCborValue(QString::fromStdString(pushed.osname())))
+                   .value_or(QCborMap());
+  const auto keepUnlessGiven = [](QString& field, const std::string& value) {
+    if (!value.empty()) field = QString::fromStdString(value);
+  };
+  keepUnlessGiven(ip, pushed.ip());
+  keepUnlessGiven(serverIp, pushed.serverip());
+  keepUnlessGiven(fastcode, pushed.fastcode());
+}
+
+bool HostStateInfo::portforward() const { return PexaMap(_osNameMap).safeBoolValue(u"forward"_s); }
+bool HostStateInfo::ssh() const { return PexaMap(_osNameMap).safeBoolValue(u"ssh"_s); }
+bool HostStateInfo::cmd() const { return PexaMap(_osNameMap).safeBoolValue(u"cmd"_s); }
+bool HostStateInfo::file() const { return PexaMap(_osNameMap).safeBoolValue(u"file"_s); }
+bool HostStateInfo::camera() const { return PexaMap(_osNameMap).safeBoolValue(u"camera"_s); }
+bool HostStateInfo::sound() const { return PexaMap(_osNameMap).safeBoolValue(u"sound"_s); }
 
 void HostStateInfo::_updateFromJson(const QCborMap& map, const std::optional<QString>& passedFastcode,
                                     const HostStateInfo* keep) {

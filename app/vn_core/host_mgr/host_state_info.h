@@ -9,6 +9,10 @@
 
 #include "system_type.h"
 
+namespace event {
+class RemoteState;
+}
+
 // A host's online state as the back end reports it. Built from one JSON map; a pushed state
 // change may later change `state`, `addr`, `version`, `ip`, `serverIp`, `fastcode` and the
 // feature map in place.
@@ -20,6 +24,14 @@ class HostStateInfo final {
                                      const HostStateInfo* keepDisplayIfEmpty = nullptr);
   // A partner-ID state always carries the partner ID it was made for.
   static HostStateInfo fromRecentFastCodeJson(const QString& fastcode, const QCborValue& map);
+  // The cache form of another window: a non-empty `fastcode` is the state's partner ID and the
+  // map's "fastcode" is not read; a value that is no map reads as {}.
+  static HostStateInfo toClassOfMap(const std::optional<QString>& fastcode, const QCborValue& map);
+
+  // A pushed state over this one: online flag, address, version and feature map always; IP,
+  // server IP and partner ID only when the push carries them, so a bare online/offline report
+  // keeps what the screens show. Login time and the server fields stay.
+  void applyRemoteStateKeepingDisplay(const event::RemoteState& pushed);
 
   void _updateFromJson(const QCborMap& map, const std::optional<QString>& fastcode,
                        const HostStateInfo* keepDisplayIfEmpty);
@@ -34,6 +46,13 @@ class HostStateInfo final {
   bool supportAuxchannel() const;
   QString sourceDeviceType() const;
   OhosDeviceType ohosDeviceType() const;
+  // Feature switches ("forward", "ssh", "cmd", "file", "camera", "sound"); false when missing.
+  bool portforward() const;
+  bool ssh() const;
+  bool cmd() const;
+  bool file() const;
+  bool camera() const;
+  bool sound() const;
 
   bool state = false;  // online
   QString addr;
@@ -53,6 +72,7 @@ class HostStateInfo final {
 class FastCodeRecord final {
  public:
   static FastCodeRecord fromFastCodeRecordJson(const QCborValue& map);
+  static FastCodeRecord toClassOfMap(const QCborValue& map) { return fromFastCodeRecordJson(map); }
   QCborMap toJsonMap() const;
 
   QString recordId;

@@ -15,6 +15,15 @@ enum class OhosDeviceType { unknown, pc, phone, tablet };
 // How the connect code reaches a host's server.
 enum class HostRequestType { domain, ip, newServer };
 
+// How a connect to a host signs in.
+enum class HostLoginType { unknown, sysAccPwd, visitPwd, noPwd, creditPwd };
+
+// Where a connect was started from.
+enum class RemoteType { fastCode, hostList };
+
+// A virtual screen added to or removed from a host.
+enum class RemoteVirtualScreenType { add, del };
+
 // "windows", "linux", ...
 QString toString(SystemType type);
 QString toString(OhosDeviceType type);

@@ -8,15 +8,20 @@ class TakeoverRemotedUserInfoRequest final : public HostRequest {
   TakeoverRemotedUserInfoRequest(const QString& remoteId, const QString& fastcode);
 };
 
-// Who a take-over ends: every controller, or the one named by its client id, platform and
-// version.
+class VNHost;
+
+// A take-over of a host: hang up every controller, or take the host over for this device, which
+// the back end knows by its client id, the host's platform and the host's version.
 struct TakeoverApiParams {
+  // The fields from `host` and this device's client id (the empty text when there is none).
+  static TakeoverApiParams forHost(const VNHost& host, bool isTerminateAll);
+
   QString remoteId;
   QString fastcode;
-  bool terminateAll = true;
+  bool isTerminateAll = true;
   QString clientId;
   QString platform;
-  QString rcVersion;
+  QString version;
 };
 
 class TakeoverHttpRequest final : public HostRequest {

@@ -103,11 +103,20 @@ QCborMap VNHost::toJsonMap() const {
   };
 }
 
+std::shared_ptr<VNHost> VNHost::fake(const QString& fastcode) {
+  auto host = std::make_shared<VNHost>();
+  host->statusCode = 0;
+  host->fcStateInfo = HostStateInfo::fromRecentFastCodeJson(fastcode, QCborMap());
+  return host;
+}
+
 std::shared_ptr<VNHost> VNHost::toClassOfMap(const std::optional<QString>& fastcode,
                                              const QCborValue& value) {
   auto host = std::make_shared<VNHost>();
-  if (fastcode) host->fcStateInfo = HostStateInfo::fromRecentFastCodeJson(*fastcode, QCborMap());
-  const QCborMap map = value.isMap() ? value.toMap() : QCborMap();
+  const bool hasFastcode = fastcode && !fastcode->isEmpty();
+  if (hasFastcode) host->fcStateInfo = HostStateInfo::fromRecentFastCodeJson(*fastcode, QCborMap());
+  if (!value.isMap()) return host;
+  const QCborMap map = value.toMap();
   // The map form writes a missing state as {}, which must not come back as an offline state.
   QCborMap remote = map;
   remote.remove(u"state"_s);
@@ -117,16 +126,13 @@ std::shared_ptr<VNHost> VNHost::toClassOfMap(const std::optional<QString>& fastc
     if (!entry.isMap() || entry.toMap().isEmpty()) return std::nullopt;
     return entry.toMap();
   };
-  const auto stateOf = [&fastcode](const QCborMap& entry) {
-    HostStateInfo built;
-    built._updateFromJson(entry, fastcode, nullptr);
-    return built;
-  };
-  if (const auto entry = nonEmpty(u"state"_s)) host->state = stateOf(*entry);
-  if (const auto entry = nonEmpty(u"fcStateInfo"_s)) host->fcStateInfo = stateOf(*entry);
-  if (const auto entry = nonEmpty(u"fcRecord"_s)) {
-    host->fcRecord = FastCodeRecord::fromFastCodeRecordJson(*entry);
+  if (const auto entry = nonEmpty(u"state"_s)) {
+    host->state = HostStateInfo::toClassOfMap(fastcode, *entry);
   }
+  if (const auto entry = nonEmpty(u"fcStateInfo"_s)) {
+    host->fcStateInfo = HostStateInfo::toClassOfMap(fastcode, *entry);
+  }
+  if (const auto entry = nonEmpty(u"fcRecord"_s)) host->fcRecord = FastCodeRecord::toClassOfMap(*entry);
   const PexaMap reader(map);
   host->lastActiveTime = hostTimeFromSeconds(reader.safeIntValue(u"lastActiveTime"_s));
   if (const QCborValue extension = map.value(u"_extend"_s); extension.isMap()) {

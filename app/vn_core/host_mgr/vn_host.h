@@ -22,6 +22,8 @@
 // One computer or device the signed-in account can reach. The cache owns hosts; screens, session
 // objects and connect code share the same objects on the engine's UI thread. Another engine gets
 // a host only in its map form (toJsonMap, rebuilt with toClassOfMap).
+class QLocale;
+class VNHostGroup;
 class WakeupDeviceItem;
 
 class VNHost final : public std::enable_shared_from_this<VNHost> {
@@ -32,6 +34,8 @@ class VNHost final : public std::enable_shared_from_this<VNHost> {
   static constexpr qint64 kQflWorkingBit = 0x200000;
   static constexpr qint64 kFncEnabledBit = 0x100000;
   static constexpr qint64 kFncWorkingBit = 0x400000;
+  static constexpr qint64 kExtendScreenBit = 0x4000;
+  static constexpr qint64 kExitSpecifyRemoteBit = 0x40000;
 
   static std::shared_ptr<VNHost> fromRemotesJson(const QCborValue& map);
   static std::shared_ptr<VNHost> fromRecentFastCodeJson(const QString& fastcode,
@@ -41,6 +45,9 @@ class VNHost final : public std::enable_shared_from_this<VNHost> {
   // Rebuilds a host from its map form; `fastcode` (when given) makes it a partner-ID host first.
   static std::shared_ptr<VNHost> toClassOfMap(const std::optional<QString>& fastcode,
                                               const QCborValue& map);
+  // A placeholder for a bare partner ID: defaults, status code 0, a partner-ID state holding only
+  // `fastcode`.
+  static std::shared_ptr<VNHost> fake(const QString& fastcode);
 
   // Does nothing unless `map` is an object; a missing key keeps the field, except the
   // silent-operation flag, which a missing key clears.
@@ -84,6 +91,52 @@ class VNHost final : public std::enable_shared_from_this<VNHost> {
   bool isSupportFCReq() const;
   QStringList tagIds() const;
   bool supportAuxchannel() const;
+  // Appends a group's tag id to the info map's "tag_ids" text unless it is there; nothing without
+  // an info map or for "".
+  void addTagId(const QString& tagId);
+  // ExtensionGroupOnVNHost: the groups of the cache holding the host; none when no cache holds it.
+  std::optional<QList<std::shared_ptr<VNHostGroup>>> belongGroup();
+
+  // Capability getters (host_capability_getters.cpp): pure reads, never null. A present online
+  // state decides the feature switches; the partner-ID state only stands in when there is none.
+  bool portforward() const;
+  bool ssh() const;
+  bool cmd() const;
+  bool file() const;
+  bool camera() const;
+  bool isSupportExtendScreen() const;
+  bool isSupportExitSpecifyRemote() const;
+  bool isQflPluginEnabled() const;
+  bool isQflPluginWorking() const;
+  bool isFncPluginEnabled() const;
+  bool isFncPluginWorking() const;
+  bool isSupportFncPlugin() const;
+  bool isSupportQflPlugin() const;
+  QString version() const;
+  // The fields `pcName` and `clientId` hold the server's values; these add the fallbacks.
+  QString pcNameText() const;
+  QString clientIdText() const;
+  QString contactemail() const;
+  bool isWindowsPersonalClient() const;
+  QString memory() const;
+  QString baseBoard() const;
+  QString cpu() const;
+  QString networkAdapter() const;
+  QString videoController() const;
+  QString diskDrive() const;
+  bool isHostPC() const;
+  QString backgroundImageUrl() const;
+  bool remoteWakeupNeedPwd() const;
+  bool isDragdrop() const;
+  bool isClip() const;
+  bool isKeyMouse() const;
+  // The last remote-address answer; none when it, its network info or the entry is missing.
+  std::optional<QString> serverLevel() const;
+  std::optional<QString> getNetP2pServer(const QLocale& locale) const;
+  std::optional<QString> getControlLsp(const QLocale& locale) const;
+  std::optional<QString> getRemoteLsp(const QLocale& locale) const;
+  std::optional<QString> controlIp() const;
+  std::optional<QString> remoteIp() const;
   // The smart device bound to this host; none when the hardware manager holds none.
   std::shared_ptr<WakeupDeviceItem> hardwareInfo() const;
 

@@ -79,3 +79,24 @@ std::optional<QList<std::shared_ptr<VNHost>>> VNHostGroup::totalRemoteHosts() co
   if (hosts.isEmpty()) return std::nullopt;
   return hosts;
 }
+
+namespace {
+
+// A tree the back end sent with a cycle in it must still print, so each group prints once.
+QString groupText(const VNHostGroup& group, QSet<QString>& printed) {
+  printed.insert(group.tagId);
+  QString text = u"{tagId = "_s + group.tagId + u'\n';
+  if (const auto children = group.childGroups()) {
+    for (const auto& child : *children) {
+      if (!printed.contains(child->tagId)) text += groupText(*child, printed);
+    }
+  }
+  return text + u"\n}"_s;
+}
+
+}  // namespace
+
+QString VNHostGroup::toString() const {
+  QSet<QString> printed;
+  return groupText(*this, printed);
+}

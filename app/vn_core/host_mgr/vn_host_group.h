@@ -31,6 +31,8 @@ class VNHostGroup final {
   std::optional<QList<std::shared_ptr<VNHostGroup>>> childGroups() const;
   // remoteHosts, then those of each direct child, each host once; none when empty.
   std::optional<QList<std::shared_ptr<VNHost>>> totalRemoteHosts() const;
+  // "{tagId = 9\n" + the children's text forms + "\n}", for logs.
+  QString toString() const;
 
   QString tagId;
   QString userId;

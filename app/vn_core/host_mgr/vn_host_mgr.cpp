@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "extension_detail_on_vn_host.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -46,6 +48,7 @@ void VNHostMgr::clearData() {
   _groupMap.clear();
   _childGroupMap.clear();
   _childTagIds.clear();
+  _tagIdsByRemoteId.reset();
   _recentMap.clear();
   _recentFastcodeMap.clear();
   _fastcodeMap.clear();
@@ -134,6 +137,7 @@ void VNHostMgr::deleteRemoteHost(const std::shared_ptr<VNHost>& host) {
 
 void VNHostMgr::addFastcodeHost(const std::shared_ptr<VNHost>& host) {
   if (!host || host->remoteId().isEmpty()) return;
+  adopt(host);
   _fastcodeMap.insert(host->remoteId(), host);
   _notifyListenersRemotesChanged();
 }
@@ -144,24 +148,49 @@ void VNHostMgr::deleteFastcodeHost(const std::shared_ptr<VNHost>& host) {
   _notifyListenersRemotesChanged();
 }
 
-void VNHostMgr::updateState(const std::shared_ptr<VNHost>& host, qint64 state) {
-  if (!host) return;
-  if (!host->state) host->state = HostStateInfo{};
-  host->state->state = state == 1;
+void VNHostMgr::updateState(const std::shared_ptr<VNHost>& host, const event::RemoteState& state) {
+  if (!host || host->remoteId().isEmpty()) return;
+  ExtensionDetailOnVNHost::updateState(host, state);
   _notifyListenersRemotesChanged();
 }
 
-QList<std::shared_ptr<VNHostGroup>> VNHostMgr::hostGetGroupList(
+std::optional<QList<std::shared_ptr<VNHostGroup>>> VNHostMgr::hostGetGroupList(
     const std::shared_ptr<VNHost>& host) const {
-  QList<std::shared_ptr<VNHostGroup>> groups;
-  QStringList tagIds;
-  const QString id = host->remoteId();
-  for (const auto& group : _groupMap.values()) {
-    if (group->remoteIds && group->remoteIds->contains(id)) {
-      groups.append(group);
-      tagIds.append(group->tagId);
+  if (!host) return std::nullopt;
+  QString id = host->_remoteId.value_or(QString());
+  if (id.isEmpty() && host->fcStateInfo) id = host->originFastcode();
+  if (!_tagIdsByRemoteId) {
+    QHash<QString, QStringList> index;
+    for (const QString& tagId : _groupMap.keys()) {
+      const auto group = _groupMap.value(tagId);
+      if (!group->remoteIds) continue;
+      for (const QString& member : *group->remoteIds) {
+        QStringList& tags = index[member];
+        if (tags.isEmpty() || tags.last() != tagId) tags.append(tagId);
+      }
     }
+    _tagIdsByRemoteId = std::move(index);
   }
+  const QStringList tagIds = id.isEmpty() ? QStringList() : _tagIdsByRemoteId->value(id);
+  QList<std::shared_ptr<VNHostGroup>> groups;
+  groups.reserve(tagIds.size());
+  for (const QString& tagId : tagIds) groups.append(_groupMap.value(tagId));
   host->groupTagIds = tagIds;
+  if (groups.isEmpty()) return std::nullopt;
   return groups;
+}
+
+bool VNHostMgr::isGroupNameExist(const QString& name) const {
+  for (const QString& tagId : _groupMap.keys()) {
+    if (_groupMap.value(tagId)->name == name) return true;
+  }
+  return false;
+}
+
+void VNHostMgr::addRemoteTagid(const QString& remoteId, const QStringList& tagIds) {
+  const auto host = _hostMap.value(remoteId);
+  if (!host || tagIds.isEmpty()) return;
+  for (const QString& tagId : tagIds) {
+    if (!tagId.isEmpty()) host->addTagId(tagId);
+  }
 }

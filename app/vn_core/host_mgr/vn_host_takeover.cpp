@@ -29,4 +29,32 @@ QCoro::Task<RemotedUsers> handleGetRemotedUserInfoApi(std::shared_ptr<VNHost> ho
   co_return RemotedUsers{false, std::nullopt};
 }
 
+QCoro::Task<bool> handleTakeoverApi(TakeoverApiParams params) {
+  try {
+    auto sending = fireHostRequest(std::make_shared<TakeoverHttpRequest>(params));
+    const PHttpResponse answer = co_await std::move(sending);
+    co_return answer.isSuccessful();
+  } catch (...) {
+    VnLogger::error(u"[vn_host_takeover] [handleTakeoverApi] catch error: "_s +
+                    vn::tool::exceptionText(std::current_exception()));
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> handleInterruptUserRemoteApi(std::shared_ptr<VNHost> host, QString remoteId,
+                                               QString fastcode, QString clientId) {
+  try {
+    if (remoteId.isEmpty()) remoteId = host->remoteId();
+    if (fastcode.isEmpty()) fastcode = host->fastcode();
+    auto sending = fireHostRequest(
+        std::make_shared<InterruptUserRemoteRequest>(remoteId, fastcode, clientId));
+    const PHttpResponse answer = co_await std::move(sending);
+    co_return answer.isSuccessful();
+  } catch (...) {
+    VnLogger::error(u"[vn_host_takeover] [handleInterruptUserRemoteApi] catch error: "_s +
+                    vn::tool::exceptionText(std::current_exception()));
+  }
+  co_return false;
+}
+
 }  // namespace ExtensionTakeoverOnVNHost

@@ -31,11 +31,22 @@ QJsonArray pageItems(const QList<QJsonObject>& all, const HostPage& page) {
   return items;
 }
 
+// "keyword" narrows the list to hosts whose name holds it (case-blind); "total" counts those.
 StandinAnswer remotes(const SeedAccountData& data, const QUrlQuery& query) {
   const auto page = hostPageOf(query);
   if (!page) return hostBadParameters();
-  return jsonAnswer(200, QJsonObject{{u"remotes"_s, pageItems(data.hosts, *page)},
-                                     {u"total"_s, data.hosts.size()}});
+  const QString keyword = query.queryItemValue(u"keyword"_s, QUrl::FullyDecoded);
+  QList<QJsonObject> hits;
+  if (keyword.isEmpty()) {
+    hits = data.hosts;
+  } else {
+    for (const QJsonObject& host : data.hosts) {
+      const QString name = host.value(u"info"_s).toObject().value(u"name"_s).toString();
+      if (name.contains(keyword, Qt::CaseInsensitive)) hits.append(host);
+    }
+  }
+  return jsonAnswer(200, QJsonObject{{u"remotes"_s, pageItems(hits, *page)},
+                                     {u"total"_s, hits.size()}});
 }
 
 StandinAnswer groups(const SeedAccountData& data, const QUrlQuery& query) {

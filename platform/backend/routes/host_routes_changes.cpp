@@ -1,5 +1,5 @@
 // The host back end's write routes: adding and removing hosts and partner-ID entries, the recent
-// list's removal, host info, groups (create, delete, order, a host's groups), mobile grants, the
+// list's removal, host info, groups (create, rename, delete, order, a host's groups), mobile grants, the
 // remote address record with its signature check, and the removal of authorised devices.
 
 #include <QtCore/QCryptographicHash>
@@ -192,6 +192,17 @@ StandinAnswer withdrawGrant(SeedAccountData& data, const StandinRouteCall& call)
   return ok();
 }
 
+// A group as the create and rename answers carry it: ids as numbers, like the back end's.
+QJsonObject groupAnswer(QJsonObject group) {
+  for (const QString& key : {u"tag_id"_s, u"user_id"_s}) {
+    bool ok = false;
+    const qint64 id = textOf(group.value(key)).toLongLong(&ok);
+    if (ok) group.insert(key, id);
+  }
+  group.remove(u"remote_ids"_s);
+  return group;
+}
+
 qsizetype groupIndex(const SeedAccountData& data, const QString& tagId) {
   for (qsizetype i = 0; i < data.groups.size(); ++i) {
     if (textOf(data.groups.at(i).value(u"tag_id"_s)) == tagId) return i;
@@ -220,7 +231,28 @@ StandinAnswer addGroup(SeedAccountData& data, const StandinRouteCall& call) {
                       {u"tag_type"_s, 0},
                       {u"has_grant_action"_s, false}});
   recomputeGroupMembers(data);
-  return ok(data.groups.last());
+  return ok(groupAnswer(data.groups.last()));
+}
+
+StandinAnswer renameGroup(SeedAccountData& data, const StandinRouteCall& call) {
+  const auto body = bodyOf(call);
+  if (!body || !body->value(u"name"_s).isString() || body->value(u"name"_s).toString().isEmpty()) {
+    return hostBadParameters();
+  }
+  const qsizetype index = groupIndex(data, idAfter(call, u"/tags/"_s));
+  if (index < 0) return notFound();
+  data.groups[index].insert(u"name"_s, body->value(u"name"_s).toString());
+  return ok(groupAnswer(data.groups.at(index)));
+}
+
+StandinAnswer deleteFastcodeRecord(SeedAccountData& data, const StandinRouteCall& call) {
+  const QString fastcode = idAfter(call, u"/fastcode-records/"_s);
+  for (qsizetype i = 0; i < data.fastcodeRecords.size(); ++i) {
+    if (textOf(data.fastcodeRecords.at(i).value(u"fastcode"_s)) != fastcode) continue;
+    data.fastcodeRecords.removeAt(i);
+    return ok();
+  }
+  return notFound();
 }
 
 StandinAnswer deleteGroup(SeedAccountData& data, const StandinRouteCall& call) {
@@ -314,12 +346,14 @@ void registerHostChangeRoutes(StandinRoutes& routes, const std::shared_ptr<HostR
   add(u"PATCH"_s, u"/remotes/*"_s, &updateHostInfo);
   add(u"POST"_s, u"/fastcode-records"_s, &addFastcodeRecord);
   add(u"PUT"_s, u"/fastcode-records/*"_s, &updateFastcodeRecord);
+  add(u"DELETE"_s, u"/fastcode-records/*"_s, &deleteFastcodeRecord);
   add(u"PATCH"_s, u"/recents"_s, &changeRecent);
   add(u"POST"_s, u"/remote-grant/grant"_s, &grant);
   add(u"POST"_s, u"/remote-grant/switch-grant"_s, &switchGrant);
   add(u"DELETE"_s, u"/remote-grant/*"_s, &withdrawGrant);
   add(u"POST"_s, u"/tags"_s, &addGroup);
   add(u"DELETE"_s, u"/tags/*"_s, &deleteGroup);
+  add(u"PUT"_s, u"/tags/*"_s, &renameGroup);
   add(u"POST"_s, u"/tags/orders"_s, &orderGroups);
   add(u"POST"_s, u"/tags/batch/*"_s, &setHostGroups);
   add(u"GET"_s, u"/remote-addr"_s, &remoteAddr);

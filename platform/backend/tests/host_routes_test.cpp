@@ -207,6 +207,48 @@ TEST_F(HostRoutesTest, RequestsWithoutATokenOrWithBadPagingAreRefused) {
   EXPECT_TRUE(signIn(u"demo"_s, u"wrong"_s).isEmpty());
 }
 
+TEST_F(HostRoutesTest, SearchRenameAndPartnerIdDeletionWorkOnTheSeed) {
+  // Hosts whose name holds the keyword, case-blind; "total" counts the hits.
+  const Reply hits = get(u"/remotes?offset=0&limit=2&keyword=office"_s);
+  ASSERT_EQ(hits.status, 200);
+  const int total = hits.body.value(u"total"_s).toInt();
+  EXPECT_GT(total, 2);
+  EXPECT_LT(total, 300);
+  EXPECT_EQ(hits.body.value(u"remotes"_s).toArray().size(), 2);
+  for (const QJsonValue& host : hits.body.value(u"remotes"_s).toArray()) {
+    EXPECT_TRUE(host.toObject().value(u"info"_s).toObject().value(u"name"_s).toString()
+                    .contains(u"office"_s, Qt::CaseInsensitive));
+  }
+  EXPECT_EQ(get(u"/remotes?offset=0&limit=1000&keyword="_s).body.value(u"total"_s).toInt(), 300);
+  EXPECT_EQ(get(u"/remotes?offset=0&limit=1000&keyword=%E6%80%BB%E7%BB%8F%E7%90%86"_s)
+                .body.value(u"remotes"_s).toArray().first().toObject()
+                .value(u"info"_s).toObject().value(u"name"_s).toString(),
+            u"总经理办公室"_s);
+
+  // A renamed group answers itself with numeric ids and keeps its hosts.
+  const Reply renamed = send("PUT", u"/tags/20001"_s, R"({"name":"Ops"})", token);
+  ASSERT_EQ(renamed.status, 200);
+  EXPECT_EQ(renamed.body.value(u"tag_id"_s).toInteger(), 20001);
+  EXPECT_EQ(renamed.body.value(u"name"_s).toString(), u"Ops"_s);
+  const QJsonArray tags = get(u"/tags/traverse?withremote=1&offset=0&limit=1000"_s)
+                              .body.value(u"tags"_s).toArray();
+  EXPECT_EQ(tags.first().toObject().value(u"name"_s).toString(), u"Ops"_s);
+  EXPECT_FALSE(tags.first().toObject().value(u"remote_ids"_s).toArray().isEmpty());
+  EXPECT_EQ(send("PUT", u"/tags/20001"_s, R"({"name":""})", token).status, 400);
+  EXPECT_EQ(send("PUT", u"/tags/20001"_s, "not json", token).status, 400);
+  EXPECT_EQ(send("PUT", u"/tags/999"_s, R"({"name":"x"})", token).status, 404);
+  const Reply created = send("POST", u"/tags"_s, R"({"name":"New","parent_id":0})", token);
+  EXPECT_GT(created.body.value(u"tag_id"_s).toInteger(), 20001) << "created groups answer a number";
+
+  // A partner-ID record goes once; the next delete finds nothing.
+  const int records = get(u"/fastcode-records?offset=0&limit=1000"_s).body.value(u"total"_s).toInt();
+  EXPECT_EQ(send("DELETE", u"/fastcode-records/639104725"_s, {}, token).status, 200);
+  EXPECT_EQ(get(u"/fastcode-records?offset=0&limit=1000"_s).body.value(u"total"_s).toInt(),
+            records - 1);
+  EXPECT_EQ(send("DELETE", u"/fastcode-records/639104725"_s, {}, token).status, 404);
+  EXPECT_EQ(send("DELETE", u"/fastcode-records/639104725"_s).status, 401) << "no token";
+}
+
 // The stand-in does not start on a faulty seed: one line names the file, the line and the fault.
 TEST(HostRoutesSeedTest, AFaultySeedKeepsTheStandinFromStarting) {
   QTemporaryDir dir;

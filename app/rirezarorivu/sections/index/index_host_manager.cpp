@@ -62,13 +62,13 @@ void _deleteFastcodeHost(const QString& fastcode) {
   }
 }
 
-void _updateState(const std::shared_ptr<VNHost>& host, qint64 state) {
+void _updateState(const std::shared_ptr<VNHost>& host, const event::RemoteState& state) {
   if (!host) return;
   try {
     hosts().updateState(host, state);
   } catch (...) {
     VnLogger::error(u"[index_host_manager] [_updateState] failed to update host state, remoteId: "_s + host->remoteId() +
-                    u", targetState: "_s + QString::number(state) + u", error: "_s + errorText());
+                    u", targetState: "_s + QString::number(state.state()) + u", error: "_s + errorText());
   }
 }
 
@@ -162,7 +162,7 @@ QCoro::Task<> _handleRemoteStateChange(event::RemoteState message) {
   const QString own = hosts().localRemoteId();
   if (!own.isEmpty() && own == remoteId) co_return;
   const std::shared_ptr<VNHost> host = hosts().accountHost(remoteId);
-  _updateState(host, state);
+  _updateState(host, message);
   if (hosts().deviceMessageOn()) {
     auto showing = _showNotification(host, remoteId, state);
     co_await std::move(showing);

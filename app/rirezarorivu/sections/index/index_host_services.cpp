@@ -38,7 +38,7 @@ std::shared_ptr<VNHost> IndexHostServices::fastcodeHost(const QString& prefixedF
 }
 std::shared_ptr<VNHost> IndexHostServices::selfHost() { return VNHostMgr::share().selfHost(); }
 bool IndexHostServices::isLocalHost(const QString& remoteId) { return VNHostMgr::share().isLocalHost(remoteId); }
-void IndexHostServices::updateState(const std::shared_ptr<VNHost>& host, qint64 state) {
+void IndexHostServices::updateState(const std::shared_ptr<VNHost>& host, const event::RemoteState& state) {
   VNHostMgr::share().updateState(host, state);
 }
 void IndexHostServices::addFastcodeHost(const std::shared_ptr<VNHost>& host) { VNHostMgr::share().addFastcodeHost(host); }
@@ -46,8 +46,7 @@ void IndexHostServices::deleteFastcodeHost(const std::shared_ptr<VNHost>& host) 
   VNHostMgr::share().deleteFastcodeHost(host);
 }
 void IndexHostServices::updateFastCodeDeviceMemo(const std::shared_ptr<VNHost>& host, const QString& memo, bool fromPush) {
-  Q_UNUSED(fromPush)
-  ExtensionDetailOnVNHost::updateDetail(host, std::nullopt, memo);
+  ExtensionDetailOnVNHost::updateFastCodeDeviceMemo(host, memo, fromPush);
 }
 QCoro::Task<> IndexHostServices::loadDetail(std::shared_ptr<VNHost> host) {
   auto loading = ExtensionDetailOnVNHost::loadDetail(std::move(host));

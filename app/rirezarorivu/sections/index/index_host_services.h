@@ -9,6 +9,9 @@
 #include <optional>
 
 class VNHost;
+namespace event {
+class RemoteState;
+}
 
 // What the index page's push handlers do to the host manager, the account and the views. The
 // defaults reach the landed host manager, configuration and notifications; the account manager's
@@ -23,7 +26,7 @@ class IndexHostServices {
   virtual std::shared_ptr<VNHost> fastcodeHost(const QString& prefixedFastcode);
   virtual std::shared_ptr<VNHost> selfHost();
   virtual bool isLocalHost(const QString& remoteId);
-  virtual void updateState(const std::shared_ptr<VNHost>& host, qint64 state);
+  virtual void updateState(const std::shared_ptr<VNHost>& host, const event::RemoteState& state);
   virtual void addFastcodeHost(const std::shared_ptr<VNHost>& host);
   virtual void deleteFastcodeHost(const std::shared_ptr<VNHost>& host);
   virtual void updateFastCodeDeviceMemo(const std::shared_ptr<VNHost>& host, const QString& memo, bool fromPush);

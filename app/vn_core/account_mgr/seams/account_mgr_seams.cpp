@@ -96,6 +96,12 @@ class HostAccount final : public IHostAccountSource {
     return account->name();
   }
   std::optional<QString> clientId() const override { return VNAccountMgr::share().clientId(); }
+  QCoro::Task<> setLocalHostName(QString name) override {
+    const auto account = signedIn();
+    if (!account) co_return;
+    auto saving = account->setLocalHostName(name);
+    co_await std::move(saving);
+  }
 };
 
 class LoginInfoReceiver final : public IRpcLoginInfoReceiver {

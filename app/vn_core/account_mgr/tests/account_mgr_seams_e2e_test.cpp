@@ -20,6 +20,8 @@
 #include "upload_log_sources.h"
 
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,6 +62,16 @@ TEST_F(SeamsTest, SignedInAccountReachesTokenHelpersLogsAndSettings) {
   InterceptorServices::markLoginFailure();
   EXPECT_EQ(mgr().state(), LoginState::failure);
   EXPECT_EQ(vn::test::awaitTask(TokenRefreshUtils::getAccessToken()), QString());
+}
+
+TEST_F(SeamsTest, ThisPcsNewNameIsStoredInTheSignedInAccountsBaseFile) {
+  const auto hosts = host_sources::accountSource();
+  ASSERT_TRUE(hosts);
+  vn::test::awaitTask(hosts->setLocalHostName(u"N"_s));  // signed out: nothing to write to
+  ASSERT_TRUE(signIn());
+  vn::test::awaitTask(hosts->setLocalHostName(u"N"_s));
+  const QJsonObject base = QJsonDocument::fromJson(readBase(u"a"_s)).object();
+  EXPECT_EQ(base.value(u"localHostName"_s).toString(), u"N"_s) << readBase(u"a"_s).left(400).toStdString();
 }
 
 TEST_F(SeamsTest, ViewModelListenersRegisterWithTheManagerWhileTheyLive) {

@@ -55,3 +55,8 @@ void registerHostExpressCommands(HostProbe& probe);
 // A host's detail and quick apps, its controlling users, wake-up status and KVM MAC address:
 // detail, apps, takeover, wakeup, mac, each with a JSON object (host_probe_detail_commands.cpp).
 void registerHostDetailCommands(HostProbe& probe);
+// Changes to the account and its hosts: addHost, removeHost, addFastcode, removeFastcode,
+// removeRecent, switchGrant, delGrant, granted, addGroup, updateGroup, moveHost, hostGroups,
+// groupName, rename, memo, deviceInfo, pushState, remoteList, search, capabilities, kill,
+// interrupt (host_probe_amend_commands.cpp).
+void registerHostAmendCommands(HostProbe& probe);

@@ -71,5 +71,6 @@ int main(int argc, char** argv) {
   registerHostCacheCommands(probe);
   registerHostExpressCommands(probe);
   registerHostDetailCommands(probe);
+  registerHostAmendCommands(probe);
   return vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
 }

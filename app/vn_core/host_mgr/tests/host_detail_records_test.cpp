@@ -206,7 +206,7 @@ TEST(HostRequestShapesTest, TakeoverAndKvmRequestsCarryTheirFields) {
   EXPECT_EQ(TakeoverHttpRequest(all).getParams(),
             (QCborMap{{u"remote_id"_s, u"71"_s}, {u"fastcode"_s, u"123"_s}, {u"remote_channel"_s, true}}));
   TakeoverApiParams one = all;
-  one.terminateAll = false;
+  one.isTerminateAll = false;
   EXPECT_EQ(TakeoverHttpRequest(one).getParams()->keys().size(), 6);
   EXPECT_EQ(TakeoverHttpRequest(one).getHttpMethod(), HttpMethod::put);
 

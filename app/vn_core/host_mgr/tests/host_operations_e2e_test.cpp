@@ -119,8 +119,25 @@ TEST_F(HostOperationsTest, EachRequestUsesItsMethodPathAndParameters) {
        u"/recents"_s, {}, uR"({"object_type":"fastcode","target":"123","option":"remove"})"_s},
       {std::make_shared<DeleteHistoryHostRequest>(u"remote"_s, u"k123"_s), u"PATCH"_s,
        u"/recents"_s, {}, uR"({"object_type":"remote","target":"k123","option":"remove"})"_s},
-      {std::make_shared<RemoteGroupRequest>(77, QStringList{u"30001"_s}), u"POST"_s,
-       u"/tags/batch/77"_s, {}, uR"({"remote_id":77,"tag_ids":["30001"]})"_s},
+      {std::make_shared<RemoteGroupRequest>(77, QList<qint64>{9, 10}), u"POST"_s,
+       u"/tags/batch/77"_s, {}, uR"({"remote_id":77,"tag_ids":[9,10]})"_s},
+      {std::make_shared<UpdateGroupRequest>(u"9"_s, u"N"_s), u"PUT"_s, u"/tags/9"_s, {},
+       uR"({"name":"N"})"_s},
+      {std::make_shared<DeleteFastCodeRequest>(u"123456789"_s), u"DELETE"_s,
+       u"/fastcode-records/123456789"_s, {}, {}},
+      {std::make_shared<RemotesRequest>(2000), u"GET"_s, u"/remotes"_s,
+       u"with_license=0&version=v2&new_server=1&offset=2000&limit=1000"_s, {}},
+      {std::make_shared<SearchRemotesRequest>(u"ab"_s, 50), u"GET"_s, u"/remotes"_s,
+       // The call log keeps a "key..." parameter as a digest.
+       u"with_license=0&version=v2&new_server=1&offset=0&limit=50&keyword=sha256:"_s +
+           QString::fromLatin1(QCryptographicHash::hash("ab", QCryptographicHash::Sha256).toHex()),
+       {}},
+      {std::make_shared<SearchRemotesRequest>(u""_s, 50), u"GET"_s, u"/remotes"_s,
+       u"with_license=0&version=v2&new_server=1&offset=0&limit=50"_s, {}},
+      {std::make_shared<FastcodeRequest>(), u"GET"_s, u"/fastcode-records"_s,
+       u"offset=0&limit=1000"_s, {}},
+      {std::make_shared<GroupTraverseRequest>(1000, 5000), u"GET"_s, u"/tags/traverse"_s,
+       u"withremote=1&withnottag=1&offset=1000&limit=5000"_s, {}},
       {std::make_shared<AddGroupRequest>(u"G"_s, 0), u"POST"_s, u"/tags"_s, {},
        uR"({"name":"G","parent_id":0})"_s},
       {std::make_shared<SwitchMobRemotesGrantRequest>(u"1"_s, u"x"_s), u"POST"_s,
@@ -169,7 +186,7 @@ TEST_F(HostOperationsTest, WriteRoutesChangeWhatTheNextRefreshReads) {
   const auto host = VNHost::fromRemotesJson(added.data.toMap().value(u"license"_s));
   EXPECT_FALSE(host->remoteId().isEmpty());
   EXPECT_EQ(host->name(), u"New PC"_s);
-  send(std::make_shared<RemoteGroupRequest>(host->remoteId().toLongLong(), QStringList{u"30002"_s}));
+  send(std::make_shared<RemoteGroupRequest>(host->remoteId().toLongLong(), QList<qint64>{30002}));
   const PHttpResponse record = send(std::make_shared<AddFastCodeRequest>(u"321"_s, u"memo"_s));
   EXPECT_EQ(VNHost::fromFastCodeRecodeJson(u"321"_s, record.data)->description(), u"memo"_s);
 

@@ -166,3 +166,51 @@ TEST_F(HostProbeTest, LoadsWhatTheHostPanelsShow) {
   EXPECT_TRUE(macLines.at(2).contains(u"method is one of"_s));
   EXPECT_EQ(line(lines, u"wakeup"_s).value(u"error"_s).toString(), u"the argument is not a JSON object"_s);
 }
+
+// The account changes from the probe: a group made, renamed and given a host, the host's groups,
+// a rename, a pushed state, a search, the capability getters, a take-over and a refused delete.
+TEST_F(HostProbeTest, ChangesTheAccountAndReadsWhatAHostOffers) {
+  generate(30, 2);
+  const QStringList lines = runProbe(
+      "signin hosts pw-hosts\nrefresh\n"
+      "addGroup {\"name\":\"Ops\",\"parent_id\":0}\n"
+      "updateGroup {\"tag_id\":\"30001\",\"name\":\"Ops 1\"}\n"
+      "moveHost {\"remote_id\":\"2000000003\",\"tag_ids\":[30001,30002]}\n"
+      "hostGroups {\"remote_id\":\"2000000003\"}\n"
+      "groupName ops\n"
+      "rename {\"remote_id\":\"2000000004\",\"name\":\"Renamed\"}\n"
+      "pushState {\"remote_id\":\"2000000001\",\"state\":0,\"osName\":\"x\"}\n"
+      "search {\"keyword\":\"Host 2\",\"limit\":5}\n"
+      "capabilities {\"host\":{\"statuscode\":3145728,\"state\":{\"osname\":{\"ssh\":true}}}}\n"
+      "kill {\"remote_id\":\"2000000002\",\"all\":true}\n"
+      "removeHost 999\n"
+      "addFastcode {\"fastcode\":\"\"}\n");
+  const QJsonObject added = line(lines, u"addGroup"_s).value(u"group"_s).toObject();
+  EXPECT_TRUE(added.value(u"text"_s).toString().startsWith(u"VNGroup{_tagId: "_s))
+      << lines.join(u'\n').toStdString();
+  EXPECT_EQ(line(lines, u"updateGroup"_s).value(u"group"_s).toObject().value(u"json"_s).toObject()
+                .value(u"name"_s).toString(),
+            u"Ops 1"_s);
+  const QJsonObject moved = line(lines, u"moveHost"_s);
+  EXPECT_TRUE(moved.value(u"ok"_s).toBool());
+  EXPECT_TRUE(moved.value(u"tag_ids"_s).toString().contains(u"30002"_s));
+  EXPECT_FALSE(line(lines, u"groupName"_s).value(u"exists"_s).toBool());
+  const QJsonObject renamed = line(lines, u"rename"_s);
+  EXPECT_TRUE(renamed.value(u"ok"_s).toBool());
+  EXPECT_EQ(renamed.value(u"name"_s).toString(), u"Renamed"_s);
+  const QJsonObject pushedLine = line(lines, u"pushState"_s);
+  EXPECT_FALSE(pushedLine.value(u"online"_s).toBool());
+  EXPECT_FALSE(pushedLine.value(u"ip"_s).toString().isEmpty()) << "an empty pushed IP keeps it";
+  EXPECT_FALSE(pushedLine.value(u"file"_s).toBool());
+  const QJsonObject found = line(lines, u"search"_s);
+  EXPECT_EQ(found.value(u"total"_s).toInt(), 11) << "Host 2 and Host 20-29";
+  EXPECT_EQ(found.value(u"names"_s).toArray().size(), 5);
+  const QJsonObject offers = line(lines, u"capabilities"_s);
+  EXPECT_TRUE(offers.value(u"ssh"_s).toBool());
+  EXPECT_TRUE(offers.value(u"isFncPluginEnabled"_s).toBool());
+  EXPECT_FALSE(offers.value(u"isFncPluginWorking"_s).toBool());
+  EXPECT_TRUE(offers.value(u"serverLevel"_s).isNull());
+  EXPECT_TRUE(line(lines, u"kill"_s).value(u"ok"_s).toBool());
+  EXPECT_FALSE(line(lines, u"removeHost"_s).value(u"ok"_s).toBool()) << "404 from the stand-in";
+  EXPECT_TRUE(line(lines, u"addFastcode"_s).value(u"key"_s).isNull());
+}

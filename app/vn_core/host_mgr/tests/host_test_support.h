@@ -28,7 +28,7 @@ inline QCborValue cbor(const char* json) {
 }
 
 // What the account manager will report; the test sets each answer.
-class FakeAccountSource final : public IHostAccountSource {
+class FakeAccountSource : public IHostAccountSource {
  public:
   std::optional<QString> signedInUserId() const override { return userId; }
   std::optional<QString> localRemoteIdMapEntry() const override { return mapEntry; }

@@ -2,18 +2,13 @@
 
 #include "extension_express_on_vn_host.h"
 #include "extension_w7pro_on_vn_host.h"
-#include "pexa_map.h"
 #include "vn_host.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace ExtensionHardwareOnVNHost {
 
-QString hardwareModel(const VNHost& host) {
-  if (!host.envs) return {};
-  const QCborValue entry = host.envs->value(u"hw_model"_s);
-  return entry.isMap() ? PexaMap(entry.toMap()).safeStringValue(u"name"_s) : QString();
-}
+QString hardwareModel(const VNHost& host) { return ExtensionExpressOnVNHost::getEnvInfo(host); }
 
 bool isKvmW2(const VNHost& host) { return hardwareModel(host).startsWith(u"W2"_s); }
 
@@ -27,6 +22,12 @@ bool isKvmV4uziNewVersion(const VNHost& host) {
 bool isPexaW7(const VNHost& host) {
   return ExtensionExpressOnVNHost::platform(host) == SystemType::pexaw7;
 }
+
+bool isKvm(const VNHost& host) {
+  return ExtensionExpressOnVNHost::platform(host) == SystemType::kvm;
+}
+
+bool isPexaDrix(const VNHost& host) { return isKvm(host) || isPexaW7(host); }
 
 bool isSupportCables(const VNHost& host) {
   return isPexaW7(host) || isKvmV4uziNewVersion(host) || isKvmV5(host) || isKvmW2(host);

@@ -18,6 +18,9 @@ bool isKvmW2(const VNHost& host);
 bool isKvmV5(const VNHost& host);
 bool isKvmV4uziNewVersion(const VNHost& host);
 bool isPexaW7(const VNHost& host);
+// The host's platform is the KVM kind; with the W7 kind too for isPexaDrix.
+bool isKvm(const VNHost& host);
+bool isPexaDrix(const VNHost& host);
 bool isSupportCables(const VNHost& host);
 // The last status uses the newer port protocol and lists ports.
 bool isNewProtocol(const VNHost& host);

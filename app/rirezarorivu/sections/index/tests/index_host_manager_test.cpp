@@ -1,6 +1,7 @@
 // The index page's push handlers on a recording host manager: which host changes, what is shown,
 // and what a message about this PC itself does.
 
+#include <QtCore/QCborArray>
 #include <QtCore/QCborMap>
 #include <QtCore/QHash>
 
@@ -16,6 +17,7 @@
 #include "l10n.h"
 #include "recording_logger.h"
 #include "vn_host.h"
+#include "vn_host_mgr.h"
 #include "vn_logger.h"
 #include "web_socket_dispatch_handle.h"
 
@@ -37,8 +39,8 @@ class RecordingHosts final : public IndexHostServices {
   std::shared_ptr<VNHost> fastcodeHost(const QString& key) override { return fastcodes.value(key); }
   std::shared_ptr<VNHost> selfHost() override { return self; }
   bool isLocalHost(const QString& id) override { return id == u"900"_s; }
-  void updateState(const std::shared_ptr<VNHost>& host, qint64 state) override {
-    calls << u"state "_s + host->remoteId() + u" "_s + QString::number(state);
+  void updateState(const std::shared_ptr<VNHost>& host, const event::RemoteState& state) override {
+    calls << u"state "_s + host->remoteId() + u" "_s + QString::number(state.state());
   }
   void addFastcodeHost(const std::shared_ptr<VNHost>& host) override {
     calls << u"addFastcode "_s + host->remoteId();
@@ -253,6 +255,31 @@ TEST_F(IndexHostManagerTest, PushedBodiesReachTheHandlersThroughTheDispatcher) {
   EXPECT_EQ(hosts->calls, (QStringList{u"state 5 1"_s, u"notify "_s + l10n().hostOnlineMessage() + u" | PC5"_s +
                                                            l10n().onlineTip(),
                                        u"addFastcode k123"_s, u"deleteRemote 5"_s}));
+}
+
+// The defaults reach the host manager itself: a pushed memo lands in the partner-ID record (not
+// in the host's name), and a pushed state keeps the host's IP.
+TEST(IndexHostServicesDefaultsTest, PushedMemosAndStatesReachTheHostManager) {
+  VNHostMgr::share().clearData();
+  VNHostMgr::share().addFastcodeHost(VNHost::fromFastCodeRecodeJson(
+      u"123456789"_s, QCborMap{{u"record_id"_s, u"5"_s}, {u"memo"_s, u"old"_s}}));
+  const auto partner = IndexHostServices::instance().fastcodeHost(u"k123456789"_s);
+  ASSERT_TRUE(partner);
+  IndexHostServices::instance().updateFastCodeDeviceMemo(partner, u"new"_s, true);
+  EXPECT_EQ(partner->fcRecord->memo, u"new"_s);
+  EXPECT_EQ(partner->name(), u""_s);
+
+  VNHostMgr::share()._handleRemotes(QCborMap{
+      {u"remotes"_s, QCborArray{QCborMap{{u"remote_id"_s, u"77"_s},
+                                         {u"state"_s, QCborMap{{u"state"_s, true}, {u"ip"_s, u"10.0.0.7"_s}}}}}}});
+  const auto host = IndexHostServices::instance().accountHost(u"77"_s);
+  event::RemoteState offline;
+  offline.set_remoteid(77);
+  offline.set_state(0);
+  IndexHostServices::instance().updateState(host, offline);
+  EXPECT_FALSE(host->isOnline());
+  EXPECT_EQ(host->ip(), u"10.0.0.7"_s);
+  VNHostMgr::share().clearData();
 }
 
 }  // namespace
