@@ -1,0 +1,214 @@
+#include "host_order.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTextBoundaryFinder>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "vn_host.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace HostOrder {
+namespace {
+
+// Compiled once. [0-9] rather than \d: only ASCII digits form the digit bucket.
+const QRegularExpression& digitPrefix() {
+  static const QRegularExpression re(u"^[0-9]"_s);
+  return re;
+}
+const QRegularExpression& letterPrefix() {
+  static const QRegularExpression re(u"^[a-zA-Z]"_s);
+  return re;
+}
+const QRegularExpression& chinesePrefix() {
+  static const QRegularExpression re(u"^[\\x{4e00}-\\x{9fa5}]"_s);
+  return re;
+}
+const QRegularExpression& digitChar() {
+  static const QRegularExpression re(u"^[0-9]$"_s);
+  return re;
+}
+const QRegularExpression& letterChar() {
+  static const QRegularExpression re(u"^[a-zA-Z]$"_s);
+  return re;
+}
+const QRegularExpression& chineseChar() {
+  static const QRegularExpression re(u"^[\\x{4e00}-\\x{9fa5}]$"_s);
+  return re;
+}
+
+template <typename Visit>
+void forEachCluster(const QString& text, Visit&& visit) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype start = 0;
+  while (true) {
+    const qsizetype end = finder.toNextBoundary();
+    if (end < 0) break;
+    if (end > start && !visit(text.mid(start, end - start))) break;
+    start = end;
+  }
+}
+
+// Keys depend on the text alone, so one cache serves every host and a renamed host simply finds
+// its new name's key; bounded so a long run cannot grow it without end.
+constexpr qsizetype kKeyCacheLimit = 100000;
+QHash<QString, QString>& keyCache() {
+  static QHash<QString, QString> cache;
+  return cache;
+}
+
+QString computeSortKey(const QString& text) {
+  QString key;
+  key.reserve(text.size() * 2);
+  forEachCluster(text, [&key](const QString& c) {
+    QString piece;
+    if (digitChar().match(c).hasMatch()) {
+      piece = c;
+    } else if (letterChar().match(c).hasMatch()) {
+      piece = c.toLower();
+    } else if (chineseChar().match(c).hasMatch()) {
+      piece = pinyinOf(c);
+    } else {
+      piece = u"~"_s + c;
+    }
+    key += piece;
+    return true;
+  });
+  return key;
+}
+
+const QString& cachedSortKey(const QString& text) {
+  auto& cache = keyCache();
+  auto it = cache.constFind(text);
+  if (it != cache.constEnd()) return it.value();
+  if (cache.size() >= kKeyCacheLimit) cache.clear();
+  return cache.insert(text, computeSortKey(text)).value();
+}
+
+int sign(qint64 value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+}  // namespace
+
+QString pinyinOf(const QString& character) {
+  static QHash<QString, QString> cache;
+  auto it = cache.constFind(character);
+  if (it != cache.constEnd()) return it.value();
+  static const std::unique_ptr<icu::Transliterator> converter = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
+        icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII; Lower"), UTRANS_FORWARD, status));
+    return U_SUCCESS(status) ? std::move(made) : nullptr;
+  }();
+  QString syllable;
+  if (converter) {
+    icu::UnicodeString text(reinterpret_cast<const UChar*>(character.utf16()),
+                            static_cast<int32_t>(character.size()));
+    converter->transliterate(text);
+    syllable = QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length()).trimmed();
+    // Only the letters: a converter that leaves the character as it is gives no syllable.
+    syllable.removeIf([](QChar ch) { return !(ch >= u'a' && ch <= u'z'); });
+  }
+  cache.insert(character, syllable);
+  return syllable;
+}
+
+QString _sortText(const VNHost& host) {
+  const QString name = host.name();
+  return name.isEmpty() ? host.fastcode() : name;
+}
+
+int _nameBucket(const QString& text) {
+  QString first;
+  forEachCluster(text, [&first](const QString& c) {
+    first = c;
+    return false;
+  });
+  if (digitPrefix().match(first).hasMatch()) return 0;
+  if (letterPrefix().match(first).hasMatch()) return 1;
+  if (chinesePrefix().match(first).hasMatch()) return 2;
+  return 3;
+}
+
+QString _getHostSortKey(const QString& text) { return cachedSortKey(text); }
+
+int compareDisplayOrder(const std::shared_ptr<VNHost>& a, const std::shared_ptr<VNHost>& b) {
+  const bool aSelf = a->isSelfClient();
+  const bool bSelf = b->isSelfClient();
+  if (aSelf != bSelf) return aSelf ? -1 : 1;
+  if (!aSelf && a->isOnline() != b->isOnline()) return a->isOnline() ? -1 : 1;
+  const QString aText = _sortText(*a);
+  const QString bText = _sortText(*b);
+  const int bucket = _nameBucket(aText) - _nameBucket(bText);
+  if (bucket != 0) return bucket;
+  return cachedSortKey(aText).compare(cachedSortKey(bText));
+}
+
+int compareRecentOrder(const std::shared_ptr<VNHost>& a, const std::shared_ptr<VNHost>& b) {
+  const auto micros = [](const VNHost& host) -> qint64 {
+    return host.lastActiveTime ? host.lastActiveTime->toMSecsSinceEpoch() * 1000 : 0;
+  };
+  const qint64 ta = micros(*a);
+  const qint64 tb = micros(*b);
+  if (ta != tb) return sign(tb - ta);
+  return a->name().compare(b->name());
+}
+
+QList<std::shared_ptr<VNHost>> sortHostList(const QList<std::shared_ptr<VNHost>>& list) {
+  if (list.size() < 2) return list;
+  QList<std::shared_ptr<VNHost>> sorted = list;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    return compareDisplayOrder(a, b) < 0;
+  });
+  return sorted;
+}
+
+QList<std::shared_ptr<VNHost>>& sortRecentHostList(QList<std::shared_ptr<VNHost>>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    return compareRecentOrder(a, b) < 0;
+  });
+  return list;
+}
+
+qsizetype _binarySearchForInsert(const QList<std::shared_ptr<VNHost>>& list,
+                                 const std::shared_ptr<VNHost>& host, const Compare& compare) {
+  qsizetype lo = 0;
+  qsizetype hi = list.size();
+  while (lo < hi) {
+    const qsizetype mid = (lo + hi) / 2;
+    if (compare(list.at(mid), host) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+bool _repositionHost(QList<std::shared_ptr<VNHost>>& list, const std::shared_ptr<VNHost>& host,
+                     const Compare& compare) {
+  const QString id = host->remoteId();
+  const auto found = std::find_if(list.cbegin(), list.cend(),
+                                  [&id](const auto& entry) { return entry->remoteId() == id; });
+  if (found == list.cend()) return false;
+  list.removeAt(found - list.cbegin());
+  list.insert(_binarySearchForInsert(list, host, compare), host);
+  return true;
+}
+
+bool repositionHostInSortedList(QList<std::shared_ptr<VNHost>>& list,
+                                const std::shared_ptr<VNHost>& host) {
+  return _repositionHost(list, host, compareDisplayOrder);
+}
+
+bool repositionHostInRecentList(QList<std::shared_ptr<VNHost>>& list,
+                                const std::shared_ptr<VNHost>& host) {
+  return _repositionHost(list, host, compareRecentOrder);
+}
+
+}  // namespace HostOrder
