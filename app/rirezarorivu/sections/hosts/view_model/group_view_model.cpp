@@ -92,8 +92,9 @@ QList<std::shared_ptr<VNHostGroup>> GroupViewModel::getAllGroupListData() {
   QList<std::shared_ptr<VNHostGroup>> groups;
   if (auto notGrouped = _hostMgr.notGroupedGroup()) groups.append(notGrouped);
   if (const auto firstLevel = _hostMgr.firstLvGroups()) {
+    // The cache files the not-grouped group under the top level as well; it is shown once, first.
     for (const auto& group : *firstLevel) {
-      if (group->tagType != 2) groups.append(group);
+      if (group->tagType != 2 && !group->isNotGrouped()) groups.append(group);
     }
   }
   Q_EMIT changed();
