@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "vn_host.h"
 
@@ -55,40 +56,52 @@ void forEachCluster(const QString& text, Visit&& visit) {
   }
 }
 
-// Keys depend on the text alone, so one cache serves every host and a renamed host simply finds
-// its new name's key; bounded so a long run cannot grow it without end.
-constexpr qsizetype kKeyCacheLimit = 100000;
-QHash<QString, QString>& keyCache() {
-  static QHash<QString, QString> cache;
-  return cache;
-}
-
 QString computeSortKey(const QString& text) {
   QString key;
   key.reserve(text.size() * 2);
   forEachCluster(text, [&key](const QString& c) {
-    QString piece;
     if (digitChar().match(c).hasMatch()) {
-      piece = c;
+      key += c;
     } else if (letterChar().match(c).hasMatch()) {
-      piece = c.toLower();
+      key += c.toLower();
     } else if (chineseChar().match(c).hasMatch()) {
-      piece = pinyinOf(c);
+      key += pinyinOf(c);
     } else {
-      piece = u"~"_s + c;
+      key += u'~' + c;
     }
-    key += piece;
     return true;
   });
   return key;
 }
 
-const QString& cachedSortKey(const QString& text) {
-  auto& cache = keyCache();
+int computeBucket(const QString& text) {
+  QString first;
+  forEachCluster(text, [&first](const QString& c) {
+    first = c;
+    return false;
+  });
+  if (digitPrefix().match(first).hasMatch()) return 0;
+  if (letterPrefix().match(first).hasMatch()) return 1;
+  if (chinesePrefix().match(first).hasMatch()) return 2;
+  return 3;
+}
+
+struct SortEntry {
+  int bucket = 3;
+  QString key;
+};
+
+// Bucket and key depend on the text alone, so one cache serves every host, and a renamed host
+// simply finds its new name's entry; bounded so a long run cannot grow it without end.
+constexpr qsizetype kSortCacheLimit = 100000;
+
+// A copy: a later insertion may move the stored entries.
+SortEntry sortEntry(const QString& text) {
+  static QHash<QString, SortEntry> cache;
   auto it = cache.constFind(text);
   if (it != cache.constEnd()) return it.value();
-  if (cache.size() >= kKeyCacheLimit) cache.clear();
-  return cache.insert(text, computeSortKey(text)).value();
+  if (cache.size() >= kSortCacheLimit) cache.clear();
+  return cache.insert(text, SortEntry{computeBucket(text), computeSortKey(text)}).value();
 }
 
 int sign(qint64 value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
@@ -123,30 +136,19 @@ QString _sortText(const VNHost& host) {
   return name.isEmpty() ? host.fastcode() : name;
 }
 
-int _nameBucket(const QString& text) {
-  QString first;
-  forEachCluster(text, [&first](const QString& c) {
-    first = c;
-    return false;
-  });
-  if (digitPrefix().match(first).hasMatch()) return 0;
-  if (letterPrefix().match(first).hasMatch()) return 1;
-  if (chinesePrefix().match(first).hasMatch()) return 2;
-  return 3;
-}
+int _nameBucket(const QString& text) { return sortEntry(text).bucket; }
 
-QString _getHostSortKey(const QString& text) { return cachedSortKey(text); }
+QString _getHostSortKey(const QString& text) { return sortEntry(text).key; }
 
 int compareDisplayOrder(const std::shared_ptr<VNHost>& a, const std::shared_ptr<VNHost>& b) {
   const bool aSelf = a->isSelfClient();
   const bool bSelf = b->isSelfClient();
   if (aSelf != bSelf) return aSelf ? -1 : 1;
   if (!aSelf && a->isOnline() != b->isOnline()) return a->isOnline() ? -1 : 1;
-  const QString aText = _sortText(*a);
-  const QString bText = _sortText(*b);
-  const int bucket = _nameBucket(aText) - _nameBucket(bText);
-  if (bucket != 0) return bucket;
-  return cachedSortKey(aText).compare(cachedSortKey(bText));
+  const SortEntry aEntry = sortEntry(_sortText(*a));
+  const SortEntry bEntry = sortEntry(_sortText(*b));
+  if (aEntry.bucket != bEntry.bucket) return aEntry.bucket - bEntry.bucket;
+  return aEntry.key.compare(bEntry.key);
 }
 
 int compareRecentOrder(const std::shared_ptr<VNHost>& a, const std::shared_ptr<VNHost>& b) {
@@ -161,10 +163,32 @@ int compareRecentOrder(const std::shared_ptr<VNHost>& a, const std::shared_ptr<V
 
 QList<std::shared_ptr<VNHost>> sortHostList(const QList<std::shared_ptr<VNHost>>& list) {
   if (list.size() < 2) return list;
-  QList<std::shared_ptr<VNHost>> sorted = list;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-    return compareDisplayOrder(a, b) < 0;
+  // Each host's place in the order read once, then sorted: the same order as compareDisplayOrder
+  // gives (this PC's online state never counts), without reading the records at every step.
+  struct Decorated {
+    bool notSelf;
+    bool offline;
+    int bucket;
+    QString key;
+    qsizetype index;
+  };
+  std::vector<Decorated> decorated;
+  decorated.reserve(static_cast<size_t>(list.size()));
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    const VNHost& host = *list.at(i);
+    const bool self = host.isSelfClient();
+    const SortEntry entry = sortEntry(_sortText(host));
+    decorated.push_back({!self, !self && !host.isOnline(), entry.bucket, entry.key, i});
+  }
+  std::stable_sort(decorated.begin(), decorated.end(), [](const Decorated& a, const Decorated& b) {
+    if (a.notSelf != b.notSelf) return b.notSelf;
+    if (a.offline != b.offline) return b.offline;
+    if (a.bucket != b.bucket) return a.bucket < b.bucket;
+    return a.key.compare(b.key) < 0;
   });
+  QList<std::shared_ptr<VNHost>> sorted;
+  sorted.reserve(list.size());
+  for (const Decorated& entry : decorated) sorted.append(list.at(entry.index));
   return sorted;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host_list_fixture.h"
 #include "host_order.h"
 
@@ -91,6 +93,22 @@ TEST(HostOrderTest, InsertionPlaceAndRepositioning) {
 
   EXPECT_FALSE(repositionHostInSortedList(list, named(u"404"_s, u"a"_s)));
   EXPECT_EQ(namesOf(list), (QStringList{u"b"_s, u"c"_s, u"d"_s}));
+}
+
+TEST(HostOrderTest, TheListSortAgreesWithTheComparator) {
+  const QStringList names{u"B1"_s, u"b1"_s, u"张三"_s, u"安"_s, u"#x"_s, u""_s, u"2a"_s,
+                          u"alpha"_s, u"Beta"_s, u"张安"_s, u"e\u0301"_s, u"10"_s};
+  QList<std::shared_ptr<VNHost>> hosts;
+  for (int i = 0; i < 60; ++i) {
+    hosts.append(host({u"%1"_s.arg(i), names.at((i * 7) % names.size()), i % 3 != 0, u"windows"_s,
+                       i % 5 == 0 ? u"%1"_s.arg(900 + i) : QString()}));
+  }
+  hosts.insert(17, thisPc(false));
+  hosts.insert(33, thisPc(true));
+  QList<std::shared_ptr<VNHost>> byComparator = hosts;
+  std::stable_sort(byComparator.begin(), byComparator.end(),
+                   [](const auto& a, const auto& b) { return compareDisplayOrder(a, b) < 0; });
+  EXPECT_EQ(sortHostList(hosts), byComparator);
 }
 
 TEST(HostOrderTest, ShortListsComeBackAsTheyAre) {
