@@ -19,7 +19,9 @@ bool switchOf(const VNHost& host, Read read) {
   return host.fcStateInfo && read(*host.fcStateInfo);
 }
 
-bool hasBits(const VNHost& host, qint64 bits) { return (host.statusCode.value_or(0) & bits) == bits; }
+bool hasBits(const VNHost& host, qint64 bits) {
+  return (host.statusCode.value_or(0) & bits) == bits;
+}
 
 QString infoField(const VNHost& host, const QString& key) {
   return host.info ? PexaMap(*host.info).safeStringValue(key) : QString();
@@ -31,11 +33,21 @@ bool hasKey(const std::optional<QCborMap>& map, const QString& key) {
 
 }  // namespace
 
-bool VNHost::portforward() const { return switchOf(*this, [](const HostStateInfo& s) { return s.portforward(); }); }
-bool VNHost::ssh() const { return switchOf(*this, [](const HostStateInfo& s) { return s.ssh(); }); }
-bool VNHost::cmd() const { return switchOf(*this, [](const HostStateInfo& s) { return s.cmd(); }); }
-bool VNHost::file() const { return switchOf(*this, [](const HostStateInfo& s) { return s.file(); }); }
-bool VNHost::camera() const { return switchOf(*this, [](const HostStateInfo& s) { return s.camera(); }); }
+bool VNHost::portforward() const {
+  return switchOf(*this, [](const HostStateInfo& s) { return s.portforward(); });
+}
+bool VNHost::ssh() const {
+  return switchOf(*this, [](const HostStateInfo& s) { return s.ssh(); });
+}
+bool VNHost::cmd() const {
+  return switchOf(*this, [](const HostStateInfo& s) { return s.cmd(); });
+}
+bool VNHost::file() const {
+  return switchOf(*this, [](const HostStateInfo& s) { return s.file(); });
+}
+bool VNHost::camera() const {
+  return switchOf(*this, [](const HostStateInfo& s) { return s.camera(); });
+}
 
 bool VNHost::isSupportExtendScreen() const { return hasBits(*this, kExtendScreenBit); }
 bool VNHost::isSupportExitSpecifyRemote() const { return hasBits(*this, kExitSpecifyRemoteBit); }

@@ -6,6 +6,7 @@
 #include "express_error.h"
 #include "extension_express_on_vn_host.h"
 #include "host_enum_text.h"
+#include "host_list_requests.h"
 #include "host_test_support.h"
 #include "remote_state.pb.h"
 #include "vn_host.h"
@@ -337,6 +338,23 @@ TEST(HostCapabilityTest, AddressInfoGettersNeedEveryLevel) {
   EXPECT_EQ(host.controlIp(), u"1.1.1.1"_s);
   EXPECT_EQ(host.remoteIp(), u"2.2.2.2"_s);
   EXPECT_FALSE(host.getRemoteLsp(english)) << "no carrier for the remote side";
+}
+
+TEST(HostListRequestTest, TheSearchSendsItsKeywordLastAndTheTreeItsMarker) {
+  const auto queryOf = [](const HostRequest& request) {
+    QStringList pairs;
+    const QCborMap params = request.getParams().value_or(QCborMap());
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+      pairs << it.key().toString() + u'=' + it.value().toString();
+    }
+    return pairs.join(u'&');
+  };
+  EXPECT_EQ(queryOf(SearchRemotesRequest(u"ab"_s, 50)),
+            u"with_license=0&version=v2&new_server=1&offset=0&limit=50&keyword=ab"_s);
+  EXPECT_EQ(queryOf(SearchRemotesRequest(u""_s, 5)),
+            u"with_license=0&version=v2&new_server=1&offset=0&limit=5"_s);
+  EXPECT_EQ(GroupTraverseRequest(1000, 5000).getHeaders(),
+            (QCborMap{{u"Content-Range"_s, u"row offset-limit/total"_s}}));
 }
 
 TEST(HostEnumTextTest, EnumsWriteTypeAndValue) {
