@@ -18,30 +18,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace HostOrder {
 namespace {
 
-// Compiled once. [0-9] rather than \d: only ASCII digits form the digit bucket.
-const QRegularExpression& digitPrefix() {
-  static const QRegularExpression re(u"^[0-9]"_s);
-  return re;
-}
-const QRegularExpression& letterPrefix() {
-  static const QRegularExpression re(u"^[a-zA-Z]"_s);
-  return re;
-}
-const QRegularExpression& chinesePrefix() {
-  static const QRegularExpression re(u"^[\\x{4e00}-\\x{9fa5}]"_s);
-  return re;
-}
-const QRegularExpression& digitChar() {
-  static const QRegularExpression re(u"^[0-9]$"_s);
-  return re;
-}
-const QRegularExpression& letterChar() {
-  static const QRegularExpression re(u"^[a-zA-Z]$"_s);
-  return re;
-}
-const QRegularExpression& chineseChar() {
-  static const QRegularExpression re(u"^[\\x{4e00}-\\x{9fa5}]$"_s);
-  return re;
+// The six patterns, compiled once. [0-9] rather than \d: only ASCII digits form the digit
+// bucket. The prefix forms test the first character of a name, the whole forms one character.
+enum Pattern { digitPrefix, letterPrefix, chinesePrefix, digitChar, letterChar, chineseChar };
+
+bool matches(Pattern pattern, const QString& text) {
+  static const QRegularExpression patterns[] = {
+      QRegularExpression(u"^[0-9]"_s),           QRegularExpression(u"^[a-zA-Z]"_s),
+      QRegularExpression(u"^[\\x{4e00}-\\x{9fa5}]"_s), QRegularExpression(u"^[0-9]$"_s),
+      QRegularExpression(u"^[a-zA-Z]$"_s),        QRegularExpression(u"^[\\x{4e00}-\\x{9fa5}]$"_s)};
+  return patterns[pattern].match(text).hasMatch();
 }
 
 template <typename Visit>
@@ -60,11 +46,11 @@ QString computeSortKey(const QString& text) {
   QString key;
   key.reserve(text.size() * 2);
   forEachCluster(text, [&key](const QString& c) {
-    if (digitChar().match(c).hasMatch()) {
+    if (matches(digitChar, c)) {
       key += c;
-    } else if (letterChar().match(c).hasMatch()) {
+    } else if (matches(letterChar, c)) {
       key += c.toLower();
-    } else if (chineseChar().match(c).hasMatch()) {
+    } else if (matches(chineseChar, c)) {
       key += pinyinOf(c);
     } else {
       key += u'~' + c;
@@ -80,9 +66,9 @@ int computeBucket(const QString& text) {
     first = c;
     return false;
   });
-  if (digitPrefix().match(first).hasMatch()) return 0;
-  if (letterPrefix().match(first).hasMatch()) return 1;
-  if (chinesePrefix().match(first).hasMatch()) return 2;
+  if (matches(digitPrefix, first)) return 0;
+  if (matches(letterPrefix, first)) return 1;
+  if (matches(chinesePrefix, first)) return 2;
   return 3;
 }
 
