@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+
+class AppLocalizations;
+class VNHost;
+
+// The columns of the host list's list style, in their canonical order; the stored column
+// configuration uses the member names.
+enum class DeviceColumnType {
+  name,
+  memo,
+  group,
+  fastcode,
+  vornicVersion,
+  macAddress,
+  lastLoginIP,
+  lastOnlineTime,
+  operate
+};
+
+namespace DeviceColumnTypeExt {
+QString columnName(DeviceColumnType type, const AppLocalizations& texts);
+double baseWidth(DeviceColumnType type);
+// "name", "memo", ...; none for an unknown member name.
+QString memberName(DeviceColumnType type);
+std::optional<DeviceColumnType> fromMemberName(const QString& name);
+}  // namespace DeviceColumnTypeExt
+
+class DeviceColumnTypeUtils final {
+ public:
+  DeviceColumnTypeUtils() = delete;
+
+  static QList<DeviceColumnType> getAllColumnTypeList();
+  // Every column the user can switch: all but the name column.
+  static QList<DeviceColumnType> configColumnTypeList();
+  static QList<DeviceColumnType> defaultColumnTypeList();
+  static QList<DeviceColumnType> fastcodeDefaultColumnTypeList();
+
+  // Shares `width` among `columns` (the room less 100 with `hasOperate`): each column gets its
+  // base width plus an equal whole share of what is left, the last one the remainder, so they
+  // fill the room exactly; columns that do not fit keep their base widths.
+  static QMap<DeviceColumnType, double> calculateDeviceListWidth(
+      const QList<DeviceColumnType>& columns, double width, bool hasOperate);
+};
+
+class DeviceItemUtils final {
+ public:
+  DeviceItemUtils() = delete;
+
+  // The text a list column shows for the host ("-" for most empty fields).
+  static QString getDeviceDetailItemText(DeviceColumnType column,
+                                         const std::shared_ptr<VNHost>& host);
+};
