@@ -85,6 +85,10 @@ class ProbeServices final : public VnPluginMgrServices {
                                                         ExpressSessionLoginInputs in) override {
     co_return answerLogin(*host, in.action);
   }
+  QCoro::Task<std::optional<ExpressError>> refreshSession(std::shared_ptr<VNHost> host, ExpressSessionLoginInputs in,
+                                                          bool) override {
+    co_return answerLogin(*host, in.action);
+  }
   QCoro::Task<std::optional<ExpressError>> powerLogin(std::shared_ptr<VNHost> host, PowerLoginInputs in) override {
     co_return answerLogin(*host, in.action);
   }
@@ -161,6 +165,26 @@ void runCommand(const QString& line) {
   if (command == u"disconnect"_s && words.value(1) == u"all"_s) {
     VNPluginMgr::share().disconnectAll();
     printLine(u"disconnect all"_s);
+    return;
+  }
+  // "network down|up <remote id>" and "forward on|off <remote id>" act on the host's desktop.
+  if (command == u"network"_s || command == u"forward"_s) {
+    const QString mode = words.value(1);
+    const QString remoteId = words.value(2);
+    VNPluginMgr& manager = VNPluginMgr::share();
+    if (command == u"network"_s && mode == u"down"_s) {
+      manager.networkDown(remoteId);
+    } else if (command == u"network"_s && mode == u"up"_s) {
+      manager.networkUp(remoteId);
+    } else if (command == u"forward"_s && (mode == u"on"_s || mode == u"off"_s)) {
+      manager.forward(false, mode == u"on"_s,
+                      [](bool started) { printLine(u"forward "_s + (started ? u"true"_s : u"false"_s)); },
+                      VnPluginMgrServices::instance().localFastcode(), remoteId);
+    } else {
+      printLine(u"error: unknown mode: "_s + mode);
+      return;
+    }
+    printLine(command + u" "_s + mode + u" "_s + remoteId);
     return;
   }
   const std::optional<PluginType> type = typeNamed(words.value(1));
