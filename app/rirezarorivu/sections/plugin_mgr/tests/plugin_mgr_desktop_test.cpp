@@ -1,6 +1,8 @@
 // The desktop connector's core calls and property reads, and its event listener between the core
 // and the session view model, against the stand-in core.
 
+#include "listener_managers.h"
+#include "model/auxiliary_channel/vn_plugin_aux_channel_control.h"
 #include "model/desktop/vn_desktop_listener_impl.h"
 #include "recording_desktop_view_model.h"
 #include "reconnect_fixture.h"
@@ -262,6 +264,37 @@ TEST_F(DesktopListenerTest, YelvoReachesALateViewModelAndDisconnectClearsTheReco
                                            u"onMouseCursorChange(arrow)"_s}));
   listener->onReceivedChatMessage(u"hello there"_s);
   EXPECT_EQ(log.matching(u"chat message received - msg: hello there"_s).size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingAuxViewModel final : public ControlAuxiliaryChannelListener {
+ public:
+  void onPluginConnected() override { heard << u"connected"_s; }
+  void onPluginDisconnected() override { heard << u"disconnected"_s; }
+  QStringList heard;
+};
+
+TEST_F(DesktopConnectorTest, AuxiliaryChannelListenerReachesItsViewModelWeakly) {
+  auto channel = std::make_shared<VNPluginAuxChannelControl>(makeHost(u"A1"_s), PluginType::auxchannel, nullptr);
+  channel->pluginListener = channel->createPluginListener(41);
+  auto listener = ControlAuxiliaryChannelListenerManager::instance().getListener(41);
+  ASSERT_EQ(listener, channel->pluginListener);
+  listener->onPluginConnected();
+  auto vm = std::make_shared<RecordingAuxViewModel>();
+  EXPECT_TRUE(channel->setAuxiliaryChannelEventListener(vm));
+  listener->onPluginConnected();
+  listener->onPluginDisconnected();
+  EXPECT_EQ(vm->heard, (QStringList{u"connected"_s, u"disconnected"_s}));
+  vm.reset();
+  listener->onPluginConnected();
+
+  VnPluginConnectorMgr::addConnector(channel, PluginType::auxchannel, u"A1"_s);
+  EXPECT_EQ(VNPluginMgr::share().auxiliaryChannelInterface(u"A1"_s), channel);
+  EXPECT_FALSE(VNPluginMgr::share().auxiliaryChannelPluginId(u"A1"_s).has_value());
+  EXPECT_EQ(VNPluginMgr::share().auxiliaryChannelInterface(u"A2"_s), nullptr);
 }
 
 }  // namespace
