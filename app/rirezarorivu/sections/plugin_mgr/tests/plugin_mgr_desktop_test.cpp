@@ -81,6 +81,7 @@ TEST_F(DesktopConnectorTest, PropertyTextOutlivesItsRecordAndMissingPropertiesAr
   auto connector = desktop(u"D3"_s);
   const qint64 pid = *connector->_pluginId();
   const qint64 mark = harness().mark();
+  const int outstanding = harness().outstandingProperties();
   ASSERT_TRUE(harness().script(u"control_desktop_get_property"_s, QJsonArray{u"reconnect-session-29"_s}));
   EXPECT_EQ(connector->getReconnectSession(), u"reconnect-session-29"_s);
   EXPECT_EQ(lastArgs(mark, u"control_desktop_get_property"_s), (QJsonArray{pid, 29, 0}));
@@ -98,6 +99,20 @@ TEST_F(DesktopConnectorTest, PropertyTextOutlivesItsRecordAndMissingPropertiesAr
   ASSERT_EQ(details.size(), 1);
   EXPECT_EQ(details[0].width, 1920);
   EXPECT_DOUBLE_EQ(details[0].scale, 1.5);
+
+  // Records of other kinds decode by their tag; a text where a session is read is no session.
+  ASSERT_TRUE(harness().script(u"control_desktop_get_channel_property"_s,
+                               QJsonArray{QJsonObject{{u"tag"_s, 0}, {u"value"_s, -3}},
+                                          QJsonObject{{u"tag"_s, 8}, {u"value"_s, QJsonArray{640, 480}}}}));
+  const int fps = static_cast<int>(RChannelPropertyType::iFps);
+  EXPECT_EQ(std::get<qint32>(*connector->_getChannelPropertyData(fps)), -3);
+  EXPECT_EQ(std::get<VN_SIZE_>(*connector->_getChannelPropertyData(fps)).height, 480);
+  EXPECT_EQ(lastArgs(mark, u"control_desktop_get_channel_property"_s), (QJsonArray{pid, fps, 0, 0}));
+  ASSERT_TRUE(harness().script(u"control_desktop_get_property"_s,
+                               QJsonArray{QJsonObject{{u"tag"_s, 1}, {u"value"_s, 5}}}));
+  EXPECT_EQ(connector->getAuxiliaryChannelSession(), QString());
+  // Every record read was given back.
+  EXPECT_EQ(harness().outstandingProperties(), outstanding);
 }
 
 TEST(PropertyDecodeTest, EveryTagDecodesToItsKind) {
