@@ -114,4 +114,23 @@ TEST(PluginMgrProbeTest, NetworkMarksAndTheChannelSwitchDriveTheHostsDesktop) {
   EXPECT_TRUE(result.err.contains(u"restart plugin url1 = a:443/desktop;"_s)) << result.err.toStdString();
 }
 
+TEST(PluginMgrProbeTest, DesktopOperationsReachTheCoreAndAViewModelAttaches) {
+  const ProbeResult result = runProbe(
+      {u"--login"_s, uR"({"HttpsAddress":"a:443","session":"s-1"})"_s},
+      "connect desktop {\"remote_id\":\"R1\"}\ndesktop limitsize R1 2160 3840\ndesktop seamless R1 on\n"
+      "desktop maxfps R1\ndesktop session R1\nattach R1\ndetach R1\ndesktop explode R1\ndesktop limitsize R9 1 1\n");
+  for (const QString& line : {u"desktop limitsize true"_s, u"desktop maxfps 30"_s, u"desktop session "_s,
+                              u"attach R1"_s, u"detach R1"_s, u"error: unknown desktop operation: explode"_s,
+                              u"error: no desktop for R9"_s}) {
+    EXPECT_TRUE(result.out.contains(line)) << line.toStdString() << " in " << result.out.join(u'|').toStdString();
+  }
+  const QJsonArray limit = argsOf(result, u"control_desktop_set_limitsize"_s);
+  ASSERT_EQ(limit.size(), 5);
+  EXPECT_EQ(limit.at(1).toInt(), 1);
+  EXPECT_EQ(limit.at(2).toInt(), 3840);
+  EXPECT_EQ(limit.at(3).toInt(), 2160);
+  EXPECT_EQ(argsOf(result, u"control_desktop_set_seamless"_s).at(1).toInt(), 2);
+  EXPECT_EQ(argsOf(result, u"control_desktop_get_property"_s).at(1).toInt(), 29);
+}
+
 }  // namespace
