@@ -17,8 +17,6 @@ constexpr qint64 kYelvoDelayMs = 2000;
 constexpr qint64 kStoppedCode = -30002;
 constexpr qint64 kCaptureDeniedCode = -30001;
 
-
-
 QString listenerText(const std::shared_ptr<ControlDesktopListener>& viewModel) {
   return viewModel ? u"0x"_s + QString::number(reinterpret_cast<quintptr>(viewModel.get()), 16) : u"null"_s;
 }
@@ -69,11 +67,10 @@ void VNDesktopListenerImpl::waitThenForward(std::function<void(ControlDesktopLis
                                             std::function<void()> afterWait) {
   [](std::shared_ptr<VNDesktopListenerImpl> self, std::function<void(ControlDesktopListener&)> forwardCall,
      std::function<void()> line) -> QCoro::Task<> {
-    auto wait = self->waitForDesktopListener(
-        [&line, &forwardCall](ControlDesktopListener& viewModel) {
-          line();
-          forwardCall(viewModel);
-        });
+    auto wait = self->waitForDesktopListener([&line, &forwardCall](ControlDesktopListener& viewModel) {
+      line();
+      forwardCall(viewModel);
+    });
     if (!co_await std::move(wait)) line();
   }(shared_from_this(), std::move(call), std::move(afterWait));
 }
@@ -170,8 +167,8 @@ void VNDesktopListenerImpl::onPluginStopFinish() {
 }
 
 void VNDesktopListenerImpl::onNotifyRotation(int rotation) {
-  VnLogger::debug(u"[vn_plugin_desktop] [onNotifyRotation] screen rotation notification - rotation: "_s + num(rotation) +
-                  u", desktopListener: "_s + listenerText(_viewModel.lock()));
+  VnLogger::debug(u"[vn_plugin_desktop] [onNotifyRotation] screen rotation notification - rotation: "_s +
+                  num(rotation) + u", desktopListener: "_s + listenerText(_viewModel.lock()));
   forward([=](ControlDesktopListener& l) { l.onNotifyRotation(rotation); });
 }
 
@@ -252,8 +249,8 @@ void VNDesktopListenerImpl::onKvmSetParamRes(bool bsucceed) {
   forward([=](ControlDesktopListener& l) { l.onKvmSetParamRes(bsucceed); });
 }
 
-void VNDesktopListenerImpl::onKvmQueryParamRes(int horizon, int vertical, int red, int green, int blue,
-                                               int brightness, int contrast, int result) {
+void VNDesktopListenerImpl::onKvmQueryParamRes(int horizon, int vertical, int red, int green, int blue, int brightness,
+                                               int contrast, int result) {
   info("onKvmQueryParamRes", u"KVM parameter query result - horizon: "_s + num(horizon) + u", vertical: "_s +
                                  num(vertical) + u", red: "_s + num(red) + u", green: "_s + num(green) + u", blue: "_s +
                                  num(blue) + u", brightness: "_s + num(brightness) + u", contrast: "_s + num(contrast) +
@@ -348,8 +345,8 @@ void VNDesktopListenerImpl::onImageInfo(int width, int height, int channelId) {
   imgHeight = height;
   waitThenForward([=](ControlDesktopListener& l) { l.onImageInfo(width, height, channelId); },
                   [this, width, height, channelId] {
-                    info("onImageInfo", u"image info received - width: "_s + num(width) + u", height: "_s + num(height) +
-                                            u", channelId: "_s + num(channelId));
+                    info("onImageInfo", u"image info received - width: "_s + num(width) + u", height: "_s +
+                                            num(height) + u", channelId: "_s + num(channelId));
                   });
 }
 
@@ -380,8 +377,8 @@ void VNDesktopListenerImpl::onSendLockScreenRes(bool lockScreenState, int plugin
 }
 
 void VNDesktopListenerImpl::onQueryClientDeviceStatus(int type, int status) {
-  info("onQueryClientDeviceStatus", u"client device status query - type: "_s + num(type) + u", status: "_s + num(status),
-       false);
+  info("onQueryClientDeviceStatus",
+       u"client device status query - type: "_s + num(type) + u", status: "_s + num(status), false);
   forward([=](ControlDesktopListener& l) { l.onQueryClientDeviceStatus(type, status); });
 }
 
@@ -398,8 +395,9 @@ void VNDesktopListenerImpl::onMakeAuxChannel() {
 void VNDesktopListenerImpl::onReceivedLockState(int lockType, int action, const QString& name) {
   waitThenForward([=](ControlDesktopListener& l) { l.onReceivedLockState(lockType, action, name); },
                   [this, lockType, action, name] {
-                    info("onReceivedLockState", u"lock state received - lockType: "_s + num(lockType) +
-                                                    u", action: "_s + num(action) + u", name: "_s + name,
+                    info("onReceivedLockState",
+                         u"lock state received - lockType: "_s + num(lockType) + u", action: "_s + num(action) +
+                             u", name: "_s + name,
                          false);
                   });
 }
