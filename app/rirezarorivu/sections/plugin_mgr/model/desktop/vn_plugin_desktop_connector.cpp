@@ -25,6 +25,11 @@ constexpr qint64 kDisplayColourDepth = 32;
 
 QString n(qint64 value) { return QString::number(value); }
 
+std::optional<RDesktopPropertyModel> modelOf(VN_PropertyParam_* record) {
+  if (record == nullptr) return std::nullopt;
+  return RDesktopPropertyModel{record->type, record->data, record->data.asInt32, record};
+}
+
 }  // namespace
 
 VNPluginDesktopConnector::VNPluginDesktopConnector(std::shared_ptr<VNHost> host, PluginType type,
@@ -90,17 +95,13 @@ int VNPluginDesktopConnector::maxFps() const {
 std::optional<RDesktopPropertyModel> VNPluginDesktopConnector::_getProperty(int type) {
   const std::optional<qint64> pid = _pluginId();
   if (!pid || !_desktopLib) return std::nullopt;
-  VN_PropertyParam_* record = _desktopLib->control_desktop_get_property(*pid, type);
-  if (record == nullptr) return std::nullopt;
-  return RDesktopPropertyModel{record->type, record->data, record->data.asInt32, record};
+  return modelOf(_desktopLib->control_desktop_get_property(*pid, type));
 }
 
 std::optional<RDesktopPropertyModel> VNPluginDesktopConnector::_getChannelProperty(int type) {
   const std::optional<qint64> pid = _pluginId();
   if (!pid || !_desktopLib) return std::nullopt;
-  VN_PropertyParam_* record = _desktopLib->control_desktop_get_channel_property(*pid, type);
-  if (record == nullptr) return std::nullopt;
-  return RDesktopPropertyModel{record->type, record->data, record->data.asInt32, record};
+  return modelOf(_desktopLib->control_desktop_get_channel_property(*pid, type));
 }
 
 std::optional<PropertyValue> VNPluginDesktopConnector::readProperty(int type, bool channel) {
