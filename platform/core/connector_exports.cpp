@@ -219,6 +219,15 @@ VN_STANDIN_EXPORT void keep_screen_on() { logCall("keep_screen_on", QJsonArray{}
 
 VN_STANDIN_EXPORT void allow_screen_sleep() { logCall("allow_screen_sleep", QJsonArray{}); }
 
+extern "C" void vn_core_standin_property_released(const void* record) {
+  StandinRecords::instance().releaseProperty(record);
+}
+
+// For tests: property records handed out and not yet given back.
+VN_STANDIN_EXPORT int vn_core_standin_outstanding_properties() {
+  return StandinRecords::instance().outstandingProperties();
+}
+
 // For tests: display records handed out and not yet given back.
 VN_STANDIN_EXPORT int vn_core_standin_outstanding_records() {
   return StandinRecords::instance().outstandingDisplayRecords();

@@ -4,7 +4,8 @@
 // Scripting beyond plain results: "control_desktop_get_displaysettings" takes a list of modes
 // ([width, height, colour, high-DPI] each) or null; "control_desktop_get_current_displaysetting"
 // one mode or null; the three status functions a text or null; "control_desktop_get_property" and
-// "control_desktop_get_channel_property" a text (a tag-6 record) or null (the default).
+// "control_desktop_get_channel_property" a text (a tag-6 record), {"tag", "value"} for a record of
+// any tag, or null (the default).
 
 #include <QtCore/QJsonDocument>
 
@@ -41,10 +42,17 @@ const char* statusText(const char* fn, const QJsonObject& fallback, const QJsonA
   return text;
 }
 
+// A text gives a tag-6 record, {"tag": t, "value": v} a record of any tag; anything else null.
 void* propertyRecord(const char* fn, const QJsonArray& args) {
   const QJsonValue value = scripted(fn);
-  void* record = value.isString() ? StandinRecords::instance().makeTextProperty(value.toString().toUtf8())
-                                  : nullptr;
+  void* record = nullptr;
+  if (value.isString()) {
+    record = StandinRecords::instance().makeTextProperty(value.toString().toUtf8());
+  } else if (value.isObject()) {
+    const QJsonObject typed = value.toObject();
+    record = StandinRecords::instance().makeProperty(static_cast<int32_t>(typed.value("tag"_L1).toInteger()),
+                                                     typed.value("value"_L1));
+  }
   logCall(fn, args, CallLog::pointer(record));
   return record;
 }

@@ -15,6 +15,9 @@ using vn::core_standin::StandinCore;
 namespace {
 
 // The property record as the app reads it: a 32-bit tag, padding, then the 8-byte value.
+// Counts a property record as given back; only the library that makes the records defines it.
+extern "C" __attribute__((weak)) void vn_core_standin_property_released(const void* record);
+
 struct StandinPropertyParam {
   int32_t type;
   int64_t data;
@@ -77,6 +80,7 @@ VN_STANDIN_EXPORT void vn_core_link_release_propertyparam(void* record) {
     std::memcpy(&param, record, sizeof param);
     logged = QJsonObject{{QStringLiteral("type"), param.type},
                          {QStringLiteral("data"), static_cast<qint64>(param.data)}};
+    if (vn_core_standin_property_released != nullptr) vn_core_standin_property_released(record);
   }
   StandinCore::instance().log().write("vn_core_link_release_propertyparam", QJsonArray{logged});
 }

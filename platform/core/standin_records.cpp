@@ -133,12 +133,44 @@ QJsonValue StandinRecords::describeP2PServerInfo(const void* record) const {
   return QJsonValue(static_cast<qint64>(reinterpret_cast<quintptr>(record)));
 }
 
-void* StandinRecords::makeTextProperty(const QByteArray& text) {
+void* StandinRecords::makeTextProperty(const QByteArray& text) { return makeProperty(6, QString::fromUtf8(text)); }
+
+void* StandinRecords::makeProperty(int32_t tag, const QJsonValue& value) {
   std::lock_guard lock(_mutex);
-  _propertyTexts.push_back(text);
-  _properties.push_back(
-      std::make_unique<StandinProperty>(StandinProperty{6, _propertyTexts.back().constData()}));
+  auto record = std::make_unique<StandinProperty>();
+  record->type = tag;
+  record->value.int64 = 0;
+  const QJsonArray pair = value.toArray();
+  switch (tag) {
+    case 0: record->value.int32 = static_cast<int32_t>(value.toInteger()); break;
+    case 1: record->value.uint32 = static_cast<uint32_t>(value.toInteger()); break;
+    case 4: record->value.float32 = static_cast<float>(value.toDouble()); break;
+    case 5: record->value.float64 = value.toDouble(); break;
+    case 6:
+      _propertyTexts.push_back(value.toString().toUtf8());
+      record->value.text = _propertyTexts.back().constData();
+      break;
+    case 7:
+    case 8:
+    case 10:
+      record->value.pair[0] = static_cast<int32_t>(pair.at(0).toInteger());
+      record->value.pair[1] = static_cast<int32_t>(pair.at(1).toInteger());
+      break;
+    default: record->value.int64 = value.toInteger(); break;
+  }
+  _properties.push_back(std::move(record));
+  _outstandingProperties.insert(_properties.back().get());
   return _properties.back().get();
+}
+
+bool StandinRecords::releaseProperty(const void* record) {
+  std::lock_guard lock(_mutex);
+  return _outstandingProperties.remove(record);
+}
+
+int StandinRecords::outstandingProperties() const {
+  std::lock_guard lock(_mutex);
+  return static_cast<int>(_outstandingProperties.size());
 }
 
 const char* StandinRecords::keepStatusText(const char* fn, const QByteArray& text) {

@@ -37,7 +37,15 @@ struct StandinP2PServerInfo {
 // The property record as the app reads it: a 32-bit tag, padding, then the 8-byte value.
 struct StandinProperty {
   int32_t type;
-  const char* text;
+  union {
+    const char* text;
+    int64_t int64;
+    double float64;
+    float float32;
+    int32_t int32;
+    uint32_t uint32;
+    int32_t pair[2];
+  } value;
 };
 static_assert(sizeof(StandinProperty) == 16);
 
@@ -65,6 +73,12 @@ class StandinRecords final {
 
   // A tag-6 property record holding `text`.
   void* makeTextProperty(const QByteArray& text);
+  // A property record of `tag` (0 to 10) holding `value`: a number, a text for 6, a pair of
+  // numbers for 7, 8 and 10. Records stay readable for the process; each is counted until given
+  // back once.
+  void* makeProperty(int32_t tag, const QJsonValue& value);
+  bool releaseProperty(const void* record);
+  int outstandingProperties() const;
 
   // The status text of `fn`, kept until the next call of the same function.
   const char* keepStatusText(const char* fn, const QByteArray& text);
@@ -84,6 +98,7 @@ class StandinRecords final {
   std::deque<std::unique_ptr<StandinP2PServerInfo>> _p2pServers;
   std::deque<std::unique_ptr<StandinProperty>> _properties;
   std::deque<QByteArray> _propertyTexts;
+  QSet<const void*> _outstandingProperties;
   QHash<QByteArray, QByteArray> _statusTexts;
   QHash<uint32_t, uint32_t> _pluginKinds;
 };

@@ -140,6 +140,11 @@ int StandinHarness::outstandingRecords() const {
   return count();
 }
 
+int StandinHarness::outstandingProperties() const {
+  auto* count = reinterpret_cast<int (*)()>(_library->lookup("vn_core_standin_outstanding_properties"));
+  return count();
+}
+
 void StandinHarness::startCore() {
   if (_coreStarted) {
     return;

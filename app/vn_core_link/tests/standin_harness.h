@@ -34,6 +34,8 @@ class StandinHarness final {
   bool command(const QJsonObject& command);
   // Display records handed out and not given back.
   int outstandingRecords() const;
+  // Property records the core handed out and were not given back.
+  int outstandingProperties() const;
 
   // Starts the core's message port once (messages are then delivered on the event loop).
   void startCore();

@@ -5,9 +5,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <optional>
 
 #include "console_print.h"
+#include "plugin_error.h"
 #include "vn_logger.h"
+
+class VNHost;
 
 namespace vn::plugin_mgr {
 
@@ -23,6 +27,16 @@ inline QString errorText(const std::exception_ptr& error) {
   }
   return QStringLiteral("unknown error");
 }
+
+// "null" or the error's text, as the debug lines show it.
+inline QString errorLine(const std::optional<PluginError>& error) {
+  return error ? error->toString() : QStringLiteral("null");
+}
+
+// The core's window id of this engine.
+qint64 coreWindowId();
+// Whether the host's answer lets the plug-in use its command channel (true without an answer).
+bool hostUsesP2PCMD(const VNHost& host);
 
 // Runs `task` without waiting for it; a failure is logged with `failureLine` first.
 inline void detachTask(QCoro::Task<> task, QString failureLine) {

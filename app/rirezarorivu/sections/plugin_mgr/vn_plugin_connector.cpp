@@ -21,23 +21,6 @@ VNPluginConnector::~VNPluginConnector() = default;
 
 QString VNPluginConnector::remoteId() const { return _host ? _host->remoteId() : QString(); }
 
-void VNPluginConnector::setState(PluginState state) {
-  if (state == _state) return;
-  _state = state;
-  debugLine(u"connector state modify = "_s + ::toString(state) + u", error = "_s +
-            (error ? error->toString() : u"null"_s));
-  if (const std::shared_ptr<IConnectorStateListener> listener = stateListener.lock()) {
-    listener->_pluginConnectorStateModify(shared_from_this(), state, error);
-  }
-}
-
-// The connection state machine of the core's events belongs to the connector-state layer; until
-// it is installed an event only shows on the console.
-void VNPluginConnector::onEvent(int state, int errorCode) {
-  debugLine(u"onEvent "_s + toString() + u" core state = "_s + QString::number(state) + u", error = "_s +
-            QString::number(errorCode));
-}
-
 void VNPluginConnector::_pluginPluginStateModify(PluginState state, std::optional<PluginError> newError) {
   error = std::move(newError);
   setState(state);

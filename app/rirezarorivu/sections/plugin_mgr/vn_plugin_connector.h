@@ -44,6 +44,18 @@ class IPluginStateListener {
   virtual void _pluginPluginStateModify(PluginState state, std::optional<PluginError> error) = 0;
 };
 
+// How one reconnect attempt ended.
+enum class ReconnectResult { success, failed, verifyFailed };
+
+// The named options of a reconnect attempt.
+struct ReStartOptions {
+  bool isCredit = false;
+  bool isSession = false;
+  QString reConnectSession;
+  std::optional<QString> sysName;
+  std::optional<QString> sysPwd;
+};
+
 // The named options of a connect; every one is optional.
 struct PluginConnectOptions {
   std::optional<QString> captchaVerifyParam;
@@ -85,9 +97,13 @@ class VNPluginConnector : public ConnectorListener,
   const std::shared_ptr<VNHost>& host() const { return _host; }
   const std::shared_ptr<ConnectorWrapper>& wrapper() const { return _wrapper; }
 
-  // The only way a state changes: an equal state changes nothing, a new one reaches the manager.
+  // The only way a state changes: while the channel is being switched only `disconnect` may pass;
+  // an equal state changes nothing, a new one reaches the manager.
   PluginState state() const { return _state; }
   void setState(PluginState state);
+  // Whether a coming `disconnect` may start a reconnect series; only the desktop family answers.
+  virtual bool getShouldReconnect() const { return false; }
+  virtual void setShouldReconnect(bool value) { Q_UNUSED(value) }
 
   // Subclass hooks: the feature's control interface over the core library (made once, right after
   // construction) and its event listener object (made when the core plug-in starts).
@@ -125,6 +141,21 @@ class VNPluginConnector : public ConnectorListener,
   std::optional<qint64> _pluginId() const;
   // Binds a split-screen channel to the existing core entity `entityId`.
   void startSplit(qint64 entityId);
+
+  // One reconnect attempt: a session login (`isSession`) or a full login, then the core plug-in
+  // connects the existing entity again.
+  QCoro::Task<ReconnectResult> reStart(bool isFastCode, qint64 serverLine, ReStartOptions options);
+  bool _reConnectPlugin(bool usingP2PCMD);
+  // The error's code is the normal end of a session.
+  bool isNormalDisconnect() const;
+  // More than ten whole minutes since the network-down mark.
+  bool isNetworkReconnectTimeout() const;
+  void setNetworkDown();
+  void setNetworkUp();
+  // Switches the running channel to the forward channel (`isForward`) or back; `callback` learns
+  // whether the switch was started.
+  QCoro::Task<> forward(bool isFastCode, bool isForward, std::function<void(bool)> callback, QString localFastcode,
+                        QString session);
 
   // Type, remote id, state and code; never a password, session or key.
   QString toString() const;

@@ -15,6 +15,7 @@
 #include "vn_plugin_mgr_services.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::plugin_mgr::coreWindowId;
 using vn::plugin_mgr::debugLine;
 
 namespace {
@@ -60,11 +61,6 @@ QCoro::Task<ProxySettings> readProxySettings() {
   proxy.password = values[4];
   proxy.domain = values[5];
   co_return proxy;
-}
-
-qint64 coreWindowId() {
-  VnPluginMgrServices& services = VnPluginMgrServices::instance();
-  return vn::core_link::computeCoreWindowId(services.windowIdText(), services.isHelperMode());
 }
 
 }  // namespace

@@ -15,12 +15,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 using vn::plugin_mgr::debugLine;
+using vn::plugin_mgr::hostUsesP2PCMD;
 
 namespace {
 
 QString newSid() { return QString::number(vn::toolkit::nowMs() * 1000); }
-
-bool hostUsesP2PCMD(const VNHost& host) { return !host.expressInfo || host.expressInfo->usingP2PCMD(); }
 
 constexpr qint64 kPowerSuccessDelayMs = 2000;
 

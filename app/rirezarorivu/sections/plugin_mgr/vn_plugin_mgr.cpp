@@ -106,11 +106,6 @@ PluginState VNPluginMgr::state(std::optional<PluginType> type, const std::option
   return virtualStates.value(virtualKey(*type, *remoteId), PluginState::init);
 }
 
-// The reconnect decisions of a state change belong to the connector-state layer; this reaction
-// tells the listeners.
-void VNPluginMgr::_pluginConnectorStateModify(const std::shared_ptr<VNPluginConnector>& connector,
-                                              PluginState state, const std::optional<PluginError>& error) {
-  debugLine(u"_pluginConnectorStateModify type = "_s + toString(connector->type()) + u" state = "_s +
-            toString(state) + u", error = "_s + (error ? error->toString() : u"null"_s));
-  _notifyStateModify(*connector, state, error);
+void VNPluginMgr::releasePropertyparam(VN_PropertyParam_* record) {
+  if (record != nullptr) _coreLinkRuntimeLib->vn_core_link_release_propertyparam(record);
 }

@@ -17,6 +17,9 @@
 #include "vn_plugin_connector.h"
 
 class ConnectorWrapper;
+class VNPluginAuxChannelControl;
+class VNPluginDesktopConnector;
+struct VN_PropertyParam_;
 class VNCoreLinkRuntime;
 class VNHost;
 
@@ -122,6 +125,38 @@ class VNPluginMgr final : public IConnectorStateListener, public std::enable_sha
   void disconnectWithHostCode(std::optional<PluginType> type, const std::optional<QString>& remoteId,
                               std::optional<qint64> errorMsgType = std::nullopt, bool removePlugin = true);
   void disconnectWithPluginType(std::optional<qint64> errorMsgType, PluginType type, bool removePlugin);
+
+  // Reconnecting a dropped remote desktop.
+  struct ReconnectRequest {
+    std::optional<PluginError> error;
+    qint64 serverLine = 0;
+    QString password;
+    bool isCredit = false;
+    bool isFastCode = false;
+    QString sysName;
+  };
+  void reConnect(const std::shared_ptr<VNPluginConnector>& connector, ReconnectRequest request);
+  QCoro::Task<> _reconnectImpl(std::shared_ptr<VNPluginConnector> connector, ReconnectRequest request);
+  void _abortReconnect(VNPluginConnector& connector);
+  // The remote desktop view model's marks of this PC losing and regaining its network.
+  void networkDown(const QString& remoteId);
+  void networkUp(const QString& remoteId);
+  void networkUpReconnect(const std::shared_ptr<VNPluginConnector>& connector);
+  // Switches the host's running desktop to the forward channel or back; nothing without one.
+  void forward(bool isFastCode, bool isForward, std::function<void(bool)> callback, const QString& localFastcode,
+               const QString& remoteId);
+  bool connectorIsReconnect(PluginType type, const QString& remoteId);
+  void setConnectorNeedReconfig(PluginType type, const QString& remoteId);
+  bool getConnectorNeedReconfig(PluginType type, const QString& remoteId);
+
+  // Gives a property record of the core back.
+  void releasePropertyparam(VN_PropertyParam_* record);
+  // ExtensionDesktopOnMgr and ExtensionAuxChannelOnMgr: the registry's connector of the pair when
+  // it is of the feature's class, else null.
+  std::shared_ptr<VNPluginDesktopConnector> desktopInterface(PluginType type, const QString& remoteId);
+  void setAuxiliaryChannelMode(const QString& remoteId, bool enable);
+  std::shared_ptr<VNPluginAuxChannelControl> auxiliaryChannelInterface(const QString& remoteId);
+  std::optional<qint64> auxiliaryChannelPluginId(const QString& remoteId);
 
   std::optional<PluginError> reconnectFirstError;
 

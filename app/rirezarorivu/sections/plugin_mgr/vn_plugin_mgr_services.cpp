@@ -92,6 +92,11 @@ QCoro::Task<std::optional<ExpressError>> VnPluginMgrServices::sessionLogin(
   co_return co_await ExtensionExpressOnVNHost::loadExpressLoginBySession2(std::move(host), std::move(inputs));
 }
 
+QCoro::Task<std::optional<ExpressError>> VnPluginMgrServices::refreshSession(
+    std::shared_ptr<VNHost> host, ExpressSessionLoginInputs inputs, bool isForward) {
+  co_return co_await ExtensionExpressOnVNHost::refreshSession2(std::move(host), std::move(inputs), isForward);
+}
+
 // The host's CGI power action stands in for the power login until the host manager offers one
 // that also carries the authorisation path.
 QCoro::Task<std::optional<ExpressError>> VnPluginMgrServices::powerLogin(std::shared_ptr<VNHost> host,

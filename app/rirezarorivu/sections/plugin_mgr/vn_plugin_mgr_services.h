@@ -73,6 +73,9 @@ class VnPluginMgrServices {
                                                                 ExpressLoginInputs inputs);
   virtual QCoro::Task<std::optional<ExpressError>> sessionLogin(std::shared_ptr<VNHost> host,
                                                                 ExpressSessionLoginInputs inputs);
+  // The channel switch's session refresh; the host keeps its old addresses when the answer has none.
+  virtual QCoro::Task<std::optional<ExpressError>> refreshSession(std::shared_ptr<VNHost> host,
+                                                                  ExpressSessionLoginInputs inputs, bool isForward);
   virtual QCoro::Task<std::optional<ExpressError>> powerLogin(std::shared_ptr<VNHost> host,
                                                               PowerLoginInputs inputs);
   virtual void cancelRequest(const VNHost& host);

@@ -3,6 +3,8 @@
 #include "host_connect_records.h"
 #include "pexa_map.h"
 
+#include <cstring>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -43,4 +45,39 @@ bool VnPluginUtils::isSupportPlugin(const std::optional<RemoteAddrInfo>& info, c
   if (key == featureKeys.constEnd()) return true;
   if (!info || !info->remote) return false;
   return PexaMap(info->remote->_osNameMap).safeBoolValue(*key);
+}
+
+VN_Struct_Int64_ VnPluginUtils::cloneVNStructInt64(const VN_ParamData_& value) {
+  VN_Struct_Int64_ copy{};
+  std::memcpy(&copy, &value, sizeof copy);
+  return copy;
+}
+
+std::optional<PropertyValue> VnPluginUtils::parsePropertyData(int tag, const VN_ParamData_& value) {
+  switch (tag) {
+    case 0:
+      return PropertyValue(static_cast<qint32>(value.asInt32));
+    case 1:
+      return PropertyValue(static_cast<quint32>(value.asUInt32));
+    case 2:
+    case 3:
+      return PropertyValue(static_cast<qint64>(value.asInt64));
+    case 4:
+      return PropertyValue(static_cast<double>(value.asFloat));
+    case 5:
+      return PropertyValue(value.asDouble);
+    case 6:
+      if (value.asText == nullptr) return std::nullopt;
+      return PropertyValue(QString::fromUtf8(value.asText));
+    case 7:
+      return PropertyValue(value.asPoint);
+    case 8:
+      return PropertyValue(value.asSize);
+    case 9:
+      return PropertyValue(value.asPosition);
+    case 10:
+      return PropertyValue(cloneVNStructInt64(value));
+    default:
+      return std::nullopt;
+  }
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "model/desktop/r_desktop_property.h"
+
 struct RemoteAddrInfo;
 
 // Small tests on a host's reported state, as the connect screen reads them from the remote
@@ -22,4 +24,10 @@ class VnPluginUtils final {
   static int isSupportFastCodeRequest(const std::optional<RemoteAddrInfo>& info);
   // Whether the host supports the feature of `wireName`; a missing value counts as not supported.
   static bool isSupportPlugin(const std::optional<RemoteAddrInfo>& info, const QString& wireName);
+
+  // The value of a property record by its tag; texts are copied, so the value outlives the
+  // record. None for an unknown tag or a null text.
+  static std::optional<PropertyValue> parsePropertyData(int tag, const VN_ParamData_& value);
+  // A new record of the value's two 32-bit halves, first half first.
+  static VN_Struct_Int64_ cloneVNStructInt64(const VN_ParamData_& value);
 };

@@ -26,6 +26,8 @@
 #include <thread>
 
 #include "console_print.h"
+#include "model/desktop/vn_plugin_desktop_connector.h"
+#include "tests/recording_desktop_view_model.h"
 #include "vn_host.h"
 #include "vn_plugin_connector_mgr.h"
 #include "vn_plugin_mgr.h"
@@ -83,6 +85,10 @@ class ProbeServices final : public VnPluginMgrServices {
   }
   QCoro::Task<std::optional<ExpressError>> sessionLogin(std::shared_ptr<VNHost> host,
                                                         ExpressSessionLoginInputs in) override {
+    co_return answerLogin(*host, in.action);
+  }
+  QCoro::Task<std::optional<ExpressError>> refreshSession(std::shared_ptr<VNHost> host, ExpressSessionLoginInputs in,
+                                                          bool) override {
     co_return answerLogin(*host, in.action);
   }
   QCoro::Task<std::optional<ExpressError>> powerLogin(std::shared_ptr<VNHost> host, PowerLoginInputs in) override {
@@ -154,6 +160,58 @@ QCoro::Task<> runEmit(PluginType type, QString remoteId, QString eventId) {
   printLine(u"emit "_s + (answer ? answer->toString() : u"null"_s));
 }
 
+std::shared_ptr<vn::test::RecordingDesktopViewModel>& probeViewModel() {
+  static auto viewModel = std::make_shared<vn::test::RecordingDesktopViewModel>();
+  return viewModel;
+}
+
+QString answerText(const std::optional<PropertyValue>& value) {
+  if (!value) return u"null"_s;
+  if (const auto* text = std::get_if<QString>(&*value)) return *text;
+  if (const auto* number = std::get_if<qint32>(&*value)) return QString::number(*number);
+  return u"value"_s;
+}
+
+// "desktop <op> <remote id> [args]", "attach|detach|heard <remote id>": the host's desktop
+// connector and a recording session view model.
+void runDesktopCommand(const QStringList& words) {
+  const QString command = words.first();
+  const bool isOp = command == u"desktop"_s;
+  const QString op = isOp ? words.value(1) : QString();
+  const QString remoteId = words.value(isOp ? 2 : 1);
+  const auto desktop = VNPluginMgr::share().desktopInterface(PluginType::desktop, remoteId);
+  if (!desktop) {
+    printLine(u"error: no desktop for "_s + remoteId);
+    return;
+  }
+  auto arg = [&words](int i) { return words.value(3 + i).toLongLong(); };
+  if (command == u"attach"_s) {
+    desktop->setDesktopEventListener(probeViewModel());
+  } else if (command == u"detach"_s) {
+    desktop->setDesktopEventListener(nullptr);
+  } else if (command == u"heard"_s) {
+    printLine(u"heard "_s + probeViewModel()->heard.join(u' '));
+    return;
+  } else if (op == u"limitsize"_s) {
+    printLine(u"desktop limitsize "_s + (desktop->setLimitSize(arg(0), arg(1)) ? u"true"_s : u"false"_s));
+  } else if (op == u"seamless"_s) {
+    desktop->controlDesktopSetSeamless(words.value(3) == u"on"_s);
+  } else if (op == u"session"_s) {
+    printLine(u"desktop session "_s + desktop->getReconnectSession());
+  } else if (op == u"property"_s) {
+    printLine(u"desktop property "_s + answerText(desktop->_getPropertyData(static_cast<int>(arg(0)))));
+  } else if (op == u"maxfps"_s) {
+    printLine(u"desktop maxfps "_s + QString::number(desktop->maxFps()));
+  } else if (op == u"displays"_s) {
+    const auto modes = desktop->_getAllDisplaySetting(arg(0));
+    printLine(u"desktop displays "_s + (modes ? QString::number(modes->size()) : u"null"_s));
+  } else {
+    printLine(u"error: unknown desktop operation: "_s + op);
+    return;
+  }
+  printLine(command + u" "_s + (isOp ? op + u" "_s : QString()) + remoteId);
+}
+
 void runCommand(const QString& line) {
   const QStringList words = line.trimmed().split(u' ', Qt::SkipEmptyParts);
   if (words.isEmpty()) return;
@@ -161,6 +219,30 @@ void runCommand(const QString& line) {
   if (command == u"disconnect"_s && words.value(1) == u"all"_s) {
     VNPluginMgr::share().disconnectAll();
     printLine(u"disconnect all"_s);
+    return;
+  }
+  if (command == u"desktop"_s || command == u"attach"_s || command == u"detach"_s || command == u"heard"_s) {
+    runDesktopCommand(words);
+    return;
+  }
+  // "network down|up <remote id>" and "forward on|off <remote id>" act on the host's desktop.
+  if (command == u"network"_s || command == u"forward"_s) {
+    const QString mode = words.value(1);
+    const QString remoteId = words.value(2);
+    VNPluginMgr& manager = VNPluginMgr::share();
+    if (command == u"network"_s && mode == u"down"_s) {
+      manager.networkDown(remoteId);
+    } else if (command == u"network"_s && mode == u"up"_s) {
+      manager.networkUp(remoteId);
+    } else if (command == u"forward"_s && (mode == u"on"_s || mode == u"off"_s)) {
+      manager.forward(false, mode == u"on"_s,
+                      [](bool started) { printLine(u"forward "_s + (started ? u"true"_s : u"false"_s)); },
+                      VnPluginMgrServices::instance().localFastcode(), remoteId);
+    } else {
+      printLine(u"error: unknown mode: "_s + mode);
+      return;
+    }
+    printLine(command + u" "_s + mode + u" "_s + remoteId);
     return;
   }
   const std::optional<PluginType> type = typeNamed(words.value(1));

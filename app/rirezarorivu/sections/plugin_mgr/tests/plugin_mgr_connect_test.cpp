@@ -259,13 +259,14 @@ TEST_F(ConnectTest, CoreScenariosReachTheConnectorsEvents) {
   ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"scenario"_s}, {u"fn"_s, u"connect_plugin"_s},
                                             {u"kind"_s, 4}, {u"name"_s, u"fail 2 5"_s}}));
   ASSERT_EQ(connect(makeHost(u"SC"_s), PluginType::ssh), 0);
-  EXPECT_TRUE(StandinHarness::waitFor([this] { return console.filter(u"core state = 4, error = 5"_s).size() == 2; }));
+  const QRegularExpression failed(u"recv onEvent\\(\\d+, \\d+\\) state = 4, error = 5$"_s);
+  EXPECT_TRUE(StandinHarness::waitFor([&] { return console.filter(failed).size() == 2; }));
   ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"clear-scenarios"_s}}));
 
   // Without a rule the plug-in is connected.
   ASSERT_EQ(connect(makeHost(u"SD"_s), PluginType::cmd), 0);
-  EXPECT_TRUE(StandinHarness::waitFor([this] { return !console.filter(u"remoteId: SD, state: PluginState.connecting"
-                                                                         u", errCode: null) core state = 3"_s).isEmpty(); }));
+  EXPECT_TRUE(StandinHarness::waitFor(
+      [] { return VNPluginMgr::share().state(PluginType::cmd, u"SD"_s) == PluginState::success; }));
 }
 
 }  // namespace

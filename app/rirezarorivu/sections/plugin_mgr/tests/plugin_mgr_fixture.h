@@ -57,12 +57,24 @@ class FakePluginMgrServices final : public VnPluginMgrServices {
   QCoro::Task<std::optional<ExpressError>> expressLogin(std::shared_ptr<VNHost> host,
                                                         ExpressLoginInputs inputs) override {
     expressCalls.push_back(inputs);
+    expressTimes.push_back(vn::toolkit::nowMs());
     co_return next(expressResults, *host);
   }
   QCoro::Task<std::optional<ExpressError>> sessionLogin(std::shared_ptr<VNHost> host,
                                                         ExpressSessionLoginInputs inputs) override {
     sessionCalls.push_back(inputs);
     co_return next(sessionResults, *host);
+  }
+  QCoro::Task<std::optional<ExpressError>> refreshSession(std::shared_ptr<VNHost> host,
+                                                          ExpressSessionLoginInputs inputs, bool isForward) override {
+    refreshCalls.push_back({inputs, isForward});
+    std::optional<ExpressError> result;
+    if (!refreshResults.empty()) {
+      result = refreshResults.front();
+      refreshResults.pop_front();
+    }
+    if (!result && refreshAnswer) host->expressInfo = refreshAnswer;
+    co_return result;
   }
   QCoro::Task<std::optional<ExpressError>> powerLogin(std::shared_ptr<VNHost> host,
                                                       PowerLoginInputs inputs) override {
@@ -99,6 +111,11 @@ class FakePluginMgrServices final : public VnPluginMgrServices {
   std::vector<ExpressLoginInputs> expressCalls;
   std::vector<ExpressSessionLoginInputs> sessionCalls;
   std::vector<PowerLoginInputs> powerCalls;
+  std::vector<qint64> expressTimes;
+  std::vector<std::pair<ExpressSessionLoginInputs, bool>> refreshCalls;
+  std::deque<std::optional<ExpressError>> refreshResults;
+  // What a successful refresh leaves on the host; none keeps the host's answer.
+  std::optional<ExpressInfo> refreshAnswer;
   std::deque<std::optional<ExpressError>> expressResults;
   std::deque<std::optional<ExpressError>> sessionResults;
   std::deque<std::optional<ExpressError>> powerResults;

@@ -93,4 +93,44 @@ TEST(PluginMgrProbeTest, HelperModeUsesWindowZeroAndABadScenarioLineIsReported) 
   EXPECT_TRUE(result.err.contains(u"scenario file line 1: unknown scenario: explode"_s)) << result.err.toStdString();
 }
 
+TEST(PluginMgrProbeTest, NetworkMarksAndTheChannelSwitchDriveTheHostsDesktop) {
+  const ProbeResult result = runProbe(
+      {u"--login"_s, uR"({"HttpsAddress":"a:443","UdpAddress":"u:8","session":"s-1"})"_s},
+      "connect desktop {\"remote_id\":\"R1\"}\nnetwork down R1\nnetwork up R1\nforward on R1\n"
+      "network sideways R1\n");
+  const QStringList expected = {u"connect desktop R1 0"_s,     u"network down R1"_s,
+                                u"login reconnect_desktop R1"_s, u"network up R1"_s,
+                                u"login switch_vip_channel R1"_s, u"forward true"_s,
+                                u"forward on R1"_s,               u"error: unknown mode: sideways"_s};
+  qsizetype at = -1;
+  for (const QString& line : expected) {
+    const qsizetype next = result.out.indexOf(line, at + 1);
+    EXPECT_GT(next, at) << line.toStdString() << " in " << result.out.join(u'|').toStdString();
+    at = std::max(at, next);
+  }
+  const QJsonArray mark = argsOf(result, u"set_connector_property"_s);
+  EXPECT_EQ(mark.at(1).toString(), u"pexa.vn-net-p2p.network.down"_s);
+  EXPECT_TRUE(mark.at(2).isNull());
+  EXPECT_TRUE(result.err.contains(u"restart plugin url1 = a:443/desktop;"_s)) << result.err.toStdString();
+}
+
+TEST(PluginMgrProbeTest, DesktopOperationsReachTheCoreAndAViewModelAttaches) {
+  const ProbeResult result = runProbe(
+      {u"--login"_s, uR"({"HttpsAddress":"a:443","session":"s-1"})"_s},
+      "connect desktop {\"remote_id\":\"R1\"}\ndesktop limitsize R1 2160 3840\ndesktop seamless R1 on\n"
+      "desktop maxfps R1\ndesktop session R1\nattach R1\ndetach R1\ndesktop explode R1\ndesktop limitsize R9 1 1\n");
+  for (const QString& line : {u"desktop limitsize true"_s, u"desktop maxfps 30"_s, u"desktop session "_s,
+                              u"attach R1"_s, u"detach R1"_s, u"error: unknown desktop operation: explode"_s,
+                              u"error: no desktop for R9"_s}) {
+    EXPECT_TRUE(result.out.contains(line)) << line.toStdString() << " in " << result.out.join(u'|').toStdString();
+  }
+  const QJsonArray limit = argsOf(result, u"control_desktop_set_limitsize"_s);
+  ASSERT_EQ(limit.size(), 5);
+  EXPECT_EQ(limit.at(1).toInt(), 1);
+  EXPECT_EQ(limit.at(2).toInt(), 3840);
+  EXPECT_EQ(limit.at(3).toInt(), 2160);
+  EXPECT_EQ(argsOf(result, u"control_desktop_set_seamless"_s).at(1).toInt(), 2);
+  EXPECT_EQ(argsOf(result, u"control_desktop_get_property"_s).at(1).toInt(), 29);
+}
+
 }  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <variant>
+
+#include "vn_core_link_types.h"
+
+// A decoded property value, by the record's type tag: 0 int32, 1 uint32, 2 and 3 int64, 4 and 5
+// double, 6 text, 7 point, 8 size, 9 position, 10 an 8-byte record of two 32-bit halves.
+using PropertyValue =
+    std::variant<qint32, quint32, qint64, double, QString, VN_POINT_, VN_SIZE_, VN_POSITION_, VN_Struct_Int64_>;
+
+// A property record handed to the caller undecoded; the caller gives `record` back through the
+// feature manager.
+struct RDesktopPropertyModel {
+  int type = 0;
+  VN_ParamData_ value{};
+  int valueInt = 0;
+  VN_PropertyParam_* record = nullptr;
+};
+
+// Desktop properties read by number.
+namespace RDesktopPropertyId {
+constexpr int relativeMouse = 10;
+constexpr int featureFlags = 22;
+constexpr int reconnectSession = 29;
+constexpr int relaySpeedLimit = 32;
+constexpr int auxiliaryChannelSession = 41;
+}  // namespace RDesktopPropertyId
+
+// Desktop properties callers name; the first letter tells the kind (b flag, i integer, s text).
+enum class RPropertyType : int {
+  bIsClientSupportHdrEnc = 50,
+  bIsControlMonitorUseHdr = 51,
+  bIsControlSupportHdrDec = 52,
+  bIsSupportUSBIP = 53,
+  bSupprotLimitSize = 54,
+  iScreenCount = 55,
+  iSnewBlackScreenSupport = 56,
+  sDataConnectType = 57,
+  sRemoteScreenDetail = 58,
+};
+
+// Per-channel properties callers name (u: unsigned integer).
+enum class RChannelPropertyType : int {
+  iBandwidth = 100,
+  iCaptureType,
+  iClientMonitorSupportHdr,
+  iClientSupportBitrateAdjust,
+  iClientSupportChangeControl,
+  iClientSupportSwitchControlMode,
+  iClientSupportSwitchScreenFollowMouse,
+  iCurrentStreamIsHdr,
+  iDecodeAvgDelay,
+  iEncodeAvgDelay,
+  iFps,
+  iMaxFps,
+  iMaxNetworkLatency,
+  iMinFps,
+  iMinNetworkLatency,
+  iNetworkLatency,
+  iNetworkState,
+  iRealtimeNetworkLatency,
+  iScreenIndex,
+  sControlPluginConnType,
+  sGetCodecInfo,
+  uControlCpuUsage,
+  uControlGpuUsage,
+  uRemoteCpuUsage,
+  uRemoteGpuUsage,
+};
+
+// One remote display as the desktop session lays it out.
+struct RDisplayDetail {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  double scale = 1.0;
+  QString idd;
+  bool hdr = false;
+
+  // One entry per object of the JSON list; empty for text that is not a list.
+  static QList<RDisplayDetail> detailsFromJson(const QString& json);
+};
