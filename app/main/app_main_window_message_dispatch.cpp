@@ -1,5 +1,6 @@
 #include "app_main_window_message_dispatch.h"
 
+#include "account_window_handlers.h"
 #include "app_main_window_manager.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
@@ -95,6 +96,8 @@ void AppMainWindowMessageDispatch::initListener() {
   LoggerListener::addLoggerManagerListener();
   if (laterTables().addListenerFromFileTransferWindow) laterTables().addListenerFromFileTransferWindow();
   if (laterTables().aiConversationInitListener) laterTables().aiConversationInitListener();
+  // The account settings' answers to the add-account window.
+  AccountWindowHandlers::registerMainWindowHandlers();
   table.addMethodListener(u"ShowEndSessionAd"_s, _handleShowEndSessionAd);
 }
 

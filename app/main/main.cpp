@@ -5,7 +5,9 @@
 #include "guarded_zone.h"
 #include "input_method_standin.h"
 #include "main_start.h"
+#include "inapp_web_login_host.h"
 #include "provider_register.h"
+#include "rire_dedodir_webview.h"
 #include "runner_standin.h"
 #include "sentry_initializer.h"
 #include "shell_helper_standin.h"
@@ -16,6 +18,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char** argv) {
+  RireDedodir::prepareProcess();
   QApplication application(argc, argv);
   QApplication::setApplicationName(u"Vornic"_s);
   QApplication::setOrganizationName(u"Vornic"_s);
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
 
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {
+    installSubWindowWebLogin();
     return runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
   }
 

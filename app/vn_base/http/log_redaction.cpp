@@ -17,13 +17,13 @@ const QStringList& sensitivePathMarkers() {
   return kMarkers;
 }
 
-bool isSensitiveName(const QString& name) {
-  return sensitiveLogNames().contains(name.toLower());
+bool isSensitiveName(const QString& name, const QStringList& names) {
+  return names.contains(name.toLower());
 }
 
-bool textHoldsSecret(const QString& text) {
+bool textHoldsSecret(const QString& text, const QStringList& names) {
   const QString lower = text.toLower();
-  for (const QString& name : sensitiveLogNames()) {
+  for (const QString& name : names) {
     if (lower.contains(name + u"="_s)) {
       return true;
     }
@@ -44,6 +44,8 @@ bool textHoldsSecret(const QString& text) {
   return false;
 }
 
+QCborValue redactWith(const QCborValue& value, const QStringList& names);
+
 }  // namespace
 
 const QStringList& sensitiveLogNames() {
@@ -58,28 +60,40 @@ const QStringList& sensitiveLogNames() {
   return kNames;
 }
 
-QCborValue redactSensitiveForLog(const QCborValue& value) {
+QCborValue redactSensitiveForLog(const QCborValue& value) { return redactSensitiveForLog(value, {}); }
+
+QCborValue redactSensitiveForLog(const QCborValue& value, const QStringList& extraNames) {
+  QStringList names = sensitiveLogNames();
+  for (const QString& name : extraNames) names.append(name.toLower());
+  return redactWith(value, names);
+}
+
+namespace {
+
+QCborValue redactWith(const QCborValue& value, const QStringList& names) {
   if (value.isMap()) {
     const QCborMap map = value.toMap();
     QCborMap result;
     for (auto it = map.begin(); it != map.end(); ++it) {
-      const bool sensitive = it.key().isString() && isSensitiveName(it.key().toString());
-      result.insert(it.key(), sensitive ? QCborValue(kRedacted) : redactSensitiveForLog(it.value()));
+      const bool sensitive = it.key().isString() && isSensitiveName(it.key().toString(), names);
+      result.insert(it.key(), sensitive ? QCborValue(kRedacted) : redactWith(it.value(), names));
     }
     return result;
   }
   if (value.isArray()) {
     QCborArray result;
     for (const QCborValue& element : value.toArray()) {
-      result.append(redactSensitiveForLog(element));
+      result.append(redactWith(element, names));
     }
     return result;
   }
-  if (value.isString() && textHoldsSecret(value.toString())) {
+  if (value.isString() && textHoldsSecret(value.toString(), names)) {
     return kRedacted;
   }
   return value;
 }
+
+}  // namespace
 
 QString redactSensitiveUrlPathForLog(const QString& url) {
   QString result = url;
@@ -113,7 +127,7 @@ QString redactUrlForLog(const QString& url) {
     QStringList names;
     for (qsizetype i = 0; i < decoded.size() && i < encoded.size(); ++i) {
       const QString& name = decoded.at(i).first;
-      const QString shown = isSensitiveName(name) ? kRedactedEncoded : encoded.at(i).second;
+      const QString shown = isSensitiveName(name, sensitiveLogNames()) ? kRedactedEncoded : encoded.at(i).second;
       const qsizetype same = names.indexOf(name);
       if (same >= 0) {
         items[same].second = shown;

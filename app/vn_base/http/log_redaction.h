@@ -14,6 +14,8 @@ const QStringList& sensitiveLogNames();
 // each element masked. Texts: the whole text becomes "[REDACTED]" when it holds a sensitive name
 // followed by "=", or in double quotes followed by ":". Other values stay.
 QCborValue redactSensitiveForLog(const QCborValue& value);
+// The same with further names masked (a page bridge's "token", say).
+QCborValue redactSensitiveForLog(const QCborValue& value, const QStringList& extraNames);
 // The path id after a sensitive marker as "***", sensitive query values as "[REDACTED]".
 QString redactUrlForLog(const QString& url);
 // The part after each sensitive path marker up to the next "/", "?" or "#" as "***".

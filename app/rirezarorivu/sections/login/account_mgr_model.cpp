@@ -122,6 +122,25 @@ QCoro::Task<bool> AccountMgrModel::removeHistoryAccount(std::shared_ptr<VNAccoun
   co_return removed;
 }
 
+QCoro::Task<bool> AccountMgrModel::replaceHistoryAccount(std::shared_ptr<VNAccount> account) {
+  if (!account) co_return false;
+  auto adding = ILoginAccountMgr::current().addAccount(account, std::nullopt, std::nullopt);
+  const bool added = co_await std::move(adding);
+  if (!added) {
+    VnLogger::warning(u"[account_view_model] [replaceHistoryAccount] add failed, saved data kept"_s);
+    co_return false;
+  }
+  auto removing = ExtensionHistory::removeHistoryAccount(account);
+  co_await std::move(removing);
+  try {
+    auto saving = account->_saveToLocal(u"add_account_success"_s);
+    co_await std::move(saving);
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[account_view_model] [replaceHistoryAccount] saving the base file failed"_s, error);
+  }
+  co_return true;
+}
+
 QCoro::Task<bool> AccountMgrModel::forceLogin(std::shared_ptr<VNAccount> account, bool needRedirect) {
   ILoginAccountMgr& mgr = ILoginAccountMgr::current();
   const auto current = mgr.currentAccount();

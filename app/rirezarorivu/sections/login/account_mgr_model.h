@@ -24,6 +24,10 @@ class AccountMgrModel final {
   // The accounts saved on this PC, and the removal of one.
   static QCoro::Task<QList<std::shared_ptr<VNAccount>>> loadHistoryAccounts();
   static QCoro::Task<bool> removeHistoryAccount(std::shared_ptr<VNAccount> account);
+  // Adds `account` beside the signed-in one in place of the saved account of its name: that
+  // account's folder (hosts, host configuration, search history) goes only once the add
+  // succeeded, and the new base file is written again; a failed add leaves the folder as it was.
+  static QCoro::Task<bool> replaceHistoryAccount(std::shared_ptr<VNAccount> account);
 
   // Signs `account` in even when another is signed in (that one is signed out first, its
   // token kept).

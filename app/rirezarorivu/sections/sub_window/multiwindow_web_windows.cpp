@@ -78,8 +78,19 @@ MultiwindowWebLogin::MultiwindowWebLogin(vn::toolkit::WindowController* windowCo
                                          bool attachMode, QWidget* parent)
     : MultiwindowWebFrame(windowController, u"添加账号"_s, parent), _attachMode(attachMode) {}
 
-// The web sign-in page is not part of this build.
-QWidget* MultiwindowWebLogin::buildPage() { return new VNUnknownPage(this); }
+namespace {
+MultiwindowWebLogin::PageFactory& webLoginPageFactory() {
+  static MultiwindowWebLogin::PageFactory factory;
+  return factory;
+}
+}  // namespace
+
+void MultiwindowWebLogin::setPageFactory(PageFactory factory) { webLoginPageFactory() = std::move(factory); }
+
+QWidget* MultiwindowWebLogin::buildPage() {
+  if (const PageFactory& factory = webLoginPageFactory()) return factory(this);
+  return new VNUnknownPage(this);
+}
 
 void MultiwindowWebLogin::close() {
   if (_closeHandler) {

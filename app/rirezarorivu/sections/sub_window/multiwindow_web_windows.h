@@ -48,7 +48,12 @@ class MultiwindowWebLogin final : public MultiwindowWebFrame {
   MultiwindowWebLogin(vn::toolkit::WindowController* windowController, bool attachMode,
                       QWidget* parent = nullptr);
 
+  // Builds the window's page; none installed shows the unknown-page notice.
+  using PageFactory = std::function<QWidget*(MultiwindowWebLogin* window)>;
+  static void setPageFactory(PageFactory factory);
+
   bool attachMode() const { return _attachMode; }
+  vn::toolkit::WindowController* windowController() const { return _controller.get(); }
   // The sign-in page hands its close handler over; the last one wins.
   void setCloseHandler(std::function<void()> handler) { _closeHandler = std::move(handler); }
 

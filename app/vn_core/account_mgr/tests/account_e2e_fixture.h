@@ -37,7 +37,9 @@ class AccountStandinTest : public ::testing::Test {
     _standin = std::make_unique<vn::backend::BackendStandinProcess>(
         QString::fromUtf8(VN_BACKEND_STANDIN_PATH), _dir->path(),
         QStringList{QStringLiteral("api=https"), QStringLiteral("token=https"),
-                    QStringLiteral("passport=https"), QStringLiteral("user=https")});
+                    QStringLiteral("passport=https"), QStringLiteral("user=https"),
+                    // The account web site, and the same pages from another origin.
+                    QStringLiteral("web=https"), QStringLiteral("web2=https")});
   }
   static void TearDownTestSuite() {
     _standin.reset();

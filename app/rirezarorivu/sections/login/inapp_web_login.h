@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "shell_events.h"
+
+class BaseState;
+class QStackedLayout;
+class VNEventSubscription;
+class WebViewController;
+
+namespace vn::toolkit {
+class WindowController;
+class Timer;
+}  // namespace vn::toolkit
+
+// The in-app web sign-in page: the account web site's sign-in page in a web view, whose page
+// bridge ("WebChannel") reports sign-ins and added accounts. Hosted by the sign-in window in the
+// main window and by the add-account sub-window. The bridge acts only on the main frame while it
+// shows the account web host.
+class InappWebLogin final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kWebViewId = "inapp_web_login";
+
+  // Every parameter is optional.
+  struct Params {
+    // Set only by the add-account sub-window.
+    vn::toolkit::WindowController* windowController = nullptr;
+    LoginMode mode = LoginMode::login;
+    // The sign-in kind's code, passed through to the page address ("loginType").
+    std::optional<QString> loginType;
+    // The page address; none: the default sign-in address.
+    std::optional<QString> url;
+    // The page asked for the phone maker's quick sign-in: (agreed, automatic sign-in).
+    std::function<void(bool agreePrivacy, bool autoLogin)> onHuaweiLogin;
+    // The page reported itself loaded.
+    std::function<void(std::shared_ptr<WebViewController> controller)> onPageLoaded;
+    // Receives the page's close operation at start and nothing at disposal.
+    std::function<void(std::function<void()> close)> registerClose;
+  };
+
+  explicit InappWebLogin(Params params, QWidget* parent = nullptr);
+  ~InappWebLogin() override;
+
+  // The host rebuilt the page with new parameters.
+  void setParams(Params params);
+
+  // The account web site's sign-in page ("auth.html#/") and registration page.
+  static QString defaultLoginUrl();
+  static QString registerUrl();
+  static bool isRegisterSuccessUrl(const QString& url);
+  // Whether `url` is on the account web host (scheme, host and port).
+  static bool isAccountWebOrigin(const QUrl& url);
+
+  LoginMode mode() const { return _mode; }
+  const QString& currentUrl() const { return _currentUrl; }
+  bool isPageReported() const { return _reported; }
+  bool isLoadFinished() const { return _finished; }
+  // The page dropped its web view (handed over to the landing page, or closing).
+  bool isWebHidden() const { return _hidden; }
+  bool isClosing() const { return _closing; }
+  bool isRegisterSuccessCover() const { return _registerSuccessCover; }
+  const std::shared_ptr<WebViewController>& controller() const;
+  // The web view, once created.
+  QWidget* webview() const;
+
+  // One page-bridge message as the view hands it over (text and the main frame's address).
+  void onChannelMessage(const QString& text, const QUrl& pageUrl);
+
+  // Runs the add-account sub-window's close (once).
+  QCoro::Task<> closeSubWindow();
+
+ Q_SIGNALS:
+  // A sign-in or an added account finished its handling (tests, the hosts).
+  void handled(const QString& event, bool result);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  bool inSubWindow() const;
+  QCoro::Task<QString> _buildUrl(QString url, bool useToken = false, std::optional<QString> token = std::nullopt);
+  QCoro::Task<QString> _buildRegisterUrl();
+  QCoro::Task<> start();
+  void createView();
+  void recreateView();
+  void onControllerCreated(std::shared_ptr<WebViewController> controller);
+  void onLoadFinished();
+  void load(const QString& url);
+  void dispatch(const QJsonObject& message);
+  void runScript(const QString& script);
+  void answer(const QString& event, const QString& json);
+  void subscribe();
+  void unsubscribe();
+  void _closeWindows();
+  void _leaveWebLogin();
+  void _pushToIndexRoute(bool pop);
+  void setCover(bool on);
+
+  QCoro::Task<> _injectHistoryAccounts();
+  QCoro::Task<> _handleGetHistoryAccounts();
+  QCoro::Task<> _handleGetClientId(QJsonObject message);
+  QCoro::Task<> _handleLoginSuccess(QJsonObject message, bool redirect);
+  QCoro::Task<> _handleAddSuccess(QJsonObject message, bool redirect);
+  QCoro::Task<> _applyUrl(QString url);
+  QCoro::Task<> _changeTheme(QString theme);
+  QCoro::Task<> onLoginRequest(LoginMode mode);
+  void onNetworkChange(const ExceptionEvent& event);
+
+  Params _params;
+  LoginMode _mode = LoginMode::login;
+  QString _currentUrl;
+  QString _theme = QStringLiteral("light");
+  bool _reported = false;
+  bool _finished = false;
+  bool _disposePending = false;
+  bool _hidden = false;
+  bool _closing = false;
+  bool _updatePending = false;
+  std::optional<QString> _pendingLoad;
+  bool _recreatePending = false;
+  bool _registerSuccessCover = false;
+  std::unique_ptr<vn::toolkit::Timer> _coverTimer;
+  std::unique_ptr<vn::toolkit::Timer> _injectTimer;
+  BaseState* _base = nullptr;
+  QStackedLayout* _layout = nullptr;
+  QWidget* _empty = nullptr;
+  bool _subscribed = false;
+  QString _subscriptionKeyPrefix;
+  // Guards the coroutines that outlive the page.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,93 @@
+#include "web_channel_handle.h"
+
+#include <QtCore/QCborValue>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QUrl>
+
+#include "log_redaction.h"
+#include "vn_logger.h"
+#include "web/pexa_url_launcher.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QStringList& bridgeSecretNames() {
+  static const QStringList names{u"auth"_s, u"access_token"_s, u"refresh_token"_s, u"password"_s, u"token"_s};
+  return names;
+}
+
+QString redactedText(const QString& text) {
+  return redactSensitiveForLog(QCborValue(text), bridgeSecretNames()).toString();
+}
+
+QCoro::Task<> openBlank(QString url) {
+  try {
+    co_await PexaUrlLauncher::openBrowser(QUrl(url));
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[web_channel_handle] [openBlankUrl] could not open the link"_s, error);
+  }
+}
+
+}  // namespace
+
+namespace WebChannelHandle {
+
+std::optional<QJsonObject> decode(const QString& text) {
+  const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+  if (!document.isObject()) return std::nullopt;
+  const QJsonObject message = document.object();
+  if (!message.value(u"event"_s).isString()) return std::nullopt;
+  return message;
+}
+
+QString redactedForLog(const QJsonObject& message) {
+  const QCborValue masked = redactSensitiveForLog(QCborValue::fromJsonValue(message), bridgeSecretNames());
+  return QString::fromUtf8(QJsonDocument(masked.toJsonValue().toObject()).toJson(QJsonDocument::Compact));
+}
+
+void handleWebChannelEvent(const QJsonObject& message, const QString& trackPosition,
+                           const std::function<void()>& closeWebView,
+                           const std::function<void(const QString& event)>& callOtherFunction,
+                           const std::function<void(const QJsonObject& message)>& customHandler) {
+  const QString event = message.value(u"event"_s).toString();
+  if (event != u"writeLog"_s) {
+    VnLogger::debug(u"[web_channel_handle] [handleWebChannelEvent] "_s + trackPosition + u" message: "_s +
+                    redactedForLog(message));
+  }
+  if (event == u"vnrc_framework_openBlankUrl"_s) {
+    const QString url = message.value(u"data"_s).toObject().value(u"url"_s).toString();
+    if (!url.isEmpty()) openBlank(url);
+  }
+  if (customHandler) {
+    customHandler(message);
+  } else if (event.contains(u"close"_s, Qt::CaseInsensitive)) {
+    if (closeWebView) closeWebView();
+  } else if (callOtherFunction) {
+    callOtherFunction(event);
+  }
+}
+
+}  // namespace WebChannelHandle
+
+void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<WebViewController>&, QWidget*) {
+  const QString event = message.value(u"event"_s).toString();
+  const QJsonObject data = message.value(u"data"_s).toObject();
+  if (event == u"writeLog"_s) {
+    const QString text = redactedText(data.value(u"message"_s).toString());
+    if (data.value(u"level"_s).toString() == u"error"_s) {
+      VnLogger::error(text);
+    } else {
+      VnLogger::info(text);
+    }
+    return;
+  }
+  if (event == u"web_http_request"_s || event == u"web_http_response"_s) {
+    VnLogger::debug(u"[web_channel_handle] ["_s + event + u"] "_s + data.value(u"method"_s).toString() + u" "_s +
+                    redactUrlForLog(data.value(u"url"_s).toString()) +
+                    (data.contains(u"status"_s) ? u", status: "_s + QString::number(data.value(u"status"_s).toInt())
+                                                : QString()));
+    return;
+  }
+  VnLogger::info(u"[web_channel_handle] [webChannelEventHandler] event not available yet: "_s + event);
+}

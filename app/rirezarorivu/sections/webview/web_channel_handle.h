@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+class WebViewController;
+
+// The page bridge's common part: decoding of "WebChannel" messages and their first handling.
+namespace WebChannelHandle {
+
+// The message {"event": <name>, "data": <any>}; none when the text is not such an object.
+std::optional<QJsonObject> decode(const QString& text);
+// The message as a log shows it: secrets ("auth", "access_token", "refresh_token", "password",
+// "token" and the back end's own) masked at any depth.
+QString redactedForLog(const QJsonObject& message);
+
+// Logs the message at debug level (not "writeLog"), runs the built-in handler of its event, then
+// `customHandler` when given, else `closeWebView` for an event whose name contains "close" in any
+// case, else `callOtherFunction` with the event name.
+void handleWebChannelEvent(const QJsonObject& message, const QString& trackPosition,
+                           const std::function<void()>& closeWebView,
+                           const std::function<void(const QString& event)>& callOtherFunction,
+                           const std::function<void(const QJsonObject& message)>& customHandler = {});
+
+}  // namespace WebChannelHandle
+
+// The page events every app page may send ("writeLog", "web_http_request", ...).
+void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<WebViewController>& controller,
+                            QWidget* context);

@@ -1,0 +1,150 @@
+// The account web site's sign-in page as a test page of ours ("/auth.html", on whichever
+// listener is asked, so a second listener serves it from another origin). The page defines
+// PX.Client.triggerEvent and reports each call, and window.__HISTORY_ACCOUNTS__ once the app set
+// it, to the call log ({"route":"auth_page","report":...}). It polls for actions queued with
+//   authPage.post {"event", "data"?, "account"?, "autoLogin"?, "webLoginType"?, "host"?}
+//     posts {"event","data"} over "WebChannel"; with "account" the data is a sign-in success
+//     record carrying a token pair freshly issued to that stand-in account;
+//   authPage.xhr {"password", "host"?}   sends an XMLHttpRequest whose body holds the password.
+// Without "host" an action goes to the first page that asks.
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <memory>
+
+#include "account_route_helpers.h"
+#include "account_standin_state.h"
+#include "standin_routes.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::backend {
+
+namespace auth_page_routes_detail {
+
+struct PageActions {
+  QList<QJsonObject> queue;
+};
+
+const char kPage[] = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>Account sign-in</title>
+<style>body{margin:0;font:16px sans-serif;background:#fff;color:#1d2129}
+main{max-width:360px;margin:120px auto 0;padding:0 24px}h1{font-size:24px}
+input{display:block;width:100%;box-sizing:border-box;height:40px;margin:12px 0;padding:0 12px}
+button{width:100%;height:44px;border:0;border-radius:8px;background:#2468f2;color:#fff;font-size:16px}</style>
+</head><body><main><h1>Sign in to Vornic</h1>
+<input id="account" placeholder="Account"><input id="password" type="password" placeholder="Password">
+<button id="login">Login</button><p id="status"></p></main>
+<script>
+(function () {
+  function report(body) {
+    fetch('/auth-page/report', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
+  }
+  window.PX = { Client: { triggerEvent: function (event, data) { report({ report: 'triggerEvent', event: event, data: data }); } } };
+  var historySent = false;
+  function post(event, data) {
+    if (window.WebChannel) window.WebChannel.postMessage(JSON.stringify({ event: event, data: data }));
+  }
+  function act(action) {
+    if (action.kind === 'post') post(action.event, action.data);
+    if (action.kind === 'xhr') {
+      var xhr = new XMLHttpRequest();
+      xhr.open('POST', '/auth-page/form');
+      xhr.setRequestHeader('Content-Type', 'application/json');
+      xhr.send(JSON.stringify({ account: 'form-user', password: action.password }));
+    }
+  }
+  setInterval(function () {
+    if (!historySent && window.__HISTORY_ACCOUNTS__ !== undefined) {
+      historySent = true;
+      report({ report: 'historyAccounts', accounts: window.__HISTORY_ACCOUNTS__ });
+    }
+    fetch('/auth-page/next').then(function (r) { return r.json(); }).then(function (actions) {
+      actions.forEach(act);
+    }).catch(function () {});
+  }, 100);
+  post('loginPageLoaded', {});
+})();
+</script></body></html>
+)HTML";
+
+StandinAnswer htmlAnswer() {
+  StandinAnswer answer;
+  answer.status = 200;
+  answer.headers.append({u"Content-Type"_s, u"text/html; charset=utf-8"_s});
+  answer.headers.append({u"Cache-Control"_s, u"no-store"_s});
+  answer.body = kPage;
+  return answer;
+}
+
+QJsonObject successData(AccountStandinState& state, const QJsonObject& request, const StandinRouteCall* call,
+                        const QHash<QString, quint16>& ports) {
+  QJsonObject data = request.value(u"data"_s).toObject();
+  const QString name = request.value(u"account"_s).toString();
+  if (name.isEmpty()) return data;
+  const StandinAccountUser* user = state.userByName(name);
+  if (!user) return data;
+  Q_UNUSED(call);
+  data.insert(u"auth"_s, state.issue(*user, ports, ports.value(u"token"_s)));
+  data.insert(u"autoLogin"_s, request.value(u"autoLogin"_s).toBool(true));
+  data.insert(u"loginInfo"_s, QJsonObject{{u"account"_s, name}});
+  data.insert(u"webLoginType"_s, request.value(u"webLoginType"_s).toString(u"password"_s));
+  return data;
+}
+
+}  // namespace auth_page_routes_detail
+
+void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state) {
+  using namespace auth_page_routes_detail;
+  auto actions = std::make_shared<PageActions>();
+  routes.add(u"GET"_s, u"/auth.html"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    call.log.append({{u"route"_s, u"auth_page"_s}, {u"served"_s, call.host}});
+    return htmlAnswer();
+  });
+  routes.add(u"GET"_s, u"/auth-page/next"_s, [actions](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    QJsonArray due;
+    for (auto it = actions->queue.begin(); it != actions->queue.end();) {
+      const QString host = it->value(u"host"_s).toString();
+      if (host.isEmpty() || host == call.host) {
+        due.append(*it);
+        it = actions->queue.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return jsonAnswer(200, due);
+  });
+  routes.add(u"POST"_s, u"/auth-page/report"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    QJsonObject entry = QJsonDocument::fromJson(call.request.body).object();
+    entry.insert(u"route"_s, u"auth_page"_s);
+    entry.insert(u"from"_s, call.host);
+    call.log.append(entry);
+    StandinAnswer answer;
+    answer.status = 204;
+    return answer;
+  });
+  routes.add(u"POST"_s, u"/auth-page/form"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    call.log.append({{u"route"_s, u"auth_page"_s}, {u"form"_s, true}});
+    return jsonAnswer(200, QJsonObject{{u"ok"_s, true}});
+  });
+  routes.addCommand(u"authPage.post"_s, [state, actions](const QJsonObject& request,
+                                                          const QHash<QString, quint16>& ports) {
+    QJsonObject action{{u"kind"_s, u"post"_s},
+                       {u"event"_s, request.value(u"event"_s).toString()},
+                       {u"data"_s, successData(*state, request, nullptr, ports)},
+                       {u"host"_s, request.value(u"host"_s).toString()}};
+    actions->queue.append(action);
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addCommand(u"authPage.xhr"_s, [actions](const QJsonObject& request, const QHash<QString, quint16>&) {
+    actions->queue.append({{u"kind"_s, u"xhr"_s},
+                           {u"password"_s, request.value(u"password"_s).toString()},
+                           {u"host"_s, request.value(u"host"_s).toString()}});
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addResetHook([actions] { actions->queue.clear(); });
+}
+
+}  // namespace vn::backend
