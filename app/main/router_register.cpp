@@ -8,7 +8,9 @@
 #include "auth_verification_page.h"
 #include "index_page.h"
 #include "launch_page.h"
+#include "login_widget.h"
 #include "pexa_material_page.h"
+#include "pc_login_page.h"
 #include "pexa_safe_convert.h"
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
@@ -124,6 +126,12 @@ void RouterRegister::init() {
   }
   if (!components().contains(u"/launch"_s)) {
     setComponent(u"/launch"_s, [](QWidget* parent, const QVariant&) { return new LaunchPage(parent); });
+  }
+  if (!components().contains(u"/loginRoute"_s)) {
+    setComponent(u"/loginRoute"_s, [](QWidget* parent, const QVariant&) { return new LoginWidget({}, parent); });
+  }
+  if (!components().contains(u"/webLogin"_s)) {
+    setComponent(u"/webLogin"_s, [](QWidget* parent, const QVariant&) { return new PcLoginPage(parent); });
   }
   PexaRoutersList::setRouters(routers());
   VnLogger::info(u"[router_register] [init] "_s + QString::number(routers().size()) + u" routes"_s);

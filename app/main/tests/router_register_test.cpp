@@ -6,6 +6,7 @@
 #include "app_page_config.h"
 #include "auth_verification_page.h"
 #include "launch_page.h"
+#include "pc_login_page.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
 #include "qrcode_auth_login_widget.h"
@@ -98,6 +99,14 @@ TEST_F(RouterRegisterTest, TheQrAuthorisationAndLaunchRoutesShowTheirPages) {
   EXPECT_EQ(shown->findChild<QrcodeAuthLoginWidget*>()->query().platform, std::nullopt);
   shown = show(u"/launch"_s);
   EXPECT_TRUE(vn::test::waitUntil([&] { return shown->findChild<LaunchPage*>() != nullptr; }, 2000));
+}
+
+// The sign-in window of "/loginRoute" runs a web view, which the offscreen platform cannot host:
+// the screen tests photograph the window itself.
+TEST_F(RouterRegisterTest, TheWebSignInRouteShowsTheWaitingPcPage) {
+  QWidget* shown = show(u"/webLogin"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shown->findChild<PcLoginPage*>() != nullptr; }, 2000));
+  EXPECT_FALSE(shown->findChild<PcLoginPage*>()->isShowingLogin()) << "empty until a sign-in request";
 }
 
 TEST_F(RouterRegisterTest, TheCreditResultNeedsAMapOfTexts) {
