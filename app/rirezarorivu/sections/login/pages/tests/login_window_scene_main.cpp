@@ -1,7 +1,9 @@
 // login-window-scene: the sign-in window filling a main window, as the screen tests photograph
 // it. VN_LOGIN_SCENE_STATE picks the window: "<width>x<height>" signs in, "add:<width>x<height>"
 // adds an account under its title, "huawei:<width>x<height>" shows the phone maker's panel with
-// the method switcher's menu open, "dark:<width>x<height>" signs in in the dark look. Prints the
+// the method switcher's menu open, "dark:<width>x<height>" signs in in the dark look,
+// "switch:<width>x<height>" asks for the password kind over the event bus once the page loaded and
+// reports after the page shows the new address. Prints the
 // window-relative geometry of the window's parts, the web page's address and the texts shown as
 // one JSON line once the web page reported itself loaded. VN_LOGIN_SCENE_CA names the certificate
 // authority of the account web host.
@@ -11,6 +13,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -96,6 +99,13 @@ int main(int argc, char** argv) {
     const QString url = login->webPageUrl();
     const auto* page = qobject_cast<const InappWebLogin*>(login->webPage());
     if (mode != u"huawei"_s && (url.isEmpty() || !page->isPageReported())) return;
+    if (mode == u"switch"_s) {
+      if (login->loginType() != LoginType::password) {
+        VNEventBus::publish(ChangeLoginTypeEvent(LoginType::password));
+        return;
+      }
+      if (!QUrl(url).fragment().contains(u"loginType=1"_s)) return;
+    }
     if (mode == u"huawei"_s) {
       if (!login->huaweiPanel()->isVisible()) return;
       if (!login->switcher()->isMenuOpen()) {
@@ -105,6 +115,7 @@ int main(int argc, char** argv) {
     }
     poll->stop();
     QJsonObject result{{u"url"_s, url},
+                       {u"pageUrl"_s, login->pageUrl().value_or(QString())},
                        {u"illustration"_s, rectOf(login->illustration(), &window)},
                        {u"web"_s, rectOf(login->webPage(), &window)},
                        {u"title"_s, rectOf(login->titleBar(), &window)},

@@ -143,4 +143,13 @@ TEST_F(LoginWindowScreenTest, ThePhoneMakersPanelShowsTheSwitcherAndItsMenu) {
   EXPECT_GT(countPixels(shot.picture, isInk, menu), 50);
 }
 
+TEST_F(LoginWindowScreenTest, AKindAskedForOnTheBusLoadsItsAddressInTheShownPage) {
+  const vn::test::SceneShot shot = shoot(u"switch:1200x800"_s, u"LoginWindowScreenTest_switched"_s);
+  const QString shown = shot.report.value(u"url"_s).toString();
+  EXPECT_TRUE(fragment(shot.report).contains(u"loginType=1"_s)) << shown.toStdString();
+  EXPECT_FALSE(fragment(shot.report).contains(u"loginType=2"_s)) << shown.toStdString();
+  EXPECT_TRUE(shot.report.value(u"pageUrl"_s).toString().contains(u"loginType=1"_s));
+  EXPECT_TRUE(texts(shot.report).contains(u"Contact Us"_s)) << "still the web body";
+}
+
 }  // namespace
