@@ -2,16 +2,14 @@
 // stand-in back end's account web site: the illustration, the web page, the contact link, the
 // add-account title bar and the phone maker's panel with the switcher's menu.
 
-#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 
 #include <gtest/gtest.h>
 
+#include "account_web_settings.h"
 #include "backend_standin_process.h"
-#include "install_settings.h"
 #include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,19 +20,6 @@ namespace {
 
 bool isInk(QRgb pixel) { return qGray(pixel) < 160; }
 
-QString settingsPointingAt(const QString& folder, const QString& host) {
-  QFile source(vn::platform::installSettingsPath());
-  if (!source.open(QIODevice::ReadOnly)) return {};
-  QString text = QString::fromUtf8(source.readAll());
-  static const QRegularExpression webHost(uR"((\[account_web\][^\[]*?\nhost=)[^\n]*)"_s);
-  text.replace(webHost, u"\\1"_s + host);
-  const QString path = folder + u"/install-settings.ini"_s;
-  QFile target(path);
-  if (!target.open(QIODevice::WriteOnly)) return {};
-  target.write(text.toUtf8());
-  return path;
-}
-
 class LoginWindowScreenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -42,7 +27,7 @@ class LoginWindowScreenTest : public ::testing::Test {
     folder = std::make_unique<QTemporaryDir>();
     standin = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
                                                                    folder->path(), QStringList{u"web=https"_s});
-    settings = settingsPointingAt(folder->path(), standin->authority(u"web"_s));
+    settings = login_test::settingsPointingAt(folder->path(), standin->authority(u"web"_s));
   }
   static void TearDownTestSuite() {
     standin.reset();
