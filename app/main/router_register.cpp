@@ -7,8 +7,12 @@
 
 #include "auth_verification_page.h"
 #include "index_page.h"
+#include "launch_page.h"
+#include "login_widget.h"
 #include "pexa_material_page.h"
+#include "pc_login_page.h"
 #include "pexa_safe_convert.h"
+#include "qrcode_auth_login_widget.h"
 #include "register_page.h"
 #include "vn_logger.h"
 #include "vn_unknown_page.h"
@@ -114,6 +118,20 @@ void RouterRegister::init() {
   if (!components().contains(u"/register"_s)) {
     setComponent(u"/register"_s,
                  [](QWidget* parent, const QVariant& arguments) { return new RegisterPage(parent, arguments); });
+  }
+  if (!components().contains(u"/authLogin"_s)) {
+    setComponent(u"/authLogin"_s, [](QWidget* parent, const QVariant& arguments) {
+      return new QrcodeAuthLoginWidget(QrcodeLoginQuery::fromVariant(arguments), parent);
+    });
+  }
+  if (!components().contains(u"/launch"_s)) {
+    setComponent(u"/launch"_s, [](QWidget* parent, const QVariant&) { return new LaunchPage(parent); });
+  }
+  if (!components().contains(u"/loginRoute"_s)) {
+    setComponent(u"/loginRoute"_s, [](QWidget* parent, const QVariant&) { return new LoginWidget({}, parent); });
+  }
+  if (!components().contains(u"/webLogin"_s)) {
+    setComponent(u"/webLogin"_s, [](QWidget* parent, const QVariant&) { return new PcLoginPage(parent); });
   }
   PexaRoutersList::setRouters(routers());
   VnLogger::info(u"[router_register] [init] "_s + QString::number(routers().size()) + u" routes"_s);

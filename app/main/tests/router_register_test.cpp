@@ -5,8 +5,11 @@
 
 #include "app_page_config.h"
 #include "auth_verification_page.h"
+#include "launch_page.h"
+#include "pc_login_page.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
+#include "qrcode_auth_login_widget.h"
 #include "register_page.h"
 #include "router_register.h"
 #include "vn_unknown_page.h"
@@ -81,6 +84,29 @@ TEST_F(RouterRegisterTest, TheRegistrationRouteShowsItsPageWithTheRoutesLayout) 
   EXPECT_EQ(topName(), u"/register"_s);
   ASSERT_TRUE(vn::test::waitUntil([&] { return shown->findChild<RegisterPage*>() != nullptr; }, 2000));
   EXPECT_FALSE(shown->findChild<RegisterPage*>()->isHandset());
+}
+
+TEST_F(RouterRegisterTest, TheQrAuthorisationAndLaunchRoutesShowTheirPages) {
+  QWidget* shown = show(u"/authLogin"_s, QVariantMap{{u"platform"_s, u"Android"_s}, {u"authCode"_s, u"c"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shown->findChild<QrcodeAuthLoginWidget*>() != nullptr; }, 2000));
+  const QrcodeLoginQuery query = shown->findChild<QrcodeAuthLoginWidget*>()->query();
+  EXPECT_EQ(query.platform, u"Android"_s);
+  EXPECT_EQ(query.authCode, u"c"_s);
+  EXPECT_EQ(query.key, std::nullopt);
+  // Arguments of another kind hand the screen nothing rather than a wrong value.
+  shown = show(u"/authLogin"_s, QVariantMap{{u"platform"_s, 5}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shown->findChild<QrcodeAuthLoginWidget*>() != nullptr; }, 2000));
+  EXPECT_EQ(shown->findChild<QrcodeAuthLoginWidget*>()->query().platform, std::nullopt);
+  shown = show(u"/launch"_s);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return shown->findChild<LaunchPage*>() != nullptr; }, 2000));
+}
+
+// The sign-in window of "/loginRoute" runs a web view, which the offscreen platform cannot host:
+// the screen tests photograph the window itself.
+TEST_F(RouterRegisterTest, TheWebSignInRouteShowsTheWaitingPcPage) {
+  QWidget* shown = show(u"/webLogin"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shown->findChild<PcLoginPage*>() != nullptr; }, 2000));
+  EXPECT_FALSE(shown->findChild<PcLoginPage*>()->isShowingLogin()) << "empty until a sign-in request";
 }
 
 TEST_F(RouterRegisterTest, TheCreditResultNeedsAMapOfTexts) {

@@ -193,12 +193,15 @@ std::optional<StandinAnswer> answerMeExtend(AccountStandinState& state,
   if (!user) return errorAnswer(401, u"lt/invalid_access_token"_s);
   const quint16 clientApiPort = call.ports.value(state.settings.clientApiHost,
                                                  call.ports.value(call.host));
+  QJsonObject details{{u"account"_s, user->name},
+                      {u"nick"_s, user->nick},
+                      {u"userid"_s, user->userId},
+                      {u"isinitpw"_s, 0},
+                      {u"isauthorizeweixin"_s, 0}};
+  if (!user->mobile.isEmpty()) details.insert(u"mobile"_s, user->mobile);
+  if (!user->email.isEmpty()) details.insert(u"email"_s, user->email);
   QJsonObject answer{
-      {u"user"_s, QJsonObject{{u"account"_s, user->name},
-                              {u"nick"_s, user->nick},
-                              {u"userid"_s, user->userId},
-                              {u"isinitpw"_s, 0},
-                              {u"isauthorizeweixin"_s, 0}}},
+      {u"user"_s, details},
       {u"service"_s,
        QJsonObject{{u"userid"_s, user->userId},
                    {u"serviceid"_s, 1},

@@ -120,6 +120,8 @@ QJsonObject AccountStandinState::addUser(const QJsonObject& request) {
                                                    .toHex());
   user.userId = request.value(u"userid"_s).toString();
   user.nick = request.value(u"nick"_s).toString();
+  user.mobile = request.value(u"mobile"_s).toString();
+  user.email = request.value(u"email"_s).toString();
   user.newDeviceAlert = request.value(u"newDeviceAlert"_s).toBool();
   if (user.name.isEmpty() || user.userId.isEmpty()) {
     return account_state_detail::failed(u"addUser needs a name and a userid"_s);

@@ -16,6 +16,9 @@ struct StandinAccountUser {
   QString passwordMd5;
   QString userId;
   QString nick;
+  // Contacts of the user details; left out of the answer while empty.
+  QString mobile = {};
+  QString email = {};
   bool newDeviceAlert = false;  // a right password is answered 202 "lt/new_device_alert"
   int failedPasswords = 0;
 };

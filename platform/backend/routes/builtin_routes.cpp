@@ -14,6 +14,7 @@ void registerSoftwareRoutes(StandinRoutes& routes);
 void registerRegionRoutes(StandinRoutes& routes);
 void registerFallbackRoutes(StandinRoutes& routes);
 void registerVerifyRoutes(StandinRoutes& routes);
+void registerQrcodeRoutes(StandinRoutes& routes);
 void registerAccountServiceRoutes(StandinRoutes& routes);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerRegisterRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
@@ -65,6 +66,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerRegionRoutes(routes);
   registerFallbackRoutes(routes);
   registerVerifyRoutes(routes);
+  registerQrcodeRoutes(routes);
   registerCrashReportRoutes(routes);
 }
 

@@ -5,7 +5,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
@@ -16,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "app_localizations.h"
+#include "account_web_settings.h"
 #include "backend_standin_process.h"
-#include "install_settings.h"
 #include "l10n.h"
 #include "localization_scope.h"
 #include "virtual_display.h"
@@ -36,20 +35,6 @@ QRect rectFrom(const QJsonObject& object) {
 }
 
 bool isInk(QRgb pixel) { return qGray(pixel) < 160; }
-
-// The installation's settings with the account web site on `host`.
-QString settingsPointingAt(const QString& folder, const QString& host) {
-  QFile source(vn::platform::installSettingsPath());
-  if (!source.open(QIODevice::ReadOnly)) return {};
-  QString text = QString::fromUtf8(source.readAll());
-  static const QRegularExpression webHost(uR"((\[account_web\][^\[]*?\nhost=)[^\n]*)"_s);
-  text.replace(webHost, u"\\1"_s + host);
-  const QString path = folder + u"/install-settings.ini"_s;
-  QFile target(path);
-  if (!target.open(QIODevice::WriteOnly)) return {};
-  target.write(text.toUtf8());
-  return path;
-}
 
 // The page at `url` over HTTPS, trusting the stand-in's CA; its status and body.
 std::pair<int, QByteArray> fetch(const QString& url, const QString& caPem) {
@@ -74,7 +59,7 @@ TEST(RegisterPageScreenTest, ShowsTheRegisterHeaderOverTheAccountSitesRegistrati
   QTemporaryDir folder;
   vn::backend::BackendStandinProcess standin(QString::fromUtf8(VN_BACKEND_STANDIN_PATH), folder.path(),
                                              {u"web=https"_s});
-  const QString settings = settingsPointingAt(folder.path(), standin.authority(u"web"_s));
+  const QString settings = login_test::settingsPointingAt(folder.path(), standin.authority(u"web"_s));
   ASSERT_FALSE(settings.isEmpty());
   qputenv("VN_INSTALL_SETTINGS", settings.toUtf8());
 
