@@ -14,6 +14,7 @@
 //   disconnect <type> <remote id> | disconnect all
 //   emit <type> <remote id> <event id>          "emit <answer or null>"
 //   listen <type> <remote id>                   then "listener <type> <remote id> <state> <error>"
+//   file <remote id> <operation> [args], engine <remote id>   (file_probe_commands.h)
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -26,6 +27,7 @@
 #include <thread>
 
 #include "console_print.h"
+#include "file_probe_commands.h"
 #include "vn_host.h"
 #include "vn_plugin_connector_mgr.h"
 #include "vn_plugin_mgr.h"
@@ -158,6 +160,7 @@ void runCommand(const QString& line) {
   const QStringList words = line.trimmed().split(u' ', Qt::SkipEmptyParts);
   if (words.isEmpty()) return;
   const QString command = words.first();
+  if (runFileProbeCommand(words, printLine)) return;
   if (command == u"disconnect"_s && words.value(1) == u"all"_s) {
     VNPluginMgr::share().disconnectAll();
     printLine(u"disconnect all"_s);

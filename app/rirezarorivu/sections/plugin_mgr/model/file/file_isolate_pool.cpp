@@ -223,7 +223,8 @@ QCoro::Task<QVariant> FileIsolatePool::execute(FileIsolateAction action, std::op
 QCoro::Task<QVariant> FileIsolatePool::executeNamed(QString action, std::optional<QVariantMap> params) {
   QPointer<FileIsolatePool> self(this);
   try {
-    co_await _ensureInitialized();
+    QCoro::Task<void> start = _ensureInitialized();
+    co_await std::move(start);
   } catch (const std::exception& error) {
     VnLogger::error(kPoolTag + u"[execute] initialization failed action="_s + action + u": "_s +
                     QString::fromUtf8(error.what()) + u"\n"_s + kPoolNoStack);

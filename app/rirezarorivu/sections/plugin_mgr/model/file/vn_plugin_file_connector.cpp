@@ -16,9 +16,11 @@ namespace {
 
 const QString kFileConnectorTag = u"[vn_plugin_file] "_s;
 
-// The same worker-side function on a one-off thread; its failure fails the caller.
+// The same worker-side function on a one-off thread; its failure fails the caller. Not a
+// coroutine, and awaited from a local: GCC 12 mishandles a moved capture or a task temporary
+// inside a co_await expression.
 QCoro::Task<QVariant> runOneOff(FileIsolateAction action, QVariantMap params) {
-  co_return co_await vn::toolkit::Isolate::run(
+  return vn::toolkit::Isolate::run(
       [action, params = std::move(params)] { return FileIsolateActions::executeMethod(action, params); });
 }
 
@@ -27,7 +29,9 @@ enum class PoolFailure { none, timeout, other };
 // The worker's answer, or how it failed (logged by the pool).
 QCoro::Task<std::pair<QVariant, PoolFailure>> runOnPool(FileIsolateAction action, QVariantMap params) {
   try {
-    co_return {co_await FileIsolatePool::_instance().execute(action, std::move(params)), PoolFailure::none};
+    QCoro::Task<QVariant> request = FileIsolatePool::_instance().execute(action, std::move(params));
+    QVariant result = co_await std::move(request);
+    co_return {std::move(result), PoolFailure::none};
   } catch (const FileIsolateError& error) {
     co_return {QVariant(),
                error.kind() == FileIsolateError::Kind::timeout ? PoolFailure::timeout : PoolFailure::other};
@@ -58,45 +62,55 @@ QCoro::Task<RFileItem::Ptr> VNPluginFileConnector::enumLocalFile(QString path, s
   QVariantMap params = pidParams();
   params.insert(u"path"_s, path);
   params.insert(u"includeSubFiles"_s, includeSubFiles ? QVariant(*includeSubFiles) : QVariant());
-  co_return (co_await runOneOff(FileIsolateAction::enumLocalFile, std::move(params))).value<RFileItem::Ptr>();
+  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::enumLocalFile, std::move(params));
+  co_return (co_await std::move(work)).value<RFileItem::Ptr>();
 }
 
 QCoro::Task<RFileItem::Ptr> VNPluginFileConnector::enumRemoteFile(QString path, std::optional<bool> includeSubFiles) {
   QVariantMap params = pidParams();
   params.insert(u"path"_s, path);
   params.insert(u"includeSubFiles"_s, includeSubFiles ? QVariant(*includeSubFiles) : QVariant());
-  co_return (co_await runOneOff(FileIsolateAction::enumRemoteFile, std::move(params))).value<RFileItem::Ptr>();
+  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::enumRemoteFile, std::move(params));
+  co_return (co_await std::move(work)).value<RFileItem::Ptr>();
 }
 
 QCoro::Task<bool> VNPluginFileConnector::updateLocalToRemote(QString src, QString dest) {
   QVariantMap params = pidParams();
   params.insert(u"src"_s, src);
   params.insert(u"dest"_s, dest);
-  co_return (co_await runOneOff(FileIsolateAction::updateLocalToRemote, std::move(params))).toBool();
+  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::updateLocalToRemote, std::move(params));
+  co_return (co_await std::move(work)).toBool();
 }
 
 QCoro::Task<bool> VNPluginFileConnector::downloadRemoteToLocal(QString src, QString dest) {
   QVariantMap params = pidParams();
   params.insert(u"src"_s, src);
   params.insert(u"dest"_s, dest);
-  co_return (co_await runOneOff(FileIsolateAction::downloadRemoteToLocal, std::move(params))).toBool();
+  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::downloadRemoteToLocal, std::move(params));
+  co_return (co_await std::move(work)).toBool();
 }
 
 QCoro::Task<std::optional<RFileTransferringInfo>> VNPluginFileConnector::getTransferState() {
   const QVariantMap params = pidParams();
-  auto [result, failure] = co_await runOnPool(FileIsolateAction::getTransferState, params);
+  QCoro::Task<std::pair<QVariant, PoolFailure>> request = runOnPool(FileIsolateAction::getTransferState, params);
+  auto [result, failure] = co_await std::move(request);
   // A read is safe to repeat, also after a time-out.
-  if (failure != PoolFailure::none) result = co_await runOneOff(FileIsolateAction::getTransferState, params);
+  if (failure != PoolFailure::none) {
+    QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::getTransferState, params);
+    result = co_await std::move(work);
+  }
   if (result.metaType() != QMetaType::fromType<RFileTransferringInfo>()) co_return std::nullopt;
   co_return result.value<RFileTransferringInfo>();
 }
 
 QCoro::Task<quint64> VNPluginFileConnector::getTransferQueueSize() {
-  co_return (co_await runOneOff(FileIsolateAction::getTransferQueueSize, pidParams())).toULongLong();
+  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::getTransferQueueSize, pidParams());
+  co_return (co_await std::move(work)).toULongLong();
 }
 
 QCoro::Task<quint32> VNPluginFileConnector::getTransferQueueCount() {
-  co_return (co_await runOneOff(FileIsolateAction::getTransferQueueCount, pidParams())).toUInt();
+  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::getTransferQueueCount, pidParams());
+  co_return (co_await std::move(work)).toUInt();
 }
 
 QCoro::Task<bool> VNPluginFileConnector::_operateFile(qint64 op, QString path1, QString path2) {
@@ -104,7 +118,8 @@ QCoro::Task<bool> VNPluginFileConnector::_operateFile(qint64 op, QString path1, 
   params.insert(u"op"_s, op);
   params.insert(u"path1"_s, path1);
   params.insert(u"path2"_s, path2);
-  const auto [result, failure] = co_await runOnPool(FileIsolateAction::operateFile, params);
+  QCoro::Task<std::pair<QVariant, PoolFailure>> request = runOnPool(FileIsolateAction::operateFile, params);
+  const auto [result, failure] = co_await std::move(request);
   if (failure == PoolFailure::none) co_return result.toBool();
   // The worker may still be running a timed-out operation: running it again would reach the core
   // twice and report a failure for work already done.
@@ -112,14 +127,16 @@ QCoro::Task<bool> VNPluginFileConnector::_operateFile(qint64 op, QString path1, 
     VnLogger::warning(kFileConnectorTag + u"[_operateFile] not repeated after a time-out, op="_s + QString::number(op));
     co_return false;
   }
-  co_return (co_await runOneOff(FileIsolateAction::operateFile, std::move(params))).toBool();
+  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::operateFile, std::move(params));
+  co_return (co_await std::move(work)).toBool();
 }
 
 QCoro::Task<bool> VNPluginFileConnector::_operateQueue(qint64 op, QString path) {
   QVariantMap params = pidParams();
   params.insert(u"op"_s, op);
   params.insert(u"path"_s, path);
-  co_return (co_await runOneOff(FileIsolateAction::operateQueue, std::move(params))).toBool();
+  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::operateQueue, std::move(params));
+  co_return (co_await std::move(work)).toBool();
 }
 
 QCoro::Task<bool> VNPluginFileConnector::deleteRemoteFile(QString path) { return _operateFile(1, std::move(path)); }
