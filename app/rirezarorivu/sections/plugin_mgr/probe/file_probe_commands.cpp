@@ -1,6 +1,8 @@
 #include "file_probe_commands.h"
 
 #include <QtCore/QCborValue>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtCore/QJsonDocument>
 
 #include <memory>
@@ -54,12 +56,28 @@ std::vector<std::shared_ptr<PrintingEngine>>& keptEngines() {
 
 QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
 
+// File commands still waiting for their answer.
+int& pendingCommands() {
+  static int pending = 0;
+  return pending;
+}
+
+// Counts one command from its start to its answer.
+struct PendingCommand {
+  PendingCommand() { ++pendingCommands(); }
+  ~PendingCommand() { --pendingCommands(); }
+  PendingCommand(const PendingCommand&) = delete;
+  PendingCommand& operator=(const PendingCommand&) = delete;
+};
+
 QCoro::Task<> printBool(Print print, QString operation, QCoro::Task<bool> task) {
+  const PendingCommand pending;
   const bool done = co_await std::move(task);
   print(u"file "_s + operation + u" "_s + boolText(done));
 }
 
 QCoro::Task<> printListing(Print print, QString operation, QCoro::Task<RFileItem::Ptr> task) {
+  const PendingCommand pending;
   const RFileItem::Ptr item = co_await std::move(task);
   const QString text = item ? QString::fromUtf8(QJsonDocument(item->toJson().toJsonObject()).toJson(QJsonDocument::Compact))
                             : u"null"_s;
@@ -67,6 +85,7 @@ QCoro::Task<> printListing(Print print, QString operation, QCoro::Task<RFileItem
 }
 
 QCoro::Task<> printProgress(Print print, std::shared_ptr<VNPluginFileConnector> connector) {
+  const PendingCommand pending;
   QCoro::Task<std::optional<RFileTransferringInfo>> read = connector->getTransferState();
   const std::optional<RFileTransferringInfo> info = co_await std::move(read);
   print(u"file progress "_s +
@@ -74,6 +93,7 @@ QCoro::Task<> printProgress(Print print, std::shared_ptr<VNPluginFileConnector> 
 }
 
 QCoro::Task<> printCount(Print print, QString operation, QCoro::Task<quint64> task) {
+  const PendingCommand pending;
   const quint64 count = co_await std::move(task);
   print(u"file "_s + operation + u" "_s + QString::number(count));
 }
@@ -135,4 +155,12 @@ bool runFileProbeCommand(const QStringList& words, const Print& print) {
   }
   runOperation(connector, words, print);
   return true;
+}
+
+void quitAfterFileCommands() {
+  if (pendingCommands() == 0) {
+    QCoreApplication::quit();
+    return;
+  }
+  QTimer::singleShot(10, [] { quitAfterFileCommands(); });
 }

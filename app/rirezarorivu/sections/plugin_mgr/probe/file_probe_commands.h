@@ -16,3 +16,6 @@
 // speedLimit <limit>, enableSpeedLimit <0|1>, property <index>.
 // False when the line is not one of these commands.
 bool runFileProbeCommand(const QStringList& words, const std::function<void(const QString&)>& print);
+
+// Quits the application once every file command has printed its answer.
+void quitAfterFileCommands();

@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
       const QString command = QString::fromStdString(line);
       QMetaObject::invokeMethod(&app, [command] { runCommand(command); }, Qt::QueuedConnection);
     }
-    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&app, [] { quitAfterFileCommands(); }, Qt::QueuedConnection);
   });
   const int code = QCoreApplication::exec();
   stdinReader.join();
