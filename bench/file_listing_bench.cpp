@@ -1,14 +1,14 @@
-// A folder listing of 10 000 entries from the core's text to the caller's entry tree: parsed,
-// built and handed back from another thread, against parsing the same text alone.
+// A folder listing of 10 000 entries from the core's text to the caller's entry tree: parsed and
+// built on a one-off thread and handed back, against parsing the same text alone.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
-#include <future>
 
 #include "bench_pairs.h"
+#include "isolate.h"
 #include "model/file/r_file_item.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,10 +38,11 @@ const QByteArray& listingText() {
 void BM_ListingToCallerTree(benchmark::State& state) {
   const QByteArray& text = listingText();
   for (auto _ : state) {
-    std::future<RFileItem::Ptr> built = std::async(std::launch::async, [&text] {
-      return RFileItem::fromJson(QJsonDocument::fromJson(text).object());
-    });
-    RFileItem::Ptr tree = built.get();
+    // The one-off threads' own pool, as a listing runs in the file feature.
+    RFileItem::Ptr tree;
+    QFuture<void> built = vn::toolkit::detail::startIsolateJob(
+        [&text, &tree] { tree = RFileItem::fromJson(QJsonDocument::fromJson(text).object()); });
+    built.waitForFinished();
     benchmark::DoNotOptimize(tree->items.size());
   }
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QMimeDatabase>
 
 #include <algorithm>
+#include <limits>
 
 #include "pexa_safe_convert.h"
 #include "transfer_engine.h"
@@ -17,8 +18,24 @@ namespace {
 constexpr qint64 kFileTimeEpochTicks = 116444736000000000LL;
 constexpr qint64 kFileTimeTicksPerSecond = 10000000LL;
 
-qint64 entryInt(const QJsonObject& json, QLatin1StringView key) { return pexaSafeInt(json.value(key).toVariant()); }
-bool entryBool(const QJsonObject& json, QLatin1StringView key) { return pexaSafeBool(json.value(key).toVariant()); }
+// The plain JSON kinds are read directly; anything else goes through the tolerant converters.
+qint64 entryInt(const QJsonObject& json, QLatin1StringView key) {
+  const QJsonValue value = json.value(key);
+  if (value.isDouble()) {
+    constexpr qint64 kNotExact = std::numeric_limits<qint64>::min();
+    const qint64 exact = value.toInteger(kNotExact);
+    if (exact != kNotExact) return exact;
+  } else if (value.isUndefined() || value.isNull()) {
+    return 0;
+  }
+  return pexaSafeInt(value.toVariant());
+}
+bool entryBool(const QJsonObject& json, QLatin1StringView key) {
+  const QJsonValue value = json.value(key);
+  if (value.isBool()) return value.toBool();
+  if (value.isUndefined() || value.isNull()) return false;
+  return pexaSafeBool(value.toVariant());
+}
 QString entryText(const QJsonObject& json, QLatin1StringView key) {
   const QJsonValue value = json.value(key);
   if (value.isString()) return value.toString();
