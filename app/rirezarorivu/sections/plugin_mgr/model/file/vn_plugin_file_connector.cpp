@@ -24,6 +24,16 @@ QCoro::Task<QVariant> runOneOff(FileIsolateAction action, QVariantMap params) {
       [action, params = std::move(params)] { return FileIsolateActions::executeMethod(action, params); });
 }
 
+QCoro::Task<bool> boolOnOneOff(FileIsolateAction action, QVariantMap params) {
+  QCoro::Task<QVariant> work = runOneOff(action, std::move(params));
+  co_return (co_await std::move(work)).toBool();
+}
+
+QCoro::Task<RFileItem::Ptr> listingOnOneOff(FileIsolateAction action, QVariantMap params) {
+  QCoro::Task<QVariant> work = runOneOff(action, std::move(params));
+  co_return (co_await std::move(work)).value<RFileItem::Ptr>();
+}
+
 enum class PoolFailure { none, timeout, other };
 
 // The worker's answer, or how it failed (logged by the pool).
@@ -53,41 +63,32 @@ std::shared_ptr<BaseListener> VNPluginFileConnector::createPluginListener(int in
   return listener;
 }
 
-QVariantMap VNPluginFileConnector::pidParams() const {
+QVariantMap VNPluginFileConnector::pidParams(std::initializer_list<std::pair<QString, QVariant>> more) const {
   const std::optional<qint64> pid = _pluginId();
-  return QVariantMap{{u"pid"_s, pid ? QVariant(*pid) : QVariant()}};
+  QVariantMap params{{u"pid"_s, pid ? QVariant(*pid) : QVariant()}};
+  for (const auto& [key, value] : more) params.insert(key, value);
+  return params;
 }
 
 QCoro::Task<RFileItem::Ptr> VNPluginFileConnector::enumLocalFile(QString path, std::optional<bool> includeSubFiles) {
-  QVariantMap params = pidParams();
-  params.insert(u"path"_s, path);
-  params.insert(u"includeSubFiles"_s, includeSubFiles ? QVariant(*includeSubFiles) : QVariant());
-  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::enumLocalFile, std::move(params));
-  co_return (co_await std::move(work)).value<RFileItem::Ptr>();
+  return listingOnOneOff(FileIsolateAction::enumLocalFile, listingParams(path, includeSubFiles));
 }
 
 QCoro::Task<RFileItem::Ptr> VNPluginFileConnector::enumRemoteFile(QString path, std::optional<bool> includeSubFiles) {
-  QVariantMap params = pidParams();
-  params.insert(u"path"_s, path);
-  params.insert(u"includeSubFiles"_s, includeSubFiles ? QVariant(*includeSubFiles) : QVariant());
-  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::enumRemoteFile, std::move(params));
-  co_return (co_await std::move(work)).value<RFileItem::Ptr>();
+  return listingOnOneOff(FileIsolateAction::enumRemoteFile, listingParams(path, includeSubFiles));
 }
 
 QCoro::Task<bool> VNPluginFileConnector::updateLocalToRemote(QString src, QString dest) {
-  QVariantMap params = pidParams();
-  params.insert(u"src"_s, src);
-  params.insert(u"dest"_s, dest);
-  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::updateLocalToRemote, std::move(params));
-  co_return (co_await std::move(work)).toBool();
+  return boolOnOneOff(FileIsolateAction::updateLocalToRemote, pidParams({{u"src"_s, src}, {u"dest"_s, dest}}));
 }
 
 QCoro::Task<bool> VNPluginFileConnector::downloadRemoteToLocal(QString src, QString dest) {
-  QVariantMap params = pidParams();
-  params.insert(u"src"_s, src);
-  params.insert(u"dest"_s, dest);
-  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::downloadRemoteToLocal, std::move(params));
-  co_return (co_await std::move(work)).toBool();
+  return boolOnOneOff(FileIsolateAction::downloadRemoteToLocal, pidParams({{u"src"_s, src}, {u"dest"_s, dest}}));
+}
+
+QVariantMap VNPluginFileConnector::listingParams(const QString& path, std::optional<bool> includeSubFiles) const {
+  return pidParams(
+      {{u"path"_s, path}, {u"includeSubFiles"_s, includeSubFiles ? QVariant(*includeSubFiles) : QVariant()}});
 }
 
 QCoro::Task<std::optional<RFileTransferringInfo>> VNPluginFileConnector::getTransferState() {
@@ -114,10 +115,7 @@ QCoro::Task<quint32> VNPluginFileConnector::getTransferQueueCount() {
 }
 
 QCoro::Task<bool> VNPluginFileConnector::_operateFile(qint64 op, QString path1, QString path2) {
-  QVariantMap params = pidParams();
-  params.insert(u"op"_s, op);
-  params.insert(u"path1"_s, path1);
-  params.insert(u"path2"_s, path2);
+  QVariantMap params = pidParams({{u"op"_s, op}, {u"path1"_s, path1}, {u"path2"_s, path2}});
   QCoro::Task<std::pair<QVariant, PoolFailure>> request = runOnPool(FileIsolateAction::operateFile, params);
   const auto [result, failure] = co_await std::move(request);
   if (failure == PoolFailure::none) co_return result.toBool();
@@ -127,16 +125,12 @@ QCoro::Task<bool> VNPluginFileConnector::_operateFile(qint64 op, QString path1, 
     VnLogger::warning(kFileConnectorTag + u"[_operateFile] not repeated after a time-out, op="_s + QString::number(op));
     co_return false;
   }
-  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::operateFile, std::move(params));
-  co_return (co_await std::move(work)).toBool();
+  QCoro::Task<bool> work = boolOnOneOff(FileIsolateAction::operateFile, std::move(params));
+  co_return co_await std::move(work);
 }
 
 QCoro::Task<bool> VNPluginFileConnector::_operateQueue(qint64 op, QString path) {
-  QVariantMap params = pidParams();
-  params.insert(u"op"_s, op);
-  params.insert(u"path"_s, path);
-  QCoro::Task<QVariant> work = runOneOff(FileIsolateAction::operateQueue, std::move(params));
-  co_return (co_await std::move(work)).toBool();
+  return boolOnOneOff(FileIsolateAction::operateQueue, pidParams({{u"op"_s, op}, {u"path"_s, path}}));
 }
 
 QCoro::Task<bool> VNPluginFileConnector::deleteRemoteFile(QString path) { return _operateFile(1, std::move(path)); }

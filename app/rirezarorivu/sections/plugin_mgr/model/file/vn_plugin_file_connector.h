@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -75,7 +76,9 @@ class VNPluginFileConnector final : public VNPluginConnector {
   static QVariant _operateQueueOnIsolate(const QVariantMap& params);
 
  private:
-  QVariantMap pidParams() const;
+  // The plug-in id (null without one) and the action's own parameters.
+  QVariantMap pidParams(std::initializer_list<std::pair<QString, QVariant>> more = {}) const;
+  QVariantMap listingParams(const QString& path, std::optional<bool> includeSubFiles) const;
   QCoro::Task<bool> _operateFile(qint64 op, QString path1, QString path2 = {});
   QCoro::Task<bool> _operateQueue(qint64 op, QString path = {});
 
