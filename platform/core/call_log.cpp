@@ -35,6 +35,8 @@ void CallLog::write(const char* fn, const QJsonArray& args, const QJsonValue& re
   line.insert(QStringLiteral("args"), vn::standin_secrets::qt::mask(args));
   line.insert(QStringLiteral("ret"), vn::standin_secrets::qt::mask(ret));
   line.insert(QStringLiteral("main_thread"), onMainThread());
+  // The file feature's functions are called from several threads at once.
+  line.insert(QStringLiteral("thread"), static_cast<qint64>(::syscall(SYS_gettid)));
   const QByteArray json = QJsonDocument(line).toJson(QJsonDocument::Compact);
   std::lock_guard lock(_mutex);
   if (_file == nullptr) {

@@ -10,7 +10,7 @@
 
 namespace vn::core_standin {
 
-// One JSON line per call received: {"fn", "args", "ret", "main_thread"}, secrets masked by the
+// One JSON line per call received: {"fn", "args", "ret", "main_thread", "thread"}, secrets masked by the
 // stand-ins' shared rules (standin_secrets.h); arguments that are secrets by position are masked
 // by their callers. Written only when the stand-in has a folder (VN_CORE_STANDIN_DIR); safe to
 // call from any thread.

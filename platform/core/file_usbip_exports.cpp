@@ -1,5 +1,8 @@
 // The file feature's and USB-over-IP functions. Local folders are listed from the disk; remote
-// folders are what the script names. The unmap answer comes from a core thread.
+// folders are what the script names. The unmap answer comes from a core thread. The file functions
+// may be called from several threads at once; a "hold" scenario rule on one of them keeps the
+// call from returning until released, and listing texts and transfer records stay valid per
+// calling thread until that thread's next call of the same function.
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -13,6 +16,7 @@
 #include <thread>
 
 #include "call_log.h"
+#include "scenario_rules.h"
 #include "standin_calls.h"
 #include "standin_export.h"
 #include "standin_records.h"
@@ -30,6 +34,7 @@ using vn::core_standin::calls::scripted;
 namespace {
 
 thread_local QByteArray tlsFileListing;
+thread_local QByteArray tlsRemoteFileListing;
 thread_local VN_Transfer_Info_ tlsTransferInfo;
 
 // One folder as a file item: its path and its entries (with their own entries when `deep`).
@@ -53,14 +58,23 @@ QJsonObject fileItemOf(const QFileInfo& info, bool deep, int depth) {
   return item;
 }
 
-const char* keepListing(const QByteArray& json) {
-  tlsFileListing = json;
-  return tlsFileListing.constData();
+void holdWhenRuled(const char* fn, uint32_t id) {
+  vn::core_standin::ScenarioRules& rules = vn::core_standin::ScenarioRules::instance();
+  const std::optional<vn::core_standin::ScenarioRule> rule = rules.match(QString::fromLatin1(fn), 0, id);
+  if (!rule || !rule->hold) return;
+  // Logged once the wait counts, so that a test knows it may release the call.
+  rules.waitForRelease([fn, id] { logCall("hold", {QString::fromLatin1(fn), num(id)}); });
+}
+
+const char* keepListing(QByteArray& slot, const QByteArray& json) {
+  slot = json;
+  return slot.constData();
 }
 
 }  // namespace
 
 VN_STANDIN_EXPORT const char* control_file_enum_localfile(uint32_t id, const char* path, uint8_t sub) {
+  holdWhenRuled("control_file_enum_localfile", id);
   const QJsonArray args{num(id), CallLog::text(path), num(sub)};
   const QFileInfo info(path == nullptr ? QString() : QString::fromUtf8(path));
   const QJsonValue value = scripted("control_file_enum_localfile");
@@ -70,11 +84,12 @@ VN_STANDIN_EXPORT const char* control_file_enum_localfile(uint32_t id, const cha
   }
   const QByteArray json = QJsonDocument(fileItemOf(info, sub != 0, 0)).toJson(QJsonDocument::Compact);
   logCall("control_file_enum_localfile", args, QString::fromUtf8(json));
-  return keepListing(json);
+  return keepListing(tlsFileListing, json);
 }
 
 // The script gives the listing as an object (or a text); nothing scripted means no folder.
 VN_STANDIN_EXPORT const char* control_file_enum_remotefile(uint32_t id, const char* path, uint8_t sub) {
+  holdWhenRuled("control_file_enum_remotefile", id);
   const QJsonArray args{num(id), CallLog::text(path), num(sub)};
   const QJsonValue value = scripted("control_file_enum_remotefile");
   if (!value.isObject() && !value.isString()) {
@@ -84,28 +99,33 @@ VN_STANDIN_EXPORT const char* control_file_enum_remotefile(uint32_t id, const ch
   const QByteArray json = value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
                                            : value.toString().toUtf8();
   logCall("control_file_enum_remotefile", args, QString::fromUtf8(json));
-  return keepListing(json);
+  return keepListing(tlsRemoteFileListing, json);
 }
 
 VN_STANDIN_EXPORT int32_t control_file_operate_file(uint32_t id, int32_t op, int count, const char* first,
                                                     const char* second) {
+  holdWhenRuled("control_file_operate_file", id);
   return static_cast<int32_t>(answer("control_file_operate_file",
                                      {num(id), num(op), num(count), CallLog::text(first), CallLog::text(second)}));
 }
 VN_STANDIN_EXPORT int32_t control_file_operate_queue(uint32_t id, int32_t op, int hasPath, const char* path) {
+  holdWhenRuled("control_file_operate_queue", id);
   return static_cast<int32_t>(
       answer("control_file_operate_queue", {num(id), num(op), num(hasPath), CallLog::text(path)}));
 }
 VN_STANDIN_EXPORT int32_t control_file_add_update_file(uint32_t id, const char* local, const char* remote) {
+  holdWhenRuled("control_file_add_update_file", id);
   return static_cast<int32_t>(
       answer("control_file_add_update_file", {num(id), CallLog::text(local), CallLog::text(remote)}));
 }
 VN_STANDIN_EXPORT int32_t control_file_add_download_file(uint32_t id, const char* remote, const char* local) {
+  holdWhenRuled("control_file_add_download_file", id);
   return static_cast<int32_t>(
       answer("control_file_add_download_file", {num(id), CallLog::text(remote), CallLog::text(local)}));
 }
 // Scripted [done, total] gives a record kept per thread; nothing scripted means no transfer.
 VN_STANDIN_EXPORT VN_Transfer_Info_* control_file_get_file_transferstate(uint32_t id) {
+  holdWhenRuled("control_file_get_file_transferstate", id);
   const QJsonValue value = scripted("control_file_get_file_transferstate");
   VN_Transfer_Info_* result = nullptr;
   if (value.isArray()) {
@@ -117,9 +137,11 @@ VN_STANDIN_EXPORT VN_Transfer_Info_* control_file_get_file_transferstate(uint32_
   return result;
 }
 VN_STANDIN_EXPORT uint64_t control_file_get_total_queuesize(uint32_t id) {
+  holdWhenRuled("control_file_get_total_queuesize", id);
   return static_cast<uint64_t>(answer("control_file_get_total_queuesize", {num(id)}));
 }
 VN_STANDIN_EXPORT uint32_t control_file_get_count(uint32_t id) {
+  holdWhenRuled("control_file_get_count", id);
   return static_cast<uint32_t>(answer("control_file_get_count", {num(id)}));
 }
 VN_STANDIN_EXPORT void control_file_set_speed_limit(uint32_t id, uint32_t limit) {

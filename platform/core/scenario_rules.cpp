@@ -146,9 +146,10 @@ QList<TimedPost> ScenarioRules::connectPosts(const std::optional<ScenarioRule>& 
   return posts;
 }
 
-void ScenarioRules::waitForRelease() {
+void ScenarioRules::waitForRelease(const std::function<void()>& arrived) {
   std::unique_lock lock(_mutex);
   const qint64 seen = _releases;
+  if (arrived) arrived();
   _released.wait(lock, [this, seen] { return _releases != seen; });
 }
 

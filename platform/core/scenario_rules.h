@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -60,8 +61,9 @@ class ScenarioRules final {
   static QList<TimedPost> connectPosts(const std::optional<ScenarioRule>& rule, qint64 entity, qint64 kind,
                                        const QJsonArray& firstEvent);
 
-  // Blocks the calling thread until the next release.
-  void waitForRelease();
+  // Blocks the calling thread until the next release; `arrived` runs once the wait counts, so a
+  // release sent after it is never missed.
+  void waitForRelease(const std::function<void()>& arrived = {});
   void release();
 
  private:

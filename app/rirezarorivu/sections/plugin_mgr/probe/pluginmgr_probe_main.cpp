@@ -14,6 +14,7 @@
 //   disconnect <type> <remote id> | disconnect all
 //   emit <type> <remote id> <event id>          "emit <answer or null>"
 //   listen <type> <remote id>                   then "listener <type> <remote id> <state> <error>"
+//   file <remote id> <operation> [args], engine <remote id>   (file_probe_commands.h)
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -26,6 +27,7 @@
 #include <thread>
 
 #include "console_print.h"
+#include "file_probe_commands.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "tests/recording_desktop_view_model.h"
 #include "vn_host.h"
@@ -216,6 +218,7 @@ void runCommand(const QString& line) {
   const QStringList words = line.trimmed().split(u' ', Qt::SkipEmptyParts);
   if (words.isEmpty()) return;
   const QString command = words.first();
+  if (runFileProbeCommand(words, printLine)) return;
   if (command == u"disconnect"_s && words.value(1) == u"all"_s) {
     VNPluginMgr::share().disconnectAll();
     printLine(u"disconnect all"_s);
@@ -306,7 +309,7 @@ int main(int argc, char** argv) {
       const QString command = QString::fromStdString(line);
       QMetaObject::invokeMethod(&app, [command] { runCommand(command); }, Qt::QueuedConnection);
     }
-    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&app, [] { quitAfterFileCommands(); }, Qt::QueuedConnection);
   });
   const int code = QCoreApplication::exec();
   stdinReader.join();

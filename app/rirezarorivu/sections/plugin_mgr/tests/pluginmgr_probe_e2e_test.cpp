@@ -134,3 +134,28 @@ TEST(PluginMgrProbeTest, DesktopOperationsReachTheCoreAndAViewModelAttaches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PluginMgrProbeTest, DrivesAHostsFileConnector) {
+  const ProbeResult result = runProbe(
+      {u"--main"_s, uR"({"getMainInfo":{"name":"n","userId":"u"}})"_s, u"--login"_s,
+       uR"({"HttpsAddress":"a:443","UdpAddress":"u:8","session":"s-1"})"_s},
+      "connect file {\"remote_id\":\"F1\"}\nengine F1\nfile F1 renameRemote C:/a C:/b\nfile F1 progress\n"
+      "file F1 deleteQueue\nfile F1 enumRemote C:/\nfile F1 speedLimit 100\nfile F1 bogus\nfile F9 progress\n");
+  // Answers of the worker and of one-off threads arrive in any order.
+  QStringList out = result.out;
+  out.sort();
+  EXPECT_EQ(out, (QStringList{u"connect file F1 0"_s, u"engine F1"_s, u"error: no file connector: F9"_s,
+                              u"error: unknown file operation: bogus"_s, u"file deleteQueue true"_s,
+                              u"file enumRemote null"_s, u"file progress null"_s, u"file renameRemote true"_s,
+                              u"file speedLimit true"_s, u"login file F1"_s}))
+      << result.err.toStdString();
+  const qint64 pid = argsOf(result, u"control_file_set_speed_limit"_s).at(0).toInteger();
+  EXPECT_GT(pid, 0);
+  EXPECT_EQ(argsOf(result, u"control_file_operate_file"_s), (QJsonArray{pid, 5, 2, u"C:/a"_s, u"C:/b"_s}));
+  EXPECT_EQ(argsOf(result, u"control_file_operate_queue"_s), (QJsonArray{pid, 9, 0, u""_s}));
+  EXPECT_EQ(argsOf(result, u"control_file_enum_remotefile"_s), (QJsonArray{pid, u"C:/"_s, 1}));
+}
+
+}  // namespace
