@@ -195,7 +195,12 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
     line.insert(it.key(), it.value());
   }
   _log.write(line);
-  return lineOf(QJsonObject{{u"re"_s, request.value("re"_L1)}, {u"ret"_s, ret}});
+  QByteArray answer = lineOf(QJsonObject{{u"re"_s, request.value("re"_L1)}, {u"ret"_s, ret}});
+  if (fn == u"download_binary_file"_s) {
+    // The outcome follows the answer, on the caller's connection only.
+    if (const std::optional<QJsonObject> post = _binary.run(args)) answer += lineOf(QJsonObject{{u"post"_s, *post}});
+  }
+  return answer;
 }
 
 QByteArray ServiceServer::handleControl(const QJsonObject& command) {
@@ -231,6 +236,10 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
         }
       }
     }
+    return lineOf(QJsonObject{{u"ok"_s, true}});
+  }
+  if (cmd == u"binary"_s) {
+    _binary.control(command);
     return lineOf(QJsonObject{{u"ok"_s, true}});
   }
   if (cmd == u"drop"_s) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "binary_download.h"
 #include "json_line_log.h"
 #include "service_state.h"
 
@@ -26,6 +27,7 @@ namespace vn::service_standin {
 //   {"cmd":"refuse", "on":bool, "mode":"hold"|"close"}  hold: new clients stay connected but are
 //                              not greeted until refusing ends; close: they are closed at once
 //   {"cmd":"drop", "endpoint"?} closes the connected clients
+//   {"cmd":"binary", ...}      what download_binary_file copies and posts (see BinaryDownload)
 //   {"cmd":"config", "section", "key"}  answers {"ok":true, "value": text or null}
 //   {"cmd":"status"}           answers the number of greeted and held clients per endpoint
 //   {"cmd":"quit"}             ends the service
@@ -63,6 +65,7 @@ class ServiceServer final {
   void closePeer(Peer& peer);
 
   ServiceState& _state;
+  BinaryDownload _binary;
   QStringList _endpoints;
   JsonLineLog _log;
   std::vector<Listener> _listeners;

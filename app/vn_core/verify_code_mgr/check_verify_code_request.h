@@ -11,7 +11,7 @@ class CheckVerifyCodeRequest final : public VNBaseRequest {
   CheckVerifyCodeRequest(QString clientId, bool byPhone, QString account, QString code);
 
   HostType getHostType() const override { return HostType::stdApi; }
-  HttpMethod getHttpMethod() const override { return HttpMethod::post; }
+  HttpMethod getHttpMethod() const override { return HttpMethod::put; }
   QString getPath() const override;
   std::optional<QCborMap> getParams() const override;
 

@@ -13,6 +13,7 @@ void registerUploadRoutes(StandinRoutes& routes);
 void registerRegionRoutes(StandinRoutes& routes);
 void registerFallbackRoutes(StandinRoutes& routes);
 void registerVerifyRoutes(StandinRoutes& routes);
+void registerAccountServiceRoutes(StandinRoutes& routes);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerRegisterRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
@@ -48,6 +49,8 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   // Ahead of the account family's "/users/<user id>" too.
   registerRegisterRoutes(routes, accounts);
   registerAccountRoutes(routes, accounts);
+  // Ahead of the host family, whose "/remotes/..." routes would take the switch paths.
+  registerAccountServiceRoutes(routes);
   registerHostRoutes(routes, accounts, setup.seed);
   registerClientRoutes(routes, setup.pushUrl);
   builtin_routes_detail::registerTokenRefresh(routes);

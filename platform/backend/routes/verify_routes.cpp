@@ -84,7 +84,7 @@ void registerVerifyRoutes(StandinRoutes& routes) {
   auto state = std::make_shared<TwiceState>();
   routes.add(u"POST"_s, u"/users/verify/send-code"_s, &answerContactSendCode);
   routes.add(u"POST"_s, u"/twice/sendcode"_s, &answerTwiceSendCode);
-  routes.add(u"POST"_s, u"/twice/checkcode"_s,
+  routes.add(u"PUT"_s, u"/twice/checkcode"_s,
              [state](const StandinRouteCall& call) { return answerTwiceCheckCode(call, *state); });
   // {"cmd":"verify.twice_code","code":"..."}: the code the check accepts from now on.
   routes.addCommand(u"verify.twice_code"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {

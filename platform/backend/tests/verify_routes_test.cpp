@@ -39,11 +39,11 @@ class VerifyRoutesTest : public ::testing::Test {
     standin->clearLog();
   }
 
-  static int post(const QString& path, const QByteArray& body) {
+  static int post(const QString& path, const QByteArray& body, const QByteArray& verb = "POST") {
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(u"http://"_s + standin->authority(u"api"_s) + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    QNetworkReply* reply = network.post(request, body);
+    QNetworkReply* reply = network.sendCustomRequest(request, verb, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -98,15 +98,15 @@ TEST_F(VerifyRoutesTest, TheSecondFactorCheckAcceptsTheSetCodeWith204) {
   const auto check = [](const QString& code) {
     return json({{u"client_id"_s, u"c"_s}, {u"method"_s, u"mobile"_s}, {u"account"_s, u"a"_s}, {u"code"_s, code}});
   };
-  EXPECT_EQ(post(u"/twice/checkcode"_s, check(u"123456"_s)), 204);
-  EXPECT_EQ(post(u"/twice/checkcode"_s, check(u"654321"_s)), 400);
+  EXPECT_EQ(post(u"/twice/checkcode"_s, check(u"123456"_s), "PUT"), 204);
+  EXPECT_EQ(post(u"/twice/checkcode"_s, check(u"654321"_s), "PUT"), 400);
   EXPECT_EQ(lastVerdict(u"twice/checkcode"_s, u"code"_s), u"invalid"_s);
   standin->command({{u"cmd"_s, u"verify.twice_code"_s}, {u"code"_s, u"654321"_s}});
-  EXPECT_EQ(post(u"/twice/checkcode"_s, check(u"654321"_s)), 204);
+  EXPECT_EQ(post(u"/twice/checkcode"_s, check(u"654321"_s), "PUT"), 204);
   standin->reset();
-  EXPECT_EQ(post(u"/twice/checkcode"_s, check(u"654321"_s)), 400) << "reset puts the default code back";
+  EXPECT_EQ(post(u"/twice/checkcode"_s, check(u"654321"_s), "PUT"), 400) << "reset puts the default code back";
 
-  EXPECT_EQ(post(u"/twice/checkcode"_s, "[1,2]"), 400);
+  EXPECT_EQ(post(u"/twice/checkcode"_s, "[1,2]", "PUT"), 400);
   EXPECT_EQ(lastVerdict(u"twice/checkcode"_s, u"code"_s), u"params/invalid"_s);
   EXPECT_THROW(standin->command({{u"cmd"_s, u"verify.twice_code"_s}, {u"code"_s, 5}}), std::exception);
 }

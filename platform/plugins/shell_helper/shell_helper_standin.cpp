@@ -131,6 +131,8 @@ std::optional<QVariant> shellDefault(const QString& method) {
   return std::nullopt;
 }
 
+void raiseTowardsApp(const QString& channel, const QString& method, const QVariant& value);
+
 class Standin final : public QObject {
  public:
   Standin() : _mutex([this](const QString& method, const QVariantMap& arguments) { raise(method, arguments); }) {
@@ -327,12 +329,23 @@ class Standin final : public QObject {
     } else {
       return;
     }
-    HandOverRaiser handOverRaiser;
-    {
-      QMutexLocker lock(&state().mutex);
-      handOverRaiser = state().handOverRaiser;
-    }
-    [](QString onChannel, QString onMethod, QVariant payload, HandOverRaiser through) -> QCoro::Task<> {
+    raiseTowardsApp(channel, target, value);
+  }
+
+  AppMutexLock _mutex;
+  QString _lastMutex;
+  std::unique_ptr<StandinControl> _control;
+};
+
+// Calls `method` on the app's end of `channel`, through the runner's stand-in when one is
+// installed, and logs the outcome as a "raise" line.
+void raiseTowardsApp(const QString& channel, const QString& method, const QVariant& value) {
+  HandOverRaiser handOverRaiser;
+  {
+    QMutexLocker lock(&state().mutex);
+    handOverRaiser = state().handOverRaiser;
+  }
+  [](QString onChannel, QString onMethod, QVariant payload, HandOverRaiser through) -> QCoro::Task<> {
       QString outcome;
       try {
         if (through) {
@@ -349,13 +362,8 @@ class Standin final : public QObject {
       }
       logLine({{u"event"_s, u"raise"_s}, {u"channel"_s, onChannel}, {u"method"_s, onMethod},
                {u"arguments"_s, QJsonValue::fromVariant(payload)}, {u"outcome"_s, outcome}});
-    }(channel, target, value, handOverRaiser);
-  }
-
-  AppMutexLock _mutex;
-  QString _lastMutex;
-  std::unique_ptr<StandinControl> _control;
-};
+  }(channel, method, value, handOverRaiser);
+}
 
 std::unique_ptr<Standin>& installed() {
   static std::unique_ptr<Standin> standin;
@@ -367,6 +375,12 @@ QCborValue Standin::serveControl(const QCborMap& request) {
   const QString channel = request.value(u"channel"_s).toString(QString::fromUtf16(kShellHelperChannel));
   const QString method = request.value(u"method"_s).toString();
   if (operation == u"wallpaper"_s) return raiseWallpaperChange();
+  if (operation == u"wechat"_s) {
+    const QString code = request.value(u"code"_s).toString();
+    if (code.isEmpty()) throw std::runtime_error("a code is needed");
+    raiseWechatLoginResult(code);
+    return true;
+  }
   if (operation == u"clear"_s) {
     if (method.isEmpty()) {
       clearAnswers();
@@ -390,6 +404,10 @@ QCborValue Standin::serveControl(const QCborMap& request) {
 }
 
 }  // namespace
+
+void raiseWechatLoginResult(const QString& code) {
+  raiseTowardsApp(QString::fromUtf16(kVnMethodChannel), u"wechatLoginResult"_s, QVariantMap{{u"code"_s, code}});
+}
 
 void install() {
   if (!installed()) installed() = std::make_unique<Standin>();

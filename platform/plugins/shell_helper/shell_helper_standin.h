@@ -28,7 +28,7 @@
 //   key ([shell_helper] sign_public_key; without it nothing passes).
 // - "uacCheck" answers true, "isPexaUIShell" false, every other known method its default (false or
 //   nothing); a method it does not know is not implemented. Every "vnMethodChannel" method answers
-//   its default.
+//   its default; the messenger app's sign-in result is raised on request (raiseWechatLoginResult).
 // A scripted answer (a value, nothing, or a failure) replaces what a method would do.
 //
 // Every call is recorded: in calls() and as one JSON line {"pid", "channel", "method",
@@ -73,6 +73,9 @@ void clearCalls();
 QString callLogPath();
 QString controlSocketPath();
 
+// The messenger app's end of its sign-in: calls "wechatLoginResult" {"code"} on the app's end of
+// "vnMethodChannel" (logged as a raise).
+void raiseWechatLoginResult(const QString& code);
 // Sends one event to the wallpaper listener; false when none listens.
 bool raiseWallpaperChange();
 // Where the holder raises its hand-overs on the app's end of the runner's channels: the runner's

@@ -23,6 +23,8 @@ constexpr const char* kUsage =
     "                                             the method answers with an error\n"
     "  clear [--channel NAME] [method]            back to what the method does (all without one)\n"
     "  wallpaper                                  one event on shell_helper/wallpaper_changes\n"
+    "  wechat <code>                              the messenger app's sign-in result towards the app\n"
+    "                                             (\"wechatLoginResult\" {\"code\"} on vnMethodChannel)\n"
     "The channel is shell_helper unless --channel names vnMethodChannel. The socket is\n"
     "shell-helper-ctl.sock in the runtime folder unless --socket is given; a process serves it\n"
     "only with VN_SHELL_HELPER_TEST_SEAM=1.\n";
@@ -82,6 +84,9 @@ int main(int argc, char** argv) {
   } else if (command == u"clear"_s) {
     if (args.size() > 1) return usage();
     if (!args.isEmpty()) request.insert(u"method"_s, args.value(0));
+  } else if (command == u"wechat"_s) {
+    if (args.size() != 1 || args.value(0).isEmpty()) return usage();
+    request.insert(u"code"_s, args.value(0));
   } else if (command != u"wallpaper"_s || !args.isEmpty()) {
     return usage();
   }

@@ -3,6 +3,7 @@
 // and the logs' treatment of secrets.
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -223,3 +224,64 @@ TEST_F(StandinLibraryTest, LogsShowSecretsOnlyAsDigests) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 1099 messages received so far, without their header: [name, code, kind].
+QList<QVariantList> downloadResults(const QVariantList& received) {
+  QList<QVariantList> results;
+  for (const QVariant& entry : received) {
+    const QVariantList message = entry.toList();
+    if (message.size() != 4) continue;
+    const auto* header =
+        reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(message.at(0).toLongLong());
+    if (static_cast<uint32_t>(header->args[0]) == 1099u) results.append(message.mid(1));
+  }
+  return results;
+}
+
+}  // namespace
+
+TEST_F(StandinLibraryTest, ADownloadCopiesTheStoredFileAndPostsItsOutcome) {
+  QTemporaryDir store;
+  QTemporaryDir target;
+  const QString folder = target.path() + u"/Pexa/Tarvel/authlocal"_s;
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  write(store.path() + u"/libAuthLocalServerSDK.so"_s, "library");
+  write(store.path() + u"/libAuthLocalServerSDK.so.p7s"_s, "signature");
+  const auto download = library.fn<void (*)(uint32_t, const char*, const char*, const char*, bool)>(
+      "download_binary_file");
+
+  struct Case {
+    const char* what;
+    QJsonObject control;
+    qint64 code;
+    bool library;
+    bool signature;
+  };
+  const Case cases[] = {
+      {"copied with its signature", {{u"source"_s, store.path()}}, 0, true, true},
+      {"copied without signature", {{u"signature"_s, false}}, 0, true, false},
+      {"scripted failure", {{u"signature"_s, true}, {u"code"_s, 1}}, 1, false, false},
+      {"nothing stored", {{u"code"_s, QJsonValue::Null}, {u"source"_s, target.path()}}, 1, false, false},
+  };
+  int posted = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(folder).removeRecursively();
+    QJsonObject control = c.control;
+    control.insert(u"cmd"_s, u"binary"_s);
+    ASSERT_TRUE(command(control).value("ok"_L1).toBool());
+    download(client, "AuthLocalServerSDK.dll", "1.0.0", folder.toUtf8().constData(), false);
+    ASSERT_TRUE(waitUntil([&] { return downloadResults(received).size() == posted + 1; }));
+    EXPECT_EQ(downloadResults(received).at(posted),
+              (QVariantList{u"AuthLocalServerSDK.dll"_s, c.code, 8}));
+    ++posted;
+    EXPECT_EQ(QFileInfo::exists(folder + u"/libAuthLocalServerSDK.so"_s), c.library);
+    EXPECT_EQ(QFileInfo::exists(folder + u"/libAuthLocalServerSDK.so.p7s"_s), c.signature);
+  }
+}

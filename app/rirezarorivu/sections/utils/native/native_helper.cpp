@@ -94,6 +94,27 @@ void NativeHelper::handleWindowsEvent() {
   windows(kSeamlessTaskbarChannel);
   windows(kUpdateVersionChannel);
   windows(kWebLoginChannel);
+  handleWeChatAppCalls();
+}
+
+void NativeHelper::handleWeChatAppCalls() {
+  installHandler(QString::fromUtf16(kVnMethodChannel),
+                 [](QString method, QVariant arguments) { return _handleWeChatAppCall(method, arguments); });
+}
+
+QCoro::Task<QVariant> NativeHelper::_handleWeChatAppCall(QString method, QVariant arguments) {
+  if (method != u"wechatLoginResult"_s) co_return QVariant();
+  const QVariant code = arguments.toMap().value(u"code"_s);
+  if (code.typeId() != QMetaType::QString || code.toString().isEmpty()) {
+    VnLogger::warning(u"[native_helper] [_handleWeChatAppCall] wechatLoginResult without a code"_s);
+    co_return QVariant();
+  }
+  // A listener may remove itself (or another) while it is told.
+  const QList<QPointer<WeChatAppCallListener>> listeners = helperState().listeners;
+  for (const QPointer<WeChatAppCallListener>& held : listeners) {
+    if (!held.isNull()) held->onWechatLoginResult(code.toString());
+  }
+  co_return kFinish;
 }
 
 QCoro::Task<QVariant> NativeHelper::_handleNativeCalls(QString method, QVariant arguments) {

@@ -1,0 +1,123 @@
+// The account-wide services around sign-in: the single-point switch, the remote-access blacklist,
+// the weak verification-code list, the messenger official account and its notice switch.
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSet>
+#include <QtCore/QUrlQuery>
+
+#include <memory>
+
+#include "install_settings.h"
+#include "standin_routes.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::backend {
+
+namespace account_service_routes_detail {
+
+const QString kSwitchPrefix = u"/remotes/switch/"_s;
+
+struct AccountServiceState {
+  // The client that holds the account's open switch; empty: nobody claimed it yet, so every
+  // client reads as holding it.
+  QString openClient;
+  bool wechatBound = false;
+};
+
+QJsonObject bodyOf(const StandinRouteCall& call) { return QJsonDocument::fromJson(call.request.body).object(); }
+
+StandinAnswer badRequest() { return jsonAnswer(400, QJsonObject{{u"error"_s, u"params/invalid"_s}}); }
+
+// "<client id>" or "<client id>/open" after the prefix; a client id is one path segment.
+std::optional<StandinAnswer> answerSwitch(const StandinRouteCall& call, AccountServiceState& state) {
+  const QString rest = call.request.path.mid(kSwitchPrefix.size());
+  const bool claim = rest.endsWith(u"/open"_s);
+  const QString clientId = claim ? rest.chopped(5) : rest;
+  if (clientId.contains(u'/')) return std::nullopt;
+  if (claim) {
+    if (call.request.method != u"POST"_s) return std::nullopt;
+    if (bodyOf(call).value(u"type"_s) != u"fc"_s) return badRequest();
+    state.openClient = clientId;
+    return jsonAnswer(200, QJsonObject{});
+  }
+  if (call.request.method != u"GET"_s) return std::nullopt;
+  const bool open = state.openClient.isEmpty() || state.openClient == clientId;
+  return jsonAnswer(200, QJsonObject{{u"is_open"_s, open},
+                                     {u"now_pc_name"_s, state.openClient.isEmpty() ? u"standin-pc"_s : state.openClient},
+                                     {u"type"_s, u"fc"_s},
+                                     {u"in_grant"_s, false},
+                                     {u"client_total"_s, 1},
+                                     {u"grant_client"_s, 0},
+                                     {u"grant_quantity"_s, 0}});
+}
+
+// 200 when every named key is a non-empty text.
+StandinAnswer answerBlacklist(const StandinRouteCall& call, const QStringList& keys) {
+  const QJsonObject body = bodyOf(call);
+  for (const QString& key : keys) {
+    if (!body.value(key).isString() || body.value(key).toString().isEmpty()) return badRequest();
+  }
+  return jsonAnswer(200, QJsonObject{});
+}
+
+QString weakHash(const QString& code) {
+  const QString salt = vn::platform::installSetting(u"weak_code"_s, u"salt"_s);
+  return QString::fromLatin1(
+      QCryptographicHash::hash((salt + code + salt).toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+StandinAnswer answerWeakCode(const StandinRouteCall& call) {
+  static const QStringList kWeakCodes{u"123456"_s, u"000000"_s, u"111111"_s, u"888888"_s, u"abc123"_s, u"AbC"_s};
+  const QJsonValue hash = bodyOf(call).value(u"code_hash"_s);
+  if (!hash.isString()) return badRequest();
+  for (const QString& code : kWeakCodes) {
+    if (weakHash(code) == hash.toString()) return jsonAnswer(200, QJsonObject{{u"code_hash"_s, hash}});
+  }
+  return jsonAnswer(200, QJsonObject{});
+}
+
+}  // namespace account_service_routes_detail
+
+void registerAccountServiceRoutes(StandinRoutes& routes) {
+  using namespace account_service_routes_detail;
+  auto state = std::make_shared<AccountServiceState>();
+  routes.add({}, kSwitchPrefix + u"*"_s, [state](const StandinRouteCall& call) { return answerSwitch(call, *state); });
+  routes.add(u"POST"_s, u"/remote-blacklist/user"_s,
+             [](const StandinRouteCall& call) { return answerBlacklist(call, {u"blacklist_user_id"_s}); });
+  routes.add(u"POST"_s, u"/remote-blacklist/client"_s,
+             [](const StandinRouteCall& call) { return answerBlacklist(call, {u"blacklist_client_id"_s}); });
+  routes.add(u"POST"_s, u"/remote-blacklist/user-client"_s, [](const StandinRouteCall& call) {
+    return answerBlacklist(call, {u"blacklist_user_id"_s, u"blacklist_client_id"_s});
+  });
+  routes.add(u"POST"_s, u"/fastcodes/hit-weak-code"_s, [](const StandinRouteCall& call) { return answerWeakCode(call); });
+  routes.add(u"GET"_s, u"/weixin-mp/has-bind-by-apptype"_s, [state](const StandinRouteCall& call) {
+    if (QUrlQuery(call.request.query).queryItemValue(u"app_type"_s) != u"vornic"_s) return badRequest();
+    StandinAnswer answer;
+    answer.headers.append({u"content-type"_s, u"text/plain"_s});
+    answer.body = state->wechatBound ? "true" : "false";
+    return answer;
+  });
+  routes.add(u"PUT"_s, u"/rc-notification/remote-state"_s, [](const StandinRouteCall& call) {
+    if (!bodyOf(call).value(u"enable"_s).isBool()) return badRequest();
+    return jsonAnswer(200, QJsonObject{});
+  });
+  // {"cmd":"account.switch_holder","clientId":"..."}: that client holds the open switch ("" for
+  // nobody); {"cmd":"account.wechat_bound","bound":true}: the messenger binding.
+  routes.addCommand(u"account.switch_holder"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    if (!request.value(u"clientId"_s).isString()) {
+      return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"clientId must be text"_s}};
+    }
+    state->openClient = request.value(u"clientId"_s).toString();
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addCommand(u"account.wechat_bound"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    if (!request.value(u"bound"_s).isBool()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"bound must be a flag"_s}};
+    state->wechatBound = request.value(u"bound"_s).toBool();
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addResetHook([state] { *state = AccountServiceState{}; });
+}
+
+}  // namespace vn::backend
