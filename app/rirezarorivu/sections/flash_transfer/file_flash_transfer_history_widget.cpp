@@ -20,9 +20,6 @@ QLabel* halfText(QWidget* parent) {
   QFont font = label->font();
   font.setPixelSize(12);
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, PexaThemeFunction::currentTheme().text2);
-  label->setPalette(palette);
   return label;
 }
 
@@ -74,6 +71,16 @@ void FileFlashTransferHistoryWidget::setTransferCounts(qsizetype waiting, qsizet
     _completedLabel->setText(completed < 1 ? texts.noFileTransferComplete()
                                            : texts.fileTransferringCompleteTip(completed));
   }
+}
+
+void FileFlashTransferHistoryWidget::showEvent(QShowEvent* event) {
+  // The look in effect when the window shows the bar.
+  for (QLabel* label : {_waitingLabel, _completedLabel}) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, PexaThemeFunction::currentTheme().text2);
+    label->setPalette(palette);
+  }
+  QWidget::showEvent(event);
 }
 
 QString FileFlashTransferHistoryWidget::waitingText() const { return _waitingLabel->text(); }

@@ -27,15 +27,20 @@ MenuItemWidget::MenuItemWidget(QString text, std::function<void()> onTap, QWidge
   font.setPixelSize(14);
   _label->setFont(font);
   _label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  QPalette palette = _label->palette();
-  palette.setColor(QPalette::WindowText, PexaThemeFunction::currentTheme().text1);
-  _label->setPalette(palette);
   layout->addWidget(_label);
 }
 
 QString MenuItemWidget::text() const { return _label->text(); }
 
 QSize MenuItemWidget::sizeHint() const { return {kItemWidth, QWidget::sizeHint().height()}; }
+
+void MenuItemWidget::showEvent(QShowEvent* event) {
+  // The look in effect when the menu opens.
+  QPalette palette = _label->palette();
+  palette.setColor(QPalette::WindowText, PexaThemeFunction::currentTheme().text1);
+  _label->setPalette(palette);
+  QWidget::showEvent(event);
+}
 
 void MenuItemWidget::enterEvent(QEnterEvent* event) {
   _isHovered = true;

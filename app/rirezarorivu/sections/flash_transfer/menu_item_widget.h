@@ -19,6 +19,7 @@ class MenuItemWidget final : public QWidget {
   QSize sizeHint() const override;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

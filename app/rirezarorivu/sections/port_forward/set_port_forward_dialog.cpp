@@ -297,6 +297,7 @@ void SetPortForwardDialog::rebuildRows() {
     remove.type = BtnType::noborder;
     remove.size = BtnSize::small;
     remove.height = 32;
+    remove.width = 64;
     remove.textColor = theme.primary;
     remove.disabledTextColor = theme.text5;
     remove.disabled = _rows.size() < 2;

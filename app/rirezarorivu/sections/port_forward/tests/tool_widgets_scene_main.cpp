@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const QString state = qEnvironmentVariable("VN_TOOL_SCENE_STATE");
   LocalizationScope english(vn::l10n::Locale(u"en"));
+  // The engine's root look, which the widgets read their colours from.
+  QWidget root;
+  new PexaTheme(&root, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true);
   QTemporaryDir folder;
   SetPortForwardDialog::setRulesFileSource([&folder](const QString&) {
     return std::optional<QString>(folder.filePath(u"portForward"_s));
@@ -92,9 +95,9 @@ int main(int argc, char** argv) {
     }
   }
   window->setWindowTitle(u"vn-tool-widgets-scene"_s);
-  new PexaTheme(window.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true);
   window->setAttribute(Qt::WA_TranslucentBackground, false);
-  window->setStyleSheet(state.startsWith(u"dialog"_s) ? QString() : u"background: white;"_s);
+  window->setObjectName(u"sceneWindow"_s);
+  window->setStyleSheet(state.startsWith(u"dialog"_s) ? QString() : u"#sceneWindow { background: white; }"_s);
   window->show();
   QTimer::singleShot(300, window.get(), [&window] { report(*window); });
   return application.exec();
