@@ -1,6 +1,7 @@
 #include "app_main_window_message_dispatch.h"
 
 #include "app_main_window_manager.h"
+#include "app_window_create_ai_conversation.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "app_window_remote_model.h"
@@ -94,7 +95,7 @@ void AppMainWindowMessageDispatch::initListener() {
   registerUploadLogWindowHandlers(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));
   LoggerListener::addLoggerManagerListener();
   if (laterTables().addListenerFromFileTransferWindow) laterTables().addListenerFromFileTransferWindow();
-  if (laterTables().aiConversationInitListener) laterTables().aiConversationInitListener();
+  AppWindowCreateAiConversation::instance().initListener(table);
   table.addMethodListener(u"ShowEndSessionAd"_s, _handleShowEndSessionAd);
 }
 

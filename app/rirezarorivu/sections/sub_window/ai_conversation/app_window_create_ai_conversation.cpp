@@ -35,6 +35,15 @@ void runDetached(QCoro::Task<> task, QString failureLine) {
   }(std::move(task), std::move(failureLine));
 }
 
+// Hands the setting's changes to the assistant; the configuration holds it weakly.
+class FloatingBallConfigListener final : public IVNRcConfigListener {
+ public:
+  void callbackVNRcConfigChange(VNRcConfig&, VNRcConfigKeys key) override {
+    AppWindowCreateAiConversation::instance().callbackVNRcConfigChange(
+        key == VNRcConfigKeys::all, key == VNRcConfigKeys::enableAiConversationFloatingBall);
+  }
+};
+
 // The ball's native side lies outside this program; without it the ball is only recorded.
 class AbsentFloatingBall final : public FloatingBall {};
 
@@ -92,6 +101,8 @@ void AppWindowCreateAiConversation::resetForTest() {
 void AppWindowCreateAiConversation::initListener(AppMainWindowsListenerManager& listeners) {
   if (_listenersRegistered) return;
   _listenersRegistered = true;
+  static const auto configListener = std::make_shared<FloatingBallConfigListener>();
+  VNRcConfig::share()->addListener(configListener);
   listeners.addMethodListener(u"StartAiConversation"_s, [this](QCborMap) -> QCoro::Task<QCborValue> {
     co_await createOrShowConversationList();
     co_return QCborValue();

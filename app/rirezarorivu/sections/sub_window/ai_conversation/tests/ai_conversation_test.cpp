@@ -4,11 +4,14 @@
 
 #include <stdexcept>
 
+#include "app_main_windows_listener_manager.h"
 #include "app_window_create_ai_conversation.h"
 #include "await_task.h"
 #include "device_information.h"
 #include "recording_logger.h"
 #include "vn_logger.h"
+#include "window_message_sender.h"
+#include "window_payload.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
@@ -58,7 +61,7 @@ class FakeServices final : public AiConversationServices {
     }
     co_return QCborValue(QCborMap{{u"launched"_s, true}});
   }
-  qint64 currentSender() override { return sender; }
+  qint64 currentSender() override { return useHubSender ? AiConversationServices::currentSender() : sender; }
   std::optional<bool> floatingBallSetting() override { return setting; }
   void setFloatingBallSetting(bool on) override {
     setting = on;
@@ -74,6 +77,7 @@ class FakeServices final : public AiConversationServices {
 
   QString remote = u"-1"_s;
   qint64 sender = 0;
+  bool useHubSender = false;
   std::optional<bool> setting;
   int balls = 0;
   FloatingBall::Callbacks callbacks;
@@ -150,6 +154,28 @@ TEST_F(AiConversationTest, OnlyTheMainEngineAndTheAssistantWindowAreAnswered) {
   EXPECT_EQ(log.matching(u"refused for window 12"_s).size(), 2);
   services->sender = 9;
   EXPECT_TRUE(deviceInfo().contains(u"master_device"_s));
+}
+
+TEST_F(AiConversationTest, TheMainTableAnswersTheAssistantByTheHubsSender) {
+  AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
+  table.clear();
+  AppWindowCreateAiConversation::instance().initListener(table);
+  AppWindowCreateAiConversation::instance().initListener(table);
+  EXPECT_EQ(table.methodNames(),
+            (QStringList{u"StartAiConversation"_s, u"GetRemoteDeviceInfo"_s, u"LaunchRemoteTaskManager"_s}));
+  services->useHubSender = true;
+  services->remote = u"5"_s;
+  AppWindowCreateAiConversation::instance().setWindowIdForTest(9);
+  const auto ask = [&table](qint64 sender, const QString& method) {
+    WindowMessageSenderScope scope(sender);
+    return vn::test::awaitTask(table.dispatchMessage(method, {}, notConfigTarget()));
+  };
+  EXPECT_EQ(ask(12, u"GetRemoteDeviceInfo"_s), QCborValue(QCborMap()));
+  EXPECT_EQ(ask(12, u"LaunchRemoteTaskManager"_s), QCborValue(QCborMap()));
+  EXPECT_TRUE(services->sent.isEmpty());
+  EXPECT_TRUE(ask(0, u"GetRemoteDeviceInfo"_s).toMap().contains(u"controlled_device"_s));
+  EXPECT_TRUE(ask(9, u"LaunchRemoteTaskManager"_s).toMap().value(u"launched"_s).toBool());
+  table.clear();
 }
 
 TEST_F(AiConversationTest, TheFloatingBallFollowsItsSettingAndItsMenu) {
