@@ -2,6 +2,9 @@
 
 #include "account_window_handlers.h"
 #include "app_main_window_manager.h"
+#include "app_window_create_ai_conversation.h"
+#include "change_control_connect_helper.h"
+#include "sub_window_store_services.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "app_window_remote_model.h"
@@ -20,6 +23,33 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Dispatch = AppMainWindowMessageDispatch;
+
+// The sub-window store's hand-over messages run the hand-over helper in the main window.
+class HandOverStoreServices final : public SubWindowStoreServices {
+ public:
+  void runFastcodeDesktopConnectOnMain(const QString& changeControlPwd, const QString& fastCode,
+                                       bool isChangeControlConnect, const std::optional<QCborMap>& permissionSetting,
+                                       const QString& visitCode) override {
+    std::optional<QCborValue> permission;
+    if (permissionSetting) permission = QCborValue(*permissionSetting);
+    detach(ChangeControlConnectHelper::runFastcodeDesktopConnectOnMain(changeControlPwd, fastCode,
+                                                                       isChangeControlConnect, permission, visitCode));
+  }
+  void runCancelChangeControlOnMain(const QString& remoteId) override {
+    detach(ChangeControlConnectHelper::runCancelChangeControlOnMain(remoteId));
+  }
+
+ private:
+  static void detach(QCoro::Task<> task) {
+    [](QCoro::Task<> run) -> QCoro::Task<> {
+      try {
+        co_await std::move(run);
+      } catch (const std::exception& error) {
+        VnLogger::error(u"[app_main_window_message_dispatch] [handOver] failed"_s, error);
+      }
+    }(std::move(task));
+  }
+};
 
 // The KVM box's settings: message name (also the store key) and the answer before any set.
 struct W8Setting {
@@ -90,12 +120,13 @@ void AppMainWindowMessageDispatch::initListener() {
   // The other owners' tables, in this order.
   addAll(table, SharedPreferencesUtils::mainWindowHandlers());
   PluginStoreManager::addHostStoreManagerListener(table);
+  SubWindowStoreServices::install(std::make_shared<HandOverStoreServices>());
   SubWindowStore::share().registerManagerListener();
   if (laterTables().rbwYManagerListener) laterTables().rbwYManagerListener();
   registerUploadLogWindowHandlers(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));
   LoggerListener::addLoggerManagerListener();
   if (laterTables().addListenerFromFileTransferWindow) laterTables().addListenerFromFileTransferWindow();
-  if (laterTables().aiConversationInitListener) laterTables().aiConversationInitListener();
+  AppWindowCreateAiConversation::instance().initListener(table);
   // The account settings' answers to the add-account window.
   AccountWindowHandlers::registerMainWindowHandlers();
   table.addMethodListener(u"ShowEndSessionAd"_s, _handleShowEndSessionAd);

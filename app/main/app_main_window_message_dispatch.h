@@ -58,7 +58,6 @@ class AppMainWindowMessageDispatch final {
   struct LaterTables {
     void (*rbwYManagerListener)() = nullptr;
     void (*addListenerFromFileTransferWindow)() = nullptr;
-    void (*aiConversationInitListener)() = nullptr;
   };
   static LaterTables& laterTables();
 };

@@ -10,6 +10,7 @@
 #include "app_main_window_message_dispatch.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
+#include "change_control_connect_helper.h"
 #include "app_window_remote_model.h"
 #include "fake_multi_window.h"
 #include "main_window_dispatch_services.h"
@@ -366,4 +367,34 @@ TEST_F(MainDispatchTest, SeamlessMessagesFollowTheirPrecedence) {
   services->calls.clear();
   EXPECT_TRUE(fromWindow(3, u"addTaskBarSeamless"_s, QCborMap{{u"add"_s, u"no"_s}}).isNull());
   EXPECT_TRUE(services->calls.isEmpty());
+}
+
+namespace {
+
+// Records the hand-over work that reaches the main window's helper.
+class RecordingHandOver final : public ChangeControlServices {
+ public:
+  QCoro::Task<QStringList> desktopWindowsOf(QString remoteId) override {
+    calls << u"find "_s + remoteId;
+    co_return QStringList();
+  }
+  QPointer<QWidget> mainContext() override {
+    calls << u"context"_s;
+    return nullptr;
+  }
+  QStringList calls;
+};
+
+}  // namespace
+
+// A notice window's hand-over messages reach the hand-over helper through the sub-window store.
+TEST_F(MainDispatchTest, HandOverMessagesFromANoticeWindowRunTheHandOverHelper) {
+  auto handOver = std::make_shared<RecordingHandOver>();
+  ChangeControlServices::install(handOver);
+  fromWindow(7, u"cancelChangeControlRequest"_s, QCborMap{{u"remoteId"_s, u"123"_s}});
+  fromWindow(7, u"changeControlOpenFastcodeDesktop"_s,
+             QCborMap{{u"fastCode"_s, u"k 123"_s}, {u"visitCode"_s, u""_s}, {u"isChangeControlConnect"_s, true}});
+  QCoreApplication::processEvents();
+  ChangeControlServices::install(nullptr);
+  EXPECT_EQ(handOver->calls, (QStringList{u"find 123"_s, u"find k123"_s, u"context"_s}));
 }

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QtGui/QEnterEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include "file_flash_transfer_close_menu_widget.h"
+#include "file_flash_transfer_history_widget.h"
+#include "localization_scope.h"
+#include "menu_item_widget.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void enter(QWidget* widget) {
+  QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
+  QApplication::sendEvent(widget, &event);
+}
+
+void leave(QWidget* widget) {
+  QEvent event(QEvent::Leave);
+  QApplication::sendEvent(widget, &event);
+}
+
+TEST(FileFlashTransferHistoryWidgetTest, CountsFailedFilesAsWaitingAndNeverAsCompleted) {
+  LocalizationScope english(vn::l10n::Locale(u"en"));
+  FileFlashTransferHistoryWidget bar({}, {});
+  EXPECT_EQ(bar.waitingText(), u"No pending files"_s);
+  EXPECT_EQ(bar.completedText(), u"No completed files"_s);
+  bar.setTransferCounts(2, 1, 0);
+  EXPECT_EQ(bar.waitingText(), u"3 files pending"_s);
+  EXPECT_EQ(bar.completedText(), u"No completed files"_s);
+  bar.setTransferCounts(0, 0, 4);
+  EXPECT_EQ(bar.waitingText(), u"No pending files"_s);
+  EXPECT_EQ(bar.completedText(), u"4 files completed"_s);
+  EXPECT_EQ(bar.height(), 36);
+}
+
+TEST(FileFlashTransferHistoryWidgetTest, EachHalfReportsItsOwnHistoryKind) {
+  QStringList calls;
+  auto name = [](FileTransferInfoType type) {
+    return type == FileTransferInfoType::waiting ? u"waiting"_s : u"completed"_s;
+  };
+  FileFlashTransferHistoryWidget bar([&](FileTransferInfoType t) { calls << u"enter "_s + name(t); },
+                                     [&](FileTransferInfoType t) { calls << u"exit "_s + name(t); });
+  bar.resize(400, 36);
+  bar.show();
+  enter(bar.waitingHalf());
+  leave(bar.waitingHalf());
+  enter(bar.completedHalf());
+  leave(bar.completedHalf());
+  EXPECT_EQ(calls, (QStringList{u"enter waiting"_s, u"exit waiting"_s, u"enter completed"_s, u"exit completed"_s}));
+  EXPECT_EQ(bar.waitingHalf()->width(), bar.completedHalf()->width());
+}
+
+TEST(FileFlashTransferCloseMenuWidgetTest, OffersCloseOnceAndNeverAgainAndHighlightsOnlyTheHoveredItem) {
+  LocalizationScope english(vn::l10n::Locale(u"en"));
+  QStringList calls;
+  FileFlashTransferCloseMenuWidget menu({[&] { calls << u"in"_s; }, [&] { calls << u"out"_s; },
+                                         [&] { calls << u"close"_s; }, [&] { calls << u"never"_s; }});
+  menu.show();
+  const QList<MenuItemWidget*> items = menu.items();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), u"Close once"_s);
+  EXPECT_EQ(items[1]->text(), u"Do not show again"_s);
+  EXPECT_EQ(items[0]->width(), 114);
+  EXPECT_EQ(items[1]->width(), 114);
+
+  enter(items[1]);
+  EXPECT_TRUE(items[1]->isHovered());
+  EXPECT_FALSE(items[0]->isHovered());
+  leave(items[1]);
+  EXPECT_FALSE(items[1]->isHovered());
+
+  enter(&menu);
+  QTest::mouseClick(items[0], Qt::LeftButton, {}, items[0]->rect().center());
+  QTest::mouseClick(items[1], Qt::LeftButton, {}, items[1]->rect().center());
+  leave(&menu);
+  EXPECT_EQ(calls, (QStringList{u"in"_s, u"close"_s, u"never"_s, u"out"_s}));
+
+  LocalizationScope chinese(vn::l10n::Locale(u"zh"));
+  FileFlashTransferCloseMenuWidget zhMenu({});
+  EXPECT_EQ(zhMenu.items()[1]->text(), u"不再触发本窗口"_s);
+}
+
+}  // namespace

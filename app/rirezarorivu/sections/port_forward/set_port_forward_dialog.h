@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "port_forward_rows.h"
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class PexaButton;
+class PexaSwitch;
+
+namespace vn::toolkit {
+class Timer;
+}
+
+// The on/off switch of one rule row.
+class PortForwardEnableWidget final : public QWidget {
+  Q_OBJECT
+
+ public:
+  PortForwardEnableWidget(bool enabled, std::function<void(bool)> onChanged, QWidget* parent = nullptr);
+  void setEnabledValue(bool enabled);
+  PexaSwitch* switchWidget() const { return _switch; }
+
+ private:
+  PexaSwitch* _switch = nullptr;
+  std::function<void(bool)> _onChanged;
+};
+
+// The modal dialog in which the user edits one host's forwarding rules before forwarding starts.
+// It closes with the enabled rules on start, or with none on close; both save every row.
+class SetPortForwardDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Without saved rows the dialog starts with one empty, disabled row.
+  explicit SetPortForwardDialog(QString remoteId, QList<PortForwardRow> rows = {}, QWidget* parent = nullptr);
+  ~SetPortForwardDialog() override;
+
+  // The rules file of the signed-in account's host; none when there is no account folder.
+  using RulesFileSource = std::function<std::optional<QString>(const QString& remoteId)>;
+  // Empty puts back the account folder's file.
+  static void setRulesFileSource(RulesFileSource source);
+  static std::optional<QString> rulesFile(const QString& remoteId);
+
+  const QString& remoteId() const { return _remoteId; }
+  const QList<PortForwardRow>& rows() const { return _rows; }
+  // Set when the dialog closed through start.
+  const std::optional<QList<PortForwardRule>>& startedRules() const { return _result; }
+  bool isLimitNoticeShown() const { return _limitShown; }
+
+  void addRow();
+  void removeRow(int index);
+  void setRowEnabled(int index, bool enabled);
+  // Saves every row, then checks the enabled ones; closes with the rules when none is invalid.
+  void handleStartForward();
+  // Saves every row and closes without a result.
+  void closeWithoutStart();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct RowWidgets;
+  void buildFrame();
+  void rebuildRows();
+  void refreshCounts();
+  void showLimitNotice();
+  void saveRows(bool logFailure);
+  void takeEdits();
+
+  QString _remoteId;
+  QList<PortForwardRow> _rows;
+  std::optional<QList<PortForwardRule>> _result;
+  bool _limitShown = false;
+  bool _firstShown = false;
+  std::unique_ptr<vn::toolkit::Timer> _limitTimer;
+  QList<std::shared_ptr<RowWidgets>> _rowWidgets;
+  QLabel* _enableTitle = nullptr;
+  QWidget* _rowList = nullptr;
+  QVBoxLayout* _rowLayout = nullptr;
+  QScrollArea* _scroll = nullptr;
+  PexaButton* _startButton = nullptr;
+  QWidget* _limitNotice = nullptr;
+};
