@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "account_feature_services.h"
 #include "app_helper.h"
 #include "app_wrapper.h"
 #include "auto_idle_frame_manager.h"
@@ -90,6 +91,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   // Before the first page or dialog: the router shows the kit's routes and alert card.
   RouterKitBridge::install();
   installShellServices();
+  installAccountFeatureServices();
   installTrayServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();
