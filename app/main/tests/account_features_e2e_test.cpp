@@ -6,6 +6,9 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
 
@@ -121,12 +124,14 @@ class AccountFeaturesE2eTest : public AccountServiceHttpTest {
     vn::app::AppHelper::hooks().configSteps = {};
   }
 
-  // The stand-in library in place, signed, as the service would have downloaded it; the plug-in loaded.
-  void installSignedLibrary() {
+  // The stand-in library in place as the service would have downloaded it; the plug-in loaded.
+  void installLibrary(bool sign = true) {
     const QString path = NoPassLoginSdkDownloader::libraryPath();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_SDK_FULL_PATH), path));
-    ASSERT_TRUE(signer.sign(path));
+    if (sign) {
+      ASSERT_TRUE(signer.sign(path));
+    }
     runner = std::make_unique<vn::toolkit::plugins::PluginRunner>(nullptr);
     ASSERT_TRUE(runner->load(QString::fromUtf8(VN_PASSLESS_BRIDGE_PATH), u"PasslessBridgeCApiRegisterWithRegistrar"_s));
   }
@@ -134,6 +139,20 @@ class AccountFeaturesE2eTest : public AccountServiceHttpTest {
   static QByteArray sdkLog() {
     QFile file(sdkLogPath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // What reached the library's post operation, as "<event> <payload digest>".
+  static QStringList posts() {
+    QStringList found;
+    for (const QByteArray& line : sdkLog().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"fn"_s).toString() != u"LocalAuthSDK_PostEventAsync"_s) continue;
+      const QJsonArray args = call.value(u"args"_s).toArray();
+      found << QString::number(args.at(0).toInt()) + u' ' + args.at(1).toString();
+    }
+    return found;
+  }
+  static QString post(int event, const QString& payload) {
+    return QString::number(event) + u' ' + QString::fromLatin1(digest(payload));
   }
   void runFrames() {
     std::vector<std::function<void()>> due = std::move(frames);
@@ -158,7 +177,7 @@ class AccountFeaturesE2eTest : public AccountServiceHttpTest {
 
 // One sign-in and its sign-out, in the order the app runs them.
 TEST_F(AccountFeaturesE2eTest, ASignInReachesTheSwitchTheLockAndTheLibraryAndASignOutUndoesThem) {
-  installSignedLibrary();
+  installLibrary();
   mgr.signIn(u"a"_s);
   subscribeLoginAccountEvent(LoginAccountEvent(nullptr, true));
   // The forced fetch of this client's switch.
@@ -180,10 +199,10 @@ TEST_F(AccountFeaturesE2eTest, ASignInReachesTheSwitchTheLockAndTheLibraryAndASi
   LoginViewModel model;
   vn::test::awaitTask(model.successFunction(false, false));
   const QString login = SdkBridge::instance().loginPayload(*SdkBridgeServices::get().signedInAccount());
-  ASSERT_TRUE(vn::test::waitUntil([&] { return sdkLog().contains(digest(login)); }));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return posts().contains(post(1001, login)); }));
   vn::test::awaitTask(model.successFunction(false, false));
   (void)vn::test::waitUntil([] { return false; }, 200);
-  EXPECT_EQ(sdkLog().count(digest(login)), 1);
+  EXPECT_EQ(posts(), QStringList{post(1001, login)});
 
   // The sign-out: the lock of the account signing out is cleared, the library hears "{}".
   vn::test::awaitTask(exitAppLogoutAccount());
@@ -191,12 +210,12 @@ TEST_F(AccountFeaturesE2eTest, ASignInReachesTheSwitchTheLockAndTheLibraryAndASi
   EXPECT_TRUE(serviceCopy.isEmpty() && appCopy.isEmpty());
   EXPECT_FALSE(LockAppMgr::share().isSynchronised());
   model.accountMgrStateModify(LoginState::logout);
-  EXPECT_TRUE(vn::test::waitUntil([&] { return sdkLog().contains(digest(u"{}"_s)); }));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return posts().size() == 2; }));
+  EXPECT_EQ(posts().last(), post(1004, u"{}"_s));
 }
 
 TEST_F(AccountFeaturesE2eTest, WithoutASignedLibraryASignInPostsNothingAndTheNextSignInTriesAgain) {
-  installSignedLibrary();
-  QFile::remove(NoPassLoginSdkDownloader::libraryPath() + u".p7s"_s);
+  installLibrary(/*sign=*/false);
   LoginViewModel model;
   vn::test::awaitTask(model.successFunction(false, false));
   ASSERT_TRUE(vn::test::waitUntil([&] { return log.contains(u"[sdk_bridge][init] LocalAuthServer result:false"_s); }));
@@ -207,8 +226,8 @@ TEST_F(AccountFeaturesE2eTest, WithoutASignedLibraryASignInPostsNothingAndTheNex
   vn::test::awaitTask(model.successFunction(false, false));
   ASSERT_TRUE(vn::test::waitUntil([] { return SdkBridge::instance().isLoaded(); }));
   const QString login = SdkBridge::instance().loginPayload(*SdkBridgeServices::get().signedInAccount());
-  EXPECT_TRUE(vn::test::waitUntil([&] { return sdkLog().contains(digest(login)); }));
-  EXPECT_FALSE(sdkLog().contains(digest(u"{}"_s)));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !posts().isEmpty(); }));
+  EXPECT_EQ(posts(), QStringList{post(1001, login)}) << "the earlier sign-out reached a library not loaded";
 }
 
 // A settings change of the lock reaches the app lock once the configuration step registered it.
