@@ -7,12 +7,14 @@
 #include "main_window.h"
 #include "native_channel_services.h"
 #include "native_helper.h"
+#include "no_pass_login_sdk_downloader.h"
 #include "notification_manager.h"
 #include "pexa_material_page.h"
 #include "pexa_root_router.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
 #include "root_page.h"
+#include "sdk_bridge.h"
 #include "shell_helper.h"
 #include "login_app_account.h"
 #include "vn_logger.h"
@@ -69,6 +71,7 @@ AppWrapper::AppWrapper(QStringList args, MainWindow* window) : QObject(window), 
 
 AppWrapper::~AppWrapper() {
   if (currentWrapper() == this) currentWrapper() = nullptr;
+  SdkBridge::instance().unload();
 }
 
 QWidget* AppWrapper::buildContent(QWidget* parent) {
@@ -105,6 +108,8 @@ QCoro::Task<> AppWrapper::initData() {
   AppHelper::initConfig();
   detachStep(PexaIcons::loadJsonData(), u"loadJsonData"_s);
   AppHelper::setFileDragEnabled(window, true);
+  // Once per run: the service fetches the password-free sign-in library when its link is up.
+  NoPassLoginSdkDownloader::instance().start();
   AppHelper::registerSubWindowDataListChangedListener();
   step(u"initLocale"_s);
   co_await AppHelper::initLocale();

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "account_feature_services.h"
 #include "app_helper.h"
 #include "app_wrapper.h"
 #include "auto_idle_frame_manager.h"
@@ -91,6 +92,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   // Before the first page or dialog: the router shows the kit's routes and alert card.
   RouterKitBridge::install();
   installShellServices();
+  installAccountFeatureServices();
   installTrayServices();
   installVersionSwitchServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });

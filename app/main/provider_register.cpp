@@ -8,6 +8,7 @@
 #include "navigator_notifier.h"
 #include "network_checker.h"
 #include "remote_update_provider.h"
+#include "single_point_mgr_model.h"
 #include "switch_version_view_model.h"
 #include "theme_provider.h"
 #include "theme_web_provider.h"
@@ -34,7 +35,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
        << ProviderEntry::pending(u"HomeViewModel"_s) << ProviderEntry::pending(u"HostManagerVm"_s)
        << ProviderEntry::pending(u"VNRcConfigModel"_s) << ProviderEntry::pending(u"HardwareViewModel"_s)
        << ProviderEntry::pending(u"HardwareAdViewModel"_s) << ProviderEntry::pending(u"HardwareDetailViewModel"_s)
-       << ProviderEntry::pending(u"SinglePointMgrModel"_s) << ProviderEntry::pending(u"UpgradeSetupViewModel"_s, true)
+       << ProviderEntry::of<SinglePointMgrModel>(u"SinglePointMgrModel"_s) << ProviderEntry::pending(u"UpgradeSetupViewModel"_s, true)
        << ProviderEntry::of<ChangeAccountStateNotifier>(u"ChangeAccountStateNotifier"_s)
        << ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true) << ProviderEntry::pending(u"ClientConnectViewModel"_s)
        << ProviderEntry::of<NetworkChecker>(u"NetworkChecker"_s) << ProviderEntry::pending(u"DeviceListViewModel"_s)

@@ -20,8 +20,9 @@
 #include "navigator_notifier.h"
 #include "plugin_manager_helper.h"
 #include "region_environment.h"
+#include "remote_device_mgr.h"
+#include "single_point_mgr_model.h"
 #include "vn_store.h"
-#include "vn_web_socket_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -66,9 +67,19 @@ void installShellServices() {
   ChannelMgrUtils::ports().onDisconnectPluginConnect = [] { return PluginManagerHelper::disconnectPluginConnect(); };
   // The push channel's host messages reach the host manager while the index page is there.
   index.attachHostStatus = [] {
-    VNWebSocketMgr::share().setHostStatusChangeListener(std::make_shared<IndexHostStatusListener>());
+    RemoteDeviceMgr::share().attachHostStatus(
+        &_handleRemoteNotification, [](const event::RemoteState& message) { _handleRemoteStateChange(message); },
+        &_handleFastcodeRecordNotification);
   };
-  index.detachHostStatus = [] { VNWebSocketMgr::share().setHostStatusChangeListener(nullptr); };
+  index.detachHostStatus = [] { RemoteDeviceMgr::share().detachHostStatus(); };
+  index.attachUpgradeService = [](std::function<void()> onSyncComplete) {
+    RemoteDeviceMgr::share().attachUpgradeService({}, std::move(onSyncComplete));
+  };
+  index.detachUpgradeService = [] { RemoteDeviceMgr::share().detachUpgradeService(); };
+  index.isShowGrantView = [] {
+    const auto* model = ProviderScope::maybeRead<SinglePointMgrModel>();
+    return model != nullptr && model->showGrantview();
+  };
 
   AccountServices::hooks().uploadLogout = [] { return AccountUploadLog::uploadLogout(); };
 

@@ -181,6 +181,7 @@ void uninstall() {
   QMutexLocker lock(&state().mutex);
   state().pendingSchemes.clear();
   state().failing.clear();
+  state().calls.clear();
 }
 
 QCoro::Task<QString> raise(QString channel, QString method, QVariant arguments) {

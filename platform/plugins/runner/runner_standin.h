@@ -31,6 +31,7 @@ namespace vn::plugins::runner {
 // Sets the handlers on the calling thread (which needs an event loop), opens the call log and
 // queues the URL schemes among `startArguments`.
 void install(const QStringList& startArguments = {});
+// Removes the handlers and forgets the queued schemes, the scripted failures and the calls.
 void uninstall();
 
 // Raises `method` on the app's end of `channel`; the outcome as logged ("queued", the answer as

@@ -299,4 +299,12 @@ int NativeHelper::currentForegroundWindowIndex() { return helperState().currentF
 
 bool NativeHelper::hasPendingFastControl() { return helperState().pendingFastControl.has_value(); }
 
-void NativeHelper::resetForTest() { helperState() = NativeHelperState(); }
+void NativeHelper::resetForTest() {
+  helperState() = NativeHelperState();
+  // The engine keeps channel handlers for the whole process; a test starts without those of the
+  // one before it.
+  for (const char16_t* channel : {kLifecycleChannel, kFastcodeChannel, kScreenChangeChannel, kSeamlessTaskbarChannel,
+                                  kUpdateVersionChannel, kWebLoginChannel, kVnMethodChannel}) {
+    vn::toolkit::EngineMethodChannel(QString::fromUtf16(channel)).setMethodCallHandler({});
+  }
+}

@@ -65,6 +65,6 @@ class NativeHelper final {
 
   static int currentForegroundWindowIndex();
   static bool hasPendingFastControl();
-  // Back to the start state (tests).
+  // Back to the start state, without the channel handlers installed above (tests).
   static void resetForTest();
 };

@@ -1,0 +1,96 @@
+#include "account_feature_services.h"
+
+#include <memory>
+
+#include "account_services.h"
+#include "app_helper.h"
+#include "auth_verification_page.h"
+#include "channel_mgr_utils.h"
+#include "lock_app_mgr.h"
+#include "login_services.h"
+#include "pexa_normal_page.h"
+#include "pexa_router.h"
+#include "plugin_manager_helper.h"
+#include "provider_scope.h"
+#include "sdk_bridge.h"
+#include "single_point_mgr_model.h"
+#include "vn_rc_config.h"
+#include "vn_single_point_mgr.h"
+#include "vn_wechat_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::app {
+
+namespace {
+
+void detach(QCoro::Task<> task, const QString& name) {
+  AppHelper::startDetached(std::move(task), u"[account_feature_services] ["_s + name + u"] failed: "_s);
+}
+
+// The second-factor page over the whole window; the page below stays visible behind its card.
+QCoro::Task<bool> showVerificationPage(QWidget* context) {
+  auto page = std::make_shared<PexaNormalPage>(
+      [](QWidget* parent) -> QWidget* { return new AuthVerificationPage(parent); }, u"/authverify"_s,
+      /*opaque=*/false);
+  const QVariant result = co_await PexaRouter::push(context, page, /*isFullScreen=*/true);
+  co_return result.toBool();
+}
+
+void installSinglePoint() {
+  SinglePointModelServices& single = SinglePointModelServices::get();
+  single.hasPluginConnectWindow = [] { return PluginManagerHelper::hasPluginConnectWindow(); };
+  single.abortChannel = [] { ChannelMgrUtils::abortChannel(); };
+  single.showVerificationPage = &showVerificationPage;
+
+  AccountServices& account = AccountServices::hooks();
+  account.refreshSinglePointStatus = [] {
+    detach(VNSinglePointMgr::share().getSinglePointStatus(SinglePointModelServices::get().clientId(), true),
+           u"refreshSinglePointStatus"_s);
+  };
+  // The only per-account view model of the registry in this build; reading it makes it, so its
+  // push handlers are attached from the first sign-in on.
+  account.resetAccountViewModels = [](QWidget*) {
+    if (auto* model = ProviderScope::maybeRead<SinglePointMgrModel>()) model->reset();
+  };
+}
+
+void installAppLock() {
+  AccountServices& account = AccountServices::hooks();
+  account.checkLockApp = [] { detach(LockAppMgr::share().checkLockApp(), u"checkLockApp"_s); };
+  // The account name is read before the first wait, so the lock cleared is the signing-out one's.
+  account.resetAppLock = [] { detach(LockAppMgr::share().resetAppLock(), u"resetAppLock"_s); };
+  AppHelper::Hooks& app = AppHelper::hooks();
+  app.configSteps = [previous = app.configSteps] {
+    if (previous) previous();
+    VNRcConfig::share()->addListener(LockAppMgr::shared());
+  };
+}
+
+void installPasswordFreeBridge() {
+  LoginServices& login = LoginServices::get();
+  login.sdkSendLoginWhenLoggedIn = [] {
+    detach(
+        []() -> QCoro::Task<> {
+          const bool sent = co_await SdkBridge::instance().ensureAndSendLoginWhenLoggedIn();
+          Q_UNUSED(sent);
+        }(),
+        u"sdkSendLoginWhenLoggedIn"_s);
+  };
+  login.sdkSendLogout = [] { SdkBridge::instance().sendLogout(); };
+}
+
+}  // namespace
+
+void installAccountFeatureServices() {
+  installSinglePoint();
+  installAppLock();
+  installPasswordFreeBridge();
+  AccountServices::hooks().getWxHasBindByApptype = []() -> QCoro::Task<> {
+    // The flag the binding dialog reads; a failed ask leaves it as it was.
+    const bool answered = co_await VNWechatMgr::share().getWxHasBindByApptype();
+    Q_UNUSED(answered);
+  };
+}
+
+}  // namespace vn::app
