@@ -7,16 +7,12 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
-#include <QtNetwork/QSslCertificate>
-#include <QtNetwork/QSslConfiguration>
 
 #include "account_probe.h"
 #include "account_probe_commands.h"
 #include "app_path_provider.h"
-#include "http_connection_client.h"
+#include "authority_file_trust.h"
 #include "login_probe_commands.h"
-#include "pexa_http.h"
 #include "pexa_path_define.h"
 #include "probe_command_loop.h"
 #include "store_folder_provider.h"
@@ -61,17 +57,9 @@ int main(int argc, char** argv) {
   parser.addOption(hostOption);
   parser.process(app);
 
-  if (parser.isSet(caOption)) {
-    QFile ca(parser.value(caOption));
-    if (!ca.open(QIODevice::ReadOnly)) {
-      VnLogger::error(u"[vn_account_probe] [main] --ca is not readable"_s);
-      return 2;
-    }
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates(QSslCertificate::fromData(ca.readAll()));
-    PexaHttp::share().baseOption().connectionClientFactory = [tls] {
-      return std::make_shared<HttpConnectionClient>(tls);
-    };
+  if (parser.isSet(caOption) && !trustOnlyAuthorityFile(parser.value(caOption))) {
+    VnLogger::error(u"[vn_account_probe] [main] --ca is not readable"_s);
+    return 2;
   }
   for (const QString& setting : parser.values(hostOption)) {
     const auto kind = hostKind(setting.section(u'=', 0, 0));

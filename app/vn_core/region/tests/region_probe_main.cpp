@@ -6,18 +6,14 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
 #include <QtCore/QTimer>
-#include <QtNetwork/QSslCertificate>
-#include <QtNetwork/QSslConfiguration>
 
 #include <cstdio>
 #include <optional>
 
 #include "api_manager.h"
-#include "http_connection_client.h"
+#include "authority_file_trust.h"
 #include "i_logger.h"
-#include "pexa_http.h"
 #include "vn_logger.h"
 #include "vn_rpcclient_mgr.h"
 
@@ -67,16 +63,10 @@ int main(int argc, char** argv) {
   StderrLogger logger;
   VnLogger::setImpl(&logger);
 
-  QFile ca(parser.value(caOption));
-  if (!ca.open(QIODevice::ReadOnly)) {
+  if (!trustOnlyAuthorityFile(parser.value(caOption))) {
     VnLogger::error(u"[region_probe] [main] --ca is not readable"_s);
     return 2;
   }
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setCaCertificates(QSslCertificate::fromData(ca.readAll()));
-  PexaHttp::share().baseOption().connectionClientFactory = [tls] {
-    return std::make_shared<HttpConnectionClient>(tls);
-  };
 
   VNRpcclientMgr& mgr = VNRpcclientMgr::share();
   mgr.init(true);

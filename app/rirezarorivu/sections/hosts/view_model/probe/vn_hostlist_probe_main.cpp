@@ -7,14 +7,10 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
-#include <QtNetwork/QSslCertificate>
-#include <QtNetwork/QSslConfiguration>
 
+#include "authority_file_trust.h"
 #include "host_list_probe.h"
 #include "host_probe.h"
-#include "http_connection_client.h"
-#include "pexa_http.h"
 #include "probe_command_loop.h"
 #include "vn_http_config.h"
 #include "vn_logger.h"
@@ -36,17 +32,9 @@ int main(int argc, char** argv) {
   parser.addOption(hostOption);
   parser.process(app);
 
-  if (parser.isSet(caOption)) {
-    QFile ca(parser.value(caOption));
-    if (!ca.open(QIODevice::ReadOnly)) {
-      VnLogger::error(u"[vn_hostlist_probe_main] [main] --ca is not readable"_s);
-      return 2;
-    }
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates(QSslCertificate::fromData(ca.readAll()));
-    PexaHttp::share().baseOption().connectionClientFactory = [tls] {
-      return std::make_shared<HttpConnectionClient>(tls);
-    };
+  if (parser.isSet(caOption) && !trustOnlyAuthorityFile(parser.value(caOption))) {
+    VnLogger::error(u"[vn_hostlist_probe_main] [main] --ca is not readable"_s);
+    return 2;
   }
   if (parser.isSet(hostOption)) {
     VNHttpConfig::setBaseUrl(HostType::stdApi, parser.value(hostOption));
