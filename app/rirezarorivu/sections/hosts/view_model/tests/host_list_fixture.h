@@ -22,8 +22,8 @@ namespace hostlist_test {
 
 using namespace Qt::Literals::StringLiterals;
 
-struct HostSpec {
-  HostSpec(QString id, QString name, bool online = true, QString os = u"windows"_s,
+struct HostFixture {
+  HostFixture(QString id, QString name, bool online = true, QString os = u"windows"_s,
            QString fastcode = {}, qint64 loginTime = 0)
       : id(std::move(id)), name(std::move(name)), online(online), os(std::move(os)),
         fastcode(std::move(fastcode)), loginTime(loginTime) {}
@@ -36,18 +36,18 @@ struct HostSpec {
   bool desktop = true;
 };
 
-inline QCborMap hostJson(const HostSpec& spec) {
-  QCborMap state{{u"state"_s, spec.online},
-                 {u"osname"_s, QCborMap{{u"platform"_s, spec.os}, {u"desktop"_s, spec.desktop}}}};
-  if (!spec.fastcode.isEmpty()) state.insert(u"fastcode"_s, spec.fastcode);
-  if (spec.loginTime > 0) state.insert(u"login_time"_s, spec.loginTime);
-  return QCborMap{{u"remote_id"_s, spec.id},
-                  {u"info"_s, QCborMap{{u"name"_s, spec.name}, {u"os"_s, spec.os}}},
+inline QCborMap hostJson(const HostFixture& fixture) {
+  QCborMap state{{u"state"_s, fixture.online},
+                 {u"osname"_s, QCborMap{{u"platform"_s, fixture.os}, {u"desktop"_s, fixture.desktop}}}};
+  if (!fixture.fastcode.isEmpty()) state.insert(u"fastcode"_s, fixture.fastcode);
+  if (fixture.loginTime > 0) state.insert(u"login_time"_s, fixture.loginTime);
+  return QCborMap{{u"remote_id"_s, fixture.id},
+                  {u"info"_s, QCborMap{{u"name"_s, fixture.name}, {u"os"_s, fixture.os}}},
                   {u"state"_s, state}};
 }
 
-inline std::shared_ptr<VNHost> host(const HostSpec& spec) {
-  return VNHost::fromRemotesJson(hostJson(spec));
+inline std::shared_ptr<VNHost> host(const HostFixture& fixture) {
+  return VNHost::fromRemotesJson(hostJson(fixture));
 }
 
 inline std::shared_ptr<VNHost> named(const QString& id, const QString& name, bool online = true) {
