@@ -86,13 +86,11 @@ class QrcodeAuthLoginTest : public account_test::AccountMgrTest {
   bool waitForAnswers(int count) {
     return vn::test::waitUntil([&] { return answers().size() >= count; }, 10'000);
   }
+  // The clock stands still here: the HTTP client's time limits follow it too, so moving it on
+  // while an answer is out times the request out on a loaded machine. The screen closes itself
+  // synchronously once its answer is in, so no animation needs the clock.
   bool waitForDepth(int count) {
-    return vn::test::waitUntil(
-        [&] {
-          pass();
-          return depth() == count;
-        },
-        10'000);
+    return vn::test::waitUntil([&] { return depth() == count; }, 10'000);
   }
 
   const LocalizationScope english{vn::l10n::Locale(u"en")};
