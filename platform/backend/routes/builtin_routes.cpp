@@ -23,6 +23,7 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
                         const std::shared_ptr<const StandinSeed>& seed);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
 void registerCrashReportRoutes(StandinRoutes& routes);
+void registerChannelRoutes(StandinRoutes& routes);
 
 namespace builtin_routes_detail {
 
@@ -68,6 +69,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerVerifyRoutes(routes);
   registerQrcodeRoutes(routes);
   registerCrashReportRoutes(routes);
+  registerChannelRoutes(routes);
 }
 
 }  // namespace vn::backend
