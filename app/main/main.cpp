@@ -1,5 +1,6 @@
 #include <QtWidgets/QApplication>
 
+#include "ai_conversation_web_view_list.h"
 #include "app_helper.h"
 #include "console_print.h"
 #include "guarded_zone.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {
     installSubWindowWebLogin();
+    AiConversationWebViewList::install();
     return runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
   }
 

@@ -24,6 +24,7 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
 void registerCrashReportRoutes(StandinRoutes& routes);
 void registerChannelRoutes(StandinRoutes& routes);
+void registerLittlezPageRoutes(StandinRoutes& routes);
 
 namespace builtin_routes_detail {
 
@@ -70,6 +71,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerQrcodeRoutes(routes);
   registerCrashReportRoutes(routes);
   registerChannelRoutes(routes);
+  registerLittlezPageRoutes(routes);
 }
 
 }  // namespace vn::backend
