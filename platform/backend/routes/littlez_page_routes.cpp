@@ -3,7 +3,9 @@
 // each answer it hears ("vnAiConversationAnswer") is reported to the call log
 // ({"route":"littlez_page","report":"answer","event","requestId","keys":[...]}). It polls for
 // actions queued with
-//   littlezPage.post {"event", "data"?}   posts {"event","data"} over "WebChannel".
+//   littlezPage.post {"event", "data"?}   posts {"event","data"} over "WebChannel";
+//   littlezPage.post {"event": "__navigate", "data": {"url"}}   makes the page open that address.
+// Reports carry the listener's host name as "from".
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -53,7 +55,10 @@ box-shadow:0 1px 3px rgba(0,0,0,.08)}#facts{color:#4e5969}</style>
   });
   setInterval(function () {
     fetch('/littlez/next').then(function (r) { return r.json(); }).then(function (actions) {
-      actions.forEach(function (a) { post(a.event, a.data || {}); });
+      actions.forEach(function (a) {
+        if (a.event === '__navigate') { window.location.href = a.data.url; return; }
+        post(a.event, a.data || {});
+      });
     }).catch(function () {});
   }, 100);
   function ask() {
@@ -90,6 +95,7 @@ void registerLittlezPageRoutes(StandinRoutes& routes) {
   routes.add(u"POST"_s, u"/littlez/report"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     QJsonObject entry = QJsonDocument::fromJson(call.request.body).object();
     entry.insert(u"route"_s, u"littlez_page"_s);
+    entry.insert(u"from"_s, call.host);
     call.log.append(entry);
     StandinAnswer answer;
     answer.status = 204;

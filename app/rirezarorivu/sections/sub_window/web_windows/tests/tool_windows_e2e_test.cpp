@@ -73,7 +73,7 @@ class ToolWindowsE2eTest : public WindowE2eTest {
     WindowE2eTest::SetUp();
     if (HasFatalFailure()) return;
     _backend = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
-                                                                     _folder.path(), QStringList{u"web=http"_s});
+                                                                     _folder.path(), QStringList{u"web=http"_s, u"other=http"_s});
     // The children read the build's settings with the conversation page on this stand-in.
     QFile built(vn::platform::installSettingsPath());
     ASSERT_TRUE(built.open(QIODevice::ReadOnly));
@@ -239,6 +239,21 @@ TEST_F(ToolWindowsE2eTest, TheAssistantOpensOnceCentredItsPageIsAnsweredAndItsCl
   awaitTask(AppWindowCreateAiConversation::instance().closeWindow());
   EXPECT_TRUE(waitUntil([&] { return exited; }, 10000));
   EXPECT_EQ(AppWindowCreateAiConversation::instance().windowId(), -1);
+}
+
+TEST_F(ToolWindowsE2eTest, APageOfAnotherOriginIsNotAnswered) {
+  ASSERT_EQ(ctl({u"invoke"_s, u"0"_s, u"StartAiConversation"_s}).exitCode, 0);
+  ASSERT_NE(waitForWindow(1), 0);
+  ASSERT_TRUE(waitUntil([&] { return !pageReports().isEmpty(); }, 60000));
+  const QString elsewhere = u"http://"_s + _backend->authority(u"other"_s) + u"/littlez/conversation.html"_s;
+  _backend->command({{u"cmd"_s, u"littlezPage.post"_s},
+                     {u"event"_s, u"__navigate"_s},
+                     {u"data"_s, QJsonObject{{u"url"_s, elsewhere}}}});
+  const QString refused = u"[ai_conversation_web_view_list] [onChannelMessage] ignored GetRemoteDeviceInfo from http://"_s +
+                          _backend->authority(u"other"_s) + u"/littlez/conversation.html"_s;
+  EXPECT_TRUE(waitUntil([&] { return _mainLog.contains(refused); }, 30000));
+  for (const QJsonObject& report : pageReports()) EXPECT_EQ(report.value(u"from"_s).toString(), u"web"_s);
+  EXPECT_EQ(pageReports().size(), 1);
 }
 
 }  // namespace
