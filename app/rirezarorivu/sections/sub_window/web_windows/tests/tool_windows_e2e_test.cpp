@@ -219,6 +219,15 @@ TEST_F(ToolWindowsE2eTest, TheAssistantOpensOnceCentredItsPageIsAnsweredAndItsCl
   EXPECT_EQ(childPids().size(), 1);
   EXPECT_EQ(_hub->openWindowIds(), QList<qint64>{1});
 
+  // Without a session window the task manager request is answered with nothing in it.
+  _backend->command({{u"cmd"_s, u"littlezPage.post"_s},
+                     {u"event"_s, u"LaunchRemoteTaskManager"_s},
+                     {u"data"_s, QJsonObject{{u"requestId"_s, u"tm-1"_s}}}});
+  ASSERT_TRUE(waitUntil([&] { return pageReports().size() == 2; }, 30000));
+  EXPECT_EQ(pageReports().last().value(u"event"_s).toString(), u"LaunchRemoteTaskManager"_s);
+  EXPECT_EQ(pageReports().last().value(u"requestId"_s).toString(), u"tm-1"_s);
+  EXPECT_EQ(pageReports().last().value(u"fieldCount"_s).toInt(), 0);
+
   // The page's own close hides the window at once; a start shows it again.
   _backend->command({{u"cmd"_s, u"littlezPage.post"_s}, {u"event"_s, u"closeAiConversation"_s}});
   EXPECT_TRUE(waitUntil([&] { return !xwininfo(xid).contains(u"IsViewable"_s); })) << xwininfo(xid).toStdString();
