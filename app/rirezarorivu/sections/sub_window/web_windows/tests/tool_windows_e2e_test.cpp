@@ -151,6 +151,8 @@ TEST_F(ToolWindowsE2eTest, TheRecordsWindowIsOneProcessShownAgainAndReopenedAfte
   EXPECT_EQ(_hub->openWindowIds(), QList<qint64>{1});
 
   ASSERT_TRUE(killed(1));
+  // The entry outlives the process; the next opening finds it stale and removes it first.
+  EXPECT_EQ(windowIdOf(u"account-rc-rules"_s), u"1"_s);
   awaitTask(AppWindowCreateManagerForWeb::createWebAccountRcRulesWindow());
   EXPECT_EQ(windowIdOf(u"account-rc-rules"_s), u"2"_s);
   EXPECT_NE(waitForWindow(2), 0);
