@@ -1,8 +1,11 @@
 #include <QtWidgets/QApplication>
 
+#include "ai_conversation_web_view_list.h"
 #include "app_helper.h"
 #include "console_print.h"
 #include "guarded_zone.h"
+#include "device_information_standin.h"
+#include "floating_ball_standin.h"
 #include "input_method_standin.h"
 #include "main_start.h"
 #include "inapp_web_login_host.h"
@@ -52,14 +55,18 @@ int main(int argc, char** argv) {
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {
     installSubWindowWebLogin();
+    AiConversationWebViewList::install();
     return runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
   }
 
   // On this platform the executable is also the host that serves the native sides of the shell
   // helper (the single-instance lock, the hand-over of a second start, starting programs), of the
-  // input-method switch and of the runner's channels.
+  // input-method switch, of the assistant's device queries and floating ball, and of the runner's
+  // channels.
   vn::plugins::shell_helper::install();
   vn::plugins::input_method::install();
+  vn::plugins::device_information::install();
+  vn::plugins::floating_ball::install();
   vn::plugins::runner::install(arguments);
   vn::app::quitOnTerminationSignals([] { return vn::plugins::runner::endSession(); });
   QCoro::Task<bool> starting = vn::app::MainStart::run(arguments);
@@ -67,6 +74,8 @@ int main(int argc, char** argv) {
   vn::app::MainStart::finish();
   vn::app::AppHelper::exitMainWindow();
   vn::plugins::runner::uninstall();
+  vn::plugins::floating_ball::uninstall();
+  vn::plugins::device_information::uninstall();
   vn::plugins::input_method::uninstall();
   vn::plugins::shell_helper::uninstall();
   return code;

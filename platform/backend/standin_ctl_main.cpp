@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
       "'{\"cmd\":\"script\",\"rule\":{\"path\":\"/x\",\"status\":404}}', and prints the answer. "
       "A helper package is published with '{\"cmd\":\"software\",\"key\":\"VN_MCPSERVER_WINDOWS_X64\","
       "\"file\":\"/path\",\"versionno\":\"1.0.0\",\"expiredtime\":\"\"}' (\"content\" in place of "
-      "\"file\", \"md5\" to announce another digest, \"clear\":true to withdraw it)."_s);
+      "\"file\", \"md5\" to announce another digest, \"clear\":true to withdraw it). The account's "
+      "open channels are set with '{\"cmd\":\"channels.set\",\"channels\":[{\"client_id\":\"c1\","
+      "\"remote_controls\":[],\"terminal_info\":{\"client_id\":\"t1\",\"pc_name\":\"office\"}}]}'."_s);
   parser.addHelpOption();
   parser.addOption({u"socket"_s, u"The control socket (<dir>/control.sock)."_s, u"path"_s});
   parser.addPositionalArgument(u"command"_s, u"The JSON command."_s);

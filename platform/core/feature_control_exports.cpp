@@ -5,6 +5,7 @@
 #include <QtCore/QJsonArray>
 
 #include "call_log.h"
+#include "forward_channels.h"
 #include "standin_calls.h"
 #include "texture_picture.h"
 #include "standin_export.h"
@@ -130,16 +131,25 @@ VN_STANDIN_EXPORT const char* control_ssh_get_localaddress(uint32_t id) {
   return featureText("control_ssh_get_localaddress", {num(id)}, "127.0.0.1:2222");
 }
 
-// Port forwarding.
+// Port forwarding: unless a result is scripted, a new channel really listens on 127.0.0.1 and
+// relays to its target, and its address is where it listens.
 VN_STANDIN_EXPORT int32_t control_portforward_newchannel(uint32_t id, const char* type, const char* second,
                                                          const char* target, int localPort) {
-  return i32("control_portforward_newchannel",
-             {num(id), CallLog::text(type), CallLog::text(second), CallLog::text(target), num(localPort)}, 1);
+  const QJsonArray args{num(id), CallLog::text(type), CallLog::text(second), CallLog::text(target), num(localPort)};
+  const QJsonValue value = scripted("control_portforward_newchannel");
+  const int32_t ret = value.isUndefined()
+                          ? vn::core_standin::forward_channels::open(target ? target : "", localPort)
+                          : static_cast<int32_t>(value.toInteger());
+  logCall("control_portforward_newchannel", args, ret);
+  return ret;
 }
 VN_STANDIN_EXPORT const char* control_portforward_getchanneladdress(uint32_t id, uint32_t channel) {
-  return featureText("control_portforward_getchanneladdress", {num(id), num(channel)}, "127.0.0.1:10022");
+  const std::string open = vn::core_standin::forward_channels::address(static_cast<int32_t>(channel));
+  return featureText("control_portforward_getchanneladdress", {num(id), num(channel)},
+                     open.empty() ? "127.0.0.1:10022" : open.c_str());
 }
 VN_STANDIN_EXPORT int32_t control_portforward_deletechannel(uint32_t id, uint32_t channel) {
+  vn::core_standin::forward_channels::close(static_cast<int32_t>(channel));
   return i32("control_portforward_deletechannel", {num(id), num(channel)});
 }
 VN_STANDIN_EXPORT int32_t control_portforward_getchannelsenddata(uint32_t id, const char* target) {

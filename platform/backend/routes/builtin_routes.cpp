@@ -23,6 +23,8 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
                         const std::shared_ptr<const StandinSeed>& seed);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
 void registerCrashReportRoutes(StandinRoutes& routes);
+void registerChannelRoutes(StandinRoutes& routes);
+void registerLittlezPageRoutes(StandinRoutes& routes);
 
 namespace builtin_routes_detail {
 
@@ -68,6 +70,8 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerVerifyRoutes(routes);
   registerQrcodeRoutes(routes);
   registerCrashReportRoutes(routes);
+  registerChannelRoutes(routes);
+  registerLittlezPageRoutes(routes);
 }
 
 }  // namespace vn::backend

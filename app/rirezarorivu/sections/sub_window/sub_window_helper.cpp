@@ -1,5 +1,6 @@
 #include "sub_window_helper.h"
 
+#include "ai_conversation_list.h"
 #include "app_sub_window_widget.h"
 #include "app_window_manager.h"
 #include "fast_code_utils.h"
@@ -22,6 +23,8 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
       return new MultiwindowWebLogin(windowController, isAttachLoginMode(argument));
     case UBRootType::accountRcRules:
       return new MultiwindowAccountRcRules(windowController);
+    case UBRootType::aiConversationList:
+      return new AiConversationList(windowController, argument);
     case UBRootType::homeRightAd:
       return new HomeRightAdWidget(argument, windowController);
     case UBRootType::remote:

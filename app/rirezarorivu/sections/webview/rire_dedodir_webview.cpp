@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslError>
@@ -107,6 +108,21 @@ QCoro::Task<std::optional<QString>> RireDedOdir2Controller::evaluate(QString scr
   const QVariant value = co_await answer.wait();
   if (!value.isValid() || value.isNull()) co_return std::nullopt;
   co_return value.toString();
+}
+
+QCoro::Task<QString> RireDedOdir2Controller::runJavaScriptReturningResult(QString script) {
+  if (!_view) co_return QString();
+  vn::kit::SharedFuture<QVariant> answer;
+  _view->page()->runJavaScript(script, [answer](const QVariant& value) mutable { answer.complete(value); });
+  const QVariant value = co_await answer.wait();
+  if (!value.isValid() || value.isNull()) co_return QString();
+  if (value.typeId() == QMetaType::QString) co_return value.toString();
+  const QJsonValue json = QJsonValue::fromVariant(value);
+  if (json.isObject()) co_return QString::fromUtf8(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
+  if (json.isArray()) co_return QString::fromUtf8(QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact));
+  // A single value: its JSON form without the wrapping list.
+  const QByteArray wrapped = QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact);
+  co_return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
 void RireDedOdir2Controller::executeScript(const QString& script) {

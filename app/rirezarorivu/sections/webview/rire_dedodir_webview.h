@@ -21,6 +21,8 @@ class RireDedOdir2Controller final : public WebViewController {
   void resume() override;
   void suspend() override;
   QCoro::Task<std::optional<QString>> evaluate(QString script) override;
+  // The script's result as text: a string as it is, any other value as JSON, "" for none.
+  QCoro::Task<QString> runJavaScriptReturningResult(QString script);
 
   RireDedodirWebView* view() const { return _view; }
 

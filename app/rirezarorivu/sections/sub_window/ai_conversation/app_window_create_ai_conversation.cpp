@@ -9,6 +9,8 @@
 #include "app_window_create_ai_conversation_utils.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
+#include "app_localizations.h"
+#include "l10n.h"
 #include "track_log.h"
 #include "vn_logger.h"
 #include "vn_rc_config.h"
@@ -44,9 +46,6 @@ class FloatingBallConfigListener final : public IVNRcConfigListener {
   }
 };
 
-// The ball's native side lies outside this program; without it the ball is only recorded.
-class AbsentFloatingBall final : public FloatingBall {};
-
 }  // namespace
 
 AiConversationServices& AiConversationServices::instance() { return *installedAiServices(); }
@@ -73,9 +72,22 @@ void AiConversationServices::setFloatingBallSetting(bool on) {
   VNRcConfigRpc::share().setEnableAiConversationFloatingBall(on);
 }
 
-std::unique_ptr<FloatingBall> AiConversationServices::createFloatingBall(FloatingBall::Callbacks) {
-  VnLogger::info(u"[app_window_create_ai_conversation] [_launchFloatingBall] floating ball not available yet"_s);
-  return std::make_unique<AbsentFloatingBall>();
+std::unique_ptr<FloatingBall> AiConversationServices::createFloatingBall(FloatingBall::Callbacks callbacks) {
+  auto ball = std::make_unique<ChannelFloatingBall>(std::move(callbacks));
+  const AppLocalizations& texts = l10n();
+  const QList<FloatingMenu> menus{{1, texts.littleZHideUntilRestart(), false}, {2, texts.littleZStopFloatingBall(), false}};
+  // Kept at once; the native side's creation is not waited for.
+  [](QCoro::Task<bool> creating) -> QCoro::Task<> {
+    try {
+      if (!co_await std::move(creating)) {
+        VnLogger::info(u"[app_window_create_ai_conversation] [_launchFloatingBall] no floating ball created"_s);
+      }
+    } catch (const std::exception& error) {
+      VnLogger::error(u"[app_window_create_ai_conversation] [_launchFloatingBall] failed"_s, error);
+    }
+  }(ball->createFloatingBall(u"assets/images/littlez_floating_collapsed.png"_s,
+                             u"assets/images/littlez_floating_expand.png"_s, menus));
+  return ball;
 }
 
 void AiConversationServices::track(const QString& page, const QString& action) {

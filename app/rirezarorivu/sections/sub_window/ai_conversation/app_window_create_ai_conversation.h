@@ -9,17 +9,10 @@
 #include <memory>
 #include <optional>
 
+#include "floating_ball.h"
+
 class AppMainWindowsListenerManager;
 
-// The assistant's floating ball: a native ball with two menu entries. Destroyed with the object.
-class FloatingBall {
- public:
-  virtual ~FloatingBall() = default;
-  struct Callbacks {
-    std::function<void()> onClick;
-    std::function<void(int menuId)> onMenu;
-  };
-};
 
 // What the assistant needs of the main window and its neighbours; tests install their own.
 class AiConversationServices {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-// This computer's facts for the assistant: each query answers its value, none when the native
-// side answers nothing, and throws when it fails.
+// This computer's facts for the assistant, from the "device_information" channel: each query
+// answers its value, none when the native side answers nothing, and throws when it fails.
 class DeviceInformation {
  public:
   virtual ~DeviceInformation() = default;
@@ -22,8 +22,8 @@ class DeviceInformation {
   virtual QCoro::Task<std::optional<QCborValue>> getNetworkInfo() = 0;
   virtual QCoro::Task<std::optional<QCborValue>> getUptime() = 0;
 
-  // The shared instance: this machine's /proc, mounts and interfaces unless a test installed one.
+  // The shared instance: the channel unless a test installed its own.
   static DeviceInformation& instance();
-  // nullptr puts the machine's back.
+  // nullptr puts the channel back.
   static void install(std::shared_ptr<DeviceInformation> information);
 };
