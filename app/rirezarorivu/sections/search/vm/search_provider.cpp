@@ -33,10 +33,14 @@ QCoro::Task<> logFailure(QCoro::Task<> work, QString label) {
   }
 }
 
-QCoro::Task<> refreshOf(VNHostMgr& hostMgr) { co_await hostMgr.refresh(); }
+QCoro::Task<> refreshOf(VNHostMgr& hostMgr) {
+  QCoro::Task<> refreshing = hostMgr.refresh();
+  co_await std::move(refreshing);
+}
 
 QCoro::Task<> loadHardware(std::shared_ptr<ISearchHardwareSource> hardware) {
-  co_await hardware->loadWakeupDevices();
+  QCoro::Task<bool> loading = hardware->loadWakeupDevices();
+  co_await std::move(loading);
 }
 
 }  // namespace

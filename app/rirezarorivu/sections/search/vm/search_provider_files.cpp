@@ -54,8 +54,10 @@ std::optional<QString> SearchProvider::getFilePath(const QString& key) const {
 }
 
 QCoro::Task<> SearchProvider::writeHistoryList(QString path, QList<History> list) {
-  const QString error = co_await StoreIoQueue::share().run(
-      [path, content = historyJson(list)] { return store_file_io::saveReplacing(path, content); });
+  // Named futures: GCC 12 mishandles temporaries inside a co_await expression.
+  const QFuture<QString> writing =
+      StoreIoQueue::share().run([path, content = historyJson(list)] { return store_file_io::saveReplacing(path, content); });
+  const QString error = co_await writing;
   if (!error.isEmpty()) {
     VnLogger::warning(u"[search_provider] [writeHistoryList] not written: "_s + error);
   }
@@ -71,7 +73,8 @@ QCoro::Task<> SearchProvider::writeSearchToFile() {
   }
   _historyList.prepend(entry);
   if (!path) co_return;
-  co_await writeHistoryList(*path, _historyList);
+  QCoro::Task<> writing = writeHistoryList(*path, _historyList);
+  co_await std::move(writing);
 }
 
 QCoro::Task<QList<History>> SearchProvider::readFromFile() {
@@ -79,7 +82,8 @@ QCoro::Task<QList<History>> SearchProvider::readFromFile() {
   _historyList.clear();
   const std::optional<QString> path = getFilePath(accountName());
   if (!path) co_return QList<History>{};
-  const ReadResult read = co_await StoreIoQueue::share().run([file = *path] { return readWhole(file); });
+  const QFuture<ReadResult> reading = StoreIoQueue::share().run([file = *path] { return readWhole(file); });
+  const ReadResult read = co_await reading;
   if (!self) co_return QList<History>{};
   if (!read.ok || read.content.isEmpty()) co_return QList<History>{};
   _historyList = parseHistory(read.content);
@@ -95,17 +99,20 @@ QCoro::Task<> SearchProvider::deleteSearchListFile(int position) {
   if (path) {
     // Replaced in one step rather than deleted and written again, so a failed write keeps the
     // old history instead of none.
-    co_await writeHistoryList(*path, _historyList);
+    QCoro::Task<> writing = writeHistoryList(*path, _historyList);
+  co_await std::move(writing);
   }
   if (!self) co_return;
-  co_await readFromFile();
+  QCoro::Task<QList<History>> reading = readFromFile();
+  co_await std::move(reading);
 }
 
 QCoro::Task<> SearchProvider::writeTabIndexToFile(QString text) {
   const std::optional<QString> path = getFilePath(QString::fromLatin1(kTabIndexKey));
   if (!path) co_return;
-  const QString error = co_await StoreIoQueue::share().run(
+  const QFuture<QString> writing = StoreIoQueue::share().run(
       [file = *path, content = text.toUtf8()] { return store_file_io::saveReplacing(file, content); });
+  const QString error = co_await writing;
   if (!error.isEmpty()) {
     VnLogger::warning(u"[search_provider] [writeTabIndexToFile] not written: "_s + error);
   }
@@ -115,7 +122,8 @@ QCoro::Task<int> SearchProvider::readTabIndexFromFile() {
   QPointer<SearchProvider> self(this);
   const std::optional<QString> path = getFilePath(QString::fromLatin1(kTabIndexKey));
   if (!path) co_return 0;
-  const ReadResult read = co_await StoreIoQueue::share().run([file = *path] { return readWhole(file); });
+  const QFuture<ReadResult> reading = StoreIoQueue::share().run([file = *path] { return readWhole(file); });
+  const ReadResult read = co_await reading;
   if (!read.ok) co_return 0;
   bool ok = false;
   const int index = QString::fromUtf8(read.content).trimmed().toInt(&ok, 10);

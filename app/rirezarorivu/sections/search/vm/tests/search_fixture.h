@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device_search_model.h"
 #include "search_hardware_source.h"
 #include "search_provider.h"
 #include "store_io_queue.h"
@@ -69,6 +70,30 @@ inline std::shared_ptr<VNHost> fastcodeHost(const QString& fastcode, bool online
   return VNHost::toClassOfMap(fastcode, QCborMap{{u"state"_s, state}});
 }
 
+// Groups of the tree: {tag id, name, parent tag id ("" for the top level), tag type}.
+struct GroupSpecimen {
+  QString tagId;
+  QString name;
+  QString parentId;
+  qint64 tagType = 0;
+};
+
+inline void setGroups(VNHostMgr& mgr, const QList<GroupSpecimen>& groups) {
+  QCborArray tags;
+  for (const GroupSpecimen& g : groups) {
+    QCborMap tag{{u"tag_id"_s, g.tagId}, {u"name"_s, g.name}, {u"tag_type"_s, g.tagType}};
+    if (!g.parentId.isEmpty()) tag.insert(u"parent_id"_s, g.parentId);
+    tags.append(tag);
+  }
+  mgr._handleGroups(QCborMap{{u"tags"_s, tags}});
+}
+
+inline QStringList titlesOf(const QList<SearchHostModelPtr>& rows) {
+  QStringList titles;
+  for (const auto& row : rows) titles.append(row->title);
+  return titles;
+}
+
 class FakeHardware final : public ISearchHardwareSource {
  public:
   std::optional<QList<std::shared_ptr<WakeupDeviceItem>>> wakeupDevices() const override { return devices; }
@@ -108,18 +133,31 @@ class SearchTest : public vn::test::TempDirTest {
     VnPathProvider::reset();
   }
 
+  // The tab of the last page at a shown position (0 all ... 6 other).
+  const TabModel& tab(int position) const { return provider->pageModels().first().tabs.at(position); }
+  QList<SectionModelPtr> sections(int position) const { return tab(position).sections.value_or(QList<SectionModelPtr>{}); }
+  // The one section of a tab that has a single kind of rows.
+  SectionModelPtr only(int position) const {
+    const auto list = sections(position);
+    return list.size() == 1 ? list.first() : nullptr;
+  }
+
   void makeProvider() {
     SearchProvider::Sources sources;
     sources.refreshHosts = [this] { ++refreshes; };
     sources.hardware = hardware;
     sources.accountName = [this] { return account; };
     provider = std::make_unique<SearchProvider>(mgr, std::move(sources));
+    provider->setJumpToFsTabCallback([this] { ++jumps; });
+    QObject::connect(provider.get(), &SearchProvider::changed, [this] { ++notifications; });
   }
 
   VNHostMgr mgr;
   std::shared_ptr<FakeHardware> hardware;
   QString account = u"alice"_s;
   int refreshes = 0;
+  int jumps = 0;
+  int notifications = 0;
   std::unique_ptr<SearchProvider> provider;
 };
 
