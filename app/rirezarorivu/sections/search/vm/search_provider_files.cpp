@@ -89,7 +89,9 @@ QCoro::Task<QList<History>> SearchProvider::readFromFile() {
   _historyList = parseHistory(read.content);
   setPageType(_historyList.isEmpty() ? SearchPageWidgetType::noHistoryPageType
                                      : SearchPageWidgetType::historyPageType);
-  co_return _historyList;
+  // A copy: GCC 12 moves from a member named in co_return.
+  QList<History> result = _historyList;
+  co_return result;
 }
 
 QCoro::Task<> SearchProvider::deleteSearchListFile(int position) {
