@@ -33,24 +33,73 @@ QString cborText(const QCborMap& map, const QString& key) {
 
 }  // namespace
 
-// What one search shares between its sections: the typed text, its literal case-blind pattern
-// and its lower-case form, and the list every row is added to.
+// One field of a host, group or device as one search sees it: read and matched once, and lowered
+// at most once (for the highlight list of a row that shows it), however many sections look at it.
+struct SearchField {
+  QString text;
+  bool hit = false;
+
+  const QString& lower() const {
+    if (!_lower) _lower = text.toLower();
+    return *_lower;
+  }
+
+ private:
+  mutable std::optional<QString> _lower;
+};
+
+struct HostTexts {
+  std::shared_ptr<VNHost> host;
+  SearchField name, code, ip, mac, description;
+};
+
+// What one search shares between its sections: the typed text, its literal case-blind pattern,
+// its lower-case form, the fields of every host read once, and the list every row is added to.
 struct SearchProvider::Build {
+  Build(const SearchProvider& owner, QString typed, std::shared_ptr<QList<SearchHostModelPtr>> hits)
+      : provider(owner), text(std::move(typed)), lowerText(text.toLower()),
+        pattern(QRegularExpression::escape(text), QRegularExpression::CaseInsensitiveOption),
+        allHits(std::move(hits)) {
+    // An empty text matches nothing, so no field need be read.
+    if (text.isEmpty()) return;
+    pattern.optimize();
+    for (const auto& host : provider._hostMgr.fastcodeHosts()) fastcodeHosts.append(textsOf(host));
+    for (const auto& host : provider._hostMgr.remoteHosts()) remoteHosts.append(textsOf(host));
+    const auto firstLevel = provider._hostMgr.firstLvGroups().value_or(QList<std::shared_ptr<VNHostGroup>>{});
+    groups = device_search_model::getAllGroupListData(firstLevel);
+  }
+
   const SearchProvider& provider;
   QString text;
   QString lowerText;
   QRegularExpression pattern;
   std::shared_ptr<QList<SearchHostModelPtr>> allHits;
+  QList<HostTexts> fastcodeHosts;
+  QList<HostTexts> remoteHosts;
+  QList<std::shared_ptr<VNHostGroup>> groups;
 
   bool matches(const QString& field) const { return !text.isEmpty() && pattern.match(field).hasMatch(); }
 
+  SearchField field(QString value) const {
+    SearchField result;
+    result.hit = matches(value);
+    result.text = std::move(value);
+    return result;
+  }
+
+  HostTexts textsOf(const std::shared_ptr<VNHost>& host) const {
+    return HostTexts{host, field(host->name()), field(host->fastcode()), field(host->ip()), field(host->mac()),
+                     field(host->description())};
+  }
+
   // The first hit always, then each further hit whose text holds the search text (lower case).
-  std::optional<HightLightTextModel> getHLModel(const QList<HitModel>& hits) const {
-    if (hits.isEmpty()) return std::nullopt;
+  std::optional<HightLightTextModel> getHLModel(const QList<const SearchField*>& fields,
+                                                const QList<SearchHitType>& types) const {
+    if (fields.isEmpty()) return std::nullopt;
     HightLightTextModel model;
-    model.hits.append(hits.first());
-    for (qsizetype i = 1; i < hits.size(); ++i) {
-      if (hits[i].text.toLower().contains(lowerText)) model.hits.append(hits[i]);
+    model.hits.append({fields.first()->text, types.first()});
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+      if (fields[i]->lower().contains(lowerText)) model.hits.append({fields[i]->text, types[i]});
     }
     return model;
   }
@@ -76,16 +125,17 @@ struct SearchProvider::Build {
     return model;
   }
 
-  SearchHostModelPtr hostRow(const std::shared_ptr<VNHost>& host, SearchSectionType type, QString title,
-                             const QList<HitModel>& hits) const {
+  SearchHostModelPtr hostRow(const HostTexts& texts, SearchSectionType type, QString title,
+                             const QList<const SearchField*>& fields, const QList<SearchHitType>& types) const {
+    const std::shared_ptr<VNHost>& host = texts.host;
     auto row = std::make_shared<SearchHostModel>();
     row->host = host;
     row->isOnline = host->isOnline();
     row->sectionType = type;
-    row->fastcode = host->fastcode();
+    row->fastcode = texts.code.text;
     row->title = std::move(title);
     row->searchText = text;
-    row->highlight = getHLModel(hits);
+    row->highlight = getHLModel(fields, types);
     row->iconColor = QColor::fromRgba(row->isOnline ? kOnlineGreen : kOfflineIcon);
     row->hoverColor = QColor::fromRgba(kHoverBlue);
     if (type == SearchSectionType::fastCode) {
@@ -108,11 +158,10 @@ struct SearchProvider::Build {
 
   SectionModelPtr fastSection() const {
     QList<SearchHostModelPtr> rows;
-    for (const auto& host : provider._hostMgr.fastcodeHosts()) {
-      const QString code = host->fastcode();
-      if (!matches(code)) continue;
-      rows.append(hostRow(host, SearchSectionType::fastCode, FastCodeUtils::getShowFastCode(code),
-                          {{code, SearchHitType::fastCode}}));
+    for (const HostTexts& host : fastcodeHosts) {
+      if (!host.code.hit) continue;
+      rows.append(hostRow(host, SearchSectionType::fastCode, FastCodeUtils::getShowFastCode(host.code.text),
+                          {&host.code}, {SearchHitType::fastCode}));
     }
     return section([](const AppLocalizations& t) { return t.fastcode(); }, SearchSectionType::fastCode,
                    std::move(rows), true);
@@ -120,19 +169,12 @@ struct SearchProvider::Build {
 
   SectionModelPtr myDeviceSection() const {
     QList<SearchHostModelPtr> rows;
-    for (const auto& host : provider._hostMgr.remoteHosts()) {
-      const QString name = host->name();
-      const QString code = host->fastcode();
-      const QString ip = host->ip();
-      const QString mac = host->mac();
-      const QString description = host->description();
-      if (!matches(name) && !matches(code) && !matches(ip) && !matches(mac) && !matches(description)) continue;
-      rows.append(hostRow(host, SearchSectionType::myDevice, name,
-                          {{name, SearchHitType::name},
-                           {code, SearchHitType::fastCode},
-                           {ip, SearchHitType::ip},
-                           {mac, SearchHitType::mac},
-                           {description, SearchHitType::description}}));
+    for (const HostTexts& host : remoteHosts) {
+      if (!host.name.hit && !host.code.hit && !host.ip.hit && !host.mac.hit && !host.description.hit) continue;
+      rows.append(hostRow(host, SearchSectionType::myDevice, host.name.text,
+                          {&host.name, &host.code, &host.ip, &host.mac, &host.description},
+                          {SearchHitType::name, SearchHitType::fastCode, SearchHitType::ip, SearchHitType::mac,
+                           SearchHitType::description}));
     }
     return section([](const AppLocalizations& t) { return t.pureTabDevice(); }, SearchSectionType::myDevice,
                    std::move(rows), true);
@@ -140,10 +182,9 @@ struct SearchProvider::Build {
 
   SectionModelPtr nameSection() const {
     QList<SearchHostModelPtr> rows;
-    for (const auto& host : provider._hostMgr.remoteHosts()) {
-      const QString name = host->name();
-      if (!matches(name)) continue;
-      rows.append(hostRow(host, SearchSectionType::deviceName, name, {{name, SearchHitType::name}}));
+    for (const HostTexts& host : remoteHosts) {
+      if (!host.name.hit) continue;
+      rows.append(hostRow(host, SearchSectionType::deviceName, host.name.text, {&host.name}, {SearchHitType::name}));
     }
     return section([](const AppLocalizations& t) { return t.deviceName(); }, SearchSectionType::deviceName,
                    std::move(rows), true);
@@ -151,11 +192,10 @@ struct SearchProvider::Build {
 
   SectionModelPtr macSection() const {
     QList<SearchHostModelPtr> rows;
-    for (const auto& host : provider._hostMgr.remoteHosts()) {
-      const QString mac = host->mac();
-      if (!matches(mac)) continue;
-      rows.append(hostRow(host, SearchSectionType::macip, mac,
-                          {{host->name(), SearchHitType::name}, {mac, SearchHitType::mac}}));
+    for (const HostTexts& host : remoteHosts) {
+      if (!host.mac.hit) continue;
+      rows.append(hostRow(host, SearchSectionType::macip, host.mac.text, {&host.name, &host.mac},
+                          {SearchHitType::name, SearchHitType::mac}));
     }
     return section([](const AppLocalizations& t) { return t.mac(QString()); }, SearchSectionType::macip,
                    std::move(rows), true);
@@ -163,11 +203,10 @@ struct SearchProvider::Build {
 
   SectionModelPtr ipSection() const {
     QList<SearchHostModelPtr> rows;
-    for (const auto& host : provider._hostMgr.remoteHosts()) {
-      const QString ip = host->ip();
-      if (!matches(ip)) continue;
-      const QString name = host->name();
-      rows.append(hostRow(host, SearchSectionType::macip, name, {{name, SearchHitType::name}, {ip, SearchHitType::ip}}));
+    for (const HostTexts& host : remoteHosts) {
+      if (!host.ip.hit) continue;
+      rows.append(hostRow(host, SearchSectionType::macip, host.name.text, {&host.name, &host.ip},
+                          {SearchHitType::name, SearchHitType::ip}));
     }
     return section([](const AppLocalizations& t) { return t.ip(QString()); }, SearchSectionType::macip,
                    std::move(rows), true);
@@ -175,16 +214,16 @@ struct SearchProvider::Build {
 
   SectionModelPtr groupSection() const {
     QList<SearchHostModelPtr> rows;
-    const auto firstLevel = provider._hostMgr.firstLvGroups().value_or(QList<std::shared_ptr<VNHostGroup>>{});
-    for (const auto& group : device_search_model::getAllGroupListData(firstLevel)) {
-      if (!matches(group->name)) continue;
+    for (const auto& group : groups) {
+      const SearchField name = field(group->name);
+      if (!name.hit) continue;
       auto row = std::make_shared<SearchHostModel>();
       row->group = group;
       row->sectionType = SearchSectionType::group;
       row->iconData = kGroupGlyph;
       row->title = group->name;
       row->searchText = text;
-      row->highlight = getHLModel({{group->name, SearchHitType::defual}});
+      row->highlight = getHLModel({&name}, {SearchHitType::defual});
       row->showIcon = true;
       row->iconColor = QColor::fromRgba(kOnlineGreen);
       row->hoverColor = QColor::fromRgba(kHoverBlue);
@@ -202,16 +241,16 @@ struct SearchProvider::Build {
     const auto devices = provider._sources.hardware ? provider._sources.hardware->wakeupDevices() : std::nullopt;
     for (const auto& device : devices.value_or(QList<std::shared_ptr<WakeupDeviceItem>>{})) {
       if (!device) continue;
-      const QString name = cborText(device->raw, u"hardwareName"_s);
-      const QString description = cborText(device->raw, u"hardwareDescription"_s);
-      if (!matches(name) && !matches(description)) continue;
+      const SearchField name = field(cborText(device->raw, u"hardwareName"_s));
+      const SearchField description = field(cborText(device->raw, u"hardwareDescription"_s));
+      if (!name.hit && !description.hit) continue;
       auto row = std::make_shared<SearchHostModel>();
       row->hardware = device;
       row->sectionType = SearchSectionType::hardware;
       row->iconUrl = cborText(device->raw, u"logo_x150"_s);
-      row->title = name;
+      row->title = name.text;
       row->searchText = text;
-      row->highlight = getHLModel({{name, SearchHitType::name}, {description, SearchHitType::description}});
+      row->highlight = getHLModel({&name, &description}, {SearchHitType::name, SearchHitType::description});
       row->showIcon = true;
       row->iconColor = QColor(Qt::transparent);
       row->hoverColor = QColor::fromRgba(kHoverBlue);
@@ -249,10 +288,7 @@ TabModel tab(SearchTitle title, const QList<SectionModelPtr>& sections) {
 
 QList<PageModel> SearchProvider::originHostList() {
   _allHits = std::make_shared<QList<SearchHostModelPtr>>();
-  const Build build{*this, _searchText, _searchText.toLower(),
-                    QRegularExpression(QRegularExpression::escape(_searchText),
-                                       QRegularExpression::CaseInsensitiveOption),
-                    _allHits};
+  const Build build(*this, _searchText, _allHits);
   PageModel page;
   page.tabs << tab([](const AppLocalizations& t) { return t.all(); },
                    {build.fastSection(), build.myDeviceSection(), build.groupSection(), build.hardwareSection()})
