@@ -1,6 +1,8 @@
 #include "search_models.h"
 
 #include <QtCore/QHashFunctions>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonValue>
 
 #include <cmath>
@@ -38,10 +40,12 @@ QString lenientText(const QJsonValue& value) {
       }
       return QString::number(number);
     }
+    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     case QJsonValue::Null:
     case QJsonValue::Undefined: return {};
-    default: return {};
   }
+  return {};
 }
 
 }  // namespace

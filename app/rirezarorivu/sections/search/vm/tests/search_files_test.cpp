@@ -69,10 +69,12 @@ TEST_F(HistoryFileTest, WhiteSpaceChangesNothing) {
 TEST_F(HistoryFileTest, LoadDropsEntriesWithoutTextAndSetsThePage) {
   write(historyPath(account),
         R"([{"index":1,"inputString":"one"},{"index":2},{"index":"3","inputString":"three"},)"
-        R"({"index":4.9,"inputString":7},{"inputString":""},5,{"index":true,"inputString":"x"}])");
+        R"({"index":4.9,"inputString":7},{"inputString":""},5,{"index":true,"inputString":"x"},)"
+        R"({"index":"2x","inputString":[1,"a"]},{"index":9,"inputString":null}])");
   const QList<History> list = awaitTask(provider->readFromFile());
-  ASSERT_EQ(list.size(), 4);
-  EXPECT_EQ(texts(), (QStringList{u"one"_s, u"three"_s, u"7"_s, u"x"_s}));
+  ASSERT_EQ(list.size(), 5);
+  EXPECT_EQ(texts(), (QStringList{u"one"_s, u"three"_s, u"7"_s, u"x"_s, uR"([1,"a"])"_s}));
+  EXPECT_EQ(list[4].index, 0);
   EXPECT_EQ(list[1].index, 3);
   EXPECT_EQ(list[2].index, 4);
   EXPECT_EQ(list[3].index, 0);
