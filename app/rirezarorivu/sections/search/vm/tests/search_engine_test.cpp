@@ -132,7 +132,7 @@ class MatchTableTest : public SearchTest, public ::testing::WithParamInterface<M
 
 TEST_P(MatchTableTest, NameSectionHolds) {
   const MatchCase& c = GetParam();
-  QList<HostSpecimen> hosts;
+  QList<HostEntry> hosts;
   for (qsizetype i = 0; i < c.names.size(); ++i) hosts.append({u"r%1"_s.arg(i), c.names[i]});
   setRemotes(mgr, hosts);
   provider->updateInputString(c.text);
@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 using SectionTest = SearchTest;
 
-QList<HostSpecimen> numbered(int count, const QString& stem) {
-  QList<HostSpecimen> hosts;
+QList<HostEntry> numbered(int count, const QString& stem) {
+  QList<HostEntry> hosts;
   for (int i = 0; i < count; ++i) hosts.append({u"r%1"_s.arg(i), u"%1 %2"_s.arg(stem).arg(i, 2, 10, QLatin1Char('0'))});
   return hosts;
 }
@@ -205,7 +205,7 @@ TEST_F(SectionTest, OnlineRowsComeFirstThenByCodeUnit) {
 }
 
 TEST_F(SectionTest, MyDevicesRowMatchedByIpShowsNameAndIp) {
-  setRemotes(mgr, {HostSpecimen(u"r1"_s, u"office"_s, true, u"windows"_s, u"111222333"_s)
+  setRemotes(mgr, {HostEntry(u"r1"_s, u"office"_s, true, u"windows"_s, u"111222333"_s)
                        .withIp(u"10.0.0.7"_s)
                        .withMac(u"AA-BB"_s)
                        .withNote(u"rack 3"_s)});
@@ -232,8 +232,8 @@ TEST_F(SectionTest, MyDevicesRowMatchedByIpShowsNameAndIp) {
 }
 
 TEST_F(SectionTest, MacIpTabHoldsTheMacSectionThenTheIpSection) {
-  setRemotes(mgr, {HostSpecimen(u"r1"_s, u"alpha"_s).withIp(u"192.168.1.5"_s).withMac(u"00-1A-5B"_s),
-                   HostSpecimen(u"r2"_s, u"beta"_s).withMac(u"5B-00-11"_s).withIp(u"10.1.1.1"_s)});
+  setRemotes(mgr, {HostEntry(u"r1"_s, u"alpha"_s).withIp(u"192.168.1.5"_s).withMac(u"00-1A-5B"_s),
+                   HostEntry(u"r2"_s, u"beta"_s).withMac(u"5B-00-11"_s).withIp(u"10.1.1.1"_s)});
   provider->updateInputString(u"5"_s);
   const QList<SectionModelPtr> list = sections(3);
   ASSERT_EQ(list.size(), 2);

@@ -29,12 +29,12 @@ namespace search_test {
 
 using namespace Qt::Literals::StringLiterals;
 
-struct HostSpecimen {
-  HostSpecimen(QString id, QString name, bool online = true, QString os = u"windows"_s, QString fastcode = {})
+struct HostEntry {
+  HostEntry(QString id, QString name, bool online = true, QString os = u"windows"_s, QString fastcode = {})
       : id(std::move(id)), name(std::move(name)), online(online), os(std::move(os)), fastcode(std::move(fastcode)) {}
-  HostSpecimen& withIp(QString value) { ip = std::move(value); return *this; }
-  HostSpecimen& withMac(QString value) { mac = std::move(value); return *this; }
-  HostSpecimen& withNote(QString value) { description = std::move(value); return *this; }
+  HostEntry& withIp(QString value) { ip = std::move(value); return *this; }
+  HostEntry& withMac(QString value) { mac = std::move(value); return *this; }
+  HostEntry& withNote(QString value) { description = std::move(value); return *this; }
 
   QString id;
   QString name;
@@ -46,7 +46,7 @@ struct HostSpecimen {
   QString description;
 };
 
-inline QCborMap hostJson(const HostSpecimen& h) {
+inline QCborMap hostJson(const HostEntry& h) {
   QCborMap state{{u"state"_s, h.online}, {u"osname"_s, QCborMap{{u"platform"_s, h.os}, {u"desktop"_s, true}}}};
   if (!h.fastcode.isEmpty()) state.insert(u"fastcode"_s, h.fastcode);
   if (!h.ip.isEmpty()) state.insert(u"ip"_s, h.ip);
@@ -57,9 +57,9 @@ inline QCborMap hostJson(const HostSpecimen& h) {
   return host;
 }
 
-inline void setRemotes(VNHostMgr& mgr, const QList<HostSpecimen>& hosts) {
+inline void setRemotes(VNHostMgr& mgr, const QList<HostEntry>& hosts) {
   QCborArray remotes;
-  for (const HostSpecimen& h : hosts) remotes.append(hostJson(h));
+  for (const HostEntry& h : hosts) remotes.append(hostJson(h));
   mgr._handleRemotes(QCborMap{{u"remotes"_s, remotes}, {u"total"_s, static_cast<qint64>(hosts.size())}});
 }
 
@@ -71,16 +71,16 @@ inline std::shared_ptr<VNHost> fastcodeHost(const QString& fastcode, bool online
 }
 
 // Groups of the tree: {tag id, name, parent tag id ("" for the top level), tag type}.
-struct GroupSpecimen {
+struct GroupEntry {
   QString tagId;
   QString name;
   QString parentId;
   qint64 tagType = 0;
 };
 
-inline void setGroups(VNHostMgr& mgr, const QList<GroupSpecimen>& groups) {
+inline void setGroups(VNHostMgr& mgr, const QList<GroupEntry>& groups) {
   QCborArray tags;
-  for (const GroupSpecimen& g : groups) {
+  for (const GroupEntry& g : groups) {
     QCborMap tag{{u"tag_id"_s, g.tagId}, {u"name"_s, g.name}, {u"tag_type"_s, g.tagType}};
     if (!g.parentId.isEmpty()) tag.insert(u"parent_id"_s, g.parentId);
     tags.append(tag);
