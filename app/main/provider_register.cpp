@@ -8,6 +8,7 @@
 #include "navigator_notifier.h"
 #include "network_checker.h"
 #include "remote_update_provider.h"
+#include "search_provider.h"
 #include "single_point_mgr_model.h"
 #include "switch_version_view_model.h"
 #include "theme_provider.h"
@@ -30,7 +31,7 @@ std::unique_ptr<ThemeModeNotifier> loadingThemeModeNotifier() {
 QList<ProviderEntry> ProviderRegister::offerProvider() {
   QList<ProviderEntry> list;
   list << ProviderEntry::of<ThemeModeNotifier>(u"ThemeModeNotifier"_s, true, &loadingThemeModeNotifier)
-       << ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s) << ProviderEntry::pending(u"SearchProvider"_s)
+       << ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s) << ProviderEntry::of<SearchProvider>(u"SearchProvider"_s)
        << ProviderEntry::pending(u"AddDeviceProvider"_s) << ProviderEntry::pending(u"InfoViewModel"_s)
        << ProviderEntry::pending(u"HomeViewModel"_s) << ProviderEntry::pending(u"HostManagerVm"_s)
        << ProviderEntry::pending(u"VNRcConfigModel"_s) << ProviderEntry::pending(u"HardwareViewModel"_s)

@@ -22,6 +22,7 @@
 #include "provider_scope.h"
 #include "proxy_helper.h"
 #include "remote_update_provider.h"
+#include "search_provider.h"
 #include "shared_preferences_utils.h"
 #include "switchapp_syncdata.h"
 #include "temp_dir_test.h"
@@ -63,6 +64,14 @@ TEST(ProviderRegisterTest, TheListsHoldTheirEntriesInOrder) {
   }
   EXPECT_EQ(sub, (QStringList{u"ThemeWebProvider"_s, u"ChangeFullScreenProvider"_s, u"FileFlashTransferNotifier"_s,
                               u"RemoteUpdateProvider"_s, u"ShowGuideNotifier"_s}));
+}
+
+TEST(ProviderRegisterTest, TheMainWindowsSearchEngineIsBuilt) {
+  ProviderScope scope(ProviderRegister::offerProvider());
+  SearchProvider& search = ProviderScope::read<SearchProvider>();
+  EXPECT_EQ(&search, &ProviderScope::read<SearchProvider>());
+  EXPECT_EQ(search.pageType(), SearchPageWidgetType::noHistoryPageType);
+  EXPECT_EQ(search.searchType(), SearchType::tabAll);
 }
 
 TEST(ProviderRegisterTest, ASubWindowHasItsOwnObjectsAndNoNetworkChecker) {

@@ -20,7 +20,9 @@ QString saveReplacing(const QString& path, const QByteArray& content) {
     return protection;
   }
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  // Unbuffered, so a short write (a full disk, a file-size limit) shows in write's count: a
+  // buffered write would be flushed by commit, which renames a cut-short file over the old one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     return file.errorString();
   }
   if (file.write(content) != content.size()) {

@@ -41,6 +41,17 @@ TEST_F(WriteLimitTest, AWriteThatCannotCompleteLeavesThePreviousFileByteForByte)
   EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files), QStringList{u"configFile"_s});
 }
 
+// A small file is written in one buffered block and failed only when commit flushed it, which
+// used to rename the cut-short file over the old one.
+TEST_F(WriteLimitTest, ASmallWriteThatCannotCompleteLeavesThePreviousFileToo) {
+  const QByteArray previous = R"({"a":"x","b":"keep me"})";
+  writeFile(u"configFile"_s, previous);
+  const Run run = runHelper(100, 200);
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_EQ(readFile(u"configFile"_s), previous);
+  EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files), QStringList{u"configFile"_s});
+}
+
 TEST_F(WriteLimitTest, TheSameWriteUnderAHighLimitReplacesTheFile) {
   writeFile(u"configFile"_s, R"({"a":"x"})");
   const Run run = runHelper(1024 * 1024, 64 * 1024);

@@ -12,6 +12,7 @@
 #include "host_list_probe.h"
 #include "host_probe.h"
 #include "probe_command_loop.h"
+#include "search_probe.h"
 #include "vn_http_config.h"
 #include "vn_logger.h"
 
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       u"Runs host list commands from standard input: signin <name> <password>, refresh, "
-      "entries, select <json>, filters <json>, page <json>, find <json>, columns <json>, state."_s);
+      "entries, select <json>, filters <json>, page <json>, find <json>, columns <json>, state, "
+      "search <text>, settle, more <json>, hardware <json>, searchAccount <json>, history <json>, "
+      "tabIndex, highlight <json>."_s);
   parser.addHelpOption();
   const QCommandLineOption caOption(u"ca"_s, u"PEM file of the trusted authority."_s, u"file"_s);
   const QCommandLineOption hostOption(u"host"_s, u"The standard API's back end: host:port."_s,
@@ -44,5 +47,7 @@ int main(int argc, char** argv) {
   registerHostCacheCommands(probe);
   HostListProbe list(probe);
   registerHostListCommands(list);
+  SearchProbe search(probe);
+  registerSearchCommands(search);
   return vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
 }
