@@ -5,7 +5,12 @@
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 
+#include "app_localizations.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "global.h"
 #include "input_method_utils.h"
+#include "kit/kit_router.h"
+#include "l10n.h"
 #include "log_redaction.h"
 #include "navigator_utils.h"
 #include "time_source.h"
@@ -107,6 +112,45 @@ void handleSetWindowPrivacyMode(const QJsonValue& data) {
       jsonText(data));
 }
 
+// "alert" (no cancel button), "prompt" and "confirm": the page's text under the app's name; every
+// button only closes the dialog, nothing goes back to the page.
+void showPageDialog(const QJsonValue& data, QWidget* context, bool showCancel) {
+  const QString text = data.isString() ? data.toString() : QString();
+  QWidget* where = context != nullptr ? context : Global::appContextOrNull();
+  if (where == nullptr) return;
+  const AppLocalizations& texts = l10n();
+  const QString title = texts.app_name();
+  const QString sure = texts.confirm();
+  const QString cancel = texts.cancel();
+  vn::kit::KitRouter::Builder builder = [=](QWidget* parent) -> QWidget* {
+    auto* card = new PexaAlertDialog({}, parent);
+    QPointer<PexaAlertDialog> guard(card);
+    const auto close = [guard] {
+      if (guard) vn::kit::popKitRoute(guard);
+    };
+    PexaAlertDialog::Options options;
+    options.title = title;
+    options.content = text;
+    options.showCloseButton = true;
+    options.closeCallback = close;
+    options.sureText = sure;
+    options.sureCallback = close;
+    options.showCancelBtn = showCancel;
+    if (showCancel) options.cancelText = cancel;
+    options.cancelCallback = close;
+    card->setOptions(std::move(options));
+    card->setObjectName(u"webChannelEventDialog"_s);
+    return card;
+  };
+  [](vn::kit::KitRouter::Builder build, QPointer<QWidget> at) -> QCoro::Task<> {
+    try {
+      if (at) co_await vn::kit::showKitDialog(std::move(build), at.data());
+    } catch (const std::exception& error) {
+      VnLogger::error(u"[web_channel_event] [handleAlertDialog] could not show the dialog"_s, error);
+    }
+  }(std::move(builder), QPointer<QWidget>(where));
+}
+
 }  // namespace
 
 void WebChannelEvent::resetForTest() { lastOpened() = {}; }
@@ -146,8 +190,9 @@ void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<We
     launch(QUrl(u"tel:"_s + data.value(u"num"_s).toVariant().toString()), false, u"callNumber"_s);
   } else if (event == u"setWindowPrivacyMode"_s) {
     handleSetWindowPrivacyMode(value);
-  } else if (event == u"pay"_s || event == u"getClientToken"_s || event == u"alert"_s || event == u"prompt"_s ||
-             event == u"confirm"_s) {
+  } else if (event == u"alert"_s || event == u"prompt"_s || event == u"confirm"_s) {
+    showPageDialog(value, context, event != u"alert"_s);
+  } else if (event == u"pay"_s || event == u"getClientToken"_s) {
     VnLogger::info(u"[web_channel_event] [webChannelEventHandler] event not available yet: "_s + event);
   }
   // "closeWindow", "reload" and "share" have no effect here.

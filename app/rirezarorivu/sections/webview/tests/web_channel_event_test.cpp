@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "dialog/pexa_alert_dialog.h"
+#include "app_localizations.h"
+#include "l10n.h"
+#include "localization_scope.h"
 #include "manual_time_source.h"
 #include "opened_addresses.h"
 #include "recording_logger.h"
+#include "routed_kit_test.h"
 #include "time_source.h"
 #include "vn_logger.h"
 #include "wait_until.h"
@@ -111,6 +116,51 @@ TEST_F(WebChannelEventTest, APrivacyModeWithoutABooleanModeIsLoggedAsInvalid) {
   EXPECT_EQ(log.matching(u"data is invalid"_s),
             (QStringList{uR"(debug:[web_channel_event] [handleSetWindowPrivacyMode] event: setWindowPrivacyMode, data is invalid, data: {"mode":"true"})"_s,
                          u"debug:[web_channel_event] [handleSetWindowPrivacyMode] event: setWindowPrivacyMode, data is invalid, data: 5"_s}));
+}
+
+// The page's dialogs, shown over the page's router.
+class WebChannelDialogTest : public vn::kit::test::RoutedKitTest {
+ protected:
+  void SetUp() override {
+    RoutedKitTest::SetUp();
+    showAt(QSize(800, 600));
+  }
+  PexaAlertDialog* dialog() const { return router->findChild<PexaAlertDialog*>(u"webChannelEventDialog"_s); }
+  void send(const QString& event, const QJsonValue& data) {
+    webChannelEventHandler(QJsonObject{{u"event"_s, event}, {u"data"_s, data}}, nullptr, router);
+    QCoreApplication::processEvents();
+  }
+
+  const LocalizationScope english{vn::l10n::Locale(u"en")};
+};
+
+TEST_F(WebChannelDialogTest, AlertShowsThePagesTextWithoutACancelAndConfirmWithOne) {
+  struct Case {
+    QString event;
+    QJsonValue data;
+    QString content;
+    bool cancel;
+  };
+  for (const Case& row : {Case{u"alert"_s, u"Saved."_s, u"Saved."_s, false},
+                          Case{u"confirm"_s, u"Leave?"_s, u"Leave?"_s, true},
+                          Case{u"prompt"_s, u"Name?"_s, u"Name?"_s, true},
+                          Case{u"alert"_s, QJsonObject{{u"text"_s, u"x"_s}}, QString(), false}}) {
+    send(row.event, row.data);
+    ASSERT_TRUE(vn::test::waitUntil([this] { return dialog() != nullptr; }, 2000)) << row.event.toStdString();
+    const PexaAlertDialog::Options& options = dialog()->options();
+    EXPECT_EQ(options.title, std::optional<QString>(l10n().app_name())) << row.event.toStdString();
+    EXPECT_EQ(options.content.value_or(u"-"_s), row.content) << row.event.toStdString();
+    EXPECT_EQ(options.showCancelBtn, row.cancel) << row.event.toStdString();
+    EXPECT_TRUE(options.showCloseButton);
+    ASSERT_TRUE(options.sureCallback);
+    // Any button only closes the dialog.
+    options.sureCallback();
+    passLock();
+    ASSERT_TRUE(vn::test::waitUntil([this] { return dialog() == nullptr || !dialog()->isVisible(); }, 2000))
+        << row.event.toStdString();
+    QCoreApplication::processEvents();
+    passLock();
+  }
 }
 
 }  // namespace
