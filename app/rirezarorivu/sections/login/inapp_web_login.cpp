@@ -27,6 +27,7 @@
 #include "web/web_view_controller.h"
 #include "web_channel_handle.h"
 #include "web_view_utils.h"
+#include "wechat_native_login.h"
 #include "webview_option_utils.h"
 #include "webview_scripts.h"
 
@@ -275,7 +276,7 @@ void InappWebLogin::dispatch(const QJsonObject& message) {
     _reported = true;
     if (_params.onPageLoaded) _params.onPageLoaded(_base->controller());
   } else if (event == u"wechatNativeLogin"_s) {
-    VnLogger::info(u"[inapp_web_login] [wechatNativeLogin] the messenger's own sign-in is not available yet"_s);
+    if (_wechat) detach(_wechat->handleWechatLoginTap(), u"wechatNativeLogin"_s);
   } else if (event == u"huaweiLogin"_s) {
     const bool agree = data.value(u"agreePrivacy"_s).isBool() && data.value(u"agreePrivacy"_s).toBool();
     const bool autoLogin = data.value(u"autoLogin"_s).isBool() && data.value(u"autoLogin"_s).toBool();

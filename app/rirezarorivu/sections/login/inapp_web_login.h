@@ -19,6 +19,7 @@
 
 class BaseState;
 class InappWebLoginServiceListener;
+class WechatNativeLogin;
 class QStackedLayout;
 class VNEventSubscription;
 class WebViewController;
@@ -174,6 +175,8 @@ class InappWebLogin final : public QWidget, public IMainNavigationListener {
   int _windowDrags = 0;
   std::shared_ptr<InappWebLoginServiceListener> _serviceListener;
   QList<QMetaObject::Connection> _follows;
+  // The messenger's own sign-in, made after the first frame.
+  QPointer<WechatNativeLogin> _wechat;
   QString _subscriptionKeyPrefix;
   // Guards the coroutines that outlive the page.
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

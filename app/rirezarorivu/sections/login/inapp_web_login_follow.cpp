@@ -22,6 +22,7 @@
 #include "vn_logger.h"
 #include "web/web_view_controller.h"
 #include "web_view_utils.h"
+#include "wechat_native_login.h"
 #include "window_management.h"
 #include "ws_store.h"
 
@@ -99,6 +100,8 @@ void InappWebLogin::startFollowing() {
 }
 
 void InappWebLogin::afterFirstFrame() {
+  _wechat = new WechatNativeLogin(this);
+  _wechat->init(false, this, _mode == LoginMode::attach);
   PexaTheme* theme = themeOf(this);
   if (theme == nullptr) return;
   _theme = PexaThemeModes::modeName(theme->mode());
@@ -117,6 +120,10 @@ void InappWebLogin::stopFollowing() {
   }
   PexaRouterDelegate::removeInRouteCallback(kWebLoginRoute, this);
   PexaRouterDelegate::removePopRouteCallback(kWebLoginRoute, this);
+  if (_wechat) {
+    _wechat->dispose();
+    delete _wechat.data();
+  }
 }
 
 void InappWebLogin::showCurrent() {

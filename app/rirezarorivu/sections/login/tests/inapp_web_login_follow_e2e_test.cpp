@@ -14,10 +14,12 @@
 #include "pexa_router.h"
 #include "pexa_router_delegate.h"
 #include "pexa_theme.h"
+#include "provider_scope.h"
 #include "rpcclient_events.h"
 #include "rpcclient_test_support.h"
 #include "theme_mode_value.h"
 #include "theme_utils.h"
+#include "theme_web_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace login_web_test;
@@ -64,6 +66,19 @@ TEST_F(InappWebLoginFollowTest, AThemeModeChangeLoadsTheAddressWithTheNewTheme) 
   EXPECT_EQ(page->currentUrl(), shownUrl());
   EXPECT_FALSE(shownUrl().contains(u"theme=light"_s)) << "the page's own address was taken and merged";
   EXPECT_EQ(shownUrl().count(u"clientData="_s), 1);
+}
+
+TEST_F(InappWebLoginFollowTest, InTheSubWindowTheMainWindowsThemeReachesThePage) {
+  AppWindowManager::share().markSubWindow();
+  ProviderScope scope({ProviderEntry::of<ThemeWebProvider>(u"ThemeWebProvider"_s)});
+  InappWebLogin::Params params;
+  params.mode = LoginMode::attach;
+  open(std::move(params));
+  ProviderScope::read<ThemeWebProvider>().setThemeModeName(u"dark"_s);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return shownUrl().contains(u"theme=dark"_s); }, kPageWaitMs))
+      << shownUrl().toStdString();
+  EXPECT_TRUE(shownUrl().contains(u"isAddAccount=1"_s));
+  page.reset();
 }
 
 TEST_F(InappWebLoginFollowTest, AThemeChangeLeavesARegistrationSuccessPageAlone) {
@@ -160,6 +175,14 @@ TEST_F(InappWebLoginFollowTest, TheStripOverThePagesTopEdgeDragsTheWindow) {
   mouse(QEvent::MouseMove, QPoint(100 + QApplication::startDragDistance() + 5, 20), Qt::LeftButton);
   mouse(QEvent::MouseButtonRelease, QPoint(130, 20), Qt::NoButton);
   EXPECT_EQ(page->windowDragCount(), 1);
+}
+
+TEST_F(InappWebLoginFollowTest, TheMessengerEventStartsTheMessengersOwnSignIn) {
+  open();
+  post(u"wechatNativeLogin"_s);
+  // No messenger app on this machine: the sign-in asks for it.
+  EXPECT_TRUE(vn::test::waitUntil([this] { return log.contains(u"[wechat_native_login] WeChat not installed"_s); },
+                                  kPageWaitMs));
 }
 
 }  // namespace
