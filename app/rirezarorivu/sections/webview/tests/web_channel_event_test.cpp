@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog/pexa_alert_dialog.h"
+#include "fake_desktop_apps.h"
 #include "app_localizations.h"
 #include "l10n.h"
 #include "localization_scope.h"
@@ -93,6 +94,17 @@ TEST_F(WebChannelEventTest, TheSameOutsideAddressOpensOnceWithinHalfASecond) {
   send(u"jump"_s, QJsonObject{});
   settle();
   EXPECT_EQ(browser.opened.size(), 3);
+}
+
+TEST_F(WebChannelEventTest, CallNumberOpensTheNumbersTelephoneAddress) {
+  vn::test::FakeDesktopApps desktop;
+  desktop.handle({u"tel"_s});
+  QDesktopServices::setUrlHandler(u"tel"_s, &browser, "open");
+  send(u"callNumber"_s, QJsonObject{{u"num"_s, u"10086"_s}});
+  send(u"callNumber"_s, QJsonObject{{u"num"_s, 5551234}});
+  settle();
+  QDesktopServices::unsetUrlHandler(u"tel"_s);
+  EXPECT_EQ(browser.opened, (QStringList{u"tel:10086"_s, u"tel:5551234"_s}));
 }
 
 TEST_F(WebChannelEventTest, ExcludedAndUnknownEventsDoNothing) {
