@@ -139,6 +139,8 @@ void InappWebLogin::showCurrent() {
 void InappWebLogin::onWebLoginIn() {
   _base->resume();
   _hidden = false;
+  // The index router shows the sign-in destination's route, however it got there.
+  _tabActive = true;
   if (_base->webview() == nullptr) createView();
   showCurrent();
 }

@@ -154,6 +154,17 @@ TEST_F(InappWebLoginFollowTest, AnotherDestinationOfTheMainWindowHidesThePage) {
   NavigationViewModel::notifyListeners(DestinationHandlerType::login);
   EXPECT_TRUE(page->isTabActive());
   EXPECT_TRUE(page->webview()->isVisible());
+
+  // A sign-out switches the index router back to the sign-in route without the rail's choice.
+  const auto screen = [](QWidget* parent) { return new QWidget(parent); };
+  PexaRouterDelegate delegate({std::make_shared<PexaMaterialPage>(screen, u"/index"_s),
+                               std::make_shared<PexaMaterialPage>(screen, u"/webLogin"_s)},
+                              u"rootDelegate"_s);
+  NavigationViewModel::notifyListeners(DestinationHandlerType::device);
+  ASSERT_FALSE(page->isTabActive());
+  PexaRouter::changeIndexRouter(&delegate, u"/webLogin"_s);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return page->isTabActive(); }, 2000));
+  EXPECT_TRUE(page->webview()->isVisible());
 }
 
 TEST_F(InappWebLoginFollowTest, TheStripOverThePagesTopEdgeDragsTheWindow) {
