@@ -96,6 +96,19 @@ TEST_F(WebChannelEventTest, TheSameOutsideAddressOpensOnceWithinHalfASecond) {
   EXPECT_EQ(browser.opened.size(), 3);
 }
 
+TEST_F(WebChannelEventTest, AnAppAddressJumpsInTheAppInsteadOfTheBrowser) {
+  for (const QString& event : {u"openUrl"_s, u"inAppJump"_s, u"jump"_s, u"inClientJump"_s}) {
+    log.clear();
+    send(event, QJsonObject{{u"url"_s, u"vornic://home"_s}});
+    settle();
+    EXPECT_TRUE(log.contains(u"[navigator_utils] [handleRouteJump] context is null"_s)) << event.toStdString();
+  }
+  // An outside address: the browser for "openUrl", nothing for "inClientJump".
+  send(u"inClientJump"_s, QJsonObject{{u"url"_s, u"https://help.example.test/z"_s}});
+  settle();
+  EXPECT_TRUE(browser.opened.isEmpty());
+}
+
 TEST_F(WebChannelEventTest, CallNumberOpensTheNumbersTelephoneAddress) {
   vn::test::FakeDesktopApps desktop;
   desktop.handle({u"tel"_s});
