@@ -102,7 +102,7 @@ TEST_F(RouterRegisterTest, TheQrAuthorisationAndLaunchRoutesShowTheirPages) {
 }
 
 // The sign-in window of "/loginRoute" runs a web view, which the offscreen platform cannot host:
-// the screen tests photograph the window itself.
+// the route's screen test opens it under a virtual display.
 TEST_F(RouterRegisterTest, TheWebSignInRouteShowsTheWaitingPcPage) {
   QWidget* shown = show(u"/webLogin"_s);
   ASSERT_TRUE(vn::test::waitUntil([&] { return shown->findChild<PcLoginPage*>() != nullptr; }, 2000));

@@ -8,6 +8,7 @@
 
 #include "account_mgr_model.h"
 #include "app_sub_windows_listener_manager.h"
+#include "app_window_create_manager_for_web.h"
 #include "app_window_manager.h"
 #include "base_state.h"
 #include "base_webview_event_handler.h"
@@ -26,6 +27,7 @@
 #include "web/web_view_controller.h"
 #include "web_channel_handle.h"
 #include "web_view_utils.h"
+#include "wechat_native_login.h"
 #include "webview_option_utils.h"
 #include "webview_scripts.h"
 
@@ -86,6 +88,7 @@ InappWebLogin::InappWebLogin(Params params, QWidget* parent)
         },
         kLogoutTarget);
   }
+  startFollowing();
   detach(start(), u"start"_s);
 }
 
@@ -97,6 +100,7 @@ InappWebLogin::~InappWebLogin() {
   _hidden = true;
   unsubscribe();
   if (inSubWindow()) AppSubWindowsListenerManager::share().removeMethodListener(u"logout"_s, kLogoutTarget);
+  stopFollowing();
   _base->end();
 }
 
@@ -179,7 +183,7 @@ void InappWebLogin::createView() {
   view->setObjectName(u"inappWebLoginPageWebview"_s);
   _base->setWebview(view);
   _layout->addWidget(view);
-  _layout->setCurrentWidget(view);
+  showCurrent();
 }
 
 void InappWebLogin::recreateView() {
@@ -272,7 +276,7 @@ void InappWebLogin::dispatch(const QJsonObject& message) {
     _reported = true;
     if (_params.onPageLoaded) _params.onPageLoaded(_base->controller());
   } else if (event == u"wechatNativeLogin"_s) {
-    VnLogger::info(u"[inapp_web_login] [wechatNativeLogin] the messenger's own sign-in is not available yet"_s);
+    if (_wechat) detach(_wechat->handleWechatLoginTap(), u"wechatNativeLogin"_s);
   } else if (event == u"huaweiLogin"_s) {
     const bool agree = data.value(u"agreePrivacy"_s).isBool() && data.value(u"agreePrivacy"_s).toBool();
     const bool autoLogin = data.value(u"autoLogin"_s).isBool() && data.value(u"autoLogin"_s).toBool();
@@ -408,6 +412,7 @@ void InappWebLogin::_pushToIndexRoute(bool pop) {
   if (!_hidden) {
     _hidden = true;
     _base->disposeWebview();
+    showCurrent();
   }
 }
 
@@ -443,7 +448,22 @@ QCoro::Task<> InappWebLogin::closeSubWindow() {
     VnLogger::error(u"[inapp_web_login][closeSubWindow] closeWindow error: "_s + QString::fromUtf8(error.what()) +
                     u", trace: "_s);
   }
-  if (self && _params.windowController != nullptr) {
+  // The window goes all the same: through the main window's registry entry, else its own controller.
+  bool closed = false;
+  try {
+    const QString key = AppWindowCreateManagerForWeb::kWebLoginKeyCode;
+    auto looking = AppWindowManager::share().getWindowId(key);
+    const QString windowId = co_await std::move(looking);
+    if (!windowId.isEmpty() && windowId != u"-1"_s) {
+      auto closing = AppWindowCreateManagerForWeb::closeWebWindow(key);
+      co_await std::move(closing);
+      closed = true;
+    }
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[inapp_web_login][closeSubWindow] closeWindow error: "_s + QString::fromUtf8(error.what()) +
+                    u", trace: "_s);
+  }
+  if (!closed && self && _params.windowController != nullptr) {
     vn::toolkit::WindowController controller = *_params.windowController;
     auto closing = controller.close();
     co_await std::move(closing);

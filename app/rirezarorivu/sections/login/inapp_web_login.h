@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
@@ -12,9 +13,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "destination_handler_type.h"
+#include "navigation_view_model.h"
 #include "shell_events.h"
 
 class BaseState;
+class InappWebLoginServiceListener;
+class WechatNativeLogin;
 class QStackedLayout;
 class VNEventSubscription;
 class WebViewController;
@@ -28,7 +33,7 @@ class Timer;
 // bridge ("WebChannel") reports sign-ins and added accounts. Hosted by the sign-in window in the
 // main window and by the add-account sub-window. The bridge acts only on the main frame while it
 // shows the account web host.
-class InappWebLogin final : public QWidget {
+class InappWebLogin final : public QWidget, public IMainNavigationListener {
   Q_OBJECT
 
  public:
@@ -72,6 +77,13 @@ class InappWebLogin final : public QWidget {
   bool isWebHidden() const { return _hidden; }
   bool isClosing() const { return _closing; }
   bool isRegisterSuccessCover() const { return _registerSuccessCover; }
+  // The theme value the page's addresses carry ("light", "dark" or a theme mode's name).
+  const QString& theme() const { return _theme; }
+  // Whether the main window's navigation shows the sign-in destination (always in a sub-window).
+  bool isTabActive() const { return _tabActive; }
+  // The transparent strip over the page's top edge that drags the window, and its drags so far.
+  QWidget* dragStrip() const { return _dragStrip; }
+  int windowDragCount() const { return _windowDrags; }
   const std::shared_ptr<WebViewController>& controller() const;
   // The web view, once created.
   QWidget* webview() const;
@@ -82,6 +94,11 @@ class InappWebLogin final : public QWidget {
   // Runs the add-account sub-window's close (once).
   QCoro::Task<> closeSubWindow();
 
+  // The main window's navigation chose `type`: the page shows only for `login`.
+  void callbackMainNavigatioChange(DestinationHandlerType type) override;
+  // A message of the local service; only 1562 (its encryption key was initialised) counts.
+  void onServiceMessage(int id);
+
  Q_SIGNALS:
   // A sign-in or an added account finished its handling (tests, the hosts).
   void handled(const QString& event, bool result);
@@ -89,6 +106,9 @@ class InappWebLogin final : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool inSubWindow() const;
@@ -120,6 +140,15 @@ class InappWebLogin final : public QWidget {
   QCoro::Task<> _changeTheme(QString theme);
   QCoro::Task<> onLoginRequest(LoginMode mode);
   void onNetworkChange(const ExceptionEvent& event);
+  // Theme, language, route, navigation and service listening (inapp_web_login_follow.cpp).
+  void startFollowing();
+  void stopFollowing();
+  void afterFirstFrame();
+  void showCurrent();
+  void onWebLoginIn();
+  void onWebLoginOut();
+  QCoro::Task<> _updateUrl();
+  QCoro::Task<> _onServiceIdentity();
 
   Params _params;
   LoginMode _mode = LoginMode::login;
@@ -140,6 +169,14 @@ class InappWebLogin final : public QWidget {
   QStackedLayout* _layout = nullptr;
   QWidget* _empty = nullptr;
   bool _subscribed = false;
+  bool _tabActive = true;
+  QWidget* _dragStrip = nullptr;
+  std::optional<QPoint> _dragStart;
+  int _windowDrags = 0;
+  std::shared_ptr<InappWebLoginServiceListener> _serviceListener;
+  QList<QMetaObject::Connection> _follows;
+  // The messenger's own sign-in, made after the first frame.
+  QPointer<WechatNativeLogin> _wechat;
   QString _subscriptionKeyPrefix;
   // Guards the coroutines that outlive the page.
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

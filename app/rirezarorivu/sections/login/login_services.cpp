@@ -10,6 +10,7 @@
 #include "app_window_manager.h"
 #include "global.h"
 #include "locale_settings_controller.h"
+#include "login_utils.h"
 #include "network_utils.h"
 #include "pexa_path_define.h"
 #include "toast/pexa_toast.h"
@@ -41,10 +42,9 @@ std::function<void()> pendingStep(const QString& name) {
 
 QCoro::Task<QString> commonUrlDefault(QString url, QString theme) {
   // The web views' common parameters: theme and the server's code of the app's language.
-  QString lang = LoginServices::get().localeName();
-  const QChar separator = url.contains(u'?') ? u'&' : u'?';
-  co_return url + separator + u"theme="_s + QString::fromUtf8(QUrl::toPercentEncoding(theme)) + u"&lang="_s +
-      QString::fromUtf8(QUrl::toPercentEncoding(lang));
+  const QString lang = LoginServices::get().localeName();
+  co_return LoginUtils::addQueryParameters(url, {u"theme="_s + QString::fromUtf8(QUrl::toPercentEncoding(theme)),
+                                                 u"lang="_s + QString::fromUtf8(QUrl::toPercentEncoding(lang))});
 }
 
 // Runs a step that nobody waits for; its failure is only logged.

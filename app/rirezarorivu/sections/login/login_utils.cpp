@@ -39,11 +39,27 @@ QCoro::Task<> LoginUtils::doAutoLogin(QWidget* context) {
 QString LoginUtils::addQueryParameters(const QString& url, const QStringList& parameters) {
   if (parameters.isEmpty()) return url;
   const qsizetype hash = url.indexOf(u'#');
+  const QString head = hash < 0 ? QString() : url.left(hash + 1);
   const QString tail = hash < 0 ? url : url.mid(hash + 1);
-  const QChar separator = tail.contains(u'?') ? u'&' : u'?';
-  QString joined = parameters.join(u'&');
-  if (tail.endsWith(u'?') || tail.endsWith(u'&')) return url + joined;
-  return url + separator + joined;
+  const qsizetype mark = tail.indexOf(u'?');
+  const QString path = mark < 0 ? tail : tail.left(mark);
+  QStringList items = mark < 0 ? QStringList() : tail.mid(mark + 1).split(u'&', Qt::SkipEmptyParts);
+  items << parameters;
+  // A name given again (an address the page already carried, say) keeps its place and takes the
+  // later value.
+  QStringList names;
+  QStringList merged;
+  for (const QString& item : std::as_const(items)) {
+    const QString name = item.section(u'=', 0, 0);
+    const qsizetype at = names.indexOf(name);
+    if (at < 0) {
+      names << name;
+      merged << item;
+    } else {
+      merged[at] = item;
+    }
+  }
+  return head + path + u'?' + merged.join(u'&');
 }
 
 QCoro::Task<QString> LoginUtils::urlHandler(QString url, const QWidget* context, LoginUrlOptions options) {

@@ -32,6 +32,7 @@ class LoginUtils final {
   static void loginSendAccountEvent(bool autoLogin, QWidget* context, bool isAddAccount);
 
   // `url` with `parameters` (already encoded "k=v" pairs) added to the query of its fragment
-  // when it has one (the page routes inside the fragment), else to its own query.
+  // when it has one (the page routes inside the fragment), else to its own query; a name that
+  // query holds already keeps its place and takes the later value.
   static QString addQueryParameters(const QString& url, const QStringList& parameters);
 };

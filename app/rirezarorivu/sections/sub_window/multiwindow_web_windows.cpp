@@ -78,6 +78,12 @@ MultiwindowWebLogin::MultiwindowWebLogin(vn::toolkit::WindowController* windowCo
                                          bool attachMode, QWidget* parent)
     : MultiwindowWebFrame(windowController, u"添加账号"_s, parent), _attachMode(attachMode) {}
 
+MultiwindowWebLogin::~MultiwindowWebLogin() {
+  // The page hands its close handler back as it ends, so it goes while the handler still lives.
+  const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* child : children) delete child;
+}
+
 namespace {
 MultiwindowWebLogin::PageFactory& webLoginPageFactory() {
   static MultiwindowWebLogin::PageFactory factory;

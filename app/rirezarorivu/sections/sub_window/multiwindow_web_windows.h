@@ -47,6 +47,7 @@ class MultiwindowWebLogin final : public MultiwindowWebFrame {
  public:
   MultiwindowWebLogin(vn::toolkit::WindowController* windowController, bool attachMode,
                       QWidget* parent = nullptr);
+  ~MultiwindowWebLogin() override;
 
   // Builds the window's page; none installed shows the unknown-page notice.
   using PageFactory = std::function<QWidget*(MultiwindowWebLogin* window)>;

@@ -17,10 +17,6 @@ const QStringList& bridgeSecretNames() {
   return names;
 }
 
-QString redactedText(const QString& text) {
-  return redactSensitiveForLog(QCborValue(text), bridgeSecretNames()).toString();
-}
-
 QCoro::Task<> openBlank(QString url) {
   try {
     co_await PexaUrlLauncher::openBrowser(QUrl(url));
@@ -70,24 +66,4 @@ void handleWebChannelEvent(const QJsonObject& message, const QString& trackPosit
 
 }  // namespace WebChannelHandle
 
-void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<WebViewController>&, QWidget*) {
-  const QString event = message.value(u"event"_s).toString();
-  const QJsonObject data = message.value(u"data"_s).toObject();
-  if (event == u"writeLog"_s) {
-    const QString text = redactedText(data.value(u"message"_s).toString());
-    if (data.value(u"level"_s).toString() == u"error"_s) {
-      VnLogger::error(text);
-    } else {
-      VnLogger::info(text);
-    }
-    return;
-  }
-  if (event == u"web_http_request"_s || event == u"web_http_response"_s) {
-    VnLogger::debug(u"[web_channel_handle] ["_s + event + u"] "_s + data.value(u"method"_s).toString() + u" "_s +
-                    redactUrlForLog(data.value(u"url"_s).toString()) +
-                    (data.contains(u"status"_s) ? u", status: "_s + QString::number(data.value(u"status"_s).toInt())
-                                                : QString()));
-    return;
-  }
-  VnLogger::info(u"[web_channel_handle] [webChannelEventHandler] event not available yet: "_s + event);
-}
+const QStringList& WebChannelEvent::secretNames() { return bridgeSecretNames(); }

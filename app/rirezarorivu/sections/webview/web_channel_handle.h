@@ -2,6 +2,7 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,15 @@ void handleWebChannelEvent(const QJsonObject& message, const QString& trackPosit
 
 }  // namespace WebChannelHandle
 
-// The page events every app page may send ("writeLog", "web_http_request", ...).
+// The page events every app page may send ("writeLog", "openUrl", "callNumber", ...), each
+// compared exactly; events in `excludeEvents` and names outside the table are ignored, and so are
+// events whose data must be an object but is not.
 void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<WebViewController>& controller,
-                            QWidget* context);
+                            QWidget* context, const QStringList& excludeEvents = {});
+
+namespace WebChannelEvent {
+// The secret names a bridge line masks.
+const QStringList& secretNames();
+// Forgets the address last opened in the browser (tests).
+void resetForTest();
+}  // namespace WebChannelEvent

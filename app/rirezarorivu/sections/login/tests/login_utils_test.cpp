@@ -88,6 +88,12 @@ TEST(LoginQueryParameters, AddsToTheRightPart) {
   EXPECT_EQ(LoginUtils::addQueryParameters(u"https://h/a?b=1"_s, {u"c=2"_s}), u"https://h/a?b=1&c=2"_s);
   EXPECT_EQ(LoginUtils::addQueryParameters(u"https://h/a?z=1#/"_s, {u"c=2"_s}), u"https://h/a?z=1#/?c=2"_s);
   EXPECT_EQ(LoginUtils::addQueryParameters(u"https://h/a"_s, {}), u"https://h/a"_s);
+  // Names the address carries already take the later value in their place.
+  EXPECT_EQ(LoginUtils::addQueryParameters(u"https://h/a#/?theme=light&lang=en&x=1"_s, {u"theme=dark"_s, u"y=2"_s}),
+            u"https://h/a#/?theme=dark&lang=en&x=1&y=2"_s);
+  EXPECT_EQ(LoginUtils::addQueryParameters(u"https://h/a?theme=light&d=YQ=="_s, {u"d=Yg=="_s, u"theme=dark"_s}),
+            u"https://h/a?theme=dark&d=Yg=="_s);
+  EXPECT_EQ(LoginUtils::addQueryParameters(u"https://h/a#/x?"_s, {u"c=2"_s}), u"https://h/a#/x?c=2"_s);
 }
 
 }  // namespace

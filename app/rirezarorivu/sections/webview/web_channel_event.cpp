@@ -1,0 +1,199 @@
+// The common page events of every app page's bridge.
+#include <QtCore/QCborValue>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
+#include <QtCore/QUrl>
+
+#include "app_localizations.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "global.h"
+#include "input_method_utils.h"
+#include "kit/kit_router.h"
+#include "l10n.h"
+#include "log_redaction.h"
+#include "navigator_utils.h"
+#include "time_source.h"
+#include "vn_logger.h"
+#include "web/pexa_url_launcher.h"
+#include "web_channel_handle.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The same external address again within this time opens nothing.
+constexpr qint64 kRepeatOpenMs = 500;
+
+struct LastOpened {
+  QString url;
+  qint64 atMs = 0;
+};
+
+LastOpened& lastOpened() {
+  static LastOpened last;
+  return last;
+}
+
+QString redactedText(const QString& text) {
+  return redactSensitiveForLog(QCborValue(text), WebChannelEvent::secretNames()).toString();
+}
+
+QString jsonText(const QJsonValue& value) {
+  if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+  if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+  if (value.isString()) return value.toString();
+  if (value.isUndefined()) return u"null"_s;
+  return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+QCoro::Task<> launch(QUrl url, bool browser, QString what) {
+  try {
+    if (browser) {
+      co_await PexaUrlLauncher::openBrowser(url);
+    } else {
+      co_await PexaUrlLauncher::open(url);
+    }
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[web_channel_event] ["_s + what + u"] could not open the address"_s, error);
+  }
+}
+
+void jumpInApp(const QString& url, QWidget* context) {
+  [](QString address, QPointer<QWidget> where) -> QCoro::Task<> {
+    co_await NavigatorUtils::handleRouteJump(address, where.data());
+  }(url, context);
+}
+
+void writeLog(const QJsonObject& data) {
+  const QJsonValue message = data.value(u"message"_s);
+  if (!message.isString()) return;
+  const QString line = u"[web_channel_event][writeLog]"_s + redactedText(message.toString());
+  const QString level = data.value(u"level"_s).toString();
+  if (level == u"warn"_s) {
+    VnLogger::warning(line);
+  } else if (level == u"error"_s) {
+    VnLogger::error(line);
+  } else if (level == u"debug"_s) {
+    VnLogger::debug(line);
+  } else {
+    VnLogger::info(line);
+  }
+}
+
+void openUrl(const QJsonObject& data, QWidget* context) {
+  const QString url = data.value(u"url"_s).toString();
+  if (NavigatorUtils::canHandleUrl(url)) {
+    jumpInApp(url, context);
+    return;
+  }
+  if (url.isEmpty()) return;
+  LastOpened& last = lastOpened();
+  const qint64 now = vn::toolkit::monotonicMs();
+  if (url == last.url && now - last.atMs < kRepeatOpenMs) return;
+  last = {url, now};
+  launch(QUrl(url), true, u"openUrl"_s);
+}
+
+void inAppJump(const QJsonObject& data, QWidget* context) {
+  const QString url = data.value(u"url"_s).toString();
+  if (url.isEmpty()) return;
+  if (NavigatorUtils::canHandleUrl(url)) {
+    jumpInApp(url, context);
+    return;
+  }
+  VnLogger::info(u"[web_channel_event] [inAppJump] the in-app web page is not available yet"_s);
+}
+
+void handleSetWindowPrivacyMode(const QJsonValue& data) {
+  if (data.isObject() && data.toObject().value(u"mode"_s).isBool()) return;
+  VnLogger::debug(
+      u"[web_channel_event] [handleSetWindowPrivacyMode] event: setWindowPrivacyMode, data is invalid, data: "_s +
+      jsonText(data));
+}
+
+// "alert" (no cancel button), "prompt" and "confirm": the page's text under the app's name; every
+// button only closes the dialog, nothing goes back to the page.
+void showPageDialog(const QJsonValue& data, QWidget* context, bool showCancel) {
+  const QString text = data.isString() ? data.toString() : QString();
+  QWidget* where = context != nullptr ? context : Global::appContextOrNull();
+  if (where == nullptr) return;
+  const AppLocalizations& texts = l10n();
+  const QString title = texts.app_name();
+  const QString sure = texts.confirm();
+  const QString cancel = texts.cancel();
+  vn::kit::KitRouter::Builder builder = [=](QWidget* parent) -> QWidget* {
+    auto* card = new PexaAlertDialog({}, parent);
+    QPointer<PexaAlertDialog> guard(card);
+    const auto close = [guard] {
+      if (guard) vn::kit::popKitRoute(guard);
+    };
+    PexaAlertDialog::Options options;
+    options.title = title;
+    options.content = text;
+    options.showCloseButton = true;
+    options.closeCallback = close;
+    options.sureText = sure;
+    options.sureCallback = close;
+    options.showCancelBtn = showCancel;
+    if (showCancel) options.cancelText = cancel;
+    options.cancelCallback = close;
+    card->setOptions(std::move(options));
+    card->setObjectName(u"webChannelEventDialog"_s);
+    return card;
+  };
+  [](vn::kit::KitRouter::Builder build, QPointer<QWidget> at) -> QCoro::Task<> {
+    try {
+      if (at) co_await vn::kit::showKitDialog(std::move(build), at.data());
+    } catch (const std::exception& error) {
+      VnLogger::error(u"[web_channel_event] [handleAlertDialog] could not show the dialog"_s, error);
+    }
+  }(std::move(builder), QPointer<QWidget>(where));
+}
+
+}  // namespace
+
+void WebChannelEvent::resetForTest() { lastOpened() = {}; }
+
+void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<WebViewController>&, QWidget* context,
+                            const QStringList& excludeEvents) {
+  const QString event = message.value(u"event"_s).toString();
+  if (excludeEvents.contains(event)) return;
+  const QJsonValue value = message.value(u"data"_s);
+  static const QStringList kObjectEvents{
+      u"setInputComposition"_s, u"writeLog"_s, u"web_http_request"_s, u"web_http_response"_s, u"openUrl"_s,
+      u"inAppJump"_s,           u"jump"_s,     u"inClientJump"_s,     u"closeWindow"_s,       u"callNumber"_s,
+      u"reload"_s,              u"share"_s,    u"pay"_s,              u"getClientToken"_s};
+  if (kObjectEvents.contains(event) && !value.isObject()) return;
+  const QJsonObject data = value.toObject();
+  if (event == u"writeLog"_s) {
+    writeLog(data);
+  } else if (event == u"web_http_request"_s || event == u"web_http_response"_s) {
+    VnLogger::debug(u"[web_channel_event] ["_s + event + u"] "_s + data.value(u"method"_s).toString() + u" "_s +
+                    redactUrlForLog(data.value(u"url"_s).toString()) +
+                    (data.contains(u"status"_s) ? u", status: "_s + QString::number(data.value(u"status"_s).toInt())
+                                                : QString()));
+  } else if (event == u"setInputComposition"_s) {
+    if (data.value(u"enable"_s) == QJsonValue(false)) {
+      InputMethodUtils::setEnglishInputMethod();
+    } else {
+      InputMethodUtils::restoreInputMethod();
+    }
+  } else if (event == u"openUrl"_s) {
+    openUrl(data, context);
+  } else if (event == u"inAppJump"_s || event == u"jump"_s) {
+    inAppJump(data, context);
+  } else if (event == u"inClientJump"_s) {
+    const QString url = data.value(u"url"_s).toString();
+    if (NavigatorUtils::canHandleUrl(url)) jumpInApp(url, context);
+  } else if (event == u"callNumber"_s) {
+    launch(QUrl(u"tel:"_s + data.value(u"num"_s).toVariant().toString()), false, u"callNumber"_s);
+  } else if (event == u"setWindowPrivacyMode"_s) {
+    handleSetWindowPrivacyMode(value);
+  } else if (event == u"alert"_s || event == u"prompt"_s || event == u"confirm"_s) {
+    showPageDialog(value, context, event != u"alert"_s);
+  } else if (event == u"pay"_s || event == u"getClientToken"_s) {
+    VnLogger::info(u"[web_channel_event] [webChannelEventHandler] event not available yet: "_s + event);
+  }
+  // "closeWindow", "reload" and "share" have no effect here.
+}
