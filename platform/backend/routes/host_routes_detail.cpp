@@ -227,11 +227,21 @@ std::optional<StandinAnswer> kvmProxy(SeedAccountData& data, HostDetailState& st
     return hostBadParameters();
   }
   if (!script.wolData) {
-    StandinAnswer empty = ok();
-    empty.body = "null";
+    StandinAnswer empty;
+    empty.status = 200;
     return empty;
   }
   return ok(QJsonObject{{u"sent"_s, true}});
+}
+
+// Power-on through the bound hardware: accepted for a known host (an error is scripted as a rule).
+std::optional<StandinAnswer> remoteWakeup(SeedAccountData&, HostDetailState&,
+                                          const StandinRouteCall& call) {
+  const QUrlQuery query(call.request.query);
+  if (query.queryItemValue(u"remoteid"_s).isEmpty() || !query.hasQueryItem(u"key"_s)) {
+    return hostBadParameters();
+  }
+  return ok();
 }
 
 }  // namespace host_detail_routes
@@ -260,6 +270,7 @@ void registerHostDetailRoutes(StandinRoutes& routes, const std::shared_ptr<HostR
   add(u"GET"_s, u"/wakeup/device-status"_s, &deviceStatus);
   add(u""_s, u"/wakeup/remote-mac/*"_s, &remoteMac);
   add(u"GET"_s, u"/remotes/*"_s, &kvmProxy);
+  add(u"GET"_s, u"/wakeup/remote-wakeup"_s, &remoteWakeup);
 }
 
 }  // namespace vn::backend
