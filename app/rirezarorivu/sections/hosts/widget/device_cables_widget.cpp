@@ -36,6 +36,11 @@ class CableSectionBox final : public QWidget {
   }
 };
 
+DeviceCablesWidget::ConfigurationLoader& installedLoader() {
+  static DeviceCablesWidget::ConfigurationLoader loader;
+  return loader;
+}
+
 QVBoxLayout* sectionLayout(QWidget* box) {
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(16, 8, 16, 8);
@@ -84,9 +89,14 @@ void DeviceCablesWidget::reload() {
   runLoad(++_generation);
 }
 
+void DeviceCablesWidget::setConfigurationLoader(ConfigurationLoader loader) {
+  installedLoader() = std::move(loader);
+}
+
 QCoro::Task<std::optional<CableConfiguration>> DeviceCablesWidget::_getCableConfiguration() {
   const std::shared_ptr<VNHost> host = _host;
   const bool isWide = _isWide;
+  if (const ConfigurationLoader loader = installedLoader()) co_return co_await loader(host, isWide);
   QCoro::Task<bool> status = ExtensionW7proOnVNHost::loadWakeUpStatusApi(host);
   // Without a fresh status the panel would show ports as they were, as if they were now.
   if (!co_await std::move(status)) co_return std::nullopt;

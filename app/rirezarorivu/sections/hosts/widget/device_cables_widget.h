@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,12 @@ class DeviceCablesWidget final : public QWidget {
   DeviceCablesWidget(std::shared_ptr<VNHost> host, bool isWide,
                      DeviceListRefreshNotice* notice = nullptr, QWidget* parent = nullptr);
   ~DeviceCablesWidget() override;
+
+  // How a panel gets its configuration: none is the back end's wake-up status (the default); a
+  // picture of the panel without a back end installs its own. An empty loader restores the default.
+  using ConfigurationLoader =
+      std::function<QCoro::Task<std::optional<CableConfiguration>>(std::shared_ptr<VNHost> host, bool isWide)>;
+  static void setConfigurationLoader(ConfigurationLoader loader);
 
   // The panel rebuilt for a host object or form: reloads only when either differs.
   void setHost(std::shared_ptr<VNHost> host, bool isWide);
