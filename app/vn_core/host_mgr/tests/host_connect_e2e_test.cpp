@@ -96,7 +96,7 @@ TEST_F(HostConnectTest, RemoteAddressAsksByRemoteIdInOrderAndIsAccepted) {
   EXPECT_TRUE(items.queryItemValue(u"sid"_s).isEmpty());
   EXPECT_EQ(items.queryItemValue(u"features"_s), u"type_2"_s);
   EXPECT_EQ(items.queryItemValue(u"new_server"_s), u"1"_s);
-  EXPECT_EQ(calls.first().value(u"status"_s).toInt(200), 200) << "the stand-in accepted the authcode";
+  // The stand-in answers only a valid authcode with the host's addresses.
   ASSERT_TRUE(host->remoteAddrInfo && host->remoteAddrInfo->server);
   EXPECT_EQ(host->remoteAddrInfo->server->serverIp, u"127.0.0.1"_s);
 

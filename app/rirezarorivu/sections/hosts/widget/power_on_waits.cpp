@@ -57,8 +57,11 @@ void PowerOnWaits::start(std::shared_ptr<VNHost> host, QPointer<PoweronIconWidge
 void PowerOnWaits::tick(const std::shared_ptr<Wait>& wait) {
   ++wait->ticks;
   if (wait->busy) {
-    // The last reload has not come back; it decides for this tick too.
-    if (wait->ticks > kLastTick - 1) stop(wait);
+    // The last reload has not come back: this tick only counts, unless it is the last one.
+    if (wait->ticks > kLastTick - 1) {
+      if (wait->control) wait->control->_showToast(getLocalizations(wait->control).powerOnTimeout());
+      stop(wait);
+    }
     return;
   }
   const int tickNumber = wait->ticks;
