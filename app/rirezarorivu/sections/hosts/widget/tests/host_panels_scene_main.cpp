@@ -5,6 +5,8 @@
 //   cables-w2       a W2 host on the older protocol (no output box)
 //   wakeup          the wake-up panel of a Windows account host without hardware, of this PC,
 //                   of a host bound to "Plug-1" with new firmware, and of a partner-ID host
+//   poweron         the power-on control on two desktop previews (idle, and waking), as a row
+//                   icon, and the power-on password dialog its click opened
 // No back end is reached: the cable panels build from the status the host holds and the
 // firmware answer is scripted. Prints where each part lies and what it says, as one JSON line.
 
@@ -13,6 +15,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -25,7 +28,13 @@
 #include "host_account_source.h"
 #include "hosts_model_fixture.h"
 #include "localization_scope.h"
+#include "button/pexa_button.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "dialog/pexa_alert_dialog_footer.h"
+#include "input/pexa_input.h"
 #include "panel_link_label.h"
+#include "poweron_icon_widget.h"
+#include "test_router.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
 #include "theme_utils.h"
@@ -104,6 +113,53 @@ class SceneHardware final : public IHostHardwareSource {
   QHash<QString, std::shared_ptr<WakeupDeviceItem>> items;
 };
 
+QJsonObject powerOnReport(const QWidget& window, const QList<PoweronIconWidget*>& controls,
+                          const vn::kit::test::TestRouter& router) {
+  QJsonArray list;
+  for (const PoweronIconWidget* control : controls) {
+    QJsonObject entry = areaOf(control, &window);
+    QJsonArray labels;
+    for (const QLabel* label : control->findChildren<QLabel*>()) labels.append(labelEntry(label, &window));
+    entry.insert(u"labels"_s, labels);
+    entry.insert(u"iconOnly"_s, control->options().isIconOnly);
+    list.append(entry);
+  }
+  QJsonObject report{{u"controls"_s, list}};
+  QWidget* top = router.topWidget();
+  if (const auto* dialog = top ? top->findChild<PexaAlertDialog*>() : nullptr) {
+    QJsonObject entry = areaOf(dialog, &window);
+    entry.insert(u"title"_s, dialog->options().title.value_or(QString()));
+    if (const auto* field = dialog->findChild<PexaInput*>()) {
+      entry.insert(u"placeholder"_s, field->options().placeholder.value_or(QString()));
+      entry.insert(u"password"_s, field->options().isPassword);
+      entry.insert(u"field"_s, areaOf(field, &window));
+    }
+    if (const auto* footer = qobject_cast<PexaAlertDialogFooter*>(dialog->footer())) {
+      QJsonArray buttons;
+      for (const PexaButton* button : {footer->cancelButton(), footer->sureButton()}) {
+        if (!button) continue;
+        QJsonObject one = areaOf(button, &window);
+        one.insert(u"text"_s, button->options().text);
+        buttons.append(one);
+      }
+      entry.insert(u"buttons"_s, buttons);
+    }
+    report.insert(u"dialog"_s, entry);
+  }
+  return report;
+}
+
+// A dark stand-in for the desktop preview the text form fills.
+QWidget* previewBox(QWidget* parent) {
+  auto* box = new QWidget(parent);
+  box->setAutoFillBackground(true);
+  QPalette shade = box->palette();
+  shade.setColor(QPalette::Window, QColor(0x1D, 0x21, 0x29));
+  box->setPalette(shade);
+  box->setFixedSize(280, 150);
+  return box;
+}
+
 void printOnce(const QJsonObject& report) {
   const QByteArray line = QJsonDocument(report).toJson(QJsonDocument::Compact);
   std::fprintf(stdout, "%s\n", line.constData());
@@ -155,6 +211,57 @@ int main(int argc, char** argv) {
   VNHardwareMgr manager;
   QList<DeviceWakeupWidget*> wakeups;
   DeviceCablesWidget* cables = nullptr;
+  if (state == u"poweron"_s) {
+    // The router is the window: the dialog of a click opens above its bottom page.
+    vn::kit::test::TestRouter router;
+    router.setWindowTitle(u"vn-host-panels-scene"_s);
+    new PexaTheme(&router, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true,
+                  &brightness);
+    router.resize(640, 420);
+    QWidget* page = router.bottomPage();
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    auto* previews = new QHBoxLayout;
+    previews->setSpacing(16);
+    column->addLayout(previews);
+    QList<PoweronIconWidget*> controls;
+    for (int i = 0; i < 2; ++i) {
+      const QString id = QString::number(2000000021 + i);
+      hardware->items.insert(id, std::make_shared<WakeupDeviceItem>(WakeupDeviceItem::fromJson(
+                                     hosts_test::cborObject(R"({"device_id":5,"type":0,"sn":"B5","name":"Box"})"))));
+      QWidget* box = previewBox(page);
+      auto* inside = new QVBoxLayout(box);
+      inside->setContentsMargins(0, 0, 0, 0);
+      auto* control = new PoweronIconWidget(
+          {.host = hosts_test::hardwareHost(id, u"windows"_s), .isIconOnly = false, .color = Qt::white, .iconSize = 26},
+          box);
+      inside->addWidget(control);
+      if (i == 1) control->_setWakeuping(true);
+      controls.append(control);
+      previews->addWidget(box);
+    }
+    previews->addStretch(1);
+    const auto needsPassword = hosts_test::hardwareHost(u"2000000023"_s, u"windows"_s);
+    needsPassword->wakeupRemoteStatus = QCborMap{{u"need_pwd"_s, true}};
+    hardware->items.insert(u"2000000023"_s, hardware->items.value(u"2000000021"_s));
+    auto* row = new QHBoxLayout;
+    auto* rowText = new QLabel(u"host 2000000023"_s, page);
+    row->addWidget(rowText);
+    auto* icon = new PoweronIconWidget(
+        {.host = needsPassword, .isIconOnly = true, .color = QColor(0x4E, 0x59, 0x69), .iconSize = 16}, page);
+    row->addWidget(icon);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    controls.append(icon);
+    router.show();
+    QTimer::singleShot(200, &router, [icon] { icon->startPowerOn(); });
+    QTimer::singleShot(900, &router, [&] { printOnce(powerOnReport(router, controls, router)); });
+    const int code = application.exec();
+    host_sources::setHardwareSource(nullptr);
+    return code;
+  }
   if (state == u"wakeup"_s) {
     hardware->items.insert(u"2000000013"_s,
                            std::make_shared<WakeupDeviceItem>(WakeupDeviceItem::fromJson(hosts_test::cborObject(

@@ -157,3 +157,44 @@ TEST_F(HostPanelsScreenTest, TheWakeupPanelsOfEachKindOfHost) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostPanelsScreenTest, ThePowerOnControlsAndTheirPasswordDialog) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const vn::test::SceneShot shot = shoot(u"poweron"_s);
+  ASSERT_FALSE(shot.picture.isNull());
+  const QJsonArray controls = shot.report.value(u"controls"_s).toArray();
+  ASSERT_EQ(controls.size(), 3);
+  const auto white = [](QRgb p) { return qGray(p) > 200; };
+  const QList<QStringList> tips{{u"Remote Power On"_s}, {u"Sending power on command,"_s, u"Device online in ~2 min..."_s}};
+  for (int i = 0; i < 2; ++i) {
+    const QJsonArray labels = controls.at(i).toObject().value(u"labels"_s).toArray();
+    EXPECT_EQ(texts(labels), tips.at(i)) << "preview " << i;
+    for (const QJsonValue& label : labels) {
+      EXPECT_EQ(label.toObject().value(u"px"_s).toInt(), 12);
+      EXPECT_EQ(label.toObject().value(u"color"_s).toString(), u"#ffffffff"_s);
+    }
+  }
+  // The dialog the row icon's click opened covers the previews, so their ink is read from the
+  // report only; the dialog itself is drawn.
+  const QJsonObject dialog = shot.report.value(u"dialog"_s).toObject();
+  EXPECT_EQ(dialog.value(u"title"_s).toString(), u"Boot Password"_s);
+  EXPECT_EQ(dialog.value(u"placeholder"_s).toString(), u"Enter boot password"_s);
+  EXPECT_TRUE(dialog.value(u"password"_s).toBool());
+  const QRect card = rectFromReport(dialog);
+  EXPECT_TRUE(QRect(QPoint(0, 0), shot.picture.size()).contains(card)) << "the dialog is cut";
+  EXPECT_TRUE(card.contains(rectFromReport(dialog.value(u"field"_s).toObject())));
+  const QJsonArray buttons = dialog.value(u"buttons"_s).toArray();
+  EXPECT_EQ(texts(buttons), (QStringList{u"Cancel"_s, u"Remote Power On"_s}));
+  for (const QJsonValue& button : buttons) {
+    const QRect area = rectFromReport(button.toObject());
+    EXPECT_TRUE(card.contains(area));
+    EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qGray(p) < 200; }, area) +
+                  countPixels(shot.picture, white, area),
+              20);
+  }
+  EXPECT_GT(countPixels(shot.picture, ink, card), 100) << "the dialog has text";
+}
+
+}  // namespace
