@@ -12,6 +12,7 @@
 #include "host_connect_records.h"
 #include "system_type.h"
 
+class CgiLoginRequest;
 class VNHost;
 
 // Called once the host's addresses are known; an error it gives ends a resend the server asked
@@ -44,6 +45,27 @@ struct ExpressLoginInputs {
   QString changeControlPwd;
   std::optional<QString> captchaVerifyParam;
   std::optional<QString> sceneId;
+};
+
+// Called with the address record of a remote-address answer and the feature type; its error
+// becomes the call's.
+using RemoteAddrCallback =
+    std::function<QCoro::Task<std::optional<ExpressError>>(RemoteAddrInfo addr, QString feature)>;
+
+// What a restart or shutdown by the host's CGI sign-in needs.
+struct CgiLoginInputs {
+  QString account;
+  std::optional<QString> captchaVerifyParam;
+  std::optional<QString> creditParams;
+  bool isCreditPwd = false;
+  std::optional<QString> localFastcode;
+  QString macAddr;
+  QString action;  // "restart" or "shutdown"
+  std::optional<QString> sceneId;
+  QString sid;  // empty: the time in microseconds
+  std::optional<QString> sysName;
+  std::optional<QString> sysPwd;
+  QString userid;  // empty: the signed-in account's
 };
 
 // A session handshake's inputs (a reconnect, or a channel refresh through refreshSession2).
@@ -97,7 +119,23 @@ QMap<QString, QString> creditPublicKey(const VNHost& host);
 QString creditKey(const VNHost& host);
 const QList<CreditRemoteKeyEntry>& creditRemoteKeyEntries(const VNHost& host);
 
-// Cancels the host's latest full handshake; it then fails with -20005.
+// The host's remote address for one feature, by remote id (by partner ID for "projection" or a
+// host without a remote id), stored on the host when it came; then the callback, when given.
+// Fails with remoteAddrFail ("params error" when there is no id to ask by, nothing sent).
+Result _loadRemoteAddrApi(std::shared_ptr<VNHost> host, QString type, RemoteAddrCallback callback,
+                          std::optional<QString> localFastcode);
+Result projectionRemoteAddr(std::shared_ptr<VNHost> host, RemoteAddrCallback callback,
+                            std::optional<QString> localFastcode);
+// The remote address, then the sign-in on the host's side (login.cgi, multipart) that a later
+// loadPowerAction uses; with an authorisation password the older handshake signs in instead.
+// Fails with remoteAddrFail, expressFail (authorisation password) or cgiLoginFail; a failed
+// sign-in keeps the host's previous CgiLoginInfo.
+Result loadPowerByCgiLogin2(std::shared_ptr<VNHost> host, CgiLoginInputs in);
+// The login.cgi request of a sign-in as it is sent (fields, headers, time-out); the cancel tag
+// is set by the sign-in itself.
+std::shared_ptr<CgiLoginRequest> _cgiLoginRequest(const VNHost& host, const CgiLoginInputs& in);
+
+// Cancels the host's latest full handshake or sign-in; it then fails with -20005.
 void cancelRequest(const VNHost& host);
 
 // Restarts ("restart") or shuts down ("shutdown") the host through its CGI endpoint with the

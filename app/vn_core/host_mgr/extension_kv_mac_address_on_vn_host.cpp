@@ -2,6 +2,8 @@
 
 #include <QtCore/QHash>
 
+#include <stdexcept>
+
 #include "exception_text.h"
 #include "pexa_map.h"
 #include "vn_host.h"
@@ -86,18 +88,43 @@ QCoro::Task<bool> handleMacAddressApi(std::shared_ptr<VNHost> host, QString mac,
   co_return false;
 }
 
+QCoro::Task<bool> handleKvmSupportWakeUpApi(QString remoteId) {
+  if (remoteId.isEmpty()) co_return false;
+  try {
+    auto request = std::make_shared<KvmSupportWakeUpRequest>(remoteId);
+    QCoro::Task<PHttpResponse> sending = VNHttp::share().fire(std::move(request));
+    const PHttpResponse answer = co_await std::move(sending);
+    if (!hasData(answer.data)) co_return false;
+    const QCborValue support =
+        answer.data.isMap() ? answer.data.toMap().value(u"trigger_wol_support"_s) : QCborValue();
+    if (support.isUndefined() || support.isNull()) co_return false;
+    // Only a whole number tells; anything else is a malformed answer.
+    if (support.isInteger()) co_return support.toInteger() != 0;
+    if (support.isDouble() && support.toDouble() == double(qint64(support.toDouble()))) {
+      co_return support.toDouble() != 0.0;
+    }
+    throw std::runtime_error("trigger_wol_support is no integer: " +
+                             QCborValue(support).toDiagnosticNotation().toStdString());
+  } catch (...) {
+    VnLogger::debug(u"[kvmWakeUp] error: "_s + vn::tool::exceptionText(std::current_exception()));
+  }
+  co_return false;
+}
+
 QCoro::Task<bool> handleKvmOperateWakeUpByMacAddressApi(std::shared_ptr<VNHost> host) {
   const QString remoteId = host->remoteId();
   const QString mac = getKvmMacAddress(*host);
-  if (remoteId.isEmpty() || mac.isEmpty()) co_return false;
+  if (remoteId.isEmpty() || mac.isEmpty()) {
+    VnLogger::debug(u"param error, getKvmMacAddress: "_s + mac + u", remoteId: "_s + remoteId);
+    co_return false;
+  }
   try {
     auto request = std::make_shared<KvmWakeUpByMacAddressRequest>(remoteId, mac);
     QCoro::Task<PHttpResponse> sending = VNHttp::share().fire(std::move(request));
     const PHttpResponse answer = co_await std::move(sending);
     co_return hasData(answer.data);
   } catch (...) {
-    VnLogger::warning(u"[extension_kv_mac_address_on_vn_host] [handleKvmOperateWakeUpByMacAddressApi] failed: "_s +
-                      vn::tool::exceptionText(std::current_exception()));
+    VnLogger::debug(u"[kvmOperate] error: "_s + vn::tool::exceptionText(std::current_exception()));
   }
   co_return false;
 }

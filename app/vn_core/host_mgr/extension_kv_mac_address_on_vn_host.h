@@ -31,6 +31,10 @@ bool _shouldSkipApiCall(const VNHost& host, const QString& mac, OperateMethod me
 // Remembers `mac` for the host and writes it into its info map, then tells the host's cache.
 void _setKvmMacAddress(const std::shared_ptr<VNHost>& host, const QString& mac);
 
+// Whether the KVM of `remoteId` can wake its computer: "trigger_wol_support" of the answer's data
+// is a whole number other than 0. False for an empty id, without data, or for any failure.
+QCoro::Task<bool> handleKvmSupportWakeUpApi(QString remoteId);
+
 // Wakes the computer behind the KVM; needs a remote id and a known address. True when the answer
 // carries data.
 QCoro::Task<bool> handleKvmOperateWakeUpByMacAddressApi(std::shared_ptr<VNHost> host);

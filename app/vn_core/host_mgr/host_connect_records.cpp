@@ -166,13 +166,16 @@ CgiLoginInfo CgiLoginInfo::fromJson(const QCborValue& json) {
   info.version = read.safeStringValue(u"version"_s);
   info.sys = read.safeStringValue(u"sys"_s);
   const QString osinfo = read.safeStringValue(u"osinfo"_s);
-  QJsonParseError error{};
-  const QJsonDocument doc =
-      QJsonDocument::fromJson(QUrl::fromPercentEncoding(osinfo.toUtf8()).toUtf8(), &error);
-  if (error.error != QJsonParseError::NoError) {
-    throw std::runtime_error("osinfo is not JSON: " + error.errorString().toStdString());
+  // A sign-in answer without a system description is still one.
+  if (!osinfo.isEmpty()) {
+    QJsonParseError error{};
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QUrl::fromPercentEncoding(osinfo.toUtf8()).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+      throw std::runtime_error("osinfo is not JSON: " + error.errorString().toStdString());
+    }
+    info.osinfo = doc.isObject() ? QCborMap::fromJsonObject(doc.object()) : QCborMap();
   }
-  info.osinfo = doc.isObject() ? QCborMap::fromJsonObject(doc.object()) : QCborMap();
   info.islogin = read.safeBoolValue(u"islogin"_s);
   info.target = read.safeStringValue(u"target"_s);
   return info;

@@ -95,7 +95,7 @@ struct CreditExpressInfo {
 
 // The answer of a host's CGI sign-in.
 struct CgiLoginInfo {
-  // Throws std::runtime_error when "osinfo" is not JSON text.
+  // Throws std::runtime_error when a non-empty "osinfo" is not JSON text.
   static CgiLoginInfo fromJson(const QCborValue& json);
 
   bool success = false;

@@ -12,6 +12,12 @@ class KvmMacAdressRequest final : public HostRequest {
   KvmMacAdressRequest(const QString& remoteId, OperateMethod method, const QString& mac);
 };
 
+// Whether the KVM can wake the computer attached to it ("trigger_wol_support" in the data).
+class KvmSupportWakeUpRequest final : public HostRequest {
+ public:
+  explicit KvmSupportWakeUpRequest(const QString& remoteId);
+};
+
 // Asks the KVM to send the wake-on-LAN packet to `mac`.
 class KvmWakeUpByMacAddressRequest final : public HostRequest {
  public:

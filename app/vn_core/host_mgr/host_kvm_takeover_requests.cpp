@@ -27,6 +27,10 @@ KvmMacAdressRequest::KvmMacAdressRequest(const QString& remoteId, OperateMethod 
                   method == OperateMethod::kvmPost ? std::optional(QCborMap{{u"mac"_s, mac}})
                                                    : std::nullopt) {}
 
+KvmSupportWakeUpRequest::KvmSupportWakeUpRequest(const QString& remoteId)
+    : HostRequest(HttpMethod::get, u"/remotes/"_s + segment(remoteId) + u"/kvm-proxy"_s,
+                  QCborMap{{u"action"_s, u"get_feature_support"_s}}) {}
+
 KvmWakeUpByMacAddressRequest::KvmWakeUpByMacAddressRequest(const QString& remoteId,
                                                            const QString& mac)
     : HostRequest(HttpMethod::get, u"/remotes/"_s + segment(remoteId) + u"/kvm-proxy"_s,

@@ -39,6 +39,10 @@ struct HostDetailScript {
                            {u"network"_s, QJsonObject()}};
   std::optional<QString> mac;  // none: the host record's "kvm_mac_address"
   QString macAnswer = u"stored"_s;
+  // The KVM proxy: "trigger_wol_support" as answered (undefined: left out), and whether a
+  // wake-up answer carries data.
+  QJsonValue wolSupport = 1;
+  bool wolData = true;
 };
 
 class HostDetailState {
@@ -82,6 +86,9 @@ QJsonObject HostDetailState::command(const QJsonObject& request) {
   }
   if (request.contains(u"mac"_s)) entry.mac = request.value(u"mac"_s).toString();
   if (request.contains(u"mac_answer"_s)) entry.macAnswer = request.value(u"mac_answer"_s).toString();
+  if (request.contains(u"wol_support"_s)) entry.wolSupport = request.value(u"wol_support"_s);
+  if (request.contains(u"wol_support_absent"_s)) entry.wolSupport = QJsonValue(QJsonValue::Undefined);
+  if (request.contains(u"wol_data"_s)) entry.wolData = request.value(u"wol_data"_s).toBool();
   return {{u"ok"_s, true}};
 }
 
@@ -200,17 +207,41 @@ std::optional<StandinAnswer> remoteMac(SeedAccountData& data, HostDetailState& s
   return ok(QJsonObject{{u"mac"_s, *script.mac}});
 }
 
-std::optional<StandinAnswer> kvmProxy(SeedAccountData& data, HostDetailState&,
+// What the KVM can do: {"trigger_wol_support": n} as scripted.
+StandinAnswer kvmFeatureSupport(const HostDetailScript& script) {
+  QJsonObject answer;
+  if (!script.wolSupport.isUndefined()) answer.insert(u"trigger_wol_support"_s, script.wolSupport);
+  return ok(answer);
+}
+
+std::optional<StandinAnswer> kvmProxy(SeedAccountData& data, HostDetailState& state,
                                       const StandinRouteCall& call) {
   if (!call.request.path.endsWith(u"/kvm-proxy"_s)) return std::nullopt;
   const QUrlQuery query(call.request.query);
   const QString id = idAfter(call, u"/remotes/"_s);
   if (!hostOf(data, id)) return notFound();
+  const HostDetailScript& script = state.script(data.account.userId, id);
+  if (query.queryItemValue(u"action"_s) == u"get_feature_support"_s) return kvmFeatureSupport(script);
   if (query.queryItemValue(u"action"_s) != u"trigger_wol"_s ||
       query.queryItemValue(u"mac"_s).isEmpty() || query.queryItemValue(u"remote_id"_s) != id) {
     return hostBadParameters();
   }
+  if (!script.wolData) {
+    StandinAnswer empty;
+    empty.status = 200;
+    return empty;
+  }
   return ok(QJsonObject{{u"sent"_s, true}});
+}
+
+// Power-on through the bound hardware: accepted for a known host (an error is scripted as a rule).
+std::optional<StandinAnswer> remoteWakeup(SeedAccountData&, HostDetailState&,
+                                          const StandinRouteCall& call) {
+  const QUrlQuery query(call.request.query);
+  if (query.queryItemValue(u"remoteid"_s).isEmpty() || !query.hasQueryItem(u"key"_s)) {
+    return hostBadParameters();
+  }
+  return ok();
 }
 
 }  // namespace host_detail_routes
@@ -239,6 +270,7 @@ void registerHostDetailRoutes(StandinRoutes& routes, const std::shared_ptr<HostR
   add(u"GET"_s, u"/wakeup/device-status"_s, &deviceStatus);
   add(u""_s, u"/wakeup/remote-mac/*"_s, &remoteMac);
   add(u"GET"_s, u"/remotes/*"_s, &kvmProxy);
+  add(u"GET"_s, u"/wakeup/remote-wakeup"_s, &remoteWakeup);
 }
 
 }  // namespace vn::backend

@@ -128,9 +128,82 @@ std::optional<StandinAnswer> controlCgi(const StandinRouteCall& call) {
   return jsonAnswer(200, QJsonObject{{u"success"_s, true}});
 }
 
-std::optional<StandinAnswer> loginCgi(const StandinRouteCall& call) {
-  if (!call.request.header(u"content-type"_s).startsWith(u"multipart/form-data"_s)) {
+// The host side's sign-in: what the next answers are, set by "hosts.logincgi" ({"body", "status",
+// "cookies": [...], "delayMs", "times"}); without one, a success with two cookies.
+struct LoginCgiScript {
+  QJsonValue body;
+  int status = 200;
+  QStringList cookies;
+  int delayMs = 0;
+  int times = -1;
+};
+
+struct LoginCgiState {
+  std::optional<LoginCgiScript> next;
+
+  QJsonObject command(const QJsonObject& request) {
+    LoginCgiScript script;
+    script.body = request.value(u"body"_s);
+    script.status = request.value(u"status"_s).toInt(200);
+    for (const QJsonValue& cookie : request.value(u"cookies"_s).toArray()) {
+      script.cookies.append(cookie.toString());
+    }
+    script.delayMs = qBound(0, request.value(u"delayMs"_s).toInt(), 60'000);
+    script.times = request.value(u"times"_s).toInt(-1);
+    next = script;
+    return {{u"ok"_s, true}};
+  }
+};
+
+// The fields of a multipart form in their order (files are not expected here).
+std::optional<Fields> multipartFields(const StandinRequest& request) {
+  const QString type = request.header(u"content-type"_s);
+  const qsizetype at = type.indexOf(u"boundary="_s);
+  if (!type.startsWith(u"multipart/form-data"_s) || at < 0) return std::nullopt;
+  QByteArray boundary = type.mid(at + 9).section(u';', 0, 0).trimmed().toUtf8();
+  if (boundary.startsWith('"') && boundary.endsWith('"')) boundary = boundary.mid(1, boundary.size() - 2);
+  const QByteArray delimiter = "--" + boundary;
+  Fields fields;
+  const QByteArray& body = request.body;
+  qsizetype start = body.indexOf(delimiter);
+  while (start >= 0) {
+    start += delimiter.size();
+    if (body.mid(start, 2) == "--") break;
+    const qsizetype end = body.indexOf(delimiter, start);
+    if (end < 0) return std::nullopt;
+    const QByteArray part = body.mid(start, end - start);
+    const qsizetype split = part.indexOf("\r\n\r\n");
+    if (split < 0) return std::nullopt;
+    const QByteArray head = part.left(split);
+    QByteArray value = part.mid(split + 4);
+    if (value.endsWith("\r\n")) value.chop(2);
+    const qsizetype name = head.indexOf("name=\"");
+    if (name < 0) return std::nullopt;
+    const qsizetype nameEnd = head.indexOf('"', name + 6);
+    fields.append({QString::fromUtf8(head.mid(name + 6, nameEnd - name - 6)), QString::fromUtf8(value)});
+    start = end;
+  }
+  return fields;
+}
+
+std::optional<StandinAnswer> loginCgi(LoginCgiState& state, const StandinRouteCall& call) {
+  const auto fields = multipartFields(call.request);
+  if (!fields) {
     return jsonAnswer(400, QJsonObject{{u"success"_s, false}, {u"code"_s, u"400"_s}});
+  }
+  logHandshake(call.log, u"login.cgi"_s, *fields, decipheredPassword(fieldOf(*fields, u"password"_s)),
+               true);
+  if (state.next && state.next->times != 0) {
+    LoginCgiScript& script = *state.next;
+    if (script.times > 0) --script.times;
+    StandinAnswer answer = script.body.isString()
+                               ? StandinAnswer{}
+                               : jsonAnswer(script.status, script.body);
+    if (script.body.isString()) answer.body = script.body.toString().toUtf8();
+    answer.status = script.status;
+    answer.delayMs = script.delayMs;
+    for (const QString& cookie : script.cookies) answer.headers.append({u"Set-Cookie"_s, cookie});
+    return answer;
   }
   StandinAnswer answer = jsonAnswer(200, QJsonObject{{u"success"_s, true},
                                                      {u"code"_s, u"0"_s},
@@ -151,7 +224,14 @@ void registerHostExpressRoutes(StandinRoutes& routes, const std::shared_ptr<Host
              });
   routes.add(QString(), u"/express_login"_s, &expressLoginV1);
   routes.add(u"GET"_s, u"/control.cgi"_s, &controlCgi);
-  routes.add(u"POST"_s, u"/cgi-bin/login.cgi"_s, &loginCgi);
+  auto loginCgiState = std::make_shared<LoginCgiState>();
+  routes.addCommand(u"hosts.logincgi"_s, [loginCgiState](const QJsonObject& request,
+                                                         const QHash<QString, quint16>&) {
+    return loginCgiState->command(request);
+  });
+  routes.addResetHook([loginCgiState] { loginCgiState->next.reset(); });
+  routes.add(u"POST"_s, u"/cgi-bin/login.cgi"_s,
+             [loginCgiState](const StandinRouteCall& call) { return loginCgi(*loginCgiState, call); });
 }
 
 }  // namespace vn::backend

@@ -4,6 +4,7 @@
 
 #include <QtCore/QJsonDocument>
 
+#include "express_login_request.h"
 #include "extension_express_on_vn_host.h"
 #include "host_probe.h"
 #include "vn_host.h"
@@ -90,6 +91,34 @@ Answer power(HostProbe* self, QString argument) {
   co_return QJsonObject{{u"ok"_s, accepted}};
 }
 
+// cgilogin {"remote_id"|"host"|"partnerId", "action", "user", "password", "captcha", "scene",
+//           "creditPwd", "mac", "userid", "localFastcode"}: the sign-in of restart and shutdown;
+// prints the receive time-out its login.cgi request has and whether the host kept a cookie
+// (never the cookie itself).
+Answer cgiLogin(HostProbe* self, QString argument) {
+  const auto json = argumentObject(argument);
+  if (!json) co_return badArgument();
+  const QString partnerId = json->value(u"partnerId"_s).toString();
+  auto host = partnerId.isEmpty() ? self->hostOf(*json) : VNHost::fromRecentFastCodeJson(partnerId, QCborMap());
+  CgiLoginInputs in;
+  in.action = json->value(u"action"_s).toString(u"restart"_s);
+  in.sysName = optionalText(*json, u"user"_s);
+  in.sysPwd = optionalText(*json, u"password"_s);
+  in.captchaVerifyParam = optionalText(*json, u"captcha"_s);
+  in.sceneId = optionalText(*json, u"scene"_s);
+  in.isCreditPwd = json->value(u"creditPwd"_s).toBool();
+  in.macAddr = json->value(u"mac"_s).toString();
+  in.userid = json->value(u"userid"_s).toString();
+  in.localFastcode = optionalText(*json, u"localFastcode"_s);
+  const qint64 timeout = ExtensionExpressOnVNHost::_cgiLoginRequest(*host, in)->receiveTimeoutMs.value_or(0);
+  const auto error = co_await ExtensionExpressOnVNHost::loadPowerByCgiLogin2(host, std::move(in));
+  QJsonObject line = outcome(error, *host);
+  line.insert(u"receiveTimeoutMs"_s, timeout);
+  const QString cookie = host->cgiLoginInfo ? host->cgiLoginInfo->cookie : QString();
+  line.insert(u"hasCookie"_s, !cookie.isEmpty());
+  co_return line;
+}
+
 // recent {"fastcode": bool, "target"}
 Answer recent(HostProbe*, QString argument) {
   const auto json = argumentObject(argument);
@@ -107,4 +136,5 @@ void registerHostExpressCommands(HostProbe& probe) {
   probe.add(u"session"_s, [self](const QString& argument) { return session(self, argument); });
   probe.add(u"power"_s, [self](const QString& argument) { return power(self, argument); });
   probe.add(u"recent"_s, [self](const QString& argument) { return recent(self, argument); });
+  probe.add(u"cgilogin"_s, [self](const QString& argument) { return cgiLogin(self, argument); });
 }

@@ -117,6 +117,29 @@ TEST_F(HostProbeTest, RunsTheHandshakePowerActionAndRecentList) {
   EXPECT_TRUE(calls().contains(u"PATCH /recents"_s));
 }
 
+// The sign-in of restart and shutdown from the probe: an account host waits 30 s for login.cgi,
+// a partner-ID host 65 s.
+TEST_F(HostProbeTest, SignsInForAPowerActionWithTheTimeOutOfTheHostKind) {
+  generate(3);
+  const QStringList lines = runProbe(
+      "signin hosts pw-hosts\nrefresh\n"
+      "cgilogin {\"remote_id\":\"2000000001\",\"user\":\"u\",\"password\":\"p\",\"captcha\":\"c1\","
+      "\"scene\":\"s1\"}\n"
+      "cgilogin {\"partnerId\":\"123456789\",\"action\":\"shutdown\"}\n");
+  QList<QJsonObject> results;
+  for (const QString& text : lines) {
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (object.value(u"cmd"_s) == u"cgilogin"_s) results.append(object);
+  }
+  ASSERT_EQ(results.size(), 2) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(results.at(0).value(u"ok"_s).toBool()) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(results.at(0).value(u"receiveTimeoutMs"_s).toInt(), 30000);
+  EXPECT_TRUE(results.at(0).value(u"hasCookie"_s).toBool());
+  EXPECT_EQ(results.at(1).value(u"receiveTimeoutMs"_s).toInt(), 65000);
+  EXPECT_EQ(callsTo(u"/cgi-bin/login.cgi"_s).size(), 1) << "the stand-in knows no remote id k123456789";
+  for (const QString& text : lines) EXPECT_FALSE(text.contains(u"standin1"_s)) << "no cookie is printed";
+}
+
 }  // namespace
 
 // What the host panels load, from the probe: detail with the KVM address read beside it, the

@@ -4,6 +4,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,4 +57,14 @@ class DeviceItemUtils final {
   // The text a list column shows for the host ("-" for most empty fields).
   static QString getDeviceDetailItemText(DeviceColumnType column,
                                          const std::shared_ptr<VNHost>& host);
+
+  // Powers the host on by its bound hardware: a socket (type 5) is switched (off, 10 s later on,
+  // when its outlet is on; else only on), anything else is woken through the back end unless the
+  // host needs a power-on password. Exactly one of failed, password needed or success is called,
+  // later; `setWakeupingCallback` hears true when the power-on is under way. The result carries
+  // no meaning (always false).
+  static bool powerOnDevice(std::function<void()> failedCallback, std::shared_ptr<VNHost> host,
+                            std::function<void()> needPasswordCallback,
+                            std::function<void()> successCallback,
+                            std::function<void(bool)> setWakeupingCallback);
 };

@@ -41,7 +41,7 @@ bool isNewProtocol(const VNHost& host) {
 QList<VNHardwareCable> cableListNewVersion(const WakeUpDeiveState& device) {
   QList<VNHardwareCable> cables;
   for (const KvmCableNewVersion& port : device.cables) {
-    cables.append({port.name, port.status > 0, port.isInput});
+    cables.append({port.display, port.status > 0, port.isInput});
   }
   return cables;
 }

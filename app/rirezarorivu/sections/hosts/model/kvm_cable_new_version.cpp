@@ -6,12 +6,14 @@ using namespace Qt::Literals::StringLiterals;
 
 KvmCableNewVersion KvmCableNewVersion::fromJson(const QCborMap& map, bool isInput) {
   const PexaMap reader(map);
+  const QCborValue info = map.value(u"info"_s);
+  const PexaMap infoReader(info.isMap() ? info.toMap() : QCborMap());
   KvmCableNewVersion cable;
-  cable.status = reader.safeIntValue(u"status"_s);
-  cable.width = reader.safeIntValue(u"width"_s);
-  cable.height = reader.safeIntValue(u"height"_s);
-  cable.name = reader.safeStringValue(u"name"_s);
-  cable.type = reader.safeStringValue(u"type"_s);
   cable.isInput = isInput;
+  cable.status = reader.safeIntValue(u"status"_s);
+  cable.width = infoReader.safeIntValue(u"width"_s);
+  cable.height = infoReader.safeIntValue(u"height"_s);
+  cable.display = reader.safeStringValue(u"display"_s);
+  cable.type = reader.safeStringValue(u"type"_s);
   return cable;
 }

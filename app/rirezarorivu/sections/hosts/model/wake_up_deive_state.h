@@ -9,7 +9,8 @@
 
 // The port part of a hardware host's wake-up status. Devices of the older protocol report one
 // value per known port (HDMI always, the others only when the device has them); newer ones list
-// their input and output ports by name.
+// their input and output ports by name, and only the USB and memory-card values are derived from
+// the output list.
 struct WakeUpDeiveState {
   static WakeUpDeiveState fromJson(const QCborMap& map, bool isNewProtocol);
 

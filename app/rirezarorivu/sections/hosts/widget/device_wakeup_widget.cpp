@@ -1,13 +1,23 @@
 #include "device_wakeup_widget.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app_localizations.h"
 #include "firmware_upgrade_detect_throttle_store.h"
 #include "hardware_setting_loaders.h"
+#include "extension_express_on_vn_host.h"
 #include "host_panel_rows.h"
+#include "host_wakeup_services.h"
+#include "k_color.h"
+#include "kit/kit_theme.h"
+#include "panel_link_label.h"
+#include "pexa_theme_extension.h"
+#include "power_glyph.h"
+#include "system_type.h"
 #include "l10n.h"
 #include "pexa_map.h"
 #include "vn_hardware_mgr.h"
@@ -32,12 +42,68 @@ namespace {
 
 QString trimmedSn(const WakeupDeviceItem& item) { return item.sn.value_or(QString()).trimmed(); }
 
+QLabel* panelText(const QString& text, int pixelSize, QColor color, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(vn::kit::font(parent, pixelSize));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
+  return label;
+}
+
+// One line, cut with an ellipsis to the width it gets.
+class ElidedLabel final : public QLabel {
+ public:
+  ElidedLabel(QString text, QWidget* parent) : QLabel(parent), _full(std::move(text)) {
+    setText(_full);
+    setMinimumWidth(1);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  const QString& fullText() const { return _full; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    const int room = contentsRect().width();
+    setText(fontMetrics().elidedText(_full, Qt::ElideRight, room));
+  }
+
+ private:
+  QString _full;
+};
+
+// The box of the panel: 6-px corners, the card colour (or the one given), a border when asked.
+class RoundedBox final : public QWidget {
+ public:
+  RoundedBox(bool bordered, std::optional<QColor> color, QWidget* parent)
+      : QWidget(parent), _bordered(bordered), _color(color) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const PexaThemeExtension& colors = vn::kit::theme(this);
+    painter.setPen(_bordered ? QPen(colors.border2, 1) : QPen(Qt::NoPen));
+    painter.setBrush(_color.value_or(colors.bg1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+  }
+
+ private:
+  bool _bordered;
+  std::optional<QColor> _color;
+};
+
 }  // namespace
 
 DeviceWakeupWidget::DeviceWakeupWidget(std::shared_ptr<VNHost> host, VNHardwareMgr* hardwareMgr,
                                        QWidget* parent)
+    : DeviceWakeupWidget(std::move(host), Options{}, hardwareMgr, parent) {}
+
+DeviceWakeupWidget::DeviceWakeupWidget(std::shared_ptr<VNHost> host, Options options,
+                                       VNHardwareMgr* hardwareMgr, QWidget* parent)
     : QWidget(parent),
       _host(std::move(host)),
+      _options(std::move(options)),
       _listener(std::make_shared<Listener>(this)),
       _layout(new QVBoxLayout(this)) {
   setObjectName(u"DeviceWakeupWidget"_s);
@@ -124,14 +190,87 @@ QCoro::Task<void> DeviceWakeupWidget::checkHardwareUpgrade(bool bypassThrottle) 
   rebuild();
 }
 
+bool DeviceWakeupWidget::isShown() const {
+  if (!_host || !HostWakeupServices::current().isShowSmartHardware()) return false;
+  return ExtensionExpressOnVNHost::platform(*_host) == SystemType::windows && !_host->fcStateInfo;
+}
+
+void DeviceWakeupWidget::detect() {
+  const HostWakeupServices& services = HostWakeupServices::current();
+  if (services.isServiceConnected()) services.rediscoveryWakeup();
+  services.showDetectBootStickDialog(this);
+}
+
+QWidget* DeviceWakeupWidget::buildBox() {
+  auto* box = new RoundedBox(_options.bordered, _options.bgColor, this);
+  box->setObjectName(u"wakeupBox"_s);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(_options.spacing, _options.spacing, _options.spacing, _options.spacing);
+  column->setSpacing(0);
+  const AppLocalizations& texts = getLocalizations(this);
+  const PexaThemeExtension& colors = vn::kit::theme(this);
+  const auto item = hardware();
+  auto* row = new QWidget(box);
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(8);
+  line->addWidget(new PowerGlyph(16, colors.text1, row));
+  column->addWidget(row);
+  if (!item) {
+    const bool thisPc = _host->isSelfClient();
+    row->setObjectName(thisPc ? u"stickRow"_s : u"hardwareRow"_s);
+    line->addWidget(panelText(thisPc ? texts.withStick() : texts.powerOnHardware(), 14, colors.text1, row));
+    line->addStretch(1);
+    if (thisPc) {
+      auto* link = new PanelLinkLabel(texts.detection(), QColor::fromRgba(KColor::kBlue),
+                                      QColor::fromRgba(KColor::kBlueHover), [this] { detect(); }, row);
+      link->setObjectName(u"detectLink"_s);
+      link->setFont(vn::kit::font(this, 14));
+      line->addWidget(link);
+    }
+    return box;
+  }
+  const PexaMap record(item->raw);
+  row->setObjectName(u"hardwareRow"_s);
+  line->addWidget(panelText(record.safeStringValue(u"name"_s), 14, colors.text1, row), 1);
+  const QString description = record.safeStringValue(u"description"_s);
+  if (!description.isEmpty()) {
+    auto* text = new ElidedLabel(description, box);
+    text->setObjectName(u"hardwareDescription"_s);
+    text->setFont(vn::kit::font(this, 12));
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, colors.text2);
+    text->setPalette(palette);
+    text->setContentsMargins(24, 0, 0, 0);
+    column->addWidget(text);
+  }
+  if (_isUpgrade) {
+    column->addSpacing(16);
+    auto* notice = new QWidget(box);
+    notice->setObjectName(u"upgradeHint"_s);
+    auto* noticeLine = new QHBoxLayout(notice);
+    noticeLine->setContentsMargins(0, 0, 0, 0);
+    noticeLine->setSpacing(8);
+    const QString version = _upgradeInfo ? _upgradeInfo->version : QString();
+    noticeLine->addWidget(panelText(texts.findNewFirmware() + version, 12, colors.warning, notice));
+    auto* link = new PanelLinkLabel(texts.updateNow(), QColor::fromRgba(kUpdateColor),
+                                    QColor::fromRgba(kUpdateHoverColor), _options.updateNow, notice);
+    link->setObjectName(u"updateNowLink"_s);
+    link->setFont(vn::kit::font(this, 12));
+    noticeLine->addWidget(link);
+    noticeLine->addStretch(1);
+    column->addWidget(notice);
+  }
+  return box;
+}
+
 void DeviceWakeupWidget::rebuild() {
   host_panel_rows::clear(_layout);
-  const auto item = hardware();
-  if (!item) return;
-  const QString name = PexaMap(item->raw).safeStringValue(u"name"_s);
-  _layout->addWidget(host_panel_rows::textRow(u"hardwareRow"_s, {name}, this));
-  if (_isUpgrade) {
-    _layout->addWidget(host_panel_rows::textRow(
-        u"upgradeHint"_s, {getLocalizations(this).findNewFirmware()}, this));
-  }
+  _layout->setContentsMargins(_options.margin);
+  if (!isShown()) return;
+  auto* caption = panelText(getLocalizations(this).pairWithSmartDevices(), 12, vn::kit::theme(this).text2, this);
+  caption->setObjectName(u"wakeupCaption"_s);
+  _layout->addWidget(caption);
+  _layout->addSpacing(8);
+  _layout->addWidget(buildBox());
 }

@@ -73,8 +73,8 @@ TEST(CableConfigurationTest, EachModelPlacesItsPortsPerPanel) {
 
 TEST(CableConfigurationTest, NewerProtocolSortsByInputAndTfPorts) {
   constexpr char kNewer[] = R"({"version":2,"device":{
-      "in":[{"status":1,"name":"HDMI IN"},{"status":0,"name":"USB host"}],
-      "out":[{"status":1,"name":"HDMI OUT"},{"status":0,"name":"TF slot"},{"status":1,"name":"USB A"}]}})";
+      "in":[{"status":1,"display":"HDMI IN"},{"status":0,"display":"USB host"}],
+      "out":[{"status":1,"display":"HDMI OUT"},{"status":0,"display":"TF slot"},{"status":1,"display":"USB A"}]}})";
   for (const QString& model : {u"W2-A"_s, u"V5-V1"_s, u"V4uzi-RV1126"_s}) {
     const auto host = hardwareHost(u"31"_s, u"pexakvm"_s, model);
     setStatus(*host, kNewer);

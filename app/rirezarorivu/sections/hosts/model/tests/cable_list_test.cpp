@@ -3,6 +3,8 @@
 #include "app_list_mixin.h"
 #include "extension_hardware_on_vn_host.h"
 #include "hosts_model_fixture.h"
+#include "kvm_cable_new_version.h"
+#include "wake_up_deive_state.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace ExtensionHardwareOnVNHost;
@@ -73,7 +75,8 @@ TEST(CableListTest, OlderProtocolPortsFollowTheModelRules) {
   for (const Case& c : cases) {
     const auto host = hardwareHost(u"10"_s, c.platform, c.model);
     // Version 2 makes the newer protocol; it still falls back when its lists are empty.
-    setStatus(*host, "{\"version\":2,\"device\":" + c.device + "}");
+    const QByteArray version = c.device.contains("\"in\"") ? "2" : "1";
+    setStatus(*host, "{\"version\":" + version + ",\"device\":" + c.device + "}");
     const QList<VNHardwareCable> cables = cableList(*host);
     EXPECT_EQ(names(cables), c.expected) << c.label;
     for (const VNHardwareCable& cable : cables) EXPECT_FALSE(cable.isInput) << c.label;
@@ -91,15 +94,15 @@ TEST(CableListTest, ConnectedMeansAValueAboveZero) {
 TEST(CableListTest, NewerProtocolListsTheDevicesOwnPortsInputsFirst) {
   const auto host = hardwareHost(u"12"_s, u"pexakvm"_s, u"V5-V1"_s);
   setStatus(*host, R"({"version":2,"device":{"hdmiin":1,
-      "out":[{"status":0,"name":"TF card","type":"tf"},{"status":1,"name":"HDMI OUT"}],
-      "in":[{"status":1,"name":"HDMI IN","width":1920,"height":1080}]}})");
+      "out":[{"status":0,"display":"TF card","type":"tf"},{"status":1,"display":"HDMI OUT"}],
+      "in":[{"status":1,"display":"HDMI IN","info":{"width":1920,"height":1080}}]}})");
   EXPECT_TRUE(isNewProtocol(*host));
   const QList<VNHardwareCable> expected{{u"HDMI IN"_s, true, true},
                                         {u"TF card"_s, false, false},
                                         {u"HDMI OUT"_s, true, false}};
   EXPECT_EQ(cableList(*host), expected);
   // Version 1 never reads the lists.
-  setStatus(*host, R"({"version":1,"device":{"in":[{"status":1,"name":"HDMI IN"}]}})");
+  setStatus(*host, R"({"version":1,"device":{"in":[{"status":1,"display":"HDMI IN"}]}})");
   EXPECT_FALSE(isNewProtocol(*host));
   EXPECT_EQ(names(cableList(*host)), (QStringList{u"HDMI-IN"_s, u"HDMI-OUT"_s}));
 }
@@ -109,6 +112,73 @@ TEST(CableListTest, NoStatusOrNoCableModelGivesAnEmptyList) {
   const auto windows = hardwareHost(u"14"_s, u"windows"_s);
   setStatus(*windows, R"({"device":{"hdmiin":1}})");
   EXPECT_TRUE(cableList(*windows).isEmpty());
+}
+
+TEST(WakeUpDeiveStateTest, NewerFormDerivesUsbAndCardFromTheOutputs) {
+  struct Row {
+    const char* label;
+    QByteArray device;
+    qsizetype cables;
+    std::optional<qint64> usb1, tf;
+  };
+  const Row rows[] = {
+      {"a usb map and a text entry", R"({"out":[{"status":1,"type":"USB3"},"x"]})", 1, 1, std::nullopt},
+      {"the last match wins", R"({"out":[{"status":1,"type":"usb"},{"status":0,"type":"Usb"}]})", 2, 0,
+       std::nullopt},
+      {"one type naming both", R"({"out":[{"status":2,"type":"usb-tf"}]})", 1, 2, 2},
+      {"inputs count for nothing", R"({"in":[{"status":1,"type":"usb"}],"out":{}})", 1, std::nullopt,
+       std::nullopt},
+      {"old keys are ignored", R"({"hdmiin":1,"usb1":1,"typec":1,"out":[]})", 0, std::nullopt,
+       std::nullopt},
+  };
+  for (const Row& row : rows) {
+    const auto device = WakeUpDeiveState::fromJson(hosts_test::cborObject(row.device), true);
+    EXPECT_TRUE(device.isNewProtocol) << row.label;
+    EXPECT_EQ(device.cables.size(), row.cables) << row.label;
+    EXPECT_EQ(device.usb1, row.usb1) << row.label;
+    EXPECT_EQ(device.tf, row.tf) << row.label;
+    EXPECT_EQ(device.hdmiin, 0) << row.label;
+    EXPECT_FALSE(device.typeb || device.typec || device.usb2) << row.label;
+  }
+  const auto device = WakeUpDeiveState::fromJson(
+      hosts_test::cborObject(R"({"out":[{"status":1,"type":"USB3"}],"in":[{"status":1}]})"), true);
+  ASSERT_EQ(device.cables.size(), 2);
+  EXPECT_TRUE(device.cables.at(0).isInput) << "inputs first";
+  EXPECT_FALSE(device.cables.at(1).isInput);
+}
+
+TEST(WakeUpDeiveStateTest, OlderFormReadsOnlyThePortsItReports) {
+  const auto device = WakeUpDeiveState::fromJson(
+      hosts_test::cborObject(R"({"hdmiin":1,"typeb":"x","usb1":0,"in":[{"status":1}]})"), false);
+  EXPECT_FALSE(device.isNewProtocol);
+  EXPECT_EQ(device.hdmiin, 1);
+  EXPECT_EQ(device.hdmiout, 0);
+  EXPECT_EQ(device.typeb, 0) << "present but no number";
+  EXPECT_FALSE(device.typec) << "absent is none, not 0";
+  EXPECT_EQ(device.usb1, 0);
+  EXPECT_FALSE(device.usb2 || device.tf);
+  EXPECT_TRUE(device.cables.isEmpty());
+}
+
+TEST(KvmCableNewVersionTest, MissingKeysTakeTheirDefaults) {
+  const auto full = KvmCableNewVersion::fromJson(
+      hosts_test::cborObject(
+          R"({"status":1,"display":"HDMI IN","type":"hdmi","info":{"width":1920,"height":1080}})"),
+      true);
+  EXPECT_TRUE(full.isInput);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.width, 1920);
+  EXPECT_EQ(full.height, 1080);
+  EXPECT_EQ(full.display, u"HDMI IN"_s);
+  EXPECT_EQ(full.type, u"hdmi"_s);
+  const auto bare = KvmCableNewVersion::fromJson(
+      hosts_test::cborObject(R"({"width":5,"height":6,"info":"x"})"), false);
+  EXPECT_FALSE(bare.isInput);
+  EXPECT_EQ(bare.status, 0);
+  EXPECT_EQ(bare.width, 0) << "only inside info";
+  EXPECT_EQ(bare.height, 0);
+  EXPECT_TRUE(bare.display.isEmpty());
+  EXPECT_TRUE(bare.type.isEmpty());
 }
 
 TEST(WakeUpStateTest, ReadsNetworksAndTakesDefaultsForMissingParts) {

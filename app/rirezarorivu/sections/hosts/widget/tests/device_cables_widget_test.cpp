@@ -1,9 +1,12 @@
 #include <QtTest/QSignalSpy>
 
+#include "cables_info_widget.h"
 #include "device_cables_widget.h"
-#include "device_list_view_model.h"
+#include "device_list_refresh_notice.h"
 #include "extension_w7pro_on_vn_host.h"
 #include "host_panels_fixture.h"
+#include "pexa_theme_extension.h"
+#include "kit/kit_theme.h"
 #include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,96 +20,140 @@ const QJsonObject kEveryPort{
                               {u"typeb"_s, 1}, {u"typec"_s, 0}}},
     {u"network"_s, QJsonObject{}}};
 
+// The notice as the device list holds it, counting how often its listeners were told.
+class FakeRefreshNotice final : public DeviceListRefreshNotice {
+ public:
+  bool deviceListRefreshNotice() const override { return notice; }
+  void clearDeviceListRefreshNotice() override {
+    ++clears;
+    raise(false);
+  }
+  void raise(bool value) {
+    if (notice == value) return;
+    notice = value;
+    Q_EMIT changed();
+  }
+  bool notice = false;
+  int clears = 0;
+};
+
 class DeviceCablesWidgetTest : public hosts_test::HostPanelsTest {
  protected:
-  // A panel whose first load has been shown.
-  std::unique_ptr<DeviceCablesWidget> shownPanel(const std::shared_ptr<VNHost>& host,
-                                                 bool isPluginPanel,
-                                                 DeviceListViewModel* devices = nullptr) {
-    auto panel = std::make_unique<DeviceCablesWidget>(host, isPluginPanel, devices);
-    EXPECT_TRUE(vn::test::waitUntil([&] { return panel->configuration().has_value(); }));
+  // A panel whose first load has ended.
+  std::unique_ptr<DeviceCablesWidget> loadedPanel(const std::shared_ptr<VNHost>& host, bool isWide,
+                                                  DeviceListRefreshNotice* notice = nullptr) {
+    auto panel = std::make_unique<DeviceCablesWidget>(host, isWide, notice);
+    EXPECT_TRUE(vn::test::waitUntil([&] { return !panel->isLoading(); }));
     return panel;
   }
   QString statusPath() const { return u"/wakeup/device-status"_s; }
+  static QList<CablesInfoWidget*> items(const QWidget* panel, const QString& row) {
+    const auto* box = panel->findChild<QWidget*>(row);
+    return box ? box->findChildren<CablesInfoWidget*>() : QList<CablesInfoWidget*>();
+  }
+  static QStringList names(const QWidget* panel, const QString& row) {
+    QStringList list;
+    for (const CablesInfoWidget* item : items(panel, row)) list.append(item->name());
+    return list;
+  }
 };
 
-TEST_F(DeviceCablesWidgetTest, AW7HostShowsItsPortsInTheRowsOfEachPanel) {
+TEST_F(DeviceCablesWidgetTest, AW7HostShowsItsPortsInBothForms) {
   script(id(1), {{u"device_status"_s, kEveryPort}});
   const auto host = hardwareHost(id(1), u"pexaw7"_s);
-  const auto detail = shownPanel(host, false);
-  EXPECT_EQ(detail->findChild<QLabel*>(u"cablesHeading"_s)->text(),
-            u"Connect to remote host and ensure correct connections"_s);
-  EXPECT_EQ(cableNames(detail.get(), u"connectRow"_s), (QStringList{u"HDMI-IN"_s, u"USB-B"_s}));
-  EXPECT_EQ(cableNames(detail.get(), u"outputRow"_s), (QStringList{u"HDMI-OUT"_s, u"USB-A1"_s}));
-  EXPECT_EQ(cableNames(detail.get(), u"extraOutputRow"_s), (QStringList{u"USB-A2"_s, u"USB-C"_s}));
-  EXPECT_EQ(host_panel_rows::rowTexts(detail.get(), u"connectRow"_s),
-            (QStringList{u"● HDMI-IN"_s, u"● USB-B"_s}));
+  const auto wide = loadedPanel(host, true);
+  const auto* hint = wide->findChild<QLabel*>(u"cablesHeading"_s);
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->text(), u"Connect to remote host and ensure correct connections"_s);
+  EXPECT_EQ(hint->font().pixelSize(), 14);
+  EXPECT_EQ(names(wide.get(), u"hostSideRow"_s), (QStringList{u"HDMI-IN"_s, u"USB-B"_s}));
+  EXPECT_EQ(names(wide.get(), u"outputFirstRow"_s),
+            (QStringList{u"HDMI-OUT"_s, u"USB-A1"_s, u"USB-A2"_s, u"USB-C"_s}));
+  EXPECT_TRUE(names(wide.get(), u"outputSecondRow"_s).isEmpty());
+  for (const CablesInfoWidget* item : wide->findChildren<CablesInfoWidget*>()) {
+    EXPECT_EQ(item->width(), 124);
+    EXPECT_EQ(item->fontPixelSize(), 14);
+  }
   EXPECT_EQ(calls().filter(statusPath()),
             QStringList{u"GET /wakeup/device-status?remote_id="_s + id(1)});
 
-  const auto feature = shownPanel(host, true);
-  EXPECT_EQ(cableNames(feature.get(), u"outputRow"_s),
-            (QStringList{u"HDMI-OUT"_s, u"USB-A1"_s, u"USB-A2"_s, u"USB-C"_s}));
-  EXPECT_TRUE(cableNames(feature.get(), u"extraOutputRow"_s).isEmpty());
+  const auto compact = loadedPanel(host, false);
+  EXPECT_EQ(compact->findChild<QLabel*>(u"cablesHeading"_s)->font().pixelSize(), 12);
+  EXPECT_EQ(names(compact.get(), u"outputFirstRow"_s), (QStringList{u"HDMI-OUT"_s, u"USB-A1"_s}));
+  EXPECT_EQ(names(compact.get(), u"outputSecondRow"_s), (QStringList{u"USB-A2"_s, u"USB-C"_s}));
+  for (const CablesInfoWidget* item : compact->findChildren<CablesInfoWidget*>()) {
+    EXPECT_EQ(item->width(), 110);
+  }
 }
 
-TEST_F(DeviceCablesWidgetTest, ModelsThatPlaceNoPortShowNothing) {
+TEST_F(DeviceCablesWidgetTest, APluggedPortIsGreenAndAFreeOneGrey) {
   script(id(2), {{u"device_status"_s, kEveryPort}});
-  const auto v5 = shownPanel(hardwareHost(id(2), u"pexakvm"_s, u"V5-V1"_s), false);
-  EXPECT_EQ(cableNames(v5.get(), u"connectRow"_s), (QStringList{u"HDMI-IN"_s, u"USB-B"_s}));
-  const QStringList outputs = cableNames(v5.get(), u"outputRow"_s);
-  EXPECT_EQ(outputs, QStringList{u"HDMI-OUT"_s});
-  EXPECT_FALSE(outputs.contains(u"USB-A1"_s) || outputs.contains(u"USB-A2"_s));
-
-  script(id(3), {{u"device_status"_s, kEveryPort}});
-  const auto other = shownPanel(hardwareHost(id(3), u"pexakvm"_s, u"X9"_s), false);
-  EXPECT_TRUE(other->configuration()->isEmpty());
-  EXPECT_FALSE(other->findChild<QLabel*>(u"cablesHeading"_s));
-  EXPECT_TRUE(other->findChildren<QLabel*>().isEmpty());
+  const auto panel = loadedPanel(hardwareHost(id(2), u"pexaw7"_s), true);
+  const PexaThemeExtension& colors = vn::kit::theme(panel.get());
+  for (const CablesInfoWidget* item : panel->findChildren<CablesInfoWidget*>()) {
+    const bool plugged = item->name() == u"HDMI-IN"_s || item->name() == u"USB-B"_s ||
+                         item->name() == u"USB-A1"_s;
+    EXPECT_EQ(item->isConnected(), plugged) << item->name().toStdString();
+    EXPECT_EQ(item->dotColor(), plugged ? QColor::fromRgba(0xFF00B42A) : colors.grey2);
+    EXPECT_EQ(item->textColor(), plugged ? colors.text1 : colors.text2);
+  }
 }
 
-TEST_F(DeviceCablesWidgetTest, ReloadsForAnotherHostObjectAndOnceAfterAManualRefresh) {
+TEST_F(DeviceCablesWidgetTest, AW2OnTheOlderProtocolHasNoOutputBox) {
+  script(id(3), {{u"device_status"_s,
+                  QJsonObject{{u"version"_s, 1},
+                              {u"device"_s, QJsonObject{{u"hdmiin"_s, 1}, {u"typec"_s, 0}}}}}});
+  const auto panel = loadedPanel(hardwareHost(id(3), u"pexakvm"_s, u"W2-A"_s), true);
+  EXPECT_EQ(names(panel.get(), u"hostSideRow"_s), (QStringList{u"HDMI-IN"_s, u"USB-C"_s}));
+  EXPECT_FALSE(panel->findChild<QWidget*>(u"outputSection"_s));
+
   script(id(4), {{u"device_status"_s, kEveryPort}});
-  DeviceListViewModel devices;
-  const auto host = hardwareHost(id(4), u"pexaw7"_s);
-  const auto panel = shownPanel(host, false, &devices);
+  const auto other = loadedPanel(hardwareHost(id(4), u"pexakvm"_s, u"X9"_s), false);
+  EXPECT_TRUE(other->configuration()->isEmpty());
+  EXPECT_FALSE(other->findChild<QWidget*>(u"cableSection"_s));
+}
+
+TEST_F(DeviceCablesWidgetTest, ASetRefreshNoticeReloadsOnceAndIsCleared) {
+  script(id(5), {{u"device_status"_s, kEveryPort}});
+  FakeRefreshNotice notice;
+  const auto host = hardwareHost(id(5), u"pexaw7"_s);
+  const auto panel = loadedPanel(host, true, &notice);
   ASSERT_EQ(callCount(statusPath()), 1);
 
-  panel->setHost(host, false);
-  EXPECT_EQ(callCount(statusPath()), 1) << "the same host and panel kind";
-  panel->setHost(hardwareHost(id(4), u"pexaw7"_s), false);
-  EXPECT_FALSE(panel->configuration()) << "nothing shown while the new load runs";
-  EXPECT_TRUE(vn::test::waitUntil([&] { return panel->configuration().has_value(); }));
+  panel->setHost(host, true);
+  EXPECT_EQ(callCount(statusPath()), 1) << "the same host and form";
+
+  QSignalSpy told(&notice, &DeviceListRefreshNotice::changed);
+  notice.raise(true);
+  EXPECT_FALSE(notice.notice) << "the panel clears the notice";
+  EXPECT_EQ(notice.clears, 1);
+  EXPECT_EQ(told.count(), 2) << "raised, then cleared";
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !panel->isLoading(); }));
   EXPECT_EQ(callCount(statusPath()), 2);
 
-  QSignalSpy notified(&devices, &DeviceListViewModel::changed);
-  devices.setCableListRefreshNotice(true);
-  EXPECT_EQ(callCount(statusPath()), 2) << "only the device list's own flag reloads";
-  devices.setDeviceListRefreshNotice(true);
-  EXPECT_FALSE(devices.deviceListRefreshNotice()) << "the panel clears the flag";
-  EXPECT_EQ(notified.count(), 3);
-  EXPECT_TRUE(vn::test::waitUntil([&] { return panel->configuration().has_value(); }));
-  EXPECT_EQ(callCount(statusPath()), 3);
-
-  // A flag raised before a panel exists is cleared by it; its first load is the reload.
-  DeviceListViewModel refreshedEarlier;
-  refreshedEarlier.setDeviceListRefreshNotice(true);
-  const auto late = shownPanel(host, true, &refreshedEarlier);
-  EXPECT_FALSE(refreshedEarlier.deviceListRefreshNotice());
+  // A notice raised before a panel exists is cleared by it; its first load is the reload.
+  notice.raise(true);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !panel->isLoading(); }));
+  const auto late = loadedPanel(host, false, &notice);
   EXPECT_EQ(callCount(statusPath()), 4);
+
+  // Without a device list the panel keeps a notice of its own.
+  InMemoryDeviceListRefreshNotice own;
+  own.setDeviceListRefreshNotice(true);
+  const auto third = loadedPanel(host, true, &own);
+  EXPECT_FALSE(own.deviceListRefreshNotice());
 }
 
-TEST_F(DeviceCablesWidgetTest, AFailedStatusReadKeepsTheLastStatus) {
-  const auto host = hardwareHost(id(5), u"pexaw7"_s);
+TEST_F(DeviceCablesWidgetTest, AFailedLoadShowsNothing) {
+  const auto host = hardwareHost(id(6), u"pexaw7"_s);
   hosts_test::setStatus(*host, R"({"device":{"hdmiin":1,"typeb":0}})");
-  answer(u"GET"_s, statusPath(), 200, QJsonArray{1, 2}, 1);
-  EXPECT_FALSE(awaitTask(ExtensionW7proOnVNHost::loadWakeUpStatusApi(host)));
+  answer(u"GET"_s, statusPath(), 503, QJsonObject{}, 1);
+  const auto panel = loadedPanel(host, true);
+  EXPECT_FALSE(panel->configuration());
+  EXPECT_TRUE(panel->findChildren<QWidget*>().isEmpty());
+  // The last status stays on the host for the next load to replace.
   ASSERT_TRUE(ExtensionW7proOnVNHost::wakeUpState(*host));
   EXPECT_EQ(ExtensionW7proOnVNHost::wakeUpState(*host)->device.hdmiin, 1);
-
-  answer(u"GET"_s, statusPath(), 503, QJsonObject{}, 1);
-  const auto panel = shownPanel(host, false);
-  EXPECT_EQ(cableNames(panel.get(), u"connectRow"_s), (QStringList{u"HDMI-IN"_s, u"USB-B"_s}));
 }
 
 }  // namespace

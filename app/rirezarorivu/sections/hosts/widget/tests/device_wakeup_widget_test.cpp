@@ -80,11 +80,12 @@ class DeviceWakeupWidgetTest : public hosts_test::HostPanelsTest {
 
 TEST_F(DeviceWakeupWidgetTest, AnEnabledDeviceIsCheckedAtMostOnceAnHour) {
   hardware->items.insert(id(1), device(R"({"device_id":1,"isenable":true,"sn":" S1 ","name":"Box"})"));
-  const auto host = hardwareHost(id(1), u"pexaw7"_s);
+  const auto host = hardwareHost(id(1), u"windows"_s);
   const auto first = checkedPanel(host);
   EXPECT_EQ(loads, QStringList{u" S1 "_s});
   EXPECT_TRUE(first->isUpgrade());
-  EXPECT_EQ(host_panel_rows::rowTexts(first.get(), u"upgradeHint"_s), QStringList{u"New Firmware Detected"_s});
+  EXPECT_EQ(host_panel_rows::rowTexts(first.get(), u"upgradeHint"_s),
+            (QStringList{u"New Firmware Detected"_s, u"Update Now"_s}));
   EXPECT_EQ(awaitTask(SharedPreferencesUtils::getData(u"firmware_upgrade_detect_time_S1"_s)).toLongLong(),
             clock->nowMs());
 
