@@ -131,6 +131,20 @@ void StandinCore::setIniPath(const QString& path) {
   _iniPath = path;
 }
 
+qint64 StandinCore::portForwardCounter(const QString& target, bool send) const {
+  std::lock_guard lock(_mutex);
+  const auto it = _portForwardCounters.constFind(target);
+  if (it == _portForwardCounters.constEnd()) {
+    return 0;
+  }
+  return send ? it->first : it->second;
+}
+
+qint64 StandinCore::nextChannelId() {
+  std::lock_guard lock(_mutex);
+  return ++_lastChannelId;
+}
+
 QByteArray StandinCore::handleCommand(const QByteArray& line, bool* quit) {
   QJsonParseError parseError{};
   const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
@@ -154,6 +168,15 @@ QByteArray StandinCore::handleCommand(const QByteArray& line, bool* quit) {
   if (cmd == u"scenario"_s) {
     const QString error = ScenarioRules::instance().add(command);
     return error.isEmpty() ? kOkLine : errorLine(error);
+  }
+  if (cmd == u"portforward-counter"_s) {
+    const QString target = command.value("target"_L1).toString();
+    if (target.isEmpty()) {
+      return errorLine(u"portforward-counter needs a \"target\""_s);
+    }
+    std::lock_guard lock(_mutex);
+    _portForwardCounters.insert(target, {command.value("send"_L1).toInteger(), command.value("recv"_L1).toInteger()});
+    return kOkLine;
   }
   if (cmd == u"release"_s) {
     ScenarioRules::instance().release();

@@ -32,6 +32,8 @@ class ControlServer;
 //   {"cmd":"answer", "fn":"<symbol>", "results":[...]}  queues the next results of a function.
 //   {"cmd":"scenario", "fn", ...}  adds a scenario rule (see ScenarioRules); the file that
 //       VN_CORE_STANDIN_SCENARIOS names at load holds rules too, one JSON object a line.
+//   {"cmd":"portforward-counter", "target":"host:port", "send":N, "recv":N}  sets the byte counters
+//       a port-forward channel of that target reports (0 for a target never set).
 //   {"cmd":"release"}  lets the calls a "hold" rule keeps waiting return.
 //   {"cmd":"clear-scenarios"}  drops every rule.
 //   {"cmd":"quit"}  stops serving the socket.
@@ -60,6 +62,11 @@ class StandinCore final {
   std::optional<QString> env(const QString& key) const;
   void setIniPath(const QString& path);
 
+  // The port-forward byte counters of a channel target; `send` picks the send counter.
+  qint64 portForwardCounter(const QString& target, bool send) const;
+  // Ids of new port-forward channels, from 1.
+  qint64 nextChannelId();
+
   // Handles one line of the control protocol and returns the answer line.
   QByteArray handleCommand(const QByteArray& line, bool* quit);
 
@@ -74,6 +81,8 @@ class StandinCore final {
   std::deque<QByteArray> _keptHeaders;
   QHash<QString, QString> _env;
   QString _iniPath;
+  QHash<QString, std::pair<qint64, qint64>> _portForwardCounters;
+  qint64 _lastChannelId = 0;
   std::unique_ptr<ControlServer> _server;
 };
 

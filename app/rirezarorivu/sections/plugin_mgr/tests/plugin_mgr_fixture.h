@@ -46,8 +46,9 @@ class FakePluginMgrServices final : public VnPluginMgrServices {
   QString localFastcode() override { return fastcode; }
   // The main window's side as the default reaches it: a "refreshChangeControlCode" message.
   QCoro::Task<QString> refreshChangeControlCode(QString code) override {
-    const QCborValue answer = co_await sendMessageToMain(QStringLiteral("refreshChangeControlCode"),
-                                                         QCborMap{{QStringLiteral("fastcode"), code}});
+    QCborMap payload;
+    payload.insert(QString::fromLatin1("fastcode"), code);
+    const QCborValue answer = co_await sendMessageToMain(QString::fromLatin1("refreshChangeControlCode"), payload);
     co_return answer.isString() ? answer.toString() : QString();
   }
   QString signedInAccountName() override { return account; }
