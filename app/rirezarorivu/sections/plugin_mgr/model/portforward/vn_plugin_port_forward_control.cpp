@@ -42,6 +42,11 @@ QHash<QString, qint64>& VNPluginPortForwardControl::recvDataMaps() {
   return readings;
 }
 
+void VNPluginPortForwardControl::_resetDataMapsForTest() {
+  sendDataMaps().clear();
+  recvDataMaps().clear();
+}
+
 qint64 VNPluginPortForwardControl::newChannelPortForward(const QString& localPort, const QString& target) {
   const std::optional<qint64> id = _pluginId();
   if (!id || !_libInterface) return 0;

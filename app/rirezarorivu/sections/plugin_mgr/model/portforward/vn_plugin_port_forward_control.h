@@ -46,6 +46,8 @@ class VNPluginPortForwardControl final : public VNPluginConnector {
   // never emptied.
   static QHash<QString, qint64>& sendDataMaps();
   static QHash<QString, qint64>& recvDataMaps();
+  // Empties both maps, as a fresh engine starts them (tests).
+  static void _resetDataMapsForTest();
 
  private:
   double speed(const QString& target, bool send);
