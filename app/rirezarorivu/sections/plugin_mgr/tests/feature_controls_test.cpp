@@ -17,6 +17,7 @@
 #include "model/usbip/vn_plugin_usbip_control.h"
 #include "model/usbip/vn_usbip_listener_impl.h"
 #include "reconnect_fixture.h"
+#include "sys_permission.h"
 #include "vn_core_link_control_usbip_async.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -350,6 +351,14 @@ TEST_F(FeatureControlsTest, SoundAndFolderShareCallTheCoreAndKeepNoTarget) {
   const qsizetype calls = callsSoFar();
   control<VNPluginFolderShareControl>(PluginType::foldShare, std::nullopt)->addFoldShare(u"docs"_s, folder.path());
   EXPECT_EQ(callsSoFar(), calls);
+}
+
+TEST_F(FeatureControlsTest, MicrophoneIsTheCoresAttributeOrMinusOne) {
+  SysPermission::setAttributeReaderForTest({});
+  script(u"GetAttributeByIndex"_s, {QJsonValue::Null, 2});
+  EXPECT_EQ(SysPermission::haveMicrophone(), -1);
+  EXPECT_EQ(SysPermission::haveMicrophone(), 2);
+  EXPECT_EQ(last(u"GetAttributeByIndex"_s), (QJsonArray{4}));
 }
 
 }  // namespace
