@@ -29,6 +29,9 @@ class ControlServer;
 //    "element0":"bytes"|"address"|"text"|"none", "text0":"..", "payload":[...]}
 //       posts one message from the control thread to the port given at init (see MessageBuilder);
 //       an "address" header stays valid until uninit.
+//   {"cmd":"event", "feature":"camera"|"cmd"|"ssh"|"rdp"|"usbip", "name":"<listener method>",
+//    "id":<plug-in id>, "args":[integers, two to a header argument], "text":".."}  posts the
+//       feature scope's event by its listener method's name.
 //   {"cmd":"answer", "fn":"<symbol>", "results":[...]}  queues the next results of a function.
 //   {"cmd":"scenario", "fn", ...}  adds a scenario rule (see ScenarioRules); the file that
 //       VN_CORE_STANDIN_SCENARIOS names at load holds rules too, one JSON object a line.

@@ -91,11 +91,12 @@ class FeatureProbe {
     }
     return socket.readLine().contains("\"ok\"");
   }
-  bool post(qint64 entity, int scope, int type, const QJsonArray& args, const QString& text = {}) {
-    QJsonObject command{{u"cmd"_s, u"post"_s},
-                        {u"header"_s, QJsonObject{{u"scope"_s, scope}, {u"type"_s, type}, {u"id"_s, entity},
-                                                  {u"reserved"_s, 0}, {u"args"_s, args}}}};
-    if (!text.isNull()) command.insert(u"payload"_s, QJsonArray{QJsonObject{{u"text"_s, text}}});
+  // Posts a feature scope's event by its listener method's name.
+  bool event(const QString& feature, const QString& name, qint64 entity, const QJsonArray& args = {},
+             const QString& text = {}) {
+    QJsonObject command{{u"cmd"_s, u"event"_s}, {u"feature"_s, feature}, {u"name"_s, name},
+                        {u"id"_s, entity},      {u"args"_s, args}};
+    if (!text.isNull()) command.insert(u"text"_s, text);
     return core(command);
   }
   QList<QJsonArray> coreArgs(const QString& fn) const {
@@ -117,8 +118,6 @@ class FeatureProbe {
   qsizetype _read = 0;
 };
 
-QJsonObject halves(qint64 h, qint64 l) { return QJsonObject{{u"h"_s, h}, {u"l"_s, l}}; }
-
 TEST(FeatureProbeTest, EveryControlConnectsAndRoutesEventsToItsTarget) {
   FeatureProbe probe;
   for (const auto& [feature, id] : std::vector<std::pair<QString, QString>>{
@@ -131,21 +130,23 @@ TEST(FeatureProbeTest, EveryControlConnectsAndRoutesEventsToItsTarget) {
   // Camera, console and SSH: a target registered after connecting hears the next events.
   probe.send(u"target camera C1"_s);
   probe.expect(u"target camera"_s);
-  ASSERT_TRUE(probe.post(probe.pid(u"camera"_s, u"C1"_s), 7, 9, {halves(2, 5)}));
+  ASSERT_TRUE(probe.event(u"camera"_s, u"onConnectCount"_s, probe.pid(u"camera"_s, u"C1"_s), {2, 5}));
   EXPECT_FALSE(probe.expect(u"heard camera onConnectCount(2,5)"_s).isEmpty());
   probe.send(u"call camera C1 property 0 0"_s);
   EXPECT_FALSE(probe.expect(u"call camera property 0/0..100"_s).isEmpty());
 
   probe.send(u"target cmd K1"_s);
   probe.expect(u"target cmd"_s);
-  ASSERT_TRUE(probe.post(probe.pid(u"cmd"_s, u"K1"_s), 5, 2, {}));
+  ASSERT_TRUE(probe.event(u"cmd"_s, u"onPluginDisconnected"_s, probe.pid(u"cmd"_s, u"K1"_s)));
   EXPECT_FALSE(probe.expect(u"heard cmd onPluginDisconnected()"_s).isEmpty());
   probe.send(u"call cmd K1 char 13"_s);
   EXPECT_FALSE(probe.expect(u"call cmd char true"_s).isEmpty());
 
   probe.send(u"target ssh S1"_s);
   probe.expect(u"target ssh"_s);
-  ASSERT_TRUE(probe.post(probe.pid(u"ssh"_s, u"S1"_s), 4, 3, {halves(7, 0)}, u"bad key"_s));
+  ASSERT_TRUE(probe.event(u"ssh"_s, u"onNotifyEvent"_s, probe.pid(u"ssh"_s, u"S1"_s), {7, 0}, u"bad key"_s));
+  // An unknown event name is refused.
+  EXPECT_FALSE(probe.event(u"ssh"_s, u"onNothing"_s, 1));
   EXPECT_FALSE(probe.expect(u"heard ssh onNotifyEvent(7,bad key)"_s).isEmpty());
   probe.send(u"call ssh S1 address"_s);
   EXPECT_FALSE(probe.expect(u"call ssh address 127.0.0.1:2222"_s).isEmpty());
