@@ -204,6 +204,29 @@ TEST_F(DesktopOperationsTest, PermissionRequestsAndTheControlSwitch) {
   EXPECT_EQ(last(u"control_desktop_enable_mousemove"_s), (QJsonArray{pid, 1}));
 }
 
+TEST_F(DesktopOperationsTest, DropsUseTheCoresImagePointAndClipboardSyncPassesBothFlags) {
+  script(u"control_desktop_client2image"_s, QJsonArray{QJsonValue(QJsonArray{640, 360})});
+  const QPoint point = desktop->client2Image(1, 100, 50, 0, 800, 600);
+  EXPECT_EQ(point, QPoint(640, 360));
+  EXPECT_EQ(last(u"control_desktop_client2image"_s), (QJsonArray{pid, 100, 50, 800, 600, 1, 1}));
+  const QString files = u"/home/u/a.txt\n/home/u/b.txt"_s;
+  desktop->handleDragEnter(1, point.x(), point.y(), files);
+  EXPECT_EQ(last(u"control_desktop_drag_enter"_s), (QJsonArray{pid, 640, 360, 1, files}));
+  desktop->handleDragDrop(1, point.x(), point.y(), files);
+  EXPECT_EQ(last(u"control_desktop_drag_drop"_s), (QJsonArray{pid, 640, 360, 1, files}));
+  desktop->checkRemoteDragDrop(1);
+  EXPECT_EQ(last(u"control_desktop_check_remote_drag_drop"_s), (QJsonArray{pid, 1}));
+
+  EXPECT_TRUE(desktop->_setAcceptClipboardContent(true, false));
+  EXPECT_EQ(last(u"control_desktop_sync_clipboard_from_remote"_s), (QJsonArray{pid, 1, 0}));
+  EXPECT_TRUE(desktop->_setSendClipboardContent(false, true));
+  EXPECT_EQ(last(u"control_desktop_sync_clipboard_to_remote"_s), (QJsonArray{pid, 0, 1}));
+  desktop->trySetClipboard();
+  desktop->tryDrawClipobard();
+  EXPECT_EQ(count(u"control_desktop_tryset_clipboard"_s), 1);
+  EXPECT_EQ(count(u"control_desktop_trydraw_clipboard"_s), 1);
+}
+
 TEST_F(DesktopOperationsTest, RelativeMouseNeedsTheHostsSupportProperty) {
   // No record, then a record of 0: refused without the switch.
   EXPECT_FALSE(desktop->_setGameMouse(true));
