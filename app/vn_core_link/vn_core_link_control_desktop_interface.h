@@ -158,6 +158,8 @@ class VNCoreLinkControlDesktopInterface final {
   qint64 control_desktop_query_support_blackscreen(qint64 pluginId);
   qint64 control_desktop_query_blackscreen(qint64 pluginId);
   qint64 control_desktop_send_lock_screen(qint64 pluginId);
+  // The answer arrives later as a device-status event.
+  qint64 control_desktop_query_client_device_status(qint64 pluginId);
 
   // Recording and screenshots.
   qint64 control_desktop_record_start(qint64 pluginId, const QString& filePath, qint64 channelId);
@@ -311,6 +313,7 @@ class VNCoreLinkControlDesktopInterface final {
   Fn<int32_t(uint32_t)> _querySupportBlackscreen{_library, "control_desktop_query_support_blackscreen"};
   Fn<int32_t(uint32_t)> _queryBlackscreen{_library, "control_desktop_query_blackscreen"};
   Fn<int32_t(uint32_t, uint8_t)> _sendLockScreen{_library, "control_desktop_send_lock_screen"};
+  Fn<int32_t(uint32_t, uint8_t)> _queryClientDeviceStatus{_library, "control_desktop_query_client_device_status"};
 
   Fn<int32_t(uint32_t, Text, uint8_t)> _recordStart{_library, "control_desktop_record_start"};
   Fn<int32_t(uint32_t, uint8_t)> _recordStop{_library, "control_desktop_record_stop"};

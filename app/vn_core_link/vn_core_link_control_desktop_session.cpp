@@ -33,6 +33,10 @@ qint64 VNCoreLinkControlDesktopInterface::control_desktop_send_lock_screen(qint6
   return _sendLockScreen(u32(pluginId), 0);
 }
 
+qint64 VNCoreLinkControlDesktopInterface::control_desktop_query_client_device_status(qint64 pluginId) {
+  return _queryClientDeviceStatus(u32(pluginId), 0);
+}
+
 qint64 VNCoreLinkControlDesktopInterface::control_desktop_record_start(qint64 pluginId,
                                                                        const QString& filePath,
                                                                        qint64 channelId) {

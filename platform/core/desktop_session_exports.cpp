@@ -37,6 +37,11 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_lock_screen(uint32_t id, uint8_t 
   return static_cast<int32_t>(answer("control_desktop_send_lock_screen", QJsonArray{num(id), num(fixed0)}));
 }
 
+VN_STANDIN_EXPORT int32_t control_desktop_query_client_device_status(uint32_t id, uint8_t fixed0) {
+  return static_cast<int32_t>(
+      answer("control_desktop_query_client_device_status", QJsonArray{num(id), num(fixed0)}));
+}
+
 VN_STANDIN_EXPORT int32_t control_desktop_record_start(uint32_t id, const char* path, uint8_t channel) {
   return static_cast<int32_t>(
       answer("control_desktop_record_start", QJsonArray{num(id), CallLog::text(path), num(channel)}));

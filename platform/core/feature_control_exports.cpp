@@ -6,11 +6,14 @@
 
 #include "call_log.h"
 #include "forward_channels.h"
+#include "standin_core.h"
 #include "standin_calls.h"
 #include "texture_picture.h"
 #include "standin_export.h"
 
+using namespace Qt::Literals::StringLiterals;
 using vn::core_standin::CallLog;
+using vn::core_standin::StandinCore;
 using vn::core_standin::calls::answer;
 using vn::core_standin::calls::logCall;
 using vn::core_standin::calls::num;
@@ -65,22 +68,49 @@ VN_STANDIN_EXPORT int32_t control_camera_disconnect(uint32_t id) {
 VN_STANDIN_EXPORT int32_t control_camera_close(uint32_t id, int cam) {
   return i32("control_camera_close", {num(id), num(cam)});
 }
-// The cells get value = property id * 10 and flags 2 unless the call is scripted to fail.
+// The cells get value = property id * 10 and auto 2 unless the call is scripted: a number is the
+// result alone (cells untouched unless 0), an object {"ret", "value", "auto"} writes its cells.
 VN_STANDIN_EXPORT int32_t control_camera_get_videoproperty(uint32_t id, int cam, int32_t prop,
                                                            int32_t* value, int32_t* flags) {
-  const int32_t ret = i32("control_camera_get_videoproperty", {num(id), num(cam), num(prop)});
+  const QJsonValue script = scripted("control_camera_get_videoproperty");
+  const QJsonArray args{num(id), num(cam), num(prop)};
+  if (script.isObject()) {
+    const QJsonObject cells = script.toObject();
+    *value = cells.value("value"_L1).toInt();
+    *flags = cells.value("auto"_L1).toInt();
+    const int32_t ret = cells.value("ret"_L1).toInt();
+    logCall("control_camera_get_videoproperty", args, ret);
+    return ret;
+  }
+  const int32_t ret = static_cast<int32_t>(script.toInteger(0));
+  logCall("control_camera_get_videoproperty", args, ret);
   if (ret == 0) {
     *value = prop * 10;
     *flags = 2;
   }
   return ret;
 }
-// Range 0..property id (so 0 reads a maximum below 1), step 1, default 50, flags 2.
+// Range 0..property id (so 0 reads a maximum below 1), step 1, default 50, auto 2 unless scripted:
+// an object {"ret", "min", "max", "step", "def", "auto"} writes its cells, a maximum of 0 too.
 VN_STANDIN_EXPORT int32_t control_camera_getvideoproperty_range(uint32_t id, int cam, int32_t prop,
                                                                 int32_t* minimum, int32_t* maximum,
                                                                 int32_t* step, int32_t* def,
                                                                 int32_t* flags) {
-  const int32_t ret = i32("control_camera_getvideoproperty_range", {num(id), num(cam), num(prop)});
+  const QJsonValue script = scripted("control_camera_getvideoproperty_range");
+  const QJsonArray args{num(id), num(cam), num(prop)};
+  if (script.isObject()) {
+    const QJsonObject cells = script.toObject();
+    *minimum = cells.value("min"_L1).toInt();
+    *maximum = cells.value("max"_L1).toInt();
+    *step = cells.value("step"_L1).toInt();
+    *def = cells.value("def"_L1).toInt();
+    *flags = cells.value("auto"_L1).toInt();
+    const int32_t ret = cells.value("ret"_L1).toInt();
+    logCall("control_camera_getvideoproperty_range", args, ret);
+    return ret;
+  }
+  const int32_t ret = static_cast<int32_t>(script.toInteger(0));
+  logCall("control_camera_getvideoproperty_range", args, ret);
   if (ret == 0) {
     *minimum = 0;
     *maximum = prop;
@@ -131,8 +161,10 @@ VN_STANDIN_EXPORT const char* control_ssh_get_localaddress(uint32_t id) {
   return featureText("control_ssh_get_localaddress", {num(id)}, "127.0.0.1:2222");
 }
 
-// Port forwarding: unless a result is scripted, a new channel really listens on 127.0.0.1 and
-// relays to its target, and its address is where it listens.
+// Port forwarding: unless a result is scripted (-1 a failure), a new channel really listens on
+// 127.0.0.1 and relays to its target, and its address is where it listens; an id that is not open
+// reports 127.0.0.1:10022 unless the address is scripted (null for none). The byte counters are
+// the target's ("portforward-counter") unless a result is scripted.
 VN_STANDIN_EXPORT int32_t control_portforward_newchannel(uint32_t id, const char* type, const char* second,
                                                          const char* target, int localPort) {
   const QJsonArray args{num(id), CallLog::text(type), CallLog::text(second), CallLog::text(target), num(localPort)};
@@ -153,10 +185,12 @@ VN_STANDIN_EXPORT int32_t control_portforward_deletechannel(uint32_t id, uint32_
   return i32("control_portforward_deletechannel", {num(id), num(channel)});
 }
 VN_STANDIN_EXPORT int32_t control_portforward_getchannelsenddata(uint32_t id, const char* target) {
-  return i32("control_portforward_getchannelsenddata", {num(id), CallLog::text(target)});
+  const qint64 counter = StandinCore::instance().portForwardCounter(QString::fromUtf8(target ? target : ""), true);
+  return i32("control_portforward_getchannelsenddata", {num(id), CallLog::text(target)}, counter);
 }
 VN_STANDIN_EXPORT int32_t control_portforward_getchannelrecvdata(uint32_t id, const char* target) {
-  return i32("control_portforward_getchannelrecvdata", {num(id), CallLog::text(target)});
+  const qint64 counter = StandinCore::instance().portForwardCounter(QString::fromUtf8(target ? target : ""), false);
+  return i32("control_portforward_getchannelrecvdata", {num(id), CallLog::text(target)}, counter);
 }
 
 // Sound: C long and unsigned long, as the core declares them.

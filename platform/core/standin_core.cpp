@@ -131,6 +131,72 @@ void StandinCore::setIniPath(const QString& path) {
   _iniPath = path;
 }
 
+qint64 StandinCore::portForwardCounter(const QString& target, bool send) const {
+  std::lock_guard lock(_mutex);
+  const auto it = _portForwardCounters.constFind(target);
+  if (it == _portForwardCounters.constEnd()) {
+    return 0;
+  }
+  return send ? it->first : it->second;
+}
+
+namespace {
+
+struct FeatureEvent {
+  const char* feature;
+  const char* name;
+  int scope;
+  int type;
+};
+
+// The events of each feature's scope by the listener method they reach.
+constexpr FeatureEvent kFeatureEvents[] = {
+    {"ssh", "onPluginConnected", 4, 1},      {"ssh", "onPluginDisconnected", 4, 2},
+    {"ssh", "onNotifyEvent", 4, 3},          {"cmd", "onPluginConnected", 5, 1},
+    {"cmd", "onPluginDisconnected", 5, 2},   {"cmd", "onConsoleClose", 5, 3},
+    {"cmd", "onChangeSize", 5, 4},           {"cmd", "onChangeScreenBuffer", 5, 5},
+    {"cmd", "onChangeCursor", 5, 6},         {"usbip", "OnDeviceStatus", 6, 1},
+    {"usbip", "OnDeviceListChanged", 6, 2},  {"usbip", "OnDevicePerf", 6, 3},
+    {"camera", "onReceiveCameraList", 7, 1}, {"camera", "onOperation", 7, 2},
+    {"camera", "onImageSize", 7, 3},         {"camera", "onRender", 7, 4},
+    {"camera", "onReceiveEncodeData", 7, 5}, {"camera", "onReceiveConfig", 7, 6},
+    {"camera", "onReceiveCameraParam", 7, 7}, {"camera", "onNoResolutionInfo", 7, 8},
+    {"camera", "onConnectCount", 7, 9},      {"camera", "onStatusChanged", 7, 10},
+    {"rdp", "ConnectRdp", 8, 1},             {"rdp", "DisConnectRdp", 8, 2},
+    {"rdp", "InjectSas", 8, 3},              {"rdp", "EnableFullScreen", 8, 4},
+    {"rdp", "OnConnectChannel", 8, 5},
+};
+
+// The "post" command of a named event: integer arguments go two to a header argument (h, l),
+// a text as the message's payload.
+std::optional<QJsonObject> namedEventPost(const QJsonObject& command) {
+  const QString feature = command.value("feature"_L1).toString();
+  const QString name = command.value("name"_L1).toString();
+  for (const FeatureEvent& event : kFeatureEvents) {
+    if (feature != QLatin1StringView(event.feature) || name != QLatin1StringView(event.name)) {
+      continue;
+    }
+    const QJsonArray values = command.value("args"_L1).toArray();
+    QJsonArray args;
+    for (qsizetype i = 0; i < values.size(); i += 2) {
+      args.append(QJsonObject{{u"h"_s, values.at(i).toInteger()}, {u"l"_s, values.at(i + 1).toInteger()}});
+    }
+    QJsonObject post{{u"cmd"_s, u"post"_s},
+                     {u"header"_s, QJsonObject{{u"scope"_s, event.scope},
+                                               {u"type"_s, event.type},
+                                               {u"id"_s, command.value("id"_L1).toInteger()},
+                                               {u"reserved"_s, 0},
+                                               {u"args"_s, args}}}};
+    if (command.value("text"_L1).isString()) {
+      post.insert(u"payload"_s, QJsonArray{QJsonObject{{u"text"_s, command.value("text"_L1)}}});
+    }
+    return post;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 QByteArray StandinCore::handleCommand(const QByteArray& line, bool* quit) {
   QJsonParseError parseError{};
   const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
@@ -141,6 +207,14 @@ QByteArray StandinCore::handleCommand(const QByteArray& line, bool* quit) {
   const QString cmd = command.value("cmd"_L1).toString();
   if (cmd == u"post"_s) {
     const QString error = post(command);
+    return error.isEmpty() ? kOkLine : errorLine(error);
+  }
+  if (cmd == u"event"_s) {
+    const std::optional<QJsonObject> named = namedEventPost(command);
+    if (!named) {
+      return errorLine(u"event needs a known \"feature\" and \"name\""_s);
+    }
+    const QString error = post(*named);
     return error.isEmpty() ? kOkLine : errorLine(error);
   }
   if (cmd == u"answer"_s) {
@@ -154,6 +228,15 @@ QByteArray StandinCore::handleCommand(const QByteArray& line, bool* quit) {
   if (cmd == u"scenario"_s) {
     const QString error = ScenarioRules::instance().add(command);
     return error.isEmpty() ? kOkLine : errorLine(error);
+  }
+  if (cmd == u"portforward-counter"_s) {
+    const QString target = command.value("target"_L1).toString();
+    if (target.isEmpty()) {
+      return errorLine(u"portforward-counter needs a \"target\""_s);
+    }
+    std::lock_guard lock(_mutex);
+    _portForwardCounters.insert(target, {command.value("send"_L1).toInteger(), command.value("recv"_L1).toInteger()});
+    return kOkLine;
   }
   if (cmd == u"release"_s) {
     ScenarioRules::instance().release();

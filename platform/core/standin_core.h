@@ -29,9 +29,14 @@ class ControlServer;
 //    "element0":"bytes"|"address"|"text"|"none", "text0":"..", "payload":[...]}
 //       posts one message from the control thread to the port given at init (see MessageBuilder);
 //       an "address" header stays valid until uninit.
+//   {"cmd":"event", "feature":"camera"|"cmd"|"ssh"|"rdp"|"usbip", "name":"<listener method>",
+//    "id":<plug-in id>, "args":[integers, two to a header argument], "text":".."}  posts the
+//       feature scope's event by its listener method's name.
 //   {"cmd":"answer", "fn":"<symbol>", "results":[...]}  queues the next results of a function.
 //   {"cmd":"scenario", "fn", ...}  adds a scenario rule (see ScenarioRules); the file that
 //       VN_CORE_STANDIN_SCENARIOS names at load holds rules too, one JSON object a line.
+//   {"cmd":"portforward-counter", "target":"host:port", "send":N, "recv":N}  sets the byte counters
+//       a port-forward channel of that target reports (0 for a target never set).
 //   {"cmd":"release"}  lets the calls a "hold" rule keeps waiting return.
 //   {"cmd":"clear-scenarios"}  drops every rule.
 //   {"cmd":"quit"}  stops serving the socket.
@@ -60,6 +65,9 @@ class StandinCore final {
   std::optional<QString> env(const QString& key) const;
   void setIniPath(const QString& path);
 
+  // The port-forward byte counters of a channel target; `send` picks the send counter.
+  qint64 portForwardCounter(const QString& target, bool send) const;
+
   // Handles one line of the control protocol and returns the answer line.
   QByteArray handleCommand(const QByteArray& line, bool* quit);
 
@@ -74,6 +82,7 @@ class StandinCore final {
   std::deque<QByteArray> _keptHeaders;
   QHash<QString, QString> _env;
   QString _iniPath;
+  QHash<QString, std::pair<qint64, qint64>> _portForwardCounters;
   std::unique_ptr<ControlServer> _server;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCborMap>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QString>
 
 // The authorisation part of a connect request. The authorisation screens fill it; the connector

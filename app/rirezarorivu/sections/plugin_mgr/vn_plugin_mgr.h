@@ -17,7 +17,15 @@
 #include "vn_plugin_connector.h"
 
 class ConnectorWrapper;
+class VNPluginAudioControl;
 class VNPluginAuxChannelControl;
+class VNPluginCameraControl;
+class VNPluginCMDControl;
+class VNPluginFolderShareControl;
+class VNPluginPortForwardControl;
+class VNPluginRDPControl;
+class VNPluginSSHControl;
+class VNPluginUsbipControl;
 class VNPluginDesktopConnector;
 struct VN_PropertyParam_;
 class VNCoreLinkRuntime;
@@ -157,6 +165,16 @@ class VNPluginMgr final : public IConnectorStateListener, public std::enable_sha
   void setAuxiliaryChannelMode(const QString& remoteId, bool enable);
   std::shared_ptr<VNPluginAuxChannelControl> auxiliaryChannelInterface(const QString& remoteId);
   std::optional<qint64> auxiliaryChannelPluginId(const QString& remoteId);
+  // Extension<Feature>OnMgr: the host's connector of the feature when it is of the feature's
+  // control class, else null. Sound looks through audio, cameraAudio, chatAudio and audioV1.
+  std::shared_ptr<VNPluginCameraControl> cameraInterface(const QString& remoteId);
+  std::shared_ptr<VNPluginCMDControl> cmdInterface(const QString& remoteId);
+  std::shared_ptr<VNPluginSSHControl> sshInterface(const QString& remoteId);
+  std::shared_ptr<VNPluginRDPControl> rdpInterface(const QString& remoteId);
+  std::shared_ptr<VNPluginAudioControl> audioInterface(const QString& remoteId);
+  std::shared_ptr<VNPluginFolderShareControl> folderShareInterface(const QString& remoteId);
+  std::shared_ptr<VNPluginUsbipControl> usbipInterface(const QString& remoteId);
+  std::shared_ptr<VNPluginPortForwardControl> portForwardInterface(const QString& remoteId);
 
   std::optional<PluginError> reconnectFirstError;
 

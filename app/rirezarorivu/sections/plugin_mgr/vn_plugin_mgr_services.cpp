@@ -68,6 +68,10 @@ std::optional<qint64> VnPluginMgrServices::splitDataSecond() {
 
 QString VnPluginMgrServices::localFastcode() { return SubStoreProvider::getLocalFastCode(); }
 
+QCoro::Task<QString> VnPluginMgrServices::refreshChangeControlCode(QString fastcode) {
+  co_return co_await SubStoreProvider::refreshChangeControlCode(std::move(fastcode));
+}
+
 QString VnPluginMgrServices::signedInAccountName() { return VNWindowInfo::share().name; }
 
 QString VnPluginMgrServices::signedInUserId() { return VNWindowInfo::share().userId; }

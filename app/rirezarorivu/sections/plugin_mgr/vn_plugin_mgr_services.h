@@ -60,6 +60,8 @@ class VnPluginMgrServices {
 
   // This device's partner ID as this engine knows it.
   virtual QString localFastcode();
+  // A fresh one-time hand-over code from the main window; empty on failure.
+  virtual QCoro::Task<QString> refreshChangeControlCode(QString fastcode);
   // The signed-in account's name and user id; empty when nobody is signed in.
   virtual QString signedInAccountName();
   virtual QString signedInUserId();

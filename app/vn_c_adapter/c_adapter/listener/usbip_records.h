@@ -63,8 +63,3 @@ struct USBIP_DEV {
   qint64 bNumConfigurations = 0;
   qint64 bNumInterfaces = 0;
 };
-
-// The result code of one asynchronous unmap.
-struct ControlUsbipUnmapResult {
-  qint64 result = 0;
-};

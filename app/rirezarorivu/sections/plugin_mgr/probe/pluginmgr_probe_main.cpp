@@ -15,6 +15,8 @@
 //   emit <type> <remote id> <event id>          "emit <answer or null>"
 //   listen <type> <remote id>                   then "listener <type> <remote id> <state> <error>"
 //   file <remote id> <operation> [args], engine <remote id>   (file_probe_commands.h)
+//   call <feature> <remote id> <operation> [args], target <feature> <remote id>
+//                                               (feature_probe_commands.h)
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -27,6 +29,7 @@
 #include <thread>
 
 #include "console_print.h"
+#include "feature_probe_commands.h"
 #include "file_probe_commands.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "tests/recording_desktop_view_model.h"
@@ -219,6 +222,7 @@ void runCommand(const QString& line) {
   if (words.isEmpty()) return;
   const QString command = words.first();
   if (runFileProbeCommand(words, printLine)) return;
+  if (runFeatureProbeCommand(words, printLine)) return;
   if (command == u"disconnect"_s && words.value(1) == u"all"_s) {
     VNPluginMgr::share().disconnectAll();
     printLine(u"disconnect all"_s);

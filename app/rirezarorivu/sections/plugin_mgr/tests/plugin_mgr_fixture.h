@@ -44,6 +44,13 @@ class FakePluginMgrServices final : public VnPluginMgrServices {
   std::optional<qint64> splitDataFirst() override { return std::nullopt; }
   std::optional<qint64> splitDataSecond() override { return std::nullopt; }
   QString localFastcode() override { return fastcode; }
+  // The main window's side as the default reaches it: a "refreshChangeControlCode" message.
+  QCoro::Task<QString> refreshChangeControlCode(QString code) override {
+    QCborMap payload;
+    payload.insert(QString::fromLatin1("fastcode"), code);
+    const QCborValue answer = co_await sendMessageToMain(QString::fromLatin1("refreshChangeControlCode"), payload);
+    co_return answer.isString() ? answer.toString() : QString();
+  }
   QString signedInAccountName() override { return account; }
   QString signedInUserId() override { return userId; }
   QString appVersion() override { return QStringLiteral("9.1.77"); }
