@@ -73,10 +73,11 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_key_with_name(uint32_t id, const 
              QJsonArray{num(id), CallLog::text(name), num(released), num(flag), num(fixed0)}));
 }
 
+// Typed text may be a password, so the log keeps only its digest.
 VN_STANDIN_EXPORT int32_t control_desktop_send_key_string(uint32_t id, const char* text, uint32_t length,
                                                           uint8_t fixed0) {
   return static_cast<int32_t>(answer("control_desktop_send_key_string",
-                                     QJsonArray{num(id), CallLog::text(text), num(length), num(fixed0)}));
+                                     QJsonArray{num(id), CallLog::secretText(text), num(length), num(fixed0)}));
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_send_hotkey(uint32_t id, const char* key, const char* modifiers,

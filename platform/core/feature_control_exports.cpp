@@ -141,7 +141,8 @@ VN_STANDIN_EXPORT int32_t control_camera_stop_record(uint32_t id) {
 
 // Remote console.
 VN_STANDIN_EXPORT int32_t control_cmd_send_string(uint32_t id, const char* text) {
-  return i32("control_cmd_send_string", {num(id), CallLog::text(text)});
+  // Typed into a remote console, so possibly a password: the log keeps only its digest.
+  return i32("control_cmd_send_string", {num(id), CallLog::secretText(text)});
 }
 VN_STANDIN_EXPORT int32_t control_cmd_send_key(uint32_t id, const char* key) {
   return i32("control_cmd_send_key", {num(id), CallLog::text(key)});

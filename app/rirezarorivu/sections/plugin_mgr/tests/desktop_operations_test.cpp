@@ -2,6 +2,7 @@
 // argument lists each call sends, the results it reads back and what it keeps out of the logs.
 
 #include <QtCore/QCborMap>
+#include <QtCore/QCryptographicHash>
 
 #include "reconnect_fixture.h"
 
@@ -91,7 +92,10 @@ TEST_F(DesktopOperationsTest, KeysAndTextsKeepTheirArgumentOrderAndEmptyInputSen
   EXPECT_TRUE(desktop->_sendKeyboardString(u"远程控"_s));
   const QJsonArray typed = last(u"control_desktop_send_key_string"_s);
   EXPECT_EQ(typed.at(2).toInteger(), 3);
-  EXPECT_EQ(typed.at(1).toString().toUtf8().size(), 9);
+  EXPECT_EQ(typed.at(1).toString(), u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(
+                                                        u"远程控"_s.toUtf8(), QCryptographicHash::Sha256)
+                                                        .toHex()))
+      << "the text arrives whole; the stand-in keeps only its digest";
   EXPECT_FALSE(desktop->_sendKeyboardString(QString()));
   EXPECT_FALSE(desktop->_sendAutoUnLock(QString()));
   EXPECT_FALSE(desktop->_sendKeyboardEventWithName(false, QString()));
