@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "search_types.h"
+
+class AppLocalizations;
+class VNHost;
+class VNHostGroup;
+class WakeupDeviceItem;
+
+// One field of a result that its row shows and marks.
+struct HitModel {
+  QString text;
+  SearchHitType type = SearchHitType::name;
+
+  bool operator==(const HitModel&) const = default;
+};
+
+// The fields a row shows: its first field always, then the further ones that matched.
+struct HightLightTextModel {
+  QList<HitModel> hits;
+};
+
+// The colour and size of the marked parts of a row's text.
+struct SearchTextStyle {
+  QColor color;
+  double fontSize = 14;
+
+  bool operator==(const SearchTextStyle&) const = default;
+};
+
+// One result row, complete when built; only isHover changes later (the result page sets it while
+// the pointer or the arrow keys rest on the row).
+struct SearchHostModel {
+  std::shared_ptr<VNHost> host;
+  std::shared_ptr<VNHostGroup> group;
+  std::shared_ptr<WakeupDeviceItem> hardware;
+  bool isOnline = false;
+  std::optional<int> iconData;
+  std::optional<QString> iconUrl;
+  SearchSectionType sectionType = SearchSectionType::myDevice;
+  QString fastcode;
+  QString title;
+  QString searchText;
+  std::optional<HightLightTextModel> highlight;
+  bool canConnect = false;
+  bool showIcon = false;
+  QColor iconColor;
+  double fontSize = 14;
+  bool isHover = false;
+  QColor hoverColor;
+  std::optional<SearchTextStyle> honverLightTextStyle;
+  std::optional<SearchTextStyle> ordinaryHlStyle;
+  double rowHeight = 36;
+  double hoverRowHeight = 36;
+  HonverStyle honverStyle = HonverStyle::allHand;
+};
+
+using SearchHostModelPtr = std::shared_ptr<SearchHostModel>;
+using SearchTitle = std::function<QString(const AppLocalizations&)>;
+
+// One section of a tab: every matching row, and the first ten of them until the user asks for more.
+struct SectionModel {
+  static constexpr int kShownLimit = 10;
+
+  SearchTitle title;
+  // None for the other section, which never has rows.
+  std::optional<SearchSectionType> sectionType;
+  QList<SearchHostModelPtr> shownHosts;
+  QList<SearchHostModelPtr> allHosts;
+  bool hasMore = false;
+};
+
+using SectionModelPtr = std::shared_ptr<SectionModel>;
+
+// A result tab; no sections (none) when none of its sections has a row.
+struct TabModel {
+  SearchTitle title;
+  std::optional<QList<SectionModelPtr>> sections;
+};
+
+// The result page of one search: always the seven tabs in their shown order, and every row the
+// search built (the provider's list of that search, the same object).
+struct PageModel {
+  QList<TabModel> tabs;
+  std::shared_ptr<const QList<SearchHostModelPtr>> allHits;
+};
+
+// One remembered search. Equal when the texts are equal.
+struct History {
+  int index = 0;
+  QString inputString;
+
+  QJsonObject toJson() const;
+  // Lenient: "index" an integer, a real cut to its integer part, a text of digits, else 0;
+  // "inputString" a text, missing gives "", other values their text form.
+  static History fromJson(const QJsonObject& object);
+
+  bool operator==(const History& other) const { return inputString == other.inputString; }
+};
+
+size_t qHash(const History& history, size_t seed = 0);
