@@ -259,7 +259,8 @@ QCoro::Task<> RemoteTimeLocalStorageUtils::saveRemoteTimeLocaleStorage(PluginTyp
     RemoteTimeMap map = co_await getRemoteTimeStorageData(kind);
     putRecord(map, RemoteTimeStorageModel{remoteId, QString(), std::move(time), remoteTimePluginName(type)});
     storeMap(kind) = map;
-    co_await SharedPreferencesUtils::setData(remoteTimeStoreKey(kind), encode(map));
+    auto writing = SharedPreferencesUtils::setData(remoteTimeStoreKey(kind), encode(map));
+    co_await std::move(writing);
   } catch (const std::exception& error) {
     // The record is lost, the store keeps what it held; the next save tries again.
     VnLogger::error(u"[remote_time_local_storage_utils] [saveRemoteTimeLocaleStorage] "_s +
@@ -271,7 +272,8 @@ QCoro::Task<> RemoteTimeLocalStorageUtils::saveRemoteTimeLocaleStorage(PluginTyp
 
 QCoro::Task<RemoteTimeMap> RemoteTimeLocalStorageUtils::getRemoteTimeStorageData(RemoteTimeType kind) {
   RemoteTimeMap map;
-  const QVariant stored = co_await SharedPreferencesUtils::getData(remoteTimeStoreKey(kind), QString());
+  auto reading = SharedPreferencesUtils::getData(remoteTimeStoreKey(kind), QString());
+  const QVariant stored = co_await std::move(reading);
   const QByteArray text = stored.toString().toUtf8();
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(text, &error);
@@ -316,7 +318,8 @@ QCoro::Task<std::optional<QString>> RemoteTimeLocalStorageUtils::getLastRemoteHo
 
 QCoro::Task<std::shared_ptr<VNHost>> RemoteTimeLocalStorageUtils::getLastRemoteHost(
     QList<std::shared_ptr<VNHost>> hosts) {
-  const std::optional<QString> id = co_await getLastRemoteHostRemoteId(hosts);
+  auto finding = getLastRemoteHostRemoteId(hosts);
+  const std::optional<QString> id = co_await std::move(finding);
   if (!id) co_return std::shared_ptr<VNHost>();
   for (const auto& host : hosts) {
     // A host known only by partner ID has "k" + that ID as its remote id.

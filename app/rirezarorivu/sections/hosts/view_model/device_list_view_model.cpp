@@ -146,7 +146,8 @@ QCoro::Task<> DeviceListViewModel::updateSingleHost() {
   if (!self) co_return;
   deviceLog(u"toggleShowType updateSingleHost singleHost"_s);
   if (host && (host->remoteId() != showSingleHost()->remoteId() || _forceSingleHostUpdate)) {
-    co_await setSingleHostRemoteId(host->remoteId());
+    auto setting = setSingleHostRemoteId(host->remoteId());
+    co_await std::move(setting);
     if (!self) co_return;
     _forceSingleHostUpdate = false;
   }
@@ -167,7 +168,8 @@ QCoro::Task<std::shared_ptr<VNHost>> DeviceListViewModel::_getDefaultSingleHost(
       co_return newest.first();
     }
   }
-  if (auto last = co_await RemoteTimeLocalStorageUtils::getLastRemoteHost(shown)) co_return last;
+  auto finding = RemoteTimeLocalStorageUtils::getLastRemoteHost(shown);
+  if (auto last = co_await std::move(finding)) co_return last;
   co_return newest.isEmpty() ? std::shared_ptr<VNHost>() : newest.first();
 }
 
@@ -176,7 +178,10 @@ QCoro::Task<> DeviceListViewModel::setSingleHostRemoteId(QString remoteId) {
   QPointer<DeviceListViewModel> self(this);
   _singleHostRemoteId = remoteId;
   const std::shared_ptr<VNHost> host = showSingleHost();
-  if (!host->remoteId().isEmpty()) co_await HostListServices::instance().loadDetail(host);
+  if (!host->remoteId().isEmpty()) {
+    auto loading = HostListServices::instance().loadDetail(host);
+    co_await std::move(loading);
+  }
   if (self) Q_EMIT changed();
 }
 

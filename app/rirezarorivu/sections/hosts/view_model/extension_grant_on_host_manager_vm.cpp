@@ -24,16 +24,17 @@ QCoro::Task<bool> HostManagerVm::checkMobileGrant(std::shared_ptr<VNHost> host, 
 
   const AppLocalizations& texts = l10n();
   if (!services.pushChannelConnected()) {
-    co_await services.showLockedAlert(context.data(), [&texts](std::function<void()> pop) {
+    auto showing = services.showLockedAlert(context.data(), [&texts](std::function<void()> pop) {
       return MobileGrantAlerts::notConnectedOptions(texts, std::move(pop));
     });
+    co_await std::move(showing);
     co_return false;
   }
 
   services.track(kGrantPage, kGrantAction, QString());
   const qint64 total = getMobRemoteGrantTotalRemote();
   QPointer<HostManagerVm> self(this);
-  co_await services.showLockedAlert(context.data(), [&texts, total, self, host, retry, context](std::function<void()> pop) {
+  auto asking = services.showLockedAlert(context.data(), [&texts, total, self, host, retry, context](std::function<void()> pop) {
     auto cancel = [pop] {
       HostListServices::instance().track(kGrantPage, kGrantAction, u"取消"_s);
       pop();
@@ -42,7 +43,11 @@ QCoro::Task<bool> HostManagerVm::checkMobileGrant(std::shared_ptr<VNHost> host, 
       HostListServices::instance().track(kGrantPage, kGrantAction, u"确定"_s);
       [](std::function<void()> pop, QPointer<HostManagerVm> self, std::shared_ptr<VNHost> host, GrantRetry retry,
          QPointer<QWidget> context) -> QCoro::Task<> {
-        const bool granted = self ? co_await self->addMobRemoteGrant(host->remoteId()) : false;
+        bool granted = false;
+        if (self) {
+          auto granting = self->addMobRemoteGrant(host->remoteId());
+          granted = co_await std::move(granting);
+        }
         pop();
         const AppLocalizations& texts = l10n();
         if (granted) {
@@ -55,17 +60,20 @@ QCoro::Task<bool> HostManagerVm::checkMobileGrant(std::shared_ptr<VNHost> host, 
     };
     return MobileGrantAlerts::grantOptions(texts, total, std::move(cancel), std::move(sure));
   });
+  co_await std::move(asking);
   co_return false;
 }
 
 QCoro::Task<bool> HostManagerVm::addMobRemoteGrant(QString remoteId) {
-  const bool result = co_await _hostMgr.addMobRemoteGrant(std::move(remoteId));
+  auto granting = _hostMgr.addMobRemoteGrant(std::move(remoteId));
+  const bool result = co_await std::move(granting);
   updateShowHostList();
   co_return result;
 }
 
 QCoro::Task<bool> HostManagerVm::delMobRemoteGrant(QString remoteId) {
-  const bool result = co_await _hostMgr.delMobRemoteGrant(std::move(remoteId));
+  auto withdrawing = _hostMgr.delMobRemoteGrant(std::move(remoteId));
+  const bool result = co_await std::move(withdrawing);
   updateShowHostList();
   co_return result;
 }

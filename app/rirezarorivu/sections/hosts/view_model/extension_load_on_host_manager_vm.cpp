@@ -41,7 +41,8 @@ QCoro::Task<> HostManagerVm::refreshDeviceList(QWidget* context, bool isForce, b
   try {
     updateGroupListData(false);
     // The page may have gone while the cache was read; then the overlay goes over the app.
-    co_await _load(showLoading, where);
+    auto loading = _load(showLoading, where);
+    co_await std::move(loading);
   } catch (...) {
     VnLogger::error(u"[host_manager_model] [refreshDeviceList] "_s + errorText(std::current_exception()));
     loaded = false;

@@ -14,13 +14,21 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 const auto kUnboundId = u"-1"_s;
+
+// The host the cache holds under exactly this key (its lookup also answers this PC's placeholder
+// for this PC's remote id).
+std::shared_ptr<VNHost> heldUnder(const VNHostMgr& mgr, const QString& key) {
+  auto host = mgr.hostGroupGetHost(key);
+  return host && host->remoteId() == key ? host : nullptr;
 }
+
+}  // namespace
 
 QCoro::Task<> HostManagerVm::addLocalHost() {
   HostListServices& services = HostListServices::instance();
   if (!services.showUnattendedFeature()) co_return;
   const std::optional<QString> mapped = services.accountLocalRemoteId();
-  const std::shared_ptr<VNHost> bound = mapped ? _hostMgr.hostGroupGetHost(*mapped) : nullptr;
+  const std::shared_ptr<VNHost> bound = mapped ? heldUnder(_hostMgr, *mapped) : nullptr;
   const QString b = bound ? bound->remoteId() : QString();
   const std::optional<QString> s = services.serviceRemoteId();
 
@@ -28,23 +36,23 @@ QCoro::Task<> HostManagerVm::addLocalHost() {
     if (bound) {
       changeRemoteId(kUnboundId, b);
       if (_selectedHost && _selectedHost->remoteId() == b) {
-        _selectedHost = s ? _hostMgr.hostGroupGetHost(*s) : nullptr;
+        _selectedHost = s ? heldUnder(_hostMgr, *s) : nullptr;
       }
     } else {
       co_await addUnbindLocalHost();
     }
-  } else if (!_hostMgr.hostGroupGetHost(kUnboundId) || b == kUnboundId) {
-    if (const auto placeholder = _hostMgr.hostGroupGetHost(kUnboundId)) _hostMgr.deleteRemoteHost(placeholder);
-    if (const auto host = _hostMgr.hostGroupGetHost(*s)) {
+  } else if (!heldUnder(_hostMgr, kUnboundId) || b == kUnboundId) {
+    if (const auto placeholder = heldUnder(_hostMgr, kUnboundId)) _hostMgr.deleteRemoteHost(placeholder);
+    if (const auto host = heldUnder(_hostMgr, *s)) {
       handleSelectLocalHost(host);
       VnLogger::info(u"[host_manager_model] [addLocalHost] successfully added local device - vnrcRemoteId: "_s + *s);
     }
   } else {
-    if (_hostMgr.hostGroupGetHost(*s)) {
-      if (const auto placeholder = _hostMgr.hostGroupGetHost(kUnboundId)) _hostMgr.deleteRemoteHost(placeholder);
+    if (heldUnder(_hostMgr, *s)) {
+      if (const auto placeholder = heldUnder(_hostMgr, kUnboundId)) _hostMgr.deleteRemoteHost(placeholder);
     }
     changeRemoteId(*s, kUnboundId);
-    handleSelectLocalHost(_hostMgr.hostGroupGetHost(*s));
+    handleSelectLocalHost(heldUnder(_hostMgr, *s));
     VnLogger::info(
         u"[host_manager_model] [addLocalHost] successfully created local host with changed remoteId - vnrcRemoteId: "_s +
         *s);
@@ -55,7 +63,7 @@ QCoro::Task<> HostManagerVm::addLocalHost() {
 QCoro::Task<> HostManagerVm::addUnbindLocalHost() {
   HostListServices& services = HostListServices::instance();
   if (!services.showUnattendedFeature()) co_return;
-  std::shared_ptr<VNHost> host = _hostMgr.hostGroupGetHost(kUnboundId);
+  std::shared_ptr<VNHost> host = heldUnder(_hostMgr, kUnboundId);
   if (!host) {
     const QString name = co_await services.localHostName();
     host = VNHost::fromRemotesJson(QCborMap{
@@ -83,7 +91,7 @@ void HostManagerVm::handleSelectLocalHost(const std::shared_ptr<VNHost>& host) {
 }
 
 void HostManagerVm::changeRemoteId(const QString& newId, const QString& oldId) {
-  const std::shared_ptr<VNHost> old = _hostMgr.hostGroupGetHost(oldId);
+  const std::shared_ptr<VNHost> old = heldUnder(_hostMgr, oldId);
   if (!old) return;
   QCborMap json = old->toJsonMap();
   json.insert(u"remote_id"_s, newId);

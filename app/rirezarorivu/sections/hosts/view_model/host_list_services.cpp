@@ -116,7 +116,8 @@ QCoro::Task<> HostListServices::showLockedAlert(QWidget* context, AlertBuilder b
     page->resize(dialog->size());
     return page;
   };
-  co_await RouterDialog::showDialog(std::move(builder), where, options);
+  auto showing = RouterDialog::showDialog(std::move(builder), where, options);
+  co_await std::move(showing);
 }
 
 void HostListServices::track(const QString& page, const QString& action, const QString& value) {
@@ -136,7 +137,8 @@ QCoro::Task<> HostListServices::setDeviceListIsListStyle(bool value) {
 }
 
 QCoro::Task<> HostListServices::loadDetail(std::shared_ptr<VNHost> host) {
-  co_await ExtensionDetailOnVNHost::loadDetail(std::move(host));
+  auto loading = ExtensionDetailOnVNHost::loadDetail(std::move(host));
+  co_await std::move(loading);
 }
 
 qint64 HostListServices::nowMs() { return vn::toolkit::nowMs(); }
