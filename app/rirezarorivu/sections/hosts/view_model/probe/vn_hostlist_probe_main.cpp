@@ -3,12 +3,23 @@
 // pages, columns, widths) as JSON lines. Log lines go to standard error. Ends when standard input
 // closes, after the last command.
 // --ca names the PEM file of the only authority the probe trusts; --host host:port is the
-// standard API's back end.
+// standard API's back end; --prefs names the folder of the app's preferences (the session-time
+// stores), none leaves them switched off.
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThreadPool>
+
+#include <qcoro/qcorotask.h>
 
 #include "authority_file_trust.h"
+#include "box_store.h"
+#include "http_connection_client.h"
+#include "remote_time_local_storage_utils.h"
+#include "shared_preferences_utils.h"
+#include "store_folder_provider.h"
+#include "store_io_queue.h"
 #include "host_list_probe.h"
 #include "host_probe.h"
 #include "probe_command_loop.h"
@@ -17,19 +28,47 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Exit-time cleanup destroys what the worker threads use (the HTTP client's connection thread,
+// the store's disk thread, the pool of one-off jobs and name look-ups), so they are finished
+// first: calls still out (a grant list load a refresh started, say) may end, the client closes,
+// the saves and boxes settle and the pools are joined.
+void finishWorkers() {
+  const auto client = HttpClientFactoryRegistry::defaultClient();
+  const QDeadlineTimer deadline(10'000);
+  while (client->openCallCount() > 0 && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  client->close(true);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (SharedPreferencesUtils::isStoreEnabled()) {
+    QCoro::waitFor(RemoteTimeLocalStorageUtils::waitForSaves());
+    QCoro::waitFor(BoxStore::share().closeAll());
+  }
+  StoreIoQueue::share().waitForIdle();
+  QThreadPool::globalInstance()->waitForDone();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(u"vn_hostlist_probe"_s);
   QCommandLineParser parser;
   parser.setApplicationDescription(
       u"Runs host list commands from standard input: signin <name> <password>, refresh, "
-      "entries, select <json>, filters <json>, page <json>, find <json>, columns <json>, state."_s);
+      "entries, select <json>, filters <json>, page <json>, find <json>, columns <json>, state, "
+      "setup <json>, load <json>, localHost, showType <json>, timeStore <json>, open <json>."_s);
   parser.addHelpOption();
   const QCommandLineOption caOption(u"ca"_s, u"PEM file of the trusted authority."_s, u"file"_s);
   const QCommandLineOption hostOption(u"host"_s, u"The standard API's back end: host:port."_s,
                                       u"host"_s);
+  const QCommandLineOption prefsOption(u"prefs"_s, u"Folder of the app's preferences."_s, u"folder"_s);
   parser.addOption(caOption);
   parser.addOption(hostOption);
+  parser.addOption(prefsOption);
   parser.process(app);
 
   if (parser.isSet(caOption) && !trustOnlyAuthorityFile(parser.value(caOption))) {
@@ -40,9 +79,26 @@ int main(int argc, char** argv) {
     VNHttpConfig::setBaseUrl(HostType::stdApi, parser.value(hostOption));
   }
 
-  HostProbe probe(&vn::tool::printProbeLine);
-  registerHostCacheCommands(probe);
-  HostListProbe list(probe);
-  registerHostListCommands(list);
-  return vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
+  if (parser.isSet(prefsOption)) {
+    const QString folder = parser.value(prefsOption);
+    StoreFolderProvider::set([folder] { return folder; });
+    BoxStore::share().setBaseFolder(folder);
+    SharedPreferencesUtils::setStoreEnabled(true);
+  } else {
+    SharedPreferencesUtils::setStoreEnabled(false);
+  }
+
+  int code = 0;
+  {
+    HostProbe probe(&vn::tool::printProbeLine);
+    registerHostCacheCommands(probe);
+    HostListProbe list(probe);
+    registerHostListCommands(list);
+    registerHostListLoadCommands(list);
+    code = vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
+    finishWorkers();
+  }
+  // The view models are gone; what their last calls posted is delivered before the pools stop.
+  finishWorkers();
+  return code;
 }
