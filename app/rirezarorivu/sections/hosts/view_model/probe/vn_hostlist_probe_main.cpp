@@ -15,7 +15,9 @@
 
 #include "authority_file_trust.h"
 #include "box_store.h"
+#include "base_option.h"
 #include "http_connection_client.h"
+#include "pexa_http.h"
 #include "remote_time_local_storage_utils.h"
 #include "shared_preferences_utils.h"
 #include "store_folder_provider.h"
@@ -30,17 +32,26 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Exit-time cleanup destroys what the worker threads use (the HTTP client's connection thread,
-// the store's disk thread, the pool of one-off jobs and name look-ups), so they are finished
-// first: calls still out (a grant list load a refresh started, say) may end, the client closes,
-// the saves and boxes settle and the pools are joined.
-void finishWorkers() {
-  const auto client = HttpClientFactoryRegistry::defaultClient();
+// Every call of the probe goes through one connection client, so that the calls still out at the
+// end can be waited for and the client's network thread left idle.
+std::shared_ptr<HttpConnectionClient> shareOneClient() {
+  BaseOption& option = PexaHttp::share().baseOption();
+  std::shared_ptr<HttpConnectionClient> client =
+      option.connectionClientFactory ? option.connectionClientFactory() : HttpClientFactoryRegistry::defaultClient();
+  option.connectionClientFactory = [client] { return client; };
+  return client;
+}
+
+// Exit-time cleanup destroys what the worker threads use, and a network thread still setting up
+// a connection then crashes the exit, so the threads are finished first: calls still out (a
+// grant list load a refresh started, say) may end, the rest are aborted, the saves and boxes
+// settle and the pools (store, one-off jobs, name look-ups) are joined.
+void finishWorkers(HttpConnectionClient& client) {
   const QDeadlineTimer deadline(10'000);
-  while (client->openCallCount() > 0 && !deadline.hasExpired()) {
+  while (client.openCallCount() > 0 && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
-  client->close(true);
+  client.close(true);
   QCoreApplication::sendPostedEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (SharedPreferencesUtils::isStoreEnabled()) {
@@ -88,6 +99,7 @@ int main(int argc, char** argv) {
     SharedPreferencesUtils::setStoreEnabled(false);
   }
 
+  const std::shared_ptr<HttpConnectionClient> client = shareOneClient();
   int code = 0;
   {
     HostProbe probe(&vn::tool::printProbeLine);
@@ -96,9 +108,10 @@ int main(int argc, char** argv) {
     registerHostListCommands(list);
     registerHostListLoadCommands(list);
     code = vn::tool::runProbeCommandLoop(app, [&probe](QString line) { return probe.run(line); });
-    finishWorkers();
+    finishWorkers(*client);
   }
   // The view models are gone; what their last calls posted is delivered before the pools stop.
-  finishWorkers();
+  finishWorkers(*client);
+  PexaHttp::share().baseOption().connectionClientFactory = {};
   return code;
 }
