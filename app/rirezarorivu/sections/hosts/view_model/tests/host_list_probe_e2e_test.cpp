@@ -161,4 +161,34 @@ TEST_F(HostListProbeTest, LoadingThisPcsEntryShowTypeTimeStoreAndOpening) {
   EXPECT_EQ(opens.at(2).value(u"reloads"_s).toInt(), 1);
 }
 
+TEST_F(HostListProbeTest, BadArgumentsOfTheNewCommandsAreAnsweredAndTheProbeGoesOn) {
+  generate(2);
+  QTemporaryDir prefs;
+  const auto answers = runProbe(
+      "signin hosts pw-hosts\n"
+      "load {\"overlap\":\n"
+      "open {\"remote_id\":\"404\",\"type\":\"double\"}\n"
+      "open {\"remote_id\":\"2000000001\",\"type\":\"fly\"}\n"
+      "timeStore {\"save\":[{\"id\":\"7\",\"plugin\":99,\"time\":\"2024-01-02 03:04:05.123\"}]}\n"
+      "showType []\n"
+      "load {}\n",
+      {u"--prefs"_s, prefs.path()});
+  QStringList seen;
+  for (const QJsonObject& answer : answers) seen << answer.value(u"cmd"_s).toString();
+  const auto loads = answersTo(answers, u"load"_s);
+  ASSERT_EQ(loads.size(), 2) << seen.join(u',').toStdString();
+  EXPECT_TRUE(loads.at(0).contains(u"error"_s)) << "broken JSON";
+  EXPECT_TRUE(loads.at(1).value(u"loaded"_s).toBool()) << "the probe went on after the bad lines";
+  for (const QString& cmd : {u"timeStore"_s, u"showType"_s}) {
+    const auto got = answersTo(answers, cmd);
+    ASSERT_EQ(got.size(), 1) << cmd.toStdString();
+    EXPECT_TRUE(got.first().contains(u"error"_s)) << cmd.toStdString();
+  }
+  const auto opens = answersTo(answers, u"open"_s);
+  ASSERT_EQ(opens.size(), 2);
+  EXPECT_FALSE(opens.at(0).contains(u"error"_s)) << "a host the list does not know is a bare, offline one";
+  EXPECT_EQ(opens.at(0).value(u"opened"_s).toArray(), QJsonArray{}) << "an offline account host opens nothing";
+  EXPECT_TRUE(opens.at(1).contains(u"error"_s)) << "an unknown tap";
+}
+
 }  // namespace
