@@ -1,12 +1,16 @@
 // The grant gate of an ungranted phone reads the app's own push channel, linked to the push
-// stand-in: up, it offers the grant; once the stand-in drops the link, it shows the alert that
-// this device is not authorised and sends no grant.
+// stand-in program: up, it offers the grant; once vn-push-ctl has the stand-in drop the link, it
+// shows the alert that this device is not authorised and sends no grant.
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 
 #include "group_view_model.h"
 #include "host_list_services.h"
 #include "host_manager_vm.h"
 #include "localization_scope.h"
 #include "dialog/pexa_alert_dialog.h"
+#include "push_standin_process.h"
 #include "push_test_fixture.h"
 #include "vn_host.h"
 #include "vn_host_mgr.h"
@@ -35,10 +39,12 @@ class GateServices final : public HostListServices {
   int pops = 0;
 };
 
-class MobileGrantPushTest : public PushChannelTest {
+class MobileGrantPushTest : public PushNeighboursTest {
  protected:
   void SetUp() override {
-    PushChannelTest::SetUp();
+    PushNeighboursTest::SetUp();
+    push = std::make_unique<vn::backend::PushStandinProcess>(QString::fromUtf8(VN_PUSH_STANDIN_PATH), folder.path());
+    requests->endpoint = push->url();
     HostListServices::install(services);
     phone = VNHost::fromRemotesJson(QCborMap{
         {u"remote_id"_s, u"77"_s},
@@ -50,12 +56,24 @@ class MobileGrantPushTest : public PushChannelTest {
   void TearDown() override {
     VNWebSocketMgr::share().disconnect();
     HostListServices::install(nullptr);
-    PushChannelTest::TearDown();
+    push.reset();
+    PushNeighboursTest::TearDown();
   }
+  // One command through the stand-in's control tool.
+  void pushCtl(const QJsonObject& command) {
+    QProcess ctl;
+    ctl.start(QString::fromUtf8(VN_PUSH_CTL_PATH),
+              {u"--socket"_s, push->controlPath(), QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(ctl.waitForFinished(10'000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+  }
+  static bool waitUntil(const std::function<bool()>& done) { return vn::test::waitUntil(done, 8000); }
   bool check() {
     return awaitTaskFor(vm.checkMobileGrant(phone, nullptr, [](std::shared_ptr<VNHost>) {}, PluginType::desktop));
   }
 
+  QTemporaryDir folder;
+  std::unique_ptr<vn::backend::PushStandinProcess> push;
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
   std::shared_ptr<GateServices> services = std::make_shared<GateServices>();
   VNHostMgr hosts;
@@ -67,8 +85,8 @@ class MobileGrantPushTest : public PushChannelTest {
 TEST_F(MobileGrantPushTest, TheGateFollowsTheAppsPushChannel) {
   VNWebSocketMgr& channel = VNWebSocketMgr::share();
   channel.loginSuccess();
-  ASSERT_TRUE(waitUntil([this] { return server.hasClient(); }));
-  server.sendBrokerSession(u"sess-1"_s, 0);
+  ASSERT_TRUE(waitUntil([this] { return push->hasClient(); }));
+  pushCtl({{u"cmd"_s, u"brokerSession"_s}, {u"sessionId"_s, u"sess-1"_s}, {u"ttl"_s, 60000}});
   ASSERT_TRUE(waitUntil([&channel] { return channel.isConnect(); }));
 
   EXPECT_FALSE(check());
@@ -78,7 +96,7 @@ TEST_F(MobileGrantPushTest, TheGateFollowsTheAppsPushChannel) {
   EXPECT_EQ(services->tracks, QStringList{u"导航_设备|远程移动设备授权弹窗|"_s});
   services->alerts.first().cancelCallback();
 
-  server.dropLink();
+  pushCtl({{u"cmd"_s, u"drop"_s}});
   ASSERT_TRUE(waitUntil([&channel] { return !channel.isConnect(); }));
   services->alerts.clear();
   services->tracks.clear();
