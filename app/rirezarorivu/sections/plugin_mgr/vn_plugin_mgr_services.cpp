@@ -5,6 +5,7 @@
 #include "global.h"
 #include "host_store.h"
 #include "mult_tab_controller.h"
+#include "remote_time_local_storage_utils.h"
 #include "shared_preferences_utils.h"
 #include "sub_store_provider.h"
 #include "usbip_login_info.h"
@@ -112,10 +113,14 @@ QCoro::Task<std::optional<ExpressError>> VnPluginMgrServices::powerLogin(std::sh
 
 void VnPluginMgrServices::cancelRequest(const VNHost& host) { ExtensionExpressOnVNHost::cancelRequest(host); }
 
-// The local store of session times belongs to the host list, which has not landed.
-void VnPluginMgrServices::saveStartRemoteTime(const QString&, qint64, PluginType) {}
+// The host list's store of session times, in the app's preferences.
+void VnPluginMgrServices::saveStartRemoteTime(const QString& remoteId, qint64 timeMs, PluginType type) {
+  RemoteTimeLocalStorageUtils::saveStartRemoteTimeLocal(remoteId, RemoteTimeStamp::fromMSecsSinceEpoch(timeMs), type);
+}
 
-void VnPluginMgrServices::saveFinishRemoteTime(const QString&, qint64, PluginType) {}
+void VnPluginMgrServices::saveFinishRemoteTime(const QString& remoteId, qint64 timeMs, PluginType type) {
+  RemoteTimeLocalStorageUtils::saveFinishRemoteTimeLocal(remoteId, RemoteTimeStamp::fromMSecsSinceEpoch(timeMs), type);
+}
 
 void VnPluginMgrServices::markTabClosing() { MultTabController::instance().tabDisconnected = true; }
 

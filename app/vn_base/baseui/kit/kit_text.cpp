@@ -28,7 +28,8 @@ struct Laid {
 Laid layLines(const QFont& font, const QString& text, double maxWidth, int maxLines, bool wrap) {
   Laid laid;
   if (text.isEmpty()) return laid;
-  QTextLayout layout(text, font);
+  // The layout breaks lines only at the Unicode line separator; a text's own line breaks are that.
+  QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font);
   QTextOption option;
   option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   layout.setTextOption(option);

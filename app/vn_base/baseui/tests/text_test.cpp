@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "k_color.h"
+#include "kit/kit_text.h"
 #include "kit_test_support.h"
 #include "text/kit_span_text.h"
 #include "text/multi_l10n_widget.h"
@@ -396,6 +397,16 @@ TEST_F(LinkTest, AnEmptyPrefixBuilderKeepsTheTextInPlace) {
   EXPECT_EQ(built->sizeHint().width(), plain->sizeHint().width() + 10);
   hover(built, QPoint(3, 3));
   EXPECT_EQ(seen.rgba(), PexaLink::kHoverColor) << "parts are built again for the new colour";
+}
+
+TEST(TextMeasureTest, ATextsOwnLineBreaksStartNewLines) {
+  const QFont font;
+  const vn::kit::TextMeasure one = vn::kit::measureText(font, 20, u"first part second part"_s, 1000);
+  const vn::kit::TextMeasure two = vn::kit::measureText(font, 20, u"first part\nsecond part"_s, 1000);
+  EXPECT_EQ(one.lineCount, 1);
+  EXPECT_EQ(two.lineCount, 2);
+  EXPECT_LT(two.longestLine, one.longestLine);
+  EXPECT_EQ(vn::kit::measureText(font, 20, u"a\nb"_s, 1000, 0, 0, false).lineCount, 2) << "also without wrapping";
 }
 
 #include "text_test.moc"

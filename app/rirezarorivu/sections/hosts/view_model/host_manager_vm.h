@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -10,11 +12,17 @@
 #include "device_column_type.h"
 #include "device_list_filters.h"
 #include "group_item_model.h"
+#include "plugin_type.h"
+#include "vn_rc_config_keys.h"
+
+#include <qcoro/qcorotask.h>
 
 class GroupViewModel;
 class VNHost;
 class VNHostGroup;
 class VNHostMgr;
+class VNRcConfig;
+class QWidget;
 
 // The side panels of the device page; at most one is open.
 enum class DrawerNames { hostDetail, hostPlugs, hostEditName, hostEditMeno, appList, search };
@@ -79,6 +87,8 @@ class HostManagerVm final : public QObject {
   void setSelectedHost(std::shared_ptr<VNHost> host);
   void setSelectedHostOnlyRead();
   void setDrawerNames(std::optional<DrawerNames> names);
+  // Without notifying (a switch of the device page's form closes the panel this way).
+  void setDrawerNamesOnlyRead(std::optional<DrawerNames> names) { _drawerNames = names; }
   void setSelectedTagId(const QString& tagId);
   void setCurrentGroupHostList(std::optional<HostList> list);
   void setCurrentGroupItem(std::optional<GroupItemModel> item);
@@ -128,11 +138,55 @@ class HostManagerVm final : public QObject {
   void hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost>& host);
   void resetInitFlag();
 
+  // ExtensionLoadOnHostManagerVm (extension_load_on_host_manager_vm.cpp): the guarded refresh,
+  // the load, the group list data, the hosts of the entry shown, entry selection and the
+  // sub-group chain.
+  // Dropped while one runs unless forced; a failure clears `loaded`.
+  QCoro::Task<> refreshDeviceList(QWidget* context, bool isForce, bool showLoading = true);
+  // The overlay is dismissed also when the reload fails.
+  QCoro::Task<> _load(bool showLoading, QPointer<QWidget> context = {});
+  void updateGroupListData(bool notifyListener = true);
+  void updateCurrentGroupHostList(std::optional<GroupItemType> type, bool notifyListener = false);
+  std::optional<GroupItemModel> findGroupItemModel(GroupItemType type) const;
+  void selectGroupItemModel(const std::optional<GroupItemModel>& item);
+  void selectGroupItem();
+  QCoro::Task<> refreshGroupList();
+  void handleGroupExpand(const GroupItemModel& item);
+  void updateTempPages();
+  static bool _findAllParentsById(const QList<std::shared_ptr<VNHostGroup>>& groups, const QString& tagId,
+                                  QList<std::shared_ptr<VNHostGroup>>& out);
+  // The configuration listener (the local model; the service's changes come through
+  // callbackRpcVNRcConfigChange). Held weakly by the model.
+  void listenToConfig(VNRcConfig& config);
+  void callbackVNRcConfigChange(VNRcConfigKeys key);
+  void callbackRpcVNRcConfigChange(VNRcConfigKeys key, const QVariantMap& map);
+  void handleConfigChange(VNRcConfigKeys key, const std::optional<QVariantMap>& map = std::nullopt);
+
+  // ExtensionLocalHostOnHostManagerVm (extension_local_host_on_host_manager_vm.cpp): this PC's
+  // entry, under "-1" while unbound and under its remote id once bound.
+  QCoro::Task<> addLocalHost();
+  QCoro::Task<> addUnbindLocalHost();
+  void handleSelectLocalHost(const std::shared_ptr<VNHost>& host);
+  // Moves the cached host under `oldId` to `newId`, online; nothing when there is none.
+  void changeRemoteId(const QString& newId, const QString& oldId);
+
+  // ExtensionGrantOnHostManagerVm (extension_grant_on_host_manager_vm.cpp): the mobile-grant
+  // gate before a session and the grant counters. True: the caller may go on now.
+  using GrantRetry = std::function<void(std::shared_ptr<VNHost>)>;
+  QCoro::Task<bool> checkMobileGrant(std::shared_ptr<VNHost> host, QPointer<QWidget> context, GrantRetry retry,
+                                     PluginType type);
+  QCoro::Task<bool> addMobRemoteGrant(QString remoteId);
+  QCoro::Task<bool> delMobRemoteGrant(QString remoteId);
+  qint64 getMobRemoteGrantCount() const;
+  qint64 getMobRemoteGrantRemote() const;
+  qint64 getMobRemoteGrantTotalRemote() const;
+
  Q_SIGNALS:
   void changed();
 
  private:
   struct Listener;
+  struct ConfigListener;
 
   void notify() { Q_EMIT changed(); }
   void _updateSelectSelf();
@@ -143,6 +197,7 @@ class HostManagerVm final : public QObject {
   GroupViewModel& _groups;
   TrackSink _track;
   std::shared_ptr<Listener> _listener;
+  std::shared_ptr<ConfigListener> _configListener;
 
   std::optional<HostList> _allGroupHostList;
   std::optional<HostList> _currentGroupHostList;

@@ -101,6 +101,9 @@ class ProbeServices final : public VnPluginMgrServices {
   }
   void cancelRequest(const VNHost&) override {}
   bool withOutTab() override { return false; }
+  // The probe keeps no session times: the app's preferences are not its to write.
+  void saveStartRemoteTime(const QString&, qint64, PluginType) override {}
+  void saveFinishRemoteTime(const QString&, qint64, PluginType) override {}
   void markTabClosing() override {}
 
  private:

@@ -23,8 +23,11 @@ SessionHost SessionHost::toClassOfMap(const std::optional<QString>& fastCode,
 }
 
 QString SessionHost::remoteId() const {
-  const QCborValue id = _map.value(u"remoteId"_s);
-  if (id.isString() && !id.toString().isEmpty()) return id.toString();
+  // The host cache's form names it "remote_id"; the short forms built here, "remoteId".
+  for (const QString& key : {u"remoteId"_s, u"remote_id"_s}) {
+    const QCborValue id = _map.value(key);
+    if (id.isString() && !id.toString().isEmpty()) return id.toString();
+  }
   const QString code = fastcode();
   return code.isEmpty() ? QString() : u"k"_s + code;
 }
@@ -37,11 +40,20 @@ QString SessionHost::description() const {
 }
 
 QString SessionHost::fastcode() const {
-  const QString online = textAt(_map, u"online"_s, u"fastcode"_s);
-  return online.isEmpty() ? textAt(_map, u"state"_s, u"fastcode"_s) : online;
+  for (const QString& group : {u"online"_s, u"state"_s, u"fcStateInfo"_s}) {
+    const QString code = textAt(_map, group, u"fastcode"_s);
+    if (!code.isEmpty()) return code;
+  }
+  return {};
 }
 
-bool SessionHost::hasFastcodeState() const { return _map.value(u"state"_s).isMap(); }
+// The host cache's form always writes "state" (empty when none) and keeps the partner-ID state
+// under "fcStateInfo"; the short form of a host known by its partner ID alone has only "state".
+bool SessionHost::hasFastcodeState() const {
+  if (!_map.value(u"fcStateInfo"_s).toMap().isEmpty()) return true;
+  if (_map.contains(u"remote_id"_s)) return false;
+  return _map.value(u"state"_s).isMap();
+}
 
 QString SessionHost::expressPlatform() const {
   const QString os = textAt(_map, u"info"_s, u"os"_s).toLower();

@@ -6,9 +6,10 @@
 #include <optional>
 
 // The remote host of a session as the session windows read it from its cache form: the map
-// carried under "subHost" ("info" with "name", "description", "os"; "state" with "fastcode" for a
-// host reached by partner ID; "remoteId"). The host manager's own class replaces the readers here
-// once it exists; the cache form stays what crosses engines.
+// carried under "subHost" ("info" with "name", "description", "os"; "remote_id"; "state" and, for a
+// host reached by partner ID, "fcStateInfo" with "fastcode"), or a short form of the same ("remoteId";
+// "state" with "fastcode" alone for a host known only by its partner ID). The host manager's own
+// class replaces the readers here once it exists; the cache form stays what crosses engines.
 class SessionHost final {
  public:
   SessionHost() = default;

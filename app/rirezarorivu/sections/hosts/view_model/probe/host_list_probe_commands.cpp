@@ -4,7 +4,9 @@
 #include "app_localizations.h"
 #include "device_column_type.h"
 #include "group_view_model.h"
+#include "device_list_view_model.h"
 #include "host_list_probe.h"
+#include "host_list_probe_services.h"
 #include "host_manager_vm.h"
 #include "host_probe.h"
 #include "l10n.h"
@@ -16,12 +18,26 @@ using namespace Qt::Literals::StringLiterals;
 
 HostListProbe::HostListProbe(HostProbe& probe)
     : _probe(probe),
+      _services(std::make_shared<HostListProbeServices>()),
+      _openServices(std::make_shared<HostListProbeOpenServices>()),
       _groups(std::make_unique<GroupViewModel>(probe.manager())),
       // The probe sends no analytics.
       _vm(std::make_unique<HostManagerVm>(probe.manager(), *_groups,
-                                          [](const QString&, const QString&) {})) {}
+                                          [](const QString&, const QString&) {})),
+      _devices(std::make_unique<DeviceListViewModel>(probe.manager(), _vm.get())),
+      _opener(std::make_unique<DeviceWidgetOpen>(*this)) {
+  HostListServices::install(_services);
+  DeviceOpenServices::install(_openServices);
+}
 
-HostListProbe::~HostListProbe() = default;
+HostListProbe::~HostListProbe() {
+  _opener.reset();
+  _devices.reset();
+  DeviceOpenServices::install(nullptr);
+  HostListServices::install(nullptr);
+}
+
+void HostListProbe::reloadFeaturePanelAfterFrame(std::shared_ptr<VNHost>) { ++_reloads; }
 
 namespace {
 

@@ -67,3 +67,30 @@ TEST(AppWindowRemoteModelTest, RefusesValuesOfTheWrongKind) {
   EXPECT_EQ(AppWindowRemoteModel::fromFullJson(QCborMap{{u"pluginTypeInx"_s, u"3"_s}}).pluginType,
             PluginType::file);
 }
+
+// A host handed over in the host cache's form ("remote_id", "state" always written, the partner-ID
+// state under "fcStateInfo") reads as the host it is, beside the short forms.
+TEST(SessionHostTest, ReadsTheHostCachesFormAndTheShortForms) {
+  const SessionHost account = SessionHost::toClassOfMap(
+      std::nullopt, QCborMap{{u"remote_id"_s, u"77"_s},
+                             {u"info"_s, QCborMap{{u"name"_s, u"desk"_s}}},
+                             {u"state"_s, QCborMap{{u"state"_s, true}, {u"fastcode"_s, u""_s}}},
+                             {u"fcStateInfo"_s, QCborMap{}}});
+  EXPECT_EQ(account.remoteId(), u"77"_s);
+  EXPECT_FALSE(account.hasFastcodeState()) << "an account host, though its state is written";
+  EXPECT_EQ(account.name(), u"desk"_s);
+
+  const SessionHost partner = SessionHost::toClassOfMap(
+      std::nullopt, QCborMap{{u"remote_id"_s, u""_s},
+                             {u"state"_s, QCborMap{}},
+                             {u"fcStateInfo"_s, QCborMap{{u"state"_s, true}, {u"fastcode"_s, u"123456789"_s}}}});
+  EXPECT_TRUE(partner.hasFastcodeState());
+  EXPECT_EQ(partner.fastcode(), u"123456789"_s);
+  EXPECT_EQ(partner.remoteId(), u"k123456789"_s);
+
+  EXPECT_EQ(SessionHost::toClassOfMap(std::nullopt, QCborMap{{u"remoteId"_s, u"R"_s}}).remoteId(), u"R"_s);
+  const SessionHost byCode = SessionHost::toClassOfMap(u"987654321"_s, std::nullopt);
+  EXPECT_TRUE(byCode.hasFastcodeState());
+  EXPECT_EQ(byCode.remoteId(), u"k987654321"_s);
+  EXPECT_TRUE(SessionHost().remoteId().isEmpty());
+}
