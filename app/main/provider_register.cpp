@@ -9,6 +9,7 @@
 #include "network_checker.h"
 #include "remote_update_provider.h"
 #include "search_provider.h"
+#include "show_guide_notifier.h"
 #include "single_point_mgr_model.h"
 #include "switch_version_view_model.h"
 #include "theme_provider.h"
@@ -40,7 +41,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
        << ProviderEntry::of<ChangeAccountStateNotifier>(u"ChangeAccountStateNotifier"_s)
        << ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true) << ProviderEntry::pending(u"ClientConnectViewModel"_s)
        << ProviderEntry::of<NetworkChecker>(u"NetworkChecker"_s) << ProviderEntry::pending(u"DeviceListViewModel"_s)
-       << ProviderEntry::of<TopBarViewModel>(u"TopBarViewModel"_s) << ProviderEntry::pending(u"ShowGuideNotifier"_s)
+       << ProviderEntry::of<TopBarViewModel>(u"TopBarViewModel"_s) << ProviderEntry::of<ShowGuideNotifier>(u"ShowGuideNotifier"_s)
        << ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s)
        << ProviderEntry::of<RemoteUpdateProvider>(u"RemoteUpdateProvider"_s)
        << ProviderEntry::of<AccountDetailViewModel>(u"AccountDetailViewModel"_s) << ProviderEntry::of<SwitchVersionViewModel>(u"SwitchVersionViewModel"_s)
@@ -54,5 +55,5 @@ QList<ProviderEntry> ProviderRegister::offerForSubWindow() {
           ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s),
           ProviderEntry::pending(u"FileFlashTransferNotifier"_s),
           ProviderEntry::of<RemoteUpdateProvider>(u"RemoteUpdateProvider"_s),
-          ProviderEntry::pending(u"ShowGuideNotifier"_s)};
+          ProviderEntry::of<ShowGuideNotifier>(u"ShowGuideNotifier"_s)};
 }

@@ -6,6 +6,7 @@
 #include "account_upload_log.h"
 #include "api_manager.h"
 #include "app_helper.h"
+#include "build_land_space_services.h"
 #include "channel_mgr_utils.h"
 #include "index_host_manager.h"
 #include "index_page_services.h"
@@ -13,6 +14,7 @@
 #include "account_mgr_model.h"
 #include "change_account_state_notifier.h"
 #include "global.h"
+#include "guide_helper.h"
 #include "login_account_mgr.h"
 #include "login_services.h"
 #include "login_utils.h"
@@ -21,6 +23,7 @@
 #include "plugin_manager_helper.h"
 #include "region_environment.h"
 #include "remote_device_mgr.h"
+#include "show_guide_notifier.h"
 #include "single_point_mgr_model.h"
 #include "vn_store.h"
 
@@ -47,6 +50,12 @@ class LoginAccountHelperServices final : public AccountHelperServices {
   bool isOverseas() const override { return ApiManager::isOverseas(); }
 };
 
+// Whether this engine's notifier says the install guide is due; no notifier: not due.
+bool isInstallGuideDue() {
+  const auto* notifier = ProviderScope::maybeRead<ShowGuideNotifier>();
+  return notifier != nullptr && notifier->needInstallGuide();
+}
+
 }  // namespace
 
 void installShellServices() {
@@ -55,6 +64,9 @@ void installShellServices() {
   IndexPageServices& index = IndexPageServices::hooks();
   index.autoLoginEnabled = [] { return RegionEnvironment::current()->autoLogin(); };
   index.finalLoginAccName = [] { return VNStore::getFinalLoginAccName(); };
+  index.checkNeedSwitchLoginPage = [] { return GuideHelper::checkNeedSwitchLoginPage(); };
+  BuildLandSpaceServices::hooks().needInstallGuide = &isInstallGuideDue;
+  AccountServices::hooks().isInstallGuideDue = &isInstallGuideDue;
   index.closeApp = [] {
     if (AppHelper::hooks().exitApp) {
       AppHelper::hooks().exitApp();

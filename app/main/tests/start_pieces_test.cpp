@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app_helper.h"
@@ -61,6 +62,13 @@ TEST(ProviderRegisterTest, TheListsHoldTheirEntriesInOrder) {
   for (const ProviderEntry& entry : ProviderRegister::offerForSubWindow()) {
     sub << entry.typeName;
     EXPECT_FALSE(entry.eager) << entry.typeName.toStdString();
+  }
+  // The guide notifier is built in both kinds of engine, no longer a kept place.
+  for (const QList<ProviderEntry>& entries : {ProviderRegister::offerProvider(), ProviderRegister::offerForSubWindow()}) {
+    const auto guide = std::find_if(entries.cbegin(), entries.cend(),
+                                    [](const ProviderEntry& entry) { return entry.typeName == u"ShowGuideNotifier"_s; });
+    ASSERT_NE(guide, entries.cend());
+    EXPECT_TRUE(guide->type.has_value() && bool(guide->create));
   }
   EXPECT_EQ(sub, (QStringList{u"ThemeWebProvider"_s, u"ChangeFullScreenProvider"_s, u"FileFlashTransferNotifier"_s,
                               u"RemoteUpdateProvider"_s, u"ShowGuideNotifier"_s}));

@@ -188,7 +188,13 @@ void IndexPage::_serviceSyncComplete() {
 QCoro::Task<> IndexPage::_loadNavigationType() {
   const QPointer<IndexPage> self(this);
   IndexPageServices& services = IndexPageServices::hooks();
-  if (services.checkNeedSwitchLoginPage && services.checkNeedSwitchLoginPage()) {
+  bool switchToLogin = false;
+  if (services.checkNeedSwitchLoginPage) {
+    auto checking = services.checkNeedSwitchLoginPage();
+    switchToLogin = co_await std::move(checking);
+    if (!self) co_return;
+  }
+  if (switchToLogin) {
     QTimer::singleShot(0, this, [] {
       if (IndexPageServices::hooks().setDarkTheme) IndexPageServices::hooks().setDarkTheme();
     });

@@ -14,7 +14,7 @@ class QWidget;
 // owner. Every hook may be empty: the step is then skipped (a read gives the default named).
 struct IndexPageServices {
   // GuideHelper.checkNeedSwitchLoginPage. Default: false.
-  std::function<bool()> checkNeedSwitchLoginPage;
+  std::function<QCoro::Task<bool>()> checkNeedSwitchLoginPage;
   // PexaThemeFunction.setDark.
   std::function<void()> setDarkTheme;
   // The automatic sign-in setting of VNRcConfig. Default: false.

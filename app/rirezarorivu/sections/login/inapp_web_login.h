@@ -21,6 +21,7 @@ class BaseState;
 class InappWebLoginServiceListener;
 class WechatNativeLogin;
 class QStackedLayout;
+class ShowGuideNotifier;
 class VNEventSubscription;
 class WebViewController;
 
@@ -177,6 +178,7 @@ class InappWebLogin final : public QWidget, public IMainNavigationListener {
   QList<QMetaObject::Connection> _follows;
   // The messenger's own sign-in, made after the first frame.
   QPointer<WechatNativeLogin> _wechat;
+  QPointer<ShowGuideNotifier> _guideNotifier;
   QString _subscriptionKeyPrefix;
   // Guards the coroutines that outlive the page.
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

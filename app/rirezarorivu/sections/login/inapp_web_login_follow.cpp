@@ -8,6 +8,7 @@
 
 #include "app_window_manager.h"
 #include "base_state.h"
+#include "guide_helper.h"
 #include "inapp_web_login.h"
 #include "login_services.h"
 #include "p_store.h"
@@ -16,6 +17,7 @@
 #include "pexa_theme_mode.h"
 #include "provider_scope.h"
 #include "rpcclient_events.h"
+#include "show_guide_notifier.h"
 #include "theme_mode_value.h"
 #include "theme_web_provider.h"
 #include "vn_account_mgr.h"
@@ -88,6 +90,7 @@ void InappWebLogin::startFollowing() {
       if (self) self->onWebLoginOut();
     });
   });
+  _guideNotifier = ProviderScope::maybeRead<ShowGuideNotifier>();
   _dragStrip = new QWidget(this);
   _dragStrip->setObjectName(u"inappWebLoginDragStrip"_s);
   _dragStrip->setAttribute(Qt::WA_TranslucentBackground);
@@ -100,6 +103,13 @@ void InappWebLogin::startFollowing() {
 }
 
 void InappWebLogin::afterFirstFrame() {
+  // The first start comes here before the install guide; once that is recorded the guide may
+  // show after the sign-in.
+  if (_guideNotifier) {
+    _guideNotifier->whenChecked(this, [](bool due) {
+      if (due) GuideHelper::setNeedSwitchLoginPage();
+    });
+  }
   _wechat = new WechatNativeLogin(this);
   _wechat->init(false, this, _mode == LoginMode::attach);
   PexaTheme* theme = themeOf(this);

@@ -4,18 +4,25 @@
 
 #include <qcoro/qcorotask.h>
 
-// The first-use guide flags in the app preferences. A stored true means the guide has been done;
-// false or nothing means it is due. A failure never shows a guide: checks answer false then.
+// The first-use guide flags in the app preferences, from any engine (a sub-window's reads and
+// writes travel to the main window). A stored true means the guide has been done; false or
+// nothing means it is due. A failure never shows a guide: checks answer false then, with one
+// exception named below.
 class GuideHelper final {
  public:
   GuideHelper() = delete;
 
   static QString installGuideKey() { return QStringLiteral("needInstallGuideBindKey"); }
+  static QString switchLoginPageKey() { return QStringLiteral("needSwitchLoginPageKey"); }
 
   // The install guide is due only when neither the app preferences nor the platform store hold
-  // true.
-  static QCoro::Task<bool> checkNeedInstallGuide();
+  // true. A platform store that cannot be read counts as not holding true.
+  static QCoro::Task<bool> checkNeedFirstInstallGuide();
   static QCoro::Task<> setNeedInstallGuide(bool enable);
+  // The first start goes to the sign-in page while the install guide is due and no sign-in page
+  // has been shown yet; a sign-in page records that it has been.
+  static QCoro::Task<bool> checkNeedSwitchLoginPage();
+  static QCoro::Task<> setNeedSwitchLoginPage();
   // The remote-desktop and remote-file guides are never due; setting them marks the install
   // guide, whose key they share.
   static QCoro::Task<bool> checkNeedRemoteDesktopGuide() { co_return false; }

@@ -191,7 +191,7 @@ TEST_F(IndexPageTest, TheSignInCallbackIsGivenOnlyWhileSignedOutAndAsksForTheSig
 TEST_F(IndexPageTest, AStartInTheSignInGuidePublishesASignInRequest) {
   int requests = 0;
   int darkened = 0;
-  IndexPageServices::hooks().checkNeedSwitchLoginPage = [] { return true; };
+  IndexPageServices::hooks().checkNeedSwitchLoginPage = []() -> QCoro::Task<bool> { co_return true; };
   IndexPageServices::hooks().setDarkTheme = [&] { ++darkened; };
   VNEventBus::registerSubscription<LoginRequestEvent>(u"test"_s, [&](const LoginRequestEvent&) { ++requests; });
   open();

@@ -1,6 +1,7 @@
 #include "overseas_login_page.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -14,11 +15,14 @@
 #include "app_localizations.h"
 #include "bool_value_notifier.h"
 #include "checkbox/pexa_checkbox.h"
+#include "guide_helper.h"
 #include "image/pexa_image.h"
 #include "kit/kit_theme.h"
 #include "login_colors.h"
 #include "l10n.h"
 #include "pexa_theme_extension.h"
+#include "provider_scope.h"
+#include "show_guide_notifier.h"
 #include "text/multi_l10n_widget.h"
 #include "toast/pexa_toast.h"
 #include "vn_config.h"
@@ -105,6 +109,15 @@ OverseasLoginPage::OverseasLoginPage(QWidget* parent) : QWidget(parent) {
   applyButton();
   applyError();
   readStoredChoice();
+  // On the first start the index page sends the user here before the guide; recording that lets
+  // the guide show once the user is in.
+  _guideNotifier = ProviderScope::maybeRead<ShowGuideNotifier>();
+  QTimer::singleShot(0, this, [this] {
+    if (_guideNotifier.isNull()) return;
+    _guideNotifier->whenChecked(this, [](bool due) {
+      if (due) GuideHelper::setNeedSwitchLoginPage();
+    });
+  });
 }
 
 OverseasLoginPage::~OverseasLoginPage() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -7,6 +8,7 @@
 class MultiL10nWidget;
 class PexaCheckbox;
 class QLabel;
+class ShowGuideNotifier;
 
 // The international edition's sign-in page: no form, a button that opens the account service's
 // international sign-in page in the external browser (its answer comes back through the URL
@@ -54,6 +56,7 @@ class OverseasLoginPage final : public QWidget {
   QLabel* _error = nullptr;
   PexaCheckbox* _autoLoginBox = nullptr;
   MultiL10nWidget* _copyLine = nullptr;
+  QPointer<ShowGuideNotifier> _guideNotifier;
 
   Q_DISABLE_COPY_MOVE(OverseasLoginPage)
 };

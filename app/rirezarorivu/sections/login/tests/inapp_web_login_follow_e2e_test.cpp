@@ -7,6 +7,9 @@
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
 
+#include "box_store.h"
+#include "guide_helper.h"
+#include "hive_key_store_impl.h"
 #include "inapp_web_login_fixture.h"
 #include "navigation_view_model.h"
 #include "p_store.h"
@@ -17,6 +20,8 @@
 #include "provider_scope.h"
 #include "rpcclient_events.h"
 #include "rpcclient_test_support.h"
+#include "shared_preferences_utils.h"
+#include "show_guide_notifier.h"
 #include "theme_mode_value.h"
 #include "theme_utils.h"
 #include "theme_web_provider.h"
@@ -55,6 +60,32 @@ class InappWebLoginFollowTest : public InappWebLoginTest {
   std::unique_ptr<QWidget> host;
   PexaTheme* theme = nullptr;
 };
+
+// A fresh installation's first start shows this page before the install guide; the page records
+// that, so the next start goes straight in and the guide may show after the sign-in.
+TEST_F(InappWebLoginFollowTest, TheFirstStartRecordsTheSignInPageWhileTheGuideIsDue) {
+  QTemporaryDir boxes;
+  const QString previousFolder = BoxStore::share().baseFolder();
+  vn::test::awaitTask(BoxStore::share().closeBox(HiveKeyStoreImpl::boxName()));
+  HiveKeyStoreImpl::share().forget();
+  BoxStore::share().setBaseFolder(boxes.path());
+  SharedPreferencesUtils::setStoreEnabled(true);
+  const auto recorded = [] {
+    return vn::test::awaitTask(SharedPreferencesUtils::getData(GuideHelper::switchLoginPageKey()));
+  };
+  {
+    ProviderScope scope({ProviderEntry::of<ShowGuideNotifier>(u"ShowGuideNotifier"_s)});
+    open({}, false);
+    EXPECT_TRUE(vn::test::waitUntil([&] { return recorded() == QVariant(true); }, kPageWaitMs));
+    EXPECT_FALSE(vn::test::awaitTask(GuideHelper::checkNeedSwitchLoginPage()));
+    EXPECT_TRUE(ProviderScope::read<ShowGuideNotifier>().needInstallGuide()) << "the guide itself is still due";
+    page.reset();
+  }
+  vn::test::awaitTask(BoxStore::share().closeBox(HiveKeyStoreImpl::boxName()));
+  vn::test::awaitTask(BoxStore::share().closeBox(u"platform_preferences"_s));
+  HiveKeyStoreImpl::share().forget();
+  BoxStore::share().setBaseFolder(previousFolder);
+}
 
 TEST_F(InappWebLoginFollowTest, AThemeModeChangeLoadsTheAddressWithTheNewTheme) {
   open({}, true, themedHost());

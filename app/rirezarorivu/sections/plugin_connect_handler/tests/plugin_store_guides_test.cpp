@@ -40,17 +40,17 @@ TEST_F(PluginStoreGuidesTest, CustomGuidesAreDueUntilMarkedDone) {
 
 TEST_F(PluginStoreGuidesTest, RemoteGuidesAreNeverDueAndMarkTheInstallGuide) {
   EXPECT_EQ(receive(u"methodCheekFirstRemoteFileGuide"_s), QCborValue(false));
-  EXPECT_TRUE(awaitTask(GuideHelper::checkNeedInstallGuide()));
+  EXPECT_TRUE(awaitTask(GuideHelper::checkNeedFirstInstallGuide()));
   receive(u"methodSetNeedRemoteFileGuide"_s, cborMap(u"enable"_s, false));
   EXPECT_EQ(preference(GuideHelper::installGuideKey()), QVariant(true));
-  EXPECT_FALSE(awaitTask(GuideHelper::checkNeedInstallGuide()));
+  EXPECT_FALSE(awaitTask(GuideHelper::checkNeedFirstInstallGuide()));
   EXPECT_EQ(receive(u"methodCheekFirstRemoteFileGuide"_s), QCborValue(false));
   EXPECT_FALSE(awaitTask(PluginStoreManager::cheekFirstRemoteDesktopGuide()));
   receive(u"methodSetNeedInstallGuide"_s, cborMap(u"enable"_s, true));
   EXPECT_EQ(preference(GuideHelper::installGuideKey()), QVariant(false));
   // The platform store is the second source of the install guide.
   EXPECT_TRUE(awaitTask(SpKeypairImpl::share().setData(true)));
-  EXPECT_FALSE(awaitTask(GuideHelper::checkNeedInstallGuide()));
+  EXPECT_FALSE(awaitTask(GuideHelper::checkNeedFirstInstallGuide()));
 }
 
 TEST_F(PluginStoreGuidesTest, PlatformStoreKeepsTheFlagByKindAndRefusesOtherKinds) {

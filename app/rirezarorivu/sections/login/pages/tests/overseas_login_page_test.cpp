@@ -12,14 +12,17 @@
 #include "checkbox/pexa_checkbox.h"
 #include "config_rpc/service_config_port.h"
 #include "fake_service_config_port.h"
+#include "guide_helper.h"
 #include "launch_page.h"
 #include "localization_scope.h"
 #include "opened_addresses.h"
 #include "overseas_login_page.h"
 #include "pexa_theme.h"
+#include "provider_scope.h"
 #include "region_e2e_fixture.h"
 #include "text/multi_l10n_widget.h"
 #include "shared_preferences_utils.h"
+#include "show_guide_notifier.h"
 #include "store_folder_provider.h"
 #include "theme_utils.h"
 #include "toast/base_toast.h"
@@ -125,6 +128,35 @@ TEST_F(OverseasLoginPageTest, CopyLinkCopiesTheAddressTheButtonOpens) {
   ASSERT_TRUE(vn::test::waitUntil(
       [] { return BaseToast::toastWidget() != nullptr && BaseToast::toastWidget()->options().message == u"Copied"_s; },
       3000));
+}
+
+// On a fresh installation the sign-in page comes before the install guide and records that it
+// has; once the guide has been shown it records nothing.
+TEST_F(OverseasLoginPageTest, TheFirstStartRecordsTheSignInPageWhileTheGuideIsDue) {
+  for (const bool guideShown : {false, true}) {
+    SCOPED_TRACE(guideShown ? "guide shown" : "fresh install");
+    ASSERT_TRUE(vn::test::awaitTask(SharedPreferencesUtils::setData(GuideHelper::installGuideKey(), guideShown)));
+    vn::test::awaitTask(SharedPreferencesUtils::deleteData(GuideHelper::switchLoginPageKey()));
+    ProviderScope scope({ProviderEntry::of<ShowGuideNotifier>(u"ShowGuideNotifier"_s)});
+    OverseasLoginPage* page = open();
+    auto* notifier = ProviderScope::maybeRead<ShowGuideNotifier>();
+    ASSERT_NE(notifier, nullptr);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return notifier->isChecked(); }, 3000));
+    const auto recorded = [] {
+      return vn::test::awaitTask(SharedPreferencesUtils::getData(GuideHelper::switchLoginPageKey()));
+    };
+    if (guideShown) {
+      // The page's step after its first frame has run by now.
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(recorded().isValid()) << recorded().toString().toStdString();
+    } else {
+      ASSERT_TRUE(vn::test::waitUntil([&] { return recorded() == QVariant(true); }, 3000));
+      EXPECT_FALSE(vn::test::awaitTask(GuideHelper::checkNeedSwitchLoginPage())) << "the next start skips the sign-in";
+      EXPECT_TRUE(vn::test::awaitTask(GuideHelper::checkNeedFirstInstallGuide())) << "and the guide is still due";
+    }
+    delete page;
+  }
 }
 
 TEST(LaunchPageTest, ShowsTheLogoTheFilingNumberAndThisYear) {
