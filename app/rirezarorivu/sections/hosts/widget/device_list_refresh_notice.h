@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+class DeviceListViewModel;
 
 // The device list's manual-refresh notice as a panel sees it: whether it is set, clearing it, and
 // a change notification. The device list view model stands behind it in the app; the in-memory
@@ -34,4 +37,19 @@ class InMemoryDeviceListRefreshNotice final : public DeviceListRefreshNotice {
 
  private:
   bool _notice = false;
+};
+
+// The device list view model's own notice: what the refresh button raises is what the panel reads
+// and clears. Follows the view model's changes while it lives; a gone view model reads as unset.
+class DeviceListViewModelRefreshNotice final : public DeviceListRefreshNotice {
+  Q_OBJECT
+
+ public:
+  explicit DeviceListViewModelRefreshNotice(DeviceListViewModel* viewModel, QObject* parent = nullptr);
+
+  bool deviceListRefreshNotice() const override;
+  void clearDeviceListRefreshNotice() override;
+
+ private:
+  QPointer<DeviceListViewModel> _viewModel;
 };

@@ -3,6 +3,7 @@
 #include "cables_info_widget.h"
 #include "device_cables_widget.h"
 #include "device_list_refresh_notice.h"
+#include "device_list_view_model.h"
 #include "extension_w7pro_on_vn_host.h"
 #include "host_panels_fixture.h"
 #include "pexa_theme_extension.h"
@@ -142,6 +143,27 @@ TEST_F(DeviceCablesWidgetTest, ASetRefreshNoticeReloadsOnceAndIsCleared) {
   own.setDeviceListRefreshNotice(true);
   const auto third = loadedPanel(host, true, &own);
   EXPECT_FALSE(own.deviceListRefreshNotice());
+}
+
+TEST_F(DeviceCablesWidgetTest, TheDeviceListsRefreshButtonReloadsThePanelThroughItsViewModel) {
+  script(id(5), {{u"device_status"_s, kEveryPort}});
+  auto viewModel = std::make_unique<DeviceListViewModel>();
+  DeviceListViewModelRefreshNotice notice(viewModel.get());
+  const auto panel = loadedPanel(hardwareHost(id(5), u"pexaw7"_s), true, &notice);
+  ASSERT_EQ(callCount(statusPath()), 1);
+
+  viewModel->setDeviceListRefreshNotice(true);
+  EXPECT_FALSE(viewModel->deviceListRefreshNotice()) << "the panel clears the view model's own notice";
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !panel->isLoading(); }));
+  EXPECT_EQ(callCount(statusPath()), 2);
+
+  viewModel->setCableListRefreshNotice(true);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !panel->isLoading(); }));
+  EXPECT_EQ(callCount(statusPath()), 2) << "another change of the view model is no refresh";
+
+  viewModel.reset();
+  EXPECT_FALSE(notice.deviceListRefreshNotice());
+  notice.clearDeviceListRefreshNotice();
 }
 
 TEST_F(DeviceCablesWidgetTest, AFailedLoadShowsNothing) {
