@@ -133,6 +133,8 @@ void RouterRegister::init() {
   if (!components().contains(u"/webLogin"_s)) {
     setComponent(u"/webLogin"_s, [](QWidget* parent, const QVariant&) { return new PcLoginPage(parent); });
   }
+  // The index page's own sign-in destination shows the same page as the route table's.
+  IndexPage::setPageBuilder(u"/webLogin"_s, [](IndexPage&, QWidget* parent) { return new PcLoginPage(parent); });
   PexaRoutersList::setRouters(routers());
   VnLogger::info(u"[router_register] [init] "_s + QString::number(routers().size()) + u" routes"_s);
 }

@@ -1,6 +1,7 @@
 // The main window as a user sees it under a virtual display set up as scripts/run sets one up: the
 // plain progress page while the theme mode is being read (reads held back by the test seam), then
-// the dark look of a first start, then the light look the settings would choose.
+// the dark look of a fresh installation's first start on the sign-in destination, then the light
+// look the settings would choose.
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -21,9 +22,7 @@ using vn::test::nearColor;
 namespace {
 
 constexpr QRgb kDarkPage = 0xFF17171A;
-constexpr QRgb kDarkText = 0xFFE8E8E8;  // white at 0.9 over the dark page
 constexpr QRgb kLightPage = 0xFFFFFFFF;
-constexpr QRgb kLightText = 0xFF1A1A1A;
 constexpr QRgb kBlue = 0xFF3773F5;
 
 class MainWindowScreenTest : public vn::test::TempDirTest {
@@ -113,14 +112,22 @@ TEST_F(MainWindowScreenTest, ProgressThenTheStoredDarkLookThenLight) {
   EXPECT_EQ(countPixels(progress, [plain](QRgb p) { return !nearColor(p, plain, 8); }, QRect(0, 0, 1000, 280)), 0)
       << "something besides the ring";
 
-  // First start: dark, the title in the main text colour in the middle (the first page fades in).
-  const QImage dark = grabWhen([](const QImage& picture) {
-    return dominantColor(picture) == kDarkPage &&
-           countPixels(picture, [](QRgb p) { return nearColor(p, kDarkText, 2); }, middle(picture)) > 40;
+  // First start of a fresh installation: dark, on the sign-in destination (the install guide is
+  // due and the sign-in page has not been shown yet), which has no top bar; its web page has no
+  // account site to load here, so the content area stays the plain page.
+  const QRect rail(0, 60, 170, 380);
+  const QRect content(181, 56, 819, 584);
+  // The rail's names and icons: whatever differs clearly from the rail's own fill.
+  const auto railMarks = [&rail](const QImage& picture) {
+    const QRgb fill = dominantColor(picture, rail);
+    return countPixels(picture, [fill](QRgb p) { return !nearColor(p, fill, 40); }, rail);
+  };
+  const QImage dark = grabWhen([&](const QImage& picture) {
+    return dominantColor(picture) == kDarkPage && railMarks(picture) > 200;
   });
   vn::test::saveScreen(dark, u"MainWindowScreenTest_dark"_s);
   ASSERT_EQ(dominantColor(dark), kDarkPage);
-  EXPECT_GT(countPixels(dark, [](QRgb p) { return nearColor(p, kDarkText, 2); }, middle(dark)), 40);
+  EXPECT_GT(railMarks(dark), 200) << "the rail's names";
   // (The rail's account icon is blue too; the ring stood in the content area.)
   EXPECT_EQ(countPixels(dark, [](QRgb p) { return nearColor(p, kBlue, 40); }, QRect(181, 0, 819, 640)), 0)
       << "the ring is still there";
@@ -129,6 +136,8 @@ TEST_F(MainWindowScreenTest, ProgressThenTheStoredDarkLookThenLight) {
     EXPECT_EQ(dark.pixel(corner) | 0xFF000000u, kDarkPage);
   }
   EXPECT_NE(dominantColor(dark, QRect(0, 450, 170, 60)), kDarkPage) << "no rail";
+  EXPECT_EQ(countPixels(dark, [](QRgb p) { return !nearColor(p, kDarkPage, 8); }, content), 0)
+      << "a top bar or a page title on the sign-in destination";
 
   // The user's choice of light repaints the same window.
   ASSERT_TRUE(setMode(u"light"_s));
@@ -137,20 +146,13 @@ TEST_F(MainWindowScreenTest, ProgressThenTheStoredDarkLookThenLight) {
   });
   vn::test::saveScreen(light, u"MainWindowScreenTest_light"_s);
   ASSERT_EQ(dominantColor(light), kLightPage);
-  EXPECT_GT(countPixels(light, [](QRgb p) { return nearColor(p, kLightText, 2); }, middle(light)), 40);
-  // The home destination shows the page of a route without a screen until the home page joins:
-  // its title bar text at the top left of the content, under the top bar, right of the rail.
-  const QRect titleBar(181, 56, 200, 56);
-  EXPECT_GT(countPixels(light, [](QRgb p) { return nearColor(p, kLightText, 2); }, titleBar), 20);
+  EXPECT_GT(railMarks(light), 200) << "the rail's names";
   // The caption buttons follow the switch: their glyphs stay visible on the light page (dark grey,
   // not the light grey of the dark look).
   EXPECT_GT(countPixels(light, [](QRgb p) { return qGray(p) < 160; }, QRect(896, 12, 96, 32)), 20)
       << "caption buttons";
-  // Nothing of the dark page is left between the title bar and the body text.
-  const QRect title(middle(light).adjusted(100, 100, -100, -100));
-  EXPECT_EQ(countPixels(light, [](QRgb p) { return !nearColor(p, kLightPage, 0); },
-                        QRect(181, titleBar.bottom() + 1, 819, title.top() - titleBar.bottom() - 1)),
-            0);
+  // Nothing of the dark page is left in the content area.
+  EXPECT_EQ(countPixels(light, [](QRgb p) { return !nearColor(p, kLightPage, 8); }, content), 0);
   // Choosing it again saves nothing.
   EXPECT_FALSE(setMode(u"light"_s));
 }
