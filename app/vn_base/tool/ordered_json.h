@@ -3,6 +3,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QCborValue>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include <optional>
@@ -20,5 +21,9 @@ QByteArray orderedJson(const QVariant& value);
 // accepts: whole numbers that fit 64 bits become integers, other numbers doubles; a repeated key
 // keeps its first place and its last value. Nothing for any other text, with `error` saying why.
 std::optional<QCborValue> parseOrderedJson(const QByteArray& text, QString* error = nullptr);
+
+// The keys of a JSON object text's outer object in the order written, each once; empty for any
+// other text.
+QStringList orderedJsonObjectKeys(const QByteArray& text);
 
 }  // namespace vn::tool

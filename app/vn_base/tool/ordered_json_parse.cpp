@@ -161,4 +161,13 @@ std::optional<QCborValue> parseOrderedJson(const QByteArray& text, QString* erro
   return OrderedJsonReader(bom ? text.mid(3) : text).value();
 }
 
+QStringList orderedJsonObjectKeys(const QByteArray& text) {
+  QStringList keys;
+  const std::optional<QCborValue> parsed = parseOrderedJson(text);
+  if (!parsed || !parsed->isMap()) return keys;
+  const QCborMap map = parsed->toMap();
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) keys << it.key().toString();
+  return keys;
+}
+
 }  // namespace vn::tool

@@ -15,6 +15,7 @@
 #include <typeinfo>
 
 #include "install_settings.h"
+#include "ordered_json.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -37,39 +38,6 @@ QString jsonText(const QJsonValue& value) {
     return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
   }
   return {};
-}
-
-// The keys of a JSON object text's outer object in the order written (QJsonObject sorts them).
-// Only called on text that parsed as an object.
-QStringList topLevelKeys(const QByteArray& text) {
-  QStringList keys;
-  int depth = 0;
-  bool expectKey = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char c = text.at(i);
-    if (c == '"') {
-      const qsizetype start = i;
-      for (++i; i < text.size() && text.at(i) != '"'; ++i) {
-        if (text.at(i) == '\\') ++i;
-      }
-      if (depth == 1 && expectKey) {
-        const QByteArray quoted = '[' + text.mid(start, i - start + 1) + ']';
-        const QJsonArray decoded = QJsonDocument::fromJson(quoted).array();
-        if (!decoded.isEmpty() && !keys.contains(decoded.at(0).toString())) {
-          keys << decoded.at(0).toString();
-        }
-        expectKey = false;
-      }
-    } else if (c == '{' || c == '[') {
-      ++depth;
-      expectKey = depth == 1 && c == '{';
-    } else if (c == '}' || c == ']') {
-      --depth;
-    } else if (c == ',' && depth == 1) {
-      expectKey = true;
-    }
-  }
-  return keys;
 }
 
 // "std::invalid_argument" rather than the mangled name.
@@ -186,7 +154,7 @@ FallbackTable FallbackDecryptor::_parseDomainsJson(const QByteArray& plain) cons
     return table;
   }
   const QJsonObject groups = document.object();
-  const QStringList written = topLevelKeys(plain);
+  const QStringList written = vn::tool::orderedJsonObjectKeys(plain);
   const QStringList order = written.size() == groups.size() ? written : groups.keys();
   int number = 0;
   int valid = 0;

@@ -50,16 +50,6 @@ QString jsonText(const QJsonValue& value) {
   return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
 }
 
-// Starts a task without waiting; its failures are logged.
-void detach(QCoro::Task<> task, QString what) {
-  [](QCoro::Task<> running, QString name) -> QCoro::Task<> {
-    try {
-      co_await std::move(running);
-    } catch (const std::exception& error) {
-      VnLogger::error(u"[inapp_web_login] ["_s + name + u"] error: "_s + QString::fromUtf8(error.what()));
-    }
-  }(std::move(task), std::move(what));
-}
 
 }  // namespace
 
@@ -632,4 +622,14 @@ void InappWebLogin::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   _base->setPageVisible(false);
   _base->suspend();
+}
+
+void InappWebLogin::detach(QCoro::Task<> task, QString what) {
+  [](QCoro::Task<> running, QString name) -> QCoro::Task<> {
+    try {
+      co_await std::move(running);
+    } catch (const std::exception& error) {
+      VnLogger::error(u"[inapp_web_login] ["_s + name + u"] error: "_s + QString::fromUtf8(error.what()));
+    }
+  }(std::move(task), std::move(what));
 }

@@ -112,6 +112,9 @@ class InappWebLogin final : public QWidget, public IMainNavigationListener {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Starts a task without waiting; its failures are logged under `what`.
+  static void detach(QCoro::Task<> task, QString what);
+
   bool inSubWindow() const;
   QCoro::Task<QString> _buildUrl(QString url, bool useToken = false, std::optional<QString> token = std::nullopt);
   QCoro::Task<QString> _buildRegisterUrl();

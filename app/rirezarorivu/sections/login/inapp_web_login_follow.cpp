@@ -37,16 +37,6 @@ constexpr int kDragStripHeight = 44;
 // The service initialised its encryption key (and with it this PC's identity).
 constexpr int kServiceKeyInitialised = 1562;
 
-void detachTask(QCoro::Task<> task, QString what) {
-  [](QCoro::Task<> running, QString name) -> QCoro::Task<> {
-    try {
-      co_await std::move(running);
-    } catch (const std::exception& error) {
-      VnLogger::error(u"[inapp_web_login] ["_s + name + u"] error: "_s + QString::fromUtf8(error.what()));
-    }
-  }(std::move(task), std::move(what));
-}
-
 PexaTheme* themeOf(const QWidget* page) {
   PexaTheme* theme = PexaTheme::maybeOf(page);
   return theme != nullptr ? theme : PexaTheme::current();
@@ -74,7 +64,7 @@ void InappWebLogin::startFollowing() {
   if (inSubWindow()) {
     if (ThemeWebProvider* provider = ProviderScope::maybeRead<ThemeWebProvider>()) {
       _follows << connect(provider, &ThemeWebProvider::changed, this, [self, provider] {
-        if (self) detachTask(self->_changeTheme(provider->themeModeName().value_or(u"light"_s)), u"_changeTheme"_s);
+        if (self) detach(self->_changeTheme(provider->themeModeName().value_or(u"light"_s)), u"_changeTheme"_s);
       });
     }
   } else {
@@ -117,7 +107,7 @@ void InappWebLogin::afterFirstFrame() {
   _theme = PexaThemeModes::modeName(theme->mode());
   QPointer<InappWebLogin> self(this);
   _follows << connect(&theme->modeChangeNotifier(), &ThemeModeValue::changed, this, [self](PexaThemeMode mode) {
-    if (self) detachTask(self->_changeTheme(PexaThemeModes::modeName(mode)), u"_changeTheme"_s);
+    if (self) detach(self->_changeTheme(PexaThemeModes::modeName(mode)), u"_changeTheme"_s);
   });
 }
 
@@ -179,7 +169,7 @@ void InappWebLogin::callbackMainNavigatioChange(DestinationHandlerType type) {
 void InappWebLogin::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // Before the first address exists the start builds it in the new language anyway.
-  if (event->type() == QEvent::LanguageChange && !_currentUrl.isEmpty()) detachTask(_updateUrl(), u"_updateUrl"_s);
+  if (event->type() == QEvent::LanguageChange && !_currentUrl.isEmpty()) detach(_updateUrl(), u"_updateUrl"_s);
 }
 
 QCoro::Task<> InappWebLogin::_updateUrl() {
@@ -189,7 +179,7 @@ QCoro::Task<> InappWebLogin::_updateUrl() {
 
 void InappWebLogin::onServiceMessage(int id) {
   if (id != kServiceKeyInitialised) return;
-  detachTask(_onServiceIdentity(), u"callbackVNRPCMsgNotify"_s);
+  detach(_onServiceIdentity(), u"callbackVNRPCMsgNotify"_s);
 }
 
 QCoro::Task<> InappWebLogin::_onServiceIdentity() {

@@ -9,6 +9,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using vn::tool::orderedJson;
+using vn::tool::orderedJsonObjectKeys;
 using vn::tool::parseOrderedJson;
 
 namespace {
@@ -67,6 +68,21 @@ TEST(OrderedJsonParse, RepeatedKeyKeepsItsFirstPlaceAndLastValue) {
   EXPECT_EQ(keysOf(parsed->toMap()), (QStringList{u"a"_s, u"b"_s}));
   EXPECT_EQ(parsed->toMap().value(u"a"_s).toInteger(),
             QJsonDocument::fromJson(R"({"a":1,"b":2,"a":3})").object().value(u"a"_s).toInteger());
+}
+
+TEST(OrderedJsonParse, ObjectKeysStandInTheirWrittenOrderEachOnce) {
+  const struct {
+    QByteArray text;
+    QStringList keys;
+  } cases[] = {
+      {R"({"z":{"y":1,"x":[{"w":2}]},"a":"q\"uote","m":null})", {u"z"_s, u"a"_s, u"m"_s}},
+      {R"({"k\u00e9":1,"b":2,"k\u00e9":3})", {u"ké"_s, u"b"_s}},
+      {"{}", {}},
+      {R"(["a","b"])", {}},
+      {R"({"a":1)", {}},
+      {"", {}},
+  };
+  for (const auto& row : cases) EXPECT_EQ(orderedJsonObjectKeys(row.text), row.keys) << row.text.constData();
 }
 
 TEST(OrderedJsonParse, TextThatIsNotJsonGivesNothingAndAReason) {

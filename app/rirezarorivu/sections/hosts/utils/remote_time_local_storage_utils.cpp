@@ -11,6 +11,7 @@
 
 #include "shared_preferences_utils.h"
 #include "vn_host.h"
+#include "ordered_json.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -111,36 +112,6 @@ QString textOf(const QVariant& value) { return value.isNull() ? QString() : valu
 QString jsonString(const QString& text) {
   const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
   return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-// The member names of a JSON object text at its top level, in the order they stand (the
-// object classes of Qt sort them). Called only on text that parsed as an object.
-QStringList memberOrder(const QByteArray& text) {
-  QStringList names;
-  int depth = 0;
-  bool expectKey = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char c = text.at(i);
-    if (c == '"') {
-      const qsizetype start = i;
-      for (++i; i < text.size() && text.at(i) != '"'; ++i) {
-        if (text.at(i) == '\\') ++i;
-      }
-      if (depth == 1 && expectKey) {
-        const QByteArray literal = "[" + text.mid(start, i - start + 1) + "]";
-        names.append(QJsonDocument::fromJson(literal).array().at(0).toString());
-        expectKey = false;
-      }
-    } else if (c == '{' || c == '[') {
-      ++depth;
-      if (depth == 1) expectKey = true;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    } else if (c == ',' && depth == 1) {
-      expectKey = true;
-    }
-  }
-  return names;
 }
 
 qsizetype indexOfId(const RemoteTimeMap& map, const QString& remoteId) {
@@ -279,7 +250,7 @@ QCoro::Task<RemoteTimeMap> RemoteTimeLocalStorageUtils::getRemoteTimeStorageData
   const QJsonDocument document = QJsonDocument::fromJson(text, &error);
   if (error.error == QJsonParseError::NoError && document.isObject()) {
     const QJsonObject object = document.object();
-    for (const QString& key : memberOrder(text)) {
+    for (const QString& key : vn::tool::orderedJsonObjectKeys(text)) {
       const QJsonValue value = object.value(key);
       if (!value.isObject()) continue;
       const QJsonObject member = value.toObject();
