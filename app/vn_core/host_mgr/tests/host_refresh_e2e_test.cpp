@@ -77,7 +77,13 @@ TEST_F(HostRefreshTest, GroupPagesAfterTheFirstGoOutTogetherSizedByTheTotal) {
     for (const QJsonObject& call : callsTo(u"/tags/traverse"_s)) {
       pages.append(call.value(u"query"_s).toString().remove(u"withremote=1&withnottag=1&"_s));
     }
-    EXPECT_EQ(pages, QStringList{u"offset=0&limit=1000"_s} + further);
+    // The further pages go out together, so they reach the back end in any order.
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages.takeFirst(), u"offset=0&limit=1000"_s);
+    QStringList expected = further;
+    pages.sort();
+    expected.sort();
+    EXPECT_EQ(pages, expected);
   }
 }
 
