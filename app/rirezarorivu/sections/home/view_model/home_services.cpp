@@ -1,0 +1,155 @@
+#include "home_services.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+
+#include <variant>
+
+#include "vn_account.h"
+#include "vn_account_mgr.h"
+#include "vn_host.h"
+#include "vn_host_mgr.h"
+#include "vn_logger.h"
+#include "config_rpc/vn_rc_config_rpc.h"
+#include "config_rpc/security_config_rpc.h"
+#include "vn_rpcclient_mgr.h"
+#include "vn_web_socket_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::shared_ptr<HomeServices>& installed() {
+  static std::shared_ptr<HomeServices> services;
+  return services;
+}
+
+// The app-wide flags other subsystems share with the home page, until their owners keep them.
+bool gPendingBindAfterLink = false;
+bool gShortcutLinkReady = false;
+
+void notLanded(const QString& what) {
+  VnLogger::debug(u"[home_services] ["_s + what + u"] not available in this build"_s);
+}
+
+template <typename T>
+void runDetached(QCoro::Task<T> task) {
+  [](QCoro::Task<T> run) -> QCoro::Task<> {
+    try {
+      co_await std::move(run);
+    } catch (const std::exception& e) {
+      VnLogger::error(u"[home_services] [runDetached] "_s + QString::fromUtf8(e.what()));
+    }
+  }(std::move(task));
+}
+
+}  // namespace
+
+HomeServices& HomeServices::instance() {
+  static HomeServices defaults;
+  const auto& services = installed();
+  return services ? *services : defaults;
+}
+
+void HomeServices::install(std::shared_ptr<HomeServices> services) { installed() = std::move(services); }
+
+bool HomeServices::rpcConnected() { return VNRpcclientMgr::share().isConnect(); }
+std::optional<VnrcLoginInfo> HomeServices::loginInfo(bool update) {
+  return VNRpcclientMgr::share().getRpcLoginInfo(update);
+}
+int HomeServices::serviceLoginStatus() { return VNRpcclientMgr::share().getServiceLoginStatus(); }
+
+std::optional<QString> HomeServices::serviceProperty(int id, const QString& name) {
+  const auto value = VNRpcclientMgr::share().getServiceProperty(id, name);
+  if (!value) return std::nullopt;
+  if (const auto* text = std::get_if<QString>(&*value)) return *text;
+  if (const auto* number = std::get_if<qint64>(&*value)) return QString::number(*number);
+  if (const auto* real = std::get_if<double>(&*value)) return QString::number(*real);
+  return std::nullopt;
+}
+
+QString HomeServices::getConfig(const QString& section, const QString& key, const QString& defaultValue) {
+  return VNRpcclientMgr::share().getConfig(section, key, defaultValue);
+}
+void HomeServices::setConfig(const QString& section, const QString& key, const QString& value) {
+  VNRpcclientMgr::share().setConfig(section, key, value);
+}
+void HomeServices::updateFastcodeTemporaryControl(bool on) { VNRpcclientMgr::share().updateFastcodeTemporaryControl(on); }
+void HomeServices::reLogin() { VNRpcclientMgr::share().reLogin(); }
+void HomeServices::logoutNodisconnectplugin() { VNRpcclientMgr::share().logoutNodisconnectplugin(); }
+void HomeServices::reloginControled() { VNRpcclientMgr::share().reloginControled(); }
+void HomeServices::killOtherShell() { VNRpcclientMgr::share().killOtherShell(); }
+void HomeServices::updatePrimaryScreen(int width, int height) { VNRpcclientMgr::share().updatePrimaryScreen(width, height); }
+void HomeServices::uploadWallpaper(const QString& path) { VNRpcclientMgr::share().uploadWallpaper(path); }
+void HomeServices::uploadLocalAppsInfo(const QString& path) { VNRpcclientMgr::share().uploadLocalAppsInfo(path); }
+void HomeServices::setEnableAssistance(bool on) { VNRcConfigRpc::share().setEnableAssistance(on); }
+void HomeServices::setBindDeviceListService() { VNRcConfigRpc::share().setBindDeviceListService(); }
+bool HomeServices::useCustomPassword() { return false; }
+bool HomeServices::useAppAuth() { return SecurityConfigRpc::useAppAuth(); }
+void HomeServices::initRpcServerClient() {
+  if (VNRpcclientMgr::share().start()) VNRpcclientMgr::share().waitConnect();
+}
+
+QString HomeServices::wallpaperPath(const QString&) { return {}; }
+QString HomeServices::installedAppsPath(const QString&) { return {}; }
+void HomeServices::quitMsgLoop() { QCoreApplication::quit(); }
+
+std::optional<QString> HomeServices::accountName() {
+  const auto account = VNAccountMgr::share().currentAccount();
+  if (!account || !VNAccountMgr::share().isLoginSuccess()) return std::nullopt;
+  return account->name();
+}
+QString HomeServices::accountUserId() { return {}; }
+QCoro::Task<bool> HomeServices::syncAccountFileExists() { co_return false; }
+void HomeServices::autoLoginTrace(const QString& step) { notLanded(u"autoLoginTrace "_s + step); }
+void HomeServices::startAutoLogin(const QString& trigger) { notLanded(u"startAutoLogin "_s + trigger); }
+void HomeServices::saveLocalRemoteId(const QString&, const QString&) { notLanded(u"saveLocalRemoteId"_s); }
+void HomeServices::signOutForLogout() { runDetached(VNAccountMgr::share().logout()); }
+
+bool HomeServices::deviceListLoaded() { return VNHostMgr::share().isLoaded(); }
+QList<std::shared_ptr<VNHost>> HomeServices::remoteHosts() { return VNHostMgr::share().remoteHosts(); }
+std::shared_ptr<VNHost> HomeServices::hostByRemoteId(const QString& remoteId) {
+  return VNHostMgr::share().hostGroupGetHost(remoteId);
+}
+void HomeServices::reloadRemotes() { runDetached(VNHostMgr::share().loadRemotes()); }
+void HomeServices::setWakeupStatus() { notLanded(u"setWakeupStatus"_s); }
+void HomeServices::updateIsDevicePage() { notLanded(u"updateIsDevicePage"_s); }
+void HomeServices::addLocalHost() { notLanded(u"addLocalHost"_s); }
+
+void HomeServices::bindSuccess(const QString& remoteId) { runDetached(VNWebSocketMgr::share().bindSuccess(remoteId)); }
+
+void HomeServices::bindClient() { notLanded(u"bindClient"_s); }
+void HomeServices::unBindClient() { notLanded(u"unBindClient"_s); }
+void HomeServices::clearPendingBindCallback(bool) { notLanded(u"clearPendingBindCallback"_s); }
+void HomeServices::showFirstCreditAppAuthDialog() { notLanded(u"showFirstCreditAppAuthDialog"_s); }
+void HomeServices::addBindCallBack(std::function<void()> show) {
+  if (show) show();
+}
+bool HomeServices::pendingBindAfterLink() { return gPendingBindAfterLink; }
+void HomeServices::setPendingBindAfterLink(bool value) { gPendingBindAfterLink = value; }
+void HomeServices::setShortcutLinkReady() { gShortcutLinkReady = true; }
+
+void HomeServices::loadVerifyCode() { notLanded(u"loadVerifyCode"_s); }
+void HomeServices::loadFcHistory() { notLanded(u"loadFcHistory"_s); }
+void HomeServices::publishPermissionChange() { notLanded(u"publishPermissionChange"_s); }
+
+void HomeServices::sendToMain(const QString& method, const QVariantMap&) { notLanded(u"sendToMain "_s + method); }
+void HomeServices::sendToAllSubWindows(const QString& method, const QVariantMap&) {
+  notLanded(u"sendToAllSubWindows "_s + method);
+}
+void HomeServices::showDeviceTab() { notLanded(u"showDeviceTab"_s); }
+QCoro::Task<> HomeServices::closeControlledNoticeWindows() { co_return; }
+void HomeServices::preCreateDesktopSubWindow() { notLanded(u"preCreateDesktopSubWindow"_s); }
+void HomeServices::handleShortcutConnect() { notLanded(u"handleShortcutConnect"_s); }
+void HomeServices::track(const QString&, const QString&, const QString&) {}
+QSize HomeServices::primaryScreenSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->size() : QSize();
+}
+
+QCoro::Task<> HomeServices::disconnectAndClosePluginConnect() { co_return; }
+QCoro::Task<> HomeServices::disposeTray() { co_return; }
+QCoro::Task<> HomeServices::exitAppKeepService() { co_return; }
+
+void HomeServices::runHandler(const QString& name, const QVariantList&, bool) { notLanded(name); }
