@@ -6,24 +6,15 @@
 #include <cmath>
 
 #include "home_services.h"
+#include "home_tasks.h"
 #include "home_view_model.h"
 #include "rpc_client_msg_id_type.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::home::runDetached;
 
 namespace {
-
-template <typename T>
-void runDetached(QCoro::Task<T> task, QString failureLine) {
-  [](QCoro::Task<T> run, QString line) -> QCoro::Task<> {
-    try {
-      co_await std::move(run);
-    } catch (const std::exception& e) {
-      VnLogger::error(line + QString::fromUtf8(e.what()));
-    }
-  }(std::move(task), std::move(failureLine));
-}
 
 // A delay bound of property 14: an integer entry, 300 when missing or not a number.
 int delayBound(const QJsonObject& bounds, const QString& key) {

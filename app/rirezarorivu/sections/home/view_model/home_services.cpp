@@ -1,5 +1,7 @@
 #include "home_services.h"
 
+#include "home_tasks.h"
+
 #include <QtCore/QJsonDocument>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -17,6 +19,7 @@
 #include "vn_web_socket_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
+using vn::home::runDetached;
 
 namespace {
 
@@ -31,17 +34,6 @@ bool gShortcutLinkReady = false;
 
 void notLanded(const QString& what) {
   VnLogger::debug(u"[home_services] ["_s + what + u"] not available in this build"_s);
-}
-
-template <typename T>
-void runDetached(QCoro::Task<T> task) {
-  [](QCoro::Task<T> run) -> QCoro::Task<> {
-    try {
-      co_await std::move(run);
-    } catch (const std::exception& e) {
-      VnLogger::error(u"[home_services] [runDetached] "_s + QString::fromUtf8(e.what()));
-    }
-  }(std::move(task));
 }
 
 }  // namespace
@@ -105,19 +97,19 @@ QCoro::Task<bool> HomeServices::syncAccountFileExists() { co_return false; }
 void HomeServices::autoLoginTrace(const QString& step) { notLanded(u"autoLoginTrace "_s + step); }
 void HomeServices::startAutoLogin(const QString& trigger) { notLanded(u"startAutoLogin "_s + trigger); }
 void HomeServices::saveLocalRemoteId(const QString&, const QString&) { notLanded(u"saveLocalRemoteId"_s); }
-void HomeServices::signOutForLogout() { runDetached(VNAccountMgr::share().logout()); }
+void HomeServices::signOutForLogout() { runDetached(VNAccountMgr::share().logout(), u"[home_services] "_s); }
 
 bool HomeServices::deviceListLoaded() { return VNHostMgr::share().isLoaded(); }
 QList<std::shared_ptr<VNHost>> HomeServices::remoteHosts() { return VNHostMgr::share().remoteHosts(); }
 std::shared_ptr<VNHost> HomeServices::hostByRemoteId(const QString& remoteId) {
   return VNHostMgr::share().hostGroupGetHost(remoteId);
 }
-void HomeServices::reloadRemotes() { runDetached(VNHostMgr::share().loadRemotes()); }
+void HomeServices::reloadRemotes() { runDetached(VNHostMgr::share().loadRemotes(), u"[home_services] "_s); }
 void HomeServices::setWakeupStatus() { notLanded(u"setWakeupStatus"_s); }
 void HomeServices::updateIsDevicePage() { notLanded(u"updateIsDevicePage"_s); }
 void HomeServices::addLocalHost() { notLanded(u"addLocalHost"_s); }
 
-void HomeServices::bindSuccess(const QString& remoteId) { runDetached(VNWebSocketMgr::share().bindSuccess(remoteId)); }
+void HomeServices::bindSuccess(const QString& remoteId) { runDetached(VNWebSocketMgr::share().bindSuccess(remoteId), u"[home_services] "_s); }
 
 void HomeServices::bindClient() { notLanded(u"bindClient"_s); }
 void HomeServices::unBindClient() { notLanded(u"unBindClient"_s); }

@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kTag = u"[host_status_coordinator] "_s;
+const QString kCoordinatorTag = u"[host_status_coordinator] "_s;
 
 QString stateText(WebSocketConnectionState state) {
   switch (state) {
@@ -50,10 +50,10 @@ void HostStatusCoordinator::detach() {
 }
 
 void HostStatusCoordinator::onConnectionStateChanged(WebSocketConnectionState state) {
-  VnLogger::info(kTag + u"[onConnectionStateChanged] websocket state: "_s + stateText(state));
+  VnLogger::info(kCoordinatorTag + u"[onConnectionStateChanged] websocket state: "_s + stateText(state));
   HomeServices& services = HomeServices::instance();
   if (!services.deviceListLoaded()) {
-    VnLogger::info(kTag + u"device list not loaded, ignore websocket state: "_s + stateText(state));
+    VnLogger::info(kCoordinatorTag + u"device list not loaded, ignore websocket state: "_s + stateText(state));
     return;
   }
   const auto previous = _lastState;
@@ -62,7 +62,7 @@ void HostStatusCoordinator::onConnectionStateChanged(WebSocketConnectionState st
     case WebSocketConnectionState::disconnected:
     case WebSocketConnectionState::reconnecting:
       _stableTimer.reset();
-      VnLogger::info(kTag + u"websocket disconnected, clear hosts status"_s);
+      VnLogger::info(kCoordinatorTag + u"websocket disconnected, clear hosts status"_s);
       _clearAllMarks();
       break;
     case WebSocketConnectionState::connected:
@@ -89,27 +89,27 @@ void HostStatusCoordinator::_clearAllMarks() {
 void HostStatusCoordinator::_refresh() {
   if (!HomeServices::instance().accountName()) return;
   if (_reloadCount >= kMaxReloadCount) {
-    VnLogger::info(kTag + u"reload count reached max(5), skip refresh"_s);
+    VnLogger::info(kCoordinatorTag + u"reload count reached max(5), skip refresh"_s);
     return;
   }
   const qint64 now = vn::toolkit::nowMs();
   const qint64 passed = now - _lastReloadMs;
   if (passed < _cooldownMs) {
-    VnLogger::info(kTag +
+    VnLogger::info(kCoordinatorTag +
                    u"websocket reconnected, but in cooldown time window schedule trailing refresh"_s);
     _scheduleTrailing(_cooldownMs - passed);
     return;
   }
   _lastReloadMs = now;
   _trailingTimer.reset();
-  VnLogger::info(kTag + u"websocket reconnected, refresh hosts status"_s);
+  VnLogger::info(kCoordinatorTag + u"websocket reconnected, refresh hosts status"_s);
   _reload();
 }
 
 void HostStatusCoordinator::_reload() {
   ++_reloadCount;
   _cooldownMs = std::min(_cooldownMs * 2, kMaxCooldownMs);
-  VnLogger::info(kTag + u"reload hosts, count: %1, next cooldown: %2 ms"_s.arg(_reloadCount).arg(_cooldownMs));
+  VnLogger::info(kCoordinatorTag + u"reload hosts, count: %1, next cooldown: %2 ms"_s.arg(_reloadCount).arg(_cooldownMs));
   HomeServices::instance().reloadRemotes();
 }
 
@@ -132,5 +132,5 @@ void HostStatusCoordinator::_restartStableTimer() {
 void HostStatusCoordinator::_resetBackoff() {
   _reloadCount = 0;
   _cooldownMs = kBaseCooldownMs;
-  VnLogger::info(kTag + u"connection stable, reset cooldown to base, count: 0, next cooldown: 30000 ms"_s);
+  VnLogger::info(kCoordinatorTag + u"connection stable, reset cooldown to base, count: 0, next cooldown: 30000 ms"_s);
 }
