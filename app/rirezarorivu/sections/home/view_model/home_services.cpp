@@ -2,6 +2,7 @@
 
 #include "home_tasks.h"
 
+#include <QtCore/QCborMap>
 #include <QtCore/QJsonDocument>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -16,6 +17,7 @@
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "config_rpc/security_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
+#include "upload_log_files_utils.h"
 #include "vn_web_socket_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -145,3 +147,13 @@ QCoro::Task<> HomeServices::disposeTray() { co_return; }
 QCoro::Task<> HomeServices::exitAppKeepService() { co_return; }
 
 void HomeServices::runHandler(const QString& name, const QVariantList&, bool) { notLanded(name); }
+
+bool HomeServices::canUploadLog() { return false; }
+bool HomeServices::internationalMode() { return false; }
+QCoro::Task<bool> HomeServices::uploadLogZipFile(const QString& trackPosition) {
+  QCborMap params;
+  params.insert(u"track_position"_s, trackPosition);
+  const auto answer = co_await UploadLogFilesUtils::uploadLogZipFile(params);
+  co_return answer.has_value();
+}
+void HomeServices::toastSuccessTop(const QString& text) { notLanded(u"toastSuccessTop "_s + text); }

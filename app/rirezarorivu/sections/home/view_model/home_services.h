@@ -97,6 +97,12 @@ class HomeServices {
   virtual void handleShortcutConnect();
   virtual void track(const QString& page, const QString& action, const QString& value);
   virtual QSize primaryScreenSize();
+  // The status hint's log upload: allowed when the client features carry "log_upload_api" and
+  // the app does not run in international mode; the upload answers whether it went through.
+  virtual bool canUploadLog();
+  virtual bool internationalMode();
+  virtual QCoro::Task<bool> uploadLogZipFile(const QString& trackPosition);
+  virtual void toastSuccessTop(const QString& text);
 
   // The shell's exit.
   virtual QCoro::Task<> disconnectAndClosePluginConnect();

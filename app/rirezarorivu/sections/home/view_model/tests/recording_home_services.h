@@ -137,6 +137,15 @@ class RecordingHomeServices final : public HomeServices {
     calls << u"track %1/%2/%3"_s.arg(page, action, value);
   }
   QSize primaryScreenSize() override { return screen; }
+  bool canUpload = true;
+  bool international = false;
+  bool canUploadLog() override { return canUpload; }
+  bool internationalMode() override { return international; }
+  QCoro::Task<bool> uploadLogZipFile(const QString& trackPosition) override {
+    calls << u"uploadLogZipFile "_s + trackPosition;
+    co_return true;
+  }
+  void toastSuccessTop(const QString& text) override { calls << u"toast "_s + text; }
   QCoro::Task<> disconnectAndClosePluginConnect() override {
     calls << u"disconnectAndClosePluginConnect"_s;
     if (failExit) throw std::runtime_error("feature still busy");
