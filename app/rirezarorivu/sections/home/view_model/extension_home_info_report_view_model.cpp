@@ -27,8 +27,8 @@ QCoro::Task<> HomeViewModel::reportRemoteWallerpaper(QString remoteId, int bound
   co_await _randomDelay(boundSeconds);
   HomeServices& services = HomeServices::instance();
   if (!services.rpcConnected()) co_return;
-  const QString path = services.wallpaperPath(remoteId);
-  if (!path.isEmpty()) services.uploadWallpaper(path);
+  const std::optional<QString> path = co_await services.wallpaperPath(remoteId);
+  if (path && !path->isEmpty()) HomeServices::instance().uploadWallpaper(*path);
 }
 
 QCoro::Task<> HomeViewModel::reportRemoteAppInfo(QString accountName, QString remoteId, int firstBound,
@@ -37,8 +37,8 @@ QCoro::Task<> HomeViewModel::reportRemoteAppInfo(QString accountName, QString re
   co_await _randomDelay(first == u"1"_s ? firstBound : updateBound);
   HomeServices& services = HomeServices::instance();
   if (services.rpcConnected()) {
-    const QString path = services.installedAppsPath(remoteId);
-    if (!path.isEmpty()) services.uploadLocalAppsInfo(path);
+    const std::optional<QString> path = co_await services.installedAppsPath(remoteId);
+    if (path && !path->isEmpty()) HomeServices::instance().uploadLocalAppsInfo(*path);
   }
-  if (first != u"1"_s) services.setConfig(u"upload_appicons"_s, accountName, u"1"_s);
+  if (first != u"1"_s) HomeServices::instance().setConfig(u"upload_appicons"_s, accountName, u"1"_s);
 }

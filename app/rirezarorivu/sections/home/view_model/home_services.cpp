@@ -17,6 +17,7 @@
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "config_rpc/security_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
+#include "shell_helper.h"
 #include "upload_log_files_utils.h"
 #include "vn_web_socket_mgr.h"
 
@@ -85,9 +86,13 @@ void HomeServices::initRpcServerClient() {
   if (VNRpcclientMgr::share().start()) VNRpcclientMgr::share().waitConnect();
 }
 
-QString HomeServices::wallpaperPath(const QString&) { return {}; }
-QString HomeServices::installedAppsPath(const QString&) { return {}; }
-void HomeServices::quitMsgLoop() { QCoreApplication::quit(); }
+QCoro::Task<std::optional<QString>> HomeServices::wallpaperPath(const QString& remoteId) {
+  return ShellHelper::getWallerpaperPath(remoteId);
+}
+QCoro::Task<std::optional<QString>> HomeServices::installedAppsPath(const QString& remoteId) {
+  return ShellHelper::getLocalAppsInfoPath(remoteId);
+}
+void HomeServices::quitMsgLoop() { runDetached(ShellHelper::quitMsgLoop(), u"[home_services] [quitMsgLoop] "_s); }
 
 std::optional<QString> HomeServices::accountName() {
   const auto account = VNAccountMgr::share().currentAccount();

@@ -48,8 +48,8 @@ class HomeServices {
   virtual void initRpcServerClient();
 
   // The shell helper.
-  virtual QString wallpaperPath(const QString& remoteId);
-  virtual QString installedAppsPath(const QString& remoteId);
+  virtual QCoro::Task<std::optional<QString>> wallpaperPath(const QString& remoteId);
+  virtual QCoro::Task<std::optional<QString>> installedAppsPath(const QString& remoteId);
   virtual void quitMsgLoop();
 
   // The account.

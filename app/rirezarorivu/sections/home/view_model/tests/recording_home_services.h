@@ -79,8 +79,12 @@ class RecordingHomeServices final : public HomeServices {
   bool useAppAuth() override { return appAuth; }
   void initRpcServerClient() override { calls << u"initRpcServerClient"_s; }
 
-  QString wallpaperPath(const QString& remoteId) override { return u"/wall/"_s + remoteId + u".png"_s; }
-  QString installedAppsPath(const QString& remoteId) override { return u"/apps/"_s + remoteId + u".json"_s; }
+  QCoro::Task<std::optional<QString>> wallpaperPath(const QString& remoteId) override {
+    co_return u"/wall/"_s + remoteId + u".png"_s;
+  }
+  QCoro::Task<std::optional<QString>> installedAppsPath(const QString& remoteId) override {
+    co_return u"/apps/"_s + remoteId + u".json"_s;
+  }
   void quitMsgLoop() override { calls << u"quitMsgLoop"_s; }
 
   std::optional<QString> accountName() override { return account; }
