@@ -17,7 +17,10 @@
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "config_rpc/security_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
+#include "process_dialog.h"
 #include "shell_helper.h"
+#include "track_log.h"
+#include "vn_client_utils.h"
 #include "upload_log_files_utils.h"
 #include "vn_web_socket_mgr.h"
 
@@ -118,8 +121,15 @@ void HomeServices::addLocalHost() { notLanded(u"addLocalHost"_s); }
 
 void HomeServices::bindSuccess(const QString& remoteId) { runDetached(VNWebSocketMgr::share().bindSuccess(remoteId), u"[home_services] "_s); }
 
-void HomeServices::bindClient() { notLanded(u"bindClient"_s); }
-void HomeServices::unBindClient() { notLanded(u"unBindClient"_s); }
+void HomeServices::bindClient() {
+  runDetached(
+      []() -> QCoro::Task<> {
+        const std::variant<int, bool> outcome = co_await VnClientUtils::bindClient();
+        ProcessDialog::showAddHostFailed(outcome);
+      }(),
+      u"[home_services] [bindClient] "_s);
+}
+void HomeServices::unBindClient() { runDetached(VnClientUtils::unBindClient(), u"[home_services] [unBindClient] "_s); }
 void HomeServices::clearPendingBindCallback(bool) { notLanded(u"clearPendingBindCallback"_s); }
 void HomeServices::showFirstCreditAppAuthDialog() { notLanded(u"showFirstCreditAppAuthDialog"_s); }
 void HomeServices::addBindCallBack(std::function<void()> show) {
@@ -141,7 +151,13 @@ void HomeServices::showDeviceTab() { notLanded(u"showDeviceTab"_s); }
 QCoro::Task<> HomeServices::closeControlledNoticeWindows() { co_return; }
 void HomeServices::preCreateDesktopSubWindow() { notLanded(u"preCreateDesktopSubWindow"_s); }
 void HomeServices::handleShortcutConnect() { notLanded(u"handleShortcutConnect"_s); }
-void HomeServices::track(const QString&, const QString&, const QString&) {}
+void HomeServices::track(const QString& page, const QString& action, const QString& value) {
+  TrackLog::Event event;
+  event.clientPage = page;
+  event.action = action;
+  event.value = value;
+  TrackLog::sendDataAnalysisEvent(event);
+}
 QSize HomeServices::primaryScreenSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->size() : QSize();

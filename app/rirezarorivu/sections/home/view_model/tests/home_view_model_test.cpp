@@ -8,6 +8,8 @@
 #include "manual_time_source.h"
 #include "recording_home_services.h"
 #include "recording_logger.h"
+#include "rpcclient_events.h"
+#include "vn_core_link_types.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -90,6 +92,24 @@ TEST_F(HomeViewModelTest, StatusConnectedReportsOncePerAccount) {
   vm->callbackVNRPCStateNotify(1, {kHdr, u"1"_s});
   vm->callbackVNRPCStateNotify(0, {kHdr, u"0"_s, u"1"_s});
   EXPECT_TRUE(services->calls.isEmpty()) << services->calls.join(u'\n').toStdString();
+}
+
+TEST_F(HomeViewModelTest, APostedStatusThroughTheServiceLinkDispatcherReachesTheStatusCallback) {
+  services->account = u"alice"_s;
+  services->info = infoWith(u"9001"_s, u"u1"_s);
+  services->properties.insert(u"14/0"_s, uR"({"wallpaper":0,"app_upload":0,"app_update":0})"_s);
+  VN_MsgHeader_ header{};
+  header.scope = 10;
+  header.type = 0;
+  header.args[0].asInt64 = 1027;
+  const QVariant address = QVariant::fromValue(static_cast<qint64>(reinterpret_cast<intptr_t>(&header)));
+  gVnRpcClientEvents().dispatchEvents(QVariantList{address, u"1"_s, u"1"_s});
+  EXPECT_TRUE(services->has(u"updatePrimaryScreen(1280,800)"_s));
+  EXPECT_TRUE(services->has(u"uploadWallpaper(/wall/9001.png)"_s));
+  EXPECT_TRUE(services->has(u"uploadLocalAppsInfo(/apps/9001.json)"_s));
+  services->calls.clear();
+  gVnRpcClientEvents().dispatchEvents(QVariantList{address, u"1"_s});
+  EXPECT_TRUE(services->calls.isEmpty()) << services->calls.join(u'|').toStdString();
 }
 
 TEST_F(HomeViewModelTest, WithoutPropertyFourteenEachUploadWaitsWholeSecondsUpToFiveMinutes) {
