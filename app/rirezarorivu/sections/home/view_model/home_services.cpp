@@ -17,7 +17,11 @@
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "config_rpc/security_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
+#include "app_window_manager.h"
+#include "plugin_manager_helper.h"
 #include "process_dialog.h"
+#include "sub_window_utils.h"
+#include "tray_manager_service.h"
 #include "shell_helper.h"
 #include "track_log.h"
 #include "vn_client_utils.h"
@@ -143,12 +147,17 @@ void HomeServices::loadVerifyCode() { notLanded(u"loadVerifyCode"_s); }
 void HomeServices::loadFcHistory() { notLanded(u"loadFcHistory"_s); }
 void HomeServices::publishPermissionChange() { notLanded(u"publishPermissionChange"_s); }
 
-void HomeServices::sendToMain(const QString& method, const QVariantMap&) { notLanded(u"sendToMain "_s + method); }
-void HomeServices::sendToAllSubWindows(const QString& method, const QVariantMap&) {
-  notLanded(u"sendToAllSubWindows "_s + method);
+void HomeServices::sendToMain(const QString& method, const QVariantMap& args) {
+  runDetached(AppWindowManager::share().sendMessageToMain(method, QCborMap::fromVariantMap(args)),
+              u"[home_services] [sendToMain] "_s);
+}
+void HomeServices::sendToAllSubWindows(const QString& method, const QVariantMap& args) {
+  SubWindowUtils::sendInfoToSubWindow(QCborMap::fromVariantMap(args), method);
 }
 void HomeServices::showDeviceTab() { notLanded(u"showDeviceTab"_s); }
-QCoro::Task<> HomeServices::closeControlledNoticeWindows() { co_return; }
+QCoro::Task<> HomeServices::closeControlledNoticeWindows() {
+  return SubWindowUtils::rpcDisconnectCloseControlledAllWindows();
+}
 void HomeServices::preCreateDesktopSubWindow() { notLanded(u"preCreateDesktopSubWindow"_s); }
 void HomeServices::handleShortcutConnect() { notLanded(u"handleShortcutConnect"_s); }
 void HomeServices::track(const QString& page, const QString& action, const QString& value) {
@@ -163,9 +172,11 @@ QSize HomeServices::primaryScreenSize() {
   return screen ? screen->size() : QSize();
 }
 
-QCoro::Task<> HomeServices::disconnectAndClosePluginConnect() { co_return; }
-QCoro::Task<> HomeServices::disposeTray() { co_return; }
-QCoro::Task<> HomeServices::exitAppKeepService() { co_return; }
+QCoro::Task<> HomeServices::disconnectAndClosePluginConnect() {
+  return PluginManagerHelper::disconnectAndClosePluginConnect();
+}
+QCoro::Task<> HomeServices::disposeTray() { return TrayWindowManager::instance().dispose(); }
+QCoro::Task<> HomeServices::exitAppKeepService() { return TrayWindowManager::instance().exitApp(true); }
 
 void HomeServices::runHandler(const QString& name, const QVariantList&, bool) { notLanded(name); }
 
