@@ -18,6 +18,11 @@
 #include "config_rpc/security_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
 #include "app_window_manager.h"
+#include "global.h"
+#include "native_helper.h"
+#include "navigator_notifier.h"
+#include "shell_events.h"
+#include "vn_event_bus.h"
 #include "plugin_manager_helper.h"
 #include "process_dialog.h"
 #include "sub_window_utils.h"
@@ -111,7 +116,9 @@ QCoro::Task<bool> HomeServices::syncAccountFileExists() { co_return false; }
 void HomeServices::autoLoginTrace(const QString& step) { notLanded(u"autoLoginTrace "_s + step); }
 void HomeServices::startAutoLogin(const QString& trigger) { notLanded(u"startAutoLogin "_s + trigger); }
 void HomeServices::saveLocalRemoteId(const QString&, const QString&) { notLanded(u"saveLocalRemoteId"_s); }
-void HomeServices::signOutForLogout() { runDetached(VNAccountMgr::share().logout(), u"[home_services] "_s); }
+void HomeServices::signOutForLogout() {
+  VNEventBus::publish(ExitAccountEvent(Global::appContextOrNull(), u"manual_exit"_s, false));
+}
 
 bool HomeServices::deviceListLoaded() { return VNHostMgr::share().isLoaded(); }
 QList<std::shared_ptr<VNHost>> HomeServices::remoteHosts() { return VNHostMgr::share().remoteHosts(); }
@@ -154,12 +161,12 @@ void HomeServices::sendToMain(const QString& method, const QVariantMap& args) {
 void HomeServices::sendToAllSubWindows(const QString& method, const QVariantMap& args) {
   SubWindowUtils::sendInfoToSubWindow(QCborMap::fromVariantMap(args), method);
 }
-void HomeServices::showDeviceTab() { notLanded(u"showDeviceTab"_s); }
+void HomeServices::showDeviceTab() { NavigatorNotifier::changeTab(Global::appContextOrNull(), DestinationHandlerType::device); }
 QCoro::Task<> HomeServices::closeControlledNoticeWindows() {
   return SubWindowUtils::rpcDisconnectCloseControlledAllWindows();
 }
 void HomeServices::preCreateDesktopSubWindow() { notLanded(u"preCreateDesktopSubWindow"_s); }
-void HomeServices::handleShortcutConnect() { notLanded(u"handleShortcutConnect"_s); }
+void HomeServices::handleShortcutConnect() { NativeHelper::handleShortcutConnect(); }
 void HomeServices::track(const QString& page, const QString& action, const QString& value) {
   TrackLog::Event event;
   event.clientPage = page;
