@@ -17,7 +17,9 @@
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "config_rpc/security_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
+#include "api_manager.h"
 #include "app_window_manager.h"
+#include "client_features_store_manager.h"
 #include "global.h"
 #include "native_helper.h"
 #include "navigator_notifier.h"
@@ -187,8 +189,10 @@ QCoro::Task<> HomeServices::exitAppKeepService() { return TrayWindowManager::ins
 
 void HomeServices::runHandler(const QString& name, const QVariantList&, bool) { notLanded(name); }
 
-bool HomeServices::canUploadLog() { return false; }
-bool HomeServices::internationalMode() { return false; }
+bool HomeServices::canUploadLog() {
+  return !ClientFeaturesStoreManager::share().clientFeatures().logUploadApi.isEmpty();
+}
+bool HomeServices::internationalMode() { return ApiManager::isOverseas(); }
 QCoro::Task<bool> HomeServices::uploadLogZipFile(const QString& trackPosition) {
   QCborMap params;
   params.insert(u"track_position"_s, trackPosition);
