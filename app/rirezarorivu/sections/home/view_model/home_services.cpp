@@ -3,6 +3,8 @@
 #include "home_tasks.h"
 
 #include <QtCore/QCborMap>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -18,6 +20,7 @@
 #include "config_rpc/security_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
 #include "api_manager.h"
+#include "pexa_path_define.h"
 #include "app_window_manager.h"
 #include "client_features_store_manager.h"
 #include "global.h"
@@ -114,7 +117,11 @@ std::optional<QString> HomeServices::accountName() {
   return account->name();
 }
 QString HomeServices::accountUserId() { return {}; }
-QCoro::Task<bool> HomeServices::syncAccountFileExists() { co_return false; }
+QCoro::Task<bool> HomeServices::syncAccountFileExists() {
+  const QString folder = PPathDefine::getAllAccountsDir();
+  if (folder.isEmpty()) throw std::runtime_error("no accounts folder");
+  co_return QFileInfo(QDir(folder).filePath(u"finalLoginName"_s)).isFile();
+}
 void HomeServices::autoLoginTrace(const QString& step) { notLanded(u"autoLoginTrace "_s + step); }
 void HomeServices::startAutoLogin(const QString& trigger) { notLanded(u"startAutoLogin "_s + trigger); }
 void HomeServices::saveLocalRemoteId(const QString&, const QString&) { notLanded(u"saveLocalRemoteId"_s); }

@@ -156,6 +156,14 @@ TEST_F(HomeViewModelTest, FlagNotOneSignedOutStartsTheAutomaticSignInOnlyWithThe
   EXPECT_FALSE(services->hasPrefix(u"autoLogin"_s));
 }
 
+TEST_F(HomeViewModelTest, AFailingAccountFileLookupCountsAsNoFile) {
+  services->syncThrows = true;
+  EXPECT_FALSE(vn::test::awaitTask(vm->isExistSyncAccountFile()));
+  EXPECT_TRUE(log.contains(u"error:isExistSyncAccountFile error: accounts folder unreadable"_s));
+  vm->callbackVNRPCStateNotify(1, {kHdr, u"1"_s, u"0"_s});
+  EXPECT_TRUE(services->has(u"trace rpcSyncAccountFileNotFound"_s));
+}
+
 TEST_F(HomeViewModelTest, BindingByRemoteIdAndUserId) {
   services->account = u"alice"_s;
   // Bound, no user id: no first-authorisation dialog, the pending callback cleared.

@@ -89,7 +89,11 @@ class RecordingHomeServices final : public HomeServices {
 
   std::optional<QString> accountName() override { return account; }
   QString accountUserId() override { return userId; }
-  QCoro::Task<bool> syncAccountFileExists() override { co_return syncFile; }
+  bool syncThrows = false;
+  QCoro::Task<bool> syncAccountFileExists() override {
+    if (syncThrows) throw std::runtime_error("accounts folder unreadable");
+    co_return syncFile;
+  }
   void autoLoginTrace(const QString& step) override { calls << u"trace "_s + step; }
   void startAutoLogin(const QString& trigger) override { calls << u"autoLogin "_s + trigger; }
   void saveLocalRemoteId(const QString& a, const QString& r) override { calls << u"saveLocalRemoteId %1=%2"_s.arg(a, r); }
