@@ -1,7 +1,10 @@
 #include "home_view_model.h"
 
+#include <QtCore/QPointer>
+
 #include "home_services.h"
 #include "host_status_coordinator.h"
+#include "new_client_mgr.h"
 #include "rpcclient_events.h"
 #include "vn_host.h"
 #include "vn_logger.h"
@@ -95,6 +98,12 @@ void HomeViewModel::_attach() {
   step(u"PersonalCreditIncomingCoordinator.presenter"_s);
   step(u"PersonalCreditLifecycleCoordinator.textProvider"_s);
   step(u"PersonalCreditNotificationCoordinator.configure"_s);
+  {
+    QPointer<HomeViewModel> self(this);
+    NewClientMgr::share().attachNewClientInfo([self](qint64 code) {
+      if (self) self->_handleLogout(static_cast<int>(code));
+    });
+  }
   step(u"NewClientMgr.logoutCallback"_s);
   VnLogger::info(u"[home_view_model] HomeViewModel init"_s);
   step(u"_initstate"_s);
@@ -215,6 +224,7 @@ void HomeViewModel::dispose() {
   VNWebSocketMgr::share().setNotifyListener(nullptr);
   VNWebSocketMgr::share().setBlackListListener(nullptr);
   VNWebSocketMgr::share().setControlStatusChangeListener(nullptr);
+  NewClientMgr::share().detachNewClientInfo();
   VNWebSocketMgr::share().setSecurityControlListener(nullptr);
   _controllingStatusCoordinator->detach();
   _listeners->forget();
