@@ -7,6 +7,7 @@
 #include "new_client_mgr.h"
 #include "rpcclient_events.h"
 #include "vn_host.h"
+#include "vn_host_mgr.h"
 #include "vn_logger.h"
 #include "vn_rc_config.h"
 #include "vn_web_socket_mgr.h"
@@ -21,7 +22,8 @@ class HomeViewModelListeners final : public IVNRPCMsgListener,
                                      public IVNRPCStateListener,
                                      public IVNRcConfigListener,
                                      public IControlStatusChangeListener,
-                                     public ISecurityControlListener {
+                                     public ISecurityControlListener,
+                                     public IHostMgrListener {
  public:
   explicit HomeViewModelListeners(HomeViewModel* owner) : _owner(owner) {}
   void forget() { _owner = nullptr; }
@@ -46,6 +48,12 @@ class HomeViewModelListeners final : public IVNRPCMsgListener,
   }
   void onDisconnectPluginSuccess() override {}
   void onControlSensitive() override {}
+  void hostMgrRemotesDidChanged() override {
+    if (_owner) _owner->hostMgrRemotesDidChanged();
+  }
+  void hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost>& host) override {
+    if (_owner) _owner->hostMgrHostDetailDidChanged(host);
+  }
 
  private:
   HomeViewModel* _owner;
@@ -88,6 +96,7 @@ void HomeViewModel::_attach() {
       std::make_shared<HostStatusCoordinator>([this] { _notifyListeners(); }, 30000, 0, 0);
   _controllingStatusCoordinator->attach();
   step(u"HostStatusCoordinator.attach"_s);
+  VNHostMgr::share().addWeakListener(_listeners);
   step(u"VNHostMgr.addWeakListener"_s);
   step(u"ExtendScreenModel.init"_s);
   VNWebSocketMgr::share().setSecurityControlListener(_listeners);
@@ -223,6 +232,7 @@ void HomeViewModel::dispose() {
   vnRemoveStatusListener(_listeners.get());
   VNWebSocketMgr::share().setNotifyListener(nullptr);
   VNWebSocketMgr::share().setBlackListListener(nullptr);
+  VNHostMgr::share().removeListener(_listeners);
   VNWebSocketMgr::share().setControlStatusChangeListener(nullptr);
   NewClientMgr::share().detachNewClientInfo();
   VNWebSocketMgr::share().setSecurityControlListener(nullptr);

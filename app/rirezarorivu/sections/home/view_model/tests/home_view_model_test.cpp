@@ -10,6 +10,7 @@
 #include "recording_logger.h"
 #include "rpcclient_events.h"
 #include "vn_core_link_types.h"
+#include "vn_host_mgr.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -311,6 +312,17 @@ TEST_F(HomeViewModelTest, PushedLogoutSignsOutShowsTheDeviceTabAndTellsEverySubW
   EXPECT_TRUE(services->has(u"subWindows logout {}"_s));
   EXPECT_TRUE(vm->inputFastcode.isEmpty());
   EXPECT_LT(services->calls.indexOf(u"signOut"_s), services->calls.indexOf(u"showDeviceTab"_s));
+}
+
+TEST_F(HomeViewModelTest, HostListChangesRebuildTheHomePageUntilDisposed) {
+  VNHostMgr::share()._notifyListenersRemotesChanged();
+  EXPECT_EQ(notified, 1);
+  EXPECT_TRUE(services->has(u"handler refreshFcHistoryRemarks 0"_s));
+  vm->dispose();
+  services->calls.clear();
+  VNHostMgr::share()._notifyListenersRemotesChanged();
+  EXPECT_EQ(notified, 1);
+  EXPECT_TRUE(services->calls.isEmpty());
 }
 
 TEST_F(HomeViewModelTest, DisconnectOrderClosesTheConnectGroupAndDisposeSilencesGuardedNotify) {
