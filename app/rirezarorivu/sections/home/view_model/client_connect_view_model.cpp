@@ -14,6 +14,7 @@
 #include "pexa_router.h"
 #include "rpc_client_msg_id_type.h"
 #include "rpcclient_events.h"
+#include "time_source.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -90,13 +91,7 @@ QCoro::Task<> ClientConnectViewModel::clientConnectStatusChange() {
       rpcStatus = RpcConnectStatus::success;
       _notify();
       services.preCreateDesktopSubWindow();
-      {
-        std::weak_ptr<bool> alive = _alive;
-        auto timer = std::make_shared<std::unique_ptr<vn::toolkit::Timer>>();
-        *timer = vn::toolkit::singleShot(3000, [timer, alive]() mutable {
-          if (!alive.expired()) HomeServices::instance().handleShortcutConnect();
-        });
-      }
+      _shortcutTimer = vn::toolkit::singleShot(3000, [] { HomeServices::instance().handleShortcutConnect(); });
       break;
     case 2:
       rpcStatus = RpcConnectStatus::logging;

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "rpc_connect_status.h"
+#include "time_source.h"
 #include "vn_msg_header_view.h"
 #include "vn_web_socket_mgr.h"
 
@@ -59,4 +60,6 @@ class ClientConnectViewModel final : public QObject {
   std::optional<int> _lastErrorCode;
   std::shared_ptr<ClientConnectListeners> _listeners;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  // Runs a pending desktop shortcut a little after the service signed in; cancelled with us.
+  std::unique_ptr<vn::toolkit::Timer> _shortcutTimer;
 };

@@ -127,9 +127,13 @@ void HomeViewModel::_statusConnected(const QVariantList& items) {
       services.setPendingBindAfterLink(false);
     }
     if (services.pendingBindAfterLink()) {
-      services.runHandler(u"SecurityConfigRpc.curuserHavePwd"_s, {}, false);
-      services.bindClient();
-      services.setPendingBindAfterLink(false);
+      runDetached(
+          []() -> QCoro::Task<> {
+            co_await HomeServices::instance().curuserHavePwd();
+            HomeServices::instance().bindClient();
+            HomeServices::instance().setPendingBindAfterLink(false);
+          }(),
+          u"[home_view_model] [callbackVNRPCStateNotify] bind: "_s);
     }
   } else if (!flagOne) {
     services.setPendingBindAfterLink(false);

@@ -97,7 +97,8 @@ void HomeServices::uploadWallpaper(const QString& path) { VNRpcclientMgr::share(
 void HomeServices::uploadLocalAppsInfo(const QString& path) { VNRpcclientMgr::share().uploadLocalAppsInfo(path); }
 void HomeServices::setEnableAssistance(bool on) { VNRcConfigRpc::share().setEnableAssistance(on); }
 void HomeServices::setBindDeviceListService() { VNRcConfigRpc::share().setBindDeviceListService(); }
-bool HomeServices::useCustomPassword() { return false; }
+bool HomeServices::useCustomPassword() { return SecurityConfigRpc::getUsecustomPassword(); }
+QCoro::Task<> HomeServices::curuserHavePwd() { co_await SecurityConfigRpc::curuserHavePwd(); }
 bool HomeServices::useAppAuth() { return SecurityConfigRpc::useAppAuth(); }
 void HomeServices::initRpcServerClient() {
   if (VNRpcclientMgr::share().start()) VNRpcclientMgr::share().waitConnect();

@@ -44,6 +44,8 @@ class HomeServices {
   virtual void setBindDeviceListService();
   virtual bool useCustomPassword();
   virtual bool useAppAuth();
+  // Whether the current system user has a password; waited for before a bind.
+  virtual QCoro::Task<> curuserHavePwd();
   // Makes sure the service-link client runs and has waited for its connection.
   virtual void initRpcServerClient();
 

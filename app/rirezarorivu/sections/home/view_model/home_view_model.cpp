@@ -69,8 +69,8 @@ HomeViewModel::~HomeViewModel() {
 }
 
 HomeViewModel& HomeViewModel::share() {
-  static HomeViewModel* instance = new HomeViewModel(Internal{});
-  return *instance;
+  static HomeViewModel instance{Internal{}};
+  return instance;
 }
 
 void HomeViewModel::_attach() {

@@ -201,6 +201,7 @@ TEST_F(HomeViewModelTest, BindingByRemoteIdAndUserId) {
   services->pendingBind = true;
   vm->callbackVNRPCStateNotify(1, {kHdr, u"1"_s, u"1"_s});
   EXPECT_EQ(services->count(u"bindClient"_s), 1);
+  EXPECT_LT(services->calls.indexOf(u"curuserHavePwd"_s), services->calls.indexOf(u"bindClient"_s));
   EXPECT_FALSE(services->pendingBind);
 }
 

@@ -77,6 +77,10 @@ class RecordingHomeServices final : public HomeServices {
   void setBindDeviceListService() override { calls << u"setBindDeviceListService"_s; }
   bool useCustomPassword() override { return customPassword; }
   bool useAppAuth() override { return appAuth; }
+  QCoro::Task<> curuserHavePwd() override {
+    calls << u"curuserHavePwd"_s;
+    co_return;
+  }
   void initRpcServerClient() override { calls << u"initRpcServerClient"_s; }
 
   QCoro::Task<std::optional<QString>> wallpaperPath(const QString& remoteId) override {
