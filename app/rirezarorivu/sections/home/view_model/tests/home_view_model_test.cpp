@@ -11,6 +11,8 @@
 #include "rpcclient_events.h"
 #include "vn_core_link_types.h"
 #include "vn_host_mgr.h"
+#include "vn_rc_config.h"
+#include "vn_rc_config_keys.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -313,6 +315,41 @@ TEST_F(HomeViewModelTest, PushedLogoutSignsOutShowsTheDeviceTabAndTellsEverySubW
   EXPECT_TRUE(services->has(u"subWindows logout {}"_s));
   EXPECT_TRUE(vm->inputFastcode.isEmpty());
   EXPECT_LT(services->calls.indexOf(u"signOut"_s), services->calls.indexOf(u"showDeviceTab"_s));
+}
+
+TEST_F(HomeViewModelTest, OnlyTheSixSettingsTheHomePageShowsRebuildIt) {
+  VNRcConfig& config = *VNRcConfig::share();
+  for (VNRcConfigKeys key : {VNRcConfigKeys::all, VNRcConfigKeys::useSystemUser, VNRcConfigKeys::useCustomPassword,
+                             VNRcConfigKeys::useAppAuth, VNRcConfigKeys::autoRun, VNRcConfigKeys::vcodeRefreshRule}) {
+    notified = 0;
+    vm->callbackVNRcConfigChange(config, key);
+    EXPECT_EQ(notified, 1) << static_cast<int>(key);
+  }
+  notified = 0;
+  vm->callbackVNRcConfigChange(config, VNRcConfigKeys::enableAiConversationFloatingBall);
+  EXPECT_EQ(notified, 0);
+}
+
+TEST_F(HomeViewModelTest, ResetsClearTheInputsAndRaiseTheResetFlagOnce) {
+  vm->inputViCode = u"1234"_s;
+  vm->inputFastcode = u"123456789"_s;
+  vm->inputFastcodeShow = u"123 456 789"_s;
+  vm->isEditVIcode = true;
+  vm->fcHistoryLoaded = true;
+  vm->fcHistoryList = {1, 2};
+  vm->resetHome();
+  EXPECT_TRUE(vm->inputViCode.isEmpty());
+  EXPECT_TRUE(vm->inputFastcode.isEmpty());
+  EXPECT_TRUE(vm->inputFastcodeShow.isEmpty());
+  EXPECT_FALSE(vm->isEditVIcode);
+  EXPECT_FALSE(vm->fcHistoryLoaded);
+  EXPECT_TRUE(vm->fcHistoryList.isEmpty());
+  EXPECT_TRUE(vm->resetFcInput());
+  EXPECT_EQ(notified, 1);
+  vm->resetFcCtrl();
+  EXPECT_EQ(notified, 1) << "already raised";
+  vm->setResetFcInput(false);
+  EXPECT_EQ(notified, 1) << "lowering does not notify";
 }
 
 TEST_F(HomeViewModelTest, HostListChangesRebuildTheHomePageUntilDisposed) {
