@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 
 #include "app_main_windows_listener_manager.h"
+#include "home_dump.h"
 #include "main_window.h"
 #include "pexa_theme.h"
 
@@ -20,6 +21,13 @@ void MainWindowTestSeam::registerIfEnabled(MainWindow* window) {
         const bool saved = co_await target->theme()->setThemeMode(PexaThemeModes::fromString(name));
         co_return QCborValue(saved);
       });
+  registerHomeDumpIfEnabled();
+}
+
+void MainWindowTestSeam::registerHomeDumpIfEnabled() {
+  if (qgetenv("VN_WINDOW_TEST_SEAM") != "1") return;
+  AppMainWindowsListenerManager::share().addMethodListener(
+      u"testSeamHomeDump"_s, [](QCborMap) -> QCoro::Task<QCborValue> { co_return homeDump(); });
 }
 
 }  // namespace vn::app

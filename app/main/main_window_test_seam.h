@@ -8,11 +8,15 @@ class MainWindow;
 // own, registered only when VN_WINDOW_TEST_SEAM is "1" (the window hub's test seam):
 // - "testSeamThemeMode" {themeMode: "light"|"dark"|"system"}: the user's choice of the settings,
 //   through the window's theme holder; answers whether it was saved.
+// - "testSeamHomeDump" {}: the fields of the home view model and the client connect view model
+//   as a map {"home": {...}, "clientConnect": {...}}.
 class MainWindowTestSeam final {
  public:
   MainWindowTestSeam() = delete;
 
   static void registerIfEnabled(MainWindow* window);
+  // The part that needs only the provider scope: "testSeamHomeDump".
+  static void registerHomeDumpIfEnabled();
 };
 
 }  // namespace vn::app

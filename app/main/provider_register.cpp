@@ -4,6 +4,8 @@
 #include "app_helper.h"
 #include "change_account_state_notifier.h"
 #include "change_full_screen_provider.h"
+#include "client_connect_view_model.h"
+#include "home_view_model.h"
 #include "login_view_model.h"
 #include "navigator_notifier.h"
 #include "network_checker.h"
@@ -34,12 +36,12 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
   list << ProviderEntry::of<ThemeModeNotifier>(u"ThemeModeNotifier"_s, true, &loadingThemeModeNotifier)
        << ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s) << ProviderEntry::of<SearchProvider>(u"SearchProvider"_s)
        << ProviderEntry::pending(u"AddDeviceProvider"_s) << ProviderEntry::pending(u"InfoViewModel"_s)
-       << ProviderEntry::pending(u"HomeViewModel"_s) << ProviderEntry::pending(u"HostManagerVm"_s)
+       << ProviderEntry::of<HomeViewModel>(u"HomeViewModel"_s) << ProviderEntry::pending(u"HostManagerVm"_s)
        << ProviderEntry::pending(u"VNRcConfigModel"_s) << ProviderEntry::pending(u"HardwareViewModel"_s)
        << ProviderEntry::pending(u"HardwareAdViewModel"_s) << ProviderEntry::pending(u"HardwareDetailViewModel"_s)
        << ProviderEntry::of<SinglePointMgrModel>(u"SinglePointMgrModel"_s) << ProviderEntry::pending(u"UpgradeSetupViewModel"_s, true)
        << ProviderEntry::of<ChangeAccountStateNotifier>(u"ChangeAccountStateNotifier"_s)
-       << ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true) << ProviderEntry::pending(u"ClientConnectViewModel"_s)
+       << ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true) << ProviderEntry::of<ClientConnectViewModel>(u"ClientConnectViewModel"_s)
        << ProviderEntry::of<NetworkChecker>(u"NetworkChecker"_s) << ProviderEntry::pending(u"DeviceListViewModel"_s)
        << ProviderEntry::of<TopBarViewModel>(u"TopBarViewModel"_s) << ProviderEntry::of<ShowGuideNotifier>(u"ShowGuideNotifier"_s)
        << ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s)

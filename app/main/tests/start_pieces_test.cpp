@@ -63,6 +63,14 @@ TEST(ProviderRegisterTest, TheListsHoldTheirEntriesInOrder) {
     sub << entry.typeName;
     EXPECT_FALSE(entry.eager) << entry.typeName.toStdString();
   }
+  // The home page's two view models are built, no longer kept places.
+  for (const QString& name : {u"HomeViewModel"_s, u"ClientConnectViewModel"_s}) {
+    const QList<ProviderEntry> entries = ProviderRegister::offerProvider();
+    const auto entry = std::find_if(entries.cbegin(), entries.cend(),
+                                    [&name](const ProviderEntry& e) { return e.typeName == name; });
+    ASSERT_NE(entry, entries.cend());
+    EXPECT_TRUE(entry->type.has_value() && bool(entry->create)) << name.toStdString();
+  }
   // The guide notifier is built in both kinds of engine, no longer a kept place.
   for (const QList<ProviderEntry>& entries : {ProviderRegister::offerProvider(), ProviderRegister::offerForSubWindow()}) {
     const auto guide = std::find_if(entries.cbegin(), entries.cend(),

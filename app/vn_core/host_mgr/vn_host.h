@@ -172,6 +172,8 @@ class VNHost final : public std::enable_shared_from_this<VNHost> {
   std::optional<FastCodeRecord> fcRecord;
   std::optional<QCborMap> wakeupRemoteStatus;
   bool isConnected = false;
+  // Someone controls this host now, as pushed by the back end; cleared while the push channel is down.
+  bool isBeingControlled = false;
   bool isSilentOperation = false;
   std::optional<QCborMap> plugins;
   std::optional<QCborMap> envs;

@@ -4,7 +4,7 @@
 
 #include "dialog/pexa_alert_dialog.h"
 
-UnifiedAlertDialog::UnifiedAlertDialog(Options options, QWidget* parent) : QWidget(parent), _height(options.height) {
+UnifiedAlertDialog::UnifiedAlertDialog(Options options, QWidget* parent) : QWidget(parent), _height(options.height), _width(options.width.value_or(kWidth)) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -19,7 +19,7 @@ UnifiedAlertDialog::UnifiedAlertDialog(Options options, QWidget* parent) : QWidg
                                  .sureText = options.sureText,
                                  .showCancelBtn = options.showCancelBtn,
                                  .sureCallback = std::move(options.sureCallback),
-                                 .width = kWidth},
+                                 .width = _width},
                                 this);
   layout->addWidget(_dialog);
 }

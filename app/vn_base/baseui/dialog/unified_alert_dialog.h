@@ -9,7 +9,7 @@
 class PexaAlertDialog;
 
 // A one-button alert of a fixed width for callers that want a single component: the standard
-// alert dialog, 400 wide, with its close glyph, built from the few parameters below. It takes no
+// alert dialog, 400 wide unless the caller names another width, with its close glyph, built from the few parameters below. It takes no
 // cancel label, so only the sure button can show.
 class UnifiedAlertDialog final : public QWidget {
   Q_OBJECT
@@ -25,8 +25,10 @@ class UnifiedAlertDialog final : public QWidget {
     QWidget* bodyWidget = nullptr;
     bool showFooter = true;
     bool showCancelBtn = true;
-    // Carried for the caller; the card is 400 wide.
+    // Carried for the caller.
     std::optional<double> height;
+    // The card's width, kWidth unless given.
+    std::optional<double> width;
   };
 
   static constexpr double kWidth = 400;
@@ -35,12 +37,13 @@ class UnifiedAlertDialog final : public QWidget {
   ~UnifiedAlertDialog() override;
 
   PexaAlertDialog* dialog() const { return _dialog; }
-  double dialogWidth() const { return kWidth; }
+  double dialogWidth() const { return _width; }
   std::optional<double> dialogHeight() const { return _height; }
 
  private:
   PexaAlertDialog* _dialog = nullptr;
   std::optional<double> _height;
+  double _width = kWidth;
 
   Q_DISABLE_COPY_MOVE(UnifiedAlertDialog)
 };

@@ -1,0 +1,210 @@
+#include "home_services.h"
+
+#include "home_tasks.h"
+
+#include <QtCore/QCborMap>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+
+#include <variant>
+
+#include "vn_account.h"
+#include "vn_account_mgr.h"
+#include "vn_host.h"
+#include "vn_host_mgr.h"
+#include "vn_logger.h"
+#include "config_rpc/vn_rc_config_rpc.h"
+#include "config_rpc/security_config_rpc.h"
+#include "vn_rpcclient_mgr.h"
+#include "api_manager.h"
+#include "pexa_path_define.h"
+#include "app_window_manager.h"
+#include "client_features_store_manager.h"
+#include "global.h"
+#include "native_helper.h"
+#include "navigator_notifier.h"
+#include "shell_events.h"
+#include "vn_event_bus.h"
+#include "plugin_manager_helper.h"
+#include "process_dialog.h"
+#include "sub_window_utils.h"
+#include "tray_manager_service.h"
+#include "shell_helper.h"
+#include "track_log.h"
+#include "vn_client_utils.h"
+#include "upload_log_files_utils.h"
+#include "vn_web_socket_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::home::runDetached;
+
+namespace {
+
+std::shared_ptr<HomeServices>& installed() {
+  static std::shared_ptr<HomeServices> services;
+  return services;
+}
+
+// The app-wide flags other subsystems share with the home page, until their owners keep them.
+bool gPendingBindAfterLink = false;
+bool gShortcutLinkReady = false;
+
+void notLanded(const QString& what) {
+  VnLogger::debug(u"[home_services] ["_s + what + u"] not available in this build"_s);
+}
+
+}  // namespace
+
+HomeServices& HomeServices::instance() {
+  static HomeServices defaults;
+  const auto& services = installed();
+  return services ? *services : defaults;
+}
+
+void HomeServices::install(std::shared_ptr<HomeServices> services) { installed() = std::move(services); }
+
+bool HomeServices::rpcConnected() { return VNRpcclientMgr::share().isConnect(); }
+std::optional<VnrcLoginInfo> HomeServices::loginInfo(bool update) {
+  return VNRpcclientMgr::share().getRpcLoginInfo(update);
+}
+int HomeServices::serviceLoginStatus() { return VNRpcclientMgr::share().getServiceLoginStatus(); }
+
+std::optional<QString> HomeServices::serviceProperty(int id, const QString& name) {
+  const auto value = VNRpcclientMgr::share().getServiceProperty(id, name);
+  if (!value) return std::nullopt;
+  if (const auto* text = std::get_if<QString>(&*value)) return *text;
+  if (const auto* number = std::get_if<qint64>(&*value)) return QString::number(*number);
+  if (const auto* real = std::get_if<double>(&*value)) return QString::number(*real);
+  return std::nullopt;
+}
+
+QString HomeServices::getConfig(const QString& section, const QString& key, const QString& defaultValue) {
+  return VNRpcclientMgr::share().getConfig(section, key, defaultValue);
+}
+void HomeServices::setConfig(const QString& section, const QString& key, const QString& value) {
+  VNRpcclientMgr::share().setConfig(section, key, value);
+}
+void HomeServices::updateFastcodeTemporaryControl(bool on) { VNRpcclientMgr::share().updateFastcodeTemporaryControl(on); }
+void HomeServices::reLogin() { VNRpcclientMgr::share().reLogin(); }
+void HomeServices::logoutNodisconnectplugin() { VNRpcclientMgr::share().logoutNodisconnectplugin(); }
+void HomeServices::reloginControled() { VNRpcclientMgr::share().reloginControled(); }
+void HomeServices::killOtherShell() { VNRpcclientMgr::share().killOtherShell(); }
+void HomeServices::updatePrimaryScreen(int width, int height) { VNRpcclientMgr::share().updatePrimaryScreen(width, height); }
+void HomeServices::uploadWallpaper(const QString& path) { VNRpcclientMgr::share().uploadWallpaper(path); }
+void HomeServices::uploadLocalAppsInfo(const QString& path) { VNRpcclientMgr::share().uploadLocalAppsInfo(path); }
+void HomeServices::setEnableAssistance(bool on) { VNRcConfigRpc::share().setEnableAssistance(on); }
+void HomeServices::setBindDeviceListService() { VNRcConfigRpc::share().setBindDeviceListService(); }
+bool HomeServices::useCustomPassword() { return SecurityConfigRpc::getUsecustomPassword(); }
+QCoro::Task<> HomeServices::curuserHavePwd() { co_await SecurityConfigRpc::curuserHavePwd(); }
+bool HomeServices::useAppAuth() { return SecurityConfigRpc::useAppAuth(); }
+void HomeServices::initRpcServerClient() {
+  if (VNRpcclientMgr::share().start()) VNRpcclientMgr::share().waitConnect();
+}
+
+QCoro::Task<std::optional<QString>> HomeServices::wallpaperPath(const QString& remoteId) {
+  return ShellHelper::getWallerpaperPath(remoteId);
+}
+QCoro::Task<std::optional<QString>> HomeServices::installedAppsPath(const QString& remoteId) {
+  return ShellHelper::getLocalAppsInfoPath(remoteId);
+}
+void HomeServices::quitMsgLoop() { runDetached(ShellHelper::quitMsgLoop(), u"[home_services] [quitMsgLoop] "_s); }
+
+std::optional<QString> HomeServices::accountName() {
+  const auto account = VNAccountMgr::share().currentAccount();
+  if (!account || !VNAccountMgr::share().isLoginSuccess()) return std::nullopt;
+  return account->name();
+}
+QString HomeServices::accountUserId() { return {}; }
+QCoro::Task<bool> HomeServices::syncAccountFileExists() {
+  const QString folder = PPathDefine::getAllAccountsDir();
+  if (folder.isEmpty()) throw std::runtime_error("no accounts folder");
+  co_return QFileInfo(QDir(folder).filePath(u"finalLoginName"_s)).isFile();
+}
+void HomeServices::autoLoginTrace(const QString& step) { notLanded(u"autoLoginTrace "_s + step); }
+void HomeServices::startAutoLogin(const QString& trigger) { notLanded(u"startAutoLogin "_s + trigger); }
+void HomeServices::saveLocalRemoteId(const QString&, const QString&) { notLanded(u"saveLocalRemoteId"_s); }
+void HomeServices::signOutForLogout() {
+  VNEventBus::publish(ExitAccountEvent(Global::appContextOrNull(), u"manual_exit"_s, false));
+}
+
+bool HomeServices::deviceListLoaded() { return VNHostMgr::share().isLoaded(); }
+QList<std::shared_ptr<VNHost>> HomeServices::remoteHosts() { return VNHostMgr::share().remoteHosts(); }
+std::shared_ptr<VNHost> HomeServices::hostByRemoteId(const QString& remoteId) {
+  return VNHostMgr::share().hostGroupGetHost(remoteId);
+}
+void HomeServices::reloadRemotes() { runDetached(VNHostMgr::share().loadRemotes(), u"[home_services] "_s); }
+void HomeServices::setWakeupStatus() { notLanded(u"setWakeupStatus"_s); }
+void HomeServices::updateIsDevicePage() { notLanded(u"updateIsDevicePage"_s); }
+void HomeServices::addLocalHost() { notLanded(u"addLocalHost"_s); }
+
+void HomeServices::bindSuccess(const QString& remoteId) { runDetached(VNWebSocketMgr::share().bindSuccess(remoteId), u"[home_services] "_s); }
+
+void HomeServices::bindClient() {
+  runDetached(
+      []() -> QCoro::Task<> {
+        const std::variant<int, bool> outcome = co_await VnClientUtils::bindClient();
+        ProcessDialog::showAddHostFailed(outcome);
+      }(),
+      u"[home_services] [bindClient] "_s);
+}
+void HomeServices::unBindClient() { runDetached(VnClientUtils::unBindClient(), u"[home_services] [unBindClient] "_s); }
+void HomeServices::clearPendingBindCallback(bool) { notLanded(u"clearPendingBindCallback"_s); }
+void HomeServices::showFirstCreditAppAuthDialog() { notLanded(u"showFirstCreditAppAuthDialog"_s); }
+void HomeServices::addBindCallBack(std::function<void()> show) {
+  if (show) show();
+}
+bool HomeServices::pendingBindAfterLink() { return gPendingBindAfterLink; }
+void HomeServices::setPendingBindAfterLink(bool value) { gPendingBindAfterLink = value; }
+void HomeServices::setShortcutLinkReady() { gShortcutLinkReady = true; }
+
+void HomeServices::loadVerifyCode() { notLanded(u"loadVerifyCode"_s); }
+void HomeServices::loadFcHistory() { notLanded(u"loadFcHistory"_s); }
+void HomeServices::publishPermissionChange() { notLanded(u"publishPermissionChange"_s); }
+
+void HomeServices::sendToMain(const QString& method, const QVariantMap& args) {
+  runDetached(AppWindowManager::share().sendMessageToMain(method, QCborMap::fromVariantMap(args)),
+              u"[home_services] [sendToMain] "_s);
+}
+void HomeServices::sendToAllSubWindows(const QString& method, const QVariantMap& args) {
+  SubWindowUtils::sendInfoToSubWindow(QCborMap::fromVariantMap(args), method);
+}
+void HomeServices::showDeviceTab() { NavigatorNotifier::changeTab(Global::appContextOrNull(), DestinationHandlerType::device); }
+QCoro::Task<> HomeServices::closeControlledNoticeWindows() {
+  return SubWindowUtils::rpcDisconnectCloseControlledAllWindows();
+}
+void HomeServices::preCreateDesktopSubWindow() { notLanded(u"preCreateDesktopSubWindow"_s); }
+void HomeServices::handleShortcutConnect() { NativeHelper::handleShortcutConnect(); }
+void HomeServices::track(const QString& page, const QString& action, const QString& value) {
+  TrackLog::Event event;
+  event.clientPage = page;
+  event.action = action;
+  event.value = value;
+  TrackLog::sendDataAnalysisEvent(event);
+}
+QSize HomeServices::primaryScreenSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->size() : QSize();
+}
+
+QCoro::Task<> HomeServices::disconnectAndClosePluginConnect() {
+  return PluginManagerHelper::disconnectAndClosePluginConnect();
+}
+QCoro::Task<> HomeServices::disposeTray() { return TrayWindowManager::instance().dispose(); }
+QCoro::Task<> HomeServices::exitAppKeepService() { return TrayWindowManager::instance().exitApp(true); }
+
+void HomeServices::runHandler(const QString& name, const QVariantList&, bool) { notLanded(name); }
+
+bool HomeServices::canUploadLog() {
+  return !ClientFeaturesStoreManager::share().clientFeatures().logUploadApi.isEmpty();
+}
+bool HomeServices::internationalMode() { return ApiManager::isOverseas(); }
+QCoro::Task<bool> HomeServices::uploadLogZipFile(const QString& trackPosition) {
+  QCborMap params;
+  params.insert(u"track_position"_s, trackPosition);
+  const auto answer = co_await UploadLogFilesUtils::uploadLogZipFile(params);
+  co_return answer.has_value();
+}
+void HomeServices::toastSuccessTop(const QString& text) { notLanded(u"toastSuccessTop "_s + text); }

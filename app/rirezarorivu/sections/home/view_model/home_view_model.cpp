@@ -1,0 +1,241 @@
+#include "home_view_model.h"
+
+#include <QtCore/QPointer>
+
+#include "home_services.h"
+#include "host_status_coordinator.h"
+#include "new_client_mgr.h"
+#include "rpcclient_events.h"
+#include "vn_host.h"
+#include "vn_host_mgr.h"
+#include "vn_logger.h"
+#include "vn_rc_config.h"
+#include "vn_web_socket_mgr.h"
+#include "vnp2p_telemetry_handler.h"
+#include "ws_receivers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+// The listener objects the service link and the push channel hold; each forwards to the view
+// model while it lives.
+class HomeViewModelListeners final : public IVNRPCMsgListener,
+                                     public IVNRPCStateListener,
+                                     public IVNRcConfigListener,
+                                     public IControlStatusChangeListener,
+                                     public ISecurityControlListener,
+                                     public IHostMgrListener {
+ public:
+  explicit HomeViewModelListeners(HomeViewModel* owner) : _owner(owner) {}
+  void forget() { _owner = nullptr; }
+
+  void callbackVNRPCMsgNotify(int id, const QVariantList& message,
+                              const vn::core_link::VNMsgHeaderView& header) override {
+    if (_owner) _owner->callbackVNRPCMsgNotify(id, message, header);
+  }
+  void callbackVNRPCStateNotify(int status, const QVariantList& message) override {
+    if (_owner) _owner->callbackVNRPCStateNotify(status, message);
+  }
+  void callbackVNRcConfigChange(VNRcConfig& config, VNRcConfigKeys key) override {
+    if (_owner) _owner->callbackVNRcConfigChange(config, key);
+  }
+  void onControlStatusChange(qint64 remoteId, const QString& state) override {
+    if (_owner) _owner->onControlStatusChange(remoteId, state);
+  }
+  // Only the disconnect order does something; the other three pushes are not acted on here.
+  void onControlException(const QString&) override {}
+  void onDisconnectPlugin(const QString& clientId) override {
+    if (_owner) _owner->onDisconnectPlugin(clientId);
+  }
+  void onDisconnectPluginSuccess() override {}
+  void onControlSensitive() override {}
+  void hostMgrRemotesDidChanged() override {
+    if (_owner) _owner->hostMgrRemotesDidChanged();
+  }
+  void hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost>& host) override {
+    if (_owner) _owner->hostMgrHostDetailDidChanged(host);
+  }
+
+ private:
+  HomeViewModel* _owner;
+};
+
+HomeViewModel::HomeViewModel(Internal) : QObject(nullptr) {}
+
+HomeViewModel::HomeViewModel(QObject* parent) : QObject(parent) { _attach(); }
+
+HomeViewModel::~HomeViewModel() {
+  if (_listeners) _listeners->forget();
+  if (_controllingStatusCoordinator) _controllingStatusCoordinator->detach();
+}
+
+HomeViewModel& HomeViewModel::share() {
+  static HomeViewModel instance{Internal{}};
+  return instance;
+}
+
+void HomeViewModel::_attach() {
+  _listeners = std::make_shared<HomeViewModelListeners>(this);
+  auto step = [this](const QString& name) { _attachTrace << name; };
+  step(u"startPowerStateListener"_s);
+  step(u"startWallpaperListener"_s);
+  VNRcConfig::share()->addListener(_listeners);
+  step(u"VNRcConfig.addListener"_s);
+  vNAddListener(_listeners);
+  vnAddStatusListener(_listeners);
+  step(u"VNRpcclientMgr.vNAddListener+vnAddStatusListener"_s);
+  // The notify-message and blacklist adapters belong to the pushed-notice handlers, which have
+  // not landed; the channel keeps none until then.
+  VNWebSocketMgr::share().setNotifyListener(nullptr);
+  VNWebSocketMgr::share().setBlackListListener(nullptr);
+  VNWebSocketMgr::share().setVNP2PTelemetryListener(std::make_shared<Vnp2pTelemetryHandler>());
+  step(u"VNWebSocketMgr.notify+blacklist+Vnp2pTelemetryHandler"_s);
+  step(u"ChannelMgrUtils.killChannel"_s);
+  VNWebSocketMgr::share().setControlStatusChangeListener(_listeners);
+  step(u"RemoteDeviceMgr.attachControlStatusChange"_s);
+  _controllingStatusCoordinator =
+      std::make_shared<HostStatusCoordinator>([this] { _notifyListeners(); }, 30000, 0, 0);
+  _controllingStatusCoordinator->attach();
+  step(u"HostStatusCoordinator.attach"_s);
+  VNHostMgr::share().addWeakListener(_listeners);
+  step(u"VNHostMgr.addWeakListener"_s);
+  step(u"ExtendScreenModel.init"_s);
+  VNWebSocketMgr::share().setSecurityControlListener(_listeners);
+  step(u"VNWebSocketMgr.setSecurityControlListener"_s);
+  step(u"VNExtendScreenManager.attach"_s);
+  step(u"CreditLongConnectManager.attach"_s);
+  step(u"CreditApplyOpenNotifyCoordinator.presenter"_s);
+  step(u"PersonalCreditIncomingCoordinator.presenter"_s);
+  step(u"PersonalCreditLifecycleCoordinator.textProvider"_s);
+  step(u"PersonalCreditNotificationCoordinator.configure"_s);
+  {
+    QPointer<HomeViewModel> self(this);
+    NewClientMgr::share().attachNewClientInfo([self](qint64 code) {
+      if (self) self->_handleLogout(static_cast<int>(code));
+    });
+  }
+  step(u"NewClientMgr.logoutCallback"_s);
+  VnLogger::info(u"[home_view_model] HomeViewModel init"_s);
+  step(u"_initstate"_s);
+  if (HomeServices::instance().rpcConnected()) {
+    HomeServices::instance().loadVerifyCode();
+    _notifyListeners();
+  }
+}
+
+void HomeViewModel::_notifyListeners() {
+  if (!_disposed) Q_EMIT changed();
+}
+
+void HomeViewModel::setEnableAssistance(bool value) {
+  if (value == _enableAssistance) return;
+  _enableAssistance = value;
+  HomeServices& services = HomeServices::instance();
+  services.updateFastcodeTemporaryControl(value);
+  services.setEnableAssistance(value);
+  const auto info = services.loginInfo(false);
+  if (info && info->remoteid == u"-1"_s) {
+    if (value) {
+      services.reLogin();
+    } else {
+      services.logoutNodisconnectplugin();
+    }
+  }
+  Q_EMIT changed();
+}
+
+void HomeViewModel::setResetFcInput(bool value) {
+  if (value == _resetFcInput) return;
+  _resetFcInput = value;
+  if (value) Q_EMIT changed();
+}
+
+void HomeViewModel::callbackVNRcConfigChange(VNRcConfig&, VNRcConfigKeys key) {
+  switch (key) {
+    case VNRcConfigKeys::all:
+    case VNRcConfigKeys::useSystemUser:
+    case VNRcConfigKeys::useCustomPassword:
+    case VNRcConfigKeys::useAppAuth:
+    case VNRcConfigKeys::autoRun:
+    case VNRcConfigKeys::vcodeRefreshRule:
+      Q_EMIT changed();
+      break;
+    default:
+      break;
+  }
+}
+
+void HomeViewModel::hostMgrRemotesDidChanged() {
+  HomeServices::instance().runHandler(u"refreshFcHistoryRemarks"_s, {}, false);
+  _notifyListeners();
+}
+
+void HomeViewModel::hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost>& host) {
+  if (!host || host->fastcode().isEmpty() || !host->fcStateInfo) return;
+  HomeServices::instance().runHandler(u"refreshFcHistoryRemark"_s, {host->fastcode()}, false);
+}
+
+void HomeViewModel::onControlStatusChange(qint64 remoteId, const QString& status) {
+  const auto host = HomeServices::instance().hostByRemoteId(QString::number(remoteId));
+  if (!host) {
+    VnLogger::error(u"[home_view_model] [onControlStatusChange] hostInfo is null, remoteId: "_s + QString::number(remoteId));
+    return;
+  }
+  VnLogger::debug(u"[home_view_model] [onControlStatusChange] isControlling: "_s + status + u", remoteId: "_s +
+                  QString::number(remoteId));
+  host->isBeingControlled = status == u"1"_s;
+  Q_EMIT changed();
+}
+
+void HomeViewModel::onDisconnectPlugin(const QString& clientId) {
+  HomeServices::instance().sendToMain(u"connectGroupCloseAllConnection"_s, {{u"clientid"_s, clientId}});
+}
+
+void HomeViewModel::_handleLogout(int errorCode) {
+  VnLogger::info(u"[home_view_model] _handleLogout errorCode: "_s + QString::number(errorCode));
+  HomeServices& services = HomeServices::instance();
+  services.runHandler(u"CreditAppAuthManager.clearAccountControlInfo"_s, {services.accountName().value_or(QString())},
+                      false);
+  services.runHandler(u"PersonalCreditIncomingCoordinator.reset"_s, {}, false);
+  services.runHandler(u"CreditApplyOpenNotifyCoordinator.reset"_s, {}, false);
+  services.runHandler(u"PersonalCreditLifecycleCoordinator.onAccountCleared"_s, {services.accountUserId()}, false);
+  services.signOutForLogout();
+  resetHome();
+  services.showDeviceTab();
+  services.sendToAllSubWindows(u"logout"_s, {});
+}
+
+void HomeViewModel::resetHome() {
+  resetFcCtrl();
+  resetFcHistory();
+}
+
+void HomeViewModel::resetFcHistory() {
+  tappedHistoryRecord.reset();
+  fcHistoryLoaded = false;
+  fcHistoryList.clear();
+}
+
+void HomeViewModel::resetFcCtrl() {
+  inputViCode.clear();
+  inputFastcode.clear();
+  inputFastcodeShow.clear();
+  setResetFcInput(true);
+  isEditVIcode = false;
+}
+
+void HomeViewModel::dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  if (!_listeners) return;  // share(): nothing attached
+  VNRcConfig::share()->removeListener(_listeners.get());
+  vnRemoveListener(_listeners.get());
+  vnRemoveStatusListener(_listeners.get());
+  VNWebSocketMgr::share().setNotifyListener(nullptr);
+  VNWebSocketMgr::share().setBlackListListener(nullptr);
+  VNHostMgr::share().removeListener(_listeners);
+  VNWebSocketMgr::share().setControlStatusChangeListener(nullptr);
+  NewClientMgr::share().detachNewClientInfo();
+  VNWebSocketMgr::share().setSecurityControlListener(nullptr);
+  _controllingStatusCoordinator->detach();
+  _listeners->forget();
+}

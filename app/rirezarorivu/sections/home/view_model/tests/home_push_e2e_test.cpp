@@ -1,0 +1,93 @@
+// The home view model on the app's own push channel, linked to the push stand-in program: a
+// pushed connect status marks a host as controlled, a pushed client logout signs out.
+
+#include <QtCore/QCborMap>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include "home_view_model.h"
+#include "push_standin_process.h"
+#include "push_test_fixture.h"
+#include "recording_home_services.h"
+#include "recording_logger.h"
+#include "vn_host.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class HomePushTest : public PushNeighboursTest {
+ protected:
+  void SetUp() override {
+    PushNeighboursTest::SetUp();
+    push = std::make_unique<vn::backend::PushStandinProcess>(QString::fromUtf8(VN_PUSH_STANDIN_PATH), folder.path());
+    requests->endpoint = push->url();
+    host42 = VNHost::fromRemotesJson(QCborMap{{u"remote_id"_s, u"42"_s}});
+    services->hosts = {host42};
+    HomeServices::install(services);
+    home = std::make_unique<HomeViewModel>();
+    QObject::connect(home.get(), &HomeViewModel::changed, [this] { ++notified; });
+    VnLogger::setImpl(&records);
+  }
+  void TearDown() override {
+    VnLogger::setImpl(nullptr);
+    home->dispose();
+    home.reset();
+    VNWebSocketMgr::share().disconnect();
+    HomeServices::install(nullptr);
+    push.reset();
+    PushNeighboursTest::TearDown();
+  }
+  void pushCtl(const QJsonObject& command) {
+    QProcess ctl;
+    ctl.start(QString::fromUtf8(VN_PUSH_CTL_PATH),
+              {u"--socket"_s, push->controlPath(), QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(ctl.waitForFinished(10'000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+  }
+  void pushMessage(const QString& description, const QString& type, const QJsonObject& json) {
+    pushCtl({{u"cmd"_s, u"push"_s},
+             {u"description"_s, description},
+             {u"message"_s, QJsonObject{{u"type"_s, type}, {u"json"_s, json}}}});
+  }
+  static bool waitUntil(const std::function<bool()>& done) { return vn::test::waitUntil(done, 8000); }
+
+  QTemporaryDir folder;
+  std::unique_ptr<vn::backend::PushStandinProcess> push;
+  vn::test::RecordingLogger records;
+  std::shared_ptr<RecordingHomeServices> services = std::make_shared<RecordingHomeServices>();
+  std::shared_ptr<VNHost> host42;
+  std::unique_ptr<HomeViewModel> home;
+  int notified = 0;
+};
+
+TEST_F(HomePushTest, ConnectStatusAndClientLogoutArriveFromThePushChannel) {
+  VNWebSocketMgr& channel = VNWebSocketMgr::share();
+  channel.loginSuccess();
+  ASSERT_TRUE(waitUntil([this] { return push->hasClient(); }));
+  pushCtl({{u"cmd"_s, u"brokerSession"_s}, {u"sessionId"_s, u"sess-1"_s}, {u"ttl"_s, 60000}});
+  ASSERT_TRUE(waitUntil([&channel] { return channel.isConnect(); }));
+
+  pushMessage(u"remote-channel/connect-status"_s, u"entity.RemoteConnect"_s,
+              {{u"remoteId"_s, u"42"_s}, {u"action"_s, u"connect"_s}});
+  ASSERT_TRUE(waitUntil([this] { return host42->isBeingControlled; }));
+  EXPECT_TRUE(records.contains(u"debug:[home_view_model] [onControlStatusChange] isControlling: 1, remoteId: 42"_s));
+  const int afterConnect = notified;
+  EXPECT_GE(afterConnect, 1);
+
+  pushMessage(u"remote-channel/connect-status"_s, u"entity.RemoteConnect"_s,
+              {{u"remoteId"_s, u"77"_s}, {u"action"_s, u"connect"_s}});
+  ASSERT_TRUE(waitUntil([this] {
+    return records.contains(u"error:[home_view_model] [onControlStatusChange] hostInfo is null, remoteId: 77"_s);
+  }));
+  EXPECT_EQ(notified, afterConnect);
+
+  pushMessage(u"message/LogoutClient"_s, u"connection.LogoutClient"_s, {{u"code"_s, u"5"_s}});
+  ASSERT_TRUE(waitUntil([this] { return records.contains(u"info:[home_view_model] _handleLogout errorCode: 5"_s); }));
+  EXPECT_TRUE(services->has(u"signOut"_s));
+  EXPECT_TRUE(services->has(u"showDeviceTab"_s));
+  EXPECT_TRUE(services->has(u"subWindows logout {}"_s));
+}
+
+}  // namespace

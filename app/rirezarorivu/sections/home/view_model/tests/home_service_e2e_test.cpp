@@ -1,0 +1,118 @@
+// The home view model's status callback against the stand-in service Tarvel, its main client
+// loaded in this process: a status post with the flag "1" reports the screen, the wallpaper and
+// the app list to the service once per account, with the delay bounds of property 14.
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include "home_services.h"
+#include "home_view_model.h"
+#include "main_client_e2e.h"
+#include "vn_rpcclient_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::service_e2e::ServiceRun;
+
+namespace {
+
+// The real service link; the account and the shell helper's paths answer here.
+class ServiceLinkedServices final : public HomeServices {
+ public:
+  std::optional<QString> accountName() override { return u"alice"_s; }
+  QCoro::Task<std::optional<QString>> wallpaperPath(const QString& remoteId) override {
+    co_return u"/tmp/wall-"_s + remoteId + u".png"_s;
+  }
+  QCoro::Task<std::optional<QString>> installedAppsPath(const QString& remoteId) override {
+    co_return u"/tmp/apps-"_s + remoteId + u".json"_s;
+  }
+  void bindSuccess(const QString&) override {}
+  void setBindDeviceListService() override {}
+  void clearPendingBindCallback(bool) override {}
+  void showFirstCreditAppAuthDialog() override {}
+};
+
+class HomeServiceE2eTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { service = vn::service_e2e::startServiceWithMainClient(); }
+  static void TearDownTestSuite() { vn::service_e2e::stopServiceWithMainClient(service); }
+  void SetUp() override {
+    ASSERT_NE(service, nullptr);
+    HomeServices::install(std::make_shared<ServiceLinkedServices>());
+    home = std::make_unique<HomeViewModel>();
+  }
+  void TearDown() override {
+    home->dispose();
+    home.reset();
+    HomeServices::install(nullptr);
+  }
+  bool control(const QJsonObject& command) { return service->command(command).value("ok"_L1).toBool(); }
+  bool postStatus(const QJsonArray& items) {
+    return service->post({{u"endpoint"_s, u"16308"_s}, {u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1027},
+                          {u"items"_s, items}})
+        .value("ok"_L1)
+        .toBool();
+  }
+  // The service's calls named `fn` since `mark`, by their arguments.
+  QList<QJsonArray> callsOf(const QString& fn, qsizetype mark) const {
+    QList<QJsonArray> found;
+    const QList<QJsonObject> lines = service->requests();
+    for (qsizetype i = mark; i < lines.size(); ++i) {
+      if (lines[i].value("fn"_L1).toString() == fn) found << lines[i].value("args"_L1).toArray();
+    }
+    return found;
+  }
+  static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 8000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > timeoutMs) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+  }
+
+  static inline ServiceRun* service = nullptr;
+  std::unique_ptr<HomeViewModel> home;
+};
+
+TEST_F(HomeServiceE2eTest, AStatusPostReportsOncePerAccount) {
+  ASSERT_TRUE(control({{u"cmd"_s, u"set"_s},
+                       {u"login_info"_s, QJsonObject{{u"account"_s, u"alice"_s}, {u"remoteid"_s, u"9001"_s},
+                                                     {u"userid"_s, u"u1"_s}}}}));
+  ASSERT_TRUE(control({{u"cmd"_s, u"property"_s}, {u"id"_s, 14}, {u"name"_s, u"0"_s}, {u"type"_s, 6},
+                       {u"value"_s, uR"({"wallpaper":0,"app_upload":0,"app_update":0})"_s}}));
+  const qsizetype mark = service->requests().size();
+  ASSERT_TRUE(postStatus({u"1"_s, u"1"_s}));
+  ASSERT_TRUE(waitUntil([&] { return !callsOf(u"upload_local_apps_info"_s, mark).isEmpty(); }))
+      << "service calls: " << service->requests().size() - mark;
+  const QList<QJsonArray> screens = callsOf(u"update_primary_screen"_s, mark);
+  ASSERT_EQ(screens.size(), 1);
+  // The primary screen's full size, whole numbers.
+  EXPECT_GT(screens.first().at(0).toInt(), 0);
+  EXPECT_GT(screens.first().at(1).toInt(), 0);
+  const QList<QJsonArray> wallpapers = callsOf(u"upload_wallerpaper"_s, mark);
+  ASSERT_EQ(wallpapers.size(), 1);
+  EXPECT_EQ(wallpapers.first().last().toString(), u"/tmp/wall-9001.png"_s);
+  EXPECT_EQ(callsOf(u"upload_local_apps_info"_s, mark).first().last().toString(), u"/tmp/apps-9001.json"_s);
+  VNRpcclientMgr& link = VNRpcclientMgr::share();
+  EXPECT_EQ(link.getConfig(u"base"_s, u"last_account_upload_wallpaper"_s, QString()), u"alice"_s);
+  EXPECT_EQ(link.getConfig(u"base"_s, u"last_account_upload_appicons"_s, QString()), u"alice"_s);
+
+  // The same post again uploads nothing; a list of two items makes no call at all.
+  const qsizetype second = service->requests().size();
+  ASSERT_TRUE(postStatus({u"1"_s, u"1"_s}));
+  ASSERT_TRUE(waitUntil([&] { return callsOf(u"update_primary_screen"_s, second).size() == 1; }));
+  EXPECT_TRUE(callsOf(u"upload_wallerpaper"_s, second).isEmpty());
+  EXPECT_TRUE(callsOf(u"upload_local_apps_info"_s, second).isEmpty());
+  const qsizetype third = service->requests().size();
+  ASSERT_TRUE(postStatus({u"1"_s}));
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(callsOf(u"update_primary_screen"_s, third).isEmpty());
+}
+
+}  // namespace
