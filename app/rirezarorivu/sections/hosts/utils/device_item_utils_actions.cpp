@@ -13,6 +13,7 @@
 #include "host_row_action_services.h"
 #include "kit/kit_text.h"
 #include "l10n.h"
+#include "pexa_navigator.h"
 #include "pexa_router.h"
 #include "router_dialog.h"
 #include "toast/pexa_toast.h"
@@ -124,8 +125,13 @@ QCoro::Task<std::optional<bool>> DeviceItemUtils::showUnbindConfirmDialog(QStrin
   options.isRouterMode = false;
   options.cancelText = texts.cancel();
   options.sureText = texts.shellOkBtn();
-  options.cancelCallback = [](QWidget* dialogContext) { PexaRouter::pop(dialogContext); };
-  options.sureCallback = [keep](QWidget* dialogContext) { PexaRouter::pop(dialogContext, false, QVariant(!*keep)); };
+  // Shown outside the router's stack, so its own navigator closes it.
+  options.cancelCallback = [](QWidget* dialogContext) {
+    if (PexaNavigator* navigator = PexaNavigator::of(dialogContext)) navigator->maybePop();
+  };
+  options.sureCallback = [keep](QWidget* dialogContext) {
+    if (PexaNavigator* navigator = PexaNavigator::of(dialogContext)) navigator->maybePop(QVariant(!*keep));
+  };
   const QVariant answer = co_await RouterDialog::showModalDialog(context, std::move(options));
   if (answer.typeId() != QMetaType::Bool) co_return std::nullopt;
   co_return answer.toBool();
