@@ -77,8 +77,10 @@ class DeviceItemUtils final {
   // list (with its saved login data and visit code); the side panel closes either way.
   // `onSuccess` runs after a partner-ID removal that succeeded.
   static void deleteHost(QWidget* context, const std::shared_ptr<VNHost>& host, std::function<void()> onSuccess = {});
-  // Asks, then unbinds this PC from the account; a refusal shows "Close Failed".
-  static QCoro::Task<> unbindLocalHost(QWidget* context, std::shared_ptr<VNHost> host);
+  // Asks, then unbinds this PC from the account; a refusal shows "Close Failed". `onUnbound`
+  // runs once the unbinding succeeded and the local state was cleared.
+  static QCoro::Task<> unbindLocalHost(QWidget* context, std::shared_ptr<VNHost> host,
+                                       std::function<void()> onUnbound = {});
   // The unbind question: none when cancelled, else whether the stored password data is to be
   // cleared (true unless the keep option was ticked).
   static QCoro::Task<std::optional<bool>> showUnbindConfirmDialog(QString text, QWidget* context, QString title);

@@ -137,7 +137,8 @@ QCoro::Task<std::optional<bool>> DeviceItemUtils::showUnbindConfirmDialog(QStrin
   co_return answer.toBool();
 }
 
-QCoro::Task<> DeviceItemUtils::unbindLocalHost(QWidget* context, std::shared_ptr<VNHost> host) {
+QCoro::Task<> DeviceItemUtils::unbindLocalHost(QWidget* context, std::shared_ptr<VNHost> host,
+                                               std::function<void()> onUnbound) {
   const QPointer<QWidget> where(context);
   const AppLocalizations& texts = getLocalizations(context);
   HostManagerVm* vm = services().hostManagerVm(context);
@@ -147,6 +148,7 @@ QCoro::Task<> DeviceItemUtils::unbindLocalHost(QWidget* context, std::shared_ptr
   if (!answer) co_return;
   if (co_await _unbindLocalHost(*answer)) {
     co_await _applyLocalStateAfterUnbind(guard.data(), std::move(host));
+    if (onUnbound) onUnbound();
     co_return;
   }
   if (QWidget* root = Global::appContextOrNull()) PexaToast::showToast(root, getLocalizations(root).closeFailed());

@@ -77,8 +77,7 @@ QList<Item> DeviceListHostSecondtapMenusWidget::list(const Options& options, QWi
     items << Item{texts.unbindThisDevice(), Type::unbind, [context, host](Item::Callback finish, Item::Callback) {
                     if (context.isNull()) return;
                     runLogged([](QPointer<QWidget> where, std::shared_ptr<VNHost> host, Item::Callback finish) -> QCoro::Task<> {
-                      co_await DeviceItemUtils::unbindLocalHost(where.data(), host);
-                      if (finish) finish();
+                      co_await DeviceItemUtils::unbindLocalHost(where.data(), host, finish);
                     }(context, host, finish),
                               u"[device_list_secondtap_menus_widget] [unbind] "_s);
                   }};

@@ -139,13 +139,15 @@ TEST_F(RowActionsTest, ARefusedUnbindingToastsCloseFailedAndKeepsThePluginBits) 
     const auto host = rowtest::accountHost(u"55"_s);
     host->statusCode = kPluginBits | 0x8;
     services->bindAnswer = answer;
-    QCoro::Task<> unbinding = DeviceItemUtils::unbindLocalHost(delegate->context(), host);
+    bool unbound = false;
+    QCoro::Task<> unbinding = DeviceItemUtils::unbindLocalHost(delegate->context(), host, [&] { unbound = true; });
     settle();
     pressSure();
     awaitTask(std::move(unbinding));
     EXPECT_EQ(toastText(), u"Close Failed"_s);
     EXPECT_EQ(host->statusCode, kPluginBits | 0x8);
     EXPECT_FALSE(services->calls.contains(u"setNeedAutoBindDeviceSP false"_s));
+    EXPECT_FALSE(unbound);
   }
 }
 
@@ -154,10 +156,12 @@ TEST_F(RowActionsTest, ASuccessfulUnbindingClearsThePluginBitsOnBothHostsAndTheA
   host->statusCode = kPluginBits | 0x8;
   services->own = rowtest::accountHost(u"55"_s);
   services->own->statusCode = kPluginBits;
-  QCoro::Task<> unbinding = DeviceItemUtils::unbindLocalHost(delegate->context(), host);
+  bool unbound = false;
+  QCoro::Task<> unbinding = DeviceItemUtils::unbindLocalHost(delegate->context(), host, [&] { unbound = true; });
   settle();
   pressSure();
   awaitTask(std::move(unbinding));
+  EXPECT_TRUE(unbound);
   EXPECT_EQ(host->statusCode, 0x8);
   EXPECT_EQ(services->own->statusCode, 0);
   EXPECT_EQ(services->calls, (QStringList{u"updateBindDeviceList unbind clear"_s, u"qfl.updateState 55 false ''"_s,
