@@ -58,14 +58,15 @@ void HostRowActionServices::track(const QString& page, const QString& action, co
 }
 
 bool HostRowActionServices::bindDevicelist() {
-  return VNRcConfig::share()->boolField(VNRcConfigKeys::bindDevicelist).value_or(false);
+  const std::shared_ptr<VNRcConfig> config = VNRcConfig::share();
+  return config && config->boolField(VNRcConfigKeys::bindDevicelist).value_or(false);
 }
 
 std::optional<QString> HostRowActionServices::localRemoteId() { return VNHost::localRemoteId(); }
 
 std::shared_ptr<void> HostRowActionServices::onRcConfigChanged(std::function<void()> changed) {
   auto watch = std::make_shared<RcConfigWatch>(std::move(changed));
-  VNRcConfig::share()->addListener(watch);
+  if (const std::shared_ptr<VNRcConfig> config = VNRcConfig::share()) config->addListener(watch);
   return watch;
 }
 
