@@ -128,6 +128,21 @@ TEST_F(MobileGrantTest, GrantingAsksThenPostsTheGrantRunsTheFinishedActionBefore
   EXPECT_EQ(rows->tracks, QStringList{u"设备_设备详情|授权可控制|可控制"_s});
 }
 
+TEST_F(MobileGrantTest, ARemoteIdThatIsNoNumberIsSentAsZero) {
+  phone = hostlist_test::host({u"abc"_s, u"odd phone"_s, true, u"android"_s});
+  mgr.addRemoteHost(phone);
+  answer(u"POST"_s, u"/remote-grant/grant"_s, 200, QJsonObject{{u"code"_s, 0}}, 1);
+  standin().clearLog();
+  grant([this] { events << u"finish"_s; });
+  sure();
+  ASSERT_TRUE(vn::test::waitUntil([this] { return events.contains(u"finish"_s); }));
+  pass();
+  const QList<QJsonObject> posted = callsTo(u"/remote-grant/grant"_s);
+  ASSERT_EQ(posted.size(), 1);
+  EXPECT_EQ(QJsonDocument::fromJson(posted.front().value(u"body"_s).toString().toUtf8()).object(),
+            (QJsonObject{{u"remote_id"_s, 0}}));
+}
+
 TEST_F(MobileGrantTest, AFailedGrantToastsAndLeavesTheFlag) {
   answer(u"POST"_s, u"/remote-grant/grant"_s, 500, QJsonObject{}, 1);
   grant([this] { events << u"finish"_s; });
