@@ -52,7 +52,8 @@ QCoro::Task<bool> setFlashTransferHost(std::shared_ptr<VNHost> host) {
     co_return false;
   }
   QString value;
-  if (VNHostViewModelExtension::isFileFlashHost(*host)) {
+  // Read from the account itself: choosing the current host again must clear it.
+  if (services.isFileFlashTransferHost(*host)) {
     co_await services.setFileFlashTransferRemoteId(std::nullopt);
     co_await services.syncFileFlashTransferHost(nullptr);
     toast(&AppLocalizations::cancelFileFlashTransferSuccess);

@@ -153,6 +153,11 @@ std::optional<QString> HostRowActionServices::fileFlashTransferRemoteId() {
   return VNAccountMgr::share().getFileFlashTransferRemoteId();
 }
 
+bool HostRowActionServices::isFileFlashTransferHost(const VNHost& host) {
+  const std::optional<QString> current = fileFlashTransferRemoteId();
+  return current && !current->isEmpty() && *current == host.remoteId();
+}
+
 QCoro::Task<> HostRowActionServices::setFileFlashTransferRemoteId(std::optional<QString> remoteId) {
   co_await VNAccountMgr::share().setFileFlashTransferRemoteId(std::move(remoteId));
 }

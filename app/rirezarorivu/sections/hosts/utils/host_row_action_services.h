@@ -68,6 +68,8 @@ class HostRowActionServices {
 
   // The account's flash-transfer host and the flash-transfer window.
   virtual std::optional<QString> fileFlashTransferRemoteId();
+  // Whether `host` is the account's flash-transfer host now.
+  bool isFileFlashTransferHost(const VNHost& host);
   virtual QCoro::Task<> setFileFlashTransferRemoteId(std::optional<QString> remoteId);
   virtual QCoro::Task<> syncFileFlashTransferHost(std::shared_ptr<VNHost> host);
 

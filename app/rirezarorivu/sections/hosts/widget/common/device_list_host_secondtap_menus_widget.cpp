@@ -97,8 +97,8 @@ QList<Item> DeviceListHostSecondtapMenusWidget::list(const Options& options, QWi
                   }};
   }
   if (VNHostViewModelExtension::isSupportFileFlash(*host) && !recent) {
-    items << Item{VNHostViewModelExtension::isFileFlashHost(*host) ? texts.cancelFileFlashTransfer()
-                                                                  : texts.setFileFlashTransfer(),
+    items << Item{services().isFileFlashTransferHost(*host) ? texts.cancelFileFlashTransfer()
+                                                           : texts.setFileFlashTransfer(),
                   Type::fileFlashTransfer, [host](Item::Callback, Item::Callback) {
                     runLogged([](std::shared_ptr<VNHost> host) -> QCoro::Task<> {
                       co_await MixinFlashTransfer::setFlashTransferHost(host);

@@ -22,13 +22,10 @@ class HostMenusTest : public RootDialogFixture {
     RootDialogFixture::SetUp();
     HostRowActionServices::install(services);
     account.source->mapEntry = u"55"_s;
-    const std::shared_ptr<RecordingRowServices> recorder = services;
-    VNHostViewModelExtension::setFileFlashRemoteIdSource([recorder] { return recorder->flashId; });
   }
   void TearDown() override {
     HostSecondTapMenuMgr::dismiss();
     vn::kit::test::flushDeletes();
-    VNHostViewModelExtension::setFileFlashRemoteIdSource({});
     HostRowActionServices::install(nullptr);
     RootDialogFixture::TearDown();
   }

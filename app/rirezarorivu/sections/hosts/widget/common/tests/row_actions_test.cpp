@@ -24,14 +24,11 @@ class RowActionsTest : public RootDialogFixture {
     RootDialogFixture::SetUp();
     HostRowActionServices::install(services);
     account.source->mapEntry = u"55"_s;
-    const std::shared_ptr<RecordingRowServices> recorder = services;
-    VNHostViewModelExtension::setFileFlashRemoteIdSource([recorder] { return recorder->flashId; });
     changes = VNEventBus::registerSubscription<FileFlashTransferHostChangedEvent>(
         u"test-flash"_s, [this](const FileFlashTransferHostChangedEvent&) { ++flashChanges; });
   }
   void TearDown() override {
     VNEventBus::unregisterSubscription(u"test-flash"_s);
-    VNHostViewModelExtension::setFileFlashRemoteIdSource({});
     HostRowActionServices::install(nullptr);
     RootDialogFixture::TearDown();
   }
