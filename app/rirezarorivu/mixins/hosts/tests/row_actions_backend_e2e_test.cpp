@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app_main_windows_listener_manager.h"
 #include "app_path_provider.h"
 #include "button/pexa_button.h"
 #include "device_column_type.h"
@@ -21,6 +22,7 @@
 #include "host_row_action_services.h"
 #include "host_store_manager.h"
 #include "manual_time_source.h"
+#include "plugin_store_manager.h"
 #include "pexa_root_router.h"
 #include "pexa_router_delegate.h"
 #include "router_kit_bridge.h"
@@ -54,6 +56,8 @@ class RowActionsBackendTest : public hostlist_test::HostListStandinTest {
     VnPathProvider::install(std::make_shared<AppPathProvider>());
     SignedInAccount::install([] { return std::optional<QString>(kAccountName); });
     HostStoreManager::resetCache();
+    // The main window's answers to the store messages, as the app registers them.
+    PluginStoreManager::addHostStoreManagerListener(AppMainWindowsListenerManager::share());
 
     clock = std::make_shared<vn::toolkit::ManualTimeSource>();
     clockScope = std::make_unique<vn::toolkit::ScopedTimeSource>(clock);
@@ -79,6 +83,9 @@ class RowActionsBackendTest : public hostlist_test::HostListStandinTest {
     PexaRouterDelegate::clearEngineCallbacks();
     clockScope.reset();
     StoreIoQueue::share().waitForIdle();
+    for (const QString& name : PluginStoreManager::messageNames()) {
+      AppMainWindowsListenerManager::share().removeMethodListener(name);
+    }
     HostStoreManager::resetCache();
     SignedInAccount::install({});
     VnPathProvider::reset();
@@ -145,6 +152,9 @@ TEST_F(RowActionsBackendTest, DeletingAPartnerIdHostEmptiesItsSavedLoginAndRemov
   awaitTask(HostStoreManager::setVisitType(1, true, kPartnerId));
   awaitTask(HostStoreManager::setNameAndPwd(true, kPartnerId, u"admin"_s, u"sys-secret"_s));
   awaitTask(HostStoreManager::setVisitPassword(true, kPartnerId, u"visit-secret"_s));
+  // The access code is kept under the partner ID with its "k".
+  awaitTask(HostStoreManager::setVisitCode(true, u"k"_s + kPartnerId, u"112233"_s));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !stored(u"k"_s + kPartnerId).value(u"visitCode"_s).toString().isEmpty(); }));
   ASSERT_TRUE(vn::test::waitUntil([this] { return !stored(kPartnerId).value(u"visitPwd"_s).toString().isEmpty(); }));
   StoreIoQueue::share().waitForIdle();
   const QJsonObject before = stored(kPartnerId);
@@ -176,6 +186,8 @@ TEST_F(RowActionsBackendTest, DeletingAPartnerIdHostEmptiesItsSavedLoginAndRemov
   for (const QString& kept : {u"visitCode"_s, u"visitType"_s}) {
     EXPECT_EQ(after.value(kept), before.value(kept)) << kept.toStdString();
   }
+  EXPECT_TRUE(vn::test::waitUntil([this] { return stored(u"k"_s + kPartnerId).value(u"visitCode"_s) == u""_s; }))
+      << "the partner ID's access code is cleared";
 
   const QList<QJsonObject> deleted = callsTo(u"/fastcode-records/"_s + kPartnerId);
   ASSERT_EQ(deleted.size(), 1);
