@@ -1,5 +1,6 @@
-// The flash-transfer host chosen with the row actions' own defaults: the account manager signed in
-// on the stand-in back end keeps it in the account's base file.
+// The row actions' own defaults with the account manager signed in on the stand-in back end: the
+// flash-transfer host kept in the account's base file, and the signed-in user's auto-bind
+// preference.
 #include <QtCore/QCborMap>
 #include <QtCore/QJsonDocument>
 
@@ -7,6 +8,7 @@
 #include "host_row_action_services.h"
 #include "mixin_flash_transfer.h"
 #include "pexa_path_define.h"
+#include "shared_preferences_utils.h"
 #include "vn_host.h"
 #include "wait_until.h"
 
@@ -50,6 +52,22 @@ TEST_F(FlashTransferAccountTest, ChoosingAHostWritesItToTheBaseFileAndChoosingIt
   EXPECT_TRUE(vn::test::awaitTask(MixinFlashTransfer::setFlashTransferHost(windowsHost(u"80"_s))));
   EXPECT_TRUE(vn::test::awaitTask(MixinFlashTransfer::setFlashTransferHost(windowsHost(u"81"_s))));
   ASSERT_TRUE(vn::test::waitUntil([this] { return storedFlashHost() == u"81"_s; }));
+}
+
+TEST_F(FlashTransferAccountTest, TheAutoBindPreferenceOfTheSignedInUserIsWrittenAndDeleted) {
+  ASSERT_TRUE(signIn());
+  ASSERT_NE(mgr().currentAccount(), nullptr);
+  const QString userId = mgr().currentAccount()->userid();
+  ASSERT_FALSE(userId.isEmpty());
+  const QString key = u"needAutoBind_"_s + userId;
+  ASSERT_TRUE(vn::test::awaitTask(SharedPreferencesUtils::setData(u"needAutoBind_other"_s, true)));
+
+  vn::test::awaitTask(HostRowActionServices::instance().setNeedAutoBindDeviceSP(true));
+  EXPECT_EQ(vn::test::awaitTask(SharedPreferencesUtils::getData(key)), QVariant(true));
+  vn::test::awaitTask(HostRowActionServices::instance().setNeedAutoBindDeviceSP(false));
+  EXPECT_FALSE(vn::test::awaitTask(SharedPreferencesUtils::getData(key)).isValid());
+  EXPECT_EQ(vn::test::awaitTask(SharedPreferencesUtils::getData(u"needAutoBind_other"_s)), QVariant(true))
+      << "another user's preference stays";
 }
 
 }  // namespace
