@@ -8,7 +8,11 @@
 #include <memory>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 class AppLocalizations;
+class HostManagerVm;
+class QWidget;
 class VNHost;
 
 // The columns of the host list's list style, in their canonical order; the stored column
@@ -67,4 +71,28 @@ class DeviceItemUtils final {
                             std::function<void()> needPasswordCallback,
                             std::function<void()> successCallback,
                             std::function<void(bool)> setWakeupingCallback);
+
+  // Row actions (utils/device_item_utils_actions.cpp, library sections_hosts_item_actions).
+  // Asks before deleting the host from the account or, for a partner-ID host, from the partner-ID
+  // list (with its saved login data and visit code); the side panel closes either way.
+  // `onSuccess` runs after a partner-ID removal that succeeded.
+  static void deleteHost(QWidget* context, const std::shared_ptr<VNHost>& host, std::function<void()> onSuccess = {});
+  // Asks, then unbinds this PC from the account; a refusal shows "Close Failed". `onUnbound`
+  // runs once the unbinding succeeded and the local state was cleared.
+  static QCoro::Task<> unbindLocalHost(QWidget* context, std::shared_ptr<VNHost> host,
+                                       std::function<void()> onUnbound = {});
+  // The unbind question: none when cancelled, else whether the stored password data is to be
+  // cleared (true unless the keep option was ticked).
+  static QCoro::Task<std::optional<bool>> showUnbindConfirmDialog(QString text, QWidget* context, QString title);
+  // Unbinds without asking, clearing the stored password data (flows that have already asked).
+  static QCoro::Task<bool> unbindLocalHostDirectly();
+  static QCoro::Task<bool> _unbindLocalHost(bool clearPasswordData);
+  static QCoro::Task<> _applyLocalStateAfterUnbind(HostManagerVm* vm, std::shared_ptr<VNHost> host);
+  static void _clearLocalPluginStateAfterUnbind(const std::shared_ptr<VNHost>& host);
+  static void _updateLocalHostSelection(HostManagerVm& vm);
+  static HostManagerVm* _resolveHostManagerVm();
+  // Whether the host's note may be edited in the row's group (`isRecentGroup`: the recent list).
+  static bool canEditRemark(const std::shared_ptr<VNHost>& host, bool isRecentGroup);
+  // Some host of the partner-ID list has the host's remote id.
+  static bool isFastcodeListHost(const std::shared_ptr<VNHost>& host);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
@@ -7,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "device_list_secondtap_menu_item_model.h"
 #include "host_manager_vm.h"
 #include "plugin_type.h"
 #include "system_type.h"
@@ -33,6 +35,12 @@ class IDeviceOpenPage {
   // Queues, for after the current frame, a reload of the host's details in the feature panel
   // (when there is one). Throws when it cannot be queued.
   virtual void reloadFeaturePanelAfterFrame(std::shared_ptr<VNHost> host) = 0;
+  // Closes the side panel and clears the selection and the second-tap host: the page's
+  // _hideListExpandInfo.
+  virtual void hideListExpandInfo();
+  // Makes the host's name row (`nameRow`) or description row the row the edit panel edits; the
+  // rows are the detail panel's, so the page fills this in.
+  virtual void setHostDetailItem(const std::shared_ptr<VNHost>& host, bool nameRow);
 };
 
 // What the checks before a session reach in other subsystems: this device's ID, the platform and
@@ -79,6 +87,13 @@ class DeviceWidgetOpen final {
   bool checkPlatforms(const std::shared_ptr<VNHost>& host);
   bool checkPlugin(PluginType type);
   QCoro::Task<bool> _checkMobileGrant(std::shared_ptr<VNHost> host, PluginType type);
+
+  // ExtensionSecondTapOnDeviceWidget (extension_second_tap_on_device_widget.cpp): a right click
+  // on a host row opens its menu at `globalPosition`; an open edit or detail panel follows the
+  // newly right-clicked host.
+  void _handSecondTapEvent(const std::shared_ptr<VNHost>& host, QPoint globalPosition);
+  void _handleHostEdit(const std::shared_ptr<VNHost>& host, DeviceListSecondtapMenuType menuType);
+  void _openHostDetail();
 
  private:
   IDeviceOpenPage& _page;

@@ -62,6 +62,10 @@ class RootDialogFixture : public vn::kit::test::KitTest {
       auto* dialog = route != nullptr ? route->findChild<PexaAlertDialog*>() : nullptr;
       if (dialog != nullptr) dialogs << dialog;
     }
+    // Dialogs shown outside the router's stack sit on the navigator itself.
+    for (PexaAlertDialog* dialog : root()->findChildren<PexaAlertDialog*>()) {
+      if (!dialogs.contains(dialog) && dialog->isVisible()) dialogs << dialog;
+    }
     return dialogs;
   }
   PexaAlertDialog* alert() const { return openDialogs().isEmpty() ? nullptr : openDialogs().last(); }
