@@ -1,6 +1,8 @@
 #include "app_wrapper.h"
 
 #include "account_mgr_seams.h"
+#include "vn_account_mgr.h"
+#include "vn_host_view_model_extension.h"
 #include "app_helper.h"
 #include "eventbus.h"
 #include "icon/pexa_icons.h"
@@ -117,6 +119,9 @@ QCoro::Task<> AppWrapper::initData() {
   initAppEventBus();
   // Only the main window owns an account manager; sub-windows ask it by window message.
   account_mgr_seams::install();
+  // The host list marks the signed-in account's flash-transfer host.
+  VNHostViewModelExtension::setFileFlashRemoteIdSource(
+      [] { return VNAccountMgr::share().getFileFlashTransferRemoteId(); });
   LoginAppAccount::installForMainWindow();
   step(u"done"_s);
 }
