@@ -61,8 +61,8 @@ void HomeFastcodeEditor::chooseEditItem(ViCodeUpdateType type) {
   if (type == ViCodeUpdateType::refresh) {
     vn::home::runDetached(generateRandomVicode(), u"[home_fastcode] [generate] "_s);
   } else {
-    fc::updateIsEditVIcode(_vm, true);
     inputText = _vm.viCode;
+    fc::updateIsEditVIcode(_vm, true);
     if (focusInput) focusInput();
     HomeFastcodeServices::instance().track(fc::kTrackPrefix + u"验证码"_s, u"自定义验证码"_s);
   }
@@ -78,10 +78,10 @@ QCoro::Task<> HomeFastcodeEditor::generateRandomVicode() {
     validateVicode(code);
     if (!_vm.showErrorText) break;
   }
+  inputText = code;
   fc::updateViCode(_vm, code);
   VcodeRefreshingRules::refreshVcode(_vm.viCode);
   HomeFastcodeServices::instance().track(fc::kTrackPrefix + u"验证码"_s, u"更新验证码"_s);
-  inputText = code;
   if (errorShown && (priority == ErrorPriority::weakPassword || priority == ErrorPriority::smartGuide)) {
     if (focusInput) focusInput();
     fc::updateShowErrorText(_vm, true);

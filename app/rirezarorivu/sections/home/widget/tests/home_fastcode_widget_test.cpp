@@ -1,0 +1,204 @@
+// The ID and code panel driven through its real widgets.
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "client_connect_view_model.h"
+#include "home_fastcode_widget.h"
+#include "home_view_model.h"
+#include "kit_test_support.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
+#include "recording_fastcode_services.h"
+#include "recording_home_services.h"
+
+using namespace Qt::Literals::StringLiterals;
+namespace fc = HomeFastCodeViewModel;
+
+namespace {
+
+VnrcLoginInfo withFastcode(const QString& fastcode) {
+  VnrcLoginInfo info;
+  info.fastcode = fastcode;
+  return info;
+}
+
+class HomeFastcodeWidgetTest : public vn::kit::test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    HomeServices::install(homeServices);
+    HomeFastcodeServices::install(services);
+    services->held = withFastcode(u"x123456789"_s);
+    fc::_errorPriority = ErrorPriority::none;
+    fc::clickErrorTextGenerate = false;
+    fc::submitFailCount = 0;
+    home = std::make_unique<HomeViewModel>();
+    home->viCode = u"4829ab"_s;
+    connectVm = std::make_unique<ClientConnectViewModel>();
+    connectVm->rpcStatus = RpcConnectStatus::success;
+    root()->resize(900, 220);
+    panel = new HomeFastcodeWidget(*home, *connectVm, root());
+    panel->resize(880, 200);
+    showRoot();
+  }
+  void TearDown() override {
+    delete panel;
+    connectVm.reset();
+    home->dispose();
+    home.reset();
+    HomeFastcodeServices::install(nullptr);
+    HomeServices::install(nullptr);
+    KitTest::TearDown();
+  }
+  void refresh() { Q_EMIT home->changed(); }
+  bool shown(QWidget* w) const { return w->isVisibleTo(root()); }
+  void openCustom() {
+    click(panel->eye());
+    panel->editor().chooseEditItem(ViCodeUpdateType::custom);
+    ASSERT_TRUE(shown(panel->input()));
+  }
+
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  std::shared_ptr<RecordingHomeServices> homeServices = std::make_shared<RecordingHomeServices>();
+  std::shared_ptr<FakeFastcodeServices> services = std::make_shared<FakeFastcodeServices>();
+  std::unique_ptr<HomeViewModel> home;
+  std::unique_ptr<ClientConnectViewModel> connectVm;
+  HomeFastcodeWidget* panel = nullptr;
+};
+
+TEST_F(HomeFastcodeWidgetTest, IdIsGroupedAndCopiedWithTheInvitation) {
+  services->held = withFastcode(u"123456789"_s);
+  refresh();
+  EXPECT_TRUE(shown(panel->idText()));
+  EXPECT_EQ(panel->idText()->text(), u"123 456 789"_s);
+  ASSERT_TRUE(shown(panel->idCopy()));
+  EXPECT_EQ(panel->idCopy()->toolTip(), u"Copy"_s);
+  click(panel->idCopy());
+  const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], u"My ID: 123456789"_s);
+  EXPECT_EQ(lines[1], u"Use Tarvel to remote assist me"_s);
+  EXPECT_TRUE(lines[2].startsWith(u"Download Tarvel"_s));
+  EXPECT_EQ(services->toasts, QStringList{u"Copied"_s});
+  EXPECT_EQ(services->tracks.last().first, u"首页_本机识别码_复制识别码"_s);
+}
+
+TEST_F(HomeFastcodeWidgetTest, EmptyAndMissingIds) {
+  services->held = withFastcode(QString());
+  refresh();
+  EXPECT_EQ(panel->idText()->text(), u"--- --- ---"_s);
+  EXPECT_FALSE(shown(panel->idCopy()));
+  services->held.reset();
+  refresh();
+  EXPECT_FALSE(shown(panel->idText()));
+  EXPECT_TRUE(shown(panel->idDots()));
+  EXPECT_EQ(panel->idDots()->count(), 9);
+  EXPECT_FALSE(panel->ruleLink()->isEnabled());
+}
+
+TEST_F(HomeFastcodeWidgetTest, CodeRevealWithTheEyeAndHiddenAgain) {
+  EXPECT_TRUE(shown(panel->codeDots()));
+  EXPECT_EQ(panel->codeDots()->count(), 6);
+  EXPECT_EQ(panel->eye()->toolTip(), u"View Code"_s);
+  EXPECT_FALSE(shown(panel->codeCopy()));
+  EXPECT_FALSE(shown(panel->edit()));
+  click(panel->eye());
+  EXPECT_EQ(panel->codeText()->text(), u"4829ab"_s);
+  EXPECT_TRUE(shown(panel->codeText()));
+  EXPECT_EQ(panel->eye()->toolTip(), u"Hide Code"_s);
+  EXPECT_TRUE(shown(panel->codeCopy()));
+  EXPECT_TRUE(shown(panel->edit()));
+  advance(5000);
+  EXPECT_TRUE(shown(panel->codeDots()));
+  EXPECT_FALSE(shown(panel->edit()));
+
+  // The link has failed: six dots, no icons.
+  connectVm->rpcStatus = RpcConnectStatus::failed;
+  refresh();
+  EXPECT_TRUE(shown(panel->codeDots()));
+  EXPECT_FALSE(shown(panel->eye()));
+}
+
+TEST_F(HomeFastcodeWidgetTest, AssistanceOffShowsWeakDotsAndADisabledRule) {
+  home->setEnableAssistance(false);
+  refresh();
+  EXPECT_TRUE(shown(panel->idDots()));
+  EXPECT_TRUE(panel->idDots()->weak());
+  EXPECT_TRUE(shown(panel->codeDots()));
+  EXPECT_FALSE(panel->ruleLink()->isEnabled());
+  EXPECT_FALSE(panel->ruleLink()->text().contains(u"▾"_s));
+  EXPECT_FALSE(shown(panel->eye()));
+  EXPECT_FALSE(shown(panel->idCopy()));
+}
+
+TEST_F(HomeFastcodeWidgetTest, RuleLinkReadsTheRuleAndTheMenuChoosesOne) {
+  EXPECT_TRUE(panel->ruleLink()->text().startsWith(u"One-time Code"_s));
+  panel->openRuleMenu();
+  EXPECT_TRUE(home->showVicodePopup);
+  const auto actions = panel->ruleMenu()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_EQ(actions[0]->text(), u"Long-term Code"_s);
+  actions[1]->trigger();
+  EXPECT_TRUE(services->calls.contains(u"setVcodeRefreshRules 1"_s));
+  EXPECT_EQ(services->toasts, QStringList{u"Set, code updates daily"_s});
+  EXPECT_FALSE(home->showVicodePopup);
+  EXPECT_TRUE(panel->ruleLink()->text().startsWith(u"Today's Code"_s));
+
+  int guides = 0;
+  panel->loginGuideOverride = [&] { ++guides; };
+  services->signedIn = false;
+  panel->openRuleMenu();
+  actions[0]->trigger();
+  EXPECT_EQ(guides, 1);
+  EXPECT_TRUE(home->showVicodePopup);
+  EXPECT_EQ(services->count(u"setVcodeRefreshRules"_s), 1);
+}
+
+TEST_F(HomeFastcodeWidgetTest, TheInputFiltersAndShowsTheRuleLine) {
+  openCustom();
+  EXPECT_EQ(panel->input()->text(), u"4829ab"_s);
+  EXPECT_EQ(panel->input()->width(), 180);
+  panel->input()->clear();
+  panel->editor().inputText.clear();
+  QTest::keyClicks(panel->input(), u"abcd"_s);
+  EXPECT_TRUE(shown(panel->errorText()));
+  EXPECT_EQ(panel->errorText()->text(), u"4-8 chars, 2+ types: digits/letters/symbols"_s);
+  EXPECT_FALSE(shown(panel->generateLink()));
+  QTest::keyClicks(panel->input(), u"12"_s);
+  EXPECT_FALSE(shown(panel->errorText()));
+  for (const QString& text : {u" "_s, u"é"_s}) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(panel->input(), &press);
+  }
+  EXPECT_EQ(panel->input()->text(), u"abcd12"_s);
+  QTest::keyClicks(panel->input(), u"!#9"_s);
+  EXPECT_EQ(panel->input()->text(), u"abcd12!#"_s);
+}
+
+TEST_F(HomeFastcodeWidgetTest, WeakAnswerShowsTheWeakLineWithGenerate) {
+  services->weak = true;
+  openCustom();
+  panel->input()->clear();
+  QTest::keyClicks(panel->input(), u"ab12"_s);
+  QTest::keyClick(panel->input(), Qt::Key_Return);
+  EXPECT_EQ(services->weakChecks, 1);
+  ASSERT_TRUE(shown(panel->errorText()));
+  EXPECT_EQ(panel->errorText()->text(), u"This password is weak. Generate a random password with one click"_s);
+  EXPECT_TRUE(shown(panel->generateLink()));
+  click(panel->generateLink());
+  EXPECT_EQ(panel->input()->text(), home->viCode);
+  EXPECT_EQ(home->viCode.size(), 6);
+  EXPECT_TRUE(shown(panel->errorText()));
+}
+
+}  // namespace
