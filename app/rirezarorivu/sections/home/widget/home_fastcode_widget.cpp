@@ -5,6 +5,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -31,13 +33,52 @@ constexpr int kDot = 6;
 constexpr int kDotGap = 6;
 constexpr int kGroupGap = 14;
 
-QToolButton* iconButton(const QString& glyph, const QString& name, QWidget* parent) {
-  auto* button = new QToolButton(parent);
+// The panel's small line icons, drawn in the secondary text colour (primary on hover), so that
+// no font has to carry the shapes.
+class PanelIcon final : public QToolButton {
+ public:
+  PanelIcon(QString shape, QWidget* parent) : QToolButton(parent), _shape(std::move(shape)) {
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(24, 24);
+  }
+  void setShape(const QString& shape) {
+    _shape = shape;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const PexaThemeExtension& palette = PexaThemeFunction::theme(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(underMouse() ? palette.primary : palette.text2, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF box = QRectF(rect()).adjusted(5, 5, -5, -5);
+    if (_shape == u"copy"_s) {
+      painter.drawRoundedRect(box.adjusted(4, 0, 0, -4), 2, 2);
+      painter.drawRoundedRect(box.adjusted(0, 4, -4, 0), 2, 2);
+    } else if (_shape == u"eye"_s || _shape == u"eyeOff"_s) {
+      painter.drawEllipse(box.adjusted(0, 3, 0, -3));
+      painter.drawEllipse(box.center(), 2.2, 2.2);
+      if (_shape == u"eyeOff"_s) painter.drawLine(box.topRight(), box.bottomLeft());
+    } else if (_shape == u"edit"_s) {
+      painter.drawLine(box.bottomLeft() + QPointF(1, -1), box.topRight() + QPointF(-1, 1));
+      painter.drawLine(box.bottomLeft() + QPointF(0, 0), box.bottomLeft() + QPointF(4, 0));
+      painter.drawLine(box.bottomLeft() + QPointF(0, 0), box.bottomLeft() + QPointF(0, -4));
+    } else if (_shape == u"close"_s) {
+      painter.drawLine(box.topLeft(), box.bottomRight());
+      painter.drawLine(box.topRight(), box.bottomLeft());
+    }
+  }
+
+ private:
+  QString _shape;
+};
+
+QToolButton* iconButton(const QString& shape, const QString& name, QWidget* parent) {
+  auto* button = new PanelIcon(shape, parent);
   button->setObjectName(name);
-  button->setText(glyph);
-  button->setAutoRaise(true);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setFixedSize(24, 24);
   return button;
 }
 
@@ -91,7 +132,7 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
   _idText = new QLabel(this);
   _idText->setFont(largeFont(this));
   _idDots = new FastcodeDotsWidget(9, 3, this);
-  _idCopy = iconButton(u"⧉"_s, u"idCopy"_s, this);
+  _idCopy = iconButton(u"copy"_s, u"idCopy"_s, this);
   _idCopy->setToolTip(texts.copy());
   idLine->addWidget(_idText);
   idLine->addWidget(_idDots);
@@ -113,10 +154,10 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
   _codeText = new QLabel(this);
   _codeText->setFont(largeFont(this));
   _codeDots = new FastcodeDotsWidget(6, 0, this);
-  _eye = iconButton(u"◉"_s, u"eye"_s, this);
-  _codeCopy = iconButton(u"⧉"_s, u"codeCopy"_s, this);
+  _eye = iconButton(u"eye"_s, u"eye"_s, this);
+  _codeCopy = iconButton(u"copy"_s, u"codeCopy"_s, this);
   _codeCopy->setToolTip(texts.copy());
-  _edit = iconButton(u"✎"_s, u"edit"_s, this);
+  _edit = iconButton(u"edit"_s, u"edit"_s, this);
   _edit->setToolTip(texts.homeEditVicode());
   for (QWidget* w : std::initializer_list<QWidget*>{_codeText, _codeDots, _eye, _codeCopy, _edit}) codeLine->addWidget(w);
   codeLine->addStretch(1);
@@ -132,7 +173,7 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
   _input->setValidator(new QRegularExpressionValidator(
       QRegularExpression(u"[A-Za-z0-9_!#$%^&*(),.?:{}|<>=+/;~\\[\\]\\-@\\\\\"`]*"_s), _input));
   _input->installEventFilter(this);
-  _close = iconButton(u"✕"_s, u"close"_s, _editRow);
+  _close = iconButton(u"close"_s, u"close"_s, _editRow);
   editLine->addWidget(_input);
   editLine->addWidget(_close);
   editLine->addStretch(1);
@@ -154,17 +195,24 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
   codeColumn->addStretch(1);
   row->addLayout(codeColumn, 1);
 
-  _ruleMenu = new QMenu(this);
+  _ruleMenu = new QFrame(this);
   _ruleMenu->setObjectName(u"ruleMenu"_s);
+  _ruleMenu->setAutoFillBackground(true);
+  auto* ruleList = new QVBoxLayout(_ruleMenu);
+  ruleList->setContentsMargins(4, 4, 4, 4);
+  ruleList->setSpacing(0);
   for (const ViCodeTypeModel& item : ViCodeTypeModel::items()) {
-    QAction* action = _ruleMenu->addAction(item.title(texts));
-    connect(action, &QAction::triggered, this, [this, rule = item.rule] {
+    auto* entry = new QPushButton(item.title(texts), _ruleMenu);
+    entry->setFlat(true);
+    entry->setCursor(Qt::PointingHandCursor);
+    ruleList->addWidget(entry);
+    _ruleItems << entry;
+    connect(entry, &QPushButton::clicked, this, [this, rule = item.rule] {
       if (_editor->chooseRule(rule)) _ruleMenu->hide();
     });
   }
-  connect(_ruleMenu, &QMenu::aboutToHide, this, [this] {
-    if (_home && _home->showVicodePopup) fc::setShowVicodePopup(*_home, false);
-  });
+  _ruleMenu->hide();
+  qApp->installEventFilter(this);
   _editMenu = new QMenu(this);
   _editMenu->setObjectName(u"editMenu"_s);
   _editMenu->setFixedWidth(120);
@@ -179,7 +227,7 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
 
   connect(_ruleLink, &QPushButton::clicked, this, [this] {
     if (_home->showVicodePopup) {
-      _ruleMenu->hide();
+      closeRuleMenu();
     } else {
       openRuleMenu();
     }
@@ -206,11 +254,21 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
   rebuild();
 }
 
-HomeFastcodeWidget::~HomeFastcodeWidget() = default;
+HomeFastcodeWidget::~HomeFastcodeWidget() {
+  if (_ruleMenu && _ruleMenu->parentWidget() != this) delete _ruleMenu;
+}
 
 bool HomeFastcodeWidget::linkFailed() const { return _connect && _connect->rpcStatus == RpcConnectStatus::failed; }
 
 bool HomeFastcodeWidget::eventFilter(QObject* watched, QEvent* event) {
+  // A press anywhere outside the open menu and its link closes it.
+  if (event->type() == QEvent::MouseButtonPress && _ruleMenu->isVisible()) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target && target->window() == window() && target != _ruleMenu && !_ruleMenu->isAncestorOf(target) &&
+        target != _ruleLink) {
+      closeRuleMenu();
+    }
+  }
   if (watched == _input && event->type() == QEvent::FocusOut && _home && _home->isEditVIcode) {
     _editor->inputText = _input->text();
     _editor->onBlur();
@@ -220,7 +278,25 @@ bool HomeFastcodeWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void HomeFastcodeWidget::openRuleMenu() {
   fc::setShowVicodePopup(*_home, true);
-  _ruleMenu->popup(_ruleLink->mapToGlobal(QPoint(0, _ruleLink->height())));
+  const PexaThemeExtension& palette = PexaThemeFunction::theme(this);
+  QPalette menuPalette = _ruleMenu->palette();
+  menuPalette.setColor(QPalette::Window, palette.bg4);
+  menuPalette.setColor(QPalette::ButtonText, palette.text1);
+  _ruleMenu->setPalette(menuPalette);
+  const QString entryStyle = u"QPushButton { text-align: left; padding: 6px 12px; border: none; color: %1; }"_s.arg(
+      palette.text1.name(QColor::HexArgb));
+  for (QPushButton* entry : _ruleItems) entry->setStyleSheet(entryStyle);
+  // Above the page, not clipped by the panel.
+  if (_ruleMenu->parentWidget() != window()) _ruleMenu->setParent(window());
+  _ruleMenu->adjustSize();
+  _ruleMenu->move(_ruleLink->mapTo(window(), QPoint(0, _ruleLink->height() + 4)));
+  _ruleMenu->raise();
+  _ruleMenu->show();
+}
+
+void HomeFastcodeWidget::closeRuleMenu() {
+  _ruleMenu->hide();
+  if (_home && _home->showVicodePopup) fc::setShowVicodePopup(*_home, false);
 }
 
 void HomeFastcodeWidget::openEditMenu() { _editMenu->popup(_edit->mapToGlobal(QPoint(0, _edit->height()))); }
@@ -267,7 +343,7 @@ void HomeFastcodeWidget::rebuild() {
   _codeDots->setVisible(!editing && !(viewing && _home->isShowVICode));
   _codeDots->setWeak(!(!idKnown && assist && failed));
   _eye->setVisible(viewing && success);
-  _eye->setText(_home->isShowVICode ? u"◎"_s : u"◉"_s);
+  static_cast<PanelIcon*>(_eye)->setShape(_home->isShowVICode ? u"eyeOff"_s : u"eye"_s);
   _eye->setToolTip(_home->isShowVICode ? texts.homeHideVicode() : texts.homeViewVicode());
   _codeCopy->setVisible(viewing && success && _home->isShowVICode);
   _edit->setVisible(viewing && success && _home->isShowVICode);
@@ -285,4 +361,7 @@ void HomeFastcodeWidget::rebuild() {
   errorPalette.setColor(QPalette::WindowText, palette.danger);
   _errorText->setPalette(errorPalette);
   _generate->setVisible(fc::_errorPriority != ErrorPriority::lengthAndCharType);
+  QPalette linkPalette = _generate->palette();
+  linkPalette.setColor(QPalette::ButtonText, palette.primary);
+  _generate->setPalette(linkPalette);
 }

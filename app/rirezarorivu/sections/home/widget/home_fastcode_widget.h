@@ -58,7 +58,10 @@ class HomeFastcodeWidget final : public QWidget {
   QLineEdit* input() const { return _input; }
   QLabel* errorText() const { return _errorText; }
   QPushButton* generateLink() const { return _generate; }
-  QMenu* ruleMenu() const { return _ruleMenu; }
+  // The refresh-rule menu: a panel of the window's own, above the page, with one entry a rule.
+  QWidget* ruleMenu() const { return _ruleMenu; }
+  const QList<QPushButton*>& ruleItems() const { return _ruleItems; }
+  void closeRuleMenu();
   QMenu* editMenu() const { return _editMenu; }
 
   // Opens the menus without a click (tests and the screen scene).
@@ -96,7 +99,8 @@ class HomeFastcodeWidget final : public QWidget {
   QWidget* _errorRow = nullptr;
   QLabel* _errorText = nullptr;
   QPushButton* _generate = nullptr;
-  QMenu* _ruleMenu = nullptr;
+  QWidget* _ruleMenu = nullptr;
+  QList<QPushButton*> _ruleItems;
   QMenu* _editMenu = nullptr;
   bool _syncingInput = false;
 };

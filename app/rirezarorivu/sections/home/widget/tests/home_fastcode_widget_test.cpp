@@ -145,10 +145,11 @@ TEST_F(HomeFastcodeWidgetTest, RuleLinkReadsTheRuleAndTheMenuChoosesOne) {
   EXPECT_TRUE(panel->ruleLink()->text().startsWith(u"One-time Code"_s));
   panel->openRuleMenu();
   EXPECT_TRUE(home->showVicodePopup);
-  const auto actions = panel->ruleMenu()->actions();
+  const auto actions = panel->ruleItems();
   ASSERT_EQ(actions.size(), 3);
+  EXPECT_TRUE(shown(panel->ruleMenu()));
   EXPECT_EQ(actions[0]->text(), u"Long-term Code"_s);
-  actions[1]->trigger();
+  click(actions[1]);
   EXPECT_TRUE(services->calls.contains(u"setVcodeRefreshRules 1"_s));
   EXPECT_EQ(services->toasts, QStringList{u"Set, code updates daily"_s});
   EXPECT_FALSE(home->showVicodePopup);
@@ -158,10 +159,16 @@ TEST_F(HomeFastcodeWidgetTest, RuleLinkReadsTheRuleAndTheMenuChoosesOne) {
   panel->loginGuideOverride = [&] { ++guides; };
   services->signedIn = false;
   panel->openRuleMenu();
-  actions[0]->trigger();
+  click(actions[0]);
   EXPECT_EQ(guides, 1);
   EXPECT_TRUE(home->showVicodePopup);
+  EXPECT_TRUE(shown(panel->ruleMenu()));
   EXPECT_EQ(services->count(u"setVcodeRefreshRules"_s), 1);
+
+  // A press elsewhere closes it.
+  click(panel->idText());
+  EXPECT_FALSE(shown(panel->ruleMenu()));
+  EXPECT_FALSE(home->showVicodePopup);
 }
 
 TEST_F(HomeFastcodeWidgetTest, TheInputFiltersAndShowsTheRuleLine) {
