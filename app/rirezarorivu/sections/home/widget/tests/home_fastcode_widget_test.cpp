@@ -20,6 +20,7 @@
 #include "localization_scope.h"
 #include "recording_fastcode_services.h"
 #include "recording_home_services.h"
+#include "sys_future_support.h"
 
 using namespace Qt::Literals::StringLiterals;
 namespace fc = HomeFastCodeViewModel;
@@ -206,6 +207,54 @@ TEST_F(HomeFastcodeWidgetTest, WeakAnswerShowsTheWeakLineWithGenerate) {
   EXPECT_EQ(panel->input()->text(), home->viCode);
   EXPECT_EQ(home->viCode.size(), 6);
   EXPECT_TRUE(shown(panel->errorText()));
+}
+
+}  // namespace
+
+namespace {
+
+class SysFutureSupportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SysFutureSupport::setTipsPresenter([this](const SysFutureSupport::TipsDialog& tips) { shown << tips; });
+  }
+  void TearDown() override { SysFutureSupport::setTipsPresenter(nullptr); }
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  QList<SysFutureSupport::TipsDialog> shown;
+};
+
+TEST_F(SysFutureSupportTest, UnsupportedFeatureAnswersFalseWithTheSwitchDialog) {
+  EXPECT_FALSE(SysFutureSupport::checkPlugin(PluginType::extendScreen));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].title, u"Current version does not support Extended Display"_s);
+  EXPECT_EQ(shown[0].content, u"Please switch to classic version to start control"_s);
+  EXPECT_EQ(shown[0].cancelText, u"Cancel"_s);
+  EXPECT_EQ(shown[0].sureText, u"Switch to classic version"_s);
+  EXPECT_FALSE(shown[0].showCloseButton);
+  EXPECT_TRUE(shown[0].onSure);
+
+  EXPECT_FALSE(SysFutureSupport::checkPlugin(PluginType::audio));
+  EXPECT_EQ(SysFutureSupport::getPluginNameByPluginType(PluginType::audio), QString());
+  EXPECT_EQ(shown.size(), 2);
+}
+
+TEST_F(SysFutureSupportTest, SupportedFeaturesAndEverySystemPassWithoutADialog) {
+  for (PluginType type : {PluginType::desktop, PluginType::file, PluginType::portforward, PluginType::restart,
+                          PluginType::shutdown, PluginType::camera, PluginType::cmd, PluginType::ssh,
+                          PluginType::rdp, PluginType::desktopWatch})
+    EXPECT_TRUE(SysFutureSupport::checkPlugin(type)) << int(type);
+  for (PluginType type : {PluginType::foldShare, PluginType::cameraAudio, PluginType::chatAudio,
+                          PluginType::auxchannel, PluginType::audioV1, PluginType::usbip,
+                          PluginType::fastcodeProject, PluginType::unknown})
+    EXPECT_FALSE(SysFutureSupport::isSupportPlugin(type)) << int(type);
+  for (SystemType type : {SystemType::windows, SystemType::linux, SystemType::macos, SystemType::ios,
+                          SystemType::android, SystemType::harmony, SystemType::kvm, SystemType::pexaw7})
+    EXPECT_TRUE(SysFutureSupport::checkPlatforms(type)) << int(type);
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_EQ(SysFutureSupport::getSystemNameBySystemType(SystemType::macos), u"macOs"_s);
+  EXPECT_EQ(SysFutureSupport::getSystemNameBySystemType(SystemType::kvm), u"DRIX device"_s);
+  EXPECT_EQ(SysFutureSupport::getSystemNameBySystemType(SystemType::pexaw7), u"DRIX device"_s);
+  EXPECT_EQ(SysFutureSupport::getPluginNameByPluginType(PluginType::cmd), u"CMD"_s);
 }
 
 }  // namespace
