@@ -20,6 +20,7 @@
 #include "localization_scope.h"
 #include "recording_fastcode_services.h"
 #include "recording_home_services.h"
+#include "home_permission_widget.h"
 #include "sys_future_support.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -255,6 +256,41 @@ TEST_F(SysFutureSupportTest, SupportedFeaturesAndEverySystemPassWithoutADialog) 
   EXPECT_EQ(SysFutureSupport::getSystemNameBySystemType(SystemType::kvm), u"DRIX device"_s);
   EXPECT_EQ(SysFutureSupport::getSystemNameBySystemType(SystemType::pexaw7), u"DRIX device"_s);
   EXPECT_EQ(SysFutureSupport::getPluginNameByPluginType(PluginType::cmd), u"CMD"_s);
+}
+
+}  // namespace
+
+namespace {
+
+class HomePermissionWidgetTest : public vn::kit::test::KitTest {};
+
+TEST_F(HomePermissionWidgetTest, DrawsNothingAndRunsOneSeriesOfThreePulses) {
+  HomePermissionWidget panel(root());
+  showRoot();
+  EXPECT_TRUE(panel.items().isEmpty());
+  EXPECT_FALSE(panel.isVisibleTo(root()));
+
+  panel.startFlash();
+  EXPECT_TRUE(panel.isPulsing());
+  advance(600);
+  EXPECT_EQ(panel.pulsesRun(), 1);
+  EXPECT_TRUE(panel.highlighted());
+  advance(300);
+  EXPECT_FALSE(panel.highlighted());
+  panel.startFlash();  // within the series: ignored
+  advance(300);
+  EXPECT_EQ(panel.pulsesRun(), 2);
+  advance(600);
+  EXPECT_EQ(panel.pulsesRun(), 3);
+  EXPECT_TRUE(panel.isPulsing());
+  advance(600);  // the fourth tick, 2.4 s after the start, ends the series
+  EXPECT_FALSE(panel.isPulsing());
+  advance(1200);
+  EXPECT_EQ(panel.pulsesRun(), 3);
+
+  panel.startFlash();
+  advance(600);
+  EXPECT_EQ(panel.pulsesRun(), 4);
 }
 
 }  // namespace
