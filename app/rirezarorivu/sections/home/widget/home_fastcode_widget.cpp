@@ -1,5 +1,6 @@
 #include "home_fastcode_widget.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QGuiApplication>
@@ -21,6 +22,11 @@
 #include "home_tasks.h"
 #include "home_view_model.h"
 #include "l10n.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "pexa_router.h"
+#include "router_dialog.h"
+#include "shell_events.h"
+#include "vn_event_bus.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 
@@ -249,6 +255,19 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
     vn::home::runDetached(_editor->onSubmitted(_input->text()), u"[home_fastcode] [submit] "_s);
   });
 
+  // After the first frame, the code and this device's sign-in information, when the link is up.
+  QTimer::singleShot(0, this, [this] {
+    if (!_home || !HomeFastcodeServices::instance().rpcConnected()) return;
+    vn::home::runDetached(
+        [](QPointer<HomeViewModel> vm) -> QCoro::Task<> {
+          if (!vm) co_return;
+          co_await fc::getVerificationCode(*vm);
+          if (!vm) co_return;
+          co_await fc::getLoginInfo(*vm);
+        }(_home),
+        u"[home_fastcode] [initState] "_s);
+  });
+
   connect(&home, &HomeViewModel::changed, this, &HomeFastcodeWidget::rebuild);
   connect(&connectVm, &ClientConnectViewModel::changed, this, &HomeFastcodeWidget::rebuild);
   rebuild();
@@ -310,8 +329,45 @@ void HomeFastcodeWidget::copyFastcode() {
   HomeFastcodeServices::instance().track(fc::kTrackPrefix + u"复制识别码"_s, QString());
 }
 
+void HomeFastcodeWidget::loginGuideChoice(bool login) {
+  VNEventBus::publish(LoginRequestEvent(this, login ? LoginMode::login : LoginMode::register_));
+  HomeFastcodeServices::instance().track(fc::kTrackPrefix + u"未登录时显示长期验证码"_s,
+                                         login ? u"账号登录"_s : u"免费注册"_s);
+}
+
 void HomeFastcodeWidget::showLoginGuide() {
-  if (loginGuideOverride) loginGuideOverride();
+  if (loginGuideOverride) {
+    loginGuideOverride();
+    return;
+  }
+  RouterDialog::DialogOptions dialog;
+  dialog.isRouterMode = false;
+  QPointer<HomeFastcodeWidget> self(this);
+  auto builder = [self](QWidget* parent) -> QWidget* {
+    const AppLocalizations& texts = getLocalizations(parent);
+    auto* page = new QWidget(parent);
+    QPointer<QWidget> pageRef(page);
+    const auto choose = [self, pageRef](bool login) {
+      if (!pageRef.isNull()) PexaRouter::pop(pageRef);
+      if (self) self->loginGuideChoice(login);
+    };
+    PexaAlertDialog::Options options;
+    options.title = texts.homeViewVicode();
+    options.content = texts.homeLoginForVicodeNoChange();
+    options.cancelText = texts.homeFreeRegister();
+    options.sureText = texts.homeAccountLogin();
+    options.cancelCallback = [choose] { choose(false); };
+    options.sureCallback = [choose] { choose(true); };
+    auto* card = new PexaAlertDialog(std::move(options), page);
+    card->adjustSize();
+    page->resize(card->size());
+    return page;
+  };
+  vn::home::runDetached(
+      [](auto build, QPointer<QWidget> where, RouterDialog::DialogOptions options) -> QCoro::Task<> {
+        co_await RouterDialog::showDialog(std::move(build), where.data(), options);
+      }(std::move(builder), QPointer<QWidget>(this), dialog),
+      u"[home_fastcode] [showLoginGuide] "_s);
 }
 
 void HomeFastcodeWidget::rebuild() {

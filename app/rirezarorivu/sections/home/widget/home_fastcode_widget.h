@@ -71,6 +71,8 @@ class HomeFastcodeWidget final : public QWidget {
 
   // Called in place of the sign-in dialog when set (tests); otherwise a modal dialog is shown.
   std::function<void()> loginGuideOverride;
+  // A button of the sign-in dialog: the sign-in page (`login`) or the registration page.
+  void loginGuideChoice(bool login);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

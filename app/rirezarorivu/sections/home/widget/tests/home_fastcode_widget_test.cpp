@@ -21,7 +21,9 @@
 #include "recording_fastcode_services.h"
 #include "recording_home_services.h"
 #include "home_permission_widget.h"
+#include "shell_events.h"
 #include "sys_future_support.h"
+#include "vn_event_bus.h"
 
 using namespace Qt::Literals::StringLiterals;
 namespace fc = HomeFastCodeViewModel;
@@ -93,6 +95,16 @@ TEST_F(HomeFastcodeWidgetTest, IdIsGroupedAndCopiedWithTheInvitation) {
   EXPECT_TRUE(lines[2].startsWith(u"Download Tarvel"_s));
   EXPECT_EQ(services->toasts, QStringList{u"Copied"_s});
   EXPECT_EQ(services->tracks.last().first, u"首页_本机识别码_复制识别码"_s);
+}
+
+TEST_F(HomeFastcodeWidgetTest, FirstFrameReadsTheCodeAndTheSignInInformation) {
+  services->config = {{u"base/encry_pwd"_s, u"K:77xy"_s}, {u"base/encry_password_key"_s, u"K"_s}};
+  auto* second = new HomeFastcodeWidget(*home, *connectVm, root());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(home->viCode, u"77xy"_s);
+  ASSERT_TRUE(home->loginInfo);
+  EXPECT_EQ(home->loginInfo->fastcode, u"x123456789"_s);
+  delete second;
 }
 
 TEST_F(HomeFastcodeWidgetTest, EmptyAndMissingIds) {
@@ -171,6 +183,21 @@ TEST_F(HomeFastcodeWidgetTest, RuleLinkReadsTheRuleAndTheMenuChoosesOne) {
   click(panel->idText());
   EXPECT_FALSE(shown(panel->ruleMenu()));
   EXPECT_FALSE(home->showVicodePopup);
+}
+
+TEST_F(HomeFastcodeWidgetTest, LoginGuideButtonsAskForTheSignInOrRegistrationPage) {
+  QList<LoginMode> modes;
+  VNEventBus::registerSubscription<LoginRequestEvent>(u"fastcode-test"_s,
+                                                      [&](const LoginRequestEvent& e) { modes << e.loginMode; });
+  panel->loginGuideChoice(true);
+  panel->loginGuideChoice(false);
+  QCoreApplication::processEvents();
+  VNEventBus::unregisterSubscription(u"fastcode-test"_s);
+  EXPECT_EQ(modes, (QList<LoginMode>{LoginMode::login, LoginMode::register_}));
+  ASSERT_GE(services->tracks.size(), 2);
+  EXPECT_EQ(services->tracks[services->tracks.size() - 2],
+            std::make_pair(u"首页_本机识别码_未登录时显示长期验证码"_s, u"账号登录"_s));
+  EXPECT_EQ(services->tracks.last(), std::make_pair(u"首页_本机识别码_未登录时显示长期验证码"_s, u"免费注册"_s));
 }
 
 TEST_F(HomeFastcodeWidgetTest, TheInputFiltersAndShowsTheRuleLine) {
