@@ -160,6 +160,14 @@ TEST_F(HomeFastcodeTest, VerificationCodeIsReadDecipheredAndKeptOnFailure) {
   EXPECT_FALSE(logHolds(u"K:"_s));
 }
 
+TEST_F(HomeFastcodeTest, TheHomeViewModelsCodeLoadReadsTheStoredCode) {
+  vm->viCode = u"------"_s;
+  services->config = {{u"base/encry_pwd"_s, u"K:5k5k"_s}, {u"base/encry_password_key"_s, u"K"_s}};
+  HomeServices defaults;
+  defaults.loadVerifyCode(*vm);
+  EXPECT_EQ(vm->viCode, u"5k5k"_s);
+}
+
 TEST_F(HomeFastcodeTest, RevealHidesAfterFiveSecondsAndASecondRevealRestartsIt) {
   editor->toggleShowCode();
   EXPECT_TRUE(vm->isShowVICode);
