@@ -268,6 +268,7 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
         u"[home_fastcode] [initState] "_s);
   });
 
+  NavigationViewModel::addListener(this);
   connect(&home, &HomeViewModel::changed, this, &HomeFastcodeWidget::rebuild);
   connect(&connectVm, &ClientConnectViewModel::changed, this, &HomeFastcodeWidget::rebuild);
   rebuild();
@@ -312,6 +313,8 @@ void HomeFastcodeWidget::openRuleMenu() {
   _ruleMenu->raise();
   _ruleMenu->show();
 }
+
+void HomeFastcodeWidget::callbackMainNavigatioChange(DestinationHandlerType) { closeRuleMenu(); }
 
 void HomeFastcodeWidget::closeRuleMenu() {
   _ruleMenu->hide();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "home_fastcode_view_model.h"
+#include "navigation_view_model.h"
 
 class ClientConnectViewModel;
 class HomeViewModel;
@@ -38,7 +39,7 @@ class FastcodeDotsWidget final : public QWidget {
 // This device's ID and verification code on the home page: the ID column with its copy icon, the
 // code column with the refresh-rule menu, the show, copy and edit icons and the code input with
 // its error line. Rebuilds on every notice of the home view model and the connect view model.
-class HomeFastcodeWidget final : public QWidget {
+class HomeFastcodeWidget final : public QWidget, public IMainNavigationListener {
   Q_OBJECT
 
  public:
@@ -68,6 +69,9 @@ class HomeFastcodeWidget final : public QWidget {
   void openRuleMenu();
   void openEditMenu();
   void copyFastcode();
+
+  // A change of the main destination closes the refresh-rule menu.
+  void callbackMainNavigatioChange(DestinationHandlerType type) override;
 
   // Called in place of the sign-in dialog when set (tests); otherwise a modal dialog is shown.
   std::function<void()> loginGuideOverride;

@@ -179,7 +179,14 @@ TEST_F(HomeFastcodeWidgetTest, RuleLinkReadsTheRuleAndTheMenuChoosesOne) {
   EXPECT_TRUE(shown(panel->ruleMenu()));
   EXPECT_EQ(services->count(u"setVcodeRefreshRules"_s), 1);
 
+  // A change of the main destination closes it.
+  panel->openRuleMenu();
+  NavigationViewModel::notifyListeners(DestinationHandlerType::device);
+  EXPECT_FALSE(shown(panel->ruleMenu()));
+  EXPECT_FALSE(home->showVicodePopup);
+
   // A press elsewhere closes it.
+  panel->openRuleMenu();
   click(panel->idText());
   EXPECT_FALSE(shown(panel->ruleMenu()));
   EXPECT_FALSE(home->showVicodePopup);
