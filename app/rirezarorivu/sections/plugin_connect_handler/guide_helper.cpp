@@ -1,5 +1,7 @@
 #include "guide_helper.h"
 
+#include <coroutine>
+#include <deque>
 #include <exception>
 
 #include "safe_shared_preferences_utils.h"
@@ -97,4 +99,74 @@ QCoro::Task<> GuideHelper::setNeedCustomGuide(bool enable, QString key) {
   if (key.isEmpty()) co_return;
   QCoro::Task<> storing = storeDone(u"setNeedCustomGuide"_s, key, enable);
   co_await std::move(storing);
+}
+
+namespace {
+
+std::function<QCoro::Task<bool>(QWidget*)>& loginGuideCheck() {
+  static std::function<QCoro::Task<bool>(QWidget*)> check;
+  return check;
+}
+std::function<void()>& betaInviteCheck() {
+  static std::function<void()> check;
+  return check;
+}
+
+// The one-at-a-time lock of installGuide: a release hands the lock to the first waiter.
+struct InstallGuideLock {
+  bool held = false;
+  std::deque<std::coroutine_handle<>> waiters;
+
+  struct Acquire {
+    InstallGuideLock& lock;
+    bool await_ready() {
+      if (lock.held) return false;
+      lock.held = true;
+      return true;
+    }
+    void await_suspend(std::coroutine_handle<> waiter) { lock.waiters.push_back(waiter); }
+    void await_resume() {}
+  };
+  Acquire acquire() { return Acquire{*this}; }
+  void release() {
+    if (waiters.empty()) {
+      held = false;
+      return;
+    }
+    const auto next = waiters.front();
+    waiters.pop_front();
+    next.resume();
+  }
+};
+
+InstallGuideLock& installGuideLock() {
+  static InstallGuideLock lock;
+  return lock;
+}
+
+}  // namespace
+
+void GuideHelper::setInstallGuideSteps(std::function<QCoro::Task<bool>(QWidget*)> checkNeedShowLoginGuide,
+                                       std::function<void()> checkBetaInvite) {
+  loginGuideCheck() = std::move(checkNeedShowLoginGuide);
+  betaInviteCheck() = std::move(checkBetaInvite);
+}
+
+QCoro::Task<> GuideHelper::installGuide(QWidget* context) {
+  InstallGuideLock& lock = installGuideLock();
+  co_await lock.acquire();
+  try {
+    bool needShow = false;
+    if (const auto check = loginGuideCheck()) needShow = co_await check(context);
+    VnLogger::info(u"[guide_vm] [installGuide] checking if login guide needs to be shown - needShow: "_s +
+                   (needShow ? u"true"_s : u"false"_s));
+    if (!needShow) {
+      if (const auto beta = betaInviteCheck()) beta();
+    }
+  } catch (const std::exception& e) {
+    VnLogger::debug(u"first install guide failed e="_s + QString::fromUtf8(e.what()) + u" \n "_s);
+  } catch (...) {
+    VnLogger::debug(u"first install guide failed e=unknown \n "_s);
+  }
+  lock.release();
 }

@@ -4,6 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
+class QWidget;
+
 // The first-use guide flags in the app preferences, from any engine (a sub-window's reads and
 // writes travel to the main window). A stored true means the guide has been done; false or
 // nothing means it is due. A failure never shows a guide: checks answer false then, with one
@@ -32,4 +36,12 @@ class GuideHelper final {
   // An empty key is never due and stores nothing.
   static QCoro::Task<bool> checkNeedCustomGuide(QString key);
   static QCoro::Task<> setNeedCustomGuide(bool enable, QString key);
+
+  // The after-install guide chain, one run at a time: a second call waits for the first.
+  static QCoro::Task<> installGuide(QWidget* context);
+  // The chain's steps owned by the guide pages and the beta invitation, which fill them in: whether
+  // the first-install guide was due and is shown now (none: never), and the watch for a beta
+  // invitation (none: nothing). Empty functions put the defaults back.
+  static void setInstallGuideSteps(std::function<QCoro::Task<bool>(QWidget*)> checkNeedShowLoginGuide,
+                                   std::function<void()> checkBetaInvite);
 };

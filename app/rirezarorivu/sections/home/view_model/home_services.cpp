@@ -1,5 +1,6 @@
 #include "home_services.h"
 
+#include "home_fastcode_view_model.h"
 #include "home_tasks.h"
 
 #include <QtCore/QCborMap>
@@ -160,7 +161,9 @@ bool HomeServices::pendingBindAfterLink() { return gPendingBindAfterLink; }
 void HomeServices::setPendingBindAfterLink(bool value) { gPendingBindAfterLink = value; }
 void HomeServices::setShortcutLinkReady() { gShortcutLinkReady = true; }
 
-void HomeServices::loadVerifyCode() { notLanded(u"loadVerifyCode"_s); }
+void HomeServices::loadVerifyCode(HomeViewModel& vm) {
+  runDetached(HomeFastCodeViewModel::getVerificationCode(vm), u"[home_services] [loadVerifyCode] "_s);
+}
 void HomeServices::loadFcHistory() { notLanded(u"loadFcHistory"_s); }
 void HomeServices::publishPermissionChange() { notLanded(u"publishPermissionChange"_s); }
 

@@ -13,6 +13,7 @@
 
 #include "vnrc_login_info.h"
 
+class HomeViewModel;
 class VNHost;
 
 // What the home view models reach beyond themselves: the service link, the host cache, the
@@ -86,7 +87,8 @@ class HomeServices {
   virtual void setShortcutLinkReady();
 
   // This device's code, the history and the permission panel.
-  virtual void loadVerifyCode();
+  // Reads this device's verification code into the view model.
+  virtual void loadVerifyCode(HomeViewModel& vm);
   virtual void loadFcHistory();
   virtual void publishPermissionChange();
 

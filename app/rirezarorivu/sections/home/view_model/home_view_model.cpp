@@ -117,7 +117,7 @@ void HomeViewModel::_attach() {
   VnLogger::info(u"[home_view_model] HomeViewModel init"_s);
   step(u"_initstate"_s);
   if (HomeServices::instance().rpcConnected()) {
-    HomeServices::instance().loadVerifyCode();
+    HomeServices::instance().loadVerifyCode(*this);
     _notifyListeners();
   }
 }

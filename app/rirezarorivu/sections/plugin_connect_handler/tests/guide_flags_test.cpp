@@ -10,6 +10,7 @@
 #include "guide_helper.h"
 #include "hive_key_store_impl.h"
 #include "key_value_box.h"
+#include "manual_time_source.h"
 #include "recording_logger.h"
 #include "shared_preferences_utils.h"
 #include "show_guide_notifier.h"
@@ -160,6 +161,55 @@ TEST_F(GuideFlagsTest, AShownGuideIsNotDueInANewEngine) {
   ShowGuideNotifier notifier;
   ASSERT_TRUE(vn::test::waitUntil([&] { return notifier.isChecked(); }, 3000));
   EXPECT_FALSE(notifier.needInstallGuide());
+}
+
+}  // namespace
+
+namespace {
+
+// Two overlapping runs of the after-install guide, the first held inside its check.
+TEST(InstallGuideTest, OverlappingCallsRunOneAfterTheOther) {
+  vn::test::RecordingLogger log;
+  VnLogger::setImpl(&log);
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scoped(clock);
+  QStringList steps;
+  int betaChecks = 0;
+  GuideHelper::setInstallGuideSteps(
+      [&steps](QWidget*) -> QCoro::Task<bool> {
+        steps << u"check start"_s;
+        co_await vn::toolkit::sleepFor(100);
+        steps << u"check end"_s;
+        co_return false;
+      },
+      [&betaChecks] { ++betaChecks; });
+  auto first = GuideHelper::installGuide(nullptr);
+  auto second = GuideHelper::installGuide(nullptr);
+  EXPECT_EQ(steps, QStringList{u"check start"_s});
+  clock->advance(100);
+  EXPECT_EQ(steps, (QStringList{u"check start"_s, u"check end"_s, u"check start"_s}));
+  clock->advance(100);
+  awaitTask(std::move(first));
+  awaitTask(std::move(second));
+  EXPECT_EQ(betaChecks, 2);
+  int lines = 0;
+  for (const QString& line : log.lines()) {
+    if (line.contains(u"[guide_vm] [installGuide] checking if login guide needs to be shown - needShow: false"_s)) ++lines;
+  }
+  EXPECT_EQ(lines, 2);
+
+  // A failing check is logged and the lock is let go.
+  GuideHelper::setInstallGuideSteps([](QWidget*) -> QCoro::Task<bool> {
+    throw std::runtime_error("no page");
+    co_return false;
+  }, {});
+  awaitTask(GuideHelper::installGuide(nullptr));
+  bool failed = false;
+  for (const QString& line : log.lines()) failed = failed || line.contains(u"first install guide failed e=no page"_s);
+  EXPECT_TRUE(failed);
+  GuideHelper::setInstallGuideSteps({}, {});
+  awaitTask(GuideHelper::installGuide(nullptr));
+  VnLogger::setImpl(nullptr);
 }
 
 }  // namespace

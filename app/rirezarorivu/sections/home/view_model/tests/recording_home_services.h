@@ -129,7 +129,7 @@ class RecordingHomeServices final : public HomeServices {
   bool pendingBindAfterLink() override { return pendingBind; }
   void setPendingBindAfterLink(bool value) override { pendingBind = value; }
   void setShortcutLinkReady() override { calls << u"shortcutLinkReady"_s; }
-  void loadVerifyCode() override { calls << u"loadVerifyCode"_s; }
+  void loadVerifyCode(HomeViewModel&) override { calls << u"loadVerifyCode"_s; }
   void loadFcHistory() override { calls << u"loadFcHistory"_s; }
   void publishPermissionChange() override { calls << u"permission_change 1"_s; }
   void sendToMain(const QString& method, const QVariantMap& args) override {
