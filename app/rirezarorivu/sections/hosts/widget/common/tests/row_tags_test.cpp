@@ -1,0 +1,277 @@
+// The host row's operation cell and the controlled tag, driven through their
+// real widgets with recorders of what they reach.
+
+#include <QtCore/QCborMap>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+#include "device_controlling_tag_widget.h"
+#include "home_notifier_stub.h"
+#include "host_account_source.h"
+#include "host_test_support.h"
+#include "kit_test_support.h"
+#include "localization_scope.h"
+#include "operate_icon.h"
+#include "operation_item_widget.h"
+#include "poweron_icon_widget.h"
+#include "vn_host.h"
+#include "vn_host_mgr.h"
+#include "wakeup_device_item.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace row_tags_test {
+namespace {
+
+class BoundHardware final : public IHostHardwareSource {
+public:
+  QCoro::Task<bool> loadWakeupDevices() override { co_return true; }
+  std::shared_ptr<WakeupDeviceItem>
+  hardwareInfo(const QString &remoteId) const override {
+    return ids.contains(remoteId) ? std::make_shared<WakeupDeviceItem>()
+                                  : nullptr;
+  }
+  QStringList ids;
+};
+
+std::shared_ptr<VNHost> host(const QString &id, bool online,
+                             const QString &os = u"windows"_s) {
+  QCborMap features;
+  features.insert(u"desktop"_s, true);
+  features.insert(u"file"_s, true);
+  QCborMap state;
+  state.insert(u"state"_s, online);
+  state.insert(u"osname"_s, features);
+  QCborMap info;
+  info.insert(u"name"_s, QString(u"host "_s + id));
+  info.insert(u"os"_s, os);
+  QCborMap map;
+  map.insert(u"remote_id"_s, id);
+  map.insert(u"info"_s, info);
+  map.insert(u"state"_s, state);
+  return VNHost::fromRemotesJson(map);
+}
+
+struct Seen {
+  QStringList calls;
+};
+
+// What the cell shows, left to right: glyphs by code point, texts by their
+// text.
+QStringList content(const OperationItemWidget &cell) {
+  QStringList items;
+  for (QWidget *child :
+       cell.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (child->isHidden())
+      continue;
+    if (auto *icon = qobject_cast<OperateIcon *>(child)) {
+      items << QString::number(icon->glyph()) + u' ' + icon->toolTip();
+    } else if (auto *label = qobject_cast<QLabel *>(child)) {
+      items << label->text();
+    } else if (qobject_cast<PoweronIconWidget *>(child)) {
+      items << u"power"_s;
+    }
+  }
+  return items;
+}
+
+class RowTagsTest : public vn::kit::test::KitTest {
+protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    showRoot();
+    host_sources::setHardwareSource(hardware);
+    OperationItemWidget::hooks().track = [this](const QString &page,
+                                                const QString &action) {
+      seen.calls << u"track "_s + page + u' ' + action;
+    };
+    OperationItemWidget::hooks().isExtendScreenNow = [this](const VNHost &h) {
+      return extended.contains(h.remoteId()) || extended.contains(h.fastcode());
+    };
+    OperationItemWidget::hooks().showUnattendedFeature = [this] {
+      return unattended;
+    };
+    account.source->mapEntry = u"55"_s;
+  }
+  void TearDown() override {
+    OperationItemWidget::hooks() = {};
+    host_sources::setHardwareSource(nullptr);
+    KitTest::TearDown();
+  }
+
+  std::unique_ptr<OperationItemWidget> cell(std::shared_ptr<VNHost> h) {
+    OperationItemWidget::Options options;
+    options.host = std::move(h);
+    options.addToList = [this](QWidget *context, bool enable, bool goToList) {
+      seen.calls << u"handleUnattendedSwitch "_s +
+                        (context ? u"ctx "_s : u"none "_s) +
+                        (enable ? u"on"_s : u"off"_s) +
+                        (goToList ? u" list"_s : u""_s);
+    };
+    options.handle = [this](std::shared_ptr<VNHost> h, DeviceHandleType type) {
+      static const char *names[] = {"control", "detail", "file"};
+      seen.calls << u"handle "_s + h->remoteId() + u' ' +
+                        QString::fromLatin1(names[int(type)]);
+    };
+    options.contextMenu = [this](std::shared_ptr<VNHost> h, QPoint) {
+      seen.calls << u"menu "_s + h->remoteId();
+    };
+    auto widget =
+        std::make_unique<OperationItemWidget>(std::move(options), root());
+    widget->resize(240, OperationItemWidget::kHeight);
+    widget->show();
+    QApplication::processEvents();
+    return widget;
+  }
+
+  host_test::AccountScope account;
+  std::shared_ptr<BoundHardware> hardware = std::make_shared<BoundHardware>();
+  QStringList extended;
+  bool unattended = true;
+  Seen seen;
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+};
+
+TEST_F(RowTagsTest, TheCellShowsWhatEachKindOfHostOffers) {
+  hardware->ids << u"90"_s;
+  extended << u"78"_s << u"fc1"_s;
+  struct Case {
+    const char *name;
+    std::shared_ptr<VNHost> host;
+    bool unattended;
+    QStringList expected;
+  };
+  auto partnerExtended = VNHost::fake(u"fc1"_s);
+  const QList<Case> cases = {
+      {"this PC before it is listed",
+       host(u"-1"_s, true),
+       true,
+       {u"Add to List"_s}},
+      {"this PC before it is listed, feature off",
+       host(u"-1"_s, true),
+       false,
+       {}},
+      {"this PC bound", host(u"55"_s, true), true, {u"-"_s}},
+      {"online Windows host",
+       host(u"77"_s, true),
+       true,
+       {u"59167 Remote Desktop"_s, u"59134 Remote File"_s}},
+      {"extended display running",
+       host(u"78"_s, true),
+       true,
+       {u"Extended display on"_s}},
+      {"partner-ID host with the extended display",
+       partnerExtended,
+       true,
+       {u"Extended display on"_s, u"59134 Remote File"_s}},
+      {"offline host without hardware", host(u"80"_s, false), true, {u"-"_s}},
+      {"offline host with bound hardware",
+       host(u"90"_s, false),
+       true,
+       {u"power"_s}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    unattended = c.unattended;
+    auto widget = cell(c.host);
+    EXPECT_EQ(content(*widget), c.expected);
+    EXPECT_EQ(widget->height(), 36);
+  }
+}
+
+TEST_F(RowTagsTest, WithoutAHostTheCellIsAnEmptyBoxThatIgnoresTaps) {
+  auto widget = cell(nullptr);
+  EXPECT_TRUE(content(*widget).isEmpty());
+  QTest::mouseClick(widget.get(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(seen.calls.isEmpty());
+}
+
+TEST_F(RowTagsTest,
+       AddToListRecordsTheEventAndTurnsUnattendedOnWithoutGoingToTheList) {
+  auto widget = cell(host(u"-1"_s, true));
+  auto *link = widget->findChild<QLabel *>(u"addToList"_s);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->font().pixelSize(), 12);
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_EQ(seen.calls, (QStringList{u"track 导航_设备 设备列表_加入列表"_s,
+                                     u"handleUnattendedSwitch ctx on"_s}));
+}
+
+TEST_F(RowTagsTest,
+       IconsOpenTheirFeatureAndTheRestOfTheCellOpensTheDetailOrTheMenu) {
+  auto widget = cell(host(u"77"_s, true));
+  const auto icons = widget->findChildren<OperateIcon *>();
+  ASSERT_EQ(icons.size(), 2);
+  for (OperateIcon *icon : icons)
+    EXPECT_EQ(icon->size(), QSize(36, 36));
+  QTest::mouseClick(icons[0], Qt::LeftButton, {},
+                    QPoint(2, 2)); // the transparent corner counts
+  QTest::mouseClick(icons[1], Qt::LeftButton);
+  QTest::mouseClick(widget.get(), Qt::LeftButton, {}, QPoint(5, 18));
+  QTest::mouseClick(widget.get(), Qt::RightButton, {}, QPoint(5, 18));
+  EXPECT_EQ(seen.calls,
+            (QStringList{u"handle 77 control"_s, u"handle 77 file"_s,
+                         u"handle 77 detail"_s, u"menu 77"_s}));
+}
+
+TEST_F(RowTagsTest, AnIconTurnsBlueUnderThePointer) {
+  auto widget = cell(host(u"77"_s, true));
+  OperateIcon *icon = widget->findChildren<OperateIcon *>().value(0);
+  ASSERT_NE(icon, nullptr);
+  const QColor rest = icon->glyphColor();
+  EXPECT_NE(rest, QColor::fromRgba(0xFF3773F5));
+  hover(icon);
+  EXPECT_EQ(icon->glyphColor(), QColor::fromRgba(0xFF3773F5));
+  unhover(icon);
+  EXPECT_EQ(icon->glyphColor(), rest);
+}
+
+TEST_F(RowTagsTest, TheBackgroundFollowsHoverThenSelectionOrTheOpenMenu) {
+  auto plain = cell(host(u"77"_s, true));
+  const QColor list = plain->backgroundColor();
+  auto options = plain->options();
+  options.menuOpen = true;
+  plain->setOptions(options);
+  const QColor selected = plain->backgroundColor();
+  EXPECT_NE(selected, list);
+  options.menuOpen = false;
+  options.selected = true;
+  plain->setOptions(options);
+  EXPECT_EQ(plain->backgroundColor(), selected);
+  options.hovered = true;
+  plain->setOptions(options);
+  EXPECT_NE(plain->backgroundColor(), selected);
+  EXPECT_NE(plain->backgroundColor(), list);
+}
+
+TEST_F(RowTagsTest, TheControlledTagFollowsTheConnectedFlagOnEachHomeChange) {
+  VNHostMgr hostMgr;
+  auto controlled = host(u"77"_s, true);
+  hostMgr.addRemoteHost(controlled);
+  HomeNotifierStub home;
+  DeviceControllingTagWidget tag(u"77"_s, &home, &hostMgr, root());
+  DeviceControllingTagWidget unknown(u"404"_s, &home, &hostMgr, root());
+  tag.show();
+  EXPECT_FALSE(tag.showTakeOverControling());
+
+  controlled->isConnected = true;
+  Q_EMIT home.changed();
+  EXPECT_TRUE(tag.showTakeOverControling());
+  auto *label = tag.findChild<QLabel *>(u"controllingTag"_s);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), u"Being Controlled"_s);
+  EXPECT_EQ(label->font().pixelSize(), 10);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_FALSE(unknown.showTakeOverControling());
+
+  controlled->isConnected = false;
+  Q_EMIT home.changed();
+  EXPECT_FALSE(tag.showTakeOverControling());
+  EXPECT_FALSE(label->isVisible());
+}
+
+} // namespace
+} // namespace row_tags_test
