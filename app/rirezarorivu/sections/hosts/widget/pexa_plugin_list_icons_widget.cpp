@@ -21,71 +21,64 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// One plug-in glyph; its colour is read when painting, so a change of the look
-// recolours it.
+// One plug-in glyph; its colour is read when painting, so a change of the look recolours it.
 class PluginGlyph final : public QWidget {
-public:
-  PluginGlyph(int glyph, PexaPluginUiIndicator state, QWidget *parent)
+ public:
+  PluginGlyph(int glyph, PexaPluginUiIndicator state, QWidget* parent)
       : QWidget(parent), _glyph(glyph), _state(state) {
-    setFixedSize(PexaPluginListIconsWidget::kIconSize,
-                 PexaPluginListIconsWidget::kIconSize);
+    setFixedSize(PexaPluginListIconsWidget::kIconSize, PexaPluginListIconsWidget::kIconSize);
   }
-  int glyph() const { return _glyph; }
   QColor color() const {
     if (_state == PexaPluginUiIndicator::success) {
-      const PexaTheme *theme = PexaTheme::maybeOf(this);
+      const PexaTheme* theme = PexaTheme::maybeOf(this);
       const bool dark = theme && &theme->theme() == &theme->darkTheme();
       return QColor::fromRgba(dark ? 0xFFFFD4C1 : 0xFF83572F);
     }
     return PexaThemeFunction::theme(this).text4;
   }
 
-protected:
-  void paintEvent(QPaintEvent *) override {
+ protected:
+  void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    PexaIconFonts::paint(painter, QRectF(rect()), PexaIconData(_glyph),
-                         color());
+    PexaIconFonts::paint(painter, QRectF(rect()), PexaIconData(_glyph), color());
   }
 
-private:
+ private:
   int _glyph;
   PexaPluginUiIndicator _state;
 };
 
 PexaPluginUiIndicator indicator(bool enabled, bool working) {
-  if (!enabled)
-    return PexaPluginUiIndicator::off;
-  return working ? PexaPluginUiIndicator::success
-                 : PexaPluginUiIndicator::failed;
+  if (!enabled) return PexaPluginUiIndicator::off;
+  return working ? PexaPluginUiIndicator::success : PexaPluginUiIndicator::failed;
 }
 
-} // namespace
+}  // namespace
 
-PexaPluginUiIndicator PexaPluginListIconsWidget::ofQfl(const VNHost &host) {
+PexaPluginUiIndicator PexaPluginListIconsWidget::ofQfl(const VNHost& host) {
   return indicator(host.isQflPluginEnabled(), host.isQflPluginWorking());
 }
 
-PexaPluginUiIndicator PexaPluginListIconsWidget::ofFnc(const VNHost &host) {
+PexaPluginUiIndicator PexaPluginListIconsWidget::ofFnc(const VNHost& host) {
   return indicator(host.isFncPluginEnabled(), host.isFncPluginWorking());
 }
 
 // Held weakly by the cache; forwards to the row while it exists.
 class PexaPluginListIconsWidget::Listener final : public IHostMgrListener {
-public:
-  explicit Listener(PexaPluginListIconsWidget *row) : _row(row) {}
-  void
-  hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost> &host) override {
-    if (_row)
-      _row->hostMgrHostDetailDidChanged(host);
+ public:
+  explicit Listener(PexaPluginListIconsWidget* row) : _row(row) {}
+  void hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost>& host) override {
+    if (_row) _row->hostMgrHostDetailDidChanged(host);
   }
 
-private:
+ private:
   QPointer<PexaPluginListIconsWidget> _row;
 };
 
-PexaPluginListIconsWidget::PexaPluginListIconsWidget(
-    std::shared_ptr<VNHost> host, VNHostMgr *hostMgr, QWidget *parent)
-    : QWidget(parent), _host(std::move(host)),
+PexaPluginListIconsWidget::PexaPluginListIconsWidget(std::shared_ptr<VNHost> host,
+                                                     VNHostMgr* hostMgr, QWidget* parent)
+    : QWidget(parent),
+      _host(std::move(host)),
       _hostMgr(hostMgr ? hostMgr : &VNHostMgr::share()),
       _listener(std::make_shared<Listener>(this)),
       _layout(new QHBoxLayout(this)) {
@@ -104,21 +97,16 @@ void PexaPluginListIconsWidget::setHost(std::shared_ptr<VNHost> host) {
   rebuild();
 }
 
-void PexaPluginListIconsWidget::hostMgrHostDetailDidChanged(
-    const std::shared_ptr<VNHost> &host) {
-  if (host && _host && host->remoteId() == _host->remoteId())
-    rebuild();
+void PexaPluginListIconsWidget::hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost>& host) {
+  if (host && _host && host->remoteId() == _host->remoteId()) rebuild();
 }
 
 std::shared_ptr<VNHost> PexaPluginListIconsWidget::_resolveHost() const {
-  if (!_host)
-    return nullptr;
+  if (!_host) return nullptr;
   const QString id = _host->remoteId();
-  if (auto cached = _hostMgr->hostGroupGetHost(id))
-    return cached;
+  if (auto cached = _hostMgr->hostGroupGetHost(id)) return cached;
   if (_hostMgr->isLocalHost(id)) {
-    if (auto self = _hostMgr->selfClientHost())
-      return self;
+    if (auto self = _hostMgr->selfClientHost()) return self;
   }
   return _host;
 }
@@ -126,31 +114,28 @@ std::shared_ptr<VNHost> PexaPluginListIconsWidget::_resolveHost() const {
 void PexaPluginListIconsWidget::rebuild() {
   host_panel_rows::clear(_layout);
   const std::shared_ptr<VNHost> host = _resolveHost();
-  if (!host)
-    return;
+  if (!host) return;
   const bool thisPc = host->isSelfClient();
-  if (!host->isOnline() && !thisPc)
-    return;
-  if (thisPc && (host->remoteId().isEmpty() || host->remoteId() == u"-1"_s))
-    return;
+  if (!host->isOnline() && !thisPc) return;
+  if (thisPc && (host->remoteId().isEmpty() || host->remoteId() == u"-1"_s)) return;
   const PexaPluginUiIndicator qfl = ofQfl(*host);
   const PexaPluginUiIndicator fnc = ofFnc(*host);
-  const AppLocalizations &texts = getLocalizations(this);
+  const AppLocalizations& texts = getLocalizations(this);
   if (qfl != PexaPluginUiIndicator::off) {
-    auto *icon = new PluginGlyph(kNetworkGlyph, qfl, this);
+    auto* icon = new PluginGlyph(kNetworkGlyph, qfl, this);
     icon->setObjectName(u"qflIcon"_s);
     icon->setToolTip(texts.qflNetwork());
     _layout->addWidget(icon);
   }
   if (fnc != PexaPluginUiIndicator::off) {
-    auto *icon = new PluginGlyph(kMappingGlyph, fnc, this);
+    auto* icon = new PluginGlyph(kMappingGlyph, fnc, this);
     icon->setObjectName(u"fncIcon"_s);
     icon->setToolTip(texts.fncMapping());
     _layout->addWidget(icon);
   }
 }
 
-QColor PexaPluginListIconsWidget::iconColor(const QString &name) const {
-  auto *icon = findChild<QWidget *>(name);
-  return icon ? static_cast<PluginGlyph *>(icon)->color() : QColor();
+QColor PexaPluginListIconsWidget::iconColor(const QString& name) const {
+  auto* icon = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+  return icon ? static_cast<PluginGlyph*>(icon)->color() : QColor();
 }

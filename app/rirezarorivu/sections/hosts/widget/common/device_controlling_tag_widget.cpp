@@ -10,26 +10,23 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-DeviceControllingTagWidget::DeviceControllingTagWidget(QString remoteId,
-                                                       QObject *homeNotifier,
-                                                       VNHostMgr *hostMgr,
-                                                       QWidget *parent)
-    : QWidget(parent), _remoteId(std::move(remoteId)),
-      _hostMgr(hostMgr ? hostMgr : &VNHostMgr::share()) {
+DeviceControllingTagWidget::DeviceControllingTagWidget(QString remoteId, QObject* homeNotifier, VNHostMgr* hostMgr,
+                                                       QWidget* parent)
+    : QWidget(parent), _remoteId(std::move(remoteId)), _hostMgr(hostMgr ? hostMgr : &VNHostMgr::share()) {
   setObjectName(u"DeviceControllingTagWidget"_s);
-  auto *layout = new QHBoxLayout(this);
+  auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 0, 0, 0);
   _tag = new QLabel(getLocalizations(this).takeoverControling(), this);
   _tag->setObjectName(u"controllingTag"_s);
   QFont font = _tag->font();
   font.setPixelSize(10);
   _tag->setFont(font);
-  _tag->setStyleSheet(u"QLabel#controllingTag { color: #3773F5; border: 1px "
-                      u"solid #3773F5; border-radius: 4px;"
-                      " padding: 2px 4px; }"_s);
+  _tag->setStyleSheet(
+      u"QLabel#controllingTag { color: #3773F5; border: 1px "
+      u"solid #3773F5; border-radius: 4px;"
+      " padding: 2px 4px; }"_s);
   layout->addWidget(_tag);
-  if (homeNotifier)
-    connect(homeNotifier, SIGNAL(changed()), this, SLOT(refresh()));
+  if (homeNotifier) connect(homeNotifier, SIGNAL(changed()), this, SLOT(refresh()));
   refresh();
 }
 

@@ -27,9 +27,8 @@ constexpr int kCornerRadius = 6;
 constexpr int kTextGap = 8;
 const QColor kBlue = QColor::fromRgba(0xFF3773F5);
 
-QLabel *textLabel(const QString &name, const QString &text, int fontSize,
-                  QWidget *parent) {
-  auto *label = new QLabel(text, parent);
+QLabel* textLabel(const QString& name, const QString& text, int fontSize, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   QFont font = label->font();
   font.setPixelSize(fontSize);
@@ -37,19 +36,16 @@ QLabel *textLabel(const QString &name, const QString &text, int fontSize,
   return label;
 }
 
-bool isUnlistedThisPc(const VNHost &host) {
-  return host.isSelfClient() && host.remoteId() == u"-1"_s;
-}
-} // namespace
+bool isUnlistedThisPc(const VNHost& host) { return host.isSelfClient() && host.remoteId() == u"-1"_s; }
+}  // namespace
 
-OperationItemWidget::Hooks &OperationItemWidget::hooks() {
+OperationItemWidget::Hooks& OperationItemWidget::hooks() {
   static Hooks instance;
   return instance;
 }
 
-OperationItemWidget::OperationItemWidget(Options options, QWidget *parent)
-    : QWidget(parent), _options(std::move(options)),
-      _layout(new QHBoxLayout(this)) {
+OperationItemWidget::OperationItemWidget(Options options, QWidget* parent)
+    : QWidget(parent), _options(std::move(options)), _layout(new QHBoxLayout(this)) {
   setObjectName(u"OperationItemWidget"_s);
   setFixedHeight(kHeight);
   _layout->setContentsMargins(0, 0, kRightSpace, 0);
@@ -66,43 +62,35 @@ void OperationItemWidget::setOptions(Options options) {
 }
 
 QColor OperationItemWidget::backgroundColor() const {
-  const PexaThemeExtension &colors = PexaThemeFunction::theme(this);
-  if (_options.hovered)
-    return colors.fill2;
-  if (_options.selected || _options.menuOpen)
-    return colors.primaryLight;
+  const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
+  if (_options.hovered) return colors.fill2;
+  if (_options.selected || _options.menuOpen) return colors.primaryLight;
   return colors.bg2;
 }
 
-QSize OperationItemWidget::sizeHint() const {
-  return {QWidget::sizeHint().width(), kHeight};
-}
+QSize OperationItemWidget::sizeHint() const { return {QWidget::sizeHint().width(), kHeight}; }
 
 void OperationItemWidget::rebuild() {
-  while (QLayoutItem *item = _layout->takeAt(0)) {
-    if (QWidget *widget = item->widget())
-      widget->deleteLater();
+  while (QLayoutItem* item = _layout->takeAt(0)) {
+    if (QWidget* widget = item->widget()) widget->deleteLater();
     delete item;
   }
   const std::shared_ptr<VNHost> host = _options.host;
-  if (!host)
-    return;
-  const Hooks &hook = hooks();
-  const AppLocalizations &texts = getLocalizations(this);
+  if (!host) return;
+  const Hooks& hook = hooks();
+  const AppLocalizations& texts = getLocalizations(this);
 
   const bool control = VNHostViewModelExtension::supportControl(*host);
   const bool file = VNHostViewModelExtension::supportFile(*host);
-  const bool extended = hook.isExtendScreenNow ? hook.isExtendScreenNow(*host)
-                                               : host->extendScreenNow;
+  const bool extended = hook.isExtendScreenNow ? hook.isExtendScreenNow(*host) : host->extendScreenNow;
   const bool powerOn = !host->isOnline() && host->hardwareInfo() != nullptr;
   const bool unlisted = isUnlistedThisPc(*host);
-  const bool unattended = hook.showUnattendedFeature
-                              ? hook.showUnattendedFeature()
-                              : ShowFeatureMap::showUnattendedFeature();
+  const bool unattended =
+      hook.showUnattendedFeature ? hook.showUnattendedFeature() : ShowFeatureMap::showUnattendedFeature();
 
   _layout->addStretch(1);
   if (unattended && unlisted) {
-    QLabel *link = textLabel(u"addToList"_s, texts.addToDevices(), 12, this);
+    QLabel* link = textLabel(u"addToList"_s, texts.addToDevices(), 12, this);
     link->setCursor(Qt::PointingHandCursor);
     QPalette palette = link->palette();
     palette.setColor(QPalette::WindowText, kBlue);
@@ -113,13 +101,11 @@ void OperationItemWidget::rebuild() {
     _layout->addSpacing(kTextGap);
   }
   if (extended) {
-    QLabel *label =
-        textLabel(u"extendedScreen"_s, texts.extendedScreenOpened(), 12, this);
+    QLabel* label = textLabel(u"extendedScreen"_s, texts.extendedScreenOpened(), 12, this);
     label->setToolTip(label->text());
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMaximumWidth(
-        label->fontMetrics().horizontalAdvance(label->text()));
+    label->setMaximumWidth(label->fontMetrics().horizontalAdvance(label->text()));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, kBlue);
     label->setPalette(palette);
@@ -128,20 +114,15 @@ void OperationItemWidget::rebuild() {
   }
   auto handle = [this, host](DeviceHandleType type) {
     return [this, host, type] {
-      if (_options.handle)
-        _options.handle(host, type);
+      if (_options.handle) _options.handle(host, type);
     };
   };
   if (!extended && control) {
-    _layout->addWidget(new OperateIcon(kControlGlyph, texts.remoteDesktop(),
-                                       handle(DeviceHandleType::control),
-                                       this));
+    _layout->addWidget(new OperateIcon(kControlGlyph, texts.remoteDesktop(), handle(DeviceHandleType::control), this));
   }
-  const bool partnerNotIos = host->fcStateInfo.has_value() &&
-                             host->expressPlatform() != SystemType::ios;
+  const bool partnerNotIos = host->fcStateInfo.has_value() && host->expressPlatform() != SystemType::ios;
   if ((!extended && file) || partnerNotIos) {
-    _layout->addWidget(new OperateIcon(kFileGlyph, texts.remoteFile(),
-                                       handle(DeviceHandleType::file), this));
+    _layout->addWidget(new OperateIcon(kFileGlyph, texts.remoteFile(), handle(DeviceHandleType::file), this));
   }
   if (powerOn) {
     PoweronIconWidget::Options power;
@@ -157,13 +138,11 @@ void OperationItemWidget::rebuild() {
   }
 }
 
-bool OperationItemWidget::eventFilter(QObject *watched, QEvent *event) {
+bool OperationItemWidget::eventFilter(QObject* watched, QEvent* event) {
   if (watched->objectName() == u"addToList"_s) {
-    if (event->type() == QEvent::MouseButtonPress)
-      return true;
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-      const Hooks &hook = hooks();
+    if (event->type() == QEvent::MouseButtonPress) return true;
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      const Hooks& hook = hooks();
       if (hook.track) {
         hook.track(u"导航_设备"_s, u"设备列表_加入列表"_s);
       } else {
@@ -172,27 +151,23 @@ bool OperationItemWidget::eventFilter(QObject *watched, QEvent *event) {
         track.action = u"设备列表_加入列表"_s;
         TrackLog::sendDataAnalysisEvent(track);
       }
-      if (_options.addToList)
-        _options.addToList(this, true, false);
+      if (_options.addToList) _options.addToList(this, true, false);
       return true;
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void OperationItemWidget::mouseReleaseEvent(QMouseEvent *event) {
-  if (!_options.host || !rect().contains(event->position().toPoint()))
-    return;
+void OperationItemWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!_options.host || !rect().contains(event->position().toPoint())) return;
   if (event->button() == Qt::LeftButton) {
-    if (_options.handle)
-      _options.handle(_options.host, DeviceHandleType::detail);
+    if (_options.handle) _options.handle(_options.host, DeviceHandleType::detail);
   } else if (event->button() == Qt::RightButton) {
-    if (_options.contextMenu)
-      _options.contextMenu(_options.host, event->globalPosition().toPoint());
+    if (_options.contextMenu) _options.contextMenu(_options.host, event->globalPosition().toPoint());
   }
 }
 
-void OperationItemWidget::paintEvent(QPaintEvent *) {
+void OperationItemWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = rect();
@@ -200,14 +175,11 @@ void OperationItemWidget::paintEvent(QPaintEvent *) {
   // Rounded on the right only: the row's other cells continue on the left.
   path.moveTo(box.topLeft());
   path.lineTo(box.right() - kCornerRadius, box.top());
-  path.arcTo(QRectF(box.right() - 2 * kCornerRadius, box.top(),
-                    2 * kCornerRadius, 2 * kCornerRadius),
-             90, -90);
+  path.arcTo(QRectF(box.right() - 2 * kCornerRadius, box.top(), 2 * kCornerRadius, 2 * kCornerRadius), 90, -90);
   path.lineTo(box.right(), box.bottom() - kCornerRadius);
-  path.arcTo(QRectF(box.right() - 2 * kCornerRadius,
-                    box.bottom() - 2 * kCornerRadius, 2 * kCornerRadius,
-                    2 * kCornerRadius),
-             0, -90);
+  path.arcTo(
+      QRectF(box.right() - 2 * kCornerRadius, box.bottom() - 2 * kCornerRadius, 2 * kCornerRadius, 2 * kCornerRadius),
+      0, -90);
   path.lineTo(box.bottomLeft());
   path.closeSubpath();
   painter.fillPath(path, backgroundColor());

@@ -12,37 +12,31 @@ using hosts_test::hardwareHost;
 namespace {
 
 class DeviceAppListWidgetTest : public hosts_test::HostPanelsTest {
-protected:
-  // A Windows host of the merged-app version (or another platform / status
-  // code).
-  static std::shared_ptr<VNHost> appHost(const QString &remoteId,
-                                         const QString &platform = u"windows"_s,
+ protected:
+  // A Windows host of the merged-app version (or another platform / status code).
+  static std::shared_ptr<VNHost> appHost(const QString& remoteId, const QString& platform = u"windows"_s,
                                          qint64 statusCode = 0x10000) {
     auto host = hardwareHost(remoteId, platform);
     host->statusCode = statusCode;
     return host;
   }
-  void scriptApps(const QString &remoteId, const QStringList &names) {
+  void scriptApps(const QString& remoteId, const QStringList& names) {
     QJsonArray apps;
-    for (const QString &name : names)
-      apps.append(QJsonObject{{u"app_key"_s, name}, {u"app_name"_s, name}});
+    for (const QString& name : names) apps.append(QJsonObject{{u"app_key"_s, name}, {u"app_name"_s, name}});
     script(remoteId, {{u"apps"_s, apps}});
   }
-  qsizetype appCalls(const QString &remoteId) const {
-    return callCount(u"/ram/apps/"_s + remoteId);
-  }
-  // Runs `change` on the panel and waits until the panel showed the apps it
-  // loaded.
+  qsizetype appCalls(const QString& remoteId) const { return callCount(u"/ram/apps/"_s + remoteId); }
+  // Runs `change` on the panel and waits until the panel showed the apps it loaded.
   template <typename Panel, typename Change>
-  static void changeAndWaitShown(Panel &panel, Change change) {
+  static void changeAndWaitShown(Panel& panel, Change change) {
     QSignalSpy shown(&panel, &AppListPanel::appsShown);
     change();
     EXPECT_TRUE(shown.count() > 0 || shown.wait(5000));
   }
-  static QStringList shownApps(const QWidget &panel) {
+  static QStringList shownApps(const QWidget& panel) {
     QStringList names;
-    for (const QWidget *row : panel.findChildren<QWidget *>(u"appRow"_s)) {
-      names += row->findChild<QLabel *>()->text();
+    for (const QWidget* row : panel.findChildren<QWidget*>(u"appRow"_s)) {
+      names += row->findChild<QLabel*>()->text();
     }
     return names;
   }
@@ -72,8 +66,7 @@ TEST_F(DeviceAppListWidgetTest, TheAppListAsksForcedForEveryOtherHostObject) {
   QTest::qWait(50);
   EXPECT_EQ(appCalls(id(3)), 1) << "the same object";
   changeAndWaitShown(list, [&] { list.setHost(appHost(id(3))); });
-  EXPECT_EQ(appCalls(id(3)), 2)
-      << "another object of the id, forced though loaded";
+  EXPECT_EQ(appCalls(id(3)), 2) << "another object of the id, forced though loaded";
 }
 
 TEST_F(DeviceAppListWidgetTest, TheSortViewLoadsOnlyForAnotherRemoteId) {
@@ -99,16 +92,13 @@ TEST_F(DeviceAppListWidgetTest, TheSortViewLoadsOnlyForAnotherRemoteId) {
 
 TEST_F(DeviceAppListWidgetTest, ThePluginRowRedrawsOnlyForItsOwnRemoteId) {
   VNHostMgr cache;
-  const auto host =
-      appHost(id(6), u"windows"_s,
-              0x10000 | VNHost::kQflEnabledBit | VNHost::kQflWorkingBit);
+  const auto host = appHost(id(6), u"windows"_s, 0x10000 | VNHost::kQflEnabledBit | VNHost::kQflWorkingBit);
   host->state = HostStateInfo::fromStateJson(QCborMap{{u"state"_s, true}});
   PexaPluginListIconsWidget row(host, &cache);
   const auto shown = [&row] {
     QStringList names;
-    for (const char *name : {"qflIcon", "fncIcon"}) {
-      if (row.findChild<QWidget *>(QString::fromLatin1(name)))
-        names << QString::fromLatin1(name);
+    for (const QString& name : {u"qflIcon"_s, u"fncIcon"_s}) {
+      if (row.findChild<QWidget*>(name)) names << name;
     }
     return names;
   };
@@ -121,4 +111,4 @@ TEST_F(DeviceAppListWidgetTest, ThePluginRowRedrawsOnlyForItsOwnRemoteId) {
   EXPECT_EQ(shown(), (QStringList{u"qflIcon"_s, u"fncIcon"_s}));
 }
 
-} // namespace
+}  // namespace

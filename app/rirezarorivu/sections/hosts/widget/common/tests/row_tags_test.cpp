@@ -1,5 +1,5 @@
-// The host row's operation cell and the controlled tag, driven through their
-// real widgets with recorders of what they reach.
+// The host row's operation cell and the controlled tag, driven through their real widgets with
+// recorders of what they reach.
 
 #include <QtCore/QCborMap>
 #include <QtTest/QTest>
@@ -19,6 +19,9 @@
 #include "pexa_plugin_list_icons_widget.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
+#include "pexa_plugin_list_icons_widget.h"
+#include "pexa_theme_extension.h"
+#include "pexa_theme_function.h"
 #include "poweron_icon_widget.h"
 #include "vn_host.h"
 #include "vn_host_mgr.h"
@@ -30,18 +33,15 @@ namespace row_tags_test {
 namespace {
 
 class BoundHardware final : public IHostHardwareSource {
-public:
+ public:
   QCoro::Task<bool> loadWakeupDevices() override { co_return true; }
-  std::shared_ptr<WakeupDeviceItem>
-  hardwareInfo(const QString &remoteId) const override {
-    return ids.contains(remoteId) ? std::make_shared<WakeupDeviceItem>()
-                                  : nullptr;
+  std::shared_ptr<WakeupDeviceItem> hardwareInfo(const QString& remoteId) const override {
+    return ids.contains(remoteId) ? std::make_shared<WakeupDeviceItem>() : nullptr;
   }
   QStringList ids;
 };
 
-std::shared_ptr<VNHost> host(const QString &id, bool online,
-                             const QString &os = u"windows"_s) {
+std::shared_ptr<VNHost> host(const QString& id, bool online, const QString& os = u"windows"_s) {
   QCborMap features;
   features.insert(u"desktop"_s, true);
   features.insert(u"file"_s, true);
@@ -62,19 +62,16 @@ struct Seen {
   QStringList calls;
 };
 
-// What the cell shows, left to right: glyphs by code point, texts by their
-// text.
-QStringList content(const OperationItemWidget &cell) {
+// What the cell shows, left to right: glyphs by code point, texts by their text.
+QStringList content(const OperationItemWidget& cell) {
   QStringList items;
-  for (QWidget *child :
-       cell.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-    if (child->isHidden())
-      continue;
-    if (auto *icon = qobject_cast<OperateIcon *>(child)) {
+  for (QWidget* child : cell.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isHidden()) continue;
+    if (auto* icon = qobject_cast<OperateIcon*>(child)) {
       items << QString::number(icon->glyph()) + u' ' + icon->toolTip();
-    } else if (auto *label = qobject_cast<QLabel *>(child)) {
+    } else if (auto* label = qobject_cast<QLabel*>(child)) {
       items << label->text();
-    } else if (qobject_cast<PoweronIconWidget *>(child)) {
+    } else if (qobject_cast<PoweronIconWidget*>(child)) {
       items << u"power"_s;
     }
   }
@@ -82,21 +79,18 @@ QStringList content(const OperationItemWidget &cell) {
 }
 
 class RowTagsTest : public vn::kit::test::KitTest {
-protected:
+ protected:
   void SetUp() override {
     KitTest::SetUp();
     showRoot();
     host_sources::setHardwareSource(hardware);
-    OperationItemWidget::hooks().track = [this](const QString &page,
-                                                const QString &action) {
+    OperationItemWidget::hooks().track = [this](const QString& page, const QString& action) {
       seen.calls << u"track "_s + page + u' ' + action;
     };
-    OperationItemWidget::hooks().isExtendScreenNow = [this](const VNHost &h) {
+    OperationItemWidget::hooks().isExtendScreenNow = [this](const VNHost& h) {
       return extended.contains(h.remoteId()) || extended.contains(h.fastcode());
     };
-    OperationItemWidget::hooks().showUnattendedFeature = [this] {
-      return unattended;
-    };
+    OperationItemWidget::hooks().showUnattendedFeature = [this] { return unattended; };
     account.source->mapEntry = u"55"_s;
   }
   void TearDown() override {
@@ -108,22 +102,16 @@ protected:
   std::unique_ptr<OperationItemWidget> cell(std::shared_ptr<VNHost> h) {
     OperationItemWidget::Options options;
     options.host = std::move(h);
-    options.addToList = [this](QWidget *context, bool enable, bool goToList) {
-      seen.calls << u"handleUnattendedSwitch "_s +
-                        (context ? u"ctx "_s : u"none "_s) +
-                        (enable ? u"on"_s : u"off"_s) +
+    options.addToList = [this](QWidget* context, bool enable, bool goToList) {
+      seen.calls << u"handleUnattendedSwitch "_s + (context ? u"ctx "_s : u"none "_s) + (enable ? u"on"_s : u"off"_s) +
                         (goToList ? u" list"_s : u""_s);
     };
     options.handle = [this](std::shared_ptr<VNHost> h, DeviceHandleType type) {
-      static const char *names[] = {"control", "detail", "file"};
-      seen.calls << u"handle "_s + h->remoteId() + u' ' +
-                        QString::fromLatin1(names[int(type)]);
+      static const char* names[] = {"control", "detail", "file"};
+      seen.calls << u"handle "_s + h->remoteId() + u' ' + QString::fromLatin1(names[int(type)]);
     };
-    options.contextMenu = [this](std::shared_ptr<VNHost> h, QPoint) {
-      seen.calls << u"menu "_s + h->remoteId();
-    };
-    auto widget =
-        std::make_unique<OperationItemWidget>(std::move(options), root());
+    options.contextMenu = [this](std::shared_ptr<VNHost> h, QPoint) { seen.calls << u"menu "_s + h->remoteId(); };
+    auto widget = std::make_unique<OperationItemWidget>(std::move(options), root());
     widget->resize(240, OperationItemWidget::kHeight);
     widget->show();
     QApplication::processEvents();
@@ -142,41 +130,26 @@ TEST_F(RowTagsTest, TheCellShowsWhatEachKindOfHostOffers) {
   hardware->ids << u"90"_s;
   extended << u"78"_s << u"fc1"_s;
   struct Case {
-    const char *name;
+    const char* name;
     std::shared_ptr<VNHost> host;
     bool unattended;
     QStringList expected;
   };
   auto partnerExtended = VNHost::fake(u"fc1"_s);
   const QList<Case> cases = {
-      {"this PC before it is listed",
-       host(u"-1"_s, true),
-       true,
-       {u"Add to List"_s}},
-      {"this PC before it is listed, feature off",
-       host(u"-1"_s, true),
-       false,
-       {}},
+      {"this PC before it is listed", host(u"-1"_s, true), true, {u"Add to List"_s}},
+      {"this PC before it is listed, feature off", host(u"-1"_s, true), false, {}},
       {"this PC bound", host(u"55"_s, true), true, {u"-"_s}},
-      {"online Windows host",
-       host(u"77"_s, true),
-       true,
-       {u"59167 Remote Desktop"_s, u"59134 Remote File"_s}},
-      {"extended display running",
-       host(u"78"_s, true),
-       true,
-       {u"Extended display on"_s}},
+      {"online Windows host", host(u"77"_s, true), true, {u"59167 Remote Desktop"_s, u"59134 Remote File"_s}},
+      {"extended display running", host(u"78"_s, true), true, {u"Extended display on"_s}},
       {"partner-ID host with the extended display",
        partnerExtended,
        true,
        {u"Extended display on"_s, u"59134 Remote File"_s}},
       {"offline host without hardware", host(u"80"_s, false), true, {u"-"_s}},
-      {"offline host with bound hardware",
-       host(u"90"_s, false),
-       true,
-       {u"power"_s}},
+      {"offline host with bound hardware", host(u"90"_s, false), true, {u"power"_s}},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     unattended = c.unattended;
     auto widget = cell(c.host);
@@ -192,37 +165,31 @@ TEST_F(RowTagsTest, WithoutAHostTheCellIsAnEmptyBoxThatIgnoresTaps) {
   EXPECT_TRUE(seen.calls.isEmpty());
 }
 
-TEST_F(RowTagsTest,
-       AddToListRecordsTheEventAndTurnsUnattendedOnWithoutGoingToTheList) {
+TEST_F(RowTagsTest, AddToListRecordsTheEventAndTurnsUnattendedOnWithoutGoingToTheList) {
   auto widget = cell(host(u"-1"_s, true));
-  auto *link = widget->findChild<QLabel *>(u"addToList"_s);
+  auto* link = widget->findChild<QLabel*>(u"addToList"_s);
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->font().pixelSize(), 12);
   QTest::mouseClick(link, Qt::LeftButton);
-  EXPECT_EQ(seen.calls, (QStringList{u"track 导航_设备 设备列表_加入列表"_s,
-                                     u"handleUnattendedSwitch ctx on"_s}));
+  EXPECT_EQ(seen.calls, (QStringList{u"track 导航_设备 设备列表_加入列表"_s, u"handleUnattendedSwitch ctx on"_s}));
 }
 
-TEST_F(RowTagsTest,
-       IconsOpenTheirFeatureAndTheRestOfTheCellOpensTheDetailOrTheMenu) {
+TEST_F(RowTagsTest, IconsOpenTheirFeatureAndTheRestOfTheCellOpensTheDetailOrTheMenu) {
   auto widget = cell(host(u"77"_s, true));
-  const auto icons = widget->findChildren<OperateIcon *>();
+  const auto icons = widget->findChildren<OperateIcon*>();
   ASSERT_EQ(icons.size(), 2);
-  for (OperateIcon *icon : icons)
-    EXPECT_EQ(icon->size(), QSize(36, 36));
-  QTest::mouseClick(icons[0], Qt::LeftButton, {},
-                    QPoint(2, 2)); // the transparent corner counts
+  for (OperateIcon* icon : icons) EXPECT_EQ(icon->size(), QSize(36, 36));
+  QTest::mouseClick(icons[0], Qt::LeftButton, {}, QPoint(2, 2));  // the transparent corner counts
   QTest::mouseClick(icons[1], Qt::LeftButton);
   QTest::mouseClick(widget.get(), Qt::LeftButton, {}, QPoint(5, 18));
   QTest::mouseClick(widget.get(), Qt::RightButton, {}, QPoint(5, 18));
   EXPECT_EQ(seen.calls,
-            (QStringList{u"handle 77 control"_s, u"handle 77 file"_s,
-                         u"handle 77 detail"_s, u"menu 77"_s}));
+            (QStringList{u"handle 77 control"_s, u"handle 77 file"_s, u"handle 77 detail"_s, u"menu 77"_s}));
 }
 
 TEST_F(RowTagsTest, AnIconTurnsBlueUnderThePointer) {
   auto widget = cell(host(u"77"_s, true));
-  OperateIcon *icon = widget->findChildren<OperateIcon *>().value(0);
+  OperateIcon* icon = widget->findChildren<OperateIcon*>().value(0);
   ASSERT_NE(icon, nullptr);
   const QColor rest = icon->glyphColor();
   EXPECT_NE(rest, QColor::fromRgba(0xFF3773F5));
@@ -263,7 +230,7 @@ TEST_F(RowTagsTest, TheControlledTagFollowsTheConnectedFlagOnEachHomeChange) {
   controlled->isConnected = true;
   Q_EMIT home.changed();
   EXPECT_TRUE(tag.showTakeOverControling());
-  auto *label = tag.findChild<QLabel *>(u"controllingTag"_s);
+  auto* label = tag.findChild<QLabel*>(u"controllingTag"_s);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), u"Being Controlled"_s);
   EXPECT_EQ(label->font().pixelSize(), 10);
@@ -276,5 +243,59 @@ TEST_F(RowTagsTest, TheControlledTagFollowsTheConnectedFlagOnEachHomeChange) {
   EXPECT_FALSE(label->isVisible());
 }
 
-} // namespace
-} // namespace row_tags_test
+TEST_F(RowTagsTest, PluginIconsShowEnabledPluginsInTheirStateColourAndOnlyForHostsThatCanHaveThem) {
+  constexpr qint64 qflFailing = VNHost::kQflEnabledBit;
+  constexpr qint64 qflWorking = VNHost::kQflEnabledBit | VNHost::kQflWorkingBit;
+  constexpr qint64 fncWorking = VNHost::kFncEnabledBit | VNHost::kFncWorkingBit;
+  constexpr QRgb accentLight = 0xFF83572F;
+  constexpr QRgb accentDark = 0xFFFFD4C1;
+  constexpr QRgb grey = 0;  // the theme's, read under the case's look
+  struct Case {
+    const char* name;
+    std::shared_ptr<VNHost> host;
+    qint64 bits;
+    PexaThemeMode mode;
+    QStringList shown;  // "name tooltip"
+    std::optional<QRgb> qflColor;
+  };
+  const QList<Case> cases = {
+      {"networking enabled but not working", host(u"77"_s, true), qflFailing, PexaThemeMode::light,
+       {u"qflIcon Thornlet"_s}, grey},
+      {"networking working, light", host(u"77"_s, true), qflWorking, PexaThemeMode::light, {u"qflIcon Thornlet"_s},
+       accentLight},
+      {"networking working, dark", host(u"77"_s, true), qflWorking, PexaThemeMode::dark, {u"qflIcon Thornlet"_s},
+       accentDark},
+      {"both", host(u"77"_s, true), qflWorking | fncWorking, PexaThemeMode::light,
+       {u"qflIcon Thornlet"_s, u"fncIcon Glimmerbox Mapping"_s}, accentLight},
+      {"both off", host(u"77"_s, true), 0, PexaThemeMode::light, {}, std::nullopt},
+      {"offline host", host(u"78"_s, false), qflWorking, PexaThemeMode::light, {}, std::nullopt},
+      {"offline partner-ID host", VNHost::fake(u"123456789"_s), qflWorking, PexaThemeMode::light, {}, std::nullopt},
+      {"this PC bound, listed offline", host(u"55"_s, false), fncWorking, PexaThemeMode::light,
+       {u"fncIcon Glimmerbox Mapping"_s}, std::nullopt},
+      {"this PC not yet listed", host(u"-1"_s, true), qflWorking, PexaThemeMode::light, {}, std::nullopt},
+  };
+  VNHostMgr cache;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setMode(c.mode);
+    c.host->statusCode = c.bits;
+    PexaPluginListIconsWidget row(c.host, &cache, root());
+    row.show();
+    QStringList shown;
+    for (const QString& name : {u"qflIcon"_s, u"fncIcon"_s}) {
+      if (auto* icon = row.findChild<QWidget*>(name)) {
+        shown << name + u' ' + icon->toolTip();
+        EXPECT_EQ(icon->size(), QSize(15, 15));
+      }
+    }
+    EXPECT_EQ(shown, c.shown);
+    if (c.qflColor) {
+      const QRgb expected = *c.qflColor == grey ? PexaThemeFunction::theme(root()).text4.rgba() : *c.qflColor;
+      EXPECT_EQ(row.iconColor(u"qflIcon"_s).rgba(), expected);
+    }
+  }
+  setMode(PexaThemeMode::light);
+}
+
+}  // namespace
+}  // namespace row_tags_test
