@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "device_controlling_tag_widget.h"
+#include "device_tag_widgets.h"
+#include "hover/pexa_hover_icon_widget.h"
+#include "vn_host_view_model_extension.h"
 #include "home_notifier_stub.h"
 #include "host_account_source.h"
 #include "host_test_support.h"
@@ -259,19 +262,39 @@ TEST_F(RowTagsTest, PluginIconsShowEnabledPluginsInTheirStateColourAndOnlyForHos
     std::optional<QRgb> qflColor;
   };
   const QList<Case> cases = {
-      {"networking enabled but not working", host(u"77"_s, true), qflFailing, PexaThemeMode::light,
-       {u"qflIcon Thornlet"_s}, grey},
-      {"networking working, light", host(u"77"_s, true), qflWorking, PexaThemeMode::light, {u"qflIcon Thornlet"_s},
+      {"networking enabled but not working",
+       host(u"77"_s, true),
+       qflFailing,
+       PexaThemeMode::light,
+       {u"qflIcon Thornlet"_s},
+       grey},
+      {"networking working, light",
+       host(u"77"_s, true),
+       qflWorking,
+       PexaThemeMode::light,
+       {u"qflIcon Thornlet"_s},
        accentLight},
-      {"networking working, dark", host(u"77"_s, true), qflWorking, PexaThemeMode::dark, {u"qflIcon Thornlet"_s},
+      {"networking working, dark",
+       host(u"77"_s, true),
+       qflWorking,
+       PexaThemeMode::dark,
+       {u"qflIcon Thornlet"_s},
        accentDark},
-      {"both", host(u"77"_s, true), qflWorking | fncWorking, PexaThemeMode::light,
-       {u"qflIcon Thornlet"_s, u"fncIcon Glimmerbox Mapping"_s}, accentLight},
+      {"both",
+       host(u"77"_s, true),
+       qflWorking | fncWorking,
+       PexaThemeMode::light,
+       {u"qflIcon Thornlet"_s, u"fncIcon Glimmerbox Mapping"_s},
+       accentLight},
       {"both off", host(u"77"_s, true), 0, PexaThemeMode::light, {}, std::nullopt},
       {"offline host", host(u"78"_s, false), qflWorking, PexaThemeMode::light, {}, std::nullopt},
       {"offline partner-ID host", VNHost::fake(u"123456789"_s), qflWorking, PexaThemeMode::light, {}, std::nullopt},
-      {"this PC bound, listed offline", host(u"55"_s, false), fncWorking, PexaThemeMode::light,
-       {u"fncIcon Glimmerbox Mapping"_s}, std::nullopt},
+      {"this PC bound, listed offline",
+       host(u"55"_s, false),
+       fncWorking,
+       PexaThemeMode::light,
+       {u"fncIcon Glimmerbox Mapping"_s},
+       std::nullopt},
       {"this PC not yet listed", host(u"-1"_s, true), qflWorking, PexaThemeMode::light, {}, std::nullopt},
   };
   VNHostMgr cache;
@@ -295,6 +318,76 @@ TEST_F(RowTagsTest, PluginIconsShowEnabledPluginsInTheirStateColourAndOnlyForHos
     }
   }
   setMode(PexaThemeMode::light);
+}
+
+TEST_F(RowTagsTest, TheWordTagsShowTheirTextsInABorderedBox) {
+  OwnerDeviceTagWidget owner(root());
+  GrantedDeviceTagWidget granted(root());
+  DeviceSignWidget sign(u"DRIX Device"_s, root());
+  EXPECT_EQ(owner.text(), u"This Device"_s);
+  EXPECT_EQ(granted.text(), u"Authorized"_s);
+  EXPECT_EQ(sign.text(), u"DRIX Device"_s);
+  EXPECT_EQ(sign.sizeHint().height(), 18);
+  EXPECT_GT(owner.sizeHint().width(), 4 + 8);
+  EXPECT_EQ(owner.color(), PexaThemeFunction::theme(root()).text3);
+  EXPECT_EQ(sign.color(), PexaThemeFunction::theme(root()).text2);
+}
+
+TEST_F(RowTagsTest, TheFlashTransferIconMarksOnlineHostsInListsAndTheTargetInTheShortList) {
+  std::optional<QString> target = u"77"_s;
+  VNHostViewModelExtension::setFileFlashRemoteIdSource([&target] { return target; });
+  QStringList asked;
+  FlashTransferIconWidget::hooks().setFlashTransferHost = [&](std::shared_ptr<VNHost> h) -> QCoro::Task<bool> {
+    asked << h->remoteId();
+    target = std::nullopt;
+    co_return true;
+  };
+  const auto online = host(u"78"_s, true);
+  const auto offline = host(u"77"_s, false);
+  FlashTransferIconWidget list(online, FlashTransferIconShowType::list, 0, root());
+  FlashTransferIconWidget detail(offline, FlashTransferIconShowType::detail, 4, root());
+  FlashTransferIconWidget less(offline, FlashTransferIconShowType::lessDevice, 4, root());
+  EXPECT_TRUE(list.isActive());
+  EXPECT_FALSE(detail.isActive());
+  EXPECT_EQ(list.icon()->toolTip(), u"Flash transfer"_s);
+  EXPECT_TRUE(less.isActive()) << "the target, although offline";
+  EXPECT_EQ(less.icon()->toolTip(), u"Cancel Quick-Send Device"_s);
+
+  QTest::mouseClick(list.icon(), Qt::LeftButton);
+  EXPECT_TRUE(asked.isEmpty()) << "a list icon has no action";
+  less.show();
+  QTest::mouseClick(less.icon(), Qt::LeftButton);
+  EXPECT_EQ(asked, QStringList{u"77"_s});
+  EXPECT_FALSE(less.isActive());
+  EXPECT_EQ(less.icon()->toolTip(), u"Set as Quick-Send Device"_s);
+  FlashTransferIconWidget::hooks() = {};
+  VNHostViewModelExtension::setFileFlashRemoteIdSource({});
+}
+
+TEST_F(RowTagsTest, TheMobileGrantIconShowsOnlyForGrantableDevicesAndOpensTheGrantQuestion) {
+  QStringList calls;
+  MobileGrantIconWidget::hooks().hasMobileGrant = [](const std::shared_ptr<VNHost>& h) {
+    return h->remoteId() != u"80"_s;
+  };
+  MobileGrantIconWidget::hooks().mobileGrant = [&calls](QWidget* context, std::shared_ptr<VNHost> h) {
+    calls << (context ? u"ctx "_s : u""_s) + h->remoteId();
+  };
+  auto phone = host(u"81"_s, true, u"android"_s);
+  phone->isMobGranted = true;
+  MobileGrantIconWidget granted(phone, root());
+  MobileGrantIconWidget ungranted(host(u"82"_s, true, u"android"_s), root());
+  MobileGrantIconWidget none(host(u"80"_s, true), root());
+  EXPECT_EQ(none.icon(), nullptr);
+  ASSERT_NE(granted.icon(), nullptr);
+  ASSERT_NE(ungranted.icon(), nullptr);
+  EXPECT_EQ(granted.icon()->toolTip(), u"Controllable"_s);
+  EXPECT_EQ(ungranted.icon()->toolTip(), u"Authorized to Control"_s);
+  EXPECT_EQ(granted.icon()->glyphColor(), QColor::fromRgba(0xFF3773F5)) << "lit while granted";
+  EXPECT_NE(ungranted.icon()->glyphColor(), QColor::fromRgba(0xFF3773F5));
+  granted.show();
+  QTest::mouseClick(granted.icon(), Qt::LeftButton);
+  EXPECT_EQ(calls, QStringList{u"ctx 81"_s});
+  MobileGrantIconWidget::hooks() = {};
 }
 
 }  // namespace
