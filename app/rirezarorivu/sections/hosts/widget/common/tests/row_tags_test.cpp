@@ -11,6 +11,8 @@
 #include "device_controlling_tag_widget.h"
 #include "device_tag_widgets.h"
 #include "hover/pexa_hover_icon_widget.h"
+#include "switch/pexa_switch.h"
+#include "unattended_switch_widget.h"
 #include "vn_host_view_model_extension.h"
 #include "home_notifier_stub.h"
 #include "host_account_source.h"
@@ -388,6 +390,77 @@ TEST_F(RowTagsTest, TheMobileGrantIconShowsOnlyForGrantableDevicesAndOpensTheGra
   QTest::mouseClick(granted.icon(), Qt::LeftButton);
   EXPECT_EQ(calls, QStringList{u"ctx 81"_s});
   MobileGrantIconWidget::hooks() = {};
+}
+
+class UnattendedSwitchTest : public vn::kit::test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    showRoot();
+    auto& hook = UnattendedSwitchWidget::hooks();
+    hook.value = [this] { return on; };
+    hook.bindDevicelist = [this] { return bound; };
+    hook.handleUnattendedSwitch = [this](QWidget* context, bool enable) {
+      calls << u"handleUnattendedSwitch "_s + (context ? u"ctx "_s : u""_s) + (enable ? u"true"_s : u"false"_s);
+    };
+    hook.closeUnattendedMode = [this](QWidget* context) {
+      calls << u"_closeUnattendedMode"_s + (context ? u" ctx"_s : u""_s);
+    };
+    hook.openAppAuthSettings = [this](QWidget*) { calls << u"changeTab setup safe appAuth"_s; };
+    hook.track = [this](const QString& page, const QString& action, const QString& value) {
+      calls << u"track "_s + page + u' ' + action + u' ' + value;
+    };
+    hook.onConfigChanged = [this](std::function<void()> changed) {
+      configChanged = std::move(changed);
+      return std::make_shared<int>(0);
+    };
+  }
+  void TearDown() override {
+    UnattendedSwitchWidget::hooks() = {};
+    KitTest::TearDown();
+  }
+
+  // A tap on the switch's track.
+  static void tap(UnattendedSwitchWidget& widget) {
+    widget.adjustSize();
+    QWidget* track = widget.switchWidget()->findChildren<QWidget*>().value(0, widget.switchWidget());
+    click(track);
+  }
+
+  bool on = false;
+  bool bound = false;
+  QStringList calls;
+  std::function<void()> configChanged;
+};
+
+TEST_F(UnattendedSwitchTest, TurningOnWhenBoundWithoutAVerificationMethodOpensTheSettingsOnly) {
+  bound = true;
+  UnattendedSwitchWidget widget(root());
+  widget.show();
+  EXPECT_FALSE(widget.switchWidget()->options().enabled);
+  tap(widget);
+  EXPECT_EQ(calls, QStringList{u"changeTab setup safe appAuth"_s});
+  EXPECT_FALSE(widget.switchWidget()->options().enabled) << "the binding is not changed";
+}
+
+TEST_F(UnattendedSwitchTest, TurningOnWhenUnboundStartsBindingAndSendsTheEventOnce) {
+  UnattendedSwitchWidget widget(root());
+  widget.show();
+  tap(widget);
+  EXPECT_EQ(calls, (QStringList{u"handleUnattendedSwitch ctx true"_s, u"track 设置_本机信息 无人值守模式 开启"_s}));
+}
+
+TEST_F(UnattendedSwitchTest, TheSwitchFollowsTheConfigurationAndTurningOffAsksFirst) {
+  UnattendedSwitchWidget widget(root());
+  widget.show();
+  ASSERT_TRUE(configChanged);
+  on = true;
+  configChanged();
+  EXPECT_TRUE(widget.switchWidget()->options().enabled);
+  tap(widget);
+  EXPECT_EQ(calls, QStringList{u"_closeUnattendedMode ctx"_s});
+  configChanged();  // the confirmation was cancelled: still on
+  EXPECT_TRUE(widget.switchWidget()->options().enabled);
 }
 
 }  // namespace
