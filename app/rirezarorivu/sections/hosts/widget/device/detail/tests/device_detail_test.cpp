@@ -1,0 +1,143 @@
+// The card rows of the host detail panels and this PC's unattended row, through their widgets.
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+#include "app_localizations.h"
+#include "device_detail_base_widget.h"
+#include "kit_test_support.h"
+#include "localization_scope.h"
+#include "unattended_info_widget.h"
+#include "unattended_switch_widget.h"
+#include "vn_host.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace device_detail_test {
+namespace {
+
+HostDetailItemViewModel row(QString label, std::optional<QString> value, HostDetailItemValueType type,
+                            HostDetailItemAccessoryType accessory) {
+  HostDetailItemViewModel item;
+  item.label = [label](const AppLocalizations&) { return label; };
+  item.value = std::move(value);
+  item.valueType = type;
+  item.accessory = accessory;
+  return item;
+}
+
+class DeviceDetailTest : public vn::kit::test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    showRoot();
+    DeviceDetailBaseWidget::hooks().track = [this](const QString& page, const QString& action) {
+      calls << u"track "_s + page + u' ' + action;
+    };
+    DeviceDetailBaseWidget::hooks().showToast = [this](QWidget*, const QString& text, double top) {
+      calls << u"toast "_s + text + u' ' + QString::number(top);
+    };
+  }
+  void TearDown() override {
+    DeviceDetailBaseWidget::hooks() = {};
+    KitTest::TearDown();
+  }
+
+  HostDetailItems topList() const {
+    return {
+        row(u"Device Name"_s, u"office"_s, HostDetailItemValueType::name, HostDetailItemAccessoryType::edit),
+        row(u"Remark"_s, u""_s, HostDetailItemValueType::description, HostDetailItemAccessoryType::edit),
+        row(u"Partner ID"_s, u"123 456 789"_s, HostDetailItemValueType::fastcode, HostDetailItemAccessoryType::copy),
+        row(u"Login"_s, std::nullopt, HostDetailItemValueType::other, HostDetailItemAccessoryType::none)};
+  }
+
+  QStringList calls;
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+};
+
+TEST_F(DeviceDetailTest, CardsShowTheirValuesAndTheGlyphOfWhatTheyOffer) {
+  DeviceDetailBaseWidget editable(topList(), true, {}, false, root());
+  DeviceDetailBaseWidget readOnly(topList(), false, {}, false, root());
+  DeviceDetailBaseWidget hidden(topList(), true, {}, true, root());
+  const auto describe = [](const DeviceDetailBaseWidget& panel) {
+    QStringList out;
+    for (auto* card : panel.cards()) {
+      out << card->label() + u'=' + card->value() + u' ' + QString::number(card->trailingGlyph());
+    }
+    return out;
+  };
+  EXPECT_EQ(describe(editable), (QStringList{u"Device Name=office 58969"_s, u"Remark=- 58969"_s,
+                                             u"Partner ID=123 456 789 59049"_s, u"Login= 0"_s}));
+  EXPECT_EQ(describe(readOnly), (QStringList{u"Device Name=office 0"_s, u"Remark=- 0"_s,
+                                             u"Partner ID=123 456 789 59049"_s, u"Login= 0"_s}));
+  EXPECT_EQ(describe(hidden), describe(readOnly));
+}
+
+TEST_F(DeviceDetailTest, ThePartnerIdCardCopiesTheInvitationWithTheIdWithoutBlanks) {
+  QGuiApplication::clipboard()->clear();
+  DeviceDetailBaseWidget panel(topList(), false, {}, false, root());
+  panel.show();
+  click(panel.cards().at(2));
+  const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], u"My ID: 123456789"_s);
+  EXPECT_EQ(lines[1], u"Use Tarvel to remote assist me"_s);
+  EXPECT_EQ(calls, (QStringList{u"track 设备_设备详情 更多_复制识别码"_s, u"toast Copied 56"_s}));
+}
+
+TEST_F(DeviceDetailTest, EditCardsTrackAndHandTheRowOnOnlyWhenThePanelIsEditable) {
+  QStringList edited;
+  const auto onEdit = [&edited](const HostDetailItemViewModel& item) { edited << item.value.value_or(u"?"_s); };
+  DeviceDetailBaseWidget readOnly(topList(), false, onEdit, false, root());
+  readOnly.show();
+  click(readOnly.cards().at(0));
+  click(readOnly.cards().at(3));
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_TRUE(edited.isEmpty());
+
+  DeviceDetailBaseWidget editable(topList(), true, onEdit, false, root());
+  editable.show();
+  click(editable.cards().at(0));
+  click(editable.cards().at(1));
+  EXPECT_EQ(calls, (QStringList{u"track 设备_设备详情 更多_修改设备名"_s, u"track 设备_设备详情 更多_修改备注"_s}));
+  EXPECT_EQ(edited, (QStringList{u"office"_s, u""_s}));
+}
+
+TEST_F(DeviceDetailTest, TheKvmMacRowShowsTheArrowAndGoesToTheCallbackWithoutTracking) {
+  QCborMap map;
+  map.insert(u"remote_id"_s, u"77"_s);
+  const auto host = VNHost::fromRemotesJson(map);
+  const HostDetailItems items = getMacTopList(*host);
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0].valueType, HostDetailItemValueType::kvmMacAddress);
+  QStringList edited;
+  DeviceDetailBaseWidget panel(
+      items, true, [&edited](const HostDetailItemViewModel&) { edited << u"mac"_s; }, false, root());
+  panel.show();
+  ASSERT_EQ(panel.cards().size(), 1);
+  EXPECT_EQ(panel.cards()[0]->label(), u"MAC Address"_s);
+  EXPECT_EQ(panel.cards()[0]->trailingGlyph(), DeviceDetailCardItemWidget::kArrowGlyph);
+  click(panel.cards()[0]);
+  EXPECT_EQ(edited, QStringList{u"mac"_s});
+  EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(DeviceDetailTest, TheUnattendedRowHoldsTheBoldTitleAndTheSwitch) {
+  UnattendedSwitchWidget::hooks().value = [] { return true; };
+  UnattendedSwitchWidget::hooks().onConfigChanged = [](std::function<void()>) { return std::make_shared<int>(0); };
+  UnattendedInfoWidget info(root());
+  auto* title = info.findChild<QLabel*>(u"unattendedTitle"_s);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), u"Unattended Mode"_s);
+  EXPECT_TRUE(title->font().bold());
+  EXPECT_EQ(title->font().pixelSize(), 14);
+  ASSERT_NE(info.switchWidget(), nullptr);
+  EXPECT_TRUE(info.switchWidget()->value());
+  UnattendedSwitchWidget::hooks() = {};
+}
+
+}  // namespace
+}  // namespace device_detail_test
