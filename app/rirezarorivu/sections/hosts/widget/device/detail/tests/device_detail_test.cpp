@@ -2,12 +2,14 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
 #include "app_localizations.h"
 #include "device_detail_base_widget.h"
+#include "device_detail_info_widget.h"
 #include "kit_test_support.h"
 #include "localization_scope.h"
 #include "unattended_info_widget.h"
@@ -137,6 +139,38 @@ TEST_F(DeviceDetailTest, TheUnattendedRowHoldsTheBoldTitleAndTheSwitch) {
   ASSERT_NE(info.switchWidget(), nullptr);
   EXPECT_TRUE(info.switchWidget()->value());
   UnattendedSwitchWidget::hooks() = {};
+}
+
+TEST_F(DeviceDetailTest, DoubleClickingAnInformationValueCopiesItAndTogglesItsSelection) {
+  QStringList toasts;
+  DeviceDetailInfoWidget::hooks().showToast = [&toasts](QWidget*, const QString& text) { toasts << text; };
+  DeviceDetailInfoWidget info(
+      {row(u"IP"_s, u"10.0.0.7"_s, HostDetailItemValueType::other, HostDetailItemAccessoryType::none),
+       row(u"Board"_s, std::nullopt, HostDetailItemValueType::other, HostDetailItemAccessoryType::none)},
+      root());
+  info.show();
+  QLabel outside(u"outside"_s, root());
+  outside.show();
+  QGuiApplication::clipboard()->clear();
+  QLabel* ip = info.rows()[0]->valueLabel();
+  QTest::mouseDClick(ip, Qt::LeftButton);
+  EXPECT_EQ(info.selectedIndex(), 0);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), u"10.0.0.7"_s);
+  QGuiApplication::clipboard()->clear();
+  QTest::mouseDClick(ip, Qt::LeftButton);
+  EXPECT_EQ(info.selectedIndex(), std::nullopt) << "again: deselected";
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), u"10.0.0.7"_s) << "and copied again";
+  EXPECT_EQ(toasts, (QStringList{u"Copied"_s, u"Copied"_s}));
+
+  QTest::mouseDClick(info.rows()[1]->valueLabel(), Qt::LeftButton);
+  EXPECT_EQ(info.selectedIndex(), std::nullopt) << "an empty value cannot be selected";
+  EXPECT_EQ(toasts.size(), 2);
+
+  QTest::mouseDClick(ip, Qt::LeftButton);
+  ASSERT_EQ(info.selectedIndex(), 0);
+  QTest::mouseClick(&outside, Qt::LeftButton);
+  EXPECT_EQ(info.selectedIndex(), std::nullopt) << "a tap outside clears it";
+  DeviceDetailInfoWidget::hooks() = {};
 }
 
 }  // namespace
