@@ -4,6 +4,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 
+#include <exception>
+
 #include "app_localizations.h"
 #include "hover/pexa_hover_icon_widget.h"
 #include "l10n.h"
@@ -11,6 +13,7 @@
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "vn_host.h"
+#include "vn_logger.h"
 #include "vn_host_view_model_extension.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -123,10 +126,14 @@ void FlashTransferIconWidget::redraw() {
 void FlashTransferIconWidget::tapped() {
   QPointer<FlashTransferIconWidget> self(this);
   [](QPointer<FlashTransferIconWidget> self, std::shared_ptr<VNHost> host) -> QCoro::Task<> {
-    const auto& hook = hooks().setFlashTransferHost;
-    auto request = hook ? hook(host) : MixinFlashTransfer::setFlashTransferHost(host);
-    const bool changed = co_await std::move(request);
-    if (changed && self) self->redraw();
+    try {
+      const auto& hook = hooks().setFlashTransferHost;
+      auto request = hook ? hook(host) : MixinFlashTransfer::setFlashTransferHost(host);
+      const bool changed = co_await std::move(request);
+      if (changed && self) self->redraw();
+    } catch (const std::exception& error) {
+      VnLogger::error(u"[flash_transfer_icon_widget] [tap] "_s + QString::fromUtf8(error.what()));
+    }
   }(self, _host);
 }
 

@@ -10,6 +10,10 @@
 #include "app_localizations.h"
 #include "device_detail_base_widget.h"
 #include "device_detail_info_widget.h"
+#include "device_detail_widget.h"
+#include "host_account_source.h"
+#include "host_test_support.h"
+#include <QtWidgets/QPushButton>
 #include "kit_test_support.h"
 #include "localization_scope.h"
 #include "unattended_info_widget.h"
@@ -171,6 +175,118 @@ TEST_F(DeviceDetailTest, DoubleClickingAnInformationValueCopiesItAndTogglesItsSe
   QTest::mouseClick(&outside, Qt::LeftButton);
   EXPECT_EQ(info.selectedIndex(), std::nullopt) << "a tap outside clears it";
   DeviceDetailInfoWidget::hooks() = {};
+}
+
+class DetailPanelTest : public DeviceDetailTest {
+ protected:
+  void SetUp() override {
+    DeviceDetailTest::SetUp();
+    account.source->mapEntry = u"55"_s;
+    auto& hook = DeviceDetailWidget::hooks();
+    hook.canEditRemark = [this](const std::shared_ptr<VNHost>&, bool history) { return !history; };
+    hook.bindDevicelist = [this] { return bound; };
+    hook.mobileGrant = [this](QWidget*, std::shared_ptr<VNHost> h) { calls << u"mobileGrant "_s + h->remoteId(); };
+    hook.unbindLocalHost = [this](QWidget*, std::shared_ptr<VNHost> h) { calls << u"unbind "_s + h->remoteId(); };
+    hook.deleteHost = [this](QWidget*, std::shared_ptr<VNHost> h) { calls << u"delete "_s + h->remoteId(); };
+  }
+  void TearDown() override {
+    DeviceDetailWidget::hooks() = {};
+    DeviceDetailTest::TearDown();
+  }
+  static std::shared_ptr<VNHost> accountHost(const QString& id) {
+    QCborMap info;
+    info.insert(u"name"_s, QString(u"host "_s + id));
+    QCborMap map;
+    map.insert(u"remote_id"_s, id);
+    map.insert(u"info"_s, info);
+    return VNHost::fromRemotesJson(map);
+  }
+  static QStringList buttons(const QWidget& panel) {
+    QStringList out;
+    for (auto* button : panel.findChildren<QPushButton*>()) {
+      if (!button->isHidden()) out << button->text();
+    }
+    return out;
+  }
+  static QStringList cardLabels(const QWidget& panel) {
+    QStringList out;
+    for (auto* base : panel.findChildren<DeviceDetailBaseWidget*>()) {
+      if (base->isHidden()) continue;
+      for (auto* card : base->cards()) out << card->label();
+    }
+    return out;
+  }
+
+  host_test::AccountScope account;
+  bool bound = false;
+};
+
+TEST_F(DetailPanelTest, APartnerIdHostHasNoNameRowAndNoInformation) {
+  DeviceDetailWidget panel(VNHost::fake(u"123456789"_s), false, {}, root());
+  EXPECT_EQ(cardLabels(panel), (QStringList{u"Remark"_s, u"Device ID"_s}));
+  EXPECT_EQ(panel.findChild<DeviceDetailInfoWidget*>(), nullptr);
+}
+
+TEST_F(DetailPanelTest, RevokeWhileGrantedAndDeleteForAnotherHost) {
+  auto phone = accountHost(u"81"_s);
+  phone->isMobGranted = true;
+  DeviceDetailWidget panel(phone, false, {}, root());
+  panel.show();
+  EXPECT_EQ(cardLabels(panel), (QStringList{u"Device Name"_s, u"Remark"_s, u"Device ID"_s}));
+  EXPECT_NE(panel.findChild<DeviceDetailInfoWidget*>(), nullptr);
+  EXPECT_EQ(buttons(panel), (QStringList{u"Revoke"_s, u"Delete device"_s}));
+  for (auto* button : panel.findChildren<QPushButton*>()) button->click();
+  EXPECT_EQ(calls, (QStringList{u"mobileGrant 81"_s, u"delete 81"_s}));
+}
+
+TEST_F(DetailPanelTest, ThisPcShowsUnbindOnlyWhileBoundAndAfterBindingWithoutReopening) {
+  DeviceDetailWidget panel(accountHost(u"55"_s), false, {}, root());
+  EXPECT_TRUE(buttons(panel).isEmpty());
+  bound = true;
+  panel.redraw();
+  EXPECT_EQ(buttons(panel), QStringList{u"Unbind this device"_s});
+}
+
+TEST_F(DetailPanelTest, AHistoryHostWithoutAnEditableRemarkShowsNoArrows) {
+  QStringList edited;
+  DeviceDetailWidget panel(
+      accountHost(u"77"_s), true, [&edited](const HostDetailItemViewModel&) { edited << u"x"_s; }, root());
+  panel.show();
+  auto* base = panel.findChild<DeviceDetailBaseWidget*>();
+  ASSERT_NE(base, nullptr);
+  for (auto* card : base->cards()) {
+    EXPECT_NE(card->trailingGlyph(), DeviceDetailCardItemWidget::kArrowGlyph) << card->label().toStdString();
+    click(card);
+  }
+  EXPECT_TRUE(edited.isEmpty());
+}
+
+TEST_F(DetailPanelTest, ThisPcsPanelOpensItsSettingsAndHoldsTheUnattendedRow) {
+  QStringList seen;
+  SelfDeviceDetailWidget::hooks().track = [&seen](const QString& page, const QString& action) {
+    seen << page + u' ' + action;
+  };
+  SelfDeviceDetailWidget::hooks().openThisHostSettings = [&seen](QWidget*) { seen << u"changeTab setup thisHost"_s; };
+  UnattendedSwitchWidget::hooks().value = [] { return true; };
+  UnattendedSwitchWidget::hooks().onConfigChanged = [](std::function<void()>) { return std::make_shared<int>(0); };
+  SelfDeviceDetailWidget panel(accountHost(u"55"_s), root());
+  panel.show();
+  auto* settings = panel.findChild<QPushButton*>(u"localSettingsButton"_s);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->text(), u"Local Settings"_s);
+  EXPECT_EQ(settings->height(), 36);
+  settings->click();
+  EXPECT_EQ(seen, (QStringList{u"设备_设备详情 本机_本机设置"_s, u"changeTab setup thisHost"_s}));
+  auto* unattended = panel.findChild<UnattendedInfoWidget*>();
+  ASSERT_NE(unattended, nullptr);
+  EXPECT_TRUE(unattended->switchWidget()->value());
+  auto* base = panel.findChild<DeviceDetailBaseWidget*>();
+  ASSERT_NE(base, nullptr);
+  for (auto* card : base->cards()) {
+    EXPECT_NE(card->trailingGlyph(), DeviceDetailCardItemWidget::kArrowGlyph) << "nothing is edited from here";
+  }
+  SelfDeviceDetailWidget::hooks() = {};
+  UnattendedSwitchWidget::hooks() = {};
 }
 
 }  // namespace
