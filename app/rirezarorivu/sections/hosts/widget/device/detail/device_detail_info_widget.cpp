@@ -83,6 +83,8 @@ DeviceDetailInfoWidget::DeviceDetailInfoWidget(HostDetailItems items, QWidget* p
     _rows.append(row);
     layout->addWidget(row);
   }
+  // The rows keep their height when the section is taller than they are.
+  layout->addStretch(1);
   qApp->installEventFilter(this);
 }
 
