@@ -11,6 +11,9 @@
 #include "device_detail_base_widget.h"
 #include "device_detail_info_widget.h"
 #include "device_detail_widget.h"
+#include "device_base_info_widget.h"
+#include "device_tag_widgets.h"
+#include "hosts_model_fixture.h"
 #include "host_account_source.h"
 #include "host_test_support.h"
 #include <QtWidgets/QPushButton>
@@ -287,6 +290,33 @@ TEST_F(DetailPanelTest, ThisPcsPanelOpensItsSettingsAndHoldsTheUnattendedRow) {
   }
   SelfDeviceDetailWidget::hooks() = {};
   UnattendedSwitchWidget::hooks() = {};
+}
+
+TEST_F(DetailPanelTest, TheHeaderShowsTheNameTheKvmTagTheSystemGlyphAndTheSecondLine) {
+  DeviceBaseInfoWidget::hooks().pexaW7Ip = [](const VNHost&) { return u"192.168.9.7"_s; };
+  auto w7 = hosts_test::hardwareHost(u"91"_s, u"pexaw7"_s);
+  DeviceBaseInfoWidget kvm(w7, root());
+  EXPECT_EQ(kvm.nameLabel()->text(), u"host 91"_s);
+  EXPECT_EQ(kvm.nameLabel()->font().pixelSize(), 18);
+  EXPECT_EQ(kvm.nameLabel()->font().weight(), QFont::DemiBold);
+  auto* sign = kvm.findChild<DeviceSignWidget*>();
+  ASSERT_NE(sign, nullptr);
+  EXPECT_EQ(sign->text(), u"DRIX Device"_s);
+  EXPECT_EQ(sign->sizeHint().height(), 18);
+  EXPECT_EQ(kvm.secondLine()->text(), u"192.168.9.7"_s) << "a W7 host shows its network IP";
+  EXPECT_EQ(kvm.systemGlyphColor(), QColor::fromRgba(0xFF00B42A)) << "online";
+
+  auto unnamed = VNHost::fromRemotesJson(QCborMap{{u"remote_id"_s, u"92"_s}});
+  unnamed->info = QCborMap{{u"description"_s, u"rack 3"_s}};
+  DeviceBaseInfoWidget plain(unnamed, root());
+  EXPECT_EQ(plain.nameLabel()->text(), u"-"_s);
+  EXPECT_EQ(plain.findChild<DeviceSignWidget*>(), nullptr);
+  EXPECT_EQ(plain.secondLine()->text(), u"rack 3"_s);
+  EXPECT_NE(plain.systemGlyphColor(), QColor::fromRgba(0xFF00B42A)) << "offline";
+
+  DeviceBaseInfoWidget partner(VNHost::fake(u"123456789"_s), root());
+  EXPECT_FALSE(partner.systemGlyphColor().isValid()) << "no system glyph for a partner-ID host";
+  DeviceBaseInfoWidget::hooks() = {};
 }
 
 }  // namespace
