@@ -125,6 +125,24 @@ void DeviceDetailWidget::redraw() {
   column->addStretch(_host->fcStateInfo ? 1 : 0);
 }
 
+DeviceDetailSettingWidget::DeviceDetailSettingWidget(std::shared_ptr<VNHost> host,
+                                                     std::function<void(const HostDetailItemViewModel&)> editCallback,
+                                                     QWidget* parent)
+    : QWidget(parent), _host(std::move(host)), _editCallback(std::move(editCallback)) {
+  setObjectName(u"DeviceDetailSettingWidget"_s);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  redraw();
+}
+
+DeviceDetailSettingWidget::~DeviceDetailSettingWidget() = default;
+
+void DeviceDetailSettingWidget::redraw() {
+  clearLayout(layout());
+  if (!_host) return;
+  layout()->addWidget(new DeviceDetailBaseWidget(getMacTopList(*_host), true, _editCallback, false, this));
+}
+
 SelfDeviceDetailWidget::Hooks& SelfDeviceDetailWidget::hooks() {
   static Hooks instance;
   return instance;

@@ -43,6 +43,25 @@ class DeviceDetailWidget final : public QWidget {
   Q_DISABLE_COPY_MOVE(DeviceDetailWidget)
 };
 
+// The KVM settings section: the MAC-address card, editable, handed to the embedding panel.
+class DeviceDetailSettingWidget final : public QWidget {
+  Q_OBJECT
+
+ public:
+  DeviceDetailSettingWidget(std::shared_ptr<VNHost> host,
+                            std::function<void(const HostDetailItemViewModel&)> editCallback,
+                            QWidget* parent = nullptr);
+  ~DeviceDetailSettingWidget() override;
+
+  void redraw();
+
+ private:
+  std::shared_ptr<VNHost> _host;
+  std::function<void(const HostDetailItemViewModel&)> _editCallback;
+
+  Q_DISABLE_COPY_MOVE(DeviceDetailSettingWidget)
+};
+
 // This PC's panel: "Local Settings", the unattended row, its cards (the partner ID copyable,
 // nothing editable) and, unless it is a partner-ID host, what it reports.
 class SelfDeviceDetailWidget final : public QWidget {

@@ -319,5 +319,21 @@ TEST_F(DetailPanelTest, TheHeaderShowsTheNameTheKvmTagTheSystemGlyphAndTheSecond
   DeviceBaseInfoWidget::hooks() = {};
 }
 
+TEST_F(DetailPanelTest, TheKvmSectionHandsTheMacRowToTheCallback) {
+  QStringList edited;
+  DeviceDetailSettingWidget section(
+      hosts_test::hardwareHost(u"93"_s, u"pexakvm"_s),
+      [&edited](const HostDetailItemViewModel& item) { edited << QString::number(int(item.valueType)); }, root());
+  section.show();
+  auto* base = section.findChild<DeviceDetailBaseWidget*>();
+  ASSERT_NE(base, nullptr);
+  ASSERT_EQ(base->cards().size(), 1);
+  EXPECT_EQ(base->cards()[0]->label(), u"MAC Address"_s);
+  EXPECT_EQ(base->cards()[0]->trailingGlyph(), DeviceDetailCardItemWidget::kArrowGlyph);
+  click(base->cards()[0]);
+  EXPECT_EQ(edited, QStringList{QString::number(int(HostDetailItemValueType::kvmMacAddress))});
+  EXPECT_TRUE(calls.isEmpty()) << "no analytics for the MAC row";
+}
+
 }  // namespace
 }  // namespace device_detail_test
