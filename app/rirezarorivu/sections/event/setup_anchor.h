@@ -4,8 +4,8 @@
 
 // A place in the settings window: the settings page and the anchor on it. The settings window
 // scrolls there when a SetupLocationEvent or a tab change to the settings carries one.
-enum class SetupNavigationHandlerType { general, account, safe, remote, upgrade, network };
-enum class SetupAnchorNames { none, account, locakAccessRestriction };
+enum class SetupNavigationHandlerType { general, account, safe, remote, upgrade, network, thisHost };
+enum class SetupAnchorNames { none, account, locakAccessRestriction, appAuth };
 
 struct SetupAnchor {
   SetupNavigationHandlerType navigation = SetupNavigationHandlerType::general;

@@ -4,12 +4,64 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include <QtGui/QPainter>
+
+#include "app_localizations.h"
 #include "host_panel_rows.h"
-#include "pexa_map.h"
+#include "icon/pexa_icon_data.h"
+#include "icon/pexa_icon_fonts.h"
+#include "l10n.h"
+#include "pexa_theme.h"
+#include "pexa_theme_extension.h"
+#include "pexa_theme_function.h"
 #include "vn_host.h"
 #include "vn_host_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// One plug-in glyph; its colour is read when painting, so a change of the look recolours it.
+class PluginGlyph final : public QWidget {
+ public:
+  PluginGlyph(int glyph, PexaPluginUiIndicator state, QWidget* parent)
+      : QWidget(parent), _glyph(glyph), _state(state) {
+    setFixedSize(PexaPluginListIconsWidget::kIconSize, PexaPluginListIconsWidget::kIconSize);
+  }
+  QColor color() const {
+    if (_state == PexaPluginUiIndicator::success) {
+      const PexaTheme* theme = PexaTheme::maybeOf(this);
+      const bool dark = theme && &theme->theme() == &theme->darkTheme();
+      return QColor::fromRgba(dark ? 0xFFFFD4C1 : 0xFF83572F);
+    }
+    return PexaThemeFunction::theme(this).text4;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    PexaIconFonts::paint(painter, QRectF(rect()), PexaIconData(_glyph), color());
+  }
+
+ private:
+  int _glyph;
+  PexaPluginUiIndicator _state;
+};
+
+PexaPluginUiIndicator indicator(bool enabled, bool working) {
+  if (!enabled) return PexaPluginUiIndicator::off;
+  return working ? PexaPluginUiIndicator::success : PexaPluginUiIndicator::failed;
+}
+
+}  // namespace
+
+PexaPluginUiIndicator PexaPluginListIconsWidget::ofQfl(const VNHost& host) {
+  return indicator(host.isQflPluginEnabled(), host.isQflPluginWorking());
+}
+
+PexaPluginUiIndicator PexaPluginListIconsWidget::ofFnc(const VNHost& host) {
+  return indicator(host.isFncPluginEnabled(), host.isFncPluginWorking());
+}
 
 // Held weakly by the cache; forwards to the row while it exists.
 class PexaPluginListIconsWidget::Listener final : public IHostMgrListener {
@@ -27,11 +79,14 @@ PexaPluginListIconsWidget::PexaPluginListIconsWidget(std::shared_ptr<VNHost> hos
                                                      VNHostMgr* hostMgr, QWidget* parent)
     : QWidget(parent),
       _host(std::move(host)),
+      _hostMgr(hostMgr ? hostMgr : &VNHostMgr::share()),
       _listener(std::make_shared<Listener>(this)),
       _layout(new QHBoxLayout(this)) {
   setObjectName(u"PexaPluginListIconsWidget"_s);
-  _layout->setContentsMargins(0, 0, 0, 0);
-  (hostMgr ? *hostMgr : VNHostMgr::share()).addWeakListener(_listener);
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  _layout->setContentsMargins(4, 0, 0, 0);
+  _layout->setSpacing(kGap);
+  _hostMgr->addWeakListener(_listener);
   rebuild();
 }
 
@@ -46,13 +101,41 @@ void PexaPluginListIconsWidget::hostMgrHostDetailDidChanged(const std::shared_pt
   if (host && _host && host->remoteId() == _host->remoteId()) rebuild();
 }
 
+std::shared_ptr<VNHost> PexaPluginListIconsWidget::_resolveHost() const {
+  if (!_host) return nullptr;
+  const QString id = _host->remoteId();
+  if (auto cached = _hostMgr->hostGroupGetHost(id)) return cached;
+  if (_hostMgr->isLocalHost(id)) {
+    if (auto self = _hostMgr->selfClientHost()) return self;
+  }
+  return _host;
+}
+
 void PexaPluginListIconsWidget::rebuild() {
   host_panel_rows::clear(_layout);
-  if (!_host || !_host->plugins) return;
-  QStringList names;
-  for (auto it = _host->plugins->constBegin(); it != _host->plugins->constEnd(); ++it) {
-    const QCborValue entry = it.value();
-    names.append(entry.isMap() ? PexaMap(entry.toMap()).safeStringValue(u"name"_s) : QString());
+  const std::shared_ptr<VNHost> host = _resolveHost();
+  if (!host) return;
+  const bool thisPc = host->isSelfClient();
+  if (!host->isOnline() && !thisPc) return;
+  if (thisPc && (host->remoteId().isEmpty() || host->remoteId() == u"-1"_s)) return;
+  const PexaPluginUiIndicator qfl = ofQfl(*host);
+  const PexaPluginUiIndicator fnc = ofFnc(*host);
+  const AppLocalizations& texts = getLocalizations(this);
+  if (qfl != PexaPluginUiIndicator::off) {
+    auto* icon = new PluginGlyph(kNetworkGlyph, qfl, this);
+    icon->setObjectName(u"qflIcon"_s);
+    icon->setToolTip(texts.qflNetwork());
+    _layout->addWidget(icon);
   }
-  _layout->addWidget(host_panel_rows::textRow(u"pluginRow"_s, names, this));
+  if (fnc != PexaPluginUiIndicator::off) {
+    auto* icon = new PluginGlyph(kMappingGlyph, fnc, this);
+    icon->setObjectName(u"fncIcon"_s);
+    icon->setToolTip(texts.fncMapping());
+    _layout->addWidget(icon);
+  }
+}
+
+QColor PexaPluginListIconsWidget::iconColor(const QString& name) const {
+  auto* icon = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+  return icon ? static_cast<PluginGlyph*>(icon)->color() : QColor();
 }

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "device_handle_type.h"
 #include "device_list_secondtap_menu_item_model.h"
 #include "host_manager_vm.h"
 #include "plugin_type.h"
@@ -15,9 +16,6 @@
 
 class QWidget;
 class VNHost;
-
-// What a tap on a host asks for, in this order; anything after `detail` counts as `file`.
-enum class DeviceHandleType { control, detail, file };
 
 QString toString(DeviceHandleType type);
 

@@ -92,16 +92,23 @@ TEST_F(DeviceAppListWidgetTest, TheSortViewLoadsOnlyForAnotherRemoteId) {
 
 TEST_F(DeviceAppListWidgetTest, ThePluginRowRedrawsOnlyForItsOwnRemoteId) {
   VNHostMgr cache;
-  const auto host = appHost(id(6));
-  host->plugins = QCborMap{{u"p1"_s, QCborMap{{u"id"_s, u"p1"_s}, {u"name"_s, u"Share"_s}}}};
+  const auto host = appHost(id(6), u"windows"_s, 0x10000 | VNHost::kQflEnabledBit | VNHost::kQflWorkingBit);
+  host->state = HostStateInfo::fromStateJson(QCborMap{{u"state"_s, true}});
   PexaPluginListIconsWidget row(host, &cache);
-  EXPECT_EQ(host_panel_rows::rowTexts(&row, u"pluginRow"_s), QStringList{u"Share"_s});
+  const auto shown = [&row] {
+    QStringList names;
+    for (const QString& name : {u"qflIcon"_s, u"fncIcon"_s}) {
+      if (row.findChild<QWidget*>(name)) names << name;
+    }
+    return names;
+  };
+  EXPECT_EQ(shown(), QStringList{u"qflIcon"_s});
 
-  host->plugins->insert(u"p2"_s, QCborMap{{u"id"_s, u"p2"_s}, {u"name"_s, u"Print"_s}});
+  host->statusCode = *host->statusCode | VNHost::kFncEnabledBit;
   cache._notifyListenersHostDetailChanged(appHost(id(7)));
-  EXPECT_EQ(host_panel_rows::rowTexts(&row, u"pluginRow"_s), QStringList{u"Share"_s});
+  EXPECT_EQ(shown(), QStringList{u"qflIcon"_s});
   cache._notifyListenersHostDetailChanged(appHost(id(6)));
-  EXPECT_EQ(host_panel_rows::rowTexts(&row, u"pluginRow"_s), (QStringList{u"Share"_s, u"Print"_s}));
+  EXPECT_EQ(shown(), (QStringList{u"qflIcon"_s, u"fncIcon"_s}));
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "host_detail_item_view_model.h"
+
+class QPushButton;
+class VNHost;
+
+// The detail panel of a host of the account: its cards, what it reports (not for a partner-ID
+// host), "Revoke" while it holds a mobile grant and the remove button ("Unbind this device" for
+// this PC while bound, "Delete device" for any other host).
+class DeviceDetailWidget final : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Hooks {
+    // DeviceItemUtils.canEditRemark(host, the group is history).
+    std::function<bool(const std::shared_ptr<VNHost>&, bool history)> canEditRemark;
+    // The configuration's bindDevicelist flag.
+    std::function<bool()> bindDevicelist;
+    std::function<void(QWidget*, std::shared_ptr<VNHost>)> mobileGrant;
+    std::function<void(QWidget*, std::shared_ptr<VNHost>)> unbindLocalHost;
+    std::function<void(QWidget*, std::shared_ptr<VNHost>)> deleteHost;
+  };
+  static Hooks& hooks();
+
+  DeviceDetailWidget(std::shared_ptr<VNHost> host, bool historyGroup,
+                     std::function<void(const HostDetailItemViewModel&)> editCallback, QWidget* parent = nullptr);
+  ~DeviceDetailWidget() override;
+
+  // Rebuilt from the host record: after an edit, a grant change or a binding change.
+  void redraw();
+
+ private:
+  std::shared_ptr<VNHost> _host;
+  bool _history;
+  std::function<void(const HostDetailItemViewModel&)> _editCallback;
+
+  Q_DISABLE_COPY_MOVE(DeviceDetailWidget)
+};
+
+// The KVM settings section: the MAC-address card, editable, handed to the embedding panel.
+class DeviceDetailSettingWidget final : public QWidget {
+  Q_OBJECT
+
+ public:
+  DeviceDetailSettingWidget(std::shared_ptr<VNHost> host,
+                            std::function<void(const HostDetailItemViewModel&)> editCallback,
+                            QWidget* parent = nullptr);
+  ~DeviceDetailSettingWidget() override;
+
+  void redraw();
+
+ private:
+  std::shared_ptr<VNHost> _host;
+  std::function<void(const HostDetailItemViewModel&)> _editCallback;
+
+  Q_DISABLE_COPY_MOVE(DeviceDetailSettingWidget)
+};
+
+// This PC's panel: "Local Settings", the unattended row, its cards (the partner ID copyable,
+// nothing editable) and, unless it is a partner-ID host, what it reports.
+class SelfDeviceDetailWidget final : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Hooks {
+    std::function<void(const QString& page, const QString& action)> track;
+    // NavigatorNotifier.changeTab(setup, thisHost).
+    std::function<void(QWidget*)> openThisHostSettings;
+  };
+  static Hooks& hooks();
+
+  explicit SelfDeviceDetailWidget(std::shared_ptr<VNHost> host, QWidget* parent = nullptr);
+  ~SelfDeviceDetailWidget() override;
+
+ private:
+  std::shared_ptr<VNHost> _host;
+
+  Q_DISABLE_COPY_MOVE(SelfDeviceDetailWidget)
+};

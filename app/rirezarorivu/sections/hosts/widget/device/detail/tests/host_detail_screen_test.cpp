@@ -1,0 +1,70 @@
+// Host 77's detail panel and this PC's bound panel under a virtual display, light and dark: the
+// rows and buttons drawn inside the window with ink of their own, the switch on in blue.
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include "virtual_display.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::countPixels;
+using vn::test::rectFromReport;
+
+namespace {
+
+bool blue(QRgb p) { return qAbs(qRed(p) - 0x37) < 40 && qAbs(qGreen(p) - 0x73) < 40 && qAbs(qBlue(p) - 0xF5) < 40; }
+
+QStringList texts(const QJsonArray& items) {
+  QStringList list;
+  for (const QJsonValue& item : items) list.append(item.toObject().value(u"text"_s).toString());
+  return list;
+}
+
+class HostDetailScreenTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  vn::test::VirtualDisplay display;
+};
+
+TEST_P(HostDetailScreenTest, BothPanelsShowTheirRowsButtonsAndTheSwitchOn) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString state = QString::fromLatin1(GetParam());
+  const bool dark = state == u"dark"_s;
+  const auto ink = [dark](QRgb p) { return dark ? qGray(p) > 150 : qGray(p) < 140; };
+  const vn::test::SceneShot shot = vn::test::photographScene(
+      display, QStringLiteral(VN_HOST_DETAIL_SCENE_PATH), "VN_HOST_DETAIL_STATE", state, u"vn-host-detail-scene"_s,
+      [ink](const QImage& picture) { return countPixels(picture, ink) > 200; }, u"HostDetailScreenTest_"_s + state);
+  ASSERT_FALSE(shot.picture.isNull());
+  const QRect window(QPoint(0, 0), shot.picture.size());
+  EXPECT_EQ(window.size(), QSize(1280, 800));
+
+  const QJsonObject detail = shot.report.value(u"detail"_s).toObject();
+  EXPECT_EQ(texts(detail.value(u"cards"_s).toArray()),
+            (QStringList{u"Device Name=studio"_s, u"Remark=front desk"_s, u"Device ID=-"_s}));
+  EXPECT_EQ(texts(detail.value(u"buttons"_s).toArray()), QStringList{u"Delete device"_s});
+
+  const QJsonObject self = shot.report.value(u"self"_s).toObject();
+  EXPECT_EQ(texts(self.value(u"buttons"_s).toArray()).value(0), u"Local Settings"_s);
+  EXPECT_EQ(self.value(u"unattendedTitle"_s).toObject().value(u"text"_s).toString(), u"Unattended Mode"_s);
+  const QJsonObject toggle = self.value(u"switch"_s).toObject();
+  EXPECT_TRUE(toggle.value(u"on"_s).toBool());
+  const QRect switchArea = rectFromReport(toggle);
+  EXPECT_TRUE(window.contains(switchArea));
+  EXPECT_GT(countPixels(shot.picture, blue, switchArea), 20) << "the switch is on in blue";
+
+  for (const QJsonObject& panel : {detail, self}) {
+    for (const char* list : {"cards", "buttons"}) {
+      for (const QJsonValue& value : panel.value(QString::fromLatin1(list)).toArray()) {
+        const QRect area = rectFromReport(value.toObject());
+        const std::string name = value.toObject().value(u"text"_s).toString().toStdString();
+        EXPECT_TRUE(window.contains(area)) << name << " is cut";
+        EXPECT_GT(countPixels(shot.picture, ink, area), 10) << name << " has no text";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, HostDetailScreenTest, ::testing::Values("light", "dark"));
+
+}  // namespace
