@@ -13,6 +13,7 @@
 #include "single_point_mgr_model.h"
 #include "vn_host.h"
 #include "vn_host_view_model_extension.h"
+#include "sys_future_support.h"
 #include "vn_logger.h"
 #include "vnrc_login_info.h"
 
@@ -55,35 +56,15 @@ QString DeviceOpenServices::ownFastcode() {
   return u"••• ••• •••"_s;
 }
 
+// The client's own feature and system lists decide, and offer the classic client when they say no.
 bool DeviceOpenServices::checkPlatforms(SystemType platform) {
-  switch (platform) {
-    case SystemType::windows:
-    case SystemType::macos:
-    case SystemType::linux:
-    case SystemType::android:
-    case SystemType::ios:
-    case SystemType::kvm:
-    case SystemType::pexaw7:
-    case SystemType::harmony: return true;
-  }
+  if (SysFutureSupport::checkPlatforms(platform)) return true;
   VnLogger::warning(u"[device_widget] [checkPlatforms] not supported: "_s + toString(platform));
   return false;
 }
 
 bool DeviceOpenServices::checkPlugin(PluginType type) {
-  switch (type) {
-    case PluginType::desktop:
-    case PluginType::desktopWatch:
-    case PluginType::file:
-    case PluginType::restart:
-    case PluginType::shutdown:
-    case PluginType::camera:
-    case PluginType::cmd:
-    case PluginType::ssh:
-    case PluginType::rdp:
-    case PluginType::portforward: return true;
-    default: break;
-  }
+  if (SysFutureSupport::checkPlugin(type)) return true;
   VnLogger::warning(u"[device_widget] [checkPlugin] not supported: "_s + toString(type));
   return false;
 }

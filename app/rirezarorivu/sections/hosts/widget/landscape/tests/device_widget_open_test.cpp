@@ -2,6 +2,7 @@
 // the self check, the grant gate with its retry, and the detail flow.
 
 #include "device_widget_open.h"
+#include "sys_future_support.h"
 #include "group_view_model.h"
 #define VN_HOSTLIST_TEST_NO_QSTRING_PRINT
 #include "host_list_fixture.h"
@@ -202,6 +203,25 @@ TEST_F(DeviceWidgetOpenTest, TheDetailFlowSelectsOpensAndReloads) {
   settle();
   EXPECT_EQ(page.reloads.size(), 2) << "a search result reloads the panel";
   EXPECT_TRUE(log.contains(u"[device_widget] [_handleDetail] selectedHostName: desk, tap hostName: desk"_s));
+}
+
+}  // namespace
+
+namespace {
+
+// The dispatcher's own default asks the client's feature list, which offers the classic client
+// for a feature this one lacks.
+TEST(DeviceOpenServicesDefaultTest, AnUnsupportedFeatureIsRefusedWithTheSupportDialog) {
+  QStringList titles;
+  SysFutureSupport::setTipsPresenter(
+      [&titles](const SysFutureSupport::TipsDialog& tips) { titles << tips.title; });
+  DeviceOpenServices services;
+  EXPECT_TRUE(services.checkPlugin(PluginType::desktop));
+  EXPECT_TRUE(services.checkPlatforms(SystemType::linux));
+  EXPECT_TRUE(titles.isEmpty());
+  EXPECT_FALSE(services.checkPlugin(PluginType::usbip));
+  EXPECT_EQ(titles.size(), 1);
+  SysFutureSupport::setTipsPresenter(nullptr);
 }
 
 }  // namespace
