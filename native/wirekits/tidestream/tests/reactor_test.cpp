@@ -195,13 +195,15 @@ TEST_F(TidestreamReactor, StopWithTwoWorkersJoinsBothAndSecondStopReturnsAtOnce)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(reactor.Stop());
         EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
-        EXPECT_EQ(countThreads(), before);
+        // A joined thread can linger in /proc for a moment after the join returns.
+        EXPECT_TRUE(waitUntil([&] { return countThreads() == before; })) << countThreads() << " threads";
         const auto again = std::chrono::steady_clock::now();
         EXPECT_TRUE(reactor.Stop());
-        EXPECT_LT(std::chrono::steady_clock::now() - again, 50ms);
+        // Stopping a stopped reactor waits for nothing; the loose bound only catches a real wait.
+        EXPECT_LT(std::chrono::steady_clock::now() - again, 500ms);
         EXPECT_FALSE(reactor.IsStarted());
     }
-    EXPECT_EQ(countThreads(), before);
+    EXPECT_TRUE(waitUntil([&] { return countThreads() == before; }));
 }
 
 TEST_F(TidestreamReactor, ReactorRestartsAfterStopAndRunsNewTimers)

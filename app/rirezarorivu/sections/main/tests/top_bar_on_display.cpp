@@ -45,6 +45,23 @@ class TopBarOnDisplay : public TopBarFixture {
     return vn::test::countPixels(image, [ground](QRgb p) { return !vn::test::nearColor(p, ground, 60); }, area);
   }
 
+  // On a loaded machine the window manager maps and the bar paints later than any fixed wait; take
+  // the picture once two grabs a moment apart agree, or the last one after three seconds.
+  QImage settledGrab() {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(rootWindow.get()));
+    QImage last;
+    for (int round = 0; round < 20; ++round) {
+      QTest::qWait(150);
+      QApplication::processEvents();
+      QImage now =
+          rootWindow->screen()->grabWindow(rootWindow->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+      if (round > 0 && now == last)
+        return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+
   std::unique_ptr<vn::platform::PlatformBrightness> brightness;
 };
 
@@ -56,10 +73,7 @@ TEST_F(TopBarOnDisplay, SignedInWithUnreadNoticesAtThreeWidths) {
     showBar(width, {.showSearchBar = true, .showSwitchButton = true, .showNotificationGroup = true});
     rootWindow->setWindowTitle(u"top bar screen"_s);
     rootWindow->resize(width, TopBarWidget::kHeight);
-    QTest::qWait(300);
-    QApplication::processEvents();
-    const QImage image =
-        rootWindow->screen()->grabWindow(rootWindow->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = settledGrab();
     vn::test::saveScreen(image, u"top_bar_signed_in_%1"_s.arg(width));
     ASSERT_EQ(image.width(), width);
     ASSERT_GE(image.height(), TopBarWidget::kHeight);
