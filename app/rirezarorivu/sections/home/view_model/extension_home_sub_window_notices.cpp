@@ -56,7 +56,7 @@ QString ExtensionHomeSubWindowViewModel::_getActionBtnText(const entity::NewsCli
   return chosen(message.action().btntext(), _isZh());
 }
 
-QCoro::Task<> ExtensionHomeSubWindowViewModel::handleNotifyMethod(const entity::NewsClientMessage& message) {
+QCoro::Task<> ExtensionHomeSubWindowViewModel::handleNotifyMethod(entity::NewsClientMessage message) {
   if (message.type() == 3 && !services().controlMessageOn()) co_return;
   if (!services().singlePointIsOpen()) co_return;
   const QString key = QString::number(message.type());

@@ -75,7 +75,7 @@ class ExtensionHomeSubWindowViewModel final {
   static void initEncryptKeyMethod(const QVariantList& items);
 
   // Pushed notices and service-requested actions.
-  static QCoro::Task<> handleNotifyMethod(const entity::NewsClientMessage& message);
+  static QCoro::Task<> handleNotifyMethod(entity::NewsClientMessage message);
   static QCoro::Task<> handleUpdateBlackList();
   static QCoro::Task<> handleExtendScreenSend(QString fastcode, QString seed, qint32 seedTtl,
                                               qint64 lastTime, qint64 nowTime);
