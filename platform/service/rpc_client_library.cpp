@@ -17,6 +17,7 @@ namespace vn::service_standin {
 namespace {
 
 constexpr uint32_t kStatusMessageId = 1027;
+constexpr uint32_t kStartMirroringId = 1085;
 
 char* heapCopy(const QByteArray& utf8) {
   auto* copy = static_cast<char*>(std::malloc(static_cast<size_t>(utf8.size()) + 1));
@@ -79,6 +80,7 @@ void RpcClientLibrary::uninit() {
   }
   std::lock_guard lock(_mutex);
   _headers.clear();
+  _texts.clear();
 }
 
 void RpcClientLibrary::setEnv(const QString& key, const QString& value) {
@@ -140,8 +142,17 @@ void RpcClientLibrary::post(const StandinMsgHeader& header, const QJsonArray& it
         _headers.push_back(std::make_unique<StandinMsgHeader>(header));
         message.addInteger(static_cast<int64_t>(reinterpret_cast<intptr_t>(_headers.back().get())));
       }
-      for (const QJsonValue& item : items) {
-        message.addJson(item);
+      // A casting request (1085) carries its text by address: the library's own copy, kept
+      // until uninit like the headers.
+      const bool castingRequest =
+          header.scope == 10 && header.type == 0 && static_cast<uint32_t>(header.args[0]) == kStartMirroringId;
+      for (qsizetype n = 0; n < items.size(); ++n) {
+        if (castingRequest && n == 1 && items.at(n).isString()) {
+          _texts.push_back(items.at(n).toString().toUtf8());
+          message.addInteger(static_cast<int64_t>(reinterpret_cast<intptr_t>(_texts.back().constData())));
+        } else {
+          message.addJson(items.at(n));
+        }
       }
       delivered = _api->post(_port, message.value());
     }

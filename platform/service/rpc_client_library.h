@@ -93,6 +93,8 @@ class RpcClientLibrary final {
   std::map<uint32_t, std::shared_ptr<RpcClientConnection>> _clients;
   uint32_t _nextClient = 0;
   std::deque<std::unique_ptr<StandinMsgHeader>> _headers;
+  // NUL-terminated copies of casting-request texts handed out by address.
+  std::deque<QByteArray> _texts;
   std::set<char*> _outstanding;
   std::set<StandinPropertyParam*> _records;
   int _textsOut = 0;

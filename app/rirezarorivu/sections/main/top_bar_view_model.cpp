@@ -53,6 +53,11 @@ void TopBarViewModel::accountMgrStateModify(LoginState state) {
 
 void TopBarViewModel::accountMgrInfoModify() { Q_EMIT changed(); }
 
+void TopBarViewModel::markUnreadNotice() {
+  _hasUnreadNotice = true;
+  Q_EMIT changed();
+}
+
 QCoro::Task<std::optional<VNNotificationTotal>> TopBarViewModel::getNotificationTotal() {
   try {
     VNNotificationMgr& manager = VNNotificationMgr::share();

@@ -49,6 +49,8 @@ class TopBarViewModel final : public QObject {
   // Takes the search ad again from the engine's cache (after a click on the ad).
   QCoro::Task<> getTransAdInfo();
   void setIsCloseSearchAd();
+  // A pushed notice arrived: the unread dot shows until the totals say otherwise.
+  Q_INVOKABLE void markUnreadNotice();
   // Stops following the account and the ad engine; the destructor does it too.
   void dispose();
 

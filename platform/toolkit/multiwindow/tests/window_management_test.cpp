@@ -135,6 +135,20 @@ TEST_F(WindowManagementTest, ActionsOnAnotherEnginesHandleAreCarriedToIt) {
   EXPECT_TRUE(management.actsOnOwnWindow());
 }
 
+TEST_F(WindowManagementTest, NoticeWindowSettingsKeepAShownWindowShown) {
+  window.show();
+  runWindowOperation(window, u"setTitleBarHidden"_s, cborMap(u"on"_s, true));
+  runWindowOperation(window, u"setAlwaysOnTop"_s, cborMap(u"on"_s, true));
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(window.isVisible());
+  runWindowOperation(window, u"setCornerRadius"_s, cborMap(u"radius"_s, 8));
+  EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));  // the corner is cut
+  EXPECT_TRUE(window.mask().contains(QPoint(150, 100)));
+  runWindowOperation(window, u"setCornerRadius"_s, cborMap(u"radius"_s, 0));
+  EXPECT_TRUE(window.mask().isEmpty());
+}
+
 TEST_F(WindowManagementTest, WindowRulesAndUnknownOperations) {
   EXPECT_EQ(management.titleBarHeight(), 32);
   EXPECT_FALSE(management.setTransparent());  // the native window exists already

@@ -1,5 +1,6 @@
 #include "home_services.h"
 
+#include "extension_home_sub_window_view_model.h"
 #include "home_fastcode_view_model.h"
 #include "home_tasks.h"
 
@@ -198,7 +199,10 @@ QCoro::Task<> HomeServices::disconnectAndClosePluginConnect() {
 QCoro::Task<> HomeServices::disposeTray() { return TrayWindowManager::instance().dispose(); }
 QCoro::Task<> HomeServices::exitAppKeepService() { return TrayWindowManager::instance().exitApp(true); }
 
-void HomeServices::runHandler(const QString& name, const QVariantList&, bool) { notLanded(name); }
+void HomeServices::runHandler(const QString& name, const QVariantList& items, bool withHeader) {
+  if (ExtensionHomeSubWindowViewModel::runHandler(name, items, withHeader)) return;
+  notLanded(name);
+}
 
 bool HomeServices::canUploadLog() {
   return !ClientFeaturesStoreManager::share().clientFeatures().logUploadApi.isEmpty();

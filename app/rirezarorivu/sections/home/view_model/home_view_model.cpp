@@ -2,7 +2,9 @@
 
 #include <QtCore/QPointer>
 
+#include "extension_home_sub_window_view_model.h"
 #include "home_services.h"
+#include "home_tasks.h"
 #include "host_status_coordinator.h"
 #include "new_client_mgr.h"
 #include "rpcclient_events.h"
@@ -59,6 +61,37 @@ class HomeViewModelListeners final : public IVNRPCMsgListener,
   HomeViewModel* _owner;
 };
 
+namespace {
+
+// The push channel's notices, blacklist updates and extended-screen offers, handed to the
+// controlled side's relay of the main window.
+class HomeNoticeAdapters final : public INotifyMessageListener,
+                                 public IBlackListsListener,
+                                 public IExtendScreenListener {
+ public:
+  void onNotifyMessage(const entity::NewsClientMessage& m) override {
+    vn::home::runDetached(ExtensionHomeSubWindowViewModel::handleNotifyMethod(m),
+                          u"[home_view_model] [handleNotifyMethod] "_s);
+  }
+  void onBlackListsUpdate(const pexa::vornic::remote_blacklist::service::entity::RemoteUserClientBlacklists&) override {
+    vn::home::runDetached(ExtensionHomeSubWindowViewModel::handleUpdateBlackList(),
+                          u"[home_view_model] [handleUpdateBlackList] "_s);
+  }
+  void onExtendScreenSend(const pexa::vornic::extendscreen::dto::ScreenExtendSend& m) override {
+    vn::home::runDetached(
+        ExtensionHomeSubWindowViewModel::handleExtendScreenSend(
+            QString::fromStdString(m.fastcode()), QString::fromStdString(m.seed()), m.seedttl(), m.lasttime(),
+            m.nowtime()),
+        u"[home_view_model] [handleExtendScreenSend] "_s);
+  }
+  void onExtendScreenClose(const pexa::vornic::extendscreen::dto::ScreenExtendClose& m) override {
+    vn::home::runDetached(ExtensionHomeSubWindowViewModel::handleExtendScreenClose(QString::fromStdString(m.otherpcname())),
+                          u"[home_view_model] [handleExtendScreenClose] "_s);
+  }
+};
+
+}  // namespace
+
 HomeViewModel::HomeViewModel(Internal) : QObject(nullptr) {}
 
 HomeViewModel::HomeViewModel(QObject* parent) : QObject(parent) { _attach(); }
@@ -83,10 +116,9 @@ void HomeViewModel::_attach() {
   vNAddListener(_listeners);
   vnAddStatusListener(_listeners);
   step(u"VNRpcclientMgr.vNAddListener+vnAddStatusListener"_s);
-  // The notify-message and blacklist adapters belong to the pushed-notice handlers, which have
-  // not landed; the channel keeps none until then.
-  VNWebSocketMgr::share().setNotifyListener(nullptr);
-  VNWebSocketMgr::share().setBlackListListener(nullptr);
+  const auto adapters = std::make_shared<HomeNoticeAdapters>();
+  VNWebSocketMgr::share().setNotifyListener(adapters);
+  VNWebSocketMgr::share().setBlackListListener(adapters);
   VNWebSocketMgr::share().setVNP2PTelemetryListener(std::make_shared<Vnp2pTelemetryHandler>());
   step(u"VNWebSocketMgr.notify+blacklist+Vnp2pTelemetryHandler"_s);
   step(u"ChannelMgrUtils.killChannel"_s);
@@ -101,6 +133,8 @@ void HomeViewModel::_attach() {
   step(u"ExtendScreenModel.init"_s);
   VNWebSocketMgr::share().setSecurityControlListener(_listeners);
   step(u"VNWebSocketMgr.setSecurityControlListener"_s);
+  // Until the extended-screen manager lands, its offers and closings reach the relay directly.
+  VNWebSocketMgr::share().setExtendScreenListener(adapters);
   step(u"VNExtendScreenManager.attach"_s);
   step(u"CreditLongConnectManager.attach"_s);
   step(u"CreditApplyOpenNotifyCoordinator.presenter"_s);
@@ -232,6 +266,7 @@ void HomeViewModel::dispose() {
   vnRemoveStatusListener(_listeners.get());
   VNWebSocketMgr::share().setNotifyListener(nullptr);
   VNWebSocketMgr::share().setBlackListListener(nullptr);
+  VNWebSocketMgr::share().setExtendScreenListener(nullptr);
   VNHostMgr::share().removeListener(_listeners);
   VNWebSocketMgr::share().setControlStatusChangeListener(nullptr);
   NewClientMgr::share().detachNewClientInfo();

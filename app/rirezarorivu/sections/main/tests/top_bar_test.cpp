@@ -158,6 +158,16 @@ TEST_F(TopBarTest, UnreadNoticesAfterSignInShowTheDotAndSignOutClearsIt) {
   EXPECT_FALSE(bell->showsDot());
 }
 
+TEST_F(TopBarTest, APushedNoticeShowsTheDotThroughTheProviderByName) {
+  showBar(1000);
+  notices.answer = VNNotificationTotal{.allCounts = 1, .readedCounts = 1};
+  signIn();
+  ASSERT_FALSE(viewModel().hasUnreadNotice());
+  ASSERT_TRUE(QMetaObject::invokeMethod(&ProviderScope::current()->readNamed(u"TopBarViewModel"_s), "markUnreadNotice"));
+  EXPECT_TRUE(viewModel().hasUnreadNotice());
+  EXPECT_TRUE(bar->notificationButton()->showsDot());
+}
+
 TEST_F(TopBarTest, TheDotFollowsTheTotalsAndTheSignInState) {
   struct Case {
     const char* name;

@@ -19,6 +19,7 @@
 #include "sub_master_os_type.h"
 #include "sub_my_app.h"
 #include "sub_window_helper.h"
+#include "badge_pending_page.h"
 #include "unknown_root_type_page.h"
 #include "window_test_fixture.h"
 
@@ -192,6 +193,19 @@ TEST_F(SubWindowStartTest, UnknownKindsAndBadStartDataShowTheUnknownTypePage) {
     EXPECT_EQ(label->font().pointSize(), 30);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
   }
+}
+
+TEST_F(SubWindowStartTest, NoticeKindsWithoutAScreenShowTheirKeyCodeAndFacts) {
+  const auto app = startEngine(
+      u"7"_s,
+      uR"({"rootType":"badgeChangeControlRequest","keyCode":"badgeChangeControlRequest_3","peerName":"Ann","password":"246810","windowBackgroundColor":"#17171a"})"_s);
+  auto* page = qobject_cast<BadgePendingPage*>(app->body());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->findChild<QLabel*>(u"badgePendingKeyCode"_s)->text(), u"badgeChangeControlRequest_3"_s);
+  const QString facts = page->findChild<QLabel*>(u"badgePendingFacts"_s)->text();
+  EXPECT_TRUE(facts.contains(u"peerName: Ann"_s)) << facts.toStdString();
+  EXPECT_FALSE(facts.contains(u"246810"_s));
+  EXPECT_FALSE(facts.contains(u"windowBackgroundColor"_s));
 }
 
 TEST_F(SubWindowStartTest, LocaleAndThemeFollowStartDataAndMessages) {
