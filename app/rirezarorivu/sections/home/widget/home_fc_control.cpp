@@ -149,7 +149,7 @@ void HomeFcControllWidget::rebuild() {
     button.disabled = disabled;
     _connect->setOptions(std::move(button));
   }
-  const QList<RadioOption> options = getRadioOptions(_vm->inputFastcodeShow, HomeFastCodeViewModel::fastcode());
+  const QList<RadioOption> options = getRadioOptions(_vm->inputFastcodeShow, HomeConnectServices::instance().ownFastcode());
   QStringList values;
   for (const RadioOption& option : options) values << option.value;
   const QString chosen = _vm->pluginType.isEmpty() ? u"desktop"_s : _vm->pluginType;

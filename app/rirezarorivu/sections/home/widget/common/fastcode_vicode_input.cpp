@@ -46,7 +46,7 @@ FastcodeVicodeInput::FastcodeVicodeInput(HomeViewModel& vm, QWidget* parent) : Q
     if (_vm && !_vm->inputFastcodeShow.isEmpty()) _fastcode->setValue(_vm->inputFastcodeShow);
   };
   id.onBlur = [this] { onFieldBlur(); };
-  _fastcode = new FcInputWithNoBorder(std::move(id));
+  _fastcode = new FcInputWithNoBorder(std::move(id), this);
   _fastcode->setObjectName(u"fastcodeInput"_s);
 
   FcInputWithNoBorder::Options code;
@@ -60,7 +60,7 @@ FastcodeVicodeInput::FastcodeVicodeInput(HomeViewModel& vm, QWidget* parent) : Q
   };
   code.onFocus = [this] { setBoxFocus(true); };
   code.onBlur = [this] { onFieldBlur(); };
-  _vicode = new FcInputWithNoBorder(std::move(code));
+  _vicode = new FcInputWithNoBorder(std::move(code), this);
   _vicode->setObjectName(u"vicodeInput"_s);
 
   TabEnterBlocker::Options idKeys;
@@ -69,19 +69,19 @@ FastcodeVicodeInput::FastcodeVicodeInput(HomeViewModel& vm, QWidget* parent) : Q
   idKeys.onEnter = [this] {
     if (onSubmit) onSubmit(_vm ? _vm->inputViCode : QString());
   };
-  _fastcodeKeys = new TabEnterBlocker(_fastcode, std::move(idKeys));
+  _fastcodeKeys = new TabEnterBlocker(_fastcode, std::move(idKeys), this);
 
   ShortcutBlocker::Options undo;
   undo.child = _vicode;
   undo.rules = ShortcutRule::undoRules();
-  auto* noUndo = new ShortcutBlocker(std::move(undo));
+  auto* noUndo = new ShortcutBlocker(std::move(undo), this);
   TabEnterBlocker::Options codeKeys;
   codeKeys.handleEnter = true;
   codeKeys.onTab = [this] { focusAfterVicode(); };
   codeKeys.onEnter = [this] { submitFromVicode(); };
-  _vicodeKeys = new TabEnterBlocker(noUndo, std::move(codeKeys));
+  _vicodeKeys = new TabEnterBlocker(noUndo, std::move(codeKeys), this);
 
-  _separator = new QLabel(u"-"_s);
+  _separator = new QLabel(u"-"_s, this);
   _separator->setObjectName(u"fastcodeSeparator"_s);
   _separator->setFixedSize(kSeparatorWidth, kFieldHeight);
   _separator->setAlignment(Qt::AlignCenter);

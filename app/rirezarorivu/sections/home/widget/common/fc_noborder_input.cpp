@@ -157,7 +157,7 @@ FcInputWithNoBorder::FcInputWithNoBorder(Options options, QWidget* parent)
     _cursor = _edit->cursorPosition();
     if (!_options.inputFormatters.isEmpty()) {
       TextEditingValue value = TextEditingValue::collapsed(text, _cursor);
-      const TextEditingValue old = TextEditingValue::collapsed(_lastValue, qMin(_cursor, int(_lastValue.size())));
+      const TextEditingValue old = TextEditingValue::collapsed(_shownText, qMin(_cursor, int(_shownText.size())));
       for (const auto& formatter : _options.inputFormatters) value = formatter->formatEditUpdate(old, value);
       if (value.text != text) {
         _applyingFormat = true;
@@ -167,7 +167,7 @@ FcInputWithNoBorder::FcInputWithNoBorder(Options options, QWidget* parent)
         text = value.text;
       }
     }
-    _lastValue = text;
+    _shownText = text;
     if (_options.onChanged) _options.onChanged(text);
   });
   connect(_edit, &QLineEdit::customContextMenuRequested, this,
@@ -247,6 +247,7 @@ void FcInputWithNoBorder::setValue(const QString& text) {
   _applyingFormat = false;
   _cursor = cursor;
   _lastValue = text;
+  _shownText = text;
 }
 
 QString FcInputWithNoBorder::text() const { return _edit->text(); }

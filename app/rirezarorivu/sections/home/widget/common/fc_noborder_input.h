@@ -95,7 +95,9 @@ class FcInputWithNoBorder final : public QWidget {
   QToolButton* _eye = nullptr;
   QPointer<QWidget> _menu;
   bool _obscured = true;
+  // The value last put in by setValue, and the text the field last showed.
   QString _lastValue;
+  QString _shownText;
   int _cursor = 0;
   bool _hasText = false;
   bool _shownOnce = false;
