@@ -50,7 +50,7 @@ FastcodeVicodeInput::FastcodeVicodeInput(HomeViewModel& vm, QWidget* parent) : Q
   _fastcode->setObjectName(u"fastcodeInput"_s);
 
   FcInputWithNoBorder::Options code;
-  code.hintText = texts.input_verify_code();
+  code.hintText = texts.singleVerifyCode();
   code.showObscureToggle = true;
   code.width = kVicodeWidth;
   code.maxLength = 8;
