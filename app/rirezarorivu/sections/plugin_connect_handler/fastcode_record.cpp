@@ -2,16 +2,19 @@
 
 #include <QtCore/QCborArray>
 #include <QtCore/QHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
 #include "fifo_async_mutex.h"
 #include "ordered_json.h"
 #include "pexa_map.h"
+#include "pexa_safe_convert.h"
 #include "service_config_file.h"
 #include "time_source.h"
 #include "vn_account.h"
@@ -83,16 +86,6 @@ QCoro::Task<std::pair<std::shared_ptr<FifoAsyncMutex>, FifoAsyncMutex::Guard>> f
 
 QString fcEncodeJson(const QCborValue& value) {
   return QString::fromLatin1(vn::tool::orderedJson(value).toBase64());
-}
-
-// Base64, then UTF-8 JSON; throws when either fails.
-QCborValue fcDecodeJson(const QString& value) {
-  const auto decoded = QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded) throw std::invalid_argument("the value is not Base64");
-  QString error;
-  const std::optional<QCborValue> parsed = vn::tool::parseOrderedJson(*decoded, &error);
-  if (!parsed) throw std::invalid_argument(error.toStdString());
-  return *parsed;
 }
 
 void fcWriteCodeRecord(const QString& fastcode, const FastcodeInfoRecord& record) {
@@ -177,22 +170,13 @@ QString FastcodeRecord::getVerifyCode(const QString& account, const QString& fas
   return {};
 }
 
+namespace {
+HistoryRecordInfo fcHistoryFromJson(const QJsonObject& json);
+}  // namespace
+
 // --- the records --------------------------------------------------------------------------------
 
-HistoryRecordInfo HistoryRecordInfo::fromJson(const QCborMap& json) {
-  const PexaMap map(json);
-  HistoryRecordInfo record;
-  record.nPluginType = map.safeIntValue(u"nPluginType"_s);
-  record.sFastCode = map.nullableStringValue(u"sFastCode"_s).value_or(QString());
-  record.sRemark = map.nullableStringValue(u"sRemark"_s).value_or(QString());
-  record.bShow = map.safeBoolValue(u"bShow"_s);
-  record.nControlCount = map.safeIntValue(u"nControlCount"_s);
-  record.uInsertTimestamp = map.safeIntValue(u"uInsertTimestamp"_s);
-  record.isStarred = map.safeBoolValue(u"isStarred"_s);
-  record.sortTimestamp = map.nullableIntValue(u"sortTimestamp"_s).value_or(-1);
-  record.visitCode = map.nullableStringValue(u"sVerifyCode"_s).value_or(QString());
-  return record;
-}
+HistoryRecordInfo HistoryRecordInfo::fromJson(const QCborMap& json) { return fcHistoryFromJson(json.toJsonObject()); }
 
 QCborMap HistoryRecordInfo::toJson() const {
   QCborMap map;
@@ -249,20 +233,128 @@ void FastcodeRecord::setWriteSources(ConfigWriter configWriter, Encryptor encryp
   fcAccountName() = account ? std::move(account) : fcDefaultAccount();
 }
 
+namespace {
+
+// The history is the one value here that grows (an entry per partner ever controlled), so it is
+// read and written without the general ordered-map detour; the readers keep the tolerant rules
+// of HistoryRecordInfo::fromJson.
+QString fcJsonText(const QJsonValue& value) {
+  switch (value.type()) {
+    case QJsonValue::String: return value.toString();
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return {};
+    case QJsonValue::Double: {
+      const double number = value.toDouble();
+      if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9e15) {
+        return QString::number(static_cast<qint64>(number));
+      }
+      return QString::number(number, 'g', 17);
+    }
+    default: return vn::tool::textForm(QVariant::fromValue(QCborValue::fromJsonValue(value)));
+  }
+}
+
+qint64 fcJsonInt(const QJsonValue& value, qint64 missing) {
+  switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return missing;
+    case QJsonValue::Double: {
+      const double number = value.toDouble();
+      return std::isfinite(number) ? static_cast<qint64>(std::trunc(number)) : 0;
+    }
+    case QJsonValue::String: return pexaSafeInt(QVariant(value.toString()));
+    default: return 0;
+  }
+}
+
+bool fcJsonBool(const QJsonValue& value) {
+  switch (value.type()) {
+    case QJsonValue::Bool: return value.toBool();
+    case QJsonValue::Double: return value.toDouble() > 0;
+    case QJsonValue::String: return value.toString() == u"1"_s || value.toString() == u"true"_s;
+    default: return false;
+  }
+}
+
+HistoryRecordInfo fcHistoryFromJson(const QJsonObject& json) {
+  HistoryRecordInfo record;
+  record.nPluginType = fcJsonInt(json.value(u"nPluginType"_s), 0);
+  record.sFastCode = fcJsonText(json.value(u"sFastCode"_s));
+  record.sRemark = fcJsonText(json.value(u"sRemark"_s));
+  record.bShow = fcJsonBool(json.value(u"bShow"_s));
+  record.nControlCount = fcJsonInt(json.value(u"nControlCount"_s), 0);
+  record.uInsertTimestamp = fcJsonInt(json.value(u"uInsertTimestamp"_s), 0);
+  record.isStarred = fcJsonBool(json.value(u"isStarred"_s));
+  record.sortTimestamp = fcJsonInt(json.value(u"sortTimestamp"_s), -1);
+  record.visitCode = fcJsonText(json.value(u"sVerifyCode"_s));
+  return record;
+}
+
+void fcAppendJsonString(QByteArray& out, const QString& text) {
+  out.append('"');
+  const QByteArray utf8 = text.toUtf8();
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      default:
+        if (byte < 0x20) {
+          static const char kHex[] = "0123456789abcdef";
+          out.append("\\u00");
+          out.append(kHex[byte >> 4]);
+          out.append(kHex[byte & 0xF]);
+        } else {
+          out.append(c);
+        }
+    }
+  }
+  out.append('"');
+}
+
+void fcAppendHistoryEntry(QByteArray& out, const HistoryRecordInfo& record) {
+  out.append("{\"nPluginType\":").append(QByteArray::number(record.nPluginType));
+  out.append(",\"sFastCode\":");
+  fcAppendJsonString(out, record.sFastCode);
+  out.append(",\"sRemark\":");
+  fcAppendJsonString(out, record.sRemark);
+  out.append(",\"bShow\":").append(record.bShow ? "true" : "false");
+  out.append(",\"nControlCount\":").append(QByteArray::number(record.nControlCount));
+  out.append(",\"uInsertTimestamp\":").append(QByteArray::number(record.uInsertTimestamp));
+  out.append(",\"isStarred\":").append(record.isStarred ? "true" : "false");
+  out.append(",\"sortTimestamp\":").append(QByteArray::number(record.sortTimestamp));
+  out.append('}');
+}
+
+}  // namespace
+
 QString FastcodeRecord::encodeHistory(const QList<HistoryRecordInfo>& list) {
-  QCborArray array;
-  for (const HistoryRecordInfo& record : list) array.append(record.toJson());
-  return fcEncodeJson(array);
+  QByteArray json;
+  json.reserve(2 + list.size() * 192);
+  json.append('[');
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    if (i > 0) json.append(',');
+    fcAppendHistoryEntry(json, list.at(i));
+  }
+  json.append(']');
+  return QString::fromLatin1(json.toBase64());
 }
 
 QList<HistoryRecordInfo> FastcodeRecord::decodeHistory(const QString& value) {
-  const QCborValue decoded = fcDecodeJson(value);
+  const auto decoded = QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) throw std::invalid_argument("the value is not Base64");
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(*decoded, &error);
+  if (error.error != QJsonParseError::NoError) throw std::invalid_argument(error.errorString().toStdString());
   QList<HistoryRecordInfo> list;
-  if (!decoded.isArray()) return list;
-  const QCborArray array = decoded.toArray();
+  if (!document.isArray()) return list;
+  const QJsonArray array = document.array();
   list.reserve(array.size());
-  for (const QCborValue& element : array) {
-    if (element.isMap()) list.append(HistoryRecordInfo::fromJson(element.toMap()));
+  for (const QJsonValue& element : array) {
+    if (element.isObject()) list.append(fcHistoryFromJson(element.toObject()));
   }
   return list;
 }

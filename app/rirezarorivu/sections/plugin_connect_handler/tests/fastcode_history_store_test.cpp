@@ -225,3 +225,18 @@ TEST_F(FastcodeHistoryStoreTest, AFailedWriteAnswersFalseWithItsLogLines) {
   EXPECT_TRUE(log.contains(u"[fastcode_history_record] [_setRecordData] section: history_record_info, name: alice, err: "_s));
   EXPECT_TRUE(log.contains(u"[fastcode_history_record] [setHistoryRecord] account: alice, err: "_s));
 }
+
+TEST(FastcodeHistoryCoding, RemarksWithQuotesControlsAndNonAsciiTextRoundTrip) {
+  HistoryRecordInfo record;
+  record.sFastCode = u"123456789"_s;
+  record.sRemark = u"he said \"hi\"\\ \n\t\x01 Büro 办公室 😀"_s;
+  record.sortTimestamp = 1'700'000'000'123;
+  const QString encoded = FastcodeRecord::encodeHistory({record});
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromBase64(encoded.toLatin1()));
+  ASSERT_TRUE(document.isArray());
+  EXPECT_EQ(document.array().at(0).toObject().value(u"sRemark"_s).toString(), record.sRemark);
+  const QList<HistoryRecordInfo> decoded = FastcodeRecord::decodeHistory(encoded);
+  ASSERT_EQ(decoded.size(), 1);
+  EXPECT_EQ(decoded.first(), record);
+  EXPECT_EQ(HistoryRecordInfo::fromJson(record.toJson()), record);
+}
