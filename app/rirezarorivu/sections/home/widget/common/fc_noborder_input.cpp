@@ -1,5 +1,6 @@
 #include "fc_noborder_input.h"
 
+#include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -15,6 +16,8 @@
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "text_editing_value.h"
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -103,6 +106,8 @@ void _CustomContextMenuItem::leaveEvent(QEvent*) {
   update();
 }
 
+void _CustomContextMenuItem::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
 void _CustomContextMenuItem::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) _onTap();
 }
@@ -188,6 +193,7 @@ FcInputWithNoBorder::FcInputWithNoBorder(Options options, QWidget* parent)
 
 FcInputWithNoBorder::~FcInputWithNoBorder() {
   closeContextMenu();
+  if (qApp) qApp->removeEventFilter(this);
   if (_edit) _edit->removeEventFilter(this);
 }
 
@@ -273,12 +279,21 @@ void FcInputWithNoBorder::openContextMenu(const QPoint& localPosition) {
   auto* rows = new QVBoxLayout(panel);
   rows->setContentsMargins(0, 4, 0, 4);
   rows->setSpacing(0);
-  // The text field's own menu gives the buttons, their order and the toolkit's labels.
-  std::unique_ptr<QMenu> standard(_edit->createStandardContextMenu());
-  const QStringList wanted{u"edit-cut"_s, u"edit-copy"_s, u"edit-paste"_s, u"select-all"_s};
+  // The text field's own menu gives the buttons, their order and the toolkit's labels; a row
+  // runs the button's own action. Undo, redo and delete are not among the rows.
+  QMenu* standard = _edit->createStandardContextMenu();
+  standard->setParent(panel, standard->windowFlags());
+  standard->hide();
+  const QList<QKeySequence::StandardKey> wanted{QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+                                                 QKeySequence::SelectAll};
   bool first = true;
   for (QAction* action : standard->actions()) {
-    if (action->isSeparator() || !action->isEnabled() || !wanted.contains(action->objectName())) continue;
+    if (action->isSeparator() || !action->isEnabled()) continue;
+    const QString accel = action->text().section(u'\t', 1);
+    const bool isWanted = std::any_of(wanted.begin(), wanted.end(), [&accel](QKeySequence::StandardKey key) {
+      return !accel.isEmpty() && accel == QKeySequence(key).toString(QKeySequence::NativeText);
+    });
+    if (!isWanted) continue;
     if (!first) {
       auto* divider = new QFrame(panel);
       divider->setObjectName(u"fcContextMenuDivider"_s);
@@ -286,15 +301,10 @@ void FcInputWithNoBorder::openContextMenu(const QPoint& localPosition) {
       rows->addWidget(divider);
     }
     first = false;
-    const QString name = action->objectName();
-    QPointer<QLineEdit> edit(_edit);
-    auto run = [this, edit, name] {
+    QPointer<QAction> button(action);
+    auto run = [this, button] {
+      if (button) button->trigger();
       closeContextMenu();
-      if (!edit) return;
-      if (name == u"edit-cut"_s) edit->cut();
-      if (name == u"edit-copy"_s) edit->copy();
-      if (name == u"edit-paste"_s) edit->paste();
-      if (name == u"select-all"_s) edit->selectAll();
     };
     rows->addWidget(new _CustomContextMenuItem(fcMenuLabel(action->text()), run, palette.text1, palette.fill2, panel));
   }
@@ -314,19 +324,32 @@ void FcInputWithNoBorder::openContextMenu(const QPoint& localPosition) {
 }
 
 void FcInputWithNoBorder::closeContextMenu() {
-  if (qApp) qApp->removeEventFilter(this);
+  if (qApp && !(_edit && _edit->hasFocus())) qApp->removeEventFilter(this);
   if (_menu) _menu->deleteLater();
   _menu = nullptr;
 }
 
 bool FcInputWithNoBorder::eventFilter(QObject* watched, QEvent* event) {
-  if (_menu && event->type() == QEvent::MouseButtonPress) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    // Only the widget pressed counts, not the parents the press travels on to.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget != _menu && !_menu->isAncestorOf(widget)) closeContextMenu();
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (widget && widget != QApplication::widgetAt(mouse->globalPosition().toPoint())) widget = nullptr;
+    if (_menu && widget && widget != _menu && !_menu->isAncestorOf(widget)) closeContextMenu();
+    // A press outside the field takes the focus from it.
+    if (widget && _edit->hasFocus() && widget != this && !isAncestorOf(widget) && !(_menu && _menu->isAncestorOf(widget))) {
+      _edit->clearFocus();
+    }
   }
   if (watched == _edit) {
-    if (event->type() == QEvent::FocusIn && _options.onFocus) _options.onFocus();
-    if (event->type() == QEvent::FocusOut && _options.onBlur) _options.onBlur();
+    if (event->type() == QEvent::FocusIn) {
+      qApp->installEventFilter(this);
+      if (_options.onFocus) _options.onFocus();
+    }
+    if (event->type() == QEvent::FocusOut) {
+      if (!_menu) qApp->removeEventFilter(this);
+      if (_options.onBlur) _options.onBlur();
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -334,7 +357,7 @@ bool FcInputWithNoBorder::eventFilter(QObject* watched, QEvent* event) {
 void FcInputWithNoBorder::mousePressEvent(QMouseEvent* event) {
   // A press anywhere on the 42-high area gives the text the focus.
   focusText();
-  QWidget::mousePressEvent(event);
+  event->accept();
 }
 
 void FcInputWithNoBorder::showEvent(QShowEvent* event) {

@@ -194,6 +194,14 @@ TEST_F(HomeFcControlWidgetTest, EnterInTheCodeFieldSubmitsOncePerSecond) {
   idEdit()->setFocus();
   QTest::keyClick(idEdit(), Qt::Key_Tab);
   EXPECT_TRUE(codeEdit()->hasFocus());
+
+  // A press outside the field takes the focus away; one inside gives it back.
+  click(panel->title());
+  EXPECT_FALSE(codeEdit()->hasFocus());
+  settle();
+  EXPECT_FALSE(input()->isFocused());
+  click(input()->vicodeInput(), QPoint(5, 5));
+  EXPECT_TRUE(codeEdit()->hasFocus());
 }
 
 TEST_F(HomeFcControlWidgetTest, TheBoxHasItsSizesAndTheBlueBorderWhileFocusedOrHovered) {
@@ -322,4 +330,37 @@ TEST_F(HomeFcControlWidgetTest, RemoteFileIsOfferedUnlessTheIdIsAKnownKvmOrIosHo
   EXPECT_EQ(home->pluginType, u"file"_s);
   EXPECT_EQ(panel->getPluginType(), PluginType::file);
   EXPECT_EQ(services->count(u"track 首页_识别码连接_远程文件 "_s), 1);
+}
+
+TEST_F(HomeFcControlWidgetTest, TheFieldsOwnContextMenuOffersTheTextActions) {
+  typeId(u"123456789"_s);
+  idEdit()->setSelection(0, 3);
+  QGuiApplication::clipboard()->setText(u"555"_s);
+  FcInputWithNoBorder* field = input()->fastcodeInput();
+  field->openContextMenu(QPoint(20, 20));
+  ASSERT_NE(field->contextMenu(), nullptr);
+  QStringList labels;
+  QList<_CustomContextMenuItem*> rows = field->contextMenu()->findChildren<_CustomContextMenuItem*>();
+  for (const _CustomContextMenuItem* row : rows) labels << row->label();
+  EXPECT_EQ(labels, (QStringList{u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Select All"_s}));
+  ASSERT_EQ(rows.size(), 4);
+  hover(rows[1]);
+  EXPECT_TRUE(rows[1]->hovered());
+  click(rows[1]);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), u"123"_s);
+  settle();
+  EXPECT_EQ(field->contextMenu(), nullptr);
+
+  // The hidden code offers neither cut nor copy; a press elsewhere closes the menu.
+  typeCode(u"ab12"_s);
+  codeEdit()->setSelection(0, 2);
+  input()->vicodeInput()->openContextMenu(QPoint(10, 10));
+  ASSERT_NE(input()->vicodeInput()->contextMenu(), nullptr);
+  labels.clear();
+  for (const auto* row : input()->vicodeInput()->contextMenu()->findChildren<_CustomContextMenuItem*>()) labels << row->label();
+  EXPECT_FALSE(labels.contains(u"Copy"_s));
+  EXPECT_FALSE(labels.contains(u"Cut"_s));
+  click(panel->title());
+  settle();
+  EXPECT_EQ(input()->vicodeInput()->contextMenu(), nullptr);
 }
