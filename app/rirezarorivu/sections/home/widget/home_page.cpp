@@ -1,0 +1,75 @@
+#include "home_page.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QStackedWidget>
+
+#include <exception>
+
+#include "home.h"
+#include "k_color.h"
+#include "layout/pexa_screen_layout.h"
+#include "pexa_navigation_rail.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+HomePage::HomePage(QWidget* parent) : QWidget(parent) {
+  setObjectName(u"HomePage"_s);
+  auto* frame = new QWidget;
+  frame->setObjectName(u"homePageScaffold"_s);
+  frame->setAutoFillBackground(true);
+  QPalette white = frame->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  frame->setPalette(white);
+  auto* row = new QHBoxLayout(frame);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  PexaNavigationRail::Options options;
+  options.selectedHandlerType = _current;
+  options.onDestinationSelected = [this](DestinationHandlerType type, int) { selectDestination(type); };
+  _rail = new PexaNavigationRail(std::move(options), frame);
+  row->addWidget(_rail);
+  _divider = new QWidget(frame);
+  _divider->setObjectName(u"homePageDivider"_s);
+  _divider->setFixedWidth(1);
+  _divider->setAutoFillBackground(true);
+  QPalette line = _divider->palette();
+  line.setColor(QPalette::Window, KColor::softSelectedBgColor());
+  _divider->setPalette(line);
+  row->addWidget(_divider);
+
+  _stack = new QStackedWidget(frame);
+  const QList<DestinationHandlerType> order{DestinationHandlerType::home, DestinationHandlerType::device,
+                                            DestinationHandlerType::setup, DestinationHandlerType::projection};
+  for (int i = 0; i < order.size(); ++i) {
+    auto* page = new HomeWidget({}, _stack);
+    _stack->addWidget(page);
+    _pages.insert(order[i], PageViewMapModel{i, page});
+  }
+  row->addWidget(_stack, 1);
+
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(new PexaScreenLayout(frame, this));
+  selectDestination(_current);
+  QTimer::singleShot(0, this, [this] { selectDestination(_current); });
+}
+
+HomePage::~HomePage() = default;
+
+void HomePage::selectDestination(DestinationHandlerType type) {
+  if (type == DestinationHandlerType::enterprise) return;
+  try {
+    _current = type;
+    _railExtended = false;
+    const auto found = _pages.constFind(type);
+    _stack->setCurrentIndex(found != _pages.constEnd() ? found->index : 0);
+    _rail->setSelectedHandlerType(type);
+  } catch (const std::exception& error) {
+    VnLogger::info(u"[home_page] [selectDestination] "_s + QString::fromUtf8(error.what()));
+  }
+}
+
+void HomePage::toggleRail() { _railExtended = !_railExtended; }

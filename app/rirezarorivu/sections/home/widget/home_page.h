@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtCore/QMap>
+#include <QtWidgets/QWidget>
+
+#include "destination_handler_type.h"
+
+class HomeWidget;
+class PexaNavigationRail;
+class QStackedWidget;
+
+// One page of the frame's stack: its index and its page.
+struct PageViewMapModel {
+  int index = 0;
+  HomeWidget* page = nullptr;
+};
+
+// The route table's "/home" page: the navigation rail, a thin divider and a stack of home pages,
+// one per destination it offers (home, device, setup, projection). Selecting `enterprise` on the
+// rail keeps the current page.
+class HomePage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit HomePage(QWidget* parent = nullptr);
+  ~HomePage() override;
+
+  DestinationHandlerType current() const { return _current; }
+  bool railExtended() const { return _railExtended; }
+  PexaNavigationRail* rail() const { return _rail; }
+  QWidget* divider() const { return _divider; }
+  QStackedWidget* stack() const { return _stack; }
+  const QMap<DestinationHandlerType, PageViewMapModel>& pageMap() const { return _pages; }
+
+  void selectDestination(DestinationHandlerType type);
+  void toggleRail();
+
+ private:
+  DestinationHandlerType _current = DestinationHandlerType::home;
+  QMap<DestinationHandlerType, PageViewMapModel> _pages;
+  bool _railExtended = false;
+  PexaNavigationRail* _rail = nullptr;
+  QWidget* _divider = nullptr;
+  QStackedWidget* _stack = nullptr;
+};
