@@ -1,6 +1,8 @@
 #include "window_operations.h"
 
 #include <QtGui/QCursor>
+#include <QtGui/QPainterPath>
+#include <QtGui/QRegion>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -64,6 +66,26 @@ void centre(QWidget& window, MonitorPlacement placement, const QCborMap& argumen
   window.move(geometry.topLeft());
 }
 
+// A changed window flag re-creates the native window, which hides it: a shown window stays shown.
+void setFlagKeepingVisibility(QWidget& window, Qt::WindowType flag, bool on) {
+  if (window.windowFlags().testFlag(flag) == on) return;
+  const bool visible = window.isVisible();
+  window.setWindowFlag(flag, on);
+  if (visible) window.show();
+}
+
+// Rounded corners for the window's current size; a notice window keeps its size.
+void applyCornerMask(QWidget& window) {
+  const int radius = window.property("vnCornerRadius").toInt();
+  if (radius <= 0 || window.size().isEmpty()) {
+    window.clearMask();
+    return;
+  }
+  QPainterPath path;
+  path.addRoundedRect(QRectF(window.rect()), radius, radius);
+  window.setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
 }  // namespace
 
 QCborValue runWindowOperation(QWidget& window, const QString& operation,
@@ -104,6 +126,13 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
     } else {
       window.setFixedSize(window.size());
     }
+  } else if (operation == u"setTitleBarHidden"_s) {
+    setFlagKeepingVisibility(window, Qt::FramelessWindowHint, on);
+  } else if (operation == u"setAlwaysOnTop"_s) {
+    setFlagKeepingVisibility(window, Qt::WindowStaysOnTopHint, on);
+  } else if (operation == u"setCornerRadius"_s) {
+    window.setProperty("vnCornerRadius", number(u"radius"_s));
+    applyCornerMask(window);
   } else if (operation == u"nativeHandle"_s) {
     return qint64(window.internalWinId());
   } else if (operation == u"isMinimized"_s) {

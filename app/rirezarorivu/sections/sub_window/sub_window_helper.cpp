@@ -8,6 +8,7 @@
 #include "home_right_ad_widget.h"
 #include "multiwindow_web_windows.h"
 #include "remote_window_message_dispatch.h"
+#include "badge_pending_page.h"
 #include "unknown_root_type_page.h"
 #include "vn_window_info.h"
 
@@ -30,6 +31,32 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
     case UBRootType::remote:
       RemoteWindowMessageDispatch::initListener();
       return new AppSubWindowWidget(windowController, argument, isSplitScreen, pluginId, channelId);
+    case UBRootType::badgeVoice:
+      if (!voiceWindowType(argument)) return new UnknownRootTypePage();
+      return new BadgePendingPage(argument);
+    case UBRootType::badgeKbMousePermission:
+      if (!permissionWindowType(argument)) return new UnknownRootTypePage();
+      return new BadgePendingPage(argument);
+    case UBRootType::badgeAttention:
+    case UBRootType::badgeChat:
+    case UBRootType::willConnect:
+    case UBRootType::willConnectByWinUser:
+    case UBRootType::badgeAddBlack:
+    case UBRootType::badgeConnectGroup:
+    case UBRootType::badgeInterrupt:
+    case UBRootType::badgeCancelConfirm:
+    case UBRootType::sensitiveProcessAlert:
+    case UBRootType::badgeChangeControlWaiting:
+    case UBRootType::badgeChangeControlRequest:
+    case UBRootType::badgeMessageNotify:
+    case UBRootType::deviceListControl:
+    case UBRootType::badgeSelfKbMousePermission:
+    case UBRootType::badgeSelfChatVoice:
+    case UBRootType::advertising:
+    case UBRootType::creditApply:
+    case UBRootType::cloudDiskInstallView:
+    case UBRootType::cloudDiskControlledView:
+      return new BadgePendingPage(argument);
     default:
       return new UnknownRootTypePage();
   }
