@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -21,6 +22,7 @@
 #include "rpc_status_hint_widget.h"
 #include "show_feature_map.h"
 #include "time_source.h"
+#include "ub_badge_create_manager.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -96,12 +98,21 @@ HomeWidget::HomeWidget(SignInCallback onSignIn, QWidget* parent)
   _scroll->viewport()->setAutoFillBackground(false);
   auto* content = new QWidget;
   content->setObjectName(u"homeContent"_s);
-  auto* centring = new QHBoxLayout(content);
+  // The column takes up to its maximum width, centred; the sides share what is left.
+  auto* centring = new QGridLayout(content);
   centring->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  centring->setSpacing(0);
+  centring->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
   _column = new QWidget(content);
   _column->setObjectName(u"homeColumn"_s);
   _column->setMaximumWidth(kColumnMaxWidth);
-  centring->addWidget(_column, 1, Qt::AlignTop | Qt::AlignHCenter);
+  _column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  centring->addWidget(_column, 0, 1, Qt::AlignTop);
+  centring->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
+  centring->setColumnStretch(0, 1);
+  centring->setColumnStretch(1, 1000);
+  centring->setColumnStretch(2, 1);
+  centring->setRowStretch(1, 1);
   _scroll->setWidget(content);
 
   auto* column = new QVBoxLayout(_column);
@@ -216,9 +227,21 @@ void HomeWidget::popupAdTick() {
         if (!ad) co_return;
         if (builders().adWindow) {
           builders().adWindow(u"Advertising"_s, *ad);
-        } else {
-          VnLogger::info(u"[home] [popupAd] no ad window creator"_s);
+          co_return;
         }
+        UbwAdWindowArguments window;
+        window.picUrl = ad->mediaUrl;
+        window.jumpUrl = ad->trackUrl;
+        window.trackUrl = ad->trackUrl;
+        window.target = ad->target;
+        window.landingUrl = ad->landingUrl;
+        window.mediaId = ad->mediaId.toLongLong();
+        window.positionId = ad->positionId.toLongLong();
+        window.bannerId = ad->bannerId.toLongLong();
+        window.userId = ad->userId;
+        window.adType = ad->adType;
+        window.advertisementId = ad->id.toLongLong();
+        co_await UBBadgeCreateManager::share().createAdvertisingSubWindow(std::move(window), u"Advertising"_s);
       }(tool, _alive),
       u"[home] [popupAdTick] "_s);
 }

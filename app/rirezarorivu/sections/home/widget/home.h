@@ -28,7 +28,7 @@ class HomeData final {
   static QVariantList& dataList();
 };
 
-// Opens the ad sub-window (title, the ad); the window creator installs the real one.
+// Opens the ad sub-window (title, the ad) in place of the badge window creator (tests).
 using HomeAdWindowOpener = std::function<void(const QString& title, const AdvertisementInfo& ad)>;
 
 // The home tab of the main window: this device's remote-assist row, ID and code, the partner

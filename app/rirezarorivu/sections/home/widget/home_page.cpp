@@ -14,9 +14,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+HomePage::RailBuilder& railBuilder() {
+  static HomePage::RailBuilder builder;
+  return builder;
+}
+
+}  // namespace
+
+void HomePage::setRailBuilderForTest(RailBuilder builder) { railBuilder() = std::move(builder); }
+
 HomePage::HomePage(QWidget* parent) : QWidget(parent) {
   setObjectName(u"HomePage"_s);
-  auto* frame = new QWidget;
+  auto* frame = new QWidget(this);
   frame->setObjectName(u"homePageScaffold"_s);
   frame->setAutoFillBackground(true);
   QPalette white = frame->palette();
@@ -26,10 +37,14 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  PexaNavigationRail::Options options;
-  options.selectedHandlerType = _current;
-  options.onDestinationSelected = [this](DestinationHandlerType type, int) { selectDestination(type); };
-  _rail = new PexaNavigationRail(std::move(options), frame);
+  if (railBuilder()) {
+    _rail = railBuilder()(_current, [this](DestinationHandlerType type) { selectDestination(type); }, frame);
+  } else {
+    PexaNavigationRail::Options options;
+    options.selectedHandlerType = _current;
+    options.onDestinationSelected = [this](DestinationHandlerType type, int) { selectDestination(type); };
+    _rail = new PexaNavigationRail(std::move(options), frame);
+  }
   row->addWidget(_rail);
   _divider = new QWidget(frame);
   _divider->setObjectName(u"homePageDivider"_s);
@@ -66,7 +81,7 @@ void HomePage::selectDestination(DestinationHandlerType type) {
     _railExtended = false;
     const auto found = _pages.constFind(type);
     _stack->setCurrentIndex(found != _pages.constEnd() ? found->index : 0);
-    _rail->setSelectedHandlerType(type);
+    if (auto* rail = qobject_cast<PexaNavigationRail*>(_rail)) rail->setSelectedHandlerType(type);
   } catch (const std::exception& error) {
     VnLogger::info(u"[home_page] [selectDestination] "_s + QString::fromUtf8(error.what()));
   }

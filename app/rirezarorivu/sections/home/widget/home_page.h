@@ -3,10 +3,11 @@
 #include <QtCore/QMap>
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 #include "destination_handler_type.h"
 
 class HomeWidget;
-class PexaNavigationRail;
 class QStackedWidget;
 
 // One page of the frame's stack: its index and its page.
@@ -22,12 +23,18 @@ class HomePage final : public QWidget {
   Q_OBJECT
 
  public:
+  // Makes the rail in place of PexaNavigationRail (tests): the current destination and the
+  // selection callback.
+  using RailBuilder = std::function<QWidget*(DestinationHandlerType current,
+                                             std::function<void(DestinationHandlerType)> onSelected, QWidget* parent)>;
+  static void setRailBuilderForTest(RailBuilder builder);
+
   explicit HomePage(QWidget* parent = nullptr);
   ~HomePage() override;
 
   DestinationHandlerType current() const { return _current; }
   bool railExtended() const { return _railExtended; }
-  PexaNavigationRail* rail() const { return _rail; }
+  QWidget* rail() const { return _rail; }
   QWidget* divider() const { return _divider; }
   QStackedWidget* stack() const { return _stack; }
   const QMap<DestinationHandlerType, PageViewMapModel>& pageMap() const { return _pages; }
@@ -39,7 +46,7 @@ class HomePage final : public QWidget {
   DestinationHandlerType _current = DestinationHandlerType::home;
   QMap<DestinationHandlerType, PageViewMapModel> _pages;
   bool _railExtended = false;
-  PexaNavigationRail* _rail = nullptr;
+  QWidget* _rail = nullptr;
   QWidget* _divider = nullptr;
   QStackedWidget* _stack = nullptr;
 };
