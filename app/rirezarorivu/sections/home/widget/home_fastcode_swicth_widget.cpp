@@ -37,6 +37,7 @@ HomeFastcodeSwicthWidget::HomeFastcodeSwicthWidget(HomeViewModel& home, SignInCa
   font.setPixelSize(kTitleSize);
   font.setWeight(QFont::Medium);
   _title->setFont(font);
+  _title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   row->addWidget(_title);
   row->addSpacing(8);
   PexaSwitch::Options options;
@@ -44,13 +45,16 @@ HomeFastcodeSwicthWidget::HomeFastcodeSwicthWidget(HomeViewModel& home, SignInCa
   options.onChanged = [this](bool on) { switchChanged(on); };
   _switch = new PexaSwitch(std::move(options), this);
   _switch->setObjectName(u"assistSwitch"_s);
-  row->addWidget(_switch);
+  _switch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  row->addWidget(_switch, 0, Qt::AlignVCenter);
   if (ShowFeatureMap::showUnattendedFeature()) {
     _unattended = new HomeUnattendedWidget(_onSignIn, this);
-    row->addWidget(_unattended);
+    row->addWidget(_unattended, 0, Qt::AlignVCenter);
   }
   _permission = new HomePermissionWidget(this);
   row->addWidget(_permission, 1);
+  // While the permission panel is hidden its share of the width stays empty.
+  row->addStretch(0);
   connect(&home, &HomeViewModel::changed, this, &HomeFastcodeSwicthWidget::rebuild);
 
   const auto activated = [self = QPointer<HomeFastcodeSwicthWidget>(this)](const PexaNavigatorKeyPtr&,
