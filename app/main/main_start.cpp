@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account_feature_services.h"
+#include "home_history_startup.h"
 #include "app_helper.h"
 #include "app_wrapper.h"
 #include "auto_idle_frame_manager.h"
@@ -93,6 +94,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   RouterKitBridge::install();
   installShellServices();
   installAccountFeatureServices();
+  installHomeHistoryServices();
   installTrayServices();
   installVersionSwitchServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });

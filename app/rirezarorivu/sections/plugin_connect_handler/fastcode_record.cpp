@@ -1,11 +1,21 @@
 #include "fastcode_record.h"
 
+#include <QtCore/QCborArray>
+#include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
+#include "fifo_async_mutex.h"
+#include "ordered_json.h"
+#include "pexa_map.h"
 #include "service_config_file.h"
+#include "time_source.h"
+#include "vn_account.h"
+#include "vn_account_mgr.h"
 #include "vn_core_link_base_interface.h"
 #include "vn_logger.h"
 #include "window_payload.h"
@@ -30,6 +40,73 @@ FastcodeRecord::Decryptor& decryptor() {
   return decrypt;
 }
 
+FastcodeRecord::ConfigWriter fcDefaultWriter() {
+  return [](const QString& key, const QString& section, const QString& value) {
+    return setConfigToService(key, section, value);
+  };
+}
+FastcodeRecord::Encryptor fcDefaultEncryptor() {
+  return [](const QString& clear) { return ExtensionEncryptOnString::encrypt(clear, false, std::nullopt); };
+}
+FastcodeRecord::AccountName fcDefaultAccount() {
+  return [] {
+    VNAccountMgr& mgr = VNAccountMgr::share();
+    const auto account = mgr.currentAccount();
+    return account && mgr.isLoginSuccess() ? account->name() : QString();
+  };
+}
+
+FastcodeRecord::ConfigWriter& fcWriter() {
+  static FastcodeRecord::ConfigWriter write = fcDefaultWriter();
+  return write;
+}
+FastcodeRecord::Encryptor& fcEncryptor() {
+  static FastcodeRecord::Encryptor encrypt = fcDefaultEncryptor();
+  return encrypt;
+}
+FastcodeRecord::AccountName& fcAccountName() {
+  static FastcodeRecord::AccountName name = fcDefaultAccount();
+  return name;
+}
+
+// One lock per section and key: a read-change-write of a value starts once the previous one of
+// the same value has written, so two writers close together cannot drop each other's change.
+QCoro::Task<std::pair<std::shared_ptr<FifoAsyncMutex>, FifoAsyncMutex::Guard>> fcLockValue(const QString& section,
+                                                                                        const QString& key) {
+  static QHash<QString, std::shared_ptr<FifoAsyncMutex>> locks;
+  std::shared_ptr<FifoAsyncMutex>& slot = locks[section + u'\n' + key];
+  if (!slot) slot = std::make_shared<FifoAsyncMutex>();
+  std::shared_ptr<FifoAsyncMutex> mutex = slot;
+  FifoAsyncMutex::Guard guard = co_await mutex->lock();
+  co_return std::make_pair(std::move(mutex), std::move(guard));
+}
+
+QString fcEncodeJson(const QCborValue& value) {
+  return QString::fromLatin1(vn::tool::orderedJson(value).toBase64());
+}
+
+// Base64, then UTF-8 JSON; throws when either fails.
+QCborValue fcDecodeJson(const QString& value) {
+  const auto decoded = QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) throw std::invalid_argument("the value is not Base64");
+  QString error;
+  const std::optional<QCborValue> parsed = vn::tool::parseOrderedJson(*decoded, &error);
+  if (!parsed) throw std::invalid_argument(error.toStdString());
+  return *parsed;
+}
+
+void fcWriteCodeRecord(const QString& fastcode, const FastcodeInfoRecord& record) {
+  if (!FastcodeRecord::_setRecordData(fastcode, FastcodeRecord::kCodeSection, fcEncodeJson(record.toJson()))) {
+    throw std::runtime_error("the code record was not written");
+  }
+}
+
+std::optional<FastcodeInfoRecord> fcReadCodeRecord(const QString& fastcode) {
+  const std::optional<QCborMap> map = FastcodeRecord::_getFastcodeInfoRecord(fastcode);
+  if (!map) return std::nullopt;
+  return FastcodeInfoRecord::fromJson(*map);
+}
+
 QString textOf(const QCborMap& map, const QString& key) {
   const QCborValue value = map.value(key);
   return value.isString() ? value.toString() : QString();
@@ -46,12 +123,14 @@ void FastcodeRecord::setSources(ConfigReader configReader, Decryptor decrypt) {
   };
 }
 
-QString FastcodeRecord::_getRecordData(const QString& fastcode) {
+QString FastcodeRecord::_getRecordData(const QString& fastcode) { return _getRecordData(fastcode, kSection); }
+
+QString FastcodeRecord::_getRecordData(const QString& key, const QString& section) {
   try {
-    return reader()(fastcode, kSection);
+    return reader()(key, section);
   } catch (...) {
-    VnLogger::error(u"[fastcode_history_record] [_getRecordData] section: "_s + kSection +
-                    u", name: "_s + fastcode + u", err: "_s +
+    VnLogger::error(u"[fastcode_history_record] [_getRecordData] section: "_s + section +
+                    u", name: "_s + key + u", err: "_s +
                     windowErrorText(std::current_exception()));
   }
   return {};
@@ -96,4 +175,285 @@ QString FastcodeRecord::getVerifyCode(const QString& account, const QString& fas
                     windowErrorText(std::current_exception()));
   }
   return {};
+}
+
+// --- the records --------------------------------------------------------------------------------
+
+HistoryRecordInfo HistoryRecordInfo::fromJson(const QCborMap& json) {
+  const PexaMap map(json);
+  HistoryRecordInfo record;
+  record.nPluginType = map.safeIntValue(u"nPluginType"_s);
+  record.sFastCode = map.nullableStringValue(u"sFastCode"_s).value_or(QString());
+  record.sRemark = map.nullableStringValue(u"sRemark"_s).value_or(QString());
+  record.bShow = map.safeBoolValue(u"bShow"_s);
+  record.nControlCount = map.safeIntValue(u"nControlCount"_s);
+  record.uInsertTimestamp = map.safeIntValue(u"uInsertTimestamp"_s);
+  record.isStarred = map.safeBoolValue(u"isStarred"_s);
+  record.sortTimestamp = map.nullableIntValue(u"sortTimestamp"_s).value_or(-1);
+  record.visitCode = map.nullableStringValue(u"sVerifyCode"_s).value_or(QString());
+  return record;
+}
+
+QCborMap HistoryRecordInfo::toJson() const {
+  QCborMap map;
+  map.insert(u"nPluginType"_s, nPluginType);
+  map.insert(u"sFastCode"_s, sFastCode);
+  map.insert(u"sRemark"_s, sRemark);
+  map.insert(u"bShow"_s, bShow);
+  map.insert(u"nControlCount"_s, nControlCount);
+  map.insert(u"uInsertTimestamp"_s, uInsertTimestamp);
+  map.insert(u"isStarred"_s, isStarred);
+  map.insert(u"sortTimestamp"_s, sortTimestamp);
+  return map;
+}
+
+FastcodeInfoRecord FastcodeInfoRecord::fromJson(const QCborMap& json) {
+  const PexaMap map(json);
+  FastcodeInfoRecord record;
+  record.bUsePwd = map.safeBoolValue(u"bUsePwd"_s);
+  record.sAccount = map.nullableStringValue(u"sAccount"_s).value_or(QString());
+  record.sVerifyCode = map.nullableStringValue(u"sVerifyCode"_s).value_or(QString());
+  const QCborValue extend = json.value(u"extend"_s);
+  if (extend.isMap()) {
+    QMap<QString, FastcodeInfoRecord> entries;
+    const QCborMap nested = extend.toMap();
+    for (auto it = nested.constBegin(); it != nested.constEnd(); ++it) {
+      if (!it.key().isString() || !it.value().isMap()) continue;
+      FastcodeInfoRecord entry = fromJson(it.value().toMap());
+      entry.extend.reset();
+      entries.insert(it.key().toString(), entry);
+    }
+    record.extend = entries;
+  }
+  return record;
+}
+
+QCborMap FastcodeInfoRecord::toJson() const {
+  QCborMap map;
+  map.insert(u"bUsePwd"_s, bUsePwd);
+  map.insert(u"sAccount"_s, sAccount);
+  map.insert(u"sVerifyCode"_s, sVerifyCode);
+  if (extend && !extend->isEmpty()) {
+    QCborMap nested;
+    for (auto it = extend->constBegin(); it != extend->constEnd(); ++it) nested.insert(it.key(), it->toJson());
+    map.insert(u"extend"_s, nested);
+  }
+  return map;
+}
+
+// --- the writers --------------------------------------------------------------------------------
+
+void FastcodeRecord::setWriteSources(ConfigWriter configWriter, Encryptor encrypt, AccountName account) {
+  fcWriter() = configWriter ? std::move(configWriter) : fcDefaultWriter();
+  fcEncryptor() = encrypt ? std::move(encrypt) : fcDefaultEncryptor();
+  fcAccountName() = account ? std::move(account) : fcDefaultAccount();
+}
+
+QString FastcodeRecord::encodeHistory(const QList<HistoryRecordInfo>& list) {
+  QCborArray array;
+  for (const HistoryRecordInfo& record : list) array.append(record.toJson());
+  return fcEncodeJson(array);
+}
+
+QList<HistoryRecordInfo> FastcodeRecord::decodeHistory(const QString& value) {
+  const QCborValue decoded = fcDecodeJson(value);
+  QList<HistoryRecordInfo> list;
+  if (!decoded.isArray()) return list;
+  const QCborArray array = decoded.toArray();
+  list.reserve(array.size());
+  for (const QCborValue& element : array) {
+    if (element.isMap()) list.append(HistoryRecordInfo::fromJson(element.toMap()));
+  }
+  return list;
+}
+
+namespace {
+
+// The stored history of `account`, unfiltered, without codes; decode failures are logged.
+QList<HistoryRecordInfo> fcReadStoredHistory(const QString& account) {
+  const QString value = FastcodeRecord::_getRecordData(account, FastcodeRecord::kHistorySection);
+  if (value.isEmpty()) return {};
+  try {
+    return FastcodeRecord::decodeHistory(value);
+  } catch (...) {
+    VnLogger::error(u"[fastcode_history_record] [getHistoryRecordList] decode error: "_s +
+                    windowErrorText(std::current_exception()));
+  }
+  return {};
+}
+
+void fcWriteStoredHistory(const QString& account, const QList<HistoryRecordInfo>& list) {
+  if (!FastcodeRecord::_setRecordData(account, FastcodeRecord::kHistorySection, FastcodeRecord::encodeHistory(list))) {
+    throw std::runtime_error("the history was not written");
+  }
+}
+
+}  // namespace
+
+QCoro::Task<QList<HistoryRecordInfo>> FastcodeRecord::getHistoryRecordList(bool onlyShow, bool withCode) {
+  QString account;
+  try {
+    account = fcAccountName()();
+    if (account.isEmpty()) co_return {};
+    QList<HistoryRecordInfo> list = fcReadStoredHistory(account);
+    if (withCode) {
+      for (HistoryRecordInfo& record : list) record.visitCode = getVerifyCode(account, record.sFastCode);
+    }
+    if (onlyShow) list.removeIf([](const HistoryRecordInfo& record) { return !record.bShow; });
+    std::stable_sort(list.begin(), list.end(), [](const HistoryRecordInfo& a, const HistoryRecordInfo& b) {
+      return a.sortTimestamp > b.sortTimestamp;
+    });
+    co_return list;
+  } catch (...) {
+    VnLogger::error(u"[fastcode_history_record] [getHistoryRecordList] account: "_s + account + u", err: "_s +
+                    windowErrorText(std::current_exception()));
+  }
+  co_return {};
+}
+
+QCoro::Task<bool> FastcodeRecord::setHistoryRecord(HistoryRecordInfo record, HistoryRecordType type) {
+  QString account;
+  try {
+    account = fcAccountName()();
+    if (account.isEmpty() || record.sFastCode.isEmpty()) co_return false;
+    auto held = co_await fcLockValue(kHistorySection, account);
+    QList<HistoryRecordInfo> list = fcReadStoredHistory(account);
+    const QString visitCode = record.visitCode;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const HistoryRecordInfo& stored) {
+      return stored.sFastCode == record.sFastCode;
+    });
+    HistoryRecordInfo entry;
+    if (found == list.end()) {
+      if (type != HistoryRecordType::remoteControl) co_return false;
+      record.sortTimestamp = vn::toolkit::nowMs();
+      list.append(record);
+      entry = record;
+    } else {
+      switch (type) {
+        case HistoryRecordType::remoteControl:
+          found->bShow = true;
+          found->nPluginType = record.nPluginType;
+          found->sRemark = record.sRemark;
+          found->nControlCount += 1;
+          found->sortTimestamp = vn::toolkit::nowMs();
+          break;
+        case HistoryRecordType::listSet: found->sRemark = record.sRemark; break;
+        case HistoryRecordType::recordSet: found->bShow = record.bShow; break;
+        case HistoryRecordType::sortSet: found->sortTimestamp = record.sortTimestamp; break;
+      }
+      entry = *found;
+    }
+    if (type == HistoryRecordType::remoteControl) {
+      list.removeIf([&](const HistoryRecordInfo& stored) { return stored.sFastCode == entry.sFastCode; });
+      list.prepend(entry);
+    }
+    fcWriteStoredHistory(account, list);
+    held.second.unlock();
+    if (type == HistoryRecordType::remoteControl && !visitCode.isEmpty()) {
+      setVerifyCode(account, entry.sFastCode, visitCode, true);
+    } else if (type == HistoryRecordType::recordSet) {
+      removeVerifyCode(account, entry.sFastCode);
+    }
+    co_return true;
+  } catch (...) {
+    VnLogger::error(u"[fastcode_history_record] [setHistoryRecord] account: "_s + account + u", err: "_s +
+                    windowErrorText(std::current_exception()));
+  }
+  co_return false;
+}
+
+QCoro::Task<> FastcodeRecord::setHistoryList(QList<HistoryRecordInfo> list) {
+  QString account;
+  try {
+    account = fcAccountName()();
+    if (account.isEmpty() || list.isEmpty()) co_return;
+    auto held = co_await fcLockValue(kHistorySection, account);
+    fcWriteStoredHistory(account, list);
+  } catch (...) {
+    VnLogger::error(u"[fastcode_history_record] [setHistoryList] account: "_s + account + u", err: "_s +
+                    windowErrorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<bool> FastcodeRecord::setHistoryRemarks(QHash<QString, QString> remarksByFastcode) {
+  QString account;
+  try {
+    account = fcAccountName()();
+    if (account.isEmpty() || remarksByFastcode.isEmpty()) co_return false;
+    auto held = co_await fcLockValue(kHistorySection, account);
+    QList<HistoryRecordInfo> list = fcReadStoredHistory(account);
+    bool changed = false;
+    for (HistoryRecordInfo& stored : list) {
+      const auto remark = remarksByFastcode.constFind(stored.sFastCode);
+      if (remark == remarksByFastcode.constEnd() || *remark == stored.sRemark) continue;
+      stored.sRemark = *remark;
+      changed = true;
+    }
+    if (!changed) co_return false;
+    fcWriteStoredHistory(account, list);
+    co_return true;
+  } catch (...) {
+    VnLogger::error(u"[fastcode_history_record] [setHistoryList] account: "_s + account + u", err: "_s +
+                    windowErrorText(std::current_exception()));
+  }
+  co_return false;
+}
+
+QCoro::Task<> FastcodeRecord::setVerifyCode(QString account, QString fastcode, QString code, bool force) {
+  if (account.isEmpty()) co_return;
+  try {
+    auto held = co_await fcLockValue(kCodeSection, fastcode);
+    std::optional<FastcodeInfoRecord> stored = fcReadCodeRecord(fastcode);
+    const QString encrypted = fcEncryptor()(code);
+    FastcodeInfoRecord record = stored ? *stored : _createNewFastcodeInfoRecord(account, encrypted);
+    if (force || record.sAccount == account) {
+      record.sAccount = account;
+      record.sVerifyCode = encrypted;
+    }
+    if (!record.extend) record.extend.emplace();
+    record.extend->insert(account, _createNewFastcodeInfoRecord(account, encrypted));
+    fcWriteCodeRecord(fastcode, record);
+  } catch (...) {
+    VnLogger::error(u"[fastcode_history_record] [setVerifyCode] account: "_s + account + u", fastcode: "_s +
+                    fastcode + u", err: "_s + windowErrorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<> FastcodeRecord::removeVerifyCode(QString account, QString fastcode) {
+  try {
+    auto held = co_await fcLockValue(kCodeSection, fastcode);
+    std::optional<FastcodeInfoRecord> record = fcReadCodeRecord(fastcode);
+    if (!record) co_return;
+    if (record->sAccount == account) {
+      record->sAccount.clear();
+      record->sVerifyCode.clear();
+    }
+    if (record->extend) {
+      record->extend->remove(account);
+      if (record->extend->isEmpty()) record->extend.reset();
+    }
+    fcWriteCodeRecord(fastcode, *record);
+  } catch (...) {
+    VnLogger::error(u"[fastcode_history_record] [removeVerifyCode] account: "_s + account + u", fastcode: "_s +
+                    fastcode + u", err: "_s + windowErrorText(std::current_exception()));
+  }
+}
+
+bool FastcodeRecord::_setRecordData(const QString& key, const QString& section, const QString& value) {
+  try {
+    if (fcWriter()(key, section, value)) return true;
+    throw std::runtime_error("the service did not take the value");
+  } catch (...) {
+    VnLogger::error(u"[fastcode_history_record] [_setRecordData] section: "_s + section + u", name: "_s + key +
+                    u", err: "_s + windowErrorText(std::current_exception()));
+  }
+  return false;
+}
+
+FastcodeInfoRecord FastcodeRecord::_createNewFastcodeInfoRecord(const QString& account, const QString& encryptedCode) {
+  FastcodeInfoRecord record;
+  record.bUsePwd = true;
+  record.sAccount = account;
+  record.sVerifyCode = encryptedCode;
+  return record;
 }

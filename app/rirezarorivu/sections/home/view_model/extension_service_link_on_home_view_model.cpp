@@ -149,7 +149,7 @@ void HomeViewModel::_statusConnected(const QVariantList& items) {
     services.addLocalHost();
     services.runHandler(u"restartConnectGroup"_s, {}, false);
   }
-  if (account && !fcHistoryLoaded) services.loadFcHistory();
+  if (account && !fcHistoryLoaded) services.loadFcHistory(*this);
 }
 
 void HomeViewModel::callbackVNRPCMsgNotify(int id, const QVariantList& items, const vn::core_link::VNMsgHeaderView&) {

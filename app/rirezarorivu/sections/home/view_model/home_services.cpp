@@ -1,6 +1,8 @@
 #include "home_services.h"
 
 #include "home_fastcode_view_model.h"
+#include "home_fc_history_view_model.h"
+#include "home_view_model.h"
 #include "home_tasks.h"
 
 #include <QtCore/QCborMap>
@@ -164,7 +166,16 @@ void HomeServices::setShortcutLinkReady() { gShortcutLinkReady = true; }
 void HomeServices::loadVerifyCode(HomeViewModel& vm) {
   runDetached(HomeFastCodeViewModel::getVerificationCode(vm), u"[home_services] [loadVerifyCode] "_s);
 }
-void HomeServices::loadFcHistory() { notLanded(u"loadFcHistory"_s); }
+void HomeServices::loadFcHistory(HomeViewModel& vm) {
+  runDetached(ExtensionHomeFcHistoryViewModel::getFcHistoryList(vm), u"[home_services] [loadFcHistory] "_s);
+}
+void HomeServices::refreshFcHistoryRemarks(HomeViewModel& vm) {
+  ExtensionHomeFcHistoryViewModel::refreshHistoryRemark(vm, vm.fcHistoryList);
+}
+void HomeServices::refreshFcHistoryRemark(HomeViewModel& vm, std::shared_ptr<VNHost> host) {
+  runDetached(ExtensionHomeFcHistoryViewModel::setFastcodeHistroyRemark(vm, std::move(host)),
+              u"[home_services] [refreshFcHistoryRemark] "_s);
+}
 void HomeServices::publishPermissionChange() { notLanded(u"publishPermissionChange"_s); }
 
 void HomeServices::sendToMain(const QString& method, const QVariantMap& args) {

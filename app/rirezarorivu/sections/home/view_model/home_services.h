@@ -89,7 +89,10 @@ class HomeServices {
   // This device's code, the history and the permission panel.
   // Reads this device's verification code into the view model.
   virtual void loadVerifyCode(HomeViewModel& vm);
-  virtual void loadFcHistory();
+  // The fast-code history: its first load, and its remarks after the host manager's changes.
+  virtual void loadFcHistory(HomeViewModel& vm);
+  virtual void refreshFcHistoryRemarks(HomeViewModel& vm);
+  virtual void refreshFcHistoryRemark(HomeViewModel& vm, std::shared_ptr<VNHost> host);
   virtual void publishPermissionChange();
 
   // Windows and pages.

@@ -165,13 +165,13 @@ void HomeViewModel::callbackVNRcConfigChange(VNRcConfig&, VNRcConfigKeys key) {
 }
 
 void HomeViewModel::hostMgrRemotesDidChanged() {
-  HomeServices::instance().runHandler(u"refreshFcHistoryRemarks"_s, {}, false);
+  HomeServices::instance().refreshFcHistoryRemarks(*this);
   _notifyListeners();
 }
 
 void HomeViewModel::hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost>& host) {
   if (!host || host->fastcode().isEmpty() || !host->fcStateInfo) return;
-  HomeServices::instance().runHandler(u"refreshFcHistoryRemark"_s, {host->fastcode()}, false);
+  HomeServices::instance().refreshFcHistoryRemark(*this, host);
 }
 
 void HomeViewModel::onControlStatusChange(qint64 remoteId, const QString& status) {

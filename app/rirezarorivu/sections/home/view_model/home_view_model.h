@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "fastcode_record.h"
 #include "vn_msg_header_view.h"
 #include "vnrc_login_info.h"
 
@@ -52,8 +53,8 @@ class HomeViewModel final : public QObject {
   std::optional<VnrcLoginInfo> loginInfo;
   QString viCode = QStringLiteral("------");
   bool fcHistoryLoaded = false;
-  QVariantList fcHistoryList;
-  std::optional<QVariantMap> tappedHistoryRecord;
+  QList<HistoryRecordInfo> fcHistoryList;
+  std::optional<HistoryRecordInfo> tappedHistoryRecord;
 
   bool enableAssistance() const { return _enableAssistance; }
   void setEnableAssistance(bool value);
@@ -75,6 +76,8 @@ class HomeViewModel final : public QObject {
   void resetFcHistory();
   void resetFcCtrl();
   void dispose();
+  // The guarded notification (nothing once disposed), for the extensions in their own files.
+  void notifyListeners() { _notifyListeners(); }
 
   // ExtensionHomeServiceLink (extension_service_link_on_home_view_model.cpp)
   void callbackVNRPCStateNotify(int status, const QVariantList& items);
@@ -83,9 +86,10 @@ class HomeViewModel final : public QObject {
   // An item read as an integer: integers kept, numbers truncated, texts parsed, else 0.
   static qint64 itemAsInt(const QVariant& item);
 
-  // HomeFastCodeViewModel, ExtensionHomeFcControllViewModel, ExtensionHomeFcHistoryViewModel,
-  // ExtensionHomeSubWindowViewModel: their members live with their own pages; the home table
-  // reaches them through the home services' handler seam.
+  // HomeFastCodeViewModel, ExtensionHomeFcControllViewModel (home_fc_control_view_model.h),
+  // ExtensionHomeFcHistoryViewModel (home_fc_history_view_model.h), ExtensionHomeSubWindowViewModel:
+  // their members live in their own files; the home table reaches the ones that have not landed
+  // through the home services' handler seam.
 
   // ExtensionHomeInfoReportViewModel (extension_home_info_report_view_model.cpp)
   QCoro::Task<> reportRemoteScreenSize();

@@ -336,7 +336,7 @@ TEST_F(HomeViewModelTest, ResetsClearTheInputsAndRaiseTheResetFlagOnce) {
   vm->inputFastcodeShow = u"123 456 789"_s;
   vm->isEditVIcode = true;
   vm->fcHistoryLoaded = true;
-  vm->fcHistoryList = {1, 2};
+  vm->fcHistoryList = {HistoryRecordInfo{}, HistoryRecordInfo{}};
   vm->resetHome();
   EXPECT_TRUE(vm->inputViCode.isEmpty());
   EXPECT_TRUE(vm->inputFastcode.isEmpty());

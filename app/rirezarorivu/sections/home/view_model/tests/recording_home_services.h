@@ -130,7 +130,11 @@ class RecordingHomeServices final : public HomeServices {
   void setPendingBindAfterLink(bool value) override { pendingBind = value; }
   void setShortcutLinkReady() override { calls << u"shortcutLinkReady"_s; }
   void loadVerifyCode(HomeViewModel&) override { calls << u"loadVerifyCode"_s; }
-  void loadFcHistory() override { calls << u"loadFcHistory"_s; }
+  void loadFcHistory(HomeViewModel&) override { calls << u"loadFcHistory"_s; }
+  void refreshFcHistoryRemarks(HomeViewModel&) override { calls << u"handler refreshFcHistoryRemarks 0"_s; }
+  void refreshFcHistoryRemark(HomeViewModel&, std::shared_ptr<VNHost> host) override {
+    calls << u"handler refreshFcHistoryRemark 1 "_s + (host ? host->fastcode() : QString());
+  }
   void publishPermissionChange() override { calls << u"permission_change 1"_s; }
   void sendToMain(const QString& method, const QVariantMap& args) override {
     calls << u"main %1 %2"_s.arg(method, QString::fromUtf8(QJsonDocument::fromVariant(args).toJson(QJsonDocument::Compact)));

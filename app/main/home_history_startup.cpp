@@ -1,0 +1,39 @@
+#include "home_history_startup.h"
+
+#include <memory>
+
+#include "account_services.h"
+#include "home_fc_history_view_model.h"
+#include "home_view_model.h"
+#include "plugin_store_services.h"
+#include "provider_scope.h"
+
+namespace vn::app {
+
+namespace {
+
+// The session store's services with the fast-code history of the provided home view model.
+class HomeHistoryStoreServices final : public PluginStoreServices {
+ public:
+  QCoro::Task<bool> recordFastcodeControl(const QString& fastCode, qint64 pluginType,
+                                          const QString& visitCode) override {
+    HomeViewModel* home = ProviderScope::maybeRead<HomeViewModel>();
+    if (home == nullptr) co_return false;
+    QCoro::Task<bool> recording = ExtensionHomeFcHistoryViewModel::setFastcodeCtrl(
+        *home, fastCode, pluginType, visitCode.isEmpty() ? std::nullopt : std::optional<QString>(visitCode));
+    co_return co_await std::move(recording);
+  }
+};
+
+}  // namespace
+
+void installHomeHistoryServices() {
+  AccountServices::hooks().loadFastCodeHistory = [] {
+    if (HomeViewModel* home = ProviderScope::maybeRead<HomeViewModel>()) {
+      ExtensionHomeFcHistoryViewModel::loadHistoryByLogin(*home);
+    }
+  };
+  PluginStoreServices::install(std::make_shared<HomeHistoryStoreServices>());
+}
+
+}  // namespace vn::app
