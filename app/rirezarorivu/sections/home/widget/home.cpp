@@ -12,6 +12,8 @@
 #include "global.h"
 #include "home_fastcode_swicth_widget.h"
 #include "home_fastcode_widget.h"
+#include "home_fc_control.h"
+#include "home_fc_control_history.h"
 #include "home_tasks.h"
 #include "home_view_model.h"
 #include "pexa_base_page.h"
@@ -52,13 +54,6 @@ ClientConnectViewModel& connectModel() {
   static QPointer<ClientConnectViewModel> fallback;
   if (!fallback) fallback = new ClientConnectViewModel(qApp);
   return *fallback;
-}
-
-// An empty stand-in where a panel of another area has not been given.
-QWidget* emptySlot(const QString& name, QWidget* parent) {
-  auto* slot = new QWidget(parent);
-  slot->setObjectName(name);
-  return slot;
 }
 
 QWidget* firstFocusable(QWidget* area) {
@@ -129,10 +124,10 @@ HomeWidget::HomeWidget(SignInCallback onSignIn, QWidget* parent)
   column->addWidget(_switchRow);
   _fastcode = new HomeFastcodeWidget(*_home, *_connect, _column);
   column->addWidget(_fastcode);
-  _partner = builders().partner ? builders().partner(*this, _column) : emptySlot(u"partnerPanelSlot"_s, _column);
+  _partner = builders().partner ? builders().partner(*this, _column) : new HomeFcControllWidget(*_home, _column);
   column->addWidget(_partner);
   column->addSpacing(kHistoryGap);
-  _history = builders().history ? builders().history(*this, _column) : emptySlot(u"historyPanelSlot"_s, _column);
+  _history = builders().history ? builders().history(*this, _column) : new HomeFastcodeHistoryWidget(*_home, _column);
   column->addWidget(_history);
   column->addStretch(1);
 

@@ -56,7 +56,7 @@ class HomeWidget final : public QWidget {
   explicit HomeWidget(SignInCallback onSignIn = {}, QWidget* parent = nullptr);
   ~HomeWidget() override;
 
-  // The partner-code panel, the history and the controllers' bar of the areas that own them.
+  // Replace the partner-code panel and the history (tests), or give the controllers' bar.
   static void setPartnerPanelBuilder(PanelBuilder builder);
   static void setHistoryPanelBuilder(PanelBuilder builder);
   static void setCtrlStatusBarBuilder(PanelBuilder builder);
