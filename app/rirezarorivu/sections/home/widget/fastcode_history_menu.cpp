@@ -58,6 +58,7 @@ void FastcodeTapMenuMgr::showMenus(FastcodeTapMenuOptions options) {
       dismiss();
     };
     auto* widget = new FastcodeTapMenusWidget(std::move(menu), surface);
+    if (widget->layout() != nullptr) widget->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     widget->setFixedWidth(kWidth);
     layout->addWidget(widget);
     new vn::kit::TapRegion(surface, QString(), [](const QPoint&) { dismiss(); });

@@ -264,7 +264,7 @@ void HomeFastcodeHistoryWidget::place() {
     items[i]->move(column * (FastcodeHistoryCard::kWidth + _gap), row * (FastcodeHistoryCard::kHeight + _gap));
   }
   const int height = heightForWidth(width());
-  if (minimumHeight() != height) setFixedHeight(height);
+  if (minimumHeight() != height || maximumHeight() != height) setFixedHeight(height);
 }
 
 void HomeFastcodeHistoryWidget::toggleStar(const HistoryRecordInfo& entry) {
