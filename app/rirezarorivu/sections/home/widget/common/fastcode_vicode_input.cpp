@@ -46,7 +46,7 @@ FastcodeVicodeInput::FastcodeVicodeInput(HomeViewModel& vm, QWidget* parent) : Q
     if (_vm && !_vm->inputFastcodeShow.isEmpty()) _fastcode->setValue(_vm->inputFastcodeShow);
   };
   id.onBlur = [this] { onFieldBlur(); };
-  _fastcode = new FcInputWithNoBorder(std::move(id));
+  _fastcode = new FcInputWithNoBorder(std::move(id), this);
   _fastcode->setObjectName(u"fastcodeInput"_s);
 
   FcInputWithNoBorder::Options code;
@@ -60,7 +60,7 @@ FastcodeVicodeInput::FastcodeVicodeInput(HomeViewModel& vm, QWidget* parent) : Q
   };
   code.onFocus = [this] { setBoxFocus(true); };
   code.onBlur = [this] { onFieldBlur(); };
-  _vicode = new FcInputWithNoBorder(std::move(code));
+  _vicode = new FcInputWithNoBorder(std::move(code), this);
   _vicode->setObjectName(u"vicodeInput"_s);
 
   TabEnterBlocker::Options idKeys;
