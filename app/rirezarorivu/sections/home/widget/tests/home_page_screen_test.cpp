@@ -1,5 +1,6 @@
 // The wide home page under a virtual display, signed in and signed out, light theme.
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST_P(HomePageScreenTest, TheColumnShowsTheRowTheIdAndTheEntriesInOrder) {
   const QRect pill = part(shot, "unattendedRect");
   EXPECT_GT(pill.x(), toggle.right());
   EXPECT_GT(inkIn(shot, pill, 20), 20) << "the unattended button is not drawn";
-  EXPECT_EQ(shot.report.value(u"unattendedOpen"_s).toBool(), GetParam() == u"signedIn"_s);
+  EXPECT_EQ(shot.report.value(u"unattendedOpen"_s).toBool(), GetParam() != u"signedOut"_s);
   const QRect fastcode = part(shot, "fastcode");
   EXPECT_GT(fastcode.y(), title.bottom());
   EXPECT_TRUE(column.contains(fastcode)) << "the ID panel leaves the column";
@@ -56,7 +57,34 @@ TEST_P(HomePageScreenTest, TheColumnShowsTheRowTheIdAndTheEntriesInOrder) {
   EXPECT_FALSE(shot.report.value(u"hint"_s).toBool());
 }
 
-INSTANTIATE_TEST_SUITE_P(States, HomePageScreenTest, ::testing::Values(u"signedIn"_s, u"signedOut"_s),
+TEST_P(HomePageScreenTest, TheHistoryShowsTheAdThenTheStarredThenTheNewest) {
+  if (GetParam() != u"cards"_s) GTEST_SKIP() << "only with a history";
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = photograph();
+  const QRect column = part(shot, "column");
+  const QRect ad = part(shot, "adCard");
+  ASSERT_EQ(ad.size(), QSize(190, 88));
+  EXPECT_EQ(ad.x(), column.x());
+  EXPECT_GT(inkIn(shot, ad), 2000) << "the ad card is blank";
+  const QJsonArray cards = shot.report.value(u"cards"_s).toArray();
+  ASSERT_EQ(cards.size(), 5);
+  const QJsonArray titles = shot.report.value(u"cardTitles"_s).toArray();
+  // The two starred partners first (the second without remark shows its ID), then the newest.
+  EXPECT_EQ(titles[0].toString(), u"100 000 001"_s);
+  EXPECT_TRUE(titles[1].toString().endsWith(u"…"_s));
+  EXPECT_EQ(titles[2].toString(), u"Office PC"_s);
+  const int gap = (592 - 570) / 2;
+  EXPECT_EQ(rectFromReport(cards[0].toObject()).x(), ad.right() + 1 + gap);
+  EXPECT_EQ(rectFromReport(cards[2].toObject()).y(), ad.bottom() + 1 + gap);
+  for (const QJsonValue& card : cards) {
+    const QRect area = rectFromReport(card.toObject());
+    EXPECT_EQ(area.size(), QSize(190, 88));
+    EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(area)) << "a card is cut";
+    EXPECT_GT(inkIn(shot, area, 40), 60) << "a card is blank";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, HomePageScreenTest, ::testing::Values(u"signedIn"_s, u"signedOut"_s, u"cards"_s),
                          [](const auto& info) { return info.param.toStdString(); });
 
 }  // namespace
