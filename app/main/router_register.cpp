@@ -138,14 +138,20 @@ void RouterRegister::init() {
     setComponent(u"/webLogin"_s, [](QWidget* parent, const QVariant&) { return new PcLoginPage(parent); });
   }
   if (!components().contains(u"/home"_s)) {
-    setComponent(u"/home"_s, [](QWidget* parent, const QVariant&) { return new HomePage(parent); });
+    setComponent(u"/home"_s, [](QWidget* parent, const QVariant&) {
+      return new HomeDeferredPage([](QWidget* host) -> QWidget* { return new HomePage(host); }, parent);
+    });
   }
   // The index page's home destination, with the shell's sign-in request.
   IndexPage::setPageBuilder(u"/home"_s, [](IndexPage& page, QWidget* parent) -> QWidget* {
     const QPointer<IndexPage> shell(&page);
-    return new HomeWidget(
-        [shell](QWidget* context, bool flag) {
-          if (shell) shell->changeVerifyLogin(context, flag);
+    return new HomeDeferredPage(
+        [shell](QWidget* host) -> QWidget* {
+          return new HomeWidget(
+              [shell](QWidget* context, bool flag) {
+                if (shell) shell->changeVerifyLogin(context, flag);
+              },
+              host);
         },
         parent);
   });

@@ -1,7 +1,9 @@
 #include "home_page.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QStackedWidget>
 
 #include <exception>
@@ -10,6 +12,7 @@
 #include "k_color.h"
 #include "layout/pexa_screen_layout.h"
 #include "pexa_navigation_rail.h"
+#include "pexa_theme.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -88,3 +91,35 @@ void HomePage::selectDestination(DestinationHandlerType type) {
 }
 
 void HomePage::toggleRail() { _railExtended = !_railExtended; }
+
+HomeDeferredPage::HomeDeferredPage(Builder builder, QWidget* parent) : QWidget(parent), _builder(std::move(builder)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  _tryBuild();
+}
+
+bool HomeDeferredPage::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) _tryBuild();
+  if (event->type() == QEvent::Show && _page == nullptr) _retryWhileShown();
+  return handled;
+}
+
+void HomeDeferredPage::_tryBuild() {
+  if (_page != nullptr || !_builder || PexaTheme::maybeOf(this) == nullptr) return;
+  _page = _builder(this);
+  _builder = nullptr;
+  if (_page == nullptr) return;
+  layout()->addWidget(_page);
+  setFocusProxy(_page);
+}
+
+void HomeDeferredPage::_retryWhileShown() {
+  const QPointer<HomeDeferredPage> self(this);
+  QTimer::singleShot(50, this, [self] {
+    if (!self || self->_page != nullptr || !self->isVisible()) return;
+    self->_tryBuild();
+    if (self->_page == nullptr) self->_retryWhileShown();
+  });
+}

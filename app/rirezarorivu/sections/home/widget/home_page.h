@@ -50,3 +50,22 @@ class HomePage final : public QWidget {
   QWidget* _divider = nullptr;
   QStackedWidget* _stack = nullptr;
 };
+
+// A page whose widgets read the window's theme as they are made, made once the host sits under a
+// theme: the index page builds its first destination before it is put into the window.
+class HomeDeferredPage final : public QWidget {
+ public:
+  using Builder = std::function<QWidget*(QWidget* host)>;
+  HomeDeferredPage(Builder builder, QWidget* parent = nullptr);
+  // The page once made, none before.
+  QWidget* page() const { return _page; }
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void _tryBuild();
+  void _retryWhileShown();
+  Builder _builder;
+  QWidget* _page = nullptr;
+};

@@ -273,4 +273,31 @@ TEST_F(HomePageTest, TheFrameShowsTheRailADividerAndOnePagePerDestination) {
   HomePage::setRailBuilderForTest({});
 }
 
+TEST_F(HomePageTest, ADeferredPageIsMadeOnlyOnceItSitsUnderTheWindowsTheme) {
+  int made = 0;
+  auto* outside = new QWidget;
+  auto* host = new HomeDeferredPage(
+      [&made](QWidget* parent) -> QWidget* {
+        ++made;
+        return new HomeWidget({}, parent);
+      },
+      outside);
+  EXPECT_EQ(made, 0) << "no theme above it yet";
+  EXPECT_EQ(host->page(), nullptr);
+  host->setParent(root());
+  EXPECT_EQ(made, 1);
+  ASSERT_NE(qobject_cast<HomeWidget*>(host->page()), nullptr);
+  host->setGeometry(0, 0, 1280, 800);
+  host->show();
+  router_test::settle();
+  host->setParent(outside);
+  host->setParent(root());
+  host->show();
+  router_test::settle();
+  EXPECT_EQ(made, 1) << "made once";
+  EXPECT_TRUE(host->page()->isVisible());
+  delete host;
+  delete outside;
+}
+
 }  // namespace
