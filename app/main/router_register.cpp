@@ -1,11 +1,15 @@
 #include "router_register.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
 #include <memory>
 
 #include "auth_verification_page.h"
+#include "home.h"
+#include "home_page.h"
+#include "home_unattended.h"
 #include "index_page.h"
 #include "launch_page.h"
 #include "login_widget.h"
@@ -133,6 +137,26 @@ void RouterRegister::init() {
   if (!components().contains(u"/webLogin"_s)) {
     setComponent(u"/webLogin"_s, [](QWidget* parent, const QVariant&) { return new PcLoginPage(parent); });
   }
+  if (!components().contains(u"/home"_s)) {
+    setComponent(u"/home"_s, [](QWidget* parent, const QVariant&) {
+      return new HomeDeferredPage([](QWidget* host) -> QWidget* { return new HomePage(host); }, parent);
+    });
+  }
+  // The index page's home destination, with the shell's sign-in request.
+  IndexPage::setPageBuilder(u"/home"_s, [](IndexPage& page, QWidget* parent) -> QWidget* {
+    const QPointer<IndexPage> shell(&page);
+    return new HomeDeferredPage(
+        [shell](QWidget* host) -> QWidget* {
+          return new HomeWidget(
+              [shell](QWidget* context, bool flag) {
+                if (shell) shell->changeVerifyLogin(context, flag);
+              },
+              host);
+        },
+        parent);
+  });
+  // The settings' unattended switch switches through the home page's operation.
+  HomeUnattended::installSwitchHooks();
   // The index page's own sign-in destination shows the same page as the route table's.
   IndexPage::setPageBuilder(u"/webLogin"_s, [](IndexPage&, QWidget* parent) { return new PcLoginPage(parent); });
   PexaRoutersList::setRouters(routers());

@@ -3,7 +3,7 @@
 #include <QtCore/QString>
 
 // One record of the fast-code history, as far as its context menu reads it.
-struct HistoryRecordInfo {
+struct FastcodeMenuRecord {
   // Empty when missing.
   QString sFastCode;
   // The user's remark, empty when none.
@@ -33,4 +33,4 @@ class FastcodeShortcutPort {
 // The "Add desktop shortcut" entry of a record's menu: a shortcut named after the remark, or the
 // displayed fast code when there is none, that starts a fast-code session of the record's feature.
 // It does not wait for the shortcut and reports nothing.
-void addFastcodeDesktopShortcut(const HistoryRecordInfo& record, FastcodeShortcutPort& port);
+void addFastcodeDesktopShortcut(const FastcodeMenuRecord& record, FastcodeShortcutPort& port);

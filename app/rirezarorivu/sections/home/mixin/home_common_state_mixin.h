@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "fastcode_record.h"
 #include "plugin_type.h"
 #include "system_type.h"
 
@@ -65,6 +66,19 @@ class HomeCommonStateMixin {
   void _openPluginConnectPage(const QString& fastcode, PluginType pluginType, const QString& code);
   // "Remote Assist": sign in or register for the partner features.
   void showLoginGuideDialog();
+
+  // History operations shared by the wide and the narrow home page
+  // (home_common_state_mixin_history.cpp, library sections_home_page).
+  // Adds the partner to the account's device list; true when it was added and starred.
+  QCoro::Task<bool> addToStarred(HistoryRecordInfo entry);
+  // Deletes the partner-ID record on the server, unasked; true when it was unstarred.
+  QCoro::Task<bool> removeFromStarred(HistoryRecordInfo entry);
+  // Pins the entry to the top (now) or unpins it (-1).
+  QCoro::Task<> setSortTimeStamp(HistoryRecordInfo entry, bool pin);
+  // Opens the add-device page pre-filled with the entry.
+  void addFastCodeList(const HistoryRecordInfo& entry);
+  // Connects to the entry's partner with `pluginType` after the single-point check.
+  QCoro::Task<> onConnectByHistory(HistoryRecordInfo entry, PluginType pluginType);
 
   // "PluginType.desktop" and the like, the feature's name in log lines.
   static QString pluginTypeText(PluginType type);

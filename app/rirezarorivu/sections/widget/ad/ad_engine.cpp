@@ -133,6 +133,8 @@ class ScheduledAdPoller final : public AdPoller {
 
 }  // namespace
 
+QCoro::Task<bool> AdDataTool::couldShow(QString /*position*/) { co_return false; }
+
 std::unique_ptr<AdPoller> AdDataTool::getAdInfoBySchedule(std::function<void(std::optional<AdvertisementInfo>)> callback) {
   return std::make_unique<ScheduledAdPoller>(instance(), std::move(callback));
 }

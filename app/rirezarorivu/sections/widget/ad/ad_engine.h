@@ -25,6 +25,13 @@ struct AdvertisementInfo {
   QString target;
   QString landingUrl;
   QStringList trackUrls;
+  // What an ad sub-window is started with besides the above.
+  QString trackUrl;
+  QString mediaId;
+  QString positionId;
+  QString bannerId;
+  QString userId;
+  QString adType;
 
   bool operator==(const AdvertisementInfo&) const = default;
 };
@@ -99,6 +106,9 @@ class AdDataTool {
   // The position's next ad from the signed-in user's cached ads, without a request.
   virtual QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString position, bool fromCache,
                                                                        bool isTextAd) = 0;
+  // Whether the position may show now: no re-show deadline stored for it, or the deadline passed.
+  // Without an engine nothing may show.
+  virtual QCoro::Task<bool> couldShow(QString position);
   // Whether a position is one of the pop-ups in the middle of the window.
   virtual bool isMiddlePopupPosition(const QString& position) const = 0;
 

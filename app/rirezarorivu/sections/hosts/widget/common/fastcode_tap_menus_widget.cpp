@@ -26,7 +26,7 @@ class Divider final : public QWidget {
 
 QList<FastcodeTapMenuItemModel> FastcodeTapMenusWidget::list(const Options& options) {
   const AppLocalizations& texts = l10n();
-  const HistoryRecordInfo record = options.record;
+  const FastcodeMenuRecord record = options.record;
   QList<FastcodeTapMenuItemModel> items;
   items << FastcodeTapMenuItemModel{texts.remoteDesktop(), HistoryType::remoteDesktop, {}};
   items << FastcodeTapMenuItemModel{texts.remoteFileComingSoon(), HistoryType::remoteFile, {}};

@@ -20,7 +20,7 @@ class FastcodeTapMenusWidget final : public QWidget {
 
  public:
   struct Options {
-    HistoryRecordInfo record;
+    FastcodeMenuRecord record;
     // Leaves out the add-to-list item.
     bool hideAddList = false;
     std::function<void(const FastcodeTapMenuItemModel& item)> onTap;
