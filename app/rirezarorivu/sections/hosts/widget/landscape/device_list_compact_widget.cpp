@@ -11,6 +11,7 @@
 #include "app_localizations.h"
 #include "device_tag_widgets.h"
 #include "host_system_glyph.h"
+#include "kit/kit_theme.h"
 #include "l10n.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
@@ -45,7 +46,7 @@ class GlyphCircle final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
+    const PexaThemeExtension& colors = vn::kit::theme(this);
     painter.setPen(QPen(colors.border2, 1));
     painter.setBrush(colors.bg2);
     painter.drawEllipse(QRectF(0.5, 0.5, kCircle - 1, kCircle - 1));
@@ -100,7 +101,7 @@ class MoreButton final : public QWidget {
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(90);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(PexaThemeFunction::theme(this).text2);
+    painter.setBrush(vn::kit::theme(this).text2);
     for (int i = -1; i <= 1; ++i) painter.drawEllipse(QPointF(i * 5.0, 0), 1.6, 1.6);
   }
 
@@ -162,7 +163,7 @@ DeviceItemWidget::DeviceItemWidget(std::shared_ptr<VNHost> host, DeviceListHandl
   row->setContentsMargins(8, 8, showMoreButton ? 8 : 16, 8);
   row->setSpacing(0);
   if (!_host) return;
-  const PexaThemeExtension& colors = PexaThemeFunction::theme(parent);
+  const PexaThemeExtension& colors = vn::kit::theme(parent);
 
   row->addWidget(new GlyphCircle(*_host, this), 0, Qt::AlignVCenter);
   row->addSpacing(8);
@@ -238,7 +239,7 @@ void DeviceItemWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(PexaThemeFunction::theme(this).primaryLight);
+  painter.setBrush(vn::kit::theme(this).primaryLight);
   painter.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 

@@ -84,7 +84,7 @@ QString DeviceListShowTypeIconWidget::tooltipText() const {
 }
 
 QColor DeviceListShowTypeIconWidget::glyphColor() const {
-  const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
+  const PexaThemeExtension& colors = vn::kit::theme(this);
   return _type == DeviceListShowType::list ? colors.text2 : colors.text1;
 }
 
