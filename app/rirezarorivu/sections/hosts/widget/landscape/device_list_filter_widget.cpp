@@ -113,6 +113,14 @@ void DeviceListFilterWidget::openPanel() {
       });
 }
 
+void DeviceListFilterWidget::setFilters(const DeviceListFilters& filters, bool filtersActive) {
+  _options.filters = filters;
+  if (_options.filtersActive == filtersActive) return;
+  _options.filtersActive = filtersActive;
+  _button->update();
+  if (_button->content()) _button->content()->update();
+}
+
 void DeviceListFilterWidget::refresh(const DeviceListFilters& filters) {
   _options.filters = filters;
   if (_panel) _panel->refresh(filters);

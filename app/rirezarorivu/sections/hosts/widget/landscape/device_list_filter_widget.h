@@ -45,6 +45,8 @@ class DeviceListFilterWidget final : public QWidget {
   // The open panel's content; none while closed.
   DeviceListFilterListWidget* panel() const { return _panel; }
   void openPanel();
+  // New inputs from the frame's rebuild; an open panel keeps the value it edits.
+  void setFilters(const DeviceListFilters& filters, bool filtersActive);
   // When the panel is open, it starts again from `filters`.
   void refresh(const DeviceListFilters& filters);
 

@@ -21,10 +21,11 @@
 #include "vn_config.h"
 
 using namespace Qt::Literals::StringLiterals;
-using device_list_test::RecordingServices;
 
 namespace column_settings_test {
 namespace {
+
+using device_list_test::RecordingServices;
 
 class ColumnSettingsTest : public vn::kit::test::KitTest {
  protected:

@@ -16,12 +16,12 @@
 #include "vn_host_view_model_extension.h"
 
 using namespace Qt::Literals::StringLiterals;
+namespace compact_list_test {
+namespace {
+
 using device_compact::DeviceItemWidget;
 using device_compact::DeviceListWidget;
 using device_list_test::makeHost;
-
-namespace compact_list_test {
-namespace {
 
 class CompactListTest : public vn::kit::test::KitTest {
  protected:

@@ -20,10 +20,11 @@
 #include "pop_menu/pexa_pop_menu_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
-using device_list_test::RecordingServices;
 
 namespace filter_panel_test {
 namespace {
+
+using device_list_test::RecordingServices;
 
 QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0, 0)); }
 

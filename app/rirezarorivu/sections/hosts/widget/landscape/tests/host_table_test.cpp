@@ -25,13 +25,14 @@
 #include "vn_host_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace host_table_test {
+namespace {
+
 using device_list_style::ColumnView;
 using device_list_style::HostCell;
 using device_list_test::makeHost;
 using device_list_test::RecordingServices;
-
-namespace host_table_test {
-namespace {
 
 class HostTableTest : public vn::kit::test::KitTest {
  protected:
