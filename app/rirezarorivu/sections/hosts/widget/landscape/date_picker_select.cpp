@@ -160,7 +160,7 @@ void DatePickerSelect::paintEvent(QPaintEvent*) {
   font.setPixelSize(14);
   painter.setFont(font);
   const QString text = label();
-  const int textWidth = qMin(painter.fontMetrics().horizontalAdvance(text), width() - 2 * kSide - kGlyph - 8);
+  const int textWidth = qMin(painter.fontMetrics().horizontalAdvance(text) + 2, width() - 2 * kSide - kGlyph - 8);
   const int total = kGlyph + 8 + textWidth;
   const int x = (width() - total) / 2;
   paintCalendarGlyph(painter, QRectF(x, (height() - kGlyph) / 2.0, kGlyph, kGlyph), color);

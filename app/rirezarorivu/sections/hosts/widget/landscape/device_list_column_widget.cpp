@@ -121,6 +121,7 @@ DeviceListColumnListWidget::DeviceListColumnListWidget(std::function<void()> onC
   _column->setContentsMargins(0, 0, 0, 0);
   _column->setSpacing(0);
   scroll->setWidget(content);
+  content->setAutoFillBackground(false);
   outer->addWidget(scroll);
   redraw();
   load();

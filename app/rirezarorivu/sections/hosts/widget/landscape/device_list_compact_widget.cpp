@@ -58,7 +58,11 @@ class OwnerTag final : public QWidget {
  public:
   explicit OwnerTag(QWidget* parent) : QWidget(parent), _text(getLocalizations(parent).localHost()) {
     setObjectName(u"ownerTag"_s);
-    setFixedSize(28, 16);
+    // 28 px holds the two Chinese characters; a longer text widens the tag instead of being cut.
+    QFont font = this->font();
+    font.setPixelSize(10);
+    setFont(font);
+    setFixedSize(qMax(28, fontMetrics().horizontalAdvance(_text) + 8), 16);
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   const QString& text() const { return _text; }
@@ -70,9 +74,6 @@ class OwnerTag final : public QWidget {
     painter.setPen(QPen(kBlue, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), 4, 4);
-    QFont font = painter.font();
-    font.setPointSizeF(10);
-    painter.setFont(font);
     painter.drawText(rect(), Qt::AlignCenter, _text);
   }
 
@@ -113,6 +114,8 @@ class MoreButton final : public QWidget {
 class ElidingLabel final : public QLabel {
  public:
   using QLabel::QLabel;
+  QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(_full) + 1, QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
   void setFullText(const QString& text) {
     _full = text;
     refit();
@@ -130,18 +133,17 @@ class ElidingLabel final : public QLabel {
   QString _full;
 };
 
-ElidingLabel* lineLabel(const QString& name, const QString& text, double points, const QColor& color, QWidget* parent) {
+ElidingLabel* lineLabel(const QString& name, const QString& text, int pixels, const QColor& color, QWidget* parent) {
   auto* label = new ElidingLabel(parent);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
   QFont font = label->font();
-  font.setPointSizeF(points);
+  font.setPixelSize(pixels);
   label->setFont(font);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color);
   label->setPalette(palette);
   label->setMinimumWidth(0);
-  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   label->setFullText(text);
   return label;
@@ -175,12 +177,13 @@ DeviceItemWidget::DeviceItemWidget(std::shared_ptr<VNHost> host, DeviceListHandl
   firstLine->setSpacing(0);
   const QString name =
       _host->fcStateInfo.has_value() ? VNHostViewModelExtension::showFastcode(*_host) : _host->name();
-  firstLine->addWidget(lineLabel(u"hostName"_s, name, 14, colors.text1, this), 1);
+  firstLine->addWidget(lineLabel(u"hostName"_s, name, 14, colors.text1, this));
   if (_host->isSelfClient()) {
     firstLine->addSpacing(4);
     firstLine->addWidget(new OwnerTag(this));
   }
   if (_host->isMobGranted.value_or(false)) firstLine->addWidget(new GrantedDeviceTagWidget(this));
+  firstLine->addStretch(1);
   column->addLayout(firstLine);
   const QString description = _host->description();
   if (!description.isEmpty()) column->addWidget(lineLabel(u"description"_s, description, 12, colors.text2, this));
@@ -259,6 +262,7 @@ DeviceListWidget::DeviceListWidget(Options options, QWidget* parent) : QWidget(p
   _column->setSpacing(0);
   _column->addStretch(1);
   _scroll->setWidget(content);
+  content->setAutoFillBackground(false);
   outer->addWidget(_scroll);
   connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     if (value >= _scroll->verticalScrollBar()->maximum() - _scroll->viewport()->height()) buildMore();

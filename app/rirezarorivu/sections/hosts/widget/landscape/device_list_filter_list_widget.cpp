@@ -24,6 +24,7 @@ namespace {
 
 const QColor kSelectedBlue = QColor::fromRgba(0xFF3773F5);
 constexpr int kOptionHeight = 38;
+constexpr int kPanelWidth = 302;
 
 // One option: blue with white text while selected, else the light fill, light blue under the
 // pointer.
@@ -32,12 +33,20 @@ class OptionCell final : public QWidget {
   OptionCell(QString label, bool selected, std::function<void()> onTap, QWidget* parent)
       : QWidget(parent), _label(std::move(label)), _selected(selected), _onTap(std::move(onTap)) {
     setObjectName(u"filterOption"_s);
-    setFixedHeight(kOptionHeight);
+    setMinimumHeight(1);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setProperty("selected", selected);
     setProperty("label", _label);
   }
+  // The height follows the width: a cell keeps the ratio of an equal share of the panel's width
+  // to 38.
+  void setShare(double share) { _share = share; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    return _share > 0 ? qRound(width * kOptionHeight / _share) : kOptionHeight;
+  }
+  QSize sizeHint() const override { return {60, kOptionHeight}; }
   void setSelected(bool selected) {
     _selected = selected;
     setProperty("selected", selected);
@@ -65,14 +74,17 @@ class OptionCell final : public QWidget {
     painter.setBrush(background());
     painter.drawRoundedRect(QRectF(rect()), 4, 4);
     QFont font = painter.font();
-    font.setPixelSize(14);
+    font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(textColor());
-    painter.drawText(rect(), Qt::AlignCenter, _label);
+    const QString shown = painter.fontMetrics().elidedText(_label, Qt::ElideRight, width() - 4);
+    painter.drawText(rect(), Qt::AlignCenter, shown);
+    setToolTip(shown == _label ? QString() : _label);
   }
 
  private:
   QString _label;
+  double _share = 0;
   bool _selected;
   std::function<void()> _onTap;
 };
@@ -111,6 +123,8 @@ DeviceListFilterListWidget::DeviceListFilterListWidget(Options options, QWidget*
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The panel scrolls by wheel; a bar would take the options' room.
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   auto* content = new QWidget(scroll);
   auto* column = new QVBoxLayout(content);
@@ -128,6 +142,10 @@ DeviceListFilterListWidget::DeviceListFilterListWidget(Options options, QWidget*
       const int index = static_cast<int>(i);
       auto* cell = new OptionCell(group.items.at(i).displayLabel(texts), isSelected(_value, type, group.items.at(i)),
                                   [this, type, index] { tapOption(type, index); }, content);
+      cell->setShare(double(kPanelWidth) / group.itemsPerRow);
+      QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+      policy.setHeightForWidth(true);
+      cell->setSizePolicy(policy);
       grid->addWidget(cell, index / group.itemsPerRow, index % group.itemsPerRow);
       cells.append(cell);
     }
@@ -162,6 +180,7 @@ DeviceListFilterListWidget::DeviceListFilterListWidget(Options options, QWidget*
   column->addWidget(_end);
   column->addStretch(1);
   scroll->setWidget(content);
+  content->setAutoFillBackground(false);
   outer->addWidget(scroll, 1);
 
   auto* footer = new QHBoxLayout();

@@ -14,6 +14,7 @@
 #include "input/pexa_input.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
+#include "overlay/overlay_entry.h"
 #include "pexa_theme_extension.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "tooltip/kit_hover_tooltip.h"
@@ -61,11 +62,13 @@ class TextBox final : public QWidget {
   QString text() const { return _text(); }
 
  protected:
+  void enterEvent(QEnterEvent*) override { update(); }
+  void leaveEvent(QEvent*) override { update(); }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const PexaThemeExtension& colors = vn::kit::theme(this);
-    if (_highlighted()) {
+    if (_highlighted ? _highlighted() : underMouse()) {
       painter.setPen(Qt::NoPen);
       painter.setBrush(colors.fill2);
       painter.drawRoundedRect(QRectF(rect()), 6, 6);
@@ -78,6 +81,22 @@ class TextBox final : public QWidget {
  private:
   std::function<QString()> _text;
   std::function<bool()> _highlighted;
+};
+
+// The menu's panel: the menu background in a rounded, bordered box.
+class MenuPanel final : public QWidget {
+ public:
+  MenuPanel() { setObjectName(u"pageSizeList"_s); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const PexaThemeExtension& colors = vn::kit::theme(this);
+    painter.setPen(QPen(colors.border1, 1));
+    painter.setBrush(colors.bg4);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+  }
 };
 
 int digits(int value) { return static_cast<int>(QString::number(qMax(value, 1)).size()); }
@@ -174,8 +193,8 @@ QString DeviceListPager::pageSizeText() const {
 }
 
 QWidget* DeviceListPager::buildSizeMenu() {
-  auto* menu = new QWidget();
-  menu->setObjectName(u"pageSizeList"_s);
+  auto* menu = new MenuPanel();
+  vn::kit::OverlayEntry::declareShadows(menu, {vn::kit::KitBoxShadow{QColor(0, 0, 0, 40), QPointF(0, 2), 8, 0}}, 6);
   menu->setFixedSize(kMenuWidth, kMenuItemHeight * static_cast<int>(kPageSizes.size()));
   auto* column = new QVBoxLayout(menu);
   column->setContentsMargins(0, 0, 0, 0);
@@ -183,7 +202,8 @@ QWidget* DeviceListPager::buildSizeMenu() {
   const QString unit = getLocalizations(this).itemsPerPage();
   for (int size : kPageSizes) {
     auto* item = new TextBox(
-        kMenuWidth, [size, unit]() -> QString { return QString::number(size) + unit; }, [] { return false; }, menu);
+        kMenuWidth, [size, unit]() -> QString { return QString::number(size) + unit; }, nullptr, menu);
+    item->setAttribute(Qt::WA_Hover);
     item->setFixedSize(kMenuWidth, kMenuItemHeight);
     item->setObjectName(u"pageSize_"_s + QString::number(size));
     item->setProperty("pageSize", size);

@@ -35,6 +35,8 @@ DeviceListStyleWidget::DeviceListStyleWidget(HostManagerVm& vm, Options options,
   _canvas = new QWidget();
   _canvas->setObjectName(u"columnsCanvas"_s);
   _hArea->setWidget(_canvas);
+  // The scroll area paints its content's background; the table's own shows through instead.
+  _canvas->setAutoFillBackground(false);
   // The sideways bar lies over the rows and shows only while the pointer is inside.
   _hBar = new QScrollBar(Qt::Horizontal, this);
   _hBar->setObjectName(u"horizontalBar"_s);

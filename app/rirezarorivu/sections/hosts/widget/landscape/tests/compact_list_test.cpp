@@ -73,14 +73,25 @@ TEST_F(CompactListTest, RowsShowNameOrPartnerIdTagsAndTheStateColour) {
   EXPECT_NEAR(grey.alphaF(), 0.5, 0.01);
   QWidget* tag = rows[1]->findChild<QWidget*>(u"ownerTag"_s);
   ASSERT_NE(tag, nullptr);
-  EXPECT_EQ(tag->width(), 28);
+  EXPECT_GE(tag->width(), 28);
   EXPECT_TRUE(shows(tag, 0xFF3773F5, 40));
 
   EXPECT_EQ(text(rows[2], u"hostName"_s), u"Office"_s);
   EXPECT_EQ(text(rows[2], u"description"_s), u"second floor"_s);
-  EXPECT_EQ(rows[2]->findChild<QLabel*>(u"description"_s)->font().pointSizeF(), 12);
+  EXPECT_EQ(rows[2]->findChild<QLabel*>(u"description"_s)->font().pixelSize(), 12);
   EXPECT_EQ(rows[3]->findChild<QLabel*>(u"description"_s), nullptr) << "no description, one line";
   for (DeviceItemWidget* row : rows) EXPECT_GE(row->height(), 56);
+}
+
+TEST_F(CompactListTest, TheOwnerTagIs28WideForItsChineseTextAndFollowsTheName) {
+  LocalizationScope chinese{vn::l10n::Locale(u"zh"_s)};
+  auto widget = list({makeHost(u"-1"_s, false)}, false);
+  QWidget* row = widget->rows().first();
+  QWidget* tag = row->findChild<QWidget*>(u"ownerTag"_s);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->width(), 28);
+  QWidget* name = row->findChild<QLabel*>(u"hostName"_s);
+  EXPECT_LE(tag->x() - (name->x() + name->width()), 4) << "right after the name";
 }
 
 TEST_F(CompactListTest, TheMoreButtonCallsOnlyTheDetailHandlerAndTheRowItsOwn) {
