@@ -143,7 +143,6 @@ DeviceListWidget::DeviceListWidget(HostManagerVm& vm, Options options, QWidget* 
   connect(&_vm, &HostManagerVm::changed, this, [this] { rebuild(); });
   rebuild();
   // After the first frame the lists are recomputed and told.
-  QPointer<DeviceListWidget> self(this);
   QTimer::singleShot(0, this, [this] {
     _vm.updateShowHostList();
     _vm.updateCurrentPageRemotes();
