@@ -28,7 +28,11 @@
 #include "pexa_theme.h"
 #include "platform_brightness.h"
 #include "recording_home_services.h"
+#include "shell_helper_standin.h"
 #include "standin_harness.h"
+#include "switch_version.h"
+#include "switch_version_services.h"
+#include "sys_future_support.h"
 #include "theme_utils.h"
 #include "vn_rpcclient_mgr.h"
 #include "wait_until.h"
@@ -240,6 +244,54 @@ TEST_F(HomeFastcodeE2eTest, UpdateCodeStoresARandomCodeWithoutAWeakCheck) {
   EXPECT_EQ(callsOf(u"refresh_identifycode"_s), QList<QJsonArray>{QJsonArray{digest(code)}});
   EXPECT_EQ(callsTo(kWeakPath).size(), checks);
   EXPECT_EQ(services->tracks.last(), std::make_pair(u"首页_本机识别码_验证码"_s, u"更新验证码"_s));
+}
+
+// "Switch to classic version" from the tips dialog of a feature this client lacks: the account
+// is handed over through the service, the shell helper starts the classic client, this one quits.
+TEST_F(HomeFastcodeE2eTest, TheClassicClientStartsOnTheShellHelperAndThisOneQuits) {
+  const auto shellStarts = [] {
+    return vn::service_e2e::readJsonLines(vn::service_e2e::runtimeDir() + u"/uishell-standin.jsonl"_s).size();
+  };
+  const qsizetype shellBefore = shellStarts();
+  qputenv("VN_UI_SHELL_PROGRAM", QByteArrayLiteral(VN_UI_SHELL_PATH));
+  vn::plugins::shell_helper::install();
+  SwitchVersion::resetForTest();
+  SwitchVersionServices::reset();
+  // The service writes and the shell start stay real; the account and the exit are this test's.
+  SwitchVersionServices& hooks = SwitchVersionServices::hooks();
+  QStringList steps;
+  hooks.switchCloudDiskOff = []() -> QCoro::Task<> { co_return; };
+  hooks.finalLoginAccountName = []() -> QCoro::Task<std::optional<QString>> { co_return u"alice"_s; };
+  hooks.loginType = [] { return u"account"_s; };
+  hooks.tokenMap = [] { return QMap<QString, QString>{{u"expire_time"_s, u"2592000"_s}}; };
+  hooks.autoLogin = [] { return true; };
+  hooks.hostsDir = [](const QString&) { return std::optional<QString>(); };
+  hooks.exitApp = [&steps]() -> QCoro::Task<> {
+    steps << u"exit"_s;
+    co_return;
+  };
+  QList<SysFutureSupport::TipsDialog> shown;
+  SysFutureSupport::setTipsPresenter([&](const SysFutureSupport::TipsDialog& tips) { shown << tips; });
+
+  EXPECT_FALSE(SysFutureSupport::checkPlugin(PluginType::extendScreen));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].sureText, u"Switch to classic version"_s);
+  EXPECT_TRUE(steps.isEmpty()) << "the check does not wait for the dialog";
+  shown[0].onSure();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return steps.contains(u"exit"_s); }));
+  EXPECT_TRUE(log.contains(u"[switch_version] [windowsSwitchVersion] ui shell started: true"_s));
+  // The classic client's stand-in notes its start when it runs.
+  EXPECT_TRUE(vn::test::waitUntil([&] { return shellStarts() == shellBefore + 1; }));
+  QStringList handedOver;
+  for (const QJsonArray& args : callsOf(u"set_config"_s)) handedOver << args.at(1).toString() + u'=' + args.at(2).toString();
+  EXPECT_TRUE(handedOver.contains(u"last_account=alice"_s)) << handedOver.join(u", "_s).toStdString();
+  EXPECT_TRUE(handedOver.contains(u"autologin=1"_s));
+
+  SysFutureSupport::setTipsPresenter(nullptr);
+  SwitchVersionServices::reset();
+  SwitchVersion::resetForTest();
+  vn::plugins::shell_helper::uninstall();
+  qunsetenv("VN_UI_SHELL_PROGRAM");
 }
 
 }  // namespace
