@@ -10,6 +10,8 @@ class MainWindow;
 //   through the window's theme holder; answers whether it was saved.
 // - "testSeamHomeDump" {}: the fields of the home view model and the client connect view model
 //   as a map {"home": {...}, "clientConnect": {...}}.
+// - "testSeamTexts" {}: every label and button text the main window shows, with its place in the
+//   window: a list of {text, x, y, w, h}.
 class MainWindowTestSeam final {
  public:
   MainWindowTestSeam() = delete;

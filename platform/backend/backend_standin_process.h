@@ -27,6 +27,8 @@ class BackendStandinProcess {
   // "127.0.0.1:<port>".
   QString authority(const QString& host) const;
   QString caPem() const { return _ready.value(QStringLiteral("ca")).toString(); }
+  // The control socket that vn-backend-ctl --socket takes.
+  QString controlSocket() const { return _ready.value(QStringLiteral("control")).toString(); }
   QString untrustedCaPem() const { return _ready.value(QStringLiteral("untrustedCa")).toString(); }
 
   // Sends a command and returns the answer; throws when the answer is not ok.

@@ -7,7 +7,12 @@
 //     record carrying a token pair freshly issued to that stand-in account;
 //   authPage.xhr {"password", "host"?}   sends an XMLHttpRequest whose body holds the password.
 // Without "host" an action goes to the first page that asks.
+// The form signs in for real: "Login" (or Enter in the password) sends the account and password
+// to "/auth-page/login", which checks them against the stand-in's accounts and answers the
+// sign-in success record that the page then posts as "loginSuccess"; a wrong pair is answered
+// 401 and shown on the page. The account field has the focus when the page opens.
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -35,7 +40,7 @@ main{max-width:360px;margin:120px auto 0;padding:0 24px}h1{font-size:24px}
 input{display:block;width:100%;box-sizing:border-box;height:40px;margin:12px 0;padding:0 12px}
 button{width:100%;height:44px;border:0;border-radius:8px;background:#2468f2;color:#fff;font-size:16px}</style>
 </head><body><main><h1>Sign in to Vornic</h1>
-<input id="account" placeholder="Account"><input id="password" type="password" placeholder="Password">
+<input id="account" placeholder="Account" autofocus><input id="password" type="password" placeholder="Password">
 <button id="login">Login</button><p id="status"></p></main>
 <script>
 (function () {
@@ -56,6 +61,20 @@ button{width:100%;height:44px;border:0;border-radius:8px;background:#2468f2;colo
       xhr.send(JSON.stringify({ account: 'form-user', password: action.password }));
     }
   }
+  function login() {
+    var status = document.getElementById('status');
+    status.textContent = '';
+    fetch('/auth-page/login', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ account: document.getElementById('account').value,
+                             password: document.getElementById('password').value }) })
+      .then(function (r) { return r.json().then(function (body) { return { ok: r.ok, body: body }; }); })
+      .then(function (answer) {
+        if (answer.ok) post('loginSuccess', answer.body.data);
+        else status.textContent = 'Wrong account or password';
+      }).catch(function () { status.textContent = 'Sign-in failed'; });
+  }
+  document.getElementById('login').addEventListener('click', login);
+  document.getElementById('password').addEventListener('keydown', function (e) { if (e.key === 'Enter') login(); });
   setInterval(function () {
     if (!historySent && window.__HISTORY_ACCOUNTS__ !== undefined) {
       historySent = true;
@@ -124,6 +143,17 @@ void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<Account
     StandinAnswer answer;
     answer.status = 204;
     return answer;
+  });
+  routes.add(u"POST"_s, u"/auth-page/login"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    const QJsonObject form = QJsonDocument::fromJson(call.request.body).object();
+    const QString name = form.value(u"account"_s).toString();
+    const StandinAccountUser* user = state->userByName(name);
+    const QString md5 = QString::fromLatin1(
+        QCryptographicHash::hash(form.value(u"password"_s).toString().toUtf8(), QCryptographicHash::Md5).toHex());
+    const bool accepted = user != nullptr && !user->passwordMd5.isEmpty() && user->passwordMd5 == md5;
+    call.log.append({{u"route"_s, u"auth_page"_s}, {u"login"_s, name}, {u"accepted"_s, accepted}});
+    if (!accepted) return jsonAnswer(401, QJsonObject{{u"error"_s, u"wrong account or password"_s}});
+    return jsonAnswer(200, QJsonObject{{u"data"_s, successData(*state, QJsonObject{{u"account"_s, name}}, &call, call.ports)}});
   });
   routes.add(u"POST"_s, u"/auth-page/form"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     call.log.append({{u"route"_s, u"auth_page"_s}, {u"form"_s, true}});

@@ -7,8 +7,9 @@ namespace vn::service_e2e {
 
 // Starts the stand-in service and connects this engine's main client to it, for a test suite;
 // null when either fails (the service is stopped again then).
-inline ServiceRun* startServiceWithMainClient() {
-  auto* service = new ServiceRun();
+// `extraConfig` as for ServiceRun.
+inline ServiceRun* startServiceWithMainClient(const QByteArray& extraConfig = {}) {
+  auto* service = new ServiceRun(extraConfig);
   VNRpcclientMgr& mgr = VNRpcclientMgr::share();
   if (service->ready()) {
     mgr.init(true);

@@ -60,11 +60,12 @@ inline QList<QJsonObject> readJsonLines(const QString& path) {
 // The stand-in service with its control connection.
 class ServiceRun {
  public:
-  ServiceRun() {
+  // `extraConfig` is appended to the configuration file the service starts with.
+  explicit ServiceRun(const QByteArray& extraConfig = {}) {
     _configPath = _folder.path() + QStringLiteral("/config.ini");
     QFile config(_configPath);
     if (config.open(QIODevice::WriteOnly)) {
-      config.write("[base]\nmacaddress=00-11-22-33-44-55\n");
+      config.write("[base]\nmacaddress=00-11-22-33-44-55\n" + extraConfig);
     }
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _process.start(QString::fromUtf8(VN_TARVEL_PATH),

@@ -91,7 +91,9 @@ void HomeViewModel::_statusConnected(const QVariantList& items) {
       lastReportedAccount = *account;
     }
   } else {
+    // Re-read with updating and kept, as the ID panel's own read keeps it.
     info = services.loginInfo(true);
+    loginInfo = info;
     if (!account) {
       runDetached(
           [](HomeViewModel* self) -> QCoro::Task<> {

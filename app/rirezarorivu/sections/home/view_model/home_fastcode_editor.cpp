@@ -101,7 +101,7 @@ void HomeFastcodeEditor::validateVicode(const QString& code) {
   }
 }
 
-QCoro::Task<bool> HomeFastcodeEditor::checkWeakPassword(const QString& code) {
+QCoro::Task<bool> HomeFastcodeEditor::checkWeakPassword(QString code) {
   const bool weak = co_await HomeFastcodeServices::instance().checkVerifyCode(code);
   if (weak) {
     _vm.showErrorText = true;
@@ -110,7 +110,7 @@ QCoro::Task<bool> HomeFastcodeEditor::checkWeakPassword(const QString& code) {
   co_return weak;
 }
 
-QCoro::Task<> HomeFastcodeEditor::submitVicode(const QString& code) {
+QCoro::Task<> HomeFastcodeEditor::submitVicode(QString code) {
   if (code.isEmpty()) {
     _vm.showErrorText = true;
     fc::updateErrorPriority(_vm, ErrorPriority::lengthAndCharType);
@@ -158,10 +158,10 @@ void HomeFastcodeEditor::onChanged(const QString& text) {
   validateVicode(text);
 }
 
-QCoro::Task<> HomeFastcodeEditor::onSubmitted(const QString& text) {
+QCoro::Task<> HomeFastcodeEditor::onSubmitted(QString text) {
   viewVicodeHandle();
   if (!inputText.isEmpty() && inputText != _vm.viCode && _vm.isEditVIcode) {
-    co_await submitVicode(text);
+    co_await submitVicode(std::move(text));
   } else {
     resetViCodeShowStatus();
   }

@@ -137,14 +137,15 @@ class HomeFastcodeEditor {
   void chooseEditItem(ViCodeUpdateType type);
   QCoro::Task<> generateRandomVicode();
   void validateVicode(const QString& code);
-  QCoro::Task<bool> checkWeakPassword(const QString& code);
-  QCoro::Task<> submitVicode(const QString& code);
+  // Coroutines take their texts by value: a caller's text may be gone before they resume.
+  QCoro::Task<bool> checkWeakPassword(QString code);
+  QCoro::Task<> submitVicode(QString code);
   void viewVicodeHandle();
   void resetViCodeShowStatus();
   void showVicodeTips();
 
   void onChanged(const QString& text);
-  QCoro::Task<> onSubmitted(const QString& text);
+  QCoro::Task<> onSubmitted(QString text);
   void onBlur();
   void onClose();
   QCoro::Task<> onGenerateLink();

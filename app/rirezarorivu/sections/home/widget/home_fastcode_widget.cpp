@@ -1,8 +1,10 @@
 #include "home_fastcode_widget.h"
 
 #include <QtCore/QTimer>
+#include <QtCore/QVariantAnimation>
 #include <QtGui/QClipboard>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QRegularExpressionValidator>
@@ -21,9 +23,11 @@
 #include "client_connect_view_model.h"
 #include "home_tasks.h"
 #include "home_view_model.h"
+#include "input_method_utils.h"
 #include "l10n.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "pexa_router.h"
+#include "pexa_router_delegate.h"
 #include "router_dialog.h"
 #include "shell_events.h"
 #include "vn_event_bus.h"
@@ -122,6 +126,42 @@ void FastcodeDotsWidget::paintEvent(QPaintEvent*) {
   }
 }
 
+FastcodeRuleArrow::FastcodeRuleArrow(QWidget* parent) : QWidget(parent), _turn(new QVariantAnimation(this)) {
+  setFixedSize(16, 16);
+  setCursor(Qt::PointingHandCursor);
+  _turn->setDuration(kTurnMs);
+  _turn->setEasingCurve(QEasingCurve::InOutCubic);
+  connect(_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    _angle = value.toReal();
+    update();
+  });
+}
+
+void FastcodeRuleArrow::turnTo(bool open) {
+  if (open == _open) return;
+  _open = open;
+  _turn->stop();
+  _turn->setStartValue(_angle);
+  _turn->setEndValue(open ? 180.0 : 0.0);
+  _turn->start();
+}
+
+void FastcodeRuleArrow::paintEvent(QPaintEvent*) {
+  const PexaThemeExtension& palette = PexaThemeFunction::theme(this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(palette.text2, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.translate(width() / 2.0, height() / 2.0);
+  painter.rotate(_angle);
+  painter.drawPolyline(QPolygonF({QPointF(-4, -2), QPointF(0, 2), QPointF(4, -2)}));
+}
+
+void FastcodeRuleArrow::mousePressEvent(QMouseEvent* event) {
+  // Taken here: passed on to the panel, the press would count as one outside the opened menu.
+  event->accept();
+  Q_EMIT clicked();
+}
+
 HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewModel& connectVm, QWidget* parent)
     : QWidget(parent), _home(&home), _connect(&connectVm), _editor(std::make_unique<HomeFastcodeEditor>(home)) {
   const AppLocalizations& texts = getLocalizations(this);
@@ -155,7 +195,14 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
   _ruleLink->setObjectName(u"ruleLink"_s);
   _ruleLink->setFlat(true);
   _ruleLink->setCursor(Qt::PointingHandCursor);
-  codeColumn->addWidget(_ruleLink, 0, Qt::AlignLeft);
+  _ruleArrow = new FastcodeRuleArrow(this);
+  _ruleArrow->setObjectName(u"ruleArrow"_s);
+  auto* ruleLine = new QHBoxLayout;
+  ruleLine->setSpacing(2);
+  ruleLine->addWidget(_ruleLink);
+  ruleLine->addWidget(_ruleArrow);
+  ruleLine->addStretch(1);
+  codeColumn->addLayout(ruleLine);
   auto* codeLine = new QHBoxLayout;
   _codeText = new QLabel(this);
   _codeText->setFont(largeFont(this));
@@ -231,12 +278,16 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
   _editor->closeEditMenu = [this] { _editMenu->hide(); };
   _editor->showLoginGuide = [this] { showLoginGuide(); };
 
-  connect(_ruleLink, &QPushButton::clicked, this, [this] {
+  const auto toggleRuleMenu = [this] {
     if (_home->showVicodePopup) {
       closeRuleMenu();
     } else {
       openRuleMenu();
     }
+  };
+  connect(_ruleLink, &QPushButton::clicked, this, toggleRuleMenu);
+  connect(_ruleArrow, &FastcodeRuleArrow::clicked, this, [this, toggleRuleMenu] {
+    if (_ruleLink->isEnabled()) toggleRuleMenu();
   });
   connect(_idCopy, &QToolButton::clicked, this, &HomeFastcodeWidget::copyFastcode);
   connect(_eye, &QToolButton::clicked, this, [this] { _editor->toggleShowCode(); });
@@ -268,6 +319,11 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
         u"[home_fastcode] [initState] "_s);
   });
 
+  // Leaving the home page takes the focus from the code input, which then settles as on a blur.
+  PexaRouterDelegate::registerPopRouteCallback(
+      u"/home"_s, this, [self = QPointer<HomeFastcodeWidget>(this)](const PexaNavigatorKeyPtr&, const QVariant&) {
+        if (self && self->_input->hasFocus()) self->_input->clearFocus();
+      });
   NavigationViewModel::addListener(this);
   connect(&home, &HomeViewModel::changed, this, &HomeFastcodeWidget::rebuild);
   connect(&connectVm, &ClientConnectViewModel::changed, this, &HomeFastcodeWidget::rebuild);
@@ -275,6 +331,9 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
 }
 
 HomeFastcodeWidget::~HomeFastcodeWidget() {
+  PexaRouterDelegate::removePopRouteCallback(u"/home"_s, this);
+  // A panel removed while its input has the focus gives the previous input method back.
+  if (_englishInput) InputMethodUtils::changeFocus(false);
   if (_ruleMenu && _ruleMenu->parentWidget() != this) delete _ruleMenu;
 }
 
@@ -288,6 +347,12 @@ bool HomeFastcodeWidget::eventFilter(QObject* watched, QEvent* event) {
         target != _ruleLink) {
       closeRuleMenu();
     }
+  }
+  // A focus that comes back with the window's activation does not switch again.
+  if (watched == _input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+      _englishInput != (event->type() == QEvent::FocusIn)) {
+    _englishInput = event->type() == QEvent::FocusIn;
+    InputMethodUtils::changeFocus(_englishInput);
   }
   if (watched == _input && event->type() == QEvent::FocusOut && _home && _home->isEditVIcode) {
     _editor->inputText = _input->text();
@@ -391,8 +456,9 @@ void HomeFastcodeWidget::rebuild() {
   _idCopy->setVisible(live && idKnown && !id.isEmpty());
 
   _ruleLink->setEnabled(assist && idKnown);
-  const QString arrow = _home->showVicodePopup ? u" ▴"_s : u" ▾"_s;
-  _ruleLink->setText(fc::showVicodeType() + (_ruleLink->isEnabled() ? arrow : QString()));
+  _ruleLink->setText(fc::showVicodeType());
+  _ruleArrow->setVisible(_ruleLink->isEnabled());
+  _ruleArrow->turnTo(_home->showVicodePopup);
 
   const bool editing = assist && _home->isEditVIcode;
   const bool viewing = live && !_home->isEditVIcode;

@@ -16,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QVariantAnimation;
 
 // A row of small dots standing for a hidden ID or code; `spaceNum` widens the gap between groups.
 class FastcodeDotsWidget final : public QWidget {
@@ -36,6 +37,34 @@ class FastcodeDotsWidget final : public QWidget {
   bool _weak = true;
 };
 
+// The refresh-rule link's arrow: points down, and turns half a turn in 300 ms while the menu is
+// open (and back when it closes). A press on it is a press on the link.
+class FastcodeRuleArrow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTurnMs = 300;
+
+  explicit FastcodeRuleArrow(QWidget* parent = nullptr);
+  // Turns to 180 degrees (open) or back to 0, from wherever it is.
+  void turnTo(bool open);
+  // Degrees, 0 pointing down.
+  qreal angle() const { return _angle; }
+  QVariantAnimation* animation() const { return _turn; }
+
+ Q_SIGNALS:
+  void clicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QVariantAnimation* _turn = nullptr;
+  qreal _angle = 0;
+  bool _open = false;
+};
+
 // This device's ID and verification code on the home page: the ID column with its copy icon, the
 // code column with the refresh-rule menu, the show, copy and edit icons and the code input with
 // its error line. Rebuilds on every notice of the home view model and the connect view model.
@@ -53,6 +82,7 @@ class HomeFastcodeWidget final : public QWidget, public IMainNavigationListener 
   QLabel* codeText() const { return _codeText; }
   FastcodeDotsWidget* codeDots() const { return _codeDots; }
   QPushButton* ruleLink() const { return _ruleLink; }
+  FastcodeRuleArrow* ruleArrow() const { return _ruleArrow; }
   QToolButton* eye() const { return _eye; }
   QToolButton* codeCopy() const { return _codeCopy; }
   QToolButton* edit() const { return _edit; }
@@ -94,6 +124,7 @@ class HomeFastcodeWidget final : public QWidget, public IMainNavigationListener 
   FastcodeDotsWidget* _idDots = nullptr;
   QToolButton* _idCopy = nullptr;
   QPushButton* _ruleLink = nullptr;
+  FastcodeRuleArrow* _ruleArrow = nullptr;
   QLabel* _codeText = nullptr;
   FastcodeDotsWidget* _codeDots = nullptr;
   QToolButton* _eye = nullptr;
@@ -109,4 +140,6 @@ class HomeFastcodeWidget final : public QWidget, public IMainNavigationListener 
   QList<QPushButton*> _ruleItems;
   QMenu* _editMenu = nullptr;
   bool _syncingInput = false;
+  // The input method was switched to English for the code input.
+  bool _englishInput = false;
 };

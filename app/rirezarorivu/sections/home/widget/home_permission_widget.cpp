@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#include "provider_scope.h"
+#include "shell_events.h"
+#include "show_guide_notifier.h"
+#include "vn_event_bus.h"
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 constexpr qint64 kAnimationMs = 300;
 constexpr int kPulses = 3;
@@ -10,11 +17,19 @@ constexpr int kPulses = 3;
 QList<PermissionItemModel> platformPermissionItems() { return {}; }
 }  // namespace
 
-HomePermissionWidget::HomePermissionWidget(QWidget* parent) : QWidget(parent) { reload(); }
+HomePermissionWidget::HomePermissionWidget(QWidget* parent, ShowGuideNotifier* guide)
+    : QWidget(parent), _guide(guide != nullptr ? guide : ProviderScope::maybeRead<ShowGuideNotifier>()) {
+  reload();
+  _permissionChange = VNEventBus::registerSubscription<HomePermissionEvent>(
+      u"permission_change"_s, [this](const HomePermissionEvent&) { reload(); });
+  if (_guide) connect(_guide, &ShowGuideNotifier::changed, this, &HomePermissionWidget::reload);
+}
 
-HomePermissionWidget::~HomePermissionWidget() = default;
+// Deliveries already queued for a removed panel must not reach it.
+HomePermissionWidget::~HomePermissionWidget() { _permissionChange->cancel(); }
 
 void HomePermissionWidget::reload() {
+  ++_reloads;
   _items = platformPermissionItems();
   const bool allGranted = std::all_of(_items.begin(), _items.end(), [](const auto& item) { return item.granted; });
   setVisible(!allGranted);

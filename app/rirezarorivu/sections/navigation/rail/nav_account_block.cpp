@@ -47,6 +47,8 @@ class AccountName final : public QWidget {
   AccountName(QString label, std::optional<QString> subtitle, bool arrow, QWidget* parent)
       : QWidget(parent), _label(std::move(label)), _subtitle(std::move(subtitle)), _arrow(arrow) {
     setObjectName(QStringLiteral("navAccountName"));
+    // Drawn, not a label: screen readers (and the window's test seam) read the name from here.
+    setAccessibleName(_label);
     setCursor(Qt::PointingHandCursor);
   }
 

@@ -159,6 +159,17 @@ TEST_F(HomeViewModelTest, FlagNotOneSignedOutStartsTheAutomaticSignInOnlyWithThe
   EXPECT_FALSE(services->hasPrefix(u"autoLogin"_s));
 }
 
+// The record re-read with updating is the view model's, as the ID panel's own read keeps it.
+TEST_F(HomeViewModelTest, FlagNotOneKeepsTheReReadSignInRecord) {
+  VnrcLoginInfo device;
+  device.fastcode = u"528371946"_s;
+  device.remoteid = u"-1"_s;
+  services->info = device;
+  vm->callbackVNRPCStateNotify(1, {kHdr, u"1"_s, u"0"_s});
+  ASSERT_TRUE(vm->loginInfo);
+  EXPECT_EQ(vm->loginInfo->fastcode, u"528371946"_s);
+}
+
 TEST_F(HomeViewModelTest, AFailingAccountFileLookupCountsAsNoFile) {
   services->syncThrows = true;
   EXPECT_FALSE(vn::test::awaitTask(vm->isExistSyncAccountFile()));

@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
     result.insert(u"codeCopy"_s, rectOf(panel->codeCopy(), &window));
     result.insert(u"edit"_s, rectOf(panel->edit(), &window));
     result.insert(u"rule"_s, panel->ruleLink()->text());
+    result.insert(u"ruleArrow"_s, rectOf(panel->ruleArrow(), &window));
+    result.insert(u"ruleArrowAngle"_s, panel->ruleArrow()->angle());
     result.insert(u"menuOpen"_s, panel->ruleMenu()->isVisible());
     QJsonArray menu;
     for (const QPushButton* entry : panel->ruleItems()) menu.append(entry->text());

@@ -79,7 +79,10 @@ TEST_P(HomeFastcodeScreenTest, RuleMenuListsTheThreeRules) {
   const auto shot = photograph(u"ruleMenu"_s);
   expectPanel(shot);
   EXPECT_TRUE(shot.report.value(u"menuOpen"_s).toBool());
-  EXPECT_TRUE(shot.report.value(u"rule"_s).toString().endsWith(u"▴"_s));
+  EXPECT_EQ(shot.report.value(u"rule"_s).toString(), u"One-time Code"_s);
+  // The arrow has made its half turn by the time of the grab.
+  EXPECT_EQ(shot.report.value(u"ruleArrowAngle"_s).toDouble(), 180.0);
+  EXPECT_GT(inkIn(shot, part(shot, "ruleArrow"), 30), 5) << "the arrow is not drawn";
   QStringList items;
   for (const QJsonValue& item : shot.report.value(u"menuItems"_s).toArray()) items << item.toString();
   EXPECT_EQ(items, (QStringList{u"Long-term Code"_s, u"Today's Code"_s, u"One-time Code"_s}));

@@ -9,6 +9,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
+#include <QtCore/QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,13 @@
 #include "recording_fastcode_services.h"
 #include "recording_home_services.h"
 #include "home_permission_widget.h"
+#include "input_method_standin.h"
+#include "pexa_material_page.h"
+#include "pexa_router.h"
+#include "pexa_router_delegate.h"
+#include "pexa_router_view.h"
+#include "show_guide_notifier.h"
+#include "wait_until.h"
 #include "shell_events.h"
 #include "sys_future_support.h"
 #include "vn_event_bus.h"
@@ -150,7 +158,7 @@ TEST_F(HomeFastcodeWidgetTest, AssistanceOffShowsWeakDotsAndADisabledRule) {
   EXPECT_TRUE(panel->idDots()->weak());
   EXPECT_TRUE(shown(panel->codeDots()));
   EXPECT_FALSE(panel->ruleLink()->isEnabled());
-  EXPECT_FALSE(panel->ruleLink()->text().contains(u"▾"_s));
+  EXPECT_FALSE(shown(panel->ruleArrow()));
   EXPECT_FALSE(shown(panel->eye()));
   EXPECT_FALSE(shown(panel->idCopy()));
 }
@@ -190,6 +198,83 @@ TEST_F(HomeFastcodeWidgetTest, RuleLinkReadsTheRuleAndTheMenuChoosesOne) {
   click(panel->idText());
   EXPECT_FALSE(shown(panel->ruleMenu()));
   EXPECT_FALSE(home->showVicodePopup);
+}
+
+// Half a turn in 300 ms while the menu is open, back when it closes, from wherever it stood.
+TEST_F(HomeFastcodeWidgetTest, RuleArrowTurnsHalfATurnWhileTheMenuIsOpen) {
+  FastcodeRuleArrow* arrow = panel->ruleArrow();
+  ASSERT_TRUE(shown(arrow));
+  EXPECT_EQ(arrow->angle(), 0.0);
+  click(arrow);  // a press on the arrow opens the menu as the link does
+  EXPECT_TRUE(home->showVicodePopup);
+  EXPECT_TRUE(shown(panel->ruleMenu()));
+  QVariantAnimation* turn = arrow->animation();
+  EXPECT_EQ(turn->state(), QAbstractAnimation::Running);
+  EXPECT_EQ(turn->duration(), 300);
+  turn->setCurrentTime(150);
+  EXPECT_GT(arrow->angle(), 0.0);
+  EXPECT_LT(arrow->angle(), 180.0);
+  turn->setCurrentTime(300);
+  EXPECT_EQ(arrow->angle(), 180.0);
+
+  click(panel->ruleLink());
+  EXPECT_FALSE(home->showVicodePopup);
+  EXPECT_FALSE(shown(panel->ruleMenu()));
+  turn->setCurrentTime(150);
+  const qreal halfway = arrow->angle();
+  EXPECT_GT(halfway, 0.0);
+  // Opened again mid-turn: it turns on from where it is, not from a jump.
+  panel->openRuleMenu();
+  EXPECT_EQ(turn->startValue().toReal(), halfway);
+  turn->setCurrentTime(300);
+  EXPECT_EQ(arrow->angle(), 180.0);
+  // Any other close turns it back too.
+  panel->callbackMainNavigatioChange(DestinationHandlerType{});
+  turn->setCurrentTime(300);
+  EXPECT_EQ(arrow->angle(), 0.0);
+}
+
+// English while the code input has the focus, the previous input method after; leaving "/home"
+// takes the focus from the input, which then settles as on a blur.
+TEST_F(HomeFastcodeWidgetTest, TheInputSwitchesTheInputMethodAndLosesTheFocusWhenHomeIsLeft) {
+  vn::plugins::input_method::install();
+  PexaRouterDelegate::clearEngineCallbacks();
+  QList<PexaPagePtr> pages;
+  for (const QString& name : {u"/home"_s, u"/device"_s})
+    pages << std::make_shared<PexaMaterialPage>([](QWidget* parent) { return new QWidget(parent); }, name);
+  auto* delegate = new PexaRouterDelegate(pages, u"rootDelegate"_s, root());
+  delegate->build(root())->setGeometry(0, 200, 10, 10);
+  // The panel registered before the engine's callbacks were cleared; a fresh one registers now.
+  delete panel;
+  panel = new HomeFastcodeWidget(*home, *connectVm, root());
+  panel->resize(880, 200);
+  panel->show();
+  openCustom();
+  EXPECT_TRUE(panel->input()->hasFocus());
+  vn::test::waitUntil([] { return vn::plugins::input_method::calls().size() >= 1; });
+  ASSERT_TRUE(vn::test::waitUntil([] { return vn::plugins::input_method::calls().size() == 1; }, 200)) << vn::plugins::input_method::calls().join(u',').toStdString();
+  EXPECT_EQ(vn::plugins::input_method::calls(), QStringList{u"setEnglishInputMethod"_s});
+
+  panel->input()->setText(u"4829ab"_s);
+  panel->editor().onChanged(u"4829ab"_s);
+  PexaRouter::changeIndexRouter(delegate, u"/device"_s);
+  EXPECT_FALSE(panel->input()->hasFocus());
+  ASSERT_TRUE(vn::test::waitUntil([] { return vn::plugins::input_method::calls().size() == 2; }));
+  EXPECT_EQ(vn::plugins::input_method::calls().last(), u"restoreInputMethod"_s);
+  // The blur's wait: the text is the current code, so the input closes without a request.
+  advance(300);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(home->isEditVIcode);
+  EXPECT_FALSE(services->calls.join(u'|').contains(u"checkVerifyCode"_s));
+
+  // A panel that is gone no longer answers the page's leaving.
+  delete panel;
+  panel = nullptr;
+  PexaRouter::changeIndexRouter(delegate, u"/home"_s);
+  PexaRouter::changeIndexRouter(delegate, u"/device"_s);
+  delete delegate;
+  PexaRouterDelegate::clearEngineCallbacks();
+  vn::plugins::input_method::uninstall();
 }
 
 TEST_F(HomeFastcodeWidgetTest, LoginGuideButtonsAskForTheSignInOrRegistrationPage) {
@@ -325,6 +410,29 @@ TEST_F(HomePermissionWidgetTest, DrawsNothingAndRunsOneSeriesOfThreePulses) {
   panel.startFlash();
   advance(600);
   EXPECT_EQ(panel.pulsesRun(), 4);
+}
+
+// "permission_change" and the guide flags reload the list; on this platform it stays empty and
+// the panel hidden. A removed panel gets nothing of what was still queued for it.
+TEST_F(HomePermissionWidgetTest, PermissionChangeAndTheGuideFlagsReloadTheList) {
+  ShowGuideNotifier guide;
+  auto* panel = new HomePermissionWidget(root(), &guide);
+  showRoot();
+  const int start = panel->reloadCount();
+  VNEventBus::publish(HomePermissionEvent(1));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return panel->reloadCount() == start + 1; }));
+  Q_EMIT guide.changed();
+  EXPECT_EQ(panel->reloadCount(), start + 2);
+  EXPECT_TRUE(panel->items().isEmpty());
+  EXPECT_FALSE(panel->isVisibleTo(root()));
+  EXPECT_EQ(VNEventBus::subscriptionCount(u"permission_change"_s), 1);
+
+  VNEventBus::publish(HomePermissionEvent(0));
+  delete panel;
+  EXPECT_EQ(VNEventBus::subscriptionCount(u"permission_change"_s), 0);
+  vn::test::waitUntil([] { return VNEventBus::pendingCount() == 0; }, 500);
+  Q_EMIT guide.changed();
+  SUCCEED();
 }
 
 }  // namespace

@@ -1,0 +1,288 @@
+// The product offline as a newcomer meets it: the stack started through scripts/demo-stack, the
+// app opened on it through scripts/open-app under a virtual display, the demo account typed into
+// the real sign-in page (xdotool, as a user types), then the page after sign-in with the account's
+// name and this device's ID; then the stack stopped, no process of it left and no demo secret in
+// anything it wrote. Texts are looked up by what they say, not by the widgets that show them.
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "temp_dir_test.h"
+#include "virtual_display.h"
+#include "wait_until.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct ScriptRun {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+struct ShownText {
+  QString text;
+  QRect area;
+};
+
+class DemoSignInE2eTest : public vn::test::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VN_DEMO_STACK_DIR"_s, filePath(u"state"_s));
+    environment.insert(u"XDG_DATA_HOME"_s, filePath(u"data"_s));
+    environment.insert(u"VN_DEMO_STACK_BIN"_s, QString::fromUtf8(VN_PROGRAM_DIR));
+    // A fresh installation of the app: nothing of this machine's user.
+    environment.insert(u"XDG_CONFIG_HOME"_s, filePath(u"config"_s));
+    environment.insert(u"HOME"_s, filePath(u"home"_s));
+  }
+  void TearDown() override {
+    if (app.state() != QProcess::NotRunning) {
+      app.terminate();
+      if (!app.waitForFinished(15000)) app.kill();
+    }
+    script(u"demo-stack"_s, {u"stop"_s});
+  }
+
+  ScriptRun script(const QString& name, const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/"_s + name, arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+  }
+  // The lines of `scripts/demo-stack env`, taken into the environment.
+  void takeStackEnvironment() {
+    const ScriptRun env = script(u"demo-stack"_s, {u"env"_s});
+    ASSERT_EQ(env.code, 0) << env.err.toStdString();
+    const QRegularExpression line(u"^export (\\w+)='([^']*)'$"_s, QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(env.out); it.hasNext();) {
+      const auto match = it.next();
+      environment.insert(match.captured(1), match.captured(2));
+    }
+    ASSERT_TRUE(environment.contains(u"VN_RUNTIME_DIR"_s));
+  }
+  QJsonObject stackState() const { return QJsonDocument::fromJson(readFile(u"state/stack.json"_s)).object(); }
+  QString runtimeDir() const { return environment.value(u"VN_RUNTIME_DIR"_s); }
+  // Whether the back end's call log has a line holding `needle`.
+  bool backendLogged(const QByteArray& needle) const {
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    return calls.open(QIODevice::ReadOnly) && calls.readAll().contains(needle);
+  }
+
+  ScriptRun ctl(const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(withDisplay);
+    process.start(QString::fromUtf8(VN_WIN_CTL_PATH), arguments);
+    process.waitForFinished(20000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+  }
+  QList<ShownText> shownTexts() const {
+    QList<ShownText> texts;
+    const ScriptRun answer = ctl({u"invoke"_s, u"0"_s, u"testSeamTexts"_s, u"{}"_s});
+    for (const QJsonValue& item : QJsonDocument::fromJson(answer.out.toUtf8()).array()) {
+      const QJsonObject entry = item.toObject();
+      texts << ShownText{entry.value(u"text"_s).toString(),
+                         QRect(entry.value(u"x"_s).toInt(), entry.value(u"y"_s).toInt(), entry.value(u"w"_s).toInt(),
+                               entry.value(u"h"_s).toInt())};
+    }
+    return texts;
+  }
+  static std::optional<ShownText> find(const QList<ShownText>& texts, const QString& wanted) {
+    for (const ShownText& shown : texts) {
+      if (shown.text.contains(wanted)) return shown;
+    }
+    return std::nullopt;
+  }
+  int xdotool(const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(withDisplay);
+    process.start(u"xdotool"_s, arguments);
+    process.waitForFinished(20000);
+    return process.exitCode();
+  }
+  // The main window: the large one of the app's windows carrying its title in either language.
+  std::pair<quint32, QImage> mainWindow() const {
+    QList<quint32> windows = display.findWindows(u"Tarvel Remote Control"_s);
+    windows << display.findWindows(u"迩晴远程控制"_s);
+    for (const quint32 window : windows) {
+      const QImage picture = display.grabWindow(window);
+      if (picture.width() >= 600) return {window, picture};
+    }
+    return {0, QImage()};
+  }
+  QString consoleTail() const {
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    if (!console.open(QIODevice::ReadOnly)) return u"(no console)"_s;
+    const QList<QByteArray> lines = console.readAll().split('\n');
+    return QString::fromUtf8(lines.mid(std::max<qsizetype>(0, lines.size() - 30)).join('\n'));
+  }
+  // Processes of the group that have not ended.
+  static QStringList members(qint64 group) {
+    QProcess pgrep;
+    pgrep.start(u"pgrep"_s, {u"-g"_s, QString::number(group), u"-r"_s, u"R,S,D,T,t"_s, u"-a"_s});
+    pgrep.waitForFinished(10000);
+    return QString::fromUtf8(pgrep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  vn::test::VirtualDisplay display;
+  QProcessEnvironment environment;
+  QProcessEnvironment withDisplay;
+  QProcess app;
+};
+
+TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const ScriptRun started = script(u"demo-stack"_s, {u"start"_s});
+  ASSERT_EQ(started.code, 0) << started.err.toStdString();
+  takeStackEnvironment();
+  const QJsonObject state = stackState();
+  const qint64 group = state.value(u"processGroup"_s).toInteger();
+  ASSERT_GT(group, 0);
+  const QString password =
+      QRegularExpression(u"password: (\\S+)"_s).match(script(u"demo-stack"_s, {u"account"_s}).out).captured(1);
+  ASSERT_FALSE(password.isEmpty());
+  // This device as the stand-in service knows it (behind the service's one-letter prefix).
+  const QString fastcode = state.value(u"service"_s).toObject().value(u"fastcode"_s).toString().mid(1);
+  ASSERT_EQ(fastcode.size(), 9);
+  const QString groupedId = fastcode.left(3) + u' ' + fastcode.mid(3, 3) + u' ' + fastcode.mid(6);
+  // The name the account shows: its nickname in the demo data.
+  QString accountName;
+  QFile seed(QString::fromUtf8(VN_SOURCE_DIR) + u"/platform/backend/seed/demo-seed.json"_s);
+  ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+  for (const QJsonValue& account : QJsonDocument::fromJson(seed.readAll()).object().value(u"accounts"_s).toArray()) {
+    if (account.toObject().value(u"name"_s).toString() == u"demo"_s)
+      accountName = account.toObject().value(u"nick"_s).toString();
+  }
+  ASSERT_FALSE(accountName.isEmpty());
+
+  withDisplay = display.environmentFor(environment);
+  withDisplay.insert(u"VN_WINDOW_TEST_SEAM"_s, u"1"_s);
+  app.setProcessEnvironment(withDisplay);
+  app.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/open-app"_s, {QString::fromUtf8(VN_APP_PATH)});
+  ASSERT_TRUE(app.waitForStarted(5000));
+
+  // Signed out, the rail's account block offers the sign-in page; a user clicks it.
+  std::optional<ShownText> signInEntry;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts();
+        signInEntry = find(texts, u"Login/Register"_s);
+        if (!signInEntry) signInEntry = find(texts, u"登录/注册"_s);
+        return signInEntry.has_value() && mainWindow().first != 0;
+      },
+      60000))
+      << "the main window did not offer the sign-in page";
+  const QString mainId = QString::number(mainWindow().first);
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(signInEntry->area.center().x()),
+                     QString::number(signInEntry->area.center().y()), u"click"_s, u"1"_s}),
+            0);
+  // The sign-in page has loaded from the stand-in account site once the app handed it the saved
+  // accounts.
+  if (!vn::test::waitUntil([&] { return backendLogged("\"historyAccounts\""); }, 90000)) {
+    vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_noSignInPage"_s);
+    FAIL() << "the sign-in page did not load; the app's console ends with:\n"
+           << consoleTail().toStdString();
+  }
+  auto [window, signInPicture] = mainWindow();
+  ASSERT_NE(window, 0u);
+  vn::test::saveScreen(signInPicture, u"DemoSignInE2eTest_signIn"_s);
+  // A press on the page's empty part below the form, then the fields in their order, typed as a
+  // keyboard types (to the focused window: events sent to a window are ignored as synthetic).
+  const QString id = QString::number(window);
+  ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, id}), 0);
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, id, u"590"_s, u"610"_s, u"click"_s, u"1"_s}), 0);
+  ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo"_s}), 0);
+  ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
+  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+  if (!vn::test::waitUntil([&] { return backendLogged("\"accepted\":true,\"login\":\"demo\""); }, 30000)) {
+    vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_typed"_s);
+    FAIL() << "the form's sign-in did not reach the back end";
+  }
+
+  // Signed in: the account's name is shown.
+  std::optional<ShownText> name;
+  QList<ShownText> texts;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        name = find(texts, accountName);
+        return name.has_value();
+      },
+      60000))
+      << "the account's name is not shown after sign-in";
+  // The page after sign-in shows this device's ID from the service, grouped, unless the page is
+  // still the placeholder of a page not built yet (then nothing shows the ID).
+  texts = shownTexts();
+  if (!find(texts, u"待上线"_s)) {
+    EXPECT_TRUE(find(texts, groupedId).has_value()) << "this device's ID " << groupedId.toStdString() << " is not shown";
+  }
+
+  // The picture of that state: the account name's row is drawn where the window says it is.
+  const QImage signedIn = mainWindow().second;
+  ASSERT_FALSE(signedIn.isNull());
+  vn::test::saveScreen(signedIn, u"DemoSignInE2eTest_signedIn"_s);
+  ASSERT_TRUE(signedIn.rect().contains(name->area)) << "the name's row is cut";
+  const QRgb fill = vn::test::dominantColor(signedIn, name->area);
+  EXPECT_GT(vn::test::countPixels(
+                signedIn, [fill](QRgb p) { return std::abs(qGray(p) - qGray(fill)) > 60; }, name->area),
+            30)
+      << "the account name's row is blank";
+  EXPECT_GT(vn::test::countPixels(signedIn, [fill](QRgb p) { return std::abs(qGray(p) - qGray(fill)) > 60; }), 2000)
+      << "the window is blank";
+
+  // Stopped: the app ends as at the end of a session, the stack's group leaves nothing.
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  const ScriptRun stopped = script(u"demo-stack"_s, {u"stop"_s});
+  EXPECT_EQ(stopped.code, 0) << stopped.err.toStdString();
+  QStringList left = members(group);
+  vn::test::waitUntil([&] { return (left = members(group)).isEmpty(); }, 10000);
+  EXPECT_EQ(left, QStringList{});
+
+  // No demo secret in any file the stack and the app left outside the private data folder.
+  const QString md5 =
+      QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
+  const QSettings service(filePath(u"data/vornic-demo/service.ini"_s), QSettings::IniFormat);
+  const QString factor = service.value(u"base/encry_password_key"_s).toString();
+  const QString caKeyLine = QString::fromLatin1(readFile(u"data/vornic-demo/tls/ca.key"_s)).section(u'\n', 1, 1);
+  const QStringList secrets{password, md5, factor, caKeyLine};
+  for (const QString& secret : secrets) ASSERT_GE(secret.size(), 6);
+  int scanned = 0;
+  bool sawConsole = false;
+  QDirIterator files(filePath(u"state"_s), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    if (QFileInfo(path).isSymLink()) continue;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = file.readAll();
+    ++scanned;
+    sawConsole = sawConsole || path.endsWith(u"app-console.log"_s);
+    for (const QString& secret : secrets) {
+      EXPECT_FALSE(text.contains(secret.toUtf8())) << path.toStdString() << " holds a demo secret";
+    }
+  }
+  EXPECT_GE(scanned, 5);
+  EXPECT_TRUE(sawConsole) << "the app's console was not kept in the runtime folder";
+}
+
+}  // namespace
