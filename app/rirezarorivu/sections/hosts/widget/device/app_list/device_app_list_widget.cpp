@@ -48,7 +48,7 @@ class StripFrame final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(theme.border1, 1));
-    painter.setBrush(theme.bg1);
+    painter.setBrush(theme.bg2);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   }
 };
@@ -122,6 +122,7 @@ bool AppListPanel::isNoNeedRequestData() const {
 }
 
 void AppListPanel::redraw() {
+  detachKept(_layout);
   clearLayout(_layout);
   ++_redraws;
   build(_layout);

@@ -40,6 +40,8 @@ class AppListPanel : public QWidget {
   // Loads unless the host has nothing to ask for, then redraws while the panel exists.
   QCoro::Task<void> _loadApps(bool force);
   virtual void build(QVBoxLayout* layout) = 0;
+  // Takes out of the layout what must outlive a redraw, before the rest is deleted.
+  virtual void detachKept(QVBoxLayout* /*layout*/) {}
 
   std::shared_ptr<VNHost> _host;
 
