@@ -1,5 +1,7 @@
 // The host family's detail routes: a host's detail ("/console/remotes/<id>"), its quick apps
-// ("/ram/apps/<id>"), the users controlling it and their take-over ("/remote-channel/...",
+// ("/ram/apps/<id>", pinned ones first; their pins set by POST "/ram/apps" with the multipart fields
+// "remote_id" and "update_apps", a JSON list of {app_key, is_top}) and their icons ("/icons/<name>",
+// a small picture for any name; a scripted rule answers 404), the users controlling it and their take-over ("/remote-channel/...",
 // "/channels/kill-remote"), the wake-up status of a hardware host ("/wakeup/device-status"), a
 // KVM's MAC address ("/wakeup/remote-mac/<id>") and the wake-on-LAN through a KVM
 // ("/remotes/<id>/kvm-proxy"). What a test wants them to answer it sets with
@@ -135,8 +137,62 @@ std::optional<StandinAnswer> apps(SeedAccountData& data, HostDetailState& state,
   const QString id = idAfter(call, u"/ram/apps/"_s);
   if (!hostOf(data, id)) return notFound();
   const HostDetailScript& script = state.script(data.account.userId, id);
-  StandinAnswer answer = ok(script.apps);
+  // The server keeps the order: pinned apps first, each group as scripted.
+  QJsonArray ordered;
+  for (const bool pinned : {true, false}) {
+    for (const QJsonValue& app : script.apps) {
+      if (app.toObject().value(u"is_top"_s).toBool() == pinned) ordered.append(app);
+    }
+  }
+  StandinAnswer answer = ok(ordered);
   answer.delayMs = script.appsDelayMs;
+  return answer;
+}
+
+// Pins: {app_key, is_top} of each listed app is stored on the scripted app of that key.
+std::optional<StandinAnswer> updateApps(SeedAccountData& data, HostDetailState& state,
+                                        const StandinRouteCall& call) {
+  const auto fields = hostMultipartFields(call.request);
+  if (!fields) return hostBadParameters();
+  QString remoteId;
+  QString updates;
+  bool hasUpdates = false;
+  for (const auto& [name, value] : *fields) {
+    if (name == u"remote_id"_s) remoteId = value;
+    if (name == u"update_apps"_s) {
+      updates = value;
+      hasUpdates = true;
+    }
+  }
+  bool numeric = false;
+  remoteId.toLongLong(&numeric);
+  if (!numeric) return hostBadParameters();
+  if (!hostOf(data, remoteId)) return notFound();
+  if (!hasUpdates) return ok();
+  QJsonParseError error{};
+  const QJsonDocument list = QJsonDocument::fromJson(updates.toUtf8(), &error);
+  if (error.error != QJsonParseError::NoError || !list.isArray()) return hostBadParameters();
+  HostDetailScript& script = state.script(data.account.userId, remoteId);
+  for (const QJsonValue& update : list.array()) {
+    const QJsonObject pin = update.toObject();
+    if (!pin.value(u"app_key"_s).isString() || !pin.value(u"is_top"_s).isBool()) return hostBadParameters();
+    for (qsizetype i = 0; i < script.apps.size(); ++i) {
+      QJsonObject app = script.apps.at(i).toObject();
+      if (app.value(u"app_key"_s) != pin.value(u"app_key"_s)) continue;
+      app.insert(u"is_top"_s, pin.value(u"is_top"_s));
+      script.apps.replace(i, app);
+    }
+  }
+  return ok();
+}
+
+// A 2 by 2 opaque picture standing in for every app icon.
+StandinAnswer iconPicture() {
+  static const QByteArray png = QByteArray::fromBase64(
+      "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEUlEQVR42mMwL/76H4QZYAwAWJYKeW/B2CsAAAAASUVORK5CYII=");
+  StandinAnswer answer;
+  answer.headers.append({u"Content-Type"_s, u"image/png"_s});
+  answer.body = png;
   return answer;
 }
 
@@ -264,6 +320,10 @@ void registerHostDetailRoutes(StandinRoutes& routes, const std::shared_ptr<HostR
   };
   add(u"GET"_s, u"/console/remotes/*"_s, &detail);
   add(u"GET"_s, u"/ram/apps/*"_s, &apps);
+  add(u"POST"_s, u"/ram/apps"_s, &updateApps);
+  routes.add(u"GET"_s, u"/icons/*"_s, [](const StandinRouteCall&) -> std::optional<StandinAnswer> {
+    return iconPicture();
+  });
   add(u"GET"_s, u"/remote-channel/channels"_s, &channels);
   add(u"PUT"_s, u"/channels/kill-remote"_s, &killRemote);
   add(u"DELETE"_s, u"/remote-channel/channel"_s, &interrupt);

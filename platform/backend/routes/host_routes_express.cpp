@@ -215,6 +215,10 @@ std::optional<StandinAnswer> loginCgi(LoginCgiState& state, const StandinRouteCa
 
 }  // namespace
 
+std::optional<QList<std::pair<QString, QString>>> hostMultipartFields(const StandinRequest& request) {
+  return multipartFields(request);
+}
+
 void registerHostExpressRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state) {
   routes.add(u"POST"_s, u"/express_login_v2"_s,
              [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {

@@ -339,3 +339,80 @@ TEST_F(HostRoutesTest, TheMacAddressIsKeptPerHostAndAnInterruptEndsOneController
 }
 
 }  // namespace
+
+namespace {
+
+// Quick-app pins arrive as a multipart form, are kept per app key and list pinned apps first; a
+// malformed form is refused and nothing changes. Icons are served for any name.
+TEST_F(HostRoutesTest, QuickAppPinsAreKeptAndListedFirst) {
+  standin->command({{u"cmd"_s, u"hosts.detail"_s},
+                    {u"userid"_s, u"300001"_s},
+                    {u"remote_id"_s, u"100000002"_s},
+                    {u"apps"_s, QJsonArray{QJsonObject{{u"app_key"_s, u"a"_s}, {u"app_name"_s, u"A"_s}},
+                                           QJsonObject{{u"app_key"_s, u"b"_s}, {u"app_name"_s, u"B"_s}}}}});
+  const auto post = [this](const QByteArray& remoteId, const std::optional<QByteArray>& updates,
+                           const QByteArray& type = "multipart/form-data; boundary=XyZ") {
+    QByteArray body = "--XyZ\r\nContent-Disposition: form-data; name=\"remote_id\"\r\n\r\n" + remoteId + "\r\n";
+    if (updates) body += "--XyZ\r\nContent-Disposition: form-data; name=\"update_apps\"\r\n\r\n" + *updates + "\r\n";
+    body += "--XyZ--\r\n";
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(u"http://"_s + standin->authority(u"api"_s) + u"/ram/apps"_s));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(type));
+    request.setRawHeader("X-AppID", vn::platform::installSetting(u"account"_s, u"app_id"_s).toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply* reply = network.post(request, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+  };
+  const auto order = [this] {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(u"http://"_s + standin->authority(u"api"_s) + u"/ram/apps/100000002"_s));
+    request.setRawHeader("X-AppID", vn::platform::installSetting(u"account"_s, u"app_id"_s).toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply* reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    QStringList keys;
+    for (const QJsonValue& app : QJsonDocument::fromJson(reply->readAll()).array()) {
+      keys << app.toObject().value(u"app_key"_s).toString();
+    }
+    reply->deleteLater();
+    return keys;
+  };
+  EXPECT_EQ(order(), (QStringList{u"a"_s, u"b"_s}));
+  EXPECT_EQ(post("100000002", R"([{"app_key":"b","is_top":true}])"), 200);
+  EXPECT_EQ(order(), (QStringList{u"b"_s, u"a"_s}));
+  EXPECT_EQ(post("100000002", std::nullopt), 200) << "no list: nothing to change";
+  const struct {
+    QByteArray remoteId;
+    QByteArray updates;
+    QByteArray type;
+    int status;
+  } refused[] = {
+      {"100000002", "not json", "multipart/form-data; boundary=XyZ", 400},
+      {"100000002", R"([{"app_key":"a","is_top":"yes"}])", "multipart/form-data; boundary=XyZ", 400},
+      {"x", R"([{"app_key":"a","is_top":true}])", "multipart/form-data; boundary=XyZ", 400},
+      {"1", R"([{"app_key":"a","is_top":true}])", "multipart/form-data; boundary=XyZ", 404},
+      {"100000002", R"([{"app_key":"a","is_top":true}])", "application/json", 400},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(post(c.remoteId, c.updates, c.type), c.status) << c.remoteId.constData() << " " << c.updates.constData();
+  }
+  EXPECT_EQ(order(), (QStringList{u"b"_s, u"a"_s})) << "nothing changed";
+
+  QNetworkAccessManager network;
+  QNetworkReply* icon = network.get(QNetworkRequest(QUrl(u"http://"_s + standin->authority(u"api"_s) + u"/icons/a.png"_s)));
+  QEventLoop loop;
+  QObject::connect(icon, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(icon->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+  EXPECT_TRUE(icon->readAll().startsWith("\x89PNG"));
+  icon->deleteLater();
+}
+
+}  // namespace

@@ -232,6 +232,8 @@ TEST_F(HostOperationsTest, MalformedWritesAreRefusedAndChangeNothing) {
 }
 
 TEST_F(HostOperationsTest, QuickAppsGoAsAFormWithOnlyTheFieldsGiven) {
+  // Only the request's form counts here; the stand-in would refuse these unknown hosts.
+  answer(u"POST"_s, u"/ram/apps"_s, 200, QJsonObject());
   send(std::make_shared<UpdateHostQuickAppsRequest>(u"42"_s, QList<UpdateHostQuickAppsRequest::App>{}));
   const QJsonObject bare = lastCall();
   EXPECT_EQ(bare.value(u"method"_s).toString(), u"POST"_s);

@@ -217,6 +217,8 @@ void HomeViewModel::onControlStatusChange(qint64 remoteId, const QString& status
   VnLogger::debug(u"[home_view_model] [onControlStatusChange] isControlling: "_s + status + u", remoteId: "_s +
                   QString::number(remoteId));
   host->isBeingControlled = status == u"1"_s;
+  // The host list's controlled tag reads the connected flag of the record.
+  host->isConnected = host->isBeingControlled;
   Q_EMIT changed();
 }
 

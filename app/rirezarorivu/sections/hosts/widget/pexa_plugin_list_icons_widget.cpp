@@ -1,5 +1,7 @@
 #include "pexa_plugin_list_icons_widget.h"
 
+#include "delayed_tooltip.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -124,13 +126,13 @@ void PexaPluginListIconsWidget::rebuild() {
   if (qfl != PexaPluginUiIndicator::off) {
     auto* icon = new PluginGlyph(kNetworkGlyph, qfl, this);
     icon->setObjectName(u"qflIcon"_s);
-    icon->setToolTip(texts.qflNetwork());
+    delayed_tooltip::install(icon, texts.qflNetwork());
     _layout->addWidget(icon);
   }
   if (fnc != PexaPluginUiIndicator::off) {
     auto* icon = new PluginGlyph(kMappingGlyph, fnc, this);
     icon->setObjectName(u"fncIcon"_s);
-    icon->setToolTip(texts.fncMapping());
+    delayed_tooltip::install(icon, texts.fncMapping());
     _layout->addWidget(icon);
   }
 }

@@ -5,12 +5,14 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
+#include "device_controlling_tag_widget.h"
 #include "home_view_model.h"
 #include "push_standin_process.h"
 #include "push_test_fixture.h"
 #include "recording_home_services.h"
 #include "recording_logger.h"
 #include "vn_host.h"
+#include "vn_host_mgr.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -88,6 +90,27 @@ TEST_F(HomePushTest, ConnectStatusAndClientLogoutArriveFromThePushChannel) {
   EXPECT_TRUE(services->has(u"signOut"_s));
   EXPECT_TRUE(services->has(u"showDeviceTab"_s));
   EXPECT_TRUE(services->has(u"subWindows logout {}"_s));
+}
+
+// The host list's "Being Controlled" tag follows what the push channel says, without a reload.
+TEST_F(HomePushTest, TheControlledTagFollowsThePushedConnectStatus) {
+  VNHostMgr hostMgr;
+  hostMgr.addRemoteHost(host42);
+  DeviceControllingTagWidget tag(u"42"_s, home.get(), &hostMgr);
+  EXPECT_FALSE(tag.showTakeOverControling());
+  VNWebSocketMgr& channel = VNWebSocketMgr::share();
+  channel.loginSuccess();
+  ASSERT_TRUE(waitUntil([this] { return push->hasClient(); }));
+  pushCtl({{u"cmd"_s, u"brokerSession"_s}, {u"sessionId"_s, u"sess-1"_s}, {u"ttl"_s, 60000}});
+  ASSERT_TRUE(waitUntil([&channel] { return channel.isConnect(); }));
+
+  pushMessage(u"remote-channel/connect-status"_s, u"entity.RemoteConnect"_s,
+              {{u"remoteId"_s, u"42"_s}, {u"action"_s, u"connect"_s}});
+  ASSERT_TRUE(waitUntil([&tag] { return tag.showTakeOverControling(); }));
+  pushMessage(u"remote-channel/connect-status"_s, u"entity.RemoteConnect"_s,
+              {{u"remoteId"_s, u"42"_s}, {u"action"_s, u""_s}});
+  ASSERT_TRUE(waitUntil([&tag] { return !tag.showTakeOverControling(); }));
+  EXPECT_FALSE(host42->isConnected);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "device_tag_widgets.h"
 
+#include "delayed_tooltip.h"
+
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -171,7 +173,7 @@ MobileGrantIconWidget::MobileGrantIconWidget(std::shared_ptr<VNHost> host, QWidg
   _icon = new PexaHoverIconWidget(std::move(options), this);
   _icon->setObjectName(u"mobileGrantIcon"_s);
   const AppLocalizations& texts = getLocalizations(this);
-  _icon->setToolTip(granted ? texts.ctrlAble() : texts.grantCtrlAble());
+  delayed_tooltip::install(_icon, granted ? texts.ctrlAble() : texts.grantCtrlAble());
   layout->addWidget(_icon);
 }
 

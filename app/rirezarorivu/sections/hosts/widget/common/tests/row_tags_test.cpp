@@ -11,6 +11,7 @@
 #include "device_controlling_tag_widget.h"
 #include "device_tag_widgets.h"
 #include "hover/pexa_hover_icon_widget.h"
+#include "tooltip/kit_hover_tooltip.h"
 #include "switch/pexa_switch.h"
 #include "unattended_switch_widget.h"
 #include "vn_host_view_model_extension.h"
@@ -320,6 +321,32 @@ TEST_F(RowTagsTest, PluginIconsShowEnabledPluginsInTheirStateColourAndOnlyForHos
     }
   }
   setMode(PexaThemeMode::light);
+}
+
+// The plug-in icons and the mobile-grant icon explain themselves only after the pointer rested
+// on them for 500 ms, in the kit's bubble.
+TEST_F(RowTagsTest, TheIconTooltipsWaitHalfASecond) {
+  VNHostMgr cache;
+  auto online = host(u"77"_s, true);
+  online->statusCode = VNHost::kQflEnabledBit | VNHost::kQflWorkingBit;
+  PexaPluginListIconsWidget row(online, &cache, root());
+  row.move(100, 150);
+  row.show();
+  QWidget* icon = row.findChild<QWidget*>(u"qflIcon"_s);
+  ASSERT_NE(icon, nullptr);
+  auto* tip = icon->findChild<vn::kit::KitHoverTooltip*>();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->options().message, u"Thornlet"_s);
+  EXPECT_EQ(tip->options().waitMs, 500);
+  hover(icon, QPoint(5, 5));
+  advance(499);
+  EXPECT_FALSE(tip->isShown());
+  advance(1);
+  EXPECT_TRUE(tip->isShown());
+  unhover(icon);
+  EXPECT_FALSE(tip->isShown());
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), icon->mapToGlobal(QPoint(5, 5)));
+  EXPECT_TRUE(QApplication::sendEvent(icon, &help)) << "no second, native tool tip";
 }
 
 TEST_F(RowTagsTest, TheWordTagsShowTheirTextsInABorderedBox) {

@@ -12,7 +12,10 @@
 #include "mixin_mobile_grant.h"
 #include "vn_rc_config.h"
 #include "vn_rc_config_keys.h"
+#include "detail_panel_watches.h"
 #include "device_detail_base_widget.h"
+#include "device_detail_section_widget.h"
+#include "device_wakeup_widget.h"
 #include "device_detail_info_widget.h"
 #include "host_detail_view_model_extension.h"
 #include "l10n.h"
@@ -46,6 +49,35 @@ QPushButton* listButton(const QString& name, const QString& text, QWidget* paren
   return button;
 }
 
+// Calls the panel's redraw after the notice's turn of the loop, while the panel lives.
+template <typename Panel>
+std::function<void()> redrawLater(Panel* panel) {
+  return [self = QPointer<Panel>(panel)] {
+    if (!self) return;
+    QMetaObject::invokeMethod(
+        self.data(), [self] { if (self) self->redraw(); }, Qt::QueuedConnection);
+  };
+}
+
+bool boundToDeviceList(const std::function<bool()>& hook) {
+  if (hook) return hook();
+  const std::shared_ptr<VNRcConfig> config = VNRcConfig::share();
+  return config && config->boolField(VNRcConfigKeys::bindDevicelist).value_or(false);
+}
+
+// The card rows' section: 4 inside, above and below.
+QWidget* cardSection(QWidget* rows, QWidget* parent) {
+  auto* section = new DeviceDetailSectionWidget(rows, QMargins(0, 4, 0, 4), parent);
+  section->setObjectName(u"cardSection"_s);
+  return section;
+}
+
+QWidget* infoSection(QWidget* rows, QWidget* parent) {
+  auto* section = new DeviceDetailSectionWidget(rows, QMargins(0, 4, 0, 4), parent);
+  section->setObjectName(u"infoSection"_s);
+  return section;
+}
+
 }  // namespace
 
 DeviceDetailWidget::Hooks& DeviceDetailWidget::hooks() {
@@ -60,6 +92,11 @@ DeviceDetailWidget::DeviceDetailWidget(std::shared_ptr<VNHost> host, bool histor
   setObjectName(u"DeviceDetailWidget"_s);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  const Hooks& hook = hooks();
+  _configWatch = hook.onConfigChanged ? hook.onConfigChanged(redrawLater(this))
+                                      : detail_panel_watches::watchConfig(redrawLater(this));
+  _hostListWatch = hook.onHostListChanged ? hook.onHostListChanged(redrawLater(this))
+                                          : detail_panel_watches::watchHostList(redrawLater(this));
   redraw();
 }
 
@@ -73,10 +110,13 @@ void DeviceDetailWidget::redraw() {
   const AppLocalizations& texts = getLocalizations(this);
   const bool editable =
       hook.canEditRemark ? hook.canEditRemark(_host, _history) : DeviceItemUtils::canEditRemark(_host, _history);
-  column->addWidget(new DeviceDetailBaseWidget(HostDetailViewModelExtension::getDetailTopList(*_host), editable,
-                                               _editCallback, false, this));
+  column->addWidget(cardSection(new DeviceDetailBaseWidget(HostDetailViewModelExtension::getDetailTopList(*_host),
+                                                          editable, _editCallback, false, this),
+                                this));
   if (!_host->fcStateInfo) {
-    column->addWidget(new DeviceDetailInfoWidget(HostDetailViewModelExtension::getDetailBottomList(*_host), this), 1);
+    column->addWidget(
+        infoSection(new DeviceDetailInfoWidget(HostDetailViewModelExtension::getDetailBottomList(*_host), this), this),
+        1);
   }
   if (_host->isMobGranted.value_or(false)) {
     QPushButton* revoke = listButton(u"revokeButton"_s, texts.unGrant(), this);
@@ -90,11 +130,7 @@ void DeviceDetailWidget::redraw() {
     column->addWidget(revoke);
   }
   if (_host->isSelfClient()) {
-    const std::shared_ptr<VNRcConfig> config = VNRcConfig::share();
-    const bool bound = hook.bindDevicelist
-                           ? hook.bindDevicelist()
-                           : config && config->boolField(VNRcConfigKeys::bindDevicelist).value_or(false);
-    if (bound) {
+    if (boundToDeviceList(hook.bindDevicelist)) {
       QPushButton* unbind = listButton(u"removeButton"_s, texts.unbindThisDevice(), this);
       connect(unbind, &QPushButton::clicked, this, [this] {
         if (hooks().unbindLocalHost) {
@@ -154,7 +190,16 @@ SelfDeviceDetailWidget::SelfDeviceDetailWidget(std::shared_ptr<VNHost> host, QWi
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  const AppLocalizations& texts = getLocalizations(parent);
+  const Hooks& hook = hooks();
+  _configWatch = hook.onConfigChanged ? hook.onConfigChanged(redrawLater(this))
+                                      : detail_panel_watches::watchConfig(redrawLater(this));
+  redraw();
+}
+
+void SelfDeviceDetailWidget::redraw() {
+  clearLayout(layout());
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  const AppLocalizations& texts = getLocalizations(this);
   QPushButton* settings = listButton(u"localSettingsButton"_s, texts.localhostSet(), this);
   settings->setFixedHeight(36);
   connect(settings, &QPushButton::clicked, this, [this] {
@@ -177,18 +222,47 @@ SelfDeviceDetailWidget::SelfDeviceDetailWidget(std::shared_ptr<VNHost> host, QWi
   });
   column->addWidget(settings);
   column->addSpacing(16);
-  auto* section = new QWidget(this);
-  section->setObjectName(u"unattendedSection"_s);
-  auto* sectionLayout = new QVBoxLayout(section);
-  sectionLayout->setContentsMargins(16, 8, 16, 8);
-  sectionLayout->addWidget(new UnattendedInfoWidget(section));
-  column->addWidget(section);
-  if (_host) {
-    column->addWidget(
-        new DeviceDetailBaseWidget(HostDetailViewModelExtension::getDetailTopList(*_host), true, {}, true, this));
-    if (!_host->fcStateInfo) {
-      column->addWidget(new DeviceDetailInfoWidget(HostDetailViewModelExtension::getDetailBottomList(*_host), this));
+  // The switch is drawn 12 further right than the section's inner space would put it.
+  auto* unattended = new DeviceDetailSectionWidget(
+      new UnattendedInfoWidget(this), QMargins(16, 8, 16 - UnattendedInfoWidget::kSwitchShift, 8), this);
+  unattended->setObjectName(u"unattendedSection"_s);
+  column->addWidget(unattended);
+  if (!_host) {
+    column->addStretch(1);
+    return;
+  }
+  const Hooks& hook = hooks();
+  const QString remoteId = _host->remoteId();
+  if (boundToDeviceList(hook.bindDevicelist) && !remoteId.isEmpty() && remoteId != u"-1"_s) {
+    QWidget* product = hook.productLocalEntrySection ? hook.productLocalEntrySection(_host, this) : new QWidget(this);
+    product->setObjectName(u"PexaProductLocalEntrySection"_s);
+    column->addWidget(product);
+  }
+  QWidget* wakeup = nullptr;
+  if (hook.wakeupPanel) {
+    wakeup = hook.wakeupPanel(_host, this);
+  } else {
+    auto* panel = new DeviceWakeupWidget(_host, DeviceWakeupWidget::Options{.bgColor = QColor(Qt::transparent)},
+                                         nullptr, this);
+    if (panel->isShown()) {
+      wakeup = panel;
+    } else {
+      delete panel;
     }
+  }
+  if (wakeup) {
+    column->addSpacing(8);
+    auto* section = new DeviceDetailSectionWidget(wakeup, QMargins(16, 14, 16, 14), this);
+    section->setObjectName(u"wakeupSection"_s);
+    column->addWidget(section);
+    // 16 below, the section's own 8 included.
+    column->addSpacing(8);
+  }
+  column->addWidget(cardSection(
+      new DeviceDetailBaseWidget(HostDetailViewModelExtension::getDetailTopList(*_host), true, {}, true, this), this));
+  if (!_host->fcStateInfo) {
+    column->addWidget(
+        infoSection(new DeviceDetailInfoWidget(HostDetailViewModelExtension::getDetailBottomList(*_host), this), this));
   }
   column->addStretch(1);
 }

@@ -25,6 +25,10 @@ class DeviceDetailWidget final : public QWidget {
     std::function<void(QWidget*, std::shared_ptr<VNHost>)> mobileGrant;
     std::function<void(QWidget*, std::shared_ptr<VNHost>)> unbindLocalHost;
     std::function<void(QWidget*, std::shared_ptr<VNHost>)> deleteHost;
+    // The notices the panel redraws on: the configuration's (the remove button) and the host
+    // list's (the revoke button); each answer keeps its subscription alive.
+    std::function<std::shared_ptr<void>(std::function<void()>)> onConfigChanged;
+    std::function<std::shared_ptr<void>(std::function<void()>)> onHostListChanged;
   };
   static Hooks& hooks();
 
@@ -39,6 +43,8 @@ class DeviceDetailWidget final : public QWidget {
   std::shared_ptr<VNHost> _host;
   bool _history;
   std::function<void(const HostDetailItemViewModel&)> _editCallback;
+  std::shared_ptr<void> _configWatch;
+  std::shared_ptr<void> _hostListWatch;
 
   Q_DISABLE_COPY_MOVE(DeviceDetailWidget)
 };
@@ -62,8 +68,10 @@ class DeviceDetailSettingWidget final : public QWidget {
   Q_DISABLE_COPY_MOVE(DeviceDetailSettingWidget)
 };
 
-// This PC's panel: "Local Settings", the unattended row, its cards (the partner ID copyable,
-// nothing editable) and, unless it is a partner-ID host, what it reports.
+// This PC's panel: "Local Settings", the unattended row, the product entries while this PC is
+// bound under a real remote id, the power-on hardware panel, its cards (the partner ID copyable,
+// nothing editable) and, unless it is a partner-ID host, what it reports. Redrawn on every change
+// of the configuration, so binding shows without reopening.
 class SelfDeviceDetailWidget final : public QWidget {
   Q_OBJECT
 
@@ -72,14 +80,25 @@ class SelfDeviceDetailWidget final : public QWidget {
     std::function<void(const QString& page, const QString& action)> track;
     // NavigatorNotifier.changeTab(setup, thisHost).
     std::function<void(QWidget*)> openThisHostSettings;
+    // The configuration's bindDevicelist flag.
+    std::function<bool()> bindDevicelist;
+    std::function<std::shared_ptr<void>(std::function<void()>)> onConfigChanged;
+    // PexaProductLocalEntrySection for the host; default: the empty section (the partner
+    // products' entries are not part of this program yet).
+    std::function<QWidget*(std::shared_ptr<VNHost>, QWidget* parent)> productLocalEntrySection;
+    // The power-on hardware panel (DeviceWakeupWidget) for the host.
+    std::function<QWidget*(std::shared_ptr<VNHost>, QWidget* parent)> wakeupPanel;
   };
   static Hooks& hooks();
 
   explicit SelfDeviceDetailWidget(std::shared_ptr<VNHost> host, QWidget* parent = nullptr);
   ~SelfDeviceDetailWidget() override;
 
+  void redraw();
+
  private:
   std::shared_ptr<VNHost> _host;
+  std::shared_ptr<void> _configWatch;
 
   Q_DISABLE_COPY_MOVE(SelfDeviceDetailWidget)
 };

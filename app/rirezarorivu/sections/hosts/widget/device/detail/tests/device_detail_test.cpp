@@ -11,6 +11,9 @@
 #include "device_detail_base_widget.h"
 #include "device_detail_info_widget.h"
 #include "device_detail_widget.h"
+#include "device_detail_section_widget.h"
+#include "unattended_question_widget.h"
+#include "pexa_theme_function.h"
 #include "device_base_info_widget.h"
 #include "device_tag_widgets.h"
 #include "hosts_model_fixture.h"
@@ -333,6 +336,117 @@ TEST_F(DetailPanelTest, TheKvmSectionHandsTheMacRowToTheCallback) {
   click(base->cards()[0]);
   EXPECT_EQ(edited, QStringList{QString::number(int(HostDetailItemValueType::kvmMacAddress))});
   EXPECT_TRUE(calls.isEmpty()) << "no analytics for the MAC row";
+}
+
+}  // namespace
+}  // namespace device_detail_test
+
+namespace device_detail_test {
+namespace {
+
+TEST_F(DeviceDetailTest, TheQuestionMarkExplainsTheModeAndItsLinkRunsTheGivenAction) {
+  UnattendedSwitchWidget::hooks().onConfigChanged = [](std::function<void()>) { return std::make_shared<int>(0); };
+  root()->resize(600, 300);
+  bool linked = false;
+  auto* info = new UnattendedInfoWidget(root(), [&linked] { linked = true; });
+  info->setGeometry(0, 200, 360, 40);
+  showRoot();
+  UnattendedQuestionWidget* question = info->questionWidget();
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->size(), QSize(16, 16));
+  EXPECT_EQ(question->bubble(), nullptr);
+  hover(question);
+  QWidget* bubble = question->bubble();
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_LE(bubble->width(), 294);
+  EXPECT_LE(bubble->geometry().bottom(), question->mapTo(root(), QPoint(0, 0)).y()) << "above the icon";
+  auto* text = bubble->findChild<QLabel*>(u"unattendedTooltipText"_s);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), u"Unattended mode allows remote access when no one is at the device."_s);
+  auto* link = bubble->findChild<QLabel*>(u"unattendedTooltipLink"_s);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->text(), u"View how to remote >>"_s);
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_TRUE(linked);
+  EXPECT_EQ(question->bubble(), nullptr);
+  UnattendedSwitchWidget::hooks() = {};
+}
+
+TEST_F(DetailPanelTest, ThePanelsRedrawThemselvesOnTheConfigurationAndHostListNotices) {
+  std::function<void()> configChanged;
+  std::function<void()> hostListChanged;
+  auto& hook = DeviceDetailWidget::hooks();
+  hook.onConfigChanged = [&configChanged](std::function<void()> changed) {
+    configChanged = std::move(changed);
+    return std::make_shared<int>(0);
+  };
+  hook.onHostListChanged = [&hostListChanged](std::function<void()> changed) {
+    hostListChanged = std::move(changed);
+    return std::make_shared<int>(0);
+  };
+  DeviceDetailWidget self(accountHost(u"55"_s), false, {}, root());
+  EXPECT_TRUE(buttons(self).isEmpty());
+  bound = true;
+  configChanged();
+  QTest::qWait(0);
+  EXPECT_EQ(buttons(self), QStringList{u"Unbind this device"_s}) << "bound without reopening";
+
+  auto phone = accountHost(u"81"_s);
+  DeviceDetailWidget other(phone, false, {}, root());
+  EXPECT_EQ(buttons(other), QStringList{u"Delete device"_s});
+  phone->isMobGranted = true;
+  hostListChanged();
+  QTest::qWait(0);
+  EXPECT_EQ(buttons(other), (QStringList{u"Revoke"_s, u"Delete device"_s}));
+  for (auto* section : other.findChildren<DeviceDetailSectionWidget*>()) {
+    EXPECT_EQ(section->cardColor(), PexaThemeFunction::theme(section).fill1);
+  }
+  EXPECT_EQ(other.findChildren<DeviceDetailSectionWidget*>().size(), 2) << "the cards and the information";
+}
+
+TEST_F(DetailPanelTest, ThisPcsPanelAddsTheProductsOnceBoundAndHoldsTheWakeupPanel) {
+  std::function<void()> configChanged;
+  auto& hook = SelfDeviceDetailWidget::hooks();
+  hook.bindDevicelist = [this] { return bound; };
+  hook.onConfigChanged = [&configChanged](std::function<void()> changed) {
+    configChanged = std::move(changed);
+    return std::make_shared<int>(0);
+  };
+  hook.productLocalEntrySection = [](std::shared_ptr<VNHost>, QWidget* parent) { return new QLabel(u"products"_s, parent); };
+  hook.wakeupPanel = [](std::shared_ptr<VNHost>, QWidget* parent) { return new QLabel(u"wake-up"_s, parent); };
+  UnattendedSwitchWidget::hooks().onConfigChanged = [](std::function<void()>) { return std::make_shared<int>(0); };
+  root()->resize(360, 700);
+  auto* panel = new SelfDeviceDetailWidget(accountHost(u"55"_s), root());
+  panel->setGeometry(0, 0, 360, 700);
+  showRoot();
+  panel->show();
+  EXPECT_EQ(panel->findChild<QWidget*>(u"PexaProductLocalEntrySection"_s), nullptr);
+  bound = true;
+  configChanged();
+  QTest::qWait(20);
+  // What the earlier drawing left goes first.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QTest::qWait(20);
+  EXPECT_NE(panel->findChild<QWidget*>(u"PexaProductLocalEntrySection"_s), nullptr) << "without reopening";
+
+  auto* wakeup = panel->findChild<DeviceDetailSectionWidget*>(u"wakeupSection"_s);
+  ASSERT_NE(wakeup, nullptr);
+  EXPECT_EQ(wakeup->layout()->contentsMargins(), QMargins(16, 14, 16, 14 + 8));
+  DeviceDetailSectionWidget* unattended = nullptr;
+  int all = 0;
+  for (auto* section : panel->findChildren<DeviceDetailSectionWidget*>(u"unattendedSection"_s)) {
+    ++all;
+    if (section->isVisible()) unattended = section;
+  }
+  ASSERT_NE(unattended, nullptr) << all;
+  QWidget* toggle = unattended->findChild<UnattendedInfoWidget*>()->switchWidget();
+  const int right = toggle->mapTo(unattended, QPoint(toggle->width(), 0)).x();
+  EXPECT_EQ(unattended->width() - right, 16 - 12) << "the switch sits 12 further right";
+
+  SelfDeviceDetailWidget unbound(accountHost(u"-1"_s), root());
+  EXPECT_EQ(unbound.findChild<QWidget*>(u"PexaProductLocalEntrySection"_s), nullptr) << "no section for -1";
+  SelfDeviceDetailWidget::hooks() = {};
+  UnattendedSwitchWidget::hooks() = {};
 }
 
 }  // namespace

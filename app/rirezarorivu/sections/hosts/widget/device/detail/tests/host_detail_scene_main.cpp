@@ -1,4 +1,6 @@
-// Host 77's detail panel beside this PC's bound panel, for the screen test. VN_HOST_DETAIL_STATE
+// Host 77's quick-app strip of twelve apps above its detail panel, this PC's bound panel, and a
+// third column with the feature panel's dimmed placeholder strip of an older Windows host and host
+// 77's full app list, for the screen test. VN_HOST_DETAIL_STATE
 // picks the look: "light" or "dark". Prints one JSON line with where each part was drawn.
 
 #include <QtCore/QJsonArray>
@@ -12,7 +14,12 @@
 
 #include <cstdio>
 
+#include "app_item_widget.h"
+#include "device_app_list_widget.h"
+#include "device_apps_sort_widget.h"
 #include "device_detail_base_widget.h"
+#include "quick_app_services.h"
+#include "single_device_applist_widget.h"
 #include "device_detail_widget.h"
 #include "host_account_source.h"
 #include "host_test_support.h"
@@ -62,6 +69,14 @@ QJsonObject panelReport(const QWidget& panel, const QWidget& window) {
   return report;
 }
 
+QJsonObject stripReport(const DeviceAppListWidget& strip, const QWidget& window) {
+  QJsonObject report = strip.frame() ? areaOf(strip.frame(), &window) : QJsonObject();
+  report.insert(u"cells"_s, int(strip.findChildren<AppItemWidget*>().size()));
+  report.insert(u"more"_s, strip.moreButton() != nullptr);
+  report.insert(u"opacity"_s, strip.frameOpacity());
+  return report;
+}
+
 std::shared_ptr<VNHost> host(const QString& id, const QString& name) {
   QCborMap info;
   info.insert(u"name"_s, name);
@@ -79,6 +94,8 @@ std::shared_ptr<VNHost> host(const QString& id, const QString& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The bundled app icons come from the source tree.
+  if (qEnvironmentVariableIsEmpty("VN_ASSETS_DIR")) qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   QApplication application(argc, argv);
   LocalizationScope english(vn::l10n::Locale(u"en"_s));
   const bool dark = qEnvironmentVariable("VN_HOST_DETAIL_STATE") == u"dark"_s;
@@ -103,17 +120,56 @@ int main(int argc, char** argv) {
   auto* row = new QHBoxLayout(&window);
   row->setContentsMargins(24, 24, 24, 24);
   row->setSpacing(48);
-  auto* detail = new DeviceDetailWidget(host(u"77"_s, u"studio"_s), false, {}, &window);
-  detail->setFixedWidth(360);
+  QuickAppServices::hooks().showClientApplicationList = [] { return true; };
+  const auto studio = host(u"77"_s, u"studio"_s);
+  studio->statusCode = 0x10000;
+  studio->ownerId = VNHost::localOwnerId();
+  const QStringList icons{u"file"_s, u"figma"_s, u"gmail"_s, u"ms365"_s, u"vornic"_s, u"netflix"_s, u"teams"_s};
+  QCborArray apps;
+  for (int i = 0; i < 12; ++i) {
+    QCborMap app{{u"app_key"_s, QString(u"k"_s + QString::number(i + 1))},
+                 {u"app_name"_s, QString(u"App "_s + QString::number(i + 1))},
+                 {u"icon"_s, QString(u"assets/images/app_icons/"_s + icons.at(i % icons.size()) + u".png"_s)}};
+    if (i == 1) app.insert(u"is_top"_s, true);
+    apps.append(app);
+  }
+  studio->_updateHostQuickApps(apps);
+  auto* left = new QWidget(&window);
+  left->setFixedWidth(360);
+  auto* leftColumn = new QVBoxLayout(left);
+  leftColumn->setContentsMargins(0, 0, 0, 0);
+  leftColumn->setSpacing(12);
+  auto* strip = new SingleDeviceApplistWidget({.host = studio, .width = 360}, left);
+  leftColumn->addWidget(strip);
+  auto* detail = new DeviceDetailWidget(studio, false, {}, left);
+  leftColumn->addWidget(detail, 1);
   auto* self = new SelfDeviceDetailWidget(host(u"55"_s, u"this desk"_s), &window);
   self->setFixedWidth(360);
-  row->addWidget(detail);
+  auto* right = new QWidget(&window);
+  right->setFixedWidth(360);
+  auto* rightColumn = new QVBoxLayout(right);
+  rightColumn->setContentsMargins(0, 0, 0, 0);
+  rightColumn->setSpacing(12);
+  const auto older = host(u"78"_s, u"old desk"_s);
+  older->statusCode = 0;
+  older->ownerId = VNHost::localOwnerId();
+  auto* placeholders = new DeviceAppListWidget(older, right);
+  rightColumn->addWidget(placeholders);
+  auto* all = new DeviceAppsSortWidget({.host = studio, .showBackArrow = true}, right);
+  rightColumn->addWidget(all, 1);
+  row->addWidget(left);
   row->addWidget(self);
+  row->addWidget(right);
   row->addStretch(1);
   window.resize(1280, 800);
   window.show();
   QTimer::singleShot(600, &window, [&] {
-    const QJsonObject report{{u"detail"_s, panelReport(*detail, window)}, {u"self"_s, panelReport(*self, window)}};
+    QJsonObject report{{u"detail"_s, panelReport(*detail, window)}, {u"self"_s, panelReport(*self, window)},
+                       {u"strip"_s, stripReport(*strip->appList(), window)},
+                       {u"placeholders"_s, stripReport(*placeholders, window)}};
+    QJsonObject list = areaOf(all, &window);
+    list.insert(u"rows"_s, int(all->rows().size()));
+    report.insert(u"allApps"_s, list);
     const QByteArray line = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fprintf(stdout, "%s\n", line.constData());
     std::fflush(stdout);

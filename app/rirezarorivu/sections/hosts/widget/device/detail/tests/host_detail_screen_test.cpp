@@ -1,5 +1,7 @@
-// Host 77's detail panel and this PC's bound panel under a virtual display, light and dark: the
-// rows and buttons drawn inside the window with ink of their own, the switch on in blue.
+// Host 77's quick-app strip and detail panel, this PC's bound panel, an older host's dimmed
+// placeholder strip and the full app list under a virtual display, light and dark: the rows and
+// buttons drawn inside the window with ink of their own, the switch on in blue, seven icons and
+// "more" in the strip, three placeholders at 0.4.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -52,6 +54,19 @@ TEST_P(HostDetailScreenTest, BothPanelsShowTheirRowsButtonsAndTheSwitchOn) {
   const QRect switchArea = rectFromReport(toggle);
   EXPECT_TRUE(window.contains(switchArea));
   EXPECT_GT(countPixels(shot.picture, blue, switchArea), 20) << "the switch is on in blue";
+
+  const QJsonObject strip = shot.report.value(u"strip"_s).toObject();
+  EXPECT_EQ(strip.value(u"cells"_s).toInt(), 7) << "seven of twelve apps";
+  EXPECT_TRUE(strip.value(u"more"_s).toBool());
+  EXPECT_DOUBLE_EQ(strip.value(u"opacity"_s).toDouble(), 1.0);
+  const QRect stripArea = rectFromReport(strip);
+  EXPECT_TRUE(window.contains(stripArea));
+  const auto colourful = [](QRgb p) { return qAbs(qRed(p) - qBlue(p)) > 60 || qAbs(qGreen(p) - qBlue(p)) > 60; };
+  EXPECT_GT(countPixels(shot.picture, colourful, stripArea), 300) << "the app icons are drawn";
+  const QJsonObject placeholders = shot.report.value(u"placeholders"_s).toObject();
+  EXPECT_EQ(placeholders.value(u"cells"_s).toInt(), 3) << "three placeholders in the feature panel's strip";
+  EXPECT_DOUBLE_EQ(placeholders.value(u"opacity"_s).toDouble(), 0.4);
+  EXPECT_EQ(shot.report.value(u"allApps"_s).toObject().value(u"rows"_s).toInt(), 12);
 
   for (const QJsonObject& panel : {detail, self}) {
     for (const char* list : {"cards", "buttons"}) {
