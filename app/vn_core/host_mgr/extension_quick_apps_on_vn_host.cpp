@@ -94,4 +94,19 @@ QCoro::Task<bool> loadQuickAppsIfNeeded(std::shared_ptr<VNHost> host, bool force
   co_return co_await future;
 }
 
+QCoro::Task<bool> updateQuickApps(std::shared_ptr<VNHost> host, QList<VNHostQuickApp> apps) {
+  try {
+    QList<UpdateHostQuickAppsRequest::App> pins;
+    for (const VNHostQuickApp& app : apps) pins.append({app.appKey, app.isTop});
+    auto request = std::make_shared<UpdateHostQuickAppsRequest>(host->remoteId(), std::move(pins));
+    QCoro::Task<PHttpResponse> sending = VNHttp::share().fire(std::move(request));
+    co_await std::move(sending);
+    co_return true;
+  } catch (...) {
+    VnLogger::warning(u"[extension_quick_apps_on_vn_host] [updateQuickApps] failed: "_s +
+                      vn::tool::exceptionText(std::current_exception()));
+  }
+  co_return false;
+}
+
 }  // namespace ExtensionQuickAppsOnVNHost

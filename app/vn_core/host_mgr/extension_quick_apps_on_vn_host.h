@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QtCore/QList>
+
 #include <memory>
 
 #include <qcoro/qcorotask.h>
+
+#include "vn_host_quick_app.h"
 
 class VNHost;
 
@@ -15,5 +19,9 @@ namespace ExtensionQuickAppsOnVNHost {
 // them. False on any error.
 QCoro::Task<bool> loadQuickApps(std::shared_ptr<VNHost> host);
 QCoro::Task<bool> loadQuickAppsIfNeeded(std::shared_ptr<VNHost> host, bool force);
+
+// Sends the pin states of `apps` (app_key and is_top of each) for the host. True once answered,
+// false when sending or the answer failed; the answer itself is not read.
+QCoro::Task<bool> updateQuickApps(std::shared_ptr<VNHost> host, QList<VNHostQuickApp> apps);
 
 }  // namespace ExtensionQuickAppsOnVNHost

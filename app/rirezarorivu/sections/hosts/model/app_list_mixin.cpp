@@ -20,4 +20,10 @@ bool isAppMergeNoNeedRequestData(const VNHost& host) {
            VNHostViewModelExtension::isSupportForAppMergeVersion(host));
 }
 
+bool appMergeListIsEmpty(const VNHost& host) { return !host.quickApps || host.quickApps->isEmpty(); }
+
+bool appMergeListIsUploading(const VNHost& host) {
+  return VNHostViewModelExtension::isSupportForAppMergeVersion(host) && appMergeListIsEmpty(host);
+}
+
 }  // namespace AppListMixin

@@ -13,4 +13,8 @@ bool isSupportForAppMergeVersion(const VNHost& host);
 namespace AppListMixin {
 bool isSupportAppMergeVnrcPlatform(const VNHost& host);
 bool isAppMergeNoNeedRequestData(const VNHost& host);
+// The host's quick-app list is missing or empty.
+bool appMergeListIsEmpty(const VNHost& host);
+// The host's client merges its apps but has not reported any yet.
+bool appMergeListIsUploading(const VNHost& host);
 }  // namespace AppListMixin
