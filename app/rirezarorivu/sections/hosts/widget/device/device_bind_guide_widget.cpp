@@ -25,6 +25,15 @@ namespace {
 
 constexpr double kLineHeight = 20.0 / 14.0;
 
+// A button of the middle size held 44 high: the kit holds the height only with a width, so the
+// width is the one its text asks for.
+PexaButton* tallButton(PexaButton::Options options, QWidget* parent) {
+  auto* button = new PexaButton(options, parent);
+  options.width = button->sizeHint().width();
+  button->setOptions(options);
+  return button;
+}
+
 void openDownloadPage() {
   const QString url = SingleDeviceServices::clientDownloadUrl();
   if (const auto& open = SingleDeviceServices::hooks().openUrl) {
@@ -86,7 +95,7 @@ DeviceBindGuideWidget::DeviceBindGuideWidget(DeviceListViewModel& devices, HostM
   view.size = BtnSize::middle;
   view.type = BtnType::primary;
   view.onTap = [this] { _viewHostList(); };
-  _viewList = new PexaButton(view, this);
+  _viewList = tallButton(view, this);
   buttons->addWidget(_viewList);
   PexaButton::Options refresh;
   refresh.text = texts.commonRefresh();
@@ -97,7 +106,7 @@ DeviceBindGuideWidget::DeviceBindGuideWidget(DeviceListViewModel& devices, HostM
   refresh.onTap = [this] {
     if (_refreshAction) _refreshAction();
   };
-  _refresh = new PexaButton(refresh, this);
+  _refresh = tallButton(refresh, this);
   buttons->addWidget(_refresh);
   buttons->addStretch(1);
   column->addLayout(buttons);

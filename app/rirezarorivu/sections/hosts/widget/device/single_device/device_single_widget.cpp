@@ -21,6 +21,7 @@
 #include "l10n.h"
 #include "pop_menu/pexa_button_pop_menu_mgr.h"
 #include "single_device_ad_widget.h"
+#include "single_device_applist_widget.h"
 #include "single_device_header_widget.h"
 #include "single_device_plugs_widget.h"
 #include "single_device_services.h"
@@ -215,8 +216,17 @@ void DeviceSingleWidget::buildBody(QVBoxLayout* body, const std::shared_ptr<VNHo
   if (online) {
     if (const auto& builder = SingleDeviceServices::hooks().appList) {
       _appList = builder(_column, host, running, _inputs.appListAction, g);
-      if (_appList != nullptr) body->addWidget(_appList);
+    } else {
+      _appList = new SingleDeviceApplistWidget(
+          {.host = host,
+           .blocked = running,
+           .onMore = [action = _inputs.appListAction](std::shared_ptr<VNHost>) {
+             if (action) action();
+           },
+           .width = g},
+          _column);
     }
+    if (_appList != nullptr) body->addWidget(_appList);
   }
   if (online && ExtensionHardwareOnVNHost::isSupportCables(*host)) {
     body->addSpacing(24);

@@ -74,8 +74,8 @@ struct SingleDeviceServices {
   // VNRcConfigModel.hideDesktopWallpaper. Default: the server-side common module's, off while unset.
   std::function<bool()> hideDesktopWallpaper;
 
-  // Parts of neighbouring screens, until their owners fill them: the show-type icon in its single
-  // form, the quick apps and the cable panel. Defaults: the landed widget, or nothing.
+  // Parts of neighbouring screens: the show-type icon in its single form, the quick apps and the
+  // cable panel. Defaults: the landed widgets.
   std::function<QWidget*(QWidget* parent)> showTypeIcon;
   std::function<QWidget*(QWidget* parent, const std::shared_ptr<VNHost>& host, bool running,
                          std::function<void()> appListAction, int width)>

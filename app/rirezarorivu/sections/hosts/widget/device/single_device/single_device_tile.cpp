@@ -40,7 +40,7 @@ void SingleDeviceTile::paintEvent(QPaintEvent*) {
     face = QColor(255, 255, 255, hovered ? 64 : 38);
     ink = QColor(255, 255, 255, _dimmed ? 140 : 255);
   } else {
-    face = hovered ? theme.fill2 : theme.bg1;
+    face = hovered ? theme.fill2 : theme.fill1;
     ink = _disabled ? theme.text5 : theme.text1;
   }
   painter.setPen(Qt::NoPen);

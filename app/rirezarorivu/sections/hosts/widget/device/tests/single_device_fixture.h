@@ -39,6 +39,7 @@ class QuietHostListServices final : public HostListServices {
   void track(const QString&, const QString&, const QString&) override {}
   bool pushChannelConnected() override { return true; }
   qint64 nowMs() override { return 1'700'000'000'000; }
+  QCoro::Task<> loadDetail(std::shared_ptr<VNHost>) override { co_return; }
 
   std::optional<bool> listStyle;
   int stores = 0;
@@ -82,6 +83,10 @@ class SingleDeviceTest : public vn::kit::test::KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
+    qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+    showRoot();
+    root()->resize(1200, 1000);
+    services->listStyle = false;
     HostListServices::install(services);
     auto& hooks = SingleDeviceServices::hooks();
     hooks.track = [this](const QString& page, const QString& action, const QString& value) {

@@ -38,6 +38,8 @@
 #include "theme_utils.h"
 #include "vn_host.h"
 #include "vn_host_mgr.h"
+#include "vn_rc_config.h"
+#include "vn_rc_config_keys.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,6 +51,7 @@ class SceneServices final : public HostListServices {
   QCoro::Task<> setDeviceListIsListStyle(bool) override { co_return; }
   void track(const QString&, const QString&, const QString&) override {}
   bool pushChannelConnected() override { return true; }
+  QCoro::Task<> loadDetail(std::shared_ptr<VNHost>) override { co_return; }
 };
 
 // The ad engine's stand-in: every position has one ad, drawn as a framed box with its title.
@@ -131,6 +134,7 @@ std::shared_ptr<VNHost> sceneHost(const QString& id, const QString& name, bool o
 }  // namespace
 
 int main(int argc, char** argv) {
+  qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   QApplication application(argc, argv);
   LocalizationScope english(vn::l10n::Locale(u"en"_s));
   const QString state = qEnvironmentVariable("VN_SINGLE_DEVICE_STATE", u"wide"_s);
@@ -152,10 +156,13 @@ int main(int argc, char** argv) {
                                   item(PluginItemType::cmd, u"Remote CMD"_s)};
   };
   hooks.hideDesktopWallpaper = [] { return false; };
+  // The advertising-message switch on, as the signed-in user's settings have it by default.
+  VNRcConfig::share()->callbackRpcVNRcConfigChange(
+      VNRcConfigKeys::advertMessage, {{vnRcConfigKeyName(VNRcConfigKeys::advertMessage), true}});
 
   VNHostMgr mgr;
   if (state == u"offline"_s) {
-    mgr.addRemoteHost(sceneHost(u"31"_s, u"rack kvm"_s, false, u"kvm"_s));
+    mgr.addRemoteHost(sceneHost(u"31"_s, u"rack kvm"_s, false, u"pexakvm"_s));
   } else if (state != u"guide"_s) {
     mgr.addRemoteHost(sceneHost(u"11"_s, u"studio"_s, true, u"windows"_s));
     mgr.addRemoteHost(sceneHost(u"12"_s, u"lab"_s, true, u"windows"_s));

@@ -65,7 +65,7 @@ TEST_P(SingleDeviceWidthScreenTest, TheColumnItsPartsAndTheAdSlots) {
   const QJsonObject single = shot.report.value(u"single"_s).toObject();
   const QRect column = rectFromReport(single.value(u"column"_s).toObject());
   EXPECT_EQ(column.width(), layout.column);
-  EXPECT_EQ(column.center().x(), layout.windowWidth / 2) << "centred";
+  EXPECT_NEAR(column.x() * 2 + column.width(), layout.windowWidth, 1) << "centred";
   const QRect header = rectFromReport(single.value(u"header"_s).toObject());
   const QRect preview = rectFromReport(single.value(u"preview"_s).toObject());
   const QRect grid = rectFromReport(single.value(u"grid"_s).toObject());
