@@ -10,6 +10,9 @@
 #include <deque>
 
 #include "ad/ad_engine.h"
+#include "host_account_source.h"
+#include "poweron_icon_widget.h"
+#include "wakeup_device_item.h"
 #include "ad/general_ad_widget.h"
 #include "device_last_image_plusw_widget.h"
 #include "device_last_remote_image_widget.h"
@@ -548,6 +551,57 @@ TEST_F(DeviceSingleWidgetTest, OfflineTipsBySystem) {
     EXPECT_EQ(shown, c.tips) << c.os;
     EXPECT_EQ(panel.powerOn(), nullptr);
   }
+}
+
+class BoundHardware final : public IHostHardwareSource {
+ public:
+  QCoro::Task<bool> loadWakeupDevices() override { co_return true; }
+  std::shared_ptr<WakeupDeviceItem> hardwareInfo(const QString& remoteId) const override {
+    return remoteId == u"8"_s ? std::make_shared<WakeupDeviceItem>(WakeupDeviceItem::fromJson(
+                                    QCborMap{{u"device_id"_s, 7}, {u"isenable"_s, true}, {u"sn"_s, u"S7"_s}}))
+                              : nullptr;
+  }
+};
+
+TEST_F(DeviceSingleWidgetTest, BoundHardwareShowsThePowerOnControlInItsTextFormInsteadOfTheTips) {
+  host_sources::setHardwareSource(std::make_shared<BoundHardware>());
+  SingleDeviceDestopOfflineWidget panel(accountHost(u"8"_s, u"o"_s, false), root());
+  host_sources::setHardwareSource(nullptr);
+  auto* power = qobject_cast<PoweronIconWidget*>(panel.powerOn());
+  ASSERT_NE(power, nullptr);
+  EXPECT_FALSE(power->options().isIconOnly);
+  EXPECT_EQ(power->options().iconSize, 26);
+  EXPECT_EQ(power->options().color, QColor(Qt::white));
+  EXPECT_TRUE(panel.findChildren<QLabel*>(u"offlineTip"_s).isEmpty());
+}
+
+TEST_F(DeviceSingleWidgetTest, EveryNoticeOfTheDeviceListMakesANewSelectorRecordAndBuild) {
+  oneHost();
+  DeviceSingleWidget& single = make(1000);
+  const auto first = single.selector();
+  const int builds = single.builds();
+  Q_EMIT devices.changed();
+  Q_EMIT devices.changed();
+  settle();
+  EXPECT_EQ(single.builds(), builds + 1) << "two notices in one turn build once";
+  EXPECT_NE(single.selector(), first);
+  EXPECT_EQ(single.selector()->showSingleHost->remoteId(), u"11"_s);
+
+  view.reset();
+  int hooked = 0;
+  std::function<void(std::function<void()>)> hook;
+  SingleDeviceServices::hooks().setStateForExtendScreen = [&hook](const QString&, auto given) { hook = given; };
+  QStringList cleared;
+  SingleDeviceServices::hooks().clearStateForExtendScreen = [&cleared](const QString& type) { cleared << type; };
+  DeviceSingleWidget& again = make(1000);
+  ASSERT_TRUE(hook);
+  const int before = again.builds();
+  hook([&hooked] { ++hooked; });
+  settle();
+  EXPECT_EQ(hooked, 1);
+  EXPECT_EQ(again.builds(), before + 1);
+  view.reset();
+  EXPECT_EQ(cleared, QStringList{u"singleDevice"_s}) << "removed with the view";
 }
 
 struct ShapeCase {
