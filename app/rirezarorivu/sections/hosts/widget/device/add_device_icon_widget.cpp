@@ -4,7 +4,6 @@
 
 #include "app_localizations.h"
 #include "host_manager_vm.h"
-#include "kit/kit_theme.h"
 #include "l10n.h"
 #include "pop_menu/pexa_pop_menu_mgr.h"
 #include "provider_scope.h"
@@ -40,8 +39,7 @@ AddDeviceIconWidget::AddDeviceIconWidget(HostManagerVm* hostVm, PopMenuPosition 
   row->setContentsMargins(0, 0, 0, 0);
   _button = new SingleDeviceIconButton({.glyph = kGlyph,
                                         .glyphSize = 15,
-                                        .color = vn::kit::theme(parent).text2,
-                                        .tooltip = getLocalizations(parent).addDevice(),
+                                        .tooltip = getLocalizations(this).addDevice(),
                                         .onTap = [this] { _buildLandPopMenu(); }},
                                        this);
   row->addWidget(_button);

@@ -51,8 +51,8 @@ DeviceBindGuideWidget::DeviceBindGuideWidget(DeviceListViewModel& devices, HostM
     : QWidget(parent), _devices(devices), _hostVm(&hostVm), _groups(groups), _refreshAction(std::move(refreshAction)),
       _groupSelectAction(std::move(groupSelectAction)) {
   setObjectName(u"deviceBindGuide"_s);
-  const AppLocalizations& texts = getLocalizations(parent);
-  const QColor ink = vn::kit::theme(parent).text1;
+  const AppLocalizations& texts = getLocalizations(this);
+  const QColor ink = vn::kit::theme(this).text1;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(10, 10, 10, 10);
   column->setSpacing(0);

@@ -132,7 +132,9 @@ void DeviceSingleWidget::rebuild() {
   _preview = _grid = _appList = _cables = nullptr;
   _leftAd = _rightAd = nullptr;
   _gridItems.clear();
-  if (_content) _content->deleteLater();
+  _column = nullptr;
+  // Taken out first: the scroll area would delete it at once, and a rebuild may come from inside it.
+  if (QWidget* old = _scroll->takeWidget()) old->deleteLater();
   _content = new QWidget;
   _content->setObjectName(u"deviceSingleContent"_s);
   _scroll->setWidget(_content);

@@ -28,7 +28,7 @@ SingleDeviceDesktopOnlineWidget::SingleDeviceDesktopOnlineWidget(std::shared_ptr
     auto* column = new QVBoxLayout(this);
     column->setSpacing(2);
     column->addStretch(1);
-    auto* status = new QLabel(getLocalizations(parent).extendedScreenBeControlled(), this);
+    auto* status = new QLabel(getLocalizations(this).extendedScreenBeControlled(), this);
     status->setObjectName(u"extendScreenControlled"_s);
     status->setAlignment(Qt::AlignCenter);
     status->setStyleSheet(u"color: white; font-size: 16px;"_s);

@@ -24,7 +24,7 @@ SingleDeviceMoreIconWidget::SingleDeviceMoreIconWidget(
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   _button = new SingleDeviceIconButton(
-      {.glyph = kGlyph, .glyphSize = 16, .tooltip = getLocalizations(parent).commonMore(), .onTap = [this] {
+      {.glyph = kGlyph, .glyphSize = 16, .tooltip = getLocalizations(this).commonMore(), .onTap = [this] {
          openMenu();
        }},
       this);

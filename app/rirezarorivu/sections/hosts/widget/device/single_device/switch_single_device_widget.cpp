@@ -35,7 +35,7 @@ class MoreDevicesRow final : public QWidget {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
-    row->addWidget(new PexaLink({.title = getLocalizations(parent).viewMoreDevices(), .onTap = _onTap, .fontSize = 14},
+    row->addWidget(new PexaLink({.title = getLocalizations(this).viewMoreDevices(), .onTap = _onTap, .fontSize = 14},
                                 this));
     row->addStretch(1);
   }
@@ -68,7 +68,7 @@ SwitchSingleDeviceWidget::SwitchSingleDeviceWidget(DeviceListViewModel& devices,
   }
   _button = new SingleDeviceIconButton({.glyph = kGlyph,
                                         .glyphSize = 22,
-                                        .tooltip = getLocalizations(parent).switchDevice(),
+                                        .tooltip = getLocalizations(this).switchDevice(),
                                         .tooltipWaitMs = 200,
                                         .onTap = [this] { _switchDevice(); }},
                                        this);
