@@ -57,6 +57,10 @@ DeviceLastImagePluswWidget::DeviceLastImagePluswWidget(std::shared_ptr<VNHost> h
   _layers = new QGridLayout(_card);
   _layers->setContentsMargins(0, 0, 0, 0);
   buildImageLayer();
+  const QPointer<DeviceLastImagePluswWidget> self(this);
+  _wallpaperWatch = SingleDeviceServices::watchHideWallpaper([self] {
+    if (self) self->wallpaperSettingChanged();
+  });
   if (QObject* notifier = SingleDeviceServices::hooks().homeNotifier ? SingleDeviceServices::hooks().homeNotifier()
                                                                      : nullptr) {
     connect(notifier, SIGNAL(changed()), this, SLOT(updateTakeover()));
@@ -76,8 +80,20 @@ QList<PluginItemModel> DeviceLastImagePluswWidget::pluginList(const VNHost& host
   return items;
 }
 
+void DeviceLastImagePluswWidget::wallpaperSettingChanged() {
+  if (SingleDeviceServices::hideWallpaper() == _hideWallpaper || _card == nullptr) return;
+  for (QWidget* layer : {static_cast<QWidget*>(_image), _tilesLayer}) {
+    _layers->removeWidget(layer);
+    layer->hide();
+    layer->deleteLater();
+  }
+  buildImageLayer();
+  if (_takeover) _takeover->raise();
+}
+
 void DeviceLastImagePluswWidget::buildImageLayer() {
   const bool hideWallpaper = SingleDeviceServices::hideWallpaper();
+  _hideWallpaper = hideWallpaper;
   _image = new DeviceLastRemoteImageWidget(_host, !_hovered, hideWallpaper, _card);
   _layers->addWidget(_image, 0, 0);
   if (DeviceLastRemoteImageWidget::onlineStyle(*_host)) {

@@ -41,10 +41,14 @@ class DeviceLastImagePluswWidget final : public QWidget {
 
  private:
   void buildImageLayer();
+  // The image layer again, when the hide-wallpaper setting changed.
+  void wallpaperSettingChanged();
 
   std::shared_ptr<VNHost> _host;
   QList<PluginItemModel> _items;
   bool _running;
+  bool _hideWallpaper = false;
+  std::shared_ptr<void> _wallpaperWatch;
   bool _shown = true;
   bool _hovered = false;
   QWidget* _card = nullptr;

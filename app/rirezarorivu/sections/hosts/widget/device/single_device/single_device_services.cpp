@@ -68,6 +68,29 @@ bool SingleDeviceServices::hideWallpaper() {
   return common && common->hideDesktopWallpaper.value_or(false);
 }
 
+namespace {
+
+// Tells of every change of the common module, where the hide-wallpaper setting lives.
+class CommonModuleWatch final : public IVNUserConfigListener {
+ public:
+  explicit CommonModuleWatch(std::function<void()> changed) : _changed(std::move(changed)) {}
+  void callbackVNUserConfigChange(ModuleName module) override {
+    if (module == ModuleName::common && _changed) _changed();
+  }
+
+ private:
+  std::function<void()> _changed;
+};
+
+}  // namespace
+
+std::shared_ptr<void> SingleDeviceServices::watchHideWallpaper(std::function<void()> changed) {
+  if (hooks().watchHideDesktopWallpaper) return hooks().watchHideDesktopWallpaper(std::move(changed));
+  auto watch = std::make_shared<CommonModuleWatch>(std::move(changed));
+  VNUserConfigMgr::share().addListener(watch);
+  return watch;
+}
+
 QCoro::Task<> SingleDeviceServices::connect(QWidget* context, std::shared_ptr<VNHost> host, PluginItemModel item,
                                             std::function<bool()> beforeConnect) {
   if (hooks().pluginItemConnect) {

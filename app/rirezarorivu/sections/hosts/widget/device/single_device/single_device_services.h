@@ -73,6 +73,9 @@ struct SingleDeviceServices {
 
   // VNRcConfigModel.hideDesktopWallpaper. Default: the server-side common module's, off while unset.
   std::function<bool()> hideDesktopWallpaper;
+  // Calls `changed` after the hide-wallpaper setting may have changed, for as long as the returned
+  // handle lives. Default: the server-side configuration's notices of its common module.
+  std::function<std::shared_ptr<void>(std::function<void()> changed)> watchHideDesktopWallpaper;
 
   // Parts of neighbouring screens: the show-type icon in its single form, the quick apps and the
   // cable panel. Defaults: the landed widgets.
@@ -104,6 +107,7 @@ struct SingleDeviceServices {
   static bool extendScreenNow(const VNHost& host);
   static bool extendScreenStarting(const VNHost& host);
   static bool hideWallpaper();
+  static std::shared_ptr<void> watchHideWallpaper(std::function<void()> changed);
   static QCoro::Task<> connect(QWidget* context, std::shared_ptr<VNHost> host, PluginItemModel item,
                                std::function<bool()> beforeConnect);
   static QCoro::Task<QVariant> addDevice(QWidget* context, QStringList tabs, int tab);

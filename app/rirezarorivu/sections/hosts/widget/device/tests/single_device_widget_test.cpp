@@ -491,10 +491,24 @@ TEST_F(DeviceSingleWidgetTest, OfflinePicturesGoGreyHiddenWallpaperLoadsNothingA
                                          root());
   EXPECT_NE(qobject_cast<SingleDeviceDesktopOnlineWidget*>(partnerCard.tilesLayer()), nullptr);
 
+  std::function<void()> wallpaperChanged;
+  SingleDeviceServices::hooks().watchHideDesktopWallpaper = [&wallpaperChanged](std::function<void()> changed) {
+    wallpaperChanged = std::move(changed);
+    return std::make_shared<int>(0);
+  };
   hideWallpaper = true;
   auto host = pictured(oneHost());
   auto* card = qobject_cast<DeviceLastImagePluswWidget*>(make(1000).preview());
   EXPECT_EQ(card->image()->picture(), nullptr);
+
+  // The setting turned off later: the card's picture layer is built again with the picture.
+  hideWallpaper = false;
+  ASSERT_TRUE(wallpaperChanged);
+  wallpaperChanged();
+  settle();
+  EXPECT_NE(card->image()->picture(), nullptr);
+  EXPECT_TRUE(card->image()->isBlurred());
+  EXPECT_NE(qobject_cast<SingleDeviceDesktopOnlineWidget*>(card->tilesLayer()), nullptr);
 }
 
 TEST_F(DeviceSingleWidgetTest, AConnectedHostShowsTheTakeoverBarAndAnOnlineHostWithoutItemsNoCard) {
