@@ -63,7 +63,7 @@ DeviceBindGuideWidget::DeviceBindGuideWidget(DeviceListViewModel& devices, HostM
   picture->setFixedSize(160, 160);
   const QImage image = QImageReader(vn::platform::assetPath(QString::fromLatin1(kImage))).read();
   if (!image.isNull()) {
-    picture->setPixmap(QPixmap::fromImage(image.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    picture->setPixmap(QPixmap::fromImage(image.scaledToWidth(160, Qt::SmoothTransformation)));
   }
   _picture = picture;
   column->addWidget(picture, 0, Qt::AlignHCenter);
