@@ -25,6 +25,7 @@
 #include "shell_services.h"
 #include "switchapp_syncdata.h"
 #include "tray_startup.h"
+#include "device_entry_startup.h"
 #include "version_switch_startup.h"
 #include "ubw_device_const.h"
 #include "usbip_login_info.h"
@@ -97,6 +98,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   installHomeHistoryServices();
   installTrayServices();
   installVersionSwitchServices();
+  installDeviceEntryServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());
