@@ -8,6 +8,7 @@
 #include "floating_ball_standin.h"
 #include "input_method_standin.h"
 #include "main_start.h"
+#include "plugin_opener_startup.h"
 #include "inapp_web_login_host.h"
 #include "provider_register.h"
 #include "rire_dedodir_webview.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   if (mode.isSubWindow) {
     installSubWindowWebLogin();
     AiConversationWebViewList::install();
+    vn::app::installPluginOpenerServices();
     return runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
   }
 

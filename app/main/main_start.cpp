@@ -16,6 +16,7 @@
 #include "main_window.h"
 #include "main_window_test_seam.h"
 #include "pexa_ssl_cert.h"
+#include "plugin_opener_startup.h"
 #include "provider_register.h"
 #include "provider_scope.h"
 #include "push_startup.h"
@@ -96,6 +97,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   installShellServices();
   installAccountFeatureServices();
   installHomeHistoryServices();
+  installPluginOpenerServices();
   installTrayServices();
   installVersionSwitchServices();
   installDeviceEntryServices();

@@ -18,6 +18,8 @@ QCoro::Task<> LocalMgr::updateCheckCode(QString fastcode, QString code) {
 
 void LocalMgr::saveInputCheckCode(QString code) { _calls.append(u"saveInputCheckCode "_s + code); }
 
+std::optional<QString> LocalMgr::getCheckCode(const QString&) { return std::nullopt; }
+
 LocalMgr& LocalMgr::share() { return *installedLocalMgr(); }
 
 void LocalMgr::install(std::shared_ptr<LocalMgr> mgr) {

@@ -4,6 +4,7 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -19,6 +20,9 @@ class LocalMgr {
   virtual QCoro::Task<> updateCheckCode(QString fastcode, QString code);
   // Keeps `code` as the code typed last.
   virtual void saveInputCheckCode(QString code);
+  // The code kept for `fastcode` in the local list; none when there is none. The default keeps no
+  // list, so it never has one.
+  virtual std::optional<QString> getCheckCode(const QString& fastcode);
 
   // "updateCheckCode <fastcode> <code>", "saveInputCheckCode <code>", in call order.
   const QStringList& calls() const { return _calls; }
