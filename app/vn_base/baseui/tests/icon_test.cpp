@@ -1,12 +1,18 @@
 // The icon font and its name lookup, glyph painting, and the icons with an old-Windows stand-by.
 
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QRawFont>
+
+#include <algorithm>
 
 #include "await_task.h"
 #include "icon/adaptive_icon.h"
@@ -59,6 +65,59 @@ qsizetype inked(const QImage& image) {
 }
 
 QString sourceAssets() { return QString::fromUtf8(VN_APP_SOURCE_DIR); }
+
+// The PexaIcon font as the program carries it, `pixelSize` high.
+QRawFont resourceFont(double pixelSize) {
+  PexaIconFonts::ensureLoaded();
+  QFile file(u":/vn/iconfonts/PexaIcon.ttf"_s);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QRawFont(file.readAll(), pixelSize, QFont::PreferNoHinting);
+}
+
+struct NamedCodePoint {
+  int codePoint;
+  QString where;  // file:line below the app folder
+};
+
+// Every private-use code point the app's sources name outside tests: hexadecimal literals always,
+// decimal ones unless the line reads as a duration or a port (60000 ms is no glyph). Comments and
+// lines that name the colour family are skipped, so a glyph needs a real use to count.
+QList<NamedCodePoint> codePointsNamedByTheApp() {
+  static const QRegularExpression literal(uR"(\b(?:0[xX]([0-9A-Fa-f]{4})|([56][0-9]{4}))\b)"_s);
+  static const QRegularExpression notAGlyph(
+      uR"((Ms|Msecs?|Millis\w*|Seconds?|Timeout|Delay|Interval|Port)\b|\b(ms|timeout|delay|interval|port|seconds)\b)"_s);
+  QList<NamedCodePoint> found;
+  const QDir root(sourceAssets());
+  QDirIterator files(root.path(), {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    const QString relative = root.relativeFilePath(path);
+    if (relative.split(u'/').contains(u"tests"_s)) continue;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      ADD_FAILURE() << "cannot read " << relative.toStdString();
+      continue;
+    }
+    int number = 0;
+    while (!file.atEnd()) {
+      ++number;
+      QString line = QString::fromUtf8(file.readLine());
+      const qsizetype comment = line.indexOf(u"//"_s);
+      if (comment >= 0) line.truncate(comment);
+      if (line.contains(u"PexaColorIcon"_s, Qt::CaseInsensitive)) continue;
+      const bool decimalsCount = !notAGlyph.match(line).hasMatch();
+      for (auto it = literal.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const bool hex = match.capturedLength(1) > 0;
+        if (!hex && !decimalsCount) continue;
+        const int value = hex ? match.captured(1).toInt(nullptr, 16) : match.captured(2).toInt();
+        if (value < 0xE000 || value > 0xF8FF) continue;
+        found.append({value, relative + u':' + QString::number(number)});
+      }
+    }
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -124,6 +183,78 @@ TEST_F(IconNamesTest, EveryDescribedGlyphIsInTheFontAndLooksItsOwn) {
   }
   EXPECT_FALSE(PexaIconFonts::hasGlyph(PexaIconData(0xE001)));
   EXPECT_EQ(inked(paintGlyph(PexaIconData(0xE001))), 0) << "no stand-in letter from another font";
+}
+
+TEST(IconFontTest, EveryCodePointTheAppNamesHasADrawingInTheFont) {
+  const QRawFont font = resourceFont(32);
+  ASSERT_TRUE(font.isValid());
+  const QList<NamedCodePoint> named = codePointsNamedByTheApp();
+  // The scan itself works: the kit's own close glyph and the host table's system glyphs are found.
+  QSet<int> codePoints;
+  for (const NamedCodePoint& use : named) codePoints.insert(use.codePoint);
+  for (int known : {59361, 59026, 59167, 0xE784}) EXPECT_TRUE(codePoints.contains(known)) << std::hex << known;
+  ASSERT_GE(codePoints.size(), 60);
+  for (const NamedCodePoint& use : named) {
+    EXPECT_TRUE(font.supportsCharacter(char32_t(use.codePoint)))
+        << use.where.toStdString() << " names U+" << std::hex << std::uppercase << use.codePoint
+        << ", which has no drawing in PexaIcon";
+  }
+  EXPECT_FALSE(font.supportsCharacter(char32_t(0xE001)));
+}
+
+// Every glyph of the description on one sheet, large and at the 16 pixels most widgets use, with
+// its name: <build folder>/screens/pexa_icon_glyphs.png. Each must ink its cell without filling it
+// and stay inside its em square.
+TEST_F(IconNamesTest, TheContactSheetShowsEveryGlyphInsideItsSquare) {
+  qputenv("VN_ASSETS_DIR", sourceAssets().toUtf8());
+  vn::test::awaitTask(PexaIcons::loadJsonData());
+  QList<QVariantMap> records = PexaIcons::iconfontData();
+  ASSERT_GE(records.size(), 60);
+  std::sort(records.begin(), records.end(), [](const QVariantMap& a, const QVariantMap& b) {
+    return a.value(u"unicode"_s).toString() < b.value(u"unicode"_s).toString();
+  });
+  constexpr int kColumns = 8, kCellWidth = 128, kCellHeight = 112, kLarge = 48, kSmall = 16;
+  const int rows = int((records.size() + kColumns - 1) / kColumns);
+  QImage sheet(kColumns * kCellWidth, rows * kCellHeight, QImage::Format_ARGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  QFont label = painter.font();
+  label.setPixelSize(10);
+  const QRawFont large = resourceFont(kLarge);
+  ASSERT_TRUE(large.isValid());
+  for (int index = 0; index < records.size(); ++index) {
+    const QString name = records[index].value(u"font_class"_s).toString();
+    const PexaIconData icon = PexaIcons::getIcon(name);
+    const QPoint origin((index % kColumns) * kCellWidth, (index / kColumns) * kCellHeight);
+    const QRectF big(origin.x() + 16, origin.y() + 12, kLarge, kLarge);
+    const QRectF small(origin.x() + 16 + kLarge + 24, origin.y() + 12 + (kLarge - kSmall) / 2.0, kSmall, kSmall);
+    painter.setPen(QColor(0xFFE5E6EB));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(big.adjusted(-0.5, -0.5, 0.5, 0.5));
+    PexaIconFonts::paint(painter, big, icon, Qt::black);
+    PexaIconFonts::paint(painter, small, icon, Qt::black);
+    painter.setPen(Qt::black);
+    painter.setFont(label);
+    painter.drawText(QRectF(origin.x() + 2, origin.y() + 68, kCellWidth - 4, 16), Qt::AlignCenter, name);
+    painter.drawText(QRectF(origin.x() + 2, origin.y() + 84, kCellWidth - 4, 16), Qt::AlignCenter,
+                     u"U+"_s + QString::number(icon.codePoint(), 16).toUpper());
+
+    const QImage alone = paintGlyph(icon);
+    const double share = double(inked(alone)) / (alone.width() * alone.height());
+    EXPECT_GT(share, 0.04) << name.toStdString() << " barely shows";
+    EXPECT_LT(share, 0.85) << name.toStdString() << " fills its square";
+    const char32_t codePoint = char32_t(icon.codePoint());
+    const QList<quint32> indexes = large.glyphIndexesForString(QString::fromUcs4(&codePoint, 1));
+    ASSERT_EQ(indexes.size(), 1) << name.toStdString();
+    // The em square runs from the ascent above the baseline to the descent below it.
+    const QRectF bounds = large.pathForGlyph(indexes.first()).boundingRect();
+    const QRectF square(0, -large.ascent(), kLarge, large.ascent() + large.descent());
+    EXPECT_TRUE(square.adjusted(-0.5, -0.5, 0.5, 0.5).contains(bounds))
+        << name.toStdString() << " reaches out of its square";
+  }
+  painter.end();
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  EXPECT_TRUE(sheet.save(QDir(QString::fromUtf8(VN_SCREENS_DIR)).filePath(u"pexa_icon_glyphs.png"_s)));
 }
 
 TEST(IconFontTest, GlyphsTakeTheAskedColourAndColourIconsKeepTheirOwn) {
