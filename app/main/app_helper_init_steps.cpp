@@ -15,9 +15,11 @@
 #include "app_localizations.h"
 #include "image/app_user_agent.h"
 #include "base_option.h"
+#include "client_connect_view_model.h"
 #include "exception_text.h"
 #include "fallback_mgr.h"
 #include "global.h"
+#include "home_view_model.h"
 #include "interceptor_services.h"
 #include "k_client.h"
 #include "l10n.h"
@@ -191,6 +193,18 @@ QCoro::Task<> AppHelper::initClientInfo() {
 void AppHelper::initRpcServerClient() {
   StartFlags& state = flags();
   if (!state.rpcStarted) {
+    // The view models that follow the service link learn that it is up from its first status
+    // message only. The home page makes them lazily, which on a slow start can come after that
+    // message, leaving the page without this device's ID and saying it is still connecting.
+    if (ProviderScope::current() != nullptr) {
+      try {
+        ProviderScope::read<ClientConnectViewModel>();
+        ProviderScope::read<HomeViewModel>();
+      } catch (...) {
+        VnLogger::warning(u"[app_helper] [initRpcServerClient] link view models not ready: "_s +
+                          vn::tool::exceptionText(std::current_exception()));
+      }
+    }
     state.rpcStarted = VNRpcclientMgr::share().start();
     VnLogger::info(u"[app_helper] [initRpcServerClient] RPC client start: "_s +
                    (state.rpcStarted ? u"true"_s : u"false"_s));

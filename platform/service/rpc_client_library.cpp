@@ -116,7 +116,9 @@ void RpcClientLibrary::postStatus(bool connected) {
   header.type = 0;
   header.id = kStatusMessageId;
   header.args[0] = kStatusMessageId;
-  post(header, QJsonArray{connected ? u"1"_s : u"0"_s}, u"address"_s);
+  // The link's status message carries the status and a second word after the header, as every
+  // posted message does; listeners treat a shorter list as malformed and ignore it.
+  post(header, QJsonArray{connected ? u"1"_s : u"0"_s, u"0"_s}, u"address"_s);
 }
 
 void RpcClientLibrary::postFromService(const QJsonObject& post) {

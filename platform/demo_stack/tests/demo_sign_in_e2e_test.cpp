@@ -131,7 +131,7 @@ class DemoSignInE2eTest : public vn::test::TempDirTest {
     QFile console(runtimeDir() + u"/app-console.log"_s);
     if (!console.open(QIODevice::ReadOnly)) return u"(no console)"_s;
     const QList<QByteArray> lines = console.readAll().split('\n');
-    return QString::fromUtf8(lines.mid(std::max<qsizetype>(0, lines.size() - 30)).join('\n'));
+    return QString::fromUtf8(lines.mid(std::max<qsizetype>(0, lines.size() - 400)).join('\n'));
   }
   // Processes of the group that have not ended.
   static QStringList members(qint64 group) {
@@ -178,27 +178,44 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
   app.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/open-app"_s, {QString::fromUtf8(VN_APP_PATH)});
   ASSERT_TRUE(app.waitForStarted(5000));
 
-  // Signed out, the rail's account block offers the sign-in page; a user clicks it.
+  // A first start either opens the sign-in page by itself (the first run after installation,
+  // when the service answers before the page picks its start) or stays on the home page, where,
+  // signed out too, this device's ID shows once the service link is up and a user clicks the
+  // rail's sign-in entry.
+  bool onSignInPage = false;
   std::optional<ShownText> signInEntry;
-  ASSERT_TRUE(vn::test::waitUntil(
+  const auto describe = [&]() -> QString {
+    QStringList shown;
+    for (const ShownText& text : shownTexts()) shown << text.text;
+    return u"shown: "_s + shown.join(u" | "_s) + u"\nthe app's console ends with:\n"_s + consoleTail();
+  };
+  const bool cameUp = vn::test::waitUntil(
       [&] {
+        if (backendLogged("\"historyAccounts\"")) return onSignInPage = true;
         const QList<ShownText> texts = shownTexts();
         signInEntry = find(texts, u"Login/Register"_s);
         if (!signInEntry) signInEntry = find(texts, u"登录/注册"_s);
-        return signInEntry.has_value() && mainWindow().first != 0;
+        const bool idShown =
+            find(texts, groupedId) && !find(texts, u"正在连接服务"_s) && !find(texts, u"Connecting to service"_s);
+        return signInEntry.has_value() && idShown && mainWindow().first != 0;
       },
-      60000))
-      << "the main window did not offer the sign-in page";
-  const QString mainId = QString::number(mainWindow().first);
-  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(signInEntry->area.center().x()),
-                     QString::number(signInEntry->area.center().y()), u"click"_s, u"1"_s}),
-            0);
-  // The sign-in page has loaded from the stand-in account site once the app handed it the saved
-  // accounts.
-  if (!vn::test::waitUntil([&] { return backendLogged("\"historyAccounts\""); }, 90000)) {
-    vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_noSignInPage"_s);
-    FAIL() << "the sign-in page did not load; the app's console ends with:\n"
-           << consoleTail().toStdString();
+      90000);
+  if (!cameUp) {
+    vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_noStart"_s);
+    FAIL() << "neither the sign-in page nor the home page with this device's ID " << groupedId.toStdString()
+           << " came up; " << describe().toStdString();
+  }
+  if (!onSignInPage) {
+    const QString mainId = QString::number(mainWindow().first);
+    ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(signInEntry->area.center().x()),
+                       QString::number(signInEntry->area.center().y()), u"click"_s, u"1"_s}),
+              0);
+    // The sign-in page has loaded from the stand-in account site once the app handed it the saved
+    // accounts.
+    if (!vn::test::waitUntil([&] { return backendLogged("\"historyAccounts\""); }, 90000)) {
+      vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_noSignInPage"_s);
+      FAIL() << "the sign-in page did not load; " << describe().toStdString();
+    }
   }
   auto [window, signInPicture] = mainWindow();
   ASSERT_NE(window, 0u);

@@ -173,7 +173,8 @@ TEST_F(StandinLibraryTest, RecordsTextsAndUnknownClients) {
 TEST_F(StandinLibraryTest, ConnectionAndServiceMessagesArePostedWithAHeaderAddress) {
   ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
   const QVariantList status = received.at(0).toList();
-  ASSERT_EQ(status.size(), 2);
+  // Three items, so the app's status listeners take it for a well-formed message.
+  ASSERT_EQ(status.size(), 3);
   const auto* header =
       reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(status.at(0).toLongLong());
   EXPECT_EQ(header->scope, 10u);
