@@ -30,6 +30,7 @@
 #include "l10n_locale.h"
 #include "localization_scope.h"
 #include "portrait/home_widget.h"
+#include "fastcode_vicode_input.h"
 #include "button/pexa_button.h"
 #include "pexa_theme.h"
 #include "switch/pexa_switch.h"
