@@ -113,7 +113,8 @@ TEST(NarrowHomePageScreenTest, ThePanelThenEveryEntryAsATileThePinnedOneMarked) 
   EXPECT_GT(inkIn(input, 10), 100) << "the partner entry is not drawn";
   const QRect connect = part("connect");
   EXPECT_EQ(shot.report.value(u"connectText"_s).toString(), u"Connect"_s);
-  EXPECT_GE(connect.height(), 28);
+  EXPECT_EQ(connect.height(), 44);
+  EXPECT_GE(connect.width(), input.width()) << "the connect button does not span the panel";
   EXPECT_GT(inkIn(connect, 10), 1000) << "the connect button is not drawn";
 
   const QJsonArray tiles = shot.report.value(u"tiles"_s).toArray();
