@@ -70,7 +70,8 @@ TEST_F(OpenAppScriptTest, MapsTheWindowAndKeepsTheConsoleOffStandardError) {
     sinceAsked.start();
     return run(u"xwininfo"_s, {u"-display"_s, display, u"-name"_s, u"迩晴远程控制"_s})
                .contains(u"Map State: IsViewable"_s) &&
-           consoleText().contains(u"rpclient dllpath = "_s);
+           consoleText().contains(u"rpclient dllpath = "_s) &&
+           consoleText().contains(u"[tray_manager_service] [_updateTrayMenu]"_s);
   }, 30000)) << consoleText().toStdString();
 
   script.terminate();  // as a user's stop: the script ends the app, then its Xvfb
@@ -85,6 +86,10 @@ TEST_F(OpenAppScriptTest, MapsTheWindowAndKeepsTheConsoleOffStandardError) {
   EXPECT_FALSE(kept.contains(u"failed to open library"_s)) << kept.toStdString();
   EXPECT_FALSE(kept.contains(u"service library unavailable"_s)) << kept.toStdString();
   EXPECT_TRUE(kept.contains(u"PStore(config) dir"_s));
+  // Its pictures and icon names are found beside it, as in an installed app.
+  for (const QString& line : {u"icon names not loaded"_s, u"no picture in"_s}) {
+    EXPECT_FALSE(kept.contains(line)) << line.toStdString() << "\n" << kept.toStdString();
+  }
   EXPECT_EQ(QFile::permissions(console) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
   EXPECT_TRUE(run(u"xdpyinfo"_s, {u"-display"_s, display}).isEmpty());  // Xvfb is gone
 }

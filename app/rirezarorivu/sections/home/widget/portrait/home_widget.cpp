@@ -130,6 +130,8 @@ HomeWidget::HomeWidget(HomeViewModel& vm, QWidget* parent)
   button.onTap = [this] { tapConnect(); };
   _connect = new PexaButton(std::move(button), panel);
   _connect->setObjectName(u"portraitConnect"_s);
+  // The kit's button keeps a height of its own only together with a width; this one spans the panel.
+  _connect->setFixedHeight(44);
   inner->addWidget(_connect);
   column->addWidget(panel);
 

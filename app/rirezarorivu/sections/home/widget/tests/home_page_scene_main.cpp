@@ -1,7 +1,9 @@
 // home-page-scene: the wide home page in a 1280 x 800 window with English texts and the light
 // theme, as the screen test photographs it. VN_HOME_PAGE_STATE is "signedIn", "signedOut" or
-// "cards" (signed in with an ad, two starred partners and four others in the history).
-// Prints the window-relative geometry and texts of the page's parts as one JSON line.
+// "cards" (signed in with an ad, two starred partners and four others in the history), or
+// "narrow": the narrow page in a 480 x 800 window with seven history entries, the first pinned
+// and the home ad on offer. Prints the window-relative geometry and texts of the page's parts as
+// one JSON line.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -27,6 +29,9 @@
 #include "home_view_model.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
+#include "portrait/home_widget.h"
+#include "fastcode_vicode_input.h"
+#include "button/pexa_button.h"
 #include "pexa_theme.h"
 #include "switch/pexa_switch.h"
 #include "pexa_theme_extension.h"
@@ -162,9 +167,23 @@ int main(int argc, char** argv) {
   connect.rpcStatus = RpcConnectStatus::success;
   connect.wsState = WebSocketConnectionState::connected;
 
+  const bool narrow = state == u"narrow"_s;
+  if (narrow) {
+    const QStringList remarks{u"Office PC"_s, QString(), u"Design studio workstation with a long name"_s, u"Laptop"_s,
+                              QString(), u"Server room"_s, u"Kiosk"_s};
+    for (int i = 0; i < remarks.size(); ++i) {
+      HistoryRecordInfo entry;
+      entry.sFastCode = QString::number(300000000 + i);
+      entry.sRemark = remarks[i];
+      entry.bShow = true;
+      entry.sortTimestamp = i == 0 ? 5 : -1;
+      vm.fcHistoryList << entry;
+    }
+  }
+
   QWidget window;
   window.setWindowTitle(u"vn-home-page-scene"_s);
-  window.setFixedSize(1280, 800);
+  window.setFixedSize(narrow ? QSize(480, 800) : QSize(1280, 800));
   new PexaTheme(&window, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), PexaThemeMode::light, true);
   const PexaThemeExtension& palette = PexaThemeFunction::theme(&window);
   QPalette page = window.palette();
@@ -177,6 +196,47 @@ int main(int argc, char** argv) {
   window.setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
+  if (narrow) {
+    auto* page = new portrait::HomeWidget(vm, &window);
+    layout->addWidget(page);
+    window.show();
+    QTimer::singleShot(700, &window, [&window, page] {
+      QJsonObject result;
+      result.insert(u"title"_s, page->title()->text());
+      result.insert(u"titleRect"_s, rectOf(page->title(), &window));
+      result.insert(u"input"_s, rectOf(page->input(), &window));
+      result.insert(u"connect"_s, rectOf(page->connectButton(), &window));
+      result.insert(u"connectText"_s, page->connectButton()->options().text);
+      QJsonArray tiles;
+      QJsonArray titles;
+      QJsonArray pinned;
+      for (const portrait::HistoryTile* tile : page->tiles()) {
+        tiles.append(rectOf(tile, &window));
+        titles.append(tile->shownTitle());
+        pinned.append(tile->pinned());
+      }
+      result.insert(u"tiles"_s, tiles);
+      result.insert(u"tileTitles"_s, titles);
+      result.insert(u"pinned"_s, pinned);
+      bool adShown = false;
+      for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&window) && label->text() == u"Spring offer"_s) adShown = true;
+      }
+      result.insert(u"adShown"_s, adShown);
+      std::fprintf(stdout, "%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+      std::fflush(stdout);
+    });
+    const int code = QApplication::exec();
+    delete page;
+    AppAccount::install(nullptr);
+    AdWidget::installMaker({});
+    AdDataTool::install(nullptr);
+    HomeHistoryServices::install(nullptr);
+    HomeUnattendedServices::install(nullptr);
+    HomeFastcodeServices::install(nullptr);
+    HomeServices::install(nullptr);
+    return code;
+  }
   auto* home = new HomeWidget({}, &window);
   layout->addWidget(home);
   window.show();

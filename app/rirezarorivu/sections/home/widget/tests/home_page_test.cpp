@@ -1,7 +1,9 @@
 // The home page's frames and its remote-assist row, driven through the real widgets on the root
 // router, the outside recorded and time on the manual clock.
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,69 @@ TEST_F(HomePageTest, TheStartUpAdAsksSixtySecondsAfterThePageWasMade) {
   router_test::settle();
   EXPECT_TRUE(ads->calls.filter(u"STARTUP_POP"_s).isEmpty());
   EXPECT_EQ(adWindows.size(), 1);
+}
+
+// Coming back to "/home" hands the keyboard to the partner entry 100 ms after the next frame;
+// other pages, or a page gone before then, move nothing.
+TEST_F(HomePageTest, ReturningToHomeFocusesThePartnerEntryAHundredMsAfterTheNextFrame) {
+  makePage();
+  auto* elsewhere = new QLineEdit(root());
+  elsewhere->setGeometry(0, 0, 80, 24);
+  elsewhere->show();
+  const auto partnerHasFocus = [this] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr && page->partnerPanel()->isAncestorOf(focused);
+  };
+  const auto focusElsewhere = [elsewhere] {
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    router_test::settle();
+    ASSERT_EQ(QApplication::focusWidget(), elsewhere);
+  };
+
+  // The router moves the focus into a pushed page; the test puts it elsewhere right after.
+  router_test::watch(delegate->push(router_test::page(u"/device"_s)));
+  router_test::settle();
+  focusElsewhere();
+  advance(HomeWidget::kFocusDelayMs * 2);
+  router_test::settle();
+  EXPECT_EQ(QApplication::focusWidget(), elsewhere) << "another page took the focus to the partner entry";
+
+  router_test::watch(delegate->push(router_test::page(u"/home"_s)));
+  router_test::settle();
+  focusElsewhere();
+  advance(HomeWidget::kFocusDelayMs - 1);
+  router_test::settle();
+  EXPECT_EQ(QApplication::focusWidget(), elsewhere) << "focused before 100 ms";
+  advance(1);
+  router_test::settle();
+  ASSERT_TRUE(partnerHasFocus()) << "the partner entry did not take the focus";
+  EXPECT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+
+  // The wait starts with the frame after the activation, not with the activation itself.
+  delegate->pop();
+  router_test::settle();
+  router_test::watch(delegate->push(router_test::page(u"/home"_s)));
+  advance(HomeWidget::kFocusDelayMs);
+  router_test::settle();
+  focusElsewhere();
+  advance(HomeWidget::kFocusDelayMs - 1);
+  router_test::settle();
+  EXPECT_EQ(QApplication::focusWidget(), elsewhere) << "the wait began before the next frame";
+  advance(1);
+  router_test::settle();
+  EXPECT_TRUE(partnerHasFocus());
+
+  // The page gone while the wait runs: nothing happens, nothing breaks.
+  delegate->pop();
+  router_test::settle();
+  router_test::watch(delegate->push(router_test::page(u"/home"_s)));
+  router_test::settle();
+  focusElsewhere();
+  delete page;
+  page = nullptr;
+  advance(HomeWidget::kFocusDelayMs);
+  router_test::settle();
+  EXPECT_EQ(QApplication::focusWidget(), elsewhere);
 }
 
 TEST_F(HomePageTest, TheFrameShowsTheRailADividerAndOnePagePerDestination) {

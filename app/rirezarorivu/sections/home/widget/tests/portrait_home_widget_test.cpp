@@ -13,6 +13,7 @@
 #include "recording_history_services.h"
 #include "recording_home_services.h"
 #include "root_dialog_fixture.h"
+#include "row_services_recorder.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -130,6 +131,41 @@ TEST_F(PortraitHomeTest, TheMenuPinsConnectsAndListsByTheEntry) {
   page->tapTile(1);
   chooseEntry(4);
   EXPECT_EQ(services->calls.last(), u"removeFastcodeHistroy(200000001)"_s);
+}
+
+// Removing a listed partner from the device list goes through the host list's deletion, which
+// asks first: cancelled, nothing is removed; confirmed, the partner-ID device goes.
+TEST_F(PortraitHomeTest, RemovingAListedPartnerAsksFirst) {
+  auto rows = std::make_shared<RecordingRowServices>();
+  HostRowActionServices::install(rows);
+  auto host = VNHost::fromRecentFastCodeJson(u"200000001"_s, QCborMap());
+  services->listed = {host};
+  services->realDelete = true;
+  makePage();
+  // In the app the page sits under the navigator, where the question goes.
+  auto* navigator = qobject_cast<PexaNavigator*>(delegate->context());
+  ASSERT_NE(navigator, nullptr);
+  page->setParent(navigator->widgetFor(*delegate->getPages().first()));
+  page->setGeometry(0, 0, 480, 800);
+  page->show();
+  router_test::settle();
+  page->tapTile(1);
+  ASSERT_EQ(menuTexts().value(3), u"Remove from device list"_s);
+  chooseEntry(3);
+  passLock();
+  ASSERT_EQ(openDialogs().size(), 1) << "removed without asking\n" << log.lines().join(u'\n').toStdString();
+  EXPECT_TRUE(rows->calls.filter(u"removeFastCode"_s).isEmpty());
+  pressCancel();
+  EXPECT_TRUE(openDialogs().isEmpty());
+  EXPECT_TRUE(rows->calls.filter(u"removeFastCode"_s).isEmpty());
+
+  page->tapTile(1);
+  chooseEntry(3);
+  passLock();
+  ASSERT_EQ(openDialogs().size(), 1);
+  pressSure();
+  EXPECT_EQ(rows->calls.filter(u"removeFastCode"_s).size(), 1) << rows->calls.join(u", "_s).toStdString();
+  HostRowActionServices::install(nullptr);
 }
 
 TEST_F(PortraitHomeTest, TheMenuStaysInsideThePage) {

@@ -22,8 +22,13 @@ class RecordingHistoryServices final : public HomeHistoryServices {
     if (removeAnswer) starred.remove(u"k"_s + fastcode);
     co_return removeAnswer;
   }
-  void deleteHost(QWidget*, std::shared_ptr<VNHost> host, std::function<void()> onSuccess) override {
+  void deleteHost(QWidget* context, std::shared_ptr<VNHost> host, std::function<void()> onSuccess) override {
     calls << u"deleteHost(%1)"_s.arg(host ? host->fastcode() : QString());
+    // The host list's own deletion, its question included.
+    if (realDelete) {
+      HomeHistoryServices::deleteHost(context, std::move(host), std::move(onSuccess));
+      return;
+    }
     if (deleteAnswer && onSuccess) onSuccess();
   }
   void pushAddDevicePage(QWidget*, QVariantMap arguments) override { pushed << arguments; }
@@ -53,6 +58,7 @@ class RecordingHistoryServices final : public HomeHistoryServices {
   QList<std::shared_ptr<VNHost>> listed;
   bool removeAnswer = true;
   bool deleteAnswer = true;
+  bool realDelete = false;
   bool adverts = true;
   bool pluginSupported = true;
   qint64 now = 1'700'000'000'000;
