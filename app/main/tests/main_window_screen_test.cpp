@@ -113,46 +113,45 @@ TEST_F(MainWindowScreenTest, ProgressThenTheStoredDarkLookThenLight) {
       << "something besides the ring";
 
   // First start of a fresh installation: dark, on the sign-in destination (the install guide is
-  // due and the sign-in page has not been shown yet), which has no top bar; its web page has no
-  // account site to load here, so the content area stays the plain page.
+  // due and the sign-in page has not been shown yet), which has no top bar. Its web page has no
+  // account site to reach here, so what fills the content area is the web view's own; the frame
+  // around it (the rail, the strip above the page) is the app's.
   const QRect rail(0, 60, 170, 380);
-  const QRect content(181, 56, 819, 584);
+  const QRect strip(181, 0, 590, 56);
   // The rail's names and icons: whatever differs clearly from the rail's own fill.
   const auto railMarks = [&rail](const QImage& picture) {
     const QRgb fill = dominantColor(picture, rail);
     return countPixels(picture, [fill](QRgb p) { return !nearColor(p, fill, 40); }, rail);
   };
   const QImage dark = grabWhen([&](const QImage& picture) {
-    return dominantColor(picture) == kDarkPage && railMarks(picture) > 200;
+    return dominantColor(picture, strip) == kDarkPage && railMarks(picture) > 200;
   });
   vn::test::saveScreen(dark, u"MainWindowScreenTest_dark"_s);
-  ASSERT_EQ(dominantColor(dark), kDarkPage);
+  ASSERT_EQ(dominantColor(dark, strip), kDarkPage);
   EXPECT_GT(railMarks(dark), 200) << "the rail's names";
-  // (The rail's account icon is blue too; the ring stood in the content area.)
-  EXPECT_EQ(countPixels(dark, [](QRgb p) { return nearColor(p, kBlue, 40); }, QRect(181, 0, 819, 640)), 0)
+  // (The rail's account icon is blue too; the ring stood in the middle of the content area.)
+  EXPECT_EQ(countPixels(dark, [](QRgb p) { return nearColor(p, kBlue, 40); }, centre), 0)
       << "the ring is still there";
-  // The wide frame: the rail on the left in a fill of its own, the page filled to the other edges.
-  for (const QPoint corner : {QPoint(999, 639), QPoint(500, 639), QPoint(181, 639)}) {
-    EXPECT_EQ(dark.pixel(corner) | 0xFF000000u, kDarkPage);
-  }
   EXPECT_NE(dominantColor(dark, QRect(0, 450, 170, 60)), kDarkPage) << "no rail";
-  EXPECT_EQ(countPixels(dark, [](QRgb p) { return !nearColor(p, kDarkPage, 8); }, content), 0)
+  EXPECT_EQ(countPixels(dark, [](QRgb p) { return !nearColor(p, kDarkPage, 8); }, strip), 0)
       << "a top bar or a page title on the sign-in destination";
 
   // The user's choice of light repaints the same window.
   ASSERT_TRUE(setMode(u"light"_s));
-  const QImage light = grabWhen([](const QImage& picture) {
-    return dominantColor(picture) == kLightPage && (picture.pixel(999, 639) | 0xFF000000u) == kLightPage;
+  const QImage light = grabWhen([&](const QImage& picture) {
+    return dominantColor(picture, strip) == kLightPage && railMarks(picture) > 200 &&
+           dominantColor(picture, rail) != dominantColor(dark, rail);
   });
   vn::test::saveScreen(light, u"MainWindowScreenTest_light"_s);
-  ASSERT_EQ(dominantColor(light), kLightPage);
+  ASSERT_EQ(dominantColor(light, strip), kLightPage);
   EXPECT_GT(railMarks(light), 200) << "the rail's names";
   // The caption buttons follow the switch: their glyphs stay visible on the light page (dark grey,
   // not the light grey of the dark look).
   EXPECT_GT(countPixels(light, [](QRgb p) { return qGray(p) < 160; }, QRect(896, 12, 96, 32)), 20)
       << "caption buttons";
-  // Nothing of the dark page is left in the content area.
-  EXPECT_EQ(countPixels(light, [](QRgb p) { return !nearColor(p, kLightPage, 8); }, content), 0);
+  // Nothing of the dark page is left around the page.
+  EXPECT_EQ(countPixels(light, [](QRgb p) { return !nearColor(p, kLightPage, 8); }, strip), 0);
+  EXPECT_EQ(countPixels(light, [](QRgb p) { return nearColor(p, kDarkPage, 8); }, rail), 0);
   // Choosing it again saves nothing.
   EXPECT_FALSE(setMode(u"light"_s));
 }

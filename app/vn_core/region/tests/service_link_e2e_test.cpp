@@ -71,6 +71,8 @@ TEST_F(RegionServiceLinkE2eTest, TheServiceGetsTheNoticeThenTheElevenHostsInOrde
                              u"guard_apiserver"_s, u"vn_tk_apiserver"_s, u"tk_apiserver"_s}) {
     expected.append(u"base/"_s + key + u'=' + host);
   }
+  // The link's status message marks the service overseas too, unless the hosts went out before it.
+  EXPECT_LE(changes.removeAll(u"base/is_overseas=1"_s), 1);
   EXPECT_EQ(changes, expected);
 
   QSettings written(service.configPath(), QSettings::IniFormat);
