@@ -24,7 +24,9 @@ WindowManagerSession::WindowManagerSession(const VirtualDisplay& display) {
   if (!_process.waitForStarted(5000)) return;
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 10000) {
+  // Generous: on a loaded machine openbox can take many seconds to take the screen over.
+  while (timer.elapsed() < 40000) {
+    if (_process.state() == QProcess::NotRunning) return;
     QProcess probe;
     probe.setProcessEnvironment(display.environmentFor());
     probe.start(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
