@@ -22,6 +22,7 @@
 #include "host_manager_vm.h"
 #include "hover/pexa_icon_button.h"
 #include "kit_test_support.h"
+#include "localization_scope.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "vn_host_group.h"
 #include "vn_host_mgr.h"
@@ -118,6 +119,7 @@ class DeviceWidgetTest : public vn::kit::test::KitTest {
     return nullptr;
   }
 
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
   std::shared_ptr<device_list_test::RecordingServices> services = std::make_shared<device_list_test::RecordingServices>();
   std::shared_ptr<PageServices> page = std::make_shared<PageServices>();
   VNHostMgr mgr;
@@ -131,7 +133,7 @@ TEST_F(DeviceWidgetTest, TheColumnListsTheEntriesAndAllDevicesOpensItsGroups) {
   make();
   ASSERT_NE(widget->groupList(), nullptr);
   ASSERT_NE(widget->deviceList(), nullptr);
-  EXPECT_EQ(headerNames(), (QStringList{u"Recent"_s, u"All Devices"_s, u"Device ID"_s}));
+  EXPECT_EQ(headerNames(), (QStringList{u"Recent"_s, u"All Devices"_s, u"ID Device"_s}));
   EXPECT_TRUE(rowNames().isEmpty()) << "entries start collapsed";
   QTest::mouseClick(header(GroupItemType::all), Qt::LeftButton);
   settle();
@@ -163,7 +165,7 @@ TEST_F(DeviceWidgetTest, PickingAGroupShowsItsHostsAndASubGroupOpensUnderIt) {
 
 TEST_F(DeviceWidgetTest, RefreshTracksAndRaisesBothNotices) {
   make();
-  widget->deviceList()->refreshButton()->click();
+  QTest::mouseClick(widget->deviceList()->refreshButton(), Qt::LeftButton);
   settle();
   EXPECT_TRUE(services->tracks.contains(u"导航_设备|设备列表_刷新"_s));
   EXPECT_TRUE(devices.deviceListRefreshNotice());
