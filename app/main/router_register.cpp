@@ -8,6 +8,7 @@
 
 #include "auth_verification_page.h"
 #include "device_widget.h"
+#include "mixin_group_manage.h"
 #include "home.h"
 #include "home_page.h"
 #include "home_unattended.h"
@@ -158,6 +159,8 @@ void RouterRegister::init() {
   });
   // The settings' unattended switch switches through the home page's operation.
   HomeUnattended::installSwitchHooks();
+  // The host context menu and the single-host view manage groups through the group mixin.
+  MixinGroupManage::installHooks();
   // The device destination over the engine's host list view models.
   IndexPage::setPageBuilder(u"/device"_s, [](IndexPage&, QWidget* parent) -> QWidget* {
     if (QWidget* page = DeviceWidget::fromProviders(parent)) return page;

@@ -14,6 +14,8 @@
 #include "l10n.h"
 #include "vn_host.h"
 #include "vn_host_group.h"
+#include "vn_host_mgr.h"
+#include "host_data_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -124,14 +126,41 @@ void GroupListItem::leaveEvent(QEvent*) {
   paint();
 }
 
+namespace {
+
+struct GroupColumnListener final : IGroupMgrListener {
+  explicit GroupColumnListener(GroupListWidget& column) : column(&column) {}
+  void run(GroupViewRefreshType type, const QString& tagId = {}) {
+    if (!column || !column->isVisible()) return;
+    QCoro::Task<> refreshing = column->_refreshView(type, tagId);
+    Q_UNUSED(refreshing);
+  }
+  void hostMgrAddGroup(const VNGroup&) override { run(GroupViewRefreshType::add); }
+  void hostMgrUpdateGroup(const VNGroup&) override { run(GroupViewRefreshType::update); }
+  void hostMgrDeleteGroup(const QString& tagId) override { run(GroupViewRefreshType::delete_, tagId); }
+  void hostMgrOrderGroup() override { run(GroupViewRefreshType::order); }
+  void hostMgrRemoteGroup(qint64 remoteId, const QList<qint64>& tagIds) override {
+    if (!column) return;
+    QStringList ids;
+    for (qint64 id : tagIds) ids << QString::number(id);
+    column->hostVm().updateHostTagIds(QString::number(remoteId), ids);
+    run(GroupViewRefreshType::move);
+  }
+  QPointer<GroupListWidget> column;
+};
+
+}  // namespace
+
 std::function<bool()>& GroupListWidget::showEmptyGroupsHook() {
   static std::function<bool()> hook;
   return hook;
 }
 
-GroupListWidget::GroupListWidget(HostManagerVm& vm, GroupViewModel& groups, SelectGroup onSelectGroup,
-                                 QWidget* parent)
-    : QWidget(parent), _vm(vm), _groups(groups), _onSelectGroup(std::move(onSelectGroup)) {
+GroupListWidget::GroupListWidget(HostManagerVm& vm, GroupViewModel& groups, VNHostMgr& hostMgr,
+                                 SelectGroup onSelectGroup, QWidget* parent)
+    : QWidget(parent), MixinGroupManage(hostMgr), _vm(vm), _groups(groups), _onSelectGroup(std::move(onSelectGroup)) {
+  _groupListener = std::make_shared<GroupColumnListener>(*this);
+  _hostMgr.addGroupWeakListener(_groupListener);
   setObjectName(u"groupListWidget"_s);
   _layout = new QVBoxLayout(this);
   _layout->setContentsMargins(8, 0, 8, 0);
@@ -166,7 +195,7 @@ GroupListWidget::GroupListWidget(HostManagerVm& vm, GroupViewModel& groups, Sele
   refreshView();
 }
 
-GroupListWidget::~GroupListWidget() = default;
+GroupListWidget::~GroupListWidget() { _hostMgr.removeGroupWeakListener(_groupListener); }
 
 void GroupListWidget::setBottomPadding(int padding) {
   if (_bottomPadding == padding) return;
@@ -206,6 +235,7 @@ void GroupListWidget::refreshView() {
     connect(header, &GroupSliverHeaderItem::secondaryTapped, this, [this, copy](QPoint at) {
       if (copy.groupItemType == GroupItemType::history || copy.groupItemType == GroupItemType::fastcode) return;
       Q_EMIT manageMenuRequested(copy, nullptr, at);
+      showGroupManageMenu(at, this, nullptr, true);
     });
     _rowsLayout->addWidget(header);
     if (entry.isExpand && !entry.childGroups.isEmpty()) addGroups(entry.childGroups, 0, showEmpty);
@@ -214,8 +244,11 @@ void GroupListWidget::refreshView() {
 }
 
 void GroupListWidget::addGroups(const QList<std::shared_ptr<VNHostGroup>>& groups, int indent, bool showEmpty) {
-  for (const std::shared_ptr<VNHostGroup>& group : groups) {
+  for (qsizetype index = 0; index < groups.size(); ++index) {
+    const std::shared_ptr<VNHostGroup>& group = groups.at(index);
     if (!group) continue;
+    const std::shared_ptr<VNHostGroup> prev = index > 0 ? groups.at(index - 1) : nullptr;
+    const std::shared_ptr<VNHostGroup> next = index + 1 < groups.size() ? groups.at(index + 1) : nullptr;
     if (!showEmpty && !group->remoteHosts()) continue;
     const QList<std::shared_ptr<VNHostGroup>> children = group->childGroups().value_or(QList<std::shared_ptr<VNHostGroup>>());
     bool showExpand = !children.isEmpty();
@@ -225,7 +258,10 @@ void GroupListWidget::addGroups(const QList<std::shared_ptr<VNHostGroup>>& group
     auto* row = new GroupListItem(group, indent, group->tagId == _vm.selectedTagId(), showExpand, _content);
     connect(row, &GroupListItem::tapped, this, [this, group] { _selectSubGroup(group); });
     connect(row, &GroupListItem::secondaryTapped, this,
-            [this, group](QPoint at) { Q_EMIT manageMenuRequested(std::nullopt, group, at); });
+            [this, group, prev, next](QPoint at) {
+              Q_EMIT manageMenuRequested(std::nullopt, group, at);
+              showGroupManageMenu(at, this, group, false, prev, next);
+            });
     _rowsLayout->addWidget(row);
     if (!children.isEmpty() && VNHostGroupExtension::isExpand(*group)) addGroups(children, indent + kIndentStep, showEmpty);
   }
@@ -246,4 +282,31 @@ void GroupListWidget::_selectSubGroup(const std::shared_ptr<VNHostGroup>& group)
   VNHostGroupExtension::setIsExpand(*group, !VNHostGroupExtension::isExpand(*group));
   _vm.updateTempPages();
   refreshView();
+}
+
+QCoro::Task<> GroupListWidget::_refreshView(GroupViewRefreshType type, QString tagId) {
+  const QPointer<GroupListWidget> self(this);
+  const std::shared_ptr<VNHostGroup> open = _groups.currentSubGroup();
+  HostManagerVm* vm = &_vm;
+  const QPointer<HostManagerVm> vmGuard(vm);
+  co_await vm->refreshGroupList();
+  if (!self || !vmGuard || !open) co_return;
+  if (type == GroupViewRefreshType::delete_ && open->tagId == tagId) {
+    if (auto all = _vm.findGroupItemModel(GroupItemType::all)) _selectGroupItem(*all);
+    co_return;
+  }
+  std::shared_ptr<VNHostGroup> again = _hostMgr.getGroup(open->tagId);
+  // Choosing flips the expansion; keep it as it was.
+  std::shared_ptr<VNHostGroup> pick = again ? again : open;
+  VNHostGroupExtension::setIsExpand(*pick, !VNHostGroupExtension::isExpand(*open));
+  _selectSubGroup(pick);
+}
+
+QCoro::Task<> GroupListWidget::reorder(QList<std::shared_ptr<VNHostGroup>> siblings) {
+  const std::optional<QList<TagOrderItem>> items = orderItems(siblings);
+  if (!items) co_return;
+  const QPointer<GroupListWidget> self(this);
+  HostManagerVm* vm = &_vm;
+  co_await orderGroups(*items);
+  if (self && self->isVisible()) co_await vm->refreshGroupList();
 }

@@ -8,6 +8,9 @@
 #include <optional>
 
 #include "group_item_model.h"
+#include "mixin_group_manage.h"
+
+#include <qcoro/qcorotask.h>
 
 class GroupViewModel;
 class HostManagerVm;
@@ -15,6 +18,8 @@ class QLabel;
 class QVBoxLayout;
 class VNHost;
 class VNHostGroup;
+class VNHostMgr;
+class IGroupMgrListener;
 
 // One entry's header in the group column: its name and host count.
 class GroupSliverHeaderItem final : public QWidget {
@@ -78,7 +83,7 @@ class GroupListItem final : public QWidget {
 // The device page's group column: the title, then each group entry of the host list view model
 // with its header, and under the all-devices entry the account's group tree, expandable level by
 // level. A click chooses what the host list shows through `onSelectGroup`.
-class GroupListWidget final : public QWidget {
+class GroupListWidget final : public QWidget, public MixinGroupManage {
   Q_OBJECT
 
  public:
@@ -86,11 +91,13 @@ class GroupListWidget final : public QWidget {
                                          const std::optional<GroupItemModel>& entry)>;
   static constexpr int kIndentStep = 16;
 
-  GroupListWidget(HostManagerVm& vm, GroupViewModel& groups, SelectGroup onSelectGroup, QWidget* parent = nullptr);
+  GroupListWidget(HostManagerVm& vm, GroupViewModel& groups, VNHostMgr& hostMgr, SelectGroup onSelectGroup,
+                  QWidget* parent = nullptr);
   ~GroupListWidget() override;
 
   // Rebuilds the rows from the view model.
   void refreshView();
+  HostManagerVm& hostVm() const { return _vm; }
   void setBottomPadding(int padding);
   int bottomPadding() const { return _bottomPadding; }
   // Whether groups without own hosts are listed (the show-empty-groups setting; true when unset).
@@ -101,6 +108,11 @@ class GroupListWidget final : public QWidget {
 
   void _selectGroupItem(const GroupItemModel& entry);
   void _selectSubGroup(const std::shared_ptr<VNHostGroup>& group);
+  // After a group change the host cache reported: reload the groups, then open again the
+  // sub-group that was open (All Devices when it was the one deleted).
+  QCoro::Task<> _refreshView(GroupViewRefreshType type, QString tagId = {});
+  // The drag reorder of one sibling list: one request with every sibling, then a reload.
+  QCoro::Task<> reorder(QList<std::shared_ptr<VNHostGroup>> siblings);
 
  Q_SIGNALS:
   // A right click on a header (entry set) or a group row (group set).
@@ -112,6 +124,7 @@ class GroupListWidget final : public QWidget {
 
   HostManagerVm& _vm;
   GroupViewModel& _groups;
+  std::shared_ptr<IGroupMgrListener> _groupListener;
   SelectGroup _onSelectGroup;
   QWidget* _content = nullptr;
   QVBoxLayout* _rowsLayout = nullptr;

@@ -452,7 +452,7 @@ void DeviceWidget::rebuildMain() {
         auto* layout = new QHBoxLayout(_listArea);
         layout->setContentsMargins(0, 0, 0, 0);
         _groupList = new GroupListWidget(
-            _vm, _groups,
+            _vm, _groups, _hostMgr,
             [self](const QString& name, const QList<std::shared_ptr<VNHost>>& hosts,
                    const std::optional<GroupItemModel>& item) {
               if (self) self->_handleSelectGroup(name, hosts, item);
