@@ -249,6 +249,30 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
   EXPECT_GT(vn::test::countPixels(signedIn, [fill](QRgb p) { return std::abs(qGray(p) - qGray(fill)) > 60; }), 2000)
       << "the window is blank";
 
+  // The device page from the rail: the group column with the account's entries and the host table.
+  // The rail draws its entries itself; the second entry, under the home entry, is the device page.
+  std::optional<ShownText> deviceEntry = find(shownTexts(), u"Device"_s);
+  if (!deviceEntry) deviceEntry = find(shownTexts(), u"设备"_s);
+  const QPoint devicePoint = deviceEntry ? deviceEntry->area.center() : QPoint(62, 136);
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(devicePoint.x()),
+                     QString::number(devicePoint.y()), u"click"_s, u"1"_s}),
+            0);
+  std::optional<ShownText> allDevices;
+  const bool devicePageShown = vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        allDevices = find(texts, u"All Devices"_s);
+        if (!allDevices) allDevices = find(texts, u"全部设备"_s);
+        return allDevices.has_value() && (find(texts, u"Recent"_s) || find(texts, u"最近访问"_s));
+      },
+      60000);
+  const QImage devicePage = mainWindow().second;
+  vn::test::saveScreen(devicePage, u"DemoSignInE2eTest_devicePage"_s);
+  ASSERT_TRUE(devicePageShown) << "the device page did not show its group column";
+  ASSERT_TRUE(devicePage.rect().contains(allDevices->area)) << "the group column is cut";
+  EXPECT_GT(vn::test::countPixels(devicePage, [fill](QRgb p) { return std::abs(qGray(p) - qGray(fill)) > 60; }), 4000)
+      << "the device page is blank";
+
   // Stopped: the app ends as at the end of a session, the stack's group leaves nothing.
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

@@ -23,6 +23,7 @@
 #include "hover/pexa_icon_button.h"
 #include "kit_test_support.h"
 #include "localization_scope.h"
+#include "mixin_group_manage.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "vn_host_group.h"
 #include "vn_host_mgr.h"
@@ -57,6 +58,16 @@ class PageServices final : public DeviceWidgetServices {
   bool adverts = false;
 };
 
+class MenuUi final : public GroupManageUi {
+ public:
+  bool isPersonal() override { return personal; }
+  void toast(const QString& text) override { toasts << text; }
+  void showMenu(QWidget*, QPoint, QStringList entries, std::function<void(int)>) override { menus << entries; }
+  bool personal = true;
+  QStringList toasts;
+  QList<QStringList> menus;
+};
+
 class DeviceWidgetTest : public vn::kit::test::KitTest {
  protected:
   void SetUp() override {
@@ -66,6 +77,7 @@ class DeviceWidgetTest : public vn::kit::test::KitTest {
     services->stored = u"memo,operate"_s;
     DeviceListServices::install(services);
     DeviceWidgetServices::install(page);
+    GroupManageUi::install(menuUi);
     QCborArray remotes;
     for (int i = 0; i < 6; ++i) {
       remotes.append(hostlist_test::hostJson({u"h%1"_s.arg(i), u"host %1"_s.arg(i)}));
@@ -87,6 +99,7 @@ class DeviceWidgetTest : public vn::kit::test::KitTest {
     widget.reset();
     DeviceListServices::install(nullptr);
     DeviceWidgetServices::install(nullptr);
+    GroupManageUi::install(nullptr);
     KitTest::TearDown();
   }
   DeviceWidget& make() {
@@ -122,6 +135,7 @@ class DeviceWidgetTest : public vn::kit::test::KitTest {
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
   std::shared_ptr<device_list_test::RecordingServices> services = std::make_shared<device_list_test::RecordingServices>();
   std::shared_ptr<PageServices> page = std::make_shared<PageServices>();
+  std::shared_ptr<MenuUi> menuUi = std::make_shared<MenuUi>();
   VNHostMgr mgr;
   GroupViewModel groups{mgr};
   HostManagerVm vm{mgr, groups, [](const QString&, const QString&) {}};
@@ -161,6 +175,28 @@ TEST_F(DeviceWidgetTest, PickingAGroupShowsItsHostsAndASubGroupOpensUnderIt) {
   QTest::mouseClick(header(GroupItemType::all), Qt::LeftButton);
   settle();
   EXPECT_TRUE(vm.selectedTagId().isEmpty());
+}
+
+TEST_F(DeviceWidgetTest, RightClicksOpenTheManageMenuOnlyWhereGroupsAreManaged) {
+  make();
+  QTest::mouseClick(header(GroupItemType::history), Qt::RightButton);
+  QTest::mouseClick(header(GroupItemType::fastcode), Qt::RightButton);
+  EXPECT_TRUE(menuUi->menus.isEmpty()) << "Recent and ID Device open nothing";
+  QTest::mouseClick(header(GroupItemType::all), Qt::RightButton);
+  ASSERT_EQ(menuUi->menus.size(), 1);
+  EXPECT_EQ(menuUi->menus.last(), QStringList{u"Add Group"_s});
+  QTest::mouseClick(header(GroupItemType::all), Qt::LeftButton);
+  settle();
+  for (auto* row : widget->groupList()->rows()) {
+    if (row->nameLabel()->text() == u"Ops"_s) QTest::mouseClick(row, Qt::RightButton);
+  }
+  ASSERT_EQ(menuUi->menus.size(), 2);
+  EXPECT_EQ(menuUi->menus.last().first(), u"Rename"_s);
+  EXPECT_TRUE(menuUi->menus.last().contains(u"Move Down"_s));
+  EXPECT_TRUE(menuUi->menus.last().contains(u"Del"_s));
+  menuUi->personal = false;
+  QTest::mouseClick(header(GroupItemType::all), Qt::RightButton);
+  EXPECT_EQ(menuUi->menus.size(), 2) << "business accounts get no menu";
 }
 
 TEST_F(DeviceWidgetTest, RefreshTracksAndRaisesBothNotices) {
