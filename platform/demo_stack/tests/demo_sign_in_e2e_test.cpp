@@ -254,7 +254,9 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
   std::optional<ShownText> deviceEntry = find(shownTexts(), u"Device"_s);
   if (!deviceEntry) deviceEntry = find(shownTexts(), u"设备"_s);
   const QPoint devicePoint = deviceEntry ? deviceEntry->area.center() : QPoint(62, 136);
-  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(devicePoint.x()),
+  const QString signedInId = QString::number(mainWindow().first);
+  ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, signedInId}), 0);
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, signedInId, QString::number(devicePoint.x()),
                      QString::number(devicePoint.y()), u"click"_s, u"1"_s}),
             0);
   std::optional<ShownText> allDevices;

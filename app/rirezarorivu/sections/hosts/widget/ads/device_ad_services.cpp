@@ -3,6 +3,10 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 
+#include <cstdio>
+
+#include "pexa_router.h"
+#include "router_dialog.h"
 #include "sign_in_links.h"
 #include "track_log.h"
 #include "vn_rc_config.h"
@@ -32,6 +36,22 @@ void DeviceAdServices::track(const QString& page, const QString& action, const Q
 QCoro::Task<QString> DeviceAdServices::helpDeskUrl() { co_return sign_in_links::helpDeskAddress(); }
 
 void DeviceAdServices::openUrl(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+
+void DeviceAdServices::consolePrint(const QString& line) {
+  std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+void DeviceAdServices::showMiddlePopDialog(QWidget* context, std::function<QWidget*(QWidget* parent)> builder) {
+  RouterDialog::DialogOptions options;
+  options.isRouterMode = false;
+  options.barrierDismissible = false;
+  options.name = QStringLiteral("middlePopAdDialog");
+  QCoro::Task<QVariant> shown = RouterDialog::showDialog(std::move(builder), context, options);
+  Q_UNUSED(shown);
+}
+
+void DeviceAdServices::closeMiddlePopDialog(QWidget* context) { PexaRouter::hideDialog(context); }
 
 DeviceAdServices& DeviceAdServices::instance() {
   static DeviceAdServices defaults;

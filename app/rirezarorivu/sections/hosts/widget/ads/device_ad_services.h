@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
@@ -23,6 +24,11 @@ class DeviceAdServices {
   virtual QCoro::Task<QString> helpDeskUrl();
   // In the default browser.
   virtual void openUrl(const QString& url);
+  // A line on the console, not in the log file.
+  virtual void consolePrint(const QString& line);
+  // The middle pop-up dialog "middlePopAdDialog": centred, not closed by a tap outside.
+  virtual void showMiddlePopDialog(QWidget* context, std::function<QWidget*(QWidget* parent)> builder);
+  virtual void closeMiddlePopDialog(QWidget* context);
 
   static DeviceAdServices& instance();
   // nullptr puts the defaults back.

@@ -133,7 +133,8 @@ DeviceWidget* DeviceWidget::fromProviders(QWidget* parent) {
 
 DeviceWidget::DeviceWidget(HostManagerVm& vm, DeviceListViewModel& devices, GroupViewModel& groups,
                            VNHostMgr& hostMgr, QWidget* parent)
-    : QWidget(parent), _vm(vm), _devices(devices), _groups(groups), _hostMgr(hostMgr) {
+    : QWidget(parent), DeviceListAdMixin(static_cast<QWidget&>(*this)), _vm(vm), _devices(devices), _groups(groups),
+      _hostMgr(hostMgr) {
   setObjectName(u"deviceWidget"_s);
   setAttribute(Qt::WA_StyledBackground, true);
   _row = new QHBoxLayout(this);
@@ -198,7 +199,9 @@ DeviceWidget::DeviceWidget(HostManagerVm& vm, DeviceListViewModel& devices, Grou
   rebuildMain();
   rebuildPanel();
   QTimer::singleShot(0, this, [self] {
-    if (!self || !DeviceWidgetServices::instance().isSignedIn()) return;
+    if (!self) return;
+    self->initAdState();
+    if (!DeviceWidgetServices::instance().isSignedIn()) return;
     DeviceWidgetServices::instance().info(u"[DeviceWidget] [initState] checking whether device list data needs loading"_s);
     startDetached(self->_loadRemoteListIfNeed());
   });
@@ -206,6 +209,7 @@ DeviceWidget::DeviceWidget(HostManagerVm& vm, DeviceListViewModel& devices, Grou
 
 DeviceWidget::~DeviceWidget() {
   *_alive = false;
+  disposeAd();
   const QString route = QString::fromLatin1(kRoute);
   PexaRouterDelegate::removeInRouteCallback(route, this);
   PexaRouterDelegate::removePopRouteCallback(route, this);
@@ -412,6 +416,8 @@ void DeviceWidget::rebuildMain() {
       _mainChild->deleteLater();
     }
     _list = nullptr;
+    _cornerAd = nullptr;
+    _listArea = nullptr;
     _groupList = nullptr;
     _groupBox = nullptr;
     const QPointer<DeviceWidget> self(this);
@@ -463,12 +469,16 @@ void DeviceWidget::rebuildMain() {
         _list = new DeviceListWidget(_vm, options, nullptr);
         _groupBox = _groupList;
         layout->addWidget(buildMouseRegion(_list, StretchLayout::kResetWidth, _groupList, std::nullopt, {}));
+        // The corner ad floats over the list area's lower left corner.
+        _cornerAd = new DeviceListFixedAdWidget(_devices, _listArea);
+        _listArea->installEventFilter(this);
         _mainChild = _listArea;
         break;
       }
     }
     _mainLayout->addWidget(_mainChild);
     _mainLayout->setCurrentWidget(_mainChild);
+    placeCornerAd();
   }
   if (_list) rebuildList();
 }
@@ -526,6 +536,21 @@ void DeviceWidget::rebuildList() {
   };
   _list->setOptions(std::move(options));
   if (_groupList) _groupList->refreshView();
+}
+
+bool DeviceWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _listArea && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+    placeCornerAd();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void DeviceWidget::placeCornerAd() {
+  if (!_cornerAd || !_listArea) return;
+  const QSize size = _cornerAd->sizeHint().boundedTo(QSize(static_cast<int>(DeviceListFixedAdWidget::kMaxWidth), 10000));
+  _cornerAd->resize(size);
+  _cornerAd->move(kCornerAdInset, _listArea->height() - kCornerAdInset - size.height());
+  _cornerAd->raise();
 }
 
 QWidget* DeviceWidget::buildPlaceholder(const QString& name) {

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "device_list_ad_mixin.h"
 #include "device_widget_open.h"
 #include "group_item_model.h"
 #include "stretch_layout.h"
@@ -50,12 +51,13 @@ class DeviceWidgetServices {
 // single-host view, or the bind guide, and at most one side panel 296 wide on the right. The
 // state lives in HostManagerVm and DeviceListViewModel; the page picks what is shown, opens and
 // closes panels, refreshes and answers route requests.
-class DeviceWidget final : public QWidget, public IDeviceOpenPage, public StretchLayout {
+class DeviceWidget final : public QWidget, public IDeviceOpenPage, public StretchLayout, public DeviceListAdMixin {
   Q_OBJECT
 
  public:
   static constexpr int kPanelWidth = 296;
   static constexpr int kAdBottomPadding = 150;
+  static constexpr int kCornerAdInset = 10;
   static constexpr auto kRoute = "/device";
   static constexpr auto kExpandSubscription = "host-detail-expand-subscribtion";
 
@@ -97,9 +99,14 @@ class DeviceWidget final : public QWidget, public IDeviceOpenPage, public Stretc
   QWidget* mainArea() const { return _main; }
   QWidget* sidePanel() const { return _panel; }
   QWidget* groupPanelBox() const { return _groupBox; }
+  DeviceListFixedAdWidget* cornerAd() const { return _cornerAd; }
   DeviceWidgetOpen& opener() { return _open; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void placeCornerAd();
   void rebuild();
   void rebuildMain();
   void rebuildList();
@@ -125,6 +132,7 @@ class DeviceWidget final : public QWidget, public IDeviceOpenPage, public Stretc
   QWidget* _groupBox = nullptr;
   GroupListWidget* _groupList = nullptr;
   DeviceListWidget* _list = nullptr;
+  DeviceListFixedAdWidget* _cornerAd = nullptr;
   QWidget* _panel = nullptr;
   QWidget* _panelChild = nullptr;
   int _shownType = -1;

@@ -10,6 +10,10 @@
 #include "control_tip_widget.h"
 #include "corner_container.h"
 #include "device_ad_services.h"
+#include "device_list_ad_mixin.h"
+#include "device_list_view_model.h"
+#include "manual_time_source.h"
+#include "vn_host_mgr.h"
 #include "hot_ad_widget.h"
 #include "kit_test_support.h"
 #include "localization_scope.h"
@@ -32,6 +36,16 @@ class RecordingAdServices final : public DeviceAdServices {
     co_return copy;
   }
   void openUrl(const QString& url) override { opened << url; }
+  void consolePrint(const QString& line) override { console << line; }
+  void showMiddlePopDialog(QWidget*, std::function<QWidget*(QWidget*)> builder) override {
+    ++dialogsShown;
+    dialogView.reset(builder(nullptr));
+  }
+  void closeMiddlePopDialog(QWidget*) override { ++dialogsClosed; }
+  QStringList console;
+  int dialogsShown = 0;
+  int dialogsClosed = 0;
+  std::unique_ptr<QWidget> dialogView;
 
   bool adverts = true;
   QString helpDesk = u"https://help.example/feedback"_s;
@@ -151,6 +165,101 @@ TEST_F(AdsWidgetsTest, TheCornerContainerTakesItsSizeBackgroundAndChild) {
   const QImage picture = box.grab().toImage();
   EXPECT_EQ(picture.pixelColor(100, 1).red(), 255) << "the border is drawn";
   EXPECT_NE(picture.pixelColor(0, 0).rgb(), picture.pixelColor(100, 1).rgb()) << "the corner is rounded off";
+}
+
+class ScriptedAds final : public AdDataTool {
+ public:
+  QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool) override {
+    asked << position;
+    std::optional<AdvertisementInfo> copy = next;
+    co_return copy;
+  }
+  QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString, bool, bool) override { co_return std::nullopt; }
+  bool isMiddlePopupPosition(const QString&) const override { return true; }
+  std::optional<AdvertisementInfo> next;
+  QStringList asked;
+};
+
+class AdMixinTest : public AdsWidgetsTest {
+ protected:
+  void SetUp() override {
+    AdsWidgetsTest::SetUp();
+    clockScope = std::make_unique<vn::toolkit::ScopedTimeSource>(clock);
+    AdDataTool::install(ads);
+    DeviceListAdMixin::middlePopAllowed() = true;
+    page.resize(800, 600);
+    page.show();
+  }
+  void TearDown() override {
+    services->dialogView.reset();
+    AdDataTool::install(nullptr);
+    DeviceListAdMixin::middlePopAllowed() = true;
+    clockScope.reset();
+    AdsWidgetsTest::TearDown();
+  }
+  std::shared_ptr<vn::toolkit::ManualTimeSource> clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  std::unique_ptr<vn::toolkit::ScopedTimeSource> clockScope;
+  std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
+  QWidget page;
+};
+
+TEST_F(AdMixinTest, ThePopUpOpens20SecondsAfterThePageAndItsCloseIconStopsPopUps) {
+  ads->next = ad(u"Pop"_s);
+  DeviceListAdMixin mixin(page);
+  mixin.initAdState();
+  EXPECT_TRUE(mixin.waiting());
+  EXPECT_EQ(clock->pendingTimerCount(), 1);
+  EXPECT_TRUE(page.isVisible());
+  clock->advance(19999);
+  EXPECT_TRUE(ads->asked.isEmpty());
+  clock->advance(1);
+  EXPECT_EQ(ads->asked, QStringList{u"VN_UIKIT_MIDDLE_POP"_s});
+  EXPECT_EQ(services->dialogsShown, 1);
+  EXPECT_TRUE(mixin.popupShown());
+  mixin.onCloseIconClicked();
+  EXPECT_FALSE(DeviceListAdMixin::middlePopAllowed());
+  EXPECT_EQ(services->dialogsClosed, 1);
+  // A new sign-in restarts the wait, but the closed pop-up stays away.
+  AdverListenMgr::getInstance().notify(true);
+  EXPECT_TRUE(services->console.contains(u"AdverListenMgr logined request ADVERTISE_KEY_MIDDLE_POP"_s));
+  clock->advance(20000);
+  EXPECT_EQ(services->dialogsShown, 1);
+}
+
+TEST_F(AdMixinTest, ANullAnswerClosesTheOpenDialogAndTheSwitchOffShowsNone) {
+  ads->next = ad(u"Pop"_s);
+  DeviceListAdMixin mixin(page);
+  mixin.initAdState();
+  clock->advance(20000);
+  ASSERT_TRUE(mixin.popupShown());
+  ads->next.reset();
+  AdverListenMgr::getInstance().notify(true);
+  clock->advance(20000);
+  EXPECT_FALSE(mixin.popupShown());
+  EXPECT_EQ(services->dialogsClosed, 1);
+
+  services->adverts = false;
+  ads->next = ad(u"Again"_s);
+  AdverListenMgr::getInstance().notify(true);
+  clock->advance(20000);
+  EXPECT_EQ(services->dialogsShown, 1) << "switch off: no pop-up";
+}
+
+TEST_F(AdMixinTest, TheCornerAdTellsTheListWhetherItShowsAndCachesTheAnswer) {
+  VNHostMgr mgr;
+  DeviceListViewModel devices(mgr, nullptr);
+  DeviceListFixedAdWidget corner(devices, &page);
+  corner.onAd(ad(u"Corner"_s));
+  EXPECT_TRUE(devices.isShowListAd());
+  ASSERT_TRUE(devices.getCacheAdInfo(u"VN_UIKIT_DEVICE_LEFT"_s));
+  EXPECT_EQ(devices.getCacheAdInfo(u"VN_UIKIT_DEVICE_LEFT"_s)->title, u"Corner"_s);
+  services->adverts = false;
+  corner.onAd(ad(u"Corner"_s));
+  EXPECT_FALSE(devices.isShowListAd()) << "switch off";
+  services->adverts = true;
+  corner.onAd(std::nullopt);
+  EXPECT_FALSE(devices.isShowListAd());
+  EXPECT_LE(corner.maximumWidth(), 224);
 }
 
 }  // namespace
