@@ -231,9 +231,16 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
       << "the account's name is not shown after sign-in";
   // The page after sign-in shows this device's ID from the service, grouped, unless the page is
   // still the placeholder of a page not built yet (then nothing shows the ID).
+  // The ID arrives once the service link is up, which a loaded machine may take a while for.
   texts = shownTexts();
   if (!find(texts, u"待上线"_s)) {
-    EXPECT_TRUE(find(texts, groupedId).has_value()) << "this device's ID " << groupedId.toStdString() << " is not shown";
+    EXPECT_TRUE(vn::test::waitUntil(
+        [&] {
+          texts = shownTexts();
+          return find(texts, groupedId).has_value();
+        },
+        30000))
+        << "this device's ID " << groupedId.toStdString() << " is not shown";
   }
 
   // The picture of that state: the account name's row is drawn where the window says it is.

@@ -160,6 +160,9 @@ GroupListWidget::GroupListWidget(HostManagerVm& vm, GroupViewModel& groups, VNHo
                                  SelectGroup onSelectGroup, QWidget* parent)
     : QWidget(parent), MixinGroupManage(hostMgr), _vm(vm), _groups(groups), _onSelectGroup(std::move(onSelectGroup)) {
   _groupListener = std::make_shared<GroupColumnListener>(*this);
+  _drag.controller->feedbackBuilder = [](const std::shared_ptr<VNHostGroup>& group) {
+    return group ? group->name : QString();
+  };
   _hostMgr.addGroupWeakListener(_groupListener);
   setObjectName(u"groupListWidget"_s);
   _layout = new QVBoxLayout(this);
@@ -208,17 +211,25 @@ QList<GroupSliverHeaderItem*> GroupListWidget::headers() const {
 }
 
 QList<GroupListItem*> GroupListWidget::rows() const {
-  return _content->findChildren<GroupListItem*>(Qt::FindDirectChildrenOnly);
+  QList<GroupListItem*> shown;
+  for (GroupListItem* row : _content->findChildren<GroupListItem*>()) {
+    if (!row->property("stale").toBool()) shown << row;
+  }
+  return shown;
 }
 
 void GroupListWidget::refreshView() {
   while (QLayoutItem* item = _rowsLayout->takeAt(0)) {
     if (QWidget* w = item->widget()) {
       w->hide();
+      for (GroupListItem* row : w->findChildren<GroupListItem*>()) row->setProperty("stale", true);
+      if (auto* row = qobject_cast<GroupListItem*>(w)) row->setProperty("stale", true);
       w->deleteLater();
     }
     delete item;
   }
+  _oldSiblingLists = std::move(_siblingLists);
+  _siblingLists.clear();
   const bool showEmpty = showEmptyGroupsHook() ? showEmptyGroupsHook()() : true;
   const std::optional<GroupItemModel> current = _vm.getCurrentGroupItem();
   for (const GroupItemModel& entry : _vm.getGroupList()) {
@@ -244,6 +255,12 @@ void GroupListWidget::refreshView() {
 }
 
 void GroupListWidget::addGroups(const QList<std::shared_ptr<VNHostGroup>>& groups, int indent, bool showEmpty) {
+  const bool draggable = isSupportGroupManage();
+  QList<std::shared_ptr<VNHostGroup>>* siblings = nullptr;
+  if (draggable) {
+    _siblingLists.push_back(std::make_unique<QList<std::shared_ptr<VNHostGroup>>>(groups));
+    siblings = _siblingLists.back().get();
+  }
   for (qsizetype index = 0; index < groups.size(); ++index) {
     const std::shared_ptr<VNHostGroup>& group = groups.at(index);
     if (!group) continue;
@@ -262,7 +279,18 @@ void GroupListWidget::addGroups(const QList<std::shared_ptr<VNHostGroup>>& group
               Q_EMIT manageMenuRequested(std::nullopt, group, at);
               showGroupManageMenu(at, this, group, false, prev, next);
             });
-    _rowsLayout->addWidget(row);
+    if (draggable) {
+      const QPointer<GroupListWidget> self(this);
+      _rowsLayout->addWidget(_drag.createDragSortItem(
+          row, _content, group, QColor(55, 115, 245, 30), siblings,
+          [self](QList<std::shared_ptr<VNHostGroup>> reordered) {
+            if (!self) return;
+            QCoro::Task<> ordering = self->reorder(std::move(reordered));
+            Q_UNUSED(ordering);
+          }));
+    } else {
+      _rowsLayout->addWidget(row);
+    }
     if (!children.isEmpty() && VNHostGroupExtension::isExpand(*group)) addGroups(children, indent + kIndentStep, showEmpty);
   }
 }

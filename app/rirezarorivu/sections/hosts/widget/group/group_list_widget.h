@@ -8,7 +8,10 @@
 #include <optional>
 
 #include "group_item_model.h"
+#include "drag_sort/drag_sort_manager.h"
 #include "mixin_group_manage.h"
+
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
@@ -125,6 +128,11 @@ class GroupListWidget final : public QWidget, public MixinGroupManage {
   HostManagerVm& _vm;
   GroupViewModel& _groups;
   std::shared_ptr<IGroupMgrListener> _groupListener;
+  DragSortManager<std::shared_ptr<VNHostGroup>> _drag;
+  // The sibling lists the draggable rows reorder in place; the previous build's stay until the
+  // next one, as its rows go only after the current event.
+  std::vector<std::unique_ptr<QList<std::shared_ptr<VNHostGroup>>>> _siblingLists;
+  std::vector<std::unique_ptr<QList<std::shared_ptr<VNHostGroup>>>> _oldSiblingLists;
   SelectGroup _onSelectGroup;
   QWidget* _content = nullptr;
   QVBoxLayout* _rowsLayout = nullptr;
