@@ -4,6 +4,7 @@
 
 #include <QtCore/QCborArray>
 #include <QtCore/QCborMap>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -26,6 +27,7 @@
 #include "mixin_group_manage.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "vn_host_group.h"
+#include "stretch_layout_divider_line.h"
 #include "vn_host_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -284,6 +286,24 @@ TEST_F(DeviceWidgetTest, TheGroupColumnFollowsItsSettingsAndTheAdPadding) {
   settle();
   EXPECT_EQ(widget->shownWidth(), 300);
   EXPECT_EQ(widget->groupList()->bottomPadding(), DeviceWidget::kAdBottomPadding);
+}
+
+TEST_F(DeviceWidgetTest, DraggingTheDividerStoresTheColumnWidth) {
+  make();
+  QWidget* divider = widget->stretchDivider();
+  ASSERT_NE(divider, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(root()));
+  QWindow* window = root()->windowHandle();
+  const QPoint start = divider->mapTo(root(), divider->rect().center());
+  const int before = static_cast<int>(widget->shownWidth());
+  QTest::mousePress(window, Qt::LeftButton, {}, start);
+  for (int i = 1; i <= 10; ++i) QTest::mouseMove(window, start + QPoint(6 * i, 0));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(60, 0));
+  settle();
+  ASSERT_TRUE(page->stored.has_value()) << "the width is stored for the account";
+  EXPECT_NEAR(*page->stored, before + 60, 2);
+  ASSERT_TRUE(vm.groupWidth().has_value());
+  EXPECT_NEAR(*vm.groupWidth(), *page->stored, 0.01);
 }
 
 TEST_F(DeviceWidgetTest, ColumnsFromTheStoredChoice) {
