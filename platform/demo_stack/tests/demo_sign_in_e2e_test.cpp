@@ -248,9 +248,16 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
       << "the account's name is not shown after sign-in";
   // The page after sign-in shows this device's ID from the service, grouped, unless the page is
   // still the placeholder of a page not built yet (then nothing shows the ID).
+  // The ID arrives once the service link is up, which a loaded machine may take a while for.
   texts = shownTexts();
   if (!find(texts, u"待上线"_s)) {
-    EXPECT_TRUE(find(texts, groupedId).has_value()) << "this device's ID " << groupedId.toStdString() << " is not shown";
+    EXPECT_TRUE(vn::test::waitUntil(
+        [&] {
+          texts = shownTexts();
+          return find(texts, groupedId).has_value();
+        },
+        30000))
+        << "this device's ID " << groupedId.toStdString() << " is not shown";
   }
 
   // The picture of that state: the account name's row is drawn where the window says it is.
@@ -265,6 +272,32 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
       << "the account name's row is blank";
   EXPECT_GT(vn::test::countPixels(signedIn, [fill](QRgb p) { return std::abs(qGray(p) - qGray(fill)) > 60; }), 2000)
       << "the window is blank";
+
+  // The device page from the rail: the group column with the account's entries and the host table.
+  // The rail draws its entries itself; the second entry, under the home entry, is the device page.
+  std::optional<ShownText> deviceEntry = find(shownTexts(), u"Device"_s);
+  if (!deviceEntry) deviceEntry = find(shownTexts(), u"设备"_s);
+  const QPoint devicePoint = deviceEntry ? deviceEntry->area.center() : QPoint(62, 136);
+  const QString signedInId = QString::number(mainWindow().first);
+  ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, signedInId}), 0);
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, signedInId, QString::number(devicePoint.x()),
+                     QString::number(devicePoint.y()), u"click"_s, u"1"_s}),
+            0);
+  std::optional<ShownText> allDevices;
+  const bool devicePageShown = vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        allDevices = find(texts, u"All Devices"_s);
+        if (!allDevices) allDevices = find(texts, u"全部设备"_s);
+        return allDevices.has_value() && (find(texts, u"Recent"_s) || find(texts, u"最近访问"_s));
+      },
+      60000);
+  const QImage devicePage = mainWindow().second;
+  vn::test::saveScreen(devicePage, u"DemoSignInE2eTest_devicePage"_s);
+  ASSERT_TRUE(devicePageShown) << "the device page did not show its group column";
+  ASSERT_TRUE(devicePage.rect().contains(allDevices->area)) << "the group column is cut";
+  EXPECT_GT(vn::test::countPixels(devicePage, [fill](QRgb p) { return std::abs(qGray(p) - qGray(fill)) > 60; }), 4000)
+      << "the device page is blank";
 
   // Stopped: the app ends as at the end of a session, the stack's group leaves nothing.
   app.terminate();
