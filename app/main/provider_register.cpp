@@ -5,6 +5,9 @@
 #include "change_account_state_notifier.h"
 #include "change_full_screen_provider.h"
 #include "client_connect_view_model.h"
+#include "device_list_view_model.h"
+#include "group_view_model.h"
+#include "host_manager_vm.h"
 #include "home_view_model.h"
 #include "login_view_model.h"
 #include "navigator_notifier.h"
@@ -17,6 +20,8 @@
 #include "theme_provider.h"
 #include "theme_web_provider.h"
 #include "top_bar_view_model.h"
+#include "vn_host_mgr.h"
+#include "vn_rc_config.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,6 +34,19 @@ std::unique_ptr<ThemeModeNotifier> loadingThemeModeNotifier() {
   return notifier;
 }
 
+// The device page's host list over the engine's host cache and group entries, following the
+// configuration.
+std::unique_ptr<HostManagerVm> makeHostManagerVm() {
+  auto vm = std::make_unique<HostManagerVm>(VNHostMgr::share(), GroupViewModel::share());
+  if (const std::shared_ptr<VNRcConfig> config = VNRcConfig::share()) vm->listenToConfig(*config);
+  return vm;
+}
+
+// Over the same cache, reading and clearing the host list's selection when its form switches.
+std::unique_ptr<DeviceListViewModel> makeDeviceListViewModel() {
+  return std::make_unique<DeviceListViewModel>(VNHostMgr::share(), ProviderScope::maybeRead<HostManagerVm>());
+}
+
 }  // namespace
 
 QList<ProviderEntry> ProviderRegister::offerProvider() {
@@ -36,13 +54,13 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
   list << ProviderEntry::of<ThemeModeNotifier>(u"ThemeModeNotifier"_s, true, &loadingThemeModeNotifier)
        << ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s) << ProviderEntry::of<SearchProvider>(u"SearchProvider"_s)
        << ProviderEntry::pending(u"AddDeviceProvider"_s) << ProviderEntry::pending(u"InfoViewModel"_s)
-       << ProviderEntry::of<HomeViewModel>(u"HomeViewModel"_s) << ProviderEntry::pending(u"HostManagerVm"_s)
+       << ProviderEntry::of<HomeViewModel>(u"HomeViewModel"_s) << ProviderEntry::of<HostManagerVm>(u"HostManagerVm"_s, false, &makeHostManagerVm)
        << ProviderEntry::pending(u"VNRcConfigModel"_s) << ProviderEntry::pending(u"HardwareViewModel"_s)
        << ProviderEntry::pending(u"HardwareAdViewModel"_s) << ProviderEntry::pending(u"HardwareDetailViewModel"_s)
        << ProviderEntry::of<SinglePointMgrModel>(u"SinglePointMgrModel"_s) << ProviderEntry::pending(u"UpgradeSetupViewModel"_s, true)
        << ProviderEntry::of<ChangeAccountStateNotifier>(u"ChangeAccountStateNotifier"_s)
        << ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true) << ProviderEntry::of<ClientConnectViewModel>(u"ClientConnectViewModel"_s)
-       << ProviderEntry::of<NetworkChecker>(u"NetworkChecker"_s) << ProviderEntry::pending(u"DeviceListViewModel"_s)
+       << ProviderEntry::of<NetworkChecker>(u"NetworkChecker"_s) << ProviderEntry::of<DeviceListViewModel>(u"DeviceListViewModel"_s, false, &makeDeviceListViewModel)
        << ProviderEntry::of<TopBarViewModel>(u"TopBarViewModel"_s) << ProviderEntry::of<ShowGuideNotifier>(u"ShowGuideNotifier"_s)
        << ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s)
        << ProviderEntry::of<RemoteUpdateProvider>(u"RemoteUpdateProvider"_s)

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "auth_verification_page.h"
+#include "device_widget.h"
 #include "home.h"
 #include "home_page.h"
 #include "home_unattended.h"
@@ -157,6 +158,11 @@ void RouterRegister::init() {
   });
   // The settings' unattended switch switches through the home page's operation.
   HomeUnattended::installSwitchHooks();
+  // The device destination over the engine's host list view models.
+  IndexPage::setPageBuilder(u"/device"_s, [](IndexPage&, QWidget* parent) -> QWidget* {
+    if (QWidget* page = DeviceWidget::fromProviders(parent)) return page;
+    return new VNUnknownPage(parent);
+  });
   // The index page's own sign-in destination shows the same page as the route table's.
   IndexPage::setPageBuilder(u"/webLogin"_s, [](IndexPage&, QWidget* parent) { return new PcLoginPage(parent); });
   PexaRoutersList::setRouters(routers());

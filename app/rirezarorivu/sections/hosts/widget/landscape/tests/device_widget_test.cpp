@@ -1,0 +1,263 @@
+// The device page driven through its real widgets: the group column over a cache with groups,
+// group picks, the refresh button, side panels, route requests from other pages and the group
+// column's settings.
+
+#include <QtCore/QCborArray>
+#include <QtCore/QCborMap>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "device_list_services_recorder.h"
+#include "device_list_view_model.h"
+#include "device_list_widget.h"
+#include "device_page_open.h"
+#include "device_widget.h"
+#include "group_list_widget.h"
+#include "group_view_model.h"
+#include "host_list_fixture.h"
+#include "host_manager_vm.h"
+#include "hover/pexa_icon_button.h"
+#include "kit_test_support.h"
+#include "localization_scope.h"
+#include "popup_menu/pexa_popup_menu.h"
+#include "vn_host_group.h"
+#include "vn_host_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace device_widget_test {
+namespace {
+
+class PageServices final : public DeviceWidgetServices {
+ public:
+  bool isSignedIn() override { return false; }
+  QCoro::Task<bool> hostListShowGroup() override { co_return showGroup; }
+  QCoro::Task<std::optional<double>> hostListGroupNavWidth() override {
+    std::optional<double> copy = width;
+    co_return copy;
+  }
+  void setHostListGroupNavWidth(double value) override { stored = value; }
+  void sendMessageToMain(const QString& method, const QVariantMap& data) override {
+    messages << method;
+    lastData = data;
+  }
+  void info(const QString& line) override { lines << line; }
+  bool advertMessage() override { return adverts; }
+
+  bool showGroup = true;
+  std::optional<double> width;
+  std::optional<double> stored;
+  QStringList messages;
+  QVariantMap lastData;
+  QStringList lines;
+  bool adverts = false;
+};
+
+class DeviceWidgetTest : public vn::kit::test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    root()->resize(1280, 800);
+    showRoot();
+    services->stored = u"memo,operate"_s;
+    DeviceListServices::install(services);
+    DeviceWidgetServices::install(page);
+    QCborArray remotes;
+    for (int i = 0; i < 6; ++i) {
+      remotes.append(hostlist_test::hostJson({u"h%1"_s.arg(i), u"host %1"_s.arg(i)}));
+    }
+    remotes.append(hostlist_test::hostJson({u"-1"_s, u"this pc"_s}));
+    mgr._handleRemotes(QCborMap{{u"remotes"_s, remotes}, {u"total"_s, 7}});
+    mgr._handleGroups(hostlist_test::cbor(R"({"tags":[
+        {"tag_id":"10","parent_id":"","order_id":1,"name":"Ops","remote_ids":["h0","h1"],"remote_num":2},
+        {"tag_id":"12","parent_id":"","order_id":2,"name":"Sales","remote_ids":["h2"],"remote_num":1},
+        {"tag_id":"20","parent_id":"10","name":"Night shift","remote_ids":["h1"],"remote_num":1}]})"));
+    groups.getRootGroupListData();
+    vm.loaded = true;
+    vm.updateGroupListData();
+    vm.updateCurrentGroupHostList(GroupItemType::all);
+    devices.setListShowType(DeviceListShowType::list);
+  }
+  void TearDown() override {
+    PexaPopupMenu::dismissAllOverlays();
+    widget.reset();
+    DeviceListServices::install(nullptr);
+    DeviceWidgetServices::install(nullptr);
+    KitTest::TearDown();
+  }
+  DeviceWidget& make() {
+    widget = std::make_unique<DeviceWidget>(vm, devices, groups, mgr, root());
+    widget->resize(1280, 800);
+    widget->show();
+    settle();
+    return *widget;
+  }
+  static void settle() {
+    for (int i = 0; i < 5; ++i) {
+      QApplication::processEvents();
+      QTest::qWait(1);
+    }
+  }
+  QStringList headerNames() const {
+    QStringList names;
+    for (auto* header : widget->groupList()->headers()) names << header->nameLabel()->text();
+    return names;
+  }
+  QStringList rowNames() const {
+    QStringList names;
+    for (auto* row : widget->groupList()->rows()) names << row->nameLabel()->text();
+    return names;
+  }
+  GroupSliverHeaderItem* header(GroupItemType type) const {
+    for (auto* item : widget->groupList()->headers()) {
+      if (item->entry().groupItemType == type) return item;
+    }
+    return nullptr;
+  }
+
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  std::shared_ptr<device_list_test::RecordingServices> services = std::make_shared<device_list_test::RecordingServices>();
+  std::shared_ptr<PageServices> page = std::make_shared<PageServices>();
+  VNHostMgr mgr;
+  GroupViewModel groups{mgr};
+  HostManagerVm vm{mgr, groups, [](const QString&, const QString&) {}};
+  DeviceListViewModel devices{mgr, &vm};
+  std::unique_ptr<DeviceWidget> widget;
+};
+
+TEST_F(DeviceWidgetTest, TheColumnListsTheEntriesAndAllDevicesOpensItsGroups) {
+  make();
+  ASSERT_NE(widget->groupList(), nullptr);
+  ASSERT_NE(widget->deviceList(), nullptr);
+  EXPECT_EQ(headerNames(), (QStringList{u"Recent"_s, u"All Devices"_s, u"ID Device"_s}));
+  EXPECT_TRUE(rowNames().isEmpty()) << "entries start collapsed";
+  QTest::mouseClick(header(GroupItemType::all), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(rowNames().contains(u"Ops"_s));
+  EXPECT_TRUE(rowNames().contains(u"Sales"_s));
+  EXPECT_EQ(widget->deviceList()->titleLabel()->text(), u"All Devices"_s);
+}
+
+TEST_F(DeviceWidgetTest, PickingAGroupShowsItsHostsAndASubGroupOpensUnderIt) {
+  make();
+  QTest::mouseClick(header(GroupItemType::all), Qt::LeftButton);
+  settle();
+  GroupListItem* ops = nullptr;
+  for (auto* row : widget->groupList()->rows()) {
+    if (row->nameLabel()->text() == u"Ops"_s) ops = row;
+  }
+  ASSERT_NE(ops, nullptr);
+  QTest::mouseClick(ops, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(vm.selectedTagId(), u"10"_s);
+  ASSERT_TRUE(vm.currentGroupHostList());
+  EXPECT_EQ(hostlist_test::idsOf(*vm.currentGroupHostList()).size(), 2);
+  EXPECT_TRUE(rowNames().contains(u"Night shift"_s)) << "the open group shows its sub-groups";
+  // The header of the current entry returns to its top level while a sub-group is open.
+  QTest::mouseClick(header(GroupItemType::all), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(vm.selectedTagId().isEmpty());
+}
+
+TEST_F(DeviceWidgetTest, RefreshTracksAndRaisesBothNotices) {
+  make();
+  QTest::mouseClick(widget->deviceList()->refreshButton(), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(services->tracks.contains(u"导航_设备|设备列表_刷新"_s));
+  EXPECT_TRUE(devices.deviceListRefreshNotice());
+  EXPECT_TRUE(devices.cableListRefreshNotice());
+}
+
+TEST_F(DeviceWidgetTest, AGroupPickWithAPanelOpenKeepsThePanelWithItsPlaceholder) {
+  make();
+  const auto host = mgr.hostGroupGetHost(u"h3"_s);
+  ASSERT_TRUE(host);
+  vm.setCurrentSecondTapHost(host);
+  widget->showListExpandInfo(DrawerNames::hostDetail);
+  settle();
+  EXPECT_TRUE(widget->sidePanel()->isVisible());
+  EXPECT_EQ(widget->sidePanel()->width(), DeviceWidget::kPanelWidth);
+  EXPECT_TRUE(services->tracks.contains(u"导航_设备|设备列表_设备详情"_s));
+  QTest::mouseClick(header(GroupItemType::history), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(vm.drawerNames(), DrawerNames::hostPlugs);
+  EXPECT_FALSE(vm.currentSecondTapHost());
+  EXPECT_NE(widget->sidePanel()->findChild<QWidget*>(u"expandEmptyWidget"_s), nullptr);
+  auto* close = widget->sidePanel()->findChild<QPushButton*>(u"expandEmptyClose"_s);
+  ASSERT_NE(close, nullptr);
+  close->click();
+  settle();
+  EXPECT_FALSE(vm.drawerNames());
+  EXPECT_FALSE(widget->sidePanel()->isVisible());
+  EXPECT_TRUE(services->tracks.contains(u"设备_设备详情|收起"_s));
+}
+
+TEST_F(DeviceWidgetTest, RouteRequestsForThisPcUnknownHostsAndOtherHosts) {
+  make();
+  struct Case {
+    QVariantMap data;
+    QStringList messages;
+  };
+  const QList<Case> cases = {
+      {{{u"remoteid"_s, u"-1"_s}}, {u"jumptoHome"_s}},
+      {{{u"remoteid"_s, u"nope"_s}, {u"originMethodName"_s, u"x"_s}}, {u"x"_s}},
+      {{{u"remoteid"_s, u"nope"_s}}, {}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    page->messages.clear();
+    widget->_handleRemoteDeviceSelection(c.data);
+    EXPECT_EQ(page->messages, c.messages);
+    EXPECT_FALSE(vm.drawerNames()) << "no panel opens";
+  }
+  page->messages.clear();
+  widget->_handleRemoteDeviceSelection(QVariant(u"remoteid"_s));
+  EXPECT_TRUE(page->messages.isEmpty()) << "data that is no map is ignored";
+}
+
+TEST_F(DeviceWidgetTest, EnteringTheRouteLogsTheGroupKindAndPicksTheAskedEntry) {
+  make();
+  widget->onRouteIn(QVariant());
+  EXPECT_TRUE(page->lines.contains(u"[DeviceWidget] [registerInRouteCallback] refreshing device list - groupType: default"_s));
+  widget->onRouteIn(DevicePageOpen::groupData(GroupItemType::fastcode));
+  settle();
+  ASSERT_TRUE(vm.getCurrentGroupItem());
+  EXPECT_EQ(vm.getCurrentGroupItem()->groupItemType, GroupItemType::fastcode);
+  EXPECT_TRUE(vm.isDevicePage());
+  widget->onRoutePop();
+  EXPECT_FALSE(vm.isDevicePage());
+}
+
+TEST_F(DeviceWidgetTest, TheGroupColumnFollowsItsSettingsAndTheAdPadding) {
+  vm.loaded = false;
+  page->showGroup = false;
+  page->width = 300;
+  make();
+  QCoro::Task<> loading = widget->_initShowGroupView();
+  settle();
+  EXPECT_FALSE(vm.isShowGroup());
+  EXPECT_EQ(vm.groupWidth(), 300.0);
+  EXPECT_EQ(widget->shownWidth(), 0) << "hidden column";
+  vm.setIsShowGroup(true);
+  page->adverts = true;
+  devices.setIsShowListAd(true);
+  settle();
+  EXPECT_EQ(widget->shownWidth(), 300);
+  EXPECT_EQ(widget->groupList()->bottomPadding(), DeviceWidget::kAdBottomPadding);
+}
+
+TEST_F(DeviceWidgetTest, ColumnsFromTheStoredChoice) {
+  services->stored = u"memo,,operate,bogus,memo"_s;
+  make();
+  QCoro::Task<> computing = widget->_calculateConfigColumnTypeList(false);
+  settle();
+  EXPECT_EQ(vm.columnTypeList(), (QList<DeviceColumnType>{DeviceColumnType::name, DeviceColumnType::memo,
+                                                         DeviceColumnType::operate}));
+}
+
+}  // namespace
+}  // namespace device_widget_test
