@@ -3,6 +3,7 @@
 #include <QtWidgets/QWidget>
 
 #include "app_account.h"
+#include "device_page_open.h"
 #include "device_widget_open.h"
 #include "host_manager_vm.h"
 #include "input_check_code_store.h"
@@ -57,7 +58,7 @@ SearchPageServices defaults() {
   s.saveInputCheckCode = [](QString code) -> QCoro::Task<> { co_await InputCheckCodeStore::save(std::move(code)); };
   s.changeInputMethod = [](bool hasFocus) { InputMethodUtils::changeFocus(hasFocus); };
   s.hostManagerVm = [] { return ProviderScope::maybeRead<HostManagerVm>(); };
-  s.openDevicePage = [](QWidget* context) { NavigatorNotifier::changeTab(context, DestinationHandlerType::device); };
+  s.openDevicePage = [](QWidget* context) { DevicePageOpen::open(context); };
   s.openHardware = [](QWidget*, std::shared_ptr<SearchHostModel>) -> QCoro::Task<> {
     VnLogger::info(u"[search] [openHardware] the hardware page has not landed"_s);
     co_return;
