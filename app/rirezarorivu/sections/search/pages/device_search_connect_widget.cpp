@@ -57,7 +57,11 @@ DeviceSearchConnectWidget::DeviceSearchConnectWidget(SearchProvider& provider, Q
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->viewport()->setBackgroundRole(QPalette::Base);
+  scroll->viewport()->setAutoFillBackground(true);
   auto* body = new QWidget();
+  body->setBackgroundRole(QPalette::Base);
+  body->setAutoFillBackground(true);
   auto* column = new QVBoxLayout(body);
   column->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   column->setSpacing(0);

@@ -419,14 +419,22 @@ void DeviceSearchListWidget::rebuild() {
     }
     const bool tips = wanted == Body::tabs || wanted == Body::history || wanted == Body::noHistory;
     if (tips && s.controlTip) {
-      _controlTip = s.controlTip(_provider->pageType() == SearchPageWidgetType::authCodePageType, _container);
+      _tipHelpOnly = _provider->pageType() == SearchPageWidgetType::authCodePageType;
+      _controlTip = s.controlTip(_tipHelpOnly, _container);
       if (_controlTip) _containerLayout->addWidget(_controlTip);
     }
   }
-  if (_controlTip && _bodyKind == Body::tabs) {
-    // The hint strip of an exact ID shows only its help link; the device page's widget decides.
-    _controlTip->setProperty("onlyHelpLink", _provider->pageType() == SearchPageWidgetType::authCodePageType);
+  // The hint strip of an exact ID shows only its help link.
+  const bool helpOnly = _provider->pageType() == SearchPageWidgetType::authCodePageType;
+  if (_controlTip != nullptr && helpOnly != _tipHelpOnly) {
+    const int at = _containerLayout->indexOf(_controlTip);
+    _controlTip->hide();
+    _controlTip->deleteLater();
+    const auto& s = SearchPageServices::hooks();
+    _controlTip = s.controlTip ? s.controlTip(helpOnly, _container) : nullptr;
+    if (_controlTip) _containerLayout->insertWidget(at, _controlTip);
   }
+  _tipHelpOnly = helpOnly;
   place();
 }
 

@@ -115,6 +115,8 @@ class DeviceSearchListWidget final : public QWidget {
   QWidget* panel() const { return _panel; }
   QWidget* bodyContainer() const { return _container; }
   QWidget* bodyWidget() const { return _body; }
+  // The key-hint strip under the body; none when the body has none.
+  QWidget* controlTip() const { return _controlTip; }
   Body body() const { return _bodyKind; }
   int bodyHeight() const;
   bool bodyHasShadow() const;
@@ -149,6 +151,7 @@ class DeviceSearchListWidget final : public QWidget {
   QWidget* _hotAd = nullptr;
   QWidget* _controlTip = nullptr;
   Body _bodyKind = Body::none;
+  bool _tipHelpOnly = false;
   QList<History> _shownHistory;
   HardwareKeyboard::Registration _keys;
 };

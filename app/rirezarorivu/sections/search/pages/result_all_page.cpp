@@ -54,7 +54,8 @@ class ResultRow final : public QWidget {
         QFont f(PexaIconData::pexaIconFamily());
         f.setPixelSize(14);
         icon->setFont(f);
-        icon->setText(QString::fromUcs4(reinterpret_cast<const char32_t*>(&*_hit->iconData), 1));
+        const char32_t glyph = char32_t(*_hit->iconData);
+        icon->setText(QString::fromUcs4(&glyph, 1));
         QPalette pal = icon->palette();
         pal.setColor(QPalette::WindowText, _hit->iconColor);
         icon->setPalette(pal);
@@ -64,6 +65,7 @@ class ResultRow final : public QWidget {
     }
     _textSlot = new QHBoxLayout();
     _textSlot->setContentsMargins(0, 0, 0, 0);
+    _textSlot->setAlignment(Qt::AlignVCenter);
     layout->addLayout(_textSlot);
     layout->addStretch(1);
     _button = new QPushButton(getLocalizations(this).remoteDesktop(), this);
@@ -159,6 +161,8 @@ ResultAllPage::ResultAllPage(SearchProvider& provider, const TabModel& tab, Sear
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setWidgetResizable(true);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _scroll->viewport()->setBackgroundRole(QPalette::Base);
+  _scroll->viewport()->setAutoFillBackground(true);
   layout->addWidget(_scroll);
   _animation = new QPropertyAnimation(_scroll->verticalScrollBar(), "value", this);
   _animation->setDuration(200);
@@ -186,6 +190,8 @@ void ResultAllPage::buildRows() {
   if (_content != nullptr) _content->deleteLater();
   _content = new QWidget();
   _content->setObjectName(u"resultAllContent"_s);
+  _content->setBackgroundRole(QPalette::Base);
+  _content->setAutoFillBackground(true);
   auto* column = new QVBoxLayout(_content);
   column->setContentsMargins(0, 0, 12, 0);
   column->setSpacing(0);

@@ -3,7 +3,10 @@
 #include <QtWidgets/QWidget>
 
 #include "app_account.h"
+#include "control_tip_widget.h"
 #include "device_page_open.h"
+#include "hot_ad_widget.h"
+#include "top_bar_view_model.h"
 #include "device_widget_open.h"
 #include "host_manager_vm.h"
 #include "input_check_code_store.h"
@@ -63,6 +66,15 @@ SearchPageServices defaults() {
     VnLogger::info(u"[search] [openHardware] the hardware page has not landed"_s);
     co_return;
   };
+  s.hotAd = [](QWidget* parent) -> QWidget* {
+    auto* topBar = ProviderScope::maybeRead<TopBarViewModel>();
+    auto* ad = new HotAdWidget({}, topBar ? topBar->searchAdInfo() : std::nullopt, topBar, parent);
+    if (topBar != nullptr) {
+      QObject::connect(topBar, &TopBarViewModel::changed, ad, [ad, topBar] { ad->setAdInfo(topBar->searchAdInfo()); });
+    }
+    return ad;
+  };
+  s.controlTip = [](bool onlyHelpLink, QWidget* parent) -> QWidget* { return new ControlTipWidget(onlyHelpLink, parent); };
   return s;
 }
 
