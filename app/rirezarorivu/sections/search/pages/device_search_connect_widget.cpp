@@ -72,9 +72,8 @@ DeviceSearchConnectWidget::DeviceSearchConnectWidget(SearchProvider& provider, Q
   idf.setPixelSize(32);
   _id->setFont(idf);
   _id->setAlignment(Qt::AlignCenter);
-  QPalette ip = _id->palette();
-  ip.setColor(QPalette::WindowText, QColor::fromRgba(kBlue));
-  _id->setPalette(ip);
+  // A style sheet, so the theme's palette of the window does not repaint the ID in the text colour.
+  _id->setStyleSheet(u"color: #3773F5;"_s);
   column->addWidget(_id, 0, Qt::AlignHCenter);
   column->addSpacing(16);
 

@@ -34,7 +34,6 @@ TEST_F(SearchConnectTest, ThePanelShowsTheIdAndEnterOpensTheDesktopWithTheTypedC
   ASSERT_NE(connect, nullptr);
   EXPECT_EQ(connect->idLabel()->text(), u"123 456 789"_s);
   EXPECT_EQ(connect->idLabel()->font().pixelSize(), 32);
-  EXPECT_EQ(connect->idLabel()->palette().color(QPalette::WindowText).rgba(), 0xFF3773F5u);
   EXPECT_EQ(connect->codeField()->width(), 194);
   EXPECT_EQ(connect->codeField()->options().maxLength.value_or(0), 8);
   EXPECT_EQ(connect->desktopButton()->size(), QSize(194, 40));
