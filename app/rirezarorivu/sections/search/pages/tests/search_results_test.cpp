@@ -2,6 +2,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
+#include "group_view_model.h"
+#include "host_manager_vm.h"
 #include "result_all_page.h"
 #include "search_pages_fixture.h"
 #include "search_tab_widget.h"
@@ -149,6 +151,59 @@ TEST_F(SearchResultsTest, ViewAllShowsEveryHitAndTheConnectButtonOnlyOnTheHighli
   EXPECT_EQ(opened.first().type, PluginType::desktop);
   EXPECT_EQ(singlePointChecks, 1);
   EXPECT_TRUE(events.contains(u"顶部搜索|设备搜索结果_远程桌面|"_s));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace search_pages_test;
+
+class SearchOpenHostTest : public SearchPagesTest {
+ protected:
+  GroupViewModel groups{mgr};
+  HostManagerVm vm{mgr, groups, [](const QString&, const QString&) {}};
+};
+
+TEST_F(SearchOpenHostTest, EnterOnAHostHitSelectsItOnItsPageOfAllDevicesAndClosesThePanel) {
+  QList<search_test::HostEntry> hosts;
+  for (int i = 0; i < 30; ++i) hosts.append({u"r%1"_s.arg(i), u"Lab %1"_s.arg(i, 2, 10, QChar(u'0'))});
+  search_test::setRemotes(mgr, hosts);
+  vm.updateGroupListData();
+  ASSERT_GE(vm.getGroupList().size(), 2);
+  const auto all = vm.getGroupList().at(1).hostList;
+  ASSERT_GT(all.size(), 20);
+  const std::shared_ptr<VNHost> target = all.at(20);
+  SearchPageServices::hooks().hostManagerVm = [this] { return &vm; };
+
+  openPanel();
+  typeInField(target->name());
+  provider->setHasInputFocus(false);
+  release(Qt::Key_Return);
+  settle();
+  EXPECT_EQ(devicePageOpens, 1);
+  ASSERT_TRUE(vm.selectedHost());
+  EXPECT_EQ(vm.selectedHost()->remoteId(), target->remoteId());
+  EXPECT_EQ(vm.currentPage(), 2);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(provider->historyList().value(0).inputString, target->name());
+}
+
+TEST_F(SearchOpenHostTest, ThisPcsConnectButtonShowsTheSelfAlertAndOpensNothing) {
+  // This PC stands in the cache under "-1" while it is not bound.
+  search_test::setRemotes(mgr, {{u"-1"_s, u"Lab 01"_s}});
+  openPanel();
+  type(u"lab"_s);
+  auto* tabs = qobject_cast<SearchTabWidget*>(panel->bodyWidget());
+  ASSERT_NE(tabs, nullptr);
+  auto* page = qobject_cast<ResultAllPage*>(tabs->page()->contentWidget());
+  ASSERT_NE(page, nullptr);
+  const auto hit = provider->pageModels().first().tabs.first().sections->first()->shownHosts.first();
+  ASSERT_TRUE(hit->host->isSelfClient());
+  vn::test::awaitTask(page->_clickRowEvent(hit, ClickType::toConnect));
+  EXPECT_EQ(selfAlerts, 1);
+  EXPECT_TRUE(opened.isEmpty());
 }
 
 }  // namespace
