@@ -1,6 +1,8 @@
 #include "device_search_list_widget.h"
 
 #include <QtCore/QTimer>
+
+#include <cmath>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -342,6 +344,9 @@ DeviceSearchListWidget::DeviceSearchListWidget(bool alignTopBar, std::function<v
   connect(_provider, &SearchProvider::changed, this, &DeviceSearchListWidget::rebuild);
   SearchHelper::instance().isSearchListOpen = true;
   qApp->installEventFilter(this);
+  QTimer::singleShot(0, this, [] {
+    if (SearchPageServices::hooks().reloadSearchAd) SearchPageServices::hooks().reloadSearchAd();
+  });
   rebuild();
   place();
 }
@@ -449,7 +454,18 @@ void DeviceSearchListWidget::place() {
   const PexaNavigationType nav = s.navigationType ? s.navigationType() : PexaNavigationType::drawer;
   const int areaLeft = nav == PexaNavigationType::drawer ? kDrawerLeft : kRailLeft;
   const int areaWidth = std::max(0, width() - areaLeft);
-  const int panelWidth = std::min(SearchHelper::kSearchBarMinWidth + 4, areaWidth);
+  // With the alignment flag the panel keeps the top bar's row: an invisible copy of its switch
+  // (8 + 56) stands to the right, and with smart hardware shown the row moves left by `shift`.
+  int shift = 0;
+  int switchPart = 0;
+  if (_alignTopBar) {
+    switchPart = kSwitchGap + kSwitchWidth;
+    if (s.isShowSmartHardwareInSetting && s.isShowSmartHardwareInSetting()) {
+      const double overlap = 32 + 104 - (areaWidth - (SearchHelper::kSearchBarMinWidth + kSwitchGap + kSwitchWidth)) / 2.0;
+      shift = std::max(0, int(std::ceil(overlap)));
+    }
+  }
+  const int panelWidth = std::max(0, std::min(SearchHelper::kSearchBarMinWidth - shift + 4, areaWidth - switchPart - shift));
   const int fieldHeight = _field->sizeHint().height();
   int bodyH = 0;
   switch (_bodyKind) {
@@ -462,8 +478,8 @@ void DeviceSearchListWidget::place() {
   }
   static_cast<BodyContainer*>(_container)->setBodyHeight(bodyH);
   const int panelHeight = fieldHeight + (bodyH > 0 ? 8 + bodyH : 0) + 8;
-  _panel->setGeometry(areaLeft + (areaWidth - panelWidth) / 2, kTop, panelWidth, panelHeight);
-  Q_UNUSED(_alignTopBar);
+  const int rowWidth = panelWidth + switchPart;
+  _panel->setGeometry(areaLeft + (areaWidth - shift - rowWidth) / 2, kTop, panelWidth, panelHeight);
 }
 
 void DeviceSearchListWidget::applyText(const QString& text) {

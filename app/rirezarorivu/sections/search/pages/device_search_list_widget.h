@@ -107,6 +107,8 @@ class DeviceSearchListWidget final : public QWidget {
   static constexpr int kHistoryHeight = 336;
   static constexpr int kNoResultHeight = 336;
   static constexpr int kLoginHeight = 340;
+  static constexpr int kSwitchGap = 8;
+  static constexpr int kSwitchWidth = 56;
 
   DeviceSearchListWidget(bool alignTopBar, std::function<void()> close, QWidget* parent = nullptr);
   ~DeviceSearchListWidget() override;

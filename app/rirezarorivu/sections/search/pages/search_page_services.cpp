@@ -3,6 +3,7 @@
 #include <QtWidgets/QWidget>
 
 #include "app_account.h"
+#include "app_config_provider.h"
 #include "control_tip_widget.h"
 #include "device_page_open.h"
 #include "hot_ad_widget.h"
@@ -75,6 +76,13 @@ SearchPageServices defaults() {
     return ad;
   };
   s.controlTip = [](bool onlyHelpLink, QWidget* parent) -> QWidget* { return new ControlTipWidget(onlyHelpLink, parent); };
+  s.reloadSearchAd = [] {
+    if (auto* topBar = ProviderScope::maybeRead<TopBarViewModel>()) {
+      QCoro::Task<> loading = topBar->getAdvertiseInfo();
+      Q_UNUSED(loading);
+    }
+  };
+  s.isShowSmartHardwareInSetting = [] { return AppConfigProvider::isShowSmartHardwareInSetting(); };
   return s;
 }
 

@@ -59,6 +59,10 @@ struct SearchPageServices {
   // widgets. None: no such row.
   std::function<QWidget*(QWidget* parent)> hotAd;
   std::function<QWidget*(bool onlyHelpLink, QWidget* parent)> controlTip;
+  // Starts the top bar's scheduled loading of the search-bar ad again (after the panel's first frame).
+  std::function<void()> reloadSearchAd;
+  // Whether the top bar moves its search box aside for smart hardware (with the alignment flag).
+  std::function<bool()> isShowSmartHardwareInSetting;
 
   static SearchPageServices& hooks();
   // Every hook back to its default.

@@ -182,3 +182,28 @@ TEST_F(SearchPanelTest, ScreenshotsOfHistoryResultsAndIdPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace search_pages_test;
+
+TEST_F(SearchPagesTest, WithTheAlignmentFlagThePanelKeepsTheTopBarsRowAndMovesAsideWhenNarrow) {
+  SearchPageServices::hooks().isShowSmartHardwareInSetting = [] { return true; };
+  struct Case {
+    int windowWidth;
+    int left;
+    int width;
+  };
+  // 1280: no shift, the row is the panel and the switch's 64. 900: shift 136 - (720 - 592) / 2 = 72.
+  for (const Case& c : {Case{1280, 180 + (1100 - 596) / 2, 532}, Case{900, 180 + (720 - 72 - 524) / 2, 460}}) {
+    window->resize(c.windowWidth, 800);
+    auto* aligned = new DeviceSearchListWidget(true, [] {}, window.get());
+    window->show();
+    settle();
+    EXPECT_EQ(aligned->panelRect().left(), c.left) << c.windowWidth;
+    EXPECT_EQ(aligned->panelRect().width(), c.width) << c.windowWidth;
+    delete aligned;
+  }
+}
+
+}  // namespace
