@@ -16,6 +16,8 @@
 
 #include "app_localizations.h"
 #include "icon/glyph_icon.h"
+#include "kit/kit_theme.h"
+#include "pexa_theme_extension.h"
 #include "input/pexa_input.h"
 #include "l10n.h"
 #include "search_helper.h"
@@ -104,7 +106,8 @@ class HistoryRow final : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(rect(), 6, 6);
-    p.fillPath(path, palette().color(QPalette::Highlight).lighter(185));
+    // The theme's selection and hover background.
+    p.fillPath(path, vn::kit::theme(this).primaryLight);
   }
   void enterEvent(QEnterEvent*) override { _list.hoverRow(_index); }
   void leaveEvent(QEvent*) override { _list.leaveRow(); }
