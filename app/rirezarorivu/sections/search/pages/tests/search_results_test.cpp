@@ -207,3 +207,42 @@ TEST_F(SearchOpenHostTest, ThisPcsConnectButtonShowsTheSelfAlertAndOpensNothing)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace search_pages_test;
+
+class SearchOpenGroupTest : public SearchPagesTest {
+ protected:
+  GroupViewModel groups{mgr};
+  HostManagerVm vm{mgr, groups, [](const QString&, const QString&) {}};
+};
+
+TEST_F(SearchOpenGroupTest, AGroupHitOpensTheGroupWithItsSubGroupsExpandedAndClosesThePanel) {
+  search_test::setRemotes(mgr, {{u"r1"_s, u"Lab 01"_s}, {u"r2"_s, u"Lab 02"_s}});
+  search_test::setGroups(mgr, {{u"10"_s, u"Plant"_s, {}}, {u"11"_s, u"Plant Floor"_s, u"10"_s}});
+  vm.updateGroupListData();
+  ASSERT_GE(vm.getGroupList().size(), 2);
+  SearchPageServices::hooks().hostManagerVm = [this] { return &vm; };
+  openPanel();
+  type(u"plant floor"_s);
+  SearchHostModelPtr hit;
+  for (const auto& hitRow : provider->allHits()) {
+    if (hitRow->sectionType == SearchSectionType::group) hit = hitRow;
+  }
+  ASSERT_TRUE(hit);
+  auto* tabs = qobject_cast<SearchTabWidget*>(panel->bodyWidget());
+  ASSERT_NE(tabs, nullptr);
+  auto* page = qobject_cast<ResultAllPage*>(tabs->page()->contentWidget());
+  ASSERT_NE(page, nullptr);
+  vn::test::awaitTask(page->_clickRowEvent(hit, ClickType::toDetail));
+  settle();
+  EXPECT_EQ(devicePageOpens, 1);
+  EXPECT_EQ(vm.selectedTagId(), u"11"_s);
+  ASSERT_TRUE(vm.getCurrentGroupItem());
+  EXPECT_TRUE(vm.getCurrentGroupItem()->isExpand);
+  EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
