@@ -221,7 +221,8 @@ SearchTabWidget::SearchTabWidget(SearchProvider& provider, std::function<void()>
 
 SearchTabWidget::~SearchTabWidget() {
   _keys.reset();
-  if (_subscription) VNEventBus::unregisterSubscription(kJumpNextKey);
+  // Only this component's own subscription: a successor may already listen under the key.
+  if (_subscription) _subscription->cancel();
   SearchJumpSlot::removeOwner(_provider, this);
 }
 

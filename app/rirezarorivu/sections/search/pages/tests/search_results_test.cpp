@@ -7,6 +7,7 @@
 #include "result_all_page.h"
 #include "search_pages_fixture.h"
 #include "search_tab_widget.h"
+#include "shell_events.h"
 #include "text_highlight.h"
 
 namespace {
@@ -243,6 +244,25 @@ TEST_F(SearchOpenGroupTest, AGroupHitOpensTheGroupWithItsSubGroupsExpandedAndClo
   ASSERT_TRUE(vm.getCurrentGroupItem());
   EXPECT_TRUE(vm.getCurrentGroupItem()->isExpand);
   EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace search_pages_test;
+
+TEST_F(SearchPagesTest, ATabComponentMadeWhileItsPredecessorGoesStillHearsTheNextTabEvent) {
+  search_test::setRemotes(mgr, {{u"r1"_s, u"Lab 01"_s}});
+  provider->updateInputString(u"lab"_s);
+  auto* first = new SearchTabWidget(*provider, [] {}, window.get());
+  auto* second = new SearchTabWidget(*provider, [] {}, window.get());
+  delete first;
+  VNEventBus::publish(SearchEvent(true));
+  settle();
+  EXPECT_EQ(second->selectedIndex(), 1);
+  delete second;
 }
 
 }  // namespace
