@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 
 #include <cmath>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -304,8 +305,18 @@ DeviceSearchListWidget::DeviceSearchListWidget(bool alignTopBar, std::function<v
     if (SearchPageServices::hooks().track) SearchPageServices::hooks().track(u"主界面"_s, u"顶部搜索_选中搜索栏"_s, {});
   };
   options.onBlur = [this] {
+    // A Tab that takes the focus out of the field is still the field's: the handlers of its
+    // release must not read it as a Tab outside the field (which changes the tab).
+    if (_tabDown) {
+      _blurPending = true;
+      return;
+    }
     if (_provider) _provider->setHasInputFocus(false);
   };
+  if (parent != nullptr) {
+    const QColor fill = vn::kit::theme(parent).bg2;
+    if (fill.isValid()) options.bgColor = fill;
+  }
   options.onTapOutside = [this](const QPoint& global) {
     if (_panel->rect().contains(_panel->mapFromGlobal(global))) refocusField();
   };
@@ -343,6 +354,16 @@ DeviceSearchListWidget::DeviceSearchListWidget(bool alignTopBar, std::function<v
   }
   _keys = HardwareKeyboard::instance().addHandler([this](const KeyReleaseEvent& e) {
     if (e.qtKey == Qt::Key_Escape) QTimer::singleShot(0, this, [this] { this->close(); });
+    if (e.qtKey == Qt::Key_Tab) {
+      _tabDown = false;
+      if (_blurPending) {
+        _blurPending = false;
+        // After every handler of this release has run.
+        QTimer::singleShot(0, this, [this] {
+          if (_provider && !_field->isFocused()) _provider->setHasInputFocus(false);
+        });
+      }
+    }
   });
   connect(_provider, &SearchProvider::changed, this, &DeviceSearchListWidget::rebuild);
   SearchHelper::instance().isSearchListOpen = true;
@@ -530,6 +551,11 @@ void DeviceSearchListWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 bool DeviceSearchListWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab && !key->isAutoRepeat() && _field->isFocused())
+      _tabDown = true;
+  }
   if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
   if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
     auto* w = static_cast<QWidget*>(watched);

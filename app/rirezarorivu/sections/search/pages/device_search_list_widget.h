@@ -154,6 +154,8 @@ class DeviceSearchListWidget final : public QWidget {
   QWidget* _controlTip = nullptr;
   Body _bodyKind = Body::none;
   bool _tipHelpOnly = false;
+  bool _tabDown = false;
+  bool _blurPending = false;
   QList<History> _shownHistory;
   HardwareKeyboard::Registration _keys;
 };

@@ -108,6 +108,8 @@ class ResultRow final : public QWidget {
       }
       _text = new TextHighlight(std::move(o), this);
       _text->setObjectName(u"searchResultText"_s);
+      // The row reads as its text to screen readers (the marked runs are drawn).
+      setAccessibleName(_text->plainText());
       _textSlot->addWidget(_text);
       _textHover = hover;
     }

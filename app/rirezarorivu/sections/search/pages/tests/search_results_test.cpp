@@ -266,3 +266,42 @@ TEST_F(SearchPagesTest, ATabComponentMadeWhileItsPredecessorGoesStillHearsTheNex
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace search_pages_test;
+
+TEST_F(SearchPagesTest, TheTabThatLeavesTheFieldKeepsTheTabAndEnterThenOpensTheHighlightedHit) {
+  search_test::setRemotes(mgr, {{u"-1"_s, u"Lab 01"_s}, {u"r2"_s, u"Lab 02"_s}});
+  openPanel();
+  typeInField(u"lab"_s);
+  auto* tabs = qobject_cast<SearchTabWidget*>(panel->bodyWidget());
+  ASSERT_NE(tabs, nullptr);
+  QLineEdit* edit = panel->field()->lineEdit();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  edit->setFocus();
+  settle();
+  ASSERT_TRUE(provider->hasInputFocus());
+  // Enter in the field opens nothing.
+  // The dispatcher hears the window's copy of a release: the press goes to the field, the release
+  // through the dispatcher.
+  QTest::keyPress(edit, Qt::Key_Return);
+  release(Qt::Key_Return);
+  EXPECT_EQ(selfAlerts + static_cast<int>(opened.size()) + devicePageOpens, 0);
+  EXPECT_FALSE(provider->isClickedResult());
+  QTest::keyPress(edit, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), edit);
+  release(Qt::Key_Tab);
+  EXPECT_EQ(tabs->selectedIndex(), 0);
+  EXPECT_FALSE(provider->hasInputFocus());
+  // Now Enter opens the highlighted hit (remembered in the history).
+  release(Qt::Key_Return);
+  EXPECT_TRUE(provider->isClickedResult());
+  // A further Tab outside the field moves on.
+  release(Qt::Key_Tab);
+  EXPECT_EQ(tabs->selectedIndex(), 1);
+}
+
+}  // namespace
