@@ -208,11 +208,14 @@ TEST_F(DemoSearchE2eTest, TypingATextManyDemoHostsHoldShowsTheirResultsAndEnterO
   QThread::msleep(800);
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"60"_s, u"office"_s}), 0);
   QList<ShownText> texts;
-  // The result rows: each reads as its host's name (a row's text widget may name it too).
+  // The rows of the devices' section, above its "View All Devices" (the groups' section follows).
   auto rows = [&texts] {
+    std::optional<ShownText> more = find(texts, u"View All Devices"_s);
+    if (!more) more = find(texts, u"查看全部设备"_s);
     QSet<QString> names;
     for (const ShownText& shown : texts) {
-      if (shown.text.contains(u"Office"_s) && shown.area.height() == 36) names.insert(shown.text);
+      if (shown.text.contains(u"Office"_s) && shown.area.height() == 36 && more && shown.area.top() < more->area.top())
+        names.insert(shown.text);
     }
     return static_cast<int>(names.size());
   };
@@ -225,7 +228,11 @@ TEST_F(DemoSearchE2eTest, TypingATextManyDemoHostsHoldShowsTheirResultsAndEnterO
   const QImage results = mainWindow().second;
   vn::test::saveScreen(results, u"DemoSearchE2eTest_results"_s);
   ASSERT_TRUE(shown) << "the results of \"office\" are not shown; rows " << rows() << "\n" << consoleTail().toStdString();
-  EXPECT_EQ(rows(), 10) << "a section shows ten rows before \"more\"";
+  QStringList rowTexts;
+  for (const ShownText& t : texts) {
+    if (t.text.contains(u"Office"_s) && t.area.height() == 36) rowTexts << u"%1@%2,%3"_s.arg(t.text).arg(t.area.x()).arg(t.area.y());
+  }
+  EXPECT_EQ(rows(), 10) << "a section shows ten rows before \"more\": " << rowTexts.join(u" | "_s).toStdString();
   // The keyword is marked in blue in the rows.
   const auto blue = [](QRgb p) {
     return qAbs(qRed(p) - 0x37) < 40 && qAbs(qGreen(p) - 0x73) < 40 && qAbs(qBlue(p) - 0xF5) < 40;
@@ -248,8 +255,8 @@ TEST_F(DemoSearchE2eTest, TypingATextManyDemoHostsHoldShowsTheirResultsAndEnterO
                (find(texts, u"All Devices"_s) || find(texts, u"全部设备"_s));
       },
       30000);
-  vn::test::saveScreen(mainWindow().second, u"DemoSearchE2eTest_opened"_s);
   EXPECT_TRUE(opened) << "the device page with All Devices did not open\n" << consoleTail().toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoSearchE2eTest_opened"_s);
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));
