@@ -28,6 +28,8 @@ TopBarSearchBar::TopBarSearchBar(TopBarViewModel* viewModel, std::function<void(
     : QWidget(parent), _viewModel(viewModel), _onTap(std::move(onTap)) {
   setObjectName(u"topBarSearchBar"_s);
   setFixedHeight(kHeight);
+  // The drawn box carries its hint for screen readers.
+  setAccessibleName(placeholder());
   _interaction = new vn::kit::KitInteraction(this, {});
   _interaction->onTap = [this] {
     update();

@@ -1,0 +1,209 @@
+#include <QtGui/QImage>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include "search_pages_fixture.h"
+#include "search_tab_widget.h"
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace search_pages_test;
+using search_test::setRemotes;
+using Body = DeviceSearchListWidget::Body;
+
+using SearchPanelTest = SearchPagesTest;
+
+TEST_F(SearchPanelTest, SignedOutAnyTextShowsTheSignInCardWhoseTapClosesAndAsksForSignIn) {
+  signedIn = false;
+  openPanel();
+  type(u"office"_s);
+  ASSERT_EQ(panel->body(), Body::login);
+  EXPECT_EQ(panel->bodyHeight(), DeviceSearchListWidget::kLoginHeight);
+  auto* card = qobject_cast<DeviceSearchToLoginWidge*>(panel->bodyWidget());
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->accessibleName(), u"Login Now"_s);
+  card->tap();
+  settle();
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(tabs, QList<DestinationHandlerType>{DestinationHandlerType::home});
+  EXPECT_TRUE(events.contains(u"顶部搜索|顶部搜索_立即登录|"_s));
+  EXPECT_EQ(loginRequests, 1);
+  EXPECT_TRUE(panel.isNull());
+}
+
+TEST_F(SearchPanelTest, PlacementFollowsTheRailAndBodiesHaveTheirHeights) {
+  setRemotes(mgr, {{u"r1"_s, u"Office PC"_s}});
+  openPanel();
+  // No history, empty text: only the field, no shadow.
+  EXPECT_EQ(panel->body(), Body::noHistory);
+  EXPECT_EQ(panel->bodyHeight(), 0);
+  EXPECT_FALSE(panel->bodyHasShadow());
+  const QRect drawer = panel->panelRect();
+  EXPECT_EQ(drawer.width(), 532);
+  EXPECT_EQ(drawer.top(), 10);
+  EXPECT_EQ(drawer.left(), 180 + (1280 - 180 - 532) / 2);
+  EXPECT_EQ(panel->field()->options().placeholder.value_or(QString()), u"Search devices; support initiating remote desktop"_s);
+  EXPECT_EQ(panel->field()->options().maxLength.value_or(0), 50);
+
+  type(u"zzzz"_s);
+  EXPECT_EQ(panel->body(), Body::noResult);
+  EXPECT_EQ(panel->bodyHeight(), 336);
+  EXPECT_TRUE(panel->bodyHasShadow());
+  type(u"office"_s);
+  EXPECT_EQ(panel->body(), Body::tabs);
+  closePanel();
+
+  navigation = PexaNavigationType::rail;
+  remember({u"office"_s});
+  openPanel();
+  EXPECT_EQ(panel->panelRect().left(), 66 + (1280 - 66 - 532) / 2);
+  EXPECT_EQ(panel->body(), Body::history);
+  EXPECT_EQ(panel->bodyHeight(), 336);
+}
+
+TEST_F(SearchPanelTest, FocusIsReportedEscapeClosesAndAPressOutsideClearsTheState) {
+  openPanel();
+  panel->field()->editor()->setFocus();
+  settle();
+  EXPECT_TRUE(provider->hasInputFocus());
+  EXPECT_TRUE(events.contains(u"主界面|顶部搜索_选中搜索栏|"_s));
+  release(Qt::Key_Escape);
+  EXPECT_EQ(closes, 1);
+
+  openPanel();
+  type(u"Office"_s);
+  // A press inside the panel keeps it; one outside closes it and forgets the text.
+  QTest::mousePress(panel, Qt::LeftButton, {}, panel->panelRect().center() + QPoint(0, 2));
+  settle();
+  EXPECT_EQ(closes, 0);
+  QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, 700));
+  settle();
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(panel.isNull());
+}
+
+TEST_F(SearchPanelTest, AReopenedPanelKeepsTheTextOnAllUnderTheSameAccountOnly) {
+  setRemotes(mgr, {{u"r1"_s, u"Office PC"_s}, {u"r2"_s, u"Home PC"_s}});
+  openPanel();
+  typeInField(u"office"_s);
+  settle();
+  provider->changeSearchDataSource(searchTypeAtPosition(2));
+  release(Qt::Key_Escape);
+  ASSERT_TRUE(panel.isNull());
+  openPanel();
+  EXPECT_EQ(panel->field()->text(), u"office"_s);
+  EXPECT_EQ(provider->tabIndex(), 0);
+  EXPECT_EQ(panel->body(), Body::tabs);
+  closePanel();
+
+  userId = u"u2"_s;
+  openPanel();
+  EXPECT_EQ(panel->field()->text(), QString());
+  EXPECT_NE(panel->body(), Body::tabs);
+}
+
+TEST_F(SearchPanelTest, HistoryKeysFollowTheHighlightAndDeleteRewritesTheFile) {
+  remember({u"a1"_s, u"a2"_s, u"a3"_s, u"a4"_s, u"a5"_s, u"a6"_s, u"a7"_s});
+  openPanel();
+  auto* history = qobject_cast<DeviceSearchHistoryWidget*>(panel->bodyWidget());
+  ASSERT_NE(history, nullptr);
+  ASSERT_EQ(history->entries().size(), 7);
+  EXPECT_EQ(history->highlightedIndex(), 0);
+  EXPECT_EQ(history->row(0)->height(), 36);
+  auto* title = history->findChild<QLabel*>(u"searchRecentTitle"_s);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), u"Recent Searches"_s);
+  EXPECT_EQ(title->font().pixelSize(), 12);
+  EXPECT_EQ(history->row(0)->findChild<QLabel*>()->font().pixelSize(), 16);
+
+  history->leaveRow();
+  release(Qt::Key_Down);
+  EXPECT_EQ(history->highlightedIndex(), 4);
+  history->leaveRow();
+  release(Qt::Key_Up);
+  EXPECT_EQ(history->highlightedIndex(), 2);
+  // Up on the first row goes to the last, Down on the last to the first.
+  history->hoverRow(0);
+  release(Qt::Key_Up);
+  EXPECT_EQ(history->highlightedIndex(), 6);
+  release(Qt::Key_Down);
+  EXPECT_EQ(history->highlightedIndex(), 0);
+  const QString chosen = history->chosen().inputString;
+  release(Qt::Key_Return);
+  EXPECT_EQ(provider->searchText(), chosen);
+  EXPECT_EQ(panel->field()->text(), chosen);
+
+  panel->field()->reset();
+  settle();
+  history = qobject_cast<DeviceSearchHistoryWidget*>(panel->bodyWidget());
+  ASSERT_NE(history, nullptr);
+  history->deleteRow(1);
+  settle();
+  QStringList left;
+  for (const History& h : provider->historyList()) left.append(h.inputString);
+  EXPECT_EQ(left.size(), 6);
+  EXPECT_FALSE(left.contains(u"a6"_s));
+
+  history = qobject_cast<DeviceSearchHistoryWidget*>(panel->bodyWidget());
+  ASSERT_NE(history, nullptr);
+  history->hoverRow(0);
+  history->tapRow(0);
+  settle();
+  EXPECT_TRUE(events.contains(u"顶部搜索|最近搜索记录|"_s));
+}
+
+TEST_F(SearchPanelTest, ScreenshotsOfHistoryResultsAndIdPanel) {
+  setRemotes(mgr, {{u"r1"_s, u"Office PC"_s}, {u"r2"_s, u"Office Laptop"_s, false}, {u"r3"_s, u"Home PC"_s}});
+  remember({u"home"_s, u"office"_s});
+  openPanel();
+  auto check = [&](const QString& name) {
+    const QImage shot = window->grab().toImage();
+    shot.save(filePath(name + u".png"_s));
+    if (!qEnvironmentVariableIsEmpty("VN_SEARCH_SHOTS")) shot.save(qEnvironmentVariable("VN_SEARCH_SHOTS") + u"/"_s + name + u".png"_s);
+    // Not blank: the panel's area holds more than one colour.
+    const QRect area = panel->panelRect().intersected(shot.rect());
+    QSet<QRgb> colours;
+    for (int y = area.top(); y < area.bottom(); y += 3) {
+      for (int x = area.left(); x < area.right(); x += 3) colours.insert(shot.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 3) << name.toStdString();
+  };
+  check(u"search_history"_s);
+  typeInField(u"office"_s);
+  settle();
+  check(u"search_results"_s);
+  typeInField(u"123456789"_s);
+  settle();
+  auto* tabsWidget = qobject_cast<SearchTabWidget*>(panel->bodyWidget());
+  ASSERT_NE(tabsWidget, nullptr);
+  EXPECT_EQ(tabsWidget->page()->content(), SearchRestltListWidget::Content::connect);
+  check(u"search_id_panel"_s);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace search_pages_test;
+
+TEST_F(SearchPagesTest, WithTheAlignmentFlagThePanelKeepsTheTopBarsRowAndMovesAsideWhenNarrow) {
+  SearchPageServices::hooks().isShowSmartHardwareInSetting = [] { return true; };
+  struct Case {
+    int windowWidth;
+    int left;
+    int width;
+  };
+  // 1280: no shift, the row is the panel and the switch's 64. 900: shift 136 - (720 - 592) / 2 = 72.
+  for (const Case& c : {Case{1280, 180 + (1100 - 596) / 2, 532}, Case{900, 180 + (720 - 72 - 524) / 2, 460}}) {
+    window->resize(c.windowWidth, 800);
+    auto* aligned = new DeviceSearchListWidget(true, [] {}, window.get());
+    window->show();
+    settle();
+    EXPECT_EQ(aligned->panelRect().left(), c.left) << c.windowWidth;
+    EXPECT_EQ(aligned->panelRect().width(), c.width) << c.windowWidth;
+    delete aligned;
+  }
+}
+
+}  // namespace
