@@ -275,8 +275,11 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
 
   // The device page from the rail: the group column with the account's entries and the host table.
   // The rail draws its entries itself; the second entry, under the home entry, is the device page.
-  std::optional<ShownText> deviceEntry = find(shownTexts(), u"Device"_s);
-  if (!deviceEntry) deviceEntry = find(shownTexts(), u"设备"_s);
+  // By its whole text: the top bar's search box also names devices.
+  std::optional<ShownText> deviceEntry;
+  for (const ShownText& shown : shownTexts()) {
+    if (shown.text == u"Device"_s || shown.text == u"设备"_s) deviceEntry = shown;
+  }
   const QPoint devicePoint = deviceEntry ? deviceEntry->area.center() : QPoint(62, 136);
   const QString signedInId = QString::number(mainWindow().first);
   ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, signedInId}), 0);
