@@ -29,7 +29,7 @@ function(vn_test name)
   if(NOT VN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_QT" "LABEL;TIMEOUT;UNITY_BATCH" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT" "LABEL;TIMEOUT;UNITY_BATCH;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "vn_test(${name}): LABEL is required")
   endif()
@@ -48,11 +48,16 @@ function(vn_test name)
     vn_pch_join(${name})
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  # Tests naming one lock never run at the same time (two whole apps on one machine, say).
+  set(lock_property)
+  if(ARG_RESOURCE_LOCK)
+    set(lock_property RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock_property})
 endfunction()
 
 # vn_fuzz_harness(name LABEL unit|native SOURCES ... [LIBS ...] CORPUS folder [TIMEOUT s])

@@ -129,6 +129,11 @@ class DemoSearchE2eTest : public vn::test::TempDirTest {
     }
     return {0, QImage()};
   }
+  // Whether the app's console holds the text.
+  bool consoleHas(const char* text) const {
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    return console.open(QIODevice::ReadOnly) && console.readAll().contains(text);
+  }
   QString consoleTail() const {
     QFile console(runtimeDir() + u"/app-console.log"_s);
     if (!console.open(QIODevice::ReadOnly)) return u"(no console)"_s;
@@ -164,21 +169,34 @@ TEST_F(DemoSearchE2eTest, TypingATextManyDemoHostsHoldShowsTheirResultsAndEnterO
   app.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/open-app"_s, {QString::fromUtf8(VN_APP_PATH)});
   ASSERT_TRUE(app.waitForStarted(5000));
 
+  // A first start opens the sign-in page by itself or stays on the home page, whose rail entry
+  // opens it; a second request while the page shows would load it again under the typing.
+  bool onSignInPage = false;
   std::optional<ShownText> signInEntry;
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
+        if (backendLogged("\"historyAccounts\"")) return onSignInPage = true;
         const QList<ShownText> texts = shownTexts();
         signInEntry = find(texts, u"Login/Register"_s);
         if (!signInEntry) signInEntry = find(texts, u"登录/注册"_s);
-        return signInEntry.has_value() && mainWindow().first != 0;
+        const bool home = find(texts, u"远程协助本机"_s) || find(texts, u"Remote Device"_s);
+        return signInEntry.has_value() && home && mainWindow().first != 0;
       },
-      60000));
-  const QString mainId = QString::number(mainWindow().first);
-  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(signInEntry->area.center().x()),
-                     QString::number(signInEntry->area.center().y()), u"click"_s, u"1"_s}),
-            0);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"historyAccounts\""); }, 90000)) << consoleTail().toStdString();
+      90000))
+      << consoleTail().toStdString();
+  if (!onSignInPage) {
+    const QString mainId = QString::number(mainWindow().first);
+    ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(signInEntry->area.center().x()),
+                       QString::number(signInEntry->area.center().y()), u"click"_s, u"1"_s}),
+              0);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"historyAccounts\""); }, 90000))
+        << consoleTail().toStdString();
+  }
   const QString id = QString::number(mainWindow().first);
+  // The sign-in needs this device's client id, which the local service hands over once its link
+  // is up; a sign-in before that is refused, so a user here waits for the service as well.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000))
+      << "the service link did not come up; " << consoleTail().toStdString();
   ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, id}), 0);
   ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, id, u"590"_s, u"610"_s, u"click"_s, u"1"_s}), 0);
   ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
@@ -198,6 +216,12 @@ TEST_F(DemoSearchE2eTest, TypingATextManyDemoHostsHoldShowsTheirResultsAndEnterO
         return box.has_value() && backendLogged("remotes");
       },
       60000))
+      << "box shown: " << box.has_value() << ", hosts asked for: " << backendLogged("remotes") << [&] {
+           vn::test::saveScreen(mainWindow().second, u"DemoSearchE2eTest_noBox"_s);
+           QStringList shown;
+           for (const ShownText& text : shownTexts()) shown << text.text;
+           return QString(u"\nshown: "_s + shown.join(u" | "_s));
+         }().toStdString()
       << "no search box in the top bar";
   const QString window = QString::number(mainWindow().first);
   ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, window}), 0);

@@ -127,6 +127,11 @@ class DemoSignInE2eTest : public vn::test::TempDirTest {
     }
     return {0, QImage()};
   }
+  // Whether the app's console holds the text.
+  bool consoleHas(const char* text) const {
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    return console.open(QIODevice::ReadOnly) && console.readAll().contains(text);
+  }
   QString consoleTail() const {
     QFile console(runtimeDir() + u"/app-console.log"_s);
     if (!console.open(QIODevice::ReadOnly)) return u"(no console)"_s;
@@ -223,6 +228,10 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
   // A press on the page's empty part below the form, then the fields in their order, typed as a
   // keyboard types (to the focused window: events sent to a window are ignored as synthetic).
   const QString id = QString::number(window);
+  // The sign-in needs this device's client id, which the local service hands over once its link
+  // is up; a sign-in before that is refused, so a user here waits for the service as well.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000))
+      << "the service link did not come up; " << consoleTail().toStdString();
   ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, id}), 0);
   ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, id, u"590"_s, u"610"_s, u"click"_s, u"1"_s}), 0);
   ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
@@ -245,7 +254,7 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
         return name.has_value();
       },
       60000))
-      << "the account's name is not shown after sign-in";
+      << "the account's name is not shown after sign-in; " << describe().toStdString();
   // The page after sign-in shows this device's ID from the service, grouped, unless the page is
   // still the placeholder of a page not built yet (then nothing shows the ID).
   // The ID arrives once the service link is up, which a loaded machine may take a while for.
