@@ -142,3 +142,5 @@ void DeviceListFilterWidget::dateFieldClicked() {
     if (self && self->isVisible()) self->_dateClicked = false;
   });
 }
+
+DeviceListFilterListWidget* DeviceListFilterWidget::panel() const { return _panel; }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "l10n.h"
 #include "device_list_services.h"
 #include "device_list_style_widget_p.h"
 #include "kit/kit_theme.h"
@@ -77,6 +78,11 @@ void DeviceListStyleWidget::setOptions(Options options) {
     if (_operate) _operate->clearCells();
   }
   if (_hoveredIndex >= _hosts.size()) _hoveredIndex = static_cast<int>(_hosts.size()) - 1;
+  // The cells are made anew and get no pointer events from a resting pointer: the highlight stays
+  // on the row position and takes the host now there.
+  if (hostsChanged && !_hoveredId.isEmpty()) {
+    _hoveredId = _hoveredIndex >= 0 ? _hosts.at(_hoveredIndex)->remoteId() : QString();
+  }
   relayout();
   if (_vm.currentPage() != _lastPage) {
     _lastPage = _vm.currentPage();
