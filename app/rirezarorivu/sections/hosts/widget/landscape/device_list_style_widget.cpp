@@ -14,6 +14,7 @@
 #include "device_list_style_widget_p.h"
 #include "kit/kit_theme.h"
 #include "operation_item_widget.h"
+#include "l10n.h"
 #include "pexa_theme_extension.h"
 #include "time_source.h"
 #include "vn_host.h"
