@@ -49,11 +49,14 @@ TEST_F(MainEngineE2eTest, MainInfoAndTheUnlockPasswordFollowTheHubsSender) {
   }
 
   // Signed in from here on, with the service's credentials kept in memory.
-  MainWindowDispatchServices::install(std::make_shared<CredentialServices>());
+  auto credentials = std::make_shared<CredentialServices>();
+  MainWindowDispatchServices::install(credentials);
   const QString password = u"Unl0ck-E2e-Secret"_s;
-  EXPECT_EQ(ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"autoUnlockPassword"_s,
-                 uR"({"type":0,"remoteID":"A","unlockPassword":")"_s + password + uR"("})"_s}).out.trimmed(),
-            u"\"\""_s);
+  const QStringList storeIt = {u"invoke"_s, u"--from"_s, sub, u"0"_s, u"autoUnlockPassword"_s,
+                               uR"({"type":0,"remoteID":"A","unlockPassword":")"_s + password + uR"("})"_s};
+  // Storing is a session window's too.
+  EXPECT_EQ(ctl(storeIt).out.trimmed(), u"\"\""_s);
+  EXPECT_TRUE(credentials->stored.isEmpty());
   const QStringList readIt = {u"invoke"_s, u"--from"_s, sub, u"0"_s, u"autoUnlockPassword"_s,
                               uR"({"type":1,"remoteID":"A"})"_s};
   // Not a session window: the empty text, and the refusal names the window.
@@ -68,6 +71,7 @@ TEST_F(MainEngineE2eTest, MainInfoAndTheUnlockPasswordFollowTheHubsSender) {
               u"rootType"_s, u"remote"_s));
   EXPECT_EQ(ctl(readIt).out.trimmed(), u"\"\""_s);
   WindowIdentity::share().assign(sub.toLongLong(), u"remote"_s);
+  EXPECT_EQ(ctl(storeIt).out.trimmed(), u"\"\""_s);
   EXPECT_EQ(ctl(readIt).out.trimmed(), u"\""_s + password + u"\""_s);
 
   const QString runtime = qEnvironmentVariable("VN_RUNTIME_DIR");
