@@ -39,7 +39,12 @@ bool AppMainWindowManager::mayChange(qint64 senderWindowId, const QString& keyCo
   const auto entry = _entries.value(keyCode);
   if (!entry) return true;
   if (_writers.value(keyCode, 0) == senderWindowId) return true;
-  return WindowIdentity::share().owns(senderWindowId, windowNumber(entry->windowId));
+  const WindowIdentity& identity = WindowIdentity::share();
+  const qint64 windowId = windowNumber(entry->windowId);
+  // The entry of a window that has ended belongs to nobody: whoever opens that purpose anew
+  // replaces it.
+  if (windowId > 0 && !identity.knows(windowId)) return true;
+  return identity.owns(senderWindowId, windowId);
 }
 
 bool AppMainWindowManager::addOrUpdateMainWindowDataFrom(qint64 senderWindowId, const QCborMap& map) {

@@ -93,6 +93,10 @@ TEST_F(RegistryOwnerTest, AWindowKeepsTheEntriesOfTheWindowsItOpens) {
   from(kNotice, u"removeMainWindowDataByWindowId"_s,
        cborMap(u"subWindowId"_s, QString::number(kNoticeChild)));
   EXPECT_TRUE(at(u"child"_s).isEmpty());
+  // The entry of a window that has ended is anyone's to replace.
+  AppMainWindowManager::share().addOrUpdateMainWindowData(entry(u"gone"_s, u"15"_s, u"webLogin"_s));
+  from(kAssistant, u"removeMainWindowDataByKeyCode"_s, cborMap(u"keyCode"_s, u"gone"_s));
+  EXPECT_TRUE(at(u"gone"_s).isEmpty());
   // The session window closes its own entry.
   from(kSession, u"removeMainWindowDataByKeyCode"_s, cborMap(u"keyCode"_s, kSessionKey));
   EXPECT_TRUE(at(kSessionKey).isEmpty());
