@@ -241,11 +241,14 @@ TEST_F(InappWebLoginFollowTest, APageOfAnotherOriginGetsNoAccountsClientDataOrTo
   ASSERT_TRUE(vn::test::waitUntil([&] { return accountsType() == u"object"_s; }, kPageWaitMs));
 
   const QString foreign = standin().authority(u"web2"_s);
+  // Page loads only: the page's own icon request may land at any time after it showed.
   const auto foreignCalls = [this, foreign] {
     int count = 0;
     for (const QJsonObject& call : standin().calls()) {
-      const QString hostHeader = call.value(u"headers"_s).toObject().value(u"host"_s).toString();
-      if (call.value(u"host"_s).toString() == u"web2"_s || hostHeader == foreign) ++count;
+      const QJsonObject headers = call.value(u"headers"_s).toObject();
+      if (headers.value(u"host"_s).toString() == foreign &&
+          headers.value(u"sec-fetch-dest"_s).toString() == u"document"_s)
+        ++count;
     }
     return count;
   };
