@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+
+#include "hostile_server.h"
+#include "push_test_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::hostile::HostileServer;
+using vn::test::hostile::Play;
+using vn::test::hostile::Script;
+using vn::test::hostile::UiLatencyProbe;
+
+namespace {
+
+// Generous for a loaded two-core machine; a thread that spins or waits on a socket misses it
+// by seconds.
+constexpr qint64 kUiBoundMs = 250;
+
+void spinFor(int ms) { vn::test::waitUntil([] { return false; }, ms); }
+
+// The push channel against a server that breaks or stalls its upgrade answer.
+class PushHostileHandshakeTest : public PushNeighboursTest {
+ protected:
+  void SetUp() override {
+    PushNeighboursTest::SetUp();
+    vn::test::hostile::trustTestAuthority();
+  }
+  void TearDown() override {
+    mgr.reset();
+    PushNeighboursTest::TearDown();
+  }
+
+  void signInAgainst(HostileServer& server) {
+    requests->endpoint = server.url(u"wss"_s, u"/push"_s);
+    mgr->loginSuccess();
+  }
+};
+
+TEST_F(PushHostileHandshakeTest, AnswerCutAtAnyPointFailsTheAttemptAtOnceAndTheNextFollowsTheSchedule) {
+  struct Case {
+    const char* what;
+    Script script;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"closed with no answer", Script::of(Play::closeAfterRequest), "connection closed before the handshake answer"},
+      {"20 bytes then FIN", Script::of(Play::finAfterBytes, 20), "connection closed after 20 bytes of the handshake answer"},
+      {"20 bytes then RST", Script::of(Play::resetAfterBytes, 20), "after 20 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case starts from a fresh login target, not the previous server's.
+    mgr = std::make_unique<VNWebSocketMgr>();
+    env->config.clear();
+    WebSocketConnectHelper::share().clear();
+    TestLogCapture caseLog;
+    HostileServer server(true);
+    server.play(c.script);
+    UiLatencyProbe probe;
+    signInAgainst(server);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return caseLog.contains(u"failed to connect websocket"_s); }, 8000));
+    EXPECT_LT(probe.worstMs(), kUiBoundMs);
+    EXPECT_EQ(caseLog.count(u"[connectWebSocket] failed to connect websocket: "_s), 1);
+    EXPECT_TRUE(caseLog.contains(QString::fromUtf8(c.failure))) << caseLog.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(caseLog.contains(u"retry count: 0, retry interval: 5 s"_s));
+    EXPECT_FALSE(mgr->isConnect());
+
+    // Nothing more happens until the back-off ends; then exactly one new attempt.
+    spinFor(200);
+    EXPECT_EQ(server.connections(), 1);
+    clock->advance(5000);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return caseLog.count(u"failed to connect websocket"_s) == 2; }, 8000));
+    EXPECT_EQ(server.connections(), 2);
+    EXPECT_LT(probe.worstMs(), kUiBoundMs);
+    mgr->disconnect();
+  }
+}
+
+TEST_F(PushHostileHandshakeTest, TrickledAnswerFailsAtTheOverallDeadlineNotPerByte) {
+  HostileServer server(true);
+  // Bytes keep coming, so an idle time-out alone would never end the attempt.
+  server.play(Script::of(Play::dribbleAnswer, 0, 50));
+  UiLatencyProbe probe;
+  signInAgainst(server);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return server.requests() == 1; }, 8000));
+  spinFor(300);
+  clock->advance(WebSocketClient::kHandshakeDeadlineMs - 1);
+  spinFor(100);
+  EXPECT_FALSE(log.contains(u"failed to connect websocket"_s));
+
+  clock->advance(1);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return log.contains(u"failed to connect websocket"_s); }));
+  EXPECT_TRUE(log.contains(u"no complete handshake answer within 10000 ms"_s));
+  EXPECT_TRUE(log.contains(u"retry interval: 5 s"_s));
+  clock->advance(5000);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return server.connections() == 2; }, 8000));
+  EXPECT_LT(probe.worstMs(), kUiBoundMs);
+}
+
+}  // namespace
