@@ -19,6 +19,7 @@ enum class Play {
   resetAfterBytes,    // the first `bytes` of a valid 101 answer, then RST
   dribbleAnswer,      // a valid 101 answer, one byte every `intervalMs`
   pingFlood,          // a valid upgrade, then pings as fast as the link takes them; never reads again
+                      // (plain TCP only: a TLS socket that stops reading stops writing too)
   inflateFlood,       // a valid upgrade with permessage-deflate, then compressed messages that each
                       // inflate to `bytes` zero bytes, back to back
   // HTTP answers.

@@ -4,6 +4,7 @@
 
 #include "hostile_server.h"
 #include "push_test_fixture.h"
+#include "vn_web_socket.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::hostile::HostileServer;
@@ -20,7 +21,7 @@ constexpr qint64 kUiBoundMs = 250;
 void spinFor(int ms) { vn::test::waitUntil([] { return false; }, ms); }
 
 // The push channel against a server that breaks or stalls its upgrade answer.
-class PushHostileHandshakeTest : public PushNeighboursTest {
+class PushHostileServerTest : public PushNeighboursTest {
  protected:
   void SetUp() override {
     PushNeighboursTest::SetUp();
@@ -31,13 +32,13 @@ class PushHostileHandshakeTest : public PushNeighboursTest {
     PushNeighboursTest::TearDown();
   }
 
-  void signInAgainst(HostileServer& server) {
-    requests->endpoint = server.url(u"wss"_s, u"/push"_s);
+  void signInAgainst(HostileServer& server, bool tls = true) {
+    requests->endpoint = server.url(tls ? u"wss"_s : u"ws"_s, u"/push"_s);
     mgr->loginSuccess();
   }
 };
 
-TEST_F(PushHostileHandshakeTest, AnswerCutAtAnyPointFailsTheAttemptAtOnceAndTheNextFollowsTheSchedule) {
+TEST_F(PushHostileServerTest, AnswerCutAtAnyPointFailsTheAttemptAtOnceAndTheNextFollowsTheSchedule) {
   struct Case {
     const char* what;
     Script script;
@@ -77,7 +78,7 @@ TEST_F(PushHostileHandshakeTest, AnswerCutAtAnyPointFailsTheAttemptAtOnceAndTheN
   }
 }
 
-TEST_F(PushHostileHandshakeTest, TrickledAnswerFailsAtTheOverallDeadlineNotPerByte) {
+TEST_F(PushHostileServerTest, TrickledAnswerFailsAtTheOverallDeadlineNotPerByte) {
   HostileServer server(true);
   // Bytes keep coming, so an idle time-out alone would never end the attempt.
   server.play(Script::of(Play::dribbleAnswer, 0, 50));
@@ -96,6 +97,40 @@ TEST_F(PushHostileHandshakeTest, TrickledAnswerFailsAtTheOverallDeadlineNotPerBy
   clock->advance(5000);
   ASSERT_TRUE(vn::test::waitUntil([&] { return server.connections() == 2; }, 8000));
   EXPECT_LT(probe.worstMs(), kUiBoundMs);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+TEST_F(PushHostileServerTest, PeerThatPingsAndNeverReadsIsDroppedAtTheQueueCapAndTheChannelReconnects) {
+  // Plain TCP: a TLS server that stops reading would also stop writing, and the flood with it.
+  HostileServer server(false);
+  server.play(Script::of(Play::pingFlood));
+  const qint64 before = vn::test::hostile::residentBytes();
+  qint64 peak = before;
+  UiLatencyProbe probe;
+  signInAgainst(server, false);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        peak = std::max(peak, vn::test::hostile::residentBytes());
+        return log.contains(u"[_errorHandler] websocket error: peer does not read"_s);
+      },
+      30000))
+      << "pings sent: " << server.pingsSent();
+  EXPECT_LT(peak - before, VnWebSocket::kMaxOutgoingBytes + 32 * kMiB);
+  EXPECT_GT(server.pingsSent(), VnWebSocket::kMaxOutgoingBytes / 131);  // the cap was really reached
+  EXPECT_FALSE(mgr->isConnect());
+  EXPECT_EQ(log.count(u"peer does not read"_s), 1);
+  EXPECT_TRUE(log.contains(u"retry interval: 5 s"_s));
+  EXPECT_LT(probe.worstMs(), kUiBoundMs);
+
+  // The dropped link's queue is gone, and the channel comes back on schedule.
+  server.play(Script::of(Play::closeAfterRequest));
+  clock->advance(5000);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return server.connections() == 2; }, 8000));
 }
 
 }  // namespace
