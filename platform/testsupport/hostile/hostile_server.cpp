@@ -13,6 +13,7 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -87,11 +88,6 @@ QByteArray headerValue(const QByteArray& head, const QByteArray& lowerName) {
   return {};
 }
 
-qint64 pending(QTcpSocket* socket) {
-  qint64 n = socket->bytesToWrite();
-  if (auto* ssl = qobject_cast<QSslSocket*>(socket)) n += ssl->encryptedBytesToWrite();
-  return n;
-}
 
 }  // namespace
 
@@ -100,6 +96,8 @@ struct Stats {
   std::atomic<int> requests{0};
   std::atomic<qint64> bytesSent{0};
   std::atomic<qint64> pings{0};
+  QMutex mutex;
+  QByteArray lastHead;
 };
 
 // One client connection, living on the server thread.
@@ -113,6 +111,9 @@ class Connection final : public QObject {
       _stats.bytesSent += n;
       pump();
     });
+    // A TLS socket's own bytesWritten comes when it has encrypted, not when the kernel took it.
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+      QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this] { pump(); });
     QObject::connect(socket, &QAbstractSocket::disconnected, this, [this] { deleteLater(); });
   }
 
@@ -126,8 +127,12 @@ class Connection final : public QObject {
     const qsizetype end = _head.indexOf("\r\n\r\n");
     if (end < 0) return;
     _headRead = true;
-    ++_stats.requests;
     _head.truncate(end);
+    {
+      QMutexLocker lock(&_stats.mutex);
+      _stats.lastHead = _head;
+    }
+    ++_stats.requests;
     begin();
   }
 
@@ -216,28 +221,37 @@ class Connection final : public QObject {
 
   void pump() {
     if (!_pumping || _socket->state() != QAbstractSocket::ConnectedState) return;
-    while (pending(_socket) < kPumpHighWater) {
+    while (pending() < kPumpHighWater) {
       switch (_script.play) {
         case Play::pingFlood:
-          _socket->write(serverFrame(0x89, QByteArray(125, 'p')));
+          send(serverFrame(0x89, QByteArray(125, 'p')));
           ++_stats.pings;
           break;
         case Play::inflateFlood:
-          _socket->write(serverFrame(0xC2, _compressed));
+          send(serverFrame(0xC2, _compressed));
           break;
         case Play::chunkedForever: {
-          static const QByteArray chunk = [] {
+          static const QByteArray chunk = []() -> QByteArray {
             QByteArray items;
             while (items.size() < 65536 - 32) items += R"({"remote_id":"123456789","n":"x"},)";
             return QByteArray::number(items.size(), 16) + "\r\n" + items + "\r\n";
           }();
-          _socket->write(chunk);
+          send(chunk);
           break;
         }
         default:
           return;
       }
     }
+  }
+
+  void send(const QByteArray& bytes) { _socket->write(bytes); }
+
+  // What still waits in this process, plain and encrypted.
+  qint64 pending() const {
+    qint64 n = _socket->bytesToWrite();
+    if (auto* ssl = qobject_cast<QSslSocket*>(_socket)) n += ssl->encryptedBytesToWrite();
+    return n;
   }
 
   QTcpSocket* _socket;
@@ -351,6 +365,11 @@ int HostileServer::requests() const { return _impl->stats.requests; }
 qint64 HostileServer::bytesSent() const { return _impl->stats.bytesSent; }
 qint64 HostileServer::pingsSent() const { return _impl->stats.pings; }
 
+QByteArray HostileServer::lastRequestHead() const {
+  QMutexLocker lock(&_impl->stats.mutex);
+  return _impl->stats.lastHead;
+}
+
 void trustTestAuthority() {
   const auto& pki = vn::test::peers::TestPki::instance();
   QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -359,6 +378,8 @@ void trustTestAuthority() {
 }
 
 qint64 residentBytes() {
+  // Memory freed to the allocator but kept by it is not the program's.
+  malloc_trim(0);
   std::ifstream statm("/proc/self/statm");
   qint64 size = 0;
   qint64 resident = 0;

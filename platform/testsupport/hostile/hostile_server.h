@@ -63,6 +63,8 @@ class HostileServer {
   int requests() const;          // request heads read so far
   qint64 bytesSent() const;      // written to clients so far
   qint64 pingsSent() const;
+  // The request line and headers of the latest request.
+  QByteArray lastRequestHead() const;
 
  private:
   struct Impl;
@@ -73,7 +75,7 @@ class HostileServer {
 // root bundle would trust a real server.
 void trustTestAuthority();
 
-// The resident memory of this process, in bytes.
+// The resident memory of this process, in bytes, after the allocator gave back what it could.
 qint64 residentBytes();
 
 // Samples how long the calling thread's event loop leaves a 10 ms timer waiting: the longest
