@@ -4,6 +4,7 @@
 #include <QtCore/QtEndian>
 #include <QtNetwork/QSslSocket>
 
+#include "time_source.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -98,7 +99,13 @@ void VnWebSocket::onReadyRead() {
   slice.start();
   try {
     for (;;) {
-      if (auto frame = _reader.next()) {
+      if (_inflating) {
+        if (!inflateSlice() || _state == closed) {
+          if (_state == closed) return;
+          queueMore();
+          return;
+        }
+      } else if (auto frame = _reader.next()) {
         handleFrame(std::move(*frame));
         if (_state == closed) return;
       } else if (_socket->bytesAvailable() > 0) {
@@ -145,12 +152,64 @@ void VnWebSocket::handleFrame(Frame frame) {
     case Opcode::binary:
       break;
   }
-  if (auto message = _assembler.add(std::move(frame))) Q_EMIT binaryMessage(*message);
+  std::optional<vn::ws::MessageAssembler::Assembled> whole = _assembler.addDeferred(std::move(frame));
+  if (!whole) return;
+  if (!whole->compressed) {
+    Q_EMIT binaryMessage(whole->bytes);
+    return;
+  }
+  _assembler.inflater()->begin(whole->bytes);
+  _inflating = true;
+  _dropping = false;
+}
+
+bool VnWebSocket::inflateSlice() {
+  vn::ws::Inflater* inflater = _assembler.inflater();
+  const qint64 now = vn::toolkit::monotonicMs();
+  if (now - _budgetWindowStartMs >= 1000) {
+    if (!_droppedThisWindow) _dropBurst = false;  // a whole second without a drop ends a burst
+    _budgetWindowStartMs = now;
+    _budgetUsed = 0;
+    _droppedThisWindow = false;
+  }
+  const qint64 before = inflater->produced();
+  bool done = false;
+  try {
+    done = inflater->step(kInflateSliceBytes, _assembler.maxMessage(), !_dropping);
+  } catch (const vn::ws::ProtocolError&) {
+    _inflating = false;
+    throw;
+  }
+  _budgetUsed += inflater->produced() - before;
+  if (!_dropping && _budgetUsed > kInflateBudgetBytesPerSecond) {
+    _dropping = true;
+    noteDrop();
+    if (inflater->noContextTakeover()) {
+      inflater->abandon();
+      _inflating = false;
+      return true;
+    }
+    (void)inflater->takeOutput();
+  }
+  if (!done) return false;
+  _inflating = false;
+  QByteArray message = inflater->takeOutput();
+  if (!_dropping) Q_EMIT binaryMessage(message);
+  return true;
+}
+
+void VnWebSocket::noteDrop() {
+  _droppedThisWindow = true;
+  if (_dropBurst) return;
+  _dropBurst = true;
+  VnLogger::error(u"[vn_web_socket] [onReadyRead] compressed messages past the inflation budget of %1 bytes per second are dropped"_s
+                      .arg(kInflateBudgetBytesPerSecond));
 }
 
 void VnWebSocket::closeTooBig(const QString& reason) {
   VnLogger::error(u"[vn_web_socket] [onReadyRead] "_s + reason + u", closing with 1009"_s);
   _assembler.reset();
+  _inflating = false;
   _reader.clear();
   _discardInput = true;
   if (_state == open) {

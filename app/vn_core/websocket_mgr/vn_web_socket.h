@@ -20,6 +20,10 @@ class VnWebSocket final : public QObject {
   // What may wait to be sent (messages, pongs, pings, the close); a peer that lets more pile up
   // is not reading and is dropped.
   static constexpr qint64 kMaxOutgoingBytes = 4 * 1024 * 1024;
+  // Inflated bytes per second that are handed on; a compressed message that inflates past what
+  // is left of it is dropped (its inflation still runs, in slices, when the stream carries
+  // context from message to message).
+  static constexpr qint64 kInflateBudgetBytesPerSecond = 128 * 1024 * 1024;
 
   // Takes `socket` over; `leftover` are bytes read past the handshake answer.
   VnWebSocket(std::unique_ptr<QTcpSocket> socket, QByteArray leftover, std::optional<vn::ws::DeflateParams> deflate);
@@ -49,6 +53,9 @@ class VnWebSocket final : public QObject {
   void onReadyRead();
   void queueMore();
   void handleFrame(vn::ws::Frame frame);
+  // One slice of the compressed message being inflated; true once it is done.
+  bool inflateSlice();
+  void noteDrop();
   void finish();
   void fail(const QString& error);
   void closeTooBig(const QString& reason);
@@ -68,6 +75,14 @@ class VnWebSocket final : public QObject {
   bool _doneSent = false;
   bool _moreQueued = false;
   bool _peerClosed = false;
+  // The compressed message being inflated, over as many turns as it needs.
+  bool _inflating = false;
+  bool _dropping = false;
+  qint64 _budgetWindowStartMs = 0;
+  qint64 _budgetUsed = 0;
+  bool _dropBurst = false;
+  bool _droppedThisWindow = false;
+  static constexpr qint64 kInflateSliceBytes = 4 * 1024 * 1024;
 
   static constexpr qint64 kReadChunkBytes = 1024 * 1024;
   static constexpr qint64 kSliceMs = 20;

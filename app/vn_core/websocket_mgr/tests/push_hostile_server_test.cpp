@@ -134,3 +134,39 @@ TEST_F(PushHostileServerTest, PeerThatPingsAndNeverReadsIsDroppedAtTheQueueCapAn
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PushHostileServerTest, FloodOfMessagesInflatingToNearlyTheLimitKeepsTheUiAnsweringAndMemoryBounded) {
+  // Real time here: the budget is per second of the clock the socket reads.
+  mgr.reset();
+  vn::toolkit::ScopedTimeSource realTime(vn::toolkit::systemTimeSource());
+  mgr = std::make_unique<VNWebSocketMgr>();
+  HostileServer server(true);
+  const qint64 justUnder = vn::ws::kMaxMessageBytes - 1024;
+  server.play(Script::of(Play::inflateFlood, justUnder));
+  const qint64 before = vn::test::hostile::residentBytes();
+  qint64 peak = before;
+  UiLatencyProbe probe;
+  signInAgainst(server);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return server.requests() == 1; }, 8000));
+  const qint64 floodMs = qEnvironmentVariableIntValue("VN_HOSTILE_FLOOD_MS") > 0
+                             ? qEnvironmentVariableIntValue("VN_HOSTILE_FLOOD_MS")
+                             : 6000;
+  vn::test::waitUntil(
+      [&] {
+        peak = std::max(peak, vn::test::hostile::residentBytes());
+        return false;
+      },
+      int(floodMs));
+  EXPECT_LT(probe.worstMs(), kUiBoundMs);
+  // A few messages in flight at most: the read buffer, one being inflated, one handed on.
+  EXPECT_LT(peak - before, 4 * vn::ws::kMaxMessageBytes);
+  EXPECT_TRUE(mgr->isConnect());
+  // Some got through within the budget, the rest were dropped with one line for the burst.
+  EXPECT_GE(log.count(u"[_dataHandler] dropped a push frame"_s), 1);
+  EXPECT_EQ(log.count(u"past the inflation budget"_s), 1);
+  EXPECT_FALSE(log.contains(u"closing with 1009"_s));
+}
+
+}  // namespace
