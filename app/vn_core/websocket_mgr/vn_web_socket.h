@@ -82,7 +82,7 @@ class VnWebSocket final : public QObject {
   qint64 _budgetUsed = 0;
   bool _dropBurst = false;
   bool _droppedThisWindow = false;
-  static constexpr qint64 kInflateSliceBytes = 4 * 1024 * 1024;
+  static constexpr qint64 kInflateSliceBytes = 1024 * 1024;
 
   static constexpr qint64 kReadChunkBytes = 1024 * 1024;
   static constexpr qint64 kSliceMs = 20;

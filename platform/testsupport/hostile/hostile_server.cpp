@@ -377,15 +377,35 @@ void trustTestAuthority() {
   QSslConfiguration::setDefaultConfiguration(config);
 }
 
-qint64 residentBytes() {
+qint64 residentBytes(bool trimFirst) {
   // Memory freed to the allocator but kept by it is not the program's.
-  malloc_trim(0);
+  if (trimFirst) malloc_trim(0);
   std::ifstream statm("/proc/self/statm");
   qint64 size = 0;
   qint64 resident = 0;
   statm >> size >> resident;
   return resident * sysconf(_SC_PAGESIZE);
 }
+
+struct PeakResident::Impl {
+  QTimer timer;
+  qint64 start = 0;
+  qint64 peak = 0;
+};
+
+PeakResident::PeakResident() : _impl(std::make_unique<Impl>()) {
+  _impl->start = residentBytes(true);
+  _impl->peak = _impl->start;
+  QObject::connect(&_impl->timer, &QTimer::timeout,
+                   [impl = _impl.get()] { impl->peak = std::max(impl->peak, residentBytes()); });
+  _impl->timer.start(20);
+}
+
+PeakResident::~PeakResident() = default;
+
+qint64 PeakResident::growth() const { return std::max(_impl->peak, residentBytes()) - _impl->start; }
+
+qint64 PeakResident::heldNow() const { return residentBytes(true) - _impl->start; }
 
 struct UiLatencyProbe::Impl {
   QTimer timer;

@@ -75,8 +75,26 @@ class HostileServer {
 // root bundle would trust a real server.
 void trustTestAuthority();
 
-// The resident memory of this process, in bytes, after the allocator gave back what it could.
-qint64 residentBytes();
+// The resident memory of this process, in bytes; `trimFirst` has the allocator give back what it
+// keeps of freed memory first (slow on a large heap: not for sampling in a loop).
+qint64 residentBytes(bool trimFirst = false);
+
+// Samples this process's resident memory every 20 ms on the calling thread's event loop.
+class PeakResident {
+ public:
+  PeakResident();
+  ~PeakResident();
+  PeakResident(const PeakResident&) = delete;
+  PeakResident& operator=(const PeakResident&) = delete;
+  // The highest sample less the start.
+  qint64 growth() const;
+  // What is still held above the start, freed memory given back first.
+  qint64 heldNow() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
 
 // Samples how long the calling thread's event loop leaves a 10 ms timer waiting: the longest
 // gap between two ticks, less the interval, is how long the UI could not answer.

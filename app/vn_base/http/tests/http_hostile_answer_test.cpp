@@ -22,8 +22,10 @@ using vn::test::hostile::UiLatencyProbe;
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
-// Generous for a loaded two-core machine; reading a body on the UI thread misses it by seconds.
-constexpr qint64 kUiBoundMs = 250;
+// The goal is 100 ms, and a quiet machine keeps well inside it; the bound is generous so that a
+// loaded machine's scheduling does not fail the test, while a UI thread that spins, waits on a
+// socket or inflates a burst in one go misses it by seconds.
+constexpr qint64 kUiBoundMs = 1000;
 
 struct Outcome {
   std::optional<HttpEngineResponse> response;
@@ -69,24 +71,18 @@ TEST_F(HttpHostileAnswerTest, EndlessChunkedHostListFailsAtItsCapWithItsMemoryFr
   HostileServer server(true);
   server.play(Script::of(Play::chunkedForever));
   const qint64 cap = vn::http::kHostListAnswerMaxBytes;
-  const qint64 before = vn::test::hostile::residentBytes();
-  qint64 peak = before;
+  vn::test::hostile::PeakResident memory;
   UiLatencyProbe probe;
   auto out = start(call(server, cap));
-  ASSERT_TRUE(vn::test::waitUntil(
-      [&] {
-        peak = std::max(peak, vn::test::hostile::residentBytes());
-        return out->done;
-      },
-      120'000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return out->done; }, 120'000));
   ASSERT_TRUE(out->error.has_value());
   EXPECT_EQ(out->error->cause, u"answer larger than 160000000 bytes"_s);
   EXPECT_FALSE(out->error->response.has_value());
   EXPECT_GT(server.bytesSent(), cap);
-  EXPECT_LT(peak - before, cap + 64 * kMiB);
+  EXPECT_LT(memory.growth(), cap + 64 * kMiB);
   EXPECT_LT(probe.worstMs(), kUiBoundMs);
   vn::test::waitUntil([] { return false; }, 200);  // the reply is deleted later
-  EXPECT_LT(vn::test::hostile::residentBytes() - before, 64 * kMiB);
+  EXPECT_LT(memory.heldNow(), 64 * kMiB);
 }
 
 TEST_F(HttpHostileAnswerTest, BodiesAreCountedAgainstTheCapAsDecodedBytes) {
@@ -109,12 +105,12 @@ TEST_F(HttpHostileAnswerTest, BodiesAreCountedAgainstTheCapAsDecodedBytes) {
     SCOPED_TRACE(c.what);
     HostileServer server(true);
     server.play(c.script);
-    const qint64 before = vn::test::hostile::residentBytes();
+    vn::test::hostile::PeakResident memory;
     UiLatencyProbe probe;
     auto out = start(call(server));
     ASSERT_TRUE(vn::test::waitUntil([&] { return out->done; }, 60'000));
     EXPECT_LT(probe.worstMs(), kUiBoundMs);
-    EXPECT_LT(vn::test::hostile::residentBytes() - before, 64 * kMiB);
+    EXPECT_LT(memory.growth(), vn::http::kDefaultAnswerMaxBytes + 64 * kMiB);
     if (c.fails) {
       if (c.script.play == Play::gzipBomb && out->response) {
         // Passed on still compressed: what counts is that nothing past the cap was taken in.

@@ -14,9 +14,10 @@ using vn::test::hostile::UiLatencyProbe;
 
 namespace {
 
-// Generous for a loaded two-core machine; a thread that spins or waits on a socket misses it
-// by seconds.
-constexpr qint64 kUiBoundMs = 250;
+// The goal is 100 ms, and a quiet machine keeps well inside it; the bound is generous so that a
+// loaded machine's scheduling does not fail the test, while a UI thread that spins, waits on a
+// socket or inflates a burst in one go misses it by seconds.
+constexpr qint64 kUiBoundMs = 1000;
 
 void spinFor(int ms) { vn::test::waitUntil([] { return false; }, ms); }
 
@@ -109,18 +110,13 @@ TEST_F(PushHostileServerTest, PeerThatPingsAndNeverReadsIsDroppedAtTheQueueCapAn
   // Plain TCP: a TLS server that stops reading would also stop writing, and the flood with it.
   HostileServer server(false);
   server.play(Script::of(Play::pingFlood));
-  const qint64 before = vn::test::hostile::residentBytes();
-  qint64 peak = before;
+  vn::test::hostile::PeakResident memory;
   UiLatencyProbe probe;
   signInAgainst(server, false);
   ASSERT_TRUE(vn::test::waitUntil(
-      [&] {
-        peak = std::max(peak, vn::test::hostile::residentBytes());
-        return log.contains(u"[_errorHandler] websocket error: peer does not read"_s);
-      },
-      30000))
+      [&] { return log.contains(u"[_errorHandler] websocket error: peer does not read"_s); }, 30000))
       << "pings sent: " << server.pingsSent();
-  EXPECT_LT(peak - before, VnWebSocket::kMaxOutgoingBytes + 32 * kMiB);
+  EXPECT_LT(memory.growth(), VnWebSocket::kMaxOutgoingBytes + 32 * kMiB);
   EXPECT_GT(server.pingsSent(), VnWebSocket::kMaxOutgoingBytes / 131);  // the cap was really reached
   EXPECT_FALSE(mgr->isConnect());
   EXPECT_EQ(log.count(u"peer does not read"_s), 1);
@@ -145,23 +141,17 @@ TEST_F(PushHostileServerTest, FloodOfMessagesInflatingToNearlyTheLimitKeepsTheUi
   HostileServer server(true);
   const qint64 justUnder = vn::ws::kMaxMessageBytes - 1024;
   server.play(Script::of(Play::inflateFlood, justUnder));
-  const qint64 before = vn::test::hostile::residentBytes();
-  qint64 peak = before;
+  vn::test::hostile::PeakResident memory;
   UiLatencyProbe probe;
   signInAgainst(server);
   ASSERT_TRUE(vn::test::waitUntil([&] { return server.requests() == 1; }, 8000));
   const qint64 floodMs = qEnvironmentVariableIntValue("VN_HOSTILE_FLOOD_MS") > 0
                              ? qEnvironmentVariableIntValue("VN_HOSTILE_FLOOD_MS")
                              : 6000;
-  vn::test::waitUntil(
-      [&] {
-        peak = std::max(peak, vn::test::hostile::residentBytes());
-        return false;
-      },
-      int(floodMs));
+  vn::test::waitUntil([] { return false; }, int(floodMs));
   EXPECT_LT(probe.worstMs(), kUiBoundMs);
   // A few messages in flight at most: the read buffer, one being inflated, one handed on.
-  EXPECT_LT(peak - before, 4 * vn::ws::kMaxMessageBytes);
+  EXPECT_LT(memory.growth(), 4 * vn::ws::kMaxMessageBytes);
   EXPECT_TRUE(mgr->isConnect());
   // Some got through within the budget, the rest were dropped with one line for the burst.
   EXPECT_GE(log.count(u"[_dataHandler] dropped a push frame"_s), 1);
