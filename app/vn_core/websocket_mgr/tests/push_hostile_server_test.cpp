@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtNetwork/QTcpServer>
 
 #include "hostile_server.h"
 #include "push_test_fixture.h"
@@ -77,6 +78,24 @@ TEST_F(PushHostileServerTest, AnswerCutAtAnyPointFailsTheAttemptAtOnceAndTheNext
     EXPECT_LT(probe.worstMs(), kUiBoundMs);
     mgr->disconnect();
   }
+}
+
+TEST_F(PushHostileServerTest, RefusedConnectionFailsTheAttemptAtOnce) {
+  quint16 closedPort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    closedPort = probe.serverPort();
+  }
+  requests->endpoint = u"wss://127.0.0.1:%1/push"_s.arg(closedPort);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  mgr->loginSuccess();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return log.contains(u"failed to connect websocket"_s); }, 8000));
+  EXPECT_LT(elapsed.elapsed(), 3000);
+  EXPECT_TRUE(log.contains(u"failed to connect websocket: connection failed: Connection refused"_s))
+      << log.lines().join(u'\n').toStdString();
+  EXPECT_TRUE(log.contains(u"retry interval: 5 s"_s));
 }
 
 TEST_F(PushHostileServerTest, TrickledAnswerFailsAtTheOverallDeadlineNotPerByte) {
@@ -157,6 +176,50 @@ TEST_F(PushHostileServerTest, FloodOfMessagesInflatingToNearlyTheLimitKeepsTheUi
   EXPECT_GE(log.count(u"[_dataHandler] dropped a push frame"_s), 1);
   EXPECT_EQ(log.count(u"past the inflation budget"_s), 1);
   EXPECT_FALSE(log.contains(u"closing with 1009"_s));
+}
+
+}  // namespace
+
+#include <csignal>
+#include <unistd.h>
+
+#include "termination_signals.h"
+
+namespace {
+
+// The app ends on SIGTERM through its event loop; a handshake that held that loop (as the
+// blocking one did on a closed socket) kept the app alive for good.
+TEST_F(PushHostileServerTest, TerminationSignalStillEndsTheProgramWhileTheServerBreaksOrHoldsTheHandshake) {
+  static bool terminated = false;
+  vn::app::quitOnTerminationSignals([]() -> QCoro::Task<> {
+    terminated = true;
+    co_return;
+  });
+  struct Case {
+    const char* what;
+    Script script;
+  };
+  const Case cases[] = {
+      {"closed with no answer", Script::of(Play::closeAfterRequest)},
+      {"20 bytes then FIN", Script::of(Play::finAfterBytes, 20)},
+      {"20 bytes then RST", Script::of(Play::resetAfterBytes, 20)},
+      {"answer trickled", Script::of(Play::dribbleAnswer, 0, 1000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mgr = std::make_unique<VNWebSocketMgr>();
+    env->config.clear();
+    WebSocketConnectHelper::share().clear();
+    HostileServer server(true);
+    server.play(c.script);
+    signInAgainst(server);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return server.requests() == 1; }, 8000));
+    spinFor(100);
+    terminated = false;
+    ::kill(::getpid(), SIGTERM);
+    EXPECT_TRUE(vn::test::waitUntil([] { return terminated; }, 5000));
+    mgr->disconnect();
+  }
 }
 
 }  // namespace
