@@ -1,8 +1,8 @@
-#include "device_information_standin.h"
+#include "device_information_native.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
 #include <QtCore/QSysInfo>
 #include <QtCore/QThread>
 #include <QtCore/QVariantList>
@@ -12,10 +12,10 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <mutex>
 #include <stdexcept>
 
 #include "method_channel.h"
+#include "native_tap.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,16 +23,7 @@ namespace vn::plugins::device_information {
 
 namespace {
 
-struct State {
-  std::mutex mutex;
-  QHash<QString, Behaviour> script;
-  QStringList calls;
-};
-
-State& state() {
-  static State s;
-  return s;
-}
+const QString kSide = u"device_information"_s;
 
 QByteArray readProc(const QString& path) {
   QFile file(path);
@@ -136,17 +127,6 @@ const QList<std::pair<QString, Query>>& table() {
   return t;
 }
 
-void readEnvironmentScript(State& s) {
-  const QString text = qEnvironmentVariable("VN_DEVICE_INFORMATION_SCRIPT");
-  for (const QString& item : text.split(u',', Qt::SkipEmptyParts)) {
-    const QString query = item.section(u'=', 0, 0).trimmed();
-    const QString how = item.section(u'=', 1).trimmed();
-    if (!queries().contains(query)) continue;
-    if (how == u"nothing"_s) s.script.insert(query, Behaviour::nothing);
-    if (how == u"failure"_s) s.script.insert(query, Behaviour::failure);
-  }
-}
-
 }  // namespace
 
 QStringList queries() {
@@ -156,13 +136,6 @@ QStringList queries() {
 }
 
 void install() {
-  State& s = state();
-  {
-    std::lock_guard lock(s.mutex);
-    s.script.clear();
-    s.calls.clear();
-    readEnvironmentScript(s);
-  }
   vn::toolkit::MethodChannel(QString::fromUtf16(kDeviceInformationChannel))
       .setMethodCallHandler([](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
         Query query = nullptr;
@@ -177,16 +150,14 @@ void install() {
           result.notImplemented();
           return;
         }
-        Behaviour behaviour = Behaviour::answer;
-        {
-          State& current = state();
-          std::lock_guard lock(current.mutex);
-          current.calls << call.method;
-          behaviour = current.script.value(call.method, Behaviour::answer);
-        }
-        if (behaviour == Behaviour::failure) {
-          result.error(u"query_failed"_s, call.method + u" failed"_s);
-        } else if (behaviour == Behaviour::nothing || !query) {
+        vn::plugins::tapRecord(kSide, QJsonObject{{u"method"_s, call.method}});
+        const std::optional<vn::plugins::NativeAnswer> scripted =
+            vn::plugins::tapAnswer(kSide, QString::fromUtf16(kDeviceInformationChannel), call.method);
+        if (scripted && scripted->kind == vn::plugins::NativeAnswer::Kind::failure) {
+          result.error(scripted->code, scripted->message);
+        } else if (scripted) {
+          result.success(scripted->value);
+        } else if (!query) {
           // No graphics adapter facts are readable here without a vendor's tool: nothing.
           result.success();
         } else {
@@ -197,34 +168,12 @@ void install() {
           }
         }
       });
+  vn::plugins::tapInstalled(kSide);
 }
 
 void uninstall() {
   vn::toolkit::MethodChannel(QString::fromUtf16(kDeviceInformationChannel)).setMethodCallHandler({});
-  resetScript();
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.calls.clear();
-}
-
-bool script(const QString& query, Behaviour behaviour) {
-  if (!queries().contains(query)) return false;
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.script.insert(query, behaviour);
-  return true;
-}
-
-void resetScript() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.script.clear();
-}
-
-QStringList calls() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.calls;
+  vn::plugins::tapUninstalled(kSide);
 }
 
 }  // namespace vn::plugins::device_information

@@ -1,7 +1,8 @@
-#include "floating_ball_standin.h"
+#include "floating_ball_native.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
 #include <QtGui/QGuiApplication>
@@ -16,6 +17,7 @@
 #include "asset_paths.h"
 #include "event_channel.h"
 #include "method_channel.h"
+#include "native_tap.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -116,7 +118,6 @@ struct State {
   QPointer<BallWidget> ball;
   qint64 nextId = 1;
   std::optional<vn::toolkit::EventSink> sink;
-  QStringList calls;
 };
 
 State& state() {
@@ -160,11 +161,10 @@ void destroy(const QVariantMap& arguments) {
 }  // namespace
 
 void install() {
-  state().calls.clear();
   vn::toolkit::MethodChannel(QString::fromUtf16(kFloatingBallChannel))
       .setMethodCallHandler(
           [](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
-            state().calls << call.method;
+            vn::plugins::tapRecord(u"floating_ball"_s, QJsonObject{{u"method"_s, call.method}});
             if (call.method == u"createFloatingBall"_s) {
               result.success(create(call.arguments.toMap()));
             } else if (call.method == u"destroyFloatingBall"_s) {
@@ -185,6 +185,7 @@ void install() {
                            return std::nullopt;
                          }},
                         qApp);
+  vn::plugins::tapInstalled(u"floating_ball"_s);
 }
 
 void uninstall() {
@@ -194,13 +195,11 @@ void uninstall() {
   delete s.ball.data();
   s.ball = nullptr;
   s.sink.reset();
-  s.calls.clear();
+  vn::plugins::tapUninstalled(u"floating_ball"_s);
 }
 
 QWidget* ball() { return state().ball.data(); }
 
 QMenu* menu() { return state().ball ? state().ball->menu : nullptr; }
-
-QStringList calls() { return state().calls; }
 
 }  // namespace vn::plugins::floating_ball

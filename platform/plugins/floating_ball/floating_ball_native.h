@@ -14,7 +14,8 @@ class QWidget;
 // A left click on the ball posts {"id", "event": "click"} on "floating_ball/events", a menu entry
 // chosen from its context menu {"id", "event": "menu", "menuId"}. The ball shows the collapsed
 // image, the expanded one while the pointer is over it; an image that cannot be read is drawn as a
-// plain disc. Relative image paths are read from the app's assets folder.
+// plain disc. Relative image paths are read from the app's assets folder. Each call is told to
+// the "floating_ball" native tap as {"method"}.
 namespace vn::plugins::floating_ball {
 
 inline constexpr char16_t kFloatingBallChannel[] = u"floating_ball";
@@ -27,7 +28,5 @@ void uninstall();
 // The ball shown now and its menu; nullptr when there is none.
 QWidget* ball();
 QMenu* menu();
-// The methods received, oldest first.
-QStringList calls();
 
 }  // namespace vn::plugins::floating_ball

@@ -1,4 +1,4 @@
-#include "runner_standin.h"
+#include "runner_native.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
@@ -7,7 +7,6 @@
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSet>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QSessionManager>
@@ -17,11 +16,9 @@
 
 #include "channel_exceptions.h"
 #include "engine_method_channel.h"
-#include "json_line_log.h"
 #include "method_channel.h"
-#include "runtime_dir.h"
-#include "shell_helper_standin.h"
-#include "standin_control.h"
+#include "native_tap.h"
+#include "shell_helper_native.h"
 #include "time_source.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,12 +30,11 @@ const QString kLifecycle = u"com.pexa/lifecycle"_s;
 const QString kWindowTheme = u"com.pexa/window_theme_channel"_s;
 const QString kScreenChange = u"com.pexa/screen_change_channel"_s;
 
+const QString kSide = u"runner"_s;
+
 struct RunnerState {
   QMutex mutex;
   QVariantList pendingSchemes;
-  QStringList calls;
-  QSet<QString> failing;
-  vn::service_standin::JsonLineLog log;
 };
 
 RunnerState& state() {
@@ -55,10 +51,7 @@ QString jsonText(const QVariant& value) {
   return QString::fromUtf8(QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
-void logLine(QJsonObject line) {
-  line.insert(u"pid"_s, qint64(QCoreApplication::applicationPid()));
-  state().log.write(line);
-}
+void logLine(const QJsonObject& line) { vn::plugins::tapRecord(kSide, line); }
 
 bool isUrlScheme(const QString& argument) {
   static const QRegularExpression scheme(u"^[A-Za-z][A-Za-z0-9+.-]*://"_s);
@@ -68,14 +61,6 @@ bool isUrlScheme(const QString& argument) {
 class Runner final : public QObject {
  public:
   explicit Runner(const QStringList& startArguments) {
-    const QString folder = vn::toolkit::ensureRuntimeDir();
-    if (!folder.isEmpty()) {
-      state().log.open(folder + u"/runner-calls.jsonl"_s);
-      if (qEnvironmentVariable("VN_RUNNER_TEST_SEAM") == u"1"_s) {
-        _control = std::make_unique<vn::plugins::shell_helper::StandinControl>(
-            folder + u"/runner-ctl.sock"_s, [](const QCborMap& request) { return serveControl(request); });
-      }
-    }
     for (const QString& argument : startArguments) {
       if (isUrlScheme(argument)) {
         QMutexLocker lock(&state().mutex);
@@ -119,21 +104,19 @@ class Runner final : public QObject {
   }
 
   static void handle(const QString& channel, const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
-    bool fails = false;
-    QVariant answer;
-    {
-      QMutexLocker lock(&state().mutex);
-      state().calls << channel + u' ' + call.method + u' ' + jsonText(call.arguments);
-      fails = state().failing.contains(call.method);
-      if (!fails && channel == kLifecycle && call.method == u"consumePendingUrlSchemes"_s) {
-        answer = state().pendingSchemes;
-        state().pendingSchemes.clear();
-      }
-    }
     logLine({{u"channel"_s, channel}, {u"method"_s, call.method},
              {u"arguments"_s, QJsonValue::fromVariant(call.arguments)}});
-    if (fails) {
-      result.error(u"scripted"_s, u"a scripted failure"_s);
+    const std::optional<vn::plugins::NativeAnswer> scripted = vn::plugins::tapAnswer(kSide, channel, call.method);
+    QVariant answer;
+    if (!scripted && channel == kLifecycle && call.method == u"consumePendingUrlSchemes"_s) {
+      QMutexLocker lock(&state().mutex);
+      answer = state().pendingSchemes;
+      state().pendingSchemes.clear();
+    }
+    if (scripted && scripted->kind == vn::plugins::NativeAnswer::Kind::failure) {
+      result.error(scripted->code, scripted->message);
+    } else if (scripted) {
+      result.success(scripted->value);
     } else if ((channel == kLifecycle && call.method == u"consumePendingUrlSchemes"_s) ||
                (channel == kWindowTheme && call.method == u"setDarkMode"_s)) {
       result.success(answer);
@@ -142,27 +125,6 @@ class Runner final : public QObject {
     }
   }
 
-  static QCborValue serveControl(const QCborMap& request) {
-    const QString operation = request.value(u"o"_s).toString();
-    const QString method = request.value(u"method"_s).toString();
-    if (operation == u"clear"_s) {
-      clearFailures();
-      return true;
-    }
-    if (method.isEmpty()) throw std::runtime_error("a method is needed");
-    if (operation == u"fail"_s) {
-      failMethod(method);
-      return true;
-    }
-    if (operation != u"raise"_s) throw std::runtime_error("unknown control request " + operation.toStdString());
-    const QString channel = request.value(u"channel"_s).toString();
-    if (!channel.startsWith(u"com.pexa/"_s)) throw std::runtime_error("not a runner channel");
-    // Answered at once; the outcome goes to the call log.
-    raise(channel, method, request.value(u"v"_s).toVariant());
-    return true;
-  }
-
-  std::unique_ptr<vn::plugins::shell_helper::StandinControl> _control;
 };
 
 std::unique_ptr<Runner>& installed() {
@@ -173,15 +135,19 @@ std::unique_ptr<Runner>& installed() {
 }  // namespace
 
 void install(const QStringList& startArguments) {
-  if (!installed()) installed() = std::make_unique<Runner>(startArguments);
+  if (installed()) return;
+  installed() = std::make_unique<Runner>(startArguments);
+  vn::plugins::tapInstalled(kSide);
 }
 
 void uninstall() {
+  const bool was = installed() != nullptr;
   installed().reset();
-  QMutexLocker lock(&state().mutex);
-  state().pendingSchemes.clear();
-  state().failing.clear();
-  state().calls.clear();
+  {
+    QMutexLocker lock(&state().mutex);
+    state().pendingSchemes.clear();
+  }
+  if (was) vn::plugins::tapUninstalled(kSide);
 }
 
 QCoro::Task<QString> raise(QString channel, QString method, QVariant arguments) {
@@ -222,36 +188,6 @@ QCoro::Task<> endSession(qint64 boundMs) {
     auto pausing = vn::toolkit::sleepFor(20);
     co_await std::move(pausing);
   }
-}
-
-QStringList calls() {
-  QMutexLocker lock(&state().mutex);
-  return state().calls;
-}
-
-void clearCalls() {
-  QMutexLocker lock(&state().mutex);
-  state().calls.clear();
-}
-
-void failMethod(const QString& method) {
-  QMutexLocker lock(&state().mutex);
-  state().failing.insert(method);
-}
-
-void clearFailures() {
-  QMutexLocker lock(&state().mutex);
-  state().failing.clear();
-}
-
-QString callLogPath() {
-  const QString folder = vn::toolkit::ensureRuntimeDir();
-  return folder.isEmpty() ? QString() : folder + u"/runner-calls.jsonl"_s;
-}
-
-QString controlSocketPath() {
-  const QString folder = vn::toolkit::ensureRuntimeDir();
-  return folder.isEmpty() ? QString() : folder + u"/runner-ctl.sock"_s;
 }
 
 }  // namespace vn::plugins::runner

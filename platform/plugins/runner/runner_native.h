@@ -20,18 +20,17 @@
 // The shell helper's hand-overs ("onFastCodeControl", "onWebLogin", the seamless task bar) are
 // raised through it too. "dockIconClicked" and anything else come only from the control socket.
 // Answered: "consumePendingUrlSchemes" (the queued payloads, then the queue is empty) and
-// "setDarkMode" (recorded; a scripted failure answers an error).
+// "setDarkMode".
 //
-// Every call and raise is one JSON line in "runner-calls.jsonl" in the runtime folder:
-// {"pid", "channel", "method", "arguments"} for a call received, plus "event": "raise" and
-// "outcome" for a raise. With VN_RUNNER_TEST_SEAM=1 it also serves "runner-ctl.sock" there, for
-// vn-runner-ctl ("raise", "fail", "clear").
+// Every call and raise is told to the "runner" native tap ({"channel", "method", "arguments"},
+// plus "event": "raise" and "outcome" for a raise), which may answer a call in its place; the
+// product attaches none (the test parts in runner_standin.h do).
 namespace vn::plugins::runner {
 
-// Sets the handlers on the calling thread (which needs an event loop), opens the call log and
-// queues the URL schemes among `startArguments`.
+// Sets the handlers on the calling thread (which needs an event loop) and queues the URL schemes
+// among `startArguments`.
 void install(const QStringList& startArguments = {});
-// Removes the handlers and forgets the queued schemes, the scripted failures and the calls.
+// Removes the handlers and forgets the queued schemes.
 void uninstall();
 
 // Raises `method` on the app's end of `channel`; the outcome as logged ("queued", the answer as
@@ -40,14 +39,5 @@ QCoro::Task<QString> raise(QString channel, QString method, QVariant arguments =
 // The session's end as the runner tells it: "appWillTerminate" with the system flag set, waited
 // for at most `boundMs`.
 QCoro::Task<> endSession(qint64 boundMs = 5000);
-
-// "channel method <arguments as JSON>" of each call the app made, oldest first.
-QStringList calls();
-void clearCalls();
-// The next "setDarkMode" answers an error until clearFailures().
-void failMethod(const QString& method);
-void clearFailures();
-QString callLogPath();
-QString controlSocketPath();
 
 }  // namespace vn::plugins::runner

@@ -1,4 +1,4 @@
-#include "shell_helper_standin.h"
+#include "shell_helper_native.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
@@ -21,12 +21,10 @@
 #include "desktop_entry.h"
 #include "engine_method_channel.h"
 #include "event_channel.h"
-#include "json_line_log.h"
 #include "method_channel.h"
-#include "runtime_dir.h"
+#include "native_tap.h"
 #include "shell_helper_actions.h"
 #include "sign_check.h"
-#include "standin_control.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,24 +33,20 @@ namespace {
 
 const QString kDefaultMutex = u"Local\\831C3494-0399-4BC6-B9D8-9702E1F7ED07"_s;
 
-struct StandinState {
+const QString kSide = u"shell_helper"_s;
+
+struct SideState {
   QMutex mutex;
-  QHash<QString, ScriptedAnswer> scripts;
-  QHash<QString, QStringList> calls;
   std::function<void()> raiser;
   HandOverRaiser handOverRaiser;
   vn::toolkit::EventSink wallpaperSink;
   bool listening = false;
-  vn::service_standin::JsonLineLog log;
-  QString logPath;
 };
 
-StandinState& state() {
-  static StandinState instance;
+SideState& state() {
+  static SideState instance;
   return instance;
 }
-
-QString scriptKey(const QString& channel, const QString& method) { return channel + u'\n' + method; }
 
 QString argumentText(const QVariant& arguments) {
   const QJsonValue value = QJsonValue::fromVariant(arguments);
@@ -61,10 +55,7 @@ QString argumentText(const QVariant& arguments) {
   return arguments.toString();
 }
 
-void logLine(QJsonObject line) {
-  line.insert(u"pid"_s, qint64(QCoreApplication::applicationPid()));
-  state().log.write(line);
-}
+void logLine(const QJsonObject& line) { vn::plugins::tapRecord(kSide, line); }
 
 // A method's arguments; throws for anything that is not a map.
 QVariantMap argumentMap(const QVariant& arguments) {
@@ -133,18 +124,9 @@ std::optional<QVariant> shellDefault(const QString& method) {
 
 void raiseTowardsApp(const QString& channel, const QString& method, const QVariant& value);
 
-class Standin final : public QObject {
+class Side final : public QObject {
  public:
-  Standin() : _mutex([this](const QString& method, const QVariantMap& arguments) { raise(method, arguments); }) {
-    const QString folder = vn::toolkit::ensureRuntimeDir();
-    if (!folder.isEmpty()) {
-      state().logPath = folder + u"/shell-helper-calls.jsonl"_s;
-      state().log.open(state().logPath);
-      if (qEnvironmentVariable("VN_SHELL_HELPER_TEST_SEAM") == u"1"_s) {
-        _control = std::make_unique<StandinControl>(
-            folder + u'/' + StandinControl::socketName(), [](const QCborMap& request) { return serveControl(request); });
-      }
-    }
+  Side() : _mutex([this](const QString& method, const QVariantMap& arguments) { raise(method, arguments); }) {
     vn::toolkit::MethodChannel(QString::fromUtf16(kShellHelperChannel))
         .setMethodCallHandler([this](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
           handle(QString::fromUtf16(kShellHelperChannel), call, std::move(result));
@@ -167,7 +149,7 @@ class Standin final : public QObject {
                            }},
                           this);
   }
-  ~Standin() override {
+  ~Side() override {
     vn::toolkit::MethodChannel(QString::fromUtf16(kShellHelperChannel)).setMethodCallHandler({});
     vn::toolkit::MethodChannel(QString::fromUtf16(kVnMethodChannel)).setMethodCallHandler({});
     vn::toolkit::EventChannel(QString::fromUtf16(kWallpaperChannel)).setStreamHandler({});
@@ -175,23 +157,14 @@ class Standin final : public QObject {
   }
 
  private:
-  static QCborValue serveControl(const QCborMap& request);
-
   void handle(const QString& channel, const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
-    std::optional<ScriptedAnswer> script;
-    {
-      QMutexLocker lock(&state().mutex);
-      state().calls[channel] << call.method + u" "_s + argumentText(call.arguments);
-      const auto found = state().scripts.constFind(scriptKey(channel, call.method));
-      if (found != state().scripts.constEnd()) script = *found;
-    }
     logLine({{u"channel"_s, channel}, {u"method"_s, call.method},
              {u"arguments"_s, QJsonValue::fromVariant(call.arguments)}});
-    if (script) {
+    if (const std::optional<vn::plugins::NativeAnswer> script = vn::plugins::tapAnswer(kSide, channel, call.method)) {
       switch (script->kind) {
-        case ScriptedAnswer::Kind::value: result.success(script->value); return;
-        case ScriptedAnswer::Kind::none: result.success(); return;
-        case ScriptedAnswer::Kind::failure: result.error(script->code, script->message); return;
+        case vn::plugins::NativeAnswer::Kind::value: result.success(script->value); return;
+        case vn::plugins::NativeAnswer::Kind::none: result.success(); return;
+        case vn::plugins::NativeAnswer::Kind::failure: result.error(script->code, script->message); return;
       }
     }
     if (channel == QString::fromUtf16(kVnMethodChannel)) {
@@ -334,11 +307,10 @@ class Standin final : public QObject {
 
   AppMutexLock _mutex;
   QString _lastMutex;
-  std::unique_ptr<StandinControl> _control;
 };
 
-// Calls `method` on the app's end of `channel`, through the runner's stand-in when one is
-// installed, and logs the outcome as a "raise" line.
+// Calls `method` on the app's end of `channel`, through the runner's side when it is installed,
+// and tells the outcome to the tap as a "raise" line.
 void raiseTowardsApp(const QString& channel, const QString& method, const QVariant& value) {
   HandOverRaiser handOverRaiser;
   {
@@ -365,42 +337,9 @@ void raiseTowardsApp(const QString& channel, const QString& method, const QVaria
   }(channel, method, value, handOverRaiser);
 }
 
-std::unique_ptr<Standin>& installed() {
-  static std::unique_ptr<Standin> standin;
-  return standin;
-}
-
-QCborValue Standin::serveControl(const QCborMap& request) {
-  const QString operation = request.value(u"o"_s).toString();
-  const QString channel = request.value(u"channel"_s).toString(QString::fromUtf16(kShellHelperChannel));
-  const QString method = request.value(u"method"_s).toString();
-  if (operation == u"wallpaper"_s) return raiseWallpaperChange();
-  if (operation == u"wechat"_s) {
-    const QString code = request.value(u"code"_s).toString();
-    if (code.isEmpty()) throw std::runtime_error("a code is needed");
-    raiseWechatLoginResult(code);
-    return true;
-  }
-  if (operation == u"clear"_s) {
-    if (method.isEmpty()) {
-      clearAnswers();
-    } else {
-      clearAnswer(channel, method);
-    }
-    return true;
-  }
-  if (method.isEmpty()) throw std::runtime_error("a method is needed");
-  if (operation == u"answer"_s) {
-    setAnswer(channel, method, ScriptedAnswer::of(request.value(u"v"_s).toVariant()));
-  } else if (operation == u"none"_s) {
-    setAnswer(channel, method, ScriptedAnswer::nothing());
-  } else if (operation == u"fail"_s) {
-    setAnswer(channel, method, ScriptedAnswer::failure(request.value(u"code"_s).toString(u"error"_s),
-                                                       request.value(u"message"_s).toString()));
-  } else {
-    throw std::runtime_error("unknown control request " + operation.toStdString());
-  }
-  return true;
+std::unique_ptr<Side>& installed() {
+  static std::unique_ptr<Side> side;
+  return side;
 }
 
 }  // namespace
@@ -410,49 +349,15 @@ void raiseWechatLoginResult(const QString& code) {
 }
 
 void install() {
-  if (!installed()) installed() = std::make_unique<Standin>();
+  if (installed()) return;
+  installed() = std::make_unique<Side>();
+  vn::plugins::tapInstalled(kSide);
 }
 
-void uninstall() { installed().reset(); }
-
-void setAnswer(const QString& channel, const QString& method, ScriptedAnswer answer) {
-  QMutexLocker lock(&state().mutex);
-  state().scripts.insert(scriptKey(channel, method), std::move(answer));
-}
-
-void clearAnswer(const QString& channel, const QString& method) {
-  QMutexLocker lock(&state().mutex);
-  state().scripts.remove(scriptKey(channel, method));
-}
-
-void clearAnswers() {
-  QMutexLocker lock(&state().mutex);
-  state().scripts.clear();
-}
-
-void setCheckSignAnswer(std::optional<bool> answer) {
-  setAnswer(QString::fromUtf16(kShellHelperChannel), u"checkSign"_s,
-            answer ? ScriptedAnswer::of(*answer) : ScriptedAnswer::nothing());
-}
-
-QStringList calls(const QString& channel) {
-  QMutexLocker lock(&state().mutex);
-  return state().calls.value(channel);
-}
-
-void clearCalls() {
-  QMutexLocker lock(&state().mutex);
-  state().calls.clear();
-}
-
-QString callLogPath() {
-  const QString folder = vn::toolkit::ensureRuntimeDir();
-  return folder.isEmpty() ? QString() : folder + u"/shell-helper-calls.jsonl"_s;
-}
-
-QString controlSocketPath() {
-  const QString folder = vn::toolkit::ensureRuntimeDir();
-  return folder.isEmpty() ? QString() : folder + u'/' + StandinControl::socketName();
+void uninstall() {
+  if (!installed()) return;
+  installed().reset();
+  vn::plugins::tapUninstalled(kSide);
 }
 
 bool raiseWallpaperChange() {

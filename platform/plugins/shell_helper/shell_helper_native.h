@@ -29,49 +29,19 @@
 // - "uacCheck" answers true, "isPexaUIShell" false, every other known method its default (false or
 //   nothing); a method it does not know is not implemented. Every "vnMethodChannel" method answers
 //   its default; the messenger app's sign-in result is raised on request (raiseWechatLoginResult).
-// A scripted answer (a value, nothing, or a failure) replaces what a method would do.
-//
-// Every call is recorded: in calls() and as one JSON line {"pid", "channel", "method",
-// "arguments"} in "shell-helper-calls.jsonl" in the runtime folder (secrets as their digest); a
-// hand-over the holder raised adds {"pid", "event": "raise", "channel", "method", "arguments",
-// "outcome"}. With VN_SHELL_HELPER_TEST_SEAM=1 the stand-in also serves "shell-helper-ctl.sock"
-// there, for vn-shellhelper-ctl.
+// Every call and every hand-over the holder raised is told to the "shell_helper" native tap, which
+// may also answer a call in the method's place; the product attaches none (the test parts in
+// shell_helper_standin.h do).
 namespace vn::plugins::shell_helper {
 
 inline constexpr char16_t kShellHelperChannel[] = u"shell_helper";
 inline constexpr char16_t kVnMethodChannel[] = u"vnMethodChannel";
 inline constexpr char16_t kWallpaperChannel[] = u"shell_helper/wallpaper_changes";
 
-struct ScriptedAnswer {
-  enum class Kind { value, none, failure };
-  Kind kind = Kind::none;
-  QVariant value;
-  QString code;
-  QString message;
-
-  static ScriptedAnswer of(QVariant value) { return {Kind::value, std::move(value), {}, {}}; }
-  static ScriptedAnswer nothing() { return {}; }
-  static ScriptedAnswer failure(QString code, QString message = {}) {
-    return {Kind::failure, {}, std::move(code), std::move(message)};
-  }
-};
-
-// Sets the handlers (on the calling thread, which needs an event loop) and opens the call log.
+// Sets the handlers (on the calling thread, which needs an event loop).
 void install();
 // Removes the handlers and releases a mutex this process holds.
 void uninstall();
-
-void setAnswer(const QString& channel, const QString& method, ScriptedAnswer answer);
-void clearAnswer(const QString& channel, const QString& method);
-void clearAnswers();
-// "checkSign" answers `answer` (nothing for none) until clearAnswers().
-void setCheckSignAnswer(std::optional<bool> answer);
-
-// "method <arguments as JSON>" of each call received on `channel`, oldest first.
-QStringList calls(const QString& channel = QString::fromUtf16(kShellHelperChannel));
-void clearCalls();
-QString callLogPath();
-QString controlSocketPath();
 
 // The messenger app's end of its sign-in: calls "wechatLoginResult" {"code"} on the app's end of
 // "vnMethodChannel" (logged as a raise).
@@ -79,7 +49,7 @@ void raiseWechatLoginResult(const QString& code);
 // Sends one event to the wallpaper listener; false when none listens.
 bool raiseWallpaperChange();
 // Where the holder raises its hand-overs on the app's end of the runner's channels: the runner's
-// stand-in when it is installed (it logs them), else straight on the channel. An empty function
+// side when it is installed (it tells its tap), else straight on the channel. An empty function
 // puts the direct raise back.
 using HandOverRaiser = std::function<QCoro::Task<QString>(QString channel, QString method, QVariant arguments)>;
 void setHandOverRaiser(HandOverRaiser raiser);

@@ -1,0 +1,164 @@
+#include "shell_helper_standin.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonValue>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+
+#include <memory>
+#include <stdexcept>
+
+#include "json_line_log.h"
+#include "runtime_dir.h"
+#include "standin_control.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::plugins::shell_helper {
+namespace {
+
+struct TestParts {
+  QMutex mutex;
+  QHash<QString, ScriptedAnswer> scripts;
+  QHash<QString, QStringList> calls;
+  vn::service_standin::JsonLineLog log;
+  std::unique_ptr<StandinControl> control;
+};
+
+TestParts& parts() {
+  static TestParts instance;
+  return instance;
+}
+
+QString scriptKey(const QString& channel, const QString& method) { return channel + u'\n' + method; }
+
+QString argumentText(const QJsonValue& arguments) {
+  if (arguments.isObject()) return QString::fromUtf8(QJsonDocument(arguments.toObject()).toJson(QJsonDocument::Compact));
+  if (arguments.isArray()) return QString::fromUtf8(QJsonDocument(arguments.toArray()).toJson(QJsonDocument::Compact));
+  return arguments.toVariant().toString();
+}
+
+QCborValue serveControl(const QCborMap& request) {
+  const QString operation = request.value(u"o"_s).toString();
+  const QString channel = request.value(u"channel"_s).toString(QString::fromUtf16(kShellHelperChannel));
+  const QString method = request.value(u"method"_s).toString();
+  if (operation == u"wallpaper"_s) return raiseWallpaperChange();
+  if (operation == u"wechat"_s) {
+    const QString code = request.value(u"code"_s).toString();
+    if (code.isEmpty()) throw std::runtime_error("a code is needed");
+    raiseWechatLoginResult(code);
+    return true;
+  }
+  if (operation == u"clear"_s) {
+    if (method.isEmpty()) {
+      clearAnswers();
+    } else {
+      clearAnswer(channel, method);
+    }
+    return true;
+  }
+  if (method.isEmpty()) throw std::runtime_error("a method is needed");
+  if (operation == u"answer"_s) {
+    setAnswer(channel, method, ScriptedAnswer::of(request.value(u"v"_s).toVariant()));
+  } else if (operation == u"none"_s) {
+    setAnswer(channel, method, ScriptedAnswer::nothing());
+  } else if (operation == u"fail"_s) {
+    setAnswer(channel, method, ScriptedAnswer::failure(request.value(u"code"_s).toString(u"error"_s),
+                                                       request.value(u"message"_s).toString()));
+  } else {
+    throw std::runtime_error("unknown control request " + operation.toStdString());
+  }
+  return true;
+}
+
+void opened() {
+  const QString folder = vn::toolkit::ensureRuntimeDir();
+  if (folder.isEmpty()) return;
+  TestParts& all = parts();
+  {
+    QMutexLocker lock(&all.mutex);
+    all.log.open(folder + u"/shell-helper-calls.jsonl"_s);
+  }
+  if (qEnvironmentVariable("VN_SHELL_HELPER_TEST_SEAM") == u"1"_s) {
+    all.control = std::make_unique<StandinControl>(folder + u'/' + StandinControl::socketName(), &serveControl);
+  }
+}
+
+void closed() { parts().control.reset(); }
+
+void record(const QJsonObject& line) {
+  TestParts& all = parts();
+  QJsonObject withPid = line;
+  withPid.insert(u"pid"_s, qint64(QCoreApplication::applicationPid()));
+  QMutexLocker lock(&all.mutex);
+  if (!line.contains(u"event"_s)) {
+    all.calls[line.value(u"channel"_s).toString()]
+        << line.value(u"method"_s).toString() + u" "_s + argumentText(line.value(u"arguments"_s));
+  }
+  all.log.write(withPid);
+}
+
+std::optional<ScriptedAnswer> answer(const QString& channel, const QString& method) {
+  TestParts& all = parts();
+  QMutexLocker lock(&all.mutex);
+  const auto found = all.scripts.constFind(scriptKey(channel, method));
+  if (found == all.scripts.constEnd()) return std::nullopt;
+  return *found;
+}
+
+// Linking these parts attaches them.
+const bool kAttached = [] {
+  attach();
+  return true;
+}();
+
+}  // namespace
+
+void attach() {
+  vn::plugins::setNativeTap(u"shell_helper"_s, {&record, &answer, &opened, &closed});
+}
+
+void setAnswer(const QString& channel, const QString& method, ScriptedAnswer answer) {
+  QMutexLocker lock(&parts().mutex);
+  parts().scripts.insert(scriptKey(channel, method), std::move(answer));
+}
+
+void clearAnswer(const QString& channel, const QString& method) {
+  QMutexLocker lock(&parts().mutex);
+  parts().scripts.remove(scriptKey(channel, method));
+}
+
+void clearAnswers() {
+  QMutexLocker lock(&parts().mutex);
+  parts().scripts.clear();
+}
+
+void setCheckSignAnswer(std::optional<bool> answer) {
+  setAnswer(QString::fromUtf16(kShellHelperChannel), u"checkSign"_s,
+            answer ? ScriptedAnswer::of(*answer) : ScriptedAnswer::nothing());
+}
+
+QStringList calls(const QString& channel) {
+  QMutexLocker lock(&parts().mutex);
+  return parts().calls.value(channel);
+}
+
+void clearCalls() {
+  QMutexLocker lock(&parts().mutex);
+  parts().calls.clear();
+}
+
+QString callLogPath() {
+  const QString folder = vn::toolkit::ensureRuntimeDir();
+  return folder.isEmpty() ? QString() : folder + u"/shell-helper-calls.jsonl"_s;
+}
+
+QString controlSocketPath() {
+  const QString folder = vn::toolkit::ensureRuntimeDir();
+  return folder.isEmpty() ? QString() : folder + u'/' + StandinControl::socketName();
+}
+
+}  // namespace vn::plugins::shell_helper
