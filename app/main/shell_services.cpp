@@ -25,6 +25,7 @@
 #include "remote_device_mgr.h"
 #include "show_guide_notifier.h"
 #include "single_point_mgr_model.h"
+#include "vn_logger.h"
 #include "vn_store.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,6 +78,16 @@ void installShellServices() {
 
   // A channel the server takes away ends every remote feature of the session windows.
   ChannelMgrUtils::ports().onDisconnectPluginConnect = [] { return PluginManagerHelper::disconnectPluginConnect(); };
+  // The server's "disconnect all" ends every connection the account manager keeps.
+  ChannelMgrUtils::ports().onDisconnectAllPlugin = [] {
+    [](QCoro::Task<> closing) -> QCoro::Task<> {
+      try {
+        co_await std::move(closing);
+      } catch (const std::exception& error) {
+        VnLogger::error(u"[shell_services] [onDisconnectAllPlugin] "_s + QString::fromUtf8(error.what()));
+      }
+    }(AccountMgrModel::disconnectAllPlugin());
+  };
   // The push channel's host messages reach the host manager while the index page is there.
   index.attachHostStatus = [] {
     RemoteDeviceMgr::share().attachHostStatus(

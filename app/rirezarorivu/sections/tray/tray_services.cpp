@@ -9,15 +9,18 @@
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
 #include "account_request.h"
+#include "box_store.h"
 #include "common_helper.h"
 #include "exception_text.h"
 #include "global.h"
+#include "log_logger.h"
 #include "navigation_record.h"
 #include "navigator_notifier.h"
 #include "pexa_router.h"
 #include "plugin_manager_helper.h"
 #include "rc_config_account.h"
 #include "rpcclient_events.h"
+#include "shell_helper.h"
 #include "config_rpc/security_config_rpc.h"
 #include "shell_events.h"
 #include "track_log.h"
@@ -327,8 +330,12 @@ void TrayServices::uninitHelperRpcClient() { VNRpcHelperclientMgr::share().unini
 void TrayServices::unInitRpcClientLibrary() { VNRpcclientMgr::share().unInitRpcClient(); }
 
 QCoro::Task<> TrayServices::releaseAppMutex() {
-  notAvailable(u"releaseAppMutex"_s);
-  co_return;
+  try {
+    co_await ShellHelper::appMutex(true);
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[tray_services] [releaseAppMutex] releasing the app mutex failed: "_s +
+                    QString::fromUtf8(error.what()));
+  }
 }
 
 void TrayServices::setFileDragEnabled(bool) { notAvailable(u"setFileDragEnabled"_s); }
@@ -343,6 +350,13 @@ void TrayServices::removeMainWindowFromMap() {
   // The window hub keeps no entry for the main window itself; nothing to remove.
 }
 
-void TrayServices::closeStoresAndLog() { notAvailable(u"closeStoresAndLog"_s); }
+// The log closes only once every box has: the box closes still write their own lines.
+void TrayServices::closeStoresAndLog() {
+  detached([]() -> QCoro::Task<> {
+    QCoro::Task<> closing = BoxStore::share().closeAll();
+    co_await std::move(closing);
+    LogLogger::instance().closeIoSink();
+  }(), u"closeStoresAndLog"_s);
+}
 
 void TrayServices::quitApplication() { QCoreApplication::exit(0); }
