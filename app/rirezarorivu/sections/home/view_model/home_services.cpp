@@ -29,6 +29,7 @@
 #include "client_features_store_manager.h"
 #include "global.h"
 #include "native_helper.h"
+#include "app_account.h"
 #include "navigator_notifier.h"
 #include "shell_events.h"
 #include "vn_event_bus.h"
@@ -36,6 +37,7 @@
 #include "process_dialog.h"
 #include "sub_window_utils.h"
 #include "tray_manager_service.h"
+#include "ub_remote_create_manager.h"
 #include "shell_helper.h"
 #include "track_log.h"
 #include "vn_client_utils.h"
@@ -121,7 +123,7 @@ std::optional<QString> HomeServices::accountName() {
   if (!account || !VNAccountMgr::share().isLoginSuccess()) return std::nullopt;
   return account->name();
 }
-QString HomeServices::accountUserId() { return {}; }
+QString HomeServices::accountUserId() { return AppAccount::current().userId(); }
 QCoro::Task<bool> HomeServices::syncAccountFileExists() {
   const QString folder = PPathDefine::getAllAccountsDir();
   if (folder.isEmpty()) throw std::runtime_error("no accounts folder");
@@ -190,7 +192,10 @@ void HomeServices::showDeviceTab() { NavigatorNotifier::changeTab(Global::appCon
 QCoro::Task<> HomeServices::closeControlledNoticeWindows() {
   return SubWindowUtils::rpcDisconnectCloseControlledAllWindows();
 }
-void HomeServices::preCreateDesktopSubWindow() { notLanded(u"preCreateDesktopSubWindow"_s); }
+void HomeServices::preCreateDesktopSubWindow() {
+  runDetached(UBRemoteCreateManager::share().preCreateDesktopSubWindow(),
+              u"[home_services] [preCreateDesktopSubWindow] "_s);
+}
 void HomeServices::handleShortcutConnect() { NativeHelper::handleShortcutConnect(); }
 void HomeServices::track(const QString& page, const QString& action, const QString& value) {
   TrackLog::Event event;
