@@ -30,6 +30,8 @@
 #include "global.h"
 #include "native_helper.h"
 #include "app_account.h"
+#include "host_manager_vm.h"
+#include "provider_scope.h"
 #include "navigator_notifier.h"
 #include "shell_events.h"
 #include "vn_event_bus.h"
@@ -144,7 +146,12 @@ std::shared_ptr<VNHost> HomeServices::hostByRemoteId(const QString& remoteId) {
 void HomeServices::reloadRemotes() { runDetached(VNHostMgr::share().loadRemotes(), u"[home_services] "_s); }
 void HomeServices::setWakeupStatus() { notLanded(u"setWakeupStatus"_s); }
 void HomeServices::updateIsDevicePage() { notLanded(u"updateIsDevicePage"_s); }
-void HomeServices::addLocalHost() { notLanded(u"addLocalHost"_s); }
+void HomeServices::addLocalHost() {
+  // The host list exists only in the main window's engine; elsewhere there is no list to add to.
+  if (auto* hosts = ProviderScope::maybeRead<HostManagerVm>()) {
+    runDetached(hosts->addLocalHost(), u"[home_services] [addLocalHost] "_s);
+  }
+}
 
 void HomeServices::bindSuccess(const QString& remoteId) { runDetached(VNWebSocketMgr::share().bindSuccess(remoteId), u"[home_services] "_s); }
 
