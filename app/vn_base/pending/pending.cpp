@@ -12,28 +12,28 @@ namespace vn {
 
 const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
-      {u"ProviderScope.AddDeviceProvider"_s, u"AddDeviceProvider"_s, u"32 Adding devices"_s,
+      {u"ProviderScope.AddDeviceProvider"_s, u"AddDeviceProvider"_s, u"Adding devices"_s,
        u"the add-device page is not offered; a read of the provider fails as not found"_s,
        u"the add-device page"_s},
-      {u"ProviderScope.InfoViewModel"_s, u"InfoViewModel"_s, u"15 Remote desktop session"_s,
+      {u"ProviderScope.InfoViewModel"_s, u"InfoViewModel"_s, u"Remote desktop session"_s,
        u"no session information panel"_s, u"the session and file transfer screens"_s},
-      {u"ProviderScope.VNRcConfigModel"_s, u"VNRcConfigModel"_s, u"25 Settings: general and account"_s,
+      {u"ProviderScope.VNRcConfigModel"_s, u"VNRcConfigModel"_s, u"Settings: general and account"_s,
        u"no remote-control settings page"_s, u"Settings"_s},
-      {u"ProviderScope.HardwareViewModel"_s, u"HardwareViewModel"_s, u"28 Smart hardware manager and lists"_s,
+      {u"ProviderScope.HardwareViewModel"_s, u"HardwareViewModel"_s, u"Smart hardware manager and lists"_s,
        u"the hardware destination shows the unknown-route page"_s, u"hardware"_s},
-      {u"ProviderScope.HardwareAdViewModel"_s, u"HardwareAdViewModel"_s, u"28 Smart hardware manager and lists"_s,
+      {u"ProviderScope.HardwareAdViewModel"_s, u"HardwareAdViewModel"_s, u"Smart hardware manager and lists"_s,
        u"no ad on the hardware list"_s, u"hardware"_s},
-      {u"ProviderScope.HardwareDetailViewModel"_s, u"HardwareDetailViewModel"_s, u"29 Smart hardware detail pages"_s,
+      {u"ProviderScope.HardwareDetailViewModel"_s, u"HardwareDetailViewModel"_s, u"Smart hardware detail pages"_s,
        u"no hardware detail page"_s, u"hardware"_s},
-      {u"ProviderScope.UpgradeSetupViewModel"_s, u"UpgradeSetupViewModel"_s, u"25 Settings: general and account"_s,
+      {u"ProviderScope.UpgradeSetupViewModel"_s, u"UpgradeSetupViewModel"_s, u"Settings: general and account"_s,
        u"no update settings page; the sign-in steps that reset it skip it"_s, u"Settings"_s},
-      {u"ProviderScope.ProjectionViewModel"_s, u"ProjectionViewModel"_s, u"15 Remote desktop session"_s,
+      {u"ProviderScope.ProjectionViewModel"_s, u"ProjectionViewModel"_s, u"Remote desktop session"_s,
        u"the projection destination shows the unknown-route page"_s, u"projection"_s},
-      {u"ProviderScope.FileFlashTransferNotifier"_s, u"FileFlashTransferNotifier"_s, u"21 File manager screens"_s,
+      {u"ProviderScope.FileFlashTransferNotifier"_s, u"FileFlashTransferNotifier"_s, u"File manager screens"_s,
        u"no flash-transfer window in a sub-window engine"_s, u"the session and file transfer screens"_s},
-      {u"SearchPageServices.openHardware"_s, u"HardwarePage"_s, u"28 Smart hardware manager and lists"_s,
+      {u"SearchPageServices.openHardware"_s, u"HardwarePage"_s, u"Smart hardware manager and lists"_s,
        u"a hardware result of the host search opens nothing (logged)"_s, u"hardware"_s},
-      {u"SingleDeviceServices.supportPluginList"_s, u"PluginConnectPage"_s, u"14 Remote feature connect screens"_s,
+      {u"SingleDeviceServices.supportPluginList"_s, u"PluginConnectPage"_s, u"Remote feature connect screens"_s,
        u"the single-host view's feature grid offers no feature tiles beyond remote desktop and watching"_s,
        u"every remote-feature screen"_s},
   };
@@ -67,7 +67,7 @@ void Pending::reached(const QString& name) {
 QString Pending::printed() {
   QString text;
   for (const PendingEntry& entry : entries()) {
-    text += entry.name + u"\n  owner: "_s + entry.owner + u" (subsystem "_s + entry.subsystem + u")\n  the user sees: "_s +
+    text += entry.name + u"\n  owner: "_s + entry.owner + u" ("_s + entry.subsystem + u")\n  the user sees: "_s +
             entry.userSees + u"\n"_s;
   }
   return text;
