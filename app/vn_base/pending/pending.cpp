@@ -36,6 +36,13 @@ const QList<PendingEntry>& Pending::entries() {
       {u"SingleDeviceServices.supportPluginList"_s, u"PluginConnectPage"_s, u"Remote feature connect screens"_s,
        u"the single-host view's feature grid offers no feature tiles beyond remote desktop and watching"_s,
        u"every remote-feature screen"_s},
+      {u"TrayServices.checkAppUpgrade"_s, u"UpgradeSetupViewModel"_s, u"Settings: general and account"_s,
+       u"the tray's Check Update does nothing (logged)"_s, u"Settings"_s},
+      {u"TrayServices.clearQuickDesktop"_s, u"QuickStartSeamless"_s, u"Remote desktop session"_s,
+       u"signing out from the tray leaves the account's seamless desktop shortcut (none is made yet)"_s,
+       u"the session and file transfer screens"_s},
+      {u"TrayServices.stopNabbit"_s, u"NabbitManager"_s, u"Local tool server and companion agent"_s,
+       u"the exit has no companion agent to stop"_s, u"the tool server"_s},
   };
   return list;
 }

@@ -8,6 +8,8 @@
 #include "app_main_window_manager.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
+#include "account_helper.h"
+#include "account_helper_services.h"
 #include "account_request.h"
 #include "box_store.h"
 #include "common_helper.h"
@@ -15,6 +17,7 @@
 #include "global.h"
 #include "log_logger.h"
 #include "navigation_record.h"
+#include "pending.h"
 #include "navigator_notifier.h"
 #include "pexa_router.h"
 #include "plugin_manager_helper.h"
@@ -26,6 +29,8 @@
 #include "track_log.h"
 #include "tray_manager_service.h"
 #include "ub_remote_create_manager.h"
+#include "vn_account.h"
+#include "vn_account_mgr.h"
 #include "vn_config.h"
 #include "vn_event_bus.h"
 #include "vn_logger.h"
@@ -194,7 +199,7 @@ void TrayServices::lockAppHandler() { CommonHelper::lockAppHandler(rootContext()
 
 bool TrayServices::upgradeEntryLocked() { return false; }
 
-void TrayServices::checkAppUpgrade() { notAvailable(u"checkAppUpgrade"_s); }
+void TrayServices::checkAppUpgrade() { vn::Pending::reached(u"TrayServices.checkAppUpgrade"_s); }
 
 QCoro::Task<> TrayServices::popToFirstPages() {
   QWidget* context = rootContext();
@@ -205,14 +210,17 @@ QCoro::Task<> TrayServices::popToFirstPages() {
 
 void TrayServices::clearDialogGuards() { Global::isExitApp().setValue(false); }
 
-void TrayServices::exitAccount(std::function<void(bool)>) { notAvailable(u"exitAccount"_s); }
-
-QCoro::Task<> TrayServices::clearAccountControlInfo() {
-  notAvailable(u"clearAccountControlInfo"_s);
-  co_return;
+void TrayServices::exitAccount(std::function<void(bool)> confirmed) {
+  AccountHelper::exitAccount(rootContext(), false, std::move(confirmed));
 }
 
-void TrayServices::clearQuickDesktop() { notAvailable(u"clearQuickDesktop"_s); }
+QCoro::Task<> TrayServices::clearAccountControlInfo() {
+  const std::shared_ptr<VNAccount> account = VNAccountMgr::share().currentAccount();
+  QCoro::Task<> clearing = AccountHelperServices::instance().clearAccountControlInfo(account ? account->name() : QString());
+  co_await std::move(clearing);
+}
+
+void TrayServices::clearQuickDesktop() { vn::Pending::reached(u"TrayServices.clearQuickDesktop"_s); }
 
 void TrayServices::publishSignOutRequests() {
   VNEventBus::publish(HostDetailExpandEvent(false, HostDetailExpandSource::none));
@@ -287,7 +295,7 @@ QCoro::Task<> TrayServices::deleteInitialNavigationType() {
 }
 
 QCoro::Task<> TrayServices::stopNabbit() {
-  notAvailable(u"stopNabbit"_s);
+  vn::Pending::reached(u"TrayServices.stopNabbit"_s);
   co_return;
 }
 
