@@ -29,6 +29,7 @@
 #include "client_features_store_manager.h"
 #include "global.h"
 #include "native_helper.h"
+#include "account_mgr_model.h"
 #include "app_account.h"
 #include "host_manager_vm.h"
 #include "provider_scope.h"
@@ -132,7 +133,9 @@ QCoro::Task<bool> HomeServices::syncAccountFileExists() {
   co_return QFileInfo(QDir(folder).filePath(u"finalLoginName"_s)).isFile();
 }
 void HomeServices::autoLoginTrace(const QString& step) { notLanded(u"autoLoginTrace "_s + step); }
-void HomeServices::startAutoLogin(const QString& trigger) { notLanded(u"startAutoLogin "_s + trigger); }
+void HomeServices::startAutoLogin(const QString& trigger) {
+  runDetached(AccountMgrModel::tryAutoLogin(trigger), u"[home_services] [startAutoLogin] "_s);
+}
 void HomeServices::saveLocalRemoteId(const QString&, const QString&) { notLanded(u"saveLocalRemoteId"_s); }
 void HomeServices::signOutForLogout() {
   VNEventBus::publish(ExitAccountEvent(Global::appContextOrNull(), u"manual_exit"_s, false));
