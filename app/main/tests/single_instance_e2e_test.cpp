@@ -116,7 +116,9 @@ TEST_F(SingleInstanceE2eTest, TheUsbIpHelperRunsBesideTheMainWindowInItsOwnLogFi
 }
 
 TEST_F(SingleInstanceE2eTest, WithoutTheTestPartsTheProgramWritesNoCallLogAndServesNoControlSocket) {
+  // As a user starts it: no test parts, and none of the window hub's test seam either.
   _environment.remove(u"VN_TEST_MODULES"_s);
+  _environment.remove(u"VN_WINDOW_TEST_SEAM"_s);
   _environment.insert(u"VN_SHELL_HELPER_TEST_SEAM"_s, u"1"_s);
   _environment.insert(u"VN_RUNNER_TEST_SEAM"_s, u"1"_s);
   start(_first, {});
