@@ -48,6 +48,22 @@ QCoro::Task<bool> waitEncrypted(QSslSocket* socket, qint64 timeoutMs) {
   co_return socket->isEncrypted();
 }
 
+// Ends the wait for the connection on success, on an error or after the time-out: a refused
+// connection (the loopback back end gone) is reported at once, not after the whole time-out.
+QCoro::Task<bool> waitConnected(QAbstractSocket* socket, qint64 timeoutMs) {
+  if (socket->state() == QAbstractSocket::ConnectedState) co_return true;
+  if (socket->state() == QAbstractSocket::UnconnectedState) co_return false;
+  WsWaitSignal waiter;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &waiter, &WsWaitSignal::fire);
+  QObject::connect(socket, &QAbstractSocket::connected, &waiter, &WsWaitSignal::fire);
+  QObject::connect(socket, &QAbstractSocket::errorOccurred, &waiter, &WsWaitSignal::fire);
+  timer.start(static_cast<int>(timeoutMs));
+  co_await qCoro(&waiter, &WsWaitSignal::finished);
+  co_return socket->state() == QAbstractSocket::ConnectedState;
+}
+
 QString maskedHeaderLine(const WsHeaders& headers) {
   QStringList parts;
   for (const auto& [name, value] : headers) {
@@ -96,7 +112,7 @@ QCoro::Task<std::unique_ptr<VnWebSocket>> WebSocketClient::connectVnWebSocket(QS
   socket->setProxy(client->manager().proxy());
   if (tls) static_cast<QSslSocket*>(socket.get())->connectToHostEncrypted(parsed.host(), quint16(port));
   else socket->connectToHost(parsed.host(), quint16(port));
-  const bool connected = co_await qCoro(socket.get()).waitForConnected(std::chrono::milliseconds(kConnectTimeoutMs));
+  const bool connected = co_await waitConnected(socket.get(), kConnectTimeoutMs);
   if (!connected) throw std::runtime_error(QString(u"connection failed: "_s + socket->errorString()).toStdString());
   if (tls) {
     const bool encrypted = co_await waitEncrypted(static_cast<QSslSocket*>(socket.get()), kConnectTimeoutMs);
