@@ -21,6 +21,8 @@
 #include "desktop_entry.h"
 #include "engine_method_channel.h"
 #include "event_channel.h"
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QRegularExpression>
 #include "json_line_log.h"
 #include "method_channel.h"
 #include "runtime_dir.h"
@@ -61,7 +63,37 @@ QString argumentText(const QVariant& arguments) {
   return arguments.toString();
 }
 
+// A sign-in code handed over ("code=..." in a link or text) signs an account in: the log keeps its
+// digest only.
+QJsonValue maskedCodes(const QJsonValue& value) {
+  static const QRegularExpression code(u"(^|[?&,#])code=([^&,#]*)"_s);
+  if (value.isString()) {
+    QString text = value.toString();
+    QRegularExpressionMatchIterator it = code.globalMatch(text);
+    QList<QRegularExpressionMatch> found;
+    while (it.hasNext()) found.prepend(it.next());
+    for (const QRegularExpressionMatch& match : found) {
+      const QByteArray digest = QCryptographicHash::hash(match.captured(2).toUtf8(), QCryptographicHash::Sha256).toHex();
+      text.replace(match.capturedStart(2), match.capturedLength(2), u"sha256:"_s + QString::fromLatin1(digest));
+    }
+    return text;
+  }
+  if (value.isArray()) {
+    QJsonArray out;
+    for (const QJsonValue& item : value.toArray()) out.append(maskedCodes(item));
+    return out;
+  }
+  if (value.isObject()) {
+    QJsonObject out;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) out.insert(it.key(), maskedCodes(it.value()));
+    return out;
+  }
+  return value;
+}
+
 void logLine(QJsonObject line) {
+  line = maskedCodes(line).toObject();
   line.insert(u"pid"_s, qint64(QCoreApplication::applicationPid()));
   state().log.write(line);
 }
