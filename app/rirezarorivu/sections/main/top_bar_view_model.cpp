@@ -6,6 +6,7 @@
 #include "time_source.h"
 #include "top_bar_services.h"
 #include "vn_logger.h"
+#include "vn_usage_stats.h"
 
 using namespace Qt::StringLiterals;
 
