@@ -29,6 +29,7 @@
 #include "vn_host_group.h"
 #include "stretch_layout_divider_line.h"
 #include "vn_host_mgr.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,7 +38,7 @@ namespace {
 
 class PageServices final : public DeviceWidgetServices {
  public:
-  bool isSignedIn() override { return false; }
+  bool isSignedIn() override { return signedIn; }
   QCoro::Task<bool> hostListShowGroup() override { co_return showGroup; }
   QCoro::Task<std::optional<double>> hostListGroupNavWidth() override {
     std::optional<double> copy = width;
@@ -51,6 +52,7 @@ class PageServices final : public DeviceWidgetServices {
   void info(const QString& line) override { lines << line; }
   bool advertMessage() override { return adverts; }
 
+  bool signedIn = false;
   bool showGroup = true;
   std::optional<double> width;
   std::optional<double> stored;
@@ -255,6 +257,22 @@ TEST_F(DeviceWidgetTest, RouteRequestsForThisPcUnknownHostsAndOtherHosts) {
   page->messages.clear();
   widget->_handleRemoteDeviceSelection(QVariant(u"remoteid"_s));
   EXPECT_TRUE(page->messages.isEmpty()) << "data that is no map is ignored";
+}
+
+// A page on screen when the account changes (built signed out at a start into the device page,
+// then signed in automatically) loads the new account's list; a sign-out's reset loads nothing.
+TEST_F(DeviceWidgetTest, AnAccountResetLoadsTheListAgainOnlyWhenSignedIn) {
+  make();
+  const QString loading = u"[DeviceWidget] [accountReset] loading the device list of the new account"_s;
+  vm.resetInitFlag();
+  settle();
+  EXPECT_FALSE(page->lines.contains(loading));
+  EXPECT_FALSE(vm.refreshing);
+  page->signedIn = true;
+  vm.resetInitFlag();
+  EXPECT_TRUE(page->lines.contains(loading));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return vm.refreshing || vm.loaded; }, 5000))
+      << "no load of the new account's list started";
 }
 
 TEST_F(DeviceWidgetTest, EnteringTheRouteLogsTheGroupKindAndPicksTheAskedEntry) {
