@@ -348,4 +348,5 @@ void HostManagerVm::resetInitFlag() {
   _hostMgr.clearData();
   _isShowGroup = false;
   _groupWidth.reset();
+  Q_EMIT accountReset();
 }

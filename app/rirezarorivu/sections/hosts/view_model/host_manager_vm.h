@@ -192,6 +192,8 @@ class HostManagerVm final : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // After resetInitFlag: the account changed, and a device page on screen loads its list anew.
+  void accountReset();
 
  private:
   struct Listener;

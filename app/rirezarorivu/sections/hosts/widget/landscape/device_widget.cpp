@@ -201,6 +201,13 @@ DeviceWidget::DeviceWidget(HostManagerVm& vm, DeviceListViewModel& devices, Grou
     startDetached(self->_loadRemoteListIfNeed());
   });
   connect(&_vm, &HostManagerVm::changed, this, &DeviceWidget::rebuild);
+  // A page built before the sign-in (a start into the device page, signed in automatically
+  // afterwards) is already the current route, so no route entry would load it.
+  connect(&_vm, &HostManagerVm::accountReset, this, [self] {
+    if (!self || !DeviceWidgetServices::instance().isSignedIn()) return;
+    DeviceWidgetServices::instance().info(u"[DeviceWidget] [accountReset] loading the device list of the new account"_s);
+    startDetached(self->_loadRemoteListIfNeed());
+  });
   connect(&_devices, &DeviceListViewModel::changed, this, &DeviceWidget::rebuild);
   connect(&_groups, &GroupViewModel::changed, this, &DeviceWidget::rebuild);
 

@@ -261,6 +261,22 @@ TEST_F(DeviceWidgetTest, RouteRequestsForThisPcUnknownHostsAndOtherHosts) {
   EXPECT_TRUE(page->messages.isEmpty()) << "data that is no map is ignored";
 }
 
+// A page on screen when the account changes (built signed out at a start into the device page,
+// then signed in automatically) loads the new account's list; a sign-out's reset loads nothing.
+TEST_F(DeviceWidgetTest, AnAccountResetLoadsTheListAgainOnlyWhenSignedIn) {
+  make();
+  const QString loading = u"[DeviceWidget] [accountReset] loading the device list of the new account"_s;
+  vm.resetInitFlag();
+  settle();
+  EXPECT_FALSE(page->lines.contains(loading));
+  EXPECT_FALSE(vm.refreshing);
+  page->signedIn = true;
+  vm.resetInitFlag();
+  EXPECT_TRUE(page->lines.contains(loading));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return vm.refreshing || vm.loaded; }, 5000))
+      << "no load of the new account's list started";
+}
+
 TEST_F(DeviceWidgetTest, EnteringTheRouteLogsTheGroupKindAndPicksTheAskedEntry) {
   make();
   widget->onRouteIn(QVariant());
