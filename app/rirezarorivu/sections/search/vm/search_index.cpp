@@ -34,6 +34,7 @@ IndexedHost indexed(const std::shared_ptr<VNHost>& host, bool partnerId) {
   if (partnerId) {
     // A partner-ID row shows and matches its ID alone.
     entry.shownCode = FastCodeUtils::getShowFastCode(entry.code.text);
+    entry.codeShown = {{entry.code.text, SearchHitType::fastCode}};
     return entry;
   }
   entry.name = fieldOf(host->name());
@@ -41,6 +42,9 @@ IndexedHost indexed(const std::shared_ptr<VNHost>& host, bool partnerId) {
   entry.mac = fieldOf(host->mac());
   entry.description = fieldOf(host->description());
   entry.iconData = VNHostViewModelExtension::osIconData(*host);
+  entry.nameShown = {{entry.name.text, SearchHitType::name}};
+  entry.nameMacShown = {{entry.name.text, SearchHitType::name}, {entry.mac.text, SearchHitType::mac}};
+  entry.nameIpShown = {{entry.name.text, SearchHitType::name}, {entry.ip.text, SearchHitType::ip}};
   return entry;
 }
 

@@ -4,6 +4,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 
+#include "search_models.h"
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +34,7 @@ class SearchQuery final {
   const QString& text() const { return _text; }
   const QString& lower() const { return _lower; }
   bool isEmpty() const { return _text.isEmpty(); }
+  bool asciiOnly() const { return _ascii; }
 
   bool matches(const SearchField& field) const;
   // A text the index does not keep (group names, device fields).
@@ -54,6 +57,12 @@ struct IndexedHost {
   QString shownCode;
   int iconData = 0;
   bool isOnline = false;
+  // The shown-field lists most rows end up with, made once: rows share them instead of each
+  // making its own (a row of a name hit shows the name alone, a partner-ID row its ID).
+  QList<HitModel> nameShown;
+  QList<HitModel> codeShown;
+  QList<HitModel> nameMacShown;
+  QList<HitModel> nameIpShown;
 };
 
 // Which of a host's fields hold the text.
@@ -88,6 +97,9 @@ class SearchIndex final {
   const std::vector<qsizetype>& remoteByName() const { return _remoteByName; }
   const std::vector<qsizetype>& remoteByMac() const { return _remoteByMac; }
   const std::vector<qsizetype>& fastcodeByCode() const { return _fastcodeByCode; }
+  // How many hosts the last text hit: the most rows a section of them can have.
+  qsizetype remoteHitCount() const { return static_cast<qsizetype>(_remoteCandidates.size()); }
+  qsizetype fastcodeHitCount() const { return static_cast<qsizetype>(_fastcodeCandidates.size()); }
 
  private:
   bool sameHosts(const QList<std::shared_ptr<VNHost>>& remote, const QList<std::shared_ptr<VNHost>>& fastcode) const;

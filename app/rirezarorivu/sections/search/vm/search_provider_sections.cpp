@@ -27,6 +27,19 @@ constexpr QRgb kOfflineIcon = 0xFFA8A9AD;
 constexpr QRgb kHoverBlue = 0xFFEBF1FE;
 constexpr int kGroupGlyph = 59163;
 
+const QColor& onlineGreen() {
+  static const QColor color = QColor::fromRgba(kOnlineGreen);
+  return color;
+}
+const QColor& offlineIcon() {
+  static const QColor color = QColor::fromRgba(kOfflineIcon);
+  return color;
+}
+const QColor& hoverBlue() {
+  static const QColor color = QColor::fromRgba(kHoverBlue);
+  return color;
+}
+
 QString cborText(const QCborMap& map, const QString& key) {
   const QCborValue value = map.value(key);
   return value.isString() ? value.toString() : QString();
@@ -47,7 +60,17 @@ struct SearchProvider::Build {
     groups = device_search_model::getAllGroupListData(firstLevel);
   }
 
-  using Shown = std::pair<const SearchField*, SearchHitType>;
+  // A field a row may show; `hit` is whether the search found the text in it (-1: not asked).
+  struct Shown {
+    const SearchField* first;
+    SearchHitType second;
+    int hit = -1;
+  };
+
+  static const std::vector<qsizetype>& noOrder() {
+    static const std::vector<qsizetype> empty;
+    return empty;
+  }
 
   const SearchProvider& provider;
   SearchQuery query;
@@ -56,14 +79,28 @@ struct SearchProvider::Build {
   QList<std::shared_ptr<VNHostGroup>> groups;
 
   // The first hit always, then each further hit whose text holds the search text (lower case).
-  std::optional<HightLightTextModel> getHLModel(std::initializer_list<Shown> fields) const {
+  // `common` is the list a host keeps for the usual outcome (`commonMask`: which of the further
+  // fields it holds), shared by every row that comes to it.
+  std::optional<HightLightTextModel> getHLModel(std::initializer_list<Shown> fields,
+                                                const QList<HitModel>* common = nullptr,
+                                                unsigned commonMask = 0) const {
     if (fields.size() == 0) return std::nullopt;
+    const Shown* first = fields.begin();
+    unsigned shown = 0;
+    unsigned bit = 1;
+    for (const Shown* f = first + 1; f != fields.end(); ++f, bit <<= 1) {
+      // Both ASCII: the search's own match was this very test on the lower-case copy.
+      const bool holds = f->hit >= 0 && query.asciiOnly() && f->first->ascii ? f->hit != 0
+                                                                           : f->first->lower.contains(query.lower());
+      if (holds) shown |= bit;
+    }
+    if (common != nullptr && shown == commonMask) return HightLightTextModel{*common};
     HightLightTextModel model;
     model.hits.reserve(static_cast<qsizetype>(fields.size()));
-    const Shown* first = fields.begin();
     model.hits.append({first->first->text, first->second});
-    for (const Shown* f = first + 1; f != fields.end(); ++f) {
-      if (f->first->lower.contains(query.lower())) model.hits.append({f->first->text, f->second});
+    bit = 1;
+    for (const Shown* f = first + 1; f != fields.end(); ++f, bit <<= 1) {
+      if (shown & bit) model.hits.append({f->first->text, f->second});
     }
     return model;
   }
@@ -81,7 +118,8 @@ struct SearchProvider::Build {
   }
 
   SearchHostModelPtr hostRow(const IndexedHost& texts, SearchSectionType type, const QString& title,
-                             std::initializer_list<Shown> fields) const {
+                             std::initializer_list<Shown> fields, const QList<HitModel>* common = nullptr,
+                             unsigned commonMask = 0) const {
     auto row = std::make_shared<SearchHostModel>();
     row->host = texts.host;
     row->isOnline = texts.isOnline;
@@ -89,9 +127,9 @@ struct SearchProvider::Build {
     row->fastcode = texts.code.text;
     row->title = title;
     row->searchText = query.text();
-    row->highlight = getHLModel(fields);
-    row->iconColor = QColor::fromRgba(row->isOnline ? kOnlineGreen : kOfflineIcon);
-    row->hoverColor = QColor::fromRgba(kHoverBlue);
+    row->highlight = getHLModel(fields, common, commonMask);
+    row->iconColor = row->isOnline ? onlineGreen() : offlineIcon();
+    row->hoverColor = hoverBlue();
     if (type == SearchSectionType::fastCode) {
       const SearchTextStyle style{QColor::fromRgba(kBrandBlue), 16};
       row->honverLightTextStyle = style;
@@ -116,6 +154,7 @@ struct SearchProvider::Build {
   QList<SearchHostModelPtr> remoteRows(const std::vector<qsizetype>& order, quint8 fields, Make make) const {
     QList<SearchHostModelPtr> rows;
     if (index == nullptr) return rows;
+    rows.reserve(index->remoteHitCount());
     for (const qsizetype i : order) {
       if (index->remoteHits(i) & fields) rows.append(make(index->remoteHosts()[i]));
     }
@@ -125,58 +164,79 @@ struct SearchProvider::Build {
   SectionModelPtr fastSection() const {
     QList<SearchHostModelPtr> rows;
     if (index != nullptr) {
+      rows.reserve(index->fastcodeHitCount());
       for (const qsizetype i : index->fastcodeByCode()) {
         if (!index->fastcodeHit(i)) continue;
         const IndexedHost& host = index->fastcodeHosts()[i];
-        rows.append(hostRow(host, SearchSectionType::fastCode, host.shownCode, {{&host.code, SearchHitType::fastCode}}));
+        rows.append(hostRow(host, SearchSectionType::fastCode, host.shownCode, {{&host.code, SearchHitType::fastCode}},
+                            &host.codeShown));
       }
     }
     return section([](const AppLocalizations& t) { return t.fastcode(); }, SearchSectionType::fastCode,
                    std::move(rows));
   }
 
+  // The rows of the three sections in name order (my devices, device name, IP), made in one walk
+  // so that each host is read while it is at hand; each section takes its list when it is built,
+  // which keeps the order of the search's row list.
+  struct NameOrdered {
+    QList<SearchHostModelPtr> myDevice, deviceName, ip;
+  };
+  mutable std::optional<NameOrdered> nameOrdered;
+
+  NameOrdered& byName() const {
+    if (nameOrdered) return *nameOrdered;
+    NameOrdered& rows = nameOrdered.emplace();
+    if (index == nullptr) return rows;
+    rows.myDevice.reserve(index->remoteHitCount());
+    for (const qsizetype i : index->remoteByName()) {
+      const quint8 hits = index->remoteHits(i);
+      if (hits == 0) continue;
+      const IndexedHost& host = index->remoteHosts()[i];
+      rows.myDevice.append(hostRow(host, SearchSectionType::myDevice, host.name.text,
+                                   {{&host.name, SearchHitType::name},
+                                    {&host.code, SearchHitType::fastCode, (hits & kCodeHit) != 0},
+                                    {&host.ip, SearchHitType::ip, (hits & kIpHit) != 0},
+                                    {&host.mac, SearchHitType::mac, (hits & kMacHit) != 0},
+                                    {&host.description, SearchHitType::description, (hits & kDescriptionHit) != 0}},
+                                   &host.nameShown));
+      if (hits & kNameHit) {
+        rows.deviceName.append(hostRow(host, SearchSectionType::deviceName, host.name.text,
+                                       {{&host.name, SearchHitType::name}}, &host.nameShown));
+      }
+      if (hits & kIpHit) {
+        rows.ip.append(hostRow(host, SearchSectionType::macip, host.name.text,
+                               {{&host.name, SearchHitType::name}, {&host.ip, SearchHitType::ip, 1}},
+                               &host.nameIpShown, 1));
+      }
+    }
+    return rows;
+  }
+
   SectionModelPtr myDeviceSection() const {
-    auto rows = remoteRows(index ? index->remoteByName() : std::vector<qsizetype>{},
-                           kNameHit | kCodeHit | kIpHit | kMacHit | kDescriptionHit, [&](const IndexedHost& host) {
-                             return hostRow(host, SearchSectionType::myDevice, host.name.text,
-                                            {{&host.name, SearchHitType::name},
-                                             {&host.code, SearchHitType::fastCode},
-                                             {&host.ip, SearchHitType::ip},
-                                             {&host.mac, SearchHitType::mac},
-                                             {&host.description, SearchHitType::description}});
-                           });
     return section([](const AppLocalizations& t) { return t.pureTabDevice(); }, SearchSectionType::myDevice,
-                   std::move(rows));
+                   std::move(byName().myDevice));
   }
 
   SectionModelPtr nameSection() const {
-    auto rows = remoteRows(index ? index->remoteByName() : std::vector<qsizetype>{}, kNameHit,
-                           [&](const IndexedHost& host) {
-                             return hostRow(host, SearchSectionType::deviceName, host.name.text,
-                                            {{&host.name, SearchHitType::name}});
-                           });
     return section([](const AppLocalizations& t) { return t.deviceName(); }, SearchSectionType::deviceName,
-                   std::move(rows));
+                   std::move(byName().deviceName));
   }
 
   SectionModelPtr macSection() const {
-    auto rows = remoteRows(index ? index->remoteByMac() : std::vector<qsizetype>{}, kMacHit,
+    auto rows = remoteRows(index ? index->remoteByMac() : noOrder(), kMacHit,
                            [&](const IndexedHost& host) {
                              return hostRow(host, SearchSectionType::macip, host.mac.text,
-                                            {{&host.name, SearchHitType::name}, {&host.mac, SearchHitType::mac}});
+                                            {{&host.name, SearchHitType::name}, {&host.mac, SearchHitType::mac, 1}},
+                                            &host.nameMacShown, 1);
                            });
     return section([](const AppLocalizations& t) { return t.mac(QString()); }, SearchSectionType::macip,
                    std::move(rows));
   }
 
   SectionModelPtr ipSection() const {
-    auto rows = remoteRows(index ? index->remoteByName() : std::vector<qsizetype>{}, kIpHit,
-                           [&](const IndexedHost& host) {
-                             return hostRow(host, SearchSectionType::macip, host.name.text,
-                                            {{&host.name, SearchHitType::name}, {&host.ip, SearchHitType::ip}});
-                           });
     return section([](const AppLocalizations& t) { return t.ip(QString()); }, SearchSectionType::macip,
-                   std::move(rows));
+                   std::move(byName().ip));
   }
 
   // Online first, then by title code unit by code unit; equal rows keep their order.
@@ -201,8 +261,8 @@ struct SearchProvider::Build {
       row->searchText = query.text();
       row->highlight = getHLModel({{&name, SearchHitType::defual}});
       row->showIcon = true;
-      row->iconColor = QColor::fromRgba(kOnlineGreen);
-      row->hoverColor = QColor::fromRgba(kHoverBlue);
+      row->iconColor = onlineGreen();
+      row->hoverColor = hoverBlue();
       row->rowHeight = provider.rowHeight();
       row->hoverRowHeight = provider.rowHeight();
       row->honverStyle = HonverStyle::allHand;
@@ -232,7 +292,7 @@ struct SearchProvider::Build {
       row->highlight = getHLModel({{&name, SearchHitType::name}, {&description, SearchHitType::description}});
       row->showIcon = true;
       row->iconColor = QColor(Qt::transparent);
-      row->hoverColor = QColor::fromRgba(kHoverBlue);
+      row->hoverColor = hoverBlue();
       row->rowHeight = provider.rowHeight();
       row->hoverRowHeight = provider.rowHeight();
       row->honverStyle = HonverStyle::allHand;
