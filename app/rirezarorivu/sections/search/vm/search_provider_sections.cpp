@@ -3,6 +3,8 @@
 #include <QtCore/QCborValue>
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -45,6 +47,44 @@ QString cborText(const QCborMap& map, const QString& key) {
   return value.isString() ? value.toString() : QString();
 }
 
+// The rows of one search are made side by side in large blocks, which go when the last of those
+// rows goes: a search makes a row per hit and section (tens of thousands over a large account),
+// and one allocation each, freed one by one at the next key, cost more than building them.
+class RowArena final {
+ public:
+  void* allocate(std::size_t bytes, std::size_t align) {
+    std::size_t at = (_used + align - 1) & ~(align - 1);
+    if (_blocks.empty() || at + bytes > _blockSize) {
+      _blockSize = std::max(kBlock, bytes);
+      _blocks.emplace_back(new std::byte[_blockSize]);
+      at = 0;
+    }
+    _used = at + bytes;
+    return _blocks.back().get() + at;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 256 * 1024;
+  std::vector<std::unique_ptr<std::byte[]>> _blocks;
+  std::size_t _blockSize = 0;
+  std::size_t _used = 0;
+};
+
+template <typename T>
+struct RowAllocator {
+  using value_type = T;
+  explicit RowAllocator(std::shared_ptr<RowArena> from) : arena(std::move(from)) {}
+  template <typename U>
+  RowAllocator(const RowAllocator<U>& other) : arena(other.arena) {}  // NOLINT: rebinding is implicit
+  T* allocate(std::size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T))); }
+  void deallocate(T*, std::size_t) noexcept {}
+  template <typename U>
+  bool operator==(const RowAllocator<U>& other) const {
+    return arena == other.arena;
+  }
+  std::shared_ptr<RowArena> arena;
+};
+
 }  // namespace
 
 // What one search shares between its sections: the typed text, the index of the host cache with
@@ -75,6 +115,9 @@ struct SearchProvider::Build {
   const SearchProvider& provider;
   SearchQuery query;
   std::shared_ptr<QList<SearchHostModelPtr>> allHits;
+  RowAllocator<SearchHostModel> rowAllocator{std::make_shared<RowArena>()};
+
+  SearchHostModelPtr newRow() const { return std::allocate_shared<SearchHostModel>(rowAllocator); }
   const SearchIndex* index = nullptr;
   QList<std::shared_ptr<VNHostGroup>> groups;
 
@@ -120,7 +163,7 @@ struct SearchProvider::Build {
   SearchHostModelPtr hostRow(const IndexedHost& texts, SearchSectionType type, const QString& title,
                              std::initializer_list<Shown> fields, const QList<HitModel>* common = nullptr,
                              unsigned commonMask = 0) const {
-    auto row = std::make_shared<SearchHostModel>();
+    auto row = newRow();
     row->host = texts.host;
     row->isOnline = texts.isOnline;
     row->sectionType = type;
@@ -253,7 +296,7 @@ struct SearchProvider::Build {
     for (const auto& group : groups) {
       if (!query.matchesText(group->name)) continue;
       const SearchField name{group->name, {}, true};
-      auto row = std::make_shared<SearchHostModel>();
+      auto row = newRow();
       row->group = group;
       row->sectionType = SearchSectionType::group;
       row->iconData = kGroupGlyph;
@@ -283,7 +326,7 @@ struct SearchProvider::Build {
       if (!nameHit && !query.matchesText(descriptionText)) continue;
       const SearchField name{std::move(nameText), {}, true};
       const SearchField description = SearchField::of(std::move(descriptionText));
-      auto row = std::make_shared<SearchHostModel>();
+      auto row = newRow();
       row->hardware = device;
       row->sectionType = SearchSectionType::hardware;
       row->iconUrl = cborText(device->raw, u"logo_x150"_s);
