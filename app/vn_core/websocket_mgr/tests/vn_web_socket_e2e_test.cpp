@@ -150,7 +150,7 @@ TEST(WebSocketClientConnectTest, ARefusedLoopbackConnectionFailsAtOnce) {
   }
   EXPECT_TRUE(failed);
   EXPECT_TRUE(message.contains(u"connection failed"_s)) << message.toStdString();
-  EXPECT_LT(clock.elapsed(), WebSocketClient::kConnectTimeoutMs / 3) << "waited for the time-out";
+  EXPECT_LT(clock.elapsed(), WebSocketClient::kHandshakeDeadlineMs / 3) << "waited for the time-out";
 }
 
 }  // namespace
