@@ -1,6 +1,9 @@
 #include "shell_services.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include "account_services.h"
 #include "account_upload_log.h"
@@ -13,6 +16,7 @@
 #include "account_helper_services.h"
 #include "account_mgr_model.h"
 #include "change_account_state_notifier.h"
+#include "destination_handler_type.h"
 #include "global.h"
 #include "guide_helper.h"
 #include "login_account_mgr.h"
@@ -25,6 +29,12 @@
 #include "remote_device_mgr.h"
 #include "show_guide_notifier.h"
 #include "single_point_mgr_model.h"
+#include "theme_utils.h"
+#include "store_damage_notice.h"
+#include "toast/pexa_toast.h"
+#include "app_localizations.h"
+#include "l10n.h"
+#include "vn_logger.h"
 #include "vn_store.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -58,7 +68,22 @@ bool isInstallGuideDue() {
 
 }  // namespace
 
+// The user hears once that stored data was damaged and set aside; the main window may not be up
+// when a store first opens, so the notice waits for it (a few seconds at most).
+static void tellStoreDamageWhenShown(const QStringList& stores, int attempts) {
+  QWidget* context = Global::appContextOrNull();
+  if (context == nullptr || !context->isVisible()) {
+    if (attempts > 0) {
+      QTimer::singleShot(500, qApp, [stores, attempts] { tellStoreDamageWhenShown(stores, attempts - 1); });
+    }
+    return;
+  }
+  VnLogger::info(u"[shell_services] [storeDamage] told the user of the set-aside stores: "_s + stores.join(u", "_s));
+  PexaToast::showToast(context, getLocalizations(context).loginInvalidRetry());
+}
+
 void installShellServices() {
+  StoreDamageNotice::setPresenter([](const QStringList& stores) { tellStoreDamageWhenShown(stores, 40); });
   NavigatorNotifier::services().isInternational = [] { return ApiManager::isOverseas(); };
 
   IndexPageServices& index = IndexPageServices::hooks();
@@ -77,6 +102,16 @@ void installShellServices() {
 
   // A channel the server takes away ends every remote feature of the session windows.
   ChannelMgrUtils::ports().onDisconnectPluginConnect = [] { return PluginManagerHelper::disconnectPluginConnect(); };
+  // The server's "disconnect all" ends every connection the account manager keeps.
+  ChannelMgrUtils::ports().onDisconnectAllPlugin = [] {
+    [](QCoro::Task<> closing) -> QCoro::Task<> {
+      try {
+        co_await std::move(closing);
+      } catch (const std::exception& error) {
+        VnLogger::error(u"[shell_services] [onDisconnectAllPlugin] "_s + QString::fromUtf8(error.what()));
+      }
+    }(AccountMgrModel::disconnectAllPlugin());
+  };
   // The push channel's host messages reach the host manager while the index page is there.
   index.attachHostStatus = [] {
     RemoteDeviceMgr::share().attachHostStatus(
@@ -104,6 +139,11 @@ void installShellServices() {
                              u"[shell_services] [disconnectPlugins] failed: "_s);
   };
   login.isInternational = [] { return ApiManager::isOverseas(); };
+  // The web pages follow the look the sign-in window shows.
+  login.themeValue = [](const QWidget* context) { return ThemeUtils::isDarkMode(context) ? u"dark"_s : u"light"_s; };
+  login.navigateToDeviceList = [] {
+    NavigatorNotifier::changeTab(Global::appContextOrNull(), DestinationHandlerType::device);
+  };
 }
 
 }  // namespace vn::app

@@ -1,12 +1,15 @@
 // The base file of an account: its keys, the enciphered token, the saved accounts and what a
 // malformed or partial file gives.
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <stdexcept>
 
 #include "account_local_fixture.h"
 #include "extension_history.h"
+#include "store_damage_notice.h"
 #include "vn_account_local_auth_codec.h"
 #include "vn_core_link_base_interface.h"
 
@@ -55,8 +58,12 @@ TEST_F(AccountFileTest, SaveWritesTheKeysInOrderWithTheTokenEnciphered) {
   EXPECT_EQ(keysOf(auth), (QStringList{u"format"_s, u"token"_s}));
   EXPECT_EQ(auth.value(u"format"_s).toString(), u"enc_v1"_s);
   const QString plain = QString::fromUtf8(vn::tool::orderedJson(QCborValue(pair.toJson())));
-  EXPECT_EQ(auth.value(u"token"_s).toString(), ExtensionEncryptOnString::encrypt(plain));
-  EXPECT_EQ(ExtensionEncryptOnString::decrypt(auth.value(u"token"_s).toString()), plain);
+  // Sealed under this installation's key around the core's cipher: the core's built-in key
+  // alone does not open it.
+  const QString stored = auth.value(u"token"_s).toString();
+  ASSERT_TRUE(SecretProtector::isProtected(stored));
+  EXPECT_NE(ExtensionEncryptOnString::decrypt(stored), plain);
+  EXPECT_EQ(SecretProtector::unprotect(stored), std::optional<QString>(ExtensionEncryptOnString::encrypt(plain)));
 
   // Neither token is anywhere in the folder.
   EXPECT_EQ(filesContaining(pair.accessToken().toUtf8()), QStringList{});
@@ -115,6 +122,20 @@ TEST_F(AccountFileTest, ASavedAccountLoadsBackWithItsTokenFlagsAndMaps) {
   EXPECT_TRUE(again.value(u"fileFlashTransferEnable"_s).isNull());
 }
 
+// A file written before the installation key was used holds the core's cipher alone: it still
+// loads, and the next save seals it.
+TEST_F(AccountFileTest, ATokenOfTheCoresCipherAloneStillLoads) {
+  const AuthToken pair = token(u"1702592000"_s);
+  const QString cipher =
+      ExtensionEncryptOnString::encrypt(QString::fromUtf8(vn::tool::orderedJson(QCborValue(pair.toJson()))));
+  writeBase(u"a"_s, R"({"name":"a","isautologin":"1","auth":{"format":"enc_v1","token":")" + cipher.toUtf8() + "\"}}");
+  const auto loaded = load(baseOf(u"a"_s));
+  ASSERT_TRUE(loaded && loaded->token());
+  EXPECT_EQ(loaded->token()->accessToken(), pair.accessToken());
+  awaitTask(loaded->_saveToLocal());
+  EXPECT_TRUE(SecretProtector::isProtected(baseObject(u"a"_s).value(u"auth"_s).toMap().value(u"token"_s).toString()));
+}
+
 TEST_F(AccountFileTest, APlainTokenOfAnEarlierVersionLoadsAndIsEncipheredAtTheNextSave) {
   const AuthToken pair = token(u"1702592000"_s);
   const QByteArray plain = vn::tool::orderedJson(QCborValue(pair.toJson()));
@@ -142,6 +163,8 @@ TEST_F(AccountFileTest, AnAuthThatGivesNoTokenLoadsAsAnAccountWithoutValidAuth) 
        u"error:[vn_account_local_auth_codec] decode auth failed, empty plain json"_s, true},
       {"plain text not JSON", R"({"format":"enc_v1","token":"6e6f"})",
        u"error:[vn_account_local_auth_codec] decode auth failed, invalid json"_s, false},
+      {"another installation's key", R"({"format":"enc_v1","token":"vnsec1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})",
+       u"error:[vn_account_local_auth_codec] decode auth failed, the installation key does not open it"_s, false},
       {"unknown form", R"({"format":"enc_v9","token":"x"})",
        u"error:[vn_account_local_auth_codec] decode auth failed, invalid format"_s, false},
       {"not a map", R"("text")", u"error:[vn_account_local_auth_codec] decode auth failed, invalid format"_s, false},
@@ -165,29 +188,53 @@ TEST_F(AccountFileTest, AnAuthThatGivesNoTokenLoadsAsAnAccountWithoutValidAuth) 
   }
 }
 
-TEST_F(AccountFileTest, MalformedFilesGiveNoAccountAndStayAsTheyAre) {
+// A base file that cannot be read is damaged: no account, the file kept aside beside it (not left
+// to fail every start the same way), an error logged, and the user told once. A readable file
+// without a name is no damage and stays as it is.
+TEST_F(AccountFileTest, DamagedFilesAreSetAsideAndToldOnceNamelessOnesStay) {
+  StoreDamageNotice::resetForTest();
+  int presentations = 0;
+  StoreDamageNotice::setPresenter([&](const QStringList&) { ++presentations; });
   const struct {
     QByteArray content;
     QString line;
+    bool damaged;
   } cases[] = {
-      {"[1]", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 3"_s},
-      {"abc", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 3"_s},
-      {"", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 0"_s},
-      {R"({"name":""})", u"warning:[vn_account_local] [loadFromLocalFile] name is empty"_s},
-      {R"({"logintype":"x"})", u"warning:[vn_account_local] [loadFromLocalFile] name is empty"_s},
+      {"[1]", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 3"_s, true},
+      {"abc", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 3"_s, true},
+      {"", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 0"_s, true},
+      {R"({"name":""})", u"warning:[vn_account_local] [loadFromLocalFile] name is empty"_s, false},
+      {R"({"logintype":"x"})", u"warning:[vn_account_local] [loadFromLocalFile] name is empty"_s, false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.content.toStdString());
     log.clear();
+    const QDir folder(accountsDir() + u"/bad"_s);
+    for (const QString& old : folder.entryList({u"base.broken-*"_s}, QDir::Files)) QFile::remove(folder.filePath(old));
     writeBase(u"bad"_s, row.content);
     EXPECT_FALSE(load(baseOf(u"bad"_s)));
     EXPECT_TRUE(log.contains(row.line)) << log.lines().join(u'\n').toStdString();
-    EXPECT_EQ(readBase(u"bad"_s), row.content);
+    const QStringList kept = folder.entryList({u"base.broken-*"_s}, QDir::Files);
+    if (row.damaged) {
+      EXPECT_FALSE(QFileInfo::exists(baseOf(u"bad"_s)));
+      ASSERT_EQ(kept.size(), 1);
+      QFile keptFile(folder.filePath(kept.at(0)));
+      ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+      EXPECT_EQ(keptFile.readAll(), row.content);
+      EXPECT_TRUE(log.contains(u"error:[vn_account_local] [loadFromLocalFile] the base file could not be read, kept it as "_s +
+                               kept.at(0)))
+          << log.lines().join(u'\n').toStdString();
+    } else {
+      EXPECT_EQ(readBase(u"bad"_s), row.content);
+      EXPECT_TRUE(kept.isEmpty());
+    }
   }
+  EXPECT_EQ(presentations, 1) << "three damaged files, one notice";
   EXPECT_FALSE(load(baseOf(u"alice@example.com"_s)));
   EXPECT_TRUE(log.contains(u"[vn_account_local] [loadFromLocalFile] file not exist, path: "_s +
                            accountsDir() + u"/al***om/base"_s));
   EXPECT_EQ(observer->events, QStringList{});
+  StoreDamageNotice::resetForTest();
 }
 
 TEST_F(AccountFileTest, AnMd5AccountTakesTheTokenOnlyWithExtra) {

@@ -64,6 +64,8 @@ DeviceListFilterWidget::DeviceListFilterWidget(Options options, QWidget* parent)
   new vn::kit::KitHoverTooltip(_button, {.message = tip, .waitMs = 500});
 }
 
+DeviceListFilterListWidget* DeviceListFilterWidget::panel() const { return _panel; }
+
 DeviceListFilterWidget::~DeviceListFilterWidget() {
   if (_close) _close->cancel();
   if (_guard) _guard->cancel();
@@ -142,5 +144,3 @@ void DeviceListFilterWidget::dateFieldClicked() {
     if (self && self->isVisible()) self->_dateClicked = false;
   });
 }
-
-DeviceListFilterListWidget* DeviceListFilterWidget::panel() const { return _panel; }

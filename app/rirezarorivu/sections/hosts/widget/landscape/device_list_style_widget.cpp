@@ -10,10 +10,11 @@
 
 #include <cmath>
 
-#include "l10n.h"
+#include "app_localizations.h"
 #include "device_list_services.h"
 #include "device_list_style_widget_p.h"
 #include "kit/kit_theme.h"
+#include "l10n.h"
 #include "operation_item_widget.h"
 #include "pexa_theme_extension.h"
 #include "time_source.h"
