@@ -156,7 +156,10 @@ TEST_F(HomeServiceE2eTest, TheServiceLinkReachesThePermissionPanelTheRemoteIdMap
                                                      {u"userid"_s, u"u2"_s}}}}));
   ASSERT_TRUE(postStatus({u"1"_s, u"1"_s}));
   ASSERT_TRUE(waitUntil([&] { return !permissionSources.isEmpty(); }));
-  EXPECT_EQ(permissionSources, QList<int>{1});
+  // Each status the link delivers rechecks the panel once (the link's own connect status may come
+  // in before the posted one, depending on when the engine's loop first runs); every recheck comes
+  // from the service link, none from the native helper.
+  EXPECT_EQ(permissionSources.count(1), permissionSources.size()) << permissionSources.size();
   ASSERT_TRUE(waitUntil([] { return VNAccountMgr::share().localRemoteIdMap().value(u"bob"_s) == u"7007"_s; }));
 
   // The wake-up state changed (item 1 is 5): the host list is told; any other state is not its news.
