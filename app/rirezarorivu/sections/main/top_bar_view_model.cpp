@@ -5,6 +5,7 @@
 #include "app_account.h"
 #include "time_source.h"
 #include "top_bar_services.h"
+#include "vn_usage_stats.h"
 #include "vn_logger.h"
 
 using namespace Qt::StringLiterals;

@@ -13,6 +13,7 @@
 #include "device_list_services.h"
 #include "device_list_style_widget_p.h"
 #include "kit/kit_theme.h"
+#include "l10n.h"
 #include "operation_item_widget.h"
 #include "pexa_theme_extension.h"
 #include "time_source.h"

@@ -8,6 +8,7 @@
 
 #include "app_localizations.h"
 #include "device_list_column_widget.h"
+#include "device_list_filter_list_widget.h"
 #include "device_list_filter_widget.h"
 #include "device_list_pager.h"
 #include "device_list_services.h"
