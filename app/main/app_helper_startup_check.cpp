@@ -100,6 +100,12 @@ std::optional<QString> AppHelper::urlProtocolLoginText(const QStringList& args) 
         if (!next.isEmpty()) next += u'&';
         next += u"is_new_user="_s + encoded(plainText(object.value(u"is_new_user"_s)));
       }
+      // The state of the sign-in travels with its code, so the running instance can tell a code
+      // of its own sign-in from a planted one.
+      if (object.contains(u"state"_s)) {
+        if (!next.isEmpty()) next += u'&';
+        next += u"state="_s + encoded(plainText(object.value(u"state"_s)));
+      }
       extra = next;
     }
   }

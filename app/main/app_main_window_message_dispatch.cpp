@@ -10,6 +10,7 @@
 #include "app_window_remote_model.h"
 #include "logger_listener.h"
 #include "main_window_dispatch_services.h"
+#include "main_window_message_rules.h"
 #include "pexa_map.h"
 #include "plugin_store_manager.h"
 #include "shared_preferences_utils.h"
@@ -17,6 +18,8 @@
 #include "upload_log_cross_window_get_info.h"
 #include "upload_log_window_handler.h"
 #include "vn_logger.h"
+#include "window_message_rules.h"
+#include "window_message_sender.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -130,6 +133,8 @@ void AppMainWindowMessageDispatch::initListener() {
   // The account settings' answers to the add-account window.
   AccountWindowHandlers::registerMainWindowHandlers();
   table.addMethodListener(u"ShowEndSessionAd"_s, _handleShowEndSessionAd);
+  // From here on a sub-window reaches only what its kind may ask.
+  MainWindowMessageRules::install();
 }
 
 QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_newTab(QCborMap payload) {
@@ -160,7 +165,11 @@ QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_updateTabInputInfo(QCborM
 QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_removeTab(QCborMap payload) {
   const QCborValue keyCode = payload.value(u"keyCode"_s);
   if (!keyCode.isString()) throw std::invalid_argument("removeTab needs a text keyCode");
-  AppMainWindowManager::share().removeMainWindowDataByKeyCode(keyCode.toString());
+  // A session window closes its own tabs, not another window's.
+  const qint64 sender = currentWindowMessageSender();
+  if (!AppMainWindowManager::share().removeMainWindowDataByKeyCodeFrom(sender, keyCode.toString())) {
+    logWindowRefusal(u"app_main_window_message_dispatch"_s, u"removeTab"_s, sender);
+  }
   co_return QCborValue(QCborValue::Null);
 }
 

@@ -1,27 +1,39 @@
 #include <QtWidgets/QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 #include "ai_conversation_web_view_list.h"
 #include "app_helper.h"
 #include "console_print.h"
 #include "guarded_zone.h"
-#include "device_information_standin.h"
-#include "floating_ball_standin.h"
-#include "input_method_standin.h"
+#include "device_information_native.h"
+#include "floating_ball_native.h"
+#include "input_method_native.h"
 #include "main_start.h"
+#include "pending.h"
 #include "plugin_opener_startup.h"
 #include "inapp_web_login_host.h"
 #include "provider_register.h"
 #include "rire_dedodir_webview.h"
-#include "runner_standin.h"
+#include "runner_native.h"
 #include "sentry_initializer.h"
-#include "shell_helper_standin.h"
+#include "shell_helper_native.h"
 #include "start_mode.h"
 #include "sub_window_engine.h"
 #include "termination_signals.h"
+#include "test_modules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char** argv) {
+  // Needs no display and no service: what this build still runs in place of an owner.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--pending") == 0) {
+      std::fputs(vn::Pending::printed().toUtf8().constData(), stdout);
+      return 0;
+    }
+  }
   RireDedodir::prepareProcess();
   QApplication application(argc, argv);
   QApplication::setApplicationName(u"Vornic"_s);
@@ -65,6 +77,7 @@ int main(int argc, char** argv) {
   // helper (the single-instance lock, the hand-over of a second start, starting programs), of the
   // input-method switch, of the assistant's device queries and floating ball, and of the runner's
   // channels.
+  vn::app::loadTestModules();
   vn::plugins::shell_helper::install();
   vn::plugins::input_method::install();
   vn::plugins::device_information::install();

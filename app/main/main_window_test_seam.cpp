@@ -10,6 +10,7 @@
 #include "home_dump.h"
 #include "main_window.h"
 #include "pexa_theme.h"
+#include "window_message_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,12 +54,16 @@ void MainWindowTestSeam::registerIfEnabled(MainWindow* window) {
         co_return QCborValue(visibleTexts(target.data()));
       });
   registerHomeDumpIfEnabled();
+  // The seam's probes are asked from test windows of every kind.
+  WindowMessageRules::share().set(QStringList{u"testSeamThemeMode"_s, u"testSeamTexts"_s},
+                                  WindowKinds::any());
 }
 
 void MainWindowTestSeam::registerHomeDumpIfEnabled() {
   if (qgetenv("VN_WINDOW_TEST_SEAM") != "1") return;
   AppMainWindowsListenerManager::share().addMethodListener(
       u"testSeamHomeDump"_s, [](QCborMap) -> QCoro::Task<QCborValue> { co_return homeDump(); });
+  WindowMessageRules::share().set(u"testSeamHomeDump"_s, WindowKinds::any());
 }
 
 }  // namespace vn::app

@@ -13,6 +13,7 @@
 #include "account_helper_services.h"
 #include "account_mgr_model.h"
 #include "change_account_state_notifier.h"
+#include "destination_handler_type.h"
 #include "global.h"
 #include "guide_helper.h"
 #include "login_account_mgr.h"
@@ -25,6 +26,8 @@
 #include "remote_device_mgr.h"
 #include "show_guide_notifier.h"
 #include "single_point_mgr_model.h"
+#include "theme_utils.h"
+#include "vn_logger.h"
 #include "vn_store.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,6 +80,16 @@ void installShellServices() {
 
   // A channel the server takes away ends every remote feature of the session windows.
   ChannelMgrUtils::ports().onDisconnectPluginConnect = [] { return PluginManagerHelper::disconnectPluginConnect(); };
+  // The server's "disconnect all" ends every connection the account manager keeps.
+  ChannelMgrUtils::ports().onDisconnectAllPlugin = [] {
+    [](QCoro::Task<> closing) -> QCoro::Task<> {
+      try {
+        co_await std::move(closing);
+      } catch (const std::exception& error) {
+        VnLogger::error(u"[shell_services] [onDisconnectAllPlugin] "_s + QString::fromUtf8(error.what()));
+      }
+    }(AccountMgrModel::disconnectAllPlugin());
+  };
   // The push channel's host messages reach the host manager while the index page is there.
   index.attachHostStatus = [] {
     RemoteDeviceMgr::share().attachHostStatus(
@@ -104,6 +117,11 @@ void installShellServices() {
                              u"[shell_services] [disconnectPlugins] failed: "_s);
   };
   login.isInternational = [] { return ApiManager::isOverseas(); };
+  // The web pages follow the look the sign-in window shows.
+  login.themeValue = [](const QWidget* context) { return ThemeUtils::isDarkMode(context) ? u"dark"_s : u"light"_s; };
+  login.navigateToDeviceList = [] {
+    NavigatorNotifier::changeTab(Global::appContextOrNull(), DestinationHandlerType::device);
+  };
 }
 
 }  // namespace vn::app

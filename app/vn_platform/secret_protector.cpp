@@ -44,7 +44,21 @@ QByteArray loadKey() {
   if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeyBytes) != 1) return {};
   const mode_t old = ::umask(0077);
   QFile out(path);
-  const bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(key) == kKeyBytes;
+  // Two engines starting at once must not each write a key of their own: the second one takes
+  // the first one's. Only a damaged key file is replaced.
+  bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+  if (!ok && out.exists()) {
+    QFile again(path);
+    if (again.open(QIODevice::ReadOnly)) {
+      const QByteArray existing = again.readAll();
+      if (existing.size() == kKeyBytes) {
+        ::umask(old);
+        return existing;
+      }
+    }
+    ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  }
+  ok = ok && out.write(key) == kKeyBytes;
   out.close();
   ::umask(old);
   if (!ok) return {};

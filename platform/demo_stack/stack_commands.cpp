@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QThread>
@@ -253,12 +254,15 @@ int runEnv(const DemoStackPaths& paths) {
     complain(u"not running"_s);
     return kWrongState;
   }
-  const QList<std::pair<const char*, QString>> lines{
+  // The native sides' test parts (call logs, control sockets) load into an app on the stack only.
+  const QString testParts = QCoreApplication::applicationDirPath() + u"/libvn-native-test-parts.so"_s;
+  QList<std::pair<const char*, QString>> lines{
       {"VN_RUNTIME_DIR", running->value(u"runtimeDir"_s).toString()},
       {"VN_INSTALL_SETTINGS", running->value(u"installSettings"_s).toString()},
       {"VN_DEMO_BACKEND_URL", running->value(u"backend"_s).toObject().value(u"url"_s).toString()},
       {"VN_DEMO_PUSH_URL", running->value(u"push"_s).toObject().value(u"url"_s).toString()},
       {"VN_DEMO_STATE", paths.stateFile()}};
+  if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
   for (const auto& [name, value] : lines) {
     std::printf("export %s=%s\n", name, shellQuoted(value).toUtf8().constData());
   }

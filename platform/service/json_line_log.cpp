@@ -19,6 +19,8 @@ bool JsonLineLog::open(const QString& path) {
     std::fclose(_file);
   }
   _file = std::fopen(QFile::encodeName(path).constData(), "a");
+  // The lines carry exact argument values: only this user reads them.
+  if (_file != nullptr) QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   _path = path;
   return _file != nullptr;
 }

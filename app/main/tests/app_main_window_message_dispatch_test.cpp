@@ -20,6 +20,9 @@
 #include "shared_preferences_utils.h"
 #include "store_test_fixture.h"
 #include "token_refresh_utils.h"
+#include "main_window_message_rules.h"
+#include "window_identity.h"
+#include "window_message_rules.h"
 #include "window_payload.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -116,6 +119,8 @@ class MainDispatchTest : public StoreTest {
     vn::toolkit::MultiWindow::setInstance(nullptr);
     AppMainWindowsListenerManager::share().clear();
     AppMainWindowManager::share().clear();
+    WindowIdentity::share().clear();
+    WindowMessageRules::share().clear();
     StoreTest::TearDown();
   }
   // A message as the hub delivers it from window `from`.
@@ -125,7 +130,9 @@ class MainDispatchTest : public StoreTest {
   QCborValue local(const QString& method, const QCborMap& payload = {}) {
     return awaitTask(AppWindowManager::share().sendMessageToMain(method, payload));
   }
+  // A window the main window started with `rootType`, and its registry entry.
   void registerWindow(const QString& keyCode, const QString& windowId, const QString& rootType) {
+    WindowIdentity::share().assign(windowId.toLongLong(), rootType);
     AppMainWindowManager::share().addOrUpdateMainWindowData(
         cborMap(u"keyCode"_s, keyCode, u"windowId"_s, windowId, u"rootType"_s, rootType));
   }
@@ -310,6 +317,7 @@ TEST_F(MainDispatchTest, AutoUnlockPasswordIsHandedOnlyToSessionWindows) {
 }
 
 TEST_F(MainDispatchTest, NewTabRaisesTheMainWindowAboveAFullScreenSession) {
+  WindowIdentity::share().assign(3, u"remote"_s);
   EXPECT_EQ(fromWindow(3, u"remote_new_tab"_s, QCborMap{{u"isFullScreen"_s, false}}), QCborValue(false));
   EXPECT_EQ(services->calls, (QStringList{u"center"_s, u"show"_s}));
   services->calls.clear();
@@ -326,6 +334,7 @@ TEST_F(MainDispatchTest, TabUpdatesChangeOnlySessionEntries) {
   session->rootType = u"remote"_s;
   session->windowId = u"3"_s;
   AppMainWindowManager::share().putModel(session);
+  WindowIdentity::share().assign(3, u"remote"_s);
   registerWindow(u"badgeChat_A"_s, u"5"_s, u"badgeChat"_s);
   fromWindow(3, u"updateTabInputInfo"_s, QCborMap{{u"keyCode"_s, session->keyCode}, {u"controlUserName"_s, u"admin"_s}});
   EXPECT_EQ(session->controlUserName, u"admin"_s);
@@ -391,10 +400,101 @@ class RecordingHandOver final : public ChangeControlServices {
 TEST_F(MainDispatchTest, HandOverMessagesFromANoticeWindowRunTheHandOverHelper) {
   auto handOver = std::make_shared<RecordingHandOver>();
   ChangeControlServices::install(handOver);
+  WindowIdentity::share().assign(7, u"badgeChangeControlRequest"_s);
   fromWindow(7, u"cancelChangeControlRequest"_s, QCborMap{{u"remoteId"_s, u"123"_s}});
   fromWindow(7, u"changeControlOpenFastcodeDesktop"_s,
              QCborMap{{u"fastCode"_s, u"k 123"_s}, {u"visitCode"_s, u""_s}, {u"isChangeControlConnect"_s, true}});
   QCoreApplication::processEvents();
   ChangeControlServices::install(nullptr);
   EXPECT_EQ(handOver->calls, (QStringList{u"find 123"_s, u"find k123"_s, u"context"_s}));
+}
+
+// Every method a main-window table registers has a rule: one added without a rule would be
+// refused to every sub-window, and this test names it.
+TEST_F(MainDispatchTest, EveryRegisteredMethodHasARule) {
+  const WindowMessageRules& rules = WindowMessageRules::share();
+  ASSERT_TRUE(rules.isInstalled());
+  QStringList missing;
+  for (const QString& name : AppMainWindowsListenerManager::share().methodNames()) {
+    if (!rules.hasRule(name)) missing << name;
+  }
+  for (const QString& name : {u"addOrUpdateMainWindowData"_s, u"removeMainWindowDataByWindowId"_s,
+                              u"removeMainWindowDataByKeyCode"_s, u"clearMainWindowInvalidData"_s,
+                              u"getMainWindowMap"_s}) {
+    if (!rules.hasRule(name)) missing << name;
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
+}
+
+// Secrets, sign-in, log and session acts answer only the kinds that send them; a refused caller
+// gets the method's failure answer and the log names the method, the window and its kind.
+TEST_F(MainDispatchTest, RestrictedMethodsAnswerOnlyTheirKinds) {
+  services->name = u"someone"_s;
+  services->credentials.insert(u"someone/A"_s, u"Unl0ck-Secret-7"_s);
+  WindowIdentity::share().assign(3, u"remote"_s);
+  WindowIdentity::share().assign(4, u"aiConversationList"_s);
+  WindowIdentity::share().assign(5, u"badgeChangeControlRequest"_s);
+  WindowIdentity::share().assign(6, u"webLogin"_s);
+  struct Case {
+    const char* what;
+    qint64 from;
+    QString method;
+    QCborMap payload;
+    QCborValue refusal;
+    QString kind;
+  };
+  const Case cases[] = {
+      {"password to the assistant", 4, u"autoUnlockPassword"_s,
+       QCborMap{{u"type"_s, 1}, {u"remoteID"_s, u"A"_s}}, QCborValue(QString()), u"assistant"_s},
+      {"password to a notice", 5, u"HostStoreGetSysPassword"_s, QCborMap{{u"remoteid"_s, u"A"_s}},
+       QCborValue(QString()), u"notice"_s},
+      {"sign-in from the assistant", 4, u"forceLoginAccount"_s, QCborMap{}, QCborValue(false), u"assistant"_s},
+      {"sign-in from a session", 3, u"attachAccount"_s, QCborMap{}, QCborValue(false), u"session"_s},
+      {"log upload from the assistant", 4, u"upload_log_zip"_s, QCborMap{}, QCborValue(QCborValue::Null),
+       u"assistant"_s},
+      {"log folder from a session", 3, u"methodLoggerPathUpdate"_s,
+       QCborMap{{u"loggerPath"_s, u"/tmp/elsewhere"_s}}, QCborValue(QCborValue::Null), u"session"_s},
+      {"session from the assistant", 4, u"changeControlOpenFastcodeDesktop"_s,
+       QCborMap{{u"fastCode"_s, u"123"_s}}, QCborValue(QCborValue::Null), u"assistant"_s},
+      {"session from the sign-in window", 6, u"sendPluginConnect"_s, QCborMap{},
+       QCborValue(QCborValue::Null), u"sign-in"_s},
+      {"an unknown window", 9, u"autoUnlockPassword"_s, QCborMap{{u"type"_s, 1}, {u"remoteID"_s, u"A"_s}},
+       QCborValue(QString()), u"unknown"_s},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    services->calls.clear();
+    EXPECT_EQ(fromWindow(c.from, c.method, c.payload), c.refusal) << c.what;
+    EXPECT_EQ(log.matching(u"refused "_s + c.method + u" to window "_s + QString::number(c.from) + u" ("_s +
+                           c.kind + u")"_s)
+                  .size(),
+              1)
+        << c.what << "\n" << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(services->calls.isEmpty()) << c.what;
+  }
+  // The kinds that send them still get their answers, and the main engine gets everything.
+  EXPECT_EQ(fromWindow(3, u"autoUnlockPassword"_s, QCborMap{{u"type"_s, 1}, {u"remoteID"_s, u"A"_s}}),
+            QCborValue(u"Unl0ck-Secret-7"_s));
+  EXPECT_EQ(local(u"autoUnlockPassword"_s, QCborMap{{u"type"_s, 1}, {u"remoteID"_s, u"A"_s}}),
+            QCborValue(u"Unl0ck-Secret-7"_s));
+  // What every window may ask stays open to every kind.
+  EXPECT_TRUE(fromWindow(4, u"GetTabletMapEnable"_s).isBool());
+  EXPECT_TRUE(fromWindow(9, u"getMainInfo"_s).isMap());
+}
+
+// A method registered after the rules were put in force, without a rule of its own, is refused
+// to every sub-window and still runs for the main engine.
+TEST_F(MainDispatchTest, AMethodWithoutARuleIsRefusedToSubWindows) {
+  int runs = 0;
+  AppMainWindowsListenerManager::share().addMethodListener(
+      u"brandNewMethod"_s, [&runs](QCborMap) -> QCoro::Task<QCborValue> {
+        ++runs;
+        co_return QCborValue(true);
+      });
+  WindowIdentity::share().assign(3, u"remote"_s);
+  EXPECT_TRUE(fromWindow(3, u"brandNewMethod"_s).isNull());
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(log.matching(u"refused brandNewMethod to window 3 (session)"_s).size(), 1);
+  EXPECT_EQ(local(u"brandNewMethod"_s), QCborValue(true));
+  EXPECT_EQ(runs, 1);
 }

@@ -82,8 +82,9 @@ void MainEngineE2eTest::stopMain() {
   _running = false;
 }
 
-qint64 MainEngineE2eTest::openSubWindow() {
-  const qint64 id = vn::test::awaitTask(mainWindowHub()->createWindow(uR"({"rootType":"unknown"})"_s));
+qint64 MainEngineE2eTest::openSubWindow(const QString& rootType) {
+  const QString start = u"{\"rootType\":\""_s + rootType + u"\"}"_s;
+  const qint64 id = vn::test::awaitTask(mainWindowHub()->createWindow(start));
   EXPECT_TRUE(waitUntil([&] { return _connected.contains(id); }, 20000)) << "window " << id;
   return id;
 }

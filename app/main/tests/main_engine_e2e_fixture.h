@@ -23,7 +23,7 @@ class MainEngineE2eTest : public vn::test::TempDirTest {
   void stopMain();
 
   // A new sub-window engine, connected; its window id.
-  qint64 openSubWindow();
+  qint64 openSubWindow(const QString& rootType = QStringLiteral("unknown"));
   struct CtlResult {
     int exitCode = -1;
     QString out;

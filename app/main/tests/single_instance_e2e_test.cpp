@@ -33,6 +33,8 @@ class SingleInstanceE2eTest : public vn::test::TempDirTest {
     _environment.insert(u"XDG_CONFIG_HOME"_s, filePath(u"config"_s));
     _environment.insert(u"HOME"_s, filePath(u"home"_s));
     _environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    // The shell helper's call log comes from its test parts, which the program loads only when told.
+    _environment.insert(u"VN_TEST_MODULES"_s, QString::fromUtf8(VN_TEST_PARTS_PATH));
   }
   void TearDown() override {
     for (QProcess* process : {&_first, &_second}) {
@@ -111,6 +113,26 @@ TEST_F(SingleInstanceE2eTest, TheUsbIpHelperRunsBesideTheMainWindowInItsOwnLogFi
   }, 20000)) << QDir(logFolder()).entryList(QDir::Files).join(u',').toStdString();
   EXPECT_EQ(_second.state(), QProcess::Running);
   EXPECT_FALSE(methods(callsOf(_second)).contains(u"appMutex"_s)) << callsOf(_second).join(u'\n').toStdString();
+}
+
+TEST_F(SingleInstanceE2eTest, WithoutTheTestPartsTheProgramWritesNoCallLogAndServesNoControlSocket) {
+  // As a user starts it: no test parts, and none of the window hub's test seam either.
+  _environment.remove(u"VN_TEST_MODULES"_s);
+  _environment.remove(u"VN_WINDOW_TEST_SEAM"_s);
+  _environment.insert(u"VN_SHELL_HELPER_TEST_SEAM"_s, u"1"_s);
+  _environment.insert(u"VN_RUNNER_TEST_SEAM"_s, u"1"_s);
+  start(_first, {});
+  ASSERT_TRUE(vn::test::waitUntil([&] {
+    const QStringList files = QDir(logFolder()).entryList(QDir::Files);
+    return !files.isEmpty();
+  }, 20000)) << "the program did not start";
+  // Long enough for the start-up's shell-helper calls (the mutex, the window handle).
+  QElapsedTimer settle;
+  settle.start();
+  vn::test::waitUntil([&] { return settle.elapsed() > 3000; }, 5000);
+  EXPECT_EQ(_first.state(), QProcess::Running);
+  const QStringList left = QDir(filePath(u"run"_s)).entryList({u"*-calls.jsonl"_s, u"*-ctl.sock"_s}, QDir::Files | QDir::System);
+  EXPECT_TRUE(left.isEmpty()) << left.join(u',').toStdString();
 }
 
 }  // namespace

@@ -181,6 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {u"--url_protocol_code=old"_s, u"--url_protocol_code=new"_s,
                        u"--url_protocol_ext=%7B%22is_new_user%22%3Atrue%7D"_s},
                       u"code=new&is_new_user=true"_s},
+        // The state of the sign-in goes along, encoded like the rest.
+        LoginTextCase{"stateGoesAlong",
+                      {u"--url_protocol_code=c"_s,
+                       u"--url_protocol_ext=%7B%22auth_server%22%3A%22s%22%2C%22state%22%3A%22eyJ%2B%2F%3D%22%7D"_s},
+                      u"code=c&auth_server=s&state=eyJ%2B%2F%3D"_s},
         LoginTextCase{"extWithoutKnownKeys", {u"--url_protocol_code=c"_s, u"--url_protocol_ext=%7B%7D"_s}, std::nullopt},
         LoginTextCase{"extNotAnObject", {u"--url_protocol_code=c"_s, u"--url_protocol_ext=%5B1%5D"_s}, std::nullopt},
         LoginTextCase{"noCode", {u"--url_protocol_ext=%7B%22is_new_user%22%3A1%7D"_s}, std::nullopt}),

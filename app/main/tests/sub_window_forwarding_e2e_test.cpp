@@ -109,19 +109,17 @@ TEST_F(MainEngineE2eTest, PreferencesKeepTheirKindAcrossARestartOfTheMainWindow)
   EXPECT_EQ(get(u"kBool"_s, u"null"_s), u"true"_s);
 }
 
-TEST_F(MainEngineE2eTest, ASubWindowsNewLogFolderMovesTheMainLog) {
+// The main window's log is the main window's: a sub-window asking to move it, to any folder, is
+// refused and the log stays where it is.
+TEST_F(MainEngineE2eTest, ASubWindowCannotMoveTheMainLog) {
   const QString id = QString::number(openSubWindow());
   const QString moved = filePath(u"moved-log"_s);
-  auto update = [&](const QString& path) {
-    return ctl({u"invoke"_s, u"--from"_s, id, u"0"_s, u"methodLoggerPathUpdate"_s,
-                u"{\"loggerPath\":\""_s + path + u"\"}"_s});
-  };
-  EXPECT_EQ(update(QString()).exitCode, 0);  // an emptied setting keeps the folder
-  EXPECT_EQ(update(moved).exitCode, 0);
+  EXPECT_EQ(ctl({u"invoke"_s, u"--from"_s, id, u"0"_s, u"methodLoggerPathUpdate"_s,
+                 u"{\"loggerPath\":\""_s + moved + u"\"}"_s})
+                .exitCode,
+            0);
   ctl({u"invoke"_s, id, u"testSeamLog"_s, uR"({"level":"warning","message":"[t] [m] after move"})"_s});
-  ASSERT_TRUE(waitUntil([&] {
-    QFile file(moved + u"/shell.log"_s);
-    return file.open(QIODevice::ReadOnly) && file.readAll().contains("+warning+  [t] [m] after move");
-  }));
-  EXPECT_FALSE(logLines().join(u'\n').contains(u"after move"_s));
+  ASSERT_TRUE(waitUntil([&] { return logLines().join(u'\n').contains(u"after move"_s); }));
+  EXPECT_FALSE(QFile::exists(moved + u"/shell.log"_s));
+  EXPECT_TRUE(logLines().join(u'\n').contains(u"refused methodLoggerPathUpdate to window "_s + id));
 }

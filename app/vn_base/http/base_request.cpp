@@ -2,6 +2,7 @@
 
 #include <QtCore/QUrlQuery>
 
+#include "http_limits.h"
 #include "log_redaction.h"
 #include "ordered_json.h"
 #include "pexa_safe_convert.h"
@@ -78,3 +79,7 @@ QString BaseRequest::description() const {
          u";; \n body: "_s +
          QString::fromUtf8(vn::tool::orderedJson(redactSensitiveForLog(bodyValue))) + u";;"_s;
 }
+
+qint64 BaseRequest::maxAnswerBytes() const { return vn::http::kDefaultAnswerMaxBytes; }
+
+qint64 BaseRequest::deadlineMs() const { return vn::http::kDefaultDeadlineMs; }

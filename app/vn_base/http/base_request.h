@@ -38,6 +38,10 @@ class BaseRequest {
   virtual std::optional<QString> getContentType() const { return std::nullopt; }
   virtual QCborMap extraMap() const { return {}; }
   virtual std::optional<qint64> connectTimeoutMs() const { return std::nullopt; }
+  // The largest answer body of this kind and the time its whole answer may take
+  // (http_limits.h).
+  virtual qint64 maxAnswerBytes() const;
+  virtual qint64 deadlineMs() const;
   // Interceptors for this request only, ahead of the option's.
   virtual QList<std::shared_ptr<BaseInterceptor>> whiteInterceptors() const { return {}; }
 

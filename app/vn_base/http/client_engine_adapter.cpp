@@ -56,6 +56,8 @@ QCoro::Task<PHttpResponse> ClientEngineAdapter::send(const BaseOption& option,
   options.connectTimeoutMs = HttpUtils::getConnectTimeOutMs(*request, option);
   options.receiveTimeoutMs = HttpUtils::getReceiveTimeOutMs(*request, option);
   options.sendTimeoutMs = HttpUtils::getSendTimeOutMs(*request, option);
+  options.maxAnswerBytes = request->maxAnswerBytes();
+  options.deadlineMs = request->deadlineMs();
   options.client = request->httpClient;
   if (request->cancelTag) {
     options.cancelToken = std::make_shared<HttpCancelToken>();

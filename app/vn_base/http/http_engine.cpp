@@ -5,15 +5,23 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHttpMultiPart>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
+
+#include <functional>
+#include <utility>
 
 #include "http_cancel_token.h"
 #include "http_connection_client.h"
+#include "http_limits.h"
 #include "ordered_json.h"
 #include "pexa_safe_convert.h"
 #include "time_source.h"
@@ -108,6 +116,7 @@ HttpExceptionType errorType(QNetworkReply::NetworkError error, bool sslFailed) {
 // Everything one call's reply needs until it finishes: its time-outs, its cancel hook and why
 // it was stopped, if it was.
 struct CallWatch {
+  std::unique_ptr<vn::toolkit::Timer> deadlineTimer;
   std::unique_ptr<vn::toolkit::Timer> connectTimer;
   std::unique_ptr<vn::toolkit::Timer> sendTimer;
   std::unique_ptr<vn::toolkit::Timer> receiveTimer;
@@ -115,7 +124,23 @@ struct CallWatch {
   QString stopCause;
   bool sslFailed = false;
   QString sslErrorText;
+  // The body as it arrives, counted against the cap; taken out of the reply at once so that
+  // neither buffer grows past the cap.
+  QByteArray body;
 };
+
+constexpr qint64 kReplyReadBufferBytes = 1024 * 1024;
+constexpr qint64 kBodyStepBytes = 4 * 1024 * 1024;
+
+QString tooLargeText(qint64 cap) { return u"answer larger than "_s + QString::number(cap) + u" bytes"_s; }
+
+// Large bodies are decoded on a worker thread; the value crosses back as an implicitly shared
+// value that nothing else holds.
+QCoro::Task<QCborValue> decodeBodyAsync(QByteArray bytes, QString contentType) {
+  if (bytes.size() < vn::http::kDecodeOffThreadBytes) co_return decodeBody(bytes, contentType);
+  auto future = QtConcurrent::run([bytes = std::move(bytes), contentType] { return decodeBody(bytes, contentType); });
+  co_return co_await std::move(future);
+}
 
 }  // namespace
 
@@ -235,6 +260,10 @@ QCoro::Task<HttpEngineResponse> HttpEngine::send(HttpRequestOptions options) {
   }
   const QPointer<QNetworkReply> reply(raw);
   client->track(raw);
+  // Without a read buffer limit the network thread reads on as fast as a server sends, and the
+  // reply holds back its readyRead until the flow pauses: a fast endless body would never be
+  // seen, let alone counted.
+  raw->setReadBufferSize(kReplyReadBufferBytes);
 
   auto watch = std::make_shared<CallWatch>();
   auto stop = [reply, watch](HttpExceptionType type, const QString& cause) {
@@ -244,6 +273,37 @@ QCoro::Task<HttpEngineResponse> HttpEngine::send(HttpRequestOptions options) {
     }
     if (reply && !reply->isFinished()) {
       reply->abort();
+    }
+  };
+  const qint64 cap = options.maxAnswerBytes > 0 ? options.maxAnswerBytes : vn::http::kDefaultAnswerMaxBytes;
+  const qint64 deadlineMs = options.deadlineMs > 0 ? options.deadlineMs : vn::http::kDefaultDeadlineMs;
+  // The idle time-outs are re-armed by every byte; this one is not, so a trickling server
+  // cannot hold a call open for good.
+  watch->deadlineTimer = vn::toolkit::singleShot(deadlineMs, [stop, deadlineMs] {
+    stop(HttpExceptionType::receiveTimeout,
+         u"No complete answer within "_s + QString::number(deadlineMs) + u" ms"_s);
+  });
+  // Takes what has arrived into the call's own buffer, a bounded step per event-loop turn, so
+  // that neither a burst nor the copy holds the UI up.
+  auto takeBody = std::make_shared<std::function<void()>>();
+  *takeBody = [reply, watch, stop, cap, step = std::weak_ptr(takeBody)] {
+    if (!reply || watch->stoppedAs) return;
+    const qint64 available = reply->bytesAvailable();
+    if (available <= 0) return;
+    if (watch->body.size() + available > cap) {
+      watch->body = QByteArray();
+      stop(HttpExceptionType::unknown, tooLargeText(cap));
+      return;
+    }
+    const qint64 take = std::min(available, kBodyStepBytes);
+    const qsizetype at = watch->body.size();
+    watch->body.resize(at + take);
+    const qint64 got = reply->read(watch->body.data() + at, take);
+    watch->body.resize(at + std::max<qint64>(got, 0));
+    if (reply->bytesAvailable() > 0) {
+      QTimer::singleShot(0, reply.data(), [step] {
+        if (auto again = step.lock()) (*again)();
+      });
     }
   };
   const bool acceptAny = client->acceptsAnyCertificate();
@@ -305,12 +365,20 @@ QCoro::Task<HttpEngineResponse> HttpEngine::send(HttpRequestOptions options) {
     watch->sendTimer.reset();
     armReceive();
   });
-  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [watch, connected, armReceive] {
+  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [reply, watch, stop, cap, connected, armReceive] {
     connected();
     watch->sendTimer.reset();
     armReceive();
+    // A declared length over the cap is refused before any of it is read (a compressed body is
+    // counted as it inflates instead).
+    bool known = false;
+    const qint64 declared = reply ? reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known) : 0;
+    if (known && declared > cap && reply->rawHeader("Content-Encoding").isEmpty()) stop(HttpExceptionType::unknown, tooLargeText(cap));
   });
-  QObject::connect(raw, &QNetworkReply::readyRead, raw, armReceive);
+  QObject::connect(raw, &QNetworkReply::readyRead, raw, [armReceive, takeBody] {
+    armReceive();
+    (*takeBody)();
+  });
   if (options.cancelToken) {
     QObject::connect(options.cancelToken.get(), &HttpCancelToken::cancelled, raw,
                      [stop, token = options.cancelToken.get()] {
@@ -322,6 +390,7 @@ QCoro::Task<HttpEngineResponse> HttpEngine::send(HttpRequestOptions options) {
     auto finished = qCoro(raw, &QNetworkReply::finished);
     co_await std::move(finished);
   }
+  watch->deadlineTimer.reset();
   watch->connectTimer.reset();
   watch->sendTimer.reset();
   watch->receiveTimer.reset();
@@ -331,7 +400,10 @@ QCoro::Task<HttpEngineResponse> HttpEngine::send(HttpRequestOptions options) {
   }
   reply->deleteLater();
 
+  // The rest of a finished answer, all of it (still against the cap).
+  while (!watch->stoppedAs && reply->bytesAvailable() > 0) (*takeBody)();
   if (watch->stoppedAs) {
+    watch->body = QByteArray();
     throw HttpEngineException(*watch->stoppedAs, options, watch->stopCause);
   }
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -346,7 +418,8 @@ QCoro::Task<HttpEngineResponse> HttpEngine::send(HttpRequestOptions options) {
   for (const auto& [name, value] : reply->rawHeaderPairs()) {
     response.headers[QString::fromLatin1(name).toLower()].append(QString::fromUtf8(value));
   }
-  response.data = decodeBody(reply->readAll(), response.header(u"content-type"_s));
+  auto decoding = decodeBodyAsync(std::exchange(watch->body, QByteArray()), response.header(u"content-type"_s));
+  response.data = co_await std::move(decoding);
   response.extra = options.extra;
   response.requestOptions = std::move(options);
   if (*response.statusCode >= 200 && *response.statusCode <= 299) {

@@ -29,6 +29,10 @@ struct HttpRequestOptions {
   qint64 connectTimeoutMs = 0;  // 0: none
   qint64 receiveTimeoutMs = 0;
   qint64 sendTimeoutMs = 0;
+  // The largest body taken in (decoded bytes) and the time the whole answer may take; 0: the
+  // defaults of http_limits.h.
+  qint64 maxAnswerBytes = 0;
+  qint64 deadlineMs = 0;
   std::shared_ptr<HttpCancelToken> cancelToken;
   std::shared_ptr<HttpConnectionClient> client;  // none: the default client
 

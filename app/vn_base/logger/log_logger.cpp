@@ -49,6 +49,13 @@ QString levelMark(LogLevel level) {
   return u"- "_s + name + u" -"_s;
 }
 
+bool isSameOrInside(const QString& path, const QString& folder) {
+  if (folder.trimmed().isEmpty()) return false;
+  const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+  const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+  return clean == root || clean.startsWith(root + u'/');
+}
+
 QDateTime localNow() { return QDateTime::fromMSecsSinceEpoch(vn::toolkit::nowMs()); }
 
 }  // namespace
@@ -68,6 +75,47 @@ LogLogger::~LogLogger() {
 }
 
 void LogLogger::setHeadProvider(HeadProvider provider) { _headProvider = std::move(provider); }
+
+void LogLogger::init(const QString& path) {
+  {
+    std::lock_guard lock(_pathMutex);
+    _homeFolder = path;
+  }
+  updateLogPath(path);
+}
+
+bool LogLogger::isInLogFolder(const QString& path) const {
+  if (path.trimmed().isEmpty()) return false;
+  QString home;
+  {
+    std::lock_guard lock(_pathMutex);
+    home = _homeFolder;
+  }
+  return isSameOrInside(path, home) || (_fallbackFolder && isSameOrInside(path, _fallbackFolder()));
+}
+
+QString LogLogger::escapeControls(const QString& text) {
+  qsizetype first = 0;
+  const auto isControl = [](char16_t c) {
+    return (c < 0x20 && c != u'\t') || c == 0x7f || c == 0x85 || c == 0x2028 || c == 0x2029;
+  };
+  while (first < text.size() && !isControl(text.at(first).unicode())) ++first;
+  if (first == text.size()) return text;
+  QString out = text.left(first);
+  for (qsizetype i = first; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c == u'\n') {
+      out += u"\\n"_s;
+    } else if (c == u'\r') {
+      out += u"\\r"_s;
+    } else if (isControl(c)) {
+      out += u"\\u"_s + QString::number(c, 16).rightJustified(4, u'0');
+    } else {
+      out += QChar(c);
+    }
+  }
+  return out;
+}
 
 void LogLogger::setFallbackFolderProvider(FolderProvider provider) {
   _fallbackFolder = std::move(provider);
@@ -115,7 +163,7 @@ void LogLogger::print(const QString& line) const {
 }
 
 void LogLogger::log(LogLevel level, const QString& text, bool format) {
-  const QString message = withoutTrailingSpace(text);
+  const QString message = escapeControls(withoutTrailingSpace(text));
   if (message.trimmed().isEmpty()) return;
   QString line = format ? formatLine(level, message, localNow()) : message;
   // The queue's own lines (its warnings) belong where the queue is now, not behind later lines.
@@ -135,7 +183,7 @@ void LogLogger::logWarning(const QString& text) { log(LogLevel::warning, text); 
 void LogLogger::logRaw(const QString& text) { log(LogLevel::raw, text, false); }
 
 void LogLogger::logDebug(const QString& text) {
-  const QString message = withoutTrailingSpace(text);
+  const QString message = escapeControls(withoutTrailingSpace(text));
   if (message.trimmed().isEmpty()) return;
   // Through the queue all the same, so the console keeps the order of the calls.
   _queue->enqueue([this, line = formatLine(LogLevel::debug, message, localNow())] { print(line); });

@@ -45,7 +45,8 @@ class LogLogger final : public ILogger {
   // application-support folder); without one the log stays in the unwritable folder.
   void setFallbackFolderProvider(FolderProvider provider);
 
-  void init(const QString& path) { updateLogPath(path); }
+  // `path` is also the app's log folder: later moves stay inside it or the fallback folder.
+  void init(const QString& path);
   // Clears the debug flag; nothing sets it.
   void setIsDebug() { _isDebug = false; }
   bool isDebug() const { return _isDebug; }
@@ -62,6 +63,12 @@ class LogLogger final : public ILogger {
   // Moves the log to `path` (a new file there) unless it is the current folder or empty.
   void updateLogPath(const QString& path);
   QString logPath() const;
+  // Whether `path` is the app's log folder (the one of init), the fallback folder, or inside one
+  // of them: the only places another part of the app may move the log to.
+  bool isInLogFolder(const QString& path) const;
+  // The text with CR, LF and the other control characters (tab aside) written as escapes, so
+  // one message is always one line.
+  static QString escapeControls(const QString& text);
   // Queues the flush and close of the file (exit).
   void closeIoSink();
   // Blocks until everything queued so far has reached the file (exit, tests, benchmarks).
@@ -109,6 +116,7 @@ class LogLogger final : public ILogger {
 
   mutable std::mutex _pathMutex;
   QString _logPath;
+  QString _homeFolder;
 
   // Owned by the worker thread.
   QString _fileFolder;

@@ -95,7 +95,14 @@ QCborValue LoggerListener::handleLoggerMessage(const QCborMap& request) {
 }
 
 QCborValue LoggerListener::handleLoggerPathUpdate(const QCborMap& request) {
-  LogLogger::instance().updateLogPath(requestText(request, u"loggerPath"_s));
+  const QString path = requestText(request, u"loggerPath"_s);
+  LogLogger& logger = LogLogger::instance();
+  // A folder elsewhere could be one other users can read or plant files in.
+  if (!path.trimmed().isEmpty() && !logger.isInLogFolder(path)) {
+    VnLogger::warning(u"[logger_listener] [handleLoggerPathUpdate] refused a log folder outside the app's log folder"_s);
+    return QCborValue(QCborValue::Null);
+  }
+  logger.updateLogPath(path);
   return QCborValue(QCborValue::Null);
 }
 

@@ -6,6 +6,7 @@
 
 #include "multi_window.h"
 #include "vn_logger.h"
+#include "window_identity.h"
 #include "window_message_sender.h"
 #include "window_payload.h"
 
@@ -23,9 +24,67 @@ void AppMainWindowManager::addOrUpdateMainWindowData(const QCborMap& map) {
   putModel(std::make_shared<AppWindowBaseModel>(AppWindowBaseModel::fromFullJson(map)));
 }
 
+namespace {
+
+qint64 windowNumber(const QString& text) {
+  bool ok = false;
+  const qint64 id = text.toLongLong(&ok);
+  return ok ? id : -1;
+}
+
+}  // namespace
+
+bool AppMainWindowManager::mayChange(qint64 senderWindowId, const QString& keyCode) const {
+  if (senderWindowId == 0) return true;
+  const auto entry = _entries.value(keyCode);
+  if (!entry) return true;
+  if (_writers.value(keyCode, 0) == senderWindowId) return true;
+  const WindowIdentity& identity = WindowIdentity::share();
+  const qint64 windowId = windowNumber(entry->windowId);
+  // The entry of a window that has ended belongs to nobody: whoever opens that purpose anew
+  // replaces it.
+  if (windowId > 0 && !identity.knows(windowId)) return true;
+  return identity.owns(senderWindowId, windowId);
+}
+
+bool AppMainWindowManager::addOrUpdateMainWindowDataFrom(qint64 senderWindowId, const QCborMap& map) {
+  if (senderWindowId == 0) {
+    addOrUpdateMainWindowData(map);
+    return true;
+  }
+  const QCborValue key = map.value(u"keyCode"_s);
+  const QString keyCode = key.isUndefined() || key.isNull() ? QString() : windowValueText(key);
+  if (keyCode.isEmpty()) return true;
+  auto model = std::make_shared<AppWindowBaseModel>(AppWindowBaseModel::fromFullJson(map));
+  const qint64 windowId = windowNumber(model->windowId);
+  const WindowIdentity& identity = WindowIdentity::share();
+  // A placeholder names no window yet; any other id must be the sender's own.
+  if (windowId != -1 && !identity.owns(senderWindowId, windowId)) return false;
+  if (!mayChange(senderWindowId, keyCode)) return false;
+  if (windowId > 0) model->rootType = identity.rootType(windowId);
+  putModel(std::move(model));
+  _writers.insert(keyCode, senderWindowId);
+  return true;
+}
+
+bool AppMainWindowManager::removeMainWindowDataByWindowIdFrom(qint64 senderWindowId,
+                                                              const QString& windowId) {
+  if (!WindowIdentity::share().owns(senderWindowId, windowNumber(windowId))) return false;
+  removeMainWindowDataByWindowId(windowId);
+  return true;
+}
+
+bool AppMainWindowManager::removeMainWindowDataByKeyCodeFrom(qint64 senderWindowId,
+                                                             const QString& keyCode) {
+  if (!mayChange(senderWindowId, keyCode)) return false;
+  removeMainWindowDataByKeyCode(keyCode);
+  return true;
+}
+
 void AppMainWindowManager::putModel(std::shared_ptr<AppWindowBaseModel> model, bool notify) {
   if (!model || model->keyCode.isEmpty()) return;
   if (!_entries.contains(model->keyCode)) _order.append(model->keyCode);
+  _writers.remove(model->keyCode);
   _entries.insert(model->keyCode, std::move(model));
   if (notify) notifyWindowDataListChanged();
 }
@@ -34,6 +93,7 @@ void AppMainWindowManager::removeMainWindowDataByWindowId(const QString& windowI
   _order.removeIf([&](const QString& keyCode) {
     if (_entries.value(keyCode)->windowId != windowId) return false;
     _entries.remove(keyCode);
+    _writers.remove(keyCode);
     return true;
   });
   notifyWindowDataListChanged();
@@ -41,6 +101,7 @@ void AppMainWindowManager::removeMainWindowDataByWindowId(const QString& windowI
 
 void AppMainWindowManager::removeMainWindowDataByKeyCode(const QString& keyCode) {
   if (_entries.remove(keyCode) > 0) _order.removeOne(keyCode);
+  _writers.remove(keyCode);
   notifyWindowDataListChanged();
 }
 
@@ -56,6 +117,7 @@ QCoro::Task<> AppMainWindowManager::clearMainWindowInvalidData() {
     const qint64 id = windowId.toLongLong(&ok);
     if (!windowId.isEmpty() && open.contains(ok ? id : -1)) return false;
     _entries.remove(keyCode);
+    _writers.remove(keyCode);
     return true;
   });
   notifyWindowDataListChanged();
@@ -105,6 +167,7 @@ void AppMainWindowManager::unregisterWindowDataListChangedListener(const void* o
 void AppMainWindowManager::clear() {
   _order.clear();
   _entries.clear();
+  _writers.clear();
   _listeners.clear();
 }
 

@@ -18,6 +18,13 @@ class AppMainWindowManager final {
   static AppMainWindowManager& share();
 
   void addOrUpdateMainWindowData(const QCborMap& map);
+  // The same from a window message of window `senderWindowId`: a sub-window writes only entries
+  // of its own (its window or a window it asked the hub for, or a placeholder it wrote), and the
+  // root type of an entry with a started window is the one the main window gave that window.
+  // False, with nothing changed, when the entry is not the sender's.
+  bool addOrUpdateMainWindowDataFrom(qint64 senderWindowId, const QCborMap& map);
+  bool removeMainWindowDataByWindowIdFrom(qint64 senderWindowId, const QString& windowId);
+  bool removeMainWindowDataByKeyCodeFrom(qint64 senderWindowId, const QString& keyCode);
   // Main-window code may store a richer model directly; its JSON form then carries its own keys.
   // `notify` false stores it without telling the registry's listeners.
   void putModel(std::shared_ptr<AppWindowBaseModel> model, bool notify = true);
@@ -44,7 +51,11 @@ class AppMainWindowManager final {
   AppMainWindowManager() = default;
   void notifyWindowDataListChanged();
 
+  bool mayChange(qint64 senderWindowId, const QString& keyCode) const;
+
   QList<QString> _order;
+  // Which engine last wrote each entry, so a placeholder ("-1") stays its writer's.
+  QHash<QString, qint64> _writers;
   QHash<QString, std::shared_ptr<AppWindowBaseModel>> _entries;
   QList<std::pair<const void*, std::function<void()>>> _listeners;
 };

@@ -2,6 +2,8 @@
 
 #include "app_main_window_manager.h"
 #include "multi_window.h"
+#include "window_message_rules.h"
+#include "window_message_sender.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,16 +41,30 @@ QCoro::Task<QCborValue> AppMainWindowsListenerManager::dispatchMessage(QString m
                                                                        QString methodTargetId) {
   AppMainWindowManager& registry = AppMainWindowManager::share();
   const QCborValue null(QCborValue::Null);
+  // Read before the first wait: the sender belongs to this message only up to there.
+  const qint64 sender = currentWindowMessageSender();
+  if (const std::optional<QCborValue> refusal =
+          WindowMessageRules::share().refusalFor(methodName, sender)) {
+    co_return *refusal;
+  }
   if (methodName == u"addOrUpdateMainWindowData"_s) {
-    registry.addOrUpdateMainWindowData(payload);
+    if (!registry.addOrUpdateMainWindowDataFrom(sender, payload)) {
+      logWindowRefusal(u"app_main_windows_listener_manager"_s, methodName, sender);
+    }
     co_return null;
   }
   if (methodName == u"removeMainWindowDataByWindowId"_s) {
-    registry.removeMainWindowDataByWindowId(windowValueText(payload.value(u"subWindowId"_s)));
+    if (!registry.removeMainWindowDataByWindowIdFrom(
+            sender, windowValueText(payload.value(u"subWindowId"_s)))) {
+      logWindowRefusal(u"app_main_windows_listener_manager"_s, methodName, sender);
+    }
     co_return null;
   }
   if (methodName == u"removeMainWindowDataByKeyCode"_s) {
-    registry.removeMainWindowDataByKeyCode(windowValueText(payload.value(u"keyCode"_s)));
+    if (!registry.removeMainWindowDataByKeyCodeFrom(sender,
+                                                    windowValueText(payload.value(u"keyCode"_s)))) {
+      logWindowRefusal(u"app_main_windows_listener_manager"_s, methodName, sender);
+    }
     co_return null;
   }
   if (methodName == u"clearMainWindowInvalidData"_s) {

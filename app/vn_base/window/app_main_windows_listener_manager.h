@@ -6,7 +6,8 @@
 #include "window_method_record.h"
 
 // The handler table of the main engine. The five registry messages are served by the registry
-// itself, before any registered handler.
+// itself, before any registered handler. A message from a sub-window is first checked against
+// `WindowMessageRules`; the registry messages also against the sender's own entries.
 class AppMainWindowsListenerManager final {
  public:
   static AppMainWindowsListenerManager& share();

@@ -4,6 +4,7 @@
 
 #include "app_window_manager.h"
 #include "multi_window_hub.h"
+#include "window_identity.h"
 #include "window_management.h"
 
 namespace {
@@ -18,6 +19,20 @@ bool startMainWindowHost(QWidget* mainWindow, const std::function<void()>& regis
   auto hub = std::make_unique<vn::toolkit::MultiWindowHub>();
   if (!hub->listen(error)) return false;
   hub->setMainWindow(mainWindow);
+  // A window's kind is the root type its start data gave it when the hub started it; what the
+  // window later says about itself does not change it.
+  QObject::connect(hub.get(), &vn::toolkit::MultiWindowHub::windowCreated,
+                   [](qint64 windowId, qint64 creatorId, const QString& startJson) {
+                     WindowIdentity::share().assignFromStartData(windowId, startJson, creatorId);
+                   });
+  // Session windows are opened by the main window alone; a sub-window asking for one would open
+  // a session of its choosing.
+  hub->setCreationCheck([](qint64, const QString& startJson) {
+    return WindowIdentity::kindOfRootType(WindowIdentity::rootTypeOfStartData(startJson)) !=
+           WindowKind::session;
+  });
+  QObject::connect(hub.get(), &vn::toolkit::MultiWindowHub::windowExited,
+                   [](qint64 windowId, int) { WindowIdentity::share().forget(windowId); });
   vn::toolkit::WindowManagement::instance().ensureInitialized(mainWindow);
   vn::toolkit::MultiWindow::setInstance(hub.get());
   hostedHub() = std::move(hub);

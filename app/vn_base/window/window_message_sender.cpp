@@ -1,10 +1,6 @@
 #include "window_message_sender.h"
 
-#include <QtCore/QString>
-
-#include "app_main_window_manager.h"
-
-using namespace Qt::Literals::StringLiterals;
+#include "window_identity.h"
 
 namespace {
 
@@ -23,9 +19,7 @@ WindowMessageSenderScope::~WindowMessageSenderScope() { g_sender = _previous; }
 bool isSessionWindowSender(qint64 senderWindowId) {
   if (senderWindowId == 0) return true;
   if (senderWindowId < 0) return false;
-  const QString sender = QString::number(senderWindowId);
-  for (const auto& model : AppMainWindowManager::share().entries()) {
-    if (model->windowId == sender && model->rootType == u"remote"_s) return true;
-  }
-  return false;
+  // The kind the main window gave the window when it started it, never a registry entry: any
+  // window can write an entry.
+  return WindowIdentity::share().kind(senderWindowId) == WindowKind::session;
 }

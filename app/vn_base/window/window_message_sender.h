@@ -21,5 +21,5 @@ class WindowMessageSenderScope final {
 };
 
 // Whether a sender may receive what only session windows need (stored passwords, verification
-// codes): the main engine itself, or a sub-window the registry holds with root type "remote".
+// codes): the main engine itself, or a sub-window the main window started with root type "remote".
 bool isSessionWindowSender(qint64 senderWindowId);

@@ -7,6 +7,7 @@
 
 #include "exception_text.h"
 #include "ordered_json.h"
+#include "secret_protector.h"
 #include "vn_core_link_base_interface.h"
 #include "vn_logger.h"
 
@@ -25,7 +26,10 @@ std::optional<QCborMap> VnAccountLocalAuthCodec::encode(const std::optional<Auth
   }
   try {
     const QString plain = QString::fromUtf8(vn::tool::orderedJson(QCborValue(token->toJson())));
-    const QString cipher = ExtensionEncryptOnString::encrypt(plain);
+    // The core's cipher uses a key built into the library, the same on every installation: the
+    // text is sealed again under this installation's own key.
+    const QString inner = ExtensionEncryptOnString::encrypt(plain);
+    const QString cipher = inner.isEmpty() ? QString() : SecretProtector::protect(inner);
     if (cipher.isEmpty()) {
       VnLogger::error(u"[vn_account_local_auth_codec] encode auth failed, empty cipher text"_s);
       return std::nullopt;
@@ -51,7 +55,13 @@ std::optional<AuthToken> VnAccountLocalAuthCodec::decode(const QCborValue& value
       return std::nullopt;
     }
     try {
-      const QString plain = ExtensionEncryptOnString::decrypt(cipher);
+      // Files written before the installation key was used hold the core's cipher alone.
+      const std::optional<QString> inner = SecretProtector::unprotect(cipher);
+      if (!inner) {
+        VnLogger::error(u"[vn_account_local_auth_codec] decode auth failed, the installation key does not open it"_s);
+        return std::nullopt;
+      }
+      const QString plain = ExtensionEncryptOnString::decrypt(*inner);
       if (plain.isEmpty()) {
         VnLogger::error(u"[vn_account_local_auth_codec] decode auth failed, empty plain json"_s);
         return std::nullopt;

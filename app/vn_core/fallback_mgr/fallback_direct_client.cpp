@@ -11,6 +11,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "http_cancel_token.h"
+#include "http_limits.h"
 #include "ordered_json.h"
 #include "pexa_safe_convert.h"
 #include "time_source.h"
@@ -59,6 +60,8 @@ struct ResponseReader {
     if (!headDone && !parseHead()) return false;
     return bodyComplete(false);
   }
+  // What the body holds so far, as sent (chunk framing included).
+  qsizetype bodyBytesSoFar() const { return headDone ? buffer.size() - bodyStart : buffer.size(); }
 
   bool parseHead() {
     const qsizetype end = buffer.indexOf("\r\n\r\n");
@@ -91,18 +94,22 @@ struct ResponseReader {
   // With `closed`, a body without length ends here.
   bool bodyComplete(bool closed) {
     if (!headDone) return false;
-    const QByteArray rest = buffer.mid(bodyStart);
     if (status == 204 || status == 304 || (status >= 100 && status < 200)) {
       body.clear();
       return true;
     }
-    if (chunked) return decodeChunks(rest);
+    if (chunked) {
+      // A whole chunked body ends with an empty line; looking for it first keeps each read
+      // linear instead of decoding everything so far again.
+      if (!closed && !buffer.endsWith("\r\n\r\n")) return false;
+      return decodeChunks(buffer.mid(bodyStart));
+    }
     if (length) {
-      if (rest.size() < *length) return false;
-      body = rest.left(*length);
+      if (buffer.size() - bodyStart < *length) return false;
+      body = buffer.mid(bodyStart, *length);
       return true;
     }
-    if (closed) body = rest;
+    if (closed) body = buffer.mid(bodyStart);
     return closed;
   }
 
@@ -289,10 +296,23 @@ QCoro::Task<HttpEngineResponse> FallbackDirectClient::send(HttpRequestOptions op
   };
   QObject::connect(socket.get(), secure ? &QSslSocket::encrypted : &QAbstractSocket::connected,
                    state, ready);
+  const qint64 cap = options.maxAnswerBytes > 0 ? options.maxAnswerBytes : vn::http::kDefaultAnswerMaxBytes;
+  const qint64 deadlineMs = options.deadlineMs > 0 ? options.deadlineMs : vn::http::kDefaultDeadlineMs;
+  // The idle timer is re-armed by every read; this one bounds the exchange as a whole.
+  const auto deadline = vn::toolkit::singleShot(deadlineMs, [state, deadlineMs] {
+    state->fail(HttpExceptionType::receiveTimeout,
+                u"No complete answer within "_s + QString::number(deadlineMs) + u" ms"_s);
+  });
   QObject::connect(socket.get(), &QIODevice::readyRead, state,
-                   [guard, state, &reader, &armReceive] {
+                   [guard, state, &reader, &armReceive, cap] {
                      if (!guard) return;
                      armReceive();
+                     if (reader.bodyBytesSoFar() + guard->bytesAvailable() > cap) {
+                       reader = ResponseReader();
+                       state->fail(HttpExceptionType::unknown,
+                                   u"answer larger than "_s + QString::number(cap) + u" bytes"_s);
+                       return;
+                     }
                      if (reader.feed(guard->readAll())) {
                        state->complete = true;
                        state->finish();

@@ -44,7 +44,7 @@ qint64 HostRequest::integerOf(const QString& value) {
 }
 
 RemotesRequest::RemotesRequest(qint64 offset)
-    : HostRequest(HttpMethod::get, u"/remotes"_s,
+    : HostListPageRequest(HttpMethod::get, u"/remotes"_s,
                   QCborMap{{u"with_license"_s, u"0"_s},
                            {u"version"_s, u"v2"_s},
                            {u"new_server"_s, u"1"_s},
@@ -52,7 +52,7 @@ RemotesRequest::RemotesRequest(qint64 offset)
                            {u"limit"_s, QString::number(kLimit)}}) {}
 
 GroupTraverseRequest::GroupTraverseRequest(qint64 offset, qint64 limit)
-    : HostRequest(HttpMethod::get, u"/tags/traverse"_s,
+    : HostListPageRequest(HttpMethod::get, u"/tags/traverse"_s,
                   QCborMap{{u"withremote"_s, u"1"_s},
                            {u"withnottag"_s, u"1"_s},
                            {u"offset"_s, QString::number(offset)},
@@ -75,7 +75,7 @@ QCborMap searchParams(const QString& keyword, qint64 limit) {
 }  // namespace
 
 SearchRemotesRequest::SearchRemotesRequest(const QString& keyword, qint64 limit)
-    : HostRequest(HttpMethod::get, u"/remotes"_s, searchParams(keyword, limit)) {}
+    : HostListPageRequest(HttpMethod::get, u"/remotes"_s, searchParams(keyword, limit)) {}
 
 RecentRemotesRequest::RecentRemotesRequest()
     : HostRequest(HttpMethod::get, u"/recents"_s, QCborMap()) {}

@@ -191,6 +191,7 @@ void ApiManager::reset() {
   s.hostsPushed = false;
   s.regionConfig.reset();
   s.webLoginUrl.clear();
+  s.signInStates.clear();
   s.isLoggingIn.setValue(false);
   s.showLoginError.setValue(false);
   s.account.reset();

@@ -39,7 +39,14 @@ class ApiManager final : public IVNRPCStateListener {
   // 10 characters of [a-zA-Z0-9] from a cryptographically secure generator.
   static QString generateNonce();
 
+  // A sign-in code is exchanged only when the callback's "state" is one this app handed out in
+  // a sign-in address within the last 10 minutes; each state counts once. Anything else is
+  // refused before a request goes out, and the user stays as they were.
   static QCoro::Task<> handleWebLoginCallback(QString text);
+  // Keeps `stateValue` (decoded) as the state of a sign-in just started; the address builder
+  // calls it each time it hands out an address.
+  static void rememberSignInState(const QString& stateValue);
+  static constexpr qint64 kSignInStateLifetimeMs = 10 * 60 * 1000;
   static QCoro::Task<> parseQuery(RegionConfig config, QString text);
   static QCoro::Task<> getGrantToken(QString clientApi, QString code, QString authServer);
   static QCoro::Task<> publishLoginSuccess(QString accountName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QHash>
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
@@ -19,6 +21,8 @@ struct ApiManagerState {
   bool hostsPushed = false;
   std::optional<RegionConfig> regionConfig;
   QString webLoginUrl;
+  // States of the sign-ins this app started, to the time (ms) they stop counting.
+  QHash<QString, qint64> signInStates;
   BoolValueNotifier isLoggingIn;
   BoolValueNotifier showLoginError;
   std::shared_ptr<IWebLoginAccount> account;

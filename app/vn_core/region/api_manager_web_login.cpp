@@ -12,6 +12,7 @@
 #include "p_http_error.h"
 #include "pexa_http.h"
 #include "region_environment.h"
+#include "time_source.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,13 +48,35 @@ QCoro::Task<QString> ApiManager::getCurrentWebLoginUrl() {
   VnLogger::debug(u"[api_manager] [getCurrentWebLoginUrl] cached "_s + state().webLoginUrl);
   if (!state().webLoginUrl.isEmpty()) {
     const QString cached = state().webLoginUrl;
+    // Handing the address out again starts another sign-in with the same state.
+    rememberSignInState(queryValue(cached, u"state"_s));
     co_return cached;
   }
   auto build = getWebLoginUrl();
   const QString url = co_await std::move(build);
   state().webLoginUrl = url;
+  if (!url.isEmpty()) rememberSignInState(queryValue(url, u"state"_s));
   co_return url;
 }
+
+void ApiManager::rememberSignInState(const QString& stateValue) {
+  if (stateValue.isEmpty()) return;
+  const qint64 now = vn::toolkit::nowMs();
+  state().signInStates.removeIf([now](QHash<QString, qint64>::iterator entry) { return entry.value() <= now; });
+  state().signInStates.insert(stateValue, now + kSignInStateLifetimeMs);
+}
+
+namespace {
+
+// True once for a state this app handed out and that has not run out; it then no longer counts.
+bool takeSignInState(const QString& given) {
+  const qint64 now = vn::toolkit::nowMs();
+  auto& states = state().signInStates;
+  states.removeIf([now](QHash<QString, qint64>::iterator entry) { return entry.value() <= now; });
+  return !given.isEmpty() && states.remove(given) > 0;
+}
+
+}  // namespace
 
 QCoro::Task<QString> ApiManager::getWebLoginUrl() {
   auto lookup = getRegionConfig();
@@ -104,6 +127,13 @@ QString ApiManager::generateNonce() {
 }
 
 QCoro::Task<> ApiManager::handleWebLoginCallback(QString text) {
+  // A code whose state this app did not hand out may be an attacker's own code, which would sign
+  // this PC in to the attacker's account.
+  if (!takeSignInState(queryParameter(text, u"state"_s))) {
+    VnLogger::error(
+        u"[api_manager] [handleWebLoginCallback] refused a sign-in code: its state matches no sign-in started here"_s);
+    co_return;
+  }
   state().isLoggingIn.setValue(true);
   resetLoginError();
   auto lookup = getRegionConfig();

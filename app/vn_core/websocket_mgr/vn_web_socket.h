@@ -17,6 +17,14 @@ class VnWebSocket final : public QObject {
  public:
   enum ReadyState { connecting = 0, open = 1, closing = 2, closed = 3 };
 
+  // What may wait to be sent (messages, pongs, pings, the close); a peer that lets more pile up
+  // is not reading and is dropped.
+  static constexpr qint64 kMaxOutgoingBytes = 4 * 1024 * 1024;
+  // Inflated bytes per second that are handed on; a compressed message that inflates past what
+  // is left of it is dropped (its inflation still runs, in slices, when the stream carries
+  // context from message to message).
+  static constexpr qint64 kInflateBudgetBytesPerSecond = 128 * 1024 * 1024;
+
   // Takes `socket` over; `leftover` are bytes read past the handshake answer.
   VnWebSocket(std::unique_ptr<QTcpSocket> socket, QByteArray leftover, std::optional<vn::ws::DeflateParams> deflate);
   ~VnWebSocket() override;
@@ -43,11 +51,17 @@ class VnWebSocket final : public QObject {
 
  private:
   void onReadyRead();
+  void queueMore();
   void handleFrame(vn::ws::Frame frame);
+  // One slice of the compressed message being inflated; true once it is done.
+  bool inflateSlice();
+  void noteDrop();
   void finish();
   void fail(const QString& error);
   void closeTooBig(const QString& reason);
   void pingTick();
+  // Queues `frame`; false (and the link dropped) when the peer has stopped reading.
+  bool queue(const vn::ws::Frame& frame);
 
   std::unique_ptr<QTcpSocket> _socket;
   vn::ws::FrameReader _reader;
@@ -59,4 +73,17 @@ class VnWebSocket final : public QObject {
   std::unique_ptr<vn::toolkit::Timer> _pingTimer;
   int _state = open;
   bool _doneSent = false;
+  bool _moreQueued = false;
+  bool _peerClosed = false;
+  // The compressed message being inflated, over as many turns as it needs.
+  bool _inflating = false;
+  bool _dropping = false;
+  qint64 _budgetWindowStartMs = 0;
+  qint64 _budgetUsed = 0;
+  bool _dropBurst = false;
+  bool _droppedThisWindow = false;
+  static constexpr qint64 kInflateSliceBytes = 1024 * 1024;
+
+  static constexpr qint64 kReadChunkBytes = 1024 * 1024;
+  static constexpr qint64 kSliceMs = 20;
 };

@@ -1,15 +1,14 @@
 #include "web_socket_client.h"
 
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QSslSocket>
 
-#include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcorosignal.h>
 
 #include "http_connection_client.h"
+#include "time_source.h"
 #include "vn_logger.h"
 #include "vn_web_socket.h"
 #include "ws_wait_signal.h"
@@ -34,19 +33,118 @@ QList<QByteArray> WsHandshakeResponse::values(const QByteArray& lowerName) const
 
 namespace {
 
-// Ends the wait for an encrypted link on success, on an error or after the time-out.
-QCoro::Task<bool> waitEncrypted(QSslSocket* socket, qint64 timeoutMs) {
-  if (socket->isEncrypted()) co_return true;
-  WsWaitSignal waiter;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, &waiter, &WsWaitSignal::fire);
-  QObject::connect(socket, &QSslSocket::encrypted, &waiter, &WsWaitSignal::fire);
-  QObject::connect(socket, &QAbstractSocket::errorOccurred, &waiter, &WsWaitSignal::fire);
-  timer.start(static_cast<int>(timeoutMs));
-  co_await qCoro(&waiter, &WsWaitSignal::finished);
-  co_return socket->isEncrypted();
-}
+// The answer's head and what came after it, or why the attempt ended.
+struct HandshakeOutcome {
+  QByteArray head;
+  QByteArray leftover;
+  QString failure;
+};
+
+// Reads the upgrade answer from signals alone: the UI thread never waits on the socket, and a
+// close, reset or error at any byte ends the attempt at once. The deadline covers the whole
+// exchange, so a server that trickles its answer cannot hold the channel down.
+class HandshakeRun final {
+ public:
+  HandshakeRun(QTcpSocket* socket, bool tls, QByteArray request, qint64 deadlineMs)
+      : _socket(socket), _tls(tls), _request(std::move(request)) {
+    _deadline = vn::toolkit::singleShot(deadlineMs, [this, deadlineMs] {
+      end(u"no complete handshake answer within %1 ms"_s.arg(deadlineMs));
+    });
+    _connections << QObject::connect(socket, &QAbstractSocket::errorOccurred, &_waiter,
+                                     [this](QAbstractSocket::SocketError error) { onError(error); });
+    _connections << QObject::connect(socket, &QAbstractSocket::disconnected, &_waiter,
+                                     [this] { end(closedText()); });
+    _connections << QObject::connect(socket, &QIODevice::readyRead, &_waiter, [this] { onReadyRead(); });
+    _connections << QObject::connect(socket, &QAbstractSocket::connected, &_waiter, [this] {
+      _connected = true;
+      if (!_tls) sendRequest();
+    });
+    if (tls) {
+      _connections << QObject::connect(static_cast<QSslSocket*>(socket), &QSslSocket::encrypted, &_waiter,
+                                       [this] { sendRequest(); });
+    }
+  }
+  ~HandshakeRun() { detach(); }
+  HandshakeRun(const HandshakeRun&) = delete;
+  HandshakeRun& operator=(const HandshakeRun&) = delete;
+
+  WsWaitSignal& waiter() { return _waiter; }
+  const HandshakeOutcome& outcome() const { return _outcome; }
+  // A failure seen before the caller started waiting (a socket that fails while connecting).
+  void checkState() {
+    if (_socket->state() == QAbstractSocket::UnconnectedState && !_finished)
+      end(u"connection failed: "_s + _socket->errorString());
+  }
+
+ private:
+  static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+
+  QString closedText() const {
+    if (!_sent) return u"connection closed before the handshake"_s;
+    if (_received.isEmpty()) return u"connection closed before the handshake answer"_s;
+    return u"connection closed after %1 bytes of the handshake answer"_s.arg(_received.size());
+  }
+
+  void onError(QAbstractSocket::SocketError error) {
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+      end(closedText());
+      return;
+    }
+    const QString what = _sent ? u"handshake failed: "_s : (_connected ? u"TLS failed: "_s : u"connection failed: "_s);
+    end(what + _socket->errorString() + (_received.isEmpty() ? QString() : u" after %1 bytes of the answer"_s.arg(_received.size())));
+  }
+
+  void sendRequest() {
+    if (_finished || _sent) return;
+    _sent = true;
+    _socket->write(_request);
+  }
+
+  void onReadyRead() {
+    if (_finished) return;
+    // Only what fits in the head limit is taken, so an endless answer cannot grow the buffer.
+    _received += _socket->read(kMaxHeadBytes + 4 - _received.size());
+    const qsizetype end = _received.indexOf("\r\n\r\n");
+    if (end >= 0) {
+      _outcome.head = _received.left(end);
+      _outcome.leftover = _received.mid(end + 4);
+      finish();
+      return;
+    }
+    if (_received.size() > kMaxHeadBytes) this->end(u"handshake answer too large"_s);
+  }
+
+  void end(const QString& failure) {
+    if (_finished) return;
+    _outcome.failure = failure;
+    finish();
+  }
+
+  void finish() {
+    _finished = true;
+    detach();
+    // Resumed from the event loop, never inside a signal of the socket or timer it destroys.
+    QMetaObject::invokeMethod(&_waiter, &WsWaitSignal::fire, Qt::QueuedConnection);
+  }
+
+  void detach() {
+    for (const auto& c : std::as_const(_connections)) QObject::disconnect(c);
+    _connections.clear();
+    _deadline.reset();
+  }
+
+  QTcpSocket* _socket;
+  bool _tls;
+  QByteArray _request;
+  QByteArray _received;
+  bool _connected = false;
+  bool _sent = false;
+  bool _finished = false;
+  HandshakeOutcome _outcome;
+  WsWaitSignal _waiter;
+  QList<QMetaObject::Connection> _connections;
+  std::unique_ptr<vn::toolkit::Timer> _deadline;
+};
 
 QString maskedHeaderLine(const WsHeaders& headers) {
   QStringList parts;
@@ -94,15 +192,6 @@ QCoro::Task<std::unique_ptr<VnWebSocket>> WebSocketClient::connectVnWebSocket(QS
     socket = std::make_unique<QTcpSocket>();
   }
   socket->setProxy(client->manager().proxy());
-  if (tls) static_cast<QSslSocket*>(socket.get())->connectToHostEncrypted(parsed.host(), quint16(port));
-  else socket->connectToHost(parsed.host(), quint16(port));
-  const bool connected = co_await qCoro(socket.get()).waitForConnected(std::chrono::milliseconds(kConnectTimeoutMs));
-  if (!connected) throw std::runtime_error(QString(u"connection failed: "_s + socket->errorString()).toStdString());
-  if (tls) {
-    const bool encrypted = co_await waitEncrypted(static_cast<QSslSocket*>(socket.get()), kConnectTimeoutMs);
-    if (!encrypted) throw std::runtime_error(QString(u"TLS failed: "_s + socket->errorString()).toStdString());
-  }
-
   QByteArray target = parsed.path(QUrl::FullyEncoded).toUtf8();
   if (target.isEmpty()) target = "/";
   if (parsed.hasQuery()) target += "?" + parsed.query(QUrl::FullyEncoded).toUtf8();
@@ -110,21 +199,24 @@ QCoro::Task<std::unique_ptr<VnWebSocket>> WebSocketClient::connectVnWebSocket(QS
                     (parsed.port() > 0 ? ":" + QByteArray::number(port) : QByteArray()) + "\r\n";
   for (const auto& [name, value] : request) text += name + ": " + value + "\r\n";
   text += "\r\n";
-  socket->write(text);
 
-  QByteArray received;
-  qsizetype end = -1;
-  while ((end = received.indexOf("\r\n\r\n")) < 0) {
-    if (received.size() > 64 * 1024) throw std::runtime_error("handshake answer too large");
-    if (socket->bytesAvailable() == 0) {
-      const bool more = co_await qCoro(socket.get()).waitForReadyRead(std::chrono::milliseconds(kConnectTimeoutMs));
-      if (!more && socket->bytesAvailable() == 0)
-        throw std::runtime_error("connection closed before the handshake answer");
-    }
-    received += socket->readAll();
+  HandshakeOutcome outcome;
+  {
+    HandshakeRun run(socket.get(), tls, text, kHandshakeDeadlineMs);
+    if (tls) static_cast<QSslSocket*>(socket.get())->connectToHostEncrypted(parsed.host(), quint16(port));
+    else socket->connectToHost(parsed.host(), quint16(port));
+    run.checkState();
+    // The end is always signalled through the event loop, so waiting here never misses it.
+    auto finished = qCoro(&run.waiter(), &WsWaitSignal::finished);
+    co_await std::move(finished);
+    outcome = run.outcome();
   }
-  const QByteArray head = received.left(end);
-  const QByteArray leftover = received.mid(end + 4);
+  if (!outcome.failure.isEmpty()) {
+    socket->abort();
+    throw std::runtime_error(outcome.failure.toStdString());
+  }
+  const QByteArray& head = outcome.head;
+  const QByteArray& leftover = outcome.leftover;
   const QList<QByteArray> lines = head.split('\n');
   WsHandshakeResponse response;
   const QList<QByteArray> statusParts = lines.value(0).trimmed().split(' ');

@@ -37,7 +37,8 @@ class WebSocketClient {
   QCoro::Task<std::unique_ptr<VnWebSocket>> connectVnWebSocket(QString url, WsHeaders headers);
   const std::optional<WsHandshakeResponse>& lastResponse() const { return _lastResponse; }
 
-  static constexpr qint64 kConnectTimeoutMs = 15'000;
+  // Connecting, TLS and the whole upgrade answer must fit in this, however the server paces it.
+  static constexpr qint64 kHandshakeDeadlineMs = 10'000;
 
  private:
   std::optional<WsHandshakeResponse> _lastResponse;

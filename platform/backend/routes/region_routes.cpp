@@ -3,6 +3,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 
 #include "install_settings.h"
@@ -98,11 +99,35 @@ std::optional<StandinAnswer> answerAuthorize(const StandinRouteCall& call) {
                                 {u"expires_in"_s, 7200}});
 }
 
+// The passport's sign-in page after the user signed in: back to the app's redirect address with
+// a code and, as an authorisation server must, the state the request carried, unchanged.
+std::optional<StandinAnswer> answerSignInPage(const StandinRouteCall& call) {
+  const QUrlQuery query(call.request.query);
+  const QString redirect = query.queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded);
+  const QString stateValue = query.queryItemValue(u"state"_s, QUrl::FullyDecoded);
+  call.log.append({{u"route"_s, u"global/login/oauth"_s},
+                   {u"state"_s, stateValue.isEmpty() ? u"absent"_s : u"present"_s}});
+  if (redirect.isEmpty()) return regionJsonAnswer(400, {{u"error"_s, u"redirect_uri/missing"_s}});
+  QUrl target(redirect);
+  QUrlQuery back;
+  back.addQueryItem(u"code"_s, u"standin-web-code"_s);
+  back.addQueryItem(u"auth_server"_s, u"standin-auth"_s);
+  if (!stateValue.isEmpty()) {
+    back.addQueryItem(u"state"_s, stateValue);
+  }
+  target.setQuery(back);
+  StandinAnswer answer;
+  answer.status = 302;
+  answer.headers.append({u"Location"_s, target.toString(QUrl::FullyEncoded)});
+  return answer;
+}
+
 }  // namespace region_routes_detail
 
 void registerRegionRoutes(StandinRoutes& routes) {
   routes.add(u"GET"_s, u"/locations/query"_s, region_routes_detail::answerLookup);
   routes.add(u"POST"_s, u"/oauth2/authorize"_s, region_routes_detail::answerAuthorize);
+  routes.add(u"GET"_s, u"/global/login/oauth"_s, region_routes_detail::answerSignInPage);
 }
 
 }  // namespace vn::backend

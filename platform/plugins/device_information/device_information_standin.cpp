@@ -1,230 +1,94 @@
 #include "device_information_standin.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QHash>
-#include <QtCore/QSysInfo>
-#include <QtCore/QThread>
-#include <QtCore/QVariantList>
-#include <QtCore/QVariantMap>
-#include <QtNetwork/QNetworkInterface>
-
-#include <sys/statvfs.h>
-#include <unistd.h>
+#include <QtCore/QJsonObject>
 
 #include <mutex>
-#include <stdexcept>
 
-#include "method_channel.h"
+#include "native_tap.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::plugins::device_information {
-
 namespace {
 
-struct State {
+struct TestParts {
   std::mutex mutex;
   QHash<QString, Behaviour> script;
   QStringList calls;
 };
 
-State& state() {
-  static State s;
-  return s;
+TestParts& parts() {
+  static TestParts instance;
+  return instance;
 }
 
-QByteArray readProc(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
-  return file.readAll();
-}
-
-QVariant systemInfo() {
-  return QVariantMap{{u"os"_s, QSysInfo::prettyProductName()},
-                     {u"kernel"_s, QSysInfo::kernelVersion()},
-                     {u"arch"_s, QSysInfo::currentCpuArchitecture()},
-                     {u"hostname"_s, QSysInfo::machineHostName()}};
-}
-
-QVariant cpuInfo() {
-  QString model;
-  int logical = 0;
-  for (const QByteArray& line : readProc(u"/proc/cpuinfo"_s).split('\n')) {
-    if (line.startsWith("processor")) ++logical;
-    if (model.isEmpty() && line.startsWith("model name")) model = QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
-  }
-  return QVariantMap{{u"model"_s, model}, {u"logical_cores"_s, logical ? logical : QThread::idealThreadCount()}};
-}
-
-QVariant memoryInfo() {
-  QVariantMap memory;
-  for (const QByteArray& line : readProc(u"/proc/meminfo"_s).split('\n')) {
-    const QList<QByteArray> parts = line.simplified().split(' ');
-    if (parts.size() < 2) continue;
-    if (parts[0] == "MemTotal:") memory.insert(u"total_kb"_s, parts[1].toLongLong());
-    if (parts[0] == "MemAvailable:") memory.insert(u"available_kb"_s, parts[1].toLongLong());
-    if (parts[0] == "SwapTotal:") memory.insert(u"swap_total_kb"_s, parts[1].toLongLong());
-  }
-  return memory;
-}
-
-// Real file systems only: those backed by a device.
-QVariant diskInfo() {
-  QVariantList volumes;
-  for (const QByteArray& line : readProc(u"/proc/self/mounts"_s).split('\n')) {
-    const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() < 3 || !fields[0].startsWith('/')) continue;
-    struct statvfs stats {};
-    if (::statvfs(fields[1].constData(), &stats) != 0) continue;
-    volumes.append(QVariantMap{{u"device"_s, QString::fromUtf8(fields[0])},
-                               {u"mount"_s, QString::fromUtf8(fields[1])},
-                               {u"type"_s, QString::fromUtf8(fields[2])},
-                               {u"total"_s, qint64(stats.f_blocks) * qint64(stats.f_frsize)},
-                               {u"free"_s, qint64(stats.f_bavail) * qint64(stats.f_frsize)}});
-  }
-  return QVariantMap{{u"volumes"_s, volumes}};
-}
-
-QVariant processesInfo() {
-  static const qint64 pageKb = ::sysconf(_SC_PAGESIZE) / 1024;
-  QVariantList processes;
-  for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    bool isPid = false;
-    const qint64 pid = entry.toLongLong(&isPid);
-    if (!isPid) continue;
-    QFile stat(u"/proc/"_s + entry + u"/stat"_s);
-    if (!stat.open(QIODevice::ReadOnly)) continue;  // the process ended meanwhile
-    const QByteArray text = stat.readAll();
-    const qsizetype open = text.indexOf('(');
-    const qsizetype close = text.lastIndexOf(')');
-    if (open < 0 || close < open) continue;
-    // After the name: state, ppid, ... utime (12th), stime (13th), ... rss (22nd).
-    const QList<QByteArray> rest = text.mid(close + 2).split(' ');
-    processes.append(QVariantMap{{u"pid"_s, pid},
-                                 {u"name"_s, QString::fromUtf8(text.mid(open + 1, close - open - 1))},
-                                 {u"state"_s, QString::fromUtf8(rest.value(0))},
-                                 {u"ppid"_s, rest.value(1).toLongLong()},
-                                 {u"cpu_ticks"_s, rest.value(11).toLongLong() + rest.value(12).toLongLong()},
-                                 {u"rss_kb"_s, rest.value(21).toLongLong() * pageKb}});
-  }
-  return processes;
-}
-
-QVariant networkInfo() {
-  QVariantList interfaces;
-  for (const QNetworkInterface& item : QNetworkInterface::allInterfaces()) {
-    QVariantList addresses;
-    for (const QNetworkAddressEntry& address : item.addressEntries()) addresses.append(address.ip().toString());
-    interfaces.append(QVariantMap{{u"name"_s, item.humanReadableName()},
-                                  {u"mac"_s, item.hardwareAddress()},
-                                  {u"up"_s, item.flags().testFlag(QNetworkInterface::IsUp)},
-                                  {u"addresses"_s, addresses}});
-  }
-  return QVariantMap{{u"interfaces"_s, interfaces}};
-}
-
-QVariant uptime() { return qint64(readProc(u"/proc/uptime"_s).split(' ').value(0).toDouble()); }
-
-using Query = QVariant (*)();
-
-const QList<std::pair<QString, Query>>& table() {
-  static const QList<std::pair<QString, Query>> t{
-      {u"getSystemInfo"_s, systemInfo},   {u"getCpuInfo"_s, cpuInfo},         {u"getGpuInfo"_s, nullptr},
-      {u"getMemoryInfo"_s, memoryInfo},   {u"getDiskInfo"_s, diskInfo},       {u"getProcessesInfo"_s, processesInfo},
-      {u"getNetworkInfo"_s, networkInfo}, {u"getUptime"_s, uptime}};
-  return t;
-}
-
-void readEnvironmentScript(State& s) {
+void opened() {
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  all.script.clear();
+  all.calls.clear();
   const QString text = qEnvironmentVariable("VN_DEVICE_INFORMATION_SCRIPT");
   for (const QString& item : text.split(u',', Qt::SkipEmptyParts)) {
     const QString query = item.section(u'=', 0, 0).trimmed();
     const QString how = item.section(u'=', 1).trimmed();
     if (!queries().contains(query)) continue;
-    if (how == u"nothing"_s) s.script.insert(query, Behaviour::nothing);
-    if (how == u"failure"_s) s.script.insert(query, Behaviour::failure);
+    if (how == u"nothing"_s) all.script.insert(query, Behaviour::nothing);
+    if (how == u"failure"_s) all.script.insert(query, Behaviour::failure);
   }
 }
+
+void closed() {
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  all.script.clear();
+  all.calls.clear();
+}
+
+void record(const QJsonObject& line) {
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  all.calls << line.value(u"method"_s).toString();
+}
+
+std::optional<vn::plugins::NativeAnswer> answer(const QString&, const QString& method) {
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  switch (all.script.value(method, Behaviour::answer)) {
+    case Behaviour::answer: return std::nullopt;
+    case Behaviour::nothing: return vn::plugins::NativeAnswer::nothing();
+    case Behaviour::failure: return vn::plugins::NativeAnswer::failure(u"query_failed"_s, method + u" failed"_s);
+  }
+  return std::nullopt;
+}
+
+const bool kAttached = [] {
+  attach();
+  return true;
+}();
 
 }  // namespace
 
-QStringList queries() {
-  QStringList names;
-  for (const auto& [name, query] : table()) names << name;
-  return names;
-}
-
-void install() {
-  State& s = state();
-  {
-    std::lock_guard lock(s.mutex);
-    s.script.clear();
-    s.calls.clear();
-    readEnvironmentScript(s);
-  }
-  vn::toolkit::MethodChannel(QString::fromUtf16(kDeviceInformationChannel))
-      .setMethodCallHandler([](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
-        Query query = nullptr;
-        bool known = false;
-        for (const auto& [name, fn] : table()) {
-          if (name == call.method) {
-            query = fn;
-            known = true;
-          }
-        }
-        if (!known) {
-          result.notImplemented();
-          return;
-        }
-        Behaviour behaviour = Behaviour::answer;
-        {
-          State& current = state();
-          std::lock_guard lock(current.mutex);
-          current.calls << call.method;
-          behaviour = current.script.value(call.method, Behaviour::answer);
-        }
-        if (behaviour == Behaviour::failure) {
-          result.error(u"query_failed"_s, call.method + u" failed"_s);
-        } else if (behaviour == Behaviour::nothing || !query) {
-          // No graphics adapter facts are readable here without a vendor's tool: nothing.
-          result.success();
-        } else {
-          try {
-            result.success(query());
-          } catch (const std::exception& error) {
-            result.error(u"query_failed"_s, QString::fromUtf8(error.what()));
-          }
-        }
-      });
-}
-
-void uninstall() {
-  vn::toolkit::MethodChannel(QString::fromUtf16(kDeviceInformationChannel)).setMethodCallHandler({});
-  resetScript();
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.calls.clear();
-}
+void attach() { vn::plugins::setNativeTap(u"device_information"_s, {&record, &answer, &opened, &closed}); }
 
 bool script(const QString& query, Behaviour behaviour) {
   if (!queries().contains(query)) return false;
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.script.insert(query, behaviour);
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  all.script.insert(query, behaviour);
   return true;
 }
 
 void resetScript() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.script.clear();
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  all.script.clear();
 }
 
 QStringList calls() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.calls;
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  return all.calls;
 }
 
 }  // namespace vn::plugins::device_information

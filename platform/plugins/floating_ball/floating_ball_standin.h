@@ -1,33 +1,15 @@
 #pragma once
 
-#include <QtCore/QList>
-#include <QtCore/QString>
+#include <QtCore/QStringList>
 
-class QMenu;
-class QWidget;
+#include "floating_ball_native.h"
 
-// The native side of the "floating_ball" channel on this platform: a small frameless ball that
-// stays on top of other windows near the bottom right of the screen.
-//   "createFloatingBall" {"collapsedImage", "expandedImage", "menus": [{"id", "name", "separator"}]}
-//     shows the ball and answers its id; nothing while a ball exists.
-//   "destroyFloatingBall" {"id"} removes that ball.
-// A left click on the ball posts {"id", "event": "click"} on "floating_ball/events", a menu entry
-// chosen from its context menu {"id", "event": "menu", "menuId"}. The ball shows the collapsed
-// image, the expanded one while the pointer is over it; an image that cannot be read is drawn as a
-// plain disc. Relative image paths are read from the app's assets folder.
+// The floating ball's test parts, attached to its native tap when this library is linked.
 namespace vn::plugins::floating_ball {
 
-inline constexpr char16_t kFloatingBallChannel[] = u"floating_ball";
-inline constexpr char16_t kFloatingBallEvents[] = u"floating_ball/events";
+void attach();
 
-// On the GUI thread, after the application object exists.
-void install();
-void uninstall();
-
-// The ball shown now and its menu; nullptr when there is none.
-QWidget* ball();
-QMenu* menu();
-// The methods received, oldest first.
+// The methods received until the next uninstall(), oldest first.
 QStringList calls();
 
 }  // namespace vn::plugins::floating_ball

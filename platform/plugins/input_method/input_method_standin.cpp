@@ -7,66 +7,60 @@
 #include <mutex>
 
 #include "json_line_log.h"
-#include "method_channel.h"
 #include "multiwindow/runtime_dir.h"
+#include "native_tap.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::plugins::input_method {
-
 namespace {
 
-struct State {
+struct TestParts {
   std::mutex mutex;
   QStringList calls;
   std::unique_ptr<vn::service_standin::JsonLineLog> log;
 };
 
-State& state() {
-  static State s;
-  return s;
+TestParts& parts() {
+  static TestParts instance;
+  return instance;
 }
+
+void opened() {
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  all.log = std::make_unique<vn::service_standin::JsonLineLog>();
+  const QString folder = vn::toolkit::ensureRuntimeDir();
+  if (!folder.isEmpty()) all.log->open(folder + u"/input-method-calls.jsonl"_s);
+}
+
+void closed() {
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  all.log.reset();
+  all.calls.clear();
+}
+
+void record(const QJsonObject& line) {
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  all.calls << line.value(u"method"_s).toString();
+  if (all.log) all.log->write(QJsonObject{{u"pid"_s, QCoreApplication::applicationPid()}, {u"method"_s, line.value(u"method"_s)}});
+}
+
+const bool kAttached = [] {
+  attach();
+  return true;
+}();
 
 }  // namespace
 
-void install() {
-  State& s = state();
-  {
-    std::lock_guard lock(s.mutex);
-    s.log = std::make_unique<vn::service_standin::JsonLineLog>();
-    const QString folder = vn::toolkit::ensureRuntimeDir();
-    if (!folder.isEmpty()) s.log->open(folder + u"/input-method-calls.jsonl"_s);
-  }
-  vn::toolkit::MethodChannel(QString::fromUtf16(kInputMethodChannel))
-      .setMethodCallHandler([](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
-        if (call.method != u"setEnglishInputMethod"_s && call.method != u"restoreInputMethod"_s) {
-          result.notImplemented();
-          return;
-        }
-        State& current = state();
-        {
-          std::lock_guard lock(current.mutex);
-          current.calls << call.method;
-          if (current.log) {
-            current.log->write(QJsonObject{{u"pid"_s, QCoreApplication::applicationPid()}, {u"method"_s, call.method}});
-          }
-        }
-        result.success();
-      });
-}
-
-void uninstall() {
-  vn::toolkit::MethodChannel(QString::fromUtf16(kInputMethodChannel)).setMethodCallHandler({});
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.log.reset();
-  s.calls.clear();
-}
+void attach() { vn::plugins::setNativeTap(u"input_method"_s, {&record, {}, &opened, &closed}); }
 
 QStringList calls() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.calls;
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  return all.calls;
 }
 
 }  // namespace vn::plugins::input_method

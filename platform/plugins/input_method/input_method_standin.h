@@ -2,19 +2,16 @@
 
 #include <QtCore/QStringList>
 
-// The native side of the "input_method" channel on this platform: the system has no input method
-// the app could switch, so "setEnglishInputMethod" and "restoreInputMethod" only answer and are
-// recorded, in calls() and as one JSON line {"pid", "method"} in "input-method-calls.jsonl" in the
-// runtime folder. Any other method is not implemented.
+#include "input_method_native.h"
+
+// The input-method side's test parts, attached to its native tap when this library is linked or
+// the demo stack's module is loaded: each call in calls() and as one JSON line {"pid", "method"}
+// in "input-method-calls.jsonl" in the runtime folder, opened at each install().
 namespace vn::plugins::input_method {
 
-inline constexpr char16_t kInputMethodChannel[] = u"input_method";
+void attach();
 
-// Sets the handler on the calling thread and opens the call log.
-void install();
-void uninstall();
-
-// The methods received, oldest first.
+// The methods received until the next uninstall(), oldest first.
 QStringList calls();
 
 }  // namespace vn::plugins::input_method

@@ -2,49 +2,22 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QVariant>
 
-#include <qcoro/qcorotask.h>
+#include "runner_native.h"
 
-// The runner's side of the seven "com.pexa/..." channels on this platform, in the process that
-// hosts the main window: it raises the calls the runner makes into the app and answers the app's
-// calls to the runner.
-//
-// Raised by itself:
-// - "appWillTerminate" {"isSystemLogoutOrShutdown": true} when the session ends (endSession(),
-//   which the program's SIGTERM handling awaits, and Qt's commit-data request);
-// - "WindowsActivated" when the application becomes active;
-// - "onScreenChanged" when a screen is added or removed or one changes its geometry;
-// - "onOpenUrlScheme" for an address among the start arguments ("<scheme>://..." of the app's own
-//   schemes or the web sign-in's), queued until the app's lifecycle handler exists.
-// The shell helper's hand-overs ("onFastCodeControl", "onWebLogin", the seamless task bar) are
-// raised through it too. "dockIconClicked" and anything else come only from the control socket.
-// Answered: "consumePendingUrlSchemes" (the queued payloads, then the queue is empty) and
-// "setDarkMode" (recorded; a scripted failure answers an error).
-//
-// Every call and raise is one JSON line in "runner-calls.jsonl" in the runtime folder:
-// {"pid", "channel", "method", "arguments"} for a call received, plus "event": "raise" and
-// "outcome" for a raise. With VN_RUNNER_TEST_SEAM=1 it also serves "runner-ctl.sock" there, for
-// vn-runner-ctl ("raise", "fail", "clear").
+// The runner side's test parts, attached to its native tap by attach() (done when this library is
+// linked or the demo stack's module is loaded): every call and raise is one JSON line in
+// "runner-calls.jsonl" in the runtime folder ({"pid", "channel", "method", "arguments"} for a call
+// received, plus "event": "raise" and "outcome" for a raise); with VN_RUNNER_TEST_SEAM=1 the side
+// also serves "runner-ctl.sock" there while installed, for vn-runner-ctl ("raise", "fail", "clear").
 namespace vn::plugins::runner {
 
-// Sets the handlers on the calling thread (which needs an event loop), opens the call log and
-// queues the URL schemes among `startArguments`.
-void install(const QStringList& startArguments = {});
-// Removes the handlers and forgets the queued schemes, the scripted failures and the calls.
-void uninstall();
-
-// Raises `method` on the app's end of `channel`; the outcome as logged ("queued", the answer as
-// JSON, "not implemented" or "failed: ...").
-QCoro::Task<QString> raise(QString channel, QString method, QVariant arguments = {});
-// The session's end as the runner tells it: "appWillTerminate" with the system flag set, waited
-// for at most `boundMs`.
-QCoro::Task<> endSession(qint64 boundMs = 5000);
+void attach();
 
 // "channel method <arguments as JSON>" of each call the app made, oldest first.
 QStringList calls();
 void clearCalls();
-// The next "setDarkMode" answers an error until clearFailures().
+// The method answers an error until clearFailures().
 void failMethod(const QString& method);
 void clearFailures();
 QString callLogPath();

@@ -1,6 +1,7 @@
 #include "shell_helper_standin.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -8,24 +9,13 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
-#include <QtCore/QThreadPool>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
+#include <QtCore/QRegularExpression>
 
-#include <exception>
 #include <memory>
 #include <stdexcept>
 
-#include "app_mutex_lock.h"
-#include "channel_exceptions.h"
-#include "desktop_entry.h"
-#include "engine_method_channel.h"
-#include "event_channel.h"
 #include "json_line_log.h"
-#include "method_channel.h"
 #include "runtime_dir.h"
-#include "shell_helper_actions.h"
-#include "sign_check.h"
 #include "standin_control.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,344 +23,57 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn::plugins::shell_helper {
 namespace {
 
-const QString kDefaultMutex = u"Local\\831C3494-0399-4BC6-B9D8-9702E1F7ED07"_s;
-
-struct StandinState {
+struct TestParts {
   QMutex mutex;
   QHash<QString, ScriptedAnswer> scripts;
   QHash<QString, QStringList> calls;
-  std::function<void()> raiser;
-  HandOverRaiser handOverRaiser;
-  vn::toolkit::EventSink wallpaperSink;
-  bool listening = false;
   vn::service_standin::JsonLineLog log;
-  QString logPath;
+  std::unique_ptr<StandinControl> control;
 };
 
-StandinState& state() {
-  static StandinState instance;
+TestParts& parts() {
+  static TestParts instance;
   return instance;
 }
 
 QString scriptKey(const QString& channel, const QString& method) { return channel + u'\n' + method; }
 
-QString argumentText(const QVariant& arguments) {
-  const QJsonValue value = QJsonValue::fromVariant(arguments);
-  if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-  if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-  return arguments.toString();
+QString argumentText(const QJsonValue& arguments) {
+  if (arguments.isObject()) return QString::fromUtf8(QJsonDocument(arguments.toObject()).toJson(QJsonDocument::Compact));
+  if (arguments.isArray()) return QString::fromUtf8(QJsonDocument(arguments.toArray()).toJson(QJsonDocument::Compact));
+  return arguments.toVariant().toString();
 }
 
-void logLine(QJsonObject line) {
-  line.insert(u"pid"_s, qint64(QCoreApplication::applicationPid()));
-  state().log.write(line);
-}
-
-// A method's arguments; throws for anything that is not a map.
-QVariantMap argumentMap(const QVariant& arguments) {
-  if (arguments.typeId() != QMetaType::QVariantMap) throw std::invalid_argument("the arguments are not a map");
-  return arguments.toMap();
-}
-
-QString text(const QVariantMap& arguments, const QString& key) {
-  const QVariant value = arguments.value(key);
-  if (value.typeId() != QMetaType::QString) throw std::invalid_argument(("\"" + key.toStdString() + "\" is not a text"));
-  return value.toString();
-}
-
-bool flag(const QVariantMap& arguments, const QString& key) {
-  const QVariant value = arguments.value(key);
-  if (value.typeId() != QMetaType::Bool) throw std::invalid_argument(("\"" + key.toStdString() + "\" is not a flag"));
-  return value.toBool();
-}
-
-qint64 integer(const QVariantMap& arguments, const QString& key) {
-  const QVariant value = arguments.value(key);
-  if (value.typeId() != QMetaType::LongLong) throw std::invalid_argument(("\"" + key.toStdString() + "\" is not an integer"));
-  return value.toLongLong();
-}
-
-void raiseWindows() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->isWindow() || window->isHidden()) continue;
-    if (window->isMinimized()) window->showNormal();
-    window->raise();
-    window->activateWindow();
+// A sign-in code handed over ("code=..." in a link or text) signs an account in: the log keeps its
+// digest only.
+QJsonValue maskedCodes(const QJsonValue& value) {
+  static const QRegularExpression code(u"(^|[?&,#])code=([^&,#]*)"_s);
+  if (value.isString()) {
+    QString text = value.toString();
+    QRegularExpressionMatchIterator it = code.globalMatch(text);
+    QList<QRegularExpressionMatch> found;
+    while (it.hasNext()) found.prepend(it.next());
+    for (const QRegularExpressionMatch& match : found) {
+      const QByteArray digest = QCryptographicHash::hash(match.captured(2).toUtf8(), QCryptographicHash::Sha256).toHex();
+      text.replace(match.capturedStart(2), match.capturedLength(2), u"sha256:"_s + QString::fromLatin1(digest));
+    }
+    return text;
   }
+  if (value.isArray()) {
+    QJsonArray out;
+    for (const QJsonValue& item : value.toArray()) out.append(maskedCodes(item));
+    return out;
+  }
+  if (value.isObject()) {
+    QJsonObject out;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) out.insert(it.key(), maskedCodes(it.value()));
+    return out;
+  }
+  return value;
 }
 
-// Runs the work off the UI thread and answers from there.
-void answerFromWorker(vn::toolkit::MethodResult result, std::function<QVariant()> work) {
-  QThreadPool::globalInstance()->start([result, work = std::move(work)] {
-    try {
-      result.success(work());
-    } catch (const std::exception& error) {
-      result.error(u"error"_s, QString::fromUtf8(error.what()));
-    }
-  });
-}
-
-QVariant vnMethodDefault(const QString& method) {
-  if (method == u"wechatInstall"_s) return false;
-  if (method == u"alipay"_s || method == u"getUriFromPath"_s) return QString();
-  return {};
-}
-
-// The answers of the methods whose native side does nothing here.
-std::optional<QVariant> shellDefault(const QString& method) {
-  static const QStringList falseByDefault{
-      u"hideCurrentShowWindows"_s, u"restoreMinWindows"_s, u"saveWindowHandle"_s, u"getSystemAccountAvailable"_s,
-      u"deleteQuickStartSeamless"_s, u"restoreQuickStartSeamless"_s, u"addSeamlessTaskBar"_s,
-      u"delSeamlessTaskBar"_s, u"gameDriverInstall"_s, u"isGameDriverInstall"_s, u"remotePrintInstall"_s,
-      u"isRemotePrintInstall"_s, u"startUsbipServer"_s, u"isPexaUIShell"_s};
-  static const QStringList nothingByDefault{u"getWallerpaperPath"_s, u"getLocalAppsInfoPath"_s,
-                                            u"checkInstallStubDriver"_s};
-  if (falseByDefault.contains(method)) return QVariant(false);
-  if (nothingByDefault.contains(method)) return QVariant();
-  if (method == u"uacCheck"_s) return QVariant(true);
-  return std::nullopt;
-}
-
-void raiseTowardsApp(const QString& channel, const QString& method, const QVariant& value);
-
-class Standin final : public QObject {
- public:
-  Standin() : _mutex([this](const QString& method, const QVariantMap& arguments) { raise(method, arguments); }) {
-    const QString folder = vn::toolkit::ensureRuntimeDir();
-    if (!folder.isEmpty()) {
-      state().logPath = folder + u"/shell-helper-calls.jsonl"_s;
-      state().log.open(state().logPath);
-      if (qEnvironmentVariable("VN_SHELL_HELPER_TEST_SEAM") == u"1"_s) {
-        _control = std::make_unique<StandinControl>(
-            folder + u'/' + StandinControl::socketName(), [](const QCborMap& request) { return serveControl(request); });
-      }
-    }
-    vn::toolkit::MethodChannel(QString::fromUtf16(kShellHelperChannel))
-        .setMethodCallHandler([this](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
-          handle(QString::fromUtf16(kShellHelperChannel), call, std::move(result));
-        }, this);
-    vn::toolkit::MethodChannel(QString::fromUtf16(kVnMethodChannel))
-        .setMethodCallHandler([this](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
-          handle(QString::fromUtf16(kVnMethodChannel), call, std::move(result));
-        }, this);
-    vn::toolkit::EventChannel(QString::fromUtf16(kWallpaperChannel))
-        .setStreamHandler({[](const QVariant&, vn::toolkit::EventSink sink) -> std::optional<vn::toolkit::PlatformException> {
-                             QMutexLocker lock(&state().mutex);
-                             state().wallpaperSink = std::move(sink);
-                             state().listening = true;
-                             return std::nullopt;
-                           },
-                           [](const QVariant&) -> std::optional<vn::toolkit::PlatformException> {
-                             QMutexLocker lock(&state().mutex);
-                             state().listening = false;
-                             return std::nullopt;
-                           }},
-                          this);
-  }
-  ~Standin() override {
-    vn::toolkit::MethodChannel(QString::fromUtf16(kShellHelperChannel)).setMethodCallHandler({});
-    vn::toolkit::MethodChannel(QString::fromUtf16(kVnMethodChannel)).setMethodCallHandler({});
-    vn::toolkit::EventChannel(QString::fromUtf16(kWallpaperChannel)).setStreamHandler({});
-    if (_mutex.holds()) _mutex.release(_mutex.heldName());
-  }
-
- private:
-  static QCborValue serveControl(const QCborMap& request);
-
-  void handle(const QString& channel, const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
-    std::optional<ScriptedAnswer> script;
-    {
-      QMutexLocker lock(&state().mutex);
-      state().calls[channel] << call.method + u" "_s + argumentText(call.arguments);
-      const auto found = state().scripts.constFind(scriptKey(channel, call.method));
-      if (found != state().scripts.constEnd()) script = *found;
-    }
-    logLine({{u"channel"_s, channel}, {u"method"_s, call.method},
-             {u"arguments"_s, QJsonValue::fromVariant(call.arguments)}});
-    if (script) {
-      switch (script->kind) {
-        case ScriptedAnswer::Kind::value: result.success(script->value); return;
-        case ScriptedAnswer::Kind::none: result.success(); return;
-        case ScriptedAnswer::Kind::failure: result.error(script->code, script->message); return;
-      }
-    }
-    if (channel == QString::fromUtf16(kVnMethodChannel)) {
-      result.success(vnMethodDefault(call.method));
-      return;
-    }
-    try {
-      builtIn(call, result);
-    } catch (const std::invalid_argument& error) {
-      result.error(u"bad_args"_s, QString::fromUtf8(error.what()));
-    }
-  }
-
-  void builtIn(const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
-    const QString& method = call.method;
-    if (method == u"appMutex"_s) {
-      const QVariantMap arguments = argumentMap(call.arguments);
-      const QString name = text(arguments, u"mutexName"_s);
-      if (flag(arguments, u"release"_s)) {
-        result.success(_mutex.release(name));
-        return;
-      }
-      QString error;
-      const std::optional<bool> held = _mutex.acquire(name, &error);
-      if (!held) {
-        result.error(u"mutex_failed"_s, error);
-        return;
-      }
-      _lastMutex = name;
-      result.success(*held);
-    } else if (method == u"runAsAdmin"_s) {
-      const QVariantMap arguments = argumentMap(call.arguments);
-      const QString path = text(arguments, u"path"_s);
-      const QString args = text(arguments, u"args"_s);
-      const bool wait = arguments.value(u"wait"_s).toBool();
-      const int timeout = int(arguments.value(u"timeoutSec"_s, 60).toLongLong());
-      if (!wait) {
-        result.success(actions::startProgram(path, args, false, timeout));
-      } else {
-        answerFromWorker(result, [path, args, timeout] { return actions::startProgram(path, args, true, timeout); });
-      }
-    } else if (method == u"shellExecuteProcess"_s) {
-      const QVariantMap arguments = argumentMap(call.arguments);
-      result.success(actions::startProgram(text(arguments, u"path"_s), text(arguments, u"args"_s), false, 0));
-    } else if (method == u"createShortcut"_s) {
-      const QVariantMap arguments = argumentMap(call.arguments);
-      result.success(writeDesktopEntry({text(arguments, u"shortcutPath"_s), text(arguments, u"targetPath"_s),
-                                        text(arguments, u"workingDir"_s), text(arguments, u"arguments"_s),
-                                        text(arguments, u"iconPath"_s), text(arguments, u"description"_s)}));
-    } else if (method == u"startLogin"_s || method == u"startFastCodeControl"_s || method == u"showAlreadyWindows"_s ||
-               method == u"taskbarSeamlessClick"_s ||
-               (method == u"addQuickStartSeamless"_s && argumentMap(call.arguments).value(u"isExist"_s).toBool())) {
-      handOver(method, call.arguments.toMap(), result);
-    } else if (method == u"getMonitorInfo"_s) {
-      result.success(actions::monitors());
-    } else if (method == u"getIEProxyInfo"_s) {
-      result.success(actions::systemProxy());
-    } else if (method == u"getPackageInfo"_s) {
-      result.success(actions::packageInfo());
-    } else if (method == u"openUrl"_s) {
-      result.success(actions::openUrl(text(argumentMap(call.arguments), u"url"_s)));
-    } else if (method == u"quitMsgLoop"_s) {
-      result.success();
-      QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-    } else if (method == u"checkSign"_s) {
-      const QString path = text(argumentMap(call.arguments), u"filename"_s);
-      const QString key = signPublicKeySetting();
-      answerFromWorker(result, [path, key] { return verifyFileSignature(path, key); });
-    } else if (method == u"moveCloudCache"_s) {
-      const QVariantMap arguments = argumentMap(call.arguments);
-      const QString from = text(arguments, u"oldPath"_s);
-      const QString to = text(arguments, u"newPath"_s);
-      answerFromWorker(result, [from, to] { return actions::moveFolder(from, to); });
-    } else if (method == u"startPexaUIShell"_s) {
-      result.success(actions::startUiShell());
-    } else if (const std::optional<QVariant> answer = shellDefault(method)) {
-      result.success(*answer);
-    } else {
-      result.notImplemented();
-    }
-  }
-
-  // A second instance's message for the running one; this process raises it when it holds the
-  // mutex itself.
-  void handOver(const QString& method, const QVariantMap& arguments, vn::toolkit::MethodResult result) {
-    if (method == u"taskbarSeamlessClick"_s) {
-      const qint64 type = integer(arguments, u"type"_s);
-      if (type != 0 && type != 1) {
-        result.success(false);
-        return;
-      }
-    }
-    if (_mutex.holds()) {
-      raise(method, arguments);
-      result.success(true);
-      return;
-    }
-    const QString name = AppMutexLock::lockName(_lastMutex.isEmpty() ? kDefaultMutex : _lastMutex);
-    [](QString lock, QString handed, QVariantMap values, vn::toolkit::MethodResult answer) -> QCoro::Task<> {
-      auto sending = AppMutexLock::sendToHolder(lock, handed, values);
-      answer.success(co_await std::move(sending));
-    }(name, method, arguments, result);
-  }
-
-  void raise(const QString& method, const QVariantMap& arguments) {
-    QString channel;
-    QString target;
-    QVariant value;
-    if (method == u"startFastCodeControl"_s) {
-      channel = u"com.pexa/fastcode_channel"_s;
-      target = u"onFastCodeControl"_s;
-      value = arguments.value(u"args"_s).toString();
-    } else if (method == u"startLogin"_s) {
-      channel = u"com.pexa/web_login_channel"_s;
-      target = u"onWebLogin"_s;
-      value = arguments.value(u"args"_s).toString();
-    } else if (method == u"taskbarSeamlessClick"_s) {
-      channel = u"com.pexa/seamless_taskbar_channel"_s;
-      target = arguments.value(u"type"_s).toLongLong() == 0 ? u"onQuitSeamless"_s : u"onCloseSeamless"_s;
-    } else if (method == u"addQuickStartSeamless"_s) {
-      channel = u"com.pexa/seamless_taskbar_channel"_s;
-      target = u"onQuickStartSeamless"_s;
-      value = QVariantMap{{u"remoteId"_s, arguments.value(u"remoteId"_s).toString()},
-                          {u"key"_s, arguments.value(u"key"_s).toString()},
-                          {u"accountName"_s, arguments.value(u"accountName"_s).toString()}};
-    } else if (method == u"showAlreadyWindows"_s) {
-      std::function<void()> raiser;
-      {
-        QMutexLocker lock(&state().mutex);
-        raiser = state().raiser;
-      }
-      raiser ? raiser() : raiseWindows();
-      logLine({{u"event"_s, u"raise"_s}, {u"method"_s, u"showAlreadyWindows"_s}, {u"outcome"_s, u"windows raised"_s}});
-      return;
-    } else {
-      return;
-    }
-    raiseTowardsApp(channel, target, value);
-  }
-
-  AppMutexLock _mutex;
-  QString _lastMutex;
-  std::unique_ptr<StandinControl> _control;
-};
-
-// Calls `method` on the app's end of `channel`, through the runner's stand-in when one is
-// installed, and logs the outcome as a "raise" line.
-void raiseTowardsApp(const QString& channel, const QString& method, const QVariant& value) {
-  HandOverRaiser handOverRaiser;
-  {
-    QMutexLocker lock(&state().mutex);
-    handOverRaiser = state().handOverRaiser;
-  }
-  [](QString onChannel, QString onMethod, QVariant payload, HandOverRaiser through) -> QCoro::Task<> {
-      QString outcome;
-      try {
-        if (through) {
-          auto raising = through(onChannel, onMethod, payload);
-          outcome = co_await std::move(raising);
-        } else {
-          auto invoking = vn::toolkit::EngineMethodChannel(onChannel).invokeMethod(onMethod, payload);
-          outcome = argumentText(co_await std::move(invoking));
-        }
-      } catch (const vn::toolkit::MissingPluginException&) {
-        outcome = u"not implemented"_s;
-      } catch (const std::exception& error) {
-        outcome = u"failed: "_s + QString::fromUtf8(error.what());
-      }
-      logLine({{u"event"_s, u"raise"_s}, {u"channel"_s, onChannel}, {u"method"_s, onMethod},
-               {u"arguments"_s, QJsonValue::fromVariant(payload)}, {u"outcome"_s, outcome}});
-  }(channel, method, value, handOverRaiser);
-}
-
-std::unique_ptr<Standin>& installed() {
-  static std::unique_ptr<Standin> standin;
-  return standin;
-}
-
-QCborValue Standin::serveControl(const QCborMap& request) {
+QCborValue serveControl(const QCborMap& request) {
   const QString operation = request.value(u"o"_s).toString();
   const QString channel = request.value(u"channel"_s).toString(QString::fromUtf16(kShellHelperChannel));
   const QString method = request.value(u"method"_s).toString();
@@ -403,31 +106,66 @@ QCborValue Standin::serveControl(const QCborMap& request) {
   return true;
 }
 
+void opened() {
+  const QString folder = vn::toolkit::ensureRuntimeDir();
+  if (folder.isEmpty()) return;
+  TestParts& all = parts();
+  {
+    QMutexLocker lock(&all.mutex);
+    all.log.open(folder + u"/shell-helper-calls.jsonl"_s);
+  }
+  if (qEnvironmentVariable("VN_SHELL_HELPER_TEST_SEAM") == u"1"_s) {
+    all.control = std::make_unique<StandinControl>(folder + u'/' + StandinControl::socketName(), &serveControl);
+  }
+}
+
+void closed() { parts().control.reset(); }
+
+void record(const QJsonObject& line) {
+  TestParts& all = parts();
+  QJsonObject withPid = maskedCodes(line).toObject();
+  withPid.insert(u"pid"_s, qint64(QCoreApplication::applicationPid()));
+  QMutexLocker lock(&all.mutex);
+  if (!line.contains(u"event"_s)) {
+    all.calls[line.value(u"channel"_s).toString()]
+        << line.value(u"method"_s).toString() + u" "_s + argumentText(line.value(u"arguments"_s));
+  }
+  all.log.write(withPid);
+}
+
+std::optional<ScriptedAnswer> answer(const QString& channel, const QString& method) {
+  TestParts& all = parts();
+  QMutexLocker lock(&all.mutex);
+  const auto found = all.scripts.constFind(scriptKey(channel, method));
+  if (found == all.scripts.constEnd()) return std::nullopt;
+  return *found;
+}
+
+// Linking these parts attaches them.
+const bool kAttached = [] {
+  attach();
+  return true;
+}();
+
 }  // namespace
 
-void raiseWechatLoginResult(const QString& code) {
-  raiseTowardsApp(QString::fromUtf16(kVnMethodChannel), u"wechatLoginResult"_s, QVariantMap{{u"code"_s, code}});
+void attach() {
+  vn::plugins::setNativeTap(u"shell_helper"_s, {&record, &answer, &opened, &closed});
 }
-
-void install() {
-  if (!installed()) installed() = std::make_unique<Standin>();
-}
-
-void uninstall() { installed().reset(); }
 
 void setAnswer(const QString& channel, const QString& method, ScriptedAnswer answer) {
-  QMutexLocker lock(&state().mutex);
-  state().scripts.insert(scriptKey(channel, method), std::move(answer));
+  QMutexLocker lock(&parts().mutex);
+  parts().scripts.insert(scriptKey(channel, method), std::move(answer));
 }
 
 void clearAnswer(const QString& channel, const QString& method) {
-  QMutexLocker lock(&state().mutex);
-  state().scripts.remove(scriptKey(channel, method));
+  QMutexLocker lock(&parts().mutex);
+  parts().scripts.remove(scriptKey(channel, method));
 }
 
 void clearAnswers() {
-  QMutexLocker lock(&state().mutex);
-  state().scripts.clear();
+  QMutexLocker lock(&parts().mutex);
+  parts().scripts.clear();
 }
 
 void setCheckSignAnswer(std::optional<bool> answer) {
@@ -436,13 +174,13 @@ void setCheckSignAnswer(std::optional<bool> answer) {
 }
 
 QStringList calls(const QString& channel) {
-  QMutexLocker lock(&state().mutex);
-  return state().calls.value(channel);
+  QMutexLocker lock(&parts().mutex);
+  return parts().calls.value(channel);
 }
 
 void clearCalls() {
-  QMutexLocker lock(&state().mutex);
-  state().calls.clear();
+  QMutexLocker lock(&parts().mutex);
+  parts().calls.clear();
 }
 
 QString callLogPath() {
@@ -453,26 +191,6 @@ QString callLogPath() {
 QString controlSocketPath() {
   const QString folder = vn::toolkit::ensureRuntimeDir();
   return folder.isEmpty() ? QString() : folder + u'/' + StandinControl::socketName();
-}
-
-bool raiseWallpaperChange() {
-  vn::toolkit::EventSink sink;
-  {
-    QMutexLocker lock(&state().mutex);
-    if (!state().listening) return false;
-    sink = state().wallpaperSink;
-  }
-  return sink.success(QVariantMap{{u"changed"_s, true}});
-}
-
-void setHandOverRaiser(HandOverRaiser raiser) {
-  QMutexLocker lock(&state().mutex);
-  state().handOverRaiser = std::move(raiser);
-}
-
-void setWindowRaiser(std::function<void()> raiser) {
-  QMutexLocker lock(&state().mutex);
-  state().raiser = std::move(raiser);
 }
 
 }  // namespace vn::plugins::shell_helper

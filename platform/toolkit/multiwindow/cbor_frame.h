@@ -18,6 +18,7 @@ class CborFrameReader final {
   explicit CborFrameReader(qsizetype maxFrameBytes = kMaxFrameBytes) : _max(maxFrameBytes) {}
 
   void append(const QByteArray& bytes) { _buffer.append(bytes); }
+  void setMaxFrameBytes(qsizetype maxFrameBytes) { _max = maxFrameBytes; }
   // The next complete value, or nothing while a frame is incomplete. After a fault (oversized
   // length, bytes that are not exactly one CBOR value) `failed()` is true and nothing more is read.
   std::optional<QCborValue> next();

@@ -107,7 +107,17 @@ void MultiWindowHub::onNewConnection() {
       socket->deleteLater();
       continue;
     }
+    if (_unadmitted.size() >= kMaxUnadmittedPeers) {
+      qWarning().noquote() << u"[multi_window_hub] [onNewConnection] refused a peer: "_s +
+                                  QString::number(kMaxUnadmittedPeers) +
+                                  u" peers are waiting for their hello"_s;
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     auto* connection = new PeerConnection(socket, this);
+    connection->setFrameLimit(kMaxHelloFrameBytes);
+    _unadmitted.insert(connection);
     connect(connection, &PeerConnection::frameReceived, this,
             [this, connection](const QCborMap& envelope) { onFrame(connection, envelope); });
     connect(connection, &PeerConnection::closed, this,
@@ -159,6 +169,8 @@ void MultiWindowHub::authenticate(PeerConnection* connection, const QCborMap& en
     return;
   }
   connection->setWindowId(child->first);
+  connection->setFrameLimit(CborFrameReader::kMaxFrameBytes);
+  _unadmitted.remove(connection);
   child->second.connection = connection;
   const auto waiting = std::exchange(child->second.awaitingConnection, {});
   Q_EMIT windowConnected(child->first);
@@ -166,6 +178,7 @@ void MultiWindowHub::authenticate(PeerConnection* connection, const QCborMap& en
 }
 
 void MultiWindowHub::onConnectionClosed(PeerConnection* connection) {
+  _unadmitted.remove(connection);
   const qint64 id = connection->windowId();
   connection->deleteLater();
   if (id < 0) return;
@@ -303,8 +316,13 @@ QCoro::Task<> MultiWindowHub::serveHostRequest(QPointer<PeerConnection> origin, 
       QCborArray ids;
       for (const qint64 id : openWindowIds()) ids.append(id);
       value = ids;
+    } else if ((operation == u"create"_s || operation == u"createAttached"_s) && _creationCheck &&
+               !_creationCheck(from, arguments.value(u"json"_s).toString())) {
+      qWarning().noquote() << u"[multi_window_hub] [serveHostRequest] refused "_s + operation +
+                                  u" to window "_s + QString::number(from);
+      throw MultiWindowError(u"window "_s + QString::number(from) + u" may not start this window"_s);
     } else if (operation == u"create"_s) {
-      value = co_await createWindow(arguments.value(u"json"_s).toString());
+      value = launch(from, arguments.value(u"json"_s).toString(), {}, false, {});
     } else if (operation == u"createAttached"_s) {
       AttachedWindowOptions options;
       options.parentId = integerIn(arguments.value(u"parent"_s)).value_or(0);
@@ -316,7 +334,7 @@ QCoro::Task<> MultiWindowHub::serveHostRequest(QPointer<PeerConnection> origin, 
       options.showTitleBar = arguments.value(u"titleBar"_s).toBool(false);
       options.draggable = arguments.value(u"draggable"_s).toBool(false);
       options.resizable = arguments.value(u"resizable"_s).toBool(false);
-      value = co_await createAttachedWindow(options);
+      value = launchAttached(from, options);
     } else if (operation == u"window"_s) {
       value = co_await operate(from, integerIn(arguments.value(u"w"_s)).value_or(-1),
                                arguments.value(u"o"_s).toString(), arguments.value(u"a"_s).toMap());
@@ -361,7 +379,7 @@ QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 wind
 }
 
 QCoro::Task<qint64> MultiWindowHub::createWindow(QString argumentsJson) {
-  co_return launch(argumentsJson, {}, false, {});
+  co_return launch(0, argumentsJson, {}, false, {});
 }
 
 QCborMap MultiWindowHub::attachedPlacement(const AttachedWindowOptions& attach) const {
@@ -375,6 +393,10 @@ QCborMap MultiWindowHub::attachedPlacement(const AttachedWindowOptions& attach) 
 }
 
 QCoro::Task<qint64> MultiWindowHub::createAttachedWindow(AttachedWindowOptions options) {
+  co_return launchAttached(0, options);
+}
+
+qint64 MultiWindowHub::launchAttached(qint64 creatorId, const AttachedWindowOptions& options) {
   if (options.parentId != 0) {
     throw MultiWindowError(u"a window can be attached to the main window only"_s);
   }
@@ -383,10 +405,10 @@ QCoro::Task<qint64> MultiWindowHub::createAttachedWindow(AttachedWindowOptions o
   host.insert(u"draggable"_s, options.draggable);
   host.insert(u"resizable"_s, options.resizable);
   host.insert(u"parentHandle"_s, _mainWindow ? qint64(_mainWindow->internalWinId()) : qint64(0));
-  co_return launch(options.argumentsJson, host, true, options);
+  return launch(creatorId, options.argumentsJson, host, true, options);
 }
 
-qint64 MultiWindowHub::launch(const QString& argumentsJson, const QCborMap& hostOptions,
+qint64 MultiWindowHub::launch(qint64 creatorId, const QString& argumentsJson, const QCborMap& hostOptions,
                               bool attached, const AttachedWindowOptions& attach) {
   if (_address.isEmpty()) throw MultiWindowError(u"the window hub is not listening"_s);
   const qint64 id = ++_nextWindowId;
@@ -420,6 +442,7 @@ qint64 MultiWindowHub::launch(const QString& argumentsJson, const QCborMap& host
   QByteArray input = QFile::encodeName(_address) + '\n' + child.secret.toHex() + '\n' +
                      QJsonDocument(hostOptions.toJsonObject()).toJson(QJsonDocument::Compact) + '\n' +
                      argumentsJson.toUtf8();
+  Q_EMIT windowCreated(id, creatorId, argumentsJson);
   process->write(input);
   process->closeWriteChannel();
   return id;

@@ -5,7 +5,9 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QSet>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -52,6 +54,12 @@ class MultiWindowHub final : public QObject, public MultiWindow {
   QCoro::Task<QCborValue> windowOperation(qint64 windowId, QString operation,
                                           QCborMap arguments) override;
 
+  // Decides whether a sub-window may have the hub start a window with this start data; unset,
+  // every creation is allowed. The main engine's own creations are not asked.
+  void setCreationCheck(std::function<bool(qint64 creatorId, const QString& argumentsJson)> check) {
+    _creationCheck = std::move(check);
+  }
+
   // A call as if window `fromWindowId` had sent it (the test seam's control socket).
   QCoro::Task<QCborValue> invokeAs(qint64 fromWindowId, qint64 targetWindowId, QString method,
                                    QCborValue arguments);
@@ -60,9 +68,14 @@ class MultiWindowHub final : public QObject, public MultiWindow {
  Q_SIGNALS:
   void windowConnected(qint64 windowId);
   void windowExited(qint64 windowId, int exitCode);
+  // A window was started, at the request of engine `creatorId` (0 the main engine), with this
+  // start data. Emitted before the new engine can connect, so its kind is known by its first call.
+  void windowCreated(qint64 windowId, qint64 creatorId, const QString& argumentsJson);
   void connectivityInjected(const QString& kind);
 
  private:
+  std::function<bool(qint64, const QString&)> _creationCheck;
+
   struct Child {
     QProcess* process = nullptr;
     QByteArray secret;
@@ -78,6 +91,11 @@ class MultiWindowHub final : public QObject, public MultiWindow {
   };
 
   void onNewConnection();
+  // Peers that have connected but not yet said hello: few, and each with small frames only, so
+  // that strangers cannot make the main window hold much memory.
+  static constexpr qsizetype kMaxUnadmittedPeers = 16;
+  static constexpr qsizetype kMaxHelloFrameBytes = 64 * 1024;
+  QSet<PeerConnection*> _unadmitted;
   void onFrame(PeerConnection* connection, const QCborMap& envelope);
   void authenticate(PeerConnection* connection, const QCborMap& envelope);
   void onConnectionClosed(PeerConnection* connection);
@@ -93,7 +111,8 @@ class MultiWindowHub final : public QObject, public MultiWindow {
                                   QCborMap arguments);
   QCoro::Task<QCborValue> sendToChild(qint64 windowId, QCborMap envelope);
   QCoro::Task<> waitForConnection(qint64 windowId);
-  qint64 launch(const QString& argumentsJson, const QCborMap& hostOptions, bool attached,
+  qint64 launchAttached(qint64 creatorId, const AttachedWindowOptions& options);
+  qint64 launch(qint64 creatorId, const QString& argumentsJson, const QCborMap& hostOptions, bool attached,
                 const AttachedWindowOptions& attach);
   QCborMap attachedPlacement(const AttachedWindowOptions& attach) const;
   void followParent();

@@ -47,6 +47,13 @@ void PeerConnection::send(const QCborMap& envelope) {
   _socket->write(encodeCborFrame(envelope));
 }
 
+void PeerConnection::setFrameLimit(qsizetype maxFrameBytes) {
+  _reader.setMaxFrameBytes(maxFrameBytes);
+  // The length prefix comes first, so a frame over a small limit is refused after its first
+  // bytes; an admitted window's socket buffers as before.
+  _socket->setReadBufferSize(maxFrameBytes < CborFrameReader::kMaxFrameBytes ? maxFrameBytes + 4 : 0);
+}
+
 void PeerConnection::abort() {
   _socket->abort();
   if (!_closedSent) {

@@ -30,6 +30,8 @@ class PeerConnection final : public QObject {
   ~PeerConnection() override;
 
   void send(const QCborMap& envelope);
+  // The largest frame this connection takes from now on; also bounds what the socket buffers.
+  void setFrameLimit(qsizetype maxFrameBytes);
   void abort();
   bool isOpen() const;
 

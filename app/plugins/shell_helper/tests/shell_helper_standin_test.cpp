@@ -230,6 +230,11 @@ TEST_F(StandinBehaviourTest, TheHolderRaisesWhatItIsHandedItself) {
     }
     return false;
   }));
+  // The handed-over code is in the log as a digest only, and the log is this user's alone.
+  for (const QJsonObject& line : logLines()) {
+    EXPECT_FALSE(QJsonDocument(line).toJson().contains("code=9")) << QJsonDocument(line).toJson().constData();
+  }
+  EXPECT_EQ(QFile::permissions(standin::callLogPath()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
   EXPECT_FALSE(awaitTask(ShellHelper::taskbarSeamlessClick(7))) << "no such taskbar choice";
   EXPECT_TRUE(awaitTask(ShellHelper::appMutex(true)));
 }

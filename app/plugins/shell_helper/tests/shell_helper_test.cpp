@@ -115,9 +115,12 @@ TEST_F(ShellHelperTest, EveryOperationSendsItsExactArgumentMap) {
     EXPECT_EQ(logged, expected);
   }
   // One argument goes over unchanged; the theme follows the engine's mode unless given.
+  // (The stand-in's log keeps the sign-in code as its digest.)
   run(ShellHelper::startLogin({u"x-vn-tarvel-auth://oauth?code=1,2"_s}));
   EXPECT_EQ(lastArguments(u"startLogin"_s).toObject().value(u"args"_s),
-            u"x-vn-tarvel-auth://oauth?code=1,2"_s);
+            QJsonValue(u"x-vn-tarvel-auth://oauth?code=sha256:"_s +
+                       QString::fromLatin1(QCryptographicHash::hash("1", QCryptographicHash::Sha256).toHex()) +
+                       u",2"_s));
   const PexaThemeMode before = PexaThemeConfig::currentThemeMode();
   PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
   run(ShellHelper::gameDriverInstall(false));

@@ -161,8 +161,8 @@ void InappWebLogin::createView() {
   named.inputFieldFlag = _mode == LoginMode::attach ? 1 : 0;
   named.eventHandler = std::make_shared<BaseWebviewEventHandler>(
       [self]() -> std::shared_ptr<WebViewController> { return self ? self->controller() : nullptr; },
-      [self](const QUrl&) {
-        if (self) self->onLoadFinished();
+      [self](const QUrl& loaded) {
+        if (self) self->onLoadFinished(loaded);
       },
       kTrack);
   named.onControllerCreated = [self](std::shared_ptr<WebViewController> controller) {
@@ -201,9 +201,14 @@ void InappWebLogin::onControllerCreated(std::shared_ptr<WebViewController> contr
   subscribe();
 }
 
-void InappWebLogin::onLoadFinished() {
+void InappWebLogin::onLoadFinished(const QUrl& loaded) {
   _finished = true;
   if (isRegisterSuccessUrl(_params.url.value_or(QString())) || isRegisterSuccessUrl(_currentUrl)) setCover(false);
+  // The saved account names are for the account web site only, never a page it linked to.
+  if (!isAccountWebOrigin(loaded)) {
+    VnLogger::info(u"[inapp_web_login] [onLoadFinished] no accounts for a page of another origin"_s);
+    return;
+  }
   detach(_injectHistoryAccounts(), u"_injectHistoryAccounts"_s);
 }
 
@@ -296,7 +301,15 @@ QCoro::Task<> InappWebLogin::sendHistoryAccounts(QString method, bool inject) {
     QJsonArray names;
     for (const auto& account : accounts) names.append(account->name());
     if (inject) {
-      runScript(u"window.__HISTORY_ACCOUNTS__ = "_s + jsonText(names) + u";"_s);
+      // Checked again in the page: it may have moved on since it finished loading.
+      const QUrl origin(u"https://"_s + accountWebHost());
+      const QString quotedOrigin =
+          jsonText(QJsonArray{origin.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                              QUrl::StripTrailingSlash)})
+              .mid(1)
+              .chopped(1);
+      runScript(u"if (window.location.origin === "_s + quotedOrigin + u") { window.__HISTORY_ACCOUNTS__ = "_s +
+                jsonText(names) + u"; }"_s);
     } else {
       answer(u"getHistoryAccounts"_s, jsonText(names));
     }
@@ -578,7 +591,9 @@ QCoro::Task<> InappWebLogin::_changeTheme(QString theme) {
   auto reading = WebViewUtils::getCurrentHref(_base->controller());
   std::optional<QString> href = co_await std::move(reading);
   if (!self) co_return;
-  QString address = href && href->startsWith(u"http"_s) ? *href : _params.url.value_or(defaultLoginUrl());
+  // A page of another origin gets no client data or token: the view goes back to its own address.
+  const bool own = href && href->startsWith(u"http"_s) && isAccountWebOrigin(QUrl(*href));
+  QString address = own ? *href : _params.url.value_or(defaultLoginUrl());
   bool useToken = false;
   std::optional<QString> token;
   if (_mode != LoginMode::attach && WebViewUtils::urlQueryValue(address)) {

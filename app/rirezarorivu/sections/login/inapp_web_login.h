@@ -122,7 +122,7 @@ class InappWebLogin final : public QWidget, public IMainNavigationListener {
   void createView();
   void recreateView();
   void onControllerCreated(std::shared_ptr<WebViewController> controller);
-  void onLoadFinished();
+  void onLoadFinished(const QUrl& loaded);
   void load(const QString& url);
   void dispatch(const QJsonObject& message);
   void runScript(const QString& script);

@@ -13,6 +13,7 @@
 #include "navigator_notifier.h"
 #include "pexa_bottom_navigation.h"
 #include "pexa_router.h"
+#include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "provider_scope.h"

@@ -4,16 +4,21 @@
 
 #include "dialog/pexa_alert_dialog.h"
 #include "global.h"
+#include "host_manager_vm.h"
 #include "kit/kit_router.h"
 #include "app_localizations.h"
 #include "l10n.h"
 #include "plugin_manager_helper.h"
 #include "plugin_mgr_p.h"
+#include "provider_scope.h"
 #include "session_host.h"
 #include "shared_preferences_utils.h"
+#include "single_point_mgr_model.h"
 #include "sub_store_provider.h"
+#include "sys_future_support.h"
 #include "vn_host.h"
 #include "vn_host_mgr.h"
+#include "vn_logger.h"
 #include "vn_window_info.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -87,25 +92,39 @@ std::shared_ptr<VNHost> VnPluginConnectServices::hostByFastcode(const QString& f
   return found;
 }
 
-// The home page's platform check has not landed; every platform passes until it does.
-QCoro::Task<bool> VnPluginConnectServices::checkPlatform(QPointer<QWidget>, std::shared_ptr<VNHost>) {
-  co_return true;
+QCoro::Task<bool> VnPluginConnectServices::checkPlatform(QPointer<QWidget>, std::shared_ptr<VNHost> host) {
+  if (!host) co_return false;
+  co_return SysFutureSupport::checkPlatforms(host->expressPlatform());
 }
 
-// The account's single-point login model has not landed; no refusal until it does.
-QCoro::Task<bool> VnPluginConnectServices::singlePointCheck(QPointer<QWidget>, bool) { co_return true; }
+// The single-point rule is an access rule: an engine without the account's single-point model
+// (a sub-window engine) cannot tell whether this client holds the switch, so it refuses.
+QCoro::Task<bool> VnPluginConnectServices::singlePointCheck(QPointer<QWidget> context, bool apiRequest) {
+  auto* model = ProviderScope::maybeRead<SinglePointMgrModel>();
+  if (model == nullptr) {
+    VnLogger::error(u"[vn_plugin_connect_services] [singlePointCheck] no single-point model in this engine, refused"_s);
+    co_return false;
+  }
+  auto checking = model->singleStatusConnectCheck(context.data(), [] {}, apiRequest);
+  co_return co_await std::move(checking);
+}
 
-// The home page's feature support check has not landed; every feature passes until it does.
-QCoro::Task<bool> VnPluginConnectServices::isFeatureSupported(QPointer<QWidget>, PluginType) { co_return true; }
+QCoro::Task<bool> VnPluginConnectServices::isFeatureSupported(QPointer<QWidget>, PluginType type) {
+  co_return SysFutureSupport::checkPlugin(type);
+}
 
 QCoro::Task<bool> VnPluginConnectServices::checkMobileNetwork(QPointer<QWidget>) { co_return true; }
 
-// The host list's grant flow has not landed; an ungranted mobile host is refused until it does.
-QCoro::Task<bool> VnPluginConnectServices::hostListCheckMobileGrant(std::shared_ptr<VNHost>, QPointer<QWidget>,
-                                                                    std::function<void(std::shared_ptr<VNHost>)>,
-                                                                    PluginType) {
-  VnLogger::warning(u"[vn_plugin_connect_services] [hostListCheckMobileGrant] no grant flow, connect refused"_s);
-  co_return false;
+QCoro::Task<bool> VnPluginConnectServices::hostListCheckMobileGrant(std::shared_ptr<VNHost> host, QPointer<QWidget> context,
+                                                                    std::function<void(std::shared_ptr<VNHost>)> retry,
+                                                                    PluginType type) {
+  auto* hosts = ProviderScope::maybeRead<HostManagerVm>();
+  if (hosts == nullptr) {
+    VnLogger::warning(u"[vn_plugin_connect_services] [hostListCheckMobileGrant] no host list in this engine, connect refused"_s);
+    co_return false;
+  }
+  auto checking = hosts->checkMobileGrant(std::move(host), context, std::move(retry), type);
+  co_return co_await std::move(checking);
 }
 
 QString VnPluginConnectServices::signedInAccountName() { return VNWindowInfo::share().name; }

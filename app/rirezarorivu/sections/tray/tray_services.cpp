@@ -8,21 +8,29 @@
 #include "app_main_window_manager.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
+#include "account_helper.h"
+#include "account_helper_services.h"
 #include "account_request.h"
+#include "box_store.h"
 #include "common_helper.h"
 #include "exception_text.h"
 #include "global.h"
+#include "log_logger.h"
 #include "navigation_record.h"
+#include "pending.h"
 #include "navigator_notifier.h"
 #include "pexa_router.h"
 #include "plugin_manager_helper.h"
 #include "rc_config_account.h"
 #include "rpcclient_events.h"
+#include "shell_helper.h"
 #include "config_rpc/security_config_rpc.h"
 #include "shell_events.h"
 #include "track_log.h"
 #include "tray_manager_service.h"
 #include "ub_remote_create_manager.h"
+#include "vn_account.h"
+#include "vn_account_mgr.h"
 #include "vn_config.h"
 #include "vn_event_bus.h"
 #include "vn_logger.h"
@@ -191,7 +199,7 @@ void TrayServices::lockAppHandler() { CommonHelper::lockAppHandler(rootContext()
 
 bool TrayServices::upgradeEntryLocked() { return false; }
 
-void TrayServices::checkAppUpgrade() { notAvailable(u"checkAppUpgrade"_s); }
+void TrayServices::checkAppUpgrade() { vn::Pending::reached(u"TrayServices.checkAppUpgrade"_s); }
 
 QCoro::Task<> TrayServices::popToFirstPages() {
   QWidget* context = rootContext();
@@ -202,14 +210,17 @@ QCoro::Task<> TrayServices::popToFirstPages() {
 
 void TrayServices::clearDialogGuards() { Global::isExitApp().setValue(false); }
 
-void TrayServices::exitAccount(std::function<void(bool)>) { notAvailable(u"exitAccount"_s); }
-
-QCoro::Task<> TrayServices::clearAccountControlInfo() {
-  notAvailable(u"clearAccountControlInfo"_s);
-  co_return;
+void TrayServices::exitAccount(std::function<void(bool)> confirmed) {
+  AccountHelper::exitAccount(rootContext(), false, std::move(confirmed));
 }
 
-void TrayServices::clearQuickDesktop() { notAvailable(u"clearQuickDesktop"_s); }
+QCoro::Task<> TrayServices::clearAccountControlInfo() {
+  const std::shared_ptr<VNAccount> account = VNAccountMgr::share().currentAccount();
+  QCoro::Task<> clearing = AccountHelperServices::instance().clearAccountControlInfo(account ? account->name() : QString());
+  co_await std::move(clearing);
+}
+
+void TrayServices::clearQuickDesktop() { vn::Pending::reached(u"TrayServices.clearQuickDesktop"_s); }
 
 void TrayServices::publishSignOutRequests() {
   VNEventBus::publish(HostDetailExpandEvent(false, HostDetailExpandSource::none));
@@ -284,7 +295,7 @@ QCoro::Task<> TrayServices::deleteInitialNavigationType() {
 }
 
 QCoro::Task<> TrayServices::stopNabbit() {
-  notAvailable(u"stopNabbit"_s);
+  vn::Pending::reached(u"TrayServices.stopNabbit"_s);
   co_return;
 }
 
@@ -327,8 +338,12 @@ void TrayServices::uninitHelperRpcClient() { VNRpcHelperclientMgr::share().unini
 void TrayServices::unInitRpcClientLibrary() { VNRpcclientMgr::share().unInitRpcClient(); }
 
 QCoro::Task<> TrayServices::releaseAppMutex() {
-  notAvailable(u"releaseAppMutex"_s);
-  co_return;
+  try {
+    co_await ShellHelper::appMutex(true);
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[tray_services] [releaseAppMutex] releasing the app mutex failed: "_s +
+                    QString::fromUtf8(error.what()));
+  }
 }
 
 void TrayServices::setFileDragEnabled(bool) { notAvailable(u"setFileDragEnabled"_s); }
@@ -343,6 +358,13 @@ void TrayServices::removeMainWindowFromMap() {
   // The window hub keeps no entry for the main window itself; nothing to remove.
 }
 
-void TrayServices::closeStoresAndLog() { notAvailable(u"closeStoresAndLog"_s); }
+// The log closes only once every box has: the box closes still write their own lines.
+void TrayServices::closeStoresAndLog() {
+  detached([]() -> QCoro::Task<> {
+    QCoro::Task<> closing = BoxStore::share().closeAll();
+    co_await std::move(closing);
+    LogLogger::instance().closeIoSink();
+  }(), u"closeStoresAndLog"_s);
+}
 
 void TrayServices::quitApplication() { QCoreApplication::exit(0); }

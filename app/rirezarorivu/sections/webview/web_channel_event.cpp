@@ -48,6 +48,12 @@ QString jsonText(const QJsonValue& value) {
 }
 
 QCoro::Task<> launch(QUrl url, bool browser, QString what) {
+  // A page hands the desktop only web addresses: a file or another program's scheme would run
+  // or open something on this computer at the page's choice.
+  if (browser && !PexaUrlLauncher::isWebAddress(url)) {
+    VnLogger::warning(u"[web_channel_event] ["_s + what + u"] refused an address that is not http or https"_s);
+    co_return;
+  }
   try {
     if (browser) {
       co_await PexaUrlLauncher::openBrowser(url);

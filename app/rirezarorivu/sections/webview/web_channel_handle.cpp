@@ -18,8 +18,13 @@ const QStringList& bridgeSecretNames() {
 }
 
 QCoro::Task<> openBlank(QString url) {
+  const QUrl address(url);
+  if (!PexaUrlLauncher::isWebAddress(address)) {
+    VnLogger::warning(u"[web_channel_handle] [openBlankUrl] refused an address that is not http or https"_s);
+    co_return;
+  }
   try {
-    co_await PexaUrlLauncher::openBrowser(QUrl(url));
+    co_await PexaUrlLauncher::openBrowser(address);
   } catch (const std::exception& error) {
     VnLogger::error(u"[web_channel_handle] [openBlankUrl] could not open the link"_s, error);
   }

@@ -20,6 +20,11 @@ bool canOpen(const QUrl& url) {
 
 }  // namespace
 
+bool PexaUrlLauncher::isWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty();
+}
+
 QCoro::Task<> PexaUrlLauncher::openBrowser(QUrl url) {
   // The browser gets the address as it is: no in-app view and no headers of ours.
   if (!QDesktopServices::openUrl(url)) throw UrlLaunchError(url.toString());

@@ -37,4 +37,6 @@ class PexaUrlLauncher final {
   // Whether something can open the address: a local file that exists, or an address whose scheme
   // has a handler on the desktop. Never fails.
   static QCoro::Task<bool> canLaunch(QUrl url);
+  // An http or https address with a host: the only kind a web page may have opened.
+  static bool isWebAddress(const QUrl& url);
 };

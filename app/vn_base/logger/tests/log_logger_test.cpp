@@ -337,3 +337,39 @@ TEST_F(LogLoggerTest, TheUsbIpHelperWritesAFileOfItsOwnNamedAtItsStart) {
   EXPECT_EQ(LogLogger::keptFileName(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))),
             u"shell.20250102-030405.log"_s);
 }
+
+// One message is one line: a message carrying line breaks or other control characters cannot
+// forge further lines of the file.
+TEST_F(LogLoggerTest, ControlCharactersInAMessageAreEscaped) {
+  auto logger = makeLogger();
+  logger->init(dirPath());
+  logger->logInfo(u"a\nb"_s);
+  logger->logWarning(u"x\r\n[1] 2025-01-02 03:04:05.000 * error *  forged"_s);
+  logger->logError(u"bell\x07 nul\x00 sep\u2028 tab\tstays"_s, u"trace\nline"_s);
+  logger->waitForIdle();
+  QStringList marks;
+  for (const QString& line : bodyOf(linesOf(filePath(u"shell.log"_s)))) marks << suffixAfterMark(line);
+  EXPECT_EQ(marks, (QStringList{u"- info -  a\\nb"_s,
+                                u"+warning+  x\\r\\n[1] 2025-01-02 03:04:05.000 * error *  forged"_s,
+                                u"* error *  bell\\u0007 nul\\u0000 sep\\u2028 tab\tstays"_s,
+                                u"# trace #  trace\\nline"_s}));
+}
+
+// The log may move only inside the app's own log folder or the fallback folder.
+TEST_F(LogLoggerTest, OnlyFoldersInsideTheLogFolderCountAsTheAppsOwn) {
+  auto logger = makeLogger();
+  const QString fallback = filePath(u"fallback"_s);
+  logger->setFallbackFolderProvider([fallback] { return fallback; });
+  logger->init(filePath(u"logs"_s));
+  const std::initializer_list<std::pair<QString, bool>> cases = {
+      {filePath(u"logs"_s), true},
+      {filePath(u"logs/sub"_s), true},
+      {filePath(u"fallback/x"_s), true},
+      {filePath(u"logs/../elsewhere"_s), false},
+      {filePath(u"logs-evil"_s), false},
+      {u"/tmp"_s, false},
+      {QString(), false},
+  };
+  for (const auto& [path, inside] : cases) EXPECT_EQ(logger->isInLogFolder(path), inside) << path.toStdString();
+  logger->waitForIdle();
+}

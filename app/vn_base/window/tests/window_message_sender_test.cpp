@@ -15,18 +15,23 @@ void registerWindow(const QString& keyCode, const QString& windowId, const QStri
 
 }  // namespace
 
-TEST_F(WindowMessagingTest, OnlyTheMainEngineAndRegisteredSessionWindowsCountAsSessionSenders) {
+// A session sender is a window the main window started with root type "remote": what the
+// registry says of a window, which any window can write, does not count.
+TEST_F(WindowMessagingTest, OnlyTheMainEngineAndWindowsStartedAsSessionsCountAsSessionSenders) {
+  WindowIdentity& identity = WindowIdentity::share();
+  identity.assign(3, u"remote"_s);
+  identity.assign(5, u"badgeChat"_s);
+  identity.assign(7, u"aiConversationList"_s);
   registerWindow(u"remoteScreen?remoteId=A&pluginType=0"_s, u"3"_s, u"remote"_s);
-  registerWindow(u"badgeChat_A"_s, u"5"_s, u"badgeChat"_s);
-  // A window that once was a session and is now registered under another kind does not count.
-  registerWindow(u"remoteScreen?remoteId=B&pluginType=0"_s, u"6"_s, u"remote"_s);
-  registerWindow(u"remoteScreen?remoteId=B&pluginType=0"_s, u"6"_s, u"webview"_s);
-  const std::initializer_list<std::pair<qint64, bool>> cases = {{0, true},  {3, true},  {5, false},
-                                                                {6, false}, {9, false}, {-1, false}};
+  // Entries claiming "remote" for windows that were started as something else.
+  registerWindow(u"remoteScreen?remoteId=B&pluginType=0"_s, u"7"_s, u"remote"_s);
+  registerWindow(u"remoteScreen?remoteId=C&pluginType=0"_s, u"9"_s, u"remote"_s);
+  const std::initializer_list<std::pair<qint64, bool>> cases = {
+      {0, true}, {3, true}, {5, false}, {7, false}, {9, false}, {-1, false}};
   for (const auto& [sender, expected] : cases) {
     EXPECT_EQ(isSessionWindowSender(sender), expected) << "sender " << sender;
   }
-  AppMainWindowManager::share().removeMainWindowDataByWindowId(u"3"_s);
+  identity.forget(3);
   EXPECT_FALSE(isSessionWindowSender(3));
 }
 

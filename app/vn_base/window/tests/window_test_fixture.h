@@ -13,6 +13,8 @@
 #include "app_window_manager.h"
 #include "fake_multi_window.h"
 #include "sub_window_will_close.h"
+#include "window_identity.h"
+#include "window_message_rules.h"
 #include "window_payload.h"
 
 // Fresh engine state around a fake window host, with the debug console captured.
@@ -24,6 +26,8 @@ class WindowMessagingTest : public ::testing::Test {
     AppMainWindowsListenerManager::share().clear();
     AppSubWindowsListenerManager::share().clear();
     AppSubWindowManger::share().clear();
+    WindowIdentity::share().clear();
+    WindowMessageRules::share().clear();
     vn::toolkit::MultiWindow::setInstance(&host);
     setWindowDebugPrinter([this](const QString& line) { printed.append(line); });
   }

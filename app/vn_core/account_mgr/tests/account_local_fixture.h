@@ -1,5 +1,6 @@
 #pragma once
 
+#include "secret_protector.h"
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -59,6 +60,7 @@ class AccountLocalTest : public vn::test::TempDirTest {
     roots.installDir = filePath(QStringLiteral("install/bin"));
     VnPathProvider::init(roots);
     VnPathProvider::install(std::make_shared<AppPathProvider>());
+    SecretProtector::setKeyFilePath(filePath(QStringLiteral("config/installation.key")));
     VNAccountAuthObserverHub::clearObservers();
     VNAccountAuthObserverHub::addObserver(observer);
   }
@@ -66,6 +68,7 @@ class AccountLocalTest : public vn::test::TempDirTest {
     StoreIoQueue::share().waitForIdle();
     VNAccountAuthObserverHub::clearObservers();
     VnPathProvider::reset();
+    SecretProtector::setKeyFilePath({});
     VnLogger::setImpl(nullptr);
   }
 

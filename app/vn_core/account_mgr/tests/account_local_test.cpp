@@ -55,8 +55,12 @@ TEST_F(AccountFileTest, SaveWritesTheKeysInOrderWithTheTokenEnciphered) {
   EXPECT_EQ(keysOf(auth), (QStringList{u"format"_s, u"token"_s}));
   EXPECT_EQ(auth.value(u"format"_s).toString(), u"enc_v1"_s);
   const QString plain = QString::fromUtf8(vn::tool::orderedJson(QCborValue(pair.toJson())));
-  EXPECT_EQ(auth.value(u"token"_s).toString(), ExtensionEncryptOnString::encrypt(plain));
-  EXPECT_EQ(ExtensionEncryptOnString::decrypt(auth.value(u"token"_s).toString()), plain);
+  // Sealed under this installation's key around the core's cipher: the core's built-in key
+  // alone does not open it.
+  const QString stored = auth.value(u"token"_s).toString();
+  ASSERT_TRUE(SecretProtector::isProtected(stored));
+  EXPECT_NE(ExtensionEncryptOnString::decrypt(stored), plain);
+  EXPECT_EQ(SecretProtector::unprotect(stored), std::optional<QString>(ExtensionEncryptOnString::encrypt(plain)));
 
   // Neither token is anywhere in the folder.
   EXPECT_EQ(filesContaining(pair.accessToken().toUtf8()), QStringList{});
@@ -115,6 +119,20 @@ TEST_F(AccountFileTest, ASavedAccountLoadsBackWithItsTokenFlagsAndMaps) {
   EXPECT_TRUE(again.value(u"fileFlashTransferEnable"_s).isNull());
 }
 
+// A file written before the installation key was used holds the core's cipher alone: it still
+// loads, and the next save seals it.
+TEST_F(AccountFileTest, ATokenOfTheCoresCipherAloneStillLoads) {
+  const AuthToken pair = token(u"1702592000"_s);
+  const QString cipher =
+      ExtensionEncryptOnString::encrypt(QString::fromUtf8(vn::tool::orderedJson(QCborValue(pair.toJson()))));
+  writeBase(u"a"_s, R"({"name":"a","isautologin":"1","auth":{"format":"enc_v1","token":")" + cipher.toUtf8() + "\"}}");
+  const auto loaded = load(baseOf(u"a"_s));
+  ASSERT_TRUE(loaded && loaded->token());
+  EXPECT_EQ(loaded->token()->accessToken(), pair.accessToken());
+  awaitTask(loaded->_saveToLocal());
+  EXPECT_TRUE(SecretProtector::isProtected(baseObject(u"a"_s).value(u"auth"_s).toMap().value(u"token"_s).toString()));
+}
+
 TEST_F(AccountFileTest, APlainTokenOfAnEarlierVersionLoadsAndIsEncipheredAtTheNextSave) {
   const AuthToken pair = token(u"1702592000"_s);
   const QByteArray plain = vn::tool::orderedJson(QCborValue(pair.toJson()));
@@ -142,6 +160,8 @@ TEST_F(AccountFileTest, AnAuthThatGivesNoTokenLoadsAsAnAccountWithoutValidAuth) 
        u"error:[vn_account_local_auth_codec] decode auth failed, empty plain json"_s, true},
       {"plain text not JSON", R"({"format":"enc_v1","token":"6e6f"})",
        u"error:[vn_account_local_auth_codec] decode auth failed, invalid json"_s, false},
+      {"another installation's key", R"({"format":"enc_v1","token":"vnsec1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})",
+       u"error:[vn_account_local_auth_codec] decode auth failed, the installation key does not open it"_s, false},
       {"unknown form", R"({"format":"enc_v9","token":"x"})",
        u"error:[vn_account_local_auth_codec] decode auth failed, invalid format"_s, false},
       {"not a map", R"("text")", u"error:[vn_account_local_auth_codec] decode auth failed, invalid format"_s, false},

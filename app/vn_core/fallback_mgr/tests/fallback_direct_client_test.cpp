@@ -135,3 +135,28 @@ TEST(FallbackDirectClientTest, ACancelledCallStopsAndMultipartIsNotSent) {
 }
 
 }  // namespace
+
+#include "hostile_server.h"
+#include "http_limits.h"
+
+namespace {
+
+// A server that never ends its chunked body (or never stops sending one) meets the cap, read
+// by read, not the memory of the machine; each read stays linear in what it brings.
+TEST(FallbackDirectClientTest, EndlessChunkedBodyFailsAtTheCap) {
+  vn::test::hostile::HostileServer server(false);
+  server.play(vn::test::hostile::Script::of(vn::test::hostile::Play::chunkedForever));
+  HttpRequestOptions options;
+  options.uri = QUrl(server.url(u"http"_s, u"/p"_s));
+  options.maxAnswerBytes = 2 * 1024 * 1024;
+  try {
+    send(std::move(options));
+    FAIL() << "an endless body was taken in";
+  } catch (const HttpEngineException& error) {
+    EXPECT_EQ(error.type, HttpExceptionType::unknown);
+    EXPECT_EQ(error.cause, u"answer larger than 2097152 bytes"_s);
+  }
+  EXPECT_GT(server.bytesSent(), 2 * 1024 * 1024);
+}
+
+}  // namespace

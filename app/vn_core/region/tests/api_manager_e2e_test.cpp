@@ -70,7 +70,8 @@ TEST_F(ApiManagerE2eTest, AnIncompleteOrUnchangedHostSetIsNeverWritten) {
   EXPECT_TRUE(environment->changes.isEmpty()) << environment->changes.join(u' ').toStdString();
 
   // The callback path sends the change notice all the same.
-  awaitTask(ApiManager::handleWebLoginCallback(u"auth_server=srv"_s));
+  ApiManager::rememberSignInState(u"started-here"_s);
+  awaitTask(ApiManager::handleWebLoginCallback(u"auth_server=srv&state=started-here"_s));
   EXPECT_EQ(environment->changes, QStringList{u"notify:"_s + QStringList(5, host).join(u',')});
 }
 

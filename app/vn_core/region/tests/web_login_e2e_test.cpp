@@ -4,8 +4,15 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslConfiguration>
 
 #include <functional>
+
+#include "manual_time_source.h"
+#include "wait_until.h"
 
 #include "region_e2e_fixture.h"
 
@@ -92,7 +99,8 @@ TEST_F(WebLoginE2eTest, ACallbackExchangesTheCodeAndSignsTheAccountIn) {
   environment->changes.clear();
   log.clear();
 
-  awaitTask(ApiManager::handleWebLoginCallback(u"code=abc,auth_server=srv%2Fa"_s));
+  ApiManager::rememberSignInState(u"s-1"_s);
+  awaitTask(ApiManager::handleWebLoginCallback(u"code=abc,auth_server=srv%2Fa,state=s-1"_s));
 
   const QList<QJsonObject> grants = requestsTo(u"/oauth2/authorize"_s);
   ASSERT_EQ(grants.size(), 1);
@@ -180,7 +188,8 @@ TEST_F(WebLoginE2eTest, EveryFailureEndsWithTheErrorShownAndNoSignIn) {
     SetUp();
     if (c.prepare) c.prepare(*this);
     ApiManager::showLoginErrorNotifier().setValue(true);
-    awaitTask(ApiManager::handleWebLoginCallback(c.callback));
+    ApiManager::rememberSignInState(u"s-1"_s);
+    awaitTask(ApiManager::handleWebLoginCallback(c.callback + (c.callback.contains(u'?') ? u"&"_s : u","_s) + u"state=s-1"_s));
     expectFailedSignIn(c.what);
     EXPECT_EQ(requestsTo(u"/oauth2/authorize"_s).size(), c.grantRequested ? 1 : 0) << c.what;
     if (!c.logLine.isEmpty()) {
@@ -192,8 +201,74 @@ TEST_F(WebLoginE2eTest, EveryFailureEndsWithTheErrorShownAndNoSignIn) {
 
 TEST_F(WebLoginE2eTest, ARefusedGrantLogsTheStatusCode) {
   standin().script({{u"path"_s, u"/oauth2/authorize"_s}, {u"status"_s, 403}});
-  awaitTask(ApiManager::handleWebLoginCallback(u"code=abc,auth_server=srv"_s));
+  ApiManager::rememberSignInState(u"s-1"_s);
+  awaitTask(ApiManager::handleWebLoginCallback(u"code=abc,auth_server=srv,state=s-1"_s));
   EXPECT_FALSE(log.matching(u", code 403"_s).isEmpty()) << log.lines().join(u'\n').toStdString();
+}
+
+// A code is exchanged only when its state is one of a sign-in started here, within 10 minutes,
+// once: otherwise nothing goes to the back end and the user stays as they were.
+TEST_F(WebLoginE2eTest, ACodeWithoutTheStateOfASignInStartedHereIsRefused) {
+  struct Case {
+    std::string what;
+    QString callback;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"no state", u"x-vn-tarvel-auth://oauth?code=abc&auth_server=srv"_s, {}},
+      {"no sign-in started", u"x-vn-tarvel-auth://oauth?code=abc&auth_server=srv&state=forged"_s, {}},
+      {"another state", u"code=abc,auth_server=srv,state=forged"_s,
+       [] { ApiManager::rememberSignInState(u"started"_s); }},
+      {"run out", u"code=abc,auth_server=srv,state=started"_s,
+       [] {
+         // Started just over 10 minutes ago.
+         auto past = std::make_shared<vn::toolkit::ManualTimeSource>(
+             QDateTime::currentMSecsSinceEpoch() - ApiManager::kSignInStateLifetimeMs - 1000);
+         const vn::toolkit::ScopedTimeSource then(past);
+         ApiManager::rememberSignInState(u"started"_s);
+       }},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    if (c.prepare) c.prepare();
+    log.clear();
+    awaitTask(ApiManager::handleWebLoginCallback(c.callback));
+    EXPECT_TRUE(requestsTo(u"/oauth2/authorize"_s).isEmpty()) << c.what;
+    EXPECT_TRUE(account->logins.isEmpty()) << c.what;
+    EXPECT_FALSE(ApiManager::isLoggingInNotifier().value()) << c.what;
+    EXPECT_FALSE(ApiManager::showLoginErrorNotifier().value()) << c.what;
+    EXPECT_FALSE(log.matching(u"refused a sign-in code: its state matches no sign-in started here"_s).isEmpty())
+        << c.what;
+    EXPECT_EQ(log.matching(u"abc"_s), QStringList()) << c.what;
+  }
+}
+
+// The app's own sign-in: the address it hands out goes to the passport's sign-in page, which sends
+// the browser back with a code and the same state; that code signs in, and only once.
+TEST_F(WebLoginE2eTest, ASignInStartedHereCompletesThroughTheSignInPage) {
+  const QString address = awaitTask(ApiManager::getCurrentWebLoginUrl());
+  ASSERT_FALSE(address.isEmpty());
+  // The browser's part: one request to the page, its redirect not followed.
+  QNetworkAccessManager browser;
+  QNetworkRequest pageRequest{QUrl(address)};
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates(QSslCertificate::fromData(testCaPem()));
+  pageRequest.setSslConfiguration(tls);
+  pageRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  std::unique_ptr<QNetworkReply> reply(browser.get(pageRequest));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return reply->isFinished(); }, 10000));
+  const QString back = QString::fromUtf8(reply->rawHeader("Location"));
+  ASSERT_TRUE(back.startsWith(u"x-vn-tarvel-auth://oauth?"_s))
+      << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() << " " << back.toStdString();
+
+  awaitTask(ApiManager::handleWebLoginCallback(back));
+  EXPECT_EQ(verdicts(u"oauth2/authorize"_s, u"grant"_s), QStringList{u"valid"_s});
+  ASSERT_EQ(account->logins.size(), 1);
+  // The same code and state a second time: the state was used up.
+  awaitTask(ApiManager::handleWebLoginCallback(back));
+  EXPECT_EQ(requestsTo(u"/oauth2/authorize"_s).size(), 1);
+  EXPECT_EQ(account->logins.size(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "log_zip_packer.h"
 
+#include <unistd.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -216,6 +218,12 @@ QString reduceToLimit(const QList<LogFileEntry>& files, const QString& workingFo
 QString packFolder(const QString& logFolder, const QString& workingFolder,
                    const QString& archiveName, int days, qint64 nowMs) {
   if (!QDir().mkpath(workingFolder)) fail(u"cannot create "_s + workingFolder);
+  // The logs are private: a folder of another user, or one reached through a link, is not used.
+  const QFileInfo folder(workingFolder);
+  if (folder.isSymLink() || folder.ownerId() != uint(::getuid())) {
+    fail(u"the log working folder is not this user's own: "_s + workingFolder);
+  }
+  QFile::setPermissions(workingFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString archivePath = QDir(workingFolder).filePath(archiveName);
   QList<LogFileEntry> files = recentLogFiles(logFolder, days, nowMs);
   std::stable_sort(files.begin(), files.end(), [](const LogFileEntry& a, const LogFileEntry& b) {
@@ -230,6 +238,7 @@ QString packFolder(const QString& logFolder, const QString& workingFolder,
     if (total >= kMaxZipBytes) break;
   }
   writeZip(archivePath, packed);
+  QFile::setPermissions(archivePath, QFile::ReadOwner | QFile::WriteOwner);
   if (sizeOf(archivePath) <= kMaxZipBytes) return archivePath;
   return reduceToLimit(files, workingFolder, archivePath, archiveName);
 }

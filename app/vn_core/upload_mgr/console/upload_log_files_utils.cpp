@@ -2,6 +2,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QVariantMap>
@@ -50,7 +51,10 @@ UploadFilePart readArchivePart(const QString& archivePath) {
 }  // namespace
 
 QString UploadLogFilesUtils::workingFolder() {
-  return QDir(QDir::tempPath()).filePath(u"Tarvel_log_temp_zip"_s);
+  // The user's own cache folder, not a fixed name in the shared temporary folder, which another
+  // user could create first and read the logs from.
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  return QDir(cache).filePath(u"Vornic/log_upload"_s);
 }
 
 QString UploadLogFilesUtils::getZipName() {

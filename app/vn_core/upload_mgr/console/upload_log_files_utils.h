@@ -37,7 +37,7 @@ class UploadLogFilesUtils final {
                                    const QString& archiveName);
   // "<owner>-<version>-win-<yyyyMMdd-HHmmss>.zip"; owner = user id, else "k" + fast code.
   static QString getZipName();
-  // "Tarvel_log_temp_zip" in the platform's temporary folder.
+  // "Vornic/log_upload" in the user's cache folder (mode 0700 once packed into).
   static QString workingFolder();
 
   // The request headers of an upload: HTTP Basic from the service's license pair while no

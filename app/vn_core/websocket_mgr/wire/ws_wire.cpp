@@ -134,35 +134,66 @@ Inflater::Inflater(int windowBits, bool noContextTakeover)
 Inflater::~Inflater() { inflateEnd(&_state->stream); }
 
 QByteArray Inflater::inflate(const QByteArray& message, qint64 maxSize) {
-  QByteArray input = message;
-  input.append("\x00\x00\xff\xff", 4);
+  begin(message);
+  while (!step(maxSize + 1, maxSize)) {
+  }
+  return takeOutput();
+}
+
+void Inflater::begin(const QByteArray& message) {
+  _input = message;
+  _input.append("\x00\x00\xff\xff", 4);
+  _output = QByteArray();
+  _produced = 0;
   z_stream& zs = _state->stream;
-  zs.next_in = reinterpret_cast<Bytef*>(input.data());
-  zs.avail_in = static_cast<uInt>(input.size());
-  QByteArray out;
+  zs.next_in = reinterpret_cast<Bytef*>(_input.data());
+  zs.avail_in = static_cast<uInt>(_input.size());
+}
+
+void Inflater::abandon() {
+  inflateReset(&_state->stream);
+  _input = QByteArray();
+  _output = QByteArray();
+  _produced = 0;
+}
+
+bool Inflater::step(qint64 maxOutputThisStep, qint64 maxSize, bool keepOutput) {
+  z_stream& zs = _state->stream;
   char chunk[16384];
-  while (true) {
+  qint64 thisStep = 0;
+  bool done = false;
+  while (!done) {
     zs.next_out = reinterpret_cast<Bytef*>(chunk);
     zs.avail_out = sizeof(chunk);
     const int rc = ::inflate(&zs, Z_SYNC_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-      inflateReset(&zs);
+      abandon();
       throw ProtocolError("compressed message does not inflate");
     }
-    out.append(chunk, static_cast<qsizetype>(sizeof(chunk) - zs.avail_out));
-    if (out.size() > maxSize) {
-      inflateReset(&zs);
+    const qsizetype made = static_cast<qsizetype>(sizeof(chunk) - zs.avail_out);
+    _produced += made;
+    thisStep += made;
+    if (keepOutput) {
+      _output.append(chunk, made);
+    } else if (!_output.isEmpty()) {
+      _output = QByteArray();
+    }
+    if (_produced > maxSize) {
+      abandon();
       throw MessageTooBig("message over " + std::to_string(maxSize) + " bytes once inflated");
     }
     if (rc == Z_STREAM_END) {
       inflateReset(&zs);
-      break;
+      done = true;
+    } else if ((zs.avail_in == 0 && zs.avail_out != 0) || (rc == Z_BUF_ERROR && zs.avail_in == 0)) {
+      done = true;
+    } else if (thisStep >= maxOutputThisStep) {
+      return false;
     }
-    if (zs.avail_in == 0 && zs.avail_out != 0) break;
-    if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
   }
   if (_noContextTakeover) inflateReset(&zs);
-  return out;
+  _input = QByteArray();
+  return true;
 }
 
 MessageAssembler::MessageAssembler(std::optional<DeflateParams> deflate, qint64 maxMessage) : _max(maxMessage) {
@@ -178,6 +209,18 @@ void MessageAssembler::reset() {
 }
 
 std::optional<QByteArray> MessageAssembler::add(Frame frame) {
+  std::optional<Assembled> whole = addDeferred(std::move(frame));
+  if (!whole) return std::nullopt;
+  if (!whole->compressed) return std::move(whole->bytes);
+  try {
+    return _inflater->inflate(whole->bytes, _max);
+  } catch (const ProtocolError&) {
+    reset();
+    throw;
+  }
+}
+
+std::optional<MessageAssembler::Assembled> MessageAssembler::addDeferred(Frame frame) {
   try {
     if (frame.opcode == Opcode::continuation) {
       if (!_inMessage) throw ProtocolError("continuation without a message");
@@ -196,11 +239,9 @@ std::optional<QByteArray> MessageAssembler::add(Frame frame) {
       _fragments.append(frame.payload);
     }
     if (!frame.fin) return std::nullopt;
-    QByteArray message = std::exchange(_fragments, QByteArray());
-    const bool compressed = _compressed;
+    Assembled whole{std::exchange(_fragments, QByteArray()), _compressed};
     reset();
-    if (compressed) message = _inflater->inflate(message, _max);
-    return message;
+    return whole;
   } catch (const ProtocolError&) {
     reset();
     throw;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 // The WebSocket wire format (RFC 6455) and per-message deflate (RFC 7692), shared by the push
 // channel's client and the stand-in push server.
@@ -77,10 +78,25 @@ class Inflater {
   // Throws ProtocolError for data that does not inflate, MessageTooBig past `maxSize`.
   QByteArray inflate(const QByteArray& message, qint64 maxSize = kMaxMessageBytes);
 
+  // The same in steps, so a caller can spread one message over several turns of its loop:
+  // begin, then step until it gives true, then take the output. `keepOutput` false inflates on
+  // (the stream's context needs it) but keeps nothing; the limit counts either way.
+  void begin(const QByteArray& message);
+  bool step(qint64 maxOutputThisStep, qint64 maxSize = kMaxMessageBytes, bool keepOutput = true);
+  QByteArray takeOutput() { return std::exchange(_output, QByteArray()); }
+  // Output made for the message so far, kept or not.
+  qint64 produced() const { return _produced; }
+  bool noContextTakeover() const { return _noContextTakeover; }
+  // Drops a message half done; only sound when no context is carried between messages.
+  void abandon();
+
  private:
   struct State;
   std::unique_ptr<State> _state;
   bool _noContextTakeover;
+  QByteArray _input;
+  QByteArray _output;
+  qint64 _produced = 0;
 };
 
 // Joins the data frames of one message and inflates it when it came compressed; control frames
@@ -98,6 +114,15 @@ class MessageAssembler {
   // or compressed without the extension, MessageTooBig past the limit; either way the partial
   // message is dropped with its memory.
   std::optional<QByteArray> add(Frame frame);
+  // As add, but a compressed message comes back as it was sent, for the caller to inflate
+  // through inflater() at its own pace.
+  struct Assembled {
+    QByteArray bytes;
+    bool compressed = false;
+  };
+  std::optional<Assembled> addDeferred(Frame frame);
+  Inflater* inflater() { return _inflater.get(); }
+  qint64 maxMessage() const { return _max; }
   void reset();
 
   bool compressionAccepted() const { return _inflater != nullptr; }

@@ -3,6 +3,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtNetwork/QLocalServer>
+#include <QtCore/QtEndian>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QWidget>
 
@@ -327,6 +328,50 @@ TEST_F(WindowHubTest, MalformedFramesCloseOnlyTheirOwnConnection) {
     EXPECT_TRUE(closedAfter({frame}, socket));
   }
   EXPECT_FALSE(awaitTask(hub.invokeMethod(id, u"echo"_s, QCborMap())).isNull());
+}
+
+// Before its hello a peer is a stranger: it may send small frames only, and only a few strangers
+// wait at once, so that connecting peers cannot make the main window hold much memory. An admitted
+// window's large frames still pass.
+TEST_F(WindowHubTest, StrangersGetSmallFramesAndFewPlaces) {
+  WarningCapture warnings;
+  const qint64 id = createSilent();
+  const SubWindowLaunch launch = launchOf(id);
+  ASSERT_TRUE(launch.valid);
+  // A frame announcing just over 64 KiB before the hello closes the connection at its length.
+  QByteArray bigHello(4, '\0');
+  qToBigEndian<quint32>(64 * 1024 + 1, bigHello.data());
+  {
+    QLocalSocket socket;
+    EXPECT_TRUE(closedAfter({bigHello + QByteArray(1024, 'x')}, socket));
+  }
+  std::vector<std::unique_ptr<QLocalSocket>> waiting;
+  for (int i = 0; i < 16; ++i) {
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(hub.address());
+    ASSERT_TRUE(waitUntil([&] { return socket->state() == QLocalSocket::ConnectedState; }));
+    waiting.push_back(std::move(socket));
+  }
+  QLocalSocket seventeenth;
+  EXPECT_TRUE(closedAfter({}, seventeenth));
+  EXPECT_TRUE(warnings.contains(u"16 peers are waiting for their hello"_s)) << warnings.lines().join(u'\n').toStdString();
+  for (const auto& socket : waiting) EXPECT_EQ(socket->state(), QLocalSocket::ConnectedState);
+  // Strangers that leave free their places (the hub hears of it in its own time); the window with
+  // its secret is then admitted and may send a large call.
+  waiting.clear();
+  QCborMap big{{u"k"_s, u"call"_s}, {u"c"_s, 1}, {u"m"_s, u"m"_s}, {u"t"_s, 0},
+               {u"p"_s, QCborMap{{u"blob"_s, QByteArray(1024 * 1024, 'b')}}}};
+  QLocalSocket good;
+  bool admitted = false;
+  for (int attempt = 0; attempt < 20 && !admitted; ++attempt) {
+    good.abort();
+    good.connectToServer(hub.address());
+    ASSERT_TRUE(waitUntil([&] { return good.state() == QLocalSocket::ConnectedState; }));
+    good.write(hello(id, launch.secret) + encodeCborFrame(big));
+    admitted = waitUntil([&] { return !received.isEmpty(); }, 500);
+  }
+  ASSERT_TRUE(admitted);
+  EXPECT_EQ(good.state(), QLocalSocket::ConnectedState);
 }
 
 TEST_F(WindowHubTest, AttachedWindowsStartBesideTheMainWindow) {

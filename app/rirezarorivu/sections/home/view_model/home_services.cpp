@@ -29,6 +29,10 @@
 #include "client_features_store_manager.h"
 #include "global.h"
 #include "native_helper.h"
+#include "account_mgr_model.h"
+#include "app_account.h"
+#include "host_manager_vm.h"
+#include "provider_scope.h"
 #include "navigator_notifier.h"
 #include "shell_events.h"
 #include "vn_event_bus.h"
@@ -36,6 +40,7 @@
 #include "process_dialog.h"
 #include "sub_window_utils.h"
 #include "tray_manager_service.h"
+#include "ub_remote_create_manager.h"
 #include "shell_helper.h"
 #include "track_log.h"
 #include "vn_client_utils.h"
@@ -121,14 +126,16 @@ std::optional<QString> HomeServices::accountName() {
   if (!account || !VNAccountMgr::share().isLoginSuccess()) return std::nullopt;
   return account->name();
 }
-QString HomeServices::accountUserId() { return {}; }
+QString HomeServices::accountUserId() { return AppAccount::current().userId(); }
 QCoro::Task<bool> HomeServices::syncAccountFileExists() {
   const QString folder = PPathDefine::getAllAccountsDir();
   if (folder.isEmpty()) throw std::runtime_error("no accounts folder");
   co_return QFileInfo(QDir(folder).filePath(u"finalLoginName"_s)).isFile();
 }
 void HomeServices::autoLoginTrace(const QString& step) { notLanded(u"autoLoginTrace "_s + step); }
-void HomeServices::startAutoLogin(const QString& trigger) { notLanded(u"startAutoLogin "_s + trigger); }
+void HomeServices::startAutoLogin(const QString& trigger) {
+  runDetached(AccountMgrModel::tryAutoLogin(trigger), u"[home_services] [startAutoLogin] "_s);
+}
 void HomeServices::saveLocalRemoteId(const QString&, const QString&) { notLanded(u"saveLocalRemoteId"_s); }
 void HomeServices::signOutForLogout() {
   VNEventBus::publish(ExitAccountEvent(Global::appContextOrNull(), u"manual_exit"_s, false));
@@ -142,7 +149,12 @@ std::shared_ptr<VNHost> HomeServices::hostByRemoteId(const QString& remoteId) {
 void HomeServices::reloadRemotes() { runDetached(VNHostMgr::share().loadRemotes(), u"[home_services] "_s); }
 void HomeServices::setWakeupStatus() { notLanded(u"setWakeupStatus"_s); }
 void HomeServices::updateIsDevicePage() { notLanded(u"updateIsDevicePage"_s); }
-void HomeServices::addLocalHost() { notLanded(u"addLocalHost"_s); }
+void HomeServices::addLocalHost() {
+  // The host list exists only in the main window's engine; elsewhere there is no list to add to.
+  if (auto* hosts = ProviderScope::maybeRead<HostManagerVm>()) {
+    runDetached(hosts->addLocalHost(), u"[home_services] [addLocalHost] "_s);
+  }
+}
 
 void HomeServices::bindSuccess(const QString& remoteId) { runDetached(VNWebSocketMgr::share().bindSuccess(remoteId), u"[home_services] "_s); }
 
@@ -190,7 +202,10 @@ void HomeServices::showDeviceTab() { NavigatorNotifier::changeTab(Global::appCon
 QCoro::Task<> HomeServices::closeControlledNoticeWindows() {
   return SubWindowUtils::rpcDisconnectCloseControlledAllWindows();
 }
-void HomeServices::preCreateDesktopSubWindow() { notLanded(u"preCreateDesktopSubWindow"_s); }
+void HomeServices::preCreateDesktopSubWindow() {
+  runDetached(UBRemoteCreateManager::share().preCreateDesktopSubWindow(),
+              u"[home_services] [preCreateDesktopSubWindow] "_s);
+}
 void HomeServices::handleShortcutConnect() { NativeHelper::handleShortcutConnect(); }
 void HomeServices::track(const QString& page, const QString& action, const QString& value) {
   TrackLog::Event event;

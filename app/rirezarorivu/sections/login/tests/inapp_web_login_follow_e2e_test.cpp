@@ -228,3 +228,44 @@ TEST_F(InappWebLoginFollowTest, TheMessengerEventStartsTheMessengersOwnSignIn) {
 }
 
 }  // namespace
+
+// The page went on to another origin (a link on the account site, say): it reads no saved account
+// names, and a theme change takes the view back to its own address instead of rebuilding the
+// foreign one with this PC's client data or a token.
+TEST_F(InappWebLoginFollowTest, APageOfAnotherOriginGetsNoAccountsClientDataOrToken) {
+  open({}, true, themedHost());
+  const auto accountsType = [this] {
+    return vn::test::awaitTask(page->controller()->evaluate(u"typeof window.__HISTORY_ACCOUNTS__"_s))
+        .value_or(u"none"_s);
+  };
+  ASSERT_TRUE(vn::test::waitUntil([&] { return accountsType() == u"object"_s; }, kPageWaitMs));
+
+  const QString foreign = standin().authority(u"web2"_s);
+  // Page loads only: the page's own icon request may land at any time after it showed.
+  const auto foreignCalls = [this, foreign] {
+    int count = 0;
+    for (const QJsonObject& call : standin().calls()) {
+      const QJsonObject headers = call.value(u"headers"_s).toObject();
+      if (headers.value(u"host"_s).toString() == foreign &&
+          headers.value(u"sec-fetch-dest"_s).toString() == u"document"_s)
+        ++count;
+    }
+    return count;
+  };
+  auto* view = qobject_cast<QWebEngineView*>(page->webview());
+  ASSERT_NE(view, nullptr);
+  view->load(QUrl(u"https://"_s + foreign + u"/auth.html#/"_s));
+  ASSERT_TRUE(vn::test::waitUntil(
+      [this] { return log.contains(u"no accounts for a page of another origin"_s); }, kPageWaitMs))
+      << shownUrl().toStdString();
+  EXPECT_EQ(accountsType(), u"undefined"_s);
+
+  const int before = foreignCalls();
+  ASSERT_GT(before, 0);
+  theme->modeChangeNotifier().setValue(PexaThemeMode::dark);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return shownUrl().contains(u"theme=dark"_s); }, kPageWaitMs))
+      << shownUrl().toStdString();
+  EXPECT_FALSE(shownUrl().contains(foreign)) << shownUrl().toStdString();
+  reloadsWithin(500);
+  EXPECT_EQ(foreignCalls(), before);
+}

@@ -65,7 +65,9 @@ class LoginWebTest : public account_test::AccountMgrTest {
     standin().script({{u"path"_s, u"/locations/query"_s},
                       {u"body"_s, QJsonObject{{u"is_overseas"_s, true}, {u"region"_s, u"SG"_s}, {u"client_domains"_s, domains}}}});
     standin().script({{u"path"_s, u"/oauth2/authorize"_s}, {u"body"_s, grant}});
-    vn::test::awaitTask(ApiManager::handleWebLoginCallback(u"code=abc,auth_server=srv"_s));
+    // As when the user started the sign-in: the callback carries the state it was given.
+    ApiManager::rememberSignInState(u"started-here"_s);
+    vn::test::awaitTask(ApiManager::handleWebLoginCallback(u"code=abc,auth_server=srv,state=started-here"_s));
     // The bus delivers in a later turn; a second event would arrive by then too.
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
   }

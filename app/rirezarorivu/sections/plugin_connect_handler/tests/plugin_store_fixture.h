@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "window_identity.h"
 #include "app_main_window_core.h"
 #include "app_main_window_manager.h"
 #include "app_main_windows_listener_manager.h"
@@ -111,6 +112,7 @@ class PluginStoreTest : public host_store_test::HostStoreTest {
     setWindowDebugPrinter({});
     AppMainWindowsListenerManager::share().clear();
     AppMainWindowManager::share().clear();
+    WindowIdentity::share().clear();
     AppWindowManager::share().resetForTest();
     vn::toolkit::MultiWindow::setInstance(nullptr);
     HostStoreTest::TearDown();
@@ -121,7 +123,9 @@ class PluginStoreTest : public host_store_test::HostStoreTest {
     StoreIoQueue::share().waitForIdle();
     return answer;
   }
+  // A window the main window started with `rootType`, and its registry entry.
   void registerWindow(const QString& keyCode, qint64 windowId, const QString& rootType) {
+    WindowIdentity::share().assign(windowId, rootType);
     AppMainWindowManager::share().addOrUpdateMainWindowData(
         cborMap(u"keyCode"_s, keyCode, u"windowId"_s, QString::number(windowId), u"rootType"_s, rootType));
   }

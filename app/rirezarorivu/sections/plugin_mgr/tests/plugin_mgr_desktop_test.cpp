@@ -6,6 +6,7 @@
 #include "model/desktop/vn_desktop_listener_impl.h"
 #include "recording_desktop_view_model.h"
 #include "reconnect_fixture.h"
+#include "vn_plugin_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace vn::test;

@@ -7,6 +7,7 @@
 #include "control_tip_widget.h"
 #include "device_page_open.h"
 #include "hot_ad_widget.h"
+#include "pending.h"
 #include "top_bar_view_model.h"
 #include "device_widget_open.h"
 #include "host_manager_vm.h"
@@ -64,7 +65,7 @@ SearchPageServices defaults() {
   s.hostManagerVm = [] { return ProviderScope::maybeRead<HostManagerVm>(); };
   s.openDevicePage = [](QWidget* context) { DevicePageOpen::open(context); };
   s.openHardware = [](QWidget*, std::shared_ptr<SearchHostModel>) -> QCoro::Task<> {
-    VnLogger::info(u"[search] [openHardware] the hardware page has not landed"_s);
+    vn::Pending::reached(u"SearchPageServices.openHardware"_s);
     co_return;
   };
   s.hotAd = [](QWidget* parent) -> QWidget* {

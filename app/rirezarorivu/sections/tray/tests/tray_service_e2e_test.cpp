@@ -8,8 +8,15 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QWidget>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
 #include "await_task.h"
+#include "box_store.h"
+#include "log_logger.h"
 #include "main_client_e2e.h"
+#include "shell_helper_standin.h"
 #include "tray/system_tray_recorder.h"
 #include "tray_manager_service.h"
 #include "tray_services.h"
@@ -43,6 +50,27 @@ class E2eTrayServices final : public TrayServices {
   void setFileDragEnabled(bool) override {}
   QCoro::Task<> sendAppWindowExit() override { return record(u"app_window_exit"_s); }
   void closeStoresAndLog() override { calls << u"closeStoresAndLog"_s; }
+  void quitApplication() override { calls << u"quitApplication"_s; }
+};
+
+// As above, but the mutex release and the closing of the boxes and the log run on their owners.
+class OwnersTrayServices final : public TrayServices {
+ public:
+  QStringList calls;
+  QCoro::Task<> record(QString call) {
+    calls << call;
+    co_return;
+  }
+  bool rcConfigLock() override { return false; }
+  void track(const QString&, const QString&) override {}
+  void checkAppLockNow() override {}
+  QCoro::Task<> stopNabbit() override { return record(u"stopNabbit"_s); }
+  QCoro::Task<> closePreCreateDesktopSubWindow() override { return record(u"closePreCreate"_s); }
+  QList<SubWindowEntry> subWindowRegistry() override { return {}; }
+  QCoro::Task<> disconnectAndClosePluginConnect() override { return record(u"disconnect"_s); }
+  void clearSeamlessMark() override {}
+  void setFileDragEnabled(bool) override {}
+  QCoro::Task<> sendAppWindowExit() override { return record(u"app_window_exit"_s); }
   void quitApplication() override { calls << u"quitApplication"_s; }
 };
 
@@ -140,4 +168,48 @@ TEST_F(TrayServiceE2eTest, TheWindowManagersCloseHidesToTheTrayAndTheAppsOwnClos
   window->show();
   // A close the app makes itself (its quit) is not the user's and closes the window.
   EXPECT_TRUE(window->close());
+}
+
+TEST_F(TrayServiceE2eTest, TheExitReleasesTheMutexAndClosesTheBoxesThenTheLog) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  auto owners = std::make_shared<OwnersTrayServices>();
+  TrayServices::install(owners);
+  vn::plugins::shell_helper::install();
+  BoxStore::share().setBaseFolder(folder.path());
+  awaitTask(BoxStore::share().openBox(u"exit_box"_s));
+  ASSERT_TRUE(BoxStore::share().isBoxOpen(u"exit_box"_s));
+  LogLogger& log = LogLogger::instance();
+  log.init(folder.filePath(u"log"_s));
+  log.logInfo(u"before the exit"_s);
+  log.waitForIdle();
+
+  const auto written = [&folder] {
+    QString text;
+    for (const QFileInfo& file : QDir(folder.filePath(u"log"_s)).entryInfoList(QDir::Files)) {
+      QFile content(file.filePath());
+      if (content.open(QIODevice::ReadOnly)) text += QString::fromUtf8(content.readAll());
+    }
+    return text;
+  };
+  awaitTask(TrayWindowManager::instance().exitApp(true));
+  // The log closes after the boxes, on a later turn of the loop: a line written after that is lost.
+  int probe = 0;
+  const bool logClosed = vn::test::waitUntil([&] {
+    const QString line = u"probe "_s + QString::number(++probe);
+    log.logInfo(line);
+    log.waitForIdle();
+    return !written().contains(line);
+  });
+  EXPECT_FALSE(BoxStore::share().isBoxOpen(u"exit_box"_s)) << "the boxes were not closed";
+  EXPECT_TRUE(logClosed) << "the log was still open after the exit";
+  EXPECT_TRUE(written().contains(u"before the exit"_s)) << written().toStdString();
+  bool released = false;
+  for (const QString& call : vn::plugins::shell_helper::calls()) {
+    if (call.startsWith(u"appMutex "_s) && call.contains(u"\"release\":true"_s)) released = true;
+  }
+  EXPECT_TRUE(released) << vn::plugins::shell_helper::calls().join(u'\n').toStdString();
+  EXPECT_EQ(owners->calls.last(), u"quitApplication"_s);
+  vn::plugins::shell_helper::uninstall();
+  BoxStore::share().setBaseFolder({});
 }

@@ -1,7 +1,10 @@
 // The common page events: which log line "writeLog" leaves, how "openUrl" opens an outside address
 // (once within half a second), and that data of the wrong shape or an excluded event does nothing.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QDesktopServices>
 
 #include <gtest/gtest.h>
 
@@ -189,3 +192,66 @@ TEST_F(WebChannelDialogTest, AlertShowsThePagesTextWithoutACancelAndConfirmWithO
 }
 
 }  // namespace
+
+namespace {
+
+// Stands in for the desktop's opener: a program first on PATH that notes each address it gets,
+// and handlers of the schemes a page might try.
+class RecordingOpeners final : public QObject {
+  Q_OBJECT
+
+ public:
+  RecordingOpeners() : _previousPath(qgetenv("PATH")) {
+    const QString script = _dir.filePath(u"xdg-open"_s);
+    QFile file(script);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write("#!/bin/sh\necho \"$@\" >> \"" + _dir.filePath(u"opened.log"_s).toUtf8() + "\"\n");
+    }
+    file.close();
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", _dir.path().toUtf8() + ':' + _previousPath);
+    for (const QString& scheme : kSchemes) QDesktopServices::setUrlHandler(scheme, this, "open");
+  }
+  ~RecordingOpeners() override {
+    for (const QString& scheme : kSchemes) QDesktopServices::unsetUrlHandler(scheme);
+    qputenv("PATH", _previousPath);
+  }
+  bool programRan() const { return QFile::exists(_dir.filePath(u"opened.log"_s)); }
+
+  QStringList opened;
+
+ public Q_SLOTS:
+  void open(const QUrl& url) { opened << url.toString(); }
+
+ private:
+  inline static const QStringList kSchemes = {u"file"_s, u"smb"_s, u"ftp"_s, u"x-scheme-handler"_s};
+  QTemporaryDir _dir;
+  QByteArray _previousPath;
+};
+
+}  // namespace
+
+// A page has only web addresses opened outside the app: a file or another program's scheme never
+// reaches the desktop's opener, by either of the page's two ways of asking.
+TEST_F(WebChannelEventTest, APageOpensOnlyWebAddresses) {
+  RecordingOpeners openers;
+  for (const QString& address : {u"file:///etc/hostname"_s, u"smb://10.0.0.1/share"_s, u"ftp://example.test/x"_s,
+                                 u"https:"_s, u"javascript:alert(1)"_s}) {
+    send(u"openUrl"_s, QJsonObject{{u"url"_s, address}});
+    WebChannelHandle::handleWebChannelEvent(
+        QJsonObject{{u"event"_s, u"vnrc_framework_openBlankUrl"_s}, {u"data"_s, QJsonObject{{u"url"_s, address}}}},
+        u"test"_s, {}, {});
+    time->advance(600);
+  }
+  settle();
+  EXPECT_TRUE(openers.opened.isEmpty()) << openers.opened.join(u' ').toStdString();
+  EXPECT_TRUE(browser.opened.isEmpty()) << browser.opened.join(u' ').toStdString();
+  EXPECT_FALSE(openers.programRan());
+  EXPECT_GE(log.matching(u"refused an address that is not http or https"_s).size(), 10);
+  // A web address still opens.
+  send(u"openUrl"_s, QJsonObject{{u"url"_s, u"https://help.example.test/ok"_s}});
+  settle();
+  EXPECT_EQ(browser.opened, QStringList{u"https://help.example.test/ok"_s});
+}
+
+#include "web_channel_event_test.moc"

@@ -35,6 +35,8 @@ class LogPackingTest : public vn::test::TempDirTest {
     QDir().mkpath(tmpDir());
     _oldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", tmpDir().toLocal8Bit());
+    _oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", filePath(u"cache"_s).toLocal8Bit());
     UploadLogEnvironment::setSources({[this] { return userId; }, [this] { return fastCode; },
                                       [] { return u"2.1.0.77"_s; }, [this] { return logDir(); },
                                       {}, {}});
@@ -42,7 +44,9 @@ class LogPackingTest : public vn::test::TempDirTest {
   void TearDown() override {
     UploadLogEnvironment::setSources({});
     qputenv("TMPDIR", _oldTmp);
+    qputenv("XDG_CACHE_HOME", _oldCache);
   }
+  QByteArray _oldCache;
 
   QString logDir() const { return filePath(u"logs"_s); }
   QString tmpDir() const { return filePath(u"tmp"_s); }
@@ -130,7 +134,14 @@ TEST_F(LogPackingTest, PackagesTheRecentLogsInTheWorkingFolder) {
   addLog(u"old.log"_s, 100 * kHour);
   addLog(u"readme.txt"_s, kHour);
   const QString archive = vn::test::awaitTask(UploadLogFilesUtils::packageLogs(3));
-  EXPECT_EQ(QFileInfo(archive).absolutePath(), QDir(tmpDir()).filePath(u"Tarvel_log_temp_zip"_s));
+  // In the user's own cache folder, private, and nothing in the shared temporary folder.
+  EXPECT_EQ(QFileInfo(archive).absolutePath(), filePath(u"cache/Vornic/log_upload"_s));
+  const QFileDevice::Permissions groupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
+  EXPECT_EQ(QFile::permissions(QFileInfo(archive).absolutePath()) & groupAndOthers, QFileDevice::Permissions());
+  EXPECT_EQ(QFile::permissions(archive) & groupAndOthers, QFileDevice::Permissions());
+  EXPECT_TRUE(QDir(tmpDir()).isEmpty());
   EXPECT_TRUE(QFileInfo(archive).fileName().startsWith(u"k-2.1.0.77-win-"_s));
   // Newest first.
   EXPECT_EQ(vn::test::zipEntryNames(archive), (QStringList{u"shell.log"_s, u"tarvel_service.log"_s}));

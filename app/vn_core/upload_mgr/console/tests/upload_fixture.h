@@ -52,6 +52,8 @@ class UploadTest : public StandinHttpTest {
     QDir().mkpath(logDir());
     _oldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", _dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
+    _oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", _dir.filePath(QStringLiteral("cache")).toLocal8Bit());
     QDir().mkpath(_dir.filePath(QStringLiteral("tmp")));
     VNHttpConfig::resetHosts();
     VNHttpConfig::setBaseUrl(HostType::stdApi,
@@ -76,12 +78,15 @@ class UploadTest : public StandinHttpTest {
     VNHttp::share().initBaseOption(BaseOption::defaults());
     VNHttpConfig::resetHosts();
     qputenv("TMPDIR", _oldTmp);
+    qputenv("XDG_CACHE_HOME", _oldCache);
     VnLogger::setImpl(nullptr);
     StandinHttpTest::TearDown();
   }
 
   QString logDir() const { return _dir.filePath(QStringLiteral("logs")); }
-  QString workDir() const { return _dir.filePath(QStringLiteral("tmp/Tarvel_log_temp_zip")); }
+  // Archives are packed in the user's own cache folder.
+  QString workDir() const { return _dir.filePath(QStringLiteral("cache/Vornic/log_upload")); }
+  QByteArray _oldCache;
   void writeLog(const QString& name, const QByteArray& bytes) const {
     QFile file(QDir(logDir()).filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

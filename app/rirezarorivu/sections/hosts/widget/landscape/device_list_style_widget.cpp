@@ -15,6 +15,7 @@
 #include "kit/kit_theme.h"
 #include "l10n.h"
 #include "operation_item_widget.h"
+#include "l10n.h"
 #include "pexa_theme_extension.h"
 #include "time_source.h"
 #include "vn_host.h"

@@ -17,6 +17,7 @@
 #include "host_manager_vm.h"
 #include "hover/pexa_icon_button.h"
 #include "kit/kit_theme.h"
+#include "device_list_filter_list_widget.h"
 #include "l10n.h"
 #include "pexa_theme_extension.h"
 #include "stack_page/pexa_empty_widget.h"

@@ -21,6 +21,9 @@ struct RDesktopPropertyModel {
   VN_PropertyParam_* record = nullptr;
 };
 
+// STAND-IN VALUES: the numbers of the outside core's desktop properties below (RDesktopPropertyId
+// and RPropertyType) are ours; the core stand-in answers them, a real core numbers its properties
+// its own way. Listed in the README.
 // Desktop properties read by number.
 namespace RDesktopPropertyId {
 constexpr int relativeMouse = 10;

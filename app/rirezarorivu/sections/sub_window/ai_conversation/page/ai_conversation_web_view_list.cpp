@@ -93,7 +93,7 @@ QCoro::Task<> AiConversationWebViewList::answerPage(QString event, QJsonValue re
   }
   if (alive.expired() || !_controller) co_return;
   const QJsonObject detail{{u"event"_s, event}, {u"requestId"_s, requestId}, {u"data"_s, data}};
-  const QString script = u"window.dispatchEvent(new CustomEvent('vnAiConversationAnswer', {detail: "_s +
+  const QString script = u"window.dispatchEvent(new CustomEvent('"_s + QString::fromUtf16(kAnswerEvent) + u"', {detail: "_s +
                          QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact)) + u"}));"_s;
   co_await _controller->runJavascript(script);
 }

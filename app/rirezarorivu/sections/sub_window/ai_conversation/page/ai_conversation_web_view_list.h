@@ -13,6 +13,11 @@ class AiConversationList;
 class RireDedodirWebView;
 class WebViewController;
 
+// STAND-IN VALUE: the DOM event the assistant page listens on for the main window's answers. The
+// page belongs to the assistant's web site, whose event name we were not given; this one is ours
+// and the test page of the stand-in back end uses it. Listed in the README.
+inline constexpr char16_t kAnswerEvent[] = u"vnAiConversationAnswer";
+
 // The assistant's conversation page in its window. The view is made once and kept; the window's
 // close only hides the window ("AiConversationList" close interceptor). The page asks over
 // "WebChannel" with {"event": "GetRemoteDeviceInfo" | "LaunchRemoteTaskManager", "data":

@@ -1,3 +1,4 @@
+#include "window_identity.h"
 #include "app_main_window_manager.h"
 #include "app_window_remote_model.h"
 #include "locale_settings_controller.h"
@@ -19,6 +20,7 @@ class RemoteCreateManagerTest : public RemoteScreenTest {
  protected:
   void SetUp() override {
     RemoteScreenTest::SetUp();
+    WindowIdentity::share().clear();
     becomeMainWindow();
     LocaleSettingsController::instance().setCurrentLocale(vn::l10n::Locale(u"en"));
   }
@@ -189,6 +191,9 @@ TEST_F(RemoteCreateManagerTest, RegistryMapShowsSessionSecretsOnlyToSessionWindo
   AppMainWindowManager::share().putModel(session);
   AppMainWindowManager::share().addOrUpdateMainWindowData(
       cborMap(u"keyCode"_s, u"badgeChat_1"_s, u"rootType"_s, u"badgeChat"_s, u"windowId"_s, u"7"_s));
+  // As the hub reports the windows it started.
+  WindowIdentity::share().assign(5, u"remote"_s);
+  WindowIdentity::share().assign(7, u"badgeChat"_s);
 
   const QCborMap fromNotice =
       awaitTask(host.receiver(u"getMainWindowMap"_s, QCborMap(), 7)).toMap().value(kDesktopR).toMap();

@@ -6,6 +6,7 @@
 #include "home_fastcode_view_model.h"
 #include "install_settings.h"
 #include "l10n.h"
+#include "pending.h"
 #include "pexa_router.h"
 #include "text/kit_url_opener.h"
 #include "track_log.h"
@@ -34,8 +35,9 @@ void SingleDeviceServices::analytics(const QString& page, const QString& action,
 }
 
 QList<PluginItemModel> SingleDeviceServices::supportPlugins(const VNHost& host) {
-  // The connect screens' feature list has not landed; without it the grid offers nothing.
-  return hooks().supportPluginList ? hooks().supportPluginList(host) : QList<PluginItemModel>{};
+  if (hooks().supportPluginList) return hooks().supportPluginList(host);
+  vn::Pending::reached(u"SingleDeviceServices.supportPluginList"_s);
+  return {};
 }
 
 std::optional<PluginItemModel> SingleDeviceServices::extendScreenPlugin(const VNHost& host) {

@@ -1,0 +1,83 @@
+#include "pending.h"
+
+#include <QtCore/QSet>
+
+#include <mutex>
+
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn {
+
+const QList<PendingEntry>& Pending::entries() {
+  static const QList<PendingEntry> list{
+      {u"ProviderScope.AddDeviceProvider"_s, u"AddDeviceProvider"_s, u"Adding devices"_s,
+       u"the add-device page is not offered; a read of the provider fails as not found"_s,
+       u"the add-device page"_s},
+      {u"ProviderScope.InfoViewModel"_s, u"InfoViewModel"_s, u"Remote desktop session"_s,
+       u"no session information panel"_s, u"the session and file transfer screens"_s},
+      {u"ProviderScope.VNRcConfigModel"_s, u"VNRcConfigModel"_s, u"Settings: general and account"_s,
+       u"no remote-control settings page"_s, u"Settings"_s},
+      {u"ProviderScope.HardwareViewModel"_s, u"HardwareViewModel"_s, u"Smart hardware manager and lists"_s,
+       u"the hardware destination shows the unknown-route page"_s, u"hardware"_s},
+      {u"ProviderScope.HardwareAdViewModel"_s, u"HardwareAdViewModel"_s, u"Smart hardware manager and lists"_s,
+       u"no ad on the hardware list"_s, u"hardware"_s},
+      {u"ProviderScope.HardwareDetailViewModel"_s, u"HardwareDetailViewModel"_s, u"Smart hardware detail pages"_s,
+       u"no hardware detail page"_s, u"hardware"_s},
+      {u"ProviderScope.UpgradeSetupViewModel"_s, u"UpgradeSetupViewModel"_s, u"Settings: general and account"_s,
+       u"no update settings page; the sign-in steps that reset it skip it"_s, u"Settings"_s},
+      {u"ProviderScope.ProjectionViewModel"_s, u"ProjectionViewModel"_s, u"Remote desktop session"_s,
+       u"the projection destination shows the unknown-route page"_s, u"projection"_s},
+      {u"ProviderScope.FileFlashTransferNotifier"_s, u"FileFlashTransferNotifier"_s, u"File manager screens"_s,
+       u"no flash-transfer window in a sub-window engine"_s, u"the session and file transfer screens"_s},
+      {u"SearchPageServices.openHardware"_s, u"HardwarePage"_s, u"Smart hardware manager and lists"_s,
+       u"a hardware result of the host search opens nothing (logged)"_s, u"hardware"_s},
+      {u"SingleDeviceServices.supportPluginList"_s, u"PluginConnectPage"_s, u"Remote feature connect screens"_s,
+       u"the single-host view's feature grid offers no feature tiles beyond remote desktop and watching"_s,
+       u"every remote-feature screen"_s},
+      {u"TrayServices.checkAppUpgrade"_s, u"UpgradeSetupViewModel"_s, u"Settings: general and account"_s,
+       u"the tray's Check Update does nothing (logged)"_s, u"Settings"_s},
+      {u"TrayServices.clearQuickDesktop"_s, u"QuickStartSeamless"_s, u"Remote desktop session"_s,
+       u"signing out from the tray leaves the account's seamless desktop shortcut (none is made yet)"_s,
+       u"the session and file transfer screens"_s},
+      {u"TrayServices.stopNabbit"_s, u"NabbitManager"_s, u"Local tool server and companion agent"_s,
+       u"the exit has no companion agent to stop"_s, u"the tool server"_s},
+  };
+  return list;
+}
+
+std::optional<PendingEntry> Pending::find(const QString& name) {
+  for (const PendingEntry& entry : entries()) {
+    if (entry.name == name) return entry;
+  }
+  return std::nullopt;
+}
+
+void Pending::reached(const QString& name) {
+  static std::mutex mutex;
+  static QSet<QString> told;
+  {
+    std::lock_guard lock(mutex);
+    if (told.contains(name)) return;
+    told.insert(name);
+  }
+  const std::optional<PendingEntry> entry = find(name);
+  if (!entry) {
+    VnLogger::error(u"[pending] [reached] not in the pending list: "_s + name);
+    return;
+  }
+  VnLogger::info(u"[pending] [reached] "_s + name + u" waits for "_s + entry->owner + u" ("_s + entry->subsystem +
+                 u"): "_s + entry->userSees);
+}
+
+QString Pending::printed() {
+  QString text;
+  for (const PendingEntry& entry : entries()) {
+    text += entry.name + u"\n  owner: "_s + entry.owner + u" ("_s + entry.subsystem + u")\n  the user sees: "_s +
+            entry.userSees + u"\n"_s;
+  }
+  return text;
+}
+
+}  // namespace vn
