@@ -88,6 +88,43 @@ void BM_SearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// Typing a text that every host's name holds, one key at a time from the empty field: each key
+// builds a row per host in two sections.
+const QString kEveryHost = u"office bo"_s;
+
+void BM_TypingEveryHost(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.provider->updateInputString(QString());
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    for (qsizetype n = 1; n <= kEveryHost.size(); ++n) {
+      f.provider->updateInputString(kEveryHost.left(n));
+      benchmark::DoNotOptimize(f.provider->allHits().size());
+    }
+    QCoreApplication::processEvents();
+  }
+  StoreIoQueue::share().waitForIdle();
+  QCoreApplication::processEvents();
+}
+BENCHMARK(BM_TypingEveryHost)->Unit(benchmark::kMillisecond);
+
+void BM_LinearContainsTyping(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    int found = 0;
+    for (qsizetype n = 1; n <= kEveryHost.size(); ++n) {
+      const QString typed = kEveryHost.left(n);
+      for (const QStringList* list : {&f.names, &f.ids, &f.ips, &f.macs, &f.notes, &f.groupNames}) {
+        for (const QString& text : *list) found += text.contains(typed, Qt::CaseInsensitive) ? 1 : 0;
+      }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_LinearContainsTyping)->Unit(benchmark::kMillisecond);
+
 void BM_LinearContainsPass(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state) {
@@ -141,5 +178,6 @@ int main(int argc, char** argv) {
   return vn_bench::run_with_pairs(
       argc, argv,
       {{"search keystroke vs linear contains", "BM_SearchKeystroke", "BM_LinearContainsPass"},
+       {"typing a text every host holds", "BM_TypingEveryHost", "BM_LinearContainsTyping"},
        {"TextHighlight spans vs indexOf", "BM_TextHighlightSpans", "BM_PlainIndexOf"}});
 }

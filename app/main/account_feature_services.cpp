@@ -6,6 +6,7 @@
 #include "app_helper.h"
 #include "auth_verification_page.h"
 #include "channel_mgr_utils.h"
+#include "host_manager_vm.h"
 #include "lock_app_mgr.h"
 #include "login_services.h"
 #include "pexa_normal_page.h"
@@ -48,10 +49,12 @@ void installSinglePoint() {
     detach(VNSinglePointMgr::share().getSinglePointStatus(SinglePointModelServices::get().clientId(), true),
            u"refreshSinglePointStatus"_s);
   };
-  // The only per-account view model of the registry in this build; reading it makes it, so its
-  // push handlers are attached from the first sign-in on.
+  // Reading the single-point model makes it, so its push handlers are attached from the first
+  // sign-in on. The host list forgets the previous account's hosts, and a device page on screen
+  // loads the new account's.
   account.resetAccountViewModels = [](QWidget*) {
     if (auto* model = ProviderScope::maybeRead<SinglePointMgrModel>()) model->reset();
+    if (auto* hosts = ProviderScope::maybeRead<HostManagerVm>()) hosts->resetInitFlag();
   };
 }
 

@@ -4,6 +4,7 @@
 #include "app_main_window_manager.h"
 #include "app_window_create_ai_conversation.h"
 #include "change_control_connect_helper.h"
+#include "change_control_permission_store.h"
 #include "sub_window_store_services.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
@@ -31,13 +32,14 @@ using Dispatch = AppMainWindowMessageDispatch;
 class HandOverStoreServices final : public SubWindowStoreServices {
  public:
   void runFastcodeDesktopConnectOnMain(const QString& changeControlPwd, const QString& fastCode,
-                                       bool isChangeControlConnect, const std::optional<QCborMap>& permissionSetting,
+                                       bool isChangeControlConnect, std::optional<int> permissionSetting,
                                        const QString& visitCode) override {
-    std::optional<QCborValue> permission;
-    if (permissionSetting) permission = QCborValue(*permissionSetting);
     detach(ChangeControlConnectHelper::runFastcodeDesktopConnectOnMain(changeControlPwd, fastCode,
-                                                                       isChangeControlConnect, permission, visitCode));
+                                                                       isChangeControlConnect, permissionSetting,
+                                                                       visitCode));
   }
+  // The setting kept for the pending hand-over; taken once, so a later start carries none.
+  std::optional<int> takeChangeControlPermission() override { return ChangeControlPermissionStore::share().remove(); }
   void runCancelChangeControlOnMain(const QString& remoteId) override {
     detach(ChangeControlConnectHelper::runCancelChangeControlOnMain(remoteId));
   }

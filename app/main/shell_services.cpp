@@ -1,6 +1,9 @@
 #include "shell_services.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include "account_services.h"
 #include "account_upload_log.h"
@@ -27,6 +30,10 @@
 #include "show_guide_notifier.h"
 #include "single_point_mgr_model.h"
 #include "theme_utils.h"
+#include "store_damage_notice.h"
+#include "toast/pexa_toast.h"
+#include "app_localizations.h"
+#include "l10n.h"
 #include "vn_logger.h"
 #include "vn_store.h"
 
@@ -61,7 +68,22 @@ bool isInstallGuideDue() {
 
 }  // namespace
 
+// The user hears once that stored data was damaged and set aside; the main window may not be up
+// when a store first opens, so the notice waits for it (a few seconds at most).
+static void tellStoreDamageWhenShown(const QStringList& stores, int attempts) {
+  QWidget* context = Global::appContextOrNull();
+  if (context == nullptr || !context->isVisible()) {
+    if (attempts > 0) {
+      QTimer::singleShot(500, qApp, [stores, attempts] { tellStoreDamageWhenShown(stores, attempts - 1); });
+    }
+    return;
+  }
+  VnLogger::info(u"[shell_services] [storeDamage] told the user of the set-aside stores: "_s + stores.join(u", "_s));
+  PexaToast::showToast(context, getLocalizations(context).loginInvalidRetry());
+}
+
 void installShellServices() {
+  StoreDamageNotice::setPresenter([](const QStringList& stores) { tellStoreDamageWhenShown(stores, 40); });
   NavigatorNotifier::services().isInternational = [] { return ApiManager::isOverseas(); };
 
   IndexPageServices& index = IndexPageServices::hooks();

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -50,8 +51,8 @@ bool fill_entry(FindState* state, WIN32_FIND_DATAW* data)
 {
     while (dirent* entry = readdir(state->dir)) {
         struct statx sx {};
-        const std::string full = state->folder + "/" + entry->d_name;
-        if (statx(AT_FDCWD, full.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        // Looked up from the open folder: no path to build, and no walk down it again per entry.
+        if (statx(dirfd(state->dir), entry->d_name, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
             continue; // vanished between listing and looking
         WIN32_FIND_DATAW found;
         found.dwFileAttributes = S_ISDIR(sx.stx_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
@@ -60,8 +61,7 @@ bool fill_entry(FindState* state, WIN32_FIND_DATAW* data)
         found.ftLastWriteTime = unix_to_file_time(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
         found.nFileSizeHigh = uint32_t(sx.stx_size >> 32);
         found.nFileSizeLow = uint32_t(sx.stx_size);
-        const std::string name = entry->d_name;
-        found.cFileName = utf8_to_wide(name.data(), name.size());
+        found.cFileName = utf8_to_wide(entry->d_name, std::strlen(entry->d_name));
         *data = std::move(found);
         return true;
     }

@@ -3,6 +3,8 @@
 #include <QtCore/QJsonDocument>
 
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 
 #include "standin_seed.h"
 #include "standin_server.h"
@@ -28,8 +30,10 @@ int main(int argc, char** argv) {
       "\"newDeviceAlert\"}, {\"cmd\":\"account.addCode\",\"kind\":\"external\"|\"wechat\",\"code\","
       "\"name\"}, {\"cmd\":\"account.addInterior\",\"name\",\"skey\"}, {\"cmd\":\"account.set\","
       "\"lifetime\",\"refreshTtl\":\"relative\"|\"absolute\"|\"0\"|\"missing\"|value,\"isa\","
-      "\"refreshNonJwt\",\"tokenHost\",\"clientApiHost\",\"passportCode\",\"meExtend\":{block:value|null}}"
-      " and {\"cmd\":\"account.issue\",\"name\"}; reset forgets them."_s);
+      "\"refreshNonJwt\",\"tokenDomainPort\",\"tokenHost\",\"clientApiHost\",\"passportCode\",\"meExtend\":{block:value|null}}"
+      ", {\"cmd\":\"account.issue\",\"name\"}, {\"cmd\":\"account.revoke\",\"name\"} (its tokens "
+      "are refused) and {\"cmd\":\"account.expire\",\"name\"} (its access tokens are refused); "
+      "reset forgets them."_s);
   parser.addHelpOption();
   parser.addOption({u"dir"_s, u"Folder for the call log, control socket and test CA."_s,
                     u"folder"_s});
@@ -43,6 +47,12 @@ int main(int argc, char** argv) {
   parser.addOption({u"secrets"_s, u"The seed accounts' passwords: JSON {\"accounts\":{name:"
                                   "{\"password\":text}}}, mode 0600."_s,
                     u"file"_s});
+  parser.addOption({u"account-state"_s,
+                    u"Keep the accounts added by command and the issued tokens in this file (0600) "
+                    "across restarts; a reset empties it."_s,
+                    u"file"_s});
+  parser.addOption({u"token-domain-without-port"_s,
+                    u"Tokens name their service host without a port, as on fixed host names."_s});
   parser.addOption({u"push-url"_s, u"Push server handed out by \"/clients/login\"."_s, u"url"_s});
   parser.addOption({u"host"_s,
                     u"A host: name[=http|https|untrusted|https@domain][:port]; repeatable. https "
@@ -81,7 +91,17 @@ int main(int argc, char** argv) {
     }
     setup.seed = std::make_shared<const vn::backend::StandinSeed>(std::move(*seed));
   }
-  vn::backend::StandinServer server(parser.value(u"dir"_s), setup, parser.value(u"tls-dir"_s));
+  setup.accountStateFile = parser.value(u"account-state"_s);
+  setup.tokenDomainWithoutPort = parser.isSet(u"token-domain-without-port"_s);
+  std::unique_ptr<vn::backend::StandinServer> built;
+  try {
+    built = std::make_unique<vn::backend::StandinServer>(parser.value(u"dir"_s), setup,
+                                                         parser.value(u"tls-dir"_s));
+  } catch (const std::runtime_error& failure) {
+    std::fprintf(stderr, "vn-backend-standin: %s\n", failure.what());
+    return 2;
+  }
+  vn::backend::StandinServer& server = *built;
   QString error;
   if (!server.start(hosts, &error)) {
     std::fprintf(stderr, "vn-backend-standin: %s\n", qPrintable(error));

@@ -68,6 +68,10 @@ class StandinSeed;
 struct StandinSetup {
   std::shared_ptr<const StandinSeed> seed;  // none: no accounts or hosts until scripted
   QString pushUrl;                          // empty: the push sign-in is left to scripted rules
+  // Where the accounts added by command and the issued tokens are kept across restarts; empty:
+  // in memory only. A file that is not ours makes registerBuiltinRoutes throw runtime_error.
+  QString accountStateFile;
+  bool tokenDomainWithoutPort = false;  // tokens name their service host without a port
 };
 
 // Installs every built-in route family (routes/*.cpp), one call per family.

@@ -18,15 +18,17 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(u"vn-demo-stack"_s);
   QCommandLineParser parser;
   parser.setApplicationDescription(
-      u"The demo stack: start [--owner PID] [--join], stop, status, env, account.\n"
+      u"The demo stack: start [--owner PID] [--join], stop, status, env, account, reset.\n"
       "start brings up the stand-in service (Tarvel), back end and push server on 127.0.0.1 with "
       "free ports; --owner ends the stack when that process ends; a second start refuses (exit "
       "3) or, with --join, joins the running stack. env prints shell lines that point the app at "
-      "the stack; account prints the demo account and its password; secrets (for tests) prints every "
-      "secret the running stack holds or handed out, one \"<kind> <secret>\" a line. State: $VN_DEMO_STACK_DIR "
-      "(default $XDG_RUNTIME_DIR/vornic-demo); demo secrets: $XDG_DATA_HOME/vornic-demo."_s);
+      "the stack; account prints the demo account and its password; reset (while stopped) makes the "
+      "back end forget the sign-ins and tokens it keeps between starts; secrets (for tests) prints "
+      "every secret the running stack holds or handed out, one \"<kind> <secret>\" a line. State: "
+      "$VN_DEMO_STACK_DIR (default $XDG_RUNTIME_DIR/vornic-demo); demo secrets: "
+      "$XDG_DATA_HOME/vornic-demo."_s);
   parser.addHelpOption();
-  parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account or secrets."_s);
+  parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account, reset or secrets."_s);
   parser.addOption({u"owner"_s, u"start: stop the stack when this process ends."_s, u"pid"_s});
   parser.addOption({u"join"_s, u"start: join a running stack instead of refusing."_s});
   parser.addOption({u"seed"_s,
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
       QCoreApplication::applicationDirPath(), parser.value(u"seed"_s));
   if (commands.size() != 1) {
     std::fprintf(stderr,
-                 "demo-stack: one command: start, stop, status, env or account (see --help)\n");
+                 "demo-stack: one command: start, stop, status, env, account or reset (see --help)\n");
     return 2;
   }
   if (command == u"start"_s) return runStart(paths, owner, parser.isSet(u"join"_s));
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
   if (command == u"status"_s) return runStatus(paths);
   if (command == u"env"_s) return runEnv(paths);
   if (command == u"account"_s) return runAccount(paths);
+  if (command == u"reset"_s) return runReset(paths);
   if (command == u"secrets"_s) return runSecrets(paths);
   std::fprintf(stderr, "demo-stack: unknown command %s (see --help)\n", qPrintable(command));
   return 2;

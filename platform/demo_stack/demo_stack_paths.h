@@ -23,6 +23,8 @@ struct DemoStackPaths {
   QString supervisorLog() const { return stateDir + QStringLiteral("/stack.log"); }
   QString secretsFile() const { return dataDir + QStringLiteral("/account-passwords.json"); }
   QString serviceConfig() const { return dataDir + QStringLiteral("/service.ini"); }
+  // The back end's accounts and issued tokens, so that a second start signs in by itself.
+  QString accountState() const { return dataDir + QStringLiteral("/backend-accounts.json"); }
   QString tlsDir() const { return dataDir + QStringLiteral("/tls"); }
   QString program(const QString& name) const { return programDir + u'/' + name; }
 };

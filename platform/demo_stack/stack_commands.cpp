@@ -269,6 +269,20 @@ int runEnv(const DemoStackPaths& paths) {
   return 0;
 }
 
+int runReset(const DemoStackPaths& paths) {
+  if (StackState::running(paths)) {
+    complain(u"the stack is running; stop it first (demo-stack stop)"_s);
+    return kWrongState;
+  }
+  QFile state(paths.accountState());
+  if (state.exists() && !state.remove()) {
+    complain(u"cannot remove "_s + paths.accountState() + u": "_s + state.errorString());
+    return 1;
+  }
+  say(u"the back end forgot its sign-ins and tokens; the next start is a first one"_s);
+  return 0;
+}
+
 int runAccount(const DemoStackPaths& paths) {
   QString error;
   const auto passwords = DemoData::readPasswords(paths.secretsFile(), &error);

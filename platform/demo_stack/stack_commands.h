@@ -20,6 +20,9 @@ int runStop(const DemoStackPaths& paths);
 int runStatus(const DemoStackPaths& paths);
 // Shell lines that point a program at the running stack (VN_RUNTIME_DIR, VN_INSTALL_SETTINGS, ...).
 int runEnv(const DemoStackPaths& paths);
+// Forgets what the back end keeps between starts (sign-ins, issued tokens), so that the next
+// start is a first one; refused (kWrongState) while the stack runs.
+int runReset(const DemoStackPaths& paths);
 // The demo accounts with their passwords, for the one who runs the demo.
 int runAccount(const DemoStackPaths& paths);
 // For the tests' leak check: every secret of the running stack, one "<kind> <secret>" a line: the

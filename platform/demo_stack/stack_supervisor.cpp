@@ -102,7 +102,7 @@ bool StackSupervisor::prepareData(QString* error) {
 StackSupervisor::Child* StackSupervisor::launch(const QString& name, const QString& program,
                                                 const QStringList& arguments, QString* error) {
   if (!QFileInfo(program).isExecutable()) {
-    *error = program + u" is not built (cmake --build build/dev --target demo_stack)"_s;
+    *error = program + u" is not built (build the demo_stack target)"_s;
     return nullptr;
   }
   auto child = std::make_shared<Child>();
@@ -161,7 +161,9 @@ std::optional<QJsonObject> StackSupervisor::readyLine(const Child& child, QStrin
 bool StackSupervisor::startPush(QString* error) {
   const Child* push = launch(
       u"push"_s, _paths.program(u"vn-push-standin"_s),
-      {u"--dir"_s, _runtimeDir + u"/push"_s, u"--tls"_s, u"--tls-dir"_s, _paths.tlsDir()}, error);
+      {u"--dir"_s, _runtimeDir + u"/push"_s, u"--tls"_s, u"--tls-dir"_s, _paths.tlsDir(),
+       u"--session-on-open"_s},
+      error);
   const auto ready = push ? readyLine(*push, error) : std::nullopt;
   if (!ready) return false;
   _push = {{u"pid"_s, push->process->processId()},
@@ -177,7 +179,8 @@ bool StackSupervisor::startBackend(QString* error) {
       launch(u"backend"_s, _paths.program(u"vn-backend-standin"_s),
              {u"--dir"_s, _runtimeDir + u"/backend"_s, u"--tls-dir"_s, _paths.tlsDir(), u"--host"_s,
               u"api=https"_s, u"--seed"_s, _paths.seedPath, u"--secrets"_s, _paths.secretsFile(),
-              u"--push-url"_s, _push.value(u"url"_s).toString()},
+              u"--push-url"_s, _push.value(u"url"_s).toString(), u"--account-state"_s,
+              _paths.accountState(), u"--token-domain-without-port"_s},
              error);
   const auto ready = backend ? readyLine(*backend, error) : std::nullopt;
   if (!ready) return false;

@@ -3,6 +3,7 @@
 #include <QtCore/QCborArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtWidgets/QWidget>
 
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "change_control_connect_helper.h"
+#include "change_control_permission_store.h"
 #include "app_window_remote_model.h"
 #include "fake_multi_window.h"
 #include "main_window_dispatch_services.h"
@@ -21,6 +23,7 @@
 #include "store_test_fixture.h"
 #include "token_refresh_utils.h"
 #include "main_window_message_rules.h"
+#include "vn_host.h"
 #include "window_identity.h"
 #include "window_message_rules.h"
 #include "window_payload.h"
@@ -394,7 +397,48 @@ class RecordingHandOver final : public ChangeControlServices {
   QStringList calls;
 };
 
+// A main window that lets the hand-over through to the opener.
+class OpeningHandOver final : public ChangeControlServices {
+ public:
+  QPointer<QWidget> mainContext() override { return &root; }
+  QCoro::Task<> showMainWindow() override { co_return; }
+  QString thisDeviceFastcode() override { return u"555666777"_s; }
+  QCoro::Task<bool> singlePointCheck(QPointer<QWidget>) override { co_return true; }
+  std::shared_ptr<VNHost> partnerHost(const QString&) override { return nullptr; }
+  QCoro::Task<bool> checkPlatform(QPointer<QWidget>, std::shared_ptr<VNHost>) override { co_return true; }
+  QCoro::Task<bool> isDesktopSupported(QPointer<QWidget>) override { co_return true; }
+  QCoro::Task<> openDesktop(std::shared_ptr<VNHost>, std::optional<QString>, std::optional<QCborMap> args) override {
+    opened << args.value_or(QCborMap());
+    co_return;
+  }
+  QWidget root;
+  QList<QCborMap> opened;
+};
+
 }  // namespace
+
+// The permission setting kept for a pending hand-over is the invitation's integer; the notice
+// window's start carries it to the new session once, and a second start carries none.
+TEST_F(MainDispatchTest, AHandOverStartCarriesTheKeptPermissionIntegerOnce) {
+  auto handOver = std::make_shared<OpeningHandOver>();
+  ChangeControlServices::install(handOver);
+  WindowIdentity::share().assign(7, u"badgeChangeControlRequest"_s);
+  ChangeControlPermissionStore::share().changeControlPermissionSetting = 6;
+  const QCborMap start{{u"fastCode"_s, u"k 123 456 789"_s}, {u"visitCode"_s, u""_s},
+                       {u"isChangeControlConnect"_s, true}, {u"changeControlPwd"_s, u"hand"_s}};
+  fromWindow(7, u"changeControlOpenFastcodeDesktop"_s, start);
+  QCoreApplication::processEvents();
+  fromWindow(7, u"changeControlOpenFastcodeDesktop"_s, start);
+  QCoreApplication::processEvents();
+  ChangeControlServices::install(nullptr);
+  ASSERT_EQ(handOver->opened.size(), 2);
+  const QCborValue carried = handOver->opened[0].value(u"changeControlPermissionSetting"_s);
+  EXPECT_TRUE(carried.isInteger());
+  EXPECT_EQ(carried.toInteger(), 6);
+  EXPECT_EQ(handOver->opened[0].value(u"changeControlPwd"_s).toString(), u"hand"_s);
+  EXPECT_FALSE(handOver->opened[1].contains(u"changeControlPermissionSetting"_s));
+  EXPECT_FALSE(ChangeControlPermissionStore::share().changeControlPermissionSetting);
+}
 
 // A notice window's hand-over messages reach the hand-over helper through the sub-window store.
 TEST_F(MainDispatchTest, HandOverMessagesFromANoticeWindowRunTheHandOverHelper) {

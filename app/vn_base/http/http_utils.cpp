@@ -1,5 +1,9 @@
 #include "http_utils.h"
 
+#include <QtCore/QCborValue>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
 #include "base_option.h"
 #include "base_request.h"
 
@@ -46,4 +50,16 @@ QList<std::shared_ptr<BaseInterceptor>> HttpUtils::getWhiteInterceptors(const Ba
     result.append(interceptor);
   }
   return result;
+}
+
+bool HttpUtils::isRefusedGrant(int status, const QCborValue& body) {
+  if (status == 401) return true;
+  if (status != 400) return false;
+  QCborMap map;
+  if (body.isMap()) {
+    map = body.toMap();
+  } else if (body.isString()) {
+    map = QCborMap::fromJsonObject(QJsonDocument::fromJson(body.toString().toUtf8()).object());
+  }
+  return map.value(QStringLiteral("error")).toString() == QStringLiteral("invalid_grant");
 }

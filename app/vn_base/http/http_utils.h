@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QCborMap>
+#include <QtCore/QCborValue>
 #include <QtCore/QList>
 
 #include <memory>
@@ -24,4 +25,8 @@ class HttpUtils final {
   // The request's own interceptors, then the option's.
   static QList<std::shared_ptr<BaseInterceptor>> getWhiteInterceptors(const BaseRequest& request,
                                                                       const BaseOption& option);
+  // Whether a token service's answer refuses the grant itself (401, or 400 "invalid_grant"),
+  // so that asking again with the same refresh token can only be refused again. `body` is the
+  // decoded answer: a map, or text holding JSON.
+  static bool isRefusedGrant(int status, const QCborValue& body);
 };

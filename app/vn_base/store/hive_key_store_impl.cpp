@@ -8,6 +8,7 @@
 #include "box_store.h"
 #include "box_store_error.h"
 #include "key_value_box.h"
+#include "store_file_io.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,27 +20,7 @@ HiveKeyStoreImpl& HiveKeyStoreImpl::share() {
 
 QString HiveKeyStoreImpl::boxName() { return u"app_prefs"_s; }
 
-QString HiveKeyStoreImpl::setAside(const QString& path) {
-  if (!QFileInfo::exists(path)) {
-    return {};
-  }
-  const QString stem =
-      path + u".broken-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
-  QString target = stem;
-  for (int n = 2; QFileInfo::exists(target); ++n) {
-    target = stem + u'-' + QString::number(n);
-  }
-  if (!QDir().rename(path, target)) {
-    return {};
-  }
-  // The database's side files belong to the set-aside file, not to the new box.
-  for (const QString& suffix : {u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
-    if (QFileInfo::exists(path + suffix)) {
-      QDir().rename(path + suffix, target + suffix);
-    }
-  }
-  return target;
-}
+QString HiveKeyStoreImpl::setAside(const QString& path) { return store_file_io::setAside(path); }
 
 QCoro::Task<> HiveKeyStoreImpl::init() {
   if (_box && _box->isOpen()) {

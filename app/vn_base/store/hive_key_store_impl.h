@@ -31,11 +31,13 @@ class HiveKeyStoreImpl final {
   // Lets go of the box, so the next operation opens it again (tests, after the box store closed).
   void forget() { _box.reset(); }
 
+  // Renames a damaged store file (and its database side files) to "<name>.broken-<time>" beside
+  // it; the new name, or empty when there was no file or it could not be moved.
+  static QString setAside(const QString& path);
+
  private:
   HiveKeyStoreImpl() = default;
   Q_DISABLE_COPY_MOVE(HiveKeyStoreImpl)
-
-  static QString setAside(const QString& path);
 
   std::shared_ptr<KeyValueBox> _box;
 };

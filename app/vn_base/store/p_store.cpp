@@ -1,10 +1,14 @@
 #include "p_store.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QFileInfo>
 
+#include "box_store.h"
 #include "box_store_error.h"
 #include "p_file_store.h"
 #include "p_hive_store.h"
+#include "store_damage_notice.h"
+#include "store_file_io.h"
 #include "store_folder_provider.h"
 #include "vn_logger.h"
 
@@ -40,11 +44,32 @@ QCoro::Task<std::shared_ptr<IPexaStore>> PStore::init() {
     co_return std::shared_ptr<IPexaStore>();
   }
   std::shared_ptr<IPexaStore> created;
+  QString failure;
   try {
     created = co_await PHiveStore::create(dir, boxName());
   } catch (const BoxStoreError& error) {
-    VnLogger::warning(u"[p_store] [init] "_s + describe() + u" uses its file, the box failed: "_s +
-                      error.message());
+    failure = error.message();
+  }
+  // A box file that is there but cannot be read is damaged: kept aside for a recovery by hand, as
+  // the preferences' box is, and a new empty box takes its place. Left where it is, it would fail
+  // every start the same way and only the fallback file, which holds none of its keys, would
+  // remain (for the sign-in store: the user signed out at every start without a word).
+  const QString boxFile = BoxStore::share().boxPath(boxName());
+  if (!created && !BoxStore::share().isBoxKnown(boxName()) && QFileInfo(boxFile).isFile()) {
+    const QString keptAs = store_file_io::setAside(boxFile);
+    if (!keptAs.isEmpty()) {
+      VnLogger::error(u"[p_store] [init] "_s + describe() + u" could not open its box, kept it as "_s +
+                      QFileInfo(keptAs).fileName() + u" and started an empty one: "_s + failure);
+      StoreDamageNotice::report(boxName());
+      try {
+        created = co_await PHiveStore::create(dir, boxName());
+      } catch (const BoxStoreError& error) {
+        failure = error.message();
+      }
+    }
+  }
+  if (!created) {
+    VnLogger::warning(u"[p_store] [init] "_s + describe() + u" uses its file, the box failed: "_s + failure);
     created = std::make_shared<PFileStore>(dir, fileName());
   }
   // Another call may have finished opening while this one waited.

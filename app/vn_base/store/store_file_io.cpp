@@ -1,5 +1,7 @@
 #include "store_file_io.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
@@ -34,6 +36,28 @@ QString saveReplacing(const QString& path, const QByteArray& content) {
     return file.errorString();
   }
   return {};
+}
+
+QString setAside(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    return {};
+  }
+  const QString stem =
+      path + u".broken-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+  QString target = stem;
+  for (int n = 2; QFileInfo::exists(target); ++n) {
+    target = stem + u'-' + QString::number(n);
+  }
+  if (!QDir().rename(path, target)) {
+    return {};
+  }
+  // The database's side files belong to the set-aside file, not to the new box.
+  for (const QString& suffix : {u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
+    if (QFileInfo::exists(path + suffix)) {
+      QDir().rename(path + suffix, target + suffix);
+    }
+  }
+  return target;
 }
 
 }  // namespace store_file_io

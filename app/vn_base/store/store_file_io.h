@@ -12,4 +12,9 @@ namespace store_file_io {
 // was left as it was.
 QString saveReplacing(const QString& path, const QByteArray& content);
 
+// Keeps a damaged store file for a recovery by hand: renames it (and its database side files) to
+// "<name>.broken-<local time>" beside it, numbered when that name is taken. The new path, or the
+// empty text when there was no file or it could not be moved.
+QString setAside(const QString& path);
+
 }  // namespace store_file_io

@@ -4,6 +4,7 @@
 #include <QtCore/QCborValue>
 
 #include "exception_text.h"
+#include "http_utils.h"
 #include "extension_service_on_vn_account.h"
 #include "p_http_error.h"
 #include "p_http_response.h"
@@ -241,6 +242,10 @@ QCoro::Task<bool> VNAccount::_refreshToken() {
     reportRefresh(*this, false, u"invalid_access_token_format"_s, before.snapshot(), std::nullopt);
     co_return false;
   }
+  if (!_refusedRefreshToken.isEmpty() && before.refreshToken() == _refusedRefreshToken) {
+    reportRefresh(*this, false, u"refresh_token_refused"_s, before.snapshot(), std::nullopt);
+    co_return false;
+  }
   try {
     auto request = std::make_shared<TokenRefreshRequest>(before, _clientId.value_or(QString()));
     auto call = fireLoginRequest(std::move(request));
@@ -279,6 +284,15 @@ QCoro::Task<bool> VNAccount::_refreshToken() {
     co_return false;
   } catch (...) {
     const auto error = std::current_exception();
+    try {
+      std::rethrow_exception(error);
+    } catch (const PHttpError& refused) {
+      const PHttpResponse* answer = refused.response();
+      if (::HttpUtils::isRefusedGrant(refused.code, answer ? answer->data : QCborValue())) {
+        _refusedRefreshToken = before.refreshToken();
+      }
+    } catch (...) {
+    }
     if (!_error) _error = LoginError::fromCaught(error);
     const QString text = vn::tool::exceptionText(error);
     reportRefresh(*this, false, text, before.snapshot(), std::nullopt, error);

@@ -1,11 +1,15 @@
 #include "token_refresh_request.h"
 
+#include "vn_http_config.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 TokenRefreshRequest::TokenRefreshRequest(AuthToken token, QString clientId)
     : _token(std::move(token)), _clientId(std::move(clientId)) {}
 
-QString TokenRefreshRequest::getAuthority() const { return _token.domain(); }
+QString TokenRefreshRequest::getAuthority() const {
+  return VNHttpConfig::withInstallationPort(_token.domain());
+}
 
 QString TokenRefreshRequest::getPath() const { return u"/authorize/refreshing"_s; }
 

@@ -10,7 +10,7 @@ class TokenRefreshRequest final : public AccountBaseRequest {
 
   HttpMethod getHttpMethod() const override { return HttpMethod::post; }
   HostType getHostType() const override { return HostType::stdApi; }
-  // The token's "ser" claim.
+  // The token's "ser" claim, on the installation's port when the claim names none.
   QString getAuthority() const override;
   QString getPath() const override;
   QCborMap getHeaders() const override;

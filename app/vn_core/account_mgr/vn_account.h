@@ -193,6 +193,9 @@ class VNAccount final : public std::enable_shared_from_this<VNAccount> {
   std::optional<AccountType> _type;
   QString _loginType;
   std::optional<AuthToken> _token;
+  // The refresh token the token service refused: it is never sent again, so that one refusal
+  // signs out once instead of every waiting call asking again.
+  QString _refusedRefreshToken;
   QString _authCode;
   bool _isAutoLogin = true;
   std::optional<qint64> _finalLoginTime;

@@ -12,6 +12,7 @@
 #include "pexa_map.h"
 #include "pexa_path_define.h"
 #include "ordered_json.h"
+#include "store_damage_notice.h"
 #include "store_file_io.h"
 #include "store_io_queue.h"
 #include "vn_account.h"
@@ -124,6 +125,16 @@ QCoro::Task<std::shared_ptr<VNAccount>> VNAccount::_loadFromLocalFile(QString fi
   if (!parsed || !parsed->isMap()) {
     VnLogger::warning(u"[vn_account_local] [loadFromLocalFile] json is null，contentLength: "_s +
                       QString::number(QString::fromUtf8(read.content).size()));
+    // Damaged: kept aside for a recovery by hand instead of failing every start the same way,
+    // and the user hears once why the sign-in is gone.
+    const QFuture<QString> settingAside =
+        StoreIoQueue::share().run([file] { return store_file_io::setAside(file); });
+    const QString keptAs = co_await settingAside;
+    VnLogger::error(u"[vn_account_local] [loadFromLocalFile] the base file could not be read, "_s +
+                    (keptAs.isEmpty() ? u"and could not be set aside"_s
+                                      : u"kept it as "_s + QFileInfo(keptAs).fileName()) +
+                    u", path: "_s + PPathDefine::maskedPath(file));
+    StoreDamageNotice::report(u"accounts/base"_s);
     co_return std::shared_ptr<VNAccount>();
   }
   const QCborMap json = parsed->toMap();

@@ -8,6 +8,8 @@
 #include "host_list_requests.h"
 #include "p_http_error.h"
 #include "pexa_map.h"
+#include "vn_host.h"
+#include "vn_host_group.h"
 #include "vn_host_mgr.h"
 #include "vn_http.h"
 #include "vn_logger.h"
@@ -27,8 +29,52 @@ QCborMap mapOf(const QCborValue& data) { return data.isMap() ? data.toMap() : QC
 
 }  // namespace
 
+struct VNHostMgr::CacheSnapshot {
+  bool loaded = false;
+  std::optional<qint64> remoteTotal;
+  InsertionOrderedMap<std::shared_ptr<VNHost>> hostMap;
+  InsertionOrderedMap<std::shared_ptr<VNHostGroup>> groupMap;
+  InsertionOrderedMap<QList<std::shared_ptr<VNHostGroup>>> childGroupMap;
+  QHash<QString, QSet<QString>> childTagIds;
+  InsertionOrderedMap<std::shared_ptr<VNHost>> recentFastcodeMap;
+  InsertionOrderedMap<std::shared_ptr<VNHost>> recentMap;
+  InsertionOrderedMap<std::shared_ptr<VNHost>> fastcodeMap;
+  qint64 grantCount = 0;
+  qint64 grantRemote = 0;
+  qint64 grantTotalRemote = 0;
+  QStringList grantRemoteIds;
+};
+
+VNHostMgr::CacheSnapshot VNHostMgr::takeSnapshot() const {
+  return CacheSnapshot{_loaded || _keptList,         _remoteTotal, _hostMap,    _groupMap,         _childGroupMap,
+                       _childTagIds,    _recentFastcodeMap,        _recentMap,        _fastcodeMap,
+                       _grantCount,     _grantRemote, _grantTotalRemote,              _grantRemoteIds};
+}
+
+void VNHostMgr::restore(CacheSnapshot snapshot) {
+  // The flag stays as the failed refresh left it: the list is the last good one, not a new load.
+  _keptList = true;
+  _remoteTotal = snapshot.remoteTotal;
+  _hostMap = std::move(snapshot.hostMap);
+  _groupMap = std::move(snapshot.groupMap);
+  _childGroupMap = std::move(snapshot.childGroupMap);
+  _childTagIds = std::move(snapshot.childTagIds);
+  _tagIdsByRemoteId.reset();
+  _recentFastcodeMap = std::move(snapshot.recentFastcodeMap);
+  _recentMap = std::move(snapshot.recentMap);
+  _fastcodeMap = std::move(snapshot.fastcodeMap);
+  _grantCount = snapshot.grantCount;
+  _grantRemote = snapshot.grantRemote;
+  _grantTotalRemote = snapshot.grantTotalRemote;
+  _grantRemoteIds = std::move(snapshot.grantRemoteIds);
+}
+
 QCoro::Task<void> VNHostMgr::refresh() {
+  // A failed reload (back end down, one bad answer) must not cost the user the list they had: the
+  // previous cache comes back until a reload succeeds.
+  CacheSnapshot previous = takeSnapshot();
   clearData();
+  const quint64 ownClear = _clearCount;
   QCoro::Task<void> loads[] = {_loadRemotes(0), loadGroups(), _loadRecent(), loadFastCodeGroup(),
                                _loadWakeupDevices()};
   std::exception_ptr failure;
@@ -41,6 +87,8 @@ QCoro::Task<void> VNHostMgr::refresh() {
   }
   if (failure) {
     VnLogger::warning(u"[host_mgr_interface] [refresh] failed: "_s + vn::tool::exceptionText(failure));
+    // Only a loaded list comes back: before the first success the partial loads are all there is.
+    if (previous.loaded && _clearCount == ownClear) restore(std::move(previous));
     std::rethrow_exception(failure);
   }
   consolePrint(u"total = "_s + QString::number(_remoteTotal.value_or(0)));

@@ -42,6 +42,8 @@ void VNHostMgr::adopt(const std::shared_ptr<VNHost>& host) {
 }
 
 void VNHostMgr::clearData() {
+  ++_clearCount;
+  _keptList = false;
   _remoteTotal.reset();
   _loaded = false;
   _hostMap.clear();

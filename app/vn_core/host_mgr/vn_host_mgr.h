@@ -184,6 +184,10 @@ class VNHostMgr final : public _IHostDataSource, public _IHostGroupDataSource {
   QCoro::Task<PHttpResponse> _orderGroupsApi(QList<TagOrderItem> entries);
   QCoro::Task<PHttpResponse> _deleteGroupApi(QString tagId);
   void adopt(const std::shared_ptr<VNHost>& host);
+  // What a refresh replaces: taken before it clears, put back when it fails.
+  struct CacheSnapshot;
+  CacheSnapshot takeSnapshot() const;
+  void restore(CacheSnapshot snapshot);
 
   // Hands out weak references to this manager that expire with it.
   std::shared_ptr<VNHostMgr> _self;
@@ -206,4 +210,9 @@ class VNHostMgr final : public _IHostDataSource, public _IHostGroupDataSource {
   qint64 _grantRemote = 0;
   qint64 _grantTotalRemote = 0;
   QStringList _grantRemoteIds;
+  // Counts the clears, so a failed refresh puts nothing back over a clear that came after its own
+  // (an account change).
+  quint64 _clearCount = 0;
+  // The maps hold the last good list, put back after a failed refresh (not loaded, yet kept).
+  bool _keptList = false;
 };

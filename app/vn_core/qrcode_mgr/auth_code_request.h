@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account_base_request.h"
+#include "vn_http_config.h"
 
 // Tells the token service that issued the signed-in account's token what the user did with
 // another client's sign-in QR code: "received", "grant" or "deny". The host is the token's "ser".
@@ -10,7 +11,7 @@ class AuthCodeRequest final : public AccountBaseRequest {
 
   HttpMethod getHttpMethod() const override { return HttpMethod::post; }
   HostType getHostType() const override { return HostType::stdApi; }
-  QString getAuthority() const override { return _token.domain(); }
+  QString getAuthority() const override { return VNHttpConfig::withInstallationPort(_token.domain()); }
   QString getPath() const override { return QStringLiteral("/authorize/code"); }
   QCborMap getHeaders() const override { return _createHeaders({}, _token); }
   std::optional<QCborMap> getParams() const override;

@@ -38,6 +38,33 @@ QString VNHttpConfig::defaultHost() {
   return vn::platform::installSetting(u"backend"_s, u"api_host"_s);
 }
 
+namespace {
+
+// Whether an authority names a port: "host:port" or "[v6]:port", never a bare IPv6 address.
+bool namesPort(const QString& authority) {
+  const qsizetype bracket = authority.lastIndexOf(u']');
+  const qsizetype colon = authority.lastIndexOf(u':');
+  return colon >= 0 && colon > bracket && (bracket >= 0 || authority.indexOf(u':') == colon);
+}
+
+// The port an authority names, or -1.
+int portOf(const QString& authority) {
+  if (!namesPort(authority)) return -1;
+  bool ok = false;
+  const int port = authority.mid(authority.lastIndexOf(u':') + 1).toInt(&ok);
+  return ok && port > 0 && port <= 65535 ? port : -1;
+}
+
+}  // namespace
+
+QString VNHttpConfig::withInstallationPort(const QString& authority) {
+  // A bare IPv6 address cannot take a port without brackets; it is left as it is.
+  const bool bareV6 = authority.contains(u':') && !authority.startsWith(u'[');
+  if (authority.isEmpty() || bareV6 || namesPort(authority)) return authority;
+  const int port = portOf(defaultHost());
+  return port < 0 ? authority : authority + u':' + QString::number(port);
+}
+
 QString VNHttpConfig::getBaseUrl(HostType kind) {
   HostTable& table = hostTable();
   std::lock_guard lock(table.mutex);

@@ -30,6 +30,11 @@ class VNHttpConfig final {
   // build's points at the stand-in back end on loopback); empty when neither names one.
   static QString defaultHost();
 
+  // `authority` as given when it names a port; else with the port of defaultHost() when that
+  // names one. The account back end names its hosts in tokens without a port, and an installation
+  // that serves the back end on another port than 443 serves all of it there.
+  static QString withInstallationPort(const QString& authority);
+
   // Host, optionally ":port"; an area without a host of its own gives the stdApi host.
   static QString getBaseUrl(HostType kind);
   static void setBaseUrl(HostType kind, const QString& host);

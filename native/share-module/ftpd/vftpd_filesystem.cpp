@@ -198,16 +198,25 @@ plinth::CRefObj<plinth::IBuffer> vftpd_filesystem::list_folder(const std::string
     if (find == win::INVALID_HANDLE_VALUE)
         return nullptr;
     std::string text;
+    text.reserve(64 * 1024);
+    // Entries of one folder mostly share their day: the date text is made once per day met.
+    uint64_t lastDay = ~uint64_t(0);
+    std::string date;
     do {
         if (data.cFileName == u"." || data.cFileName == u"..")
             continue;
-        win::SYSTEMTIME born;
-        if (!win::FileTimeToSystemTime(&data.ftCreationTime, &born))
-            continue;
+        const uint64_t ticks = uint64_t(data.ftCreationTime.dwHighDateTime) << 32 | data.ftCreationTime.dwLowDateTime;
+        const uint64_t day = ticks / (86400ULL * 10000000ULL);
+        if (day != lastDay || (ticks >> 63) != 0) {
+            win::SYSTEMTIME born;
+            if (!win::FileTimeToSystemTime(&data.ftCreationTime, &born))
+                continue;
+            date = listing_date(born.wYear, born.wMonth, born.wDay);
+            lastDay = day;
+        }
         const bool folder = (data.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) != 0;
         const uint64_t size = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-        text += listing_line(folder, size, listing_date(born.wYear, born.wMonth, born.wDay),
-                             wide_to_utf8(data.cFileName));
+        append_listing_line(text, folder, size, date, wide_to_utf8(data.cFileName));
     } while (win::FindNextFileW(find, &data));
     win::FindClose(find);
     return text_buffer(text);

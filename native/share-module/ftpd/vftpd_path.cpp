@@ -82,16 +82,22 @@ std::string listing_date(int year, int month, int day)
 
 std::string listing_line(bool folder, uint64_t size, const std::string& date, const std::string& name)
 {
-    char number[32];
-    std::snprintf(number, sizeof number, "%13llu", static_cast<unsigned long long>(size));
-    std::string line = folder ? "drwxr-xr-x    1 1000     100 " : "-rw-r--r--    1 1000     100 ";
-    line += number;
-    line += ' ';
-    line += date;
-    line += ' ';
-    line += name;
-    line += "\r\n";
+    std::string line;
+    append_listing_line(line, folder, size, date, name);
     return line;
+}
+
+void append_listing_line(std::string& out, bool folder, uint64_t size, std::string_view date, std::string_view name)
+{
+    char number[32];
+    const int digits = std::snprintf(number, sizeof number, "%13llu", static_cast<unsigned long long>(size));
+    out += folder ? std::string_view("drwxr-xr-x    1 1000     100 ") : std::string_view("-rw-r--r--    1 1000     100 ");
+    out.append(number, static_cast<std::size_t>(digits));
+    out += ' ';
+    out += date;
+    out += ' ';
+    out += name;
+    out += "\r\n";
 }
 
 } // namespace share_module

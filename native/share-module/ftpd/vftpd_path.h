@@ -22,5 +22,7 @@ std::string listing_date(int year, int month, int day);
 
 // One listing line: mode text, size in 13 columns, date, name.
 std::string listing_line(bool folder, uint64_t size, const std::string& date, const std::string& name);
+// The same line appended to `out`, so a whole listing grows in one text.
+void append_listing_line(std::string& out, bool folder, uint64_t size, std::string_view date, std::string_view name);
 
 } // namespace share_module

@@ -18,7 +18,15 @@ namespace tidestream {
 
 namespace {
 
-constexpr uint32_t kCipherReadSize = 1024;
+// Ciphertext is asked of the inner stream in requests of several whole
+// records: each request is one wake-up of the reactor and, on a socket, one
+// recv, and the bytes still reach OpenSSL chunk by chunk as they arrive.
+constexpr uint32_t kCipherReadSize = 64 * 1024;
+// The pair's buffers take a whole read (twice, so a user who is slow to ask
+// for plaintext does not force a copy into the raw queue) and a few records
+// of output, so one SSL_write of a large send does not stall on a full pair.
+constexpr size_t kPairInSize = 2 * kCipherReadSize;
+constexpr size_t kPairOutSize = 80 * 1024;
 
 // The error queue is cleared before each OpenSSL call so a stale entry
 // cannot be taken for the call's own; an empty queue (the usual case) is
@@ -190,6 +198,12 @@ uint8_t CSSLStream::Handle(IBaseStream* /*stream*/, int32_t event, plinth::IBuff
     case kEventConnected:
         m_readPending = 0;
         m_writePending = 0;
+        {
+            // A read or send of the previous connection may still hold them.
+            plinth::CAutoLock guard(m_lock);
+            m_cipherIn = nullptr;
+            m_cipherOut = nullptr;
+        }
         if (!InitSSL()) {
             std::fputs("InitSSL failed\r\n", stdout);
             std::fflush(stdout);
@@ -258,7 +272,7 @@ bool CSSLStream::InitSSL()
                 SSL_set1_host(m_ssl, m_serverName.c_str());
         }
     }
-    if (BIO_new_bio_pair(&m_sslBio, 0, &m_networkBio, 0) != 1 || !m_sslBio || !m_networkBio) {
+    if (BIO_new_bio_pair(&m_sslBio, kPairOutSize, &m_networkBio, kPairInSize) != 1 || !m_sslBio || !m_networkBio) {
         if (m_sslBio)
             BIO_free(m_sslBio);
         m_sslBio = nullptr;
@@ -485,7 +499,18 @@ void CSSLStream::TryRead()
     int32_t expected = 0;
     if (!m_readPending.compare_exchange_strong(expected, 1))
         return;
-    if (m_inner->Receive(nullptr, kCipherReadSize, kNoTimeout) == kNotConnected)
+    // One read is outstanding at a time and its bytes are taken as they
+    // come, so the buffer of the last (completed) read serves the next one.
+    plinth::CRefObj<plinth::IBuffer> target;
+    {
+        plinth::CAutoLock guard(m_lock);
+        if (!m_cipherIn)
+            m_allocator->Allocate(m_cipherIn, kCipherReadSize);
+        if (m_cipherIn)
+            m_cipherIn->SetLength(0);
+        target = m_cipherIn;
+    }
+    if (!target || m_inner->Receive(target.get(), kCipherReadSize, kNoTimeout) == kNotConnected)
         m_readPending = 0;
 }
 
@@ -521,7 +546,7 @@ void CSSLStream::RecordFraming::feed(const uint8_t* data, uint32_t count)
     }
 }
 
-plinth::CRefObj<plinth::IBuffer> CSSLStream::TakePending()
+plinth::CRefObj<plinth::IBuffer> CSSLStream::TakePending(bool reuse)
 {
     if (!m_networkBio)
         return nullptr;
@@ -529,7 +554,14 @@ plinth::CRefObj<plinth::IBuffer> CSSLStream::TakePending()
     if (pending == 0)
         return nullptr;
     plinth::CRefObj<plinth::IBuffer> out;
-    m_allocator->Allocate(out, static_cast<uint32_t>(pending));
+    if (reuse && m_cipherOut && m_cipherOut->GetCapacity() >= pending) {
+        out = m_cipherOut;
+    } else {
+        // Never less than the pair holds, so a buffer once made is big enough for every later batch.
+        m_allocator->Allocate(out, static_cast<uint32_t>(reuse ? std::max(pending, kPairOutSize) : pending));
+        if (reuse)
+            m_cipherOut = out;
+    }
     if (!out)
         return nullptr;
     const int read = BIO_read(m_networkBio, out->GetBuffer(), static_cast<int>(pending));
@@ -550,7 +582,8 @@ void CSSLStream::TryWrite()
             // A send without data goes to the inner stream after all ciphertext made so far.
             const uint32_t remaining = m_current.remaining;
             m_current = Entry{};
-            const plinth::CRefObj<plinth::IBuffer> pending = TakePending();
+            // Sent without waiting for the send before it: a buffer of its own.
+            const plinth::CRefObj<plinth::IBuffer> pending = TakePending(false);
             m_lock.Unlock();
             if (pending)
                 m_inner->Send(pending.get(), pending->GetLength(), kNoTimeout);
@@ -577,7 +610,8 @@ void CSSLStream::TryWrite()
     int32_t expected = 0;
     if (!m_writePending.compare_exchange_strong(expected, 1))
         return; // the inner send-complete event runs this step again
-    const plinth::CRefObj<plinth::IBuffer> pending = TakePending();
+    // The flag was clear, so the send of the last batch has completed and its buffer is free.
+    const plinth::CRefObj<plinth::IBuffer> pending = TakePending(true);
     m_lock.Unlock();
     if (!pending || m_inner->Send(pending.get(), pending->GetLength(), kNoTimeout) == kNotConnected)
         m_writePending = 0;

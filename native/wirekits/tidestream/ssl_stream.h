@@ -6,7 +6,7 @@
 // this object as a stream.
 //
 // Lifecycle: the inner stream connects -> the SSL object is made and the
-// handshake runs, one 1024-byte read of ciphertext outstanding at a time ->
+// handshake runs, one 64 KiB read of ciphertext outstanding at a time ->
 // handshake done (event 0, once) -> data -> the inner stream closes (event 1
 // passed on). Send, Receive and Peek answer kNotConnected before the
 // handshake has finished.
@@ -106,7 +106,9 @@ private:
     void TryWrite();
     void CheckSendComplete();
     void FreeSSL();
-    plinth::CRefObj<plinth::IBuffer> TakePending();
+    // All ciphertext the pair holds, in one buffer; `reuse` takes the buffer of the last batch sent
+    // (only while no send of it is outstanding).
+    plinth::CRefObj<plinth::IBuffer> TakePending(bool reuse);
     uint32_t QueueSends(const SendVec* vec, uint32_t count, uint32_t timeout);
     uint32_t QueueReceive(plinth::IBuffer* buffer, uint32_t length, uint32_t timeout, uint32_t mode);
 
@@ -124,6 +126,9 @@ private:
     std::string m_serverName;
     int32_t m_methodType = -1;
     std::deque<Entry> m_rawQueue;
+    // The buffers of the one outstanding ciphertext read and send, kept for the next.
+    plinth::CRefObj<plinth::IBuffer> m_cipherIn;
+    plinth::CRefObj<plinth::IBuffer> m_cipherOut;
     // TLS record framing of the ciphertext given to OpenSSL: SSL_read is
     // tried again after a "want read" only once a whole record has come in.
     struct RecordFraming {

@@ -87,6 +87,7 @@ bool PushStandinControl::start(const Options& options, QString* error) {
     key = ca.serverKey(options.untrusted);
     _caPem = options.untrusted ? ca.untrustedCaPem() : ca.caPem();
   }
+  _server.setSessionOnOpen(options.sessionOnOpen);
   if (!_server.listen(cert, key, options.port)) {
     *error = u"cannot listen on 127.0.0.1"_s;
     return false;

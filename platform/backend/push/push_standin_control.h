@@ -25,6 +25,9 @@ class PushStandinControl final : public QObject {
     bool untrusted = false;  // TLS with the certificate of the root no one trusts
     quint16 port = 0;
     QString tlsFolder;  // the test CA and server certificates; empty: "<folder>/tls"
+    // Greets every accepted channel with a "broker/Session" frame, as a push server does; the
+    // tests that script each frame leave it off.
+    bool sessionOnOpen = false;
   };
   // Opens the call log, makes the test CA when TLS is asked for, listens; false with `error` set.
   bool start(const Options& options, QString* error);

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   parser.addOption({u"tls-dir"_s, u"Folder of the test CA and server certificates (default <dir>/tls)."_s,
                     u"folder"_s});
   parser.addOption({u"untrusted"_s, u"wss:// with a certificate of a second CA that no one trusts."_s});
+  parser.addOption({u"session-on-open"_s,
+                    u"Greet every accepted channel with a broker/Session frame, as a push server does."_s});
   parser.addOption({u"port"_s, u"Port on 127.0.0.1 (default: any free one)."_s, u"port"_s});
   parser.process(app);
 
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
   options.tls = parser.isSet(u"tls"_s);
   options.untrusted = parser.isSet(u"untrusted"_s);
   options.tlsFolder = parser.value(u"tls-dir"_s);
+  options.sessionOnOpen = parser.isSet(u"session-on-open"_s);
   if (parser.isSet(u"port"_s)) {
     bool ok = false;
     const uint port = parser.value(u"port"_s).toUInt(&ok);

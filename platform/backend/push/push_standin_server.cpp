@@ -23,6 +23,8 @@ namespace vn::backend {
 namespace {
 
 constexpr qsizetype kMaxUpgradeHead = 64 * 1024;
+// The ping interval a greeting asks for (the client pings at nine tenths of it).
+constexpr int kGreetingTtlMs = 30000;
 
 QByteArray bytesOfMessage(const google::protobuf::MessageLite& m) {
   const std::string s = m.SerializeAsString();
@@ -167,6 +169,10 @@ void PushStandinServer::onConnection(QTcpSocket* socket) {
       socket->deleteLater();
     });
     Q_EMIT upgraded();
+    if (_sessionOnOpen) {
+      ++_sessions;
+      sendBrokerSession(u"standin-session-"_s + QString::number(_sessions), kGreetingTtlMs, false);
+    }
     onFrameData();
   });
 }

@@ -57,6 +57,7 @@ class PushStandinServer final : public QObject {
   void setRefusal(std::optional<std::pair<int, Headers>> refusal) { _refusal = std::move(refusal); }
   void setAcceptDeflate(bool on, bool noContextTakeover = false) { _deflate = on; _noContext = noContextTakeover; }
   void setBadAccept(bool on) { _badAccept = on; }
+  void setSessionOnOpen(bool on) { _sessionOnOpen = on; }
   void setWithholdPongs(bool on) { _withholdPongs = on; }
   // Open answers are taken from this queue in order; with `holdOpenAnswers` they wait for answerOpen.
   void queueOpenAnswer(OpenAnswer answer) { _openAnswers.append(answer); }
@@ -110,6 +111,8 @@ class PushStandinServer final : public QObject {
   bool _deflate = false;
   bool _noContext = false;
   bool _badAccept = false;
+  bool _sessionOnOpen = false;
+  int _sessions = 0;
   bool _withholdPongs = false;
   bool _holdOpens = false;
   bool _deflateActive = false;

@@ -237,7 +237,8 @@ void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountS
   routes.add(u"PUT"_s, u"/users/*"_s, bind(&answerUserUpdate));
   routes.add(u"GET"_s, u"/console/me-extend"_s, bind(&answerMeExtend));
   for (const QString& name : {u"account.addUser"_s, u"account.addCode"_s,
-                              u"account.addInterior"_s, u"account.set"_s, u"account.issue"_s}) {
+                              u"account.addInterior"_s, u"account.set"_s, u"account.issue"_s,
+                              u"account.revoke"_s, u"account.expire"_s}) {
     routes.addCommand(name, [state](const QJsonObject& request, const QHash<QString, quint16>& ports) {
       return state->command(request, ports);
     });

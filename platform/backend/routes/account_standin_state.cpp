@@ -2,7 +2,12 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+
+#include <algorithm>
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,10 +33,11 @@ QJsonObject AccountStandinState::issue(const StandinAccountUser& user,
   const qint64 isa =
       settings.issuedAt != 0 ? settings.issuedAt : QDateTime::currentSecsSinceEpoch();
   const quint16 tokenPort = ports.value(settings.tokenHost, servingPort);
+  const QString domain = settings.tokenDomainPort ? authorityOf(tokenPort) : u"127.0.0.1"_s;
   const QJsonObject claims{{u"uid"_s, user.userId},
                            {u"exp"_s, isa + settings.lifetime},
                            {u"isa"_s, isa},
-                           {u"ser"_s, authorityOf(tokenPort)},
+                           {u"ser"_s, domain},
                            {u"iss"_s, user.name}};
   ++_serial;
   // The signature is a placeholder: the client only reads the payload.
@@ -42,6 +48,7 @@ QJsonObject AccountStandinState::issue(const StandinAccountUser& user,
   const QString refreshToken = u"standin-refresh-"_s + QString::number(_serial);
   _accessTokens.insert(accessToken, user.name);
   _refreshTokens.insert(refreshToken, user.name);
+  save();
 
   QJsonObject answer{{u"access_token"_s, accessToken}, {u"refresh_token"_s, refreshToken}};
   const QJsonValue& ttl = settings.refreshTtl;
@@ -70,6 +77,7 @@ std::optional<QString> AccountStandinState::takeRefreshToken(const QString& refr
   if (found == _refreshTokens.constEnd()) return std::nullopt;
   const QString name = found.value();
   _refreshTokens.remove(refreshToken);
+  save();
   return name;
 }
 
@@ -99,6 +107,10 @@ QJsonObject AccountStandinState::command(const QJsonObject& request,
     interiorSkeys.insert(name, skey);
     return {{u"ok"_s, true}};
   }
+  if (cmd == u"account.revoke"_s || cmd == u"account.expire"_s) {
+    if (!userByName(name)) return failed(cmd.mid(8) + u": unknown account"_s);
+    return forget(name, cmd == u"account.revoke"_s);
+  }
   if (cmd == u"account.issue"_s) {
     const StandinAccountUser* user = userByName(name);
     if (!user) return failed(u"issue: unknown account"_s);
@@ -127,7 +139,27 @@ QJsonObject AccountStandinState::addUser(const QJsonObject& request) {
     return account_state_detail::failed(u"addUser needs a name and a userid"_s);
   }
   _users.insert(user.name, user);
+  save();
   return {{u"ok"_s, true}};
+}
+
+QJsonObject AccountStandinState::forget(const QString& name, bool refreshTokensToo) {
+  const auto drop = [&name](QHash<QString, QString>& tokens) {
+    qsizetype dropped = 0;
+    for (auto it = tokens.begin(); it != tokens.end();) {
+      if (it.value() == name) {
+        it = tokens.erase(it);
+        ++dropped;
+      } else {
+        ++it;
+      }
+    }
+    return dropped;
+  };
+  const qsizetype access = drop(_accessTokens);
+  const qsizetype refresh = refreshTokensToo ? drop(_refreshTokens) : 0;
+  save();
+  return {{u"ok"_s, true}, {u"accessTokens"_s, access}, {u"refreshTokens"_s, refresh}};
 }
 
 QJsonObject AccountStandinState::applySettings(const QJsonObject& request) {
@@ -143,6 +175,8 @@ QJsonObject AccountStandinState::applySettings(const QJsonObject& request) {
       settings.issuedAt = value.toInteger();
     } else if (key == u"refreshNonJwt"_s && value.isBool()) {
       settings.refreshNonJwt = value.toBool();
+    } else if (key == u"tokenDomainPort"_s && value.isBool()) {
+      settings.tokenDomainPort = value.toBool();
     } else if (key == u"tokenHost"_s && value.isString()) {
       settings.tokenHost = value.toString();
     } else if (key == u"clientApiHost"_s && value.isString()) {
@@ -160,8 +194,121 @@ QJsonObject AccountStandinState::applySettings(const QJsonObject& request) {
 
 void AccountStandinState::reset() {
   const QList<StandinAccountUser> seeded = std::move(_seedUsers);
+  const QString stateFile = _stateFile;
+  const bool tokenDomainPort = _tokenDomainPortDefault;
   *this = AccountStandinState();
+  setTokenDomainPortDefault(tokenDomainPort);
   setSeedUsers(seeded);
+  _stateFile = stateFile;
+  save();
+}
+
+namespace account_state_detail {
+
+constexpr int kStateVersion = 1;
+
+QJsonObject userJson(const StandinAccountUser& user) {
+  return {{u"name"_s, user.name},         {u"passwordMd5"_s, user.passwordMd5},
+          {u"userid"_s, user.userId},     {u"nick"_s, user.nick},
+          {u"mobile"_s, user.mobile},     {u"email"_s, user.email},
+          {u"newDeviceAlert"_s, user.newDeviceAlert}};
+}
+
+QJsonObject tokensJson(const QHash<QString, QString>& tokens) {
+  QJsonObject json;
+  for (auto it = tokens.begin(); it != tokens.end(); ++it) json.insert(it.key(), it.value());
+  return json;
+}
+
+bool readTokens(const QJsonValue& value, QHash<QString, QString>& tokens) {
+  if (!value.isObject()) return false;
+  const QJsonObject json = value.toObject();
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    if (!it.value().isString()) return false;
+    tokens.insert(it.key(), it.value().toString());
+  }
+  return true;
+}
+
+}  // namespace account_state_detail
+
+bool AccountStandinState::attachStateFile(const QString& path, QString* error) {
+  using namespace account_state_detail;
+  QFile file(path);
+  if (file.exists()) {
+    if (!file.open(QIODevice::ReadOnly)) {
+      *error = path + u": cannot be read: "_s + file.errorString();
+      return false;
+    }
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
+    const QJsonObject json = document.object();
+    QHash<QString, QString> accessTokens;
+    QHash<QString, QString> refreshTokens;
+    QList<StandinAccountUser> users;
+    bool valid = parse.error == QJsonParseError::NoError && document.isObject() &&
+                 json.value(u"version"_s).toInt() == kStateVersion &&
+                 json.value(u"users"_s).isArray() &&
+                 readTokens(json.value(u"accessTokens"_s), accessTokens) &&
+                 readTokens(json.value(u"refreshTokens"_s), refreshTokens);
+    for (const QJsonValue& value : json.value(u"users"_s).toArray()) {
+      const QJsonObject entry = value.toObject();
+      StandinAccountUser user{entry.value(u"name"_s).toString(),
+                              entry.value(u"passwordMd5"_s).toString(),
+                              entry.value(u"userid"_s).toString(),
+                              entry.value(u"nick"_s).toString(),
+                              entry.value(u"mobile"_s).toString(),
+                              entry.value(u"email"_s).toString(),
+                              entry.value(u"newDeviceAlert"_s).toBool()};
+      valid = valid && !user.name.isEmpty() && !user.userId.isEmpty();
+      users.append(user);
+    }
+    if (!valid) {
+      *error = path + u": not an account state file of this back end (left as it is; "_s +
+               u"remove it to start afresh)"_s;
+      return false;
+    }
+    // The seed's accounts stay as the seed has them; the others come back as they were.
+    for (const StandinAccountUser& user : users) {
+      if (!_users.contains(user.name)) _users.insert(user.name, user);
+    }
+    _accessTokens = accessTokens;
+    _refreshTokens = refreshTokens;
+    _serial = json.value(u"serial"_s).toInt();
+  }
+  _stateFile = path;
+  save();
+  return true;
+}
+
+void AccountStandinState::save() const {
+  using namespace account_state_detail;
+  if (_stateFile.isEmpty()) return;
+  QJsonArray users;
+  for (const StandinAccountUser& user : _users) {
+    const bool seeded = std::any_of(_seedUsers.begin(), _seedUsers.end(),
+                                    [&user](const StandinAccountUser& s) { return s.name == user.name; });
+    if (!seeded) users.append(userJson(user));
+  }
+  const QJsonObject json{{u"version"_s, kStateVersion},
+                         {u"serial"_s, _serial},
+                         {u"users"_s, users},
+                         {u"accessTokens"_s, tokensJson(_accessTokens)},
+                         {u"refreshTokens"_s, tokensJson(_refreshTokens)}};
+  // Written beside and moved over, so a crash leaves the old file whole; 0600 before anything is
+  // written, since it holds live tokens.
+  const QString temporary = _stateFile + u".new"_s;
+  QFile file(temporary);
+  const QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Compact);
+  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                       file.write(bytes) == bytes.size() && file.flush();
+  file.close();
+  if (!written || std::rename(QFile::encodeName(temporary).constData(),
+                              QFile::encodeName(_stateFile).constData()) != 0) {
+    qWarning("account state: cannot write %s", qPrintable(_stateFile));
+    QFile::remove(temporary);
+  }
 }
 
 void AccountStandinState::setSeedUsers(const QList<StandinAccountUser>& users) {

@@ -32,6 +32,9 @@ struct StandinAccountSettings {
   qint64 issuedAt = 0;           // "isa"; 0: the current time
   bool refreshNonJwt = false;    // the refresh answers an access token that is not a JWT
   QString tokenHost = QStringLiteral("token");   // listener named by "ser"
+  // "ser" names the token host with its port; without it only the host, as a deployment on fixed
+  // host names does (clients add their installation's port).
+  bool tokenDomainPort = true;
   QString clientApiHost = QStringLiteral("api");  // listener named by "utils" "client_api"
   QString passportCode = QStringLiteral("0");     // "passport/me" answers this "code"
   // Blocks of "console/me-extend" replaced by these values; null leaves a block out.
@@ -43,8 +46,21 @@ struct StandinAccountSettings {
 //   addUser {"name","password"|"passwordMd5","userid","nick","newDeviceAlert"}
 //   addCode {"kind":"external"|"wechat","code","name"}   addInterior {"name","skey"}
 //   set {settings fields by name}   issue {"name"} -> the token answer of a sign-in
+//   revoke {"name"}: the account's tokens are refused from now on (a refresh answers 401)
+//   expire {"name"}: its access tokens are refused, its refresh tokens still work
+// With a state file the accounts added by command and every issued token outlive the process,
+// as a real back end's do; a reset forgets them there too.
 class AccountStandinState {
  public:
+  // Reads the accounts and tokens of `path` (a missing file holds none) and keeps them there from
+  // now on. False with `error` for a file that is not one of ours; the file is left as it is.
+  bool attachStateFile(const QString& path, QString* error);
+  // How "ser" names the token host from the start and after every reset.
+  void setTokenDomainPortDefault(bool withPort) {
+    _tokenDomainPortDefault = withPort;
+    settings.tokenDomainPort = withPort;
+  }
+
   // The token answer for the account, its tokens remembered; `servingPort` names "ser" when the
   // token listener does not exist.
   QJsonObject issue(const StandinAccountUser& user, const QHash<QString, quint16>& ports,
@@ -68,6 +84,8 @@ class AccountStandinState {
 
  private:
   QJsonObject addUser(const QJsonObject& request);
+  QJsonObject forget(const QString& name, bool refreshTokensToo);
+  void save() const;
   QJsonObject applySettings(const QJsonObject& request);
 
   QList<StandinAccountUser> _seedUsers;
@@ -75,6 +93,8 @@ class AccountStandinState {
   QHash<QString, QString> _accessTokens;   // token -> account name
   QHash<QString, QString> _refreshTokens;  // token -> account name
   int _serial = 0;
+  QString _stateFile;
+  bool _tokenDomainPortDefault = true;
 };
 
 }  // namespace vn::backend

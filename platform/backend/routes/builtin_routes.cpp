@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "account_standin_state.h"
 #include "standin_routes.h"
 #include "standin_seed.h"
@@ -49,6 +51,13 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
       users.append({account.name, account.passwordMd5, account.userId, account.nick});
     }
     accounts->setSeedUsers(users);
+  }
+  accounts->setTokenDomainPortDefault(!setup.tokenDomainWithoutPort);
+  if (!setup.accountStateFile.isEmpty()) {
+    QString error;
+    if (!accounts->attachStateFile(setup.accountStateFile, &error)) {
+      throw std::runtime_error(error.toStdString());
+    }
   }
   // Ahead of the catch-all refresh answer, which serves the refresh paths of other families.
   // Ahead of the account family's "/users/<user id>" too.

@@ -4,9 +4,12 @@
 // name and this device's ID; then the stack stopped, no process of it left and no demo secret in
 // anything it wrote. Texts are looked up by what they say, not by the widgets that show them.
 
+#include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -145,6 +148,57 @@ class DemoSignInE2eTest : public vn::test::TempDirTest {
     if (!console.open(QIODevice::ReadOnly)) return u"(no console)"_s;
     const QList<QByteArray> lines = console.readAll().split('\n');
     return QString::fromUtf8(lines.mid(std::max<qsizetype>(0, lines.size() - 400)).join('\n'));
+  }
+  // The app's own log (every file of its log folder), from byte `from` of their joined text on.
+  QByteArray appLog() const {
+    QByteArray text;
+    const QDir folder(filePath(u"data/Pexa/Tarvel/log"_s));
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+      QFile file(folder.filePath(name));
+      if (file.open(QIODevice::ReadOnly)) text += file.readAll();
+    }
+    return text;
+  }
+  // Sends one command to a control socket of the running stack ("backend" or "push").
+  QJsonObject control(const QString& part, const QJsonObject& command) const {
+    const QString program = part == u"push"_s ? u"vn-push-ctl"_s : u"vn-backend-ctl"_s;
+    QProcess process;
+    process.start(QString::fromUtf8(VN_PROGRAM_DIR) + u'/' + program,
+                  {u"--socket"_s, stackState().value(part).toObject().value(u"control"_s).toString(),
+                   QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    process.waitForFinished(20000);
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+  }
+  // How many times the push server's log names the event.
+  int pushEvents(const char* event) const {
+    QFile log(stackState().value(u"push"_s).toObject().value(u"callLog"_s).toString());
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray needle = QByteArray("\"event\":\"") + QByteArray(event) + QByteArray("\"");
+    return int(log.readAll().count(needle));
+  }
+  // The app's log lines that hold `tag`, the last 40.
+  QString logLines(const char* tag) const {
+    QStringList lines;
+    for (const QByteArray& line : appLog().split('\n')) {
+      if (line.contains(tag)) lines << QString::fromUtf8(line);
+    }
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 40)).join(u'\n');
+  }
+  bool hintShown() const {
+    const QList<ShownText> texts = shownTexts();
+    return find(texts, u"Message notification blocked"_s) || find(texts, u"消息通知阻塞"_s);
+  }
+  // Clicks the rail's entry with this text (the device page's "Device", ...).
+  void clickRail(const QStringList& names, QPoint fallback) const {
+    std::optional<ShownText> entry;
+    for (const ShownText& shown : shownTexts()) {
+      if (names.contains(shown.text)) entry = shown;
+    }
+    const QPoint point = entry ? entry->area.center() : fallback;
+    const QString id = QString::number(mainWindow().first);
+    xdotool({u"windowfocus"_s, u"--sync"_s, id});
+    xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(point.x()), QString::number(point.y()),
+             u"click"_s, u"1"_s});
   }
   // Processes of the group that have not ended.
   static QStringList members(qint64 group) {
@@ -328,6 +382,112 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
   QStringList left = members(group);
   vn::test::waitUntil([&] { return (left = members(group)).isEmpty(); }, 10000);
   EXPECT_EQ(left, QStringList{});
+
+  // The back end keeps what it issued in the private data folder, for this user alone.
+  EXPECT_EQ(QFile(filePath(u"data/vornic-demo/backend-accounts.json"_s)).permissions() & 0x0077, 0);
+
+  // A second start of the same user: the saved account signs in by itself through the back end,
+  // which kept its tokens, and the device page lists the account's hosts.
+  const qsizetype logBefore = appLog().size();
+  const ScriptRun restarted = script(u"demo-stack"_s, {u"start"_s});
+  ASSERT_EQ(restarted.code, 0) << restarted.err.toStdString();
+  takeStackEnvironment();
+  const qint64 secondGroup = stackState().value(u"processGroup"_s).toInteger();
+  withDisplay = display.environmentFor(environment);
+  withDisplay.insert(u"VN_WINDOW_TEST_SEAM"_s, u"1"_s);
+  app.setProcessEnvironment(withDisplay);
+  app.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/open-app"_s, {QString::fromUtf8(VN_APP_PATH)});
+  ASSERT_TRUE(app.waitForStarted(5000));
+  // The sign-in needs this PC's client id, which the service hands over once its link is up: the
+  // time counts from the later of the window and the link.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return mainWindow().first != 0 && consoleHas("native-rpcclient clientstatus 1"); },
+                                  90000))
+      << "the second start did not come up; " << describe().toStdString();
+  QElapsedTimer sinceUp;
+  sinceUp.start();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(), accountName).has_value(); }, 60000))
+      << "the second start did not sign in by itself; " << describe().toStdString();
+  EXPECT_LE(sinceUp.elapsed(), 5000) << "the saved account took " << sinceUp.elapsed() << " ms to sign in";
+  vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_secondStart"_s);
+
+  clickRail({u"Device"_s, u"设备"_s}, QPoint(62, 136));
+  const bool hostsListed = vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> shown = shownTexts();
+        return (find(shown, u"All Devices"_s) || find(shown, u"全部设备"_s)) && find(shown, u"300"_s);
+      },
+      60000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_secondStartDevices"_s);
+  EXPECT_TRUE(hostsListed) << "the device page does not list the 300 hosts; " << describe().toStdString()
+                           << "\nits device page log:\n" << logLines("[DeviceWidget]").toStdString();
+  {
+    const QByteArray log = appLog().mid(logBefore);
+    EXPECT_EQ(log.count("[token_interceptor] [onError] will be retry"), 0);
+    QHash<QByteArray, int> repeated;
+    for (const QByteArray& line : log.split('\n')) {
+      const qsizetype at = line.indexOf("[token_interceptor] [onError]:  url: ");
+      if (at >= 0) ++repeated[line.mid(at)];
+    }
+    for (auto it = repeated.begin(); it != repeated.end(); ++it) {
+      EXPECT_LE(it.value(), 1) << it.key().constData() << " was refreshed and repeated " << it.value() << " times";
+    }
+  }
+
+  // The status hint follows the push channel: gone once the push server greeted the channel,
+  // shown while the server refuses it, gone again as soon as it accepts.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pushEvents("accepted") > 0; }, 30000));
+  clickRail({u"Home"_s, u"首页"_s}, QPoint(62, 86));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !hintShown(); }, 5000))
+      << "the push channel is up and the hint still says it is not; " << describe().toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_pushUp"_s);
+  // Busy, back in two seconds: the app's next attempt comes after what the server asks for.
+  control(u"push"_s, {{u"cmd"_s, u"refuse"_s}, {u"status"_s, 503}, {u"headers"_s, QJsonObject{{u"Retry-After"_s, u"2"_s}}}});
+  control(u"push"_s, {{u"cmd"_s, u"drop"_s}});
+  EXPECT_TRUE(vn::test::waitUntil([&] { return hintShown(); }, 30000))
+      << "the push channel is down and no hint says so; " << describe().toStdString() << "\nits push log:\n"
+      << logLines("[vn_websocket_mgr]").toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_pushDown"_s);
+  const int acceptedBefore = pushEvents("accepted");
+  control(u"push"_s, {{u"cmd"_s, u"accept"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pushEvents("accepted") > acceptedBefore; }, 60000))
+      << "the app did not come back to the push server; its push log:\n"
+      << logLines("[vn_websocket_mgr]").toStdString();
+  QElapsedTimer sinceAccepted;
+  sinceAccepted.start();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !hintShown(); }, 5000));
+  EXPECT_LE(sinceAccepted.elapsed(), 1500) << "the hint stayed " << sinceAccepted.elapsed() << " ms";
+  vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_pushBack"_s);
+
+  // A revoked grant: the next call is refused, so is its refresh, and the app signs out at once,
+  // naming the refusal once.
+  const qsizetype logBeforeRevoke = appLog().size();
+  control(u"backend"_s, {{u"cmd"_s, u"account.revoke"_s}, {u"name"_s, u"demo"_s}});
+  clickRail({u"Device"_s, u"设备"_s}, QPoint(62, 136));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"verdict\":\"unknown_refresh_token\""); }, 60000))
+      << "no refresh reached the back end after the revocation; " << describe().toStdString();
+  QElapsedTimer sinceRefusal;
+  sinceRefusal.start();
+  const bool signedOut = vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> shown = shownTexts();
+        return find(shown, u"Login/Register"_s) || find(shown, u"登录/注册"_s) ||
+               backendLogged("\"historyAccounts\"");
+      },
+      10000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_revoked"_s);
+  ASSERT_TRUE(signedOut) << "the app stayed signed in after the refusal; " << describe().toStdString();
+  EXPECT_LE(sinceRefusal.elapsed(), 2000) << "the sign-out took " << sinceRefusal.elapsed() << " ms";
+  EXPECT_EQ(appLog().mid(logBeforeRevoke).count("[token_interceptor] [onError] Token expired response"), 1);
+  // The sign-out leads to the sign-in page, which asks the app for the saved accounts.
+  EXPECT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"historyAccounts\""); }, 30000))
+      << "the sign-in page did not open after the sign-out; " << describe().toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoSignInE2eTest_signInAfterRevoke"_s);
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+  vn::test::waitUntil([&] { return members(secondGroup).isEmpty(); }, 10000);
+  EXPECT_EQ(members(secondGroup), QStringList{});
 
   // The leak check (at the end of every test) scans what the stack and the app wrote; the app's
   // console is among it, kept in the stack's runtime folder.

@@ -145,6 +145,23 @@ TEST_F(DemoStackE2eTest, OneStackAtATimeAndItsProcessesGoWithIt) {
   EXPECT_EQ(password(), before);
 }
 
+// What the back end keeps between starts is forgotten on request, and only while the stack is
+// stopped: a running back end would write it back.
+TEST_F(DemoStackE2eTest, ResetForgetsTheBackEndsTokensOnlyWhileStopped) {
+  const QString kept = filePath(u"data/vornic-demo/backend-accounts.json"_s);
+  ASSERT_EQ(stack({u"start"_s}).code, 0);
+  ASSERT_TRUE(QFile::exists(kept));
+  EXPECT_EQ(QFile(kept).permissions() & 0x0077, 0);
+  const ScriptRun refused = stack({u"reset"_s});
+  EXPECT_EQ(refused.code, 3);
+  EXPECT_TRUE(refused.err.contains(u"stop it first"_s)) << refused.err.toStdString();
+  EXPECT_TRUE(QFile::exists(kept));
+  ASSERT_EQ(stack({u"stop"_s}).code, 0);
+  EXPECT_EQ(stack({u"reset"_s}).code, 0);
+  EXPECT_FALSE(QFile::exists(kept));
+  EXPECT_EQ(stack({u"reset"_s}).code, 0);  // nothing to forget is no failure
+}
+
 // kill -9 leaves nothing behind: not of the owner (the stack watches it), not of the supervisor
 // (each stand-in gets SIGTERM from the kernel when it goes).
 TEST_F(DemoStackE2eTest, NoProcessOutlivesAKilledOwnerOrSupervisor) {

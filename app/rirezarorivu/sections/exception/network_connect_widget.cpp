@@ -1,6 +1,7 @@
 #include "network_connect_widget.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -9,8 +10,22 @@
 #include "exception_page_parts.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
+#include "rpcclient_events.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+// Follows the link with the local service, so the page says what is gone as it changes.
+struct NetworkConnectWidget::ServiceLinkListener final : IVNRPCStateListener {
+  explicit ServiceLinkListener(NetworkConnectWidget* page) : page(page) {}
+  void callbackVNRPCStateNotify(int, const QVariantList&) override {
+    if (page) page->retranslate();
+  }
+  QPointer<NetworkConnectWidget> page;
+};
+
+NetworkConnectWidget::~NetworkConnectWidget() {
+  if (_serviceLink) vnRemoveStatusListener(_serviceLink.get());
+}
 
 NetworkConnectWidget::NetworkConnectWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(u"networkConnectWidget"_s);
@@ -47,6 +62,8 @@ NetworkConnectWidget::NetworkConnectWidget(QWidget* parent) : QWidget(parent) {
   layout->addStretch(1);
 
   new ExceptionDragStrip(this);
+  _serviceLink = std::make_shared<ServiceLinkListener>(this);
+  vnAddStatusListener(_serviceLink);
   retranslate();
   restyle();
 }
@@ -59,7 +76,9 @@ void NetworkConnectWidget::changeEvent(QEvent* event) {
 
 void NetworkConnectWidget::retranslate() {
   const AppLocalizations& texts = getLocalizations(this);
-  _title->setText(texts.networkAnomaly());
+  _serviceGone = !getConnectStatus();
+  _title->setText(_serviceGone ? texts.serviceDownControlUnavailable() : texts.networkAnomaly());
+  _box->setVisible(!_serviceGone);
   _heading->setText(texts.mightBe() + u"："_s);
   // Line height 24 on 14 px text.
   QString tips = texts.networkAnomalyTips().toHtmlEscaped();

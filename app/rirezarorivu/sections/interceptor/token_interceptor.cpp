@@ -1,6 +1,7 @@
 #include "token_interceptor.h"
 
 #include "http_engine.h"
+#include "http_utils.h"
 #include "interceptor_services.h"
 #include "ordered_json.h"
 #include "pexa_safe_convert.h"
@@ -132,7 +133,10 @@ QCoro::Task<InterceptorStep> TokenInterceptor::onError(HttpEngineException& erro
     auto retried = retry(error);
     co_return co_await std::move(retried);
   }
-  if (statusOf(error) == 401 && path.contains(u"authorize/refreshing"_s)) {
+  // A refused grant is final: the account is signed out at once (the account refuses to send
+  // the same refresh token again), never retried.
+  if (path.contains(u"authorize/refreshing"_s) &&
+      ::HttpUtils::isRefusedGrant(statusOf(error), error.response ? error.response->data : QCborValue())) {
     VnLogger::error(u"[token_interceptor] [onError] Token expired response "_s + bodyText(error));
     InterceptorServices::markLoginFailure();
     InterceptorServices::publishEvent(TokenRefreshLogout{});

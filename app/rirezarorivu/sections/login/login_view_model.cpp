@@ -107,8 +107,8 @@ QString LoginViewModel::accountName() const {
 int LoginViewModel::productid() const {
   const auto account = curAccount();
   if (!account) return -1;
-  const qint64 id = account->serviceProductid();
-  return id == 0 ? -1 : int(id);
+  // 0 is a product the back end names; only a missing value reads as none.
+  return int(account->serviceProductid());
 }
 
 QString LoginViewModel::serviceIcon() const {

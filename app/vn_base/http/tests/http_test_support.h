@@ -12,9 +12,9 @@
 #include "backend_standin_process.h"
 #include "base_request.h"
 #include "http_connection_client.h"
+#include "qstring_print.h"
 #include "recording_logger.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vn::test {
 

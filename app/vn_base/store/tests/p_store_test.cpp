@@ -8,6 +8,7 @@
 #include "p_file_store.h"
 #include "p_hive_store.h"
 #include "p_store.h"
+#include "store_damage_notice.h"
 #include "store_folder_provider.h"
 #include "store_test_fixture.h"
 
@@ -73,6 +74,61 @@ TEST_F(PStoreTest, FallsBackToItsJsonFileWhenTheBoxCannotBeOpened) {
   EXPECT_TRUE(awaitTask(store.set(u"a"_s, std::nullopt)));
   EXPECT_EQ(readFile(u"configFile"_s), QByteArray("{}"));
   EXPECT_TRUE(log.contains(u"[p_store] [init] PStore(config) uses its file"_s));
+}
+
+// A box file that is there but damaged (the sign-in store, here) is kept aside as the
+// preferences' box is, an error is logged, an empty box takes its place and the user is told once;
+// it does not fail every start with the fallback file standing in.
+TEST_F(PStoreTest, ADamagedBoxIsSetAsideLoggedReplacedAndToldOnce) {
+  StoreDamageNotice::resetForTest();
+  QStringList told;
+  int presentations = 0;
+  StoreDamageNotice::setPresenter([&](const QStringList& stores) {
+    ++presentations;
+    told = stores;
+  });
+  const QByteArray damage = QByteArray("not a database, ") + QByteArray(4096, '\x5a');
+  writeFile(u"pexaHiveStore"_s, damage);
+  {
+    PStore store;
+    EXPECT_EQ(awaitTask(store.get(u"last_account"_s)), std::nullopt);
+    EXPECT_NE(dynamic_cast<const PHiveStore*>(store.innerStore()), nullptr) << "a new box, not the file";
+    EXPECT_TRUE(awaitTask(store.set(u"last_account"_s, u"alice"_s)));
+    EXPECT_EQ(awaitTask(store.get(u"last_account"_s)), u"alice"_s);
+    awaitTask(store.close());
+  }
+  const QStringList kept = QDir(dirPath()).entryList({u"pexaHiveStore.broken-*"_s}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(readFile(kept.at(0)), damage) << "kept as it was, for a recovery by hand";
+  EXPECT_TRUE(log.contains(u"error:[p_store] [init] PStore could not open its box, kept it as "_s + kept.at(0)));
+  EXPECT_FALSE(QFileInfo::exists(filePath(u"pexaFileStore"_s)));
+  EXPECT_EQ(presentations, 1);
+  EXPECT_EQ(told, QStringList{u"pexaHiveStore"_s});
+
+  // The new box reads back; a second damaged store in the same run is set aside but not told again.
+  PStore again;
+  EXPECT_EQ(awaitTask(again.get(u"last_account"_s)), u"alice"_s);
+  writeFile(u"fallbackStoreHive"_s, damage);
+  PStore other(u"fallbackStore"_s);
+  EXPECT_EQ(awaitTask(other.get(u"fb_domains"_s)), std::nullopt);
+  EXPECT_EQ(QDir(dirPath()).entryList({u"fallbackStoreHive.broken-*"_s}, QDir::Files).size(), 1);
+  EXPECT_EQ(presentations, 1);
+  StoreDamageNotice::resetForTest();
+}
+
+// Reports that come before the presenter are all told at once when it arrives, and only once.
+TEST(StoreDamageNoticeTest, EarlyReportsWaitForThePresenterAndAreToldOnce) {
+  StoreDamageNotice::resetForTest();
+  StoreDamageNotice::report(u"configHive"_s);
+  StoreDamageNotice::report(u"configHive"_s);
+  StoreDamageNotice::report(u"accounts/base"_s);
+  EXPECT_EQ(StoreDamageNotice::pending(), (QStringList{u"configHive"_s, u"accounts/base"_s}));
+  QList<QStringList> told;
+  StoreDamageNotice::setPresenter([&](const QStringList& stores) { told << stores; });
+  StoreDamageNotice::report(u"pexaHiveStore"_s);
+  StoreDamageNotice::setPresenter([&](const QStringList& stores) { told << stores; });
+  EXPECT_EQ(told, (QList<QStringList>{{u"configHive"_s, u"accounts/base"_s}}));
+  StoreDamageNotice::resetForTest();
 }
 
 TEST_F(PStoreTest, WithoutAFolderReadsNullAndKeepsNothing) {

@@ -1,12 +1,15 @@
 // The base file of an account: its keys, the enciphered token, the saved accounts and what a
 // malformed or partial file gives.
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <stdexcept>
 
 #include "account_local_fixture.h"
 #include "extension_history.h"
+#include "store_damage_notice.h"
 #include "vn_account_local_auth_codec.h"
 #include "vn_core_link_base_interface.h"
 
@@ -185,29 +188,53 @@ TEST_F(AccountFileTest, AnAuthThatGivesNoTokenLoadsAsAnAccountWithoutValidAuth) 
   }
 }
 
-TEST_F(AccountFileTest, MalformedFilesGiveNoAccountAndStayAsTheyAre) {
+// A base file that cannot be read is damaged: no account, the file kept aside beside it (not left
+// to fail every start the same way), an error logged, and the user told once. A readable file
+// without a name is no damage and stays as it is.
+TEST_F(AccountFileTest, DamagedFilesAreSetAsideAndToldOnceNamelessOnesStay) {
+  StoreDamageNotice::resetForTest();
+  int presentations = 0;
+  StoreDamageNotice::setPresenter([&](const QStringList&) { ++presentations; });
   const struct {
     QByteArray content;
     QString line;
+    bool damaged;
   } cases[] = {
-      {"[1]", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 3"_s},
-      {"abc", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 3"_s},
-      {"", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 0"_s},
-      {R"({"name":""})", u"warning:[vn_account_local] [loadFromLocalFile] name is empty"_s},
-      {R"({"logintype":"x"})", u"warning:[vn_account_local] [loadFromLocalFile] name is empty"_s},
+      {"[1]", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 3"_s, true},
+      {"abc", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 3"_s, true},
+      {"", u"warning:[vn_account_local] [loadFromLocalFile] json is null，contentLength: 0"_s, true},
+      {R"({"name":""})", u"warning:[vn_account_local] [loadFromLocalFile] name is empty"_s, false},
+      {R"({"logintype":"x"})", u"warning:[vn_account_local] [loadFromLocalFile] name is empty"_s, false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.content.toStdString());
     log.clear();
+    const QDir folder(accountsDir() + u"/bad"_s);
+    for (const QString& old : folder.entryList({u"base.broken-*"_s}, QDir::Files)) QFile::remove(folder.filePath(old));
     writeBase(u"bad"_s, row.content);
     EXPECT_FALSE(load(baseOf(u"bad"_s)));
     EXPECT_TRUE(log.contains(row.line)) << log.lines().join(u'\n').toStdString();
-    EXPECT_EQ(readBase(u"bad"_s), row.content);
+    const QStringList kept = folder.entryList({u"base.broken-*"_s}, QDir::Files);
+    if (row.damaged) {
+      EXPECT_FALSE(QFileInfo::exists(baseOf(u"bad"_s)));
+      ASSERT_EQ(kept.size(), 1);
+      QFile keptFile(folder.filePath(kept.at(0)));
+      ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+      EXPECT_EQ(keptFile.readAll(), row.content);
+      EXPECT_TRUE(log.contains(u"error:[vn_account_local] [loadFromLocalFile] the base file could not be read, kept it as "_s +
+                               kept.at(0)))
+          << log.lines().join(u'\n').toStdString();
+    } else {
+      EXPECT_EQ(readBase(u"bad"_s), row.content);
+      EXPECT_TRUE(kept.isEmpty());
+    }
   }
+  EXPECT_EQ(presentations, 1) << "three damaged files, one notice";
   EXPECT_FALSE(load(baseOf(u"alice@example.com"_s)));
   EXPECT_TRUE(log.contains(u"[vn_account_local] [loadFromLocalFile] file not exist, path: "_s +
                            accountsDir() + u"/al***om/base"_s));
   EXPECT_EQ(observer->events, QStringList{});
+  StoreDamageNotice::resetForTest();
 }
 
 TEST_F(AccountFileTest, AnMd5AccountTakesTheTokenOnlyWithExtra) {

@@ -156,6 +156,19 @@ TEST_F(AccountMgrTest, RefreshOnDroppedConnectionStaysSignedIn) {
   EXPECT_TRUE(mgr().isLoginSuccess());
 }
 
+// A refresh token the back end refused is not offered again: every later refresh fails at once,
+// so one refusal makes one sign-out and not one more refused request per waiting call.
+TEST_F(AccountMgrTest, ARevokedRefreshTokenIsSentOnce) {
+  ASSERT_TRUE(signIn());
+  const AuthToken before = *mgr().authToken();
+  standin().command({{u"cmd"_s, u"account.revoke"_s}, {u"name"_s, u"a"_s}});
+  standin().clearLog();
+  EXPECT_EQ(vn::test::awaitTask(mgr().refreshToken()), QString());
+  EXPECT_EQ(vn::test::awaitTask(mgr().refreshToken()), QString());
+  EXPECT_EQ(requestPaths(), QStringList{u"/authorize/refreshing"_s});
+  EXPECT_EQ(mgr().authToken()->accessToken(), before.accessToken());
+}
+
 TEST_F(AccountMgrTest, RefreshWithoutAccountReportsEmptyCurrentAccount) {
   EXPECT_EQ(vn::test::awaitTask(mgr().refreshToken()), QString());
   EXPECT_TRUE(observer->events.contains(u"refresh "_s));

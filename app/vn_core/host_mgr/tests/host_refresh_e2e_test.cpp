@@ -118,6 +118,43 @@ TEST_F(HostRefreshTest, AFailedHostPageFailsTheRefreshOnceEveryLoadHasFinished) 
   EXPECT_FALSE(mgr.isLoaded());
 }
 
+// A reload that fails (one 503 on the host pages, or the back end gone) keeps the list of the
+// last good load, the same host objects, until a reload succeeds.
+TEST_F(HostRefreshTest, AFailedReloadKeepsTheLastLoadedListUntilOneSucceeds) {
+  generate(30, 2, 3, 2);
+  VNHostMgr mgr;
+  auto listener = std::make_shared<host_test::CountingHostListener>();
+  mgr.addWeakListener(listener);
+  awaitTask(mgr.refresh());
+  ASSERT_EQ(mgr.remoteHosts().size(), 30);
+  const std::shared_ptr<VNHost> first = mgr.remoteHosts().first();
+  const qsizetype groups = mgr.firstLvGroups()->size();
+
+  answer(u"GET"_s, u"/remotes"_s, 503, QJsonObject(), 2);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_THROW(awaitTask(mgr.refresh()), PHttpError) << attempt;
+    EXPECT_EQ(mgr.remoteHosts().size(), 30) << attempt;
+    EXPECT_EQ(mgr.remoteHosts().first(), first) << attempt;
+    EXPECT_EQ(mgr.hostGroupGetHost(first->remoteId()), first) << attempt;
+    EXPECT_EQ(mgr.firstLvGroups()->size(), groups) << attempt;
+    EXPECT_EQ(mgr.fastcodeHosts().size(), 2) << attempt;
+    EXPECT_FALSE(mgr.recentHosts().isEmpty()) << attempt;
+    EXPECT_FALSE(mgr.isLoaded()) << attempt;
+  }
+  EXPECT_EQ(listener->remotesChanged, 1) << "a failed reload tells nobody";
+
+  // A clear while the reload runs (an account change) is not undone by its failure.
+  answer(u"GET"_s, u"/remotes"_s, 503, QJsonObject(), 1);
+  auto failing = mgr.refresh();
+  mgr.clearData();
+  EXPECT_THROW(awaitTask(std::move(failing)), PHttpError);
+  EXPECT_LT(mgr.remoteHosts().size(), 30) << "only what the failed reload itself brought";
+
+  awaitTask(mgr.refresh());
+  EXPECT_EQ(mgr.remoteHosts().size(), 30);
+  EXPECT_TRUE(mgr.isLoaded());
+}
+
 TEST_F(HostRefreshTest, AFailedGroupPageIsPrintedAndTheRefreshStillSucceeds) {
   generate(10, 3);
   answer(u"GET"_s, u"/tags/traverse"_s, 500, QJsonObject(), 1);

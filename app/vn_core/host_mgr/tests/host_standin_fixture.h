@@ -10,7 +10,6 @@
 
 #include "await_task.h"
 #include "http_test_support.h"
-#define VN_HOST_TEST_HAS_QSTRING_PRINT
 #include "host_test_support.h"
 #include "wait_until.h"
 #include "vn_host_mgr.h"

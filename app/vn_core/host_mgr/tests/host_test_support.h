@@ -12,13 +12,8 @@
 #include <ostream>
 
 #include "host_account_source.h"
+#include "qstring_print.h"
 #include "vn_host_mgr.h"
-
-// gtest prints QStrings through the PrintTo of the HTTP test support, which the e2e tests
-// include; the unit tests get their own.
-#ifndef VN_HOST_TEST_HAS_QSTRING_PRINT
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-#endif
 
 namespace host_test {
 

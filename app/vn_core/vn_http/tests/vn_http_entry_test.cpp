@@ -51,6 +51,34 @@ TEST(VNHttpConfigTest, TheDefaultHostIsAnInstallationSettingThatTheEnvironmentOv
   EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::clientApi), u"127.0.0.1:18443"_s);
 }
 
+// A token names its service host without a port; on an installation whose back end listens on
+// another port the host is reached there, and a host that names its own port keeps it.
+TEST(VNHttpConfigTest, AHostWithoutAPortTakesTheInstallationsPort) {
+  struct Case {
+    const char* installation;
+    QString authority;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:43239", u"127.0.0.1"_s, u"127.0.0.1:43239"_s},
+      {"127.0.0.1:43239", u"token.local"_s, u"token.local:43239"_s},
+      {"127.0.0.1:43239", u"127.0.0.1:50001"_s, u"127.0.0.1:50001"_s},
+      {"127.0.0.1:43239", u"[::1]"_s, u"[::1]:43239"_s},
+      {"127.0.0.1:43239", u"[::1]:8443"_s, u"[::1]:8443"_s},
+      {"127.0.0.1:43239", u"::1"_s, u"::1"_s},  // a bare IPv6 address is no host:port
+      {"127.0.0.1:43239", QString(), QString()},
+      {"api.example.com", u"token.example.com"_s, u"token.example.com"_s},
+      {"api.example.com:notaport", u"token.example.com"_s, u"token.example.com"_s},
+      {"api.example.com:0", u"token.example.com"_s, u"token.example.com"_s},
+  };
+  for (const Case& c : cases) {
+    qputenv("VN_BACKEND_HOST", c.installation);
+    EXPECT_EQ(VNHttpConfig::withInstallationPort(c.authority), c.expected)
+        << c.installation << " " << c.authority.toStdString();
+  }
+  qunsetenv("VN_BACKEND_HOST");
+}
+
 TEST(VNHttpConfigTest, EveryKindHasAHostAndUnknownKindsUseTheStandardOne) {
   VNHttpConfig::resetHosts();
   EXPECT_EQ(VNHttpConfig::getBaseUrl(HostType::orderApi), VNHttpConfig::defaultHost());

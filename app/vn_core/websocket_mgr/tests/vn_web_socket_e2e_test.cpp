@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QtEndian>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
 #include <memory>
 
+#include "await_task.h"
 #include "test_log_capture.h"
 #include "vn_web_socket.h"
+#include "web_socket_client.h"
 #include "wait_until.h"
 #include "ws_wire.h"
 
@@ -122,6 +125,32 @@ TEST(VnWebSocketSizeTest, MessagesOverTheLimitInOneFrameOrOnceInflatedCloseWith1
     EXPECT_TRUE(vn::test::waitUntil([&] { return link.done; }));
     EXPECT_TRUE(log.contains(u"closing with 1009"_s));
   }
+}
+
+// A loopback push server that is gone refuses the connection: the client reports it as soon as
+// the refusal comes, not after its connect time-out, so the app learns at once that the back end
+// is down.
+TEST(WebSocketClientConnectTest, ARefusedLoopbackConnectionFailsAtOnce) {
+  quint16 port = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    port = probe.serverPort();
+  }
+  WebSocketClient client;
+  QElapsedTimer clock;
+  clock.start();
+  bool failed = false;
+  QString message;
+  try {
+    vn::test::awaitTask(client.connectVnWebSocket(u"ws://127.0.0.1:%1/ws"_s.arg(port), {}));
+  } catch (const std::exception& error) {
+    failed = true;
+    message = QString::fromUtf8(error.what());
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(message.contains(u"connection failed"_s)) << message.toStdString();
+  EXPECT_LT(clock.elapsed(), WebSocketClient::kHandshakeDeadlineMs / 3) << "waited for the time-out";
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 
 #include <cstring>
 
+#include <algorithm>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <set>
 #include <sstream>
 
@@ -167,6 +170,79 @@ TEST_F(SslStreamTest, DataBothWaysPeekThenReceive)
     }
     EXPECT_EQ(peeked.substr(0, 5), "hello"); // a peek leaves the bytes for the receive
     EXPECT_EQ(received, "hello world");
+    tls->Close(0);
+}
+
+// Digits in lines: s_server takes a read of its input that starts with certain letters as a command.
+// Never repeating, so a lost, doubled or swapped piece shows.
+std::string pattern(std::size_t size, uint32_t seed)
+{
+    std::string text(size, '\n');
+    for (std::size_t i = 0; i < size; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        if (i % 80 != 79)
+            text[i] = char('0' + (seed >> 24) % 10);
+    }
+    return text;
+}
+
+// Keeps one 64 KiB receive outstanding and gathers what arrives, as a download does.
+class Gatherer final : public IBaseStream::IBaseHandler {
+public:
+    uint8_t Handle(IBaseStream* stream, int32_t event, plinth::IBuffer* buffer, uint32_t length) override
+    {
+        if (event == kEventRecvComplete) {
+            // The next receive may deliver at once, into this handler again.
+            stream->Receive(nullptr, 65536, kNoTimeout);
+            return 1;
+        }
+        std::lock_guard guard(lock);
+        if (event == kEventRecvProgress && buffer && length <= buffer->GetLength())
+            data.append(reinterpret_cast<const char*>(buffer->GetBuffer() + buffer->GetLength() - length), length);
+        else if (event == kEventSendComplete)
+            ++sent;
+        return 1;
+    }
+    std::size_t size()
+    {
+        std::lock_guard guard(lock);
+        return data.size();
+    }
+    std::mutex lock;
+    std::string data;
+    int sent = 0;
+};
+
+TEST_F(SslStreamTest, MegabytesBothWaysArriveWholeAndInOrder)
+{
+    OpensslServer server;
+    ASSERT_TRUE(server.start(pkiFile("localhost.pem"), pkiFile("localhost.key")));
+    open(server, "localhost", 1);
+    ASSERT_EQ(rec->count(kEventConnected), 1) << rec->summary();
+    Gatherer gatherer;
+    tls->SetHandler(&gatherer);
+
+    // Up: sends larger than a record, queued faster than they go, so batches of ciphertext queue up.
+    const std::string up = pattern(3 * 1024 * 1024 + 123, 1);
+    for (std::size_t at = 0; at < up.size(); at += 65536) {
+        const auto length = static_cast<uint32_t>(std::min<std::size_t>(65536, up.size() - at));
+        const auto chunk = plinth::create_buffer(up.data() + at, length);
+        ASSERT_EQ(tls->Send(chunk.get(), length, kNoTimeout), 1u);
+    }
+    EXPECT_TRUE(server.process().waitForOutput(up.substr(up.size() - 200), 20000));
+    EXPECT_NE(server.process().output().find(up), std::string::npos) << "the server saw other bytes";
+
+    // Down: many reads of ciphertext, each into the buffer of the one before.
+    const std::string down = pattern(3 * 1024 * 1024 + 457, 4);
+    ASSERT_EQ(tls->Receive(nullptr, 65536, kNoTimeout), 1u);
+    ASSERT_TRUE(server.process().writeInput(down));
+    for (int i = 0; i < 2000 && gatherer.size() < down.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::lock_guard guard(gatherer.lock);
+    EXPECT_EQ(gatherer.sent, static_cast<int>((up.size() + 65535) / 65536));
+    ASSERT_EQ(gatherer.data.size(), down.size());
+    EXPECT_TRUE(gatherer.data == down) << "the bytes received differ from those sent";
+    tls->SetHandler(nullptr);
     tls->Close(0);
 }
 

@@ -18,6 +18,7 @@
 #include "dialog/pexa_alert_dialog_footer.h"
 #include "global.h"
 #define VN_HOSTLIST_TEST_NO_QSTRING_PRINT
+#include "host_list_fixture.h"
 #include "host_list_services_fake.h"
 #include "host_row_action_services.h"
 #include "host_store_manager.h"

@@ -1,6 +1,7 @@
 // exception-scene: the main window's exception page as the screen test photographs it, in
 // English on the light main-window look. VN_EXCEPTION_SCENE_STATE picks the page: "network"
-// (a network or connection error) or "certificate" (a failed certificate verification). Prints
+// (a network or connection error, the service link up), "serviceGone" (the same page while the
+// local service is gone) or "certificate" (a failed certificate verification). Prints
 // the window-relative geometry and texts of what the page shows as one JSON line.
 
 #include <QtCore/QJsonArray>
@@ -20,6 +21,8 @@
 #include "localization_scope.h"
 #include "network_connect_widget.h"
 #include "pexa_theme.h"
+#include "rpcclient_events.h"
+#include "rpcclient_test_support.h"
 #include "theme_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,7 +58,11 @@ void report(const QWidget& window) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const bool certificate = qEnvironmentVariable("VN_EXCEPTION_SCENE_STATE") == u"certificate"_s;
+  const QString state = qEnvironmentVariable("VN_EXCEPTION_SCENE_STATE");
+  const bool certificate = state == u"certificate"_s;
+  // The service link as the library reports it: up unless the scene is about its end.
+  vn::rpcclient_test::MessageFactory messages;
+  if (state != u"serviceGone"_s) vNRpcClientEventDispatch(QVariant(messages.status(1)));
   LocalizationScope english(vn::l10n::Locale(u"en"));
   QWidget window;
   window.setWindowTitle(u"vn-exception-scene"_s);

@@ -76,6 +76,23 @@ TEST_F(ExceptionScreenTest, TheNetworkPageShowsItsPictureTitleAndReasonsInTheMid
   EXPECT_EQ(countPixels(shot.picture, isInk, QRect(800, 520, 200, 120)), 0);
 }
 
+// The local service gone: the same page names the service, drawn in the middle, without the
+// network's reasons box.
+TEST_F(ExceptionScreenTest, WithTheServiceGoneThePageNamesTheService) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(display, u"serviceGone"_s);
+  ASSERT_EQ(shot.picture.size(), QSize(1000, 640));
+  EXPECT_TRUE(shot.texts.contains(u"Service error, temporarily unavailable"_s)) << shot.texts.join(u" | "_s).toStdString();
+  EXPECT_FALSE(shot.texts.contains(u"Network or connection error"_s));
+  EXPECT_FALSE(shot.texts.contains(u"Possible reasons："_s));
+  const QRect picture = rectFrom(shot.report, u"plugin_connect_net_failed"_s);
+  EXPECT_GT(countPixels(shot.picture, isInk, picture), 80 * 80 / 5) << "the picture is missing";
+  const QRect title = rectFrom(shot.report, u"exceptionTitle"_s);
+  EXPECT_LT(picture.bottom(), title.top());
+  EXPECT_GT(countPixels(shot.picture, isInk, title), 100) << "the title is not drawn";
+  EXPECT_NEAR(title.center().x(), 500, 4);
+}
+
 TEST_F(ExceptionScreenTest, TheCertificatePageOffersIgnoreAndExitSideBySide) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const Shot shot = photograph(display, u"certificate"_s);

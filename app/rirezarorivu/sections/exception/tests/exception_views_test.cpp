@@ -9,6 +9,8 @@
 #include "exception_widget.h"
 #include "localization_scope.h"
 #include "network_connect_widget.h"
+#include "rpcclient_events.h"
+#include "rpcclient_test_support.h"
 #include "scoped_env.h"
 #include "vn_event_bus.h"
 #include "wait_until.h"
@@ -21,6 +23,9 @@ class ExceptionViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     VNEventBus::resetForTest();
+    // The service link up unless a case says otherwise.
+    vn::rpcclient_test::MessageFactory messages;
+    vNRpcClientEventDispatch(QVariant(messages.status(1)));
     BadCertificateWidget::setActions({[this](bool on) {
                                         calls << u"certificate check off=%1"_s.arg(on);
                                         return true;
@@ -55,6 +60,8 @@ class ExceptionViewsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ExceptionViewsTest, TheNetworkPageShowsThePictureTitleAndReasons) {
+  vn::rpcclient_test::MessageFactory messages;
+  vNRpcClientEventDispatch(QVariant(messages.status(1)));
   const auto page = show(ExceptionEventType::networkFailure);
   auto* view = qobject_cast<NetworkConnectWidget*>(page->view());
   ASSERT_NE(view, nullptr);
@@ -83,6 +90,27 @@ TEST_F(ExceptionViewsTest, TheNetworkPageShowsThePictureTitleAndReasons) {
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->geometry(), QRect(0, 0, 1000, 44));
   EXPECT_EQ(page->childAt(500, 20), strip);
+}
+
+// While the local service is gone the page names the service, not the network, and follows the
+// link as it comes and goes.
+TEST_F(ExceptionViewsTest, TheNetworkPageNamesTheServiceWhileItsLinkIsDown) {
+  vn::rpcclient_test::MessageFactory messages;
+  vNRpcClientEventDispatch(QVariant(messages.status(0)));
+  const auto page = show(ExceptionEventType::networkFailure);
+  auto* view = qobject_cast<NetworkConnectWidget*>(page->view());
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->namesTheService());
+  EXPECT_TRUE(texts(*page).contains(u"Service error, temporarily unavailable"_s)) << texts(*page).join(u" | "_s).toStdString();
+  EXPECT_FALSE(texts(*page).contains(u"Network or connection error"_s));
+  EXPECT_FALSE(view->reasonsBox()->isVisible()) << "no network tips for a service that is gone";
+
+  vNRpcClientEventDispatch(QVariant(messages.status(1)));
+  EXPECT_FALSE(view->namesTheService());
+  EXPECT_TRUE(texts(*page).contains(u"Network or connection error"_s));
+  EXPECT_TRUE(view->reasonsBox()->isVisible());
+  vNRpcClientEventDispatch(QVariant(messages.status(0)));
+  EXPECT_TRUE(texts(*page).contains(u"Service error, temporarily unavailable"_s));
 }
 
 TEST_F(ExceptionViewsTest, IgnoringTheCertificateErrorTurnsTheCheckOffAndClearsTheException) {

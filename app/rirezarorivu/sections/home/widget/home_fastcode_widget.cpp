@@ -18,6 +18,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
+
 #include "api_manager.h"
 #include "app_localizations.h"
 #include "client_connect_view_model.h"
@@ -45,6 +47,22 @@ constexpr int kGroupGap = 14;
 
 // The panel's small line icons, drawn in the secondary text colour (primary on hover), so that
 // no font has to carry the shapes.
+// A press anywhere outside the open refresh-rule menu and its link closes the menu.
+class PressOutsideFilter final : public QObject {
+ public:
+  PressOutsideFilter(QObject* parent, std::function<void(QObject*)> onPress)
+      : QObject(parent), _onPress(std::move(onPress)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) _onPress(watched);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(QObject*)> _onPress;
+};
+
 class PanelIcon final : public QToolButton {
  public:
   PanelIcon(QString shape, QWidget* parent) : QToolButton(parent), _shape(std::move(shape)) {
@@ -265,7 +283,15 @@ HomeFastcodeWidget::HomeFastcodeWidget(HomeViewModel& home, ClientConnectViewMod
     });
   }
   _ruleMenu->hide();
-  qApp->installEventFilter(this);
+  // Its own object: an application-wide filter also sees the input's events, so the panel's own
+  // filter on the input would take each focus change of the input twice.
+  qApp->installEventFilter(new PressOutsideFilter(this, [this](QObject* watched) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target && _ruleMenu->isVisible() && target->window() == window() && target != _ruleMenu &&
+        !_ruleMenu->isAncestorOf(target) && target != _ruleLink) {
+      closeRuleMenu();
+    }
+  }));
   _editMenu = new QMenu(this);
   _editMenu->setObjectName(u"editMenu"_s);
   _editMenu->setFixedWidth(120);
@@ -340,14 +366,6 @@ HomeFastcodeWidget::~HomeFastcodeWidget() {
 bool HomeFastcodeWidget::linkFailed() const { return _connect && _connect->rpcStatus == RpcConnectStatus::failed; }
 
 bool HomeFastcodeWidget::eventFilter(QObject* watched, QEvent* event) {
-  // A press anywhere outside the open menu and its link closes it.
-  if (event->type() == QEvent::MouseButtonPress && _ruleMenu->isVisible()) {
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (target && target->window() == window() && target != _ruleMenu && !_ruleMenu->isAncestorOf(target) &&
-        target != _ruleLink) {
-      closeRuleMenu();
-    }
-  }
   // A focus that comes back with the window's activation does not switch again.
   if (watched == _input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
       _englishInput != (event->type() == QEvent::FocusIn)) {

@@ -81,6 +81,8 @@ void RpcStatusHintWidget::rebuild() {
                                 .style = {.size = 14, .weight = QFont::Normal, .height = 2.0},
                                 .wrap = true},
                                content);
+  // The strip draws its text itself; the name lets assistive tools (and screen tests) read it.
+  _text->setAccessibleName(message);
   row->addWidget(_text, 1);
   const bool troubled = failed || (success && !record.wsOk);
   if (troubled) row->addSpacing(16);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "group_view_model.h"
+#include "time_source.h"
 #include "host_list_services.h"
 #include "host_manager_vm.h"
 #include "vn_host.h"
@@ -54,20 +55,44 @@ QCoro::Task<> HostManagerVm::_load(bool showLoading, QPointer<QWidget> context) 
   HostListServices& services = HostListServices::instance();
   if (showLoading) services.showLoading(context.data());
   VnLogger::info(u"[host_manager_model] [_load] loading device list data"_s);
+  const QPointer<HostManagerVm> self(this);
   try {
     co_await _hostMgr.refresh();
   } catch (...) {
     // The cache keeps what it held and this PC's entry is left as it is until the next load.
     if (showLoading) services.dismissLoading();
     VnLogger::error(u"[host_manager_model] [_load] "_s + errorText(std::current_exception()));
+    if (!self) co_return;
     loaded = false;
+    loadFailed = true;
+    _scheduleRetry();
+    // The page shows the failure over the kept list, with its retry.
+    updateGroupListData(false);
+    notify();
     co_return;
   }
   if (showLoading) services.dismissLoading();
+  if (!self) co_return;
+  loadFailed = false;
+  _retryTimer.reset();
+  _retryDelayMs = kFirstRetryMs;
   // Not waited for: its group rebuild may come after this load's notification.
   addLocalHost();
   loaded = true;
   notify();
+}
+
+void HostManagerVm::_scheduleRetry() {
+  const qint64 delay = _retryDelayMs;
+  _retryDelayMs = std::min(_retryDelayMs * 2, kLastRetryMs);
+  _retryTimer = vn::toolkit::singleShot(delay, [self = QPointer<HostManagerVm>(this)] {
+    if (!self || !self->loadFailed) return;
+    VnLogger::info(u"[host_manager_model] [_scheduleRetry] reloading the device list after a failed load"_s);
+    [](QPointer<HostManagerVm> vm) -> QCoro::Task<> {
+      if (!vm) co_return;
+      co_await vm->refreshDeviceList(nullptr, false, false);
+    }(self);
+  });
 }
 
 void HostManagerVm::updateGroupListData(bool notifyListener) {

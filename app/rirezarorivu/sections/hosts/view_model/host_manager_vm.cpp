@@ -6,6 +6,7 @@
 #include "app_localizations.h"
 #include "group_view_model.h"
 #include "host_order.h"
+#include "time_source.h"
 #include "track_log.h"
 #include "vn_host.h"
 #include "vn_host_group.h"
@@ -341,7 +342,11 @@ void HostManagerVm::resetInitFlag() {
   _currentGroupHostList.reset();
   _currentSecondTapHost.reset();
   loaded = false;
+  loadFailed = false;
+  _retryTimer.reset();
+  _retryDelayMs = kFirstRetryMs;
   _hostMgr.clearData();
   _isShowGroup = false;
   _groupWidth.reset();
+  Q_EMIT accountReset();
 }

@@ -17,6 +17,10 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace vn::toolkit {
+class Timer;
+}
+
 class GroupViewModel;
 class VNHost;
 class VNHostGroup;
@@ -50,6 +54,11 @@ class HostManagerVm final : public QObject {
   // panel.
   bool loaded = false;
   bool refreshing = false;
+  // The last load failed; the list keeps what the last good load brought and reloads by itself,
+  // after kFirstRetryMs and then twice as long each time up to kLastRetryMs, until one succeeds.
+  bool loadFailed = false;
+  static constexpr qint64 kFirstRetryMs = 5000;
+  static constexpr qint64 kLastRetryMs = 60000;
   int scrollToIndex = -1;
   bool showDeviceItemPage = false;
 
@@ -183,12 +192,15 @@ class HostManagerVm final : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // After resetInitFlag: the account changed, and a device page on screen loads its list anew.
+  void accountReset();
 
  private:
   struct Listener;
   struct ConfigListener;
 
   void notify() { Q_EMIT changed(); }
+  void _scheduleRetry();
   void _updateSelectSelf();
   void _repositionDisplayedHost(const std::shared_ptr<VNHost>& host);
   bool isCurrentType(GroupItemType type) const;
@@ -227,4 +239,6 @@ class HostManagerVm final : public QObject {
   bool _pageSizeHover = false;
   bool _leftArrowHover = false;
   bool _rightArrowHover = false;
+  std::unique_ptr<vn::toolkit::Timer> _retryTimer;
+  qint64 _retryDelayMs = kFirstRetryMs;
 };

@@ -109,6 +109,42 @@ TEST_F(TokenInterceptorTest, ARefusedRefreshCallSignsOutOnce) {
   EXPECT_EQ(log.matching(u"error:[token_interceptor] [onError] Token expired response {\"error\":\"expired\"}"_s).size(), 1);
 }
 
+// Only a refusal of the grant itself ends the sign-in, and it is never retried; a server error or
+// another bad request leaves the account signed in for a later refresh.
+TEST_F(TokenInterceptorTest, ARefusedGrantSignsOutAtOnceAndOtherFailuresDoNot) {
+  struct Case {
+    const char* name;
+    int status;
+    QJsonValue body;
+    bool signsOut;
+  };
+  const Case cases[] = {
+      {"401", 401, QJsonObject{{u"error"_s, u"lt/refresh_token_invalid"_s}}, true},
+      {"400 invalid_grant", 400, QJsonObject{{u"error"_s, u"invalid_grant"_s}}, true},
+      {"400 other", 400, QJsonObject{{u"error"_s, u"invalid_request"_s}}, false},
+      {"400 text", 400, u"invalid_grant"_s, false},
+      {"500", 500, QJsonObject{{u"error"_s, u"invalid_grant"_s}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin().reset();
+    standin().clearLog();
+    standin().script({{u"path"_s, u"/oauth/authorize/refreshing"_s},
+                      {u"status"_s, c.status},
+                      {u"body"_s, c.body}});
+    const int logoutsBefore = countLogouts();
+    const int failuresBefore = loginFailures;
+    auto refresh = appRequest(u"/oauth/authorize/refreshing"_s);
+    refresh->method = HttpMethod::post;
+    refresh->token = false;
+    refresh->moreExtra = {{u"supportRetry"_s, true}};
+    EXPECT_EQ(fireFailing(refresh).code, c.status);
+    EXPECT_EQ(standin().calls().size(), 1);  // never asked twice
+    EXPECT_EQ(countLogouts() - logoutsBefore, c.signsOut ? 1 : 0);
+    EXPECT_EQ(loginFailures - failuresBefore, c.signsOut ? 1 : 0);
+  }
+}
+
 TEST_F(TokenInterceptorTest, RetriesWaitOneToEightSecondsThenFail) {
   // Another loopback address than the standard host's, so that no rewrite applies.
   VNHttpConfig::setBaseUrl(HostType::vnApi, u"127.0.0.2:"_s + QString::number(deadPort));

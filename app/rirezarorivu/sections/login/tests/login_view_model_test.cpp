@@ -47,6 +47,27 @@ TEST_F(LoginViewModelTest, SignedOutGettersGiveTheirEmptyValues) {
   EXPECT_EQ(model->productid(), -1);            // no product in the service map
 }
 
+// A product id the back end sent is shown as sent, 0 included; only a missing one (or a value
+// that is no number) reads as -1.
+TEST_F(LoginViewModelTest, ProductIdIsTheServiceMapsValueAndMinusOneOnlyWhenItIsMissing) {
+  mgr.signIn(u"alice"_s);
+  const struct {
+    const char* name;
+    std::optional<QCborMap> service;
+    int expected;
+  } cases[] = {
+      {"no service map", std::nullopt, -1},
+      {"service without product", QCborMap{{u"serviceid"_s, 3}}, -1},
+      {"product 0", QCborMap{{u"productid"_s, 0}}, 0},
+      {"product 7", QCborMap{{u"productid"_s, 7}}, 7},
+      {"product as text", QCborMap{{u"productid"_s, u"12"_s}}, 12},
+  };
+  for (const auto& c : cases) {
+    mgr.currentAccount()->setServiceMap(c.service);
+    EXPECT_EQ(model->productid(), c.expected) << c.name;
+  }
+}
+
 TEST_F(LoginViewModelTest, SignOutTearsTheAccountsWindowsDownInOrderOtherStatesDoNot) {
   model->accountMgrStateModify(LoginState::logging);
   EXPECT_TRUE(teardown.isEmpty());

@@ -128,7 +128,7 @@ QCoro::Task<> ChangeControlConnectHelper::_openFastcodeDesktopConnect(
 
 QCoro::Task<> ChangeControlConnectHelper::runFastcodeDesktopConnectOnMain(
     std::optional<QString> changeControlPwd, QString fastCode, bool isChangeControlConnect,
-    std::optional<QCborValue> permissionSetting, std::optional<QString> visitCode) {
+    std::optional<int> permissionSetting, std::optional<QString> visitCode) {
   co_await _runFastcodeDesktopConnectOnMain(changeControlPwd.value_or(QString()).trimmed(),
                                             normaliseFastCode(fastCode), isChangeControlConnect,
                                             visitCode.value_or(QString()).trimmed(), permissionSetting);
@@ -136,7 +136,7 @@ QCoro::Task<> ChangeControlConnectHelper::runFastcodeDesktopConnectOnMain(
 
 QCoro::Task<> ChangeControlConnectHelper::_runFastcodeDesktopConnectOnMain(
     QString changeControlPwd, QString fastCode, bool isChangeControlConnect, QString visitCode,
-    std::optional<QCborValue> permissionSetting) {
+    std::optional<int> permissionSetting) {
   ChangeControlServices& services = ChangeControlServices::instance();
   const QPointer<QWidget> context = services.mainContext();
   if (!context) {
@@ -170,7 +170,7 @@ QCoro::Task<> ChangeControlConnectHelper::_runFastcodeDesktopConnectOnMain(
   if (isChangeControlConnect) {
     QCborMap extra{{u"isChangeControlConnect"_s, true}};
     if (!changeControlPwd.isEmpty()) extra.insert(u"changeControlPwd"_s, changeControlPwd);
-    if (permissionSetting) extra.insert(u"changeControlPermissionSetting"_s, *permissionSetting);
+    if (permissionSetting) extra.insert(u"changeControlPermissionSetting"_s, qint64(*permissionSetting));
     args = extra;
   }
   co_await services.openDesktop(host, openCode, args);

@@ -54,11 +54,11 @@ class ChangeControlConnectHelper final {
                                                    std::optional<QString> changeControlPwd = std::nullopt);
   static QCoro::Task<> runFastcodeDesktopConnectOnMain(std::optional<QString> changeControlPwd,
                                                       QString fastCode, bool isChangeControlConnect,
-                                                      std::optional<QCborValue> permissionSetting,
+                                                      std::optional<int> permissionSetting,
                                                       std::optional<QString> visitCode);
   static QCoro::Task<> _runFastcodeDesktopConnectOnMain(QString changeControlPwd, QString fastCode,
                                                        bool isChangeControlConnect, QString visitCode,
-                                                       std::optional<QCborValue> permissionSetting = std::nullopt);
+                                                       std::optional<int> permissionSetting = std::nullopt);
   static QCoro::Task<> cancelChangeControlRequest(QString peerRemoteKey);
   static QCoro::Task<> runCancelChangeControlOnMain(QString peerRemoteKey);
 

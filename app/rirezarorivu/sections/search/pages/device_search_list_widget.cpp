@@ -3,12 +3,15 @@
 #include <QtCore/QTimer>
 
 #include <cmath>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsDropShadowEffect>
+#include <QtWidgets/QGraphicsPathItem>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -124,22 +127,79 @@ class HistoryRow final : public QWidget {
 };
 
 // The rounded body with its shadow; no shadow while it is empty.
+// The body's shadow (black at 10 %, blur 10, spread 2, offset 0 by 1) drawn beside the body rather
+// than as an effect on it: an effect on the body blurs its whole picture again at every repaint of
+// any row, while the shadow only changes with the body's size. The picture is made once per size
+// with the same effect, so it is the shadow the body had.
+class BodyShadow final : public QWidget {
+ public:
+  static constexpr int kMargin = 16;
+  static constexpr qreal kRadius = 6;
+
+  explicit BodyShadow(QWidget* parent) : QWidget(parent) {
+    setObjectName(u"searchBodyShadow"_s);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  // Around `body`, whose rounded rectangle it shadows.
+  void follow(const QRect& body) { setGeometry(body.adjusted(-kMargin, -kMargin, kMargin, kMargin)); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QColor base = palette().color(QPalette::Base);
+    const qreal ratio = devicePixelRatioF();
+    if (_picture.isNull() || _pictureSize != size() || _pictureBase != base || _picture.devicePixelRatio() != ratio) {
+      _picture = render(size(), base, ratio);
+      _pictureSize = size();
+      _pictureBase = base;
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, _picture);
+  }
+
+ private:
+  static QImage render(const QSize& size, const QColor& base, qreal ratio) {
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QGraphicsScene scene;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(kMargin, kMargin, size.width() - 2 * kMargin, size.height() - 2 * kMargin), kRadius,
+                        kRadius);
+    auto* shape = new QGraphicsPathItem(path);
+    shape->setBrush(base);
+    shape->setPen(Qt::NoPen);
+    auto* shadow = new QGraphicsDropShadowEffect();
+    shadow->setColor(QColor(0, 0, 0, 26));
+    shadow->setBlurRadius(10 + 2 * 2);
+    shadow->setOffset(0, 1);
+    shape->setGraphicsEffect(shadow);
+    scene.addItem(shape);
+    const QRectF area(0, 0, size.width(), size.height());
+    scene.setSceneRect(area);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    scene.render(&p, area, area);
+    return image;
+  }
+
+  QImage _picture;
+  QSize _pictureSize;
+  QColor _pictureBase;
+};
+
 class BodyContainer final : public QWidget {
  public:
-  explicit BodyContainer(QWidget* parent) : QWidget(parent) {
+  explicit BodyContainer(QWidget* parent) : QWidget(parent), _shadow(new BodyShadow(parent)) {
     setObjectName(u"searchBodyContainer"_s);
-    _shadow = new QGraphicsDropShadowEffect(this);
-    _shadow->setColor(QColor(0, 0, 0, 26));
-    _shadow->setBlurRadius(10 + 2 * 2);
-    _shadow->setOffset(0, 1);
-    setGraphicsEffect(_shadow);
+    _shadow->stackUnder(this);
+    _shadow->hide();
   }
   void setBodyHeight(int h) {
     setFixedHeight(h);
-    _shadow->setEnabled(h > 0);
     setVisible(h > 0);
+    syncShadow();
   }
-  bool hasShadow() const { return _shadow->isEnabled() && height() > 0; }
+  bool hasShadow() const { return _shadow->isVisibleTo(parentWidget()) && height() > 0; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -149,9 +209,31 @@ class BodyContainer final : public QWidget {
     path.addRoundedRect(rect(), 6, 6);
     p.fillPath(path, palette().color(QPalette::Base));
   }
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    syncShadow();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    syncShadow();
+  }
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    syncShadow();
+  }
+  void hideEvent(QHideEvent* event) override {
+    QWidget::hideEvent(event);
+    syncShadow();
+  }
 
  private:
-  QGraphicsDropShadowEffect* _shadow = nullptr;
+  void syncShadow() {
+    _shadow->follow(geometry());
+    _shadow->setVisible(isVisibleTo(parentWidget()) && height() > 0);
+    _shadow->stackUnder(this);
+  }
+
+  BodyShadow* _shadow;
 };
 
 }  // namespace

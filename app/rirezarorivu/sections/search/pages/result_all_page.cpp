@@ -46,21 +46,15 @@ class ResultRow final : public QWidget {
     layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(0);
     if (_hit->showIcon) {
-      auto* icon = new QLabel(this);
-      icon->setObjectName(u"searchResultIcon"_s);
-      icon->setFixedSize(16, 16);
-      icon->setAlignment(Qt::AlignCenter);
-      if (_hit->iconData) {
-        QFont f(PexaIconData::pexaIconFamily());
-        f.setPixelSize(14);
-        icon->setFont(f);
-        const char32_t glyph = char32_t(*_hit->iconData);
-        icon->setText(QString::fromUcs4(&glyph, 1));
-        QPalette pal = icon->palette();
-        pal.setColor(QPalette::WindowText, _hit->iconColor);
-        icon->setPalette(pal);
-      }
-      layout->addWidget(icon);
+      _icon = new QLabel(this);
+      _icon->setObjectName(u"searchResultIcon"_s);
+      _icon->setFixedSize(16, 16);
+      _icon->setAlignment(Qt::AlignCenter);
+      QFont f(PexaIconData::pexaIconFamily());
+      f.setPixelSize(14);
+      _icon->setFont(f);
+      fillIcon();
+      layout->addWidget(_icon);
       layout->addSpacing(4);
     }
     _textSlot = new QHBoxLayout();
@@ -88,13 +82,23 @@ class ResultRow final : public QWidget {
     apply();
   }
 
+  // Whether `hit` can be shown by this row as it is built (the same icon slot and pointer).
+  bool canTake(const SearchHostModel& hit) const {
+    return hit.showIcon == _hit->showIcon && hit.honverStyle == _hit->honverStyle;
+  }
+  void setHit(SearchHostModelPtr hit) {
+    if (hit == _hit) return;
+    _hit = std::move(hit);
+    _textStale = true;
+    if (_icon != nullptr) fillIcon();
+  }
+
   void apply() {
     const bool hover = _hit->isHover;
     setFixedHeight(int(hover && _hit->isOnline ? _hit->hoverRowHeight : _hit->rowHeight));
     const bool button = showsConnect(*_hit);
     _button->setVisible(button);
-    if (_text == nullptr || _textHover != hover) {
-      if (_text != nullptr) _text->deleteLater();
+    if (_text == nullptr || _textHover != hover || _textStale) {
       TextHighlight::Options o;
       o.highlightStyle = hover ? _hit->honverLightTextStyle : _hit->ordinaryHlStyle;
       o.hitList = _hit->highlight;
@@ -106,17 +110,35 @@ class ResultRow final : public QWidget {
           Q_UNUSED(opening);
         };
       }
-      _text = new TextHighlight(std::move(o), this);
-      _text->setObjectName(u"searchResultText"_s);
+      if (_text == nullptr) {
+        _text = new TextHighlight(std::move(o), this);
+        _text->setObjectName(u"searchResultText"_s);
+        _textSlot->addWidget(_text);
+      } else {
+        _text->setOptions(std::move(o));
+      }
       // The row reads as its text to screen readers (the marked runs are drawn).
       setAccessibleName(_text->plainText());
-      _textSlot->addWidget(_text);
       _textHover = hover;
+      _textStale = false;
     }
     _text->setMaximumWidth(button ? ResultAllPage::kButtonTextWidth : ResultAllPage::kTextWidth);
     update();
   }
   TextHighlight* text() const { return _text; }
+
+ private:
+  void fillIcon() {
+    if (!_hit->iconData) {
+      _icon->clear();
+      return;
+    }
+    const char32_t glyph = char32_t(*_hit->iconData);
+    _icon->setText(QString::fromUcs4(&glyph, 1));
+    QPalette pal = _icon->palette();
+    pal.setColor(QPalette::WindowText, _hit->iconColor);
+    _icon->setPalette(pal);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -147,6 +169,8 @@ class ResultRow final : public QWidget {
   QHBoxLayout* _textSlot = nullptr;
   TextHighlight* _text = nullptr;
   bool _textHover = false;
+  bool _textStale = false;
+  QLabel* _icon = nullptr;
   QPushButton* _button = nullptr;
 };
 
@@ -170,11 +194,58 @@ ResultAllPage::ResultAllPage(SearchProvider& provider, const TabModel& tab, Sear
   _animation->setDuration(200);
   _animation->setEasingCurve(QEasingCurve::InOutCubic);
   buildRows();
+  listenToKeys();
+}
+
+void ResultAllPage::listenToKeys() {
+  _keys.reset();
   _keys = HardwareKeyboard::instance().addHandler([this](const KeyReleaseEvent& e) {
     if (!isVisible()) return;
     _dealHover(e);
     rebuild();
   });
+}
+
+bool ResultAllPage::rowsFit() const {
+  const QList<SectionModelPtr> list = sections();
+  if (list.size() != _rows.size()) return false;
+  for (int s = 0; s < list.size(); ++s) {
+    const auto& shown = list.at(s)->shownHosts;
+    if (shown.size() != _rows.at(s).size() || (_viewAll.at(s) != nullptr) != list.at(s)->hasMore) return false;
+    for (int r = 0; r < shown.size(); ++r) {
+      if (!static_cast<ResultRow*>(_rows.at(s).at(r))->canTake(*shown.at(r))) return false;
+    }
+  }
+  return true;
+}
+
+void ResultAllPage::showTab(const TabModel& tab, SearchHostModelPtr first) {
+  // Openings still waiting on the last search's page end as they would had it gone.
+  *_alive = false;
+  _alive = std::make_shared<bool>(true);
+  _animation->stop();
+  _tab = tab;
+  _location = {};
+  _honverModel = std::move(first);
+  _firstVisibleIndex = 0;
+  _scrollerIndex = 0;
+  _allHostCount = 0;
+  _scrollTarget = 0;
+  listenToKeys();
+  if (!rowsFit()) {
+    buildRows();
+    _scroll->verticalScrollBar()->setValue(0);
+    return;
+  }
+  const AppLocalizations& texts = getLocalizations(this);
+  const QList<SectionModelPtr> list = sections();
+  for (int s = 0; s < list.size(); ++s) {
+    _titles.at(s)->setText(list.at(s)->title ? list.at(s)->title(texts) : QString());
+    for (int r = 0; r < _rows.at(s).size(); ++r)
+      static_cast<ResultRow*>(_rows.at(s).at(r))->setHit(list.at(s)->shownHosts.at(r));
+  }
+  _scroll->verticalScrollBar()->setValue(0);
+  applyRows();
 }
 
 ResultAllPage::~ResultAllPage() {
@@ -199,6 +270,7 @@ void ResultAllPage::buildRows() {
   column->setSpacing(0);
   _rows.clear();
   _viewAll.clear();
+  _titles.clear();
   const AppLocalizations& texts = getLocalizations(this);
   const QList<SectionModelPtr> list = sections();
   for (int s = 0; s < list.size(); ++s) {
@@ -212,6 +284,7 @@ void ResultAllPage::buildRows() {
     title->setFixedHeight(28);
     title->setContentsMargins(8, 0, 0, 0);
     column->addWidget(title);
+    _titles.append(title);
     QList<QWidget*> rows;
     for (int r = 0; r < section->shownHosts.size(); ++r) {
       auto* row = new ResultRow(*this, _provider, s, r, section->shownHosts.at(r), _content);

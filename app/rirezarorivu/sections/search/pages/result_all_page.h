@@ -12,6 +12,7 @@
 #include "hover_location_model.h"
 #include "search_models.h"
 
+class QLabel;
 class QPropertyAnimation;
 class QScrollArea;
 class QVBoxLayout;
@@ -47,6 +48,9 @@ class ResultAllPage final : public QWidget {
   int scrollTarget() const { return _scrollTarget; }
 
   void rebuild();
+  // The tab of a new search, shown as a page made for it would show it (first hit highlighted, at
+  // the top, no key history); rows that keep their place are refilled instead of made again.
+  void showTab(const TabModel& tab, SearchHostModelPtr first);
   void hoverRow(int section, int row);
   void clickViewAll(int section);
   void _dealHover(const KeyReleaseEvent& event);
@@ -60,6 +64,8 @@ class ResultAllPage final : public QWidget {
   void applyRows();
   void scrollTo(int value);
   void _close();
+  void listenToKeys();
+  bool rowsFit() const;
   QList<SectionModelPtr> sections() const;
 
   SearchProvider& _provider;
@@ -75,6 +81,7 @@ class ResultAllPage final : public QWidget {
   QScrollArea* _scroll = nullptr;
   QWidget* _content = nullptr;
   QList<QList<QWidget*>> _rows;
+  QList<QLabel*> _titles;
   QList<QWidget*> _viewAll;
   QPropertyAnimation* _animation = nullptr;
   HardwareKeyboard::Registration _keys;

@@ -108,6 +108,17 @@ int SearchJumpSlot::ownerCount() {
 
 // --- a tab page ---
 
+namespace {
+
+SearchHostModelPtr firstHit(const TabModel& tab) {
+  for (const SectionModelPtr& s : tab.sections.value_or(QList<SectionModelPtr>{})) {
+    if (!s->shownHosts.isEmpty()) return s->shownHosts.first();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 SearchRestltListWidget::SearchRestltListWidget(SearchProvider& provider, std::function<void()> close, QWidget* parent)
     : QWidget(parent), _provider(provider), _close(std::move(close)) {
   setObjectName(u"searchRestltListWidget"_s);
@@ -140,6 +151,15 @@ void SearchRestltListWidget::rebuild() {
     if (auto* all = qobject_cast<ResultAllPage*>(_widget)) all->rebuild();
     return;
   }
+  // A new search on the same tab: the page shows it in place, so only the rows whose hits changed
+  // are drawn again.
+  if (wanted == Content::allResults && _content == Content::allResults && _tabIndex == _provider.tabIndex()) {
+    if (auto* all = qobject_cast<ResultAllPage*>(_widget)) {
+      _page = page;
+      all->showTab(*tab, firstHit(*tab));
+      return;
+    }
+  }
   if (_widget != nullptr) {
     _widget->hide();
     _widget->deleteLater();
@@ -150,14 +170,7 @@ void SearchRestltListWidget::rebuild() {
   switch (wanted) {
     case Content::connect: _widget = new DeviceSearchConnectWidget(_provider, this); break;
     case Content::allResults: {
-      SearchHostModelPtr first;
-      for (const SectionModelPtr& s : *tab->sections) {
-        if (!s->shownHosts.isEmpty()) {
-          first = s->shownHosts.first();
-          break;
-        }
-      }
-      _widget = new ResultAllPage(_provider, *tab, first, _close, this);
+      _widget = new ResultAllPage(_provider, *tab, firstHit(*tab), _close, this);
       break;
     }
     case Content::noResult:

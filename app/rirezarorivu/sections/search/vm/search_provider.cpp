@@ -3,6 +3,7 @@
 #include "exception_text.h"
 #include "host_data_source.h"
 #include "search_hardware_source.h"
+#include "search_index.h"
 #include "system_type.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
@@ -206,11 +207,13 @@ bool SearchProvider::needShowRemoteFile(const QString& fastcode) const {
 }
 
 void SearchProvider::hostMgrRemotesDidChanged() {
+  if (_index) _index->invalidate();
   if (!_searchText.isEmpty()) updateInputString(_searchText);
   _remotesRefreshed = true;
 }
 
 void SearchProvider::hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost>& host) {
   (void)host;
+  if (_index) _index->invalidate();
   if (!_searchText.isEmpty()) updateInputString(_searchText);
 }

@@ -15,6 +15,7 @@
 #include "search_types.h"
 
 class ISearchHardwareSource;
+class SearchIndex;
 class VNHost;
 class VNHostMgr;
 
@@ -127,6 +128,8 @@ class SearchProvider final : public QObject {
 
   VNHostMgr& _hostMgr;
   Sources _sources;
+  // The host cache as the last search read it; made at the first search.
+  std::unique_ptr<SearchIndex> _index;
   std::shared_ptr<Listener> _listener;
 
   SearchPageWidgetType _pageType = SearchPageWidgetType::noHistoryPageType;

@@ -1,19 +1,22 @@
 // Building the result page of one search: the sections of every tab from the host cache and the
 // hardware list, their rows, order and highlight lists.
 #include <QtCore/QCborValue>
-#include <QtCore/QRegularExpression>
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "app_localizations.h"
 #include "device_search_model.h"
-#include "fast_code_utils.h"
 #include "search_hardware_source.h"
+#include "search_index.h"
 #include "search_provider.h"
 #include "vn_host.h"
 #include "vn_host_group.h"
 #include "vn_host_mgr.h"
-#include "vn_host_view_model_extension.h"
 #include "wakeup_device_item.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,95 +29,127 @@ constexpr QRgb kOfflineIcon = 0xFFA8A9AD;
 constexpr QRgb kHoverBlue = 0xFFEBF1FE;
 constexpr int kGroupGlyph = 59163;
 
+const QColor& onlineGreen() {
+  static const QColor color = QColor::fromRgba(kOnlineGreen);
+  return color;
+}
+const QColor& offlineIcon() {
+  static const QColor color = QColor::fromRgba(kOfflineIcon);
+  return color;
+}
+const QColor& hoverBlue() {
+  static const QColor color = QColor::fromRgba(kHoverBlue);
+  return color;
+}
+
 QString cborText(const QCborMap& map, const QString& key) {
   const QCborValue value = map.value(key);
   return value.isString() ? value.toString() : QString();
 }
 
-}  // namespace
-
-// One field of a host, group or device as one search sees it: read and matched once, and lowered
-// at most once (for the highlight list of a row that shows it), however many sections look at it.
-struct SearchField {
-  QString text;
-  bool hit = false;
-
-  const QString& lower() const {
-    if (!_lower) _lower = text.toLower();
-    return *_lower;
+// The rows of one search are made side by side in large blocks, which go when the last of those
+// rows goes: a search makes a row per hit and section (tens of thousands over a large account),
+// and one allocation each, freed one by one at the next key, cost more than building them.
+class RowArena final {
+ public:
+  void* allocate(std::size_t bytes, std::size_t align) {
+    std::size_t at = (_used + align - 1) & ~(align - 1);
+    if (_blocks.empty() || at + bytes > _blockSize) {
+      _blockSize = std::max(kBlock, bytes);
+      _blocks.emplace_back(new std::byte[_blockSize]);
+      at = 0;
+    }
+    _used = at + bytes;
+    return _blocks.back().get() + at;
   }
 
  private:
-  mutable std::optional<QString> _lower;
+  static constexpr std::size_t kBlock = 256 * 1024;
+  std::vector<std::unique_ptr<std::byte[]>> _blocks;
+  std::size_t _blockSize = 0;
+  std::size_t _used = 0;
 };
 
-struct HostTexts {
-  std::shared_ptr<VNHost> host;
-  SearchField name, code, ip, mac, description;
+template <typename T>
+struct RowAllocator {
+  using value_type = T;
+  explicit RowAllocator(std::shared_ptr<RowArena> from) : arena(std::move(from)) {}
+  template <typename U>
+  RowAllocator(const RowAllocator<U>& other) : arena(other.arena) {}  // NOLINT: rebinding is implicit
+  T* allocate(std::size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T))); }
+  void deallocate(T*, std::size_t) noexcept {}
+  template <typename U>
+  bool operator==(const RowAllocator<U>& other) const {
+    return arena == other.arena;
+  }
+  std::shared_ptr<RowArena> arena;
 };
 
-// What one search shares between its sections: the typed text, its literal case-blind pattern,
-// its lower-case form, the fields of every host read once, and the list every row is added to.
+}  // namespace
+
+// What one search shares between its sections: the typed text, the index of the host cache with
+// this text's hits, the groups, and the list every row is added to.
 struct SearchProvider::Build {
-  Build(const SearchProvider& owner, QString typed, std::shared_ptr<QList<SearchHostModelPtr>> hits)
-      : provider(owner), text(std::move(typed)), lowerText(text.toLower()),
-        pattern(QRegularExpression::escape(text), QRegularExpression::CaseInsensitiveOption),
-        allHits(std::move(hits)) {
+  Build(const SearchProvider& owner, const QString& typed, std::shared_ptr<QList<SearchHostModelPtr>> hits)
+      : provider(owner), query(typed), allHits(std::move(hits)) {
     // An empty text matches nothing, so no field need be read.
-    if (text.isEmpty()) return;
-    pattern.optimize();
-    for (const auto& host : provider._hostMgr.fastcodeHosts()) fastcodeHosts.append(textsOf(host));
-    for (const auto& host : provider._hostMgr.remoteHosts()) remoteHosts.append(textsOf(host));
+    if (query.isEmpty()) return;
+    owner._index->search(owner._hostMgr, query);
+    index = owner._index.get();
     const auto firstLevel = provider._hostMgr.firstLvGroups().value_or(QList<std::shared_ptr<VNHostGroup>>{});
     groups = device_search_model::getAllGroupListData(firstLevel);
   }
 
+  // A field a row may show; `hit` is whether the search found the text in it (-1: not asked).
+  struct Shown {
+    const SearchField* first;
+    SearchHitType second;
+    int hit = -1;
+  };
+
+  static const std::vector<qsizetype>& noOrder() {
+    static const std::vector<qsizetype> empty;
+    return empty;
+  }
+
   const SearchProvider& provider;
-  QString text;
-  QString lowerText;
-  QRegularExpression pattern;
+  SearchQuery query;
   std::shared_ptr<QList<SearchHostModelPtr>> allHits;
-  QList<HostTexts> fastcodeHosts;
-  QList<HostTexts> remoteHosts;
+  RowAllocator<SearchHostModel> rowAllocator{std::make_shared<RowArena>()};
+
+  SearchHostModelPtr newRow() const { return std::allocate_shared<SearchHostModel>(rowAllocator); }
+  const SearchIndex* index = nullptr;
   QList<std::shared_ptr<VNHostGroup>> groups;
 
-  bool matches(const QString& field) const { return !text.isEmpty() && pattern.match(field).hasMatch(); }
-
-  SearchField field(QString value) const {
-    SearchField result;
-    result.hit = matches(value);
-    result.text = std::move(value);
-    return result;
-  }
-
-  HostTexts textsOf(const std::shared_ptr<VNHost>& host) const {
-    return HostTexts{host, field(host->name()), field(host->fastcode()), field(host->ip()), field(host->mac()),
-                     field(host->description())};
-  }
-
   // The first hit always, then each further hit whose text holds the search text (lower case).
-  std::optional<HightLightTextModel> getHLModel(const QList<const SearchField*>& fields,
-                                                const QList<SearchHitType>& types) const {
-    if (fields.isEmpty()) return std::nullopt;
+  // `common` is the list a host keeps for the usual outcome (`commonMask`: which of the further
+  // fields it holds), shared by every row that comes to it.
+  std::optional<HightLightTextModel> getHLModel(std::initializer_list<Shown> fields,
+                                                const QList<HitModel>* common = nullptr,
+                                                unsigned commonMask = 0) const {
+    if (fields.size() == 0) return std::nullopt;
+    const Shown* first = fields.begin();
+    unsigned shown = 0;
+    unsigned bit = 1;
+    for (const Shown* f = first + 1; f != fields.end(); ++f, bit <<= 1) {
+      // Both ASCII: the search's own match was this very test on the lower-case copy.
+      const bool holds = f->hit >= 0 && query.asciiOnly() && f->first->ascii ? f->hit != 0
+                                                                           : f->first->lower.contains(query.lower());
+      if (holds) shown |= bit;
+    }
+    if (common != nullptr && shown == commonMask) return HightLightTextModel{*common};
     HightLightTextModel model;
-    model.hits.append({fields.first()->text, types.first()});
-    for (qsizetype i = 1; i < fields.size(); ++i) {
-      if (fields[i]->lower().contains(lowerText)) model.hits.append({fields[i]->text, types[i]});
+    model.hits.reserve(static_cast<qsizetype>(fields.size()));
+    model.hits.append({first->first->text, first->second});
+    bit = 1;
+    for (const Shown* f = first + 1; f != fields.end(); ++f, bit <<= 1) {
+      if (shown & bit) model.hits.append({f->first->text, f->second});
     }
     return model;
   }
 
-  static void sortHostList(QList<SearchHostModelPtr>& rows) {
-    if (rows.size() < 2) return;
-    std::stable_sort(rows.begin(), rows.end(), [](const SearchHostModelPtr& a, const SearchHostModelPtr& b) {
-      if (a->isOnline != b->isOnline) return a->isOnline;
-      return a->title < b->title;
-    });
-  }
-
-  SectionModelPtr section(SearchTitle title, std::optional<SearchSectionType> type, QList<SearchHostModelPtr> rows,
-                          bool sorted) const {
-    if (sorted) sortHostList(rows);
+  SectionModelPtr section(SearchTitle title, std::optional<SearchSectionType> type,
+                          QList<SearchHostModelPtr> rows) const {
     allHits->append(rows);
     auto model = std::make_shared<SectionModel>();
     model->title = std::move(title);
@@ -125,19 +160,19 @@ struct SearchProvider::Build {
     return model;
   }
 
-  SearchHostModelPtr hostRow(const HostTexts& texts, SearchSectionType type, QString title,
-                             const QList<const SearchField*>& fields, const QList<SearchHitType>& types) const {
-    const std::shared_ptr<VNHost>& host = texts.host;
-    auto row = std::make_shared<SearchHostModel>();
-    row->host = host;
-    row->isOnline = host->isOnline();
+  SearchHostModelPtr hostRow(const IndexedHost& texts, SearchSectionType type, const QString& title,
+                             std::initializer_list<Shown> fields, const QList<HitModel>* common = nullptr,
+                             unsigned commonMask = 0) const {
+    auto row = newRow();
+    row->host = texts.host;
+    row->isOnline = texts.isOnline;
     row->sectionType = type;
     row->fastcode = texts.code.text;
-    row->title = std::move(title);
-    row->searchText = text;
-    row->highlight = getHLModel(fields, types);
-    row->iconColor = QColor::fromRgba(row->isOnline ? kOnlineGreen : kOfflineIcon);
-    row->hoverColor = QColor::fromRgba(kHoverBlue);
+    row->title = title;
+    row->searchText = query.text();
+    row->highlight = getHLModel(fields, common, commonMask);
+    row->iconColor = row->isOnline ? onlineGreen() : offlineIcon();
+    row->hoverColor = hoverBlue();
     if (type == SearchSectionType::fastCode) {
       const SearchTextStyle style{QColor::fromRgba(kBrandBlue), 16};
       row->honverLightTextStyle = style;
@@ -146,7 +181,7 @@ struct SearchProvider::Build {
       row->hoverRowHeight = 32;
       row->honverStyle = HonverStyle::allHand;
     } else {
-      row->iconData = VNHostViewModelExtension::osIconData(*host);
+      row->iconData = texts.iconData;
       row->canConnect = true;
       row->showIcon = true;
       row->rowHeight = provider.rowHeight();
@@ -156,84 +191,128 @@ struct SearchProvider::Build {
     return row;
   }
 
+  // The rows of the account's hosts that hit one of `fields`, in row order (the index keeps the
+  // order sorted, so the sections need no sorting of their own).
+  template <typename Make>
+  QList<SearchHostModelPtr> remoteRows(const std::vector<qsizetype>& order, quint8 fields, Make make) const {
+    QList<SearchHostModelPtr> rows;
+    if (index == nullptr) return rows;
+    rows.reserve(index->remoteHitCount());
+    for (const qsizetype i : order) {
+      if (index->remoteHits(i) & fields) rows.append(make(index->remoteHosts()[i]));
+    }
+    return rows;
+  }
+
   SectionModelPtr fastSection() const {
     QList<SearchHostModelPtr> rows;
-    for (const HostTexts& host : fastcodeHosts) {
-      if (!host.code.hit) continue;
-      rows.append(hostRow(host, SearchSectionType::fastCode, FastCodeUtils::getShowFastCode(host.code.text),
-                          {&host.code}, {SearchHitType::fastCode}));
+    if (index != nullptr) {
+      rows.reserve(index->fastcodeHitCount());
+      for (const qsizetype i : index->fastcodeByCode()) {
+        if (!index->fastcodeHit(i)) continue;
+        const IndexedHost& host = index->fastcodeHosts()[i];
+        rows.append(hostRow(host, SearchSectionType::fastCode, host.shownCode, {{&host.code, SearchHitType::fastCode}},
+                            &host.codeShown));
+      }
     }
     return section([](const AppLocalizations& t) { return t.fastcode(); }, SearchSectionType::fastCode,
-                   std::move(rows), true);
+                   std::move(rows));
+  }
+
+  // The rows of the three sections in name order (my devices, device name, IP), made in one walk
+  // so that each host is read while it is at hand; each section takes its list when it is built,
+  // which keeps the order of the search's row list.
+  struct NameOrdered {
+    QList<SearchHostModelPtr> myDevice, deviceName, ip;
+  };
+  mutable std::optional<NameOrdered> nameOrdered;
+
+  NameOrdered& byName() const {
+    if (nameOrdered) return *nameOrdered;
+    NameOrdered& rows = nameOrdered.emplace();
+    if (index == nullptr) return rows;
+    rows.myDevice.reserve(index->remoteHitCount());
+    for (const qsizetype i : index->remoteByName()) {
+      const quint8 hits = index->remoteHits(i);
+      if (hits == 0) continue;
+      const IndexedHost& host = index->remoteHosts()[i];
+      rows.myDevice.append(hostRow(host, SearchSectionType::myDevice, host.name.text,
+                                   {{&host.name, SearchHitType::name},
+                                    {&host.code, SearchHitType::fastCode, (hits & kCodeHit) != 0},
+                                    {&host.ip, SearchHitType::ip, (hits & kIpHit) != 0},
+                                    {&host.mac, SearchHitType::mac, (hits & kMacHit) != 0},
+                                    {&host.description, SearchHitType::description, (hits & kDescriptionHit) != 0}},
+                                   &host.nameShown));
+      if (hits & kNameHit) {
+        rows.deviceName.append(hostRow(host, SearchSectionType::deviceName, host.name.text,
+                                       {{&host.name, SearchHitType::name}}, &host.nameShown));
+      }
+      if (hits & kIpHit) {
+        rows.ip.append(hostRow(host, SearchSectionType::macip, host.name.text,
+                               {{&host.name, SearchHitType::name}, {&host.ip, SearchHitType::ip, 1}},
+                               &host.nameIpShown, 1));
+      }
+    }
+    return rows;
   }
 
   SectionModelPtr myDeviceSection() const {
-    QList<SearchHostModelPtr> rows;
-    for (const HostTexts& host : remoteHosts) {
-      if (!host.name.hit && !host.code.hit && !host.ip.hit && !host.mac.hit && !host.description.hit) continue;
-      rows.append(hostRow(host, SearchSectionType::myDevice, host.name.text,
-                          {&host.name, &host.code, &host.ip, &host.mac, &host.description},
-                          {SearchHitType::name, SearchHitType::fastCode, SearchHitType::ip, SearchHitType::mac,
-                           SearchHitType::description}));
-    }
     return section([](const AppLocalizations& t) { return t.pureTabDevice(); }, SearchSectionType::myDevice,
-                   std::move(rows), true);
+                   std::move(byName().myDevice));
   }
 
   SectionModelPtr nameSection() const {
-    QList<SearchHostModelPtr> rows;
-    for (const HostTexts& host : remoteHosts) {
-      if (!host.name.hit) continue;
-      rows.append(hostRow(host, SearchSectionType::deviceName, host.name.text, {&host.name}, {SearchHitType::name}));
-    }
     return section([](const AppLocalizations& t) { return t.deviceName(); }, SearchSectionType::deviceName,
-                   std::move(rows), true);
+                   std::move(byName().deviceName));
   }
 
   SectionModelPtr macSection() const {
-    QList<SearchHostModelPtr> rows;
-    for (const HostTexts& host : remoteHosts) {
-      if (!host.mac.hit) continue;
-      rows.append(hostRow(host, SearchSectionType::macip, host.mac.text, {&host.name, &host.mac},
-                          {SearchHitType::name, SearchHitType::mac}));
-    }
+    auto rows = remoteRows(index ? index->remoteByMac() : noOrder(), kMacHit,
+                           [&](const IndexedHost& host) {
+                             return hostRow(host, SearchSectionType::macip, host.mac.text,
+                                            {{&host.name, SearchHitType::name}, {&host.mac, SearchHitType::mac, 1}},
+                                            &host.nameMacShown, 1);
+                           });
     return section([](const AppLocalizations& t) { return t.mac(QString()); }, SearchSectionType::macip,
-                   std::move(rows), true);
+                   std::move(rows));
   }
 
   SectionModelPtr ipSection() const {
-    QList<SearchHostModelPtr> rows;
-    for (const HostTexts& host : remoteHosts) {
-      if (!host.ip.hit) continue;
-      rows.append(hostRow(host, SearchSectionType::macip, host.name.text, {&host.name, &host.ip},
-                          {SearchHitType::name, SearchHitType::ip}));
-    }
     return section([](const AppLocalizations& t) { return t.ip(QString()); }, SearchSectionType::macip,
-                   std::move(rows), true);
+                   std::move(byName().ip));
+  }
+
+  // Online first, then by title code unit by code unit; equal rows keep their order.
+  static void sortHostList(QList<SearchHostModelPtr>& rows) {
+    if (rows.size() < 2) return;
+    std::stable_sort(rows.begin(), rows.end(), [](const SearchHostModelPtr& a, const SearchHostModelPtr& b) {
+      if (a->isOnline != b->isOnline) return a->isOnline;
+      return a->title < b->title;
+    });
   }
 
   SectionModelPtr groupSection() const {
     QList<SearchHostModelPtr> rows;
     for (const auto& group : groups) {
-      const SearchField name = field(group->name);
-      if (!name.hit) continue;
-      auto row = std::make_shared<SearchHostModel>();
+      if (!query.matchesText(group->name)) continue;
+      const SearchField name{group->name, {}, true};
+      auto row = newRow();
       row->group = group;
       row->sectionType = SearchSectionType::group;
       row->iconData = kGroupGlyph;
       row->title = group->name;
-      row->searchText = text;
-      row->highlight = getHLModel({&name}, {SearchHitType::defual});
+      row->searchText = query.text();
+      row->highlight = getHLModel({{&name, SearchHitType::defual}});
       row->showIcon = true;
-      row->iconColor = QColor::fromRgba(kOnlineGreen);
-      row->hoverColor = QColor::fromRgba(kHoverBlue);
+      row->iconColor = onlineGreen();
+      row->hoverColor = hoverBlue();
       row->rowHeight = provider.rowHeight();
       row->hoverRowHeight = provider.rowHeight();
       row->honverStyle = HonverStyle::allHand;
       rows.append(row);
     }
-    return section([](const AppLocalizations& t) { return t.group(); }, SearchSectionType::group, std::move(rows),
-                   true);
+    sortHostList(rows);
+    return section([](const AppLocalizations& t) { return t.group(); }, SearchSectionType::group, std::move(rows));
   }
 
   SectionModelPtr hardwareSection() const {
@@ -241,30 +320,33 @@ struct SearchProvider::Build {
     const auto devices = provider._sources.hardware ? provider._sources.hardware->wakeupDevices() : std::nullopt;
     for (const auto& device : devices.value_or(QList<std::shared_ptr<WakeupDeviceItem>>{})) {
       if (!device) continue;
-      const SearchField name = field(cborText(device->raw, u"hardwareName"_s));
-      const SearchField description = field(cborText(device->raw, u"hardwareDescription"_s));
-      if (!name.hit && !description.hit) continue;
-      auto row = std::make_shared<SearchHostModel>();
+      QString nameText = cborText(device->raw, u"hardwareName"_s);
+      QString descriptionText = cborText(device->raw, u"hardwareDescription"_s);
+      const bool nameHit = query.matchesText(nameText);
+      if (!nameHit && !query.matchesText(descriptionText)) continue;
+      const SearchField name{std::move(nameText), {}, true};
+      const SearchField description = SearchField::of(std::move(descriptionText));
+      auto row = newRow();
       row->hardware = device;
       row->sectionType = SearchSectionType::hardware;
       row->iconUrl = cborText(device->raw, u"logo_x150"_s);
       row->title = name.text;
-      row->searchText = text;
-      row->highlight = getHLModel({&name, &description}, {SearchHitType::name, SearchHitType::description});
+      row->searchText = query.text();
+      row->highlight = getHLModel({{&name, SearchHitType::name}, {&description, SearchHitType::description}});
       row->showIcon = true;
       row->iconColor = QColor(Qt::transparent);
-      row->hoverColor = QColor::fromRgba(kHoverBlue);
+      row->hoverColor = hoverBlue();
       row->rowHeight = provider.rowHeight();
       row->hoverRowHeight = provider.rowHeight();
       row->honverStyle = HonverStyle::allHand;
       rows.append(row);
     }
     return section([](const AppLocalizations& t) { return t.hardware(); }, SearchSectionType::hardware,
-                   std::move(rows), false);
+                   std::move(rows));
   }
 
   SectionModelPtr otherSection() const {
-    return section([](const AppLocalizations& t) { return t.other(); }, std::nullopt, {}, false);
+    return section([](const AppLocalizations& t) { return t.other(); }, std::nullopt, {});
   }
 };
 
@@ -288,6 +370,7 @@ TabModel tab(SearchTitle title, const QList<SectionModelPtr>& sections) {
 
 QList<PageModel> SearchProvider::originHostList() {
   _allHits = std::make_shared<QList<SearchHostModelPtr>>();
+  if (!_index) _index = std::make_unique<SearchIndex>();
   const Build build(*this, _searchText, _allHits);
   PageModel page;
   page.tabs << tab([](const AppLocalizations& t) { return t.all(); },

@@ -107,7 +107,8 @@ std::optional<QCborMap> startModel(const QString& keyCode, UBRootType rootType, 
       fill(m, a, {{u"index"_s, u"index"_s}, {u"clientIdx"_s, u"clientIdx"_s}});
       m.insert(u"peerName"_s, textOrEmpty(argumentOf(a, u"peerName"_s)));
       const QCborValue setting = argumentOf(a, u"changeControlPermissionSetting"_s);
-      m.insert(u"permission_setting"_s, rootType == T::badgeChangeControlRequest && !setting.isNull()
+      // The invitation's bit set; anything that is no integer grants nothing.
+      m.insert(u"permission_setting"_s, rootType == T::badgeChangeControlRequest && setting.isInteger()
                                             ? setting
                                             : QCborValue(0));
       m.insert(u"fastcode"_s, textOrEmpty(argumentOf(a, u"changeControlFastCode"_s)));

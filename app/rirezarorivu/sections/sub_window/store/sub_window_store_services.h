@@ -116,13 +116,13 @@ class SubWindowStoreServices {
   // The control hand-over, run in the main window.
   virtual void runFastcodeDesktopConnectOnMain(const QString& changeControlPwd,
                                                const QString& fastCode, bool isChangeControlConnect,
-                                               const std::optional<QCborMap>& permissionSetting,
+                                               std::optional<int> permissionSetting,
                                                const QString& visitCode) {
     Q_UNUSED(changeControlPwd) Q_UNUSED(fastCode) Q_UNUSED(isChangeControlConnect)
     Q_UNUSED(permissionSetting) Q_UNUSED(visitCode)
   }
-  // Takes and clears the pending hand-over permission setting.
-  virtual std::optional<QCborMap> takeChangeControlPermission() { return std::nullopt; }
+  // Takes and clears the pending hand-over permission setting (an integer bit set).
+  virtual std::optional<int> takeChangeControlPermission() { return std::nullopt; }
   virtual void runCancelChangeControlOnMain(const QString& remoteId) { Q_UNUSED(remoteId) }
   // A new change-of-controller code from the service; "" when it refuses.
   virtual QString refreshChangeControlCode(const QString& fastcode);

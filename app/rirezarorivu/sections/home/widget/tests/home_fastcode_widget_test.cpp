@@ -313,6 +313,32 @@ TEST_F(HomeFastcodeWidgetTest, TheInputFiltersAndShowsTheRuleLine) {
   EXPECT_EQ(panel->input()->text(), u"abcd12!#"_s);
 }
 
+// Each real loss of the input's focus with a rule error counts one failure: the stronger hint
+// comes with the fifth, and a blur never sends the code to the weak-code check.
+TEST_F(HomeFastcodeWidgetTest, EachFocusLossWithARuleErrorCountsOnce) {
+  auto* elsewhere = new QLineEdit(root());
+  elsewhere->move(0, 190);
+  elsewhere->show();
+  openCustom();
+  panel->input()->clear();
+  QTest::keyClicks(panel->input(), u"abcd"_s);
+  ASSERT_TRUE(shown(panel->errorText()));
+  const QString rule = u"4-8 chars, 2+ types: digits/letters/symbols"_s;
+  const QString guide = u"Trouble setting password? Generate a random password with one click"_s;
+  for (int blur = 1; blur <= 5; ++blur) {
+    panel->input()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(panel->input()->hasFocus()) << blur;
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    ASSERT_FALSE(panel->input()->hasFocus()) << blur;
+    EXPECT_EQ(fc::submitFailCount, blur);
+    EXPECT_EQ(panel->errorText()->text(), blur < 5 ? rule : guide) << blur;
+  }
+  advance(300);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(services->weakChecks, 0);
+  EXPECT_TRUE(home->isEditVIcode);
+}
+
 TEST_F(HomeFastcodeWidgetTest, WeakAnswerShowsTheWeakLineWithGenerate) {
   services->weak = true;
   openCustom();

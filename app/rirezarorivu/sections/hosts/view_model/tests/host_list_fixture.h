@@ -13,12 +13,12 @@
 #include <memory>
 #include <ostream>
 
+#include "qstring_print.h"
 #include "vn_host.h"
 #include "vn_host_mgr.h"
 
 // The stand-in fixtures bring their own.
 #ifndef VN_HOSTLIST_TEST_NO_QSTRING_PRINT
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 #endif
 
 namespace hostlist_test {

@@ -64,11 +64,15 @@ DeviceListFilterWidget::DeviceListFilterWidget(Options options, QWidget* parent)
   new vn::kit::KitHoverTooltip(_button, {.message = tip, .waitMs = 500});
 }
 
+DeviceListFilterListWidget* DeviceListFilterWidget::panel() const { return _panel; }
+
 DeviceListFilterWidget::~DeviceListFilterWidget() {
   if (_close) _close->cancel();
   if (_guard) _guard->cancel();
   if (PexaPopMenuMgr::currentMenuName() == kMenuName) PexaPopMenuMgr::removeEntry();
 }
+
+DeviceListFilterListWidget* DeviceListFilterWidget::panel() const { return _panel; }
 
 QColor DeviceListFilterWidget::glyphColor() const { return _options.filtersActive ? kActiveBlue : vn::kit::theme(this).text2; }
 

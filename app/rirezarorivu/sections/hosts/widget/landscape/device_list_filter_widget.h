@@ -43,7 +43,7 @@ class DeviceListFilterWidget final : public QWidget {
   QColor glyphColor() const;
   bool dateClicked() const { return _dateClicked; }
   // The open panel's content; none while closed.
-  DeviceListFilterListWidget* panel() const { return _panel; }
+  DeviceListFilterListWidget* panel() const;
   void openPanel();
   // New inputs from the frame's rebuild; an open panel keeps the value it edits.
   void setFilters(const DeviceListFilters& filters, bool filtersActive);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "app_localizations.h"
 #include "device_list_services.h"
 #include "device_list_style_widget_p.h"
 #include "kit/kit_theme.h"

@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app_localizations.h"
@@ -132,6 +133,30 @@ DeviceListWidget::DeviceListWidget(HostManagerVm& vm, Options options, QWidget* 
   headerRow->addWidget(_showType);
   column->addWidget(header);
 
+  // A failed load over a list kept from the last good one: the list stays usable, the line says
+  // it may be out of date and offers the reload at once.
+  _failureBar = new QWidget(_content);
+  _failureBar->setObjectName(u"loadFailureBar"_s);
+  auto* failureRow = new QHBoxLayout(_failureBar);
+  failureRow->setContentsMargins(8, 2, 8, 6);
+  failureRow->setSpacing(8);
+  const AppLocalizations& failureTexts = getLocalizations(this);
+  _failureText = new QLabel(failureTexts.loadFailedRetry(), _failureBar);
+  _failureText->setObjectName(u"loadFailureText"_s);
+  _failureRetry = new QPushButton(failureTexts.personalCreditReviewRetryBtn(), _failureBar);
+  _failureRetry->setObjectName(u"loadFailureRetry"_s);
+  _failureRetry->setFlat(true);
+  _failureRetry->setCursor(Qt::PointingHandCursor);
+  _failureRetry->setStyleSheet(u"QPushButton { border: none; padding: 0; color: #3773F5; }"_s);
+  connect(_failureRetry, &QPushButton::clicked, this, [this] {
+    if (_options.onRefresh) _options.onRefresh();
+  });
+  failureRow->addWidget(_failureText);
+  failureRow->addWidget(_failureRetry);
+  failureRow->addStretch(1);
+  _failureBar->hide();
+  column->addWidget(_failureBar);
+
   _body = new QWidget(_content);
   _body->setObjectName(u"deviceListBody"_s);
   _bodyLayout = new QVBoxLayout(_body);
@@ -172,8 +197,9 @@ void DeviceListWidget::rebuild() {
   if (_rebuilding) return;
   _rebuilding = true;
   const bool loaded = _vm.loaded;
-  _content->setVisible(loaded);
-  if (!loaded) {
+  const bool failed = _vm.loadFailed;
+  _content->setVisible(loaded || failed);
+  if (!loaded && !failed) {
     _rebuilding = false;
     return;
   }
@@ -192,6 +218,8 @@ void DeviceListWidget::rebuild() {
   if (_vm.currentPage() > 0 && pages > 0 && _vm.currentPage() > pages) _vm.setCurrentPageReadOnly(pages);
 
   const bool rows = _vm.currentGroupHostList() && !_vm.currentGroupHostList()->isEmpty();
+  _failureBar->setVisible(failed && rows);
+  if (failed && !rows) _refresh->setVisible(true);
   if (rows) {
     DeviceListStyleWidget::Options table;
     table.onTap = _options.onTap;
@@ -218,13 +246,27 @@ void DeviceListWidget::rebuild() {
     // The table goes with its highlight and tap memory; selection stays in the view model.
     delete _table;
     _table = nullptr;
+    if (_empty && _emptyIsFailure != failed) {
+      delete _empty;
+      _empty = nullptr;
+    }
     if (!_empty) {
       const AppLocalizations& texts = getLocalizations(this);
-      _empty = new PexaEmptyWidget({.type = PexaEmptyType::operation,
-                                    .text = texts.groupHostIsEmpty(),
-                                    .buttonText = texts.howToRemoteControl(),
-                                    .onTap = [] { DeviceListServices::instance().openRemoteControlHelp(); }},
-                                   _body);
+      // Nothing to keep from a last good load: the failure takes the empty state's place.
+      _empty = failed ? new PexaEmptyWidget({.type = PexaEmptyType::operation,
+                                              .text = texts.loadFailedRetry(),
+                                              .buttonText = texts.personalCreditReviewRetryBtn(),
+                                              .onTap =
+                                                  [this] {
+                                                    if (_options.onRefresh) _options.onRefresh();
+                                                  }},
+                                             _body)
+                      : new PexaEmptyWidget({.type = PexaEmptyType::operation,
+                                              .text = texts.groupHostIsEmpty(),
+                                              .buttonText = texts.howToRemoteControl(),
+                                              .onTap = [] { DeviceListServices::instance().openRemoteControlHelp(); }},
+                                             _body);
+      _emptyIsFailure = failed;
       _empty->setObjectName(u"emptyState"_s);
       _empty->setContentsMargins(0, 0, 0, kEmptyBottom);
       _bodyLayout->addWidget(_empty, 1);

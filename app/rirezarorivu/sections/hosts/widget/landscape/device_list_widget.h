@@ -19,6 +19,7 @@ class HostManagerVm;
 class PexaEmptyWidget;
 class PexaIconButton;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class VNHost;
 class VNHostMgr;
@@ -74,6 +75,10 @@ class DeviceListWidget final : public QWidget {
   DeviceListShowTypeIconWidget* showTypeButton() const { return _showType; }
   DeviceListStyleWidget* table() const { return _table; }
   PexaEmptyWidget* emptyState() const { return _empty; }
+  // The failed load's line over a kept list: its text and its retry.
+  QWidget* failureBar() const { return _failureBar; }
+  QLabel* failureText() const { return _failureText; }
+  QPushButton* failureRetry() const { return _failureRetry; }
   DeviceListPager* pager() const { return _pager; }
 
  private:
@@ -91,6 +96,10 @@ class DeviceListWidget final : public QWidget {
   QWidget* _body = nullptr;
   DeviceListStyleWidget* _table = nullptr;
   PexaEmptyWidget* _empty = nullptr;
+  bool _emptyIsFailure = false;
+  QWidget* _failureBar = nullptr;
+  QLabel* _failureText = nullptr;
+  QPushButton* _failureRetry = nullptr;
   DeviceListPager* _pager = nullptr;
   bool _rebuilding = false;
 

@@ -191,7 +191,23 @@ DeviceWidget::DeviceWidget(HostManagerVm& vm, DeviceListViewModel& devices, Grou
                                                      if (self) self->onForceRouteIn(data);
                                                    });
 
+  // A start on this page usually comes before the automatic sign-in has finished, and the page is
+  // current by then, so no route entry follows: the sign-in itself loads the list.
+  connect(&AppAccount::current(), &AppAccount::loginStateModified, this, [self](LoginState state) {
+    if (!self || state != LoginState::success) return;
+    if (!self->_vm.isDevicePage() && !self->isVisible()) return;
+    DeviceWidgetServices::instance().info(
+        u"[DeviceWidget] [accountMgrStateModify] signed in on the device page, checking whether device list data needs loading"_s);
+    startDetached(self->_loadRemoteListIfNeed());
+  });
   connect(&_vm, &HostManagerVm::changed, this, &DeviceWidget::rebuild);
+  // A page built before the sign-in (a start into the device page, signed in automatically
+  // afterwards) is already the current route, so no route entry would load it.
+  connect(&_vm, &HostManagerVm::accountReset, this, [self] {
+    if (!self || !DeviceWidgetServices::instance().isSignedIn()) return;
+    DeviceWidgetServices::instance().info(u"[DeviceWidget] [accountReset] loading the device list of the new account"_s);
+    startDetached(self->_loadRemoteListIfNeed());
+  });
   connect(&_devices, &DeviceListViewModel::changed, this, &DeviceWidget::rebuild);
   connect(&_groups, &GroupViewModel::changed, this, &DeviceWidget::rebuild);
 
@@ -390,6 +406,11 @@ void DeviceWidget::onRoutePop() { _vm.setIsDevicePage(false); }
 
 void DeviceWidget::onForceRouteIn(const QVariant& data) {
   const QPointer<DeviceWidget> self(this);
+  // The rail's device tab chosen again while it is current: a list that never loaded loads now.
+  if (DeviceWidgetServices::instance().isSignedIn()) {
+    _vm.setIsDevicePage(true);
+    startDetached(_loadRemoteListIfNeed());
+  }
   QTimer::singleShot(0, this, [self, data] {
     if (self) self->_handleRemoteDeviceSelection(data);
   });

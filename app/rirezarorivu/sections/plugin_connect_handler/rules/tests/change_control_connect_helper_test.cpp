@@ -102,7 +102,7 @@ TEST_F(ChangeControlConnectHelperTest, FromANoticeWindowTheStartTravelsToTheMain
 
 TEST_F(ChangeControlConnectHelperTest, TheMainWindowCarriesThePermissionSettingAndSkipsTheCodeForHandOvers) {
   awaitTask(ChangeControlConnectHelper::runFastcodeDesktopConnectOnMain(std::nullopt, u" 123 456 789 "_s, true,
-                                                                       QCborValue(5), u"code"_s));
+                                                                       5, u"code"_s));
   EXPECT_EQ(*services->openedArgs,
             (QCborMap{{u"isChangeControlConnect"_s, true}, {u"changeControlPermissionSetting"_s, 5}}));
   EXPECT_EQ(services->openedCode, std::nullopt);

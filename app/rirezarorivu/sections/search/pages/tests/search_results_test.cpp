@@ -1,9 +1,12 @@
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 #include "group_view_model.h"
 #include "host_manager_vm.h"
+#include "l10n.h"
 #include "result_all_page.h"
 #include "search_pages_fixture.h"
 #include "search_tab_widget.h"
@@ -152,6 +155,61 @@ TEST_F(SearchResultsTest, ViewAllShowsEveryHitAndTheConnectButtonOnlyOnTheHighli
   EXPECT_EQ(opened.first().type, PluginType::desktop);
   EXPECT_EQ(singlePointChecks, 1);
   EXPECT_TRUE(events.contains(u"顶部搜索|设备搜索结果_远程桌面|"_s));
+}
+
+// Each key typed on shows the new search's rows as a page made for them would: the first row
+// highlighted, the list at its top, every row's text and marking those of the new hits, whether
+// the rows are refilled in place or made anew for a different number of rows.
+TEST_F(SearchResultsTest, TypingOnShowsEachSearchAsAFreshPage) {
+  labHosts(14);
+  openPanel();
+  typeInField(u"la"_s);
+  ResultAllPage* page = allPage();
+  ASSERT_NE(page, nullptr);
+  release(Qt::Key_Down);
+  release(Qt::Key_Down);
+  ASSERT_EQ(page->location(), (HoverLocationModel{0, 2}));
+
+  auto check = [&](const QString& keyword) {
+    ResultAllPage* shown = allPage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->location(), (HoverLocationModel{0, 0})) << keyword.toStdString();
+    EXPECT_EQ(shown->scrollTarget(), 0);
+    EXPECT_EQ(shown->scrollArea()->verticalScrollBar()->value(), 0);
+    const auto& rows = provider->pageModels().first().tabs.first().sections->first()->shownHosts;
+    ASSERT_EQ(shown->honverModel(), rows.first());
+    for (int r = 0; r < rows.size(); ++r) {
+      QWidget* row = shown->rowWidget(0, r);
+      ASSERT_NE(row, nullptr) << r;
+      EXPECT_EQ(rows.at(r)->isHover, r == 0) << r;
+      auto* text = row->findChild<TextHighlight*>();
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->options().hit, rows.at(r)) << r;
+      EXPECT_EQ(text->options().keyword, keyword) << r;
+      EXPECT_EQ(text->plainText(), rows.at(r)->title) << r;
+      int marked = 0;
+      for (const auto& span : TextHighlight::buildSpans(text->options(), l10n())) {
+        if (span.kind != HighlightSpanKind::marked) continue;
+        ++marked;
+        EXPECT_EQ(span.text.toLower(), keyword) << r;
+      }
+      EXPECT_EQ(marked, 1) << r;
+    }
+    EXPECT_EQ(shown->rowWidget(0, static_cast<int>(rows.size())), nullptr);
+  };
+  // Keys typed on, as the user goes: no emptying of the field in between.
+  QLineEdit* edit = panel->field()->lineEdit();
+  auto typeOn = [&](const QString& keys) {
+    QTest::keyClicks(edit, keys);
+    settle();
+  };
+  typeOn(u"b"_s);
+  check(u"lab"_s);
+  typeOn(u" 1"_s);  // four rows: Lab 10 to Lab 13
+  check(u"lab 1"_s);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  typeOn(u"0"_s);  // ten rows again: Lab 00 to Lab 09
+  check(u"lab 0"_s);
 }
 
 }  // namespace

@@ -145,6 +145,11 @@ TextHighlight::TextHighlight(Options options, QWidget* parent) : QWidget(parent)
 
 TextHighlight::~TextHighlight() = default;
 
+void TextHighlight::setOptions(Options options) {
+  _options = std::move(options);
+  rebuild();
+}
+
 QString TextHighlight::plainText() const {
   QString text;
   for (const HighlightSpan& span : _spans) text += span.text;

@@ -56,6 +56,8 @@ class TextHighlight final : public QWidget {
   static QString getHitTypeString(SearchHitType type, const AppLocalizations& texts);
 
   const Options& options() const { return _options; }
+  // Shows another hit (or the same one in another state) in place.
+  void setOptions(Options options);
   PexaRichText* richText() const { return _text; }
   // All runs joined: what the row reads.
   QString plainText() const;

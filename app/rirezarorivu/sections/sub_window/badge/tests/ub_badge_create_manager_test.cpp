@@ -2,6 +2,9 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QUuid>
+#include <QtCore/QCborMap>
+
+#include <utility>
 
 #include "await_task.h"
 #include "cbor_frame.h"
@@ -179,6 +182,16 @@ TEST_F(BadgeCreateManagerTest, KindsWriteTheirOwnStartKeys) {
       UBBadgeCreateManager::startData(u"k"_s, UBRootType::badgeChangeControlRequest, args, 1, u"zh"_s);
   EXPECT_EQ(request.value(u"peerName"_s).toString(), QString());  // null becomes ""
   EXPECT_EQ(request.value(u"permission_setting"_s).toInteger(), 0);
+  // The invitation's integer reaches the request window as it is; a map grants nothing.
+  for (const auto& [given, expected] : {std::pair{QCborValue(14), QCborValue(14)},
+                                        std::pair{QCborValue(QCborMap{{u"control"_s, true}}), QCborValue(0)}}) {
+    QCborMap withSetting = args;
+    withSetting.insert(u"changeControlPermissionSetting"_s, given);
+    EXPECT_EQ(UBBadgeCreateManager::startData(u"k"_s, UBRootType::badgeChangeControlRequest, withSetting, 1,
+                                              u"zh"_s)
+                  .value(u"permission_setting"_s),
+              expected);
+  }
   EXPECT_EQ(request.value(u"password"_s).toString(), u"246810"_s);
   const QCborMap user = UBBadgeCreateManager::startData(u"k"_s, UBRootType::willConnectByWinUser,
                                                         args, 1, u"zh"_s);

@@ -28,7 +28,7 @@ class RecordingStoreServices final : public SubWindowStoreServices {
   QStringList calls;
   std::optional<QString> account;
   std::optional<QString> api;
-  std::optional<QCborMap> permission;
+  std::optional<int> permission;
   std::optional<QString> accountName() override { return account; }
   std::optional<QString> clientApi() override { return api; }
   qint64 getRetryCount(const QString& fastCode) override {
@@ -44,15 +44,15 @@ class RecordingStoreServices final : public SubWindowStoreServices {
     calls << u"refreshCode:"_s + fastcode;
     return u"code-2"_s;
   }
-  std::optional<QCborMap> takeChangeControlPermission() override {
+  std::optional<int> takeChangeControlPermission() override {
     calls << u"takePermission"_s;
     return std::exchange(permission, std::nullopt);
   }
   void runFastcodeDesktopConnectOnMain(const QString&, const QString& fastCode, bool isChange,
-                                       const std::optional<QCborMap>& setting,
+                                       std::optional<int> setting,
                                        const QString& visitCode) override {
     calls << u"handOver:"_s + fastCode + u':' + visitCode + u':' + (isChange ? u"1"_s : u"0"_s) +
-                 u':' + (setting ? u"setting"_s : u"none"_s);
+                 u':' + (setting ? QString::number(*setting) : u"none"_s);
   }
   void runCancelChangeControlOnMain(const QString& remoteId) override { calls << u"cancel:"_s + remoteId; }
 };
@@ -223,14 +223,14 @@ TEST_F(SubWindowStoreTest, ChangeOfControllerCodeIsAskedOnlyForAPartnerId) {
 
 TEST_F(SubWindowStoreTest, HandOverTakesThePendingPermissionEvenWithoutAFastCode) {
   becomeMainWindow();
-  services->permission = QCborMap{{u"keyboard"_s, true}};
+  services->permission = 6;
   local(u"changeControlOpenFastcodeDesktop"_s, {{u"visitCode"_s, u"v"_s}});
   EXPECT_EQ(services->calls, QStringList{u"takePermission"_s});
   EXPECT_TRUE(log.contains(u"[subwindow_store] [_runMethodChangeControlOpenFastcodeDesktop] fastCode is empty"_s));
-  services->permission = QCborMap{{u"keyboard"_s, true}};
+  services->permission = 14;
   local(u"changeControlOpenFastcodeDesktop"_s, {{u"fastCode"_s, u"123"_s}, {u"visitCode"_s, u"v"_s},
                                                {u"isChangeControlConnect"_s, u"true"_s}});
-  EXPECT_EQ(services->calls.last(), u"handOver:123:v:1:setting"_s);
+  EXPECT_EQ(services->calls.last(), u"handOver:123:v:1:14"_s);
   local(u"cancelChangeControlRequest"_s, {{u"remoteId"_s, QString()}});
   EXPECT_TRUE(log.contains(u"[subwindow_store] [_runMethodCancelChangeControlRequest] peerRemoteKey is empty"_s));
   local(u"cancelChangeControlRequest"_s, {{u"remoteId"_s, u"R"_s}});

@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <cstdio>
 
@@ -29,6 +30,8 @@
 #include "group_view_model.h"
 #include "host_manager_vm.h"
 #include "hover/pexa_icon_button.h"
+#include "kit/kit_text.h"
+#include "stack_page/pexa_empty_widget.h"
 #include "localization_scope.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
@@ -92,13 +95,17 @@ int main(int argc, char** argv) {
   VNHostMgr mgr;
   GroupViewModel groups(mgr);
   HostManagerVm vm(mgr, groups, [](const QString&, const QString&) {});
-  const HostList hosts = sceneHosts();
+  // "failedKept": a reload failed over the list of the last good load; "failedEmpty": the first
+  // load failed, nothing to keep.
+  const bool failed = state.startsWith(u"failed"_s);
+  const HostList hosts = state == u"failedEmpty"_s ? HostList() : sceneHosts();
   GroupItemModel item;
   item.groupItemType = GroupItemType::all;
   item.hostList = hosts;
   vm.setCurrentGroupItem(item);
   vm.setCurrentGroupHostList(hosts);
-  vm.loaded = true;
+  vm.loaded = !failed;
+  vm.loadFailed = failed;
   if (state == u"filter"_s) {
     DeviceListFilters online;
     online.isOnline = true;
@@ -141,6 +148,14 @@ int main(int argc, char** argv) {
     header.insert(u"columns"_s, areaOf(frame->columnButton(), &window));
     header.insert(u"showType"_s, areaOf(frame->showTypeButton(), &window));
     report.insert(u"header"_s, header);
+    report.insert(u"failureBar"_s, areaOf(frame->failureBar(), &window));
+    report.insert(u"failureText"_s, areaOf(frame->failureText(), &window, frame->failureText()->text()));
+    report.insert(u"failureRetry"_s, areaOf(frame->failureRetry(), &window, frame->failureRetry()->text()));
+    if (PexaEmptyWidget* empty = frame->emptyState()) {
+      auto* message = qobject_cast<vn::kit::KitText*>(empty->message());
+      report.insert(u"emptyMessage"_s, areaOf(empty->message(), &window, message ? message->options().text : QString()));
+      if (empty->button()) report.insert(u"emptyButton"_s, areaOf(empty->button(), &window));
+    }
     QJsonArray titles;
     QJsonArray names;
     if (DeviceListStyleWidget* table = frame->table()) {

@@ -113,6 +113,61 @@ TEST_P(DeviceListScreenTest, TheTableShowsItsHeaderRowsAndPagerAndThePopUpItsCon
   }
 }
 
+// A failed load photographed: over a kept list, the list under the failure line with its blue
+// retry; with nothing kept, the failure and its retry in the list's place, never a blank frame.
+class DeviceListFailureScreenTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  vn::test::VirtualDisplay display;
+};
+
+TEST_P(DeviceListFailureScreenTest, AFailedLoadShowsTheFailureWithItsRetry) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString state = QString::fromLatin1(GetParam());
+  const vn::test::SceneShot shot = vn::test::photographScene(
+      display, QStringLiteral(VN_DEVICE_LIST_SCENE_PATH), "VN_DEVICE_LIST_STATE", state, u"vn-device-list-scene"_s,
+      [](const QImage& picture) { return countPixels(picture, ink) > 300; }, u"DeviceListScreenTest_"_s + state);
+  ASSERT_FALSE(shot.picture.isNull());
+  const QRect window(QPoint(0, 0), shot.picture.size());
+  const QJsonObject& report = shot.report;
+  const QJsonObject title = report.value(u"header"_s).toObject().value(u"title"_s).toObject();
+  EXPECT_EQ(title.value(u"text"_s).toString(), u"All Devices"_s);
+  EXPECT_GT(countPixels(shot.picture, ink, rectFromReport(title)), 20) << "the header is drawn";
+  const QJsonObject refresh = report.value(u"header"_s).toObject().value(u"refresh"_s).toObject();
+  EXPECT_TRUE(refresh.value(u"visible"_s).toBool());
+
+  if (state == u"failedKept"_s) {
+    const QJsonObject text = report.value(u"failureText"_s).toObject();
+    const QJsonObject retry = report.value(u"failureRetry"_s).toObject();
+    ASSERT_TRUE(text.value(u"visible"_s).toBool());
+    ASSERT_TRUE(retry.value(u"visible"_s).toBool());
+    EXPECT_EQ(text.value(u"text"_s).toString(), u"Load failed, retry later"_s);
+    EXPECT_EQ(retry.value(u"text"_s).toString(), u"Retry"_s);
+    const QRect textBox = rectFromReport(text);
+    const QRect retryBox = rectFromReport(retry);
+    EXPECT_TRUE(window.contains(textBox) && window.contains(retryBox)) << "the line is cut";
+    EXPECT_GT(countPixels(shot.picture, ink, textBox), 30) << "the failure text is drawn";
+    EXPECT_GT(countPixels(shot.picture, blue, retryBox), 15) << "the retry is a blue link";
+    EXPECT_LT(textBox.bottom(), rectFromReport(report.value(u"table"_s).toObject()).top() + 1)
+        << "the line stands above the kept rows";
+    const QJsonArray names = report.value(u"names"_s).toArray();
+    ASSERT_GE(names.size(), 10) << "the kept list is still shown";
+    EXPECT_GT(countPixels(shot.picture, ink, rectFromReport(names.first().toObject())), 10);
+  } else {
+    EXPECT_FALSE(report.value(u"failureBar"_s).toObject().value(u"visible"_s).toBool());
+    const QJsonObject message = report.value(u"emptyMessage"_s).toObject();
+    ASSERT_TRUE(message.value(u"visible"_s).toBool());
+    EXPECT_EQ(message.value(u"text"_s).toString(), u"Load failed, retry later"_s);
+    const QRect messageBox = rectFromReport(message);
+    EXPECT_TRUE(window.contains(messageBox));
+    EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qGray(p) < 200; }, messageBox), 30);
+    const QRect button = rectFromReport(report.value(u"emptyButton"_s).toObject());
+    EXPECT_TRUE(window.contains(button));
+    EXPECT_GT(countPixels(shot.picture, blue, button), 15) << "the retry is drawn";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DeviceListFailureScreenTest, ::testing::Values("failedKept", "failedEmpty"));
+
 INSTANTIATE_TEST_SUITE_P(States, DeviceListScreenTest,
                          ::testing::Values("table", "filter", "columns", "pagesize", "compact"));
 

@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include "device_list_filter_list_widget.h"
 #include "device_list_filter_widget.h"
@@ -18,6 +19,10 @@
 #include "host_manager_vm.h"
 #include "hover/pexa_icon_button.h"
 #include "input/pexa_input.h"
+#include "kit/kit_text.h"
+#include "manual_time_source.h"
+#include "stack_page/pexa_empty_widget.h"
+#include "wait_until.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
 #include "pop_menu/pexa_pop_menu_mgr.h"
@@ -117,6 +122,82 @@ TEST_F(DeviceListStandinTest, ThreeHundredLoadedHostsArePagedTypedToAPageResized
   EXPECT_EQ(vm.showHostList().size(), online);
   EXPECT_EQ(pager->pageCountLabel()->text(), u"/  "_s + QString::number((online - 1) / 200 + 1));
   for (const auto& host : vm.currentPageRemotes()) EXPECT_TRUE(host->isOnline());
+}
+
+// A reload against a back end that answers 503 keeps the list of the last good load on screen
+// under the failure line with its retry, and reloads by itself until the back end answers again;
+// a first load that fails shows the failure in place of the list, with the same retry.
+TEST_F(DeviceListStandinTest, AFailedReloadKeepsTheListShowsTheFailureAndReloadsByItself) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::installTimeSource(clock);
+  generate(30, 2);
+  services->unattended = false;
+  int refreshes = 0;
+  DeviceListWidget::Options options;
+  options.columns = {DeviceColumnType::name};
+  options.title = u"All Devices"_s;
+  options.onRefresh = [this, &refreshes] {
+    ++refreshes;
+    // As the device page does: the reload, then the groups from the cache it filled.
+    [](HostManagerVm* model) -> QCoro::Task<> {
+      co_await model->refreshDeviceList(nullptr, true, false);
+      model->updateGroupListData();
+    }(&vm);
+  };
+
+  // The first load fails: nothing to keep, the failure stands in the list's place.
+  answer(u"GET"_s, u"/remotes"_s, 503, QJsonObject(), 1);
+  frame = std::make_unique<DeviceListWidget>(vm, options, &root);
+  frame->resize(1100, 760);
+  frame->show();
+  awaitTask(vm.refreshDeviceList(nullptr, false));
+  settle(50);
+  EXPECT_TRUE(vm.loadFailed);
+  ASSERT_TRUE(frame->content()->isVisible()) << "a failed load is not a blank frame";
+  ASSERT_NE(frame->emptyState(), nullptr);
+  EXPECT_TRUE(frame->emptyState()->isVisible());
+  auto* message = qobject_cast<vn::kit::KitText*>(frame->emptyState()->message());
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->options().text, u"Load failed, retry later"_s);
+  QTest::mouseClick(frame->emptyState()->button(), Qt::LeftButton);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return vm.loaded; }));
+  EXPECT_EQ(refreshes, 1);
+  settle(50);
+  ASSERT_NE(frame->table(), nullptr);
+  EXPECT_FALSE(frame->failureBar()->isVisible());
+  EXPECT_EQ(vm.currentGroupHostList()->size(), 30);
+
+  // A reload fails twice: the 30 hosts stay on screen under the failure line.
+  answer(u"GET"_s, u"/remotes"_s, 503, QJsonObject(), 2);
+  awaitTask(vm.refreshDeviceList(nullptr, true, false));
+  settle(50);
+  EXPECT_TRUE(vm.loadFailed);
+  ASSERT_NE(frame->table(), nullptr);
+  EXPECT_EQ(vm.currentGroupHostList()->size(), 30);
+  EXPECT_EQ(mgr.remoteHosts().size(), 30);
+  ASSERT_TRUE(frame->failureBar()->isVisible());
+  EXPECT_EQ(frame->failureText()->text(), u"Load failed, retry later"_s);
+  EXPECT_EQ(frame->failureRetry()->text(), u"Retry"_s);
+
+  // The first reload by itself, after five seconds, meets the second 503; the next, ten seconds
+  // later, finds the back end answering.
+  const qsizetype before = callsTo(u"/remotes"_s).size();
+  clock->advance(HostManagerVm::kFirstRetryMs);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return callsTo(u"/remotes"_s).size() == before + 1 && !vm.refreshing; }));
+  EXPECT_TRUE(vm.loadFailed);
+  clock->advance(HostManagerVm::kFirstRetryMs);
+  settle(50);
+  EXPECT_EQ(callsTo(u"/remotes"_s).size(), before + 1) << "the second wait is twice the first";
+  clock->advance(HostManagerVm::kFirstRetryMs);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return vm.loaded; }));
+  settle(50);
+  EXPECT_FALSE(vm.loadFailed);
+  EXPECT_FALSE(frame->failureBar()->isVisible());
+  EXPECT_EQ(vm.currentGroupHostList()->size(), 30);
+  clock->advance(HostManagerVm::kLastRetryMs);
+  settle(50);
+  EXPECT_EQ(callsTo(u"/remotes"_s).size(), before + 2) << "no reload after a good one";
+  vn::toolkit::installTimeSource(nullptr);
 }
 
 }  // namespace

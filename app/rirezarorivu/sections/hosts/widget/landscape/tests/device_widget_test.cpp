@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app_account.h"
 #include "device_list_services_recorder.h"
 #include "device_list_view_model.h"
 #include "device_list_widget.h"
@@ -20,6 +21,7 @@
 #include "group_list_widget.h"
 #include "group_view_model.h"
 #include "host_list_fixture.h"
+#include "host_list_services.h"
 #include "host_manager_vm.h"
 #include "hover/pexa_icon_button.h"
 #include "kit_test_support.h"
@@ -29,6 +31,7 @@
 #include "vn_host_group.h"
 #include "stretch_layout_divider_line.h"
 #include "vn_host_mgr.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,7 +40,7 @@ namespace {
 
 class PageServices final : public DeviceWidgetServices {
  public:
-  bool isSignedIn() override { return false; }
+  bool isSignedIn() override { return signedIn; }
   QCoro::Task<bool> hostListShowGroup() override { co_return showGroup; }
   QCoro::Task<std::optional<double>> hostListGroupNavWidth() override {
     std::optional<double> copy = width;
@@ -51,6 +54,7 @@ class PageServices final : public DeviceWidgetServices {
   void info(const QString& line) override { lines << line; }
   bool advertMessage() override { return adverts; }
 
+  bool signedIn = false;
   bool showGroup = true;
   std::optional<double> width;
   std::optional<double> stored;
@@ -257,6 +261,22 @@ TEST_F(DeviceWidgetTest, RouteRequestsForThisPcUnknownHostsAndOtherHosts) {
   EXPECT_TRUE(page->messages.isEmpty()) << "data that is no map is ignored";
 }
 
+// A page on screen when the account changes (built signed out at a start into the device page,
+// then signed in automatically) loads the new account's list; a sign-out's reset loads nothing.
+TEST_F(DeviceWidgetTest, AnAccountResetLoadsTheListAgainOnlyWhenSignedIn) {
+  make();
+  const QString loading = u"[DeviceWidget] [accountReset] loading the device list of the new account"_s;
+  vm.resetInitFlag();
+  settle();
+  EXPECT_FALSE(page->lines.contains(loading));
+  EXPECT_FALSE(vm.refreshing);
+  page->signedIn = true;
+  vm.resetInitFlag();
+  EXPECT_TRUE(page->lines.contains(loading));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return vm.refreshing || vm.loaded; }, 5000))
+      << "no load of the new account's list started";
+}
+
 TEST_F(DeviceWidgetTest, EnteringTheRouteLogsTheGroupKindAndPicksTheAskedEntry) {
   make();
   widget->onRouteIn(QVariant());
@@ -313,6 +333,65 @@ TEST_F(DeviceWidgetTest, ColumnsFromTheStoredChoice) {
   settle();
   EXPECT_EQ(vm.columnTypeList(), (QList<DeviceColumnType>{DeviceColumnType::name, DeviceColumnType::memo,
                                                          DeviceColumnType::operate}));
+}
+
+// The account the page follows; signing in notifies as the account manager does.
+class SigningAccount final : public AppAccount {
+ public:
+  LoginState loginState() const override { return state; }
+  bool isLoginSuccessState() const override { return state == LoginState::success; }
+  void signIn() {
+    state = LoginState::success;
+    Q_EMIT loginStateModified(state);
+    Q_EMIT changed();
+  }
+  LoginState state = LoginState::logout;
+};
+
+// Counts the loads the page starts (each shows the loading overlay).
+class CountingLoads final : public HostListServices {
+ public:
+  void showLoading(QWidget*) override { ++loads; }
+  void dismissLoading() override {}
+  int loads = 0;
+};
+
+// A start of a signed-in user who quit on this page: the page is current before the automatic
+// sign-in ends, so no route entry comes. The sign-in loads the list; so does the device tab chosen
+// again while it is current. Neither loads a list that is already there.
+TEST_F(DeviceWidgetTest, ASignInOnThePageAndTheTabChosenAgainLoadAListThatNeverLoaded) {
+  SigningAccount account;
+  AppAccount::install(&account);
+  auto loads = std::make_shared<CountingLoads>();
+  HostListServices::install(loads);
+  vm.loaded = false;
+  make();
+  settle();
+  EXPECT_EQ(loads->loads, 0) << "signed out: nothing to load yet";
+
+  page->signedIn = true;
+  account.signIn();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return loads->loads == 1; }));
+  EXPECT_TRUE(page->lines.join(u'\n').contains(u"signed in on the device page"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !vm.refreshing; }, 20000));
+
+  // Still not loaded (no back end here): choosing the current tab again asks once more. The
+  // failure's own reload is put out of the way.
+  vm.loaded = false;
+  vm.loadFailed = false;
+  widget->onForceRouteIn(QVariant());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return loads->loads == 2; }));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !vm.refreshing; }, 20000));
+  vm.loaded = true;
+  vm.loadFailed = false;
+  widget->onForceRouteIn(QVariant());
+  account.signIn();
+  settle();
+  EXPECT_EQ(loads->loads, 2) << "a loaded list is not loaded again";
+
+  widget.reset();
+  HostListServices::install(nullptr);
+  AppAccount::install(nullptr);
 }
 
 }  // namespace
