@@ -7,6 +7,7 @@
 #include "auth_verification_page.h"
 #include "channel_mgr_utils.h"
 #include "host_manager_vm.h"
+#include "host_utils.h"
 #include "lock_app_mgr.h"
 #include "login_services.h"
 #include "pexa_normal_page.h"
@@ -93,6 +94,11 @@ void installAccountFeatureServices() {
     // The flag the binding dialog reads; a failed ask leaves it as it was.
     const bool answered = co_await VNWechatMgr::share().getWxHasBindByApptype();
     Q_UNUSED(answered);
+  };
+  // A network fault closes the host panels of the device page and its about panel.
+  AccountServices::hooks().closeHostPanels = [] {
+    HostUtils::hostDetailExpand();
+    if (auto* hosts = ProviderScope::maybeRead<HostManagerVm>()) hosts->setShowAboutPopup(false);
   };
 }
 

@@ -8,6 +8,7 @@
 #include "global.h"
 #include "host_store_manager.h"
 #include "host_store_manager_services.h"
+#include "pexa_normal_page.h"
 #include "pexa_router.h"
 #include "plug_upgrade_helper.h"
 #include "provider_scope.h"
@@ -54,14 +55,19 @@ QString signedInAccountName() {
 
 }  // namespace
 
+QCoro::Task<bool> pushFeedbackPage(QWidget* context) {
+  // Not opaque: the main window stays visible under the page's card.
+  auto page = std::make_shared<PexaNormalPage>([](QWidget* parent) -> QWidget* { return new FeedbackPage(parent); },
+                                               u"/feedback"_s, /*opaque=*/false);
+  QCoro::Task<QVariant> pushing = PexaRouter::push(context, page);
+  const QVariant result = co_await std::move(pushing);
+  co_return result.typeId() == QMetaType::Bool && result.toBool();
+}
+
 void installVersionSwitchServices() {
   RouterRegister::setComponent(u"/feedback"_s, [](QWidget* parent, const QVariant&) { return new FeedbackPage(parent); });
   TopBarServices& bar = TopBarServices::hooks();
-  bar.pushFeedbackPage = [](QWidget* context) -> QCoro::Task<bool> {
-    auto pushing = PexaRouter::pushNamed(context, u"/feedback"_s);
-    const QVariant result = co_await std::move(pushing);
-    co_return result.typeId() == QMetaType::Bool && result.toBool();
-  };
+  bar.pushFeedbackPage = &pushFeedbackPage;
   bar.showSwitchVersionDownload = [](QWidget* context) {
     QCoro::Task<> shown = SwitchVersionDownloadWidget::show(context, ProviderScope::maybeRead<SwitchVersionViewModel>());
     Q_UNUSED(shown)

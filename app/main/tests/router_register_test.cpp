@@ -1,3 +1,4 @@
+#include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
 #include <QtWidgets/QLabel>
 
@@ -5,13 +6,18 @@
 
 #include "app_page_config.h"
 #include "auth_verification_page.h"
+#include "feedback_page.h"
 #include "launch_page.h"
 #include "pc_login_page.h"
+#include "pexa_normal_page.h"
 #include "pexa_router_delegate.h"
+#include "pexa_theme.h"
 #include "pexa_router_view.h"
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
 #include "router_register.h"
+#include "theme_utils.h"
+#include "version_switch_startup.h"
 #include "vn_unknown_page.h"
 #include "wait_until.h"
 
@@ -125,6 +131,39 @@ TEST_F(RouterRegisterTest, TheCreditResultNeedsAMapOfTexts) {
   show(u"/creditQrResult"_s, QVariantMap{{u"status"_s, 1}});
   vn::test::waitUntil([&] { return built == 1; }, 2000);
   EXPECT_EQ(built, 1);
+}
+
+// The classic switch pushes the feedback page over the main window, which stays visible below.
+TEST_F(RouterRegisterTest, TheFeedbackPageLeavesThePageBelowItShown) {
+  // As the start-up registers it, so the named route is there too.
+  RouterRegister::setComponent(u"/feedback"_s, [](QWidget* parent, const QVariant&) { return new FeedbackPage(parent); });
+  window = std::make_unique<QWidget>();
+  new PexaTheme(window.get(), ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), PexaThemeMode::light, true);
+  QPointer<QLabel> below;
+  auto root = std::make_shared<PexaMaterialPage>(
+      [&below](QWidget* parent) {
+        below = new QLabel(u"root"_s, parent);
+        return below.data();
+      },
+      u"/root"_s);
+  delegate = std::make_unique<PexaRouterDelegate>(QList<PexaPagePtr>{root}, u"rootDelegate"_s);
+  delegate->build(window.get())->resize(600, 400);
+  window->resize(600, 400);
+  window->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(below);
+  QCoro::Task<bool> pushed = vn::app::pushFeedbackPage(below);
+  Q_UNUSED(pushed);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return topName() == u"/feedback"_s; }, 2000));
+  QCoreApplication::processEvents();
+  auto* feedback = window->findChild<FeedbackPage*>();
+  ASSERT_NE(feedback, nullptr);
+  EXPECT_TRUE(feedback->isVisible());
+  ASSERT_TRUE(below);
+  EXPECT_TRUE(below->isVisible()) << "the main window's page is not hidden under the feedback page";
+  auto* top = dynamic_cast<PexaNormalPage*>(delegate->getPages().last().get());
+  ASSERT_NE(top, nullptr);
+  EXPECT_FALSE(top->opaque());
 }
 
 TEST_F(RouterRegisterTest, TheDeviceGrantPassesOnlyAnInteger) {

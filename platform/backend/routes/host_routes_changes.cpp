@@ -227,7 +227,7 @@ StandinAnswer addGroup(SeedAccountData& data, const StandinRouteCall& call) {
                       {u"bg_color"_s, u""_s},
                       {u"parent_id"_s, parentId},
                       {u"path"_s, parentId.isEmpty() ? tagId : parentId + u'/' + tagId},
-                      {u"depth"_s, parentId.isEmpty() ? 1 : 2},
+                      {u"depth"_s, parentId.isEmpty() ? 1 : data.groups.at(groupIndex(data, parentId)).value(u"depth"_s).toInt(1) + 1},
                       {u"tag_type"_s, 0},
                       {u"has_grant_action"_s, false}});
   recomputeGroupMembers(data);

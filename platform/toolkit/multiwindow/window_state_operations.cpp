@@ -60,10 +60,15 @@ void applyFullScreen(QWidget& window, bool on) {
     QScreen* screen = currentScreenOf(window);
     window.showFullScreen();
     // Without a window manager nothing acts on the full-screen state, so the window takes the
-    // screen's geometry and announces the state itself.
-    if (screen != nullptr) window.setGeometry(screen->geometry());
-    x11::markFullScreen(window, true);
+    // screen's geometry and announces the state itself. A window manager places a full-screen
+    // window itself and takes a geometry asked of it afterwards as leaving the state.
+    if (!x11::windowManagerRunning()) {
+      if (screen != nullptr) window.setGeometry(screen->geometry());
+      x11::markFullScreen(window, true);
+    }
   } else {
+    // Leaving a state the window is not in must not undo the maximise that followed leaving it.
+    if (!inFullScreen && !window.isFullScreen()) return;
     window.setProperty(kInFullScreen, false);
     window.showNormal();
     const QRect normal = window.property(kNormalGeometry).toRect();

@@ -7,7 +7,6 @@
 #include "top_bar_services.h"
 #include "vn_usage_stats.h"
 #include "vn_logger.h"
-#include "vn_usage_stats.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "checkbox_focus_ring_p.h"
 #include "kit/kit_interaction.h"
 #include "kit/kit_paint.h"
 #include "kit/kit_theme.h"
 
+using vn::kit::CheckboxFocusRing;
 using vn::kit::KitInteraction;
 
 namespace {
@@ -19,9 +21,6 @@ constexpr double kCheckBox = 14;
 constexpr double kBoxRadius = 2;
 constexpr double kLabelGap = 4;
 constexpr double kFrameRadius = 4;
-// The focus ring lies outside the row; a widget cannot paint outside itself, so the row keeps one
-// pixel around its content for it.
-constexpr int kRing = 1;
 
 }  // namespace
 
@@ -39,10 +38,17 @@ PexaCheckbox::PexaCheckbox(Options options, QWidget* parent) : QWidget(parent), 
   _interaction->onTap = [this] {
     if (_options.onChanged) _options.onChanged();
   };
+  connect(_interaction, &KitInteraction::changed, this, &PexaCheckbox::showRing);
   apply();
 }
 
-PexaCheckbox::~PexaCheckbox() = default;
+PexaCheckbox::~PexaCheckbox() { delete _ring; }
+
+void PexaCheckbox::showRing() {
+  const bool shown = showsFocusRing() && parentWidget() != nullptr;
+  if (shown && _ring == nullptr) _ring = new CheckboxFocusRing(this, kFrameRadius);
+  if (_ring != nullptr) _ring->setShown(shown, vn::kit::theme(this).primary);
+}
 
 void PexaCheckbox::setOptions(Options options) {
   if (_options.label != nullptr && _options.label != options.label) delete _options.label;
@@ -102,14 +108,14 @@ QSize PexaCheckbox::sizeHint() const {
   const int labelWidth = label != nullptr ? label->sizeHint().expandedTo(label->minimumSize()).width() : 0;
   const int width = int(std::ceil(boxAreaWidth())) + labelWidth;
   const int height = std::max(int(std::ceil(boxAreaHeight())), labelHeight(labelWidth));
-  return {width + 2 * kRing, height + 2 * kRing};
+  return {width, height};
 }
 
 bool PexaCheckbox::hasHeightForWidth() const { return labelWidget() != nullptr; }
 
 int PexaCheckbox::heightForWidth(int width) const {
-  const int labelWidth = width - 2 * kRing - int(std::ceil(boxAreaWidth()));
-  return std::max(int(std::ceil(boxAreaHeight())), labelHeight(labelWidth)) + 2 * kRing;
+  const int labelWidth = width - int(std::ceil(boxAreaWidth()));
+  return std::max(int(std::ceil(boxAreaHeight())), labelHeight(labelWidth));
 }
 
 namespace {
@@ -123,7 +129,7 @@ double alignedTop(Qt::Alignment alignment, double rowTop, double rowHeight, doub
 }  // namespace
 
 QRectF PexaCheckbox::boxRect() const {
-  const QRectF row = QRectF(rect()).adjusted(kRing, kRing, -kRing, -kRing);
+  const QRectF row = QRectF(rect());
   const double top = alignedTop(_options.crossAxisAlignment, row.top(), row.height(), boxAreaHeight());
   return QRectF(row.left(), top + _options.boxTop, kCheckBox, kCheckBox);
 }
@@ -131,7 +137,7 @@ QRectF PexaCheckbox::boxRect() const {
 void PexaCheckbox::placeLabel() {
   QWidget* label = labelWidget();
   if (label == nullptr) return;
-  const QRect row = rect().adjusted(kRing, kRing, -kRing, -kRing);
+  const QRect row = rect();
   const int left = row.left() + int(std::ceil(boxAreaWidth()));
   const int width = std::max(0, row.right() + 1 - left);
   const int height = std::min(row.height(), labelHeight(width));
@@ -145,7 +151,10 @@ void PexaCheckbox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing, true);
   const PexaThemeExtension& theme = vn::kit::theme(this);
-  if (showsFocusRing()) vn::kit::strokeRoundedRect(painter, rect(), kFrameRadius, theme.primary, kRing);
+  // A checkbox that is a window of its own has no parent to hold the ring: it goes over the body.
+  if (showsFocusRing() && parentWidget() == nullptr) {
+    vn::kit::strokeRoundedRect(painter, rect(), kFrameRadius, theme.primary, CheckboxFocusRing::kWidth);
+  }
   const QRectF box = boxRect();
   if (_options.disabled) {
     vn::kit::fillRoundedRect(painter, box, kBoxRadius, _options.disabledFillColor);

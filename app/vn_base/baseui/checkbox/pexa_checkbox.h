@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
@@ -9,6 +10,7 @@
 class QLabel;
 
 namespace vn::kit {
+class CheckboxFocusRing;
 class KitInteraction;
 }
 
@@ -44,7 +46,7 @@ class PexaCheckbox final : public QWidget {
   void setOptions(Options options);
 
   bool isHovered() const;
-  // Focused and the focus came with Tab: the ring shows.
+  // Focused and the focus came with Tab: the ring shows, one pixel outside the checkbox.
   bool showsFocusRing() const;
   // The 14 by 14 box, in the checkbox's coordinates.
   QRectF boxRect() const;
@@ -66,10 +68,12 @@ class PexaCheckbox final : public QWidget {
   double boxAreaHeight() const;
   int labelHeight(int width) const;
   void placeLabel();
+  void showRing();
 
   Options _options;
   QLabel* _textLabel = nullptr;
   vn::kit::KitInteraction* _interaction = nullptr;
+  QPointer<vn::kit::CheckboxFocusRing> _ring;
 
   Q_DISABLE_COPY_MOVE(PexaCheckbox)
 };

@@ -4,7 +4,9 @@
 #include <QtGui/QPainter>
 
 ResponseBgColorWidget::ResponseBgColorWidget(Options options, QWidget* parent) : QWidget(parent) {
-  setMouseTracking(true);
+  // Hover moves reach every hovered ancestor, while a plain pointer move stops at the content
+  // under the pointer: after a rebuild under a resting pointer only moves bring the colour back.
+  setAttribute(Qt::WA_Hover);
   setOptions(std::move(options));
 }
 
@@ -30,11 +32,12 @@ void ResponseBgColorWidget::setCurrent(std::optional<QColor> color) {
 bool ResponseBgColorWidget::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::MouseMove:
+    case QEvent::HoverEnter:
     case QEvent::HoverMove:
       setCurrent(_options.color);
       break;
     case QEvent::Leave:
+    case QEvent::HoverLeave:
       setCurrent(std::nullopt);
       break;
     default:

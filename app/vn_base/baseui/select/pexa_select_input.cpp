@@ -101,11 +101,6 @@ class SelectOptionRow final : public QWidget {
   QWidget* _badge = nullptr;
 };
 
-bool sameSelectOptions(const QList<PexaSelectInputTypeModel>& a, const QList<PexaSelectInputTypeModel>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const PexaSelectInputTypeModel& x, const PexaSelectInputTypeModel& y) { return x.sameAs(y); });
-}
-
 }  // namespace
 
 PexaSelectInput::PexaSelectInput(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
@@ -130,7 +125,9 @@ PexaSelectInput::PexaSelectInput(Options options, QWidget* parent) : QWidget(par
 PexaSelectInput::~PexaSelectInput() = default;
 
 void PexaSelectInput::setOptions(Options options) {
-  const bool newList = !sameSelectOptions(options.options, _options.options);
+  // A list handed over anew counts as new even when its options are equal: the owner rebuilt it,
+  // and the first choice runs again. The list of options() handed back is the same list.
+  const bool newList = !options.options.isSharedWith(optionList());
   // The field deletes a prefix it no longer shows.
   _options = std::move(options);
   PexaPopupMenu::Options menu = _menu->options();
@@ -145,11 +142,11 @@ void PexaSelectInput::setOptions(Options options) {
 QWidget* PexaSelectInput::arrow() const { return _arrow.data(); }
 
 void PexaSelectInput::applyField() {
-  if (!_options.options.isEmpty() && !_arrow) {
+  if (!optionList().isEmpty() && !_arrow) {
     _arrow = new SelectArrow([this] { open(); });
     _arrow->setOpen(_menuOpen);
   }
-  QWidget* suffix = _options.options.isEmpty() ? nullptr : _arrow.data();
+  QWidget* suffix = optionList().isEmpty() ? nullptr : _arrow.data();
   _field->setOptions({.prefix = _options.prefix,
                       .suffix = suffix,
                       .placeholder = _options.placeholder,
@@ -164,7 +161,7 @@ void PexaSelectInput::applyField() {
 void PexaSelectInput::open() {
   if (_options.enabledStyle) return;
   if (hasFocus()) clearFocus();
-  if (_options.options.isEmpty()) {
+  if (optionList().isEmpty()) {
     _menu->hideOverlay();
     return;
   }
@@ -190,7 +187,7 @@ void PexaSelectInput::focusInEvent(QFocusEvent* event) {
 
 QWidget* PexaSelectInput::buildMenu() {
   QList<QWidget*> rows;
-  for (const PexaSelectInputTypeModel& option : _options.options) {
+  for (const PexaSelectInputTypeModel& option : optionList()) {
     rows.append(new PexaPopupMenuItem({.child = new SelectOptionRow(option),
                                        .onTap =
                                            [this, option] {
@@ -220,10 +217,10 @@ void PexaSelectInput::scheduleFirstChoice() {
 }
 
 void PexaSelectInput::firstChoice() {
-  if (_options.options.isEmpty()) return;
-  const auto chosen = std::find_if(_options.options.cbegin(), _options.options.cend(),
+  if (optionList().isEmpty()) return;
+  const auto chosen = std::find_if(optionList().cbegin(), optionList().cend(),
                                    [](const PexaSelectInputTypeModel& option) { return option.isDefault; });
-  const PexaSelectInputTypeModel option = chosen != _options.options.cend() ? *chosen : _options.options.front();
+  const PexaSelectInputTypeModel option = chosen != optionList().cend() ? *chosen : optionList().front();
   selectVerifyType(option, _options.isTriggerOnChangedFirst);
 }
 

@@ -53,7 +53,8 @@ class PexaSelectInput final : public QWidget {
   ~PexaSelectInput() override;
 
   const Options& options() const { return _options; }
-  // A new list of options (one that differs from the last) leads to a new first choice.
+  // A new list of options leads to a new first choice, even one equal to the last; the list of
+  // options() passed back (other parameters changed) is not new.
   void setOptions(Options options);
 
   // Closes the menu when it is open.
@@ -72,6 +73,9 @@ class PexaSelectInput final : public QWidget {
   void focusInEvent(QFocusEvent* event) override;
 
  private:
+  // Every read goes through this: a non-const access would detach the list from the owner's copy,
+  // and the identity of the list is what tells a new list from the one already held.
+  const QList<PexaSelectInputTypeModel>& optionList() const { return _options.options; }
   void applyField();
   void open();
   void measure();

@@ -128,10 +128,17 @@ TEST_F(CheckboxTest, FocusRingOnlyForTabAndGoneOnLeaving) {
   QTest::keyClick(first, Qt::Key_Tab);
   ASSERT_TRUE(box->hasFocus());
   EXPECT_TRUE(box->showsFocusRing());
-  EXPECT_RGB(pixel(box, QPoint(box->width() / 2, 0)), 0xFF3773F5);
+  // The ring lies one pixel outside the checkbox, on all four sides, and leaves the row alone.
+  const QRect row = box->geometry();
+  const QPoint ringPoints[] = {{row.center().x(), row.top() - 1},
+                               {row.center().x(), row.bottom() + 1},
+                               {row.left() - 1, row.center().y()},
+                               {row.right() + 1, row.center().y()}};
+  for (const QPoint at : ringPoints) EXPECT_RGB(pixel(root(), at), 0xFF3773F5);
+  EXPECT_RGB(pixel(root(), QPoint(row.center().x(), row.top())), 0xFFFFFFFF) << "the row itself has no border";
   first->setFocus(Qt::TabFocusReason);
   EXPECT_FALSE(box->showsFocusRing());
-  EXPECT_RGB(pixel(box, QPoint(box->width() / 2, 0)), 0xFFFFFFFF);
+  for (const QPoint at : ringPoints) EXPECT_RGB(pixel(root(), at), 0xFFFFFFFF);
   click(box);
   EXPECT_TRUE(box->hasFocus());
   EXPECT_FALSE(box->showsFocusRing());
@@ -146,11 +153,12 @@ TEST_F(CheckboxTest, TakesTheFocusWhenShownOnAScreenWhereNothingHasIt) {
 
 TEST_F(CheckboxTest, LabelSpacingAndDisabledTextColour) {
   PexaCheckbox* bare = checkbox({});
-  EXPECT_EQ(bare->sizeHint().width(), 14 + 2) << "no space right of a box without label";
+  EXPECT_EQ(bare->sizeHint().width(), 14) << "no space right of a box without label, nor room for the ring";
+  EXPECT_EQ(bare->boxRect().left(), 0);
   PexaCheckbox* labelled = checkbox({.text = u"Remember me"_s});
   auto* label = labelled->findChild<QLabel*>();
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->geometry().left(), 1 + 14 + 4);
+  EXPECT_EQ(label->geometry().left(), 14 + 4);
   EXPECT_EQ(label->palette().color(QPalette::WindowText).rgba(), 0xFF484848u);
   labelled->setOptions({.text = u"Remember me"_s, .disabled = true});
   EXPECT_EQ(labelled->findChild<QLabel*>()->palette().color(QPalette::WindowText).rgba(), 0xFFC9CDD4u);

@@ -230,12 +230,55 @@ TEST_F(KitTest, ResponseBackgroundFollowsThePointerAndNewParametersClearIt) {
   EXPECT_EQ(row->currentColor()->rgba(), 0xFFF2F3F5u);
   row->setOptions({.child = new QLabel(u"Copy"_s), .color = QColor(0xFFE5E6EB)});
   EXPECT_FALSE(row->currentColor()) << "gone until the pointer moves again";
-  QTest::mouseMove(row, QPoint(10, 10));
-  QMouseEvent move(QEvent::MouseMove, QPointF(12, 10), row->mapToGlobal(QPointF(12, 10)), Qt::NoButton, {}, {});
-  QApplication::sendEvent(row, &move);
-  EXPECT_EQ(row->currentColor()->rgba(), 0xFFE5E6EBu);
   unhover(row);
   EXPECT_FALSE(row->currentColor());
+}
+
+// The pointer rests on the row's content while the owner rebuilds it, then moves on over the
+// content: whatever the content does with pointer moves, the colour comes back.
+TEST_F(KitTest, ResponseBackgroundReturnsWhenThePointerMovesOverTheContentAfterARebuild) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> content;
+  };
+  const Case cases[] = {
+      {"plain text", [] { return new QLabel(u"Copy"_s); }},
+      {"text with links", [] {
+         auto* label = new QLabel(u"<a href='x'>Copy</a> link"_s);
+         label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+         return label;
+       }},
+      {"icon and text", [] {
+         auto* content = new QWidget;
+         auto* icon = new PexaHoverIconWidget({.icon = PexaGlyphs::close()}, content);
+         icon->setGeometry(0, 0, 30, 30);
+         auto* text = new QLabel(u"Move"_s, content);
+         text->setGeometry(30, 0, 70, 30);
+         return content;
+       }},
+      {"hover container", [] {
+         return new PexaHoverContainer({.decoration = {.color = QColor(Qt::transparent)},
+                                        .hoverColor = QColor(Qt::transparent), .child = new QLabel(u"Rename"_s)});
+       }},
+  };
+  showRoot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* row = new ResponseBgColorWidget({.child = c.content(), .color = QColor(0xFFF2F3F5)}, root());
+    row->setGeometry(40, 40, 100, 30);
+    row->show();
+    QTest::mouseMove(root(), QPoint(50, 55));
+    EXPECT_EQ(row->currentColor().value_or(QColor()).rgba(), 0xFFF2F3F5u);
+    row->setOptions({.child = c.content(), .color = QColor(0xFFE5E6EB)});
+    EXPECT_FALSE(row->currentColor()) << "gone until the pointer moves again";
+    QTest::mouseMove(root(), QPoint(60, 55));
+    QTest::mouseMove(root(), QPoint(70, 56));
+    EXPECT_EQ(row->currentColor().value_or(QColor()).rgba(), 0xFFE5E6EBu);
+    EXPECT_RGB(pixel(row, QPoint(98, 2)), 0xFFE5E6EB);
+    QTest::mouseMove(root(), QPoint(300, 300));
+    EXPECT_FALSE(row->currentColor()) << "the pointer left";
+    delete row;
+  }
 }
 
 TEST_F(KitTest, FloatingPictureFadesInAboveTheLineAndBackFromWhereItIs) {

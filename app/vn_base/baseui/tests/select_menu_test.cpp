@@ -428,6 +428,33 @@ TEST_F(SelectTest, NoOptionsNoArrowTheDefaultHintAndTapsCloseTheMenu) {
   EXPECT_NE(s->arrow(), nullptr);
 }
 
+TEST_F(SelectTest, EveryNewListRunsTheFirstChoiceAgainEvenWithEqualOptions) {
+  PexaSelectInput* s = select({.options = resolutions()});
+  settle();
+  tapAndWait(s->arrow());
+  ASSERT_EQ(rows(s).size(), 3);
+  click(rows(s).at(1));
+  settle();
+  EXPECT_EQ(s->field()->text(), u"1920 x 1080"_s);
+  heard.clear();
+
+  // Other parameters change, the list handed back is the one the select holds: no new choice.
+  PexaSelectInput::Options hint = s->options();
+  hint.placeholder = u"Resolution"_s;
+  s->setOptions(hint);
+  settle();
+  EXPECT_TRUE(heard.isEmpty());
+  EXPECT_EQ(s->field()->text(), u"1920 x 1080"_s);
+
+  // The owner builds the list again with the same options: the first choice runs again.
+  PexaSelectInput::Options rebuilt = s->options();
+  rebuilt.options = resolutions();
+  s->setOptions(rebuilt);
+  settle();
+  EXPECT_EQ(heard, QStringList{u"onChanged 720"_s});
+  EXPECT_EQ(s->field()->text(), u"1280 x 720"_s);
+}
+
 TEST_F(SelectTest, RowsShowIconAndBadgeAndTheBadgeTakesItsTaps) {
   QList<PexaSelectInputTypeModel> options = resolutions();
   options[0].icon = [] {

@@ -1,4 +1,5 @@
 #include "device_search_list_widget.h"
+#include "search_field_ad.h"
 
 #include <QtCore/QTimer>
 
@@ -380,8 +381,16 @@ DeviceSearchListWidget::DeviceSearchListWidget(bool alignTopBar, std::function<v
   options.maxLength = kMaxTextLength;
   options.showClear = true;
   options.onChanged = [this](const QString& text) {
+    if (_fieldAd) _fieldAd->setFieldEmpty(text.isEmpty());
     if (_provider) _provider->updateInputString(text);
   };
+  // Enter in the empty field opens the search-bar ad; with text it does nothing here.
+  options.onSubmitted = [this](const QString& text) {
+    if (!text.isEmpty() || _fieldAd == nullptr || !_field->isFocused()) return;
+    _fieldAd->controller()->handleClick(this);
+  };
+  _fieldAd = new SearchFieldAd;
+  options.suffix = _fieldAd;
   options.onFocus = [this] {
     if (_provider) _provider->setHasInputFocus(true);
     if (SearchPageServices::hooks().track) SearchPageServices::hooks().track(u"主界面"_s, u"顶部搜索_选中搜索栏"_s, {});
@@ -430,6 +439,7 @@ DeviceSearchListWidget::DeviceSearchListWidget(bool alignTopBar, std::function<v
   Q_UNUSED(restoring);
   if (!remembered.isEmpty()) {
     _field->setValue(remembered);
+    if (_fieldAd) _fieldAd->setFieldEmpty(remembered.isEmpty());
   } else {
     QCoro::Task<QList<History>> reading = _provider->readFromFile();
     Q_UNUSED(reading);
@@ -591,6 +601,7 @@ void DeviceSearchListWidget::place() {
 void DeviceSearchListWidget::applyText(const QString& text) {
   if (_provider) _provider->updateInputString(text);
   _field->setValue(text);
+  if (_fieldAd) _fieldAd->setFieldEmpty(text.isEmpty());
   if (QLineEdit* edit = _field->lineEdit()) edit->setCursorPosition(static_cast<int>(edit->text().size()));
 }
 
@@ -645,3 +656,5 @@ bool DeviceSearchListWidget::eventFilter(QObject* watched, QEvent* event) {
   }
   return QWidget::eventFilter(watched, event);
 }
+
+SearchFieldAd* DeviceSearchListWidget::fieldAd() const { return _fieldAd; }

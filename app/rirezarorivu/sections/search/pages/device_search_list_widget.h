@@ -13,6 +13,7 @@
 
 class PexaInput;
 class QLabel;
+class SearchFieldAd;
 class QVBoxLayout;
 class SearchProvider;
 class SearchTabWidget;
@@ -114,6 +115,8 @@ class DeviceSearchListWidget final : public QWidget {
   ~DeviceSearchListWidget() override;
 
   PexaInput* field() const { return _field; }
+  // The search-bar ad at the field's right end.
+  SearchFieldAd* fieldAd() const;
   QWidget* panel() const { return _panel; }
   QWidget* bodyContainer() const { return _container; }
   QWidget* bodyWidget() const { return _body; }
@@ -151,6 +154,8 @@ class DeviceSearchListWidget final : public QWidget {
   QVBoxLayout* _containerLayout = nullptr;
   QWidget* _body = nullptr;
   QWidget* _hotAd = nullptr;
+  // Owned by the field, as its suffix.
+  QPointer<SearchFieldAd> _fieldAd;
   QWidget* _controlTip = nullptr;
   Body _bodyKind = Body::none;
   bool _tipHelpOnly = false;

@@ -24,6 +24,7 @@
 #include "vn_event_bus.h"
 #include "vn_host.h"
 #include "vn_logger.h"
+#include "vn_rc_config.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -84,6 +85,26 @@ SearchPageServices defaults() {
     }
   };
   s.isShowSmartHardwareInSetting = [] { return AppConfigProvider::isShowSmartHardwareInSetting(); };
+  s.searchAdInfo = []() -> std::optional<AdvertisementInfo> {
+    auto* topBar = ProviderScope::maybeRead<TopBarViewModel>();
+    return topBar != nullptr ? topBar->searchAdInfo() : std::nullopt;
+  };
+  s.searchAdNotifier = []() -> QObject* { return ProviderScope::maybeRead<TopBarViewModel>(); };
+  // Unset (the settings not loaded yet) counts as off, as in the top bar.
+  s.advertMessage = [] { return VNRcConfig::share()->boolField(VNRcConfigKeys::advertMessage).value_or(false); };
+  s.isSearchAdClosed = [] {
+    auto* topBar = ProviderScope::maybeRead<TopBarViewModel>();
+    return topBar != nullptr && topBar->isCloseSearchAd();
+  };
+  s.takeNextSearchAd = [] {
+    if (auto* topBar = ProviderScope::maybeRead<TopBarViewModel>()) {
+      QCoro::Task<> taking = topBar->getTransAdInfo();
+      Q_UNUSED(taking);
+    }
+  };
+  s.closeSearchAd = [] {
+    if (auto* topBar = ProviderScope::maybeRead<TopBarViewModel>()) topBar->setIsCloseSearchAd();
+  };
   return s;
 }
 

@@ -8,12 +8,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "ad/ad_engine.h"
 #include "destination_handler_type.h"
 #include "pexa_navigation_type.h"
 #include "plugin_type.h"
 #include "system_type.h"
 
 class HostManagerVm;
+class QObject;
 class QWidget;
 class SearchProvider;
 class VNHost;
@@ -61,6 +63,15 @@ struct SearchPageServices {
   std::function<QWidget*(bool onlyHelpLink, QWidget* parent)> controlTip;
   // Starts the top bar's scheduled loading of the search-bar ad again (after the panel's first frame).
   std::function<void()> reloadSearchAd;
+  // The search-bar ad the top bar holds (none: no ad), the object whose changed() signal tells of
+  // a new one, the advertising-message setting, and whether the user closed the ad this run.
+  std::function<std::optional<AdvertisementInfo>()> searchAdInfo;
+  std::function<QObject*()> searchAdNotifier;
+  std::function<bool()> advertMessage;
+  std::function<bool()> isSearchAdClosed;
+  // After a click on the ad: the next one from the cache. The ad's close mark.
+  std::function<void()> takeNextSearchAd;
+  std::function<void()> closeSearchAd;
   // Whether the top bar moves its search box aside for smart hardware (with the alignment flag).
   std::function<bool()> isShowSmartHardwareInSetting;
 

@@ -119,6 +119,32 @@ class AdDataTool {
   static int advDuration();
 };
 
+// Lets the owner of an ad view run the view's click or close handling (Enter in a search field
+// opens its inline ad, say). The view attaches its handlers when it starts and detaches them when
+// it goes; while none is attached both calls do nothing.
+class AdWidgetController final {
+ public:
+  void attach(std::function<void(QWidget* context)> click, std::function<void()> close) {
+    _click = std::move(click);
+    _close = std::move(close);
+  }
+  void detach() {
+    _click = {};
+    _close = {};
+  }
+  bool isAttached() const { return bool(_click); }
+  void handleClick(QWidget* context) const {
+    if (const std::function<void(QWidget*)> click = _click) click(context);
+  }
+  void handleClose() const {
+    if (const std::function<void()> close = _close) close();
+  }
+
+ private:
+  std::function<void(QWidget* context)> _click;
+  std::function<void()> _close;
+};
+
 // The engine's view of one ad. A tap on the ad records the click and performs the ad's action
 // itself, then calls clickPicCallBack; the close mark calls clickCloseIconCallBack, or hides the
 // ad when there is none.
@@ -129,6 +155,8 @@ class AdWidget final {
     std::function<void()> clickPicCallBack;
     std::function<void()> clickCloseIconCallBack;
     AdStyleModel styleModel;
+    // The view attaches its click and close handling here; none: the view keeps them to itself.
+    std::shared_ptr<AdWidgetController> controller;
   };
   using Maker = std::function<QWidget*(Options options, QWidget* parent)>;
 

@@ -92,10 +92,13 @@ GroupListItem::GroupListItem(std::shared_ptr<VNHostGroup> group, int paddingLeft
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12 + paddingLeft, 0, 12, 0);
   row->setSpacing(4);
-  const bool expanded = VNHostGroupExtension::isExpand(*_group);
-  auto* arrow = makeLabel(showExpand ? (expanded ? u"▾"_s : u"▸"_s) : QString(), 14, this);
-  arrow->setFixedWidth(22);
-  row->addWidget(arrow);
+  // A group of depth 0 always shows its arrow, never turned, and takes no click.
+  const bool topLevel = _group->depth == 0;
+  const bool turned = VNHostGroupExtension::isExpand(*_group) && !topLevel;
+  _arrow = makeLabel(showExpand || topLevel ? (turned ? u"▾"_s : u"▸"_s) : QString(), 14, this);
+  _arrow->setObjectName(u"groupItemArrow"_s);
+  _arrow->setFixedWidth(22);
+  row->addWidget(_arrow);
   _name = makeLabel(_group->name, 14, this);
   _name->setObjectName(u"groupItemName"_s);
   _name->setToolTip(_group->name);
@@ -112,7 +115,7 @@ void GroupListItem::paint() {
 
 void GroupListItem::mouseReleaseEvent(QMouseEvent* event) {
   if (!rect().contains(event->position().toPoint())) return;
-  if (event->button() == Qt::LeftButton) Q_EMIT tapped();
+  if (event->button() == Qt::LeftButton && _group->depth != 0) Q_EMIT tapped();
   if (event->button() == Qt::RightButton) Q_EMIT secondaryTapped(event->globalPosition().toPoint());
 }
 

@@ -33,6 +33,8 @@ class GroupSliverHeaderItem final : public QWidget {
   const GroupItemModel& entry() const { return _entry; }
   QLabel* nameLabel() const { return _name; }
   QLabel* countLabel() const { return _count; }
+  // The expand arrow; empty text where the row offers none.
+  QLabel* arrowLabel() const { return _arrow; }
   bool isSelected() const { return _selected; }
 
  Q_SIGNALS:
@@ -49,6 +51,7 @@ class GroupSliverHeaderItem final : public QWidget {
   GroupItemModel _entry;
   bool _selected = false;
   bool _hovered = false;
+  QLabel* _arrow = nullptr;
   QLabel* _name = nullptr;
   QLabel* _count = nullptr;
 };
@@ -63,6 +66,8 @@ class GroupListItem final : public QWidget {
   const std::shared_ptr<VNHostGroup>& group() const { return _group; }
   QLabel* nameLabel() const { return _name; }
   QLabel* countLabel() const { return _count; }
+  // The expand arrow; empty text where the row offers none.
+  QLabel* arrowLabel() const { return _arrow; }
   bool isSelected() const { return _selected; }
 
  Q_SIGNALS:
@@ -79,6 +84,7 @@ class GroupListItem final : public QWidget {
   std::shared_ptr<VNHostGroup> _group;
   bool _selected = false;
   bool _hovered = false;
+  QLabel* _arrow = nullptr;
   QLabel* _name = nullptr;
   QLabel* _count = nullptr;
 };

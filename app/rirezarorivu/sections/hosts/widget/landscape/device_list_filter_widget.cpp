@@ -72,8 +72,6 @@ DeviceListFilterWidget::~DeviceListFilterWidget() {
   if (PexaPopMenuMgr::currentMenuName() == kMenuName) PexaPopMenuMgr::removeEntry();
 }
 
-DeviceListFilterListWidget* DeviceListFilterWidget::panel() const { return _panel; }
-
 QColor DeviceListFilterWidget::glyphColor() const { return _options.filtersActive ? kActiveBlue : vn::kit::theme(this).text2; }
 
 QSize DeviceListFilterWidget::sizeHint() const { return {kSize, kSize}; }

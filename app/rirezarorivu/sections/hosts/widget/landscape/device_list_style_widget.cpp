@@ -16,7 +16,6 @@
 #include "kit/kit_theme.h"
 #include "l10n.h"
 #include "operation_item_widget.h"
-#include "l10n.h"
 #include "pexa_theme_extension.h"
 #include "time_source.h"
 #include "vn_host.h"
@@ -80,6 +79,11 @@ void DeviceListStyleWidget::setOptions(Options options) {
     if (_operate) _operate->clearCells();
   }
   if (_hoveredIndex >= _hosts.size()) _hoveredIndex = static_cast<int>(_hosts.size()) - 1;
+  // The cells are made anew and get no pointer events from a resting pointer: the highlight stays
+  // on the row position and takes the host now there.
+  if (hostsChanged && !_hoveredId.isEmpty()) {
+    _hoveredId = _hoveredIndex >= 0 ? _hosts.at(_hoveredIndex)->remoteId() : QString();
+  }
   relayout();
   if (_vm.currentPage() != _lastPage) {
     _lastPage = _vm.currentPage();

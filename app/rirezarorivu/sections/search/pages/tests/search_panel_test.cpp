@@ -2,6 +2,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include "ad/ad_engine.h"
+#include "search_field_ad.h"
 #include "search_pages_fixture.h"
 #include "search_tab_widget.h"
 
@@ -81,6 +83,79 @@ TEST_F(SearchPanelTest, FocusIsReportedEscapeClosesAndAPressOutsideClearsTheStat
   settle();
   EXPECT_EQ(closes, 1);
   EXPECT_TRUE(panel.isNull());
+}
+
+// The engine's ad view as the search field sees it: a text that counts its clicks, attached to
+// the controller it was given.
+class CountingAdView final : public QLabel {
+ public:
+  CountingAdView(AdWidget::Options options, QWidget* parent) : QLabel(options.info.title, parent), _options(options) {
+    if (_options.controller) {
+      _options.controller->attach([this](QWidget*) { click(); }, [this] { _options.clickCloseIconCallBack(); });
+    }
+  }
+  ~CountingAdView() override {
+    if (_options.controller) _options.controller->detach();
+  }
+  void click() {
+    ++clicks;
+    if (_options.clickPicCallBack) _options.clickPicCallBack();
+  }
+  static inline int clicks = 0;
+  AdWidget::Options _options;
+};
+
+TEST_F(SearchPanelTest, TheFieldShowsTheSearchBarAdWhileEmptyAndEnterOpensIt) {
+  CountingAdView::clicks = 0;
+  AdWidget::installMaker([](AdWidget::Options options, QWidget* parent) -> QWidget* {
+    return new CountingAdView(std::move(options), parent);
+  });
+  std::optional<AdvertisementInfo> ad = AdvertisementInfo{.id = u"a1"_s, .title = u"Spring offer"_s};
+  bool closed = false;
+  int nextAds = 0;
+  auto& s = SearchPageServices::hooks();
+  s.searchAdInfo = [&ad] { return ad; };
+  s.searchAdNotifier = [] { return nullptr; };
+  s.advertMessage = [] { return true; };
+  s.isSearchAdClosed = [&closed] { return closed; };
+  s.takeNextSearchAd = [&nextAds] { ++nextAds; };
+  s.closeSearchAd = [&closed] { closed = true; };
+
+  openPanel();
+  SearchFieldAd* slot = panel->fieldAd();
+  ASSERT_NE(slot, nullptr);
+  ASSERT_NE(slot->adView(), nullptr) << "the same ad as the top bar's box";
+  EXPECT_TRUE(slot->isVisibleTo(window.get()));
+  auto* view = static_cast<CountingAdView*>(slot->adView());
+  EXPECT_EQ(view->_options.styleModel.textColor.rgba(), 0xFFD25F00u);
+  EXPECT_EQ(view->_options.styleModel.fontSize, 14);
+  EXPECT_TRUE(view->_options.styleModel.closeButtonOnly);
+  EXPECT_LE(slot->sizeHint().width(), SearchFieldAd::kMaxWidth + 8);
+
+  panel->field()->editor()->setFocus();
+  settle();
+  QTest::keyClick(panel->field()->lineEdit(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(CountingAdView::clicks, 1) << "Enter in the empty field opens the ad";
+  EXPECT_EQ(nextAds, 1) << "and the top bar takes the next one";
+
+  typeInField(u"Office"_s);
+  EXPECT_EQ(slot->adView(), nullptr) << "no ad beside a text";
+  QTest::keyClick(panel->field()->lineEdit(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(CountingAdView::clicks, 1) << "with text Enter does nothing here";
+
+  typeInField(QString());
+  ASSERT_NE(slot->adView(), nullptr) << "back once the field is empty";
+  static_cast<CountingAdView*>(slot->adView())->_options.clickCloseIconCallBack();
+  slot->rebuild();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(slot->adView(), nullptr) << "closed for this run";
+  EXPECT_TRUE(events.contains(u"顶部搜索|顶部搜索_关闭广告|"_s));
+  QTest::keyClick(panel->field()->lineEdit(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(CountingAdView::clicks, 1) << "no ad shown: Enter opens nothing";
+  AdWidget::installMaker({});
 }
 
 TEST_F(SearchPanelTest, AReopenedPanelKeepsTheTextOnAllUnderTheSameAccountOnly) {

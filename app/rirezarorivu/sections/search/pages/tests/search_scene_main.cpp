@@ -19,7 +19,9 @@
 #include <cstdio>
 
 #include "device_search_connect_widget.h"
+#include "ad/ad_engine.h"
 #include "device_search_list_widget.h"
+#include "search_field_ad.h"
 #include "input/pexa_input.h"
 #include "localization_scope.h"
 #include "pexa_theme.h"
@@ -91,6 +93,18 @@ int main(int argc, char** argv) {
     StoreIoQueue::share().waitForIdle();
   }
 
+  // The search-bar ad the top bar holds, drawn by a plain view in the ad's own colour.
+  AdWidget::installMaker([](AdWidget::Options options, QWidget* parent) -> QWidget* {
+    auto* view = new QLabel(options.info.title, parent);
+    view->setStyleSheet(u"color: %1; font-size: %2px;"_s.arg(options.styleModel.textColor.name())
+                            .arg(options.styleModel.fontSize));
+    return view;
+  });
+  s.searchAdInfo = [] { return std::optional(AdvertisementInfo{.id = u"a1"_s, .title = u"Spring offer"_s}); };
+  s.searchAdNotifier = [] { return nullptr; };
+  s.advertMessage = [] { return true; };
+  s.isSearchAdClosed = [] { return false; };
+
   QWidget window;
   window.setWindowTitle(u"vn-search-scene"_s);
   window.setAutoFillBackground(true);
@@ -116,6 +130,9 @@ int main(int argc, char** argv) {
     report.insert(u"panel"_s, areaOf(panel->panel(), &window));
     report.insert(u"field"_s, areaOf(panel->field(), &window, panel->field()->text()));
     report.insert(u"body"_s, areaOf(panel->bodyContainer(), &window));
+    if (QWidget* ad = panel->fieldAd() ? panel->fieldAd()->adView() : nullptr) {
+      report.insert(u"fieldAd"_s, areaOf(ad, &window, static_cast<QLabel*>(ad)->text()));
+    }
     QJsonArray labels;
     for (QLabel* label : panel->panel()->findChildren<QLabel*>()) {
       if (label->isVisibleTo(&window) && !label->text().isEmpty()) labels.append(areaOf(label, &window, label->text()));

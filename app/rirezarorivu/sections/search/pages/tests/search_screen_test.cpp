@@ -1,5 +1,5 @@
-// The search panel photographed under a virtual display: the recent searches, the results of a
-// text more than ten hosts hold, and the ID panel.
+// The search panel photographed under a virtual display: the recent searches with the search-bar
+// ad in the empty field, the results of a text more than ten hosts hold, and the ID panel.
 
 #include <QtCore/QJsonArray>
 #include <QtGui/QImage>
@@ -55,6 +55,17 @@ TEST_F(SearchScreenTest, RecentSearches) {
     EXPECT_EQ(box.height(), 36);
     EXPECT_GT(countPixels(shot.picture, ink, box), 20) << row.toObject().value(u"text"_s).toString().toStdString();
   }
+  // The empty field carries the search-bar ad at its right end, in the ad's orange.
+  const QJsonObject ad = shot.report.value(u"fieldAd"_s).toObject();
+  ASSERT_FALSE(ad.isEmpty()) << "no search-bar ad in the field";
+  EXPECT_EQ(ad.value(u"text"_s).toString(), u"Spring offer"_s);
+  const QRect adArea = rectFromReport(ad);
+  const QRect field = rectFromReport(shot.report.value(u"field"_s).toObject());
+  EXPECT_TRUE(field.contains(adArea)) << "the ad lies inside the field";
+  EXPECT_GT(adArea.left(), field.center().x()) << "at its right end";
+  EXPECT_LE(adArea.width(), 204);
+  const auto orange = [](QRgb p) { return qRed(p) > 170 && qGreen(p) > 60 && qGreen(p) < 140 && qBlue(p) < 60; };
+  EXPECT_GT(countPixels(shot.picture, orange, adArea), 15) << "the ad's text is drawn";
 }
 
 TEST_F(SearchScreenTest, ResultsOfATextMoreThanTenHostsHold) {

@@ -4,6 +4,7 @@
 // dialog title bar. Run by window_chrome_screen_test.cpp on its own virtual display with openbox;
 // the time seam is manual, the pointer is moved with xdotool.
 
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtGui/QCursor>
 #include <QtGui/QScreen>
@@ -16,6 +17,8 @@
 
 #include "app_localizations.h"
 #include "app_sub_window_manger.h"
+#include "await_task.h"
+#include "cbor_frame.h"
 #include "custom_dialog_title_bar.h"
 #include "full_screen_title_floating_widget.h"
 #include "hover/pexa_icon_button.h"
@@ -30,7 +33,9 @@
 #include "wait_until.h"
 #include "window_drag_resize_widget.h"
 #include "window_management.h"
+#include "virtual_display.h"
 #include "window_manager_listener.h"
+#include "window_operations.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::waitUntil;
@@ -40,11 +45,13 @@ using Button = TitleBarButtonsWidget::Button;
 
 namespace {
 
-// The multi-window host as the chrome sees it: records the operations it is told.
+// The multi-window host as the chrome sees it: records the operations it is told and, given a
+// window, carries them out on it as the engine owning that window does.
 class RecordingHost final : public MultiWindow {
  public:
   QStringList operations;
   bool fullScreen = false;
+  QPointer<QWidget> window;
 
   QCoro::Task<qint64> createWindow(QString) override { co_return 0; }
   QCoro::Task<qint64> createAttachedWindow(vn::toolkit::AttachedWindowOptions) override { co_return 0; }
@@ -56,6 +63,7 @@ class RecordingHost final : public MultiWindow {
     if (arguments.contains(u"on"_s)) line += arguments.value(u"on"_s).toBool() ? u" on"_s : u" off"_s;
     if (arguments.contains(u"native"_s)) line += arguments.value(u"native"_s).toBool() ? u" native"_s : u""_s;
     operations.append(line);
+    if (window) co_return vn::toolkit::runWindowOperation(*window, operation, arguments);
     if (operation == u"isFullScreen"_s) co_return QCborValue(fullScreen);
     co_return QCborValue(QCborValue::Null);
   }
@@ -115,6 +123,7 @@ class ChromeTest : public ::testing::Test {
 };
 
 using TitleBarButtons = ChromeTest;
+using FullScreen = ChromeTest;
 using FloatingTitle = ChromeTest;
 using DragResize = ChromeTest;
 using Focus = ChromeTest;
@@ -224,9 +233,8 @@ TEST_F(TitleBarButtons, FullScreenButtonsNeedANumericWindowId) {
   TitleBarButtonsWidget* windowed = buttonsIn(window.get(), {.isFullScreen = false});
   QTest::mouseClick(windowed->button(Button::fullScreen), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !host.operations.isEmpty(); }, 3000)) << "the tap went through";
-  // Under a window manager Qt's own state flag may not follow; the window covers the screen.
   const QRect screen = window->screen()->geometry();
-  EXPECT_TRUE(waitUntil([&] { return window->isFullScreen() || window->geometry() == screen; }, 5000))
+  EXPECT_TRUE(waitUntil([&] { return window->isFullScreen() && window->geometry() == screen; }, 5000))
       << "state " << int(window->windowState()) << " " << window->width() << "x" << window->height();
   EXPECT_EQ(host.operations, QStringList{u"7 setFullScreen on"_s});
 }
@@ -241,6 +249,101 @@ TEST_F(TitleBarButtons, AFullScreenHandlerReplacesTheSwitch) {
   settle();
   EXPECT_EQ(wished, QList<bool>{false});
   EXPECT_TRUE(host.operations.isEmpty());
+}
+
+// What the screen shows now, kept under the build folder's screens.
+QImage photographScreen(const QString& name) {
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  vn::test::saveScreen(shot, name);
+  return shot;
+}
+
+constexpr QRgb kPageColor = 0xFF2E7D5B;
+
+// The window's page in one colour, so that a picture shows how much of the screen it covers.
+void paintPage(QWidget& window) {
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, QColor::fromRgb(kPageColor));
+  window.setPalette(palette);
+  window.setAutoFillBackground(true);
+}
+
+double pageShare(const QImage& shot) {
+  const qsizetype page = vn::test::countPixels(shot, [](QRgb rgb) { return vn::test::nearColor(rgb, kPageColor, 8); });
+  return double(page) / double(qsizetype(shot.width()) * shot.height());
+}
+
+// Full screen as the window manager keeps it: the session window asks the window host, which
+// carries it out on this very window; the caption buttons then see the real state.
+TEST_F(FullScreen, TheHostEntersTheStateAndTheMaximiseButtonLeavesIt) {
+  paintPage(*window);
+  showWindow();
+  setWindowId(u"7"_s);
+  host.window = window.get();
+  const QRect normal = window->geometry();
+  const QRect screen = window->screen()->geometry();
+
+  vn::toolkit::WindowController controller(host, 7);
+  QCoro::Task<> entered = controller.setFullScreen(true, true);
+  vn::test::awaitTask(std::move(entered));
+  ASSERT_TRUE(waitUntil([&] { return window->isFullScreen() && window->geometry() == screen; }, 5000))
+      << "state " << int(window->windowState()) << " " << window->width() << "x" << window->height();
+  settle(500);
+  EXPECT_TRUE(window->isFullScreen()) << "the state holds once the window manager has acted";
+  EXPECT_EQ(window->geometry(), screen);
+  const QImage full = photographScreen(u"WindowChrome_FullScreen"_s);
+  EXPECT_GT(pageShare(full), 0.97) << "the page covers the screen";
+
+  // The caption of a window that does not know its state asks the host, which says full screen:
+  // the maximise button leaves it instead of maximising.
+  host.operations.clear();
+  TitleBarButtonsWidget* caption = buttonsIn(window.get(), {.showMaximize = true});
+  QTest::mouseClick(caption->button(Button::maximize), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !window->isFullScreen(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return window->size() == normal.size(); }, 5000)) << window->width() << "x"
+                                                                                 << window->height();
+  settle(300);
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_EQ(host.operations, (QStringList{u"7 isFullScreen"_s, u"7 setFullScreen off native"_s}));
+  const QImage restored = photographScreen(u"WindowChrome_FullScreenLeft"_s);
+  EXPECT_LT(pageShare(restored), 0.5) << "the window is back to its own size";
+  EXPECT_GT(pageShare(restored), 0.05);
+}
+
+TEST_F(FullScreen, InFullScreenTheButtonsRestoreOrMaximise) {
+  paintPage(*window);
+  showWindow();
+  setWindowId(u"7"_s);
+  host.window = window.get();
+  const QRect normal = window->geometry();
+  const QRect screen = window->screen()->geometry();
+  struct Case {
+    const char* name;
+    Button button;
+    bool maximized;
+  };
+  for (const Case& c : {Case{"full-screen button", Button::fullScreen, false},
+                        Case{"maximise button", Button::maximize, true}}) {
+    SCOPED_TRACE(c.name);
+    vn::toolkit::runWindowOperation(*window, u"setFullScreen"_s, vn::toolkit::cborMap(u"on"_s, true));
+    ASSERT_TRUE(waitUntil([&] { return window->isFullScreen() && window->geometry() == screen; }, 5000));
+    TitleBarButtonsWidget* buttons = buttonsIn(window.get(), {.isFullScreen = true});
+    QTest::mouseClick(buttons->button(c.button), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !window->isFullScreen() && window->isMaximized() == c.maximized; }, 5000))
+        << "state " << int(window->windowState());
+    settle(300);
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_EQ(window->isMaximized(), c.maximized);
+    if (!c.maximized) {
+      EXPECT_EQ(window->size(), normal.size());
+    }
+    delete buttons;
+    if (c.maximized) {
+      window->showNormal();
+      ASSERT_TRUE(waitUntil([&] { return !window->isMaximized(); }, 5000));
+    }
+  }
 }
 
 // The floating title at the window's top edge, over a content page.

@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 
 #include <exception>
 #include <QtWidgets/QVBoxLayout>
@@ -78,6 +79,20 @@ QWidget* infoSection(QWidget* rows, QWidget* parent) {
   return section;
 }
 
+// The information section of any host's panel takes the height left under the cards and scrolls
+// within it; a computer's eleven rows do not fit a short window.
+QWidget* scrolledInfoSection(QWidget* rows, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setObjectName(u"infoScroll"_s);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setWidget(infoSection(rows, scroll));
+  scroll->widget()->setAutoFillBackground(false);
+  return scroll;
+}
+
 }  // namespace
 
 DeviceDetailWidget::Hooks& DeviceDetailWidget::hooks() {
@@ -114,9 +129,10 @@ void DeviceDetailWidget::redraw() {
                                                           editable, _editCallback, false, this),
                                 this));
   if (!_host->fcStateInfo) {
-    column->addWidget(
-        infoSection(new DeviceDetailInfoWidget(HostDetailViewModelExtension::getDetailBottomList(*_host), this), this),
-        1);
+    column->addWidget(scrolledInfoSection(
+                          new DeviceDetailInfoWidget(HostDetailViewModelExtension::getDetailBottomList(*_host), this),
+                          this),
+                      1);
   }
   if (_host->isMobGranted.value_or(false)) {
     QPushButton* revoke = listButton(u"revokeButton"_s, texts.unGrant(), this);

@@ -3,8 +3,12 @@
 #include <QtCore/QLocale>
 
 #include "app_localizations.h"
+#include "extension_express_on_vn_host.h"
+#include "system_type.h"
 #include "vn_host.h"
 #include "vn_host_view_model_extension.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace HostDetailViewModelExtension {
 
@@ -22,13 +26,45 @@ HostDetailItems getDetailTopList(const VNHost& host) {
   return items;
 }
 
+namespace {
+
+QString orDash(const QString& value) { return value.isEmpty() ? u"-"_s : value; }
+
+// What a computer reports of its disk, graphics and network card; "unknown" (and the old "unknow")
+// is no value.
+QString hardwareOrDash(const QString& value) {
+  const QString lower = value.toLower();
+  return lower == u"unknown"_s || lower == u"unknow"_s ? u"-"_s : orDash(value);
+}
+
+HostDetailItemViewModel infoRow(QString (AppLocalizations::*label)() const, QString value) {
+  return {[label](const AppLocalizations& texts) { return (texts.*label)(); }, std::move(value),
+          HostDetailItemValueType::name, HostDetailItemAccessoryType::none};
+}
+
+}  // namespace
+
 HostDetailItems getDetailBottomList(const VNHost& host) {
+  const SystemType platform = ExtensionExpressOnVNHost::platform(host);
+  const bool mobile = platform == SystemType::android || platform == SystemType::ios;
   const std::optional<QDateTime> login = host.loginTime();
-  return {{[](const AppLocalizations& texts) { return texts.lastIp(); }, host.ip(), HostDetailItemValueType::other,
-           HostDetailItemAccessoryType::none},
-          {[](const AppLocalizations& texts) { return texts.lastTime(); },
-           login ? std::optional<QString>(login->toString(u"yyyy-MM-dd HH:mm:ss")) : std::nullopt,
-           HostDetailItemValueType::other, HostDetailItemAccessoryType::none}};
+  const QString name = host.name().isEmpty() ? host.pcNameText() : host.name();
+  HostDetailItems items{
+      infoRow(&AppLocalizations::lastIp, orDash(host.ip())),
+      infoRow(&AppLocalizations::lastTime, login ? login->toString(u"yyyy-MM-dd HH:mm:ss"_s) : u"-"_s),
+      infoRow(&AppLocalizations::deviceName, name),
+      infoRow(&AppLocalizations::systemVersion, orDash(host.osName())),
+      infoRow(&AppLocalizations::macAddress, orDash(host.mac().toUpper().replace(u'-', u':'))),
+      infoRow(&AppLocalizations::processor, orDash(host.cpu())),
+  };
+  if (!mobile && !host.baseBoard().isEmpty()) items.append(infoRow(&AppLocalizations::mainBoard, host.baseBoard()));
+  items.append(infoRow(&AppLocalizations::memory, orDash(host.memory())));
+  if (!mobile) {
+    items.append(infoRow(&AppLocalizations::masterDisk, hardwareOrDash(host.diskDrive())));
+    items.append(infoRow(&AppLocalizations::graphics, hardwareOrDash(host.videoController())));
+    items.append(infoRow(&AppLocalizations::networkCard, hardwareOrDash(host.networkAdapter())));
+  }
+  return items;
 }
 
 }  // namespace HostDetailViewModelExtension

@@ -9,6 +9,8 @@ namespace HostDetailViewModelExtension {
 // The device name (editable; left out for a partner-ID host), the remark (editable) and the
 // partner ID (copyable).
 HostDetailItems getDetailTopList(const VNHost& host);
-// What the host reports about itself; none of it editable.
+// What the host reports about itself, none of it editable: IP, login time, name, system, MAC,
+// processor, mainboard (computers that report one), memory and, for computers, disk, graphics and
+// network card; "-" stands for a value the host did not report.
 HostDetailItems getDetailBottomList(const VNHost& host);
 }  // namespace HostDetailViewModelExtension

@@ -40,8 +40,10 @@ class CardFace final : public QWidget {
 
 DeviceLastImagePluswWidget::DeviceLastImagePluswWidget(std::shared_ptr<VNHost> host, QList<PluginItemType> itemTypes,
                                                        int height, bool extendScreenRunning, int marginTop,
-                                                       QWidget* parent)
-    : QWidget(parent), _host(std::move(host)), _items(pluginList(*_host, itemTypes)), _running(extendScreenRunning) {
+                                                       QWidget* parent,
+                                                       std::shared_ptr<SingleDevicePreviewState> state)
+    : QWidget(parent), _host(std::move(host)), _items(pluginList(*_host, itemTypes)), _running(extendScreenRunning),
+      _state(state ? std::move(state) : std::make_shared<SingleDevicePreviewState>()) {
   setObjectName(u"deviceLastImagePlusw"_s);
   const bool online = DeviceLastRemoteImageWidget::onlineStyle(*_host);
   if (online && _items.isEmpty()) {
@@ -94,20 +96,20 @@ void DeviceLastImagePluswWidget::wallpaperSettingChanged() {
 void DeviceLastImagePluswWidget::buildImageLayer() {
   const bool hideWallpaper = SingleDeviceServices::hideWallpaper();
   _hideWallpaper = hideWallpaper;
-  _image = new DeviceLastRemoteImageWidget(_host, !_hovered, hideWallpaper, _card);
+  _image = new DeviceLastRemoteImageWidget(_host, !_state->hovered, hideWallpaper, _card);
   _layers->addWidget(_image, 0, 0);
   if (DeviceLastRemoteImageWidget::onlineStyle(*_host)) {
     _tilesLayer = new SingleDeviceDesktopOnlineWidget(
         _host, _items,
         [this](const PluginItemModel&) {
-          _hovered = true;
+          _state->hovered = true;
           _image->setBlur(false);
         },
         [this](const PluginItemModel&) {
-          _hovered = false;
+          _state->hovered = false;
           _image->setBlur(true);
         },
-        _running, hideWallpaper, _card);
+        _running, hideWallpaper, _state, _card);
   } else {
     _tilesLayer = new SingleDeviceDestopOfflineWidget(_host, _card);
   }

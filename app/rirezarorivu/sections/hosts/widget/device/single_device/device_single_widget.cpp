@@ -200,7 +200,7 @@ void DeviceSingleWidget::buildBody(QVBoxLayout* body, const std::shared_ptr<VNHo
       _column);
   body->addWidget(_header);
   _preview = new DeviceLastImagePluswWidget(host, {PluginItemType::control, PluginItemType::watch}, 240, running, 24,
-                                            _column);
+                                            _column, _previewState);
   body->addWidget(_preview);
 
   const bool online = host->isOnline();

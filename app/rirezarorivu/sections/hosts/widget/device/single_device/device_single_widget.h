@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "plugin_item.h"
+#include "single_device_preview_state.h"
 
 class DeviceListViewModel;
 class HostManagerVm;
@@ -110,6 +111,8 @@ class DeviceSingleWidget final : public QWidget {
   SingleDeviceAdWidget* _rightAd = nullptr;
   QLabel* _loading = nullptr;
   QList<PluginItemModel> _gridItems;
+  // The preview card's hover and tap guard, kept across rebuilds and host switches.
+  std::shared_ptr<SingleDevicePreviewState> _previewState = std::make_shared<SingleDevicePreviewState>();
 
   Q_DISABLE_COPY_MOVE(DeviceSingleWidget)
 };

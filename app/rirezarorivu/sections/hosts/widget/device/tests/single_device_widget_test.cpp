@@ -548,6 +548,63 @@ TEST_F(DeviceSingleWidgetTest, TwoDesktopTapsWithinASecondOpenOneSession) {
   EXPECT_EQ(tracks.last(), u"导航_设备|设备列表_桌面观看"_s);
 }
 
+// The view makes the card anew on every device-list notice and host switch; the tap guard and the
+// hover of the card outlive those rebuilds.
+TEST_F(DeviceSingleWidgetTest, TheTapGuardAndTheHoverOutliveRebuildsAndHostSwitches) {
+  LogLines log;
+  hosts(2);
+  DeviceSingleWidget& single = make(1000);
+  showRoot();
+  const auto desktopTile = [&single] {
+    auto* card = qobject_cast<DeviceLastImagePluswWidget*>(single.preview());
+    auto* online = card ? qobject_cast<SingleDeviceDesktopOnlineWidget*>(card->tilesLayer()) : nullptr;
+    return online ? online->tiles().value(0) : nullptr;
+  };
+  ASSERT_NE(desktopTile(), nullptr);
+  const QString first = single.selector()->showSingleHost->remoteId();
+  click(desktopTile());
+  ASSERT_EQ(connects.size(), 1);
+
+  Q_EMIT devices.changed();
+  settle();
+  ASSERT_NE(desktopTile(), nullptr);
+  advance(500);
+  click(desktopTile());
+  EXPECT_EQ(connects.size(), 1) << "a tap on the rebuilt card within the second is dropped";
+
+  // The switcher shows the other host; the card's guard is not reset by the switch.
+  click(single.header()->switcher()->button());
+  settle();
+  ASSERT_NE(single.selector()->showSingleHost->remoteId(), first);
+  advance(400);
+  click(desktopTile());
+  EXPECT_EQ(connects.size(), 1);
+  EXPECT_EQ(log.count(u"[createSubWindow] not clickable"_s), 2);
+  advance(200);
+  click(desktopTile());
+  EXPECT_EQ(connects.size(), 2) << "a second after the accepted tap";
+
+  // The pointer rests on the desktop tile while the card is made anew: it stays sharp.
+  pictured(single.selector()->showSingleHost);
+  Q_EMIT devices.changed();
+  settle();
+  QTest::mouseMove(desktopTile(), desktopTile()->rect().center());
+  auto* card = qobject_cast<DeviceLastImagePluswWidget*>(single.preview());
+  ASSERT_TRUE(card->hovered());
+  Q_EMIT devices.changed();
+  settle();
+  card = qobject_cast<DeviceLastImagePluswWidget*>(single.preview());
+  EXPECT_TRUE(card->hovered());
+  EXPECT_FALSE(card->image()->isBlurred());
+  // Once the pointer has gone, a new card is blurred again.
+  QTest::mouseMove(root(), QPoint(2, 2));
+  Q_EMIT devices.changed();
+  settle();
+  card = qobject_cast<DeviceLastImagePluswWidget*>(single.preview());
+  EXPECT_FALSE(card->hovered());
+  EXPECT_TRUE(card->image()->isBlurred());
+}
+
 struct OfflineCase {
   const char* os;
   QStringList tips;

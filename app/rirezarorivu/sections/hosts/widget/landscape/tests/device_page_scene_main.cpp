@@ -67,7 +67,8 @@ void fill(VNHostMgr& mgr) {
   for (int g = 0; g < 6; ++g) {
     QCborArray ids;
     for (int i = g; i < 300; i += 6) ids.append(QString::number(5000 + i));
-    QCborMap tag{{u"tag_id"_s, QString::number(10 + g)}, {u"parent_id"_s, u""_s}, {u"order_id"_s, g + 1}};
+    QCborMap tag{{u"tag_id"_s, QString::number(10 + g)}, {u"parent_id"_s, u""_s}, {u"order_id"_s, g + 1},
+                 {u"depth"_s, 1}};
     tag.insert(u"name"_s, kGroups.at(g));
     tag.insert(u"remote_ids"_s, ids);
     tag.insert(u"remote_num"_s, ids.size());
@@ -75,7 +76,7 @@ void fill(VNHostMgr& mgr) {
   }
   QCborArray night;
   for (int i = 0; i < 30; i += 6) night.append(QString::number(5000 + i));
-  QCborMap sub{{u"tag_id"_s, u"40"_s}, {u"parent_id"_s, u"10"_s}, {u"name"_s, u"Night shift"_s}};
+  QCborMap sub{{u"tag_id"_s, u"40"_s}, {u"parent_id"_s, u"10"_s}, {u"name"_s, u"Night shift"_s}, {u"depth"_s, 2}};
   sub.insert(u"remote_ids"_s, night);
   sub.insert(u"remote_num"_s, night.size());
   tags.append(sub);

@@ -91,9 +91,10 @@ class DeviceWidgetTest : public vn::kit::test::KitTest {
     remotes.append(hostlist_test::hostJson({u"-1"_s, u"this pc"_s}));
     mgr._handleRemotes(QCborMap{{u"remotes"_s, remotes}, {u"total"_s, 7}});
     mgr._handleGroups(hostlist_test::cbor(R"({"tags":[
-        {"tag_id":"10","parent_id":"","order_id":1,"name":"Ops","remote_ids":["h0","h1"],"remote_num":2},
-        {"tag_id":"12","parent_id":"","order_id":2,"name":"Sales","remote_ids":["h2"],"remote_num":1},
-        {"tag_id":"20","parent_id":"10","name":"Night shift","remote_ids":["h1"],"remote_num":1}]})"));
+        {"tag_id":"10","parent_id":"","order_id":1,"name":"Ops","remote_ids":["h0","h1"],"remote_num":2,"depth":1},
+        {"tag_id":"12","parent_id":"","order_id":2,"name":"Sales","remote_ids":["h2"],"remote_num":1,"depth":1},
+        {"tag_id":"14","parent_id":"","order_id":3,"name":"Shelf","remote_ids":["h2"],"remote_num":1,"depth":0},
+        {"tag_id":"20","parent_id":"10","name":"Night shift","remote_ids":["h1"],"remote_num":1,"depth":2}]})"));
     groups.getRootGroupListData();
     vm.loaded = true;
     vm.updateGroupListData();
@@ -181,6 +182,33 @@ TEST_F(DeviceWidgetTest, PickingAGroupShowsItsHostsAndASubGroupOpensUnderIt) {
   QTest::mouseClick(header(GroupItemType::all), Qt::LeftButton);
   settle();
   EXPECT_TRUE(vm.selectedTagId().isEmpty());
+}
+
+TEST_F(DeviceWidgetTest, ADepthZeroGroupShowsItsArrowAlwaysAndTakesNoClick) {
+  make();
+  QTest::mouseClick(header(GroupItemType::all), Qt::LeftButton);
+  settle();
+  const auto row = [this](const QString& name) -> GroupListItem* {
+    for (auto* item : widget->groupList()->rows()) {
+      if (item->nameLabel()->text() == name) return item;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(row(u"Shelf"_s), nullptr);
+  ASSERT_NE(row(u"Sales"_s), nullptr);
+  EXPECT_EQ(row(u"Shelf"_s)->arrowLabel()->text(), u"▸"_s) << "no children, still an arrow";
+  EXPECT_TRUE(row(u"Sales"_s)->arrowLabel()->text().isEmpty()) << "a childless group of depth 1 has none";
+  EXPECT_EQ(row(u"Ops"_s)->arrowLabel()->text(), u"▸"_s);
+
+  QTest::mouseClick(row(u"Shelf"_s), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(vm.selectedTagId().isEmpty()) << "the click went nowhere";
+  EXPECT_EQ(widget->deviceList()->titleLabel()->text(), u"All Devices"_s);
+
+  QTest::mouseClick(row(u"Ops"_s), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(vm.selectedTagId(), u"10"_s) << "groups with a depth open as before";
+  EXPECT_EQ(row(u"Ops"_s)->arrowLabel()->text(), u"▾"_s);
 }
 
 TEST_F(DeviceWidgetTest, RightClicksOpenTheManageMenuOnlyWhereGroupsAreManaged) {

@@ -305,5 +305,37 @@ TEST_F(HostTableTest, HoverFollowsThePointerAfterTheFrameAndLeavingClearsIt) {
   EXPECT_FALSE(t.pointerInside());
 }
 
+TEST_F(HostTableTest, RowsChangingUnderARestingPointerKeepTheHighlightOnTheRowPosition) {
+  HostList hosts = numbered(5);
+  show(hosts);
+  DeviceListStyleWidget& t = make();
+  QTest::mouseMove(cell(DeviceColumnType::memo, 1), QPoint(20, 18));
+  QApplication::processEvents();
+  ASSERT_EQ(t.hoveredId(), u"101"_s);
+
+  // Two hosts come in on top: host 101 moves down to the fourth row, the pointer stays put.
+  hosts.prepend(makeHost(u"011"_s));
+  hosts.prepend(makeHost(u"010"_s));
+  show(hosts);
+  t.setOptions(options({DeviceColumnType::name, DeviceColumnType::memo, DeviceColumnType::operate}));
+  QApplication::processEvents();
+  ASSERT_EQ(rowOf(u"101"_s), 3) << "the list moved the host down";
+  EXPECT_EQ(t.hoveredIndex(), 1);
+  EXPECT_EQ(t.hoveredId(), u"011"_s) << "the row under the pointer, not the host that moved away";
+  const QColor highlight = vn::kit::theme(root()).fill2;
+  EXPECT_EQ(cell(DeviceColumnType::name, 1)->background(), highlight);
+  EXPECT_NE(cell(DeviceColumnType::name, rowOf(u"101"_s))->background(), highlight);
+  auto* operation = qobject_cast<OperationItemWidget*>(t.columnView(DeviceColumnType::operate)->cellAt(1));
+  ASSERT_NE(operation, nullptr);
+  EXPECT_TRUE(operation->options().hovered);
+
+  // A list shorter than the highlighted position leaves it on the last row.
+  show(HostList{hosts.at(0)});
+  t.setOptions(options({DeviceColumnType::name, DeviceColumnType::memo, DeviceColumnType::operate}));
+  QApplication::processEvents();
+  EXPECT_EQ(t.hoveredIndex(), 0);
+  EXPECT_EQ(t.hoveredId(), u"010"_s);
+}
+
 }  // namespace
 }  // namespace host_table_test

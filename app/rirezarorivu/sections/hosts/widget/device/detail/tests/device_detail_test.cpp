@@ -16,6 +16,8 @@
 #include "pexa_theme_function.h"
 #include "device_base_info_widget.h"
 #include "device_tag_widgets.h"
+#include "host_detail_view_model_extension.h"
+#include "l10n.h"
 #include "hosts_model_fixture.h"
 #include "host_account_source.h"
 #include "host_test_support.h"
@@ -227,10 +229,101 @@ class DetailPanelTest : public DeviceDetailTest {
   bool bound = false;
 };
 
+// A host as the host list reads it, with what it reports about itself.
+std::shared_ptr<VNHost> reportingHost(const QString& platform, const QCborMap& reported, qint64 loginTime = 0) {
+  QCborMap info = reported;
+  info.insert(u"name"_s, reported.value(u"name"_s).toString());
+  QCborMap state{{u"state"_s, true}, {u"ip"_s, reported.value(u"ip"_s).toString()},
+                 {u"osname"_s, QCborMap{{u"platform"_s, platform}}}};
+  if (loginTime != 0) state.insert(u"login_time"_s, loginTime);
+  QCborMap map{{u"remote_id"_s, u"70"_s}, {u"info"_s, info}, {u"state"_s, state}};
+  return VNHost::fromRemotesJson(map);
+}
+
+QStringList described(const HostDetailItems& items) {
+  const AppLocalizations& texts = l10n();
+  QStringList out;
+  for (const HostDetailItemViewModel& item : items) {
+    out << item.label(texts) + u'=' + item.value.value_or(u"<none>"_s);
+    EXPECT_EQ(item.valueType, HostDetailItemValueType::name);
+    EXPECT_EQ(item.accessory, HostDetailItemAccessoryType::none);
+  }
+  return out;
+}
+
+TEST_F(DeviceDetailTest, TheInformationListHoldsWhatAComputerOrAPhoneReportsInItsOrder) {
+  const QCborMap full{{u"name"_s, u"studio"_s},           {u"ip"_s, u"10.0.0.7"_s},
+                      {u"os_name"_s, u"Windows 11 Pro"_s}, {u"cpu"_s, u"Core i7-12700"_s},
+                      {u"base_board"_s, u"B660M"_s},       {u"memory"_s, u"32 GB"_s},
+                      {u"disk_drive"_s, u"NVMe 1 TB"_s},   {u"video_controller"_s, u"UHD 770"_s},
+                      {u"network_adapter"_s, u"I225-V"_s}};
+  const qint64 login = 1765000000;
+  const QString loginText = QDateTime::fromSecsSinceEpoch(login).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+  auto computer = reportingHost(u"windows"_s, full, login);
+  computer->_mac = u"a4-bb-6d-01-02-0f"_s;
+  auto phone = reportingHost(u"android"_s, full, login);
+  auto silent = reportingHost(u"linux"_s, {{u"pc_name"_s, u"DESKTOP-7"_s},
+                                           {u"disk_drive"_s, u"unknown"_s},
+                                           {u"video_controller"_s, u"Unknow"_s},
+                                           {u"network_adapter"_s, u"UNKNOWN"_s}});
+  struct Case {
+    const char* name;
+    std::shared_ptr<VNHost> host;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"a computer: eleven rows",
+       computer,
+       {u"Login IP=10.0.0.7"_s, u"Login Time="_s + loginText, u"Device Name=studio"_s,
+        u"System Version=Windows 11 Pro"_s, u"MAC Address=A4:BB:6D:01:02:0F"_s, u"Processor=Core i7-12700"_s,
+        u"Mainboard=B660M"_s, u"Memory=32 GB"_s, u"Main Disk=NVMe 1 TB"_s, u"Graphics=UHD 770"_s,
+        u"Network Card=I225-V"_s}},
+      {"a phone: no board, disk, graphics or network card",
+       phone,
+       {u"Login IP=10.0.0.7"_s, u"Login Time="_s + loginText, u"Device Name=studio"_s,
+        u"System Version=Windows 11 Pro"_s, u"MAC Address=-"_s, u"Processor=Core i7-12700"_s, u"Memory=32 GB"_s}},
+      {"a computer that reported nothing: dashes, the PC name, no board",
+       silent,
+       {u"Login IP=-"_s, u"Login Time=-"_s, u"Device Name=DESKTOP-7"_s, u"System Version=-"_s, u"MAC Address=-"_s,
+        u"Processor=-"_s, u"Memory=-"_s, u"Main Disk=-"_s, u"Graphics=-"_s, u"Network Card=-"_s}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(described(HostDetailViewModelExtension::getDetailBottomList(*c.host)), c.rows);
+  }
+  silent->info->remove(u"pc_name"_s);
+  EXPECT_EQ(described(HostDetailViewModelExtension::getDetailBottomList(*silent)).at(2), u"Device Name="_s)
+      << "neither name: the empty text, not a dash";
+}
+
 TEST_F(DetailPanelTest, APartnerIdHostHasNoNameRowAndNoInformation) {
   DeviceDetailWidget panel(VNHost::fake(u"123456789"_s), false, {}, root());
   EXPECT_EQ(cardLabels(panel), (QStringList{u"Remark"_s, u"Device ID"_s}));
   EXPECT_EQ(panel.findChild<DeviceDetailInfoWidget*>(), nullptr);
+}
+
+TEST_F(DetailPanelTest, EveryInformationRowOfAComputerCopiesItsValue) {
+  QStringList toasts;
+  DeviceDetailInfoWidget::hooks().showToast = [&toasts](QWidget*, const QString& text) { toasts << text; };
+  auto computer = reportingHost(u"windows"_s, {{u"name"_s, u"studio"_s}, {u"ip"_s, u"10.0.0.7"_s}, {u"cpu"_s, u"i7"_s}});
+  computer->_mac = u"a4-bb-6d-01-02-0f"_s;
+  DeviceDetailWidget panel(computer, false, {}, root());
+  panel.resize(360, 900);
+  panel.show();
+  auto* info = panel.findChild<DeviceDetailInfoWidget*>();
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(info->rows().size(), 10) << "no mainboard reported";
+  QStringList copied;
+  for (DeviceDetailNormalItemWidget* item : info->rows()) {
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseDClick(item->valueLabel(), Qt::LeftButton);
+    copied << QGuiApplication::clipboard()->text();
+    QTest::mouseDClick(item->valueLabel(), Qt::LeftButton);
+  }
+  EXPECT_EQ(copied, (QStringList{u"10.0.0.7"_s, u"-"_s, u"studio"_s, u"-"_s, u"A4:BB:6D:01:02:0F"_s, u"i7"_s, u"-"_s,
+                                 u"-"_s, u"-"_s, u"-"_s}));
+  EXPECT_EQ(toasts.size(), 20);
+  DeviceDetailInfoWidget::hooks() = {};
 }
 
 TEST_F(DetailPanelTest, RevokeWhileGrantedAndDeleteForAnotherHost) {

@@ -11,13 +11,16 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 
 #include <cstdio>
+#include <utility>
 
 #include "app_item_widget.h"
 #include "device_app_list_widget.h"
 #include "device_apps_sort_widget.h"
 #include "device_detail_base_widget.h"
+#include "device_detail_info_widget.h"
 #include "quick_app_services.h"
 #include "single_device_applist_widget.h"
 #include "device_detail_widget.h"
@@ -56,6 +59,23 @@ QJsonObject panelReport(const QWidget& panel, const QWidget& window) {
     buttons.append(entry);
   }
   report.insert(u"buttons"_s, buttons);
+  QJsonArray rows;
+  if (auto* info = panel.findChild<DeviceDetailInfoWidget*>()) {
+    for (auto* row : info->rows()) {
+      QJsonObject entry = areaOf(row, &window);
+      const auto* label = row->findChild<QLabel*>(u"infoLabel"_s);
+      entry.insert(u"text"_s, QString((label != nullptr ? label->text() : QString()) + u'=' + row->value()));
+      // The part of the row the scrolled list shows now.
+      const QRect seen = row->visibleRegion().boundingRect();
+      if (row->isVisible() && !seen.isEmpty()) {
+        const QPoint at = row->mapTo(&window, seen.topLeft());
+        entry.insert(u"visible"_s, QJsonObject{{u"x"_s, at.x()}, {u"y"_s, at.y()}, {u"w"_s, seen.width()},
+                                                {u"h"_s, seen.height()}});
+      }
+      rows.append(entry);
+    }
+  }
+  report.insert(u"info"_s, rows);
   if (auto* title = panel.findChild<QLabel*>(u"unattendedTitle"_s)) {
     QJsonObject entry = areaOf(title, &window);
     entry.insert(u"text"_s, title->text());
@@ -122,6 +142,14 @@ int main(int argc, char** argv) {
   row->setSpacing(48);
   QuickAppServices::hooks().showClientApplicationList = [] { return true; };
   const auto studio = host(u"77"_s, u"studio"_s);
+  // What the studio PC reports about itself, for its information list.
+  for (const auto& [key, value] : {std::pair{u"os_name"_s, u"Windows 11 Pro"_s}, {u"cpu"_s, u"Core i7-12700"_s},
+                                   {u"base_board"_s, u"B660M"_s}, {u"memory"_s, u"32 GB"_s},
+                                   {u"disk_drive"_s, u"NVMe 1 TB"_s}, {u"video_controller"_s, u"UHD 770"_s},
+                                   {u"network_adapter"_s, u"unknown"_s}}) {
+    studio->info->insert(key, value);
+  }
+  studio->_mac = u"a4-bb-6d-01-02-0f"_s;
   studio->statusCode = 0x10000;
   studio->ownerId = VNHost::localOwnerId();
   const QStringList icons{u"file"_s, u"figma"_s, u"gmail"_s, u"ms365"_s, u"vornic"_s, u"netflix"_s, u"teams"_s};
@@ -143,8 +171,14 @@ int main(int argc, char** argv) {
   leftColumn->addWidget(strip);
   auto* detail = new DeviceDetailWidget(studio, false, {}, left);
   leftColumn->addWidget(detail, 1);
-  auto* self = new SelfDeviceDetailWidget(host(u"55"_s, u"this desk"_s), &window);
-  self->setFixedWidth(360);
+  // This PC's panel scrolls inside the feature panel that holds it.
+  auto* selfScroll = new QScrollArea(&window);
+  selfScroll->setFixedWidth(360);
+  selfScroll->setFrameShape(QFrame::NoFrame);
+  selfScroll->setWidgetResizable(true);
+  selfScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* self = new SelfDeviceDetailWidget(host(u"55"_s, u"this desk"_s), selfScroll);
+  selfScroll->setWidget(self);
   auto* right = new QWidget(&window);
   right->setFixedWidth(360);
   auto* rightColumn = new QVBoxLayout(right);
@@ -158,7 +192,7 @@ int main(int argc, char** argv) {
   auto* all = new DeviceAppsSortWidget({.host = studio, .showBackArrow = true}, right);
   rightColumn->addWidget(all, 1);
   row->addWidget(left);
-  row->addWidget(self);
+  row->addWidget(selfScroll);
   row->addWidget(right);
   row->addStretch(1);
   window.resize(1280, 800);

@@ -1,7 +1,8 @@
 // Host 77's quick-app strip and detail panel, this PC's bound panel, an older host's dimmed
 // placeholder strip and the full app list under a virtual display, light and dark: the rows and
-// buttons drawn inside the window with ink of their own, the switch on in blue, seven icons and
-// "more" in the strip, three placeholders at 0.4.
+// buttons drawn inside the window with ink of their own, a computer's eleven information rows
+// (the list scrolls), the switch on in blue, seven icons and "more" in the strip, three
+// placeholders at 0.4.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -45,6 +46,25 @@ TEST_P(HostDetailScreenTest, BothPanelsShowTheirRowsButtonsAndTheSwitchOn) {
   EXPECT_EQ(texts(detail.value(u"cards"_s).toArray()),
             (QStringList{u"Device Name=studio"_s, u"Remark=front desk"_s, u"Device ID=-"_s}));
   EXPECT_EQ(texts(detail.value(u"buttons"_s).toArray()), QStringList{u"Delete device"_s});
+  // A computer's eleven information rows in their order, "-" where it reported nothing.
+  const QJsonArray info = detail.value(u"info"_s).toArray();
+  EXPECT_EQ(texts(info), (QStringList{u"Login IP=10.0.0.77"_s, u"Login Time=-"_s, u"Device Name=studio"_s,
+                                      u"System Version=Windows 11 Pro"_s, u"MAC Address=A4:BB:6D:01:02:0F"_s,
+                                      u"Processor=Core i7-12700"_s, u"Mainboard=B660M"_s, u"Memory=32 GB"_s,
+                                      u"Main Disk=NVMe 1 TB"_s, u"Graphics=UHD 770"_s, u"Network Card=-"_s}));
+  int shownRows = 0;
+  for (const QJsonValue& value : info) {
+    const QJsonObject visible = value.toObject().value(u"visible"_s).toObject();
+    if (visible.isEmpty()) continue;
+    const QRect area = rectFromReport(visible);
+    EXPECT_TRUE(window.contains(area));
+    if (area.height() < 40) continue;  // the row the list cuts at its bottom edge
+    ++shownRows;
+    EXPECT_GT(countPixels(shot.picture, ink, area), 10)
+        << value.toObject().value(u"text"_s).toString().toStdString() << " has no text";
+  }
+  EXPECT_GE(shownRows, 6) << "the list shows its first rows and scrolls to the rest";
+  EXPECT_FALSE(info.last().toObject().contains(u"visible"_s)) << "the last row waits below, scrolled out";
 
   const QJsonObject self = shot.report.value(u"self"_s).toObject();
   EXPECT_EQ(texts(self.value(u"buttons"_s).toArray()).value(0), u"Local Settings"_s);
