@@ -59,7 +59,7 @@ qint64 VNCoreLinkControlFileInterface::control_file_add_download_file(qint64 plu
   const NativeUtf8 local(localPath);
   return _addDownload(u32(pluginId), remote.get(), local.get());
 }
-std::optional<FileTransferState> VNCoreLinkControlFileInterface::control_file_get_file_transferstate(
+std::optional<VNCoreLinkTransferProgress> VNCoreLinkControlFileInterface::control_file_get_file_transferstate(
     qint64 pluginId) {
   const VN_Transfer_Info_* record = _transferState(u32(pluginId));
   if (record == nullptr) {
@@ -67,7 +67,7 @@ std::optional<FileTransferState> VNCoreLinkControlFileInterface::control_file_ge
   }
   VN_Transfer_Info_ copy{};
   std::memcpy(&copy, record, sizeof copy);
-  return FileTransferState{copy.transferred, copy.total};
+  return VNCoreLinkTransferProgress{copy.transferred, copy.total};
 }
 quint64 VNCoreLinkControlFileInterface::control_file_get_total_queuesize(qint64 pluginId) {
   return _totalQueueSize(u32(pluginId));

@@ -10,8 +10,9 @@
 #include "vn_core_link_types.h"
 #include "vn_feature_records.h"
 
-// Transfer progress copied out of the core's record.
-struct FileTransferState {
+// Transfer progress copied out of the core's record. `FileTransferState` is the file engine's
+// enumeration of a transfer's state, which links into the same program.
+struct VNCoreLinkTransferProgress {
   qint64 transferred = 0;
   qint64 total = 0;
 };
@@ -35,7 +36,7 @@ class VNCoreLinkControlFileInterface final {
   qint64 control_file_add_update_file(qint64 pluginId, const QString& localPath, const QString& remotePath);
   qint64 control_file_add_download_file(qint64 pluginId, const QString& remotePath, const QString& localPath);
   // Both counters read from the core's record, which stays the core's; none for the null address.
-  std::optional<FileTransferState> control_file_get_file_transferstate(qint64 pluginId);
+  std::optional<VNCoreLinkTransferProgress> control_file_get_file_transferstate(qint64 pluginId);
   quint64 control_file_get_total_queuesize(qint64 pluginId);
   quint32 control_file_get_count(qint64 pluginId);
   void control_file_set_speed_limit(qint64 pluginId, qint64 limit);

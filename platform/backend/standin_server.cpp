@@ -8,6 +8,7 @@
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslKey>
 
+#include "standin_secrets.h"
 #include "standin_test_ca.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -186,6 +187,27 @@ QJsonObject StandinServer::readyInfo() const {
 
 StandinAnswer StandinServer::handle(const QString& host, bool tls, const QString& serverName,
                                     const StandinRequest& request) {
+  StandinAnswer answer = answerFor(host, tls, serverName, request);
+  noteIssued(answer);
+  return answer;
+}
+
+void StandinServer::noteIssued(const StandinAnswer& answer) {
+  QJsonParseError parseError{};
+  const QJsonDocument document = QJsonDocument::fromJson(answer.body, &parseError);
+  if (parseError.error != QJsonParseError::NoError) return;
+  const QJsonValue body = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+  for (const vn::standin_secrets::qt::NamedSecret& secret : vn::standin_secrets::qt::secretsIn(body)) {
+    if (secret.value.size() < qsizetype(vn::standin_secrets::kShortestIssuedSecret) || _issued.contains(secret)) {
+      continue;
+    }
+    _issued.append(secret);
+    vn::standin_secrets::qt::reportIssued(secret.name, secret.value);
+  }
+}
+
+StandinAnswer StandinServer::answerFor(const QString& host, bool tls, const QString& serverName,
+                                       const StandinRequest& request) {
   QJsonObject headers;
   for (const auto& [name, value] : request.headers) {
     headers.insert(name, StandinCallLog::isSecretHeader(name) ? StandinCallLog::secretDigest(value)
@@ -252,12 +274,21 @@ QJsonObject StandinServer::command(const QJsonObject& request) {
     _log->clear();
     return {{u"ok"_s, true}};
   }
+  if (cmd == u"issuedSecrets"_s) {
+    QJsonArray secrets;
+    for (const vn::standin_secrets::qt::NamedSecret& secret : _issued) {
+      secrets.append(QJsonObject{{u"kind"_s, secret.name}, {u"value"_s, secret.value}});
+    }
+    return {{u"ok"_s, true}, {u"secrets"_s, secrets}};
+  }
   if (cmd == u"info"_s) {
     QJsonObject info = readyInfo();
     info.insert(u"ok"_s, true);
     return info;
   }
   if (auto answer = _routes.command(request, listenerPorts())) {
+    // A token a command issues (account.issue) is the stack's as much as one a route hands out.
+    noteIssued(StandinAnswer{200, {}, QJsonDocument(*answer).toJson(QJsonDocument::Compact)});
     return *answer;
   }
   return {{u"ok"_s, false}, {u"error"_s, QString(u"unknown command: "_s + cmd)}};

@@ -12,6 +12,7 @@
 #include "standin_listener.h"
 #include "standin_routes.h"
 #include "standin_rules.h"
+#include "standin_secrets_qt.h"
 
 namespace vn::backend {
 
@@ -49,6 +50,11 @@ class StandinServer final : public QObject {
  private:
   StandinAnswer handle(const QString& host, bool tls, const QString& serverName,
                        const StandinRequest& request);
+  StandinAnswer answerFor(const QString& host, bool tls, const QString& serverName,
+                          const StandinRequest& request);
+  // Keeps the secrets an answer hands out (tokens, codes, credentials), for the leak check of
+  // the tests: {"cmd":"issuedSecrets"} lists them.
+  void noteIssued(const StandinAnswer& answer);
   void onControlConnection();
   QHash<QString, quint16> listenerPorts() const;
 
@@ -61,6 +67,7 @@ class StandinServer final : public QObject {
   QLocalServer _control;
   QString _caPem;
   QString _untrustedCaPem;
+  QList<vn::standin_secrets::qt::NamedSecret> _issued;
 };
 
 }  // namespace vn::backend

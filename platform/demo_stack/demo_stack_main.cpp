@@ -23,10 +23,12 @@ int main(int argc, char** argv) {
       "free ports; --owner ends the stack when that process ends; a second start refuses (exit "
       "3) or, with --join, joins the running stack. env prints shell lines that point the app at "
       "the stack; account prints the demo account and its password; reset (while stopped) makes the "
-      "back end forget the sign-ins and tokens it keeps between starts. State: $VN_DEMO_STACK_DIR "
-      "(default $XDG_RUNTIME_DIR/vornic-demo); demo secrets: $XDG_DATA_HOME/vornic-demo."_s);
+      "back end forget the sign-ins and tokens it keeps between starts; secrets (for tests) prints "
+      "every secret the running stack holds or handed out, one \"<kind> <secret>\" a line. State: "
+      "$VN_DEMO_STACK_DIR (default $XDG_RUNTIME_DIR/vornic-demo); demo secrets: "
+      "$XDG_DATA_HOME/vornic-demo."_s);
   parser.addHelpOption();
-  parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account or reset."_s);
+  parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account, reset or secrets."_s);
   parser.addOption({u"owner"_s, u"start: stop the stack when this process ends."_s, u"pid"_s});
   parser.addOption({u"join"_s, u"start: join a running stack instead of refusing."_s});
   parser.addOption({u"seed"_s,
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
   if (command == u"env"_s) return runEnv(paths);
   if (command == u"account"_s) return runAccount(paths);
   if (command == u"reset"_s) return runReset(paths);
+  if (command == u"secrets"_s) return runSecrets(paths);
   std::fprintf(stderr, "demo-stack: unknown command %s (see --help)\n", qPrintable(command));
   return 2;
 }

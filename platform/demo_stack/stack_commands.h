@@ -25,5 +25,9 @@ int runEnv(const DemoStackPaths& paths);
 int runReset(const DemoStackPaths& paths);
 // The demo accounts with their passwords, for the one who runs the demo.
 int runAccount(const DemoStackPaths& paths);
+// For the tests' leak check: every secret of the running stack, one "<kind> <secret>" a line: the
+// demo passwords, this device's verification code, the service's factor, the test CA's key and
+// what the back end has handed out since the start (tokens, codes, credentials).
+int runSecrets(const DemoStackPaths& paths);
 
 }  // namespace vn::demo_stack

@@ -101,6 +101,42 @@ std::string compact(const Json::Value& value)
     return Json::writeString(writer, value);
 }
 
+// `text` with the quoted value of each "name": "value" member of a secret name replaced by its
+// digest: what is left to mask in a text that looks like JSON but does not parse (cut short, a
+// stray character), where a member's value would otherwise stay in the clear.
+std::string quotedMembersMasked(const std::string& text)
+{
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+        std::size_t nameEnd = colon;
+        while (nameEnd > 0 && (text[nameEnd - 1] == ' ' || text[nameEnd - 1] == '\t'))
+            --nameEnd;
+        if (nameEnd < 2 || text[nameEnd - 1] != '"')
+            continue;
+        const std::size_t nameStart = text.rfind('"', nameEnd - 2);
+        if (nameStart == std::string::npos || nameStart < copied)
+            continue;
+        if (!isSecretName(std::string_view(text).substr(nameStart + 1, nameEnd - 2 - nameStart)))
+            continue;
+        std::size_t valueStart = colon + 1;
+        while (valueStart < text.size() && (text[valueStart] == ' ' || text[valueStart] == '\t'))
+            ++valueStart;
+        if (valueStart >= text.size() || text[valueStart] != '"')
+            continue;
+        std::size_t valueEnd = valueStart + 1;
+        while (valueEnd < text.size() && text[valueEnd] != '"')
+            valueEnd += text[valueEnd] == '\\' ? 2 : 1;
+        valueEnd = std::min(valueEnd, text.size());
+        out.append(text, copied, valueStart + 1 - copied);
+        out.append(digest(std::string_view(text).substr(valueStart + 1, valueEnd - valueStart - 1)));
+        copied = valueEnd;
+        colon = valueEnd;
+    }
+    out.append(text, copied, std::string::npos);
+    return out;
+}
+
 // The masked form of a text value, and whether it differs from the text.
 std::string maskText(const std::string& text)
 {
@@ -115,6 +151,7 @@ std::string maskText(const std::string& text)
             const Json::Value masked = mask(parsed);
             return masked == parsed ? text : compact(masked);
         }
+        return maskPairs(quotedMembersMasked(text));
     }
     return maskPairs(text);
 }
@@ -287,9 +324,31 @@ Json::Value mask(const Json::Value& value)
     return value;
 }
 
+std::string maskQuotedMembers(std::string_view text)
+{
+    return quotedMembersMasked(std::string(text));
+}
+
 std::string maskJsonText(std::string_view json)
 {
     return maskText(std::string(json));
+}
+
+void reportIssued(std::string_view kind, std::string_view secret)
+{
+    const char* path = std::getenv("VN_TEST_ISSUED_SECRETS");
+    if (!path || !*path || secret.size() < kShortestIssuedSecret || isDigest(secret) ||
+        secret.find_first_of("\r\n") != std::string_view::npos)
+        return;
+    std::string line;
+    line.append(kind).append(" ").append(secret).append("\n");
+    static std::mutex& lock = *new std::mutex;
+    const std::lock_guard guard(lock);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+    ::close(fd);
 }
 
 void reportLeaks(std::string_view logName, std::string_view line)

@@ -5,6 +5,7 @@
 
 #include <json/value.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ std::string digest(std::string_view bytes);
 // strings, form bodies, cookies, "--option=value" arguments. A pair starts the text or follows
 // one of "?&;, " and blanks; its value runs to the next of "&#;," or a blank or quote.
 std::string maskPairs(std::string_view text);
+
+// `text` with the quoted value of each "name": "value" member of a secret name replaced by its
+// digest: for a text that looks like JSON but does not parse (cut short, a stray character).
+std::string maskQuotedMembers(std::string_view text);
 
 // A copy of `value` for a log. Members of a secret name are masked whole (see maskWhole); other
 // members, list elements and texts are masked by these same rules at any depth. A map that names
@@ -58,5 +63,15 @@ std::string maskJsonText(std::string_view json);
 // line "<logName>: <secret>" to that file, which the test process checks when it ends. Without both
 // variables it does nothing. Every stand-in calls it with each line it logs.
 void reportLeaks(std::string_view logName, std::string_view line);
+
+// Secrets shorter than this are not looked for in what a run wrote: they turn up in unrelated
+// data by chance.
+inline constexpr std::size_t kShortestIssuedSecret = 6;
+
+// For tests: when VN_TEST_ISSUED_SECRETS names a file, a secret a stand-in handed out (a token, a
+// code, a credential) is added to it as one line "<kind> <secret>", so that the test process can
+// look for it in everything the run wrote. Shorter ones, digests and texts with a line break are
+// left out. Without the variable it does nothing.
+void reportIssued(std::string_view kind, std::string_view secret);
 
 }  // namespace vn::standin_secrets

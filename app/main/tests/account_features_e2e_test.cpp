@@ -72,7 +72,7 @@ class AccountFeaturesE2eTest : public AccountServiceHttpTest {
     LockAppServices& lock = LockAppServices::get();
     lock.accountName = [this] { return signedIn ? u"a"_s : QString(); };
     lock.serviceLockPwd = [this](QString) { return serviceCopy; };
-    lock.appLockPwd = [this]() -> QCoro::Task<QString> { co_return appCopy; };
+    lock.appLockPwd = [this]() -> QCoro::Task<QString> { co_return QString(appCopy); };
     lock.decryptLockPwd = [](QString stored) -> QString { return u"plain-of-"_s + stored; };
     lock.setLockClientPwd = [this](QString account, QString password) -> QCoro::Task<bool> {
       lockWrites << account + u'|' + password;

@@ -1,6 +1,7 @@
 // The session-window opener as the engine start wires it: the signed-in account picks its own
 // remembered partner code, nobody signed in fills none, and a sub-window answers from what the
 // main window handed it.
+#include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 
 #include <memory>
@@ -77,6 +78,9 @@ class PluginOpenerStartupTest : public RemoteScreenTest {
     vn::app::installPluginOpenerServices();
   }
   void TearDown() override {
+    // The window creator sets a new window's title and least size on the loop's next turn: they
+    // go to this case's window host, not to the next case's.
+    QCoreApplication::processEvents();
     PluginOpenerServices::install(nullptr);
     RemoteWindowServices::install(nullptr);
     FastcodeRecord::setSources({}, {});

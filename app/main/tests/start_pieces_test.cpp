@@ -123,6 +123,8 @@ class SwitchappSyncdataTest : public vn::test::TempDirTest {
     vn::app::AppHelper::initSoftConfig(roots);
     vn::test::awaitTask(VNConfig::share().init());
     SwitchAppConfig::instance().reset();
+    // The preference store is the process's: a theme another case stored is not this case's.
+    vn::test::awaitTask(SharedPreferencesUtils::deleteData(PexaThemePreferences::key()));
   }
   void TearDown() override { vn::app::AppHelper::exitMainWindow(); }
 

@@ -55,10 +55,15 @@ class StartupCheckTest : public vn::test::TempDirTest {
     vn::toolkit::installTimeSource(_clock);
     vn::app::AppHelper::setProcessEndForTest([this](int code) { _endCodes << code; });
     standin::install();
+    // The stand-in's calls and answers are the process's: a case starts with none of another's.
+    standin::clearCalls();
+    standin::clearAnswers();
     // The real one ends the test's event loops.
     standin::setAnswer(u"shell_helper"_s, u"quitMsgLoop"_s, standin::ScriptedAnswer::nothing());
   }
   void TearDown() override {
+    standin::clearAnswers();
+    standin::clearCalls();
     standin::uninstall();
     vn::app::AppHelper::setProcessEndForTest({});
     vn::toolkit::installTimeSource(nullptr);

@@ -14,6 +14,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Log lines name accounts, hosts and addresses: the files are the user's alone, like every other
+// file the app writes.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Creates the file owner-only, and narrows one left by an earlier version before writing to it.
+bool openOwnerOnly(QFile& file) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly)) return false;
+  file.setPermissions(kOwnerOnly);
+  return true;
+}
+
 QString withoutTrailingSpace(const QString& text) {
   qsizetype end = text.size();
   while (end > 0 && text.at(end - 1).isSpace()) --end;
@@ -238,7 +249,7 @@ void LogLogger::createLogFile(const QString& folder) {
 std::optional<QString> LogLogger::checkDirectoryWritePermission(const QString& folder) {
   QFile probe(QDir(folder).filePath(u".permission_test"_s));
   QString error;
-  if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly)) {
     error = probe.errorString();
   } else if (probe.write("test") != 4 || !probe.flush()) {
     error = probe.errorString();
@@ -288,7 +299,7 @@ void LogLogger::openIoSinkAndWriteHead() {
   closeSink();
   QDir().mkpath(_fileFolder);
   auto file = std::make_unique<QFile>(QDir(_fileFolder).filePath(_fileName));
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+  if (!openOwnerOnly(*file)) {
     print(u"[log_logger] [_ensureLogFileCreated] logFile create failed, error is : "_s +
           file->errorString());
     return;
@@ -308,7 +319,7 @@ void LogLogger::openIoSinkAndWriteHead() {
 bool LogLogger::reopenForAppend() {
   if (_sink) return true;
   auto file = std::make_unique<QFile>(QDir(_fileFolder).filePath(_fileName));
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+  if (!openOwnerOnly(*file)) {
     print(u"[log_logger] [_ensureLogFileCreated] logFile create failed, error is : "_s +
           file->errorString());
     return false;

@@ -18,4 +18,6 @@ QString maskRemoteId(const QString& id) {
   return u"***"_s + (id.size() > 2 ? id.right(2) : QString()) + u"(len="_s + QString::number(id.size()) + u')';
 }
 
+QString maskClientId(const QString& id) { return maskRemoteId(id); }
+
 }  // namespace vn::tool

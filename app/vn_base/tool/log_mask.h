@@ -12,5 +12,7 @@ QString maskAccountName(const QString& name);
 // A host id: "***" + its last two characters + "(len=N)"; "***(len=N)" for two characters or
 // fewer.
 QString maskRemoteId(const QString& id);
+// A client id (it signs this PC in at the back end): in the form of a host id.
+QString maskClientId(const QString& id);
 
 }  // namespace vn::tool

@@ -107,7 +107,7 @@ TEST_F(FeatureBindingsTest, TransferStateReadsBothCountersAndIsNotGivenBack) {
   EXPECT_EQ(b.file.control_file_get_file_transferstate(7), std::nullopt);
   const qint64 big = 5'000'000'000LL;
   ASSERT_TRUE(featureHarness().script(u"control_file_get_file_transferstate"_s, QJsonArray{QJsonValue(QJsonArray{big, big * 2})}));
-  const std::optional<FileTransferState> state = b.file.control_file_get_file_transferstate(7);
+  const std::optional<VNCoreLinkTransferProgress> state = b.file.control_file_get_file_transferstate(7);
   ASSERT_TRUE(state.has_value());
   EXPECT_EQ(state->transferred, big);
   EXPECT_EQ(state->total, big * 2);

@@ -158,13 +158,10 @@ TEST_F(ConsoleHookE2E, FirstCaptureOfTheWindowReachesTheCore)
 
 TEST_F(ConsoleHookE2E, LateServerGetsTheWindowAndAClosedPipeReconnects)
 {
-    // Each write after the close tries the pipe again, waiting a short while for it; on a loaded
-    // machine the first try can run out before the server answers, so a few writes follow.
-    std::string writes;
-    for (int i = 0; i < 5; ++i)
-        writes += "write hello\nsleep 300\n";
-    startConsole("load\nsleep 400\n" + await("listening") + await("\"length\":8000") + await("closed") + writes
-                 + "unload\n");
+    // The server logs "closed" once its next pipe instance is there, so the one write after it
+    // finds the pipe again at its first try.
+    startConsole("load\nsleep 400\n" + await("listening") + await("\"length\":8000") + await("closed")
+                 + "write hello\nsleep 600\nunload\n");
     // The server starts only once the hook has dropped a packet for want of a pipe, however slowly
     // the console program came up.
     ASSERT_TRUE(fileHas(dir_ / "debug.txt", "ConsoleHook: Pipe is not connected, skip packet type=3 size=22\n"));

@@ -174,11 +174,12 @@ int main(int argc, char** argv)
             if (open)
                 log.feed(buffer.data(), got);
         }
-        log.event("closed");
-        // A new instance for the next client; the old one is dropped with its connection.
+        // A new instance for the next client before "closed" is logged, so whoever waits for it
+        // finds the pipe ready to connect again; the old one is dropped with its connection.
         HANDLE next = CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, 0, 1, 0, 0, 0, nullptr);
         CloseHandle(pipe);
         pipe = next;
+        log.event("closed");
         if (pipe == INVALID_HANDLE_VALUE)
             break;
     }

@@ -21,6 +21,7 @@
 
 #include <signal.h>
 
+#include "demo_leak_check.h"
 #include "temp_dir_test.h"
 #include "virtual_display.h"
 #include "wait_until.h"
@@ -58,9 +59,18 @@ class DemoSearchE2eTest : public vn::test::TempDirTest {
       if (!app.waitForFinished(15000)) app.kill();
     }
     script(u"demo-stack"_s, {u"stop"_s});
+    leak.check({dirPath()}, {filePath(u"data/vornic-demo"_s)});
   }
 
+  // The leak check reads the stack's secrets as soon as it runs and again just before it stops.
   ScriptRun script(const QString& name, const QStringList& arguments) const {
+    const bool stackCommand = name == u"demo-stack"_s;
+    if (stackCommand && arguments.value(0) == u"stop"_s) leak.read(environment);
+    const ScriptRun run = runScript(name, arguments);
+    if (stackCommand && arguments.value(0) == u"start"_s && run.code == 0) leak.read(environment);
+    return run;
+  }
+  ScriptRun runScript(const QString& name, const QStringList& arguments) const {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/"_s + name, arguments);
@@ -152,6 +162,7 @@ class DemoSearchE2eTest : public vn::test::TempDirTest {
   QProcessEnvironment environment;
   QProcessEnvironment withDisplay;
   QProcess app;
+  mutable DemoLeakCheck leak;
 };
 
 TEST_F(DemoSearchE2eTest, TypingATextManyDemoHostsHoldShowsTheirResultsAndEnterOpensOne) {

@@ -4,7 +4,6 @@
 // name and this device's ID; then the stack stopped, no process of it left and no demo secret in
 // anything it wrote. Texts are looked up by what they say, not by the widgets that show them.
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
@@ -16,12 +15,12 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSettings>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include "demo_leak_check.h"
 #include "temp_dir_test.h"
 #include "virtual_display.h"
 #include "wait_until.h"
@@ -59,9 +58,18 @@ class DemoSignInE2eTest : public vn::test::TempDirTest {
       if (!app.waitForFinished(15000)) app.kill();
     }
     script(u"demo-stack"_s, {u"stop"_s});
+    leak.check({dirPath()}, {filePath(u"data/vornic-demo"_s)});
   }
 
+  // The leak check reads the stack's secrets as soon as it runs and again just before it stops.
   ScriptRun script(const QString& name, const QStringList& arguments) const {
+    const bool stackCommand = name == u"demo-stack"_s;
+    if (stackCommand && arguments.value(0) == u"stop"_s) leak.read(environment);
+    const ScriptRun run = runScript(name, arguments);
+    if (stackCommand && arguments.value(0) == u"start"_s && run.code == 0) leak.read(environment);
+    return run;
+  }
+  ScriptRun runScript(const QString& name, const QStringList& arguments) const {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/"_s + name, arguments);
@@ -204,6 +212,7 @@ class DemoSignInE2eTest : public vn::test::TempDirTest {
   QProcessEnvironment environment;
   QProcessEnvironment withDisplay;
   QProcess app;
+  mutable DemoLeakCheck leak;
 };
 
 TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
@@ -480,29 +489,23 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
   vn::test::waitUntil([&] { return members(secondGroup).isEmpty(); }, 10000);
   EXPECT_EQ(members(secondGroup), QStringList{});
 
-  // No demo secret in any file the stack and the app left outside the private data folder.
-  const QString md5 =
-      QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
-  const QSettings service(filePath(u"data/vornic-demo/service.ini"_s), QSettings::IniFormat);
-  const QString factor = service.value(u"base/encry_password_key"_s).toString();
-  const QString caKeyLine = QString::fromLatin1(readFile(u"data/vornic-demo/tls/ca.key"_s)).section(u'\n', 1, 1);
-  const QStringList secrets{password, md5, factor, caKeyLine};
-  for (const QString& secret : secrets) ASSERT_GE(secret.size(), 6);
+  // The leak check (at the end of every test) scans what the stack and the app wrote; the app's
+  // console is among it, kept in the stack's runtime folder.
   int scanned = 0;
   bool sawConsole = false;
   QDirIterator files(filePath(u"state"_s), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     const QString path = files.next();
     if (QFileInfo(path).isSymLink()) continue;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QByteArray text = file.readAll();
     ++scanned;
     sawConsole = sawConsole || path.endsWith(u"app-console.log"_s);
-    for (const QString& secret : secrets) {
-      EXPECT_FALSE(text.contains(secret.toUtf8())) << path.toStdString() << " holds a demo secret";
-    }
   }
+  // What the sign-in was handed is on the stack's list too.
+  bool listsTheToken = false;
+  for (const vn::test::IssuedSecret& secret : leak.secrets()) {
+    listsTheToken = listsTheToken || secret.kind == u"issued-access_token"_s;
+  }
+  EXPECT_TRUE(listsTheToken);
   EXPECT_GE(scanned, 5);
   EXPECT_TRUE(sawConsole) << "the app's console was not kept in the runtime folder";
 }

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 
 #include "access_password_reader.h"
+#include "demo_leak_check.h"
 #include "temp_dir_test.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,7 +48,10 @@ class DemoStackE2eTest : public vn::test::TempDirTest {
     environment.insert(u"XDG_DATA_HOME"_s, filePath(u"data"_s));
     environment.insert(u"VN_DEMO_STACK_BIN"_s, QString::fromUtf8(VN_PROGRAM_DIR));
   }
-  void TearDown() override { stack({u"stop"_s}); }
+  void TearDown() override {
+    stack({u"stop"_s});
+    leak.check({dirPath()}, {filePath(u"data/vornic-demo"_s)});
+  }
 
   ScriptRun script(const QString& name, const QStringList& arguments, int timeoutMs = 60000) const {
     QProcess process;
@@ -58,7 +62,13 @@ class DemoStackE2eTest : public vn::test::TempDirTest {
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
   }
-  ScriptRun stack(const QStringList& arguments) const { return script(u"demo-stack"_s, arguments); }
+  // The leak check reads the stack's secrets as soon as it runs and again just before it stops.
+  ScriptRun stack(const QStringList& arguments) const {
+    if (arguments.value(0) == u"stop"_s) leak.read(environment);
+    const ScriptRun run = script(u"demo-stack"_s, arguments);
+    if (arguments.value(0) == u"start"_s && run.code == 0) leak.read(environment);
+    return run;
+  }
   QJsonObject state() const {
     return QJsonDocument::fromJson(readFile(u"state/stack.json"_s)).object();
   }
@@ -91,6 +101,7 @@ class DemoStackE2eTest : public vn::test::TempDirTest {
   }
 
   QProcessEnvironment environment;
+  mutable DemoLeakCheck leak;
 };
 
 TEST_F(DemoStackE2eTest, OneStackAtATimeAndItsProcessesGoWithIt) {
@@ -196,6 +207,7 @@ TEST_F(DemoStackE2eTest, KillingTheRunScriptEndsTheStackAndTheApp) {
                                          opened.value(u"installSettings"_s).toString()}));
   const qint64 app = readFile(u"app.pid"_s).trimmed().toLongLong();
   const qint64 group = opened.value(u"processGroup"_s).toInteger();
+  leak.read(environment);
   ASSERT_TRUE(running(app));
   ASSERT_EQ(members(group).size(), 4);
 
@@ -290,6 +302,10 @@ TEST_F(DemoStackE2eTest, ASessionLeavesNoDemoSecretInAnythingTheStackWrites) {
   ASSERT_EQ(stack({u"stop"_s}).code, 0);
 
   const QStringList secrets{secret, md5, access, refresh, pushAuth, factor, code, caKey};
+  // The stack itself lists every one of them for the leak check, the issued ones too.
+  QStringList listed;
+  for (const vn::test::IssuedSecret& issued : leak.secrets()) listed << issued.value;
+  for (const QString& value : secrets) EXPECT_TRUE(listed.contains(value)) << value.toStdString();
   for (const QString& value : secrets) ASSERT_GE(value.size(), 6);
   int scanned = 0;
   QDirIterator files(filePath(u"state"_s), QDir::Files | QDir::Hidden,

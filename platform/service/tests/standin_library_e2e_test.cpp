@@ -215,11 +215,22 @@ TEST_F(StandinLibraryTest, LogsShowSecretsOnlyAsDigests) {
   QFile serviceLog(vn::service_standin::runtimePath(u"service.log"_s));
   QFile clientLog(vn::service_standin::runtimePath(u"rpc-client-"_s + QString::number(::getpid()) +
                                                    u".log"_s));
+  // The service's request to open a client's cloud disk carries the disk's account in its JSON
+  // text, which the post log keeps, cut short or not.
+  const int before = received.size();
+  EXPECT_EQ(command({{u"cmd"_s, u"post"_s}, {u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1202},
+                     {u"items"_s, QJsonArray{u"3"_s, uR"({"open":1,"username":"u","password":"cloud-pw"})"_s,
+                                              uR"({"open":1, "password" : "cloud-pw", "url":)"_s}}})
+                .value("delivered"_L1)
+                .toInt(),
+            1);
+  ASSERT_TRUE(waitUntil([&] { return received.size() > before; }));
   ASSERT_TRUE(serviceLog.open(QIODevice::ReadOnly));
   ASSERT_TRUE(clientLog.open(QIODevice::ReadOnly));
   for (const QByteArray& text : {serviceLog.readAll(), clientLog.readAll()}) {
     EXPECT_FALSE(text.contains("clear-secret"));
     EXPECT_FALSE(text.contains("clear-credential"));
+    EXPECT_FALSE(text.contains("cloud-pw")) << text.toStdString();
     EXPECT_TRUE(text.contains("sha256:"));
   }
 }

@@ -60,12 +60,53 @@ QString maskText(const QString& text) {
                  ? text
                  : QString::fromUtf8(QJsonDocument(masked).toJson(QJsonDocument::Compact));
     }
+    const std::string members = plain::maskQuotedMembers(viewOf(utf8));
+    return QString::fromStdString(plain::maskPairs(members));
   }
   return QString::fromStdString(plain::maskPairs(viewOf(utf8)));
 }
 
 void reportLeaks(const QString& logName, const QByteArray& line) {
   plain::reportLeaks(viewOf(logName.toUtf8()), viewOf(line));
+}
+
+namespace {
+
+void collectSecrets(const QJsonValue& value, QList<NamedSecret>& found, int depth) {
+  if (depth > 32) return;
+  if (value.isObject()) {
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      const QJsonValue member = it.value();
+      // Texts only: numbers under such names are lifetimes and times, not secrets.
+      if (isSecretName(it.key()) && member.isString()) {
+        found.append({it.key(), member.toString()});
+      } else {
+        collectSecrets(member, found, depth + 1);
+      }
+    }
+  } else if (value.isArray()) {
+    for (const QJsonValue& element : value.toArray()) collectSecrets(element, found, depth + 1);
+  } else if (value.isString()) {
+    const QString text = value.toString().trimmed();
+    if (text.startsWith(u'{') || text.startsWith(u'[')) {
+      const QJsonDocument inner = QJsonDocument::fromJson(text.toUtf8());
+      if (inner.isObject()) collectSecrets(inner.object(), found, depth + 1);
+      if (inner.isArray()) collectSecrets(inner.array(), found, depth + 1);
+    }
+  }
+}
+
+}  // namespace
+
+QList<NamedSecret> secretsIn(const QJsonValue& value) {
+  QList<NamedSecret> found;
+  collectSecrets(value, found, 0);
+  return found;
+}
+
+void reportIssued(const QString& kind, const QString& secret) {
+  plain::reportIssued(viewOf(kind.toUtf8()), viewOf(secret.toUtf8()));
 }
 
 QJsonValue maskWhole(const QJsonValue& value) {

@@ -6,6 +6,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 namespace vn::standin_secrets::qt {
@@ -29,5 +30,17 @@ QCborValue maskWhole(const QCborValue& value);
 
 // reportLeaks of standin_secrets.h.
 void reportLeaks(const QString& logName, const QByteArray& line);
+
+// One secret of a value: the name of the member that holds it and its text.
+struct NamedSecret {
+  QString name;
+  QString value;
+  bool operator==(const NamedSecret&) const = default;
+};
+// The texts of members of secret names in `value`, at any depth and inside JSON texts, in
+// document order: what a stand-in hands out when it answers with `value`.
+QList<NamedSecret> secretsIn(const QJsonValue& value);
+// reportIssued of standin_secrets.h.
+void reportIssued(const QString& kind, const QString& secret);
 
 }  // namespace vn::standin_secrets::qt

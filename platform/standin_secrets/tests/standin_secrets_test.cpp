@@ -5,11 +5,17 @@
 #include <QtCore/QCborArray>
 #include <QtCore/QCborMap>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
 
 #include <json/reader.h>
 
 #include "standin_secrets.h"
+#include "secret_scan.h"
 #include "standin_secrets_qt.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -155,6 +161,85 @@ TEST(StandinSecretValues, JsonCppValuesFollowTheSameRules) {
   // The same value gets the same digest in either form.
   EXPECT_EQ(secrets::maskWhole(Json::Value(42)).asString(),
             qsecrets::maskWhole(QJsonValue(42)).toString().toStdString());
+}
+
+}  // namespace
+
+namespace {
+
+// A text that looks like JSON but does not parse still has the values of its secret members
+// masked; the rest stays as it is.
+TEST(StandinSecretValues, AJsonTextCutShortHasItsSecretMembersMasked) {
+  const QString cut = uR"({"open":1, "password" : "cloud-pw", "user":"u", "token":"tk-1)"_s;
+  const QString masked = qsecrets::maskText(cut);
+  EXPECT_EQ(masked, uR"({"open":1, "password" : ")"_s + sha("cloud-pw") + uR"(", "user":"u", "token":")"_s +
+                        sha("tk-1"));  // cut short in the value: masked to the end
+  EXPECT_EQ(qsecrets::mask(QJsonArray{u"3"_s, cut}).at(1).toString(), masked);
+  EXPECT_EQ(qsecrets::maskText(uR"({"user":"u")"_s), uR"({"user":"u")"_s);
+}
+
+// What an answer hands out: texts under secret names at any depth and inside JSON texts; numbers,
+// other members and lookalike names are no secrets.
+TEST(StandinIssuedSecrets, AnAnswersSecretsAreItsTextsUnderSecretNames) {
+  const QJsonObject answer{
+      {u"access_token"_s, u"tok-AAAA"_s},
+      {u"expires_token"_s, 7200},
+      {u"keyboard"_s, u"qwerty-layout"_s},
+      {u"user"_s, QJsonObject{{u"name"_s, u"demo-user"_s}, {u"refresh_token"_s, u"ref-BBBB"_s}}},
+      {u"client_auth"_s, QJsonObject{{u"auth"_s, u"cred-CCCC"_s}}},
+      {u"list"_s, QJsonArray{QJsonObject{{u"skey"_s, u"skey-DDDD"_s}}}},
+      {u"payload"_s, uR"({"password":"pw-EEEE"})"_s},
+  };
+  const QList<qsecrets::NamedSecret> found = qsecrets::secretsIn(answer);
+  QStringList values;
+  for (const qsecrets::NamedSecret& secret : found) values << secret.name + u'=' + secret.value;
+  values.sort();
+  EXPECT_EQ(values, (QStringList{u"access_token=tok-AAAA"_s, u"auth=cred-CCCC"_s, u"password=pw-EEEE"_s,
+                                 u"refresh_token=ref-BBBB"_s, u"skey=skey-DDDD"_s}));
+}
+
+TEST(StandinIssuedSecrets, IssuedSecretsGoToTheTestsFileOneALineLongEnoughOnly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(u"issued.txt"_s);
+  qputenv("VN_TEST_ISSUED_SECRETS", QFile::encodeName(file));
+  qsecrets::reportIssued(u"access_token"_s, u"tok-123456"_s);
+  qsecrets::reportIssued(u"code"_s, u"12345"_s);  // too short to look for
+  qsecrets::reportIssued(u"token"_s, qsecrets::digest("x"));
+  qsecrets::reportIssued(u"token"_s, u"two\nlines"_s);
+  qunsetenv("VN_TEST_ISSUED_SECRETS");
+  qsecrets::reportIssued(u"access_token"_s, u"not-reported"_s);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), "access_token tok-123456\n");
+  QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  EXPECT_EQ(written.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), owner);
+}
+
+// The scan names the file and the kind of what it found, reads every file below, and leaves out
+// the private folders and links.
+TEST(StandinIssuedSecrets, TheScanFindsEachSecretInAnyFileBelowButNotInPrivateFolders) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  write(u"run/app-console.log"_s, "line\nBearer tok-123456 sent\n");
+  write(u"run/backend/calls.jsonl"_s, "{\"token\":\"sha256:00\"}\n");
+  write(u"run/.hidden/blob"_s, QByteArray("\x00\x01", 2) + "pw-abcdef");
+  write(u"data/private/account-passwords.json"_s, "pw-abcdef tok-123456");
+  ASSERT_TRUE(QFile::link(dir.filePath(u"data/private/account-passwords.json"_s), dir.filePath(u"run/link"_s)));
+  const QList<vn::test::IssuedSecret> secrets =
+      vn::test::parseSecretLines("issued-access_token tok-123456\npassword pw-abcdef\nnot-a-line\n");
+  ASSERT_EQ(secrets.size(), 2);
+  QStringList findings = vn::test::findSecretsInFiles({dir.path()}, secrets, {dir.filePath(u"data/private"_s)});
+  findings.sort();
+  EXPECT_EQ(findings, (QStringList{QDir::cleanPath(dir.filePath(u"run/.hidden/blob"_s)) + u": password"_s,
+                                   QDir::cleanPath(dir.filePath(u"run/app-console.log"_s)) +
+                                       u": issued-access_token"_s}));
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ QCoro::Task<> run(QStringList args) {
   const QString command = args.value(0);
   if (command == u"mutex"_s) {
     auto asking = ShellHelper::appMutex(false);
-    say(u"appMutex "_s + (co_await std::move(asking) ? u"true"_s : u"false"_s));
+    const bool held = co_await std::move(asking);
+    say(u"appMutex "_s + (held ? u"true"_s : u"false"_s));
     if (args.value(1) != u"hold"_s) QCoreApplication::quit();
     co_return;
   }

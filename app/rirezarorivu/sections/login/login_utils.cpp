@@ -8,6 +8,7 @@
 #include "auto_login_log.h"
 #include "login_account_mgr.h"
 #include "login_events.h"
+#include "log_mask.h"
 #include "login_services.h"
 #include "vn_account.h"
 #include "vn_client_utils.h"
@@ -98,7 +99,7 @@ QCoro::Task<QString> LoginUtils::urlHandler(QString url, const QWidget* context,
   }
   const QString result = addQueryParameters(base, parameters);
   VnLogger::info(u"[inapp_web_login] page config: theme: "_s + theme + u", channel name: "_s + channelName +
-                 u", client id: "_s + clientId + u", device name: "_s + deviceName + u", mac address: "_s + mac +
+                 u", client id: "_s + vn::tool::maskClientId(clientId) + u", device name: "_s + deviceName + u", mac address: "_s + mac +
                  u", loginType: "_s + options.loginType.value_or(QString()));
   co_return result;
 }

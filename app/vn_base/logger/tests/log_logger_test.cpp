@@ -1,4 +1,7 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +158,43 @@ TEST_F(LogLoggerTest, ARolloverThatCannotRenameKeepsWritingToTheCurrentFile) {
   // Tried at the crossing line and again at every later one.
   EXPECT_GE(failures, 2);
   EXPECT_EQ(logFiles(dirPath()), QStringList{u"shell.log"_s});
+}
+
+// Owner-only whatever the process umask: a fresh file, and a file of an earlier version that is
+// written on because it could not be put aside.
+TEST_F(LogLoggerTest, LogFilesAreTheUsersAlone) {
+  const mode_t previousMask = ::umask(022);
+  const auto modeOf = [](const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 07777u;
+  };
+  {
+    auto logger = makeLogger();
+    logger->init(dirPath());
+    logger->logInfo(u"fresh"_s);
+    logger->waitForIdle();
+  }
+  EXPECT_EQ(modeOf(filePath(u"shell.log"_s)), 0600u);
+
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  const QString old = QDir(other.path()).filePath(u"shell.log"_s);
+  {
+    QFile earlier(old);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier line\n");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0644), 0);
+  ASSERT_TRUE(QDir(other.path()).mkdir(u"shell.20250102-030405.log"_s));  // the rename cannot happen
+  {
+    auto logger = makeLogger();
+    logger->init(other.path());
+    logger->logInfo(u"appended"_s);
+    logger->waitForIdle();
+  }
+  EXPECT_EQ(modeOf(old), 0600u);
+  EXPECT_TRUE(linesOf(old).join(u'\n').contains(u"appended"_s));
+  ::umask(previousMask);
 }
 
 TEST_F(LogLoggerTest, LinesOfATightLoopArriveCompleteAndInOrder) {

@@ -42,7 +42,7 @@ class CountingListener final : public IAccountStateListener, public IAccountInfo
     ++stateCalls;
     lastState = account.state();
   }
-  QCoro::Task<QString> _callbackAccountGetClientId() override { co_return clientId; }
+  QCoro::Task<QString> _callbackAccountGetClientId() override { co_return QString(clientId); }
   void _callbackAccountInfoModify(VNAccount&) override { ++infoCalls; }
 
   int stateCalls = 0;

@@ -77,7 +77,8 @@ TEST_F(HostRefreshTest, GroupPagesAfterTheFirstGoOutTogetherSizedByTheTotal) {
     for (const QJsonObject& call : callsTo(u"/tags/traverse"_s)) {
       pages.append(call.value(u"query"_s).toString().remove(u"withremote=1&withnottag=1&"_s));
     }
-    // The further pages go out together, so they reach the back end in any order.
+    // The further pages go out together, none waiting for another's answer, so the order in which
+    // they reach the back end is not theirs to keep; each goes once.
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_EQ(pages.takeFirst(), u"offset=0&limit=1000"_s);
     QStringList expected = further;

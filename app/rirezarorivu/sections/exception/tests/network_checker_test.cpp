@@ -42,7 +42,7 @@ class NetworkCheckerTest : public vn::test::TempDirTest {
         timer.start(5);
         co_await timer;
       }
-      co_return clientApi;
+      co_return QString(clientApi);
     });
   }
   void TearDown() override { NetworkChecker::setClientApiSource({}); }

@@ -189,10 +189,12 @@ QCoro::Task<> HomeSubWindowServices::openPluginConnectPage(std::shared_ptr<VNHos
   PluginOpenRequest request;
   request.visitCode = std::move(visitCode);
   request.projectionName = std::move(projectionName);
-  co_await PluginManagerHelper::openPluginConnectPage(
-      SessionHost::toClassOfMap(host->fastcode().isEmpty() ? std::nullopt : std::optional<QString>(host->fastcode()),
-                                host->toJsonMap()),
-                                                      type, std::move(request));
+  // Named before the await: GCC 12 destroys a conditional's temporaries in a co_await expression
+  // twice.
+  const std::optional<QString> fastcode =
+      host->fastcode().isEmpty() ? std::nullopt : std::optional<QString>(host->fastcode());
+  co_await PluginManagerHelper::openPluginConnectPage(SessionHost::toClassOfMap(fastcode, host->toJsonMap()), type,
+                                                      std::move(request));
 }
 void HomeSubWindowServices::setTrayConnectStart(bool desktopSeen, int count) {
   TrayWindowManager::instance().setConnectStart(desktopSeen, count);

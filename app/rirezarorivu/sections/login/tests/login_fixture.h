@@ -69,7 +69,7 @@ class FakeAccountMgr final : public ILoginAccountMgr {
     _state = LoginState::logout;
     co_return;
   }
-  QCoro::Task<QString> loadClientIdIfNotExistPCClient() override { co_return clientId; }
+  QCoro::Task<QString> loadClientIdIfNotExistPCClient() override { co_return QString(clientId); }
 
   void signIn(const QString& name) {
     _current = VNAccount::fromPwd(name, u"x"_s);
@@ -96,10 +96,10 @@ class LoginFixture : public ::testing::Test {
     VNEventBus::resetForTest();
     ILoginAccountMgr::install(&mgr);
     LoginServices& s = LoginServices::get();
-    s.deviceName = [this]() -> QCoro::Task<QString> { co_return deviceName; };
-    s.clientId = [this]() -> QCoro::Task<QString> { co_return clientId; };
-    s.macAddr = [this]() -> QCoro::Task<QString> { co_return mac; };
-    s.channelName = [this]() -> QCoro::Task<QString> { co_return channel; };
+    s.deviceName = [this]() -> QCoro::Task<QString> { co_return QString(deviceName); };
+    s.clientId = [this]() -> QCoro::Task<QString> { co_return QString(clientId); };
+    s.macAddr = [this]() -> QCoro::Task<QString> { co_return QString(mac); };
+    s.channelName = [this]() -> QCoro::Task<QString> { co_return QString(channel); };
     s.refreshedToken = []() -> QCoro::Task<QString> { co_return u"fresh"_s; };
     s.localeName = [] { return u"zh_CN"_s; };
     s.sendToMain = [this](QString method, QCborMap payload) -> QCoro::Task<QCborValue> {

@@ -71,7 +71,12 @@ TEST_F(UrlHandlerTest, ValuesAndClientDataDecodeAndNoTokenIsLogged) {
   EXPECT_EQ(info.value(u"remoteName"_s).toString(), u"pc-1"_s);
   EXPECT_EQ(info.value(u"mac"_s).toString(), u"AA-BB"_s);
   EXPECT_TRUE(log.contains(u"[inapp_web_login] page config: theme: light"_s));
-  for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(u"tok-secret"_s)) << line.toStdString();
+  // The client id signs this PC in: the line names only its end and length.
+  EXPECT_TRUE(log.contains(u", client id: ***-9(len=3), device name: pc-1"_s));
+  for (const QString& line : log.lines()) {
+    EXPECT_FALSE(line.contains(u"tok-secret"_s)) << line.toStdString();
+    EXPECT_FALSE(line.contains(u"c-9"_s)) << line.toStdString();
+  }
 }
 
 TEST_F(UrlHandlerTest, ThemeArgumentWinsAndChannelNameOnlyWhenKnown) {

@@ -22,7 +22,7 @@ class LoginViewModelTest : public LoginFixture {
     }
     s.readPreference = [this](QString key) -> QCoro::Task<QVariant> {
       reads << key;
-      co_return storedMap;
+      co_return QVariant(storedMap);
     };
     s.writePreference = [this](QString key, QVariant value) -> QCoro::Task<> {
       writes << key + u'=' + value.toString();

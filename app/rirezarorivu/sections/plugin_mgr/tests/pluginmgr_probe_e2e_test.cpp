@@ -143,10 +143,13 @@ TEST(PluginMgrProbeTest, DrivesAHostsFileConnector) {
        uR"({"HttpsAddress":"a:443","UdpAddress":"u:8","session":"s-1"})"_s},
       "connect file {\"remote_id\":\"F1\"}\nengine F1\nfile F1 renameRemote C:/a C:/b\nfile F1 progress\n"
       "file F1 deleteQueue\nfile F1 enumRemote C:/\nfile F1 speedLimit 100\nfile F1 bogus\nfile F9 progress\n");
-  // Answers of the worker and of one-off threads arrive in any order, and the feature's first
-  // event reaches the printing engine only when it lands after "engine F1" attached it.
+  // Answers of the worker and of one-off threads arrive in any order: the probe prints each when
+  // it comes. The feature's one event, its first, comes from the core at connect and reaches the
+  // printing engine only when it lands after "engine F1" attached it (the file listener drops an
+  // event with no engine to take it), so it may be there once or not at all.
   QStringList out = result.out;
-  out.removeIf([](const QString& line) { return line.startsWith(u"engine on"_s); });
+  const qsizetype events = out.removeIf([](const QString& line) { return line.startsWith(u"engine on"_s); });
+  EXPECT_LE(events, 1) << result.out.join(u'|').toStdString();
   out.sort();
   EXPECT_EQ(out, (QStringList{u"connect file F1 0"_s, u"engine F1"_s, u"error: no file connector: F9"_s,
                               u"error: unknown file operation: bogus"_s, u"file deleteQueue true"_s,

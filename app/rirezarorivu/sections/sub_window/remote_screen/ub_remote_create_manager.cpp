@@ -246,9 +246,11 @@ QCoro::Task<bool> UBRemoteCreateManager::reuseExisting(const QString& keyCode,
         }
         bool ok = false;
         const int type = parsed->value(u"pluginType"_s).toInt(&ok);
+        // Named before the await: GCC 12 destroys a conditional's temporaries in a co_await
+        // expression twice.
+        const QCborValue pluginType = ok ? QCborValue(type) : QCborValue(QCborValue::Null);
         co_await sendQuietly(u"taskStartSeamlessMode"_s, windowId,
-                             cborMap(u"remote_id"_s, foundRemoteId, u"plugin_type"_s,
-                                     ok ? QCborValue(type) : QCborValue(QCborValue::Null),
+                             cborMap(u"remote_id"_s, foundRemoteId, u"plugin_type"_s, pluginType,
                                      u"innerMap"_s, cborMap(u"seamless_path"_s, *seamless)));
       }
     }

@@ -82,7 +82,7 @@ class TelemetryHandlerTest : public vn::test::StandinHttpTest {
 
   std::shared_ptr<Vnp2pTelemetryHandler> handler() {
     Vnp2pTelemetryEnvironment environment;
-    environment.clientInfo = [this]() -> QCoro::Task<std::optional<ClientInfo>> { co_return client; };
+    environment.clientInfo = [this]() -> QCoro::Task<std::optional<ClientInfo>> { co_return std::optional<ClientInfo>(client); };
     environment.executablePath = [this] { return programPath(); };
     const auto tls = trustingClient();
     environment.download = [tls](QString url, QString path, QString md5, QString userAgent,

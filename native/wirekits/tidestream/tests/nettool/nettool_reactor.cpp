@@ -73,12 +73,21 @@ int runReactor(const Args& args)
     printLine(std::string("posted timer ") + (ran ? "ran" : "did not run") + " after " +
               std::to_string(msSince(postedAt)) + " ms");
 
+    // The queue hands out timers due in one tick in the order they were armed; two workers may
+    // still run them side by side, so the order is read on a reactor with one worker.
+    tidestream::CReactor single;
+    single.name = reactor.name + "-single";
+    if (!single.Start(1)) {
+        printLine("start failed");
+        return 1;
+    }
     auto first = make('a');
     auto second = make('b');
-    reactor.SetTimer(first.get(), 20, true);
-    reactor.SetTimer(second.get(), 20, true);
+    single.SetTimer(first.get(), 20, true);
+    single.SetTimer(second.get(), 20, true);
     waitRuns(second.get(), 1, 2000);
     waitRuns(first.get(), 1, 2000);
+    single.Stop();
     {
         std::lock_guard guard(mutex);
         const std::size_t at = order.find('a');

@@ -87,7 +87,7 @@ class RecordingRelayServices final : public HomeSubWindowServices {
   QString twoWayAudioRequestText() override { return u"Voice chat request"_s; }
   QCoro::Task<std::optional<UbwBadgeRiskLevelModel>> getRiskLevelInfo(QString clientId) override {
     calls << u"getRiskLevelInfo(%1)"_s.arg(clientId);
-    co_return risk;
+    co_return std::optional<UbwBadgeRiskLevelModel>(risk);
   }
   QString decrypt(const QString& text, const QString& factor) override {
     calls << u"decrypt"_s;

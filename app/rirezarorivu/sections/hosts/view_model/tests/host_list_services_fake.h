@@ -24,7 +24,7 @@ namespace hostlist_test {
 class FakeHostListServices final : public HostListServices {
  public:
   bool showUnattendedFeature() override { return unattended; }
-  QCoro::Task<QString> localHostName() override { co_return hostName; }
+  QCoro::Task<QString> localHostName() override { co_return QString(hostName); }
   bool singlePointOpen() override { return singlePoint; }
   void publishHostDetailExpand() override { ++expandEvents; }
   bool needMobGrant() override { return needGrant; }

@@ -23,10 +23,10 @@ class FakeFacts final : public HostLoginFacts {
     co_return saved;
   }
   QCoro::Task<bool> isRememberPwd(QString) override { reads << u"remember"_s; co_return remember; }
-  QCoro::Task<QString> sysName(QString) override { reads << u"name"_s; co_return name; }
-  QCoro::Task<QString> sysPassword(QString) override { reads << u"password"_s; co_return password; }
-  QCoro::Task<QString> visitPwd(QString) override { reads << u"visitPwd"_s; co_return visit; }
-  QCoro::Task<QString> creditPwd(QString) override { reads << u"credit"_s; co_return credit; }
+  QCoro::Task<QString> sysName(QString) override { reads << u"name"_s; co_return QString(name); }
+  QCoro::Task<QString> sysPassword(QString) override { reads << u"password"_s; co_return QString(password); }
+  QCoro::Task<QString> visitPwd(QString) override { reads << u"visitPwd"_s; co_return QString(visit); }
+  QCoro::Task<QString> creditPwd(QString) override { reads << u"credit"_s; co_return QString(credit); }
   bool isUsbIpHelperMode() override { return usbIp; }
   QString usbIpCreditPwd() override { return usbIpCredit; }
 

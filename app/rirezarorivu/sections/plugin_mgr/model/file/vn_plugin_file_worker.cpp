@@ -114,7 +114,7 @@ QVariant VNPluginFileConnector::_updateLocalToRemoteOnIsolate(const QVariantMap&
 QVariant VNPluginFileConnector::_getTransferStateOnIsolate(const QVariantMap& params) {
   const std::optional<qint64> pid = workerStrictPid(params);
   if (!pid) return {};
-  const std::optional<FileTransferState> state = _sFileLib().control_file_get_file_transferstate(*pid);
+  const std::optional<VNCoreLinkTransferProgress> state = _sFileLib().control_file_get_file_transferstate(*pid);
   if (!state) return {};
   return QVariant::fromValue(RFileTransferringInfo{state->transferred, state->total});
 }

@@ -24,7 +24,7 @@ class SwitchVersionFixture : public ::testing::Test {
     SwitchVersionServices::reset();
     SwitchVersionServices& hooks = SwitchVersionServices::hooks();
     hooks.classicClientPath = [this] { return classicPath; };
-    hooks.appVersion = [this]() -> QCoro::Task<QString> { co_return appVersion; };
+    hooks.appVersion = [this]() -> QCoro::Task<QString> { co_return QString(appVersion); };
     hooks.downloadBinaryFile = [this](QString name, QString version, QString type, bool flag) {
       steps << QStringLiteral("download_binary_file %1 %2 %3 %4").arg(name, version, type, flag ? u"true" : u"false");
     };
@@ -33,11 +33,11 @@ class SwitchVersionFixture : public ::testing::Test {
       steps << QStringLiteral("cloud disk off");
       co_return;
     };
-    hooks.finalLoginAccountName = [this]() -> QCoro::Task<std::optional<QString>> { co_return finalName; };
+    hooks.finalLoginAccountName = [this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(finalName); };
     hooks.loginType = [this] { return loginType; };
     hooks.tokenMap = [this] { return tokens; };
     hooks.autoLogin = [this] { return autoLogin; };
-    hooks.accountName = [this]() -> QCoro::Task<QString> { co_return account; };
+    hooks.accountName = [this]() -> QCoro::Task<QString> { co_return QString(account); };
     hooks.hostsDir = [this](const QString&) { return hostsDir; };
     // A visible stand-in for the core's ciphers: "E(x)" ordinary, "C(x)" controlled.
     hooks.encrypt = [](const QString& text, bool controlled) {

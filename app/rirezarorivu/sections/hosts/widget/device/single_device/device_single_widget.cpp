@@ -275,7 +275,10 @@ void DeviceSingleWidget::_clickExtendScreen(const PluginItemModel&, const std::s
     const auto& check = SingleDeviceServices::hooks().checkExtendScreenForApi;
     if (!check) co_return;
     const auto& fastcode = SingleDeviceServices::hooks().fastcode;
-    co_await check(context, host, fastcode ? fastcode() : HomeFastCodeViewModel::fastcode());
+    // Named before the await: GCC 12 destroys a conditional's temporaries in a co_await
+    // expression twice.
+    const QString code = fastcode ? fastcode() : HomeFastCodeViewModel::fastcode();
+    co_await check(context, host, code);
   }(context, host);
   Q_UNUSED(starting)
 }
