@@ -5,8 +5,10 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,3 +61,63 @@ History History::fromJson(const QJsonObject& object) {
 }
 
 size_t qHash(const History& history, size_t seed) { return qHash(history.inputString, seed); }
+
+// Rows either made up front (`make` empty) or made on the first read into `made`; a list of
+// parts keeps none itself (`keep` false), the parts keep theirs.
+struct SearchRows::State {
+  qsizetype count = 0;
+  Make make;
+  bool keep = true;
+  std::vector<SearchHostModelPtr> made;
+};
+
+SearchRows::SearchRows(QList<SearchHostModelPtr> rows) : _d(std::make_shared<State>()) {
+  _d->count = rows.size();
+  _d->made.assign(rows.begin(), rows.end());
+}
+
+SearchRows::SearchRows(qsizetype count, Make make) : _d(std::make_shared<State>()) {
+  _d->count = std::max<qsizetype>(count, 0);
+  _d->make = std::move(make);
+}
+
+SearchRows SearchRows::concat(QList<SearchRows> parts) {
+  parts.removeIf([](const SearchRows& part) { return part.isEmpty(); });
+  if (parts.isEmpty()) return {};
+  if (parts.size() == 1) return parts.first();
+  std::vector<qsizetype> starts;
+  starts.reserve(static_cast<size_t>(parts.size()));
+  qsizetype count = 0;
+  for (const SearchRows& part : parts) {
+    starts.push_back(count);
+    count += part.size();
+  }
+  SearchRows whole(count, [parts = std::move(parts), starts = std::move(starts)](qsizetype index) {
+    const auto after = std::upper_bound(starts.begin(), starts.end(), index);
+    const auto part = static_cast<qsizetype>(after - starts.begin()) - 1;
+    return parts.at(part).at(index - starts[static_cast<size_t>(part)]);
+  });
+  whole._d->keep = false;
+  return whole;
+}
+
+qsizetype SearchRows::size() const { return _d ? _d->count : 0; }
+
+SearchHostModelPtr SearchRows::at(qsizetype index) const {
+  Q_ASSERT(index >= 0 && index < size());
+  State& d = *_d;
+  if (!d.keep) return d.make(index);
+  if (d.made.empty()) d.made.resize(static_cast<size_t>(d.count));
+  SearchHostModelPtr& row = d.made[static_cast<size_t>(index)];
+  if (!row) row = d.make(index);
+  return row;
+}
+
+QList<SearchHostModelPtr> SearchRows::mid(qsizetype position, qsizetype length) const {
+  const qsizetype from = std::clamp<qsizetype>(position, 0, size());
+  const qsizetype to = length < 0 ? size() : std::clamp<qsizetype>(from + length, from, size());
+  QList<SearchHostModelPtr> rows;
+  rows.reserve(to - from);
+  for (qsizetype i = from; i < to; ++i) rows.append(at(i));
+  return rows;
+}

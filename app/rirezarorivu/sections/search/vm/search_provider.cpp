@@ -152,7 +152,7 @@ void SearchProvider::jumpToFsTab() {
 
 void SearchProvider::clickMore(SectionModel& section) {
   section.hasMore = false;
-  section.shownHosts = section.allHosts;
+  section.shownHosts = section.allHosts.toList();
   Q_EMIT changed();
 }
 

@@ -64,7 +64,8 @@ class SearchProvider final : public QObject {
   SearchType searchType() const { return _searchType; }
   int tabIndex() const { return _tabIndex; }
   const QList<PageModel>& pageModels() const { return _pageModels; }
-  const QList<SearchHostModelPtr>& allHits() const { return *_allHits; }
+  // Every row of the current search, made as it is read.
+  const SearchRows& allHits() const { return *_allHits; }
   const QList<History>& historyList() const { return _historyList; }
   bool remotesRefreshed() const { return _remotesRefreshed; }
   bool hardwareLoaded() const { return _hardwareLoaded; }
@@ -137,7 +138,7 @@ class SearchProvider final : public QObject {
   SearchType _searchType = SearchType::tabAll;
   int _tabIndex = 0;
   QList<PageModel> _pageModels;
-  std::shared_ptr<QList<SearchHostModelPtr>> _allHits = std::make_shared<QList<SearchHostModelPtr>>();
+  std::shared_ptr<const SearchRows> _allHits = std::make_shared<const SearchRows>();
   QList<History> _historyList;
   bool _remotesRefreshed = false;
   bool _hardwareLoaded = false;

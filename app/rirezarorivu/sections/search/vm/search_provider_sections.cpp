@@ -85,41 +85,23 @@ struct RowAllocator {
   std::shared_ptr<RowArena> arena;
 };
 
-}  // namespace
+// A field a row may show; `hit` is whether the search found the text in it (-1: not asked).
+struct Shown {
+  const SearchField* first;
+  SearchHitType second;
+  int hit = -1;
+};
 
-// What one search shares between its sections: the typed text, the index of the host cache with
-// this text's hits, the groups, and the list every row is added to.
-struct SearchProvider::Build {
-  Build(const SearchProvider& owner, const QString& typed, std::shared_ptr<QList<SearchHostModelPtr>> hits)
-      : provider(owner), query(typed), allHits(std::move(hits)) {
-    // An empty text matches nothing, so no field need be read.
-    if (query.isEmpty()) return;
-    owner._index->search(owner._hostMgr, query);
-    index = owner._index.get();
-    const auto firstLevel = provider._hostMgr.firstLvGroups().value_or(QList<std::shared_ptr<VNHostGroup>>{});
-    groups = device_search_model::getAllGroupListData(firstLevel);
-  }
+// What every row of one search is made from. The rows a page never reads are never made, so this
+// outlives the search: the rows not made yet hold it.
+struct RowMaker {
+  RowMaker(const QString& typed, double height) : query(typed), rowHeight(height) {}
 
-  // A field a row may show; `hit` is whether the search found the text in it (-1: not asked).
-  struct Shown {
-    const SearchField* first;
-    SearchHitType second;
-    int hit = -1;
-  };
-
-  static const std::vector<qsizetype>& noOrder() {
-    static const std::vector<qsizetype> empty;
-    return empty;
-  }
-
-  const SearchProvider& provider;
   SearchQuery query;
-  std::shared_ptr<QList<SearchHostModelPtr>> allHits;
+  double rowHeight;
   RowAllocator<SearchHostModel> rowAllocator{std::make_shared<RowArena>()};
 
   SearchHostModelPtr newRow() const { return std::allocate_shared<SearchHostModel>(rowAllocator); }
-  const SearchIndex* index = nullptr;
-  QList<std::shared_ptr<VNHostGroup>> groups;
 
   // The first hit always, then each further hit whose text holds the search text (lower case).
   // `common` is the list a host keeps for the usual outcome (`commonMask`: which of the further
@@ -148,18 +130,6 @@ struct SearchProvider::Build {
     return model;
   }
 
-  SectionModelPtr section(SearchTitle title, std::optional<SearchSectionType> type,
-                          QList<SearchHostModelPtr> rows) const {
-    allHits->append(rows);
-    auto model = std::make_shared<SectionModel>();
-    model->title = std::move(title);
-    model->sectionType = type;
-    model->hasMore = rows.size() > SectionModel::kShownLimit;
-    model->shownHosts = model->hasMore ? rows.mid(0, SectionModel::kShownLimit) : rows;
-    model->allHosts = std::move(rows);
-    return model;
-  }
-
   SearchHostModelPtr hostRow(const IndexedHost& texts, SearchSectionType type, const QString& title,
                              std::initializer_list<Shown> fields, const QList<HitModel>* common = nullptr,
                              unsigned commonMask = 0) const {
@@ -184,102 +154,176 @@ struct SearchProvider::Build {
       row->iconData = texts.iconData;
       row->canConnect = true;
       row->showIcon = true;
-      row->rowHeight = provider.rowHeight();
-      row->hoverRowHeight = provider.rowHeight();
+      row->rowHeight = rowHeight;
+      row->hoverRowHeight = rowHeight;
       row->honverStyle = HonverStyle::textHand;
     }
     return row;
   }
+};
 
-  // The rows of the account's hosts that hit one of `fields`, in row order (the index keeps the
-  // order sorted, so the sections need no sorting of their own).
-  template <typename Make>
-  QList<SearchHostModelPtr> remoteRows(const std::vector<qsizetype>& order, quint8 fields, Make make) const {
-    QList<SearchHostModelPtr> rows;
-    if (index == nullptr) return rows;
-    rows.reserve(index->remoteHitCount());
-    for (const qsizetype i : order) {
-      if (index->remoteHits(i) & fields) rows.append(make(index->remoteHosts()[i]));
-    }
-    return rows;
+// The hosts of the index as this search read them. The lists are shared with the index, which
+// drops its share when the host list changes, so a row made later still reads the texts it hit.
+struct SearchedHosts {
+  QList<IndexedHost> remote;
+  QList<IndexedHost> fastcode;
+};
+
+// One row a section will have: the host's place in its list and the fields the text hit.
+struct Pick {
+  qsizetype host;
+  quint8 hits;
+};
+
+using Picks = std::vector<Pick>;
+
+// A section's rows, each made from its pick when first read.
+template <typename Make>
+SearchRows rowsOf(const std::shared_ptr<const RowMaker>& maker, const std::shared_ptr<const SearchedHosts>& hosts,
+                  Picks picks, Make make) {
+  const auto count = static_cast<qsizetype>(picks.size());
+  if (count == 0) return {};
+  return SearchRows(count, [maker, hosts, picks = std::make_shared<const Picks>(std::move(picks)),
+                            make](qsizetype i) { return make(*maker, *hosts, (*picks)[static_cast<size_t>(i)]); });
+}
+
+}  // namespace
+
+// What one search shares between its sections: the typed text, the index of the host cache with
+// this text's hits, the groups, and the parts of the search's list of rows.
+struct SearchProvider::Build {
+  Build(const SearchProvider& owner, const QString& typed)
+      : provider(owner), maker(std::make_shared<const RowMaker>(typed, owner.rowHeight())) {
+    // An empty text matches nothing, so no field need be read.
+    if (query().isEmpty()) return;
+    owner._index->search(owner._hostMgr, query());
+    index = owner._index.get();
+    hosts = std::make_shared<const SearchedHosts>(SearchedHosts{index->remoteHosts(), index->fastcodeHosts()});
+    const auto firstLevel = provider._hostMgr.firstLvGroups().value_or(QList<std::shared_ptr<VNHostGroup>>{});
+    groups = device_search_model::getAllGroupListData(firstLevel);
+  }
+
+  static const std::vector<qsizetype>& noOrder() {
+    static const std::vector<qsizetype> empty;
+    return empty;
+  }
+
+  const SearchProvider& provider;
+  std::shared_ptr<const RowMaker> maker;
+  const SearchIndex* index = nullptr;
+  std::shared_ptr<const SearchedHosts> hosts;
+  QList<std::shared_ptr<VNHostGroup>> groups;
+  // Every section's rows in the order the sections were built: the search's list of rows.
+  mutable QList<SearchRows> allHits;
+
+  const SearchQuery& query() const { return maker->query; }
+
+  SectionModelPtr section(SearchTitle title, std::optional<SearchSectionType> type, SearchRows rows) const {
+    allHits.append(rows);
+    auto model = std::make_shared<SectionModel>();
+    model->title = std::move(title);
+    model->sectionType = type;
+    model->hasMore = rows.size() > SectionModel::kShownLimit;
+    model->shownHosts = rows.mid(0, SectionModel::kShownLimit);
+    model->allHosts = std::move(rows);
+    return model;
   }
 
   SectionModelPtr fastSection() const {
-    QList<SearchHostModelPtr> rows;
+    Picks picks;
     if (index != nullptr) {
-      rows.reserve(index->fastcodeHitCount());
+      picks.reserve(static_cast<size_t>(index->fastcodeHitCount()));
       for (const qsizetype i : index->fastcodeByCode()) {
-        if (!index->fastcodeHit(i)) continue;
-        const IndexedHost& host = index->fastcodeHosts()[i];
-        rows.append(hostRow(host, SearchSectionType::fastCode, host.shownCode, {{&host.code, SearchHitType::fastCode}},
-                            &host.codeShown));
+        if (index->fastcodeHit(i)) picks.push_back({i, kCodeHit});
       }
     }
+    auto rows = rowsOf(maker, hosts, std::move(picks), [](const RowMaker& m, const SearchedHosts& h, const Pick& p) {
+      const IndexedHost& host = h.fastcode[p.host];
+      return m.hostRow(host, SearchSectionType::fastCode, host.shownCode, {{&host.code, SearchHitType::fastCode}},
+                       &host.codeShown);
+    });
     return section([](const AppLocalizations& t) { return t.fastcode(); }, SearchSectionType::fastCode,
                    std::move(rows));
   }
 
-  // The rows of the three sections in name order (my devices, device name, IP), made in one walk
-  // so that each host is read while it is at hand; each section takes its list when it is built,
-  // which keeps the order of the search's row list.
+  // The picks of the three sections in name order (my devices, device name, IP), found in one
+  // walk; each section takes its list when it is built, which keeps the order of the search's
+  // row list.
   struct NameOrdered {
-    QList<SearchHostModelPtr> myDevice, deviceName, ip;
+    Picks myDevice, deviceName, ip;
   };
   mutable std::optional<NameOrdered> nameOrdered;
 
   NameOrdered& byName() const {
     if (nameOrdered) return *nameOrdered;
-    NameOrdered& rows = nameOrdered.emplace();
-    if (index == nullptr) return rows;
-    rows.myDevice.reserve(index->remoteHitCount());
+    NameOrdered& picks = nameOrdered.emplace();
+    if (index == nullptr) return picks;
+    picks.myDevice.reserve(static_cast<size_t>(index->remoteHitCount()));
     for (const qsizetype i : index->remoteByName()) {
       const quint8 hits = index->remoteHits(i);
       if (hits == 0) continue;
-      const IndexedHost& host = index->remoteHosts()[i];
-      rows.myDevice.append(hostRow(host, SearchSectionType::myDevice, host.name.text,
-                                   {{&host.name, SearchHitType::name},
-                                    {&host.code, SearchHitType::fastCode, (hits & kCodeHit) != 0},
-                                    {&host.ip, SearchHitType::ip, (hits & kIpHit) != 0},
-                                    {&host.mac, SearchHitType::mac, (hits & kMacHit) != 0},
-                                    {&host.description, SearchHitType::description, (hits & kDescriptionHit) != 0}},
-                                   &host.nameShown));
-      if (hits & kNameHit) {
-        rows.deviceName.append(hostRow(host, SearchSectionType::deviceName, host.name.text,
-                                       {{&host.name, SearchHitType::name}}, &host.nameShown));
-      }
-      if (hits & kIpHit) {
-        rows.ip.append(hostRow(host, SearchSectionType::macip, host.name.text,
-                               {{&host.name, SearchHitType::name}, {&host.ip, SearchHitType::ip, 1}},
-                               &host.nameIpShown, 1));
-      }
+      picks.myDevice.push_back({i, hits});
+      if (hits & kNameHit) picks.deviceName.push_back({i, hits});
+      if (hits & kIpHit) picks.ip.push_back({i, hits});
     }
-    return rows;
+    return picks;
   }
 
   SectionModelPtr myDeviceSection() const {
+    auto rows = rowsOf(maker, hosts, std::move(byName().myDevice),
+                       [](const RowMaker& m, const SearchedHosts& h, const Pick& p) {
+                         const IndexedHost& host = h.remote[p.host];
+                         const quint8 hits = p.hits;
+                         return m.hostRow(host, SearchSectionType::myDevice, host.name.text,
+                                          {{&host.name, SearchHitType::name},
+                                           {&host.code, SearchHitType::fastCode, (hits & kCodeHit) != 0},
+                                           {&host.ip, SearchHitType::ip, (hits & kIpHit) != 0},
+                                           {&host.mac, SearchHitType::mac, (hits & kMacHit) != 0},
+                                           {&host.description, SearchHitType::description,
+                                            (hits & kDescriptionHit) != 0}},
+                                          &host.nameShown);
+                       });
     return section([](const AppLocalizations& t) { return t.pureTabDevice(); }, SearchSectionType::myDevice,
-                   std::move(byName().myDevice));
+                   std::move(rows));
   }
 
   SectionModelPtr nameSection() const {
+    auto rows = rowsOf(maker, hosts, std::move(byName().deviceName),
+                       [](const RowMaker& m, const SearchedHosts& h, const Pick& p) {
+                         const IndexedHost& host = h.remote[p.host];
+                         return m.hostRow(host, SearchSectionType::deviceName, host.name.text,
+                                          {{&host.name, SearchHitType::name}}, &host.nameShown);
+                       });
     return section([](const AppLocalizations& t) { return t.deviceName(); }, SearchSectionType::deviceName,
-                   std::move(byName().deviceName));
+                   std::move(rows));
   }
 
   SectionModelPtr macSection() const {
-    auto rows = remoteRows(index ? index->remoteByMac() : noOrder(), kMacHit,
-                           [&](const IndexedHost& host) {
-                             return hostRow(host, SearchSectionType::macip, host.mac.text,
-                                            {{&host.name, SearchHitType::name}, {&host.mac, SearchHitType::mac, 1}},
-                                            &host.nameMacShown, 1);
-                           });
+    Picks picks;
+    if (index != nullptr) {
+      picks.reserve(static_cast<size_t>(index->remoteHitCount()));
+      for (const qsizetype i : index->remoteByMac()) {
+        const quint8 hits = index->remoteHits(i);
+        if (hits & kMacHit) picks.push_back({i, hits});
+      }
+    }
+    auto rows = rowsOf(maker, hosts, std::move(picks), [](const RowMaker& m, const SearchedHosts& h, const Pick& p) {
+      const IndexedHost& host = h.remote[p.host];
+      return m.hostRow(host, SearchSectionType::macip, host.mac.text,
+                       {{&host.name, SearchHitType::name}, {&host.mac, SearchHitType::mac, 1}}, &host.nameMacShown, 1);
+    });
     return section([](const AppLocalizations& t) { return t.mac(QString()); }, SearchSectionType::macip,
                    std::move(rows));
   }
 
   SectionModelPtr ipSection() const {
+    auto rows = rowsOf(maker, hosts, std::move(byName().ip), [](const RowMaker& m, const SearchedHosts& h, const Pick& p) {
+      const IndexedHost& host = h.remote[p.host];
+      return m.hostRow(host, SearchSectionType::macip, host.name.text,
+                       {{&host.name, SearchHitType::name}, {&host.ip, SearchHitType::ip, 1}}, &host.nameIpShown, 1);
+    });
     return section([](const AppLocalizations& t) { return t.ip(QString()); }, SearchSectionType::macip,
-                   std::move(byName().ip));
+                   std::move(rows));
   }
 
   // Online first, then by title code unit by code unit; equal rows keep their order.
@@ -291,23 +335,24 @@ struct SearchProvider::Build {
     });
   }
 
+  // Groups and hardware are few and sorted by the rows' own fields, so their rows are made at once.
   SectionModelPtr groupSection() const {
     QList<SearchHostModelPtr> rows;
     for (const auto& group : groups) {
-      if (!query.matchesText(group->name)) continue;
+      if (!query().matchesText(group->name)) continue;
       const SearchField name{group->name, {}, true};
-      auto row = newRow();
+      auto row = maker->newRow();
       row->group = group;
       row->sectionType = SearchSectionType::group;
       row->iconData = kGroupGlyph;
       row->title = group->name;
-      row->searchText = query.text();
-      row->highlight = getHLModel({{&name, SearchHitType::defual}});
+      row->searchText = query().text();
+      row->highlight = maker->getHLModel({{&name, SearchHitType::defual}});
       row->showIcon = true;
       row->iconColor = onlineGreen();
       row->hoverColor = hoverBlue();
-      row->rowHeight = provider.rowHeight();
-      row->hoverRowHeight = provider.rowHeight();
+      row->rowHeight = maker->rowHeight;
+      row->hoverRowHeight = maker->rowHeight;
       row->honverStyle = HonverStyle::allHand;
       rows.append(row);
     }
@@ -322,22 +367,22 @@ struct SearchProvider::Build {
       if (!device) continue;
       QString nameText = cborText(device->raw, u"hardwareName"_s);
       QString descriptionText = cborText(device->raw, u"hardwareDescription"_s);
-      const bool nameHit = query.matchesText(nameText);
-      if (!nameHit && !query.matchesText(descriptionText)) continue;
+      const bool nameHit = query().matchesText(nameText);
+      if (!nameHit && !query().matchesText(descriptionText)) continue;
       const SearchField name{std::move(nameText), {}, true};
       const SearchField description = SearchField::of(std::move(descriptionText));
-      auto row = newRow();
+      auto row = maker->newRow();
       row->hardware = device;
       row->sectionType = SearchSectionType::hardware;
       row->iconUrl = cborText(device->raw, u"logo_x150"_s);
       row->title = name.text;
-      row->searchText = query.text();
-      row->highlight = getHLModel({{&name, SearchHitType::name}, {&description, SearchHitType::description}});
+      row->searchText = query().text();
+      row->highlight = maker->getHLModel({{&name, SearchHitType::name}, {&description, SearchHitType::description}});
       row->showIcon = true;
       row->iconColor = QColor(Qt::transparent);
       row->hoverColor = hoverBlue();
-      row->rowHeight = provider.rowHeight();
-      row->hoverRowHeight = provider.rowHeight();
+      row->rowHeight = maker->rowHeight;
+      row->hoverRowHeight = maker->rowHeight;
       row->honverStyle = HonverStyle::allHand;
       rows.append(row);
     }
@@ -346,7 +391,7 @@ struct SearchProvider::Build {
   }
 
   SectionModelPtr otherSection() const {
-    return section([](const AppLocalizations& t) { return t.other(); }, std::nullopt, {});
+    return section([](const AppLocalizations& t) { return t.other(); }, std::nullopt, SearchRows{});
   }
 };
 
@@ -369,9 +414,8 @@ TabModel tab(SearchTitle title, const QList<SectionModelPtr>& sections) {
 }  // namespace
 
 QList<PageModel> SearchProvider::originHostList() {
-  _allHits = std::make_shared<QList<SearchHostModelPtr>>();
   if (!_index) _index = std::make_unique<SearchIndex>();
-  const Build build(*this, _searchText, _allHits);
+  const Build build(*this, _searchText);
   PageModel page;
   page.tabs << tab([](const AppLocalizations& t) { return t.all(); },
                    {build.fastSection(), build.myDeviceSection(), build.groupSection(), build.hardwareSection()})
@@ -381,6 +425,7 @@ QList<PageModel> SearchProvider::originHostList() {
             << tab([](const AppLocalizations& t) { return t.group(); }, {build.groupSection()})
             << tab([](const AppLocalizations& t) { return t.hardware(); }, {build.hardwareSection()})
             << tab([](const AppLocalizations& t) { return t.other(); }, {build.otherSection()});
+  _allHits = std::make_shared<const SearchRows>(SearchRows::concat(std::move(build.allHits)));
   page.allHits = _allHits;
   return {page};
 }

@@ -177,6 +177,43 @@ TEST_F(SectionTest, TenRowsAreShownUntilMoreIsAskedFor) {
   EXPECT_EQ(notifications, before + 1);
 }
 
+// Rows past the shown ten are made when first read, which may be after the host list changed and
+// the index read the new hosts: they still show the hosts and texts of the search that found them,
+// and every reader gets the same row object.
+TEST_F(SectionTest, RowsReadAfterTheHostListChangedAreThoseOfTheirSearch) {
+  setRemotes(mgr, numbered(25, u"box"_s));
+  const QList<std::shared_ptr<VNHost>> hosts = mgr.remoteHosts();
+  provider->updateInputString(u"box 1"_s);
+  const PageModel held = provider->pageModels().first();
+  const SectionModelPtr mine = held.tabs.first().sections->first();
+  ASSERT_EQ(mine->sectionType, SearchSectionType::myDevice);
+  ASSERT_EQ(mine->allHosts.size(), 10);
+  provider->updateInputString(u"box"_s);
+  const SectionModelPtr names = only(2);
+  ASSERT_TRUE(names);
+  ASSERT_EQ(names->allHosts.size(), 25);
+  ASSERT_EQ(provider->allHits().size(), 50) << "my devices, then device names";
+  EXPECT_EQ(provider->allHits().at(25 + 13), names->allHosts.at(13)) << "the search's list holds the section's rows";
+
+  setRemotes(mgr, numbered(30, u"lab"_s));
+  mgr._notifyListenersRemotesChanged();
+  ASSERT_FALSE(tab(2).sections) << "the new search finds no box";
+
+  QStringList expected;
+  for (int i = 0; i < 25; ++i) expected << u"box %1"_s.arg(i, 2, 10, QLatin1Char('0'));
+  EXPECT_EQ(titlesOf(names->allHosts), expected);
+  for (qsizetype i = 0; i < names->allHosts.size(); ++i) {
+    const SearchHostModelPtr row = names->allHosts.at(i);
+    EXPECT_EQ(row->host, hosts.at(i)) << i;
+    EXPECT_EQ(row->searchText, u"box"_s) << i;
+    ASSERT_TRUE(row->highlight) << i;
+    EXPECT_EQ(row->highlight->hits, (QList<HitModel>{{expected.at(i), SearchHitType::name}})) << i;
+    EXPECT_EQ(row, names->allHosts.at(i)) << "a second read makes no second row";
+  }
+  EXPECT_EQ(names->shownHosts, names->allHosts.mid(0, 10)) << "the shown rows are the list's own";
+  EXPECT_EQ(titlesOf(mine->allHosts), expected.mid(10, 10)) << "a page of an earlier text keeps its rows too";
+}
+
 TEST_F(SectionTest, ExactlyTenRowsHaveNoMore) {
   setRemotes(mgr, numbered(10, u"box"_s));
   provider->updateInputString(u"box"_s);
