@@ -3,6 +3,7 @@
 #include "app_main_window_manager.h"
 #include "app_window_create_manager.h"
 #include "channel_mgr_utils.h"
+#include "pending.h"
 #include "vn_rc_config.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,7 +45,10 @@ QCoro::Task<> PluginStoreServices::deleteCreditApplying(qint64, const QString&) 
 void PluginStoreServices::disconnectPlugin(const QString& id, PluginType type) {
   ChannelMgrUtils::disConnectPluginImpl(type, id);
 }
-void PluginStoreServices::resetFastcodeConnectCounter(const QString&) {}
+// The local list of partner IDs keeps the counters; it belongs to the add-device pages.
+void PluginStoreServices::resetFastcodeConnectCounter(const QString&) {
+  vn::Pending::reached(u"PluginStoreServices.resetFastcodeConnectCounter"_s);
+}
 QCoro::Task<> PluginStoreServices::closeMasterChatWindow(const QString& id) {
   const auto entry = AppMainWindowManager::share().entry(u"badgeMasterChat_"_s + id);
   if (!entry) co_return;

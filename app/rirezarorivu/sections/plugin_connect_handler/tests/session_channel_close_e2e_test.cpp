@@ -103,6 +103,8 @@ TEST_F(SessionChannelCloseE2eTest, TheSessionsCloseMessagesEndOnlyTheirFeaturesC
   ASSERT_TRUE(waitUntil([&] { return channels.connection(partner) == nullptr; }));
   EXPECT_EQ(closedControlIds(), (QStringList{u"72"_s, u"73"_s}));
   EXPECT_NE(channels.connection(desktop), nullptr);
+  // The partner ID's counter waits for the local list of partner IDs; it says so.
+  EXPECT_TRUE(log.contains(u"[pending] [reached] PluginStoreServices.resetFastcodeConnectCounter"_s));
 
   // A feature type the session does not know ends nothing and answers as always.
   receive(u"pluginDisconnectTag"_s, closing(PluginType(40), u"123"_s, u""_s, false));
