@@ -54,6 +54,10 @@ class AppHelper final {
   static bool isServiceRunning();
   // "uacCheck"; nothing and every failure count as true.
   static QCoro::Task<bool> _safeUacCheck();
+  // After an upgrade (the service's base/old_version older than this version) with no account
+  // signed in: forgets the start destination and asks for the sign-in page, then clears the
+  // stored version. Called when the service reports its encryption key.
+  static QCoro::Task<> checkUpgradeAndRedirect();
   static QCoro::Task<> quickStartSeamless(QStringList args);
   // The sign-in text of a URL-protocol start ("code=..&auth_server=..&is_new_user=.."), each
   // value percent-encoded; none when the code or the extra part is missing.

@@ -1,5 +1,6 @@
 // The start-up check of the main window: the single instance, the hand-over of a second start to
-// the running one, the UAC stop and the service probe.
+// the running one, the UAC stop, the service probe, and the upgrade check that sends a signed-out
+// start after an upgrade to the sign-in page.
 #include "app_helper.h"
 
 #include <QtCore/QCommandLineParser>
@@ -12,11 +13,19 @@
 #include <algorithm>
 #include <exception>
 
+#include "config_rpc/general_config_rpc.h"
 #include "exception_text.h"
+#include "global.h"
 #include "local_service_status.h"
 #include "method_channel.h"
+#include "navigation_record.h"
+#include "shell_events.h"
 #include "shell_helper.h"
 #include "time_source.h"
+#include "user_agent_utils.h"
+#include "version_helper.h"
+#include "vn_account_mgr.h"
+#include "vn_event_bus.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -242,6 +251,28 @@ QCoro::Task<bool> AppHelper::exit() {
                     vn::tool::exceptionText(std::current_exception()));
   }
   co_return true;
+}
+
+}  // namespace vn::app
+
+namespace vn::app {
+
+QCoro::Task<> AppHelper::checkUpgradeAndRedirect() {
+  const QString stored = GeneralConfigRpc::getOldVersion();
+  if (stored.isEmpty()) co_return;
+  auto reading = UserAgentUtils::getAppVersion();
+  const QString version = co_await std::move(reading);
+  if (!VersionHelper::isVersionGreaterThan(version, stored)) {
+    if (stored != version) GeneralConfigRpc::setOldVersion();
+    co_return;
+  }
+  // A signed-in account keeps the mark, so that its sign-out still lands on the sign-in page.
+  if (VNAccountMgr::share().isLoginSuccess()) co_return;
+  VnLogger::info(u"[app_helper] [checkUpgradeAndRedirect] version upgraded navigating to login page"_s);
+  auto forgetting = NavigationRecord::_instance().deleteInitialNavigationType();
+  co_await std::move(forgetting);
+  VNEventBus::publish(LoginRequestEvent(Global::appContextOrNull(), LoginMode::login));
+  GeneralConfigRpc::setOldVersion();
 }
 
 }  // namespace vn::app

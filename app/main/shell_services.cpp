@@ -9,6 +9,7 @@
 #include "account_upload_log.h"
 #include "api_manager.h"
 #include "app_helper.h"
+#include "app_window_create_ai_conversation.h"
 #include "build_land_space_services.h"
 #include "channel_mgr_utils.h"
 #include "index_host_manager.h"
@@ -17,16 +18,21 @@
 #include "account_mgr_model.h"
 #include "change_account_state_notifier.h"
 #include "destination_handler_type.h"
+#include "exception_widget.h"
 #include "global.h"
 #include "guide_helper.h"
+#include "home_unattended.h"
+#include "home_services.h"
 #include "login_account_mgr.h"
 #include "login_services.h"
 #include "login_utils.h"
 #include "provider_scope.h"
 #include "navigator_notifier.h"
 #include "plugin_manager_helper.h"
+#include "process_dialog.h"
 #include "region_environment.h"
 #include "remote_device_mgr.h"
+#include "rpc_info_report_helper.h"
 #include "show_guide_notifier.h"
 #include "single_point_mgr_model.h"
 #include "theme_utils.h"
@@ -34,6 +40,7 @@
 #include "toast/pexa_toast.h"
 #include "app_localizations.h"
 #include "l10n.h"
+#include "top_bar_widget.h"
 #include "vn_logger.h"
 #include "vn_store.h"
 
@@ -141,9 +148,41 @@ void installShellServices() {
   login.isInternational = [] { return ApiManager::isOverseas(); };
   // The web pages follow the look the sign-in window shows.
   login.themeValue = [](const QWidget* context) { return ThemeUtils::isDarkMode(context) ? u"dark"_s : u"light"_s; };
-  login.navigateToDeviceList = [] {
-    NavigatorNotifier::changeTab(Global::appContextOrNull(), DestinationHandlerType::device);
+  // After an automatic sign-in, the bind's host-list limit and missing network explain themselves.
+  login.showUnattendedLimitDialog = []() -> QCoro::Task<bool> {
+    auto showing = UnattendedDialogs::showUnattendedModeNumLimitDialog(Global::appContextOrNull());
+    const bool viewList = co_await std::move(showing);
+    co_return viewList;
   };
+  login.navigateToDeviceList = [] { UnattendedDialogs::navigateToDeviceListPage(Global::appContextOrNull()); };
+  login.showUnattendedNetworkDialog = [] {
+    AppHelper::startDetached(UnattendedDialogs::showUnattendedModeNetworkDialog(Global::appContextOrNull()),
+                             u"[shell_services] [showUnattendedNetworkDialog] failed: "_s);
+  };
+  login.showAddHostFailed = [](std::variant<int, bool> outcome) { ProcessDialog::showAddHostFailed(outcome); };
+  login.closeAiConversationWindow = [] {
+    AppHelper::startDetached(AppWindowCreateAiConversation::instance().closeWindow(),
+                             u"[shell_services] [closeAiConversationWindow] failed: "_s);
+  };
+
+  // The exception page's strip: the main window's top bar with the device-list icons only.
+  ExceptionWidget::setTopBarBuilder([](QWidget* parent) -> QWidget* {
+    TopBarWidget::Options options;
+    options.showSearchBar = false;
+    options.showSwitchButton = false;
+    options.showNotificationGroup = false;
+    options.showDeviceListIcons = true;
+    return new TopBarWidget(std::move(options), parent);
+  });
+
+  // The service's key report: this client's ids to the guard process, then the upgrade check.
+  HomeServices::setNamedHandler(u"RpcInfoReportHelper.reportInfoToWrongProcess"_s, [] {
+    AppHelper::startDetached(RpcInfoReportHelper::reportInfoToWrongProcess(),
+                             u"[shell_services] [reportInfoToWrongProcess] failed: "_s);
+  });
+  HomeServices::setNamedHandler(u"AppHelper.checkUpgradeAndRedirect"_s, [] {
+    AppHelper::startDetached(AppHelper::checkUpgradeAndRedirect(), u"[shell_services] [checkUpgradeAndRedirect] failed: "_s);
+  });
 }
 
 }  // namespace vn::app

@@ -39,6 +39,7 @@ class MainWindowScreenTest : public vn::test::TempDirTest {
     environment.insert(u"XDG_CONFIG_HOME"_s, filePath(u"config"_s));
     environment.insert(u"HOME"_s, filePath(u"home"_s));
     environment.insert(u"VN_WINDOW_TEST_SEAM"_s, u"1"_s);
+    environment.insert(u"VN_TEST_MODULES"_s, QString::fromUtf8(VN_TEST_PARTS_PATH));
     environment.insert(u"VN_TEST_THEME_READ_DELAY_MS"_s, u"4000"_s);
     // The local service counts as running while its endpoint accepts.
     ASSERT_TRUE(service.listen(filePath(u"run/16308"_s)));

@@ -14,25 +14,29 @@ std::unique_ptr<vn::toolkit::MultiWindowHub>& hostedHub() {
 }
 }  // namespace
 
-bool startMainWindowHost(QWidget* mainWindow, const std::function<void()>& registerHandlers,
-                         QString* error) {
-  auto hub = std::make_unique<vn::toolkit::MultiWindowHub>();
-  if (!hub->listen(error)) return false;
-  hub->setMainWindow(mainWindow);
+void followWindowIdentity(vn::toolkit::MultiWindowHub& hub) {
   // A window's kind is the root type its start data gave it when the hub started it; what the
   // window later says about itself does not change it.
-  QObject::connect(hub.get(), &vn::toolkit::MultiWindowHub::windowCreated,
+  QObject::connect(&hub, &vn::toolkit::MultiWindowHub::windowCreated,
                    [](qint64 windowId, qint64 creatorId, const QString& startJson) {
                      WindowIdentity::share().assignFromStartData(windowId, startJson, creatorId);
                    });
   // Session windows are opened by the main window alone; a sub-window asking for one would open
   // a session of its choosing.
-  hub->setCreationCheck([](qint64, const QString& startJson) {
+  hub.setCreationCheck([](qint64, const QString& startJson) {
     return WindowIdentity::kindOfRootType(WindowIdentity::rootTypeOfStartData(startJson)) !=
            WindowKind::session;
   });
-  QObject::connect(hub.get(), &vn::toolkit::MultiWindowHub::windowExited,
+  QObject::connect(&hub, &vn::toolkit::MultiWindowHub::windowExited,
                    [](qint64 windowId, int) { WindowIdentity::share().forget(windowId); });
+}
+
+bool startMainWindowHost(QWidget* mainWindow, const std::function<void()>& registerHandlers,
+                         QString* error) {
+  auto hub = std::make_unique<vn::toolkit::MultiWindowHub>();
+  if (!hub->listen(error)) return false;
+  hub->setMainWindow(mainWindow);
+  followWindowIdentity(*hub);
   vn::toolkit::WindowManagement::instance().ensureInitialized(mainWindow);
   vn::toolkit::MultiWindow::setInstance(hub.get());
   hostedHub() = std::move(hub);

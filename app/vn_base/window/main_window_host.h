@@ -17,6 +17,9 @@ class MultiWindowHub;
 // False, with `error`, when the hub cannot listen; the main window then runs without sub-windows.
 bool startMainWindowHost(QWidget* mainWindow, const std::function<void()>& registerHandlers,
                          QString* error = nullptr);
+// Keeps WindowIdentity in step with the windows `hub` starts and ends, and refuses session windows
+// asked for by a sub-window; part of startMainWindowHost, apart for hubs that tests run.
+void followWindowIdentity(vn::toolkit::MultiWindowHub& hub);
 // The running hub, nullptr before startMainWindowHost succeeded.
 vn::toolkit::MultiWindowHub* mainWindowHub();
 // Closes the hub and ends the sub-window engines (exit sequence).

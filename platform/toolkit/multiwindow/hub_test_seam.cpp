@@ -17,6 +17,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace vn::toolkit {
 
+namespace {
+
+const bool kAttached = [] {
+  setHubTapFactory([](MultiWindowHub& hub, const QString& runtimeDir) -> std::unique_ptr<HubTap> {
+    return HubTestSeam::createIfEnabled(hub, runtimeDir);
+  });
+  return true;
+}();
+
+}  // namespace
+
 QCborValue maskSecrets(const QCborValue& value) { return vn::standin_secrets::qt::mask(value); }
 
 std::unique_ptr<HubTestSeam> HubTestSeam::createIfEnabled(MultiWindowHub& hub,

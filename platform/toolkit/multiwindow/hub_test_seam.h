@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "hub_tap.h"
+
 class QLocalServer;
 
 namespace vn::toolkit {
@@ -23,17 +25,18 @@ class PeerConnection;
 // "sha256:" + hex, by the stand-ins' shared rules), a JSON-lines log of each call's answer
 // "window-answers.jsonl" (every text and number of an answer as its digest, since an answer
 // carries no names that tell a password from a title), and each child's standard error in
-// "window-<id>.stderr".
-class HubTestSeam final : public QObject {
+// "window-<id>.stderr". Linking or loading these parts attaches them to every hub through its tap;
+// the product links none of it.
+class HubTestSeam final : public QObject, public HubTap {
   Q_OBJECT
 
  public:
   static std::unique_ptr<HubTestSeam> createIfEnabled(MultiWindowHub& hub, const QString& runtimeDir);
   ~HubTestSeam() override;
 
-  void logCall(qint64 from, qint64 to, const QString& method, const QCborValue& arguments);
-  void logAnswer(qint64 from, qint64 to, const QString& method, const QCborValue& answer);
-  QString childStderrPath(qint64 windowId) const;
+  void logCall(qint64 from, qint64 to, const QString& method, const QCborValue& arguments) override;
+  void logAnswer(qint64 from, qint64 to, const QString& method, const QCborValue& answer) override;
+  QString childStderrPath(qint64 windowId) const override;
 
   static QString controlSocketName() { return QStringLiteral("window-control.sock"); }
   static QString callLogName() { return QStringLiteral("window-calls.jsonl"); }

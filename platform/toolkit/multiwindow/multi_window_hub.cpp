@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "connectivity_info.h"
-#include "hub_test_seam.h"
 #include "peer_connection.h"
 #include "runtime_dir.h"
 #include "window_envelope.h"
@@ -83,7 +82,7 @@ bool MultiWindowHub::listen(QString* error) {
     return false;
   }
   connect(_server, &QLocalServer::newConnection, this, &MultiWindowHub::onNewConnection);
-  _testSeam = HubTestSeam::createIfEnabled(*this, _runtimeDir);
+  _testSeam = createHubTap(*this, _runtimeDir);
   if (_testSeam) {
     connect(this, &MultiWindowHub::connectivityInjected, &ConnectivityInfo::instance(),
             &ConnectivityInfo::inject);
@@ -418,9 +417,10 @@ qint64 MultiWindowHub::launch(qint64 creatorId, const QString& argumentsJson, co
   process->setProcessEnvironment(_childEnvironment.isEmpty()
                                      ? QProcessEnvironment::systemEnvironment()
                                      : _childEnvironment);
-  if (_testSeam) {
+  const QString stderrPath = _testSeam ? _testSeam->childStderrPath(id) : QString();
+  if (!stderrPath.isEmpty()) {
     process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    process->setStandardErrorFile(_testSeam->childStderrPath(id));
+    process->setStandardErrorFile(stderrPath);
   } else {
     process->setProcessChannelMode(QProcess::ForwardedChannels);
   }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "hub_tap.h"
 #include "multi_window.h"
 
 class QLocalServer;
@@ -19,7 +20,6 @@ class QWidget;
 
 namespace vn::toolkit {
 
-class HubTestSeam;
 class PeerConnection;
 class PendingReply;
 
@@ -128,7 +128,7 @@ class MultiWindowHub final : public QObject, public MultiWindow {
   std::map<qint64, Child> _children;
   QHash<qint64, Pending> _pending;
   qint64 _nextWindowId = 0;
-  std::unique_ptr<HubTestSeam> _testSeam;
+  std::unique_ptr<HubTap> _testSeam;
 
   Q_DISABLE_COPY_MOVE(MultiWindowHub)
 };

@@ -12,6 +12,7 @@
 #include "locale_settings_controller.h"
 #include "login_utils.h"
 #include "network_utils.h"
+#include "pending.h"
 #include "pexa_path_define.h"
 #include "toast/pexa_toast.h"
 #include "rpc_info_report_helper.h"
@@ -35,9 +36,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The areas behind these hooks have not landed; the call is only logged.
+// A hook whose owner sits above the sign-in flows; the program installs it, and a test or tool
+// without it only logs the call.
 std::function<void()> pendingStep(const QString& name) {
-  return [name] { VnLogger::info(u"[login_services] ["_s + name + u"] not available yet"_s); };
+  return [name] { VnLogger::info(u"[login_services] ["_s + name + u"] not installed"_s); };
+}
+
+// A hook whose owner has not been built: it reports its entry of the pending list.
+std::function<void()> waitingFor(const QString& name) {
+  return [name] { vn::Pending::reached(u"LoginServices."_s + name); };
 }
 
 QCoro::Task<QString> commonUrlDefault(QString url, QString theme) {
@@ -117,8 +124,8 @@ LoginServices defaults() {
   s.loadFastCodeGroup = [](std::shared_ptr<VNAccount>) {
     detached(VNHostMgr::share().loadFastCodeGroup(), u"loadFastCodeGroup"_s);
   };
-  s.creditAfterLogin = pendingStep(u"creditAfterLogin"_s);
-  s.setCreditBindAuto = pendingStep(u"setCreditBindAuto"_s);
+  s.creditAfterLogin = waitingFor(u"creditAfterLogin"_s);
+  s.setCreditBindAuto = waitingFor(u"setCreditBindAuto"_s);
   s.sdkSendLoginWhenLoggedIn = pendingStep(u"sdkSendLoginWhenLoggedIn"_s);
   s.adNotification = [](bool logined) { AdverListenMgr::getInstance().notify(logined); };
   s.resetAccountStore = [] { AccountStore::share().setNeedResetApi(true); };
@@ -141,9 +148,9 @@ LoginServices defaults() {
     if (QWidget* context = Global::appContextOrNull()) PexaToast::showToast(context, text);
   };
   s.disconnectPlugins = pendingStep(u"disconnectPlugins"_s);
-  s.closeFlashTransferWindow = pendingStep(u"closeFlashTransferWindow"_s);
+  s.closeFlashTransferWindow = waitingFor(u"closeFlashTransferWindow"_s);
   s.closeAiConversationWindow = pendingStep(u"closeAiConversationWindow"_s);
-  s.closeProjectionWindow = pendingStep(u"closeProjectionWindow"_s);
+  s.closeProjectionWindow = waitingFor(u"closeProjectionWindow"_s);
   s.sdkSendLogout = pendingStep(u"sdkSendLogout"_s);
   s.readPreference = readPreferenceDefault;
   s.writePreference = writePreferenceDefault;
@@ -153,7 +160,7 @@ LoginServices defaults() {
   s.loadLocalAccount = [](QString name) { return VNAccount::loadFromLocal(std::move(name)); };
   s.allAccountsDir = [] { return PPathDefine::getAllAccountsDir(); };
   s.isInternational = [] { return false; };
-  s.loadRightAd = pendingStep(u"loadRightAd"_s);
+  s.loadRightAd = waitingFor(u"loadRightAd"_s);
   s.startLoginTimer = [] { AccountUploadLog::startLoginTimer(); };
   s.uploadLoginSuccess = [] { detached(AccountUploadLog::uploadLoginSuccess(), u"uploadLoginSuccess"_s); };
   s.uploadLoginFail = [](QString desc) { detached(AccountUploadLog::uploadLoginFail(desc), u"uploadLoginFail"_s); };
@@ -164,7 +171,7 @@ LoginServices defaults() {
       onOnline();
     });
   };
-  s.checkAppUpgrade = [](QWidget*) { pendingStep(u"checkAppUpgrade"_s)(); };
+  s.checkAppUpgrade = [](QWidget*) { waitingFor(u"checkAppUpgrade"_s)(); };
   s.setAuthLogin = [](bool autoLogin, QString name) {
     detached(setAuthLoginDefault(autoLogin, name), u"setAuthLogin"_s);
   };

@@ -9,7 +9,9 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QMap>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 
@@ -24,6 +26,8 @@
 #include "config_rpc/security_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
 #include "api_manager.h"
+#include "auto_login_log.h"
+#include "pending.h"
 #include "pexa_path_define.h"
 #include "app_window_manager.h"
 #include "client_features_store_manager.h"
@@ -34,6 +38,8 @@
 #include "host_manager_vm.h"
 #include "provider_scope.h"
 #include "navigator_notifier.h"
+#include "pexa_router_delegate.h"
+#include "toast/pexa_toast.h"
 #include "shell_events.h"
 #include "vn_event_bus.h"
 #include "plugin_manager_helper.h"
@@ -60,6 +66,11 @@ std::shared_ptr<HomeServices>& installed() {
 // The app-wide flags other subsystems share with the home page, until their owners keep them.
 bool gPendingBindAfterLink = false;
 bool gShortcutLinkReady = false;
+
+QHash<QString, std::function<void()>>& namedHandlers() {
+  static QHash<QString, std::function<void()>> handlers;
+  return handlers;
+}
 
 void notLanded(const QString& what) {
   VnLogger::debug(u"[home_services] ["_s + what + u"] not available in this build"_s);
@@ -132,11 +143,23 @@ QCoro::Task<bool> HomeServices::syncAccountFileExists() {
   if (folder.isEmpty()) throw std::runtime_error("no accounts folder");
   co_return QFileInfo(QDir(folder).filePath(u"finalLoginName"_s)).isFile();
 }
-void HomeServices::autoLoginTrace(const QString& step) { notLanded(u"autoLoginTrace "_s + step); }
+void HomeServices::autoLoginTrace(const QString& step) {
+  for (const AutoLoginStep known : {AutoLoginStep::rpcTriggerAutoLogin, AutoLoginStep::rpcSyncAccountFileNotFound}) {
+    if (autoLoginStepName(known) == step) {
+      AutoLoginLog::log(known);
+      return;
+    }
+  }
+  VnLogger::warning(u"[home_services] [autoLoginTrace] not a step of the service link: "_s + step);
+}
 void HomeServices::startAutoLogin(const QString& trigger) {
   runDetached(AccountMgrModel::tryAutoLogin(trigger), u"[home_services] [startAutoLogin] "_s);
 }
-void HomeServices::saveLocalRemoteId(const QString&, const QString&) { notLanded(u"saveLocalRemoteId"_s); }
+void HomeServices::saveLocalRemoteId(const QString& account, const QString& remoteId) {
+  QMap<QString, QString> map = VNAccountMgr::share().localRemoteIdMap();
+  map.insert(account, remoteId);
+  runDetached(VNAccountMgr::share().setLocalRemoteIdMap(std::move(map)), u"[home_services] [saveLocalRemoteId] "_s);
+}
 void HomeServices::signOutForLogout() {
   VNEventBus::publish(ExitAccountEvent(Global::appContextOrNull(), u"manual_exit"_s, false));
 }
@@ -147,8 +170,15 @@ std::shared_ptr<VNHost> HomeServices::hostByRemoteId(const QString& remoteId) {
   return VNHostMgr::share().hostGroupGetHost(remoteId);
 }
 void HomeServices::reloadRemotes() { runDetached(VNHostMgr::share().loadRemotes(), u"[home_services] "_s); }
-void HomeServices::setWakeupStatus() { notLanded(u"setWakeupStatus"_s); }
-void HomeServices::updateIsDevicePage() { notLanded(u"updateIsDevicePage"_s); }
+void HomeServices::setWakeupStatus() {
+  if (auto* hosts = ProviderScope::maybeRead<HostManagerVm>()) hosts->setWakeupStatus();
+}
+void HomeServices::updateIsDevicePage() {
+  // Before the index page made the main area's router there is no page to tell of.
+  PexaRouterDelegate* delegate = NavigatorNotifier::childDelegate();
+  if (delegate == nullptr) return;
+  if (auto* hosts = ProviderScope::maybeRead<HostManagerVm>()) hosts->setIsDevicePage(delegate->isCurrentPage(u"/device"_s));
+}
 void HomeServices::addLocalHost() {
   // The host list exists only in the main window's engine; elsewhere there is no list to add to.
   if (auto* hosts = ProviderScope::maybeRead<HostManagerVm>()) {
@@ -167,8 +197,8 @@ void HomeServices::bindClient() {
       u"[home_services] [bindClient] "_s);
 }
 void HomeServices::unBindClient() { runDetached(VnClientUtils::unBindClient(), u"[home_services] [unBindClient] "_s); }
-void HomeServices::clearPendingBindCallback(bool) { notLanded(u"clearPendingBindCallback"_s); }
-void HomeServices::showFirstCreditAppAuthDialog() { notLanded(u"showFirstCreditAppAuthDialog"_s); }
+void HomeServices::clearPendingBindCallback(bool) { vn::Pending::reached(u"HomeServices.clearPendingBindCallback"_s); }
+void HomeServices::showFirstCreditAppAuthDialog() { vn::Pending::reached(u"HomeServices.showFirstCreditAppAuthDialog"_s); }
 void HomeServices::addBindCallBack(std::function<void()> show) {
   if (show) show();
 }
@@ -189,7 +219,7 @@ void HomeServices::refreshFcHistoryRemark(HomeViewModel& vm, std::shared_ptr<VNH
   runDetached(ExtensionHomeFcHistoryViewModel::setFastcodeHistroyRemark(vm, std::move(host)),
               u"[home_services] [refreshFcHistoryRemark] "_s);
 }
-void HomeServices::publishPermissionChange() { notLanded(u"publishPermissionChange"_s); }
+void HomeServices::publishPermissionChange() { VNEventBus::publish(HomePermissionEvent(1)); }
 
 void HomeServices::sendToMain(const QString& method, const QVariantMap& args) {
   runDetached(AppWindowManager::share().sendMessageToMain(method, QCborMap::fromVariantMap(args)),
@@ -227,7 +257,19 @@ QCoro::Task<> HomeServices::exitAppKeepService() { return TrayWindowManager::ins
 
 void HomeServices::runHandler(const QString& name, const QVariantList& items, bool withHeader) {
   if (ExtensionHomeSubWindowViewModel::runHandler(name, items, withHeader)) return;
+  if (const std::function<void()> handler = namedHandlers().value(name)) {
+    handler();
+    return;
+  }
   notLanded(name);
+}
+
+void HomeServices::setNamedHandler(const QString& name, std::function<void()> handler) {
+  if (handler) {
+    namedHandlers().insert(name, std::move(handler));
+  } else {
+    namedHandlers().remove(name);
+  }
 }
 
 bool HomeServices::canUploadLog() {
@@ -240,4 +282,8 @@ QCoro::Task<bool> HomeServices::uploadLogZipFile(const QString& trackPosition) {
   const auto answer = co_await UploadLogFilesUtils::uploadLogZipFile(params);
   co_return answer.has_value();
 }
-void HomeServices::toastSuccessTop(const QString& text) { notLanded(u"toastSuccessTop "_s + text); }
+void HomeServices::toastSuccessTop(const QString& text) {
+  PexaToastOptions options;
+  options.position = ToastPosition::top;
+  PexaToast::showToast(Global::appContextOrNull(), text, options);
+}

@@ -6,6 +6,7 @@
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -119,6 +120,9 @@ class HomeServices {
   // A handler of the controlled side or of another subsystem that the home table reaches, by
   // its name; the handlers that read the header get `withHeader` set.
   virtual void runHandler(const QString& name, const QVariantList& items, bool withHeader);
+  // The handlers whose owners sit above the home page (the program's own steps), registered by the
+  // name the home table uses; an empty handler removes the name. UI thread only.
+  static void setNamedHandler(const QString& name, std::function<void()> handler);
 
   static HomeServices& instance();
   // nullptr puts the defaults back.

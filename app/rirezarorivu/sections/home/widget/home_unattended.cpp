@@ -311,6 +311,18 @@ QCoro::Task<> UnattendedDialogs::showUnattendedModeNetworkDialog(QWidget* contex
   co_await vn::home::showHomeAlert(context, std::move(alert));
 }
 
+QCoro::Task<bool> UnattendedDialogs::showUnattendedModeNumLimitDialog(QWidget* context) {
+  const AppLocalizations& texts = getLocalizations(context);
+  vn::home::HomeAlert alert;
+  alert.title = texts.enableUnattendedModeFailed();
+  alert.content = texts.enableUnattendedModeFailedNum();
+  alert.cancelText = texts.close();
+  alert.sureText = texts.viewDeviceList();
+  auto showing = vn::home::showHomeAlert(context, std::move(alert));
+  const bool viewList = co_await std::move(showing);
+  co_return viewList;
+}
+
 void UnattendedDialogs::navigateToDeviceListPage(QWidget* context) {
   if (context == nullptr) return;
   HomeUnattendedServices& services = HomeUnattendedServices::instance();

@@ -101,5 +101,7 @@ class UnattendedDialogs final {
   UnattendedDialogs() = delete;
 
   static QCoro::Task<> showUnattendedModeNetworkDialog(QWidget* context);
+  // The host list is full; true when the user chose to view the device list.
+  static QCoro::Task<bool> showUnattendedModeNumLimitDialog(QWidget* context);
   static void navigateToDeviceListPage(QWidget* context);
 };

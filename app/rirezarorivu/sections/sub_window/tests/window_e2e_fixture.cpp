@@ -16,8 +16,10 @@
 #include "app_main_window_manager.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
+#include "main_window_host.h"
 #include "multi_window.h"
 #include "vn_logger.h"
+#include "window_identity.h"
 #include "window_payload.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,6 +82,8 @@ void WindowE2eTest::SetUp() {
   ASSERT_TRUE(_hub->listen(&error)) << error.toStdString();
   QObject::connect(_hub.get(), &vn::toolkit::MultiWindowHub::windowConnected,
                    [this](qint64 id) { _connected.append(id); });
+  WindowIdentity::share().clear();
+  followWindowIdentity(*_hub);
   vn::toolkit::MultiWindow::setInstance(_hub.get());
   AppWindowManager::share().init([this] {
     AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
@@ -106,6 +110,7 @@ void WindowE2eTest::TearDown() {
   }
   vn::toolkit::MultiWindow::setInstance(nullptr);
   _hub.reset();
+  WindowIdentity::share().clear();
   VnLogger::setImpl(nullptr);
   _xvfb.terminate();
   _xvfb.waitForFinished(3000);

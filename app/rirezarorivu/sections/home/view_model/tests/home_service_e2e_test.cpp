@@ -1,6 +1,8 @@
 // The home view model's status callback against the stand-in service Tarvel, its main client
 // loaded in this process: a status post with the flag "1" reports the screen, the wallpaper and
-// the app list to the service once per account, with the delay bounds of property 14.
+// the app list to the service once per account, with the delay bounds of property 14; the same
+// post and the wake-up message reach the permission panel, the account's remote-id map and the
+// host list through the home services' own steps.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -8,9 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "group_view_model.h"
 #include "home_services.h"
 #include "home_view_model.h"
+#include "host_manager_vm.h"
 #include "main_client_e2e.h"
+#include "provider_scope.h"
+#include "shell_events.h"
+#include "vn_account_mgr.h"
+#include "vn_event_bus.h"
+#include "vn_host_mgr.h"
 #include "vn_rpcclient_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,6 +41,20 @@ class ServiceLinkedServices final : public HomeServices {
   void setBindDeviceListService() override {}
   void clearPendingBindCallback(bool) override {}
   void showFirstCreditAppAuthDialog() override {}
+};
+
+// Only the account and the steps that would leave this process are answered here; the steps under
+// test run as the program runs them.
+class OwnerServices final : public HomeServices {
+ public:
+  std::optional<QString> accountName() override { return u"bob"_s; }
+  void bindSuccess(const QString&) override {}
+  void setBindDeviceListService() override {}
+  void clearPendingBindCallback(bool) override {}
+  void showFirstCreditAppAuthDialog() override {}
+  void addLocalHost() override {}
+  void runHandler(const QString&, const QVariantList&, bool) override {}
+  void loadFcHistory(HomeViewModel&) override {}
 };
 
 class HomeServiceE2eTest : public ::testing::Test {
@@ -113,6 +136,45 @@ TEST_F(HomeServiceE2eTest, AStatusPostReportsOncePerAccount) {
   settle.start();
   while (settle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_TRUE(callsOf(u"update_primary_screen"_s, third).isEmpty());
+}
+
+TEST_F(HomeServiceE2eTest, TheServiceLinkReachesThePermissionPanelTheRemoteIdMapAndTheHostList) {
+  HomeServices::install(std::make_shared<OwnerServices>());
+  VNHostMgr hosts;
+  GroupViewModel groups(hosts);
+  ProviderScope scope({ProviderEntry::of<HostManagerVm>(u"HostManagerVm"_s, true, [&] {
+    return std::make_unique<HostManagerVm>(hosts, groups, [](const QString&, const QString&) {});
+  })});
+  int hostListChanges = 0;
+  QObject::connect(&ProviderScope::read<HostManagerVm>(), &HostManagerVm::changed, [&] { ++hostListChanges; });
+  QList<int> permissionSources;
+  const auto subscription = VNEventBus::registerSubscription<HomePermissionEvent>(
+      u"home_service_e2e"_s, [&](const HomePermissionEvent& event) { permissionSources << event.source; });
+
+  ASSERT_TRUE(control({{u"cmd"_s, u"set"_s},
+                       {u"login_info"_s, QJsonObject{{u"account"_s, u"bob"_s}, {u"remoteid"_s, u"7007"_s},
+                                                     {u"userid"_s, u"u2"_s}}}}));
+  ASSERT_TRUE(postStatus({u"1"_s, u"1"_s}));
+  ASSERT_TRUE(waitUntil([&] { return !permissionSources.isEmpty(); }));
+  // Each status the link delivers rechecks the panel once (the link's own connect status may come
+  // in before the posted one, depending on when the engine's loop first runs); every recheck comes
+  // from the service link, none from the native helper.
+  EXPECT_EQ(permissionSources.count(1), permissionSources.size()) << permissionSources.size();
+  ASSERT_TRUE(waitUntil([] { return VNAccountMgr::share().localRemoteIdMap().value(u"bob"_s) == u"7007"_s; }));
+
+  // The wake-up state changed (item 1 is 5): the host list is told; any other state is not its news.
+  const int before = hostListChanges;
+  ASSERT_TRUE(service->post({{u"endpoint"_s, u"16308"_s}, {u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1043},
+                             {u"items"_s, QJsonArray{4, u""_s}}})
+                  .value("ok"_L1)
+                  .toBool());
+  ASSERT_TRUE(service->post({{u"endpoint"_s, u"16308"_s}, {u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1043},
+                             {u"items"_s, QJsonArray{5, u""_s}}})
+                  .value("ok"_L1)
+                  .toBool());
+  ASSERT_TRUE(waitUntil([&] { return hostListChanges > before; }));
+  EXPECT_EQ(hostListChanges, before + 1);
+  subscription->cancel();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "home_unattended.h"
 #include "home_unattended_widget.h"
 #include "recording_unattended_services.h"
@@ -15,6 +17,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+QCoro::Task<> askHostLimit(QWidget* context, std::optional<bool>* answer) {
+  auto showing = UnattendedDialogs::showUnattendedModeNumLimitDialog(context);
+  *answer = co_await std::move(showing);
+}
 
 class HomeUnattendedTest : public RootDialogFixture {
  protected:
@@ -268,6 +275,28 @@ TEST_F(HomeUnattendedTest, TheSettingsSwitchFollowsTheOnRuleAndAsksBeforeSwitchi
     router_test::settle();
     EXPECT_EQ(services->calls.value(0), u"updateBindDeviceList(false,false)"_s);
     EXPECT_EQ(services->tracks, QStringList{u"设置_本机信息 | 无人值守模式 | 关闭"_s});
+  }
+}
+
+// After an automatic sign-in whose bind hit the host limit: only "View Device List" sends the
+// user on.
+TEST_F(HomeUnattendedTest, TheHostLimitDialogAnswersWhetherTheUserChoseTheDeviceList) {
+  for (const bool viewList : {true, false}) {
+    SCOPED_TRACE(viewList ? "view the list" : "close");
+    std::optional<bool> answer;
+    QCoro::Task<> asking = askHostLimit(root(), &answer);
+    router_test::settle();
+    ASSERT_EQ(openDialogs().size(), 1);
+    EXPECT_EQ(alertTitle(), u"Failed to enable Unattended Mode"_s);
+    EXPECT_EQ(alertContent(), u"Failed to add device to list. Only 100 devices supported. Delete unused devices"_s);
+    if (viewList) {
+      pressSure();
+    } else {
+      pressCancel();
+    }
+    router_test::settle();
+    EXPECT_TRUE(openDialogs().isEmpty());
+    EXPECT_EQ(answer, std::optional<bool>(viewList));
   }
 }
 

@@ -83,7 +83,8 @@ class SingleDeviceConnectE2eTest : public hostlist_test::HostListStandinTest {
     desktop.type = PluginItemType::control;
     desktop.title = u"Remote Desktop"_s;
     tiles = std::make_unique<SingleDeviceDesktopOnlineWidget>(host, QList<PluginItemModel>{desktop}, nullptr, nullptr,
-                                                              false, false, &window);
+                                                              false, false, std::make_shared<SingleDevicePreviewState>(),
+                                                              &window);
     tiles->resize(600, 300);
     tiles->show();
     QCoreApplication::processEvents();
