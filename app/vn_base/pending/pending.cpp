@@ -15,6 +15,8 @@ const QList<PendingEntry>& Pending::entries() {
       {u"ProviderScope.AddDeviceProvider"_s, u"AddDeviceProvider"_s, u"Adding devices"_s,
        u"the add-device page is not offered; a read of the provider fails as not found"_s,
        u"the add-device page"_s},
+      {u"PluginStoreServices.resetFastcodeConnectCounter"_s, u"AddDeviceProvider"_s, u"Adding devices"_s,
+       u"a partner ID's local connection counter is not reset when its session ends"_s, u"the add-device page"_s},
       {u"ProviderScope.InfoViewModel"_s, u"InfoViewModel"_s, u"Remote desktop session"_s,
        u"no session information panel"_s, u"the session and file transfer screens"_s},
       {u"ProviderScope.VNRcConfigModel"_s, u"VNRcConfigModel"_s, u"Settings: general and account"_s,

@@ -2,6 +2,8 @@
 
 #include "app_main_window_manager.h"
 #include "app_window_create_manager.h"
+#include "channel_mgr_utils.h"
+#include "pending.h"
 #include "vn_rc_config.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -40,8 +42,13 @@ void PluginStoreServices::saveCreditPublicKey(const QMap<QString, QString>&) {}
 void PluginStoreServices::saveCreditSignature(const QString&) {}
 QCoro::Task<> PluginStoreServices::openCreditControlAuthPage() { co_return; }
 QCoro::Task<> PluginStoreServices::deleteCreditApplying(qint64, const QString&) { co_return; }
-void PluginStoreServices::disconnectPlugin(const QString&, PluginType) {}
-void PluginStoreServices::resetFastcodeConnectCounter(const QString&) {}
+void PluginStoreServices::disconnectPlugin(const QString& id, PluginType type) {
+  ChannelMgrUtils::disConnectPluginImpl(type, id);
+}
+// The local list of partner IDs keeps the counters; it belongs to the add-device pages.
+void PluginStoreServices::resetFastcodeConnectCounter(const QString&) {
+  vn::Pending::reached(u"PluginStoreServices.resetFastcodeConnectCounter"_s);
+}
 QCoro::Task<> PluginStoreServices::closeMasterChatWindow(const QString& id) {
   const auto entry = AppMainWindowManager::share().entry(u"badgeMasterChat_"_s + id);
   if (!entry) co_return;
