@@ -18,6 +18,8 @@
 #include "sub_window_store.h"
 #include "upload_log_cross_window_get_info.h"
 #include "upload_log_window_handler.h"
+#include "vn_account.h"
+#include "vn_account_mgr.h"
 #include "vn_logger.h"
 #include "window_message_rules.h"
 #include "window_message_sender.h"
@@ -28,9 +30,25 @@ namespace {
 
 using Dispatch = AppMainWindowMessageDispatch;
 
-// The sub-window store's hand-over messages run the hand-over helper in the main window.
-class HandOverStoreServices final : public SubWindowStoreServices {
+// The main window's side of the sub-window store: the signed-in account from the account manager
+// (also what the service is told of the account), and the hand-over messages run by the hand-over
+// helper.
+class MainWindowStoreServices final : public SubWindowStoreServices {
  public:
+  std::optional<QString> userId() override {
+    const auto account = signedIn();
+    return account ? std::optional(account->userid()) : std::nullopt;
+  }
+  std::optional<QString> accountName() override {
+    const auto account = signedIn();
+    return account ? std::optional(account->name()) : std::nullopt;
+  }
+  bool isLoginSuccess() override { return VNAccountMgr::share().isLoginSuccess(); }
+  std::optional<QString> clientApi() override {
+    if (!signedIn()) return std::nullopt;
+    return VNAccountMgr::share().getClientApi();
+  }
+  QString clientId() override { return VNAccountMgr::share().clientId().value_or(QString()); }
   void runFastcodeDesktopConnectOnMain(const QString& changeControlPwd, const QString& fastCode,
                                        bool isChangeControlConnect, std::optional<int> permissionSetting,
                                        const QString& visitCode) override {
@@ -45,6 +63,10 @@ class HandOverStoreServices final : public SubWindowStoreServices {
   }
 
  private:
+  static std::shared_ptr<VNAccount> signedIn() {
+    VNAccountMgr& manager = VNAccountMgr::share();
+    return manager.isLoginSuccess() ? manager.currentAccount() : nullptr;
+  }
   static void detach(QCoro::Task<> task) {
     [](QCoro::Task<> run) -> QCoro::Task<> {
       try {
@@ -125,7 +147,7 @@ void AppMainWindowMessageDispatch::initListener() {
   // The other owners' tables, in this order.
   addAll(table, SharedPreferencesUtils::mainWindowHandlers());
   PluginStoreManager::addHostStoreManagerListener(table);
-  SubWindowStoreServices::install(std::make_shared<HandOverStoreServices>());
+  SubWindowStoreServices::install(std::make_shared<MainWindowStoreServices>());
   SubWindowStore::share().registerManagerListener();
   if (laterTables().rbwYManagerListener) laterTables().rbwYManagerListener();
   registerUploadLogWindowHandlers(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));

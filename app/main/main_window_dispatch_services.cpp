@@ -5,6 +5,8 @@
 #include "multi_window.h"
 #include "token_refresh_utils.h"
 #include "tray_manager_service.h"
+#include "vn_account.h"
+#include "vn_account_mgr.h"
 #include "vn_rpcclient_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,10 +46,47 @@ QCoro::Task<QString> MainWindowDispatchServices::getAndRefreshToken() {
   co_return co_await TokenRefreshUtils::getAndRefreshToken();
 }
 
-std::optional<QString> MainWindowDispatchServices::accountName() { return std::nullopt; }
-std::optional<QString> MainWindowDispatchServices::clientId() { return std::nullopt; }
-std::optional<QString> MainWindowDispatchServices::userId() { return std::nullopt; }
-std::optional<QString> MainWindowDispatchServices::email() { return std::nullopt; }
+namespace {
+
+// Only an account the manager signed in is handed to sub-windows: one still signing in or one
+// that failed has no token the sub-window could use with its ids.
+std::shared_ptr<VNAccount> signedInAccount() {
+  VNAccountMgr& manager = VNAccountMgr::share();
+  if (!manager.isLoginSuccess()) return nullptr;
+  return manager.currentAccount();
+}
+
+std::optional<QString> nonEmpty(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+std::optional<QString> MainWindowDispatchServices::accountName() {
+  const auto account = signedInAccount();
+  return account ? nonEmpty(account->name()) : std::nullopt;
+}
+
+std::optional<QString> MainWindowDispatchServices::clientId() {
+  const auto account = signedInAccount();
+  if (!account) return std::nullopt;
+  // The id the account signed in with; an account from before ids were kept per account signed
+  // in with this installation's.
+  if (account->clientId() && !account->clientId()->isEmpty()) return account->clientId();
+  return VNAccountMgr::share().clientId();
+}
+
+std::optional<QString> MainWindowDispatchServices::userId() {
+  const auto account = signedInAccount();
+  return account ? nonEmpty(account->userid()) : std::nullopt;
+}
+
+std::optional<QString> MainWindowDispatchServices::email() {
+  const auto account = signedInAccount();
+  return account ? nonEmpty(account->email()) : std::nullopt;
+}
+
 std::optional<QString> MainWindowDispatchServices::localFastcode() { return std::nullopt; }
 
 QCoro::Task<> MainWindowDispatchServices::centerOnPointerDisplay() {
