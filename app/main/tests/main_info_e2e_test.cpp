@@ -11,6 +11,8 @@
 #include <csignal>
 
 #include "account_mgr_fixture.h"
+#include "main_client_e2e.h"
+#include "rpc_info_report_helper.h"
 #include "app_main_window_manager.h"
 #include "app_main_window_message_dispatch.h"
 #include "app_main_windows_listener_manager.h"
@@ -28,8 +30,17 @@ namespace {
 
 class MainInfoE2eTest : public AccountMgrTest {
  protected:
+  static void SetUpTestSuite() {
+    AccountMgrTest::SetUpTestSuite();
+    service = vn::service_e2e::startServiceWithMainClient();
+  }
+  static void TearDownTestSuite() {
+    vn::service_e2e::stopServiceWithMainClient(service);
+    AccountMgrTest::TearDownTestSuite();
+  }
   void SetUp() override {
     AccountMgrTest::SetUp();
+    ASSERT_NE(service, nullptr) << "the stand-in service did not start";
     qputenv("VN_WINDOW_TEST_SEAM", "1");
     xvfb.setProgram(u"Xvfb"_s);
     xvfb.setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s, u"tcp"_s});
@@ -94,6 +105,7 @@ class MainInfoE2eTest : public AccountMgrTest {
   }
   QJsonObject mainInfo(const QString& from) { return QJsonDocument::fromJson(ask(from, u"getMainInfo"_s).toUtf8()).object(); }
 
+  static inline vn::service_e2e::ServiceRun* service = nullptr;
   QProcess xvfb;
   std::unique_ptr<vn::toolkit::MultiWindowHub> hub;
   QList<qint64> connected;
@@ -126,6 +138,35 @@ TEST_F(MainInfoE2eTest, ASubWindowGetsTheSignedInAccountAndNothingBeforeOrAfter)
   for (const QString& key : {u"name"_s, u"userId"_s, u"clientId"_s}) {
     EXPECT_EQ(after.value(key).toString(u"absent"_s), QString()) << key.toStdString();
   }
+}
+
+// The reports a sign-in sends the service read the account through the main window's store: the
+// guard process gets this installation's client id, and the client API domain
+// is set and kept in the service's configuration.
+TEST_F(MainInfoE2eTest, TheServiceIsToldTheSignedInAccountsClientIdAndClientApi) {
+  ASSERT_TRUE(vn::test::awaitTask(mgr().login(VNAccount::fromPwd(u"a"_s, kPassword))));
+  const QString clientId = mgr().clientId().value_or(QString());
+  ASSERT_FALSE(clientId.isEmpty());
+  vn::test::awaitTask(RpcInfoReportHelper::reportInfoToWrongProcess());
+  vn::test::awaitTask(RpcInfoReportHelper::reportClientApi());
+  const QString clientApi = mgr().getClientApi().value_or(QString());
+  const auto called = [&](const QString& fn, const QString& argument) {
+    for (const QJsonObject& call : service->requests()) {
+      if (call.value(u"fn"_s).toString() == fn &&
+          QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact)).contains(argument)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto names = [&] {
+    QStringList fns;
+    for (const QJsonObject& call : service->requests()) fns << call.value(u"fn"_s).toString();
+    return fns.join(u' ').toStdString();
+  };
+  EXPECT_TRUE(vn::test::waitUntil([&] { return called(u"sendto_wrong_process"_s, clientId); })) << names();
+  ASSERT_FALSE(clientApi.isEmpty()) << "the stand-in back end gave the account no client API";
+  EXPECT_TRUE(vn::test::waitUntil([&] { return called(u"set_clientapi_domain"_s, clientApi); })) << names();
 }
 
 }  // namespace
