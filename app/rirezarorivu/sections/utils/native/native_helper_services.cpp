@@ -1,5 +1,8 @@
 #include "native_helper_services.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <QtCore/QCoreApplication>
 
 #include "api_manager.h"
@@ -108,4 +111,13 @@ bool NativeHelperServices::serviceConnected() { return VNRpcclientMgr::share().i
 
 QString NativeHelperServices::serviceConfig(const QString& key, const QString& section) {
   return VNRpcclientMgr::share().getConfig(section, key, QString());
+}
+
+void NativeHelperServices::sendRemoteupdateResponse(qint64 index) {
+  if (index < 0 || index > qint64(std::numeric_limits<uint32_t>::max())) {
+    VnLogger::warning(u"[native_helper_services] [sendRemoteupdateResponse] no answer to a request without a valid index: "_s +
+                      QString::number(index));
+    return;
+  }
+  VNRpcclientMgr::share().sendRemoteupdateResponse(uint32_t(index));
 }

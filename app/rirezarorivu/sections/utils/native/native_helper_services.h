@@ -57,7 +57,9 @@ class NativeHelperServices {
   virtual QCoro::Task<> showUpgradeRemindDialog() { co_return; }
   virtual bool serviceConnected();
   virtual QString serviceConfig(const QString& key, const QString& section);
-  virtual void sendRemoteupdateResponse(qint64 index) { Q_UNUSED(index) }
+  // Answers the service's remote-update request; an index the service cannot have sent (none,
+  // negative, wider than its 32 bits) is not answered.
+  virtual void sendRemoteupdateResponse(qint64 index);
 
   // Whether the home view model has read the client's login information, so a fast-control
   // start may run at once.
