@@ -10,6 +10,8 @@
 #include "app_window_manager.h"
 #include "app_window_remote_model.h"
 #include "logger_listener.h"
+#include "multi_window.h"
+#include "pending.h"
 #include "main_window_dispatch_services.h"
 #include "main_window_message_rules.h"
 #include "pexa_map.h"
@@ -49,6 +51,21 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
     return VNAccountMgr::share().getClientApi();
   }
   QString clientId() override { return VNAccountMgr::share().clientId().value_or(QString()); }
+  // The ad opens in the main window, so that comes to the front with the focus first; opening and
+  // counting wait for the ad opener.
+  void handleClickAdv(const AdClick& click, bool mainWindowShow) override {
+    Q_UNUSED(click)
+    if (mainWindowShow) {
+      detach([]() -> QCoro::Task<> {
+        vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+        if (host == nullptr) co_return;
+        vn::toolkit::WindowController main(*host, 0);
+        co_await main.show();
+        co_await main.outDock();
+      }());
+    }
+    vn::Pending::reached(u"SubWindowStoreServices.handleClickAdv"_s);
+  }
   void runFastcodeDesktopConnectOnMain(const QString& changeControlPwd, const QString& fastCode,
                                        bool isChangeControlConnect, std::optional<int> permissionSetting,
                                        const QString& visitCode) override {

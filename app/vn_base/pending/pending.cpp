@@ -64,6 +64,9 @@ const QList<PendingEntry>& Pending::entries() {
       {u"LoginServices.loadRightAd"_s, u"HomeRightAdManager"_s, u"Advertising"_s,
        u"no right-side ad on the home page (asked for only in the international edition)"_s,
        u"the home page's right-side ad"_s},
+      {u"SubWindowStoreServices.handleClickAdv"_s, u"AdvertOpUtils"_s, u"Advertising"_s,
+       u"an ad clicked in a sub-window brings the main window forward but opens nothing and is not counted"_s,
+       u"an ad clicked in a sub-window"_s},
       {u"LoginServices.checkAppUpgrade"_s, u"UpgradeSetupViewModel"_s, u"Settings: general and account"_s,
        u"the sign-in window's start checks for no update (logged)"_s, u"Settings"_s},
   };
