@@ -108,7 +108,12 @@ TrayServices& TrayServices::instance() {
 
 void TrayServices::install(std::shared_ptr<TrayServices> services) { installed() = std::move(services); }
 
-QWidget* TrayServices::rootContext() { return mainWindow(); }
+// The app's root context sits under the router, so the tray's dialogs and page pops find it; the
+// bare window has no router above it. Before the root page is built only the window is there.
+QWidget* TrayServices::rootContext() {
+  if (QWidget* context = Global::appContextOrNull()) return context;
+  return mainWindow();
+}
 
 void TrayServices::showMainWindow() {
   QWidget* window = mainWindow();
