@@ -14,6 +14,8 @@
 #include "pexa_router.h"
 #include "plugin_manager_helper.h"
 #include "provider_scope.h"
+#include "rpc_info_report_helper.h"
+#include "set_port_forward_dialog.h"
 #include "sdk_bridge.h"
 #include "single_point_mgr_model.h"
 #include "vn_rc_config.h"
@@ -84,10 +86,21 @@ void installPasswordFreeBridge() {
   login.sdkSendLogout = [] { SdkBridge::instance().sendLogout(); };
 }
 
+// What a sign-out leaves behind of the account: its open forwarding rules, and the service's
+// guard, which learns that no user is signed in any more.
+void installSignOutSteps() {
+  AccountServices& account = AccountServices::hooks();
+  account.closePortForwardDialog = [] { SetPortForwardDialog::closeIfShowing(); };
+  account.reportInfoToWrongProcess = [](bool logout) {
+    detach(RpcInfoReportHelper::reportInfoToWrongProcess(logout), u"reportInfoToWrongProcess"_s);
+  };
+}
+
 }  // namespace
 
 void installAccountFeatureServices() {
   installSinglePoint();
+  installSignOutSteps();
   installAppLock();
   installPasswordFreeBridge();
   AccountServices::hooks().getWxHasBindByApptype = []() -> QCoro::Task<> {

@@ -26,6 +26,8 @@ class AppAccount : public QObject {
   virtual QString accountName() const { return {}; }
   virtual QString nickName() const { return {}; }
   virtual QString userId() const { return {}; }
+  // The client id the account was signed in with; empty without an account.
+  virtual QString clientId() const { return {}; }
   // The plan name in the app's language; empty while signed out.
   virtual QString serviceNameLocale() const { return {}; }
 

@@ -53,6 +53,11 @@ QString LoginAppAccount::userId() const {
   return account ? account->userid() : QString();
 }
 
+QString LoginAppAccount::clientId() const {
+  const auto account = ILoginAccountMgr::current().currentAccount();
+  return account ? account->clientId().value_or(QString()) : QString();
+}
+
 QString LoginAppAccount::serviceNameLocale() const {
   const auto account = ILoginAccountMgr::current().currentAccount();
   if (!account || !isLoginSuccessState()) return {};

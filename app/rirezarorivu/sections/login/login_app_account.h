@@ -20,6 +20,7 @@ class LoginAppAccount final : public AppAccount {
   QString accountName() const override;
   QString nickName() const override;
   QString userId() const override;
+  QString clientId() const override;
   QString serviceNameLocale() const override;
   QCoro::Task<> logout(QString reason, bool clearAuth, bool clearPasswordData) override;
 

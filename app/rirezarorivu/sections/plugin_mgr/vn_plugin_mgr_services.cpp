@@ -2,6 +2,7 @@
 
 #include "app_sub_window_manger.h"
 #include "app_window_manager.h"
+#include "extension_express_on_vn_host.h"
 #include "global.h"
 #include "host_store.h"
 #include "mult_tab_controller.h"
@@ -102,13 +103,26 @@ QCoro::Task<std::optional<ExpressError>> VnPluginMgrServices::refreshSession(
   co_return co_await ExtensionExpressOnVNHost::refreshSession2(std::move(host), std::move(inputs), isForward);
 }
 
-// The host's CGI power action stands in for the power login until the host manager offers one
-// that also carries the authorisation path.
+// A restart or shutdown through the host's CGI sign-in, with the partner ID, credit and captcha
+// inputs the connector gathered.
 QCoro::Task<std::optional<ExpressError>> VnPluginMgrServices::powerLogin(std::shared_ptr<VNHost> host,
                                                                          PowerLoginInputs inputs) {
-  const bool done = co_await ExtensionExpressOnVNHost::loadPowerAction(std::move(host), inputs.action);
-  if (done) co_return std::nullopt;
-  co_return ExpressError(ExpressErrorType::cgiLoginFail);
+  CgiLoginInputs in;
+  in.account = std::move(inputs.account);
+  in.captchaVerifyParam = std::move(inputs.captchaVerifyParam);
+  in.creditParams = std::move(inputs.creditParams);
+  in.isCreditPwd = inputs.isCreditPwd;
+  if (!inputs.localFastcode.isEmpty()) in.localFastcode = std::move(inputs.localFastcode);
+  in.macAddr = std::move(inputs.macAddr);
+  in.action = std::move(inputs.action);
+  in.sceneId = std::move(inputs.sceneId);
+  in.sid = std::move(inputs.sid);
+  in.sysName = std::move(inputs.sysName);
+  in.sysPwd = std::move(inputs.sysPwd);
+  in.userid = std::move(inputs.userid);
+  auto login = ExtensionExpressOnVNHost::loadPowerByCgiLogin2(std::move(host), std::move(in));
+  const std::optional<ExpressError> failure = co_await std::move(login);
+  co_return failure;
 }
 
 void VnPluginMgrServices::cancelRequest(const VNHost& host) { ExtensionExpressOnVNHost::cancelRequest(host); }

@@ -96,6 +96,12 @@ QWidget* headerTitle(const QString& text, const QString& tip, QWidget* parent) {
   return box;
 }
 
+// One dialog is shown at a time: it is modal over the window that opened it.
+QPointer<SetPortForwardDialog>& shownDialog() {
+  static QPointer<SetPortForwardDialog> dialog;
+  return dialog;
+}
+
 }  // namespace
 
 struct SetPortForwardDialog::RowWidgets {
@@ -398,10 +404,20 @@ void SetPortForwardDialog::closeWithoutStart() {
   reject();
 }
 
+bool SetPortForwardDialog::closeIfShowing() {
+  const QPointer<SetPortForwardDialog> dialog = shownDialog();
+  shownDialog().clear();
+  if (dialog.isNull() || !dialog->isVisible()) return false;
+  dialog->_result.reset();
+  dialog->reject();
+  return true;
+}
+
 void SetPortForwardDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (_firstShown) return;
   _firstShown = true;
+  shownDialog() = this;
   if (_rows.size() > PortForwardRows::kMaxRules) {
     QTimer::singleShot(0, this, [this] { showLimitNotice(); });
   }

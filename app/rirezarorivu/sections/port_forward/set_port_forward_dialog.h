@@ -64,6 +64,9 @@ class SetPortForwardDialog final : public QDialog {
   void handleStartForward();
   // Saves every row and closes without a result.
   void closeWithoutStart();
+  // Closes the shown dialog without a result and without saving, so it does not outlive the
+  // account whose rules it edits; false when none is shown.
+  static bool closeIfShowing();
 
  protected:
   void showEvent(QShowEvent* event) override;

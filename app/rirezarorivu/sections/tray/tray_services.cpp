@@ -15,6 +15,7 @@
 #include "common_helper.h"
 #include "exception_text.h"
 #include "global.h"
+#include "log_helper.h"
 #include "log_logger.h"
 #include "navigation_record.h"
 #include "pending.h"
@@ -107,11 +108,12 @@ TrayServices& TrayServices::instance() {
 
 void TrayServices::install(std::shared_ptr<TrayServices> services) { installed() = std::move(services); }
 
-void TrayServices::notAvailable(const QString& step) {
-  VnLogger::warning(u"[tray_services] ["_s + step + u"] not available in this program"_s);
+// The app's root context sits under the router, so the tray's dialogs and page pops find it; the
+// bare window has no router above it. Before the root page is built only the window is there.
+QWidget* TrayServices::rootContext() {
+  if (QWidget* context = Global::appContextOrNull()) return context;
+  return mainWindow();
 }
-
-QWidget* TrayServices::rootContext() { return mainWindow(); }
 
 void TrayServices::showMainWindow() {
   QWidget* window = mainWindow();
@@ -183,7 +185,12 @@ void TrayServices::openSetup(const QString&) {
   NavigatorNotifier::changeTab(rootContext(), DestinationHandlerType::setup);
 }
 
-void TrayServices::openLogPath() { notAvailable(u"openLogPath"_s); }
+void TrayServices::openLogPath() {
+  detached([]() -> QCoro::Task<> {
+    QCoro::Task<bool> opening = LogHelper::openLogPath();
+    co_await std::move(opening);
+  }(), u"openLogPath"_s);
+}
 
 void TrayServices::openAccountRcRules() { detached(CommonHelper::openAccountRcRules(), u"openAccountRcRules"_s); }
 
@@ -258,13 +265,15 @@ void TrayServices::checkAppLockNow() {
   detached(push(QPointer<QWidget>(context)), u"checkAppLockNow"_s);
 }
 
-void TrayServices::saveAdInfoDisplayed() { notAvailable(u"saveAdInfoDisplayed"_s); }
+void TrayServices::saveAdInfoDisplayed() { vn::Pending::reached(u"TrayServices.saveAdInfoDisplayed"_s); }
 
-void TrayServices::restoreSavedAdInfo() { notAvailable(u"restoreSavedAdInfo"_s); }
+void TrayServices::restoreSavedAdInfo() { vn::Pending::reached(u"TrayServices.restoreSavedAdInfo"_s); }
 
 bool TrayServices::usbipConnected() { return false; }
 
-void TrayServices::notifyUsbipWindowCloseFromTray() { notAvailable(u"notifyUsbipWindowCloseFromTray"_s); }
+void TrayServices::notifyUsbipWindowCloseFromTray() {
+  vn::Pending::reached(u"TrayServices.notifyUsbipWindowCloseFromTray"_s);
+}
 
 void TrayServices::showExitDialog(bool isLoggedIn, std::function<void(bool)> confirmed) {
   CommonHelper::exitApp(rootContext(), isLoggedIn, std::move(confirmed));
@@ -346,7 +355,9 @@ QCoro::Task<> TrayServices::releaseAppMutex() {
   }
 }
 
-void TrayServices::setFileDragEnabled(bool) { notAvailable(u"setFileDragEnabled"_s); }
+void TrayServices::setFileDragEnabled(bool enabled) {
+  if (QWidget* window = mainWindow()) window->setAcceptDrops(enabled);
+}
 
 QCoro::Task<> TrayServices::sendAppWindowExit() {
   QString method = u"app_window_exit"_s;

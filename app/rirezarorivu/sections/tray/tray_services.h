@@ -109,7 +109,4 @@ class TrayServices {
   // The key-value boxes, then the log file last.
   virtual void closeStoresAndLog();
   virtual void quitApplication();
-
- protected:
-  static void notAvailable(const QString& step);
 };

@@ -20,6 +20,7 @@
 #include "tray/system_tray_recorder.h"
 #include "tray_manager_service.h"
 #include "tray_services.h"
+#include "vn_rc_config.h"
 #include "wait_until.h"
 #include "window_management.h"
 
@@ -213,3 +214,36 @@ TEST_F(TrayServiceE2eTest, TheExitReleasesTheMutexAndClosesTheBoxesThenTheLog) {
   vn::plugins::shell_helper::uninstall();
   BoxStore::share().setBaseFolder({});
 }
+
+namespace {
+
+// "Logs" opens the folder the remote-control settings name through the shell helper; without one
+// it asks the shell for nothing.
+TEST_F(TrayServiceE2eTest, TheLogsEntryOpensTheConfiguredLogFolderThroughTheShellHelper) {
+  vn::plugins::shell_helper::install();
+  vn::plugins::shell_helper::clearCalls();
+  std::shared_ptr<VNRcConfig> config = VNRcConfig::share();
+  const auto opened = [] {
+    QStringList urls;
+    for (const QString& call : vn::plugins::shell_helper::calls()) {
+      if (call.startsWith(u"openUrl "_s)) urls << call;
+    }
+    return urls;
+  };
+  for (const QString& folder : {u""_s, u"/srv/vornic logs"_s}) {
+    SCOPED_TRACE(folder.toStdString());
+    vn::plugins::shell_helper::clearCalls();
+    config->callbackRpcVNRcConfigChange(VNRcConfigKeys::logPath, {{u"logPath"_s, folder}});
+    ASSERT_TRUE(tray->clickItem(u"logs"_s));
+    if (folder.isEmpty()) {
+      QTest::qWait(50);
+      EXPECT_TRUE(opened().isEmpty()) << opened().join(u'\n').toStdString();
+    } else {
+      ASSERT_TRUE(vn::test::waitUntil([&] { return !opened().isEmpty(); })) << "the shell was not asked";
+      EXPECT_TRUE(opened().first().contains(u"\"url\":\"file:///srv/vornic logs\""_s)) << opened().first().toStdString();
+    }
+  }
+  vn::plugins::shell_helper::uninstall();
+}
+
+}  // namespace

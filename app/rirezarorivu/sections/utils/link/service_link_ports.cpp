@@ -54,7 +54,7 @@ QString DefaultServiceLinkPorts::serviceRemoteId() {
   return info ? info->remoteid : QString();
 }
 
-QString DefaultServiceLinkPorts::accountClientId() { return SubWindowStoreServices::instance().clientId(); }
+QString DefaultServiceLinkPorts::accountClientId() { return AppAccount::current().clientId(); }
 
 QString DefaultServiceLinkPorts::accountClientApi() {
   return SubWindowStoreServices::instance().clientApi().value_or(QString());

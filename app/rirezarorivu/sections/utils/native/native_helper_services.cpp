@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "log_helper.h"
 #include "api_manager.h"
 #include "install_settings.h"
 #include "multi_window.h"
@@ -58,6 +59,16 @@ QCoro::Task<> NativeHelperServices::exitApp(bool keepService) {
 QCoro::Task<> NativeHelperServices::openBrowser(QUrl url) {
   auto opening = PexaUrlLauncher::openBrowser(std::move(url));
   co_await std::move(opening);
+}
+
+void NativeHelperServices::openLogPath() {
+  [](QCoro::Task<bool> opening) -> QCoro::Task<> {
+    try {
+      co_await std::move(opening);
+    } catch (...) {
+      VnLogger::error(u"[native_helper] [hostLog] opening the log folder failed"_s);
+    }
+  }(LogHelper::openLogPath());
 }
 
 void NativeHelperServices::publishHomePermission() { VNEventBus::publish(HomePermissionEvent(0)); }

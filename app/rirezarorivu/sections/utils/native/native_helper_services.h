@@ -26,7 +26,8 @@ class NativeHelperServices {
   // The tray's exit sequence.
   virtual QCoro::Task<> exitApp(bool keepService);
   virtual QCoro::Task<> openBrowser(QUrl url);
-  virtual void openLogPath() {}
+  // The configured log folder; nothing when none is configured.
+  virtual void openLogPath();
   virtual void publishHomePermission();
   // Addresses: settings ([native_channels] in the installation settings).
   virtual QString webSiteUrl();
