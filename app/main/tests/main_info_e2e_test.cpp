@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "account_mgr_fixture.h"
+#include "login_app_account.h"
 #include "main_client_e2e.h"
 #include "rpc_info_report_helper.h"
 #include "app_main_window_manager.h"
@@ -140,13 +141,16 @@ TEST_F(MainInfoE2eTest, ASubWindowGetsTheSignedInAccountAndNothingBeforeOrAfter)
   }
 }
 
-// The reports a sign-in sends the service read the account through the main window's store: the
-// guard process gets this installation's client id, and the client API domain
+// The reports a sign-in sends the service read the signed-in account: the guard process gets
+// this installation's client id, and the client API domain
 // is set and kept in the service's configuration.
 TEST_F(MainInfoE2eTest, TheServiceIsToldTheSignedInAccountsClientIdAndClientApi) {
   ASSERT_TRUE(vn::test::awaitTask(mgr().login(VNAccount::fromPwd(u"a"_s, kPassword))));
   const QString clientId = mgr().clientId().value_or(QString());
   ASSERT_FALSE(clientId.isEmpty());
+  // The reports read the shell's account, which the main window's start-up installs over the
+  // account manager.
+  LoginAppAccount::installForMainWindow();
   vn::test::awaitTask(RpcInfoReportHelper::reportInfoToWrongProcess());
   vn::test::awaitTask(RpcInfoReportHelper::reportClientApi());
   const QString clientApi = mgr().getClientApi().value_or(QString());
