@@ -15,6 +15,7 @@
 #include "app_localizations.h"
 #include "image/app_user_agent.h"
 #include "base_option.h"
+#include "client_connect_status_source.h"
 #include "client_connect_view_model.h"
 #include "exception_text.h"
 #include "fallback_mgr.h"
@@ -198,7 +199,8 @@ void AppHelper::initRpcServerClient() {
     // message, leaving the page without this device's ID and saying it is still connecting.
     if (ProviderScope::current() != nullptr) {
       try {
-        ProviderScope::read<ClientConnectViewModel>();
+        // The rail's status dot follows the same view model from its first status on.
+        ClientConnectStatusSource::installFor(ProviderScope::read<ClientConnectViewModel>());
         ProviderScope::read<HomeViewModel>();
       } catch (...) {
         VnLogger::warning(u"[app_helper] [initRpcServerClient] link view models not ready: "_s +

@@ -12,6 +12,9 @@ namespace vn {
 
 const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
+      {u"RemoteAssistStatusSource.isBeingControlled"_s, u"ControlUtils"_s, u"Controlled-side notice windows"_s,
+       u"the home entry's status dot never turns green while this device is being controlled"_s,
+       u"notice windows"_s},
       {u"ProviderScope.AddDeviceProvider"_s, u"AddDeviceProvider"_s, u"Adding devices"_s,
        u"the add-device page is not offered; a read of the provider fails as not found"_s,
        u"the add-device page"_s},
