@@ -27,6 +27,7 @@
 #include "vn_host_mgr.h"
 #include "vn_logger.h"
 #include "vn_path_provider.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::service_e2e::ServiceRun;
@@ -112,16 +113,6 @@ class HomeHandOverE2eTest : public ::testing::Test {
     }
     return nullptr;
   }
-  static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-  }
-
   static inline ServiceRun* service = nullptr;
   QTemporaryDir dir;
   vn::test::RecordingLogger log;
@@ -141,7 +132,7 @@ TEST_F(HomeHandOverE2eTest, TheAccountTheServiceHandsOverStartsTheAutomaticSignI
   handedOver.close();
 
   ASSERT_TRUE(postLinkUp());
-  ASSERT_TRUE(waitUntil([&] { return log.contains(u"[auto_login_log] [tryAutoLoginStart]"_s); }))
+  ASSERT_TRUE(vn::test::waitUntil([&] { return log.contains(u"[auto_login_log] [tryAutoLoginStart]"_s); }))
       << log.lines().join(u'\n').toStdString();
   EXPECT_TRUE(log.contains(u"reason=rpc_sync_account_file"_s)) << log.lines().join(u'\n').toStdString();
 }
@@ -151,7 +142,7 @@ TEST_F(HomeHandOverE2eTest, NoHandedOverAccountStartsNoSignIn) {
   QFile::remove(QDir(PPathDefine::getAllAccountsDir()).filePath(u"finalLoginName"_s));
   ASSERT_TRUE(postLinkUp());
   // The post's other step, this PC's entry, shows that the post was handled.
-  ASSERT_TRUE(waitUntil([&] { return held(u"-1"_s) != nullptr; }));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return held(u"-1"_s) != nullptr; }));
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -162,12 +153,12 @@ TEST_F(HomeHandOverE2eTest, ABindingTheServiceReportsMovesThisPcToItsRemoteId) {
   services->account = u"alice"_s;
   ASSERT_TRUE(serviceRecord({{u"account"_s, u"alice"_s}, {u"remoteid"_s, u"-1"_s}}));
   ASSERT_TRUE(postLinkUp());
-  ASSERT_TRUE(waitUntil([&] { return held(u"-1"_s) != nullptr; })) << "this PC has no entry while unbound";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return held(u"-1"_s) != nullptr; })) << "this PC has no entry while unbound";
   EXPECT_EQ(held(u"-1"_s)->name(), u"Desk PC"_s);
 
   ASSERT_TRUE(serviceRecord({{u"account"_s, u"alice"_s}, {u"remoteid"_s, u"2000000077"_s}, {u"userid"_s, u"u1"_s}}));
   ASSERT_TRUE(postLinkUp());
-  ASSERT_TRUE(waitUntil([&] { return held(u"2000000077"_s) != nullptr; }))
+  ASSERT_TRUE(vn::test::waitUntil([&] { return held(u"2000000077"_s) != nullptr; }))
       << "the bound PC is not in the host list";
   EXPECT_EQ(held(u"-1"_s), nullptr);
   EXPECT_EQ(held(u"2000000077"_s)->name(), u"Desk PC"_s);
