@@ -2,6 +2,8 @@
 
 #include "theme_utils.h"
 
+RdKeyboardKeyButtonModel::RdKeyboardKeyButtonModel() : RdKeyboardKeyButtonModel(nullptr) {}
+
 RdKeyboardKeyButtonModel::RdKeyboardKeyButtonModel(std::shared_ptr<const RdKeyboardKeyModel> keyModel,
                                                    std::optional<double> width,
                                                    std::optional<KeyboardDisplayConfigModel> displayConfig,

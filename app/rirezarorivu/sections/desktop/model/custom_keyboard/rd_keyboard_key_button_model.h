@@ -16,6 +16,8 @@ class QWidget;
 // share one glyph).
 class RdKeyboardKeyButtonModel final {
  public:
+  // An empty key (code 0, no texts): what a component shows before it is given a key.
+  RdKeyboardKeyButtonModel();
   explicit RdKeyboardKeyButtonModel(std::shared_ptr<const RdKeyboardKeyModel> keyModel,
                                     std::optional<double> width = std::nullopt,
                                     std::optional<KeyboardDisplayConfigModel> displayConfig = std::nullopt,
