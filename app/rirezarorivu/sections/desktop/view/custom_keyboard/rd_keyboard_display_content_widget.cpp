@@ -40,7 +40,8 @@ QStringList linesOf(const QString& text, const QFont& font, double width, int ma
       lines << metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
       break;
     }
-    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    // A word longer than the key is cut too.
+    lines << metrics.elidedText(text.mid(line.textStart(), line.textLength()).trimmed(), Qt::ElideRight, width);
   }
   layout.endLayout();
   if (lines.isEmpty()) lines << QString();

@@ -2,6 +2,7 @@
 // releases and the long-press repeat, selection mode, disabling and disposal, and what a pressed,
 // disabled, selected or turned key looks like.
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtGui/QPointingDevice>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

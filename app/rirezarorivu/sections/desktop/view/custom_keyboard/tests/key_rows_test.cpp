@@ -1,6 +1,7 @@
 // The rows of a keyboard page, the preview of chosen keys and the page dots, laid out and painted
 // in a themed window.
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>

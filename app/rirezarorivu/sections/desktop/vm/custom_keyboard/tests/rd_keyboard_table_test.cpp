@@ -2,6 +2,7 @@
 // names, and the language of the mouse-button labels.
 #include <QtCore/QCborValue>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QSet>
 
 #include <gtest/gtest.h>
