@@ -92,6 +92,8 @@ RdKeyboardKeyModel RdKeyboardKeyModel::fromJson(const QCborMap& map) { return fr
 
 RdKeyboardKeyModel RdKeyboardKeyModel::fromJson(const QVariantMap& map) { return fromMap(PexaMap(map)); }
 
+RdKeyboardKeyModel RdKeyboardKeyModel::fromJson(const QJsonObject& map) { return fromMap(PexaMap(map)); }
+
 std::optional<QString> RdKeyboardKeyModel::getPlatformText(SystemType platform) const {
   const std::optional<QString>& own = *fieldsOf(*this, platform).text;
   return own ? own : text;

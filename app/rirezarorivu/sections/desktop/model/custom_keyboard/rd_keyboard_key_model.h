@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QCborMap>
+#include <QtCore/QJsonObject>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -56,6 +57,7 @@ struct RdKeyboardKeyModel {
   // text of another type is taken in its text form; no icons.
   static RdKeyboardKeyModel fromJson(const QCborMap& map);
   static RdKeyboardKeyModel fromJson(const QVariantMap& map);
+  static RdKeyboardKeyModel fromJson(const QJsonObject& map);
 
   // The platform's own name, else `text` (either may be none; "" counts as a name).
   std::optional<QString> getPlatformText(SystemType platform) const;

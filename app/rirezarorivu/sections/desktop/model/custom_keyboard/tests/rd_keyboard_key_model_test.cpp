@@ -1,6 +1,8 @@
 // Key records: their JSON form, the texts and icons each host platform shows, and the faces the
 // display configurations make of them.
 #include <QtCore/QCborMap>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QVariantMap>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,12 @@ TEST(RdKeyboardKeyModelJsonTest, FromJsonTakesWhateverIsThereAndInventsNothing) 
     EXPECT_EQ(key.abbreviatedText, c.abbreviated);
     EXPECT_FALSE(key.windowsText || key.macosText || key.macosAbbreviatedText);
   }
+  // The stored text of a shortcut's key reads the same way.
+  const RdKeyboardKeyModel fromText =
+      RdKeyboardKeyModel::fromJson(QJsonDocument::fromJson(R"({"vkCode":"x","text":null,"iosText":"i"})").object());
+  EXPECT_EQ(fromText.vkCode, 0);
+  EXPECT_FALSE(fromText.text);
+  EXPECT_EQ(fromText.iosText, u"i"_s);
   // A key of only a code has an empty face: neither text shows, there is no icon.
   const RdKeyboardKeyButtonModel bare(
       std::make_shared<const RdKeyboardKeyModel>(RdKeyboardKeyModel::fromJson(QVariantMap{{u"vkCode"_s, 65}})));

@@ -251,6 +251,41 @@ TEST_F(KeyButtonTest, PressedDisabledAndSelectedLooks) {
   EXPECT_FALSE(selected->item()->isSelected());
 }
 
+TEST_F(KeyButtonTest, AnItemWithItsOwnLookOnlyShrinksWhilePressedAndReportsThePointer) {
+  showRoot();
+  QStringList heard;
+  const RdItemDecoration own{QColor(0xFF00AA00), std::nullopt, 4};
+  auto* label = new QWidget;
+  QList<bool> built;
+  auto* item = new RdTappableItemWidget(
+      {.childBuilder = [&built](bool selected) { built << selected; },
+       .onPointerDown = [&heard] { heard << u"pointerDown"_s; },
+       .onPointerUp = [&heard] { heard << u"pointerUp"_s; },
+       .onTapDown = [&heard] { heard << u"tapDown"_s; },
+       .onTapUp = [&heard] { heard << u"tapUp"_s; },
+       .decoration = own,
+       .pressedColor = QColor(0xFF5991F7)},
+      label, root());
+  item->setGeometry(10, 10, 100, 40);
+  item->show();
+  EXPECT_EQ(built, QList<bool>{false});
+  const QRectF rest = item->boxRect();
+  press(item);
+  advance(50);
+  EXPECT_EQ(item->targetDecoration(), own) << "no pressed fill over its own look";
+  EXPECT_NEAR(item->boxRect().width(), rest.width() * 0.95, 0.01);
+  EXPECT_EQ(label->geometry(), item->boxRect().toAlignedRect()) << "the content shrinks with the box";
+  release(item);
+  EXPECT_EQ(heard.join(u','), u"pointerDown,tapDown,pointerUp,tapUp"_s);
+  // While selected in selection mode its own look gives way to the selection's.
+  RdTappableItemWidget::Options selecting = item->options();
+  selecting.selectable = true;
+  selecting.selected = true;
+  item->setOptions(selecting);
+  EXPECT_EQ(built.last(), true);
+  EXPECT_EQ(item->targetDecoration().borderColor, QColor(0xFF3773F5));
+}
+
 // Where the ink of a face lies relative to its centre.
 QPointF inkOffset(const QImage& image) {
   double x = 0, y = 0;
