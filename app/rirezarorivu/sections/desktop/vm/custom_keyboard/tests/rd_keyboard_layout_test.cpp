@@ -91,6 +91,16 @@ TEST(RdKeyboardLandscapeTest, RowsByHostPlatformAndScreen) {
   EXPECT_EQ(backspace->getDisplayContentForLook(false, SystemType::windows).config.iconSize, 16);
 }
 
+TEST(RdKeyboardLandscapeTest, EveryCallMakesNewRowsAroundTheTablesSharedKeys) {
+  QList<RdKeyboardRowModel> first = RdKeyboardLandscapeVM::getLandscapeCustomKeyboardData(SystemType::windows, false);
+  const QList<RdKeyboardRowModel> second = RdKeyboardLandscapeVM::getLandscapeCustomKeyboardData(SystemType::windows, false);
+  EXPECT_EQ(first[1].keys[1]->sharedKeyModel(), second[1].keys[1]->sharedKeyModel());
+  EXPECT_EQ(first[1].keys[1]->sharedKeyModel(), RdKeyboardListVM::getKeyboardButton(49).sharedKeyModel());
+  first[1].keys.clear();
+  EXPECT_EQ(second[1].keys.size(), 14) << "a caller's change stays in its own copy";
+  EXPECT_FALSE(RdKeyboardListVM::getKeyboardButton(49).width()) << "the table keeps no width";
+}
+
 TEST(RdKeyboardLandscapeTest, MouseKeysJoinTheFirstRowWithDeleteOnly) {
   const QList<RdKeyboardRowModel> rows =
       RdKeyboardLandscapeVM::getLandscapeCustomKeyboardData(SystemType::windows, false, true);
