@@ -1,4 +1,5 @@
 #include "rd_keyboard_display_content_widget.h"
+#include "rd_keyboard_look.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -18,12 +19,6 @@ QColor blackAt80() {
   return black;
 }
 
-QFont::Weight weightOf(int weight) {
-  if (weight >= 700) return QFont::Bold;
-  if (weight >= 600) return QFont::DemiBold;
-  if (weight >= 500) return QFont::Medium;
-  return QFont::Normal;
-}
 
 // The lines of `text` within `width`, at most `maxLines`, the last cut with an ellipsis.
 QStringList linesOf(const QString& text, const QFont& font, double width, int maxLines) {
@@ -88,7 +83,7 @@ QList<RdKeyboardDisplayContentWidget::Part> RdKeyboardDisplayContentWidget::part
     }
     return Part{.text = text,
                 .maxLines = maxLines,
-                .font = vn::kit::font(this, _options.fontSize.value_or(used.fontSize), weightOf(used.fontWeight)),
+                .font = vn::kit::font(this, _options.fontSize.value_or(used.fontSize), rd_keyboard_look::weightOf(used.fontWeight)),
                 .lineHeight = used.lineHeight,
                 .color = color};
   };

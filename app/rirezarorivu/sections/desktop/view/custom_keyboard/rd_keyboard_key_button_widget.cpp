@@ -1,4 +1,5 @@
 #include "rd_keyboard_key_button_widget.h"
+#include "rd_keyboard_look.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -8,16 +9,6 @@
 #include "rd_keyboard_display_content_widget.h"
 #include "rd_keyboard_host_scope.h"
 #include "rd_tappable_item_widget.h"
-
-namespace {
-
-QColor whiteAt40() {
-  QColor white(Qt::white);
-  white.setAlphaF(0.4f);
-  return white;
-}
-
-}  // namespace
 
 RdKeyboardKeyButtonWidget::RdKeyboardKeyButtonWidget(Options options, QWidget* parent)
     : QWidget(parent),
@@ -79,8 +70,8 @@ RdTappableItemWidget::Options RdKeyboardKeyButtonWidget::itemOptions() {
           },
       .margin = _options.margin.value_or(QMargins(2, 4, 2, 4)),
       .borderRadius = 8,
-      .backgroundColor = _options.enabled ? _options.backgroundColor.value_or(whiteAt40()) : vn::kit::theme(this).fill3,
-      .selectedBackgroundColor = _options.selectedBackgroundColor.value_or(whiteAt40()),
+      .backgroundColor = _options.enabled ? _options.backgroundColor.value_or(rd_keyboard_look::whiteAt40()) : vn::kit::theme(this).fill3,
+      .selectedBackgroundColor = _options.selectedBackgroundColor.value_or(rd_keyboard_look::whiteAt40()),
       .pressedColor = QColor::fromRgba(kPressedColor),
   };
   if (!_options.selectable) {

@@ -1,4 +1,5 @@
 #include "rd_selected_key_preview_widget.h"
+#include "rd_keyboard_look.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -14,12 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QFont::Weight weightOf(int weight) {
-  if (weight >= 700) return QFont::Bold;
-  if (weight >= 600) return QFont::DemiBold;
-  if (weight >= 500) return QFont::Medium;
-  return QFont::Normal;
-}
 
 // What a text without a size is drawn at.
 constexpr double kToolkitDefaultSize = 14;
@@ -85,7 +80,7 @@ QString RdSelectedKeyPreviewWidget::plainText() const {
 }
 
 QFont RdSelectedKeyPreviewWidget::fontOf(const Run& run) const {
-  return vn::kit::font(this, run.pixelSize, weightOf(run.weight));
+  return vn::kit::font(this, run.pixelSize, rd_keyboard_look::weightOf(run.weight));
 }
 
 QSizeF RdSelectedKeyPreviewWidget::runSize(const Run& run) const {

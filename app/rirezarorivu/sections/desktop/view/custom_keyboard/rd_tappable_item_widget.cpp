@@ -1,4 +1,5 @@
 #include "rd_tappable_item_widget.h"
+#include "rd_keyboard_look.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -13,11 +14,6 @@ namespace {
 constexpr qint64 kAnimationMs = 50;
 constexpr double kPressedScale = 0.95;
 
-QColor whiteAt40() {
-  QColor white(Qt::white);
-  white.setAlphaF(0.4f);
-  return white;
-}
 
 QColor mix(const QColor& a, const QColor& b, double t) {
   const auto channel = [t](float x, float y) { return x + (y - x) * float(t); };
@@ -82,10 +78,10 @@ RdItemDecoration RdTappableItemWidget::targetDecoration() const {
   const double radius = _options.borderRadius.value_or(8);
   if (_isPressed && _options.pressedColor) return {*_options.pressedColor, std::nullopt, radius};
   if (showsSelection) {
-    const QColor fill = _options.selectedBackgroundColor.value_or(_options.backgroundColor.value_or(whiteAt40()));
+    const QColor fill = _options.selectedBackgroundColor.value_or(_options.backgroundColor.value_or(rd_keyboard_look::whiteAt40()));
     return {fill, _options.selectedBorderColor.value_or(QColor::fromRgba(0xFF3773F5)), radius};
   }
-  return {_options.backgroundColor.value_or(whiteAt40()), std::nullopt, radius};
+  return {_options.backgroundColor.value_or(rd_keyboard_look::whiteAt40()), std::nullopt, radius};
 }
 
 void RdTappableItemWidget::restyle(bool animate) {
