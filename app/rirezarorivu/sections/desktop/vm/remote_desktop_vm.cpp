@@ -23,10 +23,17 @@ QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
 std::shared_ptr<RemoteDesktopVM> RemoteDesktopVM::create(Arguments arguments) {
   std::shared_ptr<RemoteDesktopVM> viewModel(new RemoteDesktopVM(std::move(arguments)));
   // The start-up holds the view model until it ends, as the session's widget may go meanwhile.
-  viewModel->startup = [](std::shared_ptr<RemoteDesktopVM> self) -> QCoro::Task<> {
-    co_await self->_runInit();
-    self->startup.reset();
-  }(viewModel);
+  // The start-up runs on the next turn of the loop, after the widget has set the view's channel
+  // and seamless parameter.
+  QMetaObject::invokeMethod(
+      viewModel.get(),
+      [viewModel] {
+        QCoro::Task<> starting = [](std::shared_ptr<RemoteDesktopVM> self) -> QCoro::Task<> {
+          co_await self->_runInit();
+          self->isStartupDone = true;
+        }(viewModel);
+      },
+      Qt::QueuedConnection);
   return viewModel;
 }
 

@@ -101,8 +101,8 @@ class RemoteDesktopVM final : public QObject,
   bool isSupportNativeView = false;
   bool isListeningPluginCallback = false;
   bool isDisposed = false;
-  // The running start-up; null once it ended.
-  std::optional<QCoro::Task<>> startup;
+  // The start-up (`_init`) ran to its end.
+  bool isStartupDone = false;
 
   // Remote image and display.
   int remoteImageWidth = 0;
