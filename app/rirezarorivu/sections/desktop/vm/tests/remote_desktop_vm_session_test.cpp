@@ -5,6 +5,7 @@
 #include "l10n.h"
 #include "vm_fixture.h"
 #include "model/desktop/vn_desktop_listener_impl.h"
+#include "remote_desktop_info_model.h"
 #include "wake_lock_manager.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -254,6 +255,32 @@ TEST(WakeLockManagerTest, SwitchesOnlyOnChangeAndAScenePinsItOn) {
   awaitTask(manager.applyByConfig(false));
   EXPECT_EQ(switched, (QList<bool>{true, false}));
   manager.platformSwitch = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RemoteDesktopInfoModelTest, JsonRoundTripAndBadIndexes) {
+  RemoteDesktopInfoModel model;
+  model.remoteId = u"R9"_s;
+  model.pluginType = PluginType::desktopWatch;
+  model.status = RemoteDesktopUbwKmStatusWindowType::accept;
+  const QVariantMap json = model.toJsonFullMap();
+  EXPECT_EQ(json.value(u"pluginType"_s).toInt(), 1);
+  EXPECT_EQ(json.value(u"status"_s).toInt(), 3);
+  EXPECT_FALSE(json.value(u"fastCode"_s).isValid() && !json.value(u"fastCode"_s).isNull());
+  const RemoteDesktopInfoModel back = RemoteDesktopInfoModel::fromFullJson(json);
+  EXPECT_EQ(back.remoteId, model.remoteId);
+  EXPECT_EQ(back.pluginType, model.pluginType);
+  EXPECT_EQ(back.status, model.status);
+  EXPECT_EQ(RemoteDesktopInfoModel().toJsonFullMap().value(u"status"_s).toInt(), 0);
+
+  // An empty map leaves the record empty; a text index counts as 0; one outside is an error.
+  EXPECT_FALSE(RemoteDesktopInfoModel::fromFullJson({}).pluginType.has_value());
+  EXPECT_EQ(RemoteDesktopInfoModel::fromFullJson({{u"pluginType"_s, u"3"_s}}).pluginType, PluginType::desktop);
+  EXPECT_THROW(RemoteDesktopInfoModel::fromFullJson({{u"status"_s, 7}}), std::out_of_range);
+  EXPECT_THROW(RemoteDesktopInfoModel::fromFullJson({{u"pluginType"_s, -1}}), std::out_of_range);
 }
 
 }  // namespace

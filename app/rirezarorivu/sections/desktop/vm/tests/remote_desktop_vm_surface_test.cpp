@@ -160,3 +160,70 @@ TEST_F(SurfaceTest, FollowDisplaySendsNewMetricsOnceAndSkipsTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SurfaceTest, NativeViewThatAnswersNothingIsBoundAsMinusTwoAndReleasedAsNativeView) {
+  auto connector = connectDesktop(u"N1"_s);
+  const qint64 pid = *connector->_pluginId();
+  auto vm = makeVm(u"N1"_s);
+  awaitTask(vm->releaseTexture());
+  vm->isSupportNativeView = true;
+  vm->propertyData.currentRenderMode = RenderMode::d3D;
+  vn::plugins::uikit_texture::clearCalls();
+  const qint64 mark = harness().mark();
+  awaitTask(vm->refreshTexture());
+  EXPECT_EQ(vm->nativeViewId, -2);
+  EXPECT_EQ(vm->textureId, -1);
+  EXPECT_EQ(pluginCalls(u"createNativeView"_s).size(), 1);
+  EXPECT_EQ(pluginCalls(u"setTitle"_s).size(), 1);
+  EXPECT_EQ(harness().argsOf(mark, u"control_desktop_bind_view"_s), (QList<QJsonArray>{QJsonArray{pid, u"-2"_s, 0}}));
+  awaitTask(vm->releaseTexture());
+  EXPECT_EQ(pluginCalls(u"releaseNativeView"_s), (QVariantList{QVariantMap{{u"viewid"_s, qint64(-2)}}}));
+  EXPECT_TRUE(pluginCalls(u"releaseTexture"_s).isEmpty());
+}
+
+TEST_F(SurfaceTest, AFailedRefreshLeavesFullScreenOnlyForAnEmptySeamlessPath) {
+  struct Row {
+    std::optional<QString> path;
+    QList<bool> fullScreenCalls;
+  };
+  const Row rows[] = {{std::nullopt, {}}, {u""_s, {false}}, {u"C:/app.exe"_s, {}}};
+  int n = 0;
+  for (const Row& row : rows) {
+    const QString id = u"FS"_s + QString::number(n++);
+    connectDesktop(id);
+    auto vm = makeVm(id);
+    awaitTask(vm->releaseTexture());
+    vm->seamlessPath = row.path;
+    vmServices->fullScreenCalls.clear();
+    vn::plugins::uikit_texture::setCreateTextureAnswer(CreateTextureAnswer::fail);
+    awaitTask(vm->refreshTexture());
+    EXPECT_EQ(vmServices->fullScreenCalls, row.fullScreenCalls) << n;
+    vn::plugins::uikit_texture::setCreateTextureAnswer(CreateTextureAnswer::two);
+  }
+}
+
+TEST_F(SurfaceTest, TheShownTabCapturesAndAHiddenOneStops) {
+  auto connector = connectDesktop(u"T1"_s);
+  const qint64 pid = *connector->_pluginId();
+  TabVisibilityNotifier notifier;
+  RemoteDesktopVM::Arguments arguments;
+  arguments.context = window.get();
+  arguments.remoteId = u"T1"_s;
+  arguments.multipleTabController = tabs;
+  arguments.tabVisibilityNotifier = &notifier;
+  auto vm = RemoteDesktopVM::create(arguments);
+  made.push_back(vm);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->isStartupDone; }));
+  const qint64 mark = harness().mark();
+  notifier.onTabShow();
+  notifier.onTabHide();
+  EXPECT_EQ(harness().argsOf(mark, u"control_desktop_enable_capture"_s),
+            (QList<QJsonArray>{QJsonArray{pid, 1, 0}, QJsonArray{pid, 0, 0}}));
+  vm->dispose();
+  notifier.onTabShow();
+  EXPECT_EQ(harness().argsOf(mark, u"control_desktop_enable_capture"_s).size(), 2);
+}
+
+}  // namespace
