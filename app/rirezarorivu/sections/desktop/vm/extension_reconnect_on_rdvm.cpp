@@ -5,6 +5,7 @@
 #include <QtCore/QJsonObject>
 
 #include "model/desktop/vn_plugin_desktop_connector.h"
+#include "multiple_tab_menu_controller.h"
 #include "rd_reconnect_manager.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
@@ -64,43 +65,102 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigOnReconnect() {
 
 QCoro::Task<> RemoteDesktopVM::_applyPluginConfigPermission() {
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
+  RdPropertyFields& p = propertyData;
   const auto record = host();
-  const bool clip = record && record->isClip();
-  const bool dragDrop = record && record->isDragdrop();
-  extraStates.insert(u"keyMousePermission"_s, enableControl);
-  if (!dragDrop) {
+  p.keyMousePermission = enableControl;
+  p.clipPermission = record && record->isClip();
+  p.dragDropPermission = record && record->isDragdrop();
+  if (!p.dragDropPermission) {
     services.applySwitch(*this, u"switchSendClipboardContent"_s, false);
     services.applySwitch(*this, u"switchAcceptClipboardContent"_s, false);
   }
-  services.applySwitch(*this, u"switchSendClipboardContent"_s, clip);
-  services.applySwitch(*this, u"switchAcceptClipboardContent"_s, clip);
-  if (dragDrop) services.applySwitch(*this, u"enableDrag"_s, true);
-  if (dragDrop || clip) {
-    services.applySwitch(*this, u"switchSendClipboardContent"_s, u"saved"_s);
-    services.applySwitch(*this, u"switchAcceptClipboardContent"_s, u"saved"_s);
+  services.applySwitch(*this, u"switchSendClipboardContent"_s, p.clipPermission);
+  services.applySwitch(*this, u"switchAcceptClipboardContent"_s, p.clipPermission);
+  if (p.dragDropPermission) services.applySwitch(*this, u"enableDrag"_s, true);
+  if (p.dragDropPermission || p.clipPermission) {
+    services.applySwitch(*this, u"switchSendClipboardContent"_s, p.currentSendClipboardContent);
+    services.applySwitch(*this, u"switchAcceptClipboardContent"_s, p.currentAcceptClipboardContent);
   }
-  services.applySwitch(*this, u"syncClipboardContent"_s, true);
+  services.applySwitch(*this, u"syncSendClipboardContent"_s, {});
+  services.applySwitch(*this, u"syncAcceptClipboardContent"_s, {});
   co_return;
 }
 
 QCoro::Task<> RemoteDesktopVM::_applyPluginConfigDesktop() {
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
+  RdPropertyFields& p = propertyData;
   const auto connector = _interface();
-  if (connector) connector->setFps(propertyData.currentFps, channelId, false);
-  if (connector && expressPlatform() == SystemType::windows && connector->checkSupportRemotePrint()) {
-    connector->controlDesktopSendPrints();
+  if (connector) {
+    connector->_setDesktopBackground(p.enableDesktopBackground);
+    connector->_switchDesktopMode(static_cast<int>(p.currentDesktopMode), channelId);
+    connector->setFps(p.currentFps, channelId, p.isFpsLocked);
+    if (expressPlatform() == SystemType::windows && connector->checkSupportRemotePrint()) {
+      connector->controlDesktopSendPrints();
+    }
   }
-  if (initMenuControl(true, u"pc_desktop_performancemode"_s)) services.applySwitch(*this, u"switchPerformanceMode"_s, {});
+  p.lastIsRemoteMobile = isRemoteMobile();
+  if (initMenuControl(p.automaticRcMute, u"pc_more_playremotedevicesound"_s)) {
+    services.applySwitch(*this, u"switchAutomaticRcMute"_s, p.automaticRcMute);
+  }
+  if (!p.currentPerformanceMode) p.currentPerformanceMode = PerformanceMode::balance;
+  if (*p.currentPerformanceMode == PerformanceMode::custom) {
+    services.applySwitch(*this, u"switchPerformanceMode"_s, enumName(PerformanceMode::custom));
+  } else if (initMenuControl(true, u"pc_desktop_performancemode"_s)) {
+    services.applySwitch(*this, u"switchPerformanceMode"_s, enumName(*p.currentPerformanceMode));
+  }
+  services.applySwitch(*this, u"checkIsSupportScreenFlowRemotedMouse"_s, {});
+  if (p.splitScreenEnable) p.screenFlowRemotedMouseEnable = false;
+  services.applySwitch(*this, u"switchScreenFlowRemotedMouse"_s, p.screenFlowRemotedMouseEnable);
   if (connector) connector->controlDesktopQueryClientControlMode();
-  if (initMenuControl(true, u"pc_desktop_bitrate"_s)) services.applySwitch(*this, u"switchBitrate"_s, {});
+  services.applySwitch(*this, u"checkIsSupportTouchScreenMode"_s, {});
+  services.applySwitch(*this, u"checkIsSupportBitrate"_s, {});
+  services.applySwitch(*this, u"checkIsSupportChangeControl"_s, {});
+  if (initMenuControl(true, u"pc_desktop_bitrate"_s)) services.applySwitch(*this, u"switchBitrate"_s, p.bitrate);
   co_return;
 }
 
 QCoro::Task<> RemoteDesktopVM::_applyPluginConfigDesktopOnInit() {
-  if (initMenuControl(true, u"pc_desktop_screenresolution"_s)) {
-    RemoteDesktopVMServices::instance().applySwitch(*this, u"startCheckisSupportFollowdisplay"_s, {});
+  RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
+  RdPropertyFields& p = propertyData;
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  if (initMenuControl(p.currentPlayOtherVoice, u"pc_more_playremotedevicesound"_s, {}, u"mp_play_remote_device_sound"_s)) {
+    services.applySwitch(*this, u"switchPlayOtherVoice"_s, p.currentPlayOtherVoice);
   }
-  co_return;
+  if (initMenuControl(true, u"pc_desktop_screenresolution"_s)) {
+    services.applySwitch(*this, u"startCheckisSupportFollowdisplay"_s, {});
+  }
+  const bool single = !multipleTabController || multipleTabController->tabs().size() < 2;
+  const auto platform = expressPlatform();
+  const bool desktopHost =
+      platform == SystemType::windows || platform == SystemType::macos || platform == SystemType::linux;
+  const bool autoFullScreen = single && p.isAutoFullScreen && desktopHost &&
+                              pluginType != PluginType::extendScreen && pluginType != PluginType::fastcodeProject;
+  const bool restoreFullScreen = single && p.lastIsFullScreen && !p.isAutoFullScreen;
+  if (autoFullScreen || restoreFullScreen) {
+    co_await services.setFullScreen(*this, true);
+    co_await refreshSurfaceViewSize();
+    services.applySwitch(*this, u"notifyBuildRdMenuList"_s, true);
+  }
+  // The remote's own switches: one failing ends the group, as a remote that answers nothing would.
+  try {
+    if (p.menuListSupportMap.value(u"isRemoteMouse"_s) &&
+        initMenuControl(p.isRemoteMouse, u"pc_security_operateremotemouse"_s)) {
+      services.applySwitch(*this, u"setRemoteMouse"_s, p.isRemoteMouse);
+    }
+    if (p.menuListSupportMap.value(u"currentGameMouse"_s) &&
+        initMenuControl(p.currentGameMouse, u"pc_keymouse_gamemouse"_s)) {
+      services.applySwitch(*this, u"setGameMouse"_s, p.currentGameMouse);
+    }
+    if (p.menuListSupportMap.value(u"isFolderShare"_s) && initMenuControl(p.isFolderShare, u"pc_file_foldermapping"_s)) {
+      services.applySwitch(*this, u"openFolderShare"_s, p.isFolderShare);
+    }
+    if (initMenuControl(p.currentPerformanceMode == PerformanceMode::custom, u"pc_desktop_hwdecode"_s)) {
+      services.applySwitch(*this, u"switchHardDecode"_s, p.isEnableHardDecode);
+    }
+    if (p.enableCloudStorage) services.applySwitch(*this, u"openCloudStorage"_s, true);
+    if (p.splitScreenEnable) services.applySwitch(*this, u"switchSplitScreen"_s, true);
+  } catch (...) {
+  }
 }
 
 QCoro::Task<> RemoteDesktopVM::_applyPluginConfigRemoteMobile() {

@@ -4,6 +4,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <optional>
+
 #include "desktop_setting_enums.h"
 
 // The per-host session settings as the view model reads and writes them: the fields of the saved
@@ -38,6 +40,29 @@ struct RdPropertyFields {
   int selectedResolutionWidth = 0;
   int selectedResolutionHeight = 0;
   int currentFps = 30;
+  bool isFpsLocked = false;
+  bool enableDesktopBackground = true;
+  DesktopMode currentDesktopMode = DesktopMode::intellect;
+  bool automaticRcMute = false;
+  std::optional<PerformanceMode> currentPerformanceMode;
+  bool screenFlowRemotedMouseEnable = false;
+  int bitrate = 0;
+  bool currentPlayOtherVoice = false;
+  bool currentGameMouse = false;
+  bool isRemoteMouse = false;
+  bool isFolderShare = false;
+  bool isEnableHardDecode = false;
+  bool enableCloudStorage = false;
+  bool currentSendClipboardContent = true;
+  bool currentAcceptClipboardContent = true;
+  bool lastIsRemoteMobile = false;
+  // Run-time companions, never saved.
+  bool keyMousePermission = false;
+  bool clipPermission = false;
+  bool dragDropPermission = false;
+  bool isAutoFullScreen = false;
+  // Which settings the remote's menus support ("isRemoteMouse", "currentGameMouse", ...).
+  QHash<QString, bool> menuListSupportMap;
   bool displaySettingListEmpty = true;
   double devicePixelRatio = 1.0;
 

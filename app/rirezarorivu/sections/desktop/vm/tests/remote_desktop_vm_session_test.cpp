@@ -284,3 +284,66 @@ TEST(RemoteDesktopInfoModelTest, JsonRoundTripAndBadIndexes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, ClipboardDirectionsFollowTheHostsRightsAndTheSavedChoice) {
+  struct Row {
+    const char* name;
+    bool clip;
+    bool dragDrop;
+    bool savedSend;
+    bool savedAccept;
+    bool send;
+    bool accept;
+  };
+  const Row rows[] = {{"clipboard only", true, false, false, true, false, true},
+                      {"both", true, true, true, false, true, false},
+                      {"neither", false, false, true, true, false, false}};
+  int n = 0;
+  for (const Row& row : rows) {
+    const QString id = u"CL"_s + QString::number(n++);
+    services->answerOnSuccess->isClip = row.clip;
+    services->answerOnSuccess->isDragdrop = row.dragDrop;
+    connectDesktop(id);
+    RemoteDesktopVM::Arguments arguments;
+    arguments.context = window.get();
+    arguments.remoteId = id;
+    arguments.multipleTabController = tabs;
+    auto vm = RemoteDesktopVM::create(arguments);
+    made.push_back(vm);
+    vm->propertyData.currentSendClipboardContent = row.savedSend;
+    vm->propertyData.currentAcceptClipboardContent = row.savedAccept;
+    vmServices->switchValues.clear();
+    ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->isStartupDone; }));
+    EXPECT_EQ(vmServices->lastSwitch(u"switchSendClipboardContent"_s).toBool(), row.send) << row.name;
+    EXPECT_EQ(vmServices->lastSwitch(u"switchAcceptClipboardContent"_s).toBool(), row.accept) << row.name;
+    EXPECT_EQ(vmServices->lastSwitch(u"enableDrag"_s).isValid(), row.dragDrop) << row.name;
+  }
+}
+
+TEST_F(SessionTest, SavedDesktopSettingsReachTheCore) {
+  auto connector = connectDesktop(u"DS"_s);
+  const qint64 pid = *connector->_pluginId();
+  RemoteDesktopVM::Arguments arguments;
+  arguments.context = window.get();
+  arguments.remoteId = u"DS"_s;
+  arguments.multipleTabController = tabs;
+  auto vm = RemoteDesktopVM::create(arguments);
+  made.push_back(vm);
+  vm->propertyData.currentFps = 60;
+  vm->propertyData.isFpsLocked = true;
+  vm->propertyData.enableDesktopBackground = false;
+  const qint64 mark = harness().mark();
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->isStartupDone; }));
+  const QList<QJsonArray> fps = harness().argsOf(mark, u"control_desktop_set_maxfps"_s);
+  ASSERT_EQ(fps.size(), 1);
+  EXPECT_EQ(fps[0].first().toInteger(), pid);
+  EXPECT_TRUE(fps[0].contains(60)) << QJsonDocument(fps[0]).toJson().toStdString();
+  const QList<QJsonArray> themes = harness().argsOf(mark, u"control_desktop_enable_desktopthemes"_s);
+  ASSERT_EQ(themes.size(), 1);
+  EXPECT_EQ(themes[0], (QJsonArray{pid, 0}));
+  EXPECT_EQ(harness().argsOf(mark, u"control_desktop_switch_mode"_s).size(), 1);
+}
+
+}  // namespace

@@ -63,7 +63,17 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     fullScreenCalls.append(on);
     co_return;
   }
-  void applySwitch(RemoteDesktopVM&, const QString& name, const QVariant&) override { switches.append(name); }
+  void applySwitch(RemoteDesktopVM&, const QString& name, const QVariant& value) override {
+    switches.append(name);
+    switchValues.append({name, value});
+  }
+  // The value of the last switch of `name`; invalid when none.
+  QVariant lastSwitch(const QString& name) const {
+    for (auto it = switchValues.crbegin(); it != switchValues.crend(); ++it) {
+      if (it->first == name) return it->second;
+    }
+    return {};
+  }
   QCoro::Task<> initPropertyData(RemoteDesktopVM&) override { co_return; }
   std::optional<QSet<QString>> parseMenuControl(RemoteDesktopVM&) override { return menuControl; }
   QCoro::Task<bool> initDisplaySettingList(RemoteDesktopVM&) override { co_return false; }
@@ -90,6 +100,7 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   QStringList events;
   QStringList toasts;
   QStringList switches;
+  QList<std::pair<QString, QVariant>> switchValues;
   QList<bool> fullScreenCalls;
   QHash<QString, QString> reporters;
 };
