@@ -108,6 +108,32 @@ bool RemoteDesktopVM::isKvm() const {
   return platform == SystemType::kvm || platform == SystemType::pexaw7;
 }
 
+bool RemoteDesktopVM::isAppleOS() const {
+  const auto platform = expressPlatform();
+  return platform == SystemType::ios || platform == SystemType::macos;
+}
+
+bool RemoteDesktopVM::isRemoteIos() const { return remoteStatePlatform() == SystemType::ios; }
+bool RemoteDesktopVM::isRemoteMobileAndroid() const { return remoteStatePlatform() == SystemType::android; }
+
+bool RemoteDesktopVM::isHarmonyMobileControl() const {
+  const auto record = host();
+  return record && record->isOhosMobile();
+}
+
+bool RemoteDesktopVM::isNOSignal() const {
+  if (!isKvm()) return false;
+  if (_isNOSignal) return *_isNOSignal;
+  const auto connector = _interface();
+  return !(connector && connector->vgaStatus() == 1);
+}
+
+void RemoteDesktopVM::setNOSignal(bool value) {
+  if (_isNOSignal == value) return;
+  _isNOSignal = value;
+  if (isKvm()) _notifyListeners();
+}
+
 bool RemoteDesktopVM::isMobileControl() const {
   const auto platform = expressPlatform();
   return platform == SystemType::ios || platform == SystemType::android;

@@ -117,6 +117,9 @@ class RemoteDesktopVM final : public QObject,
   // Menu ids the host's connect answer disables; none when it carries no menu control.
   std::optional<QSet<QString>> menuControlInfo;
   bool isPersonAccount = false;
+  QString deviceVersion;
+  bool enableTabletMap = false;
+  int gamepadMappedIndex = -1;
   QString uploadLogKey;
   bool isQuitting = false;
   bool enableControl = false;
@@ -177,6 +180,13 @@ class RemoteDesktopVM final : public QObject,
   bool useSoundV1() const;
   PluginType getSoundPluginType() const;
   bool isSeamless() const { return seamlessParam.has_value() && !seamlessParam->isEmpty(); }
+  bool isAppleOS() const;
+  bool isRemoteIos() const;
+  bool isRemoteMobileAndroid() const;
+  bool isHarmonyMobileControl() const;
+  // False unless the remote is a KVM; then the stored value, else whether its VGA status is not 1.
+  bool isNOSignal() const;
+  void setNOSignal(bool value);
 
   // Connection states (IPluginMgrStateListener) and the guard for phones.
   void pluginMgrStateModify(PluginState state, const std::optional<PluginError>& error) override;
@@ -321,6 +331,8 @@ class RemoteDesktopVM final : public QObject,
  private:
   explicit RemoteDesktopVM(Arguments arguments);
   QCoro::Task<> _runInit();
+  QCoro::Task<> _loadMainWindowMappingStatus();
+  QCoro::Task<> checkFirstRemoteGuide();
   QCoro::Task<> _runInitSteps(int& step);
   void _runInitTail();
   void _initCheckInterfaceData();
@@ -336,6 +348,7 @@ class RemoteDesktopVM final : public QObject,
   // not a native child window, and is released with the texture.
   enum SurfaceKind { kNoSurface = 0, kTextureSurface = 1, kNativeSurface = 2 };
   int _surfaceKind = kNoSurface;
+  std::optional<bool> _isNOSignal;
   QString _boundViewText;
 
   QElapsedTimer _stopwatch;

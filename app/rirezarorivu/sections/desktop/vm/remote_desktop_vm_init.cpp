@@ -10,6 +10,7 @@
 #include "rd_reconnect_manager.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
+#include "safe_cast.h"
 #include "time_source.h"
 #include "vn_host.h"
 #include "vn_logger.h"
@@ -67,8 +68,28 @@ QString errorText(const std::exception_ptr& error) {
 }  // namespace
 
 QCoro::Task<> RemoteDesktopVM::_runInit() {
+  QCoro::Task<> mapping = [](std::shared_ptr<RemoteDesktopVM> self) -> QCoro::Task<> {
+    co_await self->_loadMainWindowMappingStatus();
+  }(shared_from_this());
   menuControlInfo = RemoteDesktopVMServices::instance().parseMenuControl(*this);
   co_await _init();
+}
+
+QCoro::Task<> RemoteDesktopVM::_loadMainWindowMappingStatus() {
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
+  const QVariant tablet = co_await services.sendMessageToMain(u"GetTabletMapEnable"_s);
+  enableTabletMap = SafeCast::toBool(tablet);
+  const QVariant gamepad = co_await services.sendMessageToMain(u"GetGamepadMappedIndex"_s);
+  gamepadMappedIndex = static_cast<int>(SafeCast::toInt(gamepad, -1));
+}
+
+QCoro::Task<> RemoteDesktopVM::checkFirstRemoteGuide() {
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  const bool due = co_await RemoteDesktopVMServices::instance().isFirstRemoteGuideDue();
+  _debugLog(u"checkFirstRemoteGuide bool="_s + boolText(due));
+  // The guide itself only writes a debug line.
+  if (due) _debugLog(u"firstRemoteGuide"_s);
 }
 
 QCoro::Task<> RemoteDesktopVM::_init() {
@@ -171,6 +192,8 @@ QCoro::Task<> RemoteDesktopVM::_runInitSteps(int& step) {
   const QString feature = isSeamless() ? u"superdesktop"_s : uploadLogFeature(pluginType);
   uploadLogKey = remoteId + u"-"_s + feature;
   if (!services.hasUploadLogReporter(uploadLogKey)) services.startUploadLogReporter(uploadLogKey, feature, *this);
+  step = 26;
+  QCoro::Task<> guide = checkFirstRemoteGuide();
   step = 27;
   services.buildRdMenuList(*this);
 }
@@ -184,6 +207,7 @@ void RemoteDesktopVM::_runInitTail() {
 }
 
 QCoro::Task<> RemoteDesktopVM::_initSubWindowData() {
+  deviceVersion = co_await RemoteDesktopVMServices::instance().deviceVersion();
   isPersonAccount = co_await RemoteDesktopVMServices::instance().isPersonAccount();
   if (!isSeamless() && !isRemoteMobile()) startSmartReminders();
 }

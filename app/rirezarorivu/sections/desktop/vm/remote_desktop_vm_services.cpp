@@ -2,7 +2,9 @@
 
 #include <QtWidgets/QWidget>
 
+#include "app_window_manager.h"
 #include "pending.h"
+#include "pexa_device_info.h"
 #include "toast/pexa_toast.h"
 #include "plugin_manager_helper.h"
 #include "plugin_store_manager.h"
@@ -87,6 +89,17 @@ QCoro::Task<bool> RemoteDesktopVMServices::updateUserProperty(QString json, QStr
 
 QCoro::Task<bool> RemoteDesktopVMServices::updateDesktopProperty(QString remoteId, QString json) {
   return PluginStoreManager::updateRemoteDesktopProperty(std::move(json), std::move(remoteId));
+}
+
+QCoro::Task<QString> RemoteDesktopVMServices::deviceVersion() { return PexaDeviceInfo::share().getDeviceVersion(); }
+
+QCoro::Task<QVariant> RemoteDesktopVMServices::sendMessageToMain(QString method) {
+  const QCborValue answer = co_await AppWindowManager::share().sendMessageToMain(std::move(method));
+  co_return answer.toVariant();
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::isFirstRemoteGuideDue() {
+  return PluginStoreManager::cheekFirstRemoteDesktopGuide();
 }
 
 QCoro::Task<> RemoteDesktopVMServices::handleNoSleepIfNeeded() { return PluginManagerHelper::handleNoSleepIfNeeded(); }

@@ -47,6 +47,12 @@ class RemoteDesktopVMServices {
   virtual QCoro::Task<QString> currentUserProperty(QString accountName);
   virtual QCoro::Task<bool> updateUserProperty(QString json, QString accountName);
   virtual QCoro::Task<bool> updateDesktopProperty(QString remoteId, QString json);
+  // This device's system version; empty when unknown.
+  virtual QCoro::Task<QString> deviceVersion();
+  // A window message to the main window and its answer (null without one).
+  virtual QCoro::Task<QVariant> sendMessageToMain(QString method);
+  // Whether the first-session guide is still due.
+  virtual QCoro::Task<bool> isFirstRemoteGuideDue();
   // The keep-awake rule: a session window asks the main window, which applies its setting.
   virtual QCoro::Task<> handleNoSleepIfNeeded();
   // The upload-log reporter of `key`: whether one exists, and making and starting one.

@@ -347,3 +347,27 @@ TEST_F(SessionTest, SavedDesktopSettingsReachTheCore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, MappingStatusComesFromTheMainWindowAndABadAnswerKeepsTheDefault) {
+  struct Row {
+    QVariant tablet;
+    QVariant gamepad;
+    bool enableTabletMap;
+    int gamepadMappedIndex;
+  };
+  const Row rows[] = {{true, 2, true, 2}, {QVariant(), u"not a number"_s, false, -1}};
+  for (const Row& row : rows) {
+    vmServices->mainAnswers.insert(u"GetTabletMapEnable"_s, row.tablet);
+    vmServices->mainAnswers.insert(u"GetGamepadMappedIndex"_s, row.gamepad);
+    vmServices->mainMessages.clear();
+    auto vm = makeVm(u"nobody"_s);
+    EXPECT_EQ(vmServices->mainMessages.mid(0, 2), (QStringList{u"GetTabletMapEnable"_s, u"GetGamepadMappedIndex"_s}));
+    EXPECT_EQ(vm->enableTabletMap, row.enableTabletMap);
+    EXPECT_EQ(vm->gamepadMappedIndex, row.gamepadMappedIndex);
+    EXPECT_EQ(vm->deviceVersion, u"10.0.19045"_s);
+  }
+}
+
+}  // namespace

@@ -46,6 +46,13 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     ++userSaves;
     co_return true;
   }
+  QCoro::Task<QString> deviceVersion() override { co_return QStringLiteral("10.0.19045"); }
+  QCoro::Task<QVariant> sendMessageToMain(QString method) override {
+    mainMessages.append(method);
+    const QVariant answer = mainAnswers.value(method);
+    co_return answer;
+  }
+  QCoro::Task<bool> isFirstRemoteGuideDue() override { co_return false; }
   QCoro::Task<> handleNoSleepIfNeeded() override {
     ++noSleepCalls;
     co_return;
@@ -97,6 +104,8 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   int menuBuilds = 0;
   int propertySaves = 0;
   QStringList titles;
+  QStringList mainMessages;
+  QHash<QString, QVariant> mainAnswers;
   QStringList events;
   QStringList toasts;
   QStringList switches;
