@@ -191,6 +191,8 @@ void RemoteDesktopVM::_onTabNotifier() {
   const auto connector = _interface();
   if (visible) {
     if (connector) connector->_enableCapture(channelId, 1);
+    RemoteDesktopVMServices::instance().applySwitch(
+        *this, propertyData.dragDropPermission ? u"enableDrag"_s : u"disableDrag"_s, true);
     return;
   }
   releasePressedKey();

@@ -371,3 +371,26 @@ TEST_F(SessionTest, MappingStatusComesFromTheMainWindowAndABadAnswerKeepsTheDefa
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, ARemotePhoneLeavesRoomForItsSideBar) {
+  services->answerOnSuccess->osInfo = QCborMap{{u"platform"_s, u"android"_s}};
+  auto host = makeHost(u"PH"_s);
+  RemoteAddrInfo address;
+  address.remote = HostStateInfo::fromRecentFastCodeJson(QString(), QCborMap{{u"osname"_s, QCborMap{{u"platform"_s, u"android"_s}}}});
+  host->remoteAddrInfo = address;
+  connectDesktop(u"PH"_s, host);
+  auto vm = makeVm(u"PH"_s);
+  vm->isSplitScreenWindow = true;
+  vm->remoteImageWidth = 1080;
+  vm->remoteImageHeight = 2340;
+  vm->bubbleMenuData.screenWidth = 1280;
+  vm->bubbleMenuData.screenHeight = 832;
+  awaitTask(vm->refreshSurfaceViewSize());
+  // A 1000 x 800 area once the side bar took its 280; the height decides.
+  EXPECT_NEAR(vm->surfaceScale, 800.0 / 2340.0, 1e-9);
+  EXPECT_TRUE(log.contains(u"displayWidth:1000 displayHeight:800"_s)) << log.matching(u"refreshview"_s).join(u"\n"_s).toStdString();
+}
+
+}  // namespace
