@@ -80,6 +80,24 @@ TEST_F(SessionTest, OnlyTheNewerOfTwoSizeRequestsWritesTheGeometryMemory) {
   vm->bubbleMenuData.screenWidth = 300;
   awaitTask(vm->refreshSurfaceViewSize());
   EXPECT_EQ(vm->propertyData.lastWindowWidth, 1000);
+
+  // Overlapping requests while the monitor answers late: the older one stops at its wait and
+  // neither reports nor sizes anything.
+  vm->isQuitting = false;
+  awaitTask(tabs->setFullScreenAndRebuildRebuildMenu(true));
+  vmServices->metricsLater = true;
+  vmServices->ratio = 1.0;
+  vmServices->metrics = QVariantMap{{u"deviceWidth"_s, 1920}, {u"deviceHeight"_s, 1080}};
+  vmServices->events.clear();
+  int changes = 0;
+  QObject::connect(vm.get(), &RemoteDesktopVM::changed, [&changes] { ++changes; });
+  QCoro::Task<> first = vm->refreshSurfaceViewSize();
+  QCoro::Task<> second = vm->refreshSurfaceViewSize();
+  awaitTask(std::move(first));
+  awaitTask(std::move(second));
+  EXPECT_EQ(vmServices->events.size(), 1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(vm->surfaceViewSize, QSizeF(1920, 1080));
 }
 
 TEST_F(SessionTest, StartUpLogsFirstKeysItsUploadLogAndTakesTheFrameRate) {

@@ -4,6 +4,10 @@
 #include <QtCore/QJsonObject>
 #include <QtWidgets/QWidget>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
 #include "multiple_tab_menu_controller.h"
 #include "rd_reconnect_manager.h"
 #include "reconnect_fixture.h"
@@ -17,6 +21,8 @@ namespace vn::test {
 class FakeVmServices final : public RemoteDesktopVMServices {
  public:
   QCoro::Task<std::optional<QVariantMap>> fullScreenMetrics(vn::toolkit::MonitorPlacement, QWidget*) override {
+    // A monitor that answers later, so that requests overlap.
+    if (metricsLater) co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     const std::optional<QVariantMap> answer = metrics;
     co_return answer;
   }
@@ -93,6 +99,7 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   QJsonObject userJson() const { return QJsonDocument::fromJson(userPart.toUtf8()).object(); }
 
   std::optional<QVariantMap> metrics;
+  bool metricsLater = false;
   std::optional<double> ratio;
   std::optional<QString> windowId = QStringLiteral("3");
   std::optional<int> maxFps;
