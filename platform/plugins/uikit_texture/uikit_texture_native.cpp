@@ -24,6 +24,46 @@ QStringList& callLog() {
   return log;
 }
 
+QVariantList& callMapLog() {
+  static QVariantList log;
+  return log;
+}
+
+CreateTextureAnswer& createAnswer() {
+  static CreateTextureAnswer answer = CreateTextureAnswer::same;
+  return answer;
+}
+
+// Shows every frame written to `view` in `texture`.
+void feedTexture(qint64 view, qint64 texture) {
+  vn::toolkit::TextureRegistry::setFrameListener(view, [view, texture] {
+    const QImage frame = vn::toolkit::TextureRegistry::frame(view).convertToFormat(QImage::Format_ARGB32);
+    if (frame.isNull()) return;
+    vn_texture_registry_write(texture, frame.constBits(), frame.width(), frame.height(),
+                              static_cast<int32_t>(frame.bytesPerLine()));
+  });
+}
+
+QVariant answerCreateTexture() {
+  switch (createAnswer()) {
+    case CreateTextureAnswer::nothing:
+      return {};
+    case CreateTextureAnswer::one:
+      return QVariant::fromValue<qint64>(vn_texture_registry_create());
+    case CreateTextureAnswer::two: {
+      const qint64 texture = vn_texture_registry_create();
+      const qint64 view = vn_texture_registry_create();
+      feedTexture(view, texture);
+      return QVariantList{QVariant::fromValue<qint64>(texture), QVariant::fromValue<qint64>(view)};
+    }
+    case CreateTextureAnswer::same:
+    case CreateTextureAnswer::fail:
+      break;
+  }
+  const qint64 id = vn_texture_registry_create();
+  return QVariantList{id, id};
+}
+
 QVariantList dropPathsOf(const QMimeData* data) {
   QVariantList paths;
   if (data != nullptr) {
@@ -96,9 +136,13 @@ void install(QWidget* window) {
         const QVariantMap args = call.arguments.toMap();
         callLog().append(args.isEmpty() ? call.method
                                         : call.method + u" "_s + QStringList(args.keys()).join(u","_s));
+        callMapLog().append(QVariantMap{{u"method"_s, call.method}, {u"arguments"_s, args}});
         if (call.method == "createTexture"_L1) {
-          const qint64 id = vn_texture_registry_create();
-          result.success(QVariantList{id, id});
+          if (createAnswer() == CreateTextureAnswer::fail) {
+            result.error(u"texture_failed"_s, u"no texture can be made"_s, QVariant());
+          } else {
+            result.success(answerCreateTexture());
+          }
         } else if (call.method == "releaseTexture"_L1) {
           vn_texture_registry_release(args.value(u"viewid"_s).toLongLong());
           result.success();
@@ -123,5 +167,14 @@ void uninstall() {
 }
 
 QStringList calls() { return callLog(); }
+
+QVariantList callMaps() { return callMapLog(); }
+
+void clearCalls() {
+  callLog().clear();
+  callMapLog().clear();
+}
+
+void setCreateTextureAnswer(CreateTextureAnswer answer) { createAnswer() = answer; }
 
 }  // namespace vn::plugins::uikit_texture
