@@ -19,50 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn::plugins::uikit_texture {
 namespace {
 
-QStringList& callLog() {
-  static QStringList log;
-  return log;
-}
-
-QVariantList& callMapLog() {
-  static QVariantList log;
-  return log;
-}
-
-CreateTextureAnswer& createAnswer() {
-  static CreateTextureAnswer answer = CreateTextureAnswer::same;
-  return answer;
-}
-
-// Shows every frame written to `view` in `texture`.
-void feedTexture(qint64 view, qint64 texture) {
-  vn::toolkit::TextureRegistry::setFrameListener(view, [view, texture] {
-    const QImage frame = vn::toolkit::TextureRegistry::frame(view).convertToFormat(QImage::Format_ARGB32);
-    if (frame.isNull()) return;
-    vn_texture_registry_write(texture, frame.constBits(), frame.width(), frame.height(),
-                              static_cast<int32_t>(frame.bytesPerLine()));
-  });
-}
-
-QVariant answerCreateTexture() {
-  switch (createAnswer()) {
-    case CreateTextureAnswer::nothing:
-      return {};
-    case CreateTextureAnswer::one:
-      return QVariant::fromValue<qint64>(vn_texture_registry_create());
-    case CreateTextureAnswer::two: {
-      const qint64 texture = vn_texture_registry_create();
-      const qint64 view = vn_texture_registry_create();
-      feedTexture(view, texture);
-      return QVariantList{QVariant::fromValue<qint64>(texture), QVariant::fromValue<qint64>(view)};
-    }
-    case CreateTextureAnswer::same:
-    case CreateTextureAnswer::fail:
-      break;
-  }
-  const qint64 id = vn_texture_registry_create();
-  return QVariantList{id, id};
-}
+Tap* activeTap = nullptr;
 
 QVariantList dropPathsOf(const QMimeData* data) {
   QVariantList paths;
@@ -134,14 +91,18 @@ void install(QWidget* window) {
   vn::toolkit::MethodChannel(u"uikit_plugin_texture"_s)
       .setMethodCallHandler([](const vn::toolkit::MethodCall& call, const vn::toolkit::MethodResult& result) {
         const QVariantMap args = call.arguments.toMap();
-        callLog().append(args.isEmpty() ? call.method
-                                        : call.method + u" "_s + QStringList(args.keys()).join(u","_s));
-        callMapLog().append(QVariantMap{{u"method"_s, call.method}, {u"arguments"_s, args}});
+        if (activeTap != nullptr && activeTap->onCall) activeTap->onCall(call.method, args);
         if (call.method == "createTexture"_L1) {
-          if (createAnswer() == CreateTextureAnswer::fail) {
-            result.error(u"texture_failed"_s, u"no texture can be made"_s, QVariant());
+          CreateTextureReply reply;
+          if (activeTap != nullptr && activeTap->createTexture && activeTap->createTexture(reply)) {
+            if (reply.errorCode.isEmpty()) {
+              result.success(reply.answer);
+            } else {
+              result.error(reply.errorCode, reply.errorMessage, QVariant());
+            }
           } else {
-            result.success(answerCreateTexture());
+            const qint64 id = vn_texture_registry_create();
+            result.success(QVariantList{id, id});
           }
         } else if (call.method == "releaseTexture"_L1) {
           vn_texture_registry_release(args.value(u"viewid"_s).toLongLong());
@@ -166,15 +127,6 @@ void uninstall() {
   dropWindow = nullptr;
 }
 
-QStringList calls() { return callLog(); }
-
-QVariantList callMaps() { return callMapLog(); }
-
-void clearCalls() {
-  callLog().clear();
-  callMapLog().clear();
-}
-
-void setCreateTextureAnswer(CreateTextureAnswer answer) { createAnswer() = answer; }
+void setTap(Tap* tap) { activeTap = tap; }
 
 }  // namespace vn::plugins::uikit_texture

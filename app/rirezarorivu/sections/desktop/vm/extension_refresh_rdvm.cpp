@@ -2,6 +2,7 @@
 // child window by render mode), bound to the core through the desktop connector, resized with the
 // window and released again.
 #include <QtWidgets/QWidget>
+#include "rd_vm_text.h"
 
 #include <exception>
 
@@ -28,15 +29,6 @@ QString idsText(qint64 viewId, qint64 textureId) {
   return u"viewId="_s + QString::number(viewId) + u",textureId="_s + QString::number(textureId);
 }
 
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
-}
 
 }  // namespace
 
@@ -160,11 +152,11 @@ QCoro::Task<> RemoteDesktopVM::refreshTexture() {
     failure = std::current_exception();
   }
   if (failure) {
-    _debugLog(u"refreshTexture catch err "_s + errorText(failure));
+    _debugLog(u"refreshTexture catch err "_s + rd_vm_text::errorText(failure));
     try {
       co_await _releaseCurrentOnFailure();
     } catch (...) {
-      _debugLog(u"refreshTexture catch err "_s + errorText(std::current_exception()));
+      _debugLog(u"refreshTexture catch err "_s + rd_vm_text::errorText(std::current_exception()));
     }
     if (seamlessPath.has_value() && seamlessPath->isEmpty()) {
       co_await RemoteDesktopVMServices::instance().setFullScreen(*this, false);

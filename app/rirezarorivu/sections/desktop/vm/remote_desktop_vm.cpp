@@ -1,4 +1,5 @@
 #include "remote_desktop_vm.h"
+#include "rd_vm_text.h"
 
 #include <QtWidgets/QWidget>
 
@@ -13,12 +14,6 @@
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
-
-}  // namespace
 
 std::shared_ptr<RemoteDesktopVM> RemoteDesktopVM::create(Arguments arguments) {
   std::shared_ptr<RemoteDesktopVM> viewModel(new RemoteDesktopVM(std::move(arguments)));
@@ -187,7 +182,7 @@ void RemoteDesktopVM::tryDrawClipobard() {
 void RemoteDesktopVM::_onTabNotifier() {
   if (!_tabVisibilityNotifier || isDisposed) return;
   const bool visible = _tabVisibilityNotifier->isVisible();
-  VnLogger::info(remoteId + u"##"_s + toString(pluginType) + u" tab visible: "_s + boolText(visible));
+  VnLogger::info(remoteId + u"##"_s + toString(pluginType) + u" tab visible: "_s + rd_vm_text::boolText(visible));
   const auto connector = _interface();
   if (visible) {
     if (connector) connector->_enableCapture(channelId, 1);

@@ -1,6 +1,7 @@
 // The start-up of a remote-desktop view model: `_init` in its steps, the account data of the
 // session window, the two polls of the core's interface data and the restriction tips.
 #include <QtWidgets/QWidget>
+#include "rd_vm_text.h"
 
 #include <exception>
 
@@ -19,7 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
 
 // The feature's wire name in upload-log keys.
 QString uploadLogFeature(PluginType type) {
@@ -55,15 +55,6 @@ double numberOr0(const QVariant& value) {
   return ok ? number : 0;
 }
 
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
-}
 
 }  // namespace
 
@@ -87,7 +78,7 @@ QCoro::Task<> RemoteDesktopVM::_loadMainWindowMappingStatus() {
 QCoro::Task<> RemoteDesktopVM::checkFirstRemoteGuide() {
   std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
   const bool due = co_await RemoteDesktopVMServices::instance().isFirstRemoteGuideDue();
-  _debugLog(u"checkFirstRemoteGuide bool="_s + boolText(due));
+  _debugLog(u"checkFirstRemoteGuide bool="_s + rd_vm_text::boolText(due));
   // The guide itself only writes a debug line.
   if (due) _debugLog(u"firstRemoteGuide"_s);
 }
@@ -104,7 +95,7 @@ QCoro::Task<> RemoteDesktopVM::_init() {
   // closing window and the keep-awake rule come after it.
   if (failure) {
     VnLogger::error(u"[remote_desktop_vm] [_init] step "_s + QString::number(step) + u" failed: "_s +
-                    errorText(failure));
+                    rd_vm_text::errorText(failure));
   }
   if (isDisposed) co_return;
   _runInitTail();
@@ -125,7 +116,7 @@ QCoro::Task<> RemoteDesktopVM::_runInitSteps(int& step) {
   _listenPluginCallback();
   step = 7;
   isSupportNativeView = co_await pluginTexture.supportNativeView();
-  VnLogger::info(u"[remote_desktop_vm] [_init] native view support: "_s + boolText(isSupportNativeView) +
+  VnLogger::info(u"[remote_desktop_vm] [_init] native view support: "_s + rd_vm_text::boolText(isSupportNativeView) +
                  u", render mode: "_s + u"RenderMode."_s + enumName(propertyData.currentRenderMode));
   step = 8;
   if (VNPluginMgr::share().state(pluginType, remoteId) == PluginState::success) _listenPluginCallback();

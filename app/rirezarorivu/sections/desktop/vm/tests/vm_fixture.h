@@ -14,6 +14,7 @@
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "uikit_texture_native.h"
+#include "uikit_texture_test_parts.h"
 
 namespace vn::test {
 
