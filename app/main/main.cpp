@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugin_connect_screens.h"
 #include "ai_conversation_web_view_list.h"
 #include "app_helper.h"
 #include "console_print.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     installSubWindowWebLogin();
     AiConversationWebViewList::install();
     vn::app::installPluginOpenerServices();
+    PluginConnectScreens::install();
     return runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
   }
 
