@@ -47,6 +47,37 @@ void boxLine(const quint32* in, quint32* out, int count, int stride, int radius)
   }
 }
 
+// One box pass down every column at once, row by row (a running sum per column and channel keeps
+// the reads in rows, so a wide picture stays in the cache), edges clamped.
+void boxColumns(const QImage& in, QImage& out, int radius) {
+  const int w = in.width();
+  const int h = in.height();
+  const auto row = [&in, h](int y) {
+    return reinterpret_cast<const quint32*>(in.constScanLine(std::clamp(y, 0, h - 1)));
+  };
+  const int window = 2 * radius + 1;
+  std::vector<quint32> sum(size_t(w) * 4, 0);
+  const auto add = [&sum, w](const quint32* line, int sign) {
+    for (int x = 0; x < w; ++x) {
+      const quint32 p = line[x];
+      quint32* s = &sum[size_t(x) * 4];
+      for (int c = 0; c < 4; ++c) s[c] += quint32(sign) * ((p >> (8 * c)) & 0xFF);
+    }
+  };
+  for (int i = -radius; i <= radius; ++i) add(row(i), 1);
+  for (int y = 0; y < h; ++y) {
+    auto* target = reinterpret_cast<quint32*>(out.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const quint32* s = &sum[size_t(x) * 4];
+      quint32 value = 0;
+      for (int c = 0; c < 4; ++c) value |= ((s[c] + window / 2) / window) << (8 * c);
+      target[x] = value;
+    }
+    add(row(y - radius), -1);
+    add(row(y + radius + 1), 1);
+  }
+}
+
 }  // namespace
 
 CachedBlur::CachedBlur(QWidget* parent) : QWidget(parent) {
@@ -78,18 +109,13 @@ QImage CachedBlur::gaussianBlur(const QImage& image, double sigma) {
   QImage a = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QImage b(a.size(), a.format());
   const int w = a.width();
-  const int h = a.height();
   for (const int size : boxSizes(sigma)) {
     const int radius = (size - 1) / 2;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < a.height(); ++y) {
       boxLine(reinterpret_cast<const quint32*>(a.constScanLine(y)), reinterpret_cast<quint32*>(b.scanLine(y)), w, 1,
               radius);
     }
-    const int stride = int(b.bytesPerLine() / 4);
-    for (int x = 0; x < w; ++x) {
-      boxLine(reinterpret_cast<const quint32*>(b.constBits()) + x, reinterpret_cast<quint32*>(a.bits()) + x, h,
-              stride, radius);
-    }
+    boxColumns(b, a, radius);
   }
   return a;
 }

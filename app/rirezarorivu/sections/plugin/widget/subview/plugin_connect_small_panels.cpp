@@ -177,3 +177,35 @@ PluginStepPlaceholder::PluginStepPlaceholder(const QString& pendingName, const Q
   }
   column->addLayout(row);
 }
+
+PluginUploadLogLine::PluginUploadLogLine(const QString& prompt, const QString& link, bool used,
+                                         std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), _onTap(std::move(onTap)) {
+  setObjectName(u"uploadLogLine"_s);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  auto* text = new QLabel(prompt, this);
+  text->setObjectName(u"uploadLogPrompt"_s);
+  text->setFont(vn::kit::font(this, 14));
+  text->setStyleSheet(u"color: %1;"_s.arg(vn::kit::theme(this).text2.name(QColor::HexArgb)));
+  _link = new QLabel(link, this);
+  _link->setObjectName(u"uploadLogLink"_s);
+  _link->setFont(vn::kit::font(this, 14));
+  _link->setStyleSheet(used ? u"color: %1;"_s.arg(vn::kit::theme(this).text4.name(QColor::HexArgb))
+                            : u"color: #3773F5;"_s);
+  if (!used) _link->setCursor(Qt::PointingHandCursor);
+  _used = used;
+  _link->installEventFilter(this);
+  row->addWidget(text);
+  row->addWidget(_link);
+}
+
+bool PluginUploadLogLine::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _link && event->type() == QEvent::MouseButtonRelease && !_used) {
+    _used = true;
+    if (_onTap) _onTap();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}

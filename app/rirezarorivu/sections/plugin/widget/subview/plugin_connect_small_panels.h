@@ -101,3 +101,21 @@ class PluginStepPlaceholder final : public QWidget {
 
   Q_DISABLE_COPY_MOVE(PluginStepPlaceholder)
 };
+
+// The upload-log line under the step views: the prompt and its link; a tap reports once.
+class PluginUploadLogLine final : public QWidget {
+ public:
+  PluginUploadLogLine(const QString& prompt, const QString& link, bool used, std::function<void()> onTap,
+                      QWidget* parent = nullptr);
+
+ protected:
+  // QObject
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::function<void()> _onTap;
+  QLabel* _link = nullptr;
+  bool _used = false;
+
+  Q_DISABLE_COPY_MOVE(PluginUploadLogLine)
+};
