@@ -3,6 +3,9 @@
 // the authorisation part of a request.
 
 #include <QtTest/QTest>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include "input/pexa_input.h"
 #include "localization_scope.h"
 #include "manual_time_source.h"
+#include "plugin_animated_background.h"
 #include "plugin_config.h"
 #include "plugin_connect_small_panels.h"
 #include "plugin_connect_widget_tag.h"
@@ -21,6 +25,7 @@
 #include "app_localizations.h"
 #include "recording_logger.h"
 #include "vn_logger.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -241,3 +246,62 @@ TEST_F(StepViewsTest, TipTextsAndWireNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers every request with `reply` (a whole HTTP response).
+class CannedHttpServer final : public QTcpServer {
+ public:
+  explicit CannedHttpServer(QByteArray reply) : _reply(std::move(reply)) {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          socket->readAll();
+          socket->write(_reply);
+          socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+    listen(QHostAddress::LocalHost);
+  }
+  QString url() const { return u"http://127.0.0.1:"_s + QString::number(serverPort()) + u"/bg.png"_s; }
+
+ private:
+  QByteArray _reply;
+};
+
+}  // namespace
+
+// A background address that is not found, not a picture or not http(s) logs the failure and
+// leaves the background transparent; a "file:" address is never read.
+TEST(PluginAnimatedBackgroundTest, BadAddressesLogTheFailureAndStayTransparent) {
+  vn::test::RecordingLogger log;
+  VnLogger::setImpl(&log);
+  CannedHttpServer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
+  CannedHttpServer text("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 11\r\nConnection: close\r\n\r\nhello world");
+  const QStringList addresses = {missing.url(), text.url(), u"file:///etc/hostname"_s, u"ftp://127.0.0.1/x.png"_s};
+  for (const QString& address : addresses) {
+    SCOPED_TRACE(address.toStdString());
+    log.clear();
+    PluginAnimatedBackground background(QColor(0xF2, 0xF3, 0xF5), QString());
+    background.resize(200, 120);
+    bool finished = false;
+    bool ok = true;
+    QObject::connect(&background, &PluginAnimatedBackground::loadFinished, [&](bool result) {
+      finished = true;
+      ok = result;
+    });
+    background.setImageUrl(address);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return finished; }, 10000));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(background.hasPicture());
+    EXPECT_TRUE(log.contains(u"Failed to load background image: "_s));
+    // Nothing painted: the page shows through.
+    QImage frame(background.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    background.render(&frame, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_EQ(frame.pixel(100, 60), qRgba(0, 0, 0, 0));
+  }
+  VnLogger::setImpl(nullptr);
+}
