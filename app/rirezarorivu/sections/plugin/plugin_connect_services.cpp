@@ -2,6 +2,8 @@
 
 #include <QtCore/QCborValue>
 
+#include "vn_rc_config.h"
+#include "vn_rc_config_keys.h"
 #include "api_manager.h"
 #include "app_sub_window_manger.h"
 #include "app_window_create_manager.h"
@@ -248,4 +250,8 @@ void PluginConnectServices::addRecent(bool isFastCode, const QString& id) { reco
 void PluginConnectServices::firstLogStartRemote(const QString& eventId, const QString& wireName, int result) {
   std::shared_ptr<DesktopUploadEventHandler> handler = UploadLogEventManager::instance().createEventHandler(eventId);
   if (handler) reportStart(std::move(handler), wireName, result);
+}
+
+bool PluginConnectServices::mobileNetworkRemind() {
+  return VNRcConfig::share()->boolField(VNRcConfigKeys::mobileNetworkRemind).value_or(false);
 }

@@ -71,6 +71,8 @@ class PluginConnectServices {
   virtual void toast(QWidget* context, const QString& text);
   virtual void track(const QString& clientPage, const QString& action, const QString& value);
   virtual bool isInternational();
+  // The remote-control setting that reminds the user when the network switches to mobile data.
+  virtual bool mobileNetworkRemind();
 
   // Side work of the screen.
   virtual void prepareDesktop(bool isSeamless, bool isSplitScreen, PluginType type, const QString& remoteId);

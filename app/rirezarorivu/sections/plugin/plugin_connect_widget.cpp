@@ -16,6 +16,7 @@
 #include "pending.h"
 #include "credit_app_auth_model.h"
 #include "kit/kit_theme.h"
+#include "shell_events.h"
 #include "plugin_animated_background.h"
 #include "plugin_connect_services.h"
 #include "plugin_connect_small_panels.h"
@@ -24,6 +25,7 @@
 #include "plugin_store_manager.h"
 #include "sub_window_store.h"
 #include "time_source.h"
+#include "vn_event_bus.h"
 #include "vn_host.h"
 #include "vn_logger.h"
 #include "vn_plugin_mgr.h"
@@ -248,6 +250,12 @@ void PluginConnectWidget::_onFirstFrame() {
   _firstFrameDone = true;
   // A desktop window has no system insets; the floating toolbar reads them all the same.
   PluginEngineValues::setSafeArea(0, 0);
+  _networkChangeSubscriptionName = u"network-change-"_s + QString::number(quintptr(this), 16);
+  QPointer<PluginConnectWidget> self(this);
+  VNEventBus::registerSubscription<NetworkChangeEvent>(_networkChangeSubscriptionName,
+                                                       [self](const NetworkChangeEvent& event) {
+                                                         if (self) self->_handlerNetworkChange(event);
+                                                       });
   _startWaitingAd();
 }
 
@@ -424,6 +432,7 @@ void PluginConnectWidget::dispose() {
   if (_disposed) return;
   _disposed = true;
   _logApiTimer.reset();
+  if (!_networkChangeSubscriptionName.isEmpty()) VNEventBus::unregisterSubscription(_networkChangeSubscriptionName);
   _pendingServerLine.reset();
   PluginConnectServices& services = PluginConnectServices::instance();
   const QString id = remoteId();
@@ -483,3 +492,16 @@ QWidget* PluginConnectWidget::adCard() const { return _adSlot; }
 PluginLoadingWidget* PluginConnectWidget::loadingView() const { return _loading; }
 
 PluginAnimatedBackground* PluginConnectWidget::background() const { return _background; }
+
+void PluginConnectWidget::_handlerNetworkChange(const NetworkChangeEvent& event) {
+  if (_disposed || !_params.isStandalone) return;
+  try {
+    PluginConnectServices& services = PluginConnectServices::instance();
+    if (event.toMobile && services.mobileNetworkRemind()) {
+      services.toast(this, getLocalizations(this).notWifiControlTips());
+    }
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[plugin_connect_widget] [_handlerNetworkChange] exception occurred while handling network change "
+                    u"event, error: "_s + QString::fromUtf8(error.what()));
+  }
+}

@@ -18,6 +18,7 @@
 #include "usbip_login_info.h"
 
 class IPluginMgrCreditListener;
+class NetworkChangeEvent;
 class IPluginMgrStateListener;
 class PluginAnimatedBackground;
 class PluginConnectAdvPositionedWidget;
@@ -87,6 +88,8 @@ class PluginConnectWidget final : public QWidget {
   // connector holds weakly.
   void pluginMgrStateModify(PluginState state, const std::optional<PluginError>& error);
   void _handleStateChange(PluginState state, const std::optional<PluginError>& error);
+  // The notice when the network switches to mobile data (standalone screens only).
+  void _handlerNetworkChange(const NetworkChangeEvent& event);
   void _sendCreditFirstApp();
 
   // Handed to the desktop page and to the step views.
@@ -265,6 +268,8 @@ class PluginConnectWidget final : public QWidget {
   bool _auxChannelSupported = false;
   bool _firstFrameDone = false;
   bool _disposed = false;
+  // "network-change-" and this screen's identity, set when the screen subscribes.
+  QString _networkChangeSubscriptionName;
   bool _handlingState = false;
   bool _rebuildPending = false;
   bool _powerActionStarted = false;

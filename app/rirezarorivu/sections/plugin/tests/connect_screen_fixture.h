@@ -50,6 +50,7 @@ class FakeConnectServices final : public PluginConnectServices {
   QList<PluginConnectOptions> connects;
   QList<Call> calls;  // everything else, in order
   QStringList toasts;
+  bool remindMobile = true;
   QList<QStringList> tracks;
   std::weak_ptr<IPluginMgrStateListener> listener;
 
@@ -110,6 +111,7 @@ class FakeConnectServices final : public PluginConnectServices {
     tracks.append({page, action, value});
   }
   bool isInternational() override { return false; }
+  bool mobileNetworkRemind() override { return remindMobile; }
   void prepareDesktop(bool, bool, PluginType, const QString& id) override {
     calls.append({u"prepareDesktop"_s, QCborMap{{u"remoteId"_s, id}}});
   }

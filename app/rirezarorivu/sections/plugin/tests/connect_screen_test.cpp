@@ -6,6 +6,8 @@
 
 #include "connect_screen_fixture.h"
 #include "host_connect_records.h"
+#include "shell_events.h"
+#include "vn_event_bus.h"
 #include "input/pexa_input.h"
 #include "plugin_connect_small_panels.h"
 #include "plugin_engine_values.h"
@@ -392,6 +394,28 @@ TEST_F(ConnectScreenTest, TheUploadLogLinkAppearsAfterTheEndpointAnswersAndUploa
   EXPECT_EQ(screen->uploadLogLink()->findChild<QLabel*>(u"uploadLogLink"_s)->text(), u"Uploaded"_s);
   tell(PluginState::success);
   EXPECT_EQ(screen->uploadLogLink(), nullptr);
+}
+
+TEST_F(ConnectScreenTest, ASwitchToMobileDataToastsOnAStandaloneScreenWhileTheReminderIsOn) {
+  services->canAutoLoginAnswer = false;
+  open(hostListEntry(u"R1"_s, PluginType::desktop));  // a session tab: never
+  PluginConnectWidget::Params params;
+  params.isStandalone = true;
+  params.routeArguments = PluginConnectWidget::RouteArguments{
+      VNHost::toClassOfMap(std::nullopt, QCborMap{{u"remote_id"_s, u"R2"_s}}), PluginType::desktop, {}, {}};
+  auto standalone = std::make_unique<PluginConnectWidget>(std::move(params));
+  settle();
+  VNEventBus::publish(NetworkChangeEvent(NetworkConnectivity::mobile, true));
+  settle();
+  EXPECT_EQ(services->toasts, QStringList{u"You are not on a Wi-Fi network. This may consume more data"_s});
+  services->toasts.clear();
+  VNEventBus::publish(NetworkChangeEvent(NetworkConnectivity::wifi, false));
+  services->remindMobile = false;
+  VNEventBus::publish(NetworkChangeEvent(NetworkConnectivity::mobile, true));
+  settle();
+  EXPECT_TRUE(services->toasts.isEmpty());
+  standalone.reset();
+  EXPECT_EQ(VNEventBus::subscriptionCount(u"network-change-"_s), 0);
 }
 
 TEST_F(ConnectScreenTest, BadRegistryValuesAndAMissingHostAreHandled) {
