@@ -418,6 +418,28 @@ TEST_F(ConnectScreenTest, ASwitchToMobileDataToastsOnAStandaloneScreenWhileTheRe
   EXPECT_EQ(VNEventBus::subscriptionCount(u"network-change-"_s), 0);
 }
 
+TEST_F(ConnectScreenTest, NoPasswordCodeOrSignatureReachesAnyLog) {
+  main.answers.insert(u"HostStoreGetSysName"_s, u"admin"_s);
+  main.answers.insert(u"HostStoreGetSysPassword"_s, u"s3cret-pw-91"_s);
+  main.answers.insert(u"HostStoreGetCreditPwd"_s, u"credit-key-72"_s);
+  main.answers.insert(u"getClientId"_s, u"client-id-5"_s);
+  main.answers.insert(u"getClientSecret"_s, u"client-secret-6"_s);
+  open(hostListEntry(u"2000000001"_s, PluginType::desktop));
+  ASSERT_EQ(services->connects.size(), 1);
+  tell(PluginState::hostLoging);
+  tell(PluginState::disconnect, 134340609);
+  screen.reset();
+  services->connects.clear();
+  open(fastCodeEntry(u"123456789"_s, PluginType::desktop, u"c0de-4455"_s));
+  ASSERT_EQ(services->connects.size(), 1);
+  tell(PluginState::success);
+  settle();
+  const QString everything = log.lines().join(u'\n');
+  for (const QString& secret : {u"s3cret-pw-91"_s, u"credit-key-72"_s, u"client-secret-6"_s, u"c0de-4455"_s}) {
+    EXPECT_FALSE(everything.contains(secret)) << secret.toStdString();
+  }
+}
+
 TEST_F(ConnectScreenTest, BadRegistryValuesAndAMissingHostAreHandled) {
   const struct {
     QCborValue value;
