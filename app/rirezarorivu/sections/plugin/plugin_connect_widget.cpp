@@ -17,6 +17,7 @@
 #include "credit_app_auth_model.h"
 #include "kit/kit_theme.h"
 #include "shell_events.h"
+#include "pexa_route.h"
 #include "plugin_animated_background.h"
 #include "plugin_connect_services.h"
 #include "plugin_connect_small_panels.h"
@@ -102,6 +103,11 @@ PluginConnectWidget::PluginConnectWidget(Params params, QWidget* parent)
   _stateListener = _listener;
   _creditListener = _listener;
   _background = new PluginAnimatedBackground(vn::kit::theme(this).bg2, QString(), this);
+  // The window's back request never leaves the screen.
+  QPointer<PluginConnectWidget> guarded(this);
+  auto* backGuard = new PexaPopScope(nullptr, [guarded] { return guarded ? guarded->_onWillPop() : true; }, this);
+  backGuard->setObjectName(u"pluginConnectBackGuard"_s);
+  backGuard->hide();
   _content = new QWidget(this);
   _content->setObjectName(u"pluginConnectContent"_s);
   auto* column = new QVBoxLayout(_content);
@@ -504,4 +510,10 @@ void PluginConnectWidget::_handlerNetworkChange(const NetworkChangeEvent& event)
     VnLogger::error(u"[plugin_connect_widget] [_handlerNetworkChange] exception occurred while handling network change "
                     u"event, error: "_s + QString::fromUtf8(error.what()));
   }
+}
+
+bool PluginConnectWidget::_onWillPop() {
+  if (!_connectedOnce) _disconnectPlugin();
+  PluginConnectServices::instance().keepAwake();
+  return false;
 }

@@ -159,6 +159,8 @@ class PluginConnectWidget final : public QWidget {
   void _handleConnectStatus(PluginState state, const std::optional<PluginError>& error);
   void _trySendFileFlashTransferConnectStatusIfNeed(bool success);
   void _disconnectPlugin(bool closeTab = true);
+  // The back request: disconnects a connection that never succeeded and stays.
+  bool _onWillPop();
   void dispose();
   PluginType _typeOrDesktop() const { return _pluginType.value_or(PluginType::desktop); }
   PluginState _currentState() const;

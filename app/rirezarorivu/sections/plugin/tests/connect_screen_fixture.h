@@ -105,7 +105,7 @@ class FakeConnectServices final : public PluginConnectServices {
   void popRoute(QWidget*) override { calls.append({u"popRoute"_s, {}}); }
   void setWindowTitle(const QString& title) override { calls.append({u"setWindowTitle"_s, QCborMap{{u"title"_s, title}}}); }
   void hideWindow() override { calls.append({u"hideWindow"_s, {}}); }
-  void keepAwake() override {}
+  void keepAwake() override { calls.append({u"keepAwake"_s, {}}); }
   void toast(QWidget*, const QString& text) override { toasts.append(text); }
   void track(const QString& page, const QString& action, const QString& value) override {
     tracks.append({page, action, value});

@@ -6,6 +6,7 @@
 
 #include "connect_screen_fixture.h"
 #include "host_connect_records.h"
+#include "pexa_route.h"
 #include "shell_events.h"
 #include "vn_event_bus.h"
 #include "input/pexa_input.h"
@@ -438,6 +439,22 @@ TEST_F(ConnectScreenTest, NoPasswordCodeOrSignatureReachesAnyLog) {
   for (const QString& secret : {u"s3cret-pw-91"_s, u"credit-key-72"_s, u"client-secret-6"_s, u"c0de-4455"_s}) {
     EXPECT_FALSE(everything.contains(secret)) << secret.toStdString();
   }
+}
+
+TEST_F(ConnectScreenTest, BackNeverLeavesAndDisconnectsOnlyBeforeTheFirstSuccess) {
+  open(hostListEntry(u"R1"_s, PluginType::desktop));
+  auto* guard = screen->findChild<PexaPopScope*>(u"pluginConnectBackGuard"_s);
+  ASSERT_NE(guard, nullptr);
+  tell(PluginState::hostLoging);
+  EXPECT_FALSE(guard->willPop());
+  ASSERT_EQ(services->named(u"disconnect"_s).size(), 1);
+  EXPECT_EQ(services->named(u"disconnect"_s).first().payload.value(u"remoteId"_s).toString(), u"R1"_s);
+  EXPECT_EQ(services->named(u"keepAwake"_s).size(), 1);
+  tell(PluginState::success);
+  settle();
+  EXPECT_FALSE(guard->willPop());
+  EXPECT_EQ(services->named(u"disconnect"_s).size(), 1) << "a connected session was dropped by a back request";
+  EXPECT_EQ(services->named(u"keepAwake"_s).size(), 2);
 }
 
 TEST_F(ConnectScreenTest, BadRegistryValuesAndAMissingHostAreHandled) {
