@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugin_connect_screens.h"
 #include "ai_conversation_web_view_list.h"
 #include "app_helper.h"
 #include "console_print.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     vn::app::installPluginOpenerServices();
     // The view plug-in's native side serves the session's textures; drops attach per window.
     vn::plugins::uikit_texture::install(nullptr);
+    PluginConnectScreens::install();
     const int code = runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
     vn::plugins::uikit_texture::uninstall();
     return code;
