@@ -1,0 +1,179 @@
+#include "live_display.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QJsonArray>
+#include <QtCore/QString>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "core_poster.h"
+#include "live_display_capture.h"
+#include "live_display_input.h"
+#include "live_session.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::core_standin {
+
+namespace {
+
+QJsonObject halves(qint64 h, qint64 l) { return QJsonObject{{u"h"_s, h}, {u"l"_s, l}}; }
+
+QJsonObject post(int scope, int type, uint32_t plugin, const QJsonArray& args, const QByteArray& text = {}) {
+  QJsonObject command{{u"cmd"_s, u"post"_s},
+                      {u"header"_s, QJsonObject{{u"scope"_s, scope},
+                                                {u"type"_s, type},
+                                                {u"id"_s, qint64(plugin)},
+                                                {u"reserved"_s, 0},
+                                                {u"args"_s, args}}}};
+  if (!text.isNull()) {
+    command.insert(u"payload"_s, QJsonArray{QJsonObject{{u"text"_s, QString::fromUtf8(text)}}});
+  }
+  return command;
+}
+
+QJsonObject connectionFailed(uint32_t plugin) {
+  return post(1, 0, plugin, QJsonArray{halves(plugin, 4), halves(0, kLiveDisplayLostError)});
+}
+
+void consoleLine(const QString& line) {
+  std::fprintf(stderr, "[live_display] %s\n", line.toUtf8().constData());
+  std::fflush(stderr);
+}
+
+using WriteFn = int32_t (*)(int64_t, const uint8_t*, int32_t, int32_t, int32_t);
+
+}  // namespace
+
+struct LiveDisplays::Session {
+  LiveDisplayAddress address;
+  std::shared_ptr<LiveInput> input;
+  std::unique_ptr<LiveCapture> capture;
+  std::shared_ptr<std::atomic<bool>> lost = std::make_shared<std::atomic<bool>>(false);
+};
+
+LiveDisplays& LiveDisplays::instance() {
+  static LiveDisplays displays;
+  return displays;
+}
+
+bool LiveDisplays::isLiveSession(const char* session) {
+  if (session == nullptr) return false;
+  const size_t length = std::strlen(session);
+  const size_t mark = std::strlen(kLiveSessionMark);
+  return length >= mark && std::strcmp(session + length - mark, kLiveSessionMark) == 0;
+}
+
+QList<std::pair<qint64, QJsonObject>> LiveDisplays::connect(uint32_t plugin) {
+  disconnect(plugin);
+  auto session = std::make_shared<Session>();
+  session->address = LiveDisplayAddress::fromEnvironment();
+  QString error;
+  std::unique_ptr<LiveInput> input = LiveInput::open(session->address, &error);
+  if (!input) {
+    consoleLine(u"display "_s + QString::fromLatin1(session->address.display) + u" is not there for plug-in "_s +
+                QString::number(plugin) + u": "_s + error);
+    return {{20, connectionFailed(plugin)}};
+  }
+  const int width = input->width();
+  const int height = input->height();
+  session->input = std::move(input);
+  {
+    std::lock_guard lock(_mutex);
+    _sessions[plugin] = session;
+  }
+  // The core has the display's first frame before any view is bound, as a real host's first
+  // frame arrives before the session builds its view.
+  return {{20, post(1, 0, plugin, QJsonArray{halves(plugin, 3), halves(0, 0)})},
+          {0, post(2, 0, plugin, QJsonArray{halves(0, 0)})},
+          {0, post(2, 50, plugin, QJsonArray{halves(width, height), halves(0, 0)})}};
+}
+
+void LiveDisplays::disconnect(uint32_t plugin) {
+  std::shared_ptr<Session> session;
+  {
+    std::lock_guard lock(_mutex);
+    const auto found = _sessions.find(plugin);
+    if (found == _sessions.end()) return;
+    session = found->second;
+    _sessions.erase(found);
+  }
+  if (session->capture) session->capture->stop();
+}
+
+bool LiveDisplays::isLive(uint32_t plugin) const {
+  std::lock_guard lock(_mutex);
+  return _sessions.count(plugin) != 0;
+}
+
+std::shared_ptr<LiveInput> LiveDisplays::input(uint32_t plugin) const {
+  std::lock_guard lock(_mutex);
+  const auto found = _sessions.find(plugin);
+  if (found == _sessions.end() || found->second->lost->load()) return nullptr;
+  return found->second->input;
+}
+
+bool LiveDisplays::bind(uint32_t plugin, const char* viewId, uint32_t channel) {
+  std::shared_ptr<Session> session;
+  {
+    std::lock_guard lock(_mutex);
+    const auto found = _sessions.find(plugin);
+    if (found == _sessions.end()) return false;
+    session = found->second;
+  }
+  if (session->capture) session->capture->stop();
+  session->capture.reset();
+  auto write = reinterpret_cast<WriteFn>(::dlsym(RTLD_DEFAULT, "vn_texture_registry_write"));
+  bool ok = false;
+  const qint64 texture = viewId == nullptr ? 0 : QByteArray(viewId).toLongLong(&ok);
+  if (write == nullptr || !ok) return true;  // nothing to paint into; the plug-in stays live
+
+  const std::shared_ptr<LiveInput> input = session->input;
+  const std::shared_ptr<std::atomic<bool>> lost = session->lost;
+  const QString display = QString::fromLatin1(session->address.display);
+  LiveCapture::Events events;
+  events.frameWritten = [plugin] { CorePoster::instance().queue({post(2, 1, plugin, QJsonArray{})}); };
+  events.sizeChanged = [plugin, input](int width, int height) {
+    input->setSize(width, height);
+    CorePoster::instance().queue({post(2, 5, plugin, QJsonArray{halves(width, height)})});
+  };
+  events.cursorShape = [plugin](const QByteArray& description) {
+    CorePoster::instance().queue({post(2, 22, plugin, QJsonArray{}, description)});
+  };
+  events.cursorMoved = [plugin](int x, int y) {
+    CorePoster::instance().queue({post(2, 23, plugin, QJsonArray{halves(x, y), halves(0, 0)})});
+  };
+  events.lost = [plugin, lost, display](const QString& reason) {
+    if (lost->exchange(true)) return;
+    consoleLine(u"display "_s + display + u" of plug-in "_s + QString::number(plugin) + u" is gone: "_s + reason);
+    CorePoster::instance().queue({connectionFailed(plugin)});
+  };
+  Q_UNUSED(channel);
+  session->capture = std::make_unique<LiveCapture>(
+      session->address,
+      [write, texture](const uint8_t* pixels, int width, int height, int stride) {
+        return write(texture, pixels, width, height, stride);
+      },
+      std::move(events));
+  session->capture->start();
+  return true;
+}
+
+bool LiveDisplays::unbind(uint32_t plugin) {
+  std::shared_ptr<Session> session;
+  {
+    std::lock_guard lock(_mutex);
+    const auto found = _sessions.find(plugin);
+    if (found == _sessions.end()) return false;
+    session = found->second;
+  }
+  if (session->capture) session->capture->stop();
+  session->capture.reset();
+  return true;
+}
+
+}  // namespace vn::core_standin
