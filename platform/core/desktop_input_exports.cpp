@@ -66,7 +66,10 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_key_with_vkey(uint32_t id, uint32
                                                              uint8_t lock, uint8_t fixed0) {
   const auto ret = static_cast<int32_t>(answer("control_desktop_send_key_with_vkey",
                                      QJsonArray{num(id), num(vkey), num(released), num(lock), num(fixed0)}));
-  if (const auto live = LiveDisplays::instance().input(id)) return (live->key(vkey, released != 0, lock)) ? ret : -1;
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->key(vkey, released != 0, lock) ? ret : -1;
+  }
   return ret;
 }
 
@@ -76,7 +79,10 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_key_with_name(uint32_t id, const 
   const auto ret = static_cast<int32_t>(
       answer("control_desktop_send_key_with_name",
              QJsonArray{num(id), CallLog::text(name), num(released), num(flag), num(fixed0)}));
-  if (const auto live = LiveDisplays::instance().input(id)) return (live->keyNames(QString::fromUtf8(name == nullptr ? "" : name), released != 0)) ? ret : -1;
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->keyNames(QString::fromUtf8(name == nullptr ? "" : name), released != 0) ? ret : -1;
+  }
   return ret;
 }
 
@@ -85,7 +91,10 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_key_string(uint32_t id, const cha
                                                           uint8_t fixed0) {
   const auto ret = static_cast<int32_t>(answer("control_desktop_send_key_string",
                                      QJsonArray{num(id), CallLog::secretText(text), num(length), num(fixed0)}));
-  if (const auto live = LiveDisplays::instance().input(id)) return (live->typeText(QString::fromUtf8(text == nullptr ? "" : text))) ? ret : -1;
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->typeText(QString::fromUtf8(text == nullptr ? "" : text)) ? ret : -1;
+  }
   return ret;
 }
 
@@ -94,7 +103,10 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_hotkey(uint32_t id, const char* k
   const auto ret = static_cast<int32_t>(
       answer("control_desktop_send_hotkey",
              QJsonArray{num(id), CallLog::text(key), CallLog::text(modifiers), num(fixed0)}));
-  if (const auto live = LiveDisplays::instance().input(id)) return (live->hotkey(QString::fromUtf8(key == nullptr ? "" : key), QString::fromUtf8(modifiers == nullptr ? "" : modifiers))) ? ret : -1;
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->hotkey(QString::fromUtf8(key == nullptr ? "" : key), QString::fromUtf8(modifiers == nullptr ? "" : modifiers)) ? ret : -1;
+  }
   return ret;
 }
 
@@ -126,7 +138,10 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_mouse_move(uint32_t id, const cha
   const auto ret = static_cast<int32_t>(answer("control_desktop_send_mouse_move",
                                      QJsonArray{num(id), CallLog::text(button), num(x), num(y), num(fixed0),
                                                 num(channel), num(cursor), num(relative)}));
-  if (const auto live = LiveDisplays::instance().input(id)) return (live->moveTo(x, y, relative != 0)) ? ret : -1;
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->moveTo(x, y, relative != 0) ? ret : -1;
+  }
   return ret;
 }
 
@@ -136,7 +151,10 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_mouse_button(uint32_t id, const c
   const auto ret = static_cast<int32_t>(answer("control_desktop_send_mouse_button",
                                      QJsonArray{num(id), CallLog::text(button), num(x), num(y), num(code),
                                                 num(channel), num(delta), num(fixed0)}));
-  if (const auto live = LiveDisplays::instance().input(id)) return (live->button(code, x, y, delta)) ? ret : -1;
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->button(code, x, y, delta) ? ret : -1;
+  }
   return ret;
 }
 

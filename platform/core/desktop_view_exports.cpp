@@ -173,7 +173,10 @@ VN_STANDIN_EXPORT int32_t control_desktop_change_displaysetting_ex(uint32_t id, 
   const auto ret = static_cast<int32_t>(answer(
       "control_desktop_change_displaysetting_ex",
       QJsonArray{num(id), num(width), num(height), num(depth), num(highDpi), num(channel)}));
-  if (const auto live = LiveDisplays::instance().input(id)) return live->changeMode(width, height) ? ret : -1;
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->changeMode(width, height) ? ret : -1;
+  }
   return ret;
 }
 

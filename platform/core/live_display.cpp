@@ -75,7 +75,8 @@ QList<std::pair<qint64, QJsonObject>> LiveDisplays::connect(uint32_t plugin) {
   QString error;
   std::unique_ptr<LiveInput> input = LiveInput::open(session->address, &error);
   if (!input) {
-    consoleLine(u"display "_s + QString::fromLatin1(session->address.display) + u" is not there for plug-in "_s +
+    if (firstReportOfOutage(session->address.display))
+      consoleLine(u"display "_s + QString::fromLatin1(session->address.display) + u" is not there for plug-in "_s +
                 QString::number(plugin) + u": "_s + error);
     return {{20, connectionFailed(plugin)}};
   }
@@ -85,6 +86,7 @@ QList<std::pair<qint64, QJsonObject>> LiveDisplays::connect(uint32_t plugin) {
   {
     std::lock_guard lock(_mutex);
     _sessions[plugin] = session;
+    _displaysDown.erase(session->address.display);
   }
   // The core has the display's first frame before any view is bound, as a real host's first
   // frame arrives before the session builds its view.
@@ -103,6 +105,11 @@ void LiveDisplays::disconnect(uint32_t plugin) {
     _sessions.erase(found);
   }
   if (session->capture) session->capture->stop();
+}
+
+bool LiveDisplays::firstReportOfOutage(const QByteArray& display) {
+  std::lock_guard lock(_mutex);
+  return _displaysDown.insert(display).second;
 }
 
 bool LiveDisplays::isLive(uint32_t plugin) const {
@@ -147,9 +154,10 @@ bool LiveDisplays::bind(uint32_t plugin, const char* viewId, uint32_t channel) {
   events.cursorMoved = [plugin](int x, int y) {
     CorePoster::instance().queue({post(2, 23, plugin, QJsonArray{halves(x, y), halves(0, 0)})});
   };
-  events.lost = [plugin, lost, display](const QString& reason) {
+  events.lost = [this, plugin, lost, display](const QString& reason) {
     if (lost->exchange(true)) return;
-    consoleLine(u"display "_s + display + u" of plug-in "_s + QString::number(plugin) + u" is gone: "_s + reason);
+    if (firstReportOfOutage(display.toLatin1()))
+      consoleLine(u"display "_s + display + u" of plug-in "_s + QString::number(plugin) + u" is gone: "_s + reason);
     CorePoster::instance().queue({connectionFailed(plugin)});
   };
   Q_UNUSED(channel);

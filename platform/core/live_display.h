@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 
@@ -7,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace vn::core_standin {
@@ -38,8 +40,13 @@ class LiveDisplays final {
   struct Session;
   LiveDisplays() = default;
 
+  // One console line per outage of a display: a lost display, and the reconnects that find it
+  // still missing, are told once until a connect reaches it again.
+  bool firstReportOfOutage(const QByteArray& display);
+
   mutable std::mutex _mutex;
   std::map<uint32_t, std::shared_ptr<Session>> _sessions;
+  std::set<QByteArray> _displaysDown;
 };
 
 }  // namespace vn::core_standin

@@ -97,15 +97,26 @@ bool StackSupervisor::startRemoteDisplay(QString* error) {
     *error = u"cannot colour the remote display's root: "_s + QString::fromUtf8(root.readAllStandardError());
     return false;
   }
-  Child* manager = launch(u"display-wm"_s, openbox, {u"--sm-disable"_s}, error, environment);
-  if (manager == nullptr) return false;
-  manager->displayPart = true;
+  // The terminal maps itself before the window manager runs, which then takes it over: a map
+  // request that reaches a window manager still starting up may never be answered.
   Child* terminal = launch(u"display-terminal"_s, xterm,
                            {u"-geometry"_s, u"100x30+80+60"_s, u"-fa"_s, u"DejaVu Sans Mono"_s, u"-fs"_s, u"12"_s,
                             u"-title"_s, u"Remote shell"_s},
                            error, environment);
   if (terminal == nullptr) return false;
   terminal->displayPart = true;
+  QProcess mapped;
+  mapped.setProcessEnvironment(rootEnvironment);
+  mapped.start(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Remote shell$"_s});
+  if (!mapped.waitForFinished(kDisplayTimeoutMs)) {
+    mapped.kill();
+    mapped.waitForFinished(1000);
+    std::fprintf(stderr, "demo stack: the remote display's terminal did not show within %d s\n",
+                 kDisplayTimeoutMs / 1000);
+  }
+  Child* manager = launch(u"display-wm"_s, openbox, {u"--sm-disable"_s}, error, environment);
+  if (manager == nullptr) return false;
+  manager->displayPart = true;
   _display = {{u"display"_s, display},
               {u"xauthority"_s, xauthority},
               {u"size"_s, QString::fromLatin1(kDisplaySize)},
