@@ -18,6 +18,8 @@
 #include <chrono>
 #include <optional>
 
+#include "live_display_pixels.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::core_standin {
@@ -185,34 +187,42 @@ void LiveCapture::run() {
     }
   };
 
-  while (!_stopping) {
-    int waitMs = kIdlePollMs;
-    if (dirty) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-      waitMs = int(std::clamp<qint64>(left, 0, kIdlePollMs));
-    }
-    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {_wakeFds[0], POLLIN, 0}};
-    ::poll(fds, _wakeFds[0] >= 0 ? 2 : 1, waitMs);
-    if (_stopping) break;
-    std::optional<std::pair<int, int>> resized;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-      const uint8_t type = event->response_type & 0x7f;
-      if (type == damageEvent + XCB_DAMAGE_NOTIFY) {
-        dirty = true;
-      } else if (xfixesEvent != 0 && type == xfixesEvent + XCB_XFIXES_CURSOR_NOTIFY) {
-        if (_events.cursorShape) {
-          const QByteArray cursor = cursorDescription(c);
-          if (!cursor.isEmpty()) _events.cursorShape(cursor);
-        }
-      } else if (randrEvent != 0 && type == randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
-        const auto* change = reinterpret_cast<xcb_randr_screen_change_notify_event_t*>(event);
-        resized = {change->width, change->height};
-      } else if (type == XCB_CONFIGURE_NOTIFY) {
-        const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-        if (configure->window == root) resized = {configure->width, configure->height};
+  std::optional<std::pair<int, int>> resized;
+  const auto handle = [&](xcb_generic_event_t* event) {
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == damageEvent + XCB_DAMAGE_NOTIFY) {
+      dirty = true;
+    } else if (xfixesEvent != 0 && type == xfixesEvent + XCB_XFIXES_CURSOR_NOTIFY) {
+      if (_events.cursorShape) {
+        const QByteArray cursor = cursorDescription(c);
+        if (!cursor.isEmpty()) _events.cursorShape(cursor);
       }
-      std::free(event);
+    } else if (randrEvent != 0 && type == randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
+      const auto* change = reinterpret_cast<xcb_randr_screen_change_notify_event_t*>(event);
+      resized = {change->width, change->height};
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+      const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+      if (configure->window == root) resized = {configure->width, configure->height};
     }
+    std::free(event);
+  };
+
+  while (!_stopping) {
+    // Events xcb already read along with a reply sit in its queue, not on the socket: only with
+    // none queued does the thread wait on the socket.
+    if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(c)) {
+      handle(queued);
+    } else {
+      int waitMs = kIdlePollMs;
+      if (dirty) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+        waitMs = int(std::clamp<qint64>(left, 0, kIdlePollMs));
+      }
+      pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {_wakeFds[0], POLLIN, 0}};
+      ::poll(fds, _wakeFds[0] >= 0 ? 2 : 1, waitMs);
+    }
+    if (_stopping) break;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) handle(event);
     if (xcb_connection_has_error(c) != 0) {
       if (_events.lost) _events.lost(u"display "_s + name + u" closed the connection"_s);
       return;
@@ -224,6 +234,7 @@ void LiveCapture::run() {
       if (_events.sizeChanged) _events.sizeChanged(width, height);
       dirty = true;
     }
+    resized.reset();
     if (!dirty || Clock::now() < next) {
       if (!dirty) readPointer();
       continue;
@@ -232,6 +243,8 @@ void LiveCapture::run() {
       if (_events.lost) _events.lost(u"no shared memory for display "_s + name);
       return;
     }
+    // The next frame is due an interval after this read began, not after it ended.
+    const Clock::time_point readStart = Clock::now();
     // Taken before the read, so a change during the read is reported again.
     xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
     XcbReply<xcb_shm_get_image_reply_t> image(xcb_shm_get_image_reply(
@@ -240,11 +253,9 @@ void LiveCapture::run() {
                           segment.segment(), 0),
         nullptr));
     dirty = false;
-    next = Clock::now() + std::chrono::microseconds(_intervalUs);
+    next = readStart + std::chrono::microseconds(_intervalUs);
     if (!image) continue;  // a resize between the event and the read: the next round reads again
-    // The server leaves the fourth byte of a 24-bit pixel undefined; the texture wants it opaque.
-    auto* pixel = reinterpret_cast<uint32_t*>(segment.data());
-    for (size_t i = 0, n = size_t(width) * height; i < n; ++i) pixel[i] |= 0xff000000u;
+    makeOpaque(reinterpret_cast<uint32_t*>(segment.data()), size_t(width) * height);
     if (_writer(segment.data(), width, height, width * 4) == 0) {
       ++_copies;
       ++_frames;
