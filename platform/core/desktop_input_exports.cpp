@@ -208,22 +208,30 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_digitalizerpen(uint32_t id, const
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_trydraw_clipboard(uint32_t id) {
-  return static_cast<int32_t>(answer("control_desktop_trydraw_clipboard", QJsonArray{num(id)}));
+  const auto ret = static_cast<int32_t>(answer("control_desktop_trydraw_clipboard", QJsonArray{num(id)}));
+  if (LiveDisplays::instance().isLive(id)) LiveDisplays::instance().drawClipboard(id);
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_tryset_clipboard(uint32_t id) {
-  return static_cast<int32_t>(answer("control_desktop_tryset_clipboard", QJsonArray{num(id)}));
+  const auto ret = static_cast<int32_t>(answer("control_desktop_tryset_clipboard", QJsonArray{num(id)}));
+  if (LiveDisplays::instance().isLive(id)) LiveDisplays::instance().sendClipboard(id);
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_sync_clipboard_to_remote(uint32_t id, uint8_t text, uint8_t files) {
-  return static_cast<int32_t>(
+  const auto ret = static_cast<int32_t>(
       answer("control_desktop_sync_clipboard_to_remote", QJsonArray{num(id), num(text), num(files)}));
+  LiveDisplays::instance().allowClipboard(id, true, text != 0);
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_sync_clipboard_from_remote(uint32_t id, uint8_t text,
                                                                      uint8_t files) {
-  return static_cast<int32_t>(
+  const auto ret = static_cast<int32_t>(
       answer("control_desktop_sync_clipboard_from_remote", QJsonArray{num(id), num(text), num(files)}));
+  LiveDisplays::instance().allowClipboard(id, false, text != 0);
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_enable_speed_limit(uint32_t id, uint8_t enable) {

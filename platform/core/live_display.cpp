@@ -9,9 +9,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <thread>
 
 #include "core_poster.h"
 #include "live_display_capture.h"
+#include "live_display_clipboard.h"
 #include "live_display_input.h"
 #include "live_session.h"
 
@@ -49,7 +53,30 @@ using WriteFn = int32_t (*)(int64_t, const uint8_t*, int32_t, int32_t, int32_t);
 
 }  // namespace
 
+// The clipboard's owners of a live plug-in: its text on the display, the display's on the app's.
+struct LiveClipboard {
+  std::mutex mutex;
+  std::unique_ptr<ClipboardOwner> onDisplay;
+  std::unique_ptr<ClipboardOwner> onApp;
+  std::atomic<bool> sendText{true};
+  std::atomic<bool> acceptText{true};
+};
+
+constexpr int kClipboardTimeoutMs = 1000;
+
 struct LiveDisplays::Session {
+  ~Session() {
+    if (clipboardWork.joinable()) clipboardWork.join();
+  }
+  // Ends the previous clipboard transfer and starts `work`.
+  void clipboardTransfer(std::function<void()> work) {
+    if (clipboardWork.joinable()) clipboardWork.join();
+    clipboardWork = std::thread(std::move(work));
+  }
+
+  std::shared_ptr<LiveClipboard> clipboard = std::make_shared<LiveClipboard>();
+  std::thread clipboardWork;
+  std::mutex clipboardMutex;
   LiveDisplayAddress address;
   std::shared_ptr<LiveInput> input;
   std::unique_ptr<LiveCapture> capture;
@@ -181,6 +208,62 @@ bool LiveDisplays::unbind(uint32_t plugin) {
   }
   if (session->capture) session->capture->stop();
   session->capture.reset();
+  return true;
+}
+
+std::shared_ptr<LiveDisplays::Session> LiveDisplays::session(uint32_t plugin) const {
+  std::lock_guard lock(_mutex);
+  const auto found = _sessions.find(plugin);
+  if (found == _sessions.end() || found->second->lost->load()) return nullptr;
+  return found->second;
+}
+
+namespace {
+
+// Moves the clipboard text from `from` to an owner on `to`; a console line when it cannot.
+void moveClipboardText(const LiveDisplayAddress& from, const LiveDisplayAddress& to,
+                       std::unique_ptr<ClipboardOwner> LiveClipboard::*owner, const std::shared_ptr<LiveClipboard>& state) {
+  QString error;
+  const std::optional<QByteArray> text = readClipboardText(from, kClipboardTimeoutMs, &error);
+  if (!text) {
+    consoleLine(u"clipboard of "_s + QString::fromLatin1(from.display) + u" not read: "_s + error);
+    return;
+  }
+  std::unique_ptr<ClipboardOwner> taken = ClipboardOwner::take(to, *text, &error);
+  if (!taken) {
+    consoleLine(u"clipboard of "_s + QString::fromLatin1(to.display) + u" not set: "_s + error);
+    return;
+  }
+  std::lock_guard lock(state->mutex);
+  (*state).*owner = std::move(taken);
+}
+
+}  // namespace
+
+bool LiveDisplays::sendClipboard(uint32_t plugin) {
+  const std::shared_ptr<Session> live = session(plugin);
+  if (!live || !live->clipboard->sendText) return false;
+  std::lock_guard lock(live->clipboardMutex);
+  live->clipboardTransfer([state = live->clipboard, to = live->address] {
+    moveClipboardText(appDisplayAddress(), to, &LiveClipboard::onDisplay, state);
+  });
+  return true;
+}
+
+bool LiveDisplays::drawClipboard(uint32_t plugin) {
+  const std::shared_ptr<Session> live = session(plugin);
+  if (!live || !live->clipboard->acceptText) return false;
+  std::lock_guard lock(live->clipboardMutex);
+  live->clipboardTransfer([state = live->clipboard, from = live->address] {
+    moveClipboardText(from, appDisplayAddress(), &LiveClipboard::onApp, state);
+  });
+  return true;
+}
+
+bool LiveDisplays::allowClipboard(uint32_t plugin, bool toRemote, bool text) {
+  const std::shared_ptr<Session> live = session(plugin);
+  if (!live) return false;
+  (toRemote ? live->clipboard->sendText : live->clipboard->acceptText) = text;
   return true;
 }
 

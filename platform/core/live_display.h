@@ -36,9 +36,18 @@ class LiveDisplays final {
   bool bind(uint32_t plugin, const char* viewId, uint32_t channel);
   bool unbind(uint32_t plugin);
 
+  // The clipboard both ways, text only, through the display's CLIPBOARD selection: the app's
+  // clipboard text onto the display (send), the display's onto the app's (draw). Each runs on a
+  // worker of the plug-in, as the core answers at once; each way can be switched off. False when
+  // the plug-in is not live or that way is off.
+  bool sendClipboard(uint32_t plugin);
+  bool drawClipboard(uint32_t plugin);
+  bool allowClipboard(uint32_t plugin, bool toRemote, bool text);
+
  private:
   struct Session;
   LiveDisplays() = default;
+  std::shared_ptr<Session> session(uint32_t plugin) const;
 
   // One console line per outage of a display: a lost display, and the reconnects that find it
   // still missing, are told once until a connect reaches it again.

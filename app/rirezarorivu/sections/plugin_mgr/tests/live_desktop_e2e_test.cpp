@@ -32,6 +32,7 @@
 #include <cmath>
 
 #include "host_connect_records.h"
+#include "live_display_clipboard.h"
 #include "live_session.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "recording_desktop_view_model.h"
@@ -325,6 +326,58 @@ TEST_F(LiveDesktopE2eTest, TheSessionsResolutionsAreTheDisplaysOwn) {
   odd.width = 1234;
   odd.height = 567;
   EXPECT_FALSE(desktop->_setDisplaySetting(0, odd));
+}
+
+// The clipboard's text both ways between a display of the app's own (a second Xvfb here) and the
+// remote display, each side's CLIPBOARD owned as a program of that machine would own it.
+TEST_F(LiveDesktopE2eTest, TheClipboardTextGoesBothWays) {
+  QProcess appDisplay;
+  appDisplay.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"320x240x24"_s, u"-nolisten"_s,
+                               u"tcp"_s, u"-noreset"_s});
+  ASSERT_TRUE(appDisplay.waitForStarted(5000));
+  QByteArray number;
+  while (!number.contains('\n') && appDisplay.waitForReadyRead(10000)) number += appDisplay.readAllStandardOutput();
+  ASSERT_FALSE(number.trimmed().isEmpty());
+  const vn::core_standin::LiveDisplayAddress app{":" + number.trimmed(), {}};
+  const vn::core_standin::LiveDisplayAddress remote = vn::core_standin::LiveDisplayAddress::fromEnvironment();
+  const QByteArray appsDisplayBefore = qgetenv("DISPLAY");
+  qputenv("DISPLAY", app.display);  // the app's display, as the engine finds it
+
+  ASSERT_GT(connectAndBind(QString::fromUtf16(kLiveHost)), 0);
+  const auto clipboardOf = [](const vn::core_standin::LiveDisplayAddress& address) {
+    return vn::core_standin::readClipboardText(address, 500, nullptr).value_or(QByteArray());
+  };
+  QString error;
+  // Copied on the app's machine, pasted on the remote one.
+  const QByteArray toRemote = "copied beside the app";
+  auto appOwner = vn::core_standin::ClipboardOwner::take(app, toRemote, &error);
+  ASSERT_TRUE(appOwner) << error.toStdString();
+  desktop->trySetClipboard();
+  EXPECT_TRUE(StandinHarness::waitFor([&] { return clipboardOf(remote) == toRemote; }, 5000));
+  // Copied on the remote machine, pasted beside the app.
+  const QByteArray fromRemote = "copied on the remote machine \xc3\xa9";
+  auto remoteOwner = vn::core_standin::ClipboardOwner::take(remote, fromRemote, &error);
+  ASSERT_TRUE(remoteOwner) << error.toStdString();
+  desktop->tryDrawClipobard();
+  EXPECT_TRUE(StandinHarness::waitFor([&] { return clipboardOf(app) == fromRemote; }, 5000));
+  // Switched off, that way carries nothing.
+  EXPECT_TRUE(desktop->_setSendClipboardContent(false, false));
+  appOwner = vn::core_standin::ClipboardOwner::take(app, "not for the remote machine", &error);
+  ASSERT_TRUE(appOwner) << error.toStdString();
+  desktop->trySetClipboard();
+  QThread::msleep(700);
+  EXPECT_EQ(clipboardOf(remote), fromRemote);
+
+  VNPluginMgr::share().disconnectAll();
+  appOwner.reset();
+  remoteOwner.reset();
+  if (appsDisplayBefore.isNull()) {
+    qunsetenv("DISPLAY");
+  } else {
+    qputenv("DISPLAY", appsDisplayBefore);
+  }
+  appDisplay.terminate();
+  appDisplay.waitForFinished(5000);
 }
 
 // Last of the suite: it ends the remote display.
