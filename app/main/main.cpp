@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  RireDedodir::prepareProcess();
+  RireDedodir::prepareProcess(&argc, argv);
   QApplication application(argc, argv);
   QApplication::setApplicationName(u"Vornic"_s);
   QApplication::setOrganizationName(u"Vornic"_s);
