@@ -22,6 +22,7 @@
 #include "start_mode.h"
 #include "sub_window_engine.h"
 #include "termination_signals.h"
+#include "web_view_runtime_startup.h"
 #include "test_modules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
         QCoreApplication::instance(), [type, error] { SentryInitializer::reportUncaughtError(type, error, {}); },
         Qt::QueuedConnection);
   });
+
+  // Every engine checks the web-view runtime for itself before its pages make web views.
+  vn::app::installWebViewRuntimeCheck();
 
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {
