@@ -4,6 +4,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
+#include <QtGui/QWheelEvent>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslError>
 #include <QtWebChannel/QWebChannel>
@@ -90,6 +91,9 @@ QCoro::Task<> WebviewController::initialize(int hasInputField, QString userAgent
   // Text fields take the input method's composition only where the page asked for them.
   view->setAttribute(Qt::WA_InputMethodEnabled, hasInputField != 0 || view->testAttribute(Qt::WA_InputMethodEnabled));
   _view = view;
+  // The engine zooms on Ctrl with the wheel before the page can refuse it; the app's pages are
+  // never zoomed, so the view does not pass such wheels on.
+  view->installEventFilter(this);
   auto* channel = new QWebChannel(page);
   channel->registerObject(kBridgeObject, new WebChannelBridge(
                                              page,
@@ -213,6 +217,19 @@ void WebviewController::dispose() {
     view->hide();
     view->deleteLater();
   }
+}
+
+bool WebviewController::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
+    if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+      child->removeEventFilter(this);
+      child->installEventFilter(this);
+    }
+  }
+  if (event->type() == QEvent::Wheel && watched != _view.data()) {
+    if (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier) return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void WebviewController::onLoading(const QWebEngineLoadingInfo& info) {

@@ -74,6 +74,9 @@ class WebviewController final : public QObject {
   void webMessageReceived(const QString& json, const QUrl& pageUrl);
   void titleChanged(const QString& title);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void onLoading(const QWebEngineLoadingInfo& info);
   void onCertificateError(const QWebEngineCertificateError& error);

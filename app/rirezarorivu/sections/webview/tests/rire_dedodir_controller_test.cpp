@@ -19,7 +19,11 @@
 #include "rire_dedodir_webview.h"
 #include "wait_until.h"
 #include "webview_controller.h"
+#include "base_webview_event_handler.h"
 #include "webview_option_utils.h"
+#include "webview_scripts.h"
+#include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
@@ -319,6 +323,133 @@ TEST_F(RireDedodirControllerTest, APageOpensNoWindowOfItsOwn) {
   ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"after"_s, u"p"_s); }, kPageWaitMs));
   EXPECT_FALSE(vn::test::waitUntil([this] { return reported(u"title"_s, u"popup"_s); }, 1500));
   EXPECT_EQ(liveViews(), before);
+}
+
+// A page made like the app's pages: the standard handler with a log tag, "WebChannel" recorded.
+class PageScriptsTest : public RireDedodirControllerTest {
+ protected:
+  void openPage(const QString& name) {
+    WebViewOption option;
+    option.base.url = page(name + u".html"_s);
+    option.channels = {WebviewOptionUtils::buildWebChannel([this](const QJsonObject& message, const QUrl&) {
+      messages.append(message);
+    })};
+    option.eventHandler = baseWebviewEventHandlerFactory([this](const QUrl&) { ++finishes; }, {}, u"inapp_web_login"_s);
+    make(std::move(option));
+    awaitTask(controller->init());
+    ASSERT_TRUE(vn::test::waitUntil([this] { return finishes > 0; }, kPageWaitMs));
+    // The scripts run after the finish; the page answers once they ran.
+    ASSERT_TRUE(vn::test::waitUntil([this] {
+      return awaitTask(controller->runJavaScriptReturningResult(u"typeof window.uikitClickFn"_s)) == u"function"_s;
+    }, kPageWaitMs));
+  }
+  QList<QJsonObject> named(const QString& event) const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& message : messages) {
+      if (message.value(u"event"_s) == event) found.append(message);
+    }
+    return found;
+  }
+  QString run(const QString& script) { return awaitTask(controller->runJavaScriptReturningResult(script)); }
+
+  QList<QJsonObject> messages;
+  int finishes = 0;
+};
+
+TEST_F(PageScriptsTest, ABlankLinkGoesToTheAppOnceEvenWhenTheScriptRanTwice) {
+  openPage(u"links"_s);
+  run(u"document.addEventListener('click', function (e) { window.__prevented = e.defaultPrevented; })"_s);
+  QCoro::Task<> again = controller->runJavascript(WebviewScripts::blankLinkOpener());
+  Q_UNUSED(again);
+  run(u"document.getElementById('blank').click()"_s);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !named(u"vnrc_framework_openBlankUrl"_s).isEmpty(); }, kPageWaitMs));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(named(u"vnrc_framework_openBlankUrl"_s).size(), 1);
+  EXPECT_EQ(named(u"vnrc_framework_openBlankUrl"_s).first().value(u"data"_s).toObject().value(u"url"_s).toString(),
+            page(u"blank.html"_s));
+  EXPECT_EQ(run(u"document.getElementById('blank').getAttribute('is-bind-event')"_s), u"true"_s);
+  EXPECT_EQ(run(u"String(window.__prevented)"_s), u"true"_s);
+  // A relative target-blank link is left to the page.
+  run(u"document.getElementById('relative').click()"_s);
+  EXPECT_EQ(run(u"String(window.__prevented)"_s), u"false"_s);
+  EXPECT_EQ(run(u"String(document.getElementById('relative').getAttribute('is-bind-event'))"_s), u"null"_s);
+  EXPECT_EQ(named(u"vnrc_framework_openBlankUrl"_s).size(), 1);
+}
+
+TEST_F(PageScriptsTest, WindowOpenNavigatesItselfForSelfAndGoesToTheAppOtherwise) {
+  openPage(u"opener"_s);
+  act({{u"kind"_s, u"open"_s}, {u"url"_s, u"elsewhere.html?x=1"_s}, {u"target"_s, u"_blank"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !named(u"openUrl"_s).isEmpty(); }, kPageWaitMs));
+  EXPECT_EQ(named(u"openUrl"_s).first().value(u"data"_s).toObject().value(u"url"_s).toString(),
+            page(u"elsewhere.html?x=1"_s));
+  act({{u"kind"_s, u"open"_s}, {u"url"_s, page(u"itself.html"_s)}, {u"target"_s, u"_self"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"location"_s, u"itself"_s); }, kPageWaitMs));
+  EXPECT_EQ(named(u"openUrl"_s).size(), 1);
+}
+
+TEST_F(PageScriptsTest, AFailedRequestIsLoggedWithTheBodysMessageAndNoBodyCrossesTheBridge) {
+  openPage(u"requests"_s);
+  const QString url = page(u"json?status=404&message=no%20such%20page"_s);
+  act({{u"kind"_s, u"xhr"_s}, {u"method"_s, u"GET"_s}, {u"url"_s, url}});
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !named(u"web_http_response"_s).isEmpty(); }, kPageWaitMs));
+  ASSERT_EQ(named(u"writeLog"_s).size(), 1);
+  const QJsonObject log = named(u"writeLog"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(log.value(u"level"_s).toString(), u"error"_s);
+  EXPECT_EQ(log.value(u"message"_s).toString(),
+            u"[xhrInterceptor][inapp_web_login][http_response]: GET "_s + url + u", statusCode: 404, error:no such page"_s);
+  const QJsonObject response = named(u"web_http_response"_s).first().value(u"data"_s).toObject();
+  EXPECT_EQ(response.value(u"status"_s).toInt(), 404);
+  EXPECT_FALSE(response.contains(u"responseText"_s));
+  EXPECT_FALSE(named(u"web_http_request"_s).first().value(u"data"_s).toObject().contains(u"data"_s));
+}
+
+TEST_F(PageScriptsTest, RequestsToTheCollectorsHostPostNothing) {
+  WebViewOption option;
+  option.base.url = page(u"collector.html"_s);
+  option.channels = {WebviewOptionUtils::buildWebChannel([this](const QJsonObject& message, const QUrl&) {
+    messages.append(message);
+  })};
+  make(std::move(option));
+  awaitTask(controller->init());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return events.contains(u"finish "_s + page(u"collector.html"_s)); }, kPageWaitMs));
+  // This host is the collector here.
+  run(WebviewScripts::xhrInterceptor(u"t"_s, _standin->authority(u"web"_s)) + u";1"_s);
+  act({{u"kind"_s, u"xhr"_s}, {u"method"_s, u"GET"_s}, {u"url"_s, page(u"json?status=200&message=ok"_s)}});
+  // Another host is reported: the reporter is in place.
+  const QString other = u"https://localhost:"_s + QString::number(_standin->port(u"web"_s)) + u"/webtest/json?status=200"_s;
+  act({{u"kind"_s, u"xhr"_s}, {u"method"_s, u"GET"_s}, {u"url"_s, other}});
+  act({{u"kind"_s, u"post"_s}, {u"text"_s, uR"({"event":"afterXhr"})"_s}});
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !named(u"afterXhr"_s).isEmpty(); }, kPageWaitMs));
+  QTest::qWait(300);
+  ASSERT_EQ(named(u"web_http_request"_s).size(), 1);
+  EXPECT_EQ(named(u"web_http_request"_s).first().value(u"data"_s).toObject().value(u"url"_s).toString(), other);
+  for (const QJsonObject& log : named(u"writeLog"_s)) {
+    EXPECT_FALSE(log.value(u"data"_s).toObject().value(u"message"_s).toString().contains(u"127.0.0.1"_s));
+  }
+}
+
+TEST_F(PageScriptsTest, NeitherCtrlWheelNorCtrlPlusZoomsThePage) {
+  openPage(u"zoom"_s);
+  QWebEngineView* view = controller->view();
+  ASSERT_NE(view, nullptr);
+  view->resize(600, 400);
+  view->show();
+  ASSERT_TRUE(vn::test::waitUntil([view] { return view->focusProxy() != nullptr; }, kPageWaitMs));
+  QWidget* target = view->focusProxy();
+  for (int i = 0; i < 3; ++i) {
+    QWheelEvent wheel(QPointF(300, 200), view->mapToGlobal(QPointF(300, 200)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &wheel);
+    QTest::keyClick(target, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Equal, Qt::ControlModifier);
+  }
+  QTest::qWait(300);
+  EXPECT_EQ(view->zoomFactor(), 1.0);
+  // Ctrl with another key still reaches the page.
+  run(u"window.__keys = ''; document.addEventListener('keydown', function (e) { if (e.ctrlKey && e.key !== 'Control') window.__keys += e.key; })"_s);
+  QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+  QTest::qWait(200);
+  EXPECT_EQ(run(u"window.__keys"_s).toLower(), u"a"_s);
 }
 
 }  // namespace
