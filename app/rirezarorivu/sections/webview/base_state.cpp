@@ -2,8 +2,7 @@
 
 #include <QtCore/QTimer>
 
-#include "locale_notifier.h"
-#include "locale_settings_controller.h"
+#include "localization_scope.h"
 #include "navigator_notifier.h"
 #include "provider_scope.h"
 #include "rire_dedodir_webview.h"
@@ -41,8 +40,11 @@ void BaseState::start(bool visible) {
   _started = true;
   _visible = visible;
   startWindowListener();
-  _languageConnection = connect(&LocaleSettingsController::instance().localeNotifier(), &LocaleNotifier::changed, this,
-                                [this] { updateLanguage(); });
+  // The engine's text scope, which the locale controller switches: reading the controller here
+  // would make one, and with it a scope of its own.
+  if (LocalizationScope* scope = LocalizationScope::current()) {
+    _languageConnection = connect(scope, &LocalizationScope::localizationsChanged, this, [this] { updateLanguage(); });
+  }
   if (_webViewId.isEmpty()) return;
   WebViewCommandManager::instance().registerWebView(_webViewId, _controller, visible);
   _registered = true;
