@@ -106,7 +106,8 @@ QCoro::Task<bool> RireDedodirWebView::onCertificate(QString url) {
   const bool answer = co_await ask(url);
   if (answer) {
     option->ignoreCertificateErrors = true;
-    if (!alive.expired()) disposeAndRecreate();
+    // Once the view has its answer: a view disposed first would take the refusal with it.
+    if (!alive.expired()) QTimer::singleShot(0, this, [this] { disposeAndRecreate(); });
   }
   co_return answer;
 }
