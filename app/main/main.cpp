@@ -24,6 +24,7 @@
 #include "sub_window_engine.h"
 #include "termination_signals.h"
 #include "uikit_texture_native.h"
+#include "web_view_runtime_startup.h"
 #include "test_modules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  RireDedodir::prepareProcess();
+  RireDedodir::prepareProcess(&argc, argv);
   QApplication application(argc, argv);
   QApplication::setApplicationName(u"Vornic"_s);
   QApplication::setOrganizationName(u"Vornic"_s);
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
         QCoreApplication::instance(), [type, error] { SentryInitializer::reportUncaughtError(type, error, {}); },
         Qt::QueuedConnection);
   });
+
+  // Every engine checks the web-view runtime for itself before its pages make web views.
+  vn::app::installWebViewRuntimeCheck();
 
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {

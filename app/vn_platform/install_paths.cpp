@@ -50,4 +50,8 @@ QString installedLibraryPath(const QString& name) {
   return installationDir() + u'/' + libraryFileName(name);
 }
 
+QString webViewRuntimeFileName() { return libraryFileName(QStringLiteral("node")); }
+
+QString webViewRuntimePath() { return installedLibraryPath(QStringLiteral("node")); }
+
 }  // namespace vn::platform

@@ -24,5 +24,9 @@ QString modulesDir();
 QString configIniPath();
 // Absolute path of the library `name` inside the installation folder.
 QString installedLibraryPath(const QString& name);
+// The web view's runtime library "node": its file name here, which the local service is asked
+// to download, and its path in the installation folder.
+QString webViewRuntimeFileName();
+QString webViewRuntimePath();
 
 }  // namespace vn::platform

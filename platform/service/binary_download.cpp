@@ -57,8 +57,9 @@ std::optional<QJsonObject> BinaryDownload::run(const QJsonArray& args) const {
       if (_withSignature && QFileInfo::exists(from + u".p7s"_s)) copyOver(from + u".p7s"_s, to + u".p7s"_s);
     }
   }
+  const int kind = localName(name) == kRuntimeFile ? kRuntimeKind : kFileKind;
   return QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, kResultMessage},
-                     {u"items"_s, QJsonArray{name, code, kFileKind}}};
+                     {u"items"_s, QJsonArray{name, code, kind}}};
 }
 
 }  // namespace vn::service_standin

@@ -9,12 +9,14 @@
 namespace vn::service_standin {
 
 // What the service does for download_binary_file(name, version, folder, flag): it copies the file
-// from its own store into the folder and posts the outcome, message 1099 [name, code, 8], code 0
-// when the file is in place.
+// from its own store into the folder and posts the outcome, message 1099 [name, code, kind], code 0
+// when the file is in place; the kind is 0 for the web view's runtime library, 8 for any other.
 class BinaryDownload final {
  public:
   static constexpr int kResultMessage = 1099;
   static constexpr int kFileKind = 8;
+  static constexpr int kRuntimeKind = 0;
+  static constexpr QLatin1StringView kRuntimeFile{"libnode.so"};
 
   // The store: VN_STANDIN_BINARIES_DIR when set, else the build's stand-in folder.
   BinaryDownload();

@@ -21,6 +21,7 @@ void registerAccountServiceRoutes(StandinRoutes& routes);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerRegisterRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
+void registerWebTestPageRoutes(StandinRoutes& routes);
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                         const std::shared_ptr<const StandinSeed>& seed);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
@@ -66,6 +67,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   // Ahead of the host family, whose "/remotes/..." routes would take the switch paths.
   registerAccountServiceRoutes(routes);
   registerAuthPageRoutes(routes, accounts);
+  registerWebTestPageRoutes(routes);
   registerHostRoutes(routes, accounts, setup.seed);
   registerClientRoutes(routes, setup.pushUrl);
   builtin_routes_detail::registerTokenRefresh(routes);

@@ -158,18 +158,17 @@ void InappWebLogin::createView() {
   named.channels = {WebviewOptionUtils::buildWebChannel([self](const QJsonObject& message, const QUrl& pageUrl) {
     if (self) self->onChannelMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)), pageUrl);
   })};
-  named.inputFieldFlag = _mode == LoginMode::attach ? 1 : 0;
-  named.eventHandler = std::make_shared<BaseWebviewEventHandler>(
-      [self]() -> std::shared_ptr<WebViewController> { return self ? self->controller() : nullptr; },
+  named.hasInputField = _mode == LoginMode::attach ? 1 : 0;
+  named.eventHandler = baseWebviewEventHandlerFactory(
       [self](const QUrl& loaded) {
         if (self) self->onLoadFinished(loaded);
       },
-      kTrack);
+      {}, kTrack);
   named.onControllerCreated = [self](std::shared_ptr<WebViewController> controller) {
     if (self) self->onControllerCreated(std::move(controller));
   };
   WebViewOption option = WebviewOptionUtils::buildWebViewOption(this, _currentUrl, std::move(named));
-  RireDedodirWebView* view = RireDedodir::createWebview(std::move(option), this);
+  IWebviewPlatform* view = RireDedodir::createWebview(std::move(option), this);
   view->setObjectName(u"inappWebLoginPageWebview"_s);
   _base->setWebview(view);
   _layout->addWidget(view);

@@ -1,196 +1,167 @@
 #include "rire_dedodir_webview.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtNetwork/QSslCertificate>
-#include <QtNetwork/QSslError>
-#include <QtWebChannel/QWebChannel>
-#include <QtWebEngineCore/QWebEngineCertificateError>
+#include <QtGui/QPainter>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
-#include <QtWebEngineCore/QWebEngineScript>
-#include <QtWebEngineCore/QWebEngineScriptCollection>
-#include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QStackedLayout>
 
-#include <unistd.h>
-
-#include <stdexcept>
-
-#include "kit/kit_future.h"
-#include "pexa_ssl_cert.h"
+#include "rire_dedodir_theme_cover.h"
+#include "time_source.h"
 #include "vn_logger.h"
-#include "web_channel_bridge.h"
+#include "webview_controller.h"
+#include "webview_environment.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-QString qwebchannelSource() {
-  static const QString source = [] {
-    QFile file(u":/qtwebchannel/qwebchannel.js"_s);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }();
-  return source;
+RireDedodirWebView::RireDedodirWebView(std::shared_ptr<WebViewOption> option, QWidget* parent)
+    : IWebviewPlatform(parent),
+      _option(option ? std::move(option) : std::make_shared<WebViewOption>()),
+      _controller(std::make_shared<RireDedOdir2Controller>(_option)),
+      _current(_controller),
+      _layout(new QStackedLayout(this)) {
+  _layout->setContentsMargins(0, 0, 0, 0);
+  // The page's own callers may still be wiring the view up: init runs from the event loop.
+  QTimer::singleShot(0, this, [this] { start(); });
 }
 
-// Defines window.<name>.postMessage for each channel before the page's own scripts run; messages
-// posted before the channel connects are kept and sent in order.
-QString channelShim(const QStringList& names) {
-  const QString list = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
-  return u"(function(){\n"_s + qwebchannelSource() +
-         uR"JS(
-var names = )JS"_s + list + uR"JS(;
-var objects = null, pending = {};
-names.forEach(function (n) {
-  pending[n] = [];
-  window[n] = { postMessage: function (m) { m = String(m); if (objects) objects[n].postMessage(m); else pending[n].push(m); } };
-});
-new QWebChannel(qt.webChannelTransport, function (channel) {
-  objects = channel.objects;
-  names.forEach(function (n) { pending[n].forEach(function (m) { objects[n].postMessage(m); }); pending[n] = []; });
-});
-})();
-)JS"_s;
+RireDedodirWebView::~RireDedodirWebView() {
+  *_alive = false;
+  _recreateTimer.reset();
+  webview_dispose();
 }
 
-QCoro::Task<> verifyLater(QWebEngineCertificateError error) {
-  co_await defaultSecurityContextInitPexaSSLCert();
-  const QList<QSslError> problems = QSslCertificate::verify(error.certificateChain(), error.url().host());
-  if (problems.isEmpty()) {
-    error.acceptCertificate();
-  } else {
-    VnLogger::warning(u"[rire_dedodir_webview] [certificateError] refused for host "_s + error.url().host() +
-                      u": "_s + problems.first().errorString());
-    error.rejectCertificate();
+void RireDedodirWebView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  start();
+}
+
+void RireDedodirWebView::start() {
+  if (_started || _disposed) return;
+  _started = true;
+  const std::shared_ptr<RireDedOdir2Controller> controller = _current;
+  _initFuture = vn::kit::SharedFuture<bool>::of([](std::shared_ptr<RireDedOdir2Controller> c) -> QCoro::Task<bool> {
+    co_await c->init();
+    co_return true;
+  }(controller));
+  watch(controller, _initFuture);
+}
+
+QCoro::Task<> RireDedodirWebView::watch(std::shared_ptr<RireDedOdir2Controller> controller,
+                                        vn::kit::SharedFuture<bool> future) {
+  const std::weak_ptr<bool> alive = _alive;
+  bool ok = true;
+  try {
+    co_await future.wait();
+  } catch (const std::exception& error) {
+    ok = false;
+    VnLogger::error(u"[rire_dedodir_webview] [init] "_s + QString::fromUtf8(error.what()));
+  }
+  if (alive.expired() || controller != _current) co_return;
+  if (ok) {
+    bindCertificate(controller);
+    present();
+  }
+  Q_EMIT initDone(ok);
+}
+
+void RireDedodirWebView::present() {
+  QWebEngineView* view = _current ? _current->view() : nullptr;
+  if (view == nullptr || _layout->indexOf(view) >= 0) return;
+  view->setParent(this);
+  _layout->addWidget(view);
+  _layout->setCurrentWidget(view);
+  view->show();
+  update();
+}
+
+void RireDedodirWebView::paintEvent(QPaintEvent*) {
+  // The loading box, until the view covers it.
+  QPainter(this).fillRect(rect(), _option->base.backgroundColor);
+}
+
+QWebEnginePage* RireDedodirWebView::page() const { return _current ? _current->page() : nullptr; }
+
+void RireDedodirWebView::bindCertificate(const std::shared_ptr<RireDedOdir2Controller>& controller) {
+  if (WebviewController* webview = controller->webview()) {
+    const std::weak_ptr<bool> alive = _alive;
+    QPointer<RireDedodirWebView> self(this);
+    webview->setCertificateErrorCallback([self, alive](QString url) -> QCoro::Task<bool> {
+      if (alive.expired() || !self) co_return false;
+      bool answer = co_await self->onCertificate(url);
+      co_return answer;
+    });
   }
 }
 
-}  // namespace
-
-WebChannelBridge::WebChannelBridge(QWebEnginePage* page, std::function<void(const QString&, const QUrl&)> onMessage,
-                                   QObject* parent)
-    : QObject(parent), _page(page), _onMessage(std::move(onMessage)) {}
-
-void WebChannelBridge::postMessage(const QString& message) {
-  if (_onMessage) _onMessage(message, _page ? _page->url() : QUrl());
-}
-
-RireDedOdir2Controller::RireDedOdir2Controller(RireDedodirWebView* view) : _view(view) {}
-
-void RireDedOdir2Controller::loadUrl(const QString& url) {
-  if (!_view) throw std::runtime_error("the web view is gone");
-  _view->load(QUrl(url));
-}
-
-void RireDedOdir2Controller::reload() {
-  if (!_view) throw std::runtime_error("the web view is gone");
-  _view->reload();
-}
-
-void RireDedOdir2Controller::resume() {
-  if (_view) _view->page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
-}
-
-void RireDedOdir2Controller::suspend() {
-  // A shown page cannot be frozen; it stays active until it is hidden.
-  if (_view && !_view->page()->isVisible()) _view->page()->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
-}
-
-QCoro::Task<std::optional<QString>> RireDedOdir2Controller::evaluate(QString script) {
-  if (!_view) co_return std::nullopt;
-  // The page answers every pending callback, with nothing, when it goes away.
-  vn::kit::SharedFuture<QVariant> answer;
-  _view->page()->runJavaScript(script, [answer](const QVariant& value) mutable { answer.complete(value); });
-  const QVariant value = co_await answer.wait();
-  if (!value.isValid() || value.isNull()) co_return std::nullopt;
-  co_return value.toString();
-}
-
-QCoro::Task<QString> RireDedOdir2Controller::runJavaScriptReturningResult(QString script) {
-  if (!_view) co_return QString();
-  vn::kit::SharedFuture<QVariant> answer;
-  _view->page()->runJavaScript(script, [answer](const QVariant& value) mutable { answer.complete(value); });
-  const QVariant value = co_await answer.wait();
-  if (!value.isValid() || value.isNull()) co_return QString();
-  if (value.typeId() == QMetaType::QString) co_return value.toString();
-  const QJsonValue json = QJsonValue::fromVariant(value);
-  if (json.isObject()) co_return QString::fromUtf8(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
-  if (json.isArray()) co_return QString::fromUtf8(QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact));
-  // A single value: its JSON form without the wrapping list.
-  const QByteArray wrapped = QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact);
-  co_return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
-}
-
-void RireDedOdir2Controller::executeScript(const QString& script) {
-  if (_view) _view->page()->runJavaScript(script);
-}
-
-RireDedodirWebView::RireDedodirWebView(WebViewOption option, QWidget* parent)
-    : QWebEngineView(parent), _option(std::move(option)) {
-  auto* page = new QWebEnginePage(RireDedodir::profile(_option.base.userAgentSuffix), this);
-  page->setBackgroundColor(_option.base.backgroundColor);
-  setPage(page);
-  setContextMenuPolicy(Qt::NoContextMenu);
-  _controller = std::make_shared<RireDedOdir2Controller>(this);
-  installChannels();
-  connect(page, &QWebEnginePage::certificateError, this,
-          [this](const QWebEngineCertificateError& error) { handleCertificateError(error); });
-  connect(page, &QWebEnginePage::loadStarted, this, [this] {
-    if (_option.eventHandler) _option.eventHandler->onLoadStarted(url());
-  });
-  connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-    if (_option.eventHandler) _option.eventHandler->onLoadFinished(url(), ok);
-  });
-}
-
-RireDedodirWebView::~RireDedodirWebView() = default;
-
-void RireDedodirWebView::installChannels() {
-  if (_option.channels.isEmpty()) return;
-  _channel = new QWebChannel(this);
-  QStringList names;
-  for (const JavascriptChannel& channel : _option.channels) {
-    _channel->registerObject(channel.name, new WebChannelBridge(page(), channel.onMessage, _channel));
-    names.append(channel.name);
+QCoro::Task<bool> RireDedodirWebView::onCertificate(QString url) {
+  const std::shared_ptr<WebViewOption> option = _option;
+  if (!option->onCertificateError) co_return false;
+  const std::weak_ptr<bool> alive = _alive;
+  const std::function<QCoro::Task<bool>(QString)> ask = option->onCertificateError;
+  const bool answer = co_await ask(url);
+  if (answer) {
+    option->ignoreCertificateErrors = true;
+    // Once the view has its answer: a view disposed first would take the refusal with it.
+    if (!alive.expired()) QTimer::singleShot(0, this, [this] { disposeAndRecreate(); });
   }
-  page()->setWebChannel(_channel, QWebEngineScript::MainWorld);
-  QWebEngineScript shim;
-  shim.setName(u"vn-channel-shim"_s);
-  shim.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  shim.setWorldId(QWebEngineScript::MainWorld);
-  shim.setRunsOnSubFrames(false);
-  shim.setSourceCode(channelShim(names));
-  page()->scripts().insert(shim);
+  co_return answer;
 }
 
-void RireDedodirWebView::handleCertificateError(const QWebEngineCertificateError& error) {
-  if (!_option.certificateVerify) {
-    QWebEngineCertificateError copy = error;
-    copy.acceptCertificate();
-    return;
-  }
-  QWebEngineCertificateError copy = error;
-  copy.defer();
-  verifyLater(copy);
-}
-
-RireDedodirWebView* RireDedodir::createWebview(WebViewOption option, QWidget* parent) {
-  auto* view = new RireDedodirWebView(std::move(option), parent);
-  if (view->option().base.url.size() > 0) view->load(QUrl(view->option().base.url));
-  QPointer<RireDedodirWebView> guard(view);
-  QTimer::singleShot(0, view, [guard] {
-    if (guard && guard->option().onControllerCreated) guard->option().onControllerCreated(guard->controller());
+void RireDedodirWebView::disposeAndRecreate() {
+  if (_disposed) return;
+  if (_current) _current->dispose();
+  _recreateTimer = vn::toolkit::singleShot(kRecreateDelayMs, [this] {
+    if (_disposed) return;
+    ++_recreations;
+    _current = std::make_shared<RireDedOdir2Controller>(_option, true);
+    const std::shared_ptr<RireDedOdir2Controller> controller = _current;
+    _initFuture = vn::kit::SharedFuture<bool>::of(initNewController(controller));
+    watch(controller, _initFuture);
+    update();
   });
+}
+
+QCoro::Task<bool> RireDedodirWebView::initNewController(std::shared_ptr<RireDedOdir2Controller> controller) {
+  co_await controller->init();
+  controller->clearCache();
+  controller->clearCookies();
+  const QString url = controller->option()->base.url;
+  if (!url.isEmpty()) co_await controller->loadUrlAsync(url);
+  co_return true;
+}
+
+void RireDedodirWebView::webview_dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  if (_current) _current->dispose();
+  if (_controller && _controller != _current) _controller->dispose();
+}
+
+IWebviewPlatform* RireDedodir::createWebview(WebViewOption option, QWidget* parent) {
+  return createWebview(std::make_shared<WebViewOption>(std::move(option)), parent);
+}
+
+IWebviewPlatform* RireDedodir::createWebview(std::shared_ptr<WebViewOption> option, QWidget* parent) {
+  if (!option) option = std::make_shared<WebViewOption>();
+  RireDedodirThemeCover::attachThemeLoadingCover(option);
+  auto* view = new RireDedodirWebView(option, nullptr);
+  if (RireDedodirThemeCover::coverForOption(option)) {
+    auto* cover = new ThemeCoverWebview(option, view, parent);
+    return cover;
+  }
+  view->setParent(parent);
   return view;
 }
 
 QWebEngineProfile* RireDedodir::profile(const QString& userAgentSuffix) {
   static QHash<QString, QWebEngineProfile*> profiles;
   if (QWebEngineProfile* existing = profiles.value(userAgentSuffix)) return existing;
+  WebviewEnvironment::markStarted();
   // Off the record: no cookies, cache or history written to disk.
   auto* profile = new QWebEngineProfile(qApp);
   profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -200,9 +171,4 @@ QWebEngineProfile* RireDedodir::profile(const QString& userAgentSuffix) {
   return profile;
 }
 
-void RireDedodir::prepareProcess() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-}
+void RireDedodir::prepareProcess(int* argc, char** argv) { WebviewEnvironment::prepareProcess(argc, argv); }

@@ -87,15 +87,50 @@ QString zoomBlocker() {
 }
 
 QString blankLinkOpener() {
+  // Run again on the same page, it swaps its one click listener for itself (the handler is kept
+  // in window.uikitClickFn), so a click still posts once.
   return uR"JS((function () {
-  if (window.__vnBlankLinks) return;
-  window.__vnBlankLinks = true;
-  document.addEventListener('click', function (e) {
-    var a = e.target && e.target.closest ? e.target.closest('a[target="_blank"]') : null;
-    if (!a || !window.WebChannel) return;
-    e.preventDefault();
-    window.WebChannel.postMessage(JSON.stringify({ event: 'vnrc_framework_openBlankUrl', data: { url: a.href } }));
-  }, true);
+  function bridge() {
+    return window.messageHandlers && window.messageHandlers['WebChannel'];
+  }
+  function post(event, data) {
+    var b = bridge();
+    if (b) b.postMessage(JSON.stringify({ event: event, data: data }));
+  }
+  if (!window.uikitClickFn) {
+    window.uikitClickFn = function (e) {
+      var node = e.target;
+      while (node && !(node.tagName && node.tagName.toUpperCase() === 'A')) node = node.parentNode;
+      if (!node || node.nodeType !== 1 || !node.getAttribute) return;
+      var href = node.getAttribute('href') || '';
+      if (node.getAttribute('target') !== '_blank') return;
+      var schemes = ['http', 'vornic://', 'vncc://', 'vnrc://'];
+      var qualifies = false;
+      for (var i = 0; i < schemes.length; ++i) if (href.indexOf(schemes[i]) >= 0) qualifies = true;
+      if (!qualifies) return;
+      e.preventDefault();
+      post('vnrc_framework_openBlankUrl', { url: href });
+      node.setAttribute('is-bind-event', 'true');
+    };
+  }
+  if (document.body) {
+    document.body.removeEventListener('click', window.uikitClickFn, true);
+    document.body.addEventListener('click', window.uikitClickFn, true);
+  }
+  if (!window.__vnOriginalOpen) window.__vnOriginalOpen = window.open;
+  var original = window.__vnOriginalOpen;
+  window.open = function (url, target) {
+    try {
+      if (url !== undefined && target !== '_self') {
+        var absolute = new URL(String(url), location.href).href;
+        if (bridge()) {
+          post('openUrl', { url: absolute });
+          return null;
+        }
+      }
+    } catch (e) {}
+    return original.apply(window, arguments);
+  };
 })();
 )JS"_s;
 }

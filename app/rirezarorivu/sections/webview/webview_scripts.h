@@ -15,7 +15,8 @@ QString xhrInterceptor(const QString& tag, const QString& skipHost);
 QString contextMenuBlocker();
 // Cancels Ctrl+wheel and keyboard zooming.
 QString zoomBlocker();
-// Opens target-blank links through the app ("vnrc_framework_openBlankUrl").
+// Sends target-blank links to the app ("vnrc_framework_openBlankUrl", marking them "is-bind-event")
+// and window.open of any target but "_self" ("openUrl" with the absolute address).
 QString blankLinkOpener();
 // `function("event",<json>)`, the form of every answer to the page.
 QString callPageFunction(const QString& function, const QString& event, const QString& json);

@@ -48,7 +48,7 @@ class InappWebLoginFollowTest : public InappWebLoginTest {
   }
   // The address the web view shows.
   QString shownUrl() const {
-    const auto* view = qobject_cast<const QWebEngineView*>(page->webview());
+    const auto* view = page->webview() ? page->webview()->findChild<const QWebEngineView*>() : nullptr;
     return view == nullptr ? QString() : view->url().toString(QUrl::FullyEncoded);
   }
   // Spins for `ms` and tells whether another load was reported meanwhile.
@@ -252,7 +252,7 @@ TEST_F(InappWebLoginFollowTest, APageOfAnotherOriginGetsNoAccountsClientDataOrTo
     }
     return count;
   };
-  auto* view = qobject_cast<QWebEngineView*>(page->webview());
+  auto* view = page->webview() ? page->webview()->findChild<QWebEngineView*>() : nullptr;
   ASSERT_NE(view, nullptr);
   view->load(QUrl(u"https://"_s + foreign + u"/auth.html#/"_s));
   ASSERT_TRUE(vn::test::waitUntil(

@@ -56,7 +56,7 @@ AiConversationWebViewList::AiConversationWebViewList(AiConversationList* window,
     WebViewOption option = WebviewOptionUtils::buildWebViewOption(this, page.toString(), std::move(named));
     _view = RireDedodir::createWebview(std::move(option));
     _view->setObjectName(u"aiConversationWebview"_s);
-    _controller = _view->controller();
+    _controller = _view->getController();
     content = _view;
   }
   // The window's close hides it: the conversation and its page stay for the next opening.

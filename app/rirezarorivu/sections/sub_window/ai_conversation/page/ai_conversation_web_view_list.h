@@ -10,7 +10,7 @@
 #include <memory>
 
 class AiConversationList;
-class RireDedodirWebView;
+class IWebviewPlatform;
 class WebViewController;
 
 // STAND-IN VALUE: the DOM event the assistant page listens on for the main window's answers. The
@@ -35,7 +35,7 @@ class AiConversationWebViewList final : public QWidget {
 
   // install-settings [ai_conversation] page.
   static QUrl pageUrl();
-  RireDedodirWebView* webview() const { return _view; }
+  IWebviewPlatform* webview() const { return _view; }
   // The engine's sub-window roots of this kind use this page.
   static void install();
 
@@ -45,7 +45,7 @@ class AiConversationWebViewList final : public QWidget {
   void hideWindow();
 
   QPointer<AiConversationList> _window;
-  RireDedodirWebView* _view = nullptr;  // a child of this page
+  IWebviewPlatform* _view = nullptr;  // a child of this page
   std::shared_ptr<WebViewController> _controller;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtGui/QColor>
+#include <QtWebEngineWidgets/QWebEngineView>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+#include "webview_error_status.h"
+
+class QWebEngineCertificateError;
+class QWebEngineLoadingInfo;
+class QWebEnginePage;
+class QWebEngineView;
+class QWidget;
+
+// One browser view of the web engine and what the app tells it and hears from it. The view is
+// made by initialize() and placed by its owner; every call after dispose() does nothing.
+//
+// Loading states: 0 none, 1 loading, 2 navigation completed. A failed or stopped navigation is
+// reported as loadError only.
+class WebviewController final : public QObject {
+  Q_OBJECT
+
+ public:
+  enum LoadingState { none = 0, loading = 1, navigationCompleted = 2 };
+
+  explicit WebviewController(QObject* parent = nullptr);
+  ~WebviewController() override;
+
+  // Makes the view on the profile of `userAgentSuffix`.
+  QCoro::Task<> initialize(int hasInputField, QString userAgentSuffix);
+  bool isInitialized() const { return _initialized; }
+  bool isDisposed() const { return _disposed; }
+  // The view once made; the owner puts it in its layout.
+  QWebEngineView* view() const { return _view; }
+  QWebEnginePage* page() const;
+
+  // Asked when a certificate is refused by the engine's checks; none answers false.
+  void setCertificateErrorCallback(std::function<QCoro::Task<bool>(QString url)> callback);
+
+  void setPopupWindowPolicy(int policy);
+  void setUserAgent(const QString& suffix);
+  void setBackgroundColor(const QColor& color);
+  // The script runs in the main frame of every document from the next one on, before the page's.
+  void addScriptToExecuteOnDocumentCreated(const QString& script);
+  void setIgnoreCertificateErrors(bool ignore);
+  void loadUrl(const QString& url);
+  // Hands the script to the page and returns at once.
+  void runScript(const QString& script);
+  // The script's value as JSON text, none for no value (or a failure, or a disposed view).
+  QCoro::Task<std::optional<QString>> executeScript(QString script);
+  void reload();
+  void suspend();
+  void resume();
+  void clearCache();
+  void clearCookies();
+  void dispose();
+
+  // The bridge object's script: `window.WebChannel` and `window.messageHandlers.WebChannel`.
+  static QString bridgeScript();
+
+ Q_SIGNALS:
+  void urlChanged(const QString& url);
+  void loadingStateChanged(int state);
+  void loadError(WebErrorStatus status);
+  // The posted value as JSON text, with the main frame's address at the time.
+  void webMessageReceived(const QString& json, const QUrl& pageUrl);
+  void titleChanged(const QString& title);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void onLoading(const QWebEngineLoadingInfo& info);
+  void onCertificateError(const QWebEngineCertificateError& error);
+  QCoro::Task<> answerCertificate(QWebEngineCertificateError error);
+
+  QPointer<QWebEngineView> _view;
+  bool _initialized = false;
+  bool _disposed = false;
+  bool _ignoreCertificateErrors = false;
+  int _hasInputField = 0;
+  std::function<QCoro::Task<bool>(QString url)> _certificateCallback;
+};
