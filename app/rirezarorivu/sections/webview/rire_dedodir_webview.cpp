@@ -128,7 +128,9 @@ void RireDedodirWebView::disposeAndRecreate() {
 
 QCoro::Task<bool> RireDedodirWebView::initNewController(std::shared_ptr<RireDedOdir2Controller> controller) {
   co_await controller->init();
-  controller->clearCache();
+  // The HTTP cache is not cleared here: the engine's clearing has no completion and, running under
+  // the reload, cuts off the rebuilt page's own requests. A load refused for its certificate left
+  // nothing in the cache to clear.
   controller->clearCookies();
   const QString url = controller->option()->base.url;
   if (!url.isEmpty()) co_await controller->loadUrlAsync(url);
