@@ -143,8 +143,8 @@ void TerminalModel::paste(const QString& text) {
 
 bool TerminalModel::keyInput(const TerminalKeyEvent& event) {
   const std::optional<QString> text = _inputHandler ? _inputHandler->call(event) : std::nullopt;
-  if (!text || text->isEmpty()) return false;
-  emitOutput(*text);
+  if (!text) return false;
+  if (!text->isEmpty()) emitOutput(*text);
   return true;
 }
 

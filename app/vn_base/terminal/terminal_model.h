@@ -38,7 +38,8 @@ class TerminalModel final : public QObject {
   int cursorY() const;
   // Sends `text` to the program as if typed.
   void paste(const QString& text);
-  // Runs the key through the input handler; true when it produced output.
+  // Runs the key through the input handler; true when the handler took the key (an empty
+  // answer takes it without output).
   bool keyInput(const TerminalKeyEvent& event);
 
   void resize(int columns, int rows);
