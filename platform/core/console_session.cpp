@@ -154,7 +154,7 @@ bool ConsoleSession::start() {
 }
 
 bool ConsoleSession::write(const QByteArray& bytes) {
-  if (_master < 0 || _stopping) return false;
+  if (_master < 0 || _stopping || _ended) return false;
   qsizetype done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
@@ -172,7 +172,8 @@ void ConsoleSession::report() {
 }
 
 void ConsoleSession::stop() {
-  if (_stopping.exchange(true)) return;
+  if (_stopped.exchange(true)) return;
+  _stopping = true;
   if (_child > 0) ::kill(_child, SIGHUP);
   if (_reader.joinable()) _reader.join();
   if (_master >= 0) ::close(_master);
@@ -197,7 +198,7 @@ void ConsoleSession::readLoop() {
     feed(QByteArray(buffer, n));
   }
   if (_stopping) return;
-  _stopping = true;
+  _ended = true;
   send(post(_pluginId, 3, QJsonArray{}));
 }
 
@@ -252,7 +253,7 @@ QByteArray ConsoleSession::windowCellsLocked() const {
 }
 
 void ConsoleSession::postWindowLocked() {
-  if (_stopping) return;
+  if (_stopping || _ended) return;
   _scrolledSinceReport = 0;
   const int top = _windowTop;
   const int bottom = top + kRows - 1;

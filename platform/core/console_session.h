@@ -42,6 +42,9 @@ class ConsoleSession final {
   int _child = -1;
   std::thread _reader;
   std::atomic<bool> _stopping{false};
+  std::atomic<bool> _stopped{false};
+  // The shell ended by itself.
+  std::atomic<bool> _ended{false};
   std::mutex _mutex;
   VTerm* _vt = nullptr;
   VTermScreen* _screen = nullptr;
