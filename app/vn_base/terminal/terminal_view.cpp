@@ -47,6 +47,13 @@ void TerminalView::setMinimumColumns(int columns) {
   fitModel();
 }
 
+void TerminalView::setMinimumRows(int rows) {
+  _minimumRows = std::max(0, rows);
+  fitModel();
+}
+
+int TerminalView::visibleRows() const { return std::max(1, viewport()->height() / _cellHeight); }
+
 void TerminalView::updateFontMetrics() {
   QFont font;
   font.setFamilies(_style.fontFamilies);
@@ -65,31 +72,45 @@ void TerminalView::updateFontMetrics() {
 void TerminalView::fitModel() {
   const QSize size = viewport()->size();
   const int columns = std::max({1, _minimumColumns, size.width() / _cellWidth});
-  const int rows = std::max(1, size.height() / _cellHeight);
+  const int rows = std::max({1, _minimumRows, size.height() / _cellHeight});
   _terminal->resize(columns, rows);
   updateScrollBars();
 }
 
 void TerminalView::updateScrollBars() {
-  const int scrollback = _terminal->scrollbackLines();
-  verticalScrollBar()->setRange(0, scrollback);
-  verticalScrollBar()->setPageStep(_terminal->rows());
+  const int visible = visibleRows();
+  verticalScrollBar()->setRange(0, std::max(0, _terminal->totalLines() - visible));
+  verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
   const int contentWidth = _terminal->columns() * _cellWidth;
   horizontalScrollBar()->setRange(0, std::max(0, contentWidth - viewport()->width()));
   horizontalScrollBar()->setPageStep(viewport()->width());
   horizontalScrollBar()->setSingleStep(_cellWidth);
-  if (_followBottom) verticalScrollBar()->setValue(scrollback);
+  if (_followCursor) scrollToCursor();
+}
+
+void TerminalView::scrollToCursor() {
+  const int cursorLine = _terminal->scrollbackLines() + _terminal->cursorY();
+  const int visible = visibleRows();
+  // The cursor's line as the last one shown, unless the lines above it fill less than the view.
+  const int first = std::clamp(cursorLine - visible + 1, 0, verticalScrollBar()->maximum());
+  _scrolling = true;
+  verticalScrollBar()->setValue(first);
+  _scrolling = false;
 }
 
 void TerminalView::onModelChanged() {
-  _followBottom = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
   updateScrollBars();
   viewport()->update();
 }
 
 void TerminalView::scrollContentsBy(int, int) {
-  _followBottom = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+  if (!_scrolling) {
+    // The user moved the view: follow the cursor again only when it is back in view.
+    const int cursorLine = _terminal->scrollbackLines() + _terminal->cursorY();
+    const int first = firstVisibleLine();
+    _followCursor = cursorLine >= first && cursorLine < first + visibleRows();
+  }
   viewport()->update();
 }
 
@@ -207,8 +228,8 @@ void TerminalView::showEvent(QShowEvent* event) {
 
 void TerminalView::keyPressEvent(QKeyEvent* event) {
   if (_terminal->keyInput(TerminalKeyEvent::fromQt(*event))) {
-    _followBottom = true;
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    _followCursor = true;
+    scrollToCursor();
     event->accept();
     return;
   }

@@ -15,7 +15,7 @@ namespace vn::terminal {
 class TerminalModel;
 
 // Paints a terminal model's cells in a theme, with a block cursor and the selection, scrolls over
-// its scroll-back and sizes the model to itself. Keys go to the model; a left drag selects; a
+// its scroll-back (keeping the cursor in view) and sizes the model to itself. Keys go to the model; a left drag selects; a
 // right-button release calls the right-click handler.
 class TerminalView final : public QAbstractScrollArea {
   Q_OBJECT
@@ -35,6 +35,11 @@ class TerminalView final : public QAbstractScrollArea {
   // The model is never made narrower than this; a narrower view scrolls sideways.
   void setMinimumColumns(int columns);
   int minimumColumns() const { return _minimumColumns; }
+  // The model is never made shorter than this; a shorter view scrolls to keep the cursor shown.
+  void setMinimumRows(int rows);
+  int minimumRows() const { return _minimumRows; }
+  // Rows the viewport shows whole.
+  int visibleRows() const;
   void setOnSecondaryTapUp(std::function<void(QPoint position)> handler) { _onSecondaryTapUp = std::move(handler); }
 
   QSize cellSize() const { return QSize(_cellWidth, _cellHeight); }
@@ -60,6 +65,7 @@ class TerminalView final : public QAbstractScrollArea {
   void fitModel();
   void updateScrollBars();
   void onModelChanged();
+  void scrollToCursor();
   QColor resolve(const TerminalColor& color, bool foreground) const;
 
   TerminalModel* _terminal;
@@ -71,10 +77,13 @@ class TerminalView final : public QAbstractScrollArea {
   int _cellHeight = 16;
   int _ascent = 12;
   int _minimumColumns = 0;
+  int _minimumRows = 0;
   bool _autofocus = false;
   bool _selecting = false;
   TerminalPosition _selectionStart;
-  bool _followBottom = true;
+  // Keeps the cursor's line in view as output arrives, until the user scrolls away.
+  bool _followCursor = true;
+  bool _scrolling = false;
   std::function<void(QPoint)> _onSecondaryTapUp;
 
   Q_DISABLE_COPY_MOVE(TerminalView)

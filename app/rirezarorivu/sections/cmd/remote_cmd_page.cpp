@@ -75,6 +75,7 @@ RemoteCMDPage::RemoteCMDPage(QString remoteId, CloseRegistration closeRegistrati
   _view->setTextStyle(consoleTextStyle());
   _view->setAutofocus(true);
   _view->setMinimumColumns(kMinimumColumns);
+  _view->setMinimumRows(kMinimumRows);
   _view->setOnSecondaryTapUp([this](QPoint) { _onSecondaryTapUp(); });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -274,13 +275,13 @@ void RemoteCMDPage::onBgColorChanged(const QColor& color) {
 
 void RemoteCMDPage::_onConsoleClose() {
   if (_consoleClosed) return;
-  _consoleClosed = true;
+  // What the console printed last is still shown before its end.
   if (_renderTimer) _renderTimer->cancel();
   _renderTimer.reset();
-  _pendingText.reset();
-  // One dim line after whatever the console showed last.
-  _terminal->setCursor(_tailColumn, _tailRow);
-  _terminal->write(u"\r\n\x1b[2m"_s + l10n().cmdConsoleClosed() + u"\x1b[0m"_s);
+  _flushRender();
+  _consoleClosed = true;
+  // One dim line (the console's grey) below the console's last cursor position.
+  _terminal->write(u"\r\n\x1b[90m"_s + l10n().cmdConsoleClosed() + u"\x1b[0m"_s);
 }
 
 void RemoteCMDPage::_disconnect() {

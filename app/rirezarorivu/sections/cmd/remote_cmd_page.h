@@ -37,6 +37,9 @@ class RemoteCMDPage final : public QWidget, public IRemoteCmdVMDelegate {
   static constexpr int kRenderDelayMs = 16;
   static constexpr int kScrollbackLines = 10000;
   static constexpr int kMinimumColumns = 120;
+  // The console window's height: a shorter view scrolls, so every console row keeps its own
+  // terminal row and the cursor mapping holds.
+  static constexpr int kMinimumRows = 30;
   static QString closeTargetId();
   static QString releaseEventName();
 

@@ -90,3 +90,52 @@ TEST_F(TerminalViewTest, AutofocusTakesTheFocusWhenShown) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(view.hasFocus());
 }
+
+TEST_F(TerminalViewTest, PaintsTheTextInTheThemesColours) {
+  TerminalTheme theme = TerminalTheme::standard();
+  theme.background = QColor(0x0C, 0x0C, 0x0C);
+  theme.foreground = QColor(0xCC, 0xCC, 0xCC);
+  theme.ansi[4] = QColor(0x00, 0x37, 0xDA);
+  view.setTheme(theme);
+  view.resize(600, 200);
+  view.show();
+  QCoreApplication::processEvents();
+  model.write(u"plain text here\r\n\x1b[34mblue words\x1b[0m"_s);
+  QCoreApplication::processEvents();
+  const QImage picture = view.viewport()->grab().toImage();
+  const QSize cell = view.cellSize();
+  auto count = [&](QRgb colour, int row) {
+    int n = 0;
+    for (int y = row * cell.height(); y < (row + 1) * cell.height(); ++y) {
+      for (int x = 0; x < cell.width() * 16; ++x) {
+        const QRgb p = picture.pixel(x, y);
+        if (std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+            std::abs(qBlue(p) - qBlue(colour)) < 40) {
+          ++n;
+        }
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(count(0xCCCCCC, 0), 30) << "the first line's text is not painted";
+  EXPECT_GT(count(0x0037DA, 1), 20) << "the blue words are not painted blue";
+}
+
+TEST_F(TerminalViewTest, AViewShorterThanTheMinimumRowsScrollsToKeepTheCursorShown) {
+  view.resize(400, view.cellSize().height() * 10 + 4);
+  view.show();
+  view.setMinimumRows(30);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model.rows(), 30);
+  ASSERT_LT(view.visibleRows(), 30);
+  model.write(u"top\r\n\r\nprompt>"_s);
+  EXPECT_EQ(view.firstVisibleLine(), 0) << "the cursor near the top keeps the top in view";
+  model.setCursor(0, 25);
+  EXPECT_EQ(view.firstVisibleLine(), 25 - view.visibleRows() + 1);
+  // Scrolled away by the user, the view stays until typing brings the cursor back.
+  view.verticalScrollBar()->setValue(0);
+  model.write(u"x"_s);
+  EXPECT_EQ(view.firstVisibleLine(), 0);
+  QTest::keyClick(view.viewport(), Qt::Key_A);
+  EXPECT_EQ(view.firstVisibleLine(), 25 - view.visibleRows() + 1);
+}

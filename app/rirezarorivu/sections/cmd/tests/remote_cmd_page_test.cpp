@@ -6,9 +6,14 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include "app_localizations.h"
 #include "cmd_page_fixture.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "button/pexa_button.h"
+#include "dialog/pexa_alert_dialog_footer.h"
+#include "test_router.h"
 #include "l10n.h"
 #include "terminal_selection.h"
 #include "ui_event_bus.h"
@@ -310,9 +315,44 @@ TEST_F(CmdPageTest, AClosedConsoleShowsOneDimLineAndDropsFurtherTyping) {
   EXPECT_TRUE(p.isConsoleClosed());
   const int last = p.terminal()->scrollbackLines() + p.terminal()->cursorY();
   EXPECT_EQ(p.terminal()->lineText(last), l10n().cmdConsoleClosed());
-  EXPECT_TRUE(p.terminal()->cellAt(last, 0).fg.kind == vn::terminal::TerminalColor::Kind::defaultColor);
+  EXPECT_EQ(p.terminal()->cellAt(last, 0).fg, (vn::terminal::TerminalColor{vn::terminal::TerminalColor::Kind::indexed, 8, 0}));
   QTest::keyClicks(p.terminalView(), u"x"_s);
   QTest::keyClick(p.terminalView(), Qt::Key_Up);
   EXPECT_TRUE(sentStrings().isEmpty());
   EXPECT_TRUE(sentKeys().isEmpty());
+}
+
+TEST_F(CmdPageTest, TheRealQuitQuestionStaysOnAClickOutsideAndItsConfirmEndsTheSession) {
+  connectConsole(u"QD"_s);
+  RemoteCmdPageServices::install(nullptr);
+  auto services = RemoteCmdPageServices::standard();
+  services->closePage = [this](const QString& targetId, std::function<void()>) { closed << targetId; };
+  RemoteCmdPageServices::install(services);
+  vn::kit::test::TestRouter router;
+  router.resize(1000, 700);
+  auto* layout = new QVBoxLayout(router.bottomPage());
+  auto* console = new RemoteCMDPage(u"QD"_s, {}, router.bottomPage());
+  layout->addWidget(console);
+  router.show();
+  QCoreApplication::processEvents();
+  console->showQuitDialog();
+  QCoreApplication::processEvents();
+  auto* dialog = router.findChild<PexaAlertDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->options().title, l10n().rdQuitTitle());
+  EXPECT_EQ(dialog->options().content, l10n().rdQuitContent());
+  EXPECT_EQ(dialog->options().cancelText, l10n().cancel());
+  EXPECT_EQ(dialog->options().sureText, l10n().confirm());
+  // A click on the barrier beside the card leaves it open.
+  QTest::mouseClick(router.topWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(router.routeCount(), 1);
+  auto* footer = qobject_cast<PexaAlertDialogFooter*>(dialog->footer());
+  ASSERT_NE(footer, nullptr);
+  QTest::mouseClick(footer->sureButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(router.routeCount(), 0);
+  EXPECT_EQ(calls(u"disconnect_plugin"_s).size(), 1);
+  EXPECT_EQ(closed, QStringList{u"kRemoteCMDWindowCloseTargetIdTag"_s});
+  EXPECT_FALSE(console->cmdVM()->hasDelegate());
 }
