@@ -261,7 +261,9 @@ int runEnv(const DemoStackPaths& paths) {
       {"VN_INSTALL_SETTINGS", running->value(u"installSettings"_s).toString()},
       {"VN_DEMO_BACKEND_URL", running->value(u"backend"_s).toObject().value(u"url"_s).toString()},
       {"VN_DEMO_PUSH_URL", running->value(u"push"_s).toObject().value(u"url"_s).toString()},
-      {"VN_DEMO_STATE", paths.stateFile()}};
+      {"VN_DEMO_STATE", paths.stateFile()},
+      // The stand-in core's live console starts its shell there (made at first use).
+      {"VN_STANDIN_CONSOLE_HOME", running->value(u"runtimeDir"_s).toString() + u"/console-home"_s}};
   if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
   for (const auto& [name, value] : lines) {
     std::printf("export %s=%s\n", name, shellQuoted(value).toUtf8().constData());

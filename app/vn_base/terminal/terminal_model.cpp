@@ -104,9 +104,40 @@ TerminalModel::TerminalModel(int maxLines, std::shared_ptr<TerminalInputHandler>
 
 TerminalModel::~TerminalModel() { vterm_free(_impl->vt); }
 
+namespace {
+
+// UTF-8 of `text` with every unpaired surrogate as U+FFFD, the character a terminal shows for
+// what it cannot decode (a plain conversion would show '?').
+QByteArray utf8WithReplacement(const QString& text) {
+  bool lone = false;
+  for (qsizetype i = 0; i < text.size() && !lone; ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      ++i;
+    } else if (c.isSurrogate()) {
+      lone = true;
+    }
+  }
+  if (!lone) return text.toUtf8();
+  QString mended;
+  mended.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      mended += c;
+      mended += text.at(++i);
+    } else {
+      mended += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+    }
+  }
+  return mended.toUtf8();
+}
+
+}  // namespace
+
 void TerminalModel::write(const QString& text) {
   _impl->dirty = false;
-  _impl->feed(text.toUtf8());
+  _impl->feed(utf8WithReplacement(text));
   Q_EMIT written(text);
   if (_impl->dirty) Q_EMIT changed();
 }

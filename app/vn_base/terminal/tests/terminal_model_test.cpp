@@ -96,7 +96,7 @@ TEST(TerminalModelTest, BrokenOutputNeverBreaksTheModel) {
   model.resize(10, 3);
   model.write(u"\x1b[999;999H\x1b[38;5;300m\x1b["_s + QString(QChar(0xD800)) + u"\x1b]0;t"_s);
   model.write(u"\x1b\\\x1b[H\x1b[2Jok"_s);
-  EXPECT_EQ(model.lineText(0), u"ok"_s);
+  EXPECT_EQ(model.lineText(model.scrollbackLines()), u"ok"_s);
   EXPECT_EQ(model.cellAt(-1, 0).ch, 0U);
   EXPECT_EQ(model.cellAt(0, 500).ch, 0U);
   EXPECT_EQ(model.cellAt(99, 0).ch, 0U);

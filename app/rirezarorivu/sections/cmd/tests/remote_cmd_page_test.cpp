@@ -356,3 +356,66 @@ TEST_F(CmdPageTest, TheRealQuitQuestionStaysOnAClickOutsideAndItsConfirmEndsTheS
   EXPECT_EQ(closed, QStringList{u"kRemoteCMDWindowCloseTargetIdTag"_s});
   EXPECT_FALSE(console->cmdVM()->hasDelegate());
 }
+
+namespace {
+
+// Posts one scope-5 message to the console plug-in through the stand-in core.
+void postConsole(qint64 pid, int type, const QJsonArray& args, const QByteArray& block = {}) {
+  QJsonObject command{{u"cmd"_s, u"post"_s},
+                      {u"header"_s, QJsonObject{{u"scope"_s, 5}, {u"type"_s, type}, {u"id"_s, pid},
+                                                {u"reserved"_s, 0}, {u"args"_s, args}}}};
+  if (!block.isNull()) {
+    command.insert(u"payload"_s, QJsonArray{QJsonObject{{u"bytes"_s, QString::fromLatin1(block.toHex())}}});
+  }
+  ASSERT_TRUE(StandinHarness::instance().command(command));
+}
+
+QJsonObject half(qint64 h, qint64 l) { return QJsonObject{{u"h"_s, h}, {u"l"_s, l}}; }
+qint64 packed(int low, int high) { return (low & 0xFFFF) | (qint64(high & 0xFFFF) << 16); }
+QJsonObject windowArg(int top, int bottom, int right = 119) { return half(packed(0, top), packed(right, bottom)); }
+
+}  // namespace
+
+TEST_F(CmdPageTest, BadConsoleDeliveriesShowNothingThatWasNotDeliveredAndLateOnesFindNoPage) {
+  const auto connector = connectConsole(u"BAD"_s);
+  const qint64 pid = *connector->_pluginId();
+  RemoteCMDPage& p = open(u"BAD"_s);
+  RemoteCmdVM* vm = p.cmdVM();
+  auto settle = [&](const std::function<bool()>& done) {
+    return StandinHarness::waitFor([&] {
+      advance(16);
+      return done();
+    });
+  };
+  postConsole(pid, 4, {half(0, 0), half(0, 0x07), windowArg(0, 29)});
+  postConsole(pid, 6, {half(packed(120, 9999), packed(0, 1)), half(packed(120, 30), 0x07), windowArg(0, 29)});
+  ASSERT_TRUE(settle([&] { return vm->cursorRow() == 1; }));
+
+  // A block that is not whole rows of the window.
+  postConsole(pid, 5, {}, QByteArray(481, 'x'));
+  // A rectangle of zeros, and a block without rows.
+  postConsole(pid, 4, {half(0, 0), half(0, 0x07), half(0, 0)});
+  postConsole(pid, 5, {}, QByteArray());
+  // Cells of odd codes around two real characters.
+  QByteArray odd = consoleRow(QString(QChar(0xFFFF)) + QChar(0xD800) + u"ok"_s + QChar(0xDC00));
+  postConsole(pid, 5, {}, odd);
+  ASSERT_TRUE(settle([&] { return !vm->lines().isEmpty(); }));
+  EXPECT_EQ(vm->windowWidth(), 120);
+  EXPECT_EQ(vm->windowHeight(), 30);
+  ASSERT_EQ(vm->lines().keys(), QList<int>{0});
+  ASSERT_TRUE(settle([&] { return !writes.isEmpty(); }));
+  const QString shown = p.terminal()->lineText(p.terminal()->scrollbackLines());
+  EXPECT_TRUE(shown.contains(u"ok"_s)) << shown.toStdString();
+  for (const QChar c : shown) {
+    EXPECT_TRUE(c == u'o' || c == u'k' || c == QChar(0xFFFD) || c == QChar(0xFFFF)) << int(c.unicode());
+  }
+
+  // Events after the page is gone reach nobody.
+  page.reset();
+  postConsole(pid, 6, {half(packed(120, 9999), packed(3, 2)), half(packed(120, 30), 0x1F), windowArg(0, 29)});
+  postConsole(pid, 5, {}, consoleRow(u"late"_s));
+  postConsole(pid, 3, {});
+  postConsole(pid, 4, {half(0, 0), half(0, 0x07), windowArg(5, 2)});
+  for (int i = 0; i < 10; ++i) advance(16);
+  SUCCEED();
+}
