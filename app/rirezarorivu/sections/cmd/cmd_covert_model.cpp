@@ -13,6 +13,18 @@ constexpr unsigned char kTrailingHalf = 0x02;
 
 const QString kReset = u"\x1b[0m"_s;
 
+// The colour sequence of each palette index, made once.
+const std::array<QString, 16>& colorSequences() {
+  static const std::array<QString, 16> sequences = [] {
+    std::array<QString, 16> made;
+    for (int i = 0; i < 16; ++i) {
+      made[static_cast<size_t>(i)] = u"\x1b["_s + QString::number(CmdCovertModel::sgrCode(i)) + u'm';
+    }
+    return made;
+  }();
+  return sequences;
+}
+
 }  // namespace
 
 CmdCovertModel& CmdCovertModel::share() {
@@ -90,7 +102,7 @@ QString CmdCovertModel::_convertData(const char* row, qsizetype length) const {
   int previous = -1;
   for (const Kept& cell : kept) {
     if (cell.color != previous) {
-      text += u"\x1b["_s + QString::number(sgrCode(cell.color)) + u'm';
+      text += colorSequences()[static_cast<size_t>(cell.color)];
       previous = cell.color;
     }
     text += QChar(cell.code);
