@@ -181,6 +181,13 @@ TEST_F(ConsoleLiveE2eTest, ARealShellAnswersInTheSessionWindowsConsole) {
   EXPECT_TRUE(screenText().contains(u"\n57\n58\n59\n"_s)) << "rows were lost while they scrolled";
   EXPECT_GT(console.cmdVM()->windowTop(), 150);
 
+  // The console's dir lists the folder; clear puts the window back at the buffer's top.
+  type(u"dir"_s);
+  ASSERT_TRUE(until([&] { return screenText().count(u"note.txt"_s) >= 2 && cursorLine() == kPrompt; }))
+      << screenText().right(400).toStdString();
+  type(u"clear"_s);
+  ASSERT_TRUE(until([&] { return console.cmdVM()->windowTop() == 0; })) << console.cmdVM()->windowTop();
+
   // Closing the session window's tab releases the console: the feature disconnects.
   window->closeTab();
   ASSERT_TRUE(until([&] { return !calls(u"disconnect_plugin"_s).isEmpty(); }));
