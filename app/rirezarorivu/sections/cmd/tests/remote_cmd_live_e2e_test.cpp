@@ -192,6 +192,9 @@ TEST_F(ConsoleLiveE2eTest, ARealShellAnswersInTheSessionWindowsConsole) {
   window->closeTab();
   ASSERT_TRUE(until([&] { return !calls(u"disconnect_plugin"_s).isEmpty(); }));
   EXPECT_EQ(closed, QStringList{u"kRemoteCMDWindowCloseTargetIdTag"_s});
+  // Its last tab gone, the session window closes itself.
+  EXPECT_TRUE(until([&] { return host.operationNames(4).contains(u"close"_s); }))
+      << host.operationNames(4).join(u',').toStdString();
 }
 
 TEST_F(ConsoleLiveE2eTest, TheShellsEndClosesTheConsoleWithItsLine) {
