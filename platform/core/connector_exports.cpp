@@ -17,6 +17,7 @@
 #include "call_log.h"
 #include "core_poster.h"
 #include "live_console.h"
+#include "live_display.h"
 #include "scenario_rules.h"
 #include "standin_calls.h"
 #include "standin_core.h"
@@ -145,6 +146,10 @@ VN_STANDIN_EXPORT int32_t connect_plugin(uint32_t connectorId, uint32_t pluginIn
                  CallLog::secretText(proxyPassword), CallLog::text(proxyDomain)}));
 
   const qint64 kind = records.pluginKind(pluginIndex);
+  if (isDesktopKind(int(kind)) && vn::core_standin::LiveDisplays::isLiveSession(session)) {
+    CorePoster::instance().queueTimed(vn::core_standin::LiveDisplays::instance().connect(pluginIndex));
+    return ret;
+  }
   std::optional<vn::core_standin::ScenarioRule> rule =
       vn::core_standin::ScenarioRules::instance().match(u"connect_plugin"_s, kind, pluginIndex);
   if (rule && rule->hold) {
@@ -175,6 +180,7 @@ VN_STANDIN_EXPORT int32_t disconnect_plugin(uint32_t connectorId, uint32_t plugi
                                             uint32_t fixed0) {
   const int32_t ret = static_cast<int32_t>(
       answer("disconnect_plugin", QJsonArray{num(connectorId), num(pluginIndex), num(fixed0)}));
+  vn::core_standin::LiveDisplays::instance().disconnect(pluginIndex);
   if (isDesktopKind(StandinRecords::instance().pluginKind(pluginIndex))) {
     CorePoster::instance().queue({postCommand(2, 13, pluginIndex, QJsonArray{})});
   }

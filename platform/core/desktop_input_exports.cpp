@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "call_log.h"
+#include "live_display.h"
+#include "live_display_input.h"
 #include "standin_calls.h"
 #include "standin_core.h"
 #include "standin_export.h"
@@ -13,6 +15,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using vn::core_standin::CallLog;
+using vn::core_standin::LiveDisplays;
 using vn::core_standin::StandinCore;
 using vn::core_standin::calls::answer;
 using vn::core_standin::calls::logCall;
@@ -61,30 +64,50 @@ QJsonValue penFields(const LUMO_DIGIPEN_DATA_* pen) {
 
 VN_STANDIN_EXPORT int32_t control_desktop_send_key_with_vkey(uint32_t id, uint32_t vkey, uint16_t released,
                                                              uint8_t lock, uint8_t fixed0) {
-  return static_cast<int32_t>(answer("control_desktop_send_key_with_vkey",
+  const auto ret = static_cast<int32_t>(answer("control_desktop_send_key_with_vkey",
                                      QJsonArray{num(id), num(vkey), num(released), num(lock), num(fixed0)}));
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->key(vkey, released != 0, lock) ? ret : -1;
+  }
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_send_key_with_name(uint32_t id, const char* name,
                                                              uint16_t released, uint8_t flag,
                                                              uint8_t fixed0) {
-  return static_cast<int32_t>(
+  const auto ret = static_cast<int32_t>(
       answer("control_desktop_send_key_with_name",
              QJsonArray{num(id), CallLog::text(name), num(released), num(flag), num(fixed0)}));
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->keyNames(QString::fromUtf8(name == nullptr ? "" : name), released != 0) ? ret : -1;
+  }
+  return ret;
 }
 
 // Typed text may be a password, so the log keeps only its digest.
 VN_STANDIN_EXPORT int32_t control_desktop_send_key_string(uint32_t id, const char* text, uint32_t length,
                                                           uint8_t fixed0) {
-  return static_cast<int32_t>(answer("control_desktop_send_key_string",
+  const auto ret = static_cast<int32_t>(answer("control_desktop_send_key_string",
                                      QJsonArray{num(id), CallLog::secretText(text), num(length), num(fixed0)}));
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->typeText(QString::fromUtf8(text == nullptr ? "" : text)) ? ret : -1;
+  }
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_send_hotkey(uint32_t id, const char* key, const char* modifiers,
                                                       uint8_t fixed0) {
-  return static_cast<int32_t>(
+  const auto ret = static_cast<int32_t>(
       answer("control_desktop_send_hotkey",
              QJsonArray{num(id), CallLog::text(key), CallLog::text(modifiers), num(fixed0)}));
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->hotkey(QString::fromUtf8(key == nullptr ? "" : key), QString::fromUtf8(modifiers == nullptr ? "" : modifiers)) ? ret : -1;
+  }
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_send_shortcut(uint32_t id, int32_t shortcut) {
@@ -112,17 +135,27 @@ VN_STANDIN_EXPORT int32_t control_desktop_request_clientIME(uint32_t id) {
 VN_STANDIN_EXPORT int32_t control_desktop_send_mouse_move(uint32_t id, const char* button, int x, int y,
                                                           int16_t fixed0, uint8_t channel, uint8_t cursor,
                                                           uint8_t relative) {
-  return static_cast<int32_t>(answer("control_desktop_send_mouse_move",
+  const auto ret = static_cast<int32_t>(answer("control_desktop_send_mouse_move",
                                      QJsonArray{num(id), CallLog::text(button), num(x), num(y), num(fixed0),
                                                 num(channel), num(cursor), num(relative)}));
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->moveTo(x, y, relative != 0) ? ret : -1;
+  }
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_send_mouse_button(uint32_t id, const char* button, int x, int y,
                                                             uint16_t code, uint8_t channel, int16_t delta,
                                                             uint8_t fixed0) {
-  return static_cast<int32_t>(answer("control_desktop_send_mouse_button",
+  const auto ret = static_cast<int32_t>(answer("control_desktop_send_mouse_button",
                                      QJsonArray{num(id), CallLog::text(button), num(x), num(y), num(code),
                                                 num(channel), num(delta), num(fixed0)}));
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->button(code, x, y, delta) ? ret : -1;
+  }
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_set_controlmode(uint32_t id, uint8_t mode, uint8_t cursor) {
@@ -175,22 +208,30 @@ VN_STANDIN_EXPORT int32_t control_desktop_send_digitalizerpen(uint32_t id, const
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_trydraw_clipboard(uint32_t id) {
-  return static_cast<int32_t>(answer("control_desktop_trydraw_clipboard", QJsonArray{num(id)}));
+  const auto ret = static_cast<int32_t>(answer("control_desktop_trydraw_clipboard", QJsonArray{num(id)}));
+  if (LiveDisplays::instance().isLive(id)) LiveDisplays::instance().drawClipboard(id);
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_tryset_clipboard(uint32_t id) {
-  return static_cast<int32_t>(answer("control_desktop_tryset_clipboard", QJsonArray{num(id)}));
+  const auto ret = static_cast<int32_t>(answer("control_desktop_tryset_clipboard", QJsonArray{num(id)}));
+  if (LiveDisplays::instance().isLive(id)) LiveDisplays::instance().sendClipboard(id);
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_sync_clipboard_to_remote(uint32_t id, uint8_t text, uint8_t files) {
-  return static_cast<int32_t>(
+  const auto ret = static_cast<int32_t>(
       answer("control_desktop_sync_clipboard_to_remote", QJsonArray{num(id), num(text), num(files)}));
+  LiveDisplays::instance().allowClipboard(id, true, text != 0);
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_sync_clipboard_from_remote(uint32_t id, uint8_t text,
                                                                      uint8_t files) {
-  return static_cast<int32_t>(
+  const auto ret = static_cast<int32_t>(
       answer("control_desktop_sync_clipboard_from_remote", QJsonArray{num(id), num(text), num(files)}));
+  LiveDisplays::instance().allowClipboard(id, false, text != 0);
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_enable_speed_limit(uint32_t id, uint8_t enable) {

@@ -12,6 +12,8 @@
 #include <atomic>
 
 #include "call_log.h"
+#include "live_display.h"
+#include "live_display_input.h"
 #include "standin_calls.h"
 #include "texture_picture.h"
 #include "standin_export.h"
@@ -19,6 +21,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using vn::core_standin::CallLog;
+using vn::core_standin::LiveDisplays;
 using vn::core_standin::StandinRecords;
 using vn::core_standin::calls::answer;
 using vn::core_standin::calls::logCall;
@@ -64,17 +67,30 @@ QJsonValue modeFields(const DisplaySettingItem_* item) {
   return QJsonArray{item->width, item->height, item->colour, item->highDpi};
 }
 
+// A live display's RandR sizes and its current size, as the scripted modes are written.
+QJsonValue liveModes(vn::core_standin::LiveInput& live) {
+  QJsonArray modes;
+  for (const auto& mode : live.modes()) modes.append(QJsonArray{mode[0], mode[1], mode[2], mode[3]});
+  return modes;
+}
+
+QJsonValue liveCurrentMode(vn::core_standin::LiveInput& live) {
+  const auto mode = live.currentMode();
+  return mode ? QJsonValue(QJsonArray{mode->first, mode->second, 32, 0}) : QJsonValue(QJsonValue::Null);
+}
+
 }  // namespace
 
 VN_STANDIN_EXPORT int32_t control_desktop_bind_view(uint32_t id, const char* view, uint32_t channel) {
   const auto ret = static_cast<int32_t>(
       answer("control_desktop_bind_view", QJsonArray{num(id), CallLog::text(view), num(channel)}));
-  if (ret == 0) vn::core_standin::paintBoundView(id, view, true);
+  if (ret == 0 && !LiveDisplays::instance().bind(id, view, channel)) vn::core_standin::paintBoundView(id, view, true);
   return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_unbind_view(uint32_t id, const char* view, uint32_t flag,
                                                       uint32_t channel) {
+  LiveDisplays::instance().unbind(id);
   return static_cast<int32_t>(answer("control_desktop_unbind_view",
                                      QJsonArray{num(id), CallLog::text(view), num(flag), num(channel)}));
 }
@@ -112,8 +128,9 @@ VN_STANDIN_EXPORT int32_t control_desktop_get_controltype(uint32_t id) {
 }
 
 VN_STANDIN_EXPORT DisplaySettings_* control_desktop_get_displaysettings(uint32_t id, uint8_t channel) {
-  const QJsonValue modes = orDefault(scripted("control_desktop_get_displaysettings"),
-                                     QJsonArray{QJsonArray{1920, 1080, 32, 0}, QJsonArray{1280, 720, 32, 0}});
+  QJsonValue modes = orDefault(scripted("control_desktop_get_displaysettings"),
+                               QJsonArray{QJsonArray{1920, 1080, 32, 0}, QJsonArray{1280, 720, 32, 0}});
+  if (const auto live = LiveDisplays::instance().input(id)) modes = liveModes(*live);
   DisplaySettings_* list = StandinRecords::instance().makeDisplayList(modes);
   logCall("control_desktop_get_displaysettings", QJsonArray{num(id), num(channel)},
           list == nullptr ? QJsonValue(QJsonValue::Null)
@@ -129,8 +146,8 @@ VN_STANDIN_EXPORT int32_t control_desktop_release_displaysettings(uint32_t id, D
 
 VN_STANDIN_EXPORT DisplaySettingItem_* control_desktop_get_current_displaysetting(uint32_t id,
                                                                                  uint8_t channel) {
-  const QJsonValue mode =
-      orDefault(scripted("control_desktop_get_current_displaysetting"), QJsonArray{1920, 1080, 32, 0});
+  QJsonValue mode = orDefault(scripted("control_desktop_get_current_displaysetting"), QJsonArray{1920, 1080, 32, 0});
+  if (const auto live = LiveDisplays::instance().input(id)) mode = liveCurrentMode(*live);
   DisplaySettingItem_* item = StandinRecords::instance().makeDisplayItem(mode);
   logCall("control_desktop_get_current_displaysetting", QJsonArray{num(id), num(channel)},
           item == nullptr ? QJsonValue(QJsonValue::Null)
@@ -153,9 +170,14 @@ VN_STANDIN_EXPORT int32_t control_desktop_request_displaysetting(uint32_t id, ui
 VN_STANDIN_EXPORT int32_t control_desktop_change_displaysetting_ex(uint32_t id, uint16_t width,
                                                                    uint16_t height, uint32_t depth,
                                                                    uint8_t highDpi, uint8_t channel) {
-  return static_cast<int32_t>(answer(
+  const auto ret = static_cast<int32_t>(answer(
       "control_desktop_change_displaysetting_ex",
       QJsonArray{num(id), num(width), num(height), num(depth), num(highDpi), num(channel)}));
+  if (LiveDisplays::instance().isLive(id)) {
+    const auto live = LiveDisplays::instance().input(id);
+    return live && live->changeMode(width, height) ? ret : -1;
+  }
+  return ret;
 }
 
 VN_STANDIN_EXPORT int32_t control_desktop_preset_size(uint32_t id, const char* text, uint8_t fixed1,

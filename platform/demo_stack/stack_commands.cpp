@@ -245,6 +245,12 @@ int runStatus(const DemoStackPaths& paths) {
         (processAlive(pid) ? u" running"_s : u" gone"_s) + u", log "_s +
         process.value(u"log"_s).toString());
   }
+  const QJsonObject display = running->value(u"display"_s).toObject();
+  const qint64 displayPid = display.value(u"pid"_s).toInteger();
+  say(u"  remote display "_s + display.value(u"display"_s).toString() + u" ("_s +
+      display.value(u"size"_s).toString() + u"): Xvfb PID "_s + QString::number(displayPid) +
+      (processAlive(displayPid) ? u" running"_s : u" gone"_s) + u", cookie "_s +
+      display.value(u"xauthority"_s).toString() + u", log "_s + display.value(u"log"_s).toString());
   return 0;
 }
 
@@ -263,7 +269,10 @@ int runEnv(const DemoStackPaths& paths) {
       {"VN_DEMO_PUSH_URL", running->value(u"push"_s).toObject().value(u"url"_s).toString()},
       {"VN_DEMO_STATE", paths.stateFile()},
       // The stand-in core's live console starts its shell there (made at first use).
-      {"VN_STANDIN_CONSOLE_HOME", running->value(u"runtimeDir"_s).toString() + u"/console-home"_s}};
+      {"VN_STANDIN_CONSOLE_HOME", running->value(u"runtimeDir"_s).toString() + u"/console-home"_s},
+      // The live hosts' remote machine, as the stand-in core and the tests reach it.
+      {"VN_DEMO_REMOTE_DISPLAY", running->value(u"display"_s).toObject().value(u"display"_s).toString()},
+      {"VN_DEMO_REMOTE_XAUTHORITY", running->value(u"display"_s).toObject().value(u"xauthority"_s).toString()}};
   if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
   for (const auto& [name, value] : lines) {
     std::printf("export %s=%s\n", name, shellQuoted(value).toUtf8().constData());

@@ -63,7 +63,8 @@ bool StackSupervisor::start(QString* error) {
   _started = QDateTime::currentDateTime().toString(Qt::ISODate);
   const bool started = prepareData(error) && watchSignals(error) && watchOwner(error) &&
                        startPush(error) && startBackend(error) && writeInstallSettings(error) &&
-                       startService(error) && StackState::write(_paths, state(), error);
+                       startService(error) && startRemoteDisplay(error) &&
+                       StackState::write(_paths, state(), error);
   if (!started) {
     stop(*error, 1);
     return false;
@@ -100,7 +101,8 @@ bool StackSupervisor::prepareData(QString* error) {
 }
 
 StackSupervisor::Child* StackSupervisor::launch(const QString& name, const QString& program,
-                                                const QStringList& arguments, QString* error) {
+                                                const QStringList& arguments, QString* error,
+                                                const QHash<QString, QString>& extraEnvironment) {
   if (!QFileInfo(program).isExecutable()) {
     *error = program + u" is not built (build the demo_stack target)"_s;
     return nullptr;
@@ -113,6 +115,7 @@ StackSupervisor::Child* StackSupervisor::launch(const QString& name, const QStri
   environment.insert(u"VN_RUNTIME_DIR"_s, _runtimeDir);
   // The stand-ins read the build's own settings beside them, whatever the caller points at.
   environment.remove(u"VN_INSTALL_SETTINGS"_s);
+  for (auto it = extraEnvironment.begin(); it != extraEnvironment.end(); ++it) environment.insert(it.key(), it.value());
   child->process->setProcessEnvironment(environment);
   child->process->setStandardInputFile(QProcess::nullDevice());
   child->process->setProcessChannelMode(QProcess::MergedChannels);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -48,6 +49,8 @@ class StackSupervisor final : public QObject {
     QString name;
     QProcess* process = nullptr;
     QString log;
+    // A part of the remote display: its end is logged, the stack goes on (a test may kill it).
+    bool displayPart = false;
   };
 
   bool prepareData(QString* error);
@@ -56,7 +59,11 @@ class StackSupervisor final : public QObject {
   bool writeInstallSettings(QString* error);
   bool startService(QString* error);
   Child* launch(const QString& name, const QString& program, const QStringList& arguments,
-                QString* error);
+                QString* error, const QHash<QString, QString>& environment = {});
+  // The remote machine of the live hosts: a display of its own (Xvfb on a free number, with its
+  // own cookie file in the runtime folder), a window manager, a coloured root and a terminal.
+  bool startRemoteDisplay(QString* error);
+  void removeRemoteDisplayFiles();
   std::optional<QJsonObject> readyLine(const Child& child, QString* error) const;
   bool watchOwner(QString* error);
   bool watchSignals(QString* error);
@@ -73,6 +80,7 @@ class StackSupervisor final : public QObject {
   QString _account;
   QJsonObject _push;
   QJsonObject _backend;
+  QJsonObject _display;
   QList<std::shared_ptr<Child>> _children;
   std::unique_ptr<QSocketNotifier> _ownerNotifier;
   std::unique_ptr<QTimer> _ownerTimer;

@@ -81,6 +81,11 @@ bool StackSupervisor::watchOwner(QString* error) {
 
 void StackSupervisor::onChildEnded(const Child& child) {
   if (_stopping) return;
+  if (child.displayPart) {
+    std::fprintf(stderr, "demo stack: the remote display's %s ended (exit code %d); the stack goes on\n",
+                 qPrintable(child.name), child.process->exitCode());
+    return;
+  }
   stop(child.name + u" ended by itself (exit code "_s + QString::number(child.process->exitCode()) +
            u"); its log: "_s + child.log,
        1);
@@ -104,6 +109,7 @@ void StackSupervisor::stop(const QString& reason, int exitCode) {
   // supervisor's own handler takes the signal; a supervisor run by hand in a shell's group
   // leaves that group alone.
   if (::getpgrp() == ::getpid()) ::kill(-::getpgrp(), SIGTERM);
+  removeRemoteDisplayFiles();
   QFile::remove(_paths.stateFile());
   Q_EMIT finished(exitCode);
 }
@@ -133,6 +139,7 @@ QJsonObject StackSupervisor::state() const {
           {u"service"_s, service},
           {u"backend"_s, _backend},
           {u"push"_s, _push},
+          {u"display"_s, _display},
           {u"logs"_s, logs}};
 }
 

@@ -10,6 +10,7 @@
 #include "access_password_reader.h"
 #include "host_routes_state.h"
 #include "install_settings.h"
+#include "live_session.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -64,13 +65,15 @@ std::optional<QString> decipheredPassword(const QString& text) {
 }
 
 // A connect answer with addresses on loopback and an address record for the host.
-QJsonObject connectAnswer(const QJsonObject& state, const QString& target) {
+QJsonObject connectAnswer(const QJsonObject& state, const QString& target, bool live) {
   const QJsonObject addrNew{{u"tidesrc"_s, QJsonObject{{u"addr"_s, u"127.0.0.1:4445"_s}}}};
   const QJsonObject server{{u"server_ip"_s, u"127.0.0.1"_s}, {u"addr_new"_s, addrNew}};
   return QJsonObject{{u"code"_s, 0},
                      {u"HttpsAddress"_s, u"127.0.0.1:4443"_s},
                      {u"UdpAddress"_s, u"127.0.0.1:4444"_s},
-                     {u"session"_s, QString(u"standin-session-"_s + target)},
+                     {u"session"_s, QString(u"standin-session-"_s + target +
+                                            (live ? QString::fromLatin1(vn::core_standin::kLiveSessionMark)
+                                                  : QString()))},
                      {u"useAeskey"_s, true},
                      {u"targt"_s, u"windows"_s},
                      {u"access"_s, QJsonObject{{u"remote"_s, state}, {u"server"_s, server}}}};
@@ -99,7 +102,7 @@ StandinAnswer expressLoginV2(SeedAccountData& data, const StandinRouteCall& call
       state = host.value(u"state"_s).toObject();
     }
   }
-  return jsonAnswer(200, connectAnswer(state, target));
+  return jsonAnswer(200, connectAnswer(state, target, !remoteId.isEmpty() && data.liveHosts.contains(remoteId)));
 }
 
 // The host side: what it got (the password as sent, and deciphered when it is enciphered).
@@ -115,7 +118,7 @@ std::optional<StandinAnswer> expressLoginV1(const StandinRouteCall& call) {
   }
   const QString password = fieldOf(fields, u"password"_s);
   logHandshake(call.log, u"express_login"_s, fields, decipheredPassword(password), true);
-  QJsonObject answer = connectAnswer({}, fieldOf(fields, u"remote_id"_s));
+  QJsonObject answer = connectAnswer({}, fieldOf(fields, u"remote_id"_s), false);
   answer.remove(u"access"_s);
   return jsonAnswer(200, answer);
 }

@@ -232,7 +232,7 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
                 {u"local_fastcode"_s, u"remote_id"_s, u"mac"_s, u"owner_id"_s, u"create_time"_s,
                  u"statuscode"_s, u"is_share"_s, u"client"_s, u"limit_control"_s, u"license"_s,
                  u"info"_s, u"client_id"_s, u"pc_name"_s, u"state"_s, u"is_connected"_s,
-                 u"is_silent_operation"_s})) {
+                 u"is_silent_operation"_s, u"live"_s})) {
     return false;
   }
   const auto remoteId = idText(host.value(u"remote_id"_s));
@@ -261,7 +261,13 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
                                                      u", no group of its account"_s);
     }
   }
+  // The live flag is the stand-ins' own: the app never sees it on the wire.
+  if (host.contains(u"live"_s) && !host.value(u"live"_s).isBool()) {
+    return fault(pointer + u"/live"_s, u"host "_s + quoted(*remoteId) + u": \"live\" is true or false"_s);
+  }
   QJsonObject wire = host;
+  wire.remove(u"live"_s);
+  if (host.value(u"live"_s).toBool()) _seed._byUser[*owner].liveHosts.append(*remoteId);
   wire.insert(u"remote_id"_s, *remoteId);
   wire.insert(u"owner_id"_s, *owner);
   _seed._byUser[*owner].hosts.append(wire);

@@ -30,6 +30,7 @@ struct SeedAccountData {
   QList<QJsonObject> fastcodeRecords;
   QStringList mobileGrants;  // remote ids
   QJsonArray devices;        // smart hardware, as "wakeup/devices" lists it
+  QStringList liveHosts;     // remote ids of the hosts whose desktop shows the demo's live display
 };
 
 // The demo data of the stand-in back end: accounts with their hosts, groups, recents, partner-ID

@@ -126,6 +126,10 @@ TEST_F(StandinSeedTest, TheDemoSeedHoldsWhatTheDemoShows) {
   EXPECT_EQ(demo->account.name, device.value(u"account"_s).toString());
 
   ASSERT_EQ(demo->hosts.size(), 300);
+  // The live hosts: one in the first group, one further down that a search finds; the flag is
+  // the stand-ins' own and never reaches the app.
+  EXPECT_EQ(demo->liveHosts, (QStringList{u"100000017"_s, u"100000081"_s}));
+  for (const QJsonObject& host : demo->hosts) EXPECT_FALSE(host.contains(u"live"_s));
   QSet<QString> online;
   QSet<QString> platforms;
   bool latin = false;
@@ -231,6 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"computed key", 13,
               R"(    {"remote_id": "101", "owner_id": "1", "is_mob_granted": 1},)",
               "13: is_mob_granted follows the account's mobile_grants"},
+        Fault{"live flag that is no truth value", 13,
+              R"(    {"remote_id": "101", "owner_id": "1", "live": "yes"},)",
+              "13: host \"101\": \"live\" is true or false"},
         Fault{"host of no account", 13, R"(    {"remote_id": "101", "owner_id": "9"},)",
               "13: host \"101\": owner_id names no account"},
         Fault{"unknown group", 13,

@@ -33,6 +33,10 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 
 namespace {
 
+// The supervisor, the service, back end and push stand-ins, and the remote display's server,
+// terminal and window manager.
+constexpr qsizetype kStackProcesses = 7;
+
 struct ScriptRun {
   int code = -1;
   QString out;
@@ -112,8 +116,9 @@ TEST_F(DemoStackE2eTest, OneStackAtATimeAndItsProcessesGoWithIt) {
   ASSERT_GT(group, 0);
   EXPECT_EQ(first.value(u"supervisor"_s).toInteger(), group);
   const QStringList processes = members(group);
-  EXPECT_EQ(processes.size(), 4) << processes.join(u'\n').toStdString();
-  for (const QString& program : {u"vn-backend-standin"_s, u"vn-push-standin"_s, u"Tarvel"_s}) {
+  EXPECT_EQ(processes.size(), kStackProcesses) << processes.join(u'\n').toStdString();
+  for (const QString& program : {u"vn-backend-standin"_s, u"vn-push-standin"_s, u"Tarvel"_s, u"Xvfb"_s,
+                                 u"openbox"_s, u"xterm"_s}) {
     EXPECT_EQ(processes.filter(program).size(), 1) << program.toStdString();
   }
   const QString runtime = first.value(u"runtimeDir"_s).toString();
@@ -130,9 +135,21 @@ TEST_F(DemoStackE2eTest, OneStackAtATimeAndItsProcessesGoWithIt) {
   const ScriptRun status = stack({u"status"_s});
   EXPECT_EQ(status.code, 0);
   EXPECT_EQ(status.out.count(u" running, log "_s), 3) << status.out.toStdString();
+  // The live hosts' remote display: a number of its own, listed, printed for the app, its own cookie.
+  const QJsonObject display = first.value(u"display"_s).toObject();
+  const QString number = display.value(u"display"_s).toString();
+  ASSERT_TRUE(number.startsWith(u':')) << number.toStdString();
+  EXPECT_TRUE(status.out.contains(u"remote display "_s + number + u" (1600x900x24): Xvfb PID "_s))
+      << status.out.toStdString();
+  const ScriptRun env = stack({u"env"_s});
+  EXPECT_TRUE(env.out.contains(u"export VN_DEMO_REMOTE_DISPLAY='"_s + number + u"'"_s)) << env.out.toStdString();
+  const QString cookie = display.value(u"xauthority"_s).toString();
+  EXPECT_TRUE(cookie.startsWith(runtime + u'/'));
+  EXPECT_TRUE(QFileInfo::exists(cookie));
 
   const QString before = password();
   ASSERT_EQ(stack({u"stop"_s}).code, 0);
+  EXPECT_FALSE(QFileInfo::exists(cookie));
   EXPECT_EQ(membersAfter(group, 10000), QStringList{});
   EXPECT_EQ(stack({u"status"_s}).code, 3);
   EXPECT_FALSE(QFile::exists(filePath(u"state/stack.json"_s)));
@@ -172,7 +189,7 @@ TEST_F(DemoStackE2eTest, NoProcessOutlivesAKilledOwnerOrSupervisor) {
     const ScriptRun started = stack({u"start"_s, u"--owner"_s, QString::number(owner.processId())});
     ASSERT_EQ(started.code, 0) << started.err.toStdString();
     const qint64 group = state().value(u"processGroup"_s).toInteger();
-    ASSERT_EQ(members(group).size(), 4);
+    ASSERT_EQ(members(group).size(), kStackProcesses);
     ::kill(pid_t(killOwner ? owner.processId() : group), SIGKILL);
     EXPECT_EQ(membersAfter(group, 10000), QStringList{}) << (killOwner ? "owner" : "supervisor");
     EXPECT_EQ(stack({u"status"_s}).code, 3);
@@ -209,7 +226,7 @@ TEST_F(DemoStackE2eTest, KillingTheRunScriptEndsTheStackAndTheApp) {
   const qint64 group = opened.value(u"processGroup"_s).toInteger();
   leak.read(environment);
   ASSERT_TRUE(running(app));
-  ASSERT_EQ(members(group).size(), 4);
+  ASSERT_EQ(members(group).size(), kStackProcesses);
 
   ::kill(pid_t(run.processId()), SIGKILL);
   run.waitForFinished();
