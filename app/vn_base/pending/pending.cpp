@@ -84,8 +84,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"a connected file session shows its remote id instead of the file manager"_s, u"the session and file transfer screens"_s},
       {u"PluginPageTable.RemoteSSHPage"_s, u"RemoteSSHPage"_s, u"Remote terminal, console, USB and camera tools"_s,
        u"a connected SSH session shows its remote id instead of the terminal"_s, u"every remote-feature screen"_s},
-      {u"PluginPageTable.RemoteCMDPage"_s, u"RemoteCMDPage"_s, u"Remote terminal, console, USB and camera tools"_s,
-       u"a connected console shows its remote id instead of the console"_s, u"every remote-feature screen"_s},
       {u"PluginPageTable.RemoteCameraPage"_s, u"RemoteCameraPage"_s, u"Remote terminal, console, USB and camera tools"_s,
        u"a connected camera shows its remote id instead of the picture"_s, u"every remote-feature screen"_s},
       {u"PluginPageTable.RemoteRDPPage"_s, u"RemoteRDPPage"_s, u"Remote desktop session"_s,

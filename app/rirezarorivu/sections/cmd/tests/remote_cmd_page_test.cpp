@@ -15,6 +15,7 @@
 #include "dialog/pexa_alert_dialog_footer.h"
 #include "test_router.h"
 #include "l10n.h"
+#include "plugin_page_table.h"
 #include "terminal_selection.h"
 #include "ui_event_bus.h"
 
@@ -257,6 +258,22 @@ TEST_F(CmdPageTest, ConfirmingTheQuitQuestionDisconnectsAndClosesUnderTheTargetI
   EXPECT_EQ(closed, QStringList{u"kRemoteCMDWindowCloseTargetIdTag"_s});
   EXPECT_EQ(calls(u"disconnect_plugin"_s).size(), 1);
   EXPECT_EQ(VNPluginMgr::share().cmdInterface(u"Q"_s), nullptr);
+}
+
+TEST_F(CmdPageTest, TheConnectScreensPageTableBuildsTheConsolePageWithItsQuitQuestion) {
+  connectConsole(u"PT"_s);
+  PluginPageArgs args;
+  args.remoteId = u"PT"_s;
+  args.pluginType = PluginType::cmd;
+  std::function<void()> quit;
+  args.setCloseSession = [&](std::function<void()> f) { quit = std::move(f); };
+  std::unique_ptr<QWidget> built(PluginPageTable::share().create(args, nullptr));
+  auto* console = qobject_cast<RemoteCMDPage*>(built.get());
+  ASSERT_NE(console, nullptr);
+  EXPECT_EQ(console->remoteId(), u"PT"_s);
+  ASSERT_TRUE(quit);
+  quit();
+  EXPECT_EQ(quitDialogs, 1);
 }
 
 TEST_F(CmdPageTest, TheSessionWindowsReleaseDisconnectsAndClosesTheSameWay) {
