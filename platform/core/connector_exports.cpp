@@ -16,6 +16,7 @@
 
 #include "call_log.h"
 #include "core_poster.h"
+#include "live_console.h"
 #include "live_display.h"
 #include "scenario_rules.h"
 #include "standin_calls.h"
@@ -183,6 +184,7 @@ VN_STANDIN_EXPORT int32_t disconnect_plugin(uint32_t connectorId, uint32_t plugi
   if (isDesktopKind(StandinRecords::instance().pluginKind(pluginIndex))) {
     CorePoster::instance().queue({postCommand(2, 13, pluginIndex, QJsonArray{})});
   }
+  if (StandinRecords::instance().pluginKind(pluginIndex) == 5) vn::core_standin::LiveConsole::instance().stop(pluginIndex);
   return ret;
 }
 

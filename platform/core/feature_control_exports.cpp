@@ -6,6 +6,7 @@
 
 #include "call_log.h"
 #include "forward_channels.h"
+#include "live_console.h"
 #include "standin_core.h"
 #include "standin_calls.h"
 #include "texture_picture.h"
@@ -13,6 +14,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using vn::core_standin::CallLog;
+using vn::core_standin::LiveConsole;
 using vn::core_standin::StandinCore;
 using vn::core_standin::calls::answer;
 using vn::core_standin::calls::logCall;
@@ -142,19 +144,28 @@ VN_STANDIN_EXPORT int32_t control_camera_stop_record(uint32_t id) {
 // Remote console.
 VN_STANDIN_EXPORT int32_t control_cmd_send_string(uint32_t id, const char* text) {
   // Typed into a remote console, so possibly a password: the log keeps only its digest.
-  return i32("control_cmd_send_string", {num(id), CallLog::secretText(text)});
+  const int32_t ret = i32("control_cmd_send_string", {num(id), CallLog::secretText(text)});
+  if (ret == 0 && text != nullptr) LiveConsole::instance().write(id, QByteArray(text));
+  return ret;
 }
 VN_STANDIN_EXPORT int32_t control_cmd_send_key(uint32_t id, const char* key) {
-  return i32("control_cmd_send_key", {num(id), CallLog::text(key)});
+  const int32_t ret = i32("control_cmd_send_key", {num(id), CallLog::text(key)});
+  const QString code = key != nullptr ? QString::fromUtf8(key) : QString();
+  if (ret == 0 && code.size() == 1) LiveConsole::instance().write(id, LiveConsole::keyBytes(code.at(0).unicode()));
+  return ret;
 }
 VN_STANDIN_EXPORT int32_t control_cmd_send_char(uint32_t id, const char* character) {
-  return i32("control_cmd_send_char", {num(id), CallLog::text(character)});
+  const int32_t ret = i32("control_cmd_send_char", {num(id), CallLog::text(character)});
+  if (ret == 0 && character != nullptr) LiveConsole::instance().write(id, QByteArray(character));
+  return ret;
 }
 VN_STANDIN_EXPORT int32_t control_cmd_change_screenbuffer_size(uint32_t id, uint32_t cols, uint32_t lines) {
   return i32("control_cmd_change_screenbuffer_size", {num(id), num(cols), num(lines)});
 }
 VN_STANDIN_EXPORT int32_t control_cmd_enable_hook_mode(uint32_t id) {
-  return i32("control_cmd_enable_hook_mode", {num(id)});
+  const int32_t ret = i32("control_cmd_enable_hook_mode", {num(id)});
+  if (ret == 0) LiveConsole::instance().enableHookMode(id);
+  return ret;
 }
 
 // SSH.

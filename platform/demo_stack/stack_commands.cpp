@@ -268,6 +268,8 @@ int runEnv(const DemoStackPaths& paths) {
       {"VN_DEMO_BACKEND_URL", running->value(u"backend"_s).toObject().value(u"url"_s).toString()},
       {"VN_DEMO_PUSH_URL", running->value(u"push"_s).toObject().value(u"url"_s).toString()},
       {"VN_DEMO_STATE", paths.stateFile()},
+      // The stand-in core's live console starts its shell there (made at first use).
+      {"VN_STANDIN_CONSOLE_HOME", running->value(u"runtimeDir"_s).toString() + u"/console-home"_s},
       // The live hosts' remote machine, as the stand-in core and the tests reach it.
       {"VN_DEMO_REMOTE_DISPLAY", running->value(u"display"_s).toObject().value(u"display"_s).toString()},
       {"VN_DEMO_REMOTE_XAUTHORITY", running->value(u"display"_s).toObject().value(u"xauthority"_s).toString()}};

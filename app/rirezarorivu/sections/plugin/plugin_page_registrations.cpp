@@ -8,6 +8,7 @@
 
 #include "pending.h"
 #include "plugin_page_table.h"
+#include "remote_cmd_page_factory.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,7 +33,9 @@ void registerFeaturePages(PluginPageTable& table) {
                       placeholder(u"PluginPageTable.RemoteDesktopWidget"_s));
   table.registerPage(PluginType::file, placeholder(u"PluginPageTable.RemoteFilePage"_s));
   table.registerPage(PluginType::ssh, placeholder(u"PluginPageTable.RemoteSSHPage"_s));
-  table.registerPage(PluginType::cmd, placeholder(u"PluginPageTable.RemoteCMDPage"_s));
+  table.registerPage(PluginType::cmd, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
+    return createRemoteCmdPage(args.remoteId, args.setCloseSession, parent);
+  });
   table.registerPage(PluginType::camera, placeholder(u"PluginPageTable.RemoteCameraPage"_s));
   table.registerPage(PluginType::rdp, placeholder(u"PluginPageTable.RemoteRDPPage"_s));
   table.registerPage(PluginType::usbip, placeholder(u"PluginPageTable.RemoteUsbipPage"_s));

@@ -1,0 +1,212 @@
+// The console road end to end: a session window holds the console page of a console feature
+// connected through the feature manager to the stand-in core, whose console runs a real shell on
+// a pseudo-terminal. What the shell prints reaches the terminal view; what the user types reaches
+// the shell.
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+
+#include "app_main_window_manager.h"
+#include "app_sub_window_manger.h"
+#include "app_sub_window_tab_controller_widget.h"
+#include "app_sub_window_widget.h"
+#include "app_window_manager.h"
+#include "app_window_remote_model.h"
+#include "app_localizations.h"
+#include "cmd_page_fixture.h"
+#include "l10n.h"
+#include "fake_multi_window.h"
+#include "remote_cmd_page_factory.h"
+#include "remote_session_services.h"
+#include "app_main_windows_listener_manager.h"
+#include "app_sub_window_core.h"
+#include "app_sub_windows_listener_manager.h"
+#include "window_identity.h"
+#include "window_message_rules.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace vn::test;
+
+namespace {
+
+// The session window's feature events reach the engine's feature manager, as the session window
+// of a console host hands its release to the console page.
+class FeatureEventSessionServices final : public RemoteSessionServices {
+ public:
+  QCoro::Task<QCborValue> emitPluginEvent(QCborValue defaultValue, QString eventId, PluginType type,
+                                          QString remoteId, QCborValue data) override {
+    QCoro::Task<std::optional<QVariant>> emitted =
+        VNPluginMgr::share().emitRaw(eventId, type, remoteId, data.toVariant());
+    const std::optional<QVariant> answer = co_await std::move(emitted);
+    if (!answer) co_return defaultValue;
+    QCborValue value = QCborValue::fromVariant(*answer);
+    co_return value;
+  }
+  QCoro::Task<std::optional<int>> showQuitDialog(QuitDialogRequest) override {
+    std::optional<int> confirmed = 1;
+    co_return confirmed;
+  }
+  QCoro::Task<> setWakeLock(bool) override { co_return; }
+};
+
+class ConsoleLiveE2eTest : public CmdPageTest {
+ protected:
+  void SetUp() override {
+    CmdPageTest::SetUp();
+    qunsetenv("VN_STANDIN_CONSOLE_SHELL");
+    ASSERT_TRUE(home.isValid());
+    QDir(home.path()).mkdir(u"docs"_s);
+    QFile note(home.path() + u"/note.txt"_s);
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    qputenv("VN_STANDIN_CONSOLE_HOME", home.path().toLocal8Bit());
+    AppWindowManager::share().resetForTest();
+    AppMainWindowManager::share().clear();
+    AppMainWindowsListenerManager::share().clear();
+    AppSubWindowsListenerManager::share().clear();
+    AppSubWindowManger::share().clear();
+    WindowIdentity::share().clear();
+    WindowMessageRules::share().clear();
+    vn::toolkit::MultiWindow::setInstance(&host);
+    AppWindowManager::share().markSubWindow();
+    AppSubWindowManger::share().initData(AppWindowBaseModel(true, u"unknown"_s, u"own"_s), u"4"_s);
+    AppSubWindowCore::share().install();
+    RemoteSessionServices::install(std::make_shared<FeatureEventSessionServices>());
+  }
+  void TearDown() override {
+    window.reset();
+    page = nullptr;
+    RemoteSessionServices::install(nullptr);
+    vn::toolkit::MultiWindow::setInstance(nullptr);
+    qunsetenv("VN_STANDIN_CONSOLE_HOME");
+    CmdPageTest::TearDown();
+  }
+
+  // The session window of `remoteId`'s console with the console page in its session container.
+  RemoteCMDPage& openSession(const QString& remoteId) {
+    AppWindowRemoteModel model;
+    model.rootType = u"remote"_s;
+    model.subWindowIsMore = false;
+    model.keyCode = u"remoteScreen?remoteId="_s + remoteId + u"&pluginType="_s + QString::number(int(PluginType::cmd));
+    model.pluginType = PluginType::cmd;
+    model.title = u"Console PC"_s;
+    model.host = SessionHost::toClassOfMap(std::nullopt, QCborMap{{u"remoteId"_s, remoteId}});
+    QCborMap start = model.toJsonFullMap();
+    start.insert(u"windowId"_s, u"4"_s);
+    controller = std::make_unique<vn::toolkit::WindowController>(host, 4);
+    window = std::make_unique<AppSubWindowWidget>(controller.get(), start, false, 0, 0);
+    window->resize(1100, 820);
+    window->show();
+    QCoreApplication::processEvents();
+    auto* container = window->findChild<AppSubWindowTabControllerWidget*>();
+    EXPECT_NE(container, nullptr);
+    if (auto* placeholder = container->findChild<QLabel*>(u"sessionPlaceholder"_s)) placeholder->hide();
+    page = createRemoteCmdPage(remoteId, {}, container);
+    container->layout()->addWidget(page);
+    page->show();
+    QCoreApplication::processEvents();
+    return *page;
+  }
+  // Runs the loop and the render clock until `done`.
+  bool until(const std::function<bool()>& done, int timeoutMs = 10000) {
+    return StandinHarness::waitFor(
+        [&] {
+          clock->advance(16);
+          QCoreApplication::processEvents();
+          return done();
+        },
+        timeoutMs);
+  }
+  QString screenText() const {
+    QStringList lines;
+    for (int line = 0; line < page->terminal()->totalLines(); ++line) lines << page->terminal()->lineText(line);
+    return lines.join(u'\n');
+  }
+  QString cursorLine() const {
+    return page->terminal()->lineText(page->terminal()->scrollbackLines() + page->terminal()->cursorY());
+  }
+  void type(const QString& text) {
+    QTest::keyClicks(page->terminalView(), text);
+    QTest::keyClick(page->terminalView(), Qt::Key_Return);
+  }
+
+  QTemporaryDir home;
+  FakeMultiWindow host;
+  std::unique_ptr<vn::toolkit::WindowController> controller;
+  std::unique_ptr<AppSubWindowWidget> window;
+  RemoteCMDPage* page = nullptr;
+};
+
+const QString kPrompt = u"C:\\Users\\demo>"_s;
+
+}  // namespace
+
+TEST_F(ConsoleLiveE2eTest, ARealShellAnswersInTheSessionWindowsConsole) {
+  const auto connector = connectConsole(u"LIVE"_s);
+  ASSERT_TRUE(connector);
+  const qint64 pid = *connector->_pluginId();
+  RemoteCMDPage& console = openSession(u"LIVE"_s);
+  EXPECT_EQ(calls(u"control_cmd_change_screenbuffer_size"_s).value(0), (QJsonArray{pid, 120, 9999}));
+  EXPECT_EQ(calls(u"control_cmd_enable_hook_mode"_s).value(0), (QJsonArray{pid}));
+
+  ASSERT_TRUE(until([&] { return cursorLine() == kPrompt; })) << screenText().toStdString();
+  EXPECT_EQ(console.terminal()->cursorX(), kPrompt.size());
+
+  type(u"echo hello"_s);
+  ASSERT_TRUE(until([&] { return screenText().contains(u"\nhello\n"_s + kPrompt); })) << screenText().toStdString();
+  EXPECT_EQ(cursorLine(), kPrompt);
+
+  // A coloured listing shows the console palette's colours.
+  type(u"ls --color=always"_s);
+  ASSERT_TRUE(until([&] { return screenText().contains(u"note.txt"_s) && cursorLine() == kPrompt; }))
+      << screenText().toStdString();
+  bool blueDirectory = false;
+  for (int line = 0; line < console.terminal()->totalLines() && !blueDirectory; ++line) {
+    const int at = console.terminal()->lineText(line).indexOf(u"docs"_s);
+    if (at < 0) continue;
+    const vn::terminal::TerminalCell cell = console.terminal()->cellAt(line, at);
+    blueDirectory = cell.fg.kind == vn::terminal::TerminalColor::Kind::indexed &&
+                    console.terminalView()->theme().indexed(cell.fg.index).rgb() == 0xFF3B78FF;
+  }
+  EXPECT_TRUE(blueDirectory) << "the directory is not shown in the console's bright blue";
+
+  // Two hundred lines scroll; the cursor ends on the prompt's row.
+  type(u"seq 1 200"_s);
+  ASSERT_TRUE(until([&] { return screenText().contains(u"\n200\n"_s + kPrompt); }, 20000))
+      << screenText().right(400).toStdString();
+  EXPECT_EQ(cursorLine(), kPrompt);
+  EXPECT_TRUE(screenText().contains(u"\n57\n58\n59\n"_s)) << "rows were lost while they scrolled";
+  EXPECT_GT(console.cmdVM()->windowTop(), 150);
+
+  // The console's dir lists the folder; clear puts the window back at the buffer's top.
+  type(u"dir"_s);
+  ASSERT_TRUE(until([&] { return screenText().count(u"note.txt"_s) >= 2 && cursorLine() == kPrompt; }))
+      << screenText().right(400).toStdString();
+  type(u"clear"_s);
+  ASSERT_TRUE(until([&] { return console.cmdVM()->windowTop() == 0; })) << console.cmdVM()->windowTop();
+
+  // Closing the session window's tab releases the console: the feature disconnects.
+  window->closeTab();
+  ASSERT_TRUE(until([&] { return !calls(u"disconnect_plugin"_s).isEmpty(); }));
+  EXPECT_EQ(closed, QStringList{u"kRemoteCMDWindowCloseTargetIdTag"_s});
+  // Its last tab gone, the session window closes itself.
+  EXPECT_TRUE(until([&] { return host.operationNames(4).contains(u"close"_s); }))
+      << host.operationNames(4).join(u',').toStdString();
+}
+
+TEST_F(ConsoleLiveE2eTest, TheShellsEndClosesTheConsoleWithItsLine) {
+  const auto connector = connectConsole(u"END"_s);
+  ASSERT_TRUE(connector);
+  RemoteCMDPage& console = openSession(u"END"_s);
+  ASSERT_TRUE(until([&] { return cursorLine() == kPrompt; }))
+      << screenText().toStdString() << " rows " << console.terminal()->rows() << " cursor "
+      << console.terminal()->cursorX() << "," << console.terminal()->cursorY() << " vm "
+      << console.cmdVM()->cursorColumn() << "," << console.cmdVM()->cursorRow() << " lines "
+      << console.cmdVM()->dataLine();
+  type(u"exit"_s);
+  ASSERT_TRUE(until([&] { return console.isConsoleClosed(); })) << screenText().toStdString();
+  EXPECT_TRUE(screenText().contains(l10n().cmdConsoleClosed()));
+}

@@ -1,0 +1,103 @@
+// The terminal model over libvterm: output parsing, scroll-back, cursor, clearing, input.
+
+#include <gtest/gtest.h>
+
+#include "terminal_model.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::terminal::TerminalColor;
+using vn::terminal::TerminalKeyEvent;
+using vn::terminal::TerminalModel;
+
+TEST(TerminalModelTest, WrittenTextIsParsedAsOutputWithColours) {
+  TerminalModel model(100);
+  model.resize(20, 5);
+  model.write(u"a\x1b[31mb\x1b[0m\x1b[92mc\x1b[39md\r\nnext"_s);
+  EXPECT_EQ(model.lineText(0), u"abcd"_s);
+  EXPECT_EQ(model.lineText(1), u"next"_s);
+  EXPECT_EQ(model.cellAt(0, 0).fg.kind, TerminalColor::Kind::defaultColor);
+  EXPECT_EQ(model.cellAt(0, 1).fg, (TerminalColor{TerminalColor::Kind::indexed, 1, 0}));
+  EXPECT_EQ(model.cellAt(0, 2).fg, (TerminalColor{TerminalColor::Kind::indexed, 10, 0}));
+  EXPECT_EQ(model.cellAt(0, 3).fg.kind, TerminalColor::Kind::defaultColor);
+  EXPECT_EQ(model.cursorX(), 4);
+  EXPECT_EQ(model.cursorY(), 1);
+}
+
+TEST(TerminalModelTest, LinesScrollIntoAScrollBackOfLimitedLength) {
+  TerminalModel model(3);
+  model.resize(10, 2);
+  for (int i = 0; i < 8; ++i) model.write(u"line"_s + QString::number(i) + u"\r\n"_s);
+  // 9 rows were used: 7 scrolled off, 3 of them kept.
+  EXPECT_EQ(model.scrollbackLines(), 3);
+  EXPECT_EQ(model.lineText(0), u"line4"_s);
+  EXPECT_EQ(model.lineText(2), u"line6"_s);
+  EXPECT_EQ(model.lineText(3), u"line7"_s);
+  EXPECT_EQ(model.lineText(4), QString());
+  EXPECT_EQ(model.totalLines(), 5);
+}
+
+TEST(TerminalModelTest, ClearEmptiesScreenAndScrollBackAndHomesTheCursor) {
+  TerminalModel model(100);
+  model.resize(10, 2);
+  model.write(u"1\r\n2\r\n3\r\n4"_s);
+  ASSERT_GT(model.scrollbackLines(), 0);
+  model.clearBuffer();
+  EXPECT_EQ(model.scrollbackLines(), 0);
+  EXPECT_EQ(model.lineText(0), QString());
+  EXPECT_EQ(model.cursorX(), 0);
+  EXPECT_EQ(model.cursorY(), 0);
+}
+
+TEST(TerminalModelTest, CursorIsSetWithinTheScreen) {
+  TerminalModel model(10);
+  model.resize(10, 4);
+  model.setCursor(3, 2);
+  EXPECT_EQ(model.cursorX(), 3);
+  EXPECT_EQ(model.cursorY(), 2);
+  model.setCursor(50, 90);
+  EXPECT_EQ(model.cursorX(), 9);
+  EXPECT_EQ(model.cursorY(), 3);
+  model.setCursor(-5, -1);
+  EXPECT_EQ(model.cursorX(), 0);
+  EXPECT_EQ(model.cursorY(), 0);
+}
+
+TEST(TerminalModelTest, KeysAndPasteLeaveThroughTheOutputCallbackAndResizeIsReported) {
+  QStringList out;
+  QList<std::pair<int, int>> sizes;
+  TerminalModel model(10);
+  model.onOutput = [&](const QString& data) { out << data; };
+  model.onResize = [&](int c, int r) { sizes.append({c, r}); };
+  EXPECT_TRUE(model.keyInput(TerminalKeyEvent{Qt::Key_A, Qt::NoModifier, u"a"_s}));
+  EXPECT_TRUE(model.keyInput(TerminalKeyEvent{Qt::Key_Up, Qt::NoModifier, {}}));
+  EXPECT_FALSE(model.keyInput(TerminalKeyEvent{Qt::Key_Shift, Qt::ShiftModifier, {}}));
+  model.paste(u"x\r\ny"_s);
+  model.paste(QString());
+  EXPECT_EQ(out, (QStringList{u"a"_s, u"\x1b[A"_s, u"x\r\ny"_s}));
+  model.resize(30, 7);
+  model.resize(30, 7);
+  EXPECT_EQ(sizes, (QList<std::pair<int, int>>{{30, 7}}));
+  // Output written to the screen never goes back to the program.
+  model.write(u"hello"_s);
+  EXPECT_EQ(out.size(), 3);
+}
+
+TEST(TerminalModelTest, WideCharactersTakeTwoCells) {
+  TerminalModel model(10);
+  model.resize(10, 2);
+  model.write(u"中a"_s);
+  EXPECT_EQ(model.cellAt(0, 0).width, 2);
+  EXPECT_EQ(model.cellAt(0, 2).ch, U'a');
+  EXPECT_EQ(model.lineText(0), u"中a"_s);
+}
+
+TEST(TerminalModelTest, BrokenOutputNeverBreaksTheModel) {
+  TerminalModel model(10);
+  model.resize(10, 3);
+  model.write(u"\x1b[999;999H\x1b[38;5;300m\x1b["_s + QString(QChar(0xD800)) + u"\x1b]0;t"_s);
+  model.write(u"\x1b\\\x1b[H\x1b[2Jok"_s);
+  EXPECT_EQ(model.lineText(model.scrollbackLines()), u"ok"_s);
+  EXPECT_EQ(model.cellAt(-1, 0).ch, 0U);
+  EXPECT_EQ(model.cellAt(0, 500).ch, 0U);
+  EXPECT_EQ(model.cellAt(99, 0).ch, 0U);
+}
