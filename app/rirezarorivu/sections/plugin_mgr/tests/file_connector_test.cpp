@@ -5,7 +5,8 @@
 
 #include "file_feature_fixture.h"
 #include "listener_managers.h"
-#include "model/file/transfer_engine.h"
+#include "control_file_listener.h"
+#include "model/file/file_item_attrs.h"
 #include "model/file/vn_file_listener_impl.h"
 
 namespace vn::test {
@@ -14,7 +15,7 @@ namespace {
 using FileConnectorTest = FileFeatureTest;
 
 // A transfer engine that records the events it hears.
-class RecordingEngine final : public TransferEngine {
+class RecordingEngine final : public ControlFileListener {
  public:
   explicit RecordingEngine(std::shared_ptr<QStringList> heard) : _heard(std::move(heard)) {}
   void onPluginRun(int pluginId) override { *_heard << u"run "_s + QString::number(pluginId); }
