@@ -18,6 +18,7 @@
 #include "interceptor_services.h"
 #include "ordered_json.h"
 #include "token_interceptor.h"
+#include "transfer_queue.h"
 #include "upload_data_storage.h"
 #include "upload_log_data_manager.h"
 #include "upload_log_fields.h"
@@ -163,6 +164,36 @@ TEST_F(FileTransmissionReportTest, ARefusedRecordIsLoggedOnce) {
   vn::test::awaitTask(FileTransmissionFirstLogHandler::handleFileTransmissionInfo(
       u"H1"_s, 5, FileTransferState::transferred, upload(source, 1)));
   EXPECT_EQ(log.matching(u"[file_transtransmission_log] [fireHttpRequest] file transmission http request catch:"_s).size(), 1);
+}
+
+// A cancel-all starts one report per item without waiting; none may take another's values.
+TEST_F(FileTransmissionReportTest, CancellingFiveWaitingItemsPostsFiveOwnRecords) {
+  TransferQueueServices services = TransferQueueServices::defaults();
+  services.readRecord = [](QString) -> QCoro::Task<FileTransferModel> { co_return FileTransferModel(); };
+  services.writeRecord = [](const QString&, const FileTransferModel&) {};
+  TransferQueue queue(services);
+  vn::test::awaitTask(queue.getFileTransferModel(u"H1"_s));
+  QStringList names;
+  queue.addTransferFile(5, {upload(writeFile(u"running.bin"_s, "r"), 1)});
+  queue.pauseAllFileTransfer();
+  for (int i = 0; i < 5; ++i) {
+    const QString name = u"w"_s + QString::number(i) + u".txt"_s;
+    names << name;
+    queue.addTransferFile(5, {upload(writeFile(name, QByteArray(100 * (i + 1), char('a' + i))), 100 * (i + 1))});
+  }
+  ASSERT_EQ(queue.items().size(), 6);
+  queue.cancelAllFileTransfer();
+  const QList<QJsonObject> calls = vnctCalls(6);
+  ASSERT_EQ(calls.size(), 6);  // the five and the paused first one
+  QStringList seen;
+  for (const QJsonObject& call : calls) {
+    const QJsonObject body = bodyOf(call);
+    EXPECT_EQ(body.value(u"status"_s).toString(), u"cancel"_s);
+    EXPECT_EQ(body.value(u"md"_s).toString(), md5sum(body.value(u"src_path"_s).toString()));
+    EXPECT_TRUE(body.value(u"src_path"_s).toString().endsWith(body.value(u"filename"_s).toString()));
+    seen << body.value(u"filename"_s).toString();
+  }
+  for (const QString& name : names) EXPECT_EQ(seen.count(name), 1) << name.toStdString();
 }
 
 // Opening a socket fails for every user, root included: a file that cannot be read.
