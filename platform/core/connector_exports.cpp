@@ -16,6 +16,7 @@
 
 #include "call_log.h"
 #include "core_poster.h"
+#include "file_transfers.h"
 #include "scenario_rules.h"
 #include "standin_calls.h"
 #include "standin_core.h"
@@ -144,6 +145,7 @@ VN_STANDIN_EXPORT int32_t connect_plugin(uint32_t connectorId, uint32_t pluginIn
                  CallLog::secretText(proxyPassword), CallLog::text(proxyDomain)}));
 
   const qint64 kind = records.pluginKind(pluginIndex);
+  vn::core_standin::FileTransfers::instance().notePluginSession(pluginIndex, session);
   std::optional<vn::core_standin::ScenarioRule> rule =
       vn::core_standin::ScenarioRules::instance().match(u"connect_plugin"_s, kind, pluginIndex);
   if (rule && rule->hold) {
