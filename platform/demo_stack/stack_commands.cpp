@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -263,6 +264,10 @@ int runEnv(const DemoStackPaths& paths) {
       {"VN_DEMO_PUSH_URL", running->value(u"push"_s).toObject().value(u"url"_s).toString()},
       {"VN_DEMO_STATE", paths.stateFile()}};
   if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
+  // The hosts' file systems of the stand-in core, a folder per remote id made on first use.
+  const QString files = QDir(running->value(u"runtimeDir"_s).toString()).filePath(u"core-files"_s);
+  QDir().mkpath(files);
+  lines.append({"VN_CORE_STANDIN_FILES", files});
   for (const auto& [name, value] : lines) {
     std::printf("export %s=%s\n", name, shellQuoted(value).toUtf8().constData());
   }
