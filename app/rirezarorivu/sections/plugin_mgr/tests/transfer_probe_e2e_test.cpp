@@ -246,4 +246,20 @@ TEST_F(TransferProbeTest, APathLeavingTheHostsFolderIsRefused) {
   EXPECT_EQ(coreCalls(u"file_transfer_refused"_s).size(), 2);
 }
 
+// The control socket posts the file feature's events by their listener names, with their texts (a
+// header argument from two integers, the first of them its low half).
+TEST_F(TransferProbeTest, FileEventsArePostedByTheirListenerNames) {
+  send(u"engine H1"_s);
+  ASSERT_TRUE(waitForLine(u"engine H1"_s));
+  const QList<QJsonObject> made = coreCalls(u"get_next_plugin_idx"_s);
+  ASSERT_EQ(made.size(), 1);
+  const qint64 pid = made[0].value(u"ret"_s).toInteger();
+  control({{u"cmd"_s, u"event"_s}, {u"feature"_s, u"file"_s}, {u"name"_s, u"onRenameRemoteFile"_s}, {u"id"_s, pid},
+           {u"args"_s, QJsonArray{1, 0}}, {u"texts"_s, QJsonArray{u"C:/a"_s, u"C:/b"_s}}});
+  EXPECT_TRUE(waitForLine(u"engine onRenameRemoteFile C:/a C:/b true"_s));
+  control({{u"cmd"_s, u"event"_s}, {u"feature"_s, u"file"_s}, {u"name"_s, u"onFileTransfered"_s}, {u"id"_s, pid},
+           {u"args"_s, QJsonArray{12, 0, 3, 0x0101}}, {u"text"_s, u"C:/a"_s}});
+  EXPECT_TRUE(waitForLine(u"engine onFileTransfered C:/a 12 3 true true false"_s)) << out.toStdString();
+}
+
 }  // namespace
