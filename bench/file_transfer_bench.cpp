@@ -151,9 +151,20 @@ TransferQueueServices quietServices() {
   return services;
 }
 
+// Made once: the benchmark library calls a body several times to choose its iterations.
+TransferQueue& bigQueue() {
+  static TransferQueue* queue = [] {
+    auto* made = new TransferQueue(quietServices());
+    QList<FileTransferItem::Ptr> items;
+    for (int i = 0; i < 10'000; ++i) items << queuedItem(i);
+    made->addTransferFile(1, items);
+    return made;
+  }();
+  return *queue;
+}
+
 void BM_QueueStatusUpdateOf10000(benchmark::State& state) {
-  TransferQueue queue(quietServices());
-  for (int i = 0; i < 10'000; ++i) queue.addTransferFile(1, {queuedItem(i)});
+  TransferQueue& queue = bigQueue();
   const FileTransferItem::Ptr current = queue.currentTransferItem();
   qint64 done = 0;
   for (auto _ : state) {

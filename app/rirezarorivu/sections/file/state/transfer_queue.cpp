@@ -25,13 +25,18 @@ int sortIndex(const FileTransferItem::Ptr& item) {
   return item && item->transferState ? static_cast<int>(*item->transferState) : 6;
 }
 
+bool ordered(const FileTransferItem::Ptr& a, const FileTransferItem::Ptr& b) {
+  const int left = sortIndex(a);
+  const int right = sortIndex(b);
+  if (left != right) return left < right;
+  return a->lastUpdateTime < b->lastUpdateTime;
+}
+
+// Most changes (a status sample, a state change at the end of its group) keep the order: a check
+// in one pass spares the sort of a long list each second.
 void sortItems(QList<FileTransferItem::Ptr>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const FileTransferItem::Ptr& a, const FileTransferItem::Ptr& b) {
-    const int left = sortIndex(a);
-    const int right = sortIndex(b);
-    if (left != right) return left < right;
-    return a->lastUpdateTime < b->lastUpdateTime;
-  });
+  if (std::is_sorted(list.cbegin(), list.cend(), ordered)) return;
+  std::stable_sort(list.begin(), list.end(), ordered);
 }
 
 QString nameOrNull(const FileTransferItem::Ptr& item) {
