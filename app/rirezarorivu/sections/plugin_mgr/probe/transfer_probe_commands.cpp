@@ -57,8 +57,17 @@ std::shared_ptr<Session> sessionOf(const QString& remoteId, const Print& print) 
   session->engine = std::make_shared<TransferEngine>(*session->queue, RemoteFileService::forRemoteId(remoteId));
   TransferEngineSideEffects effects;
   TransferQueue* queue = session->queue.get();
+  // What a file session does with the engine's events, less its panes and the main window.
   effects.onTransferFinished = [queue](const QString&, qint64 size, int eventId, bool isUpload, bool isSucceed,
                                        bool) { queue->updateFileTransferringState(isSucceed, isUpload, eventId, size); };
+  effects.onQueuePausedOrResumed = [queue](bool isResume) {
+    if (isResume) {
+      queue->resumeAllFileTransfer();
+    } else {
+      queue->pauseAllFileTransfer();
+    }
+  };
+  effects.onItemCanceled = [queue](const FileTransferItem::Ptr& item) { queue->cancelFileTransfer(item); };
   session->engine->setSideEffects(effects);
   connector->setFileEventListener(session->engine);
   // Loaded once, so that the queue keeps the host's id for its record writes.

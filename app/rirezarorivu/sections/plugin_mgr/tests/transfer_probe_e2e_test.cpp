@@ -232,6 +232,34 @@ TEST_F(TransferProbeTest, CancelAllEndsTransferringWaitingAndPausedItemsWithOneQ
   EXPECT_TRUE(waitUntil([&] { return !QFile::exists(remote(u"C/inbox/one.bin.###"_s)); }, 5000));
 }
 
+TEST_F(TransferProbeTest, PauseResumeAndCancelOfOneItemAndOfTheQueue) {
+  control({{u"cmd"_s, u"file"_s}, {u"rate"_s, 400'000}});
+  const QString first = writeLocal(u"p1.bin"_s, 1'000'000);
+  const QString second = writeLocal(u"p2.bin"_s, 1'000'000);
+  const QString third = writeLocal(u"p3.bin"_s, 1'000'000);
+  for (const QString& source : {first, second, third}) upload(source);
+  ASSERT_TRUE(waitForLine(u"transfer p3.bin true"_s));
+  send(u"cancel H1 p3.bin"_s);  // waiting: out of the core's queue at once
+  ASSERT_TRUE(waitForLine(u"cancel p3.bin true"_s));
+  EXPECT_EQ(itemNamed(u"p3.bin"_s).value(u"state"_s).toInt(), 4);
+  send(u"pause H1 p1.bin"_s);  // the moving one: the next takes over, its part stays
+  ASSERT_TRUE(waitForLine(u"pause p1.bin true"_s));
+  EXPECT_EQ(itemNamed(u"p1.bin"_s).value(u"state"_s).toInt(), 2);
+  EXPECT_TRUE(itemNamed(u"p2.bin"_s).value(u"current"_s).toBool());
+  send(u"pause H1 all"_s);
+  ASSERT_TRUE(waitForLine(u"pause all true"_s));
+  EXPECT_EQ(itemNamed(u"p2.bin"_s).value(u"state"_s).toInt(), 2);
+  control({{u"cmd"_s, u"file"_s}, {u"rate"_s, 0}});
+  send(u"resume H1 all"_s);
+  ASSERT_TRUE(waitForLine(u"resume all true"_s));
+  send(u"resume H1 p1.bin"_s);
+  ASSERT_TRUE(waitForLine(u"report done p2.bin"_s));
+  ASSERT_TRUE(waitForLine(u"report done p1.bin"_s));
+  EXPECT_EQ(digest(remote(u"C/inbox/p1.bin"_s)), digest(first));
+  EXPECT_EQ(digest(remote(u"C/inbox/p2.bin"_s)), digest(second));
+  EXPECT_FALSE(QFile::exists(remote(u"C/inbox/p3.bin"_s)));
+}
+
 TEST_F(TransferProbeTest, APathLeavingTheHostsFolderIsRefused) {
   const QString source = writeLocal(u"x.bin"_s, 10);
   upload(source, u"C:\\..\\..\\escape"_s);
