@@ -32,7 +32,7 @@ enum class Stop { none, pause, remove, cancelAll };
 constexpr int32_t kAccepted = 0;
 constexpr int32_t kRefused = -1;
 
-QJsonObject post(uint32_t pluginId, int type, const QJsonArray& args, const QString& path) {
+QJsonObject fileEvent(uint32_t pluginId, int type, const QJsonArray& args, const QString& path) {
   return QJsonObject{{u"cmd"_s, u"post"_s},
                      {u"header"_s, QJsonObject{{u"scope"_s, kScope},
                                                {u"type"_s, type},
@@ -43,13 +43,13 @@ QJsonObject post(uint32_t pluginId, int type, const QJsonArray& args, const QStr
 }
 
 void postStart(uint32_t pluginId, const QString& path, bool upload) {
-  CorePoster::instance().queue({post(pluginId, 7, {QJsonObject{{u"h"_s, 0}, {u"l"_s, upload ? 1 : 0}}}, path)});
+  CorePoster::instance().queue({fileEvent(pluginId, 7, {QJsonObject{{u"h"_s, 0}, {u"l"_s, upload ? 1 : 0}}}, path)});
 }
 
 void postEnd(uint32_t pluginId, const QString& path, qint64 size, int eventId, bool upload, bool succeeded) {
   const qint64 flags = (upload ? 1 : 0) | (succeeded ? 1 << 8 : 0);
   CorePoster::instance().queue(
-      {post(pluginId, 6, {size, QJsonObject{{u"h"_s, eventId}, {u"l"_s, flags}}}, path)});
+      {fileEvent(pluginId, 6, {size, QJsonObject{{u"h"_s, eventId}, {u"l"_s, flags}}}, path)});
 }
 
 bool isSafeId(const QString& id) {

@@ -75,7 +75,7 @@ const char* keepListing(QByteArray& slot, const QByteArray& json) {
 
 QString utf8(const char* text) { return text == nullptr ? QString() : QString::fromUtf8(text); }
 
-std::optional<qint64> scriptedInteger(const char* fn) {
+std::optional<qint64> ruledAnswer(const char* fn) {
   const QJsonValue value = scripted(fn);
   if (value.isUndefined()) return std::nullopt;
   return value.toInteger();
@@ -84,7 +84,7 @@ std::optional<qint64> scriptedInteger(const char* fn) {
 // A scripted answer wins; otherwise the transfer is queued for real, and a refusal is logged.
 int32_t addTransfer(const char* fn, uint32_t id, bool upload, const char* source, const char* target) {
   const QJsonArray args{num(id), CallLog::text(source), CallLog::text(target)};
-  if (const std::optional<qint64> ruled = scriptedInteger(fn)) {
+  if (const std::optional<qint64> ruled = ruledAnswer(fn)) {
     logCall(fn, args, *ruled);
     return static_cast<int32_t>(*ruled);
   }
@@ -138,7 +138,7 @@ VN_STANDIN_EXPORT int32_t control_file_operate_file(uint32_t id, int32_t op, int
                                                     const char* second) {
   holdWhenRuled("control_file_operate_file", id);
   const QJsonArray args{num(id), num(op), num(count), CallLog::text(first), CallLog::text(second)};
-  if (const std::optional<qint64> ruled = scriptedInteger("control_file_operate_file")) {
+  if (const std::optional<qint64> ruled = ruledAnswer("control_file_operate_file")) {
     logCall("control_file_operate_file", args, *ruled);
     return static_cast<int32_t>(*ruled);
   }
@@ -150,7 +150,7 @@ VN_STANDIN_EXPORT int32_t control_file_operate_file(uint32_t id, int32_t op, int
 VN_STANDIN_EXPORT int32_t control_file_operate_queue(uint32_t id, int32_t op, int hasPath, const char* path) {
   holdWhenRuled("control_file_operate_queue", id);
   const QJsonArray args{num(id), num(op), num(hasPath), CallLog::text(path)};
-  const std::optional<qint64> ruled = scriptedInteger("control_file_operate_queue");
+  const std::optional<qint64> ruled = ruledAnswer("control_file_operate_queue");
   const int32_t ret = ruled ? static_cast<int32_t>(*ruled) : FileTransfers::instance().operateQueue(id, op, utf8(path));
   logCall("control_file_operate_queue", args, ret);
   return ret;
