@@ -3,7 +3,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -21,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+#include "demo_host_files.h"
 #include "demo_data.h"
 #include "stack_state.h"
 #include "stack_supervisor.h"
@@ -264,10 +264,7 @@ int runEnv(const DemoStackPaths& paths) {
       {"VN_DEMO_PUSH_URL", running->value(u"push"_s).toObject().value(u"url"_s).toString()},
       {"VN_DEMO_STATE", paths.stateFile()}};
   if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
-  // The hosts' file systems of the stand-in core, a folder per remote id made on first use.
-  const QString files = QDir(running->value(u"runtimeDir"_s).toString()).filePath(u"core-files"_s);
-  QDir().mkpath(files);
-  lines.append({"VN_CORE_STANDIN_FILES", files});
+  lines.append({"VN_CORE_STANDIN_FILES", seedDemoHostFiles(running->value(u"runtimeDir"_s).toString(), paths.seedPath)});
   for (const auto& [name, value] : lines) {
     std::printf("export %s=%s\n", name, shellQuoted(value).toUtf8().constData());
   }
