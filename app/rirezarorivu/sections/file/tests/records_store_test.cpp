@@ -98,7 +98,10 @@ TEST_F(RecordsStoreTest, ASessionsDownloadLandsInTheAccountsBoxAndReadsBack) {
   const auto done = item(u"a.txt"_s, FileTransferType::download);
   queue.addTransferFile(5, {done});
   queue.updateFileTransferringState(true, false, 3, 10);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return box() && box()->containsKey(u"H1"_s); }));
+  // The store logs its success once the box has the record written.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [this] { return log.contains(u"info:[transferred_file_store][innerUpdateTransferredRecord] success"_s); }));
+  ASSERT_TRUE(box() && box()->containsKey(u"H1"_s));
 
   const QString folder = *PPathDefine::getAccountDir(u"alice"_s);
   EXPECT_EQ(QFileInfo(box()->path()).absolutePath(), QDir(folder).absolutePath());
@@ -110,7 +113,6 @@ TEST_F(RecordsStoreTest, ASessionsDownloadLandsInTheAccountsBoxAndReadsBack) {
   const FileTransferModel read = awaitTask(next.getFileTransferModel(u"H1"_s));
   ASSERT_EQ(read.downloadList.size(), 1);
   EXPECT_EQ(read.downloadList[0]->transferState, FileTransferState::transferred);
-  EXPECT_TRUE(log.contains(u"info:[transferred_file_store][innerUpdateTransferredRecord] success"_s));
 }
 
 TEST_F(RecordsStoreTest, OnlyTransferredItemsReadBack) {
