@@ -31,6 +31,7 @@
 #include "proxy_helper.h"
 #include "shared_preferences_utils.h"
 #include "shell_helper.h"
+#include "wake_lock_manager.h"
 #include "ssl_auth_mode_manager.h"
 #include "status_enums.h"
 #include "time_source.h"
@@ -243,6 +244,8 @@ void AppHelper::initConfig() {
   }
   try {
     VNRcConfig::share()->init(true);
+    // The wake lock follows the prevent-sleep setting from the first load on.
+    VNRcConfig::share()->addListener(WakeLockManager::shared());
   } catch (...) {
     VnLogger::error(u"[app_helper] [initConfig] settings failed: "_s + vn::tool::exceptionText(std::current_exception()));
   }

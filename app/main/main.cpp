@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugin_connect_screens.h"
 #include "ai_conversation_web_view_list.h"
 #include "app_helper.h"
 #include "console_print.h"
@@ -22,6 +23,7 @@
 #include "start_mode.h"
 #include "sub_window_engine.h"
 #include "termination_signals.h"
+#include "uikit_texture_native.h"
 #include "test_modules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -70,7 +72,12 @@ int main(int argc, char** argv) {
     installSubWindowWebLogin();
     AiConversationWebViewList::install();
     vn::app::installPluginOpenerServices();
-    return runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
+    // The view plug-in's native side serves the session's textures; drops attach per window.
+    vn::plugins::uikit_texture::install(nullptr);
+    PluginConnectScreens::install();
+    const int code = runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
+    vn::plugins::uikit_texture::uninstall();
+    return code;
   }
 
   // On this platform the executable is also the host that serves the native sides of the shell

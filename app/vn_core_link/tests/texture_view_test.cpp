@@ -18,6 +18,7 @@
 #include "texture_view.h"
 #include "uikit_plugin_texture.h"
 #include "uikit_texture_native.h"
+#include "uikit_texture_test_parts.h"
 #include "vn_core_link_control_desktop_interface.h"
 #include "vn_texture_registry.h"
 

@@ -19,10 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn::plugins::uikit_texture {
 namespace {
 
-QStringList& callLog() {
-  static QStringList log;
-  return log;
-}
+Tap* activeTap = nullptr;
 
 QVariantList dropPathsOf(const QMimeData* data) {
   QVariantList paths;
@@ -94,11 +91,19 @@ void install(QWidget* window) {
   vn::toolkit::MethodChannel(u"uikit_plugin_texture"_s)
       .setMethodCallHandler([](const vn::toolkit::MethodCall& call, const vn::toolkit::MethodResult& result) {
         const QVariantMap args = call.arguments.toMap();
-        callLog().append(args.isEmpty() ? call.method
-                                        : call.method + u" "_s + QStringList(args.keys()).join(u","_s));
+        if (activeTap != nullptr && activeTap->onCall) activeTap->onCall(call.method, args);
         if (call.method == "createTexture"_L1) {
-          const qint64 id = vn_texture_registry_create();
-          result.success(QVariantList{id, id});
+          CreateTextureReply reply;
+          if (activeTap != nullptr && activeTap->createTexture && activeTap->createTexture(reply)) {
+            if (reply.errorCode.isEmpty()) {
+              result.success(reply.answer);
+            } else {
+              result.error(reply.errorCode, reply.errorMessage, QVariant());
+            }
+          } else {
+            const qint64 id = vn_texture_registry_create();
+            result.success(QVariantList{id, id});
+          }
         } else if (call.method == "releaseTexture"_L1) {
           vn_texture_registry_release(args.value(u"viewid"_s).toLongLong());
           result.success();
@@ -122,6 +127,6 @@ void uninstall() {
   dropWindow = nullptr;
 }
 
-QStringList calls() { return callLog(); }
+void setTap(Tap* tap) { activeTap = tap; }
 
 }  // namespace vn::plugins::uikit_texture

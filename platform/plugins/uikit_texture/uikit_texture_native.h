@@ -1,6 +1,10 @@
 #pragma once
 
-#include <QtCore/QStringList>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
+
+#include <functional>
 
 class QWidget;
 
@@ -8,12 +12,25 @@ class QWidget;
 // "createTexture" makes a frame buffer in the texture registry and answers [texture id, view id]
 // (the same number); "releaseTexture" frees it; "supportNativeView" answers false (there is no
 // native render mode here); "registerDropTarget" makes `window` report drags on
-// "remotedesktop_drop" in physical pixels until "unregisterDropTarget". Every call is noted.
+// "remotedesktop_drop" in physical pixels until "unregisterDropTarget".
 namespace vn::plugins::uikit_texture {
 
 void install(QWidget* window);
 void uninstall();
-// "method" or "method <arguments>" of each call received, oldest first.
-QStringList calls();
+
+// What a tap answers "createTexture" with: `answer` on success, else the channel error `errorCode`.
+struct CreateTextureReply {
+  QVariant answer;
+  QString errorCode;
+  QString errorMessage;
+};
+
+// Test parts watch the channel and may answer "createTexture" through one tap; the program sets none.
+struct Tap {
+  std::function<void(const QString& method, const QVariantMap& arguments)> onCall;
+  // True when it filled `reply`; false leaves the answer to the native side.
+  std::function<bool(CreateTextureReply& reply)> createTexture;
+};
+void setTap(Tap* tap);
 
 }  // namespace vn::plugins::uikit_texture

@@ -2,8 +2,13 @@
 
 #include "test_pki.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +18,29 @@ namespace vn::test::peers {
 namespace {
 
 constexpr const char* kEchoModule = "/usr/lib/nginx/modules/ngx_http_echo_module.so";
+
+// The whole answer to one HTTP/1.0 GET on loopback, or "" when nothing answers within a second.
+std::string loopbackGet(uint16_t port, const std::string& path) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return {};
+  timeval limit{1, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      char buffer[4096];
+      for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return answer;
+}
 
 }  // namespace
 
@@ -59,6 +87,7 @@ std::string NginxPeer::config() const {
     << "    ssl_certificate_key " << pki.key("localhost") << ";\n"
     << "    ssl_protocols TLSv1.2 TLSv1.3;\n"
     << "    root " << d << "/www;\n"
+    << "    location = /ready.txt { access_log off; }\n"
     << "    location = /echo { echo_read_request_body; echo_request_body; }\n"
     << "    location = /hop/1 { return 302 /hop/2; }\n"
     << "    location = /hop/2 { return 302 /hop/3; }\n"
@@ -85,7 +114,14 @@ bool NginxPeer::start() {
     const std::string conf = _folder + "/nginx.conf";
     if (!writeText(conf, config())) return false;
     if (!_process.start({nginx, "-p", _folder, "-c", conf}, _folder, _folder + "/nginx.out")) return false;
-    if (waitReady(_process, [this] { return canConnect(_httpPort) && canConnect(_httpsPort); }, 10000)) {
+    // A port can be taken by another test's server after the probe; nginx then keeps retrying its
+    // bind for seconds while that server answers connects. Only nginx serves this start's token, and
+    // it serves nothing before every listening socket of the configuration is bound.
+    const std::string token = std::to_string(::getpid()) + "-" + std::to_string(attempt) + "-" +
+                              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (!writeText(_folder + "/www/ready.txt", token)) return false;
+    if (waitReady(_process, [this, &token] { return loopbackGet(_httpPort, "/ready.txt").find(token) != std::string::npos; },
+                  10000)) {
       return true;
     }
     _process.stop();

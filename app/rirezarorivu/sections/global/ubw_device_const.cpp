@@ -1,7 +1,9 @@
 #include "ubw_device_const.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QCursor>
 #include <QtGui/QScreen>
+#include <QtWidgets/QWidget>
 
 #include <cmath>
 
@@ -61,6 +63,27 @@ QVariantMap UbwDeviceConst::screenMetrics() {
           {u"deviceHeight"_s, full.height()},
           {u"bottomDockHeight"_s, std::max(0, full.bottom() - available.bottom())},
           {u"rightDockWidth"_s, std::max(0, full.right() - available.right())}};
+}
+
+QVariantMap UbwDeviceConst::screenMetrics(vn::toolkit::MonitorPlacement choice, const QWidget* window) {
+  const QScreen* screen = nullptr;
+  switch (choice) {
+    case vn::toolkit::MonitorPlacement::root:
+      screen = QGuiApplication::primaryScreen();
+      break;
+    case vn::toolkit::MonitorPlacement::mouse:
+      screen = QGuiApplication::screenAt(QCursor::pos());
+      break;
+    case vn::toolkit::MonitorPlacement::current:
+    case vn::toolkit::MonitorPlacement::window:
+      screen = window != nullptr ? window->screen() : nullptr;
+      break;
+  }
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  const QSize size = screen->geometry().size();
+  const double ratio = screen->devicePixelRatio();
+  return {{u"deviceWidth"_s, qRound(size.width() * ratio)}, {u"deviceHeight"_s, qRound(size.height() * ratio)}};
 }
 
 double UbwDeviceConst::deviceWidth() { return metrics().deviceWidth; }

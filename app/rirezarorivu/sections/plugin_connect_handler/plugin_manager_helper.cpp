@@ -19,6 +19,8 @@
 #include "time_source.h"
 #include "ub_remote_create_manager.h"
 #include "vn_logger.h"
+#include "vn_rc_config.h"
+#include "wake_lock_manager.h"
 #include "window_payload.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -434,6 +436,11 @@ QCoro::Task<> PluginManagerHelper::openSplitScreenWindow(
       localFastcode.value_or(QString()));
   co_await UBRemoteCreateManager::share().createSubWindow(local, QSizeF(1000, 640), pluginType, title,
                                                           visitCode, options);
+}
+
+QCoro::Task<> PluginManagerHelper::handleNoSleepImpl() {
+  const bool on = VNRcConfig::share()->boolField(VNRcConfigKeys::preventSleepOnStartup).value_or(false);
+  co_await WakeLockManager::instance().applyByConfig(on);
 }
 
 QCoro::Task<> PluginManagerHelper::handleNoSleepIfNeeded() {

@@ -72,7 +72,8 @@ class PluginManagerHelper final {
                                              PluginType pluginType, qint64 screenIndex,
                                              QString visitCode);
   static QCoro::Task<> handleNoSleepIfNeeded();
-  static QCoro::Task<> handleNoSleepImpl() { co_return; }
+  // The main window's side: the wake lock follows the prevent-sleep setting.
+  static QCoro::Task<> handleNoSleepImpl();
 
   // The opener's per-engine counters.
   static bool _dropRapidMultiInstanceOpen(const QString& remoteId, PluginType pluginType);

@@ -79,10 +79,10 @@ void VNPluginMgr::_pluginConnectorStateModify(const std::shared_ptr<VNPluginConn
         reConnect(connector, std::move(request));
         return;
       }
-      if (connector->creditParams && !connector->creditParams->creditSignature.isEmpty()) {
+      if (connector->creditParams && !connector->creditParams->creditSignature.value_or(QString()).isEmpty()) {
         VnLogger::info(u"[vn_plugin_mgr] [_pluginConnectorStateModify] [credit] reConnect"_s);
         _notifyStateModify(*connector, state, error);
-        request.password = connector->creditParams->creditPwd;
+        request.password = connector->creditParams->creditPwd.value_or(QString());
         request.isCredit = true;
         reConnect(connector, std::move(request));
         return;

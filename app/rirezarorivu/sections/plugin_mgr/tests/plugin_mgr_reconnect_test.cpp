@@ -169,7 +169,8 @@ TEST_F(ReconnectTest, DisconnectsThatStartNoSeries) {
       {u"credit without signature"_s, PluginType::desktop, u"drop-after 200 9"_s, nullptr,
        [](VNPluginConnector& c) {
          c.isCredit = true;
-         c.creditParams = CreditConnectParams{{}, QString(), u"credit-pw"_s};
+         c.creditParams = CreditConnectParams{};
+         c.creditParams->creditPwd = u"credit-pw"_s;
        }},
   };
   int n = 0;

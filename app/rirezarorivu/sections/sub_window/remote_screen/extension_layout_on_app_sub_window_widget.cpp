@@ -15,6 +15,7 @@
 #include "multiple_tab_menu_controller.h"
 #include "sub_window_utils.h"
 #include "sub_window_will_close.h"
+#include "tab_visibility_notifier.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,6 +56,7 @@ void AppSubWindowWidget::build() {
       column->addWidget(_titleBar);
       auto* container = new AppSubWindowTabControllerWidget(_keyCodes.value(0), true, _isSplitScreen,
                                                             _pluginId, _channelId, content);
+      container->attachTab(_tabMenuController, _visibilityNotifiers.value(0));
       _containers.append(container);
       column->addWidget(container, 1);
     } else {
@@ -97,6 +99,7 @@ void AppSubWindowWidget::rebuildTabs() {
     if (!exists) {
       auto* container = new AppSubWindowTabControllerWidget(keyCode, false, _isSplitScreen, _pluginId,
                                                             _channelId, _tabView);
+      container->attachTab(_tabMenuController, _visibilityNotifiers.value(int(_keyCodes.indexOf(keyCode))));
       _tabView->addWidget(container);
       _containers.append(container);
     }

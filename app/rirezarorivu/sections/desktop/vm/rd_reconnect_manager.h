@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "rd_property_fields.h"
+
+class RemoteDesktopVM;
+
+// Carries the AI report and cloud-recording state of a session over a reconnect of the same
+// connector session: taken when the connection drops, kept in the account's user settings,
+// restored by the next view model of that session only.
+class RdReconnectManager final {
+ public:
+  explicit RdReconnectManager(RemoteDesktopVM& viewModel) : viewModel(viewModel) {}
+
+  bool snapshotAiReport = false;
+  bool snapshotEnableRecordVideo = false;
+  RecordVideoEnum snapshotRecordVideoMode = RecordVideoEnum::localRecord;
+  bool hasSnapshot = false;
+  RemoteDesktopVM& viewModel;
+
+  // Taking the snapshot when the connector reports `reConnect` or `reConnecting`.
+  void setSnapshotProperties();
+  QString _getConnectorSid() const;
+  // At every start of a view model: restores a snapshot of this connector session, else clears it.
+  QCoro::Task<> setReconnectSnapshot();
+  void handleReconnectSnapshotSettings();
+  void resetSnapshotProperties();
+  QCoro::Task<> _initAiAuditStatusByProperty();
+};

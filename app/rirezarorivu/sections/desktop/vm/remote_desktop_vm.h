@@ -1,0 +1,367 @@
+#pragma once
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QRectF>
+#include <QtCore/QSet>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "control_desktop_listener.h"
+#include "plugin_error.h"
+#include "plugin_type.h"
+#include "rd_property_fields.h"
+#include "system_type.h"
+#include "tab_visibility_notifier.h"
+#include "uikit_plugin_texture.h"
+#include "vn_plugin_mgr.h"
+
+class MultipleTabMenuController;
+class QTimer;
+class QWidget;
+class RdReconnectManager;
+class VNHost;
+class VNPluginDesktopConnector;
+
+namespace vn::toolkit {
+class Timer;
+}
+
+// The floating toolbar's last measurement of the window: logical size and insets.
+struct BubbleMenuData {
+  double screenWidth = 0;
+  double screenHeight = 0;
+  double topPadding = 0;
+  double bottomPadding = 0;
+  double leftPadding = 0;
+  double rightPadding = 0;
+  bool screenPortrait = false;
+};
+
+// One restriction tip of a fast-code session: the glyph of the app's icon font and its text.
+struct RestrictTipModel {
+  int icon = 0;
+  QString text;
+};
+
+// The view model of one remote-desktop view of a session window (a tab's main view or a
+// split-screen window). It obtains the drawing surface (a texture, or a native child window by
+// render mode) from the view plug-in, binds it to the core through the desktop connector, sizes
+// it, follows the connection's states and saves the host's settings. The connector holds it
+// weakly, as state listener and as desktop event listener. Made with `create`, owned by its
+// widget through the shared pointer, used on the engine's loop only.
+class RemoteDesktopVM final : public QObject,
+                              public ControlDesktopListener,
+                              public IPluginMgrStateListener,
+                              public std::enable_shared_from_this<RemoteDesktopVM> {
+  Q_OBJECT
+
+ public:
+  struct Arguments {
+    QPointer<QWidget> context;
+    QString remoteId;
+    PluginType pluginType = PluginType::desktop;
+    QString windowKeyCode;
+    std::optional<QList<qint64>> availableServerLines;
+    bool isSplitScreenWindow = false;
+    QPointer<MultipleTabMenuController> multipleTabController;
+    QPointer<TabVisibilityNotifier> tabVisibilityNotifier;
+    std::function<void(int)> onSwitchServerLine;
+    int serverLine = 0;
+  };
+
+  // Makes the view model and schedules its start-up (`_init` after the menu-control parse).
+  static std::shared_ptr<RemoteDesktopVM> create(Arguments arguments);
+  ~RemoteDesktopVM() override;
+
+  // Identity and binding.
+  QPointer<QWidget> context;
+  QString remoteId;
+  PluginType pluginType = PluginType::desktop;
+  QString windowKeyCode;
+  std::optional<QList<qint64>> availableServerLines;
+  bool isSplitScreenWindow = false;
+  QPointer<MultipleTabMenuController> multipleTabController;
+  std::function<void(int)> onSwitchServerLine;
+  int serverLine = 0;
+  int channelId = 0;
+  UikitPluginTexture pluginTexture;
+  qint64 textureId = -1;
+  qint64 nativeViewId = -1;
+  bool isSupportNativeView = false;
+  bool isListeningPluginCallback = false;
+  bool isDisposed = false;
+  // The start-up (`_init`) ran to its end.
+  bool isStartupDone = false;
+
+  // Remote image and display.
+  int remoteImageWidth = 0;
+  int remoteImageHeight = 0;
+  int localMaxFps = 0;
+  int controlType = 6;
+  bool isSupportFollowDisplay = false;
+  bool isSupportScreenFlowRemotedMouse = false;
+
+  // Settings and account.
+  RdPropertyFields propertyData;
+  // Menu ids the host's connect answer disables; none when it carries no menu control.
+  std::optional<QSet<QString>> menuControlInfo;
+  bool isPersonAccount = false;
+  QString deviceVersion;
+  bool enableTabletMap = false;
+  int gamepadMappedIndex = -1;
+  QString uploadLogKey;
+  bool isQuitting = false;
+  bool enableControl = false;
+  bool isSplitScreenGuideShown = false;
+  QList<RestrictTipModel> restrictTipList;
+
+  // Surface and pointer.
+  QSizeF surfaceViewSize;
+  double surfaceScale = 1.0;
+  bool surfaceOverflow = false;
+  int surfaceRequestSeq = 0;
+  double cursorScale = 1.0;
+  BubbleMenuData bubbleMenuData;
+  // The remote view's laid-out boxes for fit mode and original size; the view attaches them.
+  QPointer<QWidget> fitViewBox;
+  QPointer<QWidget> originViewBox;
+
+  // Seamless mode (its bookkeeping is the seamless concern's).
+  std::optional<QString> seamlessParam;
+  std::optional<QString> seamlessPath;
+  bool isSeamlessMode = false;
+  bool isSeamlessRunning = false;
+  bool seamlessClosed = false;
+
+  // Per-session flags of the extensions, by name.
+  QVariantMap extraStates;
+
+  RdReconnectManager& reconnectManager() const { return *_reconnectManager; }
+  TabVisibilityNotifier* tabVisibilityNotifier() const { return _tabVisibilityNotifier; }
+
+  // Lifecycle.
+  QCoro::Task<> _init();
+  QCoro::Task<> initPluginConfig();
+  QCoro::Task<> _initSubWindowData();
+  void _onTabNotifier();
+  void dispose();
+  void _debugLog(const QString& text) const;
+  void _notifyListeners();
+  qint64 tick() const { return _stopwatch.elapsed(); }
+  void setFullScreenFlag(bool on);
+  bool isFullScreen() const;
+
+  // Queries on the connection and its host.
+  std::shared_ptr<VNPluginDesktopConnector> _interface() const;
+  std::shared_ptr<VNHost> host() const;
+  qint64 pluginId() const;
+  std::optional<SystemType> expressPlatform() const;
+  std::optional<SystemType> remoteStatePlatform() const;
+  bool isKvm() const;
+  bool isMobileControl() const;
+  bool isAndroid() const;
+  bool isHarmonyOS() const;
+  bool isRemoteMobile() const;
+  bool isProjection() const;
+  bool isFastCodeControl() const;
+  bool ownedFastcode() const;
+  bool hasSysPwd() const;
+  bool useSoundV1() const;
+  PluginType getSoundPluginType() const;
+  bool isSeamless() const { return seamlessParam.has_value() && !seamlessParam->isEmpty(); }
+  bool isAppleOS() const;
+  bool isRemoteIos() const;
+  bool isRemoteMobileAndroid() const;
+  bool isHarmonyMobileControl() const;
+  // False unless the remote is a KVM; then the stored value, else whether its VGA status is not 1.
+  bool isNOSignal() const;
+  void setNOSignal(bool value);
+
+  // Connection states (IPluginMgrStateListener) and the guard for phones.
+  void pluginMgrStateModify(PluginState state, const std::optional<PluginError>& error) override;
+  void _listenPluginCallback();
+  void isControlTypeSupport(const std::function<void()>& action);
+  void trySetClipboard();
+  void tryDrawClipobard();
+
+  // Surface binding (refresh concern).
+  QCoro::Task<> refreshTexture();
+  QCoro::Task<> _bindTextureView();
+  QCoro::Task<> releaseTexture();
+  QCoro::Task<> HideNativeWindow();
+  void bindView(const QString& viewId, qint64 subId);
+  void unbindView(const QString& viewId, qint64 flag, qint64 subId);
+  QCoro::Task<> updateNativeViewSize();
+  void updateNativeViewSizeSync();
+  void resizeNativeView(double x, double y, double w, double h);
+  double _getBodyTitleBarHeight() const;
+  void refreshBubbleMenuData(const BubbleMenuData& data, bool needRefreshSurfaceView = true);
+
+  // Geometry (watch concern).
+  QCoro::Task<double> resolveDevicePixelRatio();
+  QCoro::Task<std::optional<QRectF>> viewRect();
+  QCoro::Task<> refreshSurfaceViewSize();
+  void updateCursorScale();
+  QCoro::Task<> onScreenSizeChanged(QSizeF size);
+  QCoro::Task<> onScreenSizeChangedForSeamless(QSizeF size, double ratio);
+  double imgWidth() const;
+  double imgHeight() const;
+  qint64 enableSubDisplayChannel(qint64 channel, bool enable, bool flag);
+  qint64 createSubDisplayChannel(qint64 screen);
+  void _updateImage();
+
+  // Settings pushed to the core and their saving (reconnect concern).
+  QCoro::Task<> _applyPluginConfigOnReconnect();
+  QCoro::Task<> _applyPluginConfigPermission();
+  QCoro::Task<> _applyPluginConfigDesktop();
+  QCoro::Task<> _applyPluginConfigDesktopOnInit();
+  QCoro::Task<> _applyPluginConfigRemoteMobile();
+  QCoro::Task<> _applyPluginSafeOnInit();
+  QCoro::Task<> _applySeamlessMode();
+  QCoro::Task<> _savePropertyData(bool withUserData = true);
+  bool initMenuControl(bool localControl, const QString& pcToPcMenuId, const QString& pcToMobileMenuId = {},
+                       const QString& mobileToPcMenuId = {}, const QString& mobileToMobileMenuId = {}) const;
+  bool isRemoteForPCMenuList() const;
+  // Saves the account's user part with the reconnect snapshot fields merged in.
+  QCoro::Task<> saveUserPart();
+
+  // ControlDesktopListener: the core's desktop events. The view model reacts to the image size
+  // and the first frame; the other events belong to the callbacks concern and do nothing yet.
+  void onFirstFrameEvent(int channelId) override;
+  void onNewFrameEvent() override {}
+  void onEnumUserEvent(int) override {}
+  void onEnumScreenEvent(int) override {}
+  void onKickUserEvent(int) override {}
+  void onDisplayChanged(int, int) override {}
+  void onSwitchScreenEvent(int) override {}
+  void onSwitchHostEvent(int, int) override {}
+  void onImageUpdate() override {}
+  void onEnableControl(int) override {}
+  void onLogonResponse(int) override {}
+  void onStopped() override {}
+  void onSendStreamFailed() override {}
+  void onPluginDisconnect() override {}
+  void onPluginStopFinish() override {}
+  void onNotifyRotation(int) override {}
+  void onNotifyYelvoConnect(int, int) override {}
+  void onResolutionReceived() override {}
+  void onNotifyBlackScreen(int) override {}
+  void onSuportBlackScreen(int) override {}
+  void onInstallPrintResult_Windows(bool) override {}
+  void onReceivedChatMessage(const QString&) override {}
+  void onMouseCursorChange(const QString&) override {}
+  void onCursorLockChange(bool, const Point&) override {}
+  void onReportMaxFps(int) override {}
+  void onInputCursorChange(int, const Point&) override {}
+  void onReceivedVoiceRes(int) override {}
+  void onReceivedAuthorRes(int, int) override {}
+  void onReceivedUpdateRes(int, int) override {}
+  void onKvmSetParamRes(bool) override {}
+  void onKvmQueryParamRes(int, int, int, int, int, int, int, int) override {}
+  void onKvmPerpheralRes(int, int) override {}
+  void onNotifyScreenRecord(int) override {}
+  void onQueryClientIME(int) override {}
+  void onEnableClientIME(int) override {}
+  void onQueryQvStatus(bool, bool) override {}
+  void onEnableDesktopThemes(bool) override {}
+  void onDoodleWhiteboard(bool) override {}
+  void onRemoteChangeWhiteBoardSetting(int, int, int, const QString&) override {}
+  void onPermissionData(const QString&, int) override {}
+  void onNotifyRdpSuspend(int) override {}
+  void onExtendDisplayStatus() override {}
+  void onSubChannelChanged(int, bool) override {}
+  void onControledPriority(int, int, int) override {}
+  void onQueryPermissions(int, int) override {}
+  void onNotifyClientCloudDiskRsp(int) override {}
+  void onImageInfo(int width, int height, int channelId) override;
+  void onQueryImaggeQuality(int) override {}
+  void onExtFollowDisplayStatus() override {}
+  void onExtSeamlessStatus() override {}
+  void onExtReservedStatus() override {}
+  void onSendLockScreenRes(bool, int) override {}
+  void onQueryClientDeviceStatus(int, int) override {}
+  void onStartClientSeamless(int, int) override {}
+  void onMakeAuxChannel() override {}
+  void onReceivedLockState(int, int, const QString&) override {}
+  void onNotifyControlType(int type) override { controlType = type; }
+  void onNotifyBlackBorder(int, int, int, int, bool) override {}
+  void onNotifyLiveBlackBorder(int, int, int, int, bool) override {}
+  void onNotifyClientScreenSwitchForMouse(int) override {}
+  void onNotifyClientContorlMode(int) override {}
+  void onChangeControlAuthRsp(int) override {}
+  void onNotifyScreenCaptureAuthFail(quint32) override {}
+
+  // Hooks of the concerns built later (window messages and release, seamless mode, recording,
+  // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
+  // them, called where the session's steps call them.
+  void _receiveWindowMessage() {}
+  void _initWindowListener() {}
+  void _initRestrictOperationListHook() {}
+  void setBasicCursor() {}
+  void releaseGameMouseLock() {}
+  void closeFloatingMenus() {}
+  void closeRestrictTipsAndEndDialog() {}
+  void quitSeamlessMode(bool /*isClearMark*/) {}
+  void stopSeamless() {}
+  void _reconnSeamless() {}
+  void stopUsbipMonitor() {}
+  void checkFirstSplitScreenGuide() {}
+  void initPluginDataByRemoteTpl() {}
+  void startSmartReminders() {}
+  void closeSmartZTimer() {}
+  void cancelUnlockTimer() {}
+  void releasePressedKey() {}
+  void closeSplitScreenWindows() {}
+
+ Q_SIGNALS:
+  void changed();
+  void refreshTurnEnded();
+
+ private:
+  explicit RemoteDesktopVM(Arguments arguments);
+  QCoro::Task<> _runInit();
+  QCoro::Task<> _loadMainWindowMappingStatus();
+  QCoro::Task<> checkFirstRemoteGuide();
+  QCoro::Task<> _runInitSteps(int& step);
+  void _runInitTail();
+  void _initCheckInterfaceData();
+  void _initRestrictOperationList();
+  void _showHarmonyMobileWatchOnlyTip();
+  QString _windowTitle() const;
+  QCoro::Task<> _retireSurface(qint64 oldView, qint64 oldTexture, int oldKind);
+  QCoro::Task<> _releaseCurrentOnFailure();
+  QCoro::Task<> _releaseNative(qint64 viewId);
+  QCoro::Task<> _releaseTextureId(qint64 textureId);
+
+  // Which call made the current surface: a texture's second id is a view id of the texture,
+  // not a native child window, and is released with the texture.
+  enum SurfaceKind { kNoSurface = 0, kTextureSurface = 1, kNativeSurface = 2 };
+  int _surfaceKind = kNoSurface;
+  std::optional<bool> _isNOSignal;
+  QString _boundViewText;
+
+  QElapsedTimer _stopwatch;
+  std::unique_ptr<RdReconnectManager> _reconnectManager;
+  QPointer<TabVisibilityNotifier> _tabVisibilityNotifier;
+  QMetaObject::Connection _tabConnection;
+  // Refreshes run one after another in the order they were asked for.
+  quint64 _refreshTicketNext = 0;
+  quint64 _refreshTicketServing = 0;
+  std::unique_ptr<vn::toolkit::Timer> _displayPoll;
+  std::unique_ptr<vn::toolkit::Timer> _screenCountPoll;
+  int _displayPollTicks = 0;
+  int _screenCountPollTicks = 0;
+
+  Q_DISABLE_COPY_MOVE(RemoteDesktopVM)
+};

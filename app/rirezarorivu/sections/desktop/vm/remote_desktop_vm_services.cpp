@@ -1,0 +1,156 @@
+#include "remote_desktop_vm_services.h"
+
+#include <QtWidgets/QWidget>
+
+#include "app_window_manager.h"
+#include "pending.h"
+#include "pexa_device_info.h"
+#include "toast/pexa_toast.h"
+#include "plugin_manager_helper.h"
+#include "plugin_store_manager.h"
+#include "sub_window_store.h"
+#include "app_sub_window_manger.h"
+#include "track_log.h"
+#include "ubw_device_const.h"
+#include "upload_log_event_manager.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::shared_ptr<RemoteDesktopVMServices>& installed() {
+  static std::shared_ptr<RemoteDesktopVMServices> services;
+  return services;
+}
+
+}  // namespace
+
+RemoteDesktopVMServices& RemoteDesktopVMServices::instance() {
+  static RemoteDesktopVMServices defaults;
+  return installed() ? *installed() : defaults;
+}
+
+void RemoteDesktopVMServices::install(std::shared_ptr<RemoteDesktopVMServices> services) {
+  installed() = std::move(services);
+}
+
+QCoro::Task<std::optional<QVariantMap>> RemoteDesktopVMServices::fullScreenMetrics(
+    vn::toolkit::MonitorPlacement choice, QWidget* window) {
+  QVariantMap metrics = UbwDeviceConst::screenMetrics(choice, window);
+  if (metrics.isEmpty()) co_return std::nullopt;
+  co_return metrics;
+}
+
+QCoro::Task<std::optional<double>> RemoteDesktopVMServices::windowDevicePixelRatio(QWidget* window) {
+  if (window == nullptr) co_return std::nullopt;
+  co_return window->devicePixelRatioF();
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::isWindowFullScreen(QWidget* window) {
+  co_return window != nullptr && window->isFullScreen();
+}
+
+std::optional<QString> RemoteDesktopVMServices::subWindowId() { return AppSubWindowManger::share().windowId(); }
+
+QCoro::Task<> RemoteDesktopVMServices::setWindowTitle(qint64 windowId, QString title) {
+  vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+  if (host == nullptr || windowId <= 0) co_return;
+  try {
+    co_await vn::toolkit::WindowController(*host, windowId).setTitle(title);
+  } catch (const vn::toolkit::MultiWindowError&) {
+    // A window that went meanwhile keeps no title.
+  }
+}
+
+void RemoteDesktopVMServices::sendDataAnalysisEvent(const QString& clientPage, const QString& action,
+                                                    const QString& value) {
+  TrackLog::Event event;
+  event.clientPage = clientPage;
+  event.action = action;
+  event.value = value;
+  TrackLog::sendDataAnalysisEvent(event);
+}
+
+void RemoteDesktopVMServices::showToast(QWidget* context, const QString& text) {
+  if (context != nullptr) PexaToast::showToast(context, text);
+}
+
+QCoro::Task<QString> RemoteDesktopVMServices::accountName() { return SubWindowStore::share().getAccountName(); }
+
+QCoro::Task<bool> RemoteDesktopVMServices::isPersonAccount() { return SubWindowStore::share().isPersonAccount(); }
+
+QCoro::Task<QString> RemoteDesktopVMServices::currentUserProperty(QString accountName) {
+  return PluginStoreManager::currentRemoteUserProperty(std::move(accountName));
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::updateUserProperty(QString json, QString accountName) {
+  return PluginStoreManager::updateRemoteUserProperty(std::move(json), std::move(accountName));
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::updateDesktopProperty(QString remoteId, QString json) {
+  return PluginStoreManager::updateRemoteDesktopProperty(std::move(json), std::move(remoteId));
+}
+
+QCoro::Task<QString> RemoteDesktopVMServices::deviceVersion() { return PexaDeviceInfo::share().getDeviceVersion(); }
+
+QCoro::Task<QVariant> RemoteDesktopVMServices::sendMessageToMain(QString method) {
+  const QCborValue answer = co_await AppWindowManager::share().sendMessageToMain(std::move(method));
+  co_return answer.toVariant();
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::isFirstRemoteGuideDue() {
+  return PluginStoreManager::cheekFirstRemoteDesktopGuide();
+}
+
+QCoro::Task<> RemoteDesktopVMServices::handleNoSleepIfNeeded() { return PluginManagerHelper::handleNoSleepIfNeeded(); }
+
+bool RemoteDesktopVMServices::hasUploadLogReporter(const QString& key) {
+  return UploadLogEventManager::instance().getDesktopInstance(key) != nullptr;
+}
+
+void RemoteDesktopVMServices::startUploadLogReporter(const QString&, const QString&, RemoteDesktopVM&) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.startUploadLogReporter"_s);
+}
+
+void RemoteDesktopVMServices::buildRdMenuList(RemoteDesktopVM&) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.buildRdMenuList"_s);
+}
+
+QCoro::Task<std::optional<int>> RemoteDesktopVMServices::getMaxFps() {
+  vn::Pending::reached(u"RemoteDesktopVMServices.getMaxFps"_s);
+  co_return std::nullopt;
+}
+
+QCoro::Task<> RemoteDesktopVMServices::setFullScreen(RemoteDesktopVM&, bool) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.setFullScreen"_s);
+  co_return;
+}
+
+void RemoteDesktopVMServices::applySwitch(RemoteDesktopVM&, const QString&, const QVariant&) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.applySwitch"_s);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::initPropertyData(RemoteDesktopVM&) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.initPropertyData"_s);
+  co_return;
+}
+
+std::optional<QSet<QString>> RemoteDesktopVMServices::parseMenuControl(RemoteDesktopVM&) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.parseMenuControl"_s);
+  return std::nullopt;
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::initDisplaySettingList(RemoteDesktopVM&) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.initDisplaySettingList"_s);
+  co_return false;
+}
+
+QCoro::Task<int> RemoteDesktopVMServices::initScreenCount(RemoteDesktopVM&) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.initScreenCount"_s);
+  co_return 0;
+}
+
+QCoro::Task<> RemoteDesktopVMServices::savePropertyData(RemoteDesktopVM&, bool) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.savePropertyData"_s);
+  co_return;
+}

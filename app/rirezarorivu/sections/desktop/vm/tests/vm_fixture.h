@@ -1,0 +1,191 @@
+#pragma once
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
+#include "multiple_tab_menu_controller.h"
+#include "rd_reconnect_manager.h"
+#include "reconnect_fixture.h"
+#include "remote_desktop_vm.h"
+#include "remote_desktop_vm_services.h"
+#include "uikit_texture_native.h"
+#include "uikit_texture_test_parts.h"
+
+namespace vn::test {
+
+// The view model's neighbours as a test sets them, every call recorded.
+class FakeVmServices final : public RemoteDesktopVMServices {
+ public:
+  QCoro::Task<std::optional<QVariantMap>> fullScreenMetrics(vn::toolkit::MonitorPlacement, QWidget*) override {
+    // A monitor that answers later, so that requests overlap.
+    if (metricsLater) co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    const std::optional<QVariantMap> answer = metrics;
+    co_return answer;
+  }
+  QCoro::Task<std::optional<double>> windowDevicePixelRatio(QWidget*) override {
+    const std::optional<double> answer = ratio;
+    co_return answer;
+  }
+  QCoro::Task<bool> isWindowFullScreen(QWidget*) override { co_return false; }
+  std::optional<QString> subWindowId() override { return windowId; }
+  QCoro::Task<> setWindowTitle(qint64 id, QString title) override {
+    titles.append(QString::number(id) + QStringLiteral(":") + title);
+    co_return;
+  }
+  void sendDataAnalysisEvent(const QString& page, const QString& action, const QString& value) override {
+    events.append(page + QStringLiteral("/") + action + QStringLiteral("/") + value);
+  }
+  void showToast(QWidget*, const QString& text) override { toasts.append(text); }
+  QCoro::Task<QString> accountName() override { co_return QStringLiteral("acct"); }
+  QCoro::Task<bool> isPersonAccount() override { co_return true; }
+  QCoro::Task<QString> currentUserProperty(QString) override {
+    const QString answer = userPart;
+    co_return answer;
+  }
+  QCoro::Task<bool> updateUserProperty(QString json, QString) override {
+    userPart = json;
+    savedParts.append(json);
+    ++userSaves;
+    co_return true;
+  }
+  QCoro::Task<QString> deviceVersion() override { co_return QStringLiteral("10.0.19045"); }
+  QCoro::Task<QVariant> sendMessageToMain(QString method) override {
+    mainMessages.append(method);
+    const QVariant answer = mainAnswers.value(method);
+    co_return answer;
+  }
+  QCoro::Task<bool> isFirstRemoteGuideDue() override { co_return false; }
+  QCoro::Task<> handleNoSleepIfNeeded() override {
+    ++noSleepCalls;
+    co_return;
+  }
+  bool hasUploadLogReporter(const QString& key) override { return reporters.contains(key); }
+  void startUploadLogReporter(const QString& key, const QString& feature, RemoteDesktopVM&) override {
+    reporters.insert(key, feature);
+  }
+  void buildRdMenuList(RemoteDesktopVM&) override { ++menuBuilds; }
+  QCoro::Task<std::optional<int>> getMaxFps() override {
+    const std::optional<int> answer = maxFps;
+    co_return answer;
+  }
+  QCoro::Task<> setFullScreen(RemoteDesktopVM&, bool on) override {
+    fullScreenCalls.append(on);
+    co_return;
+  }
+  void applySwitch(RemoteDesktopVM&, const QString& name, const QVariant& value) override {
+    switches.append(name);
+    switchValues.append({name, value});
+  }
+  // The value of the last switch of `name`; invalid when none.
+  QVariant lastSwitch(const QString& name) const {
+    for (auto it = switchValues.crbegin(); it != switchValues.crend(); ++it) {
+      if (it->first == name) return it->second;
+    }
+    return {};
+  }
+  QCoro::Task<> initPropertyData(RemoteDesktopVM&) override { co_return; }
+  std::optional<QSet<QString>> parseMenuControl(RemoteDesktopVM&) override { return menuControl; }
+  QCoro::Task<bool> initDisplaySettingList(RemoteDesktopVM&) override { co_return false; }
+  QCoro::Task<int> initScreenCount(RemoteDesktopVM&) override { co_return 0; }
+  QCoro::Task<> savePropertyData(RemoteDesktopVM&, bool) override {
+    ++propertySaves;
+    co_return;
+  }
+
+  QJsonObject userJson() const { return QJsonDocument::fromJson(userPart.toUtf8()).object(); }
+
+  std::optional<QVariantMap> metrics;
+  bool metricsLater = false;
+  std::optional<double> ratio;
+  std::optional<QString> windowId = QStringLiteral("3");
+  std::optional<int> maxFps;
+  std::optional<QSet<QString>> menuControl;
+  QString userPart;
+  int userSaves = 0;
+  QStringList savedParts;
+  int noSleepCalls = 0;
+  int menuBuilds = 0;
+  int propertySaves = 0;
+  QStringList titles;
+  QStringList mainMessages;
+  QHash<QString, QVariant> mainAnswers;
+  QStringList events;
+  QStringList toasts;
+  QStringList switches;
+  QList<std::pair<QString, QVariant>> switchValues;
+  QList<bool> fullScreenCalls;
+  QHash<QString, QString> reporters;
+};
+
+// A connected desktop on the stand-in core, the view plug-in's native side in this engine and a
+// harness window for the view model's context.
+class VmTest : public ReconnectTest {
+ protected:
+  void SetUp() override {
+    ReconnectTest::SetUp();
+    vmServices = std::make_shared<FakeVmServices>();
+    RemoteDesktopVMServices::install(vmServices);
+    vn::plugins::uikit_texture::install(nullptr);
+    vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::two);
+    vn::plugins::uikit_texture::clearCalls();
+    window = std::make_unique<QWidget>();
+    window->resize(640, 400);
+    tabs = new MultipleTabMenuController(QStringLiteral("tab-1"), std::nullopt, false, window.get());
+  }
+  void TearDown() override {
+    for (const auto& vm : made) {
+      if (!vm->isDisposed) vm->dispose();
+    }
+    made.clear();
+    QCoreApplication::processEvents();
+    vn::plugins::uikit_texture::uninstall();
+    vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::same);
+    RemoteDesktopVMServices::install(nullptr);
+    window.reset();
+    ReconnectTest::TearDown();
+  }
+
+  std::shared_ptr<VNPluginDesktopConnector> connectDesktop(const QString& id,
+                                                           std::shared_ptr<VNHost> host = nullptr) {
+    connectUntil(host ? host : makeHost(id), PluginType::desktop, PluginState::success);
+    return VNPluginMgr::share().desktopInterface(PluginType::desktop, id);
+  }
+
+  // A view model whose start-up has run to its end.
+  std::shared_ptr<RemoteDesktopVM> makeVm(const QString& id, bool waitStartup = true) {
+    RemoteDesktopVM::Arguments arguments;
+    arguments.context = window.get();
+    arguments.remoteId = id;
+    arguments.windowKeyCode = QStringLiteral("tab-1");
+    arguments.multipleTabController = tabs;
+    auto vm = RemoteDesktopVM::create(arguments);
+    made.push_back(vm);
+    if (waitStartup) {
+      EXPECT_TRUE(StandinHarness::waitFor([&] { return vm->isStartupDone; }))
+          << log.lines().join(QStringLiteral("\n")).toStdString();
+    }
+    return vm;
+  }
+
+  QVariantList pluginCalls(const QString& method) const {
+    QVariantList found;
+    for (const QVariant& call : vn::plugins::uikit_texture::callMaps()) {
+      if (call.toMap().value(QStringLiteral("method")).toString() == method) {
+        found.append(call.toMap().value(QStringLiteral("arguments")));
+      }
+    }
+    return found;
+  }
+
+  std::shared_ptr<FakeVmServices> vmServices;
+  std::unique_ptr<QWidget> window;
+  QPointer<MultipleTabMenuController> tabs;
+  std::vector<std::shared_ptr<RemoteDesktopVM>> made;
+};
+
+}  // namespace vn::test

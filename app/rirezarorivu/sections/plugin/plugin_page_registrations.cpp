@@ -1,0 +1,40 @@
+// The page of each connected feature. A feature's owner replaces its placeholder line with its
+// page, for example:
+//   table.registerPage(PluginType::cmd, [](const PluginPageArgs& a, QWidget* p) {
+//     return new RemoteCMDPage(a.remoteId, a.setCloseSession, p); });
+// and adds its library to sections_plugin's LIBS.
+
+#include <QtWidgets/QLabel>
+
+#include "pending.h"
+#include "plugin_page_table.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Shows which page would stand here and names its pending entry.
+PluginPageTable::Factory placeholder(const QString& pendingName) {
+  return [pendingName](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
+    vn::Pending::reached(pendingName);
+    auto* label = new QLabel(pendingName.section(u'.', 1) + u" "_s + args.remoteId, parent);
+    label->setObjectName(u"pluginPagePlaceholder"_s);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+  };
+}
+
+}  // namespace
+
+void registerFeaturePages(PluginPageTable& table) {
+  table.registerPages({PluginType::desktop, PluginType::desktopWatch, PluginType::extendScreen,
+                       PluginType::fastcodeProject},
+                      placeholder(u"PluginPageTable.RemoteDesktopWidget"_s));
+  table.registerPage(PluginType::file, placeholder(u"PluginPageTable.RemoteFilePage"_s));
+  table.registerPage(PluginType::ssh, placeholder(u"PluginPageTable.RemoteSSHPage"_s));
+  table.registerPage(PluginType::cmd, placeholder(u"PluginPageTable.RemoteCMDPage"_s));
+  table.registerPage(PluginType::camera, placeholder(u"PluginPageTable.RemoteCameraPage"_s));
+  table.registerPage(PluginType::rdp, placeholder(u"PluginPageTable.RemoteRDPPage"_s));
+  table.registerPage(PluginType::usbip, placeholder(u"PluginPageTable.RemoteUsbipPage"_s));
+  table.registerPage(PluginType::portforward, placeholder(u"PluginPageTable.RemotePortForwardPage"_s));
+}

@@ -1,0 +1,130 @@
+// The connect screen's step views photographed under a virtual display, light and dark: each
+// picture must show its parts whole, inked and in place (a blank or cut picture fails).
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include "virtual_display.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::countPixels;
+using vn::test::rectFromReport;
+
+namespace {
+
+using Shot = vn::test::SceneShot;
+
+const QRect kWindow(0, 0, 1000, 640);
+
+// Text-like pixels: far from both the light and the dark page.
+bool isInk(QRgb pixel, bool dark) { return dark ? qGray(pixel) > 150 : qGray(pixel) < 110; }
+
+QStringList texts(const QJsonObject& report) {
+  QStringList all;
+  for (const QJsonValue& value : report.value(u"texts"_s).toArray()) all << value.toString();
+  return all;
+}
+
+class ConnectScreenScreenTest : public ::testing::Test {
+ protected:
+  vn::test::VirtualDisplay display;
+
+  Shot photograph(const QString& view, bool dark) {
+    const QString state = view + (dark ? u"-dark"_s : u"-light"_s);
+    return vn::test::photographScene(
+        display, QStringLiteral(VN_CONNECT_SCREEN_SCENE_PATH), "VN_CONNECT_SCREEN_SCENE_STATE", state,
+        u"vn-connect-screen-scene"_s,
+        [dark](const QImage& picture) { return countPixels(picture, [dark](QRgb p) { return isInk(p, dark); }) > 400; },
+        u"ConnectScreenScreenTest_"_s + state);
+  }
+  // The report's part `name` lies whole inside the window and is inked.
+  void expectInked(const Shot& shot, const QString& name, bool dark, qsizetype atLeast) {
+    ASSERT_TRUE(shot.report.contains(name)) << name.toStdString() << " is not shown";
+    const QRect part = rectFromReport(shot.report.value(name).toObject());
+    EXPECT_TRUE(kWindow.contains(part)) << name.toStdString() << " is cut";
+    // Drawn: pixels far from the part's own ground (text, icons, the field's frame).
+    Q_UNUSED(dark)
+    const QRgb ground = vn::test::dominantColor(shot.picture, part);
+    EXPECT_GT(countPixels(shot.picture, [ground](QRgb p) { return !vn::test::nearColor(p, ground, 40); }, part),
+              atLeast)
+        << name.toStdString() << " is blank";
+  }
+  // Neighbouring pixels of a band far from any step view differ little: a blurred picture.
+  static int largestStep(const QImage& picture, int y) {
+    int largest = 0;
+    for (int x = 1; x < 1000; ++x) {
+      const int step = std::abs(qGray(picture.pixel(x, y)) - qGray(picture.pixel(x - 1, y)));
+      largest = std::max(largest, step);
+    }
+    return largest;
+  }
+};
+
+TEST_F(ConnectScreenScreenTest, TheDeviceIdWaitCountsDownOverTheBlurredBackgroundLightAndDark) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const Shot shot = photograph(u"countdown"_s, dark);
+    ASSERT_EQ(shot.picture.size(), kWindow.size());
+    EXPECT_TRUE(shot.report.value(u"picture"_s).toBool()) << "the background picture did not load";
+    EXPECT_TRUE(shot.report.value(u"status"_s).toString().startsWith(u"Request sent, waiting for acceptance（"_s));
+    expectInked(shot, u"codeField"_s, dark, 50);
+    expectInked(shot, u"cancel"_s, dark, 20);
+    EXPECT_TRUE(texts(shot.report).contains(u"Cancel Connection"_s));
+    // The picture shows through (not the bare page), softened: no hard band edges at the top.
+    const QRgb corner = shot.picture.pixel(8, 8);
+    EXPECT_NE(corner, shot.picture.pixel(992, 8)) << "no picture behind the step";
+    EXPECT_LT(largestStep(shot.picture, 20), 20) << "the background is not blurred";
+  }
+}
+
+TEST_F(ConnectScreenScreenTest, WithoutAPictureThePageShowsThroughTheLoadingView) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"plain"_s, false);
+  ASSERT_EQ(shot.picture.size(), kWindow.size());
+  EXPECT_FALSE(shot.report.value(u"picture"_s).toBool());
+  EXPECT_EQ(shot.report.value(u"status"_s).toString(), u"Establishing remote connection..."_s);
+  const QRgb page = shot.picture.pixel(4, 4);
+  EXPECT_EQ(countPixels(shot.picture, [page](QRgb p) { return p != page; }, QRect(0, 0, 1000, 80)), 0)
+      << "something covers the page above the step";
+  expectInked(shot, u"step"_s, false, 200);
+}
+
+TEST_F(ConnectScreenScreenTest, TheSecondLoginQuestionAndTheFirstFrameWait) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot second = photograph(u"second"_s, false);
+  ASSERT_EQ(second.picture.size(), kWindow.size());
+  expectInked(second, u"step"_s, false, 300);
+  const QStringList shown = texts(second.report);
+  EXPECT_TRUE(shown.contains(
+      u"Another system user is logged in. Continuing will log out their session. Proceed?"_s))
+      << shown.join(u" | "_s).toStdString();
+
+  const Shot entering = photograph(u"entering"_s, true);
+  ASSERT_EQ(entering.picture.size(), kWindow.size());
+  EXPECT_EQ(entering.report.value(u"status"_s).toString(), u"Entering remote desktop..."_s);
+  expectInked(entering, u"step"_s, true, 100);
+}
+
+TEST_F(ConnectScreenScreenTest, TheUploadLogLineAndTheAdCardLightAndDark) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const Shot shot = photograph(u"uploadAd"_s, dark);
+    ASSERT_EQ(shot.picture.size(), kWindow.size());
+    expectInked(shot, u"upload"_s, dark, 100);
+    ASSERT_TRUE(shot.report.contains(u"card"_s));
+    const QRect card = rectFromReport(shot.report.value(u"card"_s).toObject());
+    EXPECT_EQ(card.size(), QSize(280, 152));
+    EXPECT_EQ(card.right(), 1000 - 16 - 1);
+    EXPECT_EQ(card.bottom(), 640 - 20 - 1);
+    // The card's own colour fills it.
+    EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return vn::test::nearColor(p, qRgb(0x37, 0x73, 0xF5), 12); },
+                          card),
+              280 * 152 / 2);
+  }
+}
+
+}  // namespace
