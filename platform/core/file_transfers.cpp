@@ -103,6 +103,10 @@ struct FileTransfers::Plugin {
   std::thread worker;
 };
 
+// The rate a process starts with (bytes per second, none when unset): VN_CORE_STANDIN_FILE_RATE, which
+// the demo stack sets so a transfer's progress shows.
+FileTransfers::FileTransfers() : _rate(std::max<qint64>(0, qgetenv("VN_CORE_STANDIN_FILE_RATE").toLongLong())) {}
+
 FileTransfers& FileTransfers::instance() {
   static FileTransfers transfers;
   return transfers;
@@ -364,10 +368,10 @@ void FileTransfers::copy(uint32_t pluginId, Plugin& state, std::unique_lock<std:
 
   lock.lock();
   job->total = total;
-  const int64_t rate = _rate;
+  int64_t rate = _rate;
   lock.unlock();
 
-  const auto started = std::chrono::steady_clock::now();
+  auto started = std::chrono::steady_clock::now();
   qint64 moved = 0;  // bytes copied by this run, for the rate
   QStringList parts;
   bool failed = missing;
@@ -413,6 +417,12 @@ void FileTransfers::copy(uint32_t pluginId, Plugin& state, std::unique_lock<std:
       moved += bytes.size();
       lock.lock();
       job->done += bytes.size();
+      if (_rate != rate) {
+        // A rate set on the control socket holds from here on, for the running transfer too.
+        rate = _rate;
+        started = std::chrono::steady_clock::now();
+        moved = 0;
+      }
       if (rate > 0) {
         // Waits out the rate, woken early by a pause or a cancel.
         const auto due = started + std::chrono::milliseconds(moved * 1000 / rate);

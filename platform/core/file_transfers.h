@@ -59,7 +59,7 @@ class FileTransfers final {
  private:
   struct Job;
   struct Plugin;
-  FileTransfers() = default;
+  FileTransfers();
   Plugin& plugin(uint32_t pluginId);
   int32_t add(uint32_t pluginId, bool upload, const QString& source, const QString& target, const QString& shown,
               QString* why);

@@ -35,6 +35,8 @@ namespace {
 
 constexpr int kStartTimeoutMs = 90'000;
 constexpr int kReadyFd = 3;
+// The stand-in core's transfer rate in the demo (bytes per second), slow enough that progress shows.
+constexpr int kDemoFileRate = 2 * 1024 * 1024;
 
 void say(const QString& text) { std::printf("demo-stack: %s\n", text.toUtf8().constData()); }
 void complain(const QString& text) {
@@ -265,6 +267,7 @@ int runEnv(const DemoStackPaths& paths) {
       {"VN_DEMO_STATE", paths.stateFile()}};
   if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
   lines.append({"VN_CORE_STANDIN_FILES", seedDemoHostFiles(running->value(u"runtimeDir"_s).toString(), paths.seedPath)});
+  lines.append({"VN_CORE_STANDIN_FILE_RATE", QString::number(kDemoFileRate)});
   for (const auto& [name, value] : lines) {
     std::printf("export %s=%s\n", name, shellQuoted(value).toUtf8().constData());
   }

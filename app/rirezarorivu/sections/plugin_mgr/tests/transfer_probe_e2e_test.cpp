@@ -32,6 +32,7 @@ class TransferProbeTest : public ::testing::Test {
     env.insert(u"VN_CORE_STANDIN_DIR"_s, folder.filePath(u"core"_s));
     env.insert(u"VN_RUNTIME_DIR"_s, folder.path());
     env.insert(u"VN_CORE_STANDIN_FILES"_s, folder.filePath(u"hosts"_s));
+    if (!startRate.isEmpty()) env.insert(u"VN_CORE_STANDIN_FILE_RATE"_s, startRate);
     probe.setProcessEnvironment(env);
     probe.start(QString::fromUtf8(VN_PLUGINMGR_PROBE_PATH),
                 {u"--login"_s, uR"({"HttpsAddress":"a:443","session":"standin-session-H1"})"_s});
@@ -128,6 +129,16 @@ class TransferProbeTest : public ::testing::Test {
   QProcess probe;
   QString out;
   QString err;
+  QString startRate;  // the core's rate from the process's start, as the demo stack sets it
+};
+
+// The rate the demo stack gives the core when the process starts.
+class StartRateTransferProbeTest : public TransferProbeTest {
+ protected:
+  void SetUp() override {
+    startRate = u"65536"_s;
+    TransferProbeTest::SetUp();
+  }
 };
 
 TEST_F(TransferProbeTest, ABigUploadShowsRisingProgressAndLandsByteForByte) {
@@ -147,6 +158,20 @@ TEST_F(TransferProbeTest, ABigUploadShowsRisingProgressAndLandsByteForByte) {
   EXPECT_FALSE(QFile::exists(remote(u"C/inbox/big.bin.###"_s)));
   EXPECT_EQ(itemNamed(u"big.bin"_s).value(u"state"_s).toInt(), 3);
   EXPECT_TRUE(waitUntil([&] { return out.contains(u"record H1 {"_s); }));
+}
+
+TEST_F(StartRateTransferProbeTest, TheStartRateThrottlesUntilTheControlSocketLiftsIt) {
+  const QString source = writeLocal(u"slow.bin"_s, 4'000'000);
+  upload(source);
+  ASSERT_TRUE(waitForLine(u"transfer slow.bin true"_s));
+  // Under way for a while, neither done nor landed, at 64 KB a second of 4 MB.
+  ASSERT_TRUE(waitUntil([&] { return itemNamed(u"slow.bin"_s).value(u"transferred"_s).toInteger() > 0; }));
+  const QJsonObject underWay = itemNamed(u"slow.bin"_s);
+  EXPECT_LT(underWay.value(u"transferred"_s).toInteger(), 4'000'000);
+  EXPECT_FALSE(QFile::exists(remote(u"C/inbox/slow.bin"_s)));
+  control({{u"cmd"_s, u"file"_s}, {u"rate"_s, 0}});
+  ASSERT_TRUE(waitForLine(u"report done slow.bin"_s));
+  EXPECT_EQ(digest(remote(u"C/inbox/slow.bin"_s)), digest(source));
 }
 
 TEST_F(TransferProbeTest, ARefusedStartFailsItsItemAndTheNextOneTransfers) {
