@@ -18,6 +18,7 @@
 #include "plugin_store_manager.h"
 #include "shared_preferences_utils.h"
 #include "sub_window_store.h"
+#include "transferred_file_store_handler.h"
 #include "upload_log_cross_window_get_info.h"
 #include "upload_log_window_handler.h"
 #include "vn_account.h"
@@ -72,6 +73,16 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
     detach(ChangeControlConnectHelper::runFastcodeDesktopConnectOnMain(changeControlPwd, fastCode,
                                                                        isChangeControlConnect, permissionSetting,
                                                                        visitCode));
+  }
+  // The hosts' transferred-file records, in the box of the signed-in account.
+  QCoro::Task<> updateTransferredRecord(QString recordJson, QString remoteId) override {
+    return TransferredFileStoreHandler::innerUpdateTransferredRecord(std::move(recordJson), std::move(remoteId));
+  }
+  QCoro::Task<std::optional<QString>> transferredRecord(QString remoteId) override {
+    return TransferredFileStoreHandler::innerGetTransferredRecord(std::move(remoteId));
+  }
+  QCoro::Task<> cleanAllTransferredRecords() override {
+    return TransferredFileStoreHandler::innerCleanAllOfCurrentAccount();
   }
   // The setting kept for the pending hand-over; taken once, so a later start carries none.
   std::optional<int> takeChangeControlPermission() override { return ChangeControlPermissionStore::share().remove(); }

@@ -16,6 +16,7 @@
 
 #include "call_log.h"
 #include "core_poster.h"
+#include "file_transfers.h"
 #include "live_console.h"
 #include "live_display.h"
 #include "scenario_rules.h"
@@ -146,6 +147,7 @@ VN_STANDIN_EXPORT int32_t connect_plugin(uint32_t connectorId, uint32_t pluginIn
                  CallLog::secretText(proxyPassword), CallLog::text(proxyDomain)}));
 
   const qint64 kind = records.pluginKind(pluginIndex);
+  vn::core_standin::FileTransfers::instance().notePluginSession(pluginIndex, session);
   if (isDesktopKind(int(kind)) && vn::core_standin::LiveDisplays::isLiveSession(session)) {
     CorePoster::instance().queueTimed(vn::core_standin::LiveDisplays::instance().connect(pluginIndex));
     return ret;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "call_log.h"
+#include "file_transfers.h"
 #include "scenario_rules.h"
 #include "standin_calls.h"
 #include "standin_export.h"
@@ -25,6 +26,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using vn::core_standin::CallLog;
+using vn::core_standin::FileTransfers;
 using vn::core_standin::StandinRecords;
 using vn::core_standin::calls::answer;
 using vn::core_standin::calls::logCall;
@@ -71,6 +73,36 @@ const char* keepListing(QByteArray& slot, const QByteArray& json) {
   return slot.constData();
 }
 
+QString utf8(const char* text) { return text == nullptr ? QString() : QString::fromUtf8(text); }
+
+std::optional<qint64> ruledAnswer(const char* fn) {
+  const QJsonValue value = scripted(fn);
+  if (value.isUndefined()) return std::nullopt;
+  return value.toInteger();
+}
+
+// A scripted answer wins; otherwise the transfer is queued for real, and a refusal is logged.
+int32_t addTransfer(const char* fn, uint32_t id, bool upload, const char* source, const char* target) {
+  const QJsonArray args{num(id), CallLog::text(source), CallLog::text(target)};
+  if (const std::optional<qint64> ruled = ruledAnswer(fn)) {
+    logCall(fn, args, *ruled);
+    return static_cast<int32_t>(*ruled);
+  }
+  QString why;
+  FileTransfers& transfers = FileTransfers::instance();
+  const int32_t ret = upload ? transfers.addUpload(id, utf8(source), utf8(target), &why)
+                             : transfers.addDownload(id, utf8(source), utf8(target), &why);
+  logCall(fn, args, ret);
+  if (ret != 0) logCall("file_transfer_refused", {QString::fromLatin1(fn), why});
+  return ret;
+}
+
+QJsonValue defaultFileProperty(int32_t prop) {
+  if (prop == 0) return u"{\"isP2p\":true,\"isUdp\":true}"_s;
+  if (prop == 1) return u"{\"protocol\":3,\"protocolType\":2}"_s;
+  return QJsonValue::Null;
+}
+
 }  // namespace
 
 VN_STANDIN_EXPORT const char* control_file_enum_localfile(uint32_t id, const char* path, uint8_t sub) {
@@ -105,35 +137,54 @@ VN_STANDIN_EXPORT const char* control_file_enum_remotefile(uint32_t id, const ch
 VN_STANDIN_EXPORT int32_t control_file_operate_file(uint32_t id, int32_t op, int count, const char* first,
                                                     const char* second) {
   holdWhenRuled("control_file_operate_file", id);
-  return static_cast<int32_t>(answer("control_file_operate_file",
-                                     {num(id), num(op), num(count), CallLog::text(first), CallLog::text(second)}));
+  const QJsonArray args{num(id), num(op), num(count), CallLog::text(first), CallLog::text(second)};
+  if (const std::optional<qint64> ruled = ruledAnswer("control_file_operate_file")) {
+    logCall("control_file_operate_file", args, *ruled);
+    return static_cast<int32_t>(*ruled);
+  }
+  const std::optional<int32_t> real = FileTransfers::instance().operateFile(id, op, utf8(first));
+  if (!real) return static_cast<int32_t>(answer("control_file_operate_file", args));
+  logCall("control_file_operate_file", args, *real);
+  return *real;
 }
 VN_STANDIN_EXPORT int32_t control_file_operate_queue(uint32_t id, int32_t op, int hasPath, const char* path) {
   holdWhenRuled("control_file_operate_queue", id);
-  return static_cast<int32_t>(
-      answer("control_file_operate_queue", {num(id), num(op), num(hasPath), CallLog::text(path)}));
+  const QJsonArray args{num(id), num(op), num(hasPath), CallLog::text(path)};
+  const std::optional<qint64> ruled = ruledAnswer("control_file_operate_queue");
+  const int32_t ret = ruled ? static_cast<int32_t>(*ruled) : FileTransfers::instance().operateQueue(id, op, utf8(path));
+  logCall("control_file_operate_queue", args, ret);
+  return ret;
 }
 VN_STANDIN_EXPORT int32_t control_file_add_update_file(uint32_t id, const char* local, const char* remote) {
   holdWhenRuled("control_file_add_update_file", id);
-  return static_cast<int32_t>(
-      answer("control_file_add_update_file", {num(id), CallLog::text(local), CallLog::text(remote)}));
+  return addTransfer("control_file_add_update_file", id, true, local, remote);
 }
 VN_STANDIN_EXPORT int32_t control_file_add_download_file(uint32_t id, const char* remote, const char* local) {
   holdWhenRuled("control_file_add_download_file", id);
-  return static_cast<int32_t>(
-      answer("control_file_add_download_file", {num(id), CallLog::text(remote), CallLog::text(local)}));
+  return addTransfer("control_file_add_download_file", id, false, remote, local);
 }
-// Scripted [done, total] gives a record kept per thread; nothing scripted means no transfer.
+// Scripted [done, total] gives a record kept per thread; otherwise the real transfer's figures,
+// none while nothing moves.
 VN_STANDIN_EXPORT VN_Transfer_Info_* control_file_get_file_transferstate(uint32_t id) {
   holdWhenRuled("control_file_get_file_transferstate", id);
   const QJsonValue value = scripted("control_file_get_file_transferstate");
   VN_Transfer_Info_* result = nullptr;
+  QJsonValue logged = value;
   if (value.isArray()) {
     tlsTransferInfo.transferred = value.toArray().at(0).toInteger();
     tlsTransferInfo.total = value.toArray().at(1).toInteger();
     result = &tlsTransferInfo;
+  } else if (value.isUndefined()) {
+    int64_t done = 0;
+    int64_t total = 0;
+    if (FileTransfers::instance().transferState(id, &done, &total)) {
+      tlsTransferInfo.transferred = done;
+      tlsTransferInfo.total = total;
+      result = &tlsTransferInfo;
+      logged = QJsonArray{static_cast<qint64>(done), static_cast<qint64>(total)};
+    }
   }
-  logCall("control_file_get_file_transferstate", {num(id)}, result == nullptr ? QJsonValue::Null : value);
+  logCall("control_file_get_file_transferstate", {num(id)}, result == nullptr ? QJsonValue::Null : logged);
   return result;
 }
 VN_STANDIN_EXPORT uint64_t control_file_get_total_queuesize(uint32_t id) {
@@ -150,9 +201,11 @@ VN_STANDIN_EXPORT void control_file_set_speed_limit(uint32_t id, uint32_t limit)
 VN_STANDIN_EXPORT void control_file_enable_speed_limit(uint32_t id, uint8_t enable) {
   logCall("control_file_enable_speed_limit", {num(id), num(enable)});
 }
-// A scripted text becomes a tag-6 record; nothing scripted means no property.
+// A scripted text becomes a tag-6 record; unscripted, the link type (0) and the link details (1)
+// of a direct UDP link, no other property.
 VN_STANDIN_EXPORT void* control_file_get_property(uint32_t id, int32_t prop) {
-  const QJsonValue value = scripted("control_file_get_property");
+  QJsonValue value = scripted("control_file_get_property");
+  if (value.isUndefined()) value = defaultFileProperty(prop);
   void* record = value.isString() ? StandinRecords::instance().makeTextProperty(value.toString().toUtf8())
                                   : nullptr;
   logCall("control_file_get_property", {num(id), num(prop)}, CallLog::pointer(record));

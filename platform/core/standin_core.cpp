@@ -26,6 +26,11 @@ const QByteArray kOkLine = QByteArrayLiteral("{\"ok\":true}\n");
 
 }  // namespace
 
+QHash<QString, ExtraCommand>& extraCommands() {
+  static QHash<QString, ExtraCommand> commands;
+  return commands;
+}
+
 StandinCore& StandinCore::instance() {
   static StandinCore core;
   return core;
@@ -165,6 +170,10 @@ constexpr FeatureEvent kFeatureEvents[] = {
     {"rdp", "ConnectRdp", 8, 1},             {"rdp", "DisConnectRdp", 8, 2},
     {"rdp", "InjectSas", 8, 3},              {"rdp", "EnableFullScreen", 8, 4},
     {"rdp", "OnConnectChannel", 8, 5},
+    {"file", "onPluginRun", 3, 1},           {"file", "onEunmRemoteFile", 3, 2},
+    {"file", "onDeleteRemoteFile", 3, 3},    {"file", "onCreateRemoteFile", 3, 4},
+    {"file", "onRenameRemoteFile", 3, 5},    {"file", "onFileTransfered", 3, 6},
+    {"file", "onFileTransfering", 3, 7},     {"file", "onQueueTransfered", 3, 8},
 };
 
 // The "post" command of a named event: integer arguments go two to a header argument (h, l),
@@ -189,6 +198,12 @@ std::optional<QJsonObject> namedEventPost(const QJsonObject& command) {
                                                {u"args"_s, args}}}};
     if (command.value("text"_L1).isString()) {
       post.insert(u"payload"_s, QJsonArray{QJsonObject{{u"text"_s, command.value("text"_L1)}}});
+    }
+    // A rename carries two paths.
+    if (command.value("texts"_L1).isArray()) {
+      QJsonArray payload;
+      for (const QJsonValue& text : command.value("texts"_L1).toArray()) payload.append(QJsonObject{{u"text"_s, text}});
+      post.insert(u"payload"_s, payload);
     }
     return post;
   }
@@ -215,6 +230,10 @@ QByteArray StandinCore::handleCommand(const QByteArray& line, bool* quit) {
       return errorLine(u"event needs a known \"feature\" and \"name\""_s);
     }
     const QString error = post(*named);
+    return error.isEmpty() ? kOkLine : errorLine(error);
+  }
+  if (const auto extra = extraCommands().constFind(cmd); extra != extraCommands().cend()) {
+    const QString error = (*extra)(command);
     return error.isEmpty() ? kOkLine : errorLine(error);
   }
   if (cmd == u"answer"_s) {

@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,11 @@ namespace vn::core_standin {
 
 class ControlServer;
 
+// Control commands served by parts of the stand-in that live in the library itself (the real
+// file transfers' "file"), registered when it loads; a handler answers an error text or "".
+using ExtraCommand = std::function<QString(const QJsonObject& command)>;
+QHash<QString, ExtraCommand>& extraCommands();
+
 // The stand-in core's state, one per process. With VN_CORE_STANDIN_DIR set at load it writes
 // core-<pid>.log there and serves core-<pid>.sock. Every input a function receives is copied.
 //
@@ -29,9 +35,10 @@ class ControlServer;
 //    "element0":"bytes"|"address"|"text"|"none", "text0":"..", "payload":[...]}
 //       posts one message from the control thread to the port given at init (see MessageBuilder);
 //       an "address" header stays valid until uninit.
-//   {"cmd":"event", "feature":"camera"|"cmd"|"ssh"|"rdp"|"usbip", "name":"<listener method>",
-//    "id":<plug-in id>, "args":[integers, two to a header argument], "text":".."}  posts the
-//       feature scope's event by its listener method's name.
+//   {"cmd":"event", "feature":"camera"|"cmd"|"ssh"|"rdp"|"usbip"|"file", "name":"<listener method>",
+//    "id":<plug-in id>, "args":[integers, two to a header argument], "text":".." | "texts":[..]}
+//       posts the feature scope's event by its listener method's name.
+//   {"cmd":"file", "rate":N} | {"cmd":"file", "fail":..}  the real transfers (see FileTransfers).
 //   {"cmd":"answer", "fn":"<symbol>", "results":[...]}  queues the next results of a function.
 //   {"cmd":"scenario", "fn", ...}  adds a scenario rule (see ScenarioRules); the file that
 //       VN_CORE_STANDIN_SCENARIOS names at load holds rules too, one JSON object a line.

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+#include "demo_host_files.h"
 #include "demo_data.h"
 #include "stack_state.h"
 #include "stack_supervisor.h"
@@ -34,6 +35,8 @@ namespace {
 
 constexpr int kStartTimeoutMs = 90'000;
 constexpr int kReadyFd = 3;
+// The stand-in core's transfer rate in the demo (bytes per second), slow enough that progress shows.
+constexpr int kDemoFileRate = 2 * 1024 * 1024;
 
 void say(const QString& text) { std::printf("demo-stack: %s\n", text.toUtf8().constData()); }
 void complain(const QString& text) {
@@ -274,6 +277,8 @@ int runEnv(const DemoStackPaths& paths) {
       {"VN_DEMO_REMOTE_DISPLAY", running->value(u"display"_s).toObject().value(u"display"_s).toString()},
       {"VN_DEMO_REMOTE_XAUTHORITY", running->value(u"display"_s).toObject().value(u"xauthority"_s).toString()}};
   if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
+  lines.append({"VN_CORE_STANDIN_FILES", seedDemoHostFiles(running->value(u"runtimeDir"_s).toString(), paths.seedPath)});
+  lines.append({"VN_CORE_STANDIN_FILE_RATE", QString::number(kDemoFileRate)});
   for (const auto& [name, value] : lines) {
     std::printf("export %s=%s\n", name, shellQuoted(value).toUtf8().constData());
   }

@@ -26,12 +26,17 @@ std::shared_ptr<KeyValueBox> BoxStore::box(const QString& name) const {
 }
 
 QCoro::Task<std::shared_ptr<KeyValueBox>> BoxStore::openBox(QString name) {
+  QCoro::Task<std::shared_ptr<KeyValueBox>> open = openBox(std::move(name), QString());
+  co_return co_await std::move(open);
+}
+
+QCoro::Task<std::shared_ptr<KeyValueBox>> BoxStore::openBox(QString name, QString folder) {
   std::shared_ptr<KeyValueBox> box = _boxes.value(name);
   if (!box) {
-    if (_baseFolder.isEmpty()) {
+    if (folder.isEmpty() && _baseFolder.isEmpty()) {
       throw BoxStoreError(u"no folder for box "_s + name + u": the box store is not set up yet"_s);
     }
-    box = std::make_shared<KeyValueBox>(name, boxPath(name));
+    box = std::make_shared<KeyValueBox>(name, folder.isEmpty() ? boxPath(name) : QDir(folder).filePath(name));
     _boxes.insert(name, box);
   }
   try {

@@ -29,6 +29,9 @@ class BoxStore final {
   // The open box `name`, opening it in the base folder when needed. Throws BoxStoreError when
   // there is no base folder or the file cannot be opened as a box.
   QCoro::Task<std::shared_ptr<KeyValueBox>> openBox(QString name);
+  // The same in `folder` (the base folder when empty); a box already open by that name is
+  // answered wherever it lives.
+  QCoro::Task<std::shared_ptr<KeyValueBox>> openBox(QString name, QString folder);
   QCoro::Task<> closeBox(QString name);
   // Closes every open box at once (exit).
   QCoro::Task<> closeAll();

@@ -4,10 +4,9 @@
 
 #include <functional>
 
-class QLabel;
+#include "file_transfer_enums.h"
 
-// The kind of history list the flash-transfer window opens.
-enum class FileTransferInfoType { waiting, completed };
+class QLabel;
 
 // The flash-transfer window's bottom bar: files waiting (failed ones included) on the left,
 // completed on the right; resting the pointer on a half opens its history list.

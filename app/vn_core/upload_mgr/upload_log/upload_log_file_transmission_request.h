@@ -2,8 +2,9 @@
 
 #include "base_request.h"
 
-// One file-transfer record: POST "/vnct" with the text as a "text/plain" body on the file-transfer
-// collection host, with the account's token.
+// One file-transfer record: POST "/vnct" with the record's JSON text as the body on the
+// file-transfer collection host, with the account's token. It names no content type, so the
+// client's "application/json" goes with it.
 class UploadLogFileTransmissionRequest final : public BaseRequest {
  public:
   explicit UploadLogFileTransmissionRequest(QString text) : _text(std::move(text)) {}
@@ -18,7 +19,6 @@ class UploadLogFileTransmissionRequest final : public BaseRequest {
   QString getAuthority() const override { return collectionHost(); }
   QString getPath() const override { return QStringLiteral("/vnct"); }
   HttpBody requestBody() const override { return HttpBody(QCborValue(_text)); }
-  std::optional<QString> getContentType() const override { return QStringLiteral("text/plain"); }
   QCborMap extraMap() const override;
 
   const QString& text() const { return _text; }

@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/file/transfer_engine.h"
+#include "control_file_listener.h"
+#include "model/file/file_item_attrs.h"
 #include "model/file/vn_plugin_file_connector.h"
 #include "vn_plugin_mgr.h"
 
@@ -19,7 +20,7 @@ namespace {
 using Print = std::function<void(const QString&)>;
 
 // Every file event as one line.
-class PrintingEngine final : public TransferEngine {
+class PrintingEngine final : public ControlFileListener {
  public:
   explicit PrintingEngine(Print print) : _print(std::move(print)) {}
   void onPluginRun(int pluginId) override { line(u"onPluginRun"_s, {QString::number(pluginId)}); }

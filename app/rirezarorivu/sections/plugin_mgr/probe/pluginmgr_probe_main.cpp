@@ -15,6 +15,7 @@
 //   emit <type> <remote id> <event id>          "emit <answer or null>"
 //   listen <type> <remote id>                   then "listener <type> <remote id> <state> <error>"
 //   file <remote id> <operation> [args], engine <remote id>   (file_probe_commands.h)
+//   transfer, queue, pause, resume, cancel                   (transfer_probe_commands.h)
 //   call <feature> <remote id> <operation> [args], target <feature> <remote id>
 //                                               (feature_probe_commands.h)
 
@@ -31,6 +32,7 @@
 #include "console_print.h"
 #include "feature_probe_commands.h"
 #include "file_probe_commands.h"
+#include "transfer_probe_commands.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "tests/recording_desktop_view_model.h"
 #include "vn_host.h"
@@ -225,6 +227,7 @@ void runCommand(const QString& line) {
   if (words.isEmpty()) return;
   const QString command = words.first();
   if (runFileProbeCommand(words, printLine)) return;
+  if (runTransferProbeCommand(words, printLine)) return;
   if (runFeatureProbeCommand(words, printLine)) return;
   if (command == u"disconnect"_s && words.value(1) == u"all"_s) {
     VNPluginMgr::share().disconnectAll();

@@ -5,7 +5,8 @@
 
 #include "file_feature_fixture.h"
 #include "listener_managers.h"
-#include "model/file/transfer_engine.h"
+#include "control_file_listener.h"
+#include "model/file/file_item_attrs.h"
 #include "model/file/vn_file_listener_impl.h"
 
 namespace vn::test {
@@ -14,7 +15,7 @@ namespace {
 using FileConnectorTest = FileFeatureTest;
 
 // A transfer engine that records the events it hears.
-class RecordingEngine final : public TransferEngine {
+class RecordingEngine final : public ControlFileListener {
  public:
   explicit RecordingEngine(std::shared_ptr<QStringList> heard) : _heard(std::move(heard)) {}
   void onPluginRun(int pluginId) override { *_heard << u"run "_s + QString::number(pluginId); }
@@ -81,6 +82,8 @@ TEST_F(FileConnectorTest, OperationsSendTheirNumbersAndPaths) {
   EXPECT_TRUE(run(connector->createRemoteFile(u"C:/n"_s)));
   EXPECT_TRUE(run(connector->createLocalFile(u"/tmp/n"_s)));
   EXPECT_TRUE(run(connector->renameLocalFile(u"/a"_s, u"/b"_s)));
+  // Nothing of that source is queued in the core: its answers are scripted.
+  ASSERT_TRUE(harness().script(u"control_file_operate_file"_s, QJsonArray{0, 0}));
   EXPECT_TRUE(run(connector->pauseOneFile(u"/s"_s, u"C:/t"_s)));
   EXPECT_TRUE(run(connector->resumeOneFile(u"/s"_s, u"C:/t"_s)));
   EXPECT_EQ(args(u"control_file_operate_file"_s),
@@ -101,6 +104,8 @@ TEST_F(FileConnectorTest, OperationsSendTheirNumbersAndPaths) {
             (QList<QJsonArray>{{77, 9, 0, u""_s}, {77, 9, 1, u"C:/q"_s}, {77, 2, 0, u""_s}, {77, 3, 0, u""_s},
                                {77, 4, 0, u""_s}}));
 
+  ASSERT_TRUE(harness().script(u"control_file_add_update_file"_s, QJsonArray{0}));
+  ASSERT_TRUE(harness().script(u"control_file_add_download_file"_s, QJsonArray{0}));
   EXPECT_TRUE(run(connector->updateLocalToRemote(u"/up"_s, u"C:/in"_s)));
   EXPECT_TRUE(run(connector->downloadRemoteToLocal(u"C:/down"_s, u"/out"_s)));
   EXPECT_EQ(args(u"control_file_add_update_file"_s), (QList<QJsonArray>{{77, u"/up"_s, u"C:/in"_s}}));
@@ -224,9 +229,13 @@ TEST_F(FileConnectorTest, SpeedLimitAndPropertiesStayInTheWindow) {
   EXPECT_EQ(std::get<QString>(*value), linkType);
   EXPECT_EQ(args(u"control_file_get_property"_s), (QList<QJsonArray>{{77, 0}}));
   EXPECT_EQ(calls(u"vn_core_link_release_propertyparam"_s).size(), 1);
-  EXPECT_EQ(connector->getPropertyData(1), std::nullopt);  // no record
+  // Unscripted, the core reports a direct UDP link.
+  const std::optional<ServicePropertyValue> details = connector->getPropertyData(1);
+  ASSERT_TRUE(details && std::holds_alternative<QString>(*details));
+  EXPECT_EQ(std::get<QString>(*details), uR"({"protocol":3,"protocolType":2})"_s);
+  EXPECT_EQ(connector->getPropertyData(2), std::nullopt);  // no record
   EXPECT_EQ(fileConnector(std::nullopt)->getPropertyData(0), std::nullopt);
-  EXPECT_EQ(args(u"control_file_get_property"_s).size(), 2);
+  EXPECT_EQ(args(u"control_file_get_property"_s).size(), 3);
 }
 
 TEST_F(FileConnectorTest, EventsReachTheEngineWhileItLivesAndAreDroppedAfter) {

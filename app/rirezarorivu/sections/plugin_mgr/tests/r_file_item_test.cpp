@@ -10,7 +10,7 @@
 
 #include "console_print.h"
 #include "model/file/r_file_item.h"
-#include "model/file/transfer_engine.h"
+#include "model/file/file_item_attrs.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -214,17 +214,22 @@ class SubWindowStoreAnswers final {
     services().sendConnectPluginImpl(PluginType(index), serialId, isFastCode, sid);
     return kNoStoreAnswer;
   }
-  static QCborValue _runMethodUpdateTransferredRecord(const QCborMap& payload) {
-    services().updateTransferredRecord(lenientText(payload, u"jsonMap"_s),
-                                       lenientText(payload, u"remoteId"_s));
-    return kNoStoreAnswer;
+  static QCoro::Task<QCborValue> _runMethodUpdateTransferredRecord(QCborMap payload) {
+    QCoro::Task<> writing = services().updateTransferredRecord(lenientText(payload, u"jsonMap"_s),
+                                                               lenientText(payload, u"remoteId"_s));
+    co_await std::move(writing);
+    co_return kNoStoreAnswer;
   }
-  static QCborValue _runMethodGetFileTransferredRecord(const QCborMap& payload) {
-    return textOrNull(services().transferredRecord(requiredText(payload, u"remoteId"_s)));
+  static QCoro::Task<QCborValue> _runMethodGetFileTransferredRecord(QCborMap payload) {
+    const QString remoteId = requiredText(payload, u"remoteId"_s);
+    QCoro::Task<std::optional<QString>> reading = services().transferredRecord(remoteId);
+    const std::optional<QString> record = co_await std::move(reading);
+    co_return textOrNull(record);
   }
-  static QCborValue _runMethodCleanAllOfCurrentAccount(const QCborMap&) {
-    services().cleanAllTransferredRecords();
-    return kNoStoreAnswer;
+  static QCoro::Task<QCborValue> _runMethodCleanAllOfCurrentAccount(QCborMap) {
+    QCoro::Task<> clearing = services().cleanAllTransferredRecords();
+    co_await std::move(clearing);
+    co_return kNoStoreAnswer;
   }
   static QCborValue _runMethodExtendScreenInfo(const QCborMap&) {
     return textOrNull(services().extendScreenInfo());
@@ -339,9 +344,9 @@ void SubWindowStore::registerManagerListener() {
       {u"incrementRetryCount"_s, storeAnswer(A::_runMethodIncrementRetryCount)},
       {u"resetRetryCount"_s, storeAnswer(A::_runMethodResetRetryCount)},
       {u"sendPluginConnect"_s, storeAnswer(A::_runMethodSendPluginConnect)},
-      {u"addFileTransferItem"_s, storeAnswer(A::_runMethodUpdateTransferredRecord)},
-      {u"getFileTransferItem"_s, storeAnswer(A::_runMethodGetFileTransferredRecord)},
-      {u"cleanAllOfCurrentAccount"_s, storeAnswer(A::_runMethodCleanAllOfCurrentAccount)},
+      {u"addFileTransferItem"_s, A::_runMethodUpdateTransferredRecord},
+      {u"getFileTransferItem"_s, A::_runMethodGetFileTransferredRecord},
+      {u"cleanAllOfCurrentAccount"_s, A::_runMethodCleanAllOfCurrentAccount},
       {u"extendInfo"_s, storeAnswer(A::_runMethodExtendScreenInfo)},
       {u"isDesktopControlled"_s, storeAnswer(A::_runMethodIsDesktopControlled)},
       {u"changeControlOpenFastcodeDesktop"_s, storeAnswer(A::_runMethodChangeControlOpenFastcodeDesktop)},

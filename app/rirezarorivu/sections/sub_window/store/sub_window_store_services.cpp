@@ -47,3 +47,11 @@ void SubWindowStoreServices::incrementRetryCount(const QString& fastCode) {
   FastCodeRetryCount::incrementRetryCount(fastCode);
 }
 void SubWindowStoreServices::resetRetryCount(const QString& fastCode) { FastCodeRetryCount::resetRetryCount(fastCode); }
+
+QCoro::Task<> SubWindowStoreServices::updateTransferredRecord(QString, QString) { co_return; }
+
+QCoro::Task<std::optional<QString>> SubWindowStoreServices::transferredRecord(QString) {
+  co_return std::nullopt;
+}
+
+QCoro::Task<> SubWindowStoreServices::cleanAllTransferredRecords() { co_return; }

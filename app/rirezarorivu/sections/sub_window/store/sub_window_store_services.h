@@ -99,15 +99,11 @@ class SubWindowStoreServices {
     Q_UNUSED(type) Q_UNUSED(serialId) Q_UNUSED(isFastCode) Q_UNUSED(sid)
   }
 
-  // Transferred-files records by remote id (opaque texts) of the current account.
-  virtual void updateTransferredRecord(const QString& recordJson, const QString& remoteId) {
-    Q_UNUSED(recordJson) Q_UNUSED(remoteId)
-  }
-  virtual std::optional<QString> transferredRecord(const QString& remoteId) {
-    Q_UNUSED(remoteId)
-    return std::nullopt;
-  }
-  virtual void cleanAllTransferredRecords() {}
+  // Transferred-files records by remote id (opaque texts) of the current account; the main
+  // window installs the records store.
+  virtual QCoro::Task<> updateTransferredRecord(QString recordJson, QString remoteId);
+  virtual QCoro::Task<std::optional<QString>> transferredRecord(QString remoteId);
+  virtual QCoro::Task<> cleanAllTransferredRecords();
 
   virtual std::optional<QString> extendScreenInfo() { return std::nullopt; }
   // Whether the service lists an incoming desktop or rdp session; none when unknown.

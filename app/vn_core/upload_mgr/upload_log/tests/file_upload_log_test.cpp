@@ -95,6 +95,6 @@ TEST_F(FileUploadLogTest, FileTransferRecordsGoToTheirOwnEndpointWhole) {
   const QList<QJsonObject> calls = standin().calls();
   ASSERT_EQ(calls.size(), 1);
   EXPECT_EQ(calls[0].value(u"path"_s).toString(), u"/vnct"_s);
-  EXPECT_EQ(calls[0].value(u"headers"_s).toObject().value(u"content-type"_s).toString(), u"text/plain"_s);
+  EXPECT_EQ(calls[0].value(u"headers"_s).toObject().value(u"content-type"_s).toString(), u"application/json"_s);
   EXPECT_EQ(body(calls[0]), text);
 }

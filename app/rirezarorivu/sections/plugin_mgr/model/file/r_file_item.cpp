@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "pexa_safe_convert.h"
-#include "transfer_engine.h"
+#include "file_item_attrs.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "transfer_engine.h"
+#include "file_item_attrs.h"
 
 #include "r_file_item.h"
 

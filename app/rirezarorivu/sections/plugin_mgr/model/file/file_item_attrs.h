@@ -4,12 +4,10 @@
 
 #include <functional>
 
-#include "control_file_listener.h"
-
 class RFileItem;
 
-// What the file transfer engine offers the file feature. The engine itself lives with the file
-// screens; this side only needs its view flags, its display names and its event target.
+// What the file screens keep on an entry of the file feature: its view flags and its display
+// name.
 
 namespace ExtensionViewModelOnRFileItem {
 // The view flag "isSelected", false when absent.
@@ -24,6 +22,3 @@ QString getShowName(const RFileItem& entry);
 // The engine installs its special-folder names here; empty puts the plain name back.
 void setShowNameProvider(ShowNameFn provider);
 }  // namespace FileItemAttrs
-
-// The file transfer engine of a file session: the file connector's event target.
-class TransferEngine : public ControlFileListener {};
