@@ -142,6 +142,17 @@ class ConnectScreenE2eTest : public WindowE2eTest {
     const QString data = QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact));
     return vn::test::awaitTask(_hub->createWindow(data));
   }
+  // A one-tab session window of a device-ID desktop with the code the user typed.
+  qint64 openDeviceIdTab(const QString& fastCode, const QString& code) {
+    const QJsonObject start{{u"rootType"_s, u"remote"_s},
+                            {u"keyCode"_s, QString(u"remoteScreen?fastCode="_s + fastCode + u"&pluginType=0"_s)},
+                            {u"subWindowIsMore"_s, false},
+                            {u"pluginType"_s, 0},
+                            {u"fastCode"_s, fastCode},
+                            {u"visitCode"_s, code}};
+    const QString data = QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact));
+    return vn::test::awaitTask(_hub->createWindow(data));
+  }
   // The methods the session window called on the main window, in order.
   QStringList methodsToMain() const {
     QStringList methods;
@@ -209,6 +220,47 @@ TEST_F(ConnectScreenE2eTest, ARememberedSystemAccountLogsInOnceFromTheSessionTab
   EXPECT_FALSE(texts.contains(u"Cancel Connection"_s)) << texts.join(u" | ").toStdString();
   const QString everything = _mainLog.join(u'\n') + callLogLines().join(u'\n') + childStderr(id);
   EXPECT_FALSE(everything.contains(u"e2e-pw-4411"_s)) << "the password reached a log";
+}
+
+// By device ID: a success records the history and resets the attempts; a wrong code, as the back end
+// answers it for that device ID alone, clears the saved login and spends an attempt.
+TEST_F(ConnectScreenE2eTest, ADeviceIdTabConnectsWithItsCodeAndAWrongCodeCostsAnAttempt) {
+  answerHostStore(false);
+  answer(u"getRetryCount"_s, 5);
+  _backend->script({{u"path"_s, u"/express_login_v2"_s},
+                    {u"field"_s, QJsonObject{{u"fastcode"_s, u"555666777"_s}}},
+                    {u"body"_s, QJsonObject{{u"code"_s, 134340609}, {u"errmsg"_s, u"wrong code"_s}}}});
+  const qint64 good = openDeviceIdTab(u"123456789"_s, u"c0de"_s);
+  ASSERT_NE(waitForWindow(good), 0);
+  ASSERT_TRUE(waitUntil([&] { return methodsToMain().contains(u"resetRetryCount"_s); }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  ASSERT_EQ(callsToMain(u"fastcodeCtrlHistory"_s).size(), 1) << methodsToMain().join(u' ').toStdString();
+  EXPECT_EQ(callsToMain(u"fastcodeCtrlHistory"_s).first().value(u"payload"_s).toObject().value(u"fastCode"_s).toString(),
+            u"123456789"_s);
+  const QList<QJsonObject> connects = callsToMain(u"sendPluginConnect"_s);
+  ASSERT_EQ(connects.size(), 1);
+  EXPECT_EQ(connects.first().value(u"payload"_s).toObject().value(u"serialId"_s).toVariant().toString(), u"123456789"_s);
+  EXPECT_EQ(connects.first().value(u"payload"_s).toObject().value(u"isFastCode"_s), QJsonValue(true));
+  EXPECT_TRUE(methodsToMain().contains(u"clearFastcode"_s));
+  EXPECT_FALSE(methodsToMain().contains(u"incrementRetryCount"_s));
+
+  const qint64 wrong = openDeviceIdTab(u"555666777"_s, u"bad1"_s);
+  ASSERT_NE(waitForWindow(wrong), 0);
+  ASSERT_TRUE(waitUntil([&] { return methodsToMain().contains(u"incrementRetryCount"_s); }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  const QList<QJsonObject> cleared = callsToMain(u"HostStoreClearLoginInfo"_s);
+  ASSERT_EQ(cleared.size(), 1);
+  const QJsonObject payload = cleared.first().value(u"payload"_s).toObject();
+  EXPECT_EQ(payload.value(u"isSyncLocal"_s), QJsonValue(true));
+  EXPECT_FALSE(payload.value(u"remoteid"_s).toString().isEmpty());
+  EXPECT_EQ(callsToMain(u"resetRetryCount"_s).size(), 1) << "the failure reset the attempts";
+  EXPECT_EQ(callsToMain(u"fastcodeCtrlHistory"_s).size(), 1) << "the failure was recorded as a success";
+  // Both handshakes reached the back end, each with its device ID.
+  QStringList bodies;
+  for (const QJsonObject& login : expressLogins()) bodies.append(login.value(u"body"_s).toString());
+  ASSERT_EQ(bodies.size(), 2) << bodies.join(u'\n').toStdString();
+  EXPECT_TRUE(bodies.at(0).contains(u"fastcode=123456789"_s)) << bodies.at(0).toStdString();
+  EXPECT_TRUE(bodies.at(1).contains(u"fastcode=555666777"_s)) << bodies.at(1).toStdString();
 }
 
 TEST_F(ConnectScreenE2eTest, AHostThatCannotLogInAutomaticallyShowsTheLoginStepOfItsVisitType) {
