@@ -50,6 +50,8 @@ class ConnectScreenE2eTest : public WindowE2eTest {
     qputenv("VN_CORE_STANDIN_DIR", coreFolder().toUtf8());
     WindowE2eTest::SetUp();
     if (HasFatalFailure()) return;
+    // The hub's call log outlives a test in one process: this test reads only its own lines.
+    _callLogStart = callLogLines().size();
     answer(u"getMainInfo"_s, QCborMap{{u"token"_s, _token},
                                       {u"name"_s, u"e2e-account"_s},
                                       {u"clientId"_s, u"cid-e2e-1"_s},
@@ -92,7 +94,7 @@ class ConnectScreenE2eTest : public WindowE2eTest {
   // The calls to the main window of one method, with their payloads.
   QList<QJsonObject> callsToMain(const QString& method) const {
     QList<QJsonObject> found;
-    for (const QString& line : callLogLines()) {
+    for (const QString& line : sessionCalls()) {
       const QJsonObject call = QJsonDocument::fromJson(line.toUtf8()).object();
       if (call.value(u"to"_s).toInteger(-1) == 0 && call.value(u"method"_s).toString() == method) found.append(call);
     }
@@ -108,7 +110,10 @@ class ConnectScreenE2eTest : public WindowE2eTest {
     return texts;
   }
 
+  QStringList sessionCalls() const { return callLogLines().mid(_callLogStart); }
+
   static inline const QString kUserId = u"500093"_s;
+  qsizetype _callLogStart = 0;
   QTemporaryDir _folder;
   std::unique_ptr<vn::backend::BackendStandinProcess> _backend;
   QString _token;
@@ -156,7 +161,7 @@ class ConnectScreenE2eTest : public WindowE2eTest {
   // The methods the session window called on the main window, in order.
   QStringList methodsToMain() const {
     QStringList methods;
-    for (const QString& line : callLogLines()) {
+    for (const QString& line : sessionCalls()) {
       const QJsonObject call = QJsonDocument::fromJson(line.toUtf8()).object();
       if (call.value(u"to"_s).toInteger(-1) != 0) continue;
       methods.append(call.value(u"method"_s).toString());
@@ -218,7 +223,7 @@ TEST_F(ConnectScreenE2eTest, ARememberedSystemAccountLogsInOnceFromTheSessionTab
     return texts.contains(u"RemoteDesktopWidget R1"_s);
   }, kStepWaitMs)) << texts.join(u" | ").toStdString();
   EXPECT_FALSE(texts.contains(u"Cancel Connection"_s)) << texts.join(u" | ").toStdString();
-  const QString everything = _mainLog.join(u'\n') + callLogLines().join(u'\n') + childStderr(id);
+  const QString everything = _mainLog.join(u'\n') + sessionCalls().join(u'\n') + childStderr(id);
   EXPECT_FALSE(everything.contains(u"e2e-pw-4411"_s)) << "the password reached a log";
 }
 
