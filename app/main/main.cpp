@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
     // The view plug-in's native side serves the session's textures; drops attach per window.
     vn::plugins::uikit_texture::install(nullptr);
     PluginConnectScreens::install();
+    // Every engine makes its own requests (a session window's connect handshake among them): the
+    // user-agent, the app's TLS roots and the request chain, as the main window sets them up.
+    QCoro::Task<> requests = vn::app::AppHelper::initUserAgent();
     const int code = runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
     vn::plugins::uikit_texture::uninstall();
     return code;

@@ -225,7 +225,8 @@ StandinAnswer StandinServer::answerFor(const QString& host, bool tls, const QStr
                 {u"serverName"_s, serverName}});
 
   StandinAnswer answer;
-  const auto rule = _rules.take(host, request.method, request.path);
+  const auto rule =
+      _rules.take(host, request.method, request.path, standinFormFields(request.body, request.query));
   if (!rule) {
     if (auto routed = _routes.handle({host, serverName, request, *_log, _folder, listenerPorts()})) {
       return *routed;

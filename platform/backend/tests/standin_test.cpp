@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "backend_standin_process.h"
 #include "standin_call_log.h"
@@ -106,6 +107,39 @@ TEST_F(StandinTest, ScriptedAnswersAndTheCallLog) {
       QJsonDocument::fromJson(call.value(u"body"_s).toString().toUtf8()).object();
   EXPECT_EQ(body.value(u"password"_s).toString(), vn::backend::StandinCallLog::secretDigest(u"pw"_s));
   EXPECT_EQ(body.value(u"n"_s).toInt(), 1);
+}
+
+// One route answered apart per host or device ID: a rule names form fields, and a request whose
+// form (body, then query) lacks one of them, or holds another value, passes to the next rule.
+TEST_F(StandinTest, ARuleWithFieldsAnswersOnlyTheFormsThatCarryThem) {
+  standin->script({{u"path"_s, u"/login"_s}, {u"status"_s, 201}, {u"field"_s, QJsonObject{{u"remote_id"_s, u"R1"_s}}}});
+  standin->script({{u"path"_s, u"/login"_s}, {u"status"_s, 202}, {u"field"_s, QJsonObject{{u"fastcode"_s, 123456789}}}});
+  standin->script({{u"path"_s, u"/login"_s},
+                   {u"status"_s, 203},
+                   {u"field"_s, QJsonObject{{u"remote_id"_s, u"R2"_s}, {u"type"_s, u"a b"_s}}}});
+  const struct {
+    const char* what;
+    QByteArray body;
+    QString query;
+    int status;
+  } cases[] = {
+      {"remote id in the body", "t=1&remote_id=R1&x=2", {}, 201},
+      {"remote id in the query", {}, u"remote_id=R1"_s, 201},
+      {"device id as a number", "fastcode=123456789", {}, 202},
+      {"every field must hold", "remote_id=R2&type=a%20b", {}, 203},
+      {"one field missing", "remote_id=R2", {}, 200},
+      {"another host", "remote_id=R11", {}, 200},
+      {"the first occurrence counts", "remote_id=R3&remote_id=R1", {}, 200},
+      {"a JSON body has no fields", R"({"remote_id":"R1"})", {}, 200},
+  };
+  for (const auto& c : cases) {
+    const QString target = u"/login"_s + (c.query.isEmpty() ? QString() : u"?"_s + c.query);
+    EXPECT_EQ(send(url(u"api"_s, target), "POST", c.body).status, c.status) << c.what;
+  }
+  for (const QJsonValue& bad : {QJsonValue(QJsonArray{u"remote_id"_s}), QJsonValue(u"remote_id"_s),
+                                QJsonValue(QJsonObject{{u"remote_id"_s, QJsonArray{}}})}) {
+    EXPECT_THROW(standin->script({{u"path"_s, u"/login"_s}, {u"field"_s, bad}}), std::runtime_error);
+  }
 }
 
 // Secrets wherever a client puts them: headers, the query, JSON, form and multipart bodies, under

@@ -12,6 +12,9 @@
 #include "plugin_mgr_p.h"
 #include "provider_scope.h"
 #include "session_host.h"
+#include "i_main_window_messenger.h"
+#include "safe_shared_preferences_utils.h"
+#include "shared_preferences_message_utils.h"
 #include "shared_preferences_utils.h"
 #include "single_point_mgr_model.h"
 #include "sub_store_provider.h"
@@ -129,12 +132,18 @@ QCoro::Task<bool> VnPluginConnectServices::hostListCheckMobileGrant(std::shared_
 
 QString VnPluginConnectServices::signedInAccountName() { return VNWindowInfo::share().name; }
 
+// A session window has no preference box of its own: it reads and writes the main window's.
 QCoro::Task<QVariant> VnPluginConnectServices::preference(QString key) {
-  auto read = SharedPreferencesUtils::getData(std::move(key), QString());
+  auto read = SafeSharedPreferencesUtils::getData(std::move(key), QString());
   co_return co_await std::move(read);
 }
 
 QCoro::Task<bool> VnPluginConnectServices::setPreference(QString key, QVariant value) {
+  const IMainWindowMessenger* messenger = SharedPreferencesMessageUtils::messenger();
+  if (messenger != nullptr && messenger->isSubWindow()) {
+    co_await SharedPreferencesMessageUtils::setData(std::move(key), std::move(value));
+    co_return true;
+  }
   co_return co_await SharedPreferencesUtils::setData(std::move(key), std::move(value));
 }
 

@@ -7,6 +7,9 @@
 #include "host_store.h"
 #include "mult_tab_controller.h"
 #include "remote_time_local_storage_utils.h"
+#include "i_main_window_messenger.h"
+#include "safe_shared_preferences_utils.h"
+#include "shared_preferences_message_utils.h"
 #include "shared_preferences_utils.h"
 #include "sub_store_provider.h"
 #include "usbip_login_info.h"
@@ -80,11 +83,17 @@ QString VnPluginMgrServices::signedInUserId() { return VNWindowInfo::share().use
 
 QString VnPluginMgrServices::appVersion() { return UserAgentUtils::appVersion(); }
 
+// A session window has no preference box of its own: it reads and writes the main window's.
 QCoro::Task<QVariant> VnPluginMgrServices::preference(QString key, QVariant defaultValue) {
-  co_return co_await SharedPreferencesUtils::getData(std::move(key), std::move(defaultValue));
+  co_return co_await SafeSharedPreferencesUtils::getData(std::move(key), std::move(defaultValue));
 }
 
 QCoro::Task<bool> VnPluginMgrServices::setPreference(QString key, QVariant value) {
+  const IMainWindowMessenger* messenger = SharedPreferencesMessageUtils::messenger();
+  if (messenger != nullptr && messenger->isSubWindow()) {
+    co_await SharedPreferencesMessageUtils::setData(std::move(key), std::move(value));
+    co_return true;
+  }
   co_return co_await SharedPreferencesUtils::setData(std::move(key), std::move(value));
 }
 

@@ -1,6 +1,10 @@
 #include "sub_window_test_seam.h"
 
+#include <QtCore/QCborArray>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 #include "app_sub_windows_listener_manager.h"
@@ -88,6 +92,27 @@ QCborValue seamThemeProbe(const QCborMap&) {
   return answer;
 }
 
+// Every text a shown window of this engine has in a label or on a button, or names a drawn widget
+// by, with where it is in its window: what a user of the session window reads.
+QCborValue seamTexts(const QCborMap&) {
+  QCborArray texts;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+      if (!widget->isVisibleTo(window) || widget->window() != window) continue;
+      QString text;
+      if (const auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+      if (const auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+      if (text.isEmpty()) text = widget->accessibleName();
+      if (text.trimmed().isEmpty()) continue;
+      const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+      texts.append(QCborMap{{u"text"_s, text}, {u"x"_s, area.x()}, {u"y"_s, area.y()},
+                            {u"w"_s, area.width()}, {u"h"_s, area.height()}});
+    }
+  }
+  return texts;
+}
+
 // Follows an app URL as a notice or web page of this sub-window would.
 QCoro::Task<QCborValue> seamRouteJump(QCborMap payload) {
   const QString url = textOf(payload, u"url"_s);
@@ -106,4 +131,5 @@ void SubWindowTestSeam::registerIfEnabled() {
   table.addMethodListener(u"testSeamPreferences"_s, &seamPreferences);
   table.addMethodListener(u"testSeamThemeProbe"_s, syncWindowMethod(&seamThemeProbe));
   table.addMethodListener(u"testSeamRouteJump"_s, &seamRouteJump);
+  table.addMethodListener(u"testSeamTexts"_s, syncWindowMethod(&seamTexts));
 }

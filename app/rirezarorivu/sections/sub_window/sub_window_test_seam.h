@@ -6,7 +6,8 @@
 // - "testSeamPreferences" {op: "get"|"set"|"delete"|"getAndSetIfEmpty", key, value, default}:
 //   runs the preference call of this engine and answers its result;
 // - "testSeamThemeProbe": paints the page and main-text roles offscreen as a kit widget under the
-//   window's theme holder does and answers {mode, page, text} (colours as 0xAARRGGBB integers).
+//   window's theme holder does and answers {mode, page, text} (colours as 0xAARRGGBB integers);
+// - "testSeamTexts" {}: every label and button text its shown windows show, [{text, x, y, w, h}].
 class SubWindowTestSeam final {
  public:
   SubWindowTestSeam() = delete;

@@ -1,10 +1,23 @@
 // The connect screen inside a real session window engine: the tab controller of the started `app`
-// process holds it, and what it asks the main window is read from the hub's call log.
+// process holds it, its login goes to the back-end stand-in and its connection to the stand-in
+// core that the engine loads, and what it asks the main window is read from the hub's call log.
 
+#include <QtCore/QCborArray>
+#include <QtCore/QCborMap>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+#include "backend_standin_process.h"
 
 #include "app_main_windows_listener_manager.h"
+#include "app_window_manager.h"
 #include "await_task.h"
 #include "window_e2e_fixture.h"
 #include "window_payload.h"
@@ -13,8 +26,98 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+constexpr int kStepWaitMs = 30000;
+
 class ConnectScreenE2eTest : public WindowE2eTest {
  protected:
+  void SetUp() override {
+    ASSERT_TRUE(_folder.isValid());
+    _backend = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
+                                                                     _folder.path(), QStringList{u"api=https"_s});
+    _backend->command({{u"cmd"_s, u"account.addUser"_s},
+                       {u"name"_s, u"e2e-account"_s},
+                       {u"password"_s, u"pw-e2e"_s},
+                       {u"userid"_s, kUserId}});
+    _token = _backend->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"e2e-account"_s}})
+                 .value(u"access_token"_s)
+                 .toString();
+    ASSERT_FALSE(_token.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(coreFolder()));
+    // The session engines inherit these: every back-end area on the stand-in, its certificate
+    // authority, and the stand-in core's call log in the test's folder.
+    qputenv("VN_BACKEND_HOST", _backend->authority(u"api"_s).toUtf8());
+    qputenv("VN_DEPLOYMENT_ROOTS", _backend->caPem().toUtf8());
+    qputenv("VN_CORE_STANDIN_DIR", coreFolder().toUtf8());
+    WindowE2eTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The hub's call log outlives a test in one process: this test reads only its own lines.
+    _callLogStart = callLogLines().size();
+    answer(u"getMainInfo"_s, QCborMap{{u"token"_s, _token},
+                                      {u"name"_s, u"e2e-account"_s},
+                                      {u"clientId"_s, u"cid-e2e-1"_s},
+                                      {u"userId"_s, kUserId},
+                                      {u"localFastcode"_s, u"987654321"_s}});
+    answer(u"getMacAddr"_s, u"00-11-22-33-44-55"_s);
+  }
+  void TearDown() override {
+    if (HasFailure() && _backend) {
+      for (const QJsonObject& call : _backend->calls()) {
+        std::fprintf(stderr, "backend: %s\n", QJsonDocument(call).toJson(QJsonDocument::Compact).constData());
+      }
+      std::fprintf(stderr, "--- core\n%s\n", coreLog().join(u'\n').toUtf8().constData());
+    }
+    WindowE2eTest::TearDown();
+    _backend.reset();
+    qunsetenv("VN_BACKEND_HOST");
+    qunsetenv("VN_DEPLOYMENT_ROOTS");
+    qunsetenv("VN_CORE_STANDIN_DIR");
+  }
+  QString coreFolder() const { return _folder.filePath(u"core"_s); }
+  // The call lines of every stand-in core loaded by a session engine.
+  QStringList coreLog() const {
+    QStringList lines;
+    for (const QString& name : QDir(coreFolder()).entryList({u"core-*.log"_s}, QDir::Files)) {
+      QFile file(QDir(coreFolder()).filePath(name));
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) lines.append(line);
+    }
+    return lines;
+  }
+  // The handshake calls the back end took, each with the form it read.
+  QList<QJsonObject> expressLogins() const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& call : _backend->calls()) {
+      if (call.value(u"path"_s).toString() == u"/express_login_v2"_s) found.append(call);
+    }
+    return found;
+  }
+  // The calls to the main window of one method, with their payloads.
+  QList<QJsonObject> callsToMain(const QString& method) const {
+    QList<QJsonObject> found;
+    for (const QString& line : sessionCalls()) {
+      const QJsonObject call = QJsonDocument::fromJson(line.toUtf8()).object();
+      if (call.value(u"to"_s).toInteger(-1) == 0 && call.value(u"method"_s).toString() == method) found.append(call);
+    }
+    return found;
+  }
+
+  // The texts the session window shows now, through its test seam.
+  static QStringList shownTexts(qint64 id) {
+    QStringList texts;
+    const QCborValue answer =
+        vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamTexts"_s, QString::number(id)));
+    for (const QCborValue& entry : answer.toArray()) texts.append(entry.toMap().value(u"text"_s).toString());
+    return texts;
+  }
+
+  QStringList sessionCalls() const { return callLogLines().mid(_callLogStart); }
+
+  static inline const QString kUserId = u"500093"_s;
+  qsizetype _callLogStart = 0;
+  QTemporaryDir _folder;
+  std::unique_ptr<vn::backend::BackendStandinProcess> _backend;
+  QString _token;
+
   // The main window's host store as the screen reads it; every other call answers nothing.
   void answer(const QString& method, const QCborValue& value) {
     AppMainWindowsListenerManager::share().addMethodListener(
@@ -44,10 +147,21 @@ class ConnectScreenE2eTest : public WindowE2eTest {
     const QString data = QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact));
     return vn::test::awaitTask(_hub->createWindow(data));
   }
+  // A one-tab session window of a device-ID desktop with the code the user typed.
+  qint64 openDeviceIdTab(const QString& fastCode, const QString& code) {
+    const QJsonObject start{{u"rootType"_s, u"remote"_s},
+                            {u"keyCode"_s, QString(u"remoteScreen?fastCode="_s + fastCode + u"&pluginType=0"_s)},
+                            {u"subWindowIsMore"_s, false},
+                            {u"pluginType"_s, 0},
+                            {u"fastCode"_s, fastCode},
+                            {u"visitCode"_s, code}};
+    const QString data = QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact));
+    return vn::test::awaitTask(_hub->createWindow(data));
+  }
   // The methods the session window called on the main window, in order.
   QStringList methodsToMain() const {
     QStringList methods;
-    for (const QString& line : callLogLines()) {
+    for (const QString& line : sessionCalls()) {
       const QJsonObject call = QJsonDocument::fromJson(line.toUtf8()).object();
       if (call.value(u"to"_s).toInteger(-1) != 0) continue;
       methods.append(call.value(u"method"_s).toString());
@@ -62,29 +176,96 @@ class ConnectScreenE2eTest : public WindowE2eTest {
   }
 };
 
-TEST_F(ConnectScreenE2eTest, ARememberedSystemAccountLogsInOnceFromTheSessionTab) {
+TEST_F(ConnectScreenE2eTest, ARememberedSystemAccountLogsInOnceFromTheSessionTabAndConnects) {
   answerHostStore(true);
   const qint64 id = openDesktopTab();
   ASSERT_NE(waitForWindow(id), 0);
   // The screen reads the saved line, then the saved credentials, and starts one login.
-  ASSERT_TRUE(waitUntil([&] { return methodsToMain().contains(u"HostStoreGetSysPassword"_s); }, 20000))
+  ASSERT_TRUE(waitUntil([&] { return methodsToMain().contains(u"HostStoreGetSysPassword"_s); }, kStepWaitMs))
       << methodsToMain().join(u' ').toStdString();
-  ASSERT_TRUE(waitUntil([&] { return methodsToMain().contains(u"updateTabInputInfo"_s); }, 20000))
+  ASSERT_TRUE(waitUntil([&] { return methodsToMain().contains(u"updateTabInputInfo"_s); }, kStepWaitMs))
       << methodsToMain().join(u' ').toStdString();
+  // The back end takes the handshake, the core connects the desktop, and on success the screen
+  // tells the main window what it connected and stores the host's sign-in.
+  ASSERT_TRUE(waitUntil([&] { return methodsToMain().contains(u"HostStoreSetVisitType"_s); }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  waitUntil([] { return false; }, 1500);  // nothing more starts
   const QStringList methods = methodsToMain();
   EXPECT_LT(methods.indexOf(u"HostStoreCurrentServerLineByRemoteId"_s), methods.indexOf(u"HostStoreGetSysName"_s));
-  waitUntil([] { return false; }, 1500);  // nothing more starts
-  EXPECT_EQ(methodsToMain().count(u"updateTabInputInfo"_s), 1) << "one login, not one per rebuild";
-  // The connector took the request: the screen heard it log in (the express login then ends at the
-  // missing back end, which is not this screen's part).
+  EXPECT_EQ(methods.count(u"updateTabInputInfo"_s), 1) << "one login, not one per rebuild";
+  for (const QString& method : {u"clearFastcode"_s, u"sendPluginConnect"_s, u"HostStoreUpdateHostInfo"_s,
+                                u"HostStoreSetNameAndPwd"_s, u"HostStoreSetVisitType"_s}) {
+    EXPECT_EQ(methods.count(method), 1) << method.toStdString() << " in " << methods.join(u' ').toStdString();
+  }
+  const QList<QJsonObject> logins = expressLogins();
+  ASSERT_EQ(logins.size(), 1) << "one handshake with the back end";
+  EXPECT_TRUE(logins.first().value(u"body"_s).toString().contains(u"remote_id=R1"_s));
+
+  const QList<QJsonObject> connects = callsToMain(u"sendPluginConnect"_s);
+  ASSERT_EQ(connects.size(), 1);
+  const QJsonObject payload = connects.first().value(u"payload"_s).toObject();
+  EXPECT_FALSE(payload.value(u"sid"_s).toString().isEmpty()) << QJsonDocument(payload).toJson().toStdString();
+  EXPECT_EQ(payload.value(u"serialId"_s).toVariant().toString(), u"R1"_s);
+  EXPECT_EQ(payload.value(u"pluginType"_s).toInt(-1), 0);
+  EXPECT_EQ(payload.value(u"isFastCode"_s), QJsonValue(false));
+
   int loggingIn = 0;
   for (const QString& line : _mainLog) {
     if (line.contains(u"[_handleConnectStatus] plugin connection state updated, current state: PluginState.hostLoging"_s))
       ++loggingIn;
   }
   EXPECT_EQ(loggingIn, 1);
-  const QString everything = _mainLog.join(u'\n') + callLogLines().join(u'\n') + childStderr(id);
+  // Connected: the desktop page (its owner's placeholder until the remote view lands) holds the
+  // tab in place of the connect screen.
+  QStringList texts;
+  EXPECT_TRUE(waitUntil([&] {
+    texts = shownTexts(id);
+    return texts.contains(u"RemoteDesktopWidget R1"_s);
+  }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+  EXPECT_FALSE(texts.contains(u"Cancel Connection"_s)) << texts.join(u" | ").toStdString();
+  const QString everything = _mainLog.join(u'\n') + sessionCalls().join(u'\n') + childStderr(id);
   EXPECT_FALSE(everything.contains(u"e2e-pw-4411"_s)) << "the password reached a log";
+}
+
+// By device ID: a success records the history and resets the attempts; a wrong code, as the back end
+// answers it for that device ID alone, clears the saved login and spends an attempt.
+TEST_F(ConnectScreenE2eTest, ADeviceIdTabConnectsWithItsCodeAndAWrongCodeCostsAnAttempt) {
+  answerHostStore(false);
+  answer(u"getRetryCount"_s, 5);
+  _backend->script({{u"path"_s, u"/express_login_v2"_s},
+                    {u"field"_s, QJsonObject{{u"fastcode"_s, u"555666777"_s}}},
+                    {u"body"_s, QJsonObject{{u"code"_s, 134340609}, {u"errmsg"_s, u"wrong code"_s}}}});
+  const qint64 good = openDeviceIdTab(u"123456789"_s, u"c0de"_s);
+  ASSERT_NE(waitForWindow(good), 0);
+  ASSERT_TRUE(waitUntil([&] { return methodsToMain().contains(u"resetRetryCount"_s); }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  ASSERT_EQ(callsToMain(u"fastcodeCtrlHistory"_s).size(), 1) << methodsToMain().join(u' ').toStdString();
+  EXPECT_EQ(callsToMain(u"fastcodeCtrlHistory"_s).first().value(u"payload"_s).toObject().value(u"fastCode"_s).toString(),
+            u"123456789"_s);
+  const QList<QJsonObject> connects = callsToMain(u"sendPluginConnect"_s);
+  ASSERT_EQ(connects.size(), 1);
+  EXPECT_EQ(connects.first().value(u"payload"_s).toObject().value(u"serialId"_s).toVariant().toString(), u"123456789"_s);
+  EXPECT_EQ(connects.first().value(u"payload"_s).toObject().value(u"isFastCode"_s), QJsonValue(true));
+  EXPECT_TRUE(methodsToMain().contains(u"clearFastcode"_s));
+  EXPECT_FALSE(methodsToMain().contains(u"incrementRetryCount"_s));
+
+  const qint64 wrong = openDeviceIdTab(u"555666777"_s, u"bad1"_s);
+  ASSERT_NE(waitForWindow(wrong), 0);
+  ASSERT_TRUE(waitUntil([&] { return methodsToMain().contains(u"incrementRetryCount"_s); }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  const QList<QJsonObject> cleared = callsToMain(u"HostStoreClearLoginInfo"_s);
+  ASSERT_EQ(cleared.size(), 1);
+  const QJsonObject payload = cleared.first().value(u"payload"_s).toObject();
+  EXPECT_EQ(payload.value(u"isSyncLocal"_s), QJsonValue(true));
+  EXPECT_FALSE(payload.value(u"remoteid"_s).toString().isEmpty());
+  EXPECT_EQ(callsToMain(u"resetRetryCount"_s).size(), 1) << "the failure reset the attempts";
+  EXPECT_EQ(callsToMain(u"fastcodeCtrlHistory"_s).size(), 1) << "the failure was recorded as a success";
+  // Both handshakes reached the back end, each with its device ID.
+  QStringList bodies;
+  for (const QJsonObject& login : expressLogins()) bodies.append(login.value(u"body"_s).toString());
+  ASSERT_EQ(bodies.size(), 2) << bodies.join(u'\n').toStdString();
+  EXPECT_TRUE(bodies.at(0).contains(u"fastcode=123456789"_s)) << bodies.at(0).toStdString();
+  EXPECT_TRUE(bodies.at(1).contains(u"fastcode=555666777"_s)) << bodies.at(1).toStdString();
 }
 
 TEST_F(ConnectScreenE2eTest, AHostThatCannotLogInAutomaticallyShowsTheLoginStepOfItsVisitType) {
