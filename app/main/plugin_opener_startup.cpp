@@ -1,12 +1,17 @@
 #include "plugin_opener_startup.h"
 
+#include <QtCore/QCborValue>
+
 #include <memory>
+#include <optional>
 
 #include "app_window_manager.h"
 #include "local_mgr.h"
 #include "login_account_mgr.h"
 #include "plugin_opener_services.h"
+#include "remote_session_services.h"
 #include "remote_window_services.h"
+#include "vn_plugin_mgr.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
 #include "vn_window_info.h"
@@ -46,8 +51,26 @@ class EnginePluginOpenerServices final : public PluginOpenerServices {
   void uninitPluginManager() override { RemoteWindowServices::instance().uninit(); }
 };
 
+// A session window's feature events (a tab's release, its size, its close question) reach the
+// callbacks the features registered with this engine's feature manager.
+class EngineSessionServices final : public RemoteSessionServices {
+ public:
+  QCoro::Task<QCborValue> emitPluginEvent(QCborValue defaultValue, QString eventId, PluginType type,
+                                          QString remoteId, QCborValue data) override {
+    QCoro::Task<std::optional<QVariant>> emitted =
+        VNPluginMgr::share().emitRaw(std::move(eventId), type, std::move(remoteId), data.toVariant());
+    const std::optional<QVariant> answer = co_await std::move(emitted);
+    if (!answer) co_return defaultValue;
+    QCborValue value = QCborValue::fromVariant(*answer);
+    co_return value;
+  }
+};
+
 }  // namespace
 
-void installPluginOpenerServices() { PluginOpenerServices::install(std::make_shared<EnginePluginOpenerServices>()); }
+void installPluginOpenerServices() {
+  PluginOpenerServices::install(std::make_shared<EnginePluginOpenerServices>());
+  RemoteSessionServices::install(std::make_shared<EngineSessionServices>());
+}
 
 }  // namespace vn::app

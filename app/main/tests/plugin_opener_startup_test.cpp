@@ -15,9 +15,11 @@
 #include "plugin_opener_services.h"
 #include "plugin_opener_startup.h"
 #include "remote_screen_fixture.h"
+#include "remote_session_services.h"
 #include "remote_window_services.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
+#include "vn_plugin_mgr.h"
 #include "vn_window_info.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,6 +84,7 @@ class PluginOpenerStartupTest : public RemoteScreenTest {
     // go to this case's window host, not to the next case's.
     QCoreApplication::processEvents();
     PluginOpenerServices::install(nullptr);
+    RemoteSessionServices::install(nullptr);
     RemoteWindowServices::install(nullptr);
     FastcodeRecord::setSources({}, {});
     FastcodeRecord::setWriteSources({}, {}, {});
@@ -180,4 +183,27 @@ TEST_F(PluginOpenerStartupTest, ASubWindowAnswersFromWhatTheMainWindowHandedIt) 
   RemoteWindowServices::install(windowServices);
   services.uninitPluginManager();
   EXPECT_EQ(windowServices->uninits, 1);
+}
+
+// A session window's feature event (a tab's release among them) reaches the callback its feature
+// registered with the engine's feature manager, and comes back with the callback's answer.
+TEST_F(PluginOpenerStartupTest, ASessionWindowsFeatureEventsReachTheFeaturesCallback) {
+  QVariant received;
+  VNPluginMgr::share().onEventCallback(
+      u"SyncReleaseResource"_s,
+      [&received](QVariant data) -> QCoro::Task<QVariant> {
+        received = data;
+        QVariant answer = true;
+        co_return answer;
+      },
+      PluginType::cmd, u"R7"_s);
+  const QCborValue answer = awaitTask(RemoteSessionServices::instance().emitPluginEvent(
+      QCborValue(false), u"SyncReleaseResource"_s, PluginType::cmd, u"R7"_s, QCborValue(u"tab"_s)));
+  EXPECT_EQ(received.toString(), u"tab"_s);
+  EXPECT_TRUE(answer.toBool());
+  // Another host's tab has no callback: the window's own default stands.
+  const QCborValue other = awaitTask(RemoteSessionServices::instance().emitPluginEvent(
+      QCborValue(false), u"SyncReleaseResource"_s, PluginType::cmd, u"R8"_s, QCborValue()));
+  EXPECT_FALSE(other.toBool());
+  VNPluginMgr::share().offEventCallback(u"SyncReleaseResource"_s, PluginType::cmd, u"R7"_s);
 }

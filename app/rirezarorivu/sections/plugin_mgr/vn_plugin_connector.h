@@ -13,6 +13,7 @@
 
 #include "connector_listener.h"
 #include "credit_connect_params.h"
+#include "status_enums.h"
 #include "dynamic_library.h"
 #include "extension_express_on_vn_host.h"
 #include "p2p_server_info.h"
@@ -44,8 +45,8 @@ class IPluginStateListener {
   virtual void _pluginPluginStateModify(PluginState state, std::optional<PluginError> error) = 0;
 };
 
-// How one reconnect attempt ended.
-enum class ReconnectResult { success, failed, verifyFailed };
+// How one reconnect attempt ended: `ReconnectResult` of the window status enums, the one the
+// status lines print.
 
 // The named options of a reconnect attempt.
 struct ReStartOptions {
