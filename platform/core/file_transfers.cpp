@@ -244,7 +244,11 @@ int32_t FileTransfers::operateQueue(uint32_t pluginId, int32_t op, const QString
       state.queuePaused = true;
       break;
     case 3:
+      // Resuming the queue resumes every paused file, as the app's queue does; a file paused on its
+      // own and kept paused here would wait for ever while the app shows it waiting.
       state.queuePaused = false;
+      state.waiting.insert(state.waiting.end(), state.paused.begin(), state.paused.end());
+      state.paused.clear();
       break;
     case 4:
       state.waiting.clear();

@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -64,7 +65,11 @@ class TransferProbeTest : public ::testing::Test {
     }
     return true;
   }
-  bool waitForLine(const QString& line) { return waitUntil([&] { return lines().contains(line); }); }
+  ::testing::AssertionResult waitForLine(const QString& line) {
+    if (waitUntil([&] { return lines().contains(line); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no line \"" << line.toStdString() << "\"; the probe printed:\n"
+                                         << out.toStdString();
+  }
   // The queue as the probe prints it: one JSON object per item.
   QList<QJsonObject> queue() {
     const qsizetype from = out.size();
@@ -262,8 +267,12 @@ TEST_F(TransferProbeTest, PauseResumeAndCancelOfOneItemAndOfTheQueue) {
   const QString first = writeLocal(u"p1.bin"_s, 1'000'000);
   const QString second = writeLocal(u"p2.bin"_s, 1'000'000);
   const QString third = writeLocal(u"p3.bin"_s, 1'000'000);
-  for (const QString& source : {first, second, third}) upload(source);
-  ASSERT_TRUE(waitForLine(u"transfer p3.bin true"_s));
+  // One at a time: additions made together may reach the core in another order than the queue's,
+  // and then the core moves another file than the one the queue shows as current.
+  for (const QString& source : {first, second, third}) {
+    upload(source);
+    ASSERT_TRUE(waitForLine(u"transfer "_s + QFileInfo(source).fileName() + u" true"_s));
+  }
   send(u"cancel H1 p3.bin"_s);  // waiting: out of the core's queue at once
   ASSERT_TRUE(waitForLine(u"cancel p3.bin true"_s));
   EXPECT_EQ(itemNamed(u"p3.bin"_s).value(u"state"_s).toInt(), 4);
