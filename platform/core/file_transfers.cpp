@@ -98,6 +98,9 @@ struct FileTransfers::Plugin {
   std::shared_ptr<Job> current;
   bool queuePaused = false;
   Stop stop = Stop::none;
+  // The queue was resumed while the current file was still stopping for its own pause: it waits
+  // instead of staying paused.
+  bool resumeWhilePausing = false;
   bool stopping = false;
   std::condition_variable wake;
   std::thread worker;
@@ -249,6 +252,7 @@ int32_t FileTransfers::operateQueue(uint32_t pluginId, int32_t op, const QString
       state.queuePaused = false;
       state.waiting.insert(state.waiting.end(), state.paused.begin(), state.paused.end());
       state.paused.clear();
+      if (state.current && state.stop == Stop::pause) state.resumeWhilePausing = true;
       break;
     case 4:
       state.waiting.clear();
@@ -284,6 +288,7 @@ std::optional<int32_t> FileTransfers::operateFile(uint32_t pluginId, int32_t op,
   if (op == 7) {
     if (state.current && matches(state.current)) {
       state.stop = Stop::pause;
+      state.resumeWhilePausing = false;
     } else {
       const auto it = std::find_if(state.waiting.begin(), state.waiting.end(), matches);
       if (it == state.waiting.end()) return kRefused;
@@ -449,7 +454,14 @@ void FileTransfers::copy(uint32_t pluginId, Plugin& state, std::unique_lock<std:
   }
   lock.lock();
   if (stop == Stop::pause) {
-    if (!state.stopping) state.paused.push_back(job);
+    if (!state.stopping) {
+      if (state.resumeWhilePausing) {
+        state.waiting.push_back(job);
+      } else {
+        state.paused.push_back(job);
+      }
+    }
+    state.resumeWhilePausing = false;
   } else if (stop == Stop::remove) {
     postEnd(pluginId, job->shown, total, 1, job->upload, false);
   } else if (stop == Stop::cancelAll) {
