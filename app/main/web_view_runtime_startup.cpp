@@ -1,8 +1,11 @@
 #include "web_view_runtime_startup.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <memory>
 
 #include "home_services.h"
+#include "web/web_view_initializer.h"
 #include "web_view_runtime_check.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -13,6 +16,12 @@ void installWebViewRuntimeCheck() {
   static std::shared_ptr<WebViewRuntimeCheck> check;
   if (check) return;
   check = WebViewRuntimeCheck::installForEngine();
+  // The check leaves the service's listener list as it ends: at the event loop's end, while that
+  // list still exists, not among the statics torn down after it (which crashed the exit).
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+    WebViewInitializer::install(nullptr);
+    check.reset();
+  });
   HomeServices::setNamedHandler(u"WebViewInitializer.check"_s, [] { WebViewRuntimeCheck::checkDetached(); });
 }
 
