@@ -6,8 +6,10 @@
 #include <array>
 #include <optional>
 
-// The kind of a pointer event sent to the remote desktop.
-enum class VNMouseType { left, middle, right, x1, x2, hover, wheel, hwheel };
+#include "plugin_enums.h"
+
+// The kind of a pointer event sent to the remote desktop is the feature types' `VNMouseType`: one
+// enumeration for the program (two of one name with different orders broke the one-definition rule).
 
 // The button name the core expects with a move, press or release; empty for the wheels, hover and
 // anything else.
