@@ -3,40 +3,17 @@
 #include <QtCore/QCborArray>
 #include <QtCore/QCborMap>
 #include <QtCore/QPointer>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QLabel>
 
 #include "app_main_windows_listener_manager.h"
 #include "home_dump.h"
 #include "main_window.h"
 #include "pexa_theme.h"
 #include "window_message_rules.h"
+#include "window_visible_texts.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::app {
-
-namespace {
-
-// Every text the window shows in a label or on a button, or names a drawn widget by, with where
-// it is in the window.
-QCborArray visibleTexts(QWidget* window) {
-  QCborArray texts;
-  for (QWidget* widget : window->findChildren<QWidget*>()) {
-    if (!widget->isVisibleTo(window) || widget->window() != window) continue;
-    QString text;
-    if (const auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
-    if (const auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
-    if (text.isEmpty()) text = widget->accessibleName();
-    if (text.trimmed().isEmpty()) continue;
-    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    texts.append(QCborMap{{u"text"_s, text}, {u"x"_s, area.x()}, {u"y"_s, area.y()},
-                          {u"w"_s, area.width()}, {u"h"_s, area.height()}});
-  }
-  return texts;
-}
-
-}  // namespace
 
 void MainWindowTestSeam::registerIfEnabled(MainWindow* window) {
   if (qgetenv("VN_WINDOW_TEST_SEAM") != "1" || window == nullptr) return;
@@ -51,7 +28,7 @@ void MainWindowTestSeam::registerIfEnabled(MainWindow* window) {
   AppMainWindowsListenerManager::share().addMethodListener(
       u"testSeamTexts"_s, [target](QCborMap) -> QCoro::Task<QCborValue> {
         if (target.isNull()) co_return QCborValue(QCborArray());
-        co_return QCborValue(visibleTexts(target.data()));
+        co_return QCborValue(windowVisibleTexts(target.data()));
       });
   registerHomeDumpIfEnabled();
   // The seam's probes are asked from test windows of every kind.

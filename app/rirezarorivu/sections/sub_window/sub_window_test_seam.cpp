@@ -2,9 +2,7 @@
 
 #include <QtCore/QCborArray>
 #include <QtGui/QPainter>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 #include "app_sub_windows_listener_manager.h"
@@ -15,6 +13,7 @@
 #include "safe_shared_preferences_utils.h"
 #include "shared_preferences_message_utils.h"
 #include "vn_logger.h"
+#include "window_visible_texts.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -98,17 +97,7 @@ QCborValue seamTexts(const QCborMap&) {
   QCborArray texts;
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!window->isVisible()) continue;
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-      if (!widget->isVisibleTo(window) || widget->window() != window) continue;
-      QString text;
-      if (const auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
-      if (const auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
-      if (text.isEmpty()) text = widget->accessibleName();
-      if (text.trimmed().isEmpty()) continue;
-      const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
-      texts.append(QCborMap{{u"text"_s, text}, {u"x"_s, area.x()}, {u"y"_s, area.y()},
-                            {u"w"_s, area.width()}, {u"h"_s, area.height()}});
-    }
+    for (const QCborValue& text : windowVisibleTexts(window)) texts.append(text);
   }
   return texts;
 }
