@@ -2,7 +2,7 @@
 
 #include <QtCore/QCborMap>
 
-#include "ordered_json.h"
+#include "../../../../vn_base/tool/ordered_json.h"
 #include "pexa_map.h"
 
 using namespace Qt::Literals::StringLiterals;

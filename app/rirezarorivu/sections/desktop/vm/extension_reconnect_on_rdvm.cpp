@@ -7,6 +7,7 @@
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "multiple_tab_menu_controller.h"
 #include "rd_reconnect_manager.h"
+#include "rd_setting_enums.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "vn_host.h"
@@ -92,7 +93,7 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigDesktop() {
   const auto connector = _interface();
   if (connector) {
     connector->_setDesktopBackground(p.enableDesktopBackground);
-    connector->_switchDesktopMode(static_cast<int>(p.currentDesktopMode), channelId);
+    connector->_switchDesktopMode(desktopModeNumber(p.currentDesktopMode), channelId);
     connector->setFps(p.currentFps, channelId, p.isFpsLocked);
     if (expressPlatform() == SystemType::windows && connector->checkSupportRemotePrint()) {
       connector->controlDesktopSendPrints();

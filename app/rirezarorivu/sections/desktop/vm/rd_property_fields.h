@@ -26,7 +26,6 @@ struct RdRemoteScreen {
   int height = 0;
 };
 
-enum class RecordVideoEnum { localRecord, cloudRecord };
 
 struct RdPropertyFields {
   DesktopResolutionType currentFitMode = DesktopResolutionType::auto_;
