@@ -428,3 +428,44 @@ void RdPropertyData::clearReconnectSnapshotFields() {
   pendingReconnectRestore = false;
   reconnectSid.clear();
 }
+
+QList<RDisplaySettingItem> RdPropertyData::_removeDuplicates(const QList<RDisplaySettingItem>& list) {
+  QList<RDisplaySettingItem> kept;
+  for (auto it = list.crbegin(); it != list.crend(); ++it) {
+    if (!kept.contains(*it)) kept.append(*it);
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const RDisplaySettingItem& a, const RDisplaySettingItem& b) {
+    if (a.hiDPI != b.hiDPI) return a.hiDPI < b.hiDPI;
+    if (a.width != b.width) return a.width > b.width;
+    return a.height > b.height;
+  });
+  return kept;
+}
+
+int RdPropertyData::_findOriginIndex(const QList<RDisplaySettingItem>& list, const RDisplaySettingItem& item) {
+  const int same = static_cast<int>(list.indexOf(item));
+  if (same >= 0) return same;
+  for (int i = 0; i < list.size(); ++i) {
+    if (list.at(i).width == item.width && list.at(i).height == item.height) return i;
+  }
+  return -1;
+}
+
+void RdPropertyData::applyDisplaySettingList(const QList<RDisplaySettingItem>& offered,
+                                             const std::optional<RDisplaySettingItem>& originRead,
+                                             const std::optional<RDisplaySettingItem>& currentRead) {
+  if (!originDisplaySetting) originDisplaySetting = originRead;
+  displaySettingList = _removeDuplicates(offered);
+  if (originDisplaySetting) {
+    const int index = _findOriginIndex(displaySettingList, *originDisplaySetting);
+    if (index >= 0) displaySettingList[index].origin = true;
+  }
+  if (displaySettingList.isEmpty()) return;
+  currentDisplaySetting = currentRead.value_or(displaySettingList.first());
+  for (const RDisplaySettingItem& item : std::as_const(displaySettingList)) {
+    maxDisplayPixelSize = std::max(maxDisplayPixelSize, item.maxPixelSize());
+  }
+  isSupport2K = maxDisplayPixelSize > 1920;
+  isSupport4K = maxDisplayPixelSize > 2560;
+  isSupport8K = maxDisplayPixelSize > 3840;
+}

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "r_display_setting_item.h"
 #include "rd_setting_enums.h"
 // By path: that folder also holds an "ordered_json.h" that must not shadow the tool library's.
 #include "../../../../vn_core/user_config/remote_template_module_config.h"
@@ -116,6 +117,11 @@ class RdPropertyData {
   QList<Clarity> clarityList = ::clarityList();
   QList<PerformanceMode> performanceModeList = ::performanceModeList();
   QList<BoxRotation> rotationList = boxRotationList();
+  QList<RDisplaySettingItem> displaySettingList;
+  QList<RDisplaySettingItem> displaySettingListAtStart;
+  std::optional<RDisplaySettingItem> originDisplaySetting;
+  RDisplaySettingItem currentDisplaySetting;
+  RDisplaySettingType currentDisplaySettingType;
   int maxDisplayPixelSize = 0;
   bool isSupport2K = false;
   bool isSupport4K = false;
@@ -163,6 +169,17 @@ class RdPropertyData {
   // Records the recording state as the reconnect snapshot of connector session `sid`.
   void takeReconnectSnapshot(const QString& sid);
   void clearReconnectSnapshotFields();
+
+  // Without equal settings (width, height, HiDPI), the core's last of equals kept; sorted HiDPI
+  // first ascending, then width and height descending.
+  static QList<RDisplaySettingItem> _removeDuplicates(const QList<RDisplaySettingItem>& list);
+  // The index of the same setting, else of the same size; -1 when there is neither.
+  static int _findOriginIndex(const QList<RDisplaySettingItem>& list, const RDisplaySettingItem& item);
+  // Takes the remote's offered settings as the core answered them (an empty list when it did not),
+  // the setting it uses now for the origin, and the one read again for the current setting.
+  void applyDisplaySettingList(const QList<RDisplaySettingItem>& offered,
+                               const std::optional<RDisplaySettingItem>& originRead,
+                               const std::optional<RDisplaySettingItem>& currentRead);
 
   QString currentRenderModeName() const { return renderModeLabel(currentRenderMode); }
   QString currentDesktopModeName() const { return desktopModeNameSelf(currentDesktopMode); }

@@ -5,6 +5,8 @@
 
 #include "../../../../../vn_base/tool/ordered_json.h"
 #include "rd_property_data.h"
+#include "app_localizations.h"
+#include "l10n.h"
 #include "recording_logger.h"
 #include "vn_logger.h"
 
@@ -213,6 +215,57 @@ TEST_F(RdPropertyDataTest, UserPartReadsBackAndMigratesTheQuitConfirmFlag) {
   EXPECT_EQ(legacy.reconnectRecordVideoModeEnum, RecordVideoEnum::localRecord);
   EXPECT_FALSE(legacy.formJsonUser(u"not json"_s));
   EXPECT_TRUE(log.lines().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+RDisplaySettingItem mode(int width, int height, int hiDPI, int color = 32) {
+  return RDisplaySettingItem{.width = width, .height = height, .color = color, .hiDPI = hiDPI};
+}
+
+TEST(RdDisplaySettingListTest, EqualSettingsKeepTheLaterOneAndSortBySize) {
+  RdPropertyData record;
+  record.applyDisplaySettingList({mode(1920, 1080, 0, 32), mode(1280, 720, 0), mode(1920, 1080, 0, 16), mode(1440, 900, 1)},
+                                 mode(1280, 720, 0), std::nullopt);
+  ASSERT_EQ(record.displaySettingList.size(), 3);
+  EXPECT_EQ(record.displaySettingList[0].toJson(), mode(1920, 1080, 0, 16).toJson());
+  EXPECT_EQ(record.displaySettingList[1], mode(1280, 720, 0));
+  EXPECT_TRUE(record.displaySettingList[1].origin);
+  EXPECT_EQ(record.displaySettingList[2], mode(1440, 900, 1));
+  EXPECT_EQ(record.currentDisplaySetting, mode(1920, 1080, 0));
+  EXPECT_EQ(record.maxDisplayPixelSize, 2880);
+  EXPECT_TRUE(record.isSupport2K);
+  EXPECT_TRUE(record.isSupport4K);
+  EXPECT_FALSE(record.isSupport8K);
+}
+
+TEST(RdDisplaySettingListTest, OriginFallsBackToTheSameSizeAndASilentCoreChangesNothing) {
+  EXPECT_EQ(RdPropertyData::_findOriginIndex({mode(2560, 1440, 0), mode(1920, 1080, 0)}, mode(1920, 1080, 1)), 1);
+  EXPECT_EQ(RdPropertyData::_findOriginIndex({mode(2560, 1440, 0)}, mode(1920, 1080, 1)), -1);
+  EXPECT_EQ(mode(1600, 1200, 1).maxPixelSize(), 3200);
+  EXPECT_EQ(mode(1200, 1200, 0).maxPixelSize(), 1200);
+
+  RdPropertyData record;
+  record.currentDisplaySetting = mode(1024, 768, 0);
+  record.applyDisplaySettingList({}, std::nullopt, std::nullopt);
+  EXPECT_TRUE(record.displaySettingList.isEmpty());
+  EXPECT_EQ(record.currentDisplaySetting, mode(1024, 768, 0));
+  EXPECT_FALSE(record.isSupport2K);
+}
+
+TEST(RdDisplaySettingListTest, SettingTypesCarryTheSideTheyFollow) {
+  RDisplaySettingType remote = toRDisplaySettingType(mode(2560, 1440, 1), 3);
+  EXPECT_EQ(remote.channelId, 3);
+  EXPECT_EQ(remote.followType, RdisplayFollowSettingType::followVnrcDisplay);
+  EXPECT_EQ(remote.displaySettingToString(l10n()),
+            l10n().rdMenuResolutionWithRemote() + u" 2560 x 1440 (HiDPI)"_s);
+  RDisplaySettingType local;
+  local.followType = RdisplayFollowSettingType::followVnccDisplay;
+  EXPECT_EQ(local.displaySettingToString(l10n()), l10n().rdMenuResolutionWithControl());
+  EXPECT_EQ(remote.toRDisplaySettingItem().toJson(), mode(2560, 1440, 1).toJson().replace("\"channelId\":0", "\"channelId\":3"));
+  EXPECT_EQ(remote.toString(), u"RDisplaySettingType{width: 2560, height: 1440, color: 32}, followType: RdisplayFollowSettingType.followVnrcDisplay"_s);
 }
 
 }  // namespace

@@ -40,26 +40,27 @@ TEST(RDisplaySettingItemTest, JsonTextRoundTripsAndBadTextGivesANewItem) {
   RDisplaySettingItem item;
   item.width = 2560;
   item.height = 1440;
-  item.colour = 32;
-  item.highDpi = true;
+  item.color = 32;
+  item.hiDPI = 1;
   item.origin = true;
   item.screenIndex = 1;
   item.channelId = 3;
-  const QByteArray json = displaySettingToJson(item);
+  const QByteArray json = item.toJson();
   EXPECT_EQ(json, R"({"width":2560,"height":1440,"color":32,"hiDPI":1,"origin":true,"isSplitScreen":false,"screenIndex":1,"channelId":3})");
-  EXPECT_EQ(displaySettingFromJson(QString::fromUtf8(json)), item);
+  EXPECT_EQ(RDisplaySettingItem::fromJson(QString::fromUtf8(json)).toJson(), json);
 
   for (const QString& bad : {u""_s, u"abc"_s, u"[1,2]"_s, u"7"_s}) {
     SCOPED_TRACE(bad.toStdString());
-    EXPECT_EQ(displaySettingFromJson(bad), RDisplaySettingItem());
+    EXPECT_EQ(RDisplaySettingItem::fromJson(bad).toJson(), RDisplaySettingItem().toJson());
   }
   // Numbers as texts and reals are read, as hand-edited or older files hold them.
   const RDisplaySettingItem lenient =
-      displaySettingFromJson(uR"({"width":"1920","height":1080.6,"color":16,"hiDPI":"0"})"_s);
+      RDisplaySettingItem::fromJson(uR"({"width":"1920","height":1080.6,"color":16,"hiDPI":true})"_s);
   EXPECT_EQ(lenient.width, 1920);
   EXPECT_EQ(lenient.height, 1080);
-  EXPECT_EQ(lenient.colour, 16);
-  EXPECT_FALSE(lenient.highDpi);
+  EXPECT_EQ(lenient.color, 16);
+  // The JSON value true is no number: not a HiDPI mode.
+  EXPECT_EQ(lenient.hiDPI, 0);
 }
 
 TEST(RdSettingEnumsTest, FrameRatesAndClaritiesCarryTheirNumbersAndSizes) {

@@ -83,9 +83,8 @@ struct RDisplayDetail {
   int y = 0;
   int width = 0;
   int height = 0;
-  double scale = 1.0;
-  QString idd;
-  bool hdr = false;
+  // A virtual display.
+  bool idd = false;
 
   // One entry per object of the JSON list; empty for text that is not a list.
   static QList<RDisplayDetail> detailsFromJson(const QString& json);
