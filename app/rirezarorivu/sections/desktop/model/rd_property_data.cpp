@@ -421,7 +421,7 @@ void RdPropertyData::takeReconnectSnapshot(const QString& sid) {
   reconnectSid = sid;
 }
 
-void RdPropertyData::clearReconnectSnapshotFields() {
+void RdPropertyData::clearReconnectSnapshot() {
   reconnectAiReport = false;
   reconnectEnableRecordVideo = false;
   reconnectRecordVideoModeEnum = RecordVideoEnum::localRecord;

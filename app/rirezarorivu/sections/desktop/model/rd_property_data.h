@@ -22,6 +22,14 @@ struct LastScreenIndexWindowsSize {
   bool operator==(const LastScreenIndexWindowsSize&) const = default;
 };
 
+// One remote screen's place and size on the remote desktop.
+struct RdRemoteScreen {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 // The property record of one remote-desktop session: what the user chose for this host (stored
 // per host by the main window as one JSON text), the account's user part (stored per account),
 // and what the session learnt about the remote, which is never stored. A field bears the name of
@@ -149,6 +157,20 @@ class RdPropertyData {
   RecordVideoEnum recordVideoModeEnum = RecordVideoEnum::localRecord;
   MobileImageQuality mobileImageQuality = MobileImageQuality::balance;
   bool isInitialized = false;
+  // The remote screens, the resolution picked in the menus, the window's pixel ratio.
+  QList<RdRemoteScreen> screenList;
+  int selectedResolutionWidth = 0;
+  int selectedResolutionHeight = 0;
+  double devicePixelRatio = 1.0;
+  bool displaySettingListEmpty = true;
+  bool isAutoFullScreen = false;
+  // Switches and permissions the menus keep here while the session runs.
+  bool isRemoteMouse = false;
+  bool keyMousePermission = false;
+  bool clipPermission = false;
+  bool dragDropPermission = false;
+  // Which settings the remote's menus support ("isRemoteMouse", "currentGameMouse", ...).
+  QHash<QString, bool> menuListSupportMap;
 
   // Decodes stored per-host properties key by key: a missing key takes the template's value, then
   // the built-in one; a key that cannot be decoded keeps its value and the others are still read,
@@ -168,7 +190,8 @@ class RdPropertyData {
 
   // Records the recording state as the reconnect snapshot of connector session `sid`.
   void takeReconnectSnapshot(const QString& sid);
-  void clearReconnectSnapshotFields();
+  // Clears the reconnect snapshot; the caller saves the user part.
+  void clearReconnectSnapshot();
 
   // Without equal settings (width, height, HiDPI), the core's last of equals kept; sorted HiDPI
   // first ascending, then width and height descending.
