@@ -469,3 +469,60 @@ void RdPropertyData::applyDisplaySettingList(const QList<RDisplaySettingItem>& o
   isSupport4K = maxDisplayPixelSize > 2560;
   isSupport8K = maxDisplayPixelSize > 3840;
 }
+
+void RdPropertyData::startWithTemplate(const std::optional<RemoteTemplateModuleConfig>& tpl, bool remoteIsAndroid,
+                                       bool kvm) {
+  isRemoteAndroid = remoteIsAndroid;
+  isKvm = kvm;
+  if (kvm) fpsList = {FPSType::fps15, FPSType::fps30};
+  remoteTpl = tpl ? *tpl : RemoteTemplateModuleConfig::defaultConfig();
+  const RemoteTemplateModuleConfig applied = *remoteTpl;
+  setDefailtConfigRemoteTpl(applied);
+}
+
+void RdPropertyData::applyPerformanceRules(bool remoteIsLinux, bool noTemplate, bool remoteIsHarmony) {
+  if (remoteIsLinux && currentDesktopMode != DesktopMode::game && currentDesktopMode != DesktopMode::quality) {
+    currentDesktopMode = DesktopMode::game;
+  }
+  if (!currentPerformanceMode || noTemplate || remoteIsHarmony) currentPerformanceMode = PerformanceMode::balance;
+  switch (*currentPerformanceMode) {
+    case PerformanceMode::speed:
+      currentClarity = Clarity::hd;
+      currentFps = FPSType::fps15;
+      break;
+    case PerformanceMode::balance:
+      currentClarity = Clarity::uhd;
+      currentFps = FPSType::fps30;
+      break;
+    case PerformanceMode::highQuality:
+      currentDesktopMode = DesktopMode::realColor;
+      currentFps = FPSType::fps30;
+      break;
+    case PerformanceMode::highPerformance: currentFps = highPerformanceFps(); break;
+    case PerformanceMode::custom: break;
+  }
+  if (currentClarity == Clarity::sd || currentClarity == Clarity::normal) currentClarity = Clarity::hd;
+}
+
+std::optional<Clarity> RdPropertyData::checkCurrentClarity() {
+  const int size = currentDisplaySetting.maxPixelSize();
+  const Clarity before = currentClarity;
+  if (currentClarity == Clarity::uhd8k && size <= 3840) currentClarity = Clarity::hf;
+  if (currentClarity == Clarity::hf && size <= 2560) currentClarity = Clarity::uhd;
+  if (currentClarity == Clarity::uhd && size <= 1920) currentClarity = Clarity::hd;
+  if (currentClarity == before) return std::nullopt;
+  return currentClarity;
+}
+
+FPSType RdPropertyData::maxSupportedFps() const {
+  if (fpsList.isEmpty()) return FPSType::fps60;
+  FPSType best = fpsList.first();
+  for (FPSType fps : fpsList) {
+    if (fpsNumber(fps) > fpsNumber(best)) best = fps;
+  }
+  return best;
+}
+
+FPSType RdPropertyData::highPerformanceFps() const {
+  return fpsList.contains(FPSType::fps60) ? FPSType::fps60 : maxSupportedFps();
+}

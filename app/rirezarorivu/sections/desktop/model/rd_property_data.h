@@ -204,6 +204,21 @@ class RdPropertyData {
                                const std::optional<RDisplaySettingItem>& originRead,
                                const std::optional<RDisplaySettingItem>& currentRead);
 
+  // Start, first steps: the remote's kind, the frame rates a KVM box offers, and the template
+  // (its built-in defaults when none is given) applied over every stored property.
+  void startWithTemplate(const std::optional<RemoteTemplateModuleConfig>& tpl, bool remoteIsAndroid, bool kvm);
+  // Start, last steps, once stored texts are decoded: a Linux remote has only the game and quality
+  // desktop modes; a missing preset (or no template, or a harmony host) is `balance`; every preset
+  // but `custom` fixes frame rate and clarity; the two lowest clarities are no longer offered.
+  void applyPerformanceRules(bool remoteIsLinux, bool noTemplate, bool remoteIsHarmony);
+  // Lowers the clarity to what the current display can show; the new clarity when it changed, for
+  // the caller to send as the core's preset size.
+  std::optional<Clarity> checkCurrentClarity();
+  // The highest offered frame rate (the earlier on a tie), `fps60` when none is offered.
+  FPSType maxSupportedFps() const;
+  // `fps60` when offered, else the highest offered.
+  FPSType highPerformanceFps() const;
+
   QString currentRenderModeName() const { return renderModeLabel(currentRenderMode); }
   QString currentDesktopModeName() const { return desktopModeNameSelf(currentDesktopMode); }
 };

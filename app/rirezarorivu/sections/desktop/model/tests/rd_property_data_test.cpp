@@ -269,3 +269,84 @@ TEST(RdDisplaySettingListTest, SettingTypesCarryTheSideTheyFollow) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StartCase {
+  const char* name;
+  bool kvm = false;
+  bool remoteLinux = false;
+  bool noTemplate = true;
+  QString stored;
+  RDisplaySettingItem display;
+  PerformanceMode mode;
+  Clarity clarity;
+  FPSType fps;
+  DesktopMode desktop;
+  std::optional<Clarity> preset;
+};
+
+TEST(RdPropertyStartTest, PresetsFixFrameRateAndClarityToWhatTheRemoteShows) {
+  const StartCase rows[] = {
+      {"no template, 2560x1440", false, false, true, {}, {.width = 2560, .height = 1440}, PerformanceMode::balance,
+       Clarity::uhd, FPSType::fps30, DesktopMode::game, std::nullopt},
+      {"no template, 1920x1080", false, false, true, {}, {.width = 1920, .height = 1080}, PerformanceMode::balance,
+       Clarity::hd, FPSType::fps30, DesktopMode::game, Clarity::hd},
+      {"linux keeps only game and quality", false, true, false,
+       uR"({"currentPerformanceMode":4,"currentDesktopMode":2,"currentClarity":2,"currentFps":30})"_s,
+       {.width = 1920, .height = 1080}, PerformanceMode::custom, Clarity::hd, FPSType::fps30, DesktopMode::game,
+       std::nullopt},
+      {"kvm custom 60 is not offered", true, false, false, uR"({"currentPerformanceMode":4,"currentFps":60})"_s,
+       {.width = 1920, .height = 1080}, PerformanceMode::custom, Clarity::hd, FPSType::fps15, DesktopMode::game,
+       std::nullopt},
+      {"kvm high performance", true, false, false, uR"({"currentPerformanceMode":3})"_s,
+       {.width = 1920, .height = 1080}, PerformanceMode::highPerformance, Clarity::hd, FPSType::fps30,
+       DesktopMode::game, std::nullopt},
+      {"custom 8K on a HiDPI 1080p display", false, false, false,
+       uR"({"currentPerformanceMode":4,"currentClarity":5,"currentFps":60})"_s,
+       {.width = 1920, .height = 1080, .hiDPI = 1}, PerformanceMode::custom, Clarity::hf, FPSType::fps60,
+       DesktopMode::game, Clarity::hf},
+      {"custom sd is no longer offered", false, false, false, uR"({"currentPerformanceMode":4,"currentClarity":1})"_s,
+       {.width = 2560, .height = 1440}, PerformanceMode::custom, Clarity::hd, FPSType::fps15, DesktopMode::game,
+       std::nullopt},
+  };
+  for (const StartCase& row : rows) {
+    SCOPED_TRACE(row.name);
+    RdPropertyData record;
+    record.startWithTemplate(std::nullopt, false, row.kvm);
+    record.formJson(row.stored);
+    record.currentDisplaySetting = row.display;
+    record.applyPerformanceRules(row.remoteLinux, row.noTemplate, false);
+    EXPECT_EQ(record.checkCurrentClarity(), row.preset);
+    EXPECT_EQ(record.currentPerformanceMode, row.mode);
+    EXPECT_EQ(record.currentClarity, row.clarity);
+    EXPECT_EQ(record.currentFps, row.fps);
+    EXPECT_EQ(record.currentDesktopMode, row.desktop);
+  }
+}
+
+TEST(RdPropertyStartTest, TheBuiltInTemplateTurnsOnDecodingBackgroundAndClipboard) {
+  RdPropertyData record;
+  record.startWithTemplate(std::nullopt, false, false);
+  record.applyPerformanceRules(false, true, false);
+  EXPECT_EQ(record.currentFitMode, DesktopResolutionType::auto_);
+  EXPECT_EQ(record.currentRenderMode, RenderMode::intellect);
+  EXPECT_EQ(record.currentMouseMode, MouseMode::touch);
+  EXPECT_TRUE(record.isEnableHardDecode);
+  EXPECT_TRUE(record.enableDesktopBackground);
+  EXPECT_TRUE(record.currentSendClipboardContent);
+  EXPECT_TRUE(record.currentAcceptClipboardContent);
+  EXPECT_FALSE(record.isInitialized);
+}
+
+TEST(RdPropertyStartTest, FrameRateGettersFollowTheOfferedList) {
+  RdPropertyData record;
+  EXPECT_EQ(record.highPerformanceFps(), FPSType::fps60);
+  EXPECT_EQ(record.maxSupportedFps(), FPSType::fps144);
+  record.fpsList = {FPSType::fps15, FPSType::fps30};
+  EXPECT_EQ(record.highPerformanceFps(), FPSType::fps30);
+  record.fpsList.clear();
+  EXPECT_EQ(record.maxSupportedFps(), FPSType::fps60);
+}
+
+}  // namespace
