@@ -16,8 +16,8 @@ RDisplaySettingItem copyMode(const DisplaySettingItem_& record) {
   RDisplaySettingItem item;
   item.width = record.width;
   item.height = record.height;
-  item.colour = record.colour;
-  item.highDpi = record.highDpi == 1;
+  item.color = record.colour;
+  item.hiDPI = record.highDpi == 1 ? 1 : 0;
   return item;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
 #include <optional>
@@ -12,15 +14,32 @@ class VNCoreLinkControlDesktopInterface;
 struct RDisplaySettingItem {
   int width = 0;
   int height = 0;
-  int colour = 0;
-  bool highDpi = false;
-  bool origin = false;
-  bool splitScreen = false;
+  int color = 0;
+  // 1 for a HiDPI (doubled) mode, else 0.
+  int hiDPI = 0;
+  bool isSplitScreen = false;
   int screenIndex = 0;
   int channelId = 0;
+  // The mode the remote had when the session started.
+  bool origin = false;
 
-  friend bool operator==(const RDisplaySettingItem&, const RDisplaySettingItem&) = default;
+  // One setting is the same as another when width, height and HiDPI agree; colour, origin and
+  // where it is shown do not count.
+  friend bool operator==(const RDisplaySettingItem& a, const RDisplaySettingItem& b) {
+    return a.width == b.width && a.height == b.height && a.hiDPI == b.hiDPI;
+  }
+
+  // {"width", "height", "color", "hiDPI", "origin", "isSplitScreen", "screenIndex", "channelId"},
+  // in that order.
+  QByteArray toJson() const;
+  // Reads that text tolerantly; a text that is not a JSON object gives a new item.
+  static RDisplaySettingItem fromJson(const QString& text);
+  QString toString() const;
+  // The larger side in pixels, both doubled for a HiDPI mode.
+  int maxPixelSize() const;
 };
+
+size_t qHash(const RDisplaySettingItem& item, size_t seed = 0);
 
 namespace vn::core_link {
 

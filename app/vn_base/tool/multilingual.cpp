@@ -1,6 +1,7 @@
 #include "multilingual.h"
 
 #include "pexa_map.h"
+#include "safe_cast.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -8,6 +9,10 @@ Multilingual Multilingual::fromMap(const QVariantMap& map) {
   const PexaMap reader(map);
   return {reader.safeStringValue(u"zh_cn"_s), reader.safeStringValue(u"zh_tw"_s),
           reader.safeStringValue(u"en"_s)};
+}
+
+Multilingual Multilingual::fromJson(const QVariant& value) {
+  return fromMap(SafeCast::toMap(value));
 }
 
 QString Multilingual::getCurrentLanguage(const QLocale& locale) const {

@@ -12,6 +12,8 @@ class Multilingual final {
       : zh_cn(std::move(zhCn)), zh_tw(std::move(zhTw)), en(std::move(en)) {}
   // Keys "zh_cn", "zh_tw", "en"; each empty when missing.
   static Multilingual fromMap(const QVariantMap& map);
+  // Any value: one that is no map gives three empty texts; a value of another kind gives its text.
+  static Multilingual fromJson(const QVariant& value);
 
   // The text for `locale`: for Chinese the Traditional text when the script is Han Traditional
   // or the country Taiwan; English for English; Simplified Chinese for every other language.

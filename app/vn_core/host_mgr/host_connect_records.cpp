@@ -50,7 +50,7 @@ RemoteAddrSvrInfo RemoteAddrSvrInfo::fromJson(const QCborValue& json) {
   info.ip6ForwardFirst = read.safeBoolValue(u"ip6_forward_first"_s);
   info.ip6P2pFirst = read.safeBoolValue(u"ip6_p2p_first"_s);
   info.auth = read.safeStringValue(u"auth"_s);
-  if (hasValue(map, u"EncodeConfig"_s)) info.encodeConfig = objectOf(map.value(u"EncodeConfig"_s));
+  if (hasValue(map, u"EncodeConfig"_s)) info.encodeConfig = EncodeConfig::fromJson(map.value(u"EncodeConfig"_s));
   info.disabled_p2pcmd = read.safeBoolValue(u"disabled_p2pcmd"_s);
   info._processNewAddrDict();
   return info;

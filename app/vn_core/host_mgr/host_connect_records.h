@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "encode_config.h"
 #include "host_state_info.h"
 #include "multilingual.h"
 #include "system_type.h"
@@ -32,7 +33,7 @@ struct RemoteAddrSvrInfo {
   bool ip6ForwardFirst = false;
   bool ip6P2pFirst = false;
   QString auth;
-  std::optional<QCborMap> encodeConfig;  // read by the encoder settings, carried here
+  std::optional<EncodeConfig> encodeConfig;
   bool disabled_p2pcmd = false;
   // The peer-to-peer addresses of "addr_new", each followed by ";".
   QString p2pAddrList;

@@ -13,13 +13,21 @@ enum class DesktopResolutionType { origin, auto_ };
 enum class PerformanceMode { speed, balance, highQuality, highPerformance, custom };
 enum class Clarity { normal, sd, hd, uhd, hf, uhd8k };
 enum class FPSType { fps15, fps30, fps60, fps144 };
-// The index of a member is the mode number the core takes.
+// Stored and sent by number, which is not the index: see desktopModeNumber.
 enum class DesktopMode { intellect, game, realColor, speed, quality };
 enum class RenderMode { intellect, d3D, software };
 enum class PrivacyModeEnum { working, onlyBlack };
 enum class MobileImageQuality { speed, balance, quality };
 enum class BoxRotation { zero, ninety, oneEighty, twoSeventy };
 enum class CloudStoragePermissionMode { modifyFiles, onlyDownload };
+// Mouse mode: number 1 is the pointer, every other number touch.
+enum class MouseMode { touch, pointer };
+enum class RecordVideoEnum { localRecord, cloudRecord };
+enum class ScreenShowStatus { single };
+// Which side limited a frame-rate change.
+enum class SwitchFpsEnum { none, local, remote, both, clarityDes };
+// Which side's display a display setting follows: the controlling or the controlled one.
+enum class RdisplayFollowSettingType { followVnccDisplay, followVnrcDisplay };
 
 // Member names by index, one specialisation per enumeration.
 template <typename E>
@@ -68,6 +76,28 @@ struct EnumNames<BoxRotation> {
 template <>
 struct EnumNames<CloudStoragePermissionMode> {
   static constexpr std::array<const char16_t*, 2> names{u"modifyFiles", u"onlyDownload"};
+};
+
+template <>
+struct EnumNames<MouseMode> {
+  static constexpr std::array<const char16_t*, 2> names{u"touch", u"pointer"};
+};
+template <>
+struct EnumNames<RecordVideoEnum> {
+  static constexpr std::array<const char16_t*, 2> names{u"localRecord", u"cloudRecord"};
+};
+template <>
+struct EnumNames<ScreenShowStatus> {
+  static constexpr std::array<const char16_t*, 1> names{u"single"};
+};
+template <>
+struct EnumNames<SwitchFpsEnum> {
+  static constexpr std::array<const char16_t*, 5> names{u"none", u"local", u"remote", u"both",
+                                                        u"clarityDes"};
+};
+template <>
+struct EnumNames<RdisplayFollowSettingType> {
+  static constexpr std::array<const char16_t*, 2> names{u"followVnccDisplay", u"followVnrcDisplay"};
 };
 
 // The member's name.

@@ -182,8 +182,8 @@ TEST_F(DesktopBindingTest, DisplayListsAreCopiedAndGivenBack) {
   const auto three = vn::core_link::readDisplaySettings(binding, 5, 0);
   ASSERT_TRUE(three.has_value());
   ASSERT_EQ(three->size(), 3);
-  EXPECT_EQ(three->at(1), (RDisplaySettingItem{2560, 1440, 16, true}));
-  EXPECT_EQ(three->at(2), (RDisplaySettingItem{800, 600, 32, false}));
+  EXPECT_EQ(three->at(1).toJson(), (RDisplaySettingItem{2560, 1440, 16, 1}).toJson());
+  EXPECT_EQ(three->at(2).toJson(), (RDisplaySettingItem{800, 600, 32, 0}).toJson());
 
   const auto none = vn::core_link::readDisplaySettings(binding, 5, 0);
   ASSERT_TRUE(none.has_value());
@@ -208,7 +208,7 @@ TEST_F(DesktopBindingTest, CurrentModeIsGivenBackUnlessNull) {
   EXPECT_TRUE(args(u"control_desktop_release_displaysetting_item"_s).isEmpty());
   const auto mode = vn::core_link::readCurrentDisplaySetting(binding, 5, 1);
   ASSERT_TRUE(mode.has_value());
-  EXPECT_EQ(*mode, (RDisplaySettingItem{1366, 768, 32, true}));
+  EXPECT_EQ(mode->toJson(), (RDisplaySettingItem{1366, 768, 32, 1}).toJson());
   EXPECT_EQ(args(u"control_desktop_release_displaysetting_item"_s).size(), 1);
 }
 

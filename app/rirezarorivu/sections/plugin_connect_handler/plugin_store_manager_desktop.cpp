@@ -85,7 +85,7 @@ QCoro::Task<QCborValue> runMethodCurrentDisplaySetting(QCborMap payload) {
       HostStoreManager::currentDisplaySetting(PluginStorePayload(payload).text(kId));
   const std::optional<RDisplaySettingItem> item = co_await std::move(reading);
   if (!item) co_return nullAnswer();
-  co_return QString::fromUtf8(displaySettingToJson(*item));
+  co_return QString::fromUtf8(item->toJson());
 }
 
 QCoro::Task<QCborValue> runMethodUpdateCurrentDisplaySetting(QCborMap payload) {
@@ -94,7 +94,7 @@ QCoro::Task<QCborValue> runMethodUpdateCurrentDisplaySetting(QCborMap payload) {
   const std::optional<QString> text = p.optionalText(u"item"_s);
   if (!text) co_return false;
   QCoro::Task<bool> writing =
-      HostStoreManager::updateCurrentDisplaySetting(displaySettingFromJson(*text), id);
+      HostStoreManager::updateCurrentDisplaySetting(RDisplaySettingItem::fromJson(*text), id);
   co_return co_await std::move(writing);
 }
 

@@ -11,7 +11,7 @@ HostStoreDesktopModel HostStoreDesktopModel::fromJson(const QCborMap& map) {
   model.currentFps = json.nullableIntValue(u"currentFps"_s).value_or(15);
   model.currentClarity = json.nullableIntValue(u"currentClarity"_s).value_or(2);
   if (const QString display = json.safeStringValue(u"currentDisplaySetting"_s); !display.isEmpty()) {
-    model.currentDisplaySetting = displaySettingFromJson(display);
+    model.currentDisplaySetting = RDisplaySettingItem::fromJson(display);
   }
   if (const QString bubble = json.safeStringValue(u"bubbleAnchorPointScale"_s); !bubble.isEmpty()) {
     model.bubbleAnchorPointScale = BubbleAnchorPointScale::fromJson(bubble);
@@ -51,7 +51,7 @@ QCborMap HostStoreDesktopModel::toJson() const {
   map.insert(u"currentFps"_s, currentFps);
   map.insert(u"currentClarity"_s, currentClarity);
   if (currentDisplaySetting) {
-    map.insert(u"currentDisplaySetting"_s, QString::fromUtf8(displaySettingToJson(*currentDisplaySetting)));
+    map.insert(u"currentDisplaySetting"_s, QString::fromUtf8(currentDisplaySetting->toJson()));
   }
   if (bubbleAnchorPointScale) {
     map.insert(u"bubbleAnchorPointScale"_s, QString::fromUtf8(bubbleAnchorPointScale->toJson()));

@@ -225,4 +225,21 @@ TEST(MultilingualText, PicksByLocale) {
   EXPECT_EQ(toString(PlatformType::macos), u"PlatformType.macos"_s);
 }
 
+TEST(MultilingualText, ReadsAnyValue) {
+  const struct {
+    QVariant value;
+    QString zhCn, zhTw, en;
+  } rows[] = {
+      {QVariantList{1, 2}, {}, {}, {}},
+      {QVariant(u"text"_s), {}, {}, {}},
+      {QVariantMap{{u"zh_cn"_s, 5}, {u"en"_s, QVariant()}, {u"zh_tw"_s, u"t"_s}}, u"5"_s, u"t"_s, {}},
+  };
+  for (const auto& row : rows) {
+    const Multilingual text = Multilingual::fromJson(row.value);
+    EXPECT_EQ(text.zh_cn, row.zhCn);
+    EXPECT_EQ(text.zh_tw, row.zhTw);
+    EXPECT_EQ(text.en, row.en);
+  }
+}
+
 }  // namespace

@@ -341,4 +341,28 @@ TEST(ExpressRequestsTest, CgiSignInDumpMasksCredentials) {
   EXPECT_TRUE(dump.startsWith(u"--- REQUEST ---: "_s));
 }
 
+TEST(HostExpressRecordsTest, EncoderSettingsReadFromTheGameObject) {
+  const struct {
+    const char* json;
+    std::optional<qint64> kbps;
+    std::optional<bool> h265;
+    std::optional<double> coefficient;
+  } rows[] = {
+      {R"({"game":{"target_bitrate":2999,"h265":true,"maximum_bitrate_coefficient":1.5}})", 2, true, 1.5},
+      {R"({"game":{"target_bitrate":"4000"}})", 4, std::nullopt, std::nullopt},
+      {R"({"game":[1]})", std::nullopt, std::nullopt, std::nullopt},
+      {R"({"other":{"target_bitrate":1000}})", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    const std::optional<EncodeConfig> config =
+        RemoteAddrSvrInfo::fromJson(cbor(QByteArray(QByteArray(R"({"EncodeConfig":)") + row.json + "}").constData())).encodeConfig;
+    ASSERT_TRUE(config.has_value()) << row.json;
+    EXPECT_EQ(config->targetBitrateKbps(), row.kbps) << row.json;
+    EXPECT_EQ(config->h265, row.h265) << row.json;
+    EXPECT_EQ(config->maxMumBitrateCoeffient, row.coefficient) << row.json;
+    EXPECT_FALSE(config->av1.has_value()) << row.json;
+  }
+  EXPECT_FALSE(RemoteAddrSvrInfo::fromJson(cbor(R"({"host":"h"})")).encodeConfig.has_value());
+}
+
 }  // namespace

@@ -2,38 +2,63 @@
 
 #include <QtCore/QCborMap>
 
-#include "ordered_json.h"
-#include "pexa_map.h"
+#include "../../../../vn_base/tool/ordered_json.h"
+#include "app_localizations.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-QByteArray displaySettingToJson(const RDisplaySettingItem& item) {
+RDisplaySettingItem RDisplaySettingType::toRDisplaySettingItem() const {
+  return RDisplaySettingItem{.width = width,
+                             .height = height,
+                             .color = color,
+                             .hiDPI = hiDPI,
+                             .isSplitScreen = isSplitScreen,
+                             .screenIndex = screenIndex,
+                             .channelId = channelId,
+                             .origin = origin};
+}
+
+QByteArray RDisplaySettingType::toJson() const {
   QCborMap map;
-  map.insert(u"width"_s, item.width);
-  map.insert(u"height"_s, item.height);
-  map.insert(u"color"_s, item.colour);
-  map.insert(u"hiDPI"_s, item.highDpi ? 1 : 0);
-  map.insert(u"origin"_s, item.origin);
-  map.insert(u"isSplitScreen"_s, item.splitScreen);
-  map.insert(u"screenIndex"_s, item.screenIndex);
-  map.insert(u"channelId"_s, item.channelId);
+  map.insert(u"width"_s, width);
+  map.insert(u"height"_s, height);
+  map.insert(u"color"_s, color);
+  map.insert(u"hiDPI"_s, hiDPI);
+  map.insert(u"followType"_s, static_cast<int>(followType));
+  map.insert(u"origin"_s, origin);
+  map.insert(u"isSplitScreen"_s, isSplitScreen);
+  map.insert(u"screenIndex"_s, screenIndex);
+  map.insert(u"channelId"_s, channelId);
   return vn::tool::orderedJson(QCborValue(map));
 }
 
-RDisplaySettingItem displaySettingFromJson(const QString& text) {
-  const std::optional<QCborValue> parsed = vn::tool::parseOrderedJson(text.toUtf8());
-  if (!parsed || !parsed->isMap()) {
-    return {};
+QString RDisplaySettingType::toString() const {
+  return u"RDisplaySettingType{width: "_s + QString::number(width) + u", height: "_s + QString::number(height) +
+         u", color: "_s + QString::number(color) + u"}, followType: RdisplayFollowSettingType."_s +
+         enumName(followType);
+}
+
+QString RDisplaySettingType::displaySettingToString(const AppLocalizations& texts) const {
+  QString text = followType == RdisplayFollowSettingType::followVnrcDisplay ? texts.rdMenuResolutionWithRemote()
+                                                                            : texts.rdMenuResolutionWithControl();
+  if (width > 0 && height > 0) {
+    text += u' ' + QString::number(width) + u" x "_s + QString::number(height);
   }
-  const PexaMap json(parsed->toMap());
-  RDisplaySettingItem item;
-  item.width = static_cast<int>(json.safeIntValue(u"width"_s));
-  item.height = static_cast<int>(json.safeIntValue(u"height"_s));
-  item.colour = static_cast<int>(json.safeIntValue(u"color"_s));
-  item.highDpi = json.safeIntValue(u"hiDPI"_s) > 0;
-  item.origin = json.safeBoolValue(u"origin"_s);
-  item.splitScreen = json.safeBoolValue(u"isSplitScreen"_s);
-  item.screenIndex = static_cast<int>(json.safeIntValue(u"screenIndex"_s));
-  item.channelId = static_cast<int>(json.safeIntValue(u"channelId"_s));
-  return item;
+  if (hiDPI == 1) {
+    text += u" (HiDPI)"_s;
+  }
+  return text;
+}
+
+RDisplaySettingType toRDisplaySettingType(const RDisplaySettingItem& item, std::optional<int> channelId,
+                                          std::optional<bool> isSplitScreen, std::optional<int> screenIndex) {
+  return RDisplaySettingType{.width = item.width,
+                             .height = item.height,
+                             .color = item.color,
+                             .hiDPI = item.hiDPI,
+                             .followType = RdisplayFollowSettingType::followVnrcDisplay,
+                             .isSplitScreen = isSplitScreen.value_or(item.isSplitScreen),
+                             .screenIndex = screenIndex.value_or(item.screenIndex),
+                             .channelId = channelId.value_or(item.channelId),
+                             .origin = item.origin};
 }

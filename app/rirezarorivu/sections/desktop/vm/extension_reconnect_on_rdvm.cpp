@@ -7,6 +7,7 @@
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "multiple_tab_menu_controller.h"
 #include "rd_reconnect_manager.h"
+#include "rd_setting_enums.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "vn_host.h"
@@ -65,7 +66,7 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigOnReconnect() {
 
 QCoro::Task<> RemoteDesktopVM::_applyPluginConfigPermission() {
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
-  RdPropertyFields& p = propertyData;
+  RdPropertyData& p = propertyData;
   const auto record = host();
   p.keyMousePermission = enableControl;
   p.clipPermission = record && record->isClip();
@@ -88,12 +89,12 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigPermission() {
 
 QCoro::Task<> RemoteDesktopVM::_applyPluginConfigDesktop() {
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
-  RdPropertyFields& p = propertyData;
+  RdPropertyData& p = propertyData;
   const auto connector = _interface();
   if (connector) {
     connector->_setDesktopBackground(p.enableDesktopBackground);
-    connector->_switchDesktopMode(static_cast<int>(p.currentDesktopMode), channelId);
-    connector->setFps(p.currentFps, channelId, p.isFpsLocked);
+    connector->_switchDesktopMode(desktopModeNumber(p.currentDesktopMode), channelId);
+    connector->setFps(fpsNumber(p.currentFps), channelId, p.isFpsLocked);
     if (expressPlatform() == SystemType::windows && connector->checkSupportRemotePrint()) {
       connector->controlDesktopSendPrints();
     }
@@ -121,7 +122,7 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigDesktop() {
 
 QCoro::Task<> RemoteDesktopVM::_applyPluginConfigDesktopOnInit() {
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
-  RdPropertyFields& p = propertyData;
+  RdPropertyData& p = propertyData;
   std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
   if (initMenuControl(p.currentPlayOtherVoice, u"pc_more_playremotedevicesound"_s, {}, u"mp_play_remote_device_sound"_s)) {
     services.applySwitch(*this, u"switchPlayOtherVoice"_s, p.currentPlayOtherVoice);
@@ -223,10 +224,10 @@ QString RdReconnectManager::_getConnectorSid() const {
 }
 
 void RdReconnectManager::setSnapshotProperties() {
-  RdPropertyFields& properties = viewModel.propertyData;
+  RdPropertyData& properties = viewModel.propertyData;
   snapshotAiReport = properties.enableAiReport;
   snapshotEnableRecordVideo = properties.enableRecordVideo;
-  snapshotRecordVideoMode = properties.recordVideoMode;
+  snapshotRecordVideoMode = properties.recordVideoModeEnum;
   hasSnapshot = true;
   properties.takeReconnectSnapshot(_getConnectorSid());
   QCoro::Task<> saving = [](std::shared_ptr<RemoteDesktopVM> vm) -> QCoro::Task<> {
@@ -240,7 +241,7 @@ QCoro::Task<> RdReconnectManager::setReconnectSnapshot() {
   const QString account = co_await services.accountName();
   const QString saved = co_await services.currentUserProperty(account);
   const QJsonObject part = QJsonDocument::fromJson(saved.toUtf8()).object();
-  RdPropertyFields& properties = viewModel.propertyData;
+  RdPropertyData& properties = viewModel.propertyData;
   properties.pendingReconnectRestore = part.value(u"pendingReconnectRestore"_s).toBool();
   properties.reconnectSid = part.value(u"reconnectSid"_s).toString();
   hasSnapshot = properties.pendingReconnectRestore;
@@ -252,7 +253,7 @@ QCoro::Task<> RdReconnectManager::setReconnectSnapshot() {
                                   ? RecordVideoEnum::cloudRecord
                                   : RecordVideoEnum::localRecord;
     properties.enableRecordVideo = snapshotEnableRecordVideo;
-    properties.recordVideoMode = snapshotEnableRecordVideo ? snapshotRecordVideoMode : RecordVideoEnum::localRecord;
+    properties.recordVideoModeEnum = snapshotEnableRecordVideo ? snapshotRecordVideoMode : RecordVideoEnum::localRecord;
     co_await _initAiAuditStatusByProperty();
     handleReconnectSnapshotSettings();
     co_return;

@@ -192,7 +192,7 @@ QCoro::Task<> RemoteDesktopVM::onScreenSizeChanged(QSizeF size) {
     connector->controlDesktopSetFollowdisplayExt(1, static_cast<qint64>(size.width()),
                                                  static_cast<qint64>(size.height()),
                                                  static_cast<qint64>(propertyData.currentRotation),
-                                                 propertyData.currentFps, static_cast<qint64>(ratio * 100));
+                                                 fpsNumber(propertyData.currentFps), static_cast<qint64>(ratio * 100));
   }
   RemoteDesktopVMServices::instance().applySwitch(
       *this, u"followVnccDisplay"_s, QVariantList{static_cast<qint64>(size.width()), static_cast<qint64>(size.height())});
@@ -206,7 +206,7 @@ QCoro::Task<> RemoteDesktopVM::onScreenSizeChangedForSeamless(QSizeF size, doubl
     connector->controlDesktopSetFollowdisplayExt(2, static_cast<qint64>(size.width()),
                                                  static_cast<qint64>(size.height()),
                                                  static_cast<qint64>(propertyData.currentRotation),
-                                                 propertyData.currentFps, static_cast<qint64>(ratio * 100));
+                                                 fpsNumber(propertyData.currentFps), static_cast<qint64>(ratio * 100));
   }
 }
 

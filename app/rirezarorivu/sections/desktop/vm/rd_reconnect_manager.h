@@ -4,7 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "rd_property_fields.h"
+#include "rd_property_data.h"
 
 class RemoteDesktopVM;
 

@@ -20,7 +20,7 @@
 #include "control_desktop_listener.h"
 #include "plugin_error.h"
 #include "plugin_type.h"
-#include "rd_property_fields.h"
+#include "rd_property_data.h"
 #include "system_type.h"
 #include "tab_visibility_notifier.h"
 #include "uikit_plugin_texture.h"
@@ -113,7 +113,7 @@ class RemoteDesktopVM final : public QObject,
   bool isSupportScreenFlowRemotedMouse = false;
 
   // Settings and account.
-  RdPropertyFields propertyData;
+  RdPropertyData propertyData;
   // Menu ids the host's connect answer disables; none when it carries no menu control.
   std::optional<QSet<QString>> menuControlInfo;
   bool isPersonAccount = false;

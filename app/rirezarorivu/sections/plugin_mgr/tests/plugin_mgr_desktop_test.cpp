@@ -37,8 +37,8 @@ TEST_F(DesktopConnectorTest, DisplayAndSeamlessCallsReachTheCoreInItsArgumentOrd
   RDisplaySettingItem item;
   item.width = 1920;
   item.height = 1080;
-  item.colour = 16;
-  item.highDpi = true;
+  item.color = 16;
+  item.hiDPI = 1;
   EXPECT_TRUE(connector->_setDisplaySetting(0, item));
   EXPECT_EQ(lastArgs(mark, u"control_desktop_change_displaysetting_ex"_s), (QJsonArray{pid, 1920, 1080, 32, 1, 0}));
   connector->controlDesktopSetSeamless(true);
@@ -67,10 +67,10 @@ TEST_F(DesktopConnectorTest, DisplayListsComeInRecordOrderAndAnEmptyListIsNone) 
   ASSERT_EQ(modes->size(), 3);
   EXPECT_EQ((*modes)[0].width, 1920);
   EXPECT_EQ((*modes)[1].height, 720);
-  EXPECT_TRUE((*modes)[1].highDpi);
-  EXPECT_EQ((*modes)[2].colour, 8);
+  EXPECT_EQ((*modes)[1].hiDPI, 1);
+  EXPECT_EQ((*modes)[2].color, 8);
   for (const RDisplaySettingItem& mode : *modes) {
-    EXPECT_FALSE(mode.splitScreen);
+    EXPECT_FALSE(mode.isSplitScreen);
     EXPECT_EQ(mode.screenIndex, 0);
   }
   EXPECT_FALSE(connector->_getAllDisplaySetting(0).has_value());
@@ -95,11 +95,13 @@ TEST_F(DesktopConnectorTest, PropertyTextOutlivesItsRecordAndMissingPropertiesAr
   EXPECT_TRUE(connector->controlDesktopGetDisplayDetails().isEmpty());
 
   ASSERT_TRUE(harness().script(u"control_desktop_get_property"_s,
-                               QJsonArray{uR"([{"x":0,"y":0,"width":1920,"height":1080,"scale":1.5}])"_s}));
+                               QJsonArray{uR"([{"x":0,"y":0,"width":1920,"height":1080,"scale":1.5,"idd":0,"hdr":0},{"x":1920,"y":0,"width":800,"height":600,"scale":1.0,"idd":1,"hdr":1}])"_s}));
   const QList<RDisplayDetail> details = connector->controlDesktopGetDisplayDetails();
-  ASSERT_EQ(details.size(), 1);
+  ASSERT_EQ(details.size(), 2);
   EXPECT_EQ(details[0].width, 1920);
-  EXPECT_DOUBLE_EQ(details[0].scale, 1.5);
+  EXPECT_FALSE(details[0].idd);
+  EXPECT_EQ(details[1].x, 1920);
+  EXPECT_TRUE(details[1].idd);
 
   // Records of other kinds decode by their tag; a text where a session is read is no session.
   ASSERT_TRUE(harness().script(u"control_desktop_get_channel_property"_s,

@@ -129,7 +129,7 @@ TEST(HostStoreRecordsTest, ValuesOfOtherKindsReadByTheTolerantRules) {
 TEST(HostStoreRecordsTest, DisplaySettingAndToolbarPositionAreTextsReadOnlyWhenNotEmpty) {
   EXPECT_FALSE(record(R"({"desktop":{"currentDisplaySetting":""}})").desktop().currentDisplaySetting.has_value());
   HostStoreDesktopModel desktop;
-  desktop.currentDisplaySetting = RDisplaySettingItem{1920, 1080, 32, false, true, false, 1, 2};
+  desktop.currentDisplaySetting = RDisplaySettingItem{.width = 1920, .height = 1080, .color = 32, .screenIndex = 1, .channelId = 2, .origin = true};
   desktop.bubbleAnchorPointScale = BubbleAnchorPointScale{0.5, 0.25};
   desktop.currentRemoteDesktopProperty = u"{\"p\":1}"_s;
   const QCborMap json = desktop.toJson();

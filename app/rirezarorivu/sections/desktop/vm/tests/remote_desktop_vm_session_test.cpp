@@ -167,7 +167,7 @@ TEST_F(SessionTest, SuccessListensOnceAndReconnectKeepsASnapshotOfTheSession) {
   EXPECT_EQ(connector->_desktopListenerOwner()->viewModel(), vm);
 
   vm->propertyData.enableRecordVideo = true;
-  vm->propertyData.recordVideoMode = RecordVideoEnum::cloudRecord;
+  vm->propertyData.recordVideoModeEnum = RecordVideoEnum::cloudRecord;
   vm->pluginMgrStateModify(PluginState::reConnect, std::nullopt);
   ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->textureId == -1 && vmServices->userSaves > 0; }));
   const QJsonObject saved = vmServices->userJson();
@@ -349,7 +349,7 @@ TEST_F(SessionTest, SavedDesktopSettingsReachTheCore) {
   arguments.multipleTabController = tabs;
   auto vm = RemoteDesktopVM::create(arguments);
   made.push_back(vm);
-  vm->propertyData.currentFps = 60;
+  vm->propertyData.currentFps = FPSType::fps60;
   vm->propertyData.isFpsLocked = true;
   vm->propertyData.enableDesktopBackground = false;
   const qint64 mark = harness().mark();

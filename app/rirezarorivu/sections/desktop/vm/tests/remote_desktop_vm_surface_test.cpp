@@ -144,7 +144,7 @@ TEST_F(SurfaceTest, FollowDisplaySendsNewMetricsOnceAndSkipsTheSame) {
   const qint64 pid = *connector->_pluginId();
   auto vm = makeVm(u"S3"_s);
   vm->propertyData.currentDisplayWithControl = true;
-  vm->propertyData.currentFps = 60;
+  vm->propertyData.currentFps = FPSType::fps60;
   vm->propertyData.currentRotation = BoxRotation::ninety;
   awaitTask(tabs->setFullScreenAndRebuildRebuildMenu(true));
   vmServices->ratio = 1.25;

@@ -21,9 +21,8 @@ struct RDesktopPropertyModel {
   VN_PropertyParam_* record = nullptr;
 };
 
-// STAND-IN VALUES: the numbers of the outside core's desktop properties below (RDesktopPropertyId
-// and RPropertyType) are ours; the core stand-in answers them, a real core numbers its properties
-// its own way. Listed in the README.
+// STAND-IN VALUES: the numbers of RDesktopPropertyId below are ours; the core stand-in answers
+// them, a real core numbers those properties its own way. Listed in the README.
 // Desktop properties read by number.
 namespace RDesktopPropertyId {
 constexpr int relativeMouse = 10;
@@ -33,46 +32,49 @@ constexpr int relaySpeedLimit = 32;
 constexpr int auxiliaryChannelSession = 41;
 }  // namespace RDesktopPropertyId
 
-// Desktop properties callers name; the first letter tells the kind (b flag, i integer, s text).
+// Desktop properties callers name, valued by the property number the core takes; the first letter
+// tells the kind (b flag, i integer, s text).
 enum class RPropertyType : int {
-  bIsClientSupportHdrEnc = 50,
-  bIsControlMonitorUseHdr = 51,
-  bIsControlSupportHdrDec = 52,
-  bIsSupportUSBIP = 53,
-  bSupprotLimitSize = 54,
-  iScreenCount = 55,
-  iSnewBlackScreenSupport = 56,
-  sDataConnectType = 57,
-  sRemoteScreenDetail = 58,
+  iScreenCount = 19,
+  bSupprotLimitSize = 9,
+  bIsSupportUSBIP = 12,
+  sDataConnectType = 34,
+  iSnewBlackScreenSupport = 35,
+  sVipsession = 28,
+  sRemoteScreenDetail = 40,
+  bIsClientSupportHdrEnc = 36,
+  bIsControlMonitorUseHdr = 37,
+  bIsControlSupportHdrDec = 38,
 };
 
-// Per-channel properties callers name (u: unsigned integer).
+// Per-channel properties callers name, valued by the core's property number (u: unsigned integer).
 enum class RChannelPropertyType : int {
-  iBandwidth = 100,
-  iCaptureType,
-  iClientMonitorSupportHdr,
-  iClientSupportBitrateAdjust,
-  iClientSupportChangeControl,
-  iClientSupportSwitchControlMode,
-  iClientSupportSwitchScreenFollowMouse,
-  iCurrentStreamIsHdr,
-  iDecodeAvgDelay,
-  iEncodeAvgDelay,
-  iFps,
-  iMaxFps,
-  iMaxNetworkLatency,
-  iMinFps,
-  iMinNetworkLatency,
-  iNetworkLatency,
-  iNetworkState,
-  iRealtimeNetworkLatency,
-  iScreenIndex,
-  sControlPluginConnType,
-  sGetCodecInfo,
-  uControlCpuUsage,
-  uControlGpuUsage,
-  uRemoteCpuUsage,
-  uRemoteGpuUsage,
+  iScreenIndex = 6,
+  iBandwidth = 14,
+  iFps = 16,
+  iMaxFps = 17,
+  iMinFps = 18,
+  iNetworkLatency = 19,
+  iRealtimeNetworkLatency = 20,
+  iMaxNetworkLatency = 21,
+  iMinNetworkLatency = 22,
+  iNetworkState = 24,
+  uRemoteCpuUsage = 25,
+  uControlCpuUsage = 26,
+  uRemoteGpuUsage = 27,
+  uControlGpuUsage = 28,
+  sControlPluginConnType = 30,
+  sGetCodecInfo = 31,
+  iCaptureType = 35,
+  iClientMonitorSupportHdr = 37,
+  iCurrentStreamIsHdr = 38,
+  iClientSupportPRTC = 39,
+  iClientSupportSwitchScreenFollowMouse = 40,
+  iClientSupportBitrateAdjust = 41,
+  iClientSupportSwitchControlMode = 42,
+  iEncodeAvgDelay = 43,
+  iDecodeAvgDelay = 44,
+  iClientSupportChangeControl = 45,
 };
 
 // One remote display as the desktop session lays it out.
@@ -81,9 +83,8 @@ struct RDisplayDetail {
   int y = 0;
   int width = 0;
   int height = 0;
-  double scale = 1.0;
-  QString idd;
-  bool hdr = false;
+  // A virtual display.
+  bool idd = false;
 
   // One entry per object of the JSON list; empty for text that is not a list.
   static QList<RDisplayDetail> detailsFromJson(const QString& json);

@@ -178,7 +178,7 @@ bool VNPluginDesktopConnector::_setDisplaySetting(qint64 channelId, const RDispl
   if (!pid || !_desktopLib) return false;
   // The binding always sends a colour depth of 32; the item's own colour is not asked for.
   static_assert(kDisplayColourDepth == 32);
-  return _desktopLib->control_desktop_change_displaysetting_ex(*pid, item.width, item.height, item.highDpi ? 1 : 0,
+  return _desktopLib->control_desktop_change_displaysetting_ex(*pid, item.width, item.height, item.hiDPI == 1 ? 1 : 0,
                                                                channelId) == 0;
 }
 
@@ -270,6 +270,7 @@ void VNPluginDesktopConnector::setAuxiliaryChannelMode(bool enable) {
 }
 
 QList<RDisplayDetail> RDisplayDetail::detailsFromJson(const QString& json) {
+  VnLogger::debug(u"displaydetail "_s + json);
   const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
   QList<RDisplayDetail> details;
   if (!document.isArray()) return details;
@@ -277,8 +278,7 @@ QList<RDisplayDetail> RDisplayDetail::detailsFromJson(const QString& json) {
     if (!entry.isObject()) continue;
     const QJsonObject o = entry.toObject();
     details.append({o.value("x"_L1).toInt(), o.value("y"_L1).toInt(), o.value("width"_L1).toInt(),
-                    o.value("height"_L1).toInt(), o.value("scale"_L1).toDouble(1.0), o.value("idd"_L1).toString(),
-                    o.value("hdr"_L1).toBool()});
+                    o.value("height"_L1).toInt(), o.value("idd"_L1).toInt() != 0});
   }
   return details;
 }
