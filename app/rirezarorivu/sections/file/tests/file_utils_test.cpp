@@ -4,6 +4,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtSvg/QSvgRenderer>
 
 #include "file_icon_cache.h"
 #include "file_item_fixture.h"
@@ -147,4 +150,39 @@ TEST(FileSystemCursorTest, ActivatesAtOnceAndRestoresTheBasicCursor) {
   EXPECT_EQ(left.mirrored(true, false).pixel(3, 12) != 0, right.pixel(3, 12) != 0);
   ASSERT_TRUE(activateFileSystemCursor(u"basic"_s));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Every stock icon has its colour picture and its drawn fallback, and each is a drawing, not a
+// blank: the pictures are written side by side for a look.
+TEST(RemoteFileUtilsTest, StockIconsHaveTheirPicturesAndFallbacks) {
+  const QStringList samples = {u"a.png"_s, u"a.doc"_s, u"a.xls"_s, u"a.ppt"_s, u"a.pdf"_s, u"a.zip"_s, u"a.bin"_s};
+  constexpr int kSide = 64;
+  QImage strip(kSide * samples.size() * 2, kSide, QImage::Format_ARGB32);
+  strip.fill(Qt::white);
+  QPainter painter(&strip);
+  int column = 0;
+  for (const QString& sample : samples) {
+    const CompatIcon::Options icon = RemoteFileUtils::getIconByPath(sample);
+    const QString colour = QStringLiteral(VN_APP_SOURCE_DIR) + u"/vn_base/baseui/icon/glyphs/pexa_color_icon/"_s +
+                           QString::number(icon.icon.codePoint(), 16) + u".svg"_s;
+    const QString fallback = QStringLiteral(VN_APP_SOURCE_DIR) + u"/assets/compat_svg/"_s + *icon.svgName;
+    for (const QString& path : {colour, fallback}) {
+      QSvgRenderer renderer(path);
+      ASSERT_TRUE(renderer.isValid()) << path.toStdString();
+      QImage picture(kSide, kSide, QImage::Format_ARGB32);
+      picture.fill(Qt::transparent);
+      QPainter draw(&picture);
+      renderer.render(&draw);
+      draw.end();
+      int inked = 0;
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) inked += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+      }
+      EXPECT_GT(inked, kSide * kSide / 3) << path.toStdString();
+      painter.drawImage(column++ * kSide, 0, picture);
+    }
+  }
+  painter.end();
+  QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
+  strip.save(QStringLiteral(VN_SCREENS_DIR) + u"/FileStockIcons.png"_s);
 }

@@ -10,7 +10,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kUnknownFileGlyph = 59033;
+// Every stock file icon is a picture of the colour family.
+constexpr int kPexaColorIconUnknownFile = 59033;
 constexpr QRgb kPathIconColor = 0xFF7C7D80;
 constexpr double kPathIconSize = 32;
 
@@ -33,18 +34,19 @@ StockFileIcon RemoteFileUtils::stockIcon(const QString& extension) {
   const QString ext = extension.toLower();
   static const QHash<QString, StockFileIcon> table = [] {
     QHash<QString, StockFileIcon> icons;
-    auto add = [&icons](std::initializer_list<const char16_t*> extensions, int codePoint, const QString& svg) {
+    auto addPexaColorIcon = [&icons](std::initializer_list<const char16_t*> extensions, int codePoint,
+                                     const QString& svg) {
       for (const char16_t* name : extensions) icons.insert(QString::fromUtf16(name), StockFileIcon{codePoint, svg});
     };
-    add({u"jpg", u"jpeg", u"png", u"gif", u"bmp", u"svg"}, 59036, u"image.svg"_s);
-    add({u"doc", u"docx"}, 59034, u"word.svg"_s);
-    add({u"xls", u"xlsx"}, 59039, u"excel.svg"_s);
-    add({u"ppt", u"pptx"}, 59038, u"ppt.svg"_s);
-    add({u"pdf"}, 59037, u"pdf.svg"_s);
-    add({u"zip", u"rar", u"7z", u"tar", u"gz"}, 59031, u"zip.svg"_s);
+    addPexaColorIcon({u"jpg", u"jpeg", u"png", u"gif", u"bmp", u"svg"}, 59036, u"image.svg"_s);
+    addPexaColorIcon({u"doc", u"docx"}, 59034, u"word.svg"_s);
+    addPexaColorIcon({u"xls", u"xlsx"}, 59039, u"excel.svg"_s);
+    addPexaColorIcon({u"ppt", u"pptx"}, 59038, u"ppt.svg"_s);
+    addPexaColorIcon({u"pdf"}, 59037, u"pdf.svg"_s);
+    addPexaColorIcon({u"zip", u"rar", u"7z", u"tar", u"gz"}, 59031, u"zip.svg"_s);
     return icons;
   }();
-  return table.value(ext, StockFileIcon{kUnknownFileGlyph, u"unknownFile.svg"_s});
+  return table.value(ext, StockFileIcon{kPexaColorIconUnknownFile, u"unknownFile.svg"_s});
 }
 
 CompatIcon::Options RemoteFileUtils::getIcon(const QString& extension, double size, const QColor& color) {
