@@ -4,6 +4,8 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 
@@ -79,6 +81,17 @@ QJsonObject connectAnswer(const QJsonObject& state, const QString& target, bool 
                      {u"access"_s, QJsonObject{{u"remote"_s, state}, {u"server"_s, server}}}};
 }
 
+// The host's own facts in the answer: its platform as the connect answer's OS information (URL-encoded
+// JSON, as hosts send it) and whether it asks to hide hidden files, both from the seed's host.
+void addHostFacts(QJsonObject& answer, const QJsonObject& host) {
+  const QString platform = host.value(u"state"_s).toObject().value(u"osname"_s).toObject().value(u"platform"_s).toString();
+  if (!platform.isEmpty()) {
+    const QByteArray osInfo = QJsonDocument(QJsonObject{{u"platform"_s, platform}}).toJson(QJsonDocument::Compact);
+    answer.insert(u"osinfo"_s, QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(osInfo))));
+  }
+  answer.insert(u"needhidehiddenfile"_s, host.value(u"needhidehiddenfile"_s).toBool(false));
+}
+
 StandinAnswer expressLoginV2(SeedAccountData& data, const StandinRouteCall& call) {
   const Fields fields = formFields(call.request.body);
   const QString t = fieldOf(fields, u"t"_s);
@@ -97,12 +110,16 @@ StandinAnswer expressLoginV2(SeedAccountData& data, const StandinRouteCall& call
   const QString remoteId = fieldOf(fields, u"remote_id"_s);
   const QString target = remoteId.isEmpty() ? fieldOf(fields, u"fastcode"_s) : remoteId;
   QJsonObject state;
+  QJsonObject seedHost;
   for (const QJsonObject& host : data.hosts) {
     if (host.value(u"remote_id"_s).toVariant().toString() == remoteId) {
       state = host.value(u"state"_s).toObject();
+      seedHost = host;
     }
   }
-  return jsonAnswer(200, connectAnswer(state, target, !remoteId.isEmpty() && data.liveHosts.contains(remoteId)));
+  QJsonObject answer = connectAnswer(state, target, !remoteId.isEmpty() && data.liveHosts.contains(remoteId));
+  addHostFacts(answer, seedHost);
+  return jsonAnswer(200, answer);
 }
 
 // The host side: what it got (the password as sent, and deciphered when it is enciphered).

@@ -440,3 +440,21 @@ TEST_F(HostExpressTest, RecentListPutsTheTargetFirst) {
 }
 
 }  // namespace
+
+// The connect answer carries the host's platform and its hidden-file choice, which the file
+// manager's remote side follows.
+TEST_F(HostExpressTest, TheAnswerCarriesTheHostsPlatformAndHiddenFileChoice) {
+  generate(1);
+  auto host = hostNamed(R"({"remote_id":"2000000001"})");
+  ExpressLoginInputs in = fullInputs();
+  in.delegate = &noDelegateError;
+  ASSERT_FALSE(run(host, in));
+  ASSERT_TRUE(host->expressInfo);
+  EXPECT_EQ(host->expressInfo->osPlatform(), u"windows"_s);
+  EXPECT_EQ(host->expressInfo->needHideHiddenFile, false) << "present, and false for this host";
+
+  auto unknown = hostNamed(R"({"remote_id":"77"})");
+  ASSERT_FALSE(run(unknown, in));
+  ASSERT_TRUE(unknown->expressInfo);
+  EXPECT_EQ(unknown->expressInfo->osPlatform(), u""_s) << "no seed host: no platform";
+}

@@ -4,13 +4,11 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextBoundaryFinder>
 
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "pinyin_text.h"
 #include "vn_host.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -94,28 +92,7 @@ int sign(qint64 value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
 }  // namespace
 
-QString pinyinOf(const QString& character) {
-  static QHash<QString, QString> cache;
-  auto it = cache.constFind(character);
-  if (it != cache.constEnd()) return it.value();
-  static const std::unique_ptr<icu::Transliterator> converter = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
-        icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII; Lower"), UTRANS_FORWARD, status));
-    return U_SUCCESS(status) ? std::move(made) : nullptr;
-  }();
-  QString syllable;
-  if (converter) {
-    icu::UnicodeString text(reinterpret_cast<const UChar*>(character.utf16()),
-                            static_cast<int32_t>(character.size()));
-    converter->transliterate(text);
-    syllable = QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length()).trimmed();
-    // Only the letters: a converter that leaves the character as it is gives no syllable.
-    syllable.removeIf([](QChar ch) { return !(ch >= u'a' && ch <= u'z'); });
-  }
-  cache.insert(character, syllable);
-  return syllable;
-}
+QString pinyinOf(const QString& character) { return PinyinText::pinyinOf(character); }
 
 QString _sortText(const VNHost& host) {
   const QString name = host.name();

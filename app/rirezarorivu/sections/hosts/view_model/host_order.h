@@ -39,6 +39,6 @@ QString _sortText(const VNHost& host);
 // user-perceived character.
 int _nameBucket(const QString& text);
 QString _getHostSortKey(const QString& text);
-// The toneless lower-case pinyin of one Chinese character; empty when the converter has none.
+// The shared converter's pinyin of one character (`PinyinText::pinyinOf`).
 QString pinyinOf(const QString& character);
 }  // namespace HostOrder

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "control_file_listener.h"
-#include "model/file/file_item_attrs.h"
 #include "model/file/vn_plugin_file_connector.h"
 #include "vn_plugin_mgr.h"
 

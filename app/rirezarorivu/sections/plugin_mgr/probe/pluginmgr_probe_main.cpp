@@ -18,6 +18,8 @@
 //   transfer, queue, pause, resume, cancel                   (transfer_probe_commands.h)
 //   call <feature> <remote id> <operation> [args], target <feature> <remote id>
 //                                               (feature_probe_commands.h)
+//   sort <listing.json> <key> asc|desc [hidden] [system], names <listing.json> <system>
+//                                               (listing_probe_commands.h)
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -32,6 +34,7 @@
 #include "console_print.h"
 #include "feature_probe_commands.h"
 #include "file_probe_commands.h"
+#include "listing_probe_commands.h"
 #include "transfer_probe_commands.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "tests/recording_desktop_view_model.h"
@@ -228,6 +231,7 @@ void runCommand(const QString& line) {
   const QString command = words.first();
   if (runFileProbeCommand(words, printLine)) return;
   if (runTransferProbeCommand(words, printLine)) return;
+  if (runListingProbeCommand(words, printLine)) return;
   if (runFeatureProbeCommand(words, printLine)) return;
   if (command == u"disconnect"_s && words.value(1) == u"all"_s) {
     VNPluginMgr::share().disconnectAll();

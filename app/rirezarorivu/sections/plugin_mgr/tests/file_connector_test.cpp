@@ -6,7 +6,6 @@
 #include "file_feature_fixture.h"
 #include "listener_managers.h"
 #include "control_file_listener.h"
-#include "model/file/file_item_attrs.h"
 #include "model/file/vn_file_listener_impl.h"
 
 namespace vn::test {

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "console_print.h"
+#include "file_item_attrs.h"
 #include "model/file/r_file_item.h"
-#include "model/file/file_item_attrs.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -180,15 +180,12 @@ TEST(RFileItemTest, DeepCopySharesNothing) {
   EXPECT_EQ(copied->toJson(), root->toJson());
 }
 
-TEST(RFileItemTest, ShowsTheEngineDisplayNameInItsText) {
+TEST(RFileItemTest, NamesItsPathsInItsText) {
   RFileItem item;
   item.fileName = u"Desktop"_s;
   item.fullPath = u"C:/Users/u/Desktop"_s;
   item.path = u"C:/Users/u"_s;
   EXPECT_EQ(item.toString(), u"RFileItem{fileName: Desktop, fullPath: C:/Users/u/Desktop, path: C:/Users/u}"_s);
-  FileItemAttrs::setShowNameProvider([](const RFileItem&) { return u"Bureau"_s; });
-  EXPECT_TRUE(item.toString().startsWith(u"RFileItem{fileName: Bureau,"_s));
-  FileItemAttrs::setShowNameProvider({});
 }
 
 TEST(FileIconModelTest, DecodesOnceHashesInLowerHexAndRetriesBadText) {

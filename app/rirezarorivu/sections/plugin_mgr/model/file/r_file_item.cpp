@@ -8,11 +8,13 @@
 #include <limits>
 
 #include "pexa_safe_convert.h"
-#include "file_item_attrs.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The file screens' selection flag: a copy keeps it, a drives root clears it on its children.
+const QString kSelectedFlag = QStringLiteral("isSelected");
 
 // FILETIME ticks of the Unix epoch, and ticks per second.
 constexpr qint64 kFileTimeEpochTicks = 116444736000000000LL;
@@ -138,7 +140,7 @@ QCborMap RFileItem::toMap() const {
 std::optional<QString> RFileItem::mimeType() const { return mimeTypeOfName(fileName); }
 
 QString RFileItem::toString() const {
-  return u"RFileItem{fileName: "_s + FileItemAttrs::getShowName(*this) + u", fullPath: "_s + fullPath +
+  return u"RFileItem{fileName: "_s + fileName + u", fullPath: "_s + fullPath +
          u", path: "_s + path + u"}"_s;
 }
 
@@ -155,7 +157,7 @@ RFileItem::Ptr RFileItem::drivesFiles(const QList<Ptr>& children, const Ptr& fil
   root->isEnableExplorer = true;
   for (const Ptr& child : children) {
     if (!child) continue;
-    ExtensionViewModelOnRFileItem::selected(*child, false);
+    child->viewMap.insert(kSelectedFlag, false);
     root->items.append(child);
   }
   return root;
@@ -192,8 +194,7 @@ RFileItem::Ptr RFileItem::copy(const std::optional<QString>& fileName, const Cop
     entry->path = source->path;
     entry->fileIcon = source->fileIcon;
   }
-  ExtensionViewModelOnRFileItem::selected(*entry,
-                                          source ? ExtensionViewModelOnRFileItem::isSelected(*source) : false);
+  entry->viewMap.insert(kSelectedFlag, source ? source->viewMap.value(kSelectedFlag).toBool() : false);
   return entry;
 }
 
