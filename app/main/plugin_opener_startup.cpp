@@ -11,6 +11,7 @@
 #include "plugin_opener_services.h"
 #include "remote_session_services.h"
 #include "remote_window_services.h"
+#include "track_log.h"
 #include "vn_plugin_mgr.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
@@ -52,7 +53,8 @@ class EnginePluginOpenerServices final : public PluginOpenerServices {
 };
 
 // A session window's feature events (a tab's release, its size, its close question) reach the
-// callbacks the features registered with this engine's feature manager.
+// callbacks the features registered with this engine's feature manager, and its usage events the
+// usage-stats module.
 class EngineSessionServices final : public RemoteSessionServices {
  public:
   QCoro::Task<QCborValue> emitPluginEvent(QCborValue defaultValue, QString eventId, PluginType type,
@@ -63,6 +65,15 @@ class EngineSessionServices final : public RemoteSessionServices {
     if (!answer) co_return defaultValue;
     QCborValue value = QCborValue::fromVariant(*answer);
     co_return value;
+  }
+
+  // A session window's clicks (maximise, a dragged tab) are usage events like the main window's.
+  void sendDataAnalysisEvent(const QString& clientPage, const QString& action, const QString& value) override {
+    TrackLog::Event event;
+    event.clientPage = clientPage;
+    event.action = action;
+    event.value = value;
+    TrackLog::sendDataAnalysisEvent(event);
   }
 };
 

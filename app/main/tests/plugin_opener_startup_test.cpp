@@ -2,13 +2,22 @@
 // remembered partner code, nobody signed in fills none, and a sub-window answers from what the
 // main window handed it.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include <memory>
 
 #include "app_main_window_manager.h"
 #include "app_window_remote_model.h"
 #include "fastcode_record.h"
+#include "install_paths.h"
 #include "local_mgr.h"
 #include "login_account_mgr.h"
 #include "plugin_manager_helper.h"
@@ -206,4 +215,41 @@ TEST_F(PluginOpenerStartupTest, ASessionWindowsFeatureEventsReachTheFeaturesCall
       QCborValue(false), u"SyncReleaseResource"_s, PluginType::cmd, u"R8"_s, QCborValue()));
   EXPECT_FALSE(other.toBool());
   VNPluginMgr::share().offEventCallback(u"SyncReleaseResource"_s, PluginType::cmd, u"R7"_s);
+}
+
+// A session window's usage event reaches the usage-stats module (the stand-in module, placed in
+// this binary's modules folder) as the main window's events do.
+TEST_F(PluginOpenerStartupTest, ASessionWindowsUsageEventReachesTheUsageStatsModule) {
+  QTemporaryDir logDir;
+  ASSERT_TRUE(logDir.isValid());
+  qputenv("VN_USAGE_STATS_STANDIN_DIR", logDir.path().toLocal8Bit());
+  const QString module = vn::platform::modulesDir() + u"/"_s + vn::platform::libraryFileName(u"usage-stats"_s);
+  const auto trackCalls = [&logDir] {
+    QList<QJsonArray> found;
+    QFile log(logDir.filePath(u"usage-stats.log"_s));
+    if (!log.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"fn"_s).toString() == u"track_data"_s) found.append(call.value(u"args"_s).toArray());
+    }
+    return found;
+  };
+  // The usage-stats binding's own test takes the module away for a moment; the module stays loaded
+  // once a call has found it.
+  QElapsedTimer waited;
+  waited.start();
+  while (trackCalls().isEmpty() && waited.elapsed() < 5000) {
+    QDir().mkpath(vn::platform::modulesDir());
+    if (!QFile::exists(module)) QFile::copy(QStringLiteral(VN_USAGE_STATS_STANDIN_PATH), module);
+    RemoteSessionServices::instance().sendDataAnalysisEvent(u"session_tabs"_s, u"maximise"_s, u"R7"_s);
+    if (trackCalls().isEmpty()) QThread::msleep(50);
+  }
+  const QList<QJsonArray> calls = trackCalls();
+  ASSERT_FALSE(calls.isEmpty());
+  EXPECT_EQ(calls.first().at(0).toString(), u"ClientClick"_s);
+  const QJsonObject properties = QJsonDocument::fromJson(calls.first().at(1).toString().toUtf8()).object();
+  EXPECT_EQ(properties.value(u"client_page"_s).toString(), u"session_tabs"_s);
+  EXPECT_EQ(properties.value(u"action"_s).toString(), u"maximise"_s);
+  EXPECT_EQ(properties.value(u"value"_s).toString(), u"R7"_s);
+  qunsetenv("VN_USAGE_STATS_STANDIN_DIR");
 }
