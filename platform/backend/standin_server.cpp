@@ -213,10 +213,18 @@ StandinAnswer StandinServer::answerFor(const QString& host, bool tls, const QStr
     headers.insert(name, StandinCallLog::isSecretHeader(name) ? StandinCallLog::secretDigest(value)
                                                               : value);
   }
+  // A secret this back end handed out and the app sends back in a query (a host key) is logged
+  // as its digest, as header and body secrets are.
+  QString query = request.query;
+  for (const vn::standin_secrets::qt::NamedSecret& secret : std::as_const(_issued)) {
+    if (!secret.value.isEmpty() && query.contains(secret.value)) {
+      query.replace(secret.value, StandinCallLog::secretDigest(secret.value));
+    }
+  }
   _log->append({{u"host"_s, host},
                 {u"method"_s, request.method},
                 {u"path"_s, request.path},
-                {u"query"_s, request.query},
+                {u"query"_s, query},
                 {u"headers"_s, headers},
                 // A file-transfer record carries no secret, and its key order is what a test reads.
                 {u"body"_s, request.path == u"/vnct"_s ? QString::fromUtf8(request.body)

@@ -86,7 +86,9 @@ bool StackSupervisor::startRemoteDisplay(QString* error) {
   }
   const QString display = u":"_s + QString::number(*number);
   const QHash<QString, QString> environment{
-      {u"DISPLAY"_s, display}, {u"XAUTHORITY"_s, xauthority}, {u"VN_DEMO_STACK_DIR"_s, _paths.stateDir}};
+      {u"DISPLAY"_s, display}, {u"XAUTHORITY"_s, xauthority}, {u"VN_DEMO_STACK_DIR"_s, _paths.stateDir},
+      // What is typed on the demo's remote shell is nobody's history.
+      {u"HISTFILE"_s, u"/dev/null"_s}};
 
   QProcess root;
   QProcessEnvironment rootEnvironment = QProcessEnvironment::systemEnvironment();
@@ -101,7 +103,11 @@ bool StackSupervisor::startRemoteDisplay(QString* error) {
   // request that reaches a window manager still starting up may never be answered.
   Child* terminal = launch(u"display-terminal"_s, xterm,
                            {u"-geometry"_s, u"100x30+80+60"_s, u"-fa"_s, u"DejaVu Sans Mono"_s, u"-fs"_s, u"12"_s,
-                            u"-title"_s, u"Remote shell"_s},
+                            u"-title"_s, u"Remote shell"_s,
+                            // The demo machine's own clean shell: a user's start-up files (a tool
+                            // waiting on its lock, a slow prompt) would keep it from reading what is
+                            // typed into the session for as long as they run.
+                            u"-e"_s, u"/bin/bash"_s, u"--noprofile"_s, u"--norc"_s, u"-i"_s},
                            error, environment);
   if (terminal == nullptr) return false;
   terminal->displayPart = true;

@@ -160,6 +160,7 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
   registerHostChangeRoutes(routes, state);
   registerHostExpressRoutes(routes, state);
   registerHostDetailRoutes(routes, state);
+  registerHostBindRoutes(routes, state);
 }
 
 }  // namespace vn::backend

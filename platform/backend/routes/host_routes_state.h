@@ -60,6 +60,8 @@ void registerHostChangeRoutes(StandinRoutes& routes, const std::shared_ptr<HostR
 void registerHostDetailRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
 // The connect handshake and the host side's endpoints (host_routes_express.cpp).
 void registerHostExpressRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
+// Binding this PC to the account: its host, host key, licence and partner ID (host_routes_bind.cpp).
+void registerHostBindRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
 // The fields of a multipart form body in their order; none when the body is not one.
 std::optional<QList<std::pair<QString, QString>>> hostMultipartFields(const StandinRequest& request);
 

@@ -306,6 +306,7 @@ bool SeedReader::readDevice(const QJsonValue& device) {
                                                quoted(hostCode) + u", not "_s +
                                                quoted(fastcode.mid(1)));
   }
+  _seed._byUser[userId].thisPcRemoteId = *remoteId;
   _seed._deviceLoginInfo = {{u"account"_s, account},
                             {u"fastcode"_s, fastcode},
                             {u"remoteid"_s, *remoteId},

@@ -416,3 +416,53 @@ TEST_F(HostRoutesTest, QuickAppPinsAreKeptAndListedFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The binding of this PC after a sign-in: the demo's own PC is answered by its host with a host
+// key, the key buys the licence, the licence the partner ID; anything else is refused by code.
+TEST_F(HostRoutesTest, BindingThisPcAnswersItsHostKeyLicenceAndPartnerId) {
+  const Reply added = get(u"/vornic/remote.add?name=Demo-PC&mac=02-00&clientid=1&clientid2=client-a&newmethod=1"_s);
+  ASSERT_EQ(added.status, 200);
+  EXPECT_EQ(added.body.value(u"code"_s).toInt(-1), 0);
+  const QJsonObject datas = added.body.value(u"datas"_s).toObject();
+  EXPECT_EQ(datas.value(u"remoteid"_s).toString(), u"100000001"_s);
+  const QString key = datas.value(u"key"_s).toString();
+  ASSERT_EQ(key.size(), 32);
+
+  const Reply licence = get(u"/vornic/prelogon?key="_s + key + u"&version=1&client=windows"_s);
+  EXPECT_EQ(licence.body.value(u"code"_s).toInt(-1), 0);
+  const QJsonObject license = licence.body.value(u"data"_s).toObject().value(u"license"_s).toObject();
+  EXPECT_EQ(license.value(u"code"_s).toString(), u"100000001"_s);
+  EXPECT_FALSE(license.value(u"auth"_s).toString().isEmpty());
+  EXPECT_EQ(licence.body.value(u"data"_s).toObject().value(u"service"_s).toObject().value(u"account"_s).toString(),
+            u"demo"_s);
+
+  const Reply partner = get(u"/remote/get-fastcode?code=100000001&mac=02-00"_s);
+  EXPECT_EQ(partner.body.value(u"code"_s).toInt(-1), 0);
+  EXPECT_EQ(partner.body.value(u"data"_s).toObject().value(u"fastcode"_s).toString(), u"528371946"_s);
+  EXPECT_FALSE(partner.body.value(u"data"_s).toObject().value(u"password"_s).toString().isEmpty());
+
+  // The key came back in a query; the call log keeps only its digest.
+  bool logged = false;
+  for (const QJsonObject& call : standin->calls()) {
+    if (call.value(u"path"_s).toString() != u"/vornic/prelogon"_s) continue;
+    logged = true;
+    EXPECT_FALSE(call.value(u"query"_s).toString().contains(key));
+    EXPECT_TRUE(call.value(u"query"_s).toString().contains(u"sha256:"_s));
+  }
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(HostRoutesTest, BindingRefusesAMissingClientAnUnknownKeyAndNoToken) {
+  EXPECT_EQ(get(u"/vornic/remote.add?name=x"_s).body.value(u"code"_s).toInt(), 10001);
+  EXPECT_EQ(get(u"/vornic/prelogon?key=0123"_s).body.value(u"code"_s).toInt(), 10003);
+  EXPECT_EQ(get(u"/vornic/prelogon"_s).body.value(u"code"_s).toInt(), 10003);
+  EXPECT_EQ(get(u"/remote/get-fastcode?code=42"_s).body.value(u"code"_s).toInt(), 10003);
+  EXPECT_EQ(send("GET", u"/vornic/remote.add?clientid2=c"_s).status, 401);
+  // The demo stack has one PC, the seed's device: whichever client id it reports, it is that host.
+  const Reply again = get(u"/vornic/remote.add?name=Lab&clientid2=client-b"_s);
+  EXPECT_EQ(again.body.value(u"datas"_s).toObject().value(u"remoteid"_s).toString(), u"100000001"_s);
+}
+
+}  // namespace

@@ -216,6 +216,11 @@ TEST_F(DemoSearchE2eTest, TypingATextManyDemoHostsHoldShowsTheirResultsAndEnterO
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
   ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
   ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"accepted\":true,\"login\":\"demo\""); }, 30000));
+  // A sign-in ends with binding this PC to the account; the search is typed after it, as a user
+  // who waits for the sign-in to settle does.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
+      << "this PC was not bound to the account; " << consoleTail().toStdString();
+  EXPECT_FALSE(consoleHas("[showAddHostFailed]"));
 
   // The search box of the top bar, once the account's hosts are in.
   std::optional<ShownText> box;
