@@ -58,7 +58,8 @@ QCoro::Task<bool> RemoteDesktopVM::warpWindowSize(bool reGetScreen) {
   const double imgW = imgWidth();
   const double imgH = imgHeight();
   const double ratio = _contextRatio();
-  if (reGetScreen) {
+  // A window the toolbar has not measured yet is measured from its frame.
+  if (reGetScreen || !(winW > 0 && winH > 0)) {
     const QVariantMap frame = co_await services.windowFrame(windowId);
     winW = windowsSizeValue(frame, u"width"_s) / ratio;
     winH = windowsSizeValue(frame, u"height"_s) / ratio;
