@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "rd_vm_text.h"
-#include "remote_desktop_init_window.h"
+#include "remote_desktop_vm_init_window.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "tab_visibility_notifier.h"

@@ -2,7 +2,7 @@
 // position from the last session, the minimum sizes, the fitting of the window to the picture,
 // the phone window's turn and the saved position.
 
-#include "remote_desktop_init_window.h"
+#include "remote_desktop_vm_init_window.h"
 #include "vm_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QCborMap>
 #include <QtCore/QPointF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "r_display_setting_item.h"
+#include "session_host.h"
 
 class RdPropertyData;
 
@@ -49,4 +51,26 @@ class RemoteDesktopInitWindow final {
                                                         QSizeF monitor, double dock);
   // The phone minimum size for a phone or tablet host (by the argument or the saved flag), else none.
   static std::optional<QSizeF> mobileMinSize(bool isMobile, const RdPropertyData& properties, double ratio);
+
+  // What the window framework asks while it prepares a session window (in the main window).
+  // The host's saved desktop properties as a map; empty when it has none.
+  static QCoro::Task<QCborMap> initRdPropertyData(QString remoteId, bool isSeamless, QString remotePlatform);
+  static RdPropertyData propertiesOf(const QCborMap& properties);
+  // From the monitor under the pointer and the host's screen size.
+  static std::optional<DesktopWindowSizeResult> defaultWindowsSizeFor(const std::optional<SessionHost>& host,
+                                                                      double ratio, bool isMobile,
+                                                                      const QCborMap& properties);
+  static std::optional<QPointF> defaultWindowsOffsetFor(const std::optional<SessionHost>& host, double ratio,
+                                                        bool isMobile, const QCborMap& properties);
+  // The phone minimum (null for other hosts), set on window `windowId` when `isset`.
+  static QCoro::Task<std::optional<QSizeF>> setWindowMinSizeInDesktopForMobile(QString remoteId, QString windowId,
+                                                                               double ratio, bool isMobile,
+                                                                               bool isset, QCborMap properties);
+  static bool checkIsDefaultFullScreen(const QCborMap& properties);
+  static QCoro::Task<> initIsDefaultFullScreen(QString remoteId, QString windowId, std::optional<QString> seamlessPath,
+                                               QCborMap properties);
+  // True when the window was placed at the saved position.
+  static QCoro::Task<bool> setWindowFrame(QString windowId, std::optional<QSizeF> size, std::optional<QPointF> offset,
+                                          double ratio);
+  static QCoro::Task<> setCenterBeforeDefaultFullscreen(QString windowId, QCborMap properties);
 };
