@@ -82,8 +82,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"cancelling the connect screen outside a session window leaves its page in place"_s, u"every remote-feature screen"_s},
       {u"PluginConnectWidget.CameraVM"_s, u"CameraVM"_s, u"Remote feature connect screens"_s,
        u"a camera connection has no camera view model"_s, u"every remote-feature screen"_s},
-      {u"PluginConnectServices.prepareDesktop"_s, u"RemoteDesktopPreSetConfig"_s, u"Remote desktop session"_s,
-       u"a connecting desktop session is not given its saved settings"_s, u"the session and file transfer screens"_s},
       {u"PluginPageTable.RemoteDesktopWidget"_s, u"RemoteDesktopWidget"_s, u"Remote desktop view and input"_s,
        u"a connected remote desktop shows its remote id instead of the remote screen"_s, u"the session and file transfer screens"_s},
       {u"PluginPageTable.RemoteFilePage"_s, u"RemoteFilePage"_s, u"File manager screens"_s,
