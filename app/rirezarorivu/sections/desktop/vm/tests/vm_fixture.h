@@ -103,23 +103,39 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     co_return answer;
   }
   QCoro::Task<bool> isWindowMaximized(QWidget*) override { co_return maximized; }
+  // Window operations also reach the engine's real window host (scenes).
+  bool realWindow = false;
   QCoro::Task<QVariantMap> windowFrame(qint64 id) override {
     windowCalls.append(QStringLiteral("frame:") + QString::number(id));
+    if (realWindow) {
+      QCoro::Task<QVariantMap> reading = RemoteDesktopVMServices::windowFrame(id);
+      const QVariantMap real = co_await std::move(reading);
+      co_return real;
+    }
     const QVariantMap answer = frame;
     co_return answer;
   }
   QCoro::Task<> setWindowFrame(qint64 id, QRectF rect, double ratio) override {
     frames.append(rect);
     windowCalls.append(QStringLiteral("setFrame:") + QString::number(id) + QStringLiteral("@") + QString::number(ratio));
-    co_return;
+    if (realWindow) {
+      QCoro::Task<> setting = RemoteDesktopVMServices::setWindowFrame(id, rect, ratio);
+      co_await std::move(setting);
+    }
   }
   QCoro::Task<> setWindowMinSize(qint64 id, QSizeF size) override {
     minSizes.append({id, size});
-    co_return;
+    if (realWindow) {
+      QCoro::Task<> setting = RemoteDesktopVMServices::setWindowMinSize(id, size);
+      co_await std::move(setting);
+    }
   }
   QCoro::Task<> lockWindowAspectRatio(qint64 id, bool enable, int width, int height, int titleBar) override {
     aspectLocks.append(QVariantList{id, enable, width, height, titleBar});
-    co_return;
+    if (realWindow) {
+      QCoro::Task<> locking = RemoteDesktopVMServices::lockWindowAspectRatio(id, enable, width, height, titleBar);
+      co_await std::move(locking);
+    }
   }
   QCoro::Task<> setWindowDraggable(qint64 id, bool on) override {
     windowCalls.append(QStringLiteral("draggable:") + QString::number(id) + (on ? QStringLiteral(":on") : QStringLiteral(":off")));
