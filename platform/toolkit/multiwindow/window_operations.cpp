@@ -125,7 +125,12 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
   } else if (operation == u"setTitle"_s) {
     window.setWindowTitle(arguments.value(u"title"_s).toString());
   } else if (operation == u"setMinSize"_s) {
-    window.setMinimumSize(number(u"w"_s), number(u"h"_s));
+    // Given in physical pixels, as window frames are reported; the widget takes logical ones.
+    number(u"w"_s);
+    number(u"h"_s);
+    const double ratio = window.devicePixelRatioF() > 0 ? window.devicePixelRatioF() : 1.0;
+    window.setMinimumSize(qRound(arguments.value(u"w"_s).toDouble() / ratio),
+                          qRound(arguments.value(u"h"_s).toDouble() / ratio));
   } else if (operation == u"setAspectRatio"_s) {
     x11::setAspectRatio(window, number(u"w"_s), number(u"h"_s), number(u"titleBar"_s));
   } else if (operation == u"frame"_s) {

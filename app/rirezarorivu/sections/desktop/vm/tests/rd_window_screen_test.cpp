@@ -80,6 +80,9 @@ TEST_F(RdWindowScreenTest, AWindowIsFittedToThePictureAtRatiosOneAndOnePointFive
     EXPECT_EQ(rectFromReport(shot.report.value(u"window"_s).toObject()), row.window) << row.ratio;
     const QRect surface = rectFromReport(shot.report.value(u"surface"_s).toObject());
     EXPECT_NEAR(surface.height(), row.window.height() - 32, 1) << row.ratio;
+    // The window's minimum keeps the picture's aspect with a short side of 300 over the title bar,
+    // in logical pixels whatever the ratio.
+    EXPECT_EQ(rectFromReport(shot.report.value(u"minimum"_s).toObject()).size(), QSize(533, 332)) << row.ratio;
     expectBodyFilled(shot, surface, row.ratio);
   }
 }
