@@ -146,6 +146,7 @@ TEST_F(MessagesTest, ChatAnswersWhetherTheCoreTookTheMessage) {
 
 TEST_F(MessagesTest, ReleaseRunsItsStepsInOrderAndTellsTheMainWindow) {
   auto vm = startedVm(u"REL"_s);
+  connectUntil(makeHost(u"REL"_s), PluginType::auxchannel, PluginState::success);
   vm->isRecording = true;
   const int saves = vmServices->propertySaves;
   event(u"SyncReleaseResource"_s, u"REL"_s);
@@ -161,6 +162,9 @@ TEST_F(MessagesTest, ReleaseRunsItsStepsInOrderAndTellsTheMainWindow) {
             (QStringList{u"closeAiAndCloudRecord"_s, u"closeRecord"_s, u"saveCloudRecordRememberSwitch"_s,
                          u"stopDiagnosisNetworkTimer"_s, u"closeSplitScreenWindows"_s, u"menuQuit"_s}));
   EXPECT_EQ(vm->textureId, -1);
+  // The host's auxiliary channel goes with the session.
+  EXPECT_TRUE(StandinHarness::waitFor(
+      [] { return VNPluginMgr::share().state(PluginType::auxchannel, u"REL"_s) != PluginState::success; }));
 }
 
 TEST_F(MessagesTest, ASplitScreenWindowReleasesOnlyItsChannelAndTexture) {
