@@ -9,6 +9,7 @@
 #include "local_mgr.h"
 #include "login_account_mgr.h"
 #include "plugin_opener_services.h"
+#include "remote_desktop_vm_init_window.h"
 #include "remote_session_services.h"
 #include "remote_window_services.h"
 #include "track_log.h"
@@ -65,6 +66,42 @@ class EngineSessionServices final : public RemoteSessionServices {
     if (!answer) co_return defaultValue;
     QCborValue value = QCborValue::fromVariant(*answer);
     co_return value;
+  }
+
+  // A remote-desktop window opens where the host's last session left it, sized to its picture.
+  QCoro::Task<QCborMap> initRdPropertyData(QString remoteId, bool isSeamless, QString platform) override {
+    return RemoteDesktopInitWindow::initRdPropertyData(std::move(remoteId), isSeamless, std::move(platform));
+  }
+  std::optional<DefaultWindowSize> getDefaultWindowsSize(const std::optional<SessionHost>& host, double ratio,
+                                                         bool isMobile, const QCborMap& properties) override {
+    const auto result = RemoteDesktopInitWindow::defaultWindowsSizeFor(host, ratio, isMobile, properties);
+    if (!result) return std::nullopt;
+    return DefaultWindowSize{result->Size, result->Offset};
+  }
+  std::optional<QPointF> getDefaultWindowsOffset(const std::optional<SessionHost>& host, double ratio, bool isMobile,
+                                                 const QCborMap& properties) override {
+    return RemoteDesktopInitWindow::defaultWindowsOffsetFor(host, ratio, isMobile, properties);
+  }
+  QCoro::Task<std::optional<QSizeF>> setWindowMinSizeInDesktopForMobile(QString remoteId, QString windowId,
+                                                                       double ratio, bool isMobile, bool isset,
+                                                                       QCborMap properties) override {
+    return RemoteDesktopInitWindow::setWindowMinSizeInDesktopForMobile(std::move(remoteId), std::move(windowId), ratio,
+                                                                       isMobile, isset, std::move(properties));
+  }
+  bool checkIsDefaultFullScreen(const QString&, const QCborMap& properties) override {
+    return RemoteDesktopInitWindow::checkIsDefaultFullScreen(properties);
+  }
+  QCoro::Task<> initIsDefaultFullScreen(QString remoteId, QString windowId, std::optional<QString> seamlessPath,
+                                        QCborMap properties) override {
+    return RemoteDesktopInitWindow::initIsDefaultFullScreen(std::move(remoteId), std::move(windowId),
+                                                            std::move(seamlessPath), std::move(properties));
+  }
+  QCoro::Task<bool> setWindowFrame(QString windowId, std::optional<QSizeF> size, std::optional<QPointF> offset,
+                                   vn::toolkit::MonitorPlacement, double ratio) override {
+    return RemoteDesktopInitWindow::setWindowFrame(std::move(windowId), size, offset, ratio);
+  }
+  QCoro::Task<> setCenterBeforeDefaultFullscreen(QString windowId, QCborMap properties) override {
+    return RemoteDesktopInitWindow::setCenterBeforeDefaultFullscreen(std::move(windowId), std::move(properties));
   }
 
   // A session window's clicks (maximise, a dragged tab) are usage events like the main window's.

@@ -96,6 +96,16 @@ QCoro::Task<bool> WindowController::isMinimized() { return asBool(run(u"isMinimi
 
 QCoro::Task<bool> WindowController::isFullScreen() { return asBool(run(u"isFullScreen"_s)); }
 
+QCoro::Task<QCborMap> WindowController::frame() {
+  QCoro::Task<QCborValue> running = run(u"frame"_s);
+  const QCborValue answer = co_await std::move(running);
+  co_return answer.toMap();
+}
+
+QCoro::Task<> WindowController::setAspectRatio(int width, int height, int titleBar) {
+  return ignoreValue(run(u"setAspectRatio"_s, cborMap(u"w"_s, width, u"h"_s, height, u"titleBar"_s, titleBar)));
+}
+
 QCoro::Task<bool> WindowController::pointOnScreen(double x, double y) {
   return asBool(run(u"pointOnScreen"_s, cborMap(u"x"_s, x, u"y"_s, y)));
 }

@@ -120,6 +120,11 @@ class WindowController final {
   QCoro::Task<bool> isMinimized();
   QCoro::Task<bool> isFullScreen();
   QCoro::Task<bool> pointOnScreen(double x, double y);
+  // {"x", "y", "width", "height"} of the frame on the desktop and {"relX", "relY"} of its position
+  // on its monitor, physical pixels.
+  QCoro::Task<QCborMap> frame();
+  // Locks the body to width:height above a title bar of that many pixels; 0 lifts the lock.
+  QCoro::Task<> setAspectRatio(int width, int height, int titleBar);
 
  private:
   // Each operation reads the controller only before it first waits, so a controller that is a

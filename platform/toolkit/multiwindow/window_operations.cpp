@@ -86,6 +86,22 @@ void applyCornerMask(QWidget& window) {
   window.setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
+// The window's frame on the desktop and its position on its monitor, in physical pixels.
+QCborMap frameOf(QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  QScreen* screen = screenFor(window, MonitorPlacement::current);
+  const double ratio = window.devicePixelRatioF();
+  const QPoint monitor = screen != nullptr ? screen->geometry().topLeft() : QPoint();
+  QCborMap answer;
+  answer.insert(u"x"_s, frame.x() * ratio);
+  answer.insert(u"y"_s, frame.y() * ratio);
+  answer.insert(u"width"_s, frame.width() * ratio);
+  answer.insert(u"height"_s, frame.height() * ratio);
+  answer.insert(u"relX"_s, (frame.x() - monitor.x()) * ratio);
+  answer.insert(u"relY"_s, (frame.y() - monitor.y()) * ratio);
+  return answer;
+}
+
 }  // namespace
 
 QCborValue runWindowOperation(QWidget& window, const QString& operation,
@@ -109,7 +125,16 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
   } else if (operation == u"setTitle"_s) {
     window.setWindowTitle(arguments.value(u"title"_s).toString());
   } else if (operation == u"setMinSize"_s) {
-    window.setMinimumSize(number(u"w"_s), number(u"h"_s));
+    // Given in physical pixels, as window frames are reported; the widget takes logical ones.
+    number(u"w"_s);
+    number(u"h"_s);
+    const double ratio = window.devicePixelRatioF() > 0 ? window.devicePixelRatioF() : 1.0;
+    window.setMinimumSize(qRound(arguments.value(u"w"_s).toDouble() / ratio),
+                          qRound(arguments.value(u"h"_s).toDouble() / ratio));
+  } else if (operation == u"setAspectRatio"_s) {
+    x11::setAspectRatio(window, number(u"w"_s), number(u"h"_s), number(u"titleBar"_s));
+  } else if (operation == u"frame"_s) {
+    return frameOf(window);
   } else if (operation == u"outDock"_s) {
     if (window.isMinimized()) window.showNormal();
     window.show();

@@ -9,6 +9,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace vn::toolkit::x11 {
@@ -107,6 +109,90 @@ class TransientForKeeper final : public QObject {
 };
 
 }  // namespace
+
+namespace {
+
+// WM_SIZE_HINTS as 18 CARD32: flags, x, y, width, height, min w/h, max w/h, increments, min
+// aspect, max aspect, base w/h, gravity.
+constexpr uint32_t kAspectFlag = 1U << 7;
+constexpr uint32_t kBaseSizeFlag = 1U << 8;
+constexpr int kSizeHintsWords = 18;
+
+void writeAspectHints(QWidget& window, int width, int height, int baseHeight) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr || window.internalWinId() == 0) return;
+  const auto id = xcb_window_t(window.internalWinId());
+  uint32_t hints[kSizeHintsWords] = {};
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, kSizeHintsWords), nullptr);
+  if (reply != nullptr) {
+    const int words = std::min(xcb_get_property_value_length(reply) / 4, kSizeHintsWords);
+    const auto* value = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    for (int i = 0; i < words; ++i) hints[i] = value[i];
+    std::free(reply);
+  }
+  if (width > 0 && height > 0) {
+    hints[0] |= kAspectFlag | kBaseSizeFlag;
+    hints[11] = hints[13] = uint32_t(width);
+    hints[12] = hints[14] = uint32_t(height);
+    hints[15] = 0;
+    hints[16] = uint32_t(std::max(baseHeight, 0));
+  } else {
+    hints[0] &= ~kAspectFlag;
+    hints[11] = hints[12] = hints[13] = hints[14] = 0;
+  }
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                      kSizeHintsWords, hints);
+  xcb_flush(c);
+}
+
+// Qt writes WM_NORMAL_HINTS from its own state on resizes and size limits, without an aspect:
+// the lock is written again after each of them.
+class AspectKeeper final : public QObject {
+ public:
+  explicit AspectKeeper(QWidget& window) : QObject(&window) {
+    setObjectName(name());
+    window.installEventFilter(this);
+  }
+  static QString name() { return QStringLiteral("vnAspectKeeper"); }
+  void set(int width, int height, int baseHeight) {
+    _width = width;
+    _height = height;
+    _baseHeight = baseHeight;
+  }
+  void writeLater(QWidget* window) {
+    QPointer<QWidget> target = window;
+    QTimer::singleShot(0, this, [this, target] {
+      if (target) writeAspectHints(*target, _width, _height, _baseHeight);
+    });
+  }
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) {
+      writeLater(qobject_cast<QWidget*>(watched));
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  int _width = 0;
+  int _height = 0;
+  int _baseHeight = 0;
+};
+
+}  // namespace
+
+void setAspectRatio(QWidget& window, int width, int height, int baseHeight) {
+  if (connection() == nullptr) return;
+  auto* keeper = static_cast<AspectKeeper*>(
+      window.findChild<QObject*>(AspectKeeper::name(), Qt::FindDirectChildrenOnly));
+  if (keeper == nullptr) keeper = new AspectKeeper(window);
+  keeper->set(width, height, baseHeight);
+  writeAspectHints(window, width, height, baseHeight);
+  // A size limit set in the same turn is written by Qt after this; the lock follows it.
+  keeper->writeLater(&window);
+}
 
 void setTransientFor(QWidget& window, quint64 parent) {
   writeTransientFor(window, parent);

@@ -15,6 +15,10 @@ bool windowManagerRunning();
 void markFullScreen(QWidget& window, bool on);
 // WM_TRANSIENT_FOR of a top-level window; Qt writes it only for dialogs and other transient kinds.
 void setTransientFor(QWidget& window, quint64 parent);
+// Locks the window's body to width:height above `baseHeight` pixels (WM_NORMAL_HINTS aspect with
+// base size (0, baseHeight)); width or height 0 lifts the lock. Kept across Qt's own rewrites of
+// the hints (it writes them afresh on every resize and size-limit change).
+void setAspectRatio(QWidget& window, int width, int height, int baseHeight);
 // Makes the output of this engine reach the server before it returns.
 void flush();
 

@@ -1,5 +1,7 @@
 #include "plugin_connect_services.h"
 
+#include "remote_desktop_pre_set_config.h"
+
 #include <QtCore/QCborValue>
 
 #include "vn_rc_config.h"
@@ -220,11 +222,15 @@ bool PluginConnectServices::isInternational() { return ApiManager::isOverseas();
 
 void PluginConnectServices::prepareDesktop(bool isSeamless, bool isSplitScreen, PluginType type,
                                            const QString& remoteId) {
-  Q_UNUSED(isSeamless)
-  Q_UNUSED(isSplitScreen)
-  Q_UNUSED(type)
-  Q_UNUSED(remoteId)
-  vn::Pending::reached(u"PluginConnectServices.prepareDesktop"_s);
+  // Runs on while the connection goes on: the core takes the values before the first frame.
+  QCoro::Task<> preparing = [](bool seamless, bool split, PluginType feature, QString id) -> QCoro::Task<> {
+    try {
+      QCoro::Task<> setting = RemoteDesktopPreSetConfig::initData(seamless, split, feature, std::move(id));
+      co_await std::move(setting);
+    } catch (const std::exception& error) {
+      VnLogger::error(u"[plugin_connect_services] [prepareDesktop] "_s + QString::fromUtf8(error.what()));
+    }
+  }(isSeamless, isSplitScreen, type, remoteId);
 }
 
 QCoro::Task<bool> PluginConnectServices::powerAction(std::shared_ptr<VNHost> host, QString wireName) {

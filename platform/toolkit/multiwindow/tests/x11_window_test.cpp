@@ -280,3 +280,32 @@ TEST_F(X11WindowTest, KeyboardIsHookedOnlyWhileAllowedAndActive) {
   command(u"op "_s + id + u" hide {}"_s);  // a hidden window gives the keyboard back
   EXPECT_TRUE(waitUntil([&] { return keyboardIsFree(); }));
 }
+
+TEST_F(X11WindowTest, AspectLockAndMinimumSizeReachTheNormalHintsAndTheFrameIsAnswered) {
+  const QString id = command(u"create"_s);
+  const qint64 window = shownWindow(id);
+  ASSERT_NE(window, 0);
+  command(u"op "_s + id + uR"( setFrame {"l":40,"t":30,"w":1000,"h":594,"placement":2})"_s);
+  ASSERT_TRUE(waitUntil([&] { return geometry(window).width == 1000; }));
+  command(u"op "_s + id + uR"( setMinSize {"w":533,"h":332})"_s);
+  command(u"op "_s + id + uR"( setAspectRatio {"w":1920,"h":1080,"titleBar":32})"_s);
+  const auto hints = [&] { return tool(u"xprop"_s, {u"-id"_s, QString::number(window), u"WM_NORMAL_HINTS"_s}); };
+  EXPECT_TRUE(waitUntil([&] {
+    const QString text = hints();
+    return text.contains(u"minimum size: 533 by 332"_s) && text.contains(u"minimum aspect ratio: 1920/1080"_s) &&
+           text.contains(u"maximum aspect ratio: 1920/1080"_s) &&
+           text.contains(u"base size: 0 by 32"_s);
+  })) << hints().toStdString();
+  // Qt writes the hints afresh on a resize; the lock stays.
+  command(u"op "_s + id + uR"( setSize {"w":900,"h":540})"_s);
+  ASSERT_TRUE(waitUntil([&] { return geometry(window).width == 900; }));
+  EXPECT_TRUE(waitUntil([&] { return hints().contains(u"maximum aspect ratio: 1920/1080"_s); })) << hints().toStdString();
+
+  const QString frame = command(u"op "_s + id + u" frame {}"_s);
+  EXPECT_TRUE(frame.contains(u"\"width\":900"_s)) << frame.toStdString();
+  EXPECT_TRUE(frame.contains(u"\"relX\":40"_s)) << frame.toStdString();
+
+  // 0 lifts the lock.
+  command(u"op "_s + id + uR"( setAspectRatio {"w":0,"h":0,"titleBar":32})"_s);
+  EXPECT_TRUE(waitUntil([&] { return !hints().contains(u"aspect"_s); })) << hints().toStdString();
+}

@@ -164,6 +164,9 @@ class RdPropertyData {
   double devicePixelRatio = 1.0;
   bool displaySettingListEmpty = true;
   bool isAutoFullScreen = false;
+  // The remote reported a newer version of its client; USB over IP was started from the session.
+  bool hasRemoteUpdate = false;
+  bool isUsbipOn = false;
   // Switches and permissions the menus keep here while the session runs.
   bool isRemoteMouse = false;
   bool keyMousePermission = false;

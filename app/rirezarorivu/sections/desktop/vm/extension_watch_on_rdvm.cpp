@@ -223,18 +223,3 @@ qint64 RemoteDesktopVM::createSubDisplayChannel(qint64 screen) {
 void RemoteDesktopVM::_updateImage() {
   if (const auto connector = _interface()) connector->updateDesktopImage();
 }
-
-// The image size came: the surface is made (once) and sized to it.
-void RemoteDesktopVM::onImageInfo(int width, int height, int /*channelId*/) {
-  if (isDisposed) return;
-  remoteImageWidth = width;
-  remoteImageHeight = height;
-  QCoro::Task<> refreshing = [](std::shared_ptr<RemoteDesktopVM> self) -> QCoro::Task<> {
-    co_await self->refreshTexture();
-    co_await self->refreshSurfaceViewSize();
-  }(shared_from_this());
-}
-
-void RemoteDesktopVM::onFirstFrameEvent(int /*channelId*/) {
-  if (!isDisposed) updateNativeViewSizeSync();
-}

@@ -43,6 +43,7 @@ RemoteDesktopVM::RemoteDesktopVM(Arguments arguments)
       onSwitchServerLine(std::move(arguments.onSwitchServerLine)),
       serverLine(arguments.serverLine) {
   _stopwatch.start();
+  connectStartTime = vn::toolkit::nowMs();
   _debugLog(u"RemoteDesktopWidget initState remoteid: "_s + remoteId + u", pluginType: "_s + toString(pluginType));
   _reconnectManager = std::make_unique<RdReconnectManager>(*this);
   _tabVisibilityNotifier = std::move(arguments.tabVisibilityNotifier);
@@ -220,6 +221,9 @@ void RemoteDesktopVM::dispose() {
   if (const auto connector = _interface()) connector->setDesktopEventListener(nullptr);
   _displayPoll.reset();
   _screenCountPoll.reset();
+  _menuRebuildLater.reset();
+  followDisplayTimer.reset();
+  extFollowDisplayTimer.reset();
   closeSmartZTimer();
   cancelUnlockTimer();
   if (isSeamlessRunning) stopSeamless();

@@ -111,6 +111,33 @@ class RemoteDesktopVM final : public QObject,
   int controlType = 6;
   bool isSupportFollowDisplay = false;
   bool isSupportScreenFlowRemotedMouse = false;
+  // The picture and display state the core's callbacks keep.
+  qint64 connectStartTime = 0;
+  bool isSpeedModeAtFirstFrame = false;
+  qint64 firstFrameDelay = 0;
+  bool isBlackBorderDetected = false;
+  // In remote-image pixels: left, top, right, bottom.
+  QRectF blackBorderRect;
+  bool isWarpWindowPending = false;
+  bool isSupportBlackScreen = false;
+  bool isBlackScreenSupportKnown = false;
+  // Completed (and cleared) by the remote's privacy-screen support answer.
+  std::function<void(bool)> privacyScreenCompleter;
+  bool privacyScreenRestorePending = false;
+  // When this client last commanded the extended display (monotonic ms); none when it did not.
+  std::optional<qint64> extendDisplayCtrlTick;
+  bool extendDisplayStatusSeen = false;
+  bool extendDisplayRequested = false;
+  std::unique_ptr<vn::toolkit::Timer> extFollowDisplayTimer;
+  std::unique_ptr<vn::toolkit::Timer> followDisplayTimer;
+  bool isFollowDisplayOn = false;
+  bool isScreenFlowRemotedMouseOn = false;
+  bool isClientIMEEnabled = false;
+  bool isYelvoConnected = false;
+  bool isShowRemoteMouseMovingTip = false;
+  bool isRecording = false;
+  bool isRemoteUpdating = false;
+  int seamlessSessionId = 0;
 
   // Settings and account.
   RdPropertyData propertyData;
@@ -221,6 +248,40 @@ class RemoteDesktopVM final : public QObject,
   qint64 createSubDisplayChannel(qint64 screen);
   void _updateImage();
 
+  // Window messages, connector events and the release (window-message concern).
+  void _receiveWindowMessage();
+  void _initWindowListener();
+  // "AppWindowNotifyNetWorkChanged" {"result": new kind, "bresult": previous kind}; throws
+  // vn::toolkit::WindowAnswerError for a kind it does not know.
+  void _runMethodNetworkChangedEvents(const QVariantMap& payload);
+  // "AppWindowNotifyUpdateServiceSub": the account's services changed in the main window.
+  QCoro::Task<> _runMethodUpdateServiceEvents(QVariantMap payload);
+  // The session window is about to close: everything the session holds is given back.
+  QCoro::Task<> _runReleaseResource(QVariant data);
+  // Reads the main window's tablet mapping and mapped gamepad again.
+  QCoro::Task<> _loadMainWindowMappingStatus();
+  QCoro::Task<> notifySplitScreenReady();
+  QCoro::Task<QVariant> _onKmPermissionChange(QVariant data);
+  QCoro::Task<QVariant> _onVoiceSelfStartChange(QVariant data);
+  bool _isMkPermissionWaitingShow = false;
+  bool _isClipboardPermissionWaitingShow = false;
+  bool _isFilePermissionWaitingShow = false;
+  bool wasPlayOtherVoice = false;
+
+  // Window sizing (windows-size concern): the window follows the remote picture.
+  QCoro::Task<> initWindowSizeByDisplay();
+  // False when no fitting was tried (no window, full screen, maximised).
+  QCoro::Task<bool> warpWindowSize(bool reGetScreen = false);
+  void updateMinimalWindowsSize();
+  QCoro::Task<> exchangeMobileWindowsSize(int newWidth, int newHeight);
+  QCoro::Task<> rotationLock();
+  QCoro::Task<bool> saveWindowPosition(bool save = true);
+  QCoro::Task<> _onSize();
+  // This engine's sub-window id as a number; 0 when there is none or it does not parse.
+  qint64 _windowIdNumber() const;
+  // The device pixel ratio of the view's context; 1 once the view is no longer mounted.
+  double _contextRatio() const;
+
   // Settings pushed to the core and their saving (reconnect concern).
   QCoro::Task<> _applyPluginConfigOnReconnect();
   QCoro::Task<> _applyPluginConfigPermission();
@@ -236,29 +297,30 @@ class RemoteDesktopVM final : public QObject,
   // Saves the account's user part with the reconnect snapshot fields merged in.
   QCoro::Task<> saveUserPart();
 
-  // ControlDesktopListener: the core's desktop events. The view model reacts to the image size
-  // and the first frame; the other events belong to the callbacks concern and do nothing yet.
+  // ControlDesktopListener: the core's desktop events (the picture and display-state callbacks
+  // live in extension_desktop_callbacks_on_rdvm.cpp; those of other concerns stay empty here until
+  // their concern fills them).
   void onFirstFrameEvent(int channelId) override;
-  void onNewFrameEvent() override {}
-  void onEnumUserEvent(int) override {}
-  void onEnumScreenEvent(int) override {}
-  void onKickUserEvent(int) override {}
-  void onDisplayChanged(int, int) override {}
-  void onSwitchScreenEvent(int) override {}
-  void onSwitchHostEvent(int, int) override {}
-  void onImageUpdate() override {}
+  void onNewFrameEvent() override;
+  void onEnumUserEvent(int) override;
+  void onEnumScreenEvent(int count) override;
+  void onKickUserEvent(int) override;
+  void onDisplayChanged(int, int) override;
+  void onSwitchScreenEvent(int) override;
+  void onSwitchHostEvent(int value, int result) override;
+  void onImageUpdate() override;
   void onEnableControl(int) override {}
-  void onLogonResponse(int) override {}
-  void onStopped() override {}
-  void onSendStreamFailed() override {}
-  void onPluginDisconnect() override {}
-  void onPluginStopFinish() override {}
-  void onNotifyRotation(int) override {}
-  void onNotifyYelvoConnect(int, int) override {}
-  void onResolutionReceived() override {}
-  void onNotifyBlackScreen(int) override {}
-  void onSuportBlackScreen(int) override {}
-  void onInstallPrintResult_Windows(bool) override {}
+  void onLogonResponse(int) override;
+  void onStopped() override;
+  void onSendStreamFailed() override;
+  void onPluginDisconnect() override;
+  void onPluginStopFinish() override;
+  void onNotifyRotation(int rotation) override;
+  void onNotifyYelvoConnect(int, int connected) override;
+  void onResolutionReceived() override;
+  void onNotifyBlackScreen(int state) override;
+  void onSuportBlackScreen(int state) override;
+  void onInstallPrintResult_Windows(bool result) override;
   void onReceivedChatMessage(const QString&) override {}
   void onMouseCursorChange(const QString&) override {}
   void onCursorLockChange(bool, const Point&) override {}
@@ -266,47 +328,60 @@ class RemoteDesktopVM final : public QObject,
   void onInputCursorChange(int, const Point&) override {}
   void onReceivedVoiceRes(int) override {}
   void onReceivedAuthorRes(int, int) override {}
-  void onReceivedUpdateRes(int, int) override {}
-  void onKvmSetParamRes(bool) override {}
-  void onKvmQueryParamRes(int, int, int, int, int, int, int, int) override {}
-  void onKvmPerpheralRes(int, int) override {}
-  void onNotifyScreenRecord(int) override {}
-  void onQueryClientIME(int) override {}
-  void onEnableClientIME(int) override {}
-  void onQueryQvStatus(bool, bool) override {}
-  void onEnableDesktopThemes(bool) override {}
+  void onReceivedUpdateRes(int requestType, int flag) override;
+  void onKvmSetParamRes(bool succeeded) override;
+  void onKvmQueryParamRes(int horizon, int vertical, int red, int green, int blue, int, int, int) override;
+  void onKvmPerpheralRes(int usbStatus, int vgaStatus) override;
+  void onNotifyScreenRecord(int result) override;
+  void onQueryClientIME(int result) override;
+  void onEnableClientIME(int result) override;
+  void onQueryQvStatus(bool support, bool use) override;
+  void onEnableDesktopThemes(bool enable) override;
   void onDoodleWhiteboard(bool) override {}
   void onRemoteChangeWhiteBoardSetting(int, int, int, const QString&) override {}
   void onPermissionData(const QString&, int) override {}
-  void onNotifyRdpSuspend(int) override {}
-  void onExtendDisplayStatus() override {}
-  void onSubChannelChanged(int, bool) override {}
+  void onNotifyRdpSuspend(int) override;
+  void onExtendDisplayStatus() override;
+  void onSubChannelChanged(int, bool) override;
   void onControledPriority(int, int, int) override {}
   void onQueryPermissions(int, int) override {}
   void onNotifyClientCloudDiskRsp(int) override {}
   void onImageInfo(int width, int height, int channelId) override;
   void onQueryImaggeQuality(int) override {}
-  void onExtFollowDisplayStatus() override {}
+  void onExtFollowDisplayStatus() override;
   void onExtSeamlessStatus() override {}
   void onExtReservedStatus() override {}
-  void onSendLockScreenRes(bool, int) override {}
-  void onQueryClientDeviceStatus(int, int) override {}
+  void onSendLockScreenRes(bool lockState, int pluginIndex) override;
+  void onQueryClientDeviceStatus(int type, int status) override;
   void onStartClientSeamless(int, int) override {}
   void onMakeAuxChannel() override {}
   void onReceivedLockState(int, int, const QString&) override {}
   void onNotifyControlType(int type) override { controlType = type; }
-  void onNotifyBlackBorder(int, int, int, int, bool) override {}
-  void onNotifyLiveBlackBorder(int, int, int, int, bool) override {}
-  void onNotifyClientScreenSwitchForMouse(int) override {}
+  void onNotifyBlackBorder(int left, int top, int right, int bottom, bool isBlackBorder) override;
+  void onNotifyLiveBlackBorder(int left, int top, int right, int bottom, bool isBlackBorder) override;
+  void onNotifyClientScreenSwitchForMouse(int index) override;
   void onNotifyClientContorlMode(int) override {}
   void onChangeControlAuthRsp(int) override {}
-  void onNotifyScreenCaptureAuthFail(quint32) override {}
+  void onNotifyScreenCaptureAuthFail(quint32 reason) override;
+
+  // The asynchronous bodies of the image-size and rotation callbacks, for callers that wait.
+  QCoro::Task<> _onImageInfo(int width, int height, int channel);
+  QCoro::Task<> _onNotifyRotation(int rotation);
+  QCoro::Task<> _onSuportBlackScreen(int state);
+  QCoro::Task<> _onEnumScreenEvent(int count);
+  QCoro::Task<> _updateResolution();
+  QCoro::Task<> _onExtFollowDisplayTimer();
+  // Whether the window holds fewer than two tabs, so that it may follow one session's picture.
+  bool allowResizeWhenMultipleTab() const;
+  // The rectangle inside the remote picture's black border is known and not empty.
+  bool hasDetectBlackBorder() const;
+  // A menu rebuild one second from now; a later request replaces an earlier one.
+  void _buildRdMenuListLater();
+  void _clearRemoteMouseMovingTip();
 
   // Hooks of the concerns built later (window messages and release, seamless mode, recording,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
-  void _receiveWindowMessage() {}
-  void _initWindowListener() {}
   void _initRestrictOperationListHook() {}
   void setBasicCursor() {}
   void releaseGameMouseLock() {}
@@ -323,6 +398,13 @@ class RemoteDesktopVM final : public QObject,
   void cancelUnlockTimer() {}
   void releasePressedKey() {}
   void closeSplitScreenWindows() {}
+  void _closeChatWindow() {}
+  void _checkSmartZForPrivacyScreen() {}
+  void _checkSmartZForPlaySound(int /*status*/) {}
+  void seamlessError(const QString& /*text*/) {}
+  QCoro::Task<bool> acceptVoice() { co_return false; }
+  QCoro::Task<> stopVoicePlugin() { co_return; }
+  void stopDiagnosisTimer() {}
 
  Q_SIGNALS:
   void changed();
@@ -331,7 +413,6 @@ class RemoteDesktopVM final : public QObject,
  private:
   explicit RemoteDesktopVM(Arguments arguments);
   QCoro::Task<> _runInit();
-  QCoro::Task<> _loadMainWindowMappingStatus();
   QCoro::Task<> checkFirstRemoteGuide();
   QCoro::Task<> _runInitSteps(int& step);
   void _runInitTail();
@@ -358,6 +439,7 @@ class RemoteDesktopVM final : public QObject,
   // Refreshes run one after another in the order they were asked for.
   quint64 _refreshTicketNext = 0;
   quint64 _refreshTicketServing = 0;
+  std::unique_ptr<vn::toolkit::Timer> _menuRebuildLater;
   std::unique_ptr<vn::toolkit::Timer> _displayPoll;
   std::unique_ptr<vn::toolkit::Timer> _screenCountPoll;
   int _displayPollTicks = 0;

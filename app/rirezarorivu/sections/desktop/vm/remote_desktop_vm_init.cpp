@@ -156,6 +156,8 @@ QCoro::Task<> RemoteDesktopVM::_runInitSteps(int& step) {
   step = 16;
   const bool fullScreen = co_await services.isWindowFullScreen(context ? context->window() : nullptr);
   if (fullScreen != isFullScreen()) setFullScreenFlag(fullScreen);
+  step = 17;
+  if (!VNPluginMgr::share().connectorIsReconnect(pluginType, remoteId)) co_await initWindowSizeByDisplay();
   step = 18;
   co_await refreshTexture();
   _updateImage();

@@ -13,6 +13,7 @@
 #include "track_log.h"
 #include "ubw_device_const.h"
 #include "upload_log_event_manager.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -152,5 +153,113 @@ QCoro::Task<int> RemoteDesktopVMServices::initScreenCount(RemoteDesktopVM&) {
 
 QCoro::Task<> RemoteDesktopVMServices::savePropertyData(RemoteDesktopVM&, bool) {
   vn::Pending::reached(u"RemoteDesktopVMServices.savePropertyData"_s);
+  co_return;
+}
+
+QCoro::Task<QVariant> RemoteDesktopVMServices::menuAction(RemoteDesktopVM&, QString, QVariantList) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.menuAction"_s);
+  co_return QVariant();
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::isWindowMaximized(QWidget* window) {
+  co_return window != nullptr && window->isMaximized();
+}
+
+namespace {
+
+// A window operation on this engine's window that went meanwhile is no failure of the caller.
+QCoro::Task<QCborValue> servicesWindowCall(qint64 windowId, QString operation, QCborMap arguments) {
+  vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+  if (host == nullptr || windowId <= 0) co_return QCborValue();
+  try {
+    QCoro::Task<QCborValue> running = host->windowOperation(windowId, operation, arguments);
+    const QCborValue answer = co_await std::move(running);
+    co_return answer;
+  } catch (const vn::toolkit::MultiWindowError& error) {
+    VnLogger::warning(u"[remote_desktop_vm_services] [windowCall] "_s + operation + u" failed: "_s + error.message());
+  }
+  co_return QCborValue();
+}
+
+}  // namespace
+
+QCoro::Task<QVariantMap> RemoteDesktopVMServices::windowFrame(qint64 windowId) {
+  QCoro::Task<QCborValue> call = servicesWindowCall(windowId, u"frame"_s, QCborMap());
+  const QCborValue answer = co_await std::move(call);
+  co_return answer.toMap().toVariantMap();
+}
+
+QCoro::Task<> RemoteDesktopVMServices::setWindowFrame(qint64 windowId, QRectF frame, double ratio) {
+  QCborMap arguments;
+  arguments.insert(u"l"_s, frame.left());
+  arguments.insert(u"t"_s, frame.top());
+  arguments.insert(u"w"_s, frame.width());
+  arguments.insert(u"h"_s, frame.height());
+  arguments.insert(u"placement"_s, int(vn::toolkit::MonitorPlacement::current));
+  arguments.insert(u"ratio"_s, ratio);
+  QCoro::Task<QCborValue> call = servicesWindowCall(windowId, u"setFrame"_s, arguments);
+  co_await std::move(call);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::setWindowMinSize(qint64 windowId, QSizeF size) {
+  QCborMap arguments;
+  arguments.insert(u"w"_s, size.width());
+  arguments.insert(u"h"_s, size.height());
+  QCoro::Task<QCborValue> call = servicesWindowCall(windowId, u"setMinSize"_s, arguments);
+  co_await std::move(call);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::lockWindowAspectRatio(qint64 windowId, bool enable, int width, int height,
+                                                            int titleBar) {
+  QCborMap arguments;
+  arguments.insert(u"w"_s, enable ? width : 0);
+  arguments.insert(u"h"_s, enable ? height : 0);
+  arguments.insert(u"titleBar"_s, titleBar);
+  QCoro::Task<QCborValue> call = servicesWindowCall(windowId, u"setAspectRatio"_s, arguments);
+  co_await std::move(call);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::setWindowDraggable(qint64 windowId, bool on) {
+  QCborMap arguments;
+  arguments.insert(u"on"_s, on);
+  QCoro::Task<QCborValue> call = servicesWindowCall(windowId, u"setDraggable"_s, arguments);
+  co_await std::move(call);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::showWindow(qint64 windowId) {
+  QCborMap arguments;
+  arguments.insert(u"placement"_s, int(vn::toolkit::MonitorPlacement::current));
+  QCoro::Task<QCborValue> call = servicesWindowCall(windowId, u"show"_s, arguments);
+  co_await std::move(call);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::centerWindow(qint64 windowId) {
+  QCborMap arguments;
+  arguments.insert(u"placement"_s, int(vn::toolkit::MonitorPlacement::current));
+  QCoro::Task<QCborValue> call = servicesWindowCall(windowId, u"center"_s, arguments);
+  co_await std::move(call);
+}
+
+QCoro::Task<QVariant> RemoteDesktopVMServices::sendMessageToWindow(QString method, QString windowId,
+                                                                  QVariantMap payload) {
+  QCoro::Task<QCborValue> sending =
+      AppWindowManager::share().sendMessageToSub(std::move(method), std::move(windowId), QCborMap::fromVariantMap(payload));
+  const QCborValue answer = co_await std::move(sending);
+  co_return answer.toVariant();
+}
+
+QCoro::Task<> RemoteDesktopVMServices::pluginDidDisconnected(QString fastCode, bool isFastCode, PluginType type,
+                                                            QString remoteId) {
+  QCoro::Task<> telling =
+      PluginManagerHelper::sendToMainPluginDidDisconnected(std::move(fastCode), isFastCode, type, std::move(remoteId));
+  co_await std::move(telling);
+}
+
+void RemoteDesktopVMServices::closeRemoteOtherSubWindow(const QString& remoteId) {
+  PluginStoreManager::closeRemoteOtherSubWindow(remoteId);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::stopUsbipPlugin(QString) {
+  vn::Pending::reached(u"RemoteDesktopVMServices.stopUsbipPlugin"_s);
   co_return;
 }

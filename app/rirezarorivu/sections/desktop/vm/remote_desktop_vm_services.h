@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtCore/QRectF>
 #include <QtCore/QSet>
+#include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
@@ -11,6 +13,7 @@
 #include <optional>
 
 #include "multi_window.h"
+#include "plugin_type.h"
 
 class QWidget;
 class RemoteDesktopVM;
@@ -77,4 +80,33 @@ class RemoteDesktopVMServices {
   virtual QCoro::Task<int> initScreenCount(RemoteDesktopVM& viewModel);
   // Saves the per-host properties (and the account's user part when `withUserData`).
   virtual QCoro::Task<> savePropertyData(RemoteDesktopVM& viewModel, bool withUserData);
+  // One action or question of the session menus that the core's callbacks and the release use,
+  // by name with its arguments ("switchPrivacyScreen" [on], "switchScreen" [index, toast],
+  // "isWaitingSwitchChannel" → bool, "closeRecord", "menuQuit", ...); its answer, null for an
+  // action.
+  virtual QCoro::Task<QVariant> menuAction(RemoteDesktopVM& viewModel, QString name, QVariantList arguments);
+  // A window message to another engine's window and its answer (null without one).
+  virtual QCoro::Task<QVariant> sendMessageToWindow(QString method, QString windowId, QVariantMap payload);
+  // The main window learns that the host's feature disconnected.
+  virtual QCoro::Task<> pluginDidDisconnected(QString fastCode, bool isFastCode, PluginType type, QString remoteId);
+  // The main window closes the host's other session windows.
+  virtual void closeRemoteOtherSubWindow(const QString& remoteId);
+  // Stops USB over IP that the session started for the host.
+  virtual QCoro::Task<> stopUsbipPlugin(QString remoteId);
+  // Whether the session window is maximised.
+  virtual QCoro::Task<bool> isWindowMaximized(QWidget* window);
+
+  // This session window through the window-management interface, by its sub-window id. The
+  // frame is {"x", "y", "width", "height"} on the desktop and {"relX", "relY"} relative to its
+  // monitor, physical pixels; empty when the window does not answer.
+  virtual QCoro::Task<QVariantMap> windowFrame(qint64 windowId);
+  // A logical frame on the window's current monitor, with the device pixel ratio.
+  virtual QCoro::Task<> setWindowFrame(qint64 windowId, QRectF frame, double ratio);
+  // The minimum size in physical pixels.
+  virtual QCoro::Task<> setWindowMinSize(qint64 windowId, QSizeF size);
+  // Locks (or unlocks) the window's body to width:height above a title bar of that height.
+  virtual QCoro::Task<> lockWindowAspectRatio(qint64 windowId, bool enable, int width, int height, int titleBar);
+  virtual QCoro::Task<> setWindowDraggable(qint64 windowId, bool on);
+  virtual QCoro::Task<> showWindow(qint64 windowId);
+  virtual QCoro::Task<> centerWindow(qint64 windowId);
 };

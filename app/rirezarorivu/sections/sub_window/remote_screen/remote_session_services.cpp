@@ -30,9 +30,7 @@ void RemoteSessionServices::showSeamlessTips(const QString& title, const QString
   VnLogger::info(u"[remote_session_services] [showTips] "_s + title + u": "_s + text);
 }
 
-QCborMap RemoteSessionServices::initRdPropertyData(const QString&, bool, const QString&) {
-  return {};
-}
+QCoro::Task<QCborMap> RemoteSessionServices::initRdPropertyData(QString, bool, QString) { co_return QCborMap(); }
 
 std::optional<RemoteSessionServices::DefaultWindowSize> RemoteSessionServices::getDefaultWindowsSize(
     const std::optional<SessionHost>&, double, bool, const QCborMap&) {

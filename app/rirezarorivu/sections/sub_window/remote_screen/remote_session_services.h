@@ -54,8 +54,7 @@ class RemoteSessionServices {
   virtual void showSeamlessTips(const QString& title, const QString& text);
 
   // Saved placement of a host's session window.
-  virtual QCborMap initRdPropertyData(const QString& remoteId, bool isSeamless,
-                                      const QString& remotePlatform);
+  virtual QCoro::Task<QCborMap> initRdPropertyData(QString remoteId, bool isSeamless, QString remotePlatform);
   virtual std::optional<DefaultWindowSize> getDefaultWindowsSize(const std::optional<SessionHost>& host,
                                                                  double ratio, bool isMobile,
                                                                  const QCborMap& properties);

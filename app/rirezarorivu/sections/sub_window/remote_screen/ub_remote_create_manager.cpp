@@ -377,7 +377,8 @@ QCoro::Task<DesktopWindowFrameResult> UBRemoteCreateManager::getDesktopWindowFra
       start, u"[app_window_create_manager_remote] [createOrShowSubWindow] failed to get devicePixelRatio "_s);
   const bool mobile = host && host->isMobile();
   const QString platform = host ? host->expressPlatform() : u"windows"_s;
-  const QCborMap properties = services.initRdPropertyData(remoteId, false, platform);
+  QCoro::Task<QCborMap> reading = services.initRdPropertyData(remoteId, false, platform);
+  const QCborMap properties = co_await std::move(reading);
   const auto size = services.getDefaultWindowsSize(host, ratio, mobile, properties);
   const auto offset = services.getDefaultWindowsOffset(host, ratio, mobile, properties);
   DesktopWindowFrameResult result;
@@ -416,7 +417,8 @@ QCoro::Task<bool> UBRemoteCreateManager::initPreCreateDesktopWindow(
   const bool mobile = host && host->isMobile();
   const QString platform = host ? host->expressPlatform() : u"windows"_s;
   const bool seamless = seamlessPath && !seamlessPath->isEmpty();
-  const QCborMap properties = services.initRdPropertyData(remoteId, seamless, platform);
+  QCoro::Task<QCborMap> reading = services.initRdPropertyData(remoteId, seamless, platform);
+  const QCborMap properties = co_await std::move(reading);
   auto size = services.getDefaultWindowsSize(host, ratio, mobile, properties);
   const auto offset = services.getDefaultWindowsOffset(host, ratio, mobile, properties);
   const auto minimum = co_await services.setWindowMinSizeInDesktopForMobile(remoteId, windowId, ratio,

@@ -97,9 +97,100 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     co_return;
   }
 
+  QCoro::Task<QVariant> menuAction(RemoteDesktopVM&, QString name, QVariantList arguments) override {
+    actions.append({name, arguments});
+    const QVariant answer = actionAnswers.value(name);
+    co_return answer;
+  }
+  QCoro::Task<bool> isWindowMaximized(QWidget*) override { co_return maximized; }
+  // Window operations also reach the engine's real window host (scenes).
+  bool realWindow = false;
+  QCoro::Task<QVariantMap> windowFrame(qint64 id) override {
+    windowCalls.append(QStringLiteral("frame:") + QString::number(id));
+    if (realWindow) {
+      QCoro::Task<QVariantMap> reading = RemoteDesktopVMServices::windowFrame(id);
+      const QVariantMap real = co_await std::move(reading);
+      co_return real;
+    }
+    const QVariantMap answer = frame;
+    co_return answer;
+  }
+  QCoro::Task<> setWindowFrame(qint64 id, QRectF rect, double ratio) override {
+    frames.append(rect);
+    windowCalls.append(QStringLiteral("setFrame:") + QString::number(id) + QStringLiteral("@") + QString::number(ratio));
+    if (realWindow) {
+      QCoro::Task<> setting = RemoteDesktopVMServices::setWindowFrame(id, rect, ratio);
+      co_await std::move(setting);
+    }
+  }
+  QCoro::Task<> setWindowMinSize(qint64 id, QSizeF size) override {
+    minSizes.append({id, size});
+    if (realWindow) {
+      QCoro::Task<> setting = RemoteDesktopVMServices::setWindowMinSize(id, size);
+      co_await std::move(setting);
+    }
+  }
+  QCoro::Task<> lockWindowAspectRatio(qint64 id, bool enable, int width, int height, int titleBar) override {
+    aspectLocks.append(QVariantList{id, enable, width, height, titleBar});
+    if (realWindow) {
+      QCoro::Task<> locking = RemoteDesktopVMServices::lockWindowAspectRatio(id, enable, width, height, titleBar);
+      co_await std::move(locking);
+    }
+  }
+  QCoro::Task<> setWindowDraggable(qint64 id, bool on) override {
+    windowCalls.append(QStringLiteral("draggable:") + QString::number(id) + (on ? QStringLiteral(":on") : QStringLiteral(":off")));
+    co_return;
+  }
+  QCoro::Task<> showWindow(qint64 id) override {
+    windowCalls.append(QStringLiteral("show:") + QString::number(id));
+    co_return;
+  }
+  QCoro::Task<> centerWindow(qint64 id) override {
+    windowCalls.append(QStringLiteral("center:") + QString::number(id));
+    co_return;
+  }
+  QCoro::Task<QVariant> sendMessageToWindow(QString method, QString windowId, QVariantMap payload) override {
+    windowMessages.append({method + QStringLiteral("@") + windowId, payload});
+    co_return QVariant();
+  }
+  QCoro::Task<> pluginDidDisconnected(QString fastCode, bool isFastCode, PluginType type, QString id) override {
+    disconnectedTold.append(QVariantList{fastCode, isFastCode, int(type), id});
+    co_return;
+  }
+  void closeRemoteOtherSubWindow(const QString& id) override { otherWindowsClosed.append(id); }
+  QCoro::Task<> stopUsbipPlugin(QString id) override {
+    usbipStops.append(id);
+    co_return;
+  }
+  // The names of the menu actions asked for, in order.
+  QStringList actionNames() const {
+    QStringList names;
+    for (const auto& [name, arguments] : actions) names << name;
+    return names;
+  }
+  // The arguments of the last action of `name`; empty when none.
+  QVariantList lastAction(const QString& name) const {
+    for (auto it = actions.crbegin(); it != actions.crend(); ++it) {
+      if (it->first == name) return it->second;
+    }
+    return {};
+  }
+
   QJsonObject userJson() const { return QJsonDocument::fromJson(userPart.toUtf8()).object(); }
 
   std::optional<QVariantMap> metrics;
+  QList<std::pair<QString, QVariantList>> actions;
+  QHash<QString, QVariant> actionAnswers;
+  bool maximized = false;
+  QVariantMap frame;
+  QList<QRectF> frames;
+  QStringList windowCalls;
+  QList<std::pair<qint64, QSizeF>> minSizes;
+  QList<QVariantList> aspectLocks;
+  QList<std::pair<QString, QVariantMap>> windowMessages;
+  QList<QVariantList> disconnectedTold;
+  QStringList otherWindowsClosed;
+  QStringList usbipStops;
   bool metricsLater = false;
   std::optional<double> ratio;
   std::optional<QString> windowId = QStringLiteral("3");

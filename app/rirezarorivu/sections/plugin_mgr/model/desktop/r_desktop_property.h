@@ -30,6 +30,8 @@ constexpr int featureFlags = 22;
 constexpr int reconnectSession = 29;
 constexpr int relaySpeedLimit = 32;
 constexpr int auxiliaryChannelSession = 41;
+// A channel property: not 0 when the remote offers the intellect desktop mode.
+constexpr int intellectModeSupport = 47;
 }  // namespace RDesktopPropertyId
 
 // Desktop properties callers name, valued by the property number the core takes; the first letter
