@@ -34,14 +34,16 @@ QString lastComponentOf(const QString& path, bool isWindows) {
   return path.mid(cut + 1);
 }
 
-// A name from the other side joined to a folder of ours only when it cannot leave the folder:
-// no separator of either kind, no NUL, not "." or "..".
-std::optional<QString> joinedInside(const QString& folder, const QString& name, QChar separator) {
+// A name from the other side joined to a folder of ours (with `suffix` after it) only when it
+// cannot leave the folder: no separator of either kind, no NUL, not "." or "..".
+std::optional<QString> joinedInside(const QString& folder, const QString& name, QChar separator,
+                                    const QString& suffix = {}) {
   if (name.isEmpty() || name == u"."_s || name == u".."_s || name.contains(u'/') || name.contains(u'\\') ||
       name.contains(QChar(0))) {
     return std::nullopt;
   }
-  const QString joined = folder.endsWith(separator) ? QString(folder + name) : QString(folder + separator + name);
+  const QString joined =
+      (folder.endsWith(separator) ? QString(folder + name) : QString(folder + separator + name)) + suffix;
   if (separator == u'/' && folder.startsWith(u'/')) {
     const QString base = QDir::cleanPath(folder);
     const QString clean = QDir::cleanPath(joined);
@@ -323,7 +325,7 @@ QCoro::Task<> TransferCommands::_deleteTmpFile(FileTransferItem::Ptr item) {
   const bool isUpload = item->transferType == FileTransferType::upload;
   const QChar separator = isUpload ? (_deps.isRemoteWindows() ? u'\\' : u'/') : localSeparatorOfTransfers();
   const QString folder = item->dstPath.value_or(QString());
-  const std::optional<QString> path = joinedInside(folder, item->getFileName() + kUnfinishedSuffix, separator);
+  const std::optional<QString> path = joinedInside(folder, item->getFileName(), separator, kUnfinishedSuffix);
   if (!path) {
     VnLogger::warning(kTransferCommandsTag + u"[_deleteTmpFile] not deleted, the name would leave the folder: "_s + folder +
                       u", name: "_s + item->getFileName());
