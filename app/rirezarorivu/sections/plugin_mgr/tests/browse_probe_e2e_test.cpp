@@ -84,11 +84,13 @@ class BrowseProbeTest : public ::testing::Test {
     return ::testing::AssertionFailure() << "no line \"" << line.toStdString() << "\"; the probe printed:\n"
                                          << out.toStdString();
   }
-  // Sends `line` and waits for `done`; the lines printed in between.
+  // Sends `line` and waits for `done` among the lines printed after it; those lines.
   QStringList run(const QString& line, const QString& done) {
     const qsizetype from = lines().size();
     send(line);
-    EXPECT_TRUE(waitForLine(done));
+    EXPECT_TRUE(waitUntil([&] { return lines().mid(from).contains(done); }))
+        << "no line \"" << done.toStdString() << "\" after " << line.toStdString() << "; the probe printed:\n"
+        << out.toStdString();
     return lines().mid(from);
   }
   // The last workspace line of a side.
@@ -255,8 +257,11 @@ TEST_F(BrowseProbeTest, UntrustedListingsNeitherCrashNorDeleteOutsideTheFolder) 
                       {u"results"_s, QJsonArray{u"{not json"_s}}});
   QStringList printed = run(u"browse H1 remote open D:\\x"_s, u"browse open null"_s);
   EXPECT_TRUE(printed.contains(u"error pathIsNotValid Invalid path"_s));
+  // The fallback to the drives list lands before the next listing is scripted.
+  ASSERT_TRUE(waitUntil([&] { return workspace(u"remote"_s).value(u"path"_s).toString() == u"#drives"_s; }));
 
-  QDir().mkpath(hostPath(u"D/plain"_s));
+  // Slow enough to be cancelled midway.
+  writeFile(hostPath(u"D/plain/big.bin"_s), QByteArray(4096, 'x'));
   const QJsonObject evil{{u"file_name"_s, u"D:"_s}, {u"full_path"_s, u"D:"_s}, {u"is_dir"_s, true},
                          {u"is_exist"_s, true},
                          {u"items"_s, QJsonArray{QJsonObject{{u"file_name"_s, u"../victim"_s},
