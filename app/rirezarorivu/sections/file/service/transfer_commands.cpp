@@ -28,6 +28,8 @@ QChar localSeparatorOfTransfers() {
   return FileHostContext::localSystemType() == SystemType::windows ? u'\\' : u'/';
 }
 
+bool localUsesWindowsRules() { return FileHostContext::localSystemType() == SystemType::windows; }
+
 QString lastComponentOf(const QString& path, bool isWindows) {
   qsizetype cut = path.lastIndexOf(u'/');
   if (isWindows) cut = std::max(cut, path.lastIndexOf(u'\\'));
@@ -340,7 +342,8 @@ QCoro::Task<> TransferCommands::_deleteTmpFile(FileTransferItem::Ptr item) {
 FileTransferItem::Ptr TransferCommands::_createTransferItem(const RFileItem::Ptr& fileItem,
                                                             FileTransferSourceType sourceType,
                                                             const QString& targetFolder, FileTransferType type) const {
-  const bool windowsRules = type == FileTransferType::download ? _deps.isRemoteWindows() : true;
+  // An upload's name is this PC's file name, read by this PC's rules.
+  const bool windowsRules = type == FileTransferType::download ? _deps.isRemoteWindows() : localUsesWindowsRules();
   const QString id = generateFileTransferId(fileItem->fileName, windowsRules, _remoteId, type);
   return std::make_shared<FileTransferItem>(targetFolder, fileItem, fileItem->fileName, fileItem->fullPath, id, type,
                                             sourceType);
@@ -348,7 +351,7 @@ FileTransferItem::Ptr TransferCommands::_createTransferItem(const RFileItem::Ptr
 
 QCoro::Task<QString> TransferCommands::startDirectTransfer(QString targetFolder, bool isUpload, QString sourcePath) {
   const FileTransferType type = isUpload ? FileTransferType::upload : FileTransferType::download;
-  const bool windowsRules = isUpload ? true : _deps.isRemoteWindows();
+  const bool windowsRules = isUpload ? localUsesWindowsRules() : _deps.isRemoteWindows();
   const QString name = lastComponentOf(sourcePath, windowsRules);
   RFileItem::CopyArgs args;
   args.fullPath = sourcePath;

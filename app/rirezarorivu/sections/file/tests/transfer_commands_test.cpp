@@ -299,6 +299,10 @@ TEST_F(TransferCommandsTest, ADirectTransferSkipsEveryCheckAndAnswersItsId) {
   EXPECT_EQ(service->calls, (QStringList{u"up /home/me/x.SYS D:\\in"_s}));
   ASSERT_EQ(queue.items().size(), 1);
   EXPECT_EQ(queue.items().first()->transferId, std::optional<QString>(id));
+  // A local name is read by this PC's rules: a backslash is part of it here.
+  const QString local = awaitTask(commands.startDirectTransfer(u"D:\\in"_s, true, u"/home/me/a\\b.txt"_s));
+  EXPECT_TRUE(local.startsWith(u"123456_up_a_b_"_s)) << local.toStdString();
+  EXPECT_EQ(queue.items().last()->getFileName(), u"a\\b.txt"_s);
 }
 
 }  // namespace
