@@ -187,6 +187,9 @@ TEST_F(BrowseTest, DeletionsGoOncePerItemAndNeverFollowALink) {
   QDir().mkpath(disk.filePath(u"tree/inner"_s));
   QFile(disk.filePath(u"tree/inner/f.txt"_s)).open(QIODevice::WriteOnly);
   ASSERT_TRUE(QFile::link(outside, disk.filePath(u"tree/link"_s)));
+  QDir().mkpath(disk.filePath(u"elsewhere"_s));
+  QFile(disk.filePath(u"elsewhere/kept.txt"_s)).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(disk.filePath(u"elsewhere"_s), disk.filePath(u"tree/inner/dirlink"_s)));
   ASSERT_TRUE(QFile::link(disk.filePath(u"tree"_s), disk.filePath(u"treelink"_s)));
   auto tree = listedFolder(disk.filePath(u"tree"_s), {}, u'/');
   auto treeLink = listedFolder(disk.filePath(u"treelink"_s), {}, u'/');
@@ -199,6 +202,7 @@ TEST_F(BrowseTest, DeletionsGoOncePerItemAndNeverFollowALink) {
   awaitTask(ops.deleteLocalFile({tree}, std::nullopt));
   EXPECT_FALSE(QFileInfo::exists(disk.filePath(u"tree"_s)));
   EXPECT_TRUE(QFileInfo::exists(outside)) << "a link inside a deleted folder leaves its target";
+  EXPECT_TRUE(QFileInfo::exists(disk.filePath(u"elsewhere/kept.txt"_s))) << "also a link to a folder";
   // A file entry never removes a folder of that name, nor a folder entry a file.
   QDir().mkpath(disk.filePath(u"keep"_s));
   awaitTask(ops.deleteLocalFile({file}, disk.filePath(u"keep"_s)));
