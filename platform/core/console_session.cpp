@@ -57,7 +57,7 @@ int attributeOf(const VTermScreenCell& cell) {
   return fg | (bg << 4);
 }
 
-QJsonObject halves(qint64 h, qint64 l) { return QJsonObject{{u"h"_s, h}, {u"l"_s, l}}; }
+QJsonObject consoleHalves(qint64 h, qint64 l) { return QJsonObject{{u"h"_s, h}, {u"l"_s, l}}; }
 
 qint64 pack(int low, int high) {
   return static_cast<qint64>((static_cast<uint32_t>(static_cast<uint16_t>(low))) |
@@ -257,9 +257,9 @@ void ConsoleSession::postWindowLocked() {
   _scrolledSinceReport = 0;
   const int top = _windowTop;
   const int bottom = top + kRows - 1;
-  const QJsonObject rect = halves(pack(0, top), pack(kColumns - 1, bottom));
+  const QJsonObject rect = consoleHalves(pack(0, top), pack(kColumns - 1, bottom));
   if (!_rectReported || _reportedTop != top) {
-    send(post(_pluginId, 4, QJsonArray{halves(0, 0), halves(0, kDefaultAttribute), rect}));
+    send(post(_pluginId, 4, QJsonArray{consoleHalves(0, 0), consoleHalves(0, kDefaultAttribute), rect}));
     _rectReported = true;
     _reportedTop = top;
   }
@@ -267,8 +267,8 @@ void ConsoleSession::postWindowLocked() {
   vterm_state_get_cursorpos(vterm_obtain_state(_vt), &cursor);
   // The cursor first: a console's rows are taken only once its cursor is known.
   send(post(_pluginId, 6,
-            QJsonArray{halves(pack(kColumns, LiveConsole::kBufferLines), pack(cursor.col, top + cursor.row)),
-                       halves(pack(kColumns, kRows), kDefaultAttribute), rect}));
+            QJsonArray{consoleHalves(pack(kColumns, LiveConsole::kBufferLines), pack(cursor.col, top + cursor.row)),
+                       consoleHalves(pack(kColumns, kRows), kDefaultAttribute), rect}));
   QJsonObject cells = post(_pluginId, 5, QJsonArray{});
   cells.insert(u"payload"_s, QJsonArray{QJsonObject{{u"bytes"_s, QString::fromLatin1(windowCellsLocked().toHex())}}});
   send(cells);

@@ -1,21 +1,22 @@
-// The file feature's and USB-over-IP functions. Local folders are listed from the disk; remote
-// folders are what the script names. The unmap answer comes from a core thread. The file functions
-// may be called from several threads at once; a "hold" scenario rule on one of them keeps the
+// The file feature's and USB-over-IP functions. Local folders are listed from the disk, remote
+// ones from the host's folder (FileListings), unless a script answers. The unmap answer comes
+// from a core thread. The file functions may be called from several threads at once; a "hold" scenario rule on one of them keeps the
 // call from returning until released, and listing texts and transfer records stay valid per
 // calling thread until that thread's next call of the same function.
 
-#include <QtCore/QDateTime>
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "call_log.h"
+#include "file_listings.h"
+#include "file_operations.h"
 #include "file_transfers.h"
 #include "scenario_rules.h"
 #include "standin_calls.h"
@@ -26,6 +27,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 using vn::core_standin::CallLog;
+using vn::core_standin::FileListings;
+using vn::core_standin::FileOperations;
 using vn::core_standin::FileTransfers;
 using vn::core_standin::StandinRecords;
 using vn::core_standin::calls::answer;
@@ -38,27 +41,6 @@ namespace {
 thread_local QByteArray tlsFileListing;
 thread_local QByteArray tlsRemoteFileListing;
 thread_local VN_Transfer_Info_ tlsTransferInfo;
-
-// One folder as a file item: its path and its entries (with their own entries when `deep`).
-QJsonObject fileItemOf(const QFileInfo& info, bool deep, int depth) {
-  QJsonObject item{{u"name"_s, info.fileName()},
-                   {u"path"_s, info.absoluteFilePath()},
-                   {u"isDir"_s, info.isDir()},
-                   {u"size"_s, info.isDir() ? 0 : info.size()},
-                   {u"modifyTime"_s, info.lastModified().toSecsSinceEpoch()}};
-  if (info.isDir() && depth == 0) {
-    QJsonArray children;
-    const QFileInfoList entries =
-        QDir(info.absoluteFilePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                    QDir::Name | QDir::DirsFirst);
-    for (const QFileInfo& entry : entries) {
-      children.append(deep ? fileItemOf(entry, false, depth + 1)
-                           : QJsonObject{{u"name"_s, entry.fileName()}, {u"isDir"_s, entry.isDir()}});
-    }
-    item.insert(u"children"_s, children);
-  }
-  return item;
-}
 
 void holdWhenRuled(const char* fn, uint32_t id) {
   vn::core_standin::ScenarioRules& rules = vn::core_standin::ScenarioRules::instance();
@@ -103,35 +85,43 @@ QJsonValue defaultFileProperty(int32_t prop) {
   return QJsonValue::Null;
 }
 
+
+// A scripted answer wins (an object or a text; null for no folder); otherwise the listing of this
+// PC's disk, or of the host's folder, in the core's entry form.
+const char* fileListingAnswer(const char* fn, QByteArray& slot, const QJsonArray& args,
+                              const std::function<std::optional<QByteArray>()>& real) {
+  const QJsonValue value = scripted(fn);
+  std::optional<QByteArray> json;
+  if (value.isObject()) {
+    json = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+  } else if (value.isString()) {
+    json = value.toString().toUtf8();
+  } else if (value.isUndefined()) {
+    json = real();
+  }
+  if (!json) {
+    logCall(fn, args, QJsonValue::Null);
+    return nullptr;
+  }
+  logCall(fn, args, QString::fromUtf8(*json));
+  return keepListing(slot, *json);
+}
+
 }  // namespace
 
 VN_STANDIN_EXPORT const char* control_file_enum_localfile(uint32_t id, const char* path, uint8_t sub) {
   holdWhenRuled("control_file_enum_localfile", id);
-  const QJsonArray args{num(id), CallLog::text(path), num(sub)};
-  const QFileInfo info(path == nullptr ? QString() : QString::fromUtf8(path));
-  const QJsonValue value = scripted("control_file_enum_localfile");
-  if (value.isNull() || path == nullptr || !info.exists()) {
-    logCall("control_file_enum_localfile", args, QJsonValue::Null);
-    return nullptr;
-  }
-  const QByteArray json = QJsonDocument(fileItemOf(info, sub != 0, 0)).toJson(QJsonDocument::Compact);
-  logCall("control_file_enum_localfile", args, QString::fromUtf8(json));
-  return keepListing(tlsFileListing, json);
+  const QString asked = utf8(path);
+  return fileListingAnswer("control_file_enum_localfile", tlsFileListing, {num(id), CallLog::text(path), num(sub)},
+                           [&] { return path == nullptr ? std::nullopt : FileListings::local(asked, sub != 0); });
 }
 
-// The script gives the listing as an object (or a text); nothing scripted means no folder.
 VN_STANDIN_EXPORT const char* control_file_enum_remotefile(uint32_t id, const char* path, uint8_t sub) {
   holdWhenRuled("control_file_enum_remotefile", id);
-  const QJsonArray args{num(id), CallLog::text(path), num(sub)};
-  const QJsonValue value = scripted("control_file_enum_remotefile");
-  if (!value.isObject() && !value.isString()) {
-    logCall("control_file_enum_remotefile", args, QJsonValue::Null);
-    return nullptr;
-  }
-  const QByteArray json = value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
-                                           : value.toString().toUtf8();
-  logCall("control_file_enum_remotefile", args, QString::fromUtf8(json));
-  return keepListing(tlsRemoteFileListing, json);
+  const QString asked = utf8(path);
+  return fileListingAnswer("control_file_enum_remotefile", tlsRemoteFileListing,
+                           {num(id), CallLog::text(path), num(sub)},
+                           [&] { return path == nullptr ? std::nullopt : FileListings::remote(id, asked, sub != 0); });
 }
 
 VN_STANDIN_EXPORT int32_t control_file_operate_file(uint32_t id, int32_t op, int count, const char* first,
@@ -142,7 +132,8 @@ VN_STANDIN_EXPORT int32_t control_file_operate_file(uint32_t id, int32_t op, int
     logCall("control_file_operate_file", args, *ruled);
     return static_cast<int32_t>(*ruled);
   }
-  const std::optional<int32_t> real = FileTransfers::instance().operateFile(id, op, utf8(first));
+  std::optional<int32_t> real = FileTransfers::instance().operateFile(id, op, utf8(first));
+  if (!real) real = FileOperations::operate(id, op, utf8(first), utf8(second));
   if (!real) return static_cast<int32_t>(answer("control_file_operate_file", args));
   logCall("control_file_operate_file", args, *real);
   return *real;

@@ -11,6 +11,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A 2 x 2 picture, enough for a picture entry to be one.
+const QByteArray kDemoPicture =
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEUlEQVR4nGOwWRX1H4QZYAwATPwI/WNr8ysAAAAASUVORK5CYII=";
+
 void writeFile(const QString& path, const QByteArray& content) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
@@ -32,12 +36,21 @@ QString seedDemoHostFiles(const QString& runtimeDir, const QString& seedPath) {
     if (QFileInfo::exists(folder)) continue;  // seeded before: what a user moved there stays
     // A home in the host system's own layout: the remote paths a file session sends land there.
     const QString client = host.toObject().value(u"client"_s).toString();
-    const QString home = folder + (client == u"windows"_s ? u"/C/Users/Public"_s
-                                   : client == u"mac"_s   ? u"/Users/demo"_s
-                                                          : u"/home/demo"_s);
+    const bool windows = client == u"windows"_s;
+    const QString home = folder + (windows ? u"/C/Users/demo"_s : client == u"mac"_s ? u"/Users/demo"_s : u"/home/demo"_s);
     writeFile(home + u"/Documents/Welcome.txt"_s, "A demo host's file system, served by the stand-in core.\n");
     writeFile(home + u"/Documents/Reports/quarterly.csv"_s, "quarter,total\nQ1,120\nQ2,135\n");
     writeFile(home + u"/Downloads/sample.bin"_s, QByteArray(16 * 1024, '\x5a'));
+    // What a file pane must show well: pictures, a deep folder, the part a cut transfer left, and
+    // hidden dot entries.
+    for (const QString& name : {u"beach.png"_s, u"city.png"_s, u"forest.jpg"_s}) {
+      writeFile(home + u"/Pictures/"_s + name, QByteArray::fromBase64(kDemoPicture));
+    }
+    writeFile(home + u"/Documents/Projects/2026/q1/drafts/old/notes/deep.txt"_s, "six folders down\n");
+    writeFile(home + u"/Downloads/installer.iso.###"_s, QByteArray(8 * 1024, '\x11'));
+    writeFile(home + u"/.profile"_s, "export EDITOR=vi\n");
+    writeFile(home + u"/.config/demo/settings.ini"_s, "[demo]\nseeded=true\n");
+    if (windows) writeFile(folder + u"/D/Projects/readme.md"_s, "# Projects on the second drive\n");
   }
   return root;
 }

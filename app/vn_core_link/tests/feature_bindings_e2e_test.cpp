@@ -3,6 +3,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "standin_harness.h"
 #include "vn_core_link_control_camera_interface.h"
@@ -67,8 +70,8 @@ TEST_F(FeatureBindingsTest, ArgumentsArriveWithTheirFixedValues) {
        "control_camera_unbind_view", {7, u"12"_s, 1}},
       {"operate file, one path", [](auto& f) { f.file.control_file_operate_file(7, 3, u"/a"_s, QString()); },
        "control_file_operate_file", {7, 3, 1, u"/a"_s, u""_s}},
-      {"operate file, two paths", [](auto& f) { f.file.control_file_operate_file(7, 4, u"/a"_s, u"/b"_s); },
-       "control_file_operate_file", {7, 4, 2, u"/a"_s, u"/b"_s}},
+      {"operate file, two paths", [](auto& f) { f.file.control_file_operate_file(7, 5, u"/a"_s, u"/b"_s); },
+       "control_file_operate_file", {7, 5, 2, u"/a"_s, u"/b"_s}},
       {"operate queue without path", [](auto& f) { f.file.control_file_operate_queue(7, 2, QString()); },
        "control_file_operate_queue", {7, 2, 0, u""_s}},
       {"speed limit switch", [](auto& f) { f.file.control_file_enable_speed_limit(7, true); },
@@ -116,20 +119,119 @@ TEST_F(FeatureBindingsTest, TransferStateReadsBothCountersAndIsNotGivenBack) {
   EXPECT_EQ(b.file.control_file_get_total_queuesize(7), quint64(big * 3));
 }
 
+QJsonObject listingOf(const std::optional<QString>& text) {
+  return text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject();
+}
+
+QStringList namesOf(const QJsonObject& listing) {
+  QStringList names;
+  for (const QJsonValue& entry : listing.value(u"items"_s).toArray()) {
+    names << entry.toObject().value(u"file_name"_s).toString();
+  }
+  return names;
+}
+
+QJsonObject entryNamed(const QJsonObject& listing, const QString& name) {
+  for (const QJsonValue& entry : listing.value(u"items"_s).toArray()) {
+    if (entry.toObject().value(u"file_name"_s).toString() == name) return entry.toObject();
+  }
+  return {};
+}
+
+// A host's folder, as plug-in 7 (no session named) sees it.
+QString hostFolder() { return featureHarness().filesRoot() + u"/plugin-7"_s; }
+
+void writeHostFile(const QString& relative, const QByteArray& content = "x") {
+  const QString path = hostFolder() + u'/' + relative;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
 TEST_F(FeatureBindingsTest, LocalListingComesFromTheDiskAndRemoteFromTheScript) {
   QTemporaryDir folder;
   QFile(folder.filePath(u"a.txt"_s)).open(QIODevice::WriteOnly);
   QDir(folder.path()).mkdir(u"sub"_s);
-  const std::optional<QString> local = b.file.control_file_enum_localfile(7, folder.path(), false);
-  ASSERT_TRUE(local.has_value());
-  const QJsonObject item = QJsonDocument::fromJson(local->toUtf8()).object();
-  EXPECT_EQ(item.value(u"children"_s).toArray().size(), 2);
-  EXPECT_EQ(args(u"control_file_enum_localfile"_s).value(0), (QJsonArray{7, folder.path(), 0}));
+  const QJsonObject local = listingOf(b.file.control_file_enum_localfile(7, folder.path(), true));
+  EXPECT_EQ(local.value(u"full_path"_s).toString(), folder.path());
+  EXPECT_EQ(namesOf(local), (QStringList{u"sub"_s, u"a.txt"_s}));
+  EXPECT_EQ(entryNamed(local, u"a.txt"_s).value(u"full_path"_s).toString(), folder.filePath(u"a.txt"_s));
+  EXPECT_EQ(args(u"control_file_enum_localfile"_s).value(0), (QJsonArray{7, folder.path(), 1}));
 
   ASSERT_TRUE(featureHarness().script(u"control_file_enum_remotefile"_s,
-                                      {QJsonObject{{u"path"_s, u"C:/x"_s}}}));
-  EXPECT_EQ(b.file.control_file_enum_remotefile(7, u"C:/x"_s), std::optional<QString>(u"{\"path\":\"C:/x\"}"_s));
+                                      {QJsonObject{{u"full_path"_s, u"C:\\x"_s}}}));
+  EXPECT_EQ(b.file.control_file_enum_remotefile(7, u"C:/x"_s),
+            std::optional<QString>(u"{\"full_path\":\"C:\\\\x\"}"_s));
   EXPECT_EQ(args(u"control_file_enum_remotefile"_s).value(0), (QJsonArray{7, u"C:/x"_s, 1}));
+}
+
+TEST_F(FeatureBindingsTest, RemoteListingsAnswerTheHostsFolderInTheAskedStyle) {
+  writeHostFile(u"C/Users/demo/report.txt"_s, "12345");
+  writeHostFile(u"C/Users/demo/.profile"_s);
+  writeHostFile(u"home/u/notes.md"_s);
+
+  const QJsonObject drives = listingOf(b.file.control_file_enum_remotefile(7, u"#DRIVES"_s));
+  EXPECT_EQ(namesOf(drives).mid(0, 2), (QStringList{u"C:"_s, u"D:"_s}));
+  EXPECT_EQ(entryNamed(drives, u"C:"_s).value(u"drive_type"_s).toInt(), 3);
+  QStringList specials;
+  for (const QJsonValue& entry : drives.value(u"items"_s).toArray()) {
+    specials << entry.toObject().value(u"special_name"_s).toString();
+  }
+  EXPECT_EQ(specials, (QStringList{{}, {}, u"#desktop"_s, u"#personal"_s, u"#downloads"_s}));
+  EXPECT_EQ(listingOf(b.file.control_file_enum_remotefile(7, u""_s)).value(u"full_path"_s).toString(), u"#drives"_s);
+
+  // Asked with slashes, answered with backslashes; dot names hidden, times as FILETIME.
+  const QJsonObject users = listingOf(b.file.control_file_enum_remotefile(7, u"C:/Users/demo/"_s));
+  EXPECT_EQ(users.value(u"full_path"_s).toString(), u"C:\\Users\\demo"_s);
+  EXPECT_EQ(users.value(u"path"_s).toString(), u"C:\\Users"_s);
+  const QJsonObject report = entryNamed(users, u"report.txt"_s);
+  EXPECT_EQ(report.value(u"full_path"_s).toString(), u"C:\\Users\\demo\\report.txt"_s);
+  EXPECT_EQ(report.value(u"data_len"_s).toInteger(), 5);
+  EXPECT_GT(report.value(u"last_write_time"_s).toInteger(), 116444736000000000LL);
+  EXPECT_EQ(report.value(u"file_attributes"_s).toInteger() & 2, 0);
+  EXPECT_EQ(entryNamed(users, u".profile"_s).value(u"file_attributes"_s).toInteger() & 2, 2);
+  const QString folderIcon = entryNamed(listingOf(b.file.control_file_enum_remotefile(7, u"C:"_s)), u"Users"_s)
+                                 .value(u"file_icon"_s).toString();
+  EXPECT_FALSE(folderIcon.isEmpty());
+  EXPECT_NE(folderIcon, report.value(u"file_icon"_s).toString());
+  const QJsonObject drive = listingOf(b.file.control_file_enum_remotefile(7, u"c:\\"_s));
+  EXPECT_EQ(drive.value(u"full_path"_s).toString(), u"C:"_s);
+  EXPECT_EQ(drive.value(u"file_name"_s).toString(), u"C:"_s);
+  EXPECT_EQ(listingOf(b.file.control_file_enum_remotefile(7, u"/"_s)).value(u"file_name"_s).toString(), u"/"_s);
+
+  const QJsonObject home = listingOf(b.file.control_file_enum_remotefile(7, u"/home/u"_s));
+  EXPECT_EQ(home.value(u"full_path"_s).toString(), u"/home/u"_s);
+  EXPECT_EQ(entryNamed(home, u"notes.md"_s).value(u"full_path"_s).toString(), u"/home/u/notes.md"_s);
+  EXPECT_TRUE(listingOf(b.file.control_file_enum_remotefile(7, u"/home/u"_s, false)).value(u"items"_s).toArray().isEmpty());
+
+  const struct {
+    const char* name;
+    QString path;
+  } none[] = {{"missing folder", u"C:\\Nope"_s}, {"no such drive", u"E:\\"_s},
+              {"leaves the folder", u"/home/../../.."_s}, {"relative", u"home"_s}};
+  for (const auto& c : none) {
+    EXPECT_EQ(b.file.control_file_enum_remotefile(7, c.path), std::nullopt) << c.name;
+  }
+}
+
+TEST_F(FeatureBindingsTest, RemoteOperationsActOnTheHostsFolderAndLocalOnesOnTheDisk) {
+  writeHostFile(u"D/work/old.txt"_s);
+  writeHostFile(u"D/tree/inner/deep.txt"_s);
+  EXPECT_EQ(b.file.control_file_operate_file(7, 3, u"D:\\made"_s, QString()), 0);
+  EXPECT_TRUE(QFileInfo(hostFolder() + u"/D/made"_s).isDir());
+  EXPECT_EQ(b.file.control_file_operate_file(7, 5, u"D:\\work\\old.txt"_s, u"D:\\work\\new.txt"_s), 0);
+  EXPECT_TRUE(QFileInfo::exists(hostFolder() + u"/D/work/new.txt"_s));
+  EXPECT_EQ(b.file.control_file_operate_file(7, 1, u"D:\\tree"_s, QString()), 0);
+  EXPECT_FALSE(QFileInfo::exists(hostFolder() + u"/D/tree"_s));
+  EXPECT_EQ(b.file.control_file_operate_file(7, 1, u"D:\\..\\..\\x"_s, QString()), -1);
+
+  QTemporaryDir local;
+  EXPECT_EQ(b.file.control_file_operate_file(7, 4, local.filePath(u"n"_s), QString()), 0);
+  EXPECT_TRUE(QFileInfo(local.filePath(u"n"_s)).isDir());
+  EXPECT_EQ(b.file.control_file_operate_file(7, 4, local.filePath(u"n"_s), QString()), -1);
+  EXPECT_EQ(b.file.control_file_operate_file(7, 6, local.filePath(u"n"_s), local.filePath(u"m"_s)), 0);
+  EXPECT_TRUE(QFileInfo(local.filePath(u"m"_s)).isDir());
 }
 
 TEST_F(FeatureBindingsTest, CameraCellsAreReadOnlyWhenTheCallSucceeds) {

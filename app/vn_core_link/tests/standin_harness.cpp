@@ -57,10 +57,16 @@ StandinHarness::StandinHarness(const char* path) {
   static QTemporaryDir folder;
   _folder = folder.path();
   qputenv("VN_CORE_STANDIN_DIR", _folder.toLocal8Bit());
+  // Each host's file system, where the file feature's listings and operations act.
+  if (qEnvironmentVariableIsEmpty("VN_CORE_STANDIN_FILES")) {
+    qputenv("VN_CORE_STANDIN_FILES", (_folder + u"/files"_s).toLocal8Bit());
+  }
   _library = vn::c_adapter::DynamicLibrary::open(
       QString::fromUtf8(path != nullptr ? path : VN_CORE_STANDIN_PATH), true);
   _socket = connectControlSocket(_folder + u"/core-"_s + QString::number(::getpid()) + u".sock"_s);
 }
+
+QString StandinHarness::filesRoot() const { return qEnvironmentVariable("VN_CORE_STANDIN_FILES"); }
 
 QString StandinHarness::logPath() const {
   return _folder + u"/core-"_s + QString::number(::getpid()) + u".log"_s;

@@ -37,6 +37,9 @@ class StandinHarness final {
   // Property records the core handed out and were not given back.
   int outstandingProperties() const;
 
+  // The folder holding each host's file system (<root>/<remote id>).
+  QString filesRoot() const;
+
   // Starts the core's message port once (messages are then delivered on the event loop).
   void startCore();
 

@@ -29,7 +29,12 @@ TEST_F(DemoHostFilesTest, EachHostGetsAHomeInItsOwnLayoutOnce) {
   const QString root = seedDemoHostFiles(filePath(u"run"_s), seed);
   EXPECT_EQ(root, QDir(filePath(u"run"_s)).filePath(u"core-files"_s));
   EXPECT_TRUE(QFileInfo::exists(root + u"/100000001/home/demo/Documents/Welcome.txt"_s));
-  EXPECT_TRUE(QFileInfo::exists(root + u"/100000003/C/Users/Public/Documents/Reports/quarterly.csv"_s));
+  EXPECT_TRUE(QFileInfo::exists(root + u"/100000003/C/Users/demo/Documents/Reports/quarterly.csv"_s));
+  EXPECT_TRUE(QFileInfo::exists(root + u"/100000003/D/Projects/readme.md"_s));
+  EXPECT_TRUE(QFileInfo::exists(root + u"/100000001/home/demo/.profile"_s));
+  EXPECT_TRUE(QFileInfo::exists(root + u"/100000001/home/demo/Downloads/installer.iso.###"_s));
+  EXPECT_TRUE(QFileInfo::exists(root + u"/100000002/Users/demo/Documents/Projects/2026/q1/drafts/old/notes/deep.txt"_s));
+  EXPECT_FALSE(QFileInfo::exists(root + u"/100000001/D"_s)) << "a second drive only on Windows";
   EXPECT_EQ(QFileInfo(root + u"/100000002/Users/demo/Downloads/sample.bin"_s).size(), 16 * 1024);
   EXPECT_FALSE(QFileInfo::exists(filePath(u"run/x"_s)));
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "browse_probe_commands.h"
 #include "control_file_listener.h"
 #include "model/file/vn_plugin_file_connector.h"
 #include "vn_plugin_mgr.h"
@@ -158,7 +159,7 @@ bool runFileProbeCommand(const QStringList& words, const Print& print) {
 }
 
 void quitAfterFileCommands() {
-  if (pendingCommands() == 0) {
+  if (pendingCommands() == 0 && !browseProbeCommandsPending()) {
     QCoreApplication::quit();
     return;
   }

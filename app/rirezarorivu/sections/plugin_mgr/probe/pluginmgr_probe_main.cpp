@@ -16,6 +16,7 @@
 //   listen <type> <remote id>                   then "listener <type> <remote id> <state> <error>"
 //   file <remote id> <operation> [args], engine <remote id>   (file_probe_commands.h)
 //   transfer, queue, pause, resume, cancel                   (transfer_probe_commands.h)
+//   browse, send, answer                                     (browse_probe_commands.h)
 //   call <feature> <remote id> <operation> [args], target <feature> <remote id>
 //                                               (feature_probe_commands.h)
 //   sort <listing.json> <key> asc|desc [hidden] [system], names <listing.json> <system>
@@ -31,6 +32,7 @@
 #include <string>
 #include <thread>
 
+#include "browse_probe_commands.h"
 #include "console_print.h"
 #include "feature_probe_commands.h"
 #include "file_probe_commands.h"
@@ -231,6 +233,7 @@ void runCommand(const QString& line) {
   const QString command = words.first();
   if (runFileProbeCommand(words, printLine)) return;
   if (runTransferProbeCommand(words, printLine)) return;
+  if (runBrowseProbeCommand(words, printLine)) return;
   if (runListingProbeCommand(words, printLine)) return;
   if (runFeatureProbeCommand(words, printLine)) return;
   if (command == u"disconnect"_s && words.value(1) == u"all"_s) {

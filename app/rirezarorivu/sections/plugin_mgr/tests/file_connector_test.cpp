@@ -79,6 +79,8 @@ TEST_F(FileConnectorTest, OperationsSendTheirNumbersAndPaths) {
   EXPECT_TRUE(run(connector->renameRemoteFile(u"C:/a"_s, u"C:/b"_s)));
   EXPECT_TRUE(run(connector->deleteRemoteFile(u"C:/p"_s)));
   EXPECT_TRUE(run(connector->createRemoteFile(u"C:/n"_s)));
+  // The local operations would act on this PC's disk: their answers are scripted.
+  ASSERT_TRUE(harness().script(u"control_file_operate_file"_s, QJsonArray{0, 0}));
   EXPECT_TRUE(run(connector->createLocalFile(u"/tmp/n"_s)));
   EXPECT_TRUE(run(connector->renameLocalFile(u"/a"_s, u"/b"_s)));
   // Nothing of that source is queued in the core: its answers are scripted.
