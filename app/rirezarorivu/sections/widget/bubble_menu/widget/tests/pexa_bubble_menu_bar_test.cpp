@@ -1,0 +1,219 @@
+// The expanded bar: its icons and what a tap on one does, the tooltips and their dragging rule,
+// the menu tool's PC menu, and the bar's look.
+
+#include <QtGui/QEnterEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include "bubble_menu_bar_p.h"
+#include "bubble_menu_fixture.h"
+#include "pexa_bubble_timer_text.h"
+
+namespace {
+
+class BarTest : public BubbleMenuTest {
+ protected:
+  void click(QWidget* target) {
+    ASSERT_NE(target, nullptr);
+    const QPointF at = menu->mapFromGlobal(target->mapToGlobal(QPointF(target->width() / 2.0, target->height() / 2.0)));
+    QMouseEvent press(QEvent::MouseButtonPress, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(menu.get(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(menu.get(), &release);
+    settle();
+  }
+  void dragBy(QPointF delta, const std::function<void()>& during = {}) {
+    const QPointF local(menu->width() / 2.0, menu->height() / 2.0);
+    const QPointF global = menu->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(menu.get(), &press);
+    QMouseEvent move(QEvent::MouseMove, local + delta, global + delta, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(menu.get(), &move);
+    if (during) during();
+    QMouseEvent release(QEvent::MouseButtonRelease, local + delta, global + delta, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(menu.get(), &release);
+    settle();
+  }
+  static void enter(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(widget, &event);
+  }
+  static void leave(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+  }
+};
+
+TEST_F(BarTest, AnEmptyIconListOffersOneQuitIcon) {
+  make({});
+  clock->advance(100);
+  settle();
+  ASSERT_TRUE(menu->isShownYet());
+  ASSERT_NE(menu->iconCell(0), nullptr);
+  EXPECT_EQ(menu->iconCell(1), nullptr);
+  click(menu->iconCell(0));
+  ASSERT_EQ(taps.size(), 1u);
+  EXPECT_EQ(taps[0]->tapType, BubbleMenuTapType::quit);
+}
+
+TEST_F(BarTest, IndicatorTapsReachTheSessionOnceWithTheirUsageEvent) {
+  BubbleMenuItemList list = icons(3);
+  list[1]->tapType = BubbleMenuTapType::menuRecording;
+  list[1]->isMenuIng = true;
+  list[2]->tapType = BubbleMenuTapType::menuVoicing;
+  make(list);
+  click(menu->iconCell(1));
+  ASSERT_EQ(taps.size(), 1u);
+  EXPECT_EQ(taps[0], list[1]);
+  EXPECT_EQ(services->events, QStringList{QStringLiteral("录像/关闭")});
+  click(menu->iconCell(2));
+  ASSERT_EQ(taps.size(), 2u);
+  EXPECT_EQ(services->events.last(), QStringLiteral("语音/挂断"));
+}
+
+TEST_F(BarTest, TheMenuToolOpensThePcMenuToTheLeftOnlyForAColumnRightOfTheMiddle) {
+  struct Case {
+    const char* name;
+    QPointF drop;
+    bool column;
+    MenuOutTpye side;
+  };
+  const Case cases[] = {
+      {"row", {600, 300}, false, MenuOutTpye::none},
+      {"column at the left", {100, 400}, true, MenuOutTpye::none},
+      {"column at the right", {1000, 400}, true, MenuOutTpye::left},
+  };
+  make(icons(5));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dragBy(c.drop - menu->corner());
+    ASSERT_EQ(menu->isForceCol(), c.column);
+    services->pc->opened.clear();
+    services->events.clear();
+    click(menu->iconCell(0));
+    ASSERT_EQ(services->pc->opened.size(), 1u);
+    EXPECT_EQ(services->pc->opened[0].menuOutType, c.side);
+    EXPECT_TRUE(services->pc->opened[0].rootPCMenu);
+    EXPECT_EQ(services->events, QStringList{QStringLiteral("展开菜单/")});
+    EXPECT_TRUE(taps.empty()) << "the menu tool is the toolbar's own";
+    // A second tap closes it.
+    click(menu->iconCell(0));
+    EXPECT_FALSE(services->pc->isOpen());
+  }
+  EXPECT_EQ(menuOpens, 3);
+}
+
+TEST_F(BarTest, ADragSendsItsEventAndNoTooltipShowsWhileItRuns) {
+  make(icons(3));
+  TooltipController& tooltip = TooltipController::instance();
+  enter(menu->iconCell(1));
+  ASSERT_TRUE(tooltip.isPending());
+  services->events.clear();
+  dragBy({200, 100}, [&] {
+    EXPECT_FALSE(tooltip.isPending()) << "the drag cancelled the waiting tooltip";
+    enter(menu->iconCell(2));
+    clock->advance(1500);
+    EXPECT_FALSE(tooltip.isShown());
+  });
+  EXPECT_EQ(services->events, QStringList{QStringLiteral("拖拽/")});
+  EXPECT_FALSE(tooltip.isDragging());
+  // After the drag tooltips work again.
+  enter(menu->iconCell(1));
+  clock->advance(1000);
+  EXPECT_TRUE(tooltip.isShown());
+}
+
+TEST_F(BarTest, AClickOnAHoverOpenedBarKeepsItOpen) {
+  make(icons(3), BubbleAnchorPointScale{0, 0.5});
+  flash();
+  ASSERT_EQ(menu->edge(), BubbleEdge::left);
+  enter(menu->foldTab());
+  ASSERT_TRUE(menu->unfoldedByHover());
+  click(menu->iconCell(1));
+  EXPECT_EQ(taps.size(), 1u);
+  leave(menu->expandBar());
+  settle();
+  EXPECT_EQ(menu->edge(), BubbleEdge::none);
+  EXPECT_EQ(menu->dockedEdge(), BubbleEdge::none);
+}
+
+TEST_F(BarTest, HoveringARecordingShowsItsNameRunningTimeAndAction) {
+  BubbleMenuItemList list = icons(2);
+  list[1]->title = QStringLiteral("Recording");
+  list[1]->tapType = BubbleMenuTapType::menuRecording;
+  list[1]->showIngWidget = true;
+  list[1]->isMenuIng = true;
+  list[1]->value = clock->nowMs() / 1000 - 3661;
+  list[1]->expandTipTextBuilder = [](const AppLocalizations&) {
+    return std::optional<QString>(QStringLiteral("Click icon to stop recording"));
+  };
+  make(list);
+  enter(menu->iconCell(1));
+  clock->advance(1000);
+  settle();
+  QWidget* bubble = TooltipController::instance().bubble();
+  ASSERT_NE(bubble, nullptr);
+  QWidget* box = bubble->objectName() == QStringLiteral("bubbleIngTooltip")
+                     ? bubble
+                     : bubble->findChild<QWidget*>(QStringLiteral("bubbleIngTooltip"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->size(), QSize(230, 24));
+  EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Recording"));
+  EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("action"))->text(), QStringLiteral("Click icon to stop recording"));
+  auto* time = box->findChild<PexaBubbleTimerText*>();
+  ASSERT_NE(time, nullptr);
+  // One second went by while the tooltip waited.
+  EXPECT_EQ(time->text(), QStringLiteral("01:01:02"));
+  leave(menu->iconCell(1));
+  EXPECT_FALSE(TooltipController::instance().isShown());
+}
+
+TEST_F(BarTest, TheBarPaintsItsFillBorderSeparatorAndGreenDot) {
+  BubbleMenuItemList list = icons(3);
+  list[1]->isMenuIng = true;
+  make(list);
+  window.setStyleSheet(QStringLiteral("background: white;"));
+  body->setAutoFillBackground(true);
+  QWidget* bar = menu->expandBar();
+  ASSERT_NE(bar, nullptr);
+  const QImage picture = menu->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(picture.size(), QSize(119, 34));
+  auto count = [&](const std::function<bool(QRgb)>& match, QRect area = {}) {
+    if (area.isNull()) area = picture.rect();
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) n += match(picture.pixel(x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  // The green dot only on the recording icon.
+  const auto green = [](QRgb p) { return qAlpha(p) > 100 && qGreen(p) > 2 * qRed(p) + 40 && qGreen(p) > qBlue(p) + 40; };
+  EXPECT_GT(count(green, menu->iconCell(1)->geometry()), 4);
+  EXPECT_EQ(count(green, menu->iconCell(2)->geometry()), 0);
+  EXPECT_EQ(count(green, menu->iconCell(0)->geometry()), 0);
+  // Corners outside the radius stay clear; the middle is filled.
+  EXPECT_LT(qAlpha(picture.pixel(0, 0)), 40);
+  EXPECT_GT(qAlpha(picture.pixel(60, 2)), 40);
+
+  // Icons and border brighten on hover.
+  auto* shownBar = qobject_cast<BubbleExpandBar*>(bar);
+  auto* cell = qobject_cast<BubbleIconCell*>(menu->iconCell(1));
+  ASSERT_TRUE(shownBar && cell);
+  EXPECT_DOUBLE_EQ(shownBar->borderOpacity(), 0.5);
+  EXPECT_DOUBLE_EQ(cell->iconOpacity(), 0.7);
+  EXPECT_EQ(shownBar->separator().size(), QSize(1, 12));
+  enter(bar);
+  EXPECT_DOUBLE_EQ(shownBar->borderOpacity(), 0.8);
+  EXPECT_DOUBLE_EQ(cell->iconOpacity(), 1.0);
+  leave(bar);
+  settle();
+  EXPECT_DOUBLE_EQ(shownBar->borderOpacity(), 0.5);
+}
+
+}  // namespace
