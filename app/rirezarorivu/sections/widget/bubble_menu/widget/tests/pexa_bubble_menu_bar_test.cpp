@@ -8,6 +8,7 @@
 
 #include "bubble_menu_bar_p.h"
 #include "bubble_menu_fixture.h"
+#include "icon/pexa_icon_fonts.h"
 #include "pexa_bubble_timer_text.h"
 
 namespace {
@@ -214,6 +215,24 @@ TEST_F(BarTest, TheBarPaintsItsFillBorderSeparatorAndGreenDot) {
   leave(bar);
   settle();
   EXPECT_DOUBLE_EQ(shownBar->borderOpacity(), 0.5);
+}
+
+TEST_F(BarTest, TheTabArrowAndThePanelHideButtonHaveTheirGlyphs) {
+  for (const int code : {59070, 60287}) {
+    EXPECT_TRUE(PexaIconFonts::hasGlyph(PexaIconData(code))) << code;
+  }
+  make(icons(1));
+  dragBy(QPointF(2, 300) - menu->corner());
+  flash();
+  ASSERT_NE(menu->foldTab(), nullptr);
+  // The arrow is drawn: white ink inside the tab.
+  window.setStyleSheet(QStringLiteral("background: black;"));
+  const QImage tab = menu->foldTab()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  int ink = 0;
+  for (int y = 0; y < tab.height(); ++y) {
+    for (int x = 0; x < tab.width(); ++x) ink += qRed(tab.pixel(x, y)) > 180 && qAlpha(tab.pixel(x, y)) > 150 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 10);
 }
 
 }  // namespace
