@@ -35,6 +35,7 @@ class BubbleFoldTab final : public QWidget {
   ~BubbleFoldTab() override;
 
   BubbleEdge edge() const { return _edge; }
+  void setEdge(BubbleEdge edge);
   static QSize sizeFor(BubbleEdge edge);
   // The arrow's turn for an edge, in degrees.
   static double arrowRotation(BubbleEdge edge);
@@ -42,8 +43,6 @@ class BubbleFoldTab final : public QWidget {
  protected:
   // QWidget
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
 
  private:
   PexaBubbleMenu* _menu;
@@ -101,8 +100,6 @@ class BubbleExpandBar final : public QWidget {
  protected:
   // QWidget
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
 
  private:
   void layOut(bool forceRow);

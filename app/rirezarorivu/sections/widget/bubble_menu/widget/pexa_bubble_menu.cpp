@@ -410,12 +410,32 @@ void PexaBubbleMenu::dragEnd() {
   _services.track(u"拖拽"_s, QString());
 }
 
+// The pointer region is the toolbar as a whole: its parts come and go under a resting pointer
+// (the tab opens into the bar), and only the whole keeps an exact account of enter and leave.
 void PexaBubbleMenu::enterEvent(QEnterEvent* event) {
-  if (_inputs.onMouseEnter) _inputs.onMouseEnter();
   QWidget::enterEvent(event);
+  if (_inputs.onMouseEnter) _inputs.onMouseEnter();
+  if (_edge != BubbleEdge::none) {
+    _hoverForm = HoverForm::fold;
+    foldEntered();
+    // Opened under the pointer: it is now on the bar.
+    if (_edge == BubbleEdge::none) _hoverForm = HoverForm::expand;
+  } else {
+    _hoverForm = HoverForm::expand;
+    expandEntered();
+  }
 }
 
 void PexaBubbleMenu::leaveEvent(QEvent* event) {
-  if (_inputs.onMouseExit) _inputs.onMouseExit();
   QWidget::leaveEvent(event);
+  if (_inputs.onMouseExit) _inputs.onMouseExit();
+  // The leave belongs to the form the pointer was on, which may have changed under it since (a
+  // docking flash folds a bar the pointer had left).
+  const HoverForm left = _hoverForm;
+  _hoverForm = HoverForm::none;
+  if (left == HoverForm::fold) {
+    foldLeft();
+  } else if (left == HoverForm::expand) {
+    expandLeft();
+  }
 }

@@ -222,6 +222,10 @@ class PexaBubbleMenu final : public QWidget {
   QPointer<QWidget> _mobileHostContent;
   // What the shown form was built from; a rebuild that changes none of it only repaints.
   QString _builtShape;
+  // The form the pointer came onto.
+  enum class HoverForm { none, fold, expand };
+  HoverForm _hoverForm = HoverForm::none;
+  QString _expandShape;
 
   Q_DISABLE_COPY_MOVE(PexaBubbleMenu)
 };

@@ -39,6 +39,16 @@ QColor barWhite(double opacity) {
 
 // A rounded rectangle whose corners each take their own radius.
 QPainterPath barRoundedPath(const QRectF& r, double tl, double tr, double br, double bl) {
+  // Radii too large for the box shrink together until they fit, keeping their proportions.
+  double fit = 1;
+  const auto limit = [&fit](double side, double a, double b) {
+    if (a + b > side && a + b > 0) fit = std::min(fit, side / (a + b));
+  };
+  limit(r.width(), tl, tr);
+  limit(r.width(), bl, br);
+  limit(r.height(), tl, bl);
+  limit(r.height(), tr, br);
+  tl *= fit, tr *= fit, br *= fit, bl *= fit;
   QPainterPath path;
   path.moveTo(r.left() + tl, r.top());
   path.lineTo(r.right() - tr, r.top());
@@ -87,13 +97,17 @@ QWidget* BubbleBarTooltips::ing(QWidget* parent, const BubbleMenuItemModel& item
   row->addSpacing(8);
   auto* timer = new PexaBubbleTimerText(startOf(item.value), box);
   timer->setObjectName(u"time"_s);
-  row->addWidget(timer, 1);
+  // The running time is what the tooltip is for: a long action text gives way to it.
+  timer->setMinimumWidth(timer->sizeHint().width());
+  row->addWidget(timer);
   row->addSpacing(8);
   auto* action = new QLabel(item.expandTipTextBuilder ? item.expandTipTextBuilder(texts).value_or(QString()) : QString(), box);
   action->setObjectName(u"action"_s);
   action->setFont(vn::kit::font(parent, 12));
   action->setStyleSheet(u"color: %1; background: transparent;"_s.arg(colors.text2.name(QColor::HexArgb)));
-  row->addWidget(action);
+  action->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  action->setMinimumWidth(0);
+  row->addWidget(action, 1);
   return box;
 }
 
@@ -120,6 +134,13 @@ BubbleFoldTab::BubbleFoldTab(PexaBubbleMenu* menu, BubbleEdge edge) : QWidget(me
 }
 
 BubbleFoldTab::~BubbleFoldTab() = default;
+
+void BubbleFoldTab::setEdge(BubbleEdge edge) {
+  if (edge == _edge) return;
+  _edge = edge;
+  setFixedSize(sizeFor(edge));
+  update();
+}
 
 QSize BubbleFoldTab::sizeFor(BubbleEdge edge) {
   return edge == BubbleEdge::left || edge == BubbleEdge::right ? QSize(24, 32) : QSize(32, 24);
@@ -191,16 +212,6 @@ void BubbleFoldTab::paintEvent(QPaintEvent*) {
   painter.rotate(arrowRotation(_edge));
   PexaIconFonts::paint(painter, QRectF(-8, -8, 16, 16), PexaIconData(kBarArrowGlyph), barWhite(0.9));
   painter.restore();
-}
-
-void BubbleFoldTab::enterEvent(QEnterEvent* event) {
-  QWidget::enterEvent(event);
-  _menu->foldEntered();
-}
-
-void BubbleFoldTab::leaveEvent(QEvent* event) {
-  QWidget::leaveEvent(event);
-  _menu->foldLeft();
 }
 
 // One icon.
@@ -327,12 +338,3 @@ void BubbleExpandBar::paintEvent(QPaintEvent*) {
   if (!_separator.isEmpty() && _menu->isPlaced()) painter.fillRect(_separator, barWhite(0.3));
 }
 
-void BubbleExpandBar::enterEvent(QEnterEvent* event) {
-  QWidget::enterEvent(event);
-  _menu->expandEntered();
-}
-
-void BubbleExpandBar::leaveEvent(QEvent* event) {
-  QWidget::leaveEvent(event);
-  _menu->expandLeft();
-}

@@ -90,25 +90,26 @@ void PexaBubbleMenu::rebuild() {
     const BubbleMenuItemList icons = shownIcons();
     shape = u"expand %1 %2 %3 %4"_s.arg(row).arg(_isForceRow).arg(size.width()).arg(size.height());
     for (const std::shared_ptr<BubbleMenuItemModel>& icon : icons) shape += u" %1"_s.arg(quintptr(icon.get()));
-    if (shape != _builtShape || !_expand) {
-      delete _fold.data();
-      if (_expand) _expand->deleteLater(), _expand->hide();
+    // The forms are shown and hidden, not made again, so that the pointer's widget stays alive
+    // while it moves between them; the bar is made anew only when its icons or layout change.
+    if (_fold) _fold->hide();
+    if (shape != _expandShape || !_expand) {
+      if (_expand) _expand->hide(), _expand->deleteLater();
       _expand = new BubbleExpandBar(this, icons, row, _isForceRow, size);
-      _expand->show();
+      _expandShape = shape;
     }
+    _expand->show();
     box = QRect(QPoint(int(std::lround(_left)), int(std::lround(_top))), size);
     _expand->move(0, 0);
   } else {
     _tooltip.hide();
     const QSize size = BubbleFoldTab::sizeFor(_edge);
     shape = u"fold %1"_s.arg(int(_edge));
-    if (shape != _builtShape || !_fold) {
-      if (_fold) _fold->deleteLater(), _fold->hide();
-      if (_expand) _expand->deleteLater(), _expand->hide();
-      _fold = new BubbleFoldTab(this, _edge);
-      _fold->show();
-      _foldExpandSize = getMenuExpandSize();
-    }
+    if (_expand) _expand->hide();
+    if (!_fold) _fold = new BubbleFoldTab(this, _edge);
+    if (shape != _builtShape) _foldExpandSize = getMenuExpandSize();
+    _fold->setEdge(_edge);
+    _fold->show();
     const int x = _edge == BubbleEdge::left    ? 0
                   : _edge == BubbleEdge::right ? parentSize.width() - size.width()
                                                : int(std::lround(_left));
@@ -119,9 +120,11 @@ void PexaBubbleMenu::rebuild() {
     _fold->move(0, 0);
   }
   _builtShape = shape;
-  setGeometry(box);
-  show();
-  raise();
+  if (geometry() != box) setGeometry(box);
+  if (!isVisible()) show();
+  // Above every sibling laid over the picture later.
+  const QObjectList& siblings = parentWidget()->children();
+  if (!siblings.isEmpty() && siblings.last() != this) raise();
   update();
   if (_expand) {
     _expand->update();
@@ -172,16 +175,24 @@ void PexaBubbleMenu::foldTapped() {
 }
 
 void PexaBubbleMenu::expandEntered() {
+  if (_isHovering) return;
   _isHovering = true;
   _services.setSystemCursor(BubbleMenuServices::Cursor::click);
-  rebuild();
+  // Only the look changes: the border and icons brighten.
+  update();
+  if (_expand) {
+    _expand->update();
+    for (BubbleIconCell* cell : _expand->cells()) cell->update();
+  }
 }
 
 void PexaBubbleMenu::expandLeft() {
   _services.setSystemCursor(_inputs.menuData.enableControl ? BubbleMenuServices::Cursor::basic
                                                            : BubbleMenuServices::Cursor::forbidden);
   _isHovering = false;
-  if (_unfoldedByHover && _dockedEdge != BubbleEdge::none && !_dragging) {
+  // Only the bar on show folds back: the pointer also leaves the bar of a docking flash, which is
+  // already folded by then.
+  if (_unfoldedByHover && _dockedEdge != BubbleEdge::none && _edge == BubbleEdge::none && !_dragging) {
     // A bar opened by the pointer folds back when the pointer leaves it.
     _unfoldedByHover = false;
     _edge = _dockedEdge;
@@ -202,8 +213,13 @@ void PexaBubbleMenu::expandLeft() {
         break;
     }
   }
-  // Folding from inside the bar's own leave event: the bar goes after the event.
-  QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+  if (_edge != BubbleEdge::none) {
+    // Folding from inside the bar's own leave event: the bar goes after the event.
+    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+  } else if (_expand) {
+    _expand->update();
+    for (BubbleIconCell* cell : _expand->cells()) cell->update();
+  }
 }
 
 void PexaBubbleMenu::iconHovered(int index, bool hovered) {

@@ -134,11 +134,11 @@ TEST_F(BarTest, AClickOnAHoverOpenedBarKeepsItOpen) {
   make(icons(3), BubbleAnchorPointScale{0, 0.5});
   flash();
   ASSERT_EQ(menu->edge(), BubbleEdge::left);
-  enter(menu->foldTab());
+  enter(menu.get());
   ASSERT_TRUE(menu->unfoldedByHover());
   click(menu->iconCell(1));
   EXPECT_EQ(taps.size(), 1u);
-  leave(menu->expandBar());
+  leave(menu.get());
   settle();
   EXPECT_EQ(menu->edge(), BubbleEdge::none);
   EXPECT_EQ(menu->dockedEdge(), BubbleEdge::none);
@@ -209,10 +209,10 @@ TEST_F(BarTest, TheBarPaintsItsFillBorderSeparatorAndGreenDot) {
   EXPECT_DOUBLE_EQ(shownBar->borderOpacity(), 0.5);
   EXPECT_DOUBLE_EQ(cell->iconOpacity(), 0.7);
   EXPECT_EQ(shownBar->separator().size(), QSize(1, 12));
-  enter(bar);
+  enter(menu.get());
   EXPECT_DOUBLE_EQ(shownBar->borderOpacity(), 0.8);
   EXPECT_DOUBLE_EQ(cell->iconOpacity(), 1.0);
-  leave(bar);
+  leave(menu.get());
   settle();
   EXPECT_DOUBLE_EQ(shownBar->borderOpacity(), 0.5);
 }

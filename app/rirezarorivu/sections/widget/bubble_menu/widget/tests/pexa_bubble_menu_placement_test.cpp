@@ -120,17 +120,17 @@ TEST_F(PlacementTest, ATabDockedByADragOpensOnlyOnTheSecondHover) {
   dropAt({2, 300});
   flash();
   ASSERT_EQ(menu->edge(), BubbleEdge::left);
-  enter(menu->foldTab());
+  enter(menu.get());
   EXPECT_EQ(menu->edge(), BubbleEdge::left) << "the pointer is still the one that dropped it";
-  leave(menu->foldTab());
-  enter(menu->foldTab());
+  leave(menu.get());
+  enter(menu.get());
   EXPECT_EQ(menu->edge(), BubbleEdge::none);
   EXPECT_TRUE(menu->unfoldedByHover());
   EXPECT_EQ(menu->corner().x(), 0);
 
   // Leaving the bar it opened folds it back.
-  enter(menu->expandBar());
-  leave(menu->expandBar());
+  enter(menu.get());
+  leave(menu.get());
   settle();
   EXPECT_EQ(menu->edge(), BubbleEdge::left);
   EXPECT_EQ(menu->geometry().size(), QSize(24, 32));
@@ -140,7 +140,7 @@ TEST_F(PlacementTest, ATabDockedFromTheSavedAnchorOpensOnTheFirstHover) {
   make(icons(3), BubbleAnchorPointScale{0, 0.5});
   flash();
   ASSERT_EQ(menu->edge(), BubbleEdge::left);
-  enter(menu->foldTab());
+  enter(menu.get());
   EXPECT_EQ(menu->edge(), BubbleEdge::none);
 }
 
