@@ -1,6 +1,12 @@
 #include "bubble_menu_item_model.h"
 
+#include <QtWidgets/QWidget>
+
 #include <utility>
+
+QWidget* BubbleMenuItemKey::widget() const { return _widget.data(); }
+
+void BubbleMenuItemKey::attach(QWidget* widget) { _widget = widget; }
 
 void BubbleHoveredValueNotifier::setValue(std::optional<int> value) {
   if (_value == value) return;

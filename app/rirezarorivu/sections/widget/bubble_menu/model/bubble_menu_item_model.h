@@ -24,8 +24,8 @@ struct RDisplayDetail;
 // it builds for the entry, and whoever holds the key finds that widget (and its place) through it.
 class BubbleMenuItemKey final {
  public:
-  QWidget* widget() const { return _widget.data(); }
-  void attach(QWidget* widget) { _widget = widget; }
+  QWidget* widget() const;
+  void attach(QWidget* widget);
 
  private:
   QPointer<QWidget> _widget;
