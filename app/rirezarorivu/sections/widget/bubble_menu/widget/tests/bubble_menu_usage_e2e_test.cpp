@@ -48,8 +48,9 @@ TEST(BubbleMenuUsageTest, DragsAndIndicatorClicksReachTheAnalyticsModule) {
   QDir().mkpath(vn::platform::modulesDir());
   const QString module = vn::platform::modulesDir() + QStringLiteral("/") +
                          vn::platform::libraryFileName(QStringLiteral("usage-stats"));
+  // Another test of this folder may be placing it at the same moment.
   if (!QFile::exists(module)) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VN_USAGE_STATS_STANDIN_PATH), module));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VN_USAGE_STATS_STANDIN_PATH), module) || QFile::exists(module));
   }
 
   QWidget window;
