@@ -1,6 +1,7 @@
 #include "pexa_bubble_menu.h"
 
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
@@ -37,6 +38,14 @@ PexaBubbleMenu::PexaBubbleMenu(Inputs inputs, QWidget* parent)
   // Keyboard focus stays with the session's picture.
   setFocusPolicy(Qt::NoFocus);
   _inputs.menuData.menuState = this;
+  if (!_inputs.isToMobileMenu) {
+    // The drop shadow under the bar and the tab, painted outside their box.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor::fromRgba(0x33000000u));
+    setGraphicsEffect(shadow);
+  }
   hide();
   _startTimer = vn::toolkit::singleShot(0, [this] {
     _startTimer.reset();

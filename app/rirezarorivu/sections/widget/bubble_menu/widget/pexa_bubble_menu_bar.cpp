@@ -289,9 +289,10 @@ BubbleExpandBar::BubbleExpandBar(PexaBubbleMenu* menu, const BubbleMenuItemList&
 BubbleExpandBar::~BubbleExpandBar() = default;
 
 void BubbleExpandBar::layOut(bool forceRow) {
-  // Inner spacing 8 along and 4 across in a forced row, else the reverse; the icon is 16 x 16.
+  // Inner spacing 8 left and right and 4 above and below in a forced row, else the reverse, in a
+  // row and a column alike; the icon is 16 x 16.
   const QSize cell = forceRow ? QSize(32, 24) : QSize(24, 32);
-  const QSize oriented = _row ? cell : cell.transposed();
+  const QSize oriented = cell;
   // Along the bar: 4 on both sides of the first icon, the separator, 4 before the second and 4
   // after the last.
   int length = 4 + (_row ? oriented.width() : oriented.height()) + 4;
