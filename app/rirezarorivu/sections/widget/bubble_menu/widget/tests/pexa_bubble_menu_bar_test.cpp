@@ -217,6 +217,65 @@ TEST_F(BarTest, TheBarPaintsItsFillBorderSeparatorAndGreenDot) {
   EXPECT_DOUBLE_EQ(shownBar->borderOpacity(), 0.5);
 }
 
+TEST_F(BarTest, APrivacyScreenIconWithASecondTextGetsTheRichTooltip) {
+  BubbleMenuItemList list = icons(2);
+  list[1]->tapType = BubbleMenuTapType::privacyScreen;
+  list[1]->tipText = QStringLiteral("Privacy screen on");
+  list[1]->expandTipTextBuilder = [](const AppLocalizations&) {
+    return std::optional<QString>(QStringLiteral("click to turn off"));
+  };
+  make(list);
+  enter(menu->iconCell(1));
+  clock->advance(1000);
+  QWidget* bubble = TooltipController::instance().bubble();
+  ASSERT_NE(bubble, nullptr);
+  auto* rich = qobject_cast<QLabel*>(bubble->objectName() == QStringLiteral("bubbleRichTooltip")
+                                         ? bubble
+                                         : bubble->findChild<QWidget*>(QStringLiteral("bubbleRichTooltip")));
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(rich->size(), QSize(230, 24));
+  EXPECT_TRUE(rich->text().contains(QStringLiteral("Privacy screen on")));
+  EXPECT_TRUE(rich->text().contains(QStringLiteral("click to turn off")));
+  // Its tap sends its own usage event and still reaches the session.
+  click(menu->iconCell(1));
+  EXPECT_EQ(services->events.last(), QStringLiteral("隐私屏/关闭"));
+  EXPECT_EQ(taps.size(), 1u);
+}
+
+TEST_F(BarTest, MoreIconsMoveTheBarBackInsideAndACloseRequestClosesTheOpenMenu) {
+  make(icons(1));
+  dragBy(QPointF(1280 - 34 - 20, 300) - menu->corner());
+  ASSERT_EQ(menu->edge(), BubbleEdge::none);
+  // The session adds icons and refreshes: the longer bar must not run off the window.
+  BubbleMenuData data = menu->menuData();
+  data.expandMenuIconList = icons(5);
+  menu->setMenuData(data);
+  menu->menuData().refreshMenu();
+  settle();
+  EXPECT_LE(menu->geometry().right(), 1279);
+  EXPECT_GE(menu->geometry().left(), 0);
+
+  // The one-shot close request of the data closes the open PC menu after the build.
+  click(menu->iconCell(0));
+  ASSERT_TRUE(services->pc->isOpen());
+  BubbleMenuData closing = menu->menuData().copyWith({.shouldCloseMenu = true});
+  menu->setMenuData(closing);
+  settle();
+  EXPECT_FALSE(services->pc->isOpen());
+  EXPECT_GE(menuCloses, 1);
+}
+
+TEST_F(BarTest, InFullScreenThereIsNoTitleBarToKeepClearOf) {
+  make(icons(1));
+  EXPECT_EQ(menu->titleBarHeight(), 32);
+  services->fullScreen.setIsFullScreen(true);
+  EXPECT_EQ(menu->titleBarHeight(), 0);
+  // The bottom snap now reaches the window's bottom: H - 0 - 34.
+  dragBy(QPointF(600, 800 - 34 - 2) - menu->corner());
+  flash();
+  EXPECT_EQ(menu->edge(), BubbleEdge::bottom);
+}
+
 TEST_F(BarTest, TheTabArrowAndThePanelHideButtonHaveTheirGlyphs) {
   for (const int code : {59070, 60287}) {
     EXPECT_TRUE(PexaIconFonts::hasGlyph(PexaIconData(code))) << code;
