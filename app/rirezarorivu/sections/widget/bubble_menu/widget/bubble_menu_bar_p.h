@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "bubble_menu_item_model.h"
+#include "kit/edge.h"
 
 class AppLocalizations;
 class PexaBubbleMenu;
-enum class BubbleEdge;
 
 // The two custom tooltips of the bar's icons, each 230 x 24.
 class BubbleBarTooltips final {
@@ -31,14 +31,14 @@ class BubbleFoldTab final : public QWidget {
   Q_OBJECT
 
  public:
-  BubbleFoldTab(PexaBubbleMenu* menu, BubbleEdge edge);
+  BubbleFoldTab(PexaBubbleMenu* menu, Edge edge);
   ~BubbleFoldTab() override;
 
-  BubbleEdge edge() const { return _edge; }
-  void setEdge(BubbleEdge edge);
-  static QSize sizeFor(BubbleEdge edge);
+  Edge edge() const { return _edge; }
+  void setEdge(Edge edge);
+  static QSize sizeFor(Edge edge);
   // The arrow's turn for an edge, in degrees.
-  static double arrowRotation(BubbleEdge edge);
+  static double arrowRotation(Edge edge);
 
  protected:
   // QWidget
@@ -46,7 +46,7 @@ class BubbleFoldTab final : public QWidget {
 
  private:
   PexaBubbleMenu* _menu;
-  BubbleEdge _edge;
+  Edge _edge;
 
   Q_DISABLE_COPY_MOVE(BubbleFoldTab)
 };

@@ -202,11 +202,11 @@ void PexaBubbleMenu::_onPanUpdate(QPointF point, bool isInitState) {
 
   double placedX = bx;
   if (y <= m) {
-    _edge = BubbleEdge::top;
+    _edge = Edge::top;
     _snappedVertically = true;
     y = 0;
   } else if (y >= usable - s.height() - _bottomPadding - m) {
-    _edge = BubbleEdge::bottom;
+    _edge = Edge::bottom;
     _snappedVertically = true;
     y = usable - s.height();
   } else {
@@ -214,16 +214,16 @@ void PexaBubbleMenu::_onPanUpdate(QPointF point, bool isInitState) {
   }
   if (!_snappedVertically) {
     if (bx <= m) {
-      _edge = BubbleEdge::left;
+      _edge = Edge::left;
       placedX = 0;
       _unfoldedByHover = !outside;
     } else if (bx >= w - s.width() - m) {
-      _edge = BubbleEdge::right;
+      _edge = Edge::right;
       placedX = w - 24;
       _unfoldedByHover = !outside;
     } else {
-      _edge = BubbleEdge::none;
-      _dockedEdge = BubbleEdge::none;
+      _edge = Edge::none;
+      _dockedEdge = Edge::none;
       _unfoldedByHover = true;
     }
   }
@@ -232,10 +232,10 @@ void PexaBubbleMenu::_onPanUpdate(QPointF point, bool isInitState) {
   // is measured as it would be after turning, so that it does not flip back and forth.
   double dv = std::min(std::abs(y), std::abs(usable - y - s.height()));
   double dh = std::min(std::abs(w - s.width() - placedX), std::abs(placedX));
-  if (_isForceRow && y > usable / 2 && _edge == BubbleEdge::none) {
+  if (_isForceRow && y > usable / 2 && _edge == Edge::none) {
     dv = std::min(std::abs(y), std::abs(usable - y - s.width()));
   }
-  if (_isForceCol && placedX > w / 2 && _edge == BubbleEdge::none) {
+  if (_isForceCol && placedX > w / 2 && _edge == Edge::none) {
     dh = std::min(std::abs(w - s.height() - placedX), std::abs(placedX));
   }
   const bool column = dv > dh && dh <= 150 * r;
@@ -254,27 +254,27 @@ void PexaBubbleMenu::_onPanUpdate(QPointF point, bool isInitState) {
 
   if (_edge != _dockedEdge) {
     switch (_edge) {
-      case BubbleEdge::top:
+      case Edge::top:
         animateEdge(_edge, placedX, -s.height(), placedX, 0);
         return;
-      case BubbleEdge::bottom:
+      case Edge::bottom:
         animateEdge(_edge, placedX, usable, placedX, usable - s.height());
         return;
-      case BubbleEdge::left:
+      case Edge::left:
         animateEdge(_edge, -s.width(), storedY, 0, storedY);
         return;
-      case BubbleEdge::right:
+      case Edge::right:
         animateEdge(_edge, w, storedY, w - 24, storedY);
         return;
-      case BubbleEdge::none:
+      case Edge::none:
         break;
     }
   }
   rebuild();
 }
 
-void PexaBubbleMenu::animateEdge(BubbleEdge edge, double fromX, double fromY, double toX, double toY) {
-  _edge = BubbleEdge::none;
+void PexaBubbleMenu::animateEdge(Edge edge, double fromX, double fromY, double toX, double toY) {
+  _edge = Edge::none;
   _left = fromX;
   _top = fromY;
   rebuild();
@@ -395,7 +395,7 @@ void PexaBubbleMenu::mouseReleaseEvent(QMouseEvent* event) {
 
 void PexaBubbleMenu::dragStart(QPointF globalPos) {
   _unfoldedByHover = false;
-  _edge = BubbleEdge::none;
+  _edge = Edge::none;
   _dragStartPointer = globalPos;
   _dragStartLeft = _left;
   _dragStartTop = _top;
@@ -424,11 +424,11 @@ void PexaBubbleMenu::dragEnd() {
 void PexaBubbleMenu::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
   if (_inputs.onMouseEnter) _inputs.onMouseEnter();
-  if (_edge != BubbleEdge::none) {
+  if (_edge != Edge::none) {
     _hoverForm = HoverForm::fold;
     foldEntered();
     // Opened under the pointer: it is now on the bar.
-    if (_edge == BubbleEdge::none) _hoverForm = HoverForm::expand;
+    if (_edge == Edge::none) _hoverForm = HoverForm::expand;
   } else {
     _hoverForm = HoverForm::expand;
     expandEntered();

@@ -17,6 +17,7 @@
 #include "bubble_anchor_point_scale.h"
 #include "bubble_menu_data.h"
 #include "bubble_menu_services.h"
+#include "kit/edge.h"
 
 class BubbleExpandBar;
 class BubbleFoldTab;
@@ -28,9 +29,6 @@ class OverlayEntry;
 namespace vn::toolkit {
 class Timer;
 }
-
-// Window edges a toolbar folds against.
-enum class BubbleEdge { none, top, bottom, left, right };
 
 // The floating toolbar of a session window: a blurred bar of icons over the remote picture that
 // the user drags anywhere; dropped within a few pixels of an edge it folds into a tab on that edge,
@@ -94,8 +92,8 @@ class PexaBubbleMenu final : public QWidget {
 
   // State, for the session window's tests and scenes.
   QPointF corner() const { return {_left, _top}; }
-  BubbleEdge edge() const { return _edge; }
-  BubbleEdge dockedEdge() const { return _dockedEdge; }
+  Edge edge() const { return _edge; }
+  Edge dockedEdge() const { return _dockedEdge; }
   bool unfoldedByHover() const { return _unfoldedByHover; }
   bool isForceRow() const { return _isForceRow; }
   bool isForceCol() const { return _isForceCol; }
@@ -133,7 +131,7 @@ class PexaBubbleMenu final : public QWidget {
   QCoro::Task<> applyMetrics();
   void readWindow();
   void reportMenuData();
-  void animateEdge(BubbleEdge edge, double fromX, double fromY, double toX, double toY);
+  void animateEdge(Edge edge, double fromX, double fromY, double toX, double toY);
   // Lays the bubble out from the state (the Qt side of a rebuild).
   void rebuild();
   double pixelRatio() const;
@@ -156,7 +154,7 @@ class PexaBubbleMenu final : public QWidget {
   void iconTapped(const std::shared_ptr<BubbleMenuItemModel>& item);
   void _menuTap(const std::shared_ptr<BubbleMenuItemModel>& item);
   void _toggleMenu(const std::shared_ptr<BubbleMenuItemModel>& item);
-  void moveIntoWindowFor(BubbleEdge dockedEdge, bool fromTap);
+  void moveIntoWindowFor(Edge dockedEdge, bool fromTap);
   BubbleMenuItemList shownIcons() const;
   // The menu anchors' handlers.
   void _openHandler();
@@ -174,8 +172,8 @@ class PexaBubbleMenu final : public QWidget {
 
   double _left = 60;
   double _top = 60;
-  BubbleEdge _edge = BubbleEdge::none;
-  BubbleEdge _dockedEdge = BubbleEdge::none;
+  Edge _edge = Edge::none;
+  Edge _dockedEdge = Edge::none;
   bool _snappedVertically = false;
   bool _unfoldedByHover = false;
   bool _isHovering = false;

@@ -128,34 +128,34 @@ QWidget* BubbleBarTooltips::rich(QWidget* parent, const QString& tip, const QStr
 
 // The folded tab.
 
-BubbleFoldTab::BubbleFoldTab(PexaBubbleMenu* menu, BubbleEdge edge) : QWidget(menu), _menu(menu), _edge(edge) {
+BubbleFoldTab::BubbleFoldTab(PexaBubbleMenu* menu, Edge edge) : QWidget(menu), _menu(menu), _edge(edge) {
   setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(sizeFor(edge));
 }
 
 BubbleFoldTab::~BubbleFoldTab() = default;
 
-void BubbleFoldTab::setEdge(BubbleEdge edge) {
+void BubbleFoldTab::setEdge(Edge edge) {
   if (edge == _edge) return;
   _edge = edge;
   setFixedSize(sizeFor(edge));
   update();
 }
 
-QSize BubbleFoldTab::sizeFor(BubbleEdge edge) {
-  return edge == BubbleEdge::left || edge == BubbleEdge::right ? QSize(24, 32) : QSize(32, 24);
+QSize BubbleFoldTab::sizeFor(Edge edge) {
+  return edge == Edge::left || edge == Edge::right ? QSize(24, 32) : QSize(32, 24);
 }
 
-double BubbleFoldTab::arrowRotation(BubbleEdge edge) {
+double BubbleFoldTab::arrowRotation(Edge edge) {
   switch (edge) {
-    case BubbleEdge::right:
+    case Edge::right:
       return 180;
-    case BubbleEdge::top:
+    case Edge::top:
       return 90;
-    case BubbleEdge::bottom:
+    case Edge::bottom:
       return -90;
-    case BubbleEdge::left:
-    case BubbleEdge::none:
+    case Edge::left:
+    case Edge::none:
       break;
   }
   return 0;
@@ -168,14 +168,14 @@ void BubbleFoldTab::paintEvent(QPaintEvent*) {
   const double r = 28;
   const QPainterPath shape = [&] {
     switch (_edge) {
-      case BubbleEdge::left:
+      case Edge::left:
         return barRoundedPath(box, 0, r, r, 0);
-      case BubbleEdge::right:
+      case Edge::right:
         return barRoundedPath(box, r, 0, 0, r);
-      case BubbleEdge::top:
+      case Edge::top:
         return barRoundedPath(box, 0, 0, r, r);
-      case BubbleEdge::bottom:
-      case BubbleEdge::none:
+      case Edge::bottom:
+      case Edge::none:
         break;
     }
     return barRoundedPath(box, r, r, 0, 0);
@@ -183,28 +183,28 @@ void BubbleFoldTab::paintEvent(QPaintEvent*) {
   BubbleGlassLook look{.fill = QColor::fromRgba(kDefaultBarFill),
                        .borderOpacity = _menu->isPlaced() ? 0.5 : 0,
                        .glaze = true,
-                       .borderLeft = _edge != BubbleEdge::left,
-                       .borderTop = _edge != BubbleEdge::top,
-                       .borderRight = _edge != BubbleEdge::right,
-                       .borderBottom = _edge != BubbleEdge::bottom};
+                       .borderLeft = _edge != Edge::left,
+                       .borderTop = _edge != Edge::top,
+                       .borderRight = _edge != Edge::right,
+                       .borderBottom = _edge != Edge::bottom};
   BubbleGlass::paint(painter, this, shape, look);
 
   // The arrow sits toward the inner side of the tab.
   QPointF centre = box.center();
   switch (_edge) {
-    case BubbleEdge::left:
+    case Edge::left:
       centre.rx() -= 2;
       break;
-    case BubbleEdge::right:
+    case Edge::right:
       centre.rx() += 2;
       break;
-    case BubbleEdge::top:
+    case Edge::top:
       centre.ry() -= 2;
       break;
-    case BubbleEdge::bottom:
+    case Edge::bottom:
       centre.ry() += 2;
       break;
-    case BubbleEdge::none:
+    case Edge::none:
       break;
   }
   painter.save();

@@ -83,7 +83,7 @@ void PexaBubbleMenu::rebuild() {
   const QSize parentSize = parentWidget()->size();
   QRect box;
   QString shape;
-  if (_edge == BubbleEdge::none) {
+  if (_edge == Edge::none) {
     const QSizeF s = getMenuExpandSize();
     const QSize size(int(std::ceil(s.width())), int(std::ceil(s.height())));
     const bool row = _isForceRow || (!_isForceCol && !_inputs.menuData.screenPortrait);
@@ -110,11 +110,11 @@ void PexaBubbleMenu::rebuild() {
     if (shape != _builtShape) _foldExpandSize = getMenuExpandSize();
     _fold->setEdge(_edge);
     _fold->show();
-    const int x = _edge == BubbleEdge::left    ? 0
-                  : _edge == BubbleEdge::right ? parentSize.width() - size.width()
+    const int x = _edge == Edge::left    ? 0
+                  : _edge == Edge::right ? parentSize.width() - size.width()
                                                : int(std::lround(_left));
-    const int y = _edge == BubbleEdge::top      ? 0
-                  : _edge == BubbleEdge::bottom ? parentSize.height() - size.height()
+    const int y = _edge == Edge::top      ? 0
+                  : _edge == Edge::bottom ? parentSize.height() - size.height()
                                                 : int(std::lround(_top));
     box = QRect(QPoint(x, y), size);
     _fold->move(0, 0);
@@ -132,43 +132,43 @@ void PexaBubbleMenu::rebuild() {
   }
 }
 
-void PexaBubbleMenu::moveIntoWindowFor(BubbleEdge dockedEdge, bool fromTap) {
+void PexaBubbleMenu::moveIntoWindowFor(Edge dockedEdge, bool fromTap) {
   const QSizeF s = _foldExpandSize.isEmpty() ? getMenuExpandSize() : _foldExpandSize;
   const double usable = _screenHeight - titleBarHeight();
   switch (dockedEdge) {
-    case BubbleEdge::left:
+    case Edge::left:
       _left = 0;
       break;
-    case BubbleEdge::right:
+    case Edge::right:
       _left = _screenWidth - (_isForceRow ? getMenuExpandForceRowSize().width() : s.width());
       break;
-    case BubbleEdge::top:
+    case Edge::top:
       _left = std::min(_left, _screenWidth - s.width());
       _top = 0;
       break;
-    case BubbleEdge::bottom:
+    case Edge::bottom:
       _left = std::min(_left, _screenWidth - s.width());
       _top = fromTap ? usable - s.height() - 4 - _bottomPadding : usable - s.height();
       break;
-    case BubbleEdge::none:
+    case Edge::none:
       break;
   }
 }
 
 void PexaBubbleMenu::foldEntered() {
-  if (_unfoldedByHover || _dockedEdge == BubbleEdge::none) return;
+  if (_unfoldedByHover || _dockedEdge == Edge::none) return;
   _unfoldedByHover = true;
-  _edge = BubbleEdge::none;
+  _edge = Edge::none;
   moveIntoWindowFor(_dockedEdge, false);
   rebuild();
 }
 
 void PexaBubbleMenu::foldLeft() {
-  if (_unfoldedByHover && _dockedEdge != BubbleEdge::none) _unfoldedByHover = false;
+  if (_unfoldedByHover && _dockedEdge != Edge::none) _unfoldedByHover = false;
 }
 
 void PexaBubbleMenu::foldTapped() {
-  _edge = BubbleEdge::none;
+  _edge = Edge::none;
   _unfoldedByHover = true;
   moveIntoWindowFor(_dockedEdge, true);
   rebuild();
@@ -192,28 +192,28 @@ void PexaBubbleMenu::expandLeft() {
   _isHovering = false;
   // Only the bar on show folds back: the pointer also leaves the bar of a docking flash, which is
   // already folded by then.
-  if (_unfoldedByHover && _dockedEdge != BubbleEdge::none && _edge == BubbleEdge::none && !_dragging) {
+  if (_unfoldedByHover && _dockedEdge != Edge::none && _edge == Edge::none && !_dragging) {
     // A bar opened by the pointer folds back when the pointer leaves it.
     _unfoldedByHover = false;
     _edge = _dockedEdge;
     switch (_dockedEdge) {
-      case BubbleEdge::left:
+      case Edge::left:
         _left = 0;
         break;
-      case BubbleEdge::right:
+      case Edge::right:
         _left = _screenWidth - 24;
         break;
-      case BubbleEdge::top:
+      case Edge::top:
         _top = 0;
         break;
-      case BubbleEdge::bottom:
+      case Edge::bottom:
         _top = _screenHeight - 32;
         break;
-      case BubbleEdge::none:
+      case Edge::none:
         break;
     }
   }
-  if (_edge != BubbleEdge::none) {
+  if (_edge != Edge::none) {
     // Folding from inside the bar's own leave event: the bar goes after the event.
     QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
   } else if (_expand) {
@@ -265,7 +265,7 @@ void PexaBubbleMenu::iconTapped(const std::shared_ptr<BubbleMenuItemModel>& item
 void PexaBubbleMenu::_menuTap(const std::shared_ptr<BubbleMenuItemModel>& item) {
   if (_unfoldedByHover) {
     // Used from its hover, the bar stays open.
-    _dockedEdge = BubbleEdge::none;
+    _dockedEdge = Edge::none;
     _unfoldedByHover = false;
     rebuild();
   }

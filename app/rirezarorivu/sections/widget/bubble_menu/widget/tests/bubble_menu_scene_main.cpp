@@ -69,17 +69,17 @@ QJsonObject sceneRect(const QWidget* widget, const QWidget* window) {
   return {{u"x"_s, area.x()}, {u"y"_s, area.y()}, {u"w"_s, area.width()}, {u"h"_s, area.height()}};
 }
 
-QString sceneEdge(BubbleEdge edge) {
+QString sceneEdge(Edge edge) {
   switch (edge) {
-    case BubbleEdge::top:
+    case Edge::top:
       return u"top"_s;
-    case BubbleEdge::bottom:
+    case Edge::bottom:
       return u"bottom"_s;
-    case BubbleEdge::left:
+    case Edge::left:
       return u"left"_s;
-    case BubbleEdge::right:
+    case Edge::right:
       return u"right"_s;
-    case BubbleEdge::none:
+    case Edge::none:
       break;
   }
   return u"none"_s;

@@ -133,15 +133,15 @@ TEST_F(BarTest, ADragSendsItsEventAndNoTooltipShowsWhileItRuns) {
 TEST_F(BarTest, AClickOnAHoverOpenedBarKeepsItOpen) {
   make(icons(3), BubbleAnchorPointScale{0, 0.5});
   flash();
-  ASSERT_EQ(menu->edge(), BubbleEdge::left);
+  ASSERT_EQ(menu->edge(), Edge::left);
   enter(menu.get());
   ASSERT_TRUE(menu->unfoldedByHover());
   click(menu->iconCell(1));
   EXPECT_EQ(taps.size(), 1u);
   leave(menu.get());
   settle();
-  EXPECT_EQ(menu->edge(), BubbleEdge::none);
-  EXPECT_EQ(menu->dockedEdge(), BubbleEdge::none);
+  EXPECT_EQ(menu->edge(), Edge::none);
+  EXPECT_EQ(menu->dockedEdge(), Edge::none);
 }
 
 TEST_F(BarTest, HoveringARecordingShowsItsNameRunningTimeAndAction) {
@@ -245,7 +245,7 @@ TEST_F(BarTest, APrivacyScreenIconWithASecondTextGetsTheRichTooltip) {
 TEST_F(BarTest, MoreIconsMoveTheBarBackInsideAndACloseRequestClosesTheOpenMenu) {
   make(icons(1));
   dragBy(QPointF(1280 - 34 - 20, 300) - menu->corner());
-  ASSERT_EQ(menu->edge(), BubbleEdge::none);
+  ASSERT_EQ(menu->edge(), Edge::none);
   // The session adds icons and refreshes: the longer bar must not run off the window.
   BubbleMenuData data = menu->menuData();
   data.expandMenuIconList = icons(5);
@@ -273,7 +273,7 @@ TEST_F(BarTest, InFullScreenThereIsNoTitleBarToKeepClearOf) {
   // The bottom snap now reaches the window's bottom: H - 0 - 34.
   dragBy(QPointF(600, 800 - 34 - 2) - menu->corner());
   flash();
-  EXPECT_EQ(menu->edge(), BubbleEdge::bottom);
+  EXPECT_EQ(menu->edge(), Edge::bottom);
 }
 
 TEST_F(BarTest, TheTabArrowAndThePanelHideButtonHaveTheirGlyphs) {

@@ -60,7 +60,7 @@ TEST_F(PlacementTest, FirstPlacementComesFromTheSavedAnchor) {
     anchors.clear();
     PexaBubbleMenu& bubble = make(icons(1), c.anchor);
     EXPECT_TRUE(bubble.isShownYet());
-    EXPECT_EQ(bubble.edge(), BubbleEdge::none);
+    EXPECT_EQ(bubble.edge(), Edge::none);
     EXPECT_EQ(bubble.corner(), c.corner);
     EXPECT_TRUE(bubble.isVisible());
     EXPECT_EQ(bubble.geometry(), QRect(c.corner.toPoint(), QSize(34, 34)));
@@ -78,7 +78,7 @@ TEST_F(PlacementTest, FirstPlacementComesFromTheSavedAnchor) {
 TEST_F(PlacementTest, DroppedNearASideItDocksAsATabAndAwayItStaysOpen) {
   make(icons(1));
   dropAt({10, 300});
-  EXPECT_EQ(menu->edge(), BubbleEdge::none) << "10 px away";
+  EXPECT_EQ(menu->edge(), Edge::none) << "10 px away";
   EXPECT_EQ(menu->geometry().x(), 10);
 
   dropAt({600, 300});
@@ -87,27 +87,27 @@ TEST_F(PlacementTest, DroppedNearASideItDocksAsATabAndAwayItStaysOpen) {
   ASSERT_FALSE(anchors.empty());
   EXPECT_EQ(anchors.back().xPointScale, 0);
   // The bar flashes in from outside the window, then the tab replaces it.
-  EXPECT_EQ(menu->edge(), BubbleEdge::none);
+  EXPECT_EQ(menu->edge(), Edge::none);
   EXPECT_EQ(menu->geometry().x(), -34);
   flash();
-  EXPECT_EQ(menu->edge(), BubbleEdge::left);
+  EXPECT_EQ(menu->edge(), Edge::left);
   EXPECT_EQ(menu->geometry(), QRect(0, 300, 24, 32));
   ASSERT_NE(menu->foldTab(), nullptr);
 
   // The other edges, each with its tab.
   const struct {
     QPointF drop;
-    BubbleEdge edge;
+    Edge edge;
     QRect tab;
   } edges[] = {
-      {{1280 - 34 - 2, 300}, BubbleEdge::right, {1280 - 24, 300, 24, 32}},
-      {{600, 3}, BubbleEdge::top, {600, 0, 32, 24}},
-      {{600, 768 - 34 - 2}, BubbleEdge::bottom, {600, 768 - 24, 32, 24}},
+      {{1280 - 34 - 2, 300}, Edge::right, {1280 - 24, 300, 24, 32}},
+      {{600, 3}, Edge::top, {600, 0, 32, 24}},
+      {{600, 768 - 34 - 2}, Edge::bottom, {600, 768 - 24, 32, 24}},
   };
   for (const auto& e : edges) {
     // Dragging a tab opens it again; park it in the middle first.
     dropAt({600, 300});
-    ASSERT_EQ(menu->edge(), BubbleEdge::none);
+    ASSERT_EQ(menu->edge(), Edge::none);
     dropAt(e.drop);
     flash();
     EXPECT_EQ(menu->edge(), e.edge);
@@ -119,12 +119,12 @@ TEST_F(PlacementTest, ATabDockedByADragOpensOnlyOnTheSecondHover) {
   make(icons(3));
   dropAt({2, 300});
   flash();
-  ASSERT_EQ(menu->edge(), BubbleEdge::left);
+  ASSERT_EQ(menu->edge(), Edge::left);
   enter(menu.get());
-  EXPECT_EQ(menu->edge(), BubbleEdge::left) << "the pointer is still the one that dropped it";
+  EXPECT_EQ(menu->edge(), Edge::left) << "the pointer is still the one that dropped it";
   leave(menu.get());
   enter(menu.get());
-  EXPECT_EQ(menu->edge(), BubbleEdge::none);
+  EXPECT_EQ(menu->edge(), Edge::none);
   EXPECT_TRUE(menu->unfoldedByHover());
   EXPECT_EQ(menu->corner().x(), 0);
 
@@ -132,23 +132,23 @@ TEST_F(PlacementTest, ATabDockedByADragOpensOnlyOnTheSecondHover) {
   enter(menu.get());
   leave(menu.get());
   settle();
-  EXPECT_EQ(menu->edge(), BubbleEdge::left);
+  EXPECT_EQ(menu->edge(), Edge::left);
   EXPECT_EQ(menu->geometry().size(), QSize(24, 32));
 }
 
 TEST_F(PlacementTest, ATabDockedFromTheSavedAnchorOpensOnTheFirstHover) {
   make(icons(3), BubbleAnchorPointScale{0, 0.5});
   flash();
-  ASSERT_EQ(menu->edge(), BubbleEdge::left);
+  ASSERT_EQ(menu->edge(), Edge::left);
   enter(menu.get());
-  EXPECT_EQ(menu->edge(), BubbleEdge::none);
+  EXPECT_EQ(menu->edge(), Edge::none);
 }
 
 TEST_F(PlacementTest, ATapOnABottomTabOpensTheBarAboveTheBottomInset) {
   make(icons(1));
   dropAt({600, 768 - 34 - 2});
   flash();
-  ASSERT_EQ(menu->edge(), BubbleEdge::bottom);
+  ASSERT_EQ(menu->edge(), Edge::bottom);
   QWidget* tab = menu->foldTab();
   const QPointF inside(tab->width() / 2.0, tab->height() / 2.0);
   QMouseEvent press(QEvent::MouseButtonPress, inside, menu->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
@@ -158,7 +158,7 @@ TEST_F(PlacementTest, ATapOnABottomTabOpensTheBarAboveTheBottomInset) {
                       Qt::NoModifier);
   QApplication::sendEvent(menu.get(), &release);
   settle();
-  EXPECT_EQ(menu->edge(), BubbleEdge::none);
+  EXPECT_EQ(menu->edge(), Edge::none);
   // H - 32 - height - 4 - bottom inset (none here).
   EXPECT_EQ(menu->corner().y(), 800 - 32 - 34 - 4);
 }
@@ -215,7 +215,7 @@ TEST_F(PlacementTest, AWindowSmallerThanTheBarPutsItAtTheOrigin) {
   flash();
   // No room to either side or below: the bar sits at 0 and, touching the top, folds there.
   EXPECT_EQ(menu->corner().x(), 0);
-  EXPECT_EQ(menu->edge(), BubbleEdge::top);
+  EXPECT_EQ(menu->edge(), Edge::top);
   EXPECT_EQ(menu->geometry(), QRect(0, 0, 32, 24));
 }
 
