@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "bubble_menu_data.h"
 #include "control_desktop_listener.h"
 #include "plugin_error.h"
 #include "plugin_type.h"
@@ -36,17 +37,6 @@ class VNPluginDesktopConnector;
 namespace vn::toolkit {
 class Timer;
 }
-
-// The floating toolbar's last measurement of the window: logical size and insets.
-struct BubbleMenuData {
-  double screenWidth = 0;
-  double screenHeight = 0;
-  double topPadding = 0;
-  double bottomPadding = 0;
-  double leftPadding = 0;
-  double rightPadding = 0;
-  bool screenPortrait = false;
-};
 
 // One restriction tip of a fast-code session: the glyph of the app's icon font and its text.
 struct RestrictTipModel {

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCborMap>
 
+#include "bubble_number_text.h"
 #include "ordered_json.h"
 #include "pexa_map.h"
 
@@ -21,4 +22,9 @@ BubbleAnchorPointScale BubbleAnchorPointScale::fromJson(const QString& text) {
   }
   const PexaMap json(parsed->toMap());
   return {json.safeDoubleValue(u"xPointScale"_s), json.safeDoubleValue(u"yPointScale"_s)};
+}
+
+QString BubbleAnchorPointScale::toString() const {
+  return u"BubbleAnchorPointScale{xPointScale: "_s + bubbleNumberText(xPointScale) + u", yPointScale: "_s +
+         bubbleNumberText(yPointScale) + u"}"_s;
 }

@@ -12,6 +12,8 @@ struct BubbleAnchorPointScale {
   QByteArray toJson() const;
   // Reads that text; anything else gives 0 and 0.
   static BubbleAnchorPointScale fromJson(const QString& text);
+  // "BubbleAnchorPointScale{xPointScale: 0.5, yPointScale: 0.25}".
+  QString toString() const;
 
   bool operator==(const BubbleAnchorPointScale&) const = default;
 };

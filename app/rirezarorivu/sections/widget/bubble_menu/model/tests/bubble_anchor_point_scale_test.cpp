@@ -18,4 +18,12 @@ TEST(BubbleAnchorPointScaleTest, JsonTextRoundTripsAndAnythingElseGivesTheCorner
   }
 }
 
+TEST(BubbleAnchorPointScaleTest, TextFormNamesBothFractions) {
+  EXPECT_EQ((BubbleAnchorPointScale{0.5, 0.25}).toString(), u"BubbleAnchorPointScale{xPointScale: 0.5, yPointScale: 0.25}"_s);
+  EXPECT_EQ((BubbleAnchorPointScale{0, 1}).toString(), u"BubbleAnchorPointScale{xPointScale: 0.0, yPointScale: 1.0}"_s);
+  // The lenient read keeps what a stored text of another shape gives.
+  EXPECT_EQ(BubbleAnchorPointScale::fromJson(u"[1]"_s), (BubbleAnchorPointScale{0.0, 0.0}));
+  EXPECT_EQ(BubbleAnchorPointScale::fromJson(uR"({"xPointScale":"0.5"})"_s), (BubbleAnchorPointScale{0.5, 0.0}));
+}
+
 }  // namespace

@@ -1,0 +1,60 @@
+#include "bubble_menu_services.h"
+
+#include <QtWidgets/QWidget>
+
+#include "change_full_screen_provider.h"
+#include "pending.h"
+#include "provider_scope.h"
+#include "track_log.h"
+#include "ubw_device_const.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::shared_ptr<BubbleMenuServices>& installedBubbleMenuServices() {
+  static std::shared_ptr<BubbleMenuServices> services;
+  return services;
+}
+
+}  // namespace
+
+BubbleMenuServices& BubbleMenuServices::instance() {
+  static BubbleMenuServices defaults;
+  return installedBubbleMenuServices() ? *installedBubbleMenuServices() : defaults;
+}
+
+void BubbleMenuServices::install(std::shared_ptr<BubbleMenuServices> services) {
+  installedBubbleMenuServices() = std::move(services);
+}
+
+std::shared_ptr<BubbleMenuPcController> BubbleMenuServices::pcMenuAnchor(QWidget*, const BubbleMenuData&,
+                                                                         MenuHandlers) {
+  vn::Pending::reached(u"BubbleMenuServices.pcMenuAnchor"_s);
+  return nullptr;
+}
+
+std::shared_ptr<BubbleMenuMobileController> BubbleMenuServices::mobileMenuAnchor(QWidget*, const BubbleMenuData&,
+                                                                                 MenuHandlers) {
+  vn::Pending::reached(u"BubbleMenuServices.mobileMenuAnchor"_s);
+  return nullptr;
+}
+
+QWidget* BubbleMenuServices::mobileHostPanel(QWidget* parent, const BubbleMenuData&, std::function<void()>) {
+  vn::Pending::reached(u"BubbleMenuServices.mobileHostPanel"_s);
+  return new QWidget(parent);
+}
+
+QCoro::Task<QVariantMap> BubbleMenuServices::fullScreenMetrics(QWidget* window) {
+  co_return UbwDeviceConst::screenMetrics(vn::toolkit::MonitorPlacement::window, window);
+}
+
+ChangeFullScreenProvider* BubbleMenuServices::fullScreenProvider() {
+  return ProviderScope::maybeRead<ChangeFullScreenProvider>();
+}
+
+void BubbleMenuServices::setSystemCursor(Cursor) { vn::Pending::reached(u"BubbleMenuServices.setSystemCursor"_s); }
+
+void BubbleMenuServices::track(const QString& action, const QString& value) {
+  TrackLog::sendDataAnalysisEvent({.clientPage = u"远程电脑桌面_悬浮球"_s, .action = action, .value = value});
+}

@@ -1,0 +1,313 @@
+// bubble-menu-scene: a PC session window of 1280 x 800 (a 32-high title bar over a striped remote
+// picture) with the floating toolbar of five icons on it, for the screen tests.
+//   VN_BUBBLE_SCENE_STATE: "row" (placed with no saved anchor), "column", "hover" (the pointer on
+//     the bar and the recording icon's tooltip), "dock-left", "dock-right", "dock-top",
+//     "dock-bottom", "mobile-panel" (the mobile-host panel opened by the menu tool) or "drive"
+//     (nothing done: a test moves the real pointer).
+//   VN_BUBBLE_SCENE_THEME: "light" (default) or "dark".
+// Prints one JSON line once the toolbar is placed: the window and bubble rectangles. Then one JSON
+// line per call the toolbar makes into the session (anchor, menu data, screen size, menu open and
+// close, taps, usage events) and a "state" line whenever the bubble moves or changes form.
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
+#include <QtGui/QEnterEvent>
+#include <QtGui/QLinearGradient>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstdio>
+
+#include "bubble_menu_services.h"
+#include "change_full_screen_provider.h"
+#include "icon/pexa_icon_fonts.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
+#include "pexa_bubble_menu.h"
+#include "pexa_theme.h"
+#include "platform_brightness.h"
+#include "theme_utils.h"
+#include "time_source.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void scenePrint(const QJsonObject& object) {
+  std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+  std::fflush(stdout);
+}
+
+// The report comes first (the tests read it as the scene's first line); calls made before it are
+// held and follow it.
+bool sceneReported = false;
+QList<QJsonObject>& sceneHeldLines() {
+  static QList<QJsonObject> lines;
+  return lines;
+}
+
+void sceneLine(const QJsonObject& object) {
+  if (!sceneReported) {
+    sceneHeldLines().append(object);
+    return;
+  }
+  scenePrint(object);
+}
+
+void sceneReport(const QJsonObject& report) {
+  scenePrint(report);
+  sceneReported = true;
+  for (const QJsonObject& held : sceneHeldLines()) scenePrint(held);
+  sceneHeldLines().clear();
+}
+
+QJsonObject sceneRect(const QWidget* widget, const QWidget* window) {
+  const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  return {{u"x"_s, area.x()}, {u"y"_s, area.y()}, {u"w"_s, area.width()}, {u"h"_s, area.height()}};
+}
+
+QString sceneEdge(Edge edge) {
+  switch (edge) {
+    case Edge::top:
+      return u"top"_s;
+    case Edge::bottom:
+      return u"bottom"_s;
+    case Edge::left:
+      return u"left"_s;
+    case Edge::right:
+      return u"right"_s;
+    case Edge::none:
+      break;
+  }
+  return u"none"_s;
+}
+
+// The remote picture: coloured stripes, so that the bar's blur shows.
+class ScenePicture final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QLinearGradient sky(0, 0, width(), height());
+    sky.setColorAt(0, QColor(0x2E, 0x6C, 0xB8));
+    sky.setColorAt(1, QColor(0x8A, 0xC8, 0x6A));
+    painter.fillRect(rect(), sky);
+    for (int x = 0; x < width(); x += 48) painter.fillRect(x, 0, 12, height(), QColor(255, 200, 40, 150));
+  }
+};
+
+// The PC menu as its anchor will open it: it only says what it was asked.
+class ScenePcMenu final : public BubbleMenuPcController {
+ public:
+  explicit ScenePcMenu(BubbleMenuServices::MenuHandlers handlers) : _handlers(std::move(handlers)) {}
+  bool isOpen() const override { return _open; }
+  void open(const BubbleMenuPcOpenArguments& arguments) override {
+    _open = true;
+    sceneLine({{u"event"_s, u"pcMenuOpen"_s},
+               {u"menuOutType"_s, arguments.menuOutType == MenuOutTpye::left ? u"left"_s : u"none"_s},
+               {u"isForceCol"_s, arguments.isForceCol}});
+    if (_handlers.onOpen) _handlers.onOpen();
+  }
+  void close() override {
+    _open = false;
+    sceneLine({{u"event"_s, u"pcMenuClose"_s}});
+    if (_handlers.onClose) _handlers.onClose();
+  }
+
+ private:
+  BubbleMenuServices::MenuHandlers _handlers;
+  bool _open = false;
+};
+
+class SceneServices final : public BubbleMenuServices {
+ public:
+  std::shared_ptr<BubbleMenuPcController> pcMenuAnchor(QWidget*, const BubbleMenuData&, MenuHandlers handlers) override {
+    return std::make_shared<ScenePcMenu>(std::move(handlers));
+  }
+  QWidget* mobileHostPanel(QWidget* parent, const BubbleMenuData&, std::function<void()>) override {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(u"sceneMobileHostContent"_s);
+    return panel;
+  }
+  ChangeFullScreenProvider* fullScreenProvider() override { return &provider; }
+  void setSystemCursor(Cursor cursor) override {
+    sceneLine({{u"event"_s, u"cursor"_s}, {u"cursor"_s, int(cursor)}});
+  }
+  void track(const QString& action, const QString& value) override {
+    sceneLine({{u"event"_s, u"track"_s}, {u"clientPage"_s, u"远程电脑桌面_悬浮球"_s}, {u"action"_s, action},
+               {u"value"_s, value}});
+  }
+
+  ChangeFullScreenProvider provider;
+};
+
+BubbleMenuItemList sceneIcons() {
+  auto icon = [](int glyph, BubbleMenuTapType tap, const QString& tip) {
+    return std::make_shared<BubbleMenuItemModel>(
+        BubbleMenuItemModel{.title = tip, .iconData = PexaIconData(glyph), .tipText = tip, .tapType = tap});
+  };
+  BubbleMenuItemList list{icon(59225, BubbleMenuTapType::menuTool, u"Menu"_s),
+                          icon(59315, BubbleMenuTapType::menuKeyboard, u"Keyboard"_s),
+                          icon(59167, BubbleMenuTapType::menuRecording, u"Recording"_s),
+                          icon(59232, BubbleMenuTapType::privacyScreen, u"Privacy screen"_s),
+                          icon(59361, BubbleMenuTapType::quit, u"Exit"_s)};
+  BubbleMenuItemModel& recording = *list[2];
+  recording.isMenuIng = true;
+  recording.showIngWidget = true;
+  recording.value = vn::toolkit::nowMs() / 1000 - 3661;
+  recording.expandTipTextBuilder = [](const AppLocalizations&) {
+    return std::optional<QString>(u"Click icon to stop recording"_s);
+  };
+  list[1]->showBadge = true;
+  return list;
+}
+
+void sceneClick(PexaBubbleMenu* menu, QWidget* target) {
+  const QPointF at = menu->mapFromGlobal(target->mapToGlobal(QPointF(target->width() / 2.0, target->height() / 2.0)));
+  QMouseEvent press(QEvent::MouseButtonPress, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(menu, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(menu, &release);
+}
+
+void sceneEnter(QWidget* widget) {
+  if (widget == nullptr) return;
+  QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
+  QApplication::sendEvent(widget, &event);
+}
+
+// Reports the bubble's rectangle and form after every move or change of form.
+class SceneStateReporter final : public QObject {
+ public:
+  SceneStateReporter(PexaBubbleMenu* menu, QWidget* window) : QObject(menu), _menu(menu), _window(window) {
+    menu->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+      if (!_pending) {
+        _pending = true;
+        QTimer::singleShot(0, this, [this] {
+          _pending = false;
+          sceneLine({{u"event"_s, u"state"_s},
+                     {u"edge"_s, sceneEdge(_menu->edge())},
+                     {u"unfoldedByHover"_s, _menu->unfoldedByHover()},
+                     {u"column"_s, _menu->isForceCol()},
+                     {u"bubble"_s, sceneRect(_menu, _window)}});
+        });
+      }
+    }
+    return false;
+  }
+
+ private:
+  PexaBubbleMenu* _menu;
+  QWidget* _window;
+  bool _pending = false;
+};
+
+// With VN_BUBBLE_SCENE_TRACE set: the pointer's comings and goings on the toolbar's parts.
+class SceneHoverTrace final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+      const QString name = QString::fromLatin1(watched->metaObject()->className());
+      if (name.startsWith(u"Bubble"_s) || name == u"PexaBubbleMenu"_s) {
+        sceneLine({{u"event"_s, event->type() == QEvent::Enter ? u"enter"_s : u"leave"_s}, {u"widget"_s, name}});
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QString state = qEnvironmentVariable("VN_BUBBLE_SCENE_STATE", u"row"_s);
+  const bool dark = qEnvironmentVariable("VN_BUBBLE_SCENE_THEME") == u"dark"_s;
+  LocalizationScope texts(vn::l10n::Locale::fromString(u"en"_s));
+  PexaIconFonts::ensureLoaded();
+  auto services = std::make_shared<SceneServices>();
+  BubbleMenuServices::install(services);
+
+  vn::platform::PlatformBrightness brightness(u"unix:path=/nonexistent"_s);
+  QWidget window;
+  window.setWindowTitle(u"vn-bubble-menu-scene"_s);
+  window.setFixedSize(1280, 800);
+  window.setAutoFillBackground(true);
+  new PexaTheme(&window, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(),
+                dark ? PexaThemeMode::dark : PexaThemeMode::light, true, &brightness);
+  auto* titleBar = new QWidget(&window);
+  titleBar->setAttribute(Qt::WA_StyledBackground);
+  titleBar->setStyleSheet(dark ? u"background: #232324;"_s : u"background: #F2F3F5;"_s);
+  titleBar->setGeometry(0, 0, 1280, 32);
+  auto* body = new QWidget(&window);
+  body->setGeometry(0, 32, 1280, 768);
+  auto* picture = new ScenePicture(body);
+  picture->setGeometry(body->rect());
+
+  PexaBubbleMenu::Inputs inputs;
+  inputs.isPc = state != u"mobile-panel"_s;
+  inputs.isMobileToMobile = state == u"mobile-panel"_s;
+  inputs.showGradient = true;
+  inputs.menuData.expandMenuIconList = sceneIcons();
+  inputs.menuData.tapHandler = [](const std::shared_ptr<BubbleMenuItemModel>& item) {
+    sceneLine({{u"event"_s, u"tap"_s},
+               {u"title"_s, item->title.value_or(QString())},
+               {u"tapType"_s, item->tapType ? int(*item->tapType) : -1}});
+  };
+  inputs.onAnchorChanged = [](const BubbleAnchorPointScale& anchor) {
+    sceneLine({{u"event"_s, u"onAnchorChanged"_s}, {u"xPointScale"_s, anchor.xPointScale},
+               {u"yPointScale"_s, anchor.yPointScale}});
+  };
+  inputs.onMenuDataChanged = [](const BubbleMenuData& data) {
+    sceneLine({{u"event"_s, u"onMenuDataChanged"_s}, {u"data"_s, data.toJson().toJsonObject()}});
+  };
+  inputs.onScreenSizeChanged = [](const QSizeF& size) {
+    sceneLine({{u"event"_s, u"onScreenSizeChanged"_s}, {u"w"_s, size.width()}, {u"h"_s, size.height()}});
+  };
+  inputs.onMenuOpen = [] { sceneLine({{u"event"_s, u"onMenuOpen"_s}}); };
+  inputs.onMenuClose = [] { sceneLine({{u"event"_s, u"onMenuClose"_s}}); };
+  auto* menu = new PexaBubbleMenu(std::move(inputs), body);
+  if (qEnvironmentVariableIsSet("VN_BUBBLE_SCENE_TRACE")) application.installEventFilter(new SceneHoverTrace(&application));
+  window.show();
+
+  // Once placed: the state asked for, then the report.
+  auto* waiting = new QTimer(&window);
+  waiting->setInterval(50);
+  QObject::connect(waiting, &QTimer::timeout, &window, [&, waiting] {
+    if (!menu->isShownYet()) return;
+    waiting->stop();
+    if (state == u"column"_s) menu->_onPanUpdate({100, 400});
+    if (state == u"dock-left"_s) menu->_onPanUpdate({2, 300});
+    if (state == u"dock-right"_s) menu->_onPanUpdate({1280 - 183 - 2, 300});
+    if (state == u"dock-top"_s) menu->_onPanUpdate({500, 2});
+    if (state == u"dock-bottom"_s) menu->_onPanUpdate({500, 768 - 34 - 2});
+    if (state == u"hover"_s) {
+      sceneEnter(menu);
+      sceneEnter(menu->iconCell(2));
+    }
+    if (state == u"mobile-panel"_s) sceneClick(menu, menu->iconCell(0));
+    new SceneStateReporter(menu, &window);
+    QTimer::singleShot(400, &window, [&] {
+      sceneReport({{u"window"_s, sceneRect(&window, &window)},
+                 {u"bubble"_s, sceneRect(menu, &window)},
+                 {u"edge"_s, sceneEdge(menu->edge())},
+                 {u"column"_s, menu->isForceCol()},
+                 {u"state"_s, state}});
+    });
+  });
+  waiting->start();
+  return QApplication::exec();
+}
