@@ -93,14 +93,17 @@ class SshClient::Worker {
   }
 
   ~Worker() {
-    post([this] { _closeSession(); });
     _stop = true;
     _signal();
     if (_thread.joinable()) _thread.join();
+    // Steps that never ran still answer their callers, as failed.
+    for (auto& task : _tasks) task(false);
+    _closeSession();
     ::close(_wake);
   }
 
-  void post(std::function<void()> task) {
+  // `task(true)` runs the step on the worker; `task(false)` tells it that the client is going.
+  void post(std::function<void(bool run)> task) {
     {
       const std::lock_guard lock(_mutex);
       _tasks.push_back(std::move(task));
@@ -235,12 +238,12 @@ class SshClient::Worker {
 
   void _run() {
     while (!_stop) {
-      std::deque<std::function<void()>> tasks;
+      std::deque<std::function<void(bool)>> tasks;
       {
         const std::lock_guard lock(_mutex);
         tasks.swap(_tasks);
       }
-      for (auto& task : tasks) task();
+      for (auto& task : tasks) task(!_stop);
       if (_stop) break;
       const bool reading = _channel != nullptr && !_ended;
       pollfd fds[2] = {{_wake, POLLIN, 0}, {reading ? ssh_get_fd(_session) : -1, POLLIN, 0}};
@@ -290,7 +293,7 @@ class SshClient::Worker {
   SshClient* _owner;
   std::thread _thread;
   std::mutex _mutex;
-  std::deque<std::function<void()>> _tasks;
+  std::deque<std::function<void(bool)>> _tasks;
   std::atomic<bool> _stop = false;
   int _wake = -1;
   ssh_session _session = nullptr;
@@ -306,8 +309,8 @@ QCoro::Task<SshConnectResult> SshClient::connectToHost(QString host, int port, i
   auto promise = std::make_shared<QPromise<SshConnectResult>>();
   QFuture<SshConnectResult> future = promise->future();
   promise->start();
-  _worker->post([worker = _worker.get(), promise, host, port, timeoutMs] {
-    promise->addResult(worker->connectTo(host, port, timeoutMs));
+  _worker->post([worker = _worker.get(), promise, host, port, timeoutMs](bool run) {
+    promise->addResult(run ? worker->connectTo(host, port, timeoutMs) : SshConnectResult{false, u"closed"_s, {}});
     promise->finish();
   });
   SshConnectResult result = co_await future;
@@ -319,8 +322,9 @@ QCoro::Task<SshStepResult> SshClient::authenticatePassword(QString user, std::fu
   QFuture<SshStepResult> future = promise->future();
   promise->start();
   QByteArray secret = password ? password().toUtf8() : QByteArray();
-  _worker->post([worker = _worker.get(), promise, userName = user.toUtf8(), secret]() mutable {
-    promise->addResult(worker->authenticate(userName, std::move(secret)));
+  _worker->post([worker = _worker.get(), promise, userName = user.toUtf8(), secret](bool run) mutable {
+    promise->addResult(run ? worker->authenticate(userName, std::move(secret)) : SshStepResult{false, u"closed"_s});
+    secret.fill('\0');
     promise->finish();
   });
   secret.fill('\0');
@@ -332,8 +336,8 @@ QCoro::Task<SshStepResult> SshClient::openShell(SshPtyConfig pty) {
   auto promise = std::make_shared<QPromise<SshStepResult>>();
   QFuture<SshStepResult> future = promise->future();
   promise->start();
-  _worker->post([worker = _worker.get(), promise, pty] {
-    promise->addResult(worker->openShell(pty));
+  _worker->post([worker = _worker.get(), promise, pty](bool run) {
+    promise->addResult(run ? worker->openShell(pty) : SshStepResult{false, u"closed"_s});
     promise->finish();
   });
   SshStepResult result = co_await future;
@@ -343,17 +347,23 @@ QCoro::Task<SshStepResult> SshClient::openShell(SshPtyConfig pty) {
 
 void SshClient::write(const QByteArray& bytes) {
   if (!_shellOpen || _ended || bytes.isEmpty()) return;
-  _worker->post([worker = _worker.get(), bytes] { worker->write(bytes); });
+  _worker->post([worker = _worker.get(), bytes](bool run) {
+    if (run) worker->write(bytes);
+  });
 }
 
 void SshClient::changeWindowSize(int columns, int rows, int, int) {
   if (!_shellOpen || _ended) return;
-  _worker->post([worker = _worker.get(), columns, rows] { worker->changeWindowSize(columns, rows); });
+  _worker->post([worker = _worker.get(), columns, rows](bool run) {
+    if (run) worker->changeWindowSize(columns, rows);
+  });
 }
 
 void SshClient::close() {
   _shellOpen = false;
-  _worker->post([worker = _worker.get()] { worker->_closeSession(); });
+  _worker->post([worker = _worker.get()](bool run) {
+    if (run) worker->_closeSession();
+  });
 }
 
 void SshClient::_onShellEnded(int status) {
