@@ -56,6 +56,8 @@ bool SshdPeer::_prepare() {
   const std::string hash =
       sshdPeerCapture({findProgram({"/usr/bin/openssl"}), "passwd", "-6", "-salt", "vnsshpeer", kPassword}, _folder);
   if (hash.empty()) return false;
+  // The test account walks through the peer's folder to its home; the secrets in it stay private.
+  ::chmod(_folder.c_str(), 0711);
   std::filesystem::create_directories(home());
   if (::chown(home().c_str(), kSshdPeerUid, kSshdPeerUid) != 0) return false;
   ::chmod(home().c_str(), 0755);

@@ -1,10 +1,7 @@
 #include "ssh_client.h"
 
-#include <QtCore/QFuture>
 #include <QtCore/QMetaObject>
-#include <QtCore/QPromise>
-
-#include <qcoro/qcorofuture.h>
+#include <QtCore/QCoreApplication>
 
 #include <libssh/libssh.h>
 
@@ -18,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <coroutine>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -80,6 +78,37 @@ int sshClientOpenSocket(const QString& host, int port, int timeoutMs, QString& e
 }
 
 QString sshClientError(ssh_session session) { return QString::fromUtf8(ssh_get_error(session)); }
+
+// One step's answer, handed from the worker to the awaiting coroutine on the client's thread.
+template <typename T>
+struct SshStepState {
+  std::optional<T> value;
+  std::coroutine_handle<> waiting;
+
+  // On the client's thread: stores the answer and resumes the coroutine that waits for it.
+  void deliver(T result) {
+    value = std::move(result);
+    if (const std::coroutine_handle<> h = std::exchange(waiting, nullptr)) h.resume();
+  }
+};
+
+template <typename T>
+struct SshStepAwaiter {
+  std::shared_ptr<SshStepState<T>> state;
+  bool await_ready() const noexcept { return state->value.has_value(); }
+  void await_suspend(std::coroutine_handle<> h) noexcept { state->waiting = h; }
+  T await_resume() { return std::move(*state->value); }
+};
+
+// Delivers `result` on the thread of `context`, or, when the client is already gone, on the
+// application object, so that the waiting coroutine still ends.
+template <typename T>
+void sshDeliverStep(QObject* context, std::shared_ptr<SshStepState<T>> state, T result) {
+  QObject* target = context != nullptr ? context : QCoreApplication::instance();
+  QMetaObject::invokeMethod(
+      target, [state, result = std::move(result)]() mutable { state->deliver(std::move(result)); },
+      Qt::QueuedConnection);
+}
 
 }  // namespace
 
@@ -306,41 +335,37 @@ SshClient::SshClient(QObject* parent) : QObject(parent), _worker(std::make_uniqu
 SshClient::~SshClient() { _worker.reset(); }
 
 QCoro::Task<SshConnectResult> SshClient::connectToHost(QString host, int port, int timeoutMs) {
-  auto promise = std::make_shared<QPromise<SshConnectResult>>();
-  QFuture<SshConnectResult> future = promise->future();
-  promise->start();
-  _worker->post([worker = _worker.get(), promise, host, port, timeoutMs](bool run) {
-    promise->addResult(run ? worker->connectTo(host, port, timeoutMs) : SshConnectResult{false, u"closed"_s, {}});
-    promise->finish();
+  auto state = std::make_shared<SshStepState<SshConnectResult>>();
+  _worker->post([this, worker = _worker.get(), state, host, port, timeoutMs](bool run) {
+    sshDeliverStep(run ? this : nullptr, state,
+                   run ? worker->connectTo(host, port, timeoutMs) : SshConnectResult{false, u"closed"_s, {}});
   });
-  SshConnectResult result = co_await future;
+  SshStepAwaiter<SshConnectResult> answer{state};
+  SshConnectResult result = co_await answer;
   co_return result;
 }
 
 QCoro::Task<SshStepResult> SshClient::authenticatePassword(QString user, std::function<QString()> password) {
-  auto promise = std::make_shared<QPromise<SshStepResult>>();
-  QFuture<SshStepResult> future = promise->future();
-  promise->start();
+  auto state = std::make_shared<SshStepState<SshStepResult>>();
   QByteArray secret = password ? password().toUtf8() : QByteArray();
-  _worker->post([worker = _worker.get(), promise, userName = user.toUtf8(), secret](bool run) mutable {
-    promise->addResult(run ? worker->authenticate(userName, std::move(secret)) : SshStepResult{false, u"closed"_s});
+  _worker->post([this, worker = _worker.get(), state, userName = user.toUtf8(), secret](bool run) mutable {
+    SshStepResult result = run ? worker->authenticate(userName, std::move(secret)) : SshStepResult{false, u"closed"_s};
     secret.fill('\0');
-    promise->finish();
+    sshDeliverStep(run ? this : nullptr, state, std::move(result));
   });
   secret.fill('\0');
-  SshStepResult result = co_await future;
+  SshStepAwaiter<SshStepResult> answer{state};
+  SshStepResult result = co_await answer;
   co_return result;
 }
 
 QCoro::Task<SshStepResult> SshClient::openShell(SshPtyConfig pty) {
-  auto promise = std::make_shared<QPromise<SshStepResult>>();
-  QFuture<SshStepResult> future = promise->future();
-  promise->start();
-  _worker->post([worker = _worker.get(), promise, pty](bool run) {
-    promise->addResult(run ? worker->openShell(pty) : SshStepResult{false, u"closed"_s});
-    promise->finish();
+  auto state = std::make_shared<SshStepState<SshStepResult>>();
+  _worker->post([this, worker = _worker.get(), state, pty](bool run) {
+    sshDeliverStep(run ? this : nullptr, state, run ? worker->openShell(pty) : SshStepResult{false, u"closed"_s});
   });
-  SshStepResult result = co_await future;
+  SshStepAwaiter<SshStepResult> answer{state};
+  SshStepResult result = co_await answer;
   if (result.ok && !_ended) _shellOpen = true;
   co_return result;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCborMap>
+
 #include "ssh_page_fixture.h"
+#include "ui_event_bus.h"
 #include "sshd_peer.h"
 #include "virtual_keyboard.h"
 #include "virtual_keyboard_view.h"
@@ -113,6 +116,26 @@ TEST_F(RemoteSshPageTest, TheConnectedFeatureGivesTheAddressAndTheQuitAndRelease
   confirmQuit();
   EXPECT_EQ(closed, QStringList{u"kRemoteSSHWindowCloseTargetIdTag"_s});
   EXPECT_NE(VNPluginMgr::share().state(PluginType::ssh, u"100000005"_s), PluginState::success);
+}
+
+TEST_F(RemoteSshPageTest, BeforeTheLoginAnSshCommandIsNotPassedOn) {
+  RemoteSSHPage& p = open(u"100000006"_s);
+  p.initAddress(u"127.0.0.1:2222"_s);
+  auto error = std::make_shared<std::optional<QString>>();
+  [](std::shared_ptr<std::optional<QString>> e) -> QCoro::Task<> {
+    try {
+      QCoro::Task<QCborValue> waiting = UIEventBus::share().fireAndWait(
+          VNUIEvent{u"ssh"_s, VNUIEventType::remote_ssh_command, QCborMap{{u"command"_s, u"ls"_s}}}, 60000);
+      co_await std::move(waiting);
+    } catch (const UIEventError& failure) {
+      *e = failure.message();
+    }
+  }(error);
+  clock->advance(60000);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(error->has_value());
+  EXPECT_EQ(**error, UIEventBus::timeoutText(60000)) << "only the requester's own limit ends it";
+  EXPECT_TRUE(p.viewModel()->linesAfter(0).isEmpty());
 }
 
 }  // namespace
