@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollBar>
 
 #include <vector>
 
@@ -131,7 +132,8 @@ VirtualKeyboardView::VirtualKeyboardView(VirtualKeyboard* keyboard, QWidget* par
   }
   _row->adjustSize();
   setWidget(_row);
-  setFixedHeight(_row->sizeHint().height());
+  // Room for the sideways scroll bar below the keys, so it never covers them.
+  setFixedHeight(_row->sizeHint().height() + horizontalScrollBar()->sizeHint().height());
   if (keyboard != nullptr) connect(keyboard, &VirtualKeyboard::changed, this, &VirtualKeyboardView::_refresh);
   _refresh();
 }
