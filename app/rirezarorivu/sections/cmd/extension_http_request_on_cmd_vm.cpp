@@ -60,8 +60,17 @@ QString ExtensionHttpRequestOnCmdVM::buildWindowsCmdString(const QString& comman
 
 QCoro::Task<QString> ExtensionHttpRequestOnCmdVM::_shellCommand(std::shared_ptr<RemoteCmdVM> vm,
                                                                std::optional<QString> args, QString command) {
-  const int dataLine = vm->dataLine();
-  const int startRow = dataLine >= 1 ? dataLine - 1 : 0;
+  // The console delivers whole windows, blank rows below the prompt included: the command is
+  // typed on the last row that shows anything, so the search for its echo starts there.
+  int startRow = vm->dataLine() >= 1 ? vm->dataLine() - 1 : 0;
+  const CmdLineMap& before = vm->lines();
+  for (auto it = before.cend(); it != before.cbegin();) {
+    --it;
+    if (!CommandOutputParser::plainText(it.value()).trimmed().isEmpty()) {
+      startRow = it.key();
+      break;
+    }
+  }
   const QString line = buildWindowsCmdString(command, args);
   vm->sendString(line);
   vm->sendChar();

@@ -53,7 +53,8 @@ class CmdToolCommandPageTest : public CmdPageTest {
 
 TEST_F(CmdToolCommandPageTest, TheCommandIsTypedAndItsOutputAnsweredOnceTheFreshPromptShows) {
   RemoteCmdVM& vm = openConsole();
-  show(vm, 0, {u"C:\\Users\\x>"_s});
+  // The console's whole window arrives, blank rows below the prompt included.
+  show(vm, 0, {u"C:\\Users\\x>"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s});
   fire({{u"command"_s, u"dir"_s}, {u"args"_s, u"a b,c&d"_s}});
   EXPECT_EQ(sentStrings(), QStringList{secret(u"dir \"a b\" c^&d"_s)});
   EXPECT_EQ(calls(u"control_cmd_send_char"_s).size(), 1);
