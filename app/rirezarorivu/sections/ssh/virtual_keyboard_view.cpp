@@ -14,16 +14,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QRgb kRowBackground = 0xFF2D2D2D;
-constexpr QRgb kKeyFill = 0xFF3D3D3D;
-constexpr QRgb kKeyLabel = 0xFFCCCCCC;
-constexpr QRgb kToggleFill = 0xFF4A90D9;
-constexpr QRgb kToggleBorder = 0xFF6AB3FF;
-constexpr int kKeyWidth = 48;
-constexpr int kToggleWidth = 52;
-constexpr int kSpaceWidth = 64;
-constexpr int kEnterWidth = 56;
-constexpr int kKeyGap = 6;
+constexpr QRgb kVkRowBackground = 0xFF2D2D2D;
+constexpr QRgb kVkKeyFill = 0xFF3D3D3D;
+constexpr QRgb kVkKeyLabel = 0xFFCCCCCC;
+constexpr QRgb kVkToggleFill = 0xFF4A90D9;
+constexpr QRgb kVkToggleBorder = 0xFF6AB3FF;
+constexpr int kVkKeyWidth = 48;
+constexpr int kVkToggleWidth = 52;
+constexpr int kVkSpaceWidth = 64;
+constexpr int kVkEnterWidth = 56;
+constexpr int kVkKeyGap = 6;
 
 }  // namespace
 
@@ -45,15 +45,15 @@ void VirtualKeyButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect box = rect();
   if (_on) {
-    painter.fillRect(box, QColor::fromRgba(kToggleBorder));
-    painter.fillRect(box.adjusted(1, 1, -1, -1), QColor::fromRgba(kToggleFill));
+    painter.fillRect(box, QColor::fromRgba(kVkToggleBorder));
+    painter.fillRect(box.adjusted(1, 1, -1, -1), QColor::fromRgba(kVkToggleFill));
   } else {
-    painter.fillRect(box, QColor::fromRgba(kKeyFill));
+    painter.fillRect(box, QColor::fromRgba(kVkKeyFill));
   }
   QFont font = painter.font();
   font.setPointSize(13);
   painter.setFont(font);
-  painter.setPen(_on ? QColor(Qt::white) : QColor::fromRgba(kKeyLabel));
+  painter.setPen(_on ? QColor(Qt::white) : QColor::fromRgba(kVkKeyLabel));
   painter.drawText(box, Qt::AlignCenter, _label);
 }
 
@@ -71,7 +71,7 @@ VirtualKeyboardView::VirtualKeyboardView(VirtualKeyboard* keyboard, QWidget* par
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidgetResizable(false);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor::fromRgba(kRowBackground));
+  palette.setColor(QPalette::Window, QColor::fromRgba(kVkRowBackground));
   setPalette(palette);
   setAutoFillBackground(true);
   viewport()->setAutoFillBackground(true);
@@ -82,8 +82,8 @@ VirtualKeyboardView::VirtualKeyboardView(VirtualKeyboard* keyboard, QWidget* par
   _row->setAutoFillBackground(true);
   _row->setPalette(palette);
   auto* layout = new QHBoxLayout(_row);
-  layout->setContentsMargins(kKeyGap, kKeyGap, kKeyGap, kKeyGap);
-  layout->setSpacing(kKeyGap);
+  layout->setContentsMargins(kVkKeyGap, kVkKeyGap, kVkKeyGap, kVkKeyGap);
+  layout->setSpacing(kVkKeyGap);
 
   QPointer<VirtualKeyboard> kb(keyboard);
   struct KeyDef {
@@ -102,25 +102,25 @@ VirtualKeyboardView::VirtualKeyboardView(VirtualKeyboard* keyboard, QWidget* par
     };
   };
   const std::vector<std::vector<KeyDef>> groups{
-      {{u"Ctrl"_s, kToggleWidth, [kb] { if (kb) kb->setCtrl(!kb->ctrl()); }},
-       {u"Alt"_s, kToggleWidth, [kb] { if (kb) kb->setAlt(!kb->alt()); }},
-       {u"Shift"_s, kToggleWidth, [kb] { if (kb) kb->setShift(!kb->shift()); }}},
-      {{u"Tab"_s, kKeyWidth, with(&VirtualKeyboard::sendTab)},
-       {u"Esc"_s, kKeyWidth, with(&VirtualKeyboard::sendEscape)},
-       {u"/"_s, kKeyWidth, character(u"/"_s)},
-       {u":"_s, kKeyWidth, character(u":"_s)},
-       {u"-"_s, kKeyWidth, character(u"-"_s)}},
-      {{u"↑"_s, kKeyWidth, with(&VirtualKeyboard::sendArrowUp)},
-       {u"↓"_s, kKeyWidth, with(&VirtualKeyboard::sendArrowDown)},
-       {u"←"_s, kKeyWidth, with(&VirtualKeyboard::sendArrowLeft)},
-       {u"→"_s, kKeyWidth, with(&VirtualKeyboard::sendArrowRight)}},
-      {{u"Home"_s, kKeyWidth, with(&VirtualKeyboard::sendHome)},
-       {u"End"_s, kKeyWidth, with(&VirtualKeyboard::sendEnd)},
-       {u"PgUp"_s, kKeyWidth, with(&VirtualKeyboard::sendPageUp)},
-       {u"PgDn"_s, kKeyWidth, with(&VirtualKeyboard::sendPageDown)},
-       {u"Del"_s, kKeyWidth, with(&VirtualKeyboard::sendDelete)}},
-      {{u"Space"_s, kSpaceWidth, with(&VirtualKeyboard::sendSpace)},
-       {u"Enter"_s, kEnterWidth, with(&VirtualKeyboard::sendEnter)}}};
+      {{u"Ctrl"_s, kVkToggleWidth, [kb] { if (kb) kb->setCtrl(!kb->ctrl()); }},
+       {u"Alt"_s, kVkToggleWidth, [kb] { if (kb) kb->setAlt(!kb->alt()); }},
+       {u"Shift"_s, kVkToggleWidth, [kb] { if (kb) kb->setShift(!kb->shift()); }}},
+      {{u"Tab"_s, kVkKeyWidth, with(&VirtualKeyboard::sendTab)},
+       {u"Esc"_s, kVkKeyWidth, with(&VirtualKeyboard::sendEscape)},
+       {u"/"_s, kVkKeyWidth, character(u"/"_s)},
+       {u":"_s, kVkKeyWidth, character(u":"_s)},
+       {u"-"_s, kVkKeyWidth, character(u"-"_s)}},
+      {{u"↑"_s, kVkKeyWidth, with(&VirtualKeyboard::sendArrowUp)},
+       {u"↓"_s, kVkKeyWidth, with(&VirtualKeyboard::sendArrowDown)},
+       {u"←"_s, kVkKeyWidth, with(&VirtualKeyboard::sendArrowLeft)},
+       {u"→"_s, kVkKeyWidth, with(&VirtualKeyboard::sendArrowRight)}},
+      {{u"Home"_s, kVkKeyWidth, with(&VirtualKeyboard::sendHome)},
+       {u"End"_s, kVkKeyWidth, with(&VirtualKeyboard::sendEnd)},
+       {u"PgUp"_s, kVkKeyWidth, with(&VirtualKeyboard::sendPageUp)},
+       {u"PgDn"_s, kVkKeyWidth, with(&VirtualKeyboard::sendPageDown)},
+       {u"Del"_s, kVkKeyWidth, with(&VirtualKeyboard::sendDelete)}},
+      {{u"Space"_s, kVkSpaceWidth, with(&VirtualKeyboard::sendSpace)},
+       {u"Enter"_s, kVkEnterWidth, with(&VirtualKeyboard::sendEnter)}}};
   for (size_t g = 0; g < groups.size(); ++g) {
     if (g > 0) {
       auto* divider = new QFrame(_row);
