@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -27,7 +28,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Opens a TCP connection within `timeoutMs`; the socket, or -1 with `error` set.
-int sshClientOpenSocket(const QString& host, int port, int timeoutMs, QString& error) {
+// `publish` learns each socket while it connects, so that a closing client can cut the wait.
+int sshClientOpenSocket(const QString& host, int port, int timeoutMs, QString& error,
+                        const std::function<void(int)>& publish) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -46,6 +49,7 @@ int sshClientOpenSocket(const QString& host, int port, int timeoutMs, QString& e
       lastErrno = errno;
       continue;
     }
+    publish(fd);
     int r = ::connect(fd, a->ai_addr, a->ai_addrlen);
     if (r != 0 && errno == EINPROGRESS) {
       pollfd p{fd, POLLOUT, 0};
@@ -63,6 +67,7 @@ int sshClientOpenSocket(const QString& host, int port, int timeoutMs, QString& e
     }
     if (r == 0) break;
     lastErrno = errno;
+    publish(-1);
     ::close(fd);
     fd = -1;
   }
@@ -100,13 +105,12 @@ struct SshStepAwaiter {
   T await_resume() { return std::move(*state->value); }
 };
 
-// Delivers `result` on the thread of `context`, or, when the client is already gone, on the
-// application object, so that the waiting coroutine still ends.
+// Delivers `result` on the application's thread. Not through the client, whose queued calls die
+// with it: a client destroyed mid-step still lets its waiting coroutine end.
 template <typename T>
-void sshDeliverStep(QObject* context, std::shared_ptr<SshStepState<T>> state, T result) {
-  QObject* target = context != nullptr ? context : QCoreApplication::instance();
+void sshDeliverStep(std::shared_ptr<SshStepState<T>> state, T result) {
   QMetaObject::invokeMethod(
-      target, [state, result = std::move(result)]() mutable { state->deliver(std::move(result)); },
+      QCoreApplication::instance(), [state, result = std::move(result)]() mutable { state->deliver(std::move(result)); },
       Qt::QueuedConnection);
 }
 
@@ -123,6 +127,11 @@ class SshClient::Worker {
 
   ~Worker() {
     _stop = true;
+    {
+      // A step blocked on the network (connecting, a key exchange, a full window) returns now.
+      const std::lock_guard lock(_fdMutex);
+      if (_liveFd >= 0) ::shutdown(_liveFd, SHUT_RDWR);
+    }
     _signal();
     if (_thread.joinable()) _thread.join();
     // Steps that never ran still answer their callers, as failed.
@@ -147,10 +156,17 @@ class SshClient::Worker {
       result.error = u"already connected"_s;
       return result;
     }
-    const int fd = sshClientOpenSocket(host, port, timeoutMs, result.error);
+    const int fd = sshClientOpenSocket(host, port, timeoutMs, result.error, [this](int live) {
+      const std::lock_guard lock(_fdMutex);
+      _liveFd = live;
+    });
     if (fd < 0) return result;
     _session = ssh_new();
     if (_session == nullptr) {
+      {
+        const std::lock_guard lock(_fdMutex);
+        _liveFd = -1;
+      }
       ::close(fd);
       result.error = u"cannot create an SSH session"_s;
       return result;
@@ -253,9 +269,11 @@ class SshClient::Worker {
       _channel = nullptr;
     }
     if (_session != nullptr) {
+      const std::lock_guard lock(_fdMutex);
       ssh_disconnect(_session);
       ssh_free(_session);
       _session = nullptr;
+      _liveFd = -1;
     }
   }
 
@@ -325,6 +343,8 @@ class SshClient::Worker {
   std::deque<std::function<void(bool)>> _tasks;
   std::atomic<bool> _stop = false;
   int _wake = -1;
+  std::mutex _fdMutex;
+  int _liveFd = -1;  // the session's socket, under _fdMutex
   ssh_session _session = nullptr;
   ssh_channel _channel = nullptr;
   bool _ended = false;
@@ -332,13 +352,15 @@ class SshClient::Worker {
 
 SshClient::SshClient(QObject* parent) : QObject(parent), _worker(std::make_unique<Worker>(this)) {}
 
-SshClient::~SshClient() { _worker.reset(); }
+SshClient::~SshClient() {
+  *_alive = false;
+  _worker.reset();
+}
 
 QCoro::Task<SshConnectResult> SshClient::connectToHost(QString host, int port, int timeoutMs) {
   auto state = std::make_shared<SshStepState<SshConnectResult>>();
-  _worker->post([this, worker = _worker.get(), state, host, port, timeoutMs](bool run) {
-    sshDeliverStep(run ? this : nullptr, state,
-                   run ? worker->connectTo(host, port, timeoutMs) : SshConnectResult{false, u"closed"_s, {}});
+  _worker->post([worker = _worker.get(), state, host, port, timeoutMs](bool run) {
+    sshDeliverStep(state, run ? worker->connectTo(host, port, timeoutMs) : SshConnectResult{false, u"closed"_s, {}});
   });
   SshStepAwaiter<SshConnectResult> answer{state};
   SshConnectResult result = co_await answer;
@@ -348,10 +370,10 @@ QCoro::Task<SshConnectResult> SshClient::connectToHost(QString host, int port, i
 QCoro::Task<SshStepResult> SshClient::authenticatePassword(QString user, std::function<QString()> password) {
   auto state = std::make_shared<SshStepState<SshStepResult>>();
   QByteArray secret = password ? password().toUtf8() : QByteArray();
-  _worker->post([this, worker = _worker.get(), state, userName = user.toUtf8(), secret](bool run) mutable {
+  _worker->post([worker = _worker.get(), state, userName = user.toUtf8(), secret](bool run) mutable {
     SshStepResult result = run ? worker->authenticate(userName, std::move(secret)) : SshStepResult{false, u"closed"_s};
     secret.fill('\0');
-    sshDeliverStep(run ? this : nullptr, state, std::move(result));
+    sshDeliverStep(state, std::move(result));
   });
   secret.fill('\0');
   SshStepAwaiter<SshStepResult> answer{state};
@@ -361,11 +383,13 @@ QCoro::Task<SshStepResult> SshClient::authenticatePassword(QString user, std::fu
 
 QCoro::Task<SshStepResult> SshClient::openShell(SshPtyConfig pty) {
   auto state = std::make_shared<SshStepState<SshStepResult>>();
-  _worker->post([this, worker = _worker.get(), state, pty](bool run) {
-    sshDeliverStep(run ? this : nullptr, state, run ? worker->openShell(pty) : SshStepResult{false, u"closed"_s});
+  _worker->post([worker = _worker.get(), state, pty](bool run) {
+    sshDeliverStep(state, run ? worker->openShell(pty) : SshStepResult{false, u"closed"_s});
   });
+  const std::shared_ptr<bool> alive = _alive;
   SshStepAwaiter<SshStepResult> answer{state};
   SshStepResult result = co_await answer;
+  if (!*alive) co_return result;
   if (result.ok && !_ended) _shellOpen = true;
   co_return result;
 }

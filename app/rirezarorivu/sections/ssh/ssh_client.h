@@ -79,6 +79,8 @@ class SshClient final : public QObject {
   void _onShellEnded(int status);
 
   std::unique_ptr<Worker> _worker;
+  // False once the client is gone; a step's coroutine resumed after that touches nothing of it.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   bool _shellOpen = false;
   bool _ended = false;
   std::optional<int> _exitStatus;
