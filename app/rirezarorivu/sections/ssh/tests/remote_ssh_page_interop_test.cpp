@@ -103,8 +103,9 @@ TEST_F(RemoteSshPageInteropTest, AWrongPasswordIsDeniedTheRightOneOpensTheShell)
   const int rows = p.terminal()->rows();
   ASSERT_TRUE(typeLine(u"stty size | sed 's/^/S=/'"_s, u"S=%1 %2"_s.arg(rows).arg(columns))) << screenText().toStdString();
   p.resize(600, 400);
-  QCoreApplication::processEvents();
-  ASSERT_NE(p.terminal()->columns(), columns);
+  // The view fits the terminal to itself on its own resize, which may come a few events later.
+  ASSERT_TRUE(settle([&] { return p.terminal()->columns() != columns; }));
+  waitUntil([] { return false; }, 100);
   ASSERT_TRUE(typeLine(u"stty size | sed 's/^/R=/'"_s, u"R=%1 %2"_s.arg(p.terminal()->rows()).arg(p.terminal()->columns())))
       << screenText().toStdString();
   ASSERT_TRUE(typeLine(u"printf '%s' h\u00e9llo | od -An -tx1 | tr -d ' \\n' | sed 's/^/X=/'"_s, u"X=68c3a96c6c6f"_s))
