@@ -283,6 +283,8 @@ void RemoteSSHPage::_addHistory(const QString& line) {
   label->setObjectName(u"sshHistoryLine"_s);
   label->setFont(sshPanelFont());
   label->setTextFormat(Qt::PlainText);
+  // Lined up with the text of the field below, which sits inside the field's own margin.
+  label->setContentsMargins(2, 0, 0, 0);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, QColor::fromRgba(kSshPanelText));
   label->setPalette(palette);
