@@ -1,5 +1,7 @@
 #include "remote_ssh_vm.h"
 
+#include <algorithm>
+
 #include "model/ssh/vn_plugin_ssh_control.h"
 
 RemoteSSHVM::RemoteSSHVM(QString remoteId) : _remoteId(std::move(remoteId)) {}

@@ -14,9 +14,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <coroutine>
 #include <cerrno>
+#include <coroutine>
 #include <cstring>
 #include <deque>
 #include <functional>
