@@ -9,6 +9,8 @@
 // that default for the calls they match, see ScenarioRules. Without either, connect_plugin posts
 // the connected event 20 ms later and then the first event of the plug-in's kind.
 
+#include <string>
+
 #include <QtCore/QJsonDocument>
 
 #include <atomic>
@@ -18,6 +20,7 @@
 #include "core_poster.h"
 #include "file_transfers.h"
 #include "live_console.h"
+#include "ssh_tunnels.h"
 #include "live_display.h"
 #include "scenario_rules.h"
 #include "standin_calls.h"
@@ -76,10 +79,15 @@ QJsonArray firstEvents(qint64 kind, uint32_t entity, qint64 frames) {
     case 3:
       events.append(postCommand(3, 1, entity, QJsonArray{}));
       break;
-    case 4:
+    case 4: {
+      // A real tunnel when an SSH target is set, else the scripted address.
+      const std::string tunnel = vn::core_standin::ssh_tunnels::open(entity);
       events.append(withText(postCommand(4, 1, entity, QJsonArray{}),
-                             u"127.0.0.1:"_s + QString::number(scriptedInteger("connect_plugin.ssh_port", 2222))));
+                             !tunnel.empty() ? QString::fromStdString(tunnel)
+                                             : u"127.0.0.1:"_s +
+                                                   QString::number(scriptedInteger("connect_plugin.ssh_port", 2222))));
       break;
+    }
     case 5:
       events.append(postCommand(5, 1, entity, QJsonArray{}));
       break;
@@ -187,6 +195,9 @@ VN_STANDIN_EXPORT int32_t disconnect_plugin(uint32_t connectorId, uint32_t plugi
     CorePoster::instance().queue({postCommand(2, 13, pluginIndex, QJsonArray{})});
   }
   if (StandinRecords::instance().pluginKind(pluginIndex) == 5) vn::core_standin::LiveConsole::instance().stop(pluginIndex);
+  if (StandinRecords::instance().pluginKind(pluginIndex) == 4 && vn::core_standin::ssh_tunnels::close(pluginIndex)) {
+    CorePoster::instance().queue({postCommand(4, 2, pluginIndex, QJsonArray{})});
+  }
   return ret;
 }
 

@@ -2,11 +2,14 @@
 // features. Results come from the script, 0 when none is queued; texts handed back are kept per
 // calling thread until its next call of the same kind.
 
+#include <string>
+
 #include <QtCore/QJsonArray>
 
 #include "call_log.h"
 #include "forward_channels.h"
 #include "live_console.h"
+#include "ssh_tunnels.h"
 #include "standin_core.h"
 #include "standin_calls.h"
 #include "texture_picture.h"
@@ -170,7 +173,9 @@ VN_STANDIN_EXPORT int32_t control_cmd_enable_hook_mode(uint32_t id) {
 
 // SSH.
 VN_STANDIN_EXPORT const char* control_ssh_get_localaddress(uint32_t id) {
-  return featureText("control_ssh_get_localaddress", {num(id)}, "127.0.0.1:2222");
+  static thread_local std::string tunnel;
+  tunnel = vn::core_standin::ssh_tunnels::address(id);
+  return featureText("control_ssh_get_localaddress", {num(id)}, tunnel.empty() ? "127.0.0.1:2222" : tunnel.c_str());
 }
 
 // Port forwarding: unless a result is scripted (-1 a failure), a new channel really listens on

@@ -22,6 +22,8 @@ struct DemoStackPaths {
   QString startLock() const { return stateDir + QStringLiteral("/start.lock"); }
   QString supervisorLog() const { return stateDir + QStringLiteral("/stack.log"); }
   QString secretsFile() const { return dataDir + QStringLiteral("/account-passwords.json"); }
+  // The SSH server's one account ({"user","password"}, mode 0600).
+  QString sshAccountFile() const { return dataDir + QStringLiteral("/ssh-account.json"); }
   QString serviceConfig() const { return dataDir + QStringLiteral("/service.ini"); }
   // The back end's accounts and issued tokens, so that a second start signs in by itself.
   QString accountState() const { return dataDir + QStringLiteral("/backend-accounts.json"); }

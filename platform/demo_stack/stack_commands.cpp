@@ -22,6 +22,7 @@
 
 #include "demo_host_files.h"
 #include "demo_data.h"
+#include "stack_ssh_server.h"
 #include "stack_state.h"
 #include "stack_supervisor.h"
 
@@ -275,7 +276,9 @@ int runEnv(const DemoStackPaths& paths) {
       {"VN_STANDIN_CONSOLE_HOME", running->value(u"runtimeDir"_s).toString() + u"/console-home"_s},
       // The live hosts' remote machine, as the stand-in core and the tests reach it.
       {"VN_DEMO_REMOTE_DISPLAY", running->value(u"display"_s).toObject().value(u"display"_s).toString()},
-      {"VN_DEMO_REMOTE_XAUTHORITY", running->value(u"display"_s).toObject().value(u"xauthority"_s).toString()}};
+      {"VN_DEMO_REMOTE_XAUTHORITY", running->value(u"display"_s).toObject().value(u"xauthority"_s).toString()},
+      // The stand-in core's SSH tunnels lead to the stack's SSH server.
+      {"VN_CORE_STANDIN_SSH_TARGET", running->value(u"ssh"_s).toObject().value(u"address"_s).toString()}};
   if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
   lines.append({"VN_CORE_STANDIN_FILES", seedDemoHostFiles(running->value(u"runtimeDir"_s).toString(), paths.seedPath)});
   lines.append({"VN_CORE_STANDIN_FILE_RATE", QString::number(kDemoFileRate)});
@@ -311,6 +314,10 @@ int runAccount(const DemoStackPaths& paths) {
                 it.value().toUtf8().constData());
   }
   std::printf("(kept in %s, readable by you alone)\n", paths.secretsFile().toUtf8().constData());
+  if (const auto ssh = readSshAccount(paths.sshAccountFile(), &error)) {
+    std::printf("SSH account: %s  password: %s\n(kept in %s, readable by you alone)\n", ssh->user.toUtf8().constData(),
+                ssh->password.toUtf8().constData(), paths.sshAccountFile().toUtf8().constData());
+  }
   return 0;
 }
 

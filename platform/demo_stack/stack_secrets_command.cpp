@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "access_password_reader.h"
+#include "stack_ssh_server.h"
 #include "demo_data.h"
 #include "stack_commands.h"
 #include "stack_state.h"
@@ -63,6 +64,7 @@ int runSecrets(const DemoStackPaths& paths) {
                                                                            QCryptographicHash::Md5)
                                                      .toHex()));
   }
+  if (const auto ssh = readSshAccount(paths.sshAccountFile(), &error)) print(u"ssh-password"_s, ssh->password);
   const QSettings service(paths.serviceConfig(), QSettings::IniFormat);
   const QString factor = service.value(u"base/encry_password_key"_s).toString();
   print(u"service-factor"_s, factor);

@@ -63,7 +63,7 @@ bool StackSupervisor::start(QString* error) {
   _started = QDateTime::currentDateTime().toString(Qt::ISODate);
   const bool started = prepareData(error) && watchSignals(error) && watchOwner(error) &&
                        startPush(error) && startBackend(error) && writeInstallSettings(error) &&
-                       startService(error) && startRemoteDisplay(error) &&
+                       startService(error) && startSshServer(error) && startRemoteDisplay(error) &&
                        StackState::write(_paths, state(), error);
   if (!started) {
     stop(*error, 1);

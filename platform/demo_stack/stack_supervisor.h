@@ -58,6 +58,8 @@ class StackSupervisor final : public QObject {
   bool startBackend(QString* error);
   bool writeInstallSettings(QString* error);
   bool startService(QString* error);
+  // The SSH server behind the stand-in core's SSH tunnel (vn-ssh-standin).
+  bool startSshServer(QString* error);
   Child* launch(const QString& name, const QString& program, const QStringList& arguments,
                 QString* error, const QHash<QString, QString>& environment = {});
   // The remote machine of the live hosts: a display of its own (Xvfb on a free number, with its
@@ -81,6 +83,7 @@ class StackSupervisor final : public QObject {
   QJsonObject _push;
   QJsonObject _backend;
   QJsonObject _display;
+  QJsonObject _ssh;
   QList<std::shared_ptr<Child>> _children;
   std::unique_ptr<QSocketNotifier> _ownerNotifier;
   std::unique_ptr<QTimer> _ownerTimer;

@@ -140,6 +140,7 @@ QJsonObject StackSupervisor::state() const {
           {u"backend"_s, _backend},
           {u"push"_s, _push},
           {u"display"_s, _display},
+          {u"ssh"_s, _ssh},
           {u"logs"_s, logs}};
 }
 

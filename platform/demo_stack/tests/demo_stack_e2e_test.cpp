@@ -33,9 +33,9 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 
 namespace {
 
-// The supervisor, the service, back end and push stand-ins, and the remote display's server,
+// The supervisor, the service, back end, push and SSH stand-ins, and the remote display's server,
 // terminal and window manager.
-constexpr qsizetype kStackProcesses = 7;
+constexpr qsizetype kStackProcesses = 8;
 
 struct ScriptRun {
   int code = -1;
@@ -118,9 +118,17 @@ TEST_F(DemoStackE2eTest, OneStackAtATimeAndItsProcessesGoWithIt) {
   const QStringList processes = members(group);
   EXPECT_EQ(processes.size(), kStackProcesses) << processes.join(u'\n').toStdString();
   for (const QString& program : {u"vn-backend-standin"_s, u"vn-push-standin"_s, u"Tarvel"_s, u"Xvfb"_s,
-                                 u"openbox"_s, u"xterm"_s}) {
+                                 u"openbox"_s, u"xterm"_s, u"vn-ssh-standin"_s}) {
     EXPECT_EQ(processes.filter(program).size(), 1) << program.toStdString();
   }
+  // The SSH server listens on loopback; its account's password is the stack's own, and the
+  // stand-in core's tunnels are pointed at it.
+  const QString sshAddress = first.value(u"ssh"_s).toObject().value(u"address"_s).toString();
+  EXPECT_TRUE(sshAddress.startsWith(u"127.0.0.1:"_s)) << sshAddress.toStdString();
+  EXPECT_TRUE(stack({u"account"_s}).out.contains(u"SSH account: demo  password: "_s));
+  const QString envLines = stack({u"env"_s}).out;
+  EXPECT_TRUE(envLines.contains(u"VN_CORE_STANDIN_SSH_TARGET="_s) && envLines.contains(sshAddress))
+      << envLines.toStdString();
   const QString runtime = first.value(u"runtimeDir"_s).toString();
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(runtime).constData(), &info), 0);

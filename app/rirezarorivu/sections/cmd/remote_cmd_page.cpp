@@ -5,9 +5,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app_localizations.h"
+#include "extension_http_request_on_cmd_vm.h"
 #include "kit/kit_router.h"
 #include "l10n.h"
-#include "pending.h"
 #include "remote_cmd_page_services.h"
 #include "terminal_input.h"
 #include "terminal_model.h"
@@ -315,8 +315,7 @@ void RemoteCMDPage::showQuitDialog() {
   });
 }
 
-void RemoteCMDPage::_handleRequest(const VNUIEvent&, const std::shared_ptr<UIEventCompleter>& completer) {
+void RemoteCMDPage::_handleRequest(const VNUIEvent& event, const std::shared_ptr<UIEventCompleter>& completer) {
   if (!_active) return;
-  vn::Pending::reached(u"RemoteCMDPage._handleRequest"_s);
-  if (completer) completer->fail(u"console commands of the tool server are not built yet"_s);
+  ExtensionHttpRequestOnCmdVM::handleRequest(_cmdVM, event, completer);
 }

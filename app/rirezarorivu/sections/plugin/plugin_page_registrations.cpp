@@ -9,6 +9,7 @@
 #include "pending.h"
 #include "plugin_page_table.h"
 #include "remote_cmd_page_factory.h"
+#include "remote_ssh_page.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,7 +33,9 @@ void registerFeaturePages(PluginPageTable& table) {
                        PluginType::fastcodeProject},
                       placeholder(u"PluginPageTable.RemoteDesktopWidget"_s));
   table.registerPage(PluginType::file, placeholder(u"PluginPageTable.RemoteFilePage"_s));
-  table.registerPage(PluginType::ssh, placeholder(u"PluginPageTable.RemoteSSHPage"_s));
+  table.registerPage(PluginType::ssh, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
+    return new RemoteSSHPage(args.remoteId, args.setCloseSession, parent);
+  });
   table.registerPage(PluginType::cmd, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
     return createRemoteCmdPage(args.remoteId, args.setCloseSession, parent);
   });

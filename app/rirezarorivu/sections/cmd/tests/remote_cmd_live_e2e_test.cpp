@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -22,6 +23,7 @@
 #include "fake_multi_window.h"
 #include "remote_cmd_page_factory.h"
 #include "remote_session_services.h"
+#include "remote_window_message_dispatch.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_sub_window_core.h"
 #include "app_sub_windows_listener_manager.h"
@@ -209,4 +211,32 @@ TEST_F(ConsoleLiveE2eTest, TheShellsEndClosesTheConsoleWithItsLine) {
   type(u"exit"_s);
   ASSERT_TRUE(until([&] { return console.isConsoleClosed(); })) << screenText().toStdString();
   EXPECT_TRUE(screenText().contains(l10n().cmdConsoleClosed()));
+}
+
+TEST_F(ConsoleLiveE2eTest, AToolServerCommandToTheSessionWindowIsTypedAndAnswered) {
+  ASSERT_TRUE(connectConsole(u"TOOL"_s));
+  openSession(u"TOOL"_s);
+  RemoteWindowMessageDispatch::initListener();
+  ASSERT_TRUE(until([&] { return cursorLine() == kPrompt; })) << screenText().toStdString();
+  // As the tool server sends it: the session window's message, then the console's event.
+  auto answer = std::make_shared<std::optional<QCborValue>>();
+  auto send = [answer](QCborMap payload) {
+    answer->reset();
+    [](QCborMap body, std::shared_ptr<std::optional<QCborValue>> into) -> QCoro::Task<> {
+      QCoro::Task<QCborValue> dispatched =
+          AppSubWindowsListenerManager::share().dispatchMessage(u"RemoteCmdCommand"_s, std::move(body), {});
+      *into = co_await std::move(dispatched);
+    }(std::move(payload), answer);
+  };
+  send(QCborMap{{u"eventType"_s, 9}, {u"command"_s, u"echo"_s}, {u"args"_s, u"tool-says-hi"_s}});
+  ASSERT_TRUE(until([&] { return answer->has_value(); }, 20000))
+      << screenText().right(300).toStdString() << " chars sent: " << QJsonDocument(calls(u"control_cmd_send_char"_s).value(0)).toJson().toStdString()
+      << " strings: " << sentStrings().join(u' ').toStdString();
+  EXPECT_EQ(answer->value(), QCborValue(u"tool-says-hi"_s));
+  EXPECT_TRUE(sentStrings().contains(secret(u"echo tool-says-hi"_s)));
+
+  // The arguments are escaped for the command interpreter as they are typed.
+  send(QCborMap{{u"eventType"_s, 9}, {u"command"_s, u"dir"_s}, {u"args"_s, u"a b,c&d"_s}});
+  ASSERT_TRUE(until([&] { return sentStrings().contains(secret(u"dir \"a b\" c^&d"_s)); }));
+  EXPECT_GE(calls(u"control_cmd_send_char"_s).size(), 2);
 }

@@ -1,0 +1,425 @@
+#include "ssh_client.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QCoreApplication>
+
+#include <libssh/libssh.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <coroutine>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Opens a TCP connection within `timeoutMs`; the socket, or -1 with `error` set.
+// `publish` learns each socket while it connects, so that a closing client can cut the wait.
+int sshClientOpenSocket(const QString& host, int port, int timeoutMs, QString& error,
+                        const std::function<void(int)>& publish) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const QByteArray service = QByteArray::number(port);
+  const int rc = ::getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &found);
+  if (rc != 0 || found == nullptr) {
+    error = u"cannot resolve "_s + host + u": "_s + QString::fromUtf8(::gai_strerror(rc));
+    return -1;
+  }
+  int fd = -1;
+  int lastErrno = 0;
+  for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+    if (fd < 0) {
+      lastErrno = errno;
+      continue;
+    }
+    publish(fd);
+    int r = ::connect(fd, a->ai_addr, a->ai_addrlen);
+    if (r != 0 && errno == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      r = ::poll(&p, 1, timeoutMs);
+      if (r == 1) {
+        int soError = 0;
+        socklen_t len = sizeof soError;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
+        r = soError == 0 ? 0 : -1;
+        errno = soError;
+      } else {
+        errno = (r == 0 || errno == 0) ? ETIMEDOUT : errno;
+        r = -1;
+      }
+    }
+    if (r == 0) break;
+    lastErrno = errno;
+    publish(-1);
+    ::close(fd);
+    fd = -1;
+  }
+  ::freeaddrinfo(found);
+  if (fd < 0) {
+    error = u"cannot connect to "_s + host + u":"_s + QString::number(port) + u": "_s +
+            QString::fromUtf8(std::strerror(lastErrno != 0 ? lastErrno : ECONNREFUSED));
+    return -1;
+  }
+  // libssh drives the socket in blocking mode; the worker polls it before reading.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+QString sshClientError(ssh_session session) { return QString::fromUtf8(ssh_get_error(session)); }
+
+// One step's answer, handed from the worker to the awaiting coroutine on the client's thread.
+template <typename T>
+struct SshStepState {
+  std::optional<T> value;
+  std::coroutine_handle<> waiting;
+
+  // On the client's thread: stores the answer and resumes the coroutine that waits for it.
+  void deliver(T result) {
+    value = std::move(result);
+    if (const std::coroutine_handle<> h = std::exchange(waiting, nullptr)) h.resume();
+  }
+};
+
+template <typename T>
+struct SshStepAwaiter {
+  std::shared_ptr<SshStepState<T>> state;
+  bool await_ready() const noexcept { return state->value.has_value(); }
+  void await_suspend(std::coroutine_handle<> h) noexcept { state->waiting = h; }
+  T await_resume() { return std::move(*state->value); }
+};
+
+// Delivers `result` on the application's thread. Not through the client, whose queued calls die
+// with it: a client destroyed mid-step still lets its waiting coroutine end.
+template <typename T>
+void sshDeliverStep(std::shared_ptr<SshStepState<T>> state, T result) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [state, result = std::move(result)]() mutable { state->deliver(std::move(result)); },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
+// The thread that owns the libssh session. Steps come in as tasks; output and the shell's end go
+// back to the client through queued calls.
+class SshClient::Worker {
+ public:
+  explicit Worker(SshClient* owner) : _owner(owner) {
+    _wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    _thread = std::thread([this] { _run(); });
+  }
+
+  ~Worker() {
+    _stop = true;
+    {
+      // A step blocked on the network (connecting, a key exchange, a full window) returns now.
+      const std::lock_guard lock(_fdMutex);
+      if (_liveFd >= 0) ::shutdown(_liveFd, SHUT_RDWR);
+    }
+    _signal();
+    if (_thread.joinable()) _thread.join();
+    // Steps that never ran still answer their callers, as failed.
+    for (auto& task : _tasks) task(false);
+    _closeSession();
+    ::close(_wake);
+  }
+
+  // `task(true)` runs the step on the worker; `task(false)` tells it that the client is going.
+  void post(std::function<void(bool run)> task) {
+    {
+      const std::lock_guard lock(_mutex);
+      _tasks.push_back(std::move(task));
+    }
+    _signal();
+  }
+
+  // Worker-thread steps.
+  SshConnectResult connectTo(const QString& host, int port, int timeoutMs) {
+    SshConnectResult result;
+    if (_session != nullptr) {
+      result.error = u"already connected"_s;
+      return result;
+    }
+    const int fd = sshClientOpenSocket(host, port, timeoutMs, result.error, [this](int live) {
+      const std::lock_guard lock(_fdMutex);
+      _liveFd = live;
+    });
+    if (fd < 0) return result;
+    _session = ssh_new();
+    if (_session == nullptr) {
+      {
+        const std::lock_guard lock(_fdMutex);
+        _liveFd = -1;
+      }
+      ::close(fd);
+      result.error = u"cannot create an SSH session"_s;
+      return result;
+    }
+    socket_t socket = fd;
+    long timeoutSeconds = std::max(1, timeoutMs / 1000);
+    int verbosity = SSH_LOG_NOLOG;
+    ssh_options_set(_session, SSH_OPTIONS_HOST, host.toUtf8().constData());
+    ssh_options_set(_session, SSH_OPTIONS_FD, &socket);
+    ssh_options_set(_session, SSH_OPTIONS_TIMEOUT, &timeoutSeconds);
+    ssh_options_set(_session, SSH_OPTIONS_LOG_VERBOSITY, &verbosity);
+    // No user configuration file of this machine changes where or how the window connects.
+    int noConfig = 0;
+    ssh_options_set(_session, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+    if (ssh_connect(_session) != SSH_OK) {  // the session owns the socket from here on
+      result.error = sshClientError(_session);
+      _closeSession();
+      return result;
+    }
+    ssh_key key = nullptr;
+    if (ssh_get_server_publickey(_session, &key) != SSH_OK || key == nullptr) {
+      result.error = u"the server sent no host key"_s;
+      _closeSession();
+      return result;
+    }
+    unsigned char* hash = nullptr;
+    size_t hashLength = 0;
+    const int hashed = ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength);
+    result.hostKey.type = QString::fromUtf8(ssh_key_type_to_char(ssh_key_type(key)));
+    ssh_key_free(key);
+    if (hashed != SSH_OK) {
+      result.error = u"cannot hash the host key"_s;
+      _closeSession();
+      return result;
+    }
+    const QByteArray digest(reinterpret_cast<const char*>(hash), static_cast<qsizetype>(hashLength));
+    ssh_clean_pubkey_hash(&hash);
+    result.hostKey.fingerprint =
+        u"SHA256:"_s + QString::fromLatin1(digest.toBase64(QByteArray::OmitTrailingEquals));
+    result.ok = true;
+    return result;
+  }
+
+  SshStepResult authenticate(const QByteArray& user, QByteArray password) {
+    SshStepResult result;
+    if (_session == nullptr) {
+      result.error = u"not connected"_s;
+      return result;
+    }
+    ssh_options_set(_session, SSH_OPTIONS_USER, user.constData());
+    const int rc = ssh_userauth_password(_session, nullptr, password.constData());
+    password.fill('\0');
+    if (rc == SSH_AUTH_SUCCESS) {
+      result.ok = true;
+    } else {
+      result.error = rc == SSH_AUTH_DENIED ? u"authentication denied"_s : sshClientError(_session);
+    }
+    return result;
+  }
+
+  SshStepResult openShell(const SshPtyConfig& pty) {
+    SshStepResult result;
+    if (_session == nullptr) {
+      result.error = u"not connected"_s;
+      return result;
+    }
+    _channel = ssh_channel_new(_session);
+    if (_channel == nullptr || ssh_channel_open_session(_channel) != SSH_OK ||
+        ssh_channel_request_pty_size(_channel, pty.terminalType.toUtf8().constData(), std::max(1, pty.columns),
+                                     std::max(1, pty.rows)) != SSH_OK ||
+        ssh_channel_request_shell(_channel) != SSH_OK) {
+      result.error = sshClientError(_session);
+      if (_channel != nullptr) ssh_channel_free(_channel);
+      _channel = nullptr;
+      return result;
+    }
+    result.ok = true;
+    return result;
+  }
+
+  void write(const QByteArray& bytes) {
+    if (_channel == nullptr || _ended) return;
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+      const int n = ssh_channel_write(_channel, bytes.constData() + sent, static_cast<uint32_t>(bytes.size() - sent));
+      if (n <= 0) return;
+      sent += n;
+    }
+  }
+
+  void changeWindowSize(int columns, int rows) {
+    if (_channel == nullptr || _ended) return;
+    ssh_channel_change_pty_size(_channel, std::max(1, columns), std::max(1, rows));
+  }
+
+  void _closeSession() {
+    if (_channel != nullptr) {
+      ssh_channel_close(_channel);
+      ssh_channel_free(_channel);
+      _channel = nullptr;
+    }
+    if (_session != nullptr) {
+      const std::lock_guard lock(_fdMutex);
+      ssh_disconnect(_session);
+      ssh_free(_session);
+      _session = nullptr;
+      _liveFd = -1;
+    }
+  }
+
+ private:
+  void _signal() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(_wake, &one, sizeof one);
+  }
+
+  void _run() {
+    while (!_stop) {
+      std::deque<std::function<void(bool)>> tasks;
+      {
+        const std::lock_guard lock(_mutex);
+        tasks.swap(_tasks);
+      }
+      for (auto& task : tasks) task(!_stop);
+      if (_stop) break;
+      const bool reading = _channel != nullptr && !_ended;
+      pollfd fds[2] = {{_wake, POLLIN, 0}, {reading ? ssh_get_fd(_session) : -1, POLLIN, 0}};
+      ::poll(fds, reading ? 2 : 1, reading ? 200 : -1);
+      if (fds[0].revents & POLLIN) {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(_wake, &count, sizeof count);
+      }
+      if (reading) _drain();
+    }
+  }
+
+  // Reads what the server sent on both streams, then checks for the shell's end.
+  void _drain() {
+    char buffer[64 * 1024];
+    for (bool any = true; any && _channel != nullptr;) {
+      any = false;
+      for (const int isStderr : {0, 1}) {
+        const int n = ssh_channel_read_nonblocking(_channel, buffer, sizeof buffer, isStderr);
+        if (n > 0) {
+          any = true;
+          QByteArray bytes(buffer, n);
+          QMetaObject::invokeMethod(
+              _owner,
+              [owner = _owner, bytes = std::move(bytes), isStderr] {
+                if (isStderr != 0) {
+                  Q_EMIT owner->stderrReceived(bytes);
+                } else {
+                  Q_EMIT owner->stdoutReceived(bytes);
+                }
+              },
+              Qt::QueuedConnection);
+        }
+      }
+    }
+    if (_channel == nullptr) return;
+    if (ssh_channel_is_eof(_channel) != 0 || ssh_channel_is_closed(_channel) != 0 ||
+        ssh_is_connected(_session) == 0) {
+      _ended = true;
+      const int status = ssh_channel_get_exit_status(_channel);
+      _closeSession();
+      QMetaObject::invokeMethod(
+          _owner, [owner = _owner, status] { owner->_onShellEnded(status); }, Qt::QueuedConnection);
+    }
+  }
+
+  SshClient* _owner;
+  std::thread _thread;
+  std::mutex _mutex;
+  std::deque<std::function<void(bool)>> _tasks;
+  std::atomic<bool> _stop = false;
+  int _wake = -1;
+  std::mutex _fdMutex;
+  int _liveFd = -1;  // the session's socket, under _fdMutex
+  ssh_session _session = nullptr;
+  ssh_channel _channel = nullptr;
+  bool _ended = false;
+};
+
+SshClient::SshClient(QObject* parent) : QObject(parent), _worker(std::make_unique<Worker>(this)) {}
+
+SshClient::~SshClient() {
+  *_alive = false;
+  _worker.reset();
+}
+
+QCoro::Task<SshConnectResult> SshClient::connectToHost(QString host, int port, int timeoutMs) {
+  auto state = std::make_shared<SshStepState<SshConnectResult>>();
+  _worker->post([worker = _worker.get(), state, host, port, timeoutMs](bool run) {
+    sshDeliverStep(state, run ? worker->connectTo(host, port, timeoutMs) : SshConnectResult{false, u"closed"_s, {}});
+  });
+  SshStepAwaiter<SshConnectResult> answer{state};
+  SshConnectResult result = co_await answer;
+  co_return result;
+}
+
+QCoro::Task<SshStepResult> SshClient::authenticatePassword(QString user, std::function<QString()> password) {
+  auto state = std::make_shared<SshStepState<SshStepResult>>();
+  QByteArray secret = password ? password().toUtf8() : QByteArray();
+  _worker->post([worker = _worker.get(), state, userName = user.toUtf8(), secret](bool run) mutable {
+    SshStepResult result = run ? worker->authenticate(userName, std::move(secret)) : SshStepResult{false, u"closed"_s};
+    secret.fill('\0');
+    sshDeliverStep(state, std::move(result));
+  });
+  secret.fill('\0');
+  SshStepAwaiter<SshStepResult> answer{state};
+  SshStepResult result = co_await answer;
+  co_return result;
+}
+
+QCoro::Task<SshStepResult> SshClient::openShell(SshPtyConfig pty) {
+  auto state = std::make_shared<SshStepState<SshStepResult>>();
+  _worker->post([worker = _worker.get(), state, pty](bool run) {
+    sshDeliverStep(state, run ? worker->openShell(pty) : SshStepResult{false, u"closed"_s});
+  });
+  const std::shared_ptr<bool> alive = _alive;
+  SshStepAwaiter<SshStepResult> answer{state};
+  SshStepResult result = co_await answer;
+  if (!*alive) co_return result;
+  if (result.ok && !_ended) _shellOpen = true;
+  co_return result;
+}
+
+void SshClient::write(const QByteArray& bytes) {
+  if (!_shellOpen || _ended || bytes.isEmpty()) return;
+  _worker->post([worker = _worker.get(), bytes](bool run) {
+    if (run) worker->write(bytes);
+  });
+}
+
+void SshClient::changeWindowSize(int columns, int rows, int, int) {
+  if (!_shellOpen || _ended) return;
+  _worker->post([worker = _worker.get(), columns, rows](bool run) {
+    if (run) worker->changeWindowSize(columns, rows);
+  });
+}
+
+void SshClient::close() {
+  _shellOpen = false;
+  _worker->post([worker = _worker.get()](bool run) {
+    if (run) worker->_closeSession();
+  });
+}
+
+void SshClient::_onShellEnded(int status) {
+  if (_ended) return;
+  _ended = true;
+  _shellOpen = false;
+  _exitStatus = status;
+  Q_EMIT shellEnded(status);
+}

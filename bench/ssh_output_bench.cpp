@@ -1,0 +1,152 @@
+// 16 MiB of shell output (cat of a file) through the SSH window's road: the SSH channel from
+// vn-ssh-standin, the UTF-8 decoding across chunks, the terminal write and the line record
+// (appendOutput), against reading the same bytes from a plain pseudo-terminal running the same
+// cat, in the same run.
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "bench_pairs.h"
+#include "remote_ssh_vm.h"
+#include "ssh_client.h"
+#include "terminal_model.h"
+#include "utf8_chunk_decoder.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 kOutputBytes = 16 * 1024 * 1024;
+
+// The file both sides print and the SSH server that serves the SSH side.
+struct SshBenchWorld {
+  QTemporaryDir dir;
+  QString file;
+  QProcess server;
+  int port = 0;
+
+  SshBenchWorld() {
+    file = dir.filePath(u"output.txt"_s);
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    const QByteArray line = QByteArray("drwxr-xr-x  2 demo demo 4096 Dec 19 12:00 \xc3\xa9t\xc3\xa9-folder \x1b[01;34mdocs\x1b[0m\n");
+    for (qint64 written = 0; written < kOutputBytes; written += line.size()) out.write(line);
+    out.close();
+    QFile account(dir.filePath(u"account.json"_s));
+    account.open(QIODevice::WriteOnly);
+    account.write(R"({"user":"bench","password":"bench-pw"})");
+    account.close();
+    account.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QDir(dir.path()).mkdir(u"home"_s);
+    server.start(QStringLiteral(VN_SSH_STANDIN_PATH), {u"--dir"_s, dir.filePath(u"server"_s), u"--account"_s,
+                                                       account.fileName(), u"--home"_s, dir.filePath(u"home"_s)});
+    server.waitForReadyRead(10000);
+    port = QJsonDocument::fromJson(server.readLine()).object().value(u"port"_s).toInt();
+  }
+  ~SshBenchWorld() {
+    server.kill();
+    server.waitForFinished(3000);
+  }
+};
+
+SshBenchWorld& sshBenchWorld() {
+  static SshBenchWorld world;
+  return world;
+}
+
+// Runs `task` to its end on the event loop.
+template <typename T>
+T sshBenchAwait(QCoro::Task<T> task) {
+  std::optional<T> result;
+  auto runner = [](QCoro::Task<T> t, std::optional<T>* into) -> QCoro::Task<> { *into = co_await std::move(t); };
+  runner(std::move(task), &result);
+  while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return *result;
+}
+
+void BM_SshWindowOutput(benchmark::State& state) {
+  SshBenchWorld& world = sshBenchWorld();
+  SshClient client;
+  if (!sshBenchAwait(client.connectToHost(u"127.0.0.1"_s, world.port)).ok ||
+      !sshBenchAwait(client.authenticatePassword(u"bench"_s, [] { return u"bench-pw"_s; })).ok ||
+      !sshBenchAwait(client.openShell(SshPtyConfig{u"xterm-256color"_s, 120, 40, 0, 0})).ok) {
+    state.SkipWithError("no SSH session with vn-ssh-standin");
+    return;
+  }
+  vn::terminal::TerminalModel terminal(1000);
+  terminal.resize(120, 40);
+  const auto vm = RemoteSSHVM::create(u"bench"_s);
+  Utf8ChunkDecoder decoder;
+  qint64 received = 0;
+  bool done = false;
+  QString tail;  // the marker may arrive split between two chunks
+  QObject::connect(&client, &SshClient::stdoutReceived, [&](const QByteArray& bytes) {
+    received += bytes.size();
+    const QString text = decoder.decode(bytes);
+    terminal.write(text);
+    vm->appendOutput(text);
+    tail = QString(tail + text).right(64);
+    if (tail.contains(u"__bench_end__"_s)) done = true;
+  });
+  const QByteArray command = "cat '" + world.file.toUtf8() + "'; echo __bench_\"\"end__\r";
+  // The shell's first prompt, before timing.
+  QElapsedTimer settling;
+  settling.start();
+  while (settling.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  for (auto _ : state) {
+    received = 0;
+    done = false;
+    tail.clear();
+    client.write(command);
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  state.SetBytesProcessed(state.iterations() * kOutputBytes);
+  state.counters["received"] = static_cast<double>(received);
+  vm->dispose();
+}
+BENCHMARK(BM_SshWindowOutput)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_PlainPtyCat(benchmark::State& state) {
+  const QByteArray path = sshBenchWorld().file.toLocal8Bit();
+  for (auto _ : state) {
+    int master = -1;
+    winsize size{40, 120, 0, 0};
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+      ::execl("/bin/cat", "cat", path.constData(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    char buffer[64 * 1024];
+    qint64 total = 0;
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) total += n;
+    ::close(master);
+    ::waitpid(pid, nullptr, 0);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() * kOutputBytes);
+}
+BENCHMARK(BM_PlainPtyCat)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  return vn_bench::run_with_pairs(
+      argc, argv,
+      {{"SSH window output vs plain pty cat", "BM_SshWindowOutput/iterations:2/real_time",
+        "BM_PlainPtyCat/iterations:2/real_time"}},
+      3);
+}
