@@ -14,9 +14,13 @@
 #include "plugin_connect_services.h"
 #include "plugin_connect_small_panels.h"
 #include "plugin_connect_widget.h"
+#include "plugin_connect_widget_failed.h"
 #include "plugin_connect_widget_tag.h"
+#include "plugin_error_tips.h"
 #include "plugin_connect_detector.h"
 #include "plugin_loading_widget.h"
+#include "plugin_login_widget.h"
+#include "app_sub_window_remote_manger.h"
 #include "plugin_store_manager.h"
 #include "vn_host.h"
 #include "vn_logger.h"
@@ -35,22 +39,6 @@ bool isTerminal(PluginState state) {
 const QList<qint64>& loginErrorCodes() {
   static const QList<qint64> codes = {134340609, 150724620, 150724619, 150724621, 150716431, 134340618, 134340641};
   return codes;
-}
-
-// The error texts and the toast decision of an error are the connect error tips' (the failure
-// texts land with the failure view); until then no error asks for a toast and none has a tip.
-bool isToastDisplay(const PluginError&) { return false; }
-QString errorTips(const PluginError&, bool) { return QString(); }
-
-QString loginTypeName(HostLoginType type) {
-  switch (type) {
-    case HostLoginType::sysAccPwd: return u"sysAccPwd"_s;
-    case HostLoginType::visitPwd: return u"visitPwd"_s;
-    case HostLoginType::noPwd: return u"noPwd"_s;
-    case HostLoginType::creditPwd: return u"creditPwd"_s;
-    case HostLoginType::unknown: break;
-  }
-  return u"unknown"_s;
 }
 
 // The holder of the authorisation page: the top gap follows the height it gets.
@@ -133,7 +121,7 @@ void PluginConnectWidget::_buildWidget() {
   if (isTerminal(current)) _lastError = error;
   if (!(isTerminal(_shownState) && current == PluginState::init)) _shownState = current;
   if (isTerminal(_shownState) && !error) error = _lastError;
-  const bool toast = error ? isToastDisplay(*error) : false;
+  const bool toast = error ? ExtensionErrorTipsOnPluginError::isToastDisplay(*error) : false;
   const bool fastCode = isFastCodeConnect();
 
   switch (_shownState) {
@@ -335,7 +323,8 @@ void PluginConnectWidget::_buildContinueDialog() {
 QWidget* PluginConnectWidget::_buildOnlyLoginWidget(bool isToastDisplay, QWidget* parent) {
   const std::optional<PluginError> error = _currentError();
   if (isToastDisplay && !_userCancelled && _connectStarted && error) {
-    const QString tip = errorTips(*error, _creditParams && _creditParams->isCreditConnect);
+    const QString tip = ExtensionErrorTipsOnPluginError::errorTips(*error, getLocalizations(this),
+                                                                    _creditParams && _creditParams->isCreditConnect);
     QPointer<PluginConnectWidget> self(this);
     QTimer::singleShot(0, this, [self, tip] {
       if (self && !tip.isEmpty()) PluginConnectServices::instance().toast(self, tip);
@@ -350,10 +339,29 @@ QWidget* PluginConnectWidget::_buildOnlyLoginWidget(bool isToastDisplay, QWidget
   _showPwdError = true;
   if (isToastDisplay && error) PluginConnectServices::instance().clearError(_typeOrDesktop(), remoteId());
   const HostLoginType resolved = PluginConnectDetector::resolvePasswordTabLoginType(_host.get(), _loginType);
-  QStringList inputs = {u"loginType: "_s + loginTypeName(resolved), u"errorMessage: "_s + errorText,
-                        u"userName: "_s + _sysName.value_or(QString())};
   QPointer<PluginConnectWidget> self(this);
-  auto* step = new PluginStepPlaceholder(u"PluginConnectWidget.PluginLoginWidget"_s, inputs, {}, parent);
+  PluginLoginWidget::Inputs inputs;
+  inputs.onConnect = [self](const std::optional<QString>& name, const QString& password) {
+    if (self) self->_handleStartConnect(name.value_or(QString()), password);
+  };
+  inputs.errorMessage = errorText;
+  inputs.loginType = resolved;
+  inputs.host = _host;
+  inputs.canChangeLoginType = true;
+  inputs.onChangeLoginType = [self, resolved] {
+    if (!self) return;
+    self->_showPwdError = false;
+    self->_sysName = QString();
+    self->_sysPwd = QString();
+    if (!self->_params.isStandalone && self->_params.keyCode) {
+      AppSubWindowRemoteManger::updateKeyCodeNamePwd(*self->_params.keyCode, QString(), QString());
+    }
+    self->_loginType = resolved == HostLoginType::visitPwd ? HostLoginType::sysAccPwd : HostLoginType::visitPwd;
+    self->rebuild();
+  };
+  inputs.userName = _sysName;
+  inputs.userPwd = _sysPwd;
+  auto* step = new PluginLoginWidget(std::move(inputs), parent);
   _loginFocusTarget = step;
   return step;
 }
@@ -408,23 +416,19 @@ void PluginConnectWidget::_buildFailedWidget(const std::optional<PluginError>& g
   std::optional<PluginError> error = given ? given : _currentError();
   if (!error) error = PluginError(PluginErrorType::pluginConnectFail);
   QPointer<PluginConnectWidget> self(this);
-  const AppLocalizations& texts = getLocalizations(this);
-  auto* step = new PluginStepPlaceholder(
-      u"PluginConnectWidget.PluginFailedWidget"_s,
-      {u"errorCode: "_s + QString::number(error->errCode()),
-       u"pluginType: "_s + (_pluginType ? toString(*_pluginType) : u"null"_s),
-       u"isFastCodeConnect: "_s + (isFastCodeConnect() ? u"true"_s : u"false"_s),
-       u"residueTimes: "_s + QString::number(_retryCount)},
-      {{texts.restartControl(),
-        [self] {
-          if (self) self->_onReconnect(QString(), false, std::nullopt, std::nullopt);
-        }},
-       {texts.cancelConnect(),
-        [self] {
-          if (self) self->_handleCancelConnect();
-        }}},
-      nullptr);
-  _setStep(View::failed, step);
+  PluginFailedWidget::Inputs inputs;
+  inputs.error = *error;
+  inputs.pluginType = _pluginType;
+  inputs.isFastCodeConnect = isFastCodeConnect();
+  inputs.residueTimes = _retryCount;
+  inputs.onReconnect = [self](const std::optional<QString>& code, bool needVerify,
+                              const std::optional<QString>& captchaVerifyParam, const std::optional<QString>& sceneId) {
+    if (self) self->_onReconnect(code.value_or(QString()), needVerify, captchaVerifyParam, sceneId);
+  };
+  inputs.onCancel = [self] {
+    if (self) self->_handleCancelConnect();
+  };
+  _setStep(View::failed, new PluginFailedWidget(std::move(inputs), nullptr));
 }
 
 void PluginConnectWidget::_buildCameraNotFound() {
@@ -458,7 +462,8 @@ void PluginConnectWidget::_onTagChanged(int index) {
     _setBottomStatus(PluginBottomType::none);
     QPointer<PluginConnectWidget> self(this);
     QTimer::singleShot(0, this, [self] {
-      if (self && self->_authTabIndex != 0 && self->_loginFocusTarget) self->_loginFocusTarget->setFocus();
+      if (!self || self->_authTabIndex == 0 || !self->_loginFocusTarget) return;
+      if (auto* login = qobject_cast<PluginLoginWidget*>(self->_loginFocusTarget.data())) login->_handleSetFocus();
     });
   }
 }

@@ -272,7 +272,7 @@ TEST_F(ConnectScreenE2eTest, AHostThatCannotLogInAutomaticallyShowsTheLoginStepO
   answerHostStore(false);
   const qint64 id = openDesktopTab();
   ASSERT_NE(waitForWindow(id), 0);
-  ASSERT_TRUE(waitUntil([&] { return logged(u"PluginConnectWidget.PluginLoginWidget"_s); }, 20000))
+  ASSERT_TRUE(waitUntil([&] { return logged(u"[plugin_login_widget] [initState]"_s); }, 20000))
       << methodsToMain().join(u' ').toStdString();
   waitUntil([] { return false; }, 1000);
   EXPECT_FALSE(methodsToMain().contains(u"updateTabInputInfo"_s)) << "a login started";
