@@ -14,6 +14,11 @@
 #include "plugin_connect_services.h"
 #include "plugin_connect_small_panels.h"
 #include "plugin_connect_widget.h"
+#include "plugin_connect_retry_widget.h"
+#include "plugin_connect_widget_app_auth.h"
+#include "plugin_connect_widget_bottom.h"
+#include "provider_scope.h"
+#include "remote_update_provider.h"
 #include "plugin_connect_widget_failed.h"
 #include "plugin_connect_widget_tag.h"
 #include "plugin_error_tips.h"
@@ -74,6 +79,7 @@ void PluginConnectWidget::rebuild() {
     if (!connected && _host) _background->setImageUrl(_host->backgroundImageUrl());
   }
   _buildWidget();
+  _buildBottomBar();
   _buildRemotePluginWidget();
   _buildUploadLogWidget();
   _layoutChildren();
@@ -405,11 +411,29 @@ PluginLoadingWidget* PluginConnectWidget::_buildOnlyLoadingWidget(QWidget* paren
 QWidget* PluginConnectWidget::_buildAppAuthWidget(const QString& refusalText, S status, QWidget* parent) {
   if (!_creditParams) _creditParams = CreditConnectParams{};
   _creditParams->creditStatus = status;
-  return new PluginStepPlaceholder(u"PluginConnectWidget.PluginConnectWidgetAppAuth"_s,
-                                   {u"creditStatus: "_s + toString(status),
-                                    u"hostName: "_s + (_host ? _host->name() : QString()),
-                                    u"remoteId: "_s + remoteId(), u"creditApplyRefuseText: "_s + refusalText},
-                                   {}, parent);
+  QPointer<PluginConnectWidget> self(this);
+  PluginConnectWidgetAppAuth::Inputs inputs;
+  inputs.creditStatus = status;
+  inputs.hostName = _host ? _host->name() : QString();
+  inputs.remoteId = remoteId();
+  inputs.onBottomStatus = [self](PluginBottomType type) {
+    if (self) self->_setBottomStatus(type);
+  };
+  inputs.onApply = [self](bool apply) {
+    if (!self) return;
+    if (!self->_creditParams) self->_creditParams = CreditConnectParams{};
+    self->_creditParams->isCreditApply = apply;
+    self->_handleStartConnect(QString(), self->_creditParams->creditPwd.value_or(QString()), std::nullopt, true);
+  };
+  // A refusal without the controlled side's own words reads as the host's name and the refusal.
+  if (!refusalText.isEmpty()) inputs.creditApplyRefuseText = refusalText;
+  inputs.onCancel = [self] {
+    if (!self) return;
+    const QString id = self->remoteId();
+    PluginStoreManager::cancelCreditApply(id, PluginConnectServices::instance().sessionId(self->_typeOrDesktop(), id));
+    PluginConnectServices::instance().cancelRequest(self->_typeOrDesktop(), id);
+  };
+  return new PluginConnectWidgetAppAuth(std::move(inputs), parent);
 }
 
 void PluginConnectWidget::_buildFailedWidget(const std::optional<PluginError>& given) {
@@ -449,9 +473,30 @@ void PluginConnectWidget::_buildCameraNotFound() {
 }
 
 void PluginConnectWidget::_buildReconnect() {
-  _setStep(View::reconnect,
-           new PluginStepPlaceholder(u"PluginConnectWidget.PluginConnectRetryWidget"_s,
-                                     {u"state: "_s + toString(_currentState())}, {}, nullptr));
+  VnLogger::debug(u"[plugin_connect_widget] [_buildReConnectWidget]"_s);
+  // Read once, without listening: the screen changes the view with the connector's state.
+  const RemoteUpdateProvider* update = ProviderScope::maybeRead<RemoteUpdateProvider>();
+  if (update && update->isRemoteUpdating() && update->reconnect()) {
+    VnLogger::debug(u"[plugin_connect_widget] [_buildReConnectWidget] isRemoteUpdating"_s);
+    _setStep(View::reconnect, new RemoteUpdatingWidget(nullptr));
+    return;
+  }
+  _setStep(View::reconnect, new PluginConnectRetryWidget(nullptr));
+}
+
+PluginConnectWidgetBottom* PluginConnectWidget::bottomBar() const { return _bottomBar; }
+
+void PluginConnectWidget::_buildBottomBar() {
+  const bool show = _bottomType != PluginBottomType::none && _view != View::featurePage && !_params.isSplitScreen;
+  if (_bottomBar && (!show || _bottomBar->type() != _bottomType)) {
+    _bottomBar->hide();
+    _bottomBar->deleteLater();
+    _bottomBar = nullptr;
+  }
+  if (show && !_bottomBar) {
+    _bottomBar = new PluginConnectWidgetBottom(88, 560, QMargins(0, 20, 0, 24), _bottomType, this);
+    _bottomBar->show();
+  }
 }
 
 void PluginConnectWidget::_onTagChanged(int index) {

@@ -1,5 +1,7 @@
 #include "plugin_connect_services.h"
 
+#include "pexa_router.h"
+
 #include <QtCore/QCborValue>
 
 #include "vn_rc_config.h"
@@ -191,10 +193,7 @@ void PluginConnectServices::closeOwnTab(QCborMap payload) {
   sendToOwnWindow(u"InnerClosePlugin"_s, std::move(payload));
 }
 
-void PluginConnectServices::popRoute(QWidget* context) {
-  Q_UNUSED(context)
-  vn::Pending::reached(u"PluginConnectServices.popRoute"_s);
-}
+void PluginConnectServices::popRoute(QWidget* context) { PexaRouter::pop(context); }
 
 void PluginConnectServices::setWindowTitle(const QString& title) { operateOwnWindow(true, title); }
 

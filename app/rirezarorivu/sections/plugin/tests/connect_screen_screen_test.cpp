@@ -127,4 +127,66 @@ TEST_F(ConnectScreenScreenTest, TheUploadLogLineAndTheAdCardLightAndDark) {
   }
 }
 
+QStringList buttons(const QJsonObject& report) {
+  QStringList all;
+  for (const QJsonValue& value : report.value(u"buttons"_s).toArray()) all << value.toString();
+  return all;
+}
+
+TEST_F(ConnectScreenScreenTest, TheStepViewsOfFailureLoginAuthorisationAndReconnectLightAndDark) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const struct {
+    QString view;
+    QStringList shown;
+    QSize partSize;  // empty: any size
+    qsizetype ink;
+  } views[] = {
+      {u"failed"_s, {u"Capture stopped, connection disconnected"_s, u"(Error:-30002)"_s, u"Possible reasons"_s,
+                     u"Cancel Connection"_s}, QSize(330, 120), 300},
+      {u"code"_s, {u"Send request"_s, u"Wrong code, 3 attempts left"_s, u"Cancel Connection"_s}, QSize(), 50},
+      {u"captcha"_s, {u"Your current environment is abnormal, please complete security verification"_s},
+       QSize(360, 38), 40},
+      {u"account"_s, {u"Remember Password"_s, u"Switch"_s}, QSize(), 50},
+      {u"visit"_s, {u"Incorrect access password"_s, u"Remember Password"_s}, QSize(), 50},
+      {u"help"_s, {u"Password-free verification failed"_s, u"Try:"_s, u"Personal Trust Help Docs"_s}, QSize(430, 118),
+       300},
+      {u"retry"_s, {u"Connection interrupted, retrying..."_s, u"Possible reasons"_s}, QSize(330, 117), 300},
+  };
+  for (const auto& v : views) {
+    for (const bool dark : {false, true}) {
+      SCOPED_TRACE(QString(v.view + (dark ? u" dark"_s : u" light"_s)).toStdString());
+      const Shot shot = photograph(v.view, dark);
+      ASSERT_EQ(shot.picture.size(), kWindow.size());
+      const QStringList shown = texts(shot.report);
+      for (const QString& text : v.shown) EXPECT_TRUE(shown.contains(text)) << shown.join(u" | "_s).toStdString();
+      expectInked(shot, u"part"_s, dark, v.ink);
+      if (!v.partSize.isEmpty()) {
+        EXPECT_EQ(rectFromReport(shot.report.value(u"part"_s).toObject()).size(), v.partSize);
+      }
+    }
+  }
+}
+
+TEST_F(ConnectScreenScreenTest, AnAuthorisationRequestWaitsOverTheBottomBarLightAndDark) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const Shot shot = photograph(u"waiting"_s, dark);
+    ASSERT_EQ(shot.picture.size(), kWindow.size());
+    const QStringList shown = texts(shot.report);
+    EXPECT_TRUE(shown.contains(u"Authorize on authorized controller"_s)) << shown.join(u" | "_s).toStdString();
+    EXPECT_TRUE(shown.contains(u"Cancel Connection"_s));
+    EXPECT_TRUE(shown.contains(u"1. Ensure controller: PC V16.3+, mobile V15.5.2+"_s));
+    EXPECT_TRUE(shown.contains(u"Learn more help >>"_s));
+    ASSERT_EQ(buttons(shot.report).size(), 1);
+    EXPECT_TRUE(buttons(shot.report).first().startsWith(u"Send again（"_s)) << buttons(shot.report).first().toStdString();
+    ASSERT_TRUE(shot.report.contains(u"bottom"_s));
+    const QRect bottom = rectFromReport(shot.report.value(u"bottom"_s).toObject());
+    EXPECT_EQ(bottom.size(), QSize(560, 88));
+    EXPECT_EQ(bottom.bottom(), 640 - 24 - 1);
+    expectInked(shot, u"bottom"_s, dark, 200);
+    expectInked(shot, u"step"_s, dark, 300);
+  }
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "aliyun_captcha_verify_widget.h"
+#include "captcha_verify_box.h"
 #include "app_localizations.h"
 #include "input/pexa_input.h"
 #include "l10n.h"

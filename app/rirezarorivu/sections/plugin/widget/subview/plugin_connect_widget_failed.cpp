@@ -4,7 +4,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "aliyun_captcha_verify_widget.h"
+#include "captcha_verify_box.h"
 #include "app_localizations.h"
 #include "icon/glyph_icon.h"
 #include "input/pexa_input.h"
@@ -352,8 +352,8 @@ void PluginFailedWidget::buildCaptcha() {
   column->addWidget(row, 0, Qt::AlignHCenter);
   column->addSpacing(32);
   QPointer<PluginFailedWidget> self(this);
-  _captcha = new AliyunCaptchaVerifyWidget(
-      AliyunCaptchaVerifyWidget::aliyunCaptchaUrl(vn::kit::isDark(this) ? u"dark"_s : u"light"_s),
+  _captcha = new CaptchaVerifyBox(
+      CaptchaVerifyBox::aliyunCaptchaUrl(vn::kit::isDark(this) ? u"dark"_s : u"light"_s),
       [self](const QString& param, const QString& sceneId) {
         if (self && self->_inputs.onReconnect) self->_inputs.onReconnect(std::nullopt, false, param, sceneId);
       },

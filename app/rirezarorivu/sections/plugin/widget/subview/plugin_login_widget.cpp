@@ -82,6 +82,27 @@ class RememberCheck final : public QWidget {
   QPixmap _pixmap;
 };
 
+// A stored value the main window cannot give counts as empty.
+QCoro::Task<QString> loginStoredText(QCoro::Task<QString> task) {
+  try {
+    const QString text = co_await std::move(task);
+    co_return text;
+  } catch (...) {
+    VnLogger::warning(u"[plugin_login_widget] [store] read failed"_s);
+  }
+  co_return QString();
+}
+
+QCoro::Task<bool> loginStoredFlag(QCoro::Task<bool> task) {
+  try {
+    const bool flag = co_await std::move(task);
+    co_return flag;
+  } catch (...) {
+    VnLogger::warning(u"[plugin_login_widget] [store] read failed"_s);
+  }
+  co_return false;
+}
+
 }  // namespace
 
 QString PluginLoginWidget::platformWordOf(std::optional<SystemType> platform) {
@@ -317,7 +338,8 @@ QCoro::Task<> PluginLoginWidget::submitVisitCode(QPointer<PluginLoginWidget> sel
   QString password = typed;
   if (password.isEmpty()) {
     const QString fastCode = self->fastCode();
-    password = co_await PluginStoreManager::getVisitCode(fastCode);
+    QCoro::Task<QString> reading = loginStoredText(PluginStoreManager::getVisitCode(fastCode));
+    password = co_await std::move(reading);
     if (!self) co_return;
     if (password.isEmpty()) {
       self->_errorMessage = plugin_config::visitCodeIsNullErrorTag(getLocalizations(self));
@@ -331,7 +353,8 @@ QCoro::Task<> PluginLoginWidget::submitVisitCode(QPointer<PluginLoginWidget> sel
 QCoro::Task<> PluginLoginWidget::submitSystemAccount(QPointer<PluginLoginWidget> self, QString name, QString password) {
   const QString remoteId = self->remoteId();
   if (name.isEmpty()) {
-    name = co_await PluginStoreManager::getSysName(remoteId);
+    QCoro::Task<QString> reading = loginStoredText(PluginStoreManager::getSysName(remoteId));
+    name = co_await std::move(reading);
     if (!self) co_return;
     if (name.isEmpty()) {
       self->_errorMessage = plugin_config::nameIsNullErrorTag(getLocalizations(self));
@@ -340,7 +363,8 @@ QCoro::Task<> PluginLoginWidget::submitSystemAccount(QPointer<PluginLoginWidget>
     }
   }
   if (password.isEmpty()) {
-    password = co_await PluginStoreManager::getSysPassword(remoteId);
+    QCoro::Task<QString> reading = loginStoredText(PluginStoreManager::getSysPassword(remoteId));
+    password = co_await std::move(reading);
     if (!self) co_return;
     if (password.isEmpty()) {
       self->_errorMessage = plugin_config::passwordIsNullErrorTag(getLocalizations(self));
@@ -358,7 +382,8 @@ void PluginLoginWidget::toggleRemember() {
 
 QCoro::Task<> PluginLoginWidget::readRemember(QPointer<PluginLoginWidget> self) {
   const QString remoteId = self->remoteId();
-  const bool flag = co_await PluginStoreManager::isRememberPwd(remoteId);
+  QCoro::Task<bool> reading = loginStoredFlag(PluginStoreManager::isRememberPwd(remoteId));
+  const bool flag = co_await std::move(reading);
   if (!self) co_return;
   self->_remember = flag;
   self->refreshRememberCheck();
@@ -366,7 +391,8 @@ QCoro::Task<> PluginLoginWidget::readRemember(QPointer<PluginLoginWidget> self) 
 
 QCoro::Task<> PluginLoginWidget::flipRemember(QPointer<PluginLoginWidget> self) {
   const QString remoteId = self->remoteId();
-  const bool stored = co_await PluginStoreManager::isRememberPwd(remoteId);
+  QCoro::Task<bool> reading = loginStoredFlag(PluginStoreManager::isRememberPwd(remoteId));
+  const bool stored = co_await std::move(reading);
   if (!self) co_return;
   PluginStoreManager::setIsRememberPwd(remoteId, !stored);
   self->_remember = !stored;

@@ -9,13 +9,13 @@ class QLabel;
 // The captcha check of the failure view, 360 by 38 with corners of radius 4. The web page that
 // runs the check belongs to the web views; until it is built this box shows the page's address
 // and reports a result only when deliver() is called.
-class AliyunCaptchaVerifyWidget final : public QWidget {
+class CaptchaVerifyBox final : public QWidget {
   Q_OBJECT
 
  public:
   using OnSuccess = std::function<void(const QString& captchaVerifyParam, const QString& sceneId)>;
 
-  AliyunCaptchaVerifyWidget(const QString& url, OnSuccess onSuccess, QWidget* parent = nullptr);
+  CaptchaVerifyBox(const QString& url, OnSuccess onSuccess, QWidget* parent = nullptr);
 
   QString url() const { return _url; }
   // The check passed with these values.
@@ -33,5 +33,5 @@ class AliyunCaptchaVerifyWidget final : public QWidget {
   OnSuccess _onSuccess;
   QLabel* _address = nullptr;
 
-  Q_DISABLE_COPY_MOVE(AliyunCaptchaVerifyWidget)
+  Q_DISABLE_COPY_MOVE(CaptchaVerifyBox)
 };

@@ -1,4 +1,4 @@
-#include "aliyun_captcha_verify_widget.h"
+#include "captcha_verify_box.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -9,11 +9,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-AliyunCaptchaVerifyWidget::AliyunCaptchaVerifyWidget(const QString& url, OnSuccess onSuccess, QWidget* parent)
+CaptchaVerifyBox::CaptchaVerifyBox(const QString& url, OnSuccess onSuccess, QWidget* parent)
     : QWidget(parent), _url(url), _onSuccess(std::move(onSuccess)) {
-  setObjectName(u"aliyunCaptchaVerifyWidget"_s);
+  setObjectName(u"captchaVerifyBox"_s);
   setFixedSize(360, 38);
-  vn::Pending::reached(u"PluginFailedWidget.AliyunCaptchaVerifyWidget"_s);
+  vn::Pending::reached(u"PluginFailedWidget.CaptchaVerifyBox"_s);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(10, 0, 10, 0);
   _address = new QLabel(this);
@@ -24,15 +24,15 @@ AliyunCaptchaVerifyWidget::AliyunCaptchaVerifyWidget(const QString& url, OnSucce
   row->addWidget(_address, 1, Qt::AlignVCenter);
 }
 
-void AliyunCaptchaVerifyWidget::deliver(const QString& captchaVerifyParam, const QString& sceneId) {
+void CaptchaVerifyBox::deliver(const QString& captchaVerifyParam, const QString& sceneId) {
   if (_onSuccess) _onSuccess(captchaVerifyParam, sceneId);
 }
 
-QString AliyunCaptchaVerifyWidget::aliyunCaptchaUrl(const QString& theme) {
+QString CaptchaVerifyBox::aliyunCaptchaUrl(const QString& theme) {
   return u"/appclient.html#/aliyunCaptcha?theme="_s + theme + u"&scene=remote"_s;
 }
 
-void AliyunCaptchaVerifyWidget::paintEvent(QPaintEvent*) {
+void CaptchaVerifyBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const auto& palette = vn::kit::theme(this);
