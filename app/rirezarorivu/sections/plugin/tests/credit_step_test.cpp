@@ -180,7 +180,8 @@ TEST_F(CreditStepTest, TheHelpPanelLinksReachTheMainWindowAndTheBrowser) {
   ASSERT_TRUE(step->helpPanel());
   EXPECT_EQ(step->helpPanel()->size(), QSize(430, 118));
   const QString texts = shownTexts(*step->helpPanel());
-  for (const QString& part : {u"Try:"_s, u"1. Go to"_s, u"Password-free Authorization"_s,
+  EXPECT_EQ(step->helpPanel()->authPageLink()->toolTip(), u"Password-free Authorization"_s);
+  for (const QString& part : {u"Try:"_s, u"1. Go to"_s, u"disable this device in list, then reapply"_s,
                               u"2. Re-enable password-free setting on remote"_s, u"Personal Trust Help Docs"_s}) {
     EXPECT_TRUE(texts.contains(part)) << texts.toStdString();
   }

@@ -153,7 +153,8 @@ TEST_F(FailureViewTest, TheReasonsBoxesCarryTheirHeadingAndSize) {
   auto capture = make(-30002);
   ASSERT_TRUE(capture->reasonsBox());
   capture->show();
-  EXPECT_EQ(capture->reasonsBox()->size(), QSize(330, 120));
+  EXPECT_EQ(capture->reasonsBox()->width(), 330);
+  EXPECT_GE(capture->reasonsBox()->height(), 120);
   EXPECT_EQ(capture->reasonsBox()->heading()->text(), u"Possible reasons"_s);
   EXPECT_TRUE(capture->reasonsBox()->reasons()->text().contains(u"Screen capture authorization rejected"_s));
   EXPECT_EQ(capture->cancelLink()->text(), u"Cancel Connection"_s);

@@ -14,8 +14,8 @@ PluginConnectRetryWidget::PluginConnectRetryWidget(QWidget* parent) : QWidget(pa
   setObjectName(u"pluginConnectRetryWidget"_s);
   const AppLocalizations& t = getLocalizations(this);
   auto* column = new QVBoxLayout(this);
-  column->setAlignment(Qt::AlignCenter);
   column->setSpacing(0);
+  column->addStretch(1);
   column->addWidget(new PluginAssetPicture(u"plugin_connect_net_failed"_s, 100, this), 0, Qt::AlignHCenter);
   column->addSpacing(12);
   auto* text = new QLabel(t.retry_connect_tips(), this);
@@ -27,4 +27,5 @@ PluginConnectRetryWidget::PluginConnectRetryWidget(QWidget* parent) : QWidget(pa
   _reasons = new PluginReasonsBox(t.mightBe(), t.commonMsgDisconnected1(), 117, this);
   _reasons->setFixedHeight(117);
   column->addWidget(_reasons, 0, Qt::AlignHCenter);
+  column->addStretch(1);
 }

@@ -223,6 +223,20 @@ PluginConnectCreditFailedText::PluginConnectCreditFailedText(QWidget* parent) : 
   fourth->layout()->addWidget(_helpDoc);
   static_cast<QHBoxLayout*>(fourth->layout())->addStretch(1);
   column->addWidget(fourth);
+
+  // A link too long for its line is cut with an ellipsis, the plain pieces stay whole.
+  const int room = 430 - 64;
+  auto fit = [room](PluginTapLabel* link, const QWidget* line) {
+    int taken = 0;
+    for (const QLabel* piece : line->findChildren<QLabel*>()) {
+      if (piece != link) taken += piece->fontMetrics().horizontalAdvance(piece->text());
+    }
+    const QString full = link->text();
+    link->setToolTip(full);
+    link->setText(link->fontMetrics().elidedText(full, Qt::ElideRight, std::max(room - taken, 24)));
+  };
+  fit(_authPage, second);
+  fit(_helpDoc, fourth);
 }
 
 QString PluginConnectCreditFailedText::helpDocumentUrl() {

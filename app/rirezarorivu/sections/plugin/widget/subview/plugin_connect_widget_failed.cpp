@@ -28,8 +28,7 @@ QLabel* failedViewText(const QString& text, double size, QWidget* parent, const 
   label->setObjectName(QString::fromLatin1(name));
   label->setFont(vn::kit::font(parent, size));
   label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(true);
-  label->setMaximumWidth(420);
+  label->setWordWrap(false);
   return label;
 }
 
@@ -239,8 +238,9 @@ void PluginFailedWidget::buildCapture(const QString& title, qint64 code) {
   addMessageBlock(QString::fromLatin1(kFailedPicture), {}, title, _errorCodeLine);
   auto* column = static_cast<QVBoxLayout*>(_body->layout());
   column->addSpacing(20);
-  _reasonsBox = new PluginReasonsBox(t.mightBe(), t.commonMsgDisconnected3(), 120, _body);
-  _reasonsBox->setFixedHeight(120);
+  // The three capture reasons wrap in the 330 box: at the smaller size the box keeps its 120 unless
+  // a language needs more, which it then takes rather than cut a reason.
+  _reasonsBox = new PluginReasonsBox(t.mightBe(), t.commonMsgDisconnected3(), 120, _body, 12);
   column->addWidget(_reasonsBox, 0, Qt::AlignHCenter);
   addCancelLink(16);
 }
@@ -347,6 +347,7 @@ void PluginFailedWidget::buildCaptcha() {
   line->addWidget(new GlyphIcon(std::move(warning), row), 0, Qt::AlignTop);
   auto* text = failedViewText(t.environmentNeedVerify(), 14, row, "pluginFailedTips");
   text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  text->setWordWrap(true);
   line->addWidget(text, 1);
   _mainText = t.environmentNeedVerify();
   column->addWidget(row, 0, Qt::AlignHCenter);

@@ -67,11 +67,11 @@ void PluginAssetPicture::paintEvent(QPaintEvent*) {
 QString pluginSpacedLines(const QString& text) {
   QString html = text.toHtmlEscaped();
   html.replace(u"\n"_s, u"<br/>"_s);
-  return u"<p style='line-height:160%; margin:0'>"_s + html + u"</p>"_s;
+  return u"<p style='line-height:115%; margin:0'>"_s + html + u"</p>"_s;
 }
 
 PluginReasonsBox::PluginReasonsBox(const QString& heading, const QString& reasons, int minimumHeight,
-                                   QWidget* parent)
+                                   QWidget* parent, double reasonsSize)
     : QWidget(parent) {
   setObjectName(u"pluginReasonsBox"_s);
   setFixedWidth(330);
@@ -91,7 +91,7 @@ PluginReasonsBox::PluginReasonsBox(const QString& heading, const QString& reason
   _reasons->setObjectName(u"pluginReasonsText"_s);
   _reasons->setTextFormat(Qt::RichText);
   _reasons->setWordWrap(true);
-  _reasons->setFont(vn::kit::font(this, 14));
+  _reasons->setFont(vn::kit::font(this, reasonsSize));
   QPalette palette = _reasons->palette();
   palette.setColor(QPalette::WindowText, secondary);
   _reasons->setPalette(palette);

@@ -62,7 +62,8 @@ class PluginReasonsBox final : public QWidget {
   Q_OBJECT
 
  public:
-  PluginReasonsBox(const QString& heading, const QString& reasons, int minimumHeight, QWidget* parent = nullptr);
+  PluginReasonsBox(const QString& heading, const QString& reasons, int minimumHeight, QWidget* parent = nullptr,
+                   double reasonsSize = 14);
 
   QLabel* heading() const { return _heading; }
   QLabel* reasons() const { return _reasons; }
@@ -80,5 +81,5 @@ class PluginReasonsBox final : public QWidget {
 
 // The connect screens' link colour.
 inline QColor pluginLinkColor() { return QColor(0xFF3773F5u); }
-// "<p style='line-height:160%'>" with the text's line breaks kept, for the reasons texts.
+// The reasons text as rich text with its line breaks kept, about 1.6 times the font size apart.
 QString pluginSpacedLines(const QString& text);
