@@ -4,6 +4,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <exception>
+
 #include "app_localizations.h"
 #include "credit_app_auth_manager.h"
 #include "credit_app_auth_model.h"
@@ -27,6 +29,7 @@
 #include "plugin_login_widget.h"
 #include "app_sub_window_remote_manger.h"
 #include "plugin_store_manager.h"
+#include "vn_core_link_base_interface.h"
 #include "vn_host.h"
 #include "vn_logger.h"
 
@@ -344,9 +347,20 @@ QWidget* PluginConnectWidget::_buildOnlyLoginWidget(bool isToastDisplay, QWidget
   }
   _showPwdError = true;
   if (isToastDisplay && error) PluginConnectServices::instance().clearError(_typeOrDesktop(), remoteId());
+  // The host's access-password hint travels encrypted in the failure's message.
+  QString visitHint;
+  if (error && !error->errMsg().isEmpty()) {
+    try {
+      visitHint = ExtensionEncryptOnString::decrypt(error->errMsg(), true);
+    } catch (const std::exception& failure) {
+      VnLogger::error(u"[plugin_connect_widget] [_buildOnlyLoginWidget] failed to decrypt visit hint message, error: "_s +
+                      QString::fromUtf8(failure.what()));
+    }
+  }
   const HostLoginType resolved = PluginConnectDetector::resolvePasswordTabLoginType(_host.get(), _loginType);
   QPointer<PluginConnectWidget> self(this);
   PluginLoginWidget::Inputs inputs;
+  inputs.visitHint = visitHint;
   inputs.onConnect = [self](const std::optional<QString>& name, const QString& password) {
     if (self) self->_handleStartConnect(name.value_or(QString()), password);
   };
