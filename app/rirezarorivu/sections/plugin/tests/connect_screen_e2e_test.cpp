@@ -268,6 +268,28 @@ TEST_F(ConnectScreenE2eTest, ADeviceIdTabConnectsWithItsCodeAndAWrongCodeCostsAn
   EXPECT_TRUE(bodies.at(1).contains(u"fastcode=555666777"_s)) << bodies.at(1).toStdString();
 }
 
+// A handshake the back end answers with a security check: the tab shows the failure view's check
+// with the check page's address.
+TEST_F(ConnectScreenE2eTest, AHandshakeNeedingASecurityCheckShowsTheCheckInTheTab) {
+  answerHostStore(true);
+  _backend->script({{u"path"_s, u"/express_login_v2"_s},
+                    {u"field"_s, QJsonObject{{u"remote_id"_s, u"R1"_s}}},
+                    {u"body"_s, QJsonObject{{u"code"_s, 134303748}, {u"errmsg"_s, u"check needed"_s}}}});
+  const qint64 id = openDesktopTab();
+  ASSERT_NE(waitForWindow(id), 0);
+  QStringList texts;
+  ASSERT_TRUE(waitUntil([&] {
+    texts = shownTexts(id);
+    // The session engine shows the build's default language.
+    return texts.contains(u"当前环境异常，请完成安全验证"_s);
+  }, kStepWaitMs)) << texts.join(u" | ").toStdString() << "\n" << methodsToMain().join(u' ').toStdString();
+  bool address = false;
+  for (const QString& text : texts) address = address || text.startsWith(u"/appclient.html#/aliyunCaptcha?theme="_s);
+  EXPECT_TRUE(address) << texts.join(u" | ").toStdString();
+  EXPECT_TRUE(texts.contains(u"取消连接"_s)) << texts.join(u" | ").toStdString();
+  EXPECT_TRUE(logged(u"[plugin_connect_failed] errCode: 134303748, isFastCodeConnect: false"_s));
+}
+
 TEST_F(ConnectScreenE2eTest, AHostThatCannotLogInAutomaticallyShowsTheLoginStepOfItsVisitType) {
   answerHostStore(false);
   const qint64 id = openDesktopTab();
