@@ -4,9 +4,12 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
+#include <QtGui/QPolygonF>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 #include <qcoro/qcorotask.h>
 
@@ -24,7 +27,7 @@
 #include "web/pexa_url_launcher.h"
 
 using namespace Qt::Literals::StringLiterals;
-using S = PersonalCreditControlStatus;
+using CreditStatus = PersonalCreditControlStatus;
 
 namespace {
 
@@ -306,14 +309,14 @@ void PluginConnectWidgetAppAuth::_syncApplyTimerState() {
   VnLogger::info(u"[plugin_connect_widget_app_auth] [initState] _remainingSeconds : "_s +
                  QString::number(_remainingSeconds));
   if (_inputs.onBottomStatus) {
-    _inputs.onBottomStatus(_currentStatus == S::personalCreditControlNow ? PluginBottomType::credit
+    _inputs.onBottomStatus(_currentStatus == CreditStatus::personalCreditControlNow ? PluginBottomType::credit
                                                                          : PluginBottomType::none);
   }
 }
 
 void PluginConnectWidgetAppAuth::_startCountdown() {
   _countdownRunning = true;
-  _currentStatus = S::personalCreditControlNow;
+  _currentStatus = CreditStatus::personalCreditControlNow;
   if (_remainingSeconds < 1) _remainingSeconds = kCountdownSeconds;
   if (_countdown) _countdown->cancel();
   _countdown = vn::toolkit::periodic(1000, [this] { _tick(); });
@@ -350,19 +353,19 @@ PluginConnectWidgetAppAuth::_CreditFailedConfig PluginConnectWidgetAppAuth::_res
   const AppLocalizations& t = getLocalizations(this);
   _CreditFailedConfig config;
   switch (_currentStatus) {
-    case S::personalCreditControlReject:
+    case CreditStatus::personalCreditControlReject:
       config.action = u"免密远控校验_被控拒绝提示"_s;
       config.message = _inputs.creditApplyRefuseText ? *_inputs.creditApplyRefuseText
                                                      : _inputs.hostName + t.controlCreditReject();
       return config;
-    case S::personalCreditControlVerifyFailed:
+    case CreditStatus::personalCreditControlVerifyFailed:
       config.action = u"免密远控校验_被控验证失败提示"_s;
       config.message = t.creditApplyVerifyFailed();
       config.titleStyle = true;
       config.showFailedHint = true;
       config.showSendButton = true;
       return config;
-    case S::personalCreditControlVerifyPasswordFailed:
+    case CreditStatus::personalCreditControlVerifyPasswordFailed:
       config.action = u"免密远控校验_被控验证失败提示"_s;
       config.message = t.creditApplyVerifyFailed();
       config.titleStyle = true;
@@ -428,11 +431,11 @@ void PluginConnectWidgetAppAuth::build() {
   column->setSpacing(12);
   column->setAlignment(Qt::AlignCenter);
   switch (_currentStatus) {
-    case S::personalCreditControlLoading: buildLoading(); break;
-    case S::personalCreditControlBefore: buildBefore(); break;
-    case S::personalCreditControlNow: buildNow(); break;
-    case S::personalCreditControlFirst: buildFirst(); break;
-    case S::personalCreditControlStart: buildStart(); break;
+    case CreditStatus::personalCreditControlLoading: buildLoading(); break;
+    case CreditStatus::personalCreditControlBefore: buildBefore(); break;
+    case CreditStatus::personalCreditControlNow: buildNow(); break;
+    case CreditStatus::personalCreditControlFirst: buildFirst(); break;
+    case CreditStatus::personalCreditControlStart: buildStart(); break;
     default: buildFailed(); break;
   }
   static_cast<QVBoxLayout*>(layout())->addWidget(_body, 1, Qt::AlignCenter);

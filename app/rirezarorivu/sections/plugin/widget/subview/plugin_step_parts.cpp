@@ -5,6 +5,8 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 #include "asset_paths.h"
 #include "kit/kit_theme.h"
 
