@@ -269,7 +269,7 @@ TEST_F(ConnectScreenE2eTest, ADeviceIdTabConnectsWithItsCodeAndAWrongCodeCostsAn
 }
 
 // A handshake the back end answers with a security check: the tab shows the failure view's check
-// with the check page's address.
+// with the check page's address, and a passed check logs in again with its values.
 TEST_F(ConnectScreenE2eTest, AHandshakeNeedingASecurityCheckShowsTheCheckInTheTab) {
   answerHostStore(true);
   _backend->script({{u"path"_s, u"/express_login_v2"_s},
@@ -288,6 +288,18 @@ TEST_F(ConnectScreenE2eTest, AHandshakeNeedingASecurityCheckShowsTheCheckInTheTa
   EXPECT_TRUE(address) << texts.join(u" | ").toStdString();
   EXPECT_TRUE(texts.contains(u"取消连接"_s)) << texts.join(u" | ").toStdString();
   EXPECT_TRUE(logged(u"[plugin_connect_failed] errCode: 134303748, isFastCodeConnect: false"_s));
+
+  // The check passes: the next handshake carries its two values.
+  ASSERT_EQ(expressLogins().size(), 1);
+  const QCborValue delivered = vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(
+      u"testSeamCaptchaDeliver"_s, QString::number(id), QCborMap{{u"param"_s, u"p"_s}, {u"sceneId"_s, u"s"_s}}));
+  EXPECT_TRUE(delivered.toBool());
+  ASSERT_TRUE(waitUntil([&] { return expressLogins().size() == 2; }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  const QJsonObject headers = expressLogins().last().value(u"headers"_s).toObject();
+  EXPECT_EQ(headers.value(u"captcha-captchaverifyparam"_s).toString(), u"p"_s);
+  EXPECT_EQ(headers.value(u"captcha-sceneid"_s).toString(), u"s"_s);
+  EXPECT_FALSE(expressLogins().first().value(u"headers"_s).toObject().contains(u"captcha-sceneid"_s));
 }
 
 TEST_F(ConnectScreenE2eTest, AHostThatCannotLogInAutomaticallyShowsTheLoginStepOfItsVisitType) {

@@ -18,8 +18,8 @@ class CaptchaVerifyBox final : public QWidget {
   CaptchaVerifyBox(const QString& url, OnSuccess onSuccess, QWidget* parent = nullptr);
 
   QString url() const { return _url; }
-  // The check passed with these values.
-  void deliver(const QString& captchaVerifyParam, const QString& sceneId);
+  // The check passed with these values (the session window's test seam calls it by name).
+  Q_INVOKABLE void deliver(const QString& captchaVerifyParam, const QString& sceneId);
 
   // The page's address for the theme word ("light" or "dark").
   static QString aliyunCaptchaUrl(const QString& theme);
