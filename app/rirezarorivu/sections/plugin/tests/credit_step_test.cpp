@@ -367,9 +367,16 @@ TEST_F(CreditStepTest, TheScreensAuthorisationStepAsksForTheBottomBarAndCancelsT
   auto* step = screen->findChild<PluginConnectWidgetAppAuth*>();
   ASSERT_TRUE(step) << int(screen->shownView());
   ASSERT_TRUE(step->mainButton());
-  step->mainButton()->options().onTap();
+  step->mainButton()->setFocus();
+  QTest::keyClick(step->mainButton(), Qt::Key_Return);
   settle();
   ASSERT_EQ(services->connects.size(), 1);
+  const PluginConnectOptions& sent = services->connects.first();
+  EXPECT_TRUE(sent.isCreditPwd);
+  const QString creditJson = sent.personalCreditParamsJson.value_or(
+      sent.creditParams ? sent.creditParams->toJsonString().value_or(QString()) : QString());
+  EXPECT_TRUE(creditJson.contains(u"\"is_credit_apply\":\"1\""_s) || creditJson.contains(u"\"is_credit_apply\":1"_s))
+      << creditJson.toStdString();
   EXPECT_EQ(screen->bottomType(), PluginBottomType::credit);
   ASSERT_TRUE(screen->bottomBar());
   EXPECT_EQ(screen->bottomBar()->box()->size(), QSize(560, 88));
