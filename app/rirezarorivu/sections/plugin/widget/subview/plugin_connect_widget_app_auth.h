@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -11,8 +12,6 @@
 #include "personal_credit_control_status.h"
 #include "plugin_enums.h"
 #include "plugin_step_parts.h"
-
-class QLabel;
 
 namespace vn::toolkit {
 class Timer;
