@@ -8,6 +8,8 @@
 #include "host_connect_records.h"
 #include "input/pexa_input.h"
 #include "input/text_editing_controller.h"
+#include "input_method_standin.h"
+#include "plugin_connect_widget_failed.h"
 #include "plugin_login_widget.h"
 #include "plugin_text_field.h"
 #include "vn_host.h"
@@ -189,6 +191,37 @@ TEST_F(LoginStepTest, AWrongAccessPasswordOnTheScreenShowsItsTextAndEmptiesTheFi
   ASSERT_TRUE(login->visitCodeField());
   EXPECT_EQ(login->errorMessage(), u"Incorrect access password"_s);
   EXPECT_EQ(login->visitCodeField()->text(), QString());
+}
+
+TEST_F(LoginStepTest, TheAccessPasswordAndCodeFieldsSwitchTheInputMethodWhileFocused) {
+  vn::plugins::input_method::install();
+  {
+    auto step = make(HostLoginType::visitPwd, nullptr);
+    step->activateWindow();
+    step->visitCodeField()->input()->setFocus();
+    ASSERT_TRUE(waitUntil([] { return vn::plugins::input_method::calls().size() == 1; }, 2000));
+    EXPECT_EQ(vn::plugins::input_method::calls(), QStringList{u"setEnglishInputMethod"_s});
+  }
+  // The field went away with the focus: the previous input method is back.
+  ASSERT_TRUE(waitUntil([] { return vn::plugins::input_method::calls().size() == 2; }, 2000));
+  EXPECT_EQ(vn::plugins::input_method::calls().last(), u"restoreInputMethod"_s);
+
+  PluginFailedWidget::Inputs inputs;
+  inputs.error = PluginError(PluginErrorType::pluginConnectFail, -20003);
+  PluginFailedWidget failed(std::move(inputs));
+  failed.show();
+  failed.activateWindow();
+  failed.codeField()->input()->setFocus();
+  ASSERT_TRUE(waitUntil([] { return vn::plugins::input_method::calls().size() == 3; }, 2000));
+  EXPECT_EQ(vn::plugins::input_method::calls().last(), u"setEnglishInputMethod"_s);
+  // The system-account fields leave the input method alone.
+  auto account = make(HostLoginType::sysAccPwd, nullptr);
+  account->userNameField()->input()->setFocus();
+  settle();
+  for (const QString& call : vn::plugins::input_method::calls().mid(3)) {
+    EXPECT_NE(call, u"setEnglishInputMethod"_s) << "the account field switched the input method";
+  }
+  vn::plugins::input_method::uninstall();
 }
 
 }  // namespace
