@@ -2,12 +2,14 @@
 // single-tab page through their real widgets, on the time seam.
 
 #include <QtGui/QDesktopServices>
+#include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
 #include "connect_screen_fixture.h"
 #include "app_localizations.h"
 #include "credit_app_auth_model.h"
+#include "credit_download_link.h"
 #include "l10n.h"
 #include "miltiple_tab_plugin_connect_widget.h"
 #include "multiple_tab_menu_controller.h"
@@ -205,6 +207,18 @@ TEST_F(CreditStepTest, TheStartAndFirstViewsOfferTheirOwnRoads) {
   EXPECT_TRUE(shownTexts(*first).contains(u"Complete auto authorization for first mobile device"_s));
   QTest::keyClick(first.get(), Qt::Key_Return);
   EXPECT_EQ(applies.size(), 1);
+  // The download link floats its 180 by 180 picture while the pointer is over it.
+  auto* download = first->findChild<CreditDownloadLink*>();
+  ASSERT_TRUE(download);
+  EXPECT_EQ(download->text(), u"Download Now"_s);
+  EXPECT_EQ(download->picture(), nullptr);
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QCoreApplication::sendEvent(download, &enter);
+  ASSERT_TRUE(download->picture());
+  EXPECT_EQ(download->picture()->size(), QSize(180, 180));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(download, &leave);
+  EXPECT_EQ(download->picture(), nullptr);
 }
 
 TEST_F(CreditStepTest, TheBottomBarShowsTheControllerNeedsAndItsHelpLink) {

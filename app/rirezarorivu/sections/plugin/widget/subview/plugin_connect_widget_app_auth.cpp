@@ -271,11 +271,6 @@ PluginConnectWidgetAppAuth::PluginConnectWidgetAppAuth(Inputs inputs, QWidget* p
   setObjectName(u"pluginConnectWidgetAppAuth"_s);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  _animation = vn::toolkit::periodic(33, [this] {
-    _turn += 33.0 / 1000.0;
-    if (_turn >= 1.0) _turn -= 1.0;
-    if (_loadingPicture) _loadingPicture->update();
-  });
   _syncApplyTimerState();
   if (_remainingSeconds > 0) {
     _startCountdown();
@@ -412,8 +407,6 @@ PexaButton* PluginConnectWidgetAppAuth::mainButtonOf(const QString& text, const 
 }
 
 void PluginConnectWidgetAppAuth::build() {
-  const bool hadFocus = _body && _body->isAncestorOf(focusWidget());
-  Q_UNUSED(hadFocus);
   if (_body) {
     _body->hide();
     _body->deleteLater();
@@ -430,6 +423,10 @@ void PluginConnectWidgetAppAuth::build() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   column->setAlignment(Qt::AlignCenter);
+  if (_currentStatus != CreditStatus::personalCreditControlLoading && _animation) {
+    _animation->cancel();
+    _animation.reset();
+  }
   switch (_currentStatus) {
     case CreditStatus::personalCreditControlLoading: buildLoading(); break;
     case CreditStatus::personalCreditControlBefore: buildBefore(); break;
@@ -445,6 +442,14 @@ void PluginConnectWidgetAppAuth::build() {
 }
 
 void PluginConnectWidgetAppAuth::buildLoading() {
+  // One turn a second, only while the loading picture is shown.
+  if (!_animation) {
+    _animation = vn::toolkit::periodic(33, [this] {
+      _turn += 33.0 / 1000.0;
+      if (_turn >= 1.0) _turn -= 1.0;
+      if (_loadingPicture) _loadingPicture->update();
+    });
+  }
   auto* column = static_cast<QVBoxLayout*>(_body->layout());
   _loadingPicture = new CreditLoadingPicture(&_turn, _body);
   column->addWidget(_loadingPicture, 0, Qt::AlignHCenter);
