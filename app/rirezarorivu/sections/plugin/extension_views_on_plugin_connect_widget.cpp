@@ -430,8 +430,10 @@ QWidget* PluginConnectWidget::_buildAppAuthWidget(const QString& refusalText, S 
   inputs.creditStatus = status;
   inputs.hostName = _host ? _host->name() : QString();
   inputs.remoteId = remoteId();
+  // Only the shown authorisation tab decides the bottom bar; the screen rebuilds the step behind the
+  // password tab too, and its report must not bring the bar back there.
   inputs.onBottomStatus = [self](PluginBottomType type) {
-    if (self) self->_setBottomStatus(type);
+    if (self && self->_authTabIndex == 0) self->_setBottomStatus(type);
   };
   inputs.onApply = [self](bool apply) {
     if (!self) return;
@@ -517,7 +519,11 @@ void PluginConnectWidget::_onTagChanged(int index) {
   VnLogger::debug(u"[plugin_connect_widget] [_onTagChanged] [credit] tag change with: "_s + QString::number(index));
   PluginConnectServices::instance().track(u"远控校验"_s, index == 0 ? u"免密远控校验"_s : u"输入密码校验"_s, QString());
   _authTabIndex = index;
-  if (index != 0) {
+  if (index == 0) {
+    // Back on the authorisation tab: a request still waiting shows its bar again.
+    const auto* step = _stepView ? _stepView->findChild<PluginConnectWidgetAppAuth*>() : nullptr;
+    if (step && step->currentStatus() == S::personalCreditControlNow) _setBottomStatus(PluginBottomType::credit);
+  } else {
     _setBottomStatus(PluginBottomType::none);
     QPointer<PluginConnectWidget> self(this);
     QTimer::singleShot(0, this, [self] {

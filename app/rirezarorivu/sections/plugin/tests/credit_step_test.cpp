@@ -17,6 +17,7 @@
 #include "plugin_connect_small_panels.h"
 #include "plugin_connect_widget_app_auth.h"
 #include "plugin_connect_widget_failed.h"
+#include "plugin_connect_widget_tag.h"
 #include "plugin_connect_widget_bottom.h"
 #include "input/pexa_input.h"
 #include "plugin_login_widget.h"
@@ -394,6 +395,21 @@ TEST_F(CreditStepTest, TheScreensAuthorisationStepAsksForTheBottomBarAndCancelsT
   EXPECT_EQ(screen->bottomType(), PluginBottomType::credit);
   ASSERT_TRUE(screen->bottomBar());
   EXPECT_EQ(screen->bottomBar()->box()->size(), QSize(560, 88));
+  // The password tab has no bar, also after the screen rebuilt both tabs; back on the
+  // authorisation tab the waiting request shows it again.
+  auto* tag = screen->findChild<PluginConnectWidgetTag*>();
+  ASSERT_TRUE(tag);
+  tag->tapTab(1);
+  settle();
+  EXPECT_EQ(screen->bottomType(), PluginBottomType::none);
+  tell(PluginState::hostLoging);
+  settle();
+  EXPECT_EQ(screen->bottomType(), PluginBottomType::none);
+  tag = screen->findChild<PluginConnectWidgetTag*>();
+  ASSERT_TRUE(tag);
+  tag->tapTab(0);
+  settle();
+  EXPECT_EQ(screen->bottomType(), PluginBottomType::credit);
   // The step stays as it was, counting down, over the bar.
   step = screen->findChild<PluginConnectWidgetAppAuth*>();
   ASSERT_TRUE(step);
