@@ -15,6 +15,7 @@
 #include "index_page.h"
 #include "launch_page.h"
 #include "login_widget.h"
+#include "miltiple_tab_plugin_connect_widget.h"
 #include "pexa_material_page.h"
 #include "pc_login_page.h"
 #include "pexa_safe_convert.h"
@@ -138,6 +139,11 @@ void RouterRegister::init() {
   }
   if (!components().contains(u"/webLogin"_s)) {
     setComponent(u"/webLogin"_s, [](QWidget* parent, const QVariant&) { return new PcLoginPage(parent); });
+  }
+  if (!components().contains(u"/pluginConnectRouter"_s)) {
+    setComponent(u"/pluginConnectRouter"_s, [](QWidget* parent, const QVariant& arguments) {
+      return new MiltipleTabPluginConnectWidget(true, QString(), arguments, parent);
+    });
   }
   if (!components().contains(u"/home"_s)) {
     setComponent(u"/home"_s, [](QWidget* parent, const QVariant&) {

@@ -18,6 +18,8 @@
 #include "router_register.h"
 #include "theme_utils.h"
 #include "version_switch_startup.h"
+#include "miltiple_tab_plugin_connect_widget.h"
+#include "vn_host.h"
 #include "vn_unknown_page.h"
 #include "wait_until.h"
 
@@ -113,6 +115,19 @@ TEST_F(RouterRegisterTest, TheWebSignInRouteShowsTheWaitingPcPage) {
   QWidget* shown = show(u"/webLogin"_s);
   ASSERT_TRUE(vn::test::waitUntil([&] { return shown->findChild<PcLoginPage*>() != nullptr; }, 2000));
   EXPECT_FALSE(shown->findChild<PcLoginPage*>()->isShowingLogin()) << "empty until a sign-in request";
+}
+
+TEST_F(RouterRegisterTest, TheConnectRouteRunsAStandaloneConnectScreenWithItsArguments) {
+  auto host = VNHost::toClassOfMap(std::nullopt, QCborMap{{u"remote_id"_s, u"R5"_s}});
+  QWidget* shown = show(u"/pluginConnectRouter"_s, QVariantMap{{u"host"_s, QVariant::fromValue(host)},
+                                                               {u"pluginType"_s, QVariant::fromValue(PluginType::file)}});
+  EXPECT_EQ(topName(), u"/pluginConnectRouter"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shown->findChild<MiltipleTabPluginConnectWidget*>() != nullptr; }, 2000));
+  const auto* page = shown->findChild<MiltipleTabPluginConnectWidget*>();
+  ASSERT_TRUE(page->connectScreen());
+  EXPECT_EQ(page->connectScreen()->host(), host);
+  EXPECT_EQ(page->connectScreen()->pluginType(), PluginType::file);
+  EXPECT_EQ(shown->findChild<VNUnknownPage*>(), nullptr);
 }
 
 TEST_F(RouterRegisterTest, TheCreditResultNeedsAMapOfTexts) {

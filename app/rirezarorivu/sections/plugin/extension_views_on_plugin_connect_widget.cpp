@@ -4,6 +4,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <exception>
+
 #include "app_localizations.h"
 #include "credit_app_auth_manager.h"
 #include "credit_app_auth_model.h"
@@ -14,10 +16,20 @@
 #include "plugin_connect_services.h"
 #include "plugin_connect_small_panels.h"
 #include "plugin_connect_widget.h"
+#include "plugin_connect_retry_widget.h"
+#include "plugin_connect_widget_app_auth.h"
+#include "plugin_connect_widget_bottom.h"
+#include "provider_scope.h"
+#include "remote_update_provider.h"
+#include "plugin_connect_widget_failed.h"
 #include "plugin_connect_widget_tag.h"
+#include "plugin_error_tips.h"
 #include "plugin_connect_detector.h"
 #include "plugin_loading_widget.h"
+#include "plugin_login_widget.h"
+#include "app_sub_window_remote_manger.h"
 #include "plugin_store_manager.h"
+#include "vn_core_link_base_interface.h"
 #include "vn_host.h"
 #include "vn_logger.h"
 
@@ -35,22 +47,6 @@ bool isTerminal(PluginState state) {
 const QList<qint64>& loginErrorCodes() {
   static const QList<qint64> codes = {134340609, 150724620, 150724619, 150724621, 150716431, 134340618, 134340641};
   return codes;
-}
-
-// The error texts and the toast decision of an error are the connect error tips' (the failure
-// texts land with the failure view); until then no error asks for a toast and none has a tip.
-bool isToastDisplay(const PluginError&) { return false; }
-QString errorTips(const PluginError&, bool) { return QString(); }
-
-QString loginTypeName(HostLoginType type) {
-  switch (type) {
-    case HostLoginType::sysAccPwd: return u"sysAccPwd"_s;
-    case HostLoginType::visitPwd: return u"visitPwd"_s;
-    case HostLoginType::noPwd: return u"noPwd"_s;
-    case HostLoginType::creditPwd: return u"creditPwd"_s;
-    case HostLoginType::unknown: break;
-  }
-  return u"unknown"_s;
 }
 
 // The holder of the authorisation page: the top gap follows the height it gets.
@@ -86,6 +82,7 @@ void PluginConnectWidget::rebuild() {
     if (!connected && _host) _background->setImageUrl(_host->backgroundImageUrl());
   }
   _buildWidget();
+  _buildBottomBar();
   _buildRemotePluginWidget();
   _buildUploadLogWidget();
   _layoutChildren();
@@ -133,7 +130,7 @@ void PluginConnectWidget::_buildWidget() {
   if (isTerminal(current)) _lastError = error;
   if (!(isTerminal(_shownState) && current == PluginState::init)) _shownState = current;
   if (isTerminal(_shownState) && !error) error = _lastError;
-  const bool toast = error ? isToastDisplay(*error) : false;
+  const bool toast = error ? ExtensionErrorTipsOnPluginError::isToastDisplay(*error) : false;
   const bool fastCode = isFastCodeConnect();
 
   switch (_shownState) {
@@ -335,7 +332,8 @@ void PluginConnectWidget::_buildContinueDialog() {
 QWidget* PluginConnectWidget::_buildOnlyLoginWidget(bool isToastDisplay, QWidget* parent) {
   const std::optional<PluginError> error = _currentError();
   if (isToastDisplay && !_userCancelled && _connectStarted && error) {
-    const QString tip = errorTips(*error, _creditParams && _creditParams->isCreditConnect);
+    const QString tip = ExtensionErrorTipsOnPluginError::errorTips(*error, getLocalizations(this),
+                                                                    _creditParams && _creditParams->isCreditConnect);
     QPointer<PluginConnectWidget> self(this);
     QTimer::singleShot(0, this, [self, tip] {
       if (self && !tip.isEmpty()) PluginConnectServices::instance().toast(self, tip);
@@ -349,11 +347,41 @@ QWidget* PluginConnectWidget::_buildOnlyLoginWidget(bool isToastDisplay, QWidget
   }
   _showPwdError = true;
   if (isToastDisplay && error) PluginConnectServices::instance().clearError(_typeOrDesktop(), remoteId());
+  // The host's access-password hint travels encrypted in the failure's message.
+  QString visitHint;
+  if (error && !error->errMsg().isEmpty()) {
+    try {
+      visitHint = ExtensionEncryptOnString::decrypt(error->errMsg(), true);
+    } catch (const std::exception& failure) {
+      VnLogger::error(u"[plugin_connect_widget] [_buildOnlyLoginWidget] failed to decrypt visit hint message, error: "_s +
+                      QString::fromUtf8(failure.what()));
+    }
+  }
   const HostLoginType resolved = PluginConnectDetector::resolvePasswordTabLoginType(_host.get(), _loginType);
-  QStringList inputs = {u"loginType: "_s + loginTypeName(resolved), u"errorMessage: "_s + errorText,
-                        u"userName: "_s + _sysName.value_or(QString())};
   QPointer<PluginConnectWidget> self(this);
-  auto* step = new PluginStepPlaceholder(u"PluginConnectWidget.PluginLoginWidget"_s, inputs, {}, parent);
+  PluginLoginWidget::Inputs inputs;
+  inputs.visitHint = visitHint;
+  inputs.onConnect = [self](const std::optional<QString>& name, const QString& password) {
+    if (self) self->_handleStartConnect(name.value_or(QString()), password);
+  };
+  inputs.errorMessage = errorText;
+  inputs.loginType = resolved;
+  inputs.host = _host;
+  inputs.canChangeLoginType = true;
+  inputs.onChangeLoginType = [self, resolved] {
+    if (!self) return;
+    self->_showPwdError = false;
+    self->_sysName = QString();
+    self->_sysPwd = QString();
+    if (!self->_params.isStandalone && self->_params.keyCode) {
+      AppSubWindowRemoteManger::updateKeyCodeNamePwd(*self->_params.keyCode, QString(), QString());
+    }
+    self->_loginType = resolved == HostLoginType::visitPwd ? HostLoginType::sysAccPwd : HostLoginType::visitPwd;
+    self->rebuild();
+  };
+  inputs.userName = _sysName;
+  inputs.userPwd = _sysPwd;
+  auto* step = new PluginLoginWidget(std::move(inputs), parent);
   _loginFocusTarget = step;
   return step;
 }
@@ -397,34 +425,50 @@ PluginLoadingWidget* PluginConnectWidget::_buildOnlyLoadingWidget(QWidget* paren
 QWidget* PluginConnectWidget::_buildAppAuthWidget(const QString& refusalText, S status, QWidget* parent) {
   if (!_creditParams) _creditParams = CreditConnectParams{};
   _creditParams->creditStatus = status;
-  return new PluginStepPlaceholder(u"PluginConnectWidget.PluginConnectWidgetAppAuth"_s,
-                                   {u"creditStatus: "_s + toString(status),
-                                    u"hostName: "_s + (_host ? _host->name() : QString()),
-                                    u"remoteId: "_s + remoteId(), u"creditApplyRefuseText: "_s + refusalText},
-                                   {}, parent);
+  QPointer<PluginConnectWidget> self(this);
+  PluginConnectWidgetAppAuth::Inputs inputs;
+  inputs.creditStatus = status;
+  inputs.hostName = _host ? _host->name() : QString();
+  inputs.remoteId = remoteId();
+  // Only the shown authorisation tab decides the bottom bar; the screen rebuilds the step behind the
+  // password tab too, and its report must not bring the bar back there.
+  inputs.onBottomStatus = [self](PluginBottomType type) {
+    if (self && self->_authTabIndex == 0) self->_setBottomStatus(type);
+  };
+  inputs.onApply = [self](bool apply) {
+    if (!self) return;
+    if (!self->_creditParams) self->_creditParams = CreditConnectParams{};
+    self->_creditParams->isCreditApply = apply;
+    self->_handleStartConnect(QString(), self->_creditParams->creditPwd.value_or(QString()), std::nullopt, true);
+  };
+  // A refusal without the controlled side's own words reads as the host's name and the refusal.
+  if (!refusalText.isEmpty()) inputs.creditApplyRefuseText = refusalText;
+  inputs.onCancel = [self] {
+    if (!self) return;
+    const QString id = self->remoteId();
+    PluginStoreManager::cancelCreditApply(id, PluginConnectServices::instance().sessionId(self->_typeOrDesktop(), id));
+    PluginConnectServices::instance().cancelRequest(self->_typeOrDesktop(), id);
+  };
+  return new PluginConnectWidgetAppAuth(std::move(inputs), parent);
 }
 
 void PluginConnectWidget::_buildFailedWidget(const std::optional<PluginError>& given) {
   std::optional<PluginError> error = given ? given : _currentError();
   if (!error) error = PluginError(PluginErrorType::pluginConnectFail);
   QPointer<PluginConnectWidget> self(this);
-  const AppLocalizations& texts = getLocalizations(this);
-  auto* step = new PluginStepPlaceholder(
-      u"PluginConnectWidget.PluginFailedWidget"_s,
-      {u"errorCode: "_s + QString::number(error->errCode()),
-       u"pluginType: "_s + (_pluginType ? toString(*_pluginType) : u"null"_s),
-       u"isFastCodeConnect: "_s + (isFastCodeConnect() ? u"true"_s : u"false"_s),
-       u"residueTimes: "_s + QString::number(_retryCount)},
-      {{texts.restartControl(),
-        [self] {
-          if (self) self->_onReconnect(QString(), false, std::nullopt, std::nullopt);
-        }},
-       {texts.cancelConnect(),
-        [self] {
-          if (self) self->_handleCancelConnect();
-        }}},
-      nullptr);
-  _setStep(View::failed, step);
+  PluginFailedWidget::Inputs inputs;
+  inputs.error = *error;
+  inputs.pluginType = _pluginType;
+  inputs.isFastCodeConnect = isFastCodeConnect();
+  inputs.residueTimes = _retryCount;
+  inputs.onReconnect = [self](const std::optional<QString>& code, bool needVerify,
+                              const std::optional<QString>& captchaVerifyParam, const std::optional<QString>& sceneId) {
+    if (self) self->_onReconnect(code.value_or(QString()), needVerify, captchaVerifyParam, sceneId);
+  };
+  inputs.onCancel = [self] {
+    if (self) self->_handleCancelConnect();
+  };
+  _setStep(View::failed, new PluginFailedWidget(std::move(inputs), nullptr));
 }
 
 void PluginConnectWidget::_buildCameraNotFound() {
@@ -445,20 +489,46 @@ void PluginConnectWidget::_buildCameraNotFound() {
 }
 
 void PluginConnectWidget::_buildReconnect() {
-  _setStep(View::reconnect,
-           new PluginStepPlaceholder(u"PluginConnectWidget.PluginConnectRetryWidget"_s,
-                                     {u"state: "_s + toString(_currentState())}, {}, nullptr));
+  VnLogger::debug(u"[plugin_connect_widget] [_buildReConnectWidget]"_s);
+  // Read once, without listening: the screen changes the view with the connector's state.
+  const RemoteUpdateProvider* update = ProviderScope::maybeRead<RemoteUpdateProvider>();
+  if (update && update->isRemoteUpdating() && update->reconnect()) {
+    VnLogger::debug(u"[plugin_connect_widget] [_buildReConnectWidget] isRemoteUpdating"_s);
+    _setStep(View::reconnect, new RemoteUpdatingWidget(nullptr));
+    return;
+  }
+  _setStep(View::reconnect, new PluginConnectRetryWidget(nullptr));
+}
+
+PluginConnectWidgetBottom* PluginConnectWidget::bottomBar() const { return _bottomBar; }
+
+void PluginConnectWidget::_buildBottomBar() {
+  const bool show = _bottomType != PluginBottomType::none && _view != View::featurePage && !_params.isSplitScreen;
+  if (_bottomBar && (!show || _bottomBar->type() != _bottomType)) {
+    _bottomBar->hide();
+    _bottomBar->deleteLater();
+    _bottomBar = nullptr;
+  }
+  if (show && !_bottomBar) {
+    _bottomBar = new PluginConnectWidgetBottom(88, 560, QMargins(0, 20, 0, 24), _bottomType, this);
+    _bottomBar->show();
+  }
 }
 
 void PluginConnectWidget::_onTagChanged(int index) {
   VnLogger::debug(u"[plugin_connect_widget] [_onTagChanged] [credit] tag change with: "_s + QString::number(index));
   PluginConnectServices::instance().track(u"远控校验"_s, index == 0 ? u"免密远控校验"_s : u"输入密码校验"_s, QString());
   _authTabIndex = index;
-  if (index != 0) {
+  if (index == 0) {
+    // Back on the authorisation tab: a request still waiting shows its bar again.
+    const auto* step = _stepView ? _stepView->findChild<PluginConnectWidgetAppAuth*>() : nullptr;
+    if (step && step->currentStatus() == S::personalCreditControlNow) _setBottomStatus(PluginBottomType::credit);
+  } else {
     _setBottomStatus(PluginBottomType::none);
     QPointer<PluginConnectWidget> self(this);
     QTimer::singleShot(0, this, [self] {
-      if (self && self->_authTabIndex != 0 && self->_loginFocusTarget) self->_loginFocusTarget->setFocus();
+      if (!self || self->_authTabIndex == 0 || !self->_loginFocusTarget) return;
+      if (auto* login = qobject_cast<PluginLoginWidget*>(self->_loginFocusTarget.data())) login->_handleSetFocus();
     });
   }
 }

@@ -1,5 +1,6 @@
 #include "plugin_connect_services.h"
 
+#include "pexa_router.h"
 #include "remote_desktop_pre_set_config.h"
 
 #include <QtCore/QCborValue>
@@ -193,10 +194,7 @@ void PluginConnectServices::closeOwnTab(QCborMap payload) {
   sendToOwnWindow(u"InnerClosePlugin"_s, std::move(payload));
 }
 
-void PluginConnectServices::popRoute(QWidget* context) {
-  Q_UNUSED(context)
-  vn::Pending::reached(u"PluginConnectServices.popRoute"_s);
-}
+void PluginConnectServices::popRoute(QWidget* context) { PexaRouter::pop(context); }
 
 void PluginConnectServices::setWindowTitle(const QString& title) { operateOwnWindow(true, title); }
 

@@ -1,4 +1,5 @@
 #include "plugin_connect_widget.h"
+#include "plugin_connect_widget_bottom.h"
 
 #include <QtCore/QCborMap>
 #include <QtGui/QResizeEvent>
@@ -234,12 +235,15 @@ void PluginConnectWidget::_configFromRoute() {
   if (_host) return;
   QPointer<PluginConnectWidget> self(this);
   if (!_params.usbipLoginInfo) {
-    if (!_params.routeArguments) return;
-    const RouteArguments& arguments = *_params.routeArguments;
-    _host = arguments.host;
-    _pluginType = arguments.pluginType;
-    _fastCode = arguments.fastCode;
-    if (!arguments.visitCode.isEmpty()) _visitCode = arguments.visitCode;
+    // Without arguments the screen still shows its login view; a login then only logs that the
+    // host is missing.
+    if (_params.routeArguments) {
+      const RouteArguments& arguments = *_params.routeArguments;
+      _host = arguments.host;
+      _pluginType = arguments.pluginType;
+      _fastCode = arguments.fastCode;
+      if (!arguments.visitCode.isEmpty()) _visitCode = arguments.visitCode;
+    }
   } else {
     const QJsonObject values = _params.usbipLoginInfo->values;
     const QString fastCode = values.value(u"fastcode"_s).toString();
@@ -479,7 +483,12 @@ void PluginConnectWidget::_layoutChildren() {
   const QRect all = rect();
   if (_background) _background->setGeometry(all);
   const bool success = _view == View::featurePage;
-  const int bottomFree = (!success && _bottomType == PluginBottomType::none) ? 44 : 0;
+  int bottomFree = (!success && _bottomType == PluginBottomType::none) ? 44 : 0;
+  if (_bottomBar) {
+    bottomFree = _bottomBar->height();
+    _bottomBar->setGeometry(0, height() - bottomFree, width(), bottomFree);
+    _bottomBar->raise();
+  }
   if (_content) _content->setGeometry(all.adjusted(0, 0, 0, -bottomFree));
   if (_page) {
     _page->setGeometry(_content ? _content->rect() : all);

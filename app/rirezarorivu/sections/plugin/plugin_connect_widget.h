@@ -22,6 +22,7 @@ class NetworkChangeEvent;
 class IPluginMgrStateListener;
 class PluginAnimatedBackground;
 class PluginConnectAdvPositionedWidget;
+class PluginConnectWidgetBottom;
 class PluginLoadingWidget;
 class QLabel;
 class VNHost;
@@ -117,6 +118,9 @@ class PluginConnectWidget final : public QWidget {
   PluginLoadingWidget* loadingView() const;
   PluginAnimatedBackground* background() const;
   QWidget* uploadLogLink() const { return _uploadLogLink; }
+  // The bottom bar while the authorisation step asks for one; nullptr otherwise.
+  PluginConnectWidgetBottom* bottomBar() const;
+  PluginBottomType bottomType() const { return _bottomType; }
   QWidget* adCard() const;
   HostLoginType loginType() const { return _loginType; }
   int authTabIndex() const { return _authTabIndex; }
@@ -183,6 +187,7 @@ class PluginConnectWidget final : public QWidget {
   void _buildFailedWidget(const std::optional<PluginError>& error);
   void _buildCameraNotFound();
   void _buildReconnect();
+  void _buildBottomBar();
   void _setStep(View view, QWidget* step);
   void _onTagChanged(int index);
   void _setBottomStatus(PluginBottomType type);
@@ -287,6 +292,7 @@ class PluginConnectWidget final : public QWidget {
   QPointer<PluginLoadingWidget> _loading;
   QPointer<PluginAnimatedBackground> _background;
   QPointer<QWidget> _uploadLogLink;
+  QPointer<PluginConnectWidgetBottom> _bottomBar;
   QPointer<PluginConnectAdvPositionedWidget> _adSlot;
   QPointer<QWidget> _loginFocusTarget;
   std::unique_ptr<vn::toolkit::Timer> _logApiTimer;

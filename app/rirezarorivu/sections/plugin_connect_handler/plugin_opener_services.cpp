@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "l10n.h"
+#include "plugin_title_tool.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,12 +26,5 @@ std::optional<QString> PluginOpenerServices::signedInAccountName() { return std:
 std::optional<QString> PluginOpenerServices::signedInLocalFastcode() { return std::nullopt; }
 
 QString PluginOpenerServices::pluginTitle(const QString& name, PluginType type) {
-  switch (type) {
-    case PluginType::file: return l10n().remoteFile() + u" "_s + name;
-    case PluginType::camera: return l10n().camera() + u" "_s + name;
-    case PluginType::ssh: return u"SSH "_s + name;
-    case PluginType::cmd: return u"CMD "_s + name;
-    case PluginType::rdp: return u"RDP "_s + name;
-    default: return name;
-  }
+  return PluginTitleTool::getTitle(l10n(), name, type);
 }

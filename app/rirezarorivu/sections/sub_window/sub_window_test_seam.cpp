@@ -102,6 +102,20 @@ QCborValue seamTexts(const QCborMap&) {
   return texts;
 }
 
+// Passes the security check shown in this engine with the given values, as the check page would.
+QCborValue seamCaptchaDeliver(const QCborMap& payload) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (QWidget* box : window->findChildren<QWidget*>(u"captchaVerifyBox"_s)) {
+      if (!box->isVisible()) continue;
+      const bool done = QMetaObject::invokeMethod(box, "deliver", Q_ARG(QString, textOf(payload, u"param"_s)),
+                                                  Q_ARG(QString, textOf(payload, u"sceneId"_s)));
+      return QCborValue(done);
+    }
+  }
+  return QCborValue(false);
+}
+
 // Follows an app URL as a notice or web page of this sub-window would.
 QCoro::Task<QCborValue> seamRouteJump(QCborMap payload) {
   const QString url = textOf(payload, u"url"_s);
@@ -121,4 +135,5 @@ void SubWindowTestSeam::registerIfEnabled() {
   table.addMethodListener(u"testSeamThemeProbe"_s, syncWindowMethod(&seamThemeProbe));
   table.addMethodListener(u"testSeamRouteJump"_s, &seamRouteJump);
   table.addMethodListener(u"testSeamTexts"_s, syncWindowMethod(&seamTexts));
+  table.addMethodListener(u"testSeamCaptchaDeliver"_s, syncWindowMethod(&seamCaptchaDeliver));
 }

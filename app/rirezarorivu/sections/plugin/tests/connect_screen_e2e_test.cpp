@@ -268,11 +268,45 @@ TEST_F(ConnectScreenE2eTest, ADeviceIdTabConnectsWithItsCodeAndAWrongCodeCostsAn
   EXPECT_TRUE(bodies.at(1).contains(u"fastcode=555666777"_s)) << bodies.at(1).toStdString();
 }
 
+// A handshake the back end answers with a security check: the tab shows the failure view's check
+// with the check page's address, and a passed check logs in again with its values.
+TEST_F(ConnectScreenE2eTest, AHandshakeNeedingASecurityCheckShowsTheCheckInTheTab) {
+  answerHostStore(true);
+  _backend->script({{u"path"_s, u"/express_login_v2"_s},
+                    {u"field"_s, QJsonObject{{u"remote_id"_s, u"R1"_s}}},
+                    {u"body"_s, QJsonObject{{u"code"_s, 134303748}, {u"errmsg"_s, u"check needed"_s}}}});
+  const qint64 id = openDesktopTab();
+  ASSERT_NE(waitForWindow(id), 0);
+  QStringList texts;
+  ASSERT_TRUE(waitUntil([&] {
+    texts = shownTexts(id);
+    // The session engine shows the build's default language.
+    return texts.contains(u"当前环境异常，请完成安全验证"_s);
+  }, kStepWaitMs)) << texts.join(u" | ").toStdString() << "\n" << methodsToMain().join(u' ').toStdString();
+  bool address = false;
+  for (const QString& text : texts) address = address || text.startsWith(u"/appclient.html#/aliyunCaptcha?theme="_s);
+  EXPECT_TRUE(address) << texts.join(u" | ").toStdString();
+  EXPECT_TRUE(texts.contains(u"取消连接"_s)) << texts.join(u" | ").toStdString();
+  EXPECT_TRUE(logged(u"[plugin_connect_failed] errCode: 134303748, isFastCodeConnect: false"_s));
+
+  // The check passes: the next handshake carries its two values.
+  ASSERT_EQ(expressLogins().size(), 1);
+  const QCborValue delivered = vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(
+      u"testSeamCaptchaDeliver"_s, QString::number(id), QCborMap{{u"param"_s, u"p"_s}, {u"sceneId"_s, u"s"_s}}));
+  EXPECT_TRUE(delivered.toBool());
+  ASSERT_TRUE(waitUntil([&] { return expressLogins().size() == 2; }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  const QJsonObject headers = expressLogins().last().value(u"headers"_s).toObject();
+  EXPECT_EQ(headers.value(u"captcha-captchaverifyparam"_s).toString(), u"p"_s);
+  EXPECT_EQ(headers.value(u"captcha-sceneid"_s).toString(), u"s"_s);
+  EXPECT_FALSE(expressLogins().first().value(u"headers"_s).toObject().contains(u"captcha-sceneid"_s));
+}
+
 TEST_F(ConnectScreenE2eTest, AHostThatCannotLogInAutomaticallyShowsTheLoginStepOfItsVisitType) {
   answerHostStore(false);
   const qint64 id = openDesktopTab();
   ASSERT_NE(waitForWindow(id), 0);
-  ASSERT_TRUE(waitUntil([&] { return logged(u"PluginConnectWidget.PluginLoginWidget"_s); }, 20000))
+  ASSERT_TRUE(waitUntil([&] { return logged(u"[plugin_login_widget] [initState]"_s); }, 20000))
       << methodsToMain().join(u' ').toStdString();
   waitUntil([] { return false; }, 1000);
   EXPECT_FALSE(methodsToMain().contains(u"updateTabInputInfo"_s)) << "a login started";

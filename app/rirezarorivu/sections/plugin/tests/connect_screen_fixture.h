@@ -173,7 +173,8 @@ class MainWindowRecorder {
         u"incrementRetryCount"_s, u"resetRetryCount"_s, u"getClientId"_s, u"getClientSecret"_s,
         u"getLogUploadApi"_s, u"remoteFileConnectSuccess"_s, u"closeFileFlashTransferWindow"_s,
         u"pluginDisconnectTag"_s, u"syncFileFlashTransferPath"_s, u"updateTabInputInfo"_s,
-        u"updateKeyCodeNamePwd"_s};
+        u"updateKeyCodeNamePwd"_s, u"HostStoreIsRememberPwd"_s, u"HostStoreSetIsRememberPwd"_s,
+        u"HostStoreCancelCreditApply"_s, u"HostStoreOpenCreditControlAuthPage"_s};
     AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
     for (const QString& name : names) {
       table.addMethodListener(name, syncWindowMethod([this, name](const QCborMap& payload) {

@@ -2,7 +2,11 @@
 // test photographs them. VN_CONNECT_SCREEN_SCENE_STATE is "<view>-<light|dark>" with the view one
 // of "countdown" (the device-ID wait with its code field over the host's blurred background),
 // "plain" (the loading view without a background picture), "second" (the second-login question),
-// "entering" (the first frame is on its way) and "uploadAd" (the upload-log line and the ad card).
+// "entering" (the first frame is on its way), "uploadAd" (the upload-log line and the ad card),
+// "failed" (a capture failure with its reasons box), "code" (a wrong device-ID code with 3 attempts
+// left), "captcha" (the security check), "account" and "visit" (the login step's two forms),
+// "waiting" (an authorisation request counting down over the bottom bar), "help" (a failed
+// password verification with its help panel) and "retry" (the reconnect view).
 // The background picture comes over http from a server of this process. Prints one JSON line with
 // the window-relative geometry of the parts and the texts shown.
 
@@ -27,7 +31,12 @@
 #include "platform_brightness.h"
 #include "plugin_animated_background.h"
 #include "plugin_connect_small_panels.h"
+#include "plugin_connect_retry_widget.h"
+#include "plugin_connect_widget_app_auth.h"
+#include "plugin_connect_widget_bottom.h"
+#include "plugin_connect_widget_failed.h"
 #include "plugin_loading_widget.h"
+#include "plugin_login_widget.h"
 #include "plugin_text_field.h"
 #include "theme_utils.h"
 #include "kit/kit_theme.h"
@@ -109,7 +118,54 @@ int main(int argc, char** argv) {
 
   QWidget* step = nullptr;
   PluginLoadingWidget* loading = nullptr;
-  if (view == u"second"_s) {
+  QWidget* part = nullptr;  // the view's part reported as "part"
+  PluginConnectWidgetBottom* bottom = nullptr;
+  const QStringList failedViews = {u"failed"_s, u"code"_s, u"captcha"_s};
+  if (failedViews.contains(view)) {
+    PluginFailedWidget::Inputs inputs;
+    inputs.pluginType = PluginType::desktop;
+    if (view == u"failed"_s) {
+      inputs.error = PluginError(PluginErrorType::pluginConnectFail, -30002);
+    } else if (view == u"code"_s) {
+      inputs.error = PluginError(PluginErrorType::pluginConnectFail, 134340609);
+      inputs.isFastCodeConnect = true;
+      inputs.residueTimes = 3;
+    } else {
+      inputs.error = PluginError(PluginErrorType::pluginConnectFail, 134303748);
+    }
+    auto* failed = new PluginFailedWidget(std::move(inputs), &window);
+    if (failed->reasonsBox()) part = failed->reasonsBox();
+    if (failed->codeField()) part = failed->codeField();
+    if (failed->captcha()) part = failed->captcha();
+    step = failed;
+  } else if (view == u"account"_s || view == u"visit"_s) {
+    PluginLoginWidget::Inputs inputs;
+    inputs.loginType = view == u"visit"_s ? HostLoginType::visitPwd : HostLoginType::sysAccPwd;
+    inputs.errorMessage = view == u"visit"_s ? u"Incorrect access password"_s : QString();
+    auto* login = new PluginLoginWidget(std::move(inputs), &window);
+    part = view == u"visit"_s ? static_cast<QWidget*>(login->visitCodeField()) : login->userNameField();
+    step = login;
+  } else if (view == u"waiting"_s || view == u"help"_s) {
+    PluginConnectWidgetAppAuth::Inputs inputs;
+    inputs.hostName = u"Office"_s;
+    inputs.remoteId = u"scene-host"_s;
+    inputs.creditStatus = view == u"help"_s ? PersonalCreditControlStatus::personalCreditControlVerifyPasswordFailed
+                                            : PersonalCreditControlStatus::personalCreditControlBefore;
+    auto* auth = new PluginConnectWidgetAppAuth(std::move(inputs), &window);
+    if (view == u"waiting"_s) {
+      QMetaObject::invokeMethod(auth->mainButton(), [auth] {
+        if (auth->mainButton()) auth->mainButton()->options().onTap();
+      });
+      bottom = new PluginConnectWidgetBottom(88, 560, QMargins(0, 20, 0, 24), PluginBottomType::credit, &window);
+      bottom->setGeometry(0, 640 - bottom->height(), 1000, bottom->height());
+    }
+    part = auth->helpPanel();
+    step = auth;
+  } else if (view == u"retry"_s) {
+    auto* retry = new PluginConnectRetryWidget(&window);
+    part = retry->reasonsBox();
+    step = retry;
+  } else if (view == u"second"_s) {
     step = new PluginConnectSingleUserError({}, {}, &window);
   } else {
     PluginLoadingWidget::Inputs inputs;
@@ -126,8 +182,13 @@ int main(int argc, char** argv) {
     step = loading;
   }
   step->adjustSize();
-  step->setGeometry((1000 - std::max(step->width(), 448)) / 2, 96, std::max(step->width(), 448),
-                    std::max(step->sizeHint().height(), 300));
+  if (part || bottom) {
+    // The step views fill the content above the bottom bar (44 free below without one).
+    step->setGeometry(0, 0, 1000, 640 - (bottom ? bottom->height() : 44));
+  } else {
+    step->setGeometry((1000 - std::max(step->width(), 448)) / 2, 96, std::max(step->width(), 448),
+                      std::max(step->sizeHint().height(), 300));
+  }
 
   PluginUploadLogLine* upload = nullptr;
   PluginConnectAdvPositionedWidget* card = nullptr;
@@ -152,6 +213,13 @@ int main(int argc, char** argv) {
       if (loading->cancelLink()->isVisibleTo(&window)) result.insert(u"cancel"_s, rectOf(loading->cancelLink(), &window));
     }
     if (upload) result.insert(u"upload"_s, rectOf(upload, &window));
+    if (part) result.insert(u"part"_s, rectOf(part, &window));
+    if (bottom) result.insert(u"bottom"_s, rectOf(bottom->box(), &window));
+    QJsonArray buttons;
+    for (const auto* button : window.findChildren<PexaButton*>()) {
+      if (button->isVisibleTo(&window)) buttons.append(button->options().text);
+    }
+    result.insert(u"buttons"_s, buttons);
     if (card) result.insert(u"card"_s, rectOf(card->child(), &window));
     QJsonArray texts;
     for (const auto* label : window.findChildren<QLabel*>()) {

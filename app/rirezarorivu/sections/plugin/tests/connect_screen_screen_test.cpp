@@ -51,6 +51,26 @@ class ConnectScreenScreenTest : public ::testing::Test {
               atLeast)
         << name.toStdString() << " is blank";
   }
+  // A step view, light and dark: its texts shown and its part whole and inked.
+  template <class View>
+  void checkStepView(const View& v) {
+    for (const bool dark : {false, true}) {
+      SCOPED_TRACE(QString(v.view + (dark ? u" dark"_s : u" light"_s)).toStdString());
+      const Shot shot = photograph(v.view, dark);
+      ASSERT_EQ(shot.picture.size(), kWindow.size());
+      QStringList shown;
+      for (const QJsonValue& value : shot.report.value(u"texts"_s).toArray()) shown << value.toString();
+      for (const QString& text : v.shown) EXPECT_TRUE(shown.contains(text)) << shown.join(u" | "_s).toStdString();
+      expectInked(shot, u"part"_s, dark, v.ink);
+      const QRect part = rectFromReport(shot.report.value(u"part"_s).toObject());
+      if (!v.partSize.isEmpty()) {
+        EXPECT_EQ(part.size(), v.partSize);
+      } else if (v.view == u"failed"_s) {
+        EXPECT_EQ(part.width(), 330);
+        EXPECT_GE(part.height(), 120);
+      }
+    }
+  }
   // Neighbouring pixels of a band far from any step view differ little: a blurred picture.
   static int largestStep(const QImage& picture, int y) {
     int largest = 0;
@@ -124,6 +144,67 @@ TEST_F(ConnectScreenScreenTest, TheUploadLogLineAndTheAdCardLightAndDark) {
     EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return vn::test::nearColor(p, qRgb(0x37, 0x73, 0xF5), 12); },
                           card),
               280 * 152 / 2);
+  }
+}
+
+QStringList buttons(const QJsonObject& report) {
+  QStringList all;
+  for (const QJsonValue& value : report.value(u"buttons"_s).toArray()) all << value.toString();
+  return all;
+}
+
+struct StepView {
+  QString view;
+  QStringList shown;
+  QSize partSize;  // empty: any size
+  qsizetype ink;
+};
+
+// The capture reasons box is 330 wide and at least 120 high; the others have their fixed sizes.
+const QList<StepView>& stepViews() {
+  static const QList<StepView> views = {
+      {u"failed"_s, {u"Capture stopped, connection disconnected"_s, u"(Error:-30002)"_s, u"Possible reasons"_s,
+                     u"Cancel Connection"_s}, QSize(), 300},
+      {u"code"_s, {u"Send request"_s, u"Wrong code, 3 attempts left"_s, u"Cancel Connection"_s}, QSize(), 50},
+      {u"captcha"_s, {u"Your current environment is abnormal, please complete security verification"_s},
+       QSize(360, 38), 40},
+      {u"account"_s, {u"Remember Password"_s, u"Switch"_s}, QSize(), 50},
+      {u"visit"_s, {u"Incorrect access password"_s, u"Remember Password"_s}, QSize(), 50},
+      {u"help"_s, {u"Password-free verification failed"_s, u"Try:"_s}, QSize(430, 118), 300},
+      {u"retry"_s, {u"Connection interrupted, retrying..."_s, u"Possible reasons"_s}, QSize(330, 117), 300},
+  };
+  return views;
+}
+
+TEST_F(ConnectScreenScreenTest, TheFailureViewsLightAndDark) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  for (const StepView& v : stepViews().mid(0, 3)) checkStepView(v);
+}
+
+TEST_F(ConnectScreenScreenTest, TheLoginAuthorisationHelpAndReconnectViewsLightAndDark) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  for (const StepView& v : stepViews().mid(3)) checkStepView(v);
+}
+
+TEST_F(ConnectScreenScreenTest, AnAuthorisationRequestWaitsOverTheBottomBarLightAndDark) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const Shot shot = photograph(u"waiting"_s, dark);
+    ASSERT_EQ(shot.picture.size(), kWindow.size());
+    const QStringList shown = texts(shot.report);
+    EXPECT_TRUE(shown.contains(u"Authorize on authorized controller"_s)) << shown.join(u" | "_s).toStdString();
+    EXPECT_TRUE(shown.contains(u"Cancel Connection"_s));
+    EXPECT_TRUE(shown.contains(u"1. Ensure controller: PC V16.3+, mobile V15.5.2+"_s));
+    EXPECT_TRUE(shown.contains(u"Learn more help >>"_s));
+    ASSERT_EQ(buttons(shot.report).size(), 1);
+    EXPECT_TRUE(buttons(shot.report).first().startsWith(u"Send again（"_s)) << buttons(shot.report).first().toStdString();
+    ASSERT_TRUE(shot.report.contains(u"bottom"_s));
+    const QRect bottom = rectFromReport(shot.report.value(u"bottom"_s).toObject());
+    EXPECT_EQ(bottom.size(), QSize(560, 88));
+    EXPECT_EQ(bottom.bottom(), 640 - 24 - 1);
+    expectInked(shot, u"bottom"_s, dark, 200);
+    expectInked(shot, u"step"_s, dark, 300);
   }
 }
 

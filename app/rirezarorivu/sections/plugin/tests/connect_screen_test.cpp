@@ -11,6 +11,7 @@
 #include "vn_event_bus.h"
 #include "input/pexa_input.h"
 #include "plugin_connect_small_panels.h"
+#include "plugin_connect_widget_failed.h"
 #include "plugin_engine_values.h"
 #include "plugin_loading_widget.h"
 #include "plugin_text_field.h"
@@ -19,12 +20,6 @@ using namespace connect_test;
 using View = PluginConnectWidget::View;
 
 namespace {
-
-QString placeholderInputs(QWidget* step) {
-  const auto* holder = step ? step->findChild<PluginStepPlaceholder*>() : nullptr;
-  if (step && !holder) holder = qobject_cast<PluginStepPlaceholder*>(step);
-  return holder ? holder->inputs().join(u'|') : QString();
-}
 
 TEST_F(ConnectScreenTest, ASavedSystemAccountLogsInOnceAndASuccessReportsAndSaves) {
   main.answers.insert(u"HostStoreGetSysName"_s, u"admin"_s);
@@ -188,8 +183,9 @@ TEST_F(ConnectScreenTest, ADeviceIdSuccessRecordsTheHistoryAndAWrongCodeCostsAnA
   EXPECT_EQ(main.named(u"incrementRetryCount"_s).size(), 1);
   EXPECT_EQ(screen->retryCount(), 4);
   EXPECT_EQ(screen->shownView(), View::failed);
-  EXPECT_TRUE(placeholderInputs(screen->stepView()).contains(u"residueTimes: 4"_s))
-      << placeholderInputs(screen->stepView()).toStdString();
+  auto* failed = qobject_cast<PluginFailedWidget*>(screen->stepView());
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->errorText(), u"Wrong code, 4 attempts left"_s);
 
   // While reconnecting nothing is cleared.
   screen.reset();
