@@ -94,6 +94,9 @@ class AppHelper final {
   // Both user agents, the app TLS context, the HTTP base option, then the feature switches (not
   // awaited).
   static QCoro::Task<> initUserAgent();
+  // A sub-window engine's request set-up: its windows start at once, so the requests they make
+  // meanwhile wait for it instead of going out without the app's headers and trusted roots.
+  static QCoro::Task<> initSubWindowRequests();
   // The HTTP base option: the user agent and JSON headers, the app's interceptor chain and the
   // certificate mode's connection client, read at every call.
   static void initRequest();

@@ -137,6 +137,18 @@ QCoro::Task<> AppHelper::initUserAgent() {
          u"[app_helper] [initUserAgent] client features failed: "_s);
 }
 
+QCoro::Task<> AppHelper::initSubWindowRequests() {
+  VNHttp::share().holdRequestsUntilBaseOption();
+  try {
+    QCoro::Task<> setting = initUserAgent();
+    co_await std::move(setting);
+  } catch (...) {
+    VnLogger::error(u"[app_helper] [initSubWindowRequests] "_s + vn::tool::exceptionText(std::current_exception()));
+  }
+  // Whatever became of the set-up, held requests go out rather than wait for ever.
+  VNHttp::share().releaseRequests();
+}
+
 void AppHelper::initRequest() {
   InterceptorServices& services = InterceptorServices::hooks();
   services.certificateVerify = [] { return VNRcConfig::share()->certificateVerify(); };

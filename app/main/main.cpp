@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     PluginConnectScreens::install();
     // Every engine makes its own requests (a session window's connect handshake among them): the
     // user-agent, the app's TLS roots and the request chain, as the main window sets them up.
-    QCoro::Task<> requests = vn::app::AppHelper::initUserAgent();
+    QCoro::Task<> requests = vn::app::AppHelper::initSubWindowRequests();
     const int code = runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
     vn::plugins::uikit_texture::uninstall();
     return code;

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+
 #include "await_task.h"
+#include "http_connection_client.h"
 #include "i_main_window_messenger.h"
+#include "pexa_http.h"
+#include "vn_http.h"
 #include "main_window_link.h"
 #include "vn_base_request.h"
 #include "vn_http_config.h"
@@ -101,6 +106,60 @@ TEST(VNBaseRequestTest, HostFlagsAndConnectTimeout) {
   EXPECT_EQ(plain.extraMap(), (QCborMap{{u"accessTokenSupport"_s, true}, {u"forbidRefreshToken"_s, false}}));
   EXPECT_EQ(NoTokenRequest().extraMap(),
             (QCborMap{{u"accessTokenSupport"_s, false}, {u"forbidRefreshToken"_s, true}}));
+  VNHttpConfig::resetHosts();
+}
+
+// An engine whose option is still being made holds its requests: none goes out with the option it
+// had, each goes out with the one installed, and a release without an option lets them go too.
+TEST(VNHttpGateTest, RequestsFiredBeforeTheOptionWaitForIt) {
+  int early = 0;
+  int installed = 0;
+  BaseOption before = BaseOption::defaults();
+  before.connectionClientFactory = [&early] {
+    ++early;
+    return HttpClientFactoryRegistry::create(std::nullopt);
+  };
+  PexaHttp::share().setBaseOption(before);
+  // Nothing listens on port 9 of this address: a request that goes out fails at once.
+  VNHttpConfig::setBaseUrl(HostType::userApi, u"127.0.0.1:9"_s);
+  const auto fireOnce = [] {
+    return []() -> QCoro::Task<bool> {
+      try {
+        auto call = VNHttp::share().fire(std::make_shared<PlainRequest>());
+        co_await std::move(call);
+      } catch (...) {
+      }
+      co_return true;
+    }();
+  };
+
+  VNHttp::share().holdRequestsUntilBaseOption();
+  QCoro::Task<bool> held = fireOnce();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(held.isReady());
+  EXPECT_EQ(early, 0) << "a request went out before the engine's option";
+  BaseOption option = BaseOption::defaults();
+  option.connectionClientFactory = [&installed] {
+    ++installed;
+    return HttpClientFactoryRegistry::create(std::nullopt);
+  };
+  VNHttp::share().initBaseOption(option);
+  EXPECT_TRUE(vn::test::awaitTask(std::move(held)));
+  EXPECT_EQ(installed, 1);
+  EXPECT_EQ(early, 0);
+
+  // The option's making failed: a release lets held requests go with what is set.
+  VNHttp::share().holdRequestsUntilBaseOption();
+  QCoro::Task<bool> again = fireOnce();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(again.isReady());
+  VNHttp::share().releaseRequests();
+  EXPECT_TRUE(vn::test::awaitTask(std::move(again)));
+  EXPECT_EQ(installed, 2);
+  // Nothing held: a request goes straight out.
+  EXPECT_TRUE(vn::test::awaitTask(fireOnce()));
+  EXPECT_EQ(installed, 3);
+  PexaHttp::share().setBaseOption(BaseOption::defaults());
   VNHttpConfig::resetHosts();
 }
 
