@@ -202,6 +202,12 @@ QCoro::Task<> RemoteDesktopVM::_savePropertyData(bool withUserData) {
 
 QCoro::Task<> RemoteDesktopVM::saveUserPart() {
   std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  // A started record writes its whole user part (or, before its start read it, only the snapshot).
+  if (propertyData.desktopConnector) {
+    QCoro::Task<> saving = propertyData.saveUserPropertyData();
+    co_await std::move(saving);
+    co_return;
+  }
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
   const QString account = co_await services.accountName();
   const QString current = co_await services.currentUserProperty(account);
