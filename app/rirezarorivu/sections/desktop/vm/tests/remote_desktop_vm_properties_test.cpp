@@ -93,5 +93,26 @@ TEST_F(RdVmPropertiesTest, WithRecoveryOffTheHostsSettingsAreNeitherReadNorWritt
   EXPECT_NE(vm->propertyData.currentFps, FPSType::fps60);
 }
 
+TEST_F(RdVmPropertiesTest, ASessionOpenedWithoutTemplateStartsFromTheBuiltInOneAndSavesNothing) {
+  connectDesktop(u"P3"_s);
+  const QString stored = uR"({"currentPerformanceMode":4,"currentFps":60,"currentClarity":2})"_s;
+  vmServices->desktopProperties.insert(u"P3"_s, stored);
+  RemoteDesktopVM::Arguments arguments;
+  arguments.context = window.get();
+  arguments.remoteId = u"P3"_s;
+  arguments.multipleTabController = tabs;
+  auto vm = RemoteDesktopVM::create(arguments);
+  made.push_back(vm);
+  vm->seamlessParam = u"notepad"_s;
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->isStartupDone; }));
+  EXPECT_EQ(vm->propertyData.currentPerformanceMode, PerformanceMode::balance);
+  EXPECT_EQ(vm->propertyData.currentFps, FPSType::fps30);
+  const int userSaves = vmServices->userSaves;
+  vm->propertyData.lastWindowWidth = 1234;
+  awaitTask(vm->_savePropertyData());
+  EXPECT_EQ(vmServices->desktopProperties.value(u"P3"_s), stored);
+  EXPECT_EQ(vmServices->userSaves, userSaves);
+}
+
 }  // namespace
 }  // namespace vn::test
