@@ -24,8 +24,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the saved session settings are not pushed to the core at start or after a reconnect"_s, u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.parseMenuControl"_s, u"MenuControlInfo"_s, u"Remote desktop menus and display settings"_s,
        u"every session menu counts as enabled, whatever the host's connect answer says"_s, u"the session and file transfer screens"_s},
-      {u"RemoteDesktopVMServices.initDisplaySettingList"_s, u"ExtensionMenuOnRdvmScreen"_s, u"Remote desktop menus and display settings"_s,
-       u"a remote-desktop session reads no remote display-setting list"_s, u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.menuAction"_s, u"ExtensionMenuOnRdvm"_s, u"Remote desktop menus and display settings"_s,
        u"the core's display events and a session's release leave the menus' switches (privacy screen, screens, recording, quit) alone"_s,
        u"the session and file transfer screens"_s},

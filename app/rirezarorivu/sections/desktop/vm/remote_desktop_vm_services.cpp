@@ -173,9 +173,14 @@ std::optional<QSet<QString>> RemoteDesktopVMServices::parseMenuControl(RemoteDes
   return std::nullopt;
 }
 
-QCoro::Task<bool> RemoteDesktopVMServices::initDisplaySettingList(RemoteDesktopVM&) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.initDisplaySettingList"_s);
-  co_return false;
+QCoro::Task<bool> RemoteDesktopVMServices::initDisplaySettingList(RemoteDesktopVM& viewModel) {
+  std::shared_ptr<RemoteDesktopVM> self = viewModel.shared_from_this();
+  std::shared_ptr<RdPropertyPeer> peer = self->propertyData.desktopConnector;
+  if (!peer) peer = std::make_shared<RdVmPropertyPeer>(self);
+  QCoro::Task<> reading = self->propertyData.initDisplaySettingList(peer);
+  co_await std::move(reading);
+  const bool filled = !self->propertyData.displaySettingList.isEmpty();
+  co_return filled;
 }
 
 QCoro::Task<int> RemoteDesktopVMServices::initScreenCount(RemoteDesktopVM& viewModel) {

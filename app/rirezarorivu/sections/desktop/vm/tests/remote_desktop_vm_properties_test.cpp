@@ -59,6 +59,7 @@ TEST_F(RdVmPropertiesTest, StartReadsTheCoreByNumberAndTheStoredSettingsThenSave
   EXPECT_EQ(harness().outstandingProperties(), 0) << "every property block is given back";
   // The stand-in's remote shows 1920 x 1080: the stored 8K clarity steps down and is preset.
   EXPECT_EQ(record.displaySettingList.size(), 2);
+  EXPECT_FALSE(record.displaySettingListEmpty) << "no poll for a list the start has read";
   EXPECT_EQ(record.currentFps, FPSType::fps30);
   EXPECT_EQ(record.currentClarity, Clarity::hd);
   EXPECT_TRUE(harness().argsOf(mark, u"control_desktop_preset_size"_s)
@@ -78,6 +79,17 @@ TEST_F(RdVmPropertiesTest, StartReadsTheCoreByNumberAndTheStoredSettingsThenSave
   // The screens change: the count is read again.
   answerProperty(kProperty, 19, 0, 3);
   EXPECT_EQ(awaitTask(RemoteDesktopVMServices::instance().initScreenCount(*vm)), 3);
+
+  // The remote's resolution changes: the list is read again, its origin kept from the start.
+  ASSERT_TRUE(harness().script(u"control_desktop_get_displaysettings"_s,
+                               QJsonArray{QJsonArray{QJsonArray{2560, 1440, 32, 0}, QJsonArray{1920, 1080, 32, 0}}}));
+  ASSERT_TRUE(harness().script(u"control_desktop_get_current_displaysetting"_s, QJsonArray{QJsonArray{2560, 1440, 32, 0}}));
+  EXPECT_TRUE(awaitTask(RemoteDesktopVMServices::instance().initDisplaySettingList(*vm)));
+  EXPECT_EQ(record.displaySettingList.size(), 2);
+  EXPECT_EQ(record.currentDisplaySetting.width, 2560);
+  EXPECT_EQ(record.originDisplaySetting->width, 1920);
+  EXPECT_TRUE(record.isSupport2K);
+  EXPECT_EQ(record.maxDisplayPixelSize, 2560);
 }
 
 TEST_F(RdVmPropertiesTest, WithRecoveryOffTheHostsSettingsAreNeitherReadNorWritten) {

@@ -123,7 +123,12 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     co_await std::move(starting);
   }
   std::optional<QSet<QString>> parseMenuControl(RemoteDesktopVM&) override { return menuControl; }
-  QCoro::Task<bool> initDisplaySettingList(RemoteDesktopVM&) override { co_return false; }
+  QCoro::Task<bool> initDisplaySettingList(RemoteDesktopVM& vm) override {
+    if (!realProperties) co_return false;
+    QCoro::Task<bool> reading = RemoteDesktopVMServices::initDisplaySettingList(vm);
+    const bool filled = co_await std::move(reading);
+    co_return filled;
+  }
   QCoro::Task<int> initScreenCount(RemoteDesktopVM& vm) override {
     if (!realProperties) co_return 0;
     QCoro::Task<int> reading = RemoteDesktopVMServices::initScreenCount(vm);
