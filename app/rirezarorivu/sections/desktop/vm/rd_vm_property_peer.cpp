@@ -1,5 +1,6 @@
 #include "rd_vm_property_peer.h"
 
+#include <utility>
 #include <variant>
 
 #include "model/desktop/r_desktop_property.h"

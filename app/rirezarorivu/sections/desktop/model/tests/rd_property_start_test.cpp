@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSize>
 
 #include <stdexcept>
 
