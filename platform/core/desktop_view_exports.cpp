@@ -5,7 +5,7 @@
 // ([width, height, colour, high-DPI] each) or null; "control_desktop_get_current_displaysetting"
 // one mode or null; the three status functions a text or null; "control_desktop_get_property" and
 // "control_desktop_get_channel_property" a text (a tag-6 record), {"tag", "value"} for a record of
-// any tag, or null (the default).
+// any tag, or null (the default); a "property" answer for the number read comes before the queue.
 
 #include <QtCore/QJsonDocument>
 
@@ -14,6 +14,7 @@
 #include "call_log.h"
 #include "live_display.h"
 #include "live_display_input.h"
+#include "standin_core.h"
 #include "standin_calls.h"
 #include "texture_picture.h"
 #include "standin_export.h"
@@ -46,8 +47,9 @@ const char* statusText(const char* fn, const QJsonObject& fallback, const QJsonA
 }
 
 // A text gives a tag-6 record, {"tag": t, "value": v} a record of any tag; anything else null.
-void* propertyRecord(const char* fn, const QJsonArray& args) {
-  const QJsonValue value = scripted(fn);
+void* propertyRecord(const char* fn, int32_t number, const QJsonArray& args) {
+  QJsonValue value = vn::core_standin::StandinCore::instance().propertyAnswer(QString::fromLatin1(fn), number);
+  if (value.isUndefined()) value = scripted(fn);
   void* record = nullptr;
   if (value.isString()) {
     record = StandinRecords::instance().makeTextProperty(value.toString().toUtf8());
@@ -109,12 +111,12 @@ VN_STANDIN_EXPORT int32_t control_desktop_enable_capture(uint32_t id, uint8_t en
 }
 
 VN_STANDIN_EXPORT void* control_desktop_get_property(uint32_t id, int32_t property, int32_t fixed0) {
-  return propertyRecord("control_desktop_get_property", QJsonArray{num(id), num(property), num(fixed0)});
+  return propertyRecord("control_desktop_get_property", property, QJsonArray{num(id), num(property), num(fixed0)});
 }
 
 VN_STANDIN_EXPORT void* control_desktop_get_channel_property(uint32_t id, int32_t property,
                                                              uint8_t fixed0, int32_t fixed0b) {
-  return propertyRecord("control_desktop_get_channel_property",
+  return propertyRecord("control_desktop_get_channel_property", property,
                         QJsonArray{num(id), num(property), num(fixed0), num(fixed0b)});
 }
 

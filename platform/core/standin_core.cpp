@@ -82,6 +82,13 @@ void StandinCore::scriptResults(const QString& fn, const QJsonArray& results) {
   }
 }
 
+QJsonValue StandinCore::propertyAnswer(const QString& fn, qint64 number) const {
+  std::lock_guard lock(_mutex);
+  const auto it = _propertyAnswers.constFind(fn);
+  if (it == _propertyAnswers.cend()) return QJsonValue(QJsonValue::Undefined);
+  return it->value(number, QJsonValue(QJsonValue::Undefined));
+}
+
 void StandinCore::attach(void* apiData, qint64 port) {
   const VnNativeApi* api = nullptr;
   const bool ok = vn_native_api_init(apiData, &api) == VN_NATIVE_API_OK;
@@ -242,6 +249,21 @@ QByteArray StandinCore::handleCommand(const QByteArray& line, bool* quit) {
       return errorLine(u"answer needs \"fn\" and a list \"results\""_s);
     }
     scriptResults(fn, command.value("results"_L1).toArray());
+    return kOkLine;
+  }
+  if (cmd == u"property"_s) {
+    const QString fn = command.value("fn"_L1).toString();
+    const QJsonValue number = command.value("number"_L1);
+    if (fn.isEmpty() || !number.isDouble()) {
+      return errorLine(u"property needs \"fn\" and a \"number\""_s);
+    }
+    std::lock_guard lock(_mutex);
+    const QJsonValue value = command.value("value"_L1);
+    if (value.isNull() || value.isUndefined()) {
+      _propertyAnswers[fn].remove(number.toInteger());
+    } else {
+      _propertyAnswers[fn].insert(number.toInteger(), value);
+    }
     return kOkLine;
   }
   if (cmd == u"scenario"_s) {

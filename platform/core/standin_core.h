@@ -40,6 +40,9 @@ QHash<QString, ExtraCommand>& extraCommands();
 //       posts the feature scope's event by its listener method's name.
 //   {"cmd":"file", "rate":N} | {"cmd":"file", "fail":..}  the real transfers (see FileTransfers).
 //   {"cmd":"answer", "fn":"<symbol>", "results":[...]}  queues the next results of a function.
+//   {"cmd":"property", "fn":"<symbol>", "number":N, "value":..}  answers every read of property N
+//       by that function with the value (the property functions' forms); a null value drops it.
+//       A session's start reads many numbers, which one queue per function cannot tell apart.
 //   {"cmd":"scenario", "fn", ...}  adds a scenario rule (see ScenarioRules); the file that
 //       VN_CORE_STANDIN_SCENARIOS names at load holds rules too, one JSON object a line.
 //   {"cmd":"portforward-counter", "target":"host:port", "send":N, "recv":N}  sets the byte counters
@@ -60,6 +63,8 @@ class StandinCore final {
   // the queue is empty.
   QJsonValue nextResult(const QString& fn, const QJsonValue& fallback);
   void scriptResults(const QString& fn, const QJsonArray& results);
+  // The value that "property" set for number `number` of `fn`; undefined when none.
+  QJsonValue propertyAnswer(const QString& fn, qint64 number) const;
 
   // init/uninit: the port messages are posted to and the table to post through.
   void attach(void* apiData, qint64 port);
@@ -84,6 +89,7 @@ class StandinCore final {
   mutable std::mutex _mutex;
   CallLog _log;
   QHash<QString, std::deque<QJsonValue>> _scripted;
+  QHash<QString, QHash<qint64, QJsonValue>> _propertyAnswers;
   const VnNativeApi* _api = nullptr;
   qint64 _port = 0;
   std::deque<QByteArray> _keptHeaders;

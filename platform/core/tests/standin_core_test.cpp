@@ -82,6 +82,24 @@ TEST(StandinControlTest, AnswersCommandsAndScriptsResults) {
   EXPECT_TRUE(quit);
 }
 
+TEST(StandinControlTest, PropertyAnswersAreKeptPerFunctionAndNumber) {
+  EXPECT_TRUE(answer(R"({"cmd":"property","number":19})").contains("\"error\""));
+  EXPECT_TRUE(answer(R"({"cmd":"property","fn":"control_desktop_get_property","number":"19"})").contains("\"error\""));
+  EXPECT_EQ(answer(R"({"cmd":"property","fn":"control_desktop_get_property","number":19,
+                       "value":{"tag":0,"value":2}})"),
+            "{\"ok\":true}");
+  StandinCore& core = StandinCore::instance();
+  const QJsonValue expected = QJsonObject{{u"tag"_s, 0}, {u"value"_s, 2}};
+  // Every read of the number gets it, not only the next one.
+  EXPECT_EQ(core.propertyAnswer(u"control_desktop_get_property"_s, 19), expected);
+  EXPECT_EQ(core.propertyAnswer(u"control_desktop_get_property"_s, 19), expected);
+  EXPECT_TRUE(core.propertyAnswer(u"control_desktop_get_property"_s, 9).isUndefined());
+  EXPECT_TRUE(core.propertyAnswer(u"control_desktop_get_channel_property"_s, 19).isUndefined());
+  EXPECT_EQ(answer(R"({"cmd":"property","fn":"control_desktop_get_property","number":19,"value":null})"),
+            "{\"ok\":true}");
+  EXPECT_TRUE(core.propertyAnswer(u"control_desktop_get_property"_s, 19).isUndefined());
+}
+
 TEST(StandinControlTest, PostsEveryElementFormToThePort) {
   vn::toolkit::NativePort port;
   QList<QVariantList> received;

@@ -460,6 +460,8 @@ void RdPropertyData::applyDisplaySettingList(const QList<RDisplaySettingItem>& o
     const int index = _findOriginIndex(displaySettingList, *originDisplaySetting);
     if (index >= 0) displaySettingList[index].origin = true;
   }
+  // The session polls the core for a list only while it has none.
+  displaySettingListEmpty = displaySettingList.isEmpty();
   if (displaySettingList.isEmpty()) return;
   currentDisplaySetting = currentRead.value_or(displaySettingList.first());
   for (const RDisplaySettingItem& item : std::as_const(displaySettingList)) {

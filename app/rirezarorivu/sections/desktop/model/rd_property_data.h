@@ -5,9 +5,13 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <memory>
 #include <optional>
 
 #include "r_display_setting_item.h"
+#include "rd_property_peer.h"
 #include "rd_setting_enums.h"
 // By path: that folder also holds an "ordered_json.h" that must not shadow the tool library's.
 #include "../../../../vn_core/user_config/remote_template_module_config.h"
@@ -28,6 +32,15 @@ struct RdRemoteScreen {
   int y = 0;
   int width = 0;
   int height = 0;
+};
+
+// A token that a copy of its owner does not share, so that work started by one record can tell
+// whether that very record still exists.
+struct RdLifeToken {
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
+  RdLifeToken() = default;
+  RdLifeToken(const RdLifeToken&) : RdLifeToken() {}
+  RdLifeToken& operator=(const RdLifeToken&) { return *this; }
 };
 
 // The property record of one remote-desktop session: what the user chose for this host (stored
@@ -222,6 +235,50 @@ class RdPropertyData {
   // `fps60` when offered, else the highest offered.
   FPSType highPerformanceFps() const;
 
+  // --- The session's start, its capability reads and the saving (rd_property_data_start.cpp).
+  // The session's road to the core and the main window; none before the start.
+  std::shared_ptr<RdPropertyPeer> desktopConnector;
+  // Whether the start has read the stored per-host text and the user part. A save before that
+  // would replace what the user stored for the host with the template's values, so the parts not
+  // read yet are left alone.
+  bool isStoredPropertyRead = false;
+  bool isUserPropertyRead = false;
+
+  // Fills the record for a session: template, the remote's capabilities, the display settings,
+  // the stored texts, the main window's settings, then the performance-mode and clarity rules.
+  // `preInit` (session preparation) reads nothing from the core and no user part.
+  QCoro::Task<> initPropertyData(std::shared_ptr<RdPropertyPeer> connector,
+                                 std::optional<RemoteTemplateModuleConfig> tpl, bool remoteIsAndroid, bool kvm,
+                                 bool noTemplate, bool preInit = false);
+  // The remote's offered settings, the origin and the current one, each read with retries.
+  QCoro::Task<> initDisplaySettingList(std::shared_ptr<RdPropertyPeer> connector);
+  // Asks until the core answers, 100 ms apart, at most 21 requests.
+  static QCoro::Task<std::optional<RDisplaySettingItem>> waitForgetCurrentDisplaySetting(
+      std::shared_ptr<RdPropertyPeer> connector, int channelId = 0);
+  static QCoro::Task<QList<RDisplaySettingItem>> waitForgetAllDisplaySetting(std::shared_ptr<RdPropertyPeer> connector,
+                                                                            int channelId = 0);
+  // The remote screens, their count and the shown index, then the codec and HDR capabilities.
+  void initScreenCount(RdPropertyPeer& connector);
+  void updateHDRSupportStatus();
+  // Lowers the clarity as checkCurrentClarity does and sends the new clarity's preset size.
+  void checkCurrentClarityAndPresetSize();
+
+  // Stores the per-host properties (per-host recovery on, a connector, the stored text read) and,
+  // with `withUserData`, the user part.
+  QCoro::Task<> savePropertyData(bool withUserData = true);
+  // Stores the user part; before the start read it only the reconnect snapshot's keys are written
+  // into what is stored.
+  QCoro::Task<> saveUserPropertyData();
+  QCoro::Task<> saveReconnectSnapshotFromCurrent(QString sid);
+  // Clears the reconnect snapshot and stores the user part.
+  QCoro::Task<> clearReconnectSnapshotAndSave();
+  QCoro::Task<bool> loadRemoteControlSettingCloseConfirm();
+  // Closing a session no longer asks first.
+  QCoro::Task<> saveRemoteControlSettingCloseConfirm();
+
   QString currentRenderModeName() const { return renderModeLabel(currentRenderMode); }
   QString currentDesktopModeName() const { return desktopModeNameSelf(currentDesktopMode); }
+
+ private:
+  RdLifeToken _life;
 };

@@ -190,10 +190,11 @@ QCoro::Task<> RemoteDesktopVM::_applySeamlessMode() {
   co_return;
 }
 
-// Split-screen windows and every session that ran, runs or was opened for seamless mode leave
-// the host's settings alone.
+// Split-screen windows and every session that ran, runs or was opened for seamless mode (which
+// starts without a template) leave the host's settings alone.
 QCoro::Task<> RemoteDesktopVM::_savePropertyData(bool withUserData) {
-  if (isSeamlessMode || seamlessClosed || (seamlessPath && !seamlessPath->isEmpty()) || isSplitScreenWindow) {
+  if (isSeamless() || isSeamlessMode || seamlessClosed || (seamlessPath && !seamlessPath->isEmpty()) ||
+      isSplitScreenWindow) {
     co_return;
   }
   std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
@@ -202,6 +203,12 @@ QCoro::Task<> RemoteDesktopVM::_savePropertyData(bool withUserData) {
 
 QCoro::Task<> RemoteDesktopVM::saveUserPart() {
   std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  // A started record writes its whole user part (or, before its start read it, only the snapshot).
+  if (propertyData.desktopConnector) {
+    QCoro::Task<> saving = propertyData.saveUserPropertyData();
+    co_await std::move(saving);
+    co_return;
+  }
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
   const QString account = co_await services.accountName();
   const QString current = co_await services.currentUserProperty(account);

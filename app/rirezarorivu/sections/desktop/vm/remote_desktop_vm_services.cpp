@@ -4,6 +4,9 @@
 
 #include "app_window_manager.h"
 #include "pending.h"
+#include "rd_vm_property_peer.h"
+#include "remote_desktop_pre_set_config.h"
+#include "remote_desktop_vm.h"
 #include "pexa_device_info.h"
 #include "toast/pexa_toast.h"
 #include "plugin_manager_helper.h"
@@ -92,6 +95,28 @@ QCoro::Task<bool> RemoteDesktopVMServices::updateDesktopProperty(QString remoteI
   return PluginStoreManager::updateRemoteDesktopProperty(std::move(json), std::move(remoteId));
 }
 
+QCoro::Task<QString> RemoteDesktopVMServices::currentDesktopProperty(QString remoteId) {
+  return PluginStoreManager::currentRemoteDesktopProperty(std::move(remoteId));
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::isRemoteSettingRecovery() { return PluginStoreManager::isRemoteSettingRecovery(); }
+
+QCoro::Task<bool> RemoteDesktopVMServices::isRemoteControlSettingFullScreen() {
+  return PluginStoreManager::isRemoteControlSettingFullScreen();
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::getRemoteControlSettingCloseConfirm() {
+  return PluginStoreManager::getRemoteControlSettingCloseConfirm();
+}
+
+QCoro::Task<> RemoteDesktopVMServices::setRemoteControlSettingCloseConfirm(bool isCloseConfirm) {
+  return PluginStoreManager::setRemoteControlSettingCloseConfirm(isCloseConfirm);
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::getCloudRecordRememberSwitch(QString remoteId) {
+  return PluginStoreManager::getCloudRecordRememberSwitch(std::move(remoteId));
+}
+
 QCoro::Task<QString> RemoteDesktopVMServices::deviceVersion() { return PexaDeviceInfo::share().getDeviceVersion(); }
 
 QCoro::Task<QVariant> RemoteDesktopVMServices::sendMessageToMain(QString method) {
@@ -131,9 +156,16 @@ void RemoteDesktopVMServices::applySwitch(RemoteDesktopVM&, const QString&, cons
   vn::Pending::reached(u"RemoteDesktopVMServices.applySwitch"_s);
 }
 
-QCoro::Task<> RemoteDesktopVMServices::initPropertyData(RemoteDesktopVM&) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.initPropertyData"_s);
-  co_return;
+QCoro::Task<> RemoteDesktopVMServices::initPropertyData(RemoteDesktopVM& viewModel) {
+  std::shared_ptr<RemoteDesktopVM> self = viewModel.shared_from_this();
+  std::shared_ptr<RdPropertyPeer> peer = std::make_shared<RdVmPropertyPeer>(self);
+  // A session opened without a template starts from the built-in one and saves nothing.
+  const bool noTemplate = self->isSeamless();
+  std::optional<RemoteTemplateModuleConfig> tpl;
+  if (!noTemplate && !self->isHarmonyOS()) tpl = RemoteDesktopPreSetConfig::remoteTplConfig();
+  QCoro::Task<> starting =
+      self->propertyData.initPropertyData(peer, tpl, self->isAndroid(), self->isKvm(), noTemplate);
+  co_await std::move(starting);
 }
 
 std::optional<QSet<QString>> RemoteDesktopVMServices::parseMenuControl(RemoteDesktopVM&) {
@@ -141,19 +173,30 @@ std::optional<QSet<QString>> RemoteDesktopVMServices::parseMenuControl(RemoteDes
   return std::nullopt;
 }
 
-QCoro::Task<bool> RemoteDesktopVMServices::initDisplaySettingList(RemoteDesktopVM&) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.initDisplaySettingList"_s);
-  co_return false;
+QCoro::Task<bool> RemoteDesktopVMServices::initDisplaySettingList(RemoteDesktopVM& viewModel) {
+  std::shared_ptr<RemoteDesktopVM> self = viewModel.shared_from_this();
+  std::shared_ptr<RdPropertyPeer> peer = self->propertyData.desktopConnector;
+  if (!peer) peer = std::make_shared<RdVmPropertyPeer>(self);
+  QCoro::Task<> reading = self->propertyData.initDisplaySettingList(peer);
+  co_await std::move(reading);
+  const bool filled = !self->propertyData.displaySettingList.isEmpty();
+  co_return filled;
 }
 
-QCoro::Task<int> RemoteDesktopVMServices::initScreenCount(RemoteDesktopVM&) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.initScreenCount"_s);
-  co_return 0;
+QCoro::Task<int> RemoteDesktopVMServices::initScreenCount(RemoteDesktopVM& viewModel) {
+  std::shared_ptr<RemoteDesktopVM> self = viewModel.shared_from_this();
+  std::shared_ptr<RdPropertyPeer> peer = self->propertyData.desktopConnector;
+  if (!peer) peer = std::make_shared<RdVmPropertyPeer>(self);
+  if (!peer->hasConnector()) co_return 0;
+  self->propertyData.initScreenCount(*peer);
+  const int count = self->propertyData.screenCount;
+  co_return count;
 }
 
-QCoro::Task<> RemoteDesktopVMServices::savePropertyData(RemoteDesktopVM&, bool) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.savePropertyData"_s);
-  co_return;
+QCoro::Task<> RemoteDesktopVMServices::savePropertyData(RemoteDesktopVM& viewModel, bool withUserData) {
+  std::shared_ptr<RemoteDesktopVM> self = viewModel.shared_from_this();
+  QCoro::Task<> saving = self->propertyData.savePropertyData(withUserData);
+  co_await std::move(saving);
 }
 
 QCoro::Task<QVariant> RemoteDesktopVMServices::menuAction(RemoteDesktopVM&, QString, QVariantList) {

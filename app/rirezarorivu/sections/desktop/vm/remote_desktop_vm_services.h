@@ -50,6 +50,13 @@ class RemoteDesktopVMServices {
   virtual QCoro::Task<QString> currentUserProperty(QString accountName);
   virtual QCoro::Task<bool> updateUserProperty(QString json, QString accountName);
   virtual QCoro::Task<bool> updateDesktopProperty(QString remoteId, QString json);
+  virtual QCoro::Task<QString> currentDesktopProperty(QString remoteId);
+  // The main window's remote-control settings.
+  virtual QCoro::Task<bool> isRemoteSettingRecovery();
+  virtual QCoro::Task<bool> isRemoteControlSettingFullScreen();
+  virtual QCoro::Task<bool> getRemoteControlSettingCloseConfirm();
+  virtual QCoro::Task<> setRemoteControlSettingCloseConfirm(bool isCloseConfirm);
+  virtual QCoro::Task<bool> getCloudRecordRememberSwitch(QString remoteId);
   // This device's system version; empty when unknown.
   virtual QCoro::Task<QString> deviceVersion();
   // A window message to the main window and its answer (null without one).
@@ -70,13 +77,14 @@ class RemoteDesktopVMServices {
   virtual QCoro::Task<> setFullScreen(RemoteDesktopVM& viewModel, bool on);
   // One of the menus' setting switches with its value, as the saved settings are pushed.
   virtual void applySwitch(RemoteDesktopVM& viewModel, const QString& name, const QVariant& value);
-  // Loads the host's saved properties into the view model's record at start.
+  // Fills the view model's property record at start: the preset template (none for a session
+  // without one or a harmony host), the core's capabilities and the stored texts.
   virtual QCoro::Task<> initPropertyData(RemoteDesktopVM& viewModel);
   // The host's menu control: the menu ids its connect answer disables; none without information.
   virtual std::optional<QSet<QString>> parseMenuControl(RemoteDesktopVM& viewModel);
   // Reads the remote's display-setting list again; whether it is no longer empty.
   virtual QCoro::Task<bool> initDisplaySettingList(RemoteDesktopVM& viewModel);
-  // Reads the remote's screen count again.
+  // Reads the remote's screens, count and index again (and the codec and HDR capabilities).
   virtual QCoro::Task<int> initScreenCount(RemoteDesktopVM& viewModel);
   // Saves the per-host properties (and the account's user part when `withUserData`).
   virtual QCoro::Task<> savePropertyData(RemoteDesktopVM& viewModel, bool withUserData);

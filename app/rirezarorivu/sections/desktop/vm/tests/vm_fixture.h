@@ -53,6 +53,32 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     ++userSaves;
     co_return true;
   }
+  QCoro::Task<bool> updateDesktopProperty(QString id, QString json) override {
+    mainMessages.append(QStringLiteral("HostStoreUpdateRemoteDesktopProperty ") + id);
+    desktopProperties.insert(id, json);
+    co_return true;
+  }
+  QCoro::Task<QString> currentDesktopProperty(QString id) override {
+    mainMessages.append(QStringLiteral("HostStoreCurrentRemoteDesktopProperty ") + id);
+    const QString answer = desktopProperties.value(id);
+    co_return answer;
+  }
+  QCoro::Task<bool> isRemoteSettingRecovery() override {
+    const bool answer = recovery;
+    co_return answer;
+  }
+  QCoro::Task<bool> isRemoteControlSettingFullScreen() override { co_return false; }
+  QCoro::Task<bool> getRemoteControlSettingCloseConfirm() override {
+    const bool answer = closeConfirm;
+    co_return answer;
+  }
+  QCoro::Task<> setRemoteControlSettingCloseConfirm(bool value) override {
+    mainMessages.append(QStringLiteral("methodSetRemoteControlSettingCloseConfirm ") +
+                        (value ? QStringLiteral("true") : QStringLiteral("false")));
+    closeConfirm = value;
+    co_return;
+  }
+  QCoro::Task<bool> getCloudRecordRememberSwitch(QString) override { co_return false; }
   QCoro::Task<QString> deviceVersion() override { co_return QStringLiteral("10.0.19045"); }
   QCoro::Task<QVariant> sendMessageToMain(QString method) override {
     mainMessages.append(method);
@@ -88,13 +114,32 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     }
     return {};
   }
-  QCoro::Task<> initPropertyData(RemoteDesktopVM&) override { co_return; }
+  // The property record's start, its screen reads and its saving run for real (on the stand-in
+  // core and this fake main window) when `realProperties` is set.
+  bool realProperties = false;
+  QCoro::Task<> initPropertyData(RemoteDesktopVM& vm) override {
+    if (!realProperties) co_return;
+    QCoro::Task<> starting = RemoteDesktopVMServices::initPropertyData(vm);
+    co_await std::move(starting);
+  }
   std::optional<QSet<QString>> parseMenuControl(RemoteDesktopVM&) override { return menuControl; }
-  QCoro::Task<bool> initDisplaySettingList(RemoteDesktopVM&) override { co_return false; }
-  QCoro::Task<int> initScreenCount(RemoteDesktopVM&) override { co_return 0; }
-  QCoro::Task<> savePropertyData(RemoteDesktopVM&, bool) override {
+  QCoro::Task<bool> initDisplaySettingList(RemoteDesktopVM& vm) override {
+    if (!realProperties) co_return false;
+    QCoro::Task<bool> reading = RemoteDesktopVMServices::initDisplaySettingList(vm);
+    const bool filled = co_await std::move(reading);
+    co_return filled;
+  }
+  QCoro::Task<int> initScreenCount(RemoteDesktopVM& vm) override {
+    if (!realProperties) co_return 0;
+    QCoro::Task<int> reading = RemoteDesktopVMServices::initScreenCount(vm);
+    const int count = co_await std::move(reading);
+    co_return count;
+  }
+  QCoro::Task<> savePropertyData(RemoteDesktopVM& vm, bool withUserData) override {
     ++propertySaves;
-    co_return;
+    if (!realProperties) co_return;
+    QCoro::Task<> saving = RemoteDesktopVMServices::savePropertyData(vm, withUserData);
+    co_await std::move(saving);
   }
 
   QCoro::Task<QVariant> menuAction(RemoteDesktopVM&, QString name, QVariantList arguments) override {
@@ -197,6 +242,9 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   std::optional<int> maxFps;
   std::optional<QSet<QString>> menuControl;
   QString userPart;
+  QHash<QString, QString> desktopProperties;
+  bool recovery = true;
+  bool closeConfirm = true;
   int userSaves = 0;
   QStringList savedParts;
   int noSleepCalls = 0;
