@@ -1,16 +1,10 @@
 #include "remote_cmd_page_services.h"
 
-#include <QtCore/QPointer>
-#include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
-#include "app_localizations.h"
 #include "cmd_command_storage.h"
-#include "dialog/pexa_alert_dialog.h"
-#include "global.h"
-#include "kit/kit_router.h"
-#include "l10n.h"
 #include "plugin_manager_helper.h"
+#include "terminal_quit_dialog.h"
 #include "vn_plugin_mgr.h"
 
 namespace {
@@ -18,35 +12,6 @@ namespace {
 std::shared_ptr<RemoteCmdPageServices>& slot() {
   static std::shared_ptr<RemoteCmdPageServices> current;
   return current;
-}
-
-void showAlert(QWidget* context, std::function<void()> onConfirm) {
-  QWidget* over = Global::appContextOrNull();
-  if (over == nullptr) over = context;
-  vn::kit::KitRouter::Builder builder = [onConfirm](QWidget* parent) -> QWidget* {
-    auto* card = new PexaAlertDialog({}, parent);
-    card->setObjectName(QStringLiteral("cmdQuitDialog"));
-    QPointer<PexaAlertDialog> guard(card);
-    PexaAlertDialog::Options options;
-    options.title = l10n().rdQuitTitle();
-    options.content = l10n().rdQuitContent();
-    options.cancelText = l10n().cancel();
-    options.sureText = l10n().confirm();
-    options.cancelCallback = [guard] {
-      if (guard) vn::kit::popKitRoute(guard);
-    };
-    options.sureCallback = [guard, onConfirm] {
-      if (guard) vn::kit::popKitRoute(guard);
-      if (onConfirm) onConfirm();
-    };
-    card->setOptions(std::move(options));
-    return card;
-  };
-  [](vn::kit::KitRouter::Builder made, QPointer<QWidget> where) -> QCoro::Task<> {
-    if (!where) co_return;
-    QCoro::Task<QVariant> shown = vn::kit::showKitDialog(std::move(made), where, {.barrierDismissible = false});
-    co_await std::move(shown);
-  }(std::move(builder), QPointer<QWidget>(over));
 }
 
 }  // namespace
@@ -59,7 +24,9 @@ std::shared_ptr<RemoteCmdPageServices> RemoteCmdPageServices::standard() {
   services->closePage = [](const QString& targetId, std::function<void()> callback) {
     PluginManagerHelper::closeCurrentSubPluginWindowPage(targetId, std::move(callback));
   };
-  services->showQuitDialog = &showAlert;
+  services->showQuitDialog = [](QWidget* context, std::function<void()> onConfirm) {
+    showTerminalQuitDialog(context, QStringLiteral("cmdQuitDialog"), std::move(onConfirm));
+  };
   services->addHistoryCommand = [](const QString& command) { CmdCommandStorage::addHistoryCommand(command); };
   return services;
 }
