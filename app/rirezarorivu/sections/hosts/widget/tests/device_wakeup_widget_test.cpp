@@ -135,7 +135,7 @@ TEST_F(DeviceWakeupWidgetTest, ADisabledDeviceClearsTheHint) {
   const auto panel = checkedPanel(host);
   ASSERT_TRUE(panel->isUpgrade());
 
-  bound->isenable = false;
+  bound->isEnable = false;
   manager._notifyListenersHardwareDetailChanged(bound);
   EXPECT_FALSE(panel->isUpgrade());
   EXPECT_TRUE(panel->upgradeInfo()) << "the kept information stays";
