@@ -1,0 +1,72 @@
+// The status read that keeps a device's online state, against the stand-in.
+
+#include "hardware_item_utils.h"
+#include "hardware_runtime_cache.h"
+#include "host_standin_fixture.h"
+#include "vn_hardware_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct DetailListener final : IHardwareMgrListener {
+  void hardwareMgrHardwareDetailDidChanged(const std::shared_ptr<WakeupDeviceItem>&) override { ++changes; }
+  int changes = 0;
+};
+
+class StatusFetchTest : public host_test::HostStandinTest {
+ protected:
+  void SetUp() override {
+    HostStandinTest::SetUp();
+    VNHttpConfig::setBaseUrl(HostType::vnApi, standin().authority(u"api"_s));
+    manager.addWeakListener(listener);
+    answer(u"GET"_s, u"/wakeup/devices"_s, 200,
+           QJsonDocument::fromJson(R"({"devices":[{"device_id":1,"sn":"H4B2A0007001","model":"H4","type":5,
+             "isenable":true}]})").object(), 1);
+    ASSERT_TRUE(awaitTask(manager.loadWakeupDevices()));
+    socket = manager.wakeupDevices->first();
+  }
+  void answerStatus(int status, const QJsonObject& body) { answer(u"GET"_s, u"/plug"_s, status, body, 1); }
+
+  VNHardwareMgr manager;
+  std::shared_ptr<DetailListener> listener = std::make_shared<DetailListener>();
+  std::shared_ptr<WakeupDeviceItem> socket;
+};
+
+TEST_F(StatusFetchTest, OnlyAnAnswerOtherThanADeviceResultMarksTheDeviceOffline) {
+  answerStatus(200, QJsonDocument::fromJson(R"({"result":0,"led":1,"def_st":2,"response":[{"index":0,"status":1}]})").object());
+  const auto status = awaitTask(HardwareItemUtils::fetchPlugStatusAndApplyRuntimeCache(socket));
+  ASSERT_TRUE(status);
+  const auto cache = HardwareRuntimeCache::of(socket);
+  EXPECT_EQ(cache->online, true);
+  EXPECT_EQ(cache->led, 1);
+  EXPECT_EQ(cache->defaultStatus, 2);
+  EXPECT_EQ(listener->changes, 1);
+
+  // The device answered, with a failure: still online.
+  answerStatus(200, QJsonObject{{u"result"_s, 5}});
+  int errors = 0;
+  EXPECT_FALSE(awaitTask(HardwareItemUtils::fetchPlugStatusAndApplyRuntimeCache(
+      socket, [&errors](const std::exception&) { ++errors; })));
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(HardwareItemUtils::isOnline(socket));
+  EXPECT_EQ(listener->changes, 1);
+
+  // The back end says the device is unreachable.
+  answerStatus(504, QJsonObject{{u"error"_s, u"smartplug/device_offline"_s}});
+  EXPECT_FALSE(awaitTask(HardwareItemUtils::fetchPlugStatusAndApplyRuntimeCache(socket)));
+  EXPECT_FALSE(HardwareItemUtils::isOnline(socket));
+  EXPECT_EQ(listener->changes, 2);
+
+  // No answer at all changes nothing.
+  HardwareRuntimeCache::of(socket)->online = true;
+  VNHttpConfig::setBaseUrl(HostType::vnApi, u"127.0.0.1:"_s + QString::number(closedPort()));
+  EXPECT_FALSE(awaitTask(HardwareItemUtils::fetchPlugStatusAndApplyRuntimeCache(socket)));
+  EXPECT_TRUE(HardwareItemUtils::isOnline(socket));
+
+  // No serial number, no request.
+  socket->sn.clear();
+  EXPECT_FALSE(awaitTask(HardwareItemUtils::fetchPlugStatusAndApplyRuntimeCache(socket)));
+}
+
+}  // namespace
