@@ -25,17 +25,29 @@ TEST(PlugUpgradeInfoTest, OnlyASuccessfulOfferWithAnAddressCanBeCarriedOut) {
     bool actionable;
   };
   const Case cases[] = {
-      {R"({"code":0,"isupgrade":1,"downloadurl":"https://x/fw.bin"})", true},
-      {R"({"code":"0","isupgrade":"1","downloadurl":" https://x "})", true},
-      {R"({"code":0,"isupgrade":1,"downloadurl":"   "})", false},
-      {R"({"code":0,"isupgrade":0,"downloadurl":"https://x"})", false},
-      {R"({"code":5,"isupgrade":1,"downloadurl":"https://x"})", false},
-      {R"({"isupgrade":1,"downloadurl":"https://x"})", false},
+      {R"({"code":0,"data":{"isupgrade":1,"downloadurl":"https://x/fw.bin"}})", true},
+      {R"({"code":"0","data":{"isupgrade":"1","downloadurl":" https://x "}})", true},
+      {R"({"code":0,"data":{"isupgrade":1,"downloadurl":"   "}})", false},
+      {R"({"code":0,"data":{"isupgrade":0,"downloadurl":"https://x"}})", false},
+      {R"({"code":5,"data":{"isupgrade":1,"downloadurl":"https://x"}})", false},
+      {R"({"data":{"isupgrade":1,"downloadurl":"https://x"}})", false},
+      {R"({"code":0,"isupgrade":1,"downloadurl":"https://x"})", false},
+      {R"({"code":0,"data":"x"})", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlugUpgradeInfo::fromJson(cbor(c.json).toMap()).hasActionableFirmwareUpgrade(), c.actionable)
         << c.json;
   }
+}
+
+TEST(PlugUpgradeInfoTest, TheLatestVersionWinsAndFlagsReadTolerantly) {
+  const PlugUpgradeInfo info = PlugUpgradeInfo::fromJson(cbor(R"({"code":0,"data":{"latest":"2.0","version":"1.0",
+    "isforce":1,"md5":"ab","description":"a\nb","next_ver_temperature_humidity_func":"true"}})").toMap());
+  EXPECT_EQ(info.version, u"2.0"_s);
+  EXPECT_TRUE(info.isForce);
+  EXPECT_TRUE(info.nextVerTemperatureHumidityFunc);
+  EXPECT_FALSE(info.curVerTemperatureHumidityFunc);
+  EXPECT_EQ(PlugUpgradeInfo::fromJson(cbor(R"({"data":{"version":"1.0"}})").toMap()).version, u"1.0"_s);
 }
 
 TEST(WakeupDeviceItemTest, ScalarsFollowTheTolerantRules) {

@@ -1,6 +1,7 @@
 // The status read that keeps a device's online state, against the stand-in.
 
 #include "hardware_item_utils.h"
+#include "hardware_record_updates.h"
 #include "hardware_runtime_cache.h"
 #include "host_standin_fixture.h"
 #include "vn_hardware_mgr.h"
@@ -67,6 +68,27 @@ TEST_F(StatusFetchTest, OnlyAnAnswerOtherThanADeviceResultMarksTheDeviceOffline)
   // No serial number, no request.
   socket->sn.clear();
   EXPECT_FALSE(awaitTask(HardwareItemUtils::fetchPlugStatusAndApplyRuntimeCache(socket)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatusFetchTest, FirmwareVersionFallsBackToTheInfoReadAndRemarkFailuresAreWorded) {
+  answer(u"GET"_s, u"/plug"_s, 200, QJsonObject{{u"result"_s, 0}}, 1);  // the version read without one
+  answer(u"GET"_s, u"/plug"_s, 200, QJsonObject{{u"result"_s, 0}, {u"version"_s, u" V2.1.8 "_s}}, 1);
+  EXPECT_EQ(awaitTask(HardwareRecordUpdates::fetchAndApplyFirmwareVersion(socket)), u"2.1.8"_s);
+  EXPECT_EQ(socket->version, u"2.1.8"_s);
+
+  answer(u"GET"_s, u"/plug"_s, 500, QJsonObject(), 2);
+  EXPECT_FALSE(awaitTask(HardwareRecordUpdates::fetchAndApplyFirmwareVersion(socket)));
+  EXPECT_EQ(socket->version, u"2.1.8"_s);
+
+  answer(u"POST"_s, u"/smart-plug/set-socket-memo"_s, 400, QJsonObject{{u"message"_s, u"Too long"_s}}, 1);
+  EXPECT_EQ(awaitTask(HardwareRecordUpdates::updatePowerboardOutletRemark(socket, 1, u" x "_s)), u"Too long"_s);
+  answer(u"POST"_s, u"/smart-plug/set-socket-memo"_s, 200, QJsonObject{{u"code"_s, 0}}, 1);
+  EXPECT_FALSE(awaitTask(HardwareRecordUpdates::updatePowerboardOutletRemark(socket, 1, u" Router "_s)));
+  EXPECT_EQ(socket->memos->value(1), u"Router"_s);
 }
 
 }  // namespace
