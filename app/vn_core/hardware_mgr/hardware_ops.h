@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "plug_records.h"
+#include "plug_upgrade_info.h"
 #include "plug_status.h"
 
 class WakeupDeviceItem;
@@ -81,4 +82,32 @@ class ExtensionDetailAboutOnWakeupDeviceItem final {
   static QCoro::Task<std::optional<PlugDeviceStatusInfo>> getPlugDeviceStatus(QString sn);
   // The device's "result" (0 accepted), -1 for a failed status or none.
   static QCoro::Task<qint64> startFirmwareUpgrade(QString downloadUrl, QString md5, QString sn, QString version);
+};
+
+// Firmware-upgrade information and the temperature and humidity sensor.
+class ExtensionDetailProtectOnWakeupDeviceItem final {
+ public:
+  ExtensionDetailProtectOnWakeupDeviceItem() = delete;
+
+  static QCoro::Task<PlugUpgradeInfo> getSmartPlugUpgradeInfo(QString sn, QString version);
+  static QCoro::Task<TemperatureHumidityConfig> getTemperatureHumidityConfig(QString sn);
+};
+
+// One card of the cellular-device provisioning ("iccid_statuses").
+struct SimStatusEntity {
+  static SimStatusEntity fromJson(const QCborMap& map);
+
+  QString sn;
+  QString iccid;
+  qint64 activateStatus = 0;  // "activate_status"
+};
+
+// The SIM card of a cellular device.
+class ExtensionDetailSimOnWakeupDeviceItem final {
+ public:
+  ExtensionDetailSimOnWakeupDeviceItem() = delete;
+
+  static QCoro::Task<SimActivateStatusEntity> getSimActivateStatus(QString iccid);
+  static QCoro::Task<void> activateSim(QString iccid, QString sn);
+  static QCoro::Task<QList<SimStatusEntity>> getSimStatusList();
 };

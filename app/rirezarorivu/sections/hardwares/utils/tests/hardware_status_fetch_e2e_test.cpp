@@ -2,6 +2,7 @@
 
 #include "hardware_item_utils.h"
 #include "hardware_record_updates.h"
+#include "hardware_setting_loaders.h"
 #include "hardware_runtime_cache.h"
 #include "host_standin_fixture.h"
 #include "vn_hardware_mgr.h"
@@ -89,6 +90,39 @@ TEST_F(StatusFetchTest, FirmwareVersionFallsBackToTheInfoReadAndRemarkFailuresAr
   answer(u"POST"_s, u"/smart-plug/set-socket-memo"_s, 200, QJsonObject{{u"code"_s, 0}}, 1);
   EXPECT_FALSE(awaitTask(HardwareRecordUpdates::updatePowerboardOutletRemark(socket, 1, u" Router "_s)));
   EXPECT_EQ(socket->memos->value(1), u"Router"_s);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatusFetchTest, TheSettingLoadersReadTheDeviceThenTheOfferForItsVersion) {
+  answer(u"GET"_s, u"/wakeup/devices"_s, 200,
+         QJsonDocument::fromJson(R"({"devices":[{"device_id":1,"sn":"H4B2A0007001","model":"H4","type":5}]})").object(), 1);
+  ASSERT_TRUE(awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+  const auto shared = VNHardwareMgr::share().wakeupDevices->first();
+  standin().script(QJsonObject{{u"method"_s, u"GET"_s}, {u"path"_s, u"/plug"_s}, {u"times"_s, 1},
+                               {u"field"_s, QJsonObject{{u"_api"_s, u"get_plug_version"_s}}},
+                               {u"body"_s, QJsonObject{{u"result"_s, 0}, {u"version"_s, u"v2.1.8"_s}}}});
+  answer(u"GET"_s, u"/smart-plug/upgrade"_s, 200,
+         QJsonDocument::fromJson(R"({"code":0,"data":{"isupgrade":1,"latest":"2.2.0","downloadurl":"https://dl.test/a.bin"}})")
+             .object(), 1);
+  const auto info = awaitTask(HardwareSettingLoaders::loadUpgradeInfo(socket->sn));
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(info->hasActionableFirmwareUpgrade());
+  EXPECT_EQ(info->version, u"2.2.0"_s);
+  EXPECT_EQ(shared->version, u"2.1.8"_s);  // the engine's record took the version read
+  const QUrlQuery asked(callsTo(u"/smart-plug/upgrade"_s).first().value(u"query"_s).toString());
+  EXPECT_EQ(asked.queryItemValue(u"version"_s), u"2.1.8"_s);
+
+  answer(u"GET"_s, u"/smart-plug/upgrade"_s, 200, QJsonObject{{u"code"_s, 4}}, 1);
+  answer(u"GET"_s, u"/plug"_s, 200, QJsonObject{{u"result"_s, 0}, {u"version"_s, u"2.1.8"_s}}, 1);
+  EXPECT_FALSE(awaitTask(HardwareSettingLoaders::loadUpgradeInfo(socket->sn)));
+
+  answer(u"GET"_s, u"/plug"_s, 200, QJsonDocument::fromJson(R"({"result":0,"func_list":{"wifi":1}})").object(), 1);
+  EXPECT_TRUE(awaitTask(HardwareSettingLoaders::loadFuncList(socket->sn))->wifi);
+  answer(u"GET"_s, u"/plug"_s, 200, QJsonObject{{u"result"_s, 1}}, 1);
+  EXPECT_FALSE(awaitTask(HardwareSettingLoaders::loadFuncList(socket->sn)));
 }
 
 }  // namespace
