@@ -15,7 +15,7 @@ using PlugOps = ExtensionDetailPlugOpsOnWakeupDeviceItem;
 using BaseOps = ExtensionDetailBaseOnWakeupDeviceItem;
 using AboutOps = ExtensionDetailAboutOnWakeupDeviceItem;
 
-QJsonObject jsonOf(const char* text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject opsJsonOf(const char* text) { return QJsonDocument::fromJson(text).object(); }
 
 struct DetailListener final : IHardwareMgrListener {
   void hardwareMgrHardwareDetailDidChanged(const std::shared_ptr<WakeupDeviceItem>& item) override {
@@ -30,7 +30,7 @@ class HardwareOpsTest : public host_test::HostStandinTest {
     HostStandinTest::SetUp();
     VNHttpConfig::setBaseUrl(HostType::vnApi, standin().authority(u"api"_s));
     manager.addWeakListener(listener);
-    answer(u"GET"_s, u"/wakeup/devices"_s, 200, jsonOf(R"({"devices":[{"device_id":7002,"sn":"J5PA00007002",
+    answer(u"GET"_s, u"/wakeup/devices"_s, 200, opsJsonOf(R"({"devices":[{"device_id":7002,"sn":"J5PA00007002",
       "name":"Strip","description":"desk","type":5,"outletcount":4,
       "remotes":[{"number":0,"remote_id":"100"}],"delays":[{"number":0,"delay":30}],
       "memos":[{"number":2,"name":"Printer"}]}]})"), 1);
@@ -63,7 +63,7 @@ class HardwareOpsTest : public host_test::HostStandinTest {
 };
 
 TEST_F(HardwareOpsTest, CountdownsReadNoneAsResultElevenAndWordDeviceFailures) {
-  answerApi(u"plug_cntdown_get"_s, jsonOf(R"({"result":11})"));
+  answerApi(u"plug_cntdown_get"_s, opsJsonOf(R"({"result":11})"));
   const PlugCntDown none = awaitTask(PlugOps::getPlugCntDown(0, strip->sn));
   EXPECT_EQ(none.result, 11);
   EXPECT_EQ(lastQueryOf(u"/plug"_s).queryItemValue(u"index"_s), u"0"_s);
@@ -74,9 +74,9 @@ TEST_F(HardwareOpsTest, CountdownsReadNoneAsResultElevenAndWordDeviceFailures) {
     QString desc;
   };
   const Case cases[] = {
-      {jsonOf(R"({"result":7})"), u"Countdown already exists"_s, u"plug/result_7"_s},
-      {jsonOf(R"({"result":42})"), u"Unknown error, code 42"_s, u"plug/result_42"_s},
-      {jsonOf(R"({"other":1})"), u"Unknown error, code -1"_s, u"plug/result_-1"_s},
+      {opsJsonOf(R"({"result":7})"), u"Countdown already exists"_s, u"plug/result_7"_s},
+      {opsJsonOf(R"({"result":42})"), u"Unknown error, code 42"_s, u"plug/result_42"_s},
+      {opsJsonOf(R"({"other":1})"), u"Unknown error, code -1"_s, u"plug/result_-1"_s},
   };
   for (const Case& c : cases) {
     answerApi(u"plug_cntdown_add"_s, c.body);
@@ -91,13 +91,13 @@ TEST_F(HardwareOpsTest, CountdownsReadNoneAsResultElevenAndWordDeviceFailures) {
   EXPECT_EQ(add.queryItemValue(u"action"_s), u"0"_s);
 
   // A countdown read failing otherwise is a failure.
-  answerApi(u"plug_cntdown_get"_s, jsonOf(R"({"result":9})"));
+  answerApi(u"plug_cntdown_get"_s, opsJsonOf(R"({"result":9})"));
   EXPECT_TRUE(failureOf(PlugOps::getPlugCntDown(0, strip->sn)));
 }
 
 TEST_F(HardwareOpsTest, TimersFallBackToTheStatusReadAndWordTheLimit) {
-  answerApi(u"plug_timer_get"_s, jsonOf(R"({"result":99})"));
-  answerApi(u"get_plug_status"_s, jsonOf(R"({"result":0,"response":[
+  answerApi(u"plug_timer_get"_s, opsJsonOf(R"({"result":99})"));
+  answerApi(u"get_plug_status"_s, opsJsonOf(R"({"result":0,"response":[
     {"index":0,"status":1,"timer":[{"time":480,"action":1,"repeat":62,"enabled":1,"timer_id":3}]},
     {"index":1,"status":0}]})"));
   const QList<PlugTimer> timers = awaitTask(PlugOps::getPlugTimers(strip, 0, strip->sn));
@@ -106,14 +106,14 @@ TEST_F(HardwareOpsTest, TimersFallBackToTheStatusReadAndWordTheLimit) {
   ASSERT_TRUE(strip->plugStatus);  // the fallback's status read is kept on the record
   EXPECT_EQ(strip->plugStatus->getOutlet(0)->status, 1);
 
-  answerApi(u"plug_timer_get"_s, jsonOf(R"({"result":1})"));
-  answerApi(u"get_plug_status"_s, jsonOf(R"({"result":0,"response":[{"index":1,"status":0}]})"));
+  answerApi(u"plug_timer_get"_s, opsJsonOf(R"({"result":1})"));
+  answerApi(u"get_plug_status"_s, opsJsonOf(R"({"result":0,"response":[{"index":1,"status":0}]})"));
   EXPECT_TRUE(awaitTask(PlugOps::getPlugTimers(strip, 1, strip->sn)).isEmpty());
 
-  answerApi(u"plug_timer_get"_s, jsonOf(R"({"result":5})"));
+  answerApi(u"plug_timer_get"_s, opsJsonOf(R"({"result":5})"));
   EXPECT_TRUE(failureOf(PlugOps::getPlugTimers(strip, 0, strip->sn)));
 
-  answerApi(u"plug_timer_add"_s, jsonOf(R"({"result":8})"));
+  answerApi(u"plug_timer_add"_s, opsJsonOf(R"({"result":8})"));
   const auto limit = failureOf(PlugOps::addPlugTimer(0, strip->sn, QCborMap{{u"time"_s, 60}, {u"action"_s, 1}}));
   ASSERT_TRUE(limit);
   EXPECT_EQ(plugTimerErrorMessage(ResponseError::of(*limit)),
@@ -131,7 +131,7 @@ TEST_F(HardwareOpsTest, RenameAndRemarksReadJsonOrXmlAndChangeTheRecordOnlyOnSuc
   EXPECT_EQ(strip->name, u"Strip"_s);
   EXPECT_TRUE(listener->changed.isEmpty());
 
-  answer(u"GET"_s, u"/smart-plug/rename"_s, 200, jsonOf(R"({"code":0})"), 1);
+  answer(u"GET"_s, u"/smart-plug/rename"_s, 200, opsJsonOf(R"({"code":0})"), 1);
   awaitTask(BaseOps::updateNameOrDesc(strip, u"New"_s));
   const QUrlQuery sent = lastQueryOf(u"/smart-plug/rename"_s);
   EXPECT_EQ(sent.queryItemValue(u"name"_s), u"New"_s);
@@ -151,19 +151,19 @@ TEST_F(HardwareOpsTest, RenameAndRemarksReadJsonOrXmlAndChangeTheRecordOnlyOnSuc
 }
 
 TEST_F(HardwareOpsTest, DelaysAndBindingsReplaceTheOutletsEntry) {
-  answer(u"POST"_s, u"/smart-plug/set-delay"_s, 200, jsonOf(R"({"code":0})"), 1);
+  answer(u"POST"_s, u"/smart-plug/set-delay"_s, 200, opsJsonOf(R"({"code":0})"), 1);
   awaitTask(BaseOps::setSocketDelay(strip, 90, 0, strip->sn));
   EXPECT_EQ(strip->delays, (QList<WakeupDeviceItemDelay>{{90, 0}}));
 
-  answer(u"POST"_s, u"/smart-plug/bind"_s, 200, jsonOf(R"({"code":0})"), 1);
+  answer(u"POST"_s, u"/smart-plug/bind"_s, 200, opsJsonOf(R"({"code":0})"), 1);
   awaitTask(BaseOps::bindDevice(strip, 0, u"200"_s, strip->sn));
   EXPECT_EQ(strip->remotes, (QList<WakeupDeviceItemRemote>{{0, u"200"_s}}));
   EXPECT_TRUE(strip->remoteIds.contains(u"200"_s));
 
-  answer(u"POST"_s, u"/smart-plug/unbind"_s, 403, jsonOf(R"({"code":0})"), 1);
+  answer(u"POST"_s, u"/smart-plug/unbind"_s, 403, opsJsonOf(R"({"code":0})"), 1);
   EXPECT_TRUE(failureOf(BaseOps::unbindDevice(strip, 0, u"200"_s, strip->sn)));
   EXPECT_EQ(strip->remotes.size(), 1);
-  answer(u"POST"_s, u"/smart-plug/unbind"_s, 200, jsonOf(R"({"code":0})"), 1);
+  answer(u"POST"_s, u"/smart-plug/unbind"_s, 200, opsJsonOf(R"({"code":0})"), 1);
   awaitTask(BaseOps::unbindDevice(strip, 0, u"200"_s, strip->sn));
   EXPECT_TRUE(strip->remotes.isEmpty());
   EXPECT_FALSE(strip->remoteIds.contains(u"200"_s));
@@ -176,12 +176,12 @@ TEST_F(HardwareOpsTest, DelaysAndBindingsReplaceTheOutletsEntry) {
 }
 
 TEST_F(HardwareOpsTest, ReadersOfTheAboutGroupGiveNoneOnFailure) {
-  answerApi(u"get_plug_version"_s, jsonOf(R"({"result":3,"version":"2.0"})"));
+  answerApi(u"get_plug_version"_s, opsJsonOf(R"({"result":3,"version":"2.0"})"));
   EXPECT_EQ(awaitTask(AboutOps::getPlugVersion(strip->sn))->version, u"2.0"_s);
-  answerApi(u"get_plug_version"_s, jsonOf("{}"), 500);
+  answerApi(u"get_plug_version"_s, opsJsonOf("{}"), 500);
   EXPECT_FALSE(awaitTask(AboutOps::getPlugVersion(strip->sn)));
 
-  standin().script(QJsonObject{{u"method"_s, u"GET"_s}, {u"path"_s, u"/plug/"_s}, {u"body"_s, jsonOf(R"({"result":0})")},
+  standin().script(QJsonObject{{u"method"_s, u"GET"_s}, {u"path"_s, u"/plug/"_s}, {u"body"_s, opsJsonOf(R"({"result":0})")},
                                {u"times"_s, 1}});
   EXPECT_EQ(awaitTask(AboutOps::startFirmwareUpgrade(u"https://dl.test:8443/fw/a.bin"_s, u"m5"_s, strip->sn, u"2.1"_s)), 0);
   const QUrlQuery upgrade = lastQueryOf(u"/plug/"_s);
@@ -192,7 +192,7 @@ TEST_F(HardwareOpsTest, ReadersOfTheAboutGroupGiveNoneOnFailure) {
 }
 
 TEST_F(HardwareOpsTest, AlarmLogPagesAreAtLeastOne) {
-  answer(u"GET"_s, u"/smartplug/alarm-logs/J5PA00007002"_s, 200, jsonOf(R"({"code":0,"data":{"totalpage":0,
+  answer(u"GET"_s, u"/smartplug/alarm-logs/J5PA00007002"_s, 200, opsJsonOf(R"({"code":0,"data":{"totalpage":0,
     "alarm_logs":[{"create_time":5,"desc":"hot","index":3},7]}})"), 1);
   const PlugAlarmLogsPageResult page = awaitTask(PlugOps::getPlugAlarmLogs(strip->sn));
   EXPECT_EQ(page.totalPage, 1);

@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QCborValue json(const char* text) { return QCborValue::fromJsonValue(QJsonDocument::fromJson(text).object()); }
+QCborValue recordJson(const char* text) { return QCborValue::fromJsonValue(QJsonDocument::fromJson(text).object()); }
 
 TEST(DownloadPartsTest, HostPortAndPathOfAPackageAddress) {
   struct Case {
@@ -47,40 +47,40 @@ TEST(UpgradeProgressTest, StatusAndRateGiveThePercent) {
       {R"({"rate":40})", 40},            {R"({})", std::nullopt},          {R"({"result":5,"status":3})", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PlugUpgradeStatusInfo::fromJson(json(c.body)).computeProgressPercent(), c.percent) << c.body;
+    EXPECT_EQ(PlugUpgradeStatusInfo::fromJson(recordJson(c.body)).computeProgressPercent(), c.percent) << c.body;
   }
 }
 
 TEST(CountdownTipsTest, MinutesNeverBelowOneAndTheActionWraps) {
   const LocalizationScope english(vn::l10n::Locale(u"en"));
   const AppLocalizations& texts = l10n();
-  PlugCntDown countdown = PlugCntDown::fromJson(json(R"({"count":3600,"remain":59,"action":1})"));
+  PlugCntDown countdown = PlugCntDown::fromJson(recordJson(R"({"count":3600,"remain":59,"action":1})"));
   EXPECT_EQ(countdown.getCountDownTimeTips(texts), u"Turn on in 1min"_s);
   EXPECT_EQ(countdown.getCountDownTimeTips(texts, 3600), u"Turn on in 1h 1min"_s);
   EXPECT_EQ(countdown.getCountDownTimeTips(texts, 3900, true), u"Turn on in 1h5m"_s);
   countdown.action = 0;
   EXPECT_EQ(countdown.getCountDownTimeTips(texts, 600, true), u"Turn off in 10m"_s);
-  EXPECT_EQ(PlugCntDown::fromJson(json(R"({"action":"x"})")).action, -1);
+  EXPECT_EQ(PlugCntDown::fromJson(recordJson(R"({"action":"x"})")).action, -1);
 }
 
 TEST(SmallRecordsTest, SimFlagSignalAlarmAndConsumption) {
   EXPECT_FALSE(SimActivateStatusEntity::tryParse(QCborArray{1}));
-  EXPECT_TRUE(SimActivateStatusEntity::tryParse(json(R"({"datas":{"is_activated":"TRUE"}})"))->isActivated);
-  EXPECT_TRUE(SimActivateStatusEntity::tryParse(json(R"({"is_activated":2})"))->isActivated);
-  EXPECT_FALSE(SimActivateStatusEntity::tryParse(json(R"({"is_activated":"yes"})"))->isActivated);
+  EXPECT_TRUE(SimActivateStatusEntity::tryParse(recordJson(R"({"datas":{"is_activated":"TRUE"}})"))->isActivated);
+  EXPECT_TRUE(SimActivateStatusEntity::tryParse(recordJson(R"({"is_activated":2})"))->isActivated);
+  EXPECT_FALSE(SimActivateStatusEntity::tryParse(recordJson(R"({"is_activated":"yes"})"))->isActivated);
 
   const LocalizationScope english(vn::l10n::Locale(u"en"));
-  const auto signal = [](const char* body) { return PlugDeviceStatusInfo::fromJson(json(body)).signalLevelText(l10n()); };
+  const auto signal = [](const char* body) { return PlugDeviceStatusInfo::fromJson(recordJson(body)).signalLevelText(l10n()); };
   EXPECT_EQ(signal("{}"), u"--"_s);
   EXPECT_EQ(signal(R"({"4G_rsrp":-101})"), u"Weak"_s);
   EXPECT_EQ(signal(R"({"4G_rsrp":-100})"), u"Medium"_s);
   EXPECT_EQ(signal(R"({"4G_rsrp":-85})"), u"Strong"_s);
 
-  EXPECT_EQ(PlugAlarmLog::fromJson(json(R"({"index":3})")).index, 2);
-  EXPECT_EQ(PlugAlarmLog::fromJson(json("{}")).index, -1);
-  EXPECT_DOUBLE_EQ(SmartPlugElectricInfo::fromJson(json(R"({"powerconsume":1234})")).powerConsumeInkWh(), 1.23);
-  EXPECT_DOUBLE_EQ(SmartPlugElectricInfo::fromJson(json(R"({"powerconsume":"1234"})")).powerConsumeInkWh(), 0);
-  const FuncListInfo nested = FuncListInfo::fromJson(json(R"({"wifi":1,"func_list":{"vol_threshold":1}})"));
+  EXPECT_EQ(PlugAlarmLog::fromJson(recordJson(R"({"index":3})")).index, 2);
+  EXPECT_EQ(PlugAlarmLog::fromJson(recordJson("{}")).index, -1);
+  EXPECT_DOUBLE_EQ(SmartPlugElectricInfo::fromJson(recordJson(R"({"powerconsume":1234})")).powerConsumeInkWh(), 1.23);
+  EXPECT_DOUBLE_EQ(SmartPlugElectricInfo::fromJson(recordJson(R"({"powerconsume":"1234"})")).powerConsumeInkWh(), 0);
+  const FuncListInfo nested = FuncListInfo::fromJson(recordJson(R"({"wifi":1,"func_list":{"vol_threshold":1}})"));
   EXPECT_TRUE(nested.volThreshold);
   EXPECT_FALSE(nested.wifi);
 }
