@@ -5,7 +5,10 @@
 // parameter, 7 countdown exists, 8 six timers on the outlet, 9 none to delete, 11 no countdown,
 // 12 timer exists, 99 not this account's device. A disabled device answers 504
 // "smartplug/device_offline". Control: {"cmd":"hardware.clock","seconds":N} moves the clock on;
-// {"cmd":"hardware.devices","userid","devices":[...]} replaces an account's devices.
+// {"cmd":"hardware.devices","userid","devices":[...]} replaces an account's devices;
+// {"cmd":"hardware.offline","sn","offline":bool} makes a device unreachable or back;
+// {"cmd":"hardware.state","sn"} gives its outlets and switch log. Every switch (by the app, a
+// countdown or a timer) is logged; "smart-plug/get-status-logs" pages the log 20 at a time.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
@@ -36,17 +39,33 @@ struct Device {
   QHash<int, Countdown> countdowns;
   QHash<int, QJsonArray> timers;
   qint64 nextTimerId = 1;
+  qint64 checkedMinute = -1;  // timers are due up to this UTC minute since the epoch
+  QJsonArray switchLog;       // newest first
 };
 
 struct State {
   QHash<QString, Device> devices;  // by serial number
+  QSet<QString> offline;           // serial numbers made unreachable by command
   qint64 clockOffsetMs = 0;
   qint64 nowMs() const { return QDateTime::currentMSecsSinceEpoch() + clockOffsetMs; }
   void reset() {
     devices.clear();
+    offline.clear();
     clockOffsetMs = 0;
   }
 };
+
+// Every switch goes into the device's switch log; outlet numbers in the log count from 1.
+void switchOutlet(State& state, Device& device, int outlet, int status, const QString& event) {
+  device.outlets[outlet] = status;
+  const qint64 seconds = state.nowMs() / 1000;
+  device.switchLog.prepend(QJsonObject{
+      {u"event"_s, event},
+      {u"status"_s, status},
+      {u"createtime"_s, seconds},
+      {u"createtime_format"_s, QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+      {u"index"_s, device.outlets.size() > 1 ? outlet + 1 : 0}});
+}
 
 StandinAnswer result(int code, QJsonObject body = {}) {
   body.insert(u"result"_s, code);
@@ -74,22 +93,40 @@ Device& simulated(State& state, const QJsonObject& record) {
   if (found == state.devices.end()) {
     Device device;
     device.outlets = QList<int>(qMax(1, record.value(u"outletcount"_s).toInt()), 0);
+    device.checkedMinute = state.nowMs() / 60'000;
     found = state.devices.insert(sn, device);
   }
   return *found;
 }
 
-// Countdowns that ran out switch their outlet.
+// Countdowns that ran out switch their outlet; enabled timers due in a UTC minute since the last
+// look (at most a week back) switch theirs, once each.
 void settle(State& state, Device& device) {
   const qint64 now = state.nowMs();
   for (auto it = device.countdowns.begin(); it != device.countdowns.end();) {
     if (it->endMs <= now) {
-      device.outlets[it.key()] = it->action == 1 ? 1 : 0;
+      const int outlet = it.key();
+      const int status = it->action == 1 ? 1 : 0;
       it = device.countdowns.erase(it);
+      switchOutlet(state, device, outlet, status, u"countdown"_s);
     } else {
       ++it;
     }
   }
+  const qint64 minute = now / 60'000;
+  for (qint64 due = qMax(device.checkedMinute + 1, minute - 7 * 1440); due <= minute; ++due) {
+    const int minuteOfDay = static_cast<int>(due % 1440);
+    const int weekday = QDateTime::fromMSecsSinceEpoch(due * 60'000, Qt::UTC).date().dayOfWeek() % 7;  // 0 Sunday
+    for (auto it = device.timers.cbegin(); it != device.timers.cend(); ++it) {
+      for (const QJsonValue& timer : it.value()) {
+        const bool enabled = timer[u"enabled"_s].toInt(1) != 0;
+        const int repeat = timer[u"repeat"_s].toInt();
+        if (!enabled || timer[u"time"_s].toInt(-1) != minuteOfDay || (repeat != 0 && !(repeat & (1 << weekday)))) continue;
+        switchOutlet(state, device, it.key(), timer[u"action"_s].toInt() == 1 ? 1 : 0, u"timer"_s);
+      }
+    }
+  }
+  device.checkedMinute = qMax(device.checkedMinute, minute);
 }
 
 std::optional<int> wholeNumber(const QString& text) {
@@ -127,7 +164,7 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
     if (!query.hasQueryItem(u"status"_s)) return result(4);
     const auto status = wholeNumber(query.queryItemValue(u"status"_s));
     if (!status || (*status != 0 && *status != 1)) return result(5);
-    device.outlets[outlet] = *status;
+    switchOutlet(state, device, outlet, *status, u"app"_s);
     return result(0);
   }
   if (api == u"plug_cntdown_get"_s) {
@@ -185,11 +222,12 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
 }
 
 // The device of the caller's account named by "sn": the answer when there is none to operate on.
-std::optional<StandinAnswer> refusal(const SeedAccountData& data, const QString& sn, qsizetype* position) {
+std::optional<StandinAnswer> refusal(const State& state, const SeedAccountData& data, const QString& sn,
+                                     qsizetype* position) {
   if (sn.isEmpty()) return result(4);
   *position = indexOfDevice(data, sn);
   if (*position < 0) return result(99);
-  if (!data.devices.at(*position).toObject().value(u"isenable"_s).toBool()) {
+  if (!data.devices.at(*position).toObject().value(u"isenable"_s).toBool() || state.offline.contains(sn)) {
     return jsonAnswer(504, QJsonObject{{u"error"_s, u"smartplug/device_offline"_s}});
   }
   return std::nullopt;
@@ -223,6 +261,25 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     state->devices.clear();
     return QJsonObject{{u"ok"_s, true}};
   });
+  routes.addCommand(u"hardware.offline"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const QString sn = request.value(u"sn"_s).toString();
+    if (sn.isEmpty()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"sn missing"_s}};
+    if (request.value(u"offline"_s).toBool(true)) {
+      state->offline.insert(sn);
+    } else {
+      state->offline.remove(sn);
+    }
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addCommand(u"hardware.state"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const auto found = state->devices.find(request.value(u"sn"_s).toString());
+    if (found == state->devices.end()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"no such device in use"_s}};
+    settle(*state, *found);
+    QJsonArray outlets;
+    for (int status : found->outlets) outlets.append(status);
+    return QJsonObject{{u"ok"_s, true}, {u"outlets"_s, outlets}, {u"switchLog"_s, found->switchLog},
+                       {u"nowMs"_s, state->nowMs()}};
+  });
   using Route = std::function<StandinAnswer(SeedAccountData&, const StandinRouteCall&)>;
   const auto add = [&](const QString& method, const QString& path, Route route) {
     routes.add(method, path, [hosts, route](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
@@ -234,7 +291,7 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
   add(u"GET"_s, u"/plug"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
     const QUrlQuery query(call.request.query);
     qsizetype position = -1;
-    if (auto refused = refusal(data, query.queryItemValue(u"sn"_s), &position)) return *refused;
+    if (auto refused = refusal(*state, data, query.queryItemValue(u"sn"_s), &position)) return *refused;
     return operate(*state, data.devices.at(position).toObject(), query);
   });
   add(u"GET"_s, u"/plug/"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
@@ -244,9 +301,24 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     if (time.isEmpty() || !query.hasQueryItem(u"key"_s)) return result(4);
     if (query.queryItemValue(u"key"_s) != signatureOf(sn, time)) return result(3);
     qsizetype position = -1;
-    if (auto refused = refusal(data, sn, &position)) return *refused;
+    if (auto refused = refusal(*state, data, sn, &position)) return *refused;
     if (query.queryItemValue(u"_api"_s) == u"plug_upgrade"_s) return result(0);
     return operate(*state, data.devices.at(position).toObject(), query);
+  });
+  add(u"GET"_s, u"/smart-plug/get-status-logs"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    const QUrlQuery query(call.request.query);
+    const qsizetype position = indexOfDevice(data, query.queryItemValue(u"sn"_s));
+    const auto page = wholeNumber(query.queryItemValue(u"page"_s));
+    if (position < 0 || !page || *page < 1) return jsonAnswer(200, QJsonObject{{u"code"_s, 5}});
+    Device& device = simulated(*state, data.devices.at(position).toObject());
+    settle(*state, device);
+    constexpr int kPageSize = 20;
+    QJsonArray logs;
+    for (qsizetype i = (*page - 1) * kPageSize; i < device.switchLog.size() && logs.size() < kPageSize; ++i) {
+      logs.append(device.switchLog.at(i));
+    }
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0},
+                                       {u"data"_s, QJsonObject{{u"logs"_s, logs}, {u"count"_s, device.switchLog.size()}}}});
   });
   add(u"GET"_s, u"/smart-plug/rename"_s, [](SeedAccountData& data, const StandinRouteCall& call) {
     const QUrlQuery query(call.request.query);

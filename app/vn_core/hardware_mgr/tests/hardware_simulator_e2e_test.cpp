@@ -6,6 +6,7 @@
 #include "host_standin_fixture.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
+#include "smartplug_api.h"
 #include "vn_hardware_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -126,6 +127,41 @@ TEST_F(HardwareSimulatorTest, TheSignedRequestIsCheckedAndOtherAccountsAndOfflin
     EXPECT_EQ(error.code, 504);
     EXPECT_EQ(ResponseError::of(error).desc, u"smartplug/device_offline"_s);
   }
+}
+
+TEST_F(HardwareSimulatorTest, SwitchesAreLoggedAndATimerDueThisMinuteFiresOnce) {
+  awaitTask(PlugOps::addPlugCntDown(1, 60, 0, kSocket));
+  standin().command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 61}});
+  QJsonObject state = standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kSocket}});
+  EXPECT_EQ(state.value(u"outlets"_s).toArray(), (QJsonArray{1}));
+  ASSERT_EQ(state.value(u"switchLog"_s).toArray().size(), 1);
+  EXPECT_EQ(state.value(u"switchLog"_s).toArray().at(0)[u"event"_s].toString(), u"countdown"_s);
+
+  // A daily timer two UTC minutes ahead (so the minute cannot pass while it is added) switches
+  // the outlet off when that minute comes, once.
+  const qint64 now = static_cast<qint64>(state.value(u"nowMs"_s).toDouble());
+  const qint64 next = (now / 60'000 + 2) % 1440;
+  awaitTask(PlugOps::addPlugTimer(0, kSocket, QCborMap{{u"time"_s, next}, {u"action"_s, 0}, {u"repeat"_s, 127},
+                                                        {u"enabled"_s, 1}}));
+  standin().command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 120}});
+  state = standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kSocket}});
+  EXPECT_EQ(state.value(u"outlets"_s).toArray(), (QJsonArray{0}));
+  standin().command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 30}});
+  state = standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kSocket}});
+  ASSERT_EQ(state.value(u"switchLog"_s).toArray().size(), 2);
+  EXPECT_EQ(state.value(u"switchLog"_s).toArray().at(0)[u"event"_s].toString(), u"timer"_s);
+
+  const PHttpResponse page = awaitTask(VNHttp::share().fire(std::make_shared<HardwareLogsRequest>(kSocket, u"1"_s)));
+  EXPECT_EQ(page.data.toMap().value(u"data"_s).toMap().value(u"count"_s).toInteger(), 2);
+
+  standin().command({{u"cmd"_s, u"hardware.offline"_s}, {u"sn"_s, kSocket}});
+  try {
+    awaitTask(PlugOps::getPlugCntDown(0, kSocket));
+    ADD_FAILURE() << "an offline device answered";
+  } catch (const PHttpError& error) {
+    EXPECT_EQ(ResponseError::of(error).desc, u"smartplug/device_offline"_s);
+  }
+  standin().command({{u"cmd"_s, u"hardware.offline"_s}, {u"sn"_s, kSocket}, {u"offline"_s, false}});
 }
 
 }  // namespace
