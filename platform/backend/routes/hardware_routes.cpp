@@ -1,6 +1,6 @@
 // A smart-device simulator per account, seeded from the account's "hardware": the device endpoint
 // "/plug" (outlet states, countdowns on the wall clock, timers), its signed form "plug/", and
-// renaming and outlet remarks, which "wakeup/devices" shows at the next load. Answers carry the
+// renaming, outlet remarks and host binding, which "wakeup/devices" shows at the next load. Answers carry the
 // device's result codes: 0 done, 1 no such API, 3 bad signature, 4 missing and 5 invalid
 // parameter, 7 countdown exists, 8 six timers on the outlet, 9 none to delete, 11 no countdown,
 // 12 timer exists, 99 not this account's device. A disabled device answers 504
@@ -240,6 +240,46 @@ QString signatureOf(const QString& sn, const QString& time) {
 
 QUrlQuery formOf(const StandinRouteCall& call) { return QUrlQuery(QString::fromUtf8(call.request.body)); }
 
+// Binding and unbinding a host to an outlet: the multipart fields "sn", "remoteid" and "index".
+StandinAnswer bindHost(SeedAccountData& data, const StandinRouteCall& call, bool bind) {
+  const auto fields = hostMultipartFields(call.request);
+  if (!fields) return jsonAnswer(400, QJsonObject{{u"code"_s, 4}, {u"error"_s, u"smartplug/bad_form"_s}});
+  QHash<QString, QString> form;
+  for (const auto& [name, value] : *fields) form.insert(name, value);
+  const qsizetype position = indexOfDevice(data, form.value(u"sn"_s));
+  const QString remoteId = form.value(u"remoteid"_s).trimmed();
+  const auto index = wholeNumber(form.value(u"index"_s));
+  if (position < 0 || remoteId.isEmpty() || !index || *index < 0) {
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 5},
+                                       {u"error"_s, bind ? u"smartplug/bind_failed"_s : u"smartplug/unbind_failed"_s}});
+  }
+  QJsonObject record = data.devices.at(position).toObject();
+  QJsonArray remotes;
+  for (const QJsonValue& remote : record.value(u"remotes"_s).toArray()) {
+    if (remote[u"number"_s].toInt(-1) != *index) remotes.append(remote);
+  }
+  QJsonArray ids;
+  for (const QJsonValue& id : record.value(u"remote_ids"_s).toArray()) {
+    if (id.toString() != remoteId) ids.append(id);
+  }
+  if (bind) {
+    remotes.append(QJsonObject{{u"number"_s, *index}, {u"remote_id"_s, remoteId}});
+    ids.append(remoteId);
+  } else {
+    // Still bound to another outlet of the device: the host stays in its list.
+    for (const QJsonValue& remote : remotes) {
+      if (remote[u"remote_id"_s].toString() == remoteId) {
+        ids.append(remoteId);
+        break;
+      }
+    }
+  }
+  record.insert(u"remotes"_s, remotes);
+  record.insert(u"remote_ids"_s, ids);
+  data.devices.replace(position, record);
+  return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+}
+
 }  // namespace hardware_sim
 
 void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& hosts) {
@@ -320,6 +360,10 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0},
                                        {u"data"_s, QJsonObject{{u"logs"_s, logs}, {u"count"_s, device.switchLog.size()}}}});
   });
+  add(u"POST"_s, u"/smart-plug/bind"_s,
+      [](SeedAccountData& data, const StandinRouteCall& call) { return bindHost(data, call, true); });
+  add(u"POST"_s, u"/smart-plug/unbind"_s,
+      [](SeedAccountData& data, const StandinRouteCall& call) { return bindHost(data, call, false); });
   add(u"GET"_s, u"/smart-plug/rename"_s, [](SeedAccountData& data, const StandinRouteCall& call) {
     const QUrlQuery query(call.request.query);
     const qsizetype position = indexOfDevice(data, query.queryItemValue(u"sn"_s));

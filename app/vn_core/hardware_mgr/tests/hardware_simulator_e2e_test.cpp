@@ -61,9 +61,15 @@ TEST_F(HardwareSimulatorTest, TheListIsLiveAndRemarksAndRenamesShowAtTheNextLoad
 
   awaitTask(BaseOps::updateNameOrDesc(strip, u"Desk strip"_s));
   awaitTask(PlugOps::setPowerStripRemark(strip, 0, u"Lamp"_s, kStrip));
+  awaitTask(BaseOps::bindDevice(strip, 1, u"100000002"_s, kStrip));
+  awaitTask(BaseOps::bindDevice(strip, 2, u"100000002"_s, kStrip));
+  awaitTask(BaseOps::unbindDevice(strip, 1, u"100000002"_s, kStrip));
   ASSERT_TRUE(awaitTask(manager.loadWakeupDevices()));
   EXPECT_EQ(device(kStrip)->name, u"Desk strip"_s);
   EXPECT_EQ(device(kStrip)->memos->value(0), u"Lamp"_s);
+  EXPECT_EQ(device(kStrip)->remotes, (QList<WakeupDeviceItemRemote>{{2, u"100000002"_s}}));
+  EXPECT_EQ(manager.bindingOf(u"100000002"_s)->index, 2);
+  EXPECT_TRUE(failureOf(BaseOps::bindDevice(strip, -1, u"100000002"_s, kStrip)));
 }
 
 TEST_F(HardwareSimulatorTest, CountdownsRunOnTheClockAndRefuseASecondOne) {
