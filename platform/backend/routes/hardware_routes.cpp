@@ -215,6 +215,19 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
     }
     return result(9);
   }
+  if (api == u"get_plug_electric"_s) {
+    int on = 0;
+    for (int status : device.outlets) on += status;
+    // Thousandths of volts, amperes and watts; each switched-on outlet draws about 40 W.
+    QJsonObject readings{{u"vol"_s, 220'000 + static_cast<int>(qHash(record.value(u"sn"_s).toString()) % 5000)},
+                         {u"curr"_s, on * 182},
+                         {u"power"_s, on * 40'000}};
+    if (record.value(u"model"_s).toString().compare(u"J9Pro"_s, Qt::CaseInsensitive) == 0) {
+      readings.insert(u"temperature"_s, u"24.5"_s);
+      readings.insert(u"humidity"_s, u"41"_s);
+    }
+    return result(0, readings);
+  }
   if (api == u"get_plug_version"_s || api == u"get_plug_info"_s) {
     return result(0, QJsonObject{{u"version"_s, record.value(u"version"_s)}, {u"sn"_s, record.value(u"sn"_s)}});
   }
@@ -359,6 +372,35 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     }
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0},
                                        {u"data"_s, QJsonObject{{u"logs"_s, logs}, {u"count"_s, device.switchLog.size()}}}});
+  });
+  // One day's statistics, fixed per serial number, date and outlet (watt-hours in "powerconsume").
+  add(u"GET"_s, u"/smart-plug/get-electric"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    const QUrlQuery query(call.request.query);
+    const QString sn = query.queryItemValue(u"sn"_s);
+    const QString date = query.queryItemValue(u"date"_s);
+    const qsizetype position = indexOfDevice(data, sn);
+    if (position < 0 || date.isEmpty()) return jsonAnswer(200, QJsonObject{{u"code"_s, 5}});
+    const Device& device = simulated(*state, data.devices.at(position).toObject());
+    const auto day = [&sn, &date](int outlet) {
+      const uint seed = qHash(sn + u'|' + date + u'|' + QString::number(outlet));
+      return QJsonObject{{u"powerconsume"_s, static_cast<int>(seed % 4000)},
+                         {u"duration"_s, static_cast<int>(seed % 86'400)},
+                         {u"powerontimes"_s, static_cast<int>(seed % 7)},
+                         {u"powerofftimes"_s, static_cast<int>(seed % 5)},
+                         {u"alarm_total"_s, static_cast<int>(seed % 3)},
+                         {u"result"_s, 0}};
+    };
+    QJsonObject total = day(-1);
+    if (query.queryItemValue(u"isall"_s) == u"1"_s) {
+      QJsonArray sub;
+      for (int outlet = 0; outlet < device.outlets.size(); ++outlet) {
+        QJsonObject entry = day(outlet);
+        entry.insert(u"index"_s, outlet);
+        sub.append(entry);
+      }
+      total.insert(u"sub"_s, sub);
+    }
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"data"_s, total}});
   });
   add(u"POST"_s, u"/smart-plug/bind"_s,
       [](SeedAccountData& data, const StandinRouteCall& call) { return bindHost(data, call, true); });

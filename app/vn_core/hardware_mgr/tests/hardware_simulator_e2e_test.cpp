@@ -88,6 +88,13 @@ TEST_F(HardwareSimulatorTest, CountdownsRunOnTheClockAndRefuseASecondOne) {
   const PlugStatus status = awaitTask(PlugOps::getPlugStatus(device(kStrip), kStrip));
   EXPECT_EQ(status.getOutlet(1)->status, 0);
   EXPECT_EQ(failureOf(PlugOps::delPlugCntDown(1, kStrip))->code, 9);
+  awaitTask(PlugOps::setPlugStatus(kStrip, 0, 1));
+  const PlugElectricInfo live = awaitTask(PlugOps::getPlugElectric(kStrip));
+  EXPECT_EQ(live.power, 40'000);
+  const SmartPlugElectricInfo day = awaitTask(PlugOps::getSmartPlugElectric(u"2026-12-18"_s, kStrip, u"1"_s));
+  ASSERT_TRUE(day.sub);
+  EXPECT_EQ(day.sub->size(), 4);
+  EXPECT_EQ(awaitTask(PlugOps::getSmartPlugElectric(u"2026-12-18"_s, kStrip)).powerconsume, day.powerconsume);
   EXPECT_EQ(failureOf(PlugOps::setPlugStatus(kStrip, 4, 1))->code, 5);
 }
 
