@@ -3,7 +3,7 @@
 // renaming, outlet remarks and host binding, which "wakeup/devices" shows at the next load. Answers carry the
 // device's result codes: 0 done, 1 no such API, 3 bad signature, 4 missing and 5 invalid
 // parameter, 7 countdown exists, 8 six timers on the outlet, 9 none to delete, 11 no countdown,
-// 12 timer exists, 99 not this account's device. A disabled device answers 504
+// 12 timer exists, 99 not this account's device (the service routes answer that with HTTP 403). A disabled device answers 504
 // "smartplug/device_offline". Control: {"cmd":"hardware.clock","seconds":N} moves the clock on;
 // {"cmd":"hardware.devices","userid","devices":[...]} replaces an account's devices;
 // {"cmd":"hardware.offline","sn","offline":bool} makes a device unreachable or back;
@@ -251,6 +251,9 @@ QString signatureOf(const QString& sn, const QString& time) {
   return QString::fromLatin1(QCryptographicHash::hash((sn + separator + time).toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
+// A service route on a device the account does not own.
+StandinAnswer notOwned() { return jsonAnswer(403, QJsonObject{{u"code"_s, 403}, {u"error"_s, u"smartplug/no_permission"_s}}); }
+
 QUrlQuery formOf(const StandinRouteCall& call) { return QUrlQuery(QString::fromUtf8(call.request.body)); }
 
 // Binding and unbinding a host to an outlet: the multipart fields "sn", "remoteid" and "index".
@@ -260,9 +263,10 @@ StandinAnswer bindHost(SeedAccountData& data, const StandinRouteCall& call, bool
   QHash<QString, QString> form;
   for (const auto& [name, value] : *fields) form.insert(name, value);
   const qsizetype position = indexOfDevice(data, form.value(u"sn"_s));
+  if (position < 0) return notOwned();
   const QString remoteId = form.value(u"remoteid"_s).trimmed();
   const auto index = wholeNumber(form.value(u"index"_s));
-  if (position < 0 || remoteId.isEmpty() || !index || *index < 0) {
+  if (remoteId.isEmpty() || !index || *index < 0) {
     return jsonAnswer(200, QJsonObject{{u"code"_s, 5},
                                        {u"error"_s, bind ? u"smartplug/bind_failed"_s : u"smartplug/unbind_failed"_s}});
   }
@@ -361,8 +365,9 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
   add(u"GET"_s, u"/smart-plug/get-status-logs"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
     const QUrlQuery query(call.request.query);
     const qsizetype position = indexOfDevice(data, query.queryItemValue(u"sn"_s));
+    if (position < 0) return notOwned();
     const auto page = wholeNumber(query.queryItemValue(u"page"_s));
-    if (position < 0 || !page || *page < 1) return jsonAnswer(200, QJsonObject{{u"code"_s, 5}});
+    if (!page || *page < 1) return jsonAnswer(200, QJsonObject{{u"code"_s, 5}});
     Device& device = simulated(*state, data.devices.at(position).toObject());
     settle(*state, device);
     constexpr int kPageSize = 20;
@@ -379,7 +384,8 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     const QString sn = query.queryItemValue(u"sn"_s);
     const QString date = query.queryItemValue(u"date"_s);
     const qsizetype position = indexOfDevice(data, sn);
-    if (position < 0 || date.isEmpty()) return jsonAnswer(200, QJsonObject{{u"code"_s, 5}});
+    if (position < 0) return notOwned();
+    if (date.isEmpty()) return jsonAnswer(200, QJsonObject{{u"code"_s, 5}});
     const Device& device = simulated(*state, data.devices.at(position).toObject());
     const auto day = [&sn, &date](int outlet) {
       const uint seed = qHash(sn + u'|' + date + u'|' + QString::number(outlet));
@@ -409,7 +415,7 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
   add(u"GET"_s, u"/smart-plug/rename"_s, [](SeedAccountData& data, const StandinRouteCall& call) {
     const QUrlQuery query(call.request.query);
     const qsizetype position = indexOfDevice(data, query.queryItemValue(u"sn"_s));
-    if (position < 0) return jsonAnswer(200, QJsonObject{{u"code"_s, 4}, {u"error"_s, u"smartplug/not_found"_s}});
+    if (position < 0) return notOwned();
     QJsonObject record = data.devices.at(position).toObject();
     for (const QString& key : {u"name"_s, u"description"_s}) {
       if (query.hasQueryItem(key)) record.insert(key, query.queryItemValue(key, QUrl::FullyDecoded));
@@ -421,7 +427,8 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     const QUrlQuery form = formOf(call);
     const qsizetype position = indexOfDevice(data, form.queryItemValue(u"sn"_s));
     const auto index = wholeNumber(form.queryItemValue(u"index"_s));
-    if (position < 0 || !index || *index < 0) return jsonAnswer(200, QJsonObject{{u"code"_s, 5}});
+    if (position < 0) return notOwned();
+    if (!index || *index < 0) return jsonAnswer(200, QJsonObject{{u"code"_s, 5}});
     QJsonObject record = data.devices.at(position).toObject();
     QJsonArray memos;
     for (const QJsonValue& memo : record.value(u"memos"_s).toArray()) {

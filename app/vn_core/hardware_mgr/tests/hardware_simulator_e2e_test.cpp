@@ -133,6 +133,14 @@ TEST_F(HardwareSimulatorTest, TheSignedRequestIsCheckedAndOtherAccountsAndOfflin
   }
 
   EXPECT_EQ(failureOf(PlugOps::getPlugCntDown(0, u"OTHER0000001"_s))->code, 99);
+  auto stranger = std::make_shared<WakeupDeviceItem>();
+  stranger->sn = u"OTHER0000001"_s;
+  try {
+    awaitTask(BaseOps::updateNameOrDesc(stranger, u"Mine"_s));
+    ADD_FAILURE() << "another account's device was renamed";
+  } catch (const PHttpError& error) {
+    EXPECT_EQ(error.code, 403);
+  }
   try {
     awaitTask(PlugOps::getPlugElectric(u"H3PR00007006"_s));
     ADD_FAILURE() << "an offline device answered";
