@@ -1,6 +1,7 @@
 #include "app_wrapper.h"
 
 #include "account_mgr_seams.h"
+#include "hardware_mgr_host_source.h"
 #include "vn_account_mgr.h"
 #include "vn_host_view_model_extension.h"
 #include "app_helper.h"
@@ -119,6 +120,8 @@ QCoro::Task<> AppWrapper::initData() {
   initAppEventBus();
   // Only the main window owns an account manager; sub-windows ask it by window message.
   account_mgr_seams::install();
+  // The host list finds the smart device bound to each host in the hardware manager.
+  host_sources::setHardwareSource(std::make_shared<HardwareMgrHostSource>());
   // The host list marks the signed-in account's flash-transfer host.
   VNHostViewModelExtension::setFileFlashRemoteIdSource(
       [] { return VNAccountMgr::share().getFileFlashTransferRemoteId(); });

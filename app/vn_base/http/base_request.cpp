@@ -33,7 +33,10 @@ QString httpVerb(HttpMethod method) {
 
 QUrl BaseRequest::uri() const {
   QUrl result(u"https://"_s + getAuthority());
-  result.setPath(getPath());
+  // A few back-end paths are written without their leading "/"; beside a host they still start
+  // at the root.
+  const QString path = getPath();
+  result.setPath(path.isEmpty() || path.startsWith(u'/') ? path : u'/' + path);
   if (getHttpMethod() == HttpMethod::get) {
     const auto params = getParams();
     if (params && !params->isEmpty()) {

@@ -91,8 +91,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the connect screen shows no waiting ad"_s, u"the connect screen's ads"_s},
       {u"PluginConnectWidget.connectedAd"_s, u"AdManager"_s, u"Advertising"_s,
        u"no ad after a feature connects"_s, u"the connect screen's ads"_s},
-      {u"PluginConnectServices.applySocketCountDownAfterShutdown"_s, u"ExtensionDetailPlugOpsOnWakeupDeviceItem"_s, u"Smart hardware manager and lists"_s,
-       u"a remote shutdown does not switch off the smart socket bound to the host"_s, u"hardware"_s},
       {u"TrayServices.checkAppUpgrade"_s, u"UpgradeSetupViewModel"_s, u"Settings: general and account"_s,
        u"the tray's Check Update does nothing (logged)"_s, u"Settings"_s},
       {u"TrayServices.clearQuickDesktop"_s, u"QuickStartSeamless"_s, u"Remote desktop session"_s,

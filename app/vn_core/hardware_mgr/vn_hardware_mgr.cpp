@@ -2,6 +2,10 @@
 
 #include <QtCore/QtGlobal>
 
+VNHardwareMgr::VNHardwareMgr() : _selfReference(this, [](_IHardwareDataSource*) {}) {}
+
+VNHardwareMgr::~VNHardwareMgr() = default;
+
 VNHardwareMgr& VNHardwareMgr::share() {
   static VNHardwareMgr manager;
   return manager;
@@ -24,16 +28,36 @@ void VNHardwareMgr::removeListener(const std::shared_ptr<IHardwareMgrListener>& 
   }
 }
 
-void VNHardwareMgr::_notifyListenersHardwareDetailChanged(
-    const std::shared_ptr<WakeupDeviceItem>& item) {
-  // A listener may add or remove listeners while it is called.
-  for (auto index = static_cast<qsizetype>(_listeners.size()) - 1; index >= 0; --index) {
-    if (index >= static_cast<qsizetype>(_listeners.size())) continue;
-    const auto listener = _listeners[static_cast<size_t>(index)].lock();
+namespace {
+
+// Newest first; entries whose listener is gone are dropped. A listener may add or remove
+// listeners while it is called: one added now is not called in this round.
+template <typename Call>
+void hardwareMgrNotifyEach(std::vector<std::weak_ptr<IHardwareMgrListener>>& listeners, Call call) {
+  for (auto index = static_cast<qsizetype>(listeners.size()) - 1; index >= 0; --index) {
+    if (index >= static_cast<qsizetype>(listeners.size())) continue;
+    const auto listener = listeners[static_cast<size_t>(index)].lock();
     if (!listener) {
-      _listeners.erase(_listeners.begin() + index);
+      listeners.erase(listeners.begin() + index);
       continue;
     }
-    listener->hardwareMgrHardwareDetailDidChanged(item);
+    call(*listener);
   }
+}
+
+}  // namespace
+
+void VNHardwareMgr::_notifyListenersHardwaresChanged() {
+  hardwareMgrNotifyEach(_listeners, [](IHardwareMgrListener& listener) { listener.hardwareMgrHardwaresDidChanged(); });
+}
+
+void VNHardwareMgr::_notifyListenersHardwareDetailChanged(const std::shared_ptr<WakeupDeviceItem>& item) {
+  hardwareMgrNotifyEach(_listeners, [&item](IHardwareMgrListener& listener) {
+    listener.hardwareMgrHardwareDetailDidChanged(item);
+  });
+}
+
+std::optional<WakeupDeviceOfRemoteid> VNHardwareMgr::bindingOf(const QString& remoteId) const {
+  if (!remoteIdDevices) return std::nullopt;
+  return remoteIdDevices->value(remoteId);
 }

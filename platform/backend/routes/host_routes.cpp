@@ -103,17 +103,21 @@ std::variant<SeedAccountData*, StandinAnswer> HostRoutesState::account(
   const StandinAccountUser* user =
       header.startsWith(u"Bearer "_s) ? _accounts->userByAccessToken(header.mid(7)) : nullptr;
   if (!user) return jsonAnswer(401, QJsonObject{{u"error"_s, u"lt/invalid_access_token"_s}});
-  auto it = _data.find(user->userId);
+  return &dataOf(user->userId);
+}
+
+SeedAccountData& HostRoutesState::dataOf(const QString& userId) {
+  auto it = _data.find(userId);
   if (it == _data.end()) {
-    const SeedAccountData* seeded = _seed ? _seed->forUser(user->userId) : nullptr;
+    const SeedAccountData* seeded = _seed ? _seed->forUser(userId) : nullptr;
     SeedAccountData fresh;
     if (!seeded) {
-      fresh.account.userId = user->userId;
+      fresh.account.userId = userId;
       recomputeGroupMembers(fresh);
     }
-    it = _data.insert(user->userId, seeded ? *seeded : fresh);
+    it = _data.insert(userId, seeded ? *seeded : fresh);
   }
-  return &*it;
+  return *it;
 }
 
 QJsonObject HostRoutesState::generate(const QJsonObject& request) {
@@ -161,6 +165,7 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
   registerHostExpressRoutes(routes, state);
   registerHostDetailRoutes(routes, state);
   registerHostBindRoutes(routes, state);
+  registerHardwareRoutes(routes, state);
 }
 
 }  // namespace vn::backend

@@ -29,6 +29,8 @@ class HostRoutesState {
 
   // The data of the account whose access token the request carries; 401 when none does.
   std::variant<SeedAccountData*, StandinAnswer> account(const StandinRouteCall& call);
+  // The data of one account by user id, made from the seed at first use.
+  SeedAccountData& dataOf(const QString& userId);
   QJsonObject generate(const QJsonObject& request);
   void reset() { _data.clear(); }
 
@@ -58,6 +60,8 @@ void registerHostChangeRoutes(StandinRoutes& routes, const std::shared_ptr<HostR
 // A host's detail, quick apps, controllers, wake-up status and KVM MAC address
 // (host_routes_detail.cpp).
 void registerHostDetailRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
+// The smart-device simulator (hardware_routes.cpp).
+void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
 // The connect handshake and the host side's endpoints (host_routes_express.cpp).
 void registerHostExpressRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
 // Binding this PC to the account: its host, host key, licence and partner ID (host_routes_bind.cpp).

@@ -14,6 +14,8 @@
 #include "app_window_remote_model.h"
 #include "extension_express_on_vn_host.h"
 #include "global.h"
+#include "hardware_ops.h"
+#include "hardware_record_updates.h"
 #include "multi_window.h"
 #include "pending.h"
 #include "toast/pexa_toast.h"
@@ -23,6 +25,7 @@
 #include "upload_log_event_manager.h"
 #include "desktop_upload_event_handler.h"
 #include "upload_log_files_utils.h"
+#include "vn_hardware_mgr.h"
 #include "vn_host.h"
 #include "vn_logger.h"
 #include "vn_plugin_connector.h"
@@ -238,9 +241,22 @@ QCoro::Task<bool> PluginConnectServices::powerAction(std::shared_ptr<VNHost> hos
 }
 
 QCoro::Task<> PluginConnectServices::applySocketCountDownAfterShutdown(std::shared_ptr<VNHost> host) {
-  Q_UNUSED(host)
-  vn::Pending::reached(u"PluginConnectServices.applySocketCountDownAfterShutdown"_s);
-  co_return;
+  if (!host) co_return;
+  VNHardwareMgr& hardware = VNHardwareMgr::share();
+  if (!hardware.remoteIdDevices) {
+    QCoro::Task<bool> loading = hardware.loadWakeupDevices();
+    co_await std::move(loading);
+  }
+  const std::optional<WakeupDeviceOfRemoteid> binding = hardware.bindingOf(host->remoteId());
+  if (!binding || !binding->device || binding->device->sn.isEmpty()) co_return;
+  const qint64 outlet = binding->index.value_or(-1);
+  if (outlet < 0) co_return;
+  const qint64 delay = HardwareRecordUpdates::shutdownDelaySecondsForOutlet(*binding->device, outlet);
+  if (delay < 1) co_return;
+  // The outlet switches off once the host had the delay to shut down.
+  QCoro::Task<void> counting =
+      ExtensionDetailPlugOpsOnWakeupDeviceItem::addPlugCntDown(0, delay, outlet, binding->device->sn);
+  co_await std::move(counting);
 }
 
 void PluginConnectServices::disconnectAndClosePluginConnect(const QString& remoteId, PluginType type) {

@@ -1,20 +1,56 @@
 #include "hardware_setting_loaders.h"
 
+#include <memory>
+
+#include "hardware_ops.h"
+#include "hardware_record_updates.h"
+#include "vn_hardware_mgr.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The device by its serial number in the manager's list, so its record takes the version read.
+std::shared_ptr<WakeupDeviceItem> settingLoadersDevice(const QString& sn) {
+  for (const auto& item : VNHardwareMgr::share().wakeupDevices.value_or(QList<std::shared_ptr<WakeupDeviceItem>>())) {
+    if (item && item->sn == sn) return item;
+  }
+  auto detached = std::make_shared<WakeupDeviceItem>();
+  detached->sn = sn;
+  return detached;
+}
+
+QCoro::Task<std::optional<PlugUpgradeInfo>> deviceUpgradeInfo(QString sn) {
+  const std::shared_ptr<WakeupDeviceItem> item = settingLoadersDevice(sn);
+  QCoro::Task<std::optional<QString>> reading = HardwareRecordUpdates::fetchAndApplyFirmwareVersion(item);
+  const std::optional<QString> version = co_await std::move(reading);
+  if (!version) co_return std::nullopt;
+  QCoro::Task<PlugUpgradeInfo> asking = ExtensionDetailProtectOnWakeupDeviceItem::getSmartPlugUpgradeInfo(sn, *version);
+  PlugUpgradeInfo info = co_await std::move(asking);
+  co_return info;
+}
+
 HardwareSettingLoaders::UpgradeInfoLoader& loaderSlot() {
-  static HardwareSettingLoaders::UpgradeInfoLoader loader;
+  static HardwareSettingLoaders::UpgradeInfoLoader loader = deviceUpgradeInfo;
   return loader;
 }
 
 }  // namespace
 
 void HardwareSettingLoaders::setUpgradeInfoLoader(UpgradeInfoLoader loader) {
-  loaderSlot() = std::move(loader);
+  loaderSlot() = loader ? std::move(loader) : UpgradeInfoLoader(deviceUpgradeInfo);
+}
+
+QCoro::Task<std::optional<FuncListInfo>> HardwareSettingLoaders::loadFuncList(QString sn) {
+  try {
+    QCoro::Task<FuncListInfo> loading = ExtensionDetailBaseOnWakeupDeviceItem::getFuncList(sn);
+    FuncListInfo info = co_await std::move(loading);
+    co_return info;
+  } catch (const std::exception& error) {
+    VnLogger::warning(u"[hardware_setting_loaders] [loadFuncList] failed: "_s + QString::fromUtf8(error.what()));
+  }
+  co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<PlugUpgradeInfo>> HardwareSettingLoaders::loadUpgradeInfo(QString sn) {

@@ -3,7 +3,6 @@
 #include <QtCore/QCborArray>
 
 #include "device_column_type.h"
-#include "pexa_map.h"
 #include "power_on_services.h"
 #include "time_source.h"
 #include "vn_host.h"
@@ -61,12 +60,10 @@ QCoro::Task<void> powerOnBySocket(QString sn, QString outlet, PowerOnCallbacks c
   call(PowerOnServices::current().plugStatusResult() != 0 ? callbacks.failed : callbacks.succeeded);
 }
 
-// The outlet of the device that powers the host: its "remotes" entry's "number".
+// The outlet of the device that powers the host: its remote's number.
 QString outletOf(const WakeupDeviceItem& item, const QString& remoteId) {
-  for (const QCborValue& entry : item.raw.value(u"remotes"_s).toArray()) {
-    if (!entry.isMap()) continue;
-    const PexaMap read(entry.toMap());
-    if (read.safeStringValue(u"remote_id"_s) == remoteId) return QString::number(read.safeIntValue(u"number"_s));
+  for (const WakeupDeviceItemRemote& remote : item.remotes) {
+    if (remote.remoteId == remoteId) return QString::number(remote.number);
   }
   return {};
 }
@@ -82,8 +79,8 @@ bool DeviceItemUtils::powerOnDevice(std::function<void()> failedCallback,
                              std::move(successCallback), std::move(setWakeupingCallback)};
   if (!host) return false;
   const std::shared_ptr<WakeupDeviceItem> hardware = host->hardwareInfo();
-  if (hardware && PexaMap(hardware->raw).safeIntValue(u"type"_s) == kSocketType) {
-    [[maybe_unused]] auto started = powerOnBySocket(hardware->sn.value_or(QString()),
+  if (hardware && hardware->type == kSocketType) {
+    [[maybe_unused]] auto started = powerOnBySocket(hardware->sn,
                                                     outletOf(*hardware, host->remoteId()),
                                                     std::move(callbacks));
   } else {

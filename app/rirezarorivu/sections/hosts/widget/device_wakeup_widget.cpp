@@ -19,7 +19,6 @@
 #include "power_glyph.h"
 #include "system_type.h"
 #include "l10n.h"
-#include "pexa_map.h"
 #include "vn_hardware_mgr.h"
 #include "vn_host.h"
 #include "wakeup_device_item.h"
@@ -40,7 +39,7 @@ class DeviceWakeupWidget::Listener final : public IHardwareMgrListener {
 
 namespace {
 
-QString trimmedSn(const WakeupDeviceItem& item) { return item.sn.value_or(QString()).trimmed(); }
+QString trimmedSn(const WakeupDeviceItem& item) { return item.sn.trimmed(); }
 
 QLabel* panelText(const QString& text, int pixelSize, QColor color, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -135,7 +134,7 @@ bool DeviceWakeupWidget::_isSameBoundHardware(const std::shared_ptr<WakeupDevice
   if (bound == item) return true;
   const QString sn = trimmedSn(*bound);
   if (!sn.isEmpty() && sn == trimmedSn(*item)) return true;
-  return bound->deviceId && bound->deviceId == item->deviceId;
+  return bound->deviceId != 0 && bound->deviceId == item->deviceId;
 }
 
 void DeviceWakeupWidget::hardwareMgrHardwareDetailDidChanged(
@@ -157,7 +156,7 @@ QCoro::Task<void> DeviceWakeupWidget::_checkHardwareUpgrade(bool bypassThrottle)
 QCoro::Task<void> DeviceWakeupWidget::checkHardwareUpgrade(bool bypassThrottle) {
   const QPointer<DeviceWakeupWidget> self(this);
   const std::shared_ptr<WakeupDeviceItem> item = hardware();
-  if (!item || !item->isenable) {
+  if (!item || !item->isEnable) {
     if (_isUpgrade) {
       _isUpgrade = false;
       rebuild();
@@ -177,7 +176,7 @@ QCoro::Task<void> DeviceWakeupWidget::checkHardwareUpgrade(bool bypassThrottle) 
       co_return;
     }
   }
-  const QString sn = item->sn.value_or(QString());
+  const QString sn = item->sn;
   QCoro::Task<std::optional<PlugUpgradeInfo>> loading = HardwareSettingLoaders::loadUpgradeInfo(sn);
   const std::optional<PlugUpgradeInfo> info = co_await std::move(loading);
   if (!key.isEmpty()) {
@@ -230,10 +229,9 @@ QWidget* DeviceWakeupWidget::buildBox() {
     }
     return box;
   }
-  const PexaMap record(item->raw);
   row->setObjectName(u"hardwareRow"_s);
-  line->addWidget(panelText(record.safeStringValue(u"name"_s), 14, colors.text1, row), 1);
-  const QString description = record.safeStringValue(u"description"_s);
+  line->addWidget(panelText(item->name, 14, colors.text1, row), 1);
+  const QString description = item->description;
   if (!description.isEmpty()) {
     auto* text = new ElidedLabel(description, box);
     text->setObjectName(u"hardwareDescription"_s);

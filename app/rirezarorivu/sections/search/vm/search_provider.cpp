@@ -1,7 +1,10 @@
 #include "search_provider.h"
 
+#include "search_hardware_mgr_source.h"
+
 #include "exception_text.h"
 #include "host_data_source.h"
+#include "search_hardware_mgr_source.h"
 #include "search_hardware_source.h"
 #include "search_index.h"
 #include "system_type.h"
@@ -46,7 +49,17 @@ QCoro::Task<> loadHardware(std::shared_ptr<ISearchHardwareSource> hardware) {
 
 }  // namespace
 
-SearchProvider::SearchProvider(QObject* parent) : SearchProvider(VNHostMgr::share(), Sources{}, parent) {}
+namespace {
+
+SearchProvider::Sources engineSearchSources() {
+  SearchProvider::Sources sources;
+  sources.hardware = std::make_shared<SearchHardwareMgrSource>();
+  return sources;
+}
+
+}  // namespace
+
+SearchProvider::SearchProvider(QObject* parent) : SearchProvider(VNHostMgr::share(), engineSearchSources(), parent) {}
 
 SearchProvider::SearchProvider(VNHostMgr& hostMgr, Sources sources, QObject* parent)
     : QObject(parent), _hostMgr(hostMgr), _sources(std::move(sources)),

@@ -42,11 +42,6 @@ const QColor& hoverBlue() {
   return color;
 }
 
-QString cborText(const QCborMap& map, const QString& key) {
-  const QCborValue value = map.value(key);
-  return value.isString() ? value.toString() : QString();
-}
-
 // The rows of one search are made side by side in large blocks, which go when the last of those
 // rows goes: a search makes a row per hit and section (tens of thousands over a large account),
 // and one allocation each, freed one by one at the next key, cost more than building them.
@@ -365,8 +360,8 @@ struct SearchProvider::Build {
     const auto devices = provider._sources.hardware ? provider._sources.hardware->wakeupDevices() : std::nullopt;
     for (const auto& device : devices.value_or(QList<std::shared_ptr<WakeupDeviceItem>>{})) {
       if (!device) continue;
-      QString nameText = cborText(device->raw, u"hardwareName"_s);
-      QString descriptionText = cborText(device->raw, u"hardwareDescription"_s);
+      QString nameText = device->name;
+      QString descriptionText = device->description;
       const bool nameHit = query().matchesText(nameText);
       if (!nameHit && !query().matchesText(descriptionText)) continue;
       const SearchField name{std::move(nameText), {}, true};
@@ -374,7 +369,7 @@ struct SearchProvider::Build {
       auto row = maker->newRow();
       row->hardware = device;
       row->sectionType = SearchSectionType::hardware;
-      row->iconUrl = cborText(device->raw, u"logo_x150"_s);
+      row->iconUrl = device->logo;
       row->title = name.text;
       row->searchText = query().text();
       row->highlight = maker->getHLModel({{&name, SearchHitType::name}, {&description, SearchHitType::description}});

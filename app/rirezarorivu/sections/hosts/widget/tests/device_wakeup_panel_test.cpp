@@ -116,7 +116,7 @@ TEST_F(WakeupPanelTest, BoundHardwareShowsNameDescriptionAndTheFirmwareNotice) {
   hardware->items.insert(id(2), std::make_shared<WakeupDeviceItem>(WakeupDeviceItem::fromJson(hosts_test::cborObject(
                                     R"({"device_id":9,"isenable":true,"sn":"P1","name":"Plug-1","description":"Desk socket"})"))));
   upgrade = PlugUpgradeInfo::fromJson(
-      hosts_test::cborObject(R"({"code":0,"isupgrade":1,"downloadurl":"https://x/fw","version":"2.0.1"})"));
+      hosts_test::cborObject(R"({"code":0,"data":{"isupgrade":1,"downloadurl":"https://x/fw","version":"2.0.1"}})"));
   int updates = 0;
   const auto panel = panelFor(hostOn(id(2), u"windows"_s), {.updateNow = [&updates] { ++updates; }, .bordered = true});
   EXPECT_EQ(host_panel_rows::rowTexts(panel.get(), u"hardwareRow"_s), QStringList{u"Plug-1"_s});

@@ -36,7 +36,7 @@ std::shared_ptr<WakeupDeviceItem> device(const char* json) {
 
 PlugUpgradeInfo offer() {
   return PlugUpgradeInfo::fromJson(
-      hosts_test::cborObject(R"({"code":0,"isupgrade":1,"downloadurl":"https://x/fw"})"));
+      hosts_test::cborObject(R"({"code":0,"data":{"isupgrade":1,"downloadurl":"https://x/fw"}})"));
 }
 
 class DeviceWakeupWidgetTest : public hosts_test::HostPanelsTest {
@@ -135,7 +135,7 @@ TEST_F(DeviceWakeupWidgetTest, ADisabledDeviceClearsTheHint) {
   const auto panel = checkedPanel(host);
   ASSERT_TRUE(panel->isUpgrade());
 
-  bound->isenable = false;
+  bound->isEnable = false;
   manager._notifyListenersHardwareDetailChanged(bound);
   EXPECT_FALSE(panel->isUpgrade());
   EXPECT_TRUE(panel->upgradeInfo()) << "the kept information stays";

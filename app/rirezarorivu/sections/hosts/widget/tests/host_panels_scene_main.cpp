@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
   host_sources::setHardwareSource(hardware);
   HardwareSettingLoaders::setUpgradeInfoLoader([](QString) -> QCoro::Task<std::optional<PlugUpgradeInfo>> {
     co_return PlugUpgradeInfo::fromJson(
-        hosts_test::cborObject(R"({"code":0,"isupgrade":1,"downloadurl":"https://x/fw","version":"2.0.1"})"));
+        hosts_test::cborObject(R"({"code":0,"data":{"isupgrade":1,"downloadurl":"https://x/fw","version":"2.0.1"}})"));
   });
   VNHardwareMgr manager;
   QList<DeviceWakeupWidget*> wakeups;

@@ -50,9 +50,9 @@ TEST_F(SearchProbeTest, FirstSearchLoadsOnceAndTheRefreshedListIsSearchedAgain) 
   const QByteArray script =
       "signin hosts pw-hosts\n"
       "searchAccount {\"name\":\"hosts\",\"data\":\"" + data.path().toUtf8() + "\"}\n"
-      "hardware [{\"type\":5,\"device_id\":1,\"hardwareName\":\"Host socket\",\"hardwareDescription\":\"hall\","
-      "\"logo_x150\":\"https://img.test/s.png\"},{\"type\":6,\"device_id\":2,\"hardwareName\":\"Box\","
-      "\"hardwareDescription\":\"Host 12 box\",\"logo_x150\":\"https://img.test/b.png\"}]\n"
+      "hardware [{\"type\":5,\"device_id\":1,\"name\":\"Host socket\",\"description\":\"hall\","
+      "\"logo_x150\":\"https://img.test/s.png\"},{\"type\":6,\"device_id\":2,\"name\":\"Box\","
+      "\"description\":\"Host 12 box\",\"logo_x150\":\"https://img.test/b.png\"}]\n"
       "search    \n"
       "search Host 1\n"
       "search Host 12\n"

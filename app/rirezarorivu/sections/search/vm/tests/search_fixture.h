@@ -103,8 +103,8 @@ class FakeHardware final : public ISearchHardwareSource {
   }
   void add(qint64 type, const QString& name, const QString& description, const QString& logo = {}) {
     QCborMap raw{{u"type"_s, type}, {u"device_id"_s, static_cast<qint64>(devices ? devices->size() + 1 : 1)}};
-    if (!name.isEmpty()) raw.insert(u"hardwareName"_s, name);
-    if (!description.isEmpty()) raw.insert(u"hardwareDescription"_s, description);
+    if (!name.isEmpty()) raw.insert(u"name"_s, name);
+    if (!description.isEmpty()) raw.insert(u"description"_s, description);
     raw.insert(u"logo_x150"_s, logo.isEmpty() ? u"https://img.test/%1.png"_s.arg(name) : logo);
     if (!devices) devices.emplace();
     devices->append(std::make_shared<WakeupDeviceItem>(WakeupDeviceItem::fromJson(raw)));

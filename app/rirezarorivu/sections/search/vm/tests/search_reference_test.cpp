@@ -200,11 +200,11 @@ class Reference {
   SectionKey hardwareSection() const {
     QList<RowKey> rows;
     for (const auto& device : _hardware.devices.value_or(QList<std::shared_ptr<WakeupDeviceItem>>{})) {
-      const QString name = device->raw.value(u"hardwareName"_s).toString();
-      const QString note = device->raw.value(u"hardwareDescription"_s).toString();
+      const QString name = device->name;
+      const QString note = device->description;
       if (!hit(name) && !hit(note)) continue;
       rows.append(RowKey{device.get(), SearchSectionType::hardware, name, {}, false, std::nullopt,
-                         device->raw.value(u"logo_x150"_s).toString(),
+                         device->logo,
                          shown({{name, SearchHitType::name}, {note, SearchHitType::description}}), false, true, 36,
                          HonverStyle::allHand});
     }

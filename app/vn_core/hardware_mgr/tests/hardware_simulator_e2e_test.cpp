@@ -1,0 +1,188 @@
+// The device operations and the manager against the stand-in's device simulator.
+
+#include "hardware_api_request.h"
+#include "hardware_checks.h"
+#include "hardware_ops.h"
+#include "host_standin_fixture.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
+#include "smartplug_api.h"
+#include "vn_hardware_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using PlugOps = ExtensionDetailPlugOpsOnWakeupDeviceItem;
+using BaseOps = ExtensionDetailBaseOnWakeupDeviceItem;
+
+const QString kStrip = u"J5PA00007002"_s;
+const QString kSocket = u"H4B2A0007001"_s;
+
+class HardwareSimulatorTest : public host_test::HostStandinTest {
+ protected:
+  void SetUp() override {
+    HostStandinTest::SetUp();
+    VNHttpConfig::setBaseUrl(HostType::vnApi, standin().authority(u"api"_s));
+    standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
+                       {u"devices"_s, QJsonDocument::fromJson(R"([
+      {"device_id":7001,"sn":"H4B2A0007001","model":"H4-BLE-V2","type":5,"isenable":true,"outletcount":1,
+       "name":"Study socket","remotes":[{"number":0,"remote_id":"100000018"}]},
+      {"device_id":7002,"sn":"J5PA00007002","model":"J5","type":5,"ispowerboard":true,"isenable":true,
+       "outletcount":4,"name":"Office strip","memos":[{"number":2,"name":"Printer"},{"number":3,"name":"Router"}]},
+      {"device_id":7006,"sn":"H3PR00007006","model":"H3Pro","type":5,"isenable":false,"outletcount":1}])").array()}});
+    ASSERT_TRUE(awaitTask(manager.loadWakeupDevices()));
+  }
+  std::shared_ptr<WakeupDeviceItem> device(const QString& sn) const {
+    for (const auto& item : *manager.wakeupDevices) {
+      if (item->sn == sn) return item;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::optional<ResponseError> failureOf(QCoro::Task<T> task) {
+    try {
+      awaitTask(std::move(task));
+    } catch (const PHttpError& error) {
+      return ResponseError::of(error);
+    }
+    return std::nullopt;
+  }
+
+  VNHardwareMgr manager;
+  LocalizationScope english{vn::l10n::Locale(u"en")};
+};
+
+TEST_F(HardwareSimulatorTest, TheListIsLiveAndRemarksAndRenamesShowAtTheNextLoad) {
+  ASSERT_EQ(manager.wakeupDevices->size(), 3);
+  const auto strip = device(kStrip);
+  EXPECT_EQ(strip->outletCount, 4);
+  EXPECT_EQ(*strip->memos, (QMap<qint64, QString>{{2, u"Printer"_s}, {3, u"Router"_s}}));
+
+  awaitTask(BaseOps::updateNameOrDesc(strip, u"Desk strip"_s));
+  awaitTask(PlugOps::setPowerStripRemark(strip, 0, u"Lamp"_s, kStrip));
+  awaitTask(BaseOps::bindDevice(strip, 1, u"100000002"_s, kStrip));
+  awaitTask(BaseOps::bindDevice(strip, 2, u"100000002"_s, kStrip));
+  awaitTask(BaseOps::unbindDevice(strip, 1, u"100000002"_s, kStrip));
+  ASSERT_TRUE(awaitTask(manager.loadWakeupDevices()));
+  EXPECT_EQ(device(kStrip)->name, u"Desk strip"_s);
+  EXPECT_EQ(device(kStrip)->memos->value(0), u"Lamp"_s);
+  EXPECT_EQ(device(kStrip)->remotes, (QList<WakeupDeviceItemRemote>{{2, u"100000002"_s}}));
+  EXPECT_EQ(manager.bindingOf(u"100000002"_s)->index, 2);
+  EXPECT_TRUE(failureOf(BaseOps::bindDevice(strip, -1, u"100000002"_s, kStrip)));
+}
+
+TEST_F(HardwareSimulatorTest, CountdownsRunOnTheClockAndRefuseASecondOne) {
+  const PlugCntDown none = awaitTask(PlugOps::getPlugCntDown(0, kStrip));
+  EXPECT_EQ(none.result, 11);
+
+  awaitTask(PlugOps::setPlugStatus(kStrip, 1, 1));
+  awaitTask(PlugOps::addPlugCntDown(0, 60, 1, kStrip));
+  const auto again = failureOf(PlugOps::addPlugCntDown(0, 60, 1, kStrip));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(plugResultErrorMessage(*again), u"Countdown already exists"_s);
+  EXPECT_EQ(awaitTask(PlugOps::getPlugCntDown(1, kStrip)).remain, 60);
+
+  standin().command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 61}});
+  EXPECT_EQ(awaitTask(PlugOps::getPlugCntDown(1, kStrip)).result, 11);
+  const PlugStatus status = awaitTask(PlugOps::getPlugStatus(device(kStrip), kStrip));
+  EXPECT_EQ(status.getOutlet(1)->status, 0);
+  EXPECT_EQ(failureOf(PlugOps::delPlugCntDown(1, kStrip))->code, 9);
+  awaitTask(PlugOps::setPlugStatus(kStrip, 0, 1));
+  const PlugElectricInfo live = awaitTask(PlugOps::getPlugElectric(kStrip));
+  EXPECT_EQ(live.power, 40'000);
+  const SmartPlugElectricInfo day = awaitTask(PlugOps::getSmartPlugElectric(u"2026-12-18"_s, kStrip, u"1"_s));
+  ASSERT_TRUE(day.sub);
+  EXPECT_EQ(day.sub->size(), 4);
+  EXPECT_EQ(awaitTask(PlugOps::getSmartPlugElectric(u"2026-12-18"_s, kStrip)).powerconsume, day.powerconsume);
+  EXPECT_EQ(failureOf(PlugOps::setPlugStatus(kStrip, 4, 1))->code, 5);
+}
+
+TEST_F(HardwareSimulatorTest, TimersFallBackOnADeviceWithoutTheApiAndStopAtSix) {
+  // The J5 strip has no timer API: its status read's timers are used.
+  EXPECT_TRUE(awaitTask(PlugOps::getPlugTimers(device(kStrip), 0, kStrip)).isEmpty());
+
+  for (int i = 0; i < 6; ++i) {
+    awaitTask(PlugOps::addPlugTimer(0, kSocket, QCborMap{{u"time"_s, 60 * i}, {u"action"_s, 1}, {u"repeat"_s, 127},
+                                                          {u"enabled"_s, 1}}));
+  }
+  const auto seventh = failureOf(
+      PlugOps::addPlugTimer(0, kSocket, QCborMap{{u"time"_s, 999}, {u"action"_s, 1}, {u"repeat"_s, 127}}));
+  ASSERT_TRUE(seventh);
+  EXPECT_EQ(plugTimerErrorMessage(*seventh), u"Schedule limit reached. Please delete some and try again."_s);
+  const QList<PlugTimer> timers = awaitTask(PlugOps::getPlugTimers(device(kSocket), 0, kSocket));
+  ASSERT_EQ(timers.size(), 6);
+  awaitTask(PlugOps::delPlugTimer(0, 127, kSocket, 0, timers.first().timerId));
+  EXPECT_EQ(awaitTask(PlugOps::getPlugTimers(device(kSocket), 0, kSocket)).size(), 5);
+}
+
+TEST_F(HardwareSimulatorTest, TheSignedRequestIsCheckedAndOtherAccountsAndOfflineDevicesRefused) {
+  EXPECT_TRUE(awaitTask(manager.setSPStatus(0, kSocket, true, u"1700000000"_s)));
+  EXPECT_TRUE(awaitTask(manager.getSPStatus(kSocket, u"1700000001"_s)));
+  EXPECT_EQ(manager.plugStatusInfo->plugIndexMap.value(u"0"_s).status, 1);
+
+  auto forged = std::make_shared<HardwareApiRequest>(
+      HttpMethod::get, HostType::vnApi, u"plug/"_s,
+      QCborMap{{u"_api"_s, u"get_plug_status"_s}, {u"time"_s, u"1"_s}, {u"key"_s, u"0123"_s}, {u"sn"_s, kSocket}});
+  const PHttpResponse answer = awaitTask(VNHttp::share().fire(forged));
+  try {
+    _detailThrowIfPlugResultFailed(answer.jsonData(), answer);
+    ADD_FAILURE() << "a forged signature was accepted";
+  } catch (const PHttpError& error) {
+    EXPECT_EQ(plugResultErrorMessage(ResponseError::of(error)), u"Verification failed"_s);
+  }
+
+  EXPECT_EQ(failureOf(PlugOps::getPlugCntDown(0, u"OTHER0000001"_s))->code, 99);
+  auto stranger = std::make_shared<WakeupDeviceItem>();
+  stranger->sn = u"OTHER0000001"_s;
+  try {
+    awaitTask(BaseOps::updateNameOrDesc(stranger, u"Mine"_s));
+    ADD_FAILURE() << "another account's device was renamed";
+  } catch (const PHttpError& error) {
+    EXPECT_EQ(error.code, 403);
+  }
+  try {
+    awaitTask(PlugOps::getPlugElectric(u"H3PR00007006"_s));
+    ADD_FAILURE() << "an offline device answered";
+  } catch (const PHttpError& error) {
+    EXPECT_EQ(error.code, 504);
+    EXPECT_EQ(ResponseError::of(error).desc, u"smartplug/device_offline"_s);
+  }
+}
+
+TEST_F(HardwareSimulatorTest, SwitchesAreLoggedAndATimerDueThisMinuteFiresOnce) {
+  awaitTask(PlugOps::addPlugCntDown(1, 60, 0, kSocket));
+  standin().command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 61}});
+  QJsonObject state = standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kSocket}});
+  EXPECT_EQ(state.value(u"outlets"_s).toArray(), (QJsonArray{1}));
+  ASSERT_EQ(state.value(u"switchLog"_s).toArray().size(), 1);
+  EXPECT_EQ(state.value(u"switchLog"_s).toArray().at(0)[u"event"_s].toString(), u"countdown"_s);
+
+  // A daily timer two UTC minutes ahead (so the minute cannot pass while it is added) switches
+  // the outlet off when that minute comes, once.
+  const qint64 now = static_cast<qint64>(state.value(u"nowMs"_s).toDouble());
+  const qint64 next = (now / 60'000 + 2) % 1440;
+  awaitTask(PlugOps::addPlugTimer(0, kSocket, QCborMap{{u"time"_s, next}, {u"action"_s, 0}, {u"repeat"_s, 127},
+                                                        {u"enabled"_s, 1}}));
+  standin().command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 120}});
+  state = standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kSocket}});
+  EXPECT_EQ(state.value(u"outlets"_s).toArray(), (QJsonArray{0}));
+  standin().command({{u"cmd"_s, u"hardware.clock"_s}, {u"seconds"_s, 30}});
+  state = standin().command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, kSocket}});
+  ASSERT_EQ(state.value(u"switchLog"_s).toArray().size(), 2);
+  EXPECT_EQ(state.value(u"switchLog"_s).toArray().at(0)[u"event"_s].toString(), u"timer"_s);
+
+  const PHttpResponse page = awaitTask(VNHttp::share().fire(std::make_shared<HardwareLogsRequest>(kSocket, u"1"_s)));
+  EXPECT_EQ(page.data.toMap().value(u"data"_s).toMap().value(u"count"_s).toInteger(), 2);
+
+  standin().command({{u"cmd"_s, u"hardware.offline"_s}, {u"sn"_s, kSocket}});
+  try {
+    awaitTask(PlugOps::getPlugCntDown(0, kSocket));
+    ADD_FAILURE() << "an offline device answered";
+  } catch (const PHttpError& error) {
+    EXPECT_EQ(ResponseError::of(error).desc, u"smartplug/device_offline"_s);
+  }
+  standin().command({{u"cmd"_s, u"hardware.offline"_s}, {u"sn"_s, kSocket}, {u"offline"_s, false}});
+}
+
+}  // namespace
