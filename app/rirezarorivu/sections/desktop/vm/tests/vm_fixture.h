@@ -274,7 +274,7 @@ class VmTest : public ReconnectTest {
     vn::plugins::uikit_texture::clearCalls();
     window = std::make_unique<QWidget>();
     window->resize(640, 400);
-    tabs = new MultipleTabMenuController(QStringLiteral("tab-1"), std::nullopt, false, window.get());
+    tabs = new MultipleTabMenuController(nullptr, QStringLiteral("tab-1"), {}, window.get());
   }
   void TearDown() override {
     for (const auto& vm : made) {
