@@ -31,6 +31,7 @@ class MultipleTabMenuController;
 class QTimer;
 class QWidget;
 class RdReconnectManager;
+class RemoteAudioVM;
 class VNHost;
 class VNPluginDesktopConnector;
 
@@ -258,6 +259,25 @@ class RemoteDesktopVM final : public QObject,
   bool _isFilePermissionWaitingShow = false;
   bool wasPlayOtherVoice = false;
 
+  // Sound and voice (extension_interact_on_rdvm.cpp): the remote's sound played here and the
+  // two-way voice call exclude each other.
+  bool isVoiceOn = false;
+  qint64 voiceState = 0;
+  bool isPlayOtherVoice = false;
+  std::shared_ptr<RemoteAudioVM> voiceAudioVM;
+  struct VoicePluginOptions {
+    quint32 enableCapture = 0;
+    quint32 enablePlayout = 0;
+    quint32 isChat = 0;
+    bool isConnect = true;
+    std::optional<qint64> mute;
+  };
+  // 1: the playing connection was unmuted; 0: a connect started, or a close or mute was done;
+  // -1: refused, nothing started.
+  int _connectVoicePlugin(PluginType type, VoicePluginOptions options);
+  void disconnectPlayOtherVoice(PluginType soundType);
+  void disconnectPlaySound();
+
   // Window sizing (windows-size concern): the window follows the remote picture.
   QCoro::Task<> initWindowSizeByDisplay();
   // False when no fitting was tried (no window, full screen, maximised).
@@ -393,7 +413,7 @@ class RemoteDesktopVM final : public QObject,
   void _checkSmartZForPlaySound(int /*status*/) {}
   void seamlessError(const QString& /*text*/) {}
   QCoro::Task<bool> acceptVoice() { co_return false; }
-  QCoro::Task<> stopVoicePlugin() { co_return; }
+  QCoro::Task<> stopVoicePlugin();
   void stopDiagnosisTimer() {}
 
  Q_SIGNALS:

@@ -1,0 +1,96 @@
+// The remote's sound and the voice call of a session over the stand-in core's sound features.
+
+#include "app_localizations.h"
+#include "l10n.h"
+#include "remote_audio_vm.h"
+#include "vm_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace vn::test;
+
+namespace {
+
+class AudioTest : public VmTest {
+ protected:
+  std::shared_ptr<RemoteDesktopVM> connectedVm(const QString& id) {
+    connectDesktop(id);
+    return makeVm(id);
+  }
+  static QList<qint64> lastValues(qint64 mark, const QString& fn) {
+    QList<qint64> values;
+    for (const QJsonArray& args : harness().argsOf(mark, fn)) values.append(args.last().toInteger());
+    return values;
+  }
+};
+
+TEST_F(AudioTest, RemoteSoundConnectsOnceThenOffMutesAndOnAgainOnlyUnmutes) {
+  auto vm = connectedVm(u"snd"_s);
+  const qint64 mark = harness().mark();
+  RemoteDesktopVM::VoicePluginOptions on;
+  on.isChat = 1;
+  on.enablePlayout = 1;
+  const PluginType sound = vm->getSoundPluginType();
+  ASSERT_EQ(sound, PluginType::audio);
+  EXPECT_EQ(vm->_connectVoicePlugin(sound, on), 0);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->voiceAudioVM != nullptr; }));
+  EXPECT_TRUE(vm->isPlayOtherVoice);
+  EXPECT_EQ(lastValues(mark, u"control_audio_put_is_chat"_s), QList<qint64>{1});
+  EXPECT_EQ(lastValues(mark, u"control_audio_put_enable_capture"_s), QList<qint64>{0});
+  EXPECT_EQ(lastValues(mark, u"control_audio_put_enable_playout"_s), QList<qint64>{1});
+
+  RemoteDesktopVM::VoicePluginOptions off;
+  off.isConnect = false;
+  off.mute = 1;
+  EXPECT_EQ(vm->_connectVoicePlugin(sound, off), 0);
+  EXPECT_EQ(lastValues(mark, u"control_audio_set_mute"_s), QList<qint64>{1});
+  EXPECT_TRUE(harness().callsOf(mark, u"disconnect_plugin"_s).isEmpty()) << "kept connected";
+  EXPECT_NE(VNPluginMgr::share().audioInterface(u"snd"_s), nullptr);
+
+  EXPECT_EQ(vm->_connectVoicePlugin(sound, on), 1);
+  EXPECT_EQ(lastValues(mark, u"control_audio_set_mute"_s), (QList<qint64>{1, 0}));
+  EXPECT_EQ(harness().callsOf(mark, u"connect_plugin"_s).size(), 1);
+}
+
+TEST_F(AudioTest, SoundAndVoiceExcludeEachOtherAndNothingStartsWithoutAHost) {
+  auto vm = connectedVm(u"mix"_s);
+  const qint64 mark = harness().mark();
+  RemoteDesktopVM::VoicePluginOptions chat;
+  chat.isChat = 1;
+  chat.enableCapture = 1;
+  chat.enablePlayout = 1;
+
+  vm->isPlayOtherVoice = true;
+  EXPECT_EQ(vm->_connectVoicePlugin(PluginType::chatAudio, chat), -1);
+  EXPECT_EQ(vmServices->toasts.value(0), l10n().twoWayAudioOnPlayRemoteDeviceSound());
+
+  vm->isPlayOtherVoice = false;
+  vm->isVoiceOn = true;
+  EXPECT_EQ(vm->_connectVoicePlugin(PluginType::audio, {}), -1);
+  EXPECT_EQ(vmServices->toasts.value(1), l10n().playRemoteDeviceSoundOnTwoWayAudio());
+
+  // Closing with neither running refuses and disconnects nothing.
+  vm->isVoiceOn = false;
+  RemoteDesktopVM::VoicePluginOptions close;
+  close.isConnect = false;
+  close.mute = 1;
+  EXPECT_EQ(vm->_connectVoicePlugin(PluginType::chatAudio, close), -1);
+  EXPECT_TRUE(harness().callsOf(mark, u"connect_plugin"_s).isEmpty());
+  EXPECT_TRUE(harness().callsOf(mark, u"disconnect_plugin"_s).isEmpty());
+
+  // A view model without a desktop connection has no host to connect the sound to.
+  auto lone = makeVm(u"nohost"_s, false);
+  EXPECT_EQ(lone->_connectVoicePlugin(PluginType::audio, {}), -1);
+  EXPECT_TRUE(harness().callsOf(mark, u"connect_plugin"_s).isEmpty());
+  EXPECT_EQ(vmServices->toasts.size(), 2);
+}
+
+TEST_F(AudioTest, AnAudioViewModelBeforeItsConnectionIsUpDropsItsSwitches) {
+  const qint64 mark = harness().mark();
+  auto audio = RemoteAudioVM::create(u"none"_s, PluginType::audio);
+  audio->setMute(1);
+  audio->putIsChat(1);
+  EXPECT_TRUE(harness().callsOf(mark, u"control_audio_set_mute"_s).isEmpty());
+  EXPECT_TRUE(harness().callsOf(mark, u"control_audio_put_is_chat"_s).isEmpty());
+}
+
+}  // namespace
