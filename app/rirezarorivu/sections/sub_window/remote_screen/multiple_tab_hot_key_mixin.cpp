@@ -10,6 +10,7 @@
 #include "app_sub_window_widget.h"
 #include "app_sub_windows_listener_manager.h"
 #include "hardware_keyboard.h"
+#include "keyboard_hook.h"
 #include "multi_window.h"
 #include "multiple_tab_menu_controller.h"
 #include "pexa_keyboard_define.h"
@@ -62,8 +63,9 @@ class HotKeyToolkitFilter final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // A hooked window reports its keys as "keyboardEvent" messages instead.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType() &&
-        _controller) {
+        _controller && !vn::toolkit::KeyboardHook::isHookedWindow(watched)) {
       _controller->showKeyboard(static_cast<const QKeyEvent&>(*event));
     }
     return false;
@@ -84,6 +86,19 @@ QCoro::Task<QCborValue> hotKeyKeyboardEvent(QPointer<MultipleTabMenuController> 
   QCoro::Task<bool> sending = controller->runMethodSendKeyboardEvents(keyCode.toInteger(), isDown.toBool(), true);
   co_await std::move(sending);
   co_return QCborValue(QCborValue::Null);
+}
+
+// What the window's hook does with a key it holds: the engine's own "keyboardEvent" with the key's
+// product code, as the native side of a hooked window sends it.
+bool hotKeyReportHookedKey(const QKeyEvent& event) {
+  const LogicalKeyId key = HardwareKeyboard::logicalKeyOf(event);
+  const int keyCode = key == 0 ? 0 : pexa_keyboard_define::getPexaKey(key);
+  if (keyCode == 0) return false;
+  QCborMap payload;
+  payload.insert(u"keyCode"_s, keyCode);
+  payload.insert(u"isDown"_s, event.type() == QEvent::KeyPress);
+  AppSubWindowsListenerManager::share().dispatchMessage(u"keyboardEvent"_s, payload, notConfigTarget());
+  return true;
 }
 
 }  // namespace
@@ -169,6 +184,7 @@ void MultipleTabMenuController::_initWindowListener() {
   }
   QPointer<MultipleTabMenuController> self(this);
   AppSubWindowsListenerManager& table = AppSubWindowsListenerManager::share();
+  vn::toolkit::KeyboardHook::setKeyReporter(hotKeyReportHookedKey);
   table.removeMethodListener(u"keyboardEvent"_s);
   table.addMethodListener(u"keyboardEvent"_s, [self](QCborMap payload) { return hotKeyKeyboardEvent(self, payload); });
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(new HotKeyToolkitFilter(*this));

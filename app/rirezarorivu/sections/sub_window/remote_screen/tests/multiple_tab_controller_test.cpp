@@ -1,8 +1,11 @@
 #include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QWidget>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include "keyboard_hook.h"
 #include "multiple_tab_menu_controller.h"
 #include "pexa_keyboard_define.h"
 #include "remote_screen_fixture.h"
@@ -399,6 +402,22 @@ TEST_F(MultipleTabHotKeyTest, AHookMessageWithoutAKeyCodeIsDroppedAndTheNextKeyW
   awaitTask(table.dispatchMessage(u"keyboardEvent"_s, alt, notConfigTarget()));
   awaitTask(table.dispatchMessage(u"keyboardEvent"_s, two, notConfigTarget()));
   EXPECT_EQ(tabs.selectedIndex(), 1);
+}
+
+TEST_F(MultipleTabHotKeyTest, AHookedWindowsKeysReachTheControllerAsItsEnginesKeyboardMessages) {
+  MultipleTabMenuController& tabs = makeWithSessions();
+  QWidget window;
+  vn::toolkit::KeyboardHook& hook = vn::toolkit::KeyboardHook::of(window);
+  const QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  const QKeyEvent threeDown(QEvent::KeyPress, Qt::Key_3, Qt::AltModifier, u"3"_s);
+  const QKeyEvent threeUp(QEvent::KeyRelease, Qt::Key_3, Qt::AltModifier, u"3"_s);
+  EXPECT_TRUE(hook.reportKey(altDown));
+  EXPECT_TRUE(hook.reportKey(threeDown));
+  settle();
+  EXPECT_EQ(tabs.selectedIndex(), 2);
+  EXPECT_TRUE(hook.reportKey(threeUp));
+  settle();
+  EXPECT_FALSE(tabs.pressedKeys.contains(logical_key::fromCharacter(U'3')));
 }
 
 }  // namespace
