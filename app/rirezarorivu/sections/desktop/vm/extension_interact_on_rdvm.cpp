@@ -1,10 +1,16 @@
 // The remote's sound and the voice call of a session, over the sound features of the core.
 #include "app_localizations.h"
+#include "app_window_create_manager.h"
+#include "app_window_manager.h"
 #include "l10n.h"
 #include "remote_audio_vm.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
+#include "time_source.h"
+#include "ub_badge_create_manager.h"
+#include "vn_host.h"
 #include "vn_logger.h"
+#include "window_payload.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,6 +18,21 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 bool interactIsRemoteSound(PluginType type) { return type == PluginType::audio || type == PluginType::audioV1; }
+
+// The voice codes both sides exchange.
+constexpr qint64 kInteractVoiceSupport = 0;
+constexpr qint64 kInteractVoiceAccepted = 1;
+constexpr qint64 kInteractVoiceOtherNoSupport = 2;
+constexpr qint64 kInteractVoiceOtherBusy = 3;
+constexpr qint64 kInteractVoiceReject = 4;
+constexpr qint64 kInteractVoiceRequest = 5;
+constexpr qint64 kInteractVoiceCancel = 6;
+constexpr qint64 kInteractVoiceConnectFailed = 7;
+constexpr qint64 kInteractVoiceConnectSuccess = 8;
+constexpr qint64 kInteractVoiceDisconnect = 9;
+constexpr qint64 kInteractVoiceTimeout = 10;
+
+QString interactVoiceKey(const QString& remoteId) { return u"badgeVoiceSelfStart_"_s + remoteId; }
 
 }  // namespace
 
@@ -81,4 +102,133 @@ void RemoteDesktopVM::disconnectPlaySound() {
 QCoro::Task<> RemoteDesktopVM::stopVoicePlugin() {
   VNPluginMgr::share().disconnect(getSoundPluginType(), remoteId);
   co_return;
+}
+
+void RemoteDesktopVM::sendTwoWayAudioMessage(qint64 code) {
+  if (const auto connector = _interface()) connector->_sendTwoWayAudioMessage(code);
+}
+
+QCoro::Task<> RemoteDesktopVM::requestTwoWayAudio() {
+  if (isPlayOtherVoice) {
+    RemoteDesktopVMServices::instance().showToast(context, l10n().twoWayAudioOnPlayRemoteDeviceSound());
+    co_return;
+  }
+  sendTwoWayAudioMessage(kInteractVoiceRequest);
+  co_await _showVoiceNotice(RemoteDesktopUbwKmStatusWindowType::wating);
+}
+
+QCoro::Task<bool> RemoteDesktopVM::acceptVoice() {
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  co_await _closeChatVoiceSubWindow();
+  VoicePluginOptions voice;
+  voice.isChat = 1;
+  voice.enableCapture = 1;
+  voice.enablePlayout = 1;
+  if (_connectVoicePlugin(PluginType::chatAudio, voice) < 0) {
+    sendTwoWayAudioMessage(kInteractVoiceConnectFailed);
+    sendTwoWayAudioMessage(kInteractVoiceDisconnect);
+    isVoiceOn = false;
+    VoicePluginOptions off;
+    off.isConnect = false;
+    off.mute = 1;
+    _connectVoicePlugin(PluginType::chatAudio, off);
+    VnLogger::debug(u"audio share Connected failed"_s);
+    co_return false;
+  }
+  isVoiceOn = true;
+  voiceState = vn::toolkit::nowMs() / 1000;
+  RemoteDesktopVMServices::instance().buildRdMenuList(*this);
+  co_return true;
+}
+
+void RemoteDesktopVM::disconnectVoice() {
+  if (isVoiceOn) {
+    VoicePluginOptions off;
+    off.isConnect = false;
+    off.mute = 1;
+    _connectVoicePlugin(PluginType::chatAudio, off);
+    sendTwoWayAudioMessage(kInteractVoiceDisconnect);
+    isVoiceOn = false;
+  } else {
+    sendTwoWayAudioMessage(kInteractVoiceSupport);
+    _closeChatVoiceSubWindow();
+  }
+  RemoteDesktopVMServices::instance().buildRdMenuList(*this);
+}
+
+void RemoteDesktopVM::onReceivedVoiceRes(int code) {
+  VnLogger::debug(u"onReceivedVoiceRes voice_type: "_s + QString::number(code));
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  switch (code) {
+    case kInteractVoiceAccepted:
+    case kInteractVoiceConnectSuccess:
+      [](std::shared_ptr<RemoteDesktopVM> vm) -> QCoro::Task<> {
+        const bool accepted = co_await vm->acceptVoice();
+        vm->sendTwoWayAudioMessage(accepted ? kInteractVoiceAccepted : kInteractVoiceConnectFailed);
+      }(self);
+      break;
+    case kInteractVoiceOtherNoSupport:
+    case kInteractVoiceConnectFailed:
+      isVoiceOn = false;
+      break;
+    case kInteractVoiceOtherBusy:
+      isVoiceOn = false;
+      RemoteDesktopVMServices::instance().showToast(context, l10n().twoWayAudioOtherBusy());
+      break;
+    case kInteractVoiceReject:
+      isVoiceOn = false;
+      _showVoiceNotice(RemoteDesktopUbwKmStatusWindowType::reject);
+      break;
+    case kInteractVoiceRequest:
+      _showVoiceNotice(RemoteDesktopUbwKmStatusWindowType::request);
+      break;
+    case kInteractVoiceCancel:
+      disconnectVoice();
+      break;
+    case kInteractVoiceDisconnect:
+      disconnectVoice();
+      isVoiceOn = false;
+      sendTwoWayAudioMessage(kInteractVoiceDisconnect);
+      RemoteDesktopVMServices::instance().buildRdMenuList(*this);
+      break;
+    case kInteractVoiceTimeout:
+      isVoiceOn = false;
+      _showVoiceNotice(RemoteDesktopUbwKmStatusWindowType::notaccept);
+      break;
+    default:
+      VnLogger::debug(u"onReceivedVoiceRes voice support: "_s + QString::number(code));
+      break;
+  }
+}
+
+QCoro::Task<> RemoteDesktopVM::_showVoiceNotice(RemoteDesktopUbwKmStatusWindowType status) {
+  const QString key = interactVoiceKey(remoteId);
+  const auto connector = _interface();
+  const std::shared_ptr<VNHost> peer = connector ? connector->host() : nullptr;
+  RemoteDesktopInfoModel info;
+  info.remoteId = remoteId;
+  info.pluginType = pluginType;
+  info.status = status;
+  QCborMap arguments;
+  arguments.insert(u"repeatWindowImpByInner"_s, false);
+  arguments.insert(u"peerName"_s, peer && !peer->name().isEmpty() ? QCborValue(peer->name()) : QCborValue());
+  arguments.insert(u"remoteDesktopInfo"_s, QCborValue::fromVariant(info.toJsonFullMap()));
+  try {
+    co_await UBBadgeCreateManager::share().createSubWindow(key, UBRootType::badgeSelfChatVoice, arguments);
+  } catch (...) {
+    VnLogger::error(u"[remote_desktop_vm_interact] [_showVoiceNotice] createSubWindow failed"_s);
+  }
+  VnLogger::debug(u"createSubWindow"_s);
+}
+
+QCoro::Task<> RemoteDesktopVM::_closeChatVoiceSubWindow() {
+  try {
+    QCoro::Task<QString> reading = AppWindowManager::share().getWindowId(interactVoiceKey(remoteId));
+    const QString windowId = co_await std::move(reading);
+    if (windowId.isEmpty() || windowId == u"-1"_s) co_return;
+    co_await AppWindowCreateManager::share().closeWindow(windowId);
+  } catch (...) {
+    VnLogger::debug(u"[remote_desktop_vm_interact] [_closeChatVoiceSubWindow] "_s +
+                    windowErrorText(std::current_exception()));
+  }
 }

@@ -22,6 +22,7 @@
 #include "plugin_error.h"
 #include "plugin_type.h"
 #include "rd_property_data.h"
+#include "remote_desktop_info_model.h"
 #include "system_type.h"
 #include "tab_visibility_notifier.h"
 #include "uikit_plugin_texture.h"
@@ -277,6 +278,12 @@ class RemoteDesktopVM final : public QObject,
   int _connectVoicePlugin(PluginType type, VoicePluginOptions options);
   void disconnectPlayOtherVoice(PluginType soundType);
   void disconnectPlaySound();
+  QCoro::Task<> requestTwoWayAudio();
+  void sendTwoWayAudioMessage(qint64 code);
+  void disconnectVoice();
+  // The voice notice window of this session's peer, with the notice's state.
+  QCoro::Task<> _showVoiceNotice(RemoteDesktopUbwKmStatusWindowType status);
+  QCoro::Task<> _closeChatVoiceSubWindow();
 
   // Window sizing (windows-size concern): the window follows the remote picture.
   QCoro::Task<> initWindowSizeByDisplay();
@@ -336,7 +343,7 @@ class RemoteDesktopVM final : public QObject,
   void onCursorLockChange(bool, const Point&) override {}
   void onReportMaxFps(int) override {}
   void onInputCursorChange(int, const Point&) override {}
-  void onReceivedVoiceRes(int) override {}
+  void onReceivedVoiceRes(int code) override;
   void onReceivedAuthorRes(int, int) override {}
   void onReceivedUpdateRes(int requestType, int flag) override;
   void onKvmSetParamRes(bool succeeded) override;
@@ -412,7 +419,7 @@ class RemoteDesktopVM final : public QObject,
   void _checkSmartZForPrivacyScreen() {}
   void _checkSmartZForPlaySound(int /*status*/) {}
   void seamlessError(const QString& /*text*/) {}
-  QCoro::Task<bool> acceptVoice() { co_return false; }
+  QCoro::Task<bool> acceptVoice();
   QCoro::Task<> stopVoicePlugin();
   void stopDiagnosisTimer() {}
 

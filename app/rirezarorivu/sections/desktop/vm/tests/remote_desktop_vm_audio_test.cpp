@@ -16,6 +16,7 @@ class AudioTest : public VmTest {
     connectDesktop(id);
     return makeVm(id);
   }
+  static QList<qint64> voiceCodes(qint64 mark) { return lastValues(mark, u"control_desktop_request_twoway_audio"_s); }
   static QList<qint64> lastValues(qint64 mark, const QString& fn) {
     QList<qint64> values;
     for (const QJsonArray& args : harness().argsOf(mark, fn)) values.append(args.last().toInteger());
@@ -91,6 +92,45 @@ TEST_F(AudioTest, AnAudioViewModelBeforeItsConnectionIsUpDropsItsSwitches) {
   audio->putIsChat(1);
   EXPECT_TRUE(harness().callsOf(mark, u"control_audio_set_mute"_s).isEmpty());
   EXPECT_TRUE(harness().callsOf(mark, u"control_audio_put_is_chat"_s).isEmpty());
+}
+
+TEST_F(AudioTest, VoiceCodesFromThePeerAnswerAsThePeerExpects) {
+  auto vm = connectedVm(u"voice"_s);
+  qint64 mark = harness().mark();
+  // The peer accepted: the voice feature connects and this side answers "connected".
+  vm->onReceivedVoiceRes(8);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return voiceCodes(mark) == QList<qint64>{1}; }));
+  EXPECT_TRUE(vm->isVoiceOn);
+  EXPECT_EQ(harness().callsOf(mark, u"connect_plugin"_s).size(), 1);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !harness().argsOf(mark, u"control_audio_put_is_chat"_s).isEmpty(); }));
+  EXPECT_EQ(lastValues(mark, u"control_audio_put_enable_capture"_s), QList<qint64>{1});
+
+  // The peer hung up during the call: 9 from the hang-up and 9 again as the answer.
+  mark = harness().mark();
+  vm->onReceivedVoiceRes(9);
+  EXPECT_EQ(voiceCodes(mark), (QList<qint64>{9, 9}));
+  EXPECT_FALSE(vm->isVoiceOn);
+
+  // Withdrawing a request that never connected sends 0.
+  mark = harness().mark();
+  vm->disconnectVoice();
+  EXPECT_EQ(voiceCodes(mark), QList<qint64>{0});
+
+  // Accepting while the remote's sound plays fails: 7 and 9 from the accept, 7 as the answer.
+  mark = harness().mark();
+  vm->isPlayOtherVoice = true;
+  vm->onReceivedVoiceRes(1);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return voiceCodes(mark).size() == 3; }));
+  EXPECT_EQ(voiceCodes(mark), (QList<qint64>{7, 9, 7}));
+  EXPECT_FALSE(vm->isVoiceOn);
+
+  // Asking for a call while the sound plays sends nothing.
+  mark = harness().mark();
+  awaitTask(vm->requestTwoWayAudio());
+  EXPECT_TRUE(voiceCodes(mark).isEmpty());
+  vm->isPlayOtherVoice = false;
+  awaitTask(vm->requestTwoWayAudio());
+  EXPECT_EQ(voiceCodes(mark), QList<qint64>{5});
 }
 
 }  // namespace
