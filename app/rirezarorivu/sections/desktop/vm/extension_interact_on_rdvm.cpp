@@ -1,4 +1,6 @@
-// The remote's sound and the voice call of a session, over the sound features of the core.
+// The remote's sound, the voice call and the chat of a session with the controlled side.
+#include <QtCore/QUuid>
+
 #include "app_localizations.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
@@ -7,6 +9,7 @@
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "time_source.h"
+#include "ubw_badge_models.h"
 #include "ub_badge_create_manager.h"
 #include "vn_host.h"
 #include "vn_logger.h"
@@ -33,6 +36,16 @@ constexpr qint64 kInteractVoiceDisconnect = 9;
 constexpr qint64 kInteractVoiceTimeout = 10;
 
 QString interactVoiceKey(const QString& remoteId) { return u"badgeVoiceSelfStart_"_s + remoteId; }
+
+QString interactChatKey(const QString& chatId) { return u"badgeMasterChat_"_s + chatId; }
+
+// The window id of `keyCode` in the main window's registry; none when it is not there.
+std::optional<QString> interactRegisteredWindow(const WindowDataList& windows, const QString& keyCode) {
+  for (const auto& [key, model] : windows) {
+    if (key == keyCode) return model.windowId;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -231,4 +244,98 @@ QCoro::Task<> RemoteDesktopVM::_closeChatVoiceSubWindow() {
     VnLogger::debug(u"[remote_desktop_vm_interact] [_closeChatVoiceSubWindow] "_s +
                     windowErrorText(std::current_exception()));
   }
+}
+
+QString RemoteDesktopVM::_chatId() const {
+  const std::shared_ptr<VNHost> record = host();
+  if (!record) return remoteId;
+  if (record->fcStateInfo.has_value()) return record->fastcode();
+  return remoteId;
+}
+
+void RemoteDesktopVM::onReceivedChatMessage(const QString& message) {
+  VnLogger::debug(u"onReceivedChatMessage msg: "_s + message);
+  _dealWithChatMsg(message.trimmed());
+}
+
+namespace {
+
+QCoro::Task<> interactOpenChatWindow(QString key, QString title, bool isFastCode, QString remoteId,
+                                     QString fastCode, PluginType pluginType,
+                                     std::optional<UbwBadgeChatItemModel> first) {
+  try {
+    co_await AppWindowManager::share().sendMessageToMain(
+        u"addOrUpdateMainWindowData"_s, AppWindowBaseModel(true, u"badgeChat"_s, key, u"-1"_s).toJsonFullMap());
+    QCborMap arguments;
+    arguments.insert(u"repeatWindowImpByInner"_s, false);
+    arguments.insert(u"windowType"_s, int(UbwChatWindowType::master));
+    arguments.insert(u"title"_s, title);
+    arguments.insert(u"chatIsFastCode"_s, isFastCode);
+    arguments.insert(u"chatRemoteId"_s, remoteId);
+    arguments.insert(u"chatFastCode"_s, fastCode);
+    arguments.insert(u"chatPluginType"_s, int(pluginType));
+    if (first) arguments.insert(u"chatModel"_s, first->toJsonFullMap());
+    co_await UBBadgeCreateManager::share().createSubWindow(key, UBRootType::badgeChat, arguments);
+  } catch (...) {
+    VnLogger::error(u"[remote_desktop_vm_interact] [chatWithOther] "_s + windowErrorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<> interactShowWindow(QString windowId) {
+  try {
+    co_await AppWindowCreateManager::share().subWindowShow(windowId);
+    co_await AppWindowCreateManager::share().subWindowOutDock(windowId);
+  } catch (...) {
+    VnLogger::error(u"[remote_desktop_vm_interact] [showChat] "_s + windowErrorText(std::current_exception()));
+  }
+}
+
+}  // namespace
+
+QCoro::Task<> RemoteDesktopVM::chatWithOther() {
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  const QString chatId = _chatId();
+  const QString key = interactChatKey(chatId);
+  const std::shared_ptr<VNHost> record = host();
+  const QString hostName = record ? record->name() : QString();
+  const QString title = !hostName.isEmpty() ? hostName : chatId;
+  QCoro::Task<WindowDataList> reading = AppWindowManager::share().getMainWindowsData();
+  const WindowDataList windows = co_await std::move(reading);
+  if (const std::optional<QString> windowId = interactRegisteredWindow(windows, key)) {
+    co_await interactShowWindow(*windowId);
+    co_return;
+  }
+  const bool isFastCode = record && record->fcStateInfo.has_value();
+  co_await interactOpenChatWindow(key, title, isFastCode, remoteId, isFastCode ? record->fastcode() : QString(),
+                                  pluginType, std::nullopt);
+}
+
+QCoro::Task<> RemoteDesktopVM::_dealWithChatMsg(QString message) {
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  const QString chatId = _chatId();
+  const QString key = interactChatKey(chatId);
+  const std::shared_ptr<VNHost> record = host();
+  const QString hostName = record ? record->name() : QString();
+  const QString title = !hostName.isEmpty() ? hostName : chatId;
+  QCoro::Task<WindowDataList> reading = AppWindowManager::share().getMainWindowsData();
+  const WindowDataList windows = co_await std::move(reading);
+  if (const std::optional<QString> windowId = interactRegisteredWindow(windows, key)) {
+    co_await interactShowWindow(*windowId);
+    try {
+      co_await AppWindowManager::share().sendMessageToSub(u"masterReceiveChatMessage"_s, *windowId,
+                                                          cborMap(u"chatMsg"_s, message));
+    } catch (...) {
+      VnLogger::error(u"[remote_desktop_vm_interact] [_dealWithChatMsg] "_s +
+                      windowErrorText(std::current_exception()));
+    }
+    co_return;
+  }
+  UbwBadgeChatItemModel first;
+  first.chatMessageType = SubChatMessageType::other;
+  first.chatMessageId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  first.chatMessageTimeStamp = vn::toolkit::nowMs();
+  first.chatMessageContent = message;
+  const bool isFastCode = record && record->fcStateInfo.has_value();
+  co_await interactOpenChatWindow(key, title, isFastCode, remoteId, isFastCode ? record->fastcode() : QString(),
+                                  pluginType, first);
 }

@@ -284,6 +284,10 @@ class RemoteDesktopVM final : public QObject,
   // The voice notice window of this session's peer, with the notice's state.
   QCoro::Task<> _showVoiceNotice(RemoteDesktopUbwKmStatusWindowType status);
   QCoro::Task<> _closeChatVoiceSubWindow();
+  // The chat window with the peer: brought forward when it exists, else registered and created.
+  QCoro::Task<> chatWithOther();
+  QCoro::Task<> _dealWithChatMsg(QString message);
+  QString _chatId() const;
 
   // Window sizing (windows-size concern): the window follows the remote picture.
   QCoro::Task<> initWindowSizeByDisplay();
@@ -338,7 +342,7 @@ class RemoteDesktopVM final : public QObject,
   void onNotifyBlackScreen(int state) override;
   void onSuportBlackScreen(int state) override;
   void onInstallPrintResult_Windows(bool result) override;
-  void onReceivedChatMessage(const QString&) override {}
+  void onReceivedChatMessage(const QString& message) override;
   void onMouseCursorChange(const QString&) override {}
   void onCursorLockChange(bool, const Point&) override {}
   void onReportMaxFps(int) override {}

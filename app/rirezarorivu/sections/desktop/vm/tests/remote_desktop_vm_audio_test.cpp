@@ -1,6 +1,13 @@
 // The remote's sound and the voice call of a session over the stand-in core's sound features.
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QUuid>
+
 #include "app_localizations.h"
+#include "app_sub_window_core.h"
+#include "app_sub_window_manger.h"
+#include "app_window_manager.h"
+#include "fake_multi_window.h"
 #include "l10n.h"
 #include "remote_audio_vm.h"
 #include "vm_fixture.h"
@@ -131,6 +138,51 @@ TEST_F(AudioTest, VoiceCodesFromThePeerAnswerAsThePeerExpects) {
   vm->isPlayOtherVoice = false;
   awaitTask(vm->requestTwoWayAudio());
   EXPECT_EQ(voiceCodes(mark), QList<qint64>{5});
+}
+
+TEST_F(AudioTest, AChatMessageOpensThePeersChatWindowOnceAndIsHandedToItAfterwards) {
+  FakeMultiWindow windows;
+  vn::toolkit::MultiWindow::setInstance(&windows);
+  AppWindowManager::share().markSubWindow();
+  AppSubWindowManger::share().initData(AppWindowBaseModel(true, u"remoteScreen"_s, u"own"_s), u"4"_s);
+  AppSubWindowCore::share().install();
+  QCborMap registry;
+  windows.answer = [&registry](const FakeMultiWindow::Call& call) -> QCborValue {
+    if (call.method == u"getMainWindowMap"_s) return registry;
+    return QCborValue(QCborValue::Null);
+  };
+  auto vm = connectedVm(u"chat1"_s);
+  const QString key = u"badgeMasterChat_chat1"_s;
+
+  vm->onReceivedChatMessage(u"  hi  "_s);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !windows.created.isEmpty(); })) << windows.callNames().join(u',').toStdString();
+  const QString start = windows.created.first();
+  EXPECT_TRUE(start.contains(key)) << start.toStdString();
+  EXPECT_TRUE(start.contains(u"badgeChat"_s));
+  const QString registered = windows.callNames().join(u',');
+  EXPECT_TRUE(registered.contains(u"addOrUpdateMainWindowData"_s)) << registered.toStdString();
+  const QJsonObject data = QJsonDocument::fromJson(start.toUtf8()).object();
+  const QJsonObject first = data.value(u"chatItemModel"_s).toObject();
+  EXPECT_EQ(first.value(u"chatMessageContent"_s).toString(), u"hi"_s) << start.toStdString();
+  EXPECT_EQ(QUuid::fromString(first.value(u"chatMessageId"_s).toString()).version(), QUuid::Random);
+
+  // Once the window exists the message goes to it and nothing new is created.
+  registry.insert(key, AppWindowBaseModel(true, u"badgeChat"_s, key, u"7"_s).toJsonFullMap());
+  windows.openIds.append(7);
+  windows.calls.clear();
+  vm->onReceivedChatMessage(u"hi"_s);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return windows.callNames().contains(u"masterReceiveChatMessage"_s); }))
+      << windows.callNames().join(u',').toStdString() << " ops " << windows.operationNames(7).join(u',').toStdString();
+  for (const auto& call : windows.calls) {
+    if (call.method != u"masterReceiveChatMessage"_s) continue;
+    EXPECT_EQ(call.target, 7);
+    EXPECT_EQ(call.arguments.toMap().value(u"chatMsg"_s).toString(), u"hi"_s);
+  }
+  EXPECT_EQ(windows.created.size(), 1);
+  vm->dispose();
+  vn::toolkit::MultiWindow::setInstance(nullptr);
+  AppWindowManager::share().resetForTest();
+  AppSubWindowManger::share().clear();
 }
 
 }  // namespace
