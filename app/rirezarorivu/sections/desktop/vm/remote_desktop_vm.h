@@ -22,6 +22,7 @@
 #include "plugin_error.h"
 #include "plugin_type.h"
 #include "rd_property_data.h"
+#include "remote_auxiliary_channel_vm.h"
 #include "remote_desktop_info_model.h"
 #include "system_type.h"
 #include "tab_visibility_notifier.h"
@@ -55,6 +56,7 @@ struct RestrictTipModel {
 class RemoteDesktopVM final : public QObject,
                               public ControlDesktopListener,
                               public IPluginMgrStateListener,
+                              public IRemoteAuxiliaryChannelVMDelegate,
                               public std::enable_shared_from_this<RemoteDesktopVM> {
   Q_OBJECT
 
@@ -289,6 +291,12 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> _dealWithChatMsg(QString message);
   QString _chatId() const;
 
+  // The auxiliary channel bound to the desktop connection while it is up
+  // (extension_folder_share_on_rdvm.cpp).
+  std::shared_ptr<RemoteAuxiliaryChannelVM> auxiliaryChannelVM;
+  void onAuxiliaryChannelConnected() override;
+  void onAuxiliaryChannelDisconnected() override;
+
   // Window sizing (windows-size concern): the window follows the remote picture.
   QCoro::Task<> initWindowSizeByDisplay();
   // False when no fitting was tried (no window, full screen, maximised).
@@ -375,7 +383,7 @@ class RemoteDesktopVM final : public QObject,
   void onSendLockScreenRes(bool lockState, int pluginIndex) override;
   void onQueryClientDeviceStatus(int type, int status) override;
   void onStartClientSeamless(int, int) override {}
-  void onMakeAuxChannel() override {}
+  void onMakeAuxChannel() override;
   void onReceivedLockState(int, int, const QString&) override {}
   void onNotifyControlType(int type) override { controlType = type; }
   void onNotifyBlackBorder(int left, int top, int right, int bottom, bool isBlackBorder) override;
