@@ -34,6 +34,7 @@ class QTimer;
 class QWidget;
 class RdReconnectManager;
 class RemoteAudioVM;
+class RemoteFolderShareVM;
 class VNHost;
 class VNPluginDesktopConnector;
 
@@ -296,6 +297,11 @@ class RemoteDesktopVM final : public QObject,
   std::shared_ptr<RemoteAuxiliaryChannelVM> auxiliaryChannelVM;
   void onAuxiliaryChannelConnected() override;
   void onAuxiliaryChannelDisconnected() override;
+
+  // Folder share: the folders the user configured, shared with the remote while it is on.
+  QStringList sharedFolderPaths;
+  std::shared_ptr<RemoteFolderShareVM> folderShareVM;
+  QCoro::Task<> openFolderShare(QWidget* context, bool enable);
 
   // Window sizing (windows-size concern): the window follows the remote picture.
   QCoro::Task<> initWindowSizeByDisplay();

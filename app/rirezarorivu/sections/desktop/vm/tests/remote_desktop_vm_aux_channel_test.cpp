@@ -62,3 +62,51 @@ TEST_F(AuxChannelTest, WithoutADesktopConnectionTheRequestConnectsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class FolderShareTest : public VmTest {};
+
+TEST_F(FolderShareTest, ConfiguredFoldersAreSharedByTheirLastNameAndRemovedWhenSwitchedOff) {
+  connectDesktop(u"fs"_s);
+  auto vm = makeVm(u"fs"_s);
+  vmServices->mainAnswers.insert(u"getVNRcConfigRpcFolderSharePath"_s,
+                                 QVariantMap{{u"path"_s, QVariantList{u"/home/u/work"_s, u"/home/u/photos/"_s}}});
+  const qint64 mark = harness().mark();
+  const int savesBefore = vmServices->propertySaves;
+  awaitTask(vm->openFolderShare(window.get(), true));
+  EXPECT_EQ(vmServices->propertySaves, savesBefore) << "switching on does not save";
+  const QList<QJsonArray> added = harness().argsOf(mark, u"add_folder_share"_s);
+  ASSERT_EQ(added.size(), 2);
+  EXPECT_EQ(added[0].at(1).toString(), u"work"_s);
+  EXPECT_EQ(added[0].at(2).toString(), u"/home/u/work"_s);
+  EXPECT_EQ(added[0].at(3).toInteger(), 0);
+  EXPECT_EQ(added[1].at(1).toString(), u"photos"_s);
+  EXPECT_TRUE(vm->propertyData.isFolderShare);
+  EXPECT_EQ(harness().callsOf(mark, u"connect_plugin"_s).size(), 1);
+
+  awaitTask(vm->openFolderShare(window.get(), false));
+  const QList<QJsonArray> removed = harness().argsOf(mark, u"del_folder_share"_s);
+  ASSERT_EQ(removed.size(), 2);
+  EXPECT_EQ(removed[0].at(1).toString(), u"work"_s);
+  EXPECT_EQ(removed[1].at(1).toString(), u"photos"_s);
+  EXPECT_FALSE(vm->propertyData.isFolderShare);
+  EXPECT_FALSE(harness().callsOf(mark, u"disconnect_plugin"_s).isEmpty());
+  EXPECT_EQ(vmServices->propertySaves, savesBefore + 1);
+}
+
+TEST_F(FolderShareTest, WithoutConfiguredFoldersTheTipsLeadToTheSettingsAndNothingConnects) {
+  connectDesktop(u"nofs"_s);
+  auto vm = makeVm(u"nofs"_s);
+  const qint64 mark = harness().mark();
+  awaitTask(vm->openFolderShare(window.get(), true));
+  EXPECT_EQ(vmServices->folderTips, 1);
+  EXPECT_FALSE(vm->propertyData.isFolderShare);
+  EXPECT_TRUE(harness().callsOf(mark, u"connect_plugin"_s).isEmpty());
+  ASSERT_TRUE(vmServices->folderTipsLink);
+  vmServices->folderTipsLink();
+  EXPECT_TRUE(vmServices->mainMessages.contains(u"toFolderSetting"_s));
+  EXPECT_TRUE(vmServices->events.contains(u"远程电脑桌面_文件/文件夹映射/去设置"_s));
+}
+
+}  // namespace

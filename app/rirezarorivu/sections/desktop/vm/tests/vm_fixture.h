@@ -41,6 +41,10 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     events.append(page + QStringLiteral("/") + action + QStringLiteral("/") + value);
   }
   void showToast(QWidget*, const QString& text) override { toasts.append(text); }
+  void showFolderShareTips(QWidget*, std::function<void()> onGoToSettings) override {
+    folderTipsLink = std::move(onGoToSettings);
+    ++folderTips;
+  }
   QCoro::Task<QString> accountName() override { co_return QStringLiteral("acct"); }
   QCoro::Task<bool> isPersonAccount() override { co_return true; }
   QCoro::Task<QString> currentUserProperty(QString) override {
@@ -253,6 +257,8 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   QStringList titles;
   QStringList mainMessages;
   QHash<QString, QVariant> mainAnswers;
+  int folderTips = 0;
+  std::function<void()> folderTipsLink;
   QStringList events;
   QStringList toasts;
   QStringList switches;
