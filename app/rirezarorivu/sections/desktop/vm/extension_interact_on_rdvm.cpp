@@ -186,7 +186,11 @@ void RemoteDesktopVM::onReceivedVoiceRes(int code) {
       break;
     case kInteractVoiceOtherBusy:
       isVoiceOn = false;
-      RemoteDesktopVMServices::instance().showToast(context, l10n().twoWayAudioOtherBusy());
+      [](std::shared_ptr<RemoteDesktopVM> vm) -> QCoro::Task<> {
+        QCoro::Task<bool> asking = RemoteDesktopVMServices::instance().showAudioBusyDialog(vm->context);
+        const bool retry = co_await std::move(asking);
+        if (retry && !vm->isDisposed) co_await vm->requestTwoWayAudio();
+      }(self);
       break;
     case kInteractVoiceReject:
       isVoiceOn = false;

@@ -8,6 +8,8 @@
 #include "app_window_manager.h"
 #include "l10n.h"
 #include "toast/base_toast.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "kit/kit_router.h"
 #include "pending.h"
 #include "rd_vm_property_peer.h"
 #include "remote_desktop_pre_set_config.h"
@@ -112,6 +114,29 @@ void RemoteDesktopVMServices::showFolderShareTips(QWidget* context, std::functio
         return content;
       },
       ToastPosition::bottom, options);
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::showAudioBusyDialog(QWidget* context) {
+  if (context == nullptr) co_return false;
+  vn::kit::KitRouter::DialogOptions options;
+  options.barrierDismissible = false;
+  options.name = l10n().twoWayAudioOtherBusy();
+  QCoro::Task<QVariant> asking = vn::kit::showKitDialog(
+      [](QWidget* where) -> QWidget* {
+        PexaAlertDialog::Options dialog;
+        dialog.context = where;
+        dialog.title = l10n().twoWayAudioRequest();
+        dialog.content = l10n().twoWayAudioOtherBusy();
+        dialog.cancelText = l10n().allRight();
+        dialog.sureText = l10n().restartControl();
+        QPointer<QWidget> route(where);
+        dialog.cancelCallback = [route] { vn::kit::popKitRoute(route, u"ok"_s); };
+        dialog.sureCallback = [route] { vn::kit::popKitRoute(route, u"retry"_s); };
+        return new PexaAlertDialog(std::move(dialog));
+      },
+      context, options);
+  const QVariant answer = co_await std::move(asking);
+  co_return answer.toString() == u"retry"_s;
 }
 
 QCoro::Task<QString> RemoteDesktopVMServices::getVisitCode(QString fastCode) {

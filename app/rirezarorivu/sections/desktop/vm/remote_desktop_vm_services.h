@@ -46,6 +46,9 @@ class RemoteDesktopVMServices {
   // The bottom toast that sends the user to the folder settings: 288 wide for 5 s, the tips and a
   // "Go to Settings" link, which calls `onGoToSettings` and closes the toast.
   virtual void showFolderShareTips(QWidget* context, std::function<void()> onGoToSettings);
+  // The peer is in a call: "Voice chat request" with "OK" and "Retry"; true when the user chose
+  // to retry, false when the dialog was closed otherwise.
+  virtual QCoro::Task<bool> showAudioBusyDialog(QWidget* context);
   // The visit code kept for a partner ID.
   virtual QCoro::Task<QString> getVisitCode(QString fastCode);
 

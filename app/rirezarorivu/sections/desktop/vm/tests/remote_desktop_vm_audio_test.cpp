@@ -131,6 +131,19 @@ TEST_F(AudioTest, VoiceCodesFromThePeerAnswerAsThePeerExpects) {
   EXPECT_EQ(voiceCodes(mark), (QList<qint64>{7, 9, 7}));
   EXPECT_FALSE(vm->isVoiceOn);
 
+  // A busy peer: the dialog's "Retry" asks again.
+  mark = harness().mark();
+  vm->isPlayOtherVoice = false;
+  vmServices->busyRetry = true;
+  vm->onReceivedVoiceRes(3);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return voiceCodes(mark) == QList<qint64>{5}; }));
+  EXPECT_EQ(vmServices->busyDialogs, 1);
+  vmServices->busyRetry = false;
+  vm->onReceivedVoiceRes(3);
+  EXPECT_EQ(vmServices->busyDialogs, 2);
+  EXPECT_EQ(voiceCodes(mark), QList<qint64>{5});
+  vm->isPlayOtherVoice = true;
+
   // Asking for a call while the sound plays sends nothing.
   mark = harness().mark();
   awaitTask(vm->requestTwoWayAudio());
@@ -186,3 +199,4 @@ TEST_F(AudioTest, AChatMessageOpensThePeersChatWindowOnceAndIsHandedToItAfterwar
 }
 
 }  // namespace
+

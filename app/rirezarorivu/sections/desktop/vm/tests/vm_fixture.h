@@ -41,6 +41,10 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     events.append(page + QStringLiteral("/") + action + QStringLiteral("/") + value);
   }
   void showToast(QWidget*, const QString& text) override { toasts.append(text); }
+  QCoro::Task<bool> showAudioBusyDialog(QWidget*) override {
+    ++busyDialogs;
+    co_return busyRetry;
+  }
   void showFolderShareTips(QWidget*, std::function<void()> onGoToSettings) override {
     folderTipsLink = std::move(onGoToSettings);
     ++folderTips;
@@ -258,6 +262,8 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   QStringList mainMessages;
   QHash<QString, QVariant> mainAnswers;
   int folderTips = 0;
+  int busyDialogs = 0;
+  bool busyRetry = false;
   std::function<void()> folderTipsLink;
   QStringList events;
   QStringList toasts;
