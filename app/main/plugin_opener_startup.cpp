@@ -9,6 +9,7 @@
 #include "local_mgr.h"
 #include "login_account_mgr.h"
 #include "plugin_opener_services.h"
+#include "plugin_store_manager.h"
 #include "remote_desktop_vm_init_window.h"
 #include "remote_session_services.h"
 #include "remote_window_services.h"
@@ -111,6 +112,19 @@ class EngineSessionServices final : public RemoteSessionServices {
     event.action = action;
     event.value = value;
     TrackLog::sendDataAnalysisEvent(event);
+  }
+
+  // The tab controller's settings live in the main window.
+  QCoro::Task<bool> getRemoteControlSettingCloseConfirm() override {
+    return PluginStoreManager::getRemoteControlSettingCloseConfirm();
+  }
+  QCoro::Task<> setRemoteControlSettingCloseConfirm(bool isCloseConfirm) override {
+    return PluginStoreManager::setRemoteControlSettingCloseConfirm(isCloseConfirm);
+  }
+  QCoro::Task<bool> hotKeyEnable() override { return PluginStoreManager::hotKeyEnable(); }
+  QCoro::Task<std::map<HotKey, KeyLists>> hotKeyMap() override { return PluginStoreManager::hotKeyMap(); }
+  QCoro::Task<std::map<KeyboardMapType, KeyboardMapType>> keyboardMap() override {
+    return PluginStoreManager::keyboardMap();
   }
 };
 

@@ -1,6 +1,8 @@
 #include "keyboard_hook.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QSet>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
@@ -10,7 +12,26 @@ namespace vn::toolkit {
 
 namespace {
 constexpr int kRetryIntervalMs = 100;
+
+KeyboardHook::KeyReporter& installedKeyReporter() {
+  static KeyboardHook::KeyReporter reporter;
+  return reporter;
+}
+
+QSet<const QObject*>& hookedNativeWindows() {
+  static QSet<const QObject*> windows;
+  return windows;
+}
 }  // namespace
+
+void KeyboardHook::setKeyReporter(KeyReporter reporter) { installedKeyReporter() = std::move(reporter); }
+
+bool KeyboardHook::isHookedWindow(const QObject* window) { return hookedNativeWindows().contains(window); }
+
+bool KeyboardHook::reportKey(const QKeyEvent& event) {
+  const KeyReporter& reporter = installedKeyReporter();
+  return reporter ? reporter(event) : false;
+}
 
 KeyboardHook& KeyboardHook::of(QWidget& window) {
   if (auto* existing = window.findChild<KeyboardHook*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -26,12 +47,20 @@ KeyboardHook::KeyboardHook(QWidget& window) : QObject(&window), _window(&window)
   connect(&_retry, &QTimer::timeout, this, &KeyboardHook::update);
 }
 
+KeyboardHook::~KeyboardHook() {
+  if (_watchedNative) hookedNativeWindows().remove(_watchedNative.data());
+}
+
 void KeyboardHook::setCanHook(bool on) {
   _canHook = on;
   update();
 }
 
 bool KeyboardHook::eventFilter(QObject* watched, QEvent* event) {
+  if (_hooked && watched == _watchedNative &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if (reportKey(static_cast<const QKeyEvent&>(*event))) return true;
+  }
   switch (event->type()) {
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
@@ -59,6 +88,17 @@ void KeyboardHook::update() {
     _retry.stop();
     if (native != nullptr) native->setKeyboardGrabEnabled(false);
     _hooked = false;
+  }
+  // Keys reach the native window before any widget, so the hook reads them there.
+  if (_hooked && native != _watchedNative) {
+    if (_watchedNative) _watchedNative->removeEventFilter(this);
+    _watchedNative = native;
+    native->installEventFilter(this);
+  }
+  if (_hooked) {
+    hookedNativeWindows().insert(native);
+  } else if (native != nullptr) {
+    hookedNativeWindows().remove(native);
   }
   // The grab request waits in the output buffer until the next event otherwise.
   x11::flush();

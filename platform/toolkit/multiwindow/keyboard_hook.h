@@ -4,7 +4,11 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
+#include <functional>
+
+class QKeyEvent;
 class QWidget;
+class QWindow;
 
 namespace vn::toolkit {
 
@@ -22,12 +26,24 @@ class KeyboardHook final : public QObject {
   bool canHook() const { return _canHook; }
   bool isHooked() const { return _hooked; }
 
+  // What a hooked window does with its keys, as a system keyboard hook would: the program installs
+  // it (turning the key into its own key code and handing it to the window's engine) and answers
+  // whether it took the key, which then goes no further. Without one the keys flow as usual.
+  using KeyReporter = std::function<bool(const QKeyEvent& event)>;
+  static void setKeyReporter(KeyReporter reporter);
+  // Whether `window` is the native window of a hook that holds the keyboard now.
+  static bool isHookedWindow(const QObject* window);
+  // Hands a key to the reporter as the hook would while hooked (tests; the native side).
+  bool reportKey(const QKeyEvent& event);
+
  private:
   explicit KeyboardHook(QWidget& window);
+  ~KeyboardHook() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void update();
 
   QPointer<QWidget> _window;
+  QPointer<QWindow> _watchedNative;
   bool _canHook = false;
   bool _hooked = false;
   // Another client may hold the keyboard for a moment (a menu, a screenshot tool); the grab is

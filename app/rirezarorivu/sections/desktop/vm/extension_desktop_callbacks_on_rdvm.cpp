@@ -57,7 +57,7 @@ QString callbacksRectText(const QRectF& rect) {
 }  // namespace
 
 bool RemoteDesktopVM::allowResizeWhenMultipleTab() const {
-  return !multipleTabController || multipleTabController->tabs().size() < 2;
+  return !multipleTabController || multipleTabController->tabList.size() < 2;
 }
 
 bool RemoteDesktopVM::hasDetectBlackBorder() const {

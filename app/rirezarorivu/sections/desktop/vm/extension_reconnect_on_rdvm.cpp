@@ -130,7 +130,7 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigDesktopOnInit() {
   if (initMenuControl(true, u"pc_desktop_screenresolution"_s)) {
     services.applySwitch(*this, u"startCheckisSupportFollowdisplay"_s, {});
   }
-  const bool single = !multipleTabController || multipleTabController->tabs().size() < 2;
+  const bool single = !multipleTabController || multipleTabController->tabList.size() < 2;
   const auto platform = expressPlatform();
   const bool desktopHost =
       platform == SystemType::windows || platform == SystemType::macos || platform == SystemType::linux;

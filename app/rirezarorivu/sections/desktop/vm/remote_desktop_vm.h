@@ -22,6 +22,8 @@
 #include "plugin_error.h"
 #include "plugin_type.h"
 #include "rd_property_data.h"
+#include "remote_auxiliary_channel_vm.h"
+#include "remote_desktop_info_model.h"
 #include "system_type.h"
 #include "tab_visibility_notifier.h"
 #include "uikit_plugin_texture.h"
@@ -31,6 +33,8 @@ class MultipleTabMenuController;
 class QTimer;
 class QWidget;
 class RdReconnectManager;
+class RemoteAudioVM;
+class RemoteFolderShareVM;
 class VNHost;
 class VNPluginDesktopConnector;
 
@@ -53,6 +57,7 @@ struct RestrictTipModel {
 class RemoteDesktopVM final : public QObject,
                               public ControlDesktopListener,
                               public IPluginMgrStateListener,
+                              public IRemoteAuxiliaryChannelVMDelegate,
                               public std::enable_shared_from_this<RemoteDesktopVM> {
   Q_OBJECT
 
@@ -258,6 +263,46 @@ class RemoteDesktopVM final : public QObject,
   bool _isFilePermissionWaitingShow = false;
   bool wasPlayOtherVoice = false;
 
+  // Sound and voice (extension_interact_on_rdvm.cpp): the remote's sound played here and the
+  // two-way voice call exclude each other.
+  bool isVoiceOn = false;
+  qint64 voiceState = 0;
+  bool isPlayOtherVoice = false;
+  std::shared_ptr<RemoteAudioVM> voiceAudioVM;
+  struct VoicePluginOptions {
+    quint32 enableCapture = 0;
+    quint32 enablePlayout = 0;
+    quint32 isChat = 0;
+    bool isConnect = true;
+    std::optional<qint64> mute;
+  };
+  // 1: the playing connection was unmuted; 0: a connect started, or a close or mute was done;
+  // -1: refused, nothing started.
+  int _connectVoicePlugin(PluginType type, VoicePluginOptions options);
+  void disconnectPlayOtherVoice(PluginType soundType);
+  void disconnectPlaySound();
+  QCoro::Task<> requestTwoWayAudio();
+  void sendTwoWayAudioMessage(qint64 code);
+  void disconnectVoice();
+  // The voice notice window of this session's peer, with the notice's state.
+  QCoro::Task<> _showVoiceNotice(RemoteDesktopUbwKmStatusWindowType status);
+  QCoro::Task<> _closeChatVoiceSubWindow();
+  // The chat window with the peer: brought forward when it exists, else registered and created.
+  QCoro::Task<> chatWithOther();
+  QCoro::Task<> _dealWithChatMsg(QString message);
+  QString _chatId() const;
+
+  // The auxiliary channel bound to the desktop connection while it is up
+  // (extension_folder_share_on_rdvm.cpp).
+  std::shared_ptr<RemoteAuxiliaryChannelVM> auxiliaryChannelVM;
+  void onAuxiliaryChannelConnected() override;
+  void onAuxiliaryChannelDisconnected() override;
+
+  // Folder share: the folders the user configured, shared with the remote while it is on.
+  QStringList sharedFolderPaths;
+  std::shared_ptr<RemoteFolderShareVM> folderShareVM;
+  QCoro::Task<> openFolderShare(QWidget* context, bool enable);
+
   // Window sizing (windows-size concern): the window follows the remote picture.
   QCoro::Task<> initWindowSizeByDisplay();
   // False when no fitting was tried (no window, full screen, maximised).
@@ -311,12 +356,12 @@ class RemoteDesktopVM final : public QObject,
   void onNotifyBlackScreen(int state) override;
   void onSuportBlackScreen(int state) override;
   void onInstallPrintResult_Windows(bool result) override;
-  void onReceivedChatMessage(const QString&) override {}
+  void onReceivedChatMessage(const QString& message) override;
   void onMouseCursorChange(const QString&) override {}
   void onCursorLockChange(bool, const Point&) override {}
   void onReportMaxFps(int) override {}
   void onInputCursorChange(int, const Point&) override {}
-  void onReceivedVoiceRes(int) override {}
+  void onReceivedVoiceRes(int code) override;
   void onReceivedAuthorRes(int, int) override {}
   void onReceivedUpdateRes(int requestType, int flag) override;
   void onKvmSetParamRes(bool succeeded) override;
@@ -344,7 +389,7 @@ class RemoteDesktopVM final : public QObject,
   void onSendLockScreenRes(bool lockState, int pluginIndex) override;
   void onQueryClientDeviceStatus(int type, int status) override;
   void onStartClientSeamless(int, int) override {}
-  void onMakeAuxChannel() override {}
+  void onMakeAuxChannel() override;
   void onReceivedLockState(int, int, const QString&) override {}
   void onNotifyControlType(int type) override { controlType = type; }
   void onNotifyBlackBorder(int left, int top, int right, int bottom, bool isBlackBorder) override;
@@ -392,8 +437,8 @@ class RemoteDesktopVM final : public QObject,
   void _checkSmartZForPrivacyScreen() {}
   void _checkSmartZForPlaySound(int /*status*/) {}
   void seamlessError(const QString& /*text*/) {}
-  QCoro::Task<bool> acceptVoice() { co_return false; }
-  QCoro::Task<> stopVoicePlugin() { co_return; }
+  QCoro::Task<bool> acceptVoice();
+  QCoro::Task<> stopVoicePlugin();
   void stopDiagnosisTimer() {}
 
  Q_SIGNALS:

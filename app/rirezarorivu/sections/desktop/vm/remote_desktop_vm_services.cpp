@@ -1,8 +1,15 @@
 #include "remote_desktop_vm_services.h"
 
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
+#include "app_localizations.h"
 #include "app_window_manager.h"
+#include "l10n.h"
+#include "toast/base_toast.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "kit/kit_router.h"
 #include "pending.h"
 #include "rd_vm_property_peer.h"
 #include "remote_desktop_pre_set_config.h"
@@ -77,6 +84,63 @@ void RemoteDesktopVMServices::sendDataAnalysisEvent(const QString& clientPage, c
 
 void RemoteDesktopVMServices::showToast(QWidget* context, const QString& text) {
   if (context != nullptr) PexaToast::showToast(context, text);
+}
+
+void RemoteDesktopVMServices::showFolderShareTips(QWidget* context, std::function<void()> onGoToSettings) {
+  if (context == nullptr) return;
+  PexaCustomToastOptions options;
+  options.milliseconds = 5000;
+  options.width = 288;
+  PexaToast::showCustomToast(
+      context,
+      [onGoToSettings](QWidget* parent) -> QWidget* {
+        auto* content = new QWidget(parent);
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(5);
+        auto* tips = new QLabel(l10n().folderShareTips(), content);
+        tips->setWordWrap(true);
+        row->addWidget(tips, 1);
+        auto* link = new QLabel(u"<a href=\"settings\" style=\"color:#3773F5;text-decoration:none\">"_s +
+                                    l10n().goToSettings().toHtmlEscaped() + u"</a>"_s,
+                                content);
+        link->setObjectName(u"folderShareGoToSettings"_s);
+        link->setCursor(Qt::PointingHandCursor);
+        QObject::connect(link, &QLabel::linkActivated, link, [onGoToSettings](const QString&) {
+          if (onGoToSettings) onGoToSettings();
+          BaseToast::dismiss();
+        });
+        row->addWidget(link);
+        return content;
+      },
+      ToastPosition::bottom, options);
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::showAudioBusyDialog(QWidget* context) {
+  if (context == nullptr) co_return false;
+  vn::kit::KitRouter::DialogOptions options;
+  options.barrierDismissible = false;
+  options.name = l10n().twoWayAudioOtherBusy();
+  QCoro::Task<QVariant> asking = vn::kit::showKitDialog(
+      [](QWidget* where) -> QWidget* {
+        PexaAlertDialog::Options dialog;
+        dialog.context = where;
+        dialog.title = l10n().twoWayAudioRequest();
+        dialog.content = l10n().twoWayAudioOtherBusy();
+        dialog.cancelText = l10n().allRight();
+        dialog.sureText = l10n().restartControl();
+        QPointer<QWidget> route(where);
+        dialog.cancelCallback = [route] { vn::kit::popKitRoute(route, u"ok"_s); };
+        dialog.sureCallback = [route] { vn::kit::popKitRoute(route, u"retry"_s); };
+        return new PexaAlertDialog(std::move(dialog));
+      },
+      context, options);
+  const QVariant answer = co_await std::move(asking);
+  co_return answer.toString() == u"retry"_s;
+}
+
+QCoro::Task<QString> RemoteDesktopVMServices::getVisitCode(QString fastCode) {
+  return PluginStoreManager::getVisitCode(std::move(fastCode));
 }
 
 QCoro::Task<QString> RemoteDesktopVMServices::accountName() { return SubWindowStore::share().getAccountName(); }

@@ -43,6 +43,14 @@ class RemoteDesktopVMServices {
 
   virtual void sendDataAnalysisEvent(const QString& clientPage, const QString& action, const QString& value);
   virtual void showToast(QWidget* context, const QString& text);
+  // The bottom toast that sends the user to the folder settings: 288 wide for 5 s, the tips and a
+  // "Go to Settings" link, which calls `onGoToSettings` and closes the toast.
+  virtual void showFolderShareTips(QWidget* context, std::function<void()> onGoToSettings);
+  // The peer is in a call: "Voice chat request" with "OK" and "Retry"; true when the user chose
+  // to retry, false when the dialog was closed otherwise.
+  virtual QCoro::Task<bool> showAudioBusyDialog(QWidget* context);
+  // The visit code kept for a partner ID.
+  virtual QCoro::Task<QString> getVisitCode(QString fastCode);
 
   // The main window's stores and account facts.
   virtual QCoro::Task<QString> accountName();

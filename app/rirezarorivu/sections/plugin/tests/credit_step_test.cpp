@@ -315,7 +315,7 @@ TEST_F(CreditStepTest, TheRoutePageRunsAStandaloneScreenReportingToItsOwnControl
   services->report(PluginState::success);
   settle();
   ASSERT_TRUE(page.tabController()->element(QString()));
-  EXPECT_TRUE(page.tabController()->element(QString())->connected);
+  EXPECT_TRUE(page.tabController()->element(QString())->isConnected);
   EXPECT_TRUE(main.named(u"InnerClosePlugin"_s).isEmpty());
 }
 

@@ -32,7 +32,8 @@ AppSubWindowTabControllerWidget::AppSubWindowTabControllerWidget(const QString& 
     args.pluginId = pluginId;
     args.channelId = channelId;
     args.setConnected = [self](bool connected) {
-      if (self && self->_menu) self->_menu->setConnected(self->_keyCode, connected);
+      if (self && self->_menu) self->_menu->setConnectStatus(self->_keyCode, connected, std::nullopt,
+                                                    connected ? PluginState::success : PluginState::disconnect);
     };
     args.enableHookKeybord = [self](bool enable) {
       if (self && self->_visibility) self->_visibility->setEnableHookKeybord(enable);

@@ -126,9 +126,14 @@ void AppSubWindowWidget::start() {
   _configurationWindow(_keyCodes.value(0));
   MultTabController::instance().add();
   const QCborValue title = _argument.value(u"title"_s);
-  _tabMenuController = new MultipleTabMenuController(
-      _keyCodes.value(0), title.isString() ? std::optional<QString>(title.toString()) : std::nullopt,
-      subWindowIsMore(), this);
+  MultipleTabMenuController::Options tabOptions;
+  tabOptions.initialTitle = title.isString() ? std::optional<QString>(title.toString()) : std::nullopt;
+  tabOptions.subWindowIsMore = subWindowIsMore();
+  tabOptions.tabController = [this](int index) {
+    _setTabIndex(index);
+    build();
+  };
+  _tabMenuController = new MultipleTabMenuController(nullptr, _keyCodes.value(0), std::move(tabOptions), this);
   const bool seamlessOff = !_seamlessPath || _seamlessPath->isEmpty();
   _tabMenuController->setMultipleTabBarEnabled(seamlessOff);
   [](AppSubWindowWidget* self, std::weak_ptr<bool> alive, bool allowed) -> QCoro::Task<> {
@@ -137,7 +142,7 @@ void AppSubWindowWidget::start() {
       self->_tabMenuController->setMultipleTabBarEnabled(moveUp && allowed);
     }
   }(this, _alive, seamlessOff);
-  if (!subWindowIsMore()) _tabMenuController->windowState = this;
+  if (!subWindowIsMore()) _tabMenuController->mainViewCallback = this;
   connect(_tabMenuController, &MultipleTabMenuController::changed, this, [this] { rebuildTabs(); });
   build();
 }
@@ -370,7 +375,7 @@ void AppSubWindowWidget::onNewTab() {
     try {
       const QCborValue reply = co_await AppWindowManager::share().sendMessageToMain(
           u"remote_new_tab"_s, cborMap(u"isFullScreen"_s, fullScreen));
-      if (!alive.expired()) self->_tabMenuController->mainWindowAlwaysOnTop = reply.isBool() && reply.toBool();
+      if (!alive.expired()) self->_tabMenuController->isMainWindowTopForFullScreen = reply.isBool() && reply.toBool();
     } catch (...) {
       VnLogger::error(u"[app_sub_window_widget] [onNewTab] failed: "_s +
                       windowErrorText(std::current_exception()));

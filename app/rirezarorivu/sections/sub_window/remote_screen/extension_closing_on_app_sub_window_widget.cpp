@@ -41,7 +41,7 @@ void AppSubWindowWidget::closeTab(std::optional<int> index) {
 
 void AppSubWindowWidget::onCloseCurrentTab() {
   const int selected = _tabMenuController != nullptr ? _tabMenuController->selectedIndex() : -1;
-  if (selected >= 0 && selected < _tabMenuController->tabs().size()) closeTab(selected);
+  if (selected >= 0 && selected < _tabMenuController->tabList.size()) closeTab(selected);
 }
 
 void AppSubWindowWidget::_onNativeClose() { closeTab(); }
@@ -54,15 +54,15 @@ QCoro::Task<> AppSubWindowWidget::closeTabAsync(std::optional<int> index) {
   const int current = _tabController ? _tabController->index : 0;
   if (auto notifier = _visibilityNotifiers.value(current)) notifier->onTabHide();
 
-  const QList<TabMenuElement>& elements = _tabMenuController->tabs();
-  const TabMenuElement* element = index && *index < elements.size() ? &elements.at(*index) : nullptr;
+  const QList<_TabElementData>& elements = _tabMenuController->tabList;
+  const _TabElementData* element = index && *index < elements.size() ? &elements.at(*index) : nullptr;
   bool goOn = true;
-  if (!closeAll && element != nullptr && !element->connected) {
+  if (!closeAll && element != nullptr && !element->isConnected) {
     goOn = true;
-  } else if (closeAll && elements.size() == 1 && !elements.first().connected) {
+  } else if (closeAll && elements.size() == 1 && !elements.first().isConnected) {
     goOn = true;
   } else {
-    const std::optional<QString> hostName = closeAll || element == nullptr ? std::nullopt : element->screenHostName;
+    const std::optional<QString> hostName = closeAll || element == nullptr ? std::nullopt : element->pcName;
     goOn = co_await _showQuitDialog(closeAll, hostName, closeAll ? -1 : *index);
   }
   if (alive.expired()) co_return;
@@ -100,7 +100,9 @@ QCoro::Task<bool> AppSubWindowWidget::_showQuitDialog(bool isCloseAll, std::opti
     };
   }
   request.neverAsk = [this, alive] {
-    if (!alive.expired()) _tabMenuController->setQuitNeverAsk(true);
+    if (alive.expired()) return;
+    _tabMenuController->setQuitNeverAsk(true);
+    _tabMenuController->savePropertyData();
   };
   request.neverAskToggled = [this, alive](bool) {
     if (!alive.expired()) _handleQuitDialogTrackEvent(u"不再提示"_s);

@@ -20,13 +20,13 @@
 using namespace Qt::Literals::StringLiterals;
 
 QString AppSubWindowWidget::tabTitle(int index) const {
-  const TabMenuElement* element =
-      _tabMenuController != nullptr && index < _tabMenuController->tabs().size()
-          ? &_tabMenuController->tabs().at(index)
+  const _TabElementData* element =
+      _tabMenuController != nullptr && index < _tabMenuController->tabList.size()
+          ? &_tabMenuController->tabList.at(index)
           : nullptr;
-  if (element != nullptr && !element->title.isEmpty()) return element->title;
+  if (element != nullptr && !element->title.value_or(QString()).isEmpty()) return *element->title;
   const QString keyCode = _keyCodes.value(index);
-  if (!keyCode.contains(u"remoteScreen"_s)) return element != nullptr ? element->title : QString();
+  if (!keyCode.contains(u"remoteScreen"_s)) return element != nullptr ? element->title.value_or(QString()) : QString();
   const auto parsed = SubWindowUtils::parseKeyCode(keyCode);
   if (!parsed) return u"--"_s;
   if (!parsed->value(u"remoteId"_s).isEmpty()) return parsed->value(u"remoteId"_s);
@@ -119,8 +119,8 @@ void AppSubWindowWidget::rebuildTabs() {
     const auto model =
         std::dynamic_pointer_cast<AppWindowRemoteModel>(AppSubWindowManger::share().entry(_keyCodes.at(i)));
     options.pluginType = model ? model->pluginType : PluginType::desktop;
-    if (i < _tabMenuController->tabs().size()) {
-      const TabMenuElement& element = _tabMenuController->tabs().at(i);
+    if (i < _tabMenuController->tabList.size()) {
+      const _TabElementData& element = _tabMenuController->tabList.at(i);
       options.performanceMode = element.performanceMode;
       if (i == menuSelected) options.networkState = element.networkState;
     }

@@ -1,8 +1,11 @@
 #include "multiple_tab_menu_controller.h"
 
+#include <algorithm>
+
 #include "app_sub_window_manger.h"
-#include "app_window_manager.h"
+#include "change_full_screen_provider.h"
 #include "multi_window.h"
+#include "uikit_plugin_texture.h"
 #include "vn_logger.h"
 #include "window_payload.h"
 
@@ -10,128 +13,180 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::optional<vn::toolkit::WindowController> ownWindow() {
-  vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
-  if (host == nullptr) return std::nullopt;
+// The engine's window id as the window host knows it: -1 without one, 0 when it is not a number.
+qint64 tabControllerWindowId() {
+  const std::optional<QString> id = AppSubWindowManger::share().windowId();
+  if (!id) return -1;
   bool ok = false;
-  const qint64 id = AppSubWindowManger::share().windowId().value_or(QString()).toLongLong(&ok);
-  if (!ok) return std::nullopt;
-  return vn::toolkit::WindowController(*host, id);
+  const qint64 value = id->toLongLong(&ok);
+  return ok ? value : 0;
+}
+
+QCoro::Task<> setTabWindowTitle(QString title) {
+  try {
+    UikitPluginTexture texture;
+    co_await texture.setTitle(title);
+  } catch (...) {
+    VnLogger::warning(u"[multiple_tab_controller] [_switchTab] texture title failed: "_s +
+                      windowErrorText(std::current_exception()));
+  }
+  vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+  if (host == nullptr) co_return;
+  try {
+    vn::toolkit::WindowController controller(*host, tabControllerWindowId());
+    co_await controller.setTitle(title);
+  } catch (...) {
+    VnLogger::warning(u"[multiple_tab_controller] [_switchTab] window title failed: "_s +
+                      windowErrorText(std::current_exception()));
+  }
 }
 
 }  // namespace
 
-MultipleTabMenuController::MultipleTabMenuController(const QString& initialKeyCode,
-                                                     std::optional<QString> initialTitle,
-                                                     bool subWindowIsMore, QObject* parent)
-    : QObject(parent), _subWindowIsMore(subWindowIsMore) {
-  _tabs.append(TabMenuElement{initialKeyCode, initialTitle.value_or(QString())});
-  _selectedIndex = 0;
+void _TabElementData::disconnect() {
+  displayMenuData.reset();
+  securityMenuData.reset();
+  performanceMode.reset();
+  enablePrivacyScreen = false;
+  networkState.reset();
+  callback = nullptr;
 }
 
-TabMenuElement* MultipleTabMenuController::element(const QString& keyCode) {
-  for (TabMenuElement& tab : _tabs) {
+MultipleTabMenuController::MultipleTabMenuController(ChangeFullScreenProvider* fullScreenProvider,
+                                                     const QString& initialKeyCode, Options options,
+                                                     QObject* parent)
+    : QObject(parent),
+      _fullScreenProvider(fullScreenProvider),
+      _tabController(std::move(options.tabController)),
+      _subWindowIsMore(options.subWindowIsMore),
+      _supportMultipleTab(options.supportMultipleTab) {
+  VnLogger::debug(u"initialKeyCodeId:"_s + initialKeyCode);
+  addTab(initialKeyCode, options.initialTitle);
+  initHotKeyAll();
+  initGlobalPropertyData();
+  registerDeviceInfoListener();
+}
+
+MultipleTabMenuController::~MultipleTabMenuController() = default;
+
+_TabElementData* MultipleTabMenuController::element(const QString& keyCode) {
+  for (_TabElementData& tab : tabList) {
     if (tab.keyCode == keyCode) return &tab;
   }
   return nullptr;
 }
 
-void MultipleTabMenuController::addTab(const QString& keyCode, const QString& title) {
-  _tabs.append(TabMenuElement{keyCode, title});
-  _selectedIndex = int(_tabs.size()) - 1;
-  Q_EMIT changed();
+MultipleTabSession* MultipleTabMenuController::currentSession() const {
+  return dynamic_cast<MultipleTabSession*>(currentCallback.data());
 }
 
-void MultipleTabMenuController::remove(const QString& keyCode) {
-  const auto at = std::find_if(_tabs.begin(), _tabs.end(),
-                               [&](const TabMenuElement& tab) { return tab.keyCode == keyCode; });
-  if (at == _tabs.end()) return;
-  const int index = int(at - _tabs.begin());
-  _tabs.removeAt(index);
-  if (_selectedIndex == index) {
-    _selectedIndex = _tabs.isEmpty() ? -1 : std::min(index, int(_tabs.size()) - 1);
-  } else if (_selectedIndex > index) {
-    --_selectedIndex;
-  }
-  Q_EMIT changed();
+void MultipleTabMenuController::addTab(const QString& keyCode, const std::optional<QString>& title) {
+  const int previous = int(tabList.size());
+  _TabElementData tab;
+  tab.keyCode = keyCode;
+  tab.title = title;
+  tabList.append(std::move(tab));
+  switchTab(previous);
 }
 
 void MultipleTabMenuController::switchTab(int index) {
-  if (index == _selectedIndex || index < 0 || index >= _tabs.size()) return;
+  if (index == _selectedIndex) return;
+  _switchTab(index);
+}
+
+void MultipleTabMenuController::_switchTab(int index) {
+  if (index < 0 || index >= tabList.size()) return;
   _selectedIndex = index;
-  if (auto window = ownWindow()) {
-    [](vn::toolkit::WindowController controller, QString title) -> QCoro::Task<> {
-      try {
-        co_await controller.setTitle(title);
-      } catch (...) {
-      }
-    }(*window, _tabs.at(index).title);
-  }
+  currentCallback = tabList.at(index).callback;
+  notifySignalCtrl(index, std::nullopt);
+  setTabWindowTitle(tabList.at(index).title.value_or(QString()));
+}
+
+bool MultipleTabMenuController::changeTab(int index) {
+  if (index < 0 || index >= tabList.size() || index == _selectedIndex) return false;
+  _switchTab(index);
+  if (_tabController) _tabController(index);
+  Q_EMIT changed();
+  return true;
+}
+
+void MultipleTabMenuController::setTitle(const QString& keyCode, const std::optional<QString>& title) {
+  _TabElementData* tab = element(keyCode);
+  if (tab == nullptr) return;
+  tab->title = title;
   Q_EMIT changed();
 }
 
-void MultipleTabMenuController::setConnected(const QString& keyCode, bool connected) {
-  if (TabMenuElement* tab = element(keyCode)) {
-    tab->connected = connected;
-    Q_EMIT changed();
+std::optional<QString> MultipleTabMenuController::getTitleByKeyCode(const QString& keyCode) const {
+  for (const _TabElementData& tab : tabList) {
+    if (tab.keyCode == keyCode) return tab.title;
   }
+  return std::nullopt;
 }
 
-void MultipleTabMenuController::setMultipleTabBarEnabled(bool enabled) {
-  if (_multipleTabBarEnabled == enabled) return;
-  _multipleTabBarEnabled = enabled;
+void MultipleTabMenuController::setCallback(const QString& keyCode, QObject* viewModel) {
+  _TabElementData* tab = element(keyCode);
+  if (tab == nullptr) return;
+  tab->callback = viewModel;
+  if (isSelected(keyCode)) currentCallback = viewModel;
+}
+
+void MultipleTabMenuController::setIsFastCodeConnect(const QString& keyCode, bool value) {
+  if (_TabElementData* tab = element(keyCode)) tab->isFastCodeConnect = value;
+}
+
+bool MultipleTabMenuController::isSelected(const QString& keyCode) const {
+  if (_selectedIndex < 0 || _selectedIndex >= tabList.size()) return false;
+  return tabList.at(_selectedIndex).keyCode == keyCode;
+}
+
+void MultipleTabMenuController::updateSelectedNetworkState(int level) {
+  if (_selectedIndex < 0 || _selectedIndex >= tabList.size()) return;
+  tabList[_selectedIndex].networkState = level;
   Q_EMIT changed();
 }
 
-QCoro::Task<> MultipleTabMenuController::setFullScreenAndRebuildRebuildMenu(
-    bool isFullScreen, std::optional<ExitFullScreenCustomPositionParams> exitFullScreenParams) {
-  _isFullScreen = isFullScreen;
-  Q_EMIT changed();
-  auto window = ownWindow();
-  if (!window) co_return;
-  try {
-    if (!isFullScreen && exitFullScreenParams) {
-      vn::toolkit::ExitFullScreenPosition position;
-      position.top = exitFullScreenParams->top;
-      position.left = exitFullScreenParams->left;
-      position.right = exitFullScreenParams->right;
-      position.marginRight = exitFullScreenParams->marginRight;
-      position.toMaximize = exitFullScreenParams->toMaximize;
-      co_await window->exitFullScreen(position);
-    } else {
-      co_await window->setFullScreen(isFullScreen, true);
-    }
-    if (!isFullScreen && mainWindowAlwaysOnTop) {
-      mainWindowAlwaysOnTop = false;
-      co_await AppWindowManager::share().sendMessageToMain(u"resotre_always_on_top"_s);
-    }
-  } catch (...) {
-    VnLogger::error(u"[multiple_tab_menu_controller] [setFullScreenAndRebuildRebuildMenu] failed: "_s +
-                    windowErrorText(std::current_exception()));
+std::optional<int> MultipleTabMenuController::getSelectedNetworkStateValue() const {
+  if (_selectedIndex < 0 || _selectedIndex >= tabList.size()) return std::nullopt;
+  return tabList.at(_selectedIndex).networkState;
+}
+
+void MultipleTabMenuController::remove(const QString& keyCode) {
+  const auto at = std::find_if(tabList.begin(), tabList.end(),
+                               [&](const _TabElementData& tab) { return tab.keyCode == keyCode; });
+  if (at == tabList.end()) return;
+  const int index = int(at - tabList.begin());
+  tabList.removeAt(index);
+  // The menu type stays: the bar opens the same kind of menu on the next tab it is shown for.
+  if (displayedKeyCode == keyCode) displayedKeyCode.reset();
+  if (_selectedIndex == index) {
+    _selectedIndex = std::min(index, int(tabList.size()) - 1);
+  } else if (index < _selectedIndex) {
+    --_selectedIndex;
   }
+  currentCallback = _selectedIndex >= 0 ? tabList.at(_selectedIndex).callback : QPointer<QObject>();
+  Q_EMIT changed();
 }
 
-void MultipleTabMenuController::setQuitNeverAsk(bool neverAsk) {
-  if (neverAsk) _closeConfirm = false;
-}
-
-QCoro::Task<> MultipleTabMenuController::disposeAsync() {
-  if (saveCloseConfirm) co_await saveCloseConfirm(_closeConfirm);
+void MultipleTabMenuController::setConnectStatus(const QString& keyCode, bool connected,
+                                                 std::optional<int> errorCode, PluginState state) {
+  _TabElementData* tab = element(keyCode);
+  if (tab == nullptr) return;
+  tab->isConnected = connected;
+  tab->errorCode = errorCode;
+  if (state == PluginState::disconnect) {
+    tab->disconnect();
+    if (isSelected(keyCode)) currentCallback = nullptr;
+  }
+  Q_EMIT changed();
 }
 
 void MultipleTabMenuController::dispose() {
-  if (_disposed) return;
-  _disposed = true;
-  _tabs.clear();
+  if (_isDisposed) return;
+  _tabController = nullptr;
   _selectedIndex = -1;
-}
-
-void MultipleTabMenuController::resetDisplay(int index, double x) {
-  VnLogger::debug(u"[multiple_tab_menu_controller] [resetDisplay] tab "_s + QString::number(index) +
-                  u" at "_s + QString::number(x));
-}
-
-void MultipleTabMenuController::notifySignalCtrl(int index, std::optional<double> x) {
-  VnLogger::debug(u"[multiple_tab_menu_controller] [notifySignalCtrl] tab "_s + QString::number(index) +
-                  u" at "_s + (x ? QString::number(*x) : u"none"_s));
+  displayedKeyCode.reset();
+  tabList.clear();
+  currentCallback = nullptr;
+  _isDisposed = true;
 }

@@ -1,18 +1,28 @@
 #pragma once
 
+#include <QtCore/QCborMap>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "hot_key.h"
 #include "mult_tab_controller.h"
+#include "multiple_tab_session.h"
+#include "plugin_type.h"
+#include "rd_global_user_property_data.h"
 
 class AppSubWindowWidget;
+class BubbleMenuItemModel;
+class ChangeFullScreenProvider;
+class QKeyEvent;
 
 // The label a tab shows for its session's performance mode.
 struct PerformanceModeLabel {
@@ -20,71 +30,172 @@ struct PerformanceModeLabel {
   bool isHighPerformance = false;
 };
 
+// Which tab-bar menu is open: the display menu, or the security menu.
+enum class MultipleTabMenuType { desktop, security };
+
 // One tab of the menu controller, in tab order.
-struct TabMenuElement {
+struct _TabElementData {
   QString keyCode;
-  QString title;
-  bool connected = false;
-  std::optional<QString> screenHostName;
+  std::optional<QString> title;
+  bool isConnected = false;
+  std::optional<int> errorCode;
+  std::shared_ptr<BubbleMenuItemModel> displayMenuData;
+  std::shared_ptr<BubbleMenuItemModel> securityMenuData;
   std::optional<PerformanceModeLabel> performanceMode;
+  bool enablePrivacyScreen = false;
+  // The host shown for an extended-screen tab.
+  std::optional<QString> pcName;
   std::optional<int> networkState;
+  QPointer<QObject> callback;
+  bool isFastCodeConnect = false;
+
+  // What a tab loses when its feature disconnects; it keeps its key code, title and error code.
+  void disconnect();
 };
 
-// The tab list, selection, full-screen state and quit-confirmation setting of one session window:
-// the part of the remote desktop session's tab menu that the window itself drives. The session's
-// menus, hot keys and signal panels attach to it when they exist.
+// The tabs of one session window: their titles and per-tab menu data, the selected tab and its
+// session, the tab-bar menus and signal pop-ups, full screen, the window-wide quit confirmation and
+// the window-level hot keys. The concerns live one file each beside this one
+// (multiple_tab_*_mixin.cpp); this file holds the tabs.
 class MultipleTabMenuController final : public QObject {
   Q_OBJECT
 
  public:
-  MultipleTabMenuController(const QString& initialKeyCode, std::optional<QString> initialTitle,
-                            bool subWindowIsMore, QObject* parent = nullptr);
+  struct Options {
+    std::optional<QString> initialTitle;
+    bool subWindowIsMore = false;
+    bool supportMultipleTab = true;
+    // The window's tab bar; told the new index when a hot key changes the tab.
+    std::function<void(int index)> tabController;
+  };
 
-  const QList<TabMenuElement>& tabs() const { return _tabs; }
+  MultipleTabMenuController(ChangeFullScreenProvider* fullScreenProvider, const QString& initialKeyCode,
+                            Options options, QObject* parent = nullptr);
+  ~MultipleTabMenuController() override;
+
+  QList<_TabElementData> tabList;
   int selectedIndex() const { return _selectedIndex; }
   bool subWindowIsMore() const { return _subWindowIsMore; }
+  bool supportMultipleTab() const { return _supportMultipleTab; }
+  bool isDisposed() const { return _isDisposed; }
   // The element of `keyCode`; nullptr when none.
-  TabMenuElement* element(const QString& keyCode);
+  _TabElementData* element(const QString& keyCode);
+  // The session of the selected tab.
+  MultipleTabSession* currentSession() const;
+  QPointer<QObject> currentCallback;
 
-  void addTab(const QString& keyCode, const QString& title);
-  void remove(const QString& keyCode);
+  // Tabs.
+  void addTab(const QString& keyCode, const std::optional<QString>& title);
   void switchTab(int index);
-  // What a tab's connect screen reports.
-  void setConnected(const QString& keyCode, bool connected);
+  bool changeTab(int index);
+  void setTitle(const QString& keyCode, const std::optional<QString>& title);
+  std::optional<QString> getTitleByKeyCode(const QString& keyCode) const;
+  void setCallback(const QString& keyCode, QObject* viewModel);
+  void setIsFastCodeConnect(const QString& keyCode, bool value);
+  bool isSelected(const QString& keyCode) const;
+  void updateSelectedNetworkState(int level);
+  std::optional<int> getSelectedNetworkStateValue() const;
+  void remove(const QString& keyCode);
+  void setConnectStatus(const QString& keyCode, bool connected, std::optional<int> errorCode, PluginState state);
+  void dispose();
 
-  bool multipleTabBarEnabled() const { return _multipleTabBarEnabled; }
-  void setMultipleTabBarEnabled(bool enabled);
+  // Tab-bar menus and signal pop-ups (multiple_tab_signal_ctrl_mixin.cpp).
+  std::optional<QString> displayedKeyCode;
+  std::optional<MultipleTabMenuType> displayedMenuType;
+  double displayedMenuOffset = 0;
+  void resetDisplay(int index, double offset, MultipleTabMenuType menuType = MultipleTabMenuType::desktop);
+  void resetDisplayKeyCodeId(const QString& keyCode, double offset, MultipleTabMenuType menuType);
+  bool isDisplayed(const QString& keyCode) const;
+  std::shared_ptr<BubbleMenuItemModel> getMenuData(const QString& keyCode) const;
+  void fillRemoteMenuData(const QString& keyCode, std::shared_ptr<BubbleMenuItemModel> displayMenu,
+                          std::optional<QString> pcName, std::optional<PerformanceModeLabel> performanceMode,
+                          bool enablePrivacyScreen, std::shared_ptr<BubbleMenuItemModel> securityMenu);
+  void dismissDisplayMenu();
+  using SignalCtrlCallback = std::function<void(std::optional<double> offset)>;
+  void addSignalCtrlCallback(const QString& keyCode, SignalCtrlCallback callback);
+  void removeSignalCtrlCallback(const QString& keyCode);
+  void notifySignalCtrl(int index, std::optional<double> offset);
+
+  // Full screen and menu rebuilds (multiple_tab_screen_mixin.cpp, multiple_tab_callback_mixin.cpp).
+  bool isMainWindowTopForFullScreen = false;
   bool isFullScreen() const { return _isFullScreen; }
+  void setIsFullScreen(bool isFullScreen);
+  QCoro::Task<> setFullScreen(bool isFullScreen,
+                              std::optional<ExitFullScreenCustomPositionParams> exitFullScreenParams = std::nullopt,
+                              bool isRepeatSetting = false);
   QCoro::Task<> setFullScreenAndRebuildRebuildMenu(
       bool isFullScreen, std::optional<ExitFullScreenCustomPositionParams> exitFullScreenParams = std::nullopt);
-  bool mainWindowAlwaysOnTop = false;
+  void changeFullScreen(bool isFullScreen);
+  QCoro::Task<> cancelMainWindowAlwaysOnTopIfExitFullScreen();
+  using FullScreenListener = std::function<void(bool isFullScreen)>;
+  // Returns the id to remove it with.
+  int addFullScreenListener(FullScreenListener listener);
+  void removeFullScreenListener(int id);
+  using BuildMenuCallback = std::function<void(bool needRefreshSurfaceView)>;
+  int addBuildMenuCallback(BuildMenuCallback callback);
+  void removeBuildMenuCallback(int id);
+  void notifyBuildRdMenuList();
+  bool multipleTabBarEnabled() const { return _tabBarEnabled; }
+  void setMultipleTabBarEnabled(bool enabled);
 
-  // Confirm before closing; true until the setting is read.
-  bool closeConfirm() const { return _closeConfirm; }
-  void setCloseConfirm(bool on) { _closeConfirm = on; }
+  // The window-wide user settings (multiple_tab_property_store_mixin.cpp).
+  RdGlobalUserPropertyData globalUserPropertyData;
+  bool closeConfirm() const { return globalUserPropertyData.closeConfirm; }
+  QCoro::Task<> initGlobalPropertyData();
   void setQuitNeverAsk(bool neverAsk);
-  // Writes the confirmation setting back; `saveCloseConfirm` is the store's writer.
+  QCoro::Task<> savePropertyData();
+  QCoro::Task<> saveUserPropertyData();
   QCoro::Task<> disposeAsync();
-  void dispose();
-  std::function<QCoro::Task<>(bool closeConfirm)> saveCloseConfirm;
 
-  void resetDisplay(int index, double x);
-  void notifySignalCtrl(int index, std::optional<double> x);
+  // Window-level hot keys (multiple_tab_hot_key_mixin.cpp).
+  bool hotkeyEnable = false;
+  std::map<HotKey, KeyLists> hotKeyList;
+  std::map<KeyboardMapType, KeyboardMapType> keyboardMap;
+  QList<LogicalKeyId> pressedKeys;
+  bool isHotKeyHit = false;
+  bool canCheckCombinationsKey = true;
+  void initHotKeyAll();
+  QCoro::Task<> initHotKeyList();
+  QCoro::Task<> initKeyboardMap();
+  void notifyAllHotKeyListChanged();
+  QCoro::Task<bool> runMethodSendKeyboardEvents(qint64 keyCode, bool isDown, bool fromHook);
+  void resetKeysState();
+  QList<LogicalKeyId> getPressedKeys() const { return pressedKeys; }
+  // A key the toolkit delivered to the window (no hook); never consumes it.
+  bool showKeyboard(const QKeyEvent& event);
 
   // The window state the closing hot keys act on (tabbed windows only).
-  QPointer<AppSubWindowWidget> windowState;
+  QPointer<AppSubWindowWidget> mainViewCallback;
 
  Q_SIGNALS:
   void changed();
+  void tabBarEnabledChanged(bool enabled);
 
  private:
-  QList<TabMenuElement> _tabs;
+  void _switchTab(int index);
+  void notifySignalCtrlInternal(std::optional<double> offset);
+  void registerDeviceInfoListener();
+  void _initHotKeyListener();
+  void _initWindowListener();
+  bool _handKeyboardEventWindows(bool isDown, LogicalKeyId key);
+  bool _checkHotKeyPress();
+  void _handleHotKeyPress(int digit);
+  bool _handleSingleTypeHotKeyPress(HotKey key);
+  bool _isPressCombinationsKey(const KeyList& combination);
+
+  QPointer<ChangeFullScreenProvider> _fullScreenProvider;
+  std::function<void(int)> _tabController;
   int _selectedIndex = -1;
-  bool _subWindowIsMore = true;
-  bool _multipleTabBarEnabled = false;
+  bool _subWindowIsMore = false;
+  bool _supportMultipleTab = true;
+  bool _tabBarEnabled = true;
   bool _isFullScreen = false;
-  bool _closeConfirm = true;
-  bool _disposed = false;
+  bool _isDisposed = false;
+  std::map<QString, SignalCtrlCallback> _signalCtrlCallbacks;
+  QList<std::pair<int, FullScreenListener>> _fullScreenListeners;
+  QList<std::pair<int, BuildMenuCallback>> _buildMenuCallbacks;
+  int _nextListenerId = 1;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
   Q_DISABLE_COPY_MOVE(MultipleTabMenuController)
 };

@@ -111,3 +111,17 @@ QCoro::Task<std::optional<int>> RemoteSessionServices::showQuitDialog(QuitDialog
 QCoro::Task<bool> RemoteSessionServices::isRemoteControlSettingMoveUpShowTitle() {
   co_return false;
 }
+
+QCoro::Task<bool> RemoteSessionServices::getRemoteControlSettingCloseConfirm() { co_return true; }
+
+QCoro::Task<> RemoteSessionServices::setRemoteControlSettingCloseConfirm(bool isCloseConfirm) {
+  VnLogger::info(u"[remote_session_services] [setRemoteControlSettingCloseConfirm] no main window: "_s +
+                 (isCloseConfirm ? u"true"_s : u"false"_s));
+  co_return;
+}
+
+QCoro::Task<bool> RemoteSessionServices::hotKeyEnable() { co_return false; }
+
+QCoro::Task<std::map<HotKey, KeyLists>> RemoteSessionServices::hotKeyMap() { co_return {}; }
+
+QCoro::Task<std::map<KeyboardMapType, KeyboardMapType>> RemoteSessionServices::keyboardMap() { co_return {}; }

@@ -8,9 +8,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "hot_key.h"
 #include "multi_window.h"
 #include "plugin_type.h"
 #include "session_host.h"
@@ -93,4 +95,13 @@ class RemoteSessionServices {
   virtual void dismissQuitDialog(QWidget* context) { Q_UNUSED(context) }
   // Whether the window toolbar moves up in full screen; false without an answer.
   virtual QCoro::Task<bool> isRemoteControlSettingMoveUpShowTitle();
+
+  // The main window's settings that a session window's tab controller reads and saves: the quit
+  // confirmation (true without an answer), whether hot keys are on (off), the hot-key table and the
+  // key remapping (empty, so no hot key fires).
+  virtual QCoro::Task<bool> getRemoteControlSettingCloseConfirm();
+  virtual QCoro::Task<> setRemoteControlSettingCloseConfirm(bool isCloseConfirm);
+  virtual QCoro::Task<bool> hotKeyEnable();
+  virtual QCoro::Task<std::map<HotKey, KeyLists>> hotKeyMap();
+  virtual QCoro::Task<std::map<KeyboardMapType, KeyboardMapType>> keyboardMap();
 };

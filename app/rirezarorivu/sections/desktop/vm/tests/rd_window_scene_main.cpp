@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   RemoteDesktopVM::Arguments arguments;
   arguments.context = &window;
   arguments.remoteId = remoteId;
-  auto* tabs = new MultipleTabMenuController(u"tab"_s, std::nullopt, false, &window);
+  auto* tabs = new MultipleTabMenuController(nullptr, u"tab"_s, {}, &window);
   arguments.multipleTabController = tabs;
   auto vm = RemoteDesktopVM::create(arguments);
   StandinHarness::waitFor([&] { return vm->isStartupDone; });

@@ -41,6 +41,14 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     events.append(page + QStringLiteral("/") + action + QStringLiteral("/") + value);
   }
   void showToast(QWidget*, const QString& text) override { toasts.append(text); }
+  QCoro::Task<bool> showAudioBusyDialog(QWidget*) override {
+    ++busyDialogs;
+    co_return busyRetry;
+  }
+  void showFolderShareTips(QWidget*, std::function<void()> onGoToSettings) override {
+    folderTipsLink = std::move(onGoToSettings);
+    ++folderTips;
+  }
   QCoro::Task<QString> accountName() override { co_return QStringLiteral("acct"); }
   QCoro::Task<bool> isPersonAccount() override { co_return true; }
   QCoro::Task<QString> currentUserProperty(QString) override {
@@ -253,6 +261,10 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   QStringList titles;
   QStringList mainMessages;
   QHash<QString, QVariant> mainAnswers;
+  int folderTips = 0;
+  int busyDialogs = 0;
+  bool busyRetry = false;
+  std::function<void()> folderTipsLink;
   QStringList events;
   QStringList toasts;
   QStringList switches;
@@ -274,7 +286,7 @@ class VmTest : public ReconnectTest {
     vn::plugins::uikit_texture::clearCalls();
     window = std::make_unique<QWidget>();
     window->resize(640, 400);
-    tabs = new MultipleTabMenuController(QStringLiteral("tab-1"), std::nullopt, false, window.get());
+    tabs = new MultipleTabMenuController(nullptr, QStringLiteral("tab-1"), {}, window.get());
   }
   void TearDown() override {
     for (const auto& vm : made) {

@@ -12,7 +12,9 @@ MiltipleTabPluginConnectWidget::MiltipleTabPluginConnectWidget(bool, QString, co
                                                                QWidget* parent)
     : QWidget(parent) {
   setObjectName(u"miltipleTabPluginConnectWidget"_s);
-  _multipleTabController = new MultipleTabMenuController(QString(), std::nullopt, false, this);
+  MultipleTabMenuController::Options single;
+  single.supportMultipleTab = false;
+  _multipleTabController = new MultipleTabMenuController(nullptr, QString(), std::move(single), this);
   auto* notifier = new TabVisibilityNotifier(this);
   _tabVisibilityNotifiers.append(notifier);
   notifier->onTabShow();
@@ -29,7 +31,8 @@ MiltipleTabPluginConnectWidget::MiltipleTabPluginConnectWidget(bool, QString, co
   _screen = new PluginConnectWidget(std::move(params), this);
   QPointer<MultipleTabMenuController> controller(_multipleTabController);
   connect(_screen, &PluginConnectWidget::connectStatusChanged, this, [controller](bool connected) {
-    if (controller) controller->setConnected(QString(), connected);
+    if (controller) controller->setConnectStatus(QString(), connected, std::nullopt,
+                                                    connected ? PluginState::success : PluginState::disconnect);
   });
 }
 

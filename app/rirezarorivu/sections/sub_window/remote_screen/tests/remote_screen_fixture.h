@@ -27,6 +27,10 @@ class RecordingSessionServices final : public RemoteSessionServices {
   std::function<QCoro::Task<std::optional<int>>(QuitDialogRequest)> quitDialog;
   std::function<QCoro::Task<QCborValue>(QString eventId)> emitAnswer;
   QList<bool> wakeLock;
+  bool closeConfirm = true;
+  QList<bool> savedCloseConfirm;
+  bool hotKeysOn = false;
+  std::map<HotKey, KeyLists> hotKeys;
 
   bool isStartingSeamless(const QString& remoteId) override { return startedSeamless.contains(remoteId); }
   bool currentSeamlessMark() override { return seamlessMark; }
@@ -48,6 +52,16 @@ class RecordingSessionServices final : public RemoteSessionServices {
     co_return;
   }
   void dismissQuitDialog(QWidget*) override { ++dismissed; }
+  QCoro::Task<bool> getRemoteControlSettingCloseConfirm() override { co_return closeConfirm; }
+  QCoro::Task<> setRemoteControlSettingCloseConfirm(bool on) override {
+    savedCloseConfirm.append(on);
+    co_return;
+  }
+  QCoro::Task<bool> hotKeyEnable() override { co_return hotKeysOn; }
+  QCoro::Task<std::map<HotKey, KeyLists>> hotKeyMap() override {
+    std::map<HotKey, KeyLists> copy = hotKeys;
+    co_return copy;
+  }
   QCoro::Task<std::optional<int>> showQuitDialog(QuitDialogRequest request) override {
     ++quitDialogs;
     if (quitDialog) co_return co_await quitDialog(std::move(request));

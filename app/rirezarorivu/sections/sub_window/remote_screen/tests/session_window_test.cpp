@@ -128,7 +128,7 @@ TEST_F(SessionWindowTest, BadAddTabPayloadsFailThatMessageOnly) {
 
 TEST_F(SessionWindowTest, AddTabDismissesAnOpenQuitDialogAsCancelled) {
   AppSubWindowWidget& w = open(sessionMap(u"R"_s));
-  w.tabMenuController()->setConnected(desktopKey(u"R"_s), true);
+  w.tabMenuController()->setConnectStatus(desktopKey(u"R"_s), true, std::nullopt, PluginState::success);
   services->quitDialog = [](RemoteSessionServices::QuitDialogRequest) -> QCoro::Task<std::optional<int>> {
     co_await vn::toolkit::sleepFor(60000);
     co_return 1;
@@ -271,7 +271,7 @@ TEST_F(SessionWindowTest, ClosingATabSelectsItsNeighbourAndCancelKeepsEverything
   EXPECT_EQ(w.tabIndex(), 0);
   EXPECT_TRUE(host.callNames().contains(u"removeTab"_s));
 
-  w.tabMenuController()->setConnected(desktopKey(u"T"_s), true);
+  w.tabMenuController()->setConnectStatus(desktopKey(u"T"_s), true, std::nullopt, PluginState::success);
   services->quitAnswer = 0;
   w.closeTab(1);
   settle();
@@ -330,7 +330,7 @@ TEST_F(SessionWindowTest, QuitAnswersMapToGoingOnAndTheirAnalytics) {
     becomeSubWindow(u"4"_s);
     AppSubWindowWidget& w = open(sessionMap(u"R"_s, row.type));
     const QString key = w.keyCodes().first();
-    w.tabMenuController()->setConnected(key, true);
+    w.tabMenuController()->setConnectStatus(key, true, std::nullopt, PluginState::success);
     w.closeTab();
     settle();
     EXPECT_EQ(w.isClosingAll(), row.closes) << int(row.type) << " " << row.answer.value_or(-1);
@@ -346,17 +346,12 @@ TEST_F(SessionWindowTest, NeverAskSwitchesTheConfirmationOffAndTheReleaseSavesIt
     co_return 2;
   };
   AppSubWindowWidget& w = open(sessionMap(u"R"_s));
-  std::optional<bool> saved;
-  w.tabMenuController()->saveCloseConfirm = [&saved](bool on) -> QCoro::Task<> {
-    saved = on;
-    co_return;
-  };
   w.show();
-  w.tabMenuController()->setConnected(w.keyCodes().first(), true);
+  w.tabMenuController()->setConnectStatus(w.keyCodes().first(), true, std::nullopt, PluginState::success);
   w.closeTab();
   settle();
   EXPECT_TRUE(services->events.contains(u"远程电脑桌面_标签栏|结束远控|不再提示"_s));
-  EXPECT_EQ(saved, false);
+  EXPECT_EQ(services->savedCloseConfirm.value(0, true), false);
 }
 
 TEST_F(SessionWindowTest, SplitScreenWindowTellsItsMainSessionWindowWhenItCloses) {
@@ -391,7 +386,7 @@ TEST_F(SessionWindowTest, TheQuitQuestionOfATabbedDesktopWindowNamesOneOrAllSess
   };
   AppSubWindowWidget& w = open(sessionMap(u"R"_s));
   deliver(u"addTab"_s, sessionMap(u"S"_s));
-  for (const QString& key : w.keyCodes()) w.tabMenuController()->setConnected(key, true);
+  for (const QString& key : w.keyCodes()) w.tabMenuController()->setConnectStatus(key, true, std::nullopt, PluginState::success);
   w.closeTab(1);
   settle();
   w.closeTab();
