@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include "bubble_menu_mobile.h"
 #include "bubble_menu_pc.h"
 #include "change_full_screen_provider.h"
 #include "pending.h"
@@ -35,10 +36,12 @@ std::shared_ptr<BubbleMenuPcController> BubbleMenuServices::pcMenuAnchor(QWidget
   return std::make_shared<BubbleMenuPc>(bubble, data, std::move(handlers));
 }
 
-std::shared_ptr<BubbleMenuMobileController> BubbleMenuServices::mobileMenuAnchor(QWidget*, const BubbleMenuData&,
-                                                                                 MenuHandlers) {
-  vn::Pending::reached(u"BubbleMenuServices.mobileMenuAnchor"_s);
-  return nullptr;
+std::shared_ptr<BubbleMenuMobileController> BubbleMenuServices::mobileMenuAnchor(QWidget* bubble, const BubbleMenuData& data,
+                                                                                 MenuHandlers handlers) {
+  if (!bubble) return nullptr;
+  // The controller keeps its menu alive: the toolbar holds only the controller.
+  auto menu = std::make_shared<BubbleMenuMobile>(bubble, data, std::move(handlers));
+  return std::shared_ptr<BubbleMenuMobileController>(menu, menu->controller().get());
 }
 
 QWidget* BubbleMenuServices::mobileHostPanel(QWidget* parent, const BubbleMenuData&, std::function<void()>) {

@@ -101,7 +101,7 @@ BubbleMenuItem::BubbleMenuItem(Options options, QWidget* parent) : QWidget(paren
 
 BubbleMenuItem::~BubbleMenuItem() = default;
 
-double BubbleMenuItem::itemWidth() const { return _options.width ? *_options.width - 16 : 288; }
+double BubbleMenuItem::itemWidth() const { return _options.width ? std::max(0.0, *_options.width - 16) : 288; }
 
 BubbleMenuType BubbleMenuItem::menuType() const {
   return _options.model && _options.model->type ? *_options.model->type : BubbleMenuType::normal;
