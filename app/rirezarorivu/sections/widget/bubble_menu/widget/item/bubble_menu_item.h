@@ -43,6 +43,8 @@ class BubbleMenuItem final : public QWidget {
   bool _hasSubMenu() const;
   // None when the row shows nothing (hidden model, or every sub-item hidden).
   DelayedHoverWidget* hoverWidget() const { return _hover; }
+  // A hidden model, or a submenu whose every item is hidden: an empty box.
+  bool showsNothing() const { return _hover == nullptr; }
   // The widget of the kind, for tests and for the tooltip of a disabled row.
   QWidget* content() const { return _content; }
   // The first grid's column count for `count` options, and the second's.
