@@ -128,13 +128,40 @@ bool BubbleSubmenuButton::checkIsHoverIng() const {
 void BubbleSubmenuButton::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   update();
+  resolveCursor();
   _handleFocusChange();
 }
 
 void BubbleSubmenuButton::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   update();
+  resolveCursor();
   _handleFocusChange();
+}
+
+void BubbleSubmenuButton::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  _hovered = true;
+  resolveCursor();
+}
+
+void BubbleSubmenuButton::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  _hovered = false;
+  resolveCursor();
+}
+
+void BubbleSubmenuButton::resolveCursor() {
+  const std::optional<Qt::CursorShape> shape =
+      _options.cursor ? _options.cursor({.hovered = _hovered,
+                                         .focused = hasFocus(),
+                                         .disabled = !_enabled() || (_options.model && _options.model->disabled)})
+                      : std::nullopt;
+  if (shape) {
+    setCursor(*shape);
+  } else if (testAttribute(Qt::WA_SetCursor)) {
+    unsetCursor();
+  }
 }
 
 void BubbleSubmenuButton::keyPressEvent(QKeyEvent* event) {

@@ -12,6 +12,15 @@
 
 class BubbleMenuItem;
 
+// The interaction states a submenu entry's mouse cursor is resolved for.
+struct BubbleSubmenuCursorStates {
+  bool hovered = false;
+  bool focused = false;
+  bool disabled = false;
+};
+// The entry's cursor for its states; none leaves the cursor the platform shows.
+using BubbleSubmenuCursorResolver = std::function<std::optional<Qt::CursorShape>(const BubbleSubmenuCursorStates&)>;
+
 // An entry of a cascading menu that opens a submenu beside it: on hover (after the item's delay),
 // on a click, from the keyboard, or when the focus reaches it. It is the focus node of its row
 // and owns the anchor of its submenu.
@@ -28,6 +37,7 @@ class BubbleSubmenuButton final : public QWidget {
     std::optional<double> width;
     std::shared_ptr<BubbleMenuItemModel> model;
     BubbleMenuData menuData;
+    BubbleSubmenuCursorResolver cursor;
   };
 
   BubbleSubmenuButton(Options options, QWidget* parent);
@@ -47,9 +57,12 @@ class BubbleSubmenuButton final : public QWidget {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   void _handleFocusChange();
+  void resolveCursor();
   BubbleMenuPcOpenArguments openArguments() const;
 
   Options _options;
@@ -57,6 +70,7 @@ class BubbleSubmenuButton final : public QWidget {
   QPointer<BubbleMenuAnchor> _anchor;
   BubbleMenuItem* _item = nullptr;
   bool _focusPending = false;
+  bool _hovered = false;
 
   Q_DISABLE_COPY_MOVE(BubbleSubmenuButton)
 };

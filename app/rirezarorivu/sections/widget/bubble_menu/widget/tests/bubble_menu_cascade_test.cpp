@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
@@ -313,6 +314,40 @@ TEST_F(CascadeTest, LeafTapReportsAndClosesTheRootAndAFixedHeightPanelScrolls) {
   ASSERT_EQ(taps.size(), 1u);
   EXPECT_EQ(taps[0]->title, QStringLiteral("Quit"));
   EXPECT_FALSE(pc->isOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SubmenuCursorTest, TheResolverDecidesAndNoneKeepsThePlatformCursor) {
+  QWidget panel;
+  const BubbleMenuItemList sub{std::make_shared<BubbleMenuItemModel>(BubbleMenuItemModel{.title = QStringLiteral("x")})};
+  auto model = std::make_shared<BubbleMenuItemModel>(BubbleMenuItemModel{.title = QStringLiteral("More"), .subList = sub});
+  std::vector<BubbleSubmenuCursorStates> asked;
+  BubbleSubmenuButton::Options options;
+  options.model = model;
+  options.cursor = [&](const BubbleSubmenuCursorStates& states) -> std::optional<Qt::CursorShape> {
+    asked.push_back(states);
+    if (states.hovered) return Qt::PointingHandCursor;
+    return std::nullopt;
+  };
+  BubbleSubmenuButton button(options, &panel);
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(&button, &enter);
+  EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_TRUE(asked.back().hovered);
+  EXPECT_FALSE(asked.back().disabled);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&button, &leave);
+  EXPECT_FALSE(button.testAttribute(Qt::WA_SetCursor));
+
+  BubbleSubmenuButton::Options plain;
+  plain.model = model;
+  BubbleSubmenuButton untouched(plain, &panel);
+  QCoreApplication::sendEvent(&untouched, &enter);
+  EXPECT_FALSE(untouched.testAttribute(Qt::WA_SetCursor));
 }
 
 }  // namespace
