@@ -69,6 +69,8 @@ BubbleMenuPanel::BubbleMenuPanel(BubbleMenuAnchor* anchor, QWidget* parent) : QF
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(_scroll);
   _scroll->setWidget(_column);
+  // The scroll area fills what it shows; the surface under it is the look.
+  _column->setAutoFillBackground(false);
   installEventFilter(this);
   new vn::kit::TapRegion(this, anchor->tapGroup(), [anchor = QPointer<BubbleMenuAnchor>(anchor)](const QPoint&) {
     if (anchor) anchor->_close();
@@ -132,6 +134,11 @@ void BubbleMenuPanel::leaveEvent(QEvent* event) {
 }
 
 void BubbleMenuPanel::paintEvent(QPaintEvent*) {
+  // The toolbar's menus take their colours from the theme in effect now (a switch of the light or
+  // dark look repaints them); shape and alignment stay the anchor's.
+  const BubbleMenuStyle themed = BubbleMenuCommon::getMenuStyle(this);
+  _style.background = themed.background;
+  _style.border = themed.border;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;

@@ -47,6 +47,8 @@ BubbleSubMenuMobileDesktop::BubbleSubMenuMobileDesktop(BubbleMenuData menuData, 
     column->addSpacing(8);
   }
   _scroll->setWidget(_column);
+  // The scroll area fills what it shows; the surface under it is the look.
+  _column->setAutoFillBackground(false);
 }
 
 BubbleSubMenuMobileDesktop::~BubbleSubMenuMobileDesktop() = default;
