@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include "bubble_menu_mobile.h"
+#include "bubble_menu_pc.h"
 #include "change_full_screen_provider.h"
 #include "pending.h"
 #include "provider_scope.h"
@@ -28,16 +30,18 @@ void BubbleMenuServices::install(std::shared_ptr<BubbleMenuServices> services) {
   installedBubbleMenuServices() = std::move(services);
 }
 
-std::shared_ptr<BubbleMenuPcController> BubbleMenuServices::pcMenuAnchor(QWidget*, const BubbleMenuData&,
-                                                                         MenuHandlers) {
-  vn::Pending::reached(u"BubbleMenuServices.pcMenuAnchor"_s);
-  return nullptr;
+std::shared_ptr<BubbleMenuPcController> BubbleMenuServices::pcMenuAnchor(QWidget* bubble, const BubbleMenuData& data,
+                                                                         MenuHandlers handlers) {
+  if (!bubble) return nullptr;
+  return std::make_shared<BubbleMenuPc>(bubble, data, std::move(handlers));
 }
 
-std::shared_ptr<BubbleMenuMobileController> BubbleMenuServices::mobileMenuAnchor(QWidget*, const BubbleMenuData&,
-                                                                                 MenuHandlers) {
-  vn::Pending::reached(u"BubbleMenuServices.mobileMenuAnchor"_s);
-  return nullptr;
+std::shared_ptr<BubbleMenuMobileController> BubbleMenuServices::mobileMenuAnchor(QWidget* bubble, const BubbleMenuData& data,
+                                                                                 MenuHandlers handlers) {
+  if (!bubble) return nullptr;
+  // The controller keeps its menu alive: the toolbar holds only the controller.
+  auto menu = std::make_shared<BubbleMenuMobile>(bubble, data, std::move(handlers));
+  return std::shared_ptr<BubbleMenuMobileController>(menu, menu->controller().get());
 }
 
 QWidget* BubbleMenuServices::mobileHostPanel(QWidget* parent, const BubbleMenuData&, std::function<void()>) {
@@ -57,4 +61,8 @@ void BubbleMenuServices::setSystemCursor(Cursor) { vn::Pending::reached(u"Bubble
 
 void BubbleMenuServices::track(const QString& action, const QString& value) {
   TrackLog::sendDataAnalysisEvent({.clientPage = u"远程电脑桌面_悬浮球"_s, .action = action, .value = value});
+}
+
+void BubbleMenuServices::trackPage(const QString& clientPage, const QString& action) {
+  TrackLog::sendDataAnalysisEvent({.clientPage = clientPage, .action = action});
 }

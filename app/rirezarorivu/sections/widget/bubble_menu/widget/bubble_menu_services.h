@@ -77,4 +77,6 @@ class BubbleMenuServices {
   virtual void setSystemCursor(Cursor cursor);
   // One usage event of the toolbar's page.
   virtual void track(const QString& action, const QString& value);
+  // One usage event of another page (the menus' rows).
+  virtual void trackPage(const QString& clientPage, const QString& action);
 };

@@ -54,6 +54,9 @@ PexaBubbleMenu::PexaBubbleMenu(Inputs inputs, QWidget* parent)
 }
 
 PexaBubbleMenu::~PexaBubbleMenu() {
+  // An open menu goes while the toolbar is whole: its removal calls the toolbar back.
+  _pcController.reset();
+  _mobileController.reset();
   if (_watchedWindow) _watchedWindow->removeEventFilter(this);
   _metricsTimer.reset();
   removeMobilePanel();

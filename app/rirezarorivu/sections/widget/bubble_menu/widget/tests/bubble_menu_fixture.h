@@ -53,12 +53,14 @@ class RecordingBubbleServices final : public BubbleMenuServices {
   ChangeFullScreenProvider* fullScreenProvider() override { return &fullScreen; }
   void setSystemCursor(Cursor cursor) override { cursors.push_back(cursor); }
   void track(const QString& action, const QString& value) override { events.append(action + u'/' + value); }
+  void trackPage(const QString& page, const QString& action) override { pageEvents.append(page + u'/' + action); }
 
   std::shared_ptr<RecordingPcController> pc = std::make_shared<RecordingPcController>();
   QVariantMap monitor{{QStringLiteral("deviceWidth"), 1920}, {QStringLiteral("deviceHeight"), 1080}};
   ChangeFullScreenProvider fullScreen;
   std::vector<Cursor> cursors;
   QStringList events;
+  QStringList pageEvents;
 };
 
 // A PC session window of 1280 x 800: a 32-high title bar over the body the toolbar floats on.

@@ -11,6 +11,7 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QJsonArray>
 #include <QtCore/QTimer>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QLinearGradient>
@@ -20,13 +21,18 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
+#include <memory>
 
 #include "bubble_menu_services.h"
 #include "change_full_screen_provider.h"
 #include "icon/pexa_icon_fonts.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
+#include "bubble_menu_buttons.h"
+#include "bubble_menu_mobile.h"
+#include "item/bubble_menu_item.h"
 #include "pexa_bubble_menu.h"
+#include "tooltip/pc_menu_normal_text_tooltip.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
 #include "theme_utils.h"
@@ -126,9 +132,16 @@ class ScenePcMenu final : public BubbleMenuPcController {
 
 class SceneServices final : public BubbleMenuServices {
  public:
-  std::shared_ptr<BubbleMenuPcController> pcMenuAnchor(QWidget*, const BubbleMenuData&, MenuHandlers handlers) override {
+  std::shared_ptr<BubbleMenuPcController> pcMenuAnchor(QWidget* bubble, const BubbleMenuData& data,
+                                                       MenuHandlers handlers) override {
+    // The menu states show the real cascade; the others only say what the toolbar asked.
+    if (realMenus) return BubbleMenuServices::pcMenuAnchor(bubble, data, std::move(handlers));
     return std::make_shared<ScenePcMenu>(std::move(handlers));
   }
+  void trackPage(const QString& page, const QString& action) override {
+    sceneLine({{u"event"_s, u"track"_s}, {u"clientPage"_s, page}, {u"action"_s, action}});
+  }
+  bool realMenus = false;
   QWidget* mobileHostPanel(QWidget* parent, const BubbleMenuData&, std::function<void()>) override {
     auto* panel = new QWidget(parent);
     panel->setObjectName(u"sceneMobileHostContent"_s);
@@ -165,6 +178,60 @@ BubbleMenuItemList sceneIcons() {
   };
   list[1]->showBadge = true;
   return list;
+}
+
+// The toolbar's menus: three levels, and one row of every kind the rows draw themselves.
+BubbleMenuItemList sceneMenus(bool everyKind) {
+  using M = BubbleMenuItemModel;
+  auto make = [](M m) { return std::make_shared<M>(std::move(m)); };
+  BubbleMenuItemList quality{make({.title = u"High"_s}), make({.title = u"Balanced"_s}), make({.title = u"Low"_s})};
+  BubbleMenuItemList display{make({.title = u"Screen 1"_s, .value = true, .type = BubbleMenuType::selectedGreen}),
+                             make({.title = u"Quality"_s, .showArrow = true, .subList = quality})};
+  BubbleMenuItemList list{make({.id = 100, .title = u"Display"_s, .showArrow = true, .subList = display}),
+                          make({.title = u"Audio"_s, .showArrow = true,
+                                .subList = {make({.title = u"Sound"_s, .value = true, .type = BubbleMenuType::switches})}}),
+                          make({.type = BubbleMenuType::divider}),
+                          make({.title = u"Recording"_s,
+                                .hoverTipTextBuilder = [](const AppLocalizations&) {
+                                  return std::optional<QString>(u"Not available in this session"_s);
+                                },
+                                .disabled = true}),
+                          make({.title = u"Quit"_s, .iconData = PexaIconData(59361)})};
+  if (!everyKind) return list;
+  QList<BubbleMenuGroupModel> screens;
+  for (int i = 0; i < 4; ++i) screens.append({.optionLabel = u"Screen %1"_s.arg(i + 1), .value = i});
+  return {make({.title = u"Section"_s, .type = BubbleMenuType::label}),
+          make({.title = u"Resolution"_s, .valueLabel = u"1920x1080"_s, .showArrow = true}),
+          make({.title = u"Sound"_s, .value = true, .type = BubbleMenuType::switches}),
+          make({.title = u"Mute"_s, .value = true, .type = BubbleMenuType::selectedGreen}),
+          make({.title = u"Smooth"_s, .value = true, .type = BubbleMenuType::normalCheckedV2}),
+          make({.title = u"Lock on exit"_s, .value = true, .type = BubbleMenuType::settingCheckBox}),
+          make({.title = u"Presets"_s, .type = BubbleMenuType::labelButton,
+                .labelList = {make({.title = u"Reset"_s})}}),
+          make({.type = BubbleMenuType::divider}),
+          make({.value = 1, .type = BubbleMenuType::screenGrid, .list = screens}),
+          make({.value = QVariantList{0}, .type = BubbleMenuType::screenGridV2, .list = screens.mid(0, 2)}),
+          make({.title = u"New mode"_s, .type = BubbleMenuType::normalBeta}),
+          make({.title = u"Badge"_s, .showBadge = true})};
+}
+
+// Opens the submenu of the entry titled `title` in the open cascade.
+bool sceneOpenSubmenu(QWidget* window, const QString& title) {
+  for (BubbleSubmenuButton* button : window->findChildren<BubbleSubmenuButton*>()) {
+    if (button->item() && button->item()->options().model->title == title) {
+      button->toggleShowMenu();
+      return true;
+    }
+  }
+  return false;
+}
+
+QJsonArray scenePanels(QWidget* window, const char* name) {
+  QJsonArray panels;
+  for (QWidget* panel : window->findChildren<QWidget*>(QString::fromLatin1(name))) {
+    if (panel->isVisible()) panels.append(sceneRect(panel, window));
+  }
+  return panels;
 }
 
 void sceneClick(PexaBubbleMenu* menu, QWidget* target) {
@@ -239,26 +306,33 @@ int main(int argc, char** argv) {
   LocalizationScope texts(vn::l10n::Locale::fromString(u"en"_s));
   PexaIconFonts::ensureLoaded();
   auto services = std::make_shared<SceneServices>();
+  const bool cascade = state.startsWith(u"cascade"_s) || state == u"tip"_s || state == u"items"_s;
+  const bool sheet = state.startsWith(u"sheet"_s);
+  services->realMenus = cascade;
   BubbleMenuServices::install(services);
 
   vn::platform::PlatformBrightness brightness(u"unix:path=/nonexistent"_s);
   QWidget window;
   window.setWindowTitle(u"vn-bubble-menu-scene"_s);
-  window.setFixedSize(1280, 800);
+  const QSize windowSize = state == u"sheet-bottom"_s ? QSize(400, 800) : QSize(1280, 800);
+  window.setFixedSize(windowSize);
   window.setAutoFillBackground(true);
   new PexaTheme(&window, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(),
                 dark ? PexaThemeMode::dark : PexaThemeMode::light, true, &brightness);
   auto* titleBar = new QWidget(&window);
   titleBar->setAttribute(Qt::WA_StyledBackground);
   titleBar->setStyleSheet(dark ? u"background: #232324;"_s : u"background: #F2F3F5;"_s);
-  titleBar->setGeometry(0, 0, 1280, 32);
+  titleBar->setGeometry(0, 0, windowSize.width(), 32);
   auto* body = new QWidget(&window);
-  body->setGeometry(0, 32, 1280, 768);
+  body->setGeometry(0, 32, windowSize.width(), windowSize.height() - 32);
   auto* picture = new ScenePicture(body);
   picture->setGeometry(body->rect());
 
   PexaBubbleMenu::Inputs inputs;
-  inputs.isPc = state != u"mobile-panel"_s;
+  inputs.isPc = state != u"mobile-panel"_s && !sheet;
+  if (cascade || sheet) inputs.menuData.menuList = sceneMenus(state == u"items"_s || sheet);
+  inputs.menuData.menuWidth = state == u"items"_s ? 304 : 200;
+  inputs.menuData.bodyTitleBarHeight = 32;
   inputs.isMobileToMobile = state == u"mobile-panel"_s;
   inputs.showGradient = true;
   inputs.menuData.expandMenuIconList = sceneIcons();
@@ -299,9 +373,35 @@ int main(int argc, char** argv) {
       sceneEnter(menu->iconCell(2));
     }
     if (state == u"mobile-panel"_s) sceneClick(menu, menu->iconCell(0));
+    if (state == u"cascade-rtl"_s) menu->_onPanUpdate({1000, 200});
+    if (cascade) {
+      QTimer::singleShot(100, &window, [&] { sceneClick(menu, menu->iconCell(0)); });
+    }
+    if (sheet) {
+      // The sheet of the touch layout, opened as the toolbar's menu tool opens it.
+      QTimer::singleShot(100, &window, [&] {
+        static std::unique_ptr<BubbleMenuMobile> sheetMenu;
+        sheetMenu = std::make_unique<BubbleMenuMobile>(menu, menu->menuData(), BubbleMenuServices::MenuHandlers{});
+        sheetMenu->controller()->open();
+      });
+    }
+    if (state.startsWith(u"cascade"_s)) {
+      QTimer::singleShot(200, &window, [&] { sceneOpenSubmenu(&window, u"Display"_s); });
+      QTimer::singleShot(300, &window, [&] { sceneOpenSubmenu(&window, u"Quality"_s); });
+    }
+    if (state == u"tip"_s) {
+      QTimer::singleShot(200, &window, [&] {
+        for (BubbleMenuItem* row : window.findChildren<BubbleMenuItem*>()) {
+          if (row->options().model->title != u"Recording"_s) continue;
+          if (auto* tip = row->findChild<PcMenuNormalTextTooltip*>()) sceneEnter(tip);
+        }
+      });
+    }
     new SceneStateReporter(menu, &window);
-    QTimer::singleShot(400, &window, [&] {
-      sceneReport({{u"window"_s, sceneRect(&window, &window)},
+    QTimer::singleShot(cascade || sheet ? 1000 : 400, &window, [&] {
+      sceneReport({{u"panels"_s, scenePanels(&window, "bubbleMenuPanel")},
+                   {u"sheets"_s, scenePanels(&window, "bubbleSubMenuMobileDesktop")},
+                   {u"window"_s, sceneRect(&window, &window)},
                  {u"bubble"_s, sceneRect(menu, &window)},
                  {u"edge"_s, sceneEdge(menu->edge())},
                  {u"column"_s, menu->isForceCol()},

@@ -140,6 +140,64 @@ TEST_F(BubbleMenuScreenTest, MobileHostPanelCoversThePicture) {
   }
 }
 
+// The panels of the toolbar's real menus, by state: their rectangles from the scene's report.
+QList<QRect> reportedRects(const vn::test::SceneShot& shot, const QString& key) {
+  QList<QRect> rects;
+  for (const QJsonValue& value : shot.report.value(key).toArray()) rects.append(vn::test::rectFromReport(value.toObject()));
+  return rects;
+}
+
+// A menu surface: near white in the light look, near black in the dark one, never the picture.
+bool menuSurface(const QImage& image, const QRect& area, const QString& theme) {
+  const QRgb c = vn::test::dominantColor(image, area.adjusted(2, 2, -2, -2));
+  const int low = std::min({qRed(c), qGreen(c), qBlue(c)});
+  const int high = std::max({qRed(c), qGreen(c), qBlue(c)});
+  return theme == u"dark"_s ? high < 90 && high - low < 24 : low > 200 && high - low < 24;
+}
+
+TEST_F(BubbleMenuScreenTest, RowsOfEveryKindAndADisabledRowsTip) {
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const vn::test::SceneShot items = shoot(u"items"_s, theme, [](const QImage& image) { return !image.isNull(); });
+    ASSERT_FALSE(items.picture.isNull());
+    const QList<QRect> panels = reportedRects(items, u"panels"_s);
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels[0].width(), 304);
+    EXPECT_GT(panels[0].height(), 300);
+    EXPECT_TRUE(menuSurface(items.picture, panels[0], theme));
+    // The selected screen cell and the switch are blue.
+    EXPECT_GT(vn::test::countPixels(
+                  items.picture, [](QRgb p) { return vn::test::nearColor(p, 0xFF3773F5u, 40); }, panels[0]),
+              200);
+
+    const vn::test::SceneShot tip = shoot(u"tip"_s, theme, [](const QImage& image) { return !image.isNull(); });
+    ASSERT_FALSE(tip.picture.isNull());
+    const QList<QRect> root = reportedRects(tip, u"panels"_s);
+    ASSERT_EQ(root.size(), 1);
+  }
+}
+
+TEST_F(BubbleMenuScreenTest, TheTouchSheetAtTheRightAndAlongTheBottom) {
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    for (const QString& state : {u"sheet-right"_s, u"sheet-bottom"_s}) {
+      SCOPED_TRACE(QString(theme + u" "_s + state).toStdString());
+      const vn::test::SceneShot shot = shoot(state, theme, [](const QImage& image) { return !image.isNull(); });
+      ASSERT_FALSE(shot.picture.isNull());
+      const QList<QRect> sheets = reportedRects(shot, u"sheets"_s);
+      ASSERT_EQ(sheets.size(), 1);
+      if (state == u"sheet-right"_s) {
+        EXPECT_EQ(sheets[0], QRect(960, 0, 320, 800));
+      } else {
+        EXPECT_EQ(sheets[0], QRect(0, 800 - 422, 400, 422));
+      }
+      // Black at 70 % over the blurred picture: most of the sheet is dark, whatever the look.
+      const qsizetype dark = vn::test::countPixels(
+          shot.picture, [](QRgb p) { return std::max({qRed(p), qGreen(p), qBlue(p)}) < 90; }, sheets[0]);
+      EXPECT_GT(dark, qsizetype(sheets[0].width()) * sheets[0].height() / 2);
+    }
+  }
+}
+
 // The scene's output after its report, line by line.
 class SceneLines {
  public:
