@@ -17,6 +17,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include <cstdio>
 #include <functional>
 
@@ -72,6 +76,8 @@ int main(int argc, char** argv) {
     profile.write("PS1='demo@standin:\\w\\$ '\nbind 'set enable-bracketed-paste off' 2>/dev/null\n");
   }
   QProcess server;
+  // The test ends the scene once it has its picture, often with a signal: the server goes with it.
+  server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   server.start(QStringLiteral(VN_SSH_STANDIN_PATH),
                {u"--dir"_s, folder.filePath(u"server"_s), u"--account"_s, folder.filePath(u"account.json"_s), u"--home"_s,
                 folder.filePath(u"home"_s)});
