@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
   parser.addOption({u"token-domain-without-port"_s,
                     u"Tokens name their service host without a port, as on fixed host names."_s});
   parser.addOption({u"push-url"_s, u"Push server handed out by \"/clients/login\"."_s, u"url"_s});
+  parser.addOption({u"push-control"_s,
+                    u"Control socket of the push stand-in: the device simulator pushes outlet and "
+                    "energy changes through it."_s,
+                    u"socket"_s});
   parser.addOption({u"host"_s,
                     u"A host: name[=http|https|untrusted|https@domain][:port]; repeatable. https "
                     "uses the test CA, untrusted a second CA no one trusts, https@domain a test-CA "
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
   }
   vn::backend::StandinSetup setup;
   setup.pushUrl = parser.value(u"push-url"_s);
+  setup.pushControl = parser.value(u"push-control"_s);
   if (parser.isSet(u"seed"_s)) {
     QString error;
     auto seed = vn::backend::StandinSeed::load(parser.value(u"seed"_s), parser.value(u"secrets"_s),

@@ -68,6 +68,7 @@ class StandinSeed;
 struct StandinSetup {
   std::shared_ptr<const StandinSeed> seed;  // none: no accounts or hosts until scripted
   QString pushUrl;                          // empty: the push sign-in is left to scripted rules
+  QString pushControl;  // the push stand-in's control socket; empty: devices push nothing
   // Where the accounts added by command and the issued tokens are kept across restarts; empty:
   // in memory only. A file that is not ours makes registerBuiltinRoutes throw runtime_error.
   QString accountStateFile;

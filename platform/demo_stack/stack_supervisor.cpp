@@ -182,7 +182,8 @@ bool StackSupervisor::startBackend(QString* error) {
       launch(u"backend"_s, _paths.program(u"vn-backend-standin"_s),
              {u"--dir"_s, _runtimeDir + u"/backend"_s, u"--tls-dir"_s, _paths.tlsDir(), u"--host"_s,
               u"api=https"_s, u"--seed"_s, _paths.seedPath, u"--secrets"_s, _paths.secretsFile(),
-              u"--push-url"_s, _push.value(u"url"_s).toString(), u"--account-state"_s,
+              u"--push-url"_s, _push.value(u"url"_s).toString(), u"--push-control"_s,
+              _push.value(u"control"_s).toString(), u"--account-state"_s,
               _paths.accountState(), u"--token-domain-without-port"_s},
              error);
   const auto ready = backend ? readyLine(*backend, error) : std::nullopt;

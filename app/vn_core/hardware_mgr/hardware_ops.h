@@ -12,6 +12,7 @@
 #include "plug_records.h"
 #include "plug_upgrade_info.h"
 #include "plug_status.h"
+#include "protect_records.h"
 
 class WakeupDeviceItem;
 
@@ -91,6 +92,18 @@ class ExtensionDetailProtectOnWakeupDeviceItem final {
 
   static QCoro::Task<PlugUpgradeInfo> getSmartPlugUpgradeInfo(QString sn, QString version);
   static QCoro::Task<TemperatureHumidityConfig> getTemperatureHumidityConfig(QString sn);
+
+  // Whole-device rules ("idxs" "0") first, the rest in the service's order.
+  static QCoro::Task<QList<PduPowerProtect>> getPowerProtects(QString sn);
+  static QCoro::Task<void> updatePowerProtect(QString ruleId, qint64 power, QString sn, qint64 triggerType);
+  // A device that never saved limits answers "smartplug/record_not_exist": its defaults come back.
+  static QCoro::Task<PduCurrentProtect> getCurrentProtection(QString sn);
+  static QCoro::Task<PduVdcProtect> getVdcProtection(QString sn);
+  // `actionType` 1 saves the lower limit, any other the upper one.
+  static QCoro::Task<void> saveCurrentProtection(qint64 actionType, qint64 hysteresis, bool enabled, QString sn,
+                                                 qint64 triggerType, qint64 value);
+  static QCoro::Task<void> saveVdcProtection(qint64 actionType, qint64 hysteresis, bool enabled, QString sn,
+                                             qint64 triggerType, qint64 value);
 };
 
 // One card of the cellular-device provisioning ("iccid_statuses").

@@ -23,7 +23,7 @@ void registerRegisterRoutes(StandinRoutes& routes, const std::shared_ptr<Account
 void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerWebTestPageRoutes(StandinRoutes& routes);
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
-                        const std::shared_ptr<const StandinSeed>& seed);
+                        const std::shared_ptr<const StandinSeed>& seed, const QString& pushControl);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
 void registerCrashReportRoutes(StandinRoutes& routes);
 void registerChannelRoutes(StandinRoutes& routes);
@@ -68,7 +68,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerAccountServiceRoutes(routes);
   registerAuthPageRoutes(routes, accounts);
   registerWebTestPageRoutes(routes);
-  registerHostRoutes(routes, accounts, setup.seed);
+  registerHostRoutes(routes, accounts, setup.seed, setup.pushControl);
   registerClientRoutes(routes, setup.pushUrl);
   builtin_routes_detail::registerTokenRefresh(routes);
   registerUserConfigRoutes(routes);

@@ -9,6 +9,12 @@
 // {"cmd":"hardware.offline","sn","offline":bool} makes a device unreachable or back;
 // {"cmd":"hardware.state","sn"} gives its outlets and switch log. Every switch (by the app, a
 // countdown or a timer) is logged; "smart-plug/get-status-logs" pages the log 20 at a time.
+// Every switch is pushed as "smartplug/OutletStatus" and "smartplug/EnergySensor" when the push
+// stand-in's control socket is known; {"cmd":"hardware.push","sn"} pushes a device's state now.
+// Protection: voltage and current limits answer "smartplug/record_not_exist" until saved; each
+// power strip or PDU has one whole-device power rule. A switch or a save that leaves a reading
+// beyond an enabled limit logs an alarm ("/smartplug/alarm-logs/<sn>"), and a limit whose trigger
+// type is 2 switches the device off. Devices with an "iccid" carry a SIM card that can be activated.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
@@ -17,6 +23,11 @@
 #include <QtCore/QSet>
 #include <QtCore/QUrlQuery>
 
+#include <QtCore/QTimer>
+
+#include <memory>
+
+#include "hardware_push_link.h"
 #include "host_routes_state.h"
 #include "install_settings.h"
 
@@ -35,25 +46,131 @@ struct Countdown {
 };
 
 struct Device {
+  QString sn;
+  QString model;
+  qint64 deviceId = 0;
+  bool strip = false;  // a power strip or PDU: protection limits apply
   QList<int> outlets;
   QHash<int, Countdown> countdowns;
   QHash<int, QJsonArray> timers;
   qint64 nextTimerId = 1;
   qint64 checkedMinute = -1;  // timers are due up to this UTC minute since the epoch
   QJsonArray switchLog;       // newest first
+  std::optional<QJsonObject> vdcProtect;      // none until saved
+  std::optional<QJsonObject> currentProtect;  // none until saved
+  QJsonObject powerRule;                      // the whole-device rule of a strip
+  QJsonArray alarmLog;                        // newest first
 };
 
 struct State {
   QHash<QString, Device> devices;  // by serial number
   QSet<QString> offline;           // serial numbers made unreachable by command
+  QHash<QString, int> simStatus;   // activation by ICCID; absent: not activated
+  std::shared_ptr<HardwarePushLink> push;
   qint64 clockOffsetMs = 0;
   qint64 nowMs() const { return QDateTime::currentMSecsSinceEpoch() + clockOffsetMs; }
   void reset() {
     devices.clear();
     offline.clear();
+    simStatus.clear();
     clockOffsetMs = 0;
   }
 };
+
+// Thousandths of volts and amperes, watts: each switched-on outlet draws about 40 W.
+struct Readings {
+  int millivolts = 0;
+  int milliamperes = 0;
+  int watts = 0;
+};
+
+Readings readingsOf(const Device& device) {
+  int on = 0;
+  for (int status : device.outlets) on += status;
+  return {220'000 + static_cast<int>(qHash(device.sn) % 5000), on * 182, on * 40};
+}
+
+bool hasSensor(const Device& device) { return device.model.compare(u"J9Pro"_s, Qt::CaseInsensitive) == 0; }
+
+void pushState(const State& state, const Device& device) {
+  if (!state.push || !state.push->enabled()) return;
+  const bool multi = device.outlets.size() > 1;
+  const Readings readings = readingsOf(device);
+  QJsonArray outlets;
+  for (qsizetype i = 0; i < device.outlets.size(); ++i) {
+    const int status = device.outlets.at(i);
+    outlets.append(QJsonObject{{u"index"_s, multi ? static_cast<int>(i) + 1 : 0},
+                               {u"status"_s, status},
+                               {u"action"_s, 0},
+                               {u"power"_s, status * 40}});
+  }
+  const auto message = [](const QString& type, const QJsonObject& json) {
+    return QJsonObject{{u"type"_s, type}, {u"json"_s, json}};
+  };
+  state.push->send(QJsonObject{
+      {u"cmd"_s, u"push"_s},
+      {u"description"_s, u"smartplug/OutletStatus"_s},
+      {u"message"_s, message(u"pexa.vornic.smartplug.service.vo.SmartplugOutletStatus"_s,
+                             QJsonObject{{u"sn"_s, device.sn},
+                                         {u"model"_s, device.model},
+                                         {u"outlet"_s, static_cast<int>(device.outlets.size())},
+                                         {u"status"_s, outlets}})}});
+  state.push->send(QJsonObject{
+      {u"cmd"_s, u"push"_s},
+      {u"description"_s, u"smartplug/EnergySensor"_s},
+      {u"message"_s, message(u"pexa.vornic.smartplug.service.entity.EnergySensorMessage"_s,
+                             QJsonObject{{u"sn"_s, device.sn},
+                                         {u"model"_s, device.model},
+                                         {u"temperature"_s, hasSensor(device) ? u"24.5"_s : QString()},
+                                         {u"humidity"_s, hasSensor(device) ? u"41"_s : QString()},
+                                         {u"sumVol"_s, readings.millivolts},
+                                         {u"sumCur"_s, readings.milliamperes},
+                                         {u"sumPwr"_s, readings.watts}})}});
+}
+
+void logAlarm(State& state, Device& device, const QString& desc, int triggerType) {
+  device.alarmLog.prepend(QJsonObject{{u"create_time"_s, state.nowMs() / 1000},
+                                      {u"desc"_s, desc},
+                                      {u"index"_s, 0},
+                                      {u"trigger_type"_s, triggerType}});
+}
+
+void switchOutlet(State& state, Device& device, int outlet, int status, const QString& event);
+
+// Limits a reading crosses after a switch or a save: each enabled one logs an alarm; one whose
+// trigger type is 2 switches every outlet off.
+void checkProtection(State& state, Device& device) {
+  if (!device.strip) return;
+  const Readings readings = readingsOf(device);
+  bool powerOff = false;
+  const auto check = [&](const std::optional<QJsonObject>& limits, const QString& prefix, double value,
+                         const QString& unit) {
+    if (!limits) return;
+    const QString low = u"l"_s + prefix;
+    const QString high = u"h"_s + prefix;
+    if ((*limits)[u"is_open_"_s + low].toBool() && value < (*limits)[low].toDouble()) {
+      const int trigger = (*limits)[low + u"_trigger_type"_s].toInt(1);
+      logAlarm(state, device, u"Below %1 %2"_s.arg((*limits)[low].toInt()).arg(unit), trigger);
+      powerOff |= trigger == 2;
+    }
+    if ((*limits)[u"is_open_"_s + high].toBool() && value > (*limits)[high].toDouble()) {
+      const int trigger = (*limits)[high + u"_trigger_type"_s].toInt(1);
+      logAlarm(state, device, u"Above %1 %2"_s.arg((*limits)[high].toInt()).arg(unit), trigger);
+      powerOff |= trigger == 2;
+    }
+  };
+  check(device.vdcProtect, u"v"_s, readings.millivolts / 1000.0, u"V"_s);
+  check(device.currentProtect, u"c"_s, readings.milliamperes / 1000.0, u"A"_s);
+  if (device.powerRule[u"is_open"_s].toBool() && readings.watts > device.powerRule[u"power"_s].toInt()) {
+    const int trigger = device.powerRule[u"trigger_type"_s].toInt(1);
+    logAlarm(state, device, u"Above %1 W"_s.arg(device.powerRule[u"power"_s].toInt()), trigger);
+    powerOff |= trigger == 2;
+  }
+  if (!powerOff) return;
+  for (int outlet = 0; outlet < device.outlets.size(); ++outlet) {
+    if (device.outlets.at(outlet) != 0) switchOutlet(state, device, outlet, 0, u"protect"_s);
+  }
+}
 
 // Every switch goes into the device's switch log; outlet numbers in the log count from 1.
 void switchOutlet(State& state, Device& device, int outlet, int status, const QString& event) {
@@ -65,6 +182,8 @@ void switchOutlet(State& state, Device& device, int outlet, int status, const QS
       {u"createtime"_s, seconds},
       {u"createtime_format"_s, QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(u"yyyy-MM-dd HH:mm:ss"_s)},
       {u"index"_s, device.outlets.size() > 1 ? outlet + 1 : 0}});
+  pushState(state, device);
+  if (status == 1) checkProtection(state, device);
 }
 
 StandinAnswer result(int code, QJsonObject body = {}) {
@@ -92,6 +211,15 @@ Device& simulated(State& state, const QJsonObject& record) {
   auto found = state.devices.find(sn);
   if (found == state.devices.end()) {
     Device device;
+    device.sn = sn;
+    device.model = record.value(u"model"_s).toString();
+    device.deviceId = record.value(u"device_id"_s).toInteger();
+    device.strip = record.value(u"ispowerboard"_s).toBool();
+    device.powerRule = QJsonObject{{u"id"_s, device.deviceId},
+                                   {u"power"_s, 1100},
+                                   {u"idxs"_s, u"0"_s},
+                                   {u"trigger_type"_s, 1},
+                                   {u"is_open"_s, false}};
     device.outlets = QList<int>(qMax(1, record.value(u"outletcount"_s).toInt()), 0);
     device.checkedMinute = state.nowMs() / 60'000;
     found = state.devices.insert(sn, device);
@@ -216,13 +344,10 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
     return result(9);
   }
   if (api == u"get_plug_electric"_s) {
-    int on = 0;
-    for (int status : device.outlets) on += status;
-    // Thousandths of volts, amperes and watts; each switched-on outlet draws about 40 W.
-    QJsonObject readings{{u"vol"_s, 220'000 + static_cast<int>(qHash(record.value(u"sn"_s).toString()) % 5000)},
-                         {u"curr"_s, on * 182},
-                         {u"power"_s, on * 40'000}};
-    if (record.value(u"model"_s).toString().compare(u"J9Pro"_s, Qt::CaseInsensitive) == 0) {
+    const Readings now = readingsOf(device);
+    // Thousandths of volts, amperes and watts.
+    QJsonObject readings{{u"vol"_s, now.millivolts}, {u"curr"_s, now.milliamperes}, {u"power"_s, now.watts * 1000}};
+    if (hasSensor(device)) {
       readings.insert(u"temperature"_s, u"24.5"_s);
       readings.insert(u"humidity"_s, u"41"_s);
     }
@@ -297,16 +422,185 @@ StandinAnswer bindHost(SeedAccountData& data, const StandinRouteCall& call, bool
   return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
 }
 
+// The service path's last segment: the serial number, rule id or ICCID, decoded.
+QString lastSegment(const StandinRouteCall& call, const QString& prefix) {
+  return QUrl::fromPercentEncoding(call.request.path.mid(prefix.size()).toUtf8());
+}
+
+std::optional<QJsonObject> jsonBodyOf(const StandinRouteCall& call) {
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(call.request.body, &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+  return document.object();
+}
+
+StandinAnswer serviceError(int code, const QString& error) {
+  return jsonAnswer(200, QJsonObject{{u"code"_s, code}, {u"error"_s, error}});
+}
+
+// A limit save: the four keys of the lower limit (action type 1) or of the upper one (2) under
+// the prefix "l"/"h" + unit; the other side keeps what was saved before.
+StandinAnswer saveLimits(State& state, SeedAccountData& data, const StandinRouteCall& call, const QString& unit) {
+  const auto body = jsonBodyOf(call);
+  if (!body) return serviceError(4, u"smartplug/bad_body"_s);
+  const qsizetype position = indexOfDevice(data, body->value(u"sn"_s).toString());
+  if (position < 0) return notOwned();
+  const int actionType = body->value(u"action_type"_s).toInt();
+  if (actionType != 1 && actionType != 2) return serviceError(5, u"smartplug/invalid_action_type"_s);
+  const QString side = (actionType == 1 ? u"l"_s : u"h"_s) + unit;
+  const QStringList keys{side, side + u"_hystersis"_s, u"is_open_"_s + side, side + u"_trigger_type"_s};
+  for (const QString& key : keys) {
+    if (!body->contains(key)) return serviceError(4, u"smartplug/missing_"_s + key);
+  }
+  if (!body->value(side).isDouble() || !body->value(u"is_open_"_s + side).isBool()) {
+    return serviceError(5, u"smartplug/invalid_"_s + side);
+  }
+  Device& device = simulated(state, data.devices.at(position).toObject());
+  settle(state, device);
+  std::optional<QJsonObject>& saved = unit == u"v"_s ? device.vdcProtect : device.currentProtect;
+  QJsonObject limits = saved.value_or(unit == u"v"_s ? QJsonObject{{u"lv"_s, 190}, {u"lv_trigger_type"_s, 1},
+                                                                    {u"hv"_s, 240}, {u"hv_trigger_type"_s, 1}}
+                                                      : QJsonObject{{u"lc"_s, 0}, {u"lc_trigger_type"_s, 1},
+                                                                    {u"hc"_s, 8}, {u"hc_trigger_type"_s, 1}});
+  for (const QString& key : keys) limits.insert(key, body->value(key));
+  saved = limits;
+  checkProtection(state, device);
+  return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+}
+
+template <typename Add>
+void registerProtectionRoutes(const Add& add, const std::shared_ptr<State>& state) {
+  for (const QString& unit : {u"v"_s, u"c"_s}) {
+    const QString path = unit == u"v"_s ? u"/smartplug/vdc-protect"_s : u"/smartplug/current-protect"_s;
+    add(u"GET"_s, path + u"/*"_s, [state, unit, path](SeedAccountData& data, const StandinRouteCall& call) {
+      const qsizetype position = indexOfDevice(data, lastSegment(call, path + u"/"_s));
+      if (position < 0) return notOwned();
+      const Device& device = simulated(*state, data.devices.at(position).toObject());
+      const std::optional<QJsonObject>& saved = unit == u"v"_s ? device.vdcProtect : device.currentProtect;
+      if (!saved) return serviceError(404, u"smartplug/record_not_exist"_s);
+      QJsonObject answer = *saved;
+      answer.insert(u"code"_s, 0);
+      return jsonAnswer(200, answer);
+    });
+    add(u"POST"_s, path, [state, unit](SeedAccountData& data, const StandinRouteCall& call) {
+      return saveLimits(*state, data, call, unit);
+    });
+  }
+  add(u"GET"_s, u"/smartplug/power-protects/*"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    const qsizetype position = indexOfDevice(data, lastSegment(call, u"/smartplug/power-protects/"_s));
+    if (position < 0) return notOwned();
+    const Device& device = simulated(*state, data.devices.at(position).toObject());
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0},
+                                       {u"power_protects"_s, device.strip ? QJsonArray{device.powerRule} : QJsonArray{}}});
+  });
+  add(u"POST"_s, u"/smartplug/power-protect/*"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    const auto body = jsonBodyOf(call);
+    if (!body) return serviceError(4, u"smartplug/bad_body"_s);
+    const qsizetype position = indexOfDevice(data, body->value(u"sn"_s).toString());
+    if (position < 0) return notOwned();
+    Device& device = simulated(*state, data.devices.at(position).toObject());
+    const auto id = wholeNumber(lastSegment(call, u"/smartplug/power-protect/"_s));
+    if (!device.strip || !id || *id != device.powerRule[u"id"_s].toInteger()) {
+      return serviceError(404, u"smartplug/record_not_exist"_s);
+    }
+    if (!body->value(u"power"_s).isDouble() || body->value(u"power"_s).toInt() <= 0) {
+      return serviceError(5, u"smartplug/invalid_power"_s);
+    }
+    settle(*state, device);
+    device.powerRule.insert(u"power"_s, body->value(u"power"_s).toInt());
+    device.powerRule.insert(u"trigger_type"_s, body->value(u"trigger_type"_s).toInt(1));
+    device.powerRule.insert(u"is_open"_s, body->value(u"is_open"_s).toBool(true));
+    checkProtection(*state, device);
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+  });
+  // Pages of "limit" entries; "offset" is the page number from 1.
+  add(u"GET"_s, u"/smartplug/alarm-logs/*"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    const QUrlQuery query(call.request.query);
+    const qsizetype position = indexOfDevice(data, lastSegment(call, u"/smartplug/alarm-logs/"_s));
+    if (position < 0) return notOwned();
+    const auto page = wholeNumber(query.queryItemValue(u"offset"_s));
+    const auto limit = wholeNumber(query.queryItemValue(u"limit"_s));
+    if (!page || *page < 1 || !limit || *limit < 1) return serviceError(5, u"smartplug/invalid_page"_s);
+    Device& device = simulated(*state, data.devices.at(position).toObject());
+    settle(*state, device);
+    QJsonArray logs;
+    for (qsizetype i = qsizetype(*page - 1) * *limit; i < device.alarmLog.size() && logs.size() < *limit; ++i) {
+      logs.append(device.alarmLog.at(i));
+    }
+    const qsizetype pages = (device.alarmLog.size() + *limit - 1) / *limit;
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0},
+                                       {u"data"_s, QJsonObject{{u"alarm_logs"_s, logs},
+                                                               {u"currentpage"_s, *page},
+                                                               {u"totalpage"_s, static_cast<int>(pages)}}}});
+  });
+  // SIM cards: the account's devices that carry an "iccid".
+  add(u"GET"_s, u"/smartplug/sim/status-list"_s, [state](SeedAccountData& data, const StandinRouteCall&) {
+    QJsonArray cards;
+    for (const QJsonValue& device : std::as_const(data.devices)) {
+      const QString iccid = device[u"iccid"_s].toString();
+      if (iccid.isEmpty()) continue;
+      cards.append(QJsonObject{{u"sn"_s, device[u"sn"_s]}, {u"iccid"_s, iccid},
+                               {u"activate_status"_s, state->simStatus.value(iccid, 0)}});
+    }
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"iccid_statuses"_s, cards}});
+  });
+  add(u"GET"_s, u"/smartplug/sim/*"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    QString iccid = lastSegment(call, u"/smartplug/sim/"_s);
+    if (!iccid.endsWith(u"/activate-status"_s)) return serviceError(404, u"smartplug/not_found"_s);
+    iccid.chop(QStringLiteral("/activate-status").size());
+    bool known = false;
+    for (const QJsonValue& device : std::as_const(data.devices)) known |= device[u"iccid"_s].toString() == iccid;
+    if (!known || iccid.isEmpty()) return notOwned();
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"is_activated"_s, state->simStatus.value(iccid, 0) == 1}});
+  });
+  add(u"POST"_s, u"/smartplug/sim/activate"_s, [state](SeedAccountData& data, const StandinRouteCall& call) {
+    const auto body = jsonBodyOf(call);
+    if (!body) return serviceError(4, u"smartplug/bad_body"_s);
+    const QString sn = body->value(u"sn"_s).toString();
+    const QString iccid = body->value(u"iccid"_s).toString();
+    if (sn.isEmpty() || iccid.isEmpty()) return serviceError(4, u"smartplug/activate_sim_failed"_s);
+    const qsizetype position = indexOfDevice(data, sn);
+    if (position < 0) return notOwned();
+    if (data.devices.at(position).toObject().value(u"iccid"_s).toString() != iccid) {
+      return serviceError(5, u"smartplug/activate_sim_failed"_s);
+    }
+    state->simStatus.insert(iccid, 1);
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+  });
+}
+
 }  // namespace hardware_sim
 
-void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& hosts) {
+void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& hosts,
+                            const QString& pushControl) {
   using namespace hardware_sim;
   auto state = std::make_shared<State>();
   routes.addResetHook([state] { state->reset(); });
+  if (!pushControl.isEmpty()) {
+    state->push = std::make_shared<HardwarePushLink>(pushControl);
+    // Countdowns and timers end on the wall clock, not at the next request: a device pushes its
+    // switch when it happens, as a real one does.
+    auto* ticker = new QTimer(state->push.get());
+    QObject::connect(ticker, &QTimer::timeout, ticker, [weak = std::weak_ptr<State>(state)] {
+      if (const auto alive = weak.lock()) {
+        for (Device& device : alive->devices) settle(*alive, device);
+      }
+    });
+    ticker->start(1000);
+  }
+  routes.addCommand(u"hardware.push"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const auto found = state->devices.find(request.value(u"sn"_s).toString());
+    if (found == state->devices.end()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"no such device in use"_s}};
+    if (!state->push) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"no push control socket was given"_s}};
+    settle(*state, *found);
+    pushState(*state, *found);
+    return QJsonObject{{u"ok"_s, true}};
+  });
   routes.addCommand(u"hardware.clock"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
     const double seconds = request.value(u"seconds"_s).toDouble(-1);
     if (seconds < 0) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"seconds must be a number from 0"_s}};
     state->clockOffsetMs += static_cast<qint64>(seconds * 1000);
+    for (Device& device : state->devices) settle(*state, device);
     return QJsonObject{{u"ok"_s, true}};
   });
   routes.addCommand(u"hardware.devices"_s, [hosts, state](const QJsonObject& request, const QHash<QString, quint16>&) {
@@ -439,6 +733,7 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     data.devices.replace(position, record);
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
   });
+  registerProtectionRoutes(add, state);
 }
 
 }  // namespace vn::backend

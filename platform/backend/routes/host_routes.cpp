@@ -132,7 +132,7 @@ QJsonObject HostRoutesState::generate(const QJsonObject& request) {
 }
 
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
-                        const std::shared_ptr<const StandinSeed>& seed) {
+                        const std::shared_ptr<const StandinSeed>& seed, const QString& pushControl) {
   using namespace host_routes_detail;
   auto state = std::make_shared<HostRoutesState>(accounts, seed);
   routes.addCommand(u"hosts.generate"_s,
@@ -165,7 +165,7 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
   registerHostExpressRoutes(routes, state);
   registerHostDetailRoutes(routes, state);
   registerHostBindRoutes(routes, state);
-  registerHardwareRoutes(routes, state);
+  registerHardwareRoutes(routes, state, pushControl);
 }
 
 }  // namespace vn::backend

@@ -60,8 +60,10 @@ void registerHostChangeRoutes(StandinRoutes& routes, const std::shared_ptr<HostR
 // A host's detail, quick apps, controllers, wake-up status and KVM MAC address
 // (host_routes_detail.cpp).
 void registerHostDetailRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
-// The smart-device simulator (hardware_routes.cpp).
-void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
+// The smart-device simulator (hardware_routes.cpp); its switches and readings are pushed through
+// the push stand-in's control socket `pushControl` (empty: nothing is pushed).
+void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state,
+                            const QString& pushControl);
 // The connect handshake and the host side's endpoints (host_routes_express.cpp).
 void registerHostExpressRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
 // Binding this PC to the account: its host, host key, licence and partner ID (host_routes_bind.cpp).

@@ -9,15 +9,20 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QLocalServer>
+#include <QtNetwork/QLocalSocket>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDeadlineTimer>
+
 #include <memory>
 
 #include "backend_standin_process.h"
 #include "install_settings.h"
+#include "push_message_catalog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,15 +42,34 @@ class HostRoutesTest : public ::testing::Test {
     secrets.write(R"({"accounts": {"demo": {"password": "pw-demo-routes"}}})");
     secrets.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     secrets.close();
+    // Stands where the push stand-in's control socket would: it keeps every command line.
+    pushControl = std::make_unique<QLocalServer>();
+    ASSERT_TRUE(pushControl->listen(dir->filePath(u"push-control.sock"_s)));
+    QObject::connect(pushControl.get(), &QLocalServer::newConnection, [] {
+      while (QLocalSocket* socket = pushControl->nextPendingConnection()) {
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+          while (socket->canReadLine()) pushCommands.append(QJsonDocument::fromJson(socket->readLine()).object());
+        });
+      }
+    });
     standin = std::make_unique<vn::backend::BackendStandinProcess>(
         QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir->filePath(u"backend"_s),
         QStringList{u"api"_s},
         QStringList{u"--seed"_s, QString::fromUtf8(VN_DEMO_SEED), u"--secrets"_s,
-                    secrets.fileName()});
+                    secrets.fileName(), u"--push-control"_s, pushControl->fullServerName()});
   }
   static void TearDownTestSuite() {
     standin.reset();
+    pushControl.reset();
     dir.reset();
+  }
+  // The pushed messages ("push" commands) received so far, after waiting until `count` came.
+  static QList<QJsonObject> pushesAfter(qsizetype count, int timeoutMs = 5000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (pushCommands.size() < count && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return pushCommands;
   }
   void SetUp() override {
     standin->reset();
@@ -89,6 +113,8 @@ class HostRoutesTest : public ::testing::Test {
 
   static inline std::unique_ptr<QTemporaryDir> dir;
   static inline std::unique_ptr<vn::backend::BackendStandinProcess> standin;
+  static inline std::unique_ptr<QLocalServer> pushControl;
+  static inline QList<QJsonObject> pushCommands;
   QString token;
 };
 
@@ -463,6 +489,44 @@ TEST_F(HostRoutesTest, BindingRefusesAMissingClientAnUnknownKeyAndNoToken) {
   // The demo stack has one PC, the seed's device: whichever client id it reports, it is that host.
   const Reply again = get(u"/vornic/remote.add?name=Lab&clientid2=client-b"_s);
   EXPECT_EQ(again.body.value(u"datas"_s).toObject().value(u"remoteid"_s).toString(), u"100000001"_s);
+}
+
+TEST_F(HostRoutesTest, DeviceSwitchesArePushedInOrderAsMessagesThePushServerCanEncode) {
+  pushCommands.clear();
+  // The office strip (4 outlets): outlet 2 on.
+  ASSERT_EQ(get(u"/plug?_api=set_plug_status&sn=J5PA00007002&index=2&status=1"_s).body.value(u"result"_s), 0);
+  QList<QJsonObject> pushes = pushesAfter(2);
+  ASSERT_EQ(pushes.size(), 2);
+  EXPECT_EQ(pushes.at(0).value(u"description"_s).toString(), u"smartplug/OutletStatus"_s);
+  EXPECT_EQ(pushes.at(1).value(u"description"_s).toString(), u"smartplug/EnergySensor"_s);
+  const QJsonObject outletStatus = pushes.at(0).value(u"message"_s).toObject().value(u"json"_s).toObject();
+  EXPECT_EQ(outletStatus.value(u"sn"_s).toString(), u"J5PA00007002"_s);
+  EXPECT_EQ(outletStatus.value(u"outlet"_s).toInt(), 4);
+  const QJsonArray outlets = outletStatus.value(u"status"_s).toArray();
+  ASSERT_EQ(outlets.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(outlets.at(i)[u"index"_s].toInt(), i + 1);  // from 1 on a strip
+    EXPECT_EQ(outlets.at(i)[u"status"_s].toInt(), i == 2 ? 1 : 0);
+  }
+  EXPECT_EQ(pushes.at(1).value(u"message"_s).toObject().value(u"json"_s)[u"sumPwr"_s].toInt(), 40);
+  for (const QJsonObject& push : pushes) {
+    const QJsonObject message = push.value(u"message"_s).toObject();
+    QString error;
+    EXPECT_TRUE(vn::backend::encodePushMessage(message.value(u"type"_s).toString(),
+                                               QJsonDocument(message.value(u"json"_s).toObject()).toJson(), &error))
+        << error.toStdString();
+  }
+
+  // A countdown ends on the wall clock and pushes its switch without any further request.
+  ASSERT_EQ(get(u"/plug?_api=plug_cntdown_add&sn=J5PA00007002&index=2&count=1&action=0"_s).body.value(u"result"_s), 0);
+  pushes = pushesAfter(4);
+  ASSERT_EQ(pushes.size(), 4);
+  EXPECT_EQ(pushes.at(2).value(u"message"_s).toObject().value(u"json"_s)[u"status"_s][2][u"status"_s].toInt(), 0);
+
+  // On demand; a device not in use is refused.
+  standin->command({{u"cmd"_s, u"hardware.push"_s}, {u"sn"_s, u"J5PA00007002"_s}});
+  EXPECT_EQ(pushesAfter(6).size(), 6);
+  EXPECT_THROW(standin->command({{u"cmd"_s, u"hardware.push"_s}, {u"sn"_s, u"NOPE"_s}}), std::runtime_error);
 }
 
 }  // namespace

@@ -204,4 +204,34 @@ TEST_F(HardwareOpsTest, AlarmLogPagesAreAtLeastOne) {
   EXPECT_EQ(sent.queryItemValue(u"limit"_s), u"20"_s);
 }
 
+TEST_F(HardwareOpsTest, PowerRulesOfTheWholeDeviceComeFirstAndSavesSendOneSideOfTheLimits) {
+  answer(u"GET"_s, u"/smartplug/power-protects/J5PA00007002"_s, 200, opsJsonOf(R"({"code":0,"power_protects":[
+    {"id":1,"power":300,"idxs":"1,2"},"junk",{"id":2,"power":"900","idxs":"0","trigger_type":2},{"id":3,"idxs":"0"}]})"), 1);
+  const QList<PduPowerProtect> rules = awaitTask(ExtensionDetailProtectOnWakeupDeviceItem::getPowerProtects(strip->sn));
+  ASSERT_EQ(rules.size(), 3);
+  EXPECT_EQ(rules.at(0), (PduPowerProtect{2, 900, u"0"_s, 2}));
+  EXPECT_EQ(rules.at(1), (PduPowerProtect{3, 0, u"0"_s, 1}));
+  EXPECT_EQ(rules.at(2).idxs, u"1,2"_s);
+
+  // The lower limit (action type 1) sends the "l" keys only; the upper one the "h" keys.
+  answer(u"POST"_s, u"/smartplug/current-protect"_s, 200, opsJsonOf(R"({"code":0})"), 2);
+  awaitTask(ExtensionDetailProtectOnWakeupDeviceItem::saveCurrentProtection(1, 0, true, strip->sn, 2, 3));
+  awaitTask(ExtensionDetailProtectOnWakeupDeviceItem::saveCurrentProtection(2, 1, false, strip->sn, 1, 9));
+  const auto saves = callsTo(u"/smartplug/current-protect"_s);
+  ASSERT_EQ(saves.size(), 2);
+  const auto bodyOf = [](const QJsonObject& call) {
+    return QJsonDocument::fromJson(call.value(u"body"_s).toString().toUtf8()).object();
+  };
+  EXPECT_EQ(bodyOf(saves.at(0)), opsJsonOf(R"({"sn":"J5PA00007002","action_type":1,"lc":3,"lc_hystersis":0,
+    "is_open_lc":true,"lc_trigger_type":2})"));
+  EXPECT_EQ(bodyOf(saves.at(1)), opsJsonOf(R"({"sn":"J5PA00007002","action_type":2,"hc":9,"hc_hystersis":1,
+    "is_open_hc":false,"hc_trigger_type":1})"));
+
+  // A failed read that is not "record not exist" reaches the caller.
+  answer(u"GET"_s, u"/smartplug/vdc-protect/J5PA00007002"_s, 200, opsJsonOf(R"({"code":7,"error":"busy"})"), 1);
+  const auto failed = failureOf(ExtensionDetailProtectOnWakeupDeviceItem::getVdcProtection(strip->sn));
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(ResponseError::of(*failed).desc, u"busy"_s);
+}
+
 }  // namespace

@@ -186,3 +186,57 @@ TEST_F(HardwareSimulatorTest, SwitchesAreLoggedAndATimerDueThisMinuteFiresOnce) 
 }
 
 }  // namespace
+
+namespace {
+
+using ProtectOps = ExtensionDetailProtectOnWakeupDeviceItem;
+
+TEST_F(HardwareSimulatorTest, ProtectionLimitsStartFromDefaultsAndACrossedLimitAlarmsOrSwitchesOff) {
+  // Never saved: the service answers "record not exist", the operations give the defaults.
+  EXPECT_EQ(awaitTask(ProtectOps::getVdcProtection(kStrip)), PduVdcProtect::defaults());
+  EXPECT_EQ(awaitTask(ProtectOps::getCurrentProtection(kStrip)), PduCurrentProtect::defaults());
+  EXPECT_EQ(awaitTask(PlugOps::getPlugAlarmLogs(kStrip)).items.size(), 0);
+
+  // An upper voltage limit below the line voltage (about 220 V) alarms once it is saved.
+  awaitTask(ProtectOps::saveVdcProtection(2, 0, true, kStrip, 1, 200));
+  const PduVdcProtect vdc = awaitTask(ProtectOps::getVdcProtection(kStrip));
+  EXPECT_EQ(vdc.upperLimit, 200);
+  EXPECT_TRUE(vdc.upperOn);
+  EXPECT_EQ(vdc.lowerLimit, 190);
+  EXPECT_FALSE(vdc.lowerOn);
+  PlugAlarmLogsPageResult alarms = awaitTask(PlugOps::getPlugAlarmLogs(kStrip));
+  ASSERT_EQ(alarms.items.size(), 1);
+  EXPECT_EQ(alarms.items.first().desc, u"Above 200 V"_s);
+  EXPECT_EQ(alarms.items.first().triggerType, 1);
+
+  // A current limit of 0 A that powers off: switching an outlet on trips it, every outlet goes off.
+  awaitTask(ProtectOps::saveCurrentProtection(2, 0, true, kStrip, 2, 0));
+  EXPECT_EQ(awaitTask(ProtectOps::getCurrentProtection(kStrip)).upperTriggerType, 2);
+  awaitTask(PlugOps::setPlugStatus(kStrip, 2, 1));
+  const PlugStatus status = awaitTask(PlugOps::getPlugStatus(device(kStrip), kStrip));
+  EXPECT_EQ(status.getOutlet(2)->status, 0);
+  alarms = awaitTask(PlugOps::getPlugAlarmLogs(kStrip));
+  ASSERT_GE(alarms.items.size(), 2);
+  EXPECT_EQ(alarms.items.first().desc, u"Above 0 A"_s);
+  EXPECT_EQ(alarms.items.first().triggerType, 2);
+}
+
+TEST_F(HardwareSimulatorTest, TheWholeDevicePowerRuleIsUpdatedByIdAndBadSavesAreRefused) {
+  const QList<PduPowerProtect> rules = awaitTask(ProtectOps::getPowerProtects(kStrip));
+  ASSERT_EQ(rules.size(), 1);
+  EXPECT_TRUE(rules.first().isTotal());
+  EXPECT_EQ(rules.first().id, 7002);
+  awaitTask(ProtectOps::updatePowerProtect(u"7002"_s, 30, kStrip, 1));
+  EXPECT_EQ(awaitTask(ProtectOps::getPowerProtects(kStrip)).first().power, 30);
+  awaitTask(PlugOps::setPlugStatus(kStrip, 0, 1));  // 40 W
+  EXPECT_EQ(awaitTask(PlugOps::getPlugAlarmLogs(kStrip)).items.first().desc, u"Above 30 W"_s);
+
+  // A socket has no power rules; a rule that does not exist, an unknown action type and another
+  // account's device are refused with the operation's error.
+  EXPECT_TRUE(awaitTask(ProtectOps::getPowerProtects(kSocket)).isEmpty());
+  EXPECT_EQ(failureOf(ProtectOps::updatePowerProtect(u"1"_s, 30, kStrip, 1))->desc, u"smartplug/record_not_exist"_s);
+  EXPECT_EQ(failureOf(ProtectOps::saveVdcProtection(3, 0, true, kStrip, 1, 200))->code, 5);
+  EXPECT_TRUE(failureOf(ProtectOps::getVdcProtection(u"NOTMINE00001"_s)));
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "l10n_locale.h"
 #include "localization_scope.h"
 #include "plug_records.h"
+#include "protect_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,6 +84,43 @@ TEST(SmallRecordsTest, SimFlagSignalAlarmAndConsumption) {
   const FuncListInfo nested = FuncListInfo::fromJson(recordJson(R"({"wifi":1,"func_list":{"vol_threshold":1}})"));
   EXPECT_TRUE(nested.volThreshold);
   EXPECT_FALSE(nested.wifi);
+}
+
+}  // namespace
+
+namespace {
+
+QCborMap protectMapOf(const char* text) { return QCborMap::fromJsonObject(QJsonDocument::fromJson(text).object()); }
+
+TEST(ProtectRecordsTest, MissingOrUnreadableValuesTakeTheirDefaultsAndFlagsReadFalse) {
+  struct Case {
+    const char* json;
+    PduVdcProtect expected;
+  };
+  PduVdcProtect saved = PduVdcProtect::defaults();
+  saved.lowerLimit = 180;
+  saved.lowerOn = true;
+  saved.upperLimit = 250;
+  saved.upperTriggerType = 2;
+  const Case cases[] = {
+      {"{}", PduVdcProtect::defaults()},
+      {R"({"lv":"abc","hv":null,"lv_trigger_type":[1],"is_open_hv":"no"})", PduVdcProtect::defaults()},
+      {R"({"lv":"180","is_open_lv":1,"hv":250.0,"hv_trigger_type":2})", saved},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PduVdcProtect::fromJson(protectMapOf(c.json)), c.expected) << c.json;
+  }
+  const PduCurrentProtect current = PduCurrentProtect::fromJson(protectMapOf(R"({"hc":"12","is_open_hc":true})"));
+  EXPECT_EQ(current.lowerLimit, 0);
+  EXPECT_EQ(current.upperLimit, 12);
+  EXPECT_TRUE(current.upperOn);
+  EXPECT_EQ(current.upperTriggerType, 1);
+  EXPECT_EQ(PduCurrentProtect::fromJson(current.toJson()), current);
+
+  const PduPowerProtect rule = PduPowerProtect::fromJson(protectMapOf(R"({"id":"4","power":600,"idxs":0})"));
+  EXPECT_EQ(rule, (PduPowerProtect{4, 600, u"0"_s, 1}));
+  EXPECT_TRUE(rule.isTotal());
+  EXPECT_FALSE(PduPowerProtect::fromJson(protectMapOf(R"({"idxs":"0,1"})")).isTotal());
 }
 
 }  // namespace
