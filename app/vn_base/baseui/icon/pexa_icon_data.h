@@ -3,12 +3,18 @@
 #include <QtCore/QString>
 
 // A glyph of one of the app's icon fonts, by code point: "PexaIcon" (one colour, painted in the
-// colour the component asks for) or "PexaColorIcon" (pictures that keep their own colours).
+// colour the component asks for), "PexaColorIcon" or "PexaColorWakeupIcons" (pictures that keep
+// their own colours).
 // Never mirrored for right-to-left text.
 class PexaIconData final {
  public:
   static QString pexaIconFamily() { return QStringLiteral("PexaIcon"); }
   static QString pexaColorIconFamily() { return QStringLiteral("PexaColorIcon"); }
+  // The device pictures of the hardware lists, painted like PexaColorIcon.
+  static QString pexaColorWakeupIconsFamily() { return QStringLiteral("PexaColorWakeupIcons"); }
+  bool isColorPicture() const {
+    return fontFamily() == pexaColorIconFamily() || fontFamily() == pexaColorWakeupIconsFamily();
+  }
 
   constexpr PexaIconData() = default;
   explicit PexaIconData(int codePoint, QString fontFamily = pexaIconFamily())

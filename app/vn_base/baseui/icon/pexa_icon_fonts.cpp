@@ -15,22 +15,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString colorPicturePath(int codePoint) {
-  return u":/vn/iconfonts/PexaColorIcon/"_s + QString::number(codePoint, 16) + u".svg"_s;
+QString colorPicturePath(const QString& family, int codePoint) {
+  return u":/vn/iconfonts/"_s + family + u'/' + QString::number(codePoint, 16) + u".svg"_s;
 }
 
-QSvgRenderer* colorPicture(int codePoint) {
-  // Built once per code point; none for a code point without a picture.
-  static QHash<int, std::shared_ptr<QSvgRenderer>> cache;
-  auto it = cache.find(codePoint);
+QSvgRenderer* colorPicture(const PexaIconData& icon) {
+  // Built once per family and code point; none for a code point without a picture.
+  static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+  const QString path = colorPicturePath(icon.fontFamily(), icon.codePoint());
+  auto it = cache.find(path);
   if (it == cache.end()) {
     std::shared_ptr<QSvgRenderer> renderer;
-    const QString path = colorPicturePath(codePoint);
     if (QFile::exists(path)) {
       renderer = std::make_shared<QSvgRenderer>(path);
       if (!renderer->isValid()) renderer.reset();
     }
-    it = cache.insert(codePoint, renderer);
+    it = cache.insert(path, renderer);
   }
   return it.value().get();
 }
@@ -69,7 +69,7 @@ QFont PexaIconFonts::font(double pixelSize) {
 
 bool PexaIconFonts::hasGlyph(const PexaIconData& icon) {
   if (icon.isNull()) return false;
-  if (icon.fontFamily() == PexaIconData::pexaColorIconFamily()) return colorPicture(icon.codePoint()) != nullptr;
+  if (icon.isColorPicture()) return colorPicture(icon) != nullptr;
   return rawPexaIcon().supportsCharacter(char32_t(icon.codePoint()));
 }
 
@@ -77,8 +77,8 @@ void PexaIconFonts::paint(QPainter& painter, const QRectF& square, const PexaIco
   if (icon.isNull() || square.isEmpty()) return;
   const double side = qMin(square.width(), square.height());
   const QRectF box(square.center().x() - side / 2, square.center().y() - side / 2, side, side);
-  if (icon.fontFamily() == PexaIconData::pexaColorIconFamily()) {
-    if (QSvgRenderer* renderer = colorPicture(icon.codePoint())) renderer->render(&painter, box);
+  if (icon.isColorPicture()) {
+    if (QSvgRenderer* renderer = colorPicture(icon)) renderer->render(&painter, box);
     return;
   }
   if (!hasGlyph(icon)) return;

@@ -9,7 +9,8 @@
 class QPainter;
 
 // The app's icon fonts, built from the kit's drawings and carried inside the program: PexaIcon as
-// a real font (usable in any text), PexaColorIcon as pictures by code point, painted here.
+// a real font (usable in any text), PexaColorIcon and PexaColorWakeupIcons as pictures by code
+// point, painted here.
 class PexaIconFonts final {
  public:
   PexaIconFonts() = delete;
@@ -21,6 +22,6 @@ class PexaIconFonts final {
   // Whether the fonts have a glyph at this code point.
   static bool hasGlyph(const PexaIconData& icon);
   // Paints `icon` centred in `square` at the square's size: PexaIcon glyphs in `color`,
-  // PexaColorIcon pictures in their own colours. A code point without a glyph paints nothing.
+  // colour pictures in their own colours. A code point without a glyph paints nothing.
   static void paint(QPainter& painter, const QRectF& square, const PexaIconData& icon, const QColor& color);
 };

@@ -77,11 +77,13 @@ QRawFont resourceFont(double pixelSize) {
 struct NamedCodePoint {
   int codePoint;
   QString where;  // file:line below the app folder
+  bool devicePicture = false;  // named for the device-picture family, not for PexaIcon
 };
 
 // Every private-use code point the app's sources name outside tests: hexadecimal literals always,
 // decimal ones unless the line reads as a duration or a port (60000 ms is no glyph). Comments and
-// lines that name the colour family are skipped, so a glyph needs a real use to count.
+// lines that name the colour family are skipped, so a glyph needs a real use to count; code points
+// on lines that name the device-picture family must have a picture of that family instead.
 QList<NamedCodePoint> codePointsNamedByTheApp() {
   static const QRegularExpression literal(uR"(\b(?:0[xX]([0-9A-Fa-f]{4})|([56][0-9]{4}))\b)"_s);
   static const QRegularExpression notAGlyph(
@@ -105,6 +107,7 @@ QList<NamedCodePoint> codePointsNamedByTheApp() {
       const qsizetype comment = line.indexOf(u"//"_s);
       if (comment >= 0) line.truncate(comment);
       if (line.contains(u"PexaColorIcon"_s, Qt::CaseInsensitive)) continue;
+      const bool devicePicture = line.contains(u"PexaColorWakeupIcon"_s, Qt::CaseInsensitive);
       const bool decimalsCount = !notAGlyph.match(line).hasMatch();
       for (auto it = literal.globalMatch(line); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
@@ -112,7 +115,7 @@ QList<NamedCodePoint> codePointsNamedByTheApp() {
         if (!hex && !decimalsCount) continue;
         const int value = hex ? match.captured(1).toInt(nullptr, 16) : match.captured(2).toInt();
         if (value < 0xE000 || value > 0xF8FF) continue;
-        found.append({value, relative + u':' + QString::number(number)});
+        found.append({value, relative + u':' + QString::number(number), devicePicture});
       }
     }
   }
@@ -195,6 +198,12 @@ TEST(IconFontTest, EveryCodePointTheAppNamesHasADrawingInTheFont) {
   for (int known : {59361, 59026, 59167, 0xE784}) EXPECT_TRUE(codePoints.contains(known)) << std::hex << known;
   ASSERT_GE(codePoints.size(), 60);
   for (const NamedCodePoint& use : named) {
+    if (use.devicePicture) {
+      EXPECT_TRUE(PexaIconFonts::hasGlyph(PexaIconData(use.codePoint, PexaIconData::pexaColorWakeupIconsFamily())))
+          << use.where.toStdString() << " names U+" << std::hex << std::uppercase << use.codePoint
+          << ", which has no device picture";
+      continue;
+    }
     EXPECT_TRUE(font.supportsCharacter(char32_t(use.codePoint)))
         << use.where.toStdString() << " names U+" << std::hex << std::uppercase << use.codePoint
         << ", which has no drawing in PexaIcon";

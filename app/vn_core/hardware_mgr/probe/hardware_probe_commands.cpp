@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "hardware_checks.h"
+#include "hardware_icons.h"
 #include "hardware_ops.h"
 #include "host_probe.h"
 #include "socket_request_utils.h"
@@ -141,5 +142,12 @@ void registerHardwareProbeCommands(HostProbe& probe) {
   probe.add(u"op"_s, [](const QString& argument) { return probeOperation(argument); });
   probe.add(u"caps"_s, [](const QString& argument) -> QCoro::Task<std::optional<QJsonObject>> {
     co_return probeCapabilities(argument.trimmed());
+  });
+  probe.add(u"icon"_s, [](const QString& argument) -> QCoro::Task<std::optional<QJsonObject>> {
+    const std::shared_ptr<WakeupDeviceItem> item = probeDevice(argument.trimmed());
+    const PexaIconData glyph = hardware_icons::hardwareIData(*item);
+    co_return QJsonObject{{u"codePoint"_s, glyph.codePoint()},
+                          {u"font"_s, glyph.fontFamily()},
+                          {u"svg"_s, hardware_icons::hardwareSvgAsset(glyph).value_or(QString())}};
   });
 }

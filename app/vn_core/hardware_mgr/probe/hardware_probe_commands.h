@@ -2,6 +2,6 @@
 
 class HostProbe;
 
-// The hardware manager's probe commands: load, op <operation> <sn> [args], caps <model>; each
-// answers one JSON line.
+// The hardware manager's probe commands: load, op <operation> <sn> [args], caps <model>,
+// icon <sn>; each answers one JSON line.
 void registerHardwareProbeCommands(HostProbe& probe);

@@ -1,5 +1,5 @@
 // vn_hardware_probe: signs in against a back end and runs the hardware manager's load, device
-// operations and model capabilities on the commands of standard input, one JSON
+// operations, model capabilities and device icons on the commands of standard input, one JSON
 // line each. --ca names the only trusted authority's PEM file; --host host:port is the back end
 // of both API host kinds.
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       u"Runs hardware commands from standard input: signin <name> <password>, load, "
-      "op <operation> <sn> [args], caps <model>."_s);
+      "op <operation> <sn> [args], caps <model>, icon <sn>."_s);
   parser.addHelpOption();
   const QCommandLineOption caOption(u"ca"_s, u"PEM file of the trusted authority."_s, u"file"_s);
   const QCommandLineOption hostOption(u"host"_s, u"The back end: host:port."_s, u"host"_s);

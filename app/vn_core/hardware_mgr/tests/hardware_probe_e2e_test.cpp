@@ -73,12 +73,12 @@ TEST_F(HardwareProbeTest, TheDemoDevicesLoadInOrderAndARenameShowsAtTheNextLoad)
   EXPECT_EQ(lines.at(2).value(u"devices"_s).toArray().at(1)[u"name"_s].toString(), u"Desk strip"_s);
 }
 
-TEST_F(HardwareProbeTest, CountdownsCapabilitiesAndBadCommands) {
+TEST_F(HardwareProbeTest, CountdownsCapabilitiesIconsAndBadCommands) {
   const QList<QJsonObject> lines = run(
       "load\nop getPlugCntDown J5PA00007002 3\nop addPlugCntDown J5PA00007002 3 60 0\n"
-      "op addPlugCntDown J5PA00007002 3 60 0\ncaps H6-V2\nop nonsense X\n"
+      "op addPlugCntDown J5PA00007002 3 60 0\ncaps H6-V2\nicon H4B2A0007001\nop nonsense X\n"
       "op getPlugCntDown J5PA00007002\n");
-  ASSERT_EQ(lines.size(), 7);
+  ASSERT_EQ(lines.size(), 8);
   EXPECT_EQ(lines.at(1).value(u"result"_s)[u"result"_s].toInt(), 11);
   EXPECT_FALSE(lines.at(1).contains(u"failed"_s));
   EXPECT_EQ(lines.at(2).value(u"ok"_s).toBool(), true);
@@ -87,8 +87,10 @@ TEST_F(HardwareProbeTest, CountdownsCapabilitiesAndBadCommands) {
   EXPECT_FALSE(lines.at(3).value(u"text"_s).toString().isEmpty());
   EXPECT_EQ(lines.at(4).value(u"timing"_s).toBool(), true);
   EXPECT_EQ(lines.at(4).value(u"mqtt"_s).toBool(), false);
-  EXPECT_TRUE(lines.at(5).value(u"error"_s).toString().contains(u"unknown operation"_s));
-  EXPECT_TRUE(lines.at(6).contains(u"error"_s));
+  EXPECT_EQ(lines.at(5).value(u"codePoint"_s).toInt(), 59075);
+  EXPECT_EQ(lines.at(5).value(u"svg"_s).toString(), u"hardware/h4.svg"_s);
+  EXPECT_TRUE(lines.at(6).value(u"error"_s).toString().contains(u"unknown operation"_s));
+  EXPECT_TRUE(lines.at(7).contains(u"error"_s));
 }
 
 }  // namespace
