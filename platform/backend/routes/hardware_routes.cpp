@@ -10,7 +10,8 @@
 // {"cmd":"hardware.state","sn"} gives its outlets and switch log. Every switch (by the app, a
 // countdown or a timer) is logged; "smart-plug/get-status-logs" pages the log 20 at a time.
 // Every switch is pushed as "smartplug/OutletStatus" and "smartplug/EnergySensor" when the push
-// stand-in's control socket is known; {"cmd":"hardware.push","sn"} pushes a device's state now.
+// stand-in's control socket is known; {"cmd":"hardware.push","sn"[,"userid"]} pushes a device's
+// state now.
 // Protection: voltage and current limits answer "smartplug/record_not_exist" until saved; each
 // power strip or PDU has one whole-device power rule. A switch or a save that leaves a reading
 // beyond an enabled limit logs an alarm ("/smartplug/alarm-logs/<sn>"), and a limit whose trigger
@@ -588,8 +589,19 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     });
     ticker->start(1000);
   }
-  routes.addCommand(u"hardware.push"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
-    const auto found = state->devices.find(request.value(u"sn"_s).toString());
+  // {"cmd":"hardware.push","sn"[,"userid"]}: a device not yet in use is taken from that account.
+  routes.addCommand(u"hardware.push"_s, [state, hosts](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const QString sn = request.value(u"sn"_s).toString();
+    auto found = state->devices.find(sn);
+    const QString userId = request.value(u"userid"_s).toVariant().toString();
+    if (found == state->devices.end() && !userId.isEmpty()) {
+      const SeedAccountData& data = hosts->dataOf(userId);
+      const qsizetype position = indexOfDevice(data, sn);
+      if (position >= 0) {
+        simulated(*state, data.devices.at(position).toObject());
+        found = state->devices.find(sn);
+      }
+    }
     if (found == state->devices.end()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"no such device in use"_s}};
     if (!state->push) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"no push control socket was given"_s}};
     settle(*state, *found);

@@ -12,6 +12,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -23,6 +24,7 @@
 
 #include "await_task.h"
 #include "wait_until.h"
+#include "ws_receivers.h"
 #include "backend_standin_process.h"
 #include "base_option.h"
 #include "control_request_build.h"
@@ -122,17 +124,30 @@ class HostStates final : public IHostStatusChangeListener {
                                   const fastcode_record::FastcodeRecord&) override {}
 };
 
+class SmartPlugReceivers final : public ISmartPlugOutletStatusChangeListener, public ISmartPlugSensorChangeListener {
+ public:
+  QList<pexa::vornic::smartplug::service::vo::SmartplugOutletStatus> outlets;
+  QList<pexa::vornic::smartplug::service::entity::EnergySensorMessage> sensors;
+  void onSmartPlugOutletStatusChange(const pexa::vornic::smartplug::service::vo::SmartplugOutletStatus& m) override {
+    outlets.append(m);
+  }
+  void onSmartPlugSensorChange(const pexa::vornic::smartplug::service::entity::EnergySensorMessage& m) override {
+    sensors.append(m);
+  }
+};
+
 class PushServiceE2eTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = std::make_unique<QTemporaryDir>();
     tarvel = std::make_unique<TarvelRun>(dir->path());
     ASSERT_TRUE(tarvel->ready());
-    backend = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
-                                                                   dir->path() + u"/backend"_s,
-                                                                   QStringList{u"std=https"_s});
     push = std::make_unique<vn::backend::PushStandinProcess>(QString::fromUtf8(VN_PUSH_STANDIN_PATH),
                                                              dir->path() + u"/push"_s);
+    // The back end's device simulator pushes through the push server, as in the demo stack.
+    backend = std::make_unique<vn::backend::BackendStandinProcess>(
+        QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir->path() + u"/backend"_s, QStringList{u"std=https"_s},
+        QStringList{u"--push-control"_s, push->controlPath()});
     const QString storeFolder = dir->path() + u"/store"_s;
     QDir().mkpath(storeFolder);
     StoreFolderProvider::set([storeFolder] { return storeFolder; });
@@ -291,6 +306,29 @@ TEST_F(PushServiceE2eTest, SignInBindsAndConnectsWithTheServicesIdentity) {
   EXPECT_EQ(tarvel->config(u"base"_s, u"expire_time"_s).toString().toLongLong(), clock->nowMs() / 1000 + 3600);
   ASSERT_TRUE(waitUntil([] { return storeBytes().contains("vnsec1:"); }));
   EXPECT_FALSE(storeBytes().contains(kServiceSecret.toUtf8()));
+}
+
+// The whole road of a device's state: the back end's simulator, the push server, this channel and
+// its smart-plug receiver slots.
+TEST_F(PushServiceE2eTest, ASimulatedDevicesStateReachesTheSmartPlugReceivers) {
+  auto receivers = std::make_shared<SmartPlugReceivers>();
+  mgr->setSmartPlugOutletStatusChangeListener(receivers);
+  mgr->setSmartPlugSensorChangeListener(receivers);
+  signInConnected();
+  backend->command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, u"900"_s},
+                    {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 7002}, {u"sn"_s, u"J5PA00007002"_s},
+                                                          {u"model"_s, u"J5Pro"_s}, {u"ispowerboard"_s, true},
+                                                          {u"isenable"_s, true}, {u"outletcount"_s, 4}}}}});
+  backend->command({{u"cmd"_s, u"hardware.push"_s}, {u"userid"_s, u"900"_s}, {u"sn"_s, u"J5PA00007002"_s}});
+  ASSERT_TRUE(waitUntil([&] { return !receivers->outlets.isEmpty() && !receivers->sensors.isEmpty(); }));
+  const auto& outlets = receivers->outlets.first();
+  EXPECT_EQ(outlets.sn(), "J5PA00007002");
+  EXPECT_EQ(outlets.outlet(), 4);
+  ASSERT_EQ(outlets.status_size(), 4);
+  EXPECT_EQ(outlets.status(3).index(), 4);
+  EXPECT_EQ(outlets.status(3).status(), 0);
+  EXPECT_EQ(receivers->sensors.first().sn(), "J5PA00007002");
+  EXPECT_GE(receivers->sensors.first().sumvol(), 220'000);
 }
 
 TEST_F(PushServiceE2eTest, PushedMessagesFromTheProtoFilesReachTheirReceiverCompressedOrNot) {
