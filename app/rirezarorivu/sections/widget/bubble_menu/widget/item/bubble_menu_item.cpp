@@ -35,7 +35,7 @@ const QColor kBubbleItemBlue = QColor::fromRgba(0xFF3773F5);
 const QColor kBubbleItemBlueHover = QColor::fromRgba(0xFF5991F7);
 const QColor kBubbleItemGreen = QColor::fromRgba(0xFF00B42A);
 constexpr int kBubbleChevronGlyph = 0xE659;
-constexpr int kBubbleHelpGlyph = 0xE6A1;
+constexpr int kBubbleHelpGlyph = 0xE79C;
 
 QLabel* bubbleItemText(const QString& text, int size, const QColor& color, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -532,14 +532,36 @@ QWidget* BubbleMenuItem::_buildStatefulKind() {
       return new BubbleMenuItemSegmentSlider({.model = model,
                                               .onChanged = [this](double v) { _sliderTapHandler(v); },
                                               .onTipHover = _options.onPressed});
-    case BubbleMenuType::collapsed:
+    case BubbleMenuType::collapsed: {
+      std::function<QList<QWidget*>(QWidget*)> children = _options.children;
+      if (!children) {
+        // Without rows from the host the group folds the rows of the model's own list.
+        children = [this, model](QWidget* parent) {
+          QList<QWidget*> rows;
+          for (const std::shared_ptr<BubbleMenuItemModel>& row : model->collapsedList) {
+            if (!row) continue;
+            Options o{.model = row,
+                      .width = _options.width,
+                      .onPressed = {},
+                      .onHover = _options.onHover,
+                      .closeMenu = _options.closeMenu,
+                      .menuData = _options.menuData,
+                      .isPcMenu = _options.isPcMenu,
+                      .isHovering = {},
+                      .children = {}};
+            rows.append(new BubbleMenuItem(std::move(o), parent));
+          }
+          return rows;
+        };
+      }
       return new BubbleMenuItemCollapsed({.model = model,
-                                          .children = _options.children,
+                                          .children = children,
                                           .expandTipTextBuilder = m.expandTipTextBuilder,
                                           .collapseTipTextBuilder = m.collapseTipTextBuilder,
                                           .isAlwaysExpand = m.isAlwaysExpand,
                                           .onExpansionChanged = [this](bool e) { _CollapsedTapHandler(e); },
                                           .onHover = hover});
+    }
     case BubbleMenuType::splitScreenSwitch:
       return new BubbleMenuItemSplitScreenSwitch(
           {.model = model, .onChanged = [this](bool v) { _switchTapHandler(v); }, .isPcMenu = _options.isPcMenu});

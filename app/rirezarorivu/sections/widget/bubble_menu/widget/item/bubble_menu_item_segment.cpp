@@ -82,8 +82,11 @@ BubbleMenuItemSegment::BubbleMenuItemSegment(Options options, QWidget* parent)
     _scroll->setWidgetResizable(false);
     _scroll->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
     _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->viewport()->setStyleSheet(u"background:transparent;"_s);
     row = new QWidget;
-    row->setAutoFillBackground(false);
+    row->setObjectName(u"bubbleSegmentRow"_s);
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet(u"#bubbleSegmentRow{background:transparent;}"_s);
     rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(0);

@@ -22,7 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QColor kSliderBlue = QColor::fromRgba(0xFF3773F5);
-constexpr int kHelpGlyph = 0xE6A1;
+constexpr int kHelpGlyph = 0xE79C;
 constexpr int kLabelSize = 12;
 // How much higher than their place the scale labels are drawn, close under the track.
 constexpr int kLabelsRaise = 8;
@@ -163,6 +163,8 @@ void BubbleMenuItemSegmentSlider::rebuild() {
       row->addWidget(bubbleKindText(texts[i], kLabelSize, theme.text1, _labels));
     }
   }
+  // The labels follow the column's width, wherever its layout settles.
+  column->installEventFilter(this);
   _content = bubbleKindTooltip(m ? m->hoverTipTextDisplay(l10n) : std::nullopt, column, 500, this);
   layout()->addWidget(_content);
   placeLabels();

@@ -31,6 +31,8 @@
 #include "bubble_menu_buttons.h"
 #include "bubble_menu_mobile.h"
 #include "item/bubble_menu_item.h"
+#include "app_localizations.h"
+#include "model/desktop/r_desktop_property.h"
 #include "pexa_bubble_menu.h"
 #include "tooltip/pc_menu_normal_text_tooltip.h"
 #include "pexa_theme.h"
@@ -215,6 +217,54 @@ BubbleMenuItemList sceneMenus(bool everyKind) {
           make({.title = u"Badge"_s, .showBadge = true})};
 }
 
+// One entry of each kind with its own controls, in two menus that each fit the window.
+BubbleMenuItemList sceneKinds(bool controls, const std::shared_ptr<BubbleHoveredValueNotifier>& hovered) {
+  using M = BubbleMenuItemModel;
+  using O = BubbleMenuGroupModel;
+  auto make = [](M m) { return std::make_shared<M>(std::move(m)); };
+  if (!controls) {
+    QList<O> qualities{{.optionLabel = u"Smooth"_s, .value = 0}, {.optionLabel = u"Clear"_s, .value = 1},
+                       {.optionLabel = u"HD"_s, .value = 2}};
+    QList<O> fps{{.optionLabel = u"30"_s, .value = 30}, {.optionLabel = u"60"_s, .value = 60},
+                 {.optionLabel = u"90"_s, .value = 90}, {.optionLabel = u"120"_s, .value = 120}};
+    QList<O> grid{{.optionLabel = u"Auto"_s, .value = 0}, {.optionLabel = u"2K"_s, .value = 1},
+                  {.optionLabel = u"4K"_s, .value = 2, .goldWhenSelected = true}};
+    QList<O> scale{{.optionLabel = u"Fit window"_s, .value = 0}, {.optionLabel = u"Original size"_s, .value = 1}};
+    return {make({.title = u"Options"_s, .type = BubbleMenuType::label}),
+            make({.value = 1, .type = BubbleMenuType::segment, .list = qualities}),
+            make({.value = 60, .type = BubbleMenuType::scrollSegment, .list = fps}),
+            make({.value = 2, .type = BubbleMenuType::settingSection, .list = grid, .itemsPerRow = 3}),
+            make({.value = 1, .type = BubbleMenuType::checked, .list = scale}),
+            make({.value = 0, .type = BubbleMenuType::checkedV2, .list = scale}),
+            make({.type = BubbleMenuType::buttons,
+                  .background = QColor::fromRgba(0x143773F5),
+                  .subList = {make({.title = u"Record"_s, .isMenuIng = true}), make({.title = u"Screenshot"_s})}})};
+  }
+  BubbleSegSliderModel bitrate{
+      .divisions = 10, .min = 0.5, .max = 1.5,
+      .scaleLabels = {[](const AppLocalizations& l) { return std::optional<QString>(l.rdMenuDesktopBitrateSpeed()); },
+                      [](const AppLocalizations& l) { return std::optional<QString>(l.rdMenuDesktopBitrateBalance()); },
+                      [](const AppLocalizations& l) { return std::optional<QString>(l.rdMenuDesktopBitrateQuality()); }}};
+  auto details = std::make_shared<QList<RDisplayDetail>>(QList<RDisplayDetail>{
+      {.x = 0, .y = 0, .width = 1920, .height = 1080}, {.x = 1920, .y = 0, .width = 1920, .height = 1080}});
+  hovered->setValue(1);
+  return {make({.type = BubbleMenuType::collapsed,
+                .collapsedList = {make({.title = u"Folded row"_s}), make({.title = u"Another"_s})},
+                .collapseTipTextBuilder = [](const AppLocalizations&) { return std::optional<QString>(u"Show less"_s); },
+                .isExpanded = true}),
+          make({.title = u"Bitrate"_s, .value = 1.2, .type = BubbleMenuType::segSlider, .segSlider = bitrate}),
+          make({.title = u"Bitrate (game mode only)"_s, .value = 1.0, .type = BubbleMenuType::segSlider,
+                .hoverTipTextBuilder = [](const AppLocalizations& l) {
+                  return std::optional<QString>(l.rdMenuDesktopBitrateDisableTips());
+                },
+                .disabled = true, .segSlider = bitrate}),
+          make({.title = u"Volume"_s, .value = 60, .type = BubbleMenuType::slider}),
+          make({.title = u"Screen layout"_s, .type = BubbleMenuType::screenLayout, .screenDetails = details,
+                .hoveredValueNotifier = hovered}),
+          make({.title = u"Split screen"_s, .value = false, .type = BubbleMenuType::splitScreenSwitch,
+                .disabled = true, .autoCloseMenu = false})};
+}
+
 // Opens the submenu of the entry titled `title` in the open cascade.
 bool sceneOpenSubmenu(QWidget* window, const QString& title) {
   for (BubbleSubmenuButton* button : window->findChildren<BubbleSubmenuButton*>()) {
@@ -306,7 +356,9 @@ int main(int argc, char** argv) {
   LocalizationScope texts(vn::l10n::Locale::fromString(u"en"_s));
   PexaIconFonts::ensureLoaded();
   auto services = std::make_shared<SceneServices>();
-  const bool cascade = state.startsWith(u"cascade"_s) || state == u"tip"_s || state == u"items"_s;
+  const bool kinds = state.startsWith(u"kinds"_s);
+  const bool cascade = state.startsWith(u"cascade"_s) || state == u"tip"_s || state == u"items"_s || kinds;
+  auto hoveredScreen = std::make_shared<BubbleHoveredValueNotifier>();
   const bool sheet = state.startsWith(u"sheet"_s);
   services->realMenus = cascade;
   BubbleMenuServices::install(services);
@@ -331,7 +383,8 @@ int main(int argc, char** argv) {
   PexaBubbleMenu::Inputs inputs;
   inputs.isPc = state != u"mobile-panel"_s && !sheet;
   if (cascade || sheet) inputs.menuData.menuList = sceneMenus(state == u"items"_s || sheet);
-  inputs.menuData.menuWidth = state == u"items"_s ? 304 : 200;
+  if (kinds) inputs.menuData.menuList = sceneKinds(state == u"kinds-controls"_s, hoveredScreen);
+  inputs.menuData.menuWidth = state == u"items"_s || kinds ? 304 : 200;
   inputs.menuData.bodyTitleBarHeight = 32;
   inputs.isMobileToMobile = state == u"mobile-panel"_s;
   inputs.showGradient = true;

@@ -177,6 +177,65 @@ TEST_F(BubbleMenuScreenTest, RowsOfEveryKindAndADisabledRowsTip) {
   }
 }
 
+TEST_F(BubbleMenuScreenTest, AThreeLevelCascadeOpensTowardsTheRoomyEdge) {
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    for (const QString& state : {u"cascade"_s, u"cascade-rtl"_s}) {
+      SCOPED_TRACE(QString(theme + u" "_s + state).toStdString());
+      const vn::test::SceneShot shot = shoot(state, theme, [](const QImage& image) { return !image.isNull(); });
+      ASSERT_FALSE(shot.picture.isNull());
+      const QList<QRect> panels = reportedRects(shot, u"panels"_s);
+      ASSERT_EQ(panels.size(), 3);
+      for (const QRect& panel : panels) {
+        EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(panel));
+        EXPECT_TRUE(menuSurface(shot.picture, panel, theme));
+      }
+      // Each submenu opens beside its entry: after it left to right, before it right to left.
+      for (int level = 1; level < 3; ++level) {
+        if (state == u"cascade"_s) {
+          EXPECT_GE(panels[level].left(), panels[level - 1].right() - 8) << level;
+        } else {
+          EXPECT_LE(panels[level].right(), panels[level - 1].left() + 8) << level;
+        }
+      }
+    }
+  }
+}
+
+// Pixels near `colour` inside `area`.
+qsizetype near(const QImage& image, QRgb colour, const QRect& area, int tolerance = 30) {
+  return vn::test::countPixels(image, [colour, tolerance](QRgb p) { return vn::test::nearColor(p, colour, tolerance); },
+                               area);
+}
+
+TEST_F(BubbleMenuScreenTest, EntriesWithTheirOwnControlsInBothLooks) {
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    // Segments, a gold option, both check markers and buttons with a running dot.
+    const vn::test::SceneShot options =
+        shoot(u"kinds-options"_s, theme, [](const QImage& image) { return !image.isNull(); });
+    ASSERT_FALSE(options.picture.isNull());
+    const QList<QRect> panels = reportedRects(options, u"panels"_s);
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels[0].width(), 304);
+    EXPECT_TRUE(menuSurface(options.picture, panels[0], theme));
+    EXPECT_GT(near(options.picture, 0xFF3773F5u, panels[0]), 1500) << "two chosen segments";
+    EXPECT_GT(near(options.picture, 0xFFC98033u, panels[0], 40), 300) << "the gold option";
+    EXPECT_GT(near(options.picture, 0xFF2196F3u, panels[0], 20), 20) << "the check list's bar";
+    EXPECT_GE(near(options.picture, 0xFF00B42Au, panels[0], 60), 4) << "the running dot";
+
+    // A collapsing group open, the sliders enabled and disabled, the hovered layout, the greyed switch.
+    const vn::test::SceneShot controls =
+        shoot(u"kinds-controls"_s, theme, [](const QImage& image) { return !image.isNull(); });
+    ASSERT_FALSE(controls.picture.isNull());
+    const QList<QRect> menus = reportedRects(controls, u"panels"_s);
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_GT(menus[0].height(), 400);
+    EXPECT_TRUE(menuSurface(controls.picture, menus[0], theme));
+    // The hovered display's box and the enabled slider's track are blue.
+    EXPECT_GT(near(controls.picture, 0xFF3773F5u, menus[0]), 3000);
+  }
+}
+
 TEST_F(BubbleMenuScreenTest, TheTouchSheetAtTheRightAndAlongTheBottom) {
   for (const QString& theme : {u"light"_s, u"dark"_s}) {
     for (const QString& state : {u"sheet-right"_s, u"sheet-bottom"_s}) {
