@@ -68,8 +68,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"a camera connection has no camera view model"_s, u"every remote-feature screen"_s},
       {u"PluginPageTable.RemoteDesktopWidget"_s, u"RemoteDesktopWidget"_s, u"Remote desktop view and input"_s,
        u"a connected remote desktop shows its remote id instead of the remote screen"_s, u"the session and file transfer screens"_s},
-      {u"BubbleMenuServices.mobileHostPanel"_s, u"BubbleMenuToMobile"_s, u"Floating session toolbar"_s,
-       u"the panel of controls for a mobile host is empty"_s, u"the session and file transfer screens"_s},
       {u"BubbleMenuServices.setSystemCursor"_s, u"MouseHelper"_s, u"Remote desktop view and input"_s,
        u"the pointer keeps its cursor over and after the floating toolbar"_s, u"the session and file transfer screens"_s},
       {u"PluginPageTable.RemoteFilePage"_s, u"RemoteFilePage"_s, u"File manager screens"_s,
