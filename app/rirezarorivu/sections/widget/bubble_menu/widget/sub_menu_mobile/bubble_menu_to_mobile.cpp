@@ -40,7 +40,8 @@ QWidget* bubbleToMobileControlButton(const std::shared_ptr<BubbleMenuItemModel>&
                             .onHover = {},
                             .closeMenu = closeRootMenu,
                             .menuData = data,
-                            .isPcMenu = false,
+                            // The panel lies on the theme's background: the rows of the PC menus.
+                            .isPcMenu = true,
                             .isHovering = [weak] {
                               const std::shared_ptr<BubbleMenuToMobileController> c = weak.lock();
                               return c && c->isOpen();

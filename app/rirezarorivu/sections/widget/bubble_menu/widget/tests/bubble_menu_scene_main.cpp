@@ -30,6 +30,7 @@
 #include "localization_scope.h"
 #include "bubble_menu_buttons.h"
 #include "bubble_menu_mobile.h"
+#include "bubble_menu_to_mobile.h"
 #include "item/bubble_menu_item.h"
 #include "app_localizations.h"
 #include "model/desktop/r_desktop_property.h"
@@ -144,7 +145,10 @@ class SceneServices final : public BubbleMenuServices {
     sceneLine({{u"event"_s, u"track"_s}, {u"clientPage"_s, page}, {u"action"_s, action}});
   }
   bool realMenus = false;
-  QWidget* mobileHostPanel(QWidget* parent, const BubbleMenuData&, std::function<void()>) override {
+  bool realMobileHost = false;
+  QWidget* mobileHostPanel(QWidget* parent, const BubbleMenuData& data, std::function<void()> close) override {
+    // The mobile-host cascade state shows the real control buttons and their menus.
+    if (realMobileHost) return BubbleMenuServices::mobileHostPanel(parent, data, std::move(close));
     auto* panel = new QWidget(parent);
     panel->setObjectName(u"sceneMobileHostContent"_s);
     return panel;
@@ -361,6 +365,8 @@ int main(int argc, char** argv) {
   auto hoveredScreen = std::make_shared<BubbleHoveredValueNotifier>();
   const bool sheet = state.startsWith(u"sheet"_s);
   services->realMenus = cascade;
+  const bool mobileCascade = state == u"mobile-cascade"_s;
+  services->realMobileHost = mobileCascade;
   BubbleMenuServices::install(services);
 
   vn::platform::PlatformBrightness brightness(u"unix:path=/nonexistent"_s);
@@ -381,12 +387,23 @@ int main(int argc, char** argv) {
   picture->setGeometry(body->rect());
 
   PexaBubbleMenu::Inputs inputs;
-  inputs.isPc = state != u"mobile-panel"_s && !sheet;
+  inputs.isPc = state != u"mobile-panel"_s && !mobileCascade && !sheet;
   if (cascade || sheet) inputs.menuData.menuList = sceneMenus(state == u"items"_s || sheet);
   if (kinds) inputs.menuData.menuList = sceneKinds(state == u"kinds-controls"_s, hoveredScreen);
   inputs.menuData.menuWidth = state == u"items"_s || kinds ? 304 : 200;
   inputs.menuData.bodyTitleBarHeight = 32;
-  inputs.isMobileToMobile = state == u"mobile-panel"_s;
+  inputs.isMobileToMobile = state == u"mobile-panel"_s || mobileCascade;
+  if (mobileCascade) {
+    using M = BubbleMenuItemModel;
+    auto make = [](M m) { return std::make_shared<M>(std::move(m)); };
+    BubbleMenuItemList keys{make({.title = u"Esc"_s}), make({.title = u"Tab"_s}),
+                            make({.title = u"Combinations"_s, .showArrow = true, .subWidth = 288,
+                                  .subList = {make({.title = u"Ctrl + Alt + Del"_s}), make({.title = u"Alt + F4"_s})}})};
+    inputs.menuData.controlMobileBottonList = {
+        make({.title = u"Keys"_s, .showArrow = true, .subWidth = 200, .subList = keys, .alignmentOffsetY = 12}),
+        make({.title = u"Sound"_s, .value = true, .type = BubbleMenuType::switches}),
+        make({.type = BubbleMenuType::buttons, .subList = {make({.title = u"Home"_s}), make({.title = u"Back"_s})}})};
+  }
   inputs.showGradient = true;
   inputs.menuData.expandMenuIconList = sceneIcons();
   inputs.menuData.tapHandler = [](const std::shared_ptr<BubbleMenuItemModel>& item) {
@@ -425,7 +442,16 @@ int main(int argc, char** argv) {
       sceneEnter(menu);
       sceneEnter(menu->iconCell(2));
     }
-    if (state == u"mobile-panel"_s) sceneClick(menu, menu->iconCell(0));
+    if (state == u"mobile-panel"_s || mobileCascade) sceneClick(menu, menu->iconCell(0));
+    if (mobileCascade) {
+      QTimer::singleShot(200, &window, [&] {
+        const QList<BubbleMenuToMobile*> controls = window.findChildren<BubbleMenuToMobile*>();
+        if (!controls.isEmpty()) controls.first()->controller()->open();
+      });
+      QTimer::singleShot(300, &window, [&] {
+        for (BubbleToMobileSubmenuButton* button : window.findChildren<BubbleToMobileSubmenuButton*>()) button->toggleShowMenu();
+      });
+    }
     if (state == u"cascade-rtl"_s) menu->_onPanUpdate({1000, 200});
     if (cascade) {
       QTimer::singleShot(100, &window, [&] { sceneClick(menu, menu->iconCell(0)); });
@@ -451,7 +477,7 @@ int main(int argc, char** argv) {
       });
     }
     new SceneStateReporter(menu, &window);
-    QTimer::singleShot(cascade || sheet ? 1000 : 400, &window, [&] {
+    QTimer::singleShot(cascade || sheet || mobileCascade ? 1000 : 400, &window, [&] {
       sceneReport({{u"panels"_s, scenePanels(&window, "bubbleMenuPanel")},
                    {u"sheets"_s, scenePanels(&window, "bubbleSubMenuMobileDesktop")},
                    {u"window"_s, sceneRect(&window, &window)},

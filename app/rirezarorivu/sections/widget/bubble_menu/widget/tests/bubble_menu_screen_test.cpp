@@ -140,6 +140,26 @@ TEST_F(BubbleMenuScreenTest, MobileHostPanelCoversThePicture) {
   }
 }
 
+// Declared here, defined below with the other report readers.
+QList<QRect> reportedRects(const vn::test::SceneShot& shot, const QString& key);
+bool menuSurface(const QImage& image, const QRect& area, const QString& theme);
+
+TEST_F(BubbleMenuScreenTest, AMobileHostsControlOpensItsCascade) {
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const vn::test::SceneShot shot = shoot(u"mobile-cascade"_s, theme, [](const QImage& image) { return !image.isNull(); });
+    ASSERT_FALSE(shot.picture.isNull());
+    const QList<QRect> panels = reportedRects(shot, u"panels"_s);
+    ASSERT_EQ(panels.size(), 2);
+    // The root menu of the control and its wide submenu beside it, on the menu surface.
+    for (const QRect& panel : panels) {
+      EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(panel));
+      EXPECT_TRUE(menuSurface(shot.picture, panel, theme));
+    }
+    EXPECT_FALSE(panels[0].intersects(panels[1]));
+  }
+}
+
 // The panels of the toolbar's real menus, by state: their rectangles from the scene's report.
 QList<QRect> reportedRects(const vn::test::SceneShot& shot, const QString& key) {
   QList<QRect> rects;
