@@ -31,6 +31,8 @@
 #include "bubble_menu_buttons.h"
 #include "bubble_menu_mobile.h"
 #include "bubble_menu_to_mobile.h"
+#include "item/bubble_menu_item_slider.h"
+#include "slider/pexa_shaped_slider.h"
 #include "item/bubble_menu_item.h"
 #include "app_localizations.h"
 #include "model/desktop/r_desktop_property.h"
@@ -409,6 +411,7 @@ int main(int argc, char** argv) {
   inputs.menuData.tapHandler = [](const std::shared_ptr<BubbleMenuItemModel>& item) {
     sceneLine({{u"event"_s, u"tap"_s},
                {u"title"_s, item->title.value_or(QString())},
+               {u"value"_s, QJsonValue::fromVariant(item->value)},
                {u"tapType"_s, item->tapType ? int(*item->tapType) : -1}});
   };
   inputs.onAnchorChanged = [](const BubbleAnchorPointScale& anchor) {
@@ -478,7 +481,16 @@ int main(int argc, char** argv) {
     }
     new SceneStateReporter(menu, &window);
     QTimer::singleShot(cascade || sheet || mobileCascade ? 1000 : 400, &window, [&] {
+      // The enabled segmented slider's track, for a real drag.
+      QJsonObject track;
+      for (BubbleMenuItemSegmentSlider* slider : window.findChildren<BubbleMenuItemSegmentSlider*>()) {
+        if (slider->isDisabledState() || !slider->slider()) continue;
+        const QRectF r = slider->slider()->trackRect();
+        const QPoint at = slider->slider()->mapTo(&window, r.topLeft().toPoint());
+        track = {{u"x"_s, at.x()}, {u"y"_s, at.y()}, {u"w"_s, int(r.width())}, {u"h"_s, int(r.height())}};
+      }
       sceneReport({{u"panels"_s, scenePanels(&window, "bubbleMenuPanel")},
+                   {u"sliderTrack"_s, track},
                    {u"sheets"_s, scenePanels(&window, "bubbleSubMenuMobileDesktop")},
                    {u"window"_s, sceneRect(&window, &window)},
                  {u"bubble"_s, sceneRect(menu, &window)},

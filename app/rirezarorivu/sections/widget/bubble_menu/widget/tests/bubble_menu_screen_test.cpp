@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -402,6 +403,44 @@ TEST_F(BubbleMenuDriveTest, ARealDragDocksNearTheSideAndTheTabWaitsForTheSecondH
   for (int step = 1; step <= 5; ++step) pointerTo(window, tabRect.center() + QPoint(100 * step, 40 * step));
   EXPECT_TRUE(state([](const QJsonObject& line) { return line.value(u"edge"_s) == u"left"_s; }).has_value())
       << "leaving the hover-opened bar did not fold it";
+  scene.kill();
+  scene.waitForFinished(5000);
+}
+
+TEST_F(BubbleMenuDriveTest, ARealDragOnTheBitrateSliderReportsOnceWhereItEnds) {
+  QProcess scene;
+  qputenv(kStateVariable, "kinds-controls");
+  qputenv("VN_BUBBLE_SCENE_THEME", "light");
+  const QJsonObject report = display->startScene(scene, QString::fromUtf8(VN_BUBBLE_MENU_SCENE));
+  ASSERT_FALSE(report.isEmpty());
+  QList<quint32> windows;
+  for (int i = 0; i < 100 && windows.isEmpty(); ++i) {
+    windows = display->findWindows(kTitle);
+    if (windows.isEmpty()) QThread::msleep(50);
+  }
+  ASSERT_FALSE(windows.isEmpty());
+  const quint32 window = windows.first();
+  SceneLines lines(scene);
+  const QRect track = vn::test::rectFromReport(report.value(u"sliderTrack"_s).toObject());
+  ASSERT_GT(track.width(), 200);
+  // 0.5 at the left end of the track, 1.5 at the right.
+  const auto at = [&](double value) {
+    return QPoint(track.left() + int(std::lround(track.width() * (value - 0.5))), track.center().y());
+  };
+  const auto bitrate = [](const QJsonObject& line) {
+    return line.value(u"event"_s) == u"tap"_s && line.value(u"title"_s) == u"Bitrate"_s;
+  };
+  // The scene's slider starts at 1.2: first put it at 1.0 with a tap.
+  pointerTo(window, at(1.0));
+  xdo({u"click"_s, u"1"_s});
+  const std::optional<QJsonObject> tapped = lines.waitFor(bitrate);
+  ASSERT_TRUE(tapped.has_value());
+  EXPECT_NEAR(tapped->value(u"value"_s).toDouble(), 1.0, 1e-9);
+  dragIn(window, at(1.0), at(1.3));
+  const std::optional<QJsonObject> dragged = lines.waitFor(bitrate);
+  ASSERT_TRUE(dragged.has_value()) << "no report at the end of the drag";
+  EXPECT_NEAR(dragged->value(u"value"_s).toDouble(), 1.3, 1e-9);
+  EXPECT_FALSE(lines.waitFor(bitrate, 600).has_value()) << "the drag reported more than once";
   scene.kill();
   scene.waitForFinished(5000);
 }
