@@ -46,10 +46,9 @@ std::shared_ptr<BubbleMenuMobileController> BubbleMenuServices::mobileMenuAnchor
 }
 
 QWidget* BubbleMenuServices::mobileHostPanel(QWidget* parent, const BubbleMenuData& data,
-                                             std::function<void()> closeRootMenu) {
-  // The panel's own corner stands for the toolbar's: its menus open away from the nearer edge.
-  const QPointF corner = parent ? QPointF(parent->mapTo(parent->window(), QPoint())) : QPointF();
-  return bubbleBuildToMobileMenuAnchor(parent, data, corner, std::move(closeRootMenu));
+                                             std::function<void()> closeRootMenu, MenuHandlers handlers,
+                                             QPointF bubbleOffset) {
+  return bubbleBuildToMobileMenuAnchor(parent, data, bubbleOffset, std::move(closeRootMenu), std::move(handlers));
 }
 
 QCoro::Task<QVariantMap> BubbleMenuServices::fullScreenMetrics(QWidget* window) {

@@ -147,7 +147,7 @@ QList<QWidget*> BubbleMenuToMobile::_menuList(std::optional<double> width, const
 }
 
 QWidget* bubbleBuildToMobileMenuAnchor(QWidget* parent, const BubbleMenuData& data, QPointF bubbleOffset,
-                                       std::function<void()> closeRootMenu) {
+                                       std::function<void()> closeRootMenu, BubbleMenuServices::MenuHandlers handlers) {
   auto* surface = new QWidget(parent);
   surface->setObjectName(u"bubbleToMobileMenus"_s);
   auto* outer = new QVBoxLayout(surface);
@@ -182,8 +182,8 @@ QWidget* bubbleBuildToMobileMenuAnchor(QWidget* parent, const BubbleMenuData& da
              [model, data, close](const std::shared_ptr<BubbleMenuToMobileController>& controller, QWidget* p) {
                return bubbleToMobileControlButton(model, data, controller, close, 280, p);
              },
-         .onOpen = {},
-         .onClose = {},
+         .onOpen = handlers.onOpen,
+         .onClose = handlers.onClose,
          .closeRootMenu = close,
          .menuData = data,
          .bubbleOffset = bubbleOffset,

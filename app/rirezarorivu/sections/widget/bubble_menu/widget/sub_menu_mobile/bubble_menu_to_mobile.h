@@ -11,6 +11,7 @@
 #include "bubble_menu_anchor.h"
 #include "bubble_menu_common.h"
 #include "bubble_menu_data.h"
+#include "bubble_menu_services.h"
 
 // One control button of the panel for a mobile host with the cascade of menus it opens: the
 // button is made by `builder` for the root anchor's controller; the menus hold the entries of the
@@ -63,4 +64,5 @@ class BubbleMenuToMobile final : public QWidget {
 // The content of the panel of controls for a mobile host: a scrolling column with one control
 // button and its cascade for each shown model of the data's `controlMobileBottonList`.
 QWidget* bubbleBuildToMobileMenuAnchor(QWidget* parent, const BubbleMenuData& data, QPointF bubbleOffset,
-                                       std::function<void()> closeRootMenu);
+                                       std::function<void()> closeRootMenu,
+                                       BubbleMenuServices::MenuHandlers handlers = {});

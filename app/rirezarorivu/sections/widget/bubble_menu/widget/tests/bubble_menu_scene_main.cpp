@@ -148,9 +148,12 @@ class SceneServices final : public BubbleMenuServices {
   }
   bool realMenus = false;
   bool realMobileHost = false;
-  QWidget* mobileHostPanel(QWidget* parent, const BubbleMenuData& data, std::function<void()> close) override {
+  QWidget* mobileHostPanel(QWidget* parent, const BubbleMenuData& data, std::function<void()> close,
+                           MenuHandlers handlers, QPointF bubbleOffset) override {
     // The mobile-host cascade state shows the real control buttons and their menus.
-    if (realMobileHost) return BubbleMenuServices::mobileHostPanel(parent, data, std::move(close));
+    if (realMobileHost) {
+      return BubbleMenuServices::mobileHostPanel(parent, data, std::move(close), std::move(handlers), bubbleOffset);
+    }
     auto* panel = new QWidget(parent);
     panel->setObjectName(u"sceneMobileHostContent"_s);
     return panel;

@@ -236,7 +236,9 @@ TEST_F(ToMobileTest, ThePanelHasAControlForEachShownButtonAndItsRowOpensTheCasca
   auto shots = std::make_shared<Item>(Item{.title = u"Shots"_s, .type = BubbleMenuType::buttons,
                                            .subList = {leaf(u"Take"_s)}});
   data.controlMobileBottonList = {keys, hidden, shots};
-  QWidget* panel = BubbleMenuServices::instance().mobileHostPanel(&window, data, [this] { ++rootCloses; });
+  QWidget* panel = BubbleMenuServices::instance().mobileHostPanel(
+      &window, data, [this] { ++rootCloses; }, {.onOpen = [this] { ++opens; }, .onClose = [this] { ++closes; }},
+      QPointF(900, 0));
   panel->setGeometry(900, 0, 380, 800);
   panel->show();
   settle();
@@ -245,12 +247,16 @@ TEST_F(ToMobileTest, ThePanelHasAControlForEachShownButtonAndItsRowOpensTheCasca
   EXPECT_TRUE(shots->background.has_value());
   auto* row = controls[0]->findChild<BubbleMenuItem*>(u"bubbleToMobileControl"_s);
   ASSERT_NE(row, nullptr);
+  // The toolbar's corner right of the middle: the menus open right to left.
+  EXPECT_EQ(controls[0]->direction(), Qt::RightToLeft);
   row->tap();
   settle();
   EXPECT_TRUE(controls[0]->controller()->isOpen());
   row->tap();
   settle();
   EXPECT_FALSE(controls[0]->controller()->isOpen());
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(closes, 1);
   delete panel;
 }
 
