@@ -1,10 +1,12 @@
 #include "bubble_ink_cell_p.h"
 
+#include <QtCore/QEasingCurve>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QLabel>
 
+#include "kit/kit_animation.h"
 #include "tooltip/kit_hover_tooltip.h"
 #include "tooltip/pc_menu_normal_text_tooltip.h"
 
@@ -16,6 +18,26 @@ BubbleInkCell::BubbleInkCell(QWidget* parent) : QWidget(parent), fill(Qt::transp
 }
 
 BubbleInkCell::~BubbleInkCell() = default;
+
+void BubbleInkCell::animateFill(const QColor& to, int durationMs) {
+  if (durationMs <= 0) {
+    _fillAnimation.reset();
+    fill = to;
+    update();
+    return;
+  }
+  _fillFrom = fill;
+  _fillTo = to;
+  _fillAnimation = std::make_unique<vn::kit::KitAnimation>(durationMs, QEasingCurve(QEasingCurve::Linear), [this] {
+    const double t = _fillAnimation->curved();
+    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+    fill = QColor::fromRgbF(mix(_fillFrom.redF(), _fillTo.redF()), mix(_fillFrom.greenF(), _fillTo.greenF()),
+                            mix(_fillFrom.blueF(), _fillTo.blueF()), mix(_fillFrom.alphaF(), _fillTo.alphaF()));
+    if (t >= 1) fill = _fillTo;
+    update();
+  });
+  _fillAnimation->forward();
+}
 
 void BubbleInkCell::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -4,9 +4,14 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
+
+namespace vn::kit {
+class KitAnimation;
+}
 
 // A rounded surface of the stateful menu kinds: its face, a hover wash over it and a click.
 // The face is a fill or, where a kind wants a gradient, painted by `paintFace`.
@@ -26,6 +31,8 @@ class BubbleInkCell final : public QWidget {
   std::function<void(bool)> onHover;
 
   bool isHovered() const { return _hovered; }
+  // Moves `fill` to `to` over `durationMs`, from the colour shown now.
+  void animateFill(const QColor& to, int durationMs);
 
  protected:
   // QWidget
@@ -37,6 +44,9 @@ class BubbleInkCell final : public QWidget {
 
  private:
   bool _hovered = false;
+  std::unique_ptr<vn::kit::KitAnimation> _fillAnimation;
+  QColor _fillFrom;
+  QColor _fillTo;
 
   Q_DISABLE_COPY_MOVE(BubbleInkCell)
 };

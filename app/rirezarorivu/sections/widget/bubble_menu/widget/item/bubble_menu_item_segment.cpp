@@ -423,16 +423,16 @@ void BubbleMenuItemChecked::_onTapHandler(int index) {
   const BubbleMenuGroupModel option = _list[index];
   if (option.disabled) return;
   _current = option.value;
-  refreshMarkers();
+  refreshMarkers(200);
   if (_options.onChanged) _options.onChanged(option);
 }
 
-void BubbleMenuItemChecked::refreshMarkers() {
+void BubbleMenuItemChecked::refreshMarkers(int barMs) {
   for (size_t i = 0; i < _markers.size(); ++i) {
     const bool selected = isSelected(_current, _list[qsizetype(i)].value);
     if (auto* bar = dynamic_cast<BubbleInkCell*>(_markers[i])) {
-      bar->fill = selected ? kKindBarBlue : QColor(Qt::transparent);
-      bar->update();
+      // The bar changes colour over 200 ms.
+      bar->animateFill(selected ? kKindBarBlue : QColor::fromRgba(0x002196F3), barMs);
     } else if (auto* check = dynamic_cast<GlyphIcon*>(_markers[i])) {
       check->setColor(selected ? kKindBlue : QColor(Qt::transparent));
     }

@@ -173,7 +173,7 @@ class BubbleMenuItemChecked final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void refreshMarkers();
+  void refreshMarkers(int barMs = 0);
 
   Options _options;
   QVariant _current;

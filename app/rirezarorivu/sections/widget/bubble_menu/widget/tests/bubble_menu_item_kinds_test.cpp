@@ -271,6 +271,16 @@ TEST_F(ItemKindsTest, ACheckListMarksTheChoiceWithABarOrTheCheckGlyphAndStoresTh
   EXPECT_EQ(bars->marker(1)->size(), QSize(3, 16));
   EXPECT_EQ(static_cast<BubbleInkCell*>(bars->marker(1))->fill.rgba(), 0xFF2196F3u);
   EXPECT_EQ(static_cast<BubbleInkCell*>(bars->marker(0))->fill.alpha(), 0);
+  // A choice moves the bar over 200 ms.
+  bars->_onTapHandler(0);
+  clock->advance(100);
+  auto* moving = static_cast<BubbleInkCell*>(bars->marker(0));
+  EXPECT_GT(moving->fill.alpha(), 0);
+  EXPECT_LT(moving->fill.alpha(), 255);
+  clock->advance(100);
+  EXPECT_EQ(moving->fill.rgba(), 0xFF2196F3u);
+  EXPECT_EQ(static_cast<BubbleInkCell*>(bars->marker(1))->fill.alpha(), 0);
+  values.clear();
 
   make({.value = 0, .type = BubbleMenuType::checked, .list = labelled({u"Fit"_s, u"Original"_s})});
   auto* checks = kind<BubbleMenuItemChecked>();
