@@ -14,7 +14,9 @@ PexaShapedSlider::PexaShapedSlider(Options options, QWidget* parent)
 PexaShapedSlider::~PexaShapedSlider() = default;
 
 QSize PexaShapedSlider::sizeHint() const {
-  return {160, int(std::ceil(BorderSliderThumbShape::getPreferredSize().height())) + 8};
+  // As tall as the thumb, or the halo where it is larger.
+  const double thumb = BorderSliderThumbShape::getPreferredSize().height() + 8;
+  return {160, int(std::ceil(std::max(thumb, 2 * _options.theme.overlayRadius)))};
 }
 
 QRectF PexaShapedSlider::trackRect() const { return _options.track.getPreferredRect(rect(), _options.theme); }
@@ -28,6 +30,19 @@ QPointF PexaShapedSlider::thumbCenter() const {
 void PexaShapedSlider::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   _options.track.paint(painter, rect(), _options.theme, thumbCenter());
+  if (isSliderDown() && _options.theme.overlayRadius > 0) {
+    QColor halo = _options.theme.overlayColor;
+    if (!halo.isValid()) {
+      halo = _options.theme.activeTrackColor;
+      halo.setAlphaF(0.12f);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(halo);
+    painter.drawEllipse(thumbCenter(), _options.theme.overlayRadius, _options.theme.overlayRadius);
+    painter.restore();
+  }
   _options.thumb.paint(painter, thumbCenter());
 }
 

@@ -17,8 +17,19 @@
 
 namespace {
 
-// The property by which a widget names the anchor of the menu it belongs to.
+// The property by which a widget names the anchor of the menu it belongs to, one per family.
 constexpr char kBubbleAnchorMarker[] = "vnBubbleMenuAnchor";
+constexpr char kBubbleToMobileAnchorMarker[] = "vnBubbleMenuToMobileAnchor";
+
+BubbleMenuAnchor* bubbleAnchorByMarker(const QWidget* context, const char* marker) {
+  for (const QWidget* w = context; w; w = w->parentWidget()) {
+    const QVariant value = w->property(marker);
+    if (value.isValid()) {
+      if (auto* anchor = qobject_cast<BubbleMenuAnchor*>(value.value<QObject*>())) return anchor;
+    }
+  }
+  return nullptr;
+}
 
 QPointer<BubbleMenuAnchor>& openedBubbleRootAnchor() {
   static QPointer<BubbleMenuAnchor> anchor;
@@ -42,9 +53,16 @@ BubbleMenuAnchor::BubbleMenuAnchor(QWidget* opener, Options options)
   _controller = _options.controller ? _options.controller : std::make_shared<BubbleMenuAnchorController>();
   _controller->_anchorState = this;
   if (_opener) {
-    _parent = _maybeOf(_opener->parentWidget());
+    const char* marker = _options.toMobile ? kBubbleToMobileAnchorMarker : kBubbleAnchorMarker;
+    _parent = bubbleAnchorByMarker(_opener->parentWidget(), marker);
     if (_parent) _parent->_addChild(this);
-    _opener->setProperty(kBubbleAnchorMarker, QVariant::fromValue<QObject*>(this));
+    _opener->setProperty(marker, QVariant::fromValue<QObject*>(this));
+    if (_options.toMobile) {
+      // A resize or a turn of the device closes the cascade.
+      _watchedWindow = _opener->window();
+      _viewSize = _watchedWindow->size();
+      _watchedWindow->installEventFilter(this);
+    }
     // A press outside the whole cascade closes what this menu opened.
     new vn::kit::TapRegion(_opener, tapGroup(), [this](const QPoint&) { _closeChildren(); });
   }
@@ -61,13 +79,55 @@ BubbleMenuAnchor::~BubbleMenuAnchor() {
 }
 
 BubbleMenuAnchor* BubbleMenuAnchor::_maybeOf(const QWidget* context) {
-  for (const QWidget* w = context; w; w = w->parentWidget()) {
-    const QVariant marker = w->property(kBubbleAnchorMarker);
-    if (marker.isValid()) {
-      if (auto* anchor = qobject_cast<BubbleMenuAnchor*>(marker.value<QObject*>())) return anchor;
-    }
+  return bubbleAnchorByMarker(context, kBubbleAnchorMarker);
+}
+
+BubbleMenuAnchor* BubbleMenuAnchor::_maybeOfToMobile(const QWidget* context) {
+  return bubbleAnchorByMarker(context, kBubbleToMobileAnchorMarker);
+}
+
+BubbleMenuAnchor* BubbleMenuAnchor::_maybeOfFamily(const QWidget* context, const BubbleMenuAnchor* like) {
+  return like && like->isToMobile() ? _maybeOfToMobile(context) : _maybeOf(context);
+}
+
+bool BubbleMenuAnchor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _watchedWindow && event->type() == QEvent::Resize) {
+    _didChangeViewSize(static_cast<QWidget*>(watched)->size());
   }
-  return nullptr;
+  return QObject::eventFilter(watched, event);
+}
+
+void BubbleMenuAnchor::_didChangeViewSize(const QSize& size) {
+  const std::optional<QSize> before = _viewSize;
+  _viewSize = size;
+  if (before && *before != size) {
+    BubbleMenuAnchor* root = _root();
+    if (root->isOpen()) root->_close();
+  }
+}
+
+bool BubbleMenuToMobileController::isOpen() const { return _anchorState && _anchorState->isOpen(); }
+
+void BubbleMenuToMobileController::open() {
+  if (_anchorState) _anchorState->_open();
+}
+
+void BubbleMenuToMobileController::close() {
+  if (_anchorState) _anchorState->_close();
+}
+
+BubbleMenuToMobileAnchor::BubbleMenuToMobileAnchor(QWidget* opener, Options options,
+                                                   std::shared_ptr<BubbleMenuToMobileController> controller)
+    : BubbleMenuAnchor(opener, [&options] {
+        options.toMobile = true;
+        return std::move(options);
+      }()),
+      _toMobileController(controller ? std::move(controller) : std::make_shared<BubbleMenuToMobileController>()) {
+  _toMobileController->_anchorState = this;
+}
+
+BubbleMenuToMobileAnchor::~BubbleMenuToMobileAnchor() {
+  if (_toMobileController && _toMobileController->_anchorState == this) _toMobileController->_anchorState = nullptr;
 }
 
 BubbleMenuAnchor* BubbleMenuAnchor::_openedRootAnchor() { return openedBubbleRootAnchor().data(); }
@@ -144,11 +204,13 @@ void BubbleMenuAnchor::_open(const BubbleMenuPcOpenArguments& arguments) {
   if (_parent) {
     _parent->_closeChildren();
   } else {
-    openedBubbleRootAnchor() = this;
+    // The mobile host's cascades leave the PC menu's open root alone.
+    if (!_options.toMobile) openedBubbleRootAnchor() = this;
     vn::kit::setOpenBubbleMenuGroup(tapGroup());
   }
   if (_parent) _parent->_childChangedOpenState();
-  _arguments = arguments;
+  // The mobile host's panels open without arguments: no forced placement, title bar or full screen.
+  _arguments = _options.toMobile ? BubbleMenuPcOpenArguments{} : arguments;
   vn::kit::KitOverlay* overlay = vn::kit::KitOverlay::rootOf(_opener);
   if (!overlay) return;
   _overlayEntry = std::make_unique<vn::kit::OverlayEntry>([this](QWidget* parent) -> QWidget* {
@@ -162,7 +224,9 @@ void BubbleMenuAnchor::_open(const BubbleMenuPcOpenArguments& arguments) {
     if (!panel || !_opener) return {};
     const double t = _arguments.bodyTitleBarHeight;
     const std::optional<QRect> anchorRect = vn::kit::rectInOverlay(_opener, overlay);
-    const QSize limit(std::max(0, overlaySize.width() - 16), std::max(0, int(overlaySize.height() - 16 - t)));
+    // The mobile host's panels may take the whole overlay.
+    const int inset = _options.toMobile ? 0 : 16;
+    const QSize limit(std::max(0, overlaySize.width() - inset), std::max(0, int(overlaySize.height() - inset - t)));
     const QSize size = panel->sizeFor(limit);
     BubbleMenuLayout layout;
     layout.anchorRect = anchorRect ? QRectF(*anchorRect) : QRectF();
@@ -186,6 +250,8 @@ void BubbleMenuAnchor::_open(const BubbleMenuPcOpenArguments& arguments) {
     layout.menuOutType = _arguments.menuOutType;
     layout.topOffset = t;
     layout.rootPCMenu = _arguments.rootPCMenu;
+    layout.toMobile = _options.toMobile;
+    if (_options.toMobile) layout.verticalPadding = 0;
     const QPointF p = layout.getPositionForChild(QSizeF(limit), QSizeF(size));
     // The layout box starts the title bar's height below the overlay's top.
     return {QPoint(int(std::lround(p.x())), int(std::lround(p.y() + t))), size};
@@ -198,7 +264,7 @@ void BubbleMenuAnchor::_open(const BubbleMenuPcOpenArguments& arguments) {
 void BubbleMenuAnchor::_close(bool inDispose) {
   if (!isOpen()) return;
   if (!_parent) {
-    if (openedBubbleRootAnchor() == this) openedBubbleRootAnchor() = nullptr;
+    if (!_options.toMobile && openedBubbleRootAnchor() == this) openedBubbleRootAnchor() = nullptr;
     if (vn::kit::openBubbleMenuGroup() == tapGroup()) vn::kit::setOpenBubbleMenuGroup(QString());
   }
   _closeChildren(inDispose);

@@ -50,16 +50,32 @@ BubbleSubmenuButton::BubbleSubmenuButton(Options options, QWidget* parent) : QWi
   _item = new BubbleMenuItem(std::move(item), this);
   layout->addWidget(_item);
   if (_item->isHidden()) hide();
-  _anchor = new BubbleMenuAnchor(this, {.controller = _controller,
-                                        .buttonFocusNode = this,
-                                        .style = _options.style,
-                                        .alignmentOffset = _options.alignmentOffset,
-                                        .onOpen = {},
-                                        .onClose = {},
-                                        .textDirection = _options.textDirection,
-                                        .children = _options.children,
-                                        .menuHeight = _options.menuHeight});
+  BubbleMenuAnchor::Options anchor{.controller = _controller,
+                                   .buttonFocusNode = this,
+                                   .style = _options.style,
+                                   .alignmentOffset = _options.alignmentOffset,
+                                   .onOpen = {},
+                                   .onClose = {},
+                                   .textDirection = _options.textDirection,
+                                   .children = _options.children,
+                                   .menuHeight = _options.menuHeight,
+                                   .toMobile = _options.toMobile,
+                                   .widePanel = _options.widePanel};
+  _anchor = _options.toMobile ? new BubbleMenuToMobileAnchor(this, std::move(anchor))
+                              : new BubbleMenuAnchor(this, std::move(anchor));
 }
+
+BubbleToMobileSubmenuButton::BubbleToMobileSubmenuButton(Options options, QWidget* parent)
+    : BubbleSubmenuButton(
+          [&options] {
+            options.toMobile = true;
+            return std::move(options);
+          }(),
+          parent) {
+  setObjectName(u"bubbleToMobileSubmenuButton"_s);
+}
+
+BubbleToMobileSubmenuButton::~BubbleToMobileSubmenuButton() = default;
 
 BubbleSubmenuButton::~BubbleSubmenuButton() {
   // The anchor goes first, while this widget is still whole.
@@ -70,6 +86,8 @@ bool BubbleSubmenuButton::_enabled() const { return _options.model && !_options.
 
 BubbleMenuPcOpenArguments BubbleSubmenuButton::openArguments() const {
   BubbleMenuPcOpenArguments arguments;
+  // The mobile host's submenus open without arguments.
+  if (_options.toMobile) return arguments;
   arguments.bodyTitleBarHeight = _options.menuData.bodyTitleBarHeight;
   arguments.isFullScreen = _options.menuData.isFullScreen;
   arguments.rootPCMenu = false;

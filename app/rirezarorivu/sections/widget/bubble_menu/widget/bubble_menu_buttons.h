@@ -24,7 +24,7 @@ using BubbleSubmenuCursorResolver = std::function<std::optional<Qt::CursorShape>
 // An entry of a cascading menu that opens a submenu beside it: on hover (after the item's delay),
 // on a click, from the keyboard, or when the focus reaches it. It is the focus node of its row
 // and owns the anchor of its submenu.
-class BubbleSubmenuButton final : public QWidget {
+class BubbleSubmenuButton : public QWidget {
   Q_OBJECT
 
  public:
@@ -38,6 +38,9 @@ class BubbleSubmenuButton final : public QWidget {
     std::shared_ptr<BubbleMenuItemModel> model;
     BubbleMenuData menuData;
     BubbleSubmenuCursorResolver cursor;
+    // An entry of the mobile host's menus (see BubbleToMobileSubmenuButton).
+    bool toMobile = false;
+    bool widePanel = false;
   };
 
   BubbleSubmenuButton(Options options, QWidget* parent);
@@ -73,6 +76,18 @@ class BubbleSubmenuButton final : public QWidget {
   bool _hovered = false;
 
   Q_DISABLE_COPY_MOVE(BubbleSubmenuButton)
+};
+
+// The submenu entry of the menus for a mobile host: its submenu is of that family and opens
+// without arguments; `widePanel` gives the submenu's panel the wide padding.
+class BubbleToMobileSubmenuButton final : public BubbleSubmenuButton {
+  Q_OBJECT
+
+ public:
+  BubbleToMobileSubmenuButton(Options options, QWidget* parent);
+  ~BubbleToMobileSubmenuButton() override;
+
+  Q_DISABLE_COPY_MOVE(BubbleToMobileSubmenuButton)
 };
 
 // A leaf entry of a cascading menu: the pointer over it focuses it, and leaving it for another

@@ -77,7 +77,9 @@ QPointF BubbleMenuLayout::getPositionForChild(const QSizeF& size, const QSizeF& 
   double y = p.y();
   if (rtl) x -= w;
   // 3. A root menu beside or below a docked bubble.
-  if (isForceCol && menuExpandSize) {
+  if (toMobile) {
+    // No forced placement.
+  } else if (isForceCol && menuExpandSize) {
     x = menuOutType == MenuOutTpye::left ? a.left() - w - 4 : a.right() + 4;
     y = a.top() - t;
   } else if (isForceRow && menuExpandSize) {
@@ -86,7 +88,7 @@ QPointF BubbleMenuLayout::getPositionForChild(const QSizeF& size, const QSizeF& 
   // 4.
   const QRectF r = allowedRect(QRectF(QPointF(0, 0), size), avoidBounds, a.center());
   // 5.
-  if (!rootPCMenu) y -= t;
+  if (!rootPCMenu && !toMobile) y -= t;
   // 6. Horizontal edges: a submenu flips to the other side of its entry, a root menu is pushed.
   if (w >= r.width()) {
     x = r.left();
@@ -96,9 +98,12 @@ QPointF BubbleMenuLayout::getPositionForChild(const QSizeF& size, const QSizeF& 
     x = parentIsVertical ? (a.left() - w >= r.left() ? a.left() - w : r.right() - w) : r.right() - w;
   }
   // 7. Vertical edges, in overlay terms.
-  const double top = r.top() + t;
-  const double bottom = r.bottom() + t;
-  if (h >= r.height()) {
+  const double top = toMobile ? r.top() : r.top() + t;
+  const double bottom = toMobile ? r.bottom() : r.bottom() + t;
+  if (toMobile && h < r.height() && y >= top && y + h > bottom) {
+    const double aligned = a.bottom() - h;
+    y = aligned < r.top() ? r.bottom() - h : aligned;
+  } else if (h >= r.height()) {
     y = r.top();
   } else if (y < top) {
     y = a.bottom() + h <= bottom ? a.bottom() : r.top();

@@ -40,6 +40,9 @@ struct BubbleMenuLayout {
   double verticalPadding = 8;
   double topOffset = 0;
   bool rootPCMenu = false;
+  // A menu of the controls for a mobile host: no forced placement and no title-bar correction;
+  // off the bottom it aligns its bottom with the entry's, else it goes against the bottom edge.
+  bool toMobile = false;
 
   // The top-left corner of a `child`-sized panel in a box of `size`.
   QPointF getPositionForChild(const QSizeF& size, const QSizeF& child) const;

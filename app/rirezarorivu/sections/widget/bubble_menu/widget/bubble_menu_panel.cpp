@@ -39,7 +39,9 @@ BubbleMenuPanel* bubblePanelOf(QWidget* widget) {
 BubbleMenuPanel::BubbleMenuPanel(BubbleMenuAnchor* anchor, QWidget* parent) : QFrame(parent), _anchor(anchor) {
   setObjectName(QStringLiteral("bubbleMenuPanel"));
   // The panel is this menu's focus scope and names its anchor to what lies inside it.
-  setProperty("vnBubbleMenuAnchor", QVariant::fromValue<QObject*>(anchor));
+  // The marker of the anchor's own family, so that only its entries find it.
+  setProperty(anchor && anchor->isToMobile() ? "vnBubbleMenuToMobileAnchor" : "vnBubbleMenuAnchor",
+              QVariant::fromValue<QObject*>(anchor));
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_Hover);
   setLayoutDirection(anchor->textDirection());
@@ -62,7 +64,9 @@ BubbleMenuPanel::BubbleMenuPanel(BubbleMenuAnchor* anchor, QWidget* parent) : QF
   _column = new QWidget;
   _column->setAutoFillBackground(false);
   _layout = new QVBoxLayout(_column);
-  _layout->setContentsMargins(kBubblePanelPadding, kBubblePanelPadding, kBubblePanelPadding, kBubblePanelPadding);
+  // A wide panel of the mobile host's menus keeps 16 inside.
+  const int padding = anchor && anchor->isToMobile() && anchor->widePanel() ? 16 : kBubblePanelPadding;
+  _layout->setContentsMargins(padding, padding, padding, padding);
   _layout->setSpacing(0);
   _layout->setAlignment(Qt::AlignTop | Qt::AlignLeading);
   auto* outer = new QVBoxLayout(this);
@@ -177,7 +181,7 @@ bool BubbleMenuPanel::handleKey(QKeyEvent* event) {
   }
   if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right) return false;
   QWidget* focus = QApplication::focusWidget();
-  BubbleMenuAnchor* a = focus ? BubbleMenuAnchor::_maybeOf(focus) : nullptr;
+  BubbleMenuAnchor* a = focus ? BubbleMenuAnchor::_maybeOfFamily(focus, _anchor) : nullptr;
   if (!focus || !a || !a->_root()->isOpen()) {
     defaultTraversal(key);
     return true;

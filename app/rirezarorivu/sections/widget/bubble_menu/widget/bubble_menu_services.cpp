@@ -5,6 +5,7 @@
 #include "bubble_menu_mobile.h"
 #include "bubble_menu_pc.h"
 #include "change_full_screen_provider.h"
+#include "bubble_menu_to_mobile.h"
 #include "pending.h"
 #include "provider_scope.h"
 #include "track_log.h"
@@ -44,9 +45,10 @@ std::shared_ptr<BubbleMenuMobileController> BubbleMenuServices::mobileMenuAnchor
   return std::shared_ptr<BubbleMenuMobileController>(menu, menu->controller().get());
 }
 
-QWidget* BubbleMenuServices::mobileHostPanel(QWidget* parent, const BubbleMenuData&, std::function<void()>) {
-  vn::Pending::reached(u"BubbleMenuServices.mobileHostPanel"_s);
-  return new QWidget(parent);
+QWidget* BubbleMenuServices::mobileHostPanel(QWidget* parent, const BubbleMenuData& data,
+                                             std::function<void()> closeRootMenu, MenuHandlers handlers,
+                                             QPointF bubbleOffset) {
+  return bubbleBuildToMobileMenuAnchor(parent, data, bubbleOffset, std::move(closeRootMenu), std::move(handlers));
 }
 
 QCoro::Task<QVariantMap> BubbleMenuServices::fullScreenMetrics(QWidget* window) {

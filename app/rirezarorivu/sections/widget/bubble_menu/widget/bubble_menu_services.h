@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QPointF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
@@ -69,8 +70,11 @@ class BubbleMenuServices {
                                                                MenuHandlers handlers);
   virtual std::shared_ptr<BubbleMenuMobileController> mobileMenuAnchor(QWidget* bubble, const BubbleMenuData& data,
                                                                        MenuHandlers handlers);
-  // The content of the panel of controls for a mobile host, a child of `parent`.
-  virtual QWidget* mobileHostPanel(QWidget* parent, const BubbleMenuData& data, std::function<void()> closeRootMenu);
+  // The content of the panel of controls for a mobile host, a child of `parent`: its menus report
+  // opening and closing to `handlers` and open away from the side `bubbleOffset` (the toolbar's
+  // corner) is nearer to.
+  virtual QWidget* mobileHostPanel(QWidget* parent, const BubbleMenuData& data, std::function<void()> closeRootMenu,
+                                   MenuHandlers handlers, QPointF bubbleOffset);
   // {"deviceWidth", "deviceHeight"} of the monitor showing `window`, in physical pixels.
   virtual QCoro::Task<QVariantMap> fullScreenMetrics(QWidget* window);
   virtual ChangeFullScreenProvider* fullScreenProvider();

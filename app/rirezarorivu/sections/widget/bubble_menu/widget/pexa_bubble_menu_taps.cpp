@@ -61,7 +61,9 @@ void PexaBubbleMenu::rebuild() {
   }
   if (_inputs.isToMobileMenu) {
     if (!_mobileHostContent) {
-      _mobileHostContent = _services.mobileHostPanel(this, _inputs.menuData, [this] { _closeRootMenuMobileToMobile(); });
+      _mobileHostContent = _services.mobileHostPanel(
+          this, _inputs.menuData, [this] { _closeRootMenuMobileToMobile(); },
+          {.onOpen = [this] { _openPcHandler(); }, .onClose = [this] { _closePcHandler(); }}, QPointF(_left, _top));
     }
     setGeometry(parentWidget()->rect());
     if (_mobileHostContent) _mobileHostContent->setGeometry(rect());
@@ -394,9 +396,20 @@ void PexaBubbleMenu::_makeMobileToMobileMenu() {
     QObject::connect(hide, &QPushButton::clicked, self, [self] {
       if (self) self->_closeRootMenuMobileToMobile();
     });
-    QWidget* content = self->_services.mobileHostPanel(panel, self->_inputs.menuData, [self] {
-      if (self) self->_closeRootMenuMobileToMobile();
-    });
+    QWidget* content = self->_services.mobileHostPanel(
+        panel, self->_inputs.menuData,
+        [self] {
+          if (self) self->_closeRootMenuMobileToMobile();
+        },
+        {.onOpen =
+             [self] {
+               if (self) self->_openPcHandler();
+             },
+         .onClose =
+             [self] {
+               if (self) self->_closePcHandler();
+             }},
+        QPointF(self->_left, self->_top));
     QBoxLayout* box = portrait ? static_cast<QBoxLayout*>(new QVBoxLayout(panel)) : new QHBoxLayout(panel);
     box->setContentsMargins(8, 8, 8, 8);
     box->addWidget(hide, 0, Qt::AlignCenter);

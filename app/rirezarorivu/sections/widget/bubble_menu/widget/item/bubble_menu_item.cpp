@@ -1,5 +1,10 @@
 #include "bubble_menu_item.h"
 
+#include "bubble_menu_item_buttons.h"
+#include "bubble_menu_item_screen_layout.h"
+#include "bubble_menu_item_segment.h"
+#include "bubble_menu_item_slider.h"
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -16,7 +21,6 @@
 #include "icon/glyph_icon.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
-#include "pending.h"
 #include "safe_cast.h"
 #include "stack_page/beta_tips.h"
 #include "switch/pexa_switch.h"
@@ -31,7 +35,7 @@ const QColor kBubbleItemBlue = QColor::fromRgba(0xFF3773F5);
 const QColor kBubbleItemBlueHover = QColor::fromRgba(0xFF5991F7);
 const QColor kBubbleItemGreen = QColor::fromRgba(0xFF00B42A);
 constexpr int kBubbleChevronGlyph = 0xE659;
-constexpr int kBubbleHelpGlyph = 0xE6A1;
+constexpr int kBubbleHelpGlyph = 0xE79C;
 
 QLabel* bubbleItemText(const QString& text, int size, const QColor& color, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -153,7 +157,8 @@ void BubbleMenuItem::rebuild() {
   _hover = new DelayedHoverWidget(_content, hover, this);
   QWidget* shown = _hover;
   const std::optional<QString> hoverTip = model->hoverTipTextDisplay(getLocalizations(this));
-  if (model->disabled && hoverTip && !hoverTip->isEmpty()) {
+  // The segmented slider carries the hover tip itself.
+  if (model->disabled && hoverTip && !hoverTip->isEmpty() && menuType() != BubbleMenuType::segSlider) {
     auto* tip = new PcMenuNormalTextTooltip(*hoverTip, _hover, std::nullopt, this);
     if (tip->tooltip()) {
       vn::kit::KitHoverTooltip::Options o = tip->tooltip()->options();
@@ -330,20 +335,14 @@ QWidget* BubbleMenuItem::_buildRightTextButton() {
   QWidget* row = _buildNormalWidget();
   auto* h = static_cast<QHBoxLayout*>(row->layout());
   if (m.background) h->setContentsMargins(8, h->contentsMargins().top(), 8, h->contentsMargins().bottom());
-  auto* wrap = new QWidget(row);
-  auto* w = new QHBoxLayout(wrap);
-  w->setContentsMargins(1, 0, 1, 0);
-  w->setSpacing(8);
-  for (const std::shared_ptr<BubbleMenuItemModel>& label : m.labelList) {
-    if (!label || !label->isShown()) continue;
-    auto* text = new BubbleHoverText(label->titleDisplay(getLocalizations(this)).value_or(QString()), kBubbleItemBlue,
-                                     kBubbleItemBlueHover, 14, wrap);
-    text->onTap = [this, label] {
-      _options.menuData.handlingTapEvents(label);
-      rebuild();
-    };
-    w->addWidget(text);
-  }
+  if (m.labelList.isEmpty()) return row;
+  auto* wrap = new BubbleHoverTextButtonsWrap({.items = m.labelList,
+                                               .onTap =
+                                                   [this](const std::shared_ptr<BubbleMenuItemModel>& label) {
+                                                     _options.menuData.handlingTapEvents(label);
+                                                     rebuild();
+                                                   }},
+                                              row);
   h->addWidget(wrap, 0, Qt::AlignRight);
   return row;
 }
@@ -474,9 +473,100 @@ QWidget* BubbleMenuItem::_buildMenuItem() {
     case BubbleMenuType::settingSection:
     case BubbleMenuType::splitScreenSwitch:
     case BubbleMenuType::screenLayout:
-      // The kinds with a state of their own are components of their own, not built yet.
-      vn::Pending::reached(u"BubbleMenuItem.statefulKind"_s);
+      return _buildStatefulKind();
+    default:
       return _buildNormalWidget();
+  }
+}
+
+QWidget* BubbleMenuItem::_buildStatefulKind() {
+  const std::shared_ptr<BubbleMenuItemModel> model = _options.model;
+  const BubbleMenuItemModel& m = *model;
+  const auto hover = [this](bool h) {
+    if (_options.onHover) _options.onHover(h);
+  };
+  switch (menuType()) {
+    case BubbleMenuType::checked:
+    case BubbleMenuType::checkedV2:
+      return new BubbleMenuItemChecked({.model = model,
+                                        .useLeftBar = menuType() == BubbleMenuType::checkedV2,
+                                        .onChanged = [this](const BubbleMenuGroupModel& o) { _checkedTapHandler(o); }});
+    case BubbleMenuType::segment:
+    case BubbleMenuType::scrollSegment: {
+      const bool scroll = menuType() == BubbleMenuType::scrollSegment;
+      return new BubbleMenuItemSegment({.value = m.value,
+                                        .options = m.list.value_or(QList<BubbleMenuGroupModel>()),
+                                        .isPcMenu = _options.isPcMenu,
+                                        .maxCount = scroll ? 2 : 3,
+                                        .scrollItemWidth = scroll ? 96.0 : 120.0,
+                                        .showArrow = scroll,
+                                        .onChanged = [this](const QVariant& v) { _segmentTapHandler(v); },
+                                        .onHover = hover});
+    }
+    case BubbleMenuType::settingSection:
+      return new BubbleMenuItemSettingSection({.value = m.value,
+                                               .options = m.list.value_or(QList<BubbleMenuGroupModel>()),
+                                               .itemsPerRow = m.itemsPerRow,
+                                               .width = itemWidth(),
+                                               .gridTopPadding = m.settingSectionTopPadding,
+                                               .gridBottomPadding = m.settingSectionBottomPadding,
+                                               .onChanged = [this](const QVariant& v) { _segmentTapHandler(v); },
+                                               .onHover = hover});
+    case BubbleMenuType::buttons:
+      return new BubbleMenuItemButtons({.items = m.subList,
+                                        .width = itemWidth(),
+                                        .buttonHeight = m.subHeight.value_or(44),
+                                        .background = m.background.value_or(QColor(Qt::transparent)),
+                                        .textColor = m.textColor,
+                                        .iconColor = m.iconColor,
+                                        .onTap =
+                                            [this](const std::shared_ptr<BubbleMenuItemModel>& button) {
+                                              _options.menuData.handlingTapEvents(button);
+                                              rebuild();
+                                            },
+                                        .closeMenu = _options.closeMenu});
+    case BubbleMenuType::slider:
+      return new BubbleMenuItemSlider(
+          {.model = model, .onChanged = [this](int v) { _sliderTapHandler(v); }, .defaultValue = 32});
+    case BubbleMenuType::segSlider:
+      return new BubbleMenuItemSegmentSlider({.model = model,
+                                              .onChanged = [this](double v) { _sliderTapHandler(v); },
+                                              .onTipHover = _options.onPressed});
+    case BubbleMenuType::collapsed: {
+      std::function<QList<QWidget*>(QWidget*)> children = _options.children;
+      if (!children) {
+        // Without rows from the host the group folds the rows of the model's own list.
+        children = [this, model](QWidget* parent) {
+          QList<QWidget*> rows;
+          for (const std::shared_ptr<BubbleMenuItemModel>& row : model->collapsedList) {
+            if (!row) continue;
+            Options o{.model = row,
+                      .width = _options.width,
+                      .onPressed = {},
+                      .onHover = _options.onHover,
+                      .closeMenu = _options.closeMenu,
+                      .menuData = _options.menuData,
+                      .isPcMenu = _options.isPcMenu,
+                      .isHovering = {},
+                      .children = {}};
+            rows.append(new BubbleMenuItem(std::move(o), parent));
+          }
+          return rows;
+        };
+      }
+      return new BubbleMenuItemCollapsed({.model = model,
+                                          .children = children,
+                                          .expandTipTextBuilder = m.expandTipTextBuilder,
+                                          .collapseTipTextBuilder = m.collapseTipTextBuilder,
+                                          .isAlwaysExpand = m.isAlwaysExpand,
+                                          .onExpansionChanged = [this](bool e) { _CollapsedTapHandler(e); },
+                                          .onHover = hover});
+    }
+    case BubbleMenuType::splitScreenSwitch:
+      return new BubbleMenuItemSplitScreenSwitch(
+          {.model = model, .onChanged = [this](bool v) { _switchTapHandler(v); }, .isPcMenu = _options.isPcMenu});
+    case BubbleMenuType::screenLayout:
+      return new BubbleMenuItemScreenLayout(model);
     default:
       return _buildNormalWidget();
   }
@@ -484,6 +574,18 @@ QWidget* BubbleMenuItem::_buildMenuItem() {
 
 bool BubbleMenuItem::kindTakesRowTap() const {
   switch (menuType()) {
+    // The kinds with a state of their own take their taps on their own surfaces.
+    case BubbleMenuType::checked:
+    case BubbleMenuType::checkedV2:
+    case BubbleMenuType::segment:
+    case BubbleMenuType::scrollSegment:
+    case BubbleMenuType::collapsed:
+    case BubbleMenuType::slider:
+    case BubbleMenuType::segSlider:
+    case BubbleMenuType::buttons:
+    case BubbleMenuType::settingSection:
+    case BubbleMenuType::splitScreenSwitch:
+    case BubbleMenuType::screenLayout:
     case BubbleMenuType::switches:
     case BubbleMenuType::disable:
     case BubbleMenuType::label:

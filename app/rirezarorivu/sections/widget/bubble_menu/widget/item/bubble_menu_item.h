@@ -31,6 +31,8 @@ class BubbleMenuItem final : public QWidget {
     bool isPcMenu = true;
     // True while the row's submenu, or one below it, holds the focus.
     std::function<bool()> isHovering;
+    // The rows a `collapsed` entry folds, built as children of `parent`; only that kind uses them.
+    std::function<QList<QWidget*>(QWidget* parent)> children;
   };
 
   explicit BubbleMenuItem(Options options, QWidget* parent = nullptr);
@@ -84,6 +86,7 @@ class BubbleMenuItem final : public QWidget {
   QWidget* _buildSettingCheckBox();
   QWidget* _buildNormalCheckedV2();
   QWidget* _buildRightTextButton();
+  QWidget* _buildStatefulKind();
   QWidget* tipIcon(QWidget* parent);
   QColor _getTextColor() const;
   // Whether the pointer's tap on the row itself runs a handler of the kind.

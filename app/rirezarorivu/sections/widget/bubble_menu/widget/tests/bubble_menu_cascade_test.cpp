@@ -18,6 +18,9 @@
 #include "bubble_menu_pc.h"
 #include "delayed_hover_widget.h"
 #include "item/bubble_menu_item.h"
+#include "item/bubble_menu_item_screen_layout.h"
+#include "item/bubble_menu_item_segment.h"
+#include "switch/pexa_switch.h"
 #include "layout/my_custom_scroll_behavior.h"
 #include "manual_time_source.h"
 #include "overlay/kit_overlay.h"
@@ -348,6 +351,39 @@ TEST(SubmenuCursorTest, TheResolverDecidesAndNoneKeepsThePlatformCursor) {
   BubbleSubmenuButton untouched(plain, &panel);
   QCoreApplication::sendEvent(&untouched, &enter);
   EXPECT_FALSE(untouched.testAttribute(Qt::WA_SetCursor));
+}
+
+// The entries with controls of their own, inside a real cascade: a choice is stored, reported
+// and closes the cascade unless the entry keeps it open.
+TEST_F(CascadeTest, EntriesWithTheirOwnControlsReportFromInsideTheCascade) {
+  auto quality = std::make_shared<Item>(Item{.value = 0, .type = BubbleMenuType::segment,
+                                             .list = QList<BubbleMenuGroupModel>{{.optionLabel = QStringLiteral("Fast"), .value = 0},
+                                                                                 {.optionLabel = QStringLiteral("Clear"), .value = 1}}});
+  auto split = std::make_shared<Item>(Item{.value = false, .type = BubbleMenuType::splitScreenSwitch, .autoCloseMenu = false});
+  pc.reset();
+  data.menuList = {branch("Display", {quality, split}), leaf("Quit")};
+  pc = std::make_unique<BubbleMenuPc>(bubble, data,
+                                      BubbleMenuServices::MenuHandlers{.onOpen = [this] { ++opens; },
+                                                                       .onClose = [this] { ++closes; }});
+  openRoot();
+  BubbleSubmenuButton* display = submenu(root(), 0);
+  display->toggleShowMenu();
+  settle();
+  BubbleMenuPanel* panel = display->submenuAnchor()->_menuScopeNode();
+  ASSERT_NE(panel, nullptr);
+  auto* switchRow = panel->findChild<BubbleMenuItemSplitScreenSwitch*>();
+  ASSERT_NE(switchRow, nullptr);
+  switchRow->switchWidget()->options().onChanged(true);
+  ASSERT_EQ(taps.size(), 1u);
+  EXPECT_EQ(split->value, QVariant(true));
+  EXPECT_TRUE(pc->isOpen());
+  auto* segment = panel->findChild<BubbleMenuItemSegment*>();
+  ASSERT_NE(segment, nullptr);
+  segment->toggleSelection(1);
+  ASSERT_EQ(taps.size(), 2u);
+  EXPECT_EQ(taps[1], quality);
+  EXPECT_EQ(quality->value, QVariant(1));
+  EXPECT_FALSE(pc->isOpen());
 }
 
 }  // namespace

@@ -30,7 +30,12 @@
 #include "localization_scope.h"
 #include "bubble_menu_buttons.h"
 #include "bubble_menu_mobile.h"
+#include "bubble_menu_to_mobile.h"
+#include "item/bubble_menu_item_slider.h"
+#include "slider/pexa_shaped_slider.h"
 #include "item/bubble_menu_item.h"
+#include "app_localizations.h"
+#include "model/desktop/r_desktop_property.h"
 #include "pexa_bubble_menu.h"
 #include "tooltip/pc_menu_normal_text_tooltip.h"
 #include "pexa_theme.h"
@@ -142,7 +147,13 @@ class SceneServices final : public BubbleMenuServices {
     sceneLine({{u"event"_s, u"track"_s}, {u"clientPage"_s, page}, {u"action"_s, action}});
   }
   bool realMenus = false;
-  QWidget* mobileHostPanel(QWidget* parent, const BubbleMenuData&, std::function<void()>) override {
+  bool realMobileHost = false;
+  QWidget* mobileHostPanel(QWidget* parent, const BubbleMenuData& data, std::function<void()> close,
+                           MenuHandlers handlers, QPointF bubbleOffset) override {
+    // The mobile-host cascade state shows the real control buttons and their menus.
+    if (realMobileHost) {
+      return BubbleMenuServices::mobileHostPanel(parent, data, std::move(close), std::move(handlers), bubbleOffset);
+    }
     auto* panel = new QWidget(parent);
     panel->setObjectName(u"sceneMobileHostContent"_s);
     return panel;
@@ -213,6 +224,54 @@ BubbleMenuItemList sceneMenus(bool everyKind) {
           make({.value = QVariantList{0}, .type = BubbleMenuType::screenGridV2, .list = screens.mid(0, 2)}),
           make({.title = u"New mode"_s, .type = BubbleMenuType::normalBeta}),
           make({.title = u"Badge"_s, .showBadge = true})};
+}
+
+// One entry of each kind with its own controls, in two menus that each fit the window.
+BubbleMenuItemList sceneKinds(bool controls, const std::shared_ptr<BubbleHoveredValueNotifier>& hovered) {
+  using M = BubbleMenuItemModel;
+  using O = BubbleMenuGroupModel;
+  auto make = [](M m) { return std::make_shared<M>(std::move(m)); };
+  if (!controls) {
+    QList<O> qualities{{.optionLabel = u"Smooth"_s, .value = 0}, {.optionLabel = u"Clear"_s, .value = 1},
+                       {.optionLabel = u"HD"_s, .value = 2}};
+    QList<O> fps{{.optionLabel = u"30"_s, .value = 30}, {.optionLabel = u"60"_s, .value = 60},
+                 {.optionLabel = u"90"_s, .value = 90}, {.optionLabel = u"120"_s, .value = 120}};
+    QList<O> grid{{.optionLabel = u"Auto"_s, .value = 0}, {.optionLabel = u"2K"_s, .value = 1},
+                  {.optionLabel = u"4K"_s, .value = 2, .goldWhenSelected = true}};
+    QList<O> scale{{.optionLabel = u"Fit window"_s, .value = 0}, {.optionLabel = u"Original size"_s, .value = 1}};
+    return {make({.title = u"Options"_s, .type = BubbleMenuType::label}),
+            make({.value = 1, .type = BubbleMenuType::segment, .list = qualities}),
+            make({.value = 60, .type = BubbleMenuType::scrollSegment, .list = fps}),
+            make({.value = 2, .type = BubbleMenuType::settingSection, .list = grid, .itemsPerRow = 3}),
+            make({.value = 1, .type = BubbleMenuType::checked, .list = scale}),
+            make({.value = 0, .type = BubbleMenuType::checkedV2, .list = scale}),
+            make({.type = BubbleMenuType::buttons,
+                  .background = QColor::fromRgba(0x143773F5),
+                  .subList = {make({.title = u"Record"_s, .isMenuIng = true}), make({.title = u"Screenshot"_s})}})};
+  }
+  BubbleSegSliderModel bitrate{
+      .divisions = 10, .min = 0.5, .max = 1.5,
+      .scaleLabels = {[](const AppLocalizations& l) { return std::optional<QString>(l.rdMenuDesktopBitrateSpeed()); },
+                      [](const AppLocalizations& l) { return std::optional<QString>(l.rdMenuDesktopBitrateBalance()); },
+                      [](const AppLocalizations& l) { return std::optional<QString>(l.rdMenuDesktopBitrateQuality()); }}};
+  auto details = std::make_shared<QList<RDisplayDetail>>(QList<RDisplayDetail>{
+      {.x = 0, .y = 0, .width = 1920, .height = 1080}, {.x = 1920, .y = 0, .width = 1920, .height = 1080}});
+  hovered->setValue(1);
+  return {make({.type = BubbleMenuType::collapsed,
+                .collapsedList = {make({.title = u"Folded row"_s}), make({.title = u"Another"_s})},
+                .collapseTipTextBuilder = [](const AppLocalizations&) { return std::optional<QString>(u"Show less"_s); },
+                .isExpanded = true}),
+          make({.title = u"Bitrate"_s, .value = 1.2, .type = BubbleMenuType::segSlider, .segSlider = bitrate}),
+          make({.title = u"Bitrate (game mode only)"_s, .value = 1.0, .type = BubbleMenuType::segSlider,
+                .hoverTipTextBuilder = [](const AppLocalizations& l) {
+                  return std::optional<QString>(l.rdMenuDesktopBitrateDisableTips());
+                },
+                .disabled = true, .segSlider = bitrate}),
+          make({.title = u"Volume"_s, .value = 60, .type = BubbleMenuType::slider}),
+          make({.title = u"Screen layout"_s, .type = BubbleMenuType::screenLayout, .screenDetails = details,
+                .hoveredValueNotifier = hovered}),
+          make({.title = u"Split screen"_s, .value = false, .type = BubbleMenuType::splitScreenSwitch,
+                .disabled = true, .autoCloseMenu = false})};
 }
 
 // Opens the submenu of the entry titled `title` in the open cascade.
@@ -306,9 +365,13 @@ int main(int argc, char** argv) {
   LocalizationScope texts(vn::l10n::Locale::fromString(u"en"_s));
   PexaIconFonts::ensureLoaded();
   auto services = std::make_shared<SceneServices>();
-  const bool cascade = state.startsWith(u"cascade"_s) || state == u"tip"_s || state == u"items"_s;
+  const bool kinds = state.startsWith(u"kinds"_s);
+  const bool cascade = state.startsWith(u"cascade"_s) || state == u"tip"_s || state == u"items"_s || kinds;
+  auto hoveredScreen = std::make_shared<BubbleHoveredValueNotifier>();
   const bool sheet = state.startsWith(u"sheet"_s);
   services->realMenus = cascade;
+  const bool mobileCascade = state == u"mobile-cascade"_s;
+  services->realMobileHost = mobileCascade;
   BubbleMenuServices::install(services);
 
   vn::platform::PlatformBrightness brightness(u"unix:path=/nonexistent"_s);
@@ -329,16 +392,29 @@ int main(int argc, char** argv) {
   picture->setGeometry(body->rect());
 
   PexaBubbleMenu::Inputs inputs;
-  inputs.isPc = state != u"mobile-panel"_s && !sheet;
+  inputs.isPc = state != u"mobile-panel"_s && !mobileCascade && !sheet;
   if (cascade || sheet) inputs.menuData.menuList = sceneMenus(state == u"items"_s || sheet);
-  inputs.menuData.menuWidth = state == u"items"_s ? 304 : 200;
+  if (kinds) inputs.menuData.menuList = sceneKinds(state == u"kinds-controls"_s, hoveredScreen);
+  inputs.menuData.menuWidth = state == u"items"_s || kinds ? 304 : 200;
   inputs.menuData.bodyTitleBarHeight = 32;
-  inputs.isMobileToMobile = state == u"mobile-panel"_s;
+  inputs.isMobileToMobile = state == u"mobile-panel"_s || mobileCascade;
+  if (mobileCascade) {
+    using M = BubbleMenuItemModel;
+    auto make = [](M m) { return std::make_shared<M>(std::move(m)); };
+    BubbleMenuItemList keys{make({.title = u"Esc"_s}), make({.title = u"Tab"_s}),
+                            make({.title = u"Combinations"_s, .showArrow = true, .subWidth = 288,
+                                  .subList = {make({.title = u"Ctrl + Alt + Del"_s}), make({.title = u"Alt + F4"_s})}})};
+    inputs.menuData.controlMobileBottonList = {
+        make({.title = u"Keys"_s, .showArrow = true, .subWidth = 200, .subList = keys, .alignmentOffsetY = 12}),
+        make({.title = u"Sound"_s, .value = true, .type = BubbleMenuType::switches}),
+        make({.type = BubbleMenuType::buttons, .subList = {make({.title = u"Home"_s}), make({.title = u"Back"_s})}})};
+  }
   inputs.showGradient = true;
   inputs.menuData.expandMenuIconList = sceneIcons();
   inputs.menuData.tapHandler = [](const std::shared_ptr<BubbleMenuItemModel>& item) {
     sceneLine({{u"event"_s, u"tap"_s},
                {u"title"_s, item->title.value_or(QString())},
+               {u"value"_s, QJsonValue::fromVariant(item->value)},
                {u"tapType"_s, item->tapType ? int(*item->tapType) : -1}});
   };
   inputs.onAnchorChanged = [](const BubbleAnchorPointScale& anchor) {
@@ -372,7 +448,16 @@ int main(int argc, char** argv) {
       sceneEnter(menu);
       sceneEnter(menu->iconCell(2));
     }
-    if (state == u"mobile-panel"_s) sceneClick(menu, menu->iconCell(0));
+    if (state == u"mobile-panel"_s || mobileCascade) sceneClick(menu, menu->iconCell(0));
+    if (mobileCascade) {
+      QTimer::singleShot(200, &window, [&] {
+        const QList<BubbleMenuToMobile*> controls = window.findChildren<BubbleMenuToMobile*>();
+        if (!controls.isEmpty()) controls.first()->controller()->open();
+      });
+      QTimer::singleShot(300, &window, [&] {
+        for (BubbleToMobileSubmenuButton* button : window.findChildren<BubbleToMobileSubmenuButton*>()) button->toggleShowMenu();
+      });
+    }
     if (state == u"cascade-rtl"_s) menu->_onPanUpdate({1000, 200});
     if (cascade) {
       QTimer::singleShot(100, &window, [&] { sceneClick(menu, menu->iconCell(0)); });
@@ -398,8 +483,17 @@ int main(int argc, char** argv) {
       });
     }
     new SceneStateReporter(menu, &window);
-    QTimer::singleShot(cascade || sheet ? 1000 : 400, &window, [&] {
+    QTimer::singleShot(cascade || sheet || mobileCascade ? 1000 : 400, &window, [&] {
+      // The enabled segmented slider's track, for a real drag.
+      QJsonObject track;
+      for (BubbleMenuItemSegmentSlider* slider : window.findChildren<BubbleMenuItemSegmentSlider*>()) {
+        if (slider->isDisabledState() || !slider->slider()) continue;
+        const QRectF r = slider->slider()->trackRect();
+        const QPoint at = slider->slider()->mapTo(&window, r.topLeft().toPoint());
+        track = {{u"x"_s, at.x()}, {u"y"_s, at.y()}, {u"w"_s, int(r.width())}, {u"h"_s, int(r.height())}};
+      }
       sceneReport({{u"panels"_s, scenePanels(&window, "bubbleMenuPanel")},
+                   {u"sliderTrack"_s, track},
                    {u"sheets"_s, scenePanels(&window, "bubbleSubMenuMobileDesktop")},
                    {u"window"_s, sceneRect(&window, &window)},
                  {u"bubble"_s, sceneRect(menu, &window)},

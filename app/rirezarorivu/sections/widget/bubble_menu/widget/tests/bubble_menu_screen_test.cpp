@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -140,6 +141,26 @@ TEST_F(BubbleMenuScreenTest, MobileHostPanelCoversThePicture) {
   }
 }
 
+// Declared here, defined below with the other report readers.
+QList<QRect> reportedRects(const vn::test::SceneShot& shot, const QString& key);
+bool menuSurface(const QImage& image, const QRect& area, const QString& theme);
+
+TEST_F(BubbleMenuScreenTest, AMobileHostsControlOpensItsCascade) {
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const vn::test::SceneShot shot = shoot(u"mobile-cascade"_s, theme, [](const QImage& image) { return !image.isNull(); });
+    ASSERT_FALSE(shot.picture.isNull());
+    const QList<QRect> panels = reportedRects(shot, u"panels"_s);
+    ASSERT_EQ(panels.size(), 2);
+    // The root menu of the control and its wide submenu beside it, on the menu surface.
+    for (const QRect& panel : panels) {
+      EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(panel));
+      EXPECT_TRUE(menuSurface(shot.picture, panel, theme));
+    }
+    EXPECT_FALSE(panels[0].intersects(panels[1]));
+  }
+}
+
 // The panels of the toolbar's real menus, by state: their rectangles from the scene's report.
 QList<QRect> reportedRects(const vn::test::SceneShot& shot, const QString& key) {
   QList<QRect> rects;
@@ -174,6 +195,65 @@ TEST_F(BubbleMenuScreenTest, RowsOfEveryKindAndADisabledRowsTip) {
     ASSERT_FALSE(tip.picture.isNull());
     const QList<QRect> root = reportedRects(tip, u"panels"_s);
     ASSERT_EQ(root.size(), 1);
+  }
+}
+
+TEST_F(BubbleMenuScreenTest, AThreeLevelCascadeOpensTowardsTheRoomyEdge) {
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    for (const QString& state : {u"cascade"_s, u"cascade-rtl"_s}) {
+      SCOPED_TRACE(QString(theme + u" "_s + state).toStdString());
+      const vn::test::SceneShot shot = shoot(state, theme, [](const QImage& image) { return !image.isNull(); });
+      ASSERT_FALSE(shot.picture.isNull());
+      const QList<QRect> panels = reportedRects(shot, u"panels"_s);
+      ASSERT_EQ(panels.size(), 3);
+      for (const QRect& panel : panels) {
+        EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(panel));
+        EXPECT_TRUE(menuSurface(shot.picture, panel, theme));
+      }
+      // Each submenu opens beside its entry: after it left to right, before it right to left.
+      for (int level = 1; level < 3; ++level) {
+        if (state == u"cascade"_s) {
+          EXPECT_GE(panels[level].left(), panels[level - 1].right() - 8) << level;
+        } else {
+          EXPECT_LE(panels[level].right(), panels[level - 1].left() + 8) << level;
+        }
+      }
+    }
+  }
+}
+
+// Pixels near `colour` inside `area`.
+qsizetype near(const QImage& image, QRgb colour, const QRect& area, int tolerance = 30) {
+  return vn::test::countPixels(image, [colour, tolerance](QRgb p) { return vn::test::nearColor(p, colour, tolerance); },
+                               area);
+}
+
+TEST_F(BubbleMenuScreenTest, EntriesWithTheirOwnControlsInBothLooks) {
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    // Segments, a gold option, both check markers and buttons with a running dot.
+    const vn::test::SceneShot options =
+        shoot(u"kinds-options"_s, theme, [](const QImage& image) { return !image.isNull(); });
+    ASSERT_FALSE(options.picture.isNull());
+    const QList<QRect> panels = reportedRects(options, u"panels"_s);
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels[0].width(), 304);
+    EXPECT_TRUE(menuSurface(options.picture, panels[0], theme));
+    EXPECT_GT(near(options.picture, 0xFF3773F5u, panels[0]), 1500) << "two chosen segments";
+    EXPECT_GT(near(options.picture, 0xFFC98033u, panels[0], 40), 300) << "the gold option";
+    EXPECT_GT(near(options.picture, 0xFF2196F3u, panels[0], 20), 20) << "the check list's bar";
+    EXPECT_GE(near(options.picture, 0xFF00B42Au, panels[0], 60), 4) << "the running dot";
+
+    // A collapsing group open, the sliders enabled and disabled, the hovered layout, the greyed switch.
+    const vn::test::SceneShot controls =
+        shoot(u"kinds-controls"_s, theme, [](const QImage& image) { return !image.isNull(); });
+    ASSERT_FALSE(controls.picture.isNull());
+    const QList<QRect> menus = reportedRects(controls, u"panels"_s);
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_GT(menus[0].height(), 400);
+    EXPECT_TRUE(menuSurface(controls.picture, menus[0], theme));
+    // The hovered display's box and the enabled slider's track are blue.
+    EXPECT_GT(near(controls.picture, 0xFF3773F5u, menus[0]), 3000);
   }
 }
 
@@ -323,6 +403,44 @@ TEST_F(BubbleMenuDriveTest, ARealDragDocksNearTheSideAndTheTabWaitsForTheSecondH
   for (int step = 1; step <= 5; ++step) pointerTo(window, tabRect.center() + QPoint(100 * step, 40 * step));
   EXPECT_TRUE(state([](const QJsonObject& line) { return line.value(u"edge"_s) == u"left"_s; }).has_value())
       << "leaving the hover-opened bar did not fold it";
+  scene.kill();
+  scene.waitForFinished(5000);
+}
+
+TEST_F(BubbleMenuDriveTest, ARealDragOnTheBitrateSliderReportsOnceWhereItEnds) {
+  QProcess scene;
+  qputenv(kStateVariable, "kinds-controls");
+  qputenv("VN_BUBBLE_SCENE_THEME", "light");
+  const QJsonObject report = display->startScene(scene, QString::fromUtf8(VN_BUBBLE_MENU_SCENE));
+  ASSERT_FALSE(report.isEmpty());
+  QList<quint32> windows;
+  for (int i = 0; i < 100 && windows.isEmpty(); ++i) {
+    windows = display->findWindows(kTitle);
+    if (windows.isEmpty()) QThread::msleep(50);
+  }
+  ASSERT_FALSE(windows.isEmpty());
+  const quint32 window = windows.first();
+  SceneLines lines(scene);
+  const QRect track = vn::test::rectFromReport(report.value(u"sliderTrack"_s).toObject());
+  ASSERT_GT(track.width(), 200);
+  // 0.5 at the left end of the track, 1.5 at the right.
+  const auto at = [&](double value) {
+    return QPoint(track.left() + int(std::lround(track.width() * (value - 0.5))), track.center().y());
+  };
+  const auto bitrate = [](const QJsonObject& line) {
+    return line.value(u"event"_s) == u"tap"_s && line.value(u"title"_s) == u"Bitrate"_s;
+  };
+  // The scene's slider starts at 1.2: first put it at 1.0 with a tap.
+  pointerTo(window, at(1.0));
+  xdo({u"click"_s, u"1"_s});
+  const std::optional<QJsonObject> tapped = lines.waitFor(bitrate);
+  ASSERT_TRUE(tapped.has_value());
+  EXPECT_NEAR(tapped->value(u"value"_s).toDouble(), 1.0, 1e-9);
+  dragIn(window, at(1.0), at(1.3));
+  const std::optional<QJsonObject> dragged = lines.waitFor(bitrate);
+  ASSERT_TRUE(dragged.has_value()) << "no report at the end of the drag";
+  EXPECT_NEAR(dragged->value(u"value"_s).toDouble(), 1.3, 1e-9);
+  EXPECT_FALSE(lines.waitFor(bitrate, 600).has_value()) << "the drag reported more than once";
   scene.kill();
   scene.waitForFinished(5000);
 }
