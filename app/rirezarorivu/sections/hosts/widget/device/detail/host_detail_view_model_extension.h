@@ -1,6 +1,10 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include "host_detail_item_view_model.h"
+
+#include <memory>
 
 class VNHost;
 
@@ -13,4 +17,7 @@ HostDetailItems getDetailTopList(const VNHost& host);
 // processor, mainboard (computers that report one), memory and, for computers, disk, graphics and
 // network card; "-" stands for a value the host did not report.
 HostDetailItems getDetailBottomList(const VNHost& host);
+// The host's desktop settings: the resolution saved for its remote id, the online notice (a
+// switch) and the device timer (a further page, "Disabled").
+QCoro::Task<HostDetailItems> getSetupList(std::shared_ptr<VNHost> host);
 }  // namespace HostDetailViewModelExtension
