@@ -90,10 +90,10 @@ void DetectBootStickWidget::refresh() {
   _warning->setVisible(notFound);
   _second->setText(notFound ? texts.buyStickToPowerOn() : QString());
   QPalette palette = _second->palette();
-  palette.setColor(QPalette::WindowText, PexaThemeFunction::theme(this).text2);
+  palette.setColor(QPalette::WindowText, host_widget_parts::themeOf(this).text2);
   _second->setPalette(palette);
   QPalette main = _first->palette();
-  main.setColor(QPalette::WindowText, PexaThemeFunction::theme(this).text1);
+  main.setColor(QPalette::WindowText, host_widget_parts::themeOf(this).text1);
   _first->setPalette(main);
 }
 

@@ -1,5 +1,6 @@
 #include "device_edit_widget.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
@@ -202,14 +203,14 @@ void DeviceEditWidget::refreshTexts() {
   }
   _error->setText(_options.item ? errorText(texts, *_options.item, _input->text(), _options.maxLength) : QString());
   QPalette palette = _error->palette();
-  palette.setColor(QPalette::WindowText, PexaThemeFunction::theme(this).danger);
+  palette.setColor(QPalette::WindowText, host_widget_parts::themeOf(this).danger);
   _error->setPalette(palette);
   QPalette page = this->palette();
-  page.setColor(QPalette::Window, PexaThemeFunction::theme(this).bg4);
-  page.setColor(QPalette::WindowText, PexaThemeFunction::theme(this).text1);
+  page.setColor(QPalette::Window, host_widget_parts::themeOf(this).bg4);
+  page.setColor(QPalette::WindowText, host_widget_parts::themeOf(this).text1);
   setPalette(page);
   QPalette button = _save->palette();
-  button.setColor(QPalette::ButtonText, PexaThemeFunction::theme(this).primary);
+  button.setColor(QPalette::ButtonText, host_widget_parts::themeOf(this).primary);
   _save->setPalette(button);
 }
 
@@ -305,6 +306,12 @@ void DeviceEditWidget::back() {
 void DeviceEditWidget::mousePressEvent(QMouseEvent* event) {
   _input->unfocus();
   QWidget::mousePressEvent(event);
+}
+
+void DeviceEditWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A page built before the router showed it takes the window's look and language once there.
+  if (event->type() == QEvent::ParentChange) refreshTexts();
 }
 
 void DeviceEditWidget::showEvent(QShowEvent* event) {

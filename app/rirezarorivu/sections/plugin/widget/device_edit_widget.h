@@ -95,6 +95,7 @@ class DeviceEditWidget final : public QWidget {
   // QWidget
   void mousePressEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void refreshTexts();

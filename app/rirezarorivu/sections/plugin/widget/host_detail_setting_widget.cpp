@@ -56,7 +56,7 @@ void HostDetailSettingWidget::openHelp() {
 
 void HostDetailSettingWidget::refresh() {
   const AppLocalizations& texts = getLocalizations(this);
-  const PexaThemeExtension& theme = PexaThemeFunction::theme(this);
+  const PexaThemeExtension& theme = host_widget_parts::themeOf(this);
   _hint->setText(u"<span style=\"color:%1\"><b>%2</b> %3 </span><a href=\"%4\" style=\"color:%5;text-decoration:none\">%6</a>"_s
                      .arg(theme.text2.name(), texts.kvmWakeUpAddressSet().toHtmlEscaped(),
                           texts.kvmWOLSupportDesc().toHtmlEscaped(), helpAddress().toHtmlEscaped(), theme.primary.name(),

@@ -400,7 +400,7 @@ void HostDetailWidget::placeEditView() {
   }
   _editView->setGeometry(int(std::round(kEditWidth * (1.0 - _slideValue))), 0, kEditWidth, height());
   QPalette palette = _editView->palette();
-  palette.setColor(QPalette::Window, PexaThemeFunction::theme(this).bg4);
+  palette.setColor(QPalette::Window, host_widget_parts::themeOf(this).bg4);
   _editView->setPalette(palette);
   _editView->show();
   _editView->raise();

@@ -49,7 +49,7 @@ void GlyphButton::click() {
 void GlyphButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const PexaThemeExtension& theme = PexaThemeFunction::theme(this);
+  const PexaThemeExtension& theme = themeOf(this);
   if (_hovered && _hoverFill) {
     QColor fill = _color ? QColor(255, 255, 255, 40) : theme.fill2;
     painter.setPen(Qt::NoPen);
@@ -81,6 +81,14 @@ void GlyphButton::enterEvent(QEnterEvent*) {
 void GlyphButton::leaveEvent(QEvent*) {
   _hovered = false;
   update();
+}
+
+const PexaThemeExtension& themeOf(const QWidget* widget) {
+  try {
+    return PexaThemeFunction::theme(widget);
+  } catch (const std::exception&) {
+    return PexaThemeFunction::currentTheme();
+  }
 }
 
 void runDetached(QCoro::Task<> task, QString where) {

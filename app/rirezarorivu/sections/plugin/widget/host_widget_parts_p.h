@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class PexaThemeExtension;
 class QLabel;
 
 namespace host_widget_parts {
@@ -51,6 +52,10 @@ class GlyphButton final : public QWidget {
 
   Q_DISABLE_COPY_MOVE(GlyphButton)
 };
+
+// The look in effect above `widget`; the engine's root look while the widget stands outside any
+// themed window (a page built before the router shows it).
+const PexaThemeExtension& themeOf(const QWidget* widget);
 
 // Runs `task` to its end without waiting for it; an exception is logged after `where`.
 void runDetached(QCoro::Task<> task, QString where);

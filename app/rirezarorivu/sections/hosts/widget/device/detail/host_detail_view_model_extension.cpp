@@ -3,7 +3,6 @@
 #include <QtCore/QLocale>
 
 #include "app_localizations.h"
-#include "desktop_setting_enums.h"
 #include "extension_express_on_vn_host.h"
 #include "l10n.h"
 #include "plugin_store_manager.h"
@@ -70,9 +69,10 @@ HostDetailItems getDetailBottomList(const VNHost& host) {
   return items;
 }
 
-QCoro::Task<HostDetailItems> getSetupList(std::shared_ptr<VNHost> host) {
+QCoro::Task<HostDetailItems> getSetupList(std::shared_ptr<VNHost> host, ResolutionReader readResolution) {
   const QString remoteId = host ? host->remoteId() : QString();
-  const DesktopResolutionType resolution = co_await PluginStoreManager::getResolutionType(remoteId);
+  const DesktopResolutionType resolution = readResolution ? co_await readResolution(remoteId)
+                                                          : co_await PluginStoreManager::getResolutionType(remoteId);
   const bool automatic = resolution == DesktopResolutionType::auto_;
   const AppLocalizations& texts = l10n();
   HostDetailItems items;

@@ -2,8 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "desktop_setting_enums.h"
 #include "host_detail_item_view_model.h"
 
+#include <functional>
 #include <memory>
 
 class VNHost;
@@ -18,6 +20,8 @@ HostDetailItems getDetailTopList(const VNHost& host);
 // network card; "-" stands for a value the host did not report.
 HostDetailItems getDetailBottomList(const VNHost& host);
 // The host's desktop settings: the resolution saved for its remote id, the online notice (a
-// switch) and the device timer (a further page, "Disabled").
-QCoro::Task<HostDetailItems> getSetupList(std::shared_ptr<VNHost> host);
+// switch) and the device timer (a further page, "Disabled"). `readResolution` reads the saved
+// resolution choice; empty: the main window's host store.
+using ResolutionReader = std::function<QCoro::Task<DesktopResolutionType>(QString remoteId)>;
+QCoro::Task<HostDetailItems> getSetupList(std::shared_ptr<VNHost> host, ResolutionReader readResolution = {});
 }  // namespace HostDetailViewModelExtension
