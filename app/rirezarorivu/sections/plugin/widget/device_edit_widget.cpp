@@ -62,20 +62,26 @@ void track(const QString& action, const QString& value) {
 QCoro::Task<bool> sendNameOrDesc(std::shared_ptr<VNHost> host, std::optional<QString> name,
                                  std::optional<QString> desc) {
   const auto& hook = DeviceEditWidget::hooks().updateNameOrDesc;
-  if (hook) co_return co_await hook(std::move(host), std::move(name), std::move(desc));
-  co_return co_await ExtensionDetailOnVNHost::updateNameOrDesc(std::move(host), std::move(name), std::move(desc));
+  QCoro::Task<bool> request = hook ? hook(std::move(host), std::move(name), std::move(desc))
+                                   : ExtensionDetailOnVNHost::updateNameOrDesc(std::move(host), std::move(name), std::move(desc));
+  const bool done = co_await std::move(request);
+  co_return done;
 }
 
 QCoro::Task<bool> sendMemo(std::shared_ptr<VNHost> host, QString memo) {
   const auto& hook = DeviceEditWidget::hooks().updateFastCodeDeviceMemo;
-  if (hook) co_return co_await hook(std::move(host), std::move(memo));
-  co_return co_await ExtensionDetailOnVNHost::updateFastCodeDeviceMemo(std::move(host), std::move(memo));
+  QCoro::Task<bool> request = hook ? hook(std::move(host), std::move(memo))
+                                   : ExtensionDetailOnVNHost::updateFastCodeDeviceMemo(std::move(host), std::move(memo));
+  const bool done = co_await std::move(request);
+  co_return done;
 }
 
 QCoro::Task<bool> sendMac(std::shared_ptr<VNHost> host, QString mac, OperateMethod method) {
   const auto& hook = DeviceEditWidget::hooks().handleMacAddressApi;
-  if (hook) co_return co_await hook(std::move(host), std::move(mac), method);
-  co_return co_await ExtensionKvMacAddressOnVNHost::handleMacAddressApi(std::move(host), std::move(mac), method);
+  QCoro::Task<bool> request = hook ? hook(std::move(host), std::move(mac), method)
+                                   : ExtensionKvMacAddressOnVNHost::handleMacAddressApi(std::move(host), std::move(mac), method);
+  const bool done = co_await std::move(request);
+  co_return done;
 }
 
 void showFailed(QWidget* context) {
@@ -254,7 +260,8 @@ QCoro::Task<> DeviceEditWidget::save(bool fromButton) {
     // The host manager refuses an empty name without asking the server; nothing is lost.
     if (!value.isEmpty() && host) {
       _saving = true;
-      const bool saved = co_await sendNameOrDesc(host, value, std::nullopt);
+      QCoro::Task<bool> request = sendNameOrDesc(host, value, std::nullopt);
+      const bool saved = co_await std::move(request);
       if (alive.expired()) co_return;
       _saving = false;
       refused = !saved;
@@ -263,8 +270,8 @@ QCoro::Task<> DeviceEditWidget::save(bool fromButton) {
     track(u"更多_修改备注"_s, u"保存"_s);
     if (host) {
       _saving = true;
-      const bool saved = host->fcStateInfo ? co_await sendMemo(host, value)
-                                           : co_await sendNameOrDesc(host, std::nullopt, value);
+      QCoro::Task<bool> request = host->fcStateInfo ? sendMemo(host, value) : sendNameOrDesc(host, std::nullopt, value);
+      const bool saved = co_await std::move(request);
       if (alive.expired()) co_return;
       _saving = false;
       refused = !saved;
@@ -277,7 +284,8 @@ QCoro::Task<> DeviceEditWidget::save(bool fromButton) {
     const OperateMethod method = value.isEmpty() ? OperateMethod::kvmDelete : OperateMethod::kvmPost;
     host_widget_parts::runDetached(
         [](std::shared_ptr<VNHost> target, QString mac, OperateMethod how) -> QCoro::Task<> {
-          co_await sendMac(std::move(target), std::move(mac), how);
+          QCoro::Task<bool> request = sendMac(std::move(target), std::move(mac), how);
+          co_await std::move(request);
         }(host, value, method),
         u"[device_edit_widget] [save]"_s);
   }

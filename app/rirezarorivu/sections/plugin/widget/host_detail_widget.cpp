@@ -152,8 +152,10 @@ void HostDetailWidget::setHost(std::shared_ptr<VNHost> host) {
 QCoro::Task<bool> HostDetailWidget::reqSupportKvmMacAddress(QString remoteId) {
   if (remoteId.isEmpty()) co_return false;
   const auto& hook = hooks().kvmSupportWakeUp;
-  if (hook) co_return co_await hook(std::move(remoteId));
-  co_return co_await ExtensionKvMacAddressOnVNHost::handleKvmSupportWakeUpApi(std::move(remoteId));
+  QCoro::Task<bool> request = hook ? hook(std::move(remoteId))
+                                   : ExtensionKvMacAddressOnVNHost::handleKvmSupportWakeUpApi(std::move(remoteId));
+  const bool supported = co_await std::move(request);
+  co_return supported;
 }
 
 QCoro::Task<> HostDetailWidget::handleControllerReset(QString remoteId) {
@@ -166,7 +168,8 @@ QCoro::Task<> HostDetailWidget::handleControllerReset(QString remoteId) {
   _isKvm = isKvm;
   bool supported = false;
   if (isKvm) {
-    supported = co_await reqSupportKvmMacAddress(remoteId);
+    QCoro::Task<bool> asking = reqSupportKvmMacAddress(remoteId);
+    supported = co_await std::move(asking);
     // A later check, for this host or another, decides.
     if (alive.expired() || serial != _checkSerial) co_return;
     if (supported != _isKvmWakeUpSupported) _needReset = true;
@@ -179,11 +182,10 @@ QCoro::Task<> HostDetailWidget::handleControllerReset(QString remoteId) {
     host_widget_parts::runDetached(
         [](std::shared_ptr<VNHost> target, QPointer<HostDetailWidget> panel) -> QCoro::Task<> {
           const auto& mac = HostDetailWidget::hooks().macAddress;
-          if (mac) {
-            co_await mac(target, QString(), OperateMethod::kvmGet);
-          } else {
-            co_await ExtensionKvMacAddressOnVNHost::handleMacAddressApi(target, QString(), OperateMethod::kvmGet);
-          }
+          const QString none;
+          QCoro::Task<bool> reading = mac ? mac(target, none, OperateMethod::kvmGet)
+                                          : ExtensionKvMacAddressOnVNHost::handleMacAddressApi(target, none, OperateMethod::kvmGet);
+          co_await std::move(reading);
           if (panel) panel->updateEditor();
         }(host, self),
         u"[host_detail_widget] [handleControllerReset]"_s);

@@ -227,8 +227,8 @@ QCoro::Task<> DeviceTakeoverWidget::reload() {
   std::shared_ptr<VNHost> host = _host;
   if (!host) co_return;
   const auto& hook = hooks().getRemotedUsers;
-  const Hooks::RemotedUsers answer = hook ? co_await hook(host)
-                                          : co_await ExtensionTakeoverOnVNHost::handleGetRemotedUserInfoApi(host);
+  QCoro::Task<Hooks::RemotedUsers> asking = hook ? hook(host) : ExtensionTakeoverOnVNHost::handleGetRemotedUserInfoApi(host);
+  const Hooks::RemotedUsers answer = co_await std::move(asking);
   if (alive.expired()) co_return;
   QList<TakeOverRemotedUserData> users;
   QSet<QString> seen;
@@ -384,9 +384,10 @@ QCoro::Task<> DeviceTakeoverWidget::endController(PexaButtonPopMenuItem item) {
   std::shared_ptr<VNHost> host = _host;
   if (!host) co_return;
   const auto& hook = hooks().interrupt;
-  const bool ended = hook ? co_await hook(host, item.remoteId, item.fastCode, item.clientId)
-                          : co_await ExtensionTakeoverOnVNHost::handleInterruptUserRemoteApi(
-                                host, item.remoteId, item.fastCode, item.clientId);
+  QCoro::Task<bool> request = hook ? hook(host, item.remoteId, item.fastCode, item.clientId)
+                                   : ExtensionTakeoverOnVNHost::handleInterruptUserRemoteApi(host, item.remoteId,
+                                                                                               item.fastCode, item.clientId);
+  const bool ended = co_await std::move(request);
   const QString line = u" remoteId: "_s + item.remoteId + u", fastCode: "_s + item.fastCode + u", clientId: "_s +
                        item.clientId;
   if (ended) {
@@ -491,17 +492,15 @@ QCoro::Task<> DeviceTakeoverWidget::takeOverRemoteControl(bool isNeedAddBlacklis
     }
   }
   if (alive.expired()) co_return;
-  co_await sendTakeoverReq(false);
+  QCoro::Task<> takingOver = sendTakeoverReq(false);
+  co_await std::move(takingOver);
   if (!host || host->isSelfClient()) co_return;
   PluginItemModel item;
   item.type = PluginItemType::control;
   item.title = l10n().desktopCtrl();
   const auto& connect = hooks().pluginItemConnect;
-  if (connect) {
-    co_await connect(context, host, item);
-  } else {
-    co_await VnPluginConnectUtils::pluginItemConnect(context, host, item);
-  }
+  QCoro::Task<> opening = connect ? connect(context, host, item) : VnPluginConnectUtils::pluginItemConnect(context, host, item);
+  co_await std::move(opening);
 }
 
 QCoro::Task<> DeviceTakeoverWidget::sendTakeoverReq(bool isTerminateAll) {
@@ -515,7 +514,8 @@ QCoro::Task<> DeviceTakeoverWidget::sendTakeoverReq(bool isTerminateAll) {
   }
   try {
     const auto& hook = hooks().takeover;
-    const bool done = hook ? co_await hook(params) : co_await ExtensionTakeoverOnVNHost::handleTakeoverApi(params);
+    QCoro::Task<bool> request = hook ? hook(params) : ExtensionTakeoverOnVNHost::handleTakeoverApi(params);
+    const bool done = co_await std::move(request);
     if (done) {
       VnLogger::info(u"[device_takeover_control_bar] [_sendTakeoverReq] takeover success!"_s);
     } else {

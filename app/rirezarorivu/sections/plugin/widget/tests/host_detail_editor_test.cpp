@@ -143,11 +143,13 @@ class EditorTest : public vn::kit::test::KitTest {
                                    std::optional<QString> desc) -> QCoro::Task<bool> {
       calls << u"update "_s + target->remoteId() + u" name="_s + name.value_or(u"-"_s) + u" desc="_s +
                    desc.value_or(u"-"_s);
-      co_return accept;
+      const bool accepted = accept;
+      co_return accepted;
     };
     hook.updateFastCodeDeviceMemo = [this](std::shared_ptr<VNHost> target, QString memo) -> QCoro::Task<bool> {
       calls << u"memo "_s + target->fastcode() + u' ' + memo;
-      co_return accept;
+      const bool accepted = accept;
+      co_return accepted;
     };
     hook.handleMacAddressApi = [this](std::shared_ptr<VNHost> target, QString mac,
                                       OperateMethod method) -> QCoro::Task<bool> {
@@ -332,7 +334,8 @@ class PanelTest : public EditorTest {
     HostDetailWidget::Hooks& hook = HostDetailWidget::hooks();
     hook.kvmSupportWakeUp = [this](QString remoteId) -> QCoro::Task<bool> {
       calls << u"support "_s + remoteId;
-      co_return supported;
+      const bool answer = supported;
+      co_return answer;
     };
     hook.macAddress = [this](std::shared_ptr<VNHost> target, QString mac, OperateMethod method) -> QCoro::Task<bool> {
       calls << u"mac "_s + target->remoteId() + u' ' + QString::number(int(method)) + u' ' + mac;

@@ -71,8 +71,9 @@ HostDetailItems getDetailBottomList(const VNHost& host) {
 
 QCoro::Task<HostDetailItems> getSetupList(std::shared_ptr<VNHost> host, ResolutionReader readResolution) {
   const QString remoteId = host ? host->remoteId() : QString();
-  const DesktopResolutionType resolution = readResolution ? co_await readResolution(remoteId)
-                                                          : co_await PluginStoreManager::getResolutionType(remoteId);
+  QCoro::Task<DesktopResolutionType> reading =
+      readResolution ? readResolution(remoteId) : PluginStoreManager::getResolutionType(remoteId);
+  const DesktopResolutionType resolution = co_await std::move(reading);
   const bool automatic = resolution == DesktopResolutionType::auto_;
   const AppLocalizations& texts = l10n();
   HostDetailItems items;
