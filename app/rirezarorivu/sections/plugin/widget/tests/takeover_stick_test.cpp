@@ -20,7 +20,11 @@
 #include "plugins_device_takeover_widget.h"
 #include "pop_menu/pexa_button_pop_menu.h"
 #include "pop_menu/pexa_button_pop_menu_mgr.h"
+#include "recording_logger.h"
 #include "vn_host.h"
+#include "vn_logger.h"
+#include "vn_web_socket_mgr.h"
+#include "web_socket_dispatch_handle.h"
 #include "wait_until.h"
 #include "ws_receivers.h"
 
@@ -266,6 +270,44 @@ TEST_F(TakeoverTest, WhileShownTheBarHearsChannelChangesAndReloadsTwoSecondsLate
   advance(5000);
   QCoreApplication::processEvents();
   EXPECT_EQ(listCalls(), 3);
+}
+
+// The push channel's own dispatch of "channel/ChannelChange" reaches the bar shown now, and no
+// hidden one.
+TEST_F(TakeoverTest, PushedChannelChangesReachTheShownBarThroughThePushChannel) {
+  vn::test::RecordingLogger log;
+  VnLogger::setImpl(&log);
+  DeviceTakeoverWidget::hooks().setChannelChangeListener = {};
+  answer.second = QList{user(u"alice"_s, u"c1"_s, 7, u"A"_s)};
+  showBar(controlledHost());
+  const auto push = [](pushdto::ChangeType type, const char* client) {
+    pushdto::ChannelChange change;
+    change.set_clientid(client);
+    change.set_cctype(type);
+    VNWebSocketMgr::share().dispatchHandle().dispatchMessage(
+        1, u"channel/ChannelChange"_s, 0, QByteArray::fromStdString(change.SerializeAsString()));
+  };
+  push(pushdto::cc_open, "c");
+  EXPECT_TRUE(log.contains(u"debug:[plugins_device_takeover_widget] [onChannelOpen] channel opened for client: c"_s));
+  advance(1999);
+  EXPECT_EQ(listCalls(), 1);
+  advance(1);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return listCalls() == 2; })) << "one reload 2 s later";
+  advance(5000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(listCalls(), 2) << "and only one";
+  push(pushdto::cc_close, "");
+  EXPECT_TRUE(log.contains(u"debug:[plugins_device_takeover_widget] [onChannelRemove] onChannelRemove"_s));
+  advance(2000);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return listCalls() == 3; }));
+  bar->hide();
+  push(pushdto::cc_open, "d");
+  advance(5000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(listCalls(), 3) << "a hidden bar reloads nothing";
+  EXPECT_FALSE(log.contains(u"channel opened for client: d"_s));
+  bar.reset();
+  VnLogger::setImpl(nullptr);
 }
 
 class StickTest : public vn::kit::test::KitTest {
