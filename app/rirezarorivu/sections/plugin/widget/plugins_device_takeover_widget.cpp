@@ -41,16 +41,16 @@ constexpr int kDropAllGlyph = 59361;
 constexpr int kTakeoverGlyph = 59167;
 constexpr double kMenuWidthWithoutBar = 263;
 
-QString trackPage() { return u"设备_设备详情"_s; }
+QString takeoverTrackPage() { return u"设备_设备详情"_s; }
 
-void track(const QString& action, const QString& value = {}) {
+void takeoverTrack(const QString& action, const QString& value = {}) {
   const auto& hook = DeviceTakeoverWidget::hooks().track;
   if (hook) {
-    hook(trackPage(), action, value);
+    hook(takeoverTrackPage(), action, value);
     return;
   }
   TrackLog::Event event;
-  event.clientPage = trackPage();
+  event.clientPage = takeoverTrackPage();
   event.action = action;
   event.value = value;
   TrackLog::sendDataAnalysisEvent(event);
@@ -417,7 +417,7 @@ QCoro::Task<> DeviceTakeoverWidget::endController(PexaButtonPopMenuItem item) {
       }
     }
   }
-  track(u"被控状态_断开指定远控"_s);
+  takeoverTrack(u"被控状态_断开指定远控"_s);
 }
 
 void DeviceTakeoverWidget::showDropAllDialog() {
@@ -433,7 +433,7 @@ void DeviceTakeoverWidget::showDropAllDialog() {
   options.sureCallback = [self] {
     if (!self) return;
     host_widget_parts::runDetached(self->sendTakeoverReq(true), u"[device_takeover_control_bar] [_sendTakeoverReq]"_s);
-    track(u"断开所有"_s);
+    takeoverTrack(u"断开所有"_s);
   };
   showAlert(window(), std::move(options));
 }
@@ -446,18 +446,18 @@ void DeviceTakeoverWidget::showTakeoverDialog() {
   options.content = texts.takeoverDeviceDes();
   options.tipText = texts.takeoverAttention();
   options.showCloseButton = true;
-  options.closeCallback = [] { track(u"接管设备"_s, u"右上角关闭"_s); };
+  options.closeCallback = [] { takeoverTrack(u"接管设备"_s, u"右上角关闭"_s); };
   options.cancelText = texts.takeoverAndAddBlacklist();
   options.sureText = texts.takeoverOnly();
   options.cancelCallback = [self] {
     if (!self) return;
     host_widget_parts::runDetached(self->takeOverRemoteControl(true), u"[device_takeover_control_bar] [takeover]"_s);
-    track(u"拉黑并接管"_s);
+    takeoverTrack(u"拉黑并接管"_s);
   };
   options.sureCallback = [self] {
     if (!self) return;
     host_widget_parts::runDetached(self->takeOverRemoteControl(false), u"[device_takeover_control_bar] [takeover]"_s);
-    track(u"接管设备"_s, u"仅接管"_s);
+    takeoverTrack(u"接管设备"_s, u"仅接管"_s);
   };
   showAlert(window(), std::move(options));
 }
