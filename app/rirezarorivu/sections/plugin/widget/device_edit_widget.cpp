@@ -120,7 +120,6 @@ TextEditingValue WhitespaceDenyingFormatter::formatEditUpdate(const TextEditingV
   result.selectionExtent = shifted(text, newValue.selectionExtent);
   result.composingStart = shifted(text, newValue.composingStart);
   result.composingEnd = shifted(text, newValue.composingEnd);
-  if (result.composingStart >= result.composingEnd) result.composingStart = result.composingEnd = -1;
   return result;
 }
 

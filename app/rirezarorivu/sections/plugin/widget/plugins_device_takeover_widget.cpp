@@ -360,12 +360,13 @@ void DeviceTakeoverWidget::toggleMenu() {
   const QPointer<DeviceTakeoverWidget> self(this);
   PexaButtonPopMenu::Callback callback = [self](const PexaButtonPopMenuItem& item, bool isClose) {
     if (!self) return;
+    // Either tap closes the menu: its rows would not follow the list an end changes.
+    self->_menuOpen = false;
+    PexaButtonPopMenuMgr::removeEntry();
+    self->rebuild();
     if (isClose) {
       host_widget_parts::runDetached(self->endController(item), u"[plugins_device_takeover_widget] [endController]"_s);
-      return;
     }
-    self->_menuOpen = false;
-    self->rebuild();
   };
   const double menuWidth = width() > 0 ? width() : kMenuWidthWithoutBar;
   _menuOpen = true;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "accurate_length_limiting_text_input_formatter.h"
 #include "app_localizations.h"
 #include "await_task.h"
 #include "device_detail_widget.h"
@@ -239,6 +240,26 @@ TEST_F(EditorTest, TheLimitCountsCodePointsAndTheNoteShowsItsStandingHint) {
   edit->input()->setValue(QString());
   paste(*edit, u"a\tb c\nd"_s);
   EXPECT_EQ(edit->text(), u"abcd"_s) << "tabs, spaces and line breaks go";
+}
+
+// The field's two formatters in their order: whitespace goes first; an open composition keeps
+// its mark through that, so the limit leaves the text alone until it is committed.
+TEST(EditorFormatters, WhitespaceGoesAndTheLimitWaitsForTheCompositionToEnd) {
+  const WhitespaceDenyingFormatter spaces;
+  const AccurateLengthLimitingTextInputFormatter limit(30);
+  const auto both = [&](const TextEditingValue& value) {
+    return limit.formatEditUpdate({}, spaces.formatEditUpdate({}, value));
+  };
+  TextEditingValue composing = TextEditingValue::collapsed(QString(20, u'a') + u" "_s + QString(14, u'b'), 35);
+  composing.composingStart = 35;
+  composing.composingEnd = 35;
+  const TextEditingValue open = both(composing);
+  EXPECT_EQ(open.text, QString(20, u'a') + QString(14, u'b')) << "34 code points while composing";
+  EXPECT_TRUE(open.isComposing());
+  EXPECT_EQ(open.selectionExtent, 34);
+  const TextEditingValue committed = both(TextEditingValue::collapsed(composing.text, 35));
+  EXPECT_EQ(committed.text, QString(20, u'a') + QString(10, u'b'));
+  EXPECT_FALSE(committed.isComposing());
 }
 
 TEST_F(EditorTest, ANoteOfAPartnerIdHostGoesToItsMemoAndAnAccountHostsToItsDescription) {

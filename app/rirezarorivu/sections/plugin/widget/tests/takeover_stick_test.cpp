@@ -154,6 +154,18 @@ TEST_F(TakeoverTest, DistinctControllersAreCountedAndListedInTheMenu) {
   EXPECT_TRUE(items[1].closable);
   click(bar->menuButton());
   EXPECT_FALSE(bar->isMenuOpen());
+  EXPECT_FALSE(PexaButtonPopMenuMgr::isShowing());
+
+  // The close button of a row ends that controller and closes the menu.
+  click(bar->menuButton());
+  ASSERT_NE(PexaButtonPopMenuMgr::menu(), nullptr);
+  QWidget* end = PexaButtonPopMenuMgr::menu()->closeButton(2);
+  ASSERT_NE(end, nullptr);
+  click(end);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return calls.contains(u"interrupt 900 111222333 c2"_s); }));
+  EXPECT_FALSE(bar->isMenuOpen());
+  EXPECT_FALSE(PexaButtonPopMenuMgr::isShowing());
+  EXPECT_EQ(bar->textLabel()->text(), u"Being Controlled(1)"_s);
 }
 
 TEST_F(TakeoverTest, WithoutTheExitBitNoControllerCanBeEndedAndAnOwnSoleClientHasNoActions) {
