@@ -199,6 +199,8 @@ QCoro::Task<> HostDetailWidget::handleControllerReset(QString remoteId) {
     _slide->stop();
     _slideValue = 0;
     placeEditView();
+    // The hidden editor edits nothing any more.
+    if (!_options.isPushPage) setEditing(false);
     _needReset = false;
   }
 }

@@ -412,11 +412,16 @@ TEST_F(PanelTest, AKvmHostWithWakeOnLanSupportGetsTheSettingsTabAndItsStoredAddr
   Q_EMIT hint->hint()->linkActivated(HostDetailSettingWidget::helpAddress());
   EXPECT_EQ(opened, QStringList{HostDetailSettingWidget::helpAddress()});
 
-  // Another host takes the tab away again.
+  // Another host takes the tab away again, and the editor open on it.
+  shown->_handleMacSetupTab(getMacTopList(*kvm).first());
+  shown->finishSlide();
+  ASSERT_FALSE(shown->editView()->isHidden());
   calls.clear();
   shown->setHost(host(u"52"_s, {{u"name"_s, u"pc"_s}}));
   ASSERT_TRUE(vn::test::waitUntil([&shown] { return shown->tabTitles().size() == 1; }));
   EXPECT_EQ(shown->settingsPage(), nullptr);
+  EXPECT_TRUE(shown->editView()->isHidden());
+  EXPECT_FALSE(shown->isEditing());
   EXPECT_FALSE(calls.contains(u"support 52"_s)) << "only a KVM host is asked about wake-on-LAN";
 }
 
