@@ -9,6 +9,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 #include "accurate_length_limiting_text_input_formatter.h"
 #include "app_localizations.h"
 #include "extension_detail_on_vn_host.h"

@@ -7,6 +7,9 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app_localizations.h"
 #include "detail_panel_watches.h"
 #include "device_detail_widget.h"
@@ -402,7 +405,9 @@ void HostDetailWidget::placeEditView() {
     _editView->hide();
     return;
   }
-  _editView->setGeometry(int(std::round(kEditWidth * (1.0 - _slideValue))), 0, kEditWidth, height());
+  // The callers give the panel 300; a narrower side panel keeps the editor inside it.
+  const int editWidth = width() > 0 ? std::min(kEditWidth, width()) : kEditWidth;
+  _editView->setGeometry(int(std::round(editWidth * (1.0 - _slideValue))), 0, editWidth, height());
   QPalette palette = _editView->palette();
   palette.setColor(QPalette::Window, host_widget_parts::themeOf(this).bg4);
   _editView->setPalette(palette);

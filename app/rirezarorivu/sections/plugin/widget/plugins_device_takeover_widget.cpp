@@ -6,6 +6,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -257,19 +258,12 @@ QCoro::Task<> DeviceTakeoverWidget::reload() {
 
 void DeviceTakeoverWidget::reloadLater(int delayMs) {
   const QPointer<DeviceTakeoverWidget> self(this);
-  std::shared_ptr<std::unique_ptr<vn::toolkit::Timer>> holder = std::make_shared<std::unique_ptr<vn::toolkit::Timer>>();
-  *holder = vn::toolkit::singleShot(delayMs, [self] {
+  // Fired timers are dropped as new ones come; the bar's end cancels the rest.
+  std::erase_if(_timers, [](const std::unique_ptr<vn::toolkit::Timer>& timer) { return !timer->isActive(); });
+  _timers.push_back(vn::toolkit::singleShot(delayMs, [self] {
     if (!self) return;
     host_widget_parts::runDetached(self->reload(), u"[plugins_device_takeover_widget] [reloadLater]"_s);
-  });
-  // Finished timers are dropped as new ones come; a bar gone cancels the rest.
-  _timers.erase(std::remove_if(_timers.begin(), _timers.end(),
-                               [](const std::shared_ptr<void>& timer) {
-                                 auto* held = static_cast<std::unique_ptr<vn::toolkit::Timer>*>(timer.get());
-                                 return !*held || !(*held)->isActive();
-                               }),
-                _timers.end());
-  _timers.append(holder);
+  }));
 }
 
 void DeviceTakeoverWidget::onChannelOpen(const QString& clientId) {

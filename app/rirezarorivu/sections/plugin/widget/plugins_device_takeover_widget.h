@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,6 +22,10 @@ struct PexaButtonPopMenuItem;
 
 namespace host_widget_parts {
 class GlyphButton;
+}
+
+namespace vn::toolkit {
+class Timer;
 }
 
 // The thin bar over a controlled host's last screen image: how many users control it, a menu of
@@ -127,7 +132,7 @@ class DeviceTakeoverWidget final : public QWidget {
   host_widget_parts::GlyphButton* _takeover = nullptr;
   std::shared_ptr<ChannelListener> _listener;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
-  QList<std::shared_ptr<void>> _timers;
+  std::vector<std::unique_ptr<vn::toolkit::Timer>> _timers;
 
   Q_DISABLE_COPY_MOVE(DeviceTakeoverWidget)
 };
