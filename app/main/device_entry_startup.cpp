@@ -2,8 +2,13 @@
 
 #include "add_device_icon_widget.h"
 #include "build_land_space_services.h"
+#include "detect_bootstick_dialog.h"
 #include "device_search_list_widget.h"
+#include "host_wakeup_services.h"
+#include "plugins_device_takeover_widget.h"
+#include "single_device_services.h"
 #include "top_bar_services.h"
+#include "vn_host.h"
 
 void installDeviceEntryServices() {
   // The icon finds the host list view model in the engine's provider scope when a device is added.
@@ -15,4 +20,14 @@ void installDeviceEntryServices() {
                                                   QWidget* parent) -> QWidget* {
     return new DeviceSearchListWidget(showSwitch, std::move(close), parent);
   };
+  // A controlled host's last screen image carries the take-over bar.
+  SingleDeviceServices::hooks().takeoverBar = [](QWidget* parent, const std::shared_ptr<VNHost>& host) -> QWidget* {
+    return new DeviceTakeoverWidget(host, parent);
+  };
+  // The wake-up panel's new search for a power-on stick waits in the detection dialog.
+  HostWakeupServices services;
+  services.showDetectBootStickDialog = [](QPointer<QWidget> context) {
+    if (context) DetectBootStickWidget::showDetectBootStickDialog(context);
+  };
+  HostWakeupServices::install(std::move(services));
 }

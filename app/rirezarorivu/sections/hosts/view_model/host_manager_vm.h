@@ -22,6 +22,7 @@ class Timer;
 }
 
 class GroupViewModel;
+struct HostDetailItemViewModel;
 class VNHost;
 class VNHostGroup;
 class VNHostMgr;
@@ -61,6 +62,10 @@ class HostManagerVm final : public QObject {
   static constexpr qint64 kLastRetryMs = 60000;
   int scrollToIndex = -1;
   bool showDeviceItemPage = false;
+  // The host detail panel's: the row its editor edits (none while it edits nothing) and whether
+  // the editor is open; the list reads them when it decides what the page shows.
+  std::shared_ptr<HostDetailItemViewModel> selectedDetailItem;
+  bool isDetailEditing = false;
 
   bool isShowGroup() const { return _isShowGroup; }
   std::optional<double> groupWidth() const { return _groupWidth; }

@@ -12,6 +12,9 @@
 #include "device_apps_sort_widget.h"
 #include "device_bind_guide_widget.h"
 #include "device_detail_widget.h"
+#include "device_edit_widget.h"
+#include "host_detail_item_view_model.h"
+#include "host_detail_widget.h"
 #include "device_list_column_widget.h"
 #include "device_list_services.h"
 #include "device_list_view_model.h"
@@ -611,14 +614,26 @@ QWidget* DeviceWidget::buildPanelChild() {
       return buildPlaceholder(u"pluginsWidgetPlaceholder"_s);
     }
     case DrawerNames::hostEditName:
-    case DrawerNames::hostEditMeno:
-      return buildPlaceholder(u"expandEmptyWidget"_s);
+    case DrawerNames::hostEditMeno: {
+      const auto& host = _vm.currentSecondTapHost();
+      if (!host || !_vm.selectedDetailItem) return buildPlaceholder(u"expandEmptyWidget"_s);
+      DeviceEditWidget::Options options;
+      options.item = *_vm.selectedDetailItem;
+      options.host = host;
+      options.maxLength = HostDetailWidget::kNameLength;
+      options.showBackArrow = false;
+      options.onBack = [self] { if (self) self->hideListExpandInfo(); };
+      options.onSave = [self](const HostDetailItemViewModel&) { if (self) self->hideListExpandInfo(); };
+      return new DeviceEditWidget(std::move(options), _panel);
+    }
     case DrawerNames::hostDetail: {
       const auto& host = _vm.currentSecondTapHost();
       if (!host) return buildPlaceholder(u"expandEmptyWidget"_s);
-      const bool history =
-          _vm.getCurrentGroupItem() && _vm.getCurrentGroupItem()->groupItemType == GroupItemType::history;
-      return new DeviceDetailWidget(host, history, {}, _panel);
+      HostDetailWidget::Options options;
+      options.host = host;
+      options.hostManagerVm = &_vm;
+      options.onClose = [self] { if (self) self->hideListExpandInfo(); };
+      return new HostDetailWidget(std::move(options), _panel);
     }
     case DrawerNames::search:
       break;

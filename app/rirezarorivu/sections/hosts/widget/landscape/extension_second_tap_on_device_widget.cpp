@@ -1,4 +1,6 @@
 #include "device_widget_open.h"
+#include "host_detail_item_view_model.h"
+#include "host_detail_view_model_extension.h"
 #include "host_list_services.h"
 #include "host_second_tap_menu_mgr.h"
 #include "vn_host.h"
@@ -26,7 +28,17 @@ void IDeviceOpenPage::hideListExpandInfo() {
   HostListServices::instance().track(u"设备_设备详情"_s, u"收起"_s, QString());
 }
 
-void IDeviceOpenPage::setHostDetailItem(const std::shared_ptr<VNHost>& /*host*/, bool /*nameRow*/) {}
+void IDeviceOpenPage::setHostDetailItem(const std::shared_ptr<VNHost>& host, bool nameRow) {
+  HostManagerVm& vm = hostManagerVm();
+  vm.selectedDetailItem = nullptr;
+  if (!host) return;
+  const HostDetailItemValueType wanted = nameRow ? HostDetailItemValueType::name : HostDetailItemValueType::description;
+  for (const HostDetailItemViewModel& row : HostDetailViewModelExtension::getDetailTopList(*host)) {
+    if (row.valueType != wanted) continue;
+    vm.selectedDetailItem = std::make_shared<HostDetailItemViewModel>(row);
+    return;
+  }
+}
 
 void DeviceWidgetOpen::_handSecondTapEvent(const std::shared_ptr<VNHost>& host, QPoint globalPosition) {
   if (!host) return;

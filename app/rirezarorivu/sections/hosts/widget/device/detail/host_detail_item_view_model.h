@@ -10,7 +10,8 @@
 class AppLocalizations;
 class VNHost;
 
-enum class HostDetailItemValueType { name, description, fastcode, kvmMacAddress, other };
+// A row without an editable or copyable value is a `name` row.
+enum class HostDetailItemValueType { name, description, fastcode, kvmMacAddress };
 enum class HostDetailItemAccessoryType { none, edit, copy, onSwitch, toNext };
 
 // One row of a host's detail panel: its label in the current language, the value (none: not
@@ -18,7 +19,7 @@ enum class HostDetailItemAccessoryType { none, edit, copy, onSwitch, toNext };
 struct HostDetailItemViewModel {
   std::function<QString(const AppLocalizations&)> label;
   std::optional<QString> value;
-  HostDetailItemValueType valueType = HostDetailItemValueType::other;
+  HostDetailItemValueType valueType = HostDetailItemValueType::name;
   HostDetailItemAccessoryType accessory = HostDetailItemAccessoryType::none;
 };
 

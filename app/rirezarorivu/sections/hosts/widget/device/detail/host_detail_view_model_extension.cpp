@@ -4,6 +4,8 @@
 
 #include "app_localizations.h"
 #include "extension_express_on_vn_host.h"
+#include "l10n.h"
+#include "plugin_store_manager.h"
 #include "system_type.h"
 #include "vn_host.h"
 #include "vn_host_view_model_extension.h"
@@ -15,10 +17,10 @@ namespace HostDetailViewModelExtension {
 HostDetailItems getDetailTopList(const VNHost& host) {
   HostDetailItems items;
   if (!host.fcStateInfo) {
-    items.append({[](const AppLocalizations& texts) { return texts.deviceName(); }, host.name(),
+    items.append({[](const AppLocalizations& texts) { return texts.deviceAlias(); }, host.name(),
                   HostDetailItemValueType::name, HostDetailItemAccessoryType::edit});
   }
-  items.append({[](const AppLocalizations& texts) { return texts.hwHardwareColumnRemark(); }, host.description(),
+  items.append({[](const AppLocalizations& texts) { return texts.note(); }, host.description(),
                 HostDetailItemValueType::description, HostDetailItemAccessoryType::edit});
   items.append({[](const AppLocalizations& texts) { return texts.fastcode(); },
                 VNHostViewModelExtension::showFastcode(host), HostDetailItemValueType::fastcode,
@@ -65,6 +67,24 @@ HostDetailItems getDetailBottomList(const VNHost& host) {
     items.append(infoRow(&AppLocalizations::networkCard, hardwareOrDash(host.networkAdapter())));
   }
   return items;
+}
+
+QCoro::Task<HostDetailItems> getSetupList(std::shared_ptr<VNHost> host, ResolutionReader readResolution) {
+  const QString remoteId = host ? host->remoteId() : QString();
+  QCoro::Task<DesktopResolutionType> reading =
+      readResolution ? readResolution(remoteId) : PluginStoreManager::getResolutionType(remoteId);
+  const DesktopResolutionType resolution = co_await std::move(reading);
+  const bool automatic = resolution == DesktopResolutionType::auto_;
+  const AppLocalizations& texts = l10n();
+  HostDetailItems items;
+  items.append({[](const AppLocalizations& t) { return t.resolution(); },
+                automatic ? texts.autoResolution() : texts.keepOriginalResolution(), HostDetailItemValueType::name,
+                HostDetailItemAccessoryType::none});
+  items.append({[](const AppLocalizations& t) { return t.deviceOnlineFirstRemind(); }, std::nullopt,
+                HostDetailItemValueType::name, HostDetailItemAccessoryType::onSwitch});
+  items.append({[](const AppLocalizations& t) { return t.deviceTiming(); }, texts.notOn(),
+                HostDetailItemValueType::name, HostDetailItemAccessoryType::toNext});
+  co_return items;
 }
 
 }  // namespace HostDetailViewModelExtension

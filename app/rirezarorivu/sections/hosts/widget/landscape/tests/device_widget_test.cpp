@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -16,10 +17,12 @@
 #include "device_list_services_recorder.h"
 #include "device_list_view_model.h"
 #include "device_list_widget.h"
+#include "device_edit_widget.h"
 #include "device_page_open.h"
 #include "device_widget.h"
 #include "group_list_widget.h"
 #include "group_view_model.h"
+#include "host_detail_widget.h"
 #include "host_list_fixture.h"
 #include "host_list_services.h"
 #include "host_manager_vm.h"
@@ -264,6 +267,38 @@ TEST_F(DeviceWidgetTest, AGroupPickWithAPanelOpenKeepsThePanelWithItsPlaceholder
   EXPECT_FALSE(vm.drawerNames());
   EXPECT_FALSE(widget->sidePanel()->isVisible());
   EXPECT_TRUE(services->tracks.contains(u"设备_设备详情|收起"_s));
+}
+
+TEST_F(DeviceWidgetTest, TheEditPanelsHoldTheDeviceEditorAndTheDetailPanelTheHostDetailPanel) {
+  make();
+  const auto host = mgr.hostGroupGetHost(u"h3"_s);
+  ASSERT_TRUE(host);
+  vm.setCurrentSecondTapHost(host);
+  widget->setHostDetailItem(host, true);
+  widget->showListExpandInfo(DrawerNames::hostEditName);
+  settle();
+  auto* editor = widget->sidePanel()->findChild<DeviceEditWidget*>();
+  ASSERT_NE(editor, nullptr) << "the placeholder gave way to the editor";
+  EXPECT_EQ(editor->options().item->valueType, HostDetailItemValueType::name);
+  EXPECT_EQ(editor->text(), host->name());
+  EXPECT_EQ(editor->options().maxLength, 30);
+  widget->setHostDetailItem(host, false);
+  widget->showListExpandInfo(DrawerNames::hostEditMeno);
+  settle();
+  editor = widget->sidePanel()->findChild<DeviceEditWidget*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->options().item->valueType, HostDetailItemValueType::description);
+  editor->back();
+  settle();
+  EXPECT_FALSE(vm.drawerNames()) << "back closes the side panel";
+
+  vm.setCurrentSecondTapHost(host);
+  widget->showListExpandInfo(DrawerNames::hostDetail);
+  settle();
+  auto* panel = widget->sidePanel()->findChild<HostDetailWidget*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->host(), host);
+  EXPECT_EQ(panel->tabTitles().value(0), u"Details"_s);
 }
 
 TEST_F(DeviceWidgetTest, RouteRequestsForThisPcUnknownHostsAndOtherHosts) {

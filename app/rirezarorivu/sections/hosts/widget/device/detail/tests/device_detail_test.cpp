@@ -65,7 +65,7 @@ class DeviceDetailTest : public vn::kit::test::KitTest {
         row(u"Device Name"_s, u"office"_s, HostDetailItemValueType::name, HostDetailItemAccessoryType::edit),
         row(u"Remark"_s, u""_s, HostDetailItemValueType::description, HostDetailItemAccessoryType::edit),
         row(u"Partner ID"_s, u"123 456 789"_s, HostDetailItemValueType::fastcode, HostDetailItemAccessoryType::copy),
-        row(u"Login"_s, std::nullopt, HostDetailItemValueType::other, HostDetailItemAccessoryType::none)};
+        row(u"Login"_s, std::nullopt, HostDetailItemValueType::name, HostDetailItemAccessoryType::none)};
   }
 
   QStringList calls;
@@ -157,8 +157,8 @@ TEST_F(DeviceDetailTest, DoubleClickingAnInformationValueCopiesItAndTogglesItsSe
   QStringList toasts;
   DeviceDetailInfoWidget::hooks().showToast = [&toasts](QWidget*, const QString& text) { toasts << text; };
   DeviceDetailInfoWidget info(
-      {row(u"IP"_s, u"10.0.0.7"_s, HostDetailItemValueType::other, HostDetailItemAccessoryType::none),
-       row(u"Board"_s, std::nullopt, HostDetailItemValueType::other, HostDetailItemAccessoryType::none)},
+      {row(u"IP"_s, u"10.0.0.7"_s, HostDetailItemValueType::name, HostDetailItemAccessoryType::none),
+       row(u"Board"_s, std::nullopt, HostDetailItemValueType::name, HostDetailItemAccessoryType::none)},
       root());
   info.show();
   QLabel outside(u"outside"_s, root());
@@ -298,7 +298,7 @@ TEST_F(DeviceDetailTest, TheInformationListHoldsWhatAComputerOrAPhoneReportsInIt
 
 TEST_F(DetailPanelTest, APartnerIdHostHasNoNameRowAndNoInformation) {
   DeviceDetailWidget panel(VNHost::fake(u"123456789"_s), false, {}, root());
-  EXPECT_EQ(cardLabels(panel), (QStringList{u"Remark"_s, u"Device ID"_s}));
+  EXPECT_EQ(cardLabels(panel), (QStringList{u"Note"_s, u"Device ID"_s}));
   EXPECT_EQ(panel.findChild<DeviceDetailInfoWidget*>(), nullptr);
 }
 
@@ -331,7 +331,7 @@ TEST_F(DetailPanelTest, RevokeWhileGrantedAndDeleteForAnotherHost) {
   phone->isMobGranted = true;
   DeviceDetailWidget panel(phone, false, {}, root());
   panel.show();
-  EXPECT_EQ(cardLabels(panel), (QStringList{u"Device Name"_s, u"Remark"_s, u"Device ID"_s}));
+  EXPECT_EQ(cardLabels(panel), (QStringList{u"Device Name"_s, u"Note"_s, u"Device ID"_s}));
   EXPECT_NE(panel.findChild<DeviceDetailInfoWidget*>(), nullptr);
   EXPECT_EQ(buttons(panel), (QStringList{u"Revoke"_s, u"Delete device"_s}));
   for (auto* button : panel.findChildren<QPushButton*>()) button->click();

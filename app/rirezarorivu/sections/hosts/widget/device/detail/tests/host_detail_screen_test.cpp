@@ -44,7 +44,7 @@ TEST_P(HostDetailScreenTest, BothPanelsShowTheirRowsButtonsAndTheSwitchOn) {
 
   const QJsonObject detail = shot.report.value(u"detail"_s).toObject();
   EXPECT_EQ(texts(detail.value(u"cards"_s).toArray()),
-            (QStringList{u"Device Name=studio"_s, u"Remark=front desk"_s, u"Device ID=-"_s}));
+            (QStringList{u"Device Name=studio"_s, u"Note=front desk"_s, u"Device ID=-"_s}));
   EXPECT_EQ(texts(detail.value(u"buttons"_s).toArray()), QStringList{u"Delete device"_s});
   // A computer's eleven information rows in their order, "-" where it reported nothing.
   const QJsonArray info = detail.value(u"info"_s).toArray();
