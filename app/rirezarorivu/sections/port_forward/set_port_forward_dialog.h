@@ -59,7 +59,12 @@ class SetPortForwardDialog final : public QDialog {
 
   void addRow();
   void removeRow(int index);
+  // The row's switch: on checks the row's fields and stays off while one is invalid; off keeps
+  // the errors.
   void setRowEnabled(int index, bool enabled);
+  // Reads the rule file of the host (none while nobody is signed in); rows found replace the
+  // table, a file that is no JSON is logged and leaves the table as it is.
+  void loadLocalPortForward();
   // Saves every row, then checks the enabled ones; closes with the rules when none is invalid.
   void handleStartForward();
   // Saves every row and closes without a result.
@@ -71,12 +76,15 @@ class SetPortForwardDialog final : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct RowWidgets;
   void buildFrame();
   void rebuildRows();
+  void refreshRow(int index);
   void refreshCounts();
+  void clearFieldError(QObject* field);
   void showLimitNotice();
   void saveRows(bool logFailure);
   void takeEdits();
