@@ -27,6 +27,30 @@ namespace PortForwardDialogUtils {
 
 namespace {
 
+Services defaults() {
+  Services s;
+  s.findWindow = [](const QString& keyCode) {
+    return AppWindowCreateManager::share().findSubWindowByCondition({}, keyCode);
+  };
+  s.outDock = [](const QString& windowId) {
+    QCoro::Task<> outDock = AppWindowCreateManager::share().subWindowOutDock(windowId);
+    Q_UNUSED(outDock)
+  };
+  s.pluginItemConnect = [](QPointer<QWidget> context, std::shared_ptr<VNHost> host, PluginItemModel item) {
+    return VnPluginConnectUtils::pluginItemConnect(std::move(context), std::move(host), std::move(item));
+  };
+  s.showUnsupportedNotice = &PortForwardDialogUtils::showUnsupportedNotice;
+  s.showDialog = &PortForwardDialogUtils::showDialog;
+  return s;
+}
+
+}  // namespace
+
+Services& services() {
+  static Services s = defaults();
+  return s;
+}
+
 QCoro::Task<> showUnsupportedNotice(QPointer<QWidget> context) {
   const AppLocalizations& texts = getLocalizations(context);
   RouterDialog::ModalDialogOptions options;
@@ -47,29 +71,6 @@ QCoro::Task<> showUnsupportedNotice(QPointer<QWidget> context) {
   co_await std::move(shown);
 }
 
-Services defaults() {
-  Services s;
-  s.findWindow = [](const QString& keyCode) {
-    return AppWindowCreateManager::share().findSubWindowByCondition({}, keyCode);
-  };
-  s.outDock = [](const QString& windowId) {
-    QCoro::Task<> outDock = AppWindowCreateManager::share().subWindowOutDock(windowId);
-    Q_UNUSED(outDock)
-  };
-  s.pluginItemConnect = [](QPointer<QWidget> context, std::shared_ptr<VNHost> host, PluginItemModel item) {
-    return VnPluginConnectUtils::pluginItemConnect(std::move(context), std::move(host), std::move(item));
-  };
-  s.showDialog = &PortForwardDialogUtils::showDialog;
-  return s;
-}
-
-}  // namespace
-
-Services& services() {
-  static Services s = defaults();
-  return s;
-}
-
 QCoro::Task<std::optional<QList<PortForwardRule>>> showDialog(QPointer<QWidget> context, QString remoteId) {
   QPointer<SetPortForwardDialog> dialog = new SetPortForwardDialog(remoteId, {}, context ? context->window() : nullptr);
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -86,7 +87,8 @@ QCoro::Task<> showPortForwardSettingDialog(PluginItemModel item, std::shared_ptr
   if (!host) co_return;
   const SystemType platform = ExtensionExpressOnVNHost::platform(*host);
   if (platform == SystemType::linux || platform == SystemType::kvm || platform == SystemType::pexaw7) {
-    co_await showUnsupportedNotice(context);
+    auto notice = services().showUnsupportedNotice(context);
+    co_await std::move(notice);
     co_return;
   }
   const QString remoteId = host->remoteId();

@@ -26,6 +26,8 @@ struct Services {
   std::function<void(const QString& windowId)> outDock;
   std::function<QCoro::Task<>(QPointer<QWidget> context, std::shared_ptr<VNHost> host, PluginItemModel item)>
       pluginItemConnect;
+  // "Tip" / "Remote version under development. Stay tuned" with one button, over `context`.
+  std::function<QCoro::Task<>(QPointer<QWidget> context)> showUnsupportedNotice;
   // Shows the dialog of the remote id over `context` and resumes with its rules (none: closed).
   std::function<QCoro::Task<std::optional<QList<PortForwardRule>>>(QPointer<QWidget> context, QString remoteId)>
       showDialog;
@@ -38,6 +40,8 @@ Services& services();
 QCoro::Task<> showPortForwardSettingDialog(PluginItemModel item, std::shared_ptr<VNHost> host,
                                            QPointer<QWidget> context);
 
+// The notice for hosts whose remote side cannot forward yet.
+QCoro::Task<> showUnsupportedNotice(QPointer<QWidget> context);
 // The real dialog as a modal window over `context`'s window.
 QCoro::Task<std::optional<QList<PortForwardRule>>> showDialog(QPointer<QWidget> context, QString remoteId);
 
