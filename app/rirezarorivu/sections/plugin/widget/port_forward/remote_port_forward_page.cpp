@@ -37,6 +37,8 @@ QLabel* label(const QString& text, int px, QWidget* parent, const QString& name 
   font.setPixelSize(px);
   l->setFont(font);
   if (!name.isEmpty()) l->setObjectName(name);
+  // The scrolled lines do not inherit the page's colours.
+  l->setStyleSheet(u"color: %1;"_s.arg(PexaThemeFunction::currentTheme().text1.name()));
   return l;
 }
 
