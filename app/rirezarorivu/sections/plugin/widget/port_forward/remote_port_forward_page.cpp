@@ -58,6 +58,13 @@ QWidget* headerTitle(const QString& text, const std::optional<QString>& tip, QWi
   return box;
 }
 
+// A rate keeps its width while its text changes, so a refresh repaints it without laying the
+// page out again.
+void fixRateWidth(QLabel* rate) {
+  rate->setFixedWidth(rate->fontMetrics().horizontalAdvance(u"0000.0 MB/s"_s) + 2);
+  rate->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
 }  // namespace
 
 struct RemotePortForwardPage::Line {
@@ -187,6 +194,7 @@ void RemotePortForwardPage::rebuildLines() {
       statusLayout->addWidget(up);
       statusLayout->addSpacing(4);
       line->upload = label(_uploadTexts.value(rule.localPort), 14, status, u"uploadText"_s);
+      fixRateWidth(line->upload);
       line->upload->installEventFilter(this);
       statusLayout->addWidget(line->upload);
       statusLayout->addSpacing(16);
@@ -195,6 +203,7 @@ void RemotePortForwardPage::rebuildLines() {
       statusLayout->addWidget(down);
       statusLayout->addSpacing(4);
       line->download = label(_downloadTexts.value(rule.localPort), 14, status, u"downloadText"_s);
+      fixRateWidth(line->download);
       line->download->installEventFilter(this);
       statusLayout->addWidget(line->download);
     }
