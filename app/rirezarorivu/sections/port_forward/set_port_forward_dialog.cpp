@@ -2,6 +2,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtGui/QKeyEvent>
@@ -12,6 +13,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
 
 #include "app_localizations.h"
 #include "l10n.h"
@@ -459,20 +462,33 @@ void SetPortForwardDialog::setRowEnabled(int index, bool enabled) {
   refreshRow(index);
 }
 
-void SetPortForwardDialog::loadLocalPortForward() {
+QCoro::Task<> SetPortForwardDialog::loadLocalPortForward() {
+  const QPointer<SetPortForwardDialog> self(this);
   const std::optional<QString> path = rulesFile(_remoteId);
-  if (!path) return;
-  QString error;
-  const std::optional<QList<PortForwardRow>> loaded = PortForwardRows::load(*path, &error);
-  if (!error.isEmpty()) {
-    // The file stays as it is: only Start or Close writes it.
-    VnLogger::error(u"[portforward_setting_widget] [loadLocalPortForward] the rule file of host "_s + _remoteId +
-                    u" is no JSON: "_s + error);
-    return;
+  const QString remoteId = _remoteId;
+  struct Loaded {
+    std::optional<QList<PortForwardRow>> rows;
+    QString error;
+  };
+  if (path) {
+    QFuture<Loaded> reading = QtConcurrent::run([file = *path] {
+      Loaded loaded;
+      loaded.rows = PortForwardRows::load(file, &loaded.error);
+      return loaded;
+    });
+    const Loaded loaded = co_await std::move(reading);
+    if (!loaded.error.isEmpty()) {
+      // The file stays as it is: only Start or Close writes it.
+      VnLogger::error(u"[portforward_setting_widget] [loadLocalPortForward] the rule file of host "_s + remoteId +
+                      u" is no JSON: "_s + loaded.error);
+    } else if (self && loaded.rows && !loaded.rows->isEmpty()) {
+      self->_rows = *loaded.rows;
+      self->rebuildRows();
+    }
   }
-  if (!loaded || loaded->isEmpty()) return;
-  _rows = *loaded;
-  rebuildRows();
+  if (!self) co_return;
+  self->_rulesLoaded = true;
+  Q_EMIT self->rulesLoaded();
 }
 
 void SetPortForwardDialog::showLimitNotice() {
@@ -536,7 +552,10 @@ void SetPortForwardDialog::showEvent(QShowEvent* event) {
   if (_rows.size() > PortForwardRows::kMaxRules) {
     QTimer::singleShot(0, this, [this] { showLimitNotice(); });
   }
-  QTimer::singleShot(0, this, [this] { loadLocalPortForward(); });
+  QTimer::singleShot(0, this, [this] {
+    QCoro::Task<> loading = loadLocalPortForward();
+    Q_UNUSED(loading)
+  });
 }
 
 void SetPortForwardDialog::keyPressEvent(QKeyEvent* event) {

@@ -135,7 +135,9 @@ int main(int argc, char** argv) {
     auto dialog = std::make_unique<SetPortForwardDialog>(u"7"_s, rows);
     SetPortForwardDialog* shown = dialog.get();
     // After the dialog's own load of the rule file, which would replace the checked rows.
-    if (view == u"dialog"_s) QTimer::singleShot(300, shown, [shown] { shown->handleStartForward(); });
+    if (view == u"dialog"_s) {
+      QObject::connect(shown, &SetPortForwardDialog::rulesLoaded, shown, [shown] { shown->handleStartForward(); });
+    }
     if (view == u"limit"_s) QTimer::singleShot(100, shown, [shown] { shown->addRow(); });
     window = std::move(dialog);
   } else {

@@ -21,6 +21,7 @@
 #include "temp_dir_test.h"
 #include "time_source.h"
 #include "vn_logger.h"
+#include "wait_until.h"
 #include "pexa_theme_function.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -90,6 +91,7 @@ TEST_F(SetPortForwardDialogTest, StartWithOneValidRowClosesWithItsRuleAndSavesEv
   SetPortForwardDialog dialog(u"7"_s);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return dialog.isRulesLoaded(); }, 5000));
   auto* start = dialog.findChild<PexaButton*>(u"startPortForward"_s);
   ASSERT_TRUE(start);
   EXPECT_TRUE(start->options().disabled) << "no row enabled yet";
@@ -122,6 +124,7 @@ TEST_F(SetPortForwardDialogTest, AnInvalidEnabledRowKeepsTheDialogOpenWithTheErr
     SetPortForwardDialog dialog(u"7"_s, {{u""_s, u"192.168.1.100"_s, remote, true}});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(vn::test::waitUntil([&] { return dialog.isRulesLoaded(); }, 5000));
     tap(dialog.findChild<PexaButton*>(u"startPortForward"_s));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.startedRules());
@@ -211,6 +214,7 @@ TEST_F(SetPortForwardDialogTest, TheSavedRulesOpenWithTheirSwitchesAndEnabledRow
   SetPortForwardDialog dialog(u"7"_s);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return dialog.isRulesLoaded(); }, 5000));
   QApplication::processEvents();
   ASSERT_EQ(dialog.rows().size(), 3);
   EXPECT_TRUE(dialog.rows()[0].enabled);
@@ -245,6 +249,7 @@ TEST_F(SetPortForwardDialogTest, SwitchingOnChecksTheRowWithTheSameRulesAsTheVal
                                           QString::fromUtf16(c.remote), false}});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(vn::test::waitUntil([&] { return dialog.isRulesLoaded(); }, 5000));
     QApplication::processEvents();
     tap(dialog.findChild<PexaSwitch*>()->switchWidget());
     EXPECT_EQ(dialog.rows()[0].enabled, c.on);
@@ -269,6 +274,7 @@ TEST_F(SetPortForwardDialogTest, ATapOnAFieldClearsItsErrorAndSwitchingOffKeepsT
   SetPortForwardDialog dialog(u"7"_s, {{u""_s, u"10.0.0.5"_s, u"0"_s, false}});
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return dialog.isRulesLoaded(); }, 5000));
   QApplication::processEvents();
   tap(dialog.findChild<PexaSwitch*>()->switchWidget());
   ASSERT_TRUE(visibleError(dialog, u"remotePortError"_s));
@@ -283,6 +289,7 @@ TEST_F(SetPortForwardDialogTest, PortFieldsTakeSevenDigitsAndTheHostFiftyPrintab
   SetPortForwardDialog dialog(u"7"_s);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return dialog.isRulesLoaded(); }, 5000));
   QApplication::processEvents();
   for (const QString& port : {u"localPort"_s, u"remotePort"_s}) {
     QLineEdit* edit = edits(dialog, port)[0];
@@ -353,8 +360,8 @@ TEST_F(SetPortForwardDialogTest, ABrokenRuleFileOpensOneEmptyRowAndStaysAsItIsUn
     SetPortForwardDialog dialog(u"7"_s);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QApplication::processEvents();
-    ASSERT_EQ(dialog.rows().size(), 1);
+    ASSERT_TRUE(vn::test::waitUntil([&] { return dialog.isRulesLoaded(); }, 5000));
+      ASSERT_EQ(dialog.rows().size(), 1);
     EXPECT_EQ(dialog.rows()[0].host, QString());
     EXPECT_TRUE(log.contains(u"[portforward_setting_widget] [loadLocalPortForward] the rule file of host 7 is no JSON"_s));
     EXPECT_EQ(readBytes(rulesPath), bytes) << "opening does not rewrite the file";
@@ -369,6 +376,7 @@ TEST_F(SetPortForwardDialogTest, SignedOutNothingIsReadOrWrittenAndSignOutCloses
   SetPortForwardDialog dialog(u"7"_s, {{u""_s, u"10.0.0.5"_s, u"22"_s, true}});
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return dialog.isRulesLoaded(); }, 5000));
   QApplication::processEvents();
   // The account's exit closes the dialog without a result and without saving.
   EXPECT_TRUE(SetPortForwardDialog::closeIfShowing());

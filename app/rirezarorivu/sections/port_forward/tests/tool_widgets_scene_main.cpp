@@ -77,7 +77,9 @@ int main(int argc, char** argv) {
                                        {u"2222"_s, u"10.0.0.8"_s, u"22"_s, false}});
     // After the dialog's own load of the rule file, which would replace the checked rows.
     SetPortForwardDialog* shown = dialog.get();
-    if (state == u"dialog-errors"_s) QTimer::singleShot(150, shown, [shown] { shown->handleStartForward(); });
+    if (state == u"dialog-errors"_s) {
+      QObject::connect(shown, &SetPortForwardDialog::rulesLoaded, shown, [shown] { shown->handleStartForward(); });
+    }
     window = std::move(dialog);
   } else {
     window = std::make_unique<QWidget>();
