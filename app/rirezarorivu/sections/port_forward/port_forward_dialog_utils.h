@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QCborMap>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 

@@ -12,6 +12,10 @@ namespace {
 
 class PortForwardStartTest : public PluginMgrTest {
  protected:
+  void SetUp() override {
+    PluginMgrTest::SetUp();
+    PortForwardManager::share().clear();
+  }
   void TearDown() override {
     PortForwardManager::share().clear();
     PluginMgrTest::TearDown();
@@ -29,7 +33,7 @@ TEST_F(PortForwardStartTest, TheChannelsOfTheRulesOpenOnTheCoreAndTheirPortsGoBa
   ASSERT_TRUE(harness().script(u"control_portforward_newchannel"_s, {0, 41, 42, 43}));
   ASSERT_TRUE(harness().script(u"control_portforward_getchanneladdress"_s,
                                {u"127.0.0.1:51234"_s, u"10.1.1.1:80"_s, QJsonValue::Null}));
-  ASSERT_EQ(connect(makeHost(u"PF"_s), PluginType::portforward), 0);
+  ASSERT_EQ(connect(makeHost(u"PF-start"_s), PluginType::portforward), 0);
 
   const QList<QJsonArray> opened = coreArgs(u"control_portforward_newchannel"_s);
   ASSERT_EQ(opened.size(), 4);
@@ -51,16 +55,16 @@ TEST_F(PortForwardStartTest, TheChannelsOfTheRulesOpenOnTheCoreAndTheirPortsGoBa
       u"[portforward_utils][filterRules] PortForward src port: 127.0.0.1:51234, dst port 10.0.0.5:3389"_s));
   EXPECT_TRUE(log.contains(u"[portforward_utils][filterRules] PortForward localAddress is null"_s));
   // The session window's own model holds the opened rules, and its connection answers the totals.
-  const auto model = PortForwardManager::share().find(u"PF"_s);
+  const auto model = PortForwardManager::share().find(u"PF-start"_s);
   ASSERT_TRUE(model);
   EXPECT_EQ(model->rules, rules);
-  EXPECT_TRUE(PortForwardManager::control(u"PF"_s));
+  EXPECT_TRUE(PortForwardManager::control(u"PF-start"_s));
   EXPECT_FALSE(PortForwardManager::control(u"other"_s));
 }
 
 TEST_F(PortForwardStartTest, ABrokenAnswerOfTheMainWindowOpensNothing) {
   services->answers.insert(u"getPortForwardInfo"_s, QCborArray{QCborMap{{u"localPort"_s, 5}}});
-  ASSERT_EQ(connect(makeHost(u"PF2"_s), PluginType::portforward), 0);
+  ASSERT_EQ(connect(makeHost(u"PF-start2"_s), PluginType::portforward), 0);
   EXPECT_TRUE(coreArgs(u"control_portforward_newchannel"_s).isEmpty());
   EXPECT_EQ(services->methods().last(), u"setPortForwardInfo"_s);
   EXPECT_TRUE(services->messages.last().second.value(u"rules"_s).toArray().isEmpty());
