@@ -15,7 +15,9 @@
 #include "plugin_manager_helper.h"
 #include "provider_scope.h"
 #include "rpc_info_report_helper.h"
+#include "port_forward_dialog_utils.h"
 #include "set_port_forward_dialog.h"
+#include "single_device_services.h"
 #include "sdk_bridge.h"
 #include "single_point_mgr_model.h"
 #include "vn_rc_config.h"
@@ -96,11 +98,20 @@ void installSignOutSteps() {
   };
 }
 
+// The port-forward item of the single-host view opens the rule dialog (or the running session).
+void installPortForwardEntry() {
+  SingleDeviceServices::hooks().showPortForwardSettings = [](QWidget* context, const PluginItemModel& item,
+                                                             const std::shared_ptr<VNHost>& host) {
+    detach(PortForwardDialogUtils::showPortForwardSettingDialog(item, host, context), u"showPortForwardSettings"_s);
+  };
+}
+
 }  // namespace
 
 void installAccountFeatureServices() {
   installSinglePoint();
   installSignOutSteps();
+  installPortForwardEntry();
   installAppLock();
   installPasswordFreeBridge();
   AccountServices::hooks().getWxHasBindByApptype = []() -> QCoro::Task<> {

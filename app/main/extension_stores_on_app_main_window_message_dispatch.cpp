@@ -5,6 +5,7 @@
 #include <QtCore/QJsonDocument>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "app_main_window_message_dispatch.h"
 #include "client_features_store_manager.h"
@@ -177,7 +178,14 @@ QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_setPortForwardInfo(QCborM
                       "nothing changed for remoteId: "_s + remoteId);
     co_return QCborValue(QCborValue::Null);
   }
-  const QList<PortForwardRule> rules = PortForwardRule::parsePortForwardList(payload.value(u"rules"_s));
+  QList<PortForwardRule> rules;
+  try {
+    rules = PortForwardRule::parsePortForwardList(payload.value(u"rules"_s));
+  } catch (const std::exception& error) {
+    VnLogger::warning(u"[app_main_window_message_dispatch][_setPortForwardInfo] bad rules, nothing changed for "
+                      "remoteId: "_s + remoteId + u", "_s + QString::fromUtf8(error.what()));
+    co_return QCborValue(QCborValue::Null);
+  }
   const auto model = PortForwardManager::share().find(remoteId);
   if (!model) {
     VnLogger::info(u"[app_main_window_message_dispatch][_setPortForwardInfo] No PortForwardModel "

@@ -282,6 +282,12 @@ TEST_F(MainDispatchTest, PortForwardRulesChangeOnlyForAHostThatHasAModel) {
   // Rules that are no list would wipe the host's rules: refused, the rules stay.
   EXPECT_TRUE(fromWindow(3, u"setPortForwardInfo"_s, QCborMap{{u"remoteid"_s, u"A"_s}, {u"rules"_s, u"[]"_s}}).isNull());
   EXPECT_EQ(fromWindow(3, u"getPortForwardInfo"_s, QCborMap{{u"remoteid"_s, u"A"_s}}), QCborValue(expected));
+  // A rule with a value of the wrong kind changes nothing either.
+  EXPECT_TRUE(fromWindow(3, u"setPortForwardInfo"_s,
+                         QCborMap{{u"remoteid"_s, u"A"_s}, {u"rules"_s, QCborArray{QCborMap{{u"localPort"_s, 5}}}}})
+                  .isNull());
+  EXPECT_EQ(fromWindow(3, u"getPortForwardInfo"_s, QCborMap{{u"remoteid"_s, u"A"_s}}), QCborValue(expected));
+  EXPECT_TRUE(log.contains(u"[app_main_window_message_dispatch][_setPortForwardInfo] bad rules, nothing changed"_s));
   // Without "rules" the list is empty, as a session window sends after closing its channels.
   fromWindow(3, u"setPortForwardInfo"_s, QCborMap{{u"remoteid"_s, u"A"_s}});
   EXPECT_EQ(fromWindow(3, u"getPortForwardInfo"_s, QCborMap{{u"remoteid"_s, u"A"_s}}), QCborValue(QCborArray()));

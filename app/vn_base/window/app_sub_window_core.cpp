@@ -1,7 +1,10 @@
 #include "app_sub_window_core.h"
 
+#include <optional>
+
 #include "app_sub_window_manger.h"
 #include "app_sub_windows_listener_manager.h"
+#include "window_message_sender.h"
 #include "window_method_record.h"
 #include "multi_window.h"
 
@@ -59,7 +62,13 @@ QCoro::Task<QCborValue> AppSubWindowCore::receive(QString methodName, QCborValue
   QString target;
   if (map.contains(u"methodTargetId"_s)) target = windowValueText(map.value(u"methodTargetId"_s));
   try {
-    co_return co_await table.dispatchMessage(methodName, map, target);
+    // As in the main window: a handler reads its sender before its first wait.
+    std::optional<QCoro::Task<QCborValue>> dispatch;
+    {
+      const WindowMessageSenderScope sender(fromWindowId);
+      dispatch.emplace(table.dispatchMessage(methodName, map, target));
+    }
+    co_return co_await std::move(*dispatch);
   } catch (const vn::toolkit::WindowAnswerError&) {
     throw;
   } catch (...) {

@@ -1,39 +1,50 @@
 #include "port_forward_rule.h"
 
 #include <cmath>
+#include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString textOf(const QCborValue& value) {
-  if (value.isString()) return value.toString();
-  if (value.isInteger()) return QString::number(value.toInteger());
-  if (value.isDouble()) return QString::number(value.toDouble());
-  if (value.isBool()) return value.toBool() ? u"true"_s : u"false"_s;
-  return {};
+bool absent(const QCborValue& value) { return value.isUndefined() || value.isNull(); }
+
+QString textOf(const QCborMap& map, const QString& key) {
+  const QCborValue value = map.value(key);
+  if (absent(value)) return {};
+  if (!value.isString()) throw std::invalid_argument("port-forward rule: " + key.toStdString() + " is no text");
+  return value.toString();
 }
 
-qint64 integerOf(const QCborValue& value) {
+bool boolOf(const QCborMap& map, const QString& key) {
+  const QCborValue value = map.value(key);
+  if (absent(value)) return false;
+  if (!value.isBool()) throw std::invalid_argument("port-forward rule: " + key.toStdString() + " is no boolean");
+  return value.toBool();
+}
+
+qint64 integerOf(const QCborMap& map, const QString& key) {
+  const QCborValue value = map.value(key);
+  if (absent(value)) return 0;
   if (value.isInteger()) return value.toInteger();
   if (value.isDouble()) {
     const double number = value.toDouble();
     // Beyond ±2^53 a double holds no error number anyway; NaN and infinities read as none.
     if (std::isfinite(number) && std::fabs(number) < 9.0e15) return qint64(number);
+    return 0;
   }
-  return 0;
+  throw std::invalid_argument("port-forward rule: " + key.toStdString() + " is no integer");
 }
 
 }  // namespace
 
 PortForwardRule PortForwardRule::fromMap(const QCborMap& map) {
   PortForwardRule rule;
-  rule.localPort = textOf(map.value(u"localPort"_s));
-  rule.host = textOf(map.value(u"host"_s));
-  rule.remotePort = textOf(map.value(u"remotePort"_s));
-  const QCborValue enabled = map.value(u"enabled"_s);
-  rule.enabled = enabled.isBool() && enabled.toBool();
-  rule.errNo = integerOf(map.value(u"errNo"_s));
+  rule.localPort = textOf(map, u"localPort"_s);
+  rule.host = textOf(map, u"host"_s);
+  rule.remotePort = textOf(map, u"remotePort"_s);
+  rule.enabled = boolOf(map, u"enabled"_s);
+  rule.errNo = integerOf(map, u"errNo"_s);
   return rule;
 }
 

@@ -15,10 +15,12 @@ struct PortForwardRule {
   bool enabled = false;
   qint64 errNo = 0;
 
-  // Tolerant, as the rules arrive from other engines: texts take any value's text form (empty
-  // when missing), "enabled" only a boolean, "errNo" an integer or a real number cut to it.
+  // A missing or null value takes its default ("", false, 0). A value of the wrong kind (a number
+  // for a port, a text for "enabled") throws std::invalid_argument: a rule half read would open
+  // a channel nobody asked for. "errNo" also takes a real number, cut to its integer part.
   static PortForwardRule fromMap(const QCborMap& map);
-  // One rule per map item of a list; other items are skipped, anything but a list gives none.
+  // One rule per map item of a list, in order; other items are skipped, anything but a list gives
+  // none. Throws as fromMap does.
   static QList<PortForwardRule> parsePortForwardList(const QCborValue& value);
   // {"localPort", "host", "remotePort", "enabled", "errNo"}, in this order.
   QCborMap toMap() const;

@@ -56,6 +56,7 @@ void PluginConnectWidget::_buildRemotePluginWidget() {
   args.topOffset = 0;
   args.isFastCodeRequest = _isFastCodeRequest;
   if (_loginType == HostLoginType::sysAccPwd) args.sysPwd = _sysPwd;
+  args.cameraVM = _cameraVM;
   args.onSwitchServerLine = [self](qint64 line) {
     if (self) self->onSwitchServerLine(line);
   };

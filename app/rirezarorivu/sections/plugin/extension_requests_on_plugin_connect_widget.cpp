@@ -20,6 +20,7 @@
 #include "vn_logger.h"
 #include "vn_plugin_utils.h"
 #include "vn_window_info.h"
+#include "camera_vm.h"
 #include "pending.h"
 #include "window_payload.h"
 
@@ -361,7 +362,10 @@ QCoro::Task<> PluginConnectWidget::_startRequest(QPointer<PluginConnectWidget> s
                     QString::fromUtf8(error.what()));
   }
   if (!self) co_return;
-  if (type == PluginType::camera) vn::Pending::reached(u"PluginConnectWidget.CameraVM"_s);
+  if (type == PluginType::camera) {
+    if (self->_cameraVM) self->_cameraVM->dispose();
+    self->_cameraVM = services.createCameraVM(self->remoteId());
+  }
   services.firstLogStartRemote(eventId, wireName, result);
   if (isCreditPwd) self->_dealWithCreditWithExpress();
   if (result == 0) self->_bottomType = PluginBottomType::none;

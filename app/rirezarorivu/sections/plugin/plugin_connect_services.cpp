@@ -17,6 +17,7 @@
 #include "hardware_ops.h"
 #include "hardware_record_updates.h"
 #include "multi_window.h"
+#include "camera_vm.h"
 #include "pending.h"
 #include "toast/pexa_toast.h"
 #include "plugin_connect_detector.h"
@@ -167,6 +168,10 @@ void PluginConnectServices::startSplitScreen(std::shared_ptr<VNHost> host, qint6
 QString PluginConnectServices::sessionId(PluginType type, const QString& remoteId) {
   const std::shared_ptr<VNPluginConnector> connector = VNPluginMgr::share()._getConnector(type, remoteId);
   return connector ? connector->sid : QString();
+}
+
+std::shared_ptr<CameraVM> PluginConnectServices::createCameraVM(const QString& remoteId) {
+  return CameraVM::create(remoteId);
 }
 
 QCoro::Task<qint64> PluginConnectServices::visitType(std::shared_ptr<const VNHost> host) {

@@ -15,6 +15,7 @@
 
 class AppWindowRemoteModel;
 class IPluginMgrCreditListener;
+class CameraVM;
 class IPluginMgrStateListener;
 class QWidget;
 class VNHost;
@@ -49,6 +50,8 @@ class PluginConnectServices {
   virtual void startSplitScreen(std::shared_ptr<VNHost> host, qint64 pluginId, PluginType type);
   // The connector's session id; "" without a connector.
   virtual QString sessionId(PluginType type, const QString& remoteId);
+  // The view model that opens the host's camera while the camera feature starts.
+  virtual std::shared_ptr<CameraVM> createCameraVM(const QString& remoteId);
 
   // The saved sign-in facts of a host.
   virtual QCoro::Task<qint64> visitType(std::shared_ptr<const VNHost> host);

@@ -14,6 +14,7 @@
 #include "app_localizations.h"
 #include "plugin_engine_values.h"
 #include "plugin_wire_names.h"
+#include "camera_vm.h"
 #include "pending.h"
 #include "credit_app_auth_model.h"
 #include "kit/kit_theme.h"
@@ -450,6 +451,7 @@ void PluginConnectWidget::dispose() {
   const PluginState stateAtEnd = _currentState();
   services.removeStateListener(_stateListener, type, id);
   services.removeCreditListener(_creditListener);
+  if (_cameraVM) _cameraVM->dispose();
   _disconnectPlugin();
   services.keepAwake();
   if (_pluginType == PluginType::file) {

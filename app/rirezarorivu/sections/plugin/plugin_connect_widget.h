@@ -19,6 +19,7 @@
 
 class IPluginMgrCreditListener;
 class NetworkChangeEvent;
+class CameraVM;
 class IPluginMgrStateListener;
 class PluginAnimatedBackground;
 class PluginConnectAdvPositionedWidget;
@@ -263,6 +264,8 @@ class PluginConnectWidget final : public QWidget {
   std::optional<qint64> _pendingServerLine;
   bool _logUploaded = false;
   std::shared_ptr<VNHost> _host;
+  // Opens the camera while the camera feature starts; handed to the camera page.
+  std::shared_ptr<CameraVM> _cameraVM;
   HostLoginType _loginType = HostLoginType::unknown;
   std::optional<PluginType> _pluginType;
   PluginConnectSourceType _pluginConnectSourceType = PluginConnectSourceType::unknown;

@@ -4,12 +4,15 @@
 //     return new RemoteCMDPage(a.remoteId, a.setCloseSession, p); });
 // and adds its library to sections_plugin's LIBS.
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
 
 #include "pending.h"
 #include "plugin_page_table.h"
 #include "remote_cmd_page_factory.h"
+#include "remote_port_forward_page.h"
 #include "remote_ssh_page.h"
+#include "sub_window_will_close.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,5 +45,12 @@ void registerFeaturePages(PluginPageTable& table) {
   table.registerPage(PluginType::camera, placeholder(u"PluginPageTable.RemoteCameraPage"_s));
   table.registerPage(PluginType::rdp, placeholder(u"PluginPageTable.RemoteRDPPage"_s));
   table.registerPage(PluginType::usbip, placeholder(u"PluginPageTable.RemoteUsbipPage"_s));
-  table.registerPage(PluginType::portforward, placeholder(u"PluginPageTable.RemotePortForwardPage"_s));
+  // The window's close request asks the page, which closes the window itself.
+  table.registerPage(PluginType::portforward, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
+    auto* page = new RemotePortForwardPage(args.remoteId);
+    const QPointer<RemotePortForwardPage> guard(page);
+    return new SubWindowWillClose(page, [guard] {
+      if (guard) guard->_showQuitDialog();
+    }, std::nullopt, parent);
+  });
 }

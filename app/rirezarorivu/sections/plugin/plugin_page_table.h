@@ -5,11 +5,13 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "plugin_enums.h"
 #include "plugin_type.h"
 
+class CameraVM;
 class QWidget;
 
 // What the connect screen hands the page of a connected feature.
@@ -34,6 +36,8 @@ struct PluginPageArgs {
   // Split screen: the main session's desktop plug-in and channel (-1 when absent).
   std::optional<qint64> pluginId;
   std::optional<qint64> channelId;
+  // The camera page's start size and first camera listener (camera only).
+  std::shared_ptr<CameraVM> cameraVM;
 };
 
 // The pages of connected features by feature kind. Each feature's owner registers its page with

@@ -4,9 +4,12 @@
 #include <QtCore/QCborArray>
 #include <QtCore/QDateTime>
 
+#include <stdexcept>
+
 #include "plugin_mgr_p.h"
 #include "plugin_names.h"
 #include "port_forward_rule.h"
+#include "port_forward_utils.h"
 #include "time_source.h"
 #include "vn_host.h"
 #include "vn_plugin_connector.h"
@@ -160,23 +163,14 @@ QCoro::Task<bool> VNPluginConnector::startPortForward(QString remoteId) {
   VnPluginMgrServices& services = VnPluginMgrServices::instance();
   auto ask = services.sendMessageToMain(u"getPortForwardInfo"_s, {{u"remoteid"_s, remoteId}});
   const QCborValue saved = co_await std::move(ask);
-  QList<PortForwardRule> rules = PortForwardRule::parsePortForwardList(saved);
-  for (PortForwardRule& rule : rules) {
-    if (!rule.enabled) continue;
-    const qint64 channel = newChannelPortForward(rule.localPort, rule.host + u":"_s + rule.remotePort);
-    if (channel < 1) {
-      VnLogger::info(u"[portforward_utils][filterRules] PortForward newChannelPortForward failed"_s);
-      rule.errNo = -1;
-      continue;
-    }
-    const QString address = getChannelAddress(channel);
-    if (address.isEmpty()) {
-      VnLogger::info(u"[portforward_utils][filterRules] PortForward localAddress is null"_s);
-      rule.errNo = -1;
-      continue;
-    }
-    rule.localPort = address.startsWith(u"127.0.0.1:"_s) ? address.mid(10) : address;
+  QList<PortForwardRule> rules;
+  try {
+    rules = PortForwardRule::parsePortForwardList(saved);
+  } catch (const std::exception& error) {
+    // The main window writes these rules itself; a broken answer opens nothing.
+    VnLogger::error(u"[plugin_connector] [startPortForward] bad rules: "_s + QString::fromUtf8(error.what()));
   }
+  PortForwardUtils::filterRules(rules, remoteId);
   auto write = services.sendMessageToMain(u"setPortForwardInfo"_s,
                                           {{u"remoteid"_s, remoteId}, {u"rules"_s, PortForwardRule::toList(rules)}});
   co_await std::move(write);

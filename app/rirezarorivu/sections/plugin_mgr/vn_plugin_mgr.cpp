@@ -2,6 +2,7 @@
 
 #include "connector_wrapper.h"
 #include "dl_open.h"
+#include "model/portforward/port_forward_channel_adapter.h"
 #include "native_port.h"
 #include "plugin_mgr_p.h"
 #include "plugin_mgr_upload_log_core.h"
@@ -43,6 +44,8 @@ std::shared_ptr<VNPluginMgr> VNPluginMgr::_newSelf() {
   // The session records and the session window's message table read real connections from here on.
   vn::upload_log::setUploadLogCore(std::make_shared<PluginMgrUploadLogCore>(self));
   PluginMgrWindowServices::installFor(self);
+  // Port-forward rules, their page and the upload log reach this engine's channels from here on.
+  PortForwardChannelAdapter::install();
   return self;
 }
 

@@ -8,23 +8,12 @@
 #include <utility>
 
 #include "forward_event.h"
+#include "port_forward_channel_control.h"
 #include "port_forward_rule.h"
 
 class UIEventCompleter;
 class VNCoreLinkControlPortForwardInterface;
 struct VNUIEvent;
-
-// The channel operations of a host's port-forward connection.
-class PortForwardChannelControl {
- public:
-  virtual ~PortForwardChannelControl() = default;
-  // The core's id of a new channel from `localPort` ("" lets the core choose) to `target`
-  // ("host:port"); not above 0 when the core refused it.
-  virtual qint64 newChannelPortForward(const QString& localPort, const QString& target) = 0;
-  // "address:port" where the channel listens; "" when the core gives none.
-  virtual QString getChannelAddress(qint64 channelId) = 0;
-  virtual void delChannelPortForward(qint64 channelId) = 0;
-};
 
 // The same operations on the core's bindings, for one plug-in id.
 class CorePortForwardChannelControl final : public PortForwardChannelControl {

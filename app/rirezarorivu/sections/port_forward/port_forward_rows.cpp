@@ -1,36 +1,36 @@
 #include "port_forward_rows.h"
 
+#include <algorithm>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+
+#include "port_forward_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::optional<int> portOf(const QString& text) {
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  if (!ok || value < 1 || value > 65535) return std::nullopt;
-  return value;
-}
-
-bool isDottedIpv4(const QString& text) {
-  const QStringList parts = text.split(u'.');
-  if (parts.size() != 4) return false;
-  for (const QString& part : parts) {
-    if (part.isEmpty() || part.size() > 3) return false;
-    for (QChar c : part) {
-      if (!c.isDigit() || c.unicode() > 0x7F) return false;
+// A value of the rule file as the field shows it.
+QString fieldText(const QJsonValue& value) {
+  switch (value.type()) {
+    case QJsonValue::String:
+      return value.toString();
+    case QJsonValue::Double: {
+      const double number = value.toDouble();
+      const qint64 whole = qint64(number);
+      return double(whole) == number ? QString::number(whole) : QString::number(number);
     }
-    if (part.toInt() > 255) return false;
+    case QJsonValue::Bool:
+      return value.toBool() ? u"true"_s : u"false"_s;
+    default:
+      return {};
   }
-  return true;
 }
 
 std::function<qint64(QIODevice&, const QByteArray&)>& writeHook() {
@@ -44,37 +44,23 @@ namespace PortForwardRows {
 
 void setWriteForTest(std::function<qint64(QIODevice&, const QByteArray&)> write) { writeHook() = std::move(write); }
 
-bool isValidLocalPort(const QString& text) {
-  return text.isEmpty() || text == u"0"_s || portOf(text).has_value();
-}
-
-bool isValidRemotePort(const QString& text) { return portOf(text).has_value(); }
-
-bool isValidIp(const QString& text) {
-  if (text.isEmpty() || text.size() > 253) return false;
-  if (isDottedIpv4(text)) return true;
-  // All-numeric dotted text that is no IPv4 address is not a host name either.
-  static const QRegularExpression numeric(u"^[0-9.]+$"_s);
-  if (numeric.match(text).hasMatch()) return false;
-  static const QRegularExpression label(u"^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"_s);
-  const QStringList labels = text.split(u'.');
-  for (const QString& part : labels) {
-    if (!label.match(part).hasMatch()) return false;
-  }
-  return true;
+bool checkRow(PortForwardRow& row, const QString& errorText) {
+  row.localPortError = PortForwardUtils::isValidLocalPort(row.localPort) ? std::nullopt : std::optional(errorText);
+  row.hostError = PortForwardUtils::isValidIp(row.host) ? std::nullopt : std::optional(errorText);
+  row.remotePortError = PortForwardUtils::isValidPort(row.remotePort) ? std::nullopt : std::optional(errorText);
+  return !row.localPortError && !row.hostError && !row.remotePortError;
 }
 
 bool check(QList<PortForwardRow>& rows, const QString& errorText) {
   bool anyError = false;
   for (PortForwardRow& row : rows) {
-    row.localPortError.reset();
-    row.hostError.reset();
-    row.remotePortError.reset();
-    if (!row.enabled) continue;
-    if (!isValidLocalPort(row.localPort)) row.localPortError = errorText;
-    if (!isValidIp(row.host)) row.hostError = errorText;
-    if (!isValidRemotePort(row.remotePort)) row.remotePortError = errorText;
-    anyError = anyError || row.localPortError || row.hostError || row.remotePortError;
+    if (!row.enabled) {
+      row.localPortError.reset();
+      row.hostError.reset();
+      row.remotePortError.reset();
+      continue;
+    }
+    if (!checkRow(row, errorText)) anyError = true;
   }
   return anyError;
 }
@@ -111,20 +97,28 @@ bool save(const QString& path, const QList<PortForwardRow>& rows) {
   return file.commit();
 }
 
-std::optional<QList<PortForwardRow>> load(const QString& path) {
+std::optional<QList<PortForwardRow>> load(const QString& path, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+  const QByteArray bytes = file.readAll();
+  if (bytes.trimmed().isEmpty()) return std::nullopt;
+  QJsonParseError parseError;
+  const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+  if (parseError.error != QJsonParseError::NoError) {
+    if (error) *error = parseError.errorString() + u" at "_s + QString::number(parseError.offset);
+    return std::nullopt;
+  }
   if (!document.isArray()) return std::nullopt;
   QList<PortForwardRow> rows;
   for (const QJsonValue& item : document.array()) {
     if (!item.isObject()) continue;
     const QJsonObject object = item.toObject();
     PortForwardRow row;
-    row.localPort = object.value(u"localPort"_s).toString();
-    row.host = object.value(u"host"_s).toString();
-    row.remotePort = object.value(u"remotePort"_s).toString();
-    row.enabled = object.value(u"enabled"_s).toBool();
+    row.localPort = fieldText(object.value(u"localPort"_s));
+    row.host = fieldText(object.value(u"host"_s));
+    row.remotePort = fieldText(object.value(u"remotePort"_s));
+    const QJsonValue enabled = object.value(u"enabled"_s);
+    row.enabled = enabled.isBool() && enabled.toBool();
     rows << row;
   }
   return rows;

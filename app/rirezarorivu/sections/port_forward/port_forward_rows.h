@@ -26,13 +26,8 @@ namespace PortForwardRows {
 
 inline constexpr int kMaxRules = 20;
 
-// Empty and "0" let the core pick a free port.
-bool isValidLocalPort(const QString& text);
-// 1 to 65535 only.
-bool isValidRemotePort(const QString& text);
-// A dotted IPv4 address or a host name.
-bool isValidIp(const QString& text);
-
+// Sets the three errors of an enabled row from PortForwardUtils' checks; true when all pass.
+bool checkRow(PortForwardRow& row, const QString& errorText);
 // Sets or clears the three errors of every row (disabled rows lose theirs); true when an enabled
 // row got an error.
 bool check(QList<PortForwardRow>& rows, const QString& errorText);
@@ -46,7 +41,9 @@ bool save(const QString& path, const QList<PortForwardRow>& rows);
 // Test seam: replaces the write of the bytes into the temporary file (the written count, -1 for
 // an error); empty puts back the real write.
 void setWriteForTest(std::function<qint64(QIODevice&, const QByteArray&)> write);
-// The saved rows; none when the file is missing or is not a JSON list.
-std::optional<QList<PortForwardRow>> load(const QString& path);
+// The saved rows: one per map of the file's JSON list, each field its value's text ("" when
+// missing), switched on only by the boolean true. None when the file is missing, blank or no
+// list; `error` then names what was wrong with a file that is not JSON at all.
+std::optional<QList<PortForwardRow>> load(const QString& path, QString* error = nullptr);
 
 }  // namespace PortForwardRows

@@ -1,6 +1,10 @@
 #include "set_port_forward_dialog.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -9,6 +13,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
 
 #include "app_localizations.h"
 #include "l10n.h"
@@ -29,6 +35,38 @@ constexpr int kWidth = 862;
 constexpr int kHeight = 492;
 constexpr int kRowHeight = 84;
 constexpr qint64 kLimitNoticeMs = 8'000;
+constexpr int kFieldWidth = 120;
+constexpr int kFieldHeight = 36;
+constexpr int kErrorTextWidth = 100;
+constexpr int kPortMaxLength = 7;
+constexpr int kHostMaxLength = 50;
+
+// A field with an error: red border, and under it a red icon and the error cut to one line.
+void setFieldError(QLineEdit* edit, QLabel* errorLabel, const std::optional<QString>& error) {
+  const PexaThemeExtension& theme = PexaThemeFunction::currentTheme();
+  const QColor border = error ? theme.danger : theme.grey2;
+  edit->setStyleSheet(u"QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; background: %2; color: %3; }"
+                      "QLineEdit:disabled { background: %4; color: %5; }"_s.arg(border.name(), theme.bg4.name(),
+                                                                                 theme.text1.name(), theme.bg2.name(),
+                                                                                 theme.text3.name()));
+  // The text label sits in a line with its icon; the line shows only with an error.
+  QWidget* errorLine = errorLabel->parentWidget();
+  errorLine->setVisible(error.has_value());
+  errorLabel->setVisible(error.has_value());
+  if (!error) {
+    errorLabel->clear();
+    return;
+  }
+  QFont font = errorLabel->font();
+  font.setPixelSize(12);
+  errorLabel->setFont(font);
+  errorLabel->setText(QFontMetrics(font).elidedText(*error, Qt::ElideRight, kErrorTextWidth));
+  errorLabel->setStyleSheet(u"color: %1;"_s.arg(theme.danger.name()));
+  errorLabel->setToolTip(*error);
+  for (QLabel* icon : errorLine->findChildren<QLabel*>(u"fieldErrorIcon"_s)) {
+    icon->setStyleSheet(u"background: %1; color: white; border-radius: 6px;"_s.arg(theme.danger.name()));
+  }
+}
 
 SetPortForwardDialog::RulesFileSource& rulesFileSource() {
   static SetPortForwardDialog::RulesFileSource source;
@@ -123,9 +161,10 @@ PortForwardEnableWidget::PortForwardEnableWidget(bool enabled, std::function<voi
   PexaSwitch::Options options;
   options.enabled = enabled;
   options.sizeType = PexaSwitchSizeType::small;
+  // The owner may refuse the new value and set the switch back from its callback.
   options.onChanged = [this](bool value) {
-    if (_onChanged) _onChanged(value);
     setEnabledValue(value);
+    if (_onChanged) _onChanged(value);
   };
   _switch = new PexaSwitch(options, this);
   layout->addWidget(_switch);
@@ -261,7 +300,6 @@ void SetPortForwardDialog::rebuildRows() {
   for (const auto& widgets : _rowWidgets) delete widgets->row;
   _rowWidgets.clear();
   while (QLayoutItem* item = _rowLayout->takeAt(0)) delete item;
-  const QString errorStyle = u"color: %1;"_s.arg(theme.danger.name());
   for (int i = 0; i < _rows.size(); ++i) {
     const PortForwardRow& data = _rows.at(i);
     auto widgets = std::make_shared<RowWidgets>();
@@ -272,26 +310,48 @@ void SetPortForwardDialog::rebuildRows() {
     line->setContentsMargins(0, 12, 12, 0);
     line->setSpacing(12);
     auto field = [&](const QString& text, const std::optional<QString>& error, QLineEdit*& edit, QLabel*& errorLabel,
-                     const QString& name, int stretch) {
+                     const QString& name, const QString& hint, bool digits, int stretch) {
       auto* box = new QWidget(widgets->row);
       auto* stack = new QVBoxLayout(box);
       stack->setContentsMargins(0, 0, 0, 0);
       stack->setSpacing(4);
       edit = new QLineEdit(text, box);
       edit->setObjectName(name);
-      edit->setFixedHeight(32);
+      edit->setFixedSize(kFieldWidth, kFieldHeight);
+      edit->setPlaceholderText(hint);
+      // Ports take up to 7 digits (larger values are caught by the check); hosts printable ASCII.
+      static const QRegularExpression digitsOnly(u"[0-9]{0,7}"_s);
+      static const QRegularExpression printable(u"[\\x{21}-\\x{7E}]{0,50}"_s);
+      edit->setValidator(new QRegularExpressionValidator(digits ? digitsOnly : printable, edit));
+      edit->setMaxLength(digits ? kPortMaxLength : kHostMaxLength);
+      edit->setInputMethodHints(digits ? Qt::ImhDigitsOnly : Qt::ImhNone);
+      edit->installEventFilter(this);
       stack->addWidget(edit);
-      errorLabel = label(error.value_or(QString()), 12, box);
+      auto* errorLine = new QWidget(box);
+      auto* errorRow = new QHBoxLayout(errorLine);
+      errorRow->setContentsMargins(0, 0, 0, 0);
+      errorRow->setSpacing(4);
+      auto* icon = label(u"!"_s, 9, errorLine, true);
+      icon->setObjectName(u"fieldErrorIcon"_s);
+      icon->setFixedSize(12, 12);
+      icon->setAlignment(Qt::AlignCenter);
+      errorRow->addWidget(icon);
+      errorLabel = new QLabel(errorLine);
       errorLabel->setObjectName(name + u"Error"_s);
-      errorLabel->setStyleSheet(errorStyle);
-      errorLabel->setVisible(error.has_value());
-      stack->addWidget(errorLabel);
+      errorRow->addWidget(errorLabel);
+      errorRow->addStretch();
+      stack->addWidget(errorLine);
       stack->addStretch();
+      setFieldError(edit, errorLabel, error);
       line->addWidget(box, stretch);
     };
-    field(data.localPort, data.localPortError, widgets->localPort, widgets->localPortError, u"localPort"_s, 3);
-    field(data.host, data.hostError, widgets->host, widgets->hostError, u"host"_s, 4);
-    field(data.remotePort, data.remotePortError, widgets->remotePort, widgets->remotePortError, u"remotePort"_s, 3);
+    field(data.localPort, data.localPortError, widgets->localPort, widgets->localPortError, u"localPort"_s,
+          texts.pleaseInputLocalPort(), true, 3);
+    field(data.host, data.hostError, widgets->host, widgets->hostError, u"host"_s, texts.pleaseInputRemoteHost(), false,
+          4);
+    field(data.remotePort, data.remotePortError, widgets->remotePort, widgets->remotePortError, u"remotePort"_s,
+          texts.pleaseInputRemotePort(), true, 3);
+    for (QLineEdit* edit : {widgets->localPort, widgets->host, widgets->remotePort}) edit->setEnabled(!data.enabled);
     widgets->enable = new PortForwardEnableWidget(data.enabled, [this, i](bool on) { setRowEnabled(i, on); },
                                                   widgets->row);
     auto* enableBox = new QVBoxLayout();
@@ -319,6 +379,45 @@ void SetPortForwardDialog::rebuildRows() {
   }
   _rowLayout->addStretch();
   refreshCounts();
+  // A rule file written elsewhere can hold more rows than the dialog adds: the tip keeps coming
+  // back until they are deleted down to the limit.
+  if (_rows.size() > PortForwardRows::kMaxRules && !_limitShown) {
+    QTimer::singleShot(0, this, [this] { showLimitNotice(); });
+  }
+}
+
+void SetPortForwardDialog::refreshRow(int index) {
+  if (index < 0 || index >= _rows.size() || index >= _rowWidgets.size()) return;
+  const PortForwardRow& data = _rows.at(index);
+  const RowWidgets& widgets = *_rowWidgets.at(index);
+  setFieldError(widgets.localPort, widgets.localPortError, data.localPortError);
+  setFieldError(widgets.host, widgets.hostError, data.hostError);
+  setFieldError(widgets.remotePort, widgets.remotePortError, data.remotePortError);
+  for (QLineEdit* edit : {widgets.localPort, widgets.host, widgets.remotePort}) edit->setEnabled(!data.enabled);
+  widgets.enable->setEnabledValue(data.enabled);
+  refreshCounts();
+}
+
+void SetPortForwardDialog::clearFieldError(QObject* field) {
+  for (int i = 0; i < _rowWidgets.size() && i < _rows.size(); ++i) {
+    const RowWidgets& widgets = *_rowWidgets.at(i);
+    PortForwardRow& row = _rows[i];
+    std::optional<QString>* error = field == widgets.localPort    ? &row.localPortError
+                                    : field == widgets.host       ? &row.hostError
+                                    : field == widgets.remotePort ? &row.remotePortError
+                                                                  : nullptr;
+    if (!error) continue;
+    if (error->has_value()) {
+      error->reset();
+      refreshRow(i);
+    }
+    return;
+  }
+}
+
+bool SetPortForwardDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) clearFieldError(watched);
+  return QDialog::eventFilter(watched, event);
 }
 
 void SetPortForwardDialog::refreshCounts() {
@@ -357,8 +456,39 @@ void SetPortForwardDialog::removeRow(int index) {
 
 void SetPortForwardDialog::setRowEnabled(int index, bool enabled) {
   if (index < 0 || index >= _rows.size()) return;
-  _rows[index].enabled = enabled;
-  refreshCounts();
+  takeEdits();
+  PortForwardRow& row = _rows[index];
+  row.enabled = enabled && PortForwardRows::checkRow(row, l10n().pleaseEnterValidIpAndPort());
+  refreshRow(index);
+}
+
+QCoro::Task<> SetPortForwardDialog::loadLocalPortForward() {
+  const QPointer<SetPortForwardDialog> self(this);
+  const std::optional<QString> path = rulesFile(_remoteId);
+  const QString remoteId = _remoteId;
+  struct Loaded {
+    std::optional<QList<PortForwardRow>> rows;
+    QString error;
+  };
+  if (path) {
+    QFuture<Loaded> reading = QtConcurrent::run([file = *path] {
+      Loaded loaded;
+      loaded.rows = PortForwardRows::load(file, &loaded.error);
+      return loaded;
+    });
+    const Loaded loaded = co_await std::move(reading);
+    if (!loaded.error.isEmpty()) {
+      // The file stays as it is: only Start or Close writes it.
+      VnLogger::error(u"[portforward_setting_widget] [loadLocalPortForward] the rule file of host "_s + remoteId +
+                      u" is no JSON: "_s + loaded.error);
+    } else if (self && loaded.rows && !loaded.rows->isEmpty()) {
+      self->_rows = *loaded.rows;
+      self->rebuildRows();
+    }
+  }
+  if (!self) co_return;
+  self->_rulesLoaded = true;
+  Q_EMIT self->rulesLoaded();
 }
 
 void SetPortForwardDialog::showLimitNotice() {
@@ -369,6 +499,7 @@ void SetPortForwardDialog::showLimitNotice() {
   _limitTimer = vn::toolkit::singleShot(kLimitNoticeMs, [this] {
     _limitShown = false;
     _limitNotice->hide();
+    if (_rows.size() > PortForwardRows::kMaxRules) QTimer::singleShot(0, this, [this] { showLimitNotice(); });
   });
 }
 
@@ -421,6 +552,10 @@ void SetPortForwardDialog::showEvent(QShowEvent* event) {
   if (_rows.size() > PortForwardRows::kMaxRules) {
     QTimer::singleShot(0, this, [this] { showLimitNotice(); });
   }
+  QTimer::singleShot(0, this, [this] {
+    QCoro::Task<> loading = loadLocalPortForward();
+    Q_UNUSED(loading)
+  });
 }
 
 void SetPortForwardDialog::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,7 +61,19 @@ class SetPortForwardDialog final : public QDialog {
 
   void addRow();
   void removeRow(int index);
+  // The row's switch: on checks the row's fields and stays off while one is invalid; off keeps
+  // the errors.
   void setRowEnabled(int index, bool enabled);
+  // Reads the rule file of the host on a worker (none while nobody is signed in); rows found
+  // replace the table, a file that is no JSON is logged and leaves the table as it is.
+  QCoro::Task<> loadLocalPortForward();
+  // The load that the first show starts has ended (rulesLoaded() then).
+  bool isRulesLoaded() const { return _rulesLoaded; }
+
+ Q_SIGNALS:
+  void rulesLoaded();
+
+ public:
   // Saves every row, then checks the enabled ones; closes with the rules when none is invalid.
   void handleStartForward();
   // Saves every row and closes without a result.
@@ -71,12 +85,15 @@ class SetPortForwardDialog final : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct RowWidgets;
   void buildFrame();
   void rebuildRows();
+  void refreshRow(int index);
   void refreshCounts();
+  void clearFieldError(QObject* field);
   void showLimitNotice();
   void saveRows(bool logFailure);
   void takeEdits();
@@ -86,6 +103,7 @@ class SetPortForwardDialog final : public QDialog {
   std::optional<QList<PortForwardRule>> _result;
   bool _limitShown = false;
   bool _firstShown = false;
+  bool _rulesLoaded = false;
   std::unique_ptr<vn::toolkit::Timer> _limitTimer;
   QList<std::shared_ptr<RowWidgets>> _rowWidgets;
   QLabel* _enableTitle = nullptr;

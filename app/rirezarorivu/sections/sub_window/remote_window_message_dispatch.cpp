@@ -14,6 +14,7 @@
 #include "sub_response_exception.h"
 #include "ui_event_bus.h"
 #include "vn_logger.h"
+#include "window_message_sender.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -137,6 +138,14 @@ QCoro::Task<QCborValue> RemoteWindowMessageDispatch::_runMethodCancelChangeContr
 
 QCoro::Task<QCborValue> RemoteWindowMessageDispatch::_runMethodRemoteRequest(QString feature,
                                                                              QCborMap payload) {
+  // These commands come from the main window's tool server; another engine must not open
+  // channels or drive this session through them. Read before the first wait.
+  const qint64 sender = currentWindowMessageSender();
+  if (sender != 0) {
+    VnLogger::warning(u"[remote_window_message_dispatch] [_runMethodRemoteRequest] refused the "_s + feature +
+                      u" command of window "_s + QString::number(sender));
+    throw SubResponseException(u"only the main window may send this command"_s);
+  }
   QString failure;
   try {
     const PexaMap map(payload);

@@ -312,4 +312,68 @@ TEST_F(ConnectScreenE2eTest, AHostThatCannotLogInAutomaticallyShowsTheLoginStepO
   EXPECT_FALSE(methodsToMain().contains(u"updateTabInputInfo"_s)) << "a login started";
 }
 
+// Port forwarding in its session window: the main window's rule opens a channel on the stand-in
+// core, the page lists it, only the main window may send the tool server's command, and the
+// window's close request stops the forwarding.
+TEST_F(ConnectScreenE2eTest, APortForwardSessionOpensItsRuleListsItAndStopsOnClose) {
+  answerHostStore(true);
+  answer(u"getPortForwardInfo"_s, QCborArray{QCborMap{{u"localPort"_s, u""_s}, {u"host"_s, u"10.0.0.5"_s},
+                                                      {u"remotePort"_s, u"3389"_s}, {u"enabled"_s, true},
+                                                      {u"errNo"_s, 0}}});
+  answer(u"methodGetRemoteControlSettingCloseConfirm"_s, false);
+  const QJsonObject start{
+      {u"rootType"_s, u"remote"_s},
+      {u"keyCode"_s, u"remoteScreen?remoteId=R1&pluginType=16"_s},
+      {u"subWindowIsMore"_s, false},
+      {u"pluginTypeInx"_s, 16},
+      {u"subHost"_s, QJsonObject{{u"remote_id"_s, u"R1"_s},
+                                 {u"statuscode"_s, 0x10},
+                                 {u"info"_s, QJsonObject{{u"name"_s, u"pc"_s}, {u"os"_s, u"windows"_s}}},
+                                 {u"state"_s, QJsonObject{{u"state"_s, 1}}}}}};
+  const qint64 id =
+      vn::test::awaitTask(_hub->createWindow(QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact))));
+  ASSERT_NE(waitForWindow(id), 0);
+  ASSERT_TRUE(waitUntil([&] { return !callsToMain(u"setPortForwardInfo"_s).isEmpty(); }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  const QList<QJsonObject> asked = callsToMain(u"getPortForwardInfo"_s);
+  ASSERT_FALSE(asked.isEmpty());
+  EXPECT_EQ(asked.first().value(u"payload"_s).toObject().value(u"remoteid"_s).toString(), u"R1"_s);
+  const QJsonObject written = callsToMain(u"setPortForwardInfo"_s).first().value(u"payload"_s).toObject();
+  EXPECT_EQ(written.value(u"remoteid"_s).toString(), u"R1"_s);
+  const QJsonArray rules = written.value(u"rules"_s).toArray();
+  ASSERT_EQ(rules.size(), 1) << QJsonDocument(written).toJson().toStdString();
+  const QString port = rules[0].toObject().value(u"localPort"_s).toString();
+  EXPECT_GT(port.toInt(), 0) << "the rule carries the port its channel listens on: " << port.toStdString();
+  EXPECT_EQ(rules[0].toObject().value(u"errNo"_s).toInt(-9), 0);
+
+  // The page lists the main window's rules (the answer stays the first one: the port is "").
+  QStringList texts;
+  EXPECT_TRUE(waitUntil([&] {
+    texts = shownTexts(id);
+    return texts.contains(u"10.0.0.5"_s) && texts.contains(u"3389"_s);
+  }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+
+  // Another engine's command is refused and opens nothing; the main window's replaces the lines.
+  const QString command =
+      uR"({"eventType":11,"session_id":"s1","channels":[{"channel_id":"c1","address":"10.9.9.9","port":22}]})"_s;
+  const CtlResult refused = ctl({u"invoke"_s, u"--from"_s, u"3"_s, QString::number(id),
+                                 u"RemotePortForwardCommand"_s, command});
+  EXPECT_NE(refused.exitCode, 0) << refused.out.toStdString();
+  const CtlResult accepted = ctl({u"invoke"_s, QString::number(id), u"RemotePortForwardCommand"_s, command});
+  EXPECT_EQ(accepted.exitCode, 0) << accepted.err.toStdString();
+  EXPECT_TRUE(accepted.out.contains(u"local_address"_s)) << accepted.out.toStdString();
+  EXPECT_TRUE(waitUntil([&] {
+    texts = shownTexts(id);
+    return texts.contains(u"10.9.9.9"_s) && !texts.contains(u"10.0.0.5"_s);
+  }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+
+  // The window's close request stops without asking (the setting is off) and drops the rules.
+  const CtlResult close = ctl({u"close-request"_s, QString::number(id)});
+  EXPECT_EQ(close.exitCode, 0) << close.err.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return !callsToMain(u"removePortForwardInfo"_s).isEmpty(); }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  EXPECT_EQ(callsToMain(u"removePortForwardInfo"_s).first().value(u"payload"_s).toObject().value(u"remoteid"_s).toString(),
+            u"R1"_s);
+}
+
 }  // namespace

@@ -75,7 +75,11 @@ int main(int argc, char** argv) {
         u"7"_s, QList<PortForwardRow>{{u""_s, u"192.168.1.100"_s, state == u"dialog-errors"_s ? u"0"_s : u"3389"_s, true},
                                        {u"1433"_s, u"db.office.lan"_s, u"1433"_s, false},
                                        {u"2222"_s, u"10.0.0.8"_s, u"22"_s, false}});
-    if (state == u"dialog-errors"_s) dialog->handleStartForward();
+    // After the dialog's own load of the rule file, which would replace the checked rows.
+    SetPortForwardDialog* shown = dialog.get();
+    if (state == u"dialog-errors"_s) {
+      QObject::connect(shown, &SetPortForwardDialog::rulesLoaded, shown, [shown] { shown->handleStartForward(); });
+    }
     window = std::move(dialog);
   } else {
     window = std::make_unique<QWidget>();
@@ -99,6 +103,6 @@ int main(int argc, char** argv) {
   window->setObjectName(u"sceneWindow"_s);
   window->setStyleSheet(state.startsWith(u"dialog"_s) ? QString() : u"#sceneWindow { background: white; }"_s);
   window->show();
-  QTimer::singleShot(300, window.get(), [&window] { report(*window); });
+  QTimer::singleShot(500, window.get(), [&window] { report(*window); });
   return application.exec();
 }
