@@ -226,7 +226,9 @@ void RemoteDesktopVM::resizeNativeView(double x, double y, double w, double h) {
 void RemoteDesktopVM::refreshBubbleMenuData(const BubbleMenuData& data, bool needRefreshSurfaceView) {
   bubbleMenuData = data;
   _notifyListeners();
-  RemoteDesktopVMServices::instance().buildRdMenuList(*this);
+  // The toolbar draws the new tree; building it again here would never end, as the rebuild hands
+  // its tree to this very call.
+  bubbleMenuData.refreshMenu();
   if (needRefreshSurfaceView) {
     QCoro::Task<> refreshing = [](std::shared_ptr<RemoteDesktopVM> self) -> QCoro::Task<> {
       co_await self->refreshSurfaceViewSize();

@@ -94,6 +94,21 @@ TEST_F(MenuBuildTest, AssemblyFollowsTheKindOfHost) {
   EXPECT_TRUE(windows->bubbleMenuData.enableControl);
 }
 
+TEST_F(MenuBuildTest, ProductRebuildHandsTheTreeToTheToolbarOnce) {
+  auto vm = hostVm(u"AS3"_s, u"windows"_s);
+  int changes = 0;
+  QObject::connect(vm.get(), &RemoteDesktopVM::changed, [&changes] { ++changes; });
+  RemoteDesktopVMServices::install(nullptr);
+  vm->buildRdMenuList();
+  RemoteDesktopVMServices::install(vmServices);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(vm->bubbleMenuData.menuList.size(), 9);
+  EXPECT_TRUE(byTap(vm->bubbleMenuData.expandMenuIconList, BubbleMenuTapType::menuTool));
+  // The toolbar's taps reach the dispatch.
+  vm->bubbleMenuData.handlingTapEvents(tapped(BubbleMenuTapType::remoteFileTransfer));
+  EXPECT_EQ(operations->names(), QStringList{u"openRemoteFile"_s});
+}
+
 TEST_F(MenuBuildTest, ShortcutEntriesPerPlatform) {
   const QList<std::pair<QString, QList<int>>> rows{{u"macos"_s, {239, 240, 241}},
                                                    {u"windows"_s, {231, 232, 233, 234, 235, 236, 237, 238}},
