@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "app_localizations.h"
+#include "bubble_menu_group_model.h"
 #include "bubble_menu_item_model.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "system_type.h"
@@ -27,6 +28,41 @@ inline std::shared_ptr<BubbleMenuItemModel> entry(std::optional<int> id, BubbleM
   model->titleBuilder = std::move(title);
   return model;
 }
+
+inline std::shared_ptr<BubbleMenuItemKey> freshKey() { return std::make_shared<BubbleMenuItemKey>(); }
+
+// A choice of a section or an option list.
+template <typename T>
+BubbleMenuGroupModel option(T value, BubbleMenuItemModel::TextBuilder label) {
+  BubbleMenuGroupModel model;
+  model.value = QVariant::fromValue(value);
+  model.optionLabelBuilder = std::move(label);
+  return model;
+}
+
+// The glyphs of the app's icon font that the menus name, by code point.
+namespace glyph {
+constexpr int kToolbar = 59141;
+constexpr int kScreen = 59151;
+constexpr int kWheel = 59205;
+constexpr int kFullScreen = 59138;
+constexpr int kExitFullScreen = 59139;
+constexpr int kMobileMode = 59215;
+constexpr int kFile = 59219;
+constexpr int kScreenSwitch = 59220;
+constexpr int kMore = 59225;
+constexpr int kRecording = 59226;
+constexpr int kExit = 59227;
+constexpr int kKeyMouse = 59228;
+constexpr int kDesktop = 59229;
+constexpr int kUpdate = 59237;
+constexpr int kVoicing = 59239;
+constexpr int kSecurity = 59240;
+constexpr int kInteraction = 59241;
+constexpr int kPrivacy = 59266;
+// The standard cancel icon: the close glyph of the app font.
+constexpr int kCancel = 59361;
+}  // namespace glyph
 
 inline BubbleMenuItemModel::TextBuilder fixed(const QString& text) {
   return [text](const AppLocalizations&) -> std::optional<QString> { return text; };

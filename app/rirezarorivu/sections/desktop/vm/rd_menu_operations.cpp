@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::shared_ptr<RdMenuOperations>& installed() {
+std::shared_ptr<RdMenuOperations>& installedOperations() {
   static std::shared_ptr<RdMenuOperations> operations;
   return operations;
 }
@@ -59,10 +59,10 @@ const QHash<QString, QString>& owners() {
 
 RdMenuOperations& RdMenuOperations::instance() {
   static RdMenuOperations defaults;
-  return installed() ? *installed() : defaults;
+  return installedOperations() ? *installedOperations() : defaults;
 }
 
-void RdMenuOperations::install(std::shared_ptr<RdMenuOperations> operations) { installed() = std::move(operations); }
+void RdMenuOperations::install(std::shared_ptr<RdMenuOperations> operations) { installedOperations() = std::move(operations); }
 
 QString RdMenuOperations::pendingEntryOf(const QString& name) { return owners().value(name); }
 

@@ -18,24 +18,8 @@ using namespace Qt::Literals::StringLiterals;
 using rd_menu::entry;
 using rd_menu::oneOf;
 
-namespace {
-
-constexpr int kDesktopGlyph = 59229;
-constexpr int kToolbarGlyph = 59141;
-constexpr int kWheelGlyph = 59205;
-constexpr int kFullScreenGlyph = 59138;
-constexpr int kExitFullScreenGlyph = 59139;
-constexpr int kScreenSwitchGlyph = 59220;
-constexpr int kPrivacyGlyph = 59266;
-constexpr int kRecordingGlyph = 59226;
-constexpr int kVoicingGlyph = 59239;
-constexpr int kUpdateGlyph = 59237;
-// The standard cancel icon: the close glyph of the app font.
-constexpr int kCancelGlyph = 59361;
-
-std::shared_ptr<BubbleMenuItemKey> freshKey() { return std::make_shared<BubbleMenuItemKey>(); }
-
-}  // namespace
+using rd_menu::freshKey;
+namespace glyph = rd_menu::glyph;
 
 void RemoteDesktopVM::buildRdMenuList(bool needRefreshSurfaceView) {
   if (isDisposed) return;
@@ -104,13 +88,13 @@ BubbleMenuItemList RemoteDesktopVM::_buildExpandMenuIcon() {
 
   auto tool = entry(std::nullopt, BubbleMenuType::normal, RD_MENU_TEXT(rdMenuDesktop));
   tool->tipTextBuilder = RD_MENU_TEXT(rdMenuDesktopTip);
-  tool->iconData = PexaIconData(kToolbarGlyph);
+  tool->iconData = PexaIconData(glyph::kToolbar);
   tool->tapType = BubbleMenuTapType::menuTool;
   add(!mobileHost, u"menuicon_menutool"_s, tool);
 
   auto wheel = entry(std::nullopt, BubbleMenuType::normal, RD_MENU_TEXT(rdMenuVirtualMouse));
   wheel->tipTextBuilder = RD_MENU_TEXT(rdMenuVirtualMouse);
-  wheel->iconData = PexaIconData(kWheelGlyph);
+  wheel->iconData = PexaIconData(glyph::kWheel);
   wheel->tapType = BubbleMenuTapType::menuWheel;
   add(pluginType == PluginType::desktop && propertyData.currentMouseMode == MouseMode::pointer, u"menuicon_wheel"_s,
       wheel);
@@ -120,14 +104,14 @@ BubbleMenuItemList RemoteDesktopVM::_buildExpandMenuIcon() {
   full->tipTextBuilder = RD_MENU_TEXT(enterFullScreen);
   full->tipTextOnSelectedBuilder = RD_MENU_TEXT(exitFullScreen);
   full->value = fullScreen;
-  full->iconData = PexaIconData(fullScreen ? kExitFullScreenGlyph : kFullScreenGlyph);
+  full->iconData = PexaIconData(fullScreen ? glyph::kExitFullScreen : glyph::kFullScreen);
   full->tapType = BubbleMenuTapType::menuFullscreen;
   add(pcHost, u"menuicon_fullscreen"_s, full);
 
   auto screen = entry(std::nullopt, BubbleMenuType::normal, RD_MENU_TEXT(rdMenuSwitchScreen));
   screen->tipTextBuilder = RD_MENU_TEXT(rdMenuSwitchScreen);
   screen->value = propertyData.screenIndex;
-  screen->iconData = PexaIconData(kScreenSwitchGlyph);
+  screen->iconData = PexaIconData(glyph::kScreenSwitch);
   screen->tapType = BubbleMenuTapType::menuScreen;
   add(pcHost && propertyData.screenCount >= 2 && !propertyData.splitScreenEnable &&
           pluginType != PluginType::fastcodeProject,
@@ -137,7 +121,7 @@ BubbleMenuItemList RemoteDesktopVM::_buildExpandMenuIcon() {
   privacy->tipTextBuilder = RD_MENU_TEXT(privacyScreenEnabled);
   privacy->expandTipTextBuilder = RD_MENU_TEXT(clickDisablePrivacyScreen);
   privacy->value = false;
-  privacy->iconData = PexaIconData(kPrivacyGlyph);
+  privacy->iconData = PexaIconData(glyph::kPrivacy);
   privacy->tapType = BubbleMenuTapType::privacyScreen;
   add(propertyData.enablePrivacyScreen && isSupportBlackScreen, u"menuicon_privacyscreen"_s, privacy);
 
@@ -149,7 +133,7 @@ BubbleMenuItemList RemoteDesktopVM::_buildExpandMenuIcon() {
   recording->isMenuIng = true;
   recording->showIngWidget = true;
   recording->key = recordIconKey;
-  recording->iconData = PexaIconData(kRecordingGlyph);
+  recording->iconData = PexaIconData(glyph::kRecording);
   recording->tapType = BubbleMenuTapType::menuRecording;
   add(isRecording && propertyData.activeRecordVideoEnum == RecordVideoEnum::localRecord, u"menuicon_recording"_s,
       recording);
@@ -162,19 +146,19 @@ BubbleMenuItemList RemoteDesktopVM::_buildExpandMenuIcon() {
   voicing->isMenuIng = true;
   voicing->showIngWidget = true;
   voicing->key = voiceIconKey;
-  voicing->iconData = PexaIconData(kVoicingGlyph);
+  voicing->iconData = PexaIconData(glyph::kVoicing);
   voicing->tapType = BubbleMenuTapType::menuVoicing;
   add(isVoiceOn, u"menuicon_voicing"_s, voicing);
 
   auto quit = entry(std::nullopt, BubbleMenuType::normal, RD_MENU_TEXT(rdMenuExit));
-  quit->iconData = PexaIconData(kCancelGlyph);
+  quit->iconData = PexaIconData(glyph::kCancel);
   quit->tapType = BubbleMenuTapType::quit;
   add(mobileHost, u"menuicon_quit"_s, quit);
 
   auto update = entry(std::nullopt, BubbleMenuType::normal, RD_MENU_TEXT(rdMenuUpdateRemoteClient));
   update->tipTextBuilder = RD_MENU_TEXT(rdMenuUpdateRemoteClient);
   update->showBadge = true;
-  update->iconData = PexaIconData(kUpdateGlyph);
+  update->iconData = PexaIconData(glyph::kUpdate);
   update->tapType = BubbleMenuTapType::updateRemoteClient;
   add(propertyData.hasRemoteUpdate, u"pc_updateremoteclient"_s, update);
   return row;

@@ -15,24 +15,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 using rd_menu::entry;
+using rd_menu::freshKey;
 using rd_menu::oneOf;
+using rd_menu::option;
 
 namespace {
 
-constexpr int kDesktopGlyph = 59229;
-constexpr double kBitrateMin = 0.5;
-constexpr double kBitrateMax = 1.5;
+constexpr double kBitrateSliderMin = 0.5;
+constexpr double kBitrateSliderMax = 1.5;
 constexpr int kBitrateDivisions = 10;
-
-template <typename T>
-BubbleMenuGroupModel option(T value, BubbleMenuItemModel::TextBuilder label) {
-  BubbleMenuGroupModel model;
-  model.value = QVariant::fromValue(value);
-  model.optionLabelBuilder = std::move(label);
-  return model;
-}
-
-std::shared_ptr<BubbleMenuItemKey> freshKey() { return std::make_shared<BubbleMenuItemKey>(); }
 
 QString rotationLabel(BoxRotation rotation) {
   switch (rotation) {
@@ -304,8 +295,8 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
   if (bitrateOff) bitrate->hoverTipTextBuilder = RD_MENU_TEXT(rdMenuDesktopBitrateDisableTips);
   BubbleSegSliderModel slider;
   slider.divisions = kBitrateDivisions;
-  slider.min = kBitrateMin;
-  slider.max = kBitrateMax;
+  slider.min = kBitrateSliderMin;
+  slider.max = kBitrateSliderMax;
   slider.scaleLabels = {RD_MENU_TEXT(rdMenuDesktopBitrateSpeed), RD_MENU_TEXT(rdMenuDesktopBitrateBalance),
                         RD_MENU_TEXT(rdMenuDesktopBitrateQuality)};
   bitrate->segSlider = slider;
@@ -419,7 +410,7 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
   items.append(calibration);
 
   auto desktop = entry(100, BubbleMenuType::normal, RD_MENU_TEXT(rdMenuDesktopMenu));
-  desktop->iconData = PexaIconData(kDesktopGlyph);
+  desktop->iconData = PexaIconData(rd_menu::glyph::kDesktop);
   desktop->showArrow = true;
   desktop->subWidth = 288;
   desktop->isShow = shouldShowMenu(true, u"pc_desktop"_s);

@@ -8,6 +8,7 @@
 #include "icon/pexa_icon_data.h"
 #include "l10n.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
+#include "rd_menu_build_p.h"
 #include "remote_desktop_vm.h"
 #include "safe_cast.h"
 #include "time_source.h"
@@ -18,9 +19,8 @@ namespace {
 
 // A virtual-screen request waits this long for the core's status before the actions open again.
 constexpr qint64 kVirtualScreenPendingMs = 6000;
-constexpr int kScreenGlyph = 59151;
 
-BubbleMenuGroupModel choice(QVariant value, std::function<std::optional<QString>(const AppLocalizations&)> label) {
+BubbleMenuGroupModel listChoice(QVariant value, std::function<std::optional<QString>(const AppLocalizations&)> label) {
   BubbleMenuGroupModel model;
   model.value = std::move(value);
   model.optionLabelBuilder = std::move(label);
@@ -70,7 +70,7 @@ QList<BubbleMenuGroupModel> RemoteDesktopVM::_listNewResolutionList(int channelI
     local.followType = RdisplayFollowSettingType::followVnccDisplay;
     local.width = localWidth;
     local.height = localHeight;
-    list.append(choice(QVariant::fromValue(local),
+    list.append(listChoice(QVariant::fromValue(local),
                        [local](const AppLocalizations& texts) { return local.displaySettingToString(texts); }));
   }
   // The follow-remote choice carries the list's own screen, so that a split screen's choice goes
@@ -85,14 +85,14 @@ QList<BubbleMenuGroupModel> RemoteDesktopVM::_listNewResolutionList(int channelI
   remote.isSplitScreen = isSplitScreen;
   remote.screenIndex = isSplitScreen ? screenIndex : 0;
   remote.channelId = isSplitScreen ? channelId : 0;
-  list.append(choice(QVariant::fromValue(remote),
+  list.append(listChoice(QVariant::fromValue(remote),
                      [remote](const AppLocalizations& texts) { return remote.displaySettingToString(texts); }));
 
   const QList<RDisplaySettingItem>& offered = displayWithControl && isSupportFollowDisplay ? saved : current;
   for (const RDisplaySettingItem& item : offered) {
     if (item.origin) continue;
     const RDisplaySettingType value = toRDisplaySettingType(item, channelId, isSplitScreen, screenIndex);
-    list.append(choice(QVariant::fromValue(value), [this, item](const AppLocalizations& texts) {
+    list.append(listChoice(QVariant::fromValue(value), [this, item](const AppLocalizations& texts) {
       return _displaySettingToString(item, texts);
     }));
   }
@@ -112,7 +112,7 @@ QList<BubbleMenuGroupModel> RemoteDesktopVM::_buildRemoteVirtualScreenActionList
     return windowsHost ? texts.rdMenuRemoteVirtualScreenClientNotSupport() : texts.unSupportVirtualScreen();
   };
 
-  BubbleMenuGroupModel add = choice(QVariant::fromValue(RemoteVirtualScreenType::add),
+  BubbleMenuGroupModel add = listChoice(QVariant::fromValue(RemoteVirtualScreenType::add),
                                     [](const AppLocalizations& texts) { return texts.rdMenuRemoteVirtualScreenAdd(); });
   if (!support || pending) {
     // While a request waits there is no text of its own: the tip is that of no support.
@@ -131,7 +131,7 @@ QList<BubbleMenuGroupModel> RemoteDesktopVM::_buildRemoteVirtualScreenActionList
       return texts.rdMenuRemoteVirtualScreenCountLimit();
     };
   }
-  BubbleMenuGroupModel del = choice(QVariant::fromValue(RemoteVirtualScreenType::del),
+  BubbleMenuGroupModel del = listChoice(QVariant::fromValue(RemoteVirtualScreenType::del),
                                     [](const AppLocalizations& texts) { return texts.rdMenuRemoteVirtualScreenDel(); });
   del.disabled = !(support && canChange && currentCount != 0 && !pending);
   return {add, del};
@@ -145,10 +145,10 @@ QList<BubbleMenuGroupModel> RemoteDesktopVM::_buildScreenList() const {
   for (int i = 0; i < propertyData.screenCount; ++i) {
     const bool isVirtual = propertyData.lastRemoteVirtualScreenCount > 0 && i < details.size() && details.at(i).idd;
     const int number = isVirtual ? ++virtualCount : ++physical;
-    BubbleMenuGroupModel model = choice(i, [isVirtual, number](const AppLocalizations& texts) -> std::optional<QString> {
+    BubbleMenuGroupModel model = listChoice(i, [isVirtual, number](const AppLocalizations& texts) -> std::optional<QString> {
       return (isVirtual ? texts.rdMenuRemoteVirtualScreen() : texts.rdMenuScreen()) + QString::number(number);
     });
-    model.optionIcon = PexaIconData(kScreenGlyph);
+    model.optionIcon = PexaIconData(rd_menu::glyph::kScreen);
     list.append(model);
   }
   return list;

@@ -38,16 +38,16 @@ const QString kPageMore = u"远程电脑桌面_更多"_s;
 const QString kPagePhoneMode = u"远程擎擎桌面_手机模式"_s;
 const QString kPageCasting = u"投屏_投屏界面"_s;
 
-QString switchValue(const QVariant& value) { return value.toBool() ? u"开启"_s : u"关闭"_s; }
+QString tapSwitchValue(const QVariant& value) { return value.toBool() ? u"开启"_s : u"关闭"_s; }
 
 template <typename T>
-bool holds(const QVariant& value) {
+bool tapHolds(const QVariant& value) {
   return value.metaType() == QMetaType::fromType<T>();
 }
 
-void print(const QString& line) { qDebug().noquote() << line; }
+void tapPrint(const QString& line) { qDebug().noquote() << line; }
 
-QString variantText(const QVariant& value) {
+QString tapValueText(const QVariant& value) {
   if (!value.isValid()) return u"null"_s;
   const QString text = value.toString();
   return text.isEmpty() && value.typeId() != QMetaType::QString ? QString::fromUtf8(value.typeName()) : text;
@@ -95,8 +95,8 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
   const BubbleMenuTapType tap = item->tapType.value_or(BubbleMenuTapType::menuTool);
   const QVariant value = item->value;
-  print(u"menuModel:"_s + item->title.value_or(QString()) + u" tapType:"_s + QString::number(int(tap)) + u" value:"_s +
-        variantText(value) + u",isShowKeyboard: "_s + (isShowKeyboard ? u"true"_s : u"false"_s));
+  tapPrint(u"menuModel:"_s + item->title.value_or(QString()) + u" tapType:"_s + QString::number(int(tap)) + u" value:"_s +
+        tapValueText(value) + u",isShowKeyboard: "_s + (isShowKeyboard ? u"true"_s : u"false"_s));
   if (tap != BubbleMenuTapType::menuWheel && showPointerModeWheel) {
     showPointerModeWheel = false;
     _notifyListeners();
@@ -125,7 +125,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
     case BubbleMenuTapType::menuWheel:
       showPointerModeWheel = true;
       _notifyListeners();
-      print(u"RemoteDesktopVM: menuWheel"_s);
+      tapPrint(u"RemoteDesktopVM: menuWheel"_s);
       break;
     case BubbleMenuTapType::quit:
       if (multipleTabController && multipleTabController->supportMultipleTab()) {
@@ -136,15 +136,15 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
       } else {
         run(u"showQuitDialog"_s);
       }
-      print(u"退出"_s);
+      tapPrint(u"退出"_s);
       break;
     case BubbleMenuTapType::seamless:
       run(u"startSeamless"_s);
-      print(u"应用融合"_s);
+      tapPrint(u"应用融合"_s);
       break;
     case BubbleMenuTapType::menuFullscreen: {
       QCoro::Task<> toggling = handleSetFullScreen();
-      print(u"菜单上-全屏"_s);
+      tapPrint(u"菜单上-全屏"_s);
       break;
     }
     case BubbleMenuTapType::menuScreen: {
@@ -152,66 +152,66 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
       const int next = p.screenIndex + 1 < p.screenCount ? p.screenIndex + 1 : 0;
       run(u"switchScreen"_s, {next});
       rebuildNow();
-      print(u"菜单上-切换屏幕"_s);
+      tapPrint(u"菜单上-切换屏幕"_s);
       break;
     }
     case BubbleMenuTapType::splitScreen:
-      if (holds<bool>(value)) run(u"switchSplitScreen"_s, {value});
-      event(kPageDesktop, u"切换屏幕_分屏"_s, switchValue(value));
-      print(u"分屏"_s);
+      if (tapHolds<bool>(value)) run(u"switchSplitScreen"_s, {value});
+      event(kPageDesktop, u"切换屏幕_分屏"_s, tapSwitchValue(value));
+      tapPrint(u"分屏"_s);
       break;
     case BubbleMenuTapType::screens:
-      if (holds<ScreenShowStatus>(value)) {
+      if (tapHolds<ScreenShowStatus>(value)) {
         run(u"switchScreenShowState"_s, {value});
         event(kPageDesktop, u"切换屏幕_单屏"_s);
-        print(u"分屏/合屏"_s);
+        tapPrint(u"分屏/合屏"_s);
       } else {
         if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
           run(p.splitScreenEnable ? u"switchSplitScreenIndex"_s : u"switchScreen"_s, {value.toInt()});
         }
         event(kPageDesktop, u"切换屏幕"_s);
-        print(u"切换屏幕"_s);
+        tapPrint(u"切换屏幕"_s);
       }
       break;
     case BubbleMenuTapType::screenFlowRemotedMouse:
-      if (holds<bool>(value)) {
+      if (tapHolds<bool>(value)) {
         run(u"switchScreenFlowRemotedMouse"_s, {value});
-        event(kPageDesktop, u"跟随被控鼠标所在显示器"_s, switchValue(value));
+        event(kPageDesktop, u"跟随被控鼠标所在显示器"_s, tapSwitchValue(value));
       }
-      print(u"跟随被控鼠标所在显示器"_s);
+      tapPrint(u"跟随被控鼠标所在显示器"_s);
       break;
     case BubbleMenuTapType::remoteVirtualScreen:
-      if (holds<RemoteVirtualScreenType>(value)) {
+      if (tapHolds<RemoteVirtualScreenType>(value)) {
         const bool add = value.value<RemoteVirtualScreenType>() == RemoteVirtualScreenType::add;
         run(u"ctrlExtendDisplay"_s, {add});
         event(kPageDesktop, add ? u"创建虚拟屏"_s : u"删除虚拟屏"_s);
       }
       break;
     case BubbleMenuTapType::screenSize:
-      if (holds<DesktopResolutionType>(value)) {
+      if (tapHolds<DesktopResolutionType>(value)) {
         const auto fit = value.value<DesktopResolutionType>();
         run(u"switchFitMode"_s, {value});
         if (pluginType == PluginType::fastcodeProject) {
           event(kPageCasting, u"投屏菜单_屏幕比例"_s,
                 fit == DesktopResolutionType::auto_ ? l10n().rdMenuAuto() : l10n().rdMenuOrigin());
         }
-        print(u"修改屏幕尺寸: "_s + toString(fit));
+        tapPrint(u"修改屏幕尺寸: "_s + toString(fit));
       }
       break;
     case BubbleMenuTapType::performanceMode:
-      if (holds<PerformanceMode>(value)) {
+      if (tapHolds<PerformanceMode>(value)) {
         run(u"switchPerformanceMode"_s, {value, true});
         rebuildNow();
         event(byMenu, u"性能模式"_s, performanceModeLabel(value.value<PerformanceMode>()));
       }
-      print(u"修改性能模式"_s);
+      tapPrint(u"修改性能模式"_s);
       break;
     case BubbleMenuTapType::performanceModeCollapsed:
       p.currentPerformanceModeisExpanded = item->isExpanded;
-      print(u"具体设置收起/放开"_s);
+      tapPrint(u"具体设置收起/放开"_s);
       break;
     case BubbleMenuTapType::frameRate:
-      if (holds<FPSType>(value)) {
+      if (tapHolds<FPSType>(value)) {
         std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
         QCoro::Task<> switching = [](std::shared_ptr<RemoteDesktopVM> vm, QVariant fps) -> QCoro::Task<> {
           QCoro::Task<QVariant> setting = vm->_menuOperation(u"switchFps"_s, {fps});
@@ -222,16 +222,16 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         rebuildNow();
         event(byMenu, u"帧率"_s, fpsLabel(value.value<FPSType>()));
       }
-      print(u"修改帧率"_s);
+      tapPrint(u"修改帧率"_s);
       break;
     case BubbleMenuTapType::fpsLock:
       run(u"switchOpenLockFps"_s, {value});
       customPerformance(false);
-      event(byMenu, u"锁定帧率"_s, switchValue(value));
-      print(u"帧率锁定"_s);
+      event(byMenu, u"锁定帧率"_s, tapSwitchValue(value));
+      tapPrint(u"帧率锁定"_s);
       break;
     case BubbleMenuTapType::screenQuality:
-      if (holds<Clarity>(value)) {
+      if (tapHolds<Clarity>(value)) {
         std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
         QCoro::Task<> switching = [](std::shared_ptr<RemoteDesktopVM> vm, QVariant clarity) -> QCoro::Task<> {
           QCoro::Task<QVariant> setting = vm->_menuOperation(u"switchClarity"_s, {clarity});
@@ -242,23 +242,23 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         event(byMenu, u"画质"_s, clarityMode(value.value<Clarity>()));
       }
       rebuildNow();
-      print(u"修改清晰度"_s);
+      tapPrint(u"修改清晰度"_s);
       break;
     case BubbleMenuTapType::virtualMouse:
       run(u"switchVirtualMouse"_s, {value});
       break;
     case BubbleMenuTapType::mouseMode:
-      if (holds<MouseMode>(value)) {
+      if (tapHolds<MouseMode>(value)) {
         run(u"switchMouseMode"_s, {value});
-        print(u"鼠标模式 "_s + QString::number(mouseModeNumber(value.value<MouseMode>())));
+        tapPrint(u"鼠标模式 "_s + QString::number(mouseModeNumber(value.value<MouseMode>())));
       }
       break;
     case BubbleMenuTapType::resolution:
-      if (holds<RDisplaySettingItem>(value)) {
+      if (tapHolds<RDisplaySettingItem>(value)) {
         const auto setting = value.value<RDisplaySettingItem>();
         event(kPageDesktop, u"屏幕分辨率"_s, QString::number(setting.width) + u"*"_s + QString::number(setting.height));
         run(u"switchResolution"_s, {value});
-      } else if (holds<RDisplaySettingType>(value)) {
+      } else if (tapHolds<RDisplaySettingType>(value)) {
         const auto setting = value.value<RDisplaySettingType>();
         event(kPageDesktop, u"屏幕分辨率"_s, QString::number(setting.width) + u"*"_s + QString::number(setting.height));
         if (static_cast<int>(setting.followType) > 0) {
@@ -266,7 +266,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         } else {
           run(u"switchResolutionWithControl"_s, {true});
         }
-      } else if (holds<bool>(value)) {
+      } else if (tapHolds<bool>(value)) {
         // A bool choice is the follow-local entry, whatever it says.
         run(u"switchResolutionWithControl"_s, {true});
       }
@@ -275,10 +275,10 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         // rebuild below shows the new choice meanwhile.
       }
       rebuildNow();
-      print(u"修改分辨率:"_s);
+      tapPrint(u"修改分辨率:"_s);
       break;
     case BubbleMenuTapType::privacyScreen: {
-      event(kPageSecurity, u"启用隐私屏"_s, switchValue(value));
+      event(kPageSecurity, u"启用隐私屏"_s, tapSwitchValue(value));
       const bool foreign = isFastCodeControl() && !ownedFastcode();
       if (foreign || pluginType != PluginType::desktop) {
         item->value = !value.toBool();
@@ -287,74 +287,74 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         run(u"switchPrivacyScreen"_s, {value});
       }
       rebuildNow();
-      print(u"隐私屏"_s);
+      tapPrint(u"隐私屏"_s);
       break;
     }
     case BubbleMenuTapType::privacyMode:
       event(kPageSecurity,
-            holds<PrivacyModeEnum>(value) && value.value<PrivacyModeEnum>() == PrivacyModeEnum::onlyBlack
+            tapHolds<PrivacyModeEnum>(value) && value.value<PrivacyModeEnum>() == PrivacyModeEnum::onlyBlack
                 ? u"关闭显示器"_s
                 : u"隐私屏显示“正在操作中”"_s);
       run(u"switchPrivacyMode"_s, {value});
-      print(u"隐私屏模式"_s);
+      tapPrint(u"隐私屏模式"_s);
       break;
     case BubbleMenuTapType::privacyScreenAutoEnable:
-      event(kPageSecurity, u"每次远控自动启用隐私屏"_s, switchValue(value));
+      event(kPageSecurity, u"每次远控自动启用隐私屏"_s, tapSwitchValue(value));
       run(u"switchPrivacyScreenAutoEnable"_s, {value});
-      print(u"每次远控自动启用隐私屏"_s);
+      tapPrint(u"每次远控自动启用隐私屏"_s);
       break;
     case BubbleMenuTapType::autoUnlockClient:
-      event(kPageSecurity, u"开启自动解锁被控端"_s, switchValue(value));
+      event(kPageSecurity, u"开启自动解锁被控端"_s, tapSwitchValue(value));
       run(u"_setAutoUnlockClient"_s, {value});
-      print(u"开启自动解锁被控端"_s);
+      tapPrint(u"开启自动解锁被控端"_s);
       break;
     case BubbleMenuTapType::autoUnlockClientWithBiometric:
-      event(kPageSecurity, u"开启生物验证"_s, switchValue(value));
+      event(kPageSecurity, u"开启生物验证"_s, tapSwitchValue(value));
       run(u"_setAutoUnlockClientWithBiometric"_s, {value});
-      print(u"开启生物验证"_s);
+      tapPrint(u"开启生物验证"_s);
       break;
     case BubbleMenuTapType::automaticRcMute:
-      event(kPageSecurity, u"被控端静音运行"_s, switchValue(value));
-      print(u"被控端静音运行"_s);
+      event(kPageSecurity, u"被控端静音运行"_s, tapSwitchValue(value));
+      tapPrint(u"被控端静音运行"_s);
       break;
     case BubbleMenuTapType::desktopBackground:
-      event(kPageDesktop, u"高级设置_显示计算机桌面背景"_s, switchValue(value));
+      event(kPageDesktop, u"高级设置_显示计算机桌面背景"_s, tapSwitchValue(value));
       run(u"switchDesktopBackground"_s, {value});
-      print(u"计算机桌面背景 "_s + variantText(value));
+      tapPrint(u"计算机桌面背景 "_s + tapValueText(value));
       break;
     case BubbleMenuTapType::desktopCropBlackBorder:
     case BubbleMenuTapType::desktopRestoreBlackBorder:
       run(u"calibrateBlackBorderCoordinates"_s, {tap == BubbleMenuTapType::desktopCropBlackBorder});
-      event(kPageDesktop, u"高级设置_显示计算机桌面背景"_s, switchValue(value));
-      print(u"画面坐标校准 "_s + variantText(value));
+      event(kPageDesktop, u"高级设置_显示计算机桌面背景"_s, tapSwitchValue(value));
+      tapPrint(u"画面坐标校准 "_s + tapValueText(value));
       break;
     case BubbleMenuTapType::switchChannel:
       event(kPageDesktop, u"高级设置_转发通道"_s, u"开启"_s);
-      if (holds<bool>(value)) run(u"_handleSwitchChannel"_s, {value});
+      if (tapHolds<bool>(value)) run(u"_handleSwitchChannel"_s, {value});
       break;
     case BubbleMenuTapType::hdr:
-      if (holds<bool>(value)) {
+      if (tapHolds<bool>(value)) {
         run(u"setHdr"_s, {value});
-        event(kPageDesktop, u"高级设置_HDR"_s, switchValue(value));
+        event(kPageDesktop, u"高级设置_HDR"_s, tapSwitchValue(value));
       }
-      print(u"hdr"_s);
+      tapPrint(u"hdr"_s);
       break;
     case BubbleMenuTapType::hwDecode:
       run(u"switchHardDecode"_s, {value});
       customPerformance(false);
-      event(kPageDesktop, u"高级设置_硬解码优先"_s, switchValue(value));
-      print(u"硬解码"_s);
+      event(kPageDesktop, u"高级设置_硬解码优先"_s, tapSwitchValue(value));
+      tapPrint(u"硬解码"_s);
       break;
     case BubbleMenuTapType::remoteDiagnosis:
-      event(kPageDesktop, u"高级设置_远控诊断"_s, switchValue(value));
+      event(kPageDesktop, u"高级设置_远控诊断"_s, tapSwitchValue(value));
       run(u"switchDesktopEnableDiagnosis"_s, {value});
       break;
     case BubbleMenuTapType::renderMode:
-      if (holds<RenderMode>(value)) {
+      if (tapHolds<RenderMode>(value)) {
         event(byMenu, u"高级设置_画面渲染模式"_s, renderModeLabel(value.value<RenderMode>()));
         run(u"switchRenderModel"_s, {value});
       }
-      print(u"渲染模式"_s);
+      tapPrint(u"渲染模式"_s);
       break;
     case BubbleMenuTapType::bitrate:
       if (value.typeId() == QMetaType::Double) {
@@ -362,10 +362,10 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         const double shown = std::clamp(value.toDouble(), 0.5, 1.5) * 100.0;
         event(kPageDesktop, u"码率"_s, QString::number(std::lround(shown)) + u"%"_s);
       }
-      print(u"码率"_s);
+      tapPrint(u"码率"_s);
       break;
     case BubbleMenuTapType::desktopMode:
-      if (holds<DesktopMode>(value)) {
+      if (tapHolds<DesktopMode>(value)) {
         const auto mode = value.value<DesktopMode>();
         bool closedLock = false;
         if (mode != DesktopMode::game && p.isFpsLocked) {
@@ -376,30 +376,30 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         customPerformance(false);
         event(byMenu, u"高级设置_桌面模式"_s, desktopModeNameSelf(mode));
       }
-      print(u"桌面算法"_s);
+      tapPrint(u"桌面算法"_s);
       break;
     case BubbleMenuTapType::controlledEndMouse: {
-      event(kPageKeyMouse, u"被控端鼠标"_s, switchValue(value));
+      event(kPageKeyMouse, u"被控端鼠标"_s, tapSwitchValue(value));
       std::weak_ptr<BubbleMenuItemModel> weakItem = item;
       const std::function<void(bool)> cancel = [weakItem](bool on) {
         if (const auto entry = weakItem.lock()) entry->value = on;
       };
       run(u"setRemoteMouse"_s, {value, QVariant::fromValue(cancel)});
       rebuildNow();
-      print(u"被控端鼠标"_s);
+      tapPrint(u"被控端鼠标"_s);
       break;
     }
     case BubbleMenuTapType::gameMouse:
-      event(kPageKeyMouse, u"游戏鼠标"_s, switchValue(value));
+      event(kPageKeyMouse, u"游戏鼠标"_s, tapSwitchValue(value));
       run(u"setGameMouse"_s, {value});
       rebuildNow();
-      print(u"游戏鼠标"_s);
+      tapPrint(u"游戏鼠标"_s);
       break;
     case BubbleMenuTapType::immerseMode:
-      event(kPageKeyMouse, u"沉浸模式"_s, switchValue(value));
+      event(kPageKeyMouse, u"沉浸模式"_s, tapSwitchValue(value));
       run(u"setImmerseMode"_s, {value});
       rebuildNow();
-      print(u"沉浸模式"_s);
+      tapPrint(u"沉浸模式"_s);
       break;
     case BubbleMenuTapType::shortcutCtrlAltDel:
     case BubbleMenuTapType::shortcutWinL:
@@ -423,7 +423,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
     case BubbleMenuTapType::remoteFileTransfer:
       run(u"openRemoteFile"_s);
       event(kPageFile, u"远程文件传输"_s);
-      print(u"远程文件传输"_s);
+      tapPrint(u"远程文件传输"_s);
       break;
     case BubbleMenuTapType::folderMapping: {
       std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
@@ -433,47 +433,47 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         RemoteDesktopVMServices::instance().buildRdMenuList(*vm);
       }(self, value.toBool());
       event(kPageFile, u"文件夹映射"_s);
-      print(u"文件夹映射"_s);
+      tapPrint(u"文件夹映射"_s);
       break;
     }
     case BubbleMenuTapType::cloudStorageMapping: {
-      event(kPageFile, u"云存储映射"_s, switchValue(value));
+      event(kPageFile, u"云存储映射"_s, tapSwitchValue(value));
       std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
       QCoro::Task<> mapping = [](std::shared_ptr<RemoteDesktopVM> vm, bool on) -> QCoro::Task<> {
         QCoro::Task<QVariant> opening = vm->_menuOperation(u"openCloudStorage"_s, {on});
         co_await std::move(opening);
         RemoteDesktopVMServices::instance().buildRdMenuList(*vm);
       }(self, SafeCast::toBool(value));
-      print(u"云存储映射"_s);
+      tapPrint(u"云存储映射"_s);
       break;
     }
     case BubbleMenuTapType::cloudStoragePermission:
-      if (holds<CloudStoragePermissionMode>(value)) run(u"switchCloudStoragePermission"_s, {value});
-      print(u"云存储权限"_s);
+      if (tapHolds<CloudStoragePermissionMode>(value)) run(u"switchCloudStoragePermission"_s, {value});
+      tapPrint(u"云存储权限"_s);
       break;
     case BubbleMenuTapType::voiceCall: {
       QCoro::Task<> calling = requestTwoWayAudio();
       event(kPageInteraction, u"语音通话"_s);
-      print(u"语音通话"_s);
+      tapPrint(u"语音通话"_s);
       break;
     }
     case BubbleMenuTapType::menuVoicing:
       disconnectVoice();
-      print(u"关闭通话中"_s);
+      tapPrint(u"关闭通话中"_s);
       break;
     case BubbleMenuTapType::remoteCamera:
       event(kPageInteraction, u"远程摄像头"_s);
-      print(u"远程摄像头"_s);
+      tapPrint(u"远程摄像头"_s);
       break;
     case BubbleMenuTapType::whiteboard:
       run(u"setWhiteBoardVisiable"_s, {true});
       event(kPageInteraction, u"白板"_s);
-      print(u"白板"_s);
+      tapPrint(u"白板"_s);
       break;
     case BubbleMenuTapType::textChat: {
       QCoro::Task<> chatting = chatWithOther();
       event(kPageInteraction, u"文字聊天"_s);
-      print(u"文字聊天"_s);
+      tapPrint(u"文字聊天"_s);
       break;
     }
     case BubbleMenuTapType::changeControl:
@@ -481,7 +481,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
       run(u"changeControl"_s);
       break;
     case BubbleMenuTapType::aiReport:
-      print(u"AI智能远控报告"_s);
+      tapPrint(u"AI智能远控报告"_s);
       if (!ownedFastcode() && isFastCodeControl()) {
         services.showToast(context, l10n().fastcodeAiReportMsg());
         rebuildNow();
@@ -494,7 +494,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
       }
       break;
     case BubbleMenuTapType::recordVideo: {
-      print(u"录像 isRecording:"_s + (isRecording ? u"true"_s : u"false"_s));
+      tapPrint(u"录像 isRecording:"_s + (isRecording ? u"true"_s : u"false"_s));
       const RecordVideoEnum running = p.activeRecordVideoEnum;
       if (running == RecordVideoEnum::cloudRecord && p.cloudRecordTapped) p.recordVideoModeEnum = RecordVideoEnum::localRecord;
       p.cloudRecordTapped = false;
@@ -513,7 +513,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
     }
     case BubbleMenuTapType::recordVideoMode:
       run(u"switchRecordVideoMode"_s, {value});
-      print(u"录像模式:"_s + variantText(value));
+      tapPrint(u"录像模式:"_s + tapValueText(value));
       break;
     case BubbleMenuTapType::cloudRecordVideo:
       p.recordVideoModeEnum = RecordVideoEnum::cloudRecord;
@@ -526,7 +526,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
       } else {
         run(u"closeRecord"_s, {true});
       }
-      event(kPageMore, u"云录像"_s, switchValue(value));
+      event(kPageMore, u"云录像"_s, tapSwitchValue(value));
       break;
     case BubbleMenuTapType::menuRecording:
       run(u"closeRecord"_s, {true});
@@ -534,44 +534,44 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
     case BubbleMenuTapType::screenshot:
       run(u"openScreenShot"_s, {channelId});
       event(kPageMore, u"截屏"_s);
-      print(u"截屏"_s);
+      tapPrint(u"截屏"_s);
       break;
     case BubbleMenuTapType::playRemoteDeviceSound:
       run(u"switchPlayOtherVoice"_s, {value});
       if (pluginType == PluginType::fastcodeProject) {
-        event(kPageCasting, u"投屏菜单_播放对方设备声音"_s, switchValue(value));
+        event(kPageCasting, u"投屏菜单_播放对方设备声音"_s, tapSwitchValue(value));
       } else {
-        event(kPageMore, u"播放对方设备声音"_s, switchValue(value));
+        event(kPageMore, u"播放对方设备声音"_s, tapSwitchValue(value));
       }
-      print(u"播放对方设备声音"_s);
+      tapPrint(u"播放对方设备声音"_s);
       break;
     case BubbleMenuTapType::operateRemoteMouse:
       run(u"switchOperateRemoteMouse"_s, {value});
-      event(kPageMore, u"操作对方键鼠"_s, switchValue(value));
-      print(u"操作对方鼠标"_s);
+      event(kPageMore, u"操作对方键鼠"_s, tapSwitchValue(value));
+      tapPrint(u"操作对方鼠标"_s);
       break;
     case BubbleMenuTapType::syncClipboardText:
       run(u"switchSyncClipboardText"_s, {value});
-      event(kPageMore, u"同步剪贴板文本"_s, switchValue(value));
-      print(u"同步剪贴板文本"_s);
+      event(kPageMore, u"同步剪贴板文本"_s, tapSwitchValue(value));
+      tapPrint(u"同步剪贴板文本"_s);
       break;
     case BubbleMenuTapType::clipboardFileTransfer:
       run(u"switchClipboardFileTransfer"_s, {value});
-      event(kPageMore, u"剪贴板/拖拽传输文件"_s, switchValue(value));
-      print(u"剪贴板/拖拽传输文件"_s);
+      event(kPageMore, u"剪贴板/拖拽传输文件"_s, tapSwitchValue(value));
+      tapPrint(u"剪贴板/拖拽传输文件"_s);
       break;
     case BubbleMenuTapType::sendClipboardContent:
       run(u"switchSendClipboardContent"_s, {value});
-      event(kPageMore, u"发送剪贴板内容"_s, switchValue(value));
-      print(u"发送剪贴板内容"_s);
+      event(kPageMore, u"发送剪贴板内容"_s, tapSwitchValue(value));
+      tapPrint(u"发送剪贴板内容"_s);
       break;
     case BubbleMenuTapType::acceptClipboardContent:
       run(u"switchAcceptClipboardContent"_s, {value});
-      event(kPageMore, u"接收剪贴板内容"_s, switchValue(value));
-      print(u"接收剪贴板内容"_s);
+      event(kPageMore, u"接收剪贴板内容"_s, tapSwitchValue(value));
+      tapPrint(u"接收剪贴板内容"_s);
       break;
     case BubbleMenuTapType::sendMobileKey:
-      if (holds<MobileKeyBoard>(value)) {
+      if (tapHolds<MobileKeyBoard>(value)) {
         const auto key = value.value<MobileKeyBoard>();
         if (key == MobileKeyBoard::powerOff || key == MobileKeyBoard::restart) {
           std::weak_ptr<RemoteDesktopVM> weak = weak_from_this();
@@ -585,66 +585,66 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
           run(u"sendMobileKey"_s, {value});
         }
       }
-      print(u"发送移动端按键"_s);
+      tapPrint(u"发送移动端按键"_s);
       break;
     case BubbleMenuTapType::imageQuality:
       run(u"switchMobileImageQuality"_s, {value});
-      print(u"设置被控图像质量"_s);
+      tapPrint(u"设置被控图像质量"_s);
       break;
     case BubbleMenuTapType::enableClientIME:
       run(u"switchEnableClientIME"_s, {value});
-      print(u"启用本地输入"_s);
+      tapPrint(u"启用本地输入"_s);
       break;
     case BubbleMenuTapType::touchScreenMode:
       run(u"switchTouchScreenMode"_s, {value});
-      print(u"触摸屏模式"_s);
+      tapPrint(u"触摸屏模式"_s);
       break;
     case BubbleMenuTapType::rotateScreen:
       run(u"switchMobileRotateScreen"_s);
-      print(u"旋转屏幕"_s);
+      tapPrint(u"旋转屏幕"_s);
       break;
     case BubbleMenuTapType::rotateImage:
-      if (holds<BoxRotation>(value)) run(u"switchPcRotateScreen"_s, {value});
-      print(u"旋转画面"_s);
+      if (tapHolds<BoxRotation>(value)) run(u"switchPcRotateScreen"_s, {value});
+      tapPrint(u"旋转画面"_s);
       break;
     case BubbleMenuTapType::rotateMouse:
-      if (holds<BoxRotation>(value)) run(u"switchMouseRotate"_s, {value});
-      print(u"旋转鼠标"_s);
+      if (tapHolds<BoxRotation>(value)) run(u"switchMouseRotate"_s, {value});
+      tapPrint(u"旋转鼠标"_s);
       break;
     case BubbleMenuTapType::updateRemoteClient:
       if (const auto connector = _interface()) connector->requestRemoteUpdate();
-      print(u"更新被控端"_s);
+      tapPrint(u"更新被控端"_s);
       break;
     case BubbleMenuTapType::openLockScreenPassword:
-      event(kPagePhoneMode, u"解锁对方屏幕"_s, switchValue(value));
+      event(kPagePhoneMode, u"解锁对方屏幕"_s, tapSwitchValue(value));
       run(u"_onClickKvmUnlockPhone"_s, {value});
-      print(u"开启锁屏密码"_s);
+      tapPrint(u"开启锁屏密码"_s);
       break;
     case BubbleMenuTapType::setupLockScreenPassword:
       run(u"_showKvmUnlockPhoneDialog"_s);
-      print(u"设置锁屏密码"_s);
+      tapPrint(u"设置锁屏密码"_s);
       break;
     case BubbleMenuTapType::sendUnlockCommand:
       event(kPagePhoneMode, u"解锁对方屏幕_发送解锁指令"_s);
       run(u"_sendKvmUnlockPhone"_s);
-      print(u"发送解锁指令"_s);
+      tapPrint(u"发送解锁指令"_s);
       break;
     case BubbleMenuTapType::changeLockScreenPassword:
       event(kPagePhoneMode, u"修改解锁密码"_s);
       run(u"_showKvmUnlockPhoneDialog"_s);
-      print(u"修改锁屏密码"_s);
+      tapPrint(u"修改锁屏密码"_s);
       break;
     case BubbleMenuTapType::littleZMacro:
-      print(u"宏"_s);
+      tapPrint(u"宏"_s);
       break;
     case BubbleMenuTapType::littleZAIConversation: {
       QCoro::Task<QVariant> asking = services.sendMessageToMain(u"StartAiConversation"_s);
-      print(u"ai会话"_s);
+      tapPrint(u"ai会话"_s);
       break;
     }
     case BubbleMenuTapType::usbipMapping:
       run(u"switchUsbipMapping"_s, {value});
-      print(u"Usbip映射"_s);
+      tapPrint(u"Usbip映射"_s);
       break;
     case BubbleMenuTapType::switchServerLine: {
       const int line = static_cast<int>(SafeCast::toInt(value));
@@ -653,7 +653,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
       break;
     }
     default:
-      print(u"未处理的菜单点击事件"_s);
+      tapPrint(u"未处理的菜单点击事件"_s);
       break;
   }
   _scheduleTapRebuild();
@@ -692,7 +692,7 @@ QCoro::Task<> RemoteDesktopVM::setFullScreen(bool value, bool isRepeatSetting) {
 namespace {
 
 // This engine's window id as a number; none when it is not one.
-std::optional<qint64> ownWindowNumber() {
+std::optional<qint64> ownSubWindowNumber() {
   const std::optional<QString> id = RemoteDesktopVMServices::instance().subWindowId();
   if (!id) return std::nullopt;
   bool ok = false;
@@ -704,7 +704,7 @@ std::optional<qint64> ownWindowNumber() {
 }  // namespace
 
 QCoro::Task<bool> RemoteDesktopVM::getIsFullScreen() {
-  const std::optional<qint64> id = ownWindowNumber();
+  const std::optional<qint64> id = ownSubWindowNumber();
   vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
   if (!id || host == nullptr) co_return false;
   try {
@@ -717,7 +717,7 @@ QCoro::Task<bool> RemoteDesktopVM::getIsFullScreen() {
 }
 
 QCoro::Task<bool> RemoteDesktopVM::getIsMaximized() {
-  const std::optional<qint64> id = ownWindowNumber();
+  const std::optional<qint64> id = ownSubWindowNumber();
   vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
   if (!id || host == nullptr) co_return false;
   try {

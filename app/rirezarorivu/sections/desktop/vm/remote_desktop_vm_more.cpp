@@ -14,19 +14,12 @@
 using namespace Qt::Literals::StringLiterals;
 using rd_menu::entry;
 using rd_menu::oneOf;
+using rd_menu::option;
+namespace glyph = rd_menu::glyph;
 
 namespace {
 
-constexpr int kKeyMouseGlyph = 59228;
-constexpr int kFileGlyph = 59219;
-constexpr int kInteractionGlyph = 59241;
-constexpr int kSecurityGlyph = 59240;
-constexpr int kMobileModeGlyph = 59215;
-constexpr int kUpdateGlyph = 59237;
-constexpr int kMoreGlyph = 59225;
-constexpr int kExitGlyph = 59227;
-
-std::shared_ptr<BubbleMenuItemModel> group(int id, BubbleMenuItemModel::TextBuilder title, int glyph, double width) {
+std::shared_ptr<BubbleMenuItemModel> menuGroup(int id, BubbleMenuItemModel::TextBuilder title, int glyph, double width) {
   auto model = entry(id, BubbleMenuType::normal, std::move(title));
   model->iconData = PexaIconData(glyph);
   model->showArrow = true;
@@ -34,16 +27,8 @@ std::shared_ptr<BubbleMenuItemModel> group(int id, BubbleMenuItemModel::TextBuil
   return model;
 }
 
-template <typename T>
-BubbleMenuGroupModel option(T value, BubbleMenuItemModel::TextBuilder label) {
-  BubbleMenuGroupModel model;
-  model.value = QVariant::fromValue(value);
-  model.optionLabelBuilder = std::move(label);
-  return model;
-}
-
 // Every entry of the groups draws on a transparent background.
-void transparent(const BubbleMenuItemList& list) {
+void transparentEntries(const BubbleMenuItemList& list) {
   for (const auto& item : list) item->background = QColor(Qt::transparent);
 }
 
@@ -111,9 +96,9 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcKeyMouseMenuList() {
   divider->isShow = (support.value(u"isRemoteMouse"_s) || support.value(u"currentGameMouse"_s) || desktopControl) &&
                     oneOf(platform, {SystemType::windows, SystemType::macos});
 
-  auto model = group(200, RD_MENU_TEXT(rdMenuKeyboardMouseShotCut), kKeyMouseGlyph, 288);
+  auto model = menuGroup(200, RD_MENU_TEXT(rdMenuKeyboardMouseShotCut), glyph::kKeyMouse, 288);
   model->subList = BubbleMenuItemList{remoteMouse, gameMouse, immerse, divider} + _buildShortcutMenuList();
-  transparent(model->subList);
+  transparentEntries(model->subList);
   model->isShow =
       shouldShowMenu(desktopControl && oneOf(platform, {SystemType::windows, SystemType::linux, SystemType::macos,
                                                         SystemType::kvm}),
@@ -188,9 +173,9 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcFileMenuList() {
   permission->autoCloseMenu = false;
   permission->isShow = shouldShowMenu(windowsHost, u"pc_file_cloudstoragemapping"_s);
 
-  auto model = group(300, RD_MENU_TEXT(rdMenuFileMenu), kFileGlyph, 288);
+  auto model = menuGroup(300, RD_MENU_TEXT(rdMenuFileMenu), glyph::kFile, 288);
   model->subList = {transfer, folder, cloud, permission};
-  transparent(model->subList);
+  transparentEntries(model->subList);
   model->isShow = shouldShowMenu(!isKvm(), u"pc_file"_s);
   return model;
 }
@@ -217,9 +202,9 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcInteractionMenuList() {
   change->tapType = BubbleMenuTapType::changeControl;
   change->isShow = divider->isShow;
 
-  auto model = group(400, RD_MENU_TEXT(rdMenuCursorSquare), kInteractionGlyph, 288);
+  auto model = menuGroup(400, RD_MENU_TEXT(rdMenuCursorSquare), glyph::kInteraction, 288);
   model->subList = {voice, board, text, divider, change};
-  transparent(model->subList);
+  transparentEntries(model->subList);
   model->isShow = shouldShowMenu(chat, u"pc_interaction"_s);
   return model;
 }
@@ -290,9 +275,9 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcSecurityMenuList() {
   accept->disabled = !canSend;
   accept->isShow = shouldShowMenu(pcDesktop, u"pc_security_acceptclipboardcontent"_s);
 
-  auto model = group(800, RD_MENU_TEXT(rdMenuSafety), kSecurityGlyph, 288);
+  auto model = menuGroup(800, RD_MENU_TEXT(rdMenuSafety), glyph::kSecurity, 288);
   model->subList = {privacy, mode, unlock, divider, mouse, sync, files, send, accept};
-  transparent(model->subList);
+  transparentEntries(model->subList);
   const bool condition = (pluginType == PluginType::desktop && !isKvm() && isSupportBlackScreen) ||
                          _canOperateRemoteMouse() || _canSyncClipboardText() || _canClipboardFileTransfer() || pcDesktop;
   model->isShow = shouldShowMenu(condition, u"pc_security"_s);
@@ -316,15 +301,15 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcKVMMobileModeMenuList()
   change->disabled = !unlockOn;
   change->isShow = shouldShowMenu(true, u"pc_kvmmobilemode_changelockscreenpassword"_s);
 
-  auto model = group(900, RD_MENU_TEXT(mobileMode), kMobileModeGlyph, 180);
+  auto model = menuGroup(900, RD_MENU_TEXT(mobileMode), glyph::kMobileMode, 180);
   model->subList = {unlock, send, change};
-  transparent(model->subList);
+  transparentEntries(model->subList);
   model->isShow = shouldShowMenu(isKvm(), u"pc_kvmmobilemode"_s);
   return model;
 }
 
 std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcUpdateRemoteClientMenuList() {
-  auto model = group(600, RD_MENU_TEXT(rdMenuUpdateRemoteClient), kUpdateGlyph, 288);
+  auto model = menuGroup(600, RD_MENU_TEXT(rdMenuUpdateRemoteClient), glyph::kUpdate, 288);
   model->showBadge = true;
   model->tapType = BubbleMenuTapType::updateRemoteClient;
   model->isShow = shouldShowMenu(propertyData.hasRemoteUpdate, u"pc_updateremoteclient"_s);
@@ -380,15 +365,15 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcMoreMenuList() {
   usb->isShow = shouldShowMenu(p.isSupportUsbip && platform != SystemType::kvm && host() && !isFastCodeControl(),
                                u"pc_file_usbipmapping"_s);
 
-  auto model = group(600, RD_MENU_TEXT(commonMore), kMoreGlyph, 288);
+  auto model = menuGroup(600, RD_MENU_TEXT(commonMore), glyph::kMore, 288);
   model->subList = {record, recordMode, report, shot, sound, usb};
-  transparent(model->subList);
+  transparentEntries(model->subList);
   model->isShow = shouldShowMenu(true, u"pc_more"_s);
   return model;
 }
 
 std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcExitMenu() {
-  auto model = group(700, RD_MENU_TEXT(closeRemoteControl), kExitGlyph, 224);
+  auto model = menuGroup(700, RD_MENU_TEXT(closeRemoteControl), glyph::kExit, 224);
   model->tapType = BubbleMenuTapType::quit;
   model->isShow = shouldShowMenu(true, u"pc_exit"_s);
   return model;
