@@ -237,6 +237,9 @@ class RemoteDesktopVM final : public QObject,
   void resizeNativeView(double x, double y, double w, double h);
   double _getBodyTitleBarHeight() const;
   void refreshBubbleMenuData(const BubbleMenuData& data, bool needRefreshSurfaceView = true);
+  // After a choice in an option list: the entry of the tree titled `groupTitle` gives way to the
+  // tapped entry, the bottom list of a mobile host is built again and the toolbar redraws.
+  void refreshBubbleMenuModelByChecked(const QString& groupTitle, const std::shared_ptr<BubbleMenuItemModel>& item);
 
   // Geometry (watch concern).
   QCoro::Task<double> resolveDevicePixelRatio();

@@ -270,10 +270,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         // A bool choice is the follow-local entry, whatever it says.
         run(u"switchResolutionWithControl"_s, {true});
       }
-      if (item->type == BubbleMenuType::checked) {
-        // The session's refresh of a checked entry lands with the split-screen windows; the
-        // rebuild below shows the new choice meanwhile.
-      }
+      if (item->type == BubbleMenuType::checked) refreshBubbleMenuModelByChecked(l10n().rdMenuResolution(), item);
       rebuildNow();
       tapPrint(u"修改分辨率:"_s);
       break;
@@ -354,6 +351,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         event(byMenu, u"高级设置_画面渲染模式"_s, renderModeLabel(value.value<RenderMode>()));
         run(u"switchRenderModel"_s, {value});
       }
+      if (item->type == BubbleMenuType::checked) refreshBubbleMenuModelByChecked(l10n().rdMenuRenderMode(), item);
       tapPrint(u"渲染模式"_s);
       break;
     case BubbleMenuTapType::bitrate:
@@ -376,6 +374,7 @@ void RemoteDesktopVM::handlingTapEvents(const std::shared_ptr<BubbleMenuItemMode
         customPerformance(false);
         event(byMenu, u"高级设置_桌面模式"_s, desktopModeNameSelf(mode));
       }
+      if (item->type == BubbleMenuType::checked) refreshBubbleMenuModelByChecked(l10n().rdMenuDesktopMode(), item);
       tapPrint(u"桌面算法"_s);
       break;
     case BubbleMenuTapType::controlledEndMouse: {

@@ -125,6 +125,17 @@ TEST_F(MenuTapTest, LeavingGameModeUnlocksTheFrameRateSilently) {
   vm->handlingTapEvents(tapped(BubbleMenuTapType::desktopMode, QVariant::fromValue(DesktopMode::game)));
   EXPECT_EQ(operations->argsOf(u"switchDesktopMode"_s).value(2), QVariant(false));
   EXPECT_FALSE(operations->names().contains(u"switchOpenLockFps"_s));
+
+  // A choice in an option list takes the place of the group of that title in the tree.
+  auto group = std::make_shared<BubbleMenuItemModel>();
+  group->title = ::l10n().rdMenuDesktopMode();
+  auto holder = std::make_shared<BubbleMenuItemModel>();
+  holder->subList = {group};
+  vm->bubbleMenuData.menuList = {holder};
+  auto choice = tapped(BubbleMenuTapType::desktopMode, QVariant::fromValue(DesktopMode::quality), BubbleMenuType::checked);
+  vm->handlingTapEvents(choice);
+  EXPECT_EQ(vm->bubbleMenuData.menuList.first()->subList.first(), choice);
+  EXPECT_FALSE(vm->bubbleMenuData.controlMobileBottonList.isEmpty());
 }
 
 TEST_F(MenuTapTest, RecordTapDuringACloudRecordingFromTheCloudEntryRecordsLocally) {
