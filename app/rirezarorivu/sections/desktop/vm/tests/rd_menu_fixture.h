@@ -15,8 +15,10 @@ namespace vn::test {
 // The menu operations of the later subsystems, recorded by name and arguments.
 class RecordingMenuOperations final : public RdMenuOperations {
  public:
-  QCoro::Task<QVariant> run(RemoteDesktopVM&, QString name, QVariantList arguments) override {
+  QCoro::Task<QVariant> run(RemoteDesktopVM& viewModel, QString name, QVariantList arguments) override {
     calls.append({name, arguments});
+    // As the recording's owner does: stopping clears the flag at once.
+    if (name == QStringLiteral("closeRecord")) viewModel.isRecording = false;
     const QVariant answer = answers.value(name);
     co_return answer;
   }

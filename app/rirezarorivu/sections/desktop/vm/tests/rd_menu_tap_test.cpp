@@ -149,7 +149,7 @@ TEST_F(MenuTapTest, RecordTapDuringACloudRecordingFromTheCloudEntryRecordsLocall
   EXPECT_EQ(p.recordVideoModeEnum, RecordVideoEnum::localRecord);
   EXPECT_FALSE(p.cloudRecordTapped);
   EXPECT_EQ(operations->names(), (QStringList{u"closeRecord"_s, u"startRecord"_s}));
-  EXPECT_EQ(vmServices->events, (QStringList{u"远程电脑桌面_更多/录像/开启"_s}));
+  EXPECT_EQ(vmServices->events, (QStringList{u"远程电脑桌面_更多/录像/关闭"_s}));
 }
 
 TEST_F(MenuTapTest, PrivacyScreenTapOfAForeignPartnerSessionFlipsBack) {
@@ -181,6 +181,11 @@ TEST_F(MenuTapTest, MenuStateAndBackground) {
   vm->propertyData.currentDesktopMode = DesktopMode::game;
   vm->isSpeedModeAtFirstFrame = false;
   EXPECT_FALSE(vm->isSetMenuBackgroundColor());
+
+  // Without a numeric window id the window is neither in full screen nor maximised.
+  vmServices->windowId = u"main"_s;
+  EXPECT_FALSE(awaitTask(RemoteDesktopVM::getIsFullScreen()));
+  EXPECT_FALSE(awaitTask(RemoteDesktopVM::getIsMaximized()));
 
   EXPECT_EQ(bubble_shortcut_keys::parseFromBubbleMenuTapType(BubbleMenuTapType::shortcutShowDesktop),
             BubbleShortcutKeysType::shortcutShowDesktop);
