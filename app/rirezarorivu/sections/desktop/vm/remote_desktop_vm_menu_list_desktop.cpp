@@ -129,7 +129,7 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
   items.append(virtualScreens);
 
   // Fit and performance modes.
-  auto sizeLabel = stayOpen(entry(102, BubbleMenuType::label, RD_MENU_TEXT(rdMenuScreenSize)));
+  auto sizeLabel = entry(102, BubbleMenuType::label, RD_MENU_TEXT(rdMenuScreenSize));
   sizeLabel->isShow = shouldShowMenu(true, u"pc_desktop_screensize"_s);
   items.append(sizeLabel);
   auto fit = stayOpen(entry(103, BubbleMenuType::settingSection));
@@ -141,7 +141,7 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
   items.append(fit);
 
   const QString emojiFont = getEmojiFont();
-  auto performanceLabel = stayOpen(entry(110, BubbleMenuType::label));
+  auto performanceLabel = entry(110, BubbleMenuType::label);
   performanceLabel->child = [emojiFont](const AppLocalizations& texts, QWidget* parent) -> QWidget* {
     return new RdMenuPerformanceModeTitleLabel(texts, emojiFont, parent);
   };
@@ -186,7 +186,7 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
   collapsed->isShow = !casting && shouldShowMenu(pcPicture || kvm || platform == SystemType::linux, u"pc_desktop_collapsed"_s);
   BubbleMenuItemList& section = collapsed->collapsedList;
 
-  auto qualityLabel = stayOpen(entry(104, BubbleMenuType::label, RD_MENU_TEXT(rdMenuDeskTopPerformanceModeQuality)));
+  auto qualityLabel = entry(104, BubbleMenuType::label, RD_MENU_TEXT(rdMenuDeskTopPerformanceModeQuality));
   qualityLabel->isShow = shouldShowMenu(pcPicture, u"pc_desktop_scrreenquality"_s);
   section.append(qualityLabel);
   const auto record = host();
@@ -211,7 +211,7 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
   clarity->isShow = shouldShowMenu(!p.clarityList.isEmpty() && pcPicture, u"pc_desktop_scrreenquality"_s);
   section.append(clarity);
 
-  auto fpsLabelEntry = stayOpen(entry(104, BubbleMenuType::label, RD_MENU_TEXT(rdMenuFpsLab)));
+  auto fpsLabelEntry = entry(104, BubbleMenuType::label, RD_MENU_TEXT(rdMenuFpsLab));
   fpsLabelEntry->isShow = shouldShowMenu(frameRateHost, u"pc_desktop_fpsrate"_s);
   section.append(fpsLabelEntry);
   auto fps = stayOpen(entry(105, BubbleMenuType::settingSection));
@@ -241,7 +241,7 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
   section.append(lock);
 
   const bool desktopModeShown = pcPicture && !kvm && !harmony;
-  auto algorithm = stayOpen(entry(113, BubbleMenuType::label, RD_MENU_TEXT(rdMenuDesktopAlgorithm)));
+  auto algorithm = entry(113, BubbleMenuType::label, RD_MENU_TEXT(rdMenuDesktopAlgorithm));
   algorithm->isShow = shouldShowMenu(desktopModeShown, u"pc_desktop_desktopmode"_s);
   section.append(algorithm);
   auto desktopMode = stayOpen(entry(187, BubbleMenuType::settingSection, RD_MENU_TEXT(rdMenuDesktopMode)));
@@ -255,7 +255,7 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
   desktopMode->isShow = shouldShowMenu(desktopModeShown, u"pc_desktop_desktopmode"_s);
   section.append(desktopMode);
 
-  auto renderLabel = stayOpen(entry(186, BubbleMenuType::label, RD_MENU_TEXT(rdMenuRenderMode)));
+  auto renderLabel = entry(186, BubbleMenuType::label, RD_MENU_TEXT(rdMenuRenderMode));
   renderLabel->isShow = shouldShowMenu(true, u"pc_desktop_rendermode"_s);
   section.append(renderLabel);
   auto render = stayOpen(entry(1861, BubbleMenuType::settingSection, RD_MENU_TEXT(rdMenuRenderMode)));
@@ -357,7 +357,7 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
   rotate->isShow = shouldShowMenu(kvm, u"pc_desktop_rotate"_s);
   QList<BubbleMenuGroupModel> turns;
   for (BoxRotation rotation : p.rotationList) turns.append(option(rotation, rd_menu::fixed(rotationLabel(rotation))));
-  auto imageLabel = stayOpen(entry(std::nullopt, BubbleMenuType::label, RD_MENU_TEXT(rotateImage)));
+  auto imageLabel = entry(std::nullopt, BubbleMenuType::label, RD_MENU_TEXT(rotateImage));
   imageLabel->isShow = shouldShowMenu(true, u"pc_desktop_rotate_image"_s);
   auto image = stayOpen(entry(std::nullopt, BubbleMenuType::settingSection));
   image->value = QVariant::fromValue(p.currentRotation);
@@ -366,7 +366,7 @@ std::shared_ptr<BubbleMenuItemModel> RemoteDesktopVM::_pcDesktopMenuList() {
   image->list = turns;
   image->isShow = imageLabel->isShow;
   const bool mouseRotation = shouldShowMenu(pluginType == PluginType::desktop, u"pc_desktop_rotate_mouse"_s);
-  auto mouseLabel = stayOpen(entry(std::nullopt, BubbleMenuType::label, RD_MENU_TEXT(rotateMouse)));
+  auto mouseLabel = entry(std::nullopt, BubbleMenuType::label, RD_MENU_TEXT(rotateMouse));
   mouseLabel->isShow = mouseRotation;
   auto mouse = stayOpen(entry(std::nullopt, BubbleMenuType::settingSection));
   mouse->value = QVariant::fromValue(p.currentMouseRotation);

@@ -171,6 +171,24 @@ TEST_F(MenuBuildTest, DesktopMenuScreensEntriesFollowTheScreenCount) {
   EXPECT_EQ(vm->menuItemKeys.size(), 7);
 }
 
+TEST_F(MenuBuildTest, DesktopChoicesKeepTheToolbarOpenAndCommandsCloseIt) {
+  auto vm = hostVm(u"DS3"_s, u"windows"_s);
+  vm->propertyData.screenCount = 2;
+  const auto desktop = vm->_pcDesktopMenuList();
+  EXPECT_TRUE(desktop->autoCloseMenu);
+  for (const auto tap : {BubbleMenuTapType::splitScreen, BubbleMenuTapType::screens, BubbleMenuTapType::screenSize,
+                         BubbleMenuTapType::performanceMode, BubbleMenuTapType::screenQuality, BubbleMenuTapType::frameRate,
+                         BubbleMenuTapType::fpsLock, BubbleMenuTapType::desktopMode, BubbleMenuTapType::renderMode,
+                         BubbleMenuTapType::hwDecode, BubbleMenuTapType::desktopBackground, BubbleMenuTapType::switchChannel}) {
+    EXPECT_FALSE(byTap(desktop->subList, tap)->autoCloseMenu) << int(tap);
+  }
+  for (const auto tap : {BubbleMenuTapType::remoteVirtualScreen, BubbleMenuTapType::performanceModeCollapsed,
+                         BubbleMenuTapType::hdr, BubbleMenuTapType::bitrate, BubbleMenuTapType::switchServerLine}) {
+    EXPECT_TRUE(byTap(desktop->subList, tap)->autoCloseMenu) << int(tap);
+  }
+  for (const int id : {102, 107, 189, 220}) EXPECT_TRUE(byId(desktop->subList, id)->autoCloseMenu) << id;
+}
+
 TEST_F(MenuBuildTest, ServerLinesReplaceTheRelayChannelSwitch) {
   auto connector = connectDesktop(u"DS2"_s);
   connector->host()->expressInfo->osInfo = QCborMap{{u"platform"_s, u"windows"_s}};
