@@ -46,6 +46,25 @@ TEST_F(MenuTapTest, EveryTapRebuildsOnceASecondLaterAndAnUnknownTapOnlyPrints) {
   EXPECT_EQ(vmServices->menuBuilds, 2);
 }
 
+TEST_F(MenuTapTest, FullScreenToggleRebuildsEveryTabASecondLater) {
+  auto vm = hostVm(u"TPF"_s, u"windows"_s);
+  ASSERT_FALSE(tabs->isFullScreen());
+  vm->handlingTapEvents(tapped(BubbleMenuTapType::menuFullscreen));
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return tabs->isFullScreen(); }));
+  EXPECT_FALSE(vm->bubbleMenuData.isFullScreen);
+  // The tab controller asks every session of the window to rebuild with a surface refresh.
+  clock->advance(1000);
+  EXPECT_TRUE(vm->bubbleMenuData.isFullScreen);
+  EXPECT_EQ(byTap(vm->bubbleMenuData.expandMenuIconList, BubbleMenuTapType::menuFullscreen)->iconData->codePoint(), 59139);
+  vm->isQuitting = true;
+  vm->handlingTapEvents(tapped(BubbleMenuTapType::menuFullscreen));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(tabs->isFullScreen());
+  vm->isQuitting = false;
+  vm->handlingTapEvents(tapped(BubbleMenuTapType::menuFullscreen));
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !tabs->isFullScreen(); }));
+}
+
 TEST_F(MenuTapTest, BitrateEventIsTheClampedPercentage) {
   auto vm = hostVm(u"TP2"_s, u"windows"_s);
   vm->handlingTapEvents(tapped(BubbleMenuTapType::bitrate, 1.234));
