@@ -33,14 +33,20 @@ const QHash<QString, QString>& owners() {
          u"switchPrivacyScreen"_s, u"switchPrivacyMode"_s, u"switchPrivacyScreenAutoEnable"_s,
          u"switchDesktopBackground"_s, u"calibrateBlackBorderCoordinates"_s, u"_handleSwitchChannel"_s, u"setHdr"_s,
          u"switchHardDecode"_s, u"switchRenderModel"_s, u"switchBitrate"_s, u"switchDesktopMode"_s,
-         u"switchTouchScreenMode"_s, u"switchScreenFlowRemotedMouse"_s, u"openRemoteFile"_s, u"switchServerLine"_s});
+         u"switchTouchScreenMode"_s, u"switchScreenFlowRemotedMouse"_s, u"openRemoteFile"_s, u"switchServerLine"_s,
+         u"calibrateBlackBorderCoordinateWithRect"_s, u"forwardChannelIfNeed"_s, u"handleSwitchResult"_s,
+         u"isWaitingSwitchChannel"_s, u"screenFlowRemotedMouse"_s, u"setFollowDisplayAfterReconnect"_s,
+         u"updateFollowDisplayOnStatus"_s, u"yelvoNotSupportDialog"_s});
     add(u"RdMenuOperations.leaveAndSplitScreen"_s,
         {u"showQuitDialog"_s, u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"switchOperateRemoteMouse"_s,
          u"switchSyncClipboardText"_s, u"switchClipboardFileTransfer"_s, u"switchSendClipboardContent"_s,
-         u"switchAcceptClipboardContent"_s});
+         u"switchAcceptClipboardContent"_s, u"closeSplitScreenWindows"_s, u"menuActionQuit"_s, u"menuQuit"_s,
+         u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s});
     add(u"RdMenuOperations.recordAndReports"_s,
         {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
-         u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s});
+         u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
+         u"applyCloudRecordRememberSwitch"_s, u"closeAiAndCloudRecord"_s, u"loadCloudRecordStatus"_s,
+         u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s});
     add(u"RdMenuOperations.keyboardAndMouse"_s,
         {u"_dismissKeyboard"_s, u"_openKeyboard"_s, u"setRemoteMouse"_s, u"setGameMouse"_s, u"setImmerseMode"_s,
          u"sendShortcutKeys"_s, u"sendMacShortcutKeys"_s, u"sendMobileKey"_s, u"switchMobileImageQuality"_s,
@@ -49,7 +55,7 @@ const QHash<QString, QString>& owners() {
     add(u"RdMenuOperations.sessionActions"_s,
         {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
          u"switchCloudStoragePermission"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
-         u"_showKvmUnlockPhoneDialog"_s, u"_sendKvmUnlockPhone"_s});
+         u"_showKvmUnlockPhoneDialog"_s, u"_sendKvmUnlockPhone"_s, u"releaseFoldShare"_s});
     return map;
   }();
   return table;

@@ -264,9 +264,18 @@ QCoro::Task<> RemoteDesktopVMServices::savePropertyData(RemoteDesktopVM& viewMod
   co_await std::move(saving);
 }
 
-QCoro::Task<QVariant> RemoteDesktopVMServices::menuAction(RemoteDesktopVM&, QString, QVariantList) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.menuAction"_s);
-  co_return QVariant();
+QCoro::Task<QVariant> RemoteDesktopVMServices::menuAction(RemoteDesktopVM& viewModel, QString name,
+                                                          QVariantList arguments) {
+  std::shared_ptr<RemoteDesktopVM> self = viewModel.shared_from_this();
+  if (name == u"handleSetFullScreen"_s) {
+    QCoro::Task<> toggling = self->handleSetFullScreen();
+    co_await std::move(toggling);
+    co_return QVariant();
+  }
+  // Every other action belongs to a switch, split-screen or recording owner of the menus.
+  QCoro::Task<QVariant> running = self->_menuOperation(std::move(name), std::move(arguments));
+  const QVariant answer = co_await std::move(running);
+  co_return answer;
 }
 
 QCoro::Task<bool> RemoteDesktopVMServices::isWindowMaximized(QWidget* window) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_localizations.h"
+#include "pending.h"
 #include "rd_menu_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,6 +64,20 @@ TEST_F(MenuTapTest, FullScreenToggleRebuildsEveryTabASecondLater) {
   vm->isQuitting = false;
   vm->handlingTapEvents(tapped(BubbleMenuTapType::menuFullscreen));
   ASSERT_TRUE(StandinHarness::waitFor([&] { return !tabs->isFullScreen(); }));
+}
+
+TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
+  auto vm = hostVm(u"TPA"_s, u"windows"_s);
+  RemoteDesktopVMServices::install(nullptr);
+  awaitTask(RemoteDesktopVMServices::instance().menuAction(*vm, u"switchScreen"_s, QVariantList{1, false}));
+  RemoteDesktopVMServices::install(vmServices);
+  EXPECT_EQ(operations->argsOf(u"switchScreen"_s), (QVariantList{1, false}));
+  // Each operation stands for its owner in the pending list until that owner lands.
+  for (const QString& name : {u"switchScreen"_s, u"menuQuit"_s, u"closeRecord"_s, u"sendMobileKey"_s,
+                              u"setWhiteBoardVisiable"_s, u"startSeamless"_s, u"isWaitingSwitchChannel"_s}) {
+    const QString entry = RdMenuOperations::pendingEntryOf(name);
+    EXPECT_TRUE(vn::Pending::find(entry).has_value()) << name.toStdString() << " -> " << entry.toStdString();
+  }
 }
 
 TEST_F(MenuTapTest, BitrateEventIsTheClampedPercentage) {
