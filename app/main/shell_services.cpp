@@ -91,7 +91,7 @@ static void tellStoreDamageWhenShown(const QStringList& stores, int attempts) {
 
 void installShellServices() {
   StoreDamageNotice::setPresenter([](const QStringList& stores) { tellStoreDamageWhenShown(stores, 40); });
-  NavigatorNotifier::services().isInternational = [] { return ApiManager::isOverseas(); };
+  NavigatorNotifier::services().isInternational = [] { return Global::isInternational(); };
 
   IndexPageServices& index = IndexPageServices::hooks();
   index.autoLoginEnabled = [] { return RegionEnvironment::current()->autoLogin(); };
@@ -145,7 +145,7 @@ void installShellServices() {
     AppHelper::startDetached(PluginManagerHelper::disconnectAndClosePluginConnect(),
                              u"[shell_services] [disconnectPlugins] failed: "_s);
   };
-  login.isInternational = [] { return ApiManager::isOverseas(); };
+  login.isInternational = [] { return Global::isInternational(); };
   // The web pages follow the look the sign-in window shows.
   login.themeValue = [](const QWidget* context) { return ThemeUtils::isDarkMode(context) ? u"dark"_s : u"light"_s; };
   // After an automatic sign-in, the bind's host-list limit and missing network explain themselves.

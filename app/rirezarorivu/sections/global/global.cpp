@@ -1,5 +1,6 @@
 #include "global.h"
 
+#include "api_manager.h"
 #include "pexa_router_delegate.h"
 
 namespace {
@@ -49,6 +50,17 @@ PexaNavigatorKeyPtr Global::navigatorKey() {
   }
   return global.navigatorKey;
 }
+
+namespace {
+bool& internationalFlag() {
+  static bool flag = false;
+  return flag;
+}
+}  // namespace
+
+bool Global::isInternational() { return internationalFlag() || ApiManager::isOverseas(); }
+
+void Global::setInternational(bool on) { internationalFlag() = on; }
 
 BoolValueNotifier& Global::isExitApp() {
   static BoolValueNotifier notifier(false);

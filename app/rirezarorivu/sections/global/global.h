@@ -55,6 +55,12 @@ class Global final {
   // Made at first use: the home router delegate's key when there is one then, else a new key.
   static PexaNavigatorKeyPtr navigatorKey();
 
+  // The app-wide international flag: off by default; on once this engine was started as the
+  // overseas edition or the region initialisation chose the overseas services. It hides what
+  // exists only at home (cloud recording, the AI report, the diagnosis upload).
+  static bool isInternational();
+  static void setInternational(bool on);
+
   // True while the app is leaving; the web-view windows close themselves on it.
   static BoolValueNotifier& isExitApp();
   // An ad tapped before sign-in, handled once the sign-in is done; invalid when none waits.

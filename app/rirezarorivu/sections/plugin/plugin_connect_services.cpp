@@ -7,7 +7,6 @@
 
 #include "vn_rc_config.h"
 #include "vn_rc_config_keys.h"
-#include "api_manager.h"
 #include "app_sub_window_manger.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
@@ -224,7 +223,7 @@ void PluginConnectServices::track(const QString& clientPage, const QString& acti
   TrackLog::sendDataAnalysisEvent(event);
 }
 
-bool PluginConnectServices::isInternational() { return ApiManager::isOverseas(); }
+bool PluginConnectServices::isInternational() { return Global::isInternational(); }
 
 void PluginConnectServices::prepareDesktop(bool isSeamless, bool isSplitScreen, PluginType type,
                                            const QString& remoteId) {

@@ -168,6 +168,10 @@ class RdPropertyData {
   bool forwardChannel = false;
   bool cloudRecordRememberSwitch = false;
   RecordVideoEnum recordVideoModeEnum = RecordVideoEnum::localRecord;
+  // The kind of the recording last started, and whether the cloud-recording entry was tapped since
+  // the last tap on the record entry.
+  RecordVideoEnum activeRecordVideoEnum = RecordVideoEnum::localRecord;
+  bool cloudRecordTapped = false;
   MobileImageQuality mobileImageQuality = MobileImageQuality::balance;
   bool isInitialized = false;
   // The remote screens, the resolution picked in the menus, the window's pixel ratio.

@@ -33,9 +33,8 @@ bool RemoteDesktopVM::initMenuControl(bool localControl, const QString& pcToPcMe
                                       const QString& /*mobileToPcMenuId*/,
                                       const QString& /*mobileToMobileMenuId*/) const {
   if (!localControl) return false;
-  const auto shown = [this](const QString& id) { return !menuControlInfo || !menuControlInfo->contains(id); };
-  if (isRemoteForPCMenuList() && !pcToPcMenuId.isEmpty()) return shown(pcToPcMenuId);
-  if (isRemoteMobile() && !pcToMobileMenuId.isEmpty()) return shown(pcToMobileMenuId);
+  if (!pcToPcMenuId.isEmpty() && isRemoteForPCMenuList()) return shouldShowMenu(true, pcToPcMenuId);
+  if (!pcToMobileMenuId.isEmpty() && isRemoteMobile()) return shouldShowMenu(true, pcToMobileMenuId);
   return false;
 }
 

@@ -226,10 +226,46 @@ void RemoteDesktopVM::resizeNativeView(double x, double y, double w, double h) {
 void RemoteDesktopVM::refreshBubbleMenuData(const BubbleMenuData& data, bool needRefreshSurfaceView) {
   bubbleMenuData = data;
   _notifyListeners();
-  RemoteDesktopVMServices::instance().buildRdMenuList(*this);
+  // The toolbar draws the new tree; building it again here would never end, as the rebuild hands
+  // its tree to this very call.
+  bubbleMenuData.refreshMenu();
   if (needRefreshSurfaceView) {
     QCoro::Task<> refreshing = [](std::shared_ptr<RemoteDesktopVM> self) -> QCoro::Task<> {
       co_await self->refreshSurfaceViewSize();
     }(shared_from_this());
   }
+}
+
+namespace {
+
+// Replaces every entry titled `title` below `list` by `item`; whether one was found.
+bool replaceTitled(BubbleMenuItemList& list, const QString& title, const std::shared_ptr<BubbleMenuItemModel>& item) {
+  bool found = false;
+  for (auto& entry : list) {
+    if (entry != item && entry->titleDisplay(l10n()) == title) {
+      entry = item;
+      found = true;
+      continue;
+    }
+    found = replaceTitled(entry->subList, title, item) || found;
+    found = replaceTitled(entry->collapsedList, title, item) || found;
+  }
+  return found;
+}
+
+}  // namespace
+
+void RemoteDesktopVM::refreshBubbleMenuModelByChecked(const QString& groupTitle,
+                                                      const std::shared_ptr<BubbleMenuItemModel>& item) {
+  if (isDisposed || !item) return;
+  BubbleMenuItemList menus = bubbleMenuData.menuList;
+  replaceTitled(menus, groupTitle, item);
+  BubbleMenuData::Changes changes;
+  changes.menuList = menus;
+  changes.controlMobileBottonList = buildControlMobileBottonList();
+  changes.isFullScreen = isFullScreen();
+  changes.bodyTitleBarHeight = _getBodyTitleBarHeight();
+  bubbleMenuData = bubbleMenuData.copyWith(changes);
+  _notifyListeners();
+  bubbleMenuData.refreshMenu();
 }

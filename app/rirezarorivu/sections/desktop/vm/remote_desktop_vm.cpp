@@ -17,6 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 std::shared_ptr<RemoteDesktopVM> RemoteDesktopVM::create(Arguments arguments) {
   std::shared_ptr<RemoteDesktopVM> viewModel(new RemoteDesktopVM(std::move(arguments)));
+  viewModel->_initMenus();
   // The start-up holds the view model until it ends, as the session's widget may go meanwhile.
   // The start-up runs on the next turn of the loop, after the widget has set the view's channel
   // and seamless parameter.
@@ -222,6 +223,9 @@ void RemoteDesktopVM::dispose() {
   _displayPoll.reset();
   _screenCountPoll.reset();
   _menuRebuildLater.reset();
+  _tapRebuilds.clear();
+  if (multipleTabController && _buildMenuCallbackId >= 0) multipleTabController->removeBuildMenuCallback(_buildMenuCallbackId);
+  _buildMenuCallbackId = -1;
   followDisplayTimer.reset();
   extFollowDisplayTimer.reset();
   closeSmartZTimer();

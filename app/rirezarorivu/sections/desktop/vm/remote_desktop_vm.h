@@ -15,20 +15,28 @@
 
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "bubble_menu_data.h"
 #include "control_desktop_listener.h"
 #include "plugin_error.h"
 #include "plugin_type.h"
+#include "model/desktop/r_desktop_property.h"
+#include "rd_menu_operations.h"
+#include "rd_menu_types.h"
 #include "rd_property_data.h"
+#include "remote_desktop_vm_menu_list_control.h"
 #include "remote_auxiliary_channel_vm.h"
 #include "remote_desktop_info_model.h"
+#include "hot_key.h"
 #include "system_type.h"
 #include "tab_visibility_notifier.h"
 #include "uikit_plugin_texture.h"
 #include "vn_plugin_mgr.h"
 
+class AppLocalizations;
 class MultipleTabMenuController;
 class QTimer;
 class QWidget;
@@ -136,8 +144,8 @@ class RemoteDesktopVM final : public QObject,
 
   // Settings and account.
   RdPropertyData propertyData;
-  // Menu ids the host's connect answer disables; none when it carries no menu control.
-  std::optional<QSet<QString>> menuControlInfo;
+  // The host's connect answer's menu control; none when it carried none.
+  std::optional<MenuControlInfo> menuControl;
   bool isPersonAccount = false;
   QString deviceVersion;
   bool enableTabletMap = false;
@@ -229,6 +237,9 @@ class RemoteDesktopVM final : public QObject,
   void resizeNativeView(double x, double y, double w, double h);
   double _getBodyTitleBarHeight() const;
   void refreshBubbleMenuData(const BubbleMenuData& data, bool needRefreshSurfaceView = true);
+  // After a choice in an option list: the entry of the tree titled `groupTitle` gives way to the
+  // tapped entry, the bottom list of a mobile host is built again and the toolbar redraws.
+  void refreshBubbleMenuModelByChecked(const QString& groupTitle, const std::shared_ptr<BubbleMenuItemModel>& item);
 
   // Geometry (watch concern).
   QCoro::Task<double> resolveDevicePixelRatio();
@@ -414,6 +425,101 @@ class RemoteDesktopVM final : public QObject,
   void _buildRdMenuListLater();
   void _clearRemoteMouseMovingTip();
 
+  // --- Session menus: the trees of the floating toolbar, the server's menu control and the taps.
+  // Support flags that the switch operations and the session set (false until they do).
+  bool isDeskViewOnly = false;
+  bool isSupportBitrate = false;
+  bool isSupportTouchScreenMode = false;
+  bool isSupportAutoUnlock = false;
+  bool isSupportSplitScreen = false;
+  bool isSupportAiReport = false;
+  bool isBlackBorderCalibrated = false;
+  // The remote screens as the desktop menu lays them out (virtual ones marked); read again from
+  // the core on every desktop-menu build when a connector answers.
+  std::shared_ptr<QList<RDisplayDetail>> displayDetails = std::make_shared<QList<RDisplayDetail>>();
+  // The split-screen windows' displays by screen index; none until split screen hands them over.
+  std::function<QHash<int, RdMenuSplitScreenDisplays>()> splitScreenDisplays;
+  // Toolbar state the taps read and write.
+  bool isShowKeyboard = false;
+  bool showPointerModeWheel = false;
+  bool isBubbleMenuOpen = false;
+  // Seconds since the epoch; the icons' view keys stay for the session.
+  qint64 recordStartTime = 0;
+  qint64 voiceStartTime = 0;
+  std::shared_ptr<BubbleMenuItemKey> recordIconKey = std::make_shared<BubbleMenuItemKey>();
+  std::shared_ptr<BubbleMenuItemKey> voiceIconKey = std::make_shared<BubbleMenuItemKey>();
+  // Global keys of drawn entries by name ("rdMenuResolution", "collapsed", ...), fresh per build.
+  QHash<QString, std::shared_ptr<BubbleMenuItemKey>> menuItemKeys;
+  // Loose values of the session by name ("screenLayoutHoverNotifier").
+  QHash<QString, std::shared_ptr<QObject>> sessionValues;
+
+  // Assembly and server menu control (remote_desktop_vm_menu_list.cpp,
+  // remote_desktop_vm_menu_list_control.cpp).
+  void buildRdMenuList(bool needRefreshSurfaceView = false);
+  void closeRdMenuList();
+  BubbleMenuItemList _buildPcMenuList();
+  BubbleMenuItemList _buildExpandMenuIcon();
+  bool shouldShowMenu(bool condition, const QString& menuId) const;
+  void parseMenuControl();
+  QString _displaySettingToString(const RDisplaySettingItem& item, const AppLocalizations& texts) const;
+  const std::map<HotKey, KeyLists>* hotKeyList() const;
+  bool hotKeyEnable() const;
+  // Desktop menu (remote_desktop_vm_menu_list.cpp).
+  std::shared_ptr<BubbleMenuItemModel> _pcDesktopMenuList();
+  QList<BubbleMenuGroupModel> getDesktopModeList() const;
+  QHash<QString, bool> menuListSupportMap() const;
+  bool _hasAvailableServerLines() const;
+  QString _generateLabelWithHotKey(const QString& text, HotKey hotKey) const;
+  static QString getEmojiFont() { return QStringLiteral("Segoe UI Emoji"); }
+  // Support tests (remote_desktop_vm_menu.cpp).
+  double maxFps() const;
+  int checkCurrentDisplaySupportedSize(bool checkCurrent = false) const;
+  bool isClientSupportPRTC() const;
+  bool canOpenLockFps() const;
+  QString lockFpsTip(const AppLocalizations& texts) const;
+  bool isDisableBitrate() const;
+  QString hdrTips() const;
+  // Resolution and screen lists (remote_desktop_vm_menu_screen.cpp).
+  QList<BubbleMenuGroupModel> _listNewResolutionList(int channelId = 0, bool isSplitScreen = false,
+                                                     int screenIndex = 0) const;
+  QList<BubbleMenuGroupModel> _buildRemoteVirtualScreenActionList() const;
+  QList<BubbleMenuGroupModel> _buildScreenList() const;
+  // Menu groups and the bottom menu of a mobile host (remote_desktop_vm_more.cpp).
+  std::shared_ptr<BubbleMenuItemModel> _pcKeyMouseMenuList();
+  BubbleMenuItemList _buildShortcutMenuList();
+  std::shared_ptr<BubbleMenuItemModel> _pcFileMenuList();
+  std::shared_ptr<BubbleMenuItemModel> _pcInteractionMenuList();
+  std::shared_ptr<BubbleMenuItemModel> _pcSecurityMenuList();
+  std::shared_ptr<BubbleMenuItemModel> _pcKVMMobileModeMenuList();
+  std::shared_ptr<BubbleMenuItemModel> _pcUpdateRemoteClientMenuList();
+  std::shared_ptr<BubbleMenuItemModel> _pcMoreMenuList();
+  std::shared_ptr<BubbleMenuItemModel> _pcExitMenu();
+  BubbleMenuItemList buildControlMobileBottonList();
+  bool _supportAndroidSound() const;
+  bool checkPlatformTextChatEnabled() const;
+  bool checkPlatformWhiteboardEnabled() const;
+  bool checkPlatformFileTransferEnabled() const;
+  bool checkPlatformChangeControlEnabled() const;
+  bool _canOperateRemoteMouse() const;
+  bool _canSyncClipboardText() const;
+  bool _canClipboardFileTransfer() const;
+  bool _canSendClipboardContent() const;
+  // Tap dispatch (remote_desktop_vm_menu_tap_handler.cpp).
+  void handlingTapEvents(const std::shared_ptr<BubbleMenuItemModel>& item);
+  QCoro::Task<> handleSetFullScreen();
+  QCoro::Task<> setFullScreen(bool value, bool isRepeatSetting = false);
+  static QCoro::Task<bool> getIsFullScreen();
+  static QCoro::Task<bool> getIsMaximized();
+  QCoro::Task<> _closeRecordThen(std::function<void()> action);
+  void onBubbleMenuOpen();
+  void onBubbleMenuClose();
+  bool isSetMenuBackgroundColor() const;
+  // The power keys of a mobile host ask first; the dialog is shown over `where`.
+  void _showPowerDialog(MobileKeyBoard key, QWidget* where);
+  static RdMenuConfirmation powerConfirmation(MobileKeyBoard key, bool isMobileControl);
+  // Starts a menu operation of a later subsystem (rd_menu_operations.h); its answer.
+  QCoro::Task<QVariant> _menuOperation(QString name, QVariantList arguments = {});
+
   // Hooks of the concerns built later (window messages and release, seamless mode, recording,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
@@ -475,6 +581,11 @@ class RemoteDesktopVM final : public QObject,
   quint64 _refreshTicketNext = 0;
   quint64 _refreshTicketServing = 0;
   std::unique_ptr<vn::toolkit::Timer> _menuRebuildLater;
+  // One rebuild a second after each tap; none is cancelled by a later tap.
+  std::vector<std::unique_ptr<vn::toolkit::Timer>> _tapRebuilds;
+  int _buildMenuCallbackId = -1;
+  void _scheduleTapRebuild();
+  void _initMenus();
   std::unique_ptr<vn::toolkit::Timer> _displayPoll;
   std::unique_ptr<vn::toolkit::Timer> _screenCountPoll;
   int _displayPollTicks = 0;

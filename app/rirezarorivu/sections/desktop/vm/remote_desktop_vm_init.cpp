@@ -62,7 +62,7 @@ QCoro::Task<> RemoteDesktopVM::_runInit() {
   QCoro::Task<> mapping = [](std::shared_ptr<RemoteDesktopVM> self) -> QCoro::Task<> {
     co_await self->_loadMainWindowMappingStatus();
   }(shared_from_this());
-  menuControlInfo = RemoteDesktopVMServices::instance().parseMenuControl(*this);
+  parseMenuControl();
   co_await _init();
 }
 

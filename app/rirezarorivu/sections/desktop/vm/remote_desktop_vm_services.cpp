@@ -23,6 +23,7 @@
 #include "track_log.h"
 #include "ubw_device_const.h"
 #include "upload_log_event_manager.h"
+#include "vn_host.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -202,18 +203,17 @@ void RemoteDesktopVMServices::startUploadLogReporter(const QString&, const QStri
   vn::Pending::reached(u"RemoteDesktopVMServices.startUploadLogReporter"_s);
 }
 
-void RemoteDesktopVMServices::buildRdMenuList(RemoteDesktopVM&) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.buildRdMenuList"_s);
-}
+void RemoteDesktopVMServices::buildRdMenuList(RemoteDesktopVM& viewModel) { viewModel.buildRdMenuList(); }
 
 QCoro::Task<std::optional<int>> RemoteDesktopVMServices::getMaxFps() {
   vn::Pending::reached(u"RemoteDesktopVMServices.getMaxFps"_s);
   co_return std::nullopt;
 }
 
-QCoro::Task<> RemoteDesktopVMServices::setFullScreen(RemoteDesktopVM&, bool) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.setFullScreen"_s);
-  co_return;
+QCoro::Task<> RemoteDesktopVMServices::setFullScreen(RemoteDesktopVM& viewModel, bool on) {
+  std::shared_ptr<RemoteDesktopVM> self = viewModel.shared_from_this();
+  QCoro::Task<> setting = self->setFullScreen(on);
+  co_await std::move(setting);
 }
 
 void RemoteDesktopVMServices::applySwitch(RemoteDesktopVM&, const QString&, const QVariant&) {
@@ -232,9 +232,10 @@ QCoro::Task<> RemoteDesktopVMServices::initPropertyData(RemoteDesktopVM& viewMod
   co_await std::move(starting);
 }
 
-std::optional<QSet<QString>> RemoteDesktopVMServices::parseMenuControl(RemoteDesktopVM&) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.parseMenuControl"_s);
-  return std::nullopt;
+std::optional<MenuControlInfo> RemoteDesktopVMServices::parseMenuControl(RemoteDesktopVM& viewModel) {
+  const std::shared_ptr<VNHost> record = viewModel.host();
+  if (!record || !record->expressInfo || !record->expressInfo->menuControl) return std::nullopt;
+  return MenuControlInfo::fromJson(QCborValue(*record->expressInfo->menuControl).toVariant());
 }
 
 QCoro::Task<bool> RemoteDesktopVMServices::initDisplaySettingList(RemoteDesktopVM& viewModel) {
@@ -263,9 +264,18 @@ QCoro::Task<> RemoteDesktopVMServices::savePropertyData(RemoteDesktopVM& viewMod
   co_await std::move(saving);
 }
 
-QCoro::Task<QVariant> RemoteDesktopVMServices::menuAction(RemoteDesktopVM&, QString, QVariantList) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.menuAction"_s);
-  co_return QVariant();
+QCoro::Task<QVariant> RemoteDesktopVMServices::menuAction(RemoteDesktopVM& viewModel, QString name,
+                                                          QVariantList arguments) {
+  std::shared_ptr<RemoteDesktopVM> self = viewModel.shared_from_this();
+  if (name == u"handleSetFullScreen"_s) {
+    QCoro::Task<> toggling = self->handleSetFullScreen();
+    co_await std::move(toggling);
+    co_return QVariant();
+  }
+  // Every other action belongs to a switch, split-screen or recording owner of the menus.
+  QCoro::Task<QVariant> running = self->_menuOperation(std::move(name), std::move(arguments));
+  const QVariant answer = co_await std::move(running);
+  co_return answer;
 }
 
 QCoro::Task<bool> RemoteDesktopVMServices::isWindowMaximized(QWidget* window) {

@@ -14,6 +14,7 @@
 
 #include "multi_window.h"
 #include "plugin_type.h"
+#include "remote_desktop_vm_menu_list_control.h"
 
 class QWidget;
 class RemoteDesktopVM;
@@ -88,8 +89,8 @@ class RemoteDesktopVMServices {
   // Fills the view model's property record at start: the preset template (none for a session
   // without one or a harmony host), the core's capabilities and the stored texts.
   virtual QCoro::Task<> initPropertyData(RemoteDesktopVM& viewModel);
-  // The host's menu control: the menu ids its connect answer disables; none without information.
-  virtual std::optional<QSet<QString>> parseMenuControl(RemoteDesktopVM& viewModel);
+  // The host's menu control as its connect answer gives it; none without one.
+  virtual std::optional<MenuControlInfo> parseMenuControl(RemoteDesktopVM& viewModel);
   // Reads the remote's display-setting list again; whether it is no longer empty.
   virtual QCoro::Task<bool> initDisplaySettingList(RemoteDesktopVM& viewModel);
   // Reads the remote's screens, count and index again (and the codec and HDR capabilities).

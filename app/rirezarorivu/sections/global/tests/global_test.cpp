@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "auto_idle_frame_manager.h"
+#include "global.h"
 #include "manual_time_source.h"
 #include "secret_protector.h"
 #include "temp_dir_test.h"
@@ -159,6 +160,14 @@ TEST_F(HandOverFileTest, AReadOnlyFolderHasNoWritePermissionAndKeepsNoProbe) {
   EXPECT_FALSE(QFile::exists(folder + u"/.test_write_permission"_s));
   EXPECT_FALSE(VnPathUtils::checkPathHasWritePermission(filePath(u"missing/folder"_s)));
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(GlobalTest, TheInternationalFlagIsOffUntilTheEngineTurnsItOn) {
+  EXPECT_FALSE(Global::isInternational());
+  Global::setInternational(true);
+  EXPECT_TRUE(Global::isInternational());
+  Global::setInternational(false);
+  EXPECT_FALSE(Global::isInternational());
 }
 
 }  // namespace

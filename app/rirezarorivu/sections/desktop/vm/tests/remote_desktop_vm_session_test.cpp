@@ -246,14 +246,14 @@ TEST_F(SessionTest, DisabledBitrateMenuKeepsTheSavedBitrateBack) {
   auto host = makeHost(u"B1"_s);
   connectDesktop(u"B1"_s, host);
   host->info = QCborMap{{u"platform"_s, u"windows"_s}};
-  vmServices->menuControl = QSet<QString>{u"pc_desktop_bitrate"_s};
+  vmServices->menuControl = MenuControlInfo::fromJson(QVariantMap{{u"pc_desktop_bitrate"_s, false}});
   auto vm = makeVm(u"B1"_s);
   if (vm->isRemoteForPCMenuList()) {
     ASSERT_TRUE(StandinHarness::waitFor([&] { return vmServices->switches.contains(u"switchPerformanceMode"_s); }));
   }
   EXPECT_FALSE(vmServices->switches.contains(u"switchBitrate"_s));
   vmServices->menuControl.reset();
-  vm->menuControlInfo.reset();
+  vm->menuControl.reset();
   EXPECT_EQ(vm->initMenuControl(true, u"pc_desktop_bitrate"_s), vm->isRemoteForPCMenuList());
 }
 

@@ -130,7 +130,7 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     QCoro::Task<> starting = RemoteDesktopVMServices::initPropertyData(vm);
     co_await std::move(starting);
   }
-  std::optional<QSet<QString>> parseMenuControl(RemoteDesktopVM&) override { return menuControl; }
+  std::optional<MenuControlInfo> parseMenuControl(RemoteDesktopVM&) override { return menuControl; }
   QCoro::Task<bool> initDisplaySettingList(RemoteDesktopVM& vm) override {
     if (!realProperties) co_return false;
     QCoro::Task<bool> reading = RemoteDesktopVMServices::initDisplaySettingList(vm);
@@ -248,7 +248,7 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   std::optional<double> ratio;
   std::optional<QString> windowId = QStringLiteral("3");
   std::optional<int> maxFps;
-  std::optional<QSet<QString>> menuControl;
+  std::optional<MenuControlInfo> menuControl;
   QString userPart;
   QHash<QString, QString> desktopProperties;
   bool recovery = true;

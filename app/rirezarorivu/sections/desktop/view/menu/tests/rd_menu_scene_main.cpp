@@ -1,0 +1,106 @@
+// rd-menu-scene: the session menus' own components in a 560 x 360 window, for the screen tests.
+//   VN_RD_MENU_SCENE_STATE: "components" (the performance-mode caption over the privacy screen's
+//   example panel, each on a menu card) or "power" (the power keys' confirmation of a phone host).
+//   VN_RD_MENU_SCENE_THEME: "light" (default) or "dark"; VN_RD_MENU_SCENE_OLD_WINDOWS: "1" for a system
+//   older than Windows 10.
+// Once shown it prints one JSON line with the rectangles of what it shows.
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include <cstdio>
+
+#include "dialog/pexa_alert_dialog.h"
+#include "icon/pexa_icon_fonts.h"
+#include "l10n.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
+#include "pexa_theme.h"
+#include "platform_brightness.h"
+#include "platform_utils.h"
+#include "rd_menu_bubble_tips_example_logo_panel.h"
+#include "rd_menu_performance_mode_title_label.h"
+#include "remote_desktop_vm.h"
+#include "theme_utils.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QJsonObject rectOf(const QWidget* widget, const QWidget* window) {
+  const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  return {{u"x"_s, area.x()}, {u"y"_s, area.y()}, {u"w"_s, area.width()}, {u"h"_s, area.height()}};
+}
+
+// A menu card as the toolbar's panels draw it: the look's menu background with rounded corners.
+QWidget* card(QWidget* parent, bool dark) {
+  auto* box = new QWidget(parent);
+  box->setObjectName(u"sceneCard"_s);
+  box->setAttribute(Qt::WA_StyledBackground);
+  box->setStyleSheet(dark ? u"#sceneCard { background: #2B2B2D; border-radius: 8px; }"_s
+                          : u"#sceneCard { background: #FFFFFF; border-radius: 8px; }"_s);
+  return box;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QString state = qEnvironmentVariable("VN_RD_MENU_SCENE_STATE", u"components"_s);
+  const bool dark = qEnvironmentVariable("VN_RD_MENU_SCENE_THEME") == u"dark"_s;
+  // "1": the system is older than Windows 10, so the caption draws the star picture.
+  if (qEnvironmentVariable("VN_RD_MENU_SCENE_OLD_WINDOWS") == u"1"_s) PlatformUtils::overrideWindowsBelowWin10(true);
+  LocalizationScope texts(vn::l10n::Locale::fromString(u"en"_s));
+  PexaIconFonts::ensureLoaded();
+  vn::platform::PlatformBrightness brightness(u"unix:path=/nonexistent"_s);
+
+  QWidget window;
+  window.setWindowTitle(u"vn-rd-menu-scene"_s);
+  window.setFixedSize(560, 360);
+  window.setObjectName(u"sceneRoot"_s);
+  window.setAttribute(Qt::WA_StyledBackground);
+  window.setStyleSheet(dark ? u"#sceneRoot { background: #141414; }"_s : u"#sceneRoot { background: #E9EBEF; }"_s);
+  new PexaTheme(&window, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(),
+                dark ? PexaThemeMode::dark : PexaThemeMode::light, true, &brightness);
+
+  QJsonObject report{{u"state"_s, state}};
+  QWidget* first = nullptr;
+  QWidget* second = nullptr;
+  if (state == u"power"_s) {
+    const RdMenuConfirmation asked = RemoteDesktopVM::powerConfirmation(MobileKeyBoard::powerOff, true);
+    PexaAlertDialog::Options options;
+    options.context = &window;
+    options.title = asked.title;
+    options.content = asked.content;
+    options.cancelText = asked.cancelText;
+    options.sureText = asked.sureText;
+    auto* dialog = new PexaAlertDialog(std::move(options), &window);
+    dialog->setObjectName(asked.name);
+    dialog->adjustSize();
+    dialog->move((window.width() - dialog->width()) / 2, (window.height() - dialog->height()) / 2);
+    first = dialog;
+  } else {
+    QWidget* captionCard = card(&window, dark);
+    captionCard->setGeometry(40, 40, 288, 44);
+    auto* caption = new RdMenuPerformanceModeTitleLabel(::l10n(), RemoteDesktopVM::getEmojiFont(), captionCard);
+    caption->setGeometry(16, 12, 256, 22);
+    QWidget* tipCard = card(&window, dark);
+    tipCard->setGeometry(40, 120, 232, 132);
+    auto* panel = new RdMenuBubbleTipsExampleLogoPanel(::l10n(), tipCard);
+    panel->move(16, 16);
+    first = caption;
+    second = panel;
+  }
+  window.show();
+  QTimer::singleShot(200, &window, [&] {
+    report.insert(u"first"_s, rectOf(first, &window));
+    if (second != nullptr) report.insert(u"second"_s, rectOf(second, &window));
+    std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+  });
+  return application.exec();
+}

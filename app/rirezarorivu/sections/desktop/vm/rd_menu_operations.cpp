@@ -1,0 +1,104 @@
+#include "rd_menu_operations.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include "dialog/pexa_alert_dialog.h"
+#include "kit/kit_router.h"
+#include "pending.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::shared_ptr<RdMenuOperations>& installedOperations() {
+  static std::shared_ptr<RdMenuOperations> operations;
+  return operations;
+}
+
+// Each operation's owner, by the pending-list entry that stands for it until it lands.
+const QHash<QString, QString>& owners() {
+  static const QHash<QString, QString> table = [] {
+    QHash<QString, QString> map;
+    const auto add = [&map](const QString& entry, const QStringList& names) {
+      for (const QString& name : names) map.insert(name, entry);
+    };
+    add(u"RdMenuOperations.sessionSwitches"_s,
+        {u"switchScreen"_s, u"switchScreenShowState"_s, u"ctrlExtendDisplay"_s, u"switchFitMode"_s,
+         u"switchPerformanceMode"_s, u"switchFps"_s, u"switchOpenLockFps"_s, u"switchClarity"_s,
+         u"switchVirtualMouse"_s, u"switchMouseMode"_s, u"switchResolution"_s, u"switchResolutionWithControl"_s,
+         u"switchPrivacyScreen"_s, u"switchPrivacyMode"_s, u"switchPrivacyScreenAutoEnable"_s,
+         u"switchDesktopBackground"_s, u"calibrateBlackBorderCoordinates"_s, u"_handleSwitchChannel"_s, u"setHdr"_s,
+         u"switchHardDecode"_s, u"switchRenderModel"_s, u"switchBitrate"_s, u"switchDesktopMode"_s,
+         u"switchTouchScreenMode"_s, u"switchScreenFlowRemotedMouse"_s, u"openRemoteFile"_s, u"switchServerLine"_s,
+         u"calibrateBlackBorderCoordinateWithRect"_s, u"forwardChannelIfNeed"_s, u"handleSwitchResult"_s,
+         u"isWaitingSwitchChannel"_s, u"screenFlowRemotedMouse"_s, u"setFollowDisplayAfterReconnect"_s,
+         u"updateFollowDisplayOnStatus"_s, u"yelvoNotSupportDialog"_s});
+    add(u"RdMenuOperations.leaveAndSplitScreen"_s,
+        {u"showQuitDialog"_s, u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"switchOperateRemoteMouse"_s,
+         u"switchSyncClipboardText"_s, u"switchClipboardFileTransfer"_s, u"switchSendClipboardContent"_s,
+         u"switchAcceptClipboardContent"_s, u"closeSplitScreenWindows"_s, u"menuActionQuit"_s, u"menuQuit"_s,
+         u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s});
+    add(u"RdMenuOperations.recordAndReports"_s,
+        {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
+         u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
+         u"applyCloudRecordRememberSwitch"_s, u"closeAiAndCloudRecord"_s, u"loadCloudRecordStatus"_s,
+         u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s});
+    add(u"RdMenuOperations.keyboardAndMouse"_s,
+        {u"_dismissKeyboard"_s, u"_openKeyboard"_s, u"setRemoteMouse"_s, u"setGameMouse"_s, u"setImmerseMode"_s,
+         u"sendShortcutKeys"_s, u"sendMacShortcutKeys"_s, u"sendMobileKey"_s, u"switchMobileImageQuality"_s,
+         u"switchEnableClientIME"_s, u"switchMobileRotateScreen"_s, u"switchPcRotateScreen"_s, u"switchMouseRotate"_s});
+    add(u"RdMenuOperations.whiteboard"_s, {u"setWhiteBoardVisiable"_s});
+    add(u"RdMenuOperations.sessionActions"_s,
+        {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
+         u"switchCloudStoragePermission"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
+         u"_showKvmUnlockPhoneDialog"_s, u"_sendKvmUnlockPhone"_s, u"releaseFoldShare"_s});
+    return map;
+  }();
+  return table;
+}
+
+}  // namespace
+
+RdMenuOperations& RdMenuOperations::instance() {
+  static RdMenuOperations defaults;
+  return installedOperations() ? *installedOperations() : defaults;
+}
+
+void RdMenuOperations::install(std::shared_ptr<RdMenuOperations> operations) { installedOperations() = std::move(operations); }
+
+QString RdMenuOperations::pendingEntryOf(const QString& name) { return owners().value(name); }
+
+QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM&, QString name, QVariantList) {
+  const QString entry = pendingEntryOf(name);
+  vn::Pending::reached(entry.isEmpty() ? u"RdMenuOperations.sessionSwitches"_s : entry);
+  co_return QVariant();
+}
+
+QCoro::Task<bool> RdMenuOperations::confirm(QWidget* where, RdMenuConfirmation confirmation) {
+  if (where == nullptr) co_return false;
+  vn::kit::KitRouter::DialogOptions options;
+  options.barrierDismissible = false;
+  options.name = confirmation.name;
+  QCoro::Task<QVariant> asking = vn::kit::showKitDialog(
+      [confirmation](QWidget* route) -> QWidget* {
+        PexaAlertDialog::Options dialog;
+        dialog.context = route;
+        dialog.title = confirmation.title;
+        dialog.content = confirmation.content;
+        dialog.cancelText = confirmation.cancelText;
+        dialog.sureText = confirmation.sureText;
+        QPointer<QWidget> page(route);
+        dialog.cancelCallback = [page] { vn::kit::popKitRoute(page, false); };
+        dialog.sureCallback = [page] { vn::kit::popKitRoute(page, true); };
+        auto* card = new PexaAlertDialog(std::move(dialog));
+        card->setObjectName(confirmation.name);
+        return card;
+      },
+      where, options);
+  const QVariant answer = co_await std::move(asking);
+  co_return answer.toBool();
+}
