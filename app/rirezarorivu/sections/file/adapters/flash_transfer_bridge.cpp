@@ -28,7 +28,7 @@ const QString kSendFile = u"sendFileFlashTransfer"_s;
 const QString kCancelFile = u"cancelFileTransfer"_s;
 const QString kTryClose = u"tryCloseRemoteFileWindow"_s;
 
-QString flagText(bool value) { return value ? u"true"_s : u"false"_s; }
+QString messageFlag(bool value) { return value ? u"true"_s : u"false"_s; }
 
 QCborValue nullValue() { return QCborValue(QCborValue::Null); }
 
@@ -149,7 +149,7 @@ void FlashTransferBridge::send(const QString& method, const QCborMap& payload) c
 
 void FlashTransferBridge::attach() {
   if (_attached) return;
-  VnLogger::debug(u"[flash_transfer_bridge][attach] start, sourceType: "_s + QString::number(int(_sourceType)));
+  VnLogger::debug(u"[flash_transfer_bridge][attach] start, sourceType: "_s + toString(_sourceType));
   if (_sourceType == PluginConnectSourceType::flashTransfer) {
     send(u"remoteFileConnectSuccess"_s, QCborMap{{u"remoteId"_s, _hostContext.remoteId()}, {u"succeed"_s, u"true"_s}});
   }
@@ -310,7 +310,7 @@ void FlashTransferBridge::sendFileTransferAlreadyPausedOrResumed(bool isResume, 
   } else {
     _queue.pauseAllFileTransfer();
   }
-  send(u"fileAlreadyPaused"_s, QCborMap{{u"remoteId"_s, remoteId}, {u"isResumed"_s, flagText(isResume)}});
+  send(u"fileAlreadyPaused"_s, QCborMap{{u"remoteId"_s, remoteId}, {u"isResumed"_s, messageFlag(isResume)}});
 }
 
 void FlashTransferBridge::sendFileFlashTransferProgress(qint64 currentSize, const QString& fileName,
@@ -337,15 +337,15 @@ void FlashTransferBridge::sendFileTransferStateChange(bool isLongPath, bool isSu
                                                       const QString& remoteId) {
   VnLogger::debug(u"[flash_transfer_bridge][sendFileTransferStateChange] remoteId: "_s + remoteId +
                   u", filePath: "_s + filePath + u", fileSize: "_s + QString::number(fileSize) + u", eventId: "_s +
-                  QString::number(eventId) + u", bUpload: "_s + flagText(isUpload) + u", bSucceed: "_s +
-                  flagText(isSucceed) + u", bLongPath: "_s + flagText(isLongPath));
+                  QString::number(eventId) + u", bUpload: "_s + messageFlag(isUpload) + u", bSucceed: "_s +
+                  messageFlag(isSucceed) + u", bLongPath: "_s + messageFlag(isLongPath));
   _queue.updateFileTransferringState(isSucceed, isUpload, eventId, fileSize);
   const FileTransferItem::Ptr current = _queue.currentTransferItem();
   send(u"fileTransferStateChange"_s,
        QCborMap{{u"remoteId"_s, remoteId},
                 {u"full_path"_s, filePath},
                 {u"eventId"_s, QString::number(eventId)},
-                {u"succeed"_s, flagText(isSucceed)},
+                {u"succeed"_s, messageFlag(isSucceed)},
                 {u"targetPath"_s, current && current->dstPath ? QCborValue(*current->dstPath) : nullValue()},
                 {u"initDateTime"_s, QString()}});
 }

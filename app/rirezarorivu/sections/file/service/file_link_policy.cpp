@@ -24,7 +24,7 @@ constexpr qint32 kDataConnectTypeProperty = 0;
 // Property 1: the connection details the session report keeps.
 constexpr qint32 kConnectInfoProperty = 1;
 
-QString flagText(bool value) { return value ? u"true"_s : u"false"_s; }
+QString probeFlagText(bool value) { return value ? u"true"_s : u"false"_s; }
 
 // A property of the file feature as text, none when it is not text.
 std::optional<QString> textProperty(RemoteFileService* service, qint32 property) {
@@ -111,8 +111,8 @@ void FileLinkPolicy::_onLinkProbeCompleted() {
   } else {
     _applyMasterSpeedLimitFromAuth();
   }
-  VnLogger::info(u"[file_link_policy] [_onLinkProbeCompleted] isUdpP2p: "_s + flagText(_isUdpP2p) +
-                 u", isForwardingChannel: "_s + flagText(_isLinkProbed && !_isUdpP2p));
+  VnLogger::info(u"[file_link_policy] [_onLinkProbeCompleted] isUdpP2p: "_s + probeFlagText(_isUdpP2p) +
+                 u", isForwardingChannel: "_s + probeFlagText(_isLinkProbed && !_isUdpP2p));
   Q_EMIT changed();
 }
 
