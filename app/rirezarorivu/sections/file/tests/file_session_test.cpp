@@ -11,6 +11,9 @@
 #include "file_link_policy.h"
 #include "l10n.h"
 #include "app_localizations.h"
+#include "app_sub_windows_listener_manager.h"
+#include "multi_window.h"
+#include "remote_window_message_dispatch.h"
 #include "session_fixture.h"
 #include "sub_window_quit_utils.h"
 #include "transfer_engine.h"
@@ -195,6 +198,38 @@ TEST_F(FileSessionTest, ToolServerRequestsAreAnsweredOnlyWhileAttached) {
   EXPECT_EQ(awaitTask(UIEventBus::share().fireAndWait(request, 5000)).toArray().size(), 2);
   EXPECT_EQ(service->callsStarting(u"enumRemote C:\\Users"_s).size(), before + 1)
       << "attaching twice keeps one subscription";
+}
+
+// The road of the tool server: the window message "RemoteFileCommand" of this window's message
+// table, the UI event bus, the session and its command adapter.
+TEST_F(FileSessionTest, TheToolServersWindowMessageIsAnsweredByTheAttachedSession) {
+  RemoteWindowMessageDispatch::initListener();
+  service->remote.insert(u"C:\\Users"_s, listedFolder(u"C:\\Users"_s, {u"a/"_s, u"b.txt"_s, u"c.txt"_s}));
+  const auto session = makeSession();
+  attach(session);
+  const auto command = [](const QCborMap& payload) {
+    return awaitTask(AppSubWindowsListenerManager::share().dispatchMessage(u"RemoteFileCommand"_s, payload,
+                                                                            notConfigTarget()));
+  };
+  const QCborArray two = command(QCborMap{{u"eventType"_s, 12}, {u"path"_s, u"C:\\Users"_s}, {u"limit"_s, 2}}).toArray();
+  ASSERT_EQ(two.size(), 2);
+  for (const QString& key : {u"type"_s, u"name"_s, u"fullname"_s, u"modified"_s}) {
+    EXPECT_TRUE(two.at(1).toMap().contains(key)) << key.toStdString();
+  }
+  EXPECT_EQ(two.at(1).toMap().value(u"fullname"_s).toString(), u"C:\\Users\\b.txt"_s);
+  EXPECT_TRUE(command(QCborMap{{u"eventType"_s, 12}, {u"path"_s, u"C:\\Users"_s}, {u"keyword"_s, u"zz"_s}})
+                  .toArray()
+                  .isEmpty());
+  EXPECT_EQ(command(QCborMap{{u"eventType"_s, 12}, {u"path"_s, u"C:\\Users"_s}, {u"limit"_s, 0}}).toArray().size(), 3);
+
+  log.clear();
+  try {
+    command(QCborMap{{u"eventType"_s, 3}});
+    ADD_FAILURE() << "a desktop event is no file command";
+  } catch (const vn::toolkit::WindowAnswerError& error) {
+    EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"Not a file event: "_s)) << error.what();
+  }
+  EXPECT_EQ(log.matching(u"[http_file_command_adapter] handle error: "_s).size(), 1);
 }
 
 }  // namespace
