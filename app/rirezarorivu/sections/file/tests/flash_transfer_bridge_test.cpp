@@ -143,6 +143,33 @@ TEST_F(FlashTransferBridgeTest, ACancelFindsTheItemByPathAndFolder) {
   EXPECT_EQ(sent(u"fileAlreadyCanceled"_s).first().value(u"full_path"_s).toString(), u"/drop/b.txt"_s);
 }
 
+TEST_F(FlashTransferBridgeTest, AConflictIsPutToTheFlashWindowAndARefusalSkipsOnlyThatFile) {
+  prepareDrop();
+  const auto session = makeSession(PluginConnectSourceType::flashTransfer);
+  const QCborMap drop{{u"fileList"_s, fileList({u"/drop/a.txt"_s})}, {u"targetPath"_s, u"D:\\in"_s}};
+  dispatch(u"sendFileFlashTransfer"_s, drop);
+  ASSERT_EQ(service->callsStarting(u"up "_s).size(), 1);
+
+  mainAnswers.insert(u"sendFileTransferConflict"_s, u"false"_s);
+  dispatch(u"sendFileFlashTransfer"_s,
+           QCborMap{{u"fileList"_s, fileList({u"/drop/a.txt"_s, u"/drop/b.txt"_s})}, {u"targetPath"_s, u"D:\\in"_s}});
+  const QList<QCborMap> asked = waitSent(u"sendFileTransferConflict"_s);
+  ASSERT_EQ(asked.size(), 1) << "only the file already on its way conflicts";
+  EXPECT_EQ(asked.first().value(u"full_path"_s).toString(), u"/drop/a.txt"_s);
+  EXPECT_EQ(asked.first().value(u"initDateTime"_s).toString(), QString());
+  EXPECT_FALSE(asked.first().value(u"title"_s).toString().isEmpty());
+  EXPECT_EQ(service->callsStarting(u"up "_s), (QStringList{u"up /drop/a.txt D:\\in"_s, u"up /drop/b.txt D:\\in"_s}))
+      << "the refused file is skipped, the other one goes";
+
+  mainAnswers.insert(u"sendFileTransferConflict"_s, u"maybe"_s);
+  dispatch(u"sendFileFlashTransfer"_s, drop);
+  EXPECT_EQ(service->callsStarting(u"up "_s).size(), 2) << "an answer other than \"true\" skips";
+
+  mainAnswers.insert(u"sendFileTransferConflict"_s, u"true"_s);
+  dispatch(u"sendFileFlashTransfer"_s, drop);
+  EXPECT_EQ(service->callsStarting(u"up "_s).size(), 3) << "\"true\" goes on with the file";
+}
+
 TEST_F(FlashTransferBridgeTest, OnlyAnIdleFlashSessionIsClosed) {
   prepareDrop();
   const auto plain = makeSession();
