@@ -3,7 +3,10 @@
 // the core, the link probe switches it off on the core's direct UDP link, and the tool server's
 // folder creation reaches the core with the host's separator.
 
+#include <QtCore/QCborArray>
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
+#include <QtCore/QTemporaryDir>
 
 #include "await_task.h"
 #include "file_link_policy.h"
@@ -78,6 +81,55 @@ TEST_F(FileSessionCoreTest, AFolderOfTheToolServerReachesTheCoreWithTheHostsSepa
     if (args.at(1).toInt() == 3 && args.at(3).toString() == u"C:\\a\\b"_s) created = true;
   }
   EXPECT_TRUE(created) << "op 3 with the Windows host's own separator";
+}
+
+// The tool server's upload on the core's real file transfer: started, its state read while the
+// engine polls, and done once the core's end event came back through the bound engine.
+TEST_F(FileSessionCoreTest, AnUploadOfTheToolServerRunsToItsEndOnTheCore) {
+  connectUntil(makeHost(u"FS1"_s), PluginType::file, PluginState::success);
+  session = makeSession();
+  QTemporaryDir dir;
+  const QString local = dir.filePath(u"report.bin"_s);
+  QFile file(local);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(64 * 1024, 'x'));
+  file.close();
+  const auto run = [this](VNUIEventType type, const QCborMap& payload) {
+    return awaitTask(session->httpAdapter().run(type, QCborValue(payload)));
+  };
+  ASSERT_EQ(run(VNUIEventType::remote_file_mkdir, QCborMap{{u"path"_s, u"C:\\"_s}, {u"name"_s, u"in"_s}})
+                .toMap()
+                .value(u"status"_s)
+                .toString(),
+            u"success"_s);
+  const QCborMap started = run(VNUIEventType::remote_file_transferfile,
+                               QCborMap{{u"session_id"_s, u"s1"_s}, {u"local_path"_s, local},
+                                        {u"remote_path"_s, u"C:\\in\\"_s}, {u"override"_s, false},
+                                        {u"transfer_type"_s, u"upload"_s}})
+                               .toMap();
+  ASSERT_EQ(started.value(u"message"_s).toString(), u"transfer started, please call transferstate to get the progress"_s);
+  const QString id = started.value(u"transfer_id"_s).toString();
+
+  const auto state = [&] {
+    const QCborArray states =
+        run(VNUIEventType::remote_file_transferstate, QCborMap{{u"session_id"_s, u"s1"_s}, {u"transfer_id"_s, id}})
+            .toArray();
+    return states.size() == 1 ? states.at(0).toMap() : QCborMap();
+  };
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    return state().value(u"is_done"_s).toBool();
+  }));
+  const QCborMap done = state();
+  EXPECT_EQ(done.value(u"transfer_status"_s).toString(), u"transferred"_s);
+  EXPECT_EQ(done.value(u"progress_percent"_s).toInteger(), 100);
+  EXPECT_EQ(done.value(u"remote_path"_s).toString(), u"C:\\in\\"_s);
+
+  bool listed = false;
+  for (const QCborValue& entry : run(VNUIEventType::remote_file_list, QCborMap{{u"path"_s, u"C:\\in"_s}}).toArray()) {
+    if (entry.toMap().value(u"name"_s).toString() == u"report.bin"_s) listed = true;
+  }
+  EXPECT_TRUE(listed) << "the file is on the host";
 }
 
 }  // namespace
