@@ -8,6 +8,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QTemporaryDir>
 
+#include "app_sub_windows_listener_manager.h"
 #include "await_task.h"
 #include "file_link_policy.h"
 #include "file_session.h"
@@ -130,6 +131,55 @@ TEST_F(FileSessionCoreTest, AnUploadOfTheToolServerRunsToItsEndOnTheCore) {
     if (entry.toMap().value(u"name"_s).toString() == u"report.bin"_s) listed = true;
   }
   EXPECT_TRUE(listed) << "the file is on the host";
+}
+
+// Files dropped on the flash-transfer window, forwarded to a flash session of a Windows host
+// without a target: the host's desktop is listed and both files land in its real folder.
+TEST_F(FileSessionCoreTest, FlashFilesLandOnTheHostsDesktop) {
+  connectUntil(makeHost(u"FS1"_s), PluginType::file, PluginState::success);
+  AppSubWindowsListenerManager::share().clear();
+  FileSessionServices defaults = FileSessionServices::defaults();
+  defaults.startUploadLog = false;
+  session = FileSession::create(u"FS1"_s, PluginConnectSourceType::flashTransfer, std::move(defaults));
+  QTemporaryDir dir;
+  QJsonArray entries;
+  for (const QString& name : {u"one.txt"_s, u"two.txt"_s}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("flash");
+    entries.append(QJsonObject{{u"file_name"_s, name}, {u"full_path"_s, file.fileName()}, {u"data_len"_s, u"5.0"_s}});
+  }
+  const qint64 from = harness().mark();
+  awaitTask(AppSubWindowsListenerManager::share().dispatchMessage(
+      u"sendFileFlashTransfer"_s,
+      QCborMap{{u"fileList"_s, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact))}},
+      notConfigTarget()));
+  bool desktopListed = false;
+  for (const QJsonArray& args : since(from, u"control_file_enum_remotefile"_s)) {
+    if (args.at(1).toString() == u"#desktop"_s) desktopListed = true;
+  }
+  EXPECT_TRUE(desktopListed);
+  ASSERT_EQ(since(from, u"control_file_add_update_file"_s).size(), 2);
+  for (const QJsonArray& args : since(from, u"control_file_add_update_file"_s)) {
+    EXPECT_EQ(args.at(2).toString(), u"C:\\Users\\demo\\Desktop"_s) << "the desktop's real folder";
+  }
+
+  const auto desktopNames = [this] {
+    QStringList names;
+    const QCborValue listing = awaitTask(session->httpAdapter().run(VNUIEventType::remote_file_list,
+                                                                    QCborValue(QCborMap{{u"path"_s, u"#desktop"_s}})));
+    for (const QCborValue& entry : listing.toArray()) names << entry.toMap().value(u"name"_s).toString();
+    return names;
+  };
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    const QStringList names = desktopNames();
+    return names.contains(u"one.txt"_s) && names.contains(u"two.txt"_s);
+  })) << desktopNames().join(u", "_s).toStdString();
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    return !session->transferQueue().currentTransferItem();
+  })) << "both ends came back and emptied the queue";
 }
 
 }  // namespace
