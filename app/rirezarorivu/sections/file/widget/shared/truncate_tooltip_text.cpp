@@ -25,10 +25,10 @@ void TruncateTooltipText::setOptions(Options options) {
 }
 
 QSize TruncateTooltipText::sizeHint() const {
-  const QFont font = _options.style.font(this);
+  const vn::kit::TextMeasure natural = vn::kit::measureText(
+      _options.style.font(this), _options.style.lineHeight(this), _options.text, 1e9, 1, 0, false);
   // One pixel more than the text, as the measuring keeps one back.
-  return {int(std::ceil(QFontMetricsF(font).horizontalAdvance(_options.text))) + 1,
-          int(std::ceil(_options.style.lineHeight(this)))};
+  return {int(std::ceil(natural.longestLine)) + 1, int(std::ceil(_options.style.lineHeight(this)))};
 }
 
 QSize TruncateTooltipText::minimumSizeHint() const { return {0, sizeHint().height()}; }

@@ -147,13 +147,6 @@ void FilePathWidget::applyEditing() {
   update();
 }
 
-QList<QWidget*> FilePathWidget::itemViews() const {
-  QList<QWidget*> views;
-  for (QObject* child : _row->children()) {
-    if (auto* view = qobject_cast<QWidget*>(child)) views << view;
-  }
-  return views;
-}
 
 int FilePathWidget::rowWidth() const {
   const int button = _options.showDropdownButton ? kButtonWidth : 0;
@@ -241,10 +234,12 @@ void FilePathWidget::rebuild() {
   buildItems();
   if (_isEditing) return;
   layoutItems();
-  for (QWidget* view : itemViews()) {
+  // A view may be the one whose tap led here: the old ones go once their event is over.
+  for (QWidget* view : _itemViews) {
     view->hide();
     view->deleteLater();
   }
+  _itemViews.clear();
   int x = 0;
   for (const PathItemModel& item : _shown) {
     const bool chevron = item.depth < _state.lastIndex;
@@ -252,6 +247,7 @@ void FilePathWidget::rebuild() {
     const int w = int(std::lround(item.width()));
     view->setGeometry(x, 0, w, kHeight);
     view->show();
+    _itemViews << view;
     x += w;
   }
   _row->resize(std::max(x, 1), kHeight);

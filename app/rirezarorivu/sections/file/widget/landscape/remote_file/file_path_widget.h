@@ -78,7 +78,7 @@ class FilePathWidget final : public QWidget {
   const QStringList& pathList() const { return _options.pathList; }
   // The parts shown now, in order (after collapsing), and their views.
   const QList<PathItemModel>& shownItems() const { return _shown; }
-  QList<QWidget*> itemViews() const;
+  QList<QWidget*> itemViews() const { return _itemViews; }
   QScrollArea* itemsView() const { return _scroll; }
   QLineEdit* editField() const { return _edit; }
   QWidget* dropdownButton() const { return _button; }
@@ -116,6 +116,7 @@ class FilePathWidget final : public QWidget {
   Options _options;
   FilePathWidgetState _state;
   QList<PathItemModel> _shown;
+  QList<QWidget*> _itemViews;
   bool _isEditing = false;
   bool _submitting = false;
   QScrollArea* _scroll = nullptr;
