@@ -86,7 +86,6 @@ FilePathEllipsisListWidget::FilePathEllipsisListWidget(Options options, QWidget*
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setWidgetResizable(false);
-  _scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
   _scroll->viewport()->setAutoFillBackground(false);
   build();
 }
@@ -147,6 +146,7 @@ void FilePathEllipsisListWidget::build() {
   for (int i = 0; i < _rows.size(); ++i) _rows[i]->setGeometry(0, i * kRowHeight, rowWidth, kRowHeight);
   _column->resize(rowWidth, int(_rows.size()) * kRowHeight);
   _scroll->setWidget(_column);
+  _column->setAutoFillBackground(false);
   _scroll->setVisible(!_rows.isEmpty());
   updateGeometry();
   resize(sizeHint());
@@ -170,5 +170,5 @@ void FilePathEllipsisListWidget::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const PexaThemeExtension& palette = vn::kit::theme(this);
   vn::kit::fillRoundedRect(painter, QRectF(rect()), kRadius, palette.bg4);
-  vn::kit::strokeRoundedRect(painter, QRectF(rect()), kRadius, palette.border1, 1);
+  vn::kit::strokeRoundedRect(painter, QRectF(rect()), kRadius, palette.border2, 1);
 }

@@ -87,12 +87,13 @@ FilePathWidget::FilePathWidget(Options options, QWidget* parent) : QWidget(paren
   _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setWidgetResizable(false);
   _scroll->viewport()->setAutoFillBackground(false);
-  _scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
   _scroll->viewport()->installEventFilter(this);
   _row = new QWidget();
   _row->setAutoFillBackground(false);
   _row->installEventFilter(this);
   _scroll->setWidget(_row);
+  // The scroll area fills its widget's background; the bar paints its own.
+  _row->setAutoFillBackground(false);
 
   _edit = new QLineEdit(this);
   _edit->setFrame(false);
@@ -118,7 +119,10 @@ FilePathWidget::FilePathWidget(Options options, QWidget* parent) : QWidget(paren
   rebuild();
 }
 
-FilePathWidget::~FilePathWidget() = default;
+FilePathWidget::~FilePathWidget() {
+  // The field's last focus change comes while this object is half gone.
+  _edit->removeEventFilter(this);
+}
 
 void FilePathWidget::setOptions(Options options) {
   _options = std::move(options);
@@ -201,7 +205,10 @@ void FilePathWidget::layoutItems() {
   const double available = rowWidth();
   double sum = 0;
   for (PathItemModel& item : _state.pathItems) {
-    item.setWidth(std::min(measure(item.title) + kItemExtra, available * kMaxItemShare));
+    // The drives root is measured by the wider of its segment and its name, so "This PC" is
+    // never cut for want of room the row has.
+    const double text = std::max(measure(item.title), measure(displayText(item)));
+    item.setWidth(std::min(text + kItemExtra, available * kMaxItemShare));
     sum += item.width();
   }
   _shown.clear();
@@ -390,8 +397,10 @@ bool FilePathWidget::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == _edit && event->type() == QEvent::FocusOut && !_submitting && _isEditing) {
-    // Leaving the field gives up the edit without telling the owner.
-    setEditing(false);
+    // Leaving the field gives up the edit without telling the owner; the window losing the
+    // keyboard (another window, a menu) keeps the field's focus where it was.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) setEditing(false);
     return false;
   }
   if (watched == _button && event->type() == QEvent::MouseButtonRelease) {

@@ -90,7 +90,6 @@ PathListSelect::PathListSelect(Options options, QWidget* parent) : QWidget(paren
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setWidgetResizable(false);
-  _scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
   _scroll->viewport()->setAutoFillBackground(false);
   auto* column = new QWidget();
   column->setAutoFillBackground(false);
@@ -120,6 +119,7 @@ PathListSelect::PathListSelect(Options options, QWidget* parent) : QWidget(paren
     _rows << row;
   }
   _scroll->setWidget(column);
+  column->setAutoFillBackground(false);
   resize(sizeHint());
 }
 
