@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kFontSize = 14;
+constexpr int kRenameFontSize = 14;
 constexpr int kOuterVertical = 2;
-constexpr int kRadius = 6;
+constexpr int kRenameRadius = 6;
 constexpr int kPadLeft = 8;
 constexpr int kPadRight = 8;
 // Room at the field's end for the clear button.
@@ -64,7 +64,7 @@ QSize RenameTextField::sizeHint() const { return {160, kFieldHeight + 2 * kOuter
 
 void RenameTextField::applyLook() {
   const PexaThemeExtension& palette = vn::kit::theme(this);
-  _editor->setFont(vn::kit::font(this, kFontSize));
+  _editor->setFont(vn::kit::font(this, kRenameFontSize));
   QPalette colors = _editor->palette();
   colors.setColor(QPalette::Base, Qt::transparent);
   colors.setColor(QPalette::Text, palette.text1);
@@ -96,8 +96,8 @@ void RenameTextField::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0, kOuterVertical, 0, -kOuterVertical);
-  vn::kit::fillRoundedRect(painter, box, kRadius, vn::kit::theme(this).bg1);
-  vn::kit::strokeRoundedRect(painter, box, kRadius, QColor::fromRgba(kBorderColor), 1);
+  vn::kit::fillRoundedRect(painter, box, kRenameRadius, vn::kit::theme(this).bg1);
+  vn::kit::strokeRoundedRect(painter, box, kRenameRadius, QColor::fromRgba(kBorderColor), 1);
 }
 
 bool RenameTextField::eventFilter(QObject* watched, QEvent* event) {

@@ -173,13 +173,22 @@ TEST_F(PathBarTest, EditModeEndsOnADeeperFolderALostFocusAndAnOwnersUpdate) {
   b->setOptions(windowsBar({u"C:"_s, u"Users"_s}));
   EXPECT_FALSE(b->isEditing());
 
-  // Losing the focus gives the edit up without telling the owner.
+  // Losing the focus gives the edit up without telling the owner through its handler; the
+  // shared value still reports the change.
   click(b->itemViews().last());
   ASSERT_TRUE(b->isEditing());
   editStates.clear();
+  QList<bool> values;
+  QObject::connect(b.get(), &FilePathWidget::editingChanged, root(), [&values](bool editing) { values << editing; });
   b->editField()->clearFocus();
   EXPECT_FALSE(b->isEditing());
   EXPECT_TRUE(editStates.isEmpty());
+  EXPECT_EQ(values, QList<bool>{false});
+  // The owner may switch it itself.
+  b->setEditing(true);
+  EXPECT_TRUE(b->editField()->isVisibleTo(b.get()));
+  b->setEditing(false);
+  EXPECT_EQ(values, (QList<bool>{false, true, false}));
   EXPECT_TRUE(recordsOf(FileListHandleType::onEditPath).isEmpty());
 }
 

@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kTextLeft = 8;
-constexpr int kFontSize = 12;
+constexpr int kHeaderFontSize = 12;
 constexpr int kArrowGlyphSize = 10;
 constexpr int kTagGlyphSize = 16;
 constexpr int kDividerLineHeight = 14;
@@ -177,7 +177,7 @@ void FileListTitleItemWidget::resizeEvent(QResizeEvent*) {
   }
   if (_divider) _divider->setGeometry(width() - kDividerWidth, 0, kDividerWidth, kHeight);
   if (_arrow) {
-    const QFont font = vn::kit::font(this, kFontSize);
+    const QFont font = vn::kit::font(this, kHeaderFontSize);
     const int room = std::max(0, label.width() - kTextLeft - FileSortArrow::kBox);
     const int text = std::min(room, vn::kit::textWidth(font, _options.text));
     _arrow->move(kTextLeft + text, (kHeight - FileSortArrow::kBox) / 2);
@@ -187,7 +187,7 @@ void FileListTitleItemWidget::resizeEvent(QResizeEvent*) {
 void FileListTitleItemWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  const QFont font = vn::kit::font(this, kFontSize);
+  const QFont font = vn::kit::font(this, kHeaderFontSize);
   painter.setFont(font);
   painter.setPen(vn::kit::theme(this).text2);
   const QRect label = labelArea();
@@ -297,9 +297,14 @@ void FileListTitleWidget::relayout() {
 void FileListTitleWidget::sortBy(FileSortKey key) {
   if (!_options.workspace) return;
   _options.workspace->toggleSort(key);
-  const FileSortSpec spec = _options.workspace->sortSpec();
-  const QString action = sortAction(spec.key(), _options.side);
-  const QString value = spec.ascending() ? u"正序"_s : u"倒序"_s;
+  _handleSortTypeTrackEvent(_options.workspace->sortSpec());
+}
+
+void FileListTitleWidget::_handleSortTypeTrackEvent(const FileSortSpec& spec) {
+  track(sortAction(spec.key(), _options.side), spec.ascending() ? u"正序"_s : u"倒序"_s);
+}
+
+void FileListTitleWidget::track(const QString& action, const QString& value) const {
   if (_options.services.track) {
     _options.services.track(action, value);
   } else {
@@ -311,10 +316,5 @@ void FileListTitleWidget::tapHiddenTag() {
   if (!tagEnabled() || !_options.workspace) return;
   if (_options.services.toggleShowHidden) _options.services.toggleShowHidden(_options.side);
   const QString action = _options.side == FileSide::local ? u"本地主机_显示隐藏文件"_s : u"远程主机_显示隐藏文件"_s;
-  const QString value = _options.workspace->showHidden() ? u"开启"_s : u"不开启"_s;
-  if (_options.services.track) {
-    _options.services.track(action, value);
-  } else {
-    trackRemoteFileEvent(action, value);
-  }
+  track(action, _options.workspace->showHidden() ? u"开启"_s : u"不开启"_s);
 }

@@ -165,7 +165,9 @@ class FileListTitleWidget final : public QWidget {
   void rebuild();
   void relayout();
   void sortBy(FileSortKey key);
+  void _handleSortTypeTrackEvent(const FileSortSpec& spec);
   void tapHiddenTag();
+  void track(const QString& action, const QString& value) const;
   bool tagEnabled() const;
 
   Options _options;

@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kRowPadding = 8;
 constexpr int kRowRadius = 4;
-constexpr int kRadius = 8;
-constexpr int kFontSize = 14;
+constexpr int kEllipsisRadius = 8;
+constexpr int kEllipsisFontSize = 14;
 
 class EllipsisRow final : public QWidget {
  public:
@@ -28,7 +28,7 @@ class EllipsisRow final : public QWidget {
     setCursor(Qt::PointingHandCursor);
   }
 
-  int naturalWidth() const { return vn::kit::textWidth(vn::kit::font(this, kFontSize), _text) + 2 * kRowPadding; }
+  int naturalWidth() const { return vn::kit::textWidth(vn::kit::font(this, kEllipsisFontSize), _text) + 2 * kRowPadding; }
   bool isHighlighted() const { return _hovered; }
 
  protected:
@@ -63,7 +63,7 @@ class EllipsisRow final : public QWidget {
     } else if (_hovered) {
       vn::kit::fillRoundedRect(painter, QRectF(rect()), kRowRadius, palette.fill2);
     }
-    const QFont font = vn::kit::font(this, kFontSize);
+    const QFont font = vn::kit::font(this, kEllipsisFontSize);
     painter.setFont(font);
     painter.setPen(palette.text1);
     const QRectF textBox = QRectF(rect()).adjusted(kRowPadding, 0, -kRowPadding, 0);
@@ -169,6 +169,6 @@ void FilePathEllipsisListWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const PexaThemeExtension& palette = vn::kit::theme(this);
-  vn::kit::fillRoundedRect(painter, QRectF(rect()), kRadius, palette.bg4);
-  vn::kit::strokeRoundedRect(painter, QRectF(rect()), kRadius, palette.border2, 1);
+  vn::kit::fillRoundedRect(painter, QRectF(rect()), kEllipsisRadius, palette.bg4);
+  vn::kit::strokeRoundedRect(painter, QRectF(rect()), kEllipsisRadius, palette.border2, 1);
 }

@@ -24,10 +24,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kFontSize = 12;
+constexpr int kBarFontSize = 12;
 constexpr int kTextPadding = 10;
 constexpr int kChevronSize = 14;
-constexpr int kRadius = 6;
+constexpr int kBarRadius = 6;
 constexpr int kEditHeight = 30;
 
 // One breadcrumb: its text, cut when the part has less room than it needs, and a chevron when a
@@ -47,7 +47,7 @@ class PathItemView final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const PexaThemeExtension& palette = vn::kit::theme(this);
-    const QFont font = vn::kit::font(this, kFontSize);
+    const QFont font = vn::kit::font(this, kBarFontSize);
     painter.setFont(font);
     painter.setPen(palette.text1);
     const double textRoom = std::max(0, width() - kTextPadding * 2 - kChevronSize);
@@ -139,6 +139,7 @@ void FilePathWidget::setEditing(bool editing) {
   if (_isEditing == editing) return;
   _isEditing = editing;
   applyEditing();
+  Q_EMIT editingChanged(editing);
 }
 
 void FilePathWidget::applyEditing() {
@@ -169,7 +170,7 @@ QString FilePathWidget::displayText(const PathItemModel& item) const {
 }
 
 double FilePathWidget::measure(const QString& text) const {
-  return vn::kit::textWidth(vn::kit::font(this, kFontSize), text);
+  return vn::kit::textWidth(vn::kit::font(this, kBarFontSize), text);
 }
 
 QString FilePathWidget::joinedPath(const QStringList& parts) const {
@@ -362,7 +363,7 @@ void FilePathWidget::resizeEvent(QResizeEvent*) {
 
 void FilePathWidget::changeEvent(QEvent* event) {
   if (!event || event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-    _edit->setFont(vn::kit::font(this, kFontSize));
+    _edit->setFont(vn::kit::font(this, kBarFontSize));
     QPalette colors = _edit->palette();
     colors.setColor(QPalette::Base, Qt::transparent);
     colors.setColor(QPalette::Text, vn::kit::theme(this).text1);
@@ -375,7 +376,7 @@ void FilePathWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bar(0, 0, std::max(0, width() - kRightMargin), kHeight);
-  vn::kit::fillRoundedRect(painter, bar, kRadius, vn::kit::theme(this).fill1);
+  vn::kit::fillRoundedRect(painter, bar, kBarRadius, vn::kit::theme(this).fill1);
 }
 
 void FilePathWidget::mouseReleaseEvent(QMouseEvent* event) {

@@ -91,6 +91,10 @@ class FilePathWidget final : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+ Q_SIGNALS:
+  // Every change of the edit-mode value, whoever made it.
+  void editingChanged(bool editing);
+
  protected:
   // QWidget
   void paintEvent(QPaintEvent* event) override;

@@ -21,9 +21,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kRadius = 8;
+constexpr int kChooserRadius = 8;
 constexpr int kContentLeft = 8;
-constexpr int kFontSize = 12;
+constexpr int kChooserFontSize = 12;
 constexpr QSizeF kIconScale{0.92, 0.90};
 
 class PathListRow final : public QWidget {
@@ -66,7 +66,7 @@ class PathListRow final : public QWidget {
     } else if (_looks.isHovered()) {
       painter.fillRect(rect(), palette.fill2);
     }
-    const QFont font = vn::kit::font(this, kFontSize);
+    const QFont font = vn::kit::font(this, kChooserFontSize);
     painter.setFont(font);
     painter.setPen(palette.text1);
     const int left = kContentLeft + _icon->sizeHint().width();
@@ -177,6 +177,6 @@ void PathListSelect::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const PexaThemeExtension& palette = vn::kit::theme(this);
-  vn::kit::fillRoundedRect(painter, QRectF(rect()), kRadius, palette.bg4);
-  vn::kit::strokeRoundedRect(painter, QRectF(rect()), kRadius, palette.border2, 1);
+  vn::kit::fillRoundedRect(painter, QRectF(rect()), kChooserRadius, palette.bg4);
+  vn::kit::strokeRoundedRect(painter, QRectF(rect()), kChooserRadius, palette.border2, 1);
 }

@@ -19,9 +19,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The pane the header row and the dragged cards lie over.
-class PaneBackdrop final : public QWidget {
+class ColumnsPaneBackdrop final : public QWidget {
  public:
-  explicit PaneBackdrop(QWidget* parent) : QWidget(parent) {}
+  explicit ColumnsPaneBackdrop(QWidget* parent) : QWidget(parent) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -30,7 +30,7 @@ class PaneBackdrop final : public QWidget {
   }
 };
 
-FileListTitleServices services(GalleryContext& ctx, FileViewsSceneSession* session, bool remoteMayChange) {
+FileListTitleServices columnsServices(GalleryContext& ctx, FileViewsSceneSession* session, bool remoteMayChange) {
   return {.canModifyRemoteHidden = [remoteMayChange] { return remoteMayChange; },
           .toggleShowHidden =
               [session](FileSide side) {
@@ -43,7 +43,7 @@ FileListTitleServices services(GalleryContext& ctx, FileViewsSceneSession* sessi
           }};
 }
 
-FileListColumns* columnsFor(GalleryContext& ctx, QObject* owner, double width) {
+FileListColumns* columnsSceneColumns(GalleryContext& ctx, QObject* owner, double width) {
   auto* columns = new FileListColumns([](const QString&) {}, owner);
   columns->fit(width);
   QObject::connect(columns, &FileListColumns::changed, owner, [&ctx, columns] {
@@ -63,21 +63,21 @@ VN_GALLERY_SCENE(file_columns, "the file list's column header rows and the drag 
   session->controller.remote().currentPath = u"D:\\share"_s;
   session->controller.local().toggleSort(FileSortKey::size);
 
-  auto* pane = new PaneBackdrop(stage);
+  auto* pane = new ColumnsPaneBackdrop(stage);
   pane->setGeometry(20, 20, 1060, 400);
 
-  auto* local = new FileListTitleWidget({.columns = columnsFor(ctx, stage, 1018),
+  auto* local = new FileListTitleWidget({.columns = columnsSceneColumns(ctx, stage, 1018),
                                          .side = FileSide::local,
                                          .workspace = &session->controller.local(),
-                                         .services = services(ctx, session, true)},
+                                         .services = columnsServices(ctx, session, true)},
                                         pane);
   local->setGeometry(10, 20, 1018, 36);
   ctx.name(local, u"header-local"_s);
 
-  auto* remote = new FileListTitleWidget({.columns = columnsFor(ctx, stage, 1018),
+  auto* remote = new FileListTitleWidget({.columns = columnsSceneColumns(ctx, stage, 1018),
                                           .side = FileSide::remote,
                                           .workspace = &session->controller.remote(),
-                                          .services = services(ctx, session, false)},
+                                          .services = columnsServices(ctx, session, false)},
                                          pane);
   remote->setGeometry(10, 80, 1018, 36);
   ctx.name(remote, u"header-remote"_s);

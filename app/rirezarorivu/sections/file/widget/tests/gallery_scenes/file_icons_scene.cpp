@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A 24 px picture as the core sends one: base64 of PNG bytes.
-QString deliveredIcon() {
+QString iconsSceneDeliveredIcon() {
   QImage image(24, 24, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -38,7 +38,7 @@ QString deliveredIcon() {
   return QString::fromLatin1(bytes.toBase64());
 }
 
-void row(GalleryContext& ctx, FileViewsSceneSession* session, const RFileItem::Ptr& item, int y, int nameWidth,
+void iconsSceneRow(GalleryContext& ctx, FileViewsSceneSession* session, const RFileItem::Ptr& item, int y, int nameWidth,
          const QString& name) {
   auto* icon = new FileIconWidget({.isLocal = true, .fileItem = item, .iconCache = &session->iconCache}, ctx.stage());
   icon->move(40, y + (36 - icon->height()) / 2);
@@ -53,14 +53,14 @@ void row(GalleryContext& ctx, FileViewsSceneSession* session, const RFileItem::P
 VN_GALLERY_SCENE(file_icons, "file icons, cut names and the rename field") {
   auto* session = new FileViewsSceneSession(ctx.stage());
   const RFileItem::Ptr delivered = FileViewsSceneSession::entry(u"C:\\tools\\spreadsheet-tool.exe"_s);
-  delivered->fileIcon = deliveredIcon();
+  delivered->fileIcon = iconsSceneDeliveredIcon();
   const RFileItem::Ptr folder = FileViewsSceneSession::entry(u"C:\\work\\Holiday photos"_s, true);
   const RFileItem::Ptr broken = FileViewsSceneSession::entry(
       u"C:\\work\\A very long report name that cannot fit in its column.pdf"_s);
   broken->fileIcon = u"aGVsbG8gd29ybGQ="_s;
-  row(ctx, session, delivered, 40, 400, u"delivered"_s);
-  row(ctx, session, folder, 80, 400, u"folder"_s);
-  row(ctx, session, broken, 120, 220, u"undecodable"_s);
+  iconsSceneRow(ctx, session, delivered, 40, 400, u"delivered"_s);
+  iconsSceneRow(ctx, session, folder, 80, 400, u"folder"_s);
+  iconsSceneRow(ctx, session, broken, 120, 220, u"undecodable"_s);
 
   auto* rename = new RenameTextField({.text = u"report.pdf"_s,
                                       .onSubmitted = [&ctx](const QString& t) { ctx.log(u"onSubmitted "_s + t); },

@@ -19,13 +19,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void enter(QWidget* widget) {
+void pathBarEnter(QWidget* widget) {
   const QPointF at(4, 4);
   QEnterEvent event(at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at));
   QApplication::sendEvent(widget, &event);
 }
 
-QString typeName(FileListHandleType type) {
+QString pathBarTypeName(FileListHandleType type) {
   switch (type) {
     case FileListHandleType::onPathItem: return u"onPathItem"_s;
     case FileListHandleType::onEllipsisPathItem: return u"onEllipsisPathItem"_s;
@@ -35,12 +35,12 @@ QString typeName(FileListHandleType type) {
   }
 }
 
-FilePathWidget::Options windowsBar(GalleryContext& ctx, QStringList pathList) {
+FilePathWidget::Options pathBarOptions(GalleryContext& ctx, QStringList pathList) {
   return {.separator = u"\\"_s,
           .pathList = std::move(pathList),
           .onHandle =
               [&ctx](const FileListHandleModel& record) {
-                ctx.log(u"onHandle "_s + typeName(record.type) + u" "_s + record.path.value_or(QString()));
+                ctx.log(u"onHandle "_s + pathBarTypeName(record.type) + u" "_s + record.path.value_or(QString()));
               },
           .canEdit = true,
           .showDropdownButton = true,
@@ -60,17 +60,17 @@ VN_GALLERY_SCENE(file_path_bar, "the file path bar, its overflow popup and the f
   QWidget* stage = ctx.stage();
   auto* session = new FileViewsSceneSession(stage);
 
-  auto* drives = new FilePathWidget(windowsBar(ctx, {u"#drives"_s}), stage);
+  auto* drives = new FilePathWidget(pathBarOptions(ctx, {u"#drives"_s}), stage);
   drives->setGeometry(40, 40, 600, FilePathWidget::kHeight);
   ctx.name(drives, u"bar-drives"_s);
 
   QStringList segments{u"C:"_s};
   for (int i = 1; i < 10; ++i) segments << u"Project folder %1 with a long name"_s.arg(i);
-  auto* collapsed = new FilePathWidget(windowsBar(ctx, segments), stage);
+  auto* collapsed = new FilePathWidget(pathBarOptions(ctx, segments), stage);
   collapsed->setGeometry(40, 100, 400, FilePathWidget::kHeight);
   ctx.name(collapsed, u"bar-collapsed"_s);
 
-  auto* editing = new FilePathWidget(windowsBar(ctx, {u"#drives"_s, u"C:"_s, u"Users"_s, u"Public"_s}), stage);
+  auto* editing = new FilePathWidget(pathBarOptions(ctx, {u"#drives"_s, u"C:"_s, u"Users"_s, u"Public"_s}), stage);
   editing->setGeometry(40, 160, 600, FilePathWidget::kHeight);
   ctx.name(editing, u"bar-editing"_s);
 
@@ -111,8 +111,8 @@ VN_GALLERY_SCENE(file_path_bar, "the file path bar, its overflow popup and the f
 
   // The pointer states and the open field, once the window shows them.
   QTimer::singleShot(0, stage, [popup, chooser, editing] {
-    enter(popup->rows()[1]);
-    enter(chooser->rows()[3]);
+    pathBarEnter(popup->rows()[1]);
+    pathBarEnter(chooser->rows()[3]);
     QTest::mouseClick(editing->itemViews().last(), Qt::LeftButton);
     editing->editField()->setFocus(Qt::MouseFocusReason);
   });
