@@ -62,7 +62,6 @@ TEST_F(HiddenTagOnCommandsTest, ASharedHostThatHidesHiddenFilesKeepsTheRemoteTag
   EXPECT_FALSE(controller.remote().showHidden());
   EXPECT_TRUE(saved.isEmpty());
   EXPECT_TRUE(events.isEmpty());
-
 }
 
 }  // namespace
