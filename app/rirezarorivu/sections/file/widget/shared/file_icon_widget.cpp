@@ -2,6 +2,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,8 @@
 #include "file_icon_cache.h"
 #include "model/file/file_icon_model.h"
 #include "model/file/r_file_item.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 FileIconWidget::FileIconWidget(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -26,12 +29,16 @@ void FileIconWidget::_buildImageWidget() {
       _options.iconCache->resolve(_options.fileItem.get(), _options.useDropScope ? FileIconScope::drop : FileIconScope::list,
                                   _options.isLocal ? FileIconSide::local : FileIconSide::remote);
   if (!model) return;
+  // Listings repeat a few icons on every row: each distinct picture is decoded once.
+  const QString key = u"vn-file-icon:"_s + model->md5Base64();
+  if (QPixmapCache::find(key, &_picture)) return;
   const std::optional<QByteArray> bytes = model->iconBytes();
   if (!bytes || bytes->isEmpty()) return;
   // Bytes that are no picture leave the stock icon in place, never a broken image.
   const QImage image = QImage::fromData(*bytes);
   if (image.isNull()) return;
   _picture = QPixmap::fromImage(image);
+  QPixmapCache::insert(key, _picture);
 }
 
 void FileIconWidget::_buildDefaultIconWidget() {

@@ -39,6 +39,7 @@ class FileIconWidget final : public QWidget {
   const Options& options() const { return _options; }
   // The core's picture is shown (it decoded); false for the stock icon or no entry.
   bool showsDeliveredIcon() const { return !_picture.isNull(); }
+  const QPixmap& picture() const { return _picture; }
   // The stock icon when shown, else none.
   QWidget* defaultIcon() const { return _default; }
   QSize iconSize() const;

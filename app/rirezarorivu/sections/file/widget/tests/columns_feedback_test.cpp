@@ -299,6 +299,10 @@ TEST_F(DragFeedbackTest, OneUnselectedEntryIsOneCardWhateverElseIsSelected) {
   EXPECT_EQ(view->cardName(0), u"file 0.txt"_s);
   EXPECT_EQ(view->size(), QSize(1200, 44));
   EXPECT_EQ(cardRect(*view, 0), QRect(8, 8, 216, 36));
+  // Without a width given, the view takes its window's.
+  root()->resize(900, 600);
+  DragFileFeedbackWidget fallback({.controller = &controller, .fileItem = entries[0]}, root());
+  EXPECT_EQ(fallback.width(), 900);
 }
 
 TEST_F(DragFeedbackTest, ASelectedEntryDragsTheSelectionAsAtMostThreeCardsWithTheCount) {

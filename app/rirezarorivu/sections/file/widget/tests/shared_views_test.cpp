@@ -106,6 +106,12 @@ TEST_F(FileIconTest, ADeliveredPictureIsShownFromTheSideAndScopeAsked) {
   // The picture went into the local drop scope only.
   EXPECT_NE(iconCache.resolve(entry.get(), FileIconScope::drop, FileIconSide::local), nullptr);
 
+  // Another entry with the same icon shows the same decoded picture.
+  const auto twin = fileAt(u"C:\\work\\setup-copy.exe"_s);
+  twin->fileIcon = entry->fileIcon;
+  FileIconWidget again({.isLocal = true, .useDropScope = true, .fileItem = twin, .iconCache = &iconCache}, root());
+  EXPECT_EQ(again.picture().cacheKey(), local.picture().cacheKey());
+
   // A large picture is brought down to the row's icon size, proportions kept.
   const auto large = fileAt(u"C:\\work\\big.exe"_s);
   large->fileIcon = pngBase64({64, 32});

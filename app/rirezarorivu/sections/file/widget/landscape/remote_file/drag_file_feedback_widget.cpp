@@ -200,7 +200,9 @@ void DragFileFeedbackWidget::build() {
     return;
   }
   const int count = std::min<int>(kMaxCards, int(entries.size()));
-  _size = QSize(_options.windowWidth, kCardHeight + kCardStep + (count - 1) * kCardStep);
+  const int viewWidth =
+      _options.windowWidth > 0 ? _options.windowWidth : (parentWidget() ? parentWidget()->window()->width() : 0);
+  _size = QSize(viewWidth, kCardHeight + kCardStep + (count - 1) * kCardStep);
   const double left = _feedbackOffsetLeft();
   QList<QWidget*> byPosition(count, nullptr);
   // From the back: the front card is made last and so lies on top.

@@ -32,7 +32,7 @@ class DragFileFeedbackWidget final : public QWidget {
     QPointF pointerPosition;
     bool isLocal = true;
     double nameColumnWidth = 0;
-    // The window's width, which the view takes.
+    // The window's width, which the view takes; none (0): that of the parent's window.
     int windowWidth = 0;
   };
 
