@@ -407,7 +407,16 @@ TEST_F(PathListSelectTest, HeightFollowsTheItemsUpToTheLimit) {
   twenty.resize(240, twenty.sizeHint().height());
   twenty.show();
   EXPECT_EQ(twenty.height(), 300);
-  EXPECT_GT(twenty.scrollArea()->verticalScrollBar()->maximum(), 0);
+  QScrollBar* scroll = twenty.scrollArea()->verticalScrollBar();
+  EXPECT_GT(scroll->maximum(), 0);
+  // Rows are made as they scroll into view.
+  EXPECT_NE(twenty.rows()[0], nullptr);
+  EXPECT_EQ(twenty.rows()[19], nullptr);
+  scroll->setValue(scroll->maximum());
+  ASSERT_NE(twenty.rows()[19], nullptr);
+  EXPECT_EQ(twenty.rows()[19]->geometry(), QRect(0, 19 * 32, twenty.scrollArea()->viewport()->width(), 32));
+  click(twenty.rows()[19]);
+  EXPECT_EQ(chosen.size(), 1);
 }
 
 TEST_F(PathListSelectTest, TheFolderShownIsMarkedAndTheDrivesRootOfAWindowsHostIsThisPc) {

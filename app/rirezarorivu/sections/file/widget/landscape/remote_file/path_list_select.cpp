@@ -4,6 +4,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 
@@ -93,37 +94,56 @@ PathListSelect::PathListSelect(Options options, QWidget* parent) : QWidget(paren
   _scroll->viewport()->setAutoFillBackground(false);
   auto* column = new QWidget();
   column->setAutoFillBackground(false);
-  for (int i = 0; i < _options.items.size(); ++i) {
-    const std::shared_ptr<RFileItem> item = _options.items[i];
-    auto* icon = new FileIconWidget({.isLocal = _options.isLocal,
-                                     .useDropScope = true,
-                                     .fileItem = item,
-                                     .iconCache = _options.iconCache,
-                                     .scale = kIconScale});
-    auto* row = new PathListRow(
-        item ? localizedName(*item) : QString(),
-        {.isCurrent = [this, i] { return isCurrent(i); },
-         .isHovered = [this, item] { return item && _hoveredItem == item; }},
-        icon,
-        [this, item](bool entered) {
-          if (entered) {
-            setHoveredItem(item);
-          } else if (_hoveredItem == item) {
-            setHoveredItem(nullptr);
-          }
-        },
-        [this, item] {
-          if (_options.onSelect) _options.onSelect(item);
-        },
-        column);
-    _rows << row;
-  }
+  _rows = QList<QWidget*>(_options.items.size(), nullptr);
   _scroll->setWidget(column);
   column->setAutoFillBackground(false);
+  connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisibleRows(); });
+  _scroll->viewport()->installEventFilter(this);
   resize(sizeHint());
 }
 
-PathListSelect::~PathListSelect() = default;
+QWidget* PathListSelect::buildRow(int index) {
+  const std::shared_ptr<RFileItem> item = _options.items[index];
+  auto* icon = new FileIconWidget({.isLocal = _options.isLocal,
+                                   .useDropScope = true,
+                                   .fileItem = item,
+                                   .iconCache = _options.iconCache,
+                                   .scale = kIconScale});
+  auto* row = new PathListRow(
+      item ? localizedName(*item) : QString(),
+      {.isCurrent = [this, index] { return isCurrent(index); },
+       .isHovered = [this, item] { return item && _hoveredItem == item; }},
+      icon,
+      [this, item](bool entered) {
+        if (entered) {
+          setHoveredItem(item);
+        } else if (_hoveredItem == item) {
+          setHoveredItem(nullptr);
+        }
+      },
+      [this, item] {
+        if (_options.onSelect) _options.onSelect(item);
+      },
+      _scroll->widget());
+  row->setGeometry(0, index * kRowHeight, _scroll->viewport()->width(), kRowHeight);
+  row->show();
+  return row;
+}
+
+void PathListSelect::buildVisibleRows() {
+  if (_rows.isEmpty()) return;
+  // Rows are made as they scroll into view, one row ahead on each side.
+  const int top = _scroll->verticalScrollBar()->value();
+  const int first = std::max(0, top / kRowHeight - 1);
+  // The list's own height: the viewport learns its size only once the scroll area is shown.
+  const int visible = std::max(kRowHeight, height() - 2 * kVerticalSpace);
+  const int last = std::min(int(_rows.size()) - 1, (top + visible) / kRowHeight + 1);
+  for (int i = first; i <= last; ++i) {
+    if (!_rows[i]) _rows[i] = buildRow(i);
+  }
+}
+
+PathListSelect::~PathListSelect() { _scroll->viewport()->removeEventFilter(this); }
 
 QString PathListSelect::localizedName(const RFileItem& item) const {
   if (_options.isLocal) return FileNameLocalizer::getLocalizedFolderName(&item);
@@ -156,7 +176,9 @@ QString PathListSelect::nameOf(int index) const {
 void PathListSelect::setHoveredItem(const std::shared_ptr<RFileItem>& item) {
   if (_hoveredItem == item) return;
   _hoveredItem = item;
-  for (QWidget* row : _rows) row->update();
+  for (QWidget* row : _rows) {
+    if (row) row->update();
+  }
 }
 
 int PathListSelect::listHeight() const {
@@ -168,9 +190,21 @@ QSize PathListSelect::sizeHint() const { return {240, listHeight()}; }
 
 void PathListSelect::resizeEvent(QResizeEvent*) {
   _scroll->setGeometry(1, kVerticalSpace, std::max(0, width() - 1 - kRightSpace), std::max(0, height() - 2 * kVerticalSpace));
-  const int rowWidth = _scroll->width();
-  for (int i = 0; i < _rows.size(); ++i) _rows[i]->setGeometry(0, i * kRowHeight, rowWidth, kRowHeight);
+  layoutRows();
+}
+
+void PathListSelect::layoutRows() {
+  const int rowWidth = _scroll->viewport()->width();
   if (QWidget* column = _scroll->widget()) column->resize(rowWidth, int(_rows.size()) * kRowHeight);
+  for (int i = 0; i < _rows.size(); ++i) {
+    if (_rows[i]) _rows[i]->setGeometry(0, i * kRowHeight, rowWidth, kRowHeight);
+  }
+  buildVisibleRows();
+}
+
+bool PathListSelect::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _scroll->viewport() && event->type() == QEvent::Resize) layoutRows();
+  return QWidget::eventFilter(watched, event);
 }
 
 void PathListSelect::paintEvent(QPaintEvent*) {

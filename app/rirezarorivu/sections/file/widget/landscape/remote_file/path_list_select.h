@@ -40,6 +40,7 @@ class PathListSelect final : public QWidget {
 
   const Options& options() const { return _options; }
   const std::shared_ptr<RFileItem>& hoveredItem() const { return _hoveredItem; }
+  // By index; a row not yet scrolled into view is none.
   QList<QWidget*> rows() const { return _rows; }
   QScrollArea* scrollArea() const { return _scroll; }
   // Whether row `index` is the folder the pane shows.
@@ -55,9 +56,13 @@ class PathListSelect final : public QWidget {
   // QWidget
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void layoutRows();
   void setHoveredItem(const std::shared_ptr<RFileItem>& item);
+  QWidget* buildRow(int index);
+  void buildVisibleRows();
   bool isCurrentItem(const RFileItem& item) const;
   QString localizedName(const RFileItem& item) const;
 

@@ -111,8 +111,8 @@ VN_GALLERY_SCENE(file_path_bar, "the file path bar, its overflow popup and the f
 
   // The pointer states and the open field, once the window shows them.
   QTimer::singleShot(0, stage, [popup, chooser, editing] {
-    pathBarEnter(popup->rows()[1]);
-    pathBarEnter(chooser->rows()[3]);
+    if (popup->rows().size() > 1) pathBarEnter(popup->rows()[1]);
+    if (chooser->rows().size() > 3 && chooser->rows()[3]) pathBarEnter(chooser->rows()[3]);
     QTest::mouseClick(editing->itemViews().last(), Qt::LeftButton);
     editing->editField()->setFocus(Qt::MouseFocusReason);
   });
