@@ -66,8 +66,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the failure view's security check shows the check page's address and never passes"_s, u"every remote-feature screen"_s},
       {u"PluginConnectWidget.CameraVM"_s, u"CameraVM"_s, u"Remote feature connect screens"_s,
        u"a camera connection has no camera view model"_s, u"every remote-feature screen"_s},
-      {u"PluginPageTable.RemoteDesktopWidget"_s, u"RemoteDesktopWidget"_s, u"Remote desktop view and input"_s,
-       u"a connected remote desktop shows its remote id instead of the remote screen"_s, u"the session and file transfer screens"_s},
       {u"BubbleMenuItem.statefulKind"_s, u"BubbleMenuItemChecked"_s, u"Floating session toolbar"_s,
        u"a toolbar menu entry of a kind with its own controls (options, sliders, buttons, collapsing, screen layout) shows as a plain row"_s,
        u"the session and file transfer screens"_s},

@@ -224,6 +224,7 @@ void RemoteDesktopVM::dispose() {
   _menuRebuildLater.reset();
   followDisplayTimer.reset();
   extFollowDisplayTimer.reset();
+  dragDropSpeedTimer.reset();
   closeSmartZTimer();
   cancelUnlockTimer();
   if (isSeamlessRunning) stopSeamless();

@@ -1,0 +1,400 @@
+#include "remote_desktop_widget.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QLocale>
+#include <QtGui/QEnterEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app_localizations.h"
+#include "app_sub_window_tab_controller_widget.h"
+#include "l10n.h"
+#include "multiple_tab_menu_controller.h"
+#include "pexa_theme_extension.h"
+#include "pexa_theme_function.h"
+#include "remote_desktop_vm.h"
+#include "remote_desktop_vm_services.h"
+#include "remote_desktop_widget_surface_view_pc.h"
+#include "subview/rd_pan_zoom_widget.h"
+#include "tab_visibility_notifier.h"
+#include "time_source.h"
+#include "vn_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString percentText(double sensitivity) {
+  QLocale english(QLocale::English);
+  return english.toString(qRound64(sensitivity * 100)) + u" %"_s;
+}
+
+QLabel* tipLabel(QWidget* parent, const QString& objectName) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(objectName);
+  label->setTextFormat(Qt::RichText);
+  label->setStyleSheet(u"font-size: 12pt; color: rgba(255,255,255,0.9); background: transparent;"_s);
+  return label;
+}
+
+QString labelled(const QString& label, const QString& value) {
+  return u"<span style='color: rgba(255,255,255,0.5)'>"_s + label.toHtmlEscaped() + u"</span>"_s +
+         value.toHtmlEscaped();
+}
+
+}  // namespace
+
+RemoteDesktopWidgetHooks& RemoteDesktopWidgetHooks::instance() {
+  static RemoteDesktopWidgetHooks hooks;
+  return hooks;
+}
+
+std::pair<MultipleTabMenuController*, TabVisibilityNotifier*> RemoteDesktopWidget::enclosingTab(
+    const QWidget* widget) {
+  for (const QWidget* up = widget ? widget->parentWidget() : nullptr; up != nullptr; up = up->parentWidget()) {
+    if (const auto* tab = qobject_cast<const AppSubWindowTabControllerWidget*>(up)) {
+      return {tab->tabMenu(), tab->tabVisibility()};
+    }
+    // A standalone connect screen keeps its own controller and notifier as its children.
+    auto* controller = up->findChild<MultipleTabMenuController*>(QString(), Qt::FindDirectChildrenOnly);
+    if (controller != nullptr) {
+      return {controller, up->findChild<TabVisibilityNotifier*>(QString(), Qt::FindDirectChildrenOnly)};
+    }
+  }
+  return {nullptr, nullptr};
+}
+
+RemoteDesktopWidget::RemoteDesktopWidget(Params params, QWidget* parent) : QWidget(parent), _params(std::move(params)) {
+  setObjectName(u"RemoteDesktopWidget"_s + _params.remoteId);
+  setMouseTracking(true);
+  if (_params.onQuitDialogReady) {
+    QPointer<RemoteDesktopWidget> self(this);
+    _params.onQuitDialogReady([self] {
+      if (self) self->showQuitDialog();
+    });
+  }
+  auto [foundTabs, foundVisibility] = enclosingTab(this);
+  _tabs = _params.multipleTabController ? _params.multipleTabController : QPointer(foundTabs);
+  QPointer<TabVisibilityNotifier> visibility =
+      _params.tabVisibilityNotifier ? _params.tabVisibilityNotifier : QPointer(foundVisibility);
+
+  RemoteDesktopVM::Arguments arguments;
+  arguments.context = this;
+  arguments.remoteId = _params.remoteId;
+  arguments.pluginType = _params.pluginType;
+  arguments.windowKeyCode = _params.windowKeyCode;
+  arguments.availableServerLines = _params.availableServerLines;
+  arguments.isSplitScreenWindow = _params.isSplitScreenWindow;
+  arguments.multipleTabController = _tabs;
+  arguments.tabVisibilityNotifier = visibility;
+  arguments.onSwitchServerLine = _params.onSwitchServerLine;
+  arguments.serverLine = _params.serverLine.value_or(0);
+  _viewModel = RemoteDesktopVM::create(std::move(arguments));
+  _viewModel->channelId = _params.channelId.value_or(0);
+  if (_tabs && !_params.windowKeyCode.isEmpty()) _tabs->setCallback(_params.windowKeyCode, _viewModel.get());
+  _viewModel->seamlessParam = _params.seamlessParam;
+  _viewModel->connectStartTime = _params.connectStartTime.value_or(QDateTime::currentMSecsSinceEpoch());
+  if (_params.isSplitScreenWindow) _viewModel->_listenPluginCallback();
+
+  buildLayers();
+  connect(_viewModel.get(), &RemoteDesktopVM::changed, this, [this] { rebuild(); });
+  if (_tabs) connect(_tabs, &MultipleTabMenuController::changed, this, [this] { rebuild(); });
+  rebuild();
+}
+
+RemoteDesktopWidget::~RemoteDesktopWidget() {
+  if (_tabs && !_params.windowKeyCode.isEmpty()) _tabs->removeSignalCtrlCallback(_params.windowKeyCode);
+  disconnect(_viewModel.get(), nullptr, this, nullptr);
+  _metricsTimer.reset();
+  _edgeHideTimer.reset();
+  _localeTimer.reset();
+  // The view goes before its view model, which the provider would dispose after it.
+  delete _sessionArea;
+  _sessionArea = nullptr;
+  _viewModel->dispose();
+}
+
+void RemoteDesktopWidget::buildLayers() {
+  const AppLocalizations& texts = l10n();
+  const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  _sessionArea = new QWidget(this);
+  _sessionArea->setObjectName(u"sessionArea"_s);
+  _sessionArea->setMouseTracking(true);
+  row->addWidget(_sessionArea, 1);
+
+  // Layer 1: the remote screen.
+  _surfaceView = new RemoteDesktopWidgetSurfaceViewPc(_viewModel, _sessionArea);
+  _surfaceView->inputArea()->installEventFilter(this);
+
+  // Layer 2: the remote-mouse tip.
+  _remoteMouseTip = new QWidget(_sessionArea);
+  _remoteMouseTip->setObjectName(u"remoteMouseTip"_s);
+  _remoteMouseTip->setAttribute(Qt::WA_StyledBackground);
+  _remoteMouseTip->setStyleSheet(u"#remoteMouseTip { background: rgba(0,0,0,0.7); border: 1px solid "
+                                 u"rgba(255,255,255,0.2); border-radius: 6px; }"_s);
+  auto* tipColumn = new QVBoxLayout(_remoteMouseTip);
+  tipColumn->setContentsMargins(12, 10, 12, 10);
+  tipColumn->setSpacing(8);
+  _sensitivityRow = tipLabel(_remoteMouseTip, u"sensitivityRow"_s);
+  _resetRow = tipLabel(_remoteMouseTip, u"resetLocalMouseRow"_s);
+  _hotKeyRow = tipLabel(_remoteMouseTip, u"hotKeyRow"_s);
+  tipColumn->addWidget(_sensitivityRow);
+  tipColumn->addWidget(_resetRow);
+  tipColumn->addWidget(_hotKeyRow);
+  _remoteMouseTip->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  // Layer 7: the controlled side moves its own mouse.
+  _mouseMovingTip = new QLabel(texts.remoteMouseMovingTips(), _sessionArea);
+  _mouseMovingTip->setObjectName(u"remoteMouseMovingTip"_s);
+  _mouseMovingTip->setAlignment(Qt::AlignCenter);
+  _mouseMovingTip->setStyleSheet(u"QLabel { font-size: 14pt; color: white; background: rgba(0,0,0,0.7); "
+                                 u"border-radius: 6px; padding: 8px 16px; }"_s);
+  _mouseMovingTip->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  // Layer 14: the Android bottom bar.
+  _bottomBar = new QWidget(_sessionArea);
+  _bottomBar->setObjectName(u"androidBottomBar"_s);
+  _bottomBar->setAttribute(Qt::WA_StyledBackground);
+  _bottomBar->setStyleSheet(u"#androidBottomBar { background: rgba(30,30,30,0.75); border-top-left-radius: 10px; "
+                            u"border-top-right-radius: 10px; } QPushButton { color: white; background: transparent; "
+                            u"border: 0; font-size: 12pt; }"_s);
+  _bottomBar->setFixedSize(kBottomBarWidth, kBottomBarHeight);
+  auto* buttons = new QHBoxLayout(_bottomBar);
+  buttons->setContentsMargins(16, 0, 16, 0);
+  const QList<std::pair<QString, QString>> keys{{texts.rdMenuDesktopMobileHome(), u"home"_s},
+                                                {texts.rdMenuDestopMobileMenu(), u"menu"_s},
+                                                {texts.goBack(), u"back"_s}};
+  for (const auto& [tooltip, key] : keys) {
+    auto* button = new QPushButton(tooltip, _bottomBar);
+    button->setObjectName(u"bottomBar_"_s + key);
+    button->setToolTip(tooltip);
+    connect(button, &QPushButton::clicked, this, [this, name = key] {
+      if (const auto& send = RemoteDesktopWidgetHooks::instance().sendMobileKey) send(*_viewModel, name);
+    });
+    buttons->addWidget(button);
+  }
+  _bottomBar->hide();
+
+  // The no-signal view of a KVM host and its wake-up waiting view.
+  _noSignalView = new QWidget(_sessionArea);
+  _noSignalView->setObjectName(u"kvmNoSignalView"_s);
+  _noSignalView->setAttribute(Qt::WA_StyledBackground);
+  _noSignalView->setStyleSheet(u"#kvmNoSignalView { background: "_s + colors.bg2.name() + u"; }"_s);
+  auto* noSignal = new QVBoxLayout(_noSignalView);
+  noSignal->setAlignment(Qt::AlignCenter);
+  auto* title = new QLabel(texts.kvmNoVga(), _noSignalView);
+  title->setObjectName(u"kvmNoVgaTitle"_s);
+  title->setAlignment(Qt::AlignCenter);
+  title->setStyleSheet(u"font-size: 16pt; color: "_s + colors.text1.name() + u";"_s);
+  auto* wakeByMouse = new QPushButton(texts.kvmWakeupNow(), _noSignalView);
+  wakeByMouse->setObjectName(u"kvmWakeupNow"_s);
+  auto* wakeByMac = new QPushButton(texts.kvmWakeupStartPower(), _noSignalView);
+  wakeByMac->setObjectName(u"kvmWakeupStartPower"_s);
+  for (QPushButton* link : {wakeByMouse, wakeByMac}) {
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(u"QPushButton { color: "_s + colors.primary.name() + u"; border: 0; font-size: 14pt; }"_s);
+  }
+  noSignal->addWidget(title);
+  noSignal->addWidget(wakeByMouse, 0, Qt::AlignCenter);
+  noSignal->addWidget(wakeByMac, 0, Qt::AlignCenter);
+  connect(wakeByMouse, &QPushButton::clicked, this, [this] {
+    _isWakeUpLoading = true;
+    _isWakeUpByMouse = true;
+    rebuild();
+  });
+  connect(wakeByMac, &QPushButton::clicked, this, [this] {
+    _isWakeUpLoading = true;
+    _isWakeUpByMouse = false;
+    rebuild();
+  });
+  _wakeUpView = new QLabel(texts.kvmWakeupByMouseTip1(), _sessionArea);
+  _wakeUpView->setObjectName(u"kvmWakeUpLoadingView"_s);
+  static_cast<QLabel*>(_wakeUpView)->setAlignment(Qt::AlignCenter);
+  _wakeUpView->setAttribute(Qt::WA_StyledBackground);
+  _wakeUpView->setStyleSheet(u"#kvmWakeUpLoadingView { background: "_s + colors.bg2.name() + u"; color: "_s +
+                             colors.text1.name() + u"; font-size: 14pt; }"_s);
+
+  // The side panel of phone and tablet hosts.
+  _sidePanel = new QWidget(this);
+  _sidePanel->setObjectName(u"mobileSidePanel"_s);
+  _sidePanel->setAttribute(Qt::WA_StyledBackground);
+  _sidePanel->setFixedWidth(kSidePanelWidth);
+  _sidePanel->setStyleSheet(u"#mobileSidePanel { background: "_s + colors.bg4.name() + u"; border-left: 1px solid "_s +
+                            colors.border2.name() + u"; }"_s);
+  _sidePanel->hide();
+  row->addWidget(_sidePanel);
+}
+
+bool RemoteDesktopWidget::showsSidePanel() const {
+  const PluginType type = _params.pluginType;
+  return _viewModel->isRemoteMobile() &&
+         (type == PluginType::desktop || type == PluginType::desktopWatch || type == PluginType::fastcodeProject);
+}
+
+bool RemoteDesktopWidget::showsBottomBar() const {
+  return _viewModel->isRemoteMobileAndroid() && _params.pluginType == PluginType::desktop;
+}
+
+void RemoteDesktopWidget::rebuildRemoteMouseTip() {
+  const AppLocalizations& texts = l10n();
+  RemoteDesktopVM& vm = *_viewModel;
+  const auto shortcut = [&vm](const QString& which) {
+    const auto& text = RemoteDesktopWidgetHooks::instance().shortcutText;
+    return text ? text(vm, which) : QString();
+  };
+  const bool hotKeys = _tabs && _tabs->hotkeyEnable;
+  QString sensitivity = percentText(vm.remoteMouseSensitivity);
+  if (hotKeys) {
+    sensitivity += u" ("_s + texts.sensitivityFast() + shortcut(u"increase"_s) + u"，"_s + texts.sensitivitySlow() +
+                   shortcut(u"decrease"_s) + u")"_s;
+  }
+  _sensitivityRow->setText(labelled(texts.sensitivity(), sensitivity));
+  _resetRow->setText(labelled(texts.resetLocalMouse(), shortcut(u"closeRemoteMouse"_s)));
+  _hotKeyRow->setText(hotKeys ? labelled(texts.showSensitivityTip(), shortcut(u"showTip"_s) + u")"_s)
+                              : u"<span style='color: rgba(255,255,255,0.9)'>"_s +
+                                    texts.beControlledMouseSetTip().toHtmlEscaped() + u"</span>"_s);
+  _remoteMouseTip->adjustSize();
+}
+
+void RemoteDesktopWidget::rebuild() {
+  if (_viewModel->isDisposed || _sessionArea == nullptr) return;
+  RemoteDesktopVM& vm = *_viewModel;
+  const bool noSignal = vm.isNOSignal();
+  const bool session = !noSignal;
+  if (session && _wakeUpWasShown) {
+    _isWakeUpLoading = false;
+    _isWakeUpByMouse = false;
+  }
+  _wakeUpWasShown = _isWakeUpLoading;
+  _noSignalView->setVisible(noSignal && !_isWakeUpLoading);
+  _wakeUpView->setVisible(noSignal && _isWakeUpLoading);
+  // The no-signal view keeps the remote screen below it.
+  _surfaceView->setVisible(true);
+  const bool remoteMouseTip = session && vm.propertyData.isRemoteMouse && vm.isShowRemoteMouseTip;
+  if (remoteMouseTip) rebuildRemoteMouseTip();
+  _remoteMouseTip->setVisible(remoteMouseTip);
+  _mouseMovingTip->setVisible(session && vm.enableControl && vm.isShowRemoteMouseMovingTip);
+  _bottomBar->setVisible(session && showsBottomBar() && _isPointerNearBottom);
+  _sidePanel->setVisible(showsSidePanel());
+  layoutLayers();
+}
+
+void RemoteDesktopWidget::layoutLayers() {
+  if (_sessionArea == nullptr) return;
+  const QRect area = _sessionArea->rect();
+  _surfaceView->setGeometry(area);
+  _noSignalView->setGeometry(area);
+  _wakeUpView->setGeometry(area);
+  const QSize tip = _remoteMouseTip->sizeHint();
+  _remoteMouseTip->setGeometry(area.width() - 8 - tip.width(), area.height() - 56 - tip.height(), tip.width(),
+                               tip.height());
+  _mouseMovingTip->adjustSize();
+  _mouseMovingTip->move((area.width() - _mouseMovingTip->width()) / 2, 60);
+  _bottomBar->move((area.width() - kBottomBarWidth) / 2, area.height() - kBottomBarHeight);
+  for (QWidget* layer : {static_cast<QWidget*>(_noSignalView), _wakeUpView, _remoteMouseTip,
+                         static_cast<QWidget*>(_mouseMovingTip), _bottomBar}) {
+    layer->raise();
+  }
+}
+
+void RemoteDesktopWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutLayers();
+  // Window metrics settle over a resize: act once they stop changing for 50 ms.
+  if (_metricsTimer) _metricsTimer->cancel();
+  QPointer<RemoteDesktopWidget> self(this);
+  _metricsTimer = vn::toolkit::singleShot(kMetricsDebounceMs, [self] {
+    if (self) self->onMetricsTimer();
+  });
+}
+
+void RemoteDesktopWidget::onMetricsTimer() {
+  ++_metricsRuns;
+  RemoteDesktopVM& vm = *_viewModel;
+  if (vm.isDisposed) return;
+  vm.updateNativeViewSizeSync();
+  // The session sizes its picture from the window's logical size, as the floating toolbar
+  // reports it.
+  const QWidget* top = window();
+  BubbleMenuData data = vm.bubbleMenuData;
+  data.screenWidth = top->width();
+  data.screenHeight = top->height();
+  data.screenPortrait = top->width() <= top->height();
+  if (data.screenWidth != vm.bubbleMenuData.screenWidth || data.screenHeight != vm.bubbleMenuData.screenHeight ||
+      vm.surfaceViewSize.isEmpty()) {
+    vm.refreshBubbleMenuData(data);
+  }
+}
+
+void RemoteDesktopWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::LocaleChange && event->type() != QEvent::LanguageChange) return;
+  QPointer<RemoteDesktopWidget> self(this);
+  _localeTimer = vn::toolkit::singleShot(100, [self] {
+    if (self && !self->_viewModel->isDisposed) RemoteDesktopVMServices::instance().buildRdMenuList(*self->_viewModel);
+  });
+}
+
+void RemoteDesktopWidget::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  QCoro::Task<> entering = _viewModel->mouseEnter();
+}
+
+void RemoteDesktopWidget::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  // Keys held when the pointer leaves would stay down on the remote.
+  _viewModel->resetAllPressedKeys();
+  QCoro::Task<> leaving = _viewModel->mouseExited();
+}
+
+bool RemoteDesktopWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove && showsBottomBar()) {
+    auto* widget = static_cast<QWidget*>(watched);
+    const QPointF local = widget->mapTo(_sessionArea, static_cast<QMouseEvent*>(event)->position().toPoint());
+    onSessionHover(local.y());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void RemoteDesktopWidget::onSessionHover(double y) {
+  if (_edgeHideTimer) _edgeHideTimer->cancel();
+  const double height = _sessionArea->height();
+  if (y < kEdge) {
+    if (!_isPointerNearTop || _isPointerNearBottom) {
+      _isPointerNearTop = true;
+      _isPointerNearBottom = false;
+      rebuild();
+    }
+  } else if (y > height - kEdge) {
+    if (!_isPointerNearBottom || _isPointerNearTop) {
+      _isPointerNearBottom = true;
+      _isPointerNearTop = false;
+      rebuild();
+    }
+  } else if (_isPointerNearTop || _isPointerNearBottom) {
+    QPointer<RemoteDesktopWidget> self(this);
+    _edgeHideTimer = vn::toolkit::singleShot(kEdgeHideMs, [self] {
+      if (!self) return;
+      self->_isPointerNearTop = false;
+      self->_isPointerNearBottom = false;
+      self->rebuild();
+    });
+  }
+}
+
+void RemoteDesktopWidget::cancelLoading() {
+  _isWakeUpLoading = false;
+  _isWakeUpByMouse = false;
+  rebuild();
+}
+
+void RemoteDesktopWidget::showQuitDialog() {
+  QCoro::Task<QVariant> asking = RemoteDesktopVMServices::instance().menuAction(*_viewModel, u"showQuitDialog"_s, {});
+}
