@@ -119,7 +119,7 @@ RemoteDesktopWidget::~RemoteDesktopWidget() {
 
 void RemoteDesktopWidget::buildLayers() {
   const AppLocalizations& texts = l10n();
-  const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
+  const PexaThemeExtension& colors = PexaThemeFunction::currentTheme();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);

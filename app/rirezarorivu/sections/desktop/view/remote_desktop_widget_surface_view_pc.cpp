@@ -54,7 +54,7 @@ RemoteDesktopWidgetSurfaceViewPc::RemoteDesktopWidgetSurfaceViewPc(std::shared_p
   _content->setWidget(_holder);
   grid->addWidget(_content, 0, 0);
 
-  const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
+  const PexaThemeExtension& colors = PexaThemeFunction::currentTheme();
   const CustomScrollBar::Colors barColors{colors.fill4, withAlpha(colors.fill4, 0.7), QColor(0, 0, 0, 77),
                                           QColor(0, 0, 0, 26)};
   _verticalBar = new CustomScrollBar(_content->verticalScrollBar(), Qt::Vertical, barColors, this);
