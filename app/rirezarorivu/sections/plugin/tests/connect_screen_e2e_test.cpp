@@ -10,9 +10,12 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <cstdio>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "backend_standin_process.h"
 
@@ -108,6 +111,24 @@ class ConnectScreenE2eTest : public WindowE2eTest {
         vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamTexts"_s, QString::number(id)));
     for (const QCborValue& entry : answer.toArray()) texts.append(entry.toMap().value(u"text"_s).toString());
     return texts;
+  }
+
+  // The session window's picture and the place of the widget named `name` in it.
+  static std::pair<QImage, QRect> grabbed(qint64 id, const QString& name) {
+    const QCborValue texts =
+        vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamTexts"_s, QString::number(id)));
+    QRect area;
+    for (const QCborValue& entry : texts.toArray()) {
+      const QCborMap text = entry.toMap();
+      if (text.value(u"text"_s).toString() != name) continue;
+      area = QRect(int(text.value(u"x"_s).toInteger()), int(text.value(u"y"_s).toInteger()),
+                   int(text.value(u"w"_s).toInteger()), int(text.value(u"h"_s).toInteger()));
+    }
+    const QCborValue pictures =
+        vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamGrab"_s, QString::number(id)));
+    QImage picture;
+    if (!pictures.toArray().isEmpty()) picture.loadFromData(pictures.toArray().first().toByteArray(), "PNG");
+    return {picture, area};
   }
 
   QStringList sessionCalls() const { return callLogLines().mid(_callLogStart); }
@@ -215,13 +236,27 @@ TEST_F(ConnectScreenE2eTest, ARememberedSystemAccountLogsInOnceFromTheSessionTab
       ++loggingIn;
   }
   EXPECT_EQ(loggingIn, 1);
-  // Connected: the desktop page (its owner's placeholder until the remote view lands) holds the
-  // tab in place of the connect screen.
+  // Connected: the session's remote screen holds the tab in place of the connect screen.
   QStringList texts;
   EXPECT_TRUE(waitUntil([&] {
     texts = shownTexts(id);
-    return texts.contains(u"RemoteDesktopWidget R1"_s);
+    return texts.contains(u"Remote screen R1"_s);
   }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+  // It shows the core's picture: the stand-in's is red on its left half and blue on its right.
+  QImage picture;
+  QRect area;
+  EXPECT_TRUE(waitUntil([&] {
+    std::tie(picture, area) = grabbed(id, u"Remote screen R1"_s);
+    if (picture.isNull() || area.width() < 8 || area.height() < 8) return false;
+    const QColor left = picture.pixelColor(area.left() + area.width() / 4, area.center().y());
+    const QColor right = picture.pixelColor(area.left() + area.width() * 3 / 4, area.center().y());
+    return left.red() > 200 && left.blue() < 50 && right.blue() > 200 && right.red() < 50;
+  }, kStepWaitMs)) << "picture " << picture.width() << "x" << picture.height() << ", screen at " << area.x() << ","
+                   << area.y() << " " << area.width() << "x" << area.height();
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  picture.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/session_window_desktop_connected.png"_s);
+  // The fitted picture keeps the core's 16:9 and fills the session's width or height.
+  EXPECT_NEAR(double(area.width()) / area.height(), 64.0 / 36.0, 0.05);
   EXPECT_FALSE(texts.contains(u"Cancel Connection"_s)) << texts.join(u" | ").toStdString();
   const QString everything = _mainLog.join(u'\n') + sessionCalls().join(u'\n') + childStderr(id);
   EXPECT_FALSE(everything.contains(u"e2e-pw-4411"_s)) << "the password reached a log";
