@@ -13,7 +13,9 @@
 #include "app_sub_window_tab_controller_widget.h"
 #include "l10n.h"
 #include "multiple_tab_menu_controller.h"
+#include "pexa_bubble_menu.h"
 #include "pexa_theme_extension.h"
+#include "plugin_store_manager.h"
 #include "pexa_theme_function.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
@@ -157,6 +159,40 @@ void RemoteDesktopWidget::buildLayers() {
                                  u"border-radius: 6px; padding: 8px 16px; }"_s);
   _mouseMovingTip->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+  // Layer 9: the floating session toolbar, with its place kept per host.
+  {
+    PexaBubbleMenu::Inputs inputs;
+    inputs.isPc = true;
+    inputs.menuData = _viewModel->bubbleMenuData;
+    std::weak_ptr<RemoteDesktopVM> weak = _viewModel;
+    inputs.onMenuDataChanged = [weak](const BubbleMenuData& data) {
+      if (const auto vm = weak.lock(); vm && !vm->isDisposed) vm->refreshBubbleMenuData(data);
+    };
+    const QString anchorKey = _params.remoteId;
+    inputs.loadAnchor = [anchorKey]() -> QCoro::Task<std::optional<BubbleAnchorPointScale>> {
+      QCoro::Task<std::optional<BubbleAnchorPointScale>> reading = PluginStoreManager::bubbleAnchorPointScale(anchorKey);
+      const std::optional<BubbleAnchorPointScale> anchor = co_await std::move(reading);
+      co_return anchor;
+    };
+    inputs.onAnchorChanged = [anchorKey](const BubbleAnchorPointScale& anchor) {
+      QCoro::Task<bool> saving = PluginStoreManager::updateBubbleAnchorPointScale(anchor, anchorKey);
+    };
+    inputs.onScreenSizeChanged = [weak](const QSizeF& size) {
+      if (const auto vm = weak.lock(); vm && !vm->isDisposed) QCoro::Task<> changing = vm->onScreenSizeChanged(size);
+    };
+    inputs.isHidden = _viewModel->isProjection() || _params.isSplitScreenWindow;
+    inputs.onMouseEnter = [this] {
+      _viewModel->extraStates.insert(u"isMouseOverMenu"_s, true);
+      setCursor(Qt::PointingHandCursor);
+    };
+    inputs.onMouseExit = [this] {
+      _viewModel->extraStates.insert(u"isMouseOverMenu"_s, false);
+      unsetCursor();
+    };
+    _bubbleMenu = new PexaBubbleMenu(std::move(inputs), _sessionArea);
+    _bubbleMenu->setObjectName(u"sessionBubbleMenu"_s);
+  }
+
   // Layer 14: the Android bottom bar.
   _bottomBar = new QWidget(_sessionArea);
   _bottomBar->setObjectName(u"androidBottomBar"_s);
@@ -283,6 +319,16 @@ void RemoteDesktopWidget::rebuild() {
   _mouseMovingTip->setVisible(session && vm.enableControl && vm.isShowRemoteMouseMovingTip);
   _bottomBar->setVisible(session && showsBottomBar() && _isPointerNearBottom);
   _sidePanel->setVisible(showsSidePanel());
+  // The menus' rebuilds hand the toolbar the session's new data; its own reports come back through
+  // refreshBubbleMenuData and change nothing here.
+  if (_bubbleMenu) {
+    const BubbleMenuData& shown = _bubbleMenu->menuData();
+    if (shown.menuList != vm.bubbleMenuData.menuList ||
+        shown.expandMenuIconList != vm.bubbleMenuData.expandMenuIconList) {
+      _bubbleMenu->setMenuData(vm.bubbleMenuData);
+    }
+    _bubbleMenu->setVisible(session && !vm.isSeamlessMode && !showsSidePanel());
+  }
   layoutLayers();
 }
 
@@ -298,10 +344,12 @@ void RemoteDesktopWidget::layoutLayers() {
   _mouseMovingTip->adjustSize();
   _mouseMovingTip->move((area.width() - _mouseMovingTip->width()) / 2, 60);
   _bottomBar->move((area.width() - kBottomBarWidth) / 2, area.height() - kBottomBarHeight);
-  for (QWidget* layer : {static_cast<QWidget*>(_noSignalView), _wakeUpView, _remoteMouseTip,
-                         static_cast<QWidget*>(_mouseMovingTip), _bottomBar}) {
-    layer->raise();
+  for (QWidget* layer : {_remoteMouseTip, static_cast<QWidget*>(_mouseMovingTip), static_cast<QWidget*>(_bubbleMenu),
+                         static_cast<QWidget*>(_noSignalView), _wakeUpView, _bottomBar}) {
+    if (layer) layer->raise();
   }
+  // The no-signal view keeps the toolbar over it.
+  if (_bubbleMenu && _noSignalView->isVisible()) _bubbleMenu->raise();
 }
 
 void RemoteDesktopWidget::resizeEvent(QResizeEvent* event) {

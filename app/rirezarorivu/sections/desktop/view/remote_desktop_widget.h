@@ -12,6 +12,7 @@
 #include "plugin_type.h"
 
 class MultipleTabMenuController;
+class PexaBubbleMenu;
 class QLabel;
 class RemoteDesktopVM;
 class RemoteDesktopWidgetSurfaceViewPc;
@@ -118,6 +119,7 @@ class RemoteDesktopWidget final : public QWidget {
   QLabel* _resetRow = nullptr;
   QLabel* _hotKeyRow = nullptr;
   QLabel* _mouseMovingTip = nullptr;
+  QPointer<PexaBubbleMenu> _bubbleMenu;
   QWidget* _bottomBar = nullptr;
   QWidget* _sidePanel = nullptr;
   QWidget* _noSignalView = nullptr;

@@ -556,4 +556,36 @@ TEST_F(ViewTest, TheWidgetDebouncesResizesOpensTheQuitDialogAndReleasesKeysOnExi
   delete widget;
 }
 
+TEST_F(ViewTest, AnAndroidHostsBarShowsAtTheBottomEdgeAndGoesThreeHundredMillisecondsAfterTheMiddle) {
+  services->answerOnSuccess->osInfo = QCborMap{{u"platform"_s, u"android"_s}};
+  auto host = makeHost(u"AB"_s);
+  RemoteAddrInfo address;
+  address.remote = HostStateInfo::fromRecentFastCodeJson(
+      QString(), QCborMap{{u"osname"_s, QCborMap{{u"platform"_s, u"android"_s}}}});
+  host->remoteAddrInfo = address;
+  connectDesktop(u"AB"_s, host);
+  RemoteDesktopWidget::Params params;
+  params.remoteId = u"AB"_s;
+  params.multipleTabController = tabs;
+  auto* widget = new RemoteDesktopWidget(std::move(params), window.get());
+  widget->resize(640, 400);
+  window->show();
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return widget->viewModel()->isStartupDone; }));
+  QWidget* bar = widget->findChild<QWidget*>(u"androidBottomBar"_s);
+  ASSERT_TRUE(bar);
+  widget->onSessionHover(400 - 10);
+  EXPECT_TRUE(bar->isVisible());
+  widget->onSessionHover(200);
+  clock->advance(299);
+  EXPECT_TRUE(bar->isVisible());
+  clock->advance(1);
+  EXPECT_FALSE(bar->isVisible());
+  // Into the top edge it goes at once.
+  widget->onSessionHover(400 - 10);
+  widget->onSessionHover(10);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_TRUE(widget->isPointerNearTop());
+  delete widget;
+}
+
 }  // namespace
