@@ -4,6 +4,7 @@
 // speed limit of dragged files, and the session widget's debounce, quit and pointer exit.
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QProcess>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -586,6 +587,24 @@ TEST_F(ViewTest, AnAndroidHostsBarShowsAtTheBottomEdgeAndGoesThreeHundredMillise
   EXPECT_FALSE(bar->isVisible());
   EXPECT_TRUE(widget->isPointerNearTop());
   delete widget;
+}
+
+TEST_F(ViewTest, TheCoreControlToolScriptsTheCoreOfARunningProcess) {
+  auto vm = session(u"CTL"_s);
+  const auto run = [](const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QString::fromUtf8(VN_CORE_CTL_PATH), arguments);
+    tool.waitForFinished(10000);
+    return std::pair{tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()).trimmed()};
+  };
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  const auto [code, answer] =
+      run({pid, u"{\"cmd\":\"answer\",\"fn\":\"control_desktop_client2image\",\"results\":[[5,6]]}"_s});
+  EXPECT_EQ(code, 0) << answer.toStdString();
+  EXPECT_EQ(vm->client2Image(100, 100, 640, 400, 0), QPoint(5, 6));
+  EXPECT_EQ(run({pid, u"not json"_s}).first, 1);
+  EXPECT_EQ(run({u"1"_s, u"{}"_s}).first, 2) << "no core in process 1";
+  EXPECT_EQ(run({u"--help"_s}).first, 0);
 }
 
 }  // namespace
