@@ -14,6 +14,7 @@
 #include "l10n.h"
 #include "multiple_tab_menu_controller.h"
 #include "pexa_bubble_menu.h"
+#include "pexa_route.h"
 #include "pexa_theme_extension.h"
 #include "plugin_store_manager.h"
 #include "pexa_theme_function.h"
@@ -101,6 +102,13 @@ RemoteDesktopWidget::RemoteDesktopWidget(Params params, QWidget* parent) : QWidg
   _viewModel->connectStartTime = _params.connectStartTime.value_or(QDateTime::currentMSecsSinceEpoch());
   if (_params.isSplitScreenWindow) _viewModel->_listenPluginCallback();
 
+  // Back navigation never leaves the session: it asks through the quit dialog.
+  auto* backGuard = new PexaPopScope(nullptr, [self = QPointer<RemoteDesktopWidget>(this)] {
+    if (self) self->showQuitDialog();
+    return false;
+  }, this);
+  backGuard->setObjectName(u"sessionBackGuard"_s);
+  backGuard->hide();
   buildLayers();
   connect(_viewModel.get(), &RemoteDesktopVM::changed, this, [this] { rebuild(); });
   if (_tabs) connect(_tabs, &MultipleTabMenuController::changed, this, [this] { rebuild(); });
@@ -237,6 +245,9 @@ void RemoteDesktopWidget::buildLayers() {
     link->setCursor(Qt::PointingHandCursor);
     link->setStyleSheet(u"QPushButton { color: "_s + colors.primary.name() + u"; border: 0; font-size: 14pt; }"_s);
   }
+  // Moving the mouse over the panel can wake the remote screen.
+  _noSignalView->setMouseTracking(true);
+  _noSignalView->installEventFilter(this);
   noSignal->addWidget(title);
   noSignal->addWidget(wakeByMouse, 0, Qt::AlignCenter);
   noSignal->addWidget(wakeByMac, 0, Qt::AlignCenter);
@@ -403,6 +414,20 @@ void RemoteDesktopWidget::leaveEvent(QEvent* event) {
 }
 
 bool RemoteDesktopWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _noSignalView && _params.pluginType == PluginType::desktop && _viewModel->enableControl) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const QSizeF box(_noSignalView->size());
+      if (type == QEvent::MouseButtonPress) {
+        _viewModel->sendMouseDown(mouse->position(), box, int(mouse->button()));
+      } else if (type == QEvent::MouseButtonRelease) {
+        _viewModel->sendMouseUp(mouse->position(), box, int(mouse->button()));
+      } else {
+        _viewModel->sendMouseMove(int(mouse->buttons()), mouse->position(), box);
+      }
+    }
+  }
   if (event->type() == QEvent::MouseMove && showsBottomBar()) {
     auto* widget = static_cast<QWidget*>(watched);
     const QPointF local = widget->mapTo(_sessionArea, static_cast<QMouseEvent*>(event)->position().toPoint());

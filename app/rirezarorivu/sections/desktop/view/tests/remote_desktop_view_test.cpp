@@ -6,10 +6,12 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QProcess>
 #include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 #include "host_connect_records.h"
+#include "pexa_route.h"
 #include "remote_desktop_drop.h"
 #include "remote_desktop_widget.h"
 #include "remote_desktop_widget_surface_view_pc.h"
@@ -546,6 +548,13 @@ TEST_F(ViewTest, TheWidgetDebouncesResizesOpensTheQuitDialogAndReleasesKeysOnExi
   ASSERT_TRUE(quit);
   quit();
   EXPECT_EQ(vmServices->actions.last().first, u"showQuitDialog"_s);
+  // A back request asks the same and keeps the session's route.
+  vmServices->actions.clear();
+  const QList<PexaPopScope*> guards = widget->findChildren<PexaPopScope*>();
+  ASSERT_EQ(guards.size(), 1);
+  EXPECT_FALSE(guards.first()->willPop());
+  ASSERT_FALSE(vmServices->actions.isEmpty());
+  EXPECT_EQ(vmServices->actions.last().first, u"showQuitDialog"_s);
   EXPECT_TRUE(widget->isVisible()) << "the route stays";
 
   QEvent leave(QEvent::Leave);
@@ -605,6 +614,37 @@ TEST_F(ViewTest, TheCoreControlToolScriptsTheCoreOfARunningProcess) {
   EXPECT_EQ(run({pid, u"not json"_s}).first, 1);
   EXPECT_EQ(run({u"1"_s, u"{}"_s}).first, 2) << "no core in process 1";
   EXPECT_EQ(run({u"--help"_s}).first, 0);
+}
+
+TEST_F(ViewTest, AKvmHostWithoutSignalWakesByTheMouseOverItsPanel) {
+  services->answerOnSuccess->osInfo = QCborMap{{u"platform"_s, u"pexakvm"_s}};
+  connectDesktop(u"KV"_s);
+  pid = *VNPluginMgr::share().desktopInterface(PluginType::desktop, u"KV"_s)->_pluginId();
+  RemoteDesktopWidget::Params params;
+  params.remoteId = u"KV"_s;
+  params.multipleTabController = tabs;
+  auto* widget = new RemoteDesktopWidget(std::move(params), window.get());
+  widget->resize(640, 400);
+  window->show();
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return widget->viewModel()->isStartupDone; }));
+  ASSERT_TRUE(widget->viewModel()->isNOSignal());
+  QWidget* panel = widget->findChild<QWidget*>(u"kvmNoSignalView"_s);
+  ASSERT_TRUE(panel && panel->isVisible());
+  mark = harness().mark();
+  QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(10, 10));
+  QStringList seen;
+  for (const QJsonArray& sent : args(kButton)) seen.append(sent.at(1).toString() + u":"_s + QString::number(sent.at(4).toInt()));
+  EXPECT_EQ(seen, (QStringList{u"LBUTTON:2"_s, u"LBUTTON:3"_s}));
+  // "Wake Up Now" shows the waiting view; a returning signal shows the session again.
+  QTest::mouseClick(widget->findChild<QPushButton*>(u"kvmWakeupNow"_s), Qt::LeftButton);
+  EXPECT_TRUE(widget->isWakeUpLoading());
+  EXPECT_TRUE(widget->findChild<QWidget*>(u"kvmWakeUpLoadingView"_s)->isVisible());
+  widget->viewModel()->setNOSignal(false);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(widget->isWakeUpLoading());
+  widget->viewModel()->setNOSignal(true);
+  EXPECT_TRUE(panel->isVisible()) << "a later loss of signal shows the no-signal view, not the waiting one";
+  delete widget;
 }
 
 }  // namespace
