@@ -20,6 +20,7 @@
 #include "subview/r_desktop_surface_widget.h"
 #include "subview/rd_pan_zoom_widget.h"
 #include "tab_visibility_notifier.h"
+#include "texture_view.h"
 #include "vm_fixture.h"
 #include "vn_core_link_base_interface.h"
 
@@ -390,14 +391,19 @@ TEST_F(ViewTest, TheSurfaceMovesTheNativeViewOncePerFrameAndOnlyOnChange) {
   QCoreApplication::processEvents();
   EXPECT_EQ(surface.nativeViewSizeUpdates(), first + 1);
 
+  // A quarter turn swaps the picture's sides and paints it turned.
+  surface.resize(1000, 1000);
+  EXPECT_EQ(surface.pictureRect(), QRect(219, 0, 562, 1000));
+  EXPECT_EQ(qobject_cast<TextureView*>(surface.picture()), nullptr) << "the upright view paints no turn";
+
   // A native view id next to a bound texture keeps the fitted picture.
   vm->propertyData.currentRotation = BoxRotation::zero;
   ASSERT_GT(vm->textureId, 0);
   vm->nativeViewId = 7;
   vm->_notifyListeners();
   EXPECT_FALSE(*surface.lastInputs().useNativeView);
-  surface.resize(1000, 1000);
   EXPECT_EQ(surface.pictureRect(), QRect(0, 219, 1000, 562));
+  EXPECT_NE(qobject_cast<TextureView*>(surface.picture()), nullptr);
 }
 
 class DropTest : public ViewTest {
