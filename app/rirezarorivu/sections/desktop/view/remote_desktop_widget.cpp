@@ -11,12 +11,16 @@
 
 #include "app_localizations.h"
 #include "app_sub_window_tab_controller_widget.h"
+#include "bubble_menu_item_model.h"
+#include "change_full_screen_provider.h"
 #include "l10n.h"
 #include "multiple_tab_menu_controller.h"
 #include "pexa_bubble_menu.h"
 #include "pexa_route.h"
 #include "pexa_theme_extension.h"
 #include "plugin_store_manager.h"
+#include "provider_scope.h"
+#include "rd_setting_enums.h"
 #include "pexa_theme_function.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
@@ -24,6 +28,7 @@
 #include "subview/rd_pan_zoom_widget.h"
 #include "tab_visibility_notifier.h"
 #include "time_source.h"
+#include "vn_host.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -110,7 +115,16 @@ RemoteDesktopWidget::RemoteDesktopWidget(Params params, QWidget* parent) : QWidg
   backGuard->setObjectName(u"sessionBackGuard"_s);
   backGuard->hide();
   buildLayers();
-  connect(_viewModel.get(), &RemoteDesktopVM::changed, this, [this] { rebuild(); });
+  // Entering or leaving full screen sizes the picture again.
+  if (auto* fullScreen = ProviderScope::maybeRead<ChangeFullScreenProvider>()) {
+    connect(fullScreen, &ChangeFullScreenProvider::changed, this, [this] {
+      if (!_viewModel->isDisposed) QCoro::Task<> refreshing = _viewModel->refreshSurfaceViewSize();
+    });
+  }
+  connect(_viewModel.get(), &RemoteDesktopVM::changed, this, [this] {
+    fillTabMenus();
+    rebuild();
+  });
   if (_tabs) connect(_tabs, &MultipleTabMenuController::changed, this, [this] { rebuild(); });
   rebuild();
 }
@@ -466,6 +480,32 @@ void RemoteDesktopWidget::cancelLoading() {
   _isWakeUpLoading = false;
   _isWakeUpByMouse = false;
   rebuild();
+}
+
+void RemoteDesktopWidget::fillTabMenus() {
+  // The tab bar shows the session's display and security groups as its own menus.
+  if (!_tabs || _params.windowKeyCode.isEmpty() || _viewModel->isDisposed) return;
+  RemoteDesktopVM& vm = *_viewModel;
+  std::shared_ptr<BubbleMenuItemModel> display;
+  std::shared_ptr<BubbleMenuItemModel> security;
+  for (const auto& item : vm.bubbleMenuData.menuList) {
+    if (!item || !item->id) continue;
+    if (*item->id == kDisplayMenuId) display = item;
+    if (*item->id == kSecurityMenuId) security = item;
+  }
+  if (!display || !security) return;
+  std::optional<QString> pcName;
+  if (_params.pluginType == PluginType::extendScreen) {
+    if (const auto host = vm.host()) pcName = host->pcNameText();
+  }
+  std::optional<PerformanceModeLabel> performance;
+  if (vm.propertyData.currentPerformanceMode) {
+    const PerformanceMode mode = *vm.propertyData.currentPerformanceMode;
+    performance = PerformanceModeLabel{performanceModeLabel(mode),
+                                       mode == PerformanceMode::highPerformance || mode == PerformanceMode::highQuality};
+  }
+  _tabs->fillRemoteMenuData(_params.windowKeyCode, display, pcName, performance, vm.propertyData.enablePrivacyScreen,
+                            security);
 }
 
 void RemoteDesktopWidget::showQuitDialog() {

@@ -70,6 +70,9 @@ class RemoteDesktopWidget final : public QWidget {
   static constexpr int kBottomBarHeight = 40;
   static constexpr int kMetricsDebounceMs = 50;
   static constexpr int kEdgeHideMs = 300;
+  // The session menus' display and security groups.
+  static constexpr int kDisplayMenuId = 100;
+  static constexpr int kSecurityMenuId = 800;
 
   explicit RemoteDesktopWidget(Params params, QWidget* parent = nullptr);
   ~RemoteDesktopWidget() override;
@@ -108,6 +111,7 @@ class RemoteDesktopWidget final : public QWidget {
   bool showsBottomBar() const;
   bool showsSidePanel() const;
   void cancelLoading();
+  void fillTabMenus();
 
   Params _params;
   QPointer<MultipleTabMenuController> _tabs;

@@ -10,6 +10,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
+#include "bubble_menu_item_model.h"
 #include "host_connect_records.h"
 #include "pexa_route.h"
 #include "remote_desktop_drop.h"
@@ -650,6 +651,34 @@ TEST_F(ViewTest, AKvmHostWithoutSignalWakesByTheMouseOverItsPanel) {
   EXPECT_FALSE(widget->isWakeUpLoading());
   widget->viewModel()->setNOSignal(true);
   EXPECT_TRUE(panel->isVisible()) << "a later loss of signal shows the no-signal view, not the waiting one";
+  delete widget;
+}
+
+TEST_F(ViewTest, TheSessionsDisplayAndSecurityGroupsBecomeItsTabsMenus) {
+  connectDesktop(u"TM"_s);
+  RemoteDesktopWidget::Params params;
+  params.remoteId = u"TM"_s;
+  params.windowKeyCode = u"tab-1"_s;
+  params.multipleTabController = tabs;
+  auto* widget = new RemoteDesktopWidget(std::move(params), window.get());
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return widget->viewModel()->isStartupDone; }));
+  ASSERT_TRUE(tabs->element(u"tab-1"_s));
+  auto display = std::make_shared<BubbleMenuItemModel>();
+  display->id = RemoteDesktopWidget::kDisplayMenuId;
+  auto security = std::make_shared<BubbleMenuItemModel>();
+  security->id = RemoteDesktopWidget::kSecurityMenuId;
+  BubbleMenuData data = widget->viewModel()->bubbleMenuData;
+  data.menuList = {display};
+  widget->viewModel()->bubbleMenuData = data;
+  widget->viewModel()->_notifyListeners();
+  EXPECT_FALSE(tabs->element(u"tab-1"_s)->displayMenuData) << "both groups are needed";
+  data.menuList = {display, security};
+  widget->viewModel()->propertyData.enablePrivacyScreen = true;
+  widget->viewModel()->bubbleMenuData = data;
+  widget->viewModel()->_notifyListeners();
+  EXPECT_EQ(tabs->element(u"tab-1"_s)->displayMenuData, display);
+  EXPECT_EQ(tabs->element(u"tab-1"_s)->securityMenuData, security);
+  EXPECT_TRUE(tabs->element(u"tab-1"_s)->enablePrivacyScreen);
   delete widget;
 }
 
