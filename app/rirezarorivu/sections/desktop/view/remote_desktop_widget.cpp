@@ -107,6 +107,15 @@ RemoteDesktopWidget::RemoteDesktopWidget(Params params, QWidget* parent) : QWidg
   _viewModel->connectStartTime = _params.connectStartTime.value_or(QDateTime::currentMSecsSinceEpoch());
   if (_params.isSplitScreenWindow) _viewModel->_listenPluginCallback();
 
+  // The monitor showing the window, as the seamless desktop compares it later.
+  [](QPointer<RemoteDesktopWidget> self) -> QCoro::Task<> {
+    QCoro::Task<std::optional<QVariantMap>> asking =
+        RemoteDesktopVMServices::instance().fullScreenMetrics(vn::toolkit::MonitorPlacement::window, self->window());
+    const std::optional<QVariantMap> metrics = co_await std::move(asking);
+    if (!self || !metrics) co_return;
+    self->_lastDisplayPhysicalSize = QSizeF(metrics->value(u"deviceWidth"_s).toDouble(),
+                                            metrics->value(u"deviceHeight"_s).toDouble());
+  }(this);
   // Back navigation never leaves the session: it asks through the quit dialog.
   auto* backGuard = new PexaPopScope(nullptr, [self = QPointer<RemoteDesktopWidget>(this)] {
     if (self) self->showQuitDialog();
@@ -404,6 +413,34 @@ void RemoteDesktopWidget::onMetricsTimer() {
       vm.surfaceViewSize.isEmpty()) {
     vm.refreshBubbleMenuData(data);
   }
+  if (vm.isSeamlessRunning) QCoro::Task<> following = followSeamlessMonitor();
+}
+
+QCoro::Task<> RemoteDesktopWidget::followSeamlessMonitor() {
+  QPointer<RemoteDesktopWidget> self(this);
+  const std::shared_ptr<RemoteDesktopVM> vm = _viewModel;
+  QCoro::Task<std::optional<QVariantMap>> asking =
+      RemoteDesktopVMServices::instance().fullScreenMetrics(vn::toolkit::MonitorPlacement::window, window());
+  const std::optional<QVariantMap> metrics = co_await std::move(asking);
+  if (!self || vm->isDisposed) co_return;
+  const auto number = [&metrics](const QString& key) {
+    bool ok = false;
+    const double value = metrics ? metrics->value(key).toDouble(&ok) : 0;
+    return ok ? value : 0.0;
+  };
+  const QSizeF size(number(u"deviceWidth"_s), number(u"deviceHeight"_s));
+  const double ratio = devicePixelRatioF();
+  // A resize on the same monitor tells the remote nothing.
+  if (size == _lastDisplayPhysicalSize && ratio == _lastDevicePixelRatio) co_return;
+  VnLogger::debug(u"[RemoteDesktopWidget] [didChangeMetrics] currentDisplayPhysicalSize = "_s +
+                  QString::number(size.width()) + u"x"_s + QString::number(size.height()) +
+                  u" ; lastDisplayPhysicalSize="_s + QString::number(_lastDisplayPhysicalSize.width()) + u"x"_s +
+                  QString::number(_lastDisplayPhysicalSize.height()) + u" devicePixelRatio="_s +
+                  QString::number(ratio) + u" lastDevicePixelRatio="_s + QString::number(_lastDevicePixelRatio));
+  _lastDisplayPhysicalSize = size;
+  _lastDevicePixelRatio = ratio;
+  QCoro::Task<> telling = vm->onScreenSizeChangedForSeamless(size, ratio);
+  co_await std::move(telling);
 }
 
 void RemoteDesktopWidget::changeEvent(QEvent* event) {

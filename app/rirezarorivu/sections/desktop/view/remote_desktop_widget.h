@@ -5,6 +5,8 @@
 #include <QtCore/QSizeF>
 #include <QtWidgets/QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,6 +114,8 @@ class RemoteDesktopWidget final : public QWidget {
   bool showsSidePanel() const;
   void cancelLoading();
   void fillTabMenus();
+  // While the seamless desktop runs, the remote follows the monitor that shows the window.
+  QCoro::Task<> followSeamlessMonitor();
 
   Params _params;
   QPointer<MultipleTabMenuController> _tabs;
@@ -132,6 +136,8 @@ class RemoteDesktopWidget final : public QWidget {
   std::unique_ptr<vn::toolkit::Timer> _edgeHideTimer;
   std::unique_ptr<vn::toolkit::Timer> _localeTimer;
   int _metricsRuns = 0;
+  QSizeF _lastDisplayPhysicalSize{0, 0};
+  double _lastDevicePixelRatio = 1.0;
   bool _isPointerNearTop = false;
   bool _isPointerNearBottom = false;
   bool _isWakeUpLoading = false;

@@ -682,4 +682,37 @@ TEST_F(ViewTest, TheSessionsDisplayAndSecurityGroupsBecomeItsTabsMenus) {
   delete widget;
 }
 
+TEST_F(ViewTest, TheSeamlessDesktopFollowsAMonitorChangeOnceAndNotAResizeOnTheSameMonitor) {
+  vmServices->metrics = QVariantMap{{u"deviceWidth"_s, 1920}, {u"deviceHeight"_s, 1080}};
+  connectDesktop(u"SM"_s);
+  pid = *VNPluginMgr::share().desktopInterface(PluginType::desktop, u"SM"_s)->_pluginId();
+  RemoteDesktopWidget::Params params;
+  params.remoteId = u"SM"_s;
+  params.multipleTabController = tabs;
+  auto* widget = new RemoteDesktopWidget(std::move(params), window.get());
+  widget->resize(640, 400);
+  window->show();
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return widget->viewModel()->isStartupDone; }));
+  widget->viewModel()->isSeamlessRunning = true;
+  widget->viewModel()->isSeamlessMode = true;
+  mark = harness().mark();
+  const QString follow = u"control_desktop_set_followdisplayex"_s;
+  widget->resize(600, 400);
+  clock->advance(50);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(args(follow).isEmpty()) << "the same monitor";
+  vmServices->metrics = QVariantMap{{u"deviceWidth"_s, 2560}, {u"deviceHeight"_s, 1440}};
+  widget->resize(620, 400);
+  clock->advance(50);
+  EXPECT_TRUE(StandinHarness::waitFor([&] { return !args(follow).isEmpty(); }));
+  ASSERT_EQ(args(follow).size(), 1);
+  EXPECT_EQ(args(follow).first().at(1).toInt(), 2);
+  EXPECT_EQ(args(follow).first().at(2).toInt(), 2560);
+  widget->resize(640, 400);
+  clock->advance(50);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(args(follow).size(), 1) << "only on change";
+  delete widget;
+}
+
 }  // namespace
