@@ -7,6 +7,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app_localizations.h"
@@ -211,7 +212,8 @@ void RemoteDesktopWidget::buildLayers() {
     inputs.onScreenSizeChanged = [weak](const QSizeF& size) {
       if (const auto vm = weak.lock(); vm && !vm->isDisposed) QCoro::Task<> changing = vm->onScreenSizeChanged(size);
     };
-    inputs.isHidden = _viewModel->isProjection() || _params.isSplitScreenWindow;
+    // Phone and tablet hosts have the side panel instead.
+    inputs.isHidden = _viewModel->isProjection() || _params.isSplitScreenWindow || showsSidePanel();
     inputs.onMouseEnter = [this] {
       _viewModel->extraStates.insert(u"isMouseOverMenu"_s, true);
       setCursor(Qt::PointingHandCursor);
@@ -300,6 +302,41 @@ void RemoteDesktopWidget::buildLayers() {
                             colors.border2.name() + u"; }"_s);
   _sidePanel->hide();
   row->addWidget(_sidePanel);
+  // Its controls are the toolbar in its mobile form, in a view that always shows its scroll bar.
+  auto* panelLayout = new QVBoxLayout(_sidePanel);
+  panelLayout->setContentsMargins(1, 0, 0, 0);
+  auto* panelScroll = new QScrollArea(_sidePanel);
+  panelScroll->setObjectName(u"mobileSidePanelScroll"_s);
+  panelScroll->setFrameShape(QFrame::NoFrame);
+  panelScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  panelScroll->setWidgetResizable(true);
+  panelScroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
+  panelLayout->addWidget(panelScroll);
+  auto* panelBody = new QWidget;
+  panelBody->setMinimumHeight(1);
+  panelScroll->setWidget(panelBody);
+  {
+    PexaBubbleMenu::Inputs inputs;
+    inputs.isPc = false;
+    inputs.isToMobileMenu = true;
+    inputs.menuData = _viewModel->bubbleMenuData;
+    std::weak_ptr<RemoteDesktopVM> weak = _viewModel;
+    inputs.onMenuDataChanged = [weak](const BubbleMenuData& data) {
+      if (const auto vm = weak.lock(); vm && !vm->isDisposed) vm->refreshBubbleMenuData(data);
+    };
+    const QString anchorKey = _params.remoteId;
+    inputs.loadAnchor = [anchorKey]() -> QCoro::Task<std::optional<BubbleAnchorPointScale>> {
+      QCoro::Task<std::optional<BubbleAnchorPointScale>> reading = PluginStoreManager::bubbleAnchorPointScale(anchorKey);
+      const std::optional<BubbleAnchorPointScale> anchor = co_await std::move(reading);
+      co_return anchor;
+    };
+    inputs.onAnchorChanged = [anchorKey](const BubbleAnchorPointScale& anchor) {
+      QCoro::Task<bool> saving = PluginStoreManager::updateBubbleAnchorPointScale(anchor, anchorKey);
+    };
+    _mobilePanelMenu = new PexaBubbleMenu(std::move(inputs), panelBody);
+    _mobilePanelMenu->setObjectName(u"mobileRightPanel"_s);
+  }
 }
 
 bool RemoteDesktopWidget::showsSidePanel() const {
@@ -362,6 +399,12 @@ void RemoteDesktopWidget::rebuild() {
       _bubbleMenu->setMenuData(vm.bubbleMenuData);
     }
     _bubbleMenu->setVisible(session && !vm.isSeamlessMode && !showsSidePanel());
+  }
+  if (_mobilePanelMenu && showsSidePanel()) {
+    const BubbleMenuData& shown = _mobilePanelMenu->menuData();
+    if (shown.menuList != vm.bubbleMenuData.menuList || shown.controlMobileBottonList != vm.bubbleMenuData.controlMobileBottonList) {
+      _mobilePanelMenu->setMenuData(vm.bubbleMenuData);
+    }
   }
   layoutLayers();
 }

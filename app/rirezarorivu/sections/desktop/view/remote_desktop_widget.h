@@ -128,6 +128,7 @@ class RemoteDesktopWidget final : public QWidget {
   QLabel* _hotKeyRow = nullptr;
   QLabel* _mouseMovingTip = nullptr;
   QPointer<PexaBubbleMenu> _bubbleMenu;
+  QPointer<PexaBubbleMenu> _mobilePanelMenu;
   QWidget* _bottomBar = nullptr;
   QWidget* _sidePanel = nullptr;
   QWidget* _noSignalView = nullptr;

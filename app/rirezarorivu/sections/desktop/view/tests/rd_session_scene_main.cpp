@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
                              {u"movingTip"_s, layerOf(&window, u"remoteMouseMovingTip"_s)},
                              {u"remoteMouseTip"_s, layerOf(&window, u"remoteMouseTip"_s)},
                              {u"sidePanel"_s, layerOf(&window, u"mobileSidePanel"_s)},
+                             {u"toolbar"_s, layerOf(&window, u"sessionBubbleMenu"_s)},
                              {u"bottomBar"_s, layerOf(&window, u"androidBottomBar"_s)},
                              {u"noSignalView"_s, layerOf(&window, u"kvmNoSignalView"_s)},
                              {u"wakeUpView"_s, layerOf(&window, u"kvmWakeUpLoadingView"_s)}};

@@ -54,6 +54,9 @@ TEST_F(RdSessionScreenTest, AConnectedSessionShowsTheRemotePictureFittedBelowThe
   EXPECT_EQ(countPixels(shot.picture, isPicture, QRect(0, 0, 1000, 32)), 0);
   EXPECT_TRUE(layer(shot, u"movingTip"_s).isEmpty());
   EXPECT_TRUE(layer(shot, u"sidePanel"_s).isEmpty());
+  const QRect toolbar = layer(shot, u"toolbar"_s);
+  EXPECT_FALSE(toolbar.isEmpty()) << "the floating toolbar";
+  EXPECT_TRUE(QRect(0, 32, 1000, 608).intersects(toolbar));
 }
 
 TEST_F(RdSessionScreenTest, TheMouseMovingTipStandsSixtyBelowTheTopInTheMiddle) {
@@ -89,6 +92,7 @@ TEST_F(RdSessionScreenTest, APhoneHostHasItsSidePanelBesideThePicture) {
   const QRect session = layer(shot, u"session"_s);
   EXPECT_EQ(session.width(), 720);
   EXPECT_EQ(countPixels(shot.picture, isPicture, panel), 0) << "the picture stays left of the panel";
+  EXPECT_TRUE(layer(shot, u"toolbar"_s).isEmpty()) << "the panel stands for the floating toolbar";
 }
 
 TEST_F(RdSessionScreenTest, AnAndroidHostShowsItsBarAtTheBottomAndNoneWhileWatching) {
