@@ -16,6 +16,7 @@
 #include "change_full_screen_provider.h"
 #include "l10n.h"
 #include "multiple_tab_menu_controller.h"
+#include "pending.h"
 #include "pexa_bubble_menu.h"
 #include "pexa_route.h"
 #include "pexa_theme_extension.h"
@@ -244,7 +245,11 @@ void RemoteDesktopWidget::buildLayers() {
     button->setObjectName(u"bottomBar_"_s + key);
     button->setToolTip(tooltip);
     connect(button, &QPushButton::clicked, this, [this, name = key] {
-      if (const auto& send = RemoteDesktopWidgetHooks::instance().sendMobileKey) send(*_viewModel, name);
+      if (const auto& send = RemoteDesktopWidgetHooks::instance().sendMobileKey) {
+        send(*_viewModel, name);
+      } else {
+        vn::Pending::reached(u"RemoteDesktopWidgetHooks.sendMobileKey"_s);
+      }
     });
     buttons->addWidget(button);
   }
@@ -354,7 +359,9 @@ void RemoteDesktopWidget::rebuildRemoteMouseTip() {
   RemoteDesktopVM& vm = *_viewModel;
   const auto shortcut = [&vm](const QString& which) {
     const auto& text = RemoteDesktopWidgetHooks::instance().shortcutText;
-    return text ? text(vm, which) : QString();
+    if (text) return text(vm, which);
+    vn::Pending::reached(u"RemoteDesktopWidgetHooks.shortcutText"_s);
+    return QString();
   };
   const bool hotKeys = _tabs && _tabs->hotkeyEnable;
   QString sensitivity = percentText(vm.remoteMouseSensitivity);

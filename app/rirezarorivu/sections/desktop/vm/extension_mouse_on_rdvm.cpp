@@ -10,6 +10,7 @@
 
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "multi_window.h"
+#include "pending.h"
 #include "rd_mouse_helper_hooks.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_init_window.h"
@@ -183,7 +184,11 @@ bool RemoteDesktopVM::isOriginal() const { return propertyData.isRemoteMouse && 
 void RemoteDesktopVM::moveMouseToCenterIfNeed() {
   if (!propertyData.isRemoteMouse) return;
   const auto& move = RdMouseHelperHooks::instance().moveMouseToCenter;
-  if (move) move(0, _getBodyTitleBarHeight() / 2);
+  if (!move) {
+    vn::Pending::reached(u"RdMouseHelperHooks.moveMouseToCenter"_s);
+    return;
+  }
+  move(0, _getBodyTitleBarHeight() / 2);
 }
 
 bool RemoteDesktopVM::updatePluginEnableControl(bool enable) {
@@ -213,8 +218,12 @@ QCoro::Task<> RemoteDesktopVM::switchPcRotateScreen(BoxRotation rotation) {
 QCoro::Task<> RemoteDesktopVM::mouseEnter() {
   std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
   VnLogger::info(u"[remote_desktop_vm] [mouseEnter] mouse enter remote desktop window"_s);
-  if (const auto& show = RdMouseHelperHooks::instance().setShowLocalMouse; show && !propertyData.isRemoteMouse) {
-    show(true);
+  if (!propertyData.isRemoteMouse) {
+    if (const auto& show = RdMouseHelperHooks::instance().setShowLocalMouse) {
+      show(true);
+    } else {
+      vn::Pending::reached(u"RdMouseHelperHooks.setShowLocalMouse"_s);
+    }
   }
   isMouseInside = true;
   vn::toolkit::MultiWindow* windows = vn::toolkit::MultiWindow::instance();
