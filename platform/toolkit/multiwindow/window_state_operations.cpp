@@ -25,6 +25,7 @@ constexpr char kNormalGeometry[] = "vnNormalGeometry";
 // Kept apart from the window state, which the platform may report late.
 constexpr char kInFullScreen[] = "vnInFullScreen";
 constexpr char kForbidDrag[] = "vnForbidDrag";
+constexpr char kPointerInside[] = "vnPointerInside";
 
 QScreen* currentScreenOf(QWidget& window) {
   QScreen* screen = window.windowHandle() != nullptr ? window.windowHandle()->screen() : nullptr;
@@ -120,6 +121,10 @@ QCborValue runStateOperation(QWidget& window, const QString& operation,
     window.setProperty(kForbidDrag, !on);
   } else if (operation == u"setCanHook"_s) {
     KeyboardHook::of(window).setCanHook(on);
+  } else if (operation == u"pointerEnter"_s || operation == u"pointerLeave"_s) {
+    // The pointer crossed the session picture's edge; the desktop's native side would follow it
+    // (relative mouse, hooks). Kept on the window, where the keyboard rules are.
+    window.setProperty(kPointerInside, operation == u"pointerEnter"_s);
   } else if (operation == u"requestClose"_s) {
     window.close();
   } else {

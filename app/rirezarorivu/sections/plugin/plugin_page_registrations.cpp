@@ -10,6 +10,7 @@
 #include "pending.h"
 #include "plugin_page_table.h"
 #include "remote_cmd_page_factory.h"
+#include "remote_desktop_widget.h"
 #include "remote_port_forward_page.h"
 #include "remote_ssh_page.h"
 #include "sub_window_will_close.h"
@@ -34,7 +35,27 @@ PluginPageTable::Factory placeholder(const QString& pendingName) {
 void registerFeaturePages(PluginPageTable& table) {
   table.registerPages({PluginType::desktop, PluginType::desktopWatch, PluginType::extendScreen,
                        PluginType::fastcodeProject},
-                      placeholder(u"PluginPageTable.RemoteDesktopWidget"_s));
+                      [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
+                        RemoteDesktopWidget::Params params;
+                        params.windowKeyCode = args.keyCode;
+                        params.remoteId = args.remoteId;
+                        params.isSplitScreenWindow = args.isSplitScreen;
+                        params.pluginType = args.pluginType;
+                        params.onQuitDialogReady = args.setCloseSession;
+                        if (!args.seamlessPath.isEmpty()) params.seamlessParam = args.seamlessPath;
+                        if (args.startTime > 0) params.connectStartTime = args.startTime;
+                        params.floatingMenuTop = args.topOffset;
+                        params.systemPassword = args.sysPwd;
+                        if (args.channelId && *args.channelId >= 0) params.channelId = int(*args.channelId);
+                        if (args.onSwitchServerLine) {
+                          params.onSwitchServerLine = [switchLine = args.onSwitchServerLine](int line) {
+                            switchLine(line);
+                          };
+                        }
+                        if (args.serverLine) params.serverLine = int(*args.serverLine);
+                        params.availableServerLines = args.serverLines;
+                        return new RemoteDesktopWidget(std::move(params), parent);
+                      });
   table.registerPage(PluginType::file, placeholder(u"PluginPageTable.RemoteFilePage"_s));
   table.registerPage(PluginType::ssh, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
     return new RemoteSSHPage(args.remoteId, args.setCloseSession, parent);

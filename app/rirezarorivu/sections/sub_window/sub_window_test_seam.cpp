@@ -1,7 +1,10 @@
 #include "sub_window_test_seam.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QCborArray>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -102,6 +105,19 @@ QCborValue seamTexts(const QCborMap&) {
   return texts;
 }
 
+QCborValue seamGrab(const QCborMap&) {
+  QCborArray pictures;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    window->grab().toImage().save(&buffer, "PNG");
+    pictures.append(png);
+  }
+  return pictures;
+}
+
 // Passes the security check shown in this engine with the given values, as the check page would.
 QCborValue seamCaptchaDeliver(const QCborMap& payload) {
   for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -135,5 +151,6 @@ void SubWindowTestSeam::registerIfEnabled() {
   table.addMethodListener(u"testSeamThemeProbe"_s, syncWindowMethod(&seamThemeProbe));
   table.addMethodListener(u"testSeamRouteJump"_s, &seamRouteJump);
   table.addMethodListener(u"testSeamTexts"_s, syncWindowMethod(&seamTexts));
+  table.addMethodListener(u"testSeamGrab"_s, syncWindowMethod(&seamGrab));
   table.addMethodListener(u"testSeamCaptchaDeliver"_s, syncWindowMethod(&seamCaptchaDeliver));
 }

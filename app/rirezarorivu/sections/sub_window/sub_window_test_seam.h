@@ -7,7 +7,9 @@
 //   runs the preference call of this engine and answers its result;
 // - "testSeamThemeProbe": paints the page and main-text roles offscreen as a kit widget under the
 //   window's theme holder does and answers {mode, page, text} (colours as 0xAARRGGBB integers);
-// - "testSeamTexts" {}: every label and button text its shown windows show, [{text, x, y, w, h}].
+// - "testSeamTexts" {}: every label and button text its shown windows show, [{text, x, y, w, h}];
+// - "testSeamGrab" {}: the picture of each shown window as it is painted, [PNG bytes], in the
+//   order "testSeamTexts" walks them (positions of both are in the same window pixels).
 class SubWindowTestSeam final {
  public:
   SubWindowTestSeam() = delete;

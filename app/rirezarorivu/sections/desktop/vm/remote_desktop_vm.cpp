@@ -228,6 +228,7 @@ void RemoteDesktopVM::dispose() {
   _buildMenuCallbackId = -1;
   followDisplayTimer.reset();
   extFollowDisplayTimer.reset();
+  dragDropSpeedTimer.reset();
   closeSmartZTimer();
   cancelUnlockTimer();
   if (isSeamlessRunning) stopSeamless();

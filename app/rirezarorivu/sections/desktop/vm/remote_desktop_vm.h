@@ -4,6 +4,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtCore/QSet>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "bubble_menu_data.h"
+#include "d_point.h"
 #include "control_desktop_listener.h"
 #include "plugin_error.h"
 #include "plugin_type.h"
@@ -45,6 +48,7 @@ class RemoteAudioVM;
 class RemoteFolderShareVM;
 class VNHost;
 class VNPluginDesktopConnector;
+enum class VNMouseType : int;
 
 namespace vn::toolkit {
 class Timer;
@@ -520,6 +524,49 @@ class RemoteDesktopVM final : public QObject,
   // Starts a menu operation of a later subsystem (rd_menu_operations.h); its answer.
   QCoro::Task<QVariant> _menuOperation(QString name, QVariantList arguments = {});
 
+  // Mouse forwarding (extension_mouse_on_rdvm.cpp). Positions are in the coordinates of the
+  // remote picture's render box, whose size is `box`.
+  // Remote coordinates of a local position; none for a box with a side of 0 (not laid out).
+  std::optional<DPoint> _transformPointerPosition(QPointF position, QSizeF box);
+  static std::optional<VNMouseType> _mouseTypeWithEvent(int buttons);
+  bool sendMouseMove(int buttons, QPointF position, QSizeF box);
+  bool sendMouseDown(QPointF position, QSizeF box, int buttons = 0, std::optional<VNMouseType> mouseType = {});
+  bool sendMouseUp(QPointF position, QSizeF box, int buttons = 0, std::optional<VNMouseType> mouseType = {});
+  void sendMouseWheel(double value, QPointF position, QSizeF box, bool isHwheel = false);
+  bool sendMouseHover(QPointF position, QSizeF box);
+  std::optional<VNMouseType> _finalDownButtonType() const;
+  void _setFinalDownButtonType(std::optional<VNMouseType> type);
+  bool isOriginal() const;
+  void moveMouseToCenterIfNeed();
+  bool updatePluginEnableControl(bool enable);
+  void switchMouseRotate(BoxRotation rotation);
+  QCoro::Task<> switchPcRotateScreen(BoxRotation rotation);
+  // The pointer entered or left the session's remote view.
+  QCoro::Task<> mouseEnter();
+  QCoro::Task<> mouseExited();
+  // "onRwaInputMousePos" {"dx", "dy"}: the game mouse's relative movement.
+  bool _runMethodMouseRawInputEvents(const QVariantMap& payload);
+  bool isMouseInside = false;
+  bool isCursorLocked = false;
+  // The remote-mouse tip: its switch and the relative mouse's sensitivity (1.0 is 100 %).
+  bool isShowRemoteMouseTip = true;
+  double remoteMouseSensitivity = 1.0;
+
+  // Files dragged onto and out of the remote screen (remote_desktop_vm_dragdrop.cpp).
+  QPoint client2Image(int x, int y, int width, int height, int channel);
+  void handleDragEnter(int x, int y, const QString& files, int channel);
+  void handleDragOver(int x, int y, int channel);
+  void handleDragLeave(int x, int y, int channel);
+  void handleDragDrop(int x, int y, const QString& files, int channel);
+  // Starts the 5-second check that switches the core's speed limit by the connection kind.
+  void handleLimitSpeedIfNeed();
+  bool isP2pOfUdpConnect();
+  bool _isP2pOfUdpConnect() const;
+  void _setIsP2pOfUdpConnect(bool value);
+  void _handleLimitSpeed();
+  void checkRemoteDragDrop();
+  std::unique_ptr<vn::toolkit::Timer> dragDropSpeedTimer;
+
   // Hooks of the concerns built later (window messages and release, seamless mode, recording,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
@@ -538,6 +585,8 @@ class RemoteDesktopVM final : public QObject,
   void closeSmartZTimer() {}
   void cancelUnlockTimer() {}
   void releasePressedKey() {}
+  // Releases every key the session holds pressed (the keyboard concern fills it).
+  void resetAllPressedKeys() {}
   void closeSplitScreenWindows() {}
   void _closeChatWindow() {}
   void _checkSmartZForPrivacyScreen() {}

@@ -9,16 +9,22 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <cstdio>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "backend_standin_process.h"
 
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "await_task.h"
+#include "multi_window.h"
+#include "multi_window_hub.h"
 #include "window_e2e_fixture.h"
 #include "window_payload.h"
 
@@ -108,6 +114,58 @@ class ConnectScreenE2eTest : public WindowE2eTest {
         vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamTexts"_s, QString::number(id)));
     for (const QCborValue& entry : answer.toArray()) texts.append(entry.toMap().value(u"text"_s).toString());
     return texts;
+  }
+
+  // The session window's picture and the place of the widget named `name` in it.
+  static std::pair<QImage, QRect> grabbed(qint64 id, const QString& name) {
+    const QCborValue texts =
+        vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamTexts"_s, QString::number(id)));
+    QRect area;
+    for (const QCborValue& entry : texts.toArray()) {
+      const QCborMap text = entry.toMap();
+      if (text.value(u"text"_s).toString() != name) continue;
+      area = QRect(int(text.value(u"x"_s).toInteger()), int(text.value(u"y"_s).toInteger()),
+                   int(text.value(u"w"_s).toInteger()), int(text.value(u"h"_s).toInteger()));
+    }
+    const QCborValue pictures =
+        vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamGrab"_s, QString::number(id)));
+    QImage picture;
+    if (!pictures.toArray().isEmpty()) picture.loadFromData(pictures.toArray().first().toByteArray(), "PNG");
+    return {picture, area};
+  }
+
+  // The pointer of the engines' display, as a user moves and clicks it.
+  bool pointer(const QStringList& arguments) const {
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_s, _display);
+    environment.remove(u"XAUTHORITY"_s);
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(u"xdotool"_s, arguments);
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+  }
+  // The argument lists of the core calls of `fn` the session engines made.
+  QList<QJsonArray> coreCalls(const QString& fn) const {
+    QList<QJsonArray> found;
+    for (const QString& line : coreLog()) {
+      const QJsonObject call = QJsonDocument::fromJson(line.toUtf8()).object();
+      if (call.value(u"fn"_s).toString() == fn) found.append(call.value(u"args"_s).toArray());
+    }
+    return found;
+  }
+  // The window operations the hub's tap logged for window `id`, in order.
+  QStringList pointerCrossings(qint64 id) const {
+    QStringList found;
+    for (const QString& line : sessionCalls()) {
+      const QJsonObject call = QJsonDocument::fromJson(line.toUtf8()).object();
+      const QString method = call.value(u"method"_s).toString();
+      if (method != u"pointerEnter"_s && method != u"pointerLeave"_s) continue;
+      if (call.value(u"to"_s).toInteger(-1) != id) continue;
+      const QJsonValue arguments = call.value(u"payload"_s);
+      const qint64 windowId = arguments.isObject() ? arguments.toObject().value(u"windowId"_s).toInteger(-1) : -1;
+      found.append(method + u":"_s + QString::number(windowId));
+    }
+    return found;
   }
 
   QStringList sessionCalls() const { return callLogLines().mid(_callLogStart); }
@@ -215,13 +273,56 @@ TEST_F(ConnectScreenE2eTest, ARememberedSystemAccountLogsInOnceFromTheSessionTab
       ++loggingIn;
   }
   EXPECT_EQ(loggingIn, 1);
-  // Connected: the desktop page (its owner's placeholder until the remote view lands) holds the
-  // tab in place of the connect screen.
+  // Connected: the session's remote screen holds the tab in place of the connect screen.
   QStringList texts;
   EXPECT_TRUE(waitUntil([&] {
     texts = shownTexts(id);
-    return texts.contains(u"RemoteDesktopWidget R1"_s);
+    return texts.contains(u"Remote screen R1"_s);
   }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+  // It shows the core's picture: the stand-in's is red on its left half and blue on its right.
+  QImage picture;
+  QRect area;
+  EXPECT_TRUE(waitUntil([&] {
+    std::tie(picture, area) = grabbed(id, u"Remote screen R1"_s);
+    if (picture.isNull() || area.width() < 8 || area.height() < 8) return false;
+    const QColor left = picture.pixelColor(area.left() + area.width() / 4, area.center().y());
+    const QColor right = picture.pixelColor(area.left() + area.width() * 3 / 4, area.center().y());
+    return left.red() > 200 && left.blue() < 50 && right.blue() > 200 && right.red() < 50;
+  }, kStepWaitMs)) << "picture " << picture.width() << "x" << picture.height() << ", screen at " << area.x() << ","
+                   << area.y() << " " << area.width() << "x" << area.height();
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  picture.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/session_window_desktop_connected.png"_s);
+  // The fitted picture keeps the core's 16:9 and fills the session's width or height.
+  EXPECT_NEAR(double(area.width()) / area.height(), 64.0 / 36.0, 0.05);
+
+  // A click on the picture's centre reaches the core at the centre of the remote picture; the
+  // window hears the pointer come in and, once it leaves the window, go out.
+  const QCborMap frame = vn::test::awaitTask(vn::toolkit::WindowController(*_hub, id).frame());
+  const QPoint centre(int(frame.value(u"x"_s).toInteger()) + area.center().x(),
+                      int(frame.value(u"y"_s).toInteger()) + area.center().y());
+  ASSERT_TRUE(pointer({u"mousemove"_s, QString::number(centre.x() - 20), QString::number(centre.y())}));
+  ASSERT_TRUE(pointer({u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y())}));
+  ASSERT_TRUE(pointer({u"click"_s, u"1"_s}));
+  QList<QJsonArray> presses;
+  EXPECT_TRUE(waitUntil([&] {
+    presses = coreCalls(u"control_desktop_send_mouse_button"_s);
+    return presses.size() >= 2;
+  }, kStepWaitMs)) << presses.size();
+  ASSERT_GE(presses.size(), 2);
+  EXPECT_EQ(presses.at(0).at(1).toString(), u"LBUTTON"_s);
+  EXPECT_EQ(presses.at(0).at(4).toInt(), 2);
+  EXPECT_EQ(presses.at(1).at(4).toInt(), 3);
+  EXPECT_NEAR(presses.at(0).at(2).toInt(), 16383, 32767 / area.width() + 1);
+  EXPECT_NEAR(presses.at(0).at(3).toInt(), 16383, 32767 / area.height() + 1);
+  ASSERT_TRUE(pointer({u"mousemove"_s, u"1270"_s, u"790"_s}));
+  QStringList crossings;
+  EXPECT_TRUE(waitUntil([&] {
+    crossings = pointerCrossings(id);
+    return crossings.contains(u"pointerLeave:"_s + QString::number(id));
+  }, kStepWaitMs)) << crossings.join(u" ").toStdString();
+  ASSERT_FALSE(crossings.isEmpty());
+  EXPECT_EQ(crossings.first(), u"pointerEnter:"_s + QString::number(id));
+  EXPECT_EQ(crossings.last(), u"pointerLeave:"_s + QString::number(id));
   EXPECT_FALSE(texts.contains(u"Cancel Connection"_s)) << texts.join(u" | ").toStdString();
   const QString everything = _mainLog.join(u'\n') + sessionCalls().join(u'\n') + childStderr(id);
   EXPECT_FALSE(everything.contains(u"e2e-pw-4411"_s)) << "the password reached a log";

@@ -20,6 +20,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QUrlQuery>
+#include <QtTest/QTest>
 #include <QtGui/QImage>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -34,6 +35,12 @@
 #include "host_connect_records.h"
 #include "live_display_clipboard.h"
 #include "live_session.h"
+#include "multiple_tab_menu_controller.h"
+#include "remote_desktop_widget.h"
+#include "remote_desktop_widget_surface_view_pc.h"
+#include "subview/r_desktop_surface_widget.h"
+#include "subview/rd_pan_zoom_widget.h"
+#include "vm_fixture.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "recording_desktop_view_model.h"
 #include "reconnect_fixture.h"
@@ -312,6 +319,70 @@ TEST_F(LiveDesktopE2eTest, TheLiveHostShowsTheRemoteDisplayAndTakesClicksAndKeys
   // What was typed changed the display, so a newer frame shows it.
   EXPECT_TRUE(viewHeard(u"onNewFrameEvent"_s));
   EXPECT_GT(vn::toolkit::TextureRegistry::frameCount(textureId), 1u);
+}
+
+// The session's own screen on the live host: the session widget shows the remote display at its
+// own size, and a click on its picture lands on the same point of the remote display.
+TEST_F(LiveDesktopE2eTest, TheSessionWidgetShowsTheLiveDisplayAtOneToOneAndItsClicksLandThere) {
+  auto vmServices = std::make_shared<FakeVmServices>();
+  vmServices->ratio = 1.0;
+  RemoteDesktopVMServices::install(vmServices);
+  vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::two);
+  services->answerOnSuccess = handshake(QString::fromUtf16(kLiveHost));
+  connectUntil(makeHost(QString::fromUtf16(kLiveHost)), PluginType::desktop, PluginState::success);
+
+  // A session window of the display's size below its 32-pixel title bar.
+  QWidget window;
+  window.resize(1600, 932);
+  auto* tabs = new MultipleTabMenuController(nullptr, u"tab-1"_s, {}, &window);
+  RemoteDesktopWidget::Params params;
+  params.remoteId = QString::fromUtf16(kLiveHost);
+  params.windowKeyCode = u"tab-1"_s;
+  params.multipleTabController = tabs;
+  auto* session = new RemoteDesktopWidget(std::move(params), &window);
+  session->setGeometry(0, 32, 1600, 900);
+  window.show();
+  const std::shared_ptr<RemoteDesktopVM> vm = session->viewModel();
+  advanceUntil([&] { return StandinHarness::waitFor([&] { return vm->isStartupDone && vm->textureId > 0; }, 50); },
+               30'000);
+  ASSERT_TRUE(vm->isStartupDone);
+  ASSERT_GT(vm->textureId, 0);
+  vm->propertyData.currentFitMode = DesktopResolutionType::origin;
+  advanceUntil([&] {
+    return StandinHarness::waitFor([&] { return vm->surfaceViewSize == QSizeF(1600, 900); }, 50);
+  }, 20'000);
+  ASSERT_EQ(vm->surfaceViewSize, QSizeF(1600, 900));
+  frameAfter(vm->textureId, 0);
+  // The picture is remade whenever the texture changes; the one shown is the surface's latest.
+  const auto picture = [&session] { return session->surfaceView()->surface()->picture(); };
+  StandinHarness::waitFor([&] { return picture() && picture()->size() == QSize(1600, 900); }, 3000);
+  ASSERT_TRUE(picture());
+  ASSERT_EQ(picture()->size(), QSize(1600, 900));
+
+  const QImage shown = picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage screenshot = remoteScreenshot();
+  ASSERT_EQ(screenshot.size(), QSize(1600, 900));
+  if (!qEnvironmentVariableIsEmpty("VN_LIVE_DESKTOP_PICTURES")) {
+    window.grab().save(qEnvironmentVariable("VN_LIVE_DESKTOP_PICTURES") + u"/session.png"_s);
+  }
+  EXPECT_LT(meanDifference(shown, screenshot, QRect(40, 30, 400, 300)), 8.0);
+  EXPECT_LT(meanDifference(shown, screenshot, QRect(1200, 650, 300, 200)), 8.0);
+
+  // A click into the terminal through the session's input area.
+  RdPanZoomWidget* area = session->surfaceView()->inputArea();
+  const QPoint target(400, 320);
+  const QPoint local = picture()->mapTo(area, target);
+  QTest::mouseMove(area, local);
+  QTest::mouseClick(area, Qt::LeftButton, {}, local);
+  QPoint landed;
+  EXPECT_TRUE(StandinHarness::waitFor([&] {
+    landed = remotePointer();
+    return std::abs(landed.x() - target.x()) <= 1 && std::abs(landed.y() - target.y()) <= 1;
+  }, 3000)) << landed.x() << "," << landed.y();
+
+  delete session;
+  RemoteDesktopVMServices::install(nullptr);
+  vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::same);
 }
 
 TEST_F(LiveDesktopE2eTest, TheSessionsResolutionsAreTheDisplaysOwn) {

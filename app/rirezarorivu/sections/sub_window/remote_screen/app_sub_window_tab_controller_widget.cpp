@@ -55,3 +55,7 @@ void AppSubWindowTabControllerWidget::attachTab(MultipleTabMenuController* menu,
   _menu = menu;
   _visibility = visibility;
 }
+
+MultipleTabMenuController* AppSubWindowTabControllerWidget::tabMenu() const { return _menu; }
+
+TabVisibilityNotifier* AppSubWindowTabControllerWidget::tabVisibility() const { return _visibility; }

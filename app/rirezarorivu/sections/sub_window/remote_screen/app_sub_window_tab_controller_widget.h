@@ -38,6 +38,8 @@ class AppSubWindowTabControllerWidget final : public QWidget {
   QWidget* screen() const { return _screen; }
   // The window's tab menu and this tab's visibility notifier, which the screen reports to.
   void attachTab(MultipleTabMenuController* menu, TabVisibilityNotifier* visibility);
+  MultipleTabMenuController* tabMenu() const;
+  TabVisibilityNotifier* tabVisibility() const;
 
  private:
   QString _keyCode;
