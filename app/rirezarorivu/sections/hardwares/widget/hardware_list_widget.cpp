@@ -47,7 +47,7 @@ QFont sized(const QWidget* widget, int pixels, QFont::Weight weight = QFont::Nor
 
 QLabel* label(const QString& text, int pixels, QWidget* parent, QFont::Weight weight = QFont::Normal) {
   auto* widget = new QLabel(text, parent);
-  widget->setFont(sized(parent, pixels, weight));
+  widget->setFont(sized(widget, pixels, weight));
   return widget;
 }
 
