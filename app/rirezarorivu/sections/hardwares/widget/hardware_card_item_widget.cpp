@@ -58,7 +58,10 @@ void HardwareCardItemWidget::paintEvent(QPaintEvent*) {
   const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
   QPainterPath background;
   background.addRoundedRect(QRectF(rect()), 8, 8);
-  painter.fillPath(background, _selected ? colors.primaryLight : (_hovered ? colors.fill2 : colors.bg2));
+  // A card stands off the page in both schemes: white on the light page, a raised grey on the dark.
+  const bool dark = colors.bg1.lightness() < 128;
+  const QColor normal = dark ? colors.bg3 : colors.bg2;
+  painter.fillPath(background, _selected ? colors.primaryLight : (_hovered ? colors.fill2 : normal));
   if (!_data) return;
 
   const QRect content = rect().adjusted(16, 12, -16, -12);

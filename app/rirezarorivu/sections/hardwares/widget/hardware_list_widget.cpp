@@ -226,6 +226,7 @@ void HardwareListWidget::_buildBody() {
     _hScroll->setWidgetResizable(true);
     _hScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _hScroll->viewport()->setAutoFillBackground(false);
+    _hScroll->viewport()->installEventFilter(this);
     _table = new HardwareListStyleWidget(page, _onSelect, _inputs.selectedDevice);
     _hScroll->setWidget(_table);
     _bodyLayout->addWidget(_hScroll, 1);
@@ -318,6 +319,7 @@ void HardwareListWidget::_buildEmptyState() {
   column->addWidget(desc, 0, Qt::AlignHCenter);
   column->addSpacing(14);
   auto* picture = new QLabel(_empty);
+  picture->setObjectName(u"hardwareEmptyPicture"_s);
   picture->setFixedSize(490, 182);
   picture->setPixmap(QPixmap(vn::platform::assetPath(u"assets/images/hardware_empty_pic.png"_s)));
   picture->setScaledContents(true);
@@ -330,6 +332,7 @@ void HardwareListWidget::_buildEmptyState() {
   button.fontSize = 14;
   button.radius = 6;
   button.size = BtnSize::small;
+  button.padding = QMargins(2, 0, 2, 0);
   button.onTap = [this] {
     if (_onRefresh) _onRefresh();
   };
@@ -359,6 +362,12 @@ void HardwareListWidget::_buildEmptyState() {
 
 void HardwareListWidget::_syncTableWidth() {
   if (_table && _hScroll) _table->setAvailableWidth(_hScroll->viewport()->width());
+}
+
+bool HardwareListWidget::eventFilter(QObject* watched, QEvent* event) {
+  // The columns follow the visible width of the table's scroll area on every layout.
+  if (_hScroll && watched == _hScroll->viewport() && event->type() == QEvent::Resize) _syncTableWidth();
+  return QWidget::eventFilter(watched, event);
 }
 
 void HardwareListWidget::resizeEvent(QResizeEvent* event) {

@@ -58,6 +58,7 @@ class HardwareListWidget final : public QWidget {
  protected:
   // QWidget
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QCoro::Task<> _getListShowType();

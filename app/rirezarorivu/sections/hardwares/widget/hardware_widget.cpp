@@ -31,6 +31,12 @@ HardwareWidget::HardwareWidget(HardwareViewModel& list, HardwareDetailViewModel&
     : QWidget(parent), _list(list), _detail(detail), _ads(ads) {
   setObjectName(u"hardwarePage"_s);
   setAutoFillBackground(true);
+  {
+    const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
+    QPalette page = palette();
+    page.setColor(QPalette::Window, colors.bg1.lightness() < 128 ? colors.bg1 : colors.fill2);
+    setPalette(page);
+  }
   _row = new QHBoxLayout(this);
   _row->setContentsMargins(0, 0, 0, 0);
   _row->setSpacing(0);
