@@ -10,6 +10,9 @@
 #include "l10n_locale.h"
 #include "localization_scope.h"
 #include "vn_hardware_mgr.h"
+#include "smartplug_entity.pb.h"
+#include "smartplug_vo.pb.h"
+#include "vn_web_socket_mgr.h"
 #include "wakeup_device_item.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -139,6 +142,68 @@ TEST_F(HardwareViewModelE2eTest, TheDetailViewModelCancelsACountdownAndReadsLogs
   const int before = static_cast<int>(calls().filter(u"get-status-logs"_s).size());
   awaitTask(detail.getHardwareLogs(1, strip));
   EXPECT_EQ(static_cast<int>(calls().filter(u"get-status-logs"_s).size()), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The push channel's dispatcher decodes the frames' bodies and hands them to the slots the
+// detail view model attached itself to, so the readings reach the selected device.
+TEST_F(HardwareViewModelE2eTest, PushedFramesReachTheDetailViewModelThroughTheChannelsSlots) {
+  standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
+                     {u"devices"_s, QJsonDocument::fromJson(R"([
+      {"device_id":7001,"sn":"H4B2A0007001","model":"H4-BLE-V2","type":5,"isenable":true,"outletcount":1},
+      {"device_id":7002,"sn":"J5PA00007002","model":"J5","type":5,"ispowerboard":true,"isenable":true,
+       "outletcount":4}])").array()}});
+  awaitTask(vm.updateHarwareListData());
+  HardwareDetailViewModel detail(manager);
+  std::shared_ptr<WakeupDeviceItem> socket;
+  std::shared_ptr<WakeupDeviceItem> strip;
+  for (const auto& item : vm.currentHardwareList()) (item->sn == u"J5PA00007002"_s ? strip : socket) = item;
+  ASSERT_TRUE(socket && strip);
+  auto& dispatcher = VNWebSocketMgr::share().dispatchHandle();
+
+  detail.setSelectedHardware(socket);
+  PlugElectricInfo loaded;
+  loaded.temperature = u"23"_s;
+  loaded.humidity = u"41"_s;
+  detail.setSelectedHardwareElectricInfo(loaded);
+  pexa::vornic::smartplug::service::entity::EnergySensorMessage energy;
+  energy.set_sn("H4B2A0007001");
+  energy.set_sumvol(229'500);
+  energy.set_sumcur(1'250);
+  energy.set_sumpwr(287'000);
+  const std::string energyBody = energy.SerializeAsString();
+  dispatcher.dispatchMessage(1, u"smartplug/EnergySensor"_s, 0, QByteArray::fromStdString(energyBody));
+  ASSERT_TRUE(detail.selectedHardwareElectricInfo());
+  EXPECT_EQ(detail.selectedHardwareElectricInfo()->vol, 229'500);
+  EXPECT_EQ(detail.selectedHardwareElectricInfo()->temperature, u"23"_s);
+  energy.set_sn("J5PA00007002");
+  energy.set_sumvol(1);
+  const std::string otherBody = energy.SerializeAsString();
+  dispatcher.dispatchMessage(2, u"smartplug/EnergySensor"_s, 0, QByteArray::fromStdString(otherBody));
+  EXPECT_EQ(detail.selectedHardwareElectricInfo()->vol, 229'500);
+
+  // All four outlets pushed, only the second switched: outlet 1 alone is reported.
+  detail.setSelectedHardware(strip);
+  PlugStatus held;
+  for (qint64 i = 0; i < 4; ++i) held.response.append(PlugSocketStatus{i, i == 1 ? 0 : 1, std::nullopt, std::nullopt});
+  detail.setSelectedHardwareOutletStatus(held);
+  QList<qint64> switched;
+  detail.onOutletSwitched = [&switched](qint64 index) { switched << index; };
+  pexa::vornic::smartplug::service::vo::SmartplugOutletStatus outlets;
+  outlets.set_sn("J5PA00007002");
+  outlets.set_outlet(4);
+  for (int i = 1; i <= 4; ++i) {
+    auto* entry = outlets.add_status();
+    entry->set_index(i);
+    entry->set_status(1);
+  }
+  const std::string outletBody = outlets.SerializeAsString();
+  dispatcher.dispatchMessage(3, u"smartplug/OutletStatus"_s, 0, QByteArray::fromStdString(outletBody));
+  EXPECT_EQ(switched, QList<qint64>{1});
+  EXPECT_EQ(detail.selectedHardwareOutletStatus()->getOutlet(1)->status, 1);
 }
 
 }  // namespace
