@@ -10,6 +10,7 @@
 #include "hardware_ops.h"
 #include "hardware_view_model.h"
 #include "host_standin_fixture.h"
+#include "install_settings.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
 #include "provider_scope.h"
@@ -88,6 +89,25 @@ TEST_F(HardwareGotoE2eTest, ARenameThroughTheOperationRedrawsItsCardWithoutARelo
   for (HardwareCardItemWidget* card : grid.cards()) shown = shown || card->data()->name == u"Desk strip"_s;
   EXPECT_TRUE(shown);
   EXPECT_EQ(deviceListCalls(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The pages behind "Learn More" and "Help Docs" are the installation's settings, served by the
+// stand-in back end.
+TEST_F(HardwareGotoE2eTest, TheLearnMoreAndHelpPagesAreServed) {
+  for (const QString& key : {u"know_more_url"_s, u"help_doc_url"_s}) {
+    const QUrl address(vn::platform::installSetting(u"hardware"_s, key));
+    ASSERT_TRUE(address.isValid()) << key.toStdString();
+    auto request = std::make_shared<vn::test::ScriptedRequest>();
+    request->authority = standin().authority(u"api"_s);
+    request->path = address.path();
+    const PHttpResponse response = awaitTask(VNHttp::share().fire(request));
+    EXPECT_TRUE(response.data.toString().contains(u"<h1>"_s)) << key.toStdString();
+  }
+  EXPECT_EQ(calls().filter(u"/hardware/"_s).size(), 2);
 }
 
 }  // namespace
