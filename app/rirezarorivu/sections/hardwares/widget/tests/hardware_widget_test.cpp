@@ -27,6 +27,7 @@
 #include "l10n_locale.h"
 #include "localization_scope.h"
 #include "pexa_theme.h"
+#include "provider_scope.h"
 #include "platform_brightness.h"
 #include "theme_utils.h"
 #include "test_log_capture.h"
@@ -262,6 +263,53 @@ TEST(HardwareGotoUtilsTest, RouteArgumentsNameTheSocketTabAndTheSerialNumberWhen
   EXPECT_EQ(HardwareGotoUtils::routeArguments(QString()), (QVariantMap{{u"setCurrentGroup"_s, u"socket"_s}}));
   EXPECT_EQ(HardwareGotoUtils::routeArguments(u"S1"_s),
             (QVariantMap{{u"setCurrentGroup"_s, u"socket"_s}, {u"sn"_s, u"S1"_s}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A hardware hit of the host search: the device's tab, the page it is on, and the selection.
+TEST(HardwareSearchHitTest, TheHitOpensOnItsTabAndPageSelected) {
+  LocalizationScope english{vn::l10n::Locale(u"en")};
+  VNHardwareMgr& manager = VNHardwareMgr::share();
+  QList<std::shared_ptr<WakeupDeviceItem>> devices = hardware_test::plugs(45);
+  devices << hardware_test::demoDevices();
+  manager.wakeupDevices = devices;
+  ProviderScope scope({ProviderEntry::of<HardwareViewModel>(u"HardwareViewModel"_s, false,
+                                                            [] {
+                                                              return std::make_unique<HardwareViewModel>(
+                                                                  VNHardwareMgr::share(),
+                                                                  HardwareViewModel::ShowTypeStore{});
+                                                            }),
+                       ProviderEntry::of<HardwareDetailViewModel>(u"HardwareDetailViewModel"_s, false, [] {
+                         return std::make_unique<HardwareDetailViewModel>(VNHardwareMgr::share(), quietServices());
+                       })});
+  auto& list = ProviderScope::read<HardwareViewModel>();
+  auto& detail = ProviderScope::read<HardwareDetailViewModel>();
+  manager._notifyListenersHardwaresChanged();
+  QWidget window;
+  window.resize(1200, 800);
+
+  // "Plug 30" sorts 31st of the socket tab: page 2 at 20 a page.
+  std::shared_ptr<WakeupDeviceItem> hit;
+  for (const auto& item : devices) {
+    if (item->name == u"Plug 30"_s) hit = item;
+  }
+  ASSERT_TRUE(hit);
+  awaitTask(HardwareGotoUtils::openSearchHit(&window, hit));
+  EXPECT_EQ(list.selectedNavType(), HardwareNavType::socket);
+  EXPECT_EQ(list.hardwareCurrentPage(), 2);
+  EXPECT_EQ(detail.selectedHardware(), hit);
+
+  // A box goes to the box tab; a device of no tab goes to all and keeps the page.
+  awaitTask(HardwareGotoUtils::openSearchHit(&window, devices.last()));
+  EXPECT_EQ(list.selectedNavType(), HardwareNavType::box);
+  const auto odd = hardware_test::record(R"({"device_id":77,"sn":"ODD","type":1})");
+  awaitTask(HardwareGotoUtils::openSearchHit(&window, odd));
+  EXPECT_EQ(list.selectedNavType(), HardwareNavType::all);
+  EXPECT_EQ(detail.selectedHardware(), odd);
+  manager.wakeupDevices.reset();
 }
 
 }  // namespace
