@@ -28,8 +28,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QRgb kOnlineGreen = 0xFF00B42A;
-constexpr QRgb kOfflineGrey = 0x80808080;
+constexpr QRgb kHostOnlineGreen = 0xFF00B42A;
+constexpr QRgb kHostOfflineGrey = 0x80808080;
 
 // Three dots standing upright: the "more" mark.
 class MoreDots final : public QWidget {
@@ -57,7 +57,7 @@ QWidget* hostRow(const VNHost& host, QWidget* parent) {
   icon.icon = PexaIconData(VNHostViewModelExtension::osIconData(host));
   icon.size = 16;
   const bool lit = host.isOnline() || host.fcStateInfo.has_value();
-  icon.color = lit ? QColor::fromRgba(kOnlineGreen) : QColor::fromRgba(kOfflineGrey);
+  icon.color = lit ? QColor::fromRgba(kHostOnlineGreen) : QColor::fromRgba(kHostOfflineGrey);
   top->addWidget(new GlyphIcon(icon, row));
   auto* name = hardware_widget_parts::label(host.name(), 14, row);
   name->setObjectName(u"hardwareBoundHostName"_s);

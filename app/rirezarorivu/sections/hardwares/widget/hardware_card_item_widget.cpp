@@ -15,9 +15,9 @@
 #include "wakeup_device_item_extension.h"
 
 namespace {
-constexpr QRgb kOnlineGreen = 0xFF00B42A;
+constexpr QRgb kCardOnlineGreen = 0xFF00B42A;
 
-QFont sized(const QWidget* widget, int pixels) {
+QFont cardFont(const QWidget* widget, int pixels) {
   QFont font = widget->font();
   font.setPixelSize(pixels);
   return font;
@@ -69,20 +69,20 @@ void HardwareCardItemWidget::paintEvent(QPaintEvent*) {
   const QRect top(content.left(), content.top(), content.width(), 42);
   hardware_list_icons::paintCardIcon(painter, top, _data, this);
   const bool online = HardwareItemUtils::isOnline(_data);
-  const QFont badgeFont = sized(this, 12);
+  const QFont badgeFont = cardFont(this, 12);
   const QString badge = badgeText();
   const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(badge) + 8;
   const QRectF badgeBox(top.right() - badgeWidth + 1, top.center().y() - 10, badgeWidth, 20);
   QPainterPath badgePath;
   badgePath.addRoundedRect(badgeBox, 4, 4);
-  painter.fillPath(badgePath, online ? QColor::fromRgba(kOnlineGreen) : colors.fill3);
+  painter.fillPath(badgePath, online ? QColor::fromRgba(kCardOnlineGreen) : colors.fill3);
   painter.setFont(badgeFont);
   painter.setPen(online ? QColor(Qt::white) : colors.text2);
   painter.drawText(badgeBox, Qt::AlignCenter, badge);
 
   // Row 2: the name, 22 high after a gap of 8.
   const QRect nameRow(content.left(), top.bottom() + 1 + 8, content.width(), 22);
-  const QFont nameFont = sized(this, 14);
+  const QFont nameFont = cardFont(this, 14);
   painter.setFont(nameFont);
   painter.setPen(colors.text1);
   const QString name = WakeupDeviceItemExtension::getHardwareDetailItemString(*_data, HardwareColumnType::name);
@@ -91,7 +91,7 @@ void HardwareCardItemWidget::paintEvent(QPaintEvent*) {
 
   // Row 3: remark | bound hosts, 20 high after a gap of 4; the remark gives way first.
   const QRect infoRow(content.left(), nameRow.bottom() + 1 + 4, content.width(), 20);
-  const QFont infoFont = sized(this, 12);
+  const QFont infoFont = cardFont(this, 12);
   const QFontMetrics info(infoFont);
   painter.setFont(infoFont);
   painter.setPen(colors.text2);

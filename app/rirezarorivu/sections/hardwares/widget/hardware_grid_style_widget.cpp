@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kSpacing = 8;
-constexpr int kLeft = 8;
-constexpr int kRight = 16;
+constexpr int kGridSpacing = 8;
+constexpr int kGridLeft = 8;
+constexpr int kGridRight = 16;
 
 class GridListener final : public IHardwareMgrListener {
  public:
@@ -26,7 +26,7 @@ class GridListener final : public IHardwareMgrListener {
   QPointer<HardwareGridStyleWidget> _owner;
 };
 
-qint64 idOf(const std::shared_ptr<WakeupDeviceItem>& item) { return item ? item->deviceId : -1; }
+qint64 gridIdOf(const std::shared_ptr<WakeupDeviceItem>& item) { return item ? item->deviceId : -1; }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ int HardwareGridStyleWidget::columnsFor(int availableWidth) { return std::max(1,
 void HardwareGridStyleWidget::setDevices(DeviceList devices, std::shared_ptr<WakeupDeviceItem> selected) {
   _selected = std::move(selected);
   if (devices == _devices) {
-    for (HardwareCardItemWidget* card : _cards) card->setSelected(idOf(card->data()) == idOf(_selected) && _selected);
+    for (HardwareCardItemWidget* card : _cards) card->setSelected(gridIdOf(card->data()) == gridIdOf(_selected) && _selected);
     return;
   }
   _devices = std::move(devices);
@@ -68,7 +68,7 @@ void HardwareGridStyleWidget::_rebuild() {
   for (HardwareCardItemWidget* card : _cards) card->hide();
   _cards.clear();
   for (const auto& device : _devices) {
-    auto* card = new HardwareCardItemWidget(device, _selected && idOf(device) == idOf(_selected), _onSelect, _content);
+    auto* card = new HardwareCardItemWidget(device, _selected && gridIdOf(device) == gridIdOf(_selected), _onSelect, _content);
     card->show();
     _cards.append(card);
   }
@@ -78,16 +78,16 @@ void HardwareGridStyleWidget::_rebuild() {
 void HardwareGridStyleWidget::_layoutCards() {
   const int available = viewport()->width();
   const int columns = columnsFor(available);
-  const int cardWidth = std::max(1, (available - kLeft - kRight - kSpacing * (columns - 1)) / columns);
+  const int cardWidth = std::max(1, (available - kGridLeft - kGridRight - kGridSpacing * (columns - 1)) / columns);
   int rows = 0;
   for (int i = 0; i < _cards.size(); ++i) {
     const int row = i / columns;
     const int column = i % columns;
-    _cards[i]->setGeometry(kLeft + column * (cardWidth + kSpacing),
-                           row * (HardwareCardItemWidget::kHeight + kSpacing), cardWidth, HardwareCardItemWidget::kHeight);
+    _cards[i]->setGeometry(kGridLeft + column * (cardWidth + kGridSpacing),
+                           row * (HardwareCardItemWidget::kHeight + kGridSpacing), cardWidth, HardwareCardItemWidget::kHeight);
     rows = row + 1;
   }
-  const int height = rows == 0 ? 0 : rows * HardwareCardItemWidget::kHeight + (rows - 1) * kSpacing;
+  const int height = rows == 0 ? 0 : rows * HardwareCardItemWidget::kHeight + (rows - 1) * kGridSpacing;
   _content->resize(available, height);
 }
 

@@ -12,15 +12,15 @@
 namespace hardware_list_icons {
 
 namespace {
-constexpr QRgb kOnlineGreen = 0xFF00B42A;
+constexpr QRgb kIconOnlineGreen = 0xFF00B42A;
 constexpr int kListGlyph = 59336;
 
-bool online(const std::shared_ptr<WakeupDeviceItem>& item) { return HardwareItemUtils::isOnline(item); }
+bool iconDeviceOnline(const std::shared_ptr<WakeupDeviceItem>& item) { return HardwareItemUtils::isOnline(item); }
 }  // namespace
 
 void paintListIcon(QPainter& painter, const QRectF& box, const std::shared_ptr<WakeupDeviceItem>& item, const QWidget* themed) {
   if (!item) return;
-  const QColor color = online(item) ? QColor::fromRgba(kOnlineGreen) : PexaThemeFunction::theme(themed).text4;
+  const QColor color = iconDeviceOnline(item) ? QColor::fromRgba(kIconOnlineGreen) : PexaThemeFunction::theme(themed).text4;
   const QRectF square(box.center().x() - 8, box.center().y() - 8, 16, 16);
   PexaIconFonts::paint(painter, square, PexaIconData(kListGlyph), color);
 }
@@ -34,7 +34,7 @@ void paintCardIcon(QPainter& painter, const QRectF& box, const std::shared_ptr<W
   const QColor color = icon.fontFamily() == hardware_icons::pexaColorWakeupIconsFamily() ? QColor() : PexaThemeFunction::theme(themed).text2;
   const QRectF square(box.left(), box.center().y() - size / 2.0, size, size);
   painter.save();
-  painter.setOpacity(online(item) ? 1.0 : 0.5);
+  painter.setOpacity(iconDeviceOnline(item) ? 1.0 : 0.5);
   PexaIconFonts::paint(painter, square, icon, color);
   painter.restore();
 }

@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int kRowHeight = 22 + 12;
-constexpr int kRightInset = 8;
+constexpr int kTableRowHeight = 22 + 12;
+constexpr int kTableRightInset = 8;
 
-QFont sized(const QWidget* widget, int pixels) {
+QFont tableFont(const QWidget* widget, int pixels) {
   QFont font = widget->font();
   font.setPixelSize(pixels);
   return font;
@@ -53,7 +53,7 @@ class HeaderRow final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setFont(sized(this, 12));
+    painter.setFont(tableFont(this, 12));
     painter.setPen(PexaThemeFunction::theme(this).text2);
     int x = 0;
     for (const HardwareColumnType column : HardwareColumnTypes::all()) {
@@ -75,7 +75,7 @@ class HardwareListRow final : public QWidget {
   HardwareListRow(std::shared_ptr<WakeupDeviceItem> device, bool selected, const QMap<HardwareColumnType, int>* widths,
                   HardwareListStyleWidget::Select onSelect, QWidget* parent)
       : QWidget(parent), _device(std::move(device)), _selected(selected), _widths(widths), _onSelect(std::move(onSelect)) {
-    setFixedHeight(kRowHeight);
+    setFixedHeight(kTableRowHeight);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("hardwareRow"));
@@ -101,7 +101,7 @@ class HardwareListRow final : public QWidget {
       painter.fillPath(path, _selected ? colors.primaryLight : colors.fill2);
     }
     if (!_device) return;
-    const QFont font = sized(this, 14);
+    const QFont font = tableFont(this, 14);
     const QFontMetrics metrics(font);
     painter.setFont(font);
     int x = 0;
@@ -130,7 +130,7 @@ class HardwareListRow final : public QWidget {
         if (column == HardwareColumnType::name) cell.setLeft(cell.left() + 24);
         const QString text = cellText(column);
         if (column != HardwareColumnType::hostCount && cell.contains(help->pos()) &&
-            QFontMetrics(sized(this, 14)).horizontalAdvance(text) > cell.width()) {
+            QFontMetrics(tableFont(this, 14)).horizontalAdvance(text) > cell.width()) {
           QToolTip::showText(help->globalPos(), text, this);
           return true;
         }
@@ -162,7 +162,7 @@ class HardwareListRow final : public QWidget {
   HardwareListStyleWidget::Select _onSelect;
 };
 
-qint64 idOf(const std::shared_ptr<WakeupDeviceItem>& item) { return item ? item->deviceId : -1; }
+qint64 tableIdOf(const std::shared_ptr<WakeupDeviceItem>& item) { return item ? item->deviceId : -1; }
 
 }  // namespace
 
@@ -175,7 +175,7 @@ HardwareListStyleWidget::HardwareListStyleWidget(DeviceList devices, Select onSe
       _listener(std::make_shared<TableListener>(this)) {
   _columnWidthMap = HardwareColumnTypes::calculateHardwareListWidth(0);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, kRightInset, 0);
+  layout->setContentsMargins(0, 0, kTableRightInset, 0);
   layout->setSpacing(0);
   _header = new HeaderRow(&_columnWidthMap, this);
   layout->addWidget(_header);
@@ -203,7 +203,7 @@ void HardwareListStyleWidget::setDevices(DeviceList devices, std::shared_ptr<Wak
   if (devices == _devices) {
     for (QWidget* row : _rows) {
       auto* typed = static_cast<HardwareListRow*>(row);
-      typed->setSelected(_selected && idOf(typed->device()) == idOf(_selected));
+      typed->setSelected(_selected && tableIdOf(typed->device()) == tableIdOf(_selected));
     }
     return;
   }
@@ -218,7 +218,7 @@ void HardwareListStyleWidget::_rebuild() {
   }
   _rows.clear();
   for (const auto& device : _devices) {
-    auto* row = new HardwareListRow(device, _selected && idOf(device) == idOf(_selected), &_columnWidthMap, _onSelect,
+    auto* row = new HardwareListRow(device, _selected && tableIdOf(device) == tableIdOf(_selected), &_columnWidthMap, _onSelect,
                                     _bodyContent);
     _bodyLayout->insertWidget(_bodyLayout->count() - 1, row);
     _rows.append(row);
@@ -226,14 +226,14 @@ void HardwareListStyleWidget::_rebuild() {
 }
 
 void HardwareListStyleWidget::setAvailableWidth(int width) {
-  _columnWidthMap = HardwareColumnTypes::calculateHardwareListWidth(width - kRightInset);
+  _columnWidthMap = HardwareColumnTypes::calculateHardwareListWidth(width - kTableRightInset);
   _applyWidths();
 }
 
 void HardwareListStyleWidget::_applyWidths() {
   int total = 0;
   for (const int width : _columnWidthMap) total += width;
-  setMinimumWidth(total + kRightInset);
+  setMinimumWidth(total + kTableRightInset);
   _header->update();
   for (QWidget* row : _rows) row->update();
 }

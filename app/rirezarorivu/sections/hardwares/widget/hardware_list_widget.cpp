@@ -38,16 +38,16 @@ constexpr int kPreviousGlyph = 59006;
 constexpr int kNextGlyph = 58969;
 constexpr int kPageBarThreshold = 20;
 
-QFont sized(const QWidget* widget, int pixels, QFont::Weight weight = QFont::Normal) {
+QFont areaFont(const QWidget* widget, int pixels, QFont::Weight weight = QFont::Normal) {
   QFont font = widget->font();
   font.setPixelSize(pixels);
   font.setWeight(weight);
   return font;
 }
 
-QLabel* label(const QString& text, int pixels, QWidget* parent, QFont::Weight weight = QFont::Normal) {
+QLabel* areaLabel(const QString& text, int pixels, QWidget* parent, QFont::Weight weight = QFont::Normal) {
   auto* widget = new QLabel(text, parent);
-  widget->setFont(sized(widget, pixels, weight));
+  widget->setFont(areaFont(widget, pixels, weight));
   return widget;
 }
 
@@ -113,7 +113,7 @@ void HardwareListWidget::_buildToolbar() {
   auto* row = new QHBoxLayout(_toolbar);
   row->setContentsMargins(8, 8, 16, 0);
   row->setSpacing(0);
-  _title = label(QString(), 14, _toolbar);
+  _title = areaLabel(QString(), 14, _toolbar);
   _title->setObjectName(u"hardwareToolbarTitle"_s);
   row->addWidget(_title, 1);
   auto* refresh = iconLink(getLocalizations(this).commonRefresh(), kRefreshGlyph, [this] {
@@ -239,7 +239,7 @@ void HardwareListWidget::_buildBody() {
   bar->setSpacing(0);
   bar->addStretch(1);
   bar->addWidget(glyphButton(kPreviousGlyph, 12, [this] { previousPage(); }, _pageBar));
-  _pageLabel = label(QString(), 12, _pageBar);
+  _pageLabel = areaLabel(QString(), 12, _pageBar);
   _pageLabel->setAlignment(Qt::AlignCenter);
   _pageLabel->setMinimumSize(40, 32);
   _pageLabel->setObjectName(u"hardwarePageText"_s);
@@ -247,7 +247,7 @@ void HardwareListWidget::_buildBody() {
   bar->addWidget(glyphButton(kNextGlyph, 12, [this] { nextPage(); }, _pageBar));
   bar->addSpacing(12);
 
-  _pageSizeLabel = label(QString(), 12, nullptr);
+  _pageSizeLabel = areaLabel(QString(), 12, nullptr);
   _pageSizeLabel->setAlignment(Qt::AlignCenter);
   _pageSizeLabel->setFixedSize(80, 32);
   _pageSizeLabel->setObjectName(u"hardwarePageSize"_s);
@@ -264,7 +264,7 @@ void HardwareListWidget::_buildBody() {
     const AppLocalizations& texts = getLocalizations(window());
     for (const int size : {20, 50, 100, 150, 200}) {
       PexaPopupMenuItem::Options item;
-      item.child = label(QString::number(size) + texts.itemsPerPage(), 12, nullptr);
+      item.child = areaLabel(QString::number(size) + texts.itemsPerPage(), 12, nullptr);
       item.selected = size == _viewModel.hardwarePageSize();
       item.height = 40;
       item.onTap = [this, size] {
@@ -310,11 +310,11 @@ void HardwareListWidget::_buildEmptyState() {
   column->setAlignment(Qt::AlignCenter);
   column->setSpacing(0);
   column->addStretch(1);
-  auto* title = label(texts.smartHardware(), 18, _empty, QFont::Medium);
+  auto* title = areaLabel(texts.smartHardware(), 18, _empty, QFont::Medium);
   title->setAlignment(Qt::AlignCenter);
   column->addWidget(title, 0, Qt::AlignHCenter);
   column->addSpacing(8);
-  auto* desc = label(texts.hardwareDesc(), 12, _empty);
+  auto* desc = areaLabel(texts.hardwareDesc(), 12, _empty);
   desc->setAlignment(Qt::AlignCenter);
   column->addWidget(desc, 0, Qt::AlignHCenter);
   column->addSpacing(14);

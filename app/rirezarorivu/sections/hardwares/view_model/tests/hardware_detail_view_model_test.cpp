@@ -26,7 +26,7 @@ namespace {
 using OutletMessage = pexa::vornic::smartplug::service::vo::SmartplugOutletStatus;
 using SensorMessage = pexa::vornic::smartplug::service::entity::EnergySensorMessage;
 
-std::shared_ptr<WakeupDeviceItem> device(qint64 id, const QString& sn, bool strip = false) {
+std::shared_ptr<WakeupDeviceItem> plugDevice(qint64 id, const QString& sn, bool strip = false) {
   auto item = std::make_shared<WakeupDeviceItem>();
   item->deviceId = id;
   item->sn = sn;
@@ -95,8 +95,8 @@ class HardwareDetailViewModelTest : public ::testing::Test {
   std::shared_ptr<ISmartPlugOutletStatusChangeListener> outletSlot;
   std::shared_ptr<ISmartPlugSensorChangeListener> sensorSlot;
   std::unique_ptr<HardwareDetailViewModel> vm = std::make_unique<HardwareDetailViewModel>(manager, services());
-  std::shared_ptr<WakeupDeviceItem> socket = device(1, u"H4B2A0007001"_s);
-  std::shared_ptr<WakeupDeviceItem> strip = device(2, u"J5PA00007002"_s, true);
+  std::shared_ptr<WakeupDeviceItem> socket = plugDevice(1, u"H4B2A0007001"_s);
+  std::shared_ptr<WakeupDeviceItem> strip = plugDevice(2, u"J5PA00007002"_s, true);
 };
 
 TEST_F(HardwareDetailViewModelTest, SelectionKeepsTheLogCacheOnlyForTheSameSerialNumber) {
@@ -104,7 +104,7 @@ TEST_F(HardwareDetailViewModelTest, SelectionKeepsTheLogCacheOnlyForTheSameSeria
   awaitTask(vm->getHardwareLogs(1, socket->sn));
   awaitTask(vm->getHardwareLogs(1, socket->sn));
   EXPECT_EQ(fetches.size(), 1);
-  vm->setSelectedHardware(device(9, socket->sn));
+  vm->setSelectedHardware(plugDevice(9, socket->sn));
   EXPECT_EQ(vm->logPageCache().size(), 1);
   const HardwareLogsPageResult forced = awaitTask(vm->getHardwareLogs(1, socket->sn, true));
   EXPECT_EQ(forced.count, 10);
