@@ -6,6 +6,9 @@
 #include "app_helper.h"
 #include "auth_verification_page.h"
 #include "channel_mgr_utils.h"
+#include "hardware_ad_view_model.h"
+#include "hardware_detail_view_model.h"
+#include "hardware_view_model.h"
 #include "host_manager_vm.h"
 #include "host_utils.h"
 #include "lock_app_mgr.h"
@@ -60,6 +63,10 @@ void installSinglePoint() {
   account.resetAccountViewModels = [](QWidget*) {
     if (auto* model = ProviderScope::maybeRead<SinglePointMgrModel>()) model->reset();
     if (auto* hosts = ProviderScope::maybeRead<HostManagerVm>()) hosts->resetInitFlag();
+    // The hardware tab forgets the previous account's list, selection and closed ad.
+    if (auto* hardware = ProviderScope::maybeRead<HardwareViewModel>()) hardware->changeInit();
+    if (auto* ads = ProviderScope::maybeRead<HardwareAdViewModel>()) ads->changeInit();
+    if (auto* detail = ProviderScope::maybeRead<HardwareDetailViewModel>()) detail->changeInit();
   };
 }
 

@@ -7,6 +7,9 @@
 #include "client_connect_view_model.h"
 #include "device_list_view_model.h"
 #include "group_view_model.h"
+#include "hardware_ad_view_model.h"
+#include "hardware_detail_view_model.h"
+#include "hardware_view_model.h"
 #include "host_manager_vm.h"
 #include "home_view_model.h"
 #include "login_view_model.h"
@@ -55,8 +58,9 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
        << ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s) << ProviderEntry::of<SearchProvider>(u"SearchProvider"_s)
        << ProviderEntry::pending(u"AddDeviceProvider"_s) << ProviderEntry::pending(u"InfoViewModel"_s)
        << ProviderEntry::of<HomeViewModel>(u"HomeViewModel"_s) << ProviderEntry::of<HostManagerVm>(u"HostManagerVm"_s, false, &makeHostManagerVm)
-       << ProviderEntry::pending(u"VNRcConfigModel"_s) << ProviderEntry::pending(u"HardwareViewModel"_s)
-       << ProviderEntry::pending(u"HardwareAdViewModel"_s) << ProviderEntry::pending(u"HardwareDetailViewModel"_s)
+       << ProviderEntry::pending(u"VNRcConfigModel"_s) << ProviderEntry::of<HardwareViewModel>(u"HardwareViewModel"_s)
+       << ProviderEntry::of<HardwareAdViewModel>(u"HardwareAdViewModel"_s)
+       << ProviderEntry::of<HardwareDetailViewModel>(u"HardwareDetailViewModel"_s)
        << ProviderEntry::of<SinglePointMgrModel>(u"SinglePointMgrModel"_s) << ProviderEntry::pending(u"UpgradeSetupViewModel"_s, true)
        << ProviderEntry::of<ChangeAccountStateNotifier>(u"ChangeAccountStateNotifier"_s)
        << ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true) << ProviderEntry::of<ClientConnectViewModel>(u"ClientConnectViewModel"_s)

@@ -8,6 +8,10 @@
 
 #include "auth_verification_page.h"
 #include "device_widget.h"
+#include "hardware_detil_widget.h"
+#include "hardware_goto_utils.h"
+#include "hardware_view_model.h"
+#include "hardware_widget.h"
 #include "mixin_group_manage.h"
 #include "home.h"
 #include "home_page.h"
@@ -18,7 +22,9 @@
 #include "miltiple_tab_plugin_connect_widget.h"
 #include "pexa_material_page.h"
 #include "pc_login_page.h"
+#include "pexa_router.h"
 #include "pexa_safe_convert.h"
+#include "provider_scope.h"
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
 #include "vn_logger.h"
@@ -96,6 +102,7 @@ QList<AppPageConfig> buildTable() {
         u"/portforward"_s, u"/hardware"_s, u"/addShortcut"_s}) {
     table << entry(route);
   }
+  table << entry(u"/hardwareDetail"_s);
   table << unknownEntry(u"/personalCreditReview"_s);
   table << AppPageConfig{u"/creditQrResult"_s, [](const PexaRouteSettings& settings) -> PexaPagePtr {
                            const QVariant arguments = settings.arguments;
@@ -172,6 +179,30 @@ void RouterRegister::init() {
     if (QWidget* page = DeviceWidget::fromProviders(parent)) return page;
     return new VNUnknownPage(parent);
   });
+  // The hardware destination over the engine's hardware view models.
+  IndexPage::setPageBuilder(u"/hardware"_s, [](IndexPage&, QWidget* parent) -> QWidget* {
+    if (QWidget* page = HardwareWidget::fromProviders(parent)) return page;
+    return new VNUnknownPage(parent);
+  });
+  // A device's detail as a page of its own, named by its serial number ("sn"); without a known
+  // device the unknown page.
+  if (!components().contains(u"/hardwareDetail"_s)) {
+    setComponent(u"/hardwareDetail"_s, [](QWidget* parent, const QVariant& arguments) -> QWidget* {
+      const QString sn = isTextKeyedMap(arguments) ? arguments.toMap().value(u"sn"_s).toString() : QString();
+      auto* list = ProviderScope::maybeRead<HardwareViewModel>();
+      const auto device = list != nullptr && !sn.isEmpty() ? HardwareGotoUtils::wakeupItemForSn(*list, sn) : nullptr;
+      if (!device) return new VNUnknownPage(parent);
+      auto holder = std::make_shared<QPointer<QWidget>>();
+      auto* host = new HardwareDetilWidget(
+          device, true,
+          [holder](QWidget*) {
+            if (*holder) PexaRouter::pop(*holder);
+          },
+          false, {}, parent);
+      *holder = host;
+      return host;
+    });
+  }
   // The index page's own sign-in destination shows the same page as the route table's.
   IndexPage::setPageBuilder(u"/webLogin"_s, [](IndexPage&, QWidget* parent) { return new PcLoginPage(parent); });
   PexaRoutersList::setRouters(routers());

@@ -55,7 +55,7 @@ class RouterRegisterTest : public ::testing::Test {
   std::unique_ptr<PexaRouterDelegate> delegate;
 };
 
-TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyThreePagesInOrder) {
+TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyFourPagesInOrder) {
   QStringList names;
   for (const AppPageConfig& config : PexaRoutersList::routers()) names << config.name;
   const QStringList expected = {
@@ -68,9 +68,10 @@ TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyThreePagesInOrder) {
       u"/appSetupPrivacy"_s, u"/appPermissionMgr"_s, u"/addAccount"_s, u"/home"_s, u"/toolkit"_s, u"/download"_s,
       u"/about"_s, u"/contactUs"_s, u"/problemFeedback"_s, u"/pcMessageCenter"_s, u"/info"_s, u"/authLogin"_s,
       u"/webLogin"_s, u"/loginRoute"_s, u"/launch"_s, u"/mybenefits"_s, u"/pexaActivityVorn"_s,
-      u"/portforward"_s, u"/hardware"_s, u"/addShortcut"_s, u"/personalCreditReview"_s, u"/creditQrResult"_s};
+      u"/portforward"_s, u"/hardware"_s, u"/addShortcut"_s, u"/hardwareDetail"_s, u"/personalCreditReview"_s,
+      u"/creditQrResult"_s};
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(names.size(), 53);
+  EXPECT_EQ(names.size(), 54);
 }
 
 TEST_F(RouterRegisterTest, ANameOutsideTheTableShowsTheUnknownPage) {

@@ -120,6 +120,8 @@ PexaIconData hardwareIData(const WakeupDeviceItem& item) {
   return iconSocketTrailing(model, on);
 }
 
+bool isPowerStripBranch(const WakeupDeviceItem& item) { return iconIsPowerStripBranch(item, iconModelUpper(item)); }
+
 std::optional<QString> hardwareSvgAsset(const PexaIconData& glyph) {
   for (const HardwarePicture& picture : hardwareSvgMap()) {
     if (picture.glyph == glyph) return picture.asset;

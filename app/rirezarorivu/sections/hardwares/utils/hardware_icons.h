@@ -15,6 +15,8 @@ namespace hardware_icons {
 
 QString pexaColorWakeupIconsFamily();
 PexaIconData hardwareIData(const WakeupDeviceItem& item);
+// Whether the device takes the power-strip pictures (its model, or its power-strip flag).
+bool isPowerStripBranch(const WakeupDeviceItem& item);
 // The picture's path below the app's images ("hardware/h4.svg"); none for a glyph without one.
 std::optional<QString> hardwareSvgAsset(const PexaIconData& glyph);
 // Every glyph that has a picture.

@@ -7,9 +7,9 @@
 #include "control_tip_widget.h"
 #include "device_page_open.h"
 #include "hot_ad_widget.h"
-#include "pending.h"
 #include "top_bar_view_model.h"
 #include "device_widget_open.h"
+#include "hardware_goto_utils.h"
 #include "host_manager_vm.h"
 #include "input_check_code_store.h"
 #include "input_method_utils.h"
@@ -18,6 +18,7 @@
 #include "navigator_notifier.h"
 #include "plugin_manager_helper.h"
 #include "provider_scope.h"
+#include "search_models.h"
 #include "search_provider.h"
 #include "shell_events.h"
 #include "track_log.h"
@@ -65,9 +66,10 @@ SearchPageServices defaults() {
   s.changeInputMethod = [](bool hasFocus) { InputMethodUtils::changeFocus(hasFocus); };
   s.hostManagerVm = [] { return ProviderScope::maybeRead<HostManagerVm>(); };
   s.openDevicePage = [](QWidget* context) { DevicePageOpen::open(context); };
-  s.openHardware = [](QWidget*, std::shared_ptr<SearchHostModel>) -> QCoro::Task<> {
-    vn::Pending::reached(u"SearchPageServices.openHardware"_s);
-    co_return;
+  s.openHardware = [](QWidget* context, std::shared_ptr<SearchHostModel> hit) -> QCoro::Task<> {
+    if (!hit || !hit->hardware) co_return;
+    std::shared_ptr<WakeupDeviceItem> device = hit->hardware;
+    co_await HardwareGotoUtils::openSearchHit(context, std::move(device));
   };
   s.hotAd = [](QWidget* parent) -> QWidget* {
     auto* topBar = ProviderScope::maybeRead<TopBarViewModel>();

@@ -53,8 +53,7 @@ struct SearchPageServices {
   // with the rail on the device destination.
   std::function<HostManagerVm*()> hostManagerVm;
   std::function<void(QWidget* context)> openDevicePage;
-  // A hardware hit: the hardware page with the device selected. Until the hardware screens land,
-  // nothing happens.
+  // A hardware hit: the hardware page on the device's tab and page with the device selected.
   std::function<QCoro::Task<>(QWidget* context, std::shared_ptr<SearchHostModel> hit)> openHardware;
 
   // The foot of the result body: the hot-search ad and the key-hint strip of the device page's

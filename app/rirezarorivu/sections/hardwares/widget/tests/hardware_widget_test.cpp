@@ -1,0 +1,315 @@
+// The hardware page driven through its real widgets over the engine's manager holding a list.
+
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+#include "app_localizations.h"
+#include "await_task.h"
+#include "hardware_ad_view_model.h"
+#include "hardware_bind_host_list_widget.h"
+#include "hardware_card_item_widget.h"
+#include "hardware_column_type.h"
+#include "hardware_detail_view_model.h"
+#include "hardware_detail_widget.h"
+#include "hardware_detil_widget.h"
+#include "hardware_goto_utils.h"
+#include "hardware_grid_style_widget.h"
+#include "hardware_list_style_widget.h"
+#include "hardware_list_widget.h"
+#include "hardware_test_data.h"
+#include "hardware_view_model.h"
+#include "hardware_widget.h"
+#include "l10n.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
+#include "pexa_theme.h"
+#include "provider_scope.h"
+#include "platform_brightness.h"
+#include "theme_utils.h"
+#include "test_log_capture.h"
+#include "wait_until.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::awaitTask;
+using vn::test::waitUntil;
+
+namespace {
+
+HardwareDetailViewModel::Services quietServices() {
+  HardwareDetailViewModel::Services services = HardwareDetailViewModel::defaultServices();
+  services.attachOutletStatus = nullptr;
+  services.attachSensor = nullptr;
+  return services;
+}
+
+QStringList cardNames(HardwareGridStyleWidget* grid) {
+  QStringList names;
+  for (HardwareCardItemWidget* card : grid->cards()) names << card->data()->name;
+  return names;
+}
+
+class HardwareWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    manager.wakeupDevices = hardware_test::demoDevices();
+    hardware_test::seedHosts();
+    // As after a sign-in: the all tab.
+    list.changeInit();
+  }
+  void TearDown() override {
+    page.reset();
+    manager.wakeupDevices.reset();
+  }
+  void open() {
+    page = std::make_unique<QWidget>();
+    new PexaTheme(page.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true,
+                  &brightness);
+    hardware = new HardwareWidget(list, detail, &ads, page.get());
+    page->resize(1100, 700);
+    hardware->resize(1100, 700);
+    page->show();
+    manager._notifyListenersHardwaresChanged();
+  }
+  HardwareListWidget* area() const { return hardware->listArea(); }
+  void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+  LocalizationScope english{vn::l10n::Locale(u"en")};
+  VNHardwareMgr& manager = VNHardwareMgr::share();
+  std::optional<bool> stored;
+  QList<bool> writes;
+  HardwareViewModel list{manager,
+                         {[this]() -> QCoro::Task<std::optional<bool>> { co_return stored; },
+                          [this](bool grid) -> QCoro::Task<> {
+                            stored = grid;
+                            writes << grid;
+                            co_return;
+                          }}};
+  HardwareDetailViewModel detail{manager, quietServices()};
+  HardwareAdViewModel ads;
+  vn::platform::PlatformBrightness brightness{u"unix:path=/nonexistent"_s};
+  std::unique_ptr<QWidget> page;
+  HardwareWidget* hardware = nullptr;
+};
+
+TEST_F(HardwareWidgetTest, TheGridListsEnabledDevicesFirstUnderTheAllTitle) {
+  open();
+  ASSERT_TRUE(waitUntil([this] { return area()->grid() != nullptr; }));
+  EXPECT_EQ(page->findChild<QLabel*>(u"hardwareToolbarTitle"_s)->text(), u"All Hardware"_s);
+  EXPECT_EQ(cardNames(area()->grid()), (QStringList{u"Office power strip 办公室排插"_s, u"机房 PDU A1"_s,
+                                                     u"书房插座 Study socket"_s, u"门店插座 Store socket"_s}));
+  EXPECT_EQ(area()->grid()->cards().last()->badgeText(), ::l10n().offline());
+  EXPECT_EQ(area()->grid()->cards().first()->badgeText(), ::l10n().online());
+  EXPECT_EQ(area()->grid()->cards()[2]->hostText(), u"Bound 1 hosts"_s);
+  EXPECT_EQ(area()->grid()->cards()[1]->hostText(), u"No bound device"_s);
+  EXPECT_FALSE(area()->pageBar()->isVisible());
+
+  list.setSelectedHardwareType(list.typeList()[2]);
+  EXPECT_EQ(cardNames(area()->grid()), (QStringList{u"V4Uzi"_s, u"W2"_s}));
+}
+
+TEST_F(HardwareWidgetTest, TheToggleSwitchesToTheTableAndStoresItForTheAccount) {
+  open();
+  ASSERT_TRUE(waitUntil([this] { return area()->grid() != nullptr; }));
+  area()->_handleListShowTypeChange();
+  ASSERT_NE(area()->table(), nullptr);
+  EXPECT_EQ(area()->grid(), nullptr);
+  EXPECT_EQ(writes, QList<bool>{false});
+  const QMap<HardwareColumnType, int> widths = area()->table()->columnWidthMap();
+  EXPECT_EQ(HardwareColumnTypes::getColumnName(HardwareColumnType::description, ::l10n()), u"Remark"_s);
+  EXPECT_EQ(HardwareColumnTypes::getColumnName(HardwareColumnType::hostCount, ::l10n()), u"Bound devices"_s);
+  EXPECT_EQ(WakeupDeviceItemExtension::getHardwareDetailItemString(*manager.wakeupDevices->at(2),
+                                                                   HardwareColumnType::description),
+            u"-"_s);
+  EXPECT_EQ(area()->table()->rows().size(), 4);
+
+  // A new page over the stored value shows the table at once.
+  page.reset();
+  open();
+  ASSERT_TRUE(waitUntil([this] { return area()->table() != nullptr; }));
+}
+
+TEST_F(HardwareWidgetTest, ColumnWidthsFillTheRowOrKeepTheirBase) {
+  int base = 0;
+  for (const HardwareColumnType column : HardwareColumnTypes::all()) base += HardwareColumnTypes::baseWidth(column);
+  for (const int available : {base - 100, base, base + 1, base + 101, 1333}) {
+    const QMap<HardwareColumnType, int> widths = HardwareColumnTypes::calculateHardwareListWidth(available);
+    int sum = 0;
+    for (const int width : widths) sum += width;
+    EXPECT_EQ(sum, std::max(available, base)) << available;
+    EXPECT_EQ(widths.value(HardwareColumnType::hostCount), HardwareColumnTypes::baseWidth(HardwareColumnType::hostCount));
+  }
+  struct Case {
+    int width;
+    int columns;
+  };
+  for (const Case& c : {Case{616, 2}, Case{315, 1}, Case{100, 1}, Case{916, 3}}) {
+    EXPECT_EQ(HardwareGridStyleWidget::columnsFor(c.width), c.columns) << c.width;
+  }
+}
+
+TEST_F(HardwareWidgetTest, ThePageBarShowsAboveTwentyDevicesAndFollowsThePageSize) {
+  manager.wakeupDevices = hardware_test::plugs(21);
+  open();
+  ASSERT_TRUE(waitUntil([this] { return area()->pageBar() != nullptr; }));
+  EXPECT_TRUE(area()->pageBar()->isVisible());
+  EXPECT_EQ(area()->pageText(), u"1 / 2"_s);
+  area()->nextPage();
+  EXPECT_EQ(area()->pageText(), u"2 / 2"_s);
+  area()->nextPage();
+  EXPECT_EQ(area()->pageText(), u"2 / 2"_s);
+  area()->choosePageSize(50);
+  EXPECT_EQ(area()->pageText(), u"1 / 1"_s);
+  area()->choosePageSize(20);
+
+  manager.wakeupDevices = hardware_test::plugs(20);
+  manager._notifyListenersHardwaresChanged();
+  EXPECT_FALSE(area()->pageBar()->isVisible());
+
+  manager.wakeupDevices = hardware_test::plugs(45);
+  manager._notifyListenersHardwaresChanged();
+  list.setHardwareCurrentPage(3);
+  area()->choosePageSize(50);
+  EXPECT_EQ(list.hardwareCurrentPage(), 1);
+}
+
+TEST_F(HardwareWidgetTest, SelectingTheBoxShowsItsBoundHostAndTheSlidingInformation) {
+  open();
+  list.setSelectedHardwareType(list.typeList()[2]);
+  ASSERT_TRUE(waitUntil([this] { return area()->grid() != nullptr && !area()->grid()->cards().isEmpty(); }));
+  HardwareCardItemWidget* box = area()->grid()->cards().first();
+  click(box);
+  ASSERT_NE(hardware->detailHost(), nullptr);
+  EXPECT_EQ(hardware->detailHost()->pageKind(), HardwareDetilWidget::PageKind::bindHostList);
+  auto* hosts = qobject_cast<HardwareBindHostListWidget*>(hardware->detailHost()->page());
+  ASSERT_NE(hosts, nullptr);
+  // The record names a host the host list does not hold; only the known one shows.
+  EXPECT_EQ(hosts->shownHostNames(), QStringList{u"Render node 261"_s});
+  EXPECT_TRUE(box->isSelected());
+
+  hosts->showDetailPanel();
+  ASSERT_TRUE(waitUntil([hosts] { return hosts->slideValue() == 1.0; }));
+  const auto rows = hosts->detailPanel()->shownRows();
+  ASSERT_EQ(rows.size(), 6);
+  EXPECT_EQ(rows[5], (QPair<QString, QString>{u"Service Type"_s, u"Exclusive"_s}));
+  EXPECT_EQ(rows[1].second, u"-"_s);
+
+  // Tapping the selected card again closes the panel.
+  click(area()->grid()->cards().first());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(detail.selectedHardware(), nullptr);
+  ASSERT_TRUE(waitUntil([this] { return hardware->detailHost() == nullptr; }));
+}
+
+TEST_F(HardwareWidgetTest, SocketsAndStripsShowTheirPlaceholderAndOtherTypesNothing) {
+  open();
+  detail.setSelectedHardware(manager.wakeupDevices->at(1));
+  ASSERT_NE(hardware->detailHost(), nullptr);
+  EXPECT_EQ(hardware->detailHost()->pageKind(), HardwareDetilWidget::PageKind::socket);
+  EXPECT_EQ(hardware->detailHost()->findChild<QLabel*>(u"hardwarePlaceholderPage"_s)->text(), u"SocketDetailWidget"_s);
+  EXPECT_NE(hardware->detailHost()->firmwareUpgradeViewModel(), nullptr);
+  detail.setSelectedHardware(manager.wakeupDevices->at(3));
+  EXPECT_EQ(hardware->detailHost()->pageKind(), HardwareDetilWidget::PageKind::powerboard);
+  const auto odd = hardware_test::record(R"({"device_id":1,"type":1,"name":"odd"})");
+  EXPECT_EQ(HardwareDetilWidget::pageKindFor(*odd), HardwareDetilWidget::PageKind::none);
+  // A type-5 record without the power-strip flag is a socket whatever its model.
+  const auto multi = hardware_test::record(R"({"device_id":2,"type":5,"model":"J5Pro","ispowerboard":false})");
+  EXPECT_EQ(HardwareDetilWidget::pageKindFor(*multi), HardwareDetilWidget::PageKind::socket);
+}
+
+TEST_F(HardwareWidgetTest, RouteArgumentsSwitchTheTabAndSelectByTheSerialNumber) {
+  open();
+  TestLogCapture log;
+  hardware->_handlerRouterNavigate(QVariantMap{{u"setCurrentGroup"_s, 5}});
+  hardware->_handlerRouterNavigate(QVariantMap{{u"setCurrentGroup"_s, u"box "_s}});
+  EXPECT_EQ(list.selectedNavType(), HardwareNavType::all);
+  EXPECT_EQ(log.count(u"[hardware_widget] [_handlerRouterNavigate] default"_s), 2);
+  hardware->_handlerRouterNavigate(QVariantMap{{u"setCurrentGroup"_s, u"socket"_s}, {u"sn"_s, u"J5PA00007002"_s}});
+  EXPECT_EQ(list.selectedNavType(), HardwareNavType::socket);
+  ASSERT_TRUE(detail.selectedHardware());
+  EXPECT_EQ(detail.selectedHardware()->sn, u"J5PA00007002"_s);
+  EXPECT_TRUE(waitUntil([this] { return !hardware->routeSn(); })) << "the placeholder reported its first load";
+  // A serial number outside the tab is ignored.
+  hardware->_handlerRouterNavigate(QVariantMap{{u"setCurrentGroup"_s, u"socket"_s}, {u"sn"_s, u"V4UZ00007009"_s}});
+  EXPECT_EQ(detail.selectedHardware()->sn, u"J5PA00007002"_s);
+}
+
+TEST_F(HardwareWidgetTest, ARenamedRecordRedrawsWithoutAReload) {
+  open();
+  ASSERT_TRUE(waitUntil([this] { return area()->grid() != nullptr; }));
+  HardwareCardItemWidget* card = area()->grid()->cards().first();
+  QSignalSpy spy(&list, &HardwareViewModel::changed);
+  card->data()->name = u"Renamed strip"_s;
+  manager._notifyListenersHardwareDetailChanged(card->data());
+  EXPECT_EQ(area()->grid()->cards().first(), card);
+  EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(HardwareWidgetTest, ALoadedEmptyListShowsTheEmptyState) {
+  manager.wakeupDevices = QList<std::shared_ptr<WakeupDeviceItem>>{};
+  open();
+  ASSERT_TRUE(area()->isEmptyState());
+  QWidget* empty = page->findChild<QWidget*>(u"hardwareEmptyState"_s);
+  ASSERT_NE(empty, nullptr);
+  QStringList texts;
+  for (QLabel* label : empty->findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(u"From power-on to control, seamless remote management"_s));
+}
+
+TEST(HardwareGotoUtilsTest, RouteArgumentsNameTheSocketTabAndTheSerialNumberWhenGiven) {
+  EXPECT_EQ(HardwareGotoUtils::routeArguments(QString()), (QVariantMap{{u"setCurrentGroup"_s, u"socket"_s}}));
+  EXPECT_EQ(HardwareGotoUtils::routeArguments(u"S1"_s),
+            (QVariantMap{{u"setCurrentGroup"_s, u"socket"_s}, {u"sn"_s, u"S1"_s}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A hardware hit of the host search: the device's tab, the page it is on, and the selection.
+TEST(HardwareSearchHitTest, TheHitOpensOnItsTabAndPageSelected) {
+  LocalizationScope english{vn::l10n::Locale(u"en")};
+  VNHardwareMgr& manager = VNHardwareMgr::share();
+  QList<std::shared_ptr<WakeupDeviceItem>> devices = hardware_test::plugs(45);
+  devices << hardware_test::demoDevices();
+  manager.wakeupDevices = devices;
+  ProviderScope scope({ProviderEntry::of<HardwareViewModel>(u"HardwareViewModel"_s, false,
+                                                            [] {
+                                                              return std::make_unique<HardwareViewModel>(
+                                                                  VNHardwareMgr::share(),
+                                                                  HardwareViewModel::ShowTypeStore{});
+                                                            }),
+                       ProviderEntry::of<HardwareDetailViewModel>(u"HardwareDetailViewModel"_s, false, [] {
+                         return std::make_unique<HardwareDetailViewModel>(VNHardwareMgr::share(), quietServices());
+                       })});
+  auto& list = ProviderScope::read<HardwareViewModel>();
+  auto& detail = ProviderScope::read<HardwareDetailViewModel>();
+  manager._notifyListenersHardwaresChanged();
+  QWidget window;
+  window.resize(1200, 800);
+
+  // "Plug 30" sorts 31st of the socket tab: page 2 at 20 a page.
+  std::shared_ptr<WakeupDeviceItem> hit;
+  for (const auto& item : devices) {
+    if (item->name == u"Plug 30"_s) hit = item;
+  }
+  ASSERT_TRUE(hit);
+  awaitTask(HardwareGotoUtils::openSearchHit(&window, hit));
+  EXPECT_EQ(list.selectedNavType(), HardwareNavType::socket);
+  EXPECT_EQ(list.hardwareCurrentPage(), 2);
+  EXPECT_EQ(detail.selectedHardware(), hit);
+
+  // A box goes to the box tab; a device of no tab goes to all and keeps the page.
+  awaitTask(HardwareGotoUtils::openSearchHit(&window, devices.last()));
+  EXPECT_EQ(list.selectedNavType(), HardwareNavType::box);
+  const auto odd = hardware_test::record(R"({"device_id":77,"sn":"ODD","type":1})");
+  awaitTask(HardwareGotoUtils::openSearchHit(&window, odd));
+  EXPECT_EQ(list.selectedNavType(), HardwareNavType::all);
+  EXPECT_EQ(detail.selectedHardware(), odd);
+  manager.wakeupDevices.reset();
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The smart-hardware pages of our own that the hardware screens open in the browser:
+// "/hardware/know-more.html" (behind "Learn More" of the empty hardware page) and
+// "/hardware/help.html" (behind "Help Docs" of a device's information panel). Each serving is
+// logged as {"route":"hardware_page","page","served"}.
+
+#include "standin_routes.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::backend {
+
+namespace {
+
+QString page(const QString& title, const QString& text) {
+  return u"<!doctype html><html><head><meta charset=\"utf-8\"><title>"_s + title +
+         u"</title><style>body{font:15px sans-serif;margin:40px;color:#1d2129}h1{font-size:22px}</style></head>"
+         u"<body><h1>"_s + title + u"</h1><p>"_s + text + u"</p></body></html>"_s;
+}
+
+}  // namespace
+
+void registerHardwarePageRoutes(StandinRoutes& routes) {
+  struct Page {
+    QString path;
+    QString name;
+    QString title;
+    QString text;
+  };
+  const QList<Page> pages{
+      {u"/hardware/know-more.html"_s, u"know-more"_s, u"Smart Hardware"_s,
+       u"Sockets, power strips, PDUs and power-on boxes switch and wake your computers from anywhere."_s},
+      {u"/hardware/help.html"_s, u"help"_s, u"Hardware Help"_s,
+       u"How to bind a device to a computer, read its state and switch it remotely."_s}};
+  for (const Page& entry : pages) {
+    routes.add(u"GET"_s, entry.path, [entry](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+      call.log.append({{u"route"_s, u"hardware_page"_s}, {u"page"_s, entry.name}, {u"served"_s, call.host}});
+      StandinAnswer answer;
+      answer.headers.append({u"Content-Type"_s, u"text/html; charset=utf-8"_s});
+      answer.body = page(entry.title, entry.text).toUtf8();
+      return answer;
+    });
+  }
+}
+
+}  // namespace vn::backend
