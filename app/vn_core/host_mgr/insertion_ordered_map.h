@@ -51,7 +51,8 @@ class InsertionOrderedMap {
   qsizetype size() const { return _keys.size(); }
   bool isEmpty() const { return _keys.isEmpty(); }
   const QList<QString>& keys() const { return _keys; }
-  const QList<V>& values() const { return _values; }
+  // A shared copy: no walk, and safe to loop over when the map itself is a temporary.
+  QList<V> values() const { return _values; }
   void reserve(qsizetype size) {
     _keys.reserve(size);
     _values.reserve(size);
