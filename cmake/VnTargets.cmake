@@ -23,9 +23,10 @@ function(vn_qt_library name)
   vn_pch_join(${name})
 endfunction()
 
-# The optimization of test programs' own code, after the build type's (last -O wins). The ci preset
-# builds the product at -O2 and its tests at -Og: three quarters of a test source's compile time went
-# to optimizing the test code, which only calls the product and compares what it gives.
+# The optimization of test programs' own code, after the build type's (last -O wins). At -O2 three
+# quarters of a test source's compile time goes to optimizing the test code, which only calls the
+# product and compares what it gives; -DVN_TEST_OPTIMIZE=-Og keeps the product at the build type's
+# level and nearly halves a test source's compile.
 set(VN_TEST_OPTIMIZE "" CACHE STRING "Optimization option for test programs' own sources (empty: the build type's)")
 
 # vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [UNITY_BATCH n])
