@@ -49,7 +49,7 @@ struct FindState {
 
 // The name goes into the entry's own text, whose room is reused from one entry to the next: a
 // folder of ASCII names is listed without an allocation per entry.
-void set_name(std::u16string& name, const char* bytes)
+void set_found_name(std::u16string& name, const char* bytes)
 {
     const std::size_t length = std::strlen(bytes);
     bool ascii = true;
@@ -78,7 +78,7 @@ bool fill_entry(FindState* state, WIN32_FIND_DATAW* data)
         data->ftLastWriteTime = unix_to_file_time(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
         data->nFileSizeHigh = uint32_t(sx.stx_size >> 32);
         data->nFileSizeLow = uint32_t(sx.stx_size);
-        set_name(data->cFileName, entry->d_name);
+        set_found_name(data->cFileName, entry->d_name);
         return true;
     }
     return false;
