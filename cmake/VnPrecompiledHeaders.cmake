@@ -96,11 +96,13 @@ endfunction()
 
 # Warning switches change neither the generated code nor whether GCC accepts a header, so a target
 # that only silences or raises a warning still shares its group's header. -Wa,/-Wl,/-Wp, pass
-# options on to other tools and stay.
+# options on to other tools and stay. So does an optimization level that defines __OPTIMIZE__ as the
+# header's -O2 does (test programs at -Og): the level applies to the code the user compiles, and GCC
+# refuses the header itself where a level changes what it checks (-O0, under -Winvalid-pch).
 function(_vn_pch_without_warnings list_var)
   set(kept "")
   foreach(option IN LISTS ${list_var})
-    if(NOT option MATCHES "^(\\$<.*:)?-W([^alp]|[alp][^,])")
+    if(NOT option MATCHES "^(\\$<.*:)?-W([^alp]|[alp][^,])" AND NOT option MATCHES "^-O[123gsz]?$")
       list(APPEND kept "${option}")
     endif()
   endforeach()

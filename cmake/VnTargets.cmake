@@ -23,6 +23,12 @@ function(vn_qt_library name)
   vn_pch_join(${name})
 endfunction()
 
+# The optimization of test programs' own code, after the build type's (last -O wins). At -O2 three
+# quarters of a test source's compile time goes to optimizing the test code, which only calls the
+# product and compares what it gives; -DVN_TEST_OPTIMIZE=-Og keeps the product at the build type's
+# level and nearly halves a test source's compile.
+set(VN_TEST_OPTIMIZE "" CACHE STRING "Optimization option for test programs' own sources (empty: the build type's)")
+
 # vn_test(name LABEL unit|widget|e2e|native SOURCES ... LIBS ... [TIMEOUT s] [NO_QT] [UNITY_BATCH n])
 # Every case of a GoogleTest binary becomes its own ctest test, so ctest -j spreads them.
 function(vn_test name)
@@ -38,6 +44,9 @@ function(vn_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   _vn_unity_batch(${name} "${ARG_UNITY_BATCH}")
+  if(VN_TEST_OPTIMIZE)
+    target_compile_options(${name} PRIVATE ${VN_TEST_OPTIMIZE})
+  endif()
   if(ARG_NO_QT)
     # No precompiled header: with the standard headers precompiled, GCC 12 reports -Warray-bounds
     # false positives in inlined std::string code of two native tests, and the gain is small.

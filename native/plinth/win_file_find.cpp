@@ -47,6 +47,24 @@ struct FindState {
     std::string folder;
 };
 
+// The name goes into the entry's own text, whose room is reused from one entry to the next: a
+// folder of ASCII names is listed without an allocation per entry.
+void set_found_name(std::u16string& name, const char* bytes)
+{
+    const std::size_t length = std::strlen(bytes);
+    bool ascii = true;
+    for (std::size_t i = 0; i < length && ascii; ++i)
+        ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+    if (!ascii) {
+        name = utf8_to_wide(bytes, length);
+        return;
+    }
+    name.resize(length);
+    char16_t* out = name.data();
+    for (std::size_t i = 0; i < length; ++i)
+        out[i] = static_cast<char16_t>(bytes[i]);
+}
+
 bool fill_entry(FindState* state, WIN32_FIND_DATAW* data)
 {
     while (dirent* entry = readdir(state->dir)) {
@@ -54,15 +72,13 @@ bool fill_entry(FindState* state, WIN32_FIND_DATAW* data)
         // Looked up from the open folder: no path to build, and no walk down it again per entry.
         if (statx(dirfd(state->dir), entry->d_name, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
             continue; // vanished between listing and looking
-        WIN32_FIND_DATAW found;
-        found.dwFileAttributes = S_ISDIR(sx.stx_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+        data->dwFileAttributes = S_ISDIR(sx.stx_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
         const statx_timestamp& born = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
-        found.ftCreationTime = unix_to_file_time(born.tv_sec, born.tv_nsec);
-        found.ftLastWriteTime = unix_to_file_time(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
-        found.nFileSizeHigh = uint32_t(sx.stx_size >> 32);
-        found.nFileSizeLow = uint32_t(sx.stx_size);
-        found.cFileName = utf8_to_wide(entry->d_name, std::strlen(entry->d_name));
-        *data = std::move(found);
+        data->ftCreationTime = unix_to_file_time(born.tv_sec, born.tv_nsec);
+        data->ftLastWriteTime = unix_to_file_time(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+        data->nFileSizeHigh = uint32_t(sx.stx_size >> 32);
+        data->nFileSizeLow = uint32_t(sx.stx_size);
+        set_found_name(data->cFileName, entry->d_name);
         return true;
     }
     return false;

@@ -216,7 +216,7 @@ plinth::CRefObj<plinth::IBuffer> vftpd_filesystem::list_folder(const std::string
         }
         const bool folder = (data.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) != 0;
         const uint64_t size = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-        append_listing_line(text, folder, size, date, wide_to_utf8(data.cFileName));
+        append_listing_line(text, folder, size, date, std::u16string_view(data.cFileName));
     } while (win::FindNextFileW(find, &data));
     win::FindClose(find);
     return text_buffer(text);

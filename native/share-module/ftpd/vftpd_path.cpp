@@ -5,10 +5,21 @@
 
 namespace share_module {
 
-std::string wide_to_utf8(std::u16string_view text)
+void append_utf8(std::string& out, std::u16string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // Names are mostly ASCII: a run of them is widened in one step, without a check per byte.
+    std::size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80)
+        ++ascii;
+    if (ascii == text.size()) {
+        const std::size_t at = out.size();
+        out.resize(at + ascii);
+        char* to = out.data() + at;
+        for (std::size_t i = 0; i < ascii; ++i)
+            to[i] = char(text[i]);
+        return;
+    }
+    out.reserve(out.size() + text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
@@ -29,6 +40,12 @@ std::string wide_to_utf8(std::u16string_view text)
             out += char(0x80 | (c & 0x3F));
         }
     }
+}
+
+std::string wide_to_utf8(std::u16string_view text)
+{
+    std::string out;
+    append_utf8(out, text);
     return out;
 }
 
@@ -87,16 +104,41 @@ std::string listing_line(bool folder, uint64_t size, const std::string& date, co
     return line;
 }
 
-void append_listing_line(std::string& out, bool folder, uint64_t size, std::string_view date, std::string_view name)
+namespace {
+
+// Everything of a line before its name: the mode, the size right-aligned in 13 columns, the date.
+void append_line_head(std::string& out, bool folder, uint64_t size, std::string_view date)
 {
-    char number[32];
-    const int digits = std::snprintf(number, sizeof number, "%13llu", static_cast<unsigned long long>(size));
     out += folder ? std::string_view("drwxr-xr-x    1 1000     100 ") : std::string_view("-rw-r--r--    1 1000     100 ");
-    out.append(number, static_cast<std::size_t>(digits));
+    char number[20];
+    char* end = number + sizeof number;
+    char* at = end;
+    do {
+        *--at = char('0' + size % 10);
+        size /= 10;
+    } while (size != 0);
+    const auto digits = std::size_t(end - at);
+    if (digits < 13)
+        out.append(13 - digits, ' ');
+    out.append(at, digits);
     out += ' ';
     out += date;
     out += ' ';
+}
+
+} // namespace
+
+void append_listing_line(std::string& out, bool folder, uint64_t size, std::string_view date, std::string_view name)
+{
+    append_line_head(out, folder, size, date);
     out += name;
+    out += "\r\n";
+}
+
+void append_listing_line(std::string& out, bool folder, uint64_t size, std::string_view date, std::u16string_view name)
+{
+    append_line_head(out, folder, size, date);
+    append_utf8(out, name);
     out += "\r\n";
 }
 

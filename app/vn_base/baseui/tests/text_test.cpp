@@ -7,6 +7,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
+
 #include "k_color.h"
 #include "kit/kit_text.h"
 #include "kit_test_support.h"
@@ -242,6 +244,48 @@ TEST_F(TextTest, RichTextWrapsOrEndsInAnEllipsisAndInheritsStyles) {
   EXPECT_TRUE(cut->textView()->isCut());
   EXPECT_TRUE(cut->textView()->shownText().endsWith(QChar(0x2026)));
   EXPECT_LT(cut->textView()->heightForWidth(150), wrapped->textView()->heightForWidth(150));
+}
+
+// The sizes a text has answered are kept between questions: after every change its answers are those
+// of a twin made afresh in the same state.
+TEST_F(TextTest, SpanTextSizesFollowEveryChangeOfRunsFontWidthAndWidgets) {
+  const auto runs = [](const QString& text) {
+    return KitSpanText::Options{.spans = {{.text = u"Office "_s}, {.text = text, .style = {.fontSize = 18}}}};
+  };
+  auto* text = new KitSpanText(runs(u"Box"_s), root());
+  const auto expectLikeTwin = [&](const char* step, const std::function<void(KitSpanText&)>& state) {
+    KitSpanText twin(text->options(), root());
+    state(twin);
+    EXPECT_EQ(text->sizeHint(), twin.sizeHint()) << step;
+    EXPECT_EQ(text->minimumSizeHint(), twin.minimumSizeHint()) << step;
+    for (const int width : {60, 120, 400}) EXPECT_EQ(text->heightForWidth(width), twin.heightForWidth(width)) << step;
+  };
+  const auto asIs = [](KitSpanText&) {};
+  expectLikeTwin("first", asIs);
+  text->setOptions(runs(u"Box 1 in the second rack of the north room"_s));
+  expectLikeTwin("longer runs", asIs);
+  QFont large = text->font();
+  large.setPixelSize(30);
+  text->setFont(large);
+  const auto withFont = [&](KitSpanText& twin) { twin.setFont(large); };
+  expectLikeTwin("larger font", withFont);
+  text->setMaximumWidth(90);
+  expectLikeTwin("narrower", [&](KitSpanText& twin) {
+    twin.setFont(large);
+    twin.setMaximumWidth(90);
+  });
+  text->setMaximumWidth(QWIDGETSIZE_MAX);
+  text->setOptions(runs(u"Box"_s));
+  expectLikeTwin("shorter again", withFont);
+
+  // A widget in the runs may change its size unseen: its text is measured anew each time.
+  auto* badge = new QWidget();
+  badge->setFixedSize(20, 10);
+  text->setOptions({.spans = {{.text = u"Office"_s}, {.widget = badge}}});
+  const QSize small = text->sizeHint();
+  badge->setFixedSize(200, 60);
+  EXPECT_GT(text->sizeHint().width(), small.width());
+  EXPECT_GT(text->sizeHint().height(), small.height());
 }
 
 TEST_F(TextTest, RichTextInALayoutGetsTheHeightOfAllItsLines) {

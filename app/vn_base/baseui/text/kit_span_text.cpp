@@ -71,6 +71,7 @@ void KitSpanText::setOptions(Options options) {
   policy.setHeightForWidth(_options.wrap);
   setSizePolicy(policy);
   adoptWidgets(old);
+  forgetSizes();
   _laidOutWidth = -1;
   layoutAt(width());
   updateGeometry();
@@ -214,11 +215,30 @@ int KitSpanText::lineCount() const {
 
 QString KitSpanText::shownText() const { return _document->toPlainText(); }
 
+void KitSpanText::forgetSizes() {
+  _hint = QSize();
+  _hintMaximumWidth = -1;
+  _probedWidth = -1;
+}
+
+bool KitSpanText::sizesKept() const {
+  return std::none_of(_options.spans.cbegin(), _options.spans.cend(),
+                      [](const KitSpan& span) { return span.widget != nullptr; });
+}
+
 QSize KitSpanText::sizeHint() const {
+  // The height is taken at the hint's width held to the maximum width, so the hint goes with it.
+  const bool keep = sizesKept();
+  if (keep && _hint.isValid() && _hintMaximumWidth == maximumWidth()) return _hint;
   std::unique_ptr<QTextDocument> free = buildDocument();
   free->setTextWidth(-1);
   const int width = int(std::ceil(free->idealWidth()));
-  return {width, heightForWidth(width)};
+  const QSize hint(width, heightForWidth(width));
+  if (keep) {
+    _hint = hint;
+    _hintMaximumWidth = maximumWidth();
+  }
+  return hint;
 }
 
 QSize KitSpanText::minimumSizeHint() const {
@@ -230,10 +250,17 @@ int KitSpanText::heightForWidth(int requested) const {
   // A layout asks at the width it has, even for a text held narrower than that.
   const int width = std::min(requested, maximumWidth());
   if (width == _laidOutWidth && _document) return int(std::ceil(visibleHeight(*_document)));
+  const bool keep = sizesKept();
+  if (keep && width == _probedWidth) return _probedHeight;
   std::unique_ptr<QTextDocument> probe = buildDocument();
   probe->setTextWidth(_options.wrap ? std::max(1, width) : -1);
   spanLineTotal(*probe);
-  return int(std::ceil(visibleHeight(*probe)));
+  const int height = int(std::ceil(visibleHeight(*probe)));
+  if (keep) {
+    _probedWidth = width;
+    _probedHeight = height;
+  }
+  return height;
 }
 
 void KitSpanText::resizeEvent(QResizeEvent*) {
@@ -244,6 +271,7 @@ void KitSpanText::changeEvent(QEvent* event) {
   // A theme switch: colours and fonts that the runs inherit are read again.
   const QEvent::Type type = event->type();
   if (type == QEvent::PaletteChange || type == QEvent::FontChange || type == QEvent::StyleChange) {
+    forgetSizes();
     layoutAt(width());
     updateGeometry();
     update();

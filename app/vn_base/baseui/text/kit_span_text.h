@@ -100,6 +100,11 @@ class KitSpanText final : public QWidget {
   void layoutAt(int width);
   double visibleHeight(const QTextDocument& document) const;
   void placeWidgets();
+  // Size hints and heights at other widths each lay the runs out afresh, and a layout asks for them
+  // several times per change; they are kept until the runs, the font or the style change. Runs that
+  // hold widgets are measured every time, as a widget may change its size unseen.
+  void forgetSizes();
+  bool sizesKept() const;
   int spanAt(QPoint point) const;
   void setHovered(const QString& key);
 
@@ -108,6 +113,10 @@ class KitSpanText final : public QWidget {
   std::unique_ptr<QTextDocument> _document;
   QList<Range> _ranges;
   int _laidOutWidth = -1;
+  mutable QSize _hint;
+  mutable int _hintMaximumWidth = -1;
+  mutable int _probedWidth = -1;
+  mutable int _probedHeight = 0;
   bool _cut = false;
   QString _hovered;
   QString _pressed;

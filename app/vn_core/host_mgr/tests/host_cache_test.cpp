@@ -2,6 +2,7 @@
 // maps, what its lookups give, and whom it tells.
 
 #include "host_test_support.h"
+#include "insertion_ordered_map.h"
 #include "vn_host_mgr.h"
 #include "vnrc_login_info.h"
 
@@ -213,6 +214,35 @@ TEST(HostCacheTest, AGrantListOfTheWrongShapeEmptiesTheIdsAndKeepsTheCounts) {
   mgr.clearData();
   EXPECT_EQ(mgr.grantCount(), 0);
   EXPECT_FALSE(mgr.remoteTotal());
+}
+
+// The cache's ordered map after every kind of change: places, lookups and the listed values stay
+// in step, and a listing taken earlier keeps what it listed.
+TEST(HostCacheTest, TheOrderedMapKeepsPlacesAndLookupsInStepThroughRemovals) {
+  InsertionOrderedMap<int> map;
+  for (int i = 0; i < 6; ++i) map.insert(QString::number(i), i * 10);
+  const QList<int> before = map.values();
+  map.insert(u"2"_s, 21);  // set again: keeps its place
+  map.remove(u"0"_s);
+  map.remove(u"3"_s);
+  map.remove(u"missing"_s);
+  map.insert(u"6"_s, 60);
+  *map.find(u"5"_s) = 51;
+  EXPECT_EQ(map.keys(), (QStringList{u"1"_s, u"2"_s, u"4"_s, u"5"_s, u"6"_s}));
+  EXPECT_EQ(map.values(), (QList<int>{10, 21, 40, 51, 60}));
+  for (const QString& key : map.keys()) EXPECT_EQ(*map.find(key), map.value(key)) << key.toStdString();
+  EXPECT_EQ(map.value(u"3"_s), 0);
+  EXPECT_FALSE(map.contains(u"0"_s));
+  EXPECT_EQ(map.find(u"0"_s), nullptr);
+  EXPECT_EQ(map.size(), 5);
+  EXPECT_EQ(before, (QList<int>{0, 10, 20, 30, 40, 50}));
+  map.remove(u"6"_s);
+  map.insert(u"0"_s, 1);  // back, at the end
+  EXPECT_EQ(map.keys(), (QStringList{u"1"_s, u"2"_s, u"4"_s, u"5"_s, u"0"_s}));
+  EXPECT_EQ(map.value(u"0"_s), 1);
+  map.clear();
+  EXPECT_TRUE(map.isEmpty());
+  EXPECT_TRUE(map.values().isEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <unistd.h>
+
 using namespace share_module;
 
 TEST(ShareFtpdPath, NormalizesBothSeparatorsAndStopsParentsAtTheRoot)
@@ -38,6 +45,52 @@ TEST(ShareFtpdPath, ListingLinesHaveTheFixedColumns)
     // A 5 GiB size keeps every digit.
     EXPECT_EQ(listing_line(false, 5368709120ULL, "Jan 01  2024", "big"),
               "-rw-r--r--    1 1000     100    5368709120 Jan 01  2024 big\r\n");
+}
+
+TEST(ShareFtpdPath, AWideNameMakesTheSameLineAsItsUtf8)
+{
+    const std::u16string names[] = {u"", u"a", u"report 2026.pdf", u"a\u00e9\u4e2d", u"\U0001F600.txt",
+                                    std::u16string(1, char16_t(0xD83D)) + u"x", std::u16string(300, u'n')};
+    const uint64_t sizes[] = {0, 9, 4096, 9999999999999ULL, 10000000000000ULL, UINT64_MAX};
+    for (const std::u16string& name : names) {
+        for (const uint64_t size : sizes) {
+            std::string wide;
+            append_listing_line(wide, false, size, "Jan 01  2024", std::u16string_view(name));
+            EXPECT_EQ(wide, listing_line(false, size, "Jan 01  2024", wide_to_utf8(name))) << size;
+        }
+    }
+    std::string grown = "kept ";
+    append_utf8(grown, u"\u00e9");
+    append_utf8(grown, u"ab");
+    EXPECT_EQ(grown, "kept \xc3\xa9" "ab");
+    EXPECT_EQ(listing_line(false, 0, "Jan 01  2024", "z"), "-rw-r--r--    1 1000     100             0 Jan 01  2024 z\r\n");
+    EXPECT_EQ(listing_line(false, UINT64_MAX, "d", "z"), "-rw-r--r--    1 1000     100 18446744073709551615 d z\r\n");
+}
+
+// One entry's name text is reused for the next: long, short and non-ASCII names in any order
+// each come out whole.
+TEST(ShareFtpdPath, AFolderWalkGivesEveryNameWhole)
+{
+    namespace win = plinth::win;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vftpd-walk-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::set<std::u16string> names = {u"x", u"a-rather-long-name-of-a-file-in-the-share.txt", u"ab",
+                                            u"\u00e9t\u00e9", u"\U0001F600", u"mid"};
+    for (const std::u16string& name : names)
+        std::ofstream(folder / wide_to_utf8(name)) << "1";
+    std::set<std::u16string> seen;
+    win::WIN32_FIND_DATAW data;
+    const std::string pattern = folder.string() + "/*.*";
+    win::HANDLE find = win::FindFirstFileW(std::u16string(pattern.begin(), pattern.end()), &data);
+    ASSERT_NE(find, win::INVALID_HANDLE_VALUE);
+    do {
+        if (data.cFileName != u"." && data.cFileName != u"..")
+            seen.insert(data.cFileName);
+    } while (win::FindNextFileW(find, &data));
+    win::FindClose(find);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(seen, names);
 }
 
 TEST(ShareFtpdPath, FileTimesConvertToUtcCalendarDates)
