@@ -353,6 +353,10 @@ QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 wind
       fromWindowId != 0) {
     throw MultiWindowError(u"a sub-window may not close the main window"_s);
   }
+  // The placements tests check from outside; other operations stay out of the call log.
+  if (_testSeam && (operation == u"setAlignmentPosition"_s || operation == u"setTitleBarHidden"_s)) {
+    _testSeam->logCall(fromWindowId, windowId, u"op:"_s + operation, arguments);
+  }
   if (integerIn(arguments.value(u"placement"_s)) == qint64(MonitorPlacement::window) && _mainWindow) {
     const QRect main = _mainWindow->geometry();
     arguments.insert(u"ref"_s, cborMap(u"l"_s, main.left(), u"t"_s, main.top(), u"w"_s, main.width(), u"h"_s, main.height()));
