@@ -194,6 +194,7 @@ QCoro::Task<QCborValue> MainWindowListener::_runMethodSendFileFlashTransfer(QCbo
   }
   const int number = co_await queryFileFlashTransferDetectorType(true);
   const T type = FileFlashTransferDetectorTypes::fromIndex(number);
+  VnLogger::info(kTag + u"[_runMethodSendFileFlashTransfer] "_s + FileFlashTransferDetectorTypes::toString(type));
   if (!FileFlashTransferDetectorTypes::isConnectionValid(type)) {
     co_return QCborMap{{u"succeed"_s, false}, {u"detectorType"_s, detectorType(type)}};
   }

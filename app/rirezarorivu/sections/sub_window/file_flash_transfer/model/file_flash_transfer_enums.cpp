@@ -70,6 +70,15 @@ FileFlashTransferDetectorType FileFlashTransferDetectorTypes::fromIndex(qint64 i
   return FileFlashTransferDetectorType::noFlashHost;
 }
 
+FileFlashTransferDetectorType FileFlashTransferDetectorTypes::fromValue(const QCborValue& value) {
+  if (value.isInteger()) return fromIndex(value.toInteger());
+  bool isNumber = false;
+  const qint64 number = value.isString() ? value.toString().trimmed().toLongLong(&isNumber) : 0;
+  if (isNumber) return fromIndex(number);
+  VnLogger::warning(u"[file_flash_transfer_enums] [fromValue] not a detector type, taken as noFlashHost"_s);
+  return FileFlashTransferDetectorType::noFlashHost;
+}
+
 QString FileFlashTransferDetectorTypes::toString(FileFlashTransferDetectorType type) {
   return u"FileFlashTransferDetectorType."_s + QString::fromUtf16(kDetectorNames[std::size_t(type)]);
 }

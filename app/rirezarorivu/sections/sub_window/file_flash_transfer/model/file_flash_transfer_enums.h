@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QCborValue>
 #include <QtCore/QString>
 
 // The flash transfer's shared enumerations: what the window shows (with the geometry the main
@@ -56,6 +57,9 @@ bool isConnectionValid(FileFlashTransferDetectorType type);
 // A number of no member reads as `noFlashHost` (with a warning): message payloads carry the
 // number, and a bad one must not leave the window without an answer.
 FileFlashTransferDetectorType fromIndex(qint64 index);
+// A "detectorType" as a message carries it: a number or its decimal text; anything else (and a
+// number of no member) reads as `noFlashHost`, with a warning.
+FileFlashTransferDetectorType fromValue(const QCborValue& value);
 QString toString(FileFlashTransferDetectorType type);
 }  // namespace FileFlashTransferDetectorTypes
 

@@ -53,6 +53,11 @@ TEST(FileFlashTransferRecordsTest, EnumerationsReadTheirWireFormsAndFallBackOnBa
   // Numbers of no member read as no flash host rather than failing.
   EXPECT_EQ(FileFlashTransferDetectorTypes::fromIndex(99), T::noFlashHost);
   EXPECT_EQ(FileFlashTransferDetectorTypes::fromIndex(-1), T::noFlashHost);
+  EXPECT_EQ(FileFlashTransferDetectorTypes::fromValue(QCborValue(u"7"_s)), T::ready);
+  EXPECT_EQ(FileFlashTransferDetectorTypes::fromValue(QCborValue(5)), T::waitCreateWindow);
+  EXPECT_EQ(FileFlashTransferDetectorTypes::fromValue(QCborValue(99)), T::noFlashHost);
+  EXPECT_EQ(FileFlashTransferDetectorTypes::fromValue(QCborValue(u"x"_s)), T::noFlashHost);
+  EXPECT_EQ(FileFlashTransferDetectorTypes::fromValue(QCborValue()), T::noFlashHost);
   for (T valid : {T::oneHost, T::waitCreateWindow, T::ready, T::transferOnline}) {
     EXPECT_TRUE(FileFlashTransferDetectorTypes::isConnectionValid(valid));
   }
