@@ -93,6 +93,8 @@ void placeAligned(QWidget& window, const QCborMap& arguments) {
   if (area.isEmpty()) return;
   const QPoint topLeft = alignedTopLeft(area, size, WindowAlignment(*alignment), pixels(arguments, u"v"_s),
                                         pixels(arguments, u"hm"_s));
+  // The size asked for wins over what the window's content would like as its least size.
+  window.setMinimumSize(size);
   window.setGeometry(QRect(topLeft, size));
 }
 
