@@ -11,10 +11,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kTag = u"[app_window_create_file_flash_transfer] "_s;
+const QString kWindowTag = u"[app_window_create_file_flash_transfer] "_s;
 
 // The table of corners by platform, read with the key of the platform the window was made for.
-FlashWindowAlignment alignmentForWindows() {
+FlashWindowAlignment flashWindowCorner() {
   struct Row {
     const char16_t* platform;
     FlashWindowAlignment alignment;
@@ -28,7 +28,7 @@ FlashWindowAlignment alignmentForWindows() {
   return FlashWindowAlignment::center;
 }
 
-void runDetached(QCoro::Task<> task, QString line) {
+void runWindowTaskDetached(QCoro::Task<> task, QString line) {
   [](QCoro::Task<> run, QString failure) -> QCoro::Task<> {
     try {
       co_await std::move(run);
@@ -54,7 +54,7 @@ void AppWindowCreateFileFlashTransfer::setWindowId(const QString& windowId) {
   bool isNumber = false;
   const qint64 id = windowId.toLongLong(&isNumber);
   _windowId = isNumber && id > 0 ? id : -1;
-  if (_windowId == -1) VnLogger::warning(kTag + u"[setWindowId] not a window id: "_s + windowId);
+  if (_windowId == -1) VnLogger::warning(kWindowTag + u"[setWindowId] not a window id: "_s + windowId);
 }
 
 QCborMap AppWindowCreateFileFlashTransfer::startData(const QString& locale, const std::shared_ptr<VNHost>& host) {
@@ -83,7 +83,7 @@ QCoro::Task<> AppWindowCreateFileFlashTransfer::createFileFlashTransferWindowIfN
   co_await std::move(creating);
   if (*reported) {
     setWindowId(**reported);
-    VnLogger::info(kTag + u"[createFileFlashTransferWindowIfNeed] created window "_s + QString::number(_windowId));
+    VnLogger::info(kWindowTag + u"[createFileFlashTransferWindowIfNeed] created window "_s + QString::number(_windowId));
     if (_windowId != -1) {
       co_await services.hideTitleBar(_windowId);
       co_await changeFileFlashTransferWindowType(style, 1.0, true);
@@ -100,7 +100,7 @@ QCoro::Task<> AppWindowCreateFileFlashTransfer::changeFileFlashTransferWindowTyp
   _windowStyle = style;
   if (_windowId == -1 || style == FileFlashTransferWindowStyle::none) co_return;
   const FileFlashTransferWindowGeometry geometry = FileFlashTransferWindowStyles::geometry(style);
-  const FlashWindowAlignment alignment = getMultiWindowAlignment(alignmentForWindows());
+  const FlashWindowAlignment alignment = getMultiWindowAlignment(flashWindowCorner());
   const qint64 id = _windowId;
   co_await services.placeWindow(id, geometry.width, geometry.height, alignment, geometry.verticalMargin,
                                 geometry.horizontalMargin, needUpdatePosition);
@@ -108,7 +108,7 @@ QCoro::Task<> AppWindowCreateFileFlashTransfer::changeFileFlashTransferWindowTyp
 
 void AppWindowCreateFileFlashTransfer::hideWindow() {
   if (_windowId == -1) return;
-  runDetached(FileFlashTransferServices::instance().hideAtOnce(_windowId), kTag + u"[hideWindow] "_s);
+  runWindowTaskDetached(FileFlashTransferServices::instance().hideAtOnce(_windowId), kWindowTag + u"[hideWindow] "_s);
 }
 
 QCoro::Task<> AppWindowCreateFileFlashTransfer::hideWindowAsync() {
@@ -119,7 +119,7 @@ QCoro::Task<> AppWindowCreateFileFlashTransfer::hideWindowAsync() {
 
 QCoro::Task<> AppWindowCreateFileFlashTransfer::closeWindow(FileFlashCloseWindowType type) {
   FileFlashTransferServices& services = FileFlashTransferServices::instance();
-  VnLogger::info(kTag + u"[closeWindow] "_s + FileFlashCloseWindowTypes::toString(type));
+  VnLogger::info(kWindowTag + u"[closeWindow] "_s + FileFlashCloseWindowTypes::toString(type));
   _windowStyle = FileFlashTransferWindowStyle::none;
   const qint64 id = _windowId;
   _windowId = -1;
@@ -128,7 +128,7 @@ QCoro::Task<> AppWindowCreateFileFlashTransfer::closeWindow(FileFlashCloseWindow
       QString windowId = QString::number(id);
       co_await services.closeWindow(std::move(windowId));
     } catch (const std::exception& error) {
-      VnLogger::warning(kTag + u"[closeWindow] "_s + QString::fromUtf8(error.what()));
+      VnLogger::warning(kWindowTag + u"[closeWindow] "_s + QString::fromUtf8(error.what()));
     }
   }
   if (type == FileFlashCloseWindowType::closeForever) co_await services.setFlashEnabled(false);

@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Runs `task` without waiting for it; a failure is logged.
-void runDetached(QCoro::Task<bool> task) {
+void runOpeningDetached(QCoro::Task<bool> task) {
   [](QCoro::Task<bool> run) -> QCoro::Task<> {
     try {
       co_await std::move(run);
@@ -101,7 +101,7 @@ QCoro::Task<FileFlashTransferDetectorType> FileFlashTransferDetector::checkFileF
       VnLogger::warning(u"[file_flash_transfer_detector] [checkFileFlashTransferHostReady] canAutoLogin: "_s +
                         QString::fromUtf8(error.what()));
     }
-    runDetached(_openRemoteFileWindow(host, !autoLogin));
+    runOpeningDetached(_openRemoteFileWindow(host, !autoLogin));
   }
   co_return T::waitCreateWindow;
 }

@@ -28,19 +28,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kDragChannel = u"com.pexa.file_drag_event_channel"_s;
+const QString kFileDragChannelName = u"com.pexa.file_drag_event_channel"_s;
 
-std::shared_ptr<FileFlashTransferServices>& installedServices() {
+std::shared_ptr<FileFlashTransferServices>& installedFlashServices() {
   static std::shared_ptr<FileFlashTransferServices> services = std::make_shared<FileFlashTransferServices>();
   return services;
 }
 
-std::unique_ptr<vn::toolkit::EventSubscription>& dragSubscription() {
+std::unique_ptr<vn::toolkit::EventSubscription>& fileDragSubscription() {
   static std::unique_ptr<vn::toolkit::EventSubscription> subscription;
   return subscription;
 }
 
-vn::toolkit::WindowController controllerFor(qint64 windowId) {
+vn::toolkit::WindowController flashWindowController(qint64 windowId) {
   vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
   if (host == nullptr) throw vn::toolkit::MultiWindowError(u"no window host"_s);
   return vn::toolkit::WindowController(*host, windowId);
@@ -48,10 +48,10 @@ vn::toolkit::WindowController controllerFor(qint64 windowId) {
 
 }  // namespace
 
-FileFlashTransferServices& FileFlashTransferServices::instance() { return *installedServices(); }
+FileFlashTransferServices& FileFlashTransferServices::instance() { return *installedFlashServices(); }
 
 void FileFlashTransferServices::install(std::shared_ptr<FileFlashTransferServices> services) {
-  installedServices() = services ? std::move(services) : std::make_shared<FileFlashTransferServices>();
+  installedFlashServices() = services ? std::move(services) : std::make_shared<FileFlashTransferServices>();
 }
 
 std::optional<QString> FileFlashTransferServices::flashRemoteId() {
@@ -157,14 +157,14 @@ void FileFlashTransferServices::track(const QString& page, const QString& action
 }
 
 void FileFlashTransferServices::listenFileDrags(std::function<void(const QVariant& event)> onEvent) {
-  std::unique_ptr<vn::toolkit::EventSubscription> subscription = vn::toolkit::EventChannel(kDragChannel).listen();
+  std::unique_ptr<vn::toolkit::EventSubscription> subscription = vn::toolkit::EventChannel(kFileDragChannelName).listen();
   QObject::connect(subscription.get(), &vn::toolkit::EventSubscription::eventReceived, subscription.get(),
                    [onEvent](const QVariant& event) { onEvent(event); });
   QObject::connect(subscription.get(), &vn::toolkit::EventSubscription::errorReceived, subscription.get(),
                    [](const QString& code, const QString& message, const QVariant&) {
                      VnLogger::info(u"[file_flash_transfer_services] [listenFileDrags] "_s + code + u" "_s + message);
                    });
-  dragSubscription() = std::move(subscription);
+  fileDragSubscription() = std::move(subscription);
 }
 
 QString FileFlashTransferServices::currentLocale() { return LocaleSettingsController::instance().currentLocaleString(); }
@@ -186,19 +186,19 @@ QCoro::Task<> FileFlashTransferServices::closeWindow(QString windowId) {
 }
 
 QCoro::Task<> FileFlashTransferServices::hideTitleBar(qint64 windowId) {
-  QCoro::Task<> hiding = controllerFor(windowId).setTitleBarHidden(true);
+  QCoro::Task<> hiding = flashWindowController(windowId).setTitleBarHidden(true);
   co_await std::move(hiding);
 }
 
 QCoro::Task<> FileFlashTransferServices::hideAtOnce(qint64 windowId) {
-  QCoro::Task<> hiding = controllerFor(windowId).hideAtOnce();
+  QCoro::Task<> hiding = flashWindowController(windowId).hideAtOnce();
   co_await std::move(hiding);
 }
 
 QCoro::Task<> FileFlashTransferServices::placeWindow(qint64 windowId, int width, int height,
                                                      FlashWindowAlignment alignment, int verticalMargin,
                                                      int horizontalMargin, bool onMouseMonitor) {
-  QCoro::Task<> placing = controllerFor(windowId).setAlignmentPosition(
+  QCoro::Task<> placing = flashWindowController(windowId).setAlignmentPosition(
       width, height, vn::toolkit::WindowAlignment(int(alignment)), verticalMargin, horizontalMargin,
       onMouseMonitor ? vn::toolkit::MonitorPlacement::mouse : vn::toolkit::MonitorPlacement::current);
   co_await std::move(placing);

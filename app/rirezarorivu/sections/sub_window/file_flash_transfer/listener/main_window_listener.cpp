@@ -16,19 +16,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kTag = u"[main_window_listener] "_s;
+const QString kListenerTag = u"[main_window_listener] "_s;
 
-QString flag(bool value) { return value ? u"true"_s : u"false"_s; }
+QString flashMessageFlag(bool value) { return value ? u"true"_s : u"false"_s; }
 
 // A flag of a payload: "1" and "true" (or a true boolean) are true.
-bool readFlag(const QCborMap& payload, const QString& key) {
+bool readPayloadFlag(const QCborMap& payload, const QString& key) {
   const QCborValue value = payload.value(key);
   if (value.isBool()) return value.toBool();
   const QString text = value.toString();
   return text == u"1"_s || text == u"true"_s;
 }
 
-void runDetached(QCoro::Task<> task, QString line) {
+void runListenerTaskDetached(QCoro::Task<> task, QString line) {
   [](QCoro::Task<> run, QString failure) -> QCoro::Task<> {
     try {
       co_await std::move(run);
@@ -38,9 +38,9 @@ void runDetached(QCoro::Task<> task, QString line) {
   }(std::move(task), std::move(line));
 }
 
-QCoro::Task<> ignoreAnswer(QCoro::Task<QCborValue> task) { co_await std::move(task); }
+QCoro::Task<> ignoreWindowAnswer(QCoro::Task<QCborValue> task) { co_await std::move(task); }
 
-QCoro::Task<> tellMain(QString method, QCborMap payload) {
+QCoro::Task<> tellMainAboutFlash(QString method, QCborMap payload) {
   QCoro::Task<QCborValue> sending = AppWindowManager::share().sendMessageToMain(std::move(method), std::move(payload));
   co_await std::move(sending);
 }
@@ -120,7 +120,7 @@ QCoro::Task<QCborValue> MainWindowListener::_toFlashWindow(QString method, QCbor
     const QCborValue answer = co_await std::move(sending);
     co_return answer;
   } catch (const std::exception& error) {
-    VnLogger::warning(kTag + u"[_toFlashWindow] "_s + QString::fromUtf8(error.what()));
+    VnLogger::warning(kListenerTag + u"[_toFlashWindow] "_s + QString::fromUtf8(error.what()));
     co_return QCborValue();
   }
 }
@@ -134,7 +134,7 @@ QCoro::Task<QCborValue> MainWindowListener::_toSessionWindow(QString method, QCb
     const QCborValue answer = co_await std::move(sending);
     co_return answer;
   } catch (const std::exception& error) {
-    VnLogger::warning(kTag + u"[_toSessionWindow] "_s + QString::fromUtf8(error.what()));
+    VnLogger::warning(kListenerTag + u"[_toSessionWindow] "_s + QString::fromUtf8(error.what()));
     co_return QCborValue();
   }
 }
@@ -152,7 +152,7 @@ QCoro::Task<> MainWindowListener::syncFileFlashTransferHost(std::shared_ptr<VNHo
         FileFlashTransferServices::instance().sendToWindow(u"syncFileFlashTransferHost"_s, QString::number(id), payload);
     co_await std::move(sending);
   } catch (const std::exception& error) {
-    VnLogger::warning(kTag + u"[syncFileFlashTransferHost] "_s + QString::fromUtf8(error.what()));
+    VnLogger::warning(kListenerTag + u"[syncFileFlashTransferHost] "_s + QString::fromUtf8(error.what()));
   }
 }
 
@@ -176,7 +176,7 @@ QCoro::Task<int> MainWindowListener::queryFileFlashTransferDetectorType(bool nee
 }
 
 QCoro::Task<QCborValue> MainWindowListener::_runMethodQueryDetectorType(QCborMap payload) {
-  const bool needConnect = readFlag(payload, u"needConnectRemoteFile"_s);
+  const bool needConnect = readPayloadFlag(payload, u"needConnectRemoteFile"_s);
   const int type = co_await queryFileFlashTransferDetectorType(needConnect);
   co_return QCborValue(QString::number(type));
 }
@@ -189,12 +189,12 @@ QCoro::Task<QCborValue> MainWindowListener::_runMethodSendFileFlashTransfer(QCbo
   const qint64 sender = services.currentSender();
   const qint64 flashWindow = AppWindowCreateFileFlashTransfer::instance().windowId();
   if (sender != 0 && (flashWindow == -1 || sender != flashWindow)) {
-    VnLogger::warning(kTag + u"[_runMethodSendFileFlashTransfer] refused for window "_s + QString::number(sender));
+    VnLogger::warning(kListenerTag + u"[_runMethodSendFileFlashTransfer] refused for window "_s + QString::number(sender));
     co_return QCborMap{{u"succeed"_s, false}};
   }
   const int number = co_await queryFileFlashTransferDetectorType(true);
   const T type = FileFlashTransferDetectorTypes::fromIndex(number);
-  VnLogger::info(kTag + u"[_runMethodSendFileFlashTransfer] "_s + FileFlashTransferDetectorTypes::toString(type));
+  VnLogger::info(kListenerTag + u"[_runMethodSendFileFlashTransfer] "_s + FileFlashTransferDetectorTypes::toString(type));
   if (!FileFlashTransferDetectorTypes::isConnectionValid(type)) {
     co_return QCborMap{{u"succeed"_s, false}, {u"detectorType"_s, detectorType(type)}};
   }
@@ -213,8 +213,8 @@ QCoro::Task<QCborValue> MainWindowListener::_runMethodSendFileFlashTransfer(QCbo
   if (targetPath && !targetPath->isEmpty()) forward.insert(u"targetPath"_s, *targetPath);
   const std::optional<QString> windowId = co_await detector.getFileFlashTransferHostWindowId();
   if (windowId && !windowId->isEmpty()) {
-    runDetached(ignoreAnswer(services.sendToWindow(u"sendFileFlashTransfer"_s, *windowId, forward)),
-                kTag + u"[_runMethodSendFileFlashTransfer] "_s);
+    runListenerTaskDetached(ignoreWindowAnswer(services.sendToWindow(u"sendFileFlashTransfer"_s, *windowId, forward)),
+                kListenerTag + u"[_runMethodSendFileFlashTransfer] "_s);
     co_return QCborMap{{u"succeed"_s, true}, {u"detectorType"_s, detectorType(type)}};
   }
   if (type == T::waitCreateWindow) {
@@ -244,7 +244,7 @@ QCoro::Task<QCborValue> MainWindowListener::_runMethodCloseWindow(QCborMap paylo
     const FileFlashCloseWindowType type = FileFlashCloseWindowTypes::fromText(map.safeStringValue(u"closeWindow"_s));
     co_await AppWindowCreateFileFlashTransfer::instance().closeWindow(type);
   } else {
-    VnLogger::info(kTag + u"[_runMethodCloseWindow] not the flash host: "_s + remoteId);
+    VnLogger::info(kListenerTag + u"[_runMethodCloseWindow] not the flash host: "_s + remoteId);
   }
   // Every close is followed by the question whether the flash host's idle session may end.
   QCoro::Task<QCborValue> asking = _toSessionWindow(u"tryCloseRemoteFileWindow"_s, QCborMap());
@@ -313,7 +313,7 @@ QCoro::Task<QCborValue> MainWindowListener::_runMethodFileTransferConflict(QCbor
 void MainWindowListener::_listenFileDragEvent(const QVariant& event) {
   _dragQueue.push_back(FileDragData::fromEvent(event));
   if (_draining) return;
-  runDetached(_runDragQueue(), kTag + u"[_listenFileDragEvent] "_s);
+  runListenerTaskDetached(_runDragQueue(), kListenerTag + u"[_listenFileDragEvent] "_s);
 }
 
 QCoro::Task<> MainWindowListener::_runDragQueue() {
@@ -324,7 +324,7 @@ QCoro::Task<> MainWindowListener::_runDragQueue() {
     try {
       co_await _handleDrag(drag);
     } catch (const std::exception& error) {
-      VnLogger::warning(kTag + u"[_listenFileDragEvent] "_s + QString::fromUtf8(error.what()));
+      VnLogger::warning(kListenerTag + u"[_listenFileDragEvent] "_s + QString::fromUtf8(error.what()));
     }
   }
   _draining = false;
@@ -378,22 +378,22 @@ QCoro::Task<> MainWindowListener::_hideWindow() {
 
 void MainWindowListener::hostMgrRemotesDidChanged() {
   if (!AppWindowCreateFileFlashTransfer::instance()._isFileFlashSubWindowOpen()) return;
-  runDetached(
+  runListenerTaskDetached(
       []() -> QCoro::Task<> {
         const std::shared_ptr<VNHost> host = co_await FileFlashTransferDetector::instance().getFileFlashTransferHost();
         co_await syncFileFlashTransferHost(host);
       }(),
-      kTag + u"[hostMgrRemotesDidChanged] "_s);
+      kListenerTag + u"[hostMgrRemotesDidChanged] "_s);
 }
 
 void MainWindowListener::hostMgrHostDetailDidChanged(const std::shared_ptr<VNHost>& host) {
   if (!host || !AppWindowCreateFileFlashTransfer::instance()._isFileFlashSubWindowOpen()) return;
-  runDetached(
+  runListenerTaskDetached(
       [](std::shared_ptr<VNHost> changed) -> QCoro::Task<> {
         const QString remoteId = changed->remoteId();
         if (co_await isFileFlashHost(remoteId)) co_await syncFileFlashTransferHost(changed);
       }(host),
-      kTag + u"[hostMgrHostDetailDidChanged] "_s);
+      kListenerTag + u"[hostMgrHostDetailDidChanged] "_s);
 }
 
 QCoro::Task<QCborMap> MainWindowListener::sendFileFlashTransfer(QList<FileFlashTransferModel> entries) {
@@ -416,29 +416,29 @@ QCoro::Task<> MainWindowListener::sendCloseFileFlashTransferWindow(std::optional
   QCborMap payload{{u"closeWindow"_s, FileFlashCloseWindowTypes::closeWindow(type)}};
   payload.insert(u"remoteId"_s, remoteId ? QCborValue(*remoteId) : QCborValue(QCborValue::Null));
   // The main window follows the close with "tryCloseRemoteFileWindow" itself.
-  QCoro::Task<> telling = tellMain(u"closeFileFlashTransferWindow"_s, payload);
+  QCoro::Task<> telling = tellMainAboutFlash(u"closeFileFlashTransferWindow"_s, payload);
   co_await std::move(telling);
 }
 
 QCoro::Task<> MainWindowListener::sendTryCloseRemoteFileWindow() {
-  QCoro::Task<> telling = tellMain(u"tryCloseRemoteFileWindow"_s, QCborMap());
+  QCoro::Task<> telling = tellMainAboutFlash(u"tryCloseRemoteFileWindow"_s, QCborMap());
   co_await std::move(telling);
 }
 
 QCoro::Task<> MainWindowListener::sendWindowLaunchSuccess() {
   QCoro::Task<> telling =
-      tellMain(u"windowLaunchSuccess"_s, QCborMap{{u"remoteId"_s, QString()}, {u"succeed"_s, u"true"_s}});
+      tellMainAboutFlash(u"windowLaunchSuccess"_s, QCborMap{{u"remoteId"_s, QString()}, {u"succeed"_s, u"true"_s}});
   co_await std::move(telling);
 }
 
 QCoro::Task<> MainWindowListener::sendRemoteFileConnectStatus(QString remoteId, bool isSuccess) {
   QCoro::Task<> telling =
-      tellMain(u"remoteFileConnectSuccess"_s, QCborMap{{u"remoteId"_s, remoteId}, {u"succeed"_s, flag(isSuccess)}});
+      tellMainAboutFlash(u"remoteFileConnectSuccess"_s, QCborMap{{u"remoteId"_s, remoteId}, {u"succeed"_s, flashMessageFlag(isSuccess)}});
   co_await std::move(telling);
 }
 
 QCoro::Task<> MainWindowListener::sendSyncFileFlashTransferPath(QString path, QString remoteId) {
   QCoro::Task<> telling =
-      tellMain(u"syncFileFlashTransferPath"_s, QCborMap{{u"remoteId"_s, remoteId}, {u"flashTransferPath"_s, path}});
+      tellMainAboutFlash(u"syncFileFlashTransferPath"_s, QCborMap{{u"remoteId"_s, remoteId}, {u"flashTransferPath"_s, path}});
   co_await std::move(telling);
 }
