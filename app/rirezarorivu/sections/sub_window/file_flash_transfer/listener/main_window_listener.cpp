@@ -432,13 +432,13 @@ QCoro::Task<> MainWindowListener::sendWindowLaunchSuccess() {
 }
 
 QCoro::Task<> MainWindowListener::sendRemoteFileConnectStatus(QString remoteId, bool isSuccess) {
-  QCoro::Task<> telling =
-      tellMainAboutFlash(u"remoteFileConnectSuccess"_s, QCborMap{{u"remoteId"_s, remoteId}, {u"succeed"_s, flashMessageFlag(isSuccess)}});
+  const QCborMap payload{{u"remoteId"_s, remoteId}, {u"succeed"_s, flashMessageFlag(isSuccess)}};
+  QCoro::Task<> telling = tellMainAboutFlash(u"remoteFileConnectSuccess"_s, payload);
   co_await std::move(telling);
 }
 
 QCoro::Task<> MainWindowListener::sendSyncFileFlashTransferPath(QString path, QString remoteId) {
-  QCoro::Task<> telling =
-      tellMainAboutFlash(u"syncFileFlashTransferPath"_s, QCborMap{{u"remoteId"_s, remoteId}, {u"flashTransferPath"_s, path}});
+  const QCborMap payload{{u"remoteId"_s, remoteId}, {u"flashTransferPath"_s, path}};
+  QCoro::Task<> telling = tellMainAboutFlash(u"syncFileFlashTransferPath"_s, payload);
   co_await std::move(telling);
 }
