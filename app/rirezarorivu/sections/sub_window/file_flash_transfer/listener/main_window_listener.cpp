@@ -442,3 +442,75 @@ QCoro::Task<> MainWindowListener::sendSyncFileFlashTransferPath(QString path, QS
   QCoro::Task<> telling = tellMainAboutFlash(u"syncFileFlashTransferPath"_s, payload);
   co_await std::move(telling);
 }
+
+QCoro::Task<> MainWindowListener::sendOpenRemoteFileWindow() {
+  QCoro::Task<> telling = tellMainAboutFlash(u"openRemoteFileWindow"_s, QCborMap());
+  co_await std::move(telling);
+}
+
+QCoro::Task<> MainWindowListener::openDeviceListWindow() {
+  QCoro::Task<> telling = tellMainAboutFlash(u"openDeviceList"_s, QCborMap());
+  co_await std::move(telling);
+}
+
+QCoro::Task<> MainWindowListener::sendCancelFileTransfer(QString fullPath, QString remoteId, QString targetPath) {
+  const QCborMap payload{{u"remoteId"_s, remoteId}, {u"full_path"_s, fullPath}, {u"targetPath"_s, targetPath}};
+  QCoro::Task<> telling = tellMainAboutFlash(u"cancelFileTransfer"_s, payload);
+  co_await std::move(telling);
+}
+
+QCoro::Task<> MainWindowListener::sendFileReadyAddTransferList(QString remoteId, QCborArray files) {
+  const QCborMap payload{{u"remoteId"_s, remoteId}, {u"fileList"_s, files}};
+  QCoro::Task<> telling = tellMainAboutFlash(u"fileReadyAddTransferList"_s, payload);
+  co_await std::move(telling);
+}
+
+QCoro::Task<> MainWindowListener::sendFileTransferProgress(double currentSize, QString fileName, QString initDateTime,
+                                                           QString remoteId, QString sourcePath, QString targetPath,
+                                                           double totalSize) {
+  const QCborMap payload{{u"remoteId"_s, remoteId},
+                         {u"file_name"_s, fileName},
+                         {u"sourcePath"_s, sourcePath},
+                         {u"targetPath"_s, targetPath},
+                         {u"currentSize"_s, QString::number(currentSize, 'f', 0)},
+                         {u"totalSize"_s, QString::number(totalSize, 'f', 0)},
+                         {u"initDateTime"_s, initDateTime}};
+  QCoro::Task<> telling = tellMainAboutFlash(u"syncFileTransferProgress"_s, payload);
+  co_await std::move(telling);
+}
+
+QCoro::Task<> MainWindowListener::sendFileTransferStateChange(bool succeed, int eventId, QString fullPath,
+                                                              QString remoteId, QString targetPath) {
+  const QCborMap payload{{u"remoteId"_s, remoteId},          {u"full_path"_s, fullPath},
+                         {u"eventId"_s, QString::number(eventId)}, {u"succeed"_s, flashMessageFlag(succeed)},
+                         {u"targetPath"_s, targetPath},      {u"initDateTime"_s, QString()}};
+  QCoro::Task<> telling = tellMainAboutFlash(u"fileTransferStateChange"_s, payload);
+  co_await std::move(telling);
+}
+
+QCoro::Task<bool> MainWindowListener::sendFileTransferConflict(QString cancelText, QString content, QString fullPath,
+                                                               QString remoteId, QString sureText, QString title) {
+  const QCborMap payload{{u"remoteId"_s, remoteId},   {u"full_path"_s, fullPath}, {u"title"_s, title},
+                         {u"content"_s, content},     {u"initDateTime"_s, QString()},
+                         {u"cancelText"_s, cancelText}, {u"sureText"_s, sureText}};
+  QCoro::Task<QCborValue> asking = AppWindowManager::share().sendMessageToMain(u"sendFileTransferConflict"_s, payload);
+  const QCborValue answer = co_await std::move(asking);
+  const bool agreed = (answer.isString() && answer.toString() == u"true"_s) || (answer.isBool() && answer.toBool());
+  co_return agreed;
+}
+
+QCoro::Task<> MainWindowListener::sendFileAlreadyCanceled(QString fullPath, QString initDateTime, QString remoteId,
+                                                          QString targetPath) {
+  const QCborMap payload{{u"remoteId"_s, remoteId},
+                         {u"full_path"_s, fullPath},
+                         {u"targetPath"_s, targetPath},
+                         {u"initDateTime"_s, initDateTime}};
+  QCoro::Task<> telling = tellMainAboutFlash(u"fileAlreadyCanceled"_s, payload);
+  co_await std::move(telling);
+}
+
+QCoro::Task<> MainWindowListener::sendFileAlreadyPausedOrResumed(bool isResumed, QString remoteId) {
+  const QCborMap payload{{u"remoteId"_s, remoteId}, {u"isResumed"_s, flashMessageFlag(isResumed)}};
+  QCoro::Task<> telling = tellMainAboutFlash(u"fileAlreadyPaused"_s, payload);
+  co_await std::move(telling);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QCborArray>
 #include <QtCore/QCborMap>
 #include <QtCore/QCborValue>
 #include <QtCore/QString>
@@ -54,6 +55,23 @@ class MainWindowListener final : public IHostMgrListener {
   static QCoro::Task<> sendWindowLaunchSuccess();
   static QCoro::Task<> sendRemoteFileConnectStatus(QString remoteId, bool isSuccess = false);
   static QCoro::Task<> sendSyncFileFlashTransferPath(QString path, QString remoteId);
+  static QCoro::Task<> sendOpenRemoteFileWindow();
+  static QCoro::Task<> openDeviceListWindow();
+  static QCoro::Task<> sendCancelFileTransfer(QString fullPath, QString remoteId, QString targetPath);
+  // `files`: one map per transfer item ({"remoteId", "file_name", "sourcePath", "targetPath",
+  // "initDateTime"}), as the flash host's session builds them.
+  static QCoro::Task<> sendFileReadyAddTransferList(QString remoteId, QCborArray files);
+  static QCoro::Task<> sendFileTransferProgress(double currentSize, QString fileName, QString initDateTime,
+                                                QString remoteId, QString sourcePath, QString targetPath,
+                                                double totalSize);
+  static QCoro::Task<> sendFileTransferStateChange(bool succeed, int eventId, QString fullPath, QString remoteId,
+                                                   QString targetPath);
+  // True only when the flash-transfer window answered "true".
+  static QCoro::Task<bool> sendFileTransferConflict(QString cancelText, QString content, QString fullPath,
+                                                    QString remoteId, QString sureText, QString title);
+  static QCoro::Task<> sendFileAlreadyCanceled(QString fullPath, QString initDateTime, QString remoteId,
+                                               QString targetPath);
+  static QCoro::Task<> sendFileAlreadyPausedOrResumed(bool isResumed, QString remoteId);
 
   // The handlers, as the table calls them.
   QCoro::Task<QCborValue> _runMethodQueryDetectorType(QCborMap payload);

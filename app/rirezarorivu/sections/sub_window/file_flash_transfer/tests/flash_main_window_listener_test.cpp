@@ -244,3 +244,36 @@ TEST_F(FlashListenerTest, AHostChangeWhileTheWindowIsClosedSendsNothing) {
   listener().hostMgrHostDetailDidChanged(services->hosts[1]);
   ASSERT_TRUE(vn::test::waitUntil([this] { return !services->sentNamed(u"syncFileFlashTransferHost"_s).isEmpty(); }));
 }
+
+// The senders the other engines call reach these handlers through the main engine's table: the
+// session's reports go on to the flash-transfer window for the flash host only, and a conflict
+// answer counts as a yes only when it is "true".
+TEST_F(FlashListenerTest, TheSendersReachTheHandlersThroughTheMainTable) {
+  AppMainWindowsListenerManager::share().clear();
+  MainWindowListener::addListenerFromFileTransferWindow();
+  withFlashHost();
+  window().setWindowId(u"7"_s);
+  awaitTask(MainWindowListener::sendFileTransferProgress(512, u"a.txt"_s, u"1718000000"_s, u"80"_s, u"/a.txt"_s,
+                                                         u"C:\\in"_s, 1024));
+  awaitTask(MainWindowListener::sendFileTransferProgress(1, u"b.txt"_s, QString(), u"81"_s, u"/b.txt"_s,
+                                                         QString(), 2));
+  const QList<Sent> progress = services->sentNamed(u"syncFileTransferProgress"_s);
+  ASSERT_EQ(progress.size(), 1);
+  EXPECT_EQ(progress[0].payload.value(u"currentSize"_s).toString(), u"512"_s);
+  EXPECT_EQ(progress[0].payload.value(u"totalSize"_s).toString(), u"1024"_s);
+  EXPECT_EQ(progress[0].payload.value(u"file_name"_s).toString(), u"a.txt"_s);
+
+  services->windowAnswer = QCborValue(u"maybe"_s);
+  EXPECT_FALSE(awaitTask(MainWindowListener::sendFileTransferConflict(u"No"_s, u"?"_s, u"/a"_s, u"80"_s, u"Yes"_s,
+                                                                      u"Exists"_s)));
+  services->windowAnswer = QCborValue(u"true"_s);
+  EXPECT_TRUE(awaitTask(MainWindowListener::sendFileTransferConflict(u"No"_s, u"?"_s, u"/a"_s, u"80"_s, u"Yes"_s,
+                                                                     u"Exists"_s)));
+  awaitTask(MainWindowListener::sendFileAlreadyPausedOrResumed(true, u"80"_s));
+  EXPECT_EQ(services->sentNamed(u"fileAlreadyPaused"_s).size(), 1);
+
+  awaitTask(MainWindowListener::sendCloseFileFlashTransferWindow(u"80"_s, FileFlashCloseWindowType::closeForever));
+  EXPECT_EQ(window().windowId(), -1);
+  EXPECT_FALSE(services->enabled);
+  AppMainWindowsListenerManager::share().clear();
+}

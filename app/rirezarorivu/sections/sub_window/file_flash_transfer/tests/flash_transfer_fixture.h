@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 
+#include "app_main_windows_listener_manager.h"
 #include "app_window_create_file_flash_transfer.h"
 #include "file_flash_transfer_detector.h"
 #include "file_flash_transfer_services.h"
@@ -93,7 +94,11 @@ class RecordingFlashServices final : public FileFlashTransferServices {
     QCborValue answer = windowAnswer;
     co_return answer;
   }
-  void addHandler(const QString& method, WindowMethod handler) override { handlers[method] = std::move(handler); }
+  // Into the main engine's table too, so that the senders reach the handlers as in the program.
+  void addHandler(const QString& method, WindowMethod handler) override {
+    handlers[method] = handler;
+    AppMainWindowsListenerManager::share().addMethodListener(method, std::move(handler));
+  }
   qint64 currentSender() override { return sender; }
   void track(const QString& page, const QString& action) override { calls << u"track "_s + page + u" "_s + action; }
   void listenFileDrags(std::function<void(const QVariant&)> onEvent) override { dragListener = std::move(onEvent); }
