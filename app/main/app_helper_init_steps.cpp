@@ -19,6 +19,7 @@
 #include "client_connect_view_model.h"
 #include "exception_text.h"
 #include "fallback_mgr.h"
+#include "file_drag_native.h"
 #include "global.h"
 #include "home_view_model.h"
 #include "interceptor_services.h"
@@ -296,6 +297,8 @@ void AppHelper::setFileDragEnabled(QWidget* window, bool enabled) {
   VnLogger::debug(u"[app_helper] [setFileDragEnabled] file drag functionality status changed - enabled: "_s +
                   (enabled ? u"true"_s : u"false"_s) + u", platformSupported: true"_s);
   if (window != nullptr) window->setAcceptDrops(enabled);
+  // The desktop's file drags that bring up the flash-transfer window.
+  vn::plugins::file_drag::setEnabled(enabled);
 }
 
 void AppHelper::reportStartError(std::exception_ptr error) {

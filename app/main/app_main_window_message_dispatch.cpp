@@ -13,6 +13,7 @@
 #include "multi_window.h"
 #include "pending.h"
 #include "main_window_dispatch_services.h"
+#include "main_window_listener.h"
 #include "main_window_message_rules.h"
 #include "pexa_map.h"
 #include "plugin_store_manager.h"
@@ -131,7 +132,7 @@ std::shared_ptr<AppWindowRemoteModel> remoteEntry(const QString& keyCode) {
 }  // namespace
 
 AppMainWindowMessageDispatch::LaterTables& AppMainWindowMessageDispatch::laterTables() {
-  static LaterTables tables;
+  static LaterTables tables{nullptr, &MainWindowListener::addListenerFromFileTransferWindow};
   return tables;
 }
 

@@ -9,6 +9,7 @@
 #include "console_print.h"
 #include "guarded_zone.h"
 #include "device_information_native.h"
+#include "file_drag_native.h"
 #include "floating_ball_native.h"
 #include "input_method_native.h"
 #include "main_start.h"
@@ -89,13 +90,14 @@ int main(int argc, char** argv) {
 
   // On this platform the executable is also the host that serves the native sides of the shell
   // helper (the single-instance lock, the hand-over of a second start, starting programs), of the
-  // input-method switch, of the assistant's device queries and floating ball, and of the runner's
-  // channels.
+  // input-method switch, of the assistant's device queries and floating ball, of the desktop's file
+  // drags, and of the runner's channels.
   vn::app::loadTestModules();
   vn::plugins::shell_helper::install();
   vn::plugins::input_method::install();
   vn::plugins::device_information::install();
   vn::plugins::floating_ball::install();
+  vn::plugins::file_drag::install();
   vn::plugins::runner::install(arguments);
   vn::app::quitOnTerminationSignals([] { return vn::plugins::runner::endSession(); });
   QCoro::Task<bool> starting = vn::app::MainStart::run(arguments);
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
   vn::app::MainStart::finish();
   vn::app::AppHelper::exitMainWindow();
   vn::plugins::runner::uninstall();
+  vn::plugins::file_drag::uninstall();
   vn::plugins::floating_ball::uninstall();
   vn::plugins::device_information::uninstall();
   vn::plugins::input_method::uninstall();

@@ -19,6 +19,10 @@ const WindowKinds kSession{WindowKind::session};
 const WindowKinds kSessionOrNotice{WindowKind::session, WindowKind::notice};
 const WindowKinds kSignIn{WindowKind::signIn};
 const WindowKinds kAssistant{WindowKind::assistant};
+// The flash-transfer window is one of the main window's other windows; the handler of its
+// uploads also checks that the sender is the flash-transfer window the main window opened.
+const WindowKinds kFlashWindow{WindowKind::other};
+const WindowKinds kSessionOrFlashWindow{WindowKind::session, WindowKind::other};
 // No sub-window at all: only the main engine's own dispatches reach these.
 const WindowKinds kMainOnly{WindowKind::main};
 
@@ -51,6 +55,19 @@ QList<RuleGroup> groups() {
        kSession},
       // The assistant's own questions about this computer and the controlled one.
       {{u"GetRemoteDeviceInfo"_s, u"LaunchRemoteTaskManager"_s}, kAssistant},
+      // The flash transfer: the flash-transfer window's own requests, the flash host's file
+      // session's reports (its connect screen's too), and the main window's own question.
+      {{u"sendFileFlashTransfer"_s}, kFlashWindow, QCborValue(QCborMap{{u"succeed"_s, false}})},
+      {{u"setFileFlashTransferType"_s, u"tryCloseRemoteFileWindow"_s, u"openRemoteFileWindow"_s,
+        u"openDeviceList"_s, u"cancelFileTransfer"_s, u"windowLaunchSuccess"_s},
+       kFlashWindow},
+      {{u"remoteFileConnectSuccess"_s, u"fileReadyAddTransferList"_s, u"syncFileTransferProgress"_s,
+        u"fileTransferStateChange"_s, u"fileAlreadyCanceled"_s, u"fileAlreadyDeleted"_s,
+        u"fileAlreadyPaused"_s, u"syncFileFlashTransferPath"_s},
+       kSession},
+      {{u"sendFileTransferConflict"_s}, kSession, QCborValue(false)},
+      {{u"closeFileFlashTransferWindow"_s}, kSessionOrFlashWindow},
+      {{u"queryFileFlashTransferDetectorType"_s}, kMainOnly},
       // Quitting the program is the tray's and the main window's.
       {{u"app_window_exit"_s}, kMainOnly},
       // The registry: what a window may change of it is checked against its own entries.

@@ -136,6 +136,9 @@ StandinAnswer expressLoginV2(SeedAccountData& data, const StandinRouteCall& call
   QJsonObject answer = connectAnswer(state, target, !remoteId.isEmpty() && data.liveHosts.contains(remoteId));
   addHostFacts(answer, seedHost);
   addFileSpeedCap(answer, data.fileSpeedCaps.value(remoteId));
+  // The folder on the host that receives flash transfers, as the host reports it.
+  const QString flashPath = data.fileFlashPaths.value(remoteId);
+  if (!flashPath.isEmpty()) answer.insert(u"fileflashpath"_s, flashPath);
   return jsonAnswer(200, answer);
 }
 

@@ -232,7 +232,7 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
                 {u"local_fastcode"_s, u"remote_id"_s, u"mac"_s, u"owner_id"_s, u"create_time"_s,
                  u"statuscode"_s, u"is_share"_s, u"client"_s, u"limit_control"_s, u"license"_s,
                  u"info"_s, u"client_id"_s, u"pc_name"_s, u"state"_s, u"is_connected"_s,
-                 u"is_silent_operation"_s, u"live"_s, u"file_speed_cap"_s})) {
+                 u"is_silent_operation"_s, u"live"_s, u"file_speed_cap"_s, u"file_flash_path"_s})) {
     return false;
   }
   const auto remoteId = idText(host.value(u"remote_id"_s));
@@ -271,9 +271,17 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
     return fault(pointer + u"/file_speed_cap"_s,
                  u"host "_s + quoted(*remoteId) + u": \"file_speed_cap\" is a whole number of 0 or more"_s);
   }
+  // And the folder that receives the host's flash transfers.
+  const QJsonValue flashPath = host.value(u"file_flash_path"_s);
+  if (!flashPath.isUndefined() && !flashPath.isString()) {
+    return fault(pointer + u"/file_flash_path"_s,
+                 u"host "_s + quoted(*remoteId) + u": \"file_flash_path\" is a text"_s);
+  }
   QJsonObject wire = host;
   wire.remove(u"live"_s);
   wire.remove(u"file_speed_cap"_s);
+  wire.remove(u"file_flash_path"_s);
+  if (!flashPath.toString().isEmpty()) _seed._byUser[*owner].fileFlashPaths.insert(*remoteId, flashPath.toString());
   if (cap.toInteger(0) > 0) _seed._byUser[*owner].fileSpeedCaps.insert(*remoteId, cap.toInteger(0));
   if (host.value(u"live"_s).toBool()) _seed._byUser[*owner].liveHosts.append(*remoteId);
   wire.insert(u"remote_id"_s, *remoteId);

@@ -382,6 +382,15 @@ TEST_F(HostRoutesTest, TheConnectAnswerOfACappedHostCarriesTheFileCap) {
   EXPECT_FALSE(serverOf(u"100000002"_s).contains(u"auth"_s));
 }
 
+// A demo host that can receive flash transfers names their folder in its connect answer only.
+TEST_F(HostRoutesTest, TheConnectAnswerOfAFlashHostNamesItsFlashFolder) {
+  const auto answerOf = [this](const QString& remoteId) {
+    return send("POST", u"/express_login_v2"_s, (u"remote_id="_s + remoteId + u"&action=file"_s).toUtf8(), token).body;
+  };
+  EXPECT_EQ(answerOf(u"100000010"_s).value(u"fileflashpath"_s).toString(), u"C:\\Users\\Public\\Desktop"_s);
+  EXPECT_FALSE(answerOf(u"100000002"_s).contains(u"fileflashpath"_s));
+}
+
 }  // namespace
 
 namespace {

@@ -106,6 +106,18 @@ QCoro::Task<> WindowController::setAspectRatio(int width, int height, int titleB
   return ignoreValue(run(u"setAspectRatio"_s, cborMap(u"w"_s, width, u"h"_s, height, u"titleBar"_s, titleBar)));
 }
 
+QCoro::Task<> WindowController::setAlignmentPosition(double width, double height, WindowAlignment alignment,
+                                                     double verticalMargin, double horizontalMargin,
+                                                     MonitorPlacement placement) {
+  return ignoreValue(run(u"setAlignmentPosition"_s,
+                         cborMap(u"w"_s, width, u"h"_s, height, u"alignment"_s, int(alignment), u"v"_s,
+                                 verticalMargin, u"hm"_s, horizontalMargin, u"placement"_s, int(placement))));
+}
+
+QCoro::Task<> WindowController::setTitleBarHidden(bool hidden) {
+  return ignoreValue(run(u"setTitleBarHidden"_s, cborMap(u"on"_s, hidden)));
+}
+
 QCoro::Task<bool> WindowController::pointOnScreen(double x, double y) {
   return asBool(run(u"pointOnScreen"_s, cborMap(u"x"_s, x, u"y"_s, y)));
 }

@@ -33,6 +33,9 @@ class WindowAnswerError : public std::runtime_error {
 // How a frame, show or centre request is meant.
 enum class MonitorPlacement { current = 0, mouse = 1, root = 2, window = 3 };
 
+// The corner (or the centre) of a monitor's work area a window is placed against.
+enum class WindowAlignment { topLeft = 0, topRight = 1, center = 2, bottomLeft = 3, bottomRight = 4 };
+
 struct AttachedWindowOptions {
   qint64 parentId = 0;
   QString argumentsJson;
@@ -125,6 +128,14 @@ class WindowController final {
   QCoro::Task<QCborMap> frame();
   // Locks the body to width:height above a title bar of that many pixels; 0 lifts the lock.
   QCoro::Task<> setAspectRatio(int width, int height, int titleBar);
+  // A window of that logical size against a corner of the work area of the monitor under the
+  // mouse (`mouse`) or its current one, `verticalMargin` from the top or bottom edge and
+  // `horizontalMargin` from the left or right edge; the centre ignores the margins. A hidden
+  // window stays hidden.
+  QCoro::Task<> setAlignmentPosition(double width, double height, WindowAlignment alignment,
+                                     double verticalMargin, double horizontalMargin,
+                                     MonitorPlacement placement = MonitorPlacement::current);
+  QCoro::Task<> setTitleBarHidden(bool hidden);
 
  private:
   // Each operation reads the controller only before it first waits, so a controller that is a

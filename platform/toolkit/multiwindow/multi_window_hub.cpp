@@ -353,9 +353,12 @@ QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 wind
       fromWindowId != 0) {
     throw MultiWindowError(u"a sub-window may not close the main window"_s);
   }
-  // The pointer's crossings of a session picture are what a test of the window follows.
+  // The pointer's crossings of a session picture and the placements are what tests check from
+  // outside; other operations stay out of the call log.
   if (_testSeam && (operation == u"pointerEnter"_s || operation == u"pointerLeave"_s)) {
     _testSeam->logCall(fromWindowId, windowId, operation, arguments);
+  } else if (_testSeam && (operation == u"setAlignmentPosition"_s || operation == u"setTitleBarHidden"_s)) {
+    _testSeam->logCall(fromWindowId, windowId, u"op:"_s + operation, arguments);
   }
   if (integerIn(arguments.value(u"placement"_s)) == qint64(MonitorPlacement::window) && _mainWindow) {
     const QRect main = _mainWindow->geometry();

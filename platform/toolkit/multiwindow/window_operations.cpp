@@ -66,6 +66,38 @@ void centre(QWidget& window, MonitorPlacement placement, const QCborMap& argumen
   window.move(geometry.topLeft());
 }
 
+// The top-left corner of a window of `size` against `alignment` of `area` with the margins.
+QPoint alignedTopLeft(const QRect& area, QSize size, WindowAlignment alignment, int vertical, int horizontal) {
+  switch (alignment) {
+    case WindowAlignment::topLeft:
+      return {area.left() + horizontal, area.top() + vertical};
+    case WindowAlignment::topRight:
+      return {area.right() + 1 - horizontal - size.width(), area.top() + vertical};
+    case WindowAlignment::bottomLeft:
+      return {area.left() + horizontal, area.bottom() + 1 - vertical - size.height()};
+    case WindowAlignment::bottomRight:
+      return {area.right() + 1 - horizontal - size.width(), area.bottom() + 1 - vertical - size.height()};
+    case WindowAlignment::center:
+      break;
+  }
+  return {area.center().x() - size.width() / 2, area.center().y() - size.height() / 2};
+}
+
+void placeAligned(QWidget& window, const QCborMap& arguments) {
+  const QSize size(pixels(arguments, u"w"_s), pixels(arguments, u"h"_s));
+  const std::optional<qint64> alignment = integerIn(arguments.value(u"alignment"_s), 0, 4);
+  if (!alignment) throw MultiWindowError(u"window operation argument alignment out of range"_s);
+  const MonitorPlacement placement =
+      placementOf(arguments) == MonitorPlacement::mouse ? MonitorPlacement::mouse : MonitorPlacement::current;
+  const QRect area = referenceArea(window, placement, arguments, true);
+  if (area.isEmpty()) return;
+  const QPoint topLeft = alignedTopLeft(area, size, WindowAlignment(*alignment), pixels(arguments, u"v"_s),
+                                        pixels(arguments, u"hm"_s));
+  // The size asked for wins over what the window's content would like as its least size.
+  window.setMinimumSize(size);
+  window.setGeometry(QRect(topLeft, size));
+}
+
 // A changed window flag re-creates the native window, which hides it: a shown window stays shown.
 void setFlagKeepingVisibility(QWidget& window, Qt::WindowType flag, bool on) {
   if (window.windowFlags().testFlag(flag) == on) return;
@@ -112,6 +144,8 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
     const QRect area = referenceArea(window, placementOf(arguments), arguments, false);
     window.setGeometry(QRect(area.left() + number(u"l"_s), area.top() + number(u"t"_s),
                              number(u"w"_s), number(u"h"_s)));
+  } else if (operation == u"setAlignmentPosition"_s) {
+    placeAligned(window, arguments);
   } else if (operation == u"setSize"_s) {
     window.resize(number(u"w"_s), number(u"h"_s));
   } else if (operation == u"show"_s) {

@@ -11,6 +11,7 @@
 #include "global.h"
 #include "locale_settings_controller.h"
 #include "login_utils.h"
+#include "main_window_listener.h"
 #include "network_utils.h"
 #include "pending.h"
 #include "pexa_path_define.h"
@@ -148,7 +149,15 @@ LoginServices defaults() {
     if (QWidget* context = Global::appContextOrNull()) PexaToast::showToast(context, text);
   };
   s.disconnectPlugins = pendingStep(u"disconnectPlugins"_s);
-  s.closeFlashTransferWindow = waitingFor(u"closeFlashTransferWindow"_s);
+  s.closeFlashTransferWindow = [] {
+    [](QCoro::Task<> closing) -> QCoro::Task<> {
+      try {
+        co_await std::move(closing);
+      } catch (const std::exception& error) {
+        VnLogger::warning(u"[login_services] [closeFlashTransferWindow] "_s + QString::fromUtf8(error.what()));
+      }
+    }(MainWindowListener::sendCloseFileFlashTransferWindow());
+  };
   s.closeAiConversationWindow = pendingStep(u"closeAiConversationWindow"_s);
   s.closeProjectionWindow = waitingFor(u"closeProjectionWindow"_s);
   s.sdkSendLogout = pendingStep(u"sdkSendLogout"_s);

@@ -14,6 +14,7 @@
 #include "box_store.h"
 #include "common_helper.h"
 #include "exception_text.h"
+#include "file_drag_native.h"
 #include "global.h"
 #include "log_helper.h"
 #include "log_logger.h"
@@ -357,6 +358,7 @@ QCoro::Task<> TrayServices::releaseAppMutex() {
 
 void TrayServices::setFileDragEnabled(bool enabled) {
   if (QWidget* window = mainWindow()) window->setAcceptDrops(enabled);
+  vn::plugins::file_drag::setEnabled(enabled);
 }
 
 QCoro::Task<> TrayServices::sendAppWindowExit() {

@@ -1,3 +1,5 @@
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -203,4 +205,32 @@ TEST_F(WindowManagementTest, NumbersBeyondAnyScreenRefuseTheOperationAndChangeNo
   // A placement out of range falls back to the current screen, as an unknown one always did.
   runWindowOperation(window, u"setSize"_s, cborMap(u"w"_s, 250.7, u"h"_s, 150, u"placement"_s, 1e300));
   EXPECT_EQ(window.size(), QSize(250, 150));
+}
+
+// A window against each corner of its monitor's work area, the margins measured from that corner;
+// a hidden window is placed without being shown, and a bad corner leaves it where it was.
+TEST_F(WindowManagementTest, AlignedPlacementKeepsTheMarginsFromTheCorner) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  window.hide();
+  struct Case {
+    WindowAlignment alignment;
+    QPoint topLeft;
+  };
+  for (const Case& c : {Case{WindowAlignment::bottomRight, QPoint(area.right() + 1 - 24 - 280, area.bottom() + 1 - 20 - 40)},
+                        Case{WindowAlignment::topRight, QPoint(area.right() + 1 - 24 - 280, area.top() + 20)},
+                        Case{WindowAlignment::topLeft, QPoint(area.left() + 24, area.top() + 20)},
+                        Case{WindowAlignment::bottomLeft, QPoint(area.left() + 24, area.bottom() + 1 - 20 - 40)}}) {
+    runWindowOperation(window, u"setAlignmentPosition"_s,
+                       cborMap(u"w"_s, 280, u"h"_s, 40, u"alignment"_s, int(c.alignment), u"v"_s, 20, u"hm"_s, 24,
+                               u"placement"_s, int(MonitorPlacement::mouse)));
+    EXPECT_EQ(window.geometry(), QRect(c.topLeft, QSize(280, 40))) << int(c.alignment);
+  }
+  EXPECT_FALSE(window.isVisible());
+  const QRect before = window.geometry();
+  EXPECT_THROW(runWindowOperation(window, u"setAlignmentPosition"_s,
+                                  cborMap(u"w"_s, 280, u"h"_s, 40, u"alignment"_s, 9, u"v"_s, 20, u"hm"_s, 24)),
+               MultiWindowError);
+  EXPECT_EQ(window.geometry(), before);
 }

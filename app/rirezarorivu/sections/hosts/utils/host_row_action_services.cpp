@@ -4,6 +4,7 @@
 #include "fastcode_shortcut.h"
 #include "host_manager_vm.h"
 #include "host_store_manager.h"
+#include "main_window_listener.h"
 #include "plugin_store_manager.h"
 #include "provider_scope.h"
 #include "shared_preferences_utils.h"
@@ -163,7 +164,5 @@ QCoro::Task<> HostRowActionServices::setFileFlashTransferRemoteId(std::optional<
 }
 
 QCoro::Task<> HostRowActionServices::syncFileFlashTransferHost(std::shared_ptr<VNHost> host) {
-  VnLogger::info(u"[host_row_action_services] [syncFileFlashTransferHost] "_s +
-                 (host ? u"host set"_s : u"no host"_s));
-  co_return;
+  co_await MainWindowListener::syncFileFlashTransferHost(std::move(host));
 }

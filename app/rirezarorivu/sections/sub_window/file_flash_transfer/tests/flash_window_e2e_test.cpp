@@ -1,0 +1,109 @@
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+
+#include "app_window_create_file_flash_transfer.h"
+#include "file_drag_native.h"
+#include "file_flash_transfer_detector.h"
+#include "file_flash_transfer_services.h"
+#include "main_window_listener.h"
+#include "window_e2e_fixture.h"
+#include "window_identity.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The landed window operations, transport and drag channel; the account is one with flash
+// transfer on and no hosts, which nobody can sign in to here.
+class SignedInFlashServices final : public FileFlashTransferServices {
+ public:
+  std::optional<QString> flashRemoteId() override { return QString(); }
+  QCoro::Task<> setFlashRemoteId(std::optional<QString>) override { co_return; }
+  bool flashEnabled() override { return enabled; }
+  QCoro::Task<> setFlashEnabled(bool on) override {
+    enabled = on;
+    co_return;
+  }
+  QList<std::shared_ptr<VNHost>> remoteHosts() override { return {}; }
+  std::shared_ptr<VNHost> hostOf(const QString&) override { return nullptr; }
+  void addHostListener(const std::shared_ptr<IHostMgrListener>&) override {}
+  void addServiceStateListener(const std::shared_ptr<IVNRPCStateListener>&) override {}
+  QString currentLocale() override { return u"zh"_s; }
+  void track(const QString& page, const QString& action) override { tracked << page + u" "_s + action; }
+
+  bool enabled = true;
+  QStringList tracked;
+};
+
+class FlashWindowE2eTest : public WindowE2eTest {
+ protected:
+  void SetUp() override {
+    WindowE2eTest::SetUp();
+    services = std::make_shared<SignedInFlashServices>();
+    FileFlashTransferServices::install(services);
+    AppWindowCreateFileFlashTransfer::instance().resetForTest();
+    MainWindowListener::instance().resetForTest();
+    vn::plugins::file_drag::install();
+    MainWindowListener::addListenerFromFileTransferWindow();
+  }
+  void TearDown() override {
+    vn::plugins::file_drag::uninstall();
+    FileFlashTransferServices::install(nullptr);
+    AppWindowCreateFileFlashTransfer::instance().resetForTest();
+    WindowE2eTest::TearDown();
+  }
+  int dragCtl(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(VN_FILEDRAG_CTL_PATH), arguments);
+    if (!process.waitForStarted(5000)) return -1;
+    waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 30000);
+    return process.exitCode();
+  }
+  static int field(const QString& info, const QString& name) {
+    const QRegularExpression pattern(name + u":\\s+(-?\\d+)"_s);
+    return pattern.match(info).captured(1).toInt();
+  }
+
+  std::shared_ptr<SignedInFlashServices> services;
+};
+
+}  // namespace
+
+// The road of a desktop drag: the drag facility posts it, the main window starts the
+// flash-transfer engine and places its float strip 24 px from the right and 20 px from the
+// bottom of the monitor; the end of the drag hides it and counts the hint.
+TEST_F(FlashWindowE2eTest, ADesktopDragShowsTheFloatStripAtTheCornerAndItsEndHidesIt) {
+  ASSERT_EQ(dragCtl({u"start"_s}), 0);
+  ASSERT_TRUE(waitUntil([] { return AppWindowCreateFileFlashTransfer::instance().windowId() != -1; }, 20000));
+  const qint64 id = AppWindowCreateFileFlashTransfer::instance().windowId();
+  const qint64 xid = waitForWindow(id);
+  ASSERT_NE(xid, 0);
+  // The engine reports its start; the strip stays for the drag.
+  ASSERT_TRUE(waitUntil([] { return MainWindowListener::instance().isShownForDrag(); }, 20000));
+  QString info;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        info = xwininfo(xid);
+        return field(info, u"Width"_s) == 280 && field(info, u"Height"_s) == 40;
+      },
+      10000))
+      << info.toStdString();
+  EXPECT_EQ(field(info, u"Absolute upper-left X"_s), 1280 - 24 - 280);
+  EXPECT_EQ(field(info, u"Absolute upper-left Y"_s), 800 - 20 - 40);
+  const QStringList log = callLogLines();
+  EXPECT_TRUE(log.filter(u"op:setAlignmentPosition"_s).size() >= 1) << log.join(u'\n').toStdString();
+  EXPECT_EQ(log.filter(u"op:setTitleBarHidden"_s).size(), 1);
+  // The engine was started as the flash-transfer window its start data names.
+  EXPECT_EQ(WindowIdentity::share().rootType(id), u"fileFlashTransfer"_s);
+
+  ASSERT_EQ(dragCtl({u"end"_s}), 0);
+  ASSERT_TRUE(waitUntil([this] { return !services->tracked.isEmpty(); }, 10000));
+  EXPECT_EQ(services->tracked, QStringList{u"系统桌面 闪传_右下角提示"_s});
+  EXPECT_TRUE(waitUntil([&] { return xwininfo(xid).contains(u"IsUnMapped"_s); }, 10000));
+  EXPECT_EQ(AppWindowCreateFileFlashTransfer::instance().windowStyle(), FileFlashTransferWindowStyle::floatHidden);
+
+  // The next drag shows the same window again.
+  ASSERT_EQ(dragCtl({u"start"_s}), 0);
+  EXPECT_TRUE(waitUntil([&] { return xwininfo(xid).contains(u"IsViewable"_s); }, 10000));
+  EXPECT_EQ(AppWindowCreateFileFlashTransfer::instance().windowId(), id);
+}
