@@ -197,6 +197,8 @@ std::optional<QByteArray> FileListings::remote(uint32_t pluginId, const QString&
     if (drive != u'C' && drive != u'D') return std::nullopt;
     const std::optional<QString> real = files.mapRemote(pluginId, *shown);
     if (!real) return std::nullopt;
+    // A special folder exists on every Windows host, also when it is asked for by its name first.
+    if (!special.isEmpty()) QDir().mkpath(*real);
     return listingOf(*real, *shown, windowsParent(*shown), ListingStyle::windows, withChildren);
   }
   if (const std::optional<QString> shown = posixShown(path)) {

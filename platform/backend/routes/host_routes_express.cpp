@@ -81,6 +81,22 @@ QJsonObject connectAnswer(const QJsonObject& state, const QString& target, bool 
                      {u"access"_s, QJsonObject{{u"remote"_s, state}, {u"server"_s, server}}}};
 }
 
+// The stand-in core's key stream for a text enciphered without a factor starts from this mark,
+// so the service's transform under it gives what the core's Decrypt (no factor) undoes.
+const QString kCoreNoFactorMark = QString::fromLatin1("\x01null");
+
+// The server's cap on the host's file sessions, {"file": cap}, enciphered as the core does in
+// its controlled-side mode, under "access"."server"."auth".
+void addFileSpeedCap(QJsonObject& answer, qint64 cap) {
+  if (cap <= 0) return;
+  const QByteArray plain = QJsonDocument(QJsonObject{{u"file"_s, cap}}).toJson(QJsonDocument::Compact);
+  QJsonObject access = answer.value(u"access"_s).toObject();
+  QJsonObject server = access.value(u"server"_s).toObject();
+  server.insert(u"auth"_s, vn::service_standin::encryptAccessText(plain, kCoreNoFactorMark, true));
+  access.insert(u"server"_s, server);
+  answer.insert(u"access"_s, access);
+}
+
 // The host's own facts in the answer: its platform as the connect answer's OS information (URL-encoded
 // JSON, as hosts send it) and whether it asks to hide hidden files, both from the seed's host.
 void addHostFacts(QJsonObject& answer, const QJsonObject& host) {
@@ -119,6 +135,7 @@ StandinAnswer expressLoginV2(SeedAccountData& data, const StandinRouteCall& call
   }
   QJsonObject answer = connectAnswer(state, target, !remoteId.isEmpty() && data.liveHosts.contains(remoteId));
   addHostFacts(answer, seedHost);
+  addFileSpeedCap(answer, data.fileSpeedCaps.value(remoteId));
   return jsonAnswer(200, answer);
 }
 

@@ -232,7 +232,7 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
                 {u"local_fastcode"_s, u"remote_id"_s, u"mac"_s, u"owner_id"_s, u"create_time"_s,
                  u"statuscode"_s, u"is_share"_s, u"client"_s, u"limit_control"_s, u"license"_s,
                  u"info"_s, u"client_id"_s, u"pc_name"_s, u"state"_s, u"is_connected"_s,
-                 u"is_silent_operation"_s, u"live"_s})) {
+                 u"is_silent_operation"_s, u"live"_s, u"file_speed_cap"_s})) {
     return false;
   }
   const auto remoteId = idText(host.value(u"remote_id"_s));
@@ -265,8 +265,16 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
   if (host.contains(u"live"_s) && !host.value(u"live"_s).isBool()) {
     return fault(pointer + u"/live"_s, u"host "_s + quoted(*remoteId) + u": \"live\" is true or false"_s);
   }
+  // So is the file speed cap, which only the connect answer carries.
+  const QJsonValue cap = host.value(u"file_speed_cap"_s);
+  if (!cap.isUndefined() && (!cap.isDouble() || cap.toInteger(-1) < 0)) {
+    return fault(pointer + u"/file_speed_cap"_s,
+                 u"host "_s + quoted(*remoteId) + u": \"file_speed_cap\" is a whole number of 0 or more"_s);
+  }
   QJsonObject wire = host;
   wire.remove(u"live"_s);
+  wire.remove(u"file_speed_cap"_s);
+  if (cap.toInteger(0) > 0) _seed._byUser[*owner].fileSpeedCaps.insert(*remoteId, cap.toInteger(0));
   if (host.value(u"live"_s).toBool()) _seed._byUser[*owner].liveHosts.append(*remoteId);
   wire.insert(u"remote_id"_s, *remoteId);
   wire.insert(u"owner_id"_s, *owner);

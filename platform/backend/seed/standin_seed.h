@@ -31,6 +31,7 @@ struct SeedAccountData {
   QStringList mobileGrants;  // remote ids
   QJsonArray devices;        // smart hardware, as "wakeup/devices" lists it
   QStringList liveHosts;     // remote ids of the hosts whose desktop shows the demo's live display
+  QHash<QString, qint64> fileSpeedCaps;  // remote id -> the server's cap on its file sessions
   QString thisPcRemoteId;    // the seed's "device": this PC's own host, when it is this account's
   QHash<QString, QString> hostKeys;  // host key a binding issued -> the bound host's remote id
 };

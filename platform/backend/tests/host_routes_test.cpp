@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "access_password_reader.h"
 #include "backend_standin_process.h"
 #include "install_settings.h"
 
@@ -336,6 +337,23 @@ TEST_F(HostRoutesTest, TheMacAddressIsKeptPerHostAndAnInterruptEndsOneController
             200);
   const Reply left = get(u"/remote-channel/channels?remote_id=100000002&fastcode="_s);
   EXPECT_EQ(ids(left.body.value(u"remote_channels"_s).toArray(), u"client_id"_s), QStringList{u"c2"_s});
+}
+
+// A demo host with a file speed cap carries it in its connect answer, enciphered as the core does
+// without a factor in its controlled-side mode; other hosts carry none.
+TEST_F(HostRoutesTest, TheConnectAnswerOfACappedHostCarriesTheFileCap) {
+  const auto serverOf = [this](const QString& remoteId) {
+    const Reply reply = send("POST", u"/express_login_v2"_s, (u"remote_id="_s + remoteId + u"&action=file"_s).toUtf8(), token);
+    EXPECT_EQ(reply.status, 200);
+    return reply.body.value(u"access"_s).toObject().value(u"server"_s).toObject();
+  };
+  const QJsonObject capped = serverOf(u"100000017"_s);
+  EXPECT_EQ(capped.value(u"server_ip"_s).toString(), u"127.0.0.1"_s) << "the address record stays";
+  const auto plain = vn::service_standin::decryptAccessText(capped.value(u"auth"_s).toString(),
+                                                            QString::fromLatin1("\x01null"), true);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(QJsonDocument::fromJson(*plain).object().value(u"file"_s).toInt(), 512);
+  EXPECT_FALSE(serverOf(u"100000002"_s).contains(u"auth"_s));
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ QCoro::Task<std::optional<int>> showAlertQuitDialog(QWidget* context, SubWindowQ
 SubWindowQuitUtils::Services defaultServices() {
   SubWindowQuitUtils::Services services;
   services.showDialog = &showAlertQuitDialog;
+  // Without a file session no queue exists; the first session of the engine installs its own answer.
   services.isFileTransferring = [] { return false; };
   services.isMinimized = [](qint64 windowId) -> QCoro::Task<bool> {
     vn::toolkit::MultiWindow* host = windowHost();

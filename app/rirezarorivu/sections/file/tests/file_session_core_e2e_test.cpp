@@ -1,0 +1,185 @@
+// A file session on the real feature manager and file connector over the stand-in core, the
+// feature connected through the core's connect sequence: the cap of the connect answer reaches
+// the core, the link probe switches it off on the core's direct UDP link, and the tool server's
+// folder creation reaches the core with the host's separator.
+
+#include <QtCore/QCborArray>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QTemporaryDir>
+
+#include "app_sub_windows_listener_manager.h"
+#include "await_task.h"
+#include "file_link_policy.h"
+#include "file_session.h"
+#include "http_file_command_adapter.h"
+#include "reconnect_fixture.h"
+#include "transfer_engine.h"
+#include "vn_core_link_base_interface.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace vn::test;
+
+namespace {
+
+class FileSessionCoreTest : public ReconnectTest {
+ protected:
+  void SetUp() override {
+    ReconnectTest::SetUp();
+    // What the back end puts in some hosts' connect answers: the cap, enciphered by the core.
+    ExpressInfo answer = desktopAnswer();
+    RemoteAddrInfo access;
+    RemoteAddrSvrInfo server;
+    server.auth = ExtensionEncryptOnString::encryptWith(harness().library(), uR"({"file":512})"_s, true, std::nullopt);
+    access.server = server;
+    answer.access = access;
+    services->answerOnSuccess = answer;
+  }
+  void TearDown() override {
+    if (session) session->dispose();
+    session.reset();
+    ReconnectTest::TearDown();
+  }
+  std::shared_ptr<FileSession> makeSession() {
+    FileSessionServices defaults = FileSessionServices::defaults();
+    defaults.startUploadLog = false;
+    return FileSession::create(u"FS1"_s, PluginConnectSourceType::unknown, std::move(defaults));
+  }
+  QList<QJsonArray> since(qint64 from, const QString& fn) const { return harness().argsOf(from, fn); }
+
+  std::shared_ptr<FileSession> session;
+};
+
+TEST_F(FileSessionCoreTest, TheCapReachesTheCoreAndTheUdpLinkSwitchesItOff) {
+  const auto connector = connectUntil(makeHost(u"FS1"_s), PluginType::file, PluginState::success);
+  ASSERT_TRUE(connector);
+  const qint64 pid = *connector->_pluginId();
+  const qint64 from = harness().mark();
+  session = makeSession();
+
+  const QList<QJsonArray> caps = since(from, u"control_file_set_speed_limit"_s);
+  ASSERT_EQ(caps.size(), 1);
+  EXPECT_EQ(caps[0], (QJsonArray{pid, 512}));
+  ASSERT_EQ(since(from, u"control_file_enable_speed_limit"_s).size(), 1);
+  EXPECT_EQ(since(from, u"control_file_enable_speed_limit"_s)[0], (QJsonArray{pid, 1}));
+
+  clock->advance(FileLinkPolicy::kLinkProbeDelayMs);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return session->linkPolicy().isLinkProbed(); }));
+  const QList<QJsonArray> switches = since(from, u"control_file_enable_speed_limit"_s);
+  ASSERT_EQ(switches.size(), 2);
+  EXPECT_EQ(switches[1], (QJsonArray{pid, 0})) << "the stand-in core links directly over UDP";
+  EXPECT_EQ(log.matching(u"[file_link_policy] [_onLinkProbeCompleted] isUdpP2p: true, isForwardingChannel: false"_s).size(), 1);
+}
+
+TEST_F(FileSessionCoreTest, AFolderOfTheToolServerReachesTheCoreWithTheHostsSeparator) {
+  connectUntil(makeHost(u"FS1"_s), PluginType::file, PluginState::success);
+  session = makeSession();
+  const qint64 from = harness().mark();
+  awaitTask(session->httpAdapter().run(VNUIEventType::remote_file_mkdir,
+                                       QCborValue(QCborMap{{u"path"_s, u"C:\\a"_s}, {u"name"_s, u"b"_s}})));
+  bool created = false;
+  for (const QJsonArray& args : since(from, u"control_file_operate_file"_s)) {
+    if (args.at(1).toInt() == 3 && args.at(3).toString() == u"C:\\a\\b"_s) created = true;
+  }
+  EXPECT_TRUE(created) << "op 3 with the Windows host's own separator";
+}
+
+// The tool server's upload on the core's real file transfer: started, its state read while the
+// engine polls, and done once the core's end event came back through the bound engine.
+TEST_F(FileSessionCoreTest, AnUploadOfTheToolServerRunsToItsEndOnTheCore) {
+  connectUntil(makeHost(u"FS1"_s), PluginType::file, PluginState::success);
+  session = makeSession();
+  QTemporaryDir dir;
+  const QString local = dir.filePath(u"report.bin"_s);
+  QFile file(local);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(64 * 1024, 'x'));
+  file.close();
+  const auto run = [this](VNUIEventType type, const QCborMap& payload) {
+    return awaitTask(session->httpAdapter().run(type, QCborValue(payload)));
+  };
+  ASSERT_EQ(run(VNUIEventType::remote_file_mkdir, QCborMap{{u"path"_s, u"C:\\"_s}, {u"name"_s, u"in"_s}})
+                .toMap()
+                .value(u"status"_s)
+                .toString(),
+            u"success"_s);
+  const QCborMap started = run(VNUIEventType::remote_file_transferfile,
+                               QCborMap{{u"session_id"_s, u"s1"_s}, {u"local_path"_s, local},
+                                        {u"remote_path"_s, u"C:\\in\\"_s}, {u"override"_s, false},
+                                        {u"transfer_type"_s, u"upload"_s}})
+                               .toMap();
+  ASSERT_EQ(started.value(u"message"_s).toString(), u"transfer started, please call transferstate to get the progress"_s);
+  const QString id = started.value(u"transfer_id"_s).toString();
+
+  const auto state = [&] {
+    const QCborArray states =
+        run(VNUIEventType::remote_file_transferstate, QCborMap{{u"session_id"_s, u"s1"_s}, {u"transfer_id"_s, id}})
+            .toArray();
+    return states.size() == 1 ? states.at(0).toMap() : QCborMap();
+  };
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    return state().value(u"is_done"_s).toBool();
+  }));
+  const QCborMap done = state();
+  EXPECT_EQ(done.value(u"transfer_status"_s).toString(), u"transferred"_s);
+  EXPECT_EQ(done.value(u"progress_percent"_s).toInteger(), 100);
+  EXPECT_EQ(done.value(u"remote_path"_s).toString(), u"C:\\in\\"_s);
+
+  bool listed = false;
+  for (const QCborValue& entry : run(VNUIEventType::remote_file_list, QCborMap{{u"path"_s, u"C:\\in"_s}}).toArray()) {
+    if (entry.toMap().value(u"name"_s).toString() == u"report.bin"_s) listed = true;
+  }
+  EXPECT_TRUE(listed) << "the file is on the host";
+}
+
+// Files dropped on the flash-transfer window, forwarded to a flash session of a Windows host
+// without a target: the host's desktop is listed and both files land in its real folder.
+TEST_F(FileSessionCoreTest, FlashFilesLandOnTheHostsDesktop) {
+  connectUntil(makeHost(u"FS1"_s), PluginType::file, PluginState::success);
+  AppSubWindowsListenerManager::share().clear();
+  FileSessionServices defaults = FileSessionServices::defaults();
+  defaults.startUploadLog = false;
+  session = FileSession::create(u"FS1"_s, PluginConnectSourceType::flashTransfer, std::move(defaults));
+  QTemporaryDir dir;
+  QJsonArray entries;
+  for (const QString& name : {u"one.txt"_s, u"two.txt"_s}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("flash");
+    entries.append(QJsonObject{{u"file_name"_s, name}, {u"full_path"_s, file.fileName()}, {u"data_len"_s, u"5.0"_s}});
+  }
+  const qint64 from = harness().mark();
+  awaitTask(AppSubWindowsListenerManager::share().dispatchMessage(
+      u"sendFileFlashTransfer"_s,
+      QCborMap{{u"fileList"_s, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact))}},
+      notConfigTarget()));
+  bool desktopListed = false;
+  for (const QJsonArray& args : since(from, u"control_file_enum_remotefile"_s)) {
+    if (args.at(1).toString() == u"#desktop"_s) desktopListed = true;
+  }
+  EXPECT_TRUE(desktopListed);
+  ASSERT_EQ(since(from, u"control_file_add_update_file"_s).size(), 2);
+  for (const QJsonArray& args : since(from, u"control_file_add_update_file"_s)) {
+    EXPECT_EQ(args.at(2).toString(), u"C:\\Users\\demo\\Desktop"_s) << "the desktop's real folder";
+  }
+
+  const auto desktopNames = [this] {
+    QStringList names;
+    const QCborValue listing = awaitTask(session->httpAdapter().run(VNUIEventType::remote_file_list,
+                                                                    QCborValue(QCborMap{{u"path"_s, u"#desktop"_s}})));
+    for (const QCborValue& entry : listing.toArray()) names << entry.toMap().value(u"name"_s).toString();
+    return names;
+  };
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    const QStringList names = desktopNames();
+    return names.contains(u"one.txt"_s) && names.contains(u"two.txt"_s);
+  })) << desktopNames().join(u", "_s).toStdString();
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    return !session->transferQueue().currentTransferItem();
+  })) << "both ends came back and emptied the queue";
+}
+
+}  // namespace
