@@ -157,7 +157,6 @@ class FileListRowWidget final : public QWidget {
  public:
   FileListRowWidget(FileListWidget* pane, QWidget* parent) : QWidget(parent), _pane(pane) {
     setObjectName(u"fileListRow"_s);
-    setAttribute(Qt::WA_Hover);
     setFixedHeight(FileListWidget::kRowHeight);
   }
 
@@ -231,8 +230,8 @@ class FileListRowWidget final : public QWidget {
  protected:
   bool event(QEvent* event) override {
     switch (event->type()) {
-      case QEvent::HoverEnter: _hovered = true; update(); break;
-      case QEvent::HoverLeave: _hovered = false; update(); break;
+      case QEvent::Enter: _hovered = true; update(); break;
+      case QEvent::Leave: _hovered = false; update(); break;
       default: break;
     }
     return QWidget::event(event);
@@ -304,8 +303,7 @@ class FileListRowWidget final : public QWidget {
   }
   bool isHiddenEntry() const {
     if (!_entry) return false;
-    if (_pane->options().isLocal) return FileItemAttrs::isHiddenFile(*_entry);
-    return FileItemAttrs::isHiddenFile(*_entry, _pane->_dialogs.hostContext().remoteExpressPlatform());
+    return FileItemAttrs::isHiddenFile(*_entry, _pane->rowSystemType());
   }
   void placeChildren() {
     const double nameCell = _pane->columns().width(0);
@@ -398,14 +396,19 @@ class FileListView final : public QAbstractScrollArea {
 
   void reset() {
     const int total = int(_pane->_rows.fileValues.size()) * FileListWidget::kRowHeight;
-    verticalScrollBar()->setRange(0, std::max(0, total - viewport()->height()));
-    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, total - viewHeight()));
+    verticalScrollBar()->setPageStep(viewHeight());
     layoutRows();
+  }
+  // Before the first show the viewport has not been laid out yet: the list's own box stands in.
+  int viewHeight() const { return isVisible() ? viewport()->height() : height(); }
+  int viewWidth() const {
+    return isVisible() ? viewport()->width() : std::max(0, width() - verticalScrollBar()->sizeHint().width());
   }
   void layoutRows() {
     const int scroll = verticalScrollBar()->value();
     const int first = scroll / FileListWidget::kRowHeight;
-    const int visible = viewport()->height() / FileListWidget::kRowHeight + 2;
+    const int visible = viewHeight() / FileListWidget::kRowHeight + 2;
     const int count = int(_pane->_rows.fileValues.size());
     while (_pool.size() < visible) {
       auto* row = new FileListRowWidget(_pane, viewport());
@@ -420,19 +423,19 @@ class FileListView final : public QAbstractScrollArea {
         continue;
       }
       row->bind(index, _pane->_rows.fileValues.at(index));
-      row->setGeometry(0, index * FileListWidget::kRowHeight - scroll, viewport()->width(), FileListWidget::kRowHeight);
+      row->setGeometry(0, index * FileListWidget::kRowHeight - scroll, viewWidth(), FileListWidget::kRowHeight);
       row->show();
     }
   }
   FileListRowWidget* rowFor(int index) const {
     for (FileListRowWidget* row : _pool) {
-      if (row->isVisible() && row->index() == index) return row;
+      if (!row->isHidden() && row->index() == index) return row;
     }
     return nullptr;
   }
   RenameTextField* renameField() const {
     for (FileListRowWidget* row : _pool) {
-      if (row->isVisible() && row->renameField() != nullptr) return row->renameField();
+      if (!row->isHidden() && row->renameField() != nullptr) return row->renameField();
     }
     return nullptr;
   }
@@ -556,7 +559,8 @@ bool FileListWidget::isWindowsSide() const {
 QString FileListWidget::filepathSeparator() const { return isWindowsSide() ? u"\\"_s : u"/"_s; }
 
 std::optional<SystemType> FileListWidget::rowSystemType() const {
-  if (_options.isLocal) return std::nullopt;
+  // This PC's side follows this PC's system: a leading dot hides an entry here.
+  if (_options.isLocal) return FileHostContext::localSystemType();
   return _dialogs.hostContext().remoteExpressPlatform();
 }
 
@@ -822,6 +826,8 @@ void FileListWidget::placePopups() {
 // ---- list region
 
 void FileListWidget::rebuildList() {
+  // Built before the first show: the list takes its box now, not at the deferred resize.
+  if (_list && _list->geometry() != listRect()) placeChildren();
   const FileWorkspace& ws = workspace();
   const RFileItem::Ptr current = ws.currentItem;
   _rows.fileValues = current ? FileListSorter::sort(current.get(), ws.sortSpec(), ws.showHidden(), rowSystemType())
@@ -1147,9 +1153,14 @@ void FileListWidget::placeChildren() {
     _columns->fit(width());
     const int headerHeight = FileListTitleItemWidget::kHeight;
     _header->setGeometry(0, kStripHeight, width(), headerHeight);
-    _list->setGeometry(0, kStripHeight + headerHeight, width(), std::max(0, height() - kStripHeight - headerHeight - 1));
+    _list->setGeometry(listRect());
   }
   if (_dropdownVisible || _overflowVisible) placePopups();
+}
+
+QRect FileListWidget::listRect() const {
+  const int top = kStripHeight + FileListTitleItemWidget::kHeight;
+  return QRect(0, top, width(), std::max(0, height() - top - 1));
 }
 
 void FileListWidget::resizeEvent(QResizeEvent*) { placeChildren(); }

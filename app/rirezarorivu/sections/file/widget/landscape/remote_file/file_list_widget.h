@@ -185,6 +185,7 @@ class FileListWidget final : public QWidget {
   void updateButtons();
   void rebuildList();
   void placeChildren();
+  QRect listRect() const;
   void placePopups();
   void handle(const FileListHandleModel& model, bool withRows = false);
   void track(const QString& action, const QString& value = {}) const;
