@@ -1155,7 +1155,14 @@ void FileListWidget::placeChildren() {
     _header->setGeometry(0, kStripHeight, width(), headerHeight);
     _list->setGeometry(listRect());
   }
-  if (_dropdownVisible || _overflowVisible) placePopups();
+  // The popups keep their content across a resize; the dropdown follows the pane's width.
+  if (_dropdown != nullptr) {
+    const int popupWidth = std::max(0, width() - kPathBarLeft - kDropdownRight);
+    _dropdown->setGeometry(kPathBarLeft, kPopupTop, popupWidth, _dropdown->height());
+    for (QWidget* list : _dropdown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      list->setGeometry(0, 0, popupWidth, list->height());
+    }
+  }
 }
 
 QRect FileListWidget::listRect() const {
