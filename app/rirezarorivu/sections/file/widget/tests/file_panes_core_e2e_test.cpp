@@ -34,10 +34,18 @@ class FilePanesCoreTest : public ReconnectTest {
     session.reset();
     ReconnectTest::TearDown();
   }
+  void open(FileSide side, const QString& path) {
+    ASSERT_TRUE(StandinHarness::waitFor([&] {
+      awaitTask(session->browseCommands().open(side, path));
+      return session->browseCommands().workspace(side).currentPath == path;
+    })) << path.toStdString();
+  }
   void start() {
     connectUntil(makeHost(u"FP1"_s), PluginType::file, PluginState::success);
     FileSessionServices defaults = FileSessionServices::defaults();
     defaults.startUploadLog = false;
+    // No folders kept from an earlier session: the session opens each side's default at once.
+    defaults.lastAccessPath = [](QString) -> QCoro::Task<HostStoreRemoteFileModel> { co_return HostStoreRemoteFileModel(); };
     session = FileSession::create(u"FP1"_s, PluginConnectSourceType::unknown, std::move(defaults));
     dialogs = std::make_unique<FileDialogParts>(FileDialogParts::fromSession(*session, [] { return nullptr; }));
     window = new QWidget();
@@ -83,8 +91,8 @@ TEST_F(FilePanesCoreTest, ThreeSelectedLocalEntriesDroppedOnTheRemotePaneQueueTh
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("content");
   }
-  awaitTask(session->browseCommands().open(FileSide::local, dir.path()));
-  awaitTask(session->browseCommands().open(FileSide::remote, u"C:\\"_s));
+  open(FileSide::local, dir.path());
+  open(FileSide::remote, u"C:\\Users\\demo"_s);
   ASSERT_TRUE(session->browse().canTransfer());
   FileListWidget* local = pane(true);
   FileListWidget* remote = pane(false);
@@ -120,8 +128,7 @@ TEST_F(FilePanesCoreTest, ThreeSelectedLocalEntriesDroppedOnTheRemotePaneQueueTh
 
 TEST_F(FilePanesCoreTest, ANewRemoteFolderOf259CharactersIsCreatedOnTheCore) {
   start();
-  awaitTask(session->browseCommands().open(FileSide::remote, u"C:\\Users\\demo"_s));
-  ASSERT_EQ(session->browse().remote().currentPath, u"C:\\Users\\demo"_s);
+  open(FileSide::remote, u"C:\\Users\\demo"_s);
   FileListWidget* remote = pane(false);
   QTest::mouseClick(remote->newFolderButton(), Qt::LeftButton);
   QCoreApplication::processEvents();
