@@ -183,4 +183,23 @@ TEST_F(FilePanesScreenTest, TitleRowsInTheirFiveStates) {
             40);
 }
 
+TEST_F(FilePanesScreenTest, DeleteQuitAndRenameFailedDialogs) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  for (const QString& scene : {u"file_dialog_delete"_s, u"file_dialog_quit"_s, u"file_dialog_rename_failed"_s}) {
+    const Grab g = shot(scene, u"light"_s);
+    ASSERT_FALSE(g.picture.isNull()) << g.output.toStdString();
+    checkLayout(g, {u"dialog"_s});
+    const QRect card = g.items[u"dialog"_s];
+    EXPECT_GT(ink(g, QRect(card.left(), card.top(), card.width(), 50)), 60) << "title " << scene.toStdString();
+    EXPECT_GT(ink(g, QRect(card.left(), card.top() + 50, card.width(), 40)), 150) << "message " << scene.toStdString();
+    const QRect footer(card.left(), card.bottom() - 64, card.width(), 64);
+    EXPECT_GT(count(g, footer, 0xFFFFFFFF, 1), 1000);
+    EXPECT_GT(count(g, QRect(card.right() - 120, footer.top(), 120, 64), 0xFF3773F5, 10), 800) << "Confirm";
+    const bool hasCancel = scene != u"file_dialog_rename_failed"_s;
+    EXPECT_EQ(ink(g, QRect(card.right() - 200, footer.top(), 80, 64)) > 40, hasCancel) << scene.toStdString();
+    const bool hasBox = scene == u"file_dialog_quit"_s;
+    EXPECT_EQ(ink(g, QRect(card.left(), footer.top(), 180, 64)) > 40, hasBox) << "the check box " << scene.toStdString();
+  }
+}
+
 }  // namespace
