@@ -168,17 +168,22 @@ class FileListRowWidget final : public QWidget {
       _hovered = underMouse();
       delete _icon;
       _icon = nullptr;
-      delete _name;
-      _name = nullptr;
       if (entry) {
         _icon = new FileIconWidget({.isLocal = _pane->options().isLocal,
                                     .useDropScope = _pane->isAtDrivesRoot(),
                                     .fileItem = entry,
                                     .iconCache = _pane->options().iconCache},
                                    this);
-        _name = new TruncateTooltipText({.text = displayName(), .style = {.size = kTextSize}}, this);
         _icon->show();
+        // The name view is kept from row to row: only its text changes as the list scrolls.
+        if (_name == nullptr) {
+          _name = new TruncateTooltipText({.text = displayName(), .style = {.size = kTextSize}}, this);
+        } else {
+          _name->setOptions({.text = displayName(), .style = {.size = kTextSize}});
+        }
         _name->show();
+      } else if (_name != nullptr) {
+        _name->hide();
       }
     }
     applyEditing();
