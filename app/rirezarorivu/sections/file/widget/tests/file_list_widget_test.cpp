@@ -375,6 +375,20 @@ TEST_F(FileListPaneTest, ARightClickAsksForTheMenuAfterSelectingTheRow) {
   EXPECT_EQ(events.last(), qMakePair(u"本地主机_右键菜单"_s, u""_s));
 }
 
+TEST_F(FileListPaneTest, APressHeldStillAsksForTheMenuWithoutAClick) {
+  makePane(false);
+  QWidget* row = pane->rowWidget(2);
+  ASSERT_NE(row, nullptr);
+  QTest::mousePress(row, Qt::LeftButton, {}, QPoint(40, 18));
+  advance(499);
+  EXPECT_TRUE(handled.isEmpty());
+  advance(1);
+  ASSERT_EQ(handled.size(), 1);
+  EXPECT_EQ(handled[0], FileListHandleType::onLongPressFileItem);
+  QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(40, 18));
+  EXPECT_TRUE(selectedRows().isEmpty()) << "the release is no click";
+}
+
 class FileListTitleRowTest : public FileDialogsTest {};
 
 TEST_F(FileListTitleRowTest, TheTransferButtonSaysWhatAClickWillDo) {

@@ -58,10 +58,11 @@ constexpr int kStripLeft = 8;
 constexpr int kButtonGlyphSize = 16;
 constexpr int kPathBarLeft = kStripLeft + 3 * FileStripButton::kBox;  // 92
 constexpr int kPopupTop = 44;
+constexpr int kLongPressMs = 500;
 constexpr int kDropdownRight = 15;
 constexpr int kOverflowMargin = 122;
 constexpr double kPaneRadius = 12;
-constexpr double kRowRadius = 6;
+constexpr double kListRowRadius = 6;
 constexpr int kRowInset = 10;
 constexpr int kContentInset = 8;
 constexpr int kNameGap = 8;
@@ -143,7 +144,7 @@ void FileStripButton::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const PexaThemeExtension& palette = vn::kit::theme(this);
   if (_enabled && (_hovered || _pressed)) {
-    vn::kit::fillRoundedRect(painter, QRectF(rect()), kRowRadius, _pressed ? palette.fill3 : palette.fill2);
+    vn::kit::fillRoundedRect(painter, QRectF(rect()), kListRowRadius, _pressed ? palette.fill3 : palette.fill2);
   }
   const QRectF glyph((kBox - kButtonGlyphSize) / 2.0, (kBox - kButtonGlyphSize) / 2.0, kButtonGlyphSize,
                      kButtonGlyphSize);
@@ -245,18 +246,30 @@ class FileListRowWidget final : public QWidget {
     _pressAt = event->position();
     _pressButton = event->button();
     _dragStarted = false;
+    _longPressed = false;
     if (event->button() == Qt::RightButton) _secondaryAt = event->globalPosition();
+    if (event->button() == Qt::LeftButton) {
+      // A press held still: the touch way to the menu.
+      const QPointF at = event->globalPosition();
+      _longPressTimer = vn::toolkit::singleShot(kLongPressMs, [this, at] {
+        if (_pressButton != Qt::LeftButton || _dragStarted || _index < 0) return;
+        _longPressed = true;
+        _pane->longPressRow(_index, at);
+      });
+    }
   }
   void mouseMoveEvent(QMouseEvent* event) override {
     if (_pressButton != Qt::LeftButton || !(event->buttons() & Qt::LeftButton) || _dragStarted) return;
     if ((event->position() - _pressAt).manhattanLength() < QApplication::startDragDistance()) return;
     _dragStarted = true;
+    _longPressTimer.reset();
     runDrag(event->globalPosition());
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     const Qt::MouseButton button = _pressButton;
     _pressButton = Qt::NoButton;
-    if (_dragStarted || _index < 0) return;
+    _longPressTimer.reset();
+    if (_dragStarted || _longPressed || _index < 0) return;
     if (button == Qt::LeftButton && event->button() == Qt::LeftButton) {
       _pane->clickRow(_index, event->modifiers());
     } else if (button == Qt::RightButton && event->button() == Qt::RightButton) {
@@ -272,11 +285,11 @@ class FileListRowWidget final : public QWidget {
     const bool selected = _index < _pane->_rows.values.size() && _pane->_rows.values.at(_index);
     const QRectF box(kRowInset, 1, std::max(0, width() - 2 * kRowInset), height() - 2);
     if (selected) {
-      vn::kit::fillRoundedRect(painter, box, kRowRadius,
+      vn::kit::fillRoundedRect(painter, box, kListRowRadius,
                                _pane->options().isActive ? KColor::hardSelectedOpacityBgColor()
                                                          : KColor::softSelectedBgColor());
     } else if (_hovered) {
-      vn::kit::fillRoundedRect(painter, box, kRowRadius, palette.fill2);
+      vn::kit::fillRoundedRect(painter, box, kListRowRadius, palette.fill2);
     }
     painter.setOpacity(isHiddenEntry() ? kHiddenOpacity : 1.0);
     const QFont font = vn::kit::font(this, kTextSize);
@@ -379,6 +392,8 @@ class FileListRowWidget final : public QWidget {
   QPointF _secondaryAt;
   Qt::MouseButton _pressButton = Qt::NoButton;
   bool _dragStarted = false;
+  bool _longPressed = false;
+  std::unique_ptr<vn::toolkit::Timer> _longPressTimer;
 };
 
 // The rows in view, made from a pool as the list scrolls: a fixed row height places every row
