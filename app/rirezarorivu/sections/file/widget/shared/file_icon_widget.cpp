@@ -23,6 +23,19 @@ FileIconWidget::FileIconWidget(Options options, QWidget* parent) : QWidget(paren
 
 FileIconWidget::~FileIconWidget() = default;
 
+void FileIconWidget::setOptions(Options options) {
+  _options = std::move(options);
+  _picture = QPixmap();
+  delete _default;
+  _default = nullptr;
+  _buildImageWidget();
+  if (_picture.isNull()) _buildDefaultIconWidget();
+  if (_default) _default->show();
+  resize(sizeHint());
+  resizeEvent(nullptr);
+  update();
+}
+
 void FileIconWidget::_buildImageWidget() {
   if (!_options.fileItem || !_options.iconCache) return;
   const std::shared_ptr<FileIconModel> model =

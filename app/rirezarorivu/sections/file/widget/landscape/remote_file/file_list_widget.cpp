@@ -167,14 +167,16 @@ class FileListRowWidget final : public QWidget {
     _entry = entry;
     if (!sameEntry) {
       _hovered = underMouse();
-      delete _icon;
-      _icon = nullptr;
       if (entry) {
-        _icon = new FileIconWidget({.isLocal = _pane->options().isLocal,
-                                    .useDropScope = _pane->isAtDrivesRoot(),
-                                    .fileItem = entry,
-                                    .iconCache = _pane->options().iconCache},
-                                   this);
+        FileIconWidget::Options icon{.isLocal = _pane->options().isLocal,
+                                     .useDropScope = _pane->isAtDrivesRoot(),
+                                     .fileItem = entry,
+                                     .iconCache = _pane->options().iconCache};
+        if (_icon == nullptr) {
+          _icon = new FileIconWidget(std::move(icon), this);
+        } else {
+          _icon->setOptions(std::move(icon));
+        }
         _icon->show();
         // The name view is kept from row to row: only its text changes as the list scrolls.
         if (_name == nullptr) {
@@ -183,8 +185,9 @@ class FileListRowWidget final : public QWidget {
           _name->setOptions({.text = displayName(), .style = {.size = kTextSize}});
         }
         _name->show();
-      } else if (_name != nullptr) {
-        _name->hide();
+      } else {
+        if (_name != nullptr) _name->hide();
+        if (_icon != nullptr) _icon->hide();
       }
     }
     applyEditing();
