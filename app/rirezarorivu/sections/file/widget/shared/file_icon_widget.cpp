@@ -23,6 +23,33 @@ FileIconWidget::FileIconWidget(Options options, QWidget* parent) : QWidget(paren
 
 FileIconWidget::~FileIconWidget() = default;
 
+void FileIconWidget::setOptions(Options options) {
+  // The stock icon depends only on the kind of entry: a row scrolled onto another entry of the
+  // same kind keeps its drawing, which is costly to make (its picture is looked up and parsed).
+  const auto kind = [](const Options& of) -> QString {
+    const RFileItem* item = of.fileItem.get();
+    if (item == nullptr) return QString();
+    return QString::number(int(item->isDir)) + u'|' + item->specialName + u'|' + item->fileExt.toLower() + u'|' +
+           QString::number(of.scale.width()) + u'|' + QString::number(of.scale.height());
+  };
+  const bool sameStock = _picture.isNull() && _default != nullptr && kind(options) == kind(_options) &&
+                         (!options.fileItem || options.fileItem->fileIcon.isEmpty());
+  _options = std::move(options);
+  if (sameStock) {
+    update();
+    return;
+  }
+  _picture = QPixmap();
+  delete _default;
+  _default = nullptr;
+  _buildImageWidget();
+  if (_picture.isNull()) _buildDefaultIconWidget();
+  if (_default) _default->show();
+  resize(sizeHint());
+  resizeEvent(nullptr);
+  update();
+}
+
 void FileIconWidget::_buildImageWidget() {
   if (!_options.fileItem || !_options.iconCache) return;
   const std::shared_ptr<FileIconModel> model =

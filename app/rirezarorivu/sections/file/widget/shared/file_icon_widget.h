@@ -37,6 +37,8 @@ class FileIconWidget final : public QWidget {
   ~FileIconWidget() override;
 
   const Options& options() const { return _options; }
+  // Shows another entry's icon in the same view (a list row reused as the list scrolls).
+  void setOptions(Options options);
   // The core's picture is shown (it decoded); false for the stock icon or no entry.
   bool showsDeliveredIcon() const { return !_picture.isNull(); }
   const QPixmap& picture() const { return _picture; }

@@ -9,7 +9,7 @@
 
 #include "drag_file_feedback_widget.h"
 #include "file_list_columns.h"
-#include "file_list_title_widget.h"
+#include "file_list_header_widget.h"
 #include "file_views_fixture.h"
 #include "file_workspace.h"
 #include "tooltip/kit_hover_tooltip.h"
@@ -136,12 +136,12 @@ class ColumnHeaderTest : public vn::test::FileViewsTest {
             .track = [this](const QString& action, const QString& value) { events << qMakePair(action, value); }};
   }
 
-  std::unique_ptr<FileListTitleWidget> row(FileSide side) {
+  std::unique_ptr<FileListHeaderWidget> row(FileSide side) {
     columns.fit(1018);
     FileWorkspace& ws = side == FileSide::local ? static_cast<FileWorkspace&>(controller.local())
                                                 : static_cast<FileWorkspace&>(controller.remote());
-    auto made = std::make_unique<FileListTitleWidget>(
-        FileListTitleWidget::Options{.columns = &columns, .side = side, .workspace = &ws, .services = services()},
+    auto made = std::make_unique<FileListHeaderWidget>(
+        FileListHeaderWidget::Options{.columns = &columns, .side = side, .workspace = &ws, .services = services()},
         root());
     made->setGeometry(0, 40, 1018, 36);
     made->show();

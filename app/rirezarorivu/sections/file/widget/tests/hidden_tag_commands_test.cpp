@@ -10,7 +10,7 @@
 
 #include "browse_fixture.h"
 #include "file_list_columns.h"
-#include "file_list_title_widget.h"
+#include "file_list_header_widget.h"
 #include "localization_scope.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,11 +22,11 @@ class HiddenTagOnCommandsTest : public vn::test::BrowseTest {
   QList<QPair<QString, QString>> events;
   FileListColumns columns{[](const QString&) {}};
 
-  std::unique_ptr<FileListTitleWidget> row(FileSide side) {
+  std::unique_ptr<FileListHeaderWidget> row(FileSide side) {
     FileListTitleServices services = FileListTitleServices::fromCommands(commands);
     services.track = [this](const QString& action, const QString& value) { events << qMakePair(action, value); };
     columns.fit(1018);
-    auto made = std::make_unique<FileListTitleWidget>(FileListTitleWidget::Options{
+    auto made = std::make_unique<FileListHeaderWidget>(FileListHeaderWidget::Options{
         .columns = &columns, .side = side, .workspace = &commands.workspace(side), .services = services});
     made->resize(1018, 36);
     return made;

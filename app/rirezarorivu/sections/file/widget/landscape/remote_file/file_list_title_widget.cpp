@@ -1,320 +1,222 @@
 #include "file_list_title_widget.h"
 
-#include <QtGui/QEnterEvent>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
 
 #include <algorithm>
-#include <cmath>
 
-#include "browse_commands.h"
-#include "file_list_columns.h"
+#include "app_localizations.h"
+#include "browse_controller.h"
 #include "file_workspace.h"
 #include "icon/pexa_icon_data.h"
 #include "icon/pexa_icon_fonts.h"
+#include "k_color.h"
+#include "kit/kit_paint.h"
 #include "kit/kit_theme.h"
-#include "app_localizations.h"
 #include "l10n.h"
-#include "tooltip/kit_hover_tooltip.h"
-#include "transfer_commands.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kTextLeft = 8;
-constexpr int kHeaderFontSize = 12;
-constexpr int kArrowGlyphSize = 10;
-constexpr int kTagGlyphSize = 16;
-constexpr int kDividerLineHeight = 14;
+constexpr int kSidePadding = 16;
+constexpr int kBottomPadding = 12;
+constexpr int kNameMaxWidth = 150;
+constexpr int kMiddleMaxWidth = 150;
+constexpr int kCountGap = 4;
+constexpr int kNameFontSize = 16;
+constexpr int kCountFontSize = 12;
+constexpr int kButtonFontSize = 14;
+constexpr int kIconSize = 16;
+constexpr int kIconGap = 4;
+constexpr double kButtonRadius = 6;
 
-// The 4 px strip at a resizable header's right end: hover and horizontal drag steps.
-class ColumnDivider final : public QWidget {
- public:
-  ColumnDivider(std::function<void(double)> onDrag, std::function<void()> onDragEnd, std::function<void(bool)> onHover,
-                QWidget* parent)
-      : QWidget(parent), _onDrag(std::move(onDrag)), _onDragEnd(std::move(onDragEnd)), _onHover(std::move(onHover)) {}
-
- protected:
-  void enterEvent(QEnterEvent*) override {
-    if (_onHover) _onHover(true);
-  }
-  void leaveEvent(QEvent*) override {
-    if (_onHover) _onHover(false);
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton) return;
-    _dragging = true;
-    _lastX = event->globalPosition().x();
-  }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    if (!_dragging) return;
-    const double x = event->globalPosition().x();
-    const double dx = x - _lastX;
-    _lastX = x;
-    if (_onDrag) _onDrag(dx);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton || !_dragging) return;
-    _dragging = false;
-    if (_onDragEnd) _onDragEnd();
-  }
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const QRectF line(width() - 1, (height() - kDividerLineHeight) / 2.0, 1, kDividerLineHeight);
-    painter.fillRect(line, vn::kit::theme(this).border2);
-  }
-
- private:
-  std::function<void(double)> _onDrag;
-  std::function<void()> _onDragEnd;
-  std::function<void(bool)> _onHover;
-  bool _dragging = false;
-  double _lastX = 0;
-};
-
-QString headerText(FileSortKey key) {
-  switch (key) {
-    case FileSortKey::name: return l10n().fileName();
-    case FileSortKey::size: return l10n().fileSize();
-    case FileSortKey::time: return l10n().fileDate();
-    case FileSortKey::kind: return l10n().fileType();
-  }
-  return {};
+void setTextColor(QLabel* label, const QColor& color) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
 }
 
 }  // namespace
 
-FileListTitleServices FileListTitleServices::fromCommands(BrowseCommands& commands) {
-  FileListTitleServices services;
-  services.canModifyRemoteHidden = [&commands] { return commands.canModifyRemoteHidden(); };
-  services.toggleShowHidden = [&commands](FileSide side) { commands.toggleShowHidden(side); };
-  services.track = [](const QString& action, const QString& value) { trackRemoteFileEvent(action, value); };
-  return services;
-}
-
-// --- sort arrow
-
-FileSortArrow::FileSortArrow(bool ascending, QWidget* parent) : QWidget(parent), _ascending(ascending) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  resize(kBox, kBox);
-}
-
-void FileSortArrow::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  // The glyph sits in the box's padding (3 across, 4 down) and turns about its middle.
-  painter.translate(width() / 2.0, height() / 2.0);
-  painter.rotate(rotationDegrees());
-  const QRectF square(-kArrowGlyphSize / 2.0, -kArrowGlyphSize / 2.0, kArrowGlyphSize, kArrowGlyphSize);
-  PexaIconFonts::paint(painter, square, PexaIconData(kGlyph), vn::kit::theme(this).text3);
-}
-
-// --- hidden-file tag
-
-HiddenFileTagWidget::HiddenFileTagWidget(bool enabled, bool showsHidden, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), _enabled(enabled), _showsHidden(showsHidden), _onTap(std::move(onTap)) {
-  setCursor(_enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  _tooltip = new vn::kit::KitHoverTooltip(this, {.message = tooltipMessage(), .waitMs = kWaitMs});
-}
-
-int HiddenFileTagWidget::glyph() const { return _enabled && _showsHidden ? kShownGlyph : kNotShownGlyph; }
-
-QColor HiddenFileTagWidget::glyphColor() const {
-  const PexaThemeExtension& palette = vn::kit::theme(this);
-  return _enabled ? palette.text2 : palette.text5;
-}
-
-QString HiddenFileTagWidget::tooltipMessage() const {
-  if (!_enabled) return l10n().hiddenFilesNotShown();
-  return _showsHidden ? l10n().showHiddenFiles() : l10n().hideHiddenFiles();
-}
-
-void HiddenFileTagWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
-
-void HiddenFileTagWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-  if (!_enabled) return;
-  const std::function<void()> tap = _onTap;
-  if (tap) tap();
-}
-
-void HiddenFileTagWidget::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF square((width() - kTagGlyphSize) / 2.0, (height() - kTagGlyphSize) / 2.0, kTagGlyphSize, kTagGlyphSize);
-  PexaIconFonts::paint(painter, square, PexaIconData(glyph()), glyphColor());
-}
-
-// --- column header
-
-FileListTitleItemWidget::FileListTitleItemWidget(Options options, QWidget* parent)
-    : QWidget(parent), _options(std::move(options)) {
+FileTransferButton::FileTransferButton(std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), _onTap(std::move(onTap)) {
+  setObjectName(u"fileTransferButton"_s);
+  setFixedSize(kWidth, kHeight);
   setCursor(Qt::PointingHandCursor);
-  if (_options.sortSpec.key() == _options.key) _arrow = new FileSortArrow(_options.sortSpec.ascending(), this);
-  if (_options.trailWidget) _options.trailWidget->setParent(this);
-  if (_options.canResizeColumn) {
-    _divider = new ColumnDivider(_options.onHorizontalDragUpdate, _options.onDragEnd, _options.onDividerHover, this);
-    _divider->setCursor(Qt::SplitHCursor);
-  }
-  resize(int(std::lround(std::max(0.0, _options.width))), kHeight);
 }
 
-QRect FileListTitleItemWidget::labelArea() const {
-  int right = width();
-  if (_divider) right -= kDividerWidth;
-  if (_options.trailWidget) right -= _options.trailWidget->sizeHint().width();
-  return {0, 0, std::max(0, right), kHeight};
+void FileTransferButton::setLooks(Looks looks) {
+  _looks = std::move(looks);
+  update();
 }
 
-void FileListTitleItemWidget::resizeEvent(QResizeEvent*) {
-  const QRect label = labelArea();
-  int x = label.right() + 1;
-  if (_options.trailWidget) {
-    const int w = _options.trailWidget->sizeHint().width();
-    _options.trailWidget->setGeometry(x, 0, w, kHeight);
-    x += w;
-  }
-  if (_divider) _divider->setGeometry(width() - kDividerWidth, 0, kDividerWidth, kHeight);
-  if (_arrow) {
-    const QFont font = vn::kit::font(this, kHeaderFontSize);
-    const int room = std::max(0, label.width() - kTextLeft - FileSortArrow::kBox);
-    const int text = std::min(room, vn::kit::textWidth(font, _options.text));
-    _arrow->move(kTextLeft + text, (kHeight - FileSortArrow::kBox) / 2);
-  }
+QColor FileTransferButton::fillColor() const {
+  return _looks.active ? QColor::fromRgba(kActiveColor) : KColor::buttonDisabledPrimaryColor();
 }
 
-void FileListTitleItemWidget::paintEvent(QPaintEvent*) {
+void FileTransferButton::mouseReleaseEvent(QMouseEvent* event) {
+  // No disabled state: every click reaches the view, which decides.
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) _onTap();
+}
+
+void FileTransferButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  const QFont font = vn::kit::font(this, kHeaderFontSize);
+  painter.setRenderHint(QPainter::Antialiasing);
+  vn::kit::fillRoundedRect(painter, QRectF(rect()), kButtonRadius, fillColor());
+  const QFont font = vn::kit::font(this, kButtonFontSize);
+  const QFontMetricsF metrics(font);
+  const double textWidth = std::min(metrics.horizontalAdvance(_looks.text), double(width() - kIconSize - kIconGap));
+  const double content = textWidth + kIconGap + kIconSize;
+  const double left = (width() - content) / 2;
+  const double textLeft = _looks.iconFirst ? left + kIconSize + kIconGap : left;
+  const double iconLeft = _looks.iconFirst ? left : left + textWidth + kIconGap;
   painter.setFont(font);
-  painter.setPen(vn::kit::theme(this).text2);
-  const QRect label = labelArea();
-  const int room = std::max(0, label.width() - kTextLeft - (_arrow ? FileSortArrow::kBox : 0));
-  painter.drawText(QRectF(kTextLeft, 0, room, kHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QFontMetricsF(font).elidedText(_options.text, Qt::ElideRight, room));
+  painter.setPen(Qt::white);
+  painter.drawText(QRectF(textLeft, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   metrics.elidedText(_looks.text, Qt::ElideRight, textWidth));
+  const QRectF icon(iconLeft, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+  painter.save();
+  if (_looks.turned) {
+    painter.translate(icon.center());
+    painter.rotate(180);
+    painter.translate(-icon.center());
+  }
+  PexaIconFonts::paint(painter, icon, PexaIconData(_looks.glyph), Qt::white);
+  painter.restore();
 }
-
-void FileListTitleItemWidget::mousePressEvent(QMouseEvent* event) {
-  _pressed = event->button() == Qt::LeftButton && labelArea().contains(event->position().toPoint());
-}
-
-void FileListTitleItemWidget::mouseReleaseEvent(QMouseEvent* event) {
-  const bool tap = _pressed && event->button() == Qt::LeftButton && labelArea().contains(event->position().toPoint());
-  _pressed = false;
-  const std::function<void()> onSort = _options.onSort;
-  if (tap && onSort) onSort();
-}
-
-// --- header row
 
 FileListTitleWidget::FileListTitleWidget(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
-  if (_options.columns) connect(_options.columns, &FileListColumns::changed, this, [this] { relayout(); });
-  if (_options.workspace) connect(_options.workspace, &FileWorkspace::changed, this, [this] { rebuild(); });
-  rebuild();
+  setObjectName(u"fileListTitleWidget"_s);
+  setMinimumHeight(kHeight);
+  _button = new FileTransferButton([this] {
+    const std::function<void()> tap = _options.onTransferTap;
+    if (tap) tap();
+  }, this);
+  const auto label = [this](const char* name) {
+    auto* made = new QLabel(this);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setTextFormat(Qt::PlainText);
+    return made;
+  };
+  _localName = label("localName");
+  _localCount = label("localCount");
+  _remoteName = label("remoteName");
+  _remoteCount = label("remoteCount");
+  apply();
 }
 
-FileListTitleWidget::~FileListTitleWidget() = default;
+void FileListTitleWidget::setOptions(Options options) {
+  _options = std::move(options);
+  apply();
+}
 
-QSize FileListTitleWidget::sizeHint() const {
-  double sum = 0;
-  if (_options.columns) {
-    for (double w : _options.columns->widths()) sum += w;
+void FileListTitleWidget::setDragOverRemote(bool over) {
+  if (_dragOverRemote == over) return;
+  _dragOverRemote = over;
+  apply();
+}
+
+FileTransferButton::Looks FileListTitleWidget::looksFor(bool localAtRoot, bool remoteAtRoot, bool hasSelection,
+                                                        bool isLocalActive, bool drag, const QWidget* context) {
+  const AppLocalizations& texts = getLocalizations(context);
+  const bool atRoot = localAtRoot || remoteAtRoot;
+  FileTransferButton::Looks looks;
+  if (!remoteAtRoot && drag) {
+    looks.text = texts.transfer();
+  } else if (!remoteAtRoot && !localAtRoot && hasSelection) {
+    looks.text = isLocalActive ? texts.transfer() : texts.receiveOperation();
+  } else {
+    looks.text = texts.transferOperation();
   }
-  return {int(std::lround(sum)) + 2 * kMargin, FileListTitleItemWidget::kHeight};
+  const bool nothing = atRoot || (!hasSelection && !drag);
+  looks.glyph = nothing ? FileTransferButton::kNothingGlyph : FileTransferButton::kArrowGlyph;
+  looks.turned = !isLocalActive && !drag;
+  looks.iconFirst = atRoot || (!isLocalActive && !drag);
+  looks.active = !nothing;
+  return looks;
 }
 
-HiddenFileTagWidget* FileListTitleWidget::hiddenTag() const {
-  return qobject_cast<HiddenFileTagWidget*>(_headers[FileListColumns::name]->trailWidget());
-}
+void FileListTitleWidget::apply() {
+  const BrowseController* controller = _options.controller;
+  const bool localAtRoot = controller != nullptr && controller->local().isDrivesRoot();
+  const bool remoteAtRoot = controller != nullptr && controller->remote().isDrivesRoot();
+  const bool hasSelection =
+      controller != nullptr && (!controller->local().selected.isEmpty() || !controller->remote().selected.isEmpty());
+  _button->setLooks(
+      looksFor(localAtRoot, remoteAtRoot, hasSelection, _options.isLocalActive, _dragOverRemote, this));
 
-bool FileListTitleWidget::tagEnabled() const {
-  if (_options.side == FileSide::local) return true;
-  return _options.services.canModifyRemoteHidden ? _options.services.canModifyRemoteHidden() : true;
-}
-
-QString FileListTitleWidget::sortAction(FileSortKey key, FileSide side) {
-  const QString head = side == FileSide::local ? u"本地主机_"_s : u"远程主机_"_s;
-  switch (key) {
-    case FileSortKey::name: return head + u"文件名"_s;
-    case FileSortKey::time: return head + u"修改时间"_s;
-    case FileSortKey::size: return head + u"大小"_s;
-    case FileSortKey::kind: return head + u"类型"_s;
+  const AppLocalizations& texts = getLocalizations(this);
+  const PexaThemeExtension& palette = vn::kit::theme(this);
+  _localName->setText(texts.localDevice());
+  _remoteName->setText(texts.remoteDevice());
+  _localCount->setText(_options.localSelectedCount > 0 ? texts.filesSelected(_options.localSelectedCount) : QString());
+  _remoteCount->setText(_options.remoteSelectedCount > 0 ? texts.filesSelected(_options.remoteSelectedCount)
+                                                         : QString());
+  _localCount->setVisible(_options.localSelectedCount > 0);
+  _remoteCount->setVisible(_options.remoteSelectedCount > 0);
+  for (QLabel* name : {_localName, _remoteName}) {
+    name->setFont(vn::kit::font(this, kNameFontSize, QFont::Medium));
+    setTextColor(name, palette.text1);
   }
-  return head;
-}
-
-void FileListTitleWidget::rebuild() {
-  for (FileListTitleItemWidget* header : _headers) {
-    if (!header) continue;
-    header->hide();
-    header->deleteLater();
-  }
-  const FileSortSpec spec = _options.workspace ? _options.workspace->sortSpec() : FileSortSpec();
-  const bool showsHidden = _options.workspace && _options.workspace->showHidden();
-  for (int i = 0; i < FileListColumns::kCount; ++i) {
-    const FileSortKey key = FileListColumns::kSortKeys[i];
-    FileListTitleItemWidget::Options item;
-    item.key = key;
-    item.sortSpec = spec;
-    item.width = _options.columns ? _options.columns->width(i) : 0;
-    item.text = headerText(key);
-    item.onSort = [this, key] { sortBy(key); };
-    if (i == FileListColumns::name) {
-      item.trailWidget = new HiddenFileTagWidget(tagEnabled(), showsHidden, [this] { tapHiddenTag(); });
-    }
-    if (i < FileListColumns::kCount - 1 && _options.columns) {
-      FileListColumns* columns = _options.columns;
-      item.canResizeColumn = true;
-      item.onHorizontalDragUpdate = [columns, i](double dx) { columns->dragDivider(i, dx); };
-      item.onDragEnd = [columns] { columns->dragEnded(); };
-      item.onDividerHover = [columns](bool entered) {
-        if (entered) {
-          columns->dividerEntered();
-        } else {
-          columns->dividerLeft();
-        }
-      };
-    }
-    _headers[i] = new FileListTitleItemWidget(std::move(item), this);
-    _headers[i]->show();
+  for (QLabel* count : {_localCount, _remoteCount}) {
+    count->setFont(vn::kit::font(this, kCountFontSize, QFont::Normal));
+    setTextColor(count, palette.text2);
   }
   relayout();
 }
 
 void FileListTitleWidget::relayout() {
-  double x = kMargin;
-  for (int i = 0; i < FileListColumns::kCount; ++i) {
-    const double w = _options.columns ? _options.columns->width(i) : 0;
-    _headers[i]->setGeometry(int(std::lround(x)), 0, int(std::lround(std::max(0.0, w))), FileListTitleItemWidget::kHeight);
-    x += w;
+  const int bottom = height() - kBottomPadding;
+  const int middleWidth = std::min(kMiddleMaxWidth, FileTransferButton::kWidth);
+  const int middleLeft = (width() - middleWidth) / 2;
+  _button->move(middleLeft + (middleWidth - FileTransferButton::kWidth) / 2, bottom - FileTransferButton::kHeight);
+  const int sideWidth = std::max(0, middleLeft - kSidePadding);
+
+  // A label cut with an ellipsis to `room`, its baseline on the row's bottom.
+  const auto place = [bottom](QLabel* label, const QString& full, int left, int room) {
+    const QFontMetrics metrics(label->font());
+    const int natural = metrics.horizontalAdvance(full);
+    const int shown = std::max(0, std::min(natural, room));
+    label->setText(metrics.elidedText(full, Qt::ElideRight, shown));
+    label->setGeometry(left, bottom - metrics.height(), shown, metrics.height());
+    return shown;
+  };
+  const AppLocalizations& texts = getLocalizations(this);
+  const QString localCount =
+      _options.localSelectedCount > 0 ? texts.filesSelected(_options.localSelectedCount) : QString();
+  const QString remoteCount =
+      _options.remoteSelectedCount > 0 ? texts.filesSelected(_options.remoteSelectedCount) : QString();
+
+  const int localNameWidth = place(_localName, texts.localDevice(), kSidePadding, std::min(kNameMaxWidth, sideWidth));
+  if (!localCount.isEmpty()) {
+    place(_localCount, localCount, kSidePadding + localNameWidth + kCountGap,
+          std::max(0, sideWidth - localNameWidth - kCountGap));
   }
-  updateGeometry();
-}
-
-void FileListTitleWidget::sortBy(FileSortKey key) {
-  if (!_options.workspace) return;
-  _options.workspace->toggleSort(key);
-  _handleSortTypeTrackEvent(_options.workspace->sortSpec());
-}
-
-void FileListTitleWidget::_handleSortTypeTrackEvent(const FileSortSpec& spec) {
-  track(sortAction(spec.key(), _options.side), spec.ascending() ? u"正序"_s : u"倒序"_s);
-}
-
-void FileListTitleWidget::track(const QString& action, const QString& value) const {
-  if (_options.services.track) {
-    _options.services.track(action, value);
-  } else {
-    trackRemoteFileEvent(action, value);
+  // Right to left: the name at the right edge, the count to its left.
+  const QFontMetrics remoteMetrics(_remoteName->font());
+  const int remoteNameWidth = std::min({remoteMetrics.horizontalAdvance(texts.remoteDevice()), kNameMaxWidth, sideWidth});
+  place(_remoteName, texts.remoteDevice(), width() - kSidePadding - remoteNameWidth, remoteNameWidth);
+  if (!remoteCount.isEmpty()) {
+    const QFontMetrics countMetrics(_remoteCount->font());
+    const int room = std::max(0, sideWidth - remoteNameWidth - kCountGap);
+    const int countWidth = std::min(countMetrics.horizontalAdvance(remoteCount), room);
+    place(_remoteCount, remoteCount, width() - kSidePadding - remoteNameWidth - kCountGap - countWidth, countWidth);
   }
 }
 
-void FileListTitleWidget::tapHiddenTag() {
-  if (!tagEnabled() || !_options.workspace) return;
-  if (_options.services.toggleShowHidden) _options.services.toggleShowHidden(_options.side);
-  const QString action = _options.side == FileSide::local ? u"本地主机_显示隐藏文件"_s : u"远程主机_显示隐藏文件"_s;
-  track(action, _options.workspace->showHidden() ? u"开启"_s : u"不开启"_s);
+void FileListTitleWidget::resizeEvent(QResizeEvent*) { relayout(); }
+
+void FileListTitleWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    // A theme switch: the labels take the new colours. Guard against the labels' own palette
+    // changes reaching here (they do not: a child's palette change is its own event).
+    const PexaThemeExtension& palette = vn::kit::theme(this);
+    for (QLabel* name : {_localName, _remoteName}) setTextColor(name, palette.text1);
+    for (QLabel* count : {_localCount, _remoteCount}) setTextColor(count, palette.text2);
+  }
 }

@@ -3,175 +3,102 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-#include <array>
 #include <functional>
 
-#include "file_browse_types.h"
-#include "file_sort_spec.h"
+class BrowseController;
+class QLabel;
 
-class BrowseCommands;
-class FileListColumns;
-class FileWorkspace;
-class GlyphIcon;
-
-namespace vn::kit {
-class KitHoverTooltip;
-}
-
-// What the column header row calls outside itself.
-struct FileListTitleServices {
-  std::function<bool()> canModifyRemoteHidden;
-  std::function<void(FileSide side)> toggleShowHidden;
-  // The usage event: trackRemoteFileEvent unless a test listens.
-  std::function<void(const QString& action, const QString& value)> track;
-
-  // The session's browse commands and the file manager's usage event.
-  static FileListTitleServices fromCommands(BrowseCommands& commands);
-};
-
-// The sort arrow of a column header: glyph 0xE706 turned a quarter up for ascending order and
-// a quarter down for descending.
-class FileSortArrow final : public QWidget {
+// The transfer button of the title row: what a click would move, and which way.
+class FileTransferButton final : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kGlyph = 0xE706;
-  static constexpr int kBox = 16;
+  static constexpr int kWidth = 80;
+  static constexpr int kHeight = 32;
+  static constexpr int kNothingGlyph = 0xE6D0;
+  static constexpr int kArrowGlyph = 0xE752;
+  static constexpr QRgb kActiveColor = 0xFF3773F5;
 
-  explicit FileSortArrow(bool ascending, QWidget* parent = nullptr);
-
-  bool ascending() const { return _ascending; }
-  // +90 for ascending, -90 for descending.
-  double rotationDegrees() const { return _ascending ? 90 : -90; }
-
-  // QWidget
-  QSize sizeHint() const override { return {kBox, kBox}; }
-
- protected:
-  // QWidget
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  bool _ascending = true;
-};
-
-// The hidden-file tag in the name column's header: whether the side lists hidden entries, and
-// the switch for it where the side allows one.
-class HiddenFileTagWidget final : public QWidget {
-  Q_OBJECT
-
- public:
-  static constexpr int kShownGlyph = 0xE7A0;
-  static constexpr int kNotShownGlyph = 0xE79F;
-  static constexpr int kWaitMs = 500;
-
-  HiddenFileTagWidget(bool enabled, bool showsHidden, std::function<void()> onTap, QWidget* parent = nullptr);
-
-  bool isTagEnabled() const { return _enabled; }
-  int glyph() const;
-  QColor glyphColor() const;
-  QString tooltipMessage() const;
-  vn::kit::KitHoverTooltip* tooltip() const { return _tooltip; }
-
-  // QWidget
-  QSize sizeHint() const override { return {24, 36}; }
-
- protected:
-  // QWidget
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  bool _enabled = false;
-  bool _showsHidden = false;
-  std::function<void()> _onTap;
-  vn::kit::KitHoverTooltip* _tooltip = nullptr;
-};
-
-// One column header: its label area (text and, when sorted by it, the sort arrow; a click sorts),
-// an optional trail view and, on resizable columns, the divider at its right end.
-class FileListTitleItemWidget final : public QWidget {
-  Q_OBJECT
-
- public:
-  struct Options {
-    FileSortKey key = FileSortKey::name;
-    FileSortSpec sortSpec;
-    double width = 0;
+  struct Looks {
     QString text;
-    // Taken over.
-    QWidget* trailWidget = nullptr;
-    bool canResizeColumn = false;
-    std::function<void(double dx)> onHorizontalDragUpdate;
-    std::function<void()> onDragEnd;
-    std::function<void(bool entered)> onDividerHover;
-    std::function<void()> onSort;
+    int glyph = kNothingGlyph;
+    bool turned = false;
+    // The icon before the text.
+    bool iconFirst = false;
+    bool active = false;
   };
 
-  static constexpr int kHeight = 36;
-  static constexpr int kDividerWidth = 4;
+  FileTransferButton(std::function<void()> onTap, QWidget* parent = nullptr);
 
-  explicit FileListTitleItemWidget(Options options, QWidget* parent = nullptr);
+  void setLooks(Looks looks);
+  const Looks& looks() const { return _looks; }
+  QColor fillColor() const;
 
-  const Options& options() const { return _options; }
-  // None unless the side is sorted by this column.
-  FileSortArrow* sortArrow() const { return _arrow; }
-  QWidget* divider() const { return _divider; }
-  QWidget* trailWidget() const { return _options.trailWidget; }
-  QRect labelArea() const;
+  // QWidget
+  QSize sizeHint() const override { return {kWidth, kHeight}; }
 
  protected:
   // QWidget
-  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  Options _options;
-  FileSortArrow* _arrow = nullptr;
-  QWidget* _divider = nullptr;
-  bool _pressed = false;
+  std::function<void()> _onTap;
+  Looks _looks;
 };
 
-// The column header row of a file list pane: the four headers at the columns' widths, sorting on
-// a click, dividers that resize neighbouring columns, and the hidden-file tag.
+// The row above the two panes: each side's name with its selection count, and between them the
+// transfer button, whose text, arrow and colour say what a click will do.
 class FileListTitleWidget final : public QWidget {
   Q_OBJECT
 
  public:
   struct Options {
-    FileListColumns* columns = nullptr;
-    FileSide side = FileSide::local;
-    FileWorkspace* workspace = nullptr;
-    FileListTitleServices services;
+    int localSelectedCount = 0;
+    int remoteSelectedCount = 0;
+    bool isLocalActive = true;
+    std::function<void()> onTransferTap;
+    // Both sides' workspaces; none reads as neither at its drives root, nothing selected.
+    const BrowseController* controller = nullptr;
   };
 
-  static constexpr int kMargin = 8;
+  static constexpr int kHeight = 60;
 
   explicit FileListTitleWidget(Options options, QWidget* parent = nullptr);
-  ~FileListTitleWidget() override;
 
-  FileListTitleItemWidget* header(int column) const { return _headers.at(column); }
-  HiddenFileTagWidget* hiddenTag() const;
+  // The two-pane view building the row again with fresh inputs.
+  void setOptions(Options options);
+  // True while files from outside the window are dragged over the remote pane.
+  void setDragOverRemote(bool over);
+  bool isDragOverRemote() const { return _dragOverRemote; }
 
-  static QString sortAction(FileSortKey key, FileSide side);
+  FileTransferButton* transferButton() const { return _button; }
+  QLabel* localName() const { return _localName; }
+  QLabel* localCount() const { return _localCount; }
+  QLabel* remoteName() const { return _remoteName; }
+  QLabel* remoteCount() const { return _remoteCount; }
+
+  // The button's looks for the given state.
+  static FileTransferButton::Looks looksFor(bool localAtRoot, bool remoteAtRoot, bool hasSelection, bool isLocalActive,
+                                            bool drag, const QWidget* context);
 
   // QWidget
-  QSize sizeHint() const override;
+  QSize sizeHint() const override { return {800, kHeight}; }
+
+ protected:
+  // QWidget
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  void rebuild();
+  void apply();
   void relayout();
-  void sortBy(FileSortKey key);
-  void _handleSortTypeTrackEvent(const FileSortSpec& spec);
-  void tapHiddenTag();
-  void track(const QString& action, const QString& value) const;
-  bool tagEnabled() const;
 
   Options _options;
-  std::array<FileListTitleItemWidget*, 4> _headers{};
-
-  Q_DISABLE_COPY_MOVE(FileListTitleWidget)
+  bool _dragOverRemote = false;
+  FileTransferButton* _button = nullptr;
+  QLabel* _localName = nullptr;
+  QLabel* _localCount = nullptr;
+  QLabel* _remoteName = nullptr;
+  QLabel* _remoteCount = nullptr;
 };

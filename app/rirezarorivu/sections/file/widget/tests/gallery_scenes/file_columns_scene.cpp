@@ -9,7 +9,7 @@
 #include "drag_file_feedback_widget.h"
 #include "file_item_attrs.h"
 #include "file_list_columns.h"
-#include "file_list_title_widget.h"
+#include "file_list_header_widget.h"
 #include "file_views_scene_support.h"
 #include "gallery_scene.h"
 #include "kit/kit_theme.h"
@@ -66,7 +66,7 @@ VN_GALLERY_SCENE(file_columns, "the file list's column header rows and the drag 
   auto* pane = new ColumnsPaneBackdrop(stage);
   pane->setGeometry(20, 20, 1060, 400);
 
-  auto* local = new FileListTitleWidget({.columns = columnsSceneColumns(ctx, stage, 1018),
+  auto* local = new FileListHeaderWidget({.columns = columnsSceneColumns(ctx, stage, 1018),
                                          .side = FileSide::local,
                                          .workspace = &session->controller.local(),
                                          .services = columnsServices(ctx, session, true)},
@@ -74,7 +74,7 @@ VN_GALLERY_SCENE(file_columns, "the file list's column header rows and the drag 
   local->setGeometry(10, 20, 1018, 36);
   ctx.name(local, u"header-local"_s);
 
-  auto* remote = new FileListTitleWidget({.columns = columnsSceneColumns(ctx, stage, 1018),
+  auto* remote = new FileListHeaderWidget({.columns = columnsSceneColumns(ctx, stage, 1018),
                                           .side = FileSide::remote,
                                           .workspace = &session->controller.remote(),
                                           .services = columnsServices(ctx, session, false)},
