@@ -10,7 +10,7 @@
 #include "global.h"
 #include "l10n.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
-#include "pending.h"
+#include "mouse_helper.h"
 #include "rd_menu_operations.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
@@ -24,9 +24,6 @@ constexpr double kMinSensitivity = 0.1;
 constexpr double kMaxSensitivity = 5.0;
 constexpr qint64 kRemoteCentre = 16383;
 constexpr double kRemoteExtent = 32767.0;
-
-// The mouse-helper plug-in's lock and cursor calls; its app side is built with the cursor concern.
-void mouseHelperPending() { vn::Pending::reached(u"KeyboardMouse.mouseHelper"_s); }
 
 // What the core is told for a sensitivity: kept in whole tenths, so the hundredfold is exact.
 qint64 sensitivityForCore(double sensitivity) { return std::lround(sensitivity * 100.0); }
@@ -62,10 +59,7 @@ void RemoteDesktopVM::setShowRemoteMouse(bool show) {
   if (const auto connector = _interface()) connector->_setShowMouse(pluginType == PluginType::desktop, show ? 1 : 0);
 }
 
-void RemoteDesktopVM::setShowLocalMouse(bool show) {
-  Q_UNUSED(show)
-  mouseHelperPending();
-}
+void RemoteDesktopVM::setShowLocalMouse(bool show) { MouseHelper::setCursorVisibilitySafely(show); }
 
 namespace {
 
@@ -143,11 +137,11 @@ QCoro::Task<> RemoteDesktopVM::setImmerseMode(bool on, QPointer<QWidget> toastCo
   co_await std::move(saving);
   if (self->isDisposed) co_return;
   buildRdMenuList();
-  mouseHelperPending();
+  MouseHelper::lockMouseInWindowSafely(on);
 }
 
 void RemoteDesktopVM::setLockMouseInWindowIfNeed() {
-  if (propertyData.isImmerseMode) mouseHelperPending();
+  if (propertyData.isImmerseMode) MouseHelper::lockMouseInWindowSafely(true);
 }
 
 int RemoteDesktopVM::shortcutKeysId(BubbleShortcutKeysType type) {

@@ -8,6 +8,8 @@
 #include "rd_menu_fixture.h"
 #include "tab_visibility_notifier.h"
 #include "await_task.h"
+#include "method_channel.h"
+#include "standard_codec.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,6 +18,22 @@ namespace {
 
 class KeyboardTest : public MenuTest {
  protected:
+  // The mouse helper's native side, recording what the session asks of the local pointer.
+  void SetUp() override {
+    MenuTest::SetUp();
+    vn::toolkit::MethodChannel(u"mouse_helper/mouse_event"_s)
+        .setMethodCallHandler([this](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
+          pointerCalls.append(call.method + u" "_s +
+                              QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(call.arguments.toMap()))
+                                                    .toJson(QJsonDocument::Compact)));
+          result.success();
+        });
+  }
+  void TearDown() override {
+    vn::toolkit::MethodChannel(u"mouse_helper/mouse_event"_s).setMethodCallHandler({});
+    MenuTest::TearDown();
+  }
+  QStringList pointerCalls;
   QList<QJsonArray> keys() const { return harness().argsOf(mark, u"control_desktop_send_key_with_vkey"_s); }
   static QJsonArray key(qint64 pid, int code, bool up, int state) { return QJsonArray{pid, code, up ? 1 : 0, state, 0}; }
   std::shared_ptr<RemoteDesktopVM> startVm(const QString& id, const QString& platform,
@@ -178,6 +196,8 @@ TEST_F(KeyboardTest, ImmersiveShortcutConsumesXAndToggles) {
   press(*vm, Qt::Key_Alt, true);
   EXPECT_TRUE(press(*vm, Qt::Key_X, true, 0, u"x"_s));
   ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->propertyData.isImmerseMode; }));
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !pointerCalls.isEmpty(); }));
+  EXPECT_EQ(pointerCalls, QStringList{u"lockMouseInWindow {\"islock\":true}"_s});
   // A repeated X down while Shift and Alt are held toggles again; the X up reaches the remote.
   EXPECT_TRUE(press(*vm, Qt::Key_X, true, 0, u"x"_s));
   ASSERT_TRUE(StandinHarness::waitFor([&] { return !vm->propertyData.isImmerseMode; }));
@@ -204,6 +224,8 @@ TEST_F(KeyboardTest, RemoteMouseShortcutInFitModeAndNothingInSplitScreen) {
             (QList<QJsonArray>{QJsonArray{pid, 100, 16383, 16383}}));
   EXPECT_EQ(harness().argsOf(mark, u"control_desktop_mousemove_relative"_s), (QList<QJsonArray>{QJsonArray{pid, 1}}));
   EXPECT_EQ(vmServices->events, (QStringList{u"远程电脑桌面_键鼠/被控端鼠标/开启"_s}));
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !pointerCalls.isEmpty(); }));
+  EXPECT_EQ(pointerCalls, QStringList{u"setCursorVisibility {\"isVisible\":false}"_s});
   vm->releasePressedKey();
 
   auto split = startVm(u"KS3"_s, u"windows"_s);
