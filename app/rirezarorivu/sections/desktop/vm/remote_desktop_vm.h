@@ -54,6 +54,13 @@ namespace vn::toolkit {
 class Timer;
 }
 
+// The system cursor kind for a Windows cursor id of the remote; the arrow ("basic") for others.
+class CursorStyle {
+ public:
+  CursorStyle() = delete;
+  static QString getMouseStyle(qint64 id);
+};
+
 // One restriction tip of a fast-code session: the glyph of the app's icon font and its text.
 struct RestrictTipModel {
   int icon = 0;
@@ -373,7 +380,7 @@ class RemoteDesktopVM final : public QObject,
   void onSuportBlackScreen(int state) override;
   void onInstallPrintResult_Windows(bool result) override;
   void onReceivedChatMessage(const QString& message) override;
-  void onMouseCursorChange(const QString&) override {}
+  void onMouseCursorChange(const QString& cursorData) override;
   void onCursorLockChange(bool, const Point&) override {}
   void onReportMaxFps(int) override {}
   void onInputCursorChange(int, const Point&) override {}
@@ -628,11 +635,18 @@ class RemoteDesktopVM final : public QObject,
   // One virtual key as a down and an up.
   void _sendKeyboardVKey(qint64 keyCode);
 
+  // --- The local cursor over the view (remote_desktop_vm_cursor.cpp). Kinds are the mouse
+  // helper's cursor names ("basic", "click", "forbidden", ...). Until the pointer handling keeps
+  // them as fields, "isMouseInside" and "isMouseOverMenu" in `extraStates` say where the pointer is.
+  void updateCursorStyle(const QString& cursorData = {}, const std::optional<QString>& mouseCursor = std::nullopt);
+  bool _canSetCursorStyle() const;
+  void _setCursorSystemStyle(const QString& kind);
+  void setBasicCursor();
+
   // Hooks of the concerns built later (window messages and release, seamless mode, recording,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
   void _initRestrictOperationListHook() {}
-  void setBasicCursor() {}
   void releaseGameMouseLock() {}
   void closeFloatingMenus() {}
   void closeRestrictTipsAndEndDialog() {}

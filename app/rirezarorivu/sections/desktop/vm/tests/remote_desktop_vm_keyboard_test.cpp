@@ -346,5 +346,65 @@ TEST_F(KeyboardTest, RemoteInputMethodNeedsTheRemotesSupport) {
   EXPECT_EQ(harness().argsOf(mark, u"control_desktop_enable_clientIME"_s), (QList<QJsonArray>{QJsonArray{pid, 1}}));
 }
 
+TEST_F(KeyboardTest, CursorKindFollowsTheRemoteCursor) {
+  TabVisibilityNotifier notifier;
+  notifier.onTabShow();
+  const auto cursorVm = [&](const QString& id, const QString& platform) {
+    auto connector = connectDesktop(id);
+    connector->host()->expressInfo->osInfo = QCborMap{{u"platform"_s, platform}};
+    RemoteDesktopVM::Arguments arguments;
+    arguments.context = window.get();
+    arguments.remoteId = id;
+    arguments.windowKeyCode = u"tab-1"_s;
+    arguments.multipleTabController = tabs;
+    arguments.tabVisibilityNotifier = &notifier;
+    auto vm = RemoteDesktopVM::create(arguments);
+    made.push_back(vm);
+    vm->enableControl = true;
+    vm->extraStates.insert(u"isMouseInside"_s, true);
+    return vm;
+  };
+  const auto lastCall = [&](int before) -> QString {
+    if (!StandinHarness::waitFor([&] { return pointerCalls.size() > before; })) return {};
+    return pointerCalls.last();
+  };
+  auto windows = cursorVm(u"KC1"_s, u"windows"_s);
+  const struct {
+    QString data;
+    QString call;
+  } cases[] = {
+      {u"{\"id\":32649}"_s, u"setSystemCursor {\"cursorName\":\"click\"}"_s},
+      {u"{\"id\":0}"_s, u"setSystemCursor {\"cursorName\":\"basic\"}"_s},
+      {u"{\"id\":99999}"_s, u"setSystemCursor {\"cursorName\":\"basic\"}"_s},
+      {u"{\"id\":32649.5}"_s, u"setSystemCursor {\"cursorName\":\"basic\"}"_s},
+      {u"{\"id\":\"32513\"}"_s, u"setSystemCursor {\"cursorName\":\"text\"}"_s},
+      {u"not json"_s, u"setSystemCursor {\"cursorName\":\"basic\"}"_s},
+  };
+  for (const auto& entry : cases) {
+    const int before = int(pointerCalls.size());
+    windows->onMouseCursorChange(entry.data);
+    EXPECT_EQ(lastCall(before), entry.call) << entry.data.toStdString();
+  }
+  EXPECT_TRUE(log.contains(u"[remote_desktop_vm_cursor] [updateCursorStyle] cursorData is not a map: not json"_s));
+
+  auto mac = cursorVm(u"KC2"_s, u"macos"_s);
+  int before = int(pointerCalls.size());
+  mac->onMouseCursorChange(u"{\"id\":32512,\"data\":\"AAAA\"}"_s);
+  const QString shape = lastCall(before);
+  EXPECT_TRUE(shape.startsWith(u"changeCursorShape"_s));
+  EXPECT_TRUE(shape.contains(u"targetos\\\":\\\"mac"_s)) << shape.toStdString();
+  // Watch-only: the cursor says no input goes through.
+  mac->enableControl = false;
+  before = int(pointerCalls.size());
+  mac->onMouseCursorChange(u"{\"id\":32649}"_s);
+  EXPECT_EQ(lastCall(before), u"setSystemCursor {\"cursorName\":\"forbidden\"}"_s);
+  // Outside the view nothing changes.
+  mac->extraStates.insert(u"isMouseInside"_s, false);
+  before = int(pointerCalls.size());
+  mac->onMouseCursorChange(u"{\"id\":32649}"_s);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(int(pointerCalls.size()), before);
+}
+
 }  // namespace
 }  // namespace vn::test
