@@ -17,6 +17,7 @@
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "multiple_tab_menu_controller.h"
 #include "pexa_keyboard_define.h"
+#include "rd_vm_text.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "sub_log_logger.h"
@@ -59,8 +60,6 @@ LogicalKeyId toolkitLogicalKey(const QKeyEvent& event) {
     default: return key;
   }
 }
-
-QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
 
 // One entry of the key trace: only its count matters for the check, so it names no key.
 QString traceEntry() { return u"key - null"_s; }
@@ -122,7 +121,7 @@ bool RemoteDesktopVM::_sendKeyboardEvent(const QKeyEvent& event) {
 bool RemoteDesktopVM::sendKeyboardEventWithVKey(bool isUp, qint64 keyCode, LogicalKeyId logicalKey) {
   Q_UNUSED(logicalKey)
   const int state = isUp ? 0 : _getKeyboardState();
-  _debugLog(u"send keyboard isUp = "_s + boolText(isUp) + u", state = "_s + QString::number(state));
+  _debugLog(u"send keyboard isUp = "_s + rd_vm_text::boolText(isUp) + u", state = "_s + QString::number(state));
   if (SubLogLogger::instance().isDebug()) keyboardStep3Keys.append(traceEntry());
   const auto connector = _interface();
   if (!connector) return false;

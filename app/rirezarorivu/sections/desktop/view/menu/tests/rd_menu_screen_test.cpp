@@ -73,8 +73,11 @@ TEST_F(RdMenuScreenTest, CaptionAndExamplePanelInBothLooks) {
   }
 }
 
-TEST_F(RdMenuScreenTest, PowerKeysConfirmationOfAPhoneHost) {
-  const vn::test::SceneShot shot = shoot(u"power"_s, u"light"_s);
+class RdMenuConfirmationScreenTest : public RdMenuScreenTest, public ::testing::WithParamInterface<const char*> {};
+
+// The power keys of a phone, and the shortcut commands that ask first (PC and phone wording).
+TEST_P(RdMenuConfirmationScreenTest, ConfirmationDialogIsDrawnWhole) {
+  const vn::test::SceneShot shot = shoot(QString::fromUtf8(GetParam()), u"light"_s);
   ASSERT_FALSE(shot.picture.isNull());
   const QRect dialog = vn::test::rectFromReport(shot.report.value(u"first"_s).toObject());
   ASSERT_GT(dialog.width(), 250);
@@ -87,5 +90,13 @@ TEST_F(RdMenuScreenTest, PowerKeysConfirmationOfAPhoneHost) {
       shot.picture, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) < 170; }, footer);
   EXPECT_GT(blue, 300);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, RdMenuConfirmationScreenTest,
+                         ::testing::Values("power", "shortcut-shutdown", "shortcut-restart-phone", "shortcut-logoff"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           QString name = QString::fromUtf8(info.param);
+                           name.remove(u'-');
+                           return name.toStdString();
+                         });
 
 }  // namespace
