@@ -1,7 +1,7 @@
 // rd-menu-scene: the session menus' own components in a 560 x 360 window, for the screen tests.
 //   VN_RD_MENU_SCENE_STATE: "components" (the performance-mode caption over the privacy screen's
 //   example panel, each on a menu card), "power" (the power keys' confirmation of a phone host), or a
-//   shortcut command's confirmation: "shortcut-shutdown" (PC), "shortcut-restart-phone", "shortcut-logoff".
+//   shortcut command's confirmation: "shortcut-shutdown" (PC), "shortcut-restart-phone", "shortcut-logoff"; or "immersive-toast" (the immersive mode's toast).
 //   VN_RD_MENU_SCENE_THEME: "light" (default) or "dark"; VN_RD_MENU_SCENE_OLD_WINDOWS: "1" for a system
 //   older than Windows 10.
 // Once shown it prints one JSON line with the rectangles of what it shows.
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app_localizations.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "icon/pexa_icon_fonts.h"
 #include "l10n.h"
@@ -27,6 +28,7 @@
 #include "rd_menu_bubble_tips_example_logo_panel.h"
 #include "rd_menu_performance_mode_title_label.h"
 #include "remote_desktop_vm.h"
+#include "remote_desktop_vm_services.h"
 #include "theme_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -81,7 +83,12 @@ int main(int argc, char** argv) {
   } else if (state == u"shortcut-logoff"_s) {
     shortcut = RemoteDesktopVM::shortcutConfirmation(BubbleShortcutKeysType::shortcutLogoffRemote, false);
   }
-  if (state == u"power"_s || shortcut) {
+  if (state == u"immersive-toast"_s) {
+    // The toast the immersive mode's shortcut shows, through the session's own toast call.
+    window.show();
+    RemoteDesktopVMServices::instance().showToast(&window, ::l10n().openImmerseModeTips());
+    first = &window;
+  } else if (state == u"power"_s || shortcut) {
     const RdMenuConfirmation asked =
         shortcut ? *shortcut : RemoteDesktopVM::powerConfirmation(MobileKeyBoard::powerOff, true);
     PexaAlertDialog::Options options;

@@ -91,6 +91,18 @@ TEST_P(RdMenuConfirmationScreenTest, ConfirmationDialogIsDrawnWhole) {
   EXPECT_GT(blue, 300);
 }
 
+// The immersive mode's toast: its text on a dark card over the window.
+TEST_F(RdMenuScreenTest, ImmersiveModeToast) {
+  const vn::test::SceneShot shot = shoot(u"immersive-toast"_s, u"light"_s);
+  ASSERT_FALSE(shot.picture.isNull());
+  const qsizetype dark = vn::test::countPixels(
+      shot.picture, [](QRgb p) { return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90; }, shot.picture.rect());
+  EXPECT_GT(dark, 3000);
+  const qsizetype light = vn::test::countPixels(
+      shot.picture, [](QRgb p) { return qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230; }, shot.picture.rect());
+  EXPECT_GT(light, 150);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogs, RdMenuConfirmationScreenTest,
                          ::testing::Values("power", "shortcut-shutdown", "shortcut-restart-phone", "shortcut-logoff"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
