@@ -364,7 +364,7 @@ void RemoteDesktopWidget::rebuildRemoteMouseTip() {
     return QString();
   };
   const bool hotKeys = _tabs && _tabs->hotkeyEnable;
-  QString sensitivity = percentText(vm.remoteMouseSensitivity);
+  QString sensitivity = percentText(vm.mouseSensitivity());
   if (hotKeys) {
     sensitivity += u" ("_s + texts.sensitivityFast() + shortcut(u"increase"_s) + u"，"_s + texts.sensitivitySlow() +
                    shortcut(u"decrease"_s) + u")"_s;
@@ -391,7 +391,7 @@ void RemoteDesktopWidget::rebuild() {
   _wakeUpView->setVisible(noSignal && _isWakeUpLoading);
   // The no-signal view keeps the remote screen below it.
   _surfaceView->setVisible(true);
-  const bool remoteMouseTip = session && vm.propertyData.isRemoteMouse && vm.isShowRemoteMouseTip;
+  const bool remoteMouseTip = session && vm.propertyData.isRemoteMouse && vm.isShowRemoteMouseTip();
   if (remoteMouseTip) rebuildRemoteMouseTip();
   _remoteMouseTip->setVisible(remoteMouseTip);
   _mouseMovingTip->setVisible(session && vm.enableControl && vm.isShowRemoteMouseMovingTip);

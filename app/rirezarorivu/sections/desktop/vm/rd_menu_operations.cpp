@@ -1,14 +1,18 @@
 #include "rd_menu_operations.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QMetaType>
 #include <QtCore/QStringList>
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 #include "dialog/pexa_alert_dialog.h"
 #include "kit/kit_router.h"
 #include "pending.h"
+#include "remote_desktop_vm.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,11 +50,11 @@ const QHash<QString, QString>& owners() {
         {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
          u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
          u"applyCloudRecordRememberSwitch"_s, u"closeAiAndCloudRecord"_s, u"loadCloudRecordStatus"_s,
-         u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s});
+         u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s,
+         u"getControlledDeviceInfoFromInterface"_s});
     add(u"RdMenuOperations.keyboardAndMouse"_s,
-        {u"_dismissKeyboard"_s, u"_openKeyboard"_s, u"setRemoteMouse"_s, u"setGameMouse"_s, u"setImmerseMode"_s,
-         u"sendShortcutKeys"_s, u"sendMacShortcutKeys"_s, u"sendMobileKey"_s, u"switchMobileImageQuality"_s,
-         u"switchEnableClientIME"_s, u"switchMobileRotateScreen"_s, u"switchPcRotateScreen"_s, u"switchMouseRotate"_s});
+        {u"_dismissKeyboard"_s, u"_openKeyboard"_s, u"setGameMouse"_s, u"switchPcRotateScreen"_s,
+         u"switchMouseRotate"_s});
     add(u"RdMenuOperations.whiteboard"_s, {u"setWhiteBoardVisiable"_s});
     add(u"RdMenuOperations.sessionActions"_s,
         {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
@@ -72,7 +76,45 @@ void RdMenuOperations::install(std::shared_ptr<RdMenuOperations> operations) { i
 
 QString RdMenuOperations::pendingEntryOf(const QString& name) { return owners().value(name); }
 
-QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM&, QString name, QVariantList) {
+QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString name, QVariantList arguments) {
+  // The keyboard-and-mouse operations whose owners have landed.
+  const QVariant first = arguments.value(0);
+  if (name == u"setRemoteMouse"_s) {
+    using Cancel = std::function<void(bool)>;
+    const QVariant second = arguments.value(1);
+    const Cancel cancel = second.metaType() == QMetaType::fromType<Cancel>() ? second.value<Cancel>() : Cancel();
+    viewModel.setRemoteMouse(first.toBool(), cancel);
+    co_return QVariant();
+  }
+  if (name == u"setImmerseMode"_s) {
+    QCoro::Task<> switching = viewModel.setImmerseMode(first.toBool(), viewModel.context);
+    co_await std::move(switching);
+    co_return QVariant();
+  }
+  if ((name == u"sendShortcutKeys"_s || name == u"sendMacShortcutKeys"_s) &&
+      first.metaType() == QMetaType::fromType<BubbleShortcutKeysType>()) {
+    const auto type = first.value<BubbleShortcutKeysType>();
+    QCoro::Task<> sending =
+        name == u"sendShortcutKeys"_s ? viewModel.sendShortcutKeys(type) : viewModel.sendMacShortcutKeys(type);
+    co_await std::move(sending);
+    co_return QVariant();
+  }
+  if (name == u"sendMobileKey"_s && first.metaType() == QMetaType::fromType<MobileKeyBoard>()) {
+    viewModel.sendMobileKey(first.value<MobileKeyBoard>());
+    co_return QVariant();
+  }
+  if (name == u"switchMobileImageQuality"_s && first.metaType() == QMetaType::fromType<MobileImageQuality>()) {
+    viewModel.switchMobileImageQuality(first.value<MobileImageQuality>());
+    co_return QVariant();
+  }
+  if (name == u"switchEnableClientIME"_s) {
+    viewModel.switchEnableClientIME(first.toBool());
+    co_return QVariant();
+  }
+  if (name == u"switchMobileRotateScreen"_s) {
+    viewModel.switchMobileRotateScreen();
+    co_return QVariant();
+  }
   const QString entry = pendingEntryOf(name);
   vn::Pending::reached(entry.isEmpty() ? u"RdMenuOperations.sessionSwitches"_s : entry);
   co_return QVariant();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QCborMap>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -11,6 +12,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include <qcoro/qcorotask.h>
@@ -34,6 +36,7 @@
 #include "remote_auxiliary_channel_vm.h"
 #include "remote_desktop_info_model.h"
 #include "hot_key.h"
+#include "multiple_tab_session.h"
 #include "system_type.h"
 #include "tab_visibility_notifier.h"
 #include "uikit_plugin_texture.h"
@@ -41,6 +44,7 @@
 
 class AppLocalizations;
 class MultipleTabMenuController;
+class QKeyEvent;
 class QTimer;
 class QWidget;
 class RdReconnectManager;
@@ -53,6 +57,13 @@ enum class VNMouseType : int;
 namespace vn::toolkit {
 class Timer;
 }
+
+// The system cursor kind for a Windows cursor id of the remote; the arrow ("basic") for others.
+class CursorStyle {
+ public:
+  CursorStyle() = delete;
+  static QString getMouseStyle(qint64 id);
+};
 
 // One restriction tip of a fast-code session: the glyph of the app's icon font and its text.
 struct RestrictTipModel {
@@ -70,6 +81,7 @@ class RemoteDesktopVM final : public QObject,
                               public ControlDesktopListener,
                               public IPluginMgrStateListener,
                               public IRemoteAuxiliaryChannelVMDelegate,
+                              public MultipleTabSession,
                               public std::enable_shared_from_this<RemoteDesktopVM> {
   Q_OBJECT
 
@@ -372,7 +384,7 @@ class RemoteDesktopVM final : public QObject,
   void onSuportBlackScreen(int state) override;
   void onInstallPrintResult_Windows(bool result) override;
   void onReceivedChatMessage(const QString& message) override;
-  void onMouseCursorChange(const QString&) override {}
+  void onMouseCursorChange(const QString& cursorData) override;
   void onCursorLockChange(bool, const Point&) override {}
   void onReportMaxFps(int) override {}
   void onInputCursorChange(int, const Point&) override {}
@@ -548,9 +560,6 @@ class RemoteDesktopVM final : public QObject,
   bool _runMethodMouseRawInputEvents(const QVariantMap& payload);
   bool isMouseInside = false;
   bool isCursorLocked = false;
-  // The remote-mouse tip: its switch and the relative mouse's sensitivity (1.0 is 100 %).
-  bool isShowRemoteMouseTip = true;
-  double remoteMouseSensitivity = 1.0;
 
   // Files dragged onto and out of the remote screen (remote_desktop_vm_dragdrop.cpp).
   QPoint client2Image(int x, int y, int width, int height, int channel);
@@ -567,11 +576,121 @@ class RemoteDesktopVM final : public QObject,
   void checkRemoteDragDrop();
   std::unique_ptr<vn::toolkit::Timer> dragDropSpeedTimer;
 
+  // --- Keyboard forwarding and session shortcuts (remote_desktop_vm_keyboard.cpp). Keys travel
+  // to the core as Windows virtual-key codes; no key, code or label is ever written to a log.
+  // The session widget calls `_sendKeyboardEvent` for the toolkit's key events, `releasePressedKey`
+  // when the pointer leaves the view, `resetAllPressedKeys` when the tab is hidden and
+  // `refreshFunctionKeyboard` when the application resumes; the tab controller hands hook keys to
+  // `_runMethodSendKeyboardEvents`.
+  // The whiteboard's text editor is open: only Enter and Backspace reach the remote.
+  bool isShowTextEdit = false;
+  std::unique_ptr<vn::toolkit::Timer> keyboardHookTimer;
+  QStringList keyboardStep1Keys;
+  QStringList keyboardStep2Keys;
+  QStringList keyboardStep3Keys;
+  // The keys the toolkit road saw go down and not yet up (the held keys without the hook).
+  QList<LogicalKeyId> _toolkitPressedKeys;
+  bool useLocalImeTextInput() const;
+  bool canEnableKeyboardHook() const { return !useLocalImeTextInput(); }
+  QCoro::Task<bool> _runMethodSendKeyboardEvents(qint64 keyCode, bool isDown);
+  // True when the event was handled (sent, consumed by a shortcut or dropped on purpose).
+  bool _sendKeyboardEvent(const QKeyEvent& event);
+  bool sendKeyboardEventWithVKey(bool isUp, qint64 keyCode, LogicalKeyId logicalKey = 0);
+  void sendKeyboardString(const QString& text);
+  int _getKeyboardState() const;
+  bool _isCapsLockOn() const;
+  bool _isNumLockOn() const;
+  void _capsLockOn(bool on);
+  void _numLockOn(bool on);
+  std::optional<LogicalKeyId> _getControlPressedKey() const;
+  void _controlPressedKey(std::optional<LogicalKeyId> key);
+  bool _isAKeyPressed() const;
+  // The key after the user's modifier remapping of a macOS host.
+  LogicalKeyId _handleKeyboardMap(LogicalKeyId key) const;
+  qint64 winHandleKeyboardMap(qint64 keyCode) const;
+  static LogicalKeyId _getIgnoreLocationLogicalKeyboardKey(LogicalKeyId key);
+  static LogicalKeyId _getLocationLogicalKeyboardKey(bool isLeft, LogicalKeyId key);
+  static std::optional<LogicalKeyId> _logicalKeyboardKeyFromKeyboardMapType(KeyboardMapType type);
+  // The held Ctrl key when an A key-up arrives whose key-down was never seen; none otherwise.
+  std::optional<LogicalKeyId> _fixControlKeyPressedOnMacos(LogicalKeyId key, bool isUp);
+  QList<LogicalKeyId> getPressedKeys() const;
+  void releasePressedKey();
+  void resetAllPressedKeys();
+  void refreshFunctionKeyboard();
+  void updateHookKeyboard(bool enable);
+  // Session shortcuts.
+  bool _checkHotKeyPress();
+  bool _isPressCombinationsKey(const KeyList& keys);
+  bool _isCanCheckCombinationsKey() const;
+  void _setCanCheckCombinationsKey(bool on);
+  bool _checkRemoteMouseShortcutKeys();
+  bool _checkImmerseModeShortcutKeys();
+  static KeyList _getImmerseModeShortcutKeys();
+  KeyList _getCloseRemoteMouseShortcutKeys() const;
+  KeyList _getMouseShortcutKeys(HotKey hotKey) const;
+  KeyList _getMouseIncreaseShortcutKeys() const { return _getMouseShortcutKeys(HotKey::increaseMouseSensitivityKey); }
+  KeyList _getMouseDecreaseShortcutKeys() const { return _getMouseShortcutKeys(HotKey::decreaseMouseSensitivityKey); }
+  KeyList _getMouseShowTipShortcutKeys() const { return _getMouseShortcutKeys(HotKey::switchMouseTipKey); }
+  QString getMouseIncreaseShortcutString() const;
+  QString getMouseDecreaseShortcutString() const;
+  QString getMouseShowTipShortcutString() const;
+  QString getCloseRemoteMouseShortcutString() const;
+  void _handleHotKeyPress(HotKey hotKey);
+  std::optional<QString> getHotkeysLabel(HotKey hotKey) const;
+
+  // --- Keyboard-and-mouse modes and remote shortcut commands (remote_desktop_vm_keyboard_mouse.cpp).
+  bool isRemoteMouse() const { return propertyData.isRemoteMouse; }
+  void setIsRemoteMouse(bool on);
+  void initRemoteMouse(bool on) { propertyData.isRemoteMouse = on; }
+  void setRemoteMouse(bool on, std::function<void(bool)> cancelRemoteMouse = {});
+  void setShowRemoteMouse(bool show);
+  void setShowLocalMouse(bool show);
+  void setMousePSIfNeed();
+  void _setMousePSRelative(qint64 sensitivity, qint64 x, qint64 y);
+  double mouseSensitivity() const;
+  void setMouseSensitivity(double value);
+  void _setMouseSensitivity(bool add = false);
+  bool isShowRemoteMouseTip() const;
+  void setIsShowRemoteMouseTip(bool on);
+  std::function<void(bool)> cancelRemoteMouseCallback;
+  QCoro::Task<> setImmerseMode(bool on, QPointer<QWidget> toastContext = {});
+  void setLockMouseInWindowIfNeed();
+  QCoro::Task<> sendShortcutKeys(BubbleShortcutKeysType type);
+  bool _sendShortcutKeys(BubbleShortcutKeysType type);
+  QCoro::Task<> _showShortcutKeyDialog(BubbleShortcutKeysType type);
+  QCoro::Task<> sendMacShortcutKeys(BubbleShortcutKeysType type);
+  // MultipleTabSession: what the window's tab controller asks of the selected tab's view model
+  // (registered with `MultipleTabMenuController::setCallback`).
+  QCoro::Task<QCborMap> launchTaskManager() override;
+  QCoro::Task<QCborMap> getControlledDeviceInfo() override;
+  void sendKeyboardEventToSession(qint64 keyCode, bool isDown) override;
+  void setCanCheckCombinationsKey(bool on) override { _setCanCheckCombinationsKey(on); }
+  void onHotKeyListChanged() override { buildRdMenuList(); }
+  // The core's number of a shortcut command (the macOS desktop commands count from 0 again).
+  static int shortcutKeysId(BubbleShortcutKeysType type);
+  // The texts of the confirmation a shutdown, restart or log-off asks for; none for the others.
+  static std::optional<RdMenuConfirmation> shortcutConfirmation(BubbleShortcutKeysType type, bool isMobileControl);
+
+  // --- Phone and tablet hosts (remote_desktop_vm_mobile.cpp).
+  void sendMobileKey(MobileKeyBoard key);
+  void switchEnableClientIME(bool on);
+  void switchMobileImageQuality(MobileImageQuality quality);
+  void switchMobileRotateScreen();
+  // One virtual key as a down and an up.
+  void _sendKeyboardVKey(qint64 keyCode);
+
+  // --- The local cursor over the view (remote_desktop_vm_cursor.cpp). Kinds are the mouse
+  // helper's cursor names ("basic", "click", "forbidden", ...). Until the pointer handling keeps
+  // them as fields, "isMouseInside" and "isMouseOverMenu" in `extraStates` say where the pointer is.
+  void updateCursorStyle(const QString& cursorData = {}, const std::optional<QString>& mouseCursor = std::nullopt);
+  bool _canSetCursorStyle() const;
+  void _setCursorSystemStyle(const QString& kind);
+  void setBasicCursor();
+
   // Hooks of the concerns built later (window messages and release, seamless mode, recording,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
   void _initRestrictOperationListHook() {}
-  void setBasicCursor() {}
   void releaseGameMouseLock() {}
   void closeFloatingMenus() {}
   void closeRestrictTipsAndEndDialog() {}
@@ -587,6 +706,7 @@ class RemoteDesktopVM final : public QObject,
   void releasePressedKey() {}
   // Releases every key the session holds pressed (the keyboard concern fills it).
   void resetAllPressedKeys() {}
+
   void closeSplitScreenWindows() {}
   void _closeChatWindow() {}
   void _checkSmartZForPrivacyScreen() {}

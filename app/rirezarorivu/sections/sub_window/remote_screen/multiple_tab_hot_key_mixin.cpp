@@ -44,11 +44,8 @@ LogicalKeyId hotKeySidelessKey(LogicalKeyId key) {
   }
 }
 
-QString hotKeyListText(const QList<LogicalKeyId>& keys) {
-  QStringList names;
-  for (LogicalKeyId key : keys) names.append(logical_key::label(key));
-  return u"["_s + names.join(u", "_s) + u"]"_s;
-}
+// Held keys are what the user types, passwords included: a log line tells only how many.
+QString hotKeyListText(const QList<LogicalKeyId>& keys) { return QString::number(keys.size()) + u" keys"_s; }
 
 std::optional<int> hotKeyDigitOf(LogicalKeyId key) {
   if (key >= u'0' && key <= u'9') return int(key - u'0');
@@ -207,8 +204,7 @@ QCoro::Task<bool> MultipleTabMenuController::runMethodSendKeyboardEvents(qint64 
     try {
       key = pexa_keyboard_define::getLogicalKeyFromPexaKey(int(keyCode));
     } catch (const std::invalid_argument&) {
-      VnLogger::warning(u"[multiple_tab_hot_key_mixin] [runMethodSendKeyboardEvents] no key has code "_s +
-                        QString::number(keyCode));
+      VnLogger::warning(u"[multiple_tab_hot_key_mixin] [runMethodSendKeyboardEvents] a key code without a key"_s);
       co_return true;
     }
     const bool handled = _handKeyboardEventWindows(isDown, key);

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   if (state == u"movingTip"_s) vm->isShowRemoteMouseMovingTip = true;
   if (state == u"remoteMouseTip"_s) {
     vm->propertyData.isRemoteMouse = true;
-    vm->remoteMouseSensitivity = 1.5;
+    vm->setMouseSensitivity(1.5);
   }
   if (state.startsWith(u"android"_s)) session->onSessionHover(608 - 10);
   if (state == u"kvmWake"_s) {

@@ -6,6 +6,7 @@
 #include "bubble_menu_pc.h"
 #include "change_full_screen_provider.h"
 #include "bubble_menu_to_mobile.h"
+#include "mouse_helper.h"
 #include "pending.h"
 #include "provider_scope.h"
 #include "track_log.h"
@@ -59,7 +60,13 @@ ChangeFullScreenProvider* BubbleMenuServices::fullScreenProvider() {
   return ProviderScope::maybeRead<ChangeFullScreenProvider>();
 }
 
-void BubbleMenuServices::setSystemCursor(Cursor) { vn::Pending::reached(u"BubbleMenuServices.setSystemCursor"_s); }
+void BubbleMenuServices::setSystemCursor(Cursor cursor) {
+  switch (cursor) {
+    case Cursor::basic: MouseHelper::setSystemCursorSafely(u"basic"_s); return;
+    case Cursor::click: MouseHelper::setSystemCursorSafely(u"click"_s); return;
+    case Cursor::forbidden: MouseHelper::setSystemCursorSafely(u"forbidden"_s); return;
+  }
+}
 
 void BubbleMenuServices::track(const QString& action, const QString& value) {
   TrackLog::sendDataAnalysisEvent({.clientPage = u"远程电脑桌面_悬浮球"_s, .action = action, .value = value});

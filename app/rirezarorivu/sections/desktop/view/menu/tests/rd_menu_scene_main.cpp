@@ -1,6 +1,7 @@
 // rd-menu-scene: the session menus' own components in a 560 x 360 window, for the screen tests.
 //   VN_RD_MENU_SCENE_STATE: "components" (the performance-mode caption over the privacy screen's
-//   example panel, each on a menu card) or "power" (the power keys' confirmation of a phone host).
+//   example panel, each on a menu card), "power" (the power keys' confirmation of a phone host), or a
+//   shortcut command's confirmation: "shortcut-shutdown" (PC), "shortcut-restart-phone", "shortcut-logoff"; or "immersive-toast" (the immersive mode's toast).
 //   VN_RD_MENU_SCENE_THEME: "light" (default) or "dark"; VN_RD_MENU_SCENE_OLD_WINDOWS: "1" for a system
 //   older than Windows 10.
 // Once shown it prints one JSON line with the rectangles of what it shows.
@@ -13,7 +14,9 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
+#include <optional>
 
+#include "app_localizations.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "icon/pexa_icon_fonts.h"
 #include "l10n.h"
@@ -25,6 +28,7 @@
 #include "rd_menu_bubble_tips_example_logo_panel.h"
 #include "rd_menu_performance_mode_title_label.h"
 #include "remote_desktop_vm.h"
+#include "remote_desktop_vm_services.h"
 #include "theme_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -70,8 +74,23 @@ int main(int argc, char** argv) {
   QJsonObject report{{u"state"_s, state}};
   QWidget* first = nullptr;
   QWidget* second = nullptr;
-  if (state == u"power"_s) {
-    const RdMenuConfirmation asked = RemoteDesktopVM::powerConfirmation(MobileKeyBoard::powerOff, true);
+  // The toolbar's shortcut commands that ask first: shutdown and restart of a PC or a phone, log-off.
+  std::optional<RdMenuConfirmation> shortcut;
+  if (state == u"shortcut-shutdown"_s) {
+    shortcut = RemoteDesktopVM::shortcutConfirmation(BubbleShortcutKeysType::shortcutShutdownRemote, false);
+  } else if (state == u"shortcut-restart-phone"_s) {
+    shortcut = RemoteDesktopVM::shortcutConfirmation(BubbleShortcutKeysType::shortcutRestartRemote, true);
+  } else if (state == u"shortcut-logoff"_s) {
+    shortcut = RemoteDesktopVM::shortcutConfirmation(BubbleShortcutKeysType::shortcutLogoffRemote, false);
+  }
+  if (state == u"immersive-toast"_s) {
+    // The toast the immersive mode's shortcut shows, through the session's own toast call.
+    window.show();
+    RemoteDesktopVMServices::instance().showToast(&window, ::l10n().openImmerseModeTips());
+    first = &window;
+  } else if (state == u"power"_s || shortcut) {
+    const RdMenuConfirmation asked =
+        shortcut ? *shortcut : RemoteDesktopVM::powerConfirmation(MobileKeyBoard::powerOff, true);
     PexaAlertDialog::Options options;
     options.context = &window;
     options.title = asked.title;

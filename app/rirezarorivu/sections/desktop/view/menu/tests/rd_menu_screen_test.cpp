@@ -73,8 +73,11 @@ TEST_F(RdMenuScreenTest, CaptionAndExamplePanelInBothLooks) {
   }
 }
 
-TEST_F(RdMenuScreenTest, PowerKeysConfirmationOfAPhoneHost) {
-  const vn::test::SceneShot shot = shoot(u"power"_s, u"light"_s);
+class RdMenuConfirmationScreenTest : public RdMenuScreenTest, public ::testing::WithParamInterface<const char*> {};
+
+// The power keys of a phone, and the shortcut commands that ask first (PC and phone wording).
+TEST_P(RdMenuConfirmationScreenTest, ConfirmationDialogIsDrawnWhole) {
+  const vn::test::SceneShot shot = shoot(QString::fromUtf8(GetParam()), u"light"_s);
   ASSERT_FALSE(shot.picture.isNull());
   const QRect dialog = vn::test::rectFromReport(shot.report.value(u"first"_s).toObject());
   ASSERT_GT(dialog.width(), 250);
@@ -87,5 +90,25 @@ TEST_F(RdMenuScreenTest, PowerKeysConfirmationOfAPhoneHost) {
       shot.picture, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) < 170; }, footer);
   EXPECT_GT(blue, 300);
 }
+
+// The immersive mode's toast: its text on a dark card over the window.
+TEST_F(RdMenuScreenTest, ImmersiveModeToast) {
+  const vn::test::SceneShot shot = shoot(u"immersive-toast"_s, u"light"_s);
+  ASSERT_FALSE(shot.picture.isNull());
+  const qsizetype dark = vn::test::countPixels(
+      shot.picture, [](QRgb p) { return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90; }, shot.picture.rect());
+  EXPECT_GT(dark, 3000);
+  const qsizetype light = vn::test::countPixels(
+      shot.picture, [](QRgb p) { return qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230; }, shot.picture.rect());
+  EXPECT_GT(light, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, RdMenuConfirmationScreenTest,
+                         ::testing::Values("power", "shortcut-shutdown", "shortcut-restart-phone", "shortcut-logoff"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           QString name = QString::fromUtf8(info.param);
+                           name.remove(u'-');
+                           return name.toStdString();
+                         });
 
 }  // namespace
