@@ -703,9 +703,6 @@ class RemoteDesktopVM final : public QObject,
   void startSmartReminders() {}
   void closeSmartZTimer() {}
   void cancelUnlockTimer() {}
-  void releasePressedKey() {}
-  // Releases every key the session holds pressed (the keyboard concern fills it).
-  void resetAllPressedKeys() {}
 
   void closeSplitScreenWindows() {}
   void _closeChatWindow() {}
