@@ -28,6 +28,7 @@ void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
 void registerCrashReportRoutes(StandinRoutes& routes);
 void registerChannelRoutes(StandinRoutes& routes);
 void registerLittlezPageRoutes(StandinRoutes& routes);
+void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 
 namespace builtin_routes_detail {
 
@@ -83,6 +84,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerCrashReportRoutes(routes);
   registerChannelRoutes(routes);
   registerLittlezPageRoutes(routes);
+  registerCreditRoutes(routes, accounts);
 }
 
 }  // namespace vn::backend
