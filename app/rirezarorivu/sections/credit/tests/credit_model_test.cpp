@@ -1,15 +1,35 @@
 // The authorisation model's kept keys in a real account base file, its utilities, the link to
 // the first-authorisation dialog and the tracking reporter.
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+
+#include <functional>
 #include <stdexcept>
 
 #include "account_local_fixture.h"
+#include "app_main_window_manager.h"
+#include "credit_app_auth_manager.h"
 #include "credit_app_auth_model.h"
 #include "vn_account.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 using vn::test::awaitTask;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > 10000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -100,6 +120,128 @@ TEST_F(CreditKeysTest, DeletingKeysOfTheCurrentOrANamedAccount) {
   EXPECT_FALSE(other->localCreditSignature().has_value());
   awaitTask(model().deleteCreditLocalKeys(u"nobody"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_model] [deleteCreditLocalKeys] account not found: nobody"_s));
+}
+
+class CreditManagerEventsTest : public CreditKeysTest {
+ protected:
+  void SetUp() override {
+    CreditKeysTest::SetUp();
+    AppMainWindowManager::share().clear();
+    CreditAppAuthManagerServices services;
+    services.createCreditApplyWindow = [this](QString keyCode, QCborMap arguments) -> QCoro::Task<> {
+      created << keyCode;
+      createdArguments << arguments;
+      co_return;
+    };
+    services.sendCreditApplyMessage = [this](QString windowId, QCborMap data) -> QCoro::Task<> {
+      messages << windowId;
+      messageData << data;
+      co_return;
+    };
+    services.isMainAccountMatched = [this] { return matched; };
+    manager().setServices(std::move(services));
+  }
+  void TearDown() override {
+    manager().clearPendingBindCallback();
+    manager().setServices({});
+    AppMainWindowManager::share().clear();
+    CreditKeysTest::TearDown();
+  }
+  static CreditAppAuthManager& manager() { return CreditAppAuthManager::_instance(); }
+  static CreditLongConnectInfo info(qint64 remoteId, const QString& status = {}) {
+    CreditLongConnectInfo i;
+    i.remoteId = remoteId;
+    i.creditStatus = status;
+    i.clientId = u"requester"_s;
+    i.creditAuthId = u"auth-9"_s;
+    return i;
+  }
+
+  QStringList created;
+  QList<QCborMap> createdArguments;
+  QStringList messages;
+  QList<QCborMap> messageData;
+  bool matched = true;
+};
+
+TEST_F(CreditManagerEventsTest, KeysPushesAreKeptPerHostAndCloseDropsOneHost) {
+  CreditLongConnectInfo first = info(0);
+  first.remoteKeyMap = QMap<QString, QString>{{u"123"_s, u"k1"_s}};
+  CreditLongConnectInfo second = info(0);
+  second.remoteKeyMap = QMap<QString, QString>{{u"456"_s, u"k2"_s}};
+  manager().handleOtherRemote(first);
+  manager().handleOtherRemote(second);
+  EXPECT_EQ(model().getCreditAllPublicKey(), (QMap<QString, QString>{{u"123"_s, u"k1"_s}, {u"456"_s, u"k2"_s}}));
+
+  manager().handleClose(info(123, u"Close"_s));
+  EXPECT_EQ(model().getCreditPublicKey(u"123"_s), u"k1"_s);
+  EXPECT_TRUE(log.contains(u"Credit status is not close, cannot clear credit public key"_s));
+  manager().handleClose(info(123, u"close"_s));
+  EXPECT_EQ(model().getCreditAllPublicKey(), (QMap<QString, QString>{{u"456"_s, u"k2"_s}}));
+
+  manager().handleProhibit(info(1, u"open"_s));
+  EXPECT_FALSE(model().getCreditAllPublicKey().isEmpty());
+  manager().handleProhibit(info(1, u"prohibit"_s));
+  // The signature goes first; the keys once its save is written.
+  EXPECT_TRUE(waitFor([] { return model().getCreditAllPublicKey().isEmpty(); }));
+  manager().handleClose(std::nullopt);
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [handleClose] Close info is null"_s));
+}
+
+TEST_F(CreditManagerEventsTest, ARequestOpensOneWindowAndRefreshesItAfterwards) {
+  save({{u"77"_s, u"key-77"_s}});
+  manager().handleApply(info(12345678));
+  EXPECT_TRUE(log.contains(u"info:[credit_app_auth_manager] [handleApply] Handling credit apply request"_s));
+  ASSERT_EQ(created, QStringList{u"creditApply_1"_s});
+  EXPECT_EQ(createdArguments[0].value(u"creditApplyType"_s).toInteger(), 1);
+  EXPECT_EQ(createdArguments[0].value(u"creditClientId"_s).toString(), u"requester"_s);
+  EXPECT_EQ(createdArguments[0].value(u"creditPublicKey"_s).toMap().value(u"77"_s).toString(), u"key-77"_s);
+  const auto entry = AppMainWindowManager::share().entry(u"creditApply_1"_s);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->rootType, u"creditApply"_s);
+
+  manager().handleApply(info(999));
+  EXPECT_EQ(created.size(), 1);
+  ASSERT_EQ(messages, QStringList{u"-1"_s});
+  EXPECT_EQ(messageData[0].value(u"creditRemoteId"_s).toInteger(), 999);
+  EXPECT_EQ(messageData[0].value(u"creditId"_s).toString(), u"auth-9"_s);
+
+  // The first-authorisation notice shows none of the request's fields.
+  CreditLongConnectInfo firstPc = info(5, u"open"_s);
+  firstPc.isFirst = true;
+  manager().handleFirstDevice(firstPc);
+  ASSERT_EQ(created, (QStringList{u"creditApply_1"_s, u"creditApply_0"_s}));
+  EXPECT_TRUE(createdArguments[1].value(u"creditClientId"_s).isNull());
+  firstPc.isFirst = false;
+  manager().handleFirstDevice(firstPc);
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [_validateFirstDevice] Not the first device"_s));
+}
+
+TEST_F(CreditManagerEventsTest, APendingDialogForAnotherAccountNeverShows) {
+  int shown = 0;
+  matched = false;
+  manager().addBindCallBack([&](QPoint) { ++shown; }, QPoint(1, 1), PersonalCreditBindAction::personalCreditBindAuto);
+  manager().showCreditWaitPage();
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(manager().hasPendingBindCallback());
+  matched = true;
+  manager().isInstallGuideRun = true;
+  manager().showCreditWaitPage();
+  EXPECT_EQ(shown, 0);
+  manager().showCreditWaitPage(true);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(manager().hasPendingBindCallback());
+
+  // The settings' own binding shows over the install guide and survives a preserving clear.
+  manager().isInstallGuideRun = true;
+  matched = false;
+  manager().addBindCallBack([&](QPoint) { ++shown; }, QPoint(1, 1), PersonalCreditBindAction::personalCreditBindSetting);
+  manager().clearPendingBindCallback(true);
+  EXPECT_TRUE(manager().hasPendingBindCallback());
+  matched = true;
+  manager().showCreditWaitPage();
+  EXPECT_EQ(shown, 2);
+  manager().isInstallGuideRun = false;
 }
 
 TEST(CreditUtilsTest, ControlledDesktopFromTheSessionList) {
