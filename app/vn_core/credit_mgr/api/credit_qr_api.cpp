@@ -29,7 +29,7 @@ void put(Fields& fields, const QString& name, const QString& value) {
   fields.append({name, value});
 }
 
-QString textOf(const QCborValue& value) {
+QString answerText(const QCborValue& value) {
   if (value.isString()) return value.toString();
   if (value.isInteger()) return QString::number(value.toInteger());
   return {};
@@ -84,8 +84,8 @@ QCoro::Task<CreditQrCheckResult> CreditQrApi::requestCredit(QString action, QStr
     CreditQrCheckResult result;
     result.success = true;
     if (json) {
-      result.creditKey = textOf(json->value(u"credit_key"_s));
-      result.creditAuthId = textOf(json->value(u"credit_auth_id"_s));
+      result.creditKey = answerText(json->value(u"credit_key"_s));
+      result.creditAuthId = answerText(json->value(u"credit_auth_id"_s));
     }
     co_return result;
   } catch (const PHttpError& error) {
