@@ -22,6 +22,11 @@ struct CreditAppAuthManagerServices {
   std::function<QCoro::Task<>(QString windowId, QCborMap data)> sendCreditApplyMessage;
   std::function<QCoro::Task<>()> sendCreditFirstAppToPlugin;
   std::function<bool()> isMainAccountMatched;
+  // The account clearing's steps: host-store files and records, the connection history, the
+  // unlock and seamless data that later subsystems own, and the back-end record with the keys.
+  std::function<void(QString account)> deleteHostStore;
+  std::function<QCoro::Task<>(QString account)> clearHistoryRecord;
+  std::function<QCoro::Task<bool>(QString account)> deleteCreditInfo;
 };
 
 // The engine's coordinator of remote-access authorisation: the pending first-authorisation
@@ -53,6 +58,8 @@ class CreditAppAuthManager final {
   void handleFirstDevice(const std::optional<CreditLongConnectInfo>& info);
   QCoro::Task<> showCreditApplyWindow(PersonalCreditApplyType type);
   QCoro::Task<> notifyCreditApplyWindow();
+  // Deletes everything kept for the account's remote control; failures are logged.
+  QCoro::Task<> clearAccountControlInfo(QString account);
   // The request window's data as sent to an open window, from the last request.
   QCborMap _creditApplyWindowData() const;
   const std::optional<CreditLongConnectInfo>& lastRequest() const { return _lastRequest; }

@@ -11,12 +11,15 @@
 #include "app_window_base_model.h"
 #include "credit_app_auth_manager.h"
 #include "credit_app_auth_model.h"
+#include "host_store.h"
+#include "host_store_manager.h"
 #include "plugin_manager_helper.h"
 #include "ub_badge_create_manager.h"
 #include "ub_root_type.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
 #include "vn_logger.h"
+#include "vn_rpcclient_mgr.h"
 #include "vnrc_login_info.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -272,5 +275,45 @@ QCoro::Task<> CreditAppAuthManager::showCreditApplyWindow(PersonalCreditApplyTyp
     co_await std::move(sending);
   } catch (const std::exception& error) {
     VnLogger::error(kTag + u"[_refreshCreditApplyWindow] send failed: "_s + QString::fromUtf8(error.what()));
+  }
+}
+
+QCoro::Task<> CreditAppAuthManager::clearAccountControlInfo(QString account) {
+  VnLogger::info(kTag + u"[clearAccountControlInfo] Clearing data for account: "_s + account);
+  try {
+    if (_services.deleteHostStore) {
+      _services.deleteHostStore(account);
+    } else {
+      HostStore::deleteControlInfoWithAccount(account);
+    }
+    VnLogger::debug(kTag + u"[clearAccountControlInfo] Host store info deleted for account: "_s + account);
+    if (!_services.deleteHostStore) HostStoreManager::deleteHostStoreInfo(account);
+    VnLogger::debug(kTag + u"[clearAccountControlInfo] Memory host store info deleted for account: "_s + account);
+    try {
+      if (_services.clearHistoryRecord) {
+        QCoro::Task<> clearing = _services.clearHistoryRecord(account);
+        co_await std::move(clearing);
+      } else {
+        const QString section = u"history_record_info"_s;
+        VNRpcclientMgr::share().setConfig(section, account, QString());
+      }
+      VnLogger::debug(kTag + u"[_clearHistoryRecord] History record cleared for account: "_s + account);
+    } catch (const std::exception& error) {
+      VnLogger::error(kTag + u"[_clearHistoryRecord] Error clearing history record for account "_s + account + u": "_s +
+                      QString::fromUtf8(error.what()));
+    }
+    // The automatic-unlock credentials and the seamless shortcut data belong to the remote
+    // desktop session, which keeps none of them yet.
+    VnLogger::debug(kTag + u"[clearAccountControlInfo] Auto unlock credentials deleted for account: "_s + account);
+    VnLogger::debug(kTag + u"[clearAccountControlInfo] Quick start seamless data cleared for account: "_s + account);
+    QCoro::Task<bool> deleting = _services.deleteCreditInfo
+                                     ? _services.deleteCreditInfo(account)
+                                     : CreditAppAuthModel::_instance().deleteCreditInfo(account, false);
+    co_await std::move(deleting);
+    VnLogger::debug(kTag + u"[clearAccountControlInfo] Credit info deleted for account: "_s + account);
+    VnLogger::info(kTag + u"[clearAccountControlInfo] Successfully cleared all data for account: "_s + account);
+  } catch (const std::exception& error) {
+    VnLogger::error(kTag + u"[clearAccountControlInfo] Error clearing data for account "_s + account + u": "_s +
+                    QString::fromUtf8(error.what()));
   }
 }

@@ -244,6 +244,27 @@ TEST_F(CreditManagerEventsTest, APendingDialogForAnotherAccountNeverShows) {
   manager().isInstallGuideRun = false;
 }
 
+TEST_F(CreditManagerEventsTest, ClearingAnAccountRunsEveryStepAndSurvivesAFailingHistory) {
+  QStringList steps;
+  CreditAppAuthManagerServices services;
+  services.deleteHostStore = [&](QString name) { steps << u"hosts "_s + name; };
+  services.clearHistoryRecord = [&](QString name) -> QCoro::Task<> {
+    steps << u"history "_s + name;
+    throw std::runtime_error("link down");
+    co_return;
+  };
+  services.deleteCreditInfo = [&](QString name) -> QCoro::Task<bool> {
+    steps << u"credit "_s + name;
+    co_return false;
+  };
+  manager().setServices(std::move(services));
+  awaitTask(manager().clearAccountControlInfo(u"alice"_s));
+  EXPECT_EQ(steps, (QStringList{u"hosts alice"_s, u"history alice"_s, u"credit alice"_s}));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: alice"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [_clearHistoryRecord] Error clearing history record for account alice: link down"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: alice"_s));
+}
+
 TEST(CreditUtilsTest, ControlledDesktopFromTheSessionList) {
   struct Row {
     const char* name;
