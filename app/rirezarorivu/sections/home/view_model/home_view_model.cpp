@@ -156,6 +156,12 @@ void HomeViewModel::_attach() {
     credit.close = [](const CreditLongConnectInfo& info) { CreditAppAuthManager::_instance().handleClose(info); };
     credit.applyOpenNotify = [](const CreditSettingDispatchInfo& info) { CreditApplyOpenNotifyCoordinator::share().handle(info); };
     CreditLongConnectManager::share().attachCredit(std::move(credit));
+    // A forced sign-out clears the account's remote-control data and the queued notices.
+    HomeServices::setNamedHandler(u"CreditAppAuthManager.clearAccountControlInfo"_s, [] {
+      CreditAppAuthManager::_instance().clearAccountControlInfo(HomeServices::instance().accountName().value_or(QString()));
+    });
+    HomeServices::setNamedHandler(u"CreditApplyOpenNotifyCoordinator.reset"_s,
+                                  [] { CreditApplyOpenNotifyCoordinator::share().reset(); });
   }
   step(u"CreditLongConnectManager.attach"_s);
   step(u"CreditApplyOpenNotifyCoordinator.presenter"_s);
