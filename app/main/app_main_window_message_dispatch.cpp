@@ -5,6 +5,7 @@
 #include "app_window_create_ai_conversation.h"
 #include "change_control_connect_helper.h"
 #include "change_control_permission_store.h"
+#include "credit_app_auth_model.h"
 #include "sub_window_store_services.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
@@ -48,6 +49,7 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
     return account ? std::optional(account->name()) : std::nullopt;
   }
   bool isLoginSuccess() override { return VNAccountMgr::share().isLoginSuccess(); }
+  std::optional<bool> isControlledDesktop() override { return CreditAppAuthModel::_instance().isControlledDesktop(); }
   std::optional<QString> clientApi() override {
     if (!signedIn()) return std::nullopt;
     return VNAccountMgr::share().getClientApi();

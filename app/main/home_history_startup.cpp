@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "account_services.h"
+#include "credit_app_auth_model.h"
 #include "home_fc_history_view_model.h"
 #include "home_view_model.h"
 #include "plugin_store_services.h"
@@ -22,6 +23,22 @@ class HomeHistoryStoreServices final : public PluginStoreServices {
     QCoro::Task<bool> recording = ExtensionHomeFcHistoryViewModel::setFastcodeCtrl(
         *home, fastCode, pluginType, visitCode.isEmpty() ? std::nullopt : std::optional<QString>(visitCode));
     co_return co_await std::move(recording);
+  }
+
+  // The keys kept per host for session windows, through the engine's authorisation model.
+  QString creditPublicKey(const QString& remoteId) override {
+    return CreditAppAuthModel::_instance().getCreditPublicKey(remoteId);
+  }
+  QString creditSignature() override { return CreditAppAuthModel::_instance().getCreditSignature().value_or(QString()); }
+  void saveCreditPublicKey(const QMap<QString, QString>& keys) override {
+    CreditAppAuthModel::_instance().saveCreditPublicKey(keys);
+  }
+  void saveCreditSignature(const QString& signature) override {
+    CreditAppAuthModel::_instance().saveCreditSignature(signature);
+  }
+  QCoro::Task<> deleteCreditApplying(qint64 remoteId, const QString& sid) override {
+    QCoro::Task<bool> deleting = CreditAppAuthModel::_instance().deleteCreditApplying(remoteId, sid);
+    co_await std::move(deleting);
   }
 };
 

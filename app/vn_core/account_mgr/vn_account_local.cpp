@@ -57,8 +57,20 @@ QCborMap baseObject(const VNAccount& account, const std::optional<QCborMap>& aut
   for (const auto& [key, map] : maps) {
     if (*map) object.insert(key, **map);
   }
-  for (const QString& key : {kFlashRemoteId, kFlashEnable, kLocalHostName, kCreditSignature, kCreditPublic}) {
+  for (const QString& key : {kFlashRemoteId, kFlashEnable, kLocalHostName}) {
     if (account.localData().contains(key)) object.insert(key, localFileValue(account.localData().value(key)));
+  }
+  // The kept authorisation keys and signature are credentials: sealed like the token.
+  for (const QString& key : {kCreditSignature, kCreditPublic}) {
+    if (!account.localData().contains(key)) continue;
+    const QVariant value = account.localData().value(key);
+    if (value.typeId() != QMetaType::QString) {
+      object.insert(key, QCborValue(nullptr));
+      continue;
+    }
+    if (const std::optional<QCborMap> sealed = VnAccountLocalAuthCodec::encodeText(value.toString())) {
+      object.insert(key, *sealed);
+    }
   }
   return object;
 }
@@ -171,9 +183,14 @@ QCoro::Task<std::shared_ptr<VNAccount>> VNAccount::_loadFromLocalFile(QString fi
   account->setAutoLogin(autoLogin);
   account->setFinalLoginTime(reader.nullableIntValue(u"finallogintime"_s));
   account->setLoginType(reader.safeStringValue(u"logintype"_s));
-  for (const QString& key : {kFlashRemoteId, kLocalHostName, kCreditSignature, kCreditPublic}) {
+  for (const QString& key : {kFlashRemoteId, kLocalHostName}) {
     const QCborValue value = json.value(key);
     account->setLocalData(key, value.isString() ? QVariant(value.toString()) : QVariant());
+  }
+  // Sealed, or in clear as earlier versions wrote them (sealed again by the next save).
+  for (const QString& key : {kCreditSignature, kCreditPublic}) {
+    const std::optional<QString> value = VnAccountLocalAuthCodec::decodeText(json.value(key));
+    account->setLocalData(key, value ? QVariant(*value) : QVariant());
   }
   const std::optional<bool> flashEnable = reader.nullableBoolValue(kFlashEnable);
   account->setLocalData(kFlashEnable, flashEnable ? QVariant(*flashEnable) : QVariant());

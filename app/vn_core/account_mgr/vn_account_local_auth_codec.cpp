@@ -84,3 +84,50 @@ std::optional<AuthToken> VnAccountLocalAuthCodec::decode(const QCborValue& value
   VnLogger::error(u"[vn_account_local_auth_codec] decode auth failed, invalid format"_s);
   return std::nullopt;
 }
+
+std::optional<QCborMap> VnAccountLocalAuthCodec::encodeText(const QString& text) {
+  try {
+    const QString inner = ExtensionEncryptOnString::encrypt(text);
+    const QString cipher = inner.isEmpty() ? QString() : SecretProtector::protect(inner);
+    if (cipher.isEmpty()) {
+      VnLogger::error(u"[vn_account_local_auth_codec] encode value failed, empty cipher text"_s);
+      return std::nullopt;
+    }
+    QCborMap encoded;
+    encoded.insert(u"format"_s, kAuthFormatEncV1);
+    encoded.insert(u"value"_s, cipher);
+    return encoded;
+  } catch (...) {
+    VnLogger::error(u"[vn_account_local_auth_codec] encode value exception: "_s +
+                    vn::tool::exceptionText(std::current_exception()));
+    return std::nullopt;
+  }
+}
+
+std::optional<QString> VnAccountLocalAuthCodec::decodeText(const QCborValue& value) {
+  if (value.isString()) return value.toString();
+  if (!value.isMap()) return std::nullopt;
+  const QCborMap map = value.toMap();
+  const QCborValue cipherValue = map.value(u"value"_s);
+  if (map.value(u"format"_s) != QCborValue(kAuthFormatEncV1) || !cipherValue.isString()) {
+    VnLogger::error(u"[vn_account_local_auth_codec] decode value failed, invalid format"_s);
+    return std::nullopt;
+  }
+  try {
+    const std::optional<QString> inner = SecretProtector::unprotect(cipherValue.toString());
+    if (!inner) {
+      VnLogger::error(u"[vn_account_local_auth_codec] decode value failed, the installation key does not open it"_s);
+      return std::nullopt;
+    }
+    const QString plain = ExtensionEncryptOnString::decrypt(*inner);
+    if (plain.isEmpty()) {
+      VnLogger::error(u"[vn_account_local_auth_codec] decode value failed, empty plain text"_s);
+      return std::nullopt;
+    }
+    return plain;
+  } catch (...) {
+    VnLogger::error(u"[vn_account_local_auth_codec] decode value exception: "_s +
+                    vn::tool::exceptionText(std::current_exception()));
+    return std::nullopt;
+  }
+}

@@ -17,4 +17,10 @@ class VnAccountLocalAuthCodec final {
   static std::optional<QCborMap> encode(const std::optional<AuthToken>& token);
   // The "enc_v1" form, or the plain token object of earlier versions; none, logged, otherwise.
   static std::optional<AuthToken> decode(const QCborValue& value);
+
+  // Other credentials of the base file under the same seal: {"format": "enc_v1", "value": ...}.
+  // None, logged, when the core gives no cipher text; the value is then not written at all.
+  static std::optional<QCborMap> encodeText(const QString& text);
+  // The sealed form, or the clear text an earlier version wrote; none for anything else.
+  static std::optional<QString> decodeText(const QCborValue& value);
 };

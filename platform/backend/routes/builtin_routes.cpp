@@ -29,6 +29,7 @@ void registerCrashReportRoutes(StandinRoutes& routes);
 void registerChannelRoutes(StandinRoutes& routes);
 void registerLittlezPageRoutes(StandinRoutes& routes);
 void registerHardwarePageRoutes(StandinRoutes& routes);
+void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 
 namespace builtin_routes_detail {
 
@@ -85,6 +86,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerChannelRoutes(routes);
   registerLittlezPageRoutes(routes);
   registerHardwarePageRoutes(routes);
+  registerCreditRoutes(routes, accounts);
 }
 
 }  // namespace vn::backend

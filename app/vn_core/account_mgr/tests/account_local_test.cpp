@@ -282,8 +282,11 @@ TEST_F(AccountFileTest, LocalValueSettersRewriteTheFileAndNoneRemovesTheKey) {
   awaitTask(account->setLocalCreditSignature(u"sig"_s));
   awaitTask(account->setLocalCreditPublic(u"{\"k\":1}"_s));
   QCborMap saved = baseObject(u"a"_s);
-  EXPECT_EQ(saved.value(u"localCreditSignature"_s).toString(), u"sig"_s);
-  EXPECT_EQ(saved.value(u"localCreditPublicKey"_s).toString(), u"{\"k\":1}"_s);
+  // Credentials: sealed in the file, opened again on load.
+  EXPECT_EQ(saved.value(u"localCreditSignature"_s).toMap().value(u"format"_s).toString(), u"enc_v1"_s);
+  EXPECT_FALSE(readBase(u"a"_s).contains("\"sig\""));
+  EXPECT_EQ(VnAccountLocalAuthCodec::decodeText(saved.value(u"localCreditSignature"_s)), u"sig"_s);
+  EXPECT_EQ(VnAccountLocalAuthCodec::decodeText(saved.value(u"localCreditPublicKey"_s)), u"{\"k\":1}"_s);
   awaitTask(account->setLocalHostName(std::nullopt));
   saved = baseObject(u"a"_s);
   EXPECT_FALSE(saved.contains(u"localHostName"_s));
@@ -363,3 +366,34 @@ TEST(AccountAuthObserverHubTest, ObserversRunInRegistrationOrderAndOnce) {
 }
 
 }  // namespace
+
+// An earlier version kept the authorisation keys and signature in clear: they still load, and the
+// next save seals them.
+TEST_F(AccountFileTest, ClearCreditValuesOfAnEarlierVersionLoadAndAreSealedOnSave) {
+  auto account = signedIn(token());
+  awaitTask(account->_saveToLocal());
+  QCborMap object = baseObject(u"a"_s);
+  object.insert(u"localCreditSignature"_s, u"old-sig"_s);
+  object.insert(u"localCreditPublicKey"_s, u"{\"123\":\"key-one\"}"_s);
+  writeBase(u"a"_s, vn::tool::orderedJson(QCborValue(object)));
+  const auto loaded = load(baseOf(u"a"_s));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->localCreditSignature(), u"old-sig"_s);
+  EXPECT_EQ(loaded->localCreditPublic(), u"{\"123\":\"key-one\"}"_s);
+  awaitTask(loaded->_saveToLocal());
+  const QByteArray text = readBase(u"a"_s);
+  EXPECT_FALSE(text.contains("old-sig"));
+  EXPECT_FALSE(text.contains("key-one"));
+  const auto again = load(baseOf(u"a"_s));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->localCreditSignature(), u"old-sig"_s);
+  EXPECT_EQ(again->localCreditPublic(), u"{\"123\":\"key-one\"}"_s);
+
+  // A sealed value that does not open reads as none, not as its cipher.
+  QCborMap damaged = baseObject(u"a"_s);
+  damaged.insert(u"localCreditSignature"_s, QCborMap{{u"format"_s, u"enc_v1"_s}, {u"value"_s, u"garbage"_s}});
+  writeBase(u"a"_s, vn::tool::orderedJson(QCborValue(damaged)));
+  const auto third = load(baseOf(u"a"_s));
+  ASSERT_TRUE(third);
+  EXPECT_FALSE(third->localCreditSignature().has_value());
+}

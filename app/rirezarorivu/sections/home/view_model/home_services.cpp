@@ -1,5 +1,6 @@
 #include "home_services.h"
 
+#include "credit_app_auth_manager.h"
 #include "extension_home_sub_window_view_model.h"
 #include "home_fastcode_view_model.h"
 #include "home_fc_history_view_model.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMap>
+#include <QtCore/QPoint>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 
@@ -197,10 +199,14 @@ void HomeServices::bindClient() {
       u"[home_services] [bindClient] "_s);
 }
 void HomeServices::unBindClient() { runDetached(VnClientUtils::unBindClient(), u"[home_services] [unBindClient] "_s); }
-void HomeServices::clearPendingBindCallback(bool) { vn::Pending::reached(u"HomeServices.clearPendingBindCallback"_s); }
+void HomeServices::clearPendingBindCallback(bool keepPersonalCredit) {
+  CreditAppAuthManager::_instance().clearPendingBindCallback(keepPersonalCredit);
+}
 void HomeServices::showFirstCreditAppAuthDialog() { vn::Pending::reached(u"HomeServices.showFirstCreditAppAuthDialog"_s); }
 void HomeServices::addBindCallBack(std::function<void()> show) {
-  if (show) show();
+  if (!show) return;
+  // The home page's dialogs open at their own place: the position only marks the slot as ready.
+  CreditAppAuthManager::_instance().addBindCallBack([show = std::move(show)](QPoint) { show(); }, QPoint());
 }
 bool HomeServices::pendingBindAfterLink() { return gPendingBindAfterLink; }
 void HomeServices::setPendingBindAfterLink(bool value) { gPendingBindAfterLink = value; }

@@ -2,6 +2,10 @@
 
 #include <QtCore/QPointer>
 
+#include "credit_app_auth_manager.h"
+#include "credit_app_auth_model.h"
+#include "credit_apply_open_notify_coordinator.h"
+#include "credit_long_connect_mgr.h"
 #include "extension_home_sub_window_view_model.h"
 #include "home_services.h"
 #include "home_tasks.h"
@@ -136,6 +140,29 @@ void HomeViewModel::_attach() {
   // Until the extended-screen manager lands, its offers and closings reach the relay directly.
   VNWebSocketMgr::share().setExtendScreenListener(adapters);
   step(u"VNExtendScreenManager.attach"_s);
+  {
+    // A prohibition pushed for the account deletes its kept keys without waiting.
+    CreditLongConnectManager::Services creditServices;
+    creditServices.deleteCreditLocalKeys = [] { CreditAppAuthModel::_instance().deleteCreditLocalKeys(); };
+    CreditLongConnectManager::share().setServices(std::move(creditServices));
+    CreditLongConnectManager::Callbacks credit;
+    credit.apply = [](const CreditLongConnectInfo& info) { CreditAppAuthManager::_instance().handleApply(info); };
+    credit.prohibit = [](const CreditLongConnectInfo& info) { CreditAppAuthManager::_instance().handleProhibit(info); };
+    credit.firstDevice = [](const CreditLongConnectInfo& info) { CreditAppAuthManager::_instance().handleFirstDevice(info); };
+    credit.qrcodeScanSuccess = [](const CreditSettingDispatchInfo& info) {
+      CreditAppAuthManager::_instance().handleQrcodeScanSuccess(info);
+    };
+    credit.otherRemote = [](const CreditLongConnectInfo& info) { CreditAppAuthManager::_instance().handleOtherRemote(info); };
+    credit.close = [](const CreditLongConnectInfo& info) { CreditAppAuthManager::_instance().handleClose(info); };
+    credit.applyOpenNotify = [](const CreditSettingDispatchInfo& info) { CreditApplyOpenNotifyCoordinator::share().handle(info); };
+    CreditLongConnectManager::share().attachCredit(std::move(credit));
+    // A forced sign-out clears the account's remote-control data and the queued notices.
+    HomeServices::setNamedHandler(u"CreditAppAuthManager.clearAccountControlInfo"_s, [] {
+      CreditAppAuthManager::_instance().clearAccountControlInfo(HomeServices::instance().accountName().value_or(QString()));
+    });
+    HomeServices::setNamedHandler(u"CreditApplyOpenNotifyCoordinator.reset"_s,
+                                  [] { CreditApplyOpenNotifyCoordinator::share().reset(); });
+  }
   step(u"CreditLongConnectManager.attach"_s);
   step(u"CreditApplyOpenNotifyCoordinator.presenter"_s);
   step(u"PersonalCreditIncomingCoordinator.presenter"_s);
@@ -273,6 +300,7 @@ void HomeViewModel::dispose() {
   VNWebSocketMgr::share().setControlStatusChangeListener(nullptr);
   NewClientMgr::share().detachNewClientInfo();
   VNWebSocketMgr::share().setSecurityControlListener(nullptr);
+  CreditLongConnectManager::share().detachCredit();
   _controllingStatusCoordinator->detach();
   _listeners->forget();
 }

@@ -1,5 +1,6 @@
 #include "account_helper_services.h"
 
+#include "credit_app_auth_manager.h"
 #include "toast/pexa_toast.h"
 
 namespace {
@@ -11,7 +12,10 @@ std::shared_ptr<AccountHelperServices>& installed() {
 
 }  // namespace
 
-QCoro::Task<> AccountHelperServices::clearAccountControlInfo(QString) { co_return; }
+QCoro::Task<> AccountHelperServices::clearAccountControlInfo(QString name) {
+  QCoro::Task<> clearing = CreditAppAuthManager::_instance().clearAccountControlInfo(std::move(name));
+  co_await std::move(clearing);
+}
 
 QCoro::Task<bool> AccountHelperServices::changeAccountReal(std::shared_ptr<VNAccount>, bool) { co_return false; }
 

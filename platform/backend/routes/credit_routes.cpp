@@ -1,0 +1,115 @@
+// Remote-access authorisation: the owner's answers ("/app-credit/set-credit"), the withdrawal of
+// a pending request ("/app-credit/cancel-credit-auth"), the account's authorised phones
+// ("/app-credit/credit-app", {"credits":[...]}), the QR check and bind ("/cgi-bin/credit", a form
+// body: "check" answers a key and an id per host, "bind" 2xx), the QR status notice and the
+// apply notice to the phones ("/app-credit/apply-open-notify": 150724622 while the account has no
+// authorised phone). Every call is in the call log; rules script other answers. Commands:
+//   credit.setCredits {"userId","credits":[...]}: the account's phones ("" is an unsigned caller)
+//   credit.checkCode {"code"}: the code the next checks answer (134340642, 134340643); 0 clears
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QUrlQuery>
+
+#include <memory>
+
+#include "account_standin_state.h"
+#include "standin_routes.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::backend {
+
+namespace credit_routes_detail {
+
+struct CreditStandinState {
+  QHash<QString, QJsonArray> credits;  // by user id
+  qint64 checkCode = 0;
+  int serial = 0;
+};
+
+// The caller's user id; empty without a known bearer token.
+QString callerUserId(AccountStandinState& accounts, const StandinRouteCall& call) {
+  const QString header = call.request.header(u"authorization"_s);
+  if (!header.startsWith(u"Bearer "_s)) return {};
+  const StandinAccountUser* user = accounts.userByAccessToken(header.mid(7));
+  return user ? user->userId : QString();
+}
+
+QHash<QString, QString> formOf(const QByteArray& body) {
+  QHash<QString, QString> form;
+  const QUrlQuery query(QString::fromUtf8(body));
+  for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) form.insert(name, value);
+  return form;
+}
+
+std::optional<StandinAnswer> answerCgiCredit(CreditStandinState& state, const StandinRouteCall& call) {
+  const QHash<QString, QString> form = formOf(call.request.body);
+  const QString action = form.value(u"action"_s);
+  const QString clientId = form.value(u"clientid"_s);
+  call.log.append({{u"route"_s, u"cgi-bin/credit"_s}, {u"action"_s, action}, {u"clientid"_s, clientId}});
+  if (clientId.isEmpty()) return jsonAnswer(400, QJsonObject{{u"error"_s, u"parameter/error"_s}});
+  if (action == u"check"_s) {
+    if (state.checkCode != 0) return jsonAnswer(200, QJsonObject{{u"code"_s, state.checkCode}});
+    const QString host = form.value(u"remote_id"_s, clientId);
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0},
+                                       {u"credit_key"_s, QString(u"standin-key-"_s + host)},
+                                       {u"credit_auth_id"_s, QString(u"auth-"_s + QString::number(++state.serial))}});
+  }
+  if (action == u"bind"_s) {
+    if (form.value(u"credit_key"_s).isEmpty()) {
+      return jsonAnswer(400, QJsonObject{{u"error"_s, u"parameter/error"_s}});
+    }
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+  }
+  return jsonAnswer(400, QJsonObject{{u"error"_s, u"parameter/error"_s}});
+}
+
+}  // namespace credit_routes_detail
+
+void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts) {
+  using namespace credit_routes_detail;
+  auto state = std::make_shared<CreditStandinState>();
+  routes.add(u"POST"_s, u"/app-credit/set-credit"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    const QJsonObject body = QJsonDocument::fromJson(call.request.body).object();
+    if (body.value(u"client_id"_s).toString().isEmpty()) {
+      return jsonAnswer(400, QJsonObject{{u"error"_s, u"parameter/error"_s}});
+    }
+    return jsonAnswer(200, QJsonObject{{u"credit_auth_id"_s, body.value(u"credit_auth_id"_s)},
+                                       {u"remote_id"_s, body.value(u"remote_id"_s)},
+                                       {u"remote_name"_s, u"standin-host"_s},
+                                       {u"op_client_id"_s, body.value(u"client_id"_s)},
+                                       {u"work_status"_s, 1},
+                                       {u"refused_count"_s, 0}});
+  });
+  routes.add(u"POST"_s, u"/app-credit/cancel-credit-auth"_s,
+             [](const StandinRouteCall&) -> std::optional<StandinAnswer> { return jsonAnswer(200, QJsonObject{}); });
+  routes.add(u"GET"_s, u"/app-credit/credit-app"_s,
+             [state, accounts](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+               return jsonAnswer(200, QJsonObject{{u"credits"_s, state->credits.value(callerUserId(*accounts, call))}});
+             });
+  routes.add(u"POST"_s, u"/cgi-bin/credit"_s,
+             [state](const StandinRouteCall& call) { return answerCgiCredit(*state, call); });
+  routes.add(u"POST"_s, u"/app-credit/qrcode-status-notify"_s,
+             [](const StandinRouteCall&) -> std::optional<StandinAnswer> { return jsonAnswer(200, QJsonObject{}); });
+  routes.add(u"POST"_s, u"/app-credit/apply-open-notify"_s,
+             [state, accounts](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+               if (state->credits.value(callerUserId(*accounts, call)).isEmpty()) {
+                 return jsonAnswer(400, QJsonObject{{u"code"_s, 150724622}, {u"error"_s, u"credit/no_app"_s}});
+               }
+               return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+             });
+  routes.addCommand(u"credit.setCredits"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    state->credits.insert(request.value(u"userId"_s).toString(), request.value(u"credits"_s).toArray());
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addCommand(u"credit.checkCode"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    state->checkCode = request.value(u"code"_s).toInteger();
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addResetHook([state] { *state = CreditStandinState{}; });
+}
+
+}  // namespace vn::backend
