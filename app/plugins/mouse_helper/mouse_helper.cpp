@@ -82,3 +82,7 @@ void MouseHelper::lockMouseInWindowSafely(bool lock) { runSafely(u"lockMouseInWi
 void MouseHelper::setSystemCursorSafely(const QString& cursorName) {
   runSafely(u"setSystemCursor"_s, setSystemCursor(cursorName));
 }
+
+void MouseHelper::moveMouseToCenterSafely(QPointF offset) {
+  runSafely(u"moveMouseToCenter"_s, moveMouseToCenter(offset));
+}

@@ -28,4 +28,5 @@ class MouseHelper {
   static void setCursorVisibilitySafely(bool visible);
   static void lockMouseInWindowSafely(bool lock);
   static void setSystemCursorSafely(const QString& cursorName);
+  static void moveMouseToCenterSafely(QPointF offset);
 };

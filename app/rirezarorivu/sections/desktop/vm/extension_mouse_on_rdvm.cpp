@@ -10,7 +10,7 @@
 
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "multi_window.h"
-#include "pending.h"
+#include "mouse_helper.h"
 #include "rd_mouse_helper_hooks.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_init_window.h"
@@ -183,12 +183,12 @@ bool RemoteDesktopVM::isOriginal() const { return propertyData.isRemoteMouse && 
 
 void RemoteDesktopVM::moveMouseToCenterIfNeed() {
   if (!propertyData.isRemoteMouse) return;
-  const auto& move = RdMouseHelperHooks::instance().moveMouseToCenter;
-  if (!move) {
-    vn::Pending::reached(u"RdMouseHelperHooks.moveMouseToCenter"_s);
-    return;
+  const double dy = _getBodyTitleBarHeight() / 2;
+  if (const auto& move = RdMouseHelperHooks::instance().moveMouseToCenter) {
+    move(0, dy);
+  } else {
+    MouseHelper::moveMouseToCenterSafely(QPointF(0, dy));
   }
-  move(0, _getBodyTitleBarHeight() / 2);
 }
 
 bool RemoteDesktopVM::updatePluginEnableControl(bool enable) {
@@ -222,7 +222,7 @@ QCoro::Task<> RemoteDesktopVM::mouseEnter() {
     if (const auto& show = RdMouseHelperHooks::instance().setShowLocalMouse) {
       show(true);
     } else {
-      vn::Pending::reached(u"RdMouseHelperHooks.setShowLocalMouse"_s);
+      setShowLocalMouse(true);
     }
   }
   isMouseInside = true;

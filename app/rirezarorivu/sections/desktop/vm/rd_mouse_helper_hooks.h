@@ -3,8 +3,8 @@
 #include <functional>
 
 // The mouse-helper plug-in's operations that mouse forwarding uses: putting the local pointer back
-// to the window's centre in remote-mouse mode and showing or hiding the local pointer. The plug-in's
-// owner installs them; while none is installed nothing happens.
+// to the window's centre in remote-mouse mode and showing or hiding the local pointer. An empty
+// member is the mouse helper itself; tests put recorders in.
 struct RdMouseHelperHooks {
   static RdMouseHelperHooks& instance();
 

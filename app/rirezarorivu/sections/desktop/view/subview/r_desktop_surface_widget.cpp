@@ -135,7 +135,13 @@ void RDesktopSurfaceWidget::rebuildPicture() {
   if (_picture && native == _pictureNative && (native || (_pictureTexture == texture && _pictureTurns == turns))) {
     return;
   }
-  if (_picture) _picture->deleteLater();
+  if (_picture) {
+    // Out of the layout at once: until its deferred deletion the old picture would otherwise share
+    // the area with the new one, each drawn into half of it.
+    _dropTarget->layout()->removeWidget(_picture);
+    _picture->hide();
+    _picture->deleteLater();
+  }
   QWidget* picture = nullptr;
   if (native) {
     // The core's native child window covers this area.

@@ -5,6 +5,7 @@
 // (watch-only: no bar), "kvm" (no video signal) or "kvmWake" ("Wake Up Now" pressed). Prints the
 // layers' window rectangles and visibility as one JSON line.
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
@@ -107,7 +108,23 @@ int main(int argc, char** argv) {
   }
   session->rebuild();
 
-  QTimer::singleShot(600, &window, [&] {
+  // The report waits until the layers have kept their places for a while: on a loaded machine the
+  // first layouts after a rebuild can take longer than any fixed delay.
+  QElapsedTimer settling;
+  settling.start();
+  QJsonObject lastLayers;
+  int steadyTicks = 0;
+  auto* settle = new QTimer(&window);
+  settle->setInterval(100);
+  QObject::connect(settle, &QTimer::timeout, &window, [&] {
+    const QJsonObject layers{{u"session"_s, layerOf(&window, u"sessionArea"_s)},
+                             {u"surface"_s, layerOf(&window, u"surfaceView"_s)},
+                             {u"sidePanel"_s, layerOf(&window, u"mobileSidePanel"_s)},
+                             {u"toolbar"_s, layerOf(&window, u"sessionBubbleMenu"_s)}};
+    steadyTicks = layers == lastLayers ? steadyTicks + 1 : 0;
+    lastLayers = layers;
+    if ((steadyTicks < 3 || settling.elapsed() < 600) && settling.elapsed() < 5000) return;
+    settle->stop();
     const QJsonObject report{{u"connected"_s, connected},
                              {u"textureId"_s, vm->textureId},
                              {u"enableControl"_s, vm->enableControl},
@@ -125,6 +142,7 @@ int main(int argc, char** argv) {
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
   });
+  settle->start();
   const int code = QApplication::exec();
   delete session;
   return code;

@@ -20,6 +20,8 @@ using Shot = vn::test::SceneShot;
 bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
 bool isBlue(QRgb p) { return qBlue(p) > 200 && qGreen(p) < 60 && qRed(p) < 60; }
 bool isPicture(QRgb p) { return isRed(p) || isBlue(p); }
+// The texture view's own black before the surface takes its fitted size: no settled state has it.
+bool isUnpainted(QRgb p) { return qRed(p) < 8 && qGreen(p) < 8 && qBlue(p) < 8; }
 // The tips' translucent black over the picture.
 bool isDarkened(QRgb p) { return qRed(p) < 110 && qGreen(p) < 40 && qBlue(p) < 110 && (qRed(p) > 30 || qBlue(p) > 30); }
 bool isWhiteText(QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; }
@@ -30,7 +32,9 @@ class RdSessionScreenTest : public ::testing::Test {
     return vn::test::photographScene(
         display, QStringLiteral(VN_RD_SESSION_SCENE_PATH), "VN_RD_SESSION_SCENE_STATE", state,
         u"vn-rd-session-scene"_s,
-        [expectPicture](const QImage& picture) { return !expectPicture || countPixels(picture, isPicture) > 10000; },
+        [expectPicture](const QImage& picture) {
+          return !expectPicture || (countPixels(picture, isPicture) > 10000 && countPixels(picture, isUnpainted) < 1000);
+        },
         u"RdSessionScreenTest_"_s + state);
   }
   static QRect layer(const Shot& shot, const QString& name) {
