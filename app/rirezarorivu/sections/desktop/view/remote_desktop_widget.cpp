@@ -57,6 +57,30 @@ QString labelled(const QString& label, const QString& value) {
 
 }  // namespace
 
+namespace {
+
+// What both toolbars of a session share: the session's menu data, its changes back to the view
+// model and the toolbar's place kept per host.
+PexaBubbleMenu::Inputs sessionMenuInputs(const std::shared_ptr<RemoteDesktopVM>& viewModel, const QString& anchorKey) {
+  PexaBubbleMenu::Inputs inputs;
+  inputs.menuData = viewModel->bubbleMenuData;
+  std::weak_ptr<RemoteDesktopVM> weak = viewModel;
+  inputs.onMenuDataChanged = [weak](const BubbleMenuData& data) {
+    if (const auto vm = weak.lock(); vm && !vm->isDisposed) vm->refreshBubbleMenuData(data);
+  };
+  inputs.loadAnchor = [anchorKey]() -> QCoro::Task<std::optional<BubbleAnchorPointScale>> {
+    QCoro::Task<std::optional<BubbleAnchorPointScale>> reading = PluginStoreManager::bubbleAnchorPointScale(anchorKey);
+    const std::optional<BubbleAnchorPointScale> anchor = co_await std::move(reading);
+    co_return anchor;
+  };
+  inputs.onAnchorChanged = [anchorKey](const BubbleAnchorPointScale& anchor) {
+    QCoro::Task<bool> saving = PluginStoreManager::updateBubbleAnchorPointScale(anchor, anchorKey);
+  };
+  return inputs;
+}
+
+}  // namespace
+
 RemoteDesktopWidgetHooks& RemoteDesktopWidgetHooks::instance() {
   static RemoteDesktopWidgetHooks hooks;
   return hooks;
@@ -194,22 +218,9 @@ void RemoteDesktopWidget::buildLayers() {
 
   // Layer 9: the floating session toolbar, with its place kept per host.
   {
-    PexaBubbleMenu::Inputs inputs;
+    PexaBubbleMenu::Inputs inputs = sessionMenuInputs(_viewModel, _params.remoteId);
     inputs.isPc = true;
-    inputs.menuData = _viewModel->bubbleMenuData;
     std::weak_ptr<RemoteDesktopVM> weak = _viewModel;
-    inputs.onMenuDataChanged = [weak](const BubbleMenuData& data) {
-      if (const auto vm = weak.lock(); vm && !vm->isDisposed) vm->refreshBubbleMenuData(data);
-    };
-    const QString anchorKey = _params.remoteId;
-    inputs.loadAnchor = [anchorKey]() -> QCoro::Task<std::optional<BubbleAnchorPointScale>> {
-      QCoro::Task<std::optional<BubbleAnchorPointScale>> reading = PluginStoreManager::bubbleAnchorPointScale(anchorKey);
-      const std::optional<BubbleAnchorPointScale> anchor = co_await std::move(reading);
-      co_return anchor;
-    };
-    inputs.onAnchorChanged = [anchorKey](const BubbleAnchorPointScale& anchor) {
-      QCoro::Task<bool> saving = PluginStoreManager::updateBubbleAnchorPointScale(anchor, anchorKey);
-    };
     inputs.onScreenSizeChanged = [weak](const QSizeF& size) {
       if (const auto vm = weak.lock(); vm && !vm->isDisposed) QCoro::Task<> changing = vm->onScreenSizeChanged(size);
     };
@@ -322,23 +333,9 @@ void RemoteDesktopWidget::buildLayers() {
   panelBody->setMinimumHeight(1);
   panelScroll->setWidget(panelBody);
   {
-    PexaBubbleMenu::Inputs inputs;
+    PexaBubbleMenu::Inputs inputs = sessionMenuInputs(_viewModel, _params.remoteId);
     inputs.isPc = false;
     inputs.isToMobileMenu = true;
-    inputs.menuData = _viewModel->bubbleMenuData;
-    std::weak_ptr<RemoteDesktopVM> weak = _viewModel;
-    inputs.onMenuDataChanged = [weak](const BubbleMenuData& data) {
-      if (const auto vm = weak.lock(); vm && !vm->isDisposed) vm->refreshBubbleMenuData(data);
-    };
-    const QString anchorKey = _params.remoteId;
-    inputs.loadAnchor = [anchorKey]() -> QCoro::Task<std::optional<BubbleAnchorPointScale>> {
-      QCoro::Task<std::optional<BubbleAnchorPointScale>> reading = PluginStoreManager::bubbleAnchorPointScale(anchorKey);
-      const std::optional<BubbleAnchorPointScale> anchor = co_await std::move(reading);
-      co_return anchor;
-    };
-    inputs.onAnchorChanged = [anchorKey](const BubbleAnchorPointScale& anchor) {
-      QCoro::Task<bool> saving = PluginStoreManager::updateBubbleAnchorPointScale(anchor, anchorKey);
-    };
     _mobilePanelMenu = new PexaBubbleMenu(std::move(inputs), panelBody);
     _mobilePanelMenu->setObjectName(u"mobileRightPanel"_s);
   }
