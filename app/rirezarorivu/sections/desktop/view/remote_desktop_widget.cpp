@@ -16,7 +16,6 @@
 #include "change_full_screen_provider.h"
 #include "l10n.h"
 #include "multiple_tab_menu_controller.h"
-#include "pending.h"
 #include "pexa_bubble_menu.h"
 #include "pexa_route.h"
 #include "pexa_theme_extension.h"
@@ -24,6 +23,7 @@
 #include "provider_scope.h"
 #include "rd_setting_enums.h"
 #include "pexa_theme_function.h"
+#include "rd_menu_types.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "remote_desktop_widget_surface_view_pc.h"
@@ -259,7 +259,9 @@ void RemoteDesktopWidget::buildLayers() {
       if (const auto& send = RemoteDesktopWidgetHooks::instance().sendMobileKey) {
         send(*_viewModel, name);
       } else {
-        vn::Pending::reached(u"RemoteDesktopWidgetHooks.sendMobileKey"_s);
+        _viewModel->sendMobileKey(name == u"home"_s   ? MobileKeyBoard::home
+                                  : name == u"menu"_s ? MobileKeyBoard::menu
+                                                      : MobileKeyBoard::back);
       }
     });
     buttons->addWidget(button);
@@ -357,8 +359,10 @@ void RemoteDesktopWidget::rebuildRemoteMouseTip() {
   const auto shortcut = [&vm](const QString& which) {
     const auto& text = RemoteDesktopWidgetHooks::instance().shortcutText;
     if (text) return text(vm, which);
-    vn::Pending::reached(u"RemoteDesktopWidgetHooks.shortcutText"_s);
-    return QString();
+    if (which == u"increase"_s) return vm.getMouseIncreaseShortcutString();
+    if (which == u"decrease"_s) return vm.getMouseDecreaseShortcutString();
+    if (which == u"closeRemoteMouse"_s) return vm.getCloseRemoteMouseShortcutString();
+    return vm.getMouseShowTipShortcutString();
   };
   const bool hotKeys = _tabs && _tabs->hotkeyEnable;
   QString sensitivity = percentText(vm.mouseSensitivity());

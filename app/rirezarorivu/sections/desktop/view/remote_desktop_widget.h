@@ -24,9 +24,8 @@ namespace vn::toolkit {
 class Timer;
 }
 
-// What the session screen uses of concerns that are built beside it: the remote keyboards'
-// shortcut texts of the remote-mouse tip and the mobile keys of the Android bar. Each owner
-// installs its part; without one the tip shows no shortcut and the bar's keys send nothing.
+// Stand-ins a test may put in for the view model's shortcut texts of the remote-mouse tip and the
+// mobile keys of the Android bar; an empty member is the view model itself.
 struct RemoteDesktopWidgetHooks {
   static RemoteDesktopWidgetHooks& instance();
 

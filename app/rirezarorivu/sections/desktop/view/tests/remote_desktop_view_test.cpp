@@ -602,6 +602,12 @@ TEST_F(ViewTest, AnAndroidHostsBarShowsAtTheBottomEdgeAndGoesThreeHundredMillise
   widget->onSessionHover(10);
   EXPECT_FALSE(bar->isVisible());
   EXPECT_TRUE(widget->isPointerNearTop());
+  // The bar's keys go to the host through the session's own mobile keys.
+  const qint64 beforeHome = harness().mark();
+  auto* home = widget->findChild<QPushButton*>(u"bottomBar_home"_s);
+  ASSERT_TRUE(home);
+  home->click();
+  EXPECT_FALSE(harness().argsOf(beforeHome, u"control_desktop_send_key_with_vkey"_s).isEmpty());
   delete widget;
 }
 

@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("VN_ASSETS_DIR")) qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   QApplication application(argc, argv);
   LocalizationScope english(vn::l10n::Locale(u"en"_s));
-  const QString spec = qEnvironmentVariable("VN_HARDWARE_STATE", u"grid-light"_s);
-  const QString state = spec.section(u'-', 0, 0);
-  const bool dark = spec.section(u'-', 1, 1) == u"dark"_s;
+  const QString scenario = qEnvironmentVariable("VN_HARDWARE_STATE", u"grid-light"_s);
+  const QString state = scenario.section(u'-', 0, 0);
+  const bool dark = scenario.section(u'-', 1, 1) == u"dark"_s;
   QTemporaryDir folder;
   VnPathProvider::reset();
   PathRoots roots;

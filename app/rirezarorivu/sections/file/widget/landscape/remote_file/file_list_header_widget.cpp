@@ -252,13 +252,13 @@ void FileListHeaderWidget::rebuild() {
     header->hide();
     header->deleteLater();
   }
-  const FileSortSpec spec = _options.workspace ? _options.workspace->sortSpec() : FileSortSpec();
+  const FileSortSpec order = _options.workspace ? _options.workspace->sortSpec() : FileSortSpec();
   const bool showsHidden = _options.workspace && _options.workspace->showHidden();
   for (int i = 0; i < FileListColumns::kCount; ++i) {
     const FileSortKey key = FileListColumns::kSortKeys[i];
     FileListTitleItemWidget::Options item;
     item.key = key;
-    item.sortSpec = spec;
+    item.sortSpec = order;
     item.width = _options.columns ? _options.columns->width(i) : 0;
     item.text = headerText(key);
     item.onSort = [this, key] { sortBy(key); };
@@ -300,8 +300,8 @@ void FileListHeaderWidget::sortBy(FileSortKey key) {
   _handleSortTypeTrackEvent(_options.workspace->sortSpec());
 }
 
-void FileListHeaderWidget::_handleSortTypeTrackEvent(const FileSortSpec& spec) {
-  track(sortAction(spec.key(), _options.side), spec.ascending() ? u"正序"_s : u"倒序"_s);
+void FileListHeaderWidget::_handleSortTypeTrackEvent(const FileSortSpec& order) {
+  track(sortAction(order.key(), _options.side), order.ascending() ? u"正序"_s : u"倒序"_s);
 }
 
 void FileListHeaderWidget::track(const QString& action, const QString& value) const {

@@ -165,7 +165,7 @@ class FileListHeaderWidget final : public QWidget {
   void rebuild();
   void relayout();
   void sortBy(FileSortKey key);
-  void _handleSortTypeTrackEvent(const FileSortSpec& spec);
+  void _handleSortTypeTrackEvent(const FileSortSpec& order);
   void tapHiddenTag();
   void track(const QString& action, const QString& value) const;
   bool tagEnabled() const;
