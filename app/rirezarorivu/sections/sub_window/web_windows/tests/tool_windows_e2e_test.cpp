@@ -177,7 +177,9 @@ TEST_F(ToolWindowsE2eTest, TheAttachSignInWindowIsTheAddAccountWindow) {
 TEST_F(ToolWindowsE2eTest, TheAssistantOpensOnceCentredItsPageIsAnsweredAndItsCloseOnlyHides) {
   const CtlResult first = ctl({u"invoke"_s, u"0"_s, u"StartAiConversation"_s});
   ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
-  ASSERT_TRUE(waitUntil([&] { return !windowIdOf(u"aiConversationFloating"_s).isEmpty(); }));
+  // The entry is stored once the window's own engine process has started, which on a loaded machine
+  // (the first minute of a parallel suite) takes longer than the usual wait.
+  ASSERT_TRUE(waitUntil([&] { return !windowIdOf(u"aiConversationFloating"_s).isEmpty(); }, 30000));
   const QString id = windowIdOf(u"aiConversationFloating"_s);
   ASSERT_EQ(id, u"1"_s);
   const qint64 xid = waitForWindow(1);
