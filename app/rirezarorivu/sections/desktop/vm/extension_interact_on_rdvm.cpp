@@ -8,6 +8,7 @@
 #include "remote_audio_vm.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
+#include "sub_window_utils.h"
 #include "time_source.h"
 #include "ubw_badge_models.h"
 #include "ub_badge_create_manager.h"
@@ -245,9 +246,18 @@ QCoro::Task<> RemoteDesktopVM::_closeChatVoiceSubWindow() {
     if (windowId.isEmpty() || windowId == u"-1"_s) co_return;
     co_await AppWindowCreateManager::share().closeWindow(windowId);
   } catch (...) {
-    VnLogger::debug(u"[remote_desktop_vm_interact] [_closeChatVoiceSubWindow] "_s +
-                    windowErrorText(std::current_exception()));
+    VnLogger::debug(u"关闭等待子窗口失败："_s + windowErrorText(std::current_exception()));
   }
+}
+
+void RemoteDesktopVM::_closeChatWindow() {
+  QCoro::Task<> closing = [](QString chatId) -> QCoro::Task<> {
+    try {
+      co_await SubWindowUtils::masterCloseChatWindow(chatId);
+    } catch (...) {
+      VnLogger::debug(u"[remote_desktop_vm_interact] [_closeChatWindow] "_s + windowErrorText(std::current_exception()));
+    }
+  }(_chatId());
 }
 
 QString RemoteDesktopVM::_chatId() const {

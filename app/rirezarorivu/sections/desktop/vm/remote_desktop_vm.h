@@ -318,6 +318,8 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> chatWithOther();
   QCoro::Task<> _dealWithChatMsg(QString message);
   QString _chatId() const;
+  // The chat window lives only as long as the session's feature: closed when it stops or drops.
+  void _closeChatWindow();
 
   // The auxiliary channel bound to the desktop connection while it is up
   // (extension_folder_share_on_rdvm.cpp).
@@ -705,7 +707,6 @@ class RemoteDesktopVM final : public QObject,
   void cancelUnlockTimer() {}
 
   void closeSplitScreenWindows() {}
-  void _closeChatWindow() {}
   void _checkSmartZForPrivacyScreen() {}
   void _checkSmartZForPlaySound(int /*status*/) {}
   void seamlessError(const QString& /*text*/) {}

@@ -153,6 +153,31 @@ TEST_F(AudioTest, VoiceCodesFromThePeerAnswerAsThePeerExpects) {
   EXPECT_EQ(voiceCodes(mark), QList<qint64>{5});
 }
 
+TEST_F(AudioTest, EndingTheViewHangsUpACallAndStopsTheRemoteSound) {
+  auto calling = connectedVm(u"endcall"_s);
+  calling->onReceivedVoiceRes(1);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return calling->isVoiceOn; }));
+  qint64 mark = harness().mark();
+  calling->dispose();
+  EXPECT_EQ(voiceCodes(mark), QList<qint64>{9});
+  EXPECT_EQ(harness().callsOf(mark, u"disconnect_plugin"_s).size(), 1);
+  EXPECT_FALSE(calling->isVoiceOn);
+
+  auto playing = connectedVm(u"endsnd"_s);
+  RemoteDesktopVM::VoicePluginOptions on;
+  on.isChat = 1;
+  on.enablePlayout = 1;
+  ASSERT_EQ(playing->_connectVoicePlugin(playing->getSoundPluginType(), on), 0);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return playing->voiceAudioVM != nullptr; }));
+  mark = harness().mark();
+  playing->dispose();
+  EXPECT_EQ(lastValues(mark, u"control_audio_set_mute"_s), QList<qint64>{1});
+  EXPECT_EQ(harness().callsOf(mark, u"disconnect_plugin"_s).size(), 1);
+  EXPECT_EQ(playing->voiceAudioVM, nullptr);
+  // Neither was in a call the other way: no voice code went out for the sound.
+  EXPECT_TRUE(voiceCodes(mark).isEmpty());
+}
+
 TEST_F(AudioTest, AChatMessageOpensThePeersChatWindowOnceAndIsHandedToItAfterwards) {
   FakeMultiWindow windows;
   vn::toolkit::MultiWindow::setInstance(&windows);
@@ -192,6 +217,11 @@ TEST_F(AudioTest, AChatMessageOpensThePeersChatWindowOnceAndIsHandedToItAfterwar
     EXPECT_EQ(call.arguments.toMap().value(u"chatMsg"_s).toString(), u"hi"_s);
   }
   EXPECT_EQ(windows.created.size(), 1);
+
+  // The chat window goes with the session's feature.
+  vm->onPluginStopFinish();
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return windows.operationNames(7).contains(u"close"_s); }))
+      << windows.operationNames(7).join(u',').toStdString();
   vm->dispose();
   vn::toolkit::MultiWindow::setInstance(nullptr);
   AppWindowManager::share().resetForTest();
