@@ -1,7 +1,7 @@
 // session-hot-key-scene: a tabbed session window of three tabs whose keyboard hook is on, with its
 // tab controller holding the default hot keys (switched on in the settings). The window's
 // operations are the window host's real ones on this window, so a selected tab titles the X window
-// and full screen reaches its window state. Keys come from outside (xdotool). Prints where the
+// and the view plug-in, and full screen reaches its window state. Keys come from outside (xdotool). Prints where the
 // tabs lie as one JSON line once the keyboard is hooked; afterwards one line per change of the
 // selected tab. VN_HOT_KEY_SCENE_STATE "fullscreen": the controller puts the window in full screen
 // once hooked.
@@ -25,6 +25,8 @@
 #include "multi_window.h"
 #include "multiple_tab_menu_controller.h"
 #include "remote_session_services.h"
+#include "uikit_texture_native.h"
+#include "uikit_texture_test_parts.h"
 #include "window_operations.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -73,7 +75,19 @@ QJsonObject rectIn(const QWidget* root, const QWidget* widget, const QRect& area
   return QJsonObject{{u"x"_s, origin.x()}, {u"y"_s, origin.y()}, {u"w"_s, area.width()}, {u"h"_s, area.height()}};
 }
 
-void printLine(const QJsonObject& line) {
+// The titles the view plug-in's native side was given, oldest first.
+QJsonArray textureTitles() {
+  QJsonArray titles;
+  for (const QVariant& call : vn::plugins::uikit_texture::callMaps()) {
+    const QVariantMap map = call.toMap();
+    if (map.value(u"method"_s).toString() != u"setTitle"_s) continue;
+    titles.append(map.value(u"arguments"_s).toMap().value(u"title"_s).toString());
+  }
+  return titles;
+}
+
+void printLine(QJsonObject line) {
+  line.insert(u"textureTitles"_s, textureTitles());
   std::fprintf(stdout, "%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
   std::fflush(stdout);
 }
@@ -84,6 +98,7 @@ int main(int argc, char** argv) {
   const QString state = qEnvironmentVariable("VN_HOT_KEY_SCENE_STATE");
   QApplication application(argc, argv);
   RemoteSessionServices::install(std::make_shared<SceneSessionServices>());
+  vn::plugins::uikit_texture::install(nullptr);
 
   QWidget window;
   window.setWindowTitle(u"vn-hot-key-scene"_s);
@@ -142,7 +157,10 @@ int main(int argc, char** argv) {
   bool hooked = false;
   options.tabController = [&](int index) {
     const QJsonArray report = showTabs();
-    if (hooked) printLine({{u"selected"_s, index}, {u"tabs"_s, report}});
+    // A moment later, when the view plug-in has taken the window's new title too.
+    if (hooked) {
+      QTimer::singleShot(200, &window, [index, report] { printLine({{u"selected"_s, index}, {u"tabs"_s, report}}); });
+    }
   };
   controller = new MultipleTabMenuController(nullptr, sessions.at(0).first, std::move(options), &window);
   for (int i = 1; i < sessions.size(); ++i) controller->addTab(sessions.at(i).first, sessions.at(i).second);

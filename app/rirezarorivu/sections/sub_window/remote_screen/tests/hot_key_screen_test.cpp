@@ -66,6 +66,7 @@ class HotKeyScreenTest : public ::testing::Test {
       if (change.contains(u"selected"_s)) {
         _selections.append(change.value(u"selected"_s).toInt());
         lastTabs = change.value(u"tabs"_s).toArray();
+        textureTitles = change.value(u"textureTitles"_s).toArray();
       }
     }
     return _selections;
@@ -88,6 +89,8 @@ class HotKeyScreenTest : public ::testing::Test {
   QProcess scene;
   QJsonObject report;
   QJsonArray lastTabs;
+  // What the view plug-in was told to title the window, oldest first.
+  QJsonArray textureTitles;
   QList<quint32> windows;
 
  private:
@@ -106,6 +109,8 @@ TEST_F(HotKeyScreenTest, AltAndADigitSelectThatTabAndTitleTheWindowAfterIt) {
   EXPECT_TRUE(vn::test::waitUntil([&] { return property(u"_NET_WM_NAME"_s).contains(u"\"File Server\""_s); }, 10000))
       << property(u"_NET_WM_NAME"_s).toStdString();
   EXPECT_TRUE(lastTabs.at(2).toObject().value(u"selected"_s).toBool());
+  ASSERT_FALSE(textureTitles.isEmpty());
+  EXPECT_EQ(textureTitles.last().toString(), u"File Server"_s);
   const QImage picture = photograph(2, u"third_tab_selected"_s);
   ASSERT_FALSE(picture.isNull());
   ASSERT_EQ(picture.size(), QSize(900, 400)) << "the window is cut";
