@@ -331,6 +331,8 @@ class RemoteDesktopVM final : public QObject,
   QStringList sharedFolderPaths;
   std::shared_ptr<RemoteFolderShareVM> folderShareVM;
   QCoro::Task<> openFolderShare(QWidget* context, bool enable);
+  // Before the session ends: the shared folders are removed and folder sharing ends.
+  QCoro::Task<> releaseFoldShare();
 
   // Window sizing (windows-size concern): the window follows the remote picture.
   QCoro::Task<> initWindowSizeByDisplay();
