@@ -220,16 +220,34 @@ void RemoteDesktopVM::onReceivedVoiceRes(int code) {
 }
 
 QCoro::Task<> RemoteDesktopVM::_showVoiceNotice(RemoteDesktopUbwKmStatusWindowType status) {
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
   const QString key = interactVoiceKey(remoteId);
   const auto connector = _interface();
   const std::shared_ptr<VNHost> peer = connector ? connector->host() : nullptr;
+  QCborValue peerName;
+  if (peer) peerName = !peer->name().isEmpty() ? peer->name() : peer->fastcode();
   RemoteDesktopInfoModel info;
   info.remoteId = remoteId;
+  if (peer) info.fastCode = peer->fastcode();
   info.pluginType = pluginType;
   info.status = status;
+  // A new state replaces the notice of this peer, never stacks on it.
+  try {
+    QCoro::Task<WindowDataList> reading = AppWindowManager::share().getMainWindowsData();
+    const WindowDataList windows = co_await std::move(reading);
+    if (!interactRegisteredWindow(windows, key)) {
+      co_await AppWindowManager::share().sendMessageToMain(
+          u"addOrUpdateMainWindowData"_s,
+          AppWindowBaseModel(true, u"badgeSelfChatVoice"_s, key, u"-1"_s).toJsonFullMap());
+    } else {
+      QCoro::Task<> closing = _closeChatVoiceSubWindow();
+    }
+  } catch (...) {
+    VnLogger::error(u"[remote_desktop_vm_interact] [_showVoiceNotice] "_s + windowErrorText(std::current_exception()));
+  }
   QCborMap arguments;
   arguments.insert(u"repeatWindowImpByInner"_s, false);
-  arguments.insert(u"peerName"_s, peer && !peer->name().isEmpty() ? QCborValue(peer->name()) : QCborValue());
+  arguments.insert(u"peerName"_s, peerName);
   arguments.insert(u"remoteDesktopInfo"_s, QCborValue::fromVariant(info.toJsonFullMap()));
   try {
     co_await UBBadgeCreateManager::share().createSubWindow(key, UBRootType::badgeSelfChatVoice, arguments);

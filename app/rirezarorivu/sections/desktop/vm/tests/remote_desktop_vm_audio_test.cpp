@@ -178,6 +178,59 @@ TEST_F(AudioTest, EndingTheViewHangsUpACallAndStopsTheRemoteSound) {
   EXPECT_TRUE(voiceCodes(mark).isEmpty());
 }
 
+TEST_F(AudioTest, AVoiceNoticeIsRegisteredOnceAndANewStateReplacesTheShownOne) {
+  FakeMultiWindow windows;
+  vn::toolkit::MultiWindow::setInstance(&windows);
+  AppWindowManager::share().markSubWindow();
+  AppSubWindowManger::share().initData(AppWindowBaseModel(true, u"remoteScreen"_s, u"own"_s), u"4"_s);
+  AppSubWindowCore::share().install();
+  QCborMap registry;
+  windows.answer = [&registry](const FakeMultiWindow::Call& call) -> QCborValue {
+    if (call.method == u"getMainWindowMap"_s) return registry;
+    return QCborValue(QCborValue::Null);
+  };
+  auto vm = connectedVm(u"vn1"_s);
+  const QString key = u"badgeVoiceSelfStart_vn1"_s;
+  // Registrations before a window exists (its id "-1"); the creation records the real id itself.
+  const auto registrations = [&windows] {
+    int n = 0;
+    for (const auto& call : windows.calls) {
+      if (call.method != u"addOrUpdateMainWindowData"_s) continue;
+      n += call.arguments.toMap().value(u"windowId"_s).toString() == u"-1"_s ? 1 : 0;
+    }
+    return n;
+  };
+
+  // The peer asks for a call: the notice is registered, then created with the peer and the state.
+  vm->onReceivedVoiceRes(5);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !windows.created.isEmpty(); })) << windows.callNames().join(u',').toStdString();
+  EXPECT_EQ(registrations(), 1);
+  const QJsonObject first = QJsonDocument::fromJson(windows.created.first().toUtf8()).object();
+  EXPECT_TRUE(windows.created.first().contains(key)) << windows.created.first().toStdString();
+  EXPECT_TRUE(windows.created.first().contains(u"badgeSelfChatVoice"_s));
+  const std::shared_ptr<VNHost> peer = vm->host();
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(first.value(u"peerName"_s).isString()) << "with a connector the notice names the peer";
+  EXPECT_EQ(first.value(u"peerName"_s).toString(), peer->name().isEmpty() ? peer->fastcode() : peer->name());
+  const QJsonObject info = first.value(u"remoteDesktopInfo"_s).toObject();
+  EXPECT_EQ(info.value(u"remoteId"_s).toString(), u"vn1"_s);
+  EXPECT_EQ(info.value(u"fastCode"_s).toString(), peer->fastcode());
+  EXPECT_EQ(info.value(u"status"_s).toInt(-1), int(RemoteDesktopUbwKmStatusWindowType::request));
+
+  // The peer refuses while that notice shows: it is closed and the refusal replaces it.
+  registry.insert(key, AppWindowBaseModel(true, u"badgeSelfChatVoice"_s, key, u"8"_s).toJsonFullMap());
+  windows.openIds.append(8);
+  vm->onReceivedVoiceRes(4);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return windows.created.size() == 2; }));
+  EXPECT_TRUE(StandinHarness::waitFor([&] { return windows.operationNames(8).contains(u"close"_s); }))
+      << windows.operationNames(8).join(u',').toStdString();
+  EXPECT_EQ(registrations(), 1) << "registered once";
+  vm->dispose();
+  vn::toolkit::MultiWindow::setInstance(nullptr);
+  AppWindowManager::share().resetForTest();
+  AppSubWindowManger::share().clear();
+}
+
 TEST_F(AudioTest, AChatMessageOpensThePeersChatWindowOnceAndIsHandedToItAfterwards) {
   FakeMultiWindow windows;
   vn::toolkit::MultiWindow::setInstance(&windows);
