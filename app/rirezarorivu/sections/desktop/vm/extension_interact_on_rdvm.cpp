@@ -1,9 +1,13 @@
 // The remote's sound, the voice call and the chat of a session with the controlled side.
 #include <QtCore/QUuid>
 
+#include <memory>
+
 #include "app_localizations.h"
+#include "app_sub_window_manger.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
+#include "app_window_remote_model.h"
 #include "l10n.h"
 #include "remote_audio_vm.h"
 #include "remote_desktop_vm.h"
@@ -322,6 +326,21 @@ QCoro::Task<> interactShowWindow(QString windowId) {
   }
 }
 
+// The title of this engine's own session window as its registry entry has it: the entry of the
+// session's tab, else the first session entry of this engine's window; empty when none has one.
+QString interactOwnWindowTitle(const QString& windowKeyCode) {
+  const AppSubWindowManger& own = AppSubWindowManger::share();
+  if (const auto remote = std::dynamic_pointer_cast<AppWindowRemoteModel>(own.entry(windowKeyCode))) {
+    if (!remote->title.isEmpty()) return remote->title;
+  }
+  const QString windowId = own.windowId().value_or(QString());
+  for (const std::shared_ptr<AppWindowBaseModel>& entry : own.entries()) {
+    const auto remote = std::dynamic_pointer_cast<AppWindowRemoteModel>(entry);
+    if (remote && remote->windowId == windowId && !remote->title.isEmpty()) return remote->title;
+  }
+  return QString();
+}
+
 }  // namespace
 
 QCoro::Task<> RemoteDesktopVM::chatWithOther() {
@@ -330,7 +349,8 @@ QCoro::Task<> RemoteDesktopVM::chatWithOther() {
   const QString key = interactChatKey(chatId);
   const std::shared_ptr<VNHost> record = host();
   const QString hostName = record ? record->name() : QString();
-  const QString title = !hostName.isEmpty() ? hostName : chatId;
+  const QString ownTitle = interactOwnWindowTitle(windowKeyCode);
+  const QString title = !ownTitle.isEmpty() ? ownTitle : !hostName.isEmpty() ? hostName : chatId;
   QCoro::Task<WindowDataList> reading = AppWindowManager::share().getMainWindowsData();
   const WindowDataList windows = co_await std::move(reading);
   if (const std::optional<QString> windowId = interactRegisteredWindow(windows, key)) {

@@ -3,10 +3,13 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUuid>
 
+#include <memory>
+
 #include "app_localizations.h"
 #include "app_sub_window_core.h"
 #include "app_sub_window_manger.h"
 #include "app_window_manager.h"
+#include "app_window_remote_model.h"
 #include "fake_multi_window.h"
 #include "l10n.h"
 #include "remote_audio_vm.h"
@@ -270,6 +273,21 @@ TEST_F(AudioTest, AChatMessageOpensThePeersChatWindowOnceAndIsHandedToItAfterwar
     EXPECT_EQ(call.arguments.toMap().value(u"chatMsg"_s).toString(), u"hi"_s);
   }
   EXPECT_EQ(windows.created.size(), 1);
+
+  // The session's own action titles a new chat window after this session window's tab.
+  auto own = std::make_shared<AppWindowRemoteModel>();
+  own->keyCode = u"tab-1"_s;
+  own->rootType = u"remote"_s;
+  own->title = u"Office PC"_s;
+  AppSubWindowManger::share().initModel(own, u"4"_s);
+  registry.remove(key);
+  const qsizetype createdBefore = windows.created.size();
+  awaitTask(vm->chatWithOther());
+  ASSERT_EQ(windows.created.size(), createdBefore + 1);
+  EXPECT_EQ(QJsonDocument::fromJson(windows.created.last().toUtf8()).object().value(u"title"_s).toString(),
+            u"Office PC"_s)
+      << windows.created.last().toStdString();
+  registry.insert(key, AppWindowBaseModel(true, u"badgeChat"_s, key, u"7"_s).toJsonFullMap());
 
   // The chat window goes with the session's feature.
   vm->onPluginStopFinish();
