@@ -85,6 +85,7 @@ void PushStandinServer::reset() {
   _holdOpens = false;
   _openAnswers.clear();
   _heldOpens.clear();
+  _controlError.reset();
   _upgrades.clear();
   _received.clear();
   _pings = 0;
@@ -251,7 +252,11 @@ void PushStandinServer::handleRequest(const QByteArray& frame) {
       answerOpen(r.serialNumber, _openAnswers.takeFirst());
     }
   } else if (r.dispatchTarget.endsWith(u"/ControlClose") || r.dispatchTarget.endsWith(u"/ControlKeepAlive")) {
-    sendFrame(frameOf(r.serialNumber, 2, QString(), {}));
+    if (_controlError) {
+      sendStdErr(r.serialNumber, _controlError->first, _controlError->second);
+    } else {
+      sendFrame(frameOf(r.serialNumber, 2, QString(), {}));
+    }
   }
 }
 

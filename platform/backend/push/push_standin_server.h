@@ -63,6 +63,9 @@ class PushStandinServer final : public QObject {
   void queueOpenAnswer(OpenAnswer answer) { _openAnswers.append(answer); }
   void setHoldOpenAnswers(bool on) { _holdOpens = on; }
   QList<qint64> heldOpens() const { return _heldOpens; }
+  // Answers every close and keep-alive with this error (stdCode, message) instead of success, until
+  // cleared.
+  void setControlError(std::optional<std::pair<int, QString>> error) { _controlError = std::move(error); }
   void answerOpen(qint64 serialNumber, OpenAnswer answer);
   // Back to accepting every upgrade without deflate, answering opens from an empty queue; the
   // records of upgrades, frames and pings start again.
@@ -118,6 +121,7 @@ class PushStandinServer final : public QObject {
   bool _deflateActive = false;
   QList<OpenAnswer> _openAnswers;
   QList<qint64> _heldOpens;
+  std::optional<std::pair<int, QString>> _controlError;
   QList<Upgrade> _upgrades;
   QList<Received> _received;
   int _pings = 0;

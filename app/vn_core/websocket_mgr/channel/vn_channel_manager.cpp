@@ -60,8 +60,8 @@ void VNChannelManager::_connectPlugin(PluginType pluginType, const QString& seri
   auto alive = _alive;
   auto impl = std::make_shared<ConnectPluginImpl>(
       n,
-      [this, alive, pluginType, serialId, isFastCode, sid, n](const QString&) {
-        if (*alive) _retryOpen(pluginType, serialId, isFastCode, sid, n);
+      [this, alive, pluginType, serialId, isFastCode, sid, successFuncNumber](const QString&) {
+        if (*alive) _retryOpen(pluginType, serialId, isFastCode, sid, successFuncNumber);
       },
       [this, alive, successFuncNumber](qint64 number) {
         if (!*alive) return;
@@ -81,17 +81,24 @@ void VNChannelManager::_connectPlugin(PluginType pluginType, const QString& seri
 }
 
 void VNChannelManager::_retryOpen(PluginType pluginType, const QString& serialId, bool isFastCode, const QString& sid,
-                                  qint64 serial) {
-  if (_retryCount >= 3) {
-    VnLogger::info(u"[vn_channel_mgr] [_connectPlugin] pluginType %1 sid %2 serialId %3"_s.arg(toString(pluginType), sid)
-                       .arg(serial));
+                                  std::function<void(qint64)> successFuncNumber) {
+  // One count for every open of the manager: once it gave up, later failures give up at once until
+  // some open succeeds.
+  if (_retryCount > 2) {
+    VnLogger::info(u"[vn_channel_mgr] [_connectPlugin] pluginType %1 sid %2 serialId %3"_s.arg(toString(pluginType), sid,
+                                                                                               serialId));
     return;
   }
   ++_retryCount;
   auto alive = _alive;
-  _retryTimer = vn::toolkit::singleShot(qint64(_retryCount) * 1000, [this, alive, pluginType, serialId, isFastCode, sid] {
-    if (*alive) _connectPlugin(pluginType, serialId, isFastCode, sid, {});
-  });
+  // The caller still learns the number of the open that finally succeeds, or it could never close
+  // that channel. A failure arrives from the socket, never inside a retry's own tick, so the
+  // finished retries can go here.
+  std::erase_if(_retryTimers, [](const std::unique_ptr<vn::toolkit::Timer>& timer) { return !timer->isActive(); });
+  _retryTimers.push_back(vn::toolkit::singleShot(
+      qint64(_retryCount) * 1000, [this, alive, pluginType, serialId, isFastCode, sid, successFuncNumber] {
+        if (*alive) connectPluginImpl(pluginType, serialId, isFastCode, sid, successFuncNumber);
+      }));
 }
 
 void VNChannelManager::_sendKeepAliveMsg() {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "connect_plugin_impl.h"
 #include "plugin_type.h"
@@ -31,7 +32,8 @@ class VNChannelManager final {
  private:
   void _connectPlugin(PluginType pluginType, const QString& serialId, bool isFastCode, const QString& sid,
                       std::function<void(qint64)> successFuncNumber);
-  void _retryOpen(PluginType pluginType, const QString& serialId, bool isFastCode, const QString& sid, qint64 serial);
+  void _retryOpen(PluginType pluginType, const QString& serialId, bool isFastCode, const QString& sid,
+                  std::function<void(qint64)> successFuncNumber);
   void _sendKeepAliveMsg();
   void _closeChannel(qint64 connectionNumber, quint64 controlId);
   VNWebSocketMgr& socketMgr();
@@ -40,6 +42,7 @@ class VNChannelManager final {
   qint64 _serialCounter = 1001;
   int _retryCount = 0;
   QHash<qint64, std::shared_ptr<ConnectPluginImpl>> _connections;
-  std::unique_ptr<vn::toolkit::Timer> _retryTimer;
+  // Opens of different features may wait for their retry at the same time.
+  std::vector<std::unique_ptr<vn::toolkit::Timer>> _retryTimers;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -93,6 +93,78 @@ TEST_F(ChannelManagerTest, OpenErrorsRetryAfterOneTwoAndThreeSecondsThenStop) {
   EXPECT_EQ(sentTo(u"/ControlOpen"_s), 4);
 }
 
+TEST_F(ChannelManagerTest, ARetriedOpenThatSucceedsTellsTheCallerAndResetsTheCountOfTheWholeManager) {
+  signInConnected();
+  server.queueOpenAnswer(Answer{0, 0, std::pair{7, u"busy"_s}});
+  server.queueOpenAnswer(Answer{55, 0, std::nullopt});
+  qint64 opened = 0;
+  channels.connectPluginImpl(PluginType::file, u"9"_s, false, u"s"_s, [&](qint64 n) { opened = n; });
+  ASSERT_TRUE(waitUntil([&] { return channels.retryCount() == 1; }));
+  clock->advance(1000);
+  ASSERT_TRUE(waitUntil([&] { return opened != 0; }));
+  // The caller learns the number of the open that succeeded, so it can close that channel.
+  EXPECT_EQ(opened, 1002);
+  EXPECT_EQ(channels.connection(1002)->controlId(), 55u);
+  EXPECT_EQ(channels.retryCount(), 0);
+}
+
+TEST_F(ChannelManagerTest, OnceTheManagerGaveUpTheNextFailingOpenGivesUpAtOnceUntilOneSucceeds) {
+  signInConnected();
+  for (int i = 0; i < 5; ++i) server.queueOpenAnswer(Answer{0, 0, std::pair{7, u"denied"_s}});
+  channels.connectPluginImpl(PluginType::desktop, u"1"_s, false, u"a"_s);
+  for (const int seconds : {1, 2, 3}) {
+    ASSERT_TRUE(waitUntil([&] { return channels.retryCount() == seconds; }));
+    clock->advance(seconds * 1000);
+  }
+  ASSERT_TRUE(waitUntil([&] { return log.contains(u"pluginType PluginType.desktop sid a serialId 1"_s); }));
+  EXPECT_EQ(sentTo(u"/ControlOpen"_s), 4);
+  // Another feature's open: one counter for the whole manager, so its failure is not retried.
+  channels.connectPluginImpl(PluginType::cmd, u"2"_s, false, u"b"_s);
+  ASSERT_TRUE(waitUntil([&] { return log.contains(u"pluginType PluginType.cmd sid b serialId 2"_s); }));
+  clock->advance(10'000);
+  spin(50);
+  EXPECT_EQ(sentTo(u"/ControlOpen"_s), 5);
+  EXPECT_EQ(channels.retryCount(), 3);
+  // A success in between resets it: the next failure is retried again after one second.
+  server.queueOpenAnswer(Answer{8, 0, std::nullopt});
+  server.queueOpenAnswer(Answer{0, 0, std::pair{7, u"denied"_s}});
+  qint64 opened = 0;
+  channels.connectPluginImpl(PluginType::ssh, u"3"_s, false, u"c"_s, [&](qint64 n) { opened = n; });
+  ASSERT_TRUE(waitUntil([&] { return opened != 0; }));
+  EXPECT_EQ(channels.retryCount(), 0);
+  channels.connectPluginImpl(PluginType::ssh, u"4"_s, false, u"d"_s);
+  ASSERT_TRUE(waitUntil([&] { return channels.retryCount() == 1; }));
+  clock->advance(1000);
+  ASSERT_TRUE(waitUntil([&] { return sentTo(u"/ControlOpen"_s) == 8; }));
+}
+
+TEST_F(ChannelManagerTest, ACloseAnsweredWithAnErrorStillDropsTheChannelAndAKeepAliveErrorOnlyLogs) {
+  signInConnected();
+  server.queueOpenAnswer(Answer{77, 30, std::nullopt});
+  qint64 opened = 0;
+  channels.connectPluginImpl(PluginType::desktop, u"123"_s, false, u"sid1"_s, [&](qint64 n) { opened = n; });
+  ASSERT_TRUE(waitUntil([&] { return opened != 0; }));
+  server.setControlError(std::pair{4003, u"no such channel"_s});
+
+  clock->advance(30'000);
+  ASSERT_TRUE(waitUntil([&] { return log.contains(u"[vn_channel_mgr] [loginError] keep-alive login failed"_s); }));
+  const qint64 keepAlive = server.received().last().serialNumber;
+  EXPECT_TRUE(log.contains(u"E [vn_channel_mgr] [loginError] keep-alive login failed, serialNumber: "_s +
+                           QString::number(keepAlive) + u", errorCode: 4003, message: no such channel"_s));
+  // The session goes on: the channel stays and keeps being kept alive.
+  ASSERT_NE(channels.connection(opened), nullptr);
+  clock->advance(30'000);
+  ASSERT_TRUE(waitUntil([&] { return sentTo(u"/ControlKeepAlive"_s) == 2; }));
+
+  channels.disConnectPluginImpl(opened);
+  ASSERT_TRUE(waitUntil([&] { return sentTo(u"/ControlClose"_s) == 1; }));
+  const qint64 close = server.received().last().serialNumber;
+  ASSERT_TRUE(waitUntil([&] { return channels.connection(opened) == nullptr; }));
+  EXPECT_TRUE(log.contains(u"E [vn_channel_mgr] [loginError] plugin connection close login failed, serialNumber: "_s +
+                           QString::number(close) + u", errorCode: 4003, message: no such channel"_s));
+  EXPECT_FALSE(log.contains(u"plugin connection closed successfully"_s));
+}
+
 TEST(ControlRequestBuildTest, FeatureTypesMapToPlugins) {
   namespace c = pexa::vornic::channel::service::dto;
   const QList<std::pair<PluginType, c::Plugin>> rows = {

@@ -122,3 +122,18 @@ QCoro::Task<> RemoteDesktopVM::openFolderShare(QWidget* view, bool enable) {
   propertyData.isFolderShare = false;
   co_await _savePropertyData();
 }
+
+QCoro::Task<> RemoteDesktopVM::releaseFoldShare() {
+  // The session ends: its shares go. The setting stays on, as the release saves it afterwards and
+  // the next session of the host shares the folders again.
+  if (!propertyData.isFolderShare) co_return;
+  VNPluginMgr& manager = VNPluginMgr::share();
+  for (const QString& path : sharedFolderPaths) {
+    if (!folderShareVM) break;
+    if (auto share = manager.folderShareInterface(folderShareVM->remoteId())) {
+      share->delFoldShare(folderShareNameOf(path));
+    }
+  }
+  manager.disconnect(PluginType::foldShare, remoteId);
+  folderShareVM.reset();
+}

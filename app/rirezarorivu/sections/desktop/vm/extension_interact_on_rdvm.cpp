@@ -1,13 +1,18 @@
 // The remote's sound, the voice call and the chat of a session with the controlled side.
 #include <QtCore/QUuid>
 
+#include <memory>
+
 #include "app_localizations.h"
+#include "app_sub_window_manger.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
+#include "app_window_remote_model.h"
 #include "l10n.h"
 #include "remote_audio_vm.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
+#include "sub_window_utils.h"
 #include "time_source.h"
 #include "ubw_badge_models.h"
 #include "ub_badge_create_manager.h"
@@ -219,16 +224,34 @@ void RemoteDesktopVM::onReceivedVoiceRes(int code) {
 }
 
 QCoro::Task<> RemoteDesktopVM::_showVoiceNotice(RemoteDesktopUbwKmStatusWindowType status) {
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
   const QString key = interactVoiceKey(remoteId);
   const auto connector = _interface();
   const std::shared_ptr<VNHost> peer = connector ? connector->host() : nullptr;
+  QCborValue peerName;
+  if (peer) peerName = !peer->name().isEmpty() ? peer->name() : peer->fastcode();
   RemoteDesktopInfoModel info;
   info.remoteId = remoteId;
+  if (peer) info.fastCode = peer->fastcode();
   info.pluginType = pluginType;
   info.status = status;
+  // A new state replaces the notice of this peer, never stacks on it.
+  try {
+    QCoro::Task<WindowDataList> reading = AppWindowManager::share().getMainWindowsData();
+    const WindowDataList windows = co_await std::move(reading);
+    if (!interactRegisteredWindow(windows, key)) {
+      co_await AppWindowManager::share().sendMessageToMain(
+          u"addOrUpdateMainWindowData"_s,
+          AppWindowBaseModel(true, u"badgeSelfChatVoice"_s, key, u"-1"_s).toJsonFullMap());
+    } else {
+      QCoro::Task<> closing = _closeChatVoiceSubWindow();
+    }
+  } catch (...) {
+    VnLogger::error(u"[remote_desktop_vm_interact] [_showVoiceNotice] "_s + windowErrorText(std::current_exception()));
+  }
   QCborMap arguments;
   arguments.insert(u"repeatWindowImpByInner"_s, false);
-  arguments.insert(u"peerName"_s, peer && !peer->name().isEmpty() ? QCborValue(peer->name()) : QCborValue());
+  arguments.insert(u"peerName"_s, peerName);
   arguments.insert(u"remoteDesktopInfo"_s, QCborValue::fromVariant(info.toJsonFullMap()));
   try {
     co_await UBBadgeCreateManager::share().createSubWindow(key, UBRootType::badgeSelfChatVoice, arguments);
@@ -245,9 +268,18 @@ QCoro::Task<> RemoteDesktopVM::_closeChatVoiceSubWindow() {
     if (windowId.isEmpty() || windowId == u"-1"_s) co_return;
     co_await AppWindowCreateManager::share().closeWindow(windowId);
   } catch (...) {
-    VnLogger::debug(u"[remote_desktop_vm_interact] [_closeChatVoiceSubWindow] "_s +
-                    windowErrorText(std::current_exception()));
+    VnLogger::debug(u"关闭等待子窗口失败："_s + windowErrorText(std::current_exception()));
   }
+}
+
+void RemoteDesktopVM::_closeChatWindow() {
+  QCoro::Task<> closing = [](QString chatId) -> QCoro::Task<> {
+    try {
+      co_await SubWindowUtils::masterCloseChatWindow(chatId);
+    } catch (...) {
+      VnLogger::debug(u"[remote_desktop_vm_interact] [_closeChatWindow] "_s + windowErrorText(std::current_exception()));
+    }
+  }(_chatId());
 }
 
 QString RemoteDesktopVM::_chatId() const {
@@ -294,6 +326,21 @@ QCoro::Task<> interactShowWindow(QString windowId) {
   }
 }
 
+// The title of this engine's own session window as its registry entry has it: the entry of the
+// session's tab, else the first session entry of this engine's window; empty when none has one.
+QString interactOwnWindowTitle(const QString& windowKeyCode) {
+  const AppSubWindowManger& own = AppSubWindowManger::share();
+  if (const auto remote = std::dynamic_pointer_cast<AppWindowRemoteModel>(own.entry(windowKeyCode))) {
+    if (!remote->title.isEmpty()) return remote->title;
+  }
+  const QString windowId = own.windowId().value_or(QString());
+  for (const std::shared_ptr<AppWindowBaseModel>& entry : own.entries()) {
+    const auto remote = std::dynamic_pointer_cast<AppWindowRemoteModel>(entry);
+    if (remote && remote->windowId == windowId && !remote->title.isEmpty()) return remote->title;
+  }
+  return QString();
+}
+
 }  // namespace
 
 QCoro::Task<> RemoteDesktopVM::chatWithOther() {
@@ -302,7 +349,8 @@ QCoro::Task<> RemoteDesktopVM::chatWithOther() {
   const QString key = interactChatKey(chatId);
   const std::shared_ptr<VNHost> record = host();
   const QString hostName = record ? record->name() : QString();
-  const QString title = !hostName.isEmpty() ? hostName : chatId;
+  const QString ownTitle = interactOwnWindowTitle(windowKeyCode);
+  const QString title = !ownTitle.isEmpty() ? ownTitle : !hostName.isEmpty() ? hostName : chatId;
   QCoro::Task<WindowDataList> reading = AppWindowManager::share().getMainWindowsData();
   const WindowDataList windows = co_await std::move(reading);
   if (const std::optional<QString> windowId = interactRegisteredWindow(windows, key)) {

@@ -59,7 +59,7 @@ const QHash<QString, QString>& owners() {
     add(u"RdMenuOperations.sessionActions"_s,
         {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
          u"switchCloudStoragePermission"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
-         u"_showKvmUnlockPhoneDialog"_s, u"_sendKvmUnlockPhone"_s, u"releaseFoldShare"_s});
+         u"_showKvmUnlockPhoneDialog"_s, u"_sendKvmUnlockPhone"_s});
     return map;
   }();
   return table;
@@ -113,6 +113,11 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   }
   if (name == u"switchMobileRotateScreen"_s) {
     viewModel.switchMobileRotateScreen();
+    co_return QVariant();
+  }
+  if (name == u"releaseFoldShare"_s) {
+    QCoro::Task<> releasing = viewModel.releaseFoldShare();
+    co_await std::move(releasing);
     co_return QVariant();
   }
   const QString entry = pendingEntryOf(name);

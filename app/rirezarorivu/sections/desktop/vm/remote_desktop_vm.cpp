@@ -231,6 +231,8 @@ void RemoteDesktopVM::dispose() {
   dragDropSpeedTimer.reset();
   closeSmartZTimer();
   cancelUnlockTimer();
+  if (isVoiceOn) disconnectVoice();
+  disconnectPlaySound();
   if (isSeamlessRunning) stopSeamless();
   closeSplitScreenWindows();
   for (const QString& event : {u"UpdateKeyboardMap"_s, u"UpdateHotKey"_s, u"SyncReleaseResource"_s,

@@ -318,6 +318,8 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> chatWithOther();
   QCoro::Task<> _dealWithChatMsg(QString message);
   QString _chatId() const;
+  // The chat window lives only as long as the session's feature: closed when it stops or drops.
+  void _closeChatWindow();
 
   // The auxiliary channel bound to the desktop connection while it is up
   // (extension_folder_share_on_rdvm.cpp).
@@ -329,6 +331,8 @@ class RemoteDesktopVM final : public QObject,
   QStringList sharedFolderPaths;
   std::shared_ptr<RemoteFolderShareVM> folderShareVM;
   QCoro::Task<> openFolderShare(QWidget* context, bool enable);
+  // Before the session ends: the shared folders are removed and folder sharing ends.
+  QCoro::Task<> releaseFoldShare();
 
   // Window sizing (windows-size concern): the window follows the remote picture.
   QCoro::Task<> initWindowSizeByDisplay();
@@ -705,7 +709,6 @@ class RemoteDesktopVM final : public QObject,
   void cancelUnlockTimer() {}
 
   void closeSplitScreenWindows() {}
-  void _closeChatWindow() {}
   void _checkSmartZForPrivacyScreen() {}
   void _checkSmartZForPlaySound(int /*status*/) {}
   void seamlessError(const QString& /*text*/) {}

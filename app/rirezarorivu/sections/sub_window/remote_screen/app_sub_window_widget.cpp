@@ -9,7 +9,9 @@
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "app_window_remote_model.h"
+#include "change_full_screen_provider.h"
 #include "multiple_tab_menu_controller.h"
+#include "provider_scope.h"
 #include "remote_session_services.h"
 #include "session_track_pages.h"
 #include "sub_window_utils.h"
@@ -133,7 +135,9 @@ void AppSubWindowWidget::start() {
     _setTabIndex(index);
     build();
   };
-  _tabMenuController = new MultipleTabMenuController(nullptr, _keyCodes.value(0), std::move(tabOptions), this);
+  // The window's full-screen notifier, which the session screens and the floating toolbar follow.
+  _tabMenuController = new MultipleTabMenuController(ProviderScope::maybeRead<ChangeFullScreenProvider>(),
+                                                     _keyCodes.value(0), std::move(tabOptions), this);
   const bool seamlessOff = !_seamlessPath || _seamlessPath->isEmpty();
   _tabMenuController->setMultipleTabBarEnabled(seamlessOff);
   [](AppSubWindowWidget* self, std::weak_ptr<bool> alive, bool allowed) -> QCoro::Task<> {

@@ -3,10 +3,13 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUuid>
 
+#include <memory>
+
 #include "app_localizations.h"
 #include "app_sub_window_core.h"
 #include "app_sub_window_manger.h"
 #include "app_window_manager.h"
+#include "app_window_remote_model.h"
 #include "fake_multi_window.h"
 #include "l10n.h"
 #include "remote_audio_vm.h"
@@ -153,6 +156,84 @@ TEST_F(AudioTest, VoiceCodesFromThePeerAnswerAsThePeerExpects) {
   EXPECT_EQ(voiceCodes(mark), QList<qint64>{5});
 }
 
+TEST_F(AudioTest, EndingTheViewHangsUpACallAndStopsTheRemoteSound) {
+  auto calling = connectedVm(u"endcall"_s);
+  calling->onReceivedVoiceRes(1);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return calling->isVoiceOn; }));
+  qint64 mark = harness().mark();
+  calling->dispose();
+  EXPECT_EQ(voiceCodes(mark), QList<qint64>{9});
+  EXPECT_EQ(harness().callsOf(mark, u"disconnect_plugin"_s).size(), 1);
+  EXPECT_FALSE(calling->isVoiceOn);
+
+  auto playing = connectedVm(u"endsnd"_s);
+  RemoteDesktopVM::VoicePluginOptions on;
+  on.isChat = 1;
+  on.enablePlayout = 1;
+  ASSERT_EQ(playing->_connectVoicePlugin(playing->getSoundPluginType(), on), 0);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return playing->voiceAudioVM != nullptr; }));
+  mark = harness().mark();
+  playing->dispose();
+  EXPECT_EQ(lastValues(mark, u"control_audio_set_mute"_s), QList<qint64>{1});
+  EXPECT_EQ(harness().callsOf(mark, u"disconnect_plugin"_s).size(), 1);
+  EXPECT_EQ(playing->voiceAudioVM, nullptr);
+  // Neither was in a call the other way: no voice code went out for the sound.
+  EXPECT_TRUE(voiceCodes(mark).isEmpty());
+}
+
+TEST_F(AudioTest, AVoiceNoticeIsRegisteredOnceAndANewStateReplacesTheShownOne) {
+  FakeMultiWindow windows;
+  vn::toolkit::MultiWindow::setInstance(&windows);
+  AppWindowManager::share().markSubWindow();
+  AppSubWindowManger::share().initData(AppWindowBaseModel(true, u"remoteScreen"_s, u"own"_s), u"4"_s);
+  AppSubWindowCore::share().install();
+  QCborMap registry;
+  windows.answer = [&registry](const FakeMultiWindow::Call& call) -> QCborValue {
+    if (call.method == u"getMainWindowMap"_s) return registry;
+    return QCborValue(QCborValue::Null);
+  };
+  auto vm = connectedVm(u"vn1"_s);
+  const QString key = u"badgeVoiceSelfStart_vn1"_s;
+  // Registrations before a window exists (its id "-1"); the creation records the real id itself.
+  const auto registrations = [&windows] {
+    int n = 0;
+    for (const auto& call : windows.calls) {
+      if (call.method != u"addOrUpdateMainWindowData"_s) continue;
+      n += call.arguments.toMap().value(u"windowId"_s).toString() == u"-1"_s ? 1 : 0;
+    }
+    return n;
+  };
+
+  // The peer asks for a call: the notice is registered, then created with the peer and the state.
+  vm->onReceivedVoiceRes(5);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !windows.created.isEmpty(); })) << windows.callNames().join(u',').toStdString();
+  EXPECT_EQ(registrations(), 1);
+  const QJsonObject first = QJsonDocument::fromJson(windows.created.first().toUtf8()).object();
+  EXPECT_TRUE(windows.created.first().contains(key)) << windows.created.first().toStdString();
+  EXPECT_TRUE(windows.created.first().contains(u"badgeSelfChatVoice"_s));
+  const std::shared_ptr<VNHost> peer = vm->host();
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(first.value(u"peerName"_s).isString()) << "with a connector the notice names the peer";
+  EXPECT_EQ(first.value(u"peerName"_s).toString(), peer->name().isEmpty() ? peer->fastcode() : peer->name());
+  const QJsonObject info = first.value(u"remoteDesktopInfo"_s).toObject();
+  EXPECT_EQ(info.value(u"remoteId"_s).toString(), u"vn1"_s);
+  EXPECT_EQ(info.value(u"fastCode"_s).toString(), peer->fastcode());
+  EXPECT_EQ(info.value(u"status"_s).toInt(-1), int(RemoteDesktopUbwKmStatusWindowType::request));
+
+  // The peer refuses while that notice shows: it is closed and the refusal replaces it.
+  registry.insert(key, AppWindowBaseModel(true, u"badgeSelfChatVoice"_s, key, u"8"_s).toJsonFullMap());
+  windows.openIds.append(8);
+  vm->onReceivedVoiceRes(4);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return windows.created.size() == 2; }));
+  EXPECT_TRUE(StandinHarness::waitFor([&] { return windows.operationNames(8).contains(u"close"_s); }))
+      << windows.operationNames(8).join(u',').toStdString();
+  EXPECT_EQ(registrations(), 1) << "registered once";
+  vm->dispose();
+  vn::toolkit::MultiWindow::setInstance(nullptr);
+  AppWindowManager::share().resetForTest();
+  AppSubWindowManger::share().clear();
+}
+
 TEST_F(AudioTest, AChatMessageOpensThePeersChatWindowOnceAndIsHandedToItAfterwards) {
   FakeMultiWindow windows;
   vn::toolkit::MultiWindow::setInstance(&windows);
@@ -192,6 +273,26 @@ TEST_F(AudioTest, AChatMessageOpensThePeersChatWindowOnceAndIsHandedToItAfterwar
     EXPECT_EQ(call.arguments.toMap().value(u"chatMsg"_s).toString(), u"hi"_s);
   }
   EXPECT_EQ(windows.created.size(), 1);
+
+  // The session's own action titles a new chat window after this session window's tab.
+  auto own = std::make_shared<AppWindowRemoteModel>();
+  own->keyCode = u"tab-1"_s;
+  own->rootType = u"remote"_s;
+  own->title = u"Office PC"_s;
+  AppSubWindowManger::share().initModel(own, u"4"_s);
+  registry.remove(key);
+  const qsizetype createdBefore = windows.created.size();
+  awaitTask(vm->chatWithOther());
+  ASSERT_EQ(windows.created.size(), createdBefore + 1);
+  EXPECT_EQ(QJsonDocument::fromJson(windows.created.last().toUtf8()).object().value(u"title"_s).toString(),
+            u"Office PC"_s)
+      << windows.created.last().toStdString();
+  registry.insert(key, AppWindowBaseModel(true, u"badgeChat"_s, key, u"7"_s).toJsonFullMap());
+
+  // The chat window goes with the session's feature.
+  vm->onPluginStopFinish();
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return windows.operationNames(7).contains(u"close"_s); }))
+      << windows.operationNames(7).join(u',').toStdString();
   vm->dispose();
   vn::toolkit::MultiWindow::setInstance(nullptr);
   AppWindowManager::share().resetForTest();

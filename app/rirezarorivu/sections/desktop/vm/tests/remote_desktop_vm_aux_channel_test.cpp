@@ -4,6 +4,7 @@
 #include "model/auxiliary_channel/vn_plugin_aux_channel_control.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "remote_auxiliary_channel_vm.h"
+#include "rd_menu_operations.h"
 #include "vm_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -93,6 +94,28 @@ TEST_F(FolderShareTest, ConfiguredFoldersAreSharedByTheirLastNameAndRemovedWhenS
   EXPECT_FALSE(vm->propertyData.isFolderShare);
   EXPECT_FALSE(harness().callsOf(mark, u"disconnect_plugin"_s).isEmpty());
   EXPECT_EQ(vmServices->propertySaves, savesBefore + 1);
+}
+
+TEST_F(FolderShareTest, TheSessionsEndRemovesItsSharesAndKeepsTheSettingForTheNextSession) {
+  connectDesktop(u"fsend"_s);
+  auto vm = makeVm(u"fsend"_s);
+  vmServices->mainAnswers.insert(u"getVNRcConfigRpcFolderSharePath"_s,
+                                 QVariantMap{{u"path"_s, QVariantList{u"/srv/work"_s, u"/srv/photos"_s}}});
+  awaitTask(vm->openFolderShare(window.get(), true));
+  ASSERT_TRUE(vm->propertyData.isFolderShare);
+  const qint64 mark = harness().mark();
+  // The release reaches it as the menu operation it runs.
+  awaitTask(RdMenuOperations::instance().run(*vm, u"releaseFoldShare"_s, {}));
+  const QList<QJsonArray> removed = harness().argsOf(mark, u"del_folder_share"_s);
+  ASSERT_EQ(removed.size(), 2);
+  EXPECT_EQ(removed[0].at(1).toString(), u"work"_s);
+  EXPECT_EQ(removed[1].at(1).toString(), u"photos"_s);
+  EXPECT_EQ(harness().callsOf(mark, u"disconnect_plugin"_s).size(), 1);
+  EXPECT_TRUE(vm->propertyData.isFolderShare) << "the release saves the setting after this";
+  // Once released, a second release removes nothing more.
+  const qint64 again = harness().mark();
+  awaitTask(vm->releaseFoldShare());
+  EXPECT_TRUE(harness().argsOf(again, u"del_folder_share"_s).isEmpty());
 }
 
 TEST_F(FolderShareTest, WithoutConfiguredFoldersTheTipsLeadToTheSettingsAndNothingConnects) {

@@ -2,7 +2,9 @@
 
 #include <QtCore/QVariantMap>
 
+#include "change_full_screen_provider.h"
 #include "multiple_tab_menu_controller.h"
+#include "provider_scope.h"
 #include "tab_visibility_notifier.h"
 #include "vn_host.h"
 
@@ -14,7 +16,8 @@ MiltipleTabPluginConnectWidget::MiltipleTabPluginConnectWidget(bool, QString, co
   setObjectName(u"miltipleTabPluginConnectWidget"_s);
   MultipleTabMenuController::Options single;
   single.supportMultipleTab = false;
-  _multipleTabController = new MultipleTabMenuController(nullptr, QString(), std::move(single), this);
+  _multipleTabController = new MultipleTabMenuController(ProviderScope::maybeRead<ChangeFullScreenProvider>(),
+                                                         QString(), std::move(single), this);
   auto* notifier = new TabVisibilityNotifier(this);
   _tabVisibilityNotifiers.append(notifier);
   notifier->onTabShow();
