@@ -24,7 +24,7 @@ const QList<PendingEntry>& Pending::entries() {
        u"the menus' screenshot, recording, USB mapping, remote sound, AI report and diagnosis entries do nothing"_s,
        u"the session and file transfer screens"_s},
       {u"RdMenuOperations.keyboardAndMouse"_s, u"ExtensionGameMouseOnRdvm"_s, u"Remote desktop keyboard and virtual mouse"_s,
-       u"the menus' on-screen keyboard, game-mouse and picture or pointer rotation entries do nothing"_s,
+       u"the menus' game-mouse and picture or pointer rotation entries do nothing"_s,
        u"the session and file transfer screens"_s},
       {u"RdMenuOperations.whiteboard"_s, u"ExtensionWhiteboardOnRdvm"_s, u"Remote desktop view and input"_s,
        u"the menus' whiteboard entry opens no whiteboard"_s, u"the session and file transfer screens"_s},
