@@ -15,6 +15,7 @@ RdCombinationsButtonWidget::RdCombinationsButtonWidget(std::shared_ptr<RemoteDes
                                                        std::function<void(bool)> onChanged, QWidget* parent)
     : QWidget(parent), _viewModel(viewModel), _onChanged(std::move(onChanged)) {
   setObjectName(QStringLiteral("rdCombinationsButton"));
+  setFixedSize(100, 32);
   _button = new RdKeyboardBarButton({.size = QSize(100, 32)});
   auto* frame = new RdBackdropFilterWrapperWidget(_button, {.borderRadius = 16, .color = look::blackAt(0.2)}, this);
   auto* row = new QHBoxLayout(this);

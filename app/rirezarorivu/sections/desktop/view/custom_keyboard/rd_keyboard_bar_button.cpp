@@ -1,5 +1,6 @@
 #include "rd_keyboard_bar_button_p.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -40,6 +41,10 @@ void RdKeyboardBarButton::paintEvent(QPaintEvent*) {
     QFont font = this->font();
     font.setPixelSize(int(_look.textSize));
     font.setWeight(QFont::Normal);
+    // A longer translation shrinks to the pill rather than being cut.
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(_look.text) > width() - 8) {
+      font.setPixelSize(font.pixelSize() - 1);
+    }
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, _look.text);

@@ -164,20 +164,20 @@ void RdKeyboardModeTabBarWidget::buildActions() {
       });
     };
     _delete->onPointerUp = [this] { _backspaceRepeatController->cancel(); };
-    _actions->addWidget(framed(_delete, 16));
+    _actions->addWidget(framed(_delete, 16), 0, Qt::AlignVCenter);
   }
   if (mode == KeyboardModeType::desktop && !_isPortrait) {
     _combinations = new RdCombinationsButtonWidget(vm, [](bool on) {
       sendCustomKeyboardTrackEvent(u"电脑键盘_组合键模式"_s, on ? u"开启"_s : u"关闭"_s);
     });
-    _actions->addWidget(_combinations);
+    _actions->addWidget(_combinations, 0, Qt::AlignVCenter);
   }
   _collapse = new RdKeyboardBarButton({.size = QSize(32, 32), .radius = 16, .glyph = look::collapseGlyph(), .glyphSize = 14});
   _collapse->setObjectName(u"rdKeyboardCollapse"_s);
   _collapse->onTap = [this] {
     if (const auto viewModel = _viewModel.lock()) viewModel->_dismissKeyboard();
   };
-  _actions->addWidget(framed(_collapse, 16));
+  _actions->addWidget(framed(_collapse, 16), 0, Qt::AlignVCenter);
   refresh();
 }
 
