@@ -1,5 +1,6 @@
 #include "rd_backdrop_filter_wrapper_widget.h"
 
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -46,7 +47,7 @@ void boxPass(QImage& image, int radius, bool horizontal) {
 }  // namespace
 
 RdBackdropFilterWrapperWidget::RdBackdropFilterWrapperWidget(QWidget* child, Options options, QWidget* parent)
-    : QWidget(parent), _child(child), _options(options) {
+    : QWidget(parent), _child(child), _options(options), _backdrop(new RdBackdropCache(this)) {
   if (_child) _child->setParent(this);
 }
 
@@ -72,8 +73,8 @@ QWidget* RdBackdropFilterWrapperWidget::backdropSourceOf(const QWidget* widget) 
 QImage RdBackdropFilterWrapperWidget::gaussianBlur(const QImage& image, double sigma) {
   if (image.isNull() || sigma <= 0) return image;
   // Three box passes of width w approximate a Gaussian of sigma when w = sqrt(12 sigma^2 / 3 + 1).
-  // The work is done at half size: the blur hides the lost detail.
-  const double scale = sigma >= 4 ? 0.5 : 1.0;
+  // The work is done at a quarter or half size: the blur hides the lost detail.
+  const double scale = sigma >= 8 ? 0.25 : sigma >= 4 ? 0.5 : 1.0;
   QImage work = image.scaled(std::max(1, int(image.width() * scale)), std::max(1, int(image.height() * scale)),
                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -86,22 +87,60 @@ QImage RdBackdropFilterWrapperWidget::gaussianBlur(const QImage& image, double s
   return work.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-void RdBackdropFilterWrapperWidget::paintBackdrop(QPainter& painter, const QWidget* widget, const QRect& area,
-                                                  const QPainterPath& clip, double sigma) {
-  QWidget* source = backdropSourceOf(widget);
+RdBackdropCache::RdBackdropCache(QWidget* owner) : QObject(owner), _owner(owner) {}
+
+RdBackdropCache::~RdBackdropCache() {
+  if (_source) _source->removeEventFilter(this);
+}
+
+bool RdBackdropCache::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _source && event->type() == QEvent::Paint && !_rendering && !_dirty) {
+    // Repaints that lie inside the owner's own area come from the owner being painted over the
+    // source; anything beyond it is a new picture behind.
+    const QRegion painted = static_cast<QPaintEvent*>(event)->region();
+    if (!QRegion(_sourceArea).contains(painted.boundingRect())) {
+      _dirty = true;
+      _owner->update();
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void RdBackdropCache::paint(QPainter& painter, const QRect& area, const QPainterPath& clip, double sigma) {
+  QWidget* source = RdBackdropFilterWrapperWidget::backdropSourceOf(_owner);
+  if (source != _source) {
+    if (_source) _source->removeEventFilter(this);
+    _source = source;
+    if (_source) _source->installEventFilter(this);
+    _dirty = true;
+  }
   if (source == nullptr || !source->isVisible() || area.isEmpty()) return;
-  const QPoint topLeft = source->mapFromGlobal(widget->mapToGlobal(area.topLeft()));
-  // The blur reaches beyond the area: take a margin around it, so edges blur against what is there.
-  const int reach = int(std::ceil(sigma * 2));
-  const QRect taken = QRect(topLeft, area.size()).adjusted(-reach, -reach, reach, reach).intersected(source->rect());
-  if (taken.isEmpty()) return;
-  QImage picture(taken.size(), QImage::Format_ARGB32_Premultiplied);
-  picture.fill(Qt::transparent);
-  source->render(&picture, QPoint(), QRegion(taken), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-  const QImage blurred = gaussianBlur(picture, sigma);
+  const QPoint topLeft = source->mapFromGlobal(_owner->mapToGlobal(area.topLeft()));
+  const QRect wanted(topLeft, area.size());
+  if (wanted != _sourceArea || sigma != _sigma) _dirty = true;
+  if (_dirty) {
+    _sourceArea = wanted;
+    _sigma = sigma;
+    // The blur reaches beyond the area: take a margin around it, so edges blur against what is there.
+    const int reach = int(std::ceil(sigma * 2));
+    const QRect taken = wanted.adjusted(-reach, -reach, reach, reach).intersected(source->rect());
+    _blurred = QImage();
+    if (!taken.isEmpty()) {
+      QImage picture(taken.size(), QImage::Format_ARGB32_Premultiplied);
+      picture.fill(Qt::transparent);
+      _rendering = true;
+      source->render(&picture, QPoint(), QRegion(taken), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+      _rendering = false;
+      _blurred = RdBackdropFilterWrapperWidget::gaussianBlur(picture, sigma);
+      _origin = taken.topLeft();
+      ++_blurCount;
+    }
+    _dirty = false;
+  }
+  if (_blurred.isNull()) return;
   painter.save();
   painter.setClipPath(clip);
-  painter.drawImage(widget->mapFromGlobal(source->mapToGlobal(taken.topLeft())), blurred);
+  painter.drawImage(_owner->mapFromGlobal(source->mapToGlobal(_origin)), _blurred);
   painter.restore();
 }
 
@@ -116,7 +155,7 @@ void RdBackdropFilterWrapperWidget::paintEvent(QPaintEvent*) {
   const QRect inner = rect().marginsRemoved(_options.margin);
   QPainterPath clip;
   clip.addRoundedRect(QRectF(inner), _options.borderRadius, _options.borderRadius);
-  paintBackdrop(painter, this, inner, clip, std::max(_options.sigmaX, _options.sigmaY));
+  _backdrop->paint(painter, inner, clip, std::max(_options.sigmaX, _options.sigmaY));
   QColor tint = _options.color.value_or(QColor(0, 0, 0, 51));
   painter.fillPath(clip, tint);
 }

@@ -63,7 +63,11 @@ RdKeyFlags keyPressFlags(const RemoteDesktopVM& vm, const RdKeyboardKeyButtonMod
 RdCustomKeyboardContentWrapperWidget::RdCustomKeyboardContentWrapperWidget(std::shared_ptr<RemoteDesktopVM> viewModel,
                                                                            bool isPortrait, bool isLargeScreen,
                                                                            QWidget* parent)
-    : QWidget(parent), _viewModel(viewModel), _isPortrait(isPortrait), _isLargeScreen(isLargeScreen) {
+    : QWidget(parent),
+      _viewModel(viewModel),
+      _isPortrait(isPortrait),
+      _isLargeScreen(isLargeScreen),
+      _backdrop(new RdBackdropCache(this)) {
   setObjectName(u"rdCustomKeyboardArea"_s);
   refresh();
 }
@@ -183,7 +187,7 @@ void RdCustomKeyboardContentWrapperWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QPainterPath shape = topRoundedPath(QRectF(rect()));
-  if (_blurEnabled) RdBackdropFilterWrapperWidget::paintBackdrop(painter, this, rect(), shape, 10);
+  if (_blurEnabled) _backdrop->paint(painter, rect(), shape, 10);
   for (const QColor& layer : look::backgroundColors(vn::kit::isDark(this))) painter.fillPath(shape, layer);
 }
 

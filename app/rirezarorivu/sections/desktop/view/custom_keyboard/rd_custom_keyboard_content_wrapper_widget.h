@@ -9,6 +9,7 @@
 #include "keyboard_mode_type.h"
 #include "rd_keyboard_key_button_model.h"
 
+class RdBackdropCache;
 class RdLandscapeKeyboardWidget;
 class RdPortraitKeyboardWidget;
 class RemoteDesktopVM;
@@ -35,6 +36,7 @@ class RdCustomKeyboardContentWrapperWidget final : public QWidget {
   RdPortraitKeyboardWidget* portraitKeyboard() const;
   // Flat fills instead of the blur (the benchmark's comparison).
   void setBlurEnabled(bool on);
+  RdBackdropCache* backdrop() const { return _backdrop; }
 
   // QWidget
   QSize sizeHint() const override;
@@ -53,6 +55,7 @@ class RdCustomKeyboardContentWrapperWidget final : public QWidget {
   bool _blurEnabled = true;
   std::optional<KeyboardModeType> _builtFor;
   QPointer<QWidget> _content;
+  RdBackdropCache* _backdrop = nullptr;
 
   Q_DISABLE_COPY_MOVE(RdCustomKeyboardContentWrapperWidget)
 };

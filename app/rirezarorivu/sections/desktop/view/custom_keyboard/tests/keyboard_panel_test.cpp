@@ -384,5 +384,35 @@ TEST_F(KeyboardPanelTest, DrawnAreaSizesAndLayers) {
   EXPECT_GT(qRed(blurred.pixel(110, 10)), qRed(blurred.pixel(95, 10)));
 }
 
+TEST_F(KeyboardPanelTest, TheBlurIsKeptWhileKeysRepeatAndRedoneForANewPicture) {
+  auto vm = open(u"KP10"_s, {800, 600});
+  auto* picture = new QWidget(window.get());
+  picture->setAutoFillBackground(true);
+  picture->setPalette(QPalette(Qt::red));
+  picture->setGeometry(window->rect());
+  picture->show();
+  picture->lower();
+  RdBackdropFilterWrapperWidget::setBackdropSource(panel.get(), picture);
+  vm->setKeyboardType(KeyboardModeType::desktop);
+  vm->_openKeyboard();
+  settle();
+  clock->advance(400);
+  settle();
+  auto* area = panel->keyboardArea();
+  ASSERT_NE(area, nullptr);
+  area->repaint();
+  const int blurred = area->backdrop()->blurCount();
+  EXPECT_GE(blurred, 1);
+  for (int i = 0; i < 5; ++i) {
+    vm->handleCombinationKeyEvent(RdKeyboardListVM::getKeyboardButton(65), false);
+    area->repaint();
+  }
+  EXPECT_EQ(area->backdrop()->blurCount(), blurred) << "a still picture is blurred once";
+  picture->repaint();
+  settle();
+  area->repaint();
+  EXPECT_GT(area->backdrop()->blurCount(), blurred) << "a new picture behind is blurred again";
+}
+
 }  // namespace
 }  // namespace vn::test
