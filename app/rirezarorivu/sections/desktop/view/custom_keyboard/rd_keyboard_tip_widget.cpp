@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kHeight = 38;
+constexpr int kTipHeight = 38;
 constexpr int kTextPadding = 12;
 constexpr int kTextMarginBelow = 8;
 constexpr double kRadius = 12;
@@ -33,16 +33,16 @@ QFont RdKeyboardTipWidget::textFont() const {
 }
 
 QSize RdKeyboardTipWidget::sizeHint() const {
-  if (_child) return QSize(_child->sizeHint().width(), kHeight);
+  if (_child) return QSize(_child->sizeHint().width(), kTipHeight);
   const double width = QFontMetricsF(textFont()).horizontalAdvance(_text.value_or(QString()));
-  return QSize(int(std::ceil(width)) + 2 * kTextPadding, kHeight + kTextMarginBelow);
+  return QSize(int(std::ceil(width)) + 2 * kTextPadding, kTipHeight + kTextMarginBelow);
 }
 
 void RdKeyboardTipWidget::paintEvent(QPaintEvent*) {
   const PexaThemeExtension& theme = vn::kit::theme(this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF box(0.5, 0.5, width() - 1.0, kHeight - 1.0);
+  const QRectF box(0.5, 0.5, width() - 1.0, kTipHeight - 1.0);
   QPainterPath path;
   path.addRoundedRect(box, kRadius, kRadius);
   painter.fillPath(path, theme.bg5);
@@ -51,11 +51,11 @@ void RdKeyboardTipWidget::paintEvent(QPaintEvent*) {
   if (_child) return;
   painter.setFont(textFont());
   painter.setPen(theme.text1);
-  painter.drawText(QRectF(kTextPadding, 0, width() - 2 * kTextPadding, kHeight), Qt::AlignCenter,
+  painter.drawText(QRectF(kTextPadding, 0, width() - 2 * kTextPadding, kTipHeight), Qt::AlignCenter,
                    _text.value_or(QString()));
 }
 
 void RdKeyboardTipWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (_child) _child->setGeometry(0, 0, width(), kHeight);
+  if (_child) _child->setGeometry(0, 0, width(), kTipHeight);
 }

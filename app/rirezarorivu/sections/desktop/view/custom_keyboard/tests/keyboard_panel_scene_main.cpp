@@ -1,7 +1,7 @@
 // keyboard-panel-scene: the on-screen keyboard panel over a still connected desktop session on the
 // stand-in core, below a 32-pixel title bar, as the screen test photographs it.
 // VN_KEYBOARD_PANEL_SCENE_STATE is "<state>-<theme>": state "mobile", "desktop" (landscape),
-// "portrait" (a 480-wide window), "combination" (mode on, left Ctrl chosen, C just tapped),
+// "portrait" (a 480-wide window), "portraitSymbols" (its second page), "combination" (mode on, left Ctrl chosen, C just tapped),
 // "firstUse" (the delete hint) or "shortcut"; theme "light" or "dark". Prints the panel's parts
 // as window rectangles in one JSON line once they stay put.
 
@@ -22,6 +22,8 @@
 #include "rd_keyboard_bar_button_p.h"
 #include "rd_keyboard_list_vm.h"
 #include "rd_keyboard_mode_tab_bar_widget.h"
+#include "rd_page_indicator_widget.h"
+#include "rd_portrait_keyboard_widget.h"
 #include "rd_keyboard_tip_widget.h"
 #include "rd_keyboard_widget.h"
 #include "remote_desktop_widget.h"
@@ -60,7 +62,8 @@ int main(int argc, char** argv) {
   vn::plugins::uikit_texture::install(nullptr);
   vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::two);
 
-  const QSize size = state == u"portrait"_s ? QSize(480, 800) : QSize(1000, 640);
+  const bool portrait = state.startsWith(u"portrait"_s);
+  const QSize size = portrait ? QSize(480, 800) : QSize(1000, 640);
   vn::platform::PlatformBrightness brightness(u"unix:path=/nonexistent"_s);
   QWidget window;
   window.setWindowTitle(u"vn-keyboard-panel-scene"_s);
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
   StandinHarness::waitFor([&] { return !vm->surfaceViewSize.isEmpty(); }, 3000);
 
   if (state == u"firstUse"_s) vm->isFirstUseCustomKeyboard = true;
-  if (state == u"desktop"_s || state == u"portrait"_s || state == u"combination"_s) {
+  if (state == u"desktop"_s || portrait || state == u"combination"_s) {
     vm->setKeyboardType(KeyboardModeType::desktop);
   }
   if (state == u"shortcut"_s) vm->setKeyboardType(KeyboardModeType::shortcut);
@@ -105,6 +108,9 @@ int main(int argc, char** argv) {
     vm->handleCombinationKeyEvent(RdKeyboardListVM::getKeyboardButton(67), true);
   }
   auto* panel = session->findChild<RdKeyboardWidget*>();
+  if (state == u"portraitSymbols"_s && panel && panel->keyboardArea() && panel->keyboardArea()->portraitKeyboard()) {
+    panel->keyboardArea()->portraitKeyboard()->content()->setCurrentPage(1);
+  }
 
   QElapsedTimer settling;
   settling.start();
@@ -138,6 +144,8 @@ int main(int argc, char** argv) {
     report.insert(u"tipText"_s, tip && tip->text() ? *tip->text() : QString());
     report.insert(u"tipType"_s, panel ? keyboardTipTypeText(panel->tipType()) : QString());
     report.insert(u"slide"_s, panel ? panel->slideValue() : -1);
+    const auto* drawn = panel && panel->keyboardArea() ? panel->keyboardArea()->portraitKeyboard() : nullptr;
+    report.insert(u"page"_s, drawn ? drawn->content()->indicator()->currentIndex() : -1);
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
   });

@@ -1,5 +1,5 @@
 // The on-screen keyboard panel over a still session under a virtual display: the mobile bar, the
-// landscape and portrait desktop keyboards in both looks, combination mode with its toast, the
+// landscape desktop keyboard and both portrait pages in both looks, combination mode with its toast, the
 // first-use hint and the shortcut tab. Pictures go to <build folder>/screens; the checks catch a
 // blank, cut or wrong screen, not pixel differences.
 
@@ -119,7 +119,11 @@ TEST_F(KeyboardPanelScreenTest, PortraitDesktopKeyboardInBothLooks) {
     EXPECT_NEAR(area.height(), 480 / (125.0 / 72.0) + 36 + 66, 1);
     EXPECT_TRUE(part(shot, u"combinationButton"_s).isEmpty()) << "the switch sits in the keyboard";
     EXPECT_FALSE(part(shot, u"collapseButton"_s).isEmpty());
+    EXPECT_EQ(shot.report.value(u"page"_s).toInt(), 0);
   }
+  const Shot symbols = photograph(u"portraitSymbols-light"_s);
+  expectDrawnArea(symbols, part(symbols, u"area"_s));
+  EXPECT_EQ(symbols.report.value(u"page"_s).toInt(), 1) << "the second page and its dot";
 }
 
 TEST_F(KeyboardPanelScreenTest, CombinationModeWithCtrlChosenShowsItsToast) {
