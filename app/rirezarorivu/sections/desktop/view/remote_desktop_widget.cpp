@@ -23,6 +23,9 @@
 #include "provider_scope.h"
 #include "rd_setting_enums.h"
 #include "pexa_theme_function.h"
+#include "rd_backdrop_filter_wrapper_widget.h"
+#include "rd_keyboard_host_scope.h"
+#include "rd_keyboard_widget.h"
 #include "rd_menu_types.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
@@ -215,6 +218,18 @@ void RemoteDesktopWidget::buildLayers() {
   _mouseMovingTip->setStyleSheet(u"QLabel { font-size: 14pt; color: white; background: rgba(0,0,0,0.7); "
                                  u"border-radius: 6px; padding: 8px 16px; }"_s);
   _mouseMovingTip->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  // Layer 11: the on-screen keyboard panel over the remote screen, which its frosted parts blur.
+  {
+    std::weak_ptr<RemoteDesktopVM> weak = _viewModel;
+    new RdKeyboardHostScope(_sessionArea, [weak]() -> std::shared_ptr<const VNHost> {
+      const auto vm = weak.lock();
+      return vm ? vm->host() : nullptr;
+    });
+    auto* panel = new RdKeyboardWidget(_viewModel, _sessionArea);
+    RdBackdropFilterWrapperWidget::setBackdropSource(panel, _surfaceView);
+    _keyboardPanel = panel;
+  }
 
   // Layer 9: the floating session toolbar, with its place kept per host.
   {
@@ -429,7 +444,8 @@ void RemoteDesktopWidget::layoutLayers() {
   _mouseMovingTip->adjustSize();
   _mouseMovingTip->move((area.width() - _mouseMovingTip->width()) / 2, 60);
   _bottomBar->move((area.width() - kBottomBarWidth) / 2, area.height() - kBottomBarHeight);
-  for (QWidget* layer : {_remoteMouseTip, static_cast<QWidget*>(_mouseMovingTip), static_cast<QWidget*>(_bubbleMenu),
+  for (QWidget* layer : {_remoteMouseTip, static_cast<QWidget*>(_mouseMovingTip), _keyboardPanel,
+                         static_cast<QWidget*>(_bubbleMenu),
                          static_cast<QWidget*>(_noSignalView), _wakeUpView, _bottomBar}) {
     if (layer) layer->raise();
   }

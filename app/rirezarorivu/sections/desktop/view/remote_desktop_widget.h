@@ -129,6 +129,8 @@ class RemoteDesktopWidget final : public QWidget {
   QPointer<PexaBubbleMenu> _bubbleMenu;
   QPointer<PexaBubbleMenu> _mobilePanelMenu;
   QWidget* _bottomBar = nullptr;
+  // The on-screen keyboard panel, under the toolbar.
+  QWidget* _keyboardPanel = nullptr;
   QWidget* _sidePanel = nullptr;
   QWidget* _noSignalView = nullptr;
   QWidget* _wakeUpView = nullptr;

@@ -53,7 +53,7 @@ const QHash<QString, QString>& owners() {
          u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s,
          u"getControlledDeviceInfoFromInterface"_s});
     add(u"RdMenuOperations.keyboardAndMouse"_s,
-        {u"_dismissKeyboard"_s, u"_openKeyboard"_s, u"setGameMouse"_s, u"switchPcRotateScreen"_s,
+        {u"setGameMouse"_s, u"switchPcRotateScreen"_s,
          u"switchMouseRotate"_s});
     add(u"RdMenuOperations.whiteboard"_s, {u"setWhiteBoardVisiable"_s});
     add(u"RdMenuOperations.sessionActions"_s,
@@ -109,6 +109,10 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   }
   if (name == u"switchEnableClientIME"_s) {
     viewModel.switchEnableClientIME(first.toBool());
+    co_return QVariant();
+  }
+  if (name == u"_openKeyboard"_s || name == u"_dismissKeyboard"_s) {
+    name == u"_openKeyboard"_s ? viewModel._openKeyboard() : viewModel._dismissKeyboard();
     co_return QVariant();
   }
   if (name == u"switchMobileRotateScreen"_s) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "keyboard_mode_type.h"
 #include "plugin_type.h"
 #include "rd_property_data.h"
 #include "remote_template_module_config.h"
@@ -15,7 +16,6 @@
 class VNPluginDesktopConnector;
 
 // The on-screen keyboard's mode tabs, in the order the tab bar shows them.
-enum class KeyboardModeType { mobile, desktop, shortcut };
 QList<KeyboardModeType> getKeyboardModeTabTypes();
 
 // What the core must know before the first frame of a remote desktop: the resolution to ask for,

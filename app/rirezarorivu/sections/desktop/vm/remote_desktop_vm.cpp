@@ -202,6 +202,7 @@ void RemoteDesktopVM::dispose() {
   if (isDisposed) return;
   _debugLog(u"[remote_desktop_vm] [dispose] entry"_s);
   releaseGameMouseLock();
+  _dismissKeyboard();
   if (isSeamlessRunning) quitSeamlessMode(false);
   if (_tabVisibilityNotifier && _tabVisibilityNotifier->isVisible()) {
     if (isFullScreen()) {

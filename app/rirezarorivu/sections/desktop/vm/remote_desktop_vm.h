@@ -36,6 +36,8 @@
 #include "remote_auxiliary_channel_vm.h"
 #include "remote_desktop_info_model.h"
 #include "hot_key.h"
+#include "keyboard_mode_type.h"
+#include "rd_keyboard_key_button_model.h"
 #include "multiple_tab_session.h"
 #include "system_type.h"
 #include "tab_visibility_notifier.h"
@@ -459,7 +461,8 @@ class RemoteDesktopVM final : public QObject,
   std::shared_ptr<QList<RDisplayDetail>> displayDetails = std::make_shared<QList<RDisplayDetail>>();
   // The split-screen windows' displays by screen index; none until split screen hands them over.
   std::function<QHash<int, RdMenuSplitScreenDisplays>()> splitScreenDisplays;
-  // Toolbar state the taps read and write.
+  // Toolbar state the taps read and write (the keyboard panel's shown flag is written through
+  // `setIsShowKeyboard` of the on-screen keyboard block below).
   bool isShowKeyboard = false;
   bool showPointerModeWheel = false;
   bool isBubbleMenuOpen = false;
@@ -675,6 +678,66 @@ class RemoteDesktopVM final : public QObject,
   // The texts of the confirmation a shutdown, restart or log-off asks for; none for the others.
   static std::optional<RdMenuConfirmation> shortcutConfirmation(BubbleShortcutKeysType type, bool isMobileControl);
 
+  // --- On-screen keyboard panel (custom_keyboard/extension_soft_keyboard_on_rdvm.cpp,
+  // custom_keyboard/rd_custom_keyboard_on_rdvm.cpp, custom_keyboard/rd_soft_keyboard_state_on_rdvm.cpp):
+  // the panel's mode, its state listeners, the typed-text diff, combination keys, sizing kept in
+  // `extraStates` and the first-use hints. Keys and texts leave through `sendKeyboardEventWithVKey`
+  // and `sendKeyboardString`.
+  KeyboardModeType keyboardType = KeyboardModeType::mobile;
+  void setIsShowKeyboard(bool value);
+  void setKeyboardType(KeyboardModeType type);
+  void _openKeyboard();
+  void _dismissKeyboard();
+  // A press, then a release.
+  void sendKeyboardVKey(qint64 keyCode);
+  void sendBackspace() { sendKeyboardVKey(8); }
+  // One change of the panel's hidden field: `cursor` in UTF-16 units, none when unknown.
+  void sendKeyboardEvent(std::optional<int> cursor, const std::optional<QString>& text,
+                         const std::optional<QString>& previousText);
+  // Listeners of keyboard-state changes, told before the view model's own listeners.
+  using KeyboardStateListener = std::function<void()>;
+  int addKeyboardStateListener(KeyboardStateListener listener);
+  void removeKeyboardStateListener(int id);
+  void notifyKeyboardStateChanged();
+  // Combination keys: while the mode is on the selected modifiers stick and go with the next key.
+  bool isCombinationsModeEnabled = false;
+  QList<RdKeyboardKeyButtonModel> selectedCombinationsKeys;
+  std::optional<RdKeyboardKeyButtonModel> currentPressedMainKey;
+  std::unique_ptr<vn::toolkit::Timer> combinationsKeyDownToastTimer;
+  void setIsCombinationsModeEnabled(bool on);
+  void setSelectedCombinationsKeys(QList<RdKeyboardKeyButtonModel> keys);
+  void setCurrentPressedMainKey(std::optional<RdKeyboardKeyButtonModel> key);
+  bool isSelectedCombinationsKey(const RdKeyboardKeyButtonModel& key) const;
+  void toggleSelectedCombinationsKey(const RdKeyboardKeyButtonModel& key, bool select);
+  bool isShowCombinationsKeyDownTip() const { return isCombinationsModeEnabled && currentPressedMainKey.has_value(); }
+  // A drawn key went down or up: with selected modifiers in combination mode they go around it.
+  void handleCombinationKeyEvent(const RdKeyboardKeyButtonModel& key, bool isUp);
+  // The landscape keyboard asks whether a key may take its new selection.
+  bool handleCombinationSelectionChanged(const RdKeyboardKeyButtonModel& key, bool selected);
+  // Sizing, kept in `extraStates`.
+  bool isPortraitKeyboard() const;
+  void setIsPortraitKeyboard(bool value);
+  bool isLargeScreen() const;
+  void setIsLargeScreen(bool value);
+  double customKeyboardKeysHeight() const;
+  void setCustomKeyboardKeysHeight(double value);
+  double customKeyboardTopPadding() const;
+  double customKeyboardBottomPadding() const;
+  double customKeyboardTotalHeight() const;
+  double customKeyboardTotalHeightWithTabbarAndShortcutBar() const { return customKeyboardTotalHeight() + 40; }
+  // Recomputes the key-area height when the window size differs from the last computation's.
+  void calculateAndUpdateCustomKeyboardHeight(QSizeF windowSize);
+  // First-use hints, loaded per host at session start; each is dismissed for good once seen.
+  bool isFirstUseCustomKeyboard = false;
+  bool isFirstUseCombinationKey = false;
+  void setIsFirstUseCustomKeyboard(bool value);
+  void setIsFirstUseCombinationKey(bool value);
+  QCoro::Task<> _loadKeyboardFirstUseFlags();
+  void dismissFirstUseCustomKeyboardTip();
+  void dismissFirstUseCombinationKeyTip();
+  // Whether the floating shortcut bar shows over the keyboard (the shortcut concern sets it).
+  bool isKeyboardShortcutFloatingEnabled = false;
+
   // --- Phone and tablet hosts (remote_desktop_vm_mobile.cpp).
   void sendMobileKey(MobileKeyBoard key);
   void switchEnableClientIME(bool on);
@@ -756,6 +819,11 @@ class RemoteDesktopVM final : public QObject,
   void _scheduleTapRebuild();
   void _initMenus();
   std::unique_ptr<vn::toolkit::Timer> _displayPoll;
+  // The on-screen keyboard block's own state.
+  QList<std::pair<int, KeyboardStateListener>> _keyboardStateListeners;
+  int _nextKeyboardStateListenerId = 1;
+  std::unique_ptr<vn::toolkit::Timer> _firstUseCustomKeyboardTimer;
+  std::unique_ptr<vn::toolkit::Timer> _firstUseCombinationKeyTimer;
   std::unique_ptr<vn::toolkit::Timer> _screenCountPoll;
   int _displayPollTicks = 0;
   int _screenCountPollTicks = 0;

@@ -203,6 +203,8 @@ QCoro::Task<> RemoteDesktopVM::_initSubWindowData() {
   deviceVersion = co_await RemoteDesktopVMServices::instance().deviceVersion();
   isPersonAccount = co_await RemoteDesktopVMServices::instance().isPersonAccount();
   if (!isSeamless() && !isRemoteMobile()) startSmartReminders();
+  // The keyboard's first-use hints come from the main window's store; the session does not wait.
+  QCoro::Task<> firstUse = _loadKeyboardFirstUseFlags();
 }
 
 // Two polls of the core every 500 ms: the display-setting list (at most nine reads) and the
