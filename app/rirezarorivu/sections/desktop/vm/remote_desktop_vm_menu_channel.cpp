@@ -75,8 +75,9 @@ void RemoteDesktopVM::forwardChannelIfNeed() {
 void RemoteDesktopVM::forwardChannel(bool isFastCode, bool enable, std::function<void(bool)> callback,
                                      const QString& localFastcode) {
   const std::shared_ptr<VNHost> owner = host();
-  VNPluginMgr::share().forward(isFastCode, enable, std::move(callback), localFastcode, owner ? owner->remoteId() : remoteId);
+  // Set before the hand-over: a manager that fails at once has already put the switch back.
   propertyData.forwardChannel = enable;
+  VNPluginMgr::share().forward(isFastCode, enable, std::move(callback), localFastcode, owner ? owner->remoteId() : remoteId);
 }
 
 void RemoteDesktopVM::_configureChannelAfterSuccess(bool enable) {
