@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "rd_setting_enums.h"
 #include "remote_desktop_vm.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -177,4 +178,36 @@ QCoro::Task<std::optional<QVariant>> runSessionSwitch(RemoteDesktopVM& viewModel
   QCoro::Task<QVariant> running = body(self, std::move(arguments));
   const QVariant answer = co_await std::move(running);
   co_return std::optional<QVariant>(answer);
+}
+
+bool applySessionSwitch(RemoteDesktopVM& viewModel, const QString& name, const QVariant& value) {
+  RemoteDesktopVM& vm = viewModel;
+  if (name == u"switchPerformanceMode"_s) {
+    const std::optional<PerformanceMode> mode =
+        value.metaType() == QMetaType::fromType<PerformanceMode>()
+            ? std::optional<PerformanceMode>(value.value<PerformanceMode>())
+            : EnumParser::parseOrNull<PerformanceMode>(value.toString());
+    if (!mode) return true;
+    // A silent re-apply that lowers a choice the remote display no longer takes.
+    QCoro::Task<> applying = vm.switchPerformanceMode(*mode, true, false, false);
+    return true;
+  }
+  if (name == u"checkIsSupportScreenFlowRemotedMouse"_s) {
+    vm._checkIsSupportScreenFlowRemotedMouse();
+  } else if (name == u"switchScreenFlowRemotedMouse"_s) {
+    vm.switchScreenFlowRemotedMouse(value.toBool());
+  } else if (name == u"checkIsSupportTouchScreenMode"_s) {
+    vm._checkIsSupportTouchScreenMode();
+  } else if (name == u"checkIsSupportBitrate"_s) {
+    vm._checkIsSupportBitrate();
+  } else if (name == u"switchBitrate"_s) {
+    vm.switchBitrate(value.toDouble());
+  } else if (name == u"switchHardDecode"_s) {
+    vm.switchHardDecode(value.toBool());
+  } else if (name == u"startCheckisSupportFollowdisplay"_s) {
+    QCoro::Task<> checking = vm.startCheckisSupportFollowdisplay();
+  } else {
+    return false;
+  }
+  return true;
 }
