@@ -11,6 +11,7 @@
 #include "l10n.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "plugin_manager_helper.h"
+#include "route/root_router.h"
 #include "rd_menu_build_p.h"
 #include "rd_menu_operations.h"
 #include "remote_desktop_vm.h"
@@ -179,7 +180,9 @@ void RemoteDesktopVM::calibrateBlackBorderCoordinates(bool calibrate) {
     const AppLocalizations& texts = l10n();
     RdMenuConfirmation confirmation{u"blackBorderCalibrationDialog"_s, texts.rdMenuDesktopBlackBorderTitle(),
                                     texts.rdMenuDesktopBlackBorderMsg(), texts.cancel(), texts.confirm()};
-    QWidget* root = self->context ? self->context->window() : nullptr;
+    // Over the whole window: the app's root context when the window has a root router.
+    vn::kit::RootRouter* router = vn::kit::RootRouter::of(self->context);
+    QWidget* root = router != nullptr && router->context() != nullptr ? router->context() : self->context.data();
     QCoro::Task<bool> answering = RdMenuOperations::instance().confirm(root, std::move(confirmation));
     const bool sure = co_await std::move(answering);
     if (sure && !self->isDisposed) self->calibrateBlackBorderCoordinateWithRect(value, self->blackBorderRect);

@@ -175,3 +175,51 @@ TEST_F(PrivacyTest, ModeAndAutomaticSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+class SwitchTapTest : public SwitchTest {
+ protected:
+  static std::shared_ptr<BubbleMenuItemModel> tapped(BubbleMenuTapType tap, QVariant value) {
+    auto item = std::make_shared<BubbleMenuItemModel>();
+    item->tapType = tap;
+    item->value = std::move(value);
+    return item;
+  }
+};
+
+// Each road from a menu tap to the core, through the dispatch and the real switches.
+TEST_F(SwitchTapTest, MenuTapsReachTheCoreThroughTheSwitches) {
+  auto vm = hostVm(u"TAPS"_s);
+  vm->isSupportBlackScreen = true;
+  vm->localMaxFps = 60;
+  remoteMaxFps(60);
+  vm->propertyData.currentDesktopMode = DesktopMode::game;
+
+  vm->handlingTapEvents(tapped(BubbleMenuTapType::frameRate, QVariant::fromValue(FPSType::fps60)));
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->propertyData.currentPerformanceMode == PerformanceMode::custom; }));
+  EXPECT_EQ(calls(u"control_desktop_set_maxfps"_s).value(0), (QJsonArray{pid, 60, 1, 0, 0}));
+
+  clearRecords();
+  vm->handlingTapEvents(tapped(BubbleMenuTapType::privacyScreen, true));
+  EXPECT_EQ(calls(u"control_desktop_enable_blackscreen"_s), (QList<QJsonArray>{QJsonArray{pid, 1}}));
+  EXPECT_TRUE(vm->propertyData.enablePrivacyScreen);
+
+  clearRecords();
+  vm->handlingTapEvents(tapped(BubbleMenuTapType::switchChannel, true));
+  EXPECT_EQ(vmServices->toasts, QStringList{u"Switching to BGP channel..."_s});
+  EXPECT_EQ(calls(u"control_desktop_send_lock_screen"_s).size(), 1);
+
+  clearRecords();
+  vm->handlingTapEvents(tapped(BubbleMenuTapType::switchServerLine, u"x"_s));
+  EXPECT_EQ(log.matching(u"switchServerLine tap"_s),
+            QStringList{u"info:[remote_desktop_vm_menu_tap_handler] switchServerLine tap, targetLine: 0"_s});
+
+  clearRecords();
+  vm->handlingTapEvents(tapped(BubbleMenuTapType::hwDecode, true));
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !vmServices->configWrites.isEmpty(); }));
+  EXPECT_EQ(vmServices->configWrites.value(0), u"1"_s);
+  EXPECT_TRUE(vm->propertyData.isEnableHardDecode);
+}
+
+}  // namespace
