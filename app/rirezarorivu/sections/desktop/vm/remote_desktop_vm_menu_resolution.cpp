@@ -13,6 +13,7 @@
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "multi_window.h"
 #include "rd_menu_operations.h"
+#include "rd_vm_text.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "time_source.h"
@@ -65,8 +66,6 @@ FollowStatus readFollowStatus(const std::shared_ptr<VNPluginDesktopConnector>& c
   status.on = statusBool(*map, u"on"_s);
   return status;
 }
-
-QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
 
 int rotationValue(BoxRotation rotation) { return static_cast<int>(rotation); }
 
@@ -283,8 +282,8 @@ void RemoteDesktopVM::setFollowDisplayAfterReconnect(bool enable, int retryCount
     return;
   }
   const FollowStatus status = readFollowStatus(_interface());
-  _debugLog(u"setFollowDisplayAfterReconnect enable="_s + boolText(enable) + u" canChange="_s +
-            boolText(status.canChange) + u" ok="_s + QString::number(status.ok));
+  _debugLog(u"setFollowDisplayAfterReconnect enable="_s + rd_vm_text::boolText(enable) + u" canChange="_s +
+            rd_vm_text::boolText(status.canChange) + u" ok="_s + QString::number(status.ok));
   std::weak_ptr<RemoteDesktopVM> weak = weak_from_this();
   const auto retry = [weak, enable, retryCount] {
     if (const auto self = weak.lock()) self->setFollowDisplayAfterReconnect(enable, retryCount + 1);
@@ -310,7 +309,7 @@ void RemoteDesktopVM::_checkAndSetFollowDisplay(bool enable, int retryCount) {
     return;
   }
   const FollowStatus status = readFollowStatus(_interface());
-  _debugLog(u"_checkAndSetFollowDisplay enable="_s + boolText(enable) + u" canChange="_s + boolText(status.canChange) +
+  _debugLog(u"_checkAndSetFollowDisplay enable="_s + rd_vm_text::boolText(enable) + u" canChange="_s + rd_vm_text::boolText(status.canChange) +
             u" ok="_s + QString::number(status.ok));
   std::weak_ptr<RemoteDesktopVM> weak = weak_from_this();
   const auto retry = [weak, enable, retryCount] {
