@@ -260,4 +260,39 @@ TEST_F(PictureTest, PointerAndScreenFollowSwitches) {
   EXPECT_FALSE(vm->propertyData.screenFlowRemotedMouseEnable);
 }
 
+TEST_F(PictureTest, LockingOutsideGameModeBringsGameModeAtFifteen) {
+  auto vm = hostVm(u"LOCK"_s);
+  vm->propertyData.screenShowStatus = ScreenShowStatus::single;
+  vm->propertyData.currentDesktopMode = DesktopMode::realColor;
+  vm->propertyData.currentFps = FPSType::fps30;
+  clearRecords();
+  awaitTask(vm->switchOpenLockFps(true));
+  EXPECT_TRUE(vm->propertyData.isFpsLocked);
+  EXPECT_EQ(vm->propertyData.currentDesktopMode, DesktopMode::game);
+  EXPECT_EQ(vm->propertyData.currentFps, FPSType::fps15);
+  // The lock is sent last, with the rate the mode switch left.
+  EXPECT_EQ(calls(u"control_desktop_set_maxfps"_s).last(), (QJsonArray{pid, 15, 1, 1, 0}));
+  EXPECT_EQ(vmServices->toasts, QStringList{u"FPS locked, game mode enabled\nActual FPS may vary with performance"_s});
+}
+
+TEST_F(PictureTest, HardDecodingRefreshesOnlyOnAChangeAndHdrOffIsSentOnlyWhenOn) {
+  auto vm = hostVm(u"HWD"_s);
+  vm->propertyData.isEnableHardDecode = false;
+  vm->switchHardDecode(true);
+  vm->switchHardDecode(true);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vmServices->configWrites.size() == 2; }));
+  EXPECT_EQ(vmServices->configWrites, (QStringList{u"1"_s, u"1"_s}));
+  EXPECT_EQ(calls(u"control_desktop_refresh"_s).size(), 1);
+  EXPECT_EQ(operations->argsOf(u"updateAllSplitScreenControlDesktopRefresh"_s).size(), 1);
+  EXPECT_EQ(operations->argsOf(u"syncSplitScreenEvent"_s).size(), 2);
+
+  vm->propertyData.enableHDR = false;
+  vm->setHdr(false);
+  EXPECT_TRUE(calls(u"control_desktop_set_hdr_ex"_s).isEmpty());
+  vm->propertyData.enableHDR = true;
+  vm->setHdr(false);
+  EXPECT_EQ(calls(u"control_desktop_set_hdr_ex"_s), (QList<QJsonArray>{QJsonArray{pid, 0, 0, 1}}));
+  EXPECT_FALSE(vm->propertyData.enableHDR);
+}
+
 }  // namespace

@@ -250,4 +250,34 @@ TEST_F(ResolutionTest, VirtualScreensAreCountedBetweenNoneAndThree) {
   EXPECT_TRUE(vm->extendDisplayCtrlTick.has_value());
 }
 
+TEST_F(ResolutionTest, TheSessionStartReappliesASavedFollowDisplayOrRechecksOnceFiveSecondsLater) {
+  auto vm = hostVm(u"START1"_s);
+  vm->propertyData.currentDisplayWithControl = true;
+  vm->propertyData.isFirstEnableDisplayWithControl = false;
+  vm->propertyData.displaySettingList = {setting(1920, 1080)};
+  vmServices->metrics = QVariantMap{{u"deviceWidth"_s, 1920}, {u"deviceHeight"_s, 1200}};
+  answer(u"control_desktop_get_followdisplay_status"_s,
+         QJsonArray{text({{u"support"_s, true}, {u"can_change"_s, true}, {u"ok"_s, 1}, {u"on"_s, false}})});
+  awaitTask(vm->startCheckisSupportFollowdisplay());
+  EXPECT_TRUE(vm->isSupportFollowDisplay);
+  EXPECT_EQ(calls(u"control_desktop_set_followdisplayex"_s), (QList<QJsonArray>{QJsonArray{pid, 1, 1920, 1200, 0, 15, 100}}));
+  EXPECT_EQ(vm->propertyData.displaySettingListAtStart.size(), 1);
+  EXPECT_EQ(vm->privacyModeBeforeFollowDisplay, PrivacyModeEnum::working);
+  // No toast: the re-apply is silent.
+  EXPECT_TRUE(vmServices->toasts.isEmpty());
+
+  // Not supported: the saved value is cleared and the check runs once more after 5 s.
+  auto other = hostVm(u"START2"_s);
+  other->propertyData.currentDisplayWithControl = true;
+  const QString refused = text({{u"support"_s, false}, {u"can_change"_s, false}, {u"ok"_s, 1}});
+  answer(u"control_desktop_get_followdisplay_status"_s, QJsonArray{refused, refused});
+  awaitTask(other->startCheckisSupportFollowdisplay());
+  EXPECT_FALSE(other->propertyData.currentDisplayWithControl);
+  EXPECT_EQ(calls(u"control_desktop_get_followdisplay_status"_s).size(), 1);
+  clock->advance(5000);
+  EXPECT_EQ(calls(u"control_desktop_get_followdisplay_status"_s).size(), 2);
+  clock->advance(10000);
+  EXPECT_EQ(calls(u"control_desktop_get_followdisplay_status"_s).size(), 2);
+}
+
 }  // namespace
