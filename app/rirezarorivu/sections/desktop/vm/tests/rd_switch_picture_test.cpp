@@ -1,7 +1,12 @@
 // Frame rate, clarity, the performance presets, bitrate, HDR, render mode and the desktop and
 // pointer modes, on the stand-in core's call log.
 
+#include "app_sub_window_core.h"
+#include "app_sub_window_manger.h"
+#include "app_window_manager.h"
+#include "fake_multi_window.h"
 #include "rd_switch_fixture.h"
+#include "sub_window_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace vn::test;
@@ -293,6 +298,31 @@ TEST_F(PictureTest, HardDecodingRefreshesOnlyOnAChangeAndHdrOffIsSentOnlyWhenOn)
   vm->setHdr(false);
   EXPECT_EQ(calls(u"control_desktop_set_hdr_ex"_s), (QList<QJsonArray>{QJsonArray{pid, 0, 0, 1}}));
   EXPECT_FALSE(vm->propertyData.enableHDR);
+}
+
+TEST_F(PictureTest, OpeningTheFileWindowTwiceBringsTheOpenOneForward) {
+  FakeMultiWindow windows;
+  vn::toolkit::MultiWindow::setInstance(&windows);
+  AppWindowManager::share().markSubWindow();
+  AppSubWindowManger::share().initData(AppWindowBaseModel(true, u"remoteScreen"_s, u"own"_s), u"4"_s);
+  AppSubWindowCore::share().install();
+  auto vm = hostVm(u"FILES"_s);
+  const QString key = SubWindowUtils::makeVornRemoteDesktopKeyCode(u"FILES"_s, PluginType::file);
+  QCborMap registry;
+  registry.insert(key, AppWindowBaseModel(true, u"remoteScreen"_s, key, u"7"_s).toJsonFullMap());
+  windows.openIds.append(7);
+  windows.answer = [&registry](const FakeMultiWindow::Call& call) -> QCborValue {
+    if (call.method == u"getMainWindowMap"_s) return registry;
+    return QCborValue(QCborValue::Null);
+  };
+  awaitTask(vm->openRemoteFile());
+  awaitTask(vm->openRemoteFile());
+  EXPECT_EQ(windows.operationNames(7).count(u"show"_s), 2) << windows.operationNames(7).join(u',').toStdString();
+  EXPECT_TRUE(windows.created.isEmpty());
+  vm->dispose();
+  vn::toolkit::MultiWindow::setInstance(nullptr);
+  AppWindowManager::share().resetForTest();
+  AppSubWindowManger::share().clear();
 }
 
 }  // namespace
