@@ -325,4 +325,35 @@ TEST_F(PictureTest, OpeningTheFileWindowTwiceBringsTheOpenOneForward) {
   AppSubWindowManger::share().clear();
 }
 
+TEST_F(PictureTest, SixtyUnderEightKOverARelayWarnsOfTheNetwork) {
+  const auto connectType = [](const QJsonValue& value) {
+    ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"property"_s},
+                                              {u"fn"_s, u"control_desktop_get_property"_s},
+                                              {u"number"_s, static_cast<int>(RPropertyType::sDataConnectType)},
+                                              {u"value"_s, value}}));
+  };
+  auto vm = hostVm(u"RELAY8K"_s);
+  vm->localMaxFps = 60;
+  remoteMaxFps(60);
+  vm->propertyData.currentDesktopMode = DesktopMode::game;
+  struct Row {
+    QJsonValue type;
+    QString toast;
+  };
+  const QList<Row> rows{
+      {text({{u"isP2p"_s, false}, {u"isUdp"_s, true}}), u"Network may affect experience, lower FPS if laggy"_s},
+      {text({{u"isP2p"_s, true}}), u"Switched"_s},
+      // Unreadable counts as peer-to-peer.
+      {u"not json"_s, u"Switched"_s},
+  };
+  for (const Row& row : rows) {
+    vm->propertyData.currentClarity = Clarity::uhd8k;
+    connectType(row.type);
+    clearRecords();
+    EXPECT_TRUE(vm->switchFps(FPSType::fps60));
+    EXPECT_EQ(vmServices->toasts, QStringList{row.toast}) << row.type.toString().toStdString();
+  }
+  connectType(QJsonValue());
+}
+
 }  // namespace
