@@ -71,6 +71,10 @@ void RdMenuOperations::install(std::shared_ptr<RdMenuOperations> operations) { i
 QString RdMenuOperations::pendingEntryOf(const QString& name) { return owners().value(name); }
 
 QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString name, QVariantList arguments) {
+  // The session switches (resolution, screens, picture, modes, relay channel, privacy screen).
+  QCoro::Task<std::optional<QVariant>> switching = runSessionSwitch(viewModel, name, arguments);
+  const std::optional<QVariant> switched = co_await std::move(switching);
+  if (switched) co_return *switched;
   // The keyboard-and-mouse operations whose owners have landed.
   const QVariant first = arguments.value(0);
   if (name == u"setRemoteMouse"_s) {
@@ -109,8 +113,6 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
     viewModel.switchMobileRotateScreen();
     co_return QVariant();
   }
-  std::optional<QVariant> switched = co_await runSessionSwitch(viewModel, name, arguments);
-  if (switched) co_return *switched;
   const QString entry = pendingEntryOf(name);
   vn::Pending::reached(entry.isEmpty() ? u"RdMenuOperations.sessionSwitches"_s : entry);
   co_return QVariant();
