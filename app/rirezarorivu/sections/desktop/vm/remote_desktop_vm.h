@@ -728,7 +728,6 @@ class RemoteDesktopVM final : public QObject,
   bool forwardChannelPending = false;
   bool forwardChannelTarget = false;
   std::function<void(bool)> forwardChannelCallback;
-  std::unique_ptr<vn::toolkit::Timer> forwardChannelTimer;
   // The session window's toast: `toastContext` or the session screen, nothing once it is gone.
   void showToast(const QString& text, QPointer<QWidget> toastContext = {}, int width = 320);
   QCoro::Task<> switchResolution(RDisplaySettingItem item, bool isShowToast = true);

@@ -8,7 +8,6 @@
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "sub_store_provider.h"
-#include "time_source.h"
 #include "vn_host.h"
 #include "vn_logger.h"
 #include "vn_plugin_mgr.h"
@@ -57,9 +56,8 @@ void RemoteDesktopVM::_handleSwitchChannel(bool enable, QPointer<QWidget> toastC
     self->forwardChannelPending = false;
   };
   sendLockScreen();
-  forwardChannelTimer = vn::toolkit::singleShot(kForwardStartMs, [weak] {
-    if (const auto self = weak.lock(); self && !self->isDisposed) self->forwardChannelIfNeed();
-  });
+  // Each tap has its own start; a later one finds nothing pending once the switch started.
+  _switchDelay(kForwardStartMs, [](RemoteDesktopVM& vm) { vm.forwardChannelIfNeed(); });
 }
 
 void RemoteDesktopVM::forwardChannelIfNeed() {

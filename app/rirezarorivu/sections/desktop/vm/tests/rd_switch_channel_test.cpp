@@ -55,6 +55,21 @@ TEST_F(ChannelTest, AnEarlyLockAnswerStartsTheSwitchOnceAndAFailureShowsTheSwitc
   EXPECT_GE(vmServices->menuBuilds, 1);
 }
 
+TEST_F(ChannelTest, ASecondTapWhilePendingReplacesTheTargetAndStartsOnce) {
+  auto vm = hostVm(u"RELAY3"_s);
+  vm->_handleSwitchChannel(true);
+  clock->advance(2000);
+  vm->_handleSwitchChannel(false);
+  EXPECT_EQ(vmServices->toasts, (QStringList{u"Switching to BGP channel..."_s, u"Closing BGP channel..."_s}));
+  clock->advance(3000);
+  EXPECT_EQ(switchLines(), 1);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !services->refreshCalls.empty(); }));
+  EXPECT_FALSE(services->refreshCalls.back().second);
+  clock->advance(5000);
+  EXPECT_EQ(switchLines(), 1);
+  EXPECT_EQ(services->refreshCalls.size(), 1u);
+}
+
 TEST_F(ChannelTest, ARouteChoiceIsHandedToTheConnectScreenAsANumber) {
   auto vm = hostVm(u"ROUTE"_s);
   QList<int> lines;
