@@ -356,4 +356,16 @@ TEST_F(PictureTest, SixtyUnderEightKOverARelayWarnsOfTheNetwork) {
   connectType(QJsonValue());
 }
 
+TEST_F(PictureTest, TheRemotesImageQualityAnswerSetsTheMobileQuality) {
+  auto vm = hostVm(u"QUAL"_s);
+  const QList<std::pair<int, MobileImageQuality>> rows{
+      {0, MobileImageQuality::speed}, {2, MobileImageQuality::quality}, {7, MobileImageQuality::quality},
+      {1, MobileImageQuality::balance}};
+  for (const auto& [answer, expected] : rows) {
+    vm->onQueryImaggeQuality(answer);
+    EXPECT_EQ(vm->propertyData.mobileImageQuality, expected) << answer;
+  }
+  EXPECT_EQ(vmServices->menuBuilds, 4);
+}
+
 }  // namespace
