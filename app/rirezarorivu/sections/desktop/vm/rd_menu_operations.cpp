@@ -12,6 +12,7 @@
 #include "dialog/pexa_alert_dialog.h"
 #include "kit/kit_router.h"
 #include "pending.h"
+#include "rd_menu_switch_dispatch.h"
 #include "remote_desktop_vm.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,22 +31,15 @@ const QHash<QString, QString>& owners() {
     const auto add = [&map](const QString& entry, const QStringList& names) {
       for (const QString& name : names) map.insert(name, entry);
     };
-    add(u"RdMenuOperations.sessionSwitches"_s,
-        {u"switchScreen"_s, u"switchScreenShowState"_s, u"ctrlExtendDisplay"_s, u"switchFitMode"_s,
-         u"switchPerformanceMode"_s, u"switchFps"_s, u"switchOpenLockFps"_s, u"switchClarity"_s,
-         u"switchVirtualMouse"_s, u"switchMouseMode"_s, u"switchResolution"_s, u"switchResolutionWithControl"_s,
-         u"switchPrivacyScreen"_s, u"switchPrivacyMode"_s, u"switchPrivacyScreenAutoEnable"_s,
-         u"switchDesktopBackground"_s, u"calibrateBlackBorderCoordinates"_s, u"_handleSwitchChannel"_s, u"setHdr"_s,
-         u"switchHardDecode"_s, u"switchRenderModel"_s, u"switchBitrate"_s, u"switchDesktopMode"_s,
-         u"switchTouchScreenMode"_s, u"switchScreenFlowRemotedMouse"_s, u"openRemoteFile"_s, u"switchServerLine"_s,
-         u"calibrateBlackBorderCoordinateWithRect"_s, u"forwardChannelIfNeed"_s, u"handleSwitchResult"_s,
-         u"isWaitingSwitchChannel"_s, u"screenFlowRemotedMouse"_s, u"setFollowDisplayAfterReconnect"_s,
-         u"updateFollowDisplayOnStatus"_s, u"yelvoNotSupportDialog"_s});
+    add(u"RdMenuOperations.sessionSwitches"_s, {u"yelvoNotSupportDialog"_s});
     add(u"RdMenuOperations.leaveAndSplitScreen"_s,
         {u"showQuitDialog"_s, u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"switchOperateRemoteMouse"_s,
          u"switchSyncClipboardText"_s, u"switchClipboardFileTransfer"_s, u"switchSendClipboardContent"_s,
          u"switchAcceptClipboardContent"_s, u"closeSplitScreenWindows"_s, u"menuActionQuit"_s, u"menuQuit"_s,
-         u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s});
+         u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s,
+         u"updateAllSplitScreenFps"_s, u"updateAllSplitScreenHdr"_s, u"updateAllSplitScreenDesktopMode"_s,
+         u"updateAllSplitScreenClarity"_s, u"updateAllSplitScreenControlDesktopRefresh"_s, u"syncSplitScreenEvent"_s,
+         u"updateSplitScreenDisplaySetting"_s, u"closeSplitScreenIndex"_s});
     add(u"RdMenuOperations.recordAndReports"_s,
         {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
          u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
@@ -77,6 +71,10 @@ void RdMenuOperations::install(std::shared_ptr<RdMenuOperations> operations) { i
 QString RdMenuOperations::pendingEntryOf(const QString& name) { return owners().value(name); }
 
 QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString name, QVariantList arguments) {
+  // The session switches (resolution, screens, picture, modes, relay channel, privacy screen).
+  QCoro::Task<std::optional<QVariant>> switching = runSessionSwitch(viewModel, name, arguments);
+  const std::optional<QVariant> switched = co_await std::move(switching);
+  if (switched) co_return *switched;
   // The keyboard-and-mouse operations whose owners have landed.
   const QVariant first = arguments.value(0);
   if (name == u"setRemoteMouse"_s) {

@@ -392,7 +392,7 @@ class RemoteDesktopVM final : public QObject,
   void onReceivedChatMessage(const QString& message) override;
   void onMouseCursorChange(const QString& cursorData) override;
   void onCursorLockChange(bool, const Point&) override {}
-  void onReportMaxFps(int) override {}
+  void onReportMaxFps(int maxFps) override;
   void onInputCursorChange(int, const Point&) override {}
   void onReceivedVoiceRes(int code) override;
   void onReceivedAuthorRes(int, int) override {}
@@ -415,7 +415,7 @@ class RemoteDesktopVM final : public QObject,
   void onQueryPermissions(int, int) override {}
   void onNotifyClientCloudDiskRsp(int) override {}
   void onImageInfo(int width, int height, int channelId) override;
-  void onQueryImaggeQuality(int) override {}
+  void onQueryImaggeQuality(int quality) override;
   void onExtFollowDisplayStatus() override;
   void onExtSeamlessStatus() override {}
   void onExtReservedStatus() override {}
@@ -778,6 +778,87 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<bool> acceptVoice();
   QCoro::Task<> stopVoicePlugin();
   void stopDiagnosisTimer() {}
+
+  // --- Session switches: resolution and follow display, screens and virtual screens
+  // (remote_desktop_vm_menu_resolution.cpp), picture settings and presets
+  // (remote_desktop_vm_menu_picture.cpp), desktop and pointer modes (remote_desktop_vm_menu_modes.cpp),
+  // the relay channel and server line (remote_desktop_vm_menu_channel.cpp) and the privacy screen
+  // (remote_desktop_vm_safety.cpp). `isFollowDisplayOn` is the follow-display request awaiting the
+  // core's status event, `followDisplayTimer` its one retry timer and `extendDisplayCtrlTick` the
+  // time of the last virtual-screen request.
+  bool privacyScreenByFollowDisplay = false;
+  std::optional<bool> privacyScreenBeforeFollowDisplay;
+  std::optional<PrivacyModeEnum> privacyModeBeforeFollowDisplay;
+  // The follow-mouse screen option was applied in this session (by the menu or when connecting).
+  bool screenFollowMouseApplied = false;
+  bool forwardChannelPending = false;
+  bool forwardChannelTarget = false;
+  std::function<void(bool)> forwardChannelCallback;
+  // The session window's toast: `toastContext` or the session screen, nothing once it is gone.
+  void showToast(const QString& text, QPointer<QWidget> toastContext = {}, int width = 320);
+  QCoro::Task<> switchResolution(RDisplaySettingItem item, bool isShowToast = true);
+  QCoro::Task<> switchResolutionWithControl(bool enable, bool isShowToast = true, bool nosPrivacyScreen = false);
+  void showDialogFirstResolutionWithControl();
+  void restorePrivacyScreenAfterResolutionWithControl();
+  void setFollowDisplayAfterReconnect(bool enable, int retryCount = 0);
+  void _checkAndSetFollowDisplay(bool enable, int retryCount = 0);
+  // True when `ok` is 0 and `retry` was scheduled on the retry timer.
+  bool _checkFollowDisplayStatusOk(int ok, std::function<void()> retry);
+  void updateFollowDisplayOnStatus();
+  QCoro::Task<> startCheckisSupportFollowdisplay();
+  QCoro::Task<> checkIsSupportFollowDisplay();
+  QCoro::Task<> switchScreen(int index, bool isShowToast = true);
+  void switchScreenShowState(ScreenShowStatus status);
+  // True when a request was sent.
+  bool ctrlExtendDisplay(bool add);
+  // True when the chosen rate was applied as chosen.
+  bool switchFps(FPSType fps, bool isShowToast = true, bool isSwitchPerformance = false);
+  QCoro::Task<> switchOpenLockFps(bool lock, bool isShowToast = true, bool isSwitchPerformance = false);
+  // True when the chosen clarity was applied as chosen.
+  QCoro::Task<bool> switchClarity(Clarity clarity, bool downGrade = false, bool isShowToast = true,
+                                  bool isSwitchPerformance = false);
+  QCoro::Task<> switchPerformanceMode(PerformanceMode mode, bool downGrade = false, bool isInit = false,
+                                      bool isShowToast = true, bool isSwitchScreen = false, bool withCustom = false);
+  void switchHardDecode(bool enable);
+  void switchBitrate(double factor);
+  void _checkIsSupportBitrate();
+  QCoro::Task<> switchRenderModel(RenderMode mode);
+  void setHdr(bool enable);
+  // True when the mode was switched (and for a preset's failed call).
+  QCoro::Task<bool> switchDesktopMode(DesktopMode mode, int channel, bool autoCloseLockFps = false,
+                                      bool isShowToast = true, bool isSwitchPerformance = false);
+  void switchPRTCDesktop(bool enable);
+  QCoro::Task<> switchFitMode(DesktopResolutionType type);
+  void switchMouseMode(MouseMode mode);
+  void switchVirtualMouse(bool enable);
+  void switchTouchScreenMode(bool enable);
+  void _checkIsSupportTouchScreenMode();
+  void queryClientControlMode();
+  void switchScreenFlowRemotedMouse(bool enable);
+  // The follow-mouse option applies to this host: several screens of a Windows or macOS desktop.
+  bool _isShowScreenFlowRemotedMouse() const;
+  void _checkIsSupportScreenFlowRemotedMouse();
+  void switchDesktopBackground(bool show);
+  void calibrateBlackBorderCoordinates(bool calibrate);
+  void calibrateBlackBorderCoordinateWithRect(bool calibrate, QRectF rect);
+  QCoro::Task<> openRemoteFile();
+  void sendLockScreen();
+  void _handleSwitchChannel(bool enable, QPointer<QWidget> toastContext = {});
+  void forwardChannelIfNeed();
+  void forwardChannel(bool isFastCode, bool enable, std::function<void(bool)> callback, const QString& localFastcode);
+  void _configureChannelAfterSuccess(bool enable);
+  void _handleSwitchResult(bool success);
+  bool isWaitingSwitchChannel() const;
+  void setIsWaitingSwitchChannel(bool waiting);
+  void switchServerLine(const QVariant& value);
+  void switchPrivacyScreen(bool enable, bool isShowToast = true, bool noExtendDisplay = false);
+  void switchPrivacyMode(PrivacyModeEnum mode);
+  void switchPrivacyScreenAutoEnable(bool value);
+  // Tells the split-screen windows (their owner is the split-screen concern); not awaited.
+  void _tellSplitScreens(const QString& name, QVariantList arguments = {});
+  // Runs `action` once after `delayMs` on the test-drivable clock, unless the view model went.
+  void _switchDelay(qint64 delayMs, std::function<void(RemoteDesktopVM&)> action);
+  std::vector<std::unique_ptr<vn::toolkit::Timer>> _switchDelays;
 
  Q_SIGNALS:
   void changed();

@@ -11,6 +11,7 @@
 #include "dialog/pexa_alert_dialog.h"
 #include "kit/kit_router.h"
 #include "pending.h"
+#include "rd_menu_switch_dispatch.h"
 #include "rd_vm_property_peer.h"
 #include "remote_desktop_pre_set_config.h"
 #include "remote_desktop_vm.h"
@@ -216,7 +217,8 @@ QCoro::Task<> RemoteDesktopVMServices::setFullScreen(RemoteDesktopVM& viewModel,
   co_await std::move(setting);
 }
 
-void RemoteDesktopVMServices::applySwitch(RemoteDesktopVM&, const QString&, const QVariant&) {
+void RemoteDesktopVMServices::applySwitch(RemoteDesktopVM& viewModel, const QString& name, const QVariant& value) {
+  if (applySessionSwitch(viewModel, name, value)) return;
   vn::Pending::reached(u"RemoteDesktopVMServices.applySwitch"_s);
 }
 

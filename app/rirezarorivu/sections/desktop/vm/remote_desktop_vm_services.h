@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,16 @@ class RemoteDesktopVMServices {
 
   virtual void sendDataAnalysisEvent(const QString& clientPage, const QString& action, const QString& value);
   virtual void showToast(QWidget* context, const QString& text);
+  // The session's toast at the centre of `context`, `width` wide.
+  virtual void showSessionToast(QWidget* context, const QString& text, int width);
+  // The session's toast dialog: the text and one button, which calls `onButton`; its owner is
+  // the recording and reports concern of the menus.
+  virtual void openToastDialog(QWidget* context, const QString& text, const QString& buttonText,
+                               std::function<void()> onButton);
+  // Opens a page in the system's browser.
+  virtual void openUrl(const QString& url);
+  // Writes hardware decoding ("1" or "0") into the local service's configuration.
+  virtual QCoro::Task<> setConfigToService(QString value);
   // The bottom toast that sends the user to the folder settings: 288 wide for 5 s, the tips and a
   // "Go to Settings" link, which calls `onGoToSettings` and closes the toast.
   virtual void showFolderShareTips(QWidget* context, std::function<void()> onGoToSettings);

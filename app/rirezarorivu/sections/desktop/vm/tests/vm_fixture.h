@@ -41,6 +41,19 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     events.append(page + QStringLiteral("/") + action + QStringLiteral("/") + value);
   }
   void showToast(QWidget*, const QString& text) override { toasts.append(text); }
+  void showSessionToast(QWidget*, const QString& text, int width) override {
+    toasts.append(text);
+    toastWidths.insert(text, width);
+  }
+  void openToastDialog(QWidget*, const QString& text, const QString& buttonText, std::function<void()> onButton) override {
+    toastDialogs.append(text + QStringLiteral(" | ") + buttonText);
+    toastDialogButton = std::move(onButton);
+  }
+  void openUrl(const QString& url) override { openedUrls.append(url); }
+  QCoro::Task<> setConfigToService(QString value) override {
+    configWrites.append(value);
+    co_return;
+  }
   QCoro::Task<bool> showAudioBusyDialog(QWidget*) override {
     ++busyDialogs;
     co_return busyRetry;
@@ -267,6 +280,12 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   std::function<void()> folderTipsLink;
   QStringList events;
   QStringList toasts;
+  // The width of each session toast by its text.
+  QHash<QString, int> toastWidths;
+  QStringList toastDialogs;
+  std::function<void()> toastDialogButton;
+  QStringList openedUrls;
+  QStringList configWrites;
   QStringList switches;
   QList<std::pair<QString, QVariant>> switchValues;
   QList<bool> fullScreenCalls;
