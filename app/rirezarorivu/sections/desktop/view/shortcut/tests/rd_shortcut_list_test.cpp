@@ -12,7 +12,13 @@
 
 #include "app_main_windows_listener_manager.h"
 #include "switch/pexa_switch.h"
+#include "input/pexa_input.h"
+#include "model/desktop/vn_plugin_desktop_connector.h"
+#include "rd_add_shortcut_widget.h"
+#include "rd_keyboard_key_button_widget.h"
 #include "rd_keyboard_list_vm.h"
+#include "vn_plugin_mgr.h"
+#include <QtWidgets/QLineEdit>
 #include "rd_menu_fixture.h"
 #include "rd_page_indicator_widget.h"
 #include "rd_shortcut_list_header_widget.h"
@@ -102,6 +108,9 @@ class ShortcutListTest : public MenuTest {
   }
   void photograph(QWidget& widget, const QString& name) {
     QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
+    // The keys' look changes run on the test clock: they finish before the picture.
+    clock->advance(400);
+    QCoreApplication::processEvents();
     const QImage image = widget.grab().toImage();
     image.save(QStringLiteral(VN_SCREENS_DIR) + u"/ShortcutListTest."_s + name + u".png"_s);
     // Not blank: more than one colour on the picture.
@@ -290,6 +299,106 @@ TEST_F(ShortcutListTest, TheFloatingBarIsFortyHighWithChipsOfAtLeast64AndItsSwit
   EXPECT_TRUE(events.contains(u"快捷键_悬浮在键盘上/开启"_s));
   ASSERT_TRUE(StandinHarness::waitFor([&] { return !floatingMessages.isEmpty(); }));
   EXPECT_EQ(floatingMessages[0].value(u"isFloatingEnabled"_s), QCborValue(true));
+}
+
+
+// The add page over a session; `closed` counts its pops.
+class AddShortcutTest : public ShortcutListTest {
+ protected:
+  std::unique_ptr<RdAddShortcutWidget> page(const std::shared_ptr<RemoteDesktopVM>& vm, int width = 760) {
+    auto made = std::make_unique<RdAddShortcutWidget>(vm, [this] { ++closed; }, root.get());
+    made->resize(width, 420);
+    made->show();
+    QCoreApplication::processEvents();
+    return made;
+  }
+  static void tap(RdKeyboardKeyButtonWidget* key) {
+    ASSERT_NE(key, nullptr);
+    QTest::mouseClick(key->item(), Qt::LeftButton, {}, key->item()->rect().center());
+  }
+  int closed = 0;
+};
+
+TEST_F(AddShortcutTest, SaveNeedsTwoKeysOrOneMouseButtonAndSelectionsAreChecked) {
+  auto vm = session(0);
+  auto add = page(vm);
+  EXPECT_FALSE(add->isPortrait());
+  tap(add->picker()->key(162));
+  EXPECT_EQ(vm->selectedKeysForCreateShortcut.size(), 1);
+  EXPECT_FALSE(add->saveButton()->isEnabled());
+  tap(add->picker()->key(1));
+  EXPECT_EQ(toasts, QStringList({u"Mouse keys cannot be combined with other keys"_s}));
+  tap(add->picker()->key(65));
+  EXPECT_TRUE(add->saveButton()->isEnabled());
+  tap(add->picker()->key(66));
+  tap(add->picker()->key(67));
+  tap(add->picker()->key(68));
+  EXPECT_EQ(vm->selectedKeysForCreateShortcut.size(), 4);
+  EXPECT_EQ(toasts.last(), u"Maximum 4 keys combination"_s);
+  photograph(*add, u"addLandscape"_s);
+  // Tapping a selected key lets it go.
+  tap(add->picker()->key(67));
+  EXPECT_EQ(vm->selectedKeysForCreateShortcut.size(), 3);
+
+  add->_onBackPressed();
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(vm->selectedKeysForCreateShortcut.isEmpty());
+  EXPECT_TRUE(add->_handleSelectionChanged(RdKeyboardListVM::getKeyboardButton(1), true));
+  EXPECT_TRUE(add->saveButton()->isEnabled());
+}
+
+TEST_F(AddShortcutTest, ACombinationAlreadyStoredInAnyOrderIsRefusedButTheCopyPresetDoesNotBlockLeftCtrl) {
+  auto vm = session(0);
+  RdKeyboardShortcutModel stored;
+  stored.id = u"s"_s;
+  stored.vkCodes = {RdKeyboardListVM::getKeyboardButton(67).sharedKeyModel(),
+                    RdKeyboardListVM::getKeyboardButton(162).sharedKeyModel()};
+  RdKeyboardShortcutModel copy;
+  copy.id = u"1"_s;
+  copy.shortcutType = RdShortcutType::shortcutCopy;
+  copy.vkCodes = {RdKeyboardListVM::getKeyboardButton(17).sharedKeyModel(),
+                  RdKeyboardListVM::getKeyboardButton(67).sharedKeyModel()};
+  vm->setCustomShortcutList({copy, stored});
+  auto add = page(vm);
+  ASSERT_TRUE(add->_handleSelectionChanged(RdKeyboardListVM::getKeyboardButton(162), true));
+  ASSERT_TRUE(add->_handleSelectionChanged(RdKeyboardListVM::getKeyboardButton(67), true));
+  QTest::mouseClick(add->saveButton(), Qt::LeftButton);
+  EXPECT_EQ(toasts, QStringList({u"Shortcut combination already exists"_s}));
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(vm->selectedKeysForCreateShortcut.size(), 2);
+
+  vm->setCustomShortcutList({copy});
+  QTest::keyClicks(add->nameField()->lineEdit(), u"abcdef"_s);
+  EXPECT_EQ(add->shortcutName(), u"abcde"_s);
+  QTest::mouseClick(add->saveButton(), Qt::LeftButton);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(toasts.last(), u"Added"_s);
+  EXPECT_TRUE(events.contains(u"快捷键_编辑_添加_保存/abcde"_s));
+  EXPECT_EQ(vm->customShortcutList.first().name, u"abcde"_s);
+  EXPECT_TRUE(vm->selectedKeysForCreateShortcut.isEmpty());
+}
+
+TEST_F(AddShortcutTest, NarrowPagesPickOnThePortraitPagesAndADroppedConnectionClosesThePage) {
+  auto vm = session(0);
+  auto narrow = page(vm, 719);
+  EXPECT_TRUE(narrow->isPortrait());
+  ASSERT_NE(narrow->picker()->key(1), nullptr);
+  ASSERT_NE(narrow->picker()->key(162), nullptr);
+  look->setExplicitMode(PexaThemeMode::dark);
+  setPanel(QColor::fromRgb(0x2B2D31));
+  QCoreApplication::processEvents();
+  photograph(*narrow, u"addPortraitDark"_s);
+  look->setExplicitMode(PexaThemeMode::light);
+  setPanel(QColor::fromRgb(0xD5D8DE));
+  auto wide = page(vm, 720);
+  EXPECT_FALSE(wide->isPortrait());
+
+  const auto connector = VNPluginMgr::share().desktopInterface(PluginType::desktop, vm->remoteId);
+  ASSERT_TRUE(connector);
+  VNPluginMgr::share()._notifyStateModify(*connector, PluginState::reConnecting, std::nullopt);
+  EXPECT_EQ(closed, 2);
+  narrow.reset();
+  EXPECT_TRUE(vm->selectedKeysForCreateShortcut.isEmpty());
 }
 
 }  // namespace
