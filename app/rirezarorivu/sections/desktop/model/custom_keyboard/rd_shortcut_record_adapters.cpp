@@ -54,11 +54,11 @@ std::optional<QDateTime> optionalTime(const Fields& fields, int number, const QS
 QVariant textOrNull(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
 QVariant timeOrNull(const std::optional<QDateTime>& time) { return time ? QVariant(*time) : QVariant(); }
 
-using Text = std::optional<QString> RdKeyboardKeyModel::*;
-using Icon = PexaIconData RdKeyboardKeyModel::*;
+using KeyText = std::optional<QString> RdKeyboardKeyModel::*;
+using KeyIcon = PexaIconData RdKeyboardKeyModel::*;
 
 // Fields 1 to 14.
-constexpr std::array<Text, 14> kTexts = {
+constexpr std::array<KeyText, 14> kTexts = {
     &RdKeyboardKeyModel::text,           &RdKeyboardKeyModel::windowsText,
     &RdKeyboardKeyModel::macosText,      &RdKeyboardKeyModel::linuxText,
     &RdKeyboardKeyModel::androidText,    &RdKeyboardKeyModel::iosText,
@@ -69,7 +69,7 @@ constexpr std::array<Text, 14> kTexts = {
 };
 
 // Fields 15 to 30.
-constexpr std::array<Icon, 16> kIcons = {
+constexpr std::array<KeyIcon, 16> kIcons = {
     &RdKeyboardKeyModel::icon,         &RdKeyboardKeyModel::darkIcon,
     &RdKeyboardKeyModel::windowsIcon,  &RdKeyboardKeyModel::windowsDarkIcon,
     &RdKeyboardKeyModel::macosIcon,    &RdKeyboardKeyModel::macosDarkIcon,

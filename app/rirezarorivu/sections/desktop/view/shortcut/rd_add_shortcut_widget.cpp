@@ -28,9 +28,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(0xFF3773F5);
 
-bool isMouseKey(qint64 code) { return RdKeyboardShortcutModel::isMouseCode(code); }
+bool isMouseButtonCode(qint64 code) { return RdKeyboardShortcutModel::isMouseCode(code); }
 
 }  // namespace
 
@@ -66,7 +65,7 @@ RdPortraitKeyboardAddShortcutWidget::RdPortraitKeyboardAddShortcutWidget(std::sh
       key.isSelected = _viewModel && _viewModel->isSelectedKeyForCreateShortcut(button);
       key.margin = QMargins(2, 2, 2, 2);
       key.fontSize = fontSize;
-      key.selectedBackgroundColor = kBlue;
+      key.selectedBackgroundColor = rdShortcutBlue();
       key.selectedForegroundColor = Qt::white;
       key.enableLongPressRepeat = false;
       key.onSelectionChange = [this, button](bool selected) {
@@ -207,7 +206,7 @@ RdAddShortcutWidget::~RdAddShortcutWidget() {
 bool RdAddShortcutWidget::canSave() const {
   if (!_session) return false;
   const auto& keys = _session->selectedKeysForCreateShortcut;
-  return keys.size() >= 2 || (keys.size() == 1 && isMouseKey(keys.first().vkCode()));
+  return keys.size() >= 2 || (keys.size() == 1 && isMouseButtonCode(keys.first().vkCode()));
 }
 
 void RdAddShortcutWidget::_refresh() {
@@ -215,7 +214,7 @@ void RdAddShortcutWidget::_refresh() {
   _save->setEnabled(enabled);
   const QColor muted = PexaThemeFunction::theme(this).text4;
   _save->setStyleSheet(u"QPushButton { border: none; background: transparent; color: "_s +
-                       (enabled ? kBlue : muted).name(QColor::HexArgb) + u"; }"_s);
+                       (enabled ? rdShortcutBlue() : muted).name(QColor::HexArgb) + u"; }"_s);
   RdSelectedKeyPreviewWidget::Options preview = _preview->options();
   preview.keys = _session ? _session->selectedKeysForCreateShortcut : QList<RdKeyboardKeyButtonModel>();
   preview.backgroundColor = PexaThemeFunction::theme(this).bg3;
@@ -245,11 +244,11 @@ bool RdAddShortcutWidget::_handleSelectionChanged(const RdKeyboardKeyButtonModel
     return true;
   }
   const auto& keys = _session->selectedKeysForCreateShortcut;
-  const bool newIsMouse = isMouseKey(button.vkCode());
+  const bool newIsMouse = isMouseButtonCode(button.vkCode());
   const bool holdsKeyboardKey =
-      std::any_of(keys.cbegin(), keys.cend(), [](const RdKeyboardKeyButtonModel& held) { return !isMouseKey(held.vkCode()); });
+      std::any_of(keys.cbegin(), keys.cend(), [](const RdKeyboardKeyButtonModel& held) { return !isMouseButtonCode(held.vkCode()); });
   const bool holdsMouseKey =
-      std::any_of(keys.cbegin(), keys.cend(), [](const RdKeyboardKeyButtonModel& held) { return isMouseKey(held.vkCode()); });
+      std::any_of(keys.cbegin(), keys.cend(), [](const RdKeyboardKeyButtonModel& held) { return isMouseButtonCode(held.vkCode()); });
   const AppLocalizations& texts = getLocalizations(this);
   if ((newIsMouse && holdsKeyboardKey) || (holdsMouseKey && !newIsMouse)) {
     RdShortcutViewServices::instance().toast(this, texts.shortcutMouseNotCombinable());

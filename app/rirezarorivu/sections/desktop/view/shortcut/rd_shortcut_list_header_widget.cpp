@@ -21,12 +21,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(0xFF3773F5);
 // Outer margin 16 left, 8 above, 16 right; inner padding 12, 1.5, 4, 1.5; 4 round each group.
-constexpr int kLeft = 16 + 12 + 4;
-constexpr int kRight = 16 + 4 + 4;
-constexpr double kTop = 8 + 1.5 + 4;
-constexpr double kBottom = 1.5 + 4;
+constexpr int kHeaderLeft = 16 + 12 + 4;
+constexpr int kHeaderRight = 16 + 4 + 4;
+constexpr double kHeaderTop = 8 + 1.5 + 4;
+constexpr double kHeaderBottom = 1.5 + 4;
 
 }  // namespace
 
@@ -71,7 +70,7 @@ void RdShortcutListHeaderWidget::_refresh() {
   const QString textColour = PexaThemeFunction::theme(this).text1.name(QColor::HexArgb);
   PexaSwitch::Options options = _switch->options();
   options.enabled = _session && _session->isKeyboardShortcutFloatingEnabled;
-  options.activeHoverColor = kBlue;
+  options.activeHoverColor = rdShortcutBlue();
   const std::weak_ptr<RemoteDesktopVM> weak = _session;
   options.onChanged = [weak](bool on) {
     const auto session = weak.lock();
@@ -102,24 +101,24 @@ void RdShortcutListHeaderWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void RdShortcutListHeaderWidget::_layoutPills() {
-  const double innerHeight = std::max(0.0, height() - kTop - kBottom);
-  const int centre = int(kTop + innerHeight / 2);
+  const double innerHeight = std::max(0.0, height() - kHeaderTop - kHeaderBottom);
+  const int centre = int(kHeaderTop + innerHeight / 2);
   const QSize switchSize = _switch->sizeHint();
-  _switch->setGeometry(kLeft, centre - switchSize.height() / 2, switchSize.width(), switchSize.height());
+  _switch->setGeometry(kHeaderLeft, centre - switchSize.height() / 2, switchSize.width(), switchSize.height());
   _switchText->adjustSize();
   _switchText->move(_switch->geometry().right() + 1 + 4, centre - _switchText->height() / 2);
   _edit->adjustSize();
-  _edit->move(width() - kRight - _edit->width(), centre - _edit->height() / 2);
+  _edit->move(width() - kHeaderRight - _edit->width(), centre - _edit->height() / 2);
   // A pill is as high as its space, 2.3 times as wide, between 64 (adapted) and 120.
   const double pillHeight = innerHeight;
   const double minWidth = rdShortcutFontSize(this) == 10 ? 64 * 0.85 : 64;
   const int pillWidth = int(std::clamp(pillHeight * 2.3, minWidth, 120.0));
   const QString style = u"QPushButton { background: #3773F5; color: white; border: none; border-radius: "_s +
                         QString::number(int(pillHeight / 2)) + u"px; }"_s;
-  int right = width() - kRight;
+  int right = width() - kHeaderRight;
   for (QPushButton* pill : {_done, _add}) {
     pill->setStyleSheet(style);
-    pill->setGeometry(right - pillWidth, int(kTop), pillWidth, int(pillHeight));
+    pill->setGeometry(right - pillWidth, int(kHeaderTop), pillWidth, int(pillHeight));
     right -= pillWidth + 8;
   }
 }

@@ -21,7 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kLongPressMs = 100;
-const QColor kBlue = QColor::fromRgba(0xFF3773F5);
 const QColor kDropHover = QColor::fromRgba(0xFF5991F7);
 
 }  // namespace
@@ -137,7 +136,7 @@ QPixmap RdShortcutListItemWidget::_dragImage() const {
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(kBlue);
+  painter.setBrush(rdShortcutBlue());
   painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 8, 8);
   painter.setPen(PexaThemeFunction::theme(this).text1);
   QFont font = _name->font();

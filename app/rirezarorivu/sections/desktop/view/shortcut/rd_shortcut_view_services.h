@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -31,5 +32,7 @@ void rdHandleShortcutTap(QPointer<QWidget> where, std::shared_ptr<RemoteDesktopV
                          RdKeyboardShortcutModel shortcut, bool isDown);
 // The label of a shortcut on the session's host.
 QString rdShortcutLabel(const QWidget* context, const RemoteDesktopVM& session, const RdKeyboardShortcutModel& shortcut);
+// The fill of selected keys, pills and dragged shortcuts.
+inline QColor rdShortcutBlue() { return QColor::fromRgba(0xFF3773F5); }
 // 10 on a small screen, else 14.
 double rdShortcutFontSize(const QWidget* context);
