@@ -3,6 +3,8 @@
 // time, and photographs of the states.
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
+#include <QtCore/QProcess>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QDropEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -112,7 +114,9 @@ class ShortcutListTest : public MenuTest {
     clock->advance(400);
     QCoreApplication::processEvents();
     const QImage image = widget.grab().toImage();
-    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/ShortcutListTest."_s + name + u".png"_s);
+    // Under a virtual display (the screen test runs these cases there) the pictures get their own names.
+    const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"ShortcutScreenTest."_s : u"ShortcutListTest."_s;
+    image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + name + u".png"_s);
     // Not blank: more than one colour on the picture.
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 3) {
@@ -301,6 +305,32 @@ TEST_F(ShortcutListTest, TheFloatingBarIsFortyHighWithChipsOfAtLeast64AndItsSwit
   EXPECT_EQ(floatingMessages[0].value(u"isFloatingEnabled"_s), QCborValue(true));
 }
 
+
+// Only under a display: a real pointer holds A, drags it onto D and lets go.
+TEST_F(ShortcutListTest, ARealPointerDragsAOntoDUnderADisplay) {
+  if (QGuiApplication::platformName() != u"xcb"_s) GTEST_SKIP() << "needs a display (the screen test runs it)";
+  auto vm = session(5);
+  vm->setIsEditMode(true);
+  root->setWindowTitle(u"shortcut drag"_s);
+  root->move(0, 0);
+  RdShortcutListWidget list(vm, root.get());
+  list.resize(720, 300);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+  const QPoint from = list.items()[0]->button()->mapToGlobal(list.items()[0]->button()->rect().center());
+  const QPoint to = list.items()[3]->button()->mapToGlobal(list.items()[3]->button()->rect().center());
+  QProcess pointer;
+  const QString script = u"xdotool mousemove %1 %2 mousedown 1 sleep 0.4 mousemove %3 %4 sleep 0.3 mousemove %5 %6 "
+                         "sleep 0.4 mouseup 1"_s.arg(from.x()).arg(from.y()).arg((from.x() + to.x()) / 2).arg(from.y())
+                             .arg(to.x()).arg(to.y());
+  pointer.start(u"/bin/sh"_s, {u"-c"_s, script});
+  ASSERT_TRUE(pointer.waitForStarted(5000));
+  EXPECT_TRUE(StandinHarness::waitFor([&] {
+    return pointer.state() == QProcess::NotRunning && names(*vm).first() == u"B"_s;
+  }, 20000)) << names(*vm).join(u',').toStdString();
+  EXPECT_EQ(names(*vm), QStringList({u"B"_s, u"C"_s, u"D"_s, u"A"_s, u"E"_s}));
+  EXPECT_FALSE(vm->draggingShortcutId);
+}
 
 // The add page over a session; `closed` counts its pops.
 class AddShortcutTest : public ShortcutListTest {
