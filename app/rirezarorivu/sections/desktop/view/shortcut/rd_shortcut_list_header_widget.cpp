@@ -111,7 +111,7 @@ void RdShortcutListHeaderWidget::_layoutPills() {
   _edit->move(width() - kHeaderRight - _edit->width(), centre - _edit->height() / 2);
   // A pill is as high as its space, 2.3 times as wide, between 64 (adapted) and 120.
   const double pillHeight = innerHeight;
-  const double minWidth = rdShortcutFontSize(this) == 10 ? 64 * 0.85 : 64;
+  const double minWidth = rdShortcutAdaptedWidth(this, 64);
   const int pillWidth = int(std::clamp(pillHeight * 2.3, minWidth, 120.0));
   const QString style = u"QPushButton { background: #3773F5; color: white; border: none; border-radius: "_s +
                         QString::number(int(pillHeight / 2)) + u"px; }"_s;

@@ -214,7 +214,7 @@ void RdShortcutListWidget::_layout() {
   const double headerHeight = headerHeightFor(height(), pageCount());
   _header->setGeometry(0, 0, width(), int(std::round(headerHeight)));
   const int areaTop = int(std::round(headerHeight));
-  const int areaHeight = std::max(0, int(std::round(available - headerHeight)) - (paged ? 0 : 0));
+  const int areaHeight = std::max(0, int(std::round(available - headerHeight)));
   _pageArea->setGeometry(0, areaTop, width(), areaHeight);
   for (int i = 0; i < pageCount(); ++i) _pageWidgets.append(_buildPage(i, _pageArea->size()));
   for (QWidget* page : std::as_const(_pageWidgets)) page->show();

@@ -62,9 +62,22 @@ QString rdShortcutLabel(const QWidget* context, const RemoteDesktopVM& session, 
   return shortcut.getDisplayName(getLocalizations(context), session.expressPlatform());
 }
 
-double rdShortcutFontSize(const QWidget* context) {
-  const QScreen* screen = context != nullptr && context->screen() != nullptr ? context->screen() : nullptr;
-  if (screen == nullptr) return 14;
+namespace {
+
+constexpr double kReferenceScreenWidth = 375;
+
+double screenWidth(const QWidget* context) {
+  const QScreen* screen = context != nullptr ? context->screen() : nullptr;
+  if (screen == nullptr) return kReferenceScreenWidth;
   const QSize size = screen->size();
-  return std::min(size.width(), size.height()) < 375 ? 10 : 14;
+  return std::min(size.width(), size.height());
+}
+
+}  // namespace
+
+double rdShortcutFontSize(const QWidget* context) { return screenWidth(context) < kReferenceScreenWidth ? 10 : 14; }
+
+double rdShortcutAdaptedWidth(const QWidget* context, double width) {
+  const double screen = screenWidth(context);
+  return screen < kReferenceScreenWidth ? width * screen / kReferenceScreenWidth : width;
 }

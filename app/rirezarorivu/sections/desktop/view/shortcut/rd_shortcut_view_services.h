@@ -34,5 +34,7 @@ void rdHandleShortcutTap(QPointer<QWidget> where, std::shared_ptr<RemoteDesktopV
 QString rdShortcutLabel(const QWidget* context, const RemoteDesktopVM& session, const RdKeyboardShortcutModel& shortcut);
 // The fill of selected keys, pills and dragged shortcuts.
 inline QColor rdShortcutBlue() { return QColor::fromRgba(0xFF3773F5); }
-// 10 on a small screen, else 14.
+// 10 on a small screen (its short side below 375), else 14.
 double rdShortcutFontSize(const QWidget* context);
+// `width` scaled down by the short side of a small screen over 375.
+double rdShortcutAdaptedWidth(const QWidget* context, double width);
