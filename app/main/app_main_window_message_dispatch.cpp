@@ -19,6 +19,7 @@
 #include "pexa_map.h"
 #include "plugin_store_manager.h"
 #include "shared_preferences_utils.h"
+#include "sub_window_custom_keyboard_store.h"
 #include "sub_window_store.h"
 #include "transferred_file_store_handler.h"
 #include "upload_log_cross_window_get_info.h"
@@ -92,6 +93,8 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
   void runCancelChangeControlOnMain(const QString& remoteId) override {
     detach(ChangeControlConnectHelper::runCancelChangeControlOnMain(remoteId));
   }
+  // The per-host keyboard shortcuts and switches, in the main window's boxes.
+  void registerCustomKeyboardStore() override { SubWindowCustomKeyboardStore::registerManagerListener(); }
 
  private:
   static std::shared_ptr<VNAccount> signedIn() {

@@ -53,6 +53,13 @@ QList<RuleGroup> groups() {
         u"methodRemoveKeycodeDataMapAfterSubWindowHideInCloseProgress"_s, u"InnerClosePlugin"_s,
         u"methodChannelControlClose"_s},
        kSession},
+      // The keyboard shortcuts and keyboard switches of a session's host.
+      {{u"saveKeyboardShortcutList"_s, u"getKeyboardShortcutList"_s, u"clearKeyboardShortcutList"_s,
+        u"saveKeyboardShortcutItem"_s, u"deleteKeyboardShortcutItem"_s, u"closeKeyboardShortcutBox"_s,
+        u"closeAllKeyboardShortcutBoxes"_s, u"getKeyboardShortcutFloatingEnabled"_s,
+        u"setKeyboardShortcutFloatingEnabled"_s, u"getIsFirstUseCustomKeyboard"_s, u"setIsFirstUseCustomKeyboard"_s,
+        u"getIsFirstUseCombinationKey"_s, u"setIsFirstUseCombinationKey"_s},
+       kSession},
       // The assistant's own questions about this computer and the controlled one.
       {{u"GetRemoteDeviceInfo"_s, u"LaunchRemoteTaskManager"_s}, kAssistant},
       // The flash transfer: the flash-transfer window's own requests, the flash host's file

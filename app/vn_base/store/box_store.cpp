@@ -57,9 +57,53 @@ QCoro::Task<> BoxStore::closeBox(QString name) {
   }
 }
 
+namespace {
+
+QString placedKey(const QString& name, const QString& folder) {
+  return QDir::cleanPath(QDir(folder).absolutePath()) + u'/' + name.toLower();
+}
+
+}  // namespace
+
+bool BoxStore::isBoxOpenIn(const QString& name, const QString& folder) const {
+  const auto it = _placedBoxes.constFind(placedKey(name, folder));
+  return it != _placedBoxes.cend() && it.value()->isOpen();
+}
+
+std::shared_ptr<KeyValueBox> BoxStore::boxIn(const QString& name, const QString& folder) const {
+  const auto it = _placedBoxes.constFind(placedKey(name, folder));
+  return it != _placedBoxes.cend() && it.value()->isOpen() ? it.value() : nullptr;
+}
+
+QCoro::Task<std::shared_ptr<KeyValueBox>> BoxStore::openBoxIn(QString name, QString folder) {
+  if (folder.isEmpty()) throw BoxStoreError(u"no folder for box "_s + name);
+  const QString key = placedKey(name, folder);
+  std::shared_ptr<KeyValueBox> box = _placedBoxes.value(key);
+  if (!box) {
+    box = std::make_shared<KeyValueBox>(name, QDir(folder).filePath(name));
+    _placedBoxes.insert(key, box);
+  }
+  try {
+    co_await box->open();
+  } catch (const BoxStoreError&) {
+    if (_placedBoxes.value(key) == box) _placedBoxes.remove(key);
+    throw;
+  }
+  co_return box;
+}
+
+QCoro::Task<> BoxStore::closeBoxIn(QString name, QString folder) {
+  std::shared_ptr<KeyValueBox> box = _placedBoxes.take(placedKey(name, folder));
+  if (box) {
+    co_await box->close();
+  }
+}
+
 QCoro::Task<> BoxStore::closeAll() {
-  const QList<std::shared_ptr<KeyValueBox>> boxes = _boxes.values();
+  QList<std::shared_ptr<KeyValueBox>> boxes = _boxes.values();
+  boxes.append(_placedBoxes.values());
   _boxes.clear();
+  _placedBoxes.clear();
   for (const auto& box : boxes) {
     co_await box->close();
   }

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "box_record_codec.h"
+
 class KeyValueBox;
 
 // The process's store of key-value boxes: one SQLite file per box, named by the box, in one base
@@ -36,10 +38,25 @@ class BoxStore final {
   // Closes every open box at once (exit).
   QCoro::Task<> closeAll();
 
+  // Boxes placed in a folder of their own, known by folder and name together (names without
+  // regard to letter case), so two accounts' boxes of one name never share an entry. The folder
+  // must be given.
+  bool isBoxOpenIn(const QString& name, const QString& folder) const;
+  std::shared_ptr<KeyValueBox> boxIn(const QString& name, const QString& folder) const;
+  QCoro::Task<std::shared_ptr<KeyValueBox>> openBoxIn(QString name, QString folder);
+  QCoro::Task<> closeBoxIn(QString name, QString folder);
+
+  // The record types boxes are read and written with; they stay registered across closing.
+  BoxTypeRegistry& typeRegistry() { return _types; }
+  // Throws BoxStoreError for an id outside 0 to 223 or one that already has an adapter.
+  void registerAdapter(std::shared_ptr<const BoxTypeAdapter> adapter) { _types.registerAdapter(std::move(adapter)); }
+
  private:
   BoxStore() = default;
   Q_DISABLE_COPY_MOVE(BoxStore)
 
   QString _baseFolder;
   QHash<QString, std::shared_ptr<KeyValueBox>> _boxes;
+  QHash<QString, std::shared_ptr<KeyValueBox>> _placedBoxes;
+  BoxTypeRegistry _types;
 };

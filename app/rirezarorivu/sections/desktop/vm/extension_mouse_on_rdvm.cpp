@@ -132,6 +132,7 @@ void RemoteDesktopVM::_setFinalDownButtonType(std::optional<VNMouseType> type) {
 }
 
 bool RemoteDesktopVM::sendMouseMove(int buttons, QPointF position, QSizeF box) {
+  _rememberPointerPosition(position, box);
   const std::optional<DPoint> point = _transformPointerPosition(position, box);
   if (!point) return true;
   // A plain move carries no button name; hover names none.
@@ -171,6 +172,7 @@ void RemoteDesktopVM::sendMouseWheel(double value, QPointF position, QSizeF box,
 }
 
 bool RemoteDesktopVM::sendMouseHover(QPointF position, QSizeF box) {
+  _rememberPointerPosition(position, box);
   const std::optional<DPoint> point = _transformPointerPosition(position, box);
   if (!point) return true;
   if (const auto connector = _interface()) {

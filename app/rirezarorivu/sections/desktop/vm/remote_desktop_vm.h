@@ -28,6 +28,8 @@
 #include "control_desktop_listener.h"
 #include "plugin_error.h"
 #include "plugin_type.h"
+#include "rd_keyboard_key_button_model.h"
+#include "rd_keyboard_shortcut_model.h"
 #include "model/desktop/r_desktop_property.h"
 #include "rd_menu_operations.h"
 #include "rd_menu_types.h"
@@ -753,6 +755,52 @@ class RemoteDesktopVM final : public QObject,
   bool _canSetCursorStyle() const;
   void _setCursorSystemStyle(const QString& kind);
   void setBasicCursor();
+
+  // --- Keyboard shortcuts of the host (shortcut/rd_keyboard_shortcut_vm.cpp): the session's
+  // ordered list, its checks and its copy in the main window's store, sending a shortcut, the
+  // key-down tip, the add screen's selection and the list's edit and floating state.
+  QList<RdKeyboardShortcutModel> customShortcutList;
+  // The store holds this session's whole list, so single changes go one by one.
+  bool shortcutListSynced = false;
+  std::optional<RdKeyboardShortcutModel> currentPressedShortcutModels;
+  std::unique_ptr<vn::toolkit::Timer> shortcutKeyDownToastTimer;
+  // In order of selection; a code at most once.
+  QList<RdKeyboardKeyButtonModel> selectedKeysForCreateShortcut;
+  bool isEditMode = false;
+  std::optional<QString> draggingShortcutId;
+  bool isKeyboardShortcutFloatingEnabled = false;
+  // Where the pointer last was over the remote view, in the view's box; a mouse shortcut clicks
+  // there, or at the box's centre before the pointer was seen.
+  std::optional<std::pair<QPointF, QSizeF>> lastPointerPosition;
+  void _rememberPointerPosition(QPointF position, QSizeF box) { lastPointerPosition = std::pair(position, box); }
+  void setCustomShortcutList(QList<RdKeyboardShortcutModel> list);
+  void setCurrentPressedShortcutModels(std::optional<RdKeyboardShortcutModel> shortcut);
+  void setSelectedKeysForCreateShortcut(QList<RdKeyboardKeyButtonModel> keys);
+  void addSelectedKeyForCreateShortcut(const RdKeyboardKeyButtonModel& button);
+  void removeSelectedKeyForCreateShortcut(const RdKeyboardKeyButtonModel& button);
+  void removeSelectedKeyForCreateShortcutByVkCode(qint64 code);
+  bool isSelectedKeyForCreateShortcut(const RdKeyboardKeyButtonModel& button) const;
+  void setIsEditMode(bool on);
+  void setDraggingShortcutId(std::optional<QString> id);
+  void setIsKeyboardShortcutFloatingEnabled(bool on);
+  QCoro::Task<> loadShortcutListFromLocal();
+  ShortcutCreateResult createShortcut(const QString& name, const RdKeyboardShortcutModel::KeyList& keys);
+  std::optional<RdKeyboardShortcutModel> getShortcutByName(const QString& name) const;
+  std::optional<RdKeyboardShortcutModel> getShortcutById(const QString& id) const;
+  bool moveShortcut(const QString& id, qsizetype index);
+  bool deleteShortcut(const QString& id);
+  QCoro::Task<SendShortcutResult> sendShortcutKey(bool isDown, RdKeyboardShortcutModel shortcut);
+  bool isShowShortcutKeyDownTip() const;
+  QList<RdKeyboardKeyButtonModel> getSelectedShortcutKeyButtonList() const;
+  QString _generateShortcutId() const;
+  bool _isShortcutExists(const RdKeyboardShortcutModel::KeyList& keys) const;
+  static bool _isSameVkCodes(const RdKeyboardShortcutModel::KeyList& a, const RdKeyboardShortcutModel::KeyList& b);
+  void _syncShortcutAddOrUpdate(const RdKeyboardShortcutModel& shortcut);
+  void _syncAllShortcutsToLocal();
+  void _syncShortcutDelete(const QString& id);
+  SendShortcutResult _sendMouseEvent(bool isDown, const RdKeyboardShortcutModel& shortcut);
+  void _updateShortcutKeyDownToast(const RdKeyboardShortcutModel& shortcut);
+  // --- End of the keyboard shortcuts.
 
   // Hooks of the concerns built later (window messages and release, seamless mode, recording,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills

@@ -197,6 +197,10 @@ void RemoteDesktopVM::_runInitTail() {
   _showHarmonyMobileWatchOnlyTip();
   _receiveWindowMessage();
   _initWindowListener();
+  [](std::shared_ptr<RemoteDesktopVM> vm) -> QCoro::Task<> {
+    QCoro::Task<> loading = vm->loadShortcutListFromLocal();
+    co_await std::move(loading);
+  }(shared_from_this());
 }
 
 QCoro::Task<> RemoteDesktopVM::_initSubWindowData() {
