@@ -737,8 +737,6 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> _loadKeyboardFirstUseFlags();
   void dismissFirstUseCustomKeyboardTip();
   void dismissFirstUseCombinationKeyTip();
-  // Whether the floating shortcut bar shows over the keyboard (the shortcut concern sets it).
-  bool isKeyboardShortcutFloatingEnabled = false;
 
   // --- Phone and tablet hosts (remote_desktop_vm_mobile.cpp).
   void sendMobileKey(MobileKeyBoard key);
