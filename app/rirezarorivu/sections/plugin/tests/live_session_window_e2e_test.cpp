@@ -33,6 +33,7 @@
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "await_task.h"
+#include "live_session.h"
 #include "multi_window.h"
 #include "multi_window_hub.h"
 #include "window_e2e_fixture.h"
@@ -80,14 +81,10 @@ class LiveSessionWindowE2eTest : public WindowE2eTest {
 
   void SetUp() override {
     ASSERT_TRUE(_coreFolder.isValid());
-    // The session engines inherit these: the stack's installation (its back end and app id), its
-    // certificate authority, the remote display the live hosts show, and the core's call log.
-    const QUrl backend(stack.value(u"VN_DEMO_BACKEND_URL"_s));
-    QFile ca(stackState().value(u"backend"_s).toObject().value(u"ca"_s).toString());
-    ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+    // The session engines inherit these: the stack's installation (its back end, the back end's
+    // certificate authority and the app id), the remote display the live hosts show, and the
+    // core's call log.
     qputenv("VN_INSTALL_SETTINGS", stack.value(u"VN_INSTALL_SETTINGS"_s).toUtf8());
-    qputenv("VN_BACKEND_HOST", (backend.host() + u":"_s + QString::number(backend.port())).toUtf8());
-    qputenv("VN_DEPLOYMENT_ROOTS", ca.readAll());
     qputenv("VN_CORE_STANDIN_DIR", _coreFolder.path().toUtf8());
     for (const char* name : {"VN_DEMO_REMOTE_DISPLAY", "VN_DEMO_REMOTE_XAUTHORITY"}) {
       qputenv(name, stack.value(QString::fromLatin1(name)).toUtf8());
@@ -113,8 +110,8 @@ class LiveSessionWindowE2eTest : public WindowE2eTest {
   }
   void TearDown() override {
     WindowE2eTest::TearDown();
-    for (const char* name : {"VN_INSTALL_SETTINGS", "VN_BACKEND_HOST", "VN_DEPLOYMENT_ROOTS", "VN_CORE_STANDIN_DIR",
-                             "VN_DEMO_REMOTE_DISPLAY", "VN_DEMO_REMOTE_XAUTHORITY"}) {
+    for (const char* name :
+         {"VN_INSTALL_SETTINGS", "VN_CORE_STANDIN_DIR", "VN_DEMO_REMOTE_DISPLAY", "VN_DEMO_REMOTE_XAUTHORITY"}) {
       qunsetenv(name);
     }
   }
@@ -138,7 +135,7 @@ class LiveSessionWindowE2eTest : public WindowE2eTest {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setCaCertificates(QSslCertificate::fromPath(stackState().value(u"backend"_s).toObject().value(u"ca"_s).toString()));
     call.setSslConfiguration(tls);
-    call.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    call.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     const QSettings settings(stack.value(u"VN_INSTALL_SETTINGS"_s), QSettings::IniFormat);
     call.setRawHeader("X-AppID", settings.value(u"account/app_id"_s).toString().toUtf8());
     const QByteArray md5 = QCryptographicHash::hash(accountPassword.toUtf8(), QCryptographicHash::Md5).toHex();
@@ -166,7 +163,7 @@ class LiveSessionWindowE2eTest : public WindowE2eTest {
     const QString remoteId = QString::fromUtf16(kLiveHost);
     const QJsonObject start{
         {u"rootType"_s, u"remote"_s},
-        {u"keyCode"_s, u"remoteScreen?remoteId="_s + remoteId + u"&pluginType=0"_s},
+        {u"keyCode"_s, QString(u"remoteScreen?remoteId="_s + remoteId + u"&pluginType=0"_s)},
         {u"subWindowIsMore"_s, false},
         {u"pluginType"_s, 0},
         {u"subHost"_s, QJsonObject{{u"remote_id"_s, remoteId},
@@ -308,6 +305,16 @@ TEST_F(LiveSessionWindowE2eTest, KeysTypedAndClicksOnTheSessionWindowReachTheRem
   ASSERT_TRUE(xdotool({u"key"_s, u"Return"_s}));
   EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(marker); }, 5000))
       << "the keys did not reach the remote shell\n" << childStderr(shown.id).toStdString();
+
+  // Those keys came through the window's keyboard hook; without it the session's remote view
+  // takes them from the toolkit, to the same effect.
+  vn::test::awaitTask(vn::toolkit::WindowController(*_hub, shown.id).setCanHook(false));
+  const QString second = stack.value(u"VN_DEMO_STACK_DIR"_s) + u"/typed-unhooked"_s;
+  QFile::remove(second);
+  ASSERT_TRUE(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"touch \"$VN_DEMO_STACK_DIR/typed-unhooked\""_s}));
+  ASSERT_TRUE(xdotool({u"key"_s, u"Return"_s}));
+  EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(second); }, 5000))
+      << "the keys did not reach the remote shell without the hook\n" << childStderr(shown.id).toStdString();
 }
 
 // Last of the suite: it ends the remote display.
@@ -317,14 +324,16 @@ TEST_F(LiveSessionWindowE2eTest, ZTheRemoteDisplayDyingShowsTheConnectionFailure
   const auto pid = pid_t(stackState().value(u"display"_s).toObject().value(u"pid"_s).toInteger());
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  // The tab shows the connection failure with the core's code in place of the remote screen.
   const QString name = u"Remote screen "_s + QString::fromUtf16(kLiveHost);
+  const QString code = QString::number(vn::core_standin::kLiveDisplayLostError);
   QStringList texts;
   EXPECT_TRUE(waitUntil([&] {
     texts = shownTexts(shown.id);
-    return !texts.contains(name);
+    return !texts.contains(name) && !texts.filter(code).isEmpty();
   }, 3000)) << texts.join(u" | ").toStdString();
-  std::fprintf(stderr, "after the display died: %s\n", texts.join(u" | ").toUtf8().constData());
-  // The engine still answers and its window is still there.
+  // The engine lives on: its window still answers a while later (the connector tries again).
+  waitUntil([] { return false; }, 1000);
   EXPECT_FALSE(shownTexts(shown.id).isEmpty());
   QStringList lines;
   EXPECT_TRUE(waitUntil([&] {
