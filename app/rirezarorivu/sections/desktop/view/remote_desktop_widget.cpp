@@ -534,7 +534,10 @@ bool RemoteDesktopWidget::forwardKey(QEvent* event) {
     event->accept();
     return true;
   }
-  _viewModel->_sendKeyboardEvent(*static_cast<QKeyEvent*>(event));
+  const auto& key = *static_cast<QKeyEvent*>(event);
+  // A held key repeats as presses, as the keyboard hook reports it: the toolkit's release between
+  // two repeats is no release of the key.
+  if (type == QEvent::KeyPress || !key.isAutoRepeat()) _viewModel->_sendKeyboardEvent(key);
   event->accept();
   return true;
 }

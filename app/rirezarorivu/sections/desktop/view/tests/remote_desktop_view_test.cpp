@@ -610,6 +610,16 @@ TEST_F(ViewTest, TheRemoteViewTakesTheKeyboardAndSendsEveryKeyTypedIntoIt) {
   EXPECT_EQ(closed, 0) << "a key the session takes is no shortcut of the window";
   EXPECT_EQ(window->focusWidget(), area) << "Tab stays in the remote view";
 
+  // A held key: its repeats go out as presses, with one release at the end.
+  mark = harness().mark();
+  for (const auto& [type, repeat] : {std::pair{QEvent::KeyPress, false}, std::pair{QEvent::KeyRelease, true},
+                                     std::pair{QEvent::KeyPress, true}, std::pair{QEvent::KeyRelease, false}}) {
+    QKeyEvent event(type, Qt::Key_B, Qt::NoModifier, u"b"_s, repeat);
+    QCoreApplication::sendEvent(area, &event);
+  }
+  EXPECT_EQ(args(u"control_desktop_send_key_with_vkey"_s),
+            (QList<QJsonArray>{key(66, false, 1), key(66, false, 1), key(66, true, 0)}));
+
   // The window's hook hands its keys to the session the controller knows for the tab.
   ASSERT_EQ(tabs->currentSession(), dynamic_cast<MultipleTabSession*>(widget->viewModel().get()));
   mark = harness().mark();
