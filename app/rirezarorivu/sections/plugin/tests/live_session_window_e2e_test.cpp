@@ -18,6 +18,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -26,8 +27,9 @@
 
 #include <signal.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "app_main_windows_listener_manager.h"

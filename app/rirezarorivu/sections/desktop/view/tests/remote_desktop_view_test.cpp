@@ -5,6 +5,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QProcess>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
