@@ -394,10 +394,7 @@ void RemoteDesktopWidget::rebuild() {
     _isWakeUpByMouse = false;
   }
   _wakeUpWasShown = _isWakeUpLoading;
-  if (vm.isStartupDone && !_keyFocusGiven) {
-    _keyFocusGiven = true;
-    _surfaceView->inputArea()->setFocus(Qt::OtherFocusReason);
-  }
+  takeKeyFocusOnce();
   _noSignalView->setVisible(noSignal && !_isWakeUpLoading);
   _wakeUpView->setVisible(noSignal && _isWakeUpLoading);
   // The no-signal view keeps the remote screen below it.
@@ -523,6 +520,18 @@ void RemoteDesktopWidget::leaveEvent(QEvent* event) {
   // Keys held when the pointer leaves would stay down on the remote.
   _viewModel->resetAllPressedKeys();
   QCoro::Task<> leaving = _viewModel->mouseExited();
+}
+
+void RemoteDesktopWidget::takeKeyFocusOnce() {
+  // When the session has started in a tab that shows (a hidden tab's view never takes it).
+  if (_keyFocusGiven || _viewModel->isDisposed || !_viewModel->isStartupDone || !isVisible()) return;
+  _keyFocusGiven = true;
+  _surfaceView->inputArea()->setFocus(Qt::OtherFocusReason);
+}
+
+void RemoteDesktopWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  takeKeyFocusOnce();
 }
 
 bool RemoteDesktopWidget::forwardKey(QEvent* event) {
