@@ -17,6 +17,7 @@
 #include "live_display_capture.h"
 #include "live_display_clipboard.h"
 #include "live_display_input.h"
+#include "live_display_x11.h"
 #include "live_session.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -224,14 +225,19 @@ namespace {
 void moveClipboardText(const LiveDisplayAddress& from, const LiveDisplayAddress& to,
                        std::unique_ptr<ClipboardOwner> LiveClipboard::*owner, const std::shared_ptr<LiveClipboard>& state) {
   QString error;
-  const std::optional<QByteArray> text = readClipboardText(from, kClipboardTimeoutMs, &error);
+  bool holdsNoText = false;
+  const std::optional<QByteArray> text = readClipboardText(from, kClipboardTimeoutMs, &error, &holdsNoText);
+  // A clipboard without text is nothing to carry, and no fault to tell; a display that is gone
+  // has its one line from the capture (or the connect), not another one from here.
+  if (!text && holdsNoText) return;
+  const auto reachable = [](const LiveDisplayAddress& address) { return bool(openLiveDisplay(address)); };
   if (!text) {
-    consoleLine(u"clipboard of "_s + QString::fromLatin1(from.display) + u" not read: "_s + error);
+    if (reachable(from)) consoleLine(u"clipboard of "_s + QString::fromLatin1(from.display) + u" not read: "_s + error);
     return;
   }
   std::unique_ptr<ClipboardOwner> taken = ClipboardOwner::take(to, *text, &error);
   if (!taken) {
-    consoleLine(u"clipboard of "_s + QString::fromLatin1(to.display) + u" not set: "_s + error);
+    if (reachable(to)) consoleLine(u"clipboard of "_s + QString::fromLatin1(to.display) + u" not set: "_s + error);
     return;
   }
   std::lock_guard lock(state->mutex);

@@ -58,7 +58,9 @@ std::optional<xcb_selection_notify_event_t> waitForNotify(xcb_connection_t* c, C
 
 LiveDisplayAddress appDisplayAddress() { return {qgetenv("DISPLAY"), {}}; }
 
-std::optional<QByteArray> readClipboardText(const LiveDisplayAddress& address, int timeoutMs, QString* error) {
+std::optional<QByteArray> readClipboardText(const LiveDisplayAddress& address, int timeoutMs, QString* error,
+                                            bool* holdsNoText) {
+  if (holdsNoText) *holdsNoText = false;
   LiveDisplayConnection display = openLiveDisplay(address);
   if (!display) {
     if (error) *error = display.error;
@@ -90,6 +92,7 @@ std::optional<QByteArray> readClipboardText(const LiveDisplayAddress& address, i
                       xcb_get_property_value_length(reply.get()));
   }
   if (error) *error = u"the clipboard of display "_s + QString::fromLatin1(address.display) + u" holds no text"_s;
+  if (holdsNoText) *holdsNoText = true;
   return std::nullopt;
 }
 

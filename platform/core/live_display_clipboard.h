@@ -18,8 +18,10 @@ LiveDisplayAddress appDisplayAddress();
 
 // The text of a display's CLIPBOARD selection (UTF8_STRING, else STRING); none with `error` set
 // when the display cannot be reached, nobody owns the selection, the owner gives no text or does
-// not answer within `timeoutMs`. Text handed over in parts (INCR) is not read.
-std::optional<QByteArray> readClipboardText(const LiveDisplayAddress& address, int timeoutMs, QString* error);
+// not answer within `timeoutMs`. Text handed over in parts (INCR) is not read. `holdsNoText`, when
+// given, tells the ordinary case apart: the display answered and its clipboard has no text.
+std::optional<QByteArray> readClipboardText(const LiveDisplayAddress& address, int timeoutMs, QString* error,
+                                            bool* holdsNoText = nullptr);
 
 // Owns a display's CLIPBOARD with a text and hands it to whoever asks (TARGETS, UTF8_STRING,
 // STRING, TEXT), on a thread of its own, until another client takes the selection or the owner is

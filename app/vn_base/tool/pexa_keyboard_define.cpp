@@ -33,6 +33,12 @@ QList<std::pair<LogicalKeyId, int>> keyTableRows() {
   for (int i = 0; i < 10; ++i) {
     rows.append({'0' + i, 48 + i});
   }
+  // The toolkit names a shifted key of the digit row by its symbol; like every shifted symbol it
+  // has the code of its unshifted key (after the digits, so a code still gives back the digit).
+  const char shiftedDigits[] = ")!@#$%^&*(";
+  for (int i = 0; i < 10; ++i) {
+    rows.append({LogicalKeyId(shiftedDigits[i]), 48 + i});
+  }
   for (int n = 1; n <= 24; ++n) {
     rows.append({functionKey(n), 111 + n});
   }

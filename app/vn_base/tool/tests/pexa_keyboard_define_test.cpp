@@ -42,6 +42,10 @@ TEST_F(PexaKeyboardDefineTest, LogicalKeysGiveTheirCodes) {
       {numpadKey(0), 96},  {numpadKey(7), 103},  {numpadKey(9), 105}, {kNumpadDivide, 111},
       {kNumpadMultiply, 106}, {kNumpadSubtract, 109}, {kNumpadAdd, 107}, {kNumpadEnter, 13},
       {kNumpadDecimal, 110},
+      // The digit row's shifted symbols, as the toolkit names them.
+      {'!', 49},           {'@', 50},            {'#', 51},          {'$', 52},
+      {'%', 53},           {'^', 54},            {'&', 55},          {'*', 56},
+      {'(', 57},           {')', 48},
       // Not in the key table: by the key's id.
       {0xff1f, 191},       {0xff5e, 192},        {0x00b7, 192},
       // In no table.
@@ -94,7 +98,7 @@ TEST_F(PexaKeyboardDefineTest, CodesGiveTheFirstKeyOfTheTable) {
       {219, '['}, {192, '`'}, {189, '-'}, {187, '='}, {221, ']'}, {220, '|'},
       {186, ';'}, {222, '"'}, {188, ','}, {190, '.'}, {191, '/'}, {91, kMeta},
       {13, kEnter}, {16, kShift}, {17, kControl}, {18, kAlt}, {65, 'a'}, {135, functionKey(24)},
-      {103, numpadKey(7)}, {144, kNumLock},
+      {103, numpadKey(7)}, {144, kNumLock}, {52, '4'}, {48, '0'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keys::getLogicalKeyFromPexaKey(c.code), c.key) << "code " << c.code;

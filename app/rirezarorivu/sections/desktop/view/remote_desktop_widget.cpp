@@ -3,6 +3,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -193,6 +194,11 @@ void RemoteDesktopWidget::buildLayers() {
   // Layer 1: the remote screen.
   _surfaceView = new RemoteDesktopWidgetSurfaceViewPc(_viewModel, _sessionArea);
   _surfaceView->inputArea()->installEventFilter(this);
+  // The remote view takes the keyboard when clicked (and once the session started); Tab and the
+  // arrows then go to the remote instead of moving the focus.
+  _surfaceView->inputArea()->setFocusPolicy(Qt::StrongFocus);
+  // Its scroll area would take the focus (and scroll on the arrow keys) before it.
+  _surfaceView->content()->setFocusPolicy(Qt::NoFocus);
 
   // Layer 2: the remote-mouse tip.
   _remoteMouseTip = new QWidget(_sessionArea);
@@ -403,6 +409,7 @@ void RemoteDesktopWidget::rebuild() {
     _isWakeUpByMouse = false;
   }
   _wakeUpWasShown = _isWakeUpLoading;
+  takeKeyFocusOnce();
   _noSignalView->setVisible(noSignal && !_isWakeUpLoading);
   _wakeUpView->setVisible(noSignal && _isWakeUpLoading);
   // The no-signal view keeps the remote screen below it.
@@ -531,7 +538,37 @@ void RemoteDesktopWidget::leaveEvent(QEvent* event) {
   QCoro::Task<> leaving = _viewModel->mouseExited();
 }
 
+void RemoteDesktopWidget::takeKeyFocusOnce() {
+  // When the session has started in a tab that shows (a hidden tab's view never takes it).
+  if (_keyFocusGiven || _viewModel->isDisposed || !_viewModel->isStartupDone || !isVisible()) return;
+  _keyFocusGiven = true;
+  _surfaceView->inputArea()->setFocus(Qt::OtherFocusReason);
+}
+
+void RemoteDesktopWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  takeKeyFocusOnce();
+}
+
+bool RemoteDesktopWidget::forwardKey(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+  if (_params.pluginType != PluginType::desktop || !_viewModel->enableControl || _viewModel->isDisposed) return false;
+  // A key the session takes is no shortcut of the window's: it arrives as a key press instead.
+  if (type == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  const auto& key = *static_cast<QKeyEvent*>(event);
+  // A held key repeats as presses, as the keyboard hook reports it: the toolkit's release between
+  // two repeats is no release of the key.
+  if (type == QEvent::KeyPress || !key.isAutoRepeat()) _viewModel->_sendKeyboardEvent(key);
+  event->accept();
+  return true;
+}
+
 bool RemoteDesktopWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _surfaceView->inputArea() && forwardKey(event)) return true;
   if (watched == _noSignalView && _params.pluginType == PluginType::desktop && _viewModel->enableControl) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) {

@@ -101,6 +101,7 @@ class RemoteDesktopWidget final : public QWidget {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   // QObject
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -113,6 +114,10 @@ class RemoteDesktopWidget final : public QWidget {
   bool showsSidePanel() const;
   void cancelLoading();
   void fillTabMenus();
+  // The keys typed into the remote view go to the remote (the toolkit road: the window's keyboard
+  // hook, while it holds the keyboard, takes them before any widget); true when one was taken.
+  bool forwardKey(QEvent* event);
+  void takeKeyFocusOnce();
   // While the seamless desktop runs, the remote follows the monitor that shows the window.
   QCoro::Task<> followSeamlessMonitor();
 
@@ -145,4 +150,6 @@ class RemoteDesktopWidget final : public QWidget {
   bool _isWakeUpLoading = false;
   bool _isWakeUpByMouse = false;
   bool _wakeUpWasShown = false;
+  // The remote view took the keyboard focus once the session started.
+  bool _keyFocusGiven = false;
 };

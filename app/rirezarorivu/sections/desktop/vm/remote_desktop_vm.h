@@ -651,6 +651,10 @@ class RemoteDesktopVM final : public QObject,
   bool isRemoteMouse() const { return propertyData.isRemoteMouse; }
   void setIsRemoteMouse(bool on);
   void initRemoteMouse(bool on) { propertyData.isRemoteMouse = on; }
+  // At the session's start the remote mouse follows the remote-control template (off when unset).
+  void initPluginDataByRemoteTpl() {
+    initRemoteMouse(propertyData.remoteTpl && propertyData.remoteTpl->remoteMouse.value_or(false));
+  }
   void setRemoteMouse(bool on, std::function<void(bool)> cancelRemoteMouse = {});
   void setShowRemoteMouse(bool show);
   void setShowLocalMouse(bool show);
@@ -812,7 +816,6 @@ class RemoteDesktopVM final : public QObject,
   void _reconnSeamless() {}
   void stopUsbipMonitor() {}
   void checkFirstSplitScreenGuide() {}
-  void initPluginDataByRemoteTpl() {}
   void startSmartReminders() {}
   void closeSmartZTimer() {}
   void cancelUnlockTimer() {}

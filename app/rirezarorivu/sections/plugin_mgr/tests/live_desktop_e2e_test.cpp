@@ -16,6 +16,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -449,6 +450,82 @@ TEST_F(LiveDesktopE2eTest, TheClipboardTextGoesBothWays) {
   }
   appDisplay.terminate();
   appDisplay.waitForFinished(5000);
+}
+
+// The remote display changing its size: the stack's Xvfb refuses RandR size changes, so the live
+// host shows a display that can (Xephyr, nested in a private Xvfb) for this case.
+TEST_F(LiveDesktopE2eTest, TheSessionFollowsTheRemoteDisplaysNewSizeWithOneSizeMessage) {
+  const auto startServer = [](QProcess& server, const QString& program, const QStringList& arguments,
+                              const QProcessEnvironment& environment) {
+    server.setProcessEnvironment(environment);
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(program, arguments);
+    if (!server.waitForStarted(5000)) return QByteArray();
+    QByteArray number;
+    while (!number.contains('\n') && server.waitForReadyRead(10000)) number += server.readAllStandardOutput();
+    return number.trimmed().isEmpty() ? QByteArray() : ":" + number.trimmed();
+  };
+  QProcess host;
+  const QByteArray hostDisplay = startServer(host, u"Xvfb"_s,
+      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1920x1200x24"_s, u"-nolisten"_s, u"tcp"_s},
+      QProcessEnvironment::systemEnvironment());
+  ASSERT_FALSE(hostDisplay.isEmpty());
+  QProcessEnvironment onHost = QProcessEnvironment::systemEnvironment();
+  onHost.insert(u"DISPLAY"_s, QString::fromLatin1(hostDisplay));
+  onHost.remove(u"XAUTHORITY"_s);
+  QProcess nested;
+  const QByteArray display = startServer(nested, u"Xephyr"_s,
+      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"1600x900x24"_s, u"-resizeable"_s, u"-nolisten"_s, u"tcp"_s}, onHost);
+  ASSERT_FALSE(display.isEmpty()) << "Xephyr is not installed";
+  qputenv(vn::core_standin::kLiveDisplayVariable, display);
+  qputenv(vn::core_standin::kLiveXauthorityVariable, "");
+  // The stack's display again for the cases after this one, however this one ends.
+  const auto restore = qScopeGuard([] {
+    VNPluginMgr::share().disconnectAll();
+    for (const char* name : {vn::core_standin::kLiveDisplayVariable, vn::core_standin::kLiveXauthorityVariable}) {
+      qputenv(name, environment.value(QString::fromLatin1(name)).toLocal8Bit());
+    }
+  });
+
+  const qint64 textureId = connectAndBind(QString::fromUtf16(kLiveHost));
+  ASSERT_GT(textureId, 0);
+  EXPECT_EQ(frameAfter(textureId, 0).size(), QSize(1600, 900));
+  QProcess xrandr;
+  QProcessEnvironment onNested = onHost;
+  onNested.insert(u"DISPLAY"_s, QString::fromLatin1(display));
+  xrandr.setProcessEnvironment(onNested);
+  xrandr.start(u"xrandr"_s, {u"-s"_s, u"1280x1024"_s});
+  ASSERT_TRUE(xrandr.waitForFinished(10000));
+  ASSERT_EQ(xrandr.exitCode(), 0) << xrandr.readAllStandardError().toStdString();
+  EXPECT_TRUE(StandinHarness::waitFor([&] {
+    return vn::toolkit::TextureRegistry::frame(textureId).size() == QSize(1280, 1024);
+  }, 5000));
+  // Drawing on the display after the change sends frames, never a second size message.
+  QProcess draw;
+  draw.setProcessEnvironment(onNested);
+  draw.start(u"xsetroot"_s, {u"-solid"_s, u"#335577"_s});
+  ASSERT_TRUE(draw.waitForFinished(10000));
+  EXPECT_TRUE(StandinHarness::waitFor([&] {
+    return vn::toolkit::TextureRegistry::frame(textureId).pixelColor(640, 512) == QColor(u"#335577"_s);
+  }, 5000));
+  EXPECT_EQ(viewModel->heard.filter(u"onDisplayChanged("_s).size(), 1) << viewModel->heard.join(u' ').toStdString();
+  EXPECT_TRUE(viewModel->heard.contains(u"onDisplayChanged(1280,1024)"_s)) << viewModel->heard.join(u' ').toStdString();
+  // A click at the new picture's far corner lands there: the input follows the new size too.
+  const qint64 x = scaledOf(1200, 1280);
+  const qint64 y = scaledOf(1000, 1024);
+  EXPECT_TRUE(desktop->sendMouseMove(x, y, VNMouseType::hover));
+  QProcess pointer;
+  pointer.setProcessEnvironment(onNested);
+  pointer.start(u"xdotool"_s, {u"getmouselocation"_s, u"--shell"_s});
+  ASSERT_TRUE(pointer.waitForFinished(10000));
+  const QString location = QString::fromLatin1(pointer.readAllStandardOutput());
+  EXPECT_TRUE(location.contains(u"X=1200"_s) && location.contains(u"Y=1000"_s)) << location.toStdString();
+
+  VNPluginMgr::share().disconnectAll();
+  nested.terminate();
+  nested.waitForFinished(5000);
+  host.terminate();
+  host.waitForFinished(5000);
 }
 
 // Last of the suite: it ends the remote display.

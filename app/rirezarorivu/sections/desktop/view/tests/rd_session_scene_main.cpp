@@ -14,6 +14,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "localization_scope.h"
 #include "remote_desktop_widget.h"
@@ -25,7 +26,13 @@ using namespace vn::test;
 namespace {
 
 QJsonObject layerOf(const QWidget* root, const QString& name) {
-  const QWidget* layer = root->findChild<QWidget*>(name);
+  // A layer that was just replaced (the picture of an earlier texture) stays hidden until its
+  // deferred deletion: the one shown is the layer.
+  const QList<QWidget*> found = root->findChildren<QWidget*>(name);
+  const QWidget* layer = found.isEmpty() ? nullptr : found.first();
+  for (const QWidget* candidate : found) {
+    if (candidate->isVisibleTo(root->window())) layer = candidate;
+  }
   if (layer == nullptr) return {{u"shown"_s, false}};
   const QRect area(layer->mapTo(root->window(), QPoint(0, 0)), layer->size());
   return {{u"shown"_s, layer->isVisibleTo(root->window())},
@@ -94,8 +101,12 @@ int main(int argc, char** argv) {
   session->setGeometry(0, 32, 1000, 608);
   window.show();
   auto vm = session->viewModel();
-  StandinHarness::waitFor([&] { return vm->isStartupDone && vm->textureId > 0; });
-  StandinHarness::waitFor([&] { return !vm->surfaceViewSize.isEmpty(); }, 3000);
+  // A loaded machine may take many seconds for the session's start; the test's own time-out ends a
+  // scene that never gets there.
+  constexpr int kStartWaitMs = 40000;
+  StandinHarness::waitFor([&] { return vm->isStartupDone && vm->textureId > 0; }, kStartWaitMs);
+  const bool hasPicture = !state.startsWith(u"kvm"_s);
+  if (hasPicture) StandinHarness::waitFor([&] { return !vm->surfaceViewSize.isEmpty(); }, kStartWaitMs);
 
   if (state == u"movingTip"_s) vm->isShowRemoteMouseMovingTip = true;
   if (state == u"remoteMouseTip"_s) {
@@ -108,8 +119,9 @@ int main(int argc, char** argv) {
   }
   session->rebuild();
 
-  // The report waits until the layers have kept their places for a while: on a loaded machine the
-  // first layouts after a rebuild can take longer than any fixed delay.
+  // The report waits until the layers have kept their places for a while, the picture at its
+  // fitted size: on a loaded machine the first layouts after a rebuild can take longer than any
+  // fixed delay.
   QElapsedTimer settling;
   settling.start();
   QJsonObject lastLayers;
@@ -121,9 +133,14 @@ int main(int argc, char** argv) {
                              {u"surface"_s, layerOf(&window, u"surfaceView"_s)},
                              {u"sidePanel"_s, layerOf(&window, u"mobileSidePanel"_s)},
                              {u"toolbar"_s, layerOf(&window, u"sessionBubbleMenu"_s)}};
-    steadyTicks = layers == lastLayers ? steadyTicks + 1 : 0;
+    const QJsonObject surface = layers.value(u"surface"_s).toObject();
+    const QSize fitted(int(vm->surfaceViewSize.width()), int(vm->surfaceViewSize.height()));
+    const bool pictureFitted = !hasPicture || (surface.value(u"shown"_s).toBool() && !fitted.isEmpty() &&
+                                               std::abs(surface.value(u"w"_s).toInt() - fitted.width()) <= 1 &&
+                                               std::abs(surface.value(u"h"_s).toInt() - fitted.height()) <= 1);
+    steadyTicks = layers == lastLayers && pictureFitted ? steadyTicks + 1 : 0;
     lastLayers = layers;
-    if ((steadyTicks < 3 || settling.elapsed() < 600) && settling.elapsed() < 5000) return;
+    if ((steadyTicks < 3 || settling.elapsed() < 600) && settling.elapsed() < kStartWaitMs) return;
     settle->stop();
     const QJsonObject report{{u"connected"_s, connected},
                              {u"textureId"_s, vm->textureId},

@@ -5,13 +5,17 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QProcess>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QShortcut>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
+#include "await_task.h"
 #include "bubble_menu_item_model.h"
 #include "host_connect_records.h"
+#include "multiple_tab_menu_controller.h"
 #include "pexa_route.h"
 #include "remote_desktop_drop.h"
 #include "remote_desktop_widget.h"
@@ -570,6 +574,65 @@ TEST_F(ViewTest, TheWidgetDebouncesResizesOpensTheQuitDialogAndReleasesKeysOnExi
     return !log.matching(u"[remote_desktop_vm] [mouseExited] mouse exited remote desktop window"_s).isEmpty();
   }));
   EXPECT_FALSE(widget->viewModel()->isMouseInside);
+  delete widget;
+}
+
+// Keys typed into the session's remote view: it takes the keyboard once the session started, and
+// every key (Tab and a window's shortcut keys too) goes to the remote as its virtual key; the
+// window's tab controller knows the session, so keys of the window's keyboard hook reach it too.
+TEST_F(ViewTest, TheRemoteViewTakesTheKeyboardAndSendsEveryKeyTypedIntoIt) {
+  connectDesktop(u"KY"_s);
+  pid = *VNPluginMgr::share().desktopInterface(PluginType::desktop, u"KY"_s)->_pluginId();
+  RemoteDesktopWidget::Params params;
+  params.remoteId = u"KY"_s;
+  params.windowKeyCode = u"tab-1"_s;
+  params.multipleTabController = tabs;
+  auto* widget = new RemoteDesktopWidget(std::move(params), window.get());
+  widget->resize(640, 400);
+  int closed = 0;
+  auto* closeTab = new QShortcut(QKeySequence(u"Ctrl+W"_s), window.get());
+  QObject::connect(closeTab, &QShortcut::activated, [&closed] { ++closed; });
+  window->show();
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return widget->viewModel()->isStartupDone; }));
+  RdPanZoomWidget* area = widget->surfaceView()->inputArea();
+  EXPECT_EQ(window->focusWidget(), area);
+  mark = harness().mark();
+  const auto key = [this](int code, bool up, int state) { return QJsonArray{pid, code, up ? 1 : 0, state, 0}; };
+
+  QTest::keyClick(area, Qt::Key_A);
+  QTest::keyClick(area, Qt::Key_Tab);
+  QTest::keyClick(area, Qt::Key_Return);
+  QTest::keyClick(area, Qt::Key_W, Qt::ControlModifier);
+  const QList<QJsonArray> sent = args(u"control_desktop_send_key_with_vkey"_s);
+  ASSERT_GE(sent.size(), 8);
+  EXPECT_EQ(sent.mid(0, 6), (QList<QJsonArray>{key(65, false, 1), key(65, true, 0), key(9, false, 1), key(9, true, 0),
+                                                key(13, false, 1), key(13, true, 0)}));
+  EXPECT_TRUE(sent.contains(key(87, false, 1))) << "the W of Ctrl+W";
+  EXPECT_EQ(closed, 0) << "a key the session takes is no shortcut of the window";
+  EXPECT_EQ(window->focusWidget(), area) << "Tab stays in the remote view";
+
+  // A held key: its repeats go out as presses, with one release at the end.
+  mark = harness().mark();
+  for (const auto& [type, repeat] : {std::pair{QEvent::KeyPress, false}, std::pair{QEvent::KeyRelease, true},
+                                     std::pair{QEvent::KeyPress, true}, std::pair{QEvent::KeyRelease, false}}) {
+    QKeyEvent event(type, Qt::Key_B, Qt::NoModifier, u"b"_s, repeat);
+    QCoreApplication::sendEvent(area, &event);
+  }
+  EXPECT_EQ(args(u"control_desktop_send_key_with_vkey"_s),
+            (QList<QJsonArray>{key(66, false, 1), key(66, false, 1), key(66, true, 0)}));
+
+  // The window's hook hands its keys to the session the controller knows for the tab.
+  ASSERT_EQ(tabs->currentSession(), dynamic_cast<MultipleTabSession*>(widget->viewModel().get()));
+  mark = harness().mark();
+  awaitTask(tabs->runMethodSendKeyboardEvents(66, true, true));
+  awaitTask(tabs->runMethodSendKeyboardEvents(66, false, true));
+  EXPECT_EQ(args(u"control_desktop_send_key_with_vkey"_s), (QList<QJsonArray>{key(66, false, 1), key(66, true, 0)}));
+
+  // Watching only: no key leaves.
+  widget->viewModel()->enableControl = false;
+  mark = harness().mark();
+  QTest::keyClick(area, Qt::Key_C);
+  EXPECT_TRUE(args(u"control_desktop_send_key_with_vkey"_s).isEmpty());
   delete widget;
 }
 

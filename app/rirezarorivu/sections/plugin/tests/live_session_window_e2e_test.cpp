@@ -1,0 +1,349 @@
+// The demo's live host in a real session window: the demo stack (scripts/demo-stack) with its
+// remote display, the session window engine (`app`) signed in to the demo account on the stack's
+// back end, and the stand-in core it loads attached to the remote display. A user's keys and
+// clicks on the session window (xdotool on the engines' display) reach the remote display; its
+// display dying ends the desktop with the connection failure while the engine keeps running.
+
+#include <QtCore/QCborArray>
+#include <QtCore/QCborMap>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslConfiguration>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+#include "app_main_windows_listener_manager.h"
+#include "app_window_manager.h"
+#include "await_task.h"
+#include "live_session.h"
+#include "multi_window.h"
+#include "multi_window_hub.h"
+#include "window_e2e_fixture.h"
+#include "window_payload.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kStepWaitMs = 30000;
+constexpr auto kLiveHost = u"100000017";  // "400800-18" in the Office group
+const QColor kRemoteRoot(u"#1E6E5A"_s);
+
+struct ScriptRun {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+class LiveSessionWindowE2eTest : public WindowE2eTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder = std::make_unique<QTemporaryDir>();
+    stack = QProcessEnvironment::systemEnvironment();
+    stack.insert(u"VN_DEMO_STACK_DIR"_s, folder->filePath(u"state"_s));
+    stack.insert(u"XDG_DATA_HOME"_s, folder->filePath(u"data"_s));
+    stack.insert(u"VN_DEMO_STACK_BIN"_s, QString::fromUtf8(VN_PROGRAM_DIR));
+    const ScriptRun start = script({u"start"_s});
+    ASSERT_EQ(start.code, 0) << start.err.toStdString();
+    const QRegularExpression line(u"^export (\\w+)='([^']*)'$"_s, QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(script({u"env"_s}).out); it.hasNext();) {
+      const auto match = it.next();
+      stack.insert(match.captured(1), match.captured(2));
+    }
+    const QRegularExpression account(u"Demo account: (\\S+)  password: (\\S+)"_s);
+    const auto match = account.match(script({u"account"_s}).out);
+    ASSERT_TRUE(match.hasMatch());
+    accountName = match.captured(1);
+    accountPassword = match.captured(2);
+  }
+  static void TearDownTestSuite() {
+    script({u"stop"_s});
+    folder.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(_coreFolder.isValid());
+    // The session engines inherit these: the stack's installation (its back end, the back end's
+    // certificate authority and the app id), the remote display the live hosts show, and the
+    // core's call log.
+    qputenv("VN_INSTALL_SETTINGS", stack.value(u"VN_INSTALL_SETTINGS"_s).toUtf8());
+    qputenv("VN_CORE_STANDIN_DIR", _coreFolder.path().toUtf8());
+    for (const char* name : {"VN_DEMO_REMOTE_DISPLAY", "VN_DEMO_REMOTE_XAUTHORITY"}) {
+      qputenv(name, stack.value(QString::fromLatin1(name)).toUtf8());
+    }
+    WindowE2eTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (token.isEmpty()) signIn();
+    ASSERT_FALSE(token.isEmpty());
+    answer(u"getMainInfo"_s, QCborMap{{u"token"_s, token},
+                                      {u"name"_s, accountName},
+                                      {u"clientId"_s, u"cid-live-1"_s},
+                                      {u"userId"_s, userId},
+                                      {u"localFastcode"_s, u"987654321"_s}});
+    answer(u"getMacAddr"_s, u"00-11-22-33-44-55"_s);
+    answer(u"HostStoreCurrentServerLineByRemoteId"_s, 0);
+    answer(u"HostStoreGetVisitType"_s, 1);
+    answer(u"HostStoreIsRememberPwd"_s, true);
+    answer(u"HostStoreGetSysName"_s, u"demo"_s);
+    answer(u"HostStoreGetSysPassword"_s, u"demo-pw"_s);
+    answer(u"HostStoreGetVisitPwd"_s, QString());
+    answer(u"HostStoreGetCreditPwd"_s, QString());
+    answer(u"getAccount"_s, accountName);
+  }
+  void TearDown() override {
+    WindowE2eTest::TearDown();
+    for (const char* name :
+         {"VN_INSTALL_SETTINGS", "VN_CORE_STANDIN_DIR", "VN_DEMO_REMOTE_DISPLAY", "VN_DEMO_REMOTE_XAUTHORITY"}) {
+      qunsetenv(name);
+    }
+  }
+
+  static ScriptRun script(const QStringList& arguments) {
+    QProcess process;
+    process.setProcessEnvironment(stack);
+    process.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/demo-stack"_s, arguments);
+    process.waitForFinished(90000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+  }
+  static QJsonObject stackState() {
+    QFile file(stack.value(u"VN_DEMO_STATE"_s));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject{};
+  }
+  // The demo account's sign-in on the stack's back end, as the main window holds it.
+  void signIn() {
+    QNetworkAccessManager network;
+    QNetworkRequest call(QUrl(stack.value(u"VN_DEMO_BACKEND_URL"_s) + u"/authorization"_s));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromPath(stackState().value(u"backend"_s).toObject().value(u"ca"_s).toString()));
+    call.setSslConfiguration(tls);
+    call.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    const QSettings settings(stack.value(u"VN_INSTALL_SETTINGS"_s), QSettings::IniFormat);
+    call.setRawHeader("X-AppID", settings.value(u"account/app_id"_s).toString().toUtf8());
+    const QByteArray md5 = QCryptographicHash::hash(accountPassword.toUtf8(), QCryptographicHash::Md5).toHex();
+    const QByteArray body = QJsonDocument(QJsonObject{{u"loginname"_s, accountName},
+                                                      {u"password"_s, QString::fromLatin1(md5)},
+                                                      {u"ismd5"_s, true}})
+                                .toJson();
+    QNetworkReply* reply = network.post(call, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QJsonObject answered = QJsonDocument::fromJson(reply->readAll()).object();
+    reply->deleteLater();
+    token = answered.value(u"access_token"_s).toString();
+    userId = answered.value(u"userid"_s).toVariant().toString();
+    if (userId.isEmpty()) userId = u"1"_s;
+  }
+
+  void answer(const QString& method, const QCborValue& value) {
+    AppMainWindowsListenerManager::share().addMethodListener(
+        method, syncWindowMethod([value](const QCborMap&) { return value; }));
+  }
+  // A one-tab session window of the live host's desktop, as the host list opens it.
+  qint64 openLiveDesktop() {
+    const QString remoteId = QString::fromUtf16(kLiveHost);
+    const QJsonObject start{
+        {u"rootType"_s, u"remote"_s},
+        {u"keyCode"_s, QString(u"remoteScreen?remoteId="_s + remoteId + u"&pluginType=0"_s)},
+        {u"subWindowIsMore"_s, false},
+        {u"pluginType"_s, 0},
+        {u"subHost"_s, QJsonObject{{u"remote_id"_s, remoteId},
+                                   {u"statuscode"_s, 0x10},
+                                   {u"info"_s, QJsonObject{{u"name"_s, u"400800-18"_s}, {u"os"_s, u"linux"_s}}},
+                                   {u"state"_s, QJsonObject{{u"state"_s, 1}}}}}};
+    return vn::test::awaitTask(_hub->createWindow(QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact))));
+  }
+  static QStringList shownTexts(qint64 id) {
+    QStringList texts;
+    const QCborValue answered =
+        vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamTexts"_s, QString::number(id)));
+    for (const QCborValue& entry : answered.toArray()) texts.append(entry.toMap().value(u"text"_s).toString());
+    return texts;
+  }
+  // The session window's picture and the place of the widget named `name` in it.
+  static std::pair<QImage, QRect> grabbed(qint64 id, const QString& name) {
+    const QCborValue texts =
+        vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamTexts"_s, QString::number(id)));
+    QRect area;
+    for (const QCborValue& entry : texts.toArray()) {
+      const QCborMap text = entry.toMap();
+      if (text.value(u"text"_s).toString() != name) continue;
+      area = QRect(int(text.value(u"x"_s).toInteger()), int(text.value(u"y"_s).toInteger()),
+                   int(text.value(u"w"_s).toInteger()), int(text.value(u"h"_s).toInteger()));
+    }
+    const QCborValue pictures =
+        vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamGrab"_s, QString::number(id)));
+    QImage picture;
+    if (!pictures.toArray().isEmpty()) picture.loadFromData(pictures.toArray().first().toByteArray(), "PNG");
+    return {picture, area};
+  }
+  // xdotool on the engines' display, as the user's keyboard and mouse; the event loop (and so the
+  // hub) keeps running meanwhile.
+  bool xdotool(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_s, _display);
+    environment.remove(u"XAUTHORITY"_s);
+    process.setProcessEnvironment(environment);
+    process.start(u"xdotool"_s, arguments);
+    if (!process.waitForStarted(5000)) return false;
+    waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  }
+  // The remote display's pointer, as a program of that machine reads it.
+  static QPoint remotePointer() {
+    QProcess process;
+    QProcessEnvironment remote = QProcessEnvironment::systemEnvironment();
+    remote.insert(u"DISPLAY"_s, stack.value(u"VN_DEMO_REMOTE_DISPLAY"_s));
+    remote.insert(u"XAUTHORITY"_s, stack.value(u"VN_DEMO_REMOTE_XAUTHORITY"_s));
+    process.setProcessEnvironment(remote);
+    process.start(u"xdotool"_s, {u"getmouselocation"_s, u"--shell"_s});
+    process.waitForFinished(10000);
+    const QString text = QString::fromLatin1(process.readAllStandardOutput());
+    return {QRegularExpression(u"X=(\\d+)"_s).match(text).captured(1).toInt(),
+            QRegularExpression(u"Y=(\\d+)"_s).match(text).captured(1).toInt()};
+  }
+  // Opens the live desktop and waits until its window shows the remote display; the window's
+  // id, its X window and where the remote picture is in it.
+  struct Shown {
+    qint64 id = 0;
+    qint64 xid = 0;
+    QRect area;
+    QImage picture;
+  };
+  Shown openAndShow() {
+    Shown shown;
+    shown.id = openLiveDesktop();
+    shown.xid = waitForWindow(shown.id);
+    if (shown.xid == 0) return shown;
+    const QString name = u"Remote screen "_s + QString::fromUtf16(kLiveHost);
+    QStringList texts;
+    const bool connected = waitUntil([&] {
+      texts = shownTexts(shown.id);
+      return texts.contains(name);
+    }, kStepWaitMs);
+    EXPECT_TRUE(connected) << texts.join(u" | ").toStdString();
+    if (!connected) return shown;
+    // The remote root's colour in the picture's lower right corner: the live display, not the
+    // scripted picture.
+    const bool live = waitUntil([&] {
+      std::tie(shown.picture, shown.area) = grabbed(shown.id, name);
+      if (shown.picture.isNull() || shown.area.width() < 160 || shown.area.height() < 90) return false;
+      const QColor corner = shown.picture.pixelColor(shown.area.left() + shown.area.width() * 15 / 16,
+                                                     shown.area.top() + shown.area.height() * 15 / 16);
+      return std::abs(corner.red() - kRemoteRoot.red()) < 8 && std::abs(corner.green() - kRemoteRoot.green()) < 8 &&
+             std::abs(corner.blue() - kRemoteRoot.blue()) < 8;
+    }, kStepWaitMs);
+    EXPECT_TRUE(live) << "picture " << shown.picture.width() << "x" << shown.picture.height() << ", screen at "
+                      << shown.area.x() << "," << shown.area.y() << " " << shown.area.width() << "x"
+                      << shown.area.height();
+    if (!live) shown.xid = 0;
+    return shown;
+  }
+  // The point of the session window that shows `remote`, a point of the 1600 x 900 display.
+  static QPoint onWindow(const Shown& shown, QPoint remote) {
+    return {shown.area.left() + remote.x() * shown.area.width() / 1600,
+            shown.area.top() + remote.y() * shown.area.height() / 900};
+  }
+
+  static inline std::unique_ptr<QTemporaryDir> folder;
+  static inline QProcessEnvironment stack;
+  static inline QString accountName;
+  static inline QString accountPassword;
+  static inline QString token;
+  static inline QString userId;
+  QTemporaryDir _coreFolder;
+};
+
+TEST_F(LiveSessionWindowE2eTest, KeysTypedAndClicksOnTheSessionWindowReachTheRemoteDisplay) {
+  const Shown shown = openAndShow();
+  ASSERT_NE(shown.xid, 0);
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  shown.picture.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/session_window_live_desktop.png"_s);
+
+  // The window gets the keyboard; a click into the remote terminal lands on the same point of
+  // the remote display and gives the terminal the remote keyboard.
+  ASSERT_TRUE(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(shown.xid)}));
+  const QPoint terminal(400, 320);
+  const QPoint local = onWindow(shown, terminal);
+  ASSERT_TRUE(xdotool({u"mousemove"_s, u"--window"_s, QString::number(shown.xid), QString::number(local.x() - 10),
+                       QString::number(local.y())}));
+  ASSERT_TRUE(xdotool({u"mousemove"_s, u"--window"_s, QString::number(shown.xid), QString::number(local.x()),
+                       QString::number(local.y())}));
+  ASSERT_TRUE(xdotool({u"click"_s, u"1"_s}));
+  // One pixel of the window spans about two of the remote display.
+  const int slack = 1600 / shown.area.width() + 1;
+  QPoint landed;
+  EXPECT_TRUE(waitUntil([&] {
+    landed = remotePointer();
+    return std::abs(landed.x() - terminal.x()) <= slack && std::abs(landed.y() - terminal.y()) <= slack;
+  }, 5000)) << landed.x() << "," << landed.y();
+
+  // Typed on the session window, the command runs in the remote shell.
+  const QString marker = stack.value(u"VN_DEMO_STACK_DIR"_s) + u"/typed-ok"_s;
+  QFile::remove(marker);
+  ASSERT_TRUE(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"touch \"$VN_DEMO_STACK_DIR/typed-ok\""_s}));
+  ASSERT_TRUE(xdotool({u"key"_s, u"Return"_s}));
+  EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(marker); }, 5000))
+      << "the keys did not reach the remote shell\n" << childStderr(shown.id).toStdString();
+
+  // Those keys came through the window's keyboard hook; without it the session's remote view
+  // takes them from the toolkit, to the same effect.
+  vn::test::awaitTask(vn::toolkit::WindowController(*_hub, shown.id).setCanHook(false));
+  const QString second = stack.value(u"VN_DEMO_STACK_DIR"_s) + u"/typed-unhooked"_s;
+  QFile::remove(second);
+  ASSERT_TRUE(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"touch \"$VN_DEMO_STACK_DIR/typed-unhooked\""_s}));
+  ASSERT_TRUE(xdotool({u"key"_s, u"Return"_s}));
+  EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(second); }, 5000))
+      << "the keys did not reach the remote shell without the hook\n" << childStderr(shown.id).toStdString();
+}
+
+// Last of the suite: it ends the remote display.
+TEST_F(LiveSessionWindowE2eTest, ZTheRemoteDisplayDyingShowsTheConnectionFailureAndTheWindowLivesOn) {
+  const Shown shown = openAndShow();
+  ASSERT_NE(shown.xid, 0);
+  const auto pid = pid_t(stackState().value(u"display"_s).toObject().value(u"pid"_s).toInteger());
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  // The tab shows the connection failure with the core's code in place of the remote screen.
+  const QString name = u"Remote screen "_s + QString::fromUtf16(kLiveHost);
+  const QString code = QString::number(vn::core_standin::kLiveDisplayLostError);
+  QStringList texts;
+  EXPECT_TRUE(waitUntil([&] {
+    texts = shownTexts(shown.id);
+    return !texts.contains(name) && !texts.filter(code).isEmpty();
+  }, 3000)) << texts.join(u" | ").toStdString();
+  // The engine lives on: its window still answers a while later (the connector tries again).
+  waitUntil([] { return false; }, 1000);
+  EXPECT_FALSE(shownTexts(shown.id).isEmpty());
+  QStringList lines;
+  EXPECT_TRUE(waitUntil([&] {
+    lines = childStderr(shown.id).split(u'\n').filter(u"[live_display]"_s);
+    return !lines.isEmpty();
+  }, 3000));
+  ASSERT_EQ(lines.size(), 1) << childStderr(shown.id).toStdString();
+  EXPECT_TRUE(lines.first().contains(stack.value(u"VN_DEMO_REMOTE_DISPLAY"_s))) << lines.first().toStdString();
+}
+
+}  // namespace
