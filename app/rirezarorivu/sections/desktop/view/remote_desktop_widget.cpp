@@ -26,6 +26,7 @@
 #include "rd_menu_types.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
+#include "rd_white_board_session_adapter.h"
 #include "remote_desktop_widget_surface_view_pc.h"
 #include "subview/rd_pan_zoom_widget.h"
 #include "tab_visibility_notifier.h"
@@ -341,6 +342,7 @@ void RemoteDesktopWidget::buildLayers() {
     _mobilePanelMenu = new PexaBubbleMenu(std::move(inputs), panelBody);
     _mobilePanelMenu->setObjectName(u"mobileRightPanel"_s);
   }
+  buildOverlayLayers();
 }
 
 bool RemoteDesktopWidget::showsSidePanel() const {
@@ -414,6 +416,7 @@ void RemoteDesktopWidget::rebuild() {
       _mobilePanelMenu->setMenuData(vm.bubbleMenuData);
     }
   }
+  rebuildOverlayLayers();
   layoutLayers();
 }
 
@@ -435,6 +438,7 @@ void RemoteDesktopWidget::layoutLayers() {
   }
   // The no-signal view keeps the toolbar over it.
   if (_bubbleMenu && _noSignalView->isVisible()) _bubbleMenu->raise();
+  layoutOverlayLayers();
 }
 
 void RemoteDesktopWidget::resizeEvent(QResizeEvent* event) {

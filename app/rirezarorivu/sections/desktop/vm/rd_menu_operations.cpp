@@ -45,7 +45,8 @@ const QHash<QString, QString>& owners() {
         {u"showQuitDialog"_s, u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"switchOperateRemoteMouse"_s,
          u"switchSyncClipboardText"_s, u"switchClipboardFileTransfer"_s, u"switchSendClipboardContent"_s,
          u"switchAcceptClipboardContent"_s, u"closeSplitScreenWindows"_s, u"menuActionQuit"_s, u"menuQuit"_s,
-         u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s});
+         u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s,
+         u"sendSplitScreenWhiteboard"_s, u"onSplitScreenGuideSelect"_s});
     add(u"RdMenuOperations.recordAndReports"_s,
         {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
          u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
@@ -55,7 +56,6 @@ const QHash<QString, QString>& owners() {
     add(u"RdMenuOperations.keyboardAndMouse"_s,
         {u"_dismissKeyboard"_s, u"_openKeyboard"_s, u"setGameMouse"_s, u"switchPcRotateScreen"_s,
          u"switchMouseRotate"_s});
-    add(u"RdMenuOperations.whiteboard"_s, {u"setWhiteBoardVisiable"_s});
     add(u"RdMenuOperations.sessionActions"_s,
         {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
          u"switchCloudStoragePermission"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
@@ -109,6 +109,10 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   }
   if (name == u"switchEnableClientIME"_s) {
     viewModel.switchEnableClientIME(first.toBool());
+    co_return QVariant();
+  }
+  if (name == u"setWhiteBoardVisiable"_s) {
+    viewModel.setWhiteBoardVisiable(first.toBool());
     co_return QVariant();
   }
   if (name == u"switchMobileRotateScreen"_s) {
