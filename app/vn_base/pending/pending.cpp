@@ -32,8 +32,6 @@ const QList<PendingEntry>& Pending::entries() {
       {u"RdSplitScreenMouseCapture.create"_s, u"MouseCapturePlugin"_s, u"Remote desktop view and input"_s,
        u"a drag in a split-screen window does not cross into the window of another remote screen"_s,
        u"the session and file transfer screens"_s},
-      {u"RemoteDesktopVMServices.getMaxFps"_s, u"MaxFps"_s, u"Remote desktop view and input"_s,
-       u"a remote-desktop session takes 60 as the local display's refresh rate"_s, u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.applySwitch"_s, u"ExtensionMenuSwitchOnRdvm"_s, u"Remote desktop menus and display settings"_s,
        u"the saved session settings are not pushed to the core at start or after a reconnect"_s, u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.stopUsbipPlugin"_s, u"UsbipIpcClient"_s, u"Remote terminal, console, USB and camera tools"_s,

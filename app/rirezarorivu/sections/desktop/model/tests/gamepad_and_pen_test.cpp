@@ -5,7 +5,13 @@
 
 #include <stdexcept>
 
+#include <SDL2/SDL.h>
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
 #include "gamepad_data_builder.h"
+#include "gamepad_input_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -164,6 +170,53 @@ TEST(DigiPenDataWire, AShortRecordFailsNamingTheOffsetAndALongOneIsReadFromItsSt
   longer[23] = 9;
   longer[35] = char(0xFF);
   EXPECT_EQ(DigiPenData::fromBytes(longer).pressure, 9u);
+}
+
+}  // namespace
+
+// The SDL road itself: a virtual game controller attached to SDL, its button and stick seen as
+// the source's events.
+namespace {
+
+TEST(GamepadInputSource, AVirtualControllersButtonAndStickArriveInTheAndroidNames) {
+  GamepadInputSource& source = GamepadInputSource::instance();
+  source.acquire();
+  ASSERT_TRUE(source.isRunning());
+  SDL_VirtualJoystickDesc desc;
+  SDL_zero(desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "vornic test pad";
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  QList<GamepadEvent> events;
+  QObject::connect(&source, &GamepadInputSource::gamepadEvent, &source,
+                   [&events](const GamepadEvent& event) { events << event; });
+  source.poll();  // the new controller is opened
+  SDL_Joystick* joystick = SDL_JoystickOpen(device);
+  ASSERT_NE(joystick, nullptr);
+  const QString padId = QString::number(SDL_JoystickInstanceID(joystick));
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickUpdate();
+  source.poll();
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickUpdate();
+  source.poll();
+  QStringList seen;
+  for (const GamepadEvent& event : events) {
+    EXPECT_EQ(event.padId, padId);
+    seen << event.key + u"="_s + QString::number(event.value);
+  }
+  EXPECT_TRUE(seen.contains(u"KEYCODE_BUTTON_A=0"_s)) << seen.join(u' ').toStdString();
+  EXPECT_TRUE(seen.contains(u"KEYCODE_BUTTON_A=1"_s)) << seen.join(u' ').toStdString();
+  EXPECT_TRUE(seen.contains(u"AXIS_X=1"_s)) << seen.join(u' ').toStdString();
+  SDL_JoystickClose(joystick);
+  SDL_JoystickDetachVirtual(device);
+  source.release();
+  EXPECT_FALSE(source.isRunning());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 #include "app_localizations.h"
 #include "asset_paths.h"
 #include "extension_kv_mac_address_on_vn_host.h"
@@ -114,7 +116,10 @@ KvmWakeUpWidget::KvmWakeUpWidget(Options options, QWidget* parent) : QWidget(par
   for (const QString& line : {texts.kvmCheckPossible4(), texts.kvmCheckPossible5()}) {
     QLabel* label = text14(line, colors.text2, box);
     label->setWordWrap(true);
-    label->setMaximumWidth(300);
+    // Wrapped at 300 and as high as its wrapped lines.
+    const int width = std::min(300, label->sizeHint().width());
+    label->setFixedWidth(width);
+    label->setMinimumHeight(label->heightForWidth(width));
     column->addWidget(label);
   }
   column->addSpacing(16);

@@ -5,16 +5,12 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
 
-#include "icon/pexa_icon_data.h"
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 constexpr int kBorder = 2;
 constexpr int kRadius = 6;
-// The arrow of the icon font, pointing right; the left button turns it by half a turn.
-constexpr int kArrowGlyph = 0xE6A7;
 
 }  // namespace
 
@@ -50,13 +46,14 @@ class MacOsDesktopSwitchButtons::EdgeButton final : public QWidget {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 242));
     painter.drawPath(shape(inner));
-    QFont font(PexaIconData::pexaIconFamily());
-    font.setPixelSize(12);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgba(0xFFC9CDD4));
+    // A 12-wide arrow pointing right; the left button's is turned by half a turn.
+    painter.setPen(QPen(QColor::fromRgba(0xFFC9CDD4), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.translate(inner.center());
     if (_left) painter.rotate(180);
-    painter.drawText(QRectF(-8, -8, 16, 16), Qt::AlignCenter, QString(QChar(kArrowGlyph)));
+    QPainterPath arrow(QPointF(-2, -4));
+    arrow.lineTo(2, 0);
+    arrow.lineTo(-2, 4);
+    painter.drawPath(arrow);
   }
 
  private:

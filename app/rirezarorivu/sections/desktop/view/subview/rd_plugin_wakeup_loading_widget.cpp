@@ -67,6 +67,10 @@ PluginWakeupLoadingWidget::PluginWakeupLoadingWidget(std::function<void()> onTim
   setObjectName(u"pluginWakeupLoading"_s);
   const AppLocalizations& texts = l10n();
   const PexaThemeExtension& colors = PexaThemeFunction::currentTheme();
+  setAutoFillBackground(true);
+  QPalette background = palette();
+  background.setColor(QPalette::Window, colors.bg2);
+  setPalette(background);
   auto* spinner = new Spinner(this);
   _animation = new QVariantAnimation(this);
   _animation->setStartValue(0.0);

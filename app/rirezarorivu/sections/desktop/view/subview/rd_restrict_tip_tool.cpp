@@ -4,6 +4,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 #include "app_localizations.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "icon/glyph_icon.h"
@@ -80,7 +82,10 @@ void RestrictTipTool::showRestrictTipIfNeed(QWidget* context, const std::shared_
         dialog.context = route;
         dialog.title = texts.rdQuitTitle();
         dialog.showCloseButton = true;
-        dialog.bodyWidget = buildBody(fastcode, list);
+        QWidget* body = buildBody(fastcode, list);
+        // The entries stand on one row: the card is as wide as the row needs.
+        dialog.width = std::max(400.0, double(body->sizeHint().width()) + 48.0);
+        dialog.bodyWidget = body;
         dialog.showCancelBtn = false;
         dialog.sureText = texts.allRight();
         QPointer<QWidget> page(route);

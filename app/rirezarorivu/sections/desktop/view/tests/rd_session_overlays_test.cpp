@@ -269,3 +269,20 @@ TEST(BottomBarButtonTooltip, AppearsAfter500ms24BelowAndGoesWithTheMouse) {
 }
 
 }  // namespace
+
+#include "subview/rd_floating_sub_menu.h"
+
+namespace {
+
+TEST(FloatingSubMenu, TheLeftEdgeFollowsTheAnchorWithinTheWindow) {
+  struct Row {
+    double width;
+    double anchor;
+    double left;
+  };
+  for (const Row& row : {Row{1000, 900, 712}, Row{1000, 0, 4}, Row{200, 50, 0}, Row{1000, 300, 300}}) {
+    EXPECT_EQ(rd_floating_sub_menu::left(row.width, row.anchor), row.left) << row.width << " " << row.anchor;
+  }
+}
+
+}  // namespace
