@@ -49,6 +49,7 @@ class QKeyEvent;
 class QTimer;
 class QWidget;
 class RdReconnectManager;
+struct RestrictTipState;
 class RemoteAudioVM;
 class RemoteFolderShareVM;
 class VNHost;
@@ -698,6 +699,13 @@ class RemoteDesktopVM final : public QObject,
   void sendWhiteBoardType(int type, int size, int red, int green, int blue, int channel);
   void setIsShowTextEdit(bool on);
 
+  // --- The restriction tip of a fast-code session (extension_restrict_tip_on_rdvm.cpp): shown
+  // once the list is built, closed when the connection drops or is refused.
+  std::shared_ptr<RestrictTipState> restrictTipState;
+  bool isRestrictTipShown() const;
+  void _initRestrictOperationListHook();
+  void closeRestrictTipsAndEndDialog();
+
   // --- Gamepad and pen input (extension_gamepad_pen_on_rdvm.cpp).
   // The pen sample's x and y are in the coordinates of `box`; they are replaced by the remote ones.
   bool sendTabletEvent(DigiPenData& pen, QSizeF box);
@@ -706,10 +714,8 @@ class RemoteDesktopVM final : public QObject,
   // Hooks of the concerns built later (window messages and release, seamless mode, recording,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
-  void _initRestrictOperationListHook() {}
   void releaseGameMouseLock() {}
   void closeFloatingMenus() {}
-  void closeRestrictTipsAndEndDialog() {}
   void quitSeamlessMode(bool /*isClearMark*/) {}
   void stopSeamless() {}
   void _reconnSeamless() {}

@@ -7,6 +7,14 @@
 
 #include <memory>
 
+// What a session keeps of its restriction dialog; shared, so a dialog closing after its session
+// is gone touches nothing freed.
+struct RestrictTipState {
+  bool isRestrictTipShown = false;
+  // The dialog page RestrictTipTool opened, while it is open.
+  QPointer<QWidget> page;
+};
+
 // The dialog that tells the user, at the start of a fast-code session, which operations the
 // controlled side does not allow. It appears at most once at a time per session and can appear
 // again after it was closed.
@@ -21,13 +29,7 @@ class RestrictTipTool final {
     QString text;
   };
 
-  // What a session keeps of its dialog; shared, so a dialog closing after its session is gone
-  // touches nothing freed.
-  struct State {
-    bool isRestrictTipShown = false;
-    // The dialog page this tool opened, while it is open.
-    QPointer<QWidget> page;
-  };
+  using State = RestrictTipState;
 
   // Opens the dialog over `context` unless one is shown or `list` is empty.
   static void showRestrictTipIfNeed(QWidget* context, const std::shared_ptr<State>& state, const QString& fastcode,

@@ -1,0 +1,112 @@
+// The whiteboard, the gamepad and the pen end to end: the session view model and its whiteboard
+// layer on the stand-in core, the core's calls read from its call log.
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtTest/QTest>
+
+#include "rd_white_board_session_adapter.h"
+#include "remote_desktop_vm.h"
+#include "subview/white_board_btn_ctl.h"
+#include "subview/white_board_dc_widget.h"
+#include "subview/white_board_dlg.h"
+#include "vm_fixture.h"
+#include "vn_host.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace vn::test;
+
+namespace {
+
+const QString kEnable = u"control_desktop_enable_whiteboard"_s;
+const QString kPalette = u"control_desktop_create_rgb_palette"_s;
+const QString kStyle = u"control_desktop_whiteboard_setstyle"_s;
+
+class InputE2eTest : public VmTest {
+ protected:
+  std::shared_ptr<RemoteDesktopVM> session(const QString& id, const QString& platform) {
+    auto connector = connectDesktop(id);
+    EXPECT_TRUE(connector);
+    pid = connector ? connector->_pluginId().value_or(-1) : -1;
+    if (connector) connector->host()->expressInfo->osInfo = QCborMap{{u"platform"_s, platform}};
+    auto vm = makeVm(id);
+    vm->remoteImageWidth = 1920;
+    vm->remoteImageHeight = 1080;
+    mark = harness().mark();
+    return vm;
+  }
+  QList<QJsonArray> args(const QString& fn) const { return harness().argsOf(mark, fn); }
+
+  qint64 pid = -1;
+  qint64 mark = 0;
+};
+
+TEST_F(InputE2eTest, TheWhiteboardOnAWindowsHostSendsItsStyleAndClosesTwice) {
+  auto vm = session(u"WB1"_s, u"windows"_s);
+  vm->setWhiteBoardVisiable(true);
+  ASSERT_TRUE(vm->isShowWhiteBoard);
+  RdWhiteBoardSessionAdapter adapter(vm);
+  auto layer = std::make_unique<WhiteBoardDcWidget>(adapter);
+  const int ch = vm->channelId;
+  ASSERT_FALSE(args(kEnable).isEmpty());
+  EXPECT_EQ(args(kEnable).first(), (QJsonArray{pid, 1, ch}));
+  ASSERT_FALSE(args(kPalette).isEmpty());
+  EXPECT_EQ(args(kPalette).last(), (QJsonArray{95, 58, 221})) << "blue, green, red of the reset red";
+  ASSERT_FALSE(args(kStyle).isEmpty());
+  EXPECT_EQ(args(kStyle).last().at(1), 0);
+  EXPECT_EQ(args(kStyle).last().at(2), 4);
+
+  WhiteBoardDlg& panel = *layer->panel();
+  panel.btnClick(WhiteBoardBtnType::char_);
+  panel.btnClick(WhiteBoardBtnType::fontBig);
+  panel.btnClick(WhiteBoardBtnType::fontBlue);
+  EXPECT_EQ(args(kPalette).last(), (QJsonArray{245, 115, 55}));
+  const QJsonArray style = args(kStyle).last();
+  ASSERT_EQ(style.size(), 6);
+  EXPECT_EQ(style.at(0), pid);
+  EXPECT_EQ(style.at(1), 3);
+  EXPECT_EQ(style.at(2), 30);
+  EXPECT_EQ(style.at(4), u""_s);
+  EXPECT_EQ(style.at(5), ch);
+  EXPECT_TRUE(vm->isShowTextEdit);
+
+  const qsizetype enables = args(kEnable).size();
+  panel.btnClick(WhiteBoardBtnType::close);
+  const QList<QJsonArray> closing = args(kEnable).mid(enables);
+  EXPECT_EQ(closing, (QList<QJsonArray>{QJsonArray{pid, 0, ch}, QJsonArray{pid, 0, ch}}));
+  EXPECT_FALSE(vm->isShowWhiteBoard);
+}
+
+TEST_F(InputE2eTest, AMacHostGetsNoWhiteboard) {
+  auto vm = session(u"WB2"_s, u"macos"_s);
+  vm->setWhiteBoardVisiable(true);
+  EXPECT_FALSE(vm->isShowWhiteBoard);
+  EXPECT_TRUE(args(kEnable).isEmpty());
+}
+
+TEST_F(InputE2eTest, GamepadStatesAndPenSamplesReachTheCoreInTheirRecords) {
+  auto vm = session(u"GP1"_s, u"windows"_s);
+  LumoGamepadDataValue pad;
+  pad.btn = 1;
+  pad.lx = 32767;
+  EXPECT_TRUE(vm->sendGamepadEvent(pad, 3));
+  const QList<QJsonArray> pads = args(u"control_desktop_send_gamepad"_s);
+  ASSERT_EQ(pads.size(), 1);
+  EXPECT_EQ(pads[0].at(0), pid);
+  EXPECT_EQ(pads[0].at(1), 1);
+  EXPECT_EQ(pads[0].at(2), 3);
+  EXPECT_EQ(pads[0].at(4), vm->channelId);
+
+  DigiPenData pen;
+  pen.x = 480;
+  pen.y = 270;
+  pen.pressure = 4294967295u;
+  EXPECT_TRUE(vm->sendTabletEvent(pen, QSizeF(960, 540)));
+  EXPECT_NEAR(pen.x, 16384, 16) << "the middle of the box is the middle of the remote screen";
+  const QList<QJsonArray> pens = args(u"control_desktop_send_digitalizerpen"_s);
+  ASSERT_EQ(pens.size(), 1);
+  const QJsonObject record = pens[0].at(1).toObject();
+  EXPECT_EQ(record.value(u"pressure"_s).toInteger(), 4294967295LL);
+}
+
+}  // namespace
