@@ -146,7 +146,7 @@ class RemoteDesktopWidget final : public QWidget {
   QWidget* _bottomBar = nullptr;
   QWidget* _sidePanel = nullptr;
   QWidget* _noSignalView = nullptr;
-  QWidget* _wakeUpView = nullptr;
+  QPointer<QWidget> _wakeUpView;
   std::unique_ptr<vn::toolkit::Timer> _metricsTimer;
   std::unique_ptr<vn::toolkit::Timer> _edgeHideTimer;
   std::unique_ptr<vn::toolkit::Timer> _localeTimer;

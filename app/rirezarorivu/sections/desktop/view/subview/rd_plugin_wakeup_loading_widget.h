@@ -5,13 +5,13 @@
 #include <functional>
 #include <memory>
 
+#include "plugin_enums.h"
+
 class QVariantAnimation;
 
 namespace vn::toolkit {
 class Timer;
 }
-
-enum class PluginWakeUpType { kvmWakeUpByMouse, kvmWakeUpByMacAddress };
 
 // The waiting view after a wake-up or power-on command: a spinner turning once a second and the
 // texts of the command sent. It gives up once, 59 seconds after it was first built.
