@@ -110,3 +110,123 @@ TEST_F(InputE2eTest, GamepadStatesAndPenSamplesReachTheCoreInTheirRecords) {
 }
 
 }  // namespace
+
+#include <QtTest/QTest>
+
+#include "controller/rd_split_screen_drag_helper.h"
+#include "controller/rd_split_screen_mouse_capture.h"
+#include "manual_time_source.h"
+#include "remote_desktop_widget_surface_view_pc.h"
+#include "subview/rd_pan_zoom_widget.h"
+
+namespace {
+
+// The computer's drag as a scripted mouse-capture plug-in follows it, for one window.
+struct DragDesk {
+  bool startAnswer = true;
+  bool dragging = false;
+  bool over = true;
+  QPoint client;
+};
+
+class DeskCapture final : public RdSplitScreenMouseCapture {
+ public:
+  explicit DeskCapture(std::shared_ptr<DragDesk> desk) : _desk(std::move(desk)) {}
+  QCoro::Task<> init(QString, int) override { co_return; }
+  QCoro::Task<bool> startDrag() override {
+    _desk->dragging = _desk->startAnswer;
+    co_return _desk->startAnswer;
+  }
+  QCoro::Task<bool> endDrag() override { co_return true; }
+  QCoro::Task<bool> isDragging() override { co_return _desk->dragging; }
+  QCoro::Task<bool> isOverThisWindow() override { co_return _desk->over; }
+  QCoro::Task<bool> isOutAllWindows() override { co_return !_desk->over; }
+  QCoro::Task<std::optional<QPoint>> screenToClient() override {
+    const QPoint point = _desk->client;
+    co_return point;
+  }
+
+ private:
+  std::shared_ptr<DragDesk> _desk;
+};
+
+class SplitDragE2eTest : public InputE2eTest {
+ protected:
+  void SetUp() override {
+    InputE2eTest::SetUp();
+    RdSplitScreenMouseCapture::installMaker([desk = desk] { return std::make_shared<DeskCapture>(desk); });
+  }
+  void TearDown() override {
+    RdSplitScreenMouseCapture::installMaker({});
+    InputE2eTest::TearDown();
+  }
+  QStringList buttons() const {
+    QStringList seen;
+    for (const QJsonArray& sent : args(u"control_desktop_send_mouse_button"_s)) {
+      seen << sent.at(1).toString() + u':' + QString::number(sent.at(4).toInt());
+    }
+    return seen;
+  }
+  int moves() const { return int(args(u"control_desktop_send_mouse_move"_s).size()); }
+
+  std::shared_ptr<DragDesk> desk = std::make_shared<DragDesk>();
+};
+
+TEST_F(SplitDragE2eTest, APollingWindowCarriesTheDragAndItsRelease) {
+  auto vm = session(u"SD1"_s, u"windows"_s);
+  vm->propertyData.splitScreenEnable = true;
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource scoped(clock);
+  RemoteDesktopWidgetSurfaceViewPc view(vm, window.get());
+  view.resize(960, 540);
+  view.show();
+  RdPanZoomWidget* area = view.inputArea();
+  area->setGeometry(0, 0, 960, 540);
+  mark = harness().mark();
+  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(100, 100));
+  ASSERT_TRUE(view.splitScreenDragHelper()->isPolling());
+  desk->client = area->mapTo(area->window(), QPoint(300, 200));
+  clock->advance(16);
+  EXPECT_EQ(moves(), 1) << "the poll sends the move";
+  QTest::mouseMove(area, QPoint(120, 120));
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(120, 120));
+  EXPECT_EQ(moves(), 1) << "the view's own moves are left to the poll";
+  EXPECT_EQ(buttons(), QStringList{u"LBUTTON:2"_s}) << "and so is its release";
+  desk->dragging = false;
+  clock->advance(16);
+  EXPECT_EQ(buttons(), (QStringList{u"LBUTTON:2"_s, u"LBUTTON:3"_s}));
+  EXPECT_FALSE(view.splitScreenDragHelper()->isDragging);
+}
+
+TEST_F(SplitDragE2eTest, ARefusedStartLeavesMovesAndReleaseToTheView) {
+  desk->startAnswer = false;
+  auto vm = session(u"SD2"_s, u"windows"_s);
+  vm->propertyData.splitScreenEnable = true;
+  RemoteDesktopWidgetSurfaceViewPc view(vm, window.get());
+  view.resize(960, 540);
+  view.show();
+  RdPanZoomWidget* area = view.inputArea();
+  area->setGeometry(0, 0, 960, 540);
+  mark = harness().mark();
+  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_FALSE(view.splitScreenDragHelper()->isDragging);
+  QTest::mouseMove(area, QPoint(150, 150));
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(150, 150));
+  EXPECT_EQ(buttons(), (QStringList{u"LBUTTON:2"_s, u"LBUTTON:3"_s})) << "the remote button does not stay down";
+}
+
+TEST_F(SplitDragE2eTest, ARightPressStartsNothing) {
+  auto vm = session(u"SD3"_s, u"windows"_s);
+  vm->propertyData.splitScreenEnable = true;
+  RemoteDesktopWidgetSurfaceViewPc view(vm, window.get());
+  view.resize(960, 540);
+  view.show();
+  RdPanZoomWidget* area = view.inputArea();
+  area->setGeometry(0, 0, 960, 540);
+  QTest::mousePress(area, Qt::RightButton, {}, QPoint(100, 100));
+  EXPECT_FALSE(view.splitScreenDragHelper()->isDragging);
+  EXPECT_FALSE(view.splitScreenDragHelper()->isPolling());
+  QTest::mouseRelease(area, Qt::RightButton, {}, QPoint(100, 100));
+}
+
+}  // namespace
