@@ -230,3 +230,50 @@ TEST_F(SplitDragE2eTest, ARightPressStartsNothing) {
 }
 
 }  // namespace
+
+#include "tablet_plugin_platform.h"
+
+namespace {
+
+// A tablet plug-in whose pen stream the test feeds.
+class FedTablet final : public TabletPluginPlatform {
+ public:
+  QCoro::Task<bool> startListening() override { co_return true; }
+  QCoro::Task<bool> stopListening() override { co_return true; }
+  std::unique_ptr<TabletPenStream> penEvents() override {
+    auto stream = std::make_unique<TabletPenStream>();
+    current = stream.get();
+    return stream;
+  }
+  QCoro::Task<QList<HidDeviceInfo>> getHidDeviceInfo() override { co_return QList<HidDeviceInfo>(); }
+
+  QPointer<TabletPenStream> current;
+};
+
+TEST_F(InputE2eTest, PenSamplesReachTheCoreOnlyWhileTabletMappingIsOn) {
+  auto tablet = std::make_shared<FedTablet>();
+  TabletPluginPlatform::setInstance(tablet);
+  auto vm = session(u"PEN1"_s, u"windows"_s);
+  {
+    RemoteDesktopWidgetSurfaceViewPc view(vm, window.get());
+    view.resize(960, 540);
+    view.show();
+    view.inputArea()->setGeometry(0, 0, 960, 540);
+    ASSERT_TRUE(tablet->current);
+    DigiPenData pen;
+    pen.x = 100;
+    pen.y = 100;
+    pen.pressure = 512;
+    vm->enableTabletMap = false;
+    Q_EMIT tablet->current->penEvent(pen);
+    EXPECT_TRUE(args(u"control_desktop_send_digitalizerpen"_s).isEmpty()) << "mapping off: dropped";
+    vm->enableTabletMap = true;
+    Q_EMIT tablet->current->penEvent(pen);
+    const QList<QJsonArray> sent = args(u"control_desktop_send_digitalizerpen"_s);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].at(1).toObject().value(u"pressure"_s).toInteger(), 512);
+  }
+  TabletPluginPlatform::setInstance(nullptr);
+}
+
+}  // namespace
