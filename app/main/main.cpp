@@ -11,6 +11,7 @@
 #include "device_information_native.h"
 #include "file_drag_native.h"
 #include "floating_ball_native.h"
+#include "max_fps_native.h"
 #include "input_method_native.h"
 #include "main_start.h"
 #include "pending.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   vn::plugins::input_method::install();
   vn::plugins::device_information::install();
   vn::plugins::floating_ball::install();
+  vn::plugins::max_fps::install();
   vn::plugins::file_drag::install();
   vn::plugins::runner::install(arguments);
   vn::app::quitOnTerminationSignals([] { return vn::plugins::runner::endSession(); });
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
   vn::plugins::runner::uninstall();
   vn::plugins::file_drag::uninstall();
   vn::plugins::floating_ball::uninstall();
+  vn::plugins::max_fps::uninstall();
   vn::plugins::device_information::uninstall();
   vn::plugins::input_method::uninstall();
   vn::plugins::shell_helper::uninstall();

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "asset_paths.h"
-#include "event_channel.h"
+#include "engine_method_channel.h"
 #include "method_channel.h"
 #include "native_tap.h"
 
@@ -35,7 +35,7 @@ QString resolved(const QString& path) {
 
 class BallWidget final : public QWidget {
  public:
-  BallWidget(qint64 id, const QString& collapsed, const QString& expanded, std::function<void(QVariantMap)> post)
+  BallWidget(qint64 id, const QString& collapsed, const QString& expanded, std::function<void(QString, QVariantMap)> post)
       : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
         _id(id),
         _collapsed(resolved(collapsed)),
@@ -53,7 +53,7 @@ class BallWidget final : public QWidget {
     QAction* action = menu->addAction(name);
     action->setData(menuId);
     QObject::connect(action, &QAction::triggered, this,
-                     [this, menuId] { _post({{u"id"_s, _id}, {u"event"_s, u"menu"_s}, {u"menuId"_s, menuId}}); });
+                     [this, menuId] { _post(u"OnMenuClick"_s, {{u"id"_s, _id}, {u"menuId"_s, menuId}}); });
     if (separator) menu->addSeparator();
   }
 
@@ -101,7 +101,7 @@ class BallWidget final : public QWidget {
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-      _post({{u"id"_s, _id}, {u"event"_s, u"click"_s}});
+      _post(u"OnBallClick"_s, {{u"id"_s, _id}});
     }
   }
   void contextMenuEvent(QContextMenuEvent* event) override { menu->popup(event->globalPos()); }
@@ -110,14 +110,13 @@ class BallWidget final : public QWidget {
   qint64 _id;
   QString _collapsed;
   QString _expanded;
-  std::function<void(QVariantMap)> _post;
+  std::function<void(QString, QVariantMap)> _post;
   bool _hovered = false;
 };
 
 struct State {
   QPointer<BallWidget> ball;
   qint64 nextId = 1;
-  std::optional<vn::toolkit::EventSink> sink;
 };
 
 State& state() {
@@ -125,17 +124,26 @@ State& state() {
   return s;
 }
 
-void post(const QVariantMap& event) {
-  if (state().sink) state().sink->success(event);
+// The ball's clicks go back to the app as calls on the same channel.
+void post(QString method, QVariantMap arguments) {
+  [](QString name, QVariantMap values) -> QCoro::Task<> {
+    try {
+      const QVariant ignored =
+          co_await vn::toolkit::EngineMethodChannel(QString::fromUtf16(kFloatingBallChannel)).invokeMethod(name, values);
+      Q_UNUSED(ignored);
+    } catch (const std::exception&) {
+      // No app side listens: the click has no one to go to.
+    }
+  }(std::move(method), std::move(arguments));
 }
 
 QVariant create(const QVariantMap& arguments) {
   State& s = state();
   if (s.ball) return {};
   const qint64 id = s.nextId++;
-  auto* widget = new BallWidget(id, arguments.value(u"collapsedImage"_s).toString(),
-                                arguments.value(u"expandedImage"_s).toString(), post);
-  for (const QVariant& entry : arguments.value(u"menus"_s).toList()) {
+  auto* widget = new BallWidget(id, arguments.value(u"collapsedIcon"_s).toString(),
+                                arguments.value(u"icon"_s).toString(), post);
+  for (const QVariant& entry : arguments.value(u"menu"_s).toList()) {
     const QVariantMap menu = entry.toMap();
     widget->addEntry(menu.value(u"id"_s).toInt(), menu.value(u"name"_s).toString(),
                      menu.value(u"separator"_s).toBool());
@@ -167,7 +175,7 @@ void install() {
             vn::plugins::tapRecord(u"floating_ball"_s, QJsonObject{{u"method"_s, call.method}});
             if (call.method == u"createFloatingBall"_s) {
               result.success(create(call.arguments.toMap()));
-            } else if (call.method == u"destroyFloatingBall"_s) {
+            } else if (call.method == u"destoryFloatingBall"_s) {
               destroy(call.arguments.toMap());
               result.success();
             } else {
@@ -175,26 +183,14 @@ void install() {
             }
           },
           qApp);
-  vn::toolkit::EventChannel(QString::fromUtf16(kFloatingBallEvents))
-      .setStreamHandler({[](const QVariant&, vn::toolkit::EventSink sink) -> std::optional<vn::toolkit::PlatformException> {
-                           state().sink = std::move(sink);
-                           return std::nullopt;
-                         },
-                         [](const QVariant&) -> std::optional<vn::toolkit::PlatformException> {
-                           state().sink.reset();
-                           return std::nullopt;
-                         }},
-                        qApp);
   vn::plugins::tapInstalled(u"floating_ball"_s);
 }
 
 void uninstall() {
   vn::toolkit::MethodChannel(QString::fromUtf16(kFloatingBallChannel)).setMethodCallHandler({});
-  vn::toolkit::EventChannel(QString::fromUtf16(kFloatingBallEvents)).setStreamHandler({});
   State& s = state();
   delete s.ball.data();
   s.ball = nullptr;
-  s.sink.reset();
   vn::plugins::tapUninstalled(u"floating_ball"_s);
 }
 

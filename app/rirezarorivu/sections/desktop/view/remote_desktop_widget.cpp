@@ -30,6 +30,9 @@
 #include "rd_menu_types.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
+#include "rd_white_board_session_adapter.h"
+#include "subview/rd_kvm_wake_up_widget.h"
+#include "subview/rd_plugin_wakeup_loading_widget.h"
 #include "remote_desktop_widget_surface_view_pc.h"
 #include "subview/rd_pan_zoom_widget.h"
 #include "tab_visibility_notifier.h"
@@ -289,48 +292,25 @@ void RemoteDesktopWidget::buildLayers() {
   }
   _bottomBar->hide();
 
-  // The no-signal view of a KVM host and its wake-up waiting view.
-  _noSignalView = new QWidget(_sessionArea);
-  _noSignalView->setObjectName(u"kvmNoSignalView"_s);
-  _noSignalView->setAttribute(Qt::WA_StyledBackground);
-  _noSignalView->setStyleSheet(u"#kvmNoSignalView { background: "_s + colors.bg2.name() + u"; }"_s);
-  auto* noSignal = new QVBoxLayout(_noSignalView);
-  noSignal->setAlignment(Qt::AlignCenter);
-  auto* title = new QLabel(texts.kvmNoVga(), _noSignalView);
-  title->setObjectName(u"kvmNoVgaTitle"_s);
-  title->setAlignment(Qt::AlignCenter);
-  title->setStyleSheet(u"font-size: 16pt; color: "_s + colors.text1.name() + u";"_s);
-  auto* wakeByMouse = new QPushButton(texts.kvmWakeupNow(), _noSignalView);
-  wakeByMouse->setObjectName(u"kvmWakeupNow"_s);
-  auto* wakeByMac = new QPushButton(texts.kvmWakeupStartPower(), _noSignalView);
-  wakeByMac->setObjectName(u"kvmWakeupStartPower"_s);
-  for (QPushButton* link : {wakeByMouse, wakeByMac}) {
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(u"QPushButton { color: "_s + colors.primary.name() + u"; border: 0; font-size: 14pt; }"_s);
-  }
-  // Moving the mouse over the panel can wake the remote screen.
-  _noSignalView->setMouseTracking(true);
-  _noSignalView->installEventFilter(this);
-  noSignal->addWidget(title);
-  noSignal->addWidget(wakeByMouse, 0, Qt::AlignCenter);
-  noSignal->addWidget(wakeByMac, 0, Qt::AlignCenter);
-  connect(wakeByMouse, &QPushButton::clicked, this, [this] {
+  // The no-signal view of a KVM host; its waiting view is made when a wake-up was sent.
+  KvmWakeUpWidget::Options kvm;
+  kvm.title = texts.kvmNoVga();
+  kvm.host = _viewModel->host();
+  kvm.onWakeUpByMouse = [this] {
     _isWakeUpLoading = true;
     _isWakeUpByMouse = true;
     rebuild();
-  });
-  connect(wakeByMac, &QPushButton::clicked, this, [this] {
+  };
+  kvm.onWakeUpByMac = [this] {
     _isWakeUpLoading = true;
     _isWakeUpByMouse = false;
     rebuild();
-  });
-  _wakeUpView = new QLabel(texts.kvmWakeupByMouseTip1(), _sessionArea);
-  _wakeUpView->setObjectName(u"kvmWakeUpLoadingView"_s);
-  static_cast<QLabel*>(_wakeUpView)->setAlignment(Qt::AlignCenter);
-  _wakeUpView->setAttribute(Qt::WA_StyledBackground);
-  _wakeUpView->setStyleSheet(u"#kvmWakeUpLoadingView { background: "_s + colors.bg2.name() + u"; color: "_s +
-                             colors.text1.name() + u"; font-size: 14pt; }"_s);
+  };
+  _noSignalView = new KvmWakeUpWidget(std::move(kvm), _sessionArea);
+  _noSignalView->setObjectName(u"kvmNoSignalView"_s);
+  // Moving the mouse over the panel can wake the remote screen.
+  _noSignalView->setMouseTracking(true);
+  _noSignalView->installEventFilter(this);
 
   // The side panel of phone and tablet hosts.
   _sidePanel = new QWidget(this);
@@ -362,6 +342,7 @@ void RemoteDesktopWidget::buildLayers() {
     _mobilePanelMenu = new PexaBubbleMenu(std::move(inputs), panelBody);
     _mobilePanelMenu->setObjectName(u"mobileRightPanel"_s);
   }
+  buildOverlayLayers();
 }
 
 bool RemoteDesktopWidget::showsSidePanel() const {
@@ -411,7 +392,21 @@ void RemoteDesktopWidget::rebuild() {
   _wakeUpWasShown = _isWakeUpLoading;
   takeKeyFocusOnce();
   _noSignalView->setVisible(noSignal && !_isWakeUpLoading);
-  _wakeUpView->setVisible(noSignal && _isWakeUpLoading);
+  // Each wake-up gets a fresh waiting view, so its countdown starts with it.
+  const bool waiting = noSignal && _isWakeUpLoading;
+  if (waiting && !_wakeUpView) {
+    _wakeUpView = new PluginWakeupLoadingWidget(
+        [self = QPointer<RemoteDesktopWidget>(this)] {
+          if (self) self->cancelLoading();
+        },
+        _isWakeUpByMouse ? PluginWakeUpType::kvmWakeUpByMouse : PluginWakeUpType::kvmWakeUpByMacAddress, _sessionArea);
+    _wakeUpView->setObjectName(u"kvmWakeUpLoadingView"_s);
+    _wakeUpView->show();
+  } else if (!waiting && _wakeUpView) {
+    _wakeUpView->hide();
+    _wakeUpView->deleteLater();
+    _wakeUpView = nullptr;
+  }
   // The no-signal view keeps the remote screen below it.
   _surfaceView->setVisible(true);
   const bool remoteMouseTip = session && vm.propertyData.isRemoteMouse && vm.isShowRemoteMouseTip();
@@ -436,6 +431,7 @@ void RemoteDesktopWidget::rebuild() {
       _mobilePanelMenu->setMenuData(vm.bubbleMenuData);
     }
   }
+  rebuildOverlayLayers();
   layoutLayers();
 }
 
@@ -444,7 +440,7 @@ void RemoteDesktopWidget::layoutLayers() {
   const QRect area = _sessionArea->rect();
   _surfaceView->setGeometry(area);
   _noSignalView->setGeometry(area);
-  _wakeUpView->setGeometry(area);
+  if (_wakeUpView) _wakeUpView->setGeometry(area);
   const QSize tip = _remoteMouseTip->sizeHint();
   _remoteMouseTip->setGeometry(area.width() - 8 - tip.width(), area.height() - 56 - tip.height(), tip.width(),
                                tip.height());
@@ -453,11 +449,12 @@ void RemoteDesktopWidget::layoutLayers() {
   _bottomBar->move((area.width() - kBottomBarWidth) / 2, area.height() - kBottomBarHeight);
   for (QWidget* layer : {_remoteMouseTip, static_cast<QWidget*>(_mouseMovingTip), _keyboardPanel,
                          static_cast<QWidget*>(_bubbleMenu),
-                         static_cast<QWidget*>(_noSignalView), _wakeUpView, _bottomBar}) {
+                         static_cast<QWidget*>(_noSignalView), _wakeUpView.data(), _bottomBar}) {
     if (layer) layer->raise();
   }
   // The no-signal view keeps the toolbar over it.
   if (_bubbleMenu && _noSignalView->isVisible()) _bubbleMenu->raise();
+  layoutOverlayLayers();
 }
 
 void RemoteDesktopWidget::resizeEvent(QResizeEvent* event) {

@@ -18,6 +18,10 @@ class PexaBubbleMenu;
 class QLabel;
 class RemoteDesktopVM;
 class RemoteDesktopWidgetSurfaceViewPc;
+class MacOsDesktopSwitchButtons;
+class RdSplitScreenGuideWidget;
+class RdWhiteBoardSessionAdapter;
+class WhiteBoardDcWidget;
 class TabVisibilityNotifier;
 
 namespace vn::toolkit {
@@ -107,6 +111,17 @@ class RemoteDesktopWidget final : public QWidget {
 
  private:
   void buildLayers();
+  // --- The overlays over the remote screen: the split-screen guide, the whiteboard layer and the
+  // macOS desktop buttons (remote_desktop_widget_overlays.cpp).
+  void buildOverlayLayers();
+  void rebuildOverlayLayers();
+  void layoutOverlayLayers();
+  QPointer<RdSplitScreenGuideWidget> _splitScreenGuide;
+  QPointer<WhiteBoardDcWidget> _whiteBoardLayer;
+  int _whiteBoardChannel = -1;
+  std::unique_ptr<RdWhiteBoardSessionAdapter> _whiteBoardSession;
+  MacOsDesktopSwitchButtons* _macOsButtons = nullptr;
+
   void layoutLayers();
   void onMetricsTimer();
   void rebuildRemoteMouseTip();
@@ -138,7 +153,7 @@ class RemoteDesktopWidget final : public QWidget {
   QWidget* _keyboardPanel = nullptr;
   QWidget* _sidePanel = nullptr;
   QWidget* _noSignalView = nullptr;
-  QWidget* _wakeUpView = nullptr;
+  QPointer<QWidget> _wakeUpView;
   std::unique_ptr<vn::toolkit::Timer> _metricsTimer;
   std::unique_ptr<vn::toolkit::Timer> _edgeHideTimer;
   std::unique_ptr<vn::toolkit::Timer> _localeTimer;

@@ -10,10 +10,17 @@
 
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
+#include "controller/rd_split_screen_drag_helper.h"
+#include "controller/rd_split_screen_mouse_capture.h"
+#include "gamepad_data_builder.h"
+#include "gamepad_input_source.h"
+#include "tablet_plugin_platform.h"
+#include "vn_logger.h"
 #include "subview/custom_scroll_bar.h"
 #include "subview/r_desktop_surface_widget.h"
 #include "subview/rd_pan_zoom_widget.h"
 #include "remote_desktop_vm.h"
+#include "vn_host.h"
 #include "time_source.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -75,11 +82,81 @@ RemoteDesktopWidgetSurfaceViewPc::RemoteDesktopWidgetSurfaceViewPc(std::shared_p
     connect(bar, &QScrollBar::valueChanged, this, [this] { setViewPortByScroll(); });
   }
   connect(_viewModel.get(), &RemoteDesktopVM::changed, this, [this] { onSurfaceSizeMaybeChanged(); });
+  initInputHelpers();
   wireInput();
   onSurfaceSizeMaybeChanged();
 }
 
-RemoteDesktopWidgetSurfaceViewPc::~RemoteDesktopWidgetSurfaceViewPc() { timerStop(); }
+RemoteDesktopWidgetSurfaceViewPc::~RemoteDesktopWidgetSurfaceViewPc() {
+  timerStop();
+  _splitScreenDragHelper->dispose();
+  GamepadInputSource::instance().release();
+  _penStream.reset();
+  []() -> QCoro::Task<> {
+    try {
+      co_await TabletPlugin::stopListening();
+    } catch (const std::exception& error) {
+      VnLogger::warning(u"[RemoteDesktopWidgetSurfaceViewPc] [dispose] stopListening "_s + QString::fromUtf8(error.what()));
+    }
+  }();
+}
+
+bool RemoteDesktopWidgetSurfaceViewPc::isSplitMode() const {
+  return _viewModel->isSplitScreenWindow || _viewModel->propertyData.splitScreenEnable;
+}
+
+void RemoteDesktopWidgetSurfaceViewPc::initInputHelpers() {
+  RdSplitScreenDragHelper::Session session;
+  session.isSplitMode = [this] { return isSplitMode(); };
+  session.sendMouseMove = [this](int buttons, QPointF position, QSizeF size) {
+    if (allowsControl()) _viewModel->sendMouseMove(buttons, position, size);
+  };
+  session.sendMouseUp = [this](QPointF position, QSizeF size) {
+    if (allowsControl()) _viewModel->sendMouseUp(position, size, 1);
+  };
+  _splitScreenDragHelper = new RdSplitScreenDragHelper(std::move(session), RdSplitScreenMouseCapture::create(), this);
+  _splitScreenDragHelper->contextGetter = [this] { return devicePixelRatioF(); };
+  _splitScreenDragHelper->renderBoxGetter = [this]() -> QWidget* { return _inputArea; };
+  const std::shared_ptr<VNHost> host = _viewModel->host();
+  _splitScreenDragHelper->init(host ? host->originFastcode() : QString(), _viewModel->channelId);
+  connect(_viewModel.get(), &RemoteDesktopVM::changed, _splitScreenDragHelper,
+          [helper = _splitScreenDragHelper] { helper->onViewModelChanged(); });
+
+  GamepadInputSource& gamepads = GamepadInputSource::instance();
+  gamepads.acquire();
+  connect(&gamepads, &GamepadInputSource::gamepadEvent, this, [this](const GamepadEvent& event) { onGamepadEvent(event); });
+
+  // The pen stream; a bad record or a stream error is dropped and the next sample goes on.
+  []() -> QCoro::Task<> {
+    try {
+      co_await TabletPlugin::startListening();
+    } catch (const std::exception& error) {
+      VnLogger::warning(u"[RemoteDesktopWidgetSurfaceViewPc] [initState] startListening "_s + QString::fromUtf8(error.what()));
+    }
+  }();
+  _penStream = TabletPlugin::penEvents();
+  connect(_penStream.get(), &TabletPenStream::penEvent, this, [this](const DigiPenData& pen) { onPenEvent(pen); });
+}
+
+void RemoteDesktopWidgetSurfaceViewPc::onGamepadEvent(const GamepadEvent& event) {
+  if (!allowsControl() || event.padId != QString::number(_viewModel->gamepadMappedIndex)) return;
+  std::unique_ptr<GamepadDataBuilder>& builder = _gamepadBuilders[event.padId];
+  if (!builder) builder = std::make_unique<GamepadDataBuilder>();
+  builder->applyEvent(event);
+  _viewModel->sendGamepadEvent(builder->snapshot(), event.padId.toInt());
+}
+
+void RemoteDesktopWidgetSurfaceViewPc::onPenEvent(DigiPenData pen) {
+  if (!_viewModel->enableTabletMap || !allowsControl()) return;
+  double ratio = devicePixelRatioF();
+  if (!(ratio > 0)) ratio = 1.0;
+  // The bridge reports the window's client area in physical pixels.
+  const QPointF inWindow(pen.x / ratio, pen.y / ratio);
+  const QPointF local = QPointF(_inputArea->mapFrom(window(), QPoint(0, 0))) + inWindow;
+  pen.x = int(local.x());
+  pen.y = int(local.y());
+  _viewModel->sendTabletEvent(pen, box());
+}
 
 bool RemoteDesktopWidgetSurfaceViewPc::allowsControl() const {
   return _viewModel->pluginType == PluginType::desktop && _viewModel->enableControl && !_viewModel->isDisposed;
@@ -125,14 +202,23 @@ void RemoteDesktopWidgetSurfaceViewPc::wireInput() {
   listener.onPointerDown = [this](const RdPointerEvent& event) {
     if (!allowsControl()) return;
     _viewModel->sendMouseDown(event.position, box(), event.buttons);
+    if (RdSplitScreenDragHelper::startsDrag(isSplitMode(), event.buttons)) {
+      // The drag may end over another split-screen window: the polling carries it from here.
+      _splitScreenDragHelper->isDragging = true;
+      QPointer<RdPanZoomWidget> pressBox(_inputArea);
+      _splitScreenDragHelper->renderBoxGetter = [pressBox]() -> QWidget* { return pressBox.data(); };
+      QCoro::Task<> starting = _splitScreenDragHelper->onPointerDown();
+    } else if (!isSplitMode()) {
+      _splitScreenDragHelper->hasPointerDown = true;
+    }
     _hasPointerDown = true;
   };
   listener.onPointerUp = [this](const RdPointerEvent& event) {
-    if (!allowsControl()) return;
+    if (!allowsControl() || _splitScreenDragHelper->isDragging) return;
     _viewModel->sendMouseUp(event.position, box(), event.buttons);
   };
   listener.onPointerMove = [this](const RdPointerEvent& event) {
-    if (!allowsControl()) return;
+    if (!allowsControl() || _splitScreenDragHelper->isDragging) return;
     _viewModel->sendMouseMove(event.buttons, event.position, box());
   };
   listener.onPointerHover = [this](const RdPointerEvent& event) {

@@ -3,12 +3,18 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <map>
 #include <memory>
 
 class CustomScrollBar;
 class QScrollArea;
 class RDesktopSurfaceWidget;
 class RdPanZoomWidget;
+class RdSplitScreenDragHelper;
+class GamepadDataBuilder;
+class TabletPenStream;
+struct DigiPenData;
+struct GamepadEvent;
 class RemoteDesktopVM;
 struct RdPointerEvent;
 
@@ -34,6 +40,7 @@ class RemoteDesktopWidgetSurfaceViewPc final : public QWidget {
   CustomScrollBar* horizontalBar() const { return _horizontalBar; }
   CustomScrollBar* verticalBar() const { return _verticalBar; }
   bool isDragOutCheckRunning() const;
+  RdSplitScreenDragHelper* splitScreenDragHelper() const { return _splitScreenDragHelper; }
 
   void setViewPortByScroll();
   void resetScrollController();
@@ -63,4 +70,14 @@ class RemoteDesktopWidgetSurfaceViewPc final : public QWidget {
   QSizeF _shownSize{-1, -1};
   bool _hasPointerDown = false;
   std::unique_ptr<vn::toolkit::Timer> _dragOutTimer;
+
+  // --- Split-screen drag and the local game controllers and pen (their own classes and files).
+  bool isSplitMode() const;
+  void initInputHelpers();
+  void onGamepadEvent(const GamepadEvent& event);
+  void onPenEvent(DigiPenData pen);
+  RdSplitScreenDragHelper* _splitScreenDragHelper = nullptr;
+  // One builder per pad id, kept while the view lives.
+  std::map<QString, std::unique_ptr<GamepadDataBuilder>> _gamepadBuilders;
+  std::unique_ptr<TabletPenStream> _penStream;
 };

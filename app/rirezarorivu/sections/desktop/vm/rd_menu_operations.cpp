@@ -39,7 +39,8 @@ const QHash<QString, QString>& owners() {
          u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s,
          u"updateAllSplitScreenFps"_s, u"updateAllSplitScreenHdr"_s, u"updateAllSplitScreenDesktopMode"_s,
          u"updateAllSplitScreenClarity"_s, u"updateAllSplitScreenControlDesktopRefresh"_s, u"syncSplitScreenEvent"_s,
-         u"updateSplitScreenDisplaySetting"_s, u"closeSplitScreenIndex"_s});
+         u"updateSplitScreenDisplaySetting"_s, u"closeSplitScreenIndex"_s,
+         u"sendSplitScreenWhiteboard"_s, u"onSplitScreenGuideSelect"_s});
     add(u"RdMenuOperations.recordAndReports"_s,
         {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
          u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
@@ -49,7 +50,6 @@ const QHash<QString, QString>& owners() {
     add(u"RdMenuOperations.keyboardAndMouse"_s,
         {u"setGameMouse"_s, u"switchPcRotateScreen"_s,
          u"switchMouseRotate"_s});
-    add(u"RdMenuOperations.whiteboard"_s, {u"setWhiteBoardVisiable"_s});
     add(u"RdMenuOperations.sessionActions"_s,
         {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
          u"switchCloudStoragePermission"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
@@ -111,6 +111,10 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   }
   if (name == u"_openKeyboard"_s || name == u"_dismissKeyboard"_s) {
     name == u"_openKeyboard"_s ? viewModel._openKeyboard() : viewModel._dismissKeyboard();
+    co_return QVariant();
+  }
+  if (name == u"setWhiteBoardVisiable"_s) {
+    viewModel.setWhiteBoardVisiable(first.toBool());
     co_return QVariant();
   }
   if (name == u"switchMobileRotateScreen"_s) {

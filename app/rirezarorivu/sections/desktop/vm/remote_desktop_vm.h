@@ -30,6 +30,7 @@
 #include "plugin_type.h"
 #include "rd_keyboard_key_button_model.h"
 #include "rd_keyboard_shortcut_model.h"
+#include "model/desktop/desktop_input_values.h"
 #include "model/desktop/r_desktop_property.h"
 #include "rd_menu_operations.h"
 #include "rd_menu_types.h"
@@ -52,6 +53,7 @@ class QKeyEvent;
 class QTimer;
 class QWidget;
 class RdReconnectManager;
+struct RestrictTipState;
 class RemoteAudioVM;
 class RemoteFolderShareVM;
 class VNHost;
@@ -407,8 +409,8 @@ class RemoteDesktopVM final : public QObject,
   void onEnableClientIME(int result) override;
   void onQueryQvStatus(bool support, bool use) override;
   void onEnableDesktopThemes(bool enable) override;
-  void onDoodleWhiteboard(bool) override {}
-  void onRemoteChangeWhiteBoardSetting(int, int, int, const QString&) override {}
+  void onDoodleWhiteboard(bool enable) override;
+  void onRemoteChangeWhiteBoardSetting(int type, int brushSize, int brushColor, const QString& data) override;
   void onPermissionData(const QString&, int) override {}
   void onNotifyRdpSuspend(int) override;
   void onExtendDisplayStatus() override;
@@ -803,14 +805,33 @@ class RemoteDesktopVM final : public QObject,
   SendShortcutResult _sendMouseEvent(bool isDown, const RdKeyboardShortcutModel& shortcut);
   void _updateShortcutKeyDownToast(const RdKeyboardShortcutModel& shortcut);
   // --- End of the keyboard shortcuts.
+  // --- Whiteboard (extension_whiteboard_on_rdvm.cpp). Only a Windows host has one; the core draws
+  // while its whiteboard is enabled, the session widget shows the tool panel while it is shown.
+  bool isShowWhiteBoard = false;
+  void setWhiteBoardVisiable(bool show);
+  // `control_desktop_enable_whiteboard` then, when it succeeded, `..._doodle`; enable is 1 or 0.
+  void sendWhiteBoardEnable(int enable, int channel);
+  // A colour record from the core, then the style; nothing when the core gives no record.
+  void sendWhiteBoardType(int type, int size, int red, int green, int blue, int channel);
+  void setIsShowTextEdit(bool on);
+
+  // --- The restriction tip of a fast-code session (extension_restrict_tip_on_rdvm.cpp): shown
+  // once the list is built, closed when the connection drops or is refused.
+  std::shared_ptr<RestrictTipState> restrictTipState;
+  bool isRestrictTipShown() const;
+  void _initRestrictOperationListHook();
+  void closeRestrictTipsAndEndDialog();
+
+  // --- Gamepad and pen input (extension_gamepad_pen_on_rdvm.cpp).
+  // The pen sample's x and y are in the coordinates of `box`; they are replaced by the remote ones.
+  bool sendTabletEvent(DigiPenData& pen, QSizeF box);
+  bool sendGamepadEvent(const LumoGamepadDataValue& value, int padIndex);
 
   // Hooks of the concerns built later (window messages and release, seamless mode, recording,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
-  void _initRestrictOperationListHook() {}
   void releaseGameMouseLock() {}
   void closeFloatingMenus() {}
-  void closeRestrictTipsAndEndDialog() {}
   void quitSeamlessMode(bool /*isClearMark*/) {}
   void stopSeamless() {}
   void _reconnSeamless() {}

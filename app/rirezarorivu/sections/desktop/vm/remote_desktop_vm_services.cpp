@@ -1,5 +1,7 @@
 #include "remote_desktop_vm_services.h"
 
+#include "max_fps.h"
+
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
@@ -207,8 +209,14 @@ void RemoteDesktopVMServices::startUploadLogReporter(const QString&, const QStri
 void RemoteDesktopVMServices::buildRdMenuList(RemoteDesktopVM& viewModel) { viewModel.buildRdMenuList(); }
 
 QCoro::Task<std::optional<int>> RemoteDesktopVMServices::getMaxFps() {
-  vn::Pending::reached(u"RemoteDesktopVMServices.getMaxFps"_s);
-  co_return std::nullopt;
+  try {
+    const std::optional<int> fps = co_await MaxFps::getMaxFps();
+    co_return fps;
+  } catch (const std::exception& error) {
+    // No answer: the session keeps 60.
+    VnLogger::warning(u"[RemoteDesktopVMServices] [getMaxFps] "_s + QString::fromUtf8(error.what()));
+    co_return std::nullopt;
+  }
 }
 
 QCoro::Task<> RemoteDesktopVMServices::setFullScreen(RemoteDesktopVM& viewModel, bool on) {

@@ -134,13 +134,13 @@ TEST_F(DesktopOperationsTest, NoLogOrConsoleLineCarriesATypedKeyOrText) {
 
 TEST_F(DesktopOperationsTest, GamepadAndPenRecordsCarryEveryFieldAndZerosWhereTheCoreWantsThem) {
   LumoGamepadDataValue pad;
-  pad.buttons = 0x80000001u;
-  pad.leftStickX = -32767;
-  pad.leftStickY = 32767;
-  pad.rightStickX = -5;
-  pad.rightStickY = 6;
-  pad.leftTrigger = 32767;
-  pad.rightTrigger = 1;
+  pad.btn = int(0x80000001u);
+  pad.lx = -32767;
+  pad.ly = 32767;
+  pad.rx = -5;
+  pad.ry = 6;
+  pad.lt = 32767;
+  pad.rt = 1;
   EXPECT_TRUE(desktop->sendGamepadEvent(2, 1, pad, 3));
   const QJsonArray padCall = last(u"control_desktop_send_gamepad"_s);
   EXPECT_EQ(padCall.at(0).toInteger(), pid);
@@ -159,9 +159,7 @@ TEST_F(DesktopOperationsTest, GamepadAndPenRecordsCarryEveryFieldAndZerosWhereTh
   pen.inRange = 1;
   pen.barrel = 1;
   pen.eraser = 1;
-  pen.byte10 = 0xEE;
-  pen.byte11 = 0x42;
-  pen.reserved = {0xAA, 0xBB, 0xCC};
+  pen.spareFlag = 0x42;
   pen.tiltX = -30;
   pen.tiltY = 45;
   pen.pressure = 1024;

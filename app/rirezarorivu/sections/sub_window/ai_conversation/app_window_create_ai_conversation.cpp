@@ -73,7 +73,7 @@ void AiConversationServices::setFloatingBallSetting(bool on) {
 }
 
 std::unique_ptr<FloatingBall> AiConversationServices::createFloatingBall(FloatingBall::Callbacks callbacks) {
-  auto ball = std::make_unique<ChannelFloatingBall>(std::move(callbacks));
+  auto ball = std::make_unique<FloatingBall>(std::move(callbacks));
   const AppLocalizations& texts = l10n();
   const QList<FloatingMenu> menus{{1, texts.littleZHideUntilRestart(), false}, {2, texts.littleZStopFloatingBall(), false}};
   // Kept at once; the native side's creation is not waited for.

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   }
   if (state.startsWith(u"android"_s)) session->onSessionHover(608 - 10);
   if (state == u"kvmWake"_s) {
-    if (auto* wake = session->findChild<QPushButton*>(u"kvmWakeupNow"_s)) wake->click();
+    if (auto* wake = session->findChild<QLabel*>(u"kvmWakeupNow"_s)) Q_EMIT wake->linkActivated(u"#"_s);
   }
   session->rebuild();
 

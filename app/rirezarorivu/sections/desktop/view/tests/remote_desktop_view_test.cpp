@@ -8,6 +8,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -712,7 +713,7 @@ TEST_F(ViewTest, AKvmHostWithoutSignalWakesByTheMouseOverItsPanel) {
   for (const QJsonArray& sent : args(kButton)) seen.append(sent.at(1).toString() + u":"_s + QString::number(sent.at(4).toInt()));
   EXPECT_EQ(seen, (QStringList{u"LBUTTON:2"_s, u"LBUTTON:3"_s}));
   // "Wake Up Now" shows the waiting view; a returning signal shows the session again.
-  QTest::mouseClick(widget->findChild<QPushButton*>(u"kvmWakeupNow"_s), Qt::LeftButton);
+  Q_EMIT widget->findChild<QLabel*>(u"kvmWakeupNow"_s)->linkActivated(u"#"_s);
   EXPECT_TRUE(widget->isWakeUpLoading());
   EXPECT_TRUE(widget->findChild<QWidget*>(u"kvmWakeUpLoadingView"_s)->isVisible());
   widget->viewModel()->setNOSignal(false);

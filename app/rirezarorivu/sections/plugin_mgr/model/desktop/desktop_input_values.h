@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
@@ -19,20 +20,24 @@ int getMouseButtonMask(VNMouseType type, bool isDown = false);
 // The text sent with a pointer event: the caller's modifier text when it has one, else the name.
 QString getControlDesc(VNMouseType type, const std::optional<QString>& control);
 
-// One gamepad state as the session's gamepad builder gives it: sticks in -32767..32767, triggers
-// in 0..32767.
+// The state of one game controller: the button mask (bits as the core's gamepad record has
+// them), sticks in -32767..32767, triggers in 0..32767. All 0 at creation.
 struct LumoGamepadDataValue {
-  quint32 buttons = 0;
-  int leftStickX = 0;
-  int leftStickY = 0;
-  int rightStickX = 0;
-  int rightStickY = 0;
-  int leftTrigger = 0;
-  int rightTrigger = 0;
+  int btn = 0;
+  int lx = 0;
+  int ly = 0;
+  int rx = 0;
+  int ry = 0;
+  int lt = 0;
+  int rt = 0;
+
+  // "btn=0x0041 lx=0 ly=-32767 rx=0 ry=0 lt=0 rt=32767".
+  QString toString() const;
+  bool operator==(const LumoGamepadDataValue&) const = default;
 };
 
-// One pen sample of the tablet plug-in; x and y are already remote-image coordinates. `byte10`
-// and `reserved` are what the sample carried there; the core is always sent zeros in their place.
+// One pen event of the tablet plug-in. `x` and `y` start as the window's client-area pixels; the
+// view and the send step replace them by local, then remote coordinates.
 struct DigiPenData {
   int x = 0;
   int y = 0;
@@ -41,13 +46,16 @@ struct DigiPenData {
   quint8 barrel = 0;
   quint8 inverted = 0;
   quint8 eraser = 0;
-  quint8 secondBarrel = 0;
-  quint8 byte10 = 0;
-  quint8 byte11 = 0;
-  std::array<quint8, 3> reserved{};
+  quint8 secondButton = 0;
+  quint8 spareFlag = 0;
   qint32 tiltX = 0;
   qint32 tiltY = 0;
   quint32 pressure = 0;
   quint32 rotation = 0;
-};
 
+  // The size of the wire record the tablet bridge sends.
+  static constexpr int kWireSize = 31;
+  // Reads the wire record (little-endian; bytes 10 and 12..14 are not read). Throws
+  // std::out_of_range naming "byteOffset" at the first field that does not fit.
+  static DigiPenData fromBytes(const QByteArray& bytes);
+};

@@ -122,19 +122,18 @@ bool VNPluginDesktopConnector::_controlDesktopSendShortcut(qint64 id) { return _
 
 LUMO_GAMEPAD_DATA_ VNPluginDesktopConnector::_toNativeGamepadData(const LumoGamepadDataValue& value) {
   LUMO_GAMEPAD_DATA_ record{};
-  record.buttons = static_cast<int32_t>(value.buttons);
-  record.leftStickX = static_cast<int16_t>(value.leftStickX);
-  record.leftStickY = static_cast<int16_t>(value.leftStickY);
-  record.rightStickX = static_cast<int16_t>(value.rightStickX);
-  record.rightStickY = static_cast<int16_t>(value.rightStickY);
-  record.leftTrigger = static_cast<int16_t>(value.leftTrigger);
-  record.rightTrigger = static_cast<int16_t>(value.rightTrigger);
+  record.buttons = static_cast<int32_t>(value.btn);
+  record.leftStickX = static_cast<int16_t>(value.lx);
+  record.leftStickY = static_cast<int16_t>(value.ly);
+  record.rightStickX = static_cast<int16_t>(value.rx);
+  record.rightStickY = static_cast<int16_t>(value.ry);
+  record.leftTrigger = static_cast<int16_t>(value.lt);
+  record.rightTrigger = static_cast<int16_t>(value.rt);
   return record;
 }
 
 LUMO_DIGIPEN_DATA_ VNPluginDesktopConnector::_toNativeDigiPenData(const DigiPenData& pen) {
-  // Value-initialised: byte 10, the reserved bytes and the padding go out as 0 whatever the
-  // sample holds there.
+  // Value-initialised: byte 10, the reserved bytes and the padding go out as 0.
   LUMO_DIGIPEN_DATA_ record{};
   record.x = static_cast<int16_t>(pen.x);
   record.y = static_cast<int16_t>(pen.y);
@@ -143,8 +142,8 @@ LUMO_DIGIPEN_DATA_ VNPluginDesktopConnector::_toNativeDigiPenData(const DigiPenD
   record.barrel = pen.barrel;
   record.inverted = pen.inverted;
   record.eraser = pen.eraser;
-  record.secondBarrel = pen.secondBarrel;
-  record.byte11 = pen.byte11;
+  record.secondBarrel = pen.secondButton;
+  record.byte11 = pen.spareFlag;
   record.tiltX = static_cast<uint32_t>(pen.tiltX);
   record.tiltY = static_cast<uint32_t>(pen.tiltY);
   record.pressure = pen.pressure;

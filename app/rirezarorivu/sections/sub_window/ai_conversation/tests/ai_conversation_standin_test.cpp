@@ -153,7 +153,7 @@ TEST_F(AiConversationStandinTest, TheBallFollowsTheSettingAndPostsClicksAndMenuC
   entry(1)->trigger();  // hidden until the next full load
   ASSERT_TRUE(vn::test::waitUntil([] { return ball::ball() == nullptr; }, 5000));
   EXPECT_EQ(services->setting, true);
-  EXPECT_EQ(ball::calls().last(), u"destroyFloatingBall"_s);
+  EXPECT_EQ(ball::calls().last(), u"destoryFloatingBall"_s);
   assistant.callbackVNRcConfigChange(true, false);
   ASSERT_TRUE(vn::test::waitUntil([] { return ball::ball() != nullptr; }, 5000));
 
@@ -165,15 +165,15 @@ TEST_F(AiConversationStandinTest, TheBallFollowsTheSettingAndPostsClicksAndMenuC
 }
 
 TEST_F(AiConversationStandinTest, ABallDestroyedBeforeItsCreationIsAnsweredGoesAtOnce) {
-  auto early = std::make_unique<ChannelFloatingBall>(FloatingBall::Callbacks{});
+  auto early = std::make_unique<FloatingBall>(FloatingBall::Callbacks{});
   QCoro::Task<bool> creating = early->createFloatingBall(u""_s, u""_s, {});
   early->destoryFloatingBall();
   awaitTask(std::move(creating));
   EXPECT_TRUE(vn::test::waitUntil([] { return ball::ball() == nullptr; }, 5000));
-  EXPECT_EQ(ball::calls(), (QStringList{u"createFloatingBall"_s, u"destroyFloatingBall"_s}));
+  EXPECT_EQ(ball::calls(), (QStringList{u"createFloatingBall"_s, u"destoryFloatingBall"_s}));
 
-  ChannelFloatingBall first({});
-  ChannelFloatingBall second({});
+  FloatingBall first({});
+  FloatingBall second({});
   EXPECT_TRUE(awaitTask(first.createFloatingBall(u""_s, u""_s, {})));
   EXPECT_FALSE(awaitTask(second.createFloatingBall(u""_s, u""_s, {}))) << "the native side shows one ball";
   EXPECT_FALSE(awaitTask(first.createFloatingBall(u""_s, u""_s, {})));

@@ -42,7 +42,7 @@ class ScriptedInformation final : public DeviceInformation {
 
 class FakeBall final : public FloatingBall {
  public:
-  explicit FakeBall(int* alive) : _alive(alive) { ++*_alive; }
+  explicit FakeBall(int* alive) : FloatingBall(Callbacks{}), _alive(alive) { ++*_alive; }
   ~FakeBall() override { --*_alive; }
 
  private:

@@ -1,0 +1,84 @@
+// The session widget's overlays: the split-screen guide, the whiteboard layer and the macOS
+// desktop buttons over the remote screen.
+
+#include <QtCore/QVariant>
+
+#include "rd_white_board_session_adapter.h"
+#include "remote_desktop_vm.h"
+#include "remote_desktop_widget.h"
+#include "subview/rd_mac_os_desktop_switch_buttons.h"
+#include "subview/rd_split_screen_guide_widget.h"
+#include "subview/white_board_dc_widget.h"
+#include "subview/white_board_dlg.h"
+#include "system_type.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+void RemoteDesktopWidget::buildOverlayLayers() {
+  _whiteBoardSession = std::make_unique<RdWhiteBoardSessionAdapter>(_viewModel);
+  std::weak_ptr<RemoteDesktopVM> weak = _viewModel;
+  MacOsDesktopSwitchButtons::Options mac;
+  mac.isMacHost = [weak] {
+    const auto vm = weak.lock();
+    return vm && vm->expressPlatform() == SystemType::macos;
+  };
+  mac.onSwitch = [weak](bool left) {
+    const auto vm = weak.lock();
+    if (!vm || vm->isDisposed) return;
+    QCoro::Task<> sending = vm->sendMacShortcutKeys(left ? BubbleShortcutKeysType::shortcutSwitchDesktopLeft
+                                                         : BubbleShortcutKeysType::shortcutSwitchDesktopRight);
+  };
+  _macOsButtons = new MacOsDesktopSwitchButtons(std::move(mac), _sessionArea);
+}
+
+void RemoteDesktopWidget::rebuildOverlayLayers() {
+  RemoteDesktopVM& vm = *_viewModel;
+  // The guide asks once, over everything else.
+  if (vm.isSplitScreenGuideShown && !_splitScreenGuide) {
+    std::weak_ptr<RemoteDesktopVM> weak = _viewModel;
+    _splitScreenGuide = new RdSplitScreenGuideWidget(
+        [weak](bool isSplit) {
+          const auto held = weak.lock();
+          if (!held || held->isDisposed) return;
+          QCoro::Task<QVariant> choosing = held->_menuOperation(u"onSplitScreenGuideSelect"_s, {isSplit});
+        },
+        _sessionArea);
+    _splitScreenGuide->show();
+  } else if (!vm.isSplitScreenGuideShown && _splitScreenGuide) {
+    _splitScreenGuide->deleteLater();
+    _splitScreenGuide = nullptr;
+  }
+  // Each showing, and each change of the channel, gets a fresh layer and so a fresh panel.
+  const bool whiteBoard = vm.isShowWhiteBoard;
+  if (_whiteBoardLayer && (!whiteBoard || _whiteBoardChannel != vm.channelId)) {
+    // Later: the click that closed it may still be running in it.
+    _whiteBoardLayer->hide();
+    _whiteBoardLayer->deleteLater();
+    _whiteBoardLayer = nullptr;
+  }
+  if (whiteBoard && !_whiteBoardLayer) {
+    _whiteBoardChannel = vm.channelId;
+    _whiteBoardLayer = new WhiteBoardDcWidget(*_whiteBoardSession, _sessionArea);
+    _whiteBoardLayer->show();
+  } else if (_whiteBoardLayer) {
+    _whiteBoardLayer->onSessionChanged();
+  }
+  if (_macOsButtons) _macOsButtons->refresh();
+}
+
+void RemoteDesktopWidget::layoutOverlayLayers() {
+  if (_sessionArea == nullptr) return;
+  const QRect area = _sessionArea->rect();
+  if (_macOsButtons) {
+    _macOsButtons->setGeometry(area);
+    _macOsButtons->raise();
+  }
+  if (_whiteBoardLayer) {
+    _whiteBoardLayer->setGeometry(area);
+    _whiteBoardLayer->raise();
+  }
+  if (_splitScreenGuide) {
+    _splitScreenGuide->setGeometry(area);
+    _splitScreenGuide->raise();
+  }
+}
