@@ -178,7 +178,9 @@ class RemoteFilePageTest : public ReconnectTest {
       return !openDialogs().isEmpty();
     });
   }
+  // The user's press, after the dialog's open lock.
   void pressSure() {
+    passLock();
     PexaAlertDialogFooter* buttons = footer();
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(buttons->sureButton(), nullptr);
@@ -187,6 +189,7 @@ class RemoteFilePageTest : public ReconnectTest {
     passLock();
   }
   void pressCancel() {
+    passLock();
     PexaAlertDialogFooter* buttons = footer();
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(buttons->cancelButton(), nullptr);
@@ -202,6 +205,12 @@ class RemoteFilePageTest : public ReconnectTest {
   const AppLocalizations& texts() const { return getLocalizations(root); }
   static void drop(const QString& method, const QVariant& arguments) {
     RemoteDesktopDrop::instance().handleMethodCall({method, arguments});
+  }
+  // The window's drop channel carries paths as a list of texts.
+  static QVariantList pathList(const QStringList& files) {
+    QVariantList list;
+    for (const QString& file : files) list << file;
+    return list;
   }
   QPointF remotePaneCentre() const {
     RemoteDropTarget* target = view()->remoteDropTarget();
@@ -402,8 +411,7 @@ TEST_F(RemoteFilePageTest, AHarmonyHostAtStorageRefusesNewFolderAndUploadButDown
   router_test::settle();
   EXPECT_NE(alertContent(), texts().privacyAccessTip());
   ASSERT_TRUE(StandinHarness::waitFor([&] {
-    return !harness().argsOf(from, u"control_file_add_update_file"_s).isEmpty() ||
-           !session().transferQueue().items().isEmpty();
+    return !harness().argsOf(from, u"control_file_add_download_file"_s).isEmpty();
   }));
 }
 
@@ -411,6 +419,17 @@ TEST_F(RemoteFilePageTest, PasteOnTheLocalPaneDownloadsWhatTheRemotePaneCopied) 
   start();
   localFolder({u"a.txt"_s});
   open(FileSide::remote, u"C:\\Users\\demo"_s);
+  // The host's folder gets a file of its own first.
+  session().browseCommands().replaceSelection(browse().local().currentItem->items.first(), FileSide::local, true, true);
+  view()->sendTransferProcess();
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    const QList<FileTransferItem::Ptr>& items = session().transferQueue().items();
+    return !items.isEmpty() && items.first()->transferState == FileTransferState::transferred;
+  }));
+  awaitTask(session().browseCommands().refresh(FileSide::remote));
+  QTemporaryDir target;
+  open(FileSide::local, target.path());
   FileListWidget* remote = view()->remotePane();
   int fileRow = -1;
   for (int index = 0; index < remote->rows().fileValues.size(); ++index) {
@@ -422,12 +441,17 @@ TEST_F(RemoteFilePageTest, PasteOnTheLocalPaneDownloadsWhatTheRemotePaneCopied) 
   session().browseCommands().copySelection(FileSide::remote);
   session().browseCommands().clearSelection(FileSide::remote);
   ASSERT_TRUE(browse().remote().selected.isEmpty());
+  ASSERT_EQ(browse().remote().copied.size(), 1);
 
   const qint64 from = harness().mark();
   FileListRowLists rows = view()->localPane()->rows();
   view()->_onOperation(OperationType::paste, true, rows);
-  ASSERT_TRUE(StandinHarness::waitFor([&] { return !harness().argsOf(from, u"control_file_add_update_file"_s).isEmpty(); }));
-  const QJsonArray args = harness().argsOf(from, u"control_file_add_update_file"_s).first();
+  const bool reached = StandinHarness::waitFor([&] {
+    clock->advance(100);
+    return !harness().argsOf(from, u"control_file_add_download_file"_s).isEmpty();
+  });
+  ASSERT_TRUE(reached);
+  const QJsonArray args = harness().argsOf(from, u"control_file_add_download_file"_s).first();
   EXPECT_TRUE(QJsonDocument(args).toJson().contains(name.toUtf8()));
 }
 
@@ -442,13 +466,13 @@ TEST_F(RemoteFilePageTest, FilesDroppedFromTheDesktopOnTheRemotePaneAreUploadedA
                           localDir.filePath(u"gone.txt"_s), localDir.filePath(u"three.txt"_s)};
   const QPointF at = remotePaneCentre();
   const qint64 from = harness().mark();
-  drop(u"entered"_s, QVariantList{at.x(), at.y(), files});
+  drop(u"entered"_s, QVariantList{at.x(), at.y(), pathList(files)});
   EXPECT_TRUE(view()->isDragOverRemote());
   EXPECT_TRUE(view()->titleRow()->isDragOverRemote());
   EXPECT_FALSE(view()->isLocalActive());
   EXPECT_EQ(view()->titleRow()->transferButton()->looks().text, texts().transfer());
   drop(u"updated"_s, QVariantList{at.x() + 5, at.y()});
-  drop(u"performOperation"_s, files);
+  drop(u"performOperation"_s, pathList(files));
   EXPECT_FALSE(view()->isDragOverRemote());
   ASSERT_TRUE(StandinHarness::waitFor([&] { return uploadedNamesSince(from).size() == 3; }))
       << uploadedNamesSince(from).join(u' ').toStdString();
@@ -459,9 +483,9 @@ TEST_F(RemoteFilePageTest, FilesDroppedFromTheDesktopOnTheRemotePaneAreUploadedA
   const qint64 later = harness().mark();
   FileListWidget* local = view()->localPane();
   const QPointF overLocal(local->mapTo(local->window(), local->rect().center()));
-  drop(u"entered"_s, QVariantList{overLocal.x(), overLocal.y(), files});
+  drop(u"entered"_s, QVariantList{overLocal.x(), overLocal.y(), pathList(files)});
   EXPECT_FALSE(view()->isDragOverRemote());
-  drop(u"performOperation"_s, files);
+  drop(u"performOperation"_s, pathList(files));
   clock->advance(1000);
   router_test::settle();
   EXPECT_TRUE(harness().argsOf(later, u"control_file_add_update_file"_s).isEmpty());
@@ -474,9 +498,7 @@ TEST_F(RemoteFilePageTest, FilesDroppedFromTheDesktopOnTheRemotePaneAreUploadedA
 TEST_F(RemoteFilePageTest, SendUploadsThreeSelectedFilesAndTheRemotePaneRefreshesPerFinishedUpload) {
   start();
   localFolder({u"f1.txt"_s, u"f2.txt"_s, u"f3.txt"_s});
-  open(FileSide::remote, u"C:\\"_s);
-  awaitTask(session().browseCommands().createFolder(u"C:\\q7-send"_s, FileSide::remote));
-  open(FileSide::remote, u"C:\\q7-send"_s);
+  open(FileSide::remote, u"C:\\Users\\demo"_s);
   FileListWidget* local = view()->localPane();
   local->clickRow(rowOf(local, u"f1.txt"_s), {});
   clock->advance(600);

@@ -374,10 +374,11 @@ void _LocalFileManagerWidget::onBottomItem(int index) {
   if (!_vm) return;
   hideKeyboard();
   switch (index) {
-    case 0:
+    case 0: {
       track(u"我的下载_保存到相册"_s);
       [[maybe_unused]] QCoro::Task<> saving = saveSelectedToAlbum();
       return;
+    }
     case 1: {
       track(u"我的下载_分享"_s);
       if (!_vm->canShareSelected()) return;
