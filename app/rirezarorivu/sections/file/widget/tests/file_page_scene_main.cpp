@@ -26,6 +26,7 @@
 #include "file_session.h"
 #include "file_transfer_list_widget.h"
 #include "file_transfer_status_widget.h"
+#include "exit_gate.h"
 #include "file_workspace.h"
 #include "global.h"
 #include "localization_scope.h"
@@ -101,26 +102,33 @@ int main(int argc, char** argv) {
   pageServices->closeFlashTransferWindow = [](const QString&) {};
   RemoteFilePageServices::install(pageServices);
 
+  const QString remoteId = u"FILESCENE"_s;
+  const int started = awaitTask(VNPluginMgr::share().connect(makeHost(remoteId), PluginType::file, {}));
+  const bool connected = started == 0 && StandinHarness::waitFor([&] {
+                           return VNPluginMgr::share().state(PluginType::file, remoteId) == PluginState::success;
+                         });
+
+  // The page is the root route of the window's router, as in a session window.
   QWidget window;
   window.setWindowTitle(u"vn-file-page-scene"_s);
   window.setFixedSize(1280, 800);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   RouterKitBridge::install();
-  auto* delegate = new PexaRouterDelegate({router_test::page(u"/root"_s)}, u"rootDelegate"_s, &window);
+  RemoteFilePage* page = nullptr;
+  auto root = std::make_shared<PexaMaterialPage>(
+      [&page, remoteId](QWidget* parent) -> QWidget* {
+        page = new RemoteFilePage(remoteId, PluginConnectSourceType::unknown, parent);
+        return page;
+      },
+      u"/remoteFile"_s);
+  auto* delegate = new PexaRouterDelegate({root}, u"rootDelegate"_s, &window);
   layout->addWidget(delegate->build(&window));
   Global::setHomeRouterDelegate(delegate);
   PexaRootRouter::install(&window, delegate);
-
-  const QString remoteId = u"FILESCENE"_s;
-  const int started = awaitTask(VNPluginMgr::share().connect(makeHost(remoteId), PluginType::file, {}));
-  const bool connected = started == 0 && StandinHarness::waitFor([&] {
-                           return VNPluginMgr::share().state(PluginType::file, remoteId) == PluginState::success;
-                         });
-  auto* page = new RemoteFilePage(remoteId, PluginConnectSourceType::unknown, delegate->context());
-  page->setGeometry(0, 0, 1280, 800);
   window.show();
-  page->show();
+  StandinHarness::waitFor([&] { return page != nullptr; });
+  if (page == nullptr) return 2;
   FileSession& session = *page->state()->session();
   StandinHarness::waitFor([&] { return session.browse().remote().currentItem && session.browse().local().currentItem; });
 
@@ -185,7 +193,11 @@ int main(int argc, char** argv) {
     Q_EMIT queue.changed();
     if (state == u"transferList"_s) view->_openFileTransferListPage();
   }
-  if (state == u"quitDialog"_s) page->showQuitDialog();
+  if (state == u"quitDialog"_s) {
+    // The main window's stored choice is not reachable here: ask, as a fresh installation does.
+    [[maybe_unused]] QCoro::Task<> asking = session.exitGate().setSkipConfirm(false);
+    page->showQuitDialog();
+  }
   if (state == u"folderFailed"_s) {
     page->state()->onOperateError(FileOperateErrorType::createFolderFailed, u"C:\\Users\\demo\\New Folder"_s, false);
   }
@@ -220,7 +232,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   settle->start();
-  const int code = QApplication::exec();
-  delete page;
-  return code;
+  return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 // list with a row in each state, the status bar transferring, paused and done, and the quit and
 // folder-creation failure dialogs. The checks catch a blank, cut or wrong screen.
 
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ namespace {
 using Shot = vn::test::SceneShot;
 
 bool isInk(QRgb p) { return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 130; }
+// The light brand blue behind selected rows.
+bool isSelectionBlue(QRgb p) { return qBlue(p) > 235 && qBlue(p) - qRed(p) > 15 && qRed(p) > 200; }
 bool isBrandBlue(QRgb p) { return std::abs(qRed(p) - 0x37) < 30 && std::abs(qGreen(p) - 0x73) < 30 && std::abs(qBlue(p) - 0xF5) < 30; }
 
 class FilePageScreenTest : public ::testing::Test {
@@ -67,9 +70,10 @@ TEST_F(FilePageScreenTest, InsideAFolderWithSelectionsOnBothSides) {
   checkPanes(shot);
   EXPECT_EQ(shot.report.value(u"localSelected"_s).toInt(), 2);
   EXPECT_EQ(shot.report.value(u"remoteSelected"_s).toInt(), 1);
-  // The active local pane: its blue frame and the blue "Send" button.
-  EXPECT_GT(countPixels(shot.picture, isBrandBlue, part(shot, u"local"_s)), 400);
-  EXPECT_GT(countPixels(shot.picture, isBrandBlue, part(shot, u"title"_s)), 500);
+  // The two selected local rows on their light blue, and the blue "Send" button.
+  EXPECT_GT(countPixels(shot.picture, isSelectionBlue, part(shot, u"local"_s)), 2 * 36 * 400);
+  EXPECT_GT(countPixels(shot.picture, isBrandBlue, part(shot, u"title"_s)), 500)
+      << QJsonDocument(shot.report).toJson().toStdString();
 }
 
 TEST_F(FilePageScreenTest, TheTransferListWithARowInEachState) {

@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <cmath>
 #include <utility>
@@ -456,8 +457,12 @@ FileTransferListWidget::FileTransferListWidget(Options options, FileTransferView
   _scroll->setObjectName(u"transferListRows"_s);
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The rows stand on the card's own colour.
+  _scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
+  _scroll->viewport()->setStyleSheet(u"background: transparent;"_s);
   _rowsHost = new QWidget();
   _rowsHost->setObjectName(u"transferListRowsHost"_s);
+  _rowsHost->setAutoFillBackground(false);
   _scroll->setWidget(_rowsHost);
   _scroll->setWidgetResizable(false);
   if (_parts.queue != nullptr) connect(_parts.queue, &TransferQueue::changed, this, &FileTransferListWidget::rebuild);
@@ -565,7 +570,11 @@ void FileTransferListWidget::place() {
   const int rowsTop = kTitleHeight + kColumnHeaderHeight;
   _scroll->setGeometry(kCardPadding, rowsTop, inner, std::max(0, _card->height() - rowsTop - kCardPadding));
   const int shown = rowCount();
-  _rowsHost->resize(std::max(0, _scroll->viewport()->width()), shown * FileTransferListRow::kHeight);
+  // The viewport takes its size only once the scroll area has laid itself out: the rows are as
+  // wide as the area, less a vertical scroll bar when one is needed.
+  const int rowsHeight = shown * FileTransferListRow::kHeight;
+  const int bar = rowsHeight > _scroll->height() ? _scroll->verticalScrollBar()->sizeHint().width() : 0;
+  _rowsHost->resize(std::max(0, _scroll->width() - bar), rowsHeight);
   for (int index = 0; index < _rows.size(); ++index) {
     _rows.at(index)->setGeometry(0, index * FileTransferListRow::kHeight, _rowsHost->width(), FileTransferListRow::kHeight);
   }
