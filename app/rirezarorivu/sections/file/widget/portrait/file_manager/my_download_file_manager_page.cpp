@@ -337,6 +337,7 @@ void _LocalFileManagerWidget::rebuild() {
     static_cast<QVBoxLayout*>(layout())->replaceWidget(_bottomBar, bar);
     delete _bottomBar;
     _bottomBar = bar;
+    _bottomBar->show();
   }
 }
 
