@@ -37,6 +37,20 @@ TEST(TransferListColumnsTest, TheFirstLayoutSharesTheWidthLessTheActionColumn) {
   EXPECT_NEAR(sum, 1080, 1e-9);
 }
 
+TEST(TransferListColumnsTest, NoColumnGoesBelowZeroInANarrowWindow) {
+  Columns first;
+  first.layout(50);
+  for (int column = 0; column < Columns::count; ++column) EXPECT_EQ(first.shownWidth(column), 0) << column;
+  // Widening again shares out on top of the kept widths: all columns add up to the width.
+  first.layout(1080);
+  double sum = Columns::kOperateWidth;
+  for (int column = 0; column < Columns::count; ++column) {
+    EXPECT_GE(first.shownWidth(column), 0);
+    sum += first.widths[size_t(column)];
+  }
+  EXPECT_NEAR(sum, 1080, 1e-9);
+}
+
 TEST(TransferListColumnsTest, ChangesOfOnePixelOrLessKeepTheColumnsAndLargerOnesAreSharedAtOnce) {
   struct Case {
     double next;

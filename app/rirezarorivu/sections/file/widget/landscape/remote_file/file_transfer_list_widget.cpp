@@ -6,6 +6,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -230,8 +231,21 @@ FileTransferListRow::FileTransferListRow(const FileTransferViewParts& parts, QWi
   _cancelDelete = new TransferGlyphButton({}, this);
 }
 
+QString FileTransferListRow::shownKey() const {
+  if (!_item) return {};
+  return QString::number(int(_item->transferState.value_or(FileTransferState::waiting))) + u'|' +
+         QString::number(int(_item->transferType.value_or(FileTransferType::upload))) + u'|' +
+         QString::number(_item->progress, 'g', 6) + u'|' + QString::number(_item->speed, 'g', 8) + u'|' +
+         QString::number(_item->remainingSeconds) + u'|' + QString::number(_item->fileTotalSize()) + u'|' +
+         QString::number(_item->lastUpdateTime) + u'|' + _item->fileName.value_or(QString()) + u'|' +
+         _item->srcPath.value_or(QString()) + u'|' + _item->dstPath.value_or(QString());
+}
+
 void FileTransferListRow::setItem(const FileTransferItem::Ptr& item) {
+  // Items change in place: a row whose item shows the same as before is left as it is.
+  if (item == _item && item && shownKey() == _shownKey) return;
   _item = item;
+  _shownKey = shownKey();
   _fileInfo->setItem(item);
   _status->setItem(item);
   const std::weak_ptr<FileTransferItem> weak = item;
@@ -274,7 +288,7 @@ void FileTransferListRow::setItem(const FileTransferItem::Ptr& item) {
 }
 
 void FileTransferListRow::setColumns(const TransferListColumns& columns) {
-  _widths = columns.widths;
+  for (int column = 0; column < TransferListColumns::count; ++column) _widths[size_t(column)] = columns.shownWidth(column);
   place();
   update();
 }
@@ -401,7 +415,7 @@ class TransferListColumnHeader final : public QWidget {
     double left = 0;
     for (int column = 0; column <= TransferListColumns::count; ++column) {
       const double width =
-          column < TransferListColumns::count ? _columns.widths[column] : TransferListColumns::kOperateWidth;
+          column < TransferListColumns::count ? _columns.shownWidth(column) : TransferListColumns::kOperateWidth;
       const QRectF cell(left + kCellPadding, 0, std::max(0.0, width - 2 * kCellPadding), height());
       painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
                        metrics.elidedText(titles.value(column), Qt::ElideRight, cell.width()));
@@ -583,7 +597,7 @@ void FileTransferListWidget::place() {
 void FileTransferListWidget::applyColumns() {
   double left = 0;
   for (int divider = 0; divider < int(_dividers.size()); ++divider) {
-    left += _columns.widths[size_t(divider)];
+    left += _columns.shownWidth(divider);
     _dividers[size_t(divider)]->setGeometry(int(std::round(left)) - kDividerArea, 0, kDividerArea,
                                             kColumnHeaderHeight);
   }

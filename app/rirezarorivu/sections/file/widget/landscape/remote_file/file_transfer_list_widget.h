@@ -4,6 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ struct TransferListColumns {
   // A drag of `dx` on the divider after column `divider` (file name to remote path); true when
   // the widths changed.
   bool resizeDivider(int divider, double dx);
+  // A column as drawn: a window narrower than the sum of the columns can leave a width below 0
+  // (the layout keeps it, so later widths add up again), which is drawn as 0.
+  double shownWidth(int column) const { return column >= 0 && column < count ? std::max(0.0, widths[size_t(column)]) : 0; }
   // The cursor kind for the drag's remaining directions.
   QString dragCursorKind() const;
 };
@@ -134,8 +138,12 @@ class FileTransferListRow final : public QWidget {
  private:
   void place();
 
+  // What the row shows of its item, to skip a repaint when a notification changed nothing here.
+  QString shownKey() const;
+
   const FileTransferViewParts& _parts;
   FileTransferItem::Ptr _item;
+  QString _shownKey;
   std::array<double, TransferListColumns::count> _widths{};
   TransferListItemFileInfo* _fileInfo = nullptr;
   TransferListItemStatus* _status = nullptr;
