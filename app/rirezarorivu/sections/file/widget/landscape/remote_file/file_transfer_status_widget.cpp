@@ -20,11 +20,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QRgb kBlue = 0xFF3773F5;
-constexpr int kSidePadding = 16;
-constexpr int kButtonBox = 36;
+constexpr QRgb kStatusBlue = 0xFF3773F5;
+constexpr int kStatusSidePadding = 16;
+constexpr int kStatusButtonBox = 36;
 
-QFont pixelFont(const QWidget* widget, int size) {
+QFont statusFont(const QWidget* widget, int size) {
   QFont font = widget->font();
   font.setPixelSize(size);
   return font;
@@ -40,15 +40,15 @@ FileTransferStatusWidget::FileTransferStatusWidget(Options options, FileTransfer
   setFixedHeight(kHeight);
   _icon = new FileIconWidget({.iconCache = _parts.iconCache}, this);
   _bar = new FileTransferProgressWidget({}, this);
-  _pauseResume = new TransferGlyphButton({.box = {kButtonBox, kButtonBox}}, this);
+  _pauseResume = new TransferGlyphButton({.box = {kStatusButtonBox, kStatusButtonBox}}, this);
   _pauseResume->setObjectName(u"statusPauseResume"_s);
   _cancel = new TransferGlyphButton({.glyph = FileTransferListWidget::kCancelGlyph, .glyphSize = 13,
-                                     .box = {kButtonBox, kButtonBox}},
+                                     .box = {kStatusButtonBox, kStatusButtonBox}},
                                     this);
   _cancel->setObjectName(u"statusCancel"_s);
   _openList = new TransferGlyphButton({.glyph = kOpenListGlyph,
                                        .glyphSize = 16,
-                                       .box = {kButtonBox, kButtonBox},
+                                       .box = {kStatusButtonBox, kStatusButtonBox},
                                        .turn = 180,
                                        .onTap =
                                            [this] {
@@ -113,14 +113,14 @@ void FileTransferStatusWidget::rebuild() {
   _icon->setOptions({.isLocal = upload, .useDropScope = false, .fileItem = _item->fileItem, .iconCache = _parts.iconCache});
   _bar->setVisible(_showProgress);
   _bar->setOptions({.progress = _item->progress,
-                    .color = state == FileTransferState::paused ? palette.text4 : QColor::fromRgba(kBlue)});
+                    .color = state == FileTransferState::paused ? palette.text4 : QColor::fromRgba(kStatusBlue)});
   const bool paused = state == FileTransferState::paused;
   const std::weak_ptr<FileTransferItem> weak = _item;
   _pauseResume->setVisible(_showProgress);
   _cancel->setVisible(_showProgress);
   _pauseResume->setOptions({.glyph = paused ? FileTransferListWidget::kStartAllGlyph : FileTransferListWidget::kPauseGlyph,
                             .glyphSize = 16,
-                            .box = {kButtonBox, kButtonBox},
+                            .box = {kStatusButtonBox, kStatusButtonBox},
                             .onTap = [this, weak] {
                               const FileTransferItem::Ptr tapped = weak.lock();
                               if (!tapped || _parts.commands == nullptr) return;
@@ -148,21 +148,21 @@ void FileTransferStatusWidget::rebuild() {
 
 QColor FileTransferStatusWidget::directionColor() const {
   if (_item && _item->isPaused()) return vn::kit::theme(this).text3;
-  return QColor::fromRgba(kBlue);
+  return QColor::fromRgba(kStatusBlue);
 }
 
 void FileTransferStatusWidget::place() {
   if (window() != nullptr && window() != this) window()->installEventFilter(this);
   const double windowWidth = window() != nullptr ? window()->width() : width();
   // Right to left: the buttons, then the progress part; the file part takes what is left.
-  double right = width() - kSidePadding;
-  _openList->move(int(right) - kButtonBox, (height() - kButtonBox) / 2);
-  right -= kButtonBox;
+  double right = width() - kStatusSidePadding;
+  _openList->move(int(right) - kStatusButtonBox, (height() - kStatusButtonBox) / 2);
+  right -= kStatusButtonBox;
   if (!_cancel->isHidden()) {
-    _cancel->move(int(right) - kButtonBox, (height() - kButtonBox) / 2);
-    right -= kButtonBox;
-    _pauseResume->move(int(right) - kButtonBox, (height() - kButtonBox) / 2);
-    right -= kButtonBox;
+    _cancel->move(int(right) - kStatusButtonBox, (height() - kStatusButtonBox) / 2);
+    right -= kStatusButtonBox;
+    _pauseResume->move(int(right) - kStatusButtonBox, (height() - kStatusButtonBox) / 2);
+    right -= kStatusButtonBox;
   }
   right -= 12 + 16;
   _glyphBox = {};
@@ -190,9 +190,9 @@ void FileTransferStatusWidget::place() {
   }
   const double fileRight = progressLeft - 24;
   const QSize iconSize = _icon->sizeHint();
-  _icon->setGeometry(kSidePadding, (height() - iconSize.height()) / 2, iconSize.width(), iconSize.height());
-  const double nameLeft = kSidePadding + iconSize.width() + 8;
-  const QFontMetricsF metrics(pixelFont(this, 12));
+  _icon->setGeometry(kStatusSidePadding, (height() - iconSize.height()) / 2, iconSize.width(), iconSize.height());
+  const double nameLeft = kStatusSidePadding + iconSize.width() + 8;
+  const QFontMetricsF metrics(statusFont(this, 12));
   double tail = 0;
   const double sizeWidth = _size.isEmpty() ? 0 : metrics.horizontalAdvance(_size) + 1;
   const double statusWidth = _status.isEmpty() ? 0 : metrics.horizontalAdvance(_status) + 1;
@@ -223,7 +223,7 @@ void FileTransferStatusWidget::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(palette.bg1);
   painter.drawRoundedRect(QRectF(rect()), 8, 8);
-  const QFont small = pixelFont(this, 12);
+  const QFont small = statusFont(this, 12);
   const QFontMetricsF smallMetrics(small);
   painter.setFont(small);
   painter.setPen(palette.text1);
@@ -245,10 +245,10 @@ void FileTransferStatusWidget::paintEvent(QPaintEvent*) {
     painter.restore();
   }
   if (_speed.isEmpty()) return;
-  const QFont large = pixelFont(this, 14);
+  const QFont large = statusFont(this, 14);
   const QFontMetricsF largeMetrics(large);
   painter.setFont(large);
-  painter.setPen(QColor::fromRgba(kBlue));
+  painter.setPen(QColor::fromRgba(kStatusBlue));
   painter.drawText(_speedBox, Qt::AlignRight | Qt::AlignVCenter, largeMetrics.elidedText(_speed, Qt::ElideLeft, 80));
   painter.setPen(palette.text1);
   painter.drawText(_remainingBox, Qt::AlignLeft | Qt::AlignVCenter,
