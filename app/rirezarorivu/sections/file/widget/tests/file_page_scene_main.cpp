@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
@@ -31,6 +32,7 @@
 #include "global.h"
 #include "localization_scope.h"
 #include "model/file/r_file_item.h"
+#include "my_download_file_manager_page.h"
 #include "pexa_root_router.h"
 #include "pexa_router_delegate.h"
 #include "plugin_mgr_fixture.h"
@@ -101,6 +103,47 @@ int main(int argc, char** argv) {
   pageServices->closePage = [](const QString&, std::function<void()>) {};
   pageServices->closeFlashTransferWindow = [](const QString&) {};
   RemoteFilePageServices::install(pageServices);
+
+  if (state.startsWith(u"downloads"_s)) {
+    // The downloads manager on its own: this system's (no download folder), or a folder of
+    // received files in selection mode.
+    QTemporaryDir received;
+    for (const QString& name : {u"host-a/2026-03/holiday.mp4"_s, u"host-a/2026-03/notes.txt"_s,
+                                u"host-b/2026-04/report.pdf"_s, u"host-b/2026-04/photos/"_s}) {
+      const QString path = received.filePath(name);
+      if (name.endsWith(u'/')) {
+        QDir().mkpath(path);
+        continue;
+      }
+      QDir().mkpath(QFileInfo(path).path());
+      QFile file(path);
+      if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(2048 * name.size(), 'x'));
+    }
+    QWidget window;
+    window.setWindowTitle(u"vn-file-page-scene"_s);
+    window.setFixedSize(480, 720);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    MyDownloadFileManagerVM::DownloadDir dir;
+    if (state == u"downloadsSelection"_s) dir = [&received] { return received.path(); };
+    auto* downloads = new MyDownloadFileManagerPage({}, false, &window, dir);
+    layout->addWidget(downloads);
+    window.show();
+    StandinHarness::waitFor([&] { return !downloads->viewModel()->isLoading(); });
+    if (state == u"downloadsSelection"_s) {
+      downloads->viewModel()->onItemLongPress(0);
+      downloads->viewModel()->toggleSelection(2);
+    }
+    QTimer::singleShot(800, &window, [&] {
+      const QJsonObject report{{u"empty"_s, partOf(&window, downloads->manager()->emptyView())},
+                               {u"bottomBar"_s, partOf(&window, downloads->manager()->bottomBar())},
+                               {u"rows"_s, int(downloads->manager()->rowWidgets().size())},
+                               {u"selected"_s, int(downloads->viewModel()->selection().size())}};
+      std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+      std::fflush(stdout);
+    });
+    return QApplication::exec();
+  }
 
   const QString remoteId = u"FILESCENE"_s;
   const int started = awaitTask(VNPluginMgr::share().connect(makeHost(remoteId), PluginType::file, {}));

@@ -121,4 +121,22 @@ TEST_F(FilePageScreenTest, TheQuitAndTheFolderCreationFailureDialogs) {
   EXPECT_EQ(failed.report.value(u"dialogText"_s).toString(), u"New Remote Folder\uFF1AC:\\Users\\demo\\New Folder Failed"_s);
 }
 
+TEST_F(FilePageScreenTest, TheDownloadsPageEmptyAndWithEntriesInSelectionMode) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot empty = photograph(u"downloadsEmpty"_s);
+  EXPECT_FALSE(part(empty, u"empty"_s).isEmpty()) << "\"No files\" on this system";
+  EXPECT_TRUE(part(empty, u"bottomBar"_s).isEmpty());
+  EXPECT_GT(countPixels(empty.picture, [](QRgb p) { return qGray(p) < 190; }, part(empty, u"empty"_s)), 50)
+      << "its picture and text";
+
+  const Shot selecting = photograph(u"downloadsSelection"_s);
+  EXPECT_EQ(selecting.report.value(u"rows"_s).toInt(), 4) << "three files and a folder, two levels down";
+  EXPECT_EQ(selecting.report.value(u"selected"_s).toInt(), 2);
+  const QRect bar = part(selecting, u"bottomBar"_s);
+  ASSERT_FALSE(bar.isEmpty());
+  EXPECT_EQ(bar.bottom(), selecting.picture.height() - 1);
+  EXPECT_GT(countPixels(selecting.picture, isInk, bar), 200) << "the three items";
+  EXPECT_GT(countPixels(selecting.picture, isBrandBlue), 300) << "the filled check marks and the folder glyph";
+}
+
 }  // namespace

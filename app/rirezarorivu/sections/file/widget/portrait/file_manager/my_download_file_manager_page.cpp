@@ -36,7 +36,7 @@ constexpr QRgb kBrandBlue = 0xFF3773F5;
 constexpr int kSaveGlyph = 0xE6CF;
 constexpr int kShareGlyph = 0xE752;
 constexpr int kDeleteGlyph = 0xE6F5;
-constexpr int kCheckGlyph = 0xE656;
+constexpr int kCheckGlyph = 0xE70D;
 constexpr int kChevronGlyph = 0xE659;
 
 // One entry: the icon, the name and below it the size and date, the check mark or the chevron.
@@ -315,6 +315,8 @@ void _LocalFileManagerWidget::rebuild() {
 
   qDeleteAll(_rows);
   _rows.clear();
+  // The trailing stretch of the last build goes too: the rows start at the top.
+  while (QLayoutItem* item = _listLayout->takeAt(0)) delete item;
   const QList<LocalFileEntity>& shown = _vm->shownEntities();
   for (int index = 0; index < shown.size(); ++index) {
     auto* row = new LocalFileRow(shown.at(index), selecting, _vm->isSelected(index), _listHost);
@@ -323,7 +325,7 @@ void _LocalFileManagerWidget::rebuild() {
     _listLayout->addWidget(row);
     _rows.append(row);
   }
-  _listLayout->addStretch(0);
+  _listLayout->addStretch(1);
   const bool loading = _vm->isLoading();
   _loading->setVisible(loading);
   _scroll->setVisible(!loading && !shown.isEmpty());
