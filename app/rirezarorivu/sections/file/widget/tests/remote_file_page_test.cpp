@@ -22,6 +22,8 @@
 #include "file_list_title_widget.h"
 #include "file_list_widget.h"
 #include "file_session.h"
+#include "file_transfer_list_widget.h"
+#include "file_transfer_progress_widget.h"
 #include "file_transfer_status_widget.h"
 #include "file_workspace.h"
 #include "global.h"
@@ -527,6 +529,52 @@ TEST_F(RemoteFilePageTest, SendUploadsThreeSelectedFilesAndTheRemotePaneRefreshe
   }));
   const qsizetype lists = harness().argsOf(from, u"control_file_enum_remotefile"_s).size();
   EXPECT_GE(lists, 3) << "one listing per finished upload at least";
+}
+
+TEST_F(RemoteFilePageTest, TheStatusBarPausesAndResumesTheRunningUploadAndOpensTheList) {
+  start();
+  QStringList events;
+  view()->setTrack([&](const QString& action, const QString& value) { events << action + u"/"_s + value; });
+  ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"file"_s}, {u"rate"_s, 64 * 1024}}));
+  {
+    QFile big(localDir.filePath(u"big.bin"_s));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(4 * 1024 * 1024, 'x'));
+  }
+  open(FileSide::local, localDir.path());
+  open(FileSide::remote, u"C:\\Users\\demo"_s);
+  session().browseCommands().replaceSelection(browse().local().currentItem->items.first(), FileSide::local, true, true);
+  view()->sendTransferProcess();
+  FileTransferStatusWidget* bar = view()->statusBar();
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    return bar->isVisibleTo(view()) && bar->shownItem() &&
+           bar->shownItem()->transferState == FileTransferState::transferring && !bar->speedText().isEmpty();
+  }));
+  EXPECT_TRUE(bar->remainingText().startsWith(u"(Left\uFF1A"_s)) << bar->remainingText().toStdString();
+  QTest::mouseClick(bar->pauseResumeButton(), Qt::LeftButton);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return bar->shownItem()->transferState == FileTransferState::paused; }));
+  EXPECT_TRUE(events.contains(u"传输进度/暂停"_s));
+  EXPECT_EQ(bar->pausedText(), texts().pausedTransfer());
+  EXPECT_EQ(bar->pauseResumeButton()->options().glyph, 59087);
+  QTest::mouseClick(bar->pauseResumeButton(), Qt::LeftButton);
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    return bar->shownItem()->transferState == FileTransferState::transferring;
+  }));
+  EXPECT_TRUE(events.contains(u"传输进度/开始"_s));
+
+  // The list slides in over 300 ms from below the window to its bottom edge.
+  const QPoint hidden = view()->transferList()->pos();
+  EXPECT_GE(hidden.y(), view()->height());
+  QTest::mouseClick(bar->openListButton(), Qt::LeftButton);
+  EXPECT_TRUE(view()->isTransferListShown());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view()->transferList()->y() == 32; }, 3000));
+  EXPECT_EQ(view()->transferList()->height(), view()->height() - 32);
+  EXPECT_EQ(view()->transferList()->rowCount(), 1);
+  QTest::mouseClick(view()->transferList()->collapseButton(), Qt::LeftButton);
+  EXPECT_FALSE(view()->isTransferListShown());
+  ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"file"_s}, {u"rate"_s, 0}}));
 }
 
 }  // namespace
