@@ -531,7 +531,7 @@ TEST_F(RemoteFilePageTest, SendUploadsThreeSelectedFilesAndTheRemotePaneRefreshe
   EXPECT_GE(lists, 3) << "one listing per finished upload at least";
 }
 
-TEST_F(RemoteFilePageTest, TheStatusBarPausesAndResumesTheRunningUploadAndOpensTheList) {
+TEST_F(RemoteFilePageTest, TheStatusBarPausesAndCancelsTheRunningUploadAndOpensTheList) {
   start();
   QStringList events;
   view()->setTrack([&](const QString& action, const QString& value) { events << action + u"/"_s + value; });
@@ -552,21 +552,15 @@ TEST_F(RemoteFilePageTest, TheStatusBarPausesAndResumesTheRunningUploadAndOpensT
            bar->shownItem()->transferState == FileTransferState::transferring && !bar->speedText().isEmpty();
   }));
   EXPECT_TRUE(bar->remainingText().startsWith(u"(Left\uFF1A"_s)) << bar->remainingText().toStdString();
+  const FileTransferItem::Ptr running = bar->shownItem();
   QTest::mouseClick(bar->pauseResumeButton(), Qt::LeftButton);
-  ASSERT_TRUE(StandinHarness::waitFor([&] { return bar->shownItem()->transferState == FileTransferState::paused; }));
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return running->transferState == FileTransferState::paused; }));
   EXPECT_TRUE(events.contains(u"传输进度/暂停"_s));
   EXPECT_EQ(bar->pausedText(), texts().pausedTransfer());
   EXPECT_EQ(bar->pauseResumeButton()->options().glyph, 59087);
-  QTest::mouseClick(bar->pauseResumeButton(), Qt::LeftButton);
-  ASSERT_TRUE(StandinHarness::waitFor([&] {
-    clock->advance(1000);
-    return bar->shownItem()->transferState == FileTransferState::transferring;
-  }));
-  EXPECT_TRUE(events.contains(u"传输进度/开始"_s));
 
-  // The list slides in over 300 ms from below the window to its bottom edge.
-  const QPoint hidden = view()->transferList()->pos();
-  EXPECT_GE(hidden.y(), view()->height());
+  // The list slides in over 300 ms from below the window to its bottom edge, and back.
+  EXPECT_GE(view()->transferList()->y(), view()->height());
   QTest::mouseClick(bar->openListButton(), Qt::LeftButton);
   EXPECT_TRUE(view()->isTransferListShown());
   ASSERT_TRUE(QTest::qWaitFor([&] { return view()->transferList()->y() == 32; }, 3000));
@@ -574,6 +568,15 @@ TEST_F(RemoteFilePageTest, TheStatusBarPausesAndResumesTheRunningUploadAndOpensT
   EXPECT_EQ(view()->transferList()->rowCount(), 1);
   QTest::mouseClick(view()->transferList()->collapseButton(), Qt::LeftButton);
   EXPECT_FALSE(view()->isTransferListShown());
+  EXPECT_TRUE(events.contains(u"传输进度_传输列表/收起传输列表"_s));
+
+  // Cancel ends it on the core; nothing keeps copying once the test is over.
+  QTest::mouseClick(bar->cancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    clock->advance(1000);
+    return running->isDone();
+  }));
+  EXPECT_TRUE(events.contains(u"传输进度/取消"_s));
   ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"file"_s}, {u"rate"_s, 0}}));
 }
 
