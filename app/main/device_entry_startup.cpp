@@ -5,6 +5,7 @@
 #include "detect_bootstick_dialog.h"
 #include "device_search_list_widget.h"
 #include "host_wakeup_services.h"
+#include "my_download_file_manager_page.h"
 #include "plugins_device_takeover_widget.h"
 #include "single_device_services.h"
 #include "top_bar_services.h"
@@ -19,6 +20,10 @@ void installDeviceEntryServices() {
   BuildLandSpaceServices::hooks().searchList = [](bool showSwitch, std::function<void()> close,
                                                   QWidget* parent) -> QWidget* {
     return new DeviceSearchListWidget(showSwitch, std::move(close), parent);
+  };
+  // The signed-in user's panel opens the downloads manager in its place; back returns to the panel.
+  BuildLandSpaceServices::hooks().downloadPage = [](std::function<void()> onBack, QWidget* parent) -> QWidget* {
+    return new MyDownloadFileManagerPage(std::move(onBack), true, parent);
   };
   // A controlled host's last screen image carries the take-over bar.
   SingleDeviceServices::hooks().takeoverBar = [](QWidget* parent, const std::shared_ptr<VNHost>& host) -> QWidget* {

@@ -79,8 +79,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"every remote-feature screen"_s},
       {u"PluginFailedWidget.CaptchaVerifyBox"_s, u"AliyunCaptchaVerifyWidget"_s, u"Web views and page bridge"_s,
        u"the failure view's security check shows the check page's address and never passes"_s, u"every remote-feature screen"_s},
-      {u"PluginPageTable.RemoteFilePage"_s, u"RemoteFilePage"_s, u"File manager screens"_s,
-       u"a connected file session shows its remote id instead of the file manager"_s, u"the session and file transfer screens"_s},
       {u"PluginPageTable.RemoteCameraPage"_s, u"RemoteCameraPage"_s, u"Remote terminal, console, USB and camera tools"_s,
        u"a connected camera shows its remote id instead of the picture"_s, u"every remote-feature screen"_s},
       {u"PluginPageTable.RemoteRDPPage"_s, u"RemoteRDPPage"_s, u"Remote desktop session"_s,

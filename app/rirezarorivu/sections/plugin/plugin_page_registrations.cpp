@@ -11,6 +11,7 @@
 #include "plugin_page_table.h"
 #include "remote_cmd_page_factory.h"
 #include "remote_desktop_widget.h"
+#include "remote_file_page.h"
 #include "remote_port_forward_page.h"
 #include "remote_ssh_page.h"
 #include "sub_window_will_close.h"
@@ -56,7 +57,17 @@ void registerFeaturePages(PluginPageTable& table) {
                         params.availableServerLines = args.serverLines;
                         return new RemoteDesktopWidget(std::move(params), parent);
                       });
-  table.registerPage(PluginType::file, placeholder(u"PluginPageTable.RemoteFilePage"_s));
+  table.registerPage(PluginType::file, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
+    auto* page = new RemoteFilePage(args.remoteId, args.sourceType, parent);
+    // The connect screen's cancel asks the page's quit question.
+    if (args.setCloseSession) {
+      const QPointer<RemoteFilePage> guard(page);
+      args.setCloseSession([guard] {
+        if (guard) guard->showQuitDialog();
+      });
+    }
+    return page;
+  });
   table.registerPage(PluginType::ssh, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
     return new RemoteSSHPage(args.remoteId, args.setCloseSession, parent);
   });

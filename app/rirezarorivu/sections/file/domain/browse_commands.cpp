@@ -21,6 +21,8 @@ bool hasConflictingEditName(const RFileItem& entry, const QList<RFileItem::Ptr>&
 BrowseCommands::BrowseCommands(BrowseController& controller, PluginFileIoAdapter& fileIo, BrowseDelegate delegate)
     : _controller(controller), _fileIo(fileIo), _delegate(std::move(delegate)) {}
 
+BrowseCommands::~BrowseCommands() { *_alive = false; }
+
 FileWorkspace& BrowseCommands::workspace(FileSide side) const {
   if (side == FileSide::local) return _controller.local();
   return _controller.remote();
@@ -43,8 +45,10 @@ QCoro::Task<RFileItem::Ptr> BrowseCommands::openDefault(FileSide side) {
 
 QCoro::Task<> BrowseCommands::loadDropdown(FileSide side) {
   const QString path = defaultPath(side);
+  const std::shared_ptr<bool> alive = _alive;
   QCoro::Task<RFileItem::Ptr> listing = _delegate.enumDropdownFiles(path, side);
   const RFileItem::Ptr item = co_await std::move(listing);
+  if (!*alive) co_return;
   _delegate.addLinuxRootItemIfNeeded(item, side);
   FileWorkspace& ws = workspace(side);
   ws.dropdownItems = item ? item->items : QList<RFileItem::Ptr>();
@@ -96,12 +100,13 @@ QCoro::Task<RFileItem::Ptr> BrowseCommands::submitEdit(ConfirmFunction confirm, 
       co_return RFileItem::Ptr();
     }
   }
+  const std::shared_ptr<bool> alive = _alive;
   try {
     const QList<RFileItem::Ptr> entries = ws.currentItem ? ws.currentItem->items : QList<RFileItem::Ptr>();
     if (confirm && hasConflictingEditName(*entry, entries)) {
       QCoro::Task<bool> asking = confirm(FileOperateConfirmType::isNameExist, entry);
       const bool goOn = co_await std::move(asking);
-      if (!goOn) co_return entry;
+      if (!goOn || !*alive) co_return entry;
     }
     const QString target = ExtensionViewModelOnRFileItem::editFullPath(*entry);
     if (ExtensionViewModelOnRFileItem::isRenameNewFold(*entry)) {
@@ -109,6 +114,7 @@ QCoro::Task<RFileItem::Ptr> BrowseCommands::submitEdit(ConfirmFunction confirm, 
     } else {
       QCoro::Task<> renaming = renameItem(entry, target, side);
       co_await std::move(renaming);
+      if (!*alive) co_return entry;
     }
     ExtensionViewModelOnRFileItem::rename(*entry, false);
     ExtensionViewModelOnRFileItem::renameNewFold(*entry, false);

@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "browse_ops.h"
@@ -29,6 +30,9 @@ class BrowseCommands final {
   using ConfirmFunction = std::function<QCoro::Task<bool>(FileOperateConfirmType type, RFileItem::Ptr entry)>;
 
   BrowseCommands(BrowseController& controller, PluginFileIoAdapter& fileIo, BrowseDelegate delegate);
+  ~BrowseCommands();
+  BrowseCommands(const BrowseCommands&) = delete;
+  BrowseCommands& operator=(const BrowseCommands&) = delete;
 
   PluginFileIoAdapter& fileIo() const { return _fileIo; }
   FileWorkspace& workspace(FileSide side) const;
@@ -63,4 +67,6 @@ class BrowseCommands final {
   BrowseController& _controller;
   PluginFileIoAdapter& _fileIo;
   BrowseDelegate _delegate;
+  // False once the session has torn it down: a listing answered after that is dropped.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -1,7 +1,13 @@
 // The views' browsing commands (edits, dropdown) and the uniform file adapter's answers.
 
 #include <QtCore/QCborValue>
+#include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
 
 #include "await_task.h"
 #include "browse_fixture.h"
@@ -136,4 +142,31 @@ TEST_F(BrowseTest, TheFileAdapterAnswersEveryOutcomeAsAResult) {
     useHost(rule.platform);
     EXPECT_EQ(fileIo.lastSegment(FileSide::remote, u"/a/b\\c"_s), rule.name) << rule.platform.toStdString();
   }
+}
+
+// The session tears the commands down while a dropdown listing is still on its way (a page closed
+// during its first second): the late answer is dropped instead of reaching freed workspaces.
+TEST(BrowseCommandsLifetimeTest, ADropdownListingAnsweredAfterTheCommandsAreGoneIsDropped) {
+  auto controller = std::make_unique<BrowseController>();
+  PluginFileIoAdapter fileIo(nullptr);
+  QTimer answer;
+  answer.setSingleShot(true);
+  bool answered = false;
+  BrowseDelegate delegate;
+  delegate.defaultPath = [](FileSide) { return u"#drives"_s; };
+  delegate.enumDropdownFiles = [&answer, &answered](QString, FileSide) -> QCoro::Task<RFileItem::Ptr> {
+    co_await qCoro(&answer, &QTimer::timeout);
+    answered = true;
+    co_return listedFolder(u"C:"_s);
+  };
+  bool touched = false;
+  delegate.addLinuxRootItemIfNeeded = [&touched](RFileItem::Ptr, FileSide) { touched = true; };
+  auto commands = std::make_unique<BrowseCommands>(*controller, fileIo, delegate);
+  [[maybe_unused]] QCoro::Task<> loading = commands->loadDropdown(FileSide::remote);
+  commands.reset();
+  controller.reset();
+  answer.start(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(touched);
 }

@@ -477,4 +477,53 @@ TEST_F(ConnectScreenE2eTest, APortForwardSessionOpensItsRuleListsItAndStopsOnClo
             u"R1"_s);
 }
 
+TEST_F(ConnectScreenE2eTest, AFileSessionShowsBothPanesWithTheRemoteAtItsDrivesAndAQuitEndsItOnce) {
+  answerHostStore(true);
+  answer(u"methodGetRemoteControlSettingCloseConfirm"_s, false);
+  const QJsonObject start{
+      {u"rootType"_s, u"remote"_s},
+      {u"keyCode"_s, u"remoteScreen?remoteId=R1&pluginType=3"_s},
+      {u"subWindowIsMore"_s, false},
+      {u"pluginTypeInx"_s, 3},
+      {u"subHost"_s, QJsonObject{{u"remote_id"_s, u"R1"_s},
+                                 {u"statuscode"_s, 0x10},
+                                 {u"info"_s, QJsonObject{{u"name"_s, u"pc"_s}, {u"os"_s, u"windows"_s}}},
+                                 {u"state"_s, QJsonObject{{u"state"_s, 1}}}}}};
+  const qint64 id =
+      vn::test::awaitTask(_hub->createWindow(QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact))));
+  ASSERT_NE(waitForWindow(id), 0);
+  // The main window's opener gives a session window its size; this test opened it itself.
+  vn::test::awaitTask(_hub->windowOperation(id, u"setSize"_s, QCborMap{{u"w"_s, 1280}, {u"h"_s, 800}}));
+  // The page lists both sides on the core: this PC's disk and the host's drives.
+  ASSERT_TRUE(waitUntil([&] { return !coreCalls(u"control_file_enum_remotefile"_s).isEmpty(); }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  QStringList texts;
+  EXPECT_TRUE(waitUntil([&] {
+    texts = shownTexts(id);
+    return texts.contains(u"Local Host"_s) || texts.contains(u"本地主机"_s);
+  }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+  EXPECT_FALSE(texts.contains(u"RemoteFilePage R1"_s)) << "the placeholder is gone";
+  // The core's drives list is the empty path.
+  bool drives = false;
+  for (const QJsonArray& args : coreCalls(u"control_file_enum_remotefile"_s)) drives = drives || args.at(1).toString().isEmpty();
+  EXPECT_TRUE(drives) << "the remote pane opens at the drives list";
+  const auto [picture, title] = grabbed(id, texts.contains(u"Local Host"_s) ? u"Local Host"_s : u"本地主机"_s);
+  ASSERT_FALSE(picture.isNull());
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  picture.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/ConnectScreenE2eTest_fileSession.png"_s);
+  EXPECT_FALSE(title.isEmpty());
+
+  // The window's close request asks the page; with the question turned off the feature ends at
+  // once, and the main window hears of it once.
+  const CtlResult close = ctl({u"close-request"_s, QString::number(id)});
+  EXPECT_EQ(close.exitCode, 0) << close.err.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return !callsToMain(u"pluginDisconnectTag"_s).isEmpty(); }, kStepWaitMs))
+      << methodsToMain().join(u' ').toStdString();
+  EXPECT_TRUE(waitUntil([&] { return !coreCalls(u"disconnect_plugin"_s).isEmpty(); }, kStepWaitMs));
+  const QJsonObject told = callsToMain(u"pluginDisconnectTag"_s).first().value(u"payload"_s).toObject();
+  EXPECT_EQ(told.value(u"remoteId"_s).toString(), u"R1"_s);
+  EXPECT_EQ(told.value(u"pluginType"_s).toInteger(), 3);
+  EXPECT_EQ(callsToMain(u"pluginDisconnectTag"_s).size(), 1);
+}
+
 }  // namespace

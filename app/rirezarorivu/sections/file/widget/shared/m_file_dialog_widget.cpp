@@ -464,12 +464,13 @@ void MFileDialogWidget::closeOperationMenu() {
   if (_menu) _menu->remove();
 }
 
-QCoro::Task<bool> MFileDialogWidget::enqueueUploadFromUi(Items list) {
-  return _parts.transferCommands->enqueueUpload(std::move(list));
+QCoro::Task<bool> MFileDialogWidget::enqueueUploadFromUi(Items list, std::function<void()> sysCallback) {
+  return _parts.transferCommands->enqueueUpload(std::move(list), std::nullopt, {}, {},
+                                                FileTransferSourceType::remoteFile, std::move(sysCallback));
 }
 
-QCoro::Task<bool> MFileDialogWidget::enqueueDownloadFromUi(Items list) {
-  return _parts.transferCommands->enqueueDownload(std::move(list));
+QCoro::Task<bool> MFileDialogWidget::enqueueDownloadFromUi(Items list, std::function<void()> sysCallback) {
+  return _parts.transferCommands->enqueueDownload(std::move(list), std::nullopt, std::move(sysCallback));
 }
 
 QCoro::Task<QVariant> showRemoteFileDialog(const QString& text, const QWidget* context,

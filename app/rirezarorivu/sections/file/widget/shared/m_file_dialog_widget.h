@@ -94,9 +94,10 @@ class MFileDialogWidget {
   QWidget* operationMenu() const;
   void closeOperationMenu();
 
-  // The given entries to the transfer commands, into the other side's current folder.
-  QCoro::Task<bool> enqueueUploadFromUi(Items list);
-  QCoro::Task<bool> enqueueDownloadFromUi(Items list);
+  // The given entries to the transfer commands, into the other side's current folder;
+  // `sysCallback` runs when system files were left out.
+  QCoro::Task<bool> enqueueUploadFromUi(Items list, std::function<void()> sysCallback = {});
+  QCoro::Task<bool> enqueueDownloadFromUi(Items list, std::function<void()> sysCallback = {});
 
  private:
   void track(const QString& action, const QString& value = {}) const;
