@@ -181,7 +181,7 @@ QCoro::Task<bool> LocalFileManagerVM::deleteSelected() {
     const LocalFileEntity entity = _shown.at(index);
     const bool removed = entity.isDirectory ? QDir(entity.path).removeRecursively() : QFile::remove(entity.path);
     if (!removed) {
-      qDebug().noquote() << u"deleteSelected error: "_s + u"cannot delete "_s + nameOf(entity.path);
+      qDebug().noquote() << u"deleteSelected error: cannot delete"_s << nameOf(entity.path);
       all = false;
       continue;
     }
