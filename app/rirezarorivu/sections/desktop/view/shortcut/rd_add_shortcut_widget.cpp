@@ -236,9 +236,9 @@ void RdAddShortcutWidget::_buildPicker() {
       !_portrait, _keyboardPanel);
   if (_session) _session->calculateAndUpdateCustomKeyboardHeight(QSizeF(window()->size()));
   if (_portrait) {
-    // Two pages of the keys' height each, within what the page leaves below the preview.
+    // Two pages of the keys' height each; the keyboard area scrolls when the page is shorter.
     const double keysHeight = _session ? std::max(0.0, _session->customKeyboardKeysHeight()) : 0;
-    _picker->setMaximumHeight(int(std::lround(2 * keysHeight)));
+    _picker->setFixedHeight(int(std::lround(2 * keysHeight)));
   } else {
     _picker->setMinimumHeight(300);
   }

@@ -417,8 +417,7 @@ TEST_F(AddShortcutTest, NarrowPagesPickOnThePortraitPagesAndADroppedConnectionCl
   EXPECT_TRUE(narrow->isPortrait());
   const double keysHeight = rd_soft_keyboard_sizing::calculateCustomKeyboardHeight(QSizeF(root->size()));
   EXPECT_DOUBLE_EQ(vm->customKeyboardKeysHeight(), keysHeight) << "the page sizes the keys for its window";
-  EXPECT_EQ(narrow->picker()->maximumHeight(), int(std::lround(2 * keysHeight))) << "two pages of the keys' height";
-  EXPECT_LE(narrow->picker()->height(), narrow->height()) << "never more than the page holds";
+  EXPECT_EQ(narrow->picker()->height(), int(std::lround(2 * keysHeight))) << "two pages of the keys' height";
   ASSERT_NE(narrow->picker()->key(1), nullptr);
   ASSERT_NE(narrow->picker()->key(162), nullptr);
   look->setExplicitMode(PexaThemeMode::dark);
