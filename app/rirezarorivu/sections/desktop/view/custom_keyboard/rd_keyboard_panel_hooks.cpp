@@ -81,7 +81,8 @@ class AddShortcutPage final : public PexaBasePage {
 };
 
 void openAddShortcut(QWidget* from, std::shared_ptr<RemoteDesktopVM> session) {
-  if (!from || !session) return;
+  // A second tap while the page slides in opens no second page.
+  if (!from || !session || PexaRouter::isCurrentPage(from, u"/addShortcut"_s)) return;
   QCoro::Task<QVariant> pushing = PexaRouter::push(from, std::make_shared<AddShortcutPage>(std::move(session)));
   Q_UNUSED(pushing);
 }

@@ -477,7 +477,8 @@ TEST_F(KeyboardPanelTest, TheShortcutTabOpensTheAddPageAndTheFloatingBarSendsOnA
   ASSERT_NE(list, nullptr);
   ASSERT_NE(list->emptyState(), nullptr) << "no shortcuts yet: the whole area adds one";
   QTest::mouseClick(list->emptyState(), Qt::LeftButton, Qt::NoModifier, list->emptyState()->rect().center());
-  ASSERT_EQ(delegate->getPages().size(), 2);
+  QTest::mouseClick(list->emptyState(), Qt::LeftButton, Qt::NoModifier, list->emptyState()->rect().center());
+  ASSERT_EQ(delegate->getPages().size(), 2) << "one page for a double tap";
   EXPECT_EQ(delegate->getPages().last()->name(), u"/addShortcut"_s);
   auto* add = window->findChild<RdAddShortcutWidget*>();
   ASSERT_NE(add, nullptr);
