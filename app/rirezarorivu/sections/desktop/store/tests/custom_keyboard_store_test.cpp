@@ -26,6 +26,7 @@
 #include "sub_window_store_services.h"
 #include "vn_logger.h"
 #include "vn_path_provider.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -172,6 +173,25 @@ TEST_F(CustomKeyboardStoreTest, SwitchesReadTheirStoredValuesTolerantly) {
     }
     EXPECT_EQ(send(u"getKeyboardShortcutFloatingEnabled"_s, {{u"remoteId"_s, id}}), QCborValue(c.floating));
   }
+}
+
+// What a session sends when a first-use hint has been seen reaches these handlers by name, so the
+// hint shows once per host and account.
+TEST_F(CustomKeyboardStoreTest, ASeenHintIsAnsweredAsSeenForThatHostOnly) {
+  becomeMainWindow();
+  SubWindowCustomKeyboardStore& store = SubWindowCustomKeyboardStore::_instance();
+  for (const QString& method : {u"getIsFirstUseCustomKeyboard"_s, u"getIsFirstUseCombinationKey"_s}) {
+    EXPECT_EQ(send(method, {{u"remoteId"_s, u"123"_s}}), QCborValue(true)) << method.toStdString();
+  }
+  store.setIsFirstUseCustomKeyboard(u"123"_s);
+  store.setIsFirstUseCombinationKey(u"123"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] {
+    return send(u"getIsFirstUseCustomKeyboard"_s, {{u"remoteId"_s, u"123"_s}}) == QCborValue(false) &&
+           send(u"getIsFirstUseCombinationKey"_s, {{u"remoteId"_s, u"123"_s}}) == QCborValue(false);
+  }, 5000));
+  EXPECT_EQ(send(u"getIsFirstUseCustomKeyboard"_s, {{u"remoteId"_s, u"456"_s}}), QCborValue(true)) << "another host";
+  services->account = u"bob"_s;
+  EXPECT_EQ(send(u"getIsFirstUseCustomKeyboard"_s, {{u"remoteId"_s, u"123"_s}}), QCborValue(true)) << "another account";
 }
 
 TEST_F(CustomKeyboardStoreTest, TwoAccountsOnOneHostKeepABoxFileEachInTheirHostFolders) {

@@ -13,9 +13,8 @@ class QWidget;
 class RemoteDesktopVM;
 
 // What the keyboard panel shows of the user's shortcuts: the list of the Shortcut tab, the
-// floating bar above the tab bar and the toast of a shortcut just sent. The shortcut screens fill
-// these in; until they do, the list is an empty placeholder of the pending list, there is no
-// floating bar and no shortcut toast.
+// floating bar above the tab bar and the toast of a shortcut just sent. They start as the
+// shortcut screens' own widgets and state; tests may replace them.
 struct RdKeyboardPanelHooks {
   struct ShortcutKeyDown {
     QList<RdKeyboardKeyButtonModel> keys;
@@ -25,11 +24,12 @@ struct RdKeyboardPanelHooks {
   std::function<QWidget*(QWidget* parent, const std::shared_ptr<RemoteDesktopVM>& viewModel)> shortcutList;
   // The floating shortcut bar (`RdShortcutTabBarWidget`), shown while the session asks for it.
   std::function<QWidget*(QWidget* parent, const std::shared_ptr<RemoteDesktopVM>& viewModel)> shortcutTabBar;
-  // The keys of the shortcut being sent (`RdKeyboardShortcutVM.isShowShortcutKeyDownTip`); none
-  // when no shortcut toast shows.
-  std::function<std::optional<ShortcutKeyDown>(const RemoteDesktopVM& viewModel)> shortcutKeyDown;
+  // The keys of the shortcut being sent and its name in the texts of `context` (no name without
+  // one: the tip choice only asks whether the toast shows); none when no shortcut toast shows.
+  std::function<std::optional<ShortcutKeyDown>(const RemoteDesktopVM& viewModel, const QWidget* context)>
+      shortcutKeyDown;
 
   static RdKeyboardPanelHooks& instance();
-  // Back to the placeholders.
+  // Back to the shortcut screens' own.
   static void reset();
 };

@@ -93,7 +93,7 @@ RdKeyboardWidget::~RdKeyboardWidget() {
 _KeyboardTipType RdKeyboardWidget::tipTypeOf(const RemoteDesktopVM& vm) {
   if (vm.isShowCombinationsKeyDownTip()) return _KeyboardTipType::keyDown;
   const auto& shortcutKeyDown = RdKeyboardPanelHooks::instance().shortcutKeyDown;
-  if (shortcutKeyDown && shortcutKeyDown(vm)) return _KeyboardTipType::keyDown;
+  if (shortcutKeyDown && shortcutKeyDown(vm, nullptr)) return _KeyboardTipType::keyDown;
   if (vm.isCombinationsModeEnabled && vm.isFirstUseCombinationKey) return _KeyboardTipType::firstUseCombinationKey;
   if (vm.isFirstUseCustomKeyboard) return _KeyboardTipType::firstUseCustomKeyboard;
   return _KeyboardTipType::none;
@@ -131,7 +131,7 @@ void RdKeyboardWidget::rebuild() {
   const bool large = available > 1024;
   vm->setIsPortraitKeyboard(portrait);
   vm->setIsLargeScreen(large);
-  const auto key = std::make_tuple(true, vm->keyboardType, portrait, large);
+  const auto key = std::make_tuple(true, vm->keyboardType, portrait, large, vm->isKeyboardShortcutFloatingEnabled);
   if (_builtFor != key) {
     _builtFor = key;
     buildContent();
@@ -232,7 +232,7 @@ void RdKeyboardWidget::buildTip() {
         options.keys = vm->selectedCombinationsKeys;
         options.keys << *vm->currentPressedMainKey;
       } else if (const auto& shortcut = RdKeyboardPanelHooks::instance().shortcutKeyDown) {
-        if (const auto down = shortcut(*vm)) {
+        if (const auto down = shortcut(*vm, this)) {
           options.keys = down->keys;
           options.title = down->name;
         }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "keyboard_mode_type.h"
 
@@ -76,8 +77,8 @@ class RdKeyboardWidget final : public QWidget {
   bool _isListenerRegistered = false;
   bool _isSwitchingKeyboard = false;
   std::optional<KeyboardModeType> _lastKeyboardType;
-  // What the content was built for: shown, mode, portrait, large screen.
-  std::optional<std::tuple<bool, KeyboardModeType, bool, bool>> _builtFor;
+  // What the content was built for: shown, mode, portrait, large screen, floating shortcut bar.
+  std::optional<std::tuple<bool, KeyboardModeType, bool, bool, bool>> _builtFor;
   _KeyboardTipType _tipType = _KeyboardTipType::none;
   bool _tipBuilt = false;
   QPointer<QWidget> _content;

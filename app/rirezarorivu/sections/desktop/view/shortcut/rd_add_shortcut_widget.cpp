@@ -1,5 +1,6 @@
 #include "rd_add_shortcut_widget.h"
 
+#include <QtCore/QSizeF>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -7,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app_localizations.h"
 #include "icon/pexa_icon_data.h"
@@ -232,8 +234,14 @@ void RdAddShortcutWidget::_buildPicker() {
   _picker = new RdPortraitKeyboardAddShortcutWidget(
       _session, [this](const RdKeyboardKeyButtonModel& button, bool selected) { return _handleSelectionChanged(button, selected); },
       !_portrait, _keyboardPanel);
-  // Until the keyboard sizing gives the keys' height: two portrait pages of a phone's keyboard.
-  _picker->setMinimumHeight(_portrait ? 480 : 300);
+  if (_session) _session->calculateAndUpdateCustomKeyboardHeight(QSizeF(window()->size()));
+  if (_portrait) {
+    // Two pages of the keys' height each; the keyboard area scrolls when the page is shorter.
+    const double keysHeight = _session ? std::max(0.0, _session->customKeyboardKeysHeight()) : 0;
+    _picker->setFixedHeight(int(std::lround(2 * keysHeight)));
+  } else {
+    _picker->setMinimumHeight(300);
+  }
   _keyboardPanel->layout()->addWidget(_picker);
 }
 

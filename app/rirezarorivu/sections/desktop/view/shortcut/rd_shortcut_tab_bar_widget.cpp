@@ -55,10 +55,13 @@ void RdShortcutTabBarWidget::_rebuild() {
   if (key == _shownKey && !_chips.isEmpty()) return;
   if (key.isEmpty() && _shownKey.isEmpty() && !_chips.isEmpty()) return;
   _shownKey = key;
-  for (RdTappableItemWidget* chip : std::as_const(_chips)) chip->deleteLater();
   _chips.clear();
   _chipIds.clear();
-  while (QLayoutItem* item = _rowLayout->takeAt(0)) delete item;
+  // A chip goes with its backdrop, when it has one.
+  while (QLayoutItem* item = _rowLayout->takeAt(0)) {
+    if (QWidget* cell = item->widget()) cell->deleteLater();
+    delete item;
+  }
   if (_session) {
     const double fontSize = rdShortcutFontSize(this) == 10 ? 10 : 14;
     for (const RdKeyboardShortcutModel& shortcut : _session->customShortcutList) {
@@ -91,7 +94,19 @@ void RdShortcutTabBarWidget::_rebuild() {
       auto* chip = new RdTappableItemWidget(options, label, _row);
       chip->setMinimumWidth(kChipMinWidth + 4);
       chip->setFixedHeight(kHeight - 8);
-      _rowLayout->addWidget(chip);
+      QWidget* cell = RdShortcutViewServices::instance().chipBackdrop(chip, _row);
+      if (cell != nullptr && cell != chip) {
+        // The backdrop holds the outside margin, so the chip's box covers the blur exactly.
+        RdTappableItemWidget::Options inside = chip->options();
+        inside.margin = QMargins();
+        chip->setOptions(inside);
+        chip->setMinimumWidth(kChipMinWidth);
+        cell->setMinimumWidth(kChipMinWidth + 4);
+        cell->setFixedHeight(kHeight - 8);
+      } else {
+        cell = chip;
+      }
+      _rowLayout->addWidget(cell);
       _chips.append(chip);
       _chipIds.append(id);
     }

@@ -6,39 +6,56 @@
 
 #include "app_localizations.h"
 #include "l10n.h"
-#include "pending.h"
 #include "toast/pexa_toast.h"
 #include "remote_desktop_vm.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Only a program without the keyboard panel, which owns the page and the events, ends up here.
 RdShortcutViewServices defaults() {
   RdShortcutViewServices services;
   services.openAddShortcut = [](QWidget*, std::shared_ptr<RemoteDesktopVM>) {
-    vn::Pending::reached(u"RdShortcutViewServices.openAddShortcut"_s);
+    VnLogger::error(u"[rd_shortcut_view_services] [openAddShortcut] no keyboard panel in this program"_s);
   };
-  services.trackEvent = [](const QString&, const QString&) {
-    vn::Pending::reached(u"RdShortcutViewServices.trackEvent"_s);
+  services.trackEvent = [](const QString& action, const QString&) {
+    VnLogger::error(u"[rd_shortcut_view_services] [trackEvent] no keyboard panel in this program: "_s + action);
   };
   services.toast = [](QWidget* context, const QString& message) { PexaToast::showToast(context, message); };
+  services.chipBackdrop = [](QWidget* chip, QWidget*) { return chip; };
   return services;
+}
+
+RdShortcutViewServices& owners() {
+  static RdShortcutViewServices services = defaults();
+  return services;
+}
+
+void fillFrom(RdShortcutViewServices& services, const RdShortcutViewServices& fallback) {
+  if (!services.openAddShortcut) services.openAddShortcut = fallback.openAddShortcut;
+  if (!services.trackEvent) services.trackEvent = fallback.trackEvent;
+  if (!services.toast) services.toast = fallback.toast;
+  if (!services.chipBackdrop) services.chipBackdrop = fallback.chipBackdrop;
 }
 
 }  // namespace
 
 RdShortcutViewServices& RdShortcutViewServices::instance() {
-  static RdShortcutViewServices services = defaults();
+  static RdShortcutViewServices services = owners();
   return services;
 }
 
 void RdShortcutViewServices::install(RdShortcutViewServices services) {
-  const RdShortcutViewServices fallback = defaults();
-  if (!services.openAddShortcut) services.openAddShortcut = fallback.openAddShortcut;
-  if (!services.trackEvent) services.trackEvent = fallback.trackEvent;
-  if (!services.toast) services.toast = fallback.toast;
+  fillFrom(services, owners());
   instance() = std::move(services);
+}
+
+void RdShortcutViewServices::installOwners(RdShortcutViewServices given) {
+  fillFrom(given, owners());
+  owners() = given;
+  instance() = std::move(given);
 }
 
 void rdHandleShortcutTap(QPointer<QWidget> where, std::shared_ptr<RemoteDesktopVM> session,

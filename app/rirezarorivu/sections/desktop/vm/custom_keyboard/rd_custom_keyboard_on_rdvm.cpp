@@ -10,6 +10,7 @@
 #include "app_window_manager.h"
 #include "rd_custom_keyboard_vm.h"
 #include "remote_desktop_vm.h"
+#include "sub_window_custom_keyboard_store.h"
 #include "time_source.h"
 #include "vn_logger.h"
 
@@ -41,25 +42,6 @@ QCoro::Task<bool> askFirstUse(QString method, QString remoteId) {
     VnLogger::debug(text);
   }
   co_return false;
-}
-
-void storeSeen(const QString& method, const QString& remoteId) {
-  [](QString name, QString id) -> QCoro::Task<> {
-    QCborMap request;
-    request.insert(QStringLiteral("remoteId"), id);
-    request.insert(QStringLiteral("isFirstUse"), false);
-    try {
-      QCoro::Task<QCborValue> sending = AppWindowManager::share().sendMessageToMain(name, request);
-      co_await std::move(sending);
-    } catch (const std::exception& error) {
-      const QString text = QStringLiteral("[rd_custom_keyboard_on_rdvm] [storeSeen] ") + name +
-                           QStringLiteral(" failed: ") + QString::fromUtf8(error.what());
-      VnLogger::debug(text);
-    } catch (...) {
-      const QString text = QStringLiteral("[rd_custom_keyboard_on_rdvm] [storeSeen] ") + name + QStringLiteral(" failed");
-      VnLogger::debug(text);
-    }
-  }(method, remoteId);
 }
 
 }  // namespace
@@ -195,7 +177,7 @@ void RemoteDesktopVM::dismissFirstUseCustomKeyboardTip() {
     const auto self = weak.lock();
     if (!self || self->isDisposed) return;
     self->setIsFirstUseCustomKeyboard(false);
-    storeSeen(u"setIsFirstUseCustomKeyboard"_s, self->remoteId);
+    SubWindowCustomKeyboardStore::_instance().setIsFirstUseCustomKeyboard(self->remoteId);
   });
 }
 
@@ -206,6 +188,6 @@ void RemoteDesktopVM::dismissFirstUseCombinationKeyTip() {
     const auto self = weak.lock();
     if (!self || self->isDisposed) return;
     if (self->isFirstUseCombinationKey) self->setIsFirstUseCombinationKey(false);
-    storeSeen(u"setIsFirstUseCombinationKey"_s, self->remoteId);
+    SubWindowCustomKeyboardStore::_instance().setIsFirstUseCombinationKey(self->remoteId);
   });
 }

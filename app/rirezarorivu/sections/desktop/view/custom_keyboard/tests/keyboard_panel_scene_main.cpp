@@ -2,7 +2,8 @@
 // stand-in core, below a 32-pixel title bar, as the screen test photographs it.
 // VN_KEYBOARD_PANEL_SCENE_STATE is "<state>-<theme>": state "mobile", "desktop" (landscape),
 // "portrait" (a 480-wide window), "portraitSymbols" (its second page), "combination" (mode on, left Ctrl chosen, C just tapped),
-// "firstUse" (the delete hint) or "shortcut"; theme "light" or "dark". Prints the panel's parts
+// "firstUse" (the delete hint) or "shortcut" (seven shortcuts in the list and on the floating
+// bar); theme "light" or "dark". Prints the panel's parts
 // as window rectangles in one JSON line once they stay put.
 
 #include <QtCore/QElapsedTimer>
@@ -24,6 +25,10 @@
 #include "rd_keyboard_mode_tab_bar_widget.h"
 #include "rd_page_indicator_widget.h"
 #include "rd_portrait_keyboard_widget.h"
+#include "rd_shortcut_list_item_widget.h"
+#include "rd_shortcut_list_widget.h"
+#include "rd_shortcut_tab_bar_widget.h"
+#include "rd_tappable_item_widget.h"
 #include "rd_keyboard_tip_widget.h"
 #include "rd_keyboard_widget.h"
 #include "remote_desktop_widget.h"
@@ -99,7 +104,21 @@ int main(int argc, char** argv) {
   if (state == u"desktop"_s || portrait || state == u"combination"_s) {
     vm->setKeyboardType(KeyboardModeType::desktop);
   }
-  if (state == u"shortcut"_s) vm->setKeyboardType(KeyboardModeType::shortcut);
+  if (state == u"shortcut"_s) {
+    QList<RdKeyboardShortcutModel> shortcuts;
+    const QStringList names{u"Copy"_s, u"Paste"_s, u"Undo"_s, u"Find"_s, u"Save"_s, u"Tab"_s, u"Lock"_s};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      RdKeyboardShortcutModel shortcut;
+      shortcut.id = u"scene"_s + QString::number(i);
+      shortcut.name = names[i];
+      shortcut.vkCodes = {RdKeyboardListVM::getKeyboardButton(17).sharedKeyModel(),
+                          RdKeyboardListVM::getKeyboardButton(65 + int(i)).sharedKeyModel()};
+      shortcuts.append(shortcut);
+    }
+    vm->setCustomShortcutList(shortcuts);
+    vm->setIsKeyboardShortcutFloatingEnabled(true);
+    vm->setKeyboardType(KeyboardModeType::shortcut);
+  }
   vm->_openKeyboard();
   if (state == u"combination"_s) {
     vm->setIsCombinationsModeEnabled(true);
@@ -122,6 +141,8 @@ int main(int argc, char** argv) {
     auto* bar = panel ? panel->tabBar() : nullptr;
     auto* area = panel ? panel->keyboardArea() : nullptr;
     auto* tip = panel ? panel->findChild<RdKeyboardTipWidget*>(u"rdKeyboardTip"_s) : nullptr;
+    auto* shortcutBar = panel ? panel->findChild<RdShortcutTabBarWidget*>() : nullptr;
+    auto* list = area ? qobject_cast<RdShortcutListWidget*>(area->content()) : nullptr;
     const QJsonObject parts{
         {u"panel"_s, rectOf(&window, panel)},
         {u"tabBar"_s, rectOf(&window, bar)},
@@ -132,6 +153,10 @@ int main(int argc, char** argv) {
         {u"area"_s, rectOf(&window, area)},
         {u"content"_s, rectOf(&window, area ? area->content() : nullptr)},
         {u"tip"_s, rectOf(&window, tip)},
+        {u"shortcutBar"_s, rectOf(&window, shortcutBar)},
+        {u"firstChip"_s, rectOf(&window, shortcutBar && !shortcutBar->chips().isEmpty() ? shortcutBar->chips().first() : nullptr)},
+        {u"firstItem"_s, rectOf(&window, list && !list->items().isEmpty() ? list->items().first() : nullptr)},
+        {u"shortcutItems"_s, list ? int(list->items().size()) : -1},
         {u"surface"_s, rectOf(&window, session->findChild<QWidget*>(u"surfaceView"_s))}};
     steadyTicks = parts == lastParts ? steadyTicks + 1 : 0;
     lastParts = parts;

@@ -153,9 +153,25 @@ TEST_F(KeyboardPanelScreenTest, FirstUseHintAndTheShortcutTab) {
   EXPECT_GT(countPixels(first.picture, highlight, del), del.width() * del.height() / 3) << "the delete button points";
 
   const Shot shortcut = photograph(u"shortcut-dark"_s);
-  expectDrawnArea(shortcut, part(shortcut, u"area"_s));
-  EXPECT_FALSE(part(shortcut, u"content"_s).isEmpty()) << "the shortcut list's placeholder";
+  const QRect area = part(shortcut, u"area"_s);
+  expectDrawnArea(shortcut, area);
   EXPECT_TRUE(part(shortcut, u"combinationButton"_s).isEmpty());
+  EXPECT_EQ(shortcut.report.value(u"shortcutItems"_s).toInt(), 7) << "the list's one page holds all seven";
+  const QRect item = part(shortcut, u"firstItem"_s);
+  ASSERT_FALSE(item.isEmpty());
+  EXPECT_TRUE(area.contains(item)) << "the cells lie inside the drawn area";
+  const auto light = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
+  EXPECT_GT(countPixels(shortcut.picture, light, item), 20) << "a cell's name is written in the dark look";
+  const QRect bar = part(shortcut, u"shortcutBar"_s);
+  ASSERT_FALSE(bar.isEmpty()) << "the floating bar";
+  EXPECT_EQ(bar.height(), 40);
+  EXPECT_EQ(bar.bottom() + 1, part(shortcut, u"tabBar"_s).top()) << "right above the mode tabs";
+  const QRect chip = part(shortcut, u"firstChip"_s);
+  ASSERT_FALSE(chip.isEmpty());
+  EXPECT_GE(chip.width(), 64);
+  EXPECT_GT(countPixels(shortcut.picture, light, chip), 20) << "the chip's white name";
+  EXPECT_LT(countPixels(shortcut.picture, isPicture, chip), chip.width() * chip.height() / 10)
+      << "the picture is blurred and tinted behind the chip";
 }
 
 }  // namespace

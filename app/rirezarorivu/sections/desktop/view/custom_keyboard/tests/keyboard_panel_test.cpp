@@ -6,10 +6,24 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "app_main_windows_listener_manager.h"
+#include "pexa_material_page.h"
+#include "pexa_root_router.h"
+#include "pexa_theme.h"
+#include "platform_brightness.h"
+#include "pexa_router_delegate.h"
+#include "pexa_router_view.h"
+#include "rd_add_shortcut_widget.h"
+#include "rd_shortcut_list_widget.h"
+#include "rd_shortcut_tab_bar_widget.h"
+#include "router_kit_bridge.h"
+#include "theme_utils.h"
+#include "wait_until.h"
 #include "rd_keyboard_list_vm.h"
 #include "rd_selected_key_preview_widget.h"
 #include "rd_backdrop_filter_wrapper_widget.h"
@@ -38,6 +52,7 @@ class KeyboardPanelTest : public MenuTest {
   void TearDown() override {
     panel.reset();
     window.reset();
+    brightness.reset();
     RdKeyboardPanelHooks::reset();
     MenuTest::TearDown();
   }
@@ -46,6 +61,7 @@ class KeyboardPanelTest : public MenuTest {
     auto vm = hostVm(id, u"windows"_s);
     window = std::make_unique<QWidget>();
     window->resize(size);
+    lookOf(window.get());
     panel = std::make_unique<RdKeyboardWidget>(vm, window.get());
     panel->setParent(window.get());
     window->show();
@@ -94,6 +110,13 @@ class KeyboardPanelTest : public MenuTest {
     ASSERT_NE(key, nullptr);
     tap(key->item());
   }
+  // The session window's look, which the shortcut screens read.
+  void lookOf(QWidget* root) {
+    if (!brightness) brightness = std::make_unique<vn::platform::PlatformBrightness>(u"unix:path=/nonexistent"_s);
+    new PexaTheme(root, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true,
+                  brightness.get());
+  }
+  std::unique_ptr<vn::platform::PlatformBrightness> brightness;
   std::unique_ptr<QWidget> window;
   std::unique_ptr<RdKeyboardWidget> panel;
   qint64 mark = 0;
@@ -211,8 +234,7 @@ TEST_F(KeyboardPanelTest, TabBarTabsEventsAndActionGroups) {
   EXPECT_EQ(tabs->deleteButton(), nullptr);
   EXPECT_EQ(tabs->combinationsButton(), nullptr);
   EXPECT_NE(tabs->collapseButton(), nullptr);
-  EXPECT_NE(panel->keyboardArea()->content(), nullptr) << "the shortcut list's placeholder";
-  EXPECT_EQ(panel->keyboardArea()->content()->objectName(), u"rdShortcutListPlaceholder"_s);
+  EXPECT_NE(qobject_cast<RdShortcutListWidget*>(panel->keyboardArea()->content()), nullptr) << "the shortcut list";
   tap(tabs->collapseButton());
   EXPECT_FALSE(vm->isShowKeyboard);
 }
@@ -327,11 +349,20 @@ TEST_F(KeyboardPanelTest, TipsInOrderAndTheFirstUseDismissal) {
   tip = panel->findChild<RdKeyboardTipWidget*>(u"rdKeyboardTip"_s);
   EXPECT_EQ(tip->text(), u"Combination key mode: Select Ctrl/Shift/Alt/Win key + keys below for quick output"_s);
   // A shortcut's key-down outranks the hints, a combination key-down the shortcut's.
-  RdKeyboardPanelHooks::instance().shortcutKeyDown = [](const RemoteDesktopVM&) {
-    return std::optional<RdKeyboardPanelHooks::ShortcutKeyDown>(
-        RdKeyboardPanelHooks::ShortcutKeyDown{{RdKeyboardListVM::getKeyboardButton(65)}, u"Pick"_s});
-  };
-  EXPECT_EQ(RdKeyboardWidget::tipTypeOf(*vm), _KeyboardTipType::keyDown);
+  RdKeyboardShortcutModel pick;
+  pick.id = u"pick"_s;
+  pick.name = u"Pick"_s;
+  pick.vkCodes = {RdKeyboardListVM::getKeyboardButton(17).sharedKeyModel(),
+                  RdKeyboardListVM::getKeyboardButton(65).sharedKeyModel()};
+  vm->setCustomShortcutList({pick});
+  awaitTask(vm->sendShortcutKey(true, pick));
+  awaitTask(vm->sendShortcutKey(false, pick));
+  settle();
+  EXPECT_EQ(panel->tipType(), _KeyboardTipType::keyDown);
+  auto* shortcutDown = panel->findChild<RdSelectedKeyPreviewWidget*>(u"rdKeyboardKeyDownPreview"_s);
+  ASSERT_NE(shortcutDown, nullptr);
+  EXPECT_EQ(shortcutDown->options().title, std::optional<QString>(u"Pick"_s));
+  EXPECT_EQ(shortcutDown->options().keys.size(), 2);
   vm->toggleSelectedCombinationsKey(RdKeyboardListVM::getKeyboardButton(162), true);
   vm->handleCombinationKeyEvent(RdKeyboardListVM::getKeyboardButton(86), false);
   settle();
@@ -412,6 +443,87 @@ TEST_F(KeyboardPanelTest, TheBlurIsKeptWhileKeysRepeatAndRedoneForANewPicture) {
   settle();
   area->repaint();
   EXPECT_GT(area->backdrop()->blurCount(), blurred) << "a new picture behind is blurred again";
+}
+
+// The shortcut screens inside the panel of a session window with its router: the Shortcut tab's
+// list opens the add page sliding up, the floating bar's chips sit on a frosted backdrop and a
+// press reports its usage event and shows the shortcut's key-down toast.
+TEST_F(KeyboardPanelTest, TheShortcutTabOpensTheAddPageAndTheFloatingBarSendsOnAFrostedBackdrop) {
+  RouterKitBridge::install();
+  auto vm = hostVm(u"KP12"_s, u"windows"_s);
+  window = std::make_unique<QWidget>();
+  window->resize(1280, 800);
+  lookOf(window.get());
+  auto* layout = new QVBoxLayout(window.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  QPointer<QWidget> body;
+  auto* delegate = new PexaRouterDelegate({std::make_shared<PexaMaterialPage>(
+                                              [&body](QWidget* parent) { return body = new QWidget(parent); },
+                                              u"/session"_s)},
+                                          u"rootDelegate"_s, window.get());
+  layout->addWidget(delegate->build(window.get()));
+  PexaRootRouter::install(window.get(), delegate);
+  window->show();
+  settle();
+  ASSERT_TRUE(body);
+  body->resize(window->size());
+  panel = std::make_unique<RdKeyboardWidget>(vm, body);
+  panel->setParent(body);
+  vm->setKeyboardType(KeyboardModeType::shortcut);
+  vm->setIsShowKeyboard(true);
+  settle();
+
+  auto* list = qobject_cast<RdShortcutListWidget*>(panel->keyboardArea()->content());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->emptyState(), nullptr) << "no shortcuts yet: the whole area adds one";
+  QTest::mouseClick(list->emptyState(), Qt::LeftButton, Qt::NoModifier, list->emptyState()->rect().center());
+  QTest::mouseClick(list->emptyState(), Qt::LeftButton, Qt::NoModifier, list->emptyState()->rect().center());
+  ASSERT_EQ(delegate->getPages().size(), 2) << "one page for a double tap";
+  EXPECT_EQ(delegate->getPages().last()->name(), u"/addShortcut"_s);
+  auto* add = window->findChild<RdAddShortcutWidget*>();
+  ASSERT_NE(add, nullptr);
+  clock->advance(150);
+  settle();
+  EXPECT_FALSE(add->isVisible()) << "half way up the page is still its moving picture";
+  clock->advance(150);
+  ASSERT_TRUE(waitUntil([&] { return add->isVisible(); }, 1000)) << "in place after 300 ms";
+  tap(add->backButton());
+  clock->advance(300);
+  ASSERT_TRUE(waitUntil([&] { return delegate->getPages().size() == 1; }, 1000)) << "back closes the page";
+
+  RdKeyboardShortcutModel copy;
+  copy.id = u"copy"_s;
+  copy.name = u"Copy"_s;
+  copy.vkCodes = {RdKeyboardListVM::getKeyboardButton(17).sharedKeyModel(),
+                  RdKeyboardListVM::getKeyboardButton(67).sharedKeyModel()};
+  vm->setCustomShortcutList({copy});
+  vm->setIsKeyboardShortcutFloatingEnabled(true);
+  settle();
+  auto* bar = panel->findChild<RdShortcutTabBarWidget*>();
+  ASSERT_NE(bar, nullptr) << "the floating bar above the tabs";
+  ASSERT_EQ(bar->chips().size(), 1);
+  RdTappableItemWidget* chip = bar->chips().first();
+  auto* frost = qobject_cast<RdBackdropFilterWrapperWidget*>(chip->parentWidget());
+  ASSERT_NE(frost, nullptr) << "each chip lies on a blurred backdrop";
+  EXPECT_EQ(frost->options().borderRadius, 8);
+  EXPECT_EQ(frost->options().margin, QMargins(2, 0, 2, 0));
+  EXPECT_GE(frost->width(), 68) << "a short name still gives a chip 64 wide inside its margins";
+  vmServices->events.clear();
+  mark = harness().mark();
+  QTest::mousePress(chip, Qt::LeftButton, Qt::NoModifier, chip->rect().center());
+  ASSERT_TRUE(waitUntil([&] { return !vmServices->events.isEmpty(); }, 2000));
+  EXPECT_EQ(vmServices->events.first(), u"远程电脑桌面_键盘/用户自定义快捷键/Copy"_s);
+  settle();
+  EXPECT_EQ(panel->tipType(), _KeyboardTipType::keyDown);
+  auto* preview = panel->findChild<RdSelectedKeyPreviewWidget*>(u"rdKeyboardKeyDownPreview"_s);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->options().title, std::optional<QString>(u"Copy"_s));
+  QTest::mouseRelease(chip, Qt::LeftButton, Qt::NoModifier, chip->rect().center());
+  ASSERT_TRUE(waitUntil([&] { return sent().size() == 4; }, 2000)) << sent().join(u' ').toStdString();
+  EXPECT_EQ(sent(), (QStringList{u"17↓"_s, u"67↓"_s, u"67↑"_s, u"17↑"_s}));
+  EXPECT_EQ(vmServices->events.size(), 1) << "only the press is reported";
+  panel.reset();
+  PexaRootRouter::install(window.get(), nullptr);
 }
 
 }  // namespace

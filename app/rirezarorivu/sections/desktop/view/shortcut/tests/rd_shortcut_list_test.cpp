@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app_main_windows_listener_manager.h"
 #include "switch/pexa_switch.h"
 #include "input/pexa_input.h"
@@ -28,6 +30,7 @@
 #include "rd_shortcut_list_widget.h"
 #include "rd_shortcut_tab_bar_widget.h"
 #include "rd_shortcut_view_services.h"
+#include "rd_soft_keyboard_sizing.h"
 #include "rd_tappable_item_widget.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
@@ -412,6 +415,9 @@ TEST_F(AddShortcutTest, NarrowPagesPickOnThePortraitPagesAndADroppedConnectionCl
   auto vm = session(0);
   auto narrow = page(vm, 719);
   EXPECT_TRUE(narrow->isPortrait());
+  const double keysHeight = rd_soft_keyboard_sizing::calculateCustomKeyboardHeight(QSizeF(root->size()));
+  EXPECT_DOUBLE_EQ(vm->customKeyboardKeysHeight(), keysHeight) << "the page sizes the keys for its window";
+  EXPECT_EQ(narrow->picker()->height(), int(std::lround(2 * keysHeight))) << "two pages of the keys' height";
   ASSERT_NE(narrow->picker()->key(1), nullptr);
   ASSERT_NE(narrow->picker()->key(162), nullptr);
   look->setExplicitMode(PexaThemeMode::dark);
