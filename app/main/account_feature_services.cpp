@@ -6,12 +6,16 @@
 #include "app_helper.h"
 #include "auth_verification_page.h"
 #include "channel_mgr_utils.h"
+#include "credit_app_auth_manager.h"
+#include "credit_app_auth_model.h"
+#include "credit_apply_open_notify_coordinator.h"
 #include "hardware_ad_view_model.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_view_model.h"
 #include "host_manager_vm.h"
 #include "host_utils.h"
 #include "lock_app_mgr.h"
+#include "pending.h"
 #include "login_services.h"
 #include "pexa_normal_page.h"
 #include "pexa_router.h"
@@ -105,6 +109,18 @@ void installSignOutSteps() {
   };
 }
 
+// Remote-access authorisation around an account: after a sign-in that is no account switch, the
+// first sign-in's clean-up and the waiting first-authorisation dialog; on a sign-out or an account
+// switch, the pending apply-open notices and their open page go.
+void installCreditAccountSteps() {
+  LoginServices::get().creditAfterLogin = [] {
+    detach(CreditAppAuthModel::_instance().judgeIsNeedDeleteCreditInfo(), u"judgeIsNeedDeleteCreditInfo"_s);
+    vn::Pending::reached(u"LoginServices.syncCreditFirstShowAccount"_s);
+    CreditAppAuthManager::_instance().showCreditWaitPage();
+  };
+  AccountServices::hooks().creditNotifyReset = [] { CreditApplyOpenNotifyCoordinator::share().reset(); };
+}
+
 // The port-forward item of the single-host view opens the rule dialog (or the running session).
 void installPortForwardEntry() {
   SingleDeviceServices::hooks().showPortForwardSettings = [](QWidget* context, const PluginItemModel& item,
@@ -121,6 +137,7 @@ void installAccountFeatureServices() {
   installPortForwardEntry();
   installAppLock();
   installPasswordFreeBridge();
+  installCreditAccountSteps();
   AccountServices::hooks().getWxHasBindByApptype = []() -> QCoro::Task<> {
     // The flag the binding dialog reads; a failed ask leaves it as it was.
     const bool answered = co_await VNWechatMgr::share().getWxHasBindByApptype();

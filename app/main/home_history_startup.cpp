@@ -36,6 +36,10 @@ class HomeHistoryStoreServices final : public PluginStoreServices {
   void saveCreditSignature(const QString& signature) override {
     CreditAppAuthModel::_instance().saveCreditSignature(signature);
   }
+  QCoro::Task<> openCreditControlAuthPage() override {
+    QCoro::Task<> opening = CreditAppAuthModel::_instance().openCreditControlAuthPage();
+    co_await std::move(opening);
+  }
   QCoro::Task<> deleteCreditApplying(qint64 remoteId, const QString& sid) override {
     QCoro::Task<bool> deleting = CreditAppAuthModel::_instance().deleteCreditApplying(remoteId, sid);
     co_await std::move(deleting);

@@ -4,6 +4,14 @@
 
 #include "account_feature_services.h"
 #include "account_services.h"
+#include "await_task.h"
+#include "credit_app_auth_model.h"
+#include "credit_apply_open_notify_coordinator.h"
+#include "home_history_startup.h"
+#include "login_services.h"
+#include "plugin_store_services.h"
+#include "recording_logger.h"
+#include "vn_logger.h"
 #include "eventbus.h"
 #include "group_view_model.h"
 #include "host_list_fixture.h"
@@ -58,6 +66,72 @@ TEST_F(NetworkFaultPanelsTest, AFaultClosesTheHostPanelsAndTheAboutPanelAndNoFau
     EXPECT_FALSE(vm().showAboutPopup()) << type;
     EXPECT_EQ(vm().selectedHost(), nullptr) << type;
   }
+}
+
+QCoro::Task<QVariant> flagBefore(QStringList* steps, QVariant value) {
+  *steps << u"flag"_s;
+  co_return value;
+}
+
+QCoro::Task<> noWindow() { co_return; }
+
+// The authorisation steps the start-up installs around an account and for session windows.
+class CreditWiringTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VnLogger::setImpl(&log);
+    AccountServices::reset();
+    LoginServices::reset();
+    vn::app::installAccountFeatureServices();
+    vn::app::installHomeHistoryServices();
+    CreditAppAuthServices services;
+    services.clientId = [] { return u"c-1"_s; };
+    services.takeUninstallFlag = [this] { return flagBefore(&steps, u"1"_s); };
+    services.showMainWindow = [] { return noWindow(); };
+    services.showControllerGrantPage = [this](int mode) { steps << u"grant "_s + QString::number(mode); };
+    CreditAppAuthModel::_instance().setServices(std::move(services));
+  }
+  void TearDown() override {
+    CreditAppAuthModel::_instance().setServices({});
+    PluginStoreServices::install(nullptr);
+    LoginServices::reset();
+    AccountServices::reset();
+    VnLogger::setImpl(nullptr);
+  }
+  vn::test::RecordingLogger log;
+  QStringList steps;
+};
+
+TEST_F(CreditWiringTest, ASignInRunsTheFirstSignInCheckAndTheWaitingDialog) {
+  LoginServices::get().creditAfterLogin();
+  EXPECT_EQ(steps, QStringList{u"flag"_s});
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [showCreditWaitPage]"_s)) << log.lines().join(u'\n').toStdString();
+}
+
+TEST_F(CreditWiringTest, SessionWindowsOpenTheControllerGrantPageThroughTheMainWindow) {
+  vn::test::awaitTask(PluginStoreServices::instance().openCreditControlAuthPage());
+  EXPECT_EQ(steps, QStringList{u"grant 1"_s});
+}
+
+TEST_F(CreditWiringTest, ASignOutDropsTheQueuedApplyOpenNotices) {
+  CreditApplyOpenNotifyCoordinator& coordinator = CreditApplyOpenNotifyCoordinator::share();
+  bool opened = false;
+  coordinator.setCurrentUserId([] { return u"42"_s; });
+  coordinator.setOpenCallback([&opened](QVariantMap) -> QCoro::Task<> {
+    opened = true;
+    co_return;
+  });
+  coordinator.didChangeAppLifecycleState(u"paused"_s);
+  const QString params = QString::fromLatin1(QByteArray(R"({"user_id":"42"})").toBase64());
+  coordinator.handle(CreditSettingDispatchInfo{{}, {}, u"credit"_s, params});
+  EXPECT_EQ(coordinator.pendingCount(), 1);
+  ASSERT_TRUE(AccountServices::hooks().creditNotifyReset);
+  AccountServices::hooks().creditNotifyReset();
+  coordinator.didChangeAppLifecycleState(u"resumed"_s);
+  EXPECT_EQ(coordinator.pendingCount(), 0);
+  EXPECT_FALSE(opened);
+  coordinator.setOpenCallback({});
+  coordinator.setCurrentUserId({});
 }
 
 }  // namespace

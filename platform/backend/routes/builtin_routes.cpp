@@ -29,7 +29,8 @@ void registerCrashReportRoutes(StandinRoutes& routes);
 void registerChannelRoutes(StandinRoutes& routes);
 void registerLittlezPageRoutes(StandinRoutes& routes);
 void registerHardwarePageRoutes(StandinRoutes& routes);
-void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
+void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
+                          const std::shared_ptr<const StandinSeed>& seed);
 
 namespace builtin_routes_detail {
 
@@ -86,7 +87,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerChannelRoutes(routes);
   registerLittlezPageRoutes(routes);
   registerHardwarePageRoutes(routes);
-  registerCreditRoutes(routes, accounts);
+  registerCreditRoutes(routes, accounts, setup.seed);
 }
 
 }  // namespace vn::backend

@@ -3,7 +3,8 @@
 // ("/app-credit/credit-app", {"credits":[...]}), the QR check and bind ("/cgi-bin/credit", a form
 // body: "check" answers a key and an id per host, "bind" 2xx), the QR status notice and the
 // apply notice to the phones ("/app-credit/apply-open-notify": 150724622 while the account has no
-// authorised phone). Every call is in the call log; rules script other answers. Commands:
+// authorised phone). The phones of each account start as its seed's "credits" and come back to
+// them on a reset. Every call is in the call log; rules script other answers. Commands:
 //   credit.setCredits {"userId","credits":[...]}: the account's phones ("" is an unsigned caller)
 //   credit.checkCode {"code"}: the code the next checks answer (134340642, 134340643); 0 clears
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "account_standin_state.h"
+#include "standin_seed.h"
 #include "standin_routes.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,11 +69,22 @@ std::optional<StandinAnswer> answerCgiCredit(CreditStandinState& state, const St
   return jsonAnswer(400, QJsonObject{{u"error"_s, u"parameter/error"_s}});
 }
 
+CreditStandinState seededState(const std::shared_ptr<const StandinSeed>& seed) {
+  CreditStandinState state;
+  if (!seed) return state;
+  for (const SeedAccount& account : seed->accounts()) {
+    const SeedAccountData* data = seed->forUser(account.userId);
+    if (data != nullptr && !data->credits.isEmpty()) state.credits.insert(account.userId, data->credits);
+  }
+  return state;
+}
+
 }  // namespace credit_routes_detail
 
-void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts) {
+void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
+                          const std::shared_ptr<const StandinSeed>& seed) {
   using namespace credit_routes_detail;
-  auto state = std::make_shared<CreditStandinState>();
+  auto state = std::make_shared<CreditStandinState>(seededState(seed));
   routes.add(u"POST"_s, u"/app-credit/set-credit"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     const QJsonObject body = QJsonDocument::fromJson(call.request.body).object();
     if (body.value(u"client_id"_s).toString().isEmpty()) {
@@ -109,7 +122,7 @@ void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountSt
     state->checkCode = request.value(u"code"_s).toInteger();
     return QJsonObject{{u"ok"_s, true}};
   });
-  routes.addResetHook([state] { *state = CreditStandinState{}; });
+  routes.addResetHook([state, seed] { *state = seededState(seed); });
 }
 
 }  // namespace vn::backend

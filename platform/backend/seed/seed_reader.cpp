@@ -119,7 +119,7 @@ bool SeedReader::readAccounts(const QJsonValue& accounts) {
     if (!list.at(i).isObject()) return fault(pointer, u"an account is a JSON object"_s);
     if (!onlyKeys(account, pointer,
                   {u"name"_s, u"userid"_s, u"nick"_s, u"recents"_s, u"fastcode_records"_s,
-                   u"mobile_grants"_s})) {
+                   u"mobile_grants"_s, u"credits"_s})) {
       return false;
     }
     const QString name = account.value(u"name"_s).toString();

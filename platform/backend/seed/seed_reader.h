@@ -46,6 +46,7 @@ class SeedReader {
   bool readFastcodeRecords(const QJsonValue& records, const QString& pointer,
                            SeedAccountData& data);
   bool readMobileGrants(const QJsonValue& grants, const QString& pointer, SeedAccountData& data);
+  bool readCredits(const QJsonValue& credits, const QString& pointer, SeedAccountData& data);
   void buildGroups(SeedAccountData& data) const;
 
   // Sets the one-line error for the value at `pointer` of the seed; always false.

@@ -115,7 +115,19 @@ bool SeedReader::readAccountLists(const QJsonObject& account, const QString& poi
   return readRecents(account.value(u"recents"_s), pointer + u"/recents"_s, data) &&
          readFastcodeRecords(account.value(u"fastcode_records"_s), pointer + u"/fastcode_records"_s,
                              data) &&
-         readMobileGrants(account.value(u"mobile_grants"_s), pointer + u"/mobile_grants"_s, data);
+         readMobileGrants(account.value(u"mobile_grants"_s), pointer + u"/mobile_grants"_s, data) &&
+         readCredits(account.value(u"credits"_s), pointer + u"/credits"_s, data);
+}
+
+bool SeedReader::readCredits(const QJsonValue& credits, const QString& pointer, SeedAccountData& data) {
+  if (credits.isUndefined()) return true;
+  if (!credits.isArray()) return fault(pointer, u"\"credits\" is a list of the account's authorised phones"_s);
+  const QJsonArray list = credits.toArray();
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    if (!list.at(i).isObject()) return fault(pointer + u'/' + QString::number(i), u"an authorised phone is a JSON object"_s);
+  }
+  data.credits = list;
+  return true;
 }
 
 bool SeedReader::readRecents(const QJsonValue& recents, const QString& pointer,

@@ -35,6 +35,7 @@ struct SeedAccountData {
   QHash<QString, QString> fileFlashPaths;  // remote id -> the folder that receives its flash transfers
   QString thisPcRemoteId;    // the seed's "device": this PC's own host, when it is this account's
   QHash<QString, QString> hostKeys;  // host key a binding issued -> the bound host's remote id
+  QJsonArray credits;        // the phones that may authorise remote access, as "/app-credit/credit-app" lists them
 };
 
 // The demo data of the stand-in back end: accounts with their hosts, groups, recents, partner-ID

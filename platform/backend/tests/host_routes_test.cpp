@@ -309,6 +309,71 @@ TEST(HostRoutesSeedTest, AFaultySeedKeepsTheStandinFromStarting) {
   }
 }
 
+// The phones that may authorise remote access start as each account's seeded "credits", are the
+// caller's own, and come back after a reset.
+TEST(HostRoutesSeedTest, SeededPhonesAreTheirAccountsAndComeBackAfterAReset) {
+  QTemporaryDir dir;
+  QFile secrets(dir.filePath(u"secrets.json"_s));
+  ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
+  secrets.write(R"({"accounts": {"a": {"password": "pa"}, "b": {"password": "pb"}}})");
+  secrets.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  secrets.close();
+  QFile seed(dir.filePath(u"seed.json"_s));
+  ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+  seed.write(R"({"accounts": [{"name": "a", "userid": "1", "credits": [{"name": "phone-a"}]},
+                              {"name": "b", "userid": "2"}]})");
+  seed.close();
+  vn::backend::BackendStandinProcess standin(QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir.filePath(u"backend"_s),
+                                             QStringList{u"api"_s},
+                                             QStringList{u"--seed"_s, seed.fileName(), u"--secrets"_s, secrets.fileName()});
+  const auto send = [&](const QByteArray& method, const QString& target, const QByteArray& body,
+                        const QString& bearer) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(u"http://"_s + standin.authority(u"api"_s) + target));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    request.setRawHeader("X-AppID", vn::platform::installSetting(u"account"_s, u"app_id"_s).toUtf8());
+    if (!bearer.isEmpty()) request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+    QNetworkReply* reply = network.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const std::pair<int, QJsonObject> result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                             QJsonDocument::fromJson(reply->readAll()).object()};
+    reply->deleteLater();
+    return result;
+  };
+  const auto signIn = [&](const QString& name, const QString& password) {
+    const QByteArray md5 = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex();
+    return send("POST", u"/authorization"_s,
+                QJsonDocument(QJsonObject{{u"loginname"_s, name},
+                                          {u"password"_s, QString::fromLatin1(md5)},
+                                          {u"ismd5"_s, true}})
+                    .toJson(),
+                {})
+        .second.value(u"access_token"_s)
+        .toString();
+  };
+  const auto phones = [&](const QString& token) {
+    return send("GET", u"/app-credit/credit-app"_s, {}, token).second.value(u"credits"_s).toArray();
+  };
+  const QString a = signIn(u"a"_s, u"pa"_s);
+  const QString b = signIn(u"b"_s, u"pb"_s);
+  ASSERT_FALSE(a.isEmpty());
+  ASSERT_FALSE(b.isEmpty());
+  EXPECT_EQ(phones(a), (QJsonArray{QJsonObject{{u"name"_s, u"phone-a"_s}}}));
+  EXPECT_TRUE(phones(b).isEmpty());
+  const QByteArray notice = R"({"action":"credit","params":"p"})";
+  EXPECT_EQ(send("POST", u"/app-credit/apply-open-notify"_s, notice, a).first, 200);
+  const auto refused = send("POST", u"/app-credit/apply-open-notify"_s, notice, b);
+  EXPECT_EQ(refused.first, 400);
+  EXPECT_EQ(refused.second.value(u"code"_s).toInteger(), 150724622);
+
+  standin.command({{u"cmd"_s, u"credit.setCredits"_s}, {u"userId"_s, u"1"_s}, {u"credits"_s, QJsonArray{}}});
+  EXPECT_TRUE(phones(a).isEmpty());
+  standin.reset();
+  EXPECT_EQ(phones(signIn(u"a"_s, u"pa"_s)).size(), 1);
+}
+
 }  // namespace
 
 namespace {

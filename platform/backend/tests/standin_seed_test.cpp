@@ -60,6 +60,19 @@ class StandinSeedTest : public vn::test::TempDirTest {
   QString seedPath;
 };
 
+TEST_F(StandinSeedTest, AnAccountsPhonesAreKeptAsSeeded) {
+  QStringList lines = baseSeed();
+  lines[2] = uR"(    {"name": "ann", "userid": "1", "mobile_grants": ["101"], "credits": [{"name": "p1"}, {"name": "p2"}],)"_s;
+  QString error;
+  const auto seed = load(lines, &error);
+  ASSERT_TRUE(seed) << error.toStdString();
+  EXPECT_EQ(seed->forUser(u"1"_s)->credits,
+            (QJsonArray{QJsonObject{{u"name"_s, u"p1"_s}}, QJsonObject{{u"name"_s, u"p2"_s}}}));
+  const auto plain = load(baseSeed(), &error);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->forUser(u"1"_s)->credits.isEmpty());
+}
+
 TEST_F(StandinSeedTest, ServesGroupsAsATreeWithTheirHostsComputed) {
   QString error;
   const auto seed = load(baseSeed(), &error);
@@ -270,6 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
             "device bound to an unknown host", 18,
             R"(    {"device_id": 7, "sn": "S7", "type": 5, "owner_id": "1", "remote_ids": ["100", "404"]})",
             "18: device 7: \"404\" is no host of its account"},
+        Fault{"phones that are no list", 3,
+              R"(    {"name": "ann", "userid": "1", "mobile_grants": ["101"], "credits": {"name": "p"},)",
+              "3: \"credits\" is a list of the account's authorised phones"},
+        Fault{"phone that is no object", 3,
+              R"(    {"name": "ann", "userid": "1", "mobile_grants": ["101"], "credits": ["p"],)",
+              "3: an authorised phone is a JSON object"},
         Fault{"grant of an unknown host", 3,
               R"(    {"name": "ann", "userid": "1", "mobile_grants": ["404"],)",
               "3: mobile grant of \"404\", no host of the account"},

@@ -2,6 +2,7 @@
 
 #include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,6 +26,19 @@ struct CreditAppAuthServices {
   // The local service's property 5 (the sessions controlling this PC); none when the link is down.
   std::function<std::optional<QString>()> controlledSessions;
   std::function<QString()> clientId;
+  // Has the account manager fetch this PC's client id when it has none yet.
+  std::function<QCoro::Task<QString>()> loadClientId;
+  // The local service's QR-code parameters ("" when the link is down); throws when the call fails.
+  std::function<QString()> creditQrcode;
+  // Reads "uninstallCreditInfo" and stores "1" when it is empty, as one step of the main
+  // window's preference store; answers the value read.
+  std::function<QCoro::Task<QVariant>()> takeUninstallFlag;
+  // The path of a picture the local service writes; "" when it cannot be known.
+  std::function<QString(QString fileName)> qrCodeImagePath;
+  // Brings the main window forward with the focus; throws when that fails.
+  std::function<QCoro::Task<>()> showMainWindow;
+  // The device tab with its controller-grant page in the given mode.
+  std::function<void(int grantMode)> showControllerGrantPage;
 };
 
 // The engine's remote-access authorisation model: the countdowns of pending requests, the link to
@@ -52,7 +66,10 @@ class CreditAppAuthModel final {
   CreditQrOverlayController& overlayController() { return _overlay; }
   CreditAuthTracking& tracking() { return _tracking; }
 
-  void setServices(CreditAppAuthServices services) { _services = std::move(services); }
+  void setServices(CreditAppAuthServices services) {
+    _services = std::move(services);
+    _creditQrCodeImagePath.clear();
+  }
 
   // CreditAppAuthApiMixin: the kept keys of the current account (model/credit_app_auth_api_mixin.cpp).
   QMap<QString, QString> getCreditAllPublicKey() const;
@@ -74,23 +91,38 @@ class CreditAppAuthModel final {
   QCoro::Task<bool> deleteCreditInfo(QString account, bool all);
   QCoro::Task<bool> hasCreditAppDevice();
   QCoro::Task<bool> getCreditAppDevice();
+  // Asks the account's authorised phones to switch password-free access on.
+  QCoro::Task<> sendCreditAuthRequest();
+  // The first sign-in after installation withdraws every authorisation this client held.
+  QCoro::Task<> judgeIsNeedDeleteCreditInfo();
 
   // CreditAppAuthUtilsMixin (model/credit_app_auth_utils_mixin.cpp).
   bool isControlledDesktop() const;
   // Whether a property 5 text lists a desktop session; throws std::invalid_argument for text
   // that is not JSON.
   static bool _listsDesktopSession(const std::optional<QString>& sessions);
+  // The picture of the QR code the local service refreshes; cached once known.
+  QString getCreditQrCodeImagePath();
+  // The main window forward on the device tab, with the page on which the owner names the
+  // controllers that may start password-free remote control.
+  QCoro::Task<> openCreditControlAuthPage();
+  // The mode of the controller-grant page in which designated controllers may start
+  // password-free remote control.
+  static constexpr int kControllerGrantMode = 1;
 
  private:
   CreditAppAuthModel();
 
   std::shared_ptr<VNAccount> _currentAccount() const;
   QString _clientId() const;
+  std::optional<QString> _fetchCreditQrCodeParams() const;
+  void _handleSendApplyResult(int code);
 
   CreditAppAuthTimerManager _timers;
   CreditQrOverlayController _overlay;
   CreditAuthTracking _tracking;
   CreditAppAuthServices _services;
+  QString _creditQrCodeImagePath;
 
   Q_DISABLE_COPY_MOVE(CreditAppAuthModel)
 };

@@ -125,7 +125,7 @@ LoginServices defaults() {
   s.loadFastCodeGroup = [](std::shared_ptr<VNAccount>) {
     detached(VNHostMgr::share().loadFastCodeGroup(), u"loadFastCodeGroup"_s);
   };
-  s.creditAfterLogin = waitingFor(u"creditAfterLogin"_s);
+  s.creditAfterLogin = pendingStep(u"creditAfterLogin"_s);
   s.setCreditBindAuto = waitingFor(u"setCreditBindAuto"_s);
   s.sdkSendLoginWhenLoggedIn = pendingStep(u"sdkSendLoginWhenLoggedIn"_s);
   s.adNotification = [](bool logined) { AdverListenMgr::getInstance().notify(logined); };

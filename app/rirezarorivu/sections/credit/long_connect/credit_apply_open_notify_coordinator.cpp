@@ -1,5 +1,10 @@
 #include "credit_apply_open_notify_coordinator.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QObject>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QApplicationStateChangeEvent>
+
 #include <exception>
 
 #include "vn_account.h"
@@ -7,6 +12,46 @@
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Passes the application's state changes to the coordinator; owned by the application, so it
+// goes with it.
+class LifecycleObserver final : public QObject {
+ public:
+  explicit LifecycleObserver(QObject* application) : QObject(application) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ApplicationStateChange && watched == QCoreApplication::instance()) {
+      const auto* change = static_cast<QApplicationStateChangeEvent*>(event);
+      CreditApplyOpenNotifyCoordinator::share().didChangeAppLifecycleState(
+          CreditApplyOpenNotifyCoordinator::lifecycleStateName(change->applicationState()));
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+CreditApplyOpenNotifyCoordinator::CreditApplyOpenNotifyCoordinator() {
+  auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (application == nullptr) return;
+  // Qt reports "inactive" until a window has been activated, which cannot be told from a state
+  // not known yet: only a hidden or suspended application starts in the background.
+  const Qt::ApplicationState state = QGuiApplication::applicationState();
+  _foreground = state != Qt::ApplicationHidden && state != Qt::ApplicationSuspended;
+  application->installEventFilter(new LifecycleObserver(application));
+}
+
+QString CreditApplyOpenNotifyCoordinator::lifecycleStateName(Qt::ApplicationState state) {
+  switch (state) {
+    case Qt::ApplicationActive: return u"resumed"_s;
+    case Qt::ApplicationInactive: return u"inactive"_s;
+    case Qt::ApplicationHidden: return u"hidden"_s;
+    case Qt::ApplicationSuspended: return u"paused"_s;
+  }
+  return u"inactive"_s;
+}
 
 CreditApplyOpenNotifyCoordinator& CreditApplyOpenNotifyCoordinator::share() {
   static CreditApplyOpenNotifyCoordinator coordinator;

@@ -4,6 +4,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
+#include <QtCore/QtGlobal>
 
 #include <qcoro/qcorotask.h>
 
@@ -26,8 +27,12 @@ class CreditApplyOpenNotifyCoordinator final {
 
   void handle(const std::optional<CreditSettingDispatchInfo>& info);
   void reset();
-  // "resumed" is the foreground.
+  // "resumed" is the foreground. The application's state changes arrive here on their own from
+  // the first use on ("resumed", "inactive", "hidden", "paused").
   void didChangeAppLifecycleState(const QString& state);
+  // The lifecycle name of an application state.
+  static QString lifecycleStateName(Qt::ApplicationState state);
+  bool foreground() const { return _foreground; }
 
   void setOpenCallback(OpenCallback callback) { _openCallback = std::move(callback); }
   void setCloseCallback(CloseCallback callback) { _closeCallback = std::move(callback); }
@@ -44,7 +49,7 @@ class CreditApplyOpenNotifyCoordinator final {
     QVariantMap payload;
   };
 
-  CreditApplyOpenNotifyCoordinator() = default;
+  CreditApplyOpenNotifyCoordinator();
   QString _userId() const;
   QCoro::Task<> _open(OpenCallback callback, _PendingApplyOpen notice, int generation);
 

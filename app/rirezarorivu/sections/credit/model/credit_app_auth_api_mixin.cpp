@@ -1,17 +1,27 @@
 // CreditAppAuthApiMixin: the keys kept per host in the signed-in account's local data, and the
 // model's remote operations.
 
+#include <QtCore/QCborMap>
+#include <QtCore/QCborValue>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonParseError>
 
+#include <exception>
+
 #include "credit_app_auth_model.h"
 #include "credit_auth_action_api.h"
 #include "credit_get_app_api.h"
+#include "credit_send_apply_api.h"
 #include "extension_history.h"
+#include "app_localizations.h"
+#include "l10n.h"
+#include "shared_preferences_handlers.h"
+#include "shared_preferences_messages.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
 #include "vn_logger.h"
+#include "vn_rpcclient_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,6 +37,18 @@ QString hiddenKeys(const QMap<QString, QString>& keys) {
   QJsonObject object;
   for (auto it = keys.cbegin(); it != keys.cend(); ++it) object.insert(it.key(), u"[HIDDEN]"_s);
   return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// The back end's answer when the account has no phone that may authorise this PC.
+constexpr int kNoAuthorisedAppCode = 0x8FBE00E;
+
+QCoro::Task<QVariant> takeUninstallFlagFromStore() {
+  QCborMap request;
+  request.insert(shared_preferences_messages::keyKey(), u"uninstallCreditInfo"_s);
+  request.insert(shared_preferences_messages::keyValue(), u"1"_s);
+  QCoro::Task<QCborValue> taking = SharedPreferencesHandlers::getAndSetIfEmpty(std::move(request));
+  const QCborValue before = co_await std::move(taking);
+  co_return before.toVariant();
 }
 
 }  // namespace
@@ -174,4 +196,61 @@ QCoro::Task<bool> CreditAppAuthModel::getCreditAppDevice() {
   const bool has = co_await std::move(asking);
   if (has) _overlay.setHasAppAuthDevice(DeviceCode::hasAppAuthDevice, true, QString());
   co_return has;
+}
+
+std::optional<QString> CreditAppAuthModel::_fetchCreditQrCodeParams() const {
+  try {
+    return _services.creditQrcode ? _services.creditQrcode() : VNRpcclientMgr::share().getCreditQrcode();
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[credit_app_auth_model] [_fetchCreditQrCodeParams] get_credit_qrcode unexpected error: "_s +
+                    QString::fromUtf8(error.what()));
+    return std::nullopt;
+  }
+}
+
+void CreditAppAuthModel::_handleSendApplyResult(int code) {
+  if (code == kNoAuthorisedAppCode) {
+    VnLogger::error(u"[credit_app_auth_model] [_handleSendApplyResult] send auth request failed with error code: "_s +
+                    QString::number(code));
+    try {
+      _overlay.setHasAppAuthDevice(DeviceCode::noAppAuthDevice, false, l10n().bindCreditSendError());
+    } catch (const std::exception& error) {
+      VnLogger::error(u"[credit_app_auth_model] [_handleSendApplyResult] show tooltip error: "_s +
+                      QString::fromUtf8(error.what()));
+    }
+  } else if (code != 0) {
+    VnLogger::warning(u"[credit_app_auth_model] [_handleSendApplyResult] send auth request returned error code: "_s +
+                      QString::number(code));
+  }
+}
+
+QCoro::Task<> CreditAppAuthModel::sendCreditAuthRequest() {
+  VnLogger::info(u"[credit_app_auth_model] [sendCreditAuthRequest] send auth request"_s);
+  try {
+    const std::optional<QString> params = _fetchCreditQrCodeParams();
+    if (!params || params->isEmpty()) {
+      VnLogger::warning(u"[credit_app_auth_model] [sendCreditAuthRequest] qr code params empty, skip send"_s);
+      co_return;
+    }
+    QCoro::Task<int> sending = CreditSendApplyApi{}.sendCreditApply(*params);
+    const int code = co_await std::move(sending);
+    _handleSendApplyResult(code);
+  } catch (const std::exception& error) {
+    VnLogger::error(u"[credit_app_auth_model] [sendCreditAuthRequest] unexpected error: "_s + QString::fromUtf8(error.what()));
+  }
+}
+
+QCoro::Task<> CreditAppAuthModel::judgeIsNeedDeleteCreditInfo() {
+  if (_clientId().isEmpty()) {
+    QCoro::Task<QString> loading =
+        _services.loadClientId ? _services.loadClientId() : VNAccountMgr::share()._loadClientIdIfNotExistPCClient();
+    co_await std::move(loading);
+  }
+  QCoro::Task<QVariant> taking = _services.takeUninstallFlag ? _services.takeUninstallFlag() : takeUninstallFlagFromStore();
+  const QVariant before = co_await std::move(taking);
+  const bool installedBefore = before.typeId() == QMetaType::QString && !before.toString().isEmpty();
+  if (installedBefore) co_return;
+  const std::shared_ptr<VNAccount> account = _currentAccount();
+  QCoro::Task<bool> deleting = deleteCreditInfo(account ? account->name() : QString(), true);
+  co_await std::move(deleting);
 }

@@ -1,4 +1,5 @@
-// CreditAppAuthUtilsMixin: whether a controller has a desktop session on this PC.
+// CreditAppAuthUtilsMixin: whether a controller has a desktop session on this PC, the picture of
+// the authorisation QR code and the way to the controller-grant page.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -10,8 +11,15 @@
 #include <variant>
 
 #include "credit_app_auth_model.h"
+#include "destination_handler_type.h"
+#include "multi_window.h"
+#include "navigator_notifier.h"
+#include "provider_scope.h"
+#include "qrcode_utils.h"
+#include "single_point_mgr_model.h"
 #include "vn_logger.h"
 #include "vn_rpcclient_mgr.h"
+#include "time_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,6 +33,19 @@ std::optional<QString> readControlledSessions() {
   if (!value) return std::nullopt;
   if (const QString* text = std::get_if<QString>(&*value)) return *text;
   return std::nullopt;
+}
+
+QCoro::Task<> showMainWindowWithFocus() {
+  if (vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance()) {
+    // Showing the main window raises and activates it, which gives it the focus.
+    QCoro::Task<> showing = vn::toolkit::WindowController(*host, 0).show();
+    co_await std::move(showing);
+  }
+}
+
+void showControllerGrantPageOnDeviceTab(int grantMode) {
+  if (auto* navigator = ProviderScope::maybeRead<NavigatorNotifier>()) navigator->_changeTab(DestinationHandlerType::device);
+  if (auto* singlePoint = ProviderScope::maybeRead<SinglePointMgrModel>()) singlePoint->setShowGrantview(true, grantMode);
 }
 
 }  // namespace
@@ -53,5 +74,31 @@ bool CreditAppAuthModel::isControlledDesktop() const {
     // The window that asks must get an answer: a property it cannot read counts as no session.
     VnLogger::warning(u"[credit_app_auth_model] [isControlledDesktop] error: "_s + QString::fromUtf8(error.what()));
     return false;
+  }
+}
+
+QString CreditAppAuthModel::getCreditQrCodeImagePath() {
+  if (!_creditQrCodeImagePath.isEmpty()) return _creditQrCodeImagePath;
+  const QString fileName = u"CreditQrCode.bmp"_s;
+  _creditQrCodeImagePath =
+      _services.qrCodeImagePath ? _services.qrCodeImagePath(fileName) : QrcodeUtils::getQrCodeImagePath(fileName);
+  return _creditQrCodeImagePath;
+}
+
+QCoro::Task<> CreditAppAuthModel::openCreditControlAuthPage() {
+  try {
+    QCoro::Task<> showing = _services.showMainWindow ? _services.showMainWindow() : showMainWindowWithFocus();
+    co_await std::move(showing);
+    // The window manager needs a moment to hand the focus over before the page changes.
+    QCoro::Task<> settling = vn::toolkit::sleepFor(50);
+    co_await std::move(settling);
+  } catch (const std::exception& error) {
+    VnLogger::warning(u"[credit_app_auth_model] openCreditControlAuthPage: "_s + QString::fromUtf8(error.what()));
+  }
+  if (hideListCallback) hideListCallback();
+  if (_services.showControllerGrantPage) {
+    _services.showControllerGrantPage(kControllerGrantMode);
+  } else {
+    showControllerGrantPageOnDeviceTab(kControllerGrantMode);
   }
 }

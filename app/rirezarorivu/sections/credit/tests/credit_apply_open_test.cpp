@@ -3,6 +3,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
+#include <QtGui/QApplicationStateChangeEvent>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
@@ -151,6 +152,25 @@ TEST_F(CreditApplyOpenTest, ResetClosesThePageAndAnAccountSwitchDropsOldNotices)
   coordinator().didChangeAppLifecycleState(u"resumed"_s);
   EXPECT_EQ(opened, (QStringList{u"1"_s, u"3"_s}));
   EXPECT_EQ(coordinator().pendingCount(), 0);
+}
+
+TEST_F(CreditApplyOpenTest, TheApplicationsStateChangesMoveTheQueue) {
+  const auto change = [](Qt::ApplicationState state) {
+    QApplicationStateChangeEvent event(state);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
+  };
+  change(Qt::ApplicationInactive);
+  EXPECT_FALSE(coordinator().foreground());
+  coordinator().handle(notice(payload(1)));
+  change(Qt::ApplicationHidden);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(coordinator().pendingCount(), 1);
+  change(Qt::ApplicationActive);
+  EXPECT_TRUE(coordinator().foreground());
+  EXPECT_EQ(opened, QStringList{u"1"_s});
+
+  EXPECT_EQ(CreditApplyOpenNotifyCoordinator::lifecycleStateName(Qt::ApplicationSuspended), u"paused"_s);
+  EXPECT_EQ(CreditApplyOpenNotifyCoordinator::lifecycleStateName(Qt::ApplicationHidden), u"hidden"_s);
 }
 
 }  // namespace

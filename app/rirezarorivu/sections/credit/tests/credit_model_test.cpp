@@ -11,6 +11,11 @@
 #include "app_main_window_manager.h"
 #include "credit_app_auth_manager.h"
 #include "credit_app_auth_model.h"
+#include "navigator_notifier.h"
+#include "provider_scope.h"
+#include "recording_logger.h"
+#include "single_point_mgr_model.h"
+#include "vn_logger.h"
 #include "vn_account.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -292,6 +297,74 @@ TEST(CreditUtilsTest, ControlledDesktopFromTheSessionList) {
   }
   model.setServices({});
   EXPECT_THROW(CreditAppAuthModel::_listsDesktopSession(u"rdp"_s), std::invalid_argument);
+}
+
+TEST(CreditUtilsTest, TheQrPictureIsAskedForUntilKnownThenKept) {
+  QStringList asked;
+  QString answer;
+  CreditAppAuthServices services;
+  services.qrCodeImagePath = [&](QString fileName) {
+    asked << fileName;
+    return answer;
+  };
+  CreditAppAuthModel& model = CreditAppAuthModel::_instance();
+  model.setServices(std::move(services));
+  EXPECT_EQ(model.getCreditQrCodeImagePath(), u""_s);
+  answer = u"/data/CreditQrCode.bmp"_s;
+  EXPECT_EQ(model.getCreditQrCodeImagePath(), u"/data/CreditQrCode.bmp"_s);
+  answer = u"/elsewhere/CreditQrCode.bmp"_s;
+  EXPECT_EQ(model.getCreditQrCodeImagePath(), u"/data/CreditQrCode.bmp"_s);
+  EXPECT_EQ(asked, (QStringList{u"CreditQrCode.bmp"_s, u"CreditQrCode.bmp"_s}));
+  model.setServices({});
+}
+
+QCoro::Task<> recordShow(QStringList* steps, bool fails) {
+  *steps << u"show"_s;
+  if (fails) throw std::runtime_error("no window");
+  co_return;
+}
+
+TEST(CreditControlAuthPageTest, TheWindowComesForwardThenTheListHidesAndTheGrantPageOpens) {
+  vn::test::RecordingLogger log;
+  VnLogger::setImpl(&log);
+  CreditAppAuthModel& model = CreditAppAuthModel::_instance();
+  QStringList steps;
+  bool showFails = false;
+  CreditAppAuthServices services;
+  services.showMainWindow = [&] { return recordShow(&steps, showFails); };
+  services.showControllerGrantPage = [&](int mode) { steps << u"grant "_s + QString::number(mode); };
+  model.setServices(std::move(services));
+  model.hideListCallback = [&] { steps << u"hide"_s; };
+  awaitTask(model.openCreditControlAuthPage());
+  EXPECT_EQ(steps, (QStringList{u"show"_s, u"hide"_s, u"grant 1"_s}));
+
+  // A window that cannot come forward still gets its page.
+  steps.clear();
+  showFails = true;
+  model.hideListCallback = {};
+  awaitTask(model.openCreditControlAuthPage());
+  EXPECT_EQ(steps, (QStringList{u"show"_s, u"grant 1"_s}));
+  EXPECT_TRUE(log.contains(u"warning:[credit_app_auth_model] openCreditControlAuthPage: no window"_s));
+  model.setServices({});
+  VnLogger::setImpl(nullptr);
+}
+
+TEST(CreditControlAuthPageTest, TheSinglePointModelShowsTheGrantPageInTheControllerMode) {
+  ProviderScope scope(QList<ProviderEntry>{ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true),
+                                           ProviderEntry::of<SinglePointMgrModel>(u"SinglePointMgrModel"_s, true)});
+  auto& singlePoint = ProviderScope::read<SinglePointMgrModel>();
+  int notified = 0;
+  QObject::connect(&singlePoint, &SinglePointMgrModel::changed, [&] { ++notified; });
+  CreditAppAuthModel& model = CreditAppAuthModel::_instance();
+  CreditAppAuthServices services;
+  QStringList shown;
+  services.showMainWindow = [&] { return recordShow(&shown, false); };
+  model.setServices(std::move(services));
+  awaitTask(model.openCreditControlAuthPage());
+  EXPECT_TRUE(singlePoint.showGrantview());
+  EXPECT_EQ(singlePoint.grantViewIndex(), CreditAppAuthModel::kControllerGrantMode);
+  EXPECT_EQ(notified, 1);
+  model.setServices({});
 }
 
 TEST(CreditOverlayTest, AttachReplaysTheKeptStatusUntilCleared) {
