@@ -68,8 +68,9 @@ TEST(RemoteControlTexts, PlaceholderOrderAndRepeats) {
     const QString local = table->rdMenuLocalFpsSupportTip(u"144fps"_s, u"60fps"_s);
     EXPECT_TRUE(local.indexOf(u"144fps"_s) >= 0 && local.indexOf(u"144fps"_s) < local.indexOf(u"60fps"_s)) << name;
   }
-  // The English local and remote tips read alike; the Chinese ones tell this device from the peer's.
-  EXPECT_EQ(en.rdMenuLocalFpsSupportTip(u"a"_s, u"b"_s), en.rdMenuRemoteFpsSupportTip(u"a"_s, u"b"_s));
+  // Every language tells this device's limit from the peer's; the English local tip once blamed the
+  // remote device for a limit of this one.
+  EXPECT_NE(en.rdMenuLocalFpsSupportTip(u"a"_s, u"b"_s), en.rdMenuRemoteFpsSupportTip(u"a"_s, u"b"_s));
   EXPECT_TRUE(zh.rdMenuLocalFpsSupportTip(u"a"_s, u"b"_s).startsWith(u"当前设备"_s));
   EXPECT_TRUE(zh.rdMenuRemoteFpsSupportTip(u"a"_s, u"b"_s).startsWith(u"对方设备"_s));
 }
@@ -118,7 +119,8 @@ TEST(RemoteControlTexts, KeptExactly) {
       {zh.rdMenuPrivacyScreenWorking(), u"隐私屏显示\"正在操作中\""_s},
       {zh.sysFileTip(), u"所选文件包含不可传输系统级"_s},
       {en.fileTransferringTip(1), u"1 files pending"_s},
-      {en.rdMenuLocalFpsSupportTip(u"144fps"_s, u"60fps"_s), u"Remote device does not support 144fps, switched to 60fps"_s},
+      {en.rdMenuLocalFpsSupportTip(u"144fps"_s, u"60fps"_s), u"This device's performance does not support 144fps, switched to 60fps"_s},
+      {en.rdMenuRemoteFpsSupportTip(u"144fps"_s, u"60fps"_s), u"Remote device does not support 144fps, switched to 60fps"_s},
       {zh.pasteOperation(), u"粘贴"_s},
       {tables::vi().pasteOperation(), u"dán"_s},
   });

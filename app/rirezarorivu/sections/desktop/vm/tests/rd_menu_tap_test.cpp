@@ -73,13 +73,14 @@ TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
   RemoteDesktopVMServices::install(vmServices);
   EXPECT_EQ(operations->argsOf(u"switchScreen"_s), (QVariantList{1, false}));
   // Each operation stands for its owner in the pending list until that owner lands.
-  for (const QString& name : {u"menuQuit"_s, u"closeRecord"_s, u"setGameMouse"_s, u"setWhiteBoardVisiable"_s,
+  for (const QString& name : {u"menuQuit"_s, u"closeRecord"_s, u"setGameMouse"_s,
                               u"startSeamless"_s, u"updateAllSplitScreenFps"_s}) {
     const QString entry = RdMenuOperations::pendingEntryOf(name);
     EXPECT_TRUE(vn::Pending::find(entry).has_value()) << name.toStdString() << " -> " << entry.toStdString();
   }
-  // The session switches have landed: none of them stands in the pending list any more.
-  for (const QString& name : {u"switchScreen"_s, u"isWaitingSwitchChannel"_s, u"switchFps"_s, u"switchPrivacyScreen"_s}) {
+  // The session switches and the whiteboard have landed: none of them stands in the pending list any more.
+  for (const QString& name : {u"switchScreen"_s, u"isWaitingSwitchChannel"_s, u"switchFps"_s, u"switchPrivacyScreen"_s,
+                              u"setWhiteBoardVisiable"_s}) {
     EXPECT_TRUE(RdMenuOperations::pendingEntryOf(name).isEmpty()) << name.toStdString();
   }
 }

@@ -131,7 +131,8 @@ TEST_F(FilePanesCoreTest, ANewRemoteFolderOf259CharactersIsCreatedOnTheCore) {
   open(FileSide::remote, u"C:\\Users\\demo"_s);
   FileListWidget* remote = pane(false);
   QTest::mouseClick(remote->newFolderButton(), Qt::LeftButton);
-  QCoreApplication::processEvents();
+  // The naming field comes with the placeholder's row, once the list has been laid out again.
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return qobject_cast<RenameTextField*>(remote->renameField()) != nullptr; }));
   auto* field = qobject_cast<RenameTextField*>(remote->renameField());
   ASSERT_NE(field, nullptr);
   const RFileItem::Ptr placeholder = session->browse().remote().editingItem;
