@@ -1,0 +1,228 @@
+// The road to a live remote desktop as a user takes it: the app on the demo stack under a virtual
+// display, signed in to the demo account through its sign-in page, the device page's "Office"
+// group opened and the live host "400800-18" double-clicked in the host table. Its session window
+// must show the stack's remote display (compared with that display's own screenshot at 1:1), and
+// a command typed on the session window must run in the remote machine's shell.
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QThread>
+
+#include <cmath>
+
+
+#include "demo_app_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr auto kLiveHostName = u"400800-18";
+constexpr auto kLiveHostId = u"100000017";
+const QSize kRemoteSize(1600, 900);
+
+// The mean absolute difference per channel of `a` over `area` and `b` over the same-sized area at
+// `atB`.
+double meanDifference(const QImage& a, QRect area, const QImage& b, QPoint atB) {
+  double sum = 0;
+  for (int y = 0; y < area.height(); ++y) {
+    for (int x = 0; x < area.width(); ++x) {
+      const QRgb p = a.pixel(area.left() + x, area.top() + y);
+      const QRgb q = b.pixel(atB.x() + x, atB.y() + y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  }
+  return sum / (3.0 * area.width() * area.height());
+}
+
+class DemoLiveDesktopE2eTest : public vn::test::DemoAppTest {
+ protected:
+  // A program on the remote display, as a user of that machine runs it; its standard output.
+  QByteArray onRemoteDisplay(const QString& program, const QStringList& arguments) const {
+    QProcess process;
+    QProcessEnvironment remote = environment;
+    remote.insert(u"DISPLAY"_s, environment.value(u"VN_DEMO_REMOTE_DISPLAY"_s));
+    remote.insert(u"XAUTHORITY"_s, environment.value(u"VN_DEMO_REMOTE_XAUTHORITY"_s));
+    process.setProcessEnvironment(remote);
+    process.start(program, arguments);
+    process.waitForFinished(20000);
+    return process.readAllStandardOutput();
+  }
+  QImage remoteScreenshot() const {
+    return vn::test::readXwd(onRemoteDisplay(u"xwd"_s, {u"-root"_s, u"-silent"_s}));
+  }
+  // The viewable top-level windows of the app's display other than `except`, by their titles.
+  QList<std::pair<quint32, QString>> otherWindows(quint32 except) const {
+    QProcess search;
+    search.setProcessEnvironment(withDisplay);
+    search.start(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"."_s});
+    search.waitForFinished(10000);
+    QList<std::pair<quint32, QString>> windows;
+    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+      const quint32 id = line.trimmed().toUInt();
+      if (id == 0 || id == except) continue;
+      QProcess name;
+      name.setProcessEnvironment(withDisplay);
+      name.start(u"xdotool"_s, {u"getwindowname"_s, QString::number(id)});
+      name.waitForFinished(5000);
+      windows.append({id, QString::fromUtf8(name.readAllStandardOutput()).trimmed()});
+    }
+    return windows;
+  }
+  // The window the main window's registry holds for the session under `keyCode` (0: none yet).
+  qint64 sessionWindow(const QString& keyCode) const {
+    const QJsonObject map =
+        QJsonDocument::fromJson(ctl({u"invoke"_s, u"0"_s, u"getMainWindowMap"_s}).out.toUtf8()).object();
+    return map.value(keyCode).toObject().value(u"windowId"_s).toVariant().toLongLong();
+  }
+};
+
+TEST_F(DemoLiveDesktopE2eTest, TheLiveHostOpenedFromTheHostListShowsTheRemoteDisplayAndTakesTheKeys) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  ASSERT_FALSE(environment.value(u"VN_DEMO_REMOTE_DISPLAY"_s).isEmpty()) << "the stack has no remote display";
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+
+  // The device page from the rail: its host table lists all the account's hosts, by name, the
+  // live host among the first page's rows.
+  std::optional<ShownText> deviceEntry;
+  for (const ShownText& shown : shownTexts()) {
+    if (shown.text == u"Device"_s || shown.text == u"设备"_s) deviceEntry = shown;
+  }
+  click(deviceEntry ? deviceEntry->area.center() : QPoint(62, 136));
+
+  // The live host's row in the host table.
+  std::optional<ShownText> row;
+  QImage page;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        row.reset();
+        page = mainWindow().second;
+        for (const ShownText& shown : shownTexts()) {
+          if (shown.text == kLiveHostName && page.rect().contains(shown.area)) row = shown;
+        }
+        return row.has_value();
+      },
+      60000))
+      << "no row of " << QString::fromUtf16(kLiveHostName).toStdString() << ": " << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(page, u"DemoLiveDesktopE2eTest_devicePage"_s);
+
+  // Its desktop opens on a double click of the row.
+  const quint32 main = mainWindow().first;
+  const QString mainId = QString::number(main);
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(row->area.center().x()),
+                     QString::number(row->area.center().y())}),
+            0);
+  ASSERT_EQ(xdotool({u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"120"_s, u"1"_s}), 0);
+  const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kLiveHostId) + u"&pluginType=0"_s;
+  qint64 session = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (session = sessionWindow(keyCode)) != 0; }, 30000))
+      << "no session window started; " << consoleTail().toStdString();
+  // A host of the account whose password this installation has not kept asks for it first: the
+  // password field above the "remember" check box, typed as a user types (the demo's hosts take
+  // any access password).
+  std::optional<ShownText> remember;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts(session);
+        remember = find(texts, u"记住密码"_s);
+        if (!remember) remember = find(texts, u"Remember"_s);
+        return remember.has_value();
+      },
+      60000))
+      << "the session window shows no password form: " << joined(shownTexts(session)).toStdString();
+  const quint32 sessionXid = [&] {
+    for (const auto& [id, name] : otherWindows(main)) {
+      if (name == kLiveHostName) return id;
+    }
+    return 0u;
+  }();
+  ASSERT_NE(sessionXid, 0u) << "no window titled " << QString::fromUtf16(kLiveHostName).toStdString();
+  vn::test::saveScreen(display.grabWindow(sessionXid), u"DemoLiveDesktopE2eTest_password"_s);
+  const QString sessionId = QString::number(sessionXid);
+  ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionId}), 0);
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(remember->area.left() + 150),
+                     QString::number(remember->area.top() - 38), u"click"_s, u"1"_s}),
+            0);
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
+  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+
+  const QString screenName = u"Remote screen "_s + QString::fromUtf16(kLiveHostId);
+  std::optional<ShownText> screen;
+  const bool connected = vn::test::waitUntil(
+      [&] {
+        screen = find(shownTexts(session), screenName);
+        return screen.has_value();
+      },
+      60000);
+  ASSERT_TRUE(connected) << "the session window shows no remote screen: " << joined(shownTexts(session)).toStdString()
+                         << "\n" << consoleTail().toStdString();
+
+  // Sized as a user sizes it to the display's width, the window gives its remote screen, below the
+  // tab bar, the remote display's 1600 x 900 pixels: the picture fits it at 1:1.
+  ASSERT_EQ(xdotool({u"windowsize"_s, sessionId, QString::number(kRemoteSize.width()),
+                     QString::number(kRemoteSize.height() + 32)}),
+            0);
+  QImage shown;
+  QRect area;
+  const bool wide = vn::test::waitUntil(
+      [&] {
+        screen = find(shownTexts(session), screenName);
+        area = screen ? screen->area : QRect();
+        shown = display.grabWindow(sessionXid);
+        return area.width() == kRemoteSize.width() && area.height() >= kRemoteSize.height() &&
+               shown.rect().contains(area);
+      },
+      30000);
+  vn::test::saveScreen(shown, u"DemoLiveDesktopE2eTest_session"_s);
+  ASSERT_TRUE(wide) << "the sized window's remote screen is " << area.width() << "x" << area.height() << " at "
+                    << area.x() << "," << area.y() << " of a " << shown.width() << "x" << shown.height() << " window";
+
+  // The remote picture at 1:1 in the screen: where its rows begin is found by the terminal's place;
+  // then the terminal and the root window around it match the remote display's own screenshot.
+  const QImage remote = remoteScreenshot();
+  ASSERT_EQ(remote.size(), kRemoteSize);
+  vn::test::saveScreen(remote, u"DemoLiveDesktopE2eTest_remote"_s);
+  const QRect terminal(40, 30, 400, 300);
+  const QRect root(1200, 650, 300, 200);
+  int top = area.top();
+  double best = 1e9;
+  const bool matched = vn::test::waitUntil(
+      [&] {
+        shown = display.grabWindow(sessionXid);
+        if (!shown.rect().contains(area)) return false;
+        best = 1e9;
+        for (int y = area.top(); y + kRemoteSize.height() <= area.bottom() + 1; ++y) {
+          const double difference = meanDifference(remote, QRect(terminal.left(), terminal.top(), 400, 40), shown,
+                                                   QPoint(area.left() + terminal.left(), y + terminal.top()));
+          if (difference < best) {
+            best = difference;
+            top = y;
+          }
+        }
+        return best < 8;
+      },
+      10000);
+  vn::test::saveScreen(shown, u"DemoLiveDesktopE2eTest_session"_s);
+  ASSERT_TRUE(matched) << "no rows of the session's picture match the remote display's terminal (best " << best << ")";
+  EXPECT_LT(meanDifference(remote, terminal, shown, QPoint(area.left(), top) + terminal.topLeft()), 8.0);
+  EXPECT_LT(meanDifference(remote, root, shown, QPoint(area.left(), top) + root.topLeft()), 8.0);
+
+  // A click into the remote terminal gives it the keyboard; a command typed on the session window
+  // runs in the remote shell.
+  const QPoint inTerminal(400, 320);
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(area.left() + inTerminal.x()),
+                     QString::number(top + inTerminal.y()), u"click"_s, u"1"_s}),
+            0);
+  const QString marker = environment.value(u"VN_DEMO_STACK_DIR"_s) + u"/typed-ok"_s;
+  QFile::remove(marker);
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"touch \"$VN_DEMO_STACK_DIR/typed-ok\""_s}), 0);
+  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return QFileInfo::exists(marker); }, 5000))
+      << "the keys typed on the session window did not reach the remote shell";
+  vn::test::saveScreen(display.grabWindow(sessionXid), u"DemoLiveDesktopE2eTest_typed"_s);
+}
+
+}  // namespace
