@@ -216,6 +216,17 @@ TEST_F(DemoLiveDesktopE2eTest, TheLiveHostOpenedFromTheHostListShowsTheRemoteDis
   ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(area.left() + inTerminal.x()),
                      QString::number(top + inTerminal.y()), u"click"_s, u"1"_s}),
             0);
+  // The click lands on the same point of the remote display.
+  QPoint landed;
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QString where = QString::fromLatin1(onRemoteDisplay(u"xdotool"_s, {u"getmouselocation"_s, u"--shell"_s}));
+        landed = QPoint(QRegularExpression(u"X=(\\d+)"_s).match(where).captured(1).toInt(),
+                        QRegularExpression(u"Y=(\\d+)"_s).match(where).captured(1).toInt());
+        return (landed - inTerminal).manhattanLength() <= 2;
+      },
+      5000))
+      << "the click landed at " << landed.x() << "," << landed.y() << " of the remote display";
   const QString marker = environment.value(u"VN_DEMO_STACK_DIR"_s) + u"/typed-ok"_s;
   QFile::remove(marker);
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"touch \"$VN_DEMO_STACK_DIR/typed-ok\""_s}), 0);
