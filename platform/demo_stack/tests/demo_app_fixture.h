@@ -84,6 +84,12 @@ class DemoAppTest : public TempDirTest {
     const ScriptRun started = script(u"demo-stack"_s, {u"start"_s});
     EXPECT_EQ(started.code, 0) << started.err.toStdString();
     if (started.code != 0) return {};
+    takeStackEnvironment();
+    return QRegularExpression(u"password: (\\S+)"_s).match(script(u"demo-stack"_s, {u"account"_s}).out).captured(1);
+  }
+  // The lines of `scripts/demo-stack env`, taken into the environment.
+  void takeStackEnvironment() {
+    using namespace Qt::Literals::StringLiterals;
     const ScriptRun env = script(u"demo-stack"_s, {u"env"_s});
     EXPECT_EQ(env.code, 0) << env.err.toStdString();
     const QRegularExpression line(u"^export (\\w+)='([^']*)'$"_s, QRegularExpression::MultilineOption);
@@ -92,7 +98,6 @@ class DemoAppTest : public TempDirTest {
       environment.insert(match.captured(1), match.captured(2));
     }
     EXPECT_TRUE(environment.contains(u"VN_RUNTIME_DIR"_s));
-    return QRegularExpression(u"password: (\\S+)"_s).match(script(u"demo-stack"_s, {u"account"_s}).out).captured(1);
   }
   // Opens the app through scripts/open-app on the test's display, with the window hub's test seam.
   void openApp() {
