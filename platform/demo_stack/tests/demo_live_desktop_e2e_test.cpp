@@ -1,14 +1,14 @@
 // The road to a live remote desktop as a user takes it: the app on the demo stack under a virtual
-// display, signed in to the demo account through its sign-in page, the device page's "Office"
-// group opened and the live host "400800-18" double-clicked in the host table. Its session window
-// must show the stack's remote display (compared with that display's own screenshot at 1:1), and
-// a command typed on the session window must run in the remote machine's shell.
+// display, signed in to the demo account through its sign-in page, the device page opened from the
+// rail and the live host "400800-18" double-clicked in its host table, the host's access password
+// typed into the session window. The session window must show the stack's remote display
+// (compared with that display's own screenshot at 1:1), a click on it must land on the same point
+// of the remote display, and a command typed on it must run in the remote machine's shell.
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QThread>
+#include <QtGui/QColor>
 
 #include <cmath>
-
 
 #include "demo_app_fixture.h"
 
@@ -49,24 +49,6 @@ class DemoLiveDesktopE2eTest : public vn::test::DemoAppTest {
   }
   QImage remoteScreenshot() const {
     return vn::test::readXwd(onRemoteDisplay(u"xwd"_s, {u"-root"_s, u"-silent"_s}));
-  }
-  // The viewable top-level windows of the app's display other than `except`, by their titles.
-  QList<std::pair<quint32, QString>> otherWindows(quint32 except) const {
-    QProcess search;
-    search.setProcessEnvironment(withDisplay);
-    search.start(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"."_s});
-    search.waitForFinished(10000);
-    QList<std::pair<quint32, QString>> windows;
-    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
-      const quint32 id = line.trimmed().toUInt();
-      if (id == 0 || id == except) continue;
-      QProcess name;
-      name.setProcessEnvironment(withDisplay);
-      name.start(u"xdotool"_s, {u"getwindowname"_s, QString::number(id)});
-      name.waitForFinished(5000);
-      windows.append({id, QString::fromUtf8(name.readAllStandardOutput()).trimmed()});
-    }
-    return windows;
   }
   // The window the main window's registry holds for the session under `keyCode` (0: none yet).
   qint64 sessionWindow(const QString& keyCode) const {
@@ -110,16 +92,19 @@ TEST_F(DemoLiveDesktopE2eTest, TheLiveHostOpenedFromTheHostListShowsTheRemoteDis
   vn::test::saveScreen(page, u"DemoLiveDesktopE2eTest_devicePage"_s);
 
   // Its desktop opens on a double click of the row.
-  const quint32 main = mainWindow().first;
-  const QString mainId = QString::number(main);
+  const QString mainId = QString::number(mainWindow().first);
   ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(row->area.center().x()),
                      QString::number(row->area.center().y())}),
             0);
-  ASSERT_EQ(xdotool({u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"120"_s, u"1"_s}), 0);
   const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kLiveHostId) + u"&pluginType=0"_s;
   qint64 session = 0;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (session = sessionWindow(keyCode)) != 0; }, 30000))
-      << "no session window started; " << consoleTail().toStdString();
+  // A machine under load may take the two clicks for two single ones (the first opens the host's
+  // detail panel); the user then double-clicks again.
+  for (int attempt = 0; attempt < 3 && session == 0; ++attempt) {
+    ASSERT_EQ(xdotool({u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"120"_s, u"1"_s}), 0);
+    vn::test::waitUntil([&] { return (session = sessionWindow(keyCode)) != 0; }, 15000);
+  }
+  ASSERT_NE(session, 0) << "no session window started; " << consoleTail().toStdString();
   // A host of the account whose password this installation has not kept asks for it first: the
   // password field above the "remember" check box, typed as a user types (the demo's hosts take
   // any access password).
@@ -133,12 +118,8 @@ TEST_F(DemoLiveDesktopE2eTest, TheLiveHostOpenedFromTheHostListShowsTheRemoteDis
       },
       60000))
       << "the session window shows no password form: " << joined(shownTexts(session)).toStdString();
-  const quint32 sessionXid = [&] {
-    for (const auto& [id, name] : otherWindows(main)) {
-      if (name == kLiveHostName) return id;
-    }
-    return 0u;
-  }();
+  const QList<quint32> sessionWindows = display.findWindows(QString::fromUtf16(kLiveHostName));
+  const quint32 sessionXid = sessionWindows.value(0);
   ASSERT_NE(sessionXid, 0u) << "no window titled " << QString::fromUtf16(kLiveHostName).toStdString();
   vn::test::saveScreen(display.grabWindow(sessionXid), u"DemoLiveDesktopE2eTest_password"_s);
   const QString sessionId = QString::number(sessionXid);
@@ -182,15 +163,25 @@ TEST_F(DemoLiveDesktopE2eTest, TheLiveHostOpenedFromTheHostListShowsTheRemoteDis
 
   // The remote picture at 1:1 in the screen: where its rows begin is found by the terminal's place;
   // then the terminal and the root window around it match the remote display's own screenshot.
-  const QImage remote = remoteScreenshot();
-  ASSERT_EQ(remote.size(), kRemoteSize);
-  vn::test::saveScreen(remote, u"DemoLiveDesktopE2eTest_remote"_s);
+  // The remote machine is up once its terminal shows (its first start may take seconds while its
+  // fonts are looked up).
+  const QColor rootColour(u"#1E6E5A"_s);
+  QImage remote;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        remote = remoteScreenshot();
+        return remote.size() == kRemoteSize && remote.pixelColor(300, 300) != rootColour &&
+               remote.pixelColor(1400, 800) == rootColour;
+      },
+      30000))
+      << "the remote display shows no terminal on its root window";
   const QRect terminal(40, 30, 400, 300);
   const QRect root(1200, 650, 300, 200);
   int top = area.top();
   double best = 1e9;
   const bool matched = vn::test::waitUntil(
       [&] {
+        remote = remoteScreenshot();
         shown = display.grabWindow(sessionXid);
         if (!shown.rect().contains(area)) return false;
         best = 1e9;
@@ -206,6 +197,7 @@ TEST_F(DemoLiveDesktopE2eTest, TheLiveHostOpenedFromTheHostListShowsTheRemoteDis
       },
       10000);
   vn::test::saveScreen(shown, u"DemoLiveDesktopE2eTest_session"_s);
+  vn::test::saveScreen(remote, u"DemoLiveDesktopE2eTest_remote"_s);
   ASSERT_TRUE(matched) << "no rows of the session's picture match the remote display's terminal (best " << best << ")";
   EXPECT_LT(meanDifference(remote, terminal, shown, QPoint(area.left(), top) + terminal.topLeft()), 8.0);
   EXPECT_LT(meanDifference(remote, root, shown, QPoint(area.left(), top) + root.topLeft()), 8.0);
