@@ -21,205 +21,21 @@
 
 #include <signal.h>
 
-#include "demo_leak_check.h"
-#include "temp_dir_test.h"
-#include "virtual_display.h"
-#include "wait_until.h"
+#include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct ScriptRun {
-  int code = -1;
-  QString out;
-  QString err;
-};
-
-struct ShownText {
-  QString text;
-  QRect area;
-};
-
-class DemoSearchE2eTest : public vn::test::TempDirTest {
- protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"VN_DEMO_STACK_DIR"_s, filePath(u"state"_s));
-    environment.insert(u"XDG_DATA_HOME"_s, filePath(u"data"_s));
-    environment.insert(u"VN_DEMO_STACK_BIN"_s, QString::fromUtf8(VN_PROGRAM_DIR));
-    // A fresh installation of the app: nothing of this machine's user.
-    environment.insert(u"XDG_CONFIG_HOME"_s, filePath(u"config"_s));
-    environment.insert(u"HOME"_s, filePath(u"home"_s));
-  }
-  void TearDown() override {
-    if (app.state() != QProcess::NotRunning) {
-      app.terminate();
-      if (!app.waitForFinished(15000)) app.kill();
-    }
-    script(u"demo-stack"_s, {u"stop"_s});
-    leak.check({dirPath()}, {filePath(u"data/vornic-demo"_s)});
-  }
-
-  // The leak check reads the stack's secrets as soon as it runs and again just before it stops.
-  ScriptRun script(const QString& name, const QStringList& arguments) const {
-    const bool stackCommand = name == u"demo-stack"_s;
-    if (stackCommand && arguments.value(0) == u"stop"_s) leak.read(environment);
-    const ScriptRun run = runScript(name, arguments);
-    if (stackCommand && arguments.value(0) == u"start"_s && run.code == 0) leak.read(environment);
-    return run;
-  }
-  ScriptRun runScript(const QString& name, const QStringList& arguments) const {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/"_s + name, arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-  }
-  // The lines of `scripts/demo-stack env`, taken into the environment.
-  void takeStackEnvironment() {
-    const ScriptRun env = script(u"demo-stack"_s, {u"env"_s});
-    ASSERT_EQ(env.code, 0) << env.err.toStdString();
-    const QRegularExpression line(u"^export (\\w+)='([^']*)'$"_s, QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(env.out); it.hasNext();) {
-      const auto match = it.next();
-      environment.insert(match.captured(1), match.captured(2));
-    }
-    ASSERT_TRUE(environment.contains(u"VN_RUNTIME_DIR"_s));
-  }
-  QJsonObject stackState() const { return QJsonDocument::fromJson(readFile(u"state/stack.json"_s)).object(); }
-  QString runtimeDir() const { return environment.value(u"VN_RUNTIME_DIR"_s); }
-  // Whether the back end's call log has a line holding `needle`.
-  bool backendLogged(const QByteArray& needle) const {
-    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
-    return calls.open(QIODevice::ReadOnly) && calls.readAll().contains(needle);
-  }
-
-  ScriptRun ctl(const QStringList& arguments) const {
-    QProcess process;
-    process.setProcessEnvironment(withDisplay);
-    process.start(QString::fromUtf8(VN_WIN_CTL_PATH), arguments);
-    process.waitForFinished(20000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-  }
-  QList<ShownText> shownTexts() const {
-    QList<ShownText> texts;
-    const ScriptRun answer = ctl({u"invoke"_s, u"0"_s, u"testSeamTexts"_s, u"{}"_s});
-    for (const QJsonValue& item : QJsonDocument::fromJson(answer.out.toUtf8()).array()) {
-      const QJsonObject entry = item.toObject();
-      texts << ShownText{entry.value(u"text"_s).toString(),
-                         QRect(entry.value(u"x"_s).toInt(), entry.value(u"y"_s).toInt(), entry.value(u"w"_s).toInt(),
-                               entry.value(u"h"_s).toInt())};
-    }
-    return texts;
-  }
-  static std::optional<ShownText> find(const QList<ShownText>& texts, const QString& wanted) {
-    for (const ShownText& shown : texts) {
-      if (shown.text.contains(wanted)) return shown;
-    }
-    return std::nullopt;
-  }
-  int xdotool(const QStringList& arguments) const {
-    QProcess process;
-    process.setProcessEnvironment(withDisplay);
-    process.start(u"xdotool"_s, arguments);
-    process.waitForFinished(20000);
-    return process.exitCode();
-  }
-  // The main window: the large one of the app's windows carrying its title in either language.
-  std::pair<quint32, QImage> mainWindow() const {
-    QList<quint32> windows = display.findWindows(u"Tarvel Remote Control"_s);
-    windows << display.findWindows(u"迩晴远程控制"_s);
-    for (const quint32 window : windows) {
-      const QImage picture = display.grabWindow(window);
-      if (picture.width() >= 600) return {window, picture};
-    }
-    return {0, QImage()};
-  }
-  // Whether the app's console holds the text.
-  bool consoleHas(const char* text) const {
-    QFile console(runtimeDir() + u"/app-console.log"_s);
-    return console.open(QIODevice::ReadOnly) && console.readAll().contains(text);
-  }
-  QString consoleTail() const {
-    QFile console(runtimeDir() + u"/app-console.log"_s);
-    if (!console.open(QIODevice::ReadOnly)) return u"(no console)"_s;
-    const QList<QByteArray> lines = console.readAll().split('\n');
-    return QString::fromUtf8(lines.mid(std::max<qsizetype>(0, lines.size() - 30)).join('\n'));
-  }
-  // Processes of the group that have not ended.
-  static QStringList members(qint64 group) {
-    QProcess pgrep;
-    pgrep.start(u"pgrep"_s, {u"-g"_s, QString::number(group), u"-r"_s, u"R,S,D,T,t"_s, u"-a"_s});
-    pgrep.waitForFinished(10000);
-    return QString::fromUtf8(pgrep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-  }
-
-  vn::test::VirtualDisplay display;
-  QProcessEnvironment environment;
-  QProcessEnvironment withDisplay;
-  QProcess app;
-  mutable DemoLeakCheck leak;
-};
+class DemoSearchE2eTest : public vn::test::DemoAppTest {};
 
 TEST_F(DemoSearchE2eTest, TypingATextManyDemoHostsHoldShowsTheirResultsAndEnterOpensOne) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const ScriptRun started = script(u"demo-stack"_s, {u"start"_s});
-  ASSERT_EQ(started.code, 0) << started.err.toStdString();
-  takeStackEnvironment();
-  const QString password =
-      QRegularExpression(u"password: (\\S+)"_s).match(script(u"demo-stack"_s, {u"account"_s}).out).captured(1);
+  const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
-
-  withDisplay = display.environmentFor(environment);
-  withDisplay.insert(u"VN_WINDOW_TEST_SEAM"_s, u"1"_s);
-  app.setProcessEnvironment(withDisplay);
-  app.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/open-app"_s, {QString::fromUtf8(VN_APP_PATH)});
-  ASSERT_TRUE(app.waitForStarted(5000));
-
-  // A first start opens the sign-in page by itself or stays on the home page, whose rail entry
-  // opens it; a second request while the page shows would load it again under the typing.
-  bool onSignInPage = false;
-  std::optional<ShownText> signInEntry;
-  ASSERT_TRUE(vn::test::waitUntil(
-      [&] {
-        if (backendLogged("\"historyAccounts\"")) return onSignInPage = true;
-        const QList<ShownText> texts = shownTexts();
-        signInEntry = find(texts, u"Login/Register"_s);
-        if (!signInEntry) signInEntry = find(texts, u"登录/注册"_s);
-        const bool home = find(texts, u"远程协助本机"_s) || find(texts, u"Remote Device"_s);
-        return signInEntry.has_value() && home && mainWindow().first != 0;
-      },
-      90000))
-      << consoleTail().toStdString();
-  if (!onSignInPage) {
-    const QString mainId = QString::number(mainWindow().first);
-    ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(signInEntry->area.center().x()),
-                       QString::number(signInEntry->area.center().y()), u"click"_s, u"1"_s}),
-              0);
-    ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"historyAccounts\""); }, 90000))
-        << consoleTail().toStdString();
-  }
-  const QString id = QString::number(mainWindow().first);
-  // The sign-in needs this device's client id, which the local service hands over once its link
-  // is up; a sign-in before that is refused, so a user here waits for the service as well.
-  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000))
-      << "the service link did not come up; " << consoleTail().toStdString();
-  ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, id}), 0);
-  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, id, u"590"_s, u"610"_s, u"click"_s, u"1"_s}), 0);
-  ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
-  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo"_s}), 0);
-  ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
-  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
-  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"accepted\":true,\"login\":\"demo\""); }, 30000));
-  // A sign-in ends with binding this PC to the account; the search is typed after it, as a user
-  // who waits for the sign-in to settle does.
-  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
-      << "this PC was not bound to the account; " << consoleTail().toStdString();
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
   EXPECT_FALSE(consoleHas("[showAddHostFailed]"));
 
   // The search box of the top bar, once the account's hosts are in.

@@ -20,135 +20,16 @@
 
 #include <signal.h>
 
-#include "demo_leak_check.h"
-#include "temp_dir_test.h"
-#include "virtual_display.h"
-#include "wait_until.h"
+#include "demo_app_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct ScriptRun {
-  int code = -1;
-  QString out;
-  QString err;
-};
-
-struct ShownText {
-  QString text;
-  QRect area;
-};
-
-class DemoSignInE2eTest : public vn::test::TempDirTest {
+class DemoSignInE2eTest : public vn::test::DemoAppTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"VN_DEMO_STACK_DIR"_s, filePath(u"state"_s));
-    environment.insert(u"XDG_DATA_HOME"_s, filePath(u"data"_s));
-    environment.insert(u"VN_DEMO_STACK_BIN"_s, QString::fromUtf8(VN_PROGRAM_DIR));
-    // A fresh installation of the app: nothing of this machine's user.
-    environment.insert(u"XDG_CONFIG_HOME"_s, filePath(u"config"_s));
-    environment.insert(u"HOME"_s, filePath(u"home"_s));
-  }
-  void TearDown() override {
-    if (app.state() != QProcess::NotRunning) {
-      app.terminate();
-      if (!app.waitForFinished(15000)) app.kill();
-    }
-    script(u"demo-stack"_s, {u"stop"_s});
-    leak.check({dirPath()}, {filePath(u"data/vornic-demo"_s)});
-  }
-
-  // The leak check reads the stack's secrets as soon as it runs and again just before it stops.
-  ScriptRun script(const QString& name, const QStringList& arguments) const {
-    const bool stackCommand = name == u"demo-stack"_s;
-    if (stackCommand && arguments.value(0) == u"stop"_s) leak.read(environment);
-    const ScriptRun run = runScript(name, arguments);
-    if (stackCommand && arguments.value(0) == u"start"_s && run.code == 0) leak.read(environment);
-    return run;
-  }
-  ScriptRun runScript(const QString& name, const QStringList& arguments) const {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/"_s + name, arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-  }
-  // The lines of `scripts/demo-stack env`, taken into the environment.
-  void takeStackEnvironment() {
-    const ScriptRun env = script(u"demo-stack"_s, {u"env"_s});
-    ASSERT_EQ(env.code, 0) << env.err.toStdString();
-    const QRegularExpression line(u"^export (\\w+)='([^']*)'$"_s, QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(env.out); it.hasNext();) {
-      const auto match = it.next();
-      environment.insert(match.captured(1), match.captured(2));
-    }
-    ASSERT_TRUE(environment.contains(u"VN_RUNTIME_DIR"_s));
-  }
-  QJsonObject stackState() const { return QJsonDocument::fromJson(readFile(u"state/stack.json"_s)).object(); }
-  QString runtimeDir() const { return environment.value(u"VN_RUNTIME_DIR"_s); }
-  // Whether the back end's call log has a line holding `needle`.
-  bool backendLogged(const QByteArray& needle) const {
-    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
-    return calls.open(QIODevice::ReadOnly) && calls.readAll().contains(needle);
-  }
-
-  ScriptRun ctl(const QStringList& arguments) const {
-    QProcess process;
-    process.setProcessEnvironment(withDisplay);
-    process.start(QString::fromUtf8(VN_WIN_CTL_PATH), arguments);
-    process.waitForFinished(20000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-  }
-  QList<ShownText> shownTexts() const {
-    QList<ShownText> texts;
-    const ScriptRun answer = ctl({u"invoke"_s, u"0"_s, u"testSeamTexts"_s, u"{}"_s});
-    for (const QJsonValue& item : QJsonDocument::fromJson(answer.out.toUtf8()).array()) {
-      const QJsonObject entry = item.toObject();
-      texts << ShownText{entry.value(u"text"_s).toString(),
-                         QRect(entry.value(u"x"_s).toInt(), entry.value(u"y"_s).toInt(), entry.value(u"w"_s).toInt(),
-                               entry.value(u"h"_s).toInt())};
-    }
-    return texts;
-  }
-  static std::optional<ShownText> find(const QList<ShownText>& texts, const QString& wanted) {
-    for (const ShownText& shown : texts) {
-      if (shown.text.contains(wanted)) return shown;
-    }
-    return std::nullopt;
-  }
-  int xdotool(const QStringList& arguments) const {
-    QProcess process;
-    process.setProcessEnvironment(withDisplay);
-    process.start(u"xdotool"_s, arguments);
-    process.waitForFinished(20000);
-    return process.exitCode();
-  }
-  // The main window: the large one of the app's windows carrying its title in either language.
-  std::pair<quint32, QImage> mainWindow() const {
-    QList<quint32> windows = display.findWindows(u"Tarvel Remote Control"_s);
-    windows << display.findWindows(u"迩晴远程控制"_s);
-    for (const quint32 window : windows) {
-      const QImage picture = display.grabWindow(window);
-      if (picture.width() >= 600) return {window, picture};
-    }
-    return {0, QImage()};
-  }
-  // Whether the app's console holds the text.
-  bool consoleHas(const char* text) const {
-    QFile console(runtimeDir() + u"/app-console.log"_s);
-    return console.open(QIODevice::ReadOnly) && console.readAll().contains(text);
-  }
-  QString consoleTail() const {
-    QFile console(runtimeDir() + u"/app-console.log"_s);
-    if (!console.open(QIODevice::ReadOnly)) return u"(no console)"_s;
-    const QList<QByteArray> lines = console.readAll().split('\n');
-    return QString::fromUtf8(lines.mid(std::max<qsizetype>(0, lines.size() - 400)).join('\n'));
-  }
+  // The sign-in's failures show more of the console.
+  QString consoleTail() const { return DemoAppTest::consoleTail(400); }
   // The app's own log (every file of its log folder), from byte `from` of their joined text on.
   QByteArray appLog() const {
     QByteArray text;
@@ -194,11 +75,7 @@ class DemoSignInE2eTest : public vn::test::TempDirTest {
     for (const ShownText& shown : shownTexts()) {
       if (names.contains(shown.text)) entry = shown;
     }
-    const QPoint point = entry ? entry->area.center() : fallback;
-    const QString id = QString::number(mainWindow().first);
-    xdotool({u"windowfocus"_s, u"--sync"_s, id});
-    xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(point.x()), QString::number(point.y()),
-             u"click"_s, u"1"_s});
+    click(entry ? entry->area.center() : fallback);
   }
   // Processes of the group that have not ended.
   static QStringList members(qint64 group) {
@@ -207,12 +84,6 @@ class DemoSignInE2eTest : public vn::test::TempDirTest {
     pgrep.waitForFinished(10000);
     return QString::fromUtf8(pgrep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   }
-
-  vn::test::VirtualDisplay display;
-  QProcessEnvironment environment;
-  QProcessEnvironment withDisplay;
-  QProcess app;
-  mutable DemoLeakCheck leak;
 };
 
 TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -86,6 +87,30 @@ SceneShot photographScene(const VirtualDisplay& display, const QString& program,
   scene.kill();
   scene.waitForFinished(5000);
   return shot;
+}
+
+QImage readXwd(const QByteArray& bytes) {
+  if (bytes.size() < 100) return {};
+  const auto field = [&bytes](int index) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + index * 4;
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+  };
+  const quint32 headerSize = field(0);
+  const int width = int(field(4));
+  const int height = int(field(5));
+  const int bitsPerPixel = int(field(11));
+  const int bytesPerLine = int(field(12));
+  const quint32 colours = field(19);
+  const qsizetype data = qsizetype(headerSize) + qsizetype(colours) * 12;
+  if (bitsPerPixel != 32 || width <= 0 || height <= 0 || bytesPerLine < width * 4 ||
+      bytes.size() < data + qsizetype(bytesPerLine) * height) {
+    return {};
+  }
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(image.scanLine(y), bytes.constData() + data + qsizetype(y) * bytesPerLine, size_t(width) * 4);
+  }
+  return image;
 }
 
 QRect rectFromReport(const QJsonObject& object) {

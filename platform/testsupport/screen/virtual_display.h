@@ -56,6 +56,10 @@ SceneShot photographScene(const VirtualDisplay& display, const QString& program,
 // A scene report's {"x", "y", "w", "h"}.
 QRect rectFromReport(const QJsonObject& object);
 
+// An XWD picture (`xwd -root`'s output: ZPixmap, 32 bits a pixel) as a QImage; a null image for
+// anything else.
+QImage readXwd(const QByteArray& bytes);
+
 // Writes `image` as <build folder>/screens/<name>.png, so every screen can be looked at after a
 // run; the file's path (empty when it could not be written).
 QString saveScreen(const QImage& image, const QString& name);

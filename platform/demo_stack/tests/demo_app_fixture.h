@@ -1,0 +1,249 @@
+#pragma once
+
+// The app on the demo stack as a newcomer meets it: the stack started through scripts/demo-stack,
+// the app opened on it through scripts/open-app under a virtual display of the test's own, driven
+// as a user drives it (xdotool) and looked at through the window hub's test seam (vn-win-ctl).
+// Texts are looked up by what they say, not by the widgets that show them.
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
+
+#include "demo_leak_check.h"
+#include "temp_dir_test.h"
+#include "virtual_display.h"
+#include "wait_until.h"
+
+namespace vn::test {
+
+struct DemoScriptRun {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+struct DemoShownText {
+  QString text;
+  QRect area;
+};
+
+class DemoAppTest : public TempDirTest {
+ protected:
+  using ScriptRun = DemoScriptRun;
+  using ShownText = DemoShownText;
+
+  void SetUp() override {
+    using namespace Qt::Literals::StringLiterals;
+    TempDirTest::SetUp();
+    environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VN_DEMO_STACK_DIR"_s, filePath(u"state"_s));
+    environment.insert(u"XDG_DATA_HOME"_s, filePath(u"data"_s));
+    environment.insert(u"VN_DEMO_STACK_BIN"_s, QString::fromUtf8(VN_PROGRAM_DIR));
+    // A fresh installation of the app: nothing of this machine's user.
+    environment.insert(u"XDG_CONFIG_HOME"_s, filePath(u"config"_s));
+    environment.insert(u"HOME"_s, filePath(u"home"_s));
+  }
+  void TearDown() override {
+    using namespace Qt::Literals::StringLiterals;
+    if (app.state() != QProcess::NotRunning) {
+      app.terminate();
+      if (!app.waitForFinished(15000)) app.kill();
+    }
+    script(u"demo-stack"_s, {u"stop"_s});
+    leak.check({dirPath()}, {filePath(u"data/vornic-demo"_s)});
+  }
+
+  // The leak check reads the stack's secrets as soon as it runs and again just before it stops.
+  ScriptRun script(const QString& name, const QStringList& arguments) const {
+    using namespace Qt::Literals::StringLiterals;
+    const bool stackCommand = name == u"demo-stack"_s;
+    if (stackCommand && arguments.value(0) == u"stop"_s) leak.read(environment);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/"_s + name, arguments);
+    process.waitForFinished(60000);
+    const ScriptRun run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                        QString::fromUtf8(process.readAllStandardOutput()),
+                        QString::fromUtf8(process.readAllStandardError())};
+    if (stackCommand && arguments.value(0) == u"start"_s && run.code == 0) leak.read(environment);
+    return run;
+  }
+  // Starts the stack and takes the lines of `scripts/demo-stack env` into the environment; the
+  // demo account's password.
+  QString startStack() {
+    using namespace Qt::Literals::StringLiterals;
+    const ScriptRun started = script(u"demo-stack"_s, {u"start"_s});
+    EXPECT_EQ(started.code, 0) << started.err.toStdString();
+    if (started.code != 0) return {};
+    takeStackEnvironment();
+    return QRegularExpression(u"password: (\\S+)"_s).match(script(u"demo-stack"_s, {u"account"_s}).out).captured(1);
+  }
+  // The lines of `scripts/demo-stack env`, taken into the environment.
+  void takeStackEnvironment() {
+    using namespace Qt::Literals::StringLiterals;
+    const ScriptRun env = script(u"demo-stack"_s, {u"env"_s});
+    EXPECT_EQ(env.code, 0) << env.err.toStdString();
+    const QRegularExpression line(u"^export (\\w+)='([^']*)'$"_s, QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(env.out); it.hasNext();) {
+      const auto match = it.next();
+      environment.insert(match.captured(1), match.captured(2));
+    }
+    EXPECT_TRUE(environment.contains(u"VN_RUNTIME_DIR"_s));
+  }
+  // Opens the app through scripts/open-app on the test's display, with the window hub's test seam.
+  void openApp() {
+    using namespace Qt::Literals::StringLiterals;
+    withDisplay = display.environmentFor(environment);
+    withDisplay.insert(u"VN_WINDOW_TEST_SEAM"_s, u"1"_s);
+    app.setProcessEnvironment(withDisplay);
+    app.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/open-app"_s, {QString::fromUtf8(VN_APP_PATH)});
+    ASSERT_TRUE(app.waitForStarted(5000));
+  }
+  // From a first start to signed in with the demo account through the sign-in page, as a user
+  // types it; then this PC bound to the account.
+  void signIn(const QString& password) {
+    using namespace Qt::Literals::StringLiterals;
+    // A first start opens the sign-in page by itself or stays on the home page, whose rail entry
+    // opens it; a second request while the page shows would load it again under the typing.
+    bool onSignInPage = false;
+    std::optional<ShownText> signInEntry;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          if (backendLogged("\"historyAccounts\"")) return onSignInPage = true;
+          const QList<ShownText> texts = shownTexts();
+          signInEntry = find(texts, u"Login/Register"_s);
+          if (!signInEntry) signInEntry = find(texts, u"登录/注册"_s);
+          const bool home = find(texts, u"远程协助本机"_s) || find(texts, u"Remote Device"_s);
+          return signInEntry.has_value() && home && mainWindow().first != 0;
+        },
+        90000))
+        << consoleTail().toStdString();
+    if (!onSignInPage) {
+      click(signInEntry->area.center());
+      ASSERT_TRUE(waitUntil([&] { return backendLogged("\"historyAccounts\""); }, 90000))
+          << consoleTail().toStdString();
+    }
+    // The sign-in needs this device's client id, which the local service hands over once its link
+    // is up; a sign-in before that is refused, so a user here waits for the service as well.
+    ASSERT_TRUE(waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000))
+        << "the service link did not come up; " << consoleTail().toStdString();
+    // A press on the page's empty part below the form, then the fields in their order, typed as a
+    // keyboard types (to the focused window: events sent to a window are ignored as synthetic).
+    click(QPoint(590, 610));
+    ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo"_s}), 0);
+    ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
+    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+    ASSERT_TRUE(waitUntil([&] { return backendLogged("\"accepted\":true,\"login\":\"demo\""); }, 30000))
+        << "the form's sign-in did not reach the back end";
+    // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
+    ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
+        << "this PC was not bound to the account; " << consoleTail().toStdString();
+  }
+
+  QJsonObject stackState() const {
+    using namespace Qt::Literals::StringLiterals;
+    return QJsonDocument::fromJson(readFile(u"state/stack.json"_s)).object();
+  }
+  QString runtimeDir() const {
+    using namespace Qt::Literals::StringLiterals;
+    return environment.value(u"VN_RUNTIME_DIR"_s);
+  }
+  // Whether the back end's call log has a line holding `needle`.
+  bool backendLogged(const QByteArray& needle) const {
+    using namespace Qt::Literals::StringLiterals;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    return calls.open(QIODevice::ReadOnly) && calls.readAll().contains(needle);
+  }
+
+  ScriptRun ctl(const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(withDisplay);
+    process.start(QString::fromUtf8(VN_WIN_CTL_PATH), arguments);
+    process.waitForFinished(20000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+  }
+  // What window `window` of the hub (0: the main window) shows, with places in its own pixels.
+  QList<ShownText> shownTexts(qint64 window = 0) const {
+    using namespace Qt::Literals::StringLiterals;
+    QList<ShownText> texts;
+    const ScriptRun answer = ctl({u"invoke"_s, QString::number(window), u"testSeamTexts"_s, u"{}"_s});
+    for (const QJsonValue& item : QJsonDocument::fromJson(answer.out.toUtf8()).array()) {
+      const QJsonObject entry = item.toObject();
+      texts << ShownText{entry.value(u"text"_s).toString(),
+                         QRect(entry.value(u"x"_s).toInt(), entry.value(u"y"_s).toInt(), entry.value(u"w"_s).toInt(),
+                               entry.value(u"h"_s).toInt())};
+    }
+    return texts;
+  }
+  static std::optional<ShownText> find(const QList<ShownText>& texts, const QString& wanted) {
+    for (const ShownText& shown : texts) {
+      if (shown.text.contains(wanted)) return shown;
+    }
+    return std::nullopt;
+  }
+  static QString joined(const QList<ShownText>& texts) {
+    using namespace Qt::Literals::StringLiterals;
+    QStringList shown;
+    for (const ShownText& text : texts) shown << text.text;
+    return shown.join(u" | "_s);
+  }
+  int xdotool(const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(withDisplay);
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(20000);
+    return process.exitCode();
+  }
+  // A click of the user's on the main window at `point` of its own pixels.
+  void click(QPoint point) const {
+    using namespace Qt::Literals::StringLiterals;
+    const QString id = QString::number(mainWindow().first);
+    xdotool({u"windowfocus"_s, u"--sync"_s, id});
+    xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(point.x()), QString::number(point.y()), u"click"_s,
+             u"1"_s});
+  }
+  // The main window: the large one of the app's windows carrying its title in either language.
+  std::pair<quint32, QImage> mainWindow() const {
+    using namespace Qt::Literals::StringLiterals;
+    QList<quint32> windows = display.findWindows(u"Tarvel Remote Control"_s);
+    windows << display.findWindows(u"迩晴远程控制"_s);
+    for (const quint32 window : windows) {
+      const QImage picture = display.grabWindow(window);
+      if (picture.width() >= 600) return {window, picture};
+    }
+    return {0, QImage()};
+  }
+  // Whether the app's console holds the text.
+  bool consoleHas(const char* text) const {
+    using namespace Qt::Literals::StringLiterals;
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    return console.open(QIODevice::ReadOnly) && console.readAll().contains(text);
+  }
+  QString consoleTail(qsizetype count = 30) const {
+    using namespace Qt::Literals::StringLiterals;
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    if (!console.open(QIODevice::ReadOnly)) return u"(no console)"_s;
+    const QList<QByteArray> lines = console.readAll().split('\n');
+    return QString::fromUtf8(lines.mid(std::max<qsizetype>(0, lines.size() - count)).join('\n'));
+  }
+
+  VirtualDisplay display;
+  QProcessEnvironment environment;
+  QProcessEnvironment withDisplay;
+  QProcess app;
+  mutable DemoLeakCheck leak;
+};
+
+}  // namespace vn::test
