@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <QtGui/QTransform>
 
 #include <qcoro/qcorotask.h>
 
@@ -929,6 +930,27 @@ class RemoteDesktopVM final : public QObject,
   // Runs `action` once after `delayMs` on the test-drivable clock, unless the view model went.
   void _switchDelay(qint64 delayMs, std::function<void(RemoteDesktopVM&)> action);
   std::vector<std::unique_ptr<vn::toolkit::Timer>> _switchDelays;
+
+  // ---- Virtual mouse (virtual_mouse/extension_virtual_mouse_on_rdvm.cpp) ----
+  // Positions are in the remote surface view's own coordinates. Hovers are throttled to one
+  // immediate send per 50 ms plus the newest of a burst afterwards; the throttle's state lives in
+  // `extraStates` ("vm_hoverThrottleTimer", "vm_pendingHoverPosition", "vm_lastHoverSendTime").
+  // The surface view's zoom-and-pan transform; none while the picture is shown as it is.
+  std::optional<QTransform> viewTransform;
+  void sendVirtualMouseLeftDown(QPointF point);
+  void sendVirtualMouseLeftUp(QPointF point);
+  void sendVirtualMouseRightDown(QPointF point);
+  void sendVirtualMouseRightUp(QPointF point);
+  void sendVirtualMouseMidDown(QPointF point);
+  void sendVirtualMouseMidUp(QPointF point);
+  void sendVirtualMouseWheel(QPointF point, double delta);
+  void sendVirtualMouseHover(QPointF point);
+  void cancelVirtualMouseThrottle();
+  void _virtualMouseFlushPendingHover();
+  // Runs `action(mapped point, surface box)` when the session takes input now; whether it ran.
+  bool _virtualMouseSendIfReady(QPointF point, const std::function<void(QPointF, QSizeF)>& action);
+  QPointF _virtualMouseToImagePosition(QPointF point) const;
+  // ---- end of the virtual mouse ----
 
  Q_SIGNALS:
   void changed();
