@@ -77,6 +77,8 @@ double VirtualMousePointerModeWidget::_keyboardBottomOffset() const {
   return input != nullptr && input->isVisible() ? input->keyboardRectangle().height() : 0.0;
 }
 
+VirtualMouseCursorWheelView* VirtualMousePointerModeWidget::wheel() const { return _wheel.data(); }
+
 QRectF VirtualMousePointerModeWidget::wheelRect() const {
   if (!_viewModel->showPointerModeWheel) return {};
   const Placement at = placement();
@@ -109,8 +111,8 @@ void VirtualMousePointerModeWidget::_rebuild() {
     _wheel->show();
   }
   _wheel->setGeometry(box.toAlignedRect());
+  // The session orders its layers; the toolbar and the keyboard panel stay above this one.
   show();
-  raise();
   update();
 }
 

@@ -39,7 +39,7 @@ class VirtualMousePointerModeWidget : public QWidget {
 
   double _keyboardBottomOffset() const;
   Placement placement() const { return placementFor(QSizeF(size()), _keyboardBottomOffset(), 0); }
-  VirtualMouseCursorWheelView* wheel() const { return _wheel; }
+  VirtualMouseCursorWheelView* wheel() const;
   // The wheel's square in the layer's coordinates; empty while hidden.
   QRectF wheelRect() const;
   QPointF startOffset() const { return _startOffset; }
