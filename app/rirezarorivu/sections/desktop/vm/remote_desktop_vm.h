@@ -26,6 +26,7 @@
 
 #include "bubble_menu_data.h"
 #include "d_point.h"
+#include "virtual_mouse_drag_bounds.h"
 #include "control_desktop_listener.h"
 #include "plugin_error.h"
 #include "plugin_type.h"
@@ -950,6 +951,19 @@ class RemoteDesktopVM final : public QObject,
   // Runs `action(mapped point, surface box)` when the session takes input now; whether it ran.
   bool _virtualMouseSendIfReady(QPointF point, const std::function<void(QPointF, QSizeF)>& action);
   QPointF _virtualMouseToImagePosition(QPointF point) const;
+  // The session's own virtual mouse hooks: drag bounds, edge pan, a drag-end nudge and cancelling
+  // an automatic edge pan. This session installs none; the host bridge then takes its fallbacks.
+  std::function<std::optional<VirtualMouseDragBounds>(QSizeF)> virtualMouseDragBoundsHook;
+  std::function<std::optional<QPointF>(QPointF previousClampedPosition, QPointF dragDelta)> virtualMouseEdgePanHook;
+  std::function<void()> virtualMouseCancelAutoEdgePanHook;
+  std::function<std::optional<QPointF>(QPointF position, std::optional<QPointF> velocity)> virtualMouseDragEndHook;
+  // Where the overlay holds the cursor, and the square the awake cursor takes from edge panning.
+  QPointF virtualMouseOverlayPosition;
+  QSizeF virtualMouseEdgePanCapInset;
+  // The scale of the virtual mouse's parts on this screen (1 on large screens, down to 0.78).
+  double virtualMouseDisplayScale = 1.0;
+  // Stores a new inset and tells the listeners; the same inset again changes nothing.
+  void setVirtualMouseEdgePanCapInset(QSizeF size);
   // ---- end of the virtual mouse ----
 
  Q_SIGNALS:

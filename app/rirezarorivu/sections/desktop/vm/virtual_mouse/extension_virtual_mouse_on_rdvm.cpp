@@ -111,3 +111,9 @@ void RemoteDesktopVM::cancelVirtualMouseThrottle() {
   cancelThrottleTimer(extraStates);
   extraStates.remove(pendingHoverKey());
 }
+
+void RemoteDesktopVM::setVirtualMouseEdgePanCapInset(QSizeF size) {
+  if (size == virtualMouseEdgePanCapInset) return;
+  virtualMouseEdgePanCapInset = size;
+  _notifyListeners();
+}
