@@ -28,6 +28,7 @@
 #include "rd_keyboard_host_scope.h"
 #include "rd_keyboard_widget.h"
 #include "rd_menu_types.h"
+#include "virtual_mouse_pointer_mode_widget.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "rd_white_board_session_adapter.h"
@@ -227,6 +228,9 @@ void RemoteDesktopWidget::buildLayers() {
   _mouseMovingTip->setStyleSheet(u"QLabel { font-size: 14pt; color: white; background: rgba(0,0,0,0.7); "
                                  u"border-radius: 6px; padding: 8px 16px; }"_s);
   _mouseMovingTip->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  // Layer 8: the pointer-mode wheel, under the toolbar and the keyboard panel, which stay usable.
+  _pointerModeWheel = new VirtualMousePointerModeWidget(_viewModel, _sessionArea);
 
   // Layer 11: the on-screen keyboard panel over the remote screen, which its frosted parts blur.
   {
@@ -447,7 +451,9 @@ void RemoteDesktopWidget::layoutLayers() {
   _mouseMovingTip->adjustSize();
   _mouseMovingTip->move((area.width() - _mouseMovingTip->width()) / 2, 60);
   _bottomBar->move((area.width() - kBottomBarWidth) / 2, area.height() - kBottomBarHeight);
-  for (QWidget* layer : {_remoteMouseTip, static_cast<QWidget*>(_mouseMovingTip), _keyboardPanel,
+  _pointerModeWheel->setGeometry(area);
+  for (QWidget* layer : {_remoteMouseTip, static_cast<QWidget*>(_mouseMovingTip),
+                         static_cast<QWidget*>(_pointerModeWheel), _keyboardPanel,
                          static_cast<QWidget*>(_bubbleMenu),
                          static_cast<QWidget*>(_noSignalView), _wakeUpView.data(), _bottomBar}) {
     if (layer) layer->raise();

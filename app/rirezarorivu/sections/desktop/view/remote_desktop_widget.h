@@ -13,6 +13,7 @@
 
 #include "plugin_type.h"
 
+class VirtualMousePointerModeWidget;
 class MultipleTabMenuController;
 class PexaBubbleMenu;
 class QLabel;
@@ -167,4 +168,6 @@ class RemoteDesktopWidget final : public QWidget {
   bool _wakeUpWasShown = false;
   // The remote view took the keyboard focus once the session started.
   bool _keyFocusGiven = false;
+  // --- The virtual mouse: the pointer-mode wheel (layer 8), shown while the menu-wheel flag is set.
+  VirtualMousePointerModeWidget* _pointerModeWheel = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <QtGui/QTransform>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,6 +26,7 @@
 
 #include "bubble_menu_data.h"
 #include "d_point.h"
+#include "virtual_mouse_drag_bounds.h"
 #include "control_desktop_listener.h"
 #include "plugin_error.h"
 #include "plugin_type.h"
@@ -929,6 +931,40 @@ class RemoteDesktopVM final : public QObject,
   // Runs `action` once after `delayMs` on the test-drivable clock, unless the view model went.
   void _switchDelay(qint64 delayMs, std::function<void(RemoteDesktopVM&)> action);
   std::vector<std::unique_ptr<vn::toolkit::Timer>> _switchDelays;
+
+  // ---- Virtual mouse (virtual_mouse/extension_virtual_mouse_on_rdvm.cpp) ----
+  // Positions are in the remote surface view's own coordinates. Hovers are throttled to one
+  // immediate send per 50 ms plus the newest of a burst afterwards; the throttle's state lives in
+  // `extraStates` ("vm_hoverThrottleTimer", "vm_pendingHoverPosition", "vm_lastHoverSendTime").
+  // The surface view's zoom-and-pan transform; none while the picture is shown as it is.
+  std::optional<QTransform> viewTransform;
+  void sendVirtualMouseLeftDown(QPointF point);
+  void sendVirtualMouseLeftUp(QPointF point);
+  void sendVirtualMouseRightDown(QPointF point);
+  void sendVirtualMouseRightUp(QPointF point);
+  void sendVirtualMouseMidDown(QPointF point);
+  void sendVirtualMouseMidUp(QPointF point);
+  void sendVirtualMouseWheel(QPointF point, double delta);
+  void sendVirtualMouseHover(QPointF point);
+  void cancelVirtualMouseThrottle();
+  void _virtualMouseFlushPendingHover();
+  // Runs `action(mapped point, surface box)` when the session takes input now; whether it ran.
+  bool _virtualMouseSendIfReady(QPointF point, const std::function<void(QPointF, QSizeF)>& action);
+  QPointF _virtualMouseToImagePosition(QPointF point) const;
+  // The session's own virtual mouse hooks: drag bounds, edge pan, a drag-end nudge and cancelling
+  // an automatic edge pan. This session installs none; the host bridge then takes its fallbacks.
+  std::function<std::optional<VirtualMouseDragBounds>(QSizeF)> virtualMouseDragBoundsHook;
+  std::function<std::optional<QPointF>(QPointF previousClampedPosition, QPointF dragDelta)> virtualMouseEdgePanHook;
+  std::function<void()> virtualMouseCancelAutoEdgePanHook;
+  std::function<std::optional<QPointF>(QPointF position, std::optional<QPointF> velocity)> virtualMouseDragEndHook;
+  // Where the overlay holds the cursor, and the square the awake cursor takes from edge panning.
+  QPointF virtualMouseOverlayPosition;
+  QSizeF virtualMouseEdgePanCapInset;
+  // The scale of the virtual mouse's parts on this screen (1 on large screens, down to 0.78).
+  double virtualMouseDisplayScale = 1.0;
+  // Stores a new inset and tells the listeners; the same inset again changes nothing.
+  void setVirtualMouseEdgePanCapInset(QSizeF size);
+  // ---- end of the virtual mouse ----
 
  Q_SIGNALS:
   void changed();
