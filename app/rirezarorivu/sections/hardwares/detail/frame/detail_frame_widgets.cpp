@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kBackGlyph = 59006;
 constexpr int kWarningGlyph = 59172;
-constexpr int kRefreshGlyph = 59086;
-constexpr QRgb kBlue = 0xFF3773F5;
 
 vn::kit::KitText* text(const QString& value, vn::kit::KitTextLook look, Qt::Alignment alignment, int maxLines,
                        QWidget* parent) {
@@ -217,53 +215,6 @@ void DetailLoadingOverlay::paintEvent(QPaintEvent*) {
 void DetailLoadingOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void DetailLoadingOverlay::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 void DetailLoadingOverlay::wheelEvent(QWheelEvent* event) { event->accept(); }
-
-FigmaRefreshButton::FigmaRefreshButton(std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), _onTap(std::move(onTap)) {
-  setObjectName(u"figmaRefreshButton"_s);
-  setFixedSize(sizeHint());
-  setCursor(Qt::PointingHandCursor);
-  auto* content = new QWidget(this);
-  content->setGeometry(pillRect());
-  content->setAttribute(Qt::WA_TransparentForMouseEvents);
-  auto* row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
-  row->addStretch(1);
-  GlyphIcon::Options glyph;
-  glyph.icon = PexaIconData(kRefreshGlyph);
-  glyph.size = 14;
-  glyph.color = QColor(kBlue);
-  row->addWidget(new GlyphIcon(glyph, content));
-  _label = text(getLocalizations(this).commonRefresh(),
-                {.size = 14, .color = QColor(kBlue), .weight = QFont::Normal, .height = 1.5714285714285714},
-                Qt::AlignLeft | Qt::AlignVCenter, 1, content);
-  _label->setOptions([&] {
-    auto options = _label->options();
-    options.wrap = false;
-    return options;
-  }());
-  row->addWidget(_label);
-  row->addStretch(1);
-}
-
-QRect FigmaRefreshButton::pillRect() const { return {kShadowRoom, kShadowRoom, 86, 32}; }
-
-void FigmaRefreshButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
-  const QRectF pill = pillRect();
-  vn::kit::paintShadow(painter, pill, 100, {.color = QColor(0, 0, 0, 26), .offset = QPointF(0, 4), .blurRadius = 10,
-                                             .spreadRadius = 0});
-  vn::kit::fillRoundedRect(painter, pill, 16, colors.bg1);
-  vn::kit::strokeRoundedRect(painter, pill.adjusted(0.5, 0.5, -0.5, -0.5), 16, colors.border1, 1);
-
-}
-
-void FigmaRefreshButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) _onTap();
-}
 
 DetailTipsWidget::DetailTipsWidget(const QString& tip, std::function<void()> onRefresh, QWidget* parent)
     : QWidget(parent) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "electric_cards.h"
 #include "icon/pexa_icon_data.h"
 
 namespace vn::kit {
@@ -106,27 +107,6 @@ class DetailLoadingOverlay final : public QWidget {
  private:
   vn::kit::KitText* _message = nullptr;
   DetailLoadingWidget* _spinner = nullptr;
-};
-
-// The pill-shaped refresh button under a tip.
-class FigmaRefreshButton final : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit FigmaRefreshButton(std::function<void()> onTap, QWidget* parent = nullptr);
-
-  QSize sizeHint() const override { return {86 + 2 * kShadowRoom, 32 + 2 * kShadowRoom}; }
-  QRect pillRect() const;
-  vn::kit::KitText* label() const { return _label; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  static constexpr int kShadowRoom = 14;
-  std::function<void()> _onTap;
-  vn::kit::KitText* _label = nullptr;
 };
 
 // A warning line in red and, when a refresh action is given, the refresh button under it.
