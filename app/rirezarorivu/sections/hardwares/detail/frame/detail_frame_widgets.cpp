@@ -247,7 +247,8 @@ HardwareOfflineNoticeWidget::HardwareOfflineNoticeWidget(QWidget* parent) : QWid
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   PexaNotice::Options options;
-  options.content = getLocalizations(this).hwOfflineNoticeCheckPowerNetwork();
+  // As the single line: a content alone would be repeated under itself as its title.
+  options.title = getLocalizations(this).hwOfflineNoticeCheckPowerNetwork();
   options.type = NoticeType::error;
   options.showClose = false;
   _notice = new PexaNotice(options, this);

@@ -312,7 +312,8 @@ TEST_F(DetailFrameTest, TipsInRedWithTheRefreshPillOnlyWhenAsked) {
   EXPECT_EQ((new DetailTipsWidget(u"x"_s, {}, root()))->refreshButton(), nullptr);
 
   auto* offline = new HardwareOfflineNoticeWidget(root());
-  EXPECT_EQ(offline->notice()->contentText()->options().text,
+  EXPECT_EQ(offline->notice()->contentText(), nullptr) << "one line";
+  EXPECT_EQ(offline->notice()->firstLine()->options().text,
             u"Please check if the socket is powered and the network is available"_s);
   EXPECT_EQ(offline->notice()->closeButton(), nullptr);
 }
