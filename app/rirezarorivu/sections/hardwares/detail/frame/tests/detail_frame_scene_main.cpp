@@ -1,7 +1,8 @@
 // The detail page frame on a display of its own. VN_DETAIL_FRAME_STATE is
 // "<state>-<light|dark>", the state "frame" (the bar with a subtitle, the offline notice, the tip
 // with its refresh pill, the electricity cards and the operation list), "loading" (the overlay
-// with its message over the page) or "stacked" (a sub-page half slid in).
+// with its message over the page), "stacked" (a sub-page slid in) or "picker" (the countdown
+// picker opened on never, and on 1 h 5 min).
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -11,7 +12,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstdio>
+#include <tuple>
 
+#include "count_down_widget.h"
 #include "detail_frame_widgets.h"
 #include "detail_stack_page_mixin.h"
 #include "electric_cards.h"
@@ -136,6 +139,18 @@ int main(int argc, char** argv) {
   page->setGeometry(0, 0, 296, 900);
   DetailLoadingOverlay* overlay = nullptr;
   if (state == u"loading"_s) overlay = new DetailLoadingOverlay(u"Loading device status"_s, page);
+  QList<CountDownWidget*> pickers;
+  if (state == u"picker"_s) {
+    page->hide();
+    for (const auto& [hour, minute, top] : {std::tuple{0, 0, 40}, std::tuple{1, 5, 400}}) {
+      auto* picker = new CountDownWidget({.initialHour = hour, .initialMinute = minute, .includeNeverOption = true,
+                                          .neverLabel = {}, .onChanged = {}, .textColor = std::nullopt,
+                                          .hourUnitLabel = std::nullopt, .minuteUnitLabel = std::nullopt},
+                                         &window);
+      picker->setGeometry(0, top, 296, 220);
+      pickers << picker;
+    }
+  }
   window.show();
   if (state == u"stacked"_s) {
     QTimer::singleShot(300, &window, [page] { page->showStackPage(Sub::settings); });
@@ -151,6 +166,9 @@ int main(int argc, char** argv) {
                        {u"chart"_s, areaOf(page->chart, &window)},
                        {u"chartBox"_s, areaOf(page->chart->childBox(), &window)},
                        {u"values"_s, areaOf(page->values, &window)}};
+    QJsonArray shownPickers;
+    for (CountDownWidget* picker : pickers) shownPickers.append(areaOf(picker, &window));
+    report.insert(u"pickers"_s, shownPickers);
     if (overlay) report.insert(u"overlay"_s, areaOf(overlay, &window));
     if (QWidget* sub = page->stack()->currentStacked()) report.insert(u"stacked"_s, areaOf(sub, &window));
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());

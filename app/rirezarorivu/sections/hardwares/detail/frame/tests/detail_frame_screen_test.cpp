@@ -22,7 +22,8 @@ class DetailFrameScreenTest : public ::testing::TestWithParam<QString> {
   vn::test::SceneShot shoot(const QString& state) {
     const bool isDark = dark();
     const auto ready = [isDark](const QImage& picture) {
-      return countPixels(picture, [isDark](QRgb p) { return isDark ? qGray(p) > 160 : qGray(p) < 120; }) > 300;
+      // Anything well off the background: faded rows and blue texts count as drawn.
+      return countPixels(picture, [isDark](QRgb p) { return isDark ? qGray(p) > 100 : qGray(p) < 120; }) > 300;
     };
     return vn::test::photographScene(display, QStringLiteral(VN_DETAIL_FRAME_SCENE_PATH), "VN_DETAIL_FRAME_STATE",
                                      state + u'-' + GetParam(), u"vn-detail-frame-scene"_s, ready,
@@ -75,6 +76,25 @@ TEST_P(DetailFrameScreenTest, AStackedSubPageCoversThePanel) {
   EXPECT_LT(countPixels(shot.picture, [this](QRgb p) { return isInk(p); }, bottom), 5)
       << "the operation list is covered";
   EXPECT_GT(countPixels(shot.picture, [this](QRgb p) { return isInk(p); }, QRect(0, 0, 296, 200)), 60);
+}
+
+TEST_P(DetailFrameScreenTest, TheCountdownPickerOnNeverAndOnAnHourAndFiveMinutes) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"picker"_s);
+  ASSERT_FALSE(shot.picture.isNull());
+  const QJsonArray pickers = shot.report.value(u"pickers"_s).toArray();
+  ASSERT_EQ(pickers.size(), 2);
+  for (const QJsonValue& picker : pickers) {
+    const QRect box = rectFromReport(picker.toObject());
+    EXPECT_EQ(box.height(), 220);
+    // The middle band holds the blue selected rows.
+    const QRect band(box.left(), box.top() + 88, box.width(), 44);
+    EXPECT_GT(countPixels(shot.picture, isBlue, band), 40) << "the selected rows";
+    // The other rows are faded (0.6 and 0.2): any grey well off the background counts.
+    const bool isDark = dark();
+    const auto faded = [isDark](QRgb p) { return isDark ? qGray(p) > 90 && !isBlue(p) : qGray(p) < 190 && !isBlue(p); };
+    EXPECT_GT(countPixels(shot.picture, faded, box.adjusted(0, 132, 0, 0)), 20) << "the rows below the band";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, DetailFrameScreenTest, ::testing::Values(u"light"_s, u"dark"_s),
