@@ -20,10 +20,30 @@ PexaMultiStackPage::PexaMultiStackPage(Options options, QWidget* parent)
 
 PexaMultiStackPage::~PexaMultiStackPage() = default;
 
+int PexaMultiStackPage::pageCount() const {
+  return int(_options.stackPageBuilders.isEmpty() ? _options.stackWidgets.size()
+                                                  : _options.stackPageBuilders.size());
+}
+
 void PexaMultiStackPage::setCurrentPageIndex(int index) {
   _options.currentPageIndex = index;
-  const bool inList = index >= 0 && index < _options.stackWidgets.size();
-  _frame->setStacked(inList ? _options.stackWidgets.at(index) : nullptr);
+  const bool inList = index >= 0 && index < pageCount();
+  if (_options.stackPageBuilders.isEmpty()) {
+    _frame->setStacked(inList ? _options.stackWidgets.at(index) : nullptr);
+    update();
+    return;
+  }
+  if (_built && _builtIndex == index) return;
+  QWidget* old = _built;
+  _built = nullptr;
+  _builtIndex = -1;
+  if (inList && _options.stackPageBuilders.at(index)) {
+    _built = _options.stackPageBuilders.at(index)();
+    if (_built) _builtIndex = index;
+  }
+  _frame->setStacked(_built);
+  // Later: the old page may be the one whose back action got us here.
+  if (old) old->deleteLater();
   update();
 }
 

@@ -215,6 +215,53 @@ TEST_F(FrameTest, MultiStackPageShowsAPageOnlyForAnIndexInTheList) {
   EXPECT_EQ(stack.stackedGeometry().left(), 400) << "at 0 it lies beyond the right edge";
 }
 
+TEST_F(FrameTest, MultiStackPageBuildsOnlyTheShownPageAndDeletesItWhenLeft) {
+  showAt({800, 600});
+  vn::kit::KitAnimationController controller(300);
+  controller.setValue(1.0);
+  int builds[3] = {0, 0, 0};
+  QList<std::function<QWidget*()>> builders;
+  for (int i = 0; i < 3; ++i) {
+    builders.append([&builds, i] {
+      ++builds[i];
+      auto* page = new QWidget;
+      page->setObjectName(QString::number(i));
+      return page;
+    });
+  }
+  builders.append([] { return static_cast<QWidget*>(nullptr); });
+  PexaMultiStackPage stack({.child = new QWidget, .stackPageBuilders = builders, .currentPageIndex = -1,
+                            .controller = &controller},
+                           root());
+  stack.setGeometry(0, 0, 400, 300);
+  stack.show();
+  EXPECT_EQ(builds[0] + builds[1] + builds[2], 0) << "nothing is built while no page is shown";
+  EXPECT_EQ(stack.pageCount(), 4);
+
+  stack.setCurrentPageIndex(1);
+  QPointer<QWidget> first = stack.currentStacked();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->objectName(), u"1"_s) << "the index is that of the builder";
+  EXPECT_EQ(stack.stackedGeometry(), QRect(0, 0, 400, 300));
+  stack.setCurrentPageIndex(1);
+  EXPECT_EQ(builds[1], 1) << "the shown page is kept, not rebuilt";
+
+  stack.setCurrentPageIndex(2);
+  EXPECT_EQ(stack.currentStacked()->objectName(), u"2"_s);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull()) << "the page left is deleted";
+
+  QPointer<QWidget> second = stack.currentStacked();
+  for (const int index : {-1, 3, 7}) {
+    stack.setCurrentPageIndex(index);
+    EXPECT_EQ(stack.currentStacked(), nullptr) << index;
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(second.isNull());
+  EXPECT_EQ(builds[0], 0);
+  EXPECT_EQ(builds[2], 1);
+}
+
 TEST_F(FrameTest, StackPageSlidesInFastFirstAndOutOnTheOwnersController) {
   showAt({800, 600});
   vn::kit::KitAnimationController controller(300);
