@@ -26,7 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kTag = u"[file_flash_transfer_window_listener]"_s;
+const QString kWindowListenerTag = u"[file_flash_transfer_window_listener]"_s;
 
 using Handler = QCoro::Task<QCborValue> (*)(FileFlashTransferWindowListener::Reach, QCborMap);
 
@@ -83,13 +83,13 @@ QCoro::Task<QCborValue> FileFlashTransferWindowListener::_runMethodSyncFileFlash
     if (json.isMap()) {
       if (!json.toMap().isEmpty()) host = VNHost::fromRemotesJson(json);
     } else if (!json.isUndefined()) {
-      VnLogger::error(kTag + u"[_runMethodSyncFileFlashTransferHost] host json is not map"_s);
+      VnLogger::error(kWindowListenerTag + u"[_runMethodSyncFileFlashTransferHost] host json is not map"_s);
     }
     notifier->setHost(std::move(host));
     const qint64 index = PexaMap(payload).nullableIntValue(u"detectorType"_s).value_or(0);
     notifier->setDetectorType(FileFlashTransferDetectorTypes::fromIndex(index));
   } catch (const std::exception& error) {
-    VnLogger::error(kTag + u"[_runMethodSyncFileFlashTransferHost] decode host json error: "_s +
+    VnLogger::error(kWindowListenerTag + u"[_runMethodSyncFileFlashTransferHost] decode host json error: "_s +
                     QString::fromUtf8(error.what()));
   }
   co_return QCborValue();
@@ -112,7 +112,7 @@ QCoro::Task<QCborValue> FileFlashTransferWindowListener::_runMethodSendFileTrans
   const QString fullPath = map.safeStringValue(u"full_path"_s);
   const QWidget* context = reach.dialogContext ? reach.dialogContext() : nullptr;
   if (!context) {
-    VnLogger::warning(kTag + u"[_runMethodSendFileTransferConflict] no window to ask in, answering false"_s);
+    VnLogger::warning(kWindowListenerTag + u"[_runMethodSendFileTransferConflict] no window to ask in, answering false"_s);
     co_return QCborValue(false);
   }
   const AppLocalizations& texts = getLocalizations(context);

@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kTag = u"[file_flash_transfer_notifier]"_s;
+const QString kNotifierTag = u"[file_flash_transfer_notifier]"_s;
 
 // The answers of these requests are not awaited; a failing one is only logged.
 void runDetached(QCoro::Task<> task, QString line) {
@@ -47,17 +47,17 @@ FileFlashTransferNotifier::MainWindowPort FileFlashTransferNotifier::windowMessa
   MainWindowPort port;
   port.setWindowType = [](const QString& windowType, double dpi) {
     runDetached(MainWindowListener::sendSetFileFlashTransferType(windowType, dpi),
-                kTag + u"[setWindowType] failed: "_s);
+                kNotifierTag + u"[setWindowType] failed: "_s);
   };
   port.tryCloseRemoteFileWindow = [] {
-    runDetached(MainWindowListener::sendTryCloseRemoteFileWindow(), kTag + u"[tryCloseRemoteFileWindow] failed: "_s);
+    runDetached(MainWindowListener::sendTryCloseRemoteFileWindow(), kNotifierTag + u"[tryCloseRemoteFileWindow] failed: "_s);
   };
   port.cancelFileTransfer = [](const QString& remoteId, const QString& filePath, const QString& targetPath) {
     runDetached(MainWindowListener::sendCancelFileTransfer(filePath, remoteId, targetPath),
-                kTag + u"[cancelFileTransfer] failed: "_s);
+                kNotifierTag + u"[cancelFileTransfer] failed: "_s);
   };
   port.sendFileFlashTransfer = [](const QList<FileFlashTransferModel>& files) {
-    runDetached(sendFilesIgnoringAnswer(files), kTag + u"[sendFileFlashTransfer] failed: "_s);
+    runDetached(sendFilesIgnoringAnswer(files), kNotifierTag + u"[sendFileFlashTransfer] failed: "_s);
   };
   port.track = [](const QString& action, const QString& value) {
     TrackLog::Event event;
@@ -463,7 +463,7 @@ void FileFlashTransferNotifier::restartIdleTimer() {
   }
   _timer = std::make_unique<PexaTimer>(kIdleCloseMs, [this](PexaTimer& timer) {
     timer.cancel();
-    VnLogger::info(kTag + u"[_timer] idle for 300 s, asking to close the flash host's file window"_s);
+    VnLogger::info(kNotifierTag + u"[_timer] idle for 300 s, asking to close the flash host's file window"_s);
     if (_port.tryCloseRemoteFileWindow) _port.tryCloseRemoteFileWindow();
   });
 }
