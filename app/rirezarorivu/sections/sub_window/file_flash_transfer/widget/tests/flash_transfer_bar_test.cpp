@@ -6,8 +6,10 @@
 
 #include "file_flash_transfer_close_menu_widget.h"
 #include "file_flash_transfer_history_widget.h"
+#include "file_flash_transfer_notifier.h"
 #include "localization_scope.h"
 #include "menu_item_widget.h"
+#include "vn_host.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,6 +37,26 @@ TEST(FileFlashTransferHistoryWidgetTest, CountsFailedFilesAsWaitingAndNeverAsCom
   EXPECT_EQ(bar.waitingText(), u"No pending files"_s);
   EXPECT_EQ(bar.completedText(), u"4 files completed"_s);
   EXPECT_EQ(bar.height(), 36);
+}
+
+TEST(FileFlashTransferHistoryWidgetTest, FollowsTheNotifiersPendingFailedAndCompletedFiles) {
+  LocalizationScope english(vn::l10n::Locale(u"en"));
+  FileFlashTransferNotifier notifier(FileFlashTransferNotifier::MainWindowPort{});
+  notifier.setWindowStyle(FileFlashTransferWindowStyle::transfer);
+  notifier.setHost(VNHost::fromRemotesJson(
+      QCborMap{{u"remote_id"_s, u"111"_s}, {u"state"_s, QCborMap{{u"state"_s, true}}}}));
+  notifier.setIsConnected(true);
+  FileFlashTransferHistoryWidget bar({}, {});
+  bar.followNotifier(&notifier);
+  const auto queued = [](const QString& path) {
+    return QVariantMap{{u"file_name"_s, path}, {u"sourcePath"_s, path}, {u"initDateTime"_s, u"1"_s}};
+  };
+  notifier.fileAlreadyAddToTransferFiles({queued(u"/a"_s), queued(u"/b"_s)});
+  EXPECT_EQ(bar.waitingText(), u"1 files pending"_s) << "the moving file is not pending";
+  notifier.updateFileTransferState(3, false);  // a fails, b moves
+  EXPECT_EQ(bar.waitingText(), u"1 files pending"_s) << "the failed file counts as pending";
+  notifier.updateFileTransferState(3, true);
+  EXPECT_EQ(bar.completedText(), u"1 files completed"_s);
 }
 
 TEST(FileFlashTransferHistoryWidgetTest, EachHalfReportsItsOwnHistoryKind) {
