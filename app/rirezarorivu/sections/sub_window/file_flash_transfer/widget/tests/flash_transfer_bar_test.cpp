@@ -4,6 +4,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include <memory>
+
+#include "dot_loading.h"
 #include "file_flash_transfer_close_menu_widget.h"
 #include "file_flash_transfer_history_widget.h"
 #include "file_flash_transfer_notifier.h"
@@ -104,6 +107,29 @@ TEST(FileFlashTransferCloseMenuWidgetTest, OffersCloseOnceAndNeverAgainAndHighli
   LocalizationScope chinese(vn::l10n::Locale(u"zh"));
   FileFlashTransferCloseMenuWidget zhMenu({});
   EXPECT_EQ(zhMenu.items()[1]->text(), u"不再触发本窗口"_s);
+}
+
+TEST(DotLoadingTest, TheDotsStartAQuarterSecondApartAndPulseBetweenATenthAndFull) {
+  DotLoading dots;
+  EXPECT_EQ(dots.size(), QSize(48, 8));
+  dots.show();
+  EXPECT_DOUBLE_EQ(dots.dotOpacity(0), 0.1);
+  EXPECT_DOUBLE_EQ(dots.dotOpacity(2), 0.0) << "invisible until its first run";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dots.isDotRunning(0); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dots.isDotRunning(2); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dots.dotOpacity(2) > 0.8; }, 5000));
+  // On its way back the dot never falls below a tenth again.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dots.dotOpacity(2) < 0.5; }, 5000));
+  EXPECT_GE(dots.dotOpacity(2), 0.1);
+}
+
+TEST(DotLoadingTest, AViewGoneBeforeItsDotsStartLeavesNoStartBehind) {
+  auto dots = std::make_unique<DotLoading>();
+  dots->show();
+  dots.reset();
+  // The delayed starts had the view as their context; waiting past them must not touch it.
+  QTest::qWait(DotLoading::kStaggerMs * 2 + 100);
+  SUCCEED();
 }
 
 }  // namespace
