@@ -6,6 +6,7 @@
 #include "change_full_screen_provider.h"
 #include "client_connect_view_model.h"
 #include "device_list_view_model.h"
+#include "file_flash_transfer_notifier.h"
 #include "group_view_model.h"
 #include "hardware_ad_view_model.h"
 #include "hardware_detail_view_model.h"
@@ -77,7 +78,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
 QList<ProviderEntry> ProviderRegister::offerForSubWindow() {
   return {ProviderEntry::of<ThemeWebProvider>(u"ThemeWebProvider"_s),
           ProviderEntry::of<ChangeFullScreenProvider>(u"ChangeFullScreenProvider"_s),
-          ProviderEntry::pending(u"FileFlashTransferNotifier"_s),
+          ProviderEntry::of<FileFlashTransferNotifier>(u"FileFlashTransferNotifier"_s),
           ProviderEntry::of<RemoteUpdateProvider>(u"RemoteUpdateProvider"_s),
           ProviderEntry::of<ShowGuideNotifier>(u"ShowGuideNotifier"_s)};
 }

@@ -71,6 +71,15 @@ TEST(ProviderRegisterTest, TheListsHoldTheirEntriesInOrder) {
     ASSERT_NE(entry, entries.cend());
     EXPECT_TRUE(entry->type.has_value() && bool(entry->create)) << name.toStdString();
   }
+  // The flash-transfer state is built in a sub-window engine, no longer a kept place.
+  {
+    const QList<ProviderEntry> entries = ProviderRegister::offerForSubWindow();
+    const auto flash = std::find_if(entries.cbegin(), entries.cend(), [](const ProviderEntry& entry) {
+      return entry.typeName == u"FileFlashTransferNotifier"_s;
+    });
+    ASSERT_NE(flash, entries.cend());
+    EXPECT_TRUE(flash->type.has_value() && bool(flash->create));
+  }
   // The guide notifier is built in both kinds of engine, no longer a kept place.
   for (const QList<ProviderEntry>& entries : {ProviderRegister::offerProvider(), ProviderRegister::offerForSubWindow()}) {
     const auto guide = std::find_if(entries.cbegin(), entries.cend(),

@@ -5,6 +5,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "await_task.h"
+#include "file_flash_transfer_notifier.h"
 #include "home_right_ad_widget.h"
 #include "l10n.h"
 #include "app_localizations.h"
@@ -21,6 +22,7 @@
 #include "sub_window_helper.h"
 #include "badge_pending_page.h"
 #include "unknown_root_type_page.h"
+#include "vn_host.h"
 #include "window_test_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -373,6 +375,18 @@ TEST_F(SubWindowStartTest, FlashTransferWindowReportsItsLaunchAfterShowing) {
   ASSERT_TRUE(launched());
   EXPECT_EQ(vn::toolkit::cborToJsonText(host.calls.last().arguments),
             uR"({"remoteId":"","succeed":"true","methodTargetId":"notConfig"})"_s);
+}
+
+TEST_F(SubWindowStartTest, TheFlashTransferEngineFeedsItsStateFromTheMainWindowsMessages) {
+  ProviderScope scope({ProviderEntry::of<FileFlashTransferNotifier>(u"FileFlashTransferNotifier"_s)});
+  const auto app = startEngine(u"8"_s, uR"({"rootType":"fileFlashTransfer"})"_s);
+  const QCborMap host{{u"remote_id"_s, u"111"_s}, {u"state"_s, QCborMap{{u"state"_s, true}}}};
+  vn::test::awaitTask(AppSubWindowsListenerManager::share().dispatchMessage(
+      u"syncFileFlashTransferHost"_s, QCborMap{{u"host"_s, host}, {u"detectorType"_s, u"7"_s}}, u"notConfig"_s));
+  const FileFlashTransferNotifier& notifier = ProviderScope::read<FileFlashTransferNotifier>();
+  ASSERT_TRUE(notifier.host());
+  EXPECT_EQ(notifier.host()->remoteId(), u"111"_s);
+  EXPECT_EQ(notifier.detectorType(), FileFlashTransferDetectorType::ready);
 }
 
 TEST_F(SubWindowStartTest, ShowWindowAtOnceFalseKeepsTheWindowHidden) {

@@ -425,6 +425,12 @@ QCoro::Task<> MainWindowListener::sendTryCloseRemoteFileWindow() {
   co_await std::move(telling);
 }
 
+QCoro::Task<> MainWindowListener::sendSetFileFlashTransferType(QString windowType, double dpi) {
+  const QCborMap payload{{u"windowType"_s, windowType}, {u"dpi"_s, QString::number(dpi)}};
+  QCoro::Task<> telling = tellMainAboutFlash(u"setFileFlashTransferType"_s, payload);
+  co_await std::move(telling);
+}
+
 QCoro::Task<> MainWindowListener::sendWindowLaunchSuccess() {
   QCoro::Task<> telling =
       tellMainAboutFlash(u"windowLaunchSuccess"_s, QCborMap{{u"remoteId"_s, QString()}, {u"succeed"_s, u"true"_s}});

@@ -52,6 +52,8 @@ class MainWindowListener final : public IHostMgrListener {
       std::optional<QString> remoteId = std::nullopt,
       FileFlashCloseWindowType type = FileFlashCloseWindowType::closeCurrent);
   static QCoro::Task<> sendTryCloseRemoteFileWindow();
+  // F → M: the window's new style (its `windowType` text) and the display scale.
+  static QCoro::Task<> sendSetFileFlashTransferType(QString windowType, double dpi);
   static QCoro::Task<> sendWindowLaunchSuccess();
   static QCoro::Task<> sendRemoteFileConnectStatus(QString remoteId, bool isSuccess = false);
   static QCoro::Task<> sendSyncFileFlashTransferPath(QString path, QString remoteId);

@@ -107,3 +107,23 @@ TEST_F(FlashWindowE2eTest, ADesktopDragShowsTheFloatStripAtTheCornerAndItsEndHid
   EXPECT_TRUE(waitUntil([&] { return xwininfo(xid).contains(u"IsViewable"_s); }, 10000));
   EXPECT_EQ(AppWindowCreateFileFlashTransfer::instance().windowId(), id);
 }
+
+// The main window's messages reach the flash-transfer engine's own handlers: a host that is no
+// map is refused with its line, and a failed connection report sends nothing back.
+TEST_F(FlashWindowE2eTest, TheFlashEngineHandlesTheMainWindowsMessages) {
+  ASSERT_EQ(dragCtl({u"start"_s}), 0);
+  ASSERT_TRUE(waitUntil([] { return AppWindowCreateFileFlashTransfer::instance().windowId() != -1; }, 20000));
+  const qint64 id = AppWindowCreateFileFlashTransfer::instance().windowId();
+  ASSERT_NE(waitForWindow(id), 0);
+  const QString window = QString::number(id);
+
+  ASSERT_EQ(ctl({u"invoke"_s, window, u"syncFileFlashTransferHost"_s, uR"({"host":"x"})"_s}).exitCode, 0);
+  const QString refused =
+      u"[file_flash_transfer_window_listener][_runMethodSyncFileFlashTransferHost] host json is not map"_s;
+  EXPECT_TRUE(waitUntil([&] { return childStderr(id).contains(refused) || _mainLog.join(u'\n').contains(refused); }))
+      << childStderr(id).toStdString();
+
+  ASSERT_EQ(ctl({u"invoke"_s, window, u"remoteFileConnectSuccess"_s, uR"({"succeed":"false"})"_s}).exitCode, 0);
+  ASSERT_EQ(ctl({u"invoke"_s, window, u"fileAlreadyPaused"_s, u"{}"_s}).exitCode, 0);
+  EXPECT_TRUE(callLogLines().filter(u"sendFileFlashTransfer"_s).isEmpty()) << callLogLines().join(u'\n').toStdString();
+}

@@ -6,6 +6,7 @@
 
 #include "file_transfer_enums.h"
 
+class FileFlashTransferNotifier;
 class QLabel;
 
 // The flash-transfer window's bottom bar: files waiting (failed ones included) on the left,
@@ -19,6 +20,8 @@ class FileFlashTransferHistoryWidget final : public QWidget {
 
   // The flash-transfer notifier's list sizes.
   void setTransferCounts(qsizetype waiting, qsizetype failed, qsizetype completed);
+  // Counts the notifier's pending, failed and completed files now and after each change of it.
+  void followNotifier(FileFlashTransferNotifier* notifier);
   QString waitingText() const;
   QString completedText() const;
   QWidget* waitingHalf() const { return _waitingHalf; }

@@ -4,10 +4,15 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include <memory>
+
+#include "dot_loading.h"
 #include "file_flash_transfer_close_menu_widget.h"
 #include "file_flash_transfer_history_widget.h"
+#include "file_flash_transfer_notifier.h"
 #include "localization_scope.h"
 #include "menu_item_widget.h"
+#include "vn_host.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,6 +40,26 @@ TEST(FileFlashTransferHistoryWidgetTest, CountsFailedFilesAsWaitingAndNeverAsCom
   EXPECT_EQ(bar.waitingText(), u"No pending files"_s);
   EXPECT_EQ(bar.completedText(), u"4 files completed"_s);
   EXPECT_EQ(bar.height(), 36);
+}
+
+TEST(FileFlashTransferHistoryWidgetTest, FollowsTheNotifiersPendingFailedAndCompletedFiles) {
+  LocalizationScope english(vn::l10n::Locale(u"en"));
+  FileFlashTransferNotifier notifier(FileFlashTransferNotifier::MainWindowPort{});
+  notifier.setWindowStyle(FileFlashTransferWindowStyle::transfer);
+  notifier.setHost(VNHost::fromRemotesJson(
+      QCborMap{{u"remote_id"_s, u"111"_s}, {u"state"_s, QCborMap{{u"state"_s, true}}}}));
+  notifier.setIsConnected(true);
+  FileFlashTransferHistoryWidget bar({}, {});
+  bar.followNotifier(&notifier);
+  const auto queued = [](const QString& path) {
+    return QVariantMap{{u"file_name"_s, path}, {u"sourcePath"_s, path}, {u"initDateTime"_s, u"1"_s}};
+  };
+  notifier.fileAlreadyAddToTransferFiles({queued(u"/a"_s), queued(u"/b"_s)});
+  EXPECT_EQ(bar.waitingText(), u"1 files pending"_s) << "the moving file is not pending";
+  notifier.updateFileTransferState(3, false);  // a fails, b moves
+  EXPECT_EQ(bar.waitingText(), u"1 files pending"_s) << "the failed file counts as pending";
+  notifier.updateFileTransferState(3, true);
+  EXPECT_EQ(bar.completedText(), u"1 files completed"_s);
 }
 
 TEST(FileFlashTransferHistoryWidgetTest, EachHalfReportsItsOwnHistoryKind) {
@@ -82,6 +107,29 @@ TEST(FileFlashTransferCloseMenuWidgetTest, OffersCloseOnceAndNeverAgainAndHighli
   LocalizationScope chinese(vn::l10n::Locale(u"zh"));
   FileFlashTransferCloseMenuWidget zhMenu({});
   EXPECT_EQ(zhMenu.items()[1]->text(), u"不再触发本窗口"_s);
+}
+
+TEST(DotLoadingTest, TheDotsStartAQuarterSecondApartAndPulseBetweenATenthAndFull) {
+  DotLoading dots;
+  EXPECT_EQ(dots.size(), QSize(48, 8));
+  dots.show();
+  EXPECT_DOUBLE_EQ(dots.dotOpacity(0), 0.1);
+  EXPECT_DOUBLE_EQ(dots.dotOpacity(2), 0.0) << "invisible until its first run";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dots.isDotRunning(0); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dots.isDotRunning(2); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dots.dotOpacity(2) > 0.8; }, 5000));
+  // On its way back the dot never falls below a tenth again.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dots.dotOpacity(2) < 0.5; }, 5000));
+  EXPECT_GE(dots.dotOpacity(2), 0.1);
+}
+
+TEST(DotLoadingTest, AViewGoneBeforeItsDotsStartLeavesNoStartBehind) {
+  auto dots = std::make_unique<DotLoading>();
+  dots->show();
+  dots.reset();
+  // The delayed starts had the view as their context; waiting past them must not touch it.
+  QTest::qWait(DotLoading::kStaggerMs * 2 + 100);
+  SUCCEED();
 }
 
 }  // namespace

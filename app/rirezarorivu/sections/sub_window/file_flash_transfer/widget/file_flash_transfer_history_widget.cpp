@@ -1,12 +1,14 @@
 #include "file_flash_transfer_history_widget.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
 #include "app_localizations.h"
+#include "file_flash_transfer_notifier.h"
 #include "icon/glyph_icon.h"
 #include "l10n.h"
 #include "pexa_theme_function.h"
@@ -57,6 +59,19 @@ FileFlashTransferHistoryWidget::FileFlashTransferHistoryWidget(std::function<voi
   _waitingHalf->installEventFilter(this);
   _completedHalf->installEventFilter(this);
   setTransferCounts(0, 0, 0);
+}
+
+void FileFlashTransferHistoryWidget::followNotifier(FileFlashTransferNotifier* notifier) {
+  if (notifier == nullptr) return;
+  const QPointer<FileFlashTransferNotifier> followed(notifier);
+  const auto count = [this, followed] {
+    if (followed) {
+      setTransferCounts(followed->waitTransferFiles().size(), followed->failedTransferFiles().size(),
+                        followed->completeTransferFiles().size());
+    }
+  };
+  connect(notifier, &FileFlashTransferNotifier::changed, this, count);
+  count();
 }
 
 void FileFlashTransferHistoryWidget::setTransferCounts(qsizetype waiting, qsizetype failed, qsizetype completed) {
