@@ -26,6 +26,7 @@
 #include "top_bar_view_model.h"
 #include "vn_host_mgr.h"
 #include "vn_rc_config.h"
+#include "vnrc_config_model.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,7 +60,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
        << ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s) << ProviderEntry::of<SearchProvider>(u"SearchProvider"_s)
        << ProviderEntry::pending(u"AddDeviceProvider"_s) << ProviderEntry::pending(u"InfoViewModel"_s)
        << ProviderEntry::of<HomeViewModel>(u"HomeViewModel"_s) << ProviderEntry::of<HostManagerVm>(u"HostManagerVm"_s, false, &makeHostManagerVm)
-       << ProviderEntry::pending(u"VNRcConfigModel"_s) << ProviderEntry::of<HardwareViewModel>(u"HardwareViewModel"_s)
+       << ProviderEntry::of<VNRcConfigModel>(u"VNRcConfigModel"_s) << ProviderEntry::of<HardwareViewModel>(u"HardwareViewModel"_s)
        << ProviderEntry::of<HardwareAdViewModel>(u"HardwareAdViewModel"_s)
        << ProviderEntry::of<HardwareDetailViewModel>(u"HardwareDetailViewModel"_s)
        << ProviderEntry::of<SinglePointMgrModel>(u"SinglePointMgrModel"_s) << ProviderEntry::pending(u"UpgradeSetupViewModel"_s, true)

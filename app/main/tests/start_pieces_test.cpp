@@ -63,8 +63,8 @@ TEST(ProviderRegisterTest, TheListsHoldTheirEntriesInOrder) {
     sub << entry.typeName;
     EXPECT_FALSE(entry.eager) << entry.typeName.toStdString();
   }
-  // The home page's two view models are built, no longer kept places.
-  for (const QString& name : {u"HomeViewModel"_s, u"ClientConnectViewModel"_s}) {
+  // These view models are built, no longer kept places.
+  for (const QString& name : {u"HomeViewModel"_s, u"ClientConnectViewModel"_s, u"VNRcConfigModel"_s}) {
     const QList<ProviderEntry> entries = ProviderRegister::offerProvider();
     const auto entry = std::find_if(entries.cbegin(), entries.cend(),
                                     [&name](const ProviderEntry& e) { return e.typeName == name; });

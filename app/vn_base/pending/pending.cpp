@@ -50,8 +50,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"a partner ID's local connection counter is not reset when its session ends"_s, u"the add-device page"_s},
       {u"ProviderScope.InfoViewModel"_s, u"InfoViewModel"_s, u"Remote desktop session"_s,
        u"no session information panel"_s, u"the session and file transfer screens"_s},
-      {u"ProviderScope.VNRcConfigModel"_s, u"VNRcConfigModel"_s, u"Settings: general and account"_s,
-       u"no remote-control settings page"_s, u"Settings"_s},
       {u"ProviderScope.UpgradeSetupViewModel"_s, u"UpgradeSetupViewModel"_s, u"Settings: general and account"_s,
        u"no update settings page; the sign-in steps that reset it skip it"_s, u"Settings"_s},
       {u"ProviderScope.ProjectionViewModel"_s, u"ProjectionViewModel"_s, u"Remote desktop session"_s,
