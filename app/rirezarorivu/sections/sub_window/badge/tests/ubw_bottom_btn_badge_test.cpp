@@ -1,0 +1,133 @@
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "button/pexa_button.h"
+#include "dialog/pexa_alert_dialog_footer.h"
+#include "manual_time_source.h"
+#include "mouse_helper_platform.h"
+#include "ubw_bottom_btn_badge_widget.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The mouse helper as a test scripts it: local, remote, no answer or failing.
+class ScriptedMouseHelper final : public MouseHelperPlatform {
+ public:
+  enum class Answer { local, remote, none, error };
+  Answer answer = Answer::local;
+  int asked = 0;
+
+  QCoro::Task<std::optional<bool>> isLocalMouse() override {
+    ++asked;
+    if (answer == Answer::error) throw std::runtime_error("helper gone");
+    if (answer == Answer::none) co_return std::nullopt;
+    co_return answer == Answer::local;
+  }
+  QCoro::Task<std::optional<bool>> changeCursorShape(QString, double) override { co_return std::nullopt; }
+  QCoro::Task<> setSystemCursor(QString) override { co_return; }
+  QCoro::Task<> setCursorVisibility(bool) override { co_return; }
+  QCoro::Task<> lockMouseInWindow(bool) override { co_return; }
+  QCoro::Task<> moveMouseToCenter(QPointF) override { co_return; }
+  QCoro::Task<bool> startMouseEventMonitor() override { co_return true; }
+  QCoro::Task<bool> stopMouseEventMonitor() override { co_return true; }
+  QCoro::Task<> setCursor() override { co_return; }
+};
+
+class BottomBtnBadgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MouseHelperPlatform::setInstance(helper); }
+  void TearDown() override { MouseHelperPlatform::setInstance(nullptr); }
+
+  std::unique_ptr<UbwBottomBtnBadgeWidget> row(UbwBottomBtnBadgeWidget::Options options) {
+    options.onClick = [this](UbzBottomBtnClickType type) { reported.append(type); };
+    auto widget = std::make_unique<UbwBottomBtnBadgeWidget>(std::move(options));
+    widget->resize(400, 64);
+    widget->show();
+    return widget;
+  }
+  static void click(QWidget* button) {
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QCoreApplication::processEvents();
+  }
+
+  std::shared_ptr<vn::toolkit::ManualTimeSource> clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  vn::toolkit::ScopedTimeSource clockScope{clock};
+  std::shared_ptr<ScriptedMouseHelper> helper = std::make_shared<ScriptedMouseHelper>();
+  QList<UbzBottomBtnClickType> reported;
+};
+
+// A right countdown of 60 counts down to 1 on its label, reports its end once after 60 s and shows
+// the full length again; the left side without a countdown keeps its plain label.
+TEST_F(BottomBtnBadgeTest, CountdownEndsOnceAfterItsLength) {
+  auto widget = row({.leftText = u"Accept"_s, .rightText = u"Reject"_s, .rightCountdown = true, .rightSeconds = 60});
+  EXPECT_EQ(widget->rightLabel(), u"Reject(60s)"_s);
+  EXPECT_EQ(widget->footer()->sureButton()->options().text, u"Reject(60s)"_s);
+  EXPECT_EQ(widget->footer()->cancelButton()->options().text, u"Accept"_s);
+  clock->advance(18'000);
+  EXPECT_EQ(widget->footer()->sureButton()->options().text, u"Reject(42s)"_s);
+  clock->advance(41'000);
+  EXPECT_EQ(widget->rightLabel(), u"Reject(1s)"_s);
+  EXPECT_TRUE(reported.isEmpty());
+  clock->advance(1'000);
+  EXPECT_EQ(reported, QList<UbzBottomBtnClickType>{UbzBottomBtnClickType::rightTimeOut});
+  EXPECT_EQ(widget->rightLabel(), u"Reject(60s)"_s);
+  clock->advance(120'000);
+  EXPECT_EQ(reported.size(), 1);
+  EXPECT_EQ(widget->rightLabel(), u"Reject(60s)"_s);
+}
+
+// A press asks the mouse helper: a remote press is dropped only with localMouseOnly; no answer
+// and a failing helper count as local.
+TEST_F(BottomBtnBadgeTest, PressesFollowTheLocalMouseRule) {
+  struct Case {
+    const char* what;
+    ScriptedMouseHelper::Answer answer;
+    bool localMouseOnly;
+    bool reports;
+  };
+  const Case cases[] = {
+      {"local", ScriptedMouseHelper::Answer::local, true, true},
+      {"remote, local only", ScriptedMouseHelper::Answer::remote, true, false},
+      {"remote, any mouse", ScriptedMouseHelper::Answer::remote, false, true},
+      {"no answer", ScriptedMouseHelper::Answer::none, true, true},
+      {"failing helper", ScriptedMouseHelper::Answer::error, true, true},
+  };
+  for (const Case& c : cases) {
+    reported.clear();
+    helper->answer = c.answer;
+    helper->asked = 0;
+    auto widget = row({.leftText = u"Cancel"_s, .rightText = u"Confirm"_s, .localMouseOnly = c.localMouseOnly});
+    click(widget->footer()->cancelButton());
+    EXPECT_EQ(helper->asked, 1) << c.what;
+    EXPECT_EQ(reported, c.reports ? QList<UbzBottomBtnClickType>{UbzBottomBtnClickType::left}
+                                  : QList<UbzBottomBtnClickType>{})
+        << c.what;
+  }
+  reported.clear();
+  helper->answer = ScriptedMouseHelper::Answer::local;
+  auto widget = row({.rightText = u"OK"_s});
+  click(widget->footer()->sureButton());
+  EXPECT_EQ(reported, QList<UbzBottomBtnClickType>{UbzBottomBtnClickType::right});
+}
+
+TEST_F(BottomBtnBadgeTest, EmptyTextsShowNoButton) {
+  auto none = row({});
+  EXPECT_EQ(none->footer()->cancelButton(), nullptr);
+  EXPECT_EQ(none->footer()->sureButton(), nullptr);
+  auto rightOnly = row({.rightText = u"OK"_s, .leftCountdown = true});
+  EXPECT_EQ(rightOnly->footer()->cancelButton(), nullptr);
+  ASSERT_NE(rightOnly->footer()->sureButton(), nullptr);
+  EXPECT_EQ(rightOnly->leftLabel(), QString());
+}
+
+}  // namespace
