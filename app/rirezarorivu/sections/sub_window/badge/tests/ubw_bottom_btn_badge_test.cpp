@@ -11,9 +11,13 @@
 
 #include "button/pexa_button.h"
 #include "dialog/pexa_alert_dialog_footer.h"
+#include "localization_scope.h"
 #include "manual_time_source.h"
 #include "mouse_helper_platform.h"
 #include "ubw_bottom_btn_badge_widget.h"
+#include "ubw_title_bar_badge_widget.h"
+#include "hover/pexa_icon_button.h"
+#include <QtGui/QMouseEvent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,6 +64,7 @@ class BottomBtnBadgeTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
+  LocalizationScope english{vn::l10n::Locale(u"en")};
   std::shared_ptr<vn::toolkit::ManualTimeSource> clock = std::make_shared<vn::toolkit::ManualTimeSource>();
   vn::toolkit::ScopedTimeSource clockScope{clock};
   std::shared_ptr<ScriptedMouseHelper> helper = std::make_shared<ScriptedMouseHelper>();
@@ -128,6 +133,65 @@ TEST_F(BottomBtnBadgeTest, EmptyTextsShowNoButton) {
   EXPECT_EQ(rightOnly->footer()->cancelButton(), nullptr);
   ASSERT_NE(rightOnly->footer()->sureButton(), nullptr);
   EXPECT_EQ(rightOnly->leftLabel(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+using TitleBarBadgeTest = BottomBtnBadgeTest;
+
+// The close mark acts only for the local mouse; "Collapse" for any click; a null title is the
+// product's.
+TEST_F(TitleBarBadgeTest, CloseMarkNeedsTheLocalMouseCollapseDoesNot) {
+  int closed = 0;
+  int collapsed = 0;
+  UbwTitleBarBadgeWidget bar({.onClose = [&closed] { ++closed; }});
+  bar.resize(400, 48);
+  bar.show();
+  EXPECT_EQ(bar.titleText(), u"Tarvel Remote Control"_s);
+  EXPECT_EQ(bar.collapseButton(), nullptr);
+  helper->answer = ScriptedMouseHelper::Answer::remote;
+  click(bar.closeMark());
+  EXPECT_EQ(closed, 0);
+  helper->answer = ScriptedMouseHelper::Answer::error;
+  click(bar.closeMark());
+  EXPECT_EQ(closed, 1);
+
+  helper->asked = 0;
+  helper->answer = ScriptedMouseHelper::Answer::remote;
+  UbwTitleBarBadgeWidget collapse(
+      {.showClose = false, .onCollapse = [&collapsed] { ++collapsed; }, .title = u"New device notification"_s});
+  collapse.resize(400, 48);
+  collapse.show();
+  EXPECT_EQ(collapse.titleText(), u"New device notification"_s);
+  ASSERT_NE(collapse.collapseButton(), nullptr);
+  EXPECT_EQ(collapse.collapseButton()->options().text, u"Collapse"_s);
+  click(collapse.collapseButton());
+  EXPECT_EQ(collapsed, 1);
+  EXPECT_EQ(helper->asked, 0);
+
+  // The texts follow a language switch.
+  english.setLocale(vn::l10n::Locale(u"zh"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(collapse.collapseButton()->options().text, u"收起"_s);
+  EXPECT_EQ(bar.titleText(), u"迩晴远程控制"_s);
+}
+
+TEST_F(TitleBarBadgeTest, ADragOnTheBarStartsAWindowDrag) {
+  int drags = 0;
+  UbwTitleBarBadgeWidget bar({.showTrailing = false, .onDragStart = [&drags] { ++drags; }});
+  bar.resize(400, 48);
+  bar.show();
+  EXPECT_EQ(bar.closeMark(), nullptr);
+  EXPECT_EQ(bar.collapseButton(), nullptr);
+  QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(100, 20));
+  QMouseEvent move(QEvent::MouseMove, QPointF(140, 24), bar.mapToGlobal(QPointF(140, 24)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&bar, &move);
+  QCoreApplication::sendEvent(&bar, &move);
+  QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(140, 24));
+  EXPECT_EQ(drags, 1);
 }
 
 }  // namespace
