@@ -16,6 +16,9 @@
 #include "mouse_helper_platform.h"
 #include "ubw_bottom_btn_badge_widget.h"
 #include "ubw_title_bar_badge_widget.h"
+#include "ubw_badge_lines.h"
+#include "checkbox/pexa_checkbox.h"
+#include "icon/glyph_icon.h"
 #include "hover/pexa_icon_button.h"
 #include <QtGui/QMouseEvent>
 
@@ -192,6 +195,59 @@ TEST_F(TitleBarBadgeTest, ADragOnTheBarStartsAWindowDrag) {
   QCoreApplication::sendEvent(&bar, &move);
   QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(140, 24));
   EXPECT_EQ(drags, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using BadgeLinesTest = BottomBtnBadgeTest;
+
+TEST_F(BadgeLinesTest, RiskLineWithoutTextAdvisesTheDailyCode) {
+  UbwConnectGroupBadgeRiskWidget line;
+  line.resize(368, 32);
+  line.show();
+  EXPECT_EQ(line.text(), u"Using long-term code, low security. Use daily code instead"_s);
+  EXPECT_EQ(line.icon()->options().color, QColor::fromRgba(0xFFFF7D00));
+  UbwConnectGroupBadgeRiskWidget given(u"Medium to high risk"_s);
+  EXPECT_EQ(given.text(), u"Medium to high risk"_s);
+}
+
+// Disabled boxes take no taps; a change acts only for the local mouse: no answer drops it, a
+// failing helper lets it act.
+TEST_F(BadgeLinesTest, PermissionBoxesFollowTheirOwnerAndTheLocalMouse) {
+  QStringList changes;
+  UbwCheckBoxBadgeWidget line({.hasKeyMouse = false,
+                               .clipDisabled = true,
+                               .fileDisabled = true,
+                               .onKeyMouseChanged = [&changes](bool on) { changes << u"km:"_s + (on ? u"1"_s : u"0"_s); },
+                               .onClipChanged = [&changes](bool on) { changes << u"clip:"_s + (on ? u"1"_s : u"0"_s); },
+                               .onFileChanged = [&changes](bool on) { changes << u"file:"_s + (on ? u"1"_s : u"0"_s); }});
+  line.resize(400, 32);
+  line.show();
+  EXPECT_EQ(line.keyMouseBox()->options().text, u"Keyboard/Mouse"_s);
+  click(line.clipBox());
+  click(line.fileBox());
+  EXPECT_TRUE(changes.isEmpty());
+  EXPECT_EQ(helper->asked, 0);
+
+  click(line.keyMouseBox());
+  EXPECT_EQ(changes, QStringList{u"km:1"_s});
+  helper->answer = ScriptedMouseHelper::Answer::none;
+  click(line.keyMouseBox());
+  helper->answer = ScriptedMouseHelper::Answer::remote;
+  click(line.keyMouseBox());
+  EXPECT_EQ(changes, QStringList{u"km:1"_s});
+  helper->answer = ScriptedMouseHelper::Answer::error;
+  click(line.keyMouseBox());
+  EXPECT_EQ(changes, (QStringList{u"km:1"_s, u"km:1"_s}));
+
+  // Checking keyboard and mouse again leaves the other two as their owner set them.
+  line.setOptions({.hasKeyMouse = true, .clipDisabled = true, .fileDisabled = true});
+  EXPECT_TRUE(line.keyMouseBox()->options().value);
+  EXPECT_FALSE(line.clipBox()->options().value);
+  EXPECT_TRUE(line.clipBox()->options().disabled);
+  EXPECT_FALSE(line.fileBox()->options().value);
 }
 
 }  // namespace
