@@ -15,6 +15,7 @@
 #include "checkbox/pexa_checkbox.h"
 #include "icon/glyph_icon.h"
 #include "k_color.h"
+#include "kit/kit_theme.h"
 #include "l10n.h"
 #include "mouse_helper.h"
 #include "vn_logger.h"
@@ -112,11 +113,16 @@ void UbwCheckBoxBadgeWidget::setOptions(Options options) {
 
 void UbwCheckBoxBadgeWidget::apply() {
   const AppLocalizations& texts = getLocalizations(this);
-  const auto set = [](PexaCheckbox* checkbox, bool value, bool disabled, const QString& text) {
+  const PexaThemeExtension& colors = vn::kit::theme(this);
+  const auto set = [&colors](PexaCheckbox* checkbox, bool value, bool disabled, const QString& text) {
     PexaCheckbox::Options options = checkbox->options();
     options.value = value;
     options.disabled = disabled;
     options.text = text;
+    // The theme's, so that an enabled box never reads as a disabled one on the dark look.
+    options.textColor = colors.text1;
+    options.disabledColor = colors.text5;
+    options.disabledFillColor = colors.disable;
     checkbox->setOptions(std::move(options));
   };
   set(_keyMouse, _options.hasKeyMouse, false, texts.operateKeyboardMouse());
@@ -151,5 +157,5 @@ void UbwCheckBoxBadgeWidget::change(Box box) {
 
 void UbwCheckBoxBadgeWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) apply();
+  if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange) apply();
 }
