@@ -17,6 +17,9 @@
 #include "manual_time_source.h"
 #include "multi_window.h"
 #include "ubw_badge_dl_control.h"
+#include "badge_pending_page.h"
+#include "sub_window_helper.h"
+#include "ubw_notice_roots.h"
 #include "ubw_bottom_btn_badge_widget.h"
 #include "ubw_title_bar_badge_widget.h"
 #include "window_test_fixture.h"
@@ -178,6 +181,25 @@ TEST_F(DLControlTest, AttentionNoticeShowsItsBanner) {
   page.resize(400, 80);
   page.show();
   EXPECT_EQ(page.titleText(), u"New device notification"_s);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine builds the landed notices from their kind; the others keep the pending page.
+TEST_F(DLControlTest, TheEngineBuildsTheLandedNoticeRoots) {
+  installNoticeWindowRoots();
+  vn::toolkit::WindowController window(host, kWindow);
+  std::unique_ptr<QWidget> notice(SubWindowHelper::getBodyWidget(
+      UBRootType::deviceListControl, startData(cborMap(u"peername"_s, u"Ann"_s)), &window, false, 0, 0));
+  EXPECT_NE(dynamic_cast<UbwBadgeDLControlWidget*>(notice.get()), nullptr);
+  std::unique_ptr<QWidget> attention(
+      SubWindowHelper::getBodyWidget(UBRootType::badgeAttention, {}, &window, false, 0, 0));
+  EXPECT_NE(dynamic_cast<UbwBadgeAttentionWidget*>(attention.get()), nullptr);
+  std::unique_ptr<QWidget> chat(SubWindowHelper::getBodyWidget(UBRootType::badgeChat, {}, &window, false, 0, 0));
+  EXPECT_NE(dynamic_cast<BadgePendingPage*>(chat.get()), nullptr);
+  SubWindowHelper::installNoticeRoots({});
 }
 
 }  // namespace
