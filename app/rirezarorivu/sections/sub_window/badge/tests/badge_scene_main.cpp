@@ -1,9 +1,12 @@
 // badge-scene: the notice window parts as the screen test photographs them, 400 wide, in English.
-// VN_BADGE_SCENE_STATE is "light" or "dark". Shows a title bar with "Collapse", the risk line, the
+// VN_BADGE_SCENE_STATE is "light" or "dark" for the parts, "notice-light" or "notice-dark" for the
+// device-list control notice, "attention-light" or "attention-dark" for the attention notice. Shows a title bar with "Collapse", the risk line, the
 // permission line with keyboard and mouse unchecked and the other two disabled, and a button row
 // whose right countdown stands at 42 seconds. Prints each part's window-relative rectangle and
 // the texts shown as one JSON line.
 
+#include <QtCore/QCborMap>
+#include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
@@ -17,6 +20,7 @@
 #include "manual_time_source.h"
 #include "pexa_theme.h"
 #include "theme_utils.h"
+#include "ubw_badge_dl_control.h"
 #include "ubw_badge_lines.h"
 #include "ubw_bottom_btn_badge_widget.h"
 #include "ubw_title_bar_badge_widget.h"
@@ -34,7 +38,8 @@ QJsonObject rectOf(const QWidget* widget, const QWidget* window) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const bool dark = qEnvironmentVariable("VN_BADGE_SCENE_STATE") == u"dark"_s;
+  const QString state = qEnvironmentVariable("VN_BADGE_SCENE_STATE");
+  const bool dark = state.endsWith(u"dark"_s);
   auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
   vn::toolkit::ScopedTimeSource clockScope(clock);
   LocalizationScope english(vn::l10n::Locale(u"en"));
@@ -51,9 +56,42 @@ int main(int argc, char** argv) {
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
+  if (state.startsWith(u"notice"_s) || state.startsWith(u"attention"_s)) {
+    QWidget* notice = nullptr;
+    if (state.startsWith(u"notice"_s)) {
+      const qint64 started = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)).toSecsSinceEpoch();
+      QCborMap control{{u"peername"_s, u"Ann"_s}, {u"plugin"_s, u"desktop"_s}, {u"os"_s, u"Windows"_s},
+                       {u"time"_s, started}};
+      notice = new UbwBadgeDLControlWidget(
+          QCborMap{{u"keyCode"_s, u"deviceListControl_3"_s}, {u"index"_s, 3}, {u"controlModel"_s, control}}, 0, &window);
+      window.setFixedSize(400, 174);
+    } else {
+      notice = new UbwBadgeAttentionWidget(&window);
+      window.setFixedSize(400, 80);
+    }
+    notice->setObjectName(u"notice"_s);
+    layout->addWidget(notice);
+    window.show();
+    QTimer::singleShot(300, &window, [&window, notice] {
+      QJsonObject result;
+      result.insert(u"notice"_s, rectOf(notice, &window));
+      if (auto* dl = qobject_cast<UbwBadgeDLControlWidget*>(notice)) {
+        result.insert(u"message"_s, dl->messageText());
+        result.insert(u"time"_s, dl->timeText());
+      } else if (auto* attention = qobject_cast<UbwBadgeAttentionWidget*>(notice)) {
+        result.insert(u"title"_s, attention->titleText());
+      }
+      std::fprintf(stdout, "%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+      std::fflush(stdout);
+    });
+    return application.exec();
+  }
   auto* bar = new UbwTitleBarBadgeWidget({.showClose = false, .title = u"New device notification"_s}, &window);
   bar->setObjectName(u"titleBar"_s);
-  layout->addWidget(bar);
+  auto* barInset = new QVBoxLayout;
+  barInset->setContentsMargins(16, 0, 16, 0);
+  barInset->addWidget(bar);
+  layout->addLayout(barInset);
   auto* risk = new UbwConnectGroupBadgeRiskWidget(std::nullopt, &window);
   risk->setObjectName(u"riskLine"_s);
   auto* inset = new QVBoxLayout;

@@ -63,4 +63,46 @@ TEST_P(BadgeScreenTest, NoticePartsShowTheirTextsIconsAndButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, BadgeScreenTest, ::testing::Values("light", "dark"));
 
+class NoticeScreenTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  vn::test::VirtualDisplay display;
+};
+
+bool isGreen(QRgb pixel) { return qGreen(pixel) > 140 && qRed(pixel) < 90 && qBlue(pixel) < 110; }
+
+TEST_P(NoticeScreenTest, DeviceListNoticeShowsWhoWhatAndWhen) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString theme = QString::fromLatin1(GetParam());
+  qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+  const vn::test::SceneShot shot = vn::test::photographScene(
+      display, QStringLiteral(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", u"notice-"_s + theme, u"vn-badge-scene"_s,
+      [](const QImage& picture) { return countPixels(picture, isGreen) > 20; }, u"NoticeScreenTest_deviceList_"_s + theme);
+  ASSERT_EQ(shot.picture.size(), QSize(400, 174));
+  EXPECT_EQ(shot.report.value(u"message"_s).toString(), u"Ann Remote Desktop"_s);
+  EXPECT_EQ(shot.report.value(u"time"_s).toString(), u"2026/03/05 14:07:09"_s);
+  const QRgb ground = shot.picture.pixel(3, 100);
+  // The title bar at the top, the green platform glyph and the message in the middle, "OK" filled
+  // at the bottom right.
+  EXPECT_GT(countPixels(shot.picture, inkOn(ground), QRect(0, 0, 400, 48)), 300) << "no title bar";
+  EXPECT_GT(countPixels(shot.picture, isGreen, QRect(0, 48, 80, 70)), 20) << "no platform glyph";
+  EXPECT_GT(countPixels(shot.picture, inkOn(ground), QRect(40, 48, 360, 62)), 400) << "no message";
+  EXPECT_GT(countPixels(shot.picture, isBlue, QRect(200, 110, 200, 64)), 600) << "no OK button";
+}
+
+TEST_P(NoticeScreenTest, AttentionNoticeShowsItsBanner) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString theme = QString::fromLatin1(GetParam());
+  qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+  const vn::test::SceneShot shot = vn::test::photographScene(
+      display, QStringLiteral(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", u"attention-"_s + theme, u"vn-badge-scene"_s,
+      [](const QImage& picture) { return countPixels(picture, isBlue) > 100; }, u"NoticeScreenTest_attention_"_s + theme);
+  ASSERT_EQ(shot.picture.size(), QSize(400, 80));
+  EXPECT_EQ(shot.report.value(u"title"_s).toString(), u"New device notification"_s);
+  const QRgb ground = shot.picture.pixel(399, 79);
+  EXPECT_GT(countPixels(shot.picture, isBlue, QRect(12, 24, 32, 32)), 100) << "no logo";
+  EXPECT_GT(countPixels(shot.picture, inkOn(ground), QRect(52, 0, 348, 80)), 400) << "no title and tips";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, NoticeScreenTest, ::testing::Values("light", "dark"));
+
 }  // namespace

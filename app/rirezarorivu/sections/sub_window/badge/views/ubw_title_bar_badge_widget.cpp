@@ -33,7 +33,8 @@ UbwTitleBarBadgeWidget::UbwTitleBarBadgeWidget(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
   setMinimumHeight(48);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(16, 0, 8, 0);
+  // The window around the bar gives the side padding.
+  row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   auto* logo = new QLabel(this);
   logo->setFixedSize(24, 24);
