@@ -17,6 +17,7 @@
 #include "main_window_listener.h"
 #include "main_window_message_rules.h"
 #include "pexa_map.h"
+#include "right_bottom_window_y_manager.h"
 #include "plugin_store_manager.h"
 #include "shared_preferences_utils.h"
 #include "sub_window_custom_keyboard_store.h"
@@ -137,7 +138,8 @@ std::shared_ptr<AppWindowRemoteModel> remoteEntry(const QString& keyCode) {
 }  // namespace
 
 AppMainWindowMessageDispatch::LaterTables& AppMainWindowMessageDispatch::laterTables() {
-  static LaterTables tables{nullptr, &MainWindowListener::addListenerFromFileTransferWindow};
+  static LaterTables tables{&RightBottomWindowYManager::rbwYManagerListener,
+                            &MainWindowListener::addListenerFromFileTransferWindow};
   return tables;
 }
 

@@ -25,6 +25,7 @@
 #include "start_mode.h"
 #include "sub_window_engine.h"
 #include "termination_signals.h"
+#include "ubw_notice_roots.h"
 #include "uikit_texture_native.h"
 #include "web_view_runtime_startup.h"
 #include "test_modules.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {
     installSubWindowWebLogin();
+    installNoticeWindowRoots();
     AiConversationWebViewList::install();
     vn::app::installPluginOpenerServices();
     // The view plug-in's native side serves the session's textures; drops attach per window.

@@ -47,6 +47,10 @@ QList<RuleGroup> groups() {
       {{u"changeControlOpenFastcodeDesktop"_s, u"cancelChangeControlRequest"_s,
         u"refreshChangeControlCode"_s, u"sendPluginConnect"_s},
        kSessionOrNotice},
+      // The bottom-right stack: the notice windows report their heights and leave it; a
+      // session's own chat-and-voice window joins it too.
+      {{u"methodRightBottomUpdate"_s, u"methodRightBottomDelete"_s, u"methodRightBottomUpdateAll"_s},
+       kSessionOrNotice},
       // Closing or forgetting windows and tabs of sessions.
       {{u"removeTab"_s, u"updateTabSignalColor"_s, u"remote_new_tab"_s, u"resotre_always_on_top"_s,
         u"methodCloseRemoteOtherSubWindow"_s,

@@ -19,6 +19,7 @@
 #include "manual_time_source.h"
 #include "p_store.h"
 #include "port_forward_manager.h"
+#include "right_bottom_window_y_manager.h"
 #include "shared_preferences_utils.h"
 #include "store_test_fixture.h"
 #include "token_refresh_utils.h"
@@ -547,4 +548,25 @@ TEST_F(MainDispatchTest, AMethodWithoutARuleIsRefusedToSubWindows) {
   EXPECT_EQ(log.matching(u"refused brandNewMethod to window 3 (session)"_s).size(), 1);
   EXPECT_EQ(local(u"brandNewMethod"_s), QCborValue(true));
   EXPECT_EQ(runs, 1);
+}
+
+// The bottom-right stack is the main window's: a notice window joins it and leaves it by window
+// messages, a window of another kind cannot move the notices.
+TEST_F(MainDispatchTest, NoticeWindowsJoinAndLeaveTheBottomRightStack) {
+  RightBottomWindowYManager& stack = RightBottomWindowYManager::share();
+  stack.resetForTest();
+  stack.setScreen(1080, 40);
+  WindowIdentity::share().assign(4, u"aiConversationList"_s);
+  WindowIdentity::share().assign(5, u"badgeChangeControlRequest"_s);
+  const QCborMap report{{u"keyCode"_s, u"badgeChangeControlRequest_3"_s}, {u"subWindowId"_s, u"5"_s},
+                        {u"height"_s, 174}, {u"width"_s, 400}, {u"x"_s, 0}, {u"y"_s, 0},
+                        {u"isUpdatePosition"_s, true}};
+  fromWindow(4, u"methodRightBottomUpdate"_s, report);
+  EXPECT_TRUE(stack.subWindowList().isEmpty());
+  fromWindow(5, u"methodRightBottomUpdate"_s, report);
+  ASSERT_EQ(stack.subWindowList().size(), 1);
+  EXPECT_EQ(host.operationNames(5), QStringList{u"setAlignmentPosition"_s});
+  fromWindow(5, u"methodRightBottomDelete"_s, QCborMap{{u"keyCode"_s, u"badgeChangeControlRequest_3"_s}});
+  EXPECT_TRUE(stack.subWindowList().isEmpty());
+  stack.resetForTest();
 }

@@ -114,6 +114,14 @@ QCoro::Task<> WindowController::setAlignmentPosition(double width, double height
                                  verticalMargin, u"hm"_s, horizontalMargin, u"placement"_s, int(placement))));
 }
 
+QCoro::Task<> WindowController::moveAligned(WindowAlignment alignment, double verticalMargin,
+                                            double horizontalMargin, MonitorPlacement placement) {
+  return ignoreValue(run(u"setAlignmentPosition"_s, cborMap(u"alignment"_s, int(alignment), u"v"_s, verticalMargin,
+                                                            u"hm"_s, horizontalMargin, u"placement"_s, int(placement))));
+}
+
+QCoro::Task<> WindowController::setTop(double top) { return ignoreValue(run(u"setTop"_s, cborMap(u"t"_s, top))); }
+
 QCoro::Task<> WindowController::setTitleBarHidden(bool hidden) {
   return ignoreValue(run(u"setTitleBarHidden"_s, cborMap(u"on"_s, hidden)));
 }

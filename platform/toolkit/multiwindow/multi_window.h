@@ -135,6 +135,11 @@ class WindowController final {
   QCoro::Task<> setAlignmentPosition(double width, double height, WindowAlignment alignment,
                                      double verticalMargin, double horizontalMargin,
                                      MonitorPlacement placement = MonitorPlacement::current);
+  // The same placement keeping the window's size.
+  QCoro::Task<> moveAligned(WindowAlignment alignment, double verticalMargin, double horizontalMargin = 0,
+                            MonitorPlacement placement = MonitorPlacement::current);
+  // The top edge, logical pixels from the top of the window's monitor; the left edge stays.
+  QCoro::Task<> setTop(double top);
   QCoro::Task<> setTitleBarHidden(bool hidden);
 
  private:

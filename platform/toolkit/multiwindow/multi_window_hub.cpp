@@ -357,7 +357,8 @@ QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 wind
   // outside; other operations stay out of the call log.
   if (_testSeam && (operation == u"pointerEnter"_s || operation == u"pointerLeave"_s)) {
     _testSeam->logCall(fromWindowId, windowId, operation, arguments);
-  } else if (_testSeam && (operation == u"setAlignmentPosition"_s || operation == u"setTitleBarHidden"_s)) {
+  } else if (_testSeam && (operation == u"setAlignmentPosition"_s || operation == u"setTitleBarHidden"_s ||
+                        operation == u"setTop"_s)) {
     _testSeam->logCall(fromWindowId, windowId, u"op:"_s + operation, arguments);
   }
   if (integerIn(arguments.value(u"placement"_s)) == qint64(MonitorPlacement::window) && _mainWindow) {

@@ -84,7 +84,9 @@ QPoint alignedTopLeft(const QRect& area, QSize size, WindowAlignment alignment, 
 }
 
 void placeAligned(QWidget& window, const QCborMap& arguments) {
-  const QSize size(pixels(arguments, u"w"_s), pixels(arguments, u"h"_s));
+  // Without a size the window keeps the one it has (a notice moved within its stack).
+  const bool keepSize = arguments.value(u"w"_s).isUndefined() && arguments.value(u"h"_s).isUndefined();
+  const QSize size = keepSize ? window.size() : QSize(pixels(arguments, u"w"_s), pixels(arguments, u"h"_s));
   const std::optional<qint64> alignment = integerIn(arguments.value(u"alignment"_s), 0, 4);
   if (!alignment) throw MultiWindowError(u"window operation argument alignment out of range"_s);
   const MonitorPlacement placement =
@@ -146,6 +148,12 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
                              number(u"w"_s), number(u"h"_s)));
   } else if (operation == u"setAlignmentPosition"_s) {
     placeAligned(window, arguments);
+  } else if (operation == u"setTop"_s) {
+    // The top edge from the top of the window's monitor, the left edge kept.
+    const QRect area = referenceArea(window, MonitorPlacement::current, arguments, false);
+    QRect geometry = window.geometry();
+    geometry.moveTop(area.top() + number(u"t"_s));
+    window.setGeometry(geometry);
   } else if (operation == u"setSize"_s) {
     window.resize(number(u"w"_s), number(u"h"_s));
   } else if (operation == u"show"_s) {

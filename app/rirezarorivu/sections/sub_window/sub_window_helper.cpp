@@ -16,6 +16,25 @@ using namespace Qt::Literals::StringLiterals;
 
 
 
+namespace {
+
+SubWindowHelper::NoticeRootBuilder& noticeRoots() {
+  static SubWindowHelper::NoticeRootBuilder builder;
+  return builder;
+}
+
+QWidget* noticeRootOrPending(UBRootType rootType, const QCborMap& argument,
+                             vn::toolkit::WindowController* windowController) {
+  if (noticeRoots()) {
+    if (QWidget* root = noticeRoots()(rootType, argument, windowController)) return root;
+  }
+  return new BadgePendingPage(argument);
+}
+
+}  // namespace
+
+void SubWindowHelper::installNoticeRoots(NoticeRootBuilder builder) { noticeRoots() = std::move(builder); }
+
 QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& argument,
                                         vn::toolkit::WindowController* windowController,
                                         bool isSplitScreen, qint64 pluginId, qint64 channelId) {
@@ -56,7 +75,7 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
     case UBRootType::creditApply:
     case UBRootType::cloudDiskInstallView:
     case UBRootType::cloudDiskControlledView:
-      return new BadgePendingPage(argument);
+      return noticeRootOrPending(rootType, argument, windowController);
     default:
       return new UnknownRootTypePage();
   }

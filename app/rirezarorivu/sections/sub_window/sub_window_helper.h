@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 #include "multi_window.h"
@@ -22,6 +23,11 @@ class SubWindowHelper final {
   static QWidget* getBodyWidget(UBRootType rootType, const QCborMap& argument,
                                 vn::toolkit::WindowController* windowController, bool isSplitScreen,
                                 qint64 pluginId, qint64 channelId);
+  // The notice windows' roots live in a library above this one: its builder answers the kinds it
+  // has landed and none for the others, which keep the pending page.
+  using NoticeRootBuilder =
+      std::function<QWidget*(UBRootType rootType, const QCborMap& argument, vn::toolkit::WindowController* window)>;
+  static void installNoticeRoots(NoticeRootBuilder builder);
   static bool supportRoundCorner(UBRootType rootType);
   // The fixed size of the kind, none for most.
   static std::optional<QSize> fixedFrameSize(UBRootType rootType);

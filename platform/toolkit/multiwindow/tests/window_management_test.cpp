@@ -234,3 +234,21 @@ TEST_F(WindowManagementTest, AlignedPlacementKeepsTheMarginsFromTheCorner) {
                MultiWindowError);
   EXPECT_EQ(window.geometry(), before);
 }
+
+// A notice moved within its stack keeps its size: by bottom margin, or by its top edge with the left
+// edge kept.
+TEST_F(WindowManagementTest, StackMovesKeepTheWindowSize) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  window.hide();
+  window.setGeometry(QRect(30, 40, 300, 120));
+  runWindowOperation(window, u"setAlignmentPosition"_s,
+                     cborMap(u"alignment"_s, int(WindowAlignment::bottomRight), u"v"_s, 202, u"hm"_s, 0));
+  EXPECT_EQ(window.geometry(), QRect(QPoint(area.right() + 1 - 300, area.bottom() + 1 - 202 - 120), QSize(300, 120)));
+  const int left = window.geometry().x();
+  runWindowOperation(window, u"setTop"_s, cborMap(u"t"_s, 150.9));
+  EXPECT_EQ(window.geometry(), QRect(QPoint(left, screen->geometry().top() + 150), QSize(300, 120)));
+  EXPECT_THROW(runWindowOperation(window, u"setTop"_s, cborMap(u"t"_s, 1e300)), MultiWindowError);
+  EXPECT_EQ(window.geometry().y(), screen->geometry().top() + 150);
+}
