@@ -1,6 +1,5 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "wait_until.h"
 #include "auto_resize_window_widget.h"
 #include "await_task.h"
 #include "cbor_frame.h"
@@ -23,16 +23,6 @@ using vn::toolkit::cborMap;
 namespace {
 
 constexpr qint64 kWindowId = 7;
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 // Content whose natural height the test sets.
 struct Content {
@@ -78,7 +68,7 @@ TEST_F(AutoResizeWindowTest, WindowTakesTheClampedContentHeight) {
     host.operations.clear();
     Content content(c.content);
     auto frame = showFrame(content, nullptr, true);
-    ASSERT_TRUE(waitFor([this] { return !operationsNamed(u"setSize"_s).isEmpty(); })) << c.content;
+    ASSERT_TRUE(vn::test::waitUntil([this] { return !operationsNamed(u"setSize"_s).isEmpty(); })) << c.content;
     const QCborMap size = operationsNamed(u"setSize"_s).first();
     EXPECT_EQ(size.value(u"w"_s).toDouble(), 400) << c.content;
     EXPECT_EQ(size.value(u"h"_s).toDouble(), c.window) << c.content;
@@ -91,14 +81,14 @@ TEST_F(AutoResizeWindowTest, WindowTakesTheClampedContentHeight) {
 TEST_F(AutoResizeWindowTest, OnlyRealHeightChangesResizeTheWindow) {
   Content content(200);
   auto frame = showFrame(content, nullptr, true);
-  ASSERT_TRUE(waitFor([this] { return operationsNamed(u"setSize"_s).size() == 1; }));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return operationsNamed(u"setSize"_s).size() == 1; }));
   content.block->setFixedHeight(250);
   content.block->setFixedHeight(260);
-  ASSERT_TRUE(waitFor([this] { return operationsNamed(u"setSize"_s).size() == 2; }));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return operationsNamed(u"setSize"_s).size() == 2; }));
   EXPECT_FALSE(frame->refreshPending());
   EXPECT_EQ(operationsNamed(u"setSize"_s).last().value(u"h"_s).toDouble(), 262);
   frame->refresh();
-  ASSERT_TRUE(waitFor([&frame] { return !frame->refreshPending(); }));
+  ASSERT_TRUE(vn::test::waitUntil([&frame] { return !frame->refreshPending(); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(operationsNamed(u"setSize"_s).size(), 2);
 }
@@ -115,16 +105,16 @@ TEST_F(AutoResizeWindowTest, ControllerLearnsTheSizeAndALanguageSwitchRemeasures
   EXPECT_EQ(controller.currentSize(), std::nullopt);
   frame.resize(400, 200);
   frame.show();
-  ASSERT_TRUE(waitFor([&notified] { return !notified.isEmpty(); }));
+  ASSERT_TRUE(vn::test::waitUntil([&notified] { return !notified.isEmpty(); }));
   EXPECT_EQ(notified.first(), QSizeF(400, 150));
-  ASSERT_TRUE(waitFor([&frame] { return frame.lastAppliedHeight() == 150; }));
+  ASSERT_TRUE(vn::test::waitUntil([&frame] { return frame.lastAppliedHeight() == 150; }));
   EXPECT_TRUE(operationsNamed(u"setSize"_s).isEmpty());
 
   notified.clear();
   QEvent change(QEvent::LanguageChange);
   QCoreApplication::sendEvent(&frame, &change);
   EXPECT_TRUE(frame.refreshPending());
-  ASSERT_TRUE(waitFor([&frame] { return !frame.refreshPending(); }));
+  ASSERT_TRUE(vn::test::waitUntil([&frame] { return !frame.refreshPending(); }));
   EXPECT_TRUE(notified.isEmpty());  // same height: nothing to tell
 
   content.block->setFixedHeight(180);

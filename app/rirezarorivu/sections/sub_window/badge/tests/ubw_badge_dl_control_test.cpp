@@ -1,12 +1,12 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
-#include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
 
 #include <functional>
 #include <memory>
 
+#include "wait_until.h"
 #include "await_task.h"
 #include "button/pexa_button.h"
 #include "cbor_frame.h"
@@ -31,16 +31,6 @@ using vn::toolkit::cborMap;
 namespace {
 
 constexpr qint64 kWindow = 9;
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 qint64 startSeconds() { return QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)).toSecsSinceEpoch(); }
 
@@ -158,7 +148,7 @@ TEST_F(DLControlTest, EachWayOutLeavesTheStackAndCloses) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(closed()) << way;
     leave(*widget);
-    ASSERT_TRUE(waitFor([this] { return closed(); })) << way;
+    ASSERT_TRUE(vn::test::waitUntil([this] { return closed(); })) << way;
     const auto& call = host.calls.at(host.callNames().indexOf(u"methodRightBottomDelete"_s));
     EXPECT_EQ(call.arguments.toMap().value(u"keyCode"_s).toString(), u"deviceListControl_3"_s) << way;
     ++way;
