@@ -233,7 +233,8 @@ TEST_F(X11WindowTest, LeavingFullScreenKeepsThePointerOnTheTitleBar) {
   }
   command(u"op "_s + id + uR"( setFullScreen {"on":true})"_s);
   command(u"op "_s + id + uR"( exitFullScreen {"toMaximize":true})"_s);
-  EXPECT_EQ(command(u"op "_s + id + u" isMaximized {}"_s), u"true"_s);
+  // The window manager applies the maximised state after the answer; on a loaded machine a little later.
+  EXPECT_TRUE(waitUntil([&] { return command(u"op "_s + id + u" isMaximized {}"_s) == u"true"_s; }));
 }
 
 TEST_F(X11WindowTest, HideAtOnceHasUnmappedTheWindowWhenItAnswers) {
