@@ -88,7 +88,7 @@ void X11DragWatcher::readEvents() {
   if (xcb_connection_has_error(connection) != 0) _notifier->setEnabled(false);
 }
 
-// A drag source lists the types it offers in XdndTypeList on its window (the specification asks
+// A drag source lists the types it offers in XdndTypeList on its window (the drag-and-drop protocol asks
 // for it beyond three types; the common toolkits always set it).
 void X11DragWatcher::ownerChanged(unsigned int owner) {
   if (owner == XCB_WINDOW_NONE || _dragging) return;
