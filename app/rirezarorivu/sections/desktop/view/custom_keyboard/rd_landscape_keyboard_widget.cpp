@@ -3,28 +3,10 @@
 #include <cmath>
 
 #include "rd_keyboard_key_button_widget.h"
+#include "rd_portrait_keyboard_flex_rows_widget.h"
 #include "rd_soft_keyboard_sizing.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// Splits `length` at the running sums of `parts`, so the pieces add up exactly.
-QList<std::pair<int, int>> split(int start, int length, const QList<int>& parts) {
-  qint64 total = 0;
-  for (int part : parts) total += part;
-  QList<std::pair<int, int>> pieces;
-  qint64 sum = 0;
-  for (int part : parts) {
-    const int from = total > 0 ? int(std::lround(double(length) * double(sum) / double(total))) : 0;
-    sum += part;
-    const int to = total > 0 ? int(std::lround(double(length) * double(sum) / double(total))) : 0;
-    pieces.append({start + from, to - from});
-  }
-  return pieces;
-}
-
-}  // namespace
 
 QString rdKeyboardInputModeText(RdKeyboardInputMode mode) {
   return mode == RdKeyboardInputMode::keyPress ? u"RdKeyboardInputMode.keyPress"_s
@@ -152,10 +134,12 @@ void RdLandscapeKeyboardWidget::place() {
   const int top = int(std::round(_options.topPadding));
   const int bottom = int(std::round(_options.bottomPadding));
   const QRect area = rect().adjusted(side, top, -side, -bottom);
-  const QList<std::pair<int, int>> rowSpans = split(area.top(), area.height(), rowShares(_options.rows));
+  const QList<std::pair<int, int>> rowSpans =
+      RdPortraitKeyboardFlexRowsWidget::spans(area.top(), area.height(), rowShares(_options.rows));
   for (int r = 0; r < _keys.size() && r < rowSpans.size(); ++r) {
     const QRect rowBox(area.left(), rowSpans[r].first + rowMargin, area.width(), rowSpans[r].second - 2 * rowMargin);
-    const QList<std::pair<int, int>> keySpans = split(rowBox.left(), rowBox.width(), keyShares(_options.rows[r]));
+    const QList<std::pair<int, int>> keySpans =
+        RdPortraitKeyboardFlexRowsWidget::spans(rowBox.left(), rowBox.width(), keyShares(_options.rows[r]));
     for (int k = 0; k < _keys[r].size(); ++k) {
       if (_keys[r][k] == nullptr) continue;
       _keys[r][k]->setGeometry(keySpans[k].first, rowBox.top(), qMax(0, keySpans[k].second), qMax(0, rowBox.height()));

@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-namespace {
-
-// Splits `length` at the running sums of `parts`, so the pieces add up exactly.
-QList<std::pair<int, int>> split(int start, int length, const QList<int>& parts) {
+QList<std::pair<int, int>> RdPortraitKeyboardFlexRowsWidget::spans(int start, int length,
+                                                                   const QList<int>& parts) {
   qint64 total = 0;
   for (int part : parts) total += part;
   QList<std::pair<int, int>> pieces;
@@ -18,8 +16,6 @@ QList<std::pair<int, int>> split(int start, int length, const QList<int>& parts)
   }
   return pieces;
 }
-
-}  // namespace
 
 QList<int> RdPortraitKeyboardFlexRowsWidget::shares(const QList<double>& weights) {
   double total = 0;
@@ -53,12 +49,12 @@ void RdPortraitKeyboardFlexRowsWidget::resizeEvent(QResizeEvent* event) {
 void RdPortraitKeyboardFlexRowsWidget::place() {
   QList<double> heights;
   for (const RdKeyboardRowModel& row : _options.rows) heights << row.height.value_or(1);
-  const QList<std::pair<int, int>> rowSpans = split(0, height(), shares(heights));
+  const QList<std::pair<int, int>> rowSpans = spans(0, height(), shares(heights));
   for (int r = 0; r < _options.rows.size(); ++r) {
     const QRect rowBox = QRect(0, rowSpans[r].first, width(), rowSpans[r].second).marginsRemoved(_options.rowMargin);
     QList<double> widths;
     for (const auto& key : _options.rows[r].keys) widths << (key ? key->width().value_or(0) : 0);
-    const QList<std::pair<int, int>> slotSpans = split(rowBox.left(), rowBox.width(), shares(widths));
+    const QList<std::pair<int, int>> slotSpans = spans(rowBox.left(), rowBox.width(), shares(widths));
     for (int s = 0; s < _slots[r].size(); ++s) {
       QWidget* widget = _slots[r][s];
       if (widget == nullptr) continue;

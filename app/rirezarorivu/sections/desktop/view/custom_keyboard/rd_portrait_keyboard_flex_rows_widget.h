@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "rd_keyboard_key_button_model.h"
 
@@ -27,6 +28,9 @@ class RdPortraitKeyboardFlexRowsWidget final : public QWidget {
 
   // The integer shares of `weights`; 1000 each when their total is not above 0.
   static QList<int> shares(const QList<double>& weights);
+  // Splits `length` from `start` at the running sums of `parts`, so the pieces add up exactly; the
+  // landscape keyboard lays its rows and keys out the same way.
+  static QList<std::pair<int, int>> spans(int start, int length, const QList<int>& parts);
 
   explicit RdPortraitKeyboardFlexRowsWidget(Options options, QWidget* parent = nullptr);
   ~RdPortraitKeyboardFlexRowsWidget() override;
