@@ -10,6 +10,7 @@
 
 #include "demo_stack_paths.h"
 #include "stack_commands.h"
+#include "stack_phone.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,11 +25,21 @@ int main(int argc, char** argv) {
       "3) or, with --join, joins the running stack. env prints shell lines that point the app at "
       "the stack; account prints the demo account and its password; reset (while stopped) makes the "
       "back end forget the sign-ins and tokens it keeps between starts; secrets (for tests) prints "
-      "every secret the running stack holds or handed out, one \"<kind> <secret>\" a line. State: "
+      "every secret the running stack holds or handed out, one \"<kind> <secret>\" a line; phone "
+      "request|prohibit|close|keys|apply-open [remote id] sends what the owner's phone and the back end "
+      "push to the signed-in app about remote-access authorisation (a controller's request, a "
+      "prohibition, a closed authorisation, a key issued for the host, a notice to open the "
+      "authorisation), for the stack's account and this PC's host unless told otherwise. State: "
       "$VN_DEMO_STACK_DIR (default $XDG_RUNTIME_DIR/vornic-demo); demo secrets: "
       "$XDG_DATA_HOME/vornic-demo."_s);
   parser.addHelpOption();
-  parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account, reset or secrets."_s);
+  parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account, reset, secrets or phone."_s);
+  parser.addOption({u"user"_s, u"phone: the user id the push is meant for (default: the stack's account)."_s, u"id"_s});
+  parser.addOption({u"status"_s, u"phone prohibit|close: the credit status it carries (default: the action's)."_s,
+                    u"text"_s});
+  parser.addOption({u"key"_s, u"phone keys: the key issued for the host (default: a random one, printed)."_s, u"key"_s});
+  parser.addOption({u"host-name"_s, u"phone: the host's name as the phone shows it."_s, u"name"_s});
+  parser.addOption({u"blanks"_s, u"phone apply-open: write the Base64 params' \"+\" as blanks."_s});
   parser.addOption({u"owner"_s, u"start: stop the stack when this process ends."_s, u"pid"_s});
   parser.addOption({u"join"_s, u"start: join a running stack instead of refusing."_s});
   parser.addOption({u"seed"_s,
@@ -54,9 +65,23 @@ int main(int argc, char** argv) {
   using namespace vn::demo_stack;
   const DemoStackPaths paths = DemoStackPaths::fromEnvironment(
       QCoreApplication::applicationDirPath(), parser.value(u"seed"_s));
+  if (command == u"phone"_s) {
+    if (commands.size() < 2 || commands.size() > 3) {
+      std::fprintf(stderr, "demo-stack: phone request|prohibit|close|keys|apply-open [remote id]\n");
+      return 2;
+    }
+    PhoneOptions options;
+    options.userId = parser.value(u"user"_s);
+    options.remoteId = commands.value(2);
+    options.status = parser.value(u"status"_s);
+    options.key = parser.value(u"key"_s);
+    options.hostName = parser.value(u"host-name"_s);
+    options.blanks = parser.isSet(u"blanks"_s);
+    return runPhone(paths, commands.at(1), std::move(options));
+  }
   if (commands.size() != 1) {
     std::fprintf(stderr,
-                 "demo-stack: one command: start, stop, status, env, account or reset (see --help)\n");
+                 "demo-stack: one command: start, stop, status, env, account, reset, secrets or phone (see --help)\n");
     return 2;
   }
   if (command == u"start"_s) return runStart(paths, owner, parser.isSet(u"join"_s));

@@ -1,0 +1,196 @@
+// Remote-access authorisation on the real app: the app on the demo stack under a virtual display,
+// signed in to the demo account through its sign-in page, and the owner's phone (scripts/demo-stack
+// phone) pushing through the stack's push server what it pushes: a controller's requests, keys
+// issued for hosts, closed authorisations, prohibitions and notices to open the authorisation.
+// What the app did is read from its console, its window registry and its account files.
+
+#include <QtCore/QDirIterator>
+
+#include "demo_app_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class DemoCreditE2eTest : public vn::test::DemoAppTest {
+ protected:
+  ScriptRun phone(const QStringList& arguments) const {
+    return script(u"demo-stack"_s, QStringList{u"phone"_s} + arguments);
+  }
+  qsizetype consoleCount(const QByteArray& text) const {
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    return console.open(QIODevice::ReadOnly) ? console.readAll().count(text) : 0;
+  }
+  // The console's lines from the `count`th on that hold `text`, the last one first.
+  QString lastConsoleLine(const QByteArray& text) const {
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    if (!console.open(QIODevice::ReadOnly)) return {};
+    const QList<QByteArray> lines = console.readAll().split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+      if (it->contains(text)) return QString::fromUtf8(*it);
+    }
+    return {};
+  }
+  QJsonObject windowRegistry() const {
+    return QJsonDocument::fromJson(ctl({u"invoke"_s, u"0"_s, u"getMainWindowMap"_s}).out.toUtf8()).object();
+  }
+  // Every file of the test's folders that holds `needle`, with whether it also holds `other`.
+  QStringList filesHolding(const QByteArray& needle) const {
+    QStringList found;
+    for (QDirIterator it(dirPath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+      QFile file(it.next());
+      if (file.size() < 4 * 1024 * 1024 && file.open(QIODevice::ReadOnly) && file.readAll().contains(needle)) {
+        found << file.fileName();
+      }
+    }
+    return found;
+  }
+  void signedInOnTheStack() {
+    const QString password = startStack();
+    ASSERT_FALSE(password.isEmpty());
+    openApp();
+    signIn(password);
+  }
+};
+
+// What the save line shows of the kept keys: each host with its key hidden.
+constexpr auto kSaveLine = "[credit_app_auth_model] [saveCreditPublicKey] save public key: ";
+
+TEST_F(DemoCreditE2eTest, ThePhonesPushesDriveTheAuthorisationOfTheSignedInApp) {
+  ASSERT_NO_FATAL_FAILURE(signedInOnTheStack());
+  // The first sign-in of a fresh installation withdraws what an earlier one left on the back end.
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return backendLogged("\"method\":\"DELETE\",\"path\":\"/app-credit/credit-clients\""); }, 30000));
+
+  // A controller's request: the push server takes it once the app's push channel is open.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return phone({u"request"_s, u"12345678"_s}).code == 0; }, 60000))
+      << consoleTail().toStdString();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleHas("[credit_app_auth_manager] [handleApply] Handling credit apply request"); }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[credit_long_connect_mgr] calling _applyFunc, remoteId=***5678\n"));
+  EXPECT_TRUE(consoleHas("Creating new window with keyCode: creditApply_1"));
+  qint64 requestWindow = -1;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        requestWindow =
+            windowRegistry().value(u"creditApply_1"_s).toObject().value(u"windowId"_s).toVariant().toLongLong();
+        return requestWindow > 0;
+      },
+      30000))
+      << QJsonDocument(windowRegistry()).toJson().toStdString();
+  const QString openWindows = ctl({u"list"_s}).out;
+
+  // A second request refreshes that window and opens no other; a short remote id is masked whole.
+  ASSERT_EQ(phone({u"request"_s, u"1234"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleHas("Refreshing window data for keyCode: creditApply_1"); }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("calling _applyFunc, remoteId=***\n"));
+  EXPECT_EQ(consoleCount("Creating new window with keyCode: creditApply_"), 1);
+  EXPECT_EQ(ctl({u"list"_s}).out, openWindows);
+  EXPECT_EQ(windowRegistry().value(u"creditApply_1"_s).toObject().value(u"windowId"_s).toVariant().toLongLong(),
+            requestWindow);
+
+  // A request for another account reaches no handler.
+  ASSERT_EQ(phone({u"request"_s, u"12345678"_s, u"--user"_s, u"999"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleHas("[credit_long_connect_mgr] receive long connect with different user id"); }, 30000));
+  EXPECT_EQ(consoleCount("[handleApply] Handling credit apply request"), 2);
+
+  // Keys issued for two hosts back to back: both are kept, hidden in the log, sealed in the file.
+  ASSERT_EQ(phone({u"keys"_s, u"100000002"_s, u"--key"_s, u"demo-key-one"_s}).code, 0);
+  ASSERT_EQ(phone({u"keys"_s, u"100000003"_s, u"--key"_s, u"demo-key-two"_s}).code, 0);
+  const QString bothKept = QString::fromLatin1(kSaveLine) + uR"({"100000002":"[HIDDEN]","100000003":"[HIDDEN]"})"_s;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas(bothKept.toUtf8().constData()); }, 30000))
+      << lastConsoleLine(kSaveLine).toStdString();
+  EXPECT_FALSE(consoleHas("demo-key-one"));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !filesHolding("localCreditPublicKey").isEmpty(); }, 30000));
+  EXPECT_EQ(filesHolding("demo-key-one"), QStringList());
+  EXPECT_EQ(filesHolding("demo-key-two"), QStringList());
+
+  // A close whose status is not exactly "close" keeps the host's key; "close" drops it.
+  ASSERT_EQ(phone({u"close"_s, u"100000002"_s, u"--status"_s, u"Close"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return consoleHas(
+            "[credit_app_auth_manager] [handleClose] Credit status is not close, cannot clear credit public key");
+      },
+      30000));
+  ASSERT_EQ(phone({u"close"_s, u"100000002"_s}).code, 0);
+  const QString oneKept = QString::fromLatin1(kSaveLine) + uR"({"100000003":"[HIDDEN]"})"_s;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas(oneKept.toUtf8().constData()); }, 30000))
+      << lastConsoleLine(kSaveLine).toStdString();
+
+  // A prohibition with the status "open" keeps the keys; any other deletes them.
+  ASSERT_EQ(phone({u"prohibit"_s, u"--status"_s, u"open"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleHas("[_handleCreditAuthProhibit] receive credit prohibit with open status"); }, 30000));
+  EXPECT_FALSE(consoleHas("Credit signature deleted due to prohibition"));
+  ASSERT_EQ(phone({u"prohibit"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleHas("[credit_app_auth_manager] [handleProhibit] Credit signature deleted due to prohibition"); },
+      30000));
+  // The deleted keys leave the next key alone in the map.
+  ASSERT_EQ(phone({u"keys"_s, u"100000004"_s, u"--key"_s, u"demo-key-three"_s}).code, 0);
+  const QString afterProhibit = QString::fromLatin1(kSaveLine) + uR"({"100000004":"[HIDDEN]"})"_s;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas(afterProhibit.toUtf8().constData()); }, 30000))
+      << lastConsoleLine(kSaveLine).toStdString();
+
+  // Apply-open notices: Base64 with blanks for "+" decodes; another account's is dropped; the same
+  // notice twice is queued once, so the tenth distinct one fills the queue and the eleventh is
+  // dropped (their page is not there yet, so they stay queued).
+  const ScriptRun notice = phone({u"apply-open"_s, u"--host-name"_s, u"Demo-PC 卧室"_s, u"--blanks"_s});
+  ASSERT_EQ(notice.code, 0) << notice.err.toStdString();
+  ASSERT_TRUE(notice.out.contains(u"\"params\":\""_s));
+  EXPECT_TRUE(notice.out.section(u"\"params\":\""_s, 1).section(u'"', 0, 0).contains(u' ')) << notice.out.toStdString();
+  ASSERT_EQ(phone({u"apply-open"_s, u"--host-name"_s, u"Demo-PC 卧室"_s, u"--blanks"_s}).code, 0);
+  ASSERT_EQ(phone({u"apply-open"_s, u"--user"_s, u"999"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleHas("[credit_apply_open_notify] account mismatch, ignore"); }, 30000));
+  EXPECT_FALSE(consoleHas("[credit_apply_open_notify] invalid payload, ignore"));
+  for (int host = 2; host <= 10; ++host) {
+    ASSERT_EQ(phone({u"apply-open"_s, QString::number(100000000 + host)}).code, 0);
+  }
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleCount("receive credit apply open notify info") == 12; }, 30000));
+  EXPECT_FALSE(consoleHas("[credit_apply_open_notify] pending queue full, ignore"));
+  ASSERT_EQ(phone({u"apply-open"_s, u"100000011"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleHas("[credit_apply_open_notify] pending queue full, ignore"); }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_FALSE(consoleHas("[credit_apply_open_notify] invalid payload, ignore"));
+}
+
+// A session window's "HostStoreOpenCreditControlAuthPage" brings the main window forward onto the
+// device tab with the controller-grant page asked for (the page itself is not built yet: the
+// device tab shows its host table).
+TEST_F(DemoCreditE2eTest, TheControllerGrantPageBringsTheMainWindowForwardOnTheDeviceTab) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  ASSERT_NO_FATAL_FAILURE(signedInOnTheStack());
+  ASSERT_NE(mainWindow().first, 0u);
+  // Signed in, the app shows its home page, not the host table.
+  EXPECT_FALSE(find(shownTexts(), u"400800-18"_s)) << joined(shownTexts()).toStdString();
+
+  const ScriptRun opened = ctl({u"invoke"_s, u"0"_s, u"HostStoreOpenCreditControlAuthPage"_s, u"{}"_s});
+  ASSERT_EQ(opened.code, 0) << opened.out.toStdString() << opened.err.toStdString();
+  // The device tab lists the account's hosts, "400800-18" among them.
+  QImage page;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const auto [window, picture] = mainWindow();
+        page = picture;
+        return window != 0 && find(shownTexts(), u"400800-18"_s).has_value();
+      },
+      60000))
+      << joined(shownTexts()).toStdString();
+  EXPECT_FALSE(consoleHas("[credit_app_auth_model] openCreditControlAuthPage: "));
+  const QString saved = vn::test::saveScreen(page, u"DemoCreditE2eTest_controllerGrantDeviceTab"_s);
+  EXPECT_FALSE(saved.isEmpty());
+  // Not a blank or cut window: the whole main window, with more than one colour in it.
+  EXPECT_GE(page.width(), 600);
+  const QRgb background = vn::test::dominantColor(page);
+  EXPECT_GT(vn::test::countPixels(page, [&](QRgb pixel) { return !vn::test::nearColor(pixel, background, 24); }),
+            page.width() * page.height() / 50);
+}
+
+}  // namespace
