@@ -163,8 +163,8 @@ TEST_F(DemoCreditE2eTest, ThePhonesPushesDriveTheAuthorisationOfTheSignedInApp) 
 
 // A session window's "HostStoreOpenCreditControlAuthPage" brings the main window forward onto the
 // device tab with the controller-grant page asked for (the page itself is not built yet: the
-// device tab shows its host table).
-TEST_F(DemoCreditE2eTest, TheControllerGrantPageBringsTheMainWindowForwardOnTheDeviceTab) {
+// device tab shows its host table). A session window's "isDesktopControlled" reads the service.
+TEST_F(DemoCreditE2eTest, TheGrantPageOpensOnTheDeviceTabAndTheDesktopQuestionReadsTheService) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   ASSERT_NO_FATAL_FAILURE(signedInOnTheStack());
   ASSERT_NE(mainWindow().first, 0u);
@@ -186,6 +186,34 @@ TEST_F(DemoCreditE2eTest, TheControllerGrantPageBringsTheMainWindowForwardOnTheD
   EXPECT_FALSE(consoleHas("[credit_app_auth_model] openCreditControlAuthPage: "));
   const QString saved = vn::test::saveScreen(page, u"DemoCreditE2eTest_controllerGrantDeviceTab"_s);
   EXPECT_FALSE(saved.isEmpty());
+  // Whether a controller has a desktop session here comes from the service's property 5.
+  struct Case {
+    const char* sessions;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {R"([{"plugin":"rdp"}])", "true"},
+      {R"([{"plugin":"file"},{"plugin":"camera"}])", "false"},
+      {"null", "false"},
+      {"not a list", "false"},
+      {R"([{"plugin":"desktop"}])", "true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sessions);
+    const QJsonObject property{{u"cmd"_s, u"property"_s}, {u"id"_s, 5}, {u"type"_s, 6},
+                               {u"value"_s, QString::fromUtf8(c.sessions)}};
+    QProcess serviceCtl;
+    serviceCtl.setProcessEnvironment(environment);
+    serviceCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-service-ctl"_s,
+                     {QString::fromUtf8(QJsonDocument(property).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(serviceCtl.waitForFinished(20000));
+    ASSERT_EQ(serviceCtl.exitCode(), 0) << serviceCtl.readAllStandardError().toStdString();
+    const ScriptRun answer = ctl({u"invoke"_s, u"0"_s, u"isDesktopControlled"_s, u"{}"_s});
+    EXPECT_EQ(answer.code, 0) << answer.err.toStdString();
+    EXPECT_EQ(answer.out.trimmed(), QString::fromUtf8(c.answer)) << answer.err.toStdString();
+  }
+  EXPECT_TRUE(consoleHas("[credit_app_auth_model] [isControlledDesktop] error: "));
+
   // Not a blank or cut window: the whole main window, with more than one colour in it.
   EXPECT_GE(page.width(), 600);
   const QRgb background = vn::test::dominantColor(page);
