@@ -13,6 +13,7 @@
 #include "credit_app_auth_model.h"
 #include "host_store.h"
 #include "host_store_manager.h"
+#include "pending.h"
 #include "plugin_manager_helper.h"
 #include "ub_badge_create_manager.h"
 #include "ub_root_type.h"
@@ -304,7 +305,9 @@ QCoro::Task<> CreditAppAuthManager::clearAccountControlInfo(QString account) {
     }
     // The automatic-unlock credentials and the seamless shortcut data belong to the remote
     // desktop session, which keeps none of them yet.
+    vn::Pending::reached(u"CreditAppAuthManager.deleteAutoUnlockCredentials"_s);
     VnLogger::debug(kTag + u"[clearAccountControlInfo] Auto unlock credentials deleted for account: "_s + account);
+    vn::Pending::reached(u"CreditAppAuthManager.clearSeamlessShortcut"_s);
     VnLogger::debug(kTag + u"[clearAccountControlInfo] Quick start seamless data cleared for account: "_s + account);
     QCoro::Task<bool> deleting = _services.deleteCreditInfo
                                      ? _services.deleteCreditInfo(account)

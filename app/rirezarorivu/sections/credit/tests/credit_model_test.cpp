@@ -268,6 +268,9 @@ TEST_F(CreditManagerEventsTest, ClearingAnAccountRunsEveryStepAndSurvivesAFailin
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: alice"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [_clearHistoryRecord] Error clearing history record for account alice: link down"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: alice"_s));
+  // The session's own data has no owner yet: each step stands in the pending list.
+  EXPECT_TRUE(log.contains(u"[pending] [reached] CreditAppAuthManager.deleteAutoUnlockCredentials waits for AutoUnlockModel"_s));
+  EXPECT_TRUE(log.contains(u"[pending] [reached] CreditAppAuthManager.clearSeamlessShortcut waits for QuickStartSeamless"_s));
 }
 
 TEST(CreditUtilsTest, ControlledDesktopFromTheSessionList) {
