@@ -139,11 +139,15 @@ TEST_F(DemoCreditE2eTest, ThePhonesPushesDriveTheAuthorisationOfTheSignedInApp) 
 
   // Apply-open notices: Base64 with blanks for "+" decodes; another account's is dropped; the same
   // notice twice is queued once, so the tenth distinct one fills the queue and the eleventh is
-  // dropped (their page is not there yet, so they stay queued).
+  // dropped (the shown one stays queued until its page closes).
   const ScriptRun notice = phone({u"apply-open"_s, u"--host-name"_s, u"Demo-PC 卧室"_s, u"--blanks"_s});
   ASSERT_EQ(notice.code, 0) << notice.err.toStdString();
   ASSERT_TRUE(notice.out.contains(u"\"params\":\""_s));
   EXPECT_TRUE(notice.out.section(u"\"params\":\""_s, 1).section(u'"', 0, 0).contains(u' ')) << notice.out.toStdString();
+  // The first opens the owner's QR result page over the main window (until that page is built
+  // the route shows its placeholder); the others wait behind it.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(), u"待上线"_s).has_value(); }, 30000))
+      << joined(shownTexts()).toStdString();
   ASSERT_EQ(phone({u"apply-open"_s, u"--host-name"_s, u"Demo-PC 卧室"_s, u"--blanks"_s}).code, 0);
   ASSERT_EQ(phone({u"apply-open"_s, u"--user"_s, u"999"_s}).code, 0);
   ASSERT_TRUE(vn::test::waitUntil(

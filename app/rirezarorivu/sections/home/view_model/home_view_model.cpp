@@ -2,15 +2,19 @@
 
 #include <QtCore/QPointer>
 
+#include <stdexcept>
+
 #include "credit_app_auth_manager.h"
 #include "credit_app_auth_model.h"
 #include "credit_apply_open_notify_coordinator.h"
 #include "credit_long_connect_mgr.h"
 #include "extension_home_sub_window_view_model.h"
+#include "global.h"
 #include "home_services.h"
 #include "home_tasks.h"
 #include "host_status_coordinator.h"
 #include "new_client_mgr.h"
+#include "pexa_router.h"
 #include "rpcclient_events.h"
 #include "vn_host.h"
 #include "vn_host_mgr.h"
@@ -94,6 +98,17 @@ class HomeNoticeAdapters final : public INotifyMessageListener,
   }
 };
 
+const QString kCreditQrResultRoute = u"/creditQrResult"_s;
+
+// Completes when the page is closed again.
+QCoro::Task<> _openCreditQrResult(QVariantMap payload) {
+  QWidget* context = Global::appContextOrNull();
+  if (context == nullptr) throw std::runtime_error("no main window to open the page in");
+  const QVariant arguments(payload);
+  QCoro::Task<QVariant> shown = PexaRouter::pushNamed(context, kCreditQrResultRoute, arguments, true);
+  co_await std::move(shown);
+}
+
 }  // namespace
 
 HomeViewModel::HomeViewModel(Internal) : QObject(nullptr) {}
@@ -164,6 +179,19 @@ void HomeViewModel::_attach() {
                                   [] { CreditApplyOpenNotifyCoordinator::share().reset(); });
   }
   step(u"CreditLongConnectManager.attach"_s);
+  {
+    // The apply-open notices open the owner's QR result page over everything, one at a time.
+    CreditApplyOpenNotifyCoordinator& notices = CreditApplyOpenNotifyCoordinator::share();
+    notices.setOpenCallback(&_openCreditQrResult);
+    notices.setCloseCallback([] {
+      QWidget* context = Global::appContextOrNull();
+      PexaRouterDelegate* root = context != nullptr ? PexaRouter::getRootRouterDelegate(context) : nullptr;
+      if (root == nullptr) return;
+      const QList<PexaPagePtr> pages = root->getPages();
+      if (pages.size() > 1 && pages.last()->name() == kCreditQrResultRoute) PexaRouter::pop(context, true);
+    });
+    notices._tryPresent();
+  }
   step(u"CreditApplyOpenNotifyCoordinator.presenter"_s);
   step(u"PersonalCreditIncomingCoordinator.presenter"_s);
   step(u"PersonalCreditLifecycleCoordinator.textProvider"_s);
