@@ -225,4 +225,44 @@ TEST_F(DemoCreditE2eTest, TheGrantPageOpensOnTheDeviceTabAndTheDesktopQuestionRe
             page.width() * page.height() / 50);
 }
 
+// The back end signs this client out (a forced sign-out): everything this PC keeps for the
+// account's remote control goes, here and on the back end, and the sign-out completes.
+TEST_F(DemoCreditE2eTest, AForcedSignOutClearsTheAccountsRemoteControlData) {
+  ASSERT_NO_FATAL_FAILURE(signedInOnTheStack());
+  // Wait for the push channel, which the phone's pushes reach once it is open.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return phone({u"keys"_s, u"100000002"_s, u"--key"_s, u"demo-key-four"_s}).code == 0; }, 60000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas(kSaveLine); }, 30000));
+
+  const QJsonObject logout{{u"cmd"_s, u"push"_s},
+                           {u"description"_s, u"message/LogoutClient"_s},
+                           {u"message"_s, QJsonObject{{u"type"_s, u"connection.LogoutClient"_s},
+                                                      {u"json"_s, QJsonObject{{u"code"_s, 3}}}}}};
+  QProcess pushCtl;
+  pushCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-push-ctl"_s,
+                {u"--socket"_s, stackState().value(u"push"_s).toObject().value(u"control"_s).toString(),
+                 QString::fromUtf8(QJsonDocument(logout).toJson(QJsonDocument::Compact))});
+  ASSERT_TRUE(pushCtl.waitForFinished(20000));
+  ASSERT_EQ(pushCtl.exitCode(), 0) << pushCtl.readAllStandardOutput().toStdString();
+
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return consoleHas("[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: demo");
+      },
+      30000))
+      << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: demo"));
+  EXPECT_TRUE(backendLogged("\"method\":\"DELETE\",\"path\":\"/app-credit/credit-client/"));
+  // The account's connection history in the service's configuration is an empty text now.
+  const QJsonObject question{{u"cmd"_s, u"config"_s}, {u"section"_s, u"history_record_info"_s}, {u"key"_s, u"demo"_s}};
+  QProcess serviceCtl;
+  serviceCtl.setProcessEnvironment(environment);
+  serviceCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-service-ctl"_s,
+                   {QString::fromUtf8(QJsonDocument(question).toJson(QJsonDocument::Compact))});
+  ASSERT_TRUE(serviceCtl.waitForFinished(20000));
+  const QJsonObject answer = QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object();
+  EXPECT_TRUE(answer.value(u"value"_s).isString()) << QJsonDocument(answer).toJson().toStdString();
+  EXPECT_EQ(answer.value(u"value"_s).toString(), QString());
+}
+
 }  // namespace
