@@ -36,7 +36,7 @@ QJsonObject phoneDispatch(const PhoneOptions& options) {
           {u"ipLocation"_s, QJsonObject{{u"cn"_s, u"上海"_s}, {u"en"_s, u"Shanghai"_s}, {u"tw"_s, u"上海"_s}}}};
 }
 
-QJsonObject push(const QString& topic, const QString& type, const QJsonObject& json) {
+QJsonObject pushCommand(const QString& topic, const QString& type, const QJsonObject& json) {
   return {{u"cmd"_s, u"push"_s},
           {u"description"_s, topic},
           {u"message"_s, QJsonObject{{u"type"_s, type}, {u"json"_s, json}}}};
@@ -52,7 +52,7 @@ QString applyOpenParams(const PhoneOptions& options) {
   return params;
 }
 
-void complain(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
+void phoneComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
 // The seed's account named `name` and this PC's host, as the running stack serves them.
 struct SeedFacts {
@@ -100,12 +100,12 @@ std::optional<QJsonObject> phonePushCommand(const QString& action, const PhoneOp
     QJsonObject json = phoneDispatch(options);
     json.insert(u"creditAuthId"_s, QString(u"demo-auth-"_s + QString::number(options.serial)));
     json.insert(u"creditStatus"_s, u"apply"_s);
-    return push(u"credit-auth/credit-apply"_s, dispatch, json);
+    return pushCommand(u"credit-auth/credit-apply"_s, dispatch, json);
   }
   if (action == u"prohibit"_s || action == u"close"_s) {
     QJsonObject json = phoneDispatch(options);
     json.insert(u"creditStatus"_s, options.status.isEmpty() ? action : options.status);
-    return push(action == u"close"_s ? u"credit-auth/close-credit"_s : u"credit-auth/credit-prohibit"_s, dispatch, json);
+    return pushCommand(action == u"close"_s ? u"credit-auth/close-credit"_s : u"credit-auth/credit-prohibit"_s, dispatch, json);
   }
   if (action == u"keys"_s) {
     if (options.key.isEmpty()) {
@@ -116,10 +116,10 @@ std::optional<QJsonObject> phonePushCommand(const QString& action, const PhoneOp
     json.insert(u"creditStatus"_s, u"open"_s);
     json.insert(u"remoteKeys"_s,
                 QJsonArray{QJsonObject{{u"remoteId"_s, options.remoteId}, {u"creditKey"_s, options.key}}});
-    return push(u"credit-auth/other-credit-remote"_s, dispatch, json);
+    return pushCommand(u"credit-auth/other-credit-remote"_s, dispatch, json);
   }
   if (action == u"apply-open"_s) {
-    return push(u"credit-setting/apply-open-notify"_s, u"dto.CreditSettingDispatch"_s,
+    return pushCommand(u"credit-setting/apply-open-notify"_s, u"dto.CreditSettingDispatch"_s,
                 QJsonObject{{u"userId"_s, options.userId},
                             {u"remoteId"_s, options.remoteId},
                             {u"remoteName"_s, options.hostName},
@@ -132,18 +132,18 @@ std::optional<QJsonObject> phonePushCommand(const QString& action, const PhoneOp
 
 int runPhone(const DemoStackPaths& paths, const QString& action, PhoneOptions options) {
   if (!phoneActions().contains(action)) {
-    complain(u"unknown phone action "_s + action + u" (one of: "_s + phoneActions().join(u", "_s) + u')');
+    phoneComplaint(u"unknown phone action "_s + action + u" (one of: "_s + phoneActions().join(u", "_s) + u')');
     return 2;
   }
   const auto running = StackState::running(paths);
   if (!running || running->isEmpty()) {
-    complain(u"not running"_s);
+    phoneComplaint(u"not running"_s);
     return kWrongState;
   }
   QString error;
   const auto facts = seedFacts(running->value(u"seed"_s).toString(), running->value(u"account"_s).toString(), &error);
   if (!facts) {
-    complain(error);
+    phoneComplaint(error);
     return 1;
   }
   if (options.userId.isEmpty()) options.userId = facts->userId;
@@ -159,7 +159,7 @@ int runPhone(const DemoStackPaths& paths, const QString& action, PhoneOptions op
   if (options.serial == 0) options.serial = QDateTime::currentMSecsSinceEpoch();
   const auto command = phonePushCommand(action, options, &error);
   if (!command) {
-    complain(error);
+    phoneComplaint(error);
     return 2;
   }
   const QByteArray text = QJsonDocument(*command).toJson(QJsonDocument::Compact);
@@ -171,11 +171,11 @@ int runPhone(const DemoStackPaths& paths, const QString& action, PhoneOptions op
                 {u"--socket"_s, running->value(u"push"_s).toObject().value(u"control"_s).toString(),
                  QString::fromUtf8(text)});
   if (!pushCtl.waitForFinished(kPushCtlTimeoutMs) || pushCtl.exitStatus() != QProcess::NormalExit) {
-    complain(u"vn-push-ctl did not finish: "_s + pushCtl.errorString());
+    phoneComplaint(u"vn-push-ctl did not finish: "_s + pushCtl.errorString());
     return 1;
   }
   if (pushCtl.exitCode() != 0) {
-    complain(u"the push server did not send it (is the app signed in on the stack?)"_s);
+    phoneComplaint(u"the push server did not send it (is the app signed in on the stack?)"_s);
     return 1;
   }
   return 0;

@@ -24,7 +24,7 @@ PhoneOptions demoPhone() {
   return options;
 }
 
-QJsonObject json(const QJsonObject& command) {
+QJsonObject messageJson(const QJsonObject& command) {
   return command.value(u"message"_s).toObject().value(u"json"_s).toObject();
 }
 
@@ -42,19 +42,19 @@ TEST(StackPhoneTest, EachActionPushesItsTopicForTheAccountAndHost) {
   EXPECT_EQ(request->value(u"cmd"_s).toString(), u"push"_s);
   EXPECT_EQ(request->value(u"description"_s).toString(), u"credit-auth/credit-apply"_s);
   EXPECT_EQ(request->value(u"message"_s).toObject().value(u"type"_s).toString(), u"dto.CreditAuthDispatch"_s);
-  EXPECT_EQ(json(*request).value(u"userId"_s).toString(), u"300001"_s);
-  EXPECT_EQ(json(*request).value(u"remoteId"_s).toString(), u"100000001"_s);
-  EXPECT_EQ(json(*request).value(u"remoteName"_s).toString(), u"Demo-PC"_s);
-  EXPECT_EQ(json(*request).value(u"creditAuthId"_s).toString(), u"demo-auth-42"_s);
-  EXPECT_TRUE(json(*request).value(u"isApp"_s).toBool());
-  EXPECT_EQ(json(*request).value(u"ipLocation"_s).toObject().value(u"en"_s).toString(), u"Shanghai"_s);
+  EXPECT_EQ(messageJson(*request).value(u"userId"_s).toString(), u"300001"_s);
+  EXPECT_EQ(messageJson(*request).value(u"remoteId"_s).toString(), u"100000001"_s);
+  EXPECT_EQ(messageJson(*request).value(u"remoteName"_s).toString(), u"Demo-PC"_s);
+  EXPECT_EQ(messageJson(*request).value(u"creditAuthId"_s).toString(), u"demo-auth-42"_s);
+  EXPECT_TRUE(messageJson(*request).value(u"isApp"_s).toBool());
+  EXPECT_EQ(messageJson(*request).value(u"ipLocation"_s).toObject().value(u"en"_s).toString(), u"Shanghai"_s);
 
   PhoneOptions keyed = demoPhone();
   keyed.key = u"k1"_s;
   const auto keys = phonePushCommand(u"keys"_s, keyed, &error);
   ASSERT_TRUE(keys) << error.toStdString();
   EXPECT_EQ(keys->value(u"description"_s).toString(), u"credit-auth/other-credit-remote"_s);
-  EXPECT_EQ(json(*keys).value(u"remoteKeys"_s).toArray(),
+  EXPECT_EQ(messageJson(*keys).value(u"remoteKeys"_s).toArray(),
             (QJsonArray{QJsonObject{{u"remoteId"_s, u"100000001"_s}, {u"creditKey"_s, u"k1"_s}}}));
 }
 
@@ -73,7 +73,7 @@ TEST(StackPhoneTest, ProhibitAndCloseCarryTheirStatusUnlessToldAnother) {
     const auto command = phonePushCommand(QString::fromUtf8(c.action), options, &error);
     ASSERT_TRUE(command) << error.toStdString();
     EXPECT_EQ(command->value(u"description"_s).toString(), QString::fromUtf8(c.topic));
-    EXPECT_EQ(json(*command).value(u"creditStatus"_s).toString(), QString::fromUtf8(c.sent));
+    EXPECT_EQ(messageJson(*command).value(u"creditStatus"_s).toString(), QString::fromUtf8(c.sent));
   }
 }
 
@@ -89,8 +89,8 @@ TEST(StackPhoneTest, TheApplyOpenParamsAreTheApprovalPagesJsonInBase64) {
     ASSERT_TRUE(command) << error.toStdString();
     EXPECT_EQ(command->value(u"description"_s).toString(), u"credit-setting/apply-open-notify"_s);
     EXPECT_EQ(command->value(u"message"_s).toObject().value(u"type"_s).toString(), u"dto.CreditSettingDispatch"_s);
-    EXPECT_EQ(json(*command).value(u"action"_s).toString(), u"credit"_s);
-    QString params = json(*command).value(u"params"_s).toString();
+    EXPECT_EQ(messageJson(*command).value(u"action"_s).toString(), u"credit"_s);
+    QString params = messageJson(*command).value(u"params"_s).toString();
     EXPECT_EQ(params.contains(u' '), blanks);
     EXPECT_EQ(params.contains(u'+'), !blanks);
     const auto decoded = QByteArray::fromBase64Encoding(params.replace(u' ', u'+').toLatin1(),
