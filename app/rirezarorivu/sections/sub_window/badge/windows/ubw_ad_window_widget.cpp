@@ -18,11 +18,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kCloseGlyph = 0xE6BC;
-constexpr int kCloseSize = 24;
-constexpr int kCloseInset = 8;
+constexpr int kAdCloseGlyph = 0xE6BC;
+constexpr int kAdCloseSize = 24;
+constexpr int kAdCloseInset = 8;
 
-std::optional<vn::toolkit::WindowController> controllerFor(qint64 windowId) {
+std::optional<vn::toolkit::WindowController> adWindowController(qint64 windowId) {
   vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
   if (host == nullptr || windowId <= 0) return std::nullopt;
   return vn::toolkit::WindowController(*host, windowId);
@@ -34,7 +34,7 @@ UbwAdWindowWidget::UbwAdWindowWidget(QCborMap startData, qint64 windowId, QWidge
   UbwAdWindowModel model = UbwAdWindowModel::fromJson(startData);
   model.windowId = QString::number(windowId);
   AppSubWindowManger::share().initModel(std::make_shared<UbwAdWindowModel>(model), model.windowId);
-  _vm = std::make_unique<UbwAdVM>(std::move(model), controllerFor(windowId));
+  _vm = std::make_unique<UbwAdVM>(std::move(model), adWindowController(windowId));
   [](QPointer<UbwAdWindowWidget> self) -> QCoro::Task<> {
     try {
       co_await self->_vm->updateWindowSize();
@@ -49,8 +49,8 @@ UbwAdWindowWidget::UbwAdWindowWidget(QCborMap startData, qint64 windowId, QWidge
   _picture->installEventFilter(this);
   // White on a dark veil: readable on any picture, in either theme.
   _close = new PexaIconButton(
-      {.icon = new GlyphIcon({.icon = PexaIconData(kCloseGlyph), .size = 10, .color = QColor(Qt::white)}),
-       .size = kCloseSize,
+      {.icon = new GlyphIcon({.icon = PexaIconData(kAdCloseGlyph), .size = 10, .color = QColor(Qt::white)}),
+       .size = kAdCloseSize,
        .onTap = [this] { closeAd(); }},
       this);
   _close->setObjectName(u"adClose"_s);
@@ -103,5 +103,5 @@ bool UbwAdWindowWidget::eventFilter(QObject* watched, QEvent* event) {
 void UbwAdWindowWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   _picture->setGeometry(rect());
-  _close->setGeometry(width() - kCloseSize - kCloseInset, kCloseInset, kCloseSize, kCloseSize);
+  _close->setGeometry(width() - kAdCloseSize - kAdCloseInset, kAdCloseInset, kAdCloseSize, kAdCloseSize);
 }
