@@ -18,12 +18,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString readAll(const QString& path) {
+QString noticeFileText(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-int run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
+int runNoticeTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
   QProcess process;
   process.setProcessEnvironment(environment);
   process.start(program, arguments);
@@ -51,7 +51,7 @@ TEST_F(MainEngineE2eTest, TheNoticeCloseMarkActsOnlyForTheLocalMouseAndAFailingH
   // where it will stay.
   ASSERT_TRUE(waitUntil(
       [&] {
-        for (const QString& line : readAll(calls).split(u'\n')) {
+        for (const QString& line : noticeFileText(calls).split(u'\n')) {
           if (line.contains(u"\"op:setCornerRadius\""_s) && line.contains(from)) return true;
         }
         return false;
@@ -65,7 +65,7 @@ TEST_F(MainEngineE2eTest, TheNoticeCloseMarkActsOnlyForTheLocalMouseAndAFailingH
   const int y = int(frame.value(u"y"_s).toDouble()) + 24;
   const QString ctl = QString::fromUtf8(VN_MOUSEHELPER_CTL_PATH);
   auto click = [&] {
-    run(u"xdotool"_s, {u"mousemove"_s, QString::number(x), QString::number(y), u"click"_s, u"1"_s},
+    runNoticeTool(u"xdotool"_s, {u"mousemove"_s, QString::number(x), QString::number(y), u"click"_s, u"1"_s},
         childEnvironment());
   };
   // Clicks until `done`: the first click after the window was mapped anew (hiding its title bar
@@ -79,26 +79,26 @@ TEST_F(MainEngineE2eTest, TheNoticeCloseMarkActsOnlyForTheLocalMouseAndAFailingH
         },
         15000);
   };
-  auto asked = [&] { return readAll(runtime + u"/mouse-helper-calls.jsonl"_s).count(u"\"isLocalMouse\""_s); };
+  auto asked = [&] { return noticeFileText(runtime + u"/mouse-helper-calls.jsonl"_s).count(u"\"isLocalMouse\""_s); };
   auto deleted = [&] {
-    for (const QString& line : readAll(calls).split(u'\n')) {
+    for (const QString& line : noticeFileText(calls).split(u'\n')) {
       if (line.contains(u"\"methodRightBottomDelete\""_s) && line.contains(from)) return true;
     }
     return false;
   };
 
-  ASSERT_EQ(run(ctl, {u"local"_s, u"false"_s}, QProcessEnvironment::systemEnvironment()), 0);
+  ASSERT_EQ(runNoticeTool(ctl, {u"local"_s, u"false"_s}, QProcessEnvironment::systemEnvironment()), 0);
   ASSERT_TRUE(clickUntil([&] { return asked() >= 1; }))
       << "the notice did not ask its mouse helper; its engine said: "
-      << readAll(runtime + u"/window-"_s + QString::number(id) + u".stderr"_s).right(3000).toStdString();
+      << noticeFileText(runtime + u"/window-"_s + QString::number(id) + u".stderr"_s).right(3000).toStdString();
   // The answer has come back by the time the window answers again: a controller's click left the
   // notice open.
   EXPECT_TRUE(vn::test::awaitTask(mainWindowHub()->windowOperation(id, u"frame"_s, QCborMap())).isMap());
   EXPECT_FALSE(deleted());
 
-  ASSERT_EQ(run(ctl, {u"local"_s, u"error"_s}, QProcessEnvironment::systemEnvironment()), 0);
+  ASSERT_EQ(runNoticeTool(ctl, {u"local"_s, u"error"_s}, QProcessEnvironment::systemEnvironment()), 0);
   const qsizetype remoteAnswers = asked();
-  EXPECT_TRUE(clickUntil([&] { return deleted(); })) << readAll(calls).toStdString();
+  EXPECT_TRUE(clickUntil([&] { return deleted(); })) << noticeFileText(calls).toStdString();
   EXPECT_TRUE(waitUntil([&] { return !mainWindowHub()->openWindowIds().contains(id); }, 10000));
   EXPECT_EQ(asked(), remoteAnswers + 1);  // one failed answer, and the notice closed on it
 }
