@@ -12,6 +12,7 @@
 #include "file_drag_native.h"
 #include "floating_ball_native.h"
 #include "max_fps_native.h"
+#include "mouse_helper_native.h"
 #include "input_method_native.h"
 #include "main_start.h"
 #include "pending.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
 
   // A sub-window engine is a process of its own, started by the main window's window hub.
   if (mode.isSubWindow) {
+    // The notices ask every engine's own mouse helper whether a press came from the local user.
+    vn::app::loadTestModules();
+    vn::plugins::mouse_helper::install();
     installSubWindowWebLogin();
     installNoticeWindowRoots();
     AiConversationWebViewList::install();
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
     QCoro::Task<> requests = vn::app::AppHelper::initSubWindowRequests();
     const int code = runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
     vn::plugins::uikit_texture::uninstall();
+    vn::plugins::mouse_helper::uninstall();
     return code;
   }
 
@@ -101,6 +106,7 @@ int main(int argc, char** argv) {
   vn::plugins::device_information::install();
   vn::plugins::floating_ball::install();
   vn::plugins::max_fps::install();
+  vn::plugins::mouse_helper::install();
   vn::plugins::file_drag::install();
   vn::plugins::runner::install(arguments);
   vn::app::quitOnTerminationSignals([] { return vn::plugins::runner::endSession(); });
@@ -111,6 +117,7 @@ int main(int argc, char** argv) {
   vn::plugins::runner::uninstall();
   vn::plugins::file_drag::uninstall();
   vn::plugins::floating_ball::uninstall();
+  vn::plugins::mouse_helper::uninstall();
   vn::plugins::max_fps::uninstall();
   vn::plugins::device_information::uninstall();
   vn::plugins::input_method::uninstall();

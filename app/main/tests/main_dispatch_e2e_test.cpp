@@ -10,6 +10,7 @@
 #include "app_main_window_manager.h"
 #include "main_engine_e2e_fixture.h"
 #include "main_window_dispatch_services.h"
+#include "right_bottom_window_y_manager.h"
 #include "log_logger.h"
 #include "window_identity.h"
 #include "window_payload.h"
@@ -133,4 +134,69 @@ TEST_F(MainEngineE2eTest, AnAssistantWindowGetsNoSecretsAndNoAccountActs) {
       QJsonDocument::fromJson(invoke(assistant, u"getMainInfo"_s, u"{}"_s).out.toUtf8()).object();
   EXPECT_TRUE(info.contains(u"token"_s));
   MainWindowDispatchServices::install(nullptr);
+}
+
+namespace {
+
+// The lines of the hub's call log for operation `op:<name>` on window `id`, oldest first.
+QList<QJsonObject> operationsOn(const QString& runtime, qint64 id, const QString& name) {
+  QList<QJsonObject> found;
+  for (const QString& line : readAll(runtime + u"/window-calls.jsonl"_s).split(u'\n', Qt::SkipEmptyParts)) {
+    const QJsonObject call = QJsonDocument::fromJson(line.toUtf8()).object();
+    if (call.value(u"method"_s).toString() == u"op:"_s + name && call.value(u"to"_s).toInteger() == id) {
+      found.append(call);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// Notice windows report their heights to the main window's stack through the hub; the stack moves
+// the real windows, as the hub's call log shows, and a move the host fails is printed while the
+// windows above still move.
+TEST_F(MainEngineE2eTest, TheNoticeStackMovesRealWindowsAndAFailedMoveSparesTheOthers) {
+  const QString runtime = qEnvironmentVariable("VN_RUNTIME_DIR");
+  QStringList printed;
+  setWindowDebugPrinter([&printed](const QString& line) { printed.append(line); });
+  // The screen of the stand-in display, so that no window is held under its top edge.
+  RightBottomWindowYManager::share().setScreen(800, 40);
+  const qint64 first = openSubWindow(u"badgeChangeControlRequest"_s);
+  const qint64 second = openSubWindow(u"badgeChangeControlRequest"_s);
+  auto report = [&](qint64 id, const QString& keyCode, int height) {
+    const QString payload = uR"({"keyCode":")"_s + keyCode + uR"(","subWindowId":")"_s + QString::number(id) +
+                            uR"(","height":)"_s + QString::number(height) +
+                            uR"(,"width":400,"x":0,"y":0,"isUpdatePosition":true})"_s;
+    const CtlResult answer = ctl({u"invoke"_s, u"--from"_s, QString::number(id), u"0"_s,
+                                  u"methodRightBottomUpdate"_s, payload});
+    EXPECT_EQ(answer.exitCode, 0) << answer.err.toStdString();
+  };
+  auto margins = [&](qint64 id) {
+    QList<int> seen;
+    for (const QJsonObject& call : operationsOn(runtime, id, u"setAlignmentPosition"_s)) {
+      seen.append(call.value(u"payload"_s).toObject().value(u"v"_s).toInt(-1));
+    }
+    return seen;
+  };
+  report(first, u"badgeChangeControlRequest_1"_s, 200);
+  report(second, u"badgeChangeControlRequest_2"_s, 170);
+  ASSERT_TRUE(waitUntil([&] { return margins(first) == QList<int>{0} && margins(second) == QList<int>{202}; }))
+      << margins(first).size() << "," << margins(second).size();
+  // The first window's next move fails in the host; the second is still raised over its new height.
+  ASSERT_EQ(ctl({u"fail-op"_s, u"setAlignmentPosition"_s, u"1"_s}).exitCode, 0);
+  report(first, u"badgeChangeControlRequest_1"_s, 230);
+  EXPECT_TRUE(waitUntil([&] { return margins(second) == QList<int>{202, 232}; })) << margins(second).size();
+  EXPECT_EQ(margins(first), (QList<int>{0, 0}));  // asked for, and failed in the host
+  EXPECT_TRUE(waitUntil([&] { return !printed.filter(u"设置y失败："_s).isEmpty(); }));
+  EXPECT_TRUE(printed.filter(u"设置y失败："_s).first().contains(u"scripted failure of setAlignmentPosition"_s))
+      << printed.join(u'\n').toStdString();
+  // Leaving the stack from the lowest place moves the other window down by its height + 2.
+  ASSERT_EQ(ctl({u"invoke"_s, u"--from"_s, QString::number(first), u"0"_s, u"methodRightBottomDelete"_s,
+                 uR"({"keyCode":"badgeChangeControlRequest_1"})"_s})
+                .exitCode,
+            0);
+  EXPECT_TRUE(waitUntil([&] { return margins(second).size() == 3; }));
+  EXPECT_EQ(margins(second).value(2), 0);
+  RightBottomWindowYManager::share().resetForTest();
+  setWindowDebugPrinter({});
 }

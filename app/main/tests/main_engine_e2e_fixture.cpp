@@ -89,6 +89,11 @@ qint64 MainEngineE2eTest::openSubWindow(const QString& rootType) {
   return id;
 }
 
+void MainEngineE2eTest::setChildVariable(const QString& name, const QString& value) {
+  _childEnvironment.insert(name, value);
+  if (vn::toolkit::MultiWindowHub* hub = mainWindowHub()) hub->setChildEnvironment(_childEnvironment);
+}
+
 bool MainEngineE2eTest::waitUntil(const std::function<bool()>& done, int timeoutMs) {
   return vn::test::waitUntil(done, timeoutMs);
 }

@@ -30,6 +30,10 @@ class MainEngineE2eTest : public vn::test::TempDirTest {
     QString err;
   };
   CtlResult ctl(const QStringList& arguments);
+  // The environment the sub-window engines start with (their display among it); a change reaches
+  // the engines started after it.
+  const QProcessEnvironment& childEnvironment() const { return _childEnvironment; }
+  void setChildVariable(const QString& name, const QString& value);
   static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
   QString logFolder() const { return filePath(QStringLiteral("data/Pexa/Tarvel/log")); }

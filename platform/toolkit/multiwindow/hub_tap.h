@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vn::toolkit {
 
@@ -19,6 +20,9 @@ class HubTap {
   virtual ~HubTap() = default;
   virtual void logCall(qint64 from, qint64 to, const QString& method, const QCborValue& arguments) = 0;
   virtual void logAnswer(qint64 from, qint64 to, const QString& method, const QCborValue& answer) = 0;
+  // A failure a test scripted for the next call of `operation` (its message), or none: the
+  // operation is carried out.
+  virtual std::optional<QString> scriptedFailure(const QString& /*operation*/) { return std::nullopt; }
   // Empty: the child's standard error stays the hub's own.
   virtual QString childStderrPath(qint64 windowId) const = 0;
 };

@@ -59,6 +59,13 @@ QString HubTestSeam::childStderrPath(qint64 windowId) const {
   return _runtimeDir + u"/window-"_s + QString::number(windowId) + u".stderr"_s;
 }
 
+std::optional<QString> HubTestSeam::scriptedFailure(const QString& operation) {
+  const auto failure = _failures.find(operation);
+  if (failure == _failures.end()) return std::nullopt;
+  if (failure.value() > 0 && --failure.value() == 0) _failures.erase(failure);
+  return u"scripted failure of "_s + operation;
+}
+
 void HubTestSeam::logCall(qint64 from, qint64 to, const QString& method,
                           const QCborValue& arguments) {
   const QCborMap line = cborMap(u"from"_s, from, u"to"_s, to, u"method"_s, method, u"payload"_s, maskSecrets(arguments));
@@ -111,6 +118,16 @@ QCoro::Task<> HubTestSeam::serve(QPointer<PeerConnection> connection, QCborMap r
       } catch (const MultiWindowError& error) {
         // A window that closes as asked ends before it can answer.
         if (!error.message().endsWith(u" ended during the call"_s)) throw;
+      }
+    } else if (operation == u"fail-op"_s) {
+      // "times": how many of the next calls fail; -1 every one until cleared; 0 clears.
+      const QString failing = request.value(u"op"_s).toString();
+      const std::optional<qint64> times = integerIn(request.value(u"times"_s), -1);
+      if (failing.isEmpty() || !times) throw MultiWindowError(u"fail-op needs an operation and a count"_s);
+      if (*times == 0) {
+        _failures.remove(failing);
+      } else {
+        _failures.insert(failing, *times);
       }
     } else if (operation == u"connectivity"_s) {
       Q_EMIT _hub.connectivityInjected(request.value(u"kind"_s).toString());

@@ -3,12 +3,14 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QCborValue>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 #include "hub_tap.h"
 
@@ -37,6 +39,7 @@ class HubTestSeam final : public QObject, public HubTap {
   void logCall(qint64 from, qint64 to, const QString& method, const QCborValue& arguments) override;
   void logAnswer(qint64 from, qint64 to, const QString& method, const QCborValue& answer) override;
   QString childStderrPath(qint64 windowId) const override;
+  std::optional<QString> scriptedFailure(const QString& operation) override;
 
   static QString controlSocketName() { return QStringLiteral("window-control.sock"); }
   static QString callLogName() { return QStringLiteral("window-calls.jsonl"); }
@@ -52,6 +55,8 @@ class HubTestSeam final : public QObject, public HubTap {
   QLocalServer* _server = nullptr;
   QFile _log;
   QFile _answers;
+  // Window operations that fail as scripted: the calls left to fail (-1: every call).
+  QHash<QString, qint64> _failures;
 };
 
 // A copy of `value` with its secrets masked (standin_secrets.h).

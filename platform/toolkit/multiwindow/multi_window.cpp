@@ -126,6 +126,16 @@ QCoro::Task<> WindowController::setTitleBarHidden(bool hidden) {
   return ignoreValue(run(u"setTitleBarHidden"_s, cborMap(u"on"_s, hidden)));
 }
 
+QCoro::Task<> WindowController::setCornerRadius(double radius, int angleFlags) {
+  return ignoreValue(run(u"setCornerRadius"_s, cborMap(u"radius"_s, radius, u"angleFlags"_s, angleFlags)));
+}
+
+QCoro::Task<> WindowController::setDragDashedBox(bool show) {
+  return ignoreValue(run(u"setDragDashedBox"_s, cborMap(u"show"_s, show)));
+}
+
+QCoro::Task<bool> WindowController::startDragging() { return asBool(run(u"startDragging"_s)); }
+
 QCoro::Task<bool> WindowController::pointOnScreen(double x, double y) {
   return asBool(run(u"pointOnScreen"_s, cborMap(u"x"_s, x, u"y"_s, y)));
 }

@@ -141,6 +141,14 @@ class WindowController final {
   // The top edge, logical pixels from the top of the window's monitor; the left edge stays.
   QCoro::Task<> setTop(double top);
   QCoro::Task<> setTitleBarHidden(bool hidden);
+  // Rounded corners; `angleFlags` names the corners (1 top-left, 2 top-right, 4 bottom-right,
+  // 8 bottom-left).
+  QCoro::Task<> setCornerRadius(double radius, int angleFlags = 15);
+  // The dashed frame of a window the user may move.
+  QCoro::Task<> setDragDashedBox(bool show);
+  // A move of the window with the pointer pressed now; when it ends the engine gets the message
+  // "onDragEnd". False when the window may not be dragged.
+  QCoro::Task<bool> startDragging();
 
  private:
   // Each operation reads the controller only before it first waits, so a controller that is a

@@ -6,6 +6,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QDebug>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QWidget>
@@ -87,6 +89,19 @@ void MultiWindowClient::setWindow(QWidget* window) {
   _window->installEventFilter(this);
   management.ensureInitialized(_window);
   management.setCloseRequestHandler([this] { requestClose(); });
+  // The end of a move the engine started reaches its handlers as a call from the window itself,
+  // through the hub like every other message, so that it is seen where the others are.
+  setWindowDragEndHandler([client = QPointer<MultiWindowClient>(this)](QWidget&) {
+    if (!client) return;
+    [](QPointer<MultiWindowClient> self) -> QCoro::Task<> {
+      try {
+        const qint64 id = self->_windowId;
+        co_await self->invokeMethod(id, u"onDragEnd"_s, QCborMap());
+      } catch (const std::exception& error) {
+        qWarning().noquote() << u"[multi_window_client] [onDragEnd] "_s + QString::fromUtf8(error.what());
+      }
+    }(client);
+  });
 }
 
 void MultiWindowClient::requestClose() {

@@ -8,6 +8,9 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QDebug>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -94,6 +97,16 @@ void MultiWindowHub::setMainWindow(QWidget* window) {
   if (_mainWindow) _mainWindow->removeEventFilter(this);
   _mainWindow = window;
   if (_mainWindow) _mainWindow->installEventFilter(this);
+  setWindowDragEndHandler([hub = QPointer<MultiWindowHub>(this)](QWidget&) {
+    if (!hub) return;
+    [](QPointer<MultiWindowHub> self) -> QCoro::Task<> {
+      try {
+        co_await self->route(0, 0, u"onDragEnd"_s, QCborMap());
+      } catch (const std::exception& error) {
+        qWarning().noquote() << u"[multi_window_hub] [onDragEnd] "_s + QString::fromUtf8(error.what());
+      }
+    }(hub);
+  });
 }
 
 void MultiWindowHub::onNewConnection() {
@@ -347,19 +360,34 @@ QCoro::Task<> MultiWindowHub::serveHostRequest(QPointer<PeerConnection> origin, 
   if (origin) origin->send(reply);
 }
 
+namespace {
+
+bool isLoggedOperation(const QString& operation) {
+  static const QStringList logged{u"setAlignmentPosition"_s, u"setTitleBarHidden"_s, u"setTop"_s,
+                                  u"setFrame"_s,             u"setSize"_s,           u"frame"_s,
+                                  u"setCornerRadius"_s,      u"setDragDashedBox"_s,  u"startDragging"_s};
+  return logged.contains(operation);
+}
+
+}  // namespace
+
 QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 windowId,
                                                 QString operation, QCborMap arguments) {
   if ((operation == u"close"_s || operation == u"requestClose"_s) && windowId == 0 &&
       fromWindowId != 0) {
     throw MultiWindowError(u"a sub-window may not close the main window"_s);
   }
-  // The pointer's crossings of a session picture and the placements are what tests check from
-  // outside; other operations stay out of the call log.
+  // The pointer's crossings of a session picture, the placements and the frame of a notice are
+  // what tests check from outside; other operations stay out of the call log.
   if (_testSeam && (operation == u"pointerEnter"_s || operation == u"pointerLeave"_s)) {
     _testSeam->logCall(fromWindowId, windowId, operation, arguments);
-  } else if (_testSeam && (operation == u"setAlignmentPosition"_s || operation == u"setTitleBarHidden"_s ||
-                        operation == u"setTop"_s)) {
+  } else if (_testSeam && isLoggedOperation(operation)) {
     _testSeam->logCall(fromWindowId, windowId, u"op:"_s + operation, arguments);
+  }
+  if (_testSeam) {
+    if (const std::optional<QString> failure = _testSeam->scriptedFailure(operation)) {
+      throw MultiWindowError(*failure);
+    }
   }
   if (integerIn(arguments.value(u"placement"_s)) == qint64(MonitorPlacement::window) && _mainWindow) {
     const QRect main = _mainWindow->geometry();

@@ -26,6 +26,9 @@ constexpr const char* kUsage =
     "  list                                         print the ids of the open sub-windows\n"
     "  close-request <id>                           close window <id> as its user would\n"
     "  connectivity <kind>                          report a connectivity kind\n"
+    "  fail-op <operation> [always|off|N]           the window operation fails from now on (always,\n"
+    "                                               the default), for its next N calls, or no more\n"
+    "                                               (off); the failed calls stay in the call log\n"
     "The socket is window-control.sock in the runtime folder unless --socket is given; the app\n"
     "opens it only when VN_WINDOW_TEST_SEAM=1.\n";
 
@@ -96,6 +99,17 @@ int main(int argc, char** argv) {
   } else if (command == u"connectivity"_s) {
     if (args.value(1).isEmpty()) return fail(u"connectivity needs a kind"_s);
     request.insert(u"kind"_s, args.value(1));
+  } else if (command == u"fail-op"_s) {
+    const QString times = args.value(2, u"always"_s);
+    qint64 count = -1;
+    if (times == u"off"_s) {
+      count = 0;
+    } else if (times != u"always"_s && (!parseId(times, &count) || count < 1)) {
+      return fail(u"fail-op takes always, off or a count of calls"_s);
+    }
+    if (args.value(1).isEmpty() || args.size() > 3) return fail(u"fail-op needs a window operation"_s);
+    request.insert(u"op"_s, args.value(1));
+    request.insert(u"times"_s, count);
   } else if (command != u"list"_s) {
     std::fputs(kUsage, stderr);
     return 2;

@@ -1,8 +1,6 @@
 #include "window_operations.h"
 
 #include <QtGui/QCursor>
-#include <QtGui/QPainterPath>
-#include <QtGui/QRegion>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -108,18 +106,6 @@ void setFlagKeepingVisibility(QWidget& window, Qt::WindowType flag, bool on) {
   if (visible) window.show();
 }
 
-// Rounded corners for the window's current size; a notice window keeps its size.
-void applyCornerMask(QWidget& window) {
-  const int radius = window.property("vnCornerRadius").toInt();
-  if (radius <= 0 || window.size().isEmpty()) {
-    window.clearMask();
-    return;
-  }
-  QPainterPath path;
-  path.addRoundedRect(QRectF(window.rect()), radius, radius);
-  window.setMask(QRegion(path.toFillPolygon().toPolygon()));
-}
-
 // The window's frame on the desktop and its position on its monitor, in physical pixels.
 QCborMap frameOf(QWidget& window) {
   const QRect frame = window.frameGeometry();
@@ -198,8 +184,14 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
   } else if (operation == u"setAlwaysOnTop"_s) {
     setFlagKeepingVisibility(window, Qt::WindowStaysOnTopHint, on);
   } else if (operation == u"setCornerRadius"_s) {
-    window.setProperty("vnCornerRadius", number(u"radius"_s));
-    applyCornerMask(window);
+    const QCborValue flags = arguments.value(u"angleFlags"_s);
+    const std::optional<qint64> corners = flags.isUndefined() ? std::optional<qint64>(15) : integerIn(flags, 0, 15);
+    if (!corners) throw MultiWindowError(u"window operation argument angleFlags out of range"_s);
+    setCornerRadius(window, number(u"radius"_s), int(*corners));
+  } else if (operation == u"setDragDashedBox"_s) {
+    setDragDashedBox(window, arguments.value(u"show"_s).toBool());
+  } else if (operation == u"startDragging"_s) {
+    return startWindowDrag(window);
   } else if (operation == u"nativeHandle"_s) {
     return qint64(window.internalWinId());
   } else if (operation == u"isMinimized"_s) {

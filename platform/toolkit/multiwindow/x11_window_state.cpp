@@ -206,6 +206,16 @@ void setTransientFor(QWidget& window, quint64 parent) {
   }
 }
 
+std::optional<bool> leftButtonDown() {
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return std::nullopt;
+  xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, rootOf(c)), nullptr);
+  if (reply == nullptr) return std::nullopt;
+  const bool down = (reply->mask & XCB_BUTTON_MASK_1) != 0;
+  std::free(reply);
+  return down;
+}
+
 void flush() {
   if (xcb_connection_t* c = connection()) {
     // A round trip: every request before it has reached the server.

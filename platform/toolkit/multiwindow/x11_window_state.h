@@ -2,6 +2,8 @@
 
 #include <QtCore/QtGlobal>
 
+#include <optional>
+
 class QWidget;
 
 namespace vn::toolkit::x11 {
@@ -19,6 +21,9 @@ void setTransientFor(QWidget& window, quint64 parent);
 // base size (0, baseHeight)); width or height 0 lifts the lock. Kept across Qt's own rewrites of
 // the hints (it writes them afresh on every resize and size-limit change).
 void setAspectRatio(QWidget& window, int width, int height, int baseHeight);
+// Whether the left button of the pointer is down now, asked of the server itself (a window
+// manager's move grabs the pointer, so the engine sees no release); none without an X server.
+std::optional<bool> leftButtonDown();
 // Makes the output of this engine reach the server before it returns.
 void flush();
 

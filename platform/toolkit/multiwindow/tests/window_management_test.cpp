@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "await_task.h"
+#include "wait_until.h"
 #include "cbor_frame.h"
 #include "multi_window.h"
 #include "window_management.h"
@@ -251,4 +252,59 @@ TEST_F(WindowManagementTest, StackMovesKeepTheWindowSize) {
   EXPECT_EQ(window.geometry(), QRect(QPoint(left, screen->geometry().top() + 150), QSize(300, 120)));
   EXPECT_THROW(runWindowOperation(window, u"setTop"_s, cborMap(u"t"_s, 1e300)), MultiWindowError);
   EXPECT_EQ(window.geometry().y(), screen->geometry().top() + 150);
+}
+
+TEST_F(WindowManagementTest, CornerFlagsRoundOnlyTheirCornersAndFollowTheWindowSize) {
+  window.resize(200, 100);
+  // 9: the two left corners, as a notice folded against the right edge wants them.
+  runWindowOperation(window, u"setCornerRadius"_s, cborMap(u"radius"_s, 10, u"angleFlags"_s, 9));
+  EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
+  EXPECT_FALSE(window.mask().contains(QPoint(0, 99)));
+  EXPECT_TRUE(window.mask().contains(QPoint(199, 0)));
+  EXPECT_TRUE(window.mask().contains(QPoint(199, 99)));
+  // A notice that grows keeps its whole body and its rounded corners.
+  window.resize(200, 300);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.mask().contains(QPoint(100, 250)));
+  EXPECT_FALSE(window.mask().contains(QPoint(0, 299)));
+  EXPECT_TRUE(window.mask().contains(QPoint(199, 299)));
+  // Without flags every corner is rounded.
+  runWindowOperation(window, u"setCornerRadius"_s, cborMap(u"radius"_s, 10));
+  EXPECT_FALSE(window.mask().contains(QPoint(199, 299)));
+  for (const int bad : {16, -1}) {
+    EXPECT_THROW(runWindowOperation(window, u"setCornerRadius"_s, cborMap(u"radius"_s, 10, u"angleFlags"_s, bad)),
+                 MultiWindowError);
+  }
+}
+
+TEST_F(WindowManagementTest, DashedDragFrameCoversTheWindowAndLetsPressesThrough) {
+  runWindowOperation(window, u"setDragDashedBox"_s, cborMap(u"show"_s, true));
+  ASSERT_TRUE(dragDashedBoxShown(window));
+  auto* box = window.findChild<QWidget*>(u"vnDragDashedBox"_s);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->testAttribute(Qt::WA_TransparentForMouseEvents));
+  window.resize(400, 170);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box->geometry(), window.rect());
+  runWindowOperation(window, u"setDragDashedBox"_s, cborMap(u"show"_s, true));  // shown once
+  EXPECT_EQ(window.findChildren<QWidget*>(u"vnDragDashedBox"_s).size(), 1);
+  runWindowOperation(window, u"setDragDashedBox"_s, cborMap(u"show"_s, false));
+  EXPECT_FALSE(dragDashedBoxShown(window));
+}
+
+TEST_F(WindowManagementTest, DragEndIsToldOnceAndNotForAWindowThatMayNotMove) {
+  int ends = 0;
+  setWindowDragEndHandler([&ends](QWidget&) { ++ends; });
+  // No button is down here, so the move ends at its first look at the pointer.
+  EXPECT_TRUE(runWindowOperation(window, u"startDragging"_s, {}).toBool());
+  EXPECT_TRUE(runWindowOperation(window, u"startDragging"_s, {}).toBool());  // the same move
+  EXPECT_TRUE(vn::test::waitUntil([&] { return ends == 1; }));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_EQ(ends, 1);
+  runWindowOperation(window, u"setDraggable"_s, cborMap(u"on"_s, false));
+  EXPECT_FALSE(runWindowOperation(window, u"startDragging"_s, {}).toBool());
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_EQ(ends, 1);
+  runWindowOperation(window, u"setDraggable"_s, cborMap(u"on"_s, true));
+  setWindowDragEndHandler({});
 }

@@ -2,8 +2,10 @@
 // outside with xwininfo, xprop and xdotool.
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,10 @@ class X11WindowTest : public ::testing::Test {
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     environment.remove(u"XAUTHORITY"_s);
     environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
+    // The hub's call log and control socket, in a folder of this case's own.
+    ASSERT_TRUE(runtime.isValid());
+    environment.insert(u"VN_RUNTIME_DIR"_s, runtime.path());
+    environment.insert(u"VN_WINDOW_TEST_SEAM"_s, u"1"_s);
 
     main.setProgram(QString::fromUtf8(FAKE_MAIN_PATH));
     main.setProcessEnvironment(environment);
@@ -137,6 +143,25 @@ class X11WindowTest : public ::testing::Test {
     return free;
   }
 
+  // The lines of the hub's call log that name `method`.
+  QStringList calls(const QString& method) {
+    QFile log(runtime.path() + u"/window-calls.jsonl"_s);
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    QStringList lines;
+    const QString key = u"\"method\":\""_s + method + u'"';
+    for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n')) {
+      if (line.contains(key)) lines.append(line);
+    }
+    return lines;
+  }
+  // A raw answer line of the fake main engine, "ok ..." or "error ...".
+  QString reply(const QString& line) {
+    main.write((line + u'\n').toUtf8());
+    main.waitForBytesWritten(1000);
+    return readLine();
+  }
+
+  QTemporaryDir runtime;
   QProcess xvfb;
   QProcess main;
   QString display;
@@ -309,4 +334,61 @@ TEST_F(X11WindowTest, AspectLockAndMinimumSizeReachTheNormalHintsAndTheFrameIsAn
   // 0 lifts the lock.
   command(u"op "_s + id + uR"( setAspectRatio {"w":0,"h":0,"titleBar":32})"_s);
   EXPECT_TRUE(waitUntil([&] { return !hints().contains(u"aspect"_s); })) << hints().toStdString();
+}
+
+TEST_F(X11WindowTest, StartedDragFollowsThePointerAndTellsTheEngineWhenItEnds) {
+  const QString id = command(u"create"_s);
+  const qint64 window = shownWindow(id);
+  ASSERT_NE(window, 0);
+  command(u"op "_s + id + uR"( setFrame {"l":100,"t":100,"w":120,"h":80,"placement":2})"_s);
+  ASSERT_TRUE(waitUntil([&] { return geometry(window).x == 100; }));
+  tool(u"xdotool"_s, {u"mousemove"_s, u"110"_s, u"110"_s});
+  tool(u"xdotool"_s, {u"mousedown"_s, u"1"_s});
+  EXPECT_EQ(command(u"op "_s + id + u" startDragging {}"_s), u"true"_s);
+  command(u"op "_s + id + uR"( setDragDashedBox {"show":true})"_s);
+  tool(u"xdotool"_s, {u"mousemove"_s, u"210"_s, u"160"_s});
+  tool(u"xdotool"_s, {u"mousemove"_s, u"310"_s, u"210"_s});
+  // No window manager runs here: the window follows the pointer itself.
+  EXPECT_TRUE(waitUntil([&] { return geometry(window).x == 300 && geometry(window).y == 200; }))
+      << geometry(window).x << "," << geometry(window).y;
+  EXPECT_TRUE(calls(u"onDragEnd"_s).isEmpty());
+  tool(u"xdotool"_s, {u"mouseup"_s, u"1"_s});
+  ASSERT_TRUE(waitUntil([&] { return !calls(u"onDragEnd"_s).isEmpty(); }));
+  usleep(300000);
+  const QStringList ends = calls(u"onDragEnd"_s);
+  ASSERT_EQ(ends.size(), 1);
+  // Told to the engine as a message from its own window.
+  EXPECT_TRUE(ends.first().contains(u"\"from\":"_s + id + u","_s)) << ends.first().toStdString();
+  EXPECT_TRUE(ends.first().contains(u"\"to\":"_s + id + u","_s)) << ends.first().toStdString();
+  EXPECT_EQ(calls(u"op:startDragging"_s).size(), 1);
+  EXPECT_EQ(calls(u"op:setDragDashedBox"_s).size(), 1);
+  // The pointer moved on after the release: the window stays where the drag ended.
+  tool(u"xdotool"_s, {u"mousemove"_s, u"500"_s, u"400"_s});
+  usleep(200000);
+  EXPECT_EQ(geometry(window).x, 300);
+}
+
+TEST_F(X11WindowTest, ScriptedFailuresFailTheOperationAndStayInTheCallLog) {
+  const QString id = command(u"create"_s);
+  ASSERT_NE(shownWindow(id), 0);
+  auto control = [&](const QStringList& arguments) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(WIN_CTL_PATH), arguments);
+    process.waitForFinished(5000);
+    return process.exitCode();
+  };
+  ASSERT_EQ(control({u"fail-op"_s, u"setTop"_s, u"1"_s}), 0);
+  const QString setTop = u"op "_s + id + uR"( setTop {"t":40})"_s;
+  EXPECT_EQ(reply(setTop), u"error scripted failure of setTop"_s);
+  EXPECT_TRUE(reply(setTop).startsWith(u"ok"_s));  // only the next call was scripted to fail
+  ASSERT_EQ(control({u"fail-op"_s, u"frame"_s}), 0);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(reply(u"op "_s + id + u" frame {}"_s), u"error scripted failure of frame"_s);
+  ASSERT_EQ(control({u"fail-op"_s, u"frame"_s, u"off"_s}), 0);
+  EXPECT_TRUE(reply(u"op "_s + id + u" frame {}"_s).startsWith(u"ok {"_s));
+  // Both failed calls and the carried ones are in the log.
+  EXPECT_EQ(calls(u"op:setTop"_s).size(), 2);
+  EXPECT_EQ(calls(u"op:frame"_s).size(), 3);
+  EXPECT_NE(control({u"fail-op"_s}), 0);
+  EXPECT_NE(control({u"fail-op"_s, u"setTop"_s, u"0"_s}), 0);
 }

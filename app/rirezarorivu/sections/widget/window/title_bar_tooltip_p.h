@@ -11,8 +11,7 @@ namespace vn::chrome {
 // How long the pointer rests on a caption button before its tooltip shows.
 inline constexpr int kTooltipWaitMs = 500;
 
-// Gives `button` its tooltip text. The platform tooltip shows it for now; the kit's tooltip
-// look with its 500 ms wait takes over here.
+// Gives `button` its tooltip text, shown after the pointer has rested on it for kTooltipWaitMs.
 void attachTitleBarTooltip(QWidget* button, const QString& message);
 QString titleBarTooltipOf(const QWidget* button);
 

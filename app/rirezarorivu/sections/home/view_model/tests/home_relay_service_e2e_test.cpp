@@ -3,6 +3,7 @@
 // back over it, and notice windows open on an in-memory window host.
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -18,8 +19,10 @@
 #include "home_services.h"
 #include "home_sub_window_services.h"
 #include "home_view_model.h"
+#include "localization_scope.h"
 #include "main_client_e2e.h"
 #include "ub_badge_create_manager.h"
+#include "ubw_badge_dl_control.h"
 #include "vn_host.h"
 #include "window_payload.h"
 
@@ -148,6 +151,42 @@ TEST_F(HomeRelayServiceE2eTest, CastingRequestTextComesByAddress) {
   ASSERT_TRUE(waitUntil([&] { return !relay->opened.isEmpty(); }));
   EXPECT_EQ(relay->opened, QStringList{u"987654321 18 pw1 Hall"_s});
   EXPECT_EQ(mainShown, 2);
+}
+
+// A feature that a controller started over the account's host login opens the device-list notice;
+// the notice built from that start data, as its engine builds it, says who started what since
+// when and takes its place: 400 x 174 at the bottom right of the root monitor, radius 10.
+TEST_F(HomeRelayServiceE2eTest, AFeatureStartOverAHostLoginOpensTheDeviceListNotice) {
+  const qint64 started = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)).toSecsSinceEpoch();
+  const QJsonArray sessions{QJsonObject{{u"index"_s, 3}, {u"session"_s, u"s3"_s}, {u"peername"_s, u"Ann"_s},
+                                        {u"plugin"_s, u"desktop"_s}, {u"os"_s, u"Windows"_s}, {u"time"_s, started}}};
+  ASSERT_TRUE(property(5, QString(), QString::fromUtf8(QJsonDocument(sessions).toJson(QJsonDocument::Compact))));
+  ASSERT_TRUE(property(13, u"3"_s, u"0"_s));  // the host login of the account
+  ASSERT_TRUE(post(1051, {0, 3, 0}));
+  ASSERT_TRUE(waitUntil([&] { return !host.created.isEmpty(); }));
+  const QJsonObject start = QJsonDocument::fromJson(host.created.first().toUtf8()).object();
+  EXPECT_EQ(start.value(u"rootType"_s).toString(), u"deviceListControl"_s);
+  EXPECT_EQ(start.value(u"keyCode"_s).toString(), u"deviceListControl_3"_s);
+  ASSERT_TRUE(AppMainWindowManager::share().entry(u"deviceListControl_3"_s));
+
+  const qint64 windowId = 1;
+  host.operations.clear();
+  LocalizationScope english(vn::l10n::Locale(u"en"));
+  UbwBadgeDLControlWidget notice(QCborMap::fromJsonObject(start), windowId);
+  EXPECT_EQ(notice.messageText(), u"Ann Remote Desktop"_s);
+  EXPECT_EQ(notice.timeText(), u"2026/03/05 14:07:09"_s);
+  ASSERT_TRUE(waitUntil([&] { return host.operationNames(windowId).contains(u"setCornerRadius"_s); }));
+  for (const FakeMultiWindow::Operation& op : host.operations) {
+    if (op.operation == u"setAlignmentPosition"_s) {
+      EXPECT_EQ(op.arguments.value(u"w"_s).toDouble(), 400);
+      EXPECT_EQ(op.arguments.value(u"h"_s).toDouble(), 174);
+      EXPECT_EQ(op.arguments.value(u"alignment"_s).toInteger(), int(vn::toolkit::WindowAlignment::bottomRight));
+      EXPECT_EQ(op.arguments.value(u"placement"_s).toInteger(), int(vn::toolkit::MonitorPlacement::root));
+    } else if (op.operation == u"setCornerRadius"_s) {
+      EXPECT_EQ(op.arguments.value(u"radius"_s).toInteger(), 10);
+    }
+  }
+  EXPECT_EQ(host.operationNames(windowId).count(u"setAlignmentPosition"_s), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // badge-scene: the notice window parts as the screen test photographs them, 400 wide, in English.
 // VN_BADGE_SCENE_STATE is "light" or "dark" for the parts, "notice-light" or "notice-dark" for the
-// device-list control notice, "attention-light" or "attention-dark" for the attention notice. Shows a title bar with "Collapse", the risk line, the
+// device-list control notice, "attention-light" or "attention-dark" for the attention notice,
+// "ad-light" or "ad-dark" for the ad pop-up with a picture of the app's assets. Shows a title bar with "Collapse", the risk line, the
 // permission line with keyboard and mouse unchecked and the other two disabled, and a button row
 // whose right countdown stands at 42 seconds. Prints each part's window-relative rectangle and
 // the texts shown as one JSON line.
@@ -20,6 +21,9 @@
 #include "manual_time_source.h"
 #include "pexa_theme.h"
 #include "theme_utils.h"
+#include "hover/pexa_icon_button.h"
+#include "image/pexa_image.h"
+#include "ubw_ad_window_widget.h"
 #include "ubw_badge_dl_control.h"
 #include "ubw_badge_lines.h"
 #include "ubw_bottom_btn_badge_widget.h"
@@ -56,6 +60,24 @@ int main(int argc, char** argv) {
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
+  if (state.startsWith(u"ad-"_s)) {
+    auto* ad = new UbwAdWindowWidget(
+        QCborMap{{u"rootType"_s, u"advertising"_s}, {u"keyCode"_s, u"Advertising"_s},
+                 {u"picUrl"_s, u"assets/images/login_image.png"_s}, {u"mediaId"_s, 12}},
+        0, &window);
+    layout->addWidget(ad);
+    window.setFixedSize(440, 240);
+    window.show();
+    QTimer::singleShot(300, &window, [&window, ad] {
+      QJsonObject result;
+      result.insert(u"picture"_s, rectOf(ad->picture(), &window));
+      result.insert(u"close"_s, rectOf(ad->closeMark(), &window));
+      result.insert(u"shown"_s, ad->picture()->phase() == PexaImage::Phase::shown);
+      std::fprintf(stdout, "%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+      std::fflush(stdout);
+    });
+    return application.exec();
+  }
   if (state.startsWith(u"notice"_s) || state.startsWith(u"attention"_s)) {
     QWidget* notice = nullptr;
     if (state.startsWith(u"notice"_s)) {

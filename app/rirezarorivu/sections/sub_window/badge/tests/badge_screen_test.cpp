@@ -105,4 +105,32 @@ TEST_P(NoticeScreenTest, AttentionNoticeShowsItsBanner) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, NoticeScreenTest, ::testing::Values("light", "dark"));
 
+using AdScreenTest = NoticeScreenTest;
+
+// The least ad root: its picture fills the pop-up and the close mark sits over its top right.
+TEST_P(AdScreenTest, AdPopUpShowsItsPictureAndCloseMark) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString theme = QString::fromLatin1(GetParam());
+  qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+  const vn::test::SceneShot shot = vn::test::photographScene(
+      display, QStringLiteral(VN_BADGE_SCENE_PATH), "VN_BADGE_SCENE_STATE", u"ad-"_s + theme, u"vn-badge-scene"_s,
+      [](const QImage& picture) { return countPixels(picture, isBlue) > 8000; },
+      u"AdScreenTest_"_s + theme);
+  ASSERT_EQ(shot.picture.size(), QSize(440, 240));
+  EXPECT_TRUE(shot.report.value(u"shown"_s).toBool()) << "the picture did not load";
+  EXPECT_EQ(rectFrom(shot.report, u"picture"_s), QRect(0, 0, 440, 240));
+  const QRect close = rectFrom(shot.report, u"close"_s);
+  EXPECT_EQ(close, QRect(440 - 24 - 8, 8, 24, 24));
+  // The picture (the app's monitor drawing, cut to cover the pop-up) shows its blue screen across
+  // the middle; the close mark's white cross on its veil sits at the top right.
+  EXPECT_GT(countPixels(shot.picture, isBlue, QRect(60, 40, 320, 160)), 8000) << "the picture does not fill the pop-up";
+  // Lighter than the veil over either ground: the thin cross is smoothed, never pure white.
+  const auto isWhite = [](QRgb pixel) { return qRed(pixel) > 170 && qGreen(pixel) > 170 && qBlue(pixel) > 170; };
+  const auto isVeiled = [](QRgb pixel) { return qRed(pixel) < 180 && qGreen(pixel) < 180 && qBlue(pixel) < 180; };
+  EXPECT_GT(countPixels(shot.picture, isVeiled, close), 200) << "no veil under the close mark";
+  EXPECT_GT(countPixels(shot.picture, isWhite, close.adjusted(6, 6, -6, -6)), 8) << "no close glyph";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AdScreenTest, ::testing::Values("light", "dark"));
+
 }  // namespace

@@ -231,3 +231,45 @@ TEST_F(BadgeCreateManagerTest, ProjectionWindowsCarryTheirOwnStartData) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of the kinds' window settings: T title bar hidden, C8 radius 8, A on top, F fixed
+// size, M no maximise button; the kinds that get none.
+TEST(BadgeWindowSettingsTest, EachKindGetsItsOwnSettings) {
+  using T = UBRootType;
+  const QString t = u"setTitleBarHidden"_s, c = u"setCornerRadius"_s, a = u"setAlwaysOnTop"_s,
+                f = u"setResizable"_s, m = u"setMaximizable"_s;
+  const QList<std::pair<T, QStringList>> rows{
+      {T::badgeAttention, {t, c}},        {T::badgeChat, {m, f}},
+      {T::willConnect, {t, c, a}},        {T::willConnectByWinUser, {t, c, a}},
+      {T::badgeConnectGroup, {t, a}},     {T::badgeInterrupt, {t, c}},
+      {T::badgeCancelConfirm, {t, c, a}}, {T::badgeVoice, {t, c, a}},
+      {T::badgeChangeControlWaiting, {t, c, a}}, {T::badgeKbMousePermission, {t, c, a}},
+      {T::deviceListControl, {t, c, a, f}}, {T::advertising, {t, c, a}},
+      {T::badgeMessageNotify, {t, c}},    {T::controlView, {}},
+      {T::attachView, {t, f}},            {T::circleFloatView, {}},
+      {T::badgeAddBlack, {t, c}},         {T::sensitiveProcessAlert, {t, c, a}},
+      {T::creditApply, {t, c, a}},        {T::badgeSelfChatVoice, {t, c, a}},
+      {T::cloudDiskControlledView, {t, c, a}}, {T::remote, {}},
+      {T::webLogin, {}},                  {T::accountRcRules, {}},
+      {T::fileFlashTransfer, {}},         {T::aiConversationList, {}},
+      {T::projectionBorder, {}},          {T::projectionIndex, {}},
+      {T::homeRightAd, {}},               {T::unknown, {}},
+  };
+  for (const auto& [kind, expected] : rows) {
+    QStringList names;
+    for (const auto& [operation, arguments] : UBBadgeCreateManager::windowSettings(kind)) {
+      names.append(operation);
+      if (operation == c) {
+        EXPECT_EQ(arguments.value(u"radius"_s).toInteger(), 8);
+      } else {
+        // Hiding the title bar and staying on top are on; resizing and maximising are off.
+        EXPECT_EQ(arguments.value(u"on"_s).toBool(), operation == t || operation == a) << operation.toStdString();
+      }
+    }
+    EXPECT_EQ(names, expected) << UBRootTypes::wireName(kind).toStdString();
+  }
+}
+
+}  // namespace

@@ -1,10 +1,15 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
 
 #include "await_task.h"
 #include "cbor_frame.h"
 #include "multi_window.h"
 #include "ubw_ad_window_model.h"
+#include "ubw_ad_window_widget.h"
+#include "hover/pexa_icon_button.h"
+#include "image/pexa_image.h"
+#include "wait_until.h"
 #include "window_test_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -83,6 +88,46 @@ TEST_F(AdWindowTest, AttachedPanelOnlyGetsItsCorners) {
   EXPECT_EQ(host.operationNames(kAdWindow), QStringList{u"setCornerRadius"_s});
   awaitTask(vm.closeMyselfWindow());
   EXPECT_FALSE(host.callNames().contains(u"methodRightBottomDelete"_s));
+}
+
+// The least ad root: placed by its view model at start, recorded as this engine's model, closed
+// once by its close mark or by a click on the picture, which the main window is told of first.
+TEST_F(AdWindowTest, LeastRootPlacesItselfAndClosesOnceByItsMarkOrAClick) {
+  for (const bool byClick : {false, true}) {
+    SCOPED_TRACE(byClick ? "click" : "close mark");
+    host.calls.clear();
+    host.operations.clear();
+    UbwAdWindowWidget ad(cborMap(u"rootType"_s, u"advertising"_s, u"keyCode"_s, u"Advertising"_s, u"windowId"_s,
+                                 u"-1"_s, u"mediaId"_s, u"12"_s, u"adType"_s, u"pop"_s, u"landingUrl"_s,
+                                 u"https://ads.invalid/landing"_s),
+                         kAdWindow);
+    ad.resize(440, 240);
+    ad.show();
+    ASSERT_TRUE(vn::test::waitUntil([&] { return host.operationNames(kAdWindow).contains(u"setAlignmentPosition"_s); }));
+    const auto own = AppSubWindowManger::share().entry(u"Advertising"_s);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->windowId, QString::number(kAdWindow));
+    EXPECT_EQ(ad.picture()->geometry(), ad.rect());
+    EXPECT_EQ(ad.closeMark()->geometry().right(), 440 - 8 - 1);
+    if (byClick) {
+      QTest::mouseClick(ad.picture(), Qt::LeftButton, {}, QPoint(100, 100));
+      QTest::mouseClick(ad.picture(), Qt::LeftButton, {}, QPoint(100, 100));
+    } else {
+      QTest::mouseClick(ad.closeMark(), Qt::LeftButton, {}, ad.closeMark()->rect().center());
+      ad.closeAd();
+    }
+    ASSERT_TRUE(vn::test::waitUntil([&] { return host.callNames().contains(u"methodRightBottomDelete"_s); }));
+    QCoreApplication::processEvents();
+    const QStringList names = host.callNames();
+    EXPECT_EQ(names.count(u"methodRightBottomDelete"_s), 1) << names.join(u',').toStdString();
+    EXPECT_EQ(names.count(u"handleClickAdv"_s), byClick ? 1 : 0) << names.join(u',').toStdString();
+    if (byClick) {
+      const QCborMap click = host.calls.at(names.indexOf(u"handleClickAdv"_s)).arguments.toMap();
+      EXPECT_EQ(click.value(u"mediaId"_s).toInteger(), 12);
+      EXPECT_EQ(click.value(u"landingUrl"_s).toString(), u"https://ads.invalid/landing"_s);
+      EXPECT_LT(names.indexOf(u"handleClickAdv"_s), names.indexOf(u"methodRightBottomDelete"_s));
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "mouse_helper_platform.h"
 #include "ubw_bottom_btn_badge_widget.h"
 #include "ubw_title_bar_badge_widget.h"
+#include "fake_multi_window.h"
 #include "ubw_badge_lines.h"
 #include "checkbox/pexa_checkbox.h"
 #include "icon/glyph_icon.h"
@@ -195,6 +196,29 @@ TEST_F(TitleBarBadgeTest, ADragOnTheBarStartsAWindowDrag) {
   QCoreApplication::sendEvent(&bar, &move);
   QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(140, 24));
   EXPECT_EQ(drags, 1);
+}
+
+// The drag start a notice gives its bar moves the notice's own window; without a host nothing.
+TEST_F(TitleBarBadgeTest, TheWindowDragStartMovesTheNoticesOwnWindow) {
+  ubwWindowDragStart(7)();  // no host yet
+  FakeMultiWindow host;
+  vn::toolkit::MultiWindow::setInstance(&host);
+  UbwTitleBarBadgeWidget bar({.showTrailing = false, .onDragStart = ubwWindowDragStart(7)});
+  bar.resize(400, 48);
+  bar.show();
+  QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(100, 20));
+  QMouseEvent move(QEvent::MouseMove, QPointF(140, 24), bar.mapToGlobal(QPointF(140, 24)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&bar, &move);
+  QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(140, 24));
+  // A host that refuses the move leaves the bar as it is.
+  host.operationAnswer = [](const FakeMultiWindow::Operation&) -> QCborValue {
+    throw vn::toolkit::MultiWindowError(u"scripted failure of startDragging"_s);
+  };
+  ubwWindowDragStart(7)();
+  QCoreApplication::processEvents();
+  vn::toolkit::MultiWindow::setInstance(nullptr);
+  EXPECT_EQ(host.operationNames(7), (QStringList{u"startDragging"_s, u"startDragging"_s}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kit/kit_theme.h"
 #include "l10n.h"
 #include "mouse_helper.h"
+#include "multi_window.h"
 #include "asset_paths.h"
 #include "vn_logger.h"
 
@@ -28,6 +29,20 @@ namespace {
 constexpr int kCloseGlyph = 0xE6BC;
 
 }  // namespace
+
+std::function<void()> ubwWindowDragStart(qint64 windowId) {
+  return [windowId] {
+    vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+    if (host == nullptr) return;
+    [](vn::toolkit::WindowController window) -> QCoro::Task<> {
+      try {
+        co_await window.startDragging();
+      } catch (const std::exception& error) {
+        VnLogger::warning(u"[ubw_title_bar_badge_widget] [startDragging] "_s + QString::fromUtf8(error.what()));
+      }
+    }(vn::toolkit::WindowController(*host, windowId));
+  };
+}
 
 UbwTitleBarBadgeWidget::UbwTitleBarBadgeWidget(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {

@@ -13,6 +13,10 @@ class PexaIconButton;
 // The title bar of a notice window: the product logo, a title and, at the end, the close mark or
 // the "Collapse" button. A drag anywhere on the bar starts a window drag. The close mark acts only
 // for the local mouse (a failing test counts as local); "Collapse" acts for any click.
+// What a notice gives its title bar as `onDragStart`: a move of its own window (by id) with the
+// pointer, whose end reaches the notice as the window message "onDragEnd". Nothing without a host.
+std::function<void()> ubwWindowDragStart(qint64 windowId);
+
 class UbwTitleBarBadgeWidget final : public QWidget {
   Q_OBJECT
 

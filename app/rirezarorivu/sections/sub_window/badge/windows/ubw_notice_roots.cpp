@@ -1,6 +1,7 @@
 #include "ubw_notice_roots.h"
 
 #include "sub_window_helper.h"
+#include "ubw_ad_window_widget.h"
 #include "ubw_badge_dl_control.h"
 
 void installNoticeWindowRoots() {
@@ -11,6 +12,8 @@ void installNoticeWindowRoots() {
             return new UbwBadgeDLControlWidget(argument, window != nullptr ? window->windowId() : 0);
           case UBRootType::badgeAttention:
             return new UbwBadgeAttentionWidget();
+          case UBRootType::advertising:
+            return new UbwAdWindowWidget(argument, window != nullptr ? window->windowId() : 0);
           default:
             return nullptr;
         }

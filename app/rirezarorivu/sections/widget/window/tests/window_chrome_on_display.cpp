@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,24 @@ TEST_F(TitleBarButtons, ShownButtonsFollowTheOptions) {
     EXPECT_EQ(buttons.tooltips(), c.tooltips);
     for (const QString& tooltip : buttons.tooltips()) EXPECT_FALSE(tooltip.isEmpty());
   }
+}
+
+// A caption button's tooltip shows once the pointer has rested on it for 500 ms, on the tree's
+// clock, and goes when the pointer leaves.
+TEST_F(TitleBarButtons, TooltipShowsAfterHalfASecondOnTheButton) {
+  showWindow();
+  TitleBarButtonsWidget* buttons = buttonsIn(window.get(), {.showMinimize = true});
+  PexaIconButton* close = buttons->button(Button::close);
+  movePointer(close->mapToGlobal(close->rect().center()));
+  ASSERT_TRUE(waitUntil([&] { return close->underMouse(); }, 5000));
+  time->advance(499);
+  settle();
+  EXPECT_FALSE(QToolTip::isVisible());
+  time->advance(1);
+  ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }, 3000));
+  EXPECT_EQ(QToolTip::text(), l10n().close());
+  movePointer(window->mapToGlobal(QPoint(100, 200)));
+  EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }, 3000));
 }
 
 TEST_F(TitleBarButtons, MaximiseButtonFollowsTheWindowAndRestoresIt) {
