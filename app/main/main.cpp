@@ -13,6 +13,7 @@
 #include "floating_ball_native.h"
 #include "max_fps_native.h"
 #include "input_method_native.h"
+#include "mouse_helper_native.h"
 #include "main_start.h"
 #include "pending.h"
 #include "plugin_opener_startup.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
   vn::app::loadTestModules();
   vn::plugins::shell_helper::install();
   vn::plugins::input_method::install();
+  vn::plugins::mouse_helper::install();
   vn::plugins::device_information::install();
   vn::plugins::floating_ball::install();
   vn::plugins::max_fps::install();

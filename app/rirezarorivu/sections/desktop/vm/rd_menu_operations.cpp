@@ -47,9 +47,6 @@ const QHash<QString, QString>& owners() {
          u"applyCloudRecordRememberSwitch"_s, u"closeAiAndCloudRecord"_s, u"loadCloudRecordStatus"_s,
          u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s,
          u"getControlledDeviceInfoFromInterface"_s});
-    add(u"RdMenuOperations.keyboardAndMouse"_s,
-        {u"setGameMouse"_s, u"switchPcRotateScreen"_s,
-         u"switchMouseRotate"_s});
     add(u"RdMenuOperations.sessionActions"_s,
         {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
          u"switchCloudStoragePermission"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
@@ -82,6 +79,22 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
     const QVariant second = arguments.value(1);
     const Cancel cancel = second.metaType() == QMetaType::fromType<Cancel>() ? second.value<Cancel>() : Cancel();
     viewModel.setRemoteMouse(first.toBool(), cancel);
+    co_return QVariant();
+  }
+  if (name == u"setGameMouse"_s) {
+    QCoro::Task<> switching = viewModel.setGameMouse(viewModel.context, first.toBool());
+    co_await std::move(switching);
+    co_return QVariant();
+  }
+  if ((name == u"switchPcRotateScreen"_s || name == u"switchMouseRotate"_s) &&
+      first.metaType() == QMetaType::fromType<BoxRotation>()) {
+    const auto rotation = first.value<BoxRotation>();
+    if (name == u"switchMouseRotate"_s) {
+      viewModel.switchMouseRotate(rotation);
+      co_return QVariant();
+    }
+    QCoro::Task<> rotating = viewModel.switchPcRotateScreen(rotation);
+    co_await std::move(rotating);
     co_return QVariant();
   }
   if (name == u"setImmerseMode"_s) {
