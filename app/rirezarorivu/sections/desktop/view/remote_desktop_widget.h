@@ -23,6 +23,7 @@ class MacOsDesktopSwitchButtons;
 class RdSplitScreenGuideWidget;
 class RdWhiteBoardSessionAdapter;
 class WhiteBoardDcWidget;
+class RdOhosTextInputWidget;
 class TabVisibilityNotifier;
 
 namespace vn::toolkit {
@@ -119,6 +120,8 @@ class RemoteDesktopWidget final : public QWidget {
   void layoutOverlayLayers();
   QPointer<RdSplitScreenGuideWidget> _splitScreenGuide;
   QPointer<WhiteBoardDcWidget> _whiteBoardLayer;
+  // The hidden input-method field, while the session types through the local input method.
+  QPointer<RdOhosTextInputWidget> _localImeField;
   int _whiteBoardChannel = -1;
   std::unique_ptr<RdWhiteBoardSessionAdapter> _whiteBoardSession;
   MacOsDesktopSwitchButtons* _macOsButtons = nullptr;

@@ -14,6 +14,7 @@
 #include "pending.h"
 #include "rd_menu_switch_dispatch.h"
 #include "remote_desktop_vm.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,7 +32,6 @@ const QHash<QString, QString>& owners() {
     const auto add = [&map](const QString& entry, const QStringList& names) {
       for (const QString& name : names) map.insert(name, entry);
     };
-    add(u"RdMenuOperations.sessionSwitches"_s, {u"yelvoNotSupportDialog"_s});
     add(u"RdMenuOperations.leaveAndSplitScreen"_s,
         {u"showQuitDialog"_s, u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"switchOperateRemoteMouse"_s,
          u"switchSyncClipboardText"_s, u"switchClipboardFileTransfer"_s, u"switchSendClipboardContent"_s,
@@ -79,6 +79,11 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
     const QVariant second = arguments.value(1);
     const Cancel cancel = second.metaType() == QMetaType::fromType<Cancel>() ? second.value<Cancel>() : Cancel();
     viewModel.setRemoteMouse(first.toBool(), cancel);
+    co_return QVariant();
+  }
+  if (name == u"yelvoNotSupportDialog"_s) {
+    QCoro::Task<> asking = viewModel.yelvoNotSupportDialog();
+    co_await std::move(asking);
     co_return QVariant();
   }
   if (name == u"setGameMouse"_s) {
@@ -140,7 +145,11 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
     co_return QVariant();
   }
   const QString entry = pendingEntryOf(name);
-  vn::Pending::reached(entry.isEmpty() ? u"RdMenuOperations.sessionSwitches"_s : entry);
+  if (entry.isEmpty()) {
+    VnLogger::warning(u"[rd_menu_operations] [run] no owner for "_s + name);
+  } else {
+    vn::Pending::reached(entry);
+  }
   co_return QVariant();
 }
 

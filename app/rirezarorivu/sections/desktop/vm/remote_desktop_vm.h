@@ -472,6 +472,8 @@ class RemoteDesktopVM final : public QObject,
   bool isShowKeyboard = false;
   bool showPointerModeWheel = false;
   bool isBubbleMenuOpen = false;
+  // The quit dialog is up; the input-method field leaves it the keyboard.
+  bool isQuitDialogShown = false;
   // Seconds since the epoch; the icons' view keys stay for the session.
   qint64 recordStartTime = 0;
   qint64 voiceStartTime = 0;
@@ -623,6 +625,8 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<bool> _runMethodSendKeyboardEvents(qint64 keyCode, bool isDown);
   // True when the event was handled (sent, consumed by a shortcut or dropped on purpose).
   bool _sendKeyboardEvent(const QKeyEvent& event);
+  // Records a key of the toolkit road as held or released (and the lock keys' state); its key.
+  LogicalKeyId _trackToolkitKey(const QKeyEvent& event);
   bool sendKeyboardEventWithVKey(bool isUp, qint64 keyCode, LogicalKeyId logicalKey = 0);
   void sendKeyboardString(const QString& text);
   int _getKeyboardState() const;
@@ -766,6 +770,8 @@ class RemoteDesktopVM final : public QObject,
   void switchEnableClientIME(bool on);
   void switchMobileImageQuality(MobileImageQuality quality);
   void switchMobileRotateScreen();
+  // The core's Yelvo notice: this version does not support it; confirming switches to the classic one.
+  QCoro::Task<> yelvoNotSupportDialog();
   // One virtual key as a down and an up.
   void _sendKeyboardVKey(qint64 keyCode);
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app_sub_window_core.h"
+#include "app_sub_window_manger.h"
 #include "app_sub_windows_listener_manager.h"
+#include "app_window_manager.h"
 #include "await_task.h"
 #include "fake_multi_window.h"
 #include "rd_menu_fixture.h"
@@ -175,6 +178,31 @@ TEST_F(GameMouseTest, RawMovementGoesOutRelativeOnlyWhileTheGameMouseHolds) {
   EXPECT_EQ(delta(moves.at(1)), (std::pair{2, -4}));
   EXPECT_EQ(delta(moves.at(2)), (std::pair{0, 0}));
   EXPECT_EQ(moves.at(0).at(0).toInteger(), pid);
+}
+
+// Not the game mouse, but the same window host: the core's Yelvo notice asks to switch versions.
+TEST_F(GameMouseTest, YelvoNoticeAsksAndOnlyAConfirmSwitchesToTheClassicVersion) {
+  auto vm = gameVm(u"GM5"_s);
+  operations->confirmAnswer = false;
+  awaitTask(RdMenuOperations().run(*vm, u"yelvoNotSupportDialog"_s, {}));
+  ASSERT_EQ(operations->confirmations.size(), 1);
+  const RdMenuConfirmation& asked = operations->confirmations.first();
+  EXPECT_EQ(asked.title, u"New version doesn't support yelvo"_s);
+  EXPECT_EQ(asked.content, u"Please switch to classic version"_s);
+  EXPECT_EQ(asked.cancelText, u"Cancel"_s);
+  EXPECT_EQ(asked.sureText, u"Switch to classic version"_s);
+  EXPECT_EQ(operations->confirmedOver.first(), window.get());
+  EXPECT_FALSE(windows.callNames().contains(u"methodSwitchVersion"_s));
+  // A session window's engine asks its main window.
+  AppWindowManager::share().markSubWindow();
+  AppSubWindowManger::share().initData(AppWindowBaseModel(true, u"remoteScreen"_s, u"own"_s), u"3"_s);
+  AppSubWindowCore::share().install();
+  operations->confirmAnswer = true;
+  awaitTask(vm->yelvoNotSupportDialog());
+  EXPECT_EQ(windows.callNames().count(u"methodSwitchVersion"_s), 1) << windows.callNames().join(u',').toStdString();
+  AppWindowManager::share().resetForTest();
+  AppSubWindowManger::share().clear();
+  EXPECT_TRUE(RdMenuOperations::pendingEntryOf(u"yelvoNotSupportDialog"_s).isEmpty());
 }
 
 }  // namespace
