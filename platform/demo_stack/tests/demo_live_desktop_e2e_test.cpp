@@ -259,10 +259,14 @@ TEST_F(DemoLiveDesktopE2eTest, TheLiveHostOpenedFromTheHostListShowsTheRemoteDis
   for (const QChar c : u"touch $VN_DEMO_STACK_DIR/hook-ok\n"_s) {
     const auto [code, shifted] = hookKeyOf(c);
     ASSERT_NE(code, 0) << "no key for " << QString(c).toStdString();
-    if (shifted) ASSERT_EQ(hookKey(kShiftLeftCode, true), 0);
+    if (shifted) {
+      ASSERT_EQ(hookKey(kShiftLeftCode, true), 0);
+    }
     ASSERT_EQ(hookKey(code, true), 0);
     ASSERT_EQ(hookKey(code, false), 0);
-    if (shifted) ASSERT_EQ(hookKey(kShiftLeftCode, false), 0);
+    if (shifted) {
+      ASSERT_EQ(hookKey(kShiftLeftCode, false), 0);
+    }
   }
   EXPECT_TRUE(vn::test::waitUntil([&] { return QFileInfo::exists(hookMarker); }, 5000))
       << "the keys of the window's keyboard hook did not reach the remote shell";
