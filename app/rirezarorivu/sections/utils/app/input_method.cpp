@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QCoro::Task<> invoke(QString method, QString errorPrefix) {
+QCoro::Task<> invokeInputMethod(QString method, QString errorPrefix) {
   try {
     QCoro::Task<QVariant> calling = vn::toolkit::MethodChannel(u"input_method"_s).invokeMethod(method);
     co_await std::move(calling);
@@ -22,21 +22,21 @@ QCoro::Task<> invoke(QString method, QString errorPrefix) {
 }  // namespace
 
 QCoro::Task<> InputMethod::setEnglishInputMethod() {
-  QCoro::Task<> calling = invoke(u"setEnglishInputMethod"_s, u"Error setting English input method: "_s);
+  QCoro::Task<> calling = invokeInputMethod(u"setEnglishInputMethod"_s, u"Error setting English input method: "_s);
   co_await std::move(calling);
 }
 
 QCoro::Task<> InputMethod::restoreInputMethod() {
-  QCoro::Task<> calling = invoke(u"restoreInputMethod"_s, u"Error restoring English input method: "_s);
+  QCoro::Task<> calling = invokeInputMethod(u"restoreInputMethod"_s, u"Error restoring English input method: "_s);
   co_await std::move(calling);
 }
 
 QCoro::Task<> InputMethod::setEnglishInputMethodForWeb() {
-  QCoro::Task<> calling = invoke(u"setEnglishInputMethodForWeb"_s, u"Error setting English input method: "_s);
+  QCoro::Task<> calling = invokeInputMethod(u"setEnglishInputMethodForWeb"_s, u"Error setting English input method: "_s);
   co_await std::move(calling);
 }
 
 QCoro::Task<> InputMethod::restoreInputMethodForWeb() {
-  QCoro::Task<> calling = invoke(u"restoreInputMethodForWeb"_s, u"Error restoring English input method: "_s);
+  QCoro::Task<> calling = invokeInputMethod(u"restoreInputMethodForWeb"_s, u"Error restoring English input method: "_s);
   co_await std::move(calling);
 }
