@@ -45,7 +45,8 @@ const QHash<QString, QString>& owners() {
         {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
          u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
          u"applyCloudRecordRememberSwitch"_s, u"closeAiAndCloudRecord"_s, u"loadCloudRecordStatus"_s,
-         u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s,
+         u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s, u"startNetworkTimer"_s,
+         u"closeNetworkTimer"_s, u"closeDesktopDiagnosis"_s,
          u"getControlledDeviceInfoFromInterface"_s});
     add(u"RdMenuOperations.sessionActions"_s,
         {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
