@@ -16,6 +16,7 @@
 
 #include "method_channel.h"
 #include "native_tap.h"
+#include "x11_window_state.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -122,13 +123,12 @@ std::optional<QVariant> pointerCall(const QString& method, const QVariantMap& ar
   }
   if (method == u"isLocalMouse"_s) return false;  // no second user shares this pointer
   if (method == u"lockMouseInWindow"_s) {
-    if (pointer.grabbed) pointer.grabbed->releaseMouse();
+    if (pointer.grabbed) vn::toolkit::x11::releasePointer();
     pointer.grabbed = nullptr;
     if (arguments.value(u"islock"_s).toBool()) {
-      if (QWidget* window = activeWindow()) {
-        window->grabMouse();
-        pointer.grabbed = window;
-      }
+      // Confined by the window system, so the session's widgets keep their own mouse events.
+      QWidget* window = activeWindow();
+      if (window != nullptr && vn::toolkit::x11::confinePointer(*window)) pointer.grabbed = window;
     }
     return QVariant();
   }
@@ -213,7 +213,7 @@ void uninstall() {
   vn::toolkit::MethodChannel(QString::fromUtf16(kMouseHelperChannel)).setMethodCallHandler({});
   vn::toolkit::MethodChannel(QString::fromUtf16(kMouseCaptureChannel)).setMethodCallHandler({});
   PointerState& pointer = state();
-  if (pointer.grabbed) pointer.grabbed->releaseMouse();
+  if (pointer.grabbed) vn::toolkit::x11::releasePointer();
   pointer = PointerState();
   vn::plugins::tapUninstalled(QString::fromUtf16(kSide));
 }

@@ -3,7 +3,7 @@
 // The native sides of the "mouse_helper/mouse_event" and "mouse_capture" channels on this
 // platform, over Qt, in the process that calls them. The pointer helper sets the cursor of the
 // process's windows by kind or from the remote cursor's image (an image it cannot decode gives the
-// arrow), hides and shows it, grabs the pointer in the active window and puts it at that window's
+// arrow), hides and shows it, confines the pointer to the active window and puts it at that window's
 // centre. The capture follows a drag from the global pointer and the process's windows. Every call
 // is told to the "mouse_helper" native tap as {"channel", "method", "arguments"}, and the tap may
 // answer in the side's place (tests script one window's answers so).

@@ -58,12 +58,7 @@ InputCapture::~InputCapture() {
   if (_started && QCoreApplication::instance() != nullptr) {
     QCoreApplication::instance()->removeNativeEventFilter(this);
   }
-  if (_locked) {
-    if (xcb_connection_t* c = connection()) {
-      xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-      xcb_flush(c);
-    }
-  }
+  if (_locked) x11::releasePointer();
 }
 
 bool InputCapture::start() {
@@ -150,23 +145,11 @@ void InputCapture::warpTo(const QCborMap& arguments) {
 
 void InputCapture::lockCursor(const QCborMap& arguments) {
   if (!_window) return;
-  const bool release = arguments.value(u"release"_s).toBool();
-  xcb_connection_t* c = connection();
-  if (!release) {
-    if (c != nullptr && _window->internalWinId() != 0) {
-      const auto window = xcb_window_t(_window->internalWinId());
-      constexpr uint16_t kEvents = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                   XCB_EVENT_MASK_POINTER_MOTION;
-      xcb_grab_pointer_reply_t* grab = xcb_grab_pointer_reply(
-          c, xcb_grab_pointer(c, 1, window, kEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, window, XCB_NONE,
-                              XCB_CURRENT_TIME),
-          nullptr);
-      _locked = grab != nullptr && grab->status == XCB_GRAB_STATUS_SUCCESS;
-      std::free(grab);
-    }
+  if (!arguments.value(u"release"_s).toBool()) {
+    _locked = x11::confinePointer(*_window);
     if (_locked) warpTo(arguments);
   } else {
-    if (_locked && c != nullptr) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    if (_locked) x11::releasePointer();
     _locked = false;
     // The remote cursor was freed where it stood: the local pointer reappears there.
     if (arguments.value(u"cursorChange"_s).toBool()) warpTo(arguments);

@@ -19,6 +19,11 @@ void setTransientFor(QWidget& window, quint64 parent);
 // base size (0, baseHeight)); width or height 0 lifts the lock. Kept across Qt's own rewrites of
 // the hints (it writes them afresh on every resize and size-limit change).
 void setAspectRatio(QWidget& window, int width, int height, int baseHeight);
+// Confines the pointer to a mapped window: an active pointer grab whose events still reach the
+// program's widgets as usual (no Qt mouse grab, which would send them all to the window itself).
+// False when the server refused it (another client holds the pointer) or there is no X server.
+bool confinePointer(QWidget& window);
+void releasePointer();
 // Makes the output of this engine reach the server before it returns.
 void flush();
 
