@@ -5,12 +5,20 @@
 // same key codes. Both roads run to the core's call and back in the same run, with the stand-in's
 // call log kept alike for both, so the difference is what the hook, the controller and the session
 // add. The hook is handed the key events as the window system delivers them to a grabbing window.
+// The paced pair injects keys at 1 kHz from the event loop, as a fast typist's or a macro tool's
+// keys arrive, and reports the rate reached and each key's latency from its due time until its line
+// is in the core's call log; against a bare Qt event loop handing the same keys to a plain widget.
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "keyboard_hook.h"
@@ -117,6 +125,89 @@ void BM_KeyThroughConnectorAlone(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_KeyThroughConnectorAlone)->Unit(benchmark::kMicrosecond);
+
+// Keys due every millisecond on a precise timer; `handle` takes key number n (its down and up).
+// Counters: the keys per second reached and the latency from a key's due time until it was handled.
+void pacedKeys(benchmark::State& state, const std::function<void(size_t)>& handle) {
+  constexpr int kKeysPerRun = 250;
+  constexpr qint64 kPeriodNs = 1'000'000;
+  double latencySum = 0;
+  double latencyMax = 0;
+  double seconds = 0;
+  qint64 handled = 0;
+  for (auto _ : state) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    QElapsedTimer clock;
+    int sent = 0;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+      // A late tick owes the keys that fell due meanwhile.
+      while (sent < kKeysPerRun && clock.nsecsElapsed() >= sent * kPeriodNs) {
+        const qint64 due = sent * kPeriodNs;
+        handle(size_t(sent));
+        const double latency = double(clock.nsecsElapsed() - due) / 1000.0;
+        latencySum += latency;
+        latencyMax = std::max(latencyMax, latency);
+        ++sent;
+      }
+      if (sent == kKeysPerRun) loop.quit();
+    });
+    clock.start();
+    timer.start();
+    loop.exec();
+    seconds += double(clock.nsecsElapsed()) / 1e9;
+    handled += kKeysPerRun;
+  }
+  state.counters["keys_per_s"] = benchmark::Counter(double(handled) / std::max(seconds, 1e-9));
+  state.counters["latency_mean_us"] = benchmark::Counter(latencySum / double(std::max<qint64>(handled, 1)));
+  state.counters["latency_max_us"] = benchmark::Counter(latencyMax);
+}
+
+void BM_KeysAt1kHzThroughHookIntoTheCallLog(benchmark::State& state) {
+  Session& s = session();
+  if (!s.reachesCore) {
+    state.SkipWithError("the hook's keys did not reach the core");
+    return;
+  }
+  vn::toolkit::KeyboardHook& hook = vn::toolkit::KeyboardHook::of(*s.window);
+  const qint64 mark = StandinHarness::instance().mark();
+  pacedKeys(state, [&hook](size_t n) {
+    const Key& key = kKeys[n % std::size(kKeys)];
+    const QKeyEvent down(QEvent::KeyPress, key.qt, Qt::NoModifier, key.text);
+    const QKeyEvent up(QEvent::KeyRelease, key.qt, Qt::NoModifier, key.text);
+    hook.reportKey(down);
+    hook.reportKey(up);
+  });
+  // The core is called on the way, so each key's line is in the log by the time it was handled.
+  const qint64 logged = StandinHarness::instance().argsOf(mark, u"control_desktop_send_key_with_vkey"_s).size();
+  if (logged < state.iterations() * 250 * 2) state.SkipWithError("keys are missing from the core's call log");
+}
+BENCHMARK(BM_KeysAt1kHzThroughHookIntoTheCallLog)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_KeysAt1kHzThroughBareQt(benchmark::State& state) {
+  QWidget plain;
+  qint64 seen = 0;
+  struct Counter final : QObject {
+    explicit Counter(qint64& count) : count(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) ++count;
+      return false;
+    }
+    qint64& count;
+  } counter(seen);
+  plain.installEventFilter(&counter);
+  pacedKeys(state, [&plain](size_t n) {
+    const Key& key = kKeys[n % std::size(kKeys)];
+    QKeyEvent down(QEvent::KeyPress, key.qt, Qt::NoModifier, key.text);
+    QKeyEvent up(QEvent::KeyRelease, key.qt, Qt::NoModifier, key.text);
+    QCoreApplication::sendEvent(&plain, &down);
+    QCoreApplication::sendEvent(&plain, &up);
+  });
+  benchmark::DoNotOptimize(seen);
+}
+BENCHMARK(BM_KeysAt1kHzThroughBareQt)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 

@@ -103,10 +103,10 @@ int main(int argc, char** argv) {
   vn::app::loadTestModules();
   vn::plugins::shell_helper::install();
   vn::plugins::input_method::install();
+  vn::plugins::mouse_helper::install();
   vn::plugins::device_information::install();
   vn::plugins::floating_ball::install();
   vn::plugins::max_fps::install();
-  vn::plugins::mouse_helper::install();
   vn::plugins::file_drag::install();
   vn::plugins::runner::install(arguments);
   vn::app::quitOnTerminationSignals([] { return vn::plugins::runner::endSession(); });

@@ -3,12 +3,14 @@
 // rail and the live host "400800-18" double-clicked in its host table, the host's access password
 // typed into the session window. The session window must show the stack's remote display
 // (compared with that display's own screenshot at 1:1), a click on it must land on the same point
-// of the remote display, and a command typed on it must run in the remote machine's shell.
+// of the remote display, and a command typed on it must run in the remote machine's shell, on the
+// toolkit's road and on the keyboard hook's ("keyboardEvent" messages to the session window).
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QColor>
 
 #include <cmath>
+#include <utility>
 
 #include "demo_app_fixture.h"
 
@@ -32,6 +34,25 @@ double meanDifference(const QImage& a, QRect area, const QImage& b, QPoint atB) 
     }
   }
   return sum / (3.0 * area.width() * area.height());
+}
+
+// The keyboard hook's codes (Windows virtual keys) of a character of a US layout, and whether Shift
+// goes with it; 0 for a character the test does not type.
+constexpr int kShiftLeftCode = 160;
+std::pair<int, bool> hookKeyOf(QChar c) {
+  if (c >= u'a' && c <= u'z') return {'A' + (c.unicode() - u'a'), false};
+  if (c >= u'A' && c <= u'Z') return {c.unicode(), true};
+  if (c >= u'0' && c <= u'9') return {c.unicode(), false};
+  switch (c.unicode()) {
+    case u' ': return {32, false};
+    case u'\n': return {13, false};
+    case u'/': return {191, false};
+    case u'-': return {189, false};
+    case u'.': return {190, false};
+    case u'_': return {189, true};
+    case u'$': return {'4', true};
+    default: return {0, false};
+  }
 }
 
 class DemoLiveDesktopE2eTest : public vn::test::DemoAppTest {
@@ -226,6 +247,30 @@ TEST_F(DemoLiveDesktopE2eTest, TheLiveHostOpenedFromTheHostListShowsTheRemoteDis
   EXPECT_TRUE(vn::test::waitUntil([&] { return QFileInfo::exists(marker); }, 5000))
       << "the keys typed on the session window did not reach the remote shell";
   vn::test::saveScreen(display.grabWindow(sessionXid), u"DemoLiveDesktopE2eTest_typed"_s);
+
+  // The hook road: a hooked window's keys reach its engine as "keyboardEvent" messages with the
+  // keys' codes; a command sent so runs in the remote shell too.
+  const QString hookMarker = environment.value(u"VN_DEMO_STACK_DIR"_s) + u"/hook-ok"_s;
+  QFile::remove(hookMarker);
+  const auto hookKey = [&](int code, bool down) {
+    const QString payload = u"{\"keyCode\":%1,\"isDown\":%2}"_s.arg(code).arg(down ? u"true"_s : u"false"_s);
+    return ctl({u"invoke"_s, QString::number(session), u"keyboardEvent"_s, payload}).code;
+  };
+  for (const QChar c : u"touch $VN_DEMO_STACK_DIR/hook-ok\n"_s) {
+    const auto [code, shifted] = hookKeyOf(c);
+    ASSERT_NE(code, 0) << "no key for " << QString(c).toStdString();
+    if (shifted) {
+      ASSERT_EQ(hookKey(kShiftLeftCode, true), 0);
+    }
+    ASSERT_EQ(hookKey(code, true), 0);
+    ASSERT_EQ(hookKey(code, false), 0);
+    if (shifted) {
+      ASSERT_EQ(hookKey(kShiftLeftCode, false), 0);
+    }
+  }
+  EXPECT_TRUE(vn::test::waitUntil([&] { return QFileInfo::exists(hookMarker); }, 5000))
+      << "the keys of the window's keyboard hook did not reach the remote shell";
+  vn::test::saveScreen(display.grabWindow(sessionXid), u"DemoLiveDesktopE2eTest_hookTyped"_s);
 }
 
 }  // namespace

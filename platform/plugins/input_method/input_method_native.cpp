@@ -13,7 +13,8 @@ namespace vn::plugins::input_method {
 void install() {
   vn::toolkit::MethodChannel(QString::fromUtf16(kInputMethodChannel))
       .setMethodCallHandler([](const vn::toolkit::MethodCall& call, vn::toolkit::MethodResult result) {
-        if (call.method != u"setEnglishInputMethod"_s && call.method != u"restoreInputMethod"_s) {
+        if (call.method != u"setEnglishInputMethod"_s && call.method != u"restoreInputMethod"_s &&
+            call.method != u"setEnglishInputMethodForWeb"_s && call.method != u"restoreInputMethodForWeb"_s) {
           result.notImplemented();
           return;
         }

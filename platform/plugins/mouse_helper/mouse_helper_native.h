@@ -1,16 +1,20 @@
 #pragma once
 
-// The native side of the mouse helper's channel on this platform, in every engine that asks it.
-// It tells whether the mouse input now is the local user's ("isLocalMouse": true, since no
-// controller's input reaches this desktop here) and keeps the mouse event monitor's state
-// ("startMouseEventMonitor", "stopMouseEventMonitor"). The cursor operations of a session are not
-// served here and answer not implemented. Each call is told to the "mouse_helper" native tap,
-// whose test parts may answer in its place.
+// The native sides of the "mouse_helper/mouse_event" and "mouse_capture" channels on this
+// platform, over Qt, in every engine that calls them. The pointer helper tells whether the mouse
+// input now is the local user's ("isLocalMouse": true, since no controller's input reaches this
+// desktop here), keeps the mouse event monitor's state, sets the cursor of the process's windows by
+// kind or from the remote cursor's image (an image it cannot decode gives the arrow), hides and
+// shows it, confines the pointer to the active window and puts it at that window's centre. The
+// capture follows a drag from the global pointer and the process's windows. Every call is told to
+// the "mouse_helper" native tap as {"channel", "method", "arguments"}, and the tap may answer in the
+// side's place (tests and vn-mousehelper-ctl script answers so).
 namespace vn::plugins::mouse_helper {
 
 inline constexpr char16_t kMouseHelperChannel[] = u"mouse_helper/mouse_event";
+inline constexpr char16_t kMouseCaptureChannel[] = u"mouse_capture";
 
-// On the engine's thread, after the application object exists.
+// On the GUI thread, after the application object exists.
 void install();
 void uninstall();
 

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSaveFile>
 
@@ -19,7 +20,8 @@ namespace {
 
 struct TestParts {
   std::mutex mutex;
-  QList<QJsonObject> lines;
+  QList<QJsonObject> calls;
+  QHash<QString, QVariant> answers;
   std::unique_ptr<vn::service_standin::JsonLineLog> log;
 };
 
@@ -28,10 +30,12 @@ TestParts& parts() {
   return instance;
 }
 
+QString keyOf(const QString& channel, const QString& method) { return channel + u'\n' + method; }
+
 void opened() {
   TestParts& all = parts();
   std::lock_guard lock(all.mutex);
-  all.lines.clear();
+  all.calls.clear();
   all.log = std::make_unique<vn::service_standin::JsonLineLog>();
   const QString folder = vn::toolkit::ensureRuntimeDir();
   if (!folder.isEmpty()) all.log->open(folder + u"/mouse-helper-calls.jsonl"_s);
@@ -41,12 +45,13 @@ void closed() {
   TestParts& all = parts();
   std::lock_guard lock(all.mutex);
   all.log.reset();
+  all.answers.clear();
 }
 
 void record(const QJsonObject& line) {
   TestParts& all = parts();
   std::lock_guard lock(all.mutex);
-  all.lines << line;
+  all.calls << line;
   if (all.log) {
     QJsonObject written = line;
     written.insert(u"pid"_s, QCoreApplication::applicationPid());
@@ -54,7 +59,13 @@ void record(const QJsonObject& line) {
   }
 }
 
-std::optional<NativeAnswer> answer(const QString&, const QString& method) {
+std::optional<NativeAnswer> answer(const QString& channel, const QString& method) {
+  {
+    TestParts& all = parts();
+    std::lock_guard lock(all.mutex);
+    const auto found = all.answers.constFind(keyOf(channel, method));
+    if (found != all.answers.constEnd()) return found->isNull() ? NativeAnswer::nothing() : NativeAnswer::of(*found);
+  }
   if (method != u"isLocalMouse"_s) return std::nullopt;
   switch (readLocalAnswer(vn::toolkit::ensureRuntimeDir())) {
     case LocalAnswer::local: return NativeAnswer::of(true);
@@ -74,10 +85,20 @@ const bool kAttached = [] {
 
 void attach() { vn::plugins::setNativeTap(u"mouse_helper"_s, {&record, &answer, &opened, &closed}); }
 
-QList<QJsonObject> lines() {
+QList<QJsonObject> calls() {
   TestParts& all = parts();
   std::lock_guard lock(all.mutex);
-  return all.lines;
+  return all.calls;
+}
+
+void setAnswer(const QString& channel, const QString& method, const QVariant& value) {
+  TestParts& all = parts();
+  std::lock_guard lock(all.mutex);
+  if (value.isValid()) {
+    all.answers.insert(keyOf(channel, method), value);
+  } else {
+    all.answers.remove(keyOf(channel, method));
+  }
 }
 
 std::optional<LocalAnswer> localAnswerNamed(const QString& name) {

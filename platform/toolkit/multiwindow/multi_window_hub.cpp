@@ -377,9 +377,11 @@ QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 wind
       fromWindowId != 0) {
     throw MultiWindowError(u"a sub-window may not close the main window"_s);
   }
-  // The pointer's crossings of a session picture, the placements and the frame of a notice are
-  // what tests check from outside; other operations stay out of the call log.
-  if (_testSeam && (operation == u"pointerEnter"_s || operation == u"pointerLeave"_s)) {
+  // The pointer's crossings of a session picture, the game mouse's capture and cursor lock, the
+  // placements and the frame of a notice are what tests check from outside; other operations stay
+  // out of the call log.
+  if (_testSeam && (operation == u"pointerEnter"_s || operation == u"pointerLeave"_s ||
+                    operation == u"startInputCapture"_s || operation == u"lockCursor"_s)) {
     _testSeam->logCall(fromWindowId, windowId, operation, arguments);
   } else if (_testSeam && isLoggedOperation(operation)) {
     _testSeam->logCall(fromWindowId, windowId, u"op:"_s + operation, arguments);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "input_capture.h"
 #include "keyboard_hook.h"
 #include "multi_window.h"
 #include "window_envelope.h"
@@ -125,6 +126,10 @@ QCborValue runStateOperation(QWidget& window, const QString& operation,
     // The pointer crossed the session picture's edge; the desktop's native side would follow it
     // (relative mouse, hooks). Kept on the window, where the keyboard rules are.
     window.setProperty(kPointerInside, operation == u"pointerEnter"_s);
+  } else if (operation == u"startInputCapture"_s) {
+    return InputCapture::of(window).start();
+  } else if (operation == u"lockCursor"_s) {
+    InputCapture::of(window).lockCursor(arguments);
   } else if (operation == u"requestClose"_s) {
     window.close();
   } else {

@@ -42,6 +42,27 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 
 bool available() { return connection() != nullptr; }
 
+bool confinePointer(QWidget& window) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr || window.internalWinId() == 0) return false;
+  const auto id = xcb_window_t(window.internalWinId());
+  constexpr uint16_t kEvents =
+      XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+  xcb_grab_pointer_reply_t* grab = xcb_grab_pointer_reply(
+      c, xcb_grab_pointer(c, 1, id, kEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, id, XCB_NONE, XCB_CURRENT_TIME),
+      nullptr);
+  const bool confined = grab != nullptr && grab->status == XCB_GRAB_STATUS_SUCCESS;
+  std::free(grab);
+  return confined;
+}
+
+void releasePointer() {
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return;
+  xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  xcb_flush(c);
+}
+
 bool windowManagerRunning() {
   xcb_connection_t* c = connection();
   if (c == nullptr) return false;

@@ -24,6 +24,11 @@ void setAspectRatio(QWidget& window, int width, int height, int baseHeight);
 // Whether the left button of the pointer is down now, asked of the server itself (a window
 // manager's move grabs the pointer, so the engine sees no release); none without an X server.
 std::optional<bool> leftButtonDown();
+// Confines the pointer to a mapped window: an active pointer grab whose events still reach the
+// program's widgets as usual (no Qt mouse grab, which would send them all to the window itself).
+// False when the server refused it (another client holds the pointer) or there is no X server.
+bool confinePointer(QWidget& window);
+void releasePointer();
 // Makes the output of this engine reach the server before it returns.
 void flush();
 

@@ -51,7 +51,7 @@ TEST_F(MouseHelperStandinTest, LocalMouseAnswersAsScriptedInEveryForm) {
   control({u"local"_s, u"true"_s});
   EXPECT_EQ(isLocal(), std::optional<bool>(true));
   EXPECT_EQ(control({u"state"_s}).second, uR"({"local":"true"})"_s);
-  const QList<QJsonObject> lines = vn::plugins::mouse_helper::lines();
+  const QList<QJsonObject> lines = vn::plugins::mouse_helper::calls();
   ASSERT_EQ(lines.size(), 5);
   EXPECT_EQ(lines.first().value(u"method"_s).toString(), u"isLocalMouse"_s);
   EXPECT_EQ(lines.first().value(u"channel"_s).toString(), u"mouse_helper/mouse_event"_s);
@@ -82,7 +82,5 @@ TEST_F(MouseHelperStandinTest, MonitorCallsAreServedAndLogged) {
   const QString text = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(text.contains(u"\"method\":\"startMouseEventMonitor\""_s)) << text.toStdString();
   EXPECT_TRUE(text.contains(u"\"method\":\"stopMouseEventMonitor\""_s)) << text.toStdString();
-  // The session's cursor calls are not this side's: they fail as unserved, nothing is logged.
-  EXPECT_ANY_THROW(awaitTask(MouseHelper::setCursorVisibility(false)));
-  EXPECT_EQ(vn::plugins::mouse_helper::lines().size(), 2);
+  EXPECT_EQ(vn::plugins::mouse_helper::calls().size(), 2);
 }

@@ -8,6 +8,7 @@
 //   fullScreenOf <X id> <0|1>   through this engine's window management
 
 #include <QtCore/QCborArray>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -42,6 +43,11 @@ QString valueText(const QCborValue& value) {
   return u"null"_s;
 }
 
+QHash<QString, QList<QCborValue>>& receivedCalls() {
+  static QHash<QString, QList<QCborValue>> calls;
+  return calls;
+}
+
 QCoro::Task<> run(MultiWindowHub* hub, QWidget* mainWindow, QString line) {
   const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
   const QString command = words.value(0);
@@ -67,6 +73,11 @@ QCoro::Task<> run(MultiWindowHub* hub, QWidget* mainWindow, QString line) {
           QCborValue::fromJsonValue(QJsonDocument::fromJson(json.toUtf8()).object()).toMap();
       answer(u"ok "_s + valueText(co_await hub->windowOperation(words.value(1).toLongLong(),
                                                                  words.value(2), arguments)));
+    } else if (command == u"received"_s) {
+      // The messages of a method the sub-windows sent to the main window, oldest first.
+      QJsonArray payloads;
+      for (const QCborValue& payload : receivedCalls().value(words.value(1))) payloads.append(payload.toJsonValue());
+      answer(u"ok "_s + QString::fromUtf8(QJsonDocument(payloads).toJson(QJsonDocument::Compact)));
     } else if (command == u"fullScreenOf"_s) {
       co_await WindowManagement::instance().setFullScreenOf(words.value(1).toLongLong(),
                                                             words.value(2) == u"1"_s);
@@ -97,7 +108,8 @@ int main(int argc, char** argv) {
   }
   hub.setMainWindow(&mainWindow);
   MultiWindow::setInstance(&hub);
-  hub.setMethodReceiver([](QString, QCborValue, qint64) -> QCoro::Task<QCborValue> {
+  hub.setMethodReceiver([](QString method, QCborValue arguments, qint64) -> QCoro::Task<QCborValue> {
+    receivedCalls()[method].append(arguments);
     co_return QCborValue(QCborValue::Null);
   });
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "cbor_frame.h"
+#include "input_capture.h"
 #include "multi_window_client.h"
 #include "window_drag_area.h"
 #include "window_management.h"
@@ -98,6 +99,11 @@ int main(int argc, char** argv) {
   dragArea->setGeometry(0, 0, 120, management.titleBarHeight());
   client.setWindow(&window);
   management.waitUntilReadyToShow([&window] { window.show(); });
+  // As the app does: the window's raw pointer motion becomes a message, here to the main engine.
+  InputCapture::setMotionReporter([&client](int dx, int dy) {
+    QCoro::Task<QCborValue> posting =
+        client.invokeMethod(0, u"onRwaInputMousePos"_s, cborMap(u"dx"_s, dx, u"dy"_s, dy));
+  });
   client.setMethodReceiver([&client](QString method, QCborValue arguments, qint64 from) {
     return answer(&client, std::move(method), std::move(arguments), from);
   });

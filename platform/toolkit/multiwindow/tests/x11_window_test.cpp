@@ -3,6 +3,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QPoint>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -392,3 +393,40 @@ TEST_F(X11WindowTest, ScriptedFailuresFailTheOperationAndStayInTheCallLog) {
   EXPECT_NE(control({u"fail-op"_s}), 0);
   EXPECT_NE(control({u"fail-op"_s, u"setTop"_s, u"0"_s}), 0);
 }
+
+TEST_F(X11WindowTest, CursorLockConfinesThePointerAndRawMotionReachesTheEngine) {
+  const QString id = command(u"create"_s);
+  const qint64 xid = shownWindow(id);
+  ASSERT_NE(xid, 0);
+  const Geometry window = geometry(xid);
+  const auto pointer = [&] {
+    const QString location = tool(u"xdotool"_s, {u"getmouselocation"_s});
+    const QRegularExpressionMatch match = QRegularExpression(u"x:(-?\\d+) y:(-?\\d+)"_s).match(location);
+    return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
+  };
+  const auto inside = [&](QPoint point) {
+    return point.x() >= window.x && point.x() < window.x + window.width && point.y() >= window.y &&
+           point.y() < window.y + window.height;
+  };
+  command(u"op "_s + id + u" outDock {}"_s);
+  EXPECT_EQ(command(u"op "_s + id + uR"( startInputCapture {"windowId":1})"_s), u"true"_s);
+  // Locked at the middle of a 1000 x 500 remote picture under a 32-pixel title bar.
+  command(u"op "_s + id +
+          uR"( lockCursor {"windowId":1,"x":500,"y":250,"release":false,"cursorChange":false,"titleBarHeight":32,"imageWidth":1000,"imageHeight":500})"_s);
+  const QPoint locked = pointer();
+  EXPECT_TRUE(inside(locked)) << locked.x() << "," << locked.y();
+  EXPECT_NEAR(locked.x(), window.x + window.width / 2, 2);
+  tool(u"xdotool"_s, {u"mousemove_relative"_s, u"--"_s, u"5"_s, u"-3"_s});
+  EXPECT_TRUE(waitUntil([&] { return command(u"received onRwaInputMousePos"_s).contains(uR"("dx":5)"_s); }))
+      << command(u"received onRwaInputMousePos"_s).toStdString();
+  EXPECT_TRUE(command(u"received onRwaInputMousePos"_s).contains(uR"({"dx":5,"dy":-3})"_s))
+      << command(u"received onRwaInputMousePos"_s).toStdString();
+  // Confined: the pointer cannot leave the window while locked.
+  tool(u"xdotool"_s, {u"mousemove"_s, u"1200"_s, u"780"_s});
+  EXPECT_TRUE(inside(pointer()));
+  command(u"op "_s + id +
+          uR"( lockCursor {"windowId":1,"x":0,"y":0,"release":true,"cursorChange":true,"titleBarHeight":32,"imageWidth":1000,"imageHeight":500})"_s);
+  tool(u"xdotool"_s, {u"mousemove"_s, u"1200"_s, u"780"_s});
+  EXPECT_EQ(pointer(), QPoint(1200, 780));
+}
+

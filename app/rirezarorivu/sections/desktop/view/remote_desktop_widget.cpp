@@ -168,8 +168,44 @@ RemoteDesktopWidget::RemoteDesktopWidget(Params params, QWidget* parent) : QWidg
     fillTabMenus();
     rebuild();
   });
-  if (_tabs) connect(_tabs, &MultipleTabMenuController::changed, this, [this] { rebuild(); });
+  if (_tabs) {
+    connect(_tabs, &MultipleTabMenuController::changed, this, [this] {
+      _updateDataFromMultipleTabController();
+      rebuild();
+    });
+  }
+  _updateDataFromMultipleTabController();
+  if (_tabs && !_params.windowKeyCode.isEmpty()) {
+    _tabs->addSignalCtrlCallback(_params.windowKeyCode, [self = QPointer<RemoteDesktopWidget>(this)](std::optional<double> offset) {
+      if (self) self->onMultipleTabSignalCtrlChanged(offset);
+    });
+  }
   rebuild();
+}
+
+void RemoteDesktopWidget::_updateDataFromMultipleTabController() {
+  if (!_tabs || _params.windowKeyCode.isEmpty() || _viewModel->isDisposed) return;
+  const QString& key = _params.windowKeyCode;
+  const bool selected = _tabs->isSelected(key);
+  // Told when the selection changes, not on every notice of the controller.
+  if (_tabWasSelected != selected) {
+    _tabWasSelected = selected;
+    QCoro::Task<QVariant> timing = RemoteDesktopVMServices::instance().menuAction(
+        *_viewModel, selected ? u"startNetworkTimer"_s : u"closeNetworkTimer"_s, {});
+  }
+  _floatingMenuItem = _tabs->isDisplayed(key) ? _tabs->getMenuData(key) : nullptr;
+  _floatingMenuLeft = _floatingMenuItem ? std::optional<double>(_tabs->displayedMenuOffset) : std::nullopt;
+}
+
+void RemoteDesktopWidget::onMultipleTabSignalCtrlChanged(std::optional<double> offset) {
+  if (!_tabs || _params.windowKeyCode.isEmpty() || _viewModel->isDisposed) return;
+  if (!_tabs->isSelected(_params.windowKeyCode)) return;
+  RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
+  if (!offset) {
+    QCoro::Task<QVariant> closing = services.menuAction(*_viewModel, u"closeDesktopDiagnosis"_s, {});
+    return;
+  }
+  QCoro::Task<QVariant> opening = services.menuAction(*_viewModel, u"switchDesktopEnableDiagnosis"_s, {true});
 }
 
 RemoteDesktopWidget::~RemoteDesktopWidget() {

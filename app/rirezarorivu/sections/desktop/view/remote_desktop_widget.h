@@ -23,6 +23,8 @@ class MacOsDesktopSwitchButtons;
 class RdSplitScreenGuideWidget;
 class RdWhiteBoardSessionAdapter;
 class WhiteBoardDcWidget;
+struct BubbleMenuItemModel;
+class RdOhosTextInputWidget;
 class TabVisibilityNotifier;
 
 namespace vn::toolkit {
@@ -119,6 +121,8 @@ class RemoteDesktopWidget final : public QWidget {
   void layoutOverlayLayers();
   QPointer<RdSplitScreenGuideWidget> _splitScreenGuide;
   QPointer<WhiteBoardDcWidget> _whiteBoardLayer;
+  // The hidden input-method field, while the session types through the local input method.
+  QPointer<RdOhosTextInputWidget> _localImeField;
   int _whiteBoardChannel = -1;
   std::unique_ptr<RdWhiteBoardSessionAdapter> _whiteBoardSession;
   MacOsDesktopSwitchButtons* _macOsButtons = nullptr;
@@ -139,6 +143,14 @@ class RemoteDesktopWidget final : public QWidget {
 
   Params _params;
   QPointer<MultipleTabMenuController> _tabs;
+  // This tab's part of the tab controller: the diagnosis network timer runs while the tab is
+  // selected, and the tab-bar menu shown for this tab is kept with its anchor.
+  void _updateDataFromMultipleTabController();
+  // The tab's signal button: none closes the diagnosis panel, an offset opens it.
+  void onMultipleTabSignalCtrlChanged(std::optional<double> offset);
+  std::shared_ptr<BubbleMenuItemModel> _floatingMenuItem;
+  std::optional<double> _floatingMenuLeft;
+  std::optional<bool> _tabWasSelected;
   std::shared_ptr<RemoteDesktopVM> _viewModel;
   QWidget* _sessionArea = nullptr;
   RemoteDesktopWidgetSurfaceViewPc* _surfaceView = nullptr;

@@ -1,5 +1,5 @@
-// The session widget's overlays: the split-screen guide, the whiteboard layer and the macOS
-// desktop buttons over the remote screen.
+// The session widget's overlays: the split-screen guide, the whiteboard layer, the macOS desktop
+// buttons and the local input-method field over the remote screen.
 
 #include <QtCore/QVariant>
 
@@ -7,6 +7,7 @@
 #include "remote_desktop_vm.h"
 #include "remote_desktop_widget.h"
 #include "subview/rd_mac_os_desktop_switch_buttons.h"
+#include "subview/rd_ohos_text_input_widget.h"
 #include "subview/rd_split_screen_guide_widget.h"
 #include "subview/white_board_dc_widget.h"
 #include "subview/white_board_dlg.h"
@@ -64,6 +65,17 @@ void RemoteDesktopWidget::rebuildOverlayLayers() {
     _whiteBoardLayer->onSessionChanged();
   }
   if (_macOsButtons) _macOsButtons->refresh();
+  // Typing through the local input method: the hidden field takes the keys instead of the view.
+  const bool localIme = vm.pluginType == PluginType::desktop && vm.enableControl && vm.useLocalImeTextInput();
+  if (localIme && !_localImeField) {
+    _localImeField = new RdOhosTextInputWidget(_viewModel, _sessionArea);
+    _localImeField->show();
+    _localImeField->raise();
+  } else if (!localIme && _localImeField) {
+    _localImeField->hide();
+    _localImeField->deleteLater();
+    _localImeField = nullptr;
+  }
 }
 
 void RemoteDesktopWidget::layoutOverlayLayers() {
@@ -81,4 +93,5 @@ void RemoteDesktopWidget::layoutOverlayLayers() {
     _splitScreenGuide->setGeometry(area);
     _splitScreenGuide->raise();
   }
+  if (_localImeField) _localImeField->raise();
 }

@@ -42,7 +42,7 @@ void RemoteDesktopVM::pluginMgrStateModify(PluginState state, const std::optiona
         stopUsbipMonitor();
         extraStates.remove(u"isUsbipOn"_s);
       }
-      releaseGameMouseLock();
+      releaseGameMouseLockIfNeeded();
       setBasicCursor();
       closeFloatingMenus();
       if (isSeamlessMode) {

@@ -14,6 +14,7 @@
 #include "remote_desktop_vm_services.h"
 #include "sub_window_utils.h"
 #include "time_source.h"
+#include "right_bottom_window_y_helper.h"
 #include "ubw_badge_models.h"
 #include "ub_badge_create_manager.h"
 #include "vn_host.h"
@@ -263,9 +264,13 @@ QCoro::Task<> RemoteDesktopVM::_showVoiceNotice(RemoteDesktopUbwKmStatusWindowTy
 
 QCoro::Task<> RemoteDesktopVM::_closeChatVoiceSubWindow() {
   try {
-    QCoro::Task<QString> reading = AppWindowManager::share().getWindowId(interactVoiceKey(remoteId));
+    const QString key = interactVoiceKey(remoteId);
+    QCoro::Task<QString> reading = AppWindowManager::share().getWindowId(key);
     const QString windowId = co_await std::move(reading);
     if (windowId.isEmpty() || windowId == u"-1"_s) co_return;
+    // Out of the bottom-right stack first, so the notices below it move up when it goes.
+    QCoro::Task<> leaving = RightBottomWindowYHelper::deleteWindow(key);
+    co_await std::move(leaving);
     co_await AppWindowCreateManager::share().closeWindow(windowId);
   } catch (...) {
     VnLogger::debug(u"关闭等待子窗口失败："_s + windowErrorText(std::current_exception()));

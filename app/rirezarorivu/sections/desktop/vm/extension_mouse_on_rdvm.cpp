@@ -133,6 +133,8 @@ void RemoteDesktopVM::_setFinalDownButtonType(std::optional<VNMouseType> type) {
 
 bool RemoteDesktopVM::sendMouseMove(int buttons, QPointF position, QSizeF box) {
   _rememberPointerPosition(position, box);
+  // The game mouse holds the pointer: the window's raw movement goes instead.
+  if (checkIs3dMouseEnvironment()) return true;
   const std::optional<DPoint> point = _transformPointerPosition(position, box);
   if (!point) return true;
   // A plain move carries no button name; hover names none.
@@ -173,6 +175,7 @@ void RemoteDesktopVM::sendMouseWheel(double value, QPointF position, QSizeF box,
 
 bool RemoteDesktopVM::sendMouseHover(QPointF position, QSizeF box) {
   _rememberPointerPosition(position, box);
+  if (checkIs3dMouseEnvironment()) return true;
   const std::optional<DPoint> point = _transformPointerPosition(position, box);
   if (!point) return true;
   if (const auto connector = _interface()) {
@@ -228,6 +231,7 @@ QCoro::Task<> RemoteDesktopVM::mouseEnter() {
     }
   }
   isMouseInside = true;
+  checkIs3dMouseEnvironment();
   vn::toolkit::MultiWindow* windows = vn::toolkit::MultiWindow::instance();
   const qint64 windowId = _windowIdNumber();
   if (windows == nullptr) co_return;
@@ -250,7 +254,7 @@ QCoro::Task<> RemoteDesktopVM::mouseExited() {
   std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
   VnLogger::info(u"[remote_desktop_vm] [mouseExited] mouse exited remote desktop window"_s);
   isMouseInside = false;
-  releaseGameMouseLock();
+  releaseGameMouseLockIfNeeded();
   vn::toolkit::MultiWindow* windows = vn::toolkit::MultiWindow::instance();
   if (windows == nullptr) co_return;
   const qint64 windowId = _windowIdNumber();

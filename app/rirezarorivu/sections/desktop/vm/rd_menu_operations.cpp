@@ -14,6 +14,7 @@
 #include "pending.h"
 #include "rd_menu_switch_dispatch.h"
 #include "remote_desktop_vm.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,7 +32,6 @@ const QHash<QString, QString>& owners() {
     const auto add = [&map](const QString& entry, const QStringList& names) {
       for (const QString& name : names) map.insert(name, entry);
     };
-    add(u"RdMenuOperations.sessionSwitches"_s, {u"yelvoNotSupportDialog"_s});
     add(u"RdMenuOperations.leaveAndSplitScreen"_s,
         {u"showQuitDialog"_s, u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"switchOperateRemoteMouse"_s,
          u"switchSyncClipboardText"_s, u"switchClipboardFileTransfer"_s, u"switchSendClipboardContent"_s,
@@ -45,11 +45,9 @@ const QHash<QString, QString>& owners() {
         {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
          u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
          u"applyCloudRecordRememberSwitch"_s, u"closeAiAndCloudRecord"_s, u"loadCloudRecordStatus"_s,
-         u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s,
+         u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s, u"startNetworkTimer"_s,
+         u"closeNetworkTimer"_s, u"closeDesktopDiagnosis"_s,
          u"getControlledDeviceInfoFromInterface"_s});
-    add(u"RdMenuOperations.keyboardAndMouse"_s,
-        {u"setGameMouse"_s, u"switchPcRotateScreen"_s,
-         u"switchMouseRotate"_s});
     add(u"RdMenuOperations.sessionActions"_s,
         {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
          u"switchCloudStoragePermission"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
@@ -82,6 +80,27 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
     const QVariant second = arguments.value(1);
     const Cancel cancel = second.metaType() == QMetaType::fromType<Cancel>() ? second.value<Cancel>() : Cancel();
     viewModel.setRemoteMouse(first.toBool(), cancel);
+    co_return QVariant();
+  }
+  if (name == u"yelvoNotSupportDialog"_s) {
+    QCoro::Task<> asking = viewModel.yelvoNotSupportDialog();
+    co_await std::move(asking);
+    co_return QVariant();
+  }
+  if (name == u"setGameMouse"_s) {
+    QCoro::Task<> switching = viewModel.setGameMouse(viewModel.context, first.toBool());
+    co_await std::move(switching);
+    co_return QVariant();
+  }
+  if ((name == u"switchPcRotateScreen"_s || name == u"switchMouseRotate"_s) &&
+      first.metaType() == QMetaType::fromType<BoxRotation>()) {
+    const auto rotation = first.value<BoxRotation>();
+    if (name == u"switchMouseRotate"_s) {
+      viewModel.switchMouseRotate(rotation);
+      co_return QVariant();
+    }
+    QCoro::Task<> rotating = viewModel.switchPcRotateScreen(rotation);
+    co_await std::move(rotating);
     co_return QVariant();
   }
   if (name == u"setImmerseMode"_s) {
@@ -127,7 +146,11 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
     co_return QVariant();
   }
   const QString entry = pendingEntryOf(name);
-  vn::Pending::reached(entry.isEmpty() ? u"RdMenuOperations.sessionSwitches"_s : entry);
+  if (entry.isEmpty()) {
+    VnLogger::warning(u"[rd_menu_operations] [run] no owner for "_s + name);
+  } else {
+    vn::Pending::reached(entry);
+  }
   co_return QVariant();
 }
 

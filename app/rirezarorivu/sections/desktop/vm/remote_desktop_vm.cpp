@@ -187,6 +187,7 @@ void RemoteDesktopVM::_onTabNotifier() {
   VnLogger::info(remoteId + u"##"_s + toString(pluginType) + u" tab visible: "_s + rd_vm_text::boolText(visible));
   const auto connector = _interface();
   if (visible) {
+    _listenRawMouseInput();
     if (connector) connector->_enableCapture(channelId, 1);
     RemoteDesktopVMServices::instance().applySwitch(
         *this, propertyData.dragDropPermission ? u"enableDrag"_s : u"disableDrag"_s, true);
@@ -194,14 +195,14 @@ void RemoteDesktopVM::_onTabNotifier() {
   }
   releasePressedKey();
   extraStates.insert(u"isCanCheckCombinationsKey"_s, true);
-  releaseGameMouseLock();
+  releaseGameMouseLockIfNeeded();
   if (connector && !isHarmonyOS()) connector->_enableCapture(channelId, 0);
 }
 
 void RemoteDesktopVM::dispose() {
   if (isDisposed) return;
   _debugLog(u"[remote_desktop_vm] [dispose] entry"_s);
-  releaseGameMouseLock();
+  releaseGameMouseLockIfNeeded();
   _dismissKeyboard();
   if (isSeamlessRunning) quitSeamlessMode(false);
   if (_tabVisibilityNotifier && _tabVisibilityNotifier->isVisible()) {

@@ -397,9 +397,9 @@ class RemoteDesktopVM final : public QObject,
   void onInstallPrintResult_Windows(bool result) override;
   void onReceivedChatMessage(const QString& message) override;
   void onMouseCursorChange(const QString& cursorData) override;
-  void onCursorLockChange(bool, const Point&) override {}
+  void onCursorLockChange(bool locked, const Point& point) override;
   void onReportMaxFps(int maxFps) override;
-  void onInputCursorChange(int, const Point&) override {}
+  void onInputCursorChange(int status, const Point& point) override;
   void onReceivedVoiceRes(int code) override;
   void onReceivedAuthorRes(int, int) override {}
   void onReceivedUpdateRes(int requestType, int flag) override;
@@ -472,6 +472,8 @@ class RemoteDesktopVM final : public QObject,
   bool isShowKeyboard = false;
   bool showPointerModeWheel = false;
   bool isBubbleMenuOpen = false;
+  // The quit dialog is up; the input-method field leaves it the keyboard.
+  bool isQuitDialogShown = false;
   // Seconds since the epoch; the icons' view keys stay for the session.
   qint64 recordStartTime = 0;
   qint64 voiceStartTime = 0;
@@ -574,6 +576,21 @@ class RemoteDesktopVM final : public QObject,
   bool isMouseInside = false;
   bool isCursorLocked = false;
 
+  // --- Game mouse (extension_game_mouse_on_rdvm.cpp): while the remote has locked its cursor and
+  // the pointer is inside a visible tab, the window confines the local pointer and reports its raw
+  // movement ("onRwaInputMousePos"), which goes out as relative motion.
+  std::optional<Point> cursorLockPoint;
+  bool cursorLockChanged = false;
+  bool isGameMouseLocked = false;
+  QCoro::Task<> setGameMouse(QPointer<QWidget> toastContext, bool on);
+  // True while the lock is applied: pointer moves and hovers are then not sent.
+  bool checkIs3dMouseEnvironment();
+  void releaseGameMouseLockIfNeeded();
+  void _setGameMouseLockCursor(bool cursorChange, bool release, int x, int y);
+  void _startInputCapture();
+  // Makes this view model the engine's receiver of "onRwaInputMousePos" (the newest visible tab).
+  void _listenRawMouseInput();
+
   // Files dragged onto and out of the remote screen (remote_desktop_vm_dragdrop.cpp).
   QPoint client2Image(int x, int y, int width, int height, int channel);
   void handleDragEnter(int x, int y, const QString& files, int channel);
@@ -608,6 +625,8 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<bool> _runMethodSendKeyboardEvents(qint64 keyCode, bool isDown);
   // True when the event was handled (sent, consumed by a shortcut or dropped on purpose).
   bool _sendKeyboardEvent(const QKeyEvent& event);
+  // Records a key of the toolkit road as held or released (and the lock keys' state); its key.
+  LogicalKeyId _trackToolkitKey(const QKeyEvent& event);
   bool sendKeyboardEventWithVKey(bool isUp, qint64 keyCode, LogicalKeyId logicalKey = 0);
   void sendKeyboardString(const QString& text);
   int _getKeyboardState() const;
@@ -751,6 +770,8 @@ class RemoteDesktopVM final : public QObject,
   void switchEnableClientIME(bool on);
   void switchMobileImageQuality(MobileImageQuality quality);
   void switchMobileRotateScreen();
+  // The core's Yelvo notice: this version does not support it; confirming switches to the classic one.
+  QCoro::Task<> yelvoNotSupportDialog();
   // One virtual key as a down and an up.
   void _sendKeyboardVKey(qint64 keyCode);
 
@@ -832,7 +853,6 @@ class RemoteDesktopVM final : public QObject,
   // Hooks of the concerns built later (window messages and release, seamless mode, recording,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
-  void releaseGameMouseLock() {}
   void closeFloatingMenus() {}
   void quitSeamlessMode(bool /*isClearMark*/) {}
   void stopSeamless() {}

@@ -81,11 +81,9 @@ void RemoteDesktopVM::sendKeyboardEventToSession(qint64 keyCode, bool isDown) {
   QCoro::Task<bool> sending = _runMethodSendKeyboardEvents(keyCode, isDown);
 }
 
-bool RemoteDesktopVM::_sendKeyboardEvent(const QKeyEvent& event) {
+LogicalKeyId RemoteDesktopVM::_trackToolkitKey(const QKeyEvent& event) {
   const bool isUp = event.type() == QEvent::KeyRelease;
-  _debugLog(u"(recv system keyboard event = "_s + (isUp ? u"up"_s : u"down"_s));
   const LogicalKeyId key = toolkitLogicalKey(event);
-  if (isShowTextEdit && key != logical_key::kEnter && key != logical_key::kBackspace) return true;
   if (key == logical_key::kCapsLock) _capsLockOn(!isUp);
   if (key == logical_key::kNumLock) _numLockOn(!isUp);
   // Without the keyboard hook the held keys are the ones this road saw go down.
@@ -94,6 +92,15 @@ bool RemoteDesktopVM::_sendKeyboardEvent(const QKeyEvent& event) {
   } else if (key != 0 && !_toolkitPressedKeys.contains(key)) {
     _toolkitPressedKeys.append(key);
   }
+  return key;
+}
+
+bool RemoteDesktopVM::_sendKeyboardEvent(const QKeyEvent& event) {
+  const bool isUp = event.type() == QEvent::KeyRelease;
+  _debugLog(u"(recv system keyboard event = "_s + (isUp ? u"up"_s : u"down"_s));
+  const LogicalKeyId key = toolkitLogicalKey(event);
+  if (isShowTextEdit && key != logical_key::kEnter && key != logical_key::kBackspace) return true;
+  _trackToolkitKey(event);
   const bool tracing = SubLogLogger::instance().isDebug();
   if (tracing) keyboardStep1Keys.append(traceEntry());
   if (_checkHotKeyPress()) return true;

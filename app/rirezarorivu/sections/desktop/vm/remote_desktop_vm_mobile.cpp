@@ -4,6 +4,8 @@
 #include "app_localizations.h"
 #include "l10n.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
+#include "plugin_store_manager.h"
+#include "rd_menu_operations.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 
@@ -89,3 +91,22 @@ void RemoteDesktopVM::switchMobileImageQuality(MobileImageQuality quality) {
 void RemoteDesktopVM::switchMobileRotateScreen() {
   if (const auto connector = _interface()) connector->_controlDesktopRotateClientscreen();
 }
+
+QCoro::Task<> RemoteDesktopVM::yelvoNotSupportDialog() {
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  const AppLocalizations& texts = l10n();
+  RdMenuConfirmation confirmation;
+  confirmation.name = u"yelvoNotSupportDialog"_s;
+  confirmation.title = texts.rdMenuYelvoNotSupportTitle();
+  confirmation.content = texts.rdMenuYelvoNotSupportContent();
+  confirmation.cancelText = texts.cancel();
+  confirmation.sureText = texts.switchVersionBtnMsg();
+  // Over the application's root, whichever view of the session is showing.
+  QWidget* root = context ? context->window() : nullptr;
+  QCoro::Task<bool> asking = RdMenuOperations::instance().confirm(root, confirmation);
+  const bool confirmed = co_await std::move(asking);
+  if (!confirmed) co_return;
+  QCoro::Task<bool> switching = PluginStoreManager::switchVersion();
+  co_await std::move(switching);
+}
+

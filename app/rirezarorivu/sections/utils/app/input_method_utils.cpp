@@ -1,30 +1,28 @@
 #include "input_method_utils.h"
 
-#include <exception>
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
-#include "method_channel.h"
-
-using namespace Qt::Literals::StringLiterals;
+#include "input_method.h"
 
 namespace {
 
-void invokeIgnoringErrors(QString method) {
-  [](QString name) -> QCoro::Task<> {
+void runIgnoringErrors(std::function<QCoro::Task<>()> member) {
+  [](std::function<QCoro::Task<>()> call) -> QCoro::Task<> {
     try {
-      QCoro::Task<QVariant> calling = vn::toolkit::MethodChannel(u"input_method"_s).invokeMethod(name);
+      QCoro::Task<> calling = call();
       co_await std::move(calling);
     } catch (...) {
       // A missing plug-in leaves the input method as it is.
     }
-  }(std::move(method));
+  }(std::move(member));
 }
 
 }  // namespace
 
 void InputMethodUtils::changeFocus(bool hasFocus) { hasFocus ? setEnglishInputMethod() : restoreInputMethod(); }
 
-void InputMethodUtils::setEnglishInputMethod() { invokeIgnoringErrors(u"setEnglishInputMethod"_s); }
+void InputMethodUtils::setEnglishInputMethod() { runIgnoringErrors(&InputMethod::setEnglishInputMethod); }
 
-void InputMethodUtils::restoreInputMethod() { invokeIgnoringErrors(u"restoreInputMethod"_s); }
+void InputMethodUtils::restoreInputMethod() { runIgnoringErrors(&InputMethod::restoreInputMethod); }

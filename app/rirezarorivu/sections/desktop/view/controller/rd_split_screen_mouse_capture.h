@@ -11,8 +11,8 @@
 
 // What the split-screen drag needs of the mouse-capture plug-in: a drag followed across every
 // window of the computer, so several session windows (engines) see the same press. Each answer is
-// true only for a plain true of the native side. The product default stands in until the plug-in
-// lands and follows no drag.
+// true only for a plain true of the native side. The product default is the "mouse_capture"
+// plug-in; without its native side every answer is false and no drag crosses windows.
 class RdSplitScreenMouseCapture {
  public:
   virtual ~RdSplitScreenMouseCapture() = default;

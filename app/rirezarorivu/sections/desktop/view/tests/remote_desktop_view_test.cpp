@@ -785,4 +785,46 @@ TEST_F(ViewTest, TheSeamlessDesktopFollowsAMonitorChangeOnceAndNotAResizeOnTheSa
   delete widget;
 }
 
+// The session widget follows its tab in the window's tab controller: the diagnosis network timer
+// runs while the tab is selected, and the tab's signal button opens and closes the diagnosis panel
+// only while the tab is the selected one.
+TEST_F(ViewTest, TheTabsSelectionRunsTheNetworkTimerAndItsSignalButtonTheDiagnosisPanel) {
+  connectDesktop(u"TD"_s);
+  RemoteDesktopWidget::Params params;
+  params.remoteId = u"TD"_s;
+  params.windowKeyCode = u"tab-1"_s;
+  params.multipleTabController = tabs;
+  auto* widget = new RemoteDesktopWidget(std::move(params), window.get());
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return widget->viewModel()->isStartupDone; }));
+  const auto named = [this](const QString& name) {
+    QList<QVariantList> found;
+    for (const auto& [action, arguments] : vmServices->actions) {
+      if (action == name) found.append(arguments);
+    }
+    return found;
+  };
+  EXPECT_EQ(named(u"startNetworkTimer"_s).size(), 1);
+  // Another tab is selected: the timer stops, and this tab's signal button does nothing.
+  tabs->addTab(u"tab-2"_s, u"Two"_s);
+  ASSERT_TRUE(tabs->changeTab(1) || tabs->isSelected(u"tab-2"_s));
+  Q_EMIT tabs->changed();
+  EXPECT_EQ(named(u"closeNetworkTimer"_s).size(), 1);
+  tabs->notifySignalCtrl(0, 12.0);
+  EXPECT_TRUE(named(u"switchDesktopEnableDiagnosis"_s).isEmpty());
+  // Back on this tab: the timer runs again; switching there closes a panel, the button opens it.
+  ASSERT_TRUE(tabs->changeTab(0));
+  EXPECT_EQ(named(u"startNetworkTimer"_s).size(), 2);
+  EXPECT_EQ(named(u"closeDesktopDiagnosis"_s).size(), 1);
+  tabs->notifySignalCtrl(0, 12.0);
+  EXPECT_EQ(named(u"switchDesktopEnableDiagnosis"_s), (QList<QVariantList>{QVariantList{true}}));
+  // Unchanged selection: no second start.
+  Q_EMIT tabs->changed();
+  EXPECT_EQ(named(u"startNetworkTimer"_s).size(), 2);
+  delete widget;
+  // Gone: the controller no longer calls it.
+  tabs->notifySignalCtrl(0, 3.0);
+  EXPECT_EQ(named(u"switchDesktopEnableDiagnosis"_s).size(), 1);
+}
+
 }  // namespace
+

@@ -228,6 +228,15 @@ TEST_F(AudioTest, AVoiceNoticeIsRegisteredOnceAndANewStateReplacesTheShownOne) {
   EXPECT_TRUE(StandinHarness::waitFor([&] { return windows.operationNames(8).contains(u"close"_s); }))
       << windows.operationNames(8).join(u',').toStdString();
   EXPECT_EQ(registrations(), 1) << "registered once";
+  // The closed notice left the main window's bottom-right stack by its key before it closed.
+  const QStringList names = windows.callNames();
+  ASSERT_TRUE(names.contains(u"methodRightBottomDelete"_s)) << names.join(u',').toStdString();
+  for (const auto& call : windows.calls) {
+    if (call.method == u"methodRightBottomDelete"_s) {
+      EXPECT_EQ(call.target, 0);
+      EXPECT_EQ(call.arguments.toMap().value(u"keyCode"_s).toString(), key);
+    }
+  }
   vm->dispose();
   vn::toolkit::MultiWindow::setInstance(nullptr);
   AppWindowManager::share().resetForTest();
