@@ -9,6 +9,9 @@
 #include "dot_loading.h"
 #include "file_flash_transfer_close_menu_widget.h"
 #include "file_flash_transfer_history_widget.h"
+#include "file_flash_transfer_model.h"
+#include "file_flash_transfer_progress_widget.h"
+#include "file_transfer_progress_widget.h"
 #include "file_flash_transfer_notifier.h"
 #include "localization_scope.h"
 #include "menu_item_widget.h"
@@ -26,6 +29,109 @@ void enter(QWidget* widget) {
 void leave(QWidget* widget) {
   QEvent event(QEvent::Leave);
   QApplication::sendEvent(widget, &event);
+}
+
+std::shared_ptr<FileFlashTransferProgressModel> flashFile(FileTransferState state, double done, double size,
+                                                          bool inTransferList) {
+  auto file = std::make_shared<FileFlashTransferProgressModel>();
+  file->file.fileName = u"report.pdf"_s;
+  file->file.filePath = u"/home/u/report.pdf"_s;
+  file->file.fileSize = size;
+  file->currentSize = done;
+  file->transferState = state;
+  file->isAddedTransferList = inTransferList;
+  return file;
+}
+
+TEST(FileFlashTransferProgressWidgetTest, ShowsWhatTheCurrentFileDoesAndHowFar) {
+  LocalizationScope english(vn::l10n::Locale(u"en"));
+  FileFlashTransferProgressWidget line({});
+  line.resize(480, 40);
+  EXPECT_EQ(line.statusText(), QString());
+  EXPECT_EQ(line.actionText(), u"Cancel"_s);
+  EXPECT_DOUBLE_EQ(line.bar()->options().progress, 0);
+  const struct {
+    const char* name;
+    FileTransferState state;
+    double done;
+    double size;
+    bool inTransferList;
+    QString status;
+    QString action;
+    double bar;
+  } cases[] = {
+      {"transferring, not yet in the transfer list", FileTransferState::transferring, 500, 1000, false, u"Connecting"_s,
+       u"Cancel"_s, 0.5},
+      {"transferring", FileTransferState::transferring, 420, 1000, true, u"Transferring42%"_s, u"Cancel"_s, 0.42},
+      {"paused", FileTransferState::paused, 250, 1000, true, u"Paused25%"_s, u"Cancel"_s, 0.25},
+      {"waiting", FileTransferState::waiting, 0, 1000, false, QString(), u"Cancel"_s, 0.01},
+      {"an empty file", FileTransferState::transferring, 0, 0, true, u"Transferring1%"_s, u"Cancel"_s, 0.01},
+      {"transferred", FileTransferState::transferred, 10, 1000, true, QString(), u"Done"_s, 1},
+      {"failed", FileTransferState::failed, 300, 1000, true, QString(), u"Failed"_s, 0.3},
+      {"canceled", FileTransferState::canceled, 300, 1000, true, QString(), u"Failed"_s, 0.3},
+  };
+  for (const auto& c : cases) {
+    line.setFile(flashFile(c.state, c.done, c.size, c.inTransferList));
+    EXPECT_EQ(line.statusText(), c.status) << c.name;
+    EXPECT_EQ(line.actionText(), c.action) << c.name;
+    EXPECT_NEAR(line.bar()->options().progress, c.bar, 1e-9) << c.name;
+    const bool ended = c.state == FileTransferState::failed || c.state == FileTransferState::canceled;
+    EXPECT_EQ(line.bar()->options().color.has_value(), ended) << c.name << ": grey only once it ended badly";
+  }
+}
+
+TEST(FileFlashTransferProgressWidgetTest, TheActionCancelsOnlyAFileThatCanStillBeStopped) {
+  LocalizationScope english(vn::l10n::Locale(u"en"));
+  QList<std::shared_ptr<FileFlashTransferProgressModel>> canceled;
+  FileFlashTransferProgressWidget line([&](const auto& file) { canceled << file; });
+  line.resize(480, 40);
+  line.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&line));
+  for (const FileTransferState state : {FileTransferState::transferring, FileTransferState::waiting,
+                                        FileTransferState::paused, FileTransferState::transferred,
+                                        FileTransferState::failed, FileTransferState::canceled}) {
+    canceled.clear();
+    const auto file = flashFile(state, 1, 10, true);
+    line.setFile(file);
+    enter(line.actionLabel());
+    const bool stoppable = state == FileTransferState::transferring || state == FileTransferState::waiting ||
+                           state == FileTransferState::paused;
+    EXPECT_EQ(line.actionLabel()->palette().color(QPalette::WindowText) ==
+                  QColor::fromRgba(FileFlashTransferProgressWidget::kActionHoverColor),
+              stoppable)
+        << int(state);
+    QTest::mouseClick(line.actionLabel(), Qt::LeftButton);
+    EXPECT_EQ(canceled.size(), stoppable ? 1 : 0) << int(state);
+    if (stoppable && !canceled.isEmpty()) {
+      EXPECT_EQ(canceled.first(), file);
+    }
+    leave(line.actionLabel());
+  }
+  // A long name is cut to the room left, whole for assistive tools.
+  auto longName = flashFile(FileTransferState::transferring, 1, 10, true);
+  longName->file.fileName = QString(200, u'n') + u".pdf"_s;
+  line.setFile(longName);
+  const QLabel* name = line.findChild<QLabel*>(u"flashProgressName"_s);
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->text().endsWith(u"\u2026"_s)) << name->text().toStdString();
+  EXPECT_EQ(name->accessibleName(), longName->file.fileName);
+}
+
+TEST(FileFlashTransferProgressWidgetTest, FollowsTheNotifiersFileToShow) {
+  LocalizationScope english(vn::l10n::Locale(u"en"));
+  FileFlashTransferNotifier notifier(FileFlashTransferNotifier::MainWindowPort{});
+  notifier.setWindowStyle(FileFlashTransferWindowStyle::transfer);
+  notifier.setHost(VNHost::fromRemotesJson(
+      QCborMap{{u"remote_id"_s, u"111"_s}, {u"state"_s, QCborMap{{u"state"_s, true}}}}));
+  notifier.setIsConnected(true);
+  FileFlashTransferProgressWidget line({});
+  line.followNotifier(&notifier);
+  EXPECT_FALSE(line.file());
+  notifier.fileAlreadyAddToTransferFiles(
+      {QVariantMap{{u"file_name"_s, u"/a"_s}, {u"sourcePath"_s, u"/a"_s}, {u"initDateTime"_s, u"1"_s}}});
+  ASSERT_TRUE(line.file());
+  EXPECT_EQ(line.file(), notifier.currentTransferringFile());
+  EXPECT_EQ(line.nameText(), line.file()->file.fileName);
 }
 
 TEST(FileFlashTransferHistoryWidgetTest, CountsFailedFilesAsWaitingAndNeverAsCompleted) {
