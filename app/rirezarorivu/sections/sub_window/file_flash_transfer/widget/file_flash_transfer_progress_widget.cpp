@@ -53,6 +53,7 @@ FileFlashTransferProgressWidget::FileFlashTransferProgressWidget(std::function<v
   _nameLabel->setObjectName(QStringLiteral("flashProgressName"));
   // The name gives way to the texts beside it and is cut to what is left.
   _nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  _nameLabel->installEventFilter(this);
   _status = textLabel(12, this);
   _percentage = textLabel(12, this);
   _action = textLabel(12, this);
@@ -133,6 +134,8 @@ void FileFlashTransferProgressWidget::refresh() {
   setColor(_action, _actionHovered && canCancel() ? QColor::fromRgba(kActionHoverColor) : palette.text2);
   const bool ended = isState(_file, {FileTransferState::failed, FileTransferState::canceled});
   _bar->setOptions({.progress = barValue(_file), .color = ended ? std::optional<QColor>(palette.text4) : std::nullopt});
+  // The texts beside the name take their room now, and the name is cut to what is left.
+  layout()->activate();
   placeName();
 }
 
@@ -142,6 +145,7 @@ void FileFlashTransferProgressWidget::placeName() {
 }
 
 bool FileFlashTransferProgressWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _nameLabel && event->type() == QEvent::Resize) placeName();
   if (watched == _action) {
     switch (event->type()) {
       case QEvent::Enter:
@@ -164,11 +168,6 @@ bool FileFlashTransferProgressWidget::eventFilter(QObject* watched, QEvent* even
     }
   }
   return QWidget::eventFilter(watched, event);
-}
-
-void FileFlashTransferProgressWidget::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  placeName();
 }
 
 void FileFlashTransferProgressWidget::changeEvent(QEvent* event) {

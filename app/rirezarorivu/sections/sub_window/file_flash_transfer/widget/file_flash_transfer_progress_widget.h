@@ -46,7 +46,6 @@ class FileFlashTransferProgressWidget final : public QWidget {
  protected:
   // QWidget
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

@@ -3,11 +3,15 @@
 #include <QtGui/QEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
 #include "dot_loading.h"
 #include "file_flash_transfer_close_menu_widget.h"
+#include "file_flash_transfer_history_list_widget.h"
 #include "file_flash_transfer_history_widget.h"
 #include "file_flash_transfer_model.h"
 #include "file_flash_transfer_progress_widget.h"
@@ -15,6 +19,7 @@
 #include "file_flash_transfer_notifier.h"
 #include "localization_scope.h"
 #include "menu_item_widget.h"
+#include "theme_config.h"
 #include "vn_host.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -107,6 +112,11 @@ TEST(FileFlashTransferProgressWidgetTest, TheActionCancelsOnlyAFileThatCanStillB
     }
     leave(line.actionLabel());
   }
+  // The texts beside the name take their whole room at once, also after the action's text changed.
+  PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
+  line.setFile(flashFile(FileTransferState::transferring, 420, 1000, true));
+  EXPECT_GE(line.actionLabel()->width(), line.actionLabel()->sizeHint().width());
+  EXPECT_LE(line.actionLabel()->geometry().right(), line.width() - 48);
   // A long name is cut to the room left, whole for assistive tools.
   auto longName = flashFile(FileTransferState::transferring, 1, 10, true);
   longName->file.fileName = QString(200, u'n') + u".pdf"_s;
@@ -132,6 +142,88 @@ TEST(FileFlashTransferProgressWidgetTest, FollowsTheNotifiersFileToShow) {
   ASSERT_TRUE(line.file());
   EXPECT_EQ(line.file(), notifier.currentTransferringFile());
   EXPECT_EQ(line.nameText(), line.file()->file.fileName);
+}
+
+TEST(FileFlashTransferHistoryListWidgetTest, ListsItsKindWithEachStatesGlyphAndReportsTheRowAction) {
+  FileFlashTransferNotifier notifier(FileFlashTransferNotifier::MainWindowPort{});
+  notifier.setWindowStyle(FileFlashTransferWindowStyle::transfer);
+  notifier.setHost(VNHost::fromRemotesJson(
+      QCborMap{{u"remote_id"_s, u"111"_s}, {u"state"_s, QCborMap{{u"state"_s, true}}}}));
+  notifier.setIsConnected(true);
+  const auto queued = [](const QString& path) {
+    return QVariantMap{{u"file_name"_s, path}, {u"sourcePath"_s, path}, {u"initDateTime"_s, u"1"_s}};
+  };
+  notifier.fileAlreadyAddToTransferFiles({queued(u"/a"_s), queued(u"/b"_s), queued(u"/c"_s), queued(u"/d"_s)});
+  notifier.updateFileTransferState(3, false);  // a fails, b moves
+  notifier.updateFileTransferState(3, true);   // b done, c moves
+  QList<std::shared_ptr<FileFlashTransferProgressModel>> acted;
+  int entered = 0;
+  int left = 0;
+  FileFlashTransferHistoryListWidget waiting(
+      FileTransferInfoType::waiting,
+      {.onPointerEnter = [&] { ++entered; }, .onPointerExit = [&] { ++left; },
+       .onRowAction = [&](const auto& file) { acted << file; }});
+  FileFlashTransferHistoryListWidget completed(FileTransferInfoType::completed, {});
+  waiting.followNotifier(&notifier);
+  completed.followNotifier(&notifier);
+  const auto paths = [](const FileFlashTransferHistoryListWidget& list) {
+    QStringList found;
+    for (const auto& file : list.files()) found << file->file.filePath;
+    return found;
+  };
+  // The waiting files first, then the failed one, which carries the retry glyph.
+  ASSERT_EQ(paths(waiting), (QStringList{u"/d"_s, u"/a"_s}));
+  EXPECT_EQ(FileFlashTransferHistoryListWidget::glyphFor(waiting.files().at(0)), 58966);
+  EXPECT_EQ(FileFlashTransferHistoryListWidget::glyphFor(waiting.files().at(1)), 59086);
+  EXPECT_EQ(paths(completed), (QStringList{u"/b"_s}));
+  EXPECT_EQ(completed.glyphOfRow(0), nullptr) << "a completed file has no action";
+  auto paused = std::make_shared<FileFlashTransferProgressModel>();
+  paused->transferState = FileTransferState::paused;
+  EXPECT_EQ(FileFlashTransferHistoryListWidget::glyphFor(paused), 59261);
+
+  waiting.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&waiting));
+  QWidget* retry = waiting.glyphOfRow(1);
+  ASSERT_NE(retry, nullptr);
+  QTest::mouseClick(retry, Qt::LeftButton);
+  ASSERT_EQ(acted.size(), 1);
+  EXPECT_EQ(acted.first()->file.filePath, u"/a"_s);
+  entered = 0;
+  left = 0;
+  enter(&waiting);
+  leave(&waiting);
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(left, 1);
+}
+
+TEST(FileFlashTransferHistoryListWidgetTest, TakesTheHeightItsRowsNeedUpToItsBoxAndScrollsBeyond) {
+  FileFlashTransferHistoryListWidget list(FileTransferInfoType::waiting, {});
+  const auto files = [](int count) {
+    QList<std::shared_ptr<FileFlashTransferProgressModel>> made;
+    for (int at = 0; at < count; ++at) {
+      auto file = std::make_shared<FileFlashTransferProgressModel>();
+      file->file.fileName = u"file-"_s + QString::number(at) + u".txt"_s;
+      made << file;
+    }
+    return made;
+  };
+  list.setFiles(files(1));
+  EXPECT_EQ(list.boxRect().height(), FileFlashTransferHistoryListWidget::kRowHeight + 8);
+  EXPECT_EQ(list.boxRect().width(), FileFlashTransferHistoryListWidget::kMaxWidth);
+  list.setFiles(files(6));
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  EXPECT_EQ(list.boxRect().height(), FileFlashTransferHistoryListWidget::kMaxHeight);
+  EXPECT_GT(list.scrollArea()->verticalScrollBar()->maximum(), 0);
+  // A long name is cut to its row, whole for assistive tools.
+  auto longName = files(1);
+  longName.first()->file.fileName = QString(120, u'n') + u".txt"_s;
+  list.setFiles(longName);
+  QTest::qWait(0);
+  const QList<QLabel*> names = list.findChildren<QLabel*>();
+  ASSERT_EQ(names.size(), 1);
+  EXPECT_TRUE(names.first()->text().endsWith(u"\u2026"_s)) << names.first()->text().toStdString();
+  EXPECT_EQ(names.first()->accessibleName(), longName.first()->file.fileName);
 }
 
 TEST(FileFlashTransferHistoryWidgetTest, CountsFailedFilesAsWaitingAndNeverAsCompleted) {
