@@ -15,6 +15,9 @@
 #include "file_flash_transfer_history_widget.h"
 #include "file_flash_transfer_model.h"
 #include "file_flash_transfer_progress_widget.h"
+#include "file_flash_transfer_title_widget.h"
+#include "hover/pexa_icon_button.h"
+#include "icon/glyph_icon.h"
 #include "file_transfer_progress_widget.h"
 #include "file_flash_transfer_notifier.h"
 #include "localization_scope.h"
@@ -224,6 +227,45 @@ TEST(FileFlashTransferHistoryListWidgetTest, TakesTheHeightItsRowsNeedUpToItsBox
   ASSERT_EQ(names.size(), 1);
   EXPECT_TRUE(names.first()->text().endsWith(u"\u2026"_s)) << names.first()->text().toStdString();
   EXPECT_EQ(names.first()->accessibleName(), longName.first()->file.fileName);
+}
+
+TEST(FileFlashTransferTitleWidgetTest, ShowsMinimiseOnlyWhileAFileIsCurrentAndReportsTheCloseButton) {
+  LocalizationScope english(vn::l10n::Locale(u"en"));
+  FileFlashTransferNotifier notifier(FileFlashTransferNotifier::MainWindowPort{});
+  notifier.setWindowStyle(FileFlashTransferWindowStyle::transfer);
+  notifier.setHost(VNHost::fromRemotesJson(
+      QCborMap{{u"remote_id"_s, u"111"_s}, {u"state"_s, QCborMap{{u"state"_s, true}}}}));
+  notifier.setIsConnected(true);
+  QStringList heard;
+  FileFlashTransferTitleWidget title({.onClose = [&] { heard << u"close"_s; },
+                                      .onMinimize = [&] { heard << u"minimize"_s; },
+                                      .onCloseEnter = [&] { heard << u"enter"_s; },
+                                      .onCloseExit = [&] { heard << u"exit"_s; }});
+  title.resize(400, 48);
+  title.followNotifier(&notifier);
+  title.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&title));
+  EXPECT_EQ(title.height(), 48);
+  EXPECT_EQ(title.titleLabel()->text(), u"Assistant Z"_s);
+  EXPECT_FALSE(title.minimizeButton()->isVisible()) << "no current file";
+  notifier.fileAlreadyAddToTransferFiles(
+      {QVariantMap{{u"file_name"_s, u"/a"_s}, {u"sourcePath"_s, u"/a"_s}, {u"initDateTime"_s, u"1"_s}}});
+  ASSERT_TRUE(notifier.canShowMinimize());
+  EXPECT_TRUE(title.minimizeButton()->isVisible());
+  QTest::mouseClick(title.minimizeButton(), Qt::LeftButton);
+  EXPECT_EQ(heard.value(0), u"minimize"_s);
+
+  // The close button carries the close glyph and its choices' glyph, in that order.
+  QList<int> glyphs;
+  for (const GlyphIcon* icon : title.closeButton()->findChildren<GlyphIcon*>()) glyphs << icon->options().icon.codePoint();
+  EXPECT_EQ(glyphs, (QList<int>{59262, 59263}));
+  heard.clear();
+  enter(title.closeButton());
+  QTest::mouseClick(title.closeButton(), Qt::LeftButton);
+  leave(title.closeButton());
+  EXPECT_EQ(heard, (QStringList{u"enter"_s, u"close"_s, u"exit"_s}));
+  // Both ends keep 20 px.
+  EXPECT_EQ(title.closeButton()->geometry().right(), title.width() - 21);
 }
 
 TEST(FileFlashTransferHistoryWidgetTest, CountsFailedFilesAsWaitingAndNeverAsCompleted) {
