@@ -98,7 +98,7 @@ struct FileTransfers::Plugin {
   std::shared_ptr<Job> current;
   bool queuePaused = false;
   Stop stop = Stop::none;
-  // The queue was resumed while the current file was still stopping for its own pause: it waits
+  // The queue or the file was resumed while the current file was still stopping for its pause: it waits
   // instead of staying paused.
   bool resumeWhilePausing = false;
   bool stopping = false;
@@ -295,6 +295,11 @@ std::optional<int32_t> FileTransfers::operateFile(uint32_t pluginId, int32_t op,
       state.paused.push_back(*it);
       state.waiting.erase(it);
     }
+  } else if (state.current && matches(state.current) && state.stop == Stop::pause) {
+    // The pause was accepted but the file is still stopping: refusing would leave it paused here
+    // while the app, told a moment ago that it paused, now asks for it back. It waits again once
+    // it has stopped, as the queue's resume has it.
+    state.resumeWhilePausing = true;
   } else {
     const auto it = std::find_if(state.paused.begin(), state.paused.end(), matches);
     if (it == state.paused.end()) return kRefused;

@@ -234,6 +234,41 @@ TEST_F(FeatureBindingsTest, RemoteOperationsActOnTheHostsFolderAndLocalOnesOnThe
   EXPECT_TRUE(QFileInfo(local.filePath(u"m"_s)).isDir());
 }
 
+// The app marks a file paused once the core accepts the pause, and a user may resume it at once,
+// while the core's transfer thread is still stopping it: each resume is accepted and the file
+// lands whole.
+TEST_F(FeatureBindingsTest, AResumeRightAfterAPauseOfTheMovingFileIsAcceptedAndItLandsWhole) {
+  QTemporaryDir local;
+  const QString source = local.filePath(u"slow.bin"_s);
+  QByteArray content(1'000'000, '\0');
+  for (qsizetype at = 0; at < content.size(); ++at) content[at] = char(at % 251);
+  {
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  const QString folder = u"C:\\resumed"_s;
+  ASSERT_TRUE(featureHarness().command(QJsonObject{{u"cmd"_s, u"file"_s}, {u"rate"_s, 100'000}}));
+  ASSERT_EQ(b.file.control_file_add_update_file(7, source, folder), 0);
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    const std::optional<VNCoreLinkTransferProgress> state = b.file.control_file_get_file_transferstate(7);
+    return state && state->transferred > 0;
+  }));
+  // Back to back, the resume mostly reaches the core before its transfer thread has stopped the
+  // file; later rounds find it stopped and waiting again.
+  for (int round = 0; round < 5; ++round) {
+    EXPECT_EQ(b.file.control_file_operate_file(7, 7, source, folder), 0) << round;
+    EXPECT_EQ(b.file.control_file_operate_file(7, 8, source, folder), 0) << round;
+  }
+  ASSERT_TRUE(featureHarness().command(QJsonObject{{u"cmd"_s, u"file"_s}, {u"rate"_s, 0}}));
+  const QString landed = hostFolder() + u"/C/resumed/slow.bin"_s;
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return QFileInfo::exists(landed); }, 15000));
+  QFile result(landed);
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(result.readAll(), content);
+  EXPECT_FALSE(QFileInfo::exists(landed + u".###"_s));
+}
+
 TEST_F(FeatureBindingsTest, CameraCellsAreReadOnlyWhenTheCallSucceeds) {
   CameraPropertyRange range;
   EXPECT_EQ(b.camera.control_camera_getvideoproperty_range(7, 0, 4, &range), 0);

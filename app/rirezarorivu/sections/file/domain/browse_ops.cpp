@@ -144,16 +144,18 @@ QCoro::Task<RFileItem::Ptr> BrowseOps::drivesListing(std::optional<QString> file
   const QString head = kBrowseTag + operation + u", isNeedEnumDropdownFileList: true, filepath: "_s + filepath.value_or(u"null"_s);
   VnLogger::debug(head);
   const QString defaultPath = getQuickListDefaultPath(isLocal);
+  const quint64 ticket = startListing(isLocal);
   QCoro::Task<RFileItem::Ptr> listing = isLocal ? enumLocalQuickFile(defaultPath) : enumRemoteQuickFile(defaultPath);
   const RFileItem::Ptr quick = co_await std::move(listing);
   addLinuxRootItemIfNeeded(quick, isLocal);
-  FileWorkspace& workspace = workspaceOf(isLocal);
-  workspace.dropdownItems = quick ? quick->items : QList<RFileItem::Ptr>();
+  const QList<RFileItem::Ptr> quickItems = quick ? quick->items : QList<RFileItem::Ptr>();
   QList<RFileItem::Ptr> entries;
-  for (const RFileItem::Ptr& entry : std::as_const(workspace.dropdownItems)) {
+  for (const RFileItem::Ptr& entry : quickItems) {
     if (entry && entry->specialName != RFileItem::kDrives) entries << entry;
   }
   RFileItem::Ptr drives = RFileItem::drivesFiles(entries, quick);
+  if (!takeListing(isLocal, ticket, RFileItem::kDrives)) co_return drives;
+  workspaceOf(isLocal).dropdownItems = quickItems;
   if (isLocal) {
     localOpenResult(drives, false);
   } else {
@@ -161,6 +163,19 @@ QCoro::Task<RFileItem::Ptr> BrowseOps::drivesListing(std::optional<QString> file
   }
   VnLogger::debug(head + u", fileItem: "_s + itemText(drives));
   co_return drives;
+}
+
+quint64 BrowseOps::startListing(bool isLocal) { return ++_listingsStarted[isLocal ? 1 : 0]; }
+
+bool BrowseOps::takeListing(bool isLocal, quint64 ticket, const QString& path) {
+  quint64& shown = _listingShown[isLocal ? 1 : 0];
+  if (ticket < shown) {
+    VnLogger::debug(kBrowseTag + u"[takeListing] a listing answered after a later one was shown is dropped, filepath: "_s +
+                    path);
+    return false;
+  }
+  shown = ticket;
+  return true;
 }
 
 QCoro::Task<RFileItem::Ptr> BrowseOps::enumRemoteFile(std::optional<QString> filepath) {
@@ -173,11 +188,12 @@ QCoro::Task<RFileItem::Ptr> BrowseOps::enumRemoteFile(std::optional<QString> fil
   try {
     QString path = filepath ? *filepath : RemoteFilePathStore::pathByPlatform(_hostContext.remoteExpressPlatform());
     path = RemoteFilePathStore::fixPathPrefixesIfNeeded(path, _hostContext.isRemoteWindows());
+    const quint64 ticket = startListing(false);
     QCoro::Task<RFileItem::Ptr> listing = _fileService->enumRemoteFile(path, true);
     RFileItem::Ptr item = co_await std::move(listing);
     VnLogger::debug(kBrowseTag + u"[enumRemoteFile] enum remote file success, filepath: "_s + path +
                     u", remoteFileItem: "_s + itemText(item));
-    remoteOpenResult(item);
+    if (takeListing(false, ticket, path)) remoteOpenResult(item);
     co_return item;
   } catch (const std::exception& error) {
     reportError(FileOperateErrorType::pathIsNotValid);
@@ -225,11 +241,12 @@ QCoro::Task<RFileItem::Ptr> BrowseOps::openLocal(std::optional<QString> filepath
     }
     path = RemoteFilePathStore::fixPathPrefixesIfNeeded(path);
     VnLogger::debug(kBrowseTag + u"[enumLocalFile] enum local file, filepath: "_s + path);
+    const quint64 ticket = startListing(true);
     QCoro::Task<RFileItem::Ptr> listing = _fileService->enumLocalFile(path, true);
     RFileItem::Ptr item = co_await std::move(listing);
     VnLogger::debug(kBrowseTag + u"[enumLocalFile] enum local file success, filepath: "_s + path +
                     u", localFileItem: "_s + itemText(item));
-    localOpenResult(item, isFallback);
+    if (takeListing(true, ticket, path)) localOpenResult(item, isFallback);
     co_return item;
   } catch (const std::exception& error) {
     reportError(FileOperateErrorType::pathIsNotValid);

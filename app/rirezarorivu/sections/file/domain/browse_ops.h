@@ -119,6 +119,12 @@ class BrowseOps final {
   QCoro::Task<RFileItem::Ptr> quickListing(QString path, bool isLocal, QString operation);
   QCoro::Task<RFileItem::Ptr> drivesListing(std::optional<QString> filepath, bool isLocal);
   FileWorkspace& workspaceOf(bool isLocal) const;
+  // A listing's number, counted per side as it starts.
+  quint64 startListing(bool isLocal);
+  // Whether the listing numbered `ticket` may be shown: listings run on threads of their own and
+  // may answer out of order, and one answered after a later one was shown would put the folder
+  // back as it was before.
+  bool takeListing(bool isLocal, quint64 ticket, const QString& path);
 
   std::shared_ptr<RemoteFileService> _fileService;
   RemoteFilePathStore& _pathStore;
@@ -129,4 +135,6 @@ class BrowseOps final {
   CommonModuleConfig _commonConfig;
   BrowseOpsServices _services;
   mutable std::optional<QString> _userId;
+  quint64 _listingsStarted[2] = {0, 0};  // remote, local
+  quint64 _listingShown[2] = {0, 0};
 };

@@ -6,11 +6,14 @@ BrowseController::BrowseController()
 BrowseController::~BrowseController() = default;
 
 bool BrowseController::canTransfer() const {
-  if (!_local || !_remote) return false;
+  if (_disposed) return false;
   return !_local->isDrivesRoot() && !_remote->isDrivesRoot();
 }
 
 void BrowseController::dispose() {
-  _local.reset();
-  _remote.reset();
+  // Listings and loads under way when the session ends still land in the workspaces: they stay
+  // until the controller goes, and tell no one any more.
+  _disposed = true;
+  _local->blockSignals(true);
+  _remote->blockSignals(true);
 }

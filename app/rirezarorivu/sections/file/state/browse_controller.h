@@ -16,9 +16,11 @@ class BrowseController final {
   RemoteFileWorkspace& remote() const { return *_remote; }
   // Nothing moves between the sides while either shows its drives list.
   bool canTransfer() const;
+  // Silences both workspaces for good; they stay readable and writable until the controller goes.
   void dispose();
 
  private:
   std::unique_ptr<LocalFileWorkspace> _local;
   std::unique_ptr<RemoteFileWorkspace> _remote;
+  bool _disposed = false;
 };

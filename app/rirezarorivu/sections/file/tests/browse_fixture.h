@@ -19,6 +19,7 @@
 #include "recording_logger.h"
 #include "remote_file_path_store.h"
 #include "remote_file_service.h"
+#include "time_source.h"
 #include "vn_host.h"
 #include "vn_logger.h"
 
@@ -37,14 +38,22 @@ class ListingFileService final : public RemoteFileService {
   std::shared_ptr<VNHost> hostRecord;
   std::shared_ptr<VNHost> host() const override { return hostRecord; }
 
+  // Listings answer the table's entry as it was when asked, after the next delay (installed
+  // clock's milliseconds) when one is queued.
+  QList<qint64> listingDelays;
+
   QCoro::Task<RFileItem::Ptr> enumRemoteFile(QString path, bool) override {
     calls << QStringLiteral("enumRemote ") + path;
     RFileItem::Ptr item = remote.value(path);
+    QCoro::Task<> waiting = delayed();
+    co_await std::move(waiting);
     co_return item;
   }
   QCoro::Task<RFileItem::Ptr> enumLocalFile(QString path, bool) override {
     calls << QStringLiteral("enumLocal ") + path;
     RFileItem::Ptr item = local.value(path);
+    QCoro::Task<> waiting = delayed();
+    co_await std::move(waiting);
     co_return item;
   }
   QCoro::Task<bool> createRemoteFile(QString path) override { return answer(QStringLiteral("createRemote ") + path); }
@@ -66,6 +75,12 @@ class ListingFileService final : public RemoteFileService {
   }
 
  private:
+  QCoro::Task<> delayed() {
+    if (listingDelays.isEmpty()) co_return;
+    const qint64 delay = listingDelays.takeFirst();
+    QCoro::Task<> waiting = vn::toolkit::sleepFor(delay);
+    co_await std::move(waiting);
+  }
   QCoro::Task<bool> answer(QString call) {
     calls << call;
     const bool accepted = accept;

@@ -11,6 +11,8 @@
 #include "browse_fixture.h"
 #include "config_module.h"
 #include "file_item_attrs.h"
+#include "manual_time_source.h"
+#include "time_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
@@ -60,6 +62,41 @@ TEST_F(BrowseTest, DrivesListOfEitherSideFillsItsDropdownWithTheSameEntries) {
   service->local.insert(u"/"_s, listedFolder(u"/"_s, {u"tmp/"_s}, u'/'));
   awaitTask(commands.loadDropdown(FileSide::local));
   EXPECT_EQ(namesOf(controller.local().dropdownItems).value(0), u"/"_s);
+}
+
+// Listings run on threads of their own: the refresh asked first may answer last, after the
+// folder has been shown with what a later refresh found.
+TEST_F(BrowseTest, AListingAnsweredAfterALaterOneWasShownIsDropped) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  const vn::toolkit::ScopedTimeSource clockGuard(clock);
+  useHost(u"windows"_s);
+  QTemporaryDir localRoot;
+  for (const bool isLocal : {false, true}) {
+    QHash<QString, RFileItem::Ptr>& table = isLocal ? service->local : service->remote;
+    const QString path = isLocal ? localRoot.path() : u"C:\\in"_s;
+    const QChar separator = isLocal ? u'/' : u'\\';
+    const auto list = [&](const QStringList& names) { table.insert(path, listedFolder(path, names, separator)); };
+    const auto refresh = [&] { return isLocal ? ops.refreshLocalFile(QString()) : ops.refreshRemoteFile(QString()); };
+    list({u"a.txt"_s});
+    awaitTask(isLocal ? ops.enumLocalFile(path) : ops.enumRemoteFile(path));
+    service->listingDelays = {200, 100};
+    QCoro::Task<RFileItem::Ptr> first = refresh();
+    list({u"a.txt"_s, u"b.txt"_s});
+    QCoro::Task<RFileItem::Ptr> second = refresh();
+    const FileWorkspace& ws = isLocal ? static_cast<const FileWorkspace&>(controller.local()) : controller.remote();
+    clock->advance(100);
+    ASSERT_TRUE(ws.currentItem);
+    EXPECT_EQ(namesOf(ws.currentItem->items), (QStringList{u"a.txt"_s, u"b.txt"_s})) << isLocal;
+    clock->advance(100);
+    ASSERT_TRUE(first.isReady());
+    EXPECT_EQ(namesOf(ws.currentItem->items), (QStringList{u"a.txt"_s, u"b.txt"_s})) << isLocal;
+    // A listing asked after the dropped one is shown again.
+    list({u"c.txt"_s});
+    awaitTask(refresh());
+    EXPECT_EQ(namesOf(ws.currentItem->items), (QStringList{u"c.txt"_s})) << isLocal;
+  }
+  EXPECT_TRUE(log.contains(u"a listing answered after a later one was shown is dropped"_s));
+  EXPECT_TRUE(page.errors.isEmpty());
 }
 
 TEST_F(BrowseTest, GoingUpFollowsTheHostsSeparatorAndStopsAtItsDefaultFolder) {

@@ -113,6 +113,11 @@ TEST(BrowseControllerTest, TransferOnlyBetweenFolders) {
   EXPECT_FALSE(controller.canTransfer());
   controller.dispose();
   EXPECT_FALSE(controller.canTransfer());
+  // A listing that answers after the session's end lands in a silent workspace.
+  QSignalSpy heard(&controller.remote(), &FileWorkspace::changed);
+  controller.remote().applyOpenSuccess(at(u"C:\\late"_s));
+  Q_EMIT controller.remote().changed();
+  EXPECT_EQ(heard.count(), 0);
 
   DragData drag{true, {at(u"C:\\a"_s), nullptr}};
   EXPECT_TRUE(drag.toString().startsWith(u"DragData{ isFromLocal: true, fileList: [RFileItem{fileName: a,"_s))

@@ -6,6 +6,7 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -54,6 +56,11 @@ class ConnectScreenE2eTest : public WindowE2eTest {
     qputenv("VN_BACKEND_HOST", _backend->authority(u"api"_s).toUtf8());
     qputenv("VN_DEPLOYMENT_ROOTS", _backend->caPem().toUtf8());
     qputenv("VN_CORE_STANDIN_DIR", coreFolder().toUtf8());
+    // The hosts' disks of the stand-in core, moved at the demo stack's throttle so that an
+    // upload is seen under way.
+    ASSERT_TRUE(QDir().mkpath(hostFilesFolder()));
+    qputenv("VN_CORE_STANDIN_FILES", hostFilesFolder().toUtf8());
+    qputenv("VN_CORE_STANDIN_FILE_RATE", "65536");
     WindowE2eTest::SetUp();
     if (HasFatalFailure()) return;
     // The hub's call log outlives a test in one process: this test reads only its own lines.
@@ -77,8 +84,11 @@ class ConnectScreenE2eTest : public WindowE2eTest {
     qunsetenv("VN_BACKEND_HOST");
     qunsetenv("VN_DEPLOYMENT_ROOTS");
     qunsetenv("VN_CORE_STANDIN_DIR");
+    qunsetenv("VN_CORE_STANDIN_FILES");
+    qunsetenv("VN_CORE_STANDIN_FILE_RATE");
   }
   QString coreFolder() const { return _folder.filePath(u"core"_s); }
+  QString hostFilesFolder() const { return _folder.filePath(u"hosts"_s); }
   // The call lines of every stand-in core loaded by a session engine.
   QStringList coreLog() const {
     QStringList lines;
@@ -132,6 +142,31 @@ class ConnectScreenE2eTest : public WindowE2eTest {
     QImage picture;
     if (!pictures.toArray().isEmpty()) picture.loadFromData(pictures.toArray().first().toByteArray(), "PNG");
     return {picture, area};
+  }
+
+  // The place of the first shown text `name` in the session window, on the display; the right half
+  // of the window only when `remoteSide`, the left half only when not.
+  std::optional<QPoint> placeOf(qint64 id, const QStringList& names, std::optional<bool> remoteSide = std::nullopt) {
+    const QCborValue texts =
+        vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"testSeamTexts"_s, QString::number(id)));
+    const QCborMap frame = vn::test::awaitTask(vn::toolkit::WindowController(*_hub, id).frame());
+    const double width = frame.value(u"width"_s).toDouble();
+    for (const QCborValue& entry : texts.toArray()) {
+      const QCborMap text = entry.toMap();
+      if (!names.contains(text.value(u"text"_s).toString())) continue;
+      const QPoint centre(int(text.value(u"x"_s).toInteger() + text.value(u"w"_s).toInteger() / 2),
+                          int(text.value(u"y"_s).toInteger() + text.value(u"h"_s).toInteger() / 2));
+      if (remoteSide && (centre.x() > width / 2) != *remoteSide) continue;
+      return centre + QPoint(int(frame.value(u"x"_s).toDouble()), int(frame.value(u"y"_s).toDouble()));
+    }
+    return std::nullopt;
+  }
+  // Moves the pointer onto the text and clicks it `times` in a row, as a user's double click does.
+  bool clickText(qint64 id, const QStringList& names, std::optional<bool> remoteSide, int times = 1) {
+    std::optional<QPoint> at;
+    if (!waitUntil([&] { return (at = placeOf(id, names, remoteSide)).has_value(); }, kStepWaitMs)) return false;
+    return pointer({u"mousemove"_s, QString::number(at->x()), QString::number(at->y())}) &&
+           pointer({u"click"_s, u"--repeat"_s, QString::number(times), u"--delay"_s, u"120"_s, u"1"_s});
   }
 
   // The pointer of the engines' display, as a user moves and clicks it.
@@ -524,6 +559,93 @@ TEST_F(ConnectScreenE2eTest, AFileSessionShowsBothPanesWithTheRemoteAtItsDrivesA
   EXPECT_EQ(told.value(u"remoteId"_s).toString(), u"R1"_s);
   EXPECT_EQ(told.value(u"pluginType"_s).toInteger(), 3);
   EXPECT_EQ(callsToMain(u"pluginDisconnectTag"_s).size(), 1);
+}
+
+// The road of the issue in the real window: the drives list, "C:", a folder, three local files
+// selected and sent; they land in that folder on the host's disk, and the remote pane lists them.
+TEST_F(ConnectScreenE2eTest, AFileSessionSendsThreeSelectedLocalFilesIntoTheHostFolderOpenedFromItsDrives) {
+  QTemporaryDir localFiles;
+  ASSERT_TRUE(localFiles.isValid());
+  const QDir hostFiles(hostFilesFolder());
+  const QStringList names{u"f1.txt"_s, u"f2.txt"_s, u"f3.txt"_s};
+  for (const QString& name : names) {
+    QFile file(localFiles.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(20'000, name.at(1).toLatin1()));
+  }
+  // The session engine's core keeps the host's disk in the test's folder (set up for every test,
+  // as the engines start with the fixture) and moves files at the demo stack's throttle.
+  answerHostStore(true);
+  answer(u"methodGetRemoteControlSettingCloseConfirm"_s, false);
+  answer(u"HostStoreGetRemoteFileLastAccessPath"_s, QCborMap{{u"lastLocalPath"_s, localFiles.path()}});
+  const QJsonObject start{
+      {u"rootType"_s, u"remote"_s},
+      {u"keyCode"_s, u"remoteScreen?remoteId=R1&pluginType=3"_s},
+      {u"subWindowIsMore"_s, false},
+      {u"pluginTypeInx"_s, 3},
+      {u"subHost"_s, QJsonObject{{u"remote_id"_s, u"R1"_s},
+                                 {u"statuscode"_s, 0x10},
+                                 {u"info"_s, QJsonObject{{u"name"_s, u"pc"_s}, {u"os"_s, u"windows"_s}}},
+                                 {u"state"_s, QJsonObject{{u"state"_s, 1}}}}}};
+  const qint64 id =
+      vn::test::awaitTask(_hub->createWindow(QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact))));
+  ASSERT_NE(waitForWindow(id), 0);
+  vn::test::awaitTask(_hub->windowOperation(id, u"setSize"_s, QCborMap{{u"w"_s, 1280}, {u"h"_s, 800}}));
+  const auto listedSince = [&](qsizetype from, const QString& path) {
+    const QList<QJsonArray> calls = coreCalls(u"control_file_enum_remotefile"_s);
+    qsizetype count = 0;
+    for (qsizetype at = from; at < calls.size(); ++at) count += calls.at(at).at(1).toString() == path ? 1 : 0;
+    return count;
+  };
+
+  // The local pane opens at the folder of the three files, the remote one at the host's drives.
+  ASSERT_TRUE(clickText(id, {u"C:"_s}, true, 2)) << shownTexts(id).join(u" | "_s).toStdString();
+  ASSERT_TRUE(waitUntil([&] { return listedSince(0, u"C:\\"_s) + listedSince(0, u"C:"_s) > 0; }, kStepWaitMs))
+      << coreLog().join(u'\n').toStdString();
+  ASSERT_TRUE(clickText(id, {u"Users"_s}, true, 2)) << shownTexts(id).join(u" | "_s).toStdString();
+  ASSERT_TRUE(waitUntil([&] { return listedSince(0, u"C:\\Users"_s) > 0; }, kStepWaitMs));
+  ASSERT_TRUE(waitUntil([&] { return placeOf(id, {u"demo"_s}, true).has_value(); }, kStepWaitMs));
+
+  ASSERT_TRUE(clickText(id, {u"f1.txt"_s}, false));
+  ASSERT_TRUE(pointer({u"keydown"_s, u"ctrl"_s}));
+  EXPECT_TRUE(clickText(id, {u"f2.txt"_s}, false));
+  EXPECT_TRUE(clickText(id, {u"f3.txt"_s}, false));
+  ASSERT_TRUE(pointer({u"keyup"_s, u"ctrl"_s}));
+  EXPECT_TRUE(waitUntil([&] {
+    const QStringList texts = shownTexts(id);
+    return texts.contains(u"(3 items selected)"_s) || texts.contains(u"\uFF08\u5DF2\u9009\u62E93\u9879\uFF09"_s);
+  }, kStepWaitMs)) << shownTexts(id).join(u" | "_s).toStdString();
+  const qsizetype listingsBefore = coreCalls(u"control_file_enum_remotefile"_s).size();
+  ASSERT_TRUE(clickText(id, {u"Send"_s, u"\u53D1\u9001"_s}, std::nullopt));
+
+  // The three land whole in the opened folder of the host's disk (one folder per host).
+  QStringList missing = names;
+  EXPECT_TRUE(waitUntil([&] {
+    missing.clear();
+    const QStringList hosts = hostFiles.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+      bool whole = false;
+      for (const QString& host : hosts) {
+        whole = whole || QFileInfo(hostFiles.filePath(host + u"/C/Users/"_s + name)).size() == 20'000;
+      }
+      if (!whole) missing << name;
+    }
+    return missing.isEmpty();
+  }, kStepWaitMs)) << missing.join(u", "_s).toStdString() << "\n" << coreLog().join(u'\n').toStdString();
+  EXPECT_EQ(coreCalls(u"control_file_add_update_file"_s).size(), 3);
+  // The remote pane refreshes once per finished upload and lists all three.
+  EXPECT_TRUE(waitUntil([&] {
+    return placeOf(id, {u"f1.txt"_s}, true) && placeOf(id, {u"f2.txt"_s}, true) && placeOf(id, {u"f3.txt"_s}, true);
+  }, kStepWaitMs)) << shownTexts(id).join(u" | "_s).toStdString();
+  EXPECT_GE(coreCalls(u"control_file_enum_remotefile"_s).size() - listingsBefore, 3);
+  const auto [picture, title] = grabbed(id, u"f1.txt"_s);
+  ASSERT_FALSE(picture.isNull());
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  picture.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/ConnectScreenE2eTest_fileSessionSent.png"_s);
+
+  const CtlResult close = ctl({u"close-request"_s, QString::number(id)});
+  EXPECT_EQ(close.exitCode, 0) << close.err.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return !coreCalls(u"disconnect_plugin"_s).isEmpty(); }, kStepWaitMs));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ TruncateTooltipText::TruncateTooltipText(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
   _tooltip = new vn::kit::KitHoverTooltip(this, {.waitMs = kTooltipWaitMs});
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // The name is painted: assistive tools read it from here, whole also when it shows cut.
+  setAccessibleName(_options.text);
   remeasure();
 }
 
@@ -19,6 +21,7 @@ TruncateTooltipText::~TruncateTooltipText() = default;
 
 void TruncateTooltipText::setOptions(Options options) {
   _options = std::move(options);
+  setAccessibleName(_options.text);
   updateGeometry();
   remeasure();
   update();

@@ -110,6 +110,23 @@ class RemoteFilePageTest : public ReconnectTest {
     PexaRouterDelegate::clearEngineCallbacks();
     ReconnectTest::TearDown();
   }
+  // Moves the clock `stepMs` at a time while waiting for `done`, one step per 100 ms of real time
+  // at most: the file worker's requests time out on this clock too, and a clock moved as fast as
+  // the loop turns ends them before the worker has had the time to answer.
+  bool tickUntil(qint64 stepMs, const std::function<bool()>& done, int timeoutMs = 15000) {
+    QElapsedTimer paced;
+    paced.start();
+    return StandinHarness::waitFor(
+        [&] {
+          if (paced.elapsed() >= kRealMsPerStep) {
+            clock->advance(stepMs);
+            paced.restart();
+          }
+          return done();
+        },
+        timeoutMs);
+  }
+  static constexpr qint64 kRealMsPerStep = 100;
   void passLock() {
     clock->advance(PexaRouterDelegate::kOpenLockMs + 1);
     router_test::settle();
@@ -424,8 +441,7 @@ TEST_F(RemoteFilePageTest, PasteOnTheLocalPaneDownloadsWhatTheRemotePaneCopied) 
   // The host's folder gets a file of its own first.
   session().browseCommands().replaceSelection(browse().local().currentItem->items.first(), FileSide::local, true, true);
   view()->sendTransferProcess();
-  ASSERT_TRUE(StandinHarness::waitFor([&] {
-    clock->advance(1000);
+  ASSERT_TRUE(tickUntil(1000, [&] {
     const QList<FileTransferItem::Ptr>& items = session().transferQueue().items();
     return !items.isEmpty() && items.first()->transferState == FileTransferState::transferred;
   }));
@@ -448,8 +464,7 @@ TEST_F(RemoteFilePageTest, PasteOnTheLocalPaneDownloadsWhatTheRemotePaneCopied) 
   const qint64 from = harness().mark();
   FileListRowLists rows = view()->localPane()->rows();
   view()->_onOperation(OperationType::paste, true, rows);
-  const bool reached = StandinHarness::waitFor([&] {
-    clock->advance(100);
+  const bool reached = tickUntil(100, [&] {
     return !harness().argsOf(from, u"control_file_add_download_file"_s).isEmpty();
   });
   ASSERT_TRUE(reached);
@@ -510,8 +525,7 @@ TEST_F(RemoteFilePageTest, SendUploadsThreeSelectedFilesAndTheRemotePaneRefreshe
   ASSERT_EQ(browse().local().selected.size(), 3);
   const qint64 from = harness().mark();
   QTest::mouseClick(view()->titleRow()->transferButton(), Qt::LeftButton);
-  ASSERT_TRUE(StandinHarness::waitFor([&] {
-    clock->advance(1000);
+  ASSERT_TRUE(tickUntil(1000, [&] {
     int done = 0;
     for (const FileTransferItem::Ptr& item : session().transferQueue().items()) {
       done += item->transferState == FileTransferState::transferred ? 1 : 0;
@@ -521,17 +535,22 @@ TEST_F(RemoteFilePageTest, SendUploadsThreeSelectedFilesAndTheRemotePaneRefreshe
   EXPECT_EQ(uploadedNamesSince(from), (QStringList{u"f1.txt"_s, u"f2.txt"_s, u"f3.txt"_s}));
   ASSERT_TRUE(view()->statusBar()->isVisibleTo(view()));
   EXPECT_EQ(view()->statusBar()->statusText(), texts().fileSentFromSelf());
-  // The remote pane lists the three files once the refreshes are in.
+  // The remote pane lists the three files once the refreshes are in, whatever order their
+  // listings answer in.
   ASSERT_TRUE(StandinHarness::waitFor([&] {
     router_test::settle();
     return rowOf(view()->remotePane(), u"f1.txt"_s) >= 0 && rowOf(view()->remotePane(), u"f2.txt"_s) >= 0 &&
            rowOf(view()->remotePane(), u"f3.txt"_s) >= 0;
-  }));
+  })) << [&] {
+    QStringList rows;
+    for (const RFileItem::Ptr& row : view()->remotePane()->rows().fileValues) rows << row->fileName;
+    return rows.join(u", "_s).toStdString();
+  }();
   const qsizetype lists = harness().argsOf(from, u"control_file_enum_remotefile"_s).size();
   EXPECT_GE(lists, 3) << "one listing per finished upload at least";
 }
 
-TEST_F(RemoteFilePageTest, TheStatusBarPausesAndCancelsTheRunningUploadAndOpensTheList) {
+TEST_F(RemoteFilePageTest, TheStatusBarPausesResumesAndCancelsTheRunningUploadAndOpensTheList) {
   start();
   QStringList events;
   view()->setTrack([&](const QString& action, const QString& value) { events << action + u"/"_s + value; });
@@ -546,8 +565,7 @@ TEST_F(RemoteFilePageTest, TheStatusBarPausesAndCancelsTheRunningUploadAndOpensT
   session().browseCommands().replaceSelection(browse().local().currentItem->items.first(), FileSide::local, true, true);
   view()->sendTransferProcess();
   FileTransferStatusWidget* bar = view()->statusBar();
-  ASSERT_TRUE(StandinHarness::waitFor([&] {
-    clock->advance(1000);
+  ASSERT_TRUE(tickUntil(1000, [&] {
     return bar->isVisibleTo(view()) && bar->shownItem() &&
            bar->shownItem()->transferState == FileTransferState::transferring && !bar->speedText().isEmpty();
   }));
@@ -570,12 +588,27 @@ TEST_F(RemoteFilePageTest, TheStatusBarPausesAndCancelsTheRunningUploadAndOpensT
   EXPECT_FALSE(view()->isTransferListShown());
   EXPECT_TRUE(events.contains(u"传输进度_传输列表/收起传输列表"_s));
 
+  // A tap on the paused item resumes it on the core, where it carries on from its part.
+  const double pausedAt = running->progress;
+  QTest::mouseClick(bar->pauseResumeButton(), Qt::LeftButton);
+  EXPECT_TRUE(events.contains(u"传输进度/开始"_s));
+  // The resume needs no time to pass: it ends with the core's answer.
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return running->transferState == FileTransferState::transferring; }));
+  EXPECT_EQ(bar->pauseResumeButton()->options().glyph, 59085);
+  ASSERT_TRUE(tickUntil(1000, [&] { return running->progress > pausedAt && !bar->speedText().isEmpty(); }));
+
+  // A resume tapped as soon as the pause is answered, while the core may still be stopping the
+  // file, resumes it all the same.
+  QTest::mouseClick(bar->pauseResumeButton(), Qt::LeftButton);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return running->transferState == FileTransferState::paused; }));
+  QTest::mouseClick(bar->pauseResumeButton(), Qt::LeftButton);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return running->transferState == FileTransferState::transferring; }));
+  const double resumedAt = running->progress;
+  ASSERT_TRUE(tickUntil(1000, [&] { return running->progress > resumedAt; }));
+
   // Cancel ends it on the core; nothing keeps copying once the test is over.
   QTest::mouseClick(bar->cancelButton(), Qt::LeftButton);
-  ASSERT_TRUE(StandinHarness::waitFor([&] {
-    clock->advance(1000);
-    return running->isDone();
-  }));
+  ASSERT_TRUE(tickUntil(1000, [&] { return running->isDone(); }));
   EXPECT_TRUE(events.contains(u"传输进度/取消"_s));
   ASSERT_TRUE(harness().command(QJsonObject{{u"cmd"_s, u"file"_s}, {u"rate"_s, 0}}));
 }

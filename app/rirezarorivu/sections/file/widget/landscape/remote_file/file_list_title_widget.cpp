@@ -50,6 +50,8 @@ FileTransferButton::FileTransferButton(std::function<void()> onTap, QWidget* par
 
 void FileTransferButton::setLooks(Looks looks) {
   _looks = std::move(looks);
+  // The text is painted: assistive tools read it from here.
+  setAccessibleName(_looks.text);
   update();
 }
 
