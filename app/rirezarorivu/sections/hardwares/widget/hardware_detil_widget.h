@@ -29,7 +29,8 @@ class HardwareDetilWidget final : public QWidget {
   QWidget* page() const { return _page; }
   HardwareFirmwareUpgradeViewModel* firmwareUpgradeViewModel() const { return _firmware; }
 
-  // The socket and power-strip pages land later; until then this stands in their place.
+  // Replaces the page the host builds for that kind (the power-strip page lands later; until then
+  // a placeholder stands in its place).
   using PageBuilder = std::function<QWidget*(const std::shared_ptr<WakeupDeviceItem>& device, bool isPortrait,
                                              std::function<void()> onBack, bool openedBySn,
                                              std::function<void()> onFirstLoad, QWidget* parent)>;
