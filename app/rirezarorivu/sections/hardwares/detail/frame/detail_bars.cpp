@@ -35,21 +35,21 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kWarningGlyph = 59172;
+constexpr int kLedWarningGlyph = 59172;
 // Fixed in every language, as the device's makers word it.
 const QString kLedOffText = u"指示灯已关闭"_s;
 const QString kLedGoSeeText = u"去查看"_s;
 
-QFont labelFont() {
+QFont tabLabelFont() {
   QFont font;
   font.setPixelSize(12);
   return font;
 }
 
 // Runs its action on a release anywhere inside, empty parts included.
-class TapBox : public QWidget {
+class LedTapBox : public QWidget {
  public:
-  TapBox(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
+  LedTapBox(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
   }
 
@@ -63,15 +63,15 @@ class TapBox : public QWidget {
 };
 
 // The corner badge: rounded on the left, square on the right where it meets the page's edge.
-class FloatBadge final : public TapBox {
+class LedFloatBadge final : public LedTapBox {
  public:
-  FloatBadge(std::function<void()> onTap, QWidget* parent) : TapBox(std::move(onTap), parent) {
+  LedFloatBadge(std::function<void()> onTap, QWidget* parent) : LedTapBox(std::move(onTap), parent) {
     setObjectName(u"ledFloatBadge"_s);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 2, 8, 2);
     row->setSpacing(2);
     GlyphIcon::Options glyph;
-    glyph.icon = PexaIconData(kWarningGlyph);
+    glyph.icon = PexaIconData(kLedWarningGlyph);
     glyph.size = 14;
     glyph.color = QColor(LedSwitchCloseNotcieWidget::kWarningOrange);
     row->addWidget(new GlyphIcon(glyph, this), 0, Qt::AlignVCenter);
@@ -156,7 +156,7 @@ QSize DetailUnderlineTabBar::minimumSizeHint() const { return {0, kBarHeight + 1
 
 QList<QRectF> DetailUnderlineTabBar::labelBoxes() const {
   QList<QRectF> boxes;
-  const QFontMetricsF metrics(labelFont());
+  const QFontMetricsF metrics(tabLabelFont());
   if (_layout == DetailUnderlineTabBarLayout::fullWidth) {
     const double share = _tabs.isEmpty() ? 0 : double(width()) / double(_tabs.size());
     for (int i = 0; i < _tabs.size(); ++i) {
@@ -193,7 +193,7 @@ QColor DetailUnderlineTabBar::labelColor(int index) const {
 void DetailUnderlineTabBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.setFont(labelFont());
+  painter.setFont(tabLabelFont());
   const QList<QRectF> boxes = labelBoxes();
   for (int i = 0; i < boxes.size(); ++i) {
     painter.setPen(labelColor(i));
@@ -234,10 +234,10 @@ LedSwitchCloseNotcieWidget::LedSwitchCloseNotcieWidget(std::function<void()> onT
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (floating) {
-    _body = new FloatBadge(std::move(onTap), this);
+    _body = new LedFloatBadge(std::move(onTap), this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   } else {
-    auto* action = new TapBox(std::move(onTap), nullptr);
+    auto* action = new LedTapBox(std::move(onTap), nullptr);
     action->setObjectName(u"ledGoSee"_s);
     auto* row = new QHBoxLayout(action);
     row->setContentsMargins(0, 0, 0, 0);

@@ -156,8 +156,6 @@ class SocketDetailWidget final : public QWidget,
   QPointer<HardwareDetailViewModel> _detail;
   std::optional<PlugDeviceStatusInfo> _deviceStatus;
   bool _afterBind = false;
-  std::optional<qint64> _chartOutlet;
-  std::optional<qint64> _alarmLogOutlet;
   bool _firstLoadDone = false;
   QString _shape;
   QWidget* _main = nullptr;
