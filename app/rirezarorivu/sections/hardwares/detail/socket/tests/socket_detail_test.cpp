@@ -68,13 +68,15 @@ class SocketDetailTest : public RootDialogFixture {
     status.response = {outlet};
     detail->setSelectedHardwareOutletStatus(status);
   }
-  SocketDetailWidget* open(std::shared_ptr<WakeupDeviceItem> device, bool portrait) {
+  SocketDetailWidget* open(std::shared_ptr<WakeupDeviceItem> device, bool portrait, bool openedBySn = false) {
     detail->setSelectedHardware(device);
     SocketDetailWidget::Options options;
     options.device = std::move(device);
     options.isPortrait = portrait;
     options.detail = detail.get();
     options.onBack = [] {};
+    options.openedBySn = openedBySn;
+    options.onFirstLoad = [this] { ++firstLoads; };
     options.cntDownOps = {.add =
                               [this](qint64 action, qint64 count, qint64 index, QString) {
                                 script.calls << u"plug_cntdown_add %1 %2 %3"_s.arg(count).arg(action).arg(index);
@@ -120,6 +122,7 @@ class SocketDetailTest : public RootDialogFixture {
   std::unique_ptr<HardwareDetailViewModel> detail;
   QPointer<SocketDetailWidget> page;
   qint64 nextId = 7100;
+  int firstLoads = 0;
 };
 
 TEST_F(SocketDetailTest, AnOfflineSocketShowsTheNoticeTheTipAndNothingToOperate) {
@@ -138,6 +141,16 @@ TEST_F(SocketDetailTest, AnOfflineSocketShowsTheNoticeTheTipAndNothingToOperate)
     EXPECT_FALSE(page->loadingOverlay()->isVisible()) << "no serial number: nothing to wait for";
     delete page;
   }
+}
+
+TEST_F(SocketDetailTest, ADeviceOpenedBySerialNumberThatIsStillOfflineSaysSoOnce) {
+  open(socket(u"H3Pro"_s, false), false, true);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return firstLoads == 1; }));
+  EXPECT_EQ(toastText(), u"Hardware initializing, please refresh later"_s);
+  delete page;
+  open(socket(u"H3Pro"_s, true), false, true);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return firstLoads == 2; }));
+  EXPECT_EQ(page->tabBar()->tabs().size(), 4) << "online: no toast reason, the tabs";
 }
 
 TEST_F(SocketDetailTest, TabsAndOperationItemsFollowTheModel) {
