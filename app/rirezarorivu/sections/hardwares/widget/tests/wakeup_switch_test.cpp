@@ -8,7 +8,15 @@
 
 #include <stdexcept>
 
+#include "destination_handler_type.h"
+#include "group_view_model.h"
 #include "hardware_checks.h"
+#include "host_manager_vm.h"
+#include "navigator_notifier.h"
+#include "pexa_base_page.h"
+#include "pexa_normal_page.h"
+#include "provider_scope.h"
+#include "vn_host_mgr.h"
 #include "p_http_error.h"
 #include "root_dialog_fixture.h"
 #include "time_source.h"
@@ -331,6 +339,77 @@ TEST_F(WakeupSwitchTest, ADisabledSwitchIsNeutralAndDeaf) {
   EXPECT_EQ(on->buttonColor(), QColor(0xFF3773F5));
   EXPECT_EQ(on->width(), int(std::lround(64.0 * 11 / 6)));
   EXPECT_EQ(on->sweepMs(), WakeupSwitchWidget::_sweepMsForDpr(64, on->devicePixelRatioF()));
+}
+
+// The program's own road to the bound host, on the host list's view model and the navigation.
+class WakeupSwitchHostRoadTest : public WakeupSwitchTest {
+ protected:
+  void SetUp() override {
+    WakeupSwitchTest::SetUp();
+    NavigatorNotifier::resetServices();
+    scope = std::make_unique<ProviderScope>(QList<ProviderEntry>{
+        ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true),
+        ProviderEntry::of<HostManagerVm>(u"HostManagerVm"_s, false, [this] {
+          return std::make_unique<HostManagerVm>(mgr, groups, [](const QString&, const QString&) {});
+        })});
+    QList<PexaPagePtr> pages;
+    for (const char* route : {"/home", "/device", "/hardware"}) {
+      pages << std::make_shared<PexaNormalPage>([](QWidget* parent) { return new QWidget(parent); },
+                                                QString::fromLatin1(route));
+    }
+    child = std::make_unique<PexaRouterDelegate>(pages, u"childDelegate"_s);
+    NavigatorNotifier::setChildDelegate(child.get());
+  }
+  void TearDown() override {
+    NavigatorNotifier::setChildDelegate(nullptr);
+    scope.reset();
+    WakeupSwitchTest::TearDown();
+  }
+  WakeupSwitchWidget* makeReal(bool portrait, const std::shared_ptr<VNHost>& host) {
+    WakeupSwitchWidget::Options options;
+    options.hardware = socket();
+    options.isOn = true;
+    options.bindedHost = host;
+    options.isPortrait = portrait;
+    auto services = WakeupSwitchWidget::defaultServices();
+    services.setPlugStatus = scripted(&script).setPlugStatus;
+    auto* power = new WakeupSwitchWidget(options, delegate->context(), services);
+    power->move(40, 40);
+    power->show();
+    return power;
+  }
+  HostManagerVm& hosts() { return ProviderScope::read<HostManagerVm>(); }
+
+  VNHostMgr mgr;
+  GroupViewModel groups{mgr};
+  std::unique_ptr<ProviderScope> scope;
+  std::unique_ptr<PexaRouterDelegate> child;
+};
+
+TEST_F(WakeupSwitchHostRoadTest, ShuttingDownFirstSelectsTheHostAndOpensItsFeaturePage) {
+  const std::shared_ptr<VNHost> host = studyPc();
+  WakeupSwitchWidget* power = makeReal(true, host);
+  tap(power);
+  pressSure();
+  EXPECT_TRUE(script.calls.isEmpty()) << "nothing is switched";
+  EXPECT_EQ(hosts().selectedHost(), host);
+  EXPECT_TRUE(hosts().showHostDetailPopup());
+  ASSERT_FALSE(delegate->getPages().isEmpty());
+  EXPECT_EQ(delegate->getPages().last()->name(), u"/pluginsWidget"_s);
+
+  // In the side panel with the host list's groups loaded, the device page takes it there.
+  GroupItemModel recent;
+  recent.groupItemType = GroupItemType::history;
+  GroupItemModel all;
+  all.groupItemType = GroupItemType::all;
+  hosts().setGroupList({recent, all});
+  auto& navigation = ProviderScope::read<NavigatorNotifier>();
+  navigation._changeTab(DestinationHandlerType::hardware);
+  WakeupSwitchWidget* panel = makeReal(false, host);
+  tap(panel);
+  pressSure();
+  EXPECT_EQ(navigation.handlerType(), DestinationHandlerType::device);
+  EXPECT_TRUE(script.calls.isEmpty());
 }
 
 }  // namespace
