@@ -285,7 +285,9 @@ QWidget* SocketDetailWidget::buildBindSubtitle(QWidget* parent) {
       .size = 12, .color = PexaThemeFunction::currentTheme().text2, .weight = QFont::Normal, .height = 1.8333};
   auto* text = new PexaSmartTooltipText(label, line);
   text->setObjectName(u"socketBindText"_s);
-  row->addWidget(text, 1);
+  // A long host name is cut (its tooltip shows it whole); the link follows the text 8 further.
+  text->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  row->addWidget(text, 0);
   const QPointer<SocketDetailWidget> self(this);
   PexaLink::Options link;
   link.title = host ? texts.modify() : texts.goBind();
@@ -296,6 +298,7 @@ QWidget* SocketDetailWidget::buildBindSubtitle(QWidget* parent) {
   auto* action = new PexaLink(link, line);
   action->setObjectName(u"socketBindLink"_s);
   row->addWidget(action, 0);
+  row->addStretch(1);
   return line;
 }
 
