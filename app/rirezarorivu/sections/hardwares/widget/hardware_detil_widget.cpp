@@ -113,4 +113,12 @@ HardwareDetilWidget::HardwareDetilWidget(std::shared_ptr<WakeupDeviceItem> devic
   layout->addWidget(_page);
 }
 
+bool HardwareDetilWidget::setDevice(const std::shared_ptr<WakeupDeviceItem>& device) {
+  auto* socket = qobject_cast<SocketDetailWidget*>(_page);
+  if (!socket || !device || pageKindFor(*device) != PageKind::socket) return false;
+  _device = device;
+  socket->setDevice(device);
+  return true;
+}
+
 HardwareDetilWidget::~HardwareDetilWidget() = default;

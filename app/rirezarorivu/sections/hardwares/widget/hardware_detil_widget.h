@@ -25,6 +25,9 @@ class HardwareDetilWidget final : public QWidget {
   ~HardwareDetilWidget() override;
 
   static PageKind pageKindFor(const WakeupDeviceItem& device);
+  // Hands another record to the page shown, when that page takes one (a socket page keeps a
+  // stacked sub-page open across a device change); false when the host must be rebuilt.
+  bool setDevice(const std::shared_ptr<WakeupDeviceItem>& device);
   PageKind pageKind() const { return _kind; }
   QWidget* page() const { return _page; }
   HardwareFirmwareUpgradeViewModel* firmwareUpgradeViewModel() const { return _firmware; }

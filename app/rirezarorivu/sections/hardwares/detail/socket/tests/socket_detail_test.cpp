@@ -307,4 +307,25 @@ TEST_F(SocketDetailTest, TheLightOffBadgeSlidesTheSettingsPageIn) {
   EXPECT_EQ(page->ledNotice(), nullptr) << "the light is on";
 }
 
+TEST_F(SocketDetailTest, AnotherDeviceWhileTheSettingsAreOpenKeepsThemAndRaisesNoOverlay) {
+  open(socket(u"H3Pro"_s, true), false);
+  page->_openHardwareSetting();
+  advance(400);
+  router_test::settle();
+  ASSERT_EQ(page->shownStackPage(), SocketStackPageType::setting);
+  auto other = socket(u"H4"_s, true);
+  HardwareRuntimeCache::of(other)->online.reset();  // unknown: a fresh entry would wait for it
+  detail->setSelectedHardware(other);
+  page->setDevice(other);
+  EXPECT_EQ(page->shownStackPage(), SocketStackPageType::setting) << "kept";
+  EXPECT_FALSE(page->loadingOverlay()->isVisible());
+  EXPECT_EQ(page->device(), other);
+  page->hideStackPage();
+  advance(400);
+  router_test::settle();
+  EXPECT_FALSE(page->shownStackPage().has_value());
+  ASSERT_NE(page->tabBar(), nullptr);
+  EXPECT_EQ(page->tabBar()->tabs().value(3), u"electric"_s) << "the new model's tabs";
+}
+
 }  // namespace
