@@ -7,6 +7,7 @@
 #include "hardware_firmware_upgrade_view_model.h"
 #include "hardware_widget_parts.h"
 #include "pending.h"
+#include "socket_detail_widget.h"
 #include "wakeup_device_item.h"
 #include "wakeup_device_item_extension.h"
 
@@ -84,9 +85,22 @@ HardwareDetilWidget::HardwareDetilWidget(std::shared_ptr<WakeupDeviceItem> devic
     case PageKind::powerboard: {
       _firmware = new HardwareFirmwareUpgradeViewModel(this);
       const PageBuilder& builder = _kind == PageKind::socket ? socketBuilder() : powerboardBuilder();
-      const QString name = _kind == PageKind::socket ? u"SocketDetailWidget"_s : u"PowerboardDetailWidget"_s;
-      _page = builder ? builder(_device, isPortrait, onBack, openedBySn, onFirstLoad, this)
-                      : placeholder(name, *_device, onBack, onFirstLoad, this);
+      if (builder) {
+        _page = builder(_device, isPortrait, onBack, openedBySn, onFirstLoad, this);
+      } else if (_kind == PageKind::socket) {
+        _page = new SocketDetailWidget({.device = _device,
+                                        .onBack = onBack,
+                                        .isPortrait = isPortrait,
+                                        .openedBySn = openedBySn,
+                                        .onFirstLoad = onFirstLoad,
+                                        .detail = nullptr,
+                                        .switchServices = std::nullopt,
+                                        .cntDownOps = PlugCntDownOpsMixin::defaultOps(),
+                                        .buildAllStackPages = false},
+                                       this);
+      } else {
+        _page = placeholder(u"PowerboardDetailWidget"_s, *_device, onBack, onFirstLoad, this);
+      }
       break;
     }
     case PageKind::bindHostList:
@@ -97,6 +111,14 @@ HardwareDetilWidget::HardwareDetilWidget(std::shared_ptr<WakeupDeviceItem> devic
       break;
   }
   layout->addWidget(_page);
+}
+
+bool HardwareDetilWidget::setDevice(const std::shared_ptr<WakeupDeviceItem>& device) {
+  auto* socket = qobject_cast<SocketDetailWidget*>(_page);
+  if (!socket || !device || pageKindFor(*device) != PageKind::socket) return false;
+  _device = device;
+  socket->setDevice(device);
+  return true;
 }
 
 HardwareDetilWidget::~HardwareDetilWidget() = default;

@@ -25,11 +25,15 @@ class HardwareDetilWidget final : public QWidget {
   ~HardwareDetilWidget() override;
 
   static PageKind pageKindFor(const WakeupDeviceItem& device);
+  // Hands another record to the page shown, when that page takes one (a socket page keeps a
+  // stacked sub-page open across a device change); false when the host must be rebuilt.
+  bool setDevice(const std::shared_ptr<WakeupDeviceItem>& device);
   PageKind pageKind() const { return _kind; }
   QWidget* page() const { return _page; }
   HardwareFirmwareUpgradeViewModel* firmwareUpgradeViewModel() const { return _firmware; }
 
-  // The socket and power-strip pages land later; until then this stands in their place.
+  // Replaces the page the host builds for that kind (the power-strip page lands later; until then
+  // a placeholder stands in its place).
   using PageBuilder = std::function<QWidget*(const std::shared_ptr<WakeupDeviceItem>& device, bool isPortrait,
                                              std::function<void()> onBack, bool openedBySn,
                                              std::function<void()> onFirstLoad, QWidget* parent)>;

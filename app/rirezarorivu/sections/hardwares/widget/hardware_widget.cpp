@@ -161,6 +161,11 @@ void HardwareWidget::_rebuildDetail() {
   const bool openedBySn = device && _routeSn && *_routeSn == device->sn;
   // The flag is handed to a new page only; clearing it after the first load keeps the page.
   if (device == _shownDevice && (_detailHost != nullptr) == (device != nullptr)) return;
+  // Another socket in the same panel: the page takes the record and keeps what it has open.
+  if (_detailHost && device && _shownDevice && _detailHost->setDevice(device)) {
+    _shownDevice = device;
+    return;
+  }
   _shownDevice = device;
   _shownOpenedBySn = openedBySn;
   if (_detailHost) {

@@ -35,6 +35,7 @@ class DetailStackPageCore {
   bool entryLoading() const { return _entryLoading; }
   // Loading only while nothing is known of the device's online state and its record is enabled.
   void initEntryLoading(const std::shared_ptr<const WakeupDeviceItem>& device);
+  void setEntryLoading(bool value) { _entryLoading = value; }
 
  protected:
   // The index of the shown page among the builders, -1 for none (or no builder for it).

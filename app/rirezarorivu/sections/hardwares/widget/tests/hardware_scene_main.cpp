@@ -1,6 +1,6 @@
 // The hardware page on a display of its own. VN_HARDWARE_STATE is "<state>-<light|dark>", the
 // state one of "grid" (the grid with the box's bound-host panel), "info" (the information panel
-// slid in), "table", "pagebar" (21 devices), "empty" and "placeholder" (a socket's detail).
+// slid in), "table", "pagebar" (21 devices), "empty" and "placeholder" (a power strip's detail).
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
       list.setSelectedHardwareType(list.typeList()[2]);
       detail.setSelectedHardware(manager.wakeupDevices->at(5));
     }
-    if (state == u"placeholder"_s) detail.setSelectedHardware(manager.wakeupDevices->at(1));
+    if (state == u"placeholder"_s) detail.setSelectedHardware(manager.wakeupDevices->at(3));
   });
   QTimer::singleShot(600, &window, [&] {
     if (state != u"info"_s || !page->detailHost()) return;

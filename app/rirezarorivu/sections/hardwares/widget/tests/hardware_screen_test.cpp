@@ -112,8 +112,8 @@ TEST_P(HardwareScreenTest, APlaceholderDetail) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const auto shot = shoot(u"placeholder"_s);
   const QStringList labels = texts(shot.report.value(u"labels"_s).toArray());
-  EXPECT_TRUE(labels.contains(u"SocketDetailWidget"_s));
-  EXPECT_TRUE(labels.contains(u"书房插座 Study socket"_s));
+  EXPECT_TRUE(labels.contains(u"PowerboardDetailWidget"_s));
+  EXPECT_TRUE(labels.contains(u"Office power strip 办公室排插"_s));
   EXPECT_GT(ink(shot.picture, rectFromReport(shot.report.value(u"detail"_s).toObject())), 60);
 }
 

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "detail_stack_page_mixin.h"
+#include "plug_cnt_down_ops_mixin.h"
+#include "plug_records.h"
+#include "plug_status.h"
+#include "wakeup_switch_widget.h"
+
+class DetailLoadingOverlay;
+class DetailOperateListWidget;
+class DetailTabController;
+class DetailUnderlineTabBar;
+class HardwareDetailViewModel;
+class QStackedWidget;
+class QVBoxLayout;
+class SocketDetailBaseInfoWidget;
+class WakeupDeviceItem;
+struct DetailTabItem;
+
+// Opens the device settings: a route in the portrait layout, the landscape action otherwise. The
+// settings page itself is not built yet: the route shows a page naming it and the device.
+class HardwareSettingOpenMixin {
+ public:
+  virtual ~HardwareSettingOpenMixin() = default;
+  static QWidget* settingPagePlaceholder(const std::shared_ptr<WakeupDeviceItem>& device, std::function<void()> onBack);
+  static void openHardwareSettingPage(QWidget* context, const std::shared_ptr<WakeupDeviceItem>& device,
+                                      bool isPortrait, const std::function<void()>& onRouteBack,
+                                      const std::function<void()>& landscapeAction);
+};
+
+// The firmware-upgrade offer on entering a detail page. The upgrade flow is not built yet: the
+// offer finds nothing to offer and returns at once.
+class FirmwareUpgradeAtDetailEntryMixin {
+ public:
+  virtual ~FirmwareUpgradeAtDetailEntryMixin() = default;
+  void maybeOfferFirmwareUpgradeAtEntry();
+  void resetFirmwareUpgradeEntryState() { _firmwareOffered = false; }
+  bool firmwareOffered() const { return _firmwareOffered; }
+
+ private:
+  bool _firmwareOffered = false;
+};
+
+// A stacked sub-page or tab view whose page lands later: names it and the device.
+QWidget* detailSubPagePlaceholder(const QString& pageName, const std::shared_ptr<WakeupDeviceItem>& device,
+                                  std::function<void()> onBack, QWidget* parent = nullptr);
+
+enum class SocketStackPageType {
+  setting,
+  firmwareUpgrade,
+  bindDevice,
+  unbindDevice,
+  timingList,
+  electricQuantity,
+  electricLog,
+  timingAdd,
+  electricStatisticsChart,
+  pduVoltageLog,
+  hardwareAlarmLog,
+};
+
+// The detail page of a single-outlet socket: picture and power switch, the bound host, a running
+// countdown and the entries for binding, the countdown, the timers and (metering models) the
+// electricity. A full route with an operation list in the portrait layout; the 296-wide side
+// panel with tabs in the landscape layout, where sub-pages slide in over it.
+class SocketDetailWidget final : public QWidget,
+                                 public PortraitRoutePopMixin,
+                                 public DetailSubPageOpenMixin,
+                                 public HardwareSettingOpenMixin,
+                                 public DetailStackPageMixin<SocketStackPageType>,
+                                 public PlugCntDownOpsMixin,
+                                 public FirmwareUpgradeAtDetailEntryMixin {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    std::shared_ptr<WakeupDeviceItem> device;
+    std::function<void()> onBack;
+    bool isPortrait = false;
+    bool openedBySn = false;
+    std::function<void()> onFirstLoad;
+    // None: the engine's.
+    HardwareDetailViewModel* detail = nullptr;
+    std::optional<WakeupSwitchWidget::Services> switchServices;
+    PlugCntDownOpsMixin::Ops cntDownOps = PlugCntDownOpsMixin::defaultOps();
+    // Builds every stacked sub-page at every build (the measure the benchmark compares with).
+    bool buildAllStackPages = false;
+  };
+
+  explicit SocketDetailWidget(Options options, QWidget* parent = nullptr);
+  ~SocketDetailWidget() override;
+
+  // The host's rebuild with a new device record (another device, or the same one refreshed).
+  void setDevice(std::shared_ptr<WakeupDeviceItem> device);
+
+  const std::shared_ptr<WakeupDeviceItem>& device() const { return _options.device; }
+  bool isOnline() const;
+  bool isPortrait() const { return _options.isPortrait; }
+  DetailTabController* tabController() const { return _tabController; }
+  DetailUnderlineTabBar* tabBar() const { return _tabBar; }
+  QStackedWidget* tabViews() const { return _tabViews; }
+  DetailOperateListWidget* operateList() const { return _operateList; }
+  SocketDetailBaseInfoWidget* baseInfo() const { return _baseInfo; }
+  DetailLoadingOverlay* loadingOverlay() const { return _overlay; }
+  QWidget* ledNotice() const { return _ledNotice; }
+  QWidget* navSubtitle() const { return _subtitle; }
+  PexaMultiStackPage* stackPage() const { return multiStackPage(); }
+  QList<DetailTabItem> operateItems() const;
+  int landscapeTabCount() const;
+  static QStringList landscapeTabTitles(const WakeupDeviceItem& device, bool online, const AppLocalizations& texts);
+
+  // The entries.
+  void _onTapBind();
+  void _onTapCountDown();
+  void _onTapTiming();
+  void _onTapElectricLog();
+  void _openHardwareSetting(bool animateWhenExpanded = false);
+  QCoro::Task<> _prefetchStatusForSettingCache();
+  QCoro::Task<> _refreshDetailWithEntryLoading();
+
+ protected:
+  Builders stackPageBuilders() const override;
+  std::shared_ptr<WakeupDeviceItem> cntDownHardware() const override { return _options.device; }
+  qint64 cntDownOutletIndex() const override { return 0; }
+  std::optional<PlugCntDown> currentCntDown() const override;
+  void applyCntDownChange(const std::optional<PlugCntDown>& record) override;
+  QWidget* cntDownContext() override { return this; }
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void rebuildMain();
+  void refreshParts();
+  void updateOverlay();
+  void _syncLandscapeTabController();
+  void _loadOnlineDependentData();
+  QCoro::Task<> _pullPlugCntDownIntoVm();
+  QCoro::Task<> _pullH6PlugDeviceStatusIfNeeded();
+  QWidget* buildHeader(QWidget* subtitle, QWidget* parent);
+  QWidget* buildBindSubtitle(QWidget* parent);
+  QWidget* buildScrollStack(bool portrait, QWidget* parent);
+  QWidget* buildLandscape(QWidget* parent);
+  QWidget* buildPortrait(QWidget* parent);
+  bool ledOff() const;
+  QString shapeKey() const;
+
+  Options _options;
+  QPointer<HardwareDetailViewModel> _detail;
+  std::optional<PlugDeviceStatusInfo> _deviceStatus;
+  bool _afterBind = false;
+  bool _firstLoadDone = false;
+  QString _shape;
+  QWidget* _main = nullptr;
+  QVBoxLayout* _mainLayout = nullptr;
+  QWidget* _content = nullptr;
+  DetailTabController* _tabController = nullptr;
+  DetailUnderlineTabBar* _tabBar = nullptr;
+  QStackedWidget* _tabViews = nullptr;
+  DetailOperateListWidget* _operateList = nullptr;
+  SocketDetailBaseInfoWidget* _baseInfo = nullptr;
+  QWidget* _ledNotice = nullptr;
+  QWidget* _subtitle = nullptr;
+  DetailLoadingOverlay* _overlay = nullptr;
+};
