@@ -7,6 +7,7 @@
 #include "app_localizations.h"
 #include "l10n.h"
 #include "menu_item_widget.h"
+#include "flash_transfer_shadow.h"
 #include "pexa_theme_function.h"
 
 namespace {
@@ -15,17 +16,6 @@ constexpr int kMenuShadow = 14;  // room for the blur of the shadows
 constexpr int kMenuTopGap = 3;   // below the anchor
 constexpr int kMenuRadius = 8;
 
-void paintShadow(QPainter& painter, const QRectF& box, QPointF offset, double opacity) {
-  // Soft edge of blur radius 10, drawn as fading rounded rings.
-  constexpr int kSteps = 10;
-  for (int i = kSteps; i > 0; --i) {
-    QColor color(0, 0, 0);
-    color.setAlphaF(opacity * (1.0 - double(i) / (kSteps + 1)) / 2.0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawRoundedRect(box.translated(offset).adjusted(-i, -i, i, i), kMenuRadius + i, kMenuRadius + i);
-  }
-}
 
 }  // namespace
 
@@ -70,8 +60,8 @@ void FileFlashTransferCloseMenuWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(menuRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  paintShadow(painter, box, {4, 4}, 0.05 * 2);
-  paintShadow(painter, box, {0, 4}, 0.01 * 2);
+  paintFlashTransferShadow(painter, box, {4, 4}, 0.05 * 2, kMenuRadius);
+  paintFlashTransferShadow(painter, box, {0, 4}, 0.01 * 2, kMenuRadius);
   painter.setPen(QPen(theme.grey2, 1));
   painter.setBrush(theme.bg4);
   painter.drawRoundedRect(box, kMenuRadius, kMenuRadius);

@@ -14,6 +14,7 @@
 #include "file_flash_transfer_model.h"
 #include "file_flash_transfer_notifier.h"
 #include "file_transfer_progress_widget.h"
+#include "flash_transfer_shadow.h"
 #include "pexa_theme_function.h"
 
 namespace {
@@ -22,22 +23,12 @@ constexpr int kShadow = 14;  // room for the blur of the shadows
 constexpr int kBoxRadius = 8;
 constexpr int kRowRadius = 6;
 constexpr int kBoxPadding = 4;
-constexpr int kGlyphSize = 12;
+constexpr int kStateGlyphSize = 12;
 
 constexpr int kWaitingGlyph = 58966;
 constexpr int kRetryGlyph = 59086;
 constexpr int kOtherGlyph = 59261;
 
-void paintShadow(QPainter& painter, const QRectF& box, QPointF offset, double opacity) {
-  constexpr int kSteps = 10;
-  for (int i = kSteps; i > 0; --i) {
-    QColor color(0, 0, 0);
-    color.setAlphaF(opacity * (1.0 - double(i) / (kSteps + 1)) / 2.0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawRoundedRect(box.translated(offset).adjusted(-i, -i, i, i), kBoxRadius + i, kBoxRadius + i);
-  }
-}
 
 // One file: its name cut to one line and, at the right end, its state's glyph.
 class HistoryRow final : public QWidget {
@@ -61,13 +52,13 @@ class HistoryRow final : public QWidget {
     const int glyph = FileFlashTransferHistoryListWidget::glyphFor(file);
     if (glyph == 0) {
       // A completed file: the room of a glyph, nothing to click.
-      row->addSpacing(kGlyphSize);
+      row->addSpacing(kStateGlyphSize);
       return;
     }
     const std::weak_ptr<FileFlashTransferProgressModel> weak = file;
     _glyph = new TransferGlyphButton({.glyph = glyph,
-                                      .glyphSize = kGlyphSize,
-                                      .box = {kGlyphSize, kGlyphSize},
+                                      .glyphSize = kStateGlyphSize,
+                                      .box = {kStateGlyphSize, kStateGlyphSize},
                                       .onTap =
                                           [weak, onAction] {
                                             const auto tapped = weak.lock();
@@ -225,8 +216,8 @@ void FileFlashTransferHistoryListWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(boxRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  paintShadow(painter, box, {4, 4}, 0.05 * 2);
-  paintShadow(painter, box, {0, 4}, 0.01 * 2);
+  paintFlashTransferShadow(painter, box, {4, 4}, 0.05 * 2, kBoxRadius);
+  paintFlashTransferShadow(painter, box, {0, 4}, 0.01 * 2, kBoxRadius);
   painter.setPen(QPen(theme.grey2, 1));
   painter.setBrush(theme.bg4);
   painter.drawRoundedRect(box, kBoxRadius, kBoxRadius);
