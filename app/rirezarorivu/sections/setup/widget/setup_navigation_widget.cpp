@@ -143,16 +143,17 @@ SetupNavigationWidget::SetupNavigationWidget(SetupNavigationViewModel& model,
   rebuild();
 }
 
-QList<SetupNavigationItem*> SetupNavigationWidget::items() const {
-  return _list->findChildren<SetupNavigationItem*>(Qt::FindDirectChildrenOnly);
-}
+QList<SetupNavigationItem*> SetupNavigationWidget::items() const { return _items; }
 
 void SetupNavigationWidget::rebuild() {
-  for (SetupNavigationItem* item : items()) {
+  // A tap may be what rebuilds the column, so the old items go once their events are done; they
+  // stay children of the list meanwhile (an orphaned item would turn into a window of its own).
+  for (SetupNavigationItem* item : std::as_const(_items)) {
     _listLayout->removeWidget(item);
+    item->hide();
     item->deleteLater();
-    item->setParent(nullptr);
   }
+  _items.clear();
   const SetupNavigationHandlerType selected = _model.selectedHandlerType();
   for (const SetupNavigationModel& entry : _model.navigations()) {
     const SetupNavigationHandlerType type = entry.type;
@@ -161,6 +162,7 @@ void SetupNavigationWidget::rebuild() {
       if (_onSelect) _onSelect(type);
     }, type == selected, _list);
     _listLayout->addWidget(item);
+    _items << item;
   }
 }
 

@@ -67,4 +67,5 @@ class SetupNavigationWidget final : public QWidget {
   QLabel* _heading = nullptr;
   QWidget* _list = nullptr;
   QVBoxLayout* _listLayout = nullptr;
+  QList<SetupNavigationItem*> _items;
 };
