@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 
 #include "app_localizations.h"
+#include "app_language_widget.h"
 #include "app_localizations_delegate.h"
 #include "checkbox/pexa_radio.h"
 #include "display_language_widget.h"
@@ -127,6 +128,24 @@ TEST_F(DisplayLanguageWidgetTest, TheListFormChecksTheCurrentRowAndATapChooses) 
   EXPECT_TRUE(shows(block->rows()[1], 0xFF3773F5));
   EXPECT_FALSE(shows(block->rows()[2], 0xFF3773F5));
   EXPECT_FALSE(shows(block->rows()[0], 0xFF3773F5));
+}
+
+TEST_F(DisplayLanguageWidgetTest, TheAppCellShowsTheCurrentLanguageAndATapOpensTheLanguagePage) {
+  state = {true, std::nullopt};
+  QStringList pushed;
+  AppLanguageWidget::Services fake;
+  fake.state = [this] { return state; };
+  fake.push = [&](QWidget*, const QString& route) { pushed << route; };
+  root()->resize(400, 60);
+  auto* cell = new AppLanguageWidget(std::move(fake), root());
+  cell->setGeometry(0, 0, 400, 52);
+  showRoot();
+  EXPECT_EQ(cell->valueText(), l10nZh().themeSystem());
+  state = {false, Locale(u"ja")};
+  cell->refresh();
+  EXPECT_EQ(cell->valueText(), u"日本語"_s);
+  click(cell);
+  EXPECT_EQ(pushed, QStringList{u"/appDisplayLanguage"_s});
 }
 
 // What the theme block did, in order.
