@@ -12,13 +12,13 @@
 
 namespace {
 
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
+QFont infoFont(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
   font.setPixelSize(pixels);
   font.setWeight(weight);
   return font;
 }
 
-void setTextColor(QLabel* label, const QColor& color) {
+void setInfoTextColor(QLabel* label, const QColor& color) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color);
   label->setPalette(palette);
@@ -79,10 +79,10 @@ SetupSubtilItemWidget::SetupSubtilItemWidget(const QString& text, int lineHeight
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, topSpacing, 0, 0);
   _label = new QLabel(text, this);
-  _label->setFont(sized(_label->font(), 14));
+  _label->setFont(infoFont(_label->font(), 14));
   _label->setMinimumHeight(lineHeight);
   _label->setWordWrap(true);
-  setTextColor(_label, vn::kit::theme(parent != nullptr ? parent : this).text1);
+  setInfoTextColor(_label, vn::kit::theme(parent != nullptr ? parent : this).text1);
   column->addWidget(_label);
 }
 
@@ -106,13 +106,13 @@ SetupSectionTilWidget::SetupSectionTilWidget(int icon, const QString& title, con
   glyph.color = palette.text1;
   row->addWidget(new GlyphIcon(std::move(glyph), _row));
   _title = new QLabel(title, _row);
-  _title->setFont(sized(_title->font(), 16, QFont::Medium));
-  setTextColor(_title, palette.text1);
+  _title->setFont(infoFont(_title->font(), 16, QFont::Medium));
+  setInfoTextColor(_title, palette.text1);
   row->addWidget(_title, 1);
   column->addWidget(_row);
   column->addSpacing(12);
   _description = new QLabel(description, this);
   _description->setWordWrap(true);
-  setTextColor(_description, QColor::fromRgba(kDescriptionColor));
+  setInfoTextColor(_description, QColor::fromRgba(kDescriptionColor));
   column->addWidget(_description);
 }

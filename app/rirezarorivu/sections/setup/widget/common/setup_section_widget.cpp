@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr int kLineHeight = 22;
+constexpr int kSectionLineHeight = 22;
 
-QString span(const QString& text, const QColor& color, bool bold) {
+QString sectionSpan(const QString& text, const QColor& color, bool bold) {
   return QStringLiteral("<span style=\"color:%1;%2\">%3</span>")
       .arg(color.name(), bold ? QStringLiteral("font-weight:600;") : QString(), text.toHtmlEscaped());
 }
 
-QFont sized(QFont font, int pixels) {
+QFont sectionFont(QFont font, int pixels) {
   font.setPixelSize(pixels);
   return font;
 }
@@ -34,21 +34,21 @@ SetupSectionWidget::SetupSectionWidget(Options options, QWidget* parent) : QWidg
     delete options.link;
   } else {
     auto* row = new QWidget(this);
-    row->setMinimumHeight(kLineHeight);
+    row->setMinimumHeight(kSectionLineHeight);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(options.padding);
     layout->setSpacing(5);
     _title = new QLabel(row);
     _title->setTextFormat(Qt::RichText);
-    _title->setFont(sized(_title->font(), 14));
-    _title->setText(span(options.title, palette.text1, true));
+    _title->setFont(sectionFont(_title->font(), 14));
+    _title->setText(sectionSpan(options.title, palette.text1, true));
     if (options.titleWidth) _title->setFixedWidth(*options.titleWidth);
     layout->addWidget(_title);
     if (!options.subtitle.isEmpty()) {
       auto* subtitle = new QLabel(row);
       subtitle->setTextFormat(Qt::RichText);
-      subtitle->setFont(sized(subtitle->font(), 14));
-      subtitle->setText(span(options.subtitle, palette.text2, false));
+      subtitle->setFont(sectionFont(subtitle->font(), 14));
+      subtitle->setText(sectionSpan(options.subtitle, palette.text2, false));
       layout->addWidget(subtitle);
     }
     if (options.link != nullptr) layout->addWidget(options.link);
@@ -59,14 +59,14 @@ SetupSectionWidget::SetupSectionWidget(Options options, QWidget* parent) : QWidg
 
   if (!options.description.isEmpty()) {
     auto* line = new QWidget(this);
-    line->setMinimumHeight(kLineHeight);
+    line->setMinimumHeight(kSectionLineHeight);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(options.padding);
     _description = new QLabel(line);
     _description->setTextFormat(Qt::RichText);
     _description->setWordWrap(true);
-    _description->setFont(sized(_description->font(), 14));
-    _description->setText(span(options.description, palette.text1, false));
+    _description->setFont(sectionFont(_description->font(), 14));
+    _description->setText(sectionSpan(options.description, palette.text1, false));
     layout->addWidget(_description, 1);
     if (options.descriptionTrailing != nullptr) layout->addWidget(options.descriptionTrailing);
     column->addWidget(line);
