@@ -8,9 +8,16 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include <vector>
+
+#include "app_localizations.h"
+#include "l10n.h"
+
 #include "kit_test_support.h"
 #include "setup_info_cells.h"
 #include "setup_section_widget.h"
+#include "slidable_widget.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -102,6 +109,82 @@ TEST(SetupInfoCellsTest, TheHeadingAndSubtitleCarryTheirTexts) {
   SetupSubtilItemWidget subtitle(u"Recent connections"_s, 22, 16);
   EXPECT_EQ(subtitle.label()->text(), u"Recent connections"_s);
   EXPECT_EQ(subtitle.layout()->contentsMargins().top(), 16);
+}
+
+class SlidableWidgetTest : public vn::kit::test::KitTest {
+ protected:
+  static void send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+  }
+  static void drag(QWidget* target, int fromX, int toX) {
+    send(target, QEvent::MouseButtonPress, {fromX, 30}, Qt::LeftButton);
+    for (int x = fromX; x != toX; x += toX < fromX ? -10 : 10) send(target, QEvent::MouseMove, {x, 30}, Qt::LeftButton);
+    send(target, QEvent::MouseMove, {toX, 30}, Qt::LeftButton);
+    send(target, QEvent::MouseButtonRelease, {toX, 30}, Qt::NoButton);
+  }
+  static void tapAt(QWidget* target, QPoint at) {
+    send(target, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send(target, QEvent::MouseButtonRelease, at, Qt::NoButton);
+  }
+};
+
+TEST_F(SlidableWidgetTest, ADragDrawsOutTheDeleteActionWhoseTapClosesTheRowAndDeletes) {
+  int taps = 0;
+  int deletes = 0;
+  auto* row = new SlidableWidget({.key = u"host-1"_s,
+                                  .selected = false,
+                                  .onTap = [&] { ++taps; },
+                                  .onDelete = [&] { ++deletes; },
+                                  .content = new QLabel(u"Office PC"_s)},
+                                 root());
+  row->setGeometry(0, 0, 400, SlidableWidget::kHeight + SlidableWidget::kGapBelow);
+  root()->resize(400, 80);
+  root()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(root()));
+  EXPECT_EQ(row->actionWidth(), 100);
+
+  tapAt(row, {200, 30});
+  EXPECT_EQ(taps, 1);
+
+  // A short drag springs back; one past half the action keeps it open.
+  drag(row, 300, 270);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !row->isSettling(); }, 2000));
+  EXPECT_EQ(row->offset(), 0);
+  drag(row, 300, 220);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !row->isSettling() && row->offset() == 100; }, 2000)) << row->offset();
+  EXPECT_TRUE(row->isOpen());
+  EXPECT_TRUE(shows(row, SlidableWidget::kDeleteColor, 8));
+  EXPECT_EQ(row->actionLabel()->text(), l10nZh().delete_());
+
+  // A tap on the row while open only closes it.
+  tapAt(row, {100, 30});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !row->isSettling() && row->offset() == 0; }, 2000));
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(deletes, 0);
+
+  drag(row, 300, 200);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return row->isOpen(); }, 2000));
+  tapAt(row, {350, 30});
+  EXPECT_EQ(deletes, 1);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !row->isSettling() && row->offset() == 0; }, 2000));
+  EXPECT_EQ(taps, 1);
+}
+
+TEST_F(SlidableWidgetTest, ASelectedRowIsFaintBlueAndAnotherTakesTheLightFill) {
+  std::vector<QRgb> fills;
+  for (const bool selected : {true, false}) {
+    auto* row = new SlidableWidget({.selected = selected, .content = new QLabel(u"x"_s)}, root());
+    row->setGeometry(0, 0, 300, SlidableWidget::kHeight + SlidableWidget::kGapBelow);
+    root()->resize(300, 80);
+    root()->show();
+    fills.push_back(pixel(row, QPoint(150, 50)));
+    // Nothing is painted in the gap below the band.
+    EXPECT_EQ(pixel(row, QPoint(150, SlidableWidget::kHeight + 6)), 0xFFFFFFFFu);
+    delete row;
+  }
+  EXPECT_RGB(fills[0], vn::kit::test::over(QColor(0x37, 0x73, 0xF5, 12)));
+  EXPECT_NE(fills[0], fills[1]);
 }
 
 }  // namespace
