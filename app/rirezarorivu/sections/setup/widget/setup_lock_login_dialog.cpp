@@ -30,12 +30,25 @@ PexaAlertDialog::Options SetupLockLoginDialog::options(QWidget* context, std::fu
   return dialog;
 }
 
+namespace {
+
+bool& showing() {
+  static bool flag = false;
+  return flag;
+}
+
+}  // namespace
+
+bool SetupLockLoginDialog::isShowing() { return showing(); }
+
 QCoro::Task<> SetupLockLoginDialog::show(QWidget* context) {
+  if (showing()) co_return;
+  showing() = true;
   const QPointer<QWidget> window(context != nullptr ? context->window() : nullptr);
   vn::kit::KitRouter::DialogOptions route;
   route.barrierDismissible = false;
   route.name = u"/lockClientLogin"_s;
-  QCoro::Task<QVariant> showing = vn::kit::showKitDialog(
+  QCoro::Task<QVariant> dialog = vn::kit::showKitDialog(
       [](QWidget* where) -> QWidget* {
         const QPointer<QWidget> self(where);
         return new PexaAlertDialog(options(where, [self](const QString& choice) {
@@ -43,7 +56,8 @@ QCoro::Task<> SetupLockLoginDialog::show(QWidget* context) {
         }));
       },
       context, route);
-  const QVariant choice = co_await std::move(showing);
+  const QVariant choice = co_await std::move(dialog);
+  showing() = false;
   const QString answer = choice.toString();
   if (answer == QLatin1String(kLogin)) {
     VNEventBus::publish(LoginRequestEvent(window, LoginMode::login));

@@ -20,6 +20,7 @@ class SetupLockLoginDialog final {
   // The card with its texts and buttons; `onChoice` gets kLogin or kRegister.
   static PexaAlertDialog::Options options(QWidget* context, std::function<void(const QString&)> onChoice);
   // Shows the dialog over `context`'s window and, on a choice, publishes the sign-in request for
-  // that window; finishes when the dialog closes.
+  // that window; finishes when the dialog closes. While one shows, another does nothing.
   static QCoro::Task<> show(QWidget* context);
+  static bool isShowing();
 };

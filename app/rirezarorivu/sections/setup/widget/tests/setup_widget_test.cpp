@@ -172,6 +172,11 @@ TEST_F(SetupWidgetTest, LockSignedOutAsksToSignInAndKeepsTheSelection) {
     passLock();
     tap(item(T::lockApp));
     ASSERT_TRUE(vn::test::waitUntil([&] { return router->names().contains(u"/lockClientLogin"_s); }, 2000));
+    // A second tap while it shows opens no second dialog.
+    passLock();
+    tap(item(T::lockApp));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(router->names().count(u"/lockClientLogin"_s), 1);
     auto* dialog = router->topWidget()->findChild<PexaAlertDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->options().title, l10nZh().lockClientLoginTil());
