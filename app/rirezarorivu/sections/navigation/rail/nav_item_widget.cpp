@@ -16,6 +16,9 @@ NavItemWidget::NavItemWidget(NavItemOptions options, QSize bodySize, QWidget* pa
   setObjectName(QStringLiteral("navItem_") + destinationHandlerTypeName(_options.destination.handlerType));
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // The item paints its glyph and label itself: assistive tools learn its name from here.
+  const PexaNavigationDestination& destination = _options.destination;
+  setAccessibleName(!destination.label.isEmpty() ? destination.label : destination.tooltip.value_or(QString()));
   _interaction = new vn::kit::KitInteraction(this, {});
   _interaction->onTap = [this] {
     if (_options.onTap) {

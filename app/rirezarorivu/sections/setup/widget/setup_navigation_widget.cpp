@@ -55,6 +55,12 @@ SetupNavigationItem::SetupNavigationItem(SetupNavigationModel entry, std::functi
   refresh();
 }
 
+void SetupNavigationItem::setSelected(bool selected) {
+  if (_selected == selected) return;
+  _selected = selected;
+  refresh();
+}
+
 QString SetupNavigationItem::title() const { return _entry.title ? _entry.title(getLocalizations(this)) : QString(); }
 
 void SetupNavigationItem::refresh() {
@@ -143,24 +149,34 @@ SetupNavigationWidget::SetupNavigationWidget(SetupNavigationViewModel& model,
   rebuild();
 }
 
-QList<SetupNavigationItem*> SetupNavigationWidget::items() const {
-  return _list->findChildren<SetupNavigationItem*>(Qt::FindDirectChildrenOnly);
-}
+QList<SetupNavigationItem*> SetupNavigationWidget::items() const { return _items; }
 
 void SetupNavigationWidget::rebuild() {
-  for (SetupNavigationItem* item : items()) {
-    _listLayout->removeWidget(item);
-    item->deleteLater();
-    item->setParent(nullptr);
-  }
   const SetupNavigationHandlerType selected = _model.selectedHandlerType();
-  for (const SetupNavigationModel& entry : _model.navigations()) {
+  const QList<SetupNavigationModel> listed = _model.navigations();
+  // Only the selection moved: the items stay and change their mark.
+  bool sameList = listed.size() == _items.size();
+  for (qsizetype i = 0; sameList && i < listed.size(); ++i) sameList = listed[i].type == _items[i]->type();
+  if (sameList) {
+    for (SetupNavigationItem* item : std::as_const(_items)) item->setSelected(item->type() == selected);
+    return;
+  }
+  // A tap may be what rebuilds the column, so the old items go once their events are done; they
+  // stay children of the list meanwhile (an orphaned item would turn into a window of its own).
+  for (SetupNavigationItem* item : std::as_const(_items)) {
+    _listLayout->removeWidget(item);
+    item->hide();
+    item->deleteLater();
+  }
+  _items.clear();
+  for (const SetupNavigationModel& entry : listed) {
     const SetupNavigationHandlerType type = entry.type;
     auto* item = new SetupNavigationItem(entry, [this, type] {
       sendNavigationClick(type);
       if (_onSelect) _onSelect(type);
     }, type == selected, _list);
     _listLayout->addWidget(item);
+    _items << item;
   }
 }
 

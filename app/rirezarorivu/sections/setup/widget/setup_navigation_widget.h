@@ -20,6 +20,7 @@ class SetupNavigationItem final : public QWidget {
 
   SetupNavigationHandlerType type() const { return _entry.type; }
   bool isSelected() const { return _selected; }
+  void setSelected(bool selected);
   bool isHovered() const { return _hovered; }
   QString title() const;
 
@@ -67,4 +68,5 @@ class SetupNavigationWidget final : public QWidget {
   QLabel* _heading = nullptr;
   QWidget* _list = nullptr;
   QVBoxLayout* _listLayout = nullptr;
+  QList<SetupNavigationItem*> _items;
 };

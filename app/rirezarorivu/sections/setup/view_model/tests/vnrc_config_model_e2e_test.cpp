@@ -22,6 +22,8 @@
 #include "store_folder_provider.h"
 #include "store_io_queue.h"
 #include "temp_dir_test.h"
+#include "theme_change_widget.h"
+#include "theme_config.h"
 #include "vn_config.h"
 #include "vn_path_provider.h"
 #include "vn_rc_config.h"
@@ -145,6 +147,33 @@ TEST_F(VNRcConfigModelE2eTest, AFailedEncryptionFailsWritesNothingAndDoesNotNoti
   EXPECT_EQ(configFile(), before);
   EXPECT_EQ(spy.size(), 0);
   EXPECT_TRUE(reloads().isEmpty());
+}
+
+// The theme block's write reaches the service file; the window message goes first, and the
+// selected choice again sends and writes nothing.
+TEST_F(VNRcConfigModelE2eTest, ThemeChoicesWriteBaseResToTheService) {
+  PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
+  QStringList order;
+  ThemeChangeWidget::Services services = ThemeChangeWidget::Services::defaults();
+  const auto write = services.setConfigToService;
+  services.sendToSubWindows = [&](const QCborMap& payload, const QString& method) {
+    order << method + u" "_s + payload.value(u"themeMode"_s).toString();
+  };
+  services.applyTheme = [&](PexaThemeMode mode, const QWidget*) { order << u"apply "_s + PexaThemeModes::modeName(mode); };
+  services.setConfigToService = [&, write](const QString& key, const QString& section, const QString& value) {
+    order << u"write "_s + value;
+    return write(key, section, value);
+  };
+  services.track = {};
+  ThemeChangeWidget block(false, services);
+  block.select(PexaThemeMode::dark);
+  EXPECT_EQ(config(u"base"_s, u"res"_s), QJsonValue(u"0"_s));
+  EXPECT_EQ(order, (QStringList{u"changeThemeMode dark"_s, u"apply dark"_s, u"write 0"_s}));
+  const qsizetype calls = service->requests().size();
+  block.select(PexaThemeMode::dark);
+  EXPECT_EQ(service->requests().size(), calls);
+  block.select(PexaThemeMode::light);
+  EXPECT_EQ(config(u"base"_s, u"res"_s), QJsonValue(u"1"_s));
 }
 
 }  // namespace
