@@ -9,6 +9,7 @@
 #include "cloud_record_video_mgr.h"
 #include "key_value_box.h"
 #include "secret_protector.h"
+#include "store_folder_provider.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,7 +54,9 @@ QCoro::Task<bool> CloudRecordConfigCacheImpl::initialize() {
   try {
     std::shared_ptr<KeyValueBox> box = BoxStore::share().box(boxName());
     if (!box || !box->isOpen()) {
-      auto opening = BoxStore::share().openBox(boxName());
+      // Before any account store set the box store's folder, the stores' own folder is used.
+      const QString folder = BoxStore::share().baseFolder().isEmpty() ? StoreFolderProvider::folder() : QString();
+      auto opening = BoxStore::share().openBox(boxName(), folder);
       box = co_await std::move(opening);
     }
     _configBox = std::move(box);
