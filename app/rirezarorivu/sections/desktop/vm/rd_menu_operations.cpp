@@ -44,7 +44,6 @@ const QHash<QString, QString>& owners() {
     add(u"RdMenuOperations.recordAndReports"_s,
         {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
          u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
-         u"applyCloudRecordRememberSwitch"_s, u"closeAiAndCloudRecord"_s, u"loadCloudRecordStatus"_s,
          u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s,
          u"getControlledDeviceInfoFromInterface"_s});
     add(u"RdMenuOperations.keyboardAndMouse"_s,

@@ -163,6 +163,10 @@ class RemoteDesktopVM final : public QObject,
   bool isYelvoConnected = false;
   bool isShowRemoteMouseMovingTip = false;
   bool isRecording = false;
+  // The video service records this host to the cloud (false until it said so), and the
+  // remembered cloud-recording choice was applied in this session.
+  bool isCloudRecordOn = false;
+  bool cloudRecordSwitchApplied = false;
   bool isRemoteUpdating = false;
   int seamlessSessionId = 0;
 
@@ -208,6 +212,11 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> _init();
   QCoro::Task<> initPluginConfig();
   QCoro::Task<> _initSubWindowData();
+  // Cloud recording (extension_cloud_record_on_rdvm.cpp): whether the service allows it for the
+  // host, the remembered choice applied once a session, and the closing notice to the main window.
+  QCoro::Task<> _loadCloudRecordStatus();
+  QCoro::Task<> _applyCloudRecordRememberSwitch();
+  void closeAiAndCloudRecord();
   void _onTabNotifier();
   void dispose();
   void _debugLog(const QString& text) const;
