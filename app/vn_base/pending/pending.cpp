@@ -52,8 +52,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"no session information panel"_s, u"the session and file transfer screens"_s},
       {u"ProviderScope.UpgradeSetupViewModel"_s, u"UpgradeSetupViewModel"_s, u"Settings: general and account"_s,
        u"no update settings page; the sign-in steps that reset it skip it"_s, u"Settings"_s},
-      {u"ProviderScope.ProjectionViewModel"_s, u"ProjectionViewModel"_s, u"Remote desktop session"_s,
-       u"the projection destination shows the unknown-route page"_s, u"projection"_s},
       {u"HardwareDetilWidget.SocketDetailWidget"_s, u"SocketDetailWidget"_s, u"Smart hardware detail pages"_s,
        u"a socket's detail shows a placeholder naming the socket page and the device"_s, u"hardware"_s},
       {u"HardwareDetilWidget.PowerboardDetailWidget"_s, u"PowerboardDetailWidget"_s, u"Smart hardware detail pages"_s,
