@@ -50,8 +50,7 @@ const QHash<QString, QString>& owners() {
         {u"setGameMouse"_s, u"switchPcRotateScreen"_s,
          u"switchMouseRotate"_s});
     add(u"RdMenuOperations.sessionActions"_s,
-        {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
-         u"switchCloudStoragePermission"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
+        {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
          u"_showKvmUnlockPhoneDialog"_s, u"_sendKvmUnlockPhone"_s});
     return map;
   }();
@@ -76,6 +75,17 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   if (switched) co_return *switched;
   // The keyboard-and-mouse operations whose owners have landed.
   const QVariant first = arguments.value(0);
+  // Cloud mapping.
+  if (name == u"openCloudStorage"_s) {
+    QCoro::Task<> opening = viewModel.openCloudStorage(first.toBool());
+    co_await std::move(opening);
+    co_return QVariant();
+  }
+  if (name == u"switchCloudStoragePermission"_s && first.metaType() == QMetaType::fromType<CloudStoragePermissionMode>()) {
+    QCoro::Task<> switching = viewModel.switchCloudStoragePermission(first.value<CloudStoragePermissionMode>());
+    co_await std::move(switching);
+    co_return QVariant();
+  }
   if (name == u"setRemoteMouse"_s) {
     using Cancel = std::function<void(bool)>;
     const QVariant second = arguments.value(1);

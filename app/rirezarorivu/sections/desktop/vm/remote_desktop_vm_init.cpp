@@ -212,6 +212,8 @@ QCoro::Task<> RemoteDesktopVM::_initSubWindowData() {
   co_await std::move(loadingCloud);
   QCoro::Task<> applyingCloud = _applyCloudRecordRememberSwitch();
   co_await std::move(applyingCloud);
+  // The storage's size for the cloud-mapping menu; the session does not wait for it.
+  QCoro::Task<> cloudDisk = refreshCloudDiskExpireIfNeeded();
   // The keyboard's first-use hints come from the main window's store; the session does not wait.
   QCoro::Task<> firstUse = _loadKeyboardFirstUseFlags();
 }
