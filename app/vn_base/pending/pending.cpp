@@ -99,8 +99,6 @@ const QList<PendingEntry>& Pending::entries() {
       {u"LoginServices.setCreditBindAuto"_s, u"CreditAppAuthManager.setCreditBindAuto"_s, u"Remote-access authorisation"_s,
        u"an interactive sign-in's bind of this PC sets no authorisation bind action"_s,
        u"remote-access authorisation"_s},
-      {u"LoginServices.closeProjectionWindow"_s, u"ProjectionWindow"_s, u"Remote desktop session"_s,
-       u"signing out has no casting window to close (none opens yet)"_s, u"projection"_s},
       {u"LoginServices.loadRightAd"_s, u"HomeRightAdManager"_s, u"Advertising"_s,
        u"no right-side ad on the home page (asked for only in the international edition)"_s,
        u"the home page's right-side ad"_s},
