@@ -19,9 +19,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kTag = u"[vn_cloud_record_video_mgr]"_s;
+const QString kUploadTag = u"[vn_cloud_record_video_mgr]"_s;
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString uploadErrorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 // One chunk read at its position; none when the file cannot give all of it.
 std::optional<QByteArray> readChunk(const QString& path, qint64 offset, qint64 size) {
@@ -44,7 +44,7 @@ QCoro::Task<bool> CloudRecordVideoMgr::_uploadFile(std::shared_ptr<CloudRecordDa
   const bool chunked = record->uploadType == 0 && record->sliceSize > 0;
   const bool form = record->uploadType == 1 || record->uploadType == 2;
   if (!chunked && !form) co_return false;
-  VnLogger::debug(kTag + u"[_uploadFile] Uploading file "_s + record->filename);
+  VnLogger::debug(kUploadTag + u"[_uploadFile] Uploading file "_s + record->filename);
   bool failed = false;
   try {
     if (chunked) {
@@ -55,7 +55,7 @@ QCoro::Task<bool> CloudRecordVideoMgr::_uploadFile(std::shared_ptr<CloudRecordDa
       co_await std::move(uploading);
     }
   } catch (const std::exception& error) {
-    VnLogger::error(kTag + u"[_uploadFile] Upload file error for "_s + record->filename + u": "_s + errorText(error),
+    VnLogger::error(kUploadTag + u"[_uploadFile] Upload file error for "_s + record->filename + u": "_s + uploadErrorText(error),
                     error);
     failed = true;
   }
@@ -67,7 +67,7 @@ QCoro::Task<bool> CloudRecordVideoMgr::_uploadFile(std::shared_ptr<CloudRecordDa
 }
 
 QCoro::Task<> CloudRecordVideoMgr::_uploadLocalFileWithInfo(std::shared_ptr<CloudRecordData> record) {
-  const QString tag = kTag + u"[_uploadLocalFileWithInfo] "_s;
+  const QString tag = kUploadTag + u"[_uploadLocalFileWithInfo] "_s;
   record->isUploading = true;
   auto marking = _saveRecord(record);
   co_await std::move(marking);
@@ -135,10 +135,10 @@ QCoro::Task<bool> CloudRecordVideoMgr::_uploadVideoChunkWithInfo(QByteArray chun
     co_await std::move(call);
     co_return true;
   } catch (const PHttpError& error) {
-    VnLogger::error(kTag + u"[_uploadVideoChunkWithInfo] Upload chunk failed with status: "_s +
+    VnLogger::error(kUploadTag + u"[_uploadVideoChunkWithInfo] Upload chunk failed with status: "_s +
                     QString::number(error.code));
   } catch (const std::exception& error) {
-    VnLogger::error(kTag + u"[_uploadVideoChunkWithInfo] Upload chunk error: "_s + errorText(error), error);
+    VnLogger::error(kUploadTag + u"[_uploadVideoChunkWithInfo] Upload chunk error: "_s + uploadErrorText(error), error);
   }
   co_return false;
 }
@@ -156,7 +156,7 @@ QCoro::Task<> CloudRecordVideoMgr::_uploadOssFileWithInfo(std::shared_ptr<CloudR
       uploaded = co_await std::move(uploading);
     }
   } catch (const std::exception& error) {
-    VnLogger::error(kTag + u"[_uploadOssFileWithInfo] uploadOssFile error: "_s + errorText(error) + u" \n "_s, error);
+    VnLogger::error(kUploadTag + u"[_uploadOssFileWithInfo] uploadOssFile error: "_s + uploadErrorText(error) + u" \n "_s, error);
   }
   if (!uploaded) {
     auto failing = _markFailed(record);
@@ -165,7 +165,7 @@ QCoro::Task<> CloudRecordVideoMgr::_uploadOssFileWithInfo(std::shared_ptr<CloudR
   }
   const QString path = _insideRecordings(record->filename);
   if (!path.isEmpty()) QFile::remove(path);
-  VnLogger::debug(kTag + u"[_uploadOssFileWithInfo] OSS upload success: "_s + record->filename);
+  VnLogger::debug(kUploadTag + u"[_uploadOssFileWithInfo] OSS upload success: "_s + record->filename);
   auto deleting = _deleteRecord(record->filename);
   co_await std::move(deleting);
 }
@@ -176,14 +176,14 @@ QCoro::Task<bool> CloudRecordVideoMgr::_uploadToOssWithInfo(std::shared_ptr<Clou
     auto uploading = uploadVideoFile(record->tempToken, record->filename, signature, record->uploadUrl);
     co_return co_await std::move(uploading);
   } catch (const std::exception& error) {
-    VnLogger::error(kTag + u"[_uploadToOssWithInfo] upload To Oss error: "_s + errorText(error));
+    VnLogger::error(kUploadTag + u"[_uploadToOssWithInfo] upload To Oss error: "_s + uploadErrorText(error));
   }
   co_return false;
 }
 
 QCoro::Task<bool> CloudRecordVideoMgr::uploadVideoFile(QString token, QString filename, QJsonObject signature,
                                                        QString uploadUrl) {
-  const QString tag = kTag + u" [uploadVideoFile] "_s;
+  const QString tag = kUploadTag + u" [uploadVideoFile] "_s;
   if (uploadUrl.trimmed().isEmpty()) {
     VnLogger::error(tag + u"upload url is empty, skip upload, file: "_s + filename);
     co_return false;
@@ -195,7 +195,7 @@ QCoro::Task<bool> CloudRecordVideoMgr::uploadVideoFile(QString token, QString fi
   }
   const QString path = _insideRecordings(filename);
   if (path.isEmpty()) {
-    VnLogger::error(kTag + u"[_uploadLocalFileWithInfo] Unsafe file path detected: "_s + filename);
+    VnLogger::error(kUploadTag + u"[_uploadLocalFileWithInfo] Unsafe file path detected: "_s + filename);
     co_return false;
   }
   try {
@@ -215,7 +215,7 @@ QCoro::Task<bool> CloudRecordVideoMgr::uploadVideoFile(QString token, QString fi
       VnLogger::error(tag + u"PHttpError detail: "_s + error.description());
     }
   } catch (const std::exception& error) {
-    VnLogger::error(tag + u"upload failed, file kept locally for retry error: "_s + errorText(error) + u" \n "_s, error);
+    VnLogger::error(tag + u"upload failed, file kept locally for retry error: "_s + uploadErrorText(error) + u" \n "_s, error);
   }
   co_return false;
 }
