@@ -19,6 +19,7 @@
 #include "app_main_window_message_dispatch.h"
 #include "app_path_provider.h"
 #include "box_store.h"
+#include "cloud_record_startup.h"
 #include "device_info.h"
 #include "log_folder_service_listener.h"
 #include "log_logger.h"
@@ -187,6 +188,7 @@ void AppHelper::exitMainWindow() {
   // The close itself is posted to the next turn of the loop.
   QCoreApplication::processEvents();
   stopMainWindowHost();
+  runToCompletion(CloudRecordStartup::stop());
   runToCompletion(BoxStore::share().closeAll());
   StoreIoQueue::share().waitForIdle();
   LogLogger& logger = LogLogger::instance();

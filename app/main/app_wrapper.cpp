@@ -5,6 +5,7 @@
 #include "vn_account_mgr.h"
 #include "vn_host_view_model_extension.h"
 #include "app_helper.h"
+#include "cloud_record_startup.h"
 #include "eventbus.h"
 #include "icon/pexa_icons.h"
 #include "main_window.h"
@@ -126,6 +127,8 @@ QCoro::Task<> AppWrapper::initData() {
   VNHostViewModelExtension::setFileFlashRemoteIdSource(
       [] { return VNAccountMgr::share().getFileFlashTransferRemoteId(); });
   LoginAppAccount::installForMainWindow();
+  step(u"initCloudRecord"_s);
+  detachStep(CloudRecordStartup::start(), u"initCloudRecord"_s);
   step(u"done"_s);
 }
 

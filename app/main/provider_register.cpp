@@ -16,6 +16,7 @@
 #include "login_view_model.h"
 #include "navigator_notifier.h"
 #include "network_checker.h"
+#include "projection_view_model.h"
 #include "remote_update_provider.h"
 #include "search_provider.h"
 #include "show_guide_notifier.h"
@@ -72,7 +73,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
        << ProviderEntry::of<RemoteUpdateProvider>(u"RemoteUpdateProvider"_s)
        << ProviderEntry::of<AccountDetailViewModel>(u"AccountDetailViewModel"_s) << ProviderEntry::of<SwitchVersionViewModel>(u"SwitchVersionViewModel"_s)
        // The desktop client always has the projection entry.
-       << ProviderEntry::pending(u"ProjectionViewModel"_s);
+       << ProviderEntry::of<ProjectionViewModel>(u"ProjectionViewModel"_s);
   return list;
 }
 

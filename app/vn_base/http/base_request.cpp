@@ -37,16 +37,16 @@ QUrl BaseRequest::uri() const {
   // at the root.
   const QString path = getPath();
   result.setPath(path.isEmpty() || path.startsWith(u'/') ? path : u'/' + path);
-  if (getHttpMethod() == HttpMethod::get) {
-    const auto params = getParams();
-    if (params && !params->isEmpty()) {
-      QUrlQuery query;
-      for (auto it = params->begin(); it != params->end(); ++it) {
-        query.addQueryItem(it.key().toString(), vn::tool::textForm(it.value().toVariant()));
-      }
-      result.setQuery(query);
+  QUrlQuery query;
+  const auto addItems = [&query](const std::optional<QCborMap>& items) {
+    if (!items) return;
+    for (auto it = items->begin(); it != items->end(); ++it) {
+      query.addQueryItem(it.key().toString(), vn::tool::textForm(it.value().toVariant()));
     }
-  }
+  };
+  if (getHttpMethod() == HttpMethod::get) addItems(getParams());
+  addItems(getQueryParams());
+  if (!query.isEmpty()) result.setQuery(query);
   return result;
 }
 

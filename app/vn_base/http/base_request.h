@@ -31,6 +31,8 @@ class BaseRequest {
   virtual QString getAuthority() const = 0;
   virtual QString getPath() const = 0;
   virtual std::optional<QCborMap> getParams() const { return std::nullopt; }
+  // Sent in the URI's query whatever the method, beside a body of its own (a chunk upload).
+  virtual std::optional<QCborMap> getQueryParams() const { return std::nullopt; }
   virtual QCborMap getHeaders() const { return {}; }
   // An explicit body; none: getBody derives one from the parameters.
   virtual HttpBody requestBody() const { return {}; }

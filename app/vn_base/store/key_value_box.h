@@ -3,6 +3,7 @@
 #include <QtCore/QFuture>
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include <qcoro/qcorotask.h>
@@ -34,6 +35,8 @@ class KeyValueBox final {
   // The stored value, or `defaultValue` when the key is absent (a stored null is present).
   QVariant get(const QString& key, const QVariant& defaultValue = {}) const;
   qsizetype size() const { return _values.size(); }
+  // Every key present, in no particular order.
+  QStringList keys() const { return _values.keys(); }
 
   QCoro::Task<> put(QString key, QVariant value);
   QCoro::Task<> remove(QString key);

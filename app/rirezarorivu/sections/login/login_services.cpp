@@ -19,6 +19,7 @@
 #include "rpc_info_report_helper.h"
 #include "rpc_status_helper.h"
 #include "config_rpc/security_config_rpc.h"
+#include "projection_handlers.h"
 #include "service_config_file.h"
 #include "shared_preferences_utils.h"
 #include "sub_window_store.h"
@@ -159,7 +160,9 @@ LoginServices defaults() {
     }(MainWindowListener::sendCloseFileFlashTransferWindow());
   };
   s.closeAiConversationWindow = pendingStep(u"closeAiConversationWindow"_s);
-  s.closeProjectionWindow = waitingFor(u"closeProjectionWindow"_s);
+  s.closeProjectionWindow = [] {
+    detached(ProjectionWindow::closeProjectionIndexWindow(), u"closeProjectionWindow"_s);
+  };
   s.sdkSendLogout = pendingStep(u"sdkSendLogout"_s);
   s.readPreference = readPreferenceDefault;
   s.writePreference = writePreferenceDefault;

@@ -8,7 +8,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include "app_localizations.h"
-#include "cloud_record_video_mgr.h"
+#include "cloud_record_video_sink.h"
 #include "global.h"
 #include "l10n.h"
 #include "route/root_router.h"
@@ -46,15 +46,15 @@ QString noticeText(NotificationType type) {
   return l10n().aiReportAndCloudRecordTip();
 }
 
-std::shared_ptr<CloudRecordVideoMgr>& installedRecorder() {
-  static std::shared_ptr<CloudRecordVideoMgr> manager;
+std::shared_ptr<CloudRecordVideoSink>& installedRecorder() {
+  static std::shared_ptr<CloudRecordVideoSink> manager;
   return manager;
 }
 
 }  // namespace
 
-CloudRecordVideoMgr* CloudRecordVideoMgr::share() { return installedRecorder().get(); }
-void CloudRecordVideoMgr::install(std::shared_ptr<CloudRecordVideoMgr> manager) {
+CloudRecordVideoSink* CloudRecordVideoSink::share() { return installedRecorder().get(); }
+void CloudRecordVideoSink::install(std::shared_ptr<CloudRecordVideoSink> manager) {
   installedRecorder() = std::move(manager);
 }
 
@@ -136,7 +136,7 @@ void FeatureNotificationService::cancel(NotificationType type, QWidget* dialogCo
 }
 
 void FeatureNotificationService::handleStartCloudRecordVideo(const QCborMap& data) {
-  CloudRecordVideoMgr* manager = CloudRecordVideoMgr::share();
+  CloudRecordVideoSink* manager = CloudRecordVideoSink::share();
   if (manager == nullptr) return;
   manager->startRecord(text(data, u"fastcode"_s), text(data, u"filename"_s), text(data, u"remoteid"_s),
                        integer(data, u"seqnum"_s), integer(data, u"sid"_s), integer(data, u"starttime"_s));
@@ -156,7 +156,7 @@ QCoro::Task<> FeatureNotificationService::handleUploadCloudRecordVideo(QCborMap 
   // A recording may be large: hashing it must not hold up the UI.
   QFuture<std::pair<QString, qint64>> reading = QtConcurrent::run(&FeatureNotificationService::fileDigestAndSize, filename);
   const std::pair<QString, qint64> digest = co_await reading;
-  CloudRecordVideoMgr* manager = CloudRecordVideoMgr::share();
+  CloudRecordVideoSink* manager = CloudRecordVideoSink::share();
   if (manager == nullptr || endtime == 0 || digest.first.isEmpty() || digest.second == 0) co_return;
   manager->endRecord(endtime, digest.first, digest.second, filename);
 }

@@ -258,8 +258,7 @@ QCoro::Task<> RdReconnectManager::setReconnectSnapshot() {
     snapshotRecordVideoMode = part.value(u"reconnectRecordVideoModeEnum"_s).toString() == u"cloudRecord"_s
                                   ? RecordVideoEnum::cloudRecord
                                   : RecordVideoEnum::localRecord;
-    properties.enableRecordVideo = snapshotEnableRecordVideo;
-    properties.recordVideoModeEnum = snapshotEnableRecordVideo ? snapshotRecordVideoMode : RecordVideoEnum::localRecord;
+    _initCloudRecordStatusByProperty();
     co_await _initAiAuditStatusByProperty();
     handleReconnectSnapshotSettings();
     co_return;
@@ -267,6 +266,12 @@ QCoro::Task<> RdReconnectManager::setReconnectSnapshot() {
   properties.clearReconnectSnapshot();
   co_await viewModel.saveUserPart();
   resetSnapshotProperties();
+}
+
+void RdReconnectManager::_initCloudRecordStatusByProperty() {
+  RdPropertyData& properties = viewModel.propertyData;
+  properties.enableRecordVideo = snapshotEnableRecordVideo;
+  properties.recordVideoModeEnum = snapshotEnableRecordVideo ? snapshotRecordVideoMode : RecordVideoEnum::localRecord;
 }
 
 QCoro::Task<> RdReconnectManager::_initAiAuditStatusByProperty() {

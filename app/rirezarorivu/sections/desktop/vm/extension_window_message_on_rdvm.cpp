@@ -184,9 +184,9 @@ QCoro::Task<> RemoteDesktopVM::_runMethodUpdateServiceEvents(QVariantMap payload
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
   QCoro::Task<QVariant> mainInfo = services.sendMessageToMain(u"getMainInfo"_s);
   co_await std::move(mainInfo);
-  QCoro::Task<QVariant> loading = services.menuAction(*this, u"loadCloudRecordStatus"_s, {});
+  QCoro::Task<> loading = _loadCloudRecordStatus();
   co_await std::move(loading);
-  QCoro::Task<QVariant> applying = services.menuAction(*this, u"applyCloudRecordRememberSwitch"_s, {});
+  QCoro::Task<> applying = _applyCloudRecordRememberSwitch();
   co_await std::move(applying);
   VNWindowInfo& info = VNWindowInfo::share();
   info.name = payload.value(u"name"_s).toString();
@@ -260,8 +260,7 @@ QCoro::Task<> RemoteDesktopVM::_runReleaseResource(QVariant) {
     co_await releaseTexture();
     co_return;
   }
-  QCoro::Task<QVariant> closingAi = services.menuAction(*this, u"closeAiAndCloudRecord"_s, {});
-  co_await std::move(closingAi);
+  if (!VNPluginMgr::share().connectorIsReconnect(pluginType, remoteId)) closeAiAndCloudRecord();
   if (isRecording) {
     QCoro::Task<QVariant> closingRecord = services.menuAction(*this, u"closeRecord"_s, {});
     co_await std::move(closingRecord);

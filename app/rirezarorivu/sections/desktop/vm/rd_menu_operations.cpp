@@ -44,13 +44,11 @@ const QHash<QString, QString>& owners() {
     add(u"RdMenuOperations.recordAndReports"_s,
         {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
          u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
-         u"applyCloudRecordRememberSwitch"_s, u"closeAiAndCloudRecord"_s, u"loadCloudRecordStatus"_s,
          u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s, u"startNetworkTimer"_s,
          u"closeNetworkTimer"_s, u"closeDesktopDiagnosis"_s,
          u"getControlledDeviceInfoFromInterface"_s});
     add(u"RdMenuOperations.sessionActions"_s,
-        {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"openCloudStorage"_s,
-         u"switchCloudStoragePermission"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
+        {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
          u"_showKvmUnlockPhoneDialog"_s, u"_sendKvmUnlockPhone"_s});
     return map;
   }();
@@ -75,6 +73,17 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   if (switched) co_return *switched;
   // The keyboard-and-mouse operations whose owners have landed.
   const QVariant first = arguments.value(0);
+  // Cloud mapping.
+  if (name == u"openCloudStorage"_s) {
+    QCoro::Task<> opening = viewModel.openCloudStorage(first.toBool());
+    co_await std::move(opening);
+    co_return QVariant();
+  }
+  if (name == u"switchCloudStoragePermission"_s && first.metaType() == QMetaType::fromType<CloudStoragePermissionMode>()) {
+    QCoro::Task<> switching = viewModel.switchCloudStoragePermission(first.value<CloudStoragePermissionMode>());
+    co_await std::move(switching);
+    co_return QVariant();
+  }
   if (name == u"setRemoteMouse"_s) {
     using Cancel = std::function<void(bool)>;
     const QVariant second = arguments.value(1);

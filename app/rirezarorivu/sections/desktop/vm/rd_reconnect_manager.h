@@ -29,4 +29,6 @@ class RdReconnectManager final {
   void handleReconnectSnapshotSettings();
   void resetSnapshotProperties();
   QCoro::Task<> _initAiAuditStatusByProperty();
+  // The recording switch and mode of the snapshot (off and local without one).
+  void _initCloudRecordStatusByProperty();
 };

@@ -1,4 +1,6 @@
 #include "remote_desktop_vm.h"
+
+#include "rd_cloud_ai_manager.h"
 #include "rd_vm_text.h"
 
 #include <QtWidgets/QWidget>
@@ -202,6 +204,7 @@ void RemoteDesktopVM::_onTabNotifier() {
 void RemoteDesktopVM::dispose() {
   if (isDisposed) return;
   _debugLog(u"[remote_desktop_vm] [dispose] entry"_s);
+  RdCloudAiManager::share().stopCloudRecordTimer();
   releaseGameMouseLockIfNeeded();
   _dismissKeyboard();
   if (isSeamlessRunning) quitSeamlessMode(false);

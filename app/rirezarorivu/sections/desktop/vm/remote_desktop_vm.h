@@ -163,6 +163,19 @@ class RemoteDesktopVM final : public QObject,
   bool isYelvoConnected = false;
   bool isShowRemoteMouseMovingTip = false;
   bool isRecording = false;
+  // The video service records this host to the cloud (false until it said so), and the
+  // remembered cloud-recording choice was applied in this session.
+  bool isCloudRecordOn = false;
+  bool cloudRecordSwitchApplied = false;
+  // Cloud mapping: the storage address of the main window, the temporary account (memory only,
+  // never logged or saved), the storage's size, and a mount or unmount waiting for the remote.
+  QString cloudStorageUrl;
+  QString cloudDiskUser;
+  QString cloudDiskPassword;
+  qint64 cloudDiskTotalSize = 0;
+  bool isCloudDiskInfoPending = true;
+  bool isCloudStorageOpen = false;
+  std::unique_ptr<vn::toolkit::Timer> cloudStorageOpenTimer;
   bool isRemoteUpdating = false;
   int seamlessSessionId = 0;
 
@@ -208,6 +221,19 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> _init();
   QCoro::Task<> initPluginConfig();
   QCoro::Task<> _initSubWindowData();
+  // Cloud recording (extension_cloud_record_on_rdvm.cpp): whether the service allows it for the
+  // host, the remembered choice applied once a session, and the closing notice to the main window.
+  QCoro::Task<> _loadCloudRecordStatus();
+  QCoro::Task<> _applyCloudRecordRememberSwitch();
+  void closeAiAndCloudRecord();
+  // Cloud mapping (extension_cloud_storage_on_rdvm.cpp), Windows hosts only.
+  QCoro::Task<> openCloudStorage(bool on);
+  QCoro::Task<> switchCloudStoragePermission(CloudStoragePermissionMode mode);
+  QCoro::Task<> getCloudStorageInfo(bool write);
+  QCoro::Task<> getCloudStoragePara();
+  QCoro::Task<bool> getCloudDiskTmpToken(bool write);
+  QCoro::Task<bool> getCloudDiskInfo();
+  QCoro::Task<> refreshCloudDiskExpireIfNeeded();
   void _onTabNotifier();
   void dispose();
   void _debugLog(const QString& text) const;
@@ -419,7 +445,7 @@ class RemoteDesktopVM final : public QObject,
   void onSubChannelChanged(int, bool) override;
   void onControledPriority(int, int, int) override {}
   void onQueryPermissions(int, int) override {}
-  void onNotifyClientCloudDiskRsp(int) override {}
+  void onNotifyClientCloudDiskRsp(int status) override;
   void onImageInfo(int width, int height, int channelId) override;
   void onQueryImaggeQuality(int quality) override;
   void onExtFollowDisplayStatus() override;

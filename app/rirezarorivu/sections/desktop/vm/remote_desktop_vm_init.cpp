@@ -207,6 +207,13 @@ QCoro::Task<> RemoteDesktopVM::_initSubWindowData() {
   deviceVersion = co_await RemoteDesktopVMServices::instance().deviceVersion();
   isPersonAccount = co_await RemoteDesktopVMServices::instance().isPersonAccount();
   if (!isSeamless() && !isRemoteMobile()) startSmartReminders();
+  std::shared_ptr<RemoteDesktopVM> keep = shared_from_this();
+  QCoro::Task<> loadingCloud = _loadCloudRecordStatus();
+  co_await std::move(loadingCloud);
+  QCoro::Task<> applyingCloud = _applyCloudRecordRememberSwitch();
+  co_await std::move(applyingCloud);
+  // The storage's size for the cloud-mapping menu; the session does not wait for it.
+  QCoro::Task<> cloudDisk = refreshCloudDiskExpireIfNeeded();
   // The keyboard's first-use hints come from the main window's store; the session does not wait.
   QCoro::Task<> firstUse = _loadKeyboardFirstUseFlags();
 }

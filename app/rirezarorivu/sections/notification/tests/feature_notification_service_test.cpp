@@ -10,7 +10,7 @@
 #include "app_localizations.h"
 #include "await_task.h"
 #include "button/pexa_button.h"
-#include "cloud_record_video_mgr.h"
+#include "cloud_record_video_sink.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "dialog/pexa_alert_dialog_footer.h"
 #include "feature_notification_service.h"
@@ -43,7 +43,7 @@ class BrowserRecorder final : public QObject {
   void handle(const QUrl& url) { opened << url; }
 };
 
-class RecordingVideoMgr final : public CloudRecordVideoMgr {
+class RecordingVideoMgr final : public CloudRecordVideoSink {
  public:
   void startRecord(const QString& fastcode, const QString& filename, const QString& remoteid, qint64 seqnum, qint64 sid,
                    qint64 starttime) override {
@@ -74,12 +74,12 @@ class FeatureNotificationServiceTest : public vn::kit::test::KitTest {
     passLock();
     QDesktopServices::setUrlHandler(u"https"_s, &browser, "handle");
     recorder = std::make_shared<RecordingVideoMgr>();
-    CloudRecordVideoMgr::install(recorder);
+    CloudRecordVideoSink::install(recorder);
     service().resetForTest();
   }
   void TearDown() override {
     service().resetForTest();
-    CloudRecordVideoMgr::install(nullptr);
+    CloudRecordVideoSink::install(nullptr);
     QDesktopServices::unsetUrlHandler(u"https"_s);
     Global::setHomeRouterDelegate(nullptr);
     PexaRouterDelegate::clearEngineCallbacks();
@@ -182,9 +182,9 @@ class CloudRecordHandOverTest : public vn::test::TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     recorder = std::make_shared<RecordingVideoMgr>();
-    CloudRecordVideoMgr::install(recorder);
+    CloudRecordVideoSink::install(recorder);
   }
-  void TearDown() override { CloudRecordVideoMgr::install(nullptr); }
+  void TearDown() override { CloudRecordVideoSink::install(nullptr); }
   std::shared_ptr<RecordingVideoMgr> recorder;
 };
 

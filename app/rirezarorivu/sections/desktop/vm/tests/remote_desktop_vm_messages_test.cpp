@@ -28,6 +28,8 @@ class MessagesTest : public VmTest {
     made.push_back(vm);
     EXPECT_TRUE(StandinHarness::waitFor([&] { return vm->isStartupDone; }));
     vmServices->actions.clear();
+    cloudAllowanceAsked.clear();
+    cloudMessages.clear();
     vmServices->menuBuilds = 0;
     log.clear();
     return vm;
@@ -103,9 +105,11 @@ TEST_F(MessagesTest, AccountServiceChangeCopiesTheAccountIntoTheWindowInfo) {
   EXPECT_EQ(info.userId, u"user-4"_s);
   EXPECT_EQ(info.localFastcode, u"700800900"_s);
   EXPECT_TRUE(vmServices->mainMessages.contains(u"getMainInfo"_s));
-  EXPECT_EQ(vmServices->actionNames(),
-            (QStringList{u"loadCloudRecordStatus"_s, u"applyCloudRecordRememberSwitch"_s}));
-  EXPECT_EQ(vmServices->menuBuilds, 1);
+  // The cloud-recording allowance is asked again (not allowed: nothing starts); the menus are
+  // built after it and at the end.
+  EXPECT_EQ(cloudAllowanceAsked.size(), 1);
+  EXPECT_TRUE(vmServices->actionNames().isEmpty());
+  EXPECT_EQ(vmServices->menuBuilds, 2);
 }
 
 TEST_F(MessagesTest, AGivenUpPermissionRequestCancelsOnlyItsKind) {
@@ -159,9 +163,11 @@ TEST_F(MessagesTest, ReleaseRunsItsStepsInOrderAndTellsTheMainWindow) {
   EXPECT_EQ(vmServices->disconnectedTold, (QList<QVariantList>{QVariantList{QString(), false, 0, u"REL"_s}}));
   EXPECT_EQ(vmServices->propertySaves, saves + 1);
   EXPECT_EQ(vmServices->actionNames(),
-            (QStringList{u"closeAiAndCloudRecord"_s, u"closeRecord"_s, u"saveCloudRecordRememberSwitch"_s,
+            (QStringList{u"closeRecord"_s, u"saveCloudRecordRememberSwitch"_s,
                          u"stopDiagnosisNetworkTimer"_s, u"closeSplitScreenWindows"_s, u"menuQuit"_s}));
   EXPECT_EQ(vm->textureId, -1);
+  // A local recording without the AI report closes without a notice to the main window.
+  EXPECT_TRUE(cloudMessages.isEmpty());
   // The host's auxiliary channel goes with the session.
   EXPECT_TRUE(StandinHarness::waitFor(
       [] { return VNPluginMgr::share().state(PluginType::auxchannel, u"REL"_s) != PluginState::success; }));

@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "multiple_tab_menu_controller.h"
+#include "rd_cloud_ai_manager.h"
 #include "rd_reconnect_manager.h"
 #include "reconnect_fixture.h"
 #include "remote_desktop_vm.h"
@@ -99,7 +100,8 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     closeConfirm = value;
     co_return;
   }
-  QCoro::Task<bool> getCloudRecordRememberSwitch(QString) override { co_return false; }
+  QCoro::Task<bool> getCloudRecordRememberSwitch(QString) override { co_return cloudRecordRemembered; }
+  bool cloudRecordRemembered = false;
   QCoro::Task<QString> deviceVersion() override { co_return QStringLiteral("10.0.19045"); }
   QCoro::Task<QVariant> sendMessageToMain(QString method) override {
     mainMessages.append(method);
@@ -306,6 +308,13 @@ class VmTest : public ReconnectTest {
     window = std::make_unique<QWidget>();
     window->resize(640, 400);
     tabs = new MultipleTabMenuController(nullptr, QStringLiteral("tab-1"), {}, window.get());
+    // The video service's answer and the main window's cloud-recording messages, kept here.
+    RdCloudAiManager::share().setAllowanceCheck([this](QString remoteId) -> QCoro::Task<bool> {
+      cloudAllowanceAsked.append(remoteId);
+      co_return cloudRecordAllowed;
+    });
+    RdCloudAiManager::share().setMessageSender(
+        [this](QString method, QCborMap payload) { cloudMessages.append({method, payload}); });
   }
   void TearDown() override {
     for (const auto& vm : made) {
@@ -316,6 +325,9 @@ class VmTest : public ReconnectTest {
     vn::plugins::uikit_texture::uninstall();
     vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::same);
     RemoteDesktopVMServices::install(nullptr);
+    RdCloudAiManager::share().stopCloudRecordTimer();
+    RdCloudAiManager::share().setAllowanceCheck(nullptr);
+    RdCloudAiManager::share().setMessageSender(nullptr);
     window.reset();
     ReconnectTest::TearDown();
   }
@@ -353,6 +365,9 @@ class VmTest : public ReconnectTest {
   }
 
   std::shared_ptr<FakeVmServices> vmServices;
+  bool cloudRecordAllowed = false;
+  QStringList cloudAllowanceAsked;
+  QList<std::pair<QString, QCborMap>> cloudMessages;
   std::unique_ptr<QWidget> window;
   QPointer<MultipleTabMenuController> tabs;
   std::vector<std::shared_ptr<RemoteDesktopVM>> made;

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-// The session's cloud-recording manager as the main window's notice service reaches it. The
-// remote-desktop subsystem installs its manager; until then the calls go nowhere.
-class CloudRecordVideoMgr {
+// Where the main window's notice service hands the recordings' start and end: the cloud-recording
+// manager, which start-up installs behind this; until then the calls go nowhere.
+class CloudRecordVideoSink {
  public:
-  virtual ~CloudRecordVideoMgr() = default;
+  virtual ~CloudRecordVideoSink() = default;
 
   virtual void startRecord(const QString& fastcode, const QString& filename, const QString& remoteid, qint64 seqnum,
                            qint64 sid, qint64 starttime) = 0;
@@ -16,6 +16,6 @@ class CloudRecordVideoMgr {
   virtual void endRecord(qint64 endtime, const QString& digest, qint64 size, const QString& filename) = 0;
 
   // The installed manager; none until one is installed.
-  static CloudRecordVideoMgr* share();
-  static void install(std::shared_ptr<CloudRecordVideoMgr> manager);
+  static CloudRecordVideoSink* share();
+  static void install(std::shared_ptr<CloudRecordVideoSink> manager);
 };
