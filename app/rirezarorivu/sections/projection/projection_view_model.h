@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "status_enums.h"
 #include "time_source.h"
 
 class QFileSystemWatcher;
@@ -21,7 +22,6 @@ enum class ProjectionStatus { idle, connecting, projecting, error };
 bool isActive(ProjectionStatus status);
 
 enum class ProjectionConnectFailReason { emptyCastCode, sameAsLocalCastCode, castCodeExpired, connectFailed };
-enum class ManualRefreshResult { success, failure, rateLimited };
 
 struct ProjectionConnectResult {
   bool isSuccess = false;
