@@ -28,6 +28,8 @@
 #include "rd_keyboard_host_scope.h"
 #include "rd_keyboard_widget.h"
 #include "rd_menu_types.h"
+#include "virtual_mouse_control_delegate.h"
+#include "virtual_mouse_overlay.h"
 #include "virtual_mouse_pointer_mode_widget.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
@@ -203,6 +205,13 @@ void RemoteDesktopWidget::buildLayers() {
   _surfaceView->inputArea()->setFocusPolicy(Qt::StrongFocus);
   // Its scroll area would take the focus (and scroll on the arrow keys) before it.
   _surfaceView->content()->setFocusPolicy(Qt::NoFocus);
+
+  // Directly above the remote screen, the layer of the virtual mouse cursor. The cursor and its
+  // overlay are complete, but the session shows the pointer-mode wheel instead, so it is not built.
+  if constexpr (kShowsVirtualMouseOverlay) {
+    _virtualMouseOverlay = new VirtualMouseOverlay(
+        _viewModel, std::make_unique<VirtualMouseControlDelegate>(_viewModel.get()), _sessionArea);
+  }
 
   // Layer 2: the remote-mouse tip.
   _remoteMouseTip = new QWidget(_sessionArea);
@@ -451,6 +460,7 @@ void RemoteDesktopWidget::layoutLayers() {
   _mouseMovingTip->adjustSize();
   _mouseMovingTip->move((area.width() - _mouseMovingTip->width()) / 2, 60);
   _bottomBar->move((area.width() - kBottomBarWidth) / 2, area.height() - kBottomBarHeight);
+  if (_virtualMouseOverlay) _virtualMouseOverlay->setGeometry(area);
   _pointerModeWheel->setGeometry(area);
   for (QWidget* layer : {_remoteMouseTip, static_cast<QWidget*>(_mouseMovingTip),
                          static_cast<QWidget*>(_pointerModeWheel), _keyboardPanel,

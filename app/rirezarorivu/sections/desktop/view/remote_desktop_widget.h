@@ -13,6 +13,7 @@
 
 #include "plugin_type.h"
 
+class VirtualMouseOverlay;
 class VirtualMousePointerModeWidget;
 class MultipleTabMenuController;
 class PexaBubbleMenu;
@@ -170,4 +171,7 @@ class RemoteDesktopWidget final : public QWidget {
   bool _keyFocusGiven = false;
   // --- The virtual mouse: the pointer-mode wheel (layer 8), shown while the menu-wheel flag is set.
   VirtualMousePointerModeWidget* _pointerModeWheel = nullptr;
+  // The reserved layer of the virtual mouse cursor, never shown in this system.
+  static constexpr bool kShowsVirtualMouseOverlay = false;
+  QPointer<VirtualMouseOverlay> _virtualMouseOverlay;
 };

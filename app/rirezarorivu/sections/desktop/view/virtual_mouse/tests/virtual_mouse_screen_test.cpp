@@ -1,7 +1,13 @@
-// The pointer-mode wheel under a virtual display, photographed on a large session and on a
-// phone-sized one: in its corner, whole, the ring grey over the picture and the knob at the top.
+// The virtual mouse under a virtual display: the pointer-mode wheel on a large session and on a
+// phone-sized one (in its corner, whole, the ring grey over the picture and the knob at the top);
+// the cursor asleep, awake, awake with its middle button latched and in its wheel mode; the
+// folded icon after snapping to the left and to the right edge.
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QRectF>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +23,13 @@ namespace {
 using Shot = vn::test::SceneShot;
 
 bool isPicture(QRgb p) { return nearColor(p, 0xFF306030, 6) || nearColor(p, 0xFF603030, 6); }
+bool isIconBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 90 && qGreen(p) < 150; }
+bool isPart(QRgb p) {
+  const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
+  const int high = std::max({qRed(p), qGreen(p), qBlue(p)});
+  return low > 150 && high - low < 45 && high < 240;
+}
+bool isBadgeRed(QRgb p) { return qRed(p) > 190 && qGreen(p) < 110 && qBlue(p) < 120; }
 bool isWhite(QRgb p) { return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235; }
 // The translucent light ring over the picture: much lighter than the picture, not white.
 bool isRing(QRgb p) { return qGreen(p) > 120 && qGreen(p) < 220 && std::abs(qRed(p) - qBlue(p)) < 40; }
@@ -45,6 +58,45 @@ class VirtualMouseScreenTest : public ::testing::Test {
     EXPECT_EQ(countPixels(shot.picture, isWhite, QRect(0, 0, wheel.left() - 1, shot.picture.height())), 0);
   }
 
+  Shot photographCursor(const QString& state) {
+    return vn::test::photographScene(
+        display, QStringLiteral(VN_VIRTUAL_MOUSE_SCENE_PATH), "VN_VIRTUAL_MOUSE_SCENE_STATE", state,
+        u"vn-virtual-mouse-scene"_s,
+        [](const QImage& picture) { return countPixels(picture, isPicture) > 1280 * 800 / 2; },
+        u"VirtualMouseScreenTest_"_s + state);
+  }
+  static QRect boxOf(const Shot& shot) {
+    const QJsonObject box = shot.report.value(u"box"_s).toObject();
+    return QRectF(box.value(u"x"_s).toDouble(), box.value(u"y"_s).toDouble(), box.value(u"w"_s).toDouble(),
+                  box.value(u"h"_s).toDouble())
+        .toAlignedRect();
+  }
+  // The folded icon's own picture, whole in its box, and nowhere else.
+  static void expectIcon(const Shot& shot, QPoint topLeft) {
+    ASSERT_EQ(shot.report.value(u"state"_s).toString(), u"sleep"_s);
+    const QRect box = boxOf(shot);
+    ASSERT_EQ(box, QRect(topLeft, QSize(50, 50)));
+    EXPECT_GT(countPixels(shot.picture, isIconBlue, box), 500);
+    EXPECT_EQ(countPixels(shot.picture, isIconBlue), countPixels(shot.picture, isIconBlue, box));
+    // The white mouse drawn on it.
+    EXPECT_GT(countPixels(shot.picture, isWhite, box.adjusted(12, 12, -12, -12)), 40);
+  }
+  // The unfolded mouse at `box`: the pad, both side buttons, the top and bottom buttons in light
+  // grey over the picture, the picture between them.
+  static void expectMouse(const Shot& shot, const QRect& box) {
+    const QPoint c = box.topLeft() + QPoint(80, 80);
+    for (const QPoint& part : {c, c + QPoint(-61, 0), c + QPoint(61, 0), c + QPoint(0, 61), c + QPoint(0, -61)}) {
+      EXPECT_GT(countPixels(shot.picture, isPart, QRect(part - QPoint(4, 4), QSize(9, 9))), 30)
+          << part.x() - box.x() << "," << part.y() - box.y();
+    }
+    // Between the left button's upper end and the top button the picture shows.
+  EXPECT_GT(countPixels(shot.picture, isPicture, QRect(c + QPoint(-32, -55), QSize(5, 5))), 20) << "between parts";
+    EXPECT_EQ(countPixels(shot.picture, isIconBlue), 0) << "no folded icon";
+  }
+  static qsizetype arrowWhite(const Shot& shot, const QRect& box) {
+    return countPixels(shot.picture, isWhite, QRect(box.topLeft() + QPoint(0, 0), QSize(10, 18)));
+  }
+
   vn::test::VirtualDisplay display;
 };
 
@@ -69,4 +121,62 @@ TEST_F(VirtualMouseScreenTest, APhoneSizedSessionGetsTheSmallerCompactWheel) {
   expectWheel(shot, wheel);
 }
 
+TEST_F(VirtualMouseScreenTest, TheSleepingCursorIsTheFoldedIconInTheTopRightCorner) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  expectIcon(photographCursor(u"cursorAsleep"_s), QPoint(1280 - 50 - 20, 20));
+}
+
+TEST_F(VirtualMouseScreenTest, TheAwakeCursorShowsItsPartsTheArrowAndTheFoldButton) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photographCursor(u"cursorAwake"_s);
+  ASSERT_EQ(shot.report.value(u"state"_s).toString(), u"awake"_s);
+  const QRect box = boxOf(shot);
+  // Carried from the corner towards the middle: whole, and well inside the session.
+  ASSERT_EQ(box.size(), QSize(160, 160));
+  EXPECT_TRUE(QRect(300, 200, 700, 500).contains(box)) << box.x() << "," << box.y();
+  expectMouse(shot, box);
+  EXPECT_GT(arrowWhite(shot, box), 25) << "the pointer arrow, its tip on the corner";
+  EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qGray(p) < 40; }, QRect(box.topLeft(), QSize(4, 4))), 2);
+  EXPECT_EQ(countPixels(shot.picture, isBadgeRed), 0) << "no latch badge, no pressed part";
+  // The grey cross of the fold button in the top right corner.
+  const QRect fold(box.x() + 142, box.y() - 2, 20, 20);
+  EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return std::abs(qRed(p) - 0x99) < 20 && std::abs(qBlue(p) - 0x99) < 20; },
+                        fold),
+            80);
+}
+
+TEST_F(VirtualMouseScreenTest, ALatchedMiddleButtonMarksTheArrow) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photographCursor(u"cursorLatched"_s);
+  ASSERT_EQ(shot.report.value(u"state"_s).toString(), u"awake"_s);
+  EXPECT_TRUE(shot.report.value(u"latched"_s).toBool());
+  const QRect box = boxOf(shot);
+  expectMouse(shot, box);
+  EXPECT_GT(arrowWhite(shot, box), 25);
+  const QRect badge(box.x() + 7, box.y() + 11, 13, 13);
+  EXPECT_GT(countPixels(shot.picture, isBadgeRed, badge), 30);
+  EXPECT_EQ(countPixels(shot.picture, isBadgeRed), countPixels(shot.picture, isBadgeRed, badge));
+}
+
+TEST_F(VirtualMouseScreenTest, InItsWheelModeTheCursorIsARingWithTheKnobWhereTheFingerTurned) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photographCursor(u"cursorWheel"_s);
+  ASSERT_TRUE(shot.report.value(u"wheelMode"_s).toBool());
+  const QRect box = boxOf(shot);
+  ASSERT_EQ(rectFromReport(shot.report.value(u"wheel"_s).toObject()), box);
+  const QPoint c = box.topLeft() + QPoint(80, 80);
+  // The knob at 60 degrees on the ring of radius 61.
+  const QPoint knob = c + QPoint(53, -31);
+  EXPECT_GT(countPixels(shot.picture, isWhite, QRect(knob - QPoint(6, 6), QSize(13, 13))), 100);
+  EXPECT_GT(countPixels(shot.picture, isRing, QRect(c + QPoint(-61, 0) - QPoint(3, 3), QSize(7, 7))), 30);
+  EXPECT_EQ(arrowWhite(shot, box), 0) << "no arrow in the wheel mode";
+}
+
+TEST_F(VirtualMouseScreenTest, TheLetGoIconSnapsToTheNearerEdge) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  expectIcon(photographCursor(u"snapLeft"_s), QPoint(20, 400));
+  expectIcon(photographCursor(u"snapRight"_s), QPoint(1210, 520));
+}
+
 }  // namespace
+
