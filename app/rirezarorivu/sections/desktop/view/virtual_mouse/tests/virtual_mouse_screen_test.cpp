@@ -3,7 +3,10 @@
 // the cursor asleep, awake, awake with its middle button latched and in its wheel mode; the
 // folded icon after snapping to the left and to the right edge.
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QRectF>
 
 #include <algorithm>
@@ -177,6 +180,50 @@ TEST_F(VirtualMouseScreenTest, TheLetGoIconSnapsToTheNearerEdge) {
   expectIcon(photographCursor(u"snapLeft"_s), QPoint(20, 400));
   expectIcon(photographCursor(u"snapRight"_s), QPoint(1210, 520));
 }
+
+#ifdef VN_KIT_GALLERY
+// The kit gallery's scene: the four looks side by side, each where the gallery says it is.
+TEST_F(VirtualMouseScreenTest, TheGallerySceneShowsTheCursorsFourLooks) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  QTemporaryDir dir;
+  const QString file = dir.filePath(u"screen.png"_s);
+  QProcess gallery;
+  gallery.setProcessEnvironment(display.environmentFor());
+  gallery.start(QString::fromUtf8(VN_KIT_GALLERY),
+                {u"--scene"_s, u"virtual_mouse"_s, u"--theme"_s, u"light"_s, u"--size"_s, u"820x240"_s, u"--grab"_s, file});
+  ASSERT_TRUE(gallery.waitForFinished(60000));
+  ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
+  const QString output = QString::fromUtf8(gallery.readAllStandardOutput());
+  QHash<QString, QRect> items;
+  for (const QString& line : output.split(u'\n')) {
+    const QStringList parts = line.split(u' ');
+    if (parts.size() == 7 && parts[0] == u"[gallery]"_s && parts[1] == u"item"_s) {
+      items.insert(parts[2], QRect(parts[3].toInt(), parts[4].toInt(), parts[5].toInt(), parts[6].toInt()));
+    }
+  }
+  const QImage picture = QImage(file).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  vn::test::saveScreen(picture, u"VirtualMouseScreenTest_gallery"_s);
+  EXPECT_TRUE(output.contains(u"[gallery] midDown"_s)) << output.toStdString();
+  EXPECT_TRUE(output.contains(u"[gallery] roll -40"_s)) << output.toStdString();
+  for (const QString& name : {u"cursor-asleep"_s, u"cursor-awake"_s, u"cursor-latched"_s, u"cursor-wheel"_s}) {
+    ASSERT_TRUE(items.contains(name)) << name.toStdString() << "\n" << output.toStdString();
+  }
+  // The widget is the cursor's box grown by 8 on each side.
+  const auto corner = [&items](const QString& name) { return items.value(name).topLeft() + QPoint(8, 8); };
+  EXPECT_GT(countPixels(picture, isIconBlue, QRect(corner(u"cursor-asleep"_s), QSize(50, 50))), 500);
+  for (const QString& name : {u"cursor-awake"_s, u"cursor-latched"_s}) {
+    const QPoint c = corner(name) + QPoint(80, 80);
+    for (const QPoint& part : {c, c + QPoint(-61, 0), c + QPoint(61, 0), c + QPoint(0, 61), c + QPoint(0, -61)}) {
+      EXPECT_GT(countPixels(picture, isPart, QRect(part - QPoint(4, 4), QSize(9, 9))), 30) << name.toStdString();
+    }
+  }
+  EXPECT_EQ(countPixels(picture, isBadgeRed, QRect(corner(u"cursor-awake"_s), QSize(30, 30))), 0);
+  EXPECT_GT(countPixels(picture, isBadgeRed, QRect(corner(u"cursor-latched"_s) + QPoint(7, 11), QSize(13, 13))), 30);
+  const QPoint knob = corner(u"cursor-wheel"_s) + QPoint(80 + 53, 80 - 31);
+  EXPECT_GT(countPixels(picture, isWhite, QRect(knob - QPoint(6, 6), QSize(13, 13))), 100);
+}
+#endif
 
 }  // namespace
 
