@@ -5,6 +5,7 @@
 // open and dragged to the middle), "cursorLatched" (then its middle button pressed once),
 // "cursorWheel" (its top button held and turned); the folded icon let go near the left edge
 // ("snapLeft") or the right one ("snapRight"). Prints where the parts lie as one JSON line.
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
@@ -15,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <numbers>
 
 #include "virtual_mouse_control_delegate.h"
@@ -200,18 +203,42 @@ int main(int argc, char** argv) {
     return code;
   }
 
+  // The remote surface is the picture, so that the wheel's rolls reach the core.
+  vm->enableControl = true;
+  vm->fitViewBox = picture;
+  vm->originViewBox = picture;
+  vm->surfaceViewSize = QSizeF(size);
   auto* layer = new VirtualMousePointerModeWidget(vm, &window);
   layer->setGeometry(window.rect());
   vm->showPointerModeWheel = true;
   vm->_notifyListeners();
 
+  const qint64 mark = StandinHarness::instance().mark();
   QTimer::singleShot(500, &window, [&] {
+    const std::optional<DPoint> centre =
+        vm->_transformPointerPosition(QPointF(size.width() / 2.0, size.height() / 2.0), QSizeF(size));
     const QJsonObject report{{u"layer"_s, rectOf(layer, &window)},
                              {u"wheel"_s, rectOf(layer->wheel(), &window)},
-                             {u"compact"_s, layer->placement().compact}};
+                             {u"compact"_s, layer->placement().compact},
+                             {u"centre"_s, QJsonObject{{u"x"_s, centre ? double(centre->x) : -1.0},
+                                                      {u"y"_s, centre ? double(centre->y) : -1.0}}}};
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
   });
+  // Every wheel roll that reaches the core, as a line {"roll", "x", "y"}, for a test that turns
+  // the wheel with a real pointer.
+  auto* watch = new QTimer(&window);
+  auto reported = std::make_shared<qsizetype>(0);
+  QObject::connect(watch, &QTimer::timeout, &window, [mark, reported] {
+    const QList<QJsonArray> calls = StandinHarness::instance().argsOf(mark, u"control_desktop_send_mouse_button"_s);
+    for (; *reported < calls.size(); ++*reported) {
+      const QJsonArray& args = calls[*reported];
+      const QJsonObject line{{u"roll"_s, args[6]}, {u"x"_s, args[2]}, {u"y"_s, args[3]}};
+      std::fprintf(stdout, "%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+    }
+    std::fflush(stdout);
+  });
+  watch->start(50);
   const int code = QApplication::exec();
   vm->dispose();
   return code;

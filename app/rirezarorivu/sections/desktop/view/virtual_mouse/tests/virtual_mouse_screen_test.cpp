@@ -6,15 +6,20 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QRectF>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
 #include "virtual_display.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::countPixels;
@@ -181,6 +186,58 @@ TEST_F(VirtualMouseScreenTest, TheLetGoIconSnapsToTheNearerEdge) {
   expectIcon(photographCursor(u"snapRight"_s), QPoint(1210, 520));
 }
 
+// A real pointer on the virtual display (xdotool) turns the regular wheel 24 degrees clockwise:
+// one roll of -40 reaches the core, at the remote screen's centre.
+TEST_F(VirtualMouseScreenTest, ARealPointerTurningTheWheelRollsTheRemoteWheelAtTheCentre) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  qputenv("VN_VIRTUAL_MOUSE_SCENE_STATE", "wheelRegular");
+  QProcess scene;
+  const QJsonObject report = display.startScene(scene, QStringLiteral(VN_VIRTUAL_MOUSE_SCENE_PATH));
+  const auto stop = qScopeGuard([&scene] {
+    scene.kill();
+    scene.waitForFinished(5000);
+  });
+  const QRect wheel = rectFromReport(report.value(u"wheel"_s).toObject());
+  ASSERT_EQ(wheel.size(), QSize(160, 160));
+  QList<quint32> windows;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !(windows = display.findWindows(u"vn-virtual-mouse-scene"_s)).isEmpty(); }));
+  const QString window = QString::number(windows.first());
+  const auto xdotool = [this](const QStringList& arguments) {
+    QProcess tool;
+    tool.setProcessEnvironment(display.environmentFor());
+    tool.start(u"xdotool"_s, arguments);
+    return tool.waitForFinished(10000) && tool.exitCode() == 0;
+  };
+  const QPointF centre = QRectF(wheel).center();
+  const double r = 160 / 2.0 - 19;
+  const auto ring = [&](int degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    const QPointF p = centre + QPointF(r * std::sin(a), -r * std::cos(a));
+    return QStringList{u"mousemove"_s, u"--window"_s, window, QString::number(qRound(p.x())), QString::number(qRound(p.y()))};
+  };
+  ASSERT_TRUE(xdotool(ring(0)));
+  ASSERT_TRUE(xdotool({u"mousedown"_s, u"1"_s}));
+  for (int degrees = 2; degrees <= 24; degrees += 2) ASSERT_TRUE(xdotool(ring(degrees)));
+  ASSERT_TRUE(xdotool({u"mouseup"_s, u"1"_s}));
+
+  QByteArray lines;
+  QJsonObject roll;
+  EXPECT_TRUE(vn::test::waitUntil([&] {
+    scene.waitForReadyRead(50);
+    lines += scene.readAllStandardOutput();
+    for (const QByteArray& line : lines.split('\n')) {
+      const QJsonObject object = QJsonDocument::fromJson(line).object();
+      if (object.contains(u"roll"_s)) roll = object;
+    }
+    return !roll.isEmpty();
+  }, 10000)) << lines.toStdString();
+  EXPECT_EQ(roll.value(u"roll"_s).toInt(), -40);
+  const QJsonObject remoteCentre = report.value(u"centre"_s).toObject();
+  EXPECT_EQ(roll.value(u"x"_s).toInt(), remoteCentre.value(u"x"_s).toInt());
+  EXPECT_EQ(roll.value(u"y"_s).toInt(), remoteCentre.value(u"y"_s).toInt());
+  EXPECT_EQ(lines.count("\"roll\""), 1) << "one roll for a turn of 24 degrees";
+}
+
 #ifdef VN_KIT_GALLERY
 // The kit gallery's scene: the four looks side by side, each where the gallery says it is.
 TEST_F(VirtualMouseScreenTest, TheGallerySceneShowsTheCursorsFourLooks) {
@@ -226,4 +283,3 @@ TEST_F(VirtualMouseScreenTest, TheGallerySceneShowsTheCursorsFourLooks) {
 #endif
 
 }  // namespace
-
