@@ -34,6 +34,7 @@
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "rd_white_board_session_adapter.h"
+#include "subview/rd_floating_sub_menu_layer.h"
 #include "subview/rd_kvm_wake_up_widget.h"
 #include "subview/rd_plugin_wakeup_loading_widget.h"
 #include "remote_desktop_widget_surface_view_pc.h"
@@ -275,6 +276,13 @@ void RemoteDesktopWidget::buildLayers() {
     _bubbleMenu->setObjectName(u"sessionBubbleMenu"_s);
   }
 
+  // Layer 12: the sub-menu panel of a tab-bar menu item open for this tab; a press anywhere
+  // else closes it.
+  _floatingSubMenu = new RdFloatingSubMenuLayer(_sessionArea);
+  _floatingSubMenu->onDismiss = [this] {
+    if (_tabs) _tabs->dismissDisplayMenu();
+  };
+
   // Layer 14: the Android bottom bar.
   _bottomBar = new QWidget(_sessionArea);
   _bottomBar->setObjectName(u"androidBottomBar"_s);
@@ -396,6 +404,7 @@ void RemoteDesktopWidget::rebuildRemoteMouseTip() {
 void RemoteDesktopWidget::rebuild() {
   if (_viewModel->isDisposed || _sessionArea == nullptr) return;
   RemoteDesktopVM& vm = *_viewModel;
+  _buildFloatingMenuListWidget();
   const bool noSignal = vm.isNOSignal();
   const bool session = !noSignal;
   if (session && _wakeUpWasShown) {
@@ -448,6 +457,19 @@ void RemoteDesktopWidget::rebuild() {
   layoutLayers();
 }
 
+void RemoteDesktopWidget::_buildFloatingMenuListWidget() {
+  if (_floatingSubMenu == nullptr) return;
+  const bool open = _tabs && !_params.windowKeyCode.isEmpty() && _tabs->isDisplayed(_params.windowKeyCode);
+  _floatingMenuItem = open ? _tabs->getMenuData(_params.windowKeyCode) : nullptr;
+  _floatingMenuLeft = open ? _tabs->displayedMenuOffset : 0;
+  if (!_floatingMenuItem || _floatingMenuItem->subList.isEmpty()) {
+    _floatingSubMenu->hideItem();
+    return;
+  }
+  _floatingSubMenu->setGeometry(_sessionArea->rect());
+  _floatingSubMenu->showItem(_floatingMenuItem, _floatingMenuLeft, _params.floatingMenuTop, _viewModel->bubbleMenuData);
+}
+
 void RemoteDesktopWidget::layoutLayers() {
   if (_sessionArea == nullptr) return;
   const QRect area = _sessionArea->rect();
@@ -461,10 +483,11 @@ void RemoteDesktopWidget::layoutLayers() {
   _mouseMovingTip->move((area.width() - _mouseMovingTip->width()) / 2, 60);
   _bottomBar->move((area.width() - kBottomBarWidth) / 2, area.height() - kBottomBarHeight);
   if (_virtualMouseOverlay) _virtualMouseOverlay->setGeometry(area);
+  if (_floatingSubMenu) _floatingSubMenu->setGeometry(area);
   _pointerModeWheel->setGeometry(area);
   for (QWidget* layer : {_remoteMouseTip, static_cast<QWidget*>(_mouseMovingTip),
                          static_cast<QWidget*>(_pointerModeWheel), _keyboardPanel,
-                         static_cast<QWidget*>(_bubbleMenu),
+                         static_cast<QWidget*>(_bubbleMenu), static_cast<QWidget*>(_floatingSubMenu),
                          static_cast<QWidget*>(_noSignalView), _wakeUpView.data(), _bottomBar}) {
     if (layer) layer->raise();
   }
