@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "bubble_menu_common.h"
-#include "item/bubble_menu_item.h"
+#include "bubble_menu_buttons.h"
 #include "rd_floating_sub_menu.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,33 +62,33 @@ void RdFloatingSubMenuLayer::showItem(std::shared_ptr<BubbleMenuItemModel> item,
     raise();
     return;
   }
-  delete _panel;
+  _dropPanel();
   _item = std::move(item);
   _anchorX = anchorX;
   _top = top;
   _panel = new SubMenuPanel(this);
   _panel->setObjectName(u"floatingSubMenuPanel"_s);
   auto* column = new QVBoxLayout(_panel);
-  column->setContentsMargins(0, kPanelPadding, 0, kPanelPadding);
+  column->setContentsMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
   column->setSpacing(0);
   column->setAlignment(Qt::AlignTop);
   QPointer<RdFloatingSubMenuLayer> self(this);
+  // A choice that closes the menu closes the panel after its tap has been handled.
+  const auto close = [self] {
+    QTimer::singleShot(0, self, [self] {
+      if (self && self->onDismiss) self->onDismiss();
+    });
+  };
+  // The rows of the toolbar's own menus, at the item's sub-menu width (else the menus' width).
+  const double width = _item->subWidth.value_or(menuData.menuWidth);
+  BubbleMenuItemList shown;
   for (const std::shared_ptr<BubbleMenuItemModel>& sub : _item->subList) {
-    if (!sub || !sub->isShown()) continue;
-    BubbleMenuItem::Options options;
-    options.model = sub;
-    // The item's sub-menu width; without one, the rows' own.
-    options.width = _item->subWidth;
-    options.menuData = menuData;
-    options.isPcMenu = true;
-    // A choice that closes the menu closes the panel after its tap has been handled.
-    options.closeMenu = [self] {
-      QTimer::singleShot(0, self, [self] {
-        if (self && self->onDismiss) self->onDismiss();
-      });
-    };
-    column->addWidget(new BubbleMenuItem(std::move(options), _panel));
+    if (sub && sub->isShown()) shown.append(sub);
   }
+  const QList<QWidget*> rows =
+      bubbleMenuBuildEntries(BubbleMenuCommon::menuList(shown, width, close), menuData,
+                             BubbleMenuCommon::getMenuStyle(this, Qt::AlignTop), layoutDirection(), _panel);
+  for (QWidget* row : rows) column->addWidget(row, 0, Qt::AlignLeading);
   _place();
   _panel->show();
   show();
@@ -97,9 +97,16 @@ void RdFloatingSubMenuLayer::showItem(std::shared_ptr<BubbleMenuItemModel> item,
 
 void RdFloatingSubMenuLayer::hideItem() {
   _item.reset();
-  delete _panel;
-  _panel = nullptr;
+  _dropPanel();
   hide();
+}
+
+void RdFloatingSubMenuLayer::_dropPanel() {
+  if (_panel == nullptr) return;
+  // The menu may close from inside a row's own click: the rows go once it has returned.
+  _panel->hide();
+  _panel->deleteLater();
+  _panel = nullptr;
 }
 
 void RdFloatingSubMenuLayer::_place() {

@@ -39,6 +39,7 @@ class RdFloatingSubMenuLayer final : public QWidget {
 
  private:
   void _place();
+  void _dropPanel();
 
   std::shared_ptr<BubbleMenuItemModel> _item;
   double _anchorX = 0;

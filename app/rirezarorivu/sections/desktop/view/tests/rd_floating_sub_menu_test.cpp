@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "bubble_menu_item_model.h"
+#include "bubble_menu_buttons.h"
 #include "item/bubble_menu_item.h"
 #include "multiple_tab_menu_controller.h"
 #include "remote_desktop_widget.h"
@@ -63,12 +64,14 @@ TEST_F(FloatingSubMenuTest, AnOpenItemShowsItsRowsUnderItAndAChoiceReachesTheSes
   // Under the item, but no farther right than a 288 panel leaves room for.
   EXPECT_EQ(layer->panel()->x(), int(area->width() - 288));
   EXPECT_EQ(layer->panel()->y(), 32);
-  const QList<BubbleMenuItem*> rows = layer->panel()->findChildren<BubbleMenuItem*>();
+  const QList<BubbleMenuItemButton*> rows = layer->panel()->findChildren<BubbleMenuItemButton*>();
   ASSERT_EQ(rows.size(), 2);
   EXPECT_LT(rows[0]->mapTo(layer, QPoint(0, 0)).y(), rows[1]->mapTo(layer, QPoint(0, 0)).y());
 
   // The wheel row: the session shows its pointer-mode wheel and the menu closes.
-  rows[1]->tap();
+  auto* wheelRow = rows[1]->findChild<BubbleMenuItem*>();
+  ASSERT_NE(wheelRow, nullptr);
+  wheelRow->tap();
   EXPECT_TRUE(widget->viewModel()->showPointerModeWheel);
   EXPECT_TRUE(StandinHarness::waitFor([&] { return !tabs->isDisplayed(u"tab-1"_s); }, 2000));
   EXPECT_TRUE(StandinHarness::waitFor([&] { return !layer->isVisible(); }, 2000));
