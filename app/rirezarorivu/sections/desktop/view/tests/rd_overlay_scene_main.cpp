@@ -1,6 +1,5 @@
 // rd-overlay-scene: the session's overlays in a 1000 x 640 window over a stand-in picture, as the
-// screen test photographs them ("subMenu": the toolbar's sub-menu panel of an item at x 900).
-// VN_RD_OVERLAY_SCENE_STATE: "guide" (the mouse over the split
+// screen test photographs them. VN_RD_OVERLAY_SCENE_STATE: "guide" (the mouse over the split
 // card), "restrict" (the restriction dialog of three entries), "kvm" (the no-signal explanation),
 // "waiting" (the waiting view after "Power On Now"), "whiteboard" (the panel with the shape row),
 // "whiteboardEraser" (the panel without option rows) or "macButtons". Prints the named parts'
@@ -16,8 +15,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "bubble_menu_item_model.h"
-#include "subview/rd_floating_sub_menu_layer.h"
 #include "localization_scope.h"
 #include "subview/rd_kvm_wake_up_widget.h"
 #include "subview/rd_mac_os_desktop_switch_buttons.h"
@@ -116,19 +113,6 @@ int main(int argc, char** argv) {
   } else if (state == u"macButtons"_s) {
     overlay = new MacOsDesktopSwitchButtons({[] { return true; }, {}}, area);
     parts = {u"macDesktopSwitchLeft"_s, u"macDesktopSwitchRight"_s};
-  } else if (state == u"subMenu"_s) {
-    // The toolbar's sub-menu panel of an item at x 900, under a 32-pixel title bar.
-    auto* layer = new RdFloatingSubMenuLayer(area);
-    overlay = layer;
-    auto item = std::make_shared<BubbleMenuItemModel>();
-    item->subWidth = 240;
-    for (const QString& title : {u"Original resolution"_s, u"Fit to window"_s, u"Stretch"_s}) {
-      auto row = std::make_shared<BubbleMenuItemModel>();
-      row->title = title;
-      item->subList.append(row);
-    }
-    QTimer::singleShot(0, layer, [layer, item] { layer->showItem(item, 900, 32, BubbleMenuData()); });
-    parts = {u"floatingSubMenuLayer"_s, u"floatingSubMenuPanel"_s};
   } else if (state == u"restrict"_s) {
     parts = {u"restrictTipDialog"_s, u"restrictTipLine"_s, u"restrictTipText0"_s, u"restrictTipText1"_s,
              u"restrictTipText2"_s};

@@ -1,12 +1,9 @@
 // The session's overlays under a virtual display, photographed in the states a user meets: the
 // split-screen guide with the mouse over a card, the restriction dialog, the KVM no-signal view
-// and the waiting view after a power-on, the whiteboard panel at both heights, the macOS edge
-// buttons and the toolbar's sub-menu panel.
+// and the waiting view after a power-on, the whiteboard panel at both heights and the macOS edge
+// buttons.
 
 #include <QtCore/QJsonObject>
-#include <QtGui/QColor>
-
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -143,26 +140,4 @@ TEST_F(RdOverlayScreenTest, TheMacButtonsSitAtBothEdgesInTheMiddle) {
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) < 30; }, box), 250);
 }
 
-TEST_F(RdOverlayScreenTest, TheSubMenuPanelHangsUnderItsItemBelowTheTitleBar) {
-  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const Shot shot = photograph(u"subMenu"_s);
-  const QRect layer = part(shot, u"floatingSubMenuLayer"_s);
-  const QRect panel = part(shot, u"floatingSubMenuPanel"_s);
-  ASSERT_FALSE(layer.isEmpty());
-  ASSERT_FALSE(panel.isEmpty());
-  // Anchor 900 in a 1000-wide area: as far right as a 288 panel leaves room for, 32 down.
-  EXPECT_EQ(panel.left() - layer.left(), 712);
-  EXPECT_EQ(panel.top() - layer.top(), 32);
-  EXPECT_GE(panel.width(), 200);
-  EXPECT_GT(panel.height(), 3 * 24);
-  // The panel covers the picture; above it and beside it the picture shows through the layer.
-  EXPECT_LT(countPixels(shot.picture, isPicture, panel.adjusted(4, 4, -4, -4)), panel.width() * panel.height() / 10);
-  EXPECT_GT(countPixels(shot.picture, isPicture, QRect(layer.left() + 100, layer.top() + 100, 200, 200)), 39000);
-  // Its rows' texts: dark or light ink on the surface, in each row's band.
-  const QColor surface = QColor::fromRgb(vn::test::dominantColor(shot.picture, panel.adjusted(4, 4, -4, -4)));
-  const auto ink = [&surface](QRgb p) { return std::abs(qGray(p) - surface.lightness()) > 90; };
-  EXPECT_GT(countPixels(shot.picture, ink, panel.adjusted(8, 8, -8, -8)), 150);
-}
-
 }  // namespace
-

@@ -5,6 +5,8 @@
 
 #include <QtCore/QJsonObject>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "virtual_display.h"
@@ -128,4 +130,24 @@ TEST_F(RdSessionScreenTest, AKvmHostWithoutSignalShowsNoDisplayAndWaitsAfterWake
   EXPECT_FALSE(layer(waking, u"wakeUpView"_s).isEmpty());
 }
 
+// The tab's display menu open at x 900: the toolbar's sub-menu panel over the session, as far right
+// as a 288 panel leaves room for, its rows inked on its surface.
+TEST_F(RdSessionScreenTest, TheOpenDisplayMenuShowsItsSubMenuPanelUnderTheItem) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"subMenu"_s, true);
+  const QRect session = layer(shot, u"session"_s);
+  const QRect panelLayer = layer(shot, u"subMenuLayer"_s);
+  const QRect panel = layer(shot, u"subMenuPanel"_s);
+  ASSERT_FALSE(panel.isEmpty());
+  EXPECT_EQ(panelLayer, session);
+  EXPECT_EQ(panel.left() - session.left(), session.width() - 288);
+  EXPECT_EQ(panel.top(), session.top());
+  EXPECT_GT(panel.height(), 3 * 18);
+  EXPECT_LT(countPixels(shot.picture, isPicture, panel.adjusted(4, 4, -4, -4)), panel.width() * panel.height() / 10);
+  const QColor surface = QColor::fromRgb(vn::test::dominantColor(shot.picture, panel.adjusted(4, 4, -4, -4)));
+  const auto ink = [&surface](QRgb p) { return std::abs(qGray(p) - surface.lightness()) > 90; };
+  EXPECT_GT(countPixels(shot.picture, ink, panel.adjusted(8, 8, -8, -8)), 150);
+}
+
 }  // namespace
+
