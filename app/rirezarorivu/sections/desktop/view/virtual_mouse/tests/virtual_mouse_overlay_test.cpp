@@ -22,7 +22,7 @@ using State = VirtualMouseCursorAnimationState;
 namespace vn::test {
 namespace {
 
-class OverlayTest : public MenuTest {
+class VirtualMouseOverlayTest : public MenuTest {
  protected:
   void start(QSize size) {
     vm = hostVm(u"VO"_s, u"windows"_s);
@@ -74,7 +74,7 @@ class OverlayTest : public MenuTest {
   qint64 mark = 0;
 };
 
-TEST_F(OverlayTest, TheIconStartsTopRightAndSnapsToTheNearerSideEdge) {
+TEST_F(VirtualMouseOverlayTest, TheIconStartsTopRightAndSnapsToTheNearerSideEdge) {
   start(QSize(1000, 600));
   EXPECT_EQ(overlay->iconPosition(), QPointF(930, 20));
   EXPECT_EQ(overlay->cursorBox(), QRectF(930, 20, 50, 50));
@@ -98,7 +98,7 @@ TEST_F(OverlayTest, TheIconStartsTopRightAndSnapsToTheNearerSideEdge) {
   EXPECT_EQ(overlay->cursorViewState(), State::sleep);
 }
 
-TEST_F(OverlayTest, AShrinkingAreaBringsBackWhatFellOutAndAGrowingOneMovesNothing) {
+TEST_F(VirtualMouseOverlayTest, AShrinkingAreaBringsBackWhatFellOutAndAGrowingOneMovesNothing) {
   start(QSize(1000, 600));
   unfold();
   overlay->_onExpandedPositionUpdate({900, 100});
@@ -119,7 +119,7 @@ TEST_F(OverlayTest, AShrinkingAreaBringsBackWhatFellOutAndAGrowingOneMovesNothin
   EXPECT_EQ(overlay->expandedPosition(), QPointF(250, 100));
 }
 
-TEST_F(OverlayTest, OnAPhoneTheBoxIsScaledMayStandOutAndFingerDragsCountUnscaled) {
+TEST_F(VirtualMouseOverlayTest, OnAPhoneTheBoxIsScaledMayStandOutAndFingerDragsCountUnscaled) {
   start(QSize(800, 360));
   EXPECT_NEAR(overlay->displayScale(), 0.78, 1e-9);
   EXPECT_NEAR(vm->virtualMouseDisplayScale, 0.78, 1e-9);
@@ -141,7 +141,7 @@ TEST_F(OverlayTest, OnAPhoneTheBoxIsScaledMayStandOutAndFingerDragsCountUnscaled
   EXPECT_NEAR(overlay->cursorBox().left(), 715.2, 1e-9);
 }
 
-TEST_F(OverlayTest, TheFoldButtonGlidesTheMouseBackToTheIconInTwoHundredMilliseconds) {
+TEST_F(VirtualMouseOverlayTest, TheFoldButtonGlidesTheMouseBackToTheIconInTwoHundredMilliseconds) {
   start(QSize(1000, 600));
   unfold();
   EXPECT_EQ(overlay->expandedPosition(), QPointF(930, 20)) << "it unfolds where the icon is";
@@ -168,7 +168,7 @@ TEST_F(OverlayTest, TheFoldButtonGlidesTheMouseBackToTheIconInTwoHundredMillisec
   EXPECT_FALSE(overlay->isGliding());
 }
 
-TEST_F(OverlayTest, ButtonsGoAtTheMousesCornerAndDisposingDropsAPendingHover) {
+TEST_F(VirtualMouseOverlayTest, ButtonsGoAtTheMousesCornerAndDisposingDropsAPendingHover) {
   start(QSize(1000, 600));
   unfold();
   overlay->_onExpandedPositionUpdate({400, 200});
