@@ -7,7 +7,6 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -34,6 +33,7 @@
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "rd_white_board_session_adapter.h"
+#include "subview/rd_bottom_bar_button.h"
 #include "subview/rd_floating_sub_menu_layer.h"
 #include "subview/rd_kvm_wake_up_widget.h"
 #include "subview/rd_plugin_wakeup_loading_widget.h"
@@ -288,19 +288,21 @@ void RemoteDesktopWidget::buildLayers() {
   _bottomBar->setObjectName(u"androidBottomBar"_s);
   _bottomBar->setAttribute(Qt::WA_StyledBackground);
   _bottomBar->setStyleSheet(u"#androidBottomBar { background: rgba(30,30,30,0.75); border-top-left-radius: 10px; "
-                            u"border-top-right-radius: 10px; } QPushButton { color: white; background: transparent; "
-                            u"border: 0; font-size: 12pt; }"_s);
+                            u"border-top-right-radius: 10px; }"_s);
   _bottomBar->setFixedSize(kBottomBarWidth, kBottomBarHeight);
   auto* buttons = new QHBoxLayout(_bottomBar);
   buttons->setContentsMargins(16, 0, 16, 0);
-  const QList<std::pair<QString, QString>> keys{{texts.rdMenuDesktopMobileHome(), u"home"_s},
-                                                {texts.rdMenuDestopMobileMenu(), u"menu"_s},
-                                                {texts.goBack(), u"back"_s}};
-  for (const auto& [tooltip, key] : keys) {
-    auto* button = new QPushButton(tooltip, _bottomBar);
-    button->setObjectName(u"bottomBar_"_s + key);
-    button->setToolTip(tooltip);
-    connect(button, &QPushButton::clicked, this, [this, name = key] {
+  struct BarKey {
+    QString tooltip;
+    QString name;
+    PexaIconData icon;
+  };
+  // The home screen, the background apps and the back glyphs (0xEB80, 0xEB81, 0xE67E).
+  const QList<BarKey> keys{{texts.rdMenuDesktopMobileHome(), u"home"_s, PexaIconData(60288)},
+                           {texts.rdMenuDestopMobileMenu(), u"menu"_s, PexaIconData(60289)},
+                           {texts.goBack(), u"back"_s, PexaIconData(59006)}};
+  for (const BarKey& key : keys) {
+    auto* button = new BottomBarButton(key.icon, key.tooltip, [this, name = key.name] {
       if (const auto& send = RemoteDesktopWidgetHooks::instance().sendMobileKey) {
         send(*_viewModel, name);
       } else {
@@ -308,8 +310,9 @@ void RemoteDesktopWidget::buildLayers() {
                                   : name == u"menu"_s ? MobileKeyBoard::menu
                                                       : MobileKeyBoard::back);
       }
-    });
-    buttons->addWidget(button);
+    }, _bottomBar);
+    button->setObjectName(u"bottomBar_"_s + key.name);
+    buttons->addWidget(button, 1);
   }
   _bottomBar->hide();
 

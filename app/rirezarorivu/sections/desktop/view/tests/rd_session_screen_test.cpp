@@ -110,6 +110,20 @@ TEST_F(RdSessionScreenTest, AnAndroidHostShowsItsBarAtTheBottomAndNoneWhileWatch
   EXPECT_EQ(bar.bottom() + 1, 640);
   const QRect session = layer(shot, u"session"_s);
   EXPECT_NEAR(bar.center().x(), session.center().x(), 2);
+  // Each third of the bar holds its glyph (home, background apps, back), inked apart from the bar.
+  const QRgb barColour = vn::test::dominantColor(shot.picture, bar);
+  const auto glyph = [barColour](QRgb p) { return std::abs(qGray(p) - qGray(barColour)) > 60; };
+  QList<QImage> glyphs;
+  for (int third = 0; third < 3; ++third) {
+    const QRect button(bar.x() + 16 + third * (bar.width() - 32) / 3, bar.y(), (bar.width() - 32) / 3, bar.height());
+    const QRect middle(button.center() - QPoint(8, 8), QSize(17, 17));
+    EXPECT_GT(countPixels(shot.picture, glyph, middle), 12) << third;
+    glyphs << shot.picture.copy(middle);
+  }
+  // Three different drawings, not the same stand-in box three times.
+  EXPECT_NE(glyphs[0], glyphs[1]);
+  EXPECT_NE(glyphs[1], glyphs[2]);
+  EXPECT_NE(glyphs[0], glyphs[2]);
 
   const Shot watching = photograph(u"androidWatch"_s, true);
   EXPECT_TRUE(layer(watching, u"bottomBar"_s).isEmpty());
