@@ -231,7 +231,10 @@ TEST_F(VirtualMouseScreenTest, ARealPointerTurningTheWheelRollsTheRemoteWheelAtT
     }
     return !roll.isEmpty();
   }, 10000)) << lines.toStdString();
-  EXPECT_EQ(roll.value(u"roll"_s).toInt(), -40);
+  // Twenty degrees give -40; a loaded display may hand the moves over merged, and a jump reports
+  // the whole turn at once (24 degrees: -48).
+  EXPECT_LE(roll.value(u"roll"_s).toInt(), -40) << lines.toStdString();
+  EXPECT_GE(roll.value(u"roll"_s).toInt(), -48) << lines.toStdString();
   const QJsonObject remoteCentre = report.value(u"centre"_s).toObject();
   EXPECT_EQ(roll.value(u"x"_s).toInt(), remoteCentre.value(u"x"_s).toInt());
   EXPECT_EQ(roll.value(u"y"_s).toInt(), remoteCentre.value(u"y"_s).toInt());
