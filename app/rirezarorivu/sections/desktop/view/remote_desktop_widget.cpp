@@ -7,7 +7,6 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -28,10 +27,14 @@
 #include "rd_keyboard_host_scope.h"
 #include "rd_keyboard_widget.h"
 #include "rd_menu_types.h"
+#include "virtual_mouse_control_delegate.h"
+#include "virtual_mouse_overlay.h"
 #include "virtual_mouse_pointer_mode_widget.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "rd_white_board_session_adapter.h"
+#include "subview/rd_bottom_bar_button.h"
+#include "subview/rd_floating_sub_menu_layer.h"
 #include "subview/rd_kvm_wake_up_widget.h"
 #include "subview/rd_plugin_wakeup_loading_widget.h"
 #include "remote_desktop_widget_surface_view_pc.h"
@@ -240,6 +243,13 @@ void RemoteDesktopWidget::buildLayers() {
   // Its scroll area would take the focus (and scroll on the arrow keys) before it.
   _surfaceView->content()->setFocusPolicy(Qt::NoFocus);
 
+  // Directly above the remote screen, the layer of the virtual mouse cursor. The cursor and its
+  // overlay are complete, but the session shows the pointer-mode wheel instead, so it is not built.
+  if constexpr (kShowsVirtualMouseOverlay) {
+    _virtualMouseOverlay = new VirtualMouseOverlay(
+        _viewModel, std::make_unique<VirtualMouseControlDelegate>(_viewModel.get()), _sessionArea);
+  }
+
   // Layer 2: the remote-mouse tip.
   _remoteMouseTip = new QWidget(_sessionArea);
   _remoteMouseTip->setObjectName(u"remoteMouseTip"_s);
@@ -302,24 +312,33 @@ void RemoteDesktopWidget::buildLayers() {
     _bubbleMenu->setObjectName(u"sessionBubbleMenu"_s);
   }
 
+  // Layer 12: the sub-menu panel of a tab-bar menu item open for this tab; a press anywhere
+  // else closes it.
+  _floatingSubMenu = new RdFloatingSubMenuLayer(_sessionArea);
+  _floatingSubMenu->onDismiss = [this] {
+    if (_tabs) _tabs->dismissDisplayMenu();
+  };
+
   // Layer 14: the Android bottom bar.
   _bottomBar = new QWidget(_sessionArea);
   _bottomBar->setObjectName(u"androidBottomBar"_s);
   _bottomBar->setAttribute(Qt::WA_StyledBackground);
   _bottomBar->setStyleSheet(u"#androidBottomBar { background: rgba(30,30,30,0.75); border-top-left-radius: 10px; "
-                            u"border-top-right-radius: 10px; } QPushButton { color: white; background: transparent; "
-                            u"border: 0; font-size: 12pt; }"_s);
+                            u"border-top-right-radius: 10px; }"_s);
   _bottomBar->setFixedSize(kBottomBarWidth, kBottomBarHeight);
   auto* buttons = new QHBoxLayout(_bottomBar);
   buttons->setContentsMargins(16, 0, 16, 0);
-  const QList<std::pair<QString, QString>> keys{{texts.rdMenuDesktopMobileHome(), u"home"_s},
-                                                {texts.rdMenuDestopMobileMenu(), u"menu"_s},
-                                                {texts.goBack(), u"back"_s}};
-  for (const auto& [tooltip, key] : keys) {
-    auto* button = new QPushButton(tooltip, _bottomBar);
-    button->setObjectName(u"bottomBar_"_s + key);
-    button->setToolTip(tooltip);
-    connect(button, &QPushButton::clicked, this, [this, name = key] {
+  struct BarKey {
+    QString tooltip;
+    QString name;
+    PexaIconData icon;
+  };
+  // The home screen, the background apps and the back glyphs (0xEB80, 0xEB81, 0xE67E).
+  const QList<BarKey> keys{{texts.rdMenuDesktopMobileHome(), u"home"_s, PexaIconData(60288)},
+                           {texts.rdMenuDestopMobileMenu(), u"menu"_s, PexaIconData(60289)},
+                           {texts.goBack(), u"back"_s, PexaIconData(59006)}};
+  for (const BarKey& key : keys) {
+    auto* button = new BottomBarButton(key.icon, key.tooltip, [this, name = key.name] {
       if (const auto& send = RemoteDesktopWidgetHooks::instance().sendMobileKey) {
         send(*_viewModel, name);
       } else {
@@ -327,8 +346,9 @@ void RemoteDesktopWidget::buildLayers() {
                                   : name == u"menu"_s ? MobileKeyBoard::menu
                                                       : MobileKeyBoard::back);
       }
-    });
-    buttons->addWidget(button);
+    }, _bottomBar);
+    button->setObjectName(u"bottomBar_"_s + key.name);
+    buttons->addWidget(button, 1);
   }
   _bottomBar->hide();
 
@@ -423,6 +443,7 @@ void RemoteDesktopWidget::rebuildRemoteMouseTip() {
 void RemoteDesktopWidget::rebuild() {
   if (_viewModel->isDisposed || _sessionArea == nullptr) return;
   RemoteDesktopVM& vm = *_viewModel;
+  _buildFloatingMenuListWidget();
   const bool noSignal = vm.isNOSignal();
   const bool session = !noSignal;
   if (session && _wakeUpWasShown) {
@@ -475,6 +496,19 @@ void RemoteDesktopWidget::rebuild() {
   layoutLayers();
 }
 
+void RemoteDesktopWidget::_buildFloatingMenuListWidget() {
+  if (_floatingSubMenu == nullptr) return;
+  const bool open = _tabs && !_params.windowKeyCode.isEmpty() && _tabs->isDisplayed(_params.windowKeyCode);
+  _floatingMenuItem = open ? _tabs->getMenuData(_params.windowKeyCode) : nullptr;
+  _floatingMenuLeft = open ? _tabs->displayedMenuOffset : 0;
+  if (!_floatingMenuItem || _floatingMenuItem->subList.isEmpty()) {
+    _floatingSubMenu->hideItem();
+    return;
+  }
+  _floatingSubMenu->setGeometry(_sessionArea->rect());
+  _floatingSubMenu->showItem(_floatingMenuItem, _floatingMenuLeft, _params.floatingMenuTop, _viewModel->bubbleMenuData);
+}
+
 void RemoteDesktopWidget::layoutLayers() {
   if (_sessionArea == nullptr) return;
   const QRect area = _sessionArea->rect();
@@ -487,10 +521,12 @@ void RemoteDesktopWidget::layoutLayers() {
   _mouseMovingTip->adjustSize();
   _mouseMovingTip->move((area.width() - _mouseMovingTip->width()) / 2, 60);
   _bottomBar->move((area.width() - kBottomBarWidth) / 2, area.height() - kBottomBarHeight);
+  if (_virtualMouseOverlay) _virtualMouseOverlay->setGeometry(area);
+  if (_floatingSubMenu) _floatingSubMenu->setGeometry(area);
   _pointerModeWheel->setGeometry(area);
   for (QWidget* layer : {_remoteMouseTip, static_cast<QWidget*>(_mouseMovingTip),
                          static_cast<QWidget*>(_pointerModeWheel), _keyboardPanel,
-                         static_cast<QWidget*>(_bubbleMenu),
+                         static_cast<QWidget*>(_bubbleMenu), static_cast<QWidget*>(_floatingSubMenu),
                          static_cast<QWidget*>(_noSignalView), _wakeUpView.data(), _bottomBar}) {
     if (layer) layer->raise();
   }

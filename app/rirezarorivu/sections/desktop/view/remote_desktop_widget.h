@@ -13,6 +13,9 @@
 
 #include "plugin_type.h"
 
+class BubbleMenuItemModel;
+class RdFloatingSubMenuLayer;
+class VirtualMouseOverlay;
 class VirtualMousePointerModeWidget;
 class MultipleTabMenuController;
 class PexaBubbleMenu;
@@ -182,4 +185,12 @@ class RemoteDesktopWidget final : public QWidget {
   bool _keyFocusGiven = false;
   // --- The virtual mouse: the pointer-mode wheel (layer 8), shown while the menu-wheel flag is set.
   VirtualMousePointerModeWidget* _pointerModeWheel = nullptr;
+  // The sub-menu panel of the tab-bar menu item open for this tab, and that item and its anchor x.
+  void _buildFloatingMenuListWidget();
+  RdFloatingSubMenuLayer* _floatingSubMenu = nullptr;
+  std::shared_ptr<BubbleMenuItemModel> _floatingMenuItem;
+  double _floatingMenuLeft = 0;
+  // The reserved layer of the virtual mouse cursor, never shown in this system.
+  static constexpr bool kShowsVirtualMouseOverlay = false;
+  QPointer<VirtualMouseOverlay> _virtualMouseOverlay;
 };

@@ -32,6 +32,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 
 #include "host_connect_records.h"
 #include "live_display_clipboard.h"
@@ -39,6 +40,9 @@
 #include "multiple_tab_menu_controller.h"
 #include "remote_desktop_widget.h"
 #include "remote_desktop_widget_surface_view_pc.h"
+#include "bubble_menu_item_model.h"
+#include "virtual_mouse_cursor_wheel_view.h"
+#include "virtual_mouse_pointer_mode_widget.h"
 #include "subview/r_desktop_surface_widget.h"
 #include "subview/rd_pan_zoom_widget.h"
 #include "vm_fixture.h"
@@ -228,6 +232,36 @@ class LiveDesktopE2eTest : public ReconnectTest {
     StandinHarness::waitFor([&] { return vn::toolkit::TextureRegistry::frameCount(textureId) > after; }, 5000);
     return vn::toolkit::TextureRegistry::frame(textureId);
   }
+  // A session window of the display's size below its 32-pixel title bar, showing the live host
+  // at 1:1 once its surface has the display's size. The test deletes `session` and puts the
+  // session's services back.
+  void openLiveSession(QWidget& window, RemoteDesktopWidget*& session) {
+    auto vmServices = std::make_shared<FakeVmServices>();
+    vmServices->ratio = 1.0;
+    RemoteDesktopVMServices::install(vmServices);
+    vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::two);
+    services->answerOnSuccess = handshake(QString::fromUtf16(kLiveHost));
+    connectUntil(makeHost(QString::fromUtf16(kLiveHost)), PluginType::desktop, PluginState::success);
+    window.resize(1600, 932);
+    auto* tabs = new MultipleTabMenuController(nullptr, u"tab-1"_s, {}, &window);
+    RemoteDesktopWidget::Params params;
+    params.remoteId = QString::fromUtf16(kLiveHost);
+    params.windowKeyCode = u"tab-1"_s;
+    params.multipleTabController = tabs;
+    session = new RemoteDesktopWidget(std::move(params), &window);
+    session->setGeometry(0, 32, 1600, 900);
+    window.show();
+    const std::shared_ptr<RemoteDesktopVM> vm = session->viewModel();
+    advanceUntil([&] { return StandinHarness::waitFor([&] { return vm->isStartupDone && vm->textureId > 0; }, 50); },
+                 30'000);
+    ASSERT_TRUE(vm->isStartupDone);
+    ASSERT_GT(vm->textureId, 0);
+    vm->propertyData.currentFitMode = DesktopResolutionType::origin;
+    advanceUntil([&] {
+      return StandinHarness::waitFor([&] { return vm->surfaceViewSize == QSizeF(1600, 900); }, 50);
+    }, 20'000);
+    ASSERT_EQ(vm->surfaceViewSize, QSizeF(1600, 900));
+  }
   bool viewHeard(const QString& prefix) const {
     for (const QString& event : viewModel->heard) {
       if (event.startsWith(prefix)) return true;
@@ -304,34 +338,10 @@ TEST_F(LiveDesktopE2eTest, TheLiveHostShowsTheRemoteDisplayAndTakesClicksAndKeys
 // The session's own screen on the live host: the session widget shows the remote display at its
 // own size, and a click on its picture lands on the same point of the remote display.
 TEST_F(LiveDesktopE2eTest, TheSessionWidgetShowsTheLiveDisplayAtOneToOneAndItsClicksLandThere) {
-  auto vmServices = std::make_shared<FakeVmServices>();
-  vmServices->ratio = 1.0;
-  RemoteDesktopVMServices::install(vmServices);
-  vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::two);
-  services->answerOnSuccess = handshake(QString::fromUtf16(kLiveHost));
-  connectUntil(makeHost(QString::fromUtf16(kLiveHost)), PluginType::desktop, PluginState::success);
-
-  // A session window of the display's size below its 32-pixel title bar.
   QWidget window;
-  window.resize(1600, 932);
-  auto* tabs = new MultipleTabMenuController(nullptr, u"tab-1"_s, {}, &window);
-  RemoteDesktopWidget::Params params;
-  params.remoteId = QString::fromUtf16(kLiveHost);
-  params.windowKeyCode = u"tab-1"_s;
-  params.multipleTabController = tabs;
-  auto* session = new RemoteDesktopWidget(std::move(params), &window);
-  session->setGeometry(0, 32, 1600, 900);
-  window.show();
+  RemoteDesktopWidget* session = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openLiveSession(window, session));
   const std::shared_ptr<RemoteDesktopVM> vm = session->viewModel();
-  advanceUntil([&] { return StandinHarness::waitFor([&] { return vm->isStartupDone && vm->textureId > 0; }, 50); },
-               30'000);
-  ASSERT_TRUE(vm->isStartupDone);
-  ASSERT_GT(vm->textureId, 0);
-  vm->propertyData.currentFitMode = DesktopResolutionType::origin;
-  advanceUntil([&] {
-    return StandinHarness::waitFor([&] { return vm->surfaceViewSize == QSizeF(1600, 900); }, 50);
-  }, 20'000);
-  ASSERT_EQ(vm->surfaceViewSize, QSizeF(1600, 900));
   frameAfter(vm->textureId, 0);
   // The picture is remade whenever the texture changes; the one shown is the surface's latest.
   const auto picture = [&session] { return session->surfaceView()->surface()->picture(); };
@@ -363,6 +373,75 @@ TEST_F(LiveDesktopE2eTest, TheSessionWidgetShowsTheLiveDisplayAtOneToOneAndItsCl
   delete session;
   RemoteDesktopVMServices::install(nullptr);
   vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::same);
+}
+
+// The pointer-mode wheel of the session on the live host: shown by the toolbar's wheel item, a
+// turn of its ring rolls the remote wheel, and the window under the remote pointer scrolls.
+TEST_F(LiveDesktopE2eTest, ThePointerModeWheelScrollsTheLiveDisplay) {
+  // A window on the remote display that prints the buttons it gets, over the display's centre.
+  QProcess tester;
+  QProcessEnvironment remote = environment;
+  remote.insert(u"DISPLAY"_s, environment.value(u"VN_DEMO_REMOTE_DISPLAY"_s));
+  remote.insert(u"XAUTHORITY"_s, environment.value(u"VN_DEMO_REMOTE_XAUTHORITY"_s));
+  tester.setProcessEnvironment(remote);
+  tester.start(u"xev"_s, {u"-geometry"_s, u"300x200+650+350"_s, u"-name"_s, u"vn-wheel-tester"_s, u"-event"_s,
+                          u"mouse"_s});
+  ASSERT_TRUE(tester.waitForStarted(5000));
+  const auto stopTester = qScopeGuard([&tester] {
+    tester.kill();
+    tester.waitForFinished(5000);
+  });
+  ASSERT_TRUE(StandinHarness::waitFor([] {
+    const ScriptRun found = onRemoteDisplay(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"vn-wheel-tester"_s});
+    return found.code == 0 && !found.out.isEmpty();
+  }, 10000));
+
+  QWidget window;
+  RemoteDesktopWidget* session = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openLiveSession(window, session));
+  const auto cleanUp = qScopeGuard([&session] {
+    delete session;
+    RemoteDesktopVMServices::install(nullptr);
+    vn::plugins::uikit_texture::setCreateTextureAnswer(vn::plugins::uikit_texture::CreateTextureAnswer::same);
+  });
+  const std::shared_ptr<RemoteDesktopVM> vm = session->viewModel();
+  frameAfter(vm->textureId, 0);
+  const auto picture = [&session] { return session->surfaceView()->surface()->picture(); };
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return picture() && picture()->size() == QSize(1600, 900); }, 3000));
+  // The remote pointer goes over the tester, through the session's own picture.
+  RdPanZoomWidget* area = session->surfaceView()->inputArea();
+  const QPoint over(800, 450);
+  QTest::mouseMove(area, picture()->mapTo(area, over));
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return (remotePointer() - over).manhattanLength() <= 2; }, 3000));
+
+  auto tap = std::make_shared<BubbleMenuItemModel>();
+  tap->tapType = BubbleMenuTapType::menuWheel;
+  vm->handlingTapEvents(tap);
+  auto* layer = session->findChild<VirtualMousePointerModeWidget*>();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(layer->isVisible());
+  const QRectF box = layer->wheelRect();
+  const double r = VirtualMouseCursorWheelView::ringRadiusForSide(box.width());
+  const auto ring = [&](double degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    return box.center() + QPointF(r * std::sin(a), -r * std::cos(a));
+  };
+  // A clockwise turn of a little over 20 degrees: one roll of -40, downwards.
+  QTest::mousePress(layer, Qt::LeftButton, {}, ring(0).toPoint());
+  for (int d = 1; d <= 24; ++d) {
+    QMouseEvent move(QEvent::MouseMove, ring(d), layer->mapToGlobal(ring(d)), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(layer, &move);
+  }
+  QTest::mouseRelease(layer, Qt::LeftButton, {}, ring(24).toPoint());
+  EXPECT_TRUE(layer->isVisible()) << "a turn on the wheel keeps it";
+
+  QByteArray heard;
+  EXPECT_TRUE(StandinHarness::waitFor([&] {
+    tester.waitForReadyRead(50);
+    heard += tester.readAllStandardOutput();
+    return heard.contains("button 5,");
+  }, 5000)) << heard.toStdString();
+  EXPECT_FALSE(heard.contains("button 4,")) << "a clockwise turn scrolls down only";
 }
 
 TEST_F(LiveDesktopE2eTest, TheSessionsResolutionsAreTheDisplaysOwn) {

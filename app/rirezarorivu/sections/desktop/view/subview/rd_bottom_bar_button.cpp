@@ -7,6 +7,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include "icon/pexa_icon_fonts.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "time_source.h"
@@ -54,12 +55,10 @@ void BottomBarButton::paintEvent(QPaintEvent*) {
     painter.setBrush(QColor(255, 255, 255, 51));
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
   }
-  QFont font(_icon.fontFamily());
-  font.setPixelSize(12);
-  painter.setFont(font);
-  painter.setPen(PexaThemeFunction::currentTheme().text1);
-  const char32_t glyph = char32_t(_icon.codePoint());
-  painter.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+  // The icon font's own painter: a bare font of that family would not be registered yet.
+  constexpr double kIconSize = 12;
+  const QRectF square(QPointF(width() / 2.0 - kIconSize / 2, height() / 2.0 - kIconSize / 2), QSizeF(kIconSize, kIconSize));
+  PexaIconFonts::paint(painter, square, _icon, PexaThemeFunction::currentTheme().text1);
 }
 
 void BottomBarButton::showTooltip() {

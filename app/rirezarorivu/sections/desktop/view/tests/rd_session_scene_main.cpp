@@ -2,7 +2,8 @@
 // 32-pixel title bar, on the stand-in core and the view plug-in's native side, as the screen test
 // photographs it. VN_RD_SESSION_SCENE_STATE: "connected", "movingTip", "remoteMouseTip", "phone"
 // (an iPhone host: side panel), "android" (pointer at the bottom: navigation bar), "androidWatch"
-// (watch-only: no bar), "kvm" (no video signal) or "kvmWake" ("Wake Up Now" pressed). Prints the
+// (watch-only: no bar), "kvm" (no video signal), "kvmWake" ("Wake Up Now" pressed) or "subMenu" (the
+// tab's display menu open at x 900: the toolbar's sub-menu panel). Prints the
 // layers' window rectangles and visibility as one JSON line.
 
 #include <QtCore/QElapsedTimer>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 
 #include "localization_scope.h"
+#include "bubble_menu_item_model.h"
 #include "remote_desktop_widget.h"
 #include "vm_fixture.h"
 
@@ -117,6 +119,17 @@ int main(int argc, char** argv) {
   if (state == u"kvmWake"_s) {
     if (auto* wake = session->findChild<QLabel*>(u"kvmWakeupNow"_s)) Q_EMIT wake->linkActivated(u"#"_s);
   }
+  if (state == u"subMenu"_s) {
+    auto item = std::make_shared<BubbleMenuItemModel>();
+    item->subWidth = 240;
+    for (const QString& title : {u"Original resolution"_s, u"Fit to window"_s, u"Stretch"_s}) {
+      auto row = std::make_shared<BubbleMenuItemModel>();
+      row->title = title;
+      item->subList.append(row);
+    }
+    if (_TabElementData* tab = tabs->element(u"tab"_s)) tab->displayMenuData = item;
+    tabs->resetDisplayKeyCodeId(u"tab"_s, 900, MultipleTabMenuType::desktop);
+  }
   session->rebuild();
 
   // The report waits until the layers have kept their places for a while, the picture at its
@@ -155,7 +168,9 @@ int main(int argc, char** argv) {
                              {u"toolbar"_s, layerOf(&window, u"sessionBubbleMenu"_s)},
                              {u"bottomBar"_s, layerOf(&window, u"androidBottomBar"_s)},
                              {u"noSignalView"_s, layerOf(&window, u"kvmNoSignalView"_s)},
-                             {u"wakeUpView"_s, layerOf(&window, u"kvmWakeUpLoadingView"_s)}};
+                             {u"wakeUpView"_s, layerOf(&window, u"kvmWakeUpLoadingView"_s)},
+                             {u"subMenuLayer"_s, layerOf(&window, u"floatingSubMenuLayer"_s)},
+                             {u"subMenuPanel"_s, layerOf(&window, u"floatingSubMenuPanel"_s)}};
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
   });

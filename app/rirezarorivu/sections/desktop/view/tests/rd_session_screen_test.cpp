@@ -5,6 +5,8 @@
 
 #include <QtCore/QJsonObject>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "virtual_display.h"
@@ -108,6 +110,20 @@ TEST_F(RdSessionScreenTest, AnAndroidHostShowsItsBarAtTheBottomAndNoneWhileWatch
   EXPECT_EQ(bar.bottom() + 1, 640);
   const QRect session = layer(shot, u"session"_s);
   EXPECT_NEAR(bar.center().x(), session.center().x(), 2);
+  // Each third of the bar holds its glyph (home, background apps, back), inked apart from the bar.
+  const QRgb barColour = vn::test::dominantColor(shot.picture, bar);
+  const auto glyph = [barColour](QRgb p) { return std::abs(qGray(p) - qGray(barColour)) > 60; };
+  QList<QImage> glyphs;
+  for (int third = 0; third < 3; ++third) {
+    const QRect button(bar.x() + 16 + third * (bar.width() - 32) / 3, bar.y(), (bar.width() - 32) / 3, bar.height());
+    const QRect middle(button.center() - QPoint(8, 8), QSize(17, 17));
+    EXPECT_GT(countPixels(shot.picture, glyph, middle), 12) << third;
+    glyphs << shot.picture.copy(middle);
+  }
+  // Three different drawings, not the same stand-in box three times.
+  EXPECT_NE(glyphs[0], glyphs[1]);
+  EXPECT_NE(glyphs[1], glyphs[2]);
+  EXPECT_NE(glyphs[0], glyphs[2]);
 
   const Shot watching = photograph(u"androidWatch"_s, true);
   EXPECT_TRUE(layer(watching, u"bottomBar"_s).isEmpty());
@@ -128,4 +144,24 @@ TEST_F(RdSessionScreenTest, AKvmHostWithoutSignalShowsNoDisplayAndWaitsAfterWake
   EXPECT_FALSE(layer(waking, u"wakeUpView"_s).isEmpty());
 }
 
+// The tab's display menu open at x 900: the toolbar's sub-menu panel over the session, as far right
+// as a 288 panel leaves room for, its rows inked on its surface.
+TEST_F(RdSessionScreenTest, TheOpenDisplayMenuShowsItsSubMenuPanelUnderTheItem) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const Shot shot = photograph(u"subMenu"_s, true);
+  const QRect session = layer(shot, u"session"_s);
+  const QRect panelLayer = layer(shot, u"subMenuLayer"_s);
+  const QRect panel = layer(shot, u"subMenuPanel"_s);
+  ASSERT_FALSE(panel.isEmpty());
+  EXPECT_EQ(panelLayer, session);
+  EXPECT_EQ(panel.left() - session.left(), session.width() - 288);
+  EXPECT_EQ(panel.top(), session.top());
+  EXPECT_GT(panel.height(), 3 * 18);
+  EXPECT_LT(countPixels(shot.picture, isPicture, panel.adjusted(4, 4, -4, -4)), panel.width() * panel.height() / 10);
+  const QColor surface = QColor::fromRgb(vn::test::dominantColor(shot.picture, panel.adjusted(4, 4, -4, -4)));
+  const auto ink = [&surface](QRgb p) { return std::abs(qGray(p) - surface.lightness()) > 90; };
+  EXPECT_GT(countPixels(shot.picture, ink, panel.adjusted(8, 8, -8, -8)), 150);
+}
+
 }  // namespace
+

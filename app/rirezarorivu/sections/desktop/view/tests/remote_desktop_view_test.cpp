@@ -9,7 +9,6 @@
 #include <QtGui/QShortcut>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -20,6 +19,7 @@
 #include "pexa_route.h"
 #include "remote_desktop_drop.h"
 #include "remote_desktop_widget.h"
+#include "subview/rd_bottom_bar_button.h"
 #include "remote_desktop_widget_surface_view_pc.h"
 #include "subview/coordinate_transform_helper.h"
 #include "subview/custom_scroll_bar.h"
@@ -668,9 +668,10 @@ TEST_F(ViewTest, AnAndroidHostsBarShowsAtTheBottomEdgeAndGoesThreeHundredMillise
   EXPECT_TRUE(widget->isPointerNearTop());
   // The bar's keys go to the host through the session's own mobile keys.
   const qint64 beforeHome = harness().mark();
-  auto* home = widget->findChild<QPushButton*>(u"bottomBar_home"_s);
+  auto* home = widget->findChild<BottomBarButton*>(u"bottomBar_home"_s);
   ASSERT_TRUE(home);
-  home->click();
+  widget->onSessionHover(400 - 10);
+  QTest::mouseClick(home, Qt::LeftButton, {}, home->rect().center());
   EXPECT_FALSE(harness().argsOf(beforeHome, u"control_desktop_send_key_with_vkey"_s).isEmpty());
   delete widget;
 }

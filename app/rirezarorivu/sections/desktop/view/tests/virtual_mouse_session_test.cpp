@@ -11,6 +11,7 @@
 #include "remote_desktop_widget.h"
 #include "remote_desktop_widget_surface_view_pc.h"
 #include "virtual_mouse_cursor_wheel_view.h"
+#include "virtual_mouse_overlay.h"
 #include "virtual_mouse_pointer_mode_widget.h"
 #include "vm_fixture.h"
 
@@ -36,6 +37,9 @@ TEST_F(VirtualMouseSessionTest, TheWheelTapShowsTheLayerUnderTheToolbarAndATurnR
   vm.enableControl = true;
   auto* layer = widget->findChild<VirtualMousePointerModeWidget*>();
   ASSERT_NE(layer, nullptr);
+  // The cursor's layer is reserved but never built: the wheel is the virtual mouse users see.
+  EXPECT_TRUE(widget->findChildren<VirtualMouseOverlay*>().isEmpty());
+  EXPECT_EQ(widget->findChild<QWidget*>(u"virtualMouseCursorView"_s), nullptr);
   EXPECT_FALSE(layer->isVisible());
 
   auto tap = std::make_shared<BubbleMenuItemModel>();
