@@ -196,8 +196,6 @@ void RemoteDesktopWidget::_updateDataFromMultipleTabController() {
     QCoro::Task<QVariant> timing = RemoteDesktopVMServices::instance().menuAction(
         *_viewModel, selected ? u"startNetworkTimer"_s : u"closeNetworkTimer"_s, {});
   }
-  _floatingMenuItem = _tabs->isDisplayed(key) ? _tabs->getMenuData(key) : nullptr;
-  _floatingMenuLeft = _floatingMenuItem ? std::optional<double>(_tabs->displayedMenuOffset) : std::nullopt;
 }
 
 void RemoteDesktopWidget::onMultipleTabSignalCtrlChanged(std::optional<double> offset) {

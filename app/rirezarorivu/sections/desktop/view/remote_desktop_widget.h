@@ -147,12 +147,10 @@ class RemoteDesktopWidget final : public QWidget {
   Params _params;
   QPointer<MultipleTabMenuController> _tabs;
   // This tab's part of the tab controller: the diagnosis network timer runs while the tab is
-  // selected, and the tab-bar menu shown for this tab is kept with its anchor.
+  // selected (the tab-bar menu shown for this tab is the sub-menu panel's, at each rebuild).
   void _updateDataFromMultipleTabController();
   // The tab's signal button: none closes the diagnosis panel, an offset opens it.
   void onMultipleTabSignalCtrlChanged(std::optional<double> offset);
-  std::shared_ptr<BubbleMenuItemModel> _floatingMenuItem;
-  std::optional<double> _floatingMenuLeft;
   std::optional<bool> _tabWasSelected;
   std::shared_ptr<RemoteDesktopVM> _viewModel;
   QWidget* _sessionArea = nullptr;
