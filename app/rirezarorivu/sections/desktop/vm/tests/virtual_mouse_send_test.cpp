@@ -46,6 +46,8 @@ class VirtualMouseSendTest : public MenuTest {
 
 TEST_F(VirtualMouseSendTest, HoversOfABurstGoAtOnceThenTheNewestAfterFiftyMilliseconds) {
   _vm = session(u"VM1"_s);
+  // The session's own timers (its recording segments among them) are not the throttle's.
+  const int sessionTimers = clock->pendingTimerCount();
   RemoteDesktopVM& vm = *_vm;
   vm.sendVirtualMouseHover({100, 10});  // t = 0: the first of the session goes at once
   clock->advance(10);
@@ -68,7 +70,7 @@ TEST_F(VirtualMouseSendTest, HoversOfABurstGoAtOnceThenTheNewestAfterFiftyMillis
   clock->advance(5);
   vm.sendVirtualMouseHover({500, 10});
   EXPECT_EQ(hoverXs().size(), 3);
-  EXPECT_EQ(clock->pendingTimerCount(), 0);
+  EXPECT_EQ(clock->pendingTimerCount(), sessionTimers);
   // Exactly 50 ms after the last immediate send is not too early.
   clock->advance(50);
   vm.sendVirtualMouseHover({600, 10});
@@ -112,6 +114,7 @@ TEST_F(VirtualMouseSendTest, WithControlWithdrawnNothingIsSentButTheThrottleStil
 
 TEST_F(VirtualMouseSendTest, DisposingWithAPendingHoverSendsNothingAndAClockSetBackWaitsLonger) {
   _vm = session(u"VM3"_s);
+  const int sessionTimers = clock->pendingTimerCount();
   RemoteDesktopVM& vm = *_vm;
   VirtualMouseControlDelegate delegate(&vm);
   delegate.cursorMovedToPoint({100, 10});
@@ -120,7 +123,7 @@ TEST_F(VirtualMouseSendTest, DisposingWithAPendingHoverSendsNothingAndAClockSetB
   delegate.dispose();
   clock->advance(100);
   EXPECT_EQ(hoverXs().size(), 1);
-  EXPECT_EQ(clock->pendingTimerCount(), 0);
+  EXPECT_EQ(clock->pendingTimerCount(), sessionTimers);
   EXPECT_TRUE(vm.extraStates.contains(u"vm_lastHoverSendTime"_s));
 
   // The wall clock goes back 30 ms: elapsed is negative, the trailing send waits 80 ms.
