@@ -60,8 +60,8 @@ PexaInput::PexaInput(Options options, QWidget* parent) : QWidget(parent), _optio
   _controller = _options.controller != nullptr ? _options.controller : new TextEditingController({}, this);
   connect(_controller, &TextEditingController::changed, this, &PexaInput::onControllerChanged);
   _hasText = !_controller->text().isEmpty();
-  _lastValue = _controller->text();
-  _cursor = _controller->value().selectionBase;
+  // Nothing recorded yet (a fresh controller has no caret, -1): a first setValue puts the caret at
+  // the end of its text.
   _clear = new InputGlyphButton({.icon = PexaIconData(kClearGlyph), .box = kInputClearBox,
                                  .color = &PexaThemeExtension::text5, .onTap = [this] { reset(); }},
                                 this);
@@ -170,7 +170,7 @@ void PexaInput::apply() {
                       .formatters = _options.inputFormatters,
                       .maxLength = _options.maxLength});
   _reveal->setIcon(PexaIconData(_obscured ? kHiddenGlyph : kShownGlyph));
-  _reveal->setVisible(_options.isPassword);
+  _reveal->setVisible(revealShown());
   _clear->setVisible(clearShown());
   if (!_options.enabled) setFocused(false);
   applyLook();
@@ -242,18 +242,18 @@ void PexaInput::placeChildren() {
     place(_suffixBox, right - size.width(), size);
     right -= size.width();
   }
-  if (_options.isPassword) {
+  if (revealShown()) {
     right -= _options.suffix != nullptr ? kInputAffixGap : insetRight;
     place(_reveal, right - kInputRevealBox.width(), kInputRevealBox);
     right -= kInputRevealBox.width();
   }
   if (clearShown()) {
-    right -= _options.isPassword || _options.suffix != nullptr ? kInputAffixGap : insetRight;
+    right -= revealShown() || _options.suffix != nullptr ? kInputAffixGap : insetRight;
     place(_clear, right - kInputClearBox.width(), kInputClearBox);
     right -= kInputClearBox.width();
   }
   const int padLeft = _options.prefix != nullptr ? kInputAffixGap : insetLeft;
-  const bool tight = clearShown() || _options.isPassword || _options.suffix != nullptr;
+  const bool tight = clearShown() || revealShown() || _options.suffix != nullptr;
   const int padRight = tight ? kInputAffixGap : insetRight;
   const int top = qRound(_options.insetTop.value_or(pad.top()));
   const int bottom = qRound(pad.bottom());
@@ -384,6 +384,12 @@ void PexaInput::reset() {
     changed(QString());
   }
   if (alive && _controller) _controller->clear();
+}
+
+void PexaInput::setObscured(bool obscured) {
+  if (_obscured == obscured) return;
+  _obscured = obscured;
+  apply();
 }
 
 void PexaInput::unfocus() {

@@ -45,6 +45,8 @@ class PexaInput final : public QWidget {
     bool isPassword = false;
     // When false the show-password button shows but does nothing.
     bool canShowPassword = true;
+    // With `isPassword`: false leaves the show-password button out, the text stays hidden.
+    bool showPasswordButton = true;
     bool readOnly = false;
     // False: no focus and no typing.
     bool enabled = true;
@@ -102,6 +104,9 @@ class PexaInput final : public QWidget {
   // onChanged with an empty text, then the text is cleared.
   void reset();
   void unfocus();
+  // Hides (true) or reveals (false) the text of a password field, as its button would; owners
+  // that mask a field for a while (a secret filled in by the program) call it.
+  void setObscured(bool obscured);
 
   TextEditingController* controller() const { return _controller; }
   QString text() const;
@@ -144,6 +149,7 @@ class PexaInput final : public QWidget {
   QMarginsF insets() const;
   double boxHeight() const;
   bool clearShown() const { return _options.showClear && _hasText; }
+  bool revealShown() const { return _options.isPassword && _options.showPasswordButton; }
 
   Options _options;
   QPointer<TextEditingController> _controller;

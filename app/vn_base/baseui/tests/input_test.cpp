@@ -372,6 +372,17 @@ TEST_F(InputTest, SetValueKeepsTheCaretsDistanceFromTheEndAndNeverReports) {
   }
 }
 
+TEST_F(InputTest, AFirstSetValuePutsTheCaretAtTheEndOfTheText) {
+  // Nothing recorded yet, neither in a field of its own nor over an owner's controller with text.
+  auto* controller = new TextEditingController(u"start"_s, root());
+  for (PexaInput* input : {field({}), field({.controller = controller})}) {
+    input->setValue(u"10.0.0.1"_s);
+    EXPECT_EQ(caret(input), 8);
+    EXPECT_EQ(input->controller()->value().selectionBase, 8);
+    delete input;
+  }
+}
+
 TEST_F(InputTest, TapsFocusAndTheOwnersCallbacks) {
   QStringList heard;
   auto* prefix = new QLabel(u"ID"_s);
