@@ -341,6 +341,22 @@ TEST_F(InputTest, PasswordStartsHiddenAndOnlyTogglesWhenAllowed) {
   EXPECT_EQ(static_cast<vn::kit::InputGlyphButton*>(locked->passwordButton())->options().icon.codePoint(), 0xE760);
 }
 
+TEST_F(InputTest, TheOwnerMasksAndRevealsAndAFieldWithoutEyeGivesItsPlaceToTheText) {
+  PexaInput* input = field({.isPassword = true, .width = 300});
+  PexaInput* noEye = field({.isPassword = true, .showPasswordButton = false, .width = 300});
+  input->setObscured(false);
+  EXPECT_EQ(input->lineEdit()->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(static_cast<vn::kit::InputGlyphButton*>(input->passwordButton())->options().icon.codePoint(), 0xE763);
+  input->setObscured(true);
+  EXPECT_EQ(input->lineEdit()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(static_cast<vn::kit::InputGlyphButton*>(input->passwordButton())->options().icon.codePoint(), 0xE760);
+  // No eye: hidden all the same, and the text runs to the right inset.
+  EXPECT_EQ(noEye->passwordButton(), nullptr);
+  EXPECT_EQ(noEye->lineEdit()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(noEye->boxRect().right() + 1 - (noEye->editor()->geometry().right() + 1), 12);
+  EXPECT_GT(noEye->editor()->width(), input->editor()->width() + 20);
+}
+
 TEST_F(InputTest, SetValueKeepsTheCaretsDistanceFromTheEndAndNeverReports) {
   struct Case {
     const char* name;
