@@ -152,8 +152,7 @@ int main(int argc, char** argv) {
     awaitTask(vm->switchResolutionWithControl(true));
   }
 
-  // The retry toast shows once the 2 seconds without an answer are over.
-  QTimer::singleShot(state == u"cloudMappingRetryToast"_s ? 2700 : 700, &window, [&] {
+  const auto sendReport = [&] {
     QJsonObject report{{u"connected"_s, connected}, {u"kvm"_s, vm->isKvm()}};
     if (!name.isEmpty()) {
       for (PexaAlertDialog* dialog : window.findChildren<PexaAlertDialog*>()) {
@@ -175,7 +174,20 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
-  });
+  };
+  if (state == u"cloudMappingRetryToast"_s) {
+    // The retry toast shows once the 2 seconds without an answer are over; it is reported as soon
+    // as it is there, so a slow machine still photographs it within its 3 seconds.
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, sendReport] {
+      if (window.findChildren<ToastWidget*>().isEmpty()) return;
+      poll->stop();
+      QTimer::singleShot(300, &window, sendReport);
+    });
+    poll->start(50);
+  } else {
+    QTimer::singleShot(700, &window, sendReport);
+  }
   const int code = QApplication::exec();
   vm->dispose();
   return code;
