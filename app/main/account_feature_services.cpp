@@ -23,6 +23,7 @@
 #include "provider_scope.h"
 #include "rpc_info_report_helper.h"
 #include "port_forward_dialog_utils.h"
+#include "projection_view_model.h"
 #include "set_port_forward_dialog.h"
 #include "single_device_services.h"
 #include "sdk_bridge.h"
@@ -71,6 +72,8 @@ void installSinglePoint() {
     if (auto* hardware = ProviderScope::maybeRead<HardwareViewModel>()) hardware->changeInit();
     if (auto* ads = ProviderScope::maybeRead<HardwareAdViewModel>()) ads->changeInit();
     if (auto* detail = ProviderScope::maybeRead<HardwareDetailViewModel>()) detail->changeInit();
+    // The casting page forgets the previous account's cast code, picture and refresh count.
+    if (auto* projection = ProviderScope::maybeRead<ProjectionViewModel>()) projection->resetProjection();
   };
 }
 

@@ -26,6 +26,7 @@ std::optional<StandinRule> StandinRule::fromJson(const QJsonObject& json, QStrin
   rule.close = json.value(u"close"_s).toBool(false);
   rule.etag = json.value(u"etag"_s).toString();
   rule.times = json.value(u"times"_s).toInt(-1);
+  rule.logBody = json.value(u"logBody"_s).toBool(true);
   const QJsonValue fields = json.value(u"field"_s);
   if (!fields.isUndefined() && !fields.isNull()) {
     if (!fields.isObject()) {

@@ -14,7 +14,8 @@ namespace vn::backend {
 // One scripted answer. A rule matches a request when its host (empty: any), method (empty: any)
 // and path (exact, or a prefix when it ends with "*") match, and every name of `fields` has that
 // value among the request's form fields (URL-encoded body, then query); `times` counts down to 0,
-// -1 never. With `fields` one route answers apart per host or device ID of the form.
+// -1 never. With `fields` one route answers apart per host or device ID of the form. Without
+// `logBody` the call log keeps the body's size alone ("bodyBytes"), so large uploads stay out of it.
 struct StandinRule {
   QString host;
   QString method;
@@ -26,6 +27,7 @@ struct StandinRule {
   bool close = false;  // close the connection without answering
   QString etag;        // served as "etag"; a matching "If-None-Match" gets 304
   int times = -1;
+  bool logBody = true;
   QJsonObject fields;  // name -> value (a text, or a number compared as its text)
 
   static std::optional<StandinRule> fromJson(const QJsonObject& json, QString* error);

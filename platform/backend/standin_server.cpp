@@ -221,20 +221,26 @@ StandinAnswer StandinServer::answerFor(const QString& host, bool tls, const QStr
       query.replace(secret.value, StandinCallLog::secretDigest(secret.value));
     }
   }
-  _log->append({{u"host"_s, host},
-                {u"method"_s, request.method},
-                {u"path"_s, request.path},
-                {u"query"_s, query},
-                {u"headers"_s, headers},
-                // A file-transfer record carries no secret, and its key order is what a test reads.
-                {u"body"_s, request.path == u"/vnct"_s ? QString::fromUtf8(request.body)
-                                                      : StandinCallLog::maskBody(request.body)},
-                {u"tls"_s, tls},
-                {u"serverName"_s, serverName}});
-
-  StandinAnswer answer;
   const auto rule =
       _rules.take(host, request.method, request.path, standinFormFields(request.body, request.query));
+  QJsonObject entry{{u"host"_s, host},
+                    {u"method"_s, request.method},
+                    {u"path"_s, request.path},
+                    {u"query"_s, query},
+                    {u"headers"_s, headers},
+                    {u"tls"_s, tls},
+                    {u"serverName"_s, serverName}};
+  if (rule && !rule->logBody) {
+    entry.insert(u"body"_s, QString());
+    entry.insert(u"bodyBytes"_s, request.body.size());
+  } else {
+    // A file-transfer record carries no secret, and its key order is what a test reads.
+    entry.insert(u"body"_s, request.path == u"/vnct"_s ? QString::fromUtf8(request.body)
+                                                      : StandinCallLog::maskBody(request.body));
+  }
+  _log->append(entry);
+
+  StandinAnswer answer;
   if (!rule) {
     if (auto routed = _routes.handle({host, serverName, request, *_log, _folder, listenerPorts()})) {
       return *routed;

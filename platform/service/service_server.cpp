@@ -78,7 +78,8 @@ void ServiceServer::run(int stopFd) {
     for (const Peer& peer : _peers) {
       fds.push_back({peer.fd, POLLIN, 0});
     }
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    // A cast-code picture that is due bounds the wait.
+    if (::poll(fds.data(), fds.size(), _qrCode.msUntilDue(ProjectionQrCode::Clock::now())) < 0) {
       if (errno == EINTR) {
         continue;
       }
@@ -87,6 +88,7 @@ void ServiceServer::run(int stopFd) {
     if (fds[0].revents != 0) {
       return;
     }
+    _qrCode.writeIfDue(ProjectionQrCode::Clock::now());
     const size_t firstPeer = 1 + _listeners.size();
     // Peers first: a control command may close peers, so readiness is matched by descriptor.
     std::vector<int> ready;
@@ -210,6 +212,8 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
     for (const QJsonValue& post : *scripted) {
       _postsAfterAnswer.append(lineOf(QJsonObject{{u"post"_s, post.toObject()}}));
     }
+  } else if (fn == u"refresh_projection_code"_s) {
+    _qrCode.called(ProjectionQrCode::Clock::now());
   } else if (fn == u"download_binary_file"_s) {
     // The outcome follows the answer, on the caller's connection only.
     if (const std::optional<QJsonObject> post = _binary.run(args)) answer += lineOf(QJsonObject{{u"post"_s, *post}});
@@ -269,6 +273,10 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
     _binary.control(command);
     return lineOf(QJsonObject{{u"ok"_s, true}});
   }
+  if (cmd == u"qrcode"_s) {
+    _qrCode.control(command);
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"path"_s, _qrCode.filePath()}});
+  }
   if (cmd == u"drop"_s) {
     int dropped = 0;
     for (Peer& peer : _peers) {
@@ -280,6 +288,13 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"dropped"_s, dropped}});
   }
   if (cmd == u"config"_s) {
+    // With a "value" the entry is written first, as set_config writes it (e.g. this PC's
+    // "fastcode" in "base", which the casting page reads).
+    if (command.value("value"_L1).isString() &&
+        !_state.config().setValue(command.value("section"_L1).toString(), command.value("key"_L1).toString(),
+                                  command.value("value"_L1).toString())) {
+      return errorAnswer(u"config: cannot write the configuration file"_s);
+    }
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"value"_s, _state.configValue(command)}});
   }
   if (cmd == u"status"_s) {

@@ -13,6 +13,7 @@
 
 #include "binary_download.h"
 #include "json_line_log.h"
+#include "projection_qr_code.h"
 #include "service_state.h"
 
 namespace vn::service_standin {
@@ -32,7 +33,10 @@ namespace vn::service_standin {
 //                              not greeted until refusing ends; close: they are closed at once
 //   {"cmd":"drop", "endpoint"?} closes the connected clients
 //   {"cmd":"binary", ...}      what download_binary_file copies and posts (see BinaryDownload)
-//   {"cmd":"config", "section", "key"}  answers {"ok":true, "value": text or null}
+//   {"cmd":"qrcode", ...}      when and where refresh_projection_code writes the cast code's
+//                              picture (see ProjectionQrCode)
+//   {"cmd":"config", "section", "key", "value"?}  writes the value when given; answers
+//                              {"ok":true, "value": text or null}
 //   {"cmd":"status"}           answers the number of greeted and held clients per endpoint
 //   {"cmd":"quit"}             ends the service
 class ServiceServer final {
@@ -70,6 +74,7 @@ class ServiceServer final {
 
   ServiceState& _state;
   BinaryDownload _binary;
+  ProjectionQrCode _qrCode;
   QStringList _endpoints;
   JsonLineLog _log;
   std::vector<Listener> _listeners;

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
       "'{\"cmd\":\"post\",\"scope\":10,\"type\":0,\"id\":9999,\"items\":[\"a\"]}'. "
       "'{\"cmd\":\"on_call\",\"fn\":\"download_binary_file\",\"posts\":[{\"scope\":10,\"type\":0,"
       "\"id\":1255,\"items\":[0,7]}]}' posts those messages to the caller after each answer to that "
-      "function (an empty \"posts\" stops it)."_s);
+      "function (an empty \"posts\" stops it). '{\"cmd\":\"qrcode\",\"delay_ms\":600}' makes each "
+      "refresh_projection_code write the cast code's picture that much later."_s);
   parser.addHelpOption();
   parser.addPositionalArgument(u"command"_s, u"One JSON command; standard input when none."_s);
   parser.process(app);

@@ -10,6 +10,7 @@
 #include "home_history_startup.h"
 #include "login_services.h"
 #include "plugin_store_services.h"
+#include "projection_view_model.h"
 #include "recording_logger.h"
 #include "vn_logger.h"
 #include "eventbus.h"
@@ -50,6 +51,25 @@ class NetworkFaultPanelsTest : public ::testing::Test {
   GroupViewModel groups{mgr};
   std::unique_ptr<ProviderScope> scope;
 };
+
+// Another account's sign-in leaves nothing of the previous one's casting on the casting page.
+TEST(AccountResetTest, TheCastingPageForgetsThePreviousAccount) {
+  AccountServices::reset();
+  vn::app::installAccountFeatureServices();
+  {
+    ProviderScope scope(QList<ProviderEntry>{ProviderEntry::of<ProjectionViewModel>(u"ProjectionViewModel"_s)});
+    ASSERT_TRUE(AccountServices::hooks().resetAccountViewModels);
+    ProjectionViewModel& model = ProviderScope::read<ProjectionViewModel>();
+    model.setProjectionConnecting();
+    model.setProjectionConnectInfo({{u"cppItemMap"_s, QVariantMap{{u"name"_s, u"previous-pc"_s}}}});
+    ASSERT_EQ(model.status(), ProjectionStatus::projecting);
+    AccountServices::hooks().resetAccountViewModels(nullptr);
+    EXPECT_EQ(model.status(), ProjectionStatus::idle);
+    EXPECT_TRUE(model.cppItemMap().isEmpty());
+    EXPECT_TRUE(model.castCode().isEmpty());
+  }
+  AccountServices::reset();
+}
 
 TEST_F(NetworkFaultPanelsTest, AFaultClosesTheHostPanelsAndTheAboutPanelAndNoFaultLeavesThem) {
   openPanels();

@@ -109,6 +109,22 @@ TEST_F(StandinTest, ScriptedAnswersAndTheCallLog) {
   EXPECT_EQ(body.value(u"n"_s).toInt(), 1);
 }
 
+// A rule without "logBody" keeps only the body's size in the log (large uploads), and only for
+// the requests it answers.
+TEST_F(StandinTest, ARuleCanKeepTheBodyOutOfTheLog) {
+  standin->script({{u"path"_s, u"/upload"_s}, {u"logBody"_s, false}, {u"times"_s, 1}});
+  const QByteArray chunk(300000, 'v');
+  EXPECT_EQ(send(url(u"api"_s, u"/upload?upload_offset=0"_s), "POST", chunk).status, 200);
+  EXPECT_EQ(send(url(u"api"_s, u"/upload"_s), "POST", "kept").status, 200);
+  const auto calls = standin->calls();
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_EQ(calls.at(0).value(u"body"_s).toString(), QString());
+  EXPECT_EQ(calls.at(0).value(u"bodyBytes"_s).toInteger(), chunk.size());
+  EXPECT_EQ(calls.at(0).value(u"query"_s).toString(), u"upload_offset=0"_s);
+  EXPECT_EQ(calls.at(1).value(u"body"_s).toString(), u"kept"_s);
+  EXPECT_FALSE(calls.at(1).contains(u"bodyBytes"_s));
+}
+
 // One route answered apart per host or device ID: a rule names form fields, and a request whose
 // form (body, then query) lacks one of them, or holds another value, passes to the next rule.
 TEST_F(StandinTest, ARuleWithFieldsAnswersOnlyTheFormsThatCarryThem) {

@@ -12,6 +12,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,9 @@ class StandinLibraryTest : public ::testing::Test {
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("[Base]\nMacAddress=00-11-22\n");
     config.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VN_PROGRAMDATA_DIR"_s, programData.path());
+    service.setProcessEnvironment(environment);
     service.start(QString::fromUtf8(VN_TARVEL_PATH), {u"--config"_s, configPath});
     ASSERT_TRUE(service.waitForStarted(5000));
     const QString ctl = vn::service_standin::runtimePath(u"service-ctl.sock"_s);
@@ -117,6 +121,7 @@ class StandinLibraryTest : public ::testing::Test {
 
   static inline Library library;
   QTemporaryDir configDir;
+  QTemporaryDir programData;
   QString configPath;
   QProcess service;
   int control = -1;
@@ -296,4 +301,41 @@ TEST_F(StandinLibraryTest, ADownloadCopiesTheStoredFileAndPostsItsOutcome) {
     EXPECT_EQ(QFileInfo::exists(folder + u"/libAuthLocalServerSDK.so"_s), c.library);
     EXPECT_EQ(QFileInfo::exists(folder + u"/libAuthLocalServerSDK.so.p7s"_s), c.signature);
   }
+}
+
+// A new cast code's picture appears in the service's data folder after the set delay, whole.
+TEST_F(StandinLibraryTest, ARefreshedCastCodeWritesItsPictureAfterTheDelay) {
+  // The PC's own cast fast code, set from outside, is what the client reads.
+  const QJsonObject fastcode =
+      command({{u"cmd"_s, u"config"_s}, {u"section"_s, u"base"_s}, {u"key"_s, u"fastcode"_s}, {u"value"_s, u"k55667788"_s}});
+  EXPECT_EQ(fastcode.value("value"_L1).toString(), u"k55667788"_s);
+  EXPECT_EQ(getConfig("base", "fastcode", ""), u"k55667788"_s);
+  const QString path = programData.path() + u"/Pexa/Tarvel/image/ScreenQRCode.bmp"_s;
+  const QJsonObject set = command({{u"cmd"_s, u"qrcode"_s}, {u"delay_ms"_s, 600}});
+  ASSERT_TRUE(set.value("ok"_L1).toBool());
+  EXPECT_EQ(set.value("path"_L1).toString(), path);
+  const auto refresh =
+      library.fn<bool (*)(uint32_t, const char*, const char*, const char*, const char*)>("refresh_projection_code");
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(refresh(client, "relay.example:443", "10.0.0.1", "", "1"));
+  if (clock.elapsed() < 400) {
+    EXPECT_FALSE(QFileInfo::exists(path)) << "written before the delay";
+  }
+  ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path); }));
+  EXPECT_GE(clock.elapsed(), 550);
+  QFile picture(path);
+  ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+  const QByteArray bytes = picture.readAll();
+  EXPECT_TRUE(bytes.startsWith("BM"));
+  EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 2), quint32(bytes.size()));
+  EXPECT_FALSE(QFileInfo::exists(path + u".part"_s));
+
+  // Switched off, a call leaves the picture alone. The service serves one line at a time, so a
+  // control answer that comes after the call's answer is later than any write the call made.
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(command({{u"cmd"_s, u"qrcode"_s}, {u"delay_ms"_s, 0}, {u"off"_s, true}}).value("ok"_L1).toBool());
+  ASSERT_TRUE(refresh(client, "relay.example:443", "10.0.0.1", "", "1"));
+  ASSERT_TRUE(command({{u"cmd"_s, u"status"_s}}).value("ok"_L1).toBool());
+  EXPECT_FALSE(QFileInfo::exists(path));
 }

@@ -1,8 +1,9 @@
 // rd-switch-scene: a session window of the remote-desktop view model on the stand-in core, as the
 // screen test photographs the session switches' own screens. VN_RD_SWITCH_SCENE_STATE:
 // "followDialog" (the first-use dialog of follow display), "calibrationDialog" (the first
-// calibration of a KVM host with a black border) or "privacyToast" (follow display switched on:
-// its 350-wide toast). Prints the dialog's or the toast's window rectangle and its texts as one
+// calibration of a KVM host with a black border), "privacyToast" (follow display switched on:
+// its 350-wide toast), "cloudMappingToast" (the remote answers that download-only cloud mapping is
+// on) or "cloudMappingRetryToast" (the remote gives no answer within 2 seconds). Prints the dialog's or the toast's window rectangle and its texts as one
 // JSON line.
 
 #include <QtCore/QJsonArray>
@@ -139,12 +140,19 @@ int main(int argc, char** argv) {
     vm->blackBorderRect = QRectF(QPointF(10, 20), QPointF(1910, 1060));
     vm->propertyData.isFirstClickBlackBorder = false;
     vm->calibrateBlackBorderCoordinates(true);
+  } else if (state == u"cloudMappingToast"_s) {
+    vm->propertyData.cloudStoragePermission = CloudStoragePermissionMode::onlyDownload;
+    vm->isCloudStorageOpen = true;
+    vm->onNotifyClientCloudDiskRsp(1);
+  } else if (state == u"cloudMappingRetryToast"_s) {
+    // Switching off needs no temporary account from the back end and waits for the same answer.
+    awaitTask(vm->openCloudStorage(false));
   } else {
     vm->propertyData.isFirstEnableDisplayWithControl = false;
     awaitTask(vm->switchResolutionWithControl(true));
   }
 
-  QTimer::singleShot(700, &window, [&] {
+  const auto sendReport = [&] {
     QJsonObject report{{u"connected"_s, connected}, {u"kvm"_s, vm->isKvm()}};
     if (!name.isEmpty()) {
       for (PexaAlertDialog* dialog : window.findChildren<PexaAlertDialog*>()) {
@@ -166,7 +174,20 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
-  });
+  };
+  if (state == u"cloudMappingRetryToast"_s) {
+    // The retry toast shows once the 2 seconds without an answer are over; it is reported as soon
+    // as it is there, so a slow machine still photographs it within its 3 seconds.
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, sendReport] {
+      if (window.findChildren<ToastWidget*>().isEmpty()) return;
+      poll->stop();
+      QTimer::singleShot(300, &window, sendReport);
+    });
+    poll->start(50);
+  } else {
+    QTimer::singleShot(700, &window, sendReport);
+  }
   const int code = QApplication::exec();
   vm->dispose();
   return code;

@@ -1,5 +1,6 @@
 // The session switches' own screens under a virtual display: the first-use dialog of follow
-// display, the first calibration's dialog and the follow-display toast.
+// display, the first calibration's dialog, the follow-display toast and the two toasts of cloud
+// mapping.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -74,6 +75,27 @@ TEST_F(RdSwitchScreenTest, FollowDisplayTellsThePrivacyScreenInAWideToast) {
   EXPECT_LE(card.width(), 350);
   EXPECT_GT(card.width(), 320);
   EXPECT_LT(qAbs(card.center().y() - 320), 60) << "not centred";
+}
+
+// The remote's answer and the missing answer of cloud mapping: each toast whole, drawn, centred
+// over the session and holding its text.
+TEST_F(RdSwitchScreenTest, CloudMappingToastsShowWholeWithTheirTexts) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const std::pair<QString, QString> cases[] = {
+      {u"cloudMappingToast"_s, u"Cloud mapping enabled. Remote device can only download files"_s},
+      {u"cloudMappingRetryToast"_s, u"Still off after 1 min Retry or upgrade remote to V16.3.1 and above"_s},
+  };
+  for (const auto& [state, text] : cases) {
+    SCOPED_TRACE(state.toStdString());
+    const Shot shot = photograph(state);
+    expectCard(shot, {text});
+    const QRect card = rectFromReport(shot.report.value(u"card"_s).toObject());
+    EXPECT_LT(qAbs(card.center().x() - 500), 20) << "not centred";
+    // Light text on the dark card: a long text wraps rather than being cut, so it is tall enough.
+    const qsizetype light = countPixels(shot.picture, [](QRgb p) { return qGray(p) > 200; }, card.adjusted(8, 6, -8, -6));
+    EXPECT_GT(light, 200) << "no text drawn";
+    EXPECT_GE(card.height(), 36);
+  }
 }
 
 }  // namespace

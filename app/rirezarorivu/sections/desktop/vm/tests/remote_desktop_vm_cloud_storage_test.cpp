@@ -58,9 +58,10 @@ class CloudStorageSessionTest : public VmTest {
     VNHttpConfig::resetHosts();
     VmTest::TearDown();
   }
-  std::shared_ptr<RemoteDesktopVM> startedVm(const QString& id, const QString& platform) {
+  std::shared_ptr<RemoteDesktopVM> startedVm(const QString& id, const QString& platform,
+                                             std::shared_ptr<VNHost> host = nullptr) {
     services->answerOnSuccess->osInfo = QCborMap{{u"platform"_s, platform}};
-    connectDesktop(id);
+    connectDesktop(id, std::move(host));
     RemoteDesktopVM::Arguments arguments;
     arguments.context = window.get();
     arguments.remoteId = id;
@@ -136,6 +137,20 @@ TEST_F(CloudStorageSessionTest, ARemoteThatDoesNotAnswerGetsTheRetryToast) {
   awaitTask(vm->openCloudStorage(true));
   clock->advance(2000);
   EXPECT_EQ(toastText(), ::l10n().rdCloudStorageOpenTimeoutRetry());
+}
+
+// A partner-ID session names the remote by its fast code, never by a device ID.
+TEST_F(CloudStorageSessionTest, AFastCodeSessionAsksByTheFastCode) {
+  auto host = makeHost(u"CS5"_s);
+  host->fcStateInfo = HostStateInfo::fromRecentFastCodeJson(u"k987654321"_s, QCborMap{});
+  auto vm = startedVm(u"CS5"_s, u"windows"_s, host);
+  ASSERT_TRUE(vm->isFastCodeControl());
+  awaitTask(vm->openCloudStorage(true));
+  const QJsonObject ask = tokenAsk();
+  EXPECT_EQ(ask.value(u"to_fastcode"_s).toString(), host->fastcode());
+  EXPECT_FALSE(ask.value(u"to_fastcode"_s).toString().isEmpty());
+  EXPECT_FALSE(ask.contains(u"to_remoteid"_s));
+  EXPECT_EQ(mounts().size(), 1);
 }
 
 TEST_F(CloudStorageSessionTest, AMacHostNeverMounts) {
