@@ -14,9 +14,6 @@ const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
       {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
        u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},
-      {u"RemoteDesktopVMServices.openToastDialog"_s, u"ExtensionMenuRecordOnRdvm"_s, u"Remote desktop menus and display settings"_s,
-       u"a lowered frame rate is told as a plain toast without the button to the frame-rate help page"_s,
-       u"the session and file transfer screens"_s},
       {u"RdMenuOperations.leaveAndSplitScreen"_s, u"ExtensionMenuQuitOnRdvm"_s, u"Remote desktop menus and display settings"_s,
        u"ending a session from its menu in a window without tabs, split screen and the clipboard, drag and remote-mouse switches of the menus do nothing"_s,
        u"the session and file transfer screens"_s},
