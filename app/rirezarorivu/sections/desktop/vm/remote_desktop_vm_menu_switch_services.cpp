@@ -43,7 +43,6 @@ void RemoteDesktopVMServices::showLinkToast(QWidget* context, const QString& tex
         auto* line = new QLabel(parent);
         line->setObjectName(u"sessionLinkToast"_s);
         line->setAlignment(Qt::AlignCenter);
-        line->setWordWrap(true);
         line->setTextFormat(Qt::RichText);
         line->setText(u"<span style=\"font-size:14px\">"_s + text.toHtmlEscaped() +
                       u"</span> <a href=\"open\" style=\"font-size:14px;color:#3773F5;text-decoration:none\">"_s +

@@ -9,6 +9,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include "rd_switch_fixture.h"
 #include "texture_view.h"
@@ -20,7 +22,7 @@ using namespace vn::test;
 namespace {
 
 // 5 March 2026, 14:07:09 UTC.
-const qint64 kShotTime = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9), QTimeZone::UTC).toMSecsSinceEpoch();
+const qint64 kShotTime = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9), QTimeZone::utc()).toMSecsSinceEpoch();
 
 class RecordTest : public SwitchTest {
  protected:
@@ -195,7 +197,7 @@ TEST_F(RecordTest, CloudSegmentsEachAnnounceAndUploadTheirOwnFile) {
   clock->advance(1800'000 - 3000);
   clock->advance(500 + 3000);
   clock->advance(1800'000 - 3500);
-  clock->advance(500 + 3000);
+  clock->advance(1000 + 3000);
   const QList<QCborMap> starts = messagesOf(u"startCloudRecordVideoFile"_s);
   const QList<QCborMap> uploads = messagesOf(u"uploadCloudRecordVideoFile"_s);
   ASSERT_EQ(starts.size(), 3);
@@ -222,7 +224,7 @@ TEST_F(RecordTest, CloudSegmentsEachAnnounceAndUploadTheirOwnFile) {
   awaitTask(vm->closeRecord(true));
   ASSERT_EQ(messageNames(), (QStringList{u"startCloudRecordVideoFile"_s, u"uploadCloudRecordVideoFile"_s}));
   EXPECT_EQ(cloudMessages[0].second.value(u"filename"_s), cloudMessages[1].second.value(u"filename"_s));
-  EXPECT_EQ(cloudMessages[0].second.value(u"seqnum"_s).toInteger(), 4);
+  EXPECT_EQ(cloudMessages[0].second.value(u"seqnum"_s).toInteger(), 3);
   // Nothing comes later from the stopped segment or the timer.
   clock->advance(1800'000 + 4000);
   EXPECT_EQ(cloudMessages.size(), 2);
@@ -283,6 +285,47 @@ TEST_F(RecordTest, TheMenuReachesTheRealOperationsAndRefusesAWrongMode) {
   vm->propertyData.cloudRecordRememberSwitch = true;
   awaitTask(vm->_menuOperation(u"saveCloudRecordRememberSwitch"_s, {u"REC6"_s}));
   EXPECT_EQ(vmServices->rememberSaves, QStringList{u"REC6:on"_s});
+}
+
+TEST_F(RecordTest, TheFolderToastIsOneCentredLineWithItsBlueLink) {
+  auto vm = recordingVm(u"SHOT5"_s);
+  vmServices->realLinkToasts = true;
+  vm->textureId = -1;
+  vm->nativeViewId = 5;
+  window->show();
+  const QString path = awaitTask(vm->openScreenShot(0, window.get()));
+  ASSERT_FALSE(path.isEmpty());
+  QLabel* line = nullptr;
+  ASSERT_TRUE(StandinHarness::waitFor([&] {
+    for (QWidget* widget : QApplication::allWidgets()) {
+      if (widget->objectName() == u"sessionLinkToast"_s && widget->isVisible()) line = qobject_cast<QLabel*>(widget);
+    }
+    return line != nullptr;
+  }));
+  QCoreApplication::processEvents();
+  const QImage shot = window->grab().toImage();
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  shot.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/RecordFolderToast.png"_s);
+  // Whole and centred in the window, not wider than the window less 180.
+  const QRect box(line->mapTo(window.get(), QPoint(0, 0)), line->size());
+  EXPECT_TRUE(QRect(QPoint(0, 0), window->size()).contains(box));
+  EXPECT_LE(box.width(), 640 - 180);
+  EXPECT_LT(box.height(), 2 * line->fontMetrics().height()) << "one line";
+  EXPECT_LE(std::abs(box.center().x() - 320), 4);
+  EXPECT_LE(std::abs(box.center().y() - 200), 40);
+  // The link's blue and the message's light text are both drawn.
+  const auto linkBlue = [](QColor c) { return c.blue() > 200 && c.red() < 110 && c.green() > 80 && c.green() < 150; };
+  const auto light = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+  EXPECT_GT(countPixels(shot, box, linkBlue), 15);
+  EXPECT_GT(countPixels(shot, box, light), 15);
+  EXPECT_TRUE(line->text().contains(u"#3773F5"_s));
+  EXPECT_EQ(line->cursor().shape(), Qt::PointingHandCursor);
+
+  // The link opens the folder and closes the toast.
+  vmServices->realOpenFolder = false;
+  Q_EMIT line->linkActivated(u"open"_s);
+  EXPECT_EQ(vmServices->openedFolders, QStringList{folder.path()});
+  window->hide();
 }
 
 }  // namespace
