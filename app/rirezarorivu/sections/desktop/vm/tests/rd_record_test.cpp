@@ -1,6 +1,7 @@
 // Screenshots and recordings of a session on the stand-in core: file names, the picture rendered
 // from the session view or taken by the core, the folder toast, local recordings and the cloud
-// recording's segments with their window messages and the remembered choice.
+// recording's segments with their window messages and the remembered choice; the remote sound and
+// AI report switches of the same menu.
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -13,6 +14,8 @@
 #include <QtWidgets/QLabel>
 
 #include "rd_switch_fixture.h"
+#include "shell_helper_native.h"
+#include "shell_helper_standin.h"
 #include "texture_view.h"
 #include "vn_texture_registry.h"
 
@@ -295,7 +298,7 @@ TEST_F(RecordTest, TheFolderToastIsOneCentredLineWithItsBlueLink) {
   window->show();
   const QString path = awaitTask(vm->openScreenShot(0, window.get()));
   ASSERT_FALSE(path.isEmpty());
-  QLabel* line = nullptr;
+  QPointer<QLabel> line;
   ASSERT_TRUE(StandinHarness::waitFor([&] {
     for (QWidget* widget : QApplication::allWidgets()) {
       if (widget->objectName() == u"sessionLinkToast"_s && widget->isVisible()) line = qobject_cast<QLabel*>(widget);
@@ -321,11 +324,61 @@ TEST_F(RecordTest, TheFolderToastIsOneCentredLineWithItsBlueLink) {
   EXPECT_TRUE(line->text().contains(u"#3773F5"_s));
   EXPECT_EQ(line->cursor().shape(), Qt::PointingHandCursor);
 
-  // The link opens the folder and closes the toast.
-  vmServices->realOpenFolder = false;
+  // The link opens the folder through the native shell (its stand-in here) and closes the toast.
+  vn::plugins::shell_helper::install();
+  vn::plugins::shell_helper::clearCalls();
+  vmServices->realOpenFolder = true;
   Q_EMIT line->linkActivated(u"open"_s);
   EXPECT_EQ(vmServices->openedFolders, QStringList{folder.path()});
+  const auto opened = [&] {
+    for (const QString& call : vn::plugins::shell_helper::calls()) {
+      if (call.startsWith(u"openUrl"_s) && call.contains(folder.path())) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(StandinHarness::waitFor(opened)) << vn::plugins::shell_helper::calls().join(u'\n').toStdString();
+  EXPECT_TRUE(StandinHarness::waitFor([&] { return !line || !line->isVisible(); }));
+  vn::plugins::shell_helper::uninstall();
   window->hide();
+}
+
+TEST_F(RecordTest, RemoteSoundTellsWhyItCannotPlayAndSavesOnlyFromTheMenu) {
+  auto vm = recordingVm(u"SND1"_s);
+  // During a voice call: the reason, the switch unchanged, nothing saved.
+  vm->isVoiceOn = true;
+  const int saves = vmServices->propertySaves;
+  awaitTask(vm->_menuOperation(u"switchPlayOtherVoice"_s, {true}));
+  EXPECT_EQ(vmServices->toasts, QStringList{u"Voice active, cannot play device sound"_s});
+  EXPECT_FALSE(vm->propertyData.currentPlayOtherVoice);
+  EXPECT_EQ(vmServices->propertySaves, saves);
+
+  // From the menu: the lag notice, the switch on and saved.
+  vm->isVoiceOn = false;
+  vmServices->toasts.clear();
+  awaitTask(vm->_menuOperation(u"switchPlayOtherVoice"_s, {true}));
+  EXPECT_EQ(vmServices->toasts, QStringList{u"Enabling sound may cause lag. Disable if network is slow."_s});
+  EXPECT_TRUE(vm->propertyData.currentPlayOtherVoice);
+  EXPECT_TRUE(vm->isSoundPluginStarted);
+  EXPECT_EQ(vmServices->propertySaves, saves + 1);
+
+  // Applied by the session: no context, no toast, no save.
+  vmServices->toasts.clear();
+  auto other = recordingVm(u"SND2"_s);
+  const int otherSaves = vmServices->propertySaves;
+  awaitTask(other->switchPlayOtherVoice(true, nullptr, false));
+  EXPECT_TRUE(vmServices->toasts.isEmpty());
+  EXPECT_EQ(vmServices->propertySaves, otherSaves);
+  EXPECT_TRUE(other->propertyData.currentPlayOtherVoice);
+}
+
+TEST_F(RecordTest, TheAiReportIsStartedInTheCoreAndTheMenuRebuilt) {
+  auto vm = recordingVm(u"AI1"_s);
+  const int builds = vmServices->menuBuilds;
+  awaitTask(vm->_menuOperation(u"setAiReportStart"_s, {true}));
+  EXPECT_EQ(calls(u"control_desktop_aireport_start"_s), (QList<QJsonArray>{QJsonArray{pid, 1}}));
+  EXPECT_EQ(vmServices->menuBuilds, builds + 1);
+  EXPECT_TRUE(RdMenuOperations::pendingEntryOf(u"setAiReportStart"_s).isEmpty());
+  EXPECT_TRUE(RdMenuOperations::pendingEntryOf(u"switchPlayOtherVoice"_s).isEmpty());
 }
 
 }  // namespace
