@@ -18,7 +18,7 @@ const QList<PendingEntry>& Pending::entries() {
        u"ending a session from its menu in a window without tabs, split screen and the clipboard, drag and remote-mouse switches of the menus do nothing"_s,
        u"the session and file transfer screens"_s},
       {u"RdMenuOperations.recordAndReports"_s, u"ExtensionMenuRecordOnRdvm"_s, u"Remote desktop menus and display settings"_s,
-       u"the menus' screenshot, recording, USB mapping, remote sound, AI report and diagnosis entries do nothing"_s,
+       u"the menus' USB mapping and diagnosis entries do nothing, and the AI assistant gets no report of the controlled device"_s,
        u"the session and file transfer screens"_s},
       {u"RdMenuOperations.sessionActions"_s, u"ExtensionSeamlessOnRdvm"_s, u"Remote desktop session"_s,
        u"the menus' seamless mode, cloud-storage mapping, auto-unlock, change-of-role and phone-unlock entries do nothing"_s,
