@@ -13,6 +13,11 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include <time.h>
+
+#include <cstdlib>
+#include <functional>
+
 #include "rd_switch_fixture.h"
 #include "shell_helper_native.h"
 #include "shell_helper_standin.h"
