@@ -42,9 +42,7 @@ const QHash<QString, QString>& owners() {
          u"updateSplitScreenDisplaySetting"_s, u"closeSplitScreenIndex"_s,
          u"sendSplitScreenWhiteboard"_s, u"onSplitScreenGuideSelect"_s});
     add(u"RdMenuOperations.recordAndReports"_s,
-        {u"switchDesktopEnableDiagnosis"_s, u"setAiReportStart"_s, u"startRecord"_s, u"closeRecord"_s,
-         u"switchRecordVideoMode"_s, u"openScreenShot"_s, u"switchPlayOtherVoice"_s, u"switchUsbipMapping"_s,
-         u"saveCloudRecordRememberSwitch"_s, u"stopDiagnosisNetworkTimer"_s, u"startNetworkTimer"_s,
+        {u"switchDesktopEnableDiagnosis"_s, u"switchUsbipMapping"_s, u"stopDiagnosisNetworkTimer"_s, u"startNetworkTimer"_s,
          u"closeNetworkTimer"_s, u"closeDesktopDiagnosis"_s,
          u"getControlledDeviceInfoFromInterface"_s});
     add(u"RdMenuOperations.sessionActions"_s,
@@ -73,6 +71,59 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   if (switched) co_return *switched;
   // The keyboard-and-mouse operations whose owners have landed.
   const QVariant first = arguments.value(0);
+  // Screenshots and recordings.
+  if (name == u"openScreenShot"_s) {
+    QCoro::Task<QString> shooting = viewModel.openScreenShot(first.isValid() ? first.toInt() : viewModel.channelId,
+                                                             viewModel.context, arguments.value(1).toBool());
+    const QString path = co_await std::move(shooting);
+    co_return path;
+  }
+  if (name == u"startRecord"_s) {
+    QCoro::Task<> starting = viewModel.startRecord();
+    co_await std::move(starting);
+    co_return QVariant();
+  }
+  if (name == u"closeRecord"_s) {
+    QCoro::Task<> stopping = viewModel.closeRecord(first.toBool());
+    co_await std::move(stopping);
+    co_return QVariant();
+  }
+  if (name == u"switchRecordVideoMode"_s) {
+    std::optional<RecordVideoEnum> mode;
+    if (first.metaType() == QMetaType::fromType<RecordVideoEnum>()) mode = first.value<RecordVideoEnum>();
+    if (first.metaType() == QMetaType::fromType<QString>()) {
+      const QString text = first.toString();
+      if (text.compare(u"localRecord"_s, Qt::CaseInsensitive) == 0) mode = RecordVideoEnum::localRecord;
+      if (text.compare(u"cloudRecord"_s, Qt::CaseInsensitive) == 0) mode = RecordVideoEnum::cloudRecord;
+    }
+    if (!mode) {
+      VnLogger::warning(u"[rd_menu_operations] [run] switchRecordVideoMode without a mode"_s);
+      co_return QVariant();
+    }
+    QCoro::Task<> switching = viewModel.switchRecordVideoMode(*mode);
+    co_await std::move(switching);
+    co_return QVariant();
+  }
+  if (name == u"saveCloudRecordRememberSwitch"_s) {
+    const QString hostId = first.toString().isEmpty() ? viewModel.remoteId : first.toString();
+    QCoro::Task<> saving = viewModel.saveCloudRecordRememberSwitch(viewModel.propertyData.cloudRecordRememberSwitch, hostId);
+    co_await std::move(saving);
+    co_return QVariant();
+  }
+  if (name == u"switchPlayOtherVoice"_s) {
+    // From the menu: the lag toast and a save; the session's own apply passes no context.
+    const QVariant toastContext = arguments.value(1);
+    const QPointer<QWidget> where =
+        arguments.size() > 1 ? toastContext.value<QWidget*>() : viewModel.context.data();
+    QCoro::Task<> switching =
+        viewModel.switchPlayOtherVoice(first.toBool(), where, arguments.size() > 2 ? arguments.value(2).toBool() : true);
+    co_await std::move(switching);
+    co_return QVariant();
+  }
+  if (name == u"setAiReportStart"_s) {
+    viewModel.setAiReportStart(first.toBool());
+    co_return QVariant();
+  }
   // Cloud mapping.
   if (name == u"openCloudStorage"_s) {
     QCoro::Task<> opening = viewModel.openCloudStorage(first.toBool());

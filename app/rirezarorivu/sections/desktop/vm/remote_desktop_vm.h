@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QCborMap>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
@@ -226,6 +227,34 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> _loadCloudRecordStatus();
   QCoro::Task<> _applyCloudRecordRememberSwitch();
   void closeAiAndCloudRecord();
+  // Screenshot and recording (extension_more_on_rdvm.cpp). The folder is fetched once a session
+  // (`recordFolder`); `surfaceBoundary` is the widget around the remote picture that a screenshot
+  // renders when the core does not take it (the session view sets it).
+  std::optional<QString> recordFolder;
+  QPointer<QWidget> surfaceBoundary;
+  qint64 recordEndTime = 0;
+  int recordSeqNum = 0;
+  QString cloudRecordFileName;
+  // The running cloud segment's announcement, until its 3-second delay sent it; the 500 ms
+  // restart between two segments.
+  std::optional<QCborMap> pendingCloudAnnouncement;
+  QString pendingCloudFileName;
+  std::unique_ptr<vn::toolkit::Timer> cloudAnnouncementTimer;
+  std::unique_ptr<vn::toolkit::Timer> cloudRestartTimer;
+  QCoro::Task<QString> openScreenShot(int channel, QPointer<QWidget> toastContext = {}, bool isWhiteBoard = false);
+  QByteArray _getJpegImage() const;
+  static QCoro::Task<QString> getVideoPath();
+  QCoro::Task<QString> _recordFolder();
+  QCoro::Task<> startRecord();
+  QCoro::Task<> closeRecord(bool manualStop = false);
+  QCoro::Task<> openDirDialog(QString text, QString action = QStringLiteral("录像"));
+  QCoro::Task<> switchRecordVideoMode(RecordVideoEnum mode);
+  QCoro::Task<> saveCloudRecordRememberSwitch(bool on, QString hostId);
+  // Remote sound and the AI report (extension_more_on_rdvm.cpp). `isSoundPluginStarted`: the sound
+  // feature was connected for playing.
+  bool isSoundPluginStarted = false;
+  QCoro::Task<> switchPlayOtherVoice(bool on, QPointer<QWidget> toastContext = {}, bool save = true);
+  void setAiReportStart(bool on);
   // Cloud mapping (extension_cloud_storage_on_rdvm.cpp), Windows hosts only.
   QCoro::Task<> openCloudStorage(bool on);
   QCoro::Task<> switchCloudStoragePermission(CloudStoragePermissionMode mode);

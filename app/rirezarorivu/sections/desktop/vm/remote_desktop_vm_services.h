@@ -53,6 +53,16 @@ class RemoteDesktopVMServices {
                                std::function<void()> onButton);
   // Opens a page in the system's browser.
   virtual void openUrl(const QString& url);
+  // The centred toast of one line: `text`, a blank and the link `linkText` (#3773F5, hand
+  // cursor), at most `maxWidth` wide; a tap on the link calls `onLink` and closes the toast.
+  virtual void showLinkToast(QWidget* context, const QString& text, const QString& linkText, double maxWidth,
+                             std::function<void()> onLink);
+  // Opens a folder in the system's file browser through the native shell.
+  virtual void openFolder(const QString& path);
+  // The main window's screenshot and recording folder (empty when none is set) and its per-host
+  // cloud-recording remember switch.
+  virtual QCoro::Task<QString> screenVideoPath();
+  virtual QCoro::Task<> setCloudRecordRememberSwitch(QString remoteId, bool on);
   // Writes hardware decoding ("1" or "0") into the local service's configuration.
   virtual QCoro::Task<> setConfigToService(QString value);
   // The bottom toast that sends the user to the folder settings: 288 wide for 5 s, the tips and a

@@ -77,6 +77,8 @@ RDesktopSurfaceWidget::RDesktopSurfaceWidget(std::shared_ptr<RemoteDesktopVM> vi
   if (TabVisibilityNotifier* tab = _viewModel->tabVisibilityNotifier()) {
     connect(tab, &TabVisibilityNotifier::changed, this, [this] { refresh(); });
   }
+  // A screenshot the core does not take is rendered from this widget.
+  _viewModel->surfaceBoundary = this;
   _viewModel->handleLimitSpeedIfNeed();
   refresh();
 }

@@ -51,6 +51,34 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     toastDialogButton = std::move(onButton);
   }
   void openUrl(const QString& url) override { openedUrls.append(url); }
+  void showLinkToast(QWidget* context, const QString& text, const QString& linkText, double maxWidth,
+                     std::function<void()> onLink) override {
+    linkToasts.append(text + QStringLiteral(" | ") + linkText);
+    linkToastWidths.append(maxWidth);
+    linkToastTap = onLink;
+    if (realLinkToasts) RemoteDesktopVMServices::showLinkToast(context, text, linkText, maxWidth, std::move(onLink));
+  }
+  void openFolder(const QString& path) override {
+    openedFolders.append(path);
+    if (realOpenFolder) RemoteDesktopVMServices::openFolder(path);
+  }
+  QCoro::Task<QString> screenVideoPath() override {
+    const QString answer = videoFolder;
+    co_return answer;
+  }
+  QCoro::Task<> setCloudRecordRememberSwitch(QString id, bool on) override {
+    rememberSaves.append(id + (on ? QStringLiteral(":on") : QStringLiteral(":off")));
+    co_return;
+  }
+  // The link toasts (text | link), their widths and the last one's link.
+  QStringList linkToasts;
+  QList<double> linkToastWidths;
+  std::function<void()> linkToastTap;
+  bool realLinkToasts = false;
+  bool realOpenFolder = false;
+  QStringList openedFolders;
+  QString videoFolder;
+  QStringList rememberSaves;
   QCoro::Task<> setConfigToService(QString value) override {
     configWrites.append(value);
     co_return;
