@@ -114,6 +114,17 @@ class BackChevron final : public QWidget {
   std::function<void()> _onTap;
 };
 
+// The mismatch dialog's barrier: a dimming that takes every tap and dismisses nothing.
+class DimBarrier final : public QWidget {
+ public:
+  explicit DimBarrier(QWidget* parent) : QWidget(parent) { setObjectName(u"creditQrMismatchBarrier"_s); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 110)); }
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+};
+
 QString trimmedValue(const QMap<QString, QString>& info, const QString& key) { return info.value(key).trimmed(); }
 
 }  // namespace
@@ -241,6 +252,7 @@ void CreditQrResultPage::_buildScreens() {
   auto* row = new QHBoxLayout;
   row->setContentsMargins(16, 0, 16, 24);
   auto* column = new QWidget(_content);
+  _column = column;
   column->setObjectName(u"creditQrColumn"_s);
   column->setMaximumWidth(kColumnWidth);
   _bodies = new QStackedLayout(column);
@@ -290,6 +302,7 @@ void CreditQrResultPage::_buildScreens() {
     agreeOptions.onTap = [this] { agree(); };
     _agreeButton = new PexaButton(agreeOptions, _buttons);
     _agreeButton->setObjectName(u"creditQrAgreeButton"_s);
+    _agreeButton->setFixedHeight(48);
     PexaButtonOptions rejectOptions;
     rejectOptions.height = 48;
     rejectOptions.size = BtnSize::large;
@@ -297,6 +310,7 @@ void CreditQrResultPage::_buildScreens() {
     rejectOptions.onTap = [this] { _close(); };
     _rejectButton = new PexaButton(rejectOptions, _buttons);
     _rejectButton->setObjectName(u"creditQrRejectButton"_s);
+    _rejectButton->setFixedHeight(48);
     buttons->addWidget(_agreeButton);
     buttons->addWidget(_rejectButton);
     layout->addWidget(_buttons);
@@ -353,6 +367,7 @@ void CreditQrResultPage::_buildScreens() {
     done.onTap = [this] { _close(); };
     auto* button = new PexaButton(done, _successBody);
     button->setObjectName(u"creditQrSuccessButton"_s);
+    button->setFixedHeight(48);
     layout->addWidget(button);
     layout->addSpacing(24);
   }
@@ -430,10 +445,9 @@ void CreditQrResultPage::_close() {
 void CreditQrResultPage::_showMismatch() {
   if (_mismatch != nullptr) return;
   // A barrier that taps do not pass and that does not dismiss, with the dialog in the middle.
-  _barrier = new QWidget(this);
-  _barrier->setObjectName(u"creditQrMismatchBarrier"_s);
-  _barrier->setAttribute(Qt::WA_StyledBackground);
-  _barrier->setStyleSheet(u"background-color: rgba(0, 0, 0, 110);"_s);
+  // Only the dialog: no request stands behind it.
+  _column->hide();
+  _barrier = new DimBarrier(this);
   _barrier->setGeometry(rect());
   PexaAlertDialog::Options options;
   options.context = this;

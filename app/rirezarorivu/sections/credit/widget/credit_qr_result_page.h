@@ -116,6 +116,7 @@ class CreditQrResultPage final : public QWidget {
 
   PexaPopScope* _scope = nullptr;
   QWidget* _content = nullptr;
+  QWidget* _column = nullptr;
   QLabel* _title = nullptr;
   QStackedLayout* _bodies = nullptr;
   QWidget* _requestBody = nullptr;
