@@ -303,6 +303,7 @@ void CreditQrResultPage::_buildScreens() {
     _agreeButton = new PexaButton(agreeOptions, _buttons);
     _agreeButton->setObjectName(u"creditQrAgreeButton"_s);
     _agreeButton->setFixedHeight(48);
+    _agreeButton->setAccessibleName(agreeOptions.text);
     PexaButtonOptions rejectOptions;
     rejectOptions.height = 48;
     rejectOptions.size = BtnSize::large;
@@ -368,6 +369,7 @@ void CreditQrResultPage::_buildScreens() {
     auto* button = new PexaButton(done, _successBody);
     button->setObjectName(u"creditQrSuccessButton"_s);
     button->setFixedHeight(48);
+    button->setAccessibleName(done.text);
     layout->addWidget(button);
     layout->addSpacing(24);
   }
@@ -390,6 +392,7 @@ void CreditQrResultPage::_buildScreens() {
     ok.onTap = [this] { _close(); };
     auto* button = new PexaButton(ok, _failedBody);
     button->setObjectName(u"creditQrFailedButton"_s);
+    button->setAccessibleName(ok.text);
     layout->addWidget(button, 0, Qt::AlignHCenter);
     layout->addStretch(1);
   }
@@ -417,6 +420,7 @@ void CreditQrResultPage::_updateTexts() {
   _errorLabel->setText(_errorText.isEmpty() ? l10n().creditQrErrorUnknown() : _errorText);
   PexaButtonOptions reject = _rejectButton->options();
   reject.text = l10n().creditQrRejectButton(_secondsLeft);
+  _rejectButton->setAccessibleName(reject.text);
   _rejectButton->setOptions(reject);
 
   const bool request = _state == CreditQrResultState::waiting || _state == CreditQrResultState::processing;

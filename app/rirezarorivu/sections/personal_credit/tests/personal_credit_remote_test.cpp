@@ -158,7 +158,7 @@ TEST(PersonalCreditResponseTest, TheAnswersKeysAreFiledUnderTheAttemptsAccount) 
       EXPECT_TRUE(log.contains(u"warning:"_s + c.warning)) << log.lines().join(u'\n').toStdString();
     }
     for (const QString& line : log.lines()) {
-      EXPECT_FALSE(line.contains(u"k7"_s) || line.contains(u"current"_s) || line.contains(u"presented"_s))
+      EXPECT_FALSE(line.contains(u"k7"_s) || line.contains(u"k8"_s) || line.contains(u"presented"_s))
           << "a key in the log: " << line.toStdString();
     }
     VnLogger::setImpl(nullptr);
