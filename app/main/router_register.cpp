@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "auth_verification_page.h"
+#include "credit_qr_result_page.h"
 #include "device_widget.h"
 #include "hardware_detil_widget.h"
 #include "hardware_goto_utils.h"
@@ -156,6 +157,18 @@ void RouterRegister::init() {
   if (!components().contains(u"/home"_s)) {
     setComponent(u"/home"_s, [](QWidget* parent, const QVariant&) {
       return new HomeDeferredPage([](QWidget* host) -> QWidget* { return new HomePage(host); }, parent);
+    });
+  }
+  // The owner's approval of a password-free remote-control request; the route lets only a map of
+  // texts through.
+  if (!components().contains(u"/creditQrResult"_s)) {
+    setComponent(u"/creditQrResult"_s, [](QWidget* parent, const QVariant& arguments) -> QWidget* {
+      QVariantMap params = arguments.toMap();
+      if (arguments.typeId() == QMetaType::QVariantHash) {
+        const QVariantHash hash = arguments.toHash();
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it) params.insert(it.key(), it.value());
+      }
+      return new CreditQrResultPage(std::move(params), {}, parent);
     });
   }
   // The index page's home destination, with the shell's sign-in request.

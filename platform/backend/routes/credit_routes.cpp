@@ -1,7 +1,8 @@
 // Remote-access authorisation: the owner's answers ("/app-credit/set-credit"), the withdrawal of
 // a pending request ("/app-credit/cancel-credit-auth"), the account's authorised phones
 // ("/app-credit/credit-app", {"credits":[...]}), the QR check and bind ("/cgi-bin/credit", a form
-// body: "check" answers a key and an id per host, "bind" 2xx), the QR status notice and the
+// body: "check" answers a key and an id per host, "bind" 2xx), the QR status notice (its
+// client_id, device_token, remote_id, fastcode and tempory_pwd in the call log) and the
 // apply notice to the phones ("/app-credit/apply-open-notify": 150724622 while the account has no
 // authorised phone). The phones of each account start as its seed's "credits" and come back to
 // them on a reset. Every call is in the call log; rules script other answers. Commands:
@@ -106,7 +107,22 @@ void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountSt
   routes.add(u"POST"_s, u"/cgi-bin/credit"_s,
              [state](const StandinRouteCall& call) { return answerCgiCredit(*state, call); });
   routes.add(u"POST"_s, u"/app-credit/qrcode-status-notify"_s,
-             [](const StandinRouteCall&) -> std::optional<StandinAnswer> { return jsonAnswer(200, QJsonObject{}); });
+             [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+               // What the owner's approval page told: a JSON body or a form, logged as it came.
+               const QJsonObject json = QJsonDocument::fromJson(call.request.body).object();
+               const QHash<QString, QString> form = formOf(call.request.body);
+               QJsonObject line{{u"route"_s, u"app-credit/qrcode-status-notify"_s}};
+               for (const QString& name :
+                    {u"client_id"_s, u"device_token"_s, u"remote_id"_s, u"fastcode"_s, u"tempory_pwd"_s}) {
+                 if (json.contains(name)) {
+                   line.insert(name, json.value(name));
+                 } else if (form.contains(name)) {
+                   line.insert(name, form.value(name));
+                 }
+               }
+               call.log.append(line);
+               return jsonAnswer(200, QJsonObject{});
+             });
   routes.add(u"POST"_s, u"/app-credit/apply-open-notify"_s,
              [state, accounts](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
                if (state->credits.value(callerUserId(*accounts, call)).isEmpty()) {

@@ -4,6 +4,7 @@
 // issued for hosts, closed authorisations, prohibitions and notices to open the authorisation.
 // What the app did is read from its console, its window registry and its account files.
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
 
 #include "demo_app_fixture.h"
@@ -144,9 +145,9 @@ TEST_F(DemoCreditE2eTest, ThePhonesPushesDriveTheAuthorisationOfTheSignedInApp) 
   ASSERT_EQ(notice.code, 0) << notice.err.toStdString();
   ASSERT_TRUE(notice.out.contains(u"\"params\":\""_s));
   EXPECT_TRUE(notice.out.section(u"\"params\":\""_s, 1).section(u'"', 0, 0).contains(u' ')) << notice.out.toStdString();
-  // The first opens the owner's QR result page over the main window (until that page is built
-  // the route shows its placeholder); the others wait behind it.
-  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(), u"待上线"_s).has_value(); }, 30000))
+  // The first opens the owner's approval page over the main window; the others wait behind it.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return find(shownTexts(), u"申请免密远控"_s).has_value(); }, 30000))
       << joined(shownTexts()).toStdString();
   ASSERT_EQ(phone({u"apply-open"_s, u"--host-name"_s, u"Demo-PC 卧室"_s, u"--blanks"_s}).code, 0);
   ASSERT_EQ(phone({u"apply-open"_s, u"--user"_s, u"999"_s}).code, 0);
@@ -163,6 +164,63 @@ TEST_F(DemoCreditE2eTest, ThePhonesPushesDriveTheAuthorisationOfTheSignedInApp) 
       [&] { return consoleHas("[credit_apply_open_notify] pending queue full, ignore"); }, 30000))
       << consoleTail().toStdString();
   EXPECT_FALSE(consoleHas("[credit_apply_open_notify] invalid payload, ignore"));
+}
+
+// The owner's phone asks to open password-free remote control of this PC: the approval page
+// (in the app's Chinese) opens with the host's name, tells the back end it was seen (with this device's push token), and
+// "Agree and Save" checks and binds the request and keeps the issued key in the host's file,
+// enciphered.
+TEST_F(DemoCreditE2eTest, TheOwnerAgreesToAnApplyOpenNoticeAndTheKeyIsKept) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  // The native side answers this device's push token, as the shell helper stand-in is scripted.
+  environment.insert(u"VN_SHELL_HELPER_TEST_SEAM"_s, u"1"_s);
+  ASSERT_NO_FATAL_FAILURE(signedInOnTheStack());
+  QProcess shellCtl;
+  shellCtl.setProcessEnvironment(withDisplay);
+  shellCtl.start(QString::fromUtf8(VN_SHELLHELPER_CTL_PATH),
+                 {u"answer"_s, u"--channel"_s, u"vnMethodChannel"_s, u"getExternalInfo"_s,
+                  uR"({"pushToken":" demo-push-token "})"_s});
+  ASSERT_TRUE(shellCtl.waitForFinished(20000));
+  ASSERT_EQ(shellCtl.exitCode(), 0) << shellCtl.readAllStandardError().toStdString();
+
+  const ScriptRun notice = phone({u"apply-open"_s, u"100000001"_s, u"--host-name"_s, u"Demo-PC 卧室"_s});
+  ASSERT_EQ(notice.code, 0) << notice.err.toStdString();
+  std::optional<ShownText> agree;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts();
+        agree = find(texts, u"同意并保存"_s);
+        return agree && find(texts, u"申请免密远控"_s) && find(texts, u"拒绝 ("_s) && find(texts, u"Demo-PC 卧室"_s);
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("/app-credit/qrcode-status-notify"); }, 30000))
+      << consoleTail().toStdString();
+  // The call log keeps a token as its digest.
+  const QByteArray tokenDigest =
+      "sha256:" + QCryptographicHash::hash("demo-push-token", QCryptographicHash::Sha256).toHex();
+  EXPECT_TRUE(backendLogged(R"("device_token":")" + tokenDigest + '"')) << "the notice lacks the trimmed push token";
+  EXPECT_TRUE(backendLogged(R"("remote_id":100000001)") || backendLogged(R"("remote_id":"100000001")"));
+  EXPECT_FALSE(consoleHas("[credit_qr_result] deviceToken is empty"));
+  const auto [window, waiting] = mainWindow();
+  ASSERT_NE(window, 0u);
+  EXPECT_FALSE(vn::test::saveScreen(waiting, u"DemoCreditE2eTest_approvalWaiting"_s).isEmpty());
+
+  click(agree->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return find(shownTexts(), u"授权成功"_s).has_value(); }, 30000))
+      << joined(shownTexts()).toStdString() << consoleTail().toStdString();
+  EXPECT_TRUE(find(shownTexts(), u"可在【设置-安全-主控设备授权】取消授权"_s));
+  EXPECT_TRUE(backendLogged(R"("action":"check")"));
+  EXPECT_TRUE(backendLogged(R"("action":"bind")"));
+  // The issued key sits in the host's file under the account, never in the clear.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !filesHolding("personalCreditKey").isEmpty(); }, 30000));
+  const QStringList clear = filesHolding("standin-key-100000001");
+  for (const QString& file : clear) EXPECT_TRUE(file.endsWith(u"calls.jsonl"_s)) << file.toStdString();
+  const auto [shownWindow, success] = mainWindow();
+  EXPECT_FALSE(vn::test::saveScreen(success, u"DemoCreditE2eTest_approvalSuccess"_s).isEmpty());
+  EXPECT_GT(vn::test::countPixels(success, [](QRgb p) { return qGreen(p) > 150 && qRed(p) < 80 && qBlue(p) < 140; }),
+            400)
+      << "the success badge is not drawn";
 }
 
 // A session window's "HostStoreOpenCreditControlAuthPage" brings the main window forward onto the

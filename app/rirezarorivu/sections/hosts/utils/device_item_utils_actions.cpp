@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app_localizations.h"
-#include "checkbox/pexa_checkbox.h"
+#include "credit_remote_info_widget.h"
 #include "device_column_type.h"
 #include "global.h"
 #include "host_manager_vm.h"
@@ -103,19 +103,8 @@ QCoro::Task<std::optional<bool>> DeviceItemUtils::showUnbindConfirmDialog(QStrin
   line.alignment = Qt::AlignLeft | Qt::AlignTop;
   column->addWidget(new vn::kit::KitText(std::move(line), body));
   column->addSpacing(kUnbindGap);
-  PexaCheckbox::Options option;
-  option.text = texts.retainLocalSecurityVerification();
-  auto* checkbox = new PexaCheckbox({}, body);
-  QPointer<PexaCheckbox> box(checkbox);
-  option.onChanged = [keep, box] {
-    *keep = !*keep;
-    if (box.isNull()) return;
-    PexaCheckbox::Options changed = box->options();
-    changed.value = *keep;
-    box->setOptions(std::move(changed));
-  };
-  checkbox->setOptions(std::move(option));
-  column->addWidget(checkbox);
+  column->addWidget(new CreditRemoteInfoWidget(texts.retainLocalSecurityVerification(), {},
+                                               [keep](bool checked) { *keep = checked; }, body));
 
   RouterDialog::ModalDialogOptions options;
   options.title = title;

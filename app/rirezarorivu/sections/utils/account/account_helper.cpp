@@ -1,14 +1,12 @@
 #include "account_helper.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
 
 #include "account_helper_services.h"
 #include "app_localizations.h"
 #include "app_main_window_manager.h"
 #include "app_window_manager.h"
-#include "checkbox/pexa_checkbox.h"
+#include "credit_remote_info_widget.h"
 #include "exception_text.h"
 #include "global.h"
 #include "l10n.h"
@@ -29,22 +27,9 @@ namespace {
 QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
 
 // The tip above the clear option, the option and its warning.
+// The dialog's tips over the box that clears this device's remote-control records.
 QWidget* logoutBody(const QString& tip) {
-  auto* body = new QWidget;
-  auto* layout = new QVBoxLayout(body);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
-  auto* tipLabel = new QLabel(tip, body);
-  tipLabel->setWordWrap(true);
-  layout->addWidget(tipLabel);
-  PexaCheckbox::Options option;
-  option.text = l10n().exitAccountClearInfo();
-  option.onChanged = [] { AccountHelper::_clearSelected = !AccountHelper::_clearSelected; };
-  layout->addWidget(new PexaCheckbox(std::move(option), body));
-  auto* warning = new QLabel(l10n().exitAccountClearWarnningTips(), body);
-  warning->setWordWrap(true);
-  layout->addWidget(warning);
-  return body;
+  return new CreditLogoutWidget(tip, [](bool checked) { AccountHelper::_clearSelected = checked; });
 }
 
 void sendLogoutToSubWindows() {

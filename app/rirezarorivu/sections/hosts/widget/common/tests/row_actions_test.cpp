@@ -1,6 +1,7 @@
 // Deleting a host, unbinding this PC and the flash-transfer host, through the real dialogs, with
 // a recorder of the cache, stores, service and analytics behind them.
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,12 @@ TEST_F(RowActionsTest, TheUnbindDialogOffersTheUntickedKeepOptionAndAnswersWheth
     auto* option = alert()->findChild<PexaCheckbox*>();
     ASSERT_NE(option, nullptr);
     EXPECT_FALSE(option->options().value);
-    EXPECT_EQ(option->options().text,
+    auto* optionText = alert()->findChild<QLabel*>(u"creditRemoteInfoText"_s);
+    ASSERT_NE(optionText, nullptr);
+    EXPECT_EQ(optionText->text(),
               u"Keep this device’s controlled security verification settings for reuse when it is bound again."_s);
+    // No help glyph on this box.
+    EXPECT_EQ(alert()->findChild<QWidget*>(u"creditRemoteInfoHelp"_s), nullptr);
     bool textShown = false;
     for (auto* text : alert()->findChildren<vn::kit::KitText*>()) {
       textShown = textShown || text->options().text.startsWith(u"After unbinding, remote networking"_s);
