@@ -314,7 +314,7 @@ QWidget* FileFlashTransferContentWidget::buildInfo(QWidget* parent) {
   auto* info = new QWidget(parent);
   info->setObjectName(u"flashInfo"_s);
   auto* column = new QVBoxLayout(info);
-  column->setContentsMargins(0, 0, 0, 0);
+  column->setContentsMargins(16, 0, 16, 0);
   column->setSpacing(0);
   QLabel* title = textLabel(_shown.title, 14, QFont::Medium, PexaThemeFunction::currentTheme().text1, info);
   title->setObjectName(u"flashHostTitle"_s);

@@ -1,6 +1,7 @@
 #include "file_flash_transfer_window.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
@@ -106,7 +107,7 @@ FileFlashTransferWindowMinimize::FileFlashTransferWindowMinimize(std::function<v
   setObjectName(u"flashMinimizeBar"_s);
   setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 0, 12, 0);
+  row->setContentsMargins(8, 0, 4, 0);
   row->setSpacing(8);
   auto* picture = new QLabel(this);
   picture->setFixedSize(22, 22);
@@ -124,7 +125,27 @@ FileFlashTransferWindowMinimize::FileFlashTransferWindowMinimize(std::function<v
   row->addWidget(_text, 1);
 }
 
-void FileFlashTransferWindowMinimize::setText(const QString& text) { _text->setText(text); }
+void FileFlashTransferWindowMinimize::setText(const QString& text) {
+  _text->setText(text);
+  fitText();
+}
+
+void FileFlashTransferWindowMinimize::fitText() {
+  // The bar is 152 px whatever the language: a text wider than its room steps down to 12 px
+  // rather than lose its percentage.
+  QFont font = _text->font();
+  const int room = _text->width() > 0 ? _text->width() : 152 - 8 - 22 - 8 - 4;
+  for (int pixels = 14; pixels >= 12; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).horizontalAdvance(_text->text()) <= room - 2) break;
+  }
+  if (font.pixelSize() != _text->font().pixelSize()) _text->setFont(font);
+}
+
+void FileFlashTransferWindowMinimize::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitText();
+}
 
 QString FileFlashTransferWindowMinimize::text() const { return _text->text(); }
 

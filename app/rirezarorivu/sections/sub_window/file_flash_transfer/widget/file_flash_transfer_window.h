@@ -48,8 +48,11 @@ class FileFlashTransferWindowMinimize final : public QWidget {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void fitText();
+
   std::function<void()> _onClick;
   QMovie* _movie = nullptr;
   QLabel* _text = nullptr;

@@ -329,8 +329,10 @@ TEST(FileFlashTransferCloseMenuWidgetTest, OffersCloseOnceAndNeverAgainAndHighli
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0]->text(), u"Close once"_s);
   EXPECT_EQ(items[1]->text(), u"Do not show again"_s);
-  EXPECT_EQ(items[0]->width(), 114);
-  EXPECT_EQ(items[1]->width(), 114);
+  // At least the entries' own width, wider when a text needs it, and both alike.
+  EXPECT_GE(items[0]->width(), 114);
+  EXPECT_EQ(items[1]->width(), items[0]->width());
+  EXPECT_GE(items[1]->width(), items[1]->findChild<QLabel*>()->sizeHint().width() + 12) << "the text is cut";
 
   enter(items[1]);
   EXPECT_TRUE(items[1]->isHovered());

@@ -179,11 +179,6 @@ int main(int argc, char** argv) {
     result.insert(u"historyWaiting"_s, flash->historyBar()->waitingText());
     result.insert(u"closeMenu"_s, rectOf(flash->closeMenu(), &window));
     result.insert(u"historyList"_s, rectOf(flash->historyList(), &window));
-    QWidget* dialog = nullptr;
-    for (QLabel* label : window.findChildren<QLabel*>()) {
-      if (label->text().contains(u"already exists on the device"_s) && label->isVisible()) dialog = label;
-    }
-    result.insert(u"conflictText"_s, rectOf(dialog, &window));
     std::fprintf(stdout, "%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
   });

@@ -158,7 +158,11 @@ TEST_F(FlashWindowScreenTest, TheMinimisedBarReadsTransferringAndThePercentage) 
   EXPECT_EQ(shot.report.value(u"minimizeText"_s).toString(), u"Transferring42%"_s);
   const QRect bar = rectFrom(shot.report, u"minimize"_s);
   EXPECT_EQ(bar.size(), QSize(152, 40));
-  EXPECT_GT(countPixels(shot.picture, isBlue, QRect(bar.left() + 12, bar.top() + 9, 22, 22)), 40) << "no picture";
+  EXPECT_GT(countPixels(shot.picture, [](QRgb pixel) { return !isPanel(pixel); }, QRect(bar.left() + 8, bar.top() + 9, 22, 22)),
+            80)
+      << "no picture";
+  // The text ends inside the bar: its last column of ink lies left of the bar's end.
+  EXPECT_EQ(countPixels(shot.picture, isInk, QRect(bar.right() - 2, bar.top() + 10, 3, 20)), 0) << "the text is cut";
   EXPECT_GT(countPixels(shot.picture, isInk, bar.adjusted(42, 0, 0, 0)), 120) << "no text";
 }
 
@@ -177,10 +181,12 @@ TEST_F(FlashWindowScreenTest, TheConflictDialogOpensOverTheWindow) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const Shot shot = photograph(display, u"conflict"_s);
   EXPECT_EQ(shot.report.value(u"pages"_s).toInt(), 2) << "no dialog page";
-  const QRect text = rectFrom(shot.report, u"conflictText"_s);
-  ASSERT_FALSE(text.isEmpty()) << "the dialog shows no content";
-  EXPECT_GT(countPixels(shot.picture, isInk, text), 100);
-  EXPECT_GT(countPixels(shot.picture, isBlue, QRect(0, 0, 416, 316)), 400) << "no confirm button";
+  // The 320 px card in the middle of the window: title and content above, the buttons below, the
+  // confirm button filled blue on the right.
+  const QRect card(48, 60, 320, 200);
+  EXPECT_GT(countPixels(shot.picture, isInk, QRect(card.left(), card.top(), 320, 100)), 600) << "no title or content";
+  EXPECT_GT(countPixels(shot.picture, isBlue, QRect(208, 180, 160, 60)), 2000) << "no confirm button";
+  EXPECT_GT(countPixels(shot.picture, isInk, QRect(48, 180, 160, 60)), 100) << "no cancel button";
 }
 
 }  // namespace
