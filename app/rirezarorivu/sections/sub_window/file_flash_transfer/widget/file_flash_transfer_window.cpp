@@ -6,6 +6,7 @@
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedLayout>
@@ -91,6 +92,27 @@ class DropArea final : public QWidget {
  private:
   const bool& _hover;
 };
+
+// `text` in at most `lines` lines of `width`, the last one ending in an ellipsis when cut.
+QString elidedToLines(const QString& text, const QFont& font, int width, int lines) {
+  if (width <= 0) return text;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QStringList kept;
+  for (int index = 0; index < lines; ++index) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    const QString rest = text.mid(line.textStart());
+    if (index == lines - 1 && line.textStart() + line.textLength() < text.size()) {
+      kept << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+    } else {
+      kept << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+  }
+  layout.endLayout();
+  return kept.join(u'\n');
+}
 
 FileFlashTransferNotifier* engineNotifier() { return ProviderScope::maybeRead<FileFlashTransferNotifier>(); }
 
@@ -221,6 +243,10 @@ void FileFlashTransferWindow::build() {
   auto* stackHolder = new QWidget(this);
   _stack = new QStackedLayout(stackHolder);
   _stack->setContentsMargins(0, 0, 0, 0);
+  // The main window sizes the window for the style shown; the other pages' needs (the transfer
+  // layout's height under a 40 px strip) must not hold it larger.
+  _stack->setSizeConstraint(QLayout::SetNoConstraint);
+  stackHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   // The drop facility reaches the window through this wrapper for as long as the window lives.
   _dropTarget = new RemoteDropTarget(stackHolder, true, this);
   _dropTarget->onDragEntered = [this](const DropEventDetails&) { dragEntered(); };
@@ -250,7 +276,8 @@ void FileFlashTransferWindow::build() {
   _floatTip->setFont(tipFont);
   _floatTip->setWordWrap(true);
   _floatTip->setMaximumHeight(2 * QFontMetrics(tipFont).lineSpacing());
-  _floatTip->setText(texts.fileFlashTransferTip());
+  _floatTipText = texts.fileFlashTransferTip();
+  _floatTip->setText(_floatTipText);
   strip->addWidget(_floatTip, 1);
   _stack->addWidget(_floatStrip);
 
@@ -537,9 +564,11 @@ void FileFlashTransferWindow::refresh() {
   syncHistoryList();
 }
 
-void FileFlashTransferWindow::paintEvent(QPaintEvent* event) { QWidget::paintEvent(event); }
-
 void FileFlashTransferWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placePopups();
+  // The strip's room is known once it is laid out; the tip keeps to two lines there.
+  QTimer::singleShot(0, this, [self = QPointer<FileFlashTransferWindow>(this)] {
+    if (self) self->_floatTip->setText(elidedToLines(self->_floatTipText, self->_floatTip->font(), self->_floatTip->width(), 2));
+  });
 }

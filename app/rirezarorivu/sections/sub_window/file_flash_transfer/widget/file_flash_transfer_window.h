@@ -125,7 +125,6 @@ class FileFlashTransferWindow final : public QWidget {
   QLabel* floatTip() const { return _floatTip; }
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -151,6 +150,7 @@ class FileFlashTransferWindow final : public QWidget {
   RemoteDropTarget* _dropTarget = nullptr;
   QWidget* _floatStrip = nullptr;
   QLabel* _floatTip = nullptr;
+  QString _floatTipText;
   QWidget* _transferPanel = nullptr;
   QWidget* _dropArea = nullptr;
   FileFlashTransferWindowMinimize* _minimize = nullptr;

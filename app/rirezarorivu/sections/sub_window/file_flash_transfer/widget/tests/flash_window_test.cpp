@@ -129,6 +129,19 @@ TEST_F(FlashWindowTest, TheViewFollowsTheNotifiersStyle) {
   EXPECT_TRUE(window->floatStrip()->isVisible());
   notifier->setWindowStyle(Style::minimize);
   EXPECT_TRUE(window->minimizeBar()->isVisible());
+  // The window takes the small sizes the main window gives it; the page shown fills it exactly.
+  window->resize(152, 40);
+  QApplication::processEvents();
+  EXPECT_EQ(window->size(), QSize(152, 40));
+  EXPECT_EQ(window->minimizeBar()->size(), QSize(152, 40));
+}
+
+TEST_F(FlashWindowTest, TheFloatTipKeepsToTwoLinesWithAnEllipsis) {
+  window->resize(120, 40);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return window->floatTip()->text().endsWith(u"…"_s); }, 5000));
+  EXPECT_LE(window->floatTip()->text().count(u'\n'), 1);
+  window->resize(400, 40);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return window->floatTip()->text() == u"Drag files here to transfer quickly"_s; }, 5000));
 }
 
 TEST_F(FlashWindowTest, ADragLeftWithoutADropFallsBackToTheStyleItCameFrom) {
