@@ -11,7 +11,6 @@
 #include "app_sub_window_manger.h"
 #include "app_sub_windows_listener_manager.h"
 #include "app_window_manager.h"
-#include "file_flash_transfer_window_listener.h"
 #include "locale_settings_controller.h"
 #include "ordered_json.h"
 #include "pexa_material_page.h"
@@ -231,8 +230,6 @@ void SubMyApp::start(const QCborMap& startData) {
   // while those screens are not part of this build, the engine shows the window for them too.
   std::function<void()> afterShow;
   if (_rootType == UBRootType::fileFlashTransfer) {
-    // The main window reports the flash host and the transfers from the first moment on.
-    FileFlashTransferWindowListener::initListenerFromMainWindow();
     afterShow = [] {
       QTimer::singleShot(500, [] {
         VnLogger::debug(u"[sub_my_app] [sendWindowLaunchIfNeeded] sending window launch success notification for file flash transfer window"_s);

@@ -4,6 +4,7 @@
 #include "app_sub_window_widget.h"
 #include "app_window_manager.h"
 #include "fast_code_utils.h"
+#include "file_flash_transfer_window.h"
 #include "fallback_mgr.h"
 #include "home_right_ad_widget.h"
 #include "multiwindow_web_windows.h"
@@ -47,6 +48,8 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
       return new AiConversationList(windowController, argument);
     case UBRootType::homeRightAd:
       return new HomeRightAdWidget(argument, windowController);
+    case UBRootType::fileFlashTransfer:
+      return new FileFlashTransferWindow(windowController, argument);
     case UBRootType::remote:
       RemoteWindowMessageDispatch::initListener();
       return new AppSubWindowWidget(windowController, argument, isSplitScreen, pluginId, channelId);

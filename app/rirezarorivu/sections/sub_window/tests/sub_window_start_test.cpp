@@ -5,7 +5,9 @@
 #include <qcoro/qcorosignal.h>
 
 #include "await_task.h"
+#include "file_flash_transfer_content_widget.h"
 #include "file_flash_transfer_notifier.h"
+#include "file_flash_transfer_window.h"
 #include "home_right_ad_widget.h"
 #include "l10n.h"
 #include "app_localizations.h"
@@ -22,6 +24,7 @@
 #include "sub_window_helper.h"
 #include "badge_pending_page.h"
 #include "unknown_root_type_page.h"
+#include "wait_until.h"
 #include "vn_host.h"
 #include "window_test_fixture.h"
 
@@ -387,6 +390,21 @@ TEST_F(SubWindowStartTest, TheFlashTransferEngineFeedsItsStateFromTheMainWindows
   ASSERT_TRUE(notifier.host());
   EXPECT_EQ(notifier.host()->remoteId(), u"111"_s);
   EXPECT_EQ(notifier.detectorType(), FileFlashTransferDetectorType::ready);
+  // The root shows the flash-transfer window over the engine's notifier, not the unknown-type page.
+  const auto* window = app->findChild<FileFlashTransferWindow*>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->notifier(), &notifier);
+  EXPECT_EQ(app->findChild<UnknownRootTypePage*>(), nullptr);
+  EXPECT_EQ(window->content()->shownType(), FileFlashTransferDetectorType::ready);
+}
+
+TEST_F(SubWindowStartTest, TheFlashTransferWindowHandsItsStartHostToTheNotifier) {
+  ProviderScope scope({ProviderEntry::of<FileFlashTransferNotifier>(u"FileFlashTransferNotifier"_s)});
+  const auto app = startEngine(u"11"_s, uR"({"rootType":"fileFlashTransfer","host":{"remote_id":"222"}})"_s);
+  const FileFlashTransferNotifier& notifier = ProviderScope::read<FileFlashTransferNotifier>();
+  EXPECT_TRUE(vn::test::waitUntil([&notifier] { return notifier.host() != nullptr; }, 5000));
+  ASSERT_TRUE(notifier.host());
+  EXPECT_EQ(notifier.host()->remoteId(), u"222"_s);
 }
 
 TEST_F(SubWindowStartTest, ShowWindowAtOnceFalseKeepsTheWindowHidden) {

@@ -34,6 +34,10 @@ FileFlashTransferCloseMenuWidget::FileFlashTransferCloseMenuWidget(Callbacks cal
   column->addWidget(new MenuItemWidget(texts.noLongerTriggerWindow(), [this] {
     if (_callbacks.onNoLongerTrigger) _callbacks.onNoLongerTrigger();
   }, this), 0, Qt::AlignLeft);
+  // One width for both entries, so their highlights line up when a translation widens one.
+  int widest = 0;
+  for (const MenuItemWidget* item : items()) widest = qMax(widest, item->width());
+  for (MenuItemWidget* item : items()) item->setFixedWidth(widest);
   adjustSize();
 }
 

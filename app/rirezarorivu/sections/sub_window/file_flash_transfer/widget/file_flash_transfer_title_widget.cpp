@@ -86,6 +86,7 @@ FileFlashTransferTitleWidget::FileFlashTransferTitleWidget(Callbacks callbacks, 
   row->setContentsMargins(20, 0, 20, 0);
   row->setSpacing(0);
   auto* logo = new QLabel(this);
+  logo->setObjectName(QStringLiteral("flashTitleLogo"));
   const QPixmap picture(vn::platform::assetPath(QStringLiteral("assets/images/logo.png")));
   logo->setFixedSize(20, picture.isNull() || picture.width() == 0 ? 20 : 20 * picture.height() / picture.width());
   logo->setScaledContents(true);

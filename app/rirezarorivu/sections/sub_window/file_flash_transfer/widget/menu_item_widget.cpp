@@ -19,7 +19,6 @@ MenuItemWidget::MenuItemWidget(QString text, std::function<void()> onTap, QWidge
     : QWidget(parent), _onTap(std::move(onTap)) {
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
-  setFixedWidth(kItemWidth);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(kItemPadding, kItemPadding, kItemPadding, kItemPadding);
   _label = new QLabel(std::move(text), this);
@@ -28,11 +27,14 @@ MenuItemWidget::MenuItemWidget(QString text, std::function<void()> onTap, QWidge
   _label->setFont(font);
   _label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   layout->addWidget(_label);
+  // Longer translations widen the entry rather than lose their end.
+  _width = qMax(kItemWidth, _label->sizeHint().width() + 2 * kItemPadding);
+  setFixedWidth(_width);
 }
 
 QString MenuItemWidget::text() const { return _label->text(); }
 
-QSize MenuItemWidget::sizeHint() const { return {kItemWidth, QWidget::sizeHint().height()}; }
+QSize MenuItemWidget::sizeHint() const { return {_width, QWidget::sizeHint().height()}; }
 
 void MenuItemWidget::showEvent(QShowEvent* event) {
   // The look in effect when the menu opens.

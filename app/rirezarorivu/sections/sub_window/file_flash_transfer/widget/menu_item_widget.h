@@ -27,6 +27,7 @@ class MenuItemWidget final : public QWidget {
 
  private:
   QLabel* _label = nullptr;
+  int _width = 0;
   std::function<void()> _onTap;
   bool _isHovered = false;
 };

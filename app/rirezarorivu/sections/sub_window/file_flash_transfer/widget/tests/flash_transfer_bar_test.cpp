@@ -231,6 +231,8 @@ TEST(FileFlashTransferHistoryListWidgetTest, TakesTheHeightItsRowsNeedUpToItsBox
 
 TEST(FileFlashTransferTitleWidgetTest, ShowsMinimiseOnlyWhileAFileIsCurrentAndReportsTheCloseButton) {
   LocalizationScope english(vn::l10n::Locale(u"en"));
+  // The logo is an installed asset: the source tree's assets stand in for the installation.
+  qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   FileFlashTransferNotifier notifier(FileFlashTransferNotifier::MainWindowPort{});
   notifier.setWindowStyle(FileFlashTransferWindowStyle::transfer);
   notifier.setHost(VNHost::fromRemotesJson(
@@ -247,6 +249,10 @@ TEST(FileFlashTransferTitleWidgetTest, ShowsMinimiseOnlyWhileAFileIsCurrentAndRe
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&title));
   EXPECT_EQ(title.height(), 48);
   EXPECT_EQ(title.titleLabel()->text(), u"Assistant Z"_s);
+  const auto* logo = title.findChild<QLabel*>(u"flashTitleLogo"_s);
+  ASSERT_NE(logo, nullptr);
+  EXPECT_FALSE(logo->pixmap().isNull()) << "the logo is blank";
+  EXPECT_EQ(logo->size(), QSize(20, 20));
   EXPECT_FALSE(title.minimizeButton()->isVisible()) << "no current file";
   notifier.fileAlreadyAddToTransferFiles(
       {QVariantMap{{u"file_name"_s, u"/a"_s}, {u"sourcePath"_s, u"/a"_s}, {u"initDateTime"_s, u"1"_s}}});
@@ -329,8 +335,10 @@ TEST(FileFlashTransferCloseMenuWidgetTest, OffersCloseOnceAndNeverAgainAndHighli
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0]->text(), u"Close once"_s);
   EXPECT_EQ(items[1]->text(), u"Do not show again"_s);
-  EXPECT_EQ(items[0]->width(), 114);
-  EXPECT_EQ(items[1]->width(), 114);
+  // At least the entries' own width, wider when a text needs it, and both alike.
+  EXPECT_GE(items[0]->width(), 114);
+  EXPECT_EQ(items[1]->width(), items[0]->width());
+  EXPECT_GE(items[1]->width(), items[1]->findChild<QLabel*>()->sizeHint().width() + 12) << "the text is cut";
 
   enter(items[1]);
   EXPECT_TRUE(items[1]->isHovered());
