@@ -153,9 +153,11 @@ QCoro::Task<> CreditAppAuthModel::deleteCreditLocalKeys(QString account) {
     VnLogger::warning(u"[credit_app_auth_model] [deleteCreditLocalKeys] account not found: "_s + account);
     co_return;
   }
+  // Both are cleared in memory before either write is awaited, so a key pushed while the first write
+  // is under way is saved alone rather than beside the keys this deletes.
   QCoro::Task<> signature = target->setLocalCreditSignature(std::nullopt);
-  co_await std::move(signature);
   QCoro::Task<> keys = target->setLocalCreditPublic(std::nullopt);
+  co_await std::move(signature);
   co_await std::move(keys);
 }
 

@@ -127,6 +127,15 @@ TEST_F(CreditKeysTest, DeletingKeysOfTheCurrentOrANamedAccount) {
   EXPECT_TRUE(log.contains(u"[credit_app_auth_model] [deleteCreditLocalKeys] account not found: nobody"_s));
 }
 
+TEST_F(CreditKeysTest, AKeySavedWhileADeletionIsWritingIsKeptAlone) {
+  save({{u"3"_s, u"k3"_s}});
+  // A prohibition deletes without waiting; the next push's key arrives before the writes end.
+  QCoro::Task<> deleting = model().deleteCreditLocalKeys();
+  save({{u"4"_s, u"k4"_s}});
+  awaitTask(std::move(deleting));
+  EXPECT_EQ(model().getCreditAllPublicKey(), (QMap<QString, QString>{{u"4"_s, u"k4"_s}}));
+}
+
 class CreditManagerEventsTest : public CreditKeysTest {
  protected:
   void SetUp() override {
