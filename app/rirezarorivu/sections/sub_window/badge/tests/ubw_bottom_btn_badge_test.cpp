@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "button/pexa_button.h"
 #include "dialog/pexa_alert_dialog_footer.h"
@@ -118,8 +119,11 @@ TEST_F(BottomBtnBadgeTest, PressesFollowTheLocalMouseRule) {
     auto widget = row({.leftText = u"Cancel"_s, .rightText = u"Confirm"_s, .localMouseOnly = c.localMouseOnly});
     click(widget->footer()->cancelButton());
     EXPECT_EQ(helper->asked, 1) << c.what;
-    EXPECT_EQ(reported, c.reports ? QList<UbzBottomBtnClickType>{UbzBottomBtnClickType::left}
-                                  : QList<UbzBottomBtnClickType>{})
+    // Compared as vectors: Qt's own comparison of two empty lists hands a null pointer to memcmp,
+    // which the sanitizer build reports.
+    EXPECT_EQ(std::vector<UbzBottomBtnClickType>(reported.begin(), reported.end()),
+              c.reports ? std::vector<UbzBottomBtnClickType>{UbzBottomBtnClickType::left}
+                        : std::vector<UbzBottomBtnClickType>{})
         << c.what;
   }
   reported.clear();
