@@ -137,6 +137,8 @@ TimeListWidget::~TimeListWidget() {
   detachController();
 }
 
+TimeAddWidget* TimeListWidget::editor() const { return _editor.data(); }
+
 QString TimeListWidget::sn() const { return _options.hardware ? _options.hardware->sn : QString(); }
 
 bool TimeListWidget::_showTimingToggle() const {
@@ -170,10 +172,10 @@ void TimeListWidget::detachController() {
   _options.controller->onRefresh = nullptr;
 }
 
-void TimeListWidget::setController(TimeListController* controller) {
+void TimeListWidget::setController(std::shared_ptr<TimeListController> controller) {
   if (controller == _options.controller) return;
   detachController();
-  _options.controller = controller;
+  _options.controller = std::move(controller);
   attachController();
 }
 

@@ -51,8 +51,8 @@ class TimeListWidget final : public QWidget {
     std::shared_ptr<WakeupDeviceItem> hardware;
     qint64 index = 0;
     bool showNav = true;
-    // Not owned; it must outlive the page (or be replaced through setController first).
-    TimeListController* controller = nullptr;
+    // Shared with the embedding page, which may go first.
+    std::shared_ptr<TimeListController> controller;
     std::optional<bool> useLandscapeAddTiming;
     // Given: the embedding page opens the editor, with the timer to change or none to add.
     std::function<void(std::optional<TimingModel> edit)> onOpenEditor;
@@ -63,12 +63,12 @@ class TimeListWidget final : public QWidget {
 
   // A rebuild for another device empties the list and loads again.
   void setHardware(std::shared_ptr<WakeupDeviceItem> hardware);
-  void setController(TimeListController* controller);
+  void setController(std::shared_ptr<TimeListController> controller);
 
   const QList<TimingModel>& timings() const { return _timings; }
   bool loaded() const { return _loaded; }
   TimingList* list() const { return _list; }
-  TimeAddWidget* editor() const { return _editor; }
+  TimeAddWidget* editor() const;
   bool editorOpen() const { return _editorOpen; }
   DetailLoadingWidget* loadingIndicator() const { return _loading; }
 

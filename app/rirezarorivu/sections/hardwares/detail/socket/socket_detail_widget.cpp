@@ -22,6 +22,7 @@
 #include "provider_scope.h"
 #include "socket_detail_base_info_widget.h"
 #include "text/pexa_link.h"
+#include "time_add_widget.h"
 #include "toast/pexa_toast.h"
 #include "tooltip/pexa_smart_tooltip_text.h"
 #include "vn_host.h"
@@ -222,6 +223,7 @@ void SocketDetailWidget::rebuildMain() {
   _baseInfo = nullptr;
   _ledNotice = nullptr;
   _subtitle = nullptr;
+  _timingTab = nullptr;
   _content = _tabController ? buildLandscape(_main) : buildPortrait(_main);
   _mainLayout->addWidget(_content);
 }
@@ -430,7 +432,19 @@ QWidget* SocketDetailWidget::buildLandscape(QWidget* parent) {
   auto addView = [this](QWidget* view) { _tabViews->addWidget(view); };
   addView(padded(buildScrollStack(false, _tabViews)));
   addView(detailSubPagePlaceholder(u"PlugOutletCountdownPanel"_s, _options.device, {}, _tabViews));
-  addView(padded(detailSubPagePlaceholder(u"TimeListWidget"_s, _options.device, {}, _tabViews)));
+  const QPointer<SocketDetailWidget> self(this);
+  TimeListWidget::Options timing;
+  timing.onBack = [] {};
+  timing.isPortrait = false;
+  timing.hardware = _options.device;
+  timing.index = 0;
+  timing.showNav = false;
+  timing.controller = _timeListController;
+  timing.onOpenEditor = [self](std::optional<TimingModel> edit) {
+    if (self) self->_openTimingFullscreenOnParent(std::move(edit));
+  };
+  _timingTab = new TimeListWidget(std::move(timing), _tabViews);
+  addView(padded(_timingTab));
   if (tabs.size() == 4) {
     const bool h3 = WakeupDeviceItemExtension::isSmartPlugH3ProModel(*_options.device);
     addView(padded(detailSubPagePlaceholder(h3 ? u"ElectricLogWidget"_s : u"ElectricStatisticsWidget"_s,
@@ -492,10 +506,40 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
            guard->hideStackPage();
          });
        }},
-      {SocketStackPageType::timingList, placeholder(u"TimeListWidget"_s)},
+      {SocketStackPageType::timingList,
+       [device, back, guard]() -> QWidget* {
+         TimeListWidget::Options options;
+         options.onBack = back;
+         options.isPortrait = guard && guard->_options.isPortrait;
+         options.hardware = device;
+         options.index = 0;
+         options.showNav = true;
+         return new TimeListWidget(std::move(options));
+       }},
       {SocketStackPageType::electricQuantity, placeholder(u"ElectricStatisticsWidget"_s)},
       {SocketStackPageType::electricLog, placeholder(u"ElectricLogWidget"_s)},
-      {SocketStackPageType::timingAdd, placeholder(u"TimeAddWidget"_s)},
+      {SocketStackPageType::timingAdd,
+       [device, guard]() -> QWidget* {
+         // Back, added and updated all end the same way: the editor closes and the tab reloads.
+         auto done = [guard] {
+           if (!guard) return;
+           guard->_editedTiming.reset();
+           guard->hideStackPage([guard] {
+             if (guard) guard->_timeListController->refresh();
+           });
+         };
+         TimeAddWidget::Options options;
+         options.hardware = device;
+         options.index = 0;
+         options.timing = guard ? guard->_editedTiming : std::nullopt;
+         options.onBack = done;
+         options.onAddSuccess = [done](const TimingModel&) { done(); };
+         options.onEditSuccess = [done](const TimingModel&) { done(); };
+         const QString key = options.timing ? QString::number(options.timing->hash()) : u"timing_add_new"_s;
+         auto* editor = new TimeAddWidget(std::move(options));
+         editor->setProperty("identityKey", key);
+         return editor;
+       }},
       {SocketStackPageType::electricStatisticsChart, placeholder(u"ElectricStatisticsChartWidget"_s)},
       {SocketStackPageType::pduVoltageLog, placeholder(u"PduVoltageLogWidget"_s)},
       {SocketStackPageType::hardwareAlarmLog, placeholder(u"HardwareAlarmLogPage"_s)},
@@ -574,11 +618,24 @@ void SocketDetailWidget::_onTapCountDown() {
   Q_UNUSED(asking);
 }
 
+void SocketDetailWidget::_openTimingFullscreenOnParent(std::optional<TimingModel> edit) {
+  _editedTiming = std::move(edit);
+  showStackPage(SocketStackPageType::timingAdd);
+  updateOverlay();
+}
+
 void SocketDetailWidget::_onTapTiming() {
   const QPointer<SocketDetailWidget> self(this);
-  QWidget* page = _options.isPortrait
-                      ? detailSubPagePlaceholder(u"TimeListWidget"_s, _options.device, portraitBackAction(this))
-                      : nullptr;
+  QWidget* page = nullptr;
+  if (_options.isPortrait) {
+    TimeListWidget::Options options;
+    options.onBack = portraitBackAction(this);
+    options.isPortrait = true;
+    options.hardware = _options.device;
+    options.index = 0;
+    options.showNav = true;
+    page = new TimeListWidget(std::move(options));
+  }
   QCoro::Task<QVariant> opening = openDetailSubPage(this, page, _options.isPortrait, u"/hardwareTimeList"_s, [self] {
     if (self) self->showStackPage(SocketStackPageType::timingList);
   });
