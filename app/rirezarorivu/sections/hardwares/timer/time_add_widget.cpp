@@ -101,7 +101,7 @@ void WeekItemWidget::mouseReleaseEvent(QMouseEvent* event) {
 TimingAddRepeatWidget::TimingAddRepeatWidget(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)), _selected(_options.selectedWeeks) {
   setObjectName(u"timingAddRepeat"_s);
-  const AppLocalizations& texts = getLocalizations(parent);
+  const AppLocalizations& texts = (parent ? getLocalizations(parent) : l10n());
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -154,7 +154,7 @@ void TimingAddRepeatWidget::restart(QSet<WeekType> days) {
 TimeAddWidget::TimeAddWidget(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
   setObjectName(u"timeAddWidget"_s);
   _initTimingModel();
-  const AppLocalizations& texts = getLocalizations(parent);
+  const AppLocalizations& texts = (parent ? getLocalizations(parent) : l10n());
   const QPointer<TimeAddWidget> self(this);
 
   auto* editor = new QWidget;

@@ -55,7 +55,7 @@ class NavAddButton final : public QWidget {
 
 TimeListWidget::TimeListWidget(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
   setObjectName(u"timeListWidget"_s);
-  const AppLocalizations& texts = getLocalizations(parent);
+  const AppLocalizations& texts = (parent ? getLocalizations(parent) : l10n());
   const QPointer<TimeListWidget> self(this);
 
   auto* page = new QWidget;

@@ -106,7 +106,7 @@ TimingItemContent::TimingItemContent(Options options, QWidget* parent) : QWidget
   setObjectName(u"timingItemContent"_s);
   setAttribute(Qt::WA_Hover);
   setMinimumHeight(68);
-  const AppLocalizations& texts = getLocalizations(parent);
+  const AppLocalizations& texts = (parent ? getLocalizations(parent) : l10n());
   const PexaThemeExtension& theme = PexaThemeFunction::currentTheme();
   const bool on = _options.timing.isEnabled;
 
@@ -245,7 +245,7 @@ void TimingItem::mouseReleaseEvent(QMouseEvent* event) {
 
 TimingSlideItem::TimingSlideItem(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
   setObjectName(u"timingSlideItem"_s);
-  const AppLocalizations& texts = getLocalizations(parent);
+  const AppLocalizations& texts = (parent ? getLocalizations(parent) : l10n());
   auto* action = new Pressable(this);
   action->setObjectName(u"timingSlideDelete"_s);
   action->setCursor(Qt::PointingHandCursor);
@@ -253,7 +253,10 @@ TimingSlideItem::TimingSlideItem(Options options, QWidget* parent) : QWidget(par
   auto* actionLayout = new QHBoxLayout(action);
   actionLayout->setContentsMargins(0, 0, 0, 0);
   auto* label = text(texts.delete_(), 14, QColor(Qt::white), action);
-  actionLayout->addWidget(label, 0, Qt::AlignCenter);
+  vn::kit::KitText::Options centred = label->options();
+  centred.alignment = Qt::AlignCenter;
+  label->setOptions(centred);
+  actionLayout->addWidget(label, 1);
   action->onTap = [this] {
     setOpenness(0);
     if (_options.onDelete) _options.onDelete();

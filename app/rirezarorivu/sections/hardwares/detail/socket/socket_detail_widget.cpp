@@ -432,19 +432,34 @@ QWidget* SocketDetailWidget::buildLandscape(QWidget* parent) {
   auto addView = [this](QWidget* view) { _tabViews->addWidget(view); };
   addView(padded(buildScrollStack(false, _tabViews)));
   addView(detailSubPagePlaceholder(u"PlugOutletCountdownPanel"_s, _options.device, {}, _tabViews));
+  // Like the other tab views the timer list is built when its tab is first shown, so its read of
+  // the timers waits until the user asks for them.
+  auto* timingHolder = new QWidget(_tabViews);
+  timingHolder->setObjectName(u"socketTimingTab"_s);
+  auto* timingLayout = new QVBoxLayout(timingHolder);
+  timingLayout->setContentsMargins(0, 0, 0, 0);
+  addView(padded(timingHolder));
   const QPointer<SocketDetailWidget> self(this);
-  TimeListWidget::Options timing;
-  timing.onBack = [] {};
-  timing.isPortrait = false;
-  timing.hardware = _options.device;
-  timing.index = 0;
-  timing.showNav = false;
-  timing.controller = _timeListController;
-  timing.onOpenEditor = [self](std::optional<TimingModel> edit) {
-    if (self) self->_openTimingFullscreenOnParent(std::move(edit));
+  const QPointer<QWidget> holder(timingHolder);
+  auto buildTiming = [self, holder, timingLayout] {
+    if (!self || !holder || self->_timingTab) return;
+    TimeListWidget::Options timing;
+    timing.onBack = [] {};
+    timing.isPortrait = false;
+    timing.hardware = self->_options.device;
+    timing.index = 0;
+    timing.showNav = false;
+    timing.controller = self->_timeListController;
+    timing.onOpenEditor = [self](std::optional<TimingModel> edit) {
+      if (self) self->_openTimingFullscreenOnParent(std::move(edit));
+    };
+    self->_timingTab = new TimeListWidget(std::move(timing), holder);
+    timingLayout->addWidget(self->_timingTab);
   };
-  _timingTab = new TimeListWidget(std::move(timing), _tabViews);
-  addView(padded(_timingTab));
+  if (_tabController->index() == 2) buildTiming();
+  connect(_tabController, &DetailTabController::indexChanged, timingHolder, [buildTiming](int index) {
+    if (index == 2) buildTiming();
+  });
   if (tabs.size() == 4) {
     const bool h3 = WakeupDeviceItemExtension::isSmartPlugH3ProModel(*_options.device);
     addView(padded(detailSubPagePlaceholder(h3 ? u"ElectricLogWidget"_s : u"ElectricStatisticsWidget"_s,

@@ -37,6 +37,8 @@
 #include "socket_detail_base_info_widget.h"
 #include "socket_detail_widget.h"
 #include "theme_utils.h"
+#include "time_list_widget.h"
+#include "timing_list.h"
 #include "time_source.h"
 #include "vn_hardware_mgr.h"
 #include "vn_host.h"
@@ -189,6 +191,10 @@ int main(int argc, char** argv) {
       }
       if (QWidget* sub = page->stackPage()->currentStacked()) report.insert(u"stacked"_s, areaOf(sub, &window));
       if (page->tabViews()) report.insert(u"tabView"_s, areaOf(page->tabViews()->currentWidget(), &window));
+      if (TimeListWidget* timing = page->timingTab()) {
+        report.insert(u"timingAdd"_s, areaOf(timing->list()->addButton(), &window));
+        report.insert(u"timingEmpty"_s, areaOf(timing->list()->emptyView(), &window));
+      }
       QJsonArray placeholders;
       for (QWidget* holder : page->findChildren<QWidget*>(u"detailSubPagePlaceholder"_s)) {
         if (holder->isVisibleTo(&window)) placeholders.append(holder->property("pageName").toString());

@@ -8,6 +8,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 
+#include "detail_bars.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_ops.h"
 #include "host_standin_fixture.h"
@@ -72,7 +73,10 @@ class SocketTimerE2eTest : public host_test::HostStandinTest {
     page->setGeometry(0, 0, 296, 800);
     root.show();
     ASSERT_TRUE(waitUntil([this] { return firstLoads == 1; })) << calls().join(u'\n').toStdString();
-    ASSERT_NE(page->timingTab(), nullptr) << "the timing tab of an online socket";
+    ASSERT_NE(page->tabController(), nullptr) << "the tabs of an online socket";
+    EXPECT_EQ(page->timingTab(), nullptr) << "built when first shown";
+    page->tabController()->setIndex(2);
+    ASSERT_NE(page->timingTab(), nullptr);
     ASSERT_TRUE(waitUntil([this] { return page->timingTab() && page->timingTab()->loaded(); }));
   }
   void TearDown() override {
