@@ -43,8 +43,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"no session information panel"_s, u"the session and file transfer screens"_s},
       {u"ProviderScope.UpgradeSetupViewModel"_s, u"UpgradeSetupViewModel"_s, u"Settings: general and account"_s,
        u"no update settings page; the sign-in steps that reset it skip it"_s, u"Settings"_s},
-      {u"SocketDetailWidget.PlugOutletCountdownPanel"_s, u"PlugOutletCountdownPanel"_s, u"Smart hardware detail pages"_s,
-       u"the socket page's countdown tab shows a placeholder naming the countdown panel (the countdown itself runs from the switch block and the operation list)"_s, u"hardware"_s},
       {u"SocketDetailWidget.BindDeviceListWidget"_s, u"BindDeviceListWidget"_s, u"Smart hardware detail pages"_s,
        u"binding a host to a socket opens a placeholder naming the bind page"_s, u"hardware"_s},
       {u"SocketDetailWidget.UnBindDeviceListWidget"_s, u"UnBindDeviceListWidget"_s, u"Smart hardware detail pages"_s,

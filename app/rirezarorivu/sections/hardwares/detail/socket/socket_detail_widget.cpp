@@ -17,6 +17,7 @@
 #include "kit/kit_text.h"
 #include "l10n.h"
 #include "pending.h"
+#include "plug_outlet_countdown_panel.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "provider_scope.h"
@@ -224,6 +225,7 @@ void SocketDetailWidget::rebuildMain() {
   _ledNotice = nullptr;
   _subtitle = nullptr;
   _timingTab = nullptr;
+  _countdownTab = nullptr;
   _content = _tabController ? buildLandscape(_main) : buildPortrait(_main);
   _mainLayout->addWidget(_content);
 }
@@ -431,7 +433,11 @@ QWidget* SocketDetailWidget::buildLandscape(QWidget* parent) {
   };
   auto addView = [this](QWidget* view) { _tabViews->addWidget(view); };
   addView(padded(buildScrollStack(false, _tabViews)));
-  addView(detailSubPagePlaceholder(u"PlugOutletCountdownPanel"_s, _options.device, {}, _tabViews));
+  auto* countdownHolder = new QWidget(_tabViews);
+  countdownHolder->setObjectName(u"socketCountdownTab"_s);
+  auto* countdownLayout = new QVBoxLayout(countdownHolder);
+  countdownLayout->setContentsMargins(0, 0, 0, 0);
+  addView(countdownHolder);
   // Like the other tab views the timer list is built when its tab is first shown, so its read of
   // the timers waits until the user asks for them.
   auto* timingHolder = new QWidget(_tabViews);
@@ -456,8 +462,22 @@ QWidget* SocketDetailWidget::buildLandscape(QWidget* parent) {
     self->_timingTab = new TimeListWidget(std::move(timing), holder);
     timingLayout->addWidget(self->_timingTab);
   };
+  const QPointer<QWidget> countdownBox(countdownHolder);
+  auto buildCountdown = [self, countdownBox, countdownLayout] {
+    if (!self || !countdownBox || self->_countdownTab) return;
+    PlugOutletCountdownPanel::Options panel;
+    panel.device = self->_options.device;
+    panel.outletIndex = 0;
+    panel.bindMode = PlugOutletCountdownBindMode::socketDetailVm;
+    panel.detail = self->_detail;
+    panel.ops = self->_options.cntDownOps;
+    self->_countdownTab = new PlugOutletCountdownPanel(std::move(panel), countdownBox);
+    countdownLayout->addWidget(self->_countdownTab);
+  };
+  if (_tabController->index() == 1) buildCountdown();
   if (_tabController->index() == 2) buildTiming();
-  connect(_tabController, &DetailTabController::indexChanged, timingHolder, [buildTiming](int index) {
+  connect(_tabController, &DetailTabController::indexChanged, timingHolder, [buildTiming, buildCountdown](int index) {
+    if (index == 1) buildCountdown();
     if (index == 2) buildTiming();
   });
   if (tabs.size() == 4) {

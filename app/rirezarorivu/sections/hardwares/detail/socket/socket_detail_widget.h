@@ -18,6 +18,7 @@
 #include "wakeup_switch_widget.h"
 
 class DetailLoadingOverlay;
+class PlugOutletCountdownPanel;
 class DetailOperateListWidget;
 class DetailTabController;
 class DetailUnderlineTabBar;
@@ -128,6 +129,7 @@ class SocketDetailWidget final : public QWidget,
   void _openTimingFullscreenOnParent(std::optional<TimingModel> edit);
   TimeListController& timeListController() { return *_timeListController; }
   TimeListWidget* timingTab() const { return _timingTab; }
+  PlugOutletCountdownPanel* countdownTab() const { return _countdownTab; }
   void _onTapElectricLog();
   void _openHardwareSetting(bool animateWhenExpanded = false);
   QCoro::Task<> _prefetchStatusForSettingCache();
@@ -165,6 +167,7 @@ class SocketDetailWidget final : public QWidget,
   std::shared_ptr<TimeListController> _timeListController = std::make_shared<TimeListController>();
   std::optional<TimingModel> _editedTiming;
   TimeListWidget* _timingTab = nullptr;
+  PlugOutletCountdownPanel* _countdownTab = nullptr;
   bool _firstLoadDone = false;
   QString _shape;
   QWidget* _main = nullptr;

@@ -16,6 +16,8 @@
 #include "l10n_locale.h"
 #include "localization_scope.h"
 #include "pexa_theme.h"
+#include "plug_outlet_countdown_panel.h"
+#include "button/pexa_button.h"
 #include "platform_brightness.h"
 #include "pop_menu/pexa_second_tap_menus.h"
 #include "socket_detail_widget.h"
@@ -270,6 +272,49 @@ TEST_F(SocketTimerE2eTest, AnswersOfTheWrongShapeAndHighRepeatBitsCrashNothing) 
   awaitTask(tab()->_deleteTimingItem(tab()->timings().first()));
   EXPECT_EQ(plugCalls(u"plug_timer_del"_s).last().queryItemValue(u"repeat"_s), u"255"_s);
   EXPECT_TRUE(deviceTimers().isEmpty());
+}
+
+TEST_F(SocketTimerE2eTest, TheCountdownTabStartsOneFromThePickerAndShowsTheRing) {
+  // The socket is on.
+  awaitTask(ExtensionDetailPlugOpsOnWakeupDeviceItem::setPlugStatus(device->sn, 0, 1));
+  page->tabController()->setIndex(1);
+  PlugOutletCountdownPanel* panel = page->countdownTab();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(waitUntil([panel] { return panel->loaded(); }));
+  EXPECT_FALSE(panel->loadingCover()->isVisible());
+  EXPECT_EQ(panel->button()->options().text, u"Start countdown"_s);
+
+  // Nothing picked: refused before anything is sent.
+  awaitTask(panel->_startCountDown());
+  EXPECT_EQ(toastText(), u"Please set countdown duration"_s);
+  EXPECT_TRUE(plugCalls(u"plug_cntdown_add"_s).isEmpty());
+
+  panel->setPicked(1, 30);
+  QCoro::Task<> starting = panel->_startCountDown();
+  EXPECT_TRUE(panel->running()) << "the ring shows before the device answers";
+  EXPECT_EQ(panel->runningView()->timeText(), u"01:30"_s);
+  EXPECT_EQ(panel->runningView()->caption(), u"before turning off"_s);
+  awaitTask(std::move(starting));
+  const QList<QUrlQuery> added = plugCalls(u"plug_cntdown_add"_s);
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_EQ(added.first().queryItemValue(u"count"_s), u"5400"_s);
+  EXPECT_EQ(added.first().queryItemValue(u"action"_s), u"0"_s);
+  EXPECT_EQ(panel->button()->options().text, u"Cancel"_s);
+  EXPECT_EQ(panel->picked(), std::make_pair(0, 0)) << "the picker opens at 00:00 after this countdown";
+  ASSERT_TRUE(detail->cntDown.has_value()) << "shared with the page";
+
+  awaitTask(panel->_cancelCountDown());
+  EXPECT_EQ(plugCalls(u"plug_cntdown_del"_s).size(), 1);
+  EXPECT_FALSE(panel->running());
+  EXPECT_EQ(panel->button()->options().text, u"Start countdown"_s);
+}
+
+TEST(PlugOutletCountdownPanelText, RemainingTimeReadsHoursAndMinutesOrMinutesAndSeconds) {
+  const std::pair<qint64, const char*> cases[] = {
+      {3725, "01:02"}, {125, "02:05"}, {360000, "100:00"}, {0, "00:00"}, {-5, "00:00"}, {5400, "01:30"}};
+  for (const auto& [seconds, text] : cases) {
+    EXPECT_EQ(PlugOutletCountdownPanel::_formatRemainDisplay(seconds), QString::fromLatin1(text)) << seconds;
+  }
 }
 
 }  // namespace
