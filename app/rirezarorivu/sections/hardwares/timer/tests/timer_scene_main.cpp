@@ -1,7 +1,7 @@
 // The timer screens on a display of their own. VN_TIMER_STATE is "<state>-<light|dark>", the state
 // one of "cards" (the wide list with three timers, one off), "empty" (no timers, with the guide),
 // "menu" (a card's context menu), "swiped" (the narrow list with its first row swiped open),
-// "editor" (changing a timer) and "repeat" (its repeat-day page). No device request leaves the
+// "editor" (changing a timer), "repeat" (its repeat-day page) and "ring" (the countdown panel's ring). No device request leaves the
 // scene: the lists are given their timers.
 
 #include <QtCore/QJsonDocument>
@@ -23,6 +23,7 @@
 #include "localization_scope.h"
 #include "pexa_theme.h"
 #include "platform_brightness.h"
+#include "plug_outlet_countdown_panel.h"
 #include "pop_menu/pexa_second_tap_menus.h"
 #include "theme_utils.h"
 #include "time_add_widget.h"
@@ -80,10 +81,18 @@ int main(int argc, char** argv) {
   once.repeat = 0;
   timings = TimingModelConverter::fromPlugTimerList({on, off, once});
 
+  PlugOutletCountdownRunningView* ring = nullptr;
   TimingList* list = nullptr;
   TimeAddWidget* editor = nullptr;
   const bool editing = state == u"editor"_s || state == u"repeat"_s;
-  if (editing) {
+  if (state == u"ring"_s) {
+    // The countdown panel's ring a quarter run, 01:30 left of a two-hour countdown.
+    ring = new PlugOutletCountdownRunningView(&window);
+    const QColor track = dark ? QColor(0x3A, 0x3A, 0x40) : QColor(0xD9, 0xDB, 0xE0);
+    const QColor text = dark ? QColor(0xF5, 0xF5, 0xF5) : QColor(0x1D, 0x21, 0x29);
+    ring->set(0.25, PlugOutletCountdownPanel::_formatRemainDisplay(5400), u"before turning off"_s, track, text);
+    layout->addWidget(ring, 0, Qt::AlignHCenter | Qt::AlignTop);
+  } else if (editing) {
     layout->setContentsMargins(0, 0, 0, 0);
     TimeAddWidget::Options options;
     options.index = 0;
@@ -140,6 +149,7 @@ int main(int argc, char** argv) {
       }
       report.insert(u"menu"_s, areaOf(list->menus()->menuWidget(), &window));
     }
+    if (ring) report.insert(u"ring"_s, areaOf(ring, &window));
     if (editor) {
       report.insert(u"picker"_s, areaOf(editor->picker(), &window));
       report.insert(u"repeatCell"_s, areaOf(editor->repeatCell(), &window));

@@ -99,6 +99,23 @@ TEST_P(TimerScreenTest, TheEditorAndItsRepeatPage) {
   EXPECT_GT(ink(repeat, "repeatPage"), 200) << "seven day labels";
 }
 
+TEST_P(TimerScreenTest, TheCountdownRingAQuarterRun) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"ring"_s);
+  const QRect ring = rectFromReport(shot.report.value(u"ring"_s).toObject());
+  ASSERT_EQ(ring.size(), QSize(200, 200));
+  const QRect topRight(ring.center().x() + 2, ring.top(), 98, 98);
+  const QRect bottomLeft(ring.left(), ring.center().y() + 2, 98, 98);
+  EXPECT_GT(countPixels(shot.picture, isBrandBlue, topRight), 60) << "the arc from twelve o'clock clockwise";
+  EXPECT_EQ(countPixels(shot.picture, isBrandBlue, bottomLeft), 0);
+  const QRgb background = shot.picture.pixel(ring.left() + 2, ring.bottom() - 2);
+  EXPECT_GT(countPixels(shot.picture, [background](QRgb p) { return std::abs(qGray(p) - qGray(background)) > 12; },
+                        bottomLeft),
+            60)
+      << "the grey track all round";
+  EXPECT_GT(ink(shot, "ring"), 300) << "01:30 and the caption";
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, TimerScreenTest, ::testing::Values(u"light"_s, u"dark"_s),
                          [](const auto& info) { return info.param.toStdString(); });
 
