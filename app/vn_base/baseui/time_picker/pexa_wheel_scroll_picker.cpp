@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr QRgb kSelected = 0xFF3773F5;
-constexpr int kPadding = 16;
+constexpr QRgb kWheelSelected = 0xFF3773F5;
+constexpr int kWheelPadding = 16;
 
-QFont rowFont(const QWidget* widget, bool selected) {
+QFont wheelRowFont(const QWidget* widget, bool selected) {
   QFont font = widget->font();
   font.setPixelSize(16);
   font.setWeight(selected ? QFont::Medium : QFont::Normal);
@@ -56,8 +56,8 @@ QString PexaWheelScrollPicker::rowText(int index) const {
 }
 
 int PexaWheelScrollPicker::measuredWidth() const {
-  const QFontMetrics normal(rowFont(this, false));
-  const QFontMetrics selected(rowFont(this, true));
+  const QFontMetrics normal(wheelRowFont(this, false));
+  const QFontMetrics selected(wheelRowFont(this, true));
   const int initial = std::clamp(_options.initialIndex, 0, int(std::max<qsizetype>(_options.items.size() - 1, 0)));
   int widest = 0;
   for (qsizetype i = 0; i < _options.items.size(); ++i) {
@@ -65,7 +65,7 @@ int PexaWheelScrollPicker::measuredWidth() const {
     widest = std::max(widest, normal.horizontalAdvance(text));
     if (i == initial) widest = std::max(widest, selected.horizontalAdvance(text + _options.selectedSuffix));
   }
-  return widest + 2 * kPadding;
+  return widest + 2 * kWheelPadding;
 }
 
 QSize PexaWheelScrollPicker::sizeHint() const { return {measuredWidth(), kRowHeight * visibleCount()}; }
@@ -136,9 +136,9 @@ void PexaWheelScrollPicker::paintEvent(QPaintEvent*) {
     if (top + kRowHeight < 0 || top > height()) continue;
     const bool selected = i == _selected;
     painter.setOpacity(rowOpacity(int(i) - _selected, visibleCount()));
-    painter.setFont(rowFont(this, selected));
-    painter.setPen(selected ? QColor::fromRgba(kSelected) : _options.textColor);
-    const QRectF box(kPadding, top, width() - 2 * kPadding, kRowHeight);
+    painter.setFont(wheelRowFont(this, selected));
+    painter.setPen(selected ? QColor::fromRgba(kWheelSelected) : _options.textColor);
+    const QRectF box(kWheelPadding, top, width() - 2 * kWheelPadding, kRowHeight);
     painter.drawText(box, Qt::AlignVCenter | (centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::TextSingleLine,
                      rowText(int(i)));
   }
@@ -151,7 +151,7 @@ PexaWheelScrollPickerPanel::PexaWheelScrollPickerPanel(Options options, QWidget*
   setObjectName(QStringLiteral("pexaWheelScrollPickerPanel"));
   setFixedHeight(PexaWheelScrollPicker::kRowHeight * PexaWheelScrollPicker::oddCount(_options.visibleCount));
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kPadding, 0, kPadding, 0);
+  row->setContentsMargins(kWheelPadding, 0, kWheelPadding, 0);
   if (_options.child) row->addWidget(_options.child);
 }
 

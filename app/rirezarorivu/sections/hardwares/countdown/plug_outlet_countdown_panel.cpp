@@ -22,7 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF3773F5;
+constexpr QRgb kRingAccent = 0xFF3773F5;
 
 // Covers the panel until the first load ends and swallows every press.
 class LoadingCover final : public QWidget {
@@ -57,7 +57,7 @@ void PlugOutletCountdownRingPainter::paint(QPainter& painter, const QSizeF& size
   painter.drawEllipse(centre, radius, radius);
   if (_progress <= 0) return;
   const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-  painter.setPen(QPen(QColor::fromRgba(kAccent), 4, Qt::SolidLine, Qt::RoundCap));
+  painter.setPen(QPen(QColor::fromRgba(kRingAccent), 4, Qt::SolidLine, Qt::RoundCap));
   // Qt counts angles anticlockwise in sixteenths of a degree: clockwise is negative.
   const int start = int(std::lround(-_startAngle * 180 / M_PI * 16));
   const int span = int(std::lround(-std::min(_progress, 1.0) * 360 * 16));

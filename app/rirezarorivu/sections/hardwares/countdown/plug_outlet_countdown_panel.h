@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 

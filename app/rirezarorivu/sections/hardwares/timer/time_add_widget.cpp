@@ -29,11 +29,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF3773F5;
-constexpr int kCheckGlyph = 59149;
+constexpr QRgb kEditorAccent = 0xFF3773F5;
+constexpr int kEditorCheckGlyph = 59149;
 
 // A rounded card in the theme's card colour.
-class Card final : public QWidget {
+class EditorCard final : public QWidget {
  public:
   using QWidget::QWidget;
 
@@ -47,7 +47,7 @@ class Card final : public QWidget {
   }
 };
 
-QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
+QScrollArea* editorScrollOf(QWidget* content, QWidget* parent) {
   auto* scroll = new QScrollArea(parent);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -75,7 +75,7 @@ WeekItemWidget::WeekItemWidget(Options options, QWidget* parent) : QWidget(paren
   auto* text = new vn::kit::KitText(label, this);
   text->setObjectName(u"weekItemLabel"_s);
   row->addWidget(text, 1);
-  _check = new GlyphIcon({.icon = PexaIconData(kCheckGlyph), .size = 22, .color = QColor::fromRgba(kAccent),
+  _check = new GlyphIcon({.icon = PexaIconData(kEditorCheckGlyph), .size = 22, .color = QColor::fromRgba(kEditorAccent),
                           .themeColor = {}},
                          this);
   _check->setObjectName(u"weekItemCheck"_s);
@@ -111,7 +111,7 @@ TimingAddRepeatWidget::TimingAddRepeatWidget(Options options, QWidget* parent)
   auto* body = new QWidget;
   auto* bodyColumn = new QVBoxLayout(body);
   bodyColumn->setContentsMargins(16, 8, 16, 8);
-  auto* card = new Card(body);
+  auto* card = new EditorCard(body);
   card->setObjectName(u"timingRepeatCard"_s);
   auto* rows = new QVBoxLayout(card);
   rows->setContentsMargins(0, 6, 0, 6);
@@ -131,7 +131,7 @@ TimingAddRepeatWidget::TimingAddRepeatWidget(Options options, QWidget* parent)
   }
   bodyColumn->addWidget(card);
   bodyColumn->addStretch(1);
-  column->addWidget(scrollOf(body, this), 1);
+  column->addWidget(editorScrollOf(body, this), 1);
 }
 
 void TimingAddRepeatWidget::selectWeek(WeekType day) {
@@ -231,7 +231,7 @@ TimeAddWidget::TimeAddWidget(Options options, QWidget* parent) : QWidget(parent)
   actionCell->setObjectName(u"timeAddSwitchCell"_s);
   bodyColumn->addWidget(actionCell);
   bodyColumn->addStretch(1);
-  column->addWidget(scrollOf(body, editor), 1);
+  column->addWidget(editorScrollOf(body, editor), 1);
 
   _pageController = new vn::kit::KitAnimationController(300, this);
   _repeatPage = new TimingAddRepeatWidget({.onBack =

@@ -24,7 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kAddGlyph = 59081;
+constexpr int kNavAddGlyph = 59081;
 
 // The "+" of the navigation bar.
 class NavAddButton final : public QWidget {
@@ -35,7 +35,7 @@ class NavAddButton final : public QWidget {
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new GlyphIcon({.icon = PexaIconData(kAddGlyph), .size = 20, .color = std::nullopt,
+    layout->addWidget(new GlyphIcon({.icon = PexaIconData(kNavAddGlyph), .size = 20, .color = std::nullopt,
                                      .themeColor = [](const PexaThemeExtension& theme) { return theme.text1; }},
                                     this),
                       0, Qt::AlignCenter);

@@ -18,12 +18,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF3773F5;
-constexpr int kAddGlyph = 59081;
-constexpr int kDeleteGlyph = 59125;
-constexpr int kEmptyGlyph = 59090;
+constexpr QRgb kCardAccent = 0xFF3773F5;
+constexpr int kCardAddGlyph = 59081;
+constexpr int kCardDeleteGlyph = 59125;
+constexpr int kCardEmptyGlyph = 59090;
 
-vn::kit::KitText* text(const QString& value, double size, std::optional<QColor> color, QWidget* parent,
+vn::kit::KitText* cardText(const QString& value, double size, std::optional<QColor> color, QWidget* parent,
                        QFont::Weight weight = QFont::Normal) {
   vn::kit::KitText::Options options;
   options.text = value;
@@ -38,7 +38,7 @@ QString actionLabel(const TimingModel& timing, const AppLocalizations& texts) {
 }
 
 // A widget that reports presses and hover to its owner and paints nothing itself.
-class Pressable final : public QWidget {
+class CardPressable final : public QWidget {
  public:
   using QWidget::QWidget;
   std::function<void()> onTap;
@@ -69,10 +69,10 @@ class AddTimingButton final : public QWidget {
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(4);
     row->addStretch(1);
-    row->addWidget(new GlyphIcon({.icon = PexaIconData(kAddGlyph), .size = 16, .color = QColor::fromRgba(kAccent),
+    row->addWidget(new GlyphIcon({.icon = PexaIconData(kCardAddGlyph), .size = 16, .color = QColor::fromRgba(kCardAccent),
                                   .themeColor = {}},
                                  this));
-    auto* title = text(label, 14, std::nullopt, this);
+    auto* title = cardText(label, 14, std::nullopt, this);
     title->setObjectName(u"timingAddButtonText"_s);
     row->addWidget(title);
     row->addStretch(1);
@@ -83,7 +83,7 @@ class AddTimingButton final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const PexaThemeExtension& theme = PexaThemeFunction::currentTheme();
-    painter.setPen(QPen(underMouse() ? QColor::fromRgba(kAccent) : theme.border2, 1));
+    painter.setPen(QPen(underMouse() ? QColor::fromRgba(kCardAccent) : theme.border2, 1));
     painter.setBrush(theme.bg1);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   }
@@ -117,7 +117,7 @@ TimingItemContent::TimingItemContent(Options options, QWidget* parent) : QWidget
   column->setSpacing(0);
   auto* first = new QHBoxLayout;
   first->setSpacing(0);
-  _time = text(_options.timing.timeString(), 32, on ? theme.text1 : theme.text2, this);
+  _time = cardText(_options.timing.timeString(), 32, on ? theme.text1 : theme.text2, this);
   _time->setObjectName(u"timingTime"_s);
   first->addWidget(_time);
   first->addStretch(1);
@@ -132,22 +132,22 @@ TimingItemContent::TimingItemContent(Options options, QWidget* parent) : QWidget
     _toggle->setObjectName(u"timingSwitch"_s);
   }
   if (!_options.isPortrait) {
-    auto* link = new Pressable(this);
+    auto* link = new CardPressable(this);
     link->setObjectName(u"timingDeleteLink"_s);
     link->setCursor(Qt::PointingHandCursor);
     auto* linkRow = new QHBoxLayout(link);
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(2);
-    auto* glyph = new GlyphIcon({.icon = PexaIconData(kDeleteGlyph), .size = 15, .color = theme.text2, .themeColor = {}},
+    auto* glyph = new GlyphIcon({.icon = PexaIconData(kCardDeleteGlyph), .size = 15, .color = theme.text2, .themeColor = {}},
                                 link);
-    auto* label = text(texts.delete_(), 12, theme.text2, link);
+    auto* label = cardText(texts.delete_(), 12, theme.text2, link);
     linkRow->addWidget(glyph);
     linkRow->addWidget(label);
     link->onTap = [this] {
       if (_options.onDelete) _options.onDelete();
     };
     link->onHover = [glyph, label, theme](bool hover) {
-      const QColor color = hover ? QColor::fromRgba(kAccent) : theme.text2;
+      const QColor color = hover ? QColor::fromRgba(kCardAccent) : theme.text2;
       glyph->setColor(color);
       label->setColor(color);
     };
@@ -162,7 +162,7 @@ TimingItemContent::TimingItemContent(Options options, QWidget* parent) : QWidget
     if (_toggle) first->addWidget(_toggle);
   }
   column->addLayout(first);
-  _repeat = text(_options.timing.getRepeatDescription(texts) + u"，"_s + actionLabel(_options.timing, texts), 12,
+  _repeat = cardText(_options.timing.getRepeatDescription(texts) + u"，"_s + actionLabel(_options.timing, texts), 12,
                  on ? theme.text2 : theme.text3, this);
   _repeat->setObjectName(u"timingRepeat"_s);
   column->addWidget(_repeat);
@@ -246,13 +246,13 @@ void TimingItem::mouseReleaseEvent(QMouseEvent* event) {
 TimingSlideItem::TimingSlideItem(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
   setObjectName(u"timingSlideItem"_s);
   const AppLocalizations& texts = (parent ? getLocalizations(parent) : l10n());
-  auto* action = new Pressable(this);
+  auto* action = new CardPressable(this);
   action->setObjectName(u"timingSlideDelete"_s);
   action->setCursor(Qt::PointingHandCursor);
   action->setAutoFillBackground(false);
   auto* actionLayout = new QHBoxLayout(action);
   actionLayout->setContentsMargins(0, 0, 0, 0);
-  auto* label = text(texts.delete_(), 14, QColor(Qt::white), action);
+  auto* label = cardText(texts.delete_(), 14, QColor(Qt::white), action);
   vn::kit::KitText::Options centred = label->options();
   centred.alignment = Qt::AlignCenter;
   label->setOptions(centred);
@@ -400,14 +400,14 @@ QWidget* TimingList::buildEmpty() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addSpacing(_options.onAddTap ? 24 : 150);
-  column->addWidget(new GlyphIcon({.icon = PexaIconData(kEmptyGlyph, PexaIconData::pexaColorIconFamily()),
+  column->addWidget(new GlyphIcon({.icon = PexaIconData(kCardEmptyGlyph, PexaIconData::pexaColorIconFamily()),
                                    .size = 100,
                                    .color = std::nullopt,
                                    .themeColor = {}},
                                   box),
                     0, Qt::AlignHCenter);
   column->addSpacing(20);
-  auto* notOpen = text(texts.timingNotOpen(), 12, theme.text2, box);
+  auto* notOpen = cardText(texts.timingNotOpen(), 12, theme.text2, box);
   notOpen->setObjectName(u"timingEmptyText"_s);
   column->addWidget(notOpen, 0, Qt::AlignHCenter);
   if (!_options.onAddTap) {
