@@ -325,7 +325,11 @@ QCoro::Task<> TimeListWidget::_itemEnabledChange(TimingModel model, bool enabled
   const QPointer<TimeListWidget> self(this);
   // Flipped in place while the request runs.
   const qsizetype at = _timings.indexOf(model);
-  if (at >= 0) _timings[at].isEnabled = enabled;
+  if (at >= 0) {
+    _timings[at].isEnabled = enabled;
+    // Shown at once; the cards are rebuilt later in the loop, so the switch that asked survives.
+    refreshList();
+  }
   TimingModel changed = model;
   changed.isEnabled = enabled;
   const PlugTimer record = TimingModelConverter::toPlugTimer(changed);

@@ -220,7 +220,9 @@ TEST_F(SocketTimerE2eTest, SwitchingOffAndDeletingChangeTheCardAtOnceAndRollBack
   EXPECT_TRUE(tab()->list()->contents().first()->toggle()->options().enabled);
   EXPECT_TRUE(tab()->timings().first().isEnabled);
 
-  awaitTask(tab()->_itemEnabledChange(timing, false));
+  QCoro::Task<> switching = tab()->_itemEnabledChange(timing, false);
+  EXPECT_FALSE(tab()->list()->contents().first()->toggle()->options().enabled) << "off before the device answers";
+  awaitTask(std::move(switching));
   const QList<QUrlQuery> set = plugCalls(u"plug_timer_set"_s);
   ASSERT_EQ(set.size(), 2) << "the refused one and this";
   EXPECT_EQ(set.last().queryItemValue(u"enabled"_s), u"0"_s);
