@@ -1,7 +1,9 @@
 // Outlets, timers, countdowns, electricity, logs, remarks, LED and power-on state of one device.
 
 #include <QtCore/QCborArray>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QStringList>
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
@@ -18,6 +20,24 @@
 #include "wakeup_device_item.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// One JSON value as compact text (a document holds only arrays and objects: the value is framed).
+QString compactJson(const QJsonValue& value) {
+  return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// A map as a JSON object in its own key order; Qt's JSON objects sort their keys.
+QString orderedJsonText(const QCborMap& map) {
+  QStringList members;
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+    members << compactJson(it.key().toString()) + u':' + compactJson(it.value().toJsonValue());
+  }
+  return u'{' + members.join(u',') + u'}';
+}
+
+}  // namespace
 using vn::hardware_ops::requireBody;
 using vn::hardware_ops::send;
 
@@ -153,7 +173,7 @@ QCoro::Task<QList<PlugTimer>> PlugOps::getPlugTimers(std::shared_ptr<WakeupDevic
 }
 
 QCoro::Task<void> PlugOps::addPlugTimer(qint64 index, QString sn, QCborMap timer) {
-  const QString text = QString::fromUtf8(QJsonDocument(timer.toJsonObject()).toJson(QJsonDocument::Compact));
+  const QString text = orderedJsonText(timer);
   QCoro::Task<void> writing = plugOpsDeviceWrite(std::make_shared<PlugTimerAddRequest>(plugOpsNumber(index), text, sn));
   co_await std::move(writing);
 }

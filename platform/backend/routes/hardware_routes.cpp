@@ -223,6 +223,11 @@ Device& simulated(State& state, const QJsonObject& record) {
                                    {u"is_open"_s, false}};
     device.outlets = QList<int>(qMax(1, record.value(u"outletcount"_s).toInt()), 0);
     device.checkedMinute = state.nowMs() / 60'000;
+    if (!device.strip && supportsTimers(device.model)) {
+      // A socket comes with one timer: on at 22:00 UTC every Monday.
+      device.timers[0].append(QJsonObject{{u"time"_s, 1320}, {u"repeat"_s, 2}, {u"action"_s, 1}, {u"enabled"_s, 1},
+                                          {u"timer_id"_s, device.nextTimerId++}});
+    }
     found = state.devices.insert(sn, device);
   }
   return *found;
@@ -329,18 +334,28 @@ StandinAnswer operate(State& state, const QJsonObject& record, const QUrlQuery& 
     timers.append(entry);
     return result(0);
   }
-  if (api == u"plug_timer_del"_s) {
+  if (api == u"plug_timer_del"_s || api == u"plug_timer_set"_s) {
+    // Named by its id, or without one by its time and repeat exactly as stored.
     QJsonArray& timers = device.timers[outlet];
+    const bool withId = query.hasQueryItem(u"timer_id"_s);
     for (qsizetype i = 0; i < timers.size(); ++i) {
-      const QJsonObject other = timers.at(i).toObject();
-      const bool byId = query.hasQueryItem(u"timer_id"_s) &&
-                        other.value(u"timer_id"_s).toInteger() == query.queryItemValue(u"timer_id"_s).toLongLong();
-      const bool byTime = !query.hasQueryItem(u"timer_id"_s) &&
-                          QString::number(other.value(u"time"_s).toInteger()) == query.queryItemValue(u"timer"_s);
-      if (byId || byTime) {
+      QJsonObject other = timers.at(i).toObject();
+      const bool byId = withId && other.value(u"timer_id"_s).toInteger() == query.queryItemValue(u"timer_id"_s).toLongLong();
+      const bool byTime = !withId &&
+                          QString::number(other.value(u"time"_s).toInteger()) == query.queryItemValue(u"timer"_s) &&
+                          QString::number(other.value(u"repeat"_s).toInteger()) == query.queryItemValue(u"repeat"_s);
+      if (!byId && !byTime) continue;
+      if (api == u"plug_timer_del"_s) {
         timers.removeAt(i);
         return result(0);
       }
+      const auto enabled = wholeNumber(query.queryItemValue(u"enabled"_s));
+      const auto action = wholeNumber(query.queryItemValue(u"action"_s));
+      if (!enabled || (*enabled != 0 && *enabled != 1)) return result(5);
+      other.insert(u"enabled"_s, *enabled);
+      if (action) other.insert(u"action"_s, *action);
+      timers.replace(i, other);
+      return result(0);
     }
     return result(9);
   }

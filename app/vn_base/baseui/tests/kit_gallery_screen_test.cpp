@@ -141,6 +141,30 @@ TEST_F(KitGalleryScreenTest, ButtonSceneDark) {
   EXPECT_GT(inkOf(g, u"general"_s, 0xFFE8E8E8), 10) << "white at 0.9 on the dark page";
 }
 
+TEST_F(KitGalleryScreenTest, WheelPickerScene) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  for (const QString& theme : {u"light"_s, u"dark"_s}) {
+    SCOPED_TRACE(theme.toStdString());
+    const Grab g = grab({u"--scene"_s, u"wheel_picker"_s, u"--theme"_s, theme, u"--size"_s, u"420x300"_s});
+    expectWhole(g, QSize(420, 300), u"kit_gallery_wheel_picker_"_s + theme);
+    const QRect panel = g.items.value(u"panel"_s);
+    ASSERT_EQ(panel.height(), 220);
+    // The two lines frame the middle row; the selected rows are blue.
+    EXPECT_NEAR_RGB(g.picture.pixel(panel.left() + 4, panel.top() + 88), 0xFFE5E6EBu);
+    EXPECT_NEAR_RGB(g.picture.pixel(panel.left() + 4, panel.top() + 132), 0xFFE5E6EBu);
+    const QRect hours = g.items.value(u"hours"_s);
+    const QRect middle(hours.left(), hours.top() + 88, hours.width(), 44);
+    int blue = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+      for (int x = middle.left(); x <= middle.right(); ++x) {
+        const QRgb p = g.picture.pixel(x, y);
+        if (qBlue(p) > 200 && qRed(p) < 120) ++blue;
+      }
+    }
+    EXPECT_GT(blue, 30) << "06 h in blue";
+  }
+}
+
 TEST_F(KitGalleryScreenTest, SwitchScene) {
   if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
   for (const QString& theme : {u"light"_s, u"dark"_s}) {

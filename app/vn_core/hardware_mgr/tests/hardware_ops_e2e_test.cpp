@@ -118,7 +118,7 @@ TEST_F(HardwareOpsTest, TimersFallBackToTheStatusReadAndWordTheLimit) {
   ASSERT_TRUE(limit);
   EXPECT_EQ(plugTimerErrorMessage(ResponseError::of(*limit)),
             u"Schedule limit reached. Please delete some and try again."_s);
-  EXPECT_EQ(lastQueryOf(u"/plug"_s).queryItemValue(u"timer"_s), uR"({"action":1,"time":60})"_s);
+  EXPECT_EQ(lastQueryOf(u"/plug"_s).queryItemValue(u"timer"_s), uR"({"time":60,"action":1})"_s) << "in the map's own order";
 }
 
 TEST_F(HardwareOpsTest, RenameAndRemarksReadJsonOrXmlAndChangeTheRecordOnlyOnSuccess) {

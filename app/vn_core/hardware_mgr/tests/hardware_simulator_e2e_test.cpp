@@ -102,7 +102,15 @@ TEST_F(HardwareSimulatorTest, TimersFallBackOnADeviceWithoutTheApiAndStopAtSix) 
   // The J5 strip has no timer API: its status read's timers are used.
   EXPECT_TRUE(awaitTask(PlugOps::getPlugTimers(device(kStrip), 0, kStrip)).isEmpty());
 
-  for (int i = 0; i < 6; ++i) {
+  // The socket comes with one timer; five more fill it.
+  const QList<PlugTimer> seeded = awaitTask(PlugOps::getPlugTimers(device(kSocket), 0, kSocket));
+  ASSERT_EQ(seeded.size(), 1);
+  EXPECT_EQ(seeded.first().time, 1320);
+  EXPECT_EQ(seeded.first().repeat, 2);
+  EXPECT_EQ(seeded.first().action, 1);
+  EXPECT_EQ(seeded.first().enabled, 1);
+  ASSERT_TRUE(seeded.first().timerId);
+  for (int i = 1; i < 6; ++i) {
     awaitTask(PlugOps::addPlugTimer(0, kSocket, QCborMap{{u"time"_s, 60 * i}, {u"action"_s, 1}, {u"repeat"_s, 127},
                                                           {u"enabled"_s, 1}}));
   }
@@ -112,8 +120,16 @@ TEST_F(HardwareSimulatorTest, TimersFallBackOnADeviceWithoutTheApiAndStopAtSix) 
   EXPECT_EQ(plugTimerErrorMessage(*seventh), u"Schedule limit reached. Please delete some and try again."_s);
   const QList<PlugTimer> timers = awaitTask(PlugOps::getPlugTimers(device(kSocket), 0, kSocket));
   ASSERT_EQ(timers.size(), 6);
-  awaitTask(PlugOps::delPlugTimer(0, 127, kSocket, 0, timers.first().timerId));
-  EXPECT_EQ(awaitTask(PlugOps::getPlugTimers(device(kSocket), 0, kSocket)).size(), 5);
+
+  // Switched off by its id; deleted by id, and without one by time and repeat (a wrong repeat misses).
+  awaitTask(PlugOps::setPlugTimer(1, 0, 0, 2, kSocket, 1320, seeded.first().timerId));
+  EXPECT_EQ(awaitTask(PlugOps::getPlugTimers(device(kSocket), 0, kSocket)).first().enabled, 0);
+  awaitTask(PlugOps::delPlugTimer(0, 127, kSocket, 60, timers.at(1).timerId));
+  EXPECT_EQ(failureOf(PlugOps::delPlugTimer(0, 127, kSocket, 1320))->code, 9) << "no timer at 1320 repeat 127";
+  awaitTask(PlugOps::delPlugTimer(0, 2, kSocket, 1320));
+  const QList<PlugTimer> left = awaitTask(PlugOps::getPlugTimers(device(kSocket), 0, kSocket));
+  ASSERT_EQ(left.size(), 4);
+  EXPECT_EQ(left.first().time, 120);
 }
 
 TEST_F(HardwareSimulatorTest, TheSignedRequestIsCheckedAndOtherAccountsAndOfflineDevicesRefused) {

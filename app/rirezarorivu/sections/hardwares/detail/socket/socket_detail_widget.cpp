@@ -17,11 +17,13 @@
 #include "kit/kit_text.h"
 #include "l10n.h"
 #include "pending.h"
+#include "plug_outlet_countdown_panel.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "provider_scope.h"
 #include "socket_detail_base_info_widget.h"
 #include "text/pexa_link.h"
+#include "time_add_widget.h"
 #include "toast/pexa_toast.h"
 #include "tooltip/pexa_smart_tooltip_text.h"
 #include "vn_host.h"
@@ -222,6 +224,8 @@ void SocketDetailWidget::rebuildMain() {
   _baseInfo = nullptr;
   _ledNotice = nullptr;
   _subtitle = nullptr;
+  _timingTab = nullptr;
+  _countdownTab = nullptr;
   _content = _tabController ? buildLandscape(_main) : buildPortrait(_main);
   _mainLayout->addWidget(_content);
 }
@@ -429,8 +433,53 @@ QWidget* SocketDetailWidget::buildLandscape(QWidget* parent) {
   };
   auto addView = [this](QWidget* view) { _tabViews->addWidget(view); };
   addView(padded(buildScrollStack(false, _tabViews)));
-  addView(detailSubPagePlaceholder(u"PlugOutletCountdownPanel"_s, _options.device, {}, _tabViews));
-  addView(padded(detailSubPagePlaceholder(u"TimeListWidget"_s, _options.device, {}, _tabViews)));
+  auto* countdownHolder = new QWidget(_tabViews);
+  countdownHolder->setObjectName(u"socketCountdownTab"_s);
+  auto* countdownLayout = new QVBoxLayout(countdownHolder);
+  countdownLayout->setContentsMargins(0, 0, 0, 0);
+  addView(countdownHolder);
+  // Like the other tab views the timer list is built when its tab is first shown, so its read of
+  // the timers waits until the user asks for them.
+  auto* timingHolder = new QWidget(_tabViews);
+  timingHolder->setObjectName(u"socketTimingTab"_s);
+  auto* timingLayout = new QVBoxLayout(timingHolder);
+  timingLayout->setContentsMargins(0, 0, 0, 0);
+  addView(padded(timingHolder));
+  const QPointer<SocketDetailWidget> self(this);
+  const QPointer<QWidget> holder(timingHolder);
+  auto buildTiming = [self, holder, timingLayout] {
+    if (!self || !holder || self->_timingTab) return;
+    TimeListWidget::Options timing;
+    timing.onBack = [] {};
+    timing.isPortrait = false;
+    timing.hardware = self->_options.device;
+    timing.index = 0;
+    timing.showNav = false;
+    timing.controller = self->_timeListController;
+    timing.onOpenEditor = [self](std::optional<TimingModel> edit) {
+      if (self) self->_openTimingFullscreenOnParent(std::move(edit));
+    };
+    self->_timingTab = new TimeListWidget(std::move(timing), holder);
+    timingLayout->addWidget(self->_timingTab);
+  };
+  const QPointer<QWidget> countdownBox(countdownHolder);
+  auto buildCountdown = [self, countdownBox, countdownLayout] {
+    if (!self || !countdownBox || self->_countdownTab) return;
+    PlugOutletCountdownPanel::Options panel;
+    panel.device = self->_options.device;
+    panel.outletIndex = 0;
+    panel.bindMode = PlugOutletCountdownBindMode::socketDetailVm;
+    panel.detail = self->_detail;
+    panel.ops = self->_options.cntDownOps;
+    self->_countdownTab = new PlugOutletCountdownPanel(std::move(panel), countdownBox);
+    countdownLayout->addWidget(self->_countdownTab);
+  };
+  if (_tabController->index() == 1) buildCountdown();
+  if (_tabController->index() == 2) buildTiming();
+  connect(_tabController, &DetailTabController::indexChanged, timingHolder, [buildTiming, buildCountdown](int index) {
+    if (index == 1) buildCountdown();
+    if (index == 2) buildTiming();
+  });
   if (tabs.size() == 4) {
     const bool h3 = WakeupDeviceItemExtension::isSmartPlugH3ProModel(*_options.device);
     addView(padded(detailSubPagePlaceholder(h3 ? u"ElectricLogWidget"_s : u"ElectricStatisticsWidget"_s,
@@ -492,10 +541,40 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
            guard->hideStackPage();
          });
        }},
-      {SocketStackPageType::timingList, placeholder(u"TimeListWidget"_s)},
+      {SocketStackPageType::timingList,
+       [device, back, guard]() -> QWidget* {
+         TimeListWidget::Options options;
+         options.onBack = back;
+         options.isPortrait = guard && guard->_options.isPortrait;
+         options.hardware = device;
+         options.index = 0;
+         options.showNav = true;
+         return new TimeListWidget(std::move(options));
+       }},
       {SocketStackPageType::electricQuantity, placeholder(u"ElectricStatisticsWidget"_s)},
       {SocketStackPageType::electricLog, placeholder(u"ElectricLogWidget"_s)},
-      {SocketStackPageType::timingAdd, placeholder(u"TimeAddWidget"_s)},
+      {SocketStackPageType::timingAdd,
+       [device, guard]() -> QWidget* {
+         // Back, added and updated all end the same way: the editor closes and the tab reloads.
+         auto done = [guard] {
+           if (!guard) return;
+           guard->_editedTiming.reset();
+           guard->hideStackPage([guard] {
+             if (guard) guard->_timeListController->refresh();
+           });
+         };
+         TimeAddWidget::Options options;
+         options.hardware = device;
+         options.index = 0;
+         options.timing = guard ? guard->_editedTiming : std::nullopt;
+         options.onBack = done;
+         options.onAddSuccess = [done](const TimingModel&) { done(); };
+         options.onEditSuccess = [done](const TimingModel&) { done(); };
+         const QString key = options.timing ? QString::number(options.timing->hash()) : u"timing_add_new"_s;
+         auto* editor = new TimeAddWidget(std::move(options));
+         editor->setProperty("identityKey", key);
+         return editor;
+       }},
       {SocketStackPageType::electricStatisticsChart, placeholder(u"ElectricStatisticsChartWidget"_s)},
       {SocketStackPageType::pduVoltageLog, placeholder(u"PduVoltageLogWidget"_s)},
       {SocketStackPageType::hardwareAlarmLog, placeholder(u"HardwareAlarmLogPage"_s)},
@@ -574,11 +653,24 @@ void SocketDetailWidget::_onTapCountDown() {
   Q_UNUSED(asking);
 }
 
+void SocketDetailWidget::_openTimingFullscreenOnParent(std::optional<TimingModel> edit) {
+  _editedTiming = std::move(edit);
+  showStackPage(SocketStackPageType::timingAdd);
+  updateOverlay();
+}
+
 void SocketDetailWidget::_onTapTiming() {
   const QPointer<SocketDetailWidget> self(this);
-  QWidget* page = _options.isPortrait
-                      ? detailSubPagePlaceholder(u"TimeListWidget"_s, _options.device, portraitBackAction(this))
-                      : nullptr;
+  QWidget* page = nullptr;
+  if (_options.isPortrait) {
+    TimeListWidget::Options options;
+    options.onBack = portraitBackAction(this);
+    options.isPortrait = true;
+    options.hardware = _options.device;
+    options.index = 0;
+    options.showNav = true;
+    page = new TimeListWidget(std::move(options));
+  }
   QCoro::Task<QVariant> opening = openDetailSubPage(this, page, _options.isPortrait, u"/hardwareTimeList"_s, [self] {
     if (self) self->showStackPage(SocketStackPageType::timingList);
   });

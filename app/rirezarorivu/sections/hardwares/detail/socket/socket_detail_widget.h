@@ -13,9 +13,12 @@
 #include "plug_cnt_down_ops_mixin.h"
 #include "plug_records.h"
 #include "plug_status.h"
+#include "time_list_widget.h"
+#include "timing_model.h"
 #include "wakeup_switch_widget.h"
 
 class DetailLoadingOverlay;
+class PlugOutletCountdownPanel;
 class DetailOperateListWidget;
 class DetailTabController;
 class DetailUnderlineTabBar;
@@ -122,6 +125,11 @@ class SocketDetailWidget final : public QWidget,
   void _onTapBind();
   void _onTapCountDown();
   void _onTapTiming();
+  // The landscape timer tab's editor: the timer to change, or none for a new one.
+  void _openTimingFullscreenOnParent(std::optional<TimingModel> edit);
+  TimeListController& timeListController() { return *_timeListController; }
+  TimeListWidget* timingTab() const { return _timingTab; }
+  PlugOutletCountdownPanel* countdownTab() const { return _countdownTab; }
   void _onTapElectricLog();
   void _openHardwareSetting(bool animateWhenExpanded = false);
   QCoro::Task<> _prefetchStatusForSettingCache();
@@ -156,6 +164,10 @@ class SocketDetailWidget final : public QWidget,
   QPointer<HardwareDetailViewModel> _detail;
   std::optional<PlugDeviceStatusInfo> _deviceStatus;
   bool _afterBind = false;
+  std::shared_ptr<TimeListController> _timeListController = std::make_shared<TimeListController>();
+  std::optional<TimingModel> _editedTiming;
+  TimeListWidget* _timingTab = nullptr;
+  PlugOutletCountdownPanel* _countdownTab = nullptr;
   bool _firstLoadDone = false;
   QString _shape;
   QWidget* _main = nullptr;

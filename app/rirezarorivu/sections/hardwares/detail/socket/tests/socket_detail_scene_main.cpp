@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "button/pexa_button.h"
+#include "count_down_widget.h"
 #include "detail_bars.h"
 #include "detail_frame_widgets.h"
 #include "dialog/pexa_alert_dialog.h"
@@ -37,6 +38,9 @@
 #include "socket_detail_base_info_widget.h"
 #include "socket_detail_widget.h"
 #include "theme_utils.h"
+#include "plug_outlet_countdown_panel.h"
+#include "time_list_widget.h"
+#include "timing_list.h"
 #include "time_source.h"
 #include "vn_hardware_mgr.h"
 #include "vn_host.h"
@@ -189,6 +193,14 @@ int main(int argc, char** argv) {
       }
       if (QWidget* sub = page->stackPage()->currentStacked()) report.insert(u"stacked"_s, areaOf(sub, &window));
       if (page->tabViews()) report.insert(u"tabView"_s, areaOf(page->tabViews()->currentWidget(), &window));
+      if (PlugOutletCountdownPanel* countdown = page->countdownTab()) {
+        report.insert(u"countdownButton"_s, areaOf(countdown->button(), &window));
+        report.insert(u"countdownPicker"_s, areaOf(countdown->picker(), &window));
+      }
+      if (TimeListWidget* timing = page->timingTab()) {
+        report.insert(u"timingAdd"_s, areaOf(timing->list()->addButton(), &window));
+        report.insert(u"timingEmpty"_s, areaOf(timing->list()->emptyView(), &window));
+      }
       QJsonArray placeholders;
       for (QWidget* holder : page->findChildren<QWidget*>(u"detailSubPagePlaceholder"_s)) {
         if (holder->isVisibleTo(&window)) placeholders.append(holder->property("pageName").toString());

@@ -46,7 +46,7 @@ class SocketDetailScreenTest : public ::testing::TestWithParam<QString> {
 
 TEST_P(SocketDetailScreenTest, TheSidePanelOnEachTab) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  const char* placeholders[] = {"", "PlugOutletCountdownPanel", "TimeListWidget", "ElectricLogWidget"};
+  const char* placeholders[] = {"", "", "", "ElectricLogWidget"};
   for (int tab = 0; tab < 4; ++tab) {
     SCOPED_TRACE(tab);
     const auto shot = shoot(u"tab"_s + QString::number(tab));
@@ -60,6 +60,25 @@ TEST_P(SocketDetailScreenTest, TheSidePanelOnEachTab) {
       EXPECT_GT(countPixels(shot.picture, isBrandBlue, button), button.width() * button.height() / 2)
           << "the switch is on, in blue";
       EXPECT_GT(ink(shot, "picture"), 30) << "the model picture";
+    } else if (tab == 1) {
+      // The countdown panel: the picker and the blue start button.
+      const QRect start = rectFromReport(shot.report.value(u"countdownButton"_s).toObject());
+      ASSERT_TRUE(start.isValid());
+      EXPECT_EQ(start.width(), 150);
+      EXPECT_EQ(start.height(), 44);
+      EXPECT_GT(countPixels(shot.picture, isBrandBlue, start), start.width() * start.height() / 2);
+      EXPECT_GT(countPixels(shot.picture, isBrandBlue, rectFromReport(shot.report.value(u"countdownPicker"_s).toObject())), 30)
+          << "the selected 00 h and 00 min";
+      EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
+    } else if (tab == 2) {
+      // The timer list: the device has no serial number here, so its empty view under "Addtiming".
+      const QRect add = rectFromReport(shot.report.value(u"timingAdd"_s).toObject());
+      ASSERT_TRUE(add.isValid());
+      EXPECT_GT(add.width(), 250) << "full width";
+      EXPECT_EQ(add.height(), 38);
+      EXPECT_GT(ink(shot, "timingAdd"), 20) << "the add glyph and Addtiming";
+      EXPECT_GT(ink(shot, "timingEmpty"), 40) << "Timer function not enabled";
+      EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
     } else {
       EXPECT_TRUE(shown.contains(QString::fromLatin1(placeholders[tab]))) << shown.join(u',').toStdString();
       EXPECT_GT(ink(shot, "tabView"), 40) << "the placeholder names its page";
