@@ -30,6 +30,7 @@
 #include "product_program.h"
 #include "provider_scope.h"
 #include "proxy_helper.h"
+#include "secret_protector.h"
 #include "shared_preferences_utils.h"
 #include "shell_helper.h"
 #include "wake_lock_manager.h"
@@ -280,7 +281,8 @@ QCoro::Task<> AppHelper::initProxy() {
   const QString address = co_await read(u"proxy_address"_s);
   const QString portText = co_await read(u"proxy_port"_s);
   const QString userName = co_await read(u"proxy_username"_s);
-  const QString password = co_await read(u"proxy_password"_s);
+  const QString storedPassword = co_await read(u"proxy_password"_s);
+  const QString password = SecretProtector::readable(storedPassword);
   const QString domain = co_await read(u"proxy_domain"_s);
   ProxyOptions options = ProxyOptions::fromSettings(type, address, portText, userName, password, domain);
   VnLogger::info(u"[app_helper] [initProxy] initializing proxy settings - address: "_s + address + u", port: "_s +

@@ -28,6 +28,7 @@
 #include "provider_scope.h"
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
+#include "setup_general_sections.h"
 #include "setup_widget.h"
 #include "vn_logger.h"
 #include "vn_unknown_page.h"
@@ -219,7 +220,8 @@ void RouterRegister::init() {
   }
   // The index page's own sign-in destination shows the same page as the route table's.
   IndexPage::setPageBuilder(u"/webLogin"_s, [](IndexPage&, QWidget* parent) { return new PcLoginPage(parent); });
-  // The rail's settings destination.
+  // The rail's settings destination, with the sections of its own pages.
+  installGeneralSetupSections();
   IndexPage::setPageBuilder(u"/appSetup"_s, [](IndexPage&, QWidget* parent) -> QWidget* {
     return new SetupWidget(SetupWidget::productOptions(), parent);
   });

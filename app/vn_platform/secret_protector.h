@@ -15,6 +15,9 @@ class SecretProtector final {
   // text does not decrypt (wrong key, damage).
   static std::optional<QString> unprotect(const QString& stored);
   static bool isProtected(const QString& stored);
+  // For values that may predate protection: the plain text, or `stored` itself when it does not
+  // decrypt.
+  static QString readable(const QString& stored) { return unprotect(stored).value_or(stored); }
 
   // "<config folder>/vornic/push-secret.key" unless set (tests point it at a temporary file).
   static void setKeyFilePath(const QString& path);

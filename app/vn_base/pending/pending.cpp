@@ -164,8 +164,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the remote-desktop settings page is a placeholder naming it"_s, u"Settings"_s},
       {u"SetupSections.SafeSetupWidget"_s, u"SafeSetupWidget"_s, u"Settings: security and remote control"_s,
        u"the security settings page is a placeholder naming it"_s, u"Settings"_s},
-      {u"SetupSections.NetworkSetupWidget"_s, u"NetworkSetupWidget"_s, u"Settings: general and account"_s,
-       u"the network settings page is a placeholder naming it"_s, u"Settings"_s},
       {u"SetupSections.McpSetupWidget"_s, u"McpSetupWidget"_s, u"Settings: general and account"_s,
        u"the MCP settings page is a placeholder naming it"_s, u"Settings"_s},
   };

@@ -8,6 +8,7 @@
 #include "plugin_manager.h"
 #include "plugin_mgr_p.h"
 #include "plugin_names.h"
+#include "secret_protector.h"
 #include "upload_log_event_manager.h"
 #include "vn_core_link_runtime.h"
 #include "vn_host.h"
@@ -58,7 +59,7 @@ QCoro::Task<ProxySettings> readProxySettings() {
   proxy.address = values[1];
   proxy.port = numberOrZero(values[2]);
   proxy.user = values[3];
-  proxy.password = values[4];
+  proxy.password = SecretProtector::readable(values[4]);
   proxy.domain = values[5];
   co_return proxy;
 }

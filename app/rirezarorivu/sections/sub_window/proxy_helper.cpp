@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app_window_manager.h"
+#include "secret_protector.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,7 +78,8 @@ QCoro::Task<> ProxyHelper::initProxy() {
   const QString address = co_await readMainPreference(u"proxy_address"_s, QString());
   const QString portText = co_await readMainPreference(u"proxy_port"_s, QString());
   const QString userName = co_await readMainPreference(u"proxy_username"_s, QString());
-  const QString password = co_await readMainPreference(u"proxy_password"_s, QString());
+  const QString stored = co_await readMainPreference(u"proxy_password"_s, QString());
+  const QString password = SecretProtector::readable(stored);
   const QString domain = co_await readMainPreference(u"proxy_domain"_s, QString());
   const ProxyOptions options = ProxyOptions::fromSettings(type, address, portText, userName, password, domain);
   VnLogger::info(u"[proxy_helper] [initProxy] initializing proxy settings - address: "_s + address +
