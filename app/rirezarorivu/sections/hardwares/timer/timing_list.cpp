@@ -21,7 +21,6 @@ namespace {
 constexpr QRgb kCardAccent = 0xFF3773F5;
 constexpr int kCardAddGlyph = 59081;
 constexpr int kCardDeleteGlyph = 59125;
-constexpr int kCardEmptyGlyph = 59090;
 
 vn::kit::KitText* cardText(const QString& value, double size, std::optional<QColor> color, QWidget* parent,
                        QFont::Weight weight = QFont::Normal) {
@@ -400,7 +399,7 @@ QWidget* TimingList::buildEmpty() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addSpacing(_options.onAddTap ? 24 : 150);
-  column->addWidget(new GlyphIcon({.icon = PexaIconData(kCardEmptyGlyph, PexaIconData::pexaColorIconFamily()),
+  column->addWidget(new GlyphIcon({.icon = PexaIconData(59090, PexaIconData::pexaColorIconFamily()),
                                    .size = 100,
                                    .color = std::nullopt,
                                    .themeColor = {}},

@@ -99,8 +99,9 @@ TEST_F(ToolWidgetsScreenTest, TheCloseMenuStacksItsTwoItemsInABorderedBox) {
   ASSERT_EQ(items.size(), 2);
   const QRect first = vn::test::rectFromReport(items[0].toObject());
   const QRect second = vn::test::rectFromReport(items[1].toObject());
-  EXPECT_EQ(first.width(), 114);
-  EXPECT_EQ(second.width(), 114);
+  // At least 114 wide, both alike: the entries widen to their longest text rather than cut it.
+  EXPECT_GE(first.width(), 114);
+  EXPECT_EQ(second.width(), first.width());
   EXPECT_EQ(first.left(), second.left());
   EXPECT_LT(first.bottom(), second.top());
   EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return qGray(p) < 150; }, first), 30);

@@ -9,6 +9,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstdio>
@@ -127,8 +128,13 @@ int main(int argc, char** argv) {
         }
         result.insert(u"texts"_s, texts);
         if (const auto* option = dialog->findChild<PexaCheckbox*>()) {
+          // A box that takes a label widget of its own reports that label's text.
+          QString text = option->options().text.value_or(QString());
+          if (text.isEmpty()) {
+            if (const auto* label = option->findChild<QLabel*>()) text = label->text();
+          }
           result.insert(u"option"_s, QJsonObject{{u"value"_s, option->options().value},
-                                                 {u"text"_s, option->options().text.value_or(QString())},
+                                                 {u"text"_s, text},
                                                  {u"rect"_s, rectOf(option, &window)}});
         }
         QJsonArray buttons;
