@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "themed_scene_test.h"
 #include "virtual_display.h"
 
 namespace {
@@ -16,27 +17,14 @@ using vn::test::rectFromReport;
 bool isBrandBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 90 && qGreen(p) < 150; }
 bool isDangerRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 140; }
 
-class TimerScreenTest : public ::testing::TestWithParam<QString> {
+class TimerScreenTest : public vn::test::ThemedSceneTest {
  protected:
-  bool dark() const { return GetParam() == u"dark"_s; }
-  bool isInk(QRgb p) const { return dark() ? qGray(p) > 160 : qGray(p) < 120; }
-  vn::test::SceneShot shoot(const QString& state) {
-    const bool isDark = dark();
-    const auto ready = [isDark](const QImage& picture) {
-      return countPixels(picture, [isDark](QRgb p) { return isDark ? qGray(p) > 100 : qGray(p) < 120; }) > 300;
-    };
-    return vn::test::photographScene(display, QStringLiteral(VN_TIMER_SCENE_PATH), "VN_TIMER_STATE",
-                                     state + u'-' + GetParam(), u"vn-timer-scene"_s, ready,
-                                     u"TimerScreenTest_"_s + state + u'_' + GetParam());
-  }
-  int ink(const vn::test::SceneShot& shot, const char* key) const {
-    return countPixels(shot.picture, [this](QRgb p) { return isInk(p); },
-                       rectFromReport(shot.report.value(QString::fromLatin1(key)).toObject()));
-  }
+  TimerScreenTest()
+      : ThemedSceneTest({QStringLiteral(VN_TIMER_SCENE_PATH), "VN_TIMER_STATE", u"vn-timer-scene"_s,
+                         u"TimerScreenTest_"_s}) {}
   int blue(const vn::test::SceneShot& shot, const char* key) const {
     return countPixels(shot.picture, isBrandBlue, rectFromReport(shot.report.value(QString::fromLatin1(key)).toObject()));
   }
-  vn::test::VirtualDisplay display;
 };
 
 TEST_P(TimerScreenTest, CardsTheEmptyViewAndTheContextMenu) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "themed_scene_test.h"
 #include "virtual_display.h"
 
 namespace {
@@ -15,25 +16,11 @@ using vn::test::rectFromReport;
 bool isTipRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 140; }
 bool isBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) > 80 && qGreen(p) < 160; }
 
-class DetailFrameScreenTest : public ::testing::TestWithParam<QString> {
+class DetailFrameScreenTest : public vn::test::ThemedSceneTest {
  protected:
-  bool dark() const { return GetParam() == u"dark"_s; }
-  bool isInk(QRgb p) const { return dark() ? qGray(p) > 160 : qGray(p) < 120; }
-  vn::test::SceneShot shoot(const QString& state) {
-    const bool isDark = dark();
-    const auto ready = [isDark](const QImage& picture) {
-      // Anything well off the background: faded rows and blue texts count as drawn.
-      return countPixels(picture, [isDark](QRgb p) { return isDark ? qGray(p) > 100 : qGray(p) < 120; }) > 300;
-    };
-    return vn::test::photographScene(display, QStringLiteral(VN_DETAIL_FRAME_SCENE_PATH), "VN_DETAIL_FRAME_STATE",
-                                     state + u'-' + GetParam(), u"vn-detail-frame-scene"_s, ready,
-                                     u"DetailFrameScreenTest_"_s + state + u'_' + GetParam());
-  }
-  int ink(const vn::test::SceneShot& shot, const char* key) const {
-    return countPixels(shot.picture, [this](QRgb p) { return isInk(p); },
-                       rectFromReport(shot.report.value(QString::fromLatin1(key)).toObject()));
-  }
-  vn::test::VirtualDisplay display;
+  DetailFrameScreenTest()
+      : ThemedSceneTest({QStringLiteral(VN_DETAIL_FRAME_SCENE_PATH), "VN_DETAIL_FRAME_STATE", u"vn-detail-frame-scene"_s,
+                         u"DetailFrameScreenTest_"_s}) {}
 };
 
 TEST_P(DetailFrameScreenTest, TheFrameWithItsBarsTipAndCards) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "themed_scene_test.h"
 #include "virtual_display.h"
 
 namespace {
@@ -19,29 +20,16 @@ bool isBrandBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) >
 bool isOrange(QRgb p) { return qRed(p) > 190 && qGreen(p) > 70 && qGreen(p) < 170 && qBlue(p) < 90; }
 bool isTipRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 140; }
 
-class SocketDetailScreenTest : public ::testing::TestWithParam<QString> {
+class SocketDetailScreenTest : public vn::test::ThemedSceneTest {
  protected:
-  bool dark() const { return GetParam() == u"dark"_s; }
-  bool isInk(QRgb p) const { return dark() ? qGray(p) > 160 : qGray(p) < 120; }
-  vn::test::SceneShot shoot(const QString& state) {
-    const bool isDark = dark();
-    const auto ready = [isDark](const QImage& picture) {
-      return countPixels(picture, [isDark](QRgb p) { return isDark ? qGray(p) > 100 : qGray(p) < 120; }) > 300;
-    };
-    return vn::test::photographScene(display, QStringLiteral(VN_SOCKET_DETAIL_SCENE_PATH), "VN_SOCKET_DETAIL_STATE",
-                                     state + u'-' + GetParam(), u"vn-socket-detail-scene"_s, ready,
-                                     u"SocketDetailScreenTest_"_s + state + u'_' + GetParam());
-  }
-  int ink(const vn::test::SceneShot& shot, const char* key) const {
-    return countPixels(shot.picture, [this](QRgb p) { return isInk(p); },
-                       rectFromReport(shot.report.value(QString::fromLatin1(key)).toObject()));
-  }
+  SocketDetailScreenTest()
+      : ThemedSceneTest({QStringLiteral(VN_SOCKET_DETAIL_SCENE_PATH), "VN_SOCKET_DETAIL_STATE",
+                         u"vn-socket-detail-scene"_s, u"SocketDetailScreenTest_"_s}) {}
   static QStringList strings(const QJsonValue& value) {
     QStringList list;
     for (const QJsonValue& entry : value.toArray()) list << entry.toString();
     return list;
   }
-  vn::test::VirtualDisplay display;
 };
 
 TEST_P(SocketDetailScreenTest, TheSidePanelOnEachTab) {
