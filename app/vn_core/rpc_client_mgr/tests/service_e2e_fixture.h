@@ -63,9 +63,13 @@ class ServiceRun {
   // `extraConfig` is appended to the configuration file the service starts with.
   explicit ServiceRun(const QByteArray& extraConfig = {}) {
     _configPath = _folder.path() + QStringLiteral("/config.ini");
-    QFile config(_configPath);
-    if (config.open(QIODevice::WriteOnly)) {
-      config.write("[base]\nmacaddress=00-11-22-33-44-55\n" + extraConfig);
+    // Closed before the service starts: it reads the file at once, and an unflushed write would
+    // leave it an empty configuration.
+    {
+      QFile config(_configPath);
+      if (config.open(QIODevice::WriteOnly)) {
+        config.write("[base]\nmacaddress=00-11-22-33-44-55\n" + extraConfig);
+      }
     }
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _process.start(QString::fromUtf8(VN_TARVEL_PATH),

@@ -72,8 +72,11 @@ void spin(int ms) {
 class TarvelRun {
  public:
   explicit TarvelRun(const QString& folder) : _configPath(folder + u"/config.ini"_s) {
-    QFile config(_configPath);
-    if (config.open(QIODevice::WriteOnly)) config.write("[base]\nmacaddress=00-11-22-33-44-55\n");
+    {
+      // Flushed before the service reads it.
+      QFile config(_configPath);
+      if (config.open(QIODevice::WriteOnly)) config.write("[base]\nmacaddress=00-11-22-33-44-55\n");
+    }
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _process.start(QString::fromUtf8(VN_TARVEL_PATH), {u"--config"_s, _configPath});
   }
