@@ -154,6 +154,8 @@ class SocketDetailWidget final : public QWidget,
   QCoro::Task<> _pullH6PlugDeviceStatusIfNeeded();
   QWidget* buildHeader(QWidget* subtitle, QWidget* parent);
   QWidget* buildBindSubtitle(QWidget* parent);
+  // The portrait layout's bound-host page (none in the landscape layout, which slides its own in).
+  QWidget* portraitUnbindPage(bool afterBind);
   QWidget* buildScrollStack(bool portrait, QWidget* parent);
   QWidget* buildLandscape(QWidget* parent);
   QWidget* buildPortrait(QWidget* parent);
