@@ -470,7 +470,7 @@ ShutdownGuideWidget::ShutdownGuideWidget(Options options, QWidget* parent)
   PexaCheckbox::Options box;
   box.text = texts.completedSettings();
   box.fontSize = 12;
-  box.textColor = PexaThemeFunction::theme(this).text1;
+  box.textColor = PexaThemeFunction::currentTheme().text1;
   box.onChanged = [self] {
     if (self) self->setCompleted(!self->_completed);
   };

@@ -202,8 +202,8 @@ UnBindDeviceListWidget::UnBindDeviceListWidget(Options options, QWidget* parent)
   _unbind = new ListItemButton({.text = texts.unbindDevice(),
                                 .lineHeight = std::nullopt,
                                 .textColor = Qt::white,
-                                .color = PexaThemeFunction::theme(this).danger,
-                                .hoverColor = PexaThemeFunction::theme(this).dangerHover,
+                                .color = PexaThemeFunction::currentTheme().danger,
+                                .hoverColor = PexaThemeFunction::currentTheme().dangerHover,
                                 .activeColor = std::nullopt,
                                 .disabledColor = std::nullopt,
                                 .onTap =
