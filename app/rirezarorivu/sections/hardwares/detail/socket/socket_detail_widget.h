@@ -117,6 +117,8 @@ class SocketDetailWidget final : public QWidget,
   QWidget* ledNotice() const { return _ledNotice; }
   QWidget* navSubtitle() const { return _subtitle; }
   PexaMultiStackPage* stackPage() const { return multiStackPage(); }
+  // The bound-host page was shown right after a bind (it then opens the guide first).
+  bool afterBind() const { return _afterBind; }
   QList<DetailTabItem> operateItems() const;
   int landscapeTabCount() const;
   static QStringList landscapeTabTitles(const WakeupDeviceItem& device, bool online, const AppLocalizations& texts);
