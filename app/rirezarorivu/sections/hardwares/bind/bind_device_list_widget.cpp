@@ -37,7 +37,7 @@ namespace {
 // The default an outlet gets when it has none: its power goes five minutes after the host shut down.
 constexpr qint64 kDefaultShutdownDelaySeconds = 300;
 
-const AppLocalizations& textsFor(const QWidget* widget) {
+const AppLocalizations& bindTextsFor(const QWidget* widget) {
   return widget && widget->parentWidget() ? getLocalizations(widget) : l10n();
 }
 
@@ -103,7 +103,7 @@ void BindDeviceListSkeleton::paintEvent(QPaintEvent*) {
 BindDeviceListWidget::BindDeviceListWidget(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
   setObjectName(u"bindDeviceListWidget"_s);
-  const AppLocalizations& texts = textsFor(this);
+  const AppLocalizations& texts = bindTextsFor(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -182,7 +182,7 @@ void BindDeviceListWidget::rebuild() {
 
 void BindDeviceListWidget::showBindDeviceConfirmDialog(const std::shared_ptr<VNHost>& host) {
   if (!host) return;
-  const AppLocalizations& texts = textsFor(this);
+  const AppLocalizations& texts = bindTextsFor(this);
   const QPointer<BindDeviceListWidget> self(this);
   RouterDialog::ModalDialogOptions dialog;
   dialog.title = texts.bindDevice();
@@ -235,7 +235,7 @@ QCoro::Task<> BindDeviceListWidget::confirmBind(std::shared_ptr<VNHost> host, QP
   }
   if (!self) co_return;
   _binding = false;
-  const AppLocalizations& texts = textsFor(this);
+  const AppLocalizations& texts = bindTextsFor(this);
   if (!bound) {
     const bool strip = device && HardwareItemUtils::isPowerStripLike(*device);
     PexaToast::showToast(this, strip ? texts.bindPowerStripFail() : texts.bindSocketFail());

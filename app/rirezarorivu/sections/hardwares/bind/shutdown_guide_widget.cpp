@@ -43,7 +43,7 @@ constexpr QRgb kGuideAccent = 0xFF3773F5;
 constexpr int kGuideChevronGlyph = 58969;
 constexpr int kDeviceNotExistCode = 3002;
 
-const AppLocalizations& textsFor(const QWidget* widget) {
+const AppLocalizations& guideTextsFor(const QWidget* widget) {
   return widget && widget->parentWidget() ? getLocalizations(widget) : l10n();
 }
 
@@ -187,11 +187,11 @@ QCoro::Task<> ShutdownDelay::send(QPointer<QWidget> page, std::shared_ptr<Wakeup
     co_await ExtensionDetailBaseOnWakeupDeviceItem::setSocketDelay(device, seconds, index, sn);
   } catch (const PHttpError& error) {
     if (page) {
-      const AppLocalizations& texts = textsFor(page);
+      const AppLocalizations& texts = guideTextsFor(page);
       failure = ResponseError::of(error).code == kDeviceNotExistCode ? texts.deviceNotExist() : texts.settingFail();
     }
   } catch (const std::exception&) {
-    if (page) failure = textsFor(page).operateFail();
+    if (page) failure = guideTextsFor(page).operateFail();
   }
   if (!page) co_return;
   if (failure) {
@@ -299,7 +299,7 @@ GuideStepItemWidget::GuideStepItemWidget(Options options, QWidget* parent) : QWi
     look.wrap = false;
     linkText->setOptions(look);
     line->addWidget(linkText);
-    _link = new StepLink(textsFor(parent).view(), options.linkAction, this);
+    _link = new StepLink(guideTextsFor(parent).view(), options.linkAction, this);
     line->addWidget(_link);
     line->addStretch(1);
     titles->addLayout(line);
@@ -351,7 +351,7 @@ UnbindStepItemWidget::UnbindStepItemWidget(Options options, QWidget* parent) : Q
 
 ShutdownGuideView::ShutdownGuideView(Options options, QWidget* parent) : QWidget(parent) {
   setObjectName(u"shutdownGuideView"_s);
-  const AppLocalizations& texts = textsFor(parent);
+  const AppLocalizations& texts = guideTextsFor(parent);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -418,7 +418,7 @@ ShutdownGuideView::ShutdownGuideView(Options options, QWidget* parent) : QWidget
 ShutdownGuideWidget::ShutdownGuideWidget(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
   setObjectName(u"shutdownGuideWidget"_s);
-  const AppLocalizations& texts = textsFor(this);
+  const AppLocalizations& texts = guideTextsFor(this);
   const QPointer<ShutdownGuideWidget> self(this);
   _syncTimingOffFromHardware();
   _closeController = new vn::kit::KitAnimationController(kCloseMs, this);
@@ -505,7 +505,7 @@ void ShutdownGuideWidget::_syncTimingOffFromHardware() {
 }
 
 QString ShutdownGuideWidget::_formatTimingOffDuration() const {
-  return ShutdownDelay::format(textsFor(this), _hours, _minutes);
+  return ShutdownDelay::format(guideTextsFor(this), _hours, _minutes);
 }
 
 void ShutdownGuideWidget::_pickTimingOffDuration() {

@@ -43,7 +43,7 @@ namespace {
 constexpr QRgb kViewBlue = 0xFF3773F5;
 constexpr int kArrowGlyph = 58969;
 
-const AppLocalizations& textsFor(const QWidget* widget) {
+const AppLocalizations& unbindTextsFor(const QWidget* widget) {
   return widget && widget->parentWidget() ? getLocalizations(widget) : l10n();
 }
 
@@ -138,7 +138,7 @@ QWidget* hostLineOf(const std::shared_ptr<VNHost>& host) {
 UnBindDeviceListWidget::UnBindDeviceListWidget(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
   setObjectName(u"unBindDeviceListWidget"_s);
-  const AppLocalizations& texts = textsFor(this);
+  const AppLocalizations& texts = unbindTextsFor(this);
   const QPointer<UnBindDeviceListWidget> self(this);
   _syncTimingOffFromHardware();
   _stackController = new vn::kit::KitAnimationController(kGuideSlideMs, this);
@@ -268,7 +268,7 @@ void UnBindDeviceListWidget::_syncTimingOffFromHardware() {
 }
 
 QString UnBindDeviceListWidget::_formatTimingOffDuration() const {
-  return ShutdownDelay::format(textsFor(this), _hours, _minutes);
+  return ShutdownDelay::format(unbindTextsFor(this), _hours, _minutes);
 }
 
 void UnBindDeviceListWidget::_pickTimingOffDuration() {
@@ -340,7 +340,7 @@ void UnBindDeviceListWidget::closeInStackGuide() {
 }
 
 void UnBindDeviceListWidget::_unbindDevice() {
-  const AppLocalizations& texts = textsFor(this);
+  const AppLocalizations& texts = unbindTextsFor(this);
   const QPointer<UnBindDeviceListWidget> self(this);
   RouterDialog::ModalDialogOptions dialog;
   dialog.title = texts.warmTips();
@@ -383,7 +383,7 @@ QCoro::Task<> UnBindDeviceListWidget::confirmUnbind(QPointer<QWidget> dialog) {
   if (!self) co_return;
   _unbinding = false;
   if (!done) {
-    PexaToast::showToast(this, textsFor(this).unbindFailed());
+    PexaToast::showToast(this, unbindTextsFor(this).unbindFailed());
     co_return;
   }
   if (HardwareDetailViewModel* model = detail()) model->onUnbindDeviceSucceeded(device, remoteId);

@@ -32,7 +32,7 @@ using vn::test::waitUntil;
 
 namespace {
 
-constexpr auto kSn = "H4B2A0009101";
+constexpr auto kBindSn = "H4B2A0009101";
 
 QCborMap hostJson(const char* id, const char* name, const char* os) {
   return QCborMap{{u"remote_id"_s, QString::fromLatin1(id)},
@@ -56,7 +56,7 @@ class SocketBindE2eTest : public host_test::HostStandinTest {
         {u"remotes"_s, QCborArray{hostJson("100000018", "Study PC", "windows"), hostJson("100000030", "MacBook", "mac")}},
         {u"total"_s, 2}});
     standin().command({{u"cmd"_s, u"hardware.devices"_s}, {u"userid"_s, host_test::kUserId},
-                       {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 9101}, {u"sn"_s, QString::fromLatin1(kSn)},
+                       {u"devices"_s, QJsonArray{QJsonObject{{u"device_id"_s, 9101}, {u"sn"_s, QString::fromLatin1(kBindSn)},
                                                              {u"model"_s, u"H4-BLE-V2"_s}, {u"type"_s, 5},
                                                              {u"isenable"_s, true}, {u"outletcount"_s, 1},
                                                              {u"name"_s, u"Study socket"_s}}}}});
