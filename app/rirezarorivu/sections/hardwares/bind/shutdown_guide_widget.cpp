@@ -241,7 +241,8 @@ void GuideStepImage::paintEvent(QPaintEvent*) {
 
 // ---- TimingOffRow ----
 
-TimingOffRow::TimingOffRow(const QString& label, std::function<void()> onTap, QWidget* parent)
+TimingOffRow::TimingOffRow(const QString& label, PexaThemeExtension::Role valueRole, std::function<void()> onTap,
+                           QWidget* parent)
     : QWidget(parent), _onTap(std::move(onTap)) {
   setObjectName(u"timingOffRow"_s);
   setCursor(Qt::PointingHandCursor);
@@ -250,7 +251,7 @@ TimingOffRow::TimingOffRow(const QString& label, std::function<void()> onTap, QW
   row->setSpacing(0);
   row->addWidget(guideText(label, 14, std::nullopt, this, &PexaThemeExtension::text1, QFont::Normal, 2), 1);
   row->addSpacing(8);
-  _value = guideText(QString(), 12, std::nullopt, this, &PexaThemeExtension::text3);
+  _value = guideText(QString(), 12, std::nullopt, this, valueRole);
   _value->setObjectName(u"timingOffValue"_s);
   auto options = _value->options();
   options.wrap = false;
@@ -442,7 +443,7 @@ ShutdownGuideWidget::ShutdownGuideWidget(Options options, QWidget* parent)
   _back = nav->backButton();
   column->addWidget(nav);
 
-  _timingOff = new TimingOffRow(texts.powerOffAfterHostShutdown(), [self] {
+  _timingOff = new TimingOffRow(texts.powerOffAfterHostShutdown(), &PexaThemeExtension::text2, [self] {
     if (self) self->_pickTimingOffDuration();
   });
   _timingOff->setValue(_formatTimingOffDuration());

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "pexa_theme_extension.h"
+
 class AppLocalizations;
 class ListItemButton;
 class PexaCheckbox;
@@ -67,7 +69,10 @@ class TimingOffRow final : public QWidget {
   Q_OBJECT
 
  public:
-  TimingOffRow(const QString& label, std::function<void()> onTap, QWidget* parent = nullptr);
+  // The delay is drawn in `valueRole` of the theme: the guide's secondary text, the bound-host
+  // page's tertiary one.
+  TimingOffRow(const QString& label, PexaThemeExtension::Role valueRole, std::function<void()> onTap,
+               QWidget* parent = nullptr);
 
   void setValue(const QString& text);
   QString value() const;

@@ -171,7 +171,7 @@ UnBindDeviceListWidget::UnBindDeviceListWidget(Options options, QWidget* parent)
        .content = new GuideStepImage(u"assets/images/hardware_poweroff.png"_s)},
       body));
   bodyColumn->addSpacing(12);
-  _timingOff = new TimingOffRow(texts.powerOffAfterHostShutdown(), [self] {
+  _timingOff = new TimingOffRow(texts.powerOffAfterHostShutdown(), &PexaThemeExtension::text3, [self] {
     if (self) self->_pickTimingOffDuration();
   });
   _timingOff->setValue(_formatTimingOffDuration());
@@ -278,6 +278,11 @@ void UnBindDeviceListWidget::_pickTimingOffDuration() {
   });
 }
 
+void UnBindDeviceListWidget::refreshDelay() {
+  _syncTimingOffFromHardware();
+  _timingOff->setValue(_formatTimingOffDuration());
+}
+
 void UnBindDeviceListWidget::storeDelay(int hours, int minutes) {
   _hours = hours;
   _minutes = minutes;
@@ -294,7 +299,9 @@ void UnBindDeviceListWidget::_openShutdownGuide() {
                                            .onBack =
                                                [self, holder, guideFirst] {
                                                  if (*holder) PexaRouter::pop(holder->data());
-                                                 if (guideFirst && self && self->_options.onBack) self->_options.onBack();
+                                                 if (!self) return;
+                                                 self->refreshDelay();
+                                                 if (guideFirst && self->_options.onBack) self->_options.onBack();
                                                },
                                            .animatedClose = true},
                                           nullptr);
@@ -336,6 +343,8 @@ void UnBindDeviceListWidget::closeInStackGuide() {
     self->_guideShown = false;
     if (self->_guide) self->_guide->deleteLater();
     self->_guide = nullptr;
+    // The guide may have changed the delay.
+    self->refreshDelay();
   });
 }
 

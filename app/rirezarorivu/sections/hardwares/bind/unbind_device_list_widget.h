@@ -70,6 +70,8 @@ class UnBindDeviceListWidget final : public QWidget {
   // failure.
   QCoro::Task<> confirmUnbind(QPointer<QWidget> dialog);
   void storeDelay(int hours, int minutes);
+  // Reads the outlet's delay from the record again (after the guide, which changes it too).
+  void refreshDelay();
 
  private:
   void closeInStackGuide();

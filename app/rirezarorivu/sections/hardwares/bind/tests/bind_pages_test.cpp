@@ -290,7 +290,9 @@ TEST_F(BindPagesTest, TheGuideFirstOpensAsARouteAndBackingOutClosesBoth) {
 }
 
 TEST_F(BindPagesTest, TheInPageGuideSlidesInAndOutAgain) {
-  auto* page = place(new UnBindDeviceListWidget({.device = strip(), .index = 0, .onBack = [] {}}));
+  auto device = strip();
+  auto* page = place(new UnBindDeviceListWidget({.device = device, .index = 0, .onBack = [] {}}));
+  EXPECT_EQ(page->timingOffRow()->value(), u"Never"_s);
   click(page->guideRow());
   EXPECT_TRUE(page->guideShown());
   ASSERT_NE(page->guide(), nullptr);
@@ -301,6 +303,15 @@ TEST_F(BindPagesTest, TheInPageGuideSlidesInAndOutAgain) {
   advance(UnBindDeviceListWidget::kGuideSlideMs + 20);
   EXPECT_FALSE(page->guideShown());
   EXPECT_EQ(router_test::names(delegate->getPages()), (QStringList{u"/root"_s}));
+  EXPECT_EQ(page->timingOffRow()->value(), u"Never"_s);
+
+  // A delay the guide set shows on the page once the guide has gone.
+  click(page->guideRow());
+  advance(UnBindDeviceListWidget::kGuideSlideMs + 20);
+  device->delays = {WakeupDeviceItemDelay{600, 0}};
+  click(page->guide()->backButton());
+  advance(UnBindDeviceListWidget::kGuideSlideMs + 20);
+  EXPECT_EQ(page->timingOffRow()->value(), u"10min"_s);
 }
 
 }  // namespace
