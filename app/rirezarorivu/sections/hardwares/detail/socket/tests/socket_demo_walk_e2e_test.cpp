@@ -7,6 +7,7 @@
 #include <QtCore/QJsonArray>
 #include <QtTest/QTest>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrlQuery>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
 
@@ -22,6 +23,10 @@
 #include "checkbox/pexa_checkbox.h"
 #include "detail_bars.h"
 #include "hardware_detail_view_model.h"
+#include "plug_outlet_countdown_panel.h"
+#include "time_list_widget.h"
+#include "timing_list.h"
+#include "timing_model.h"
 #include "hardware_ops.h"
 #include "hardware_record_updates.h"
 #include "host_test_support.h"
@@ -35,6 +40,7 @@
 #include "shutdown_guide_widget.h"
 #include "socket_detail_widget.h"
 #include "theme_utils.h"
+#include "switch/pexa_switch.h"
 #include "toast/base_toast.h"
 #include "tooltip/pexa_smart_tooltip_text.h"
 #include "unbind_device_list_widget.h"
@@ -97,6 +103,7 @@ class SocketDemoWalkTest : public ::testing::Test {
     detail = std::make_unique<HardwareDetailViewModel>(VNHardwareMgr::share(), services);
   }
   void TearDown() override {
+    PlugTimingTimeUtils::setRawOffsetSourceForTesting({});
     delete page;
     detail.reset();
     BaseToast::dismiss();
@@ -128,6 +135,33 @@ class SocketDemoWalkTest : public ::testing::Test {
       if (widget->isVisibleTo(page)) return widget;
     }
     return nullptr;
+  }
+
+  // The demo's hosts and devices loaded as the app loads them, and the study socket's side panel.
+  std::shared_ptr<WakeupDeviceItem> openStudySocket() {
+    awaitTask(VNHostMgr::share().loadRemoteList(0));
+    if (!awaitTask(VNHardwareMgr::share().loadWakeupDevices())) return nullptr;
+    const std::shared_ptr<WakeupDeviceItem> socket = deviceOf(QString::fromLatin1(kStudySocket));
+    if (!socket) return nullptr;
+    detail->setSelectedHardware(socket);
+    SocketDetailWidget::Options options;
+    options.device = socket;
+    options.detail = detail.get();
+    options.onBack = [] {};
+    options.onFirstLoad = [this] { ++firstLoads; };
+    page = new SocketDetailWidget(options, &root);
+    page->setGeometry(0, 0, 296, 800);
+    root.show();
+    if (!waitUntil([this] { return firstLoads == 1; })) return nullptr;
+    return socket;
+  }
+  QList<QUrlQuery> plugCalls(const QString& api) const {
+    QList<QUrlQuery> found;
+    for (const QJsonObject& call : callsTo(u"/plug"_s)) {
+      const QUrlQuery query(call.value(u"query"_s).toString());
+      if (query.queryItemValue(u"_api"_s) == api) found << query;
+    }
+    return found;
   }
 
   static inline std::unique_ptr<QTemporaryDir> dir;
@@ -225,6 +259,41 @@ TEST_F(SocketDemoWalkTest, TheStudySocketsPanelUnbindingAndBindingAgainWithTheGu
   ASSERT_TRUE(reloaded);
   EXPECT_EQ(reloaded->remotes, (QList<WakeupDeviceItemRemote>{{0, QString::fromLatin1(kStudyPc)}}));
   EXPECT_EQ(HardwareRecordUpdates::shutdownDelaySecondsForOutlet(*reloaded, 0), 60);
+}
+
+// At UTC+8: the device's own timer on the timing tab, and a countdown started from the count down
+// tab of the switched-on socket.
+TEST_F(SocketDemoWalkTest, TheStudySocketsTimingAndCountdownTabs) {
+  PlugTimingTimeUtils::setRawOffsetSourceForTesting([] { return 480; });
+  const std::shared_ptr<WakeupDeviceItem> socket = openStudySocket();
+  ASSERT_TRUE(socket);
+  ASSERT_NE(page->tabController(), nullptr);
+  page->tabController()->setIndex(2);
+  ASSERT_TRUE(waitUntil([this] { return page->timingTab() && page->timingTab()->loaded(); }));
+  const QList<TimingItemContent*> cards = page->timingTab()->list()->contents();
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards.first()->timeText()->options().text, u"06:00"_s);
+  EXPECT_EQ(cards.first()->repeatText()->options().text, u"everytuesday，Power on"_s);
+  ASSERT_NE(cards.first()->toggle(), nullptr);
+
+  awaitTask(ExtensionDetailPlugOpsOnWakeupDeviceItem::setPlugStatus(socket->sn, 0, 1));
+  page->tabController()->setIndex(1);
+  PlugOutletCountdownPanel* panel = page->countdownTab();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(waitUntil([panel] { return panel->loaded(); }));
+  panel->setPicked(1, 30);
+  QCoro::Task<> starting = panel->_startCountDown();
+  // Shown before the device answers; the device's count runs on the wall clock after that.
+  EXPECT_EQ(panel->runningView()->timeText(), u"01:30"_s);
+  EXPECT_EQ(panel->runningView()->caption(), u"before turning off"_s);
+  awaitTask(std::move(starting));
+  const QList<QUrlQuery> added = plugCalls(u"plug_cntdown_add"_s);
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_EQ(added.first().queryItemValue(u"count"_s), u"5400"_s);
+  EXPECT_EQ(added.first().queryItemValue(u"action"_s), u"0"_s);
+  EXPECT_TRUE(panel->running());
+  awaitTask(panel->_cancelCountDown());
+  EXPECT_EQ(plugCalls(u"plug_cntdown_del"_s).size(), 1);
 }
 
 }  // namespace
