@@ -218,6 +218,7 @@ TEST_F(SocketDemoWalkTest, TheStudySocketsPanelUnbindingAndBindingAgainWithTheGu
   const auto& map = VNHardwareMgr::share().remoteIdDevices;
   EXPECT_FALSE(map && map->contains(QString::fromLatin1(kStudyPc))) << "the study PC's power-on entry goes";
   ASSERT_TRUE(waitUntil([&] { return !page->shownStackPage().has_value(); }));
+  EXPECT_FALSE(textsIn(page->navSubtitle()).join(u' ').contains(studyPc->name())) << "the subtitle follows";
 
   // Binding it again: only Windows and Linux hosts with a remote id are offered.
   page->_onTapBind();
@@ -253,6 +254,8 @@ TEST_F(SocketDemoWalkTest, TheStudySocketsPanelUnbindingAndBindingAgainWithTheGu
   ASSERT_TRUE(waitUntil([&] { return !page->shownStackPage().has_value(); }));
   ASSERT_TRUE(detail->bindedHost());
   EXPECT_EQ(detail->bindedHost()->remoteId(), QString::fromLatin1(kStudyPc));
+  EXPECT_TRUE(textsIn(page->navSubtitle()).contains(u"Bound："_s + studyPc->name()))
+      << textsIn(page->navSubtitle()).join(u'|').toStdString();
 
   ASSERT_TRUE(awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
   const auto reloaded = deviceOf(QString::fromLatin1(kStudySocket));
