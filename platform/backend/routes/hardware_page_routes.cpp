@@ -1,7 +1,8 @@
 // The smart-hardware pages of our own that the hardware screens open in the browser:
 // "/hardware/know-more.html" (behind "Learn More" of the empty hardware page) and
 // "/hardware/help.html" (behind "Help Docs" of a device's information panel) and
-// "/hardware/temp-hum-sensor.html" (behind a power strip's missing-sensor warning). Each serving
+// "/hardware/temp-hum-sensor.html" (behind a power strip's missing-sensor warning) and
+// "/hardware/ac-recovery.html" (behind the power-on guide's AC-recovery step). Each serving
 // is logged as {"route":"hardware_page","page","served"}.
 
 #include "standin_routes.h"
@@ -33,7 +34,10 @@ void registerHardwarePageRoutes(StandinRoutes& routes) {
       {u"/hardware/help.html"_s, u"help"_s, u"Hardware Help"_s,
        u"How to bind a device to a computer, read its state and switch it remotely."_s},
       {u"/hardware/temp-hum-sensor.html"_s, u"temp-hum-sensor"_s, u"Temperature and Humidity Sensor"_s,
-       u"Plug the sensor into the power strip's sensor port; its readings appear within a minute."_s}};
+       u"Plug the sensor into the power strip's sensor port; its readings appear within a minute."_s},
+      {u"/hardware/ac-recovery.html"_s, u"ac-recovery"_s, u"Enable AC Recovery"_s,
+       u"Open the computer's firmware settings at start-up, find the power management page and set the "
+       u"behaviour after a power loss to Power On; save and restart."_s}};
   for (const Page& entry : pages) {
     routes.add(u"GET"_s, entry.path, [entry](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
       call.log.append({{u"route"_s, u"hardware_page"_s}, {u"page"_s, entry.name}, {u"served"_s, call.host}});

@@ -1,7 +1,7 @@
 // A smart-device simulator per account, seeded from the account's "hardware": the device endpoint
 // "/plug" (outlet states, countdowns on the wall clock, timers), its signed form "plug/", and
-// renaming, outlet remarks and host binding, which "wakeup/devices" shows at the next load. Answers carry the
-// device's result codes: 0 done, 1 no such API, 3 bad signature, 4 missing and 5 invalid
+// renaming, outlet remarks, shutdown delays and host binding, which "wakeup/devices" shows at the
+// next load. Answers carry the device's result codes: 0 done, 1 no such API, 3 bad signature, 4 missing and 5 invalid
 // parameter, 7 countdown exists, 8 six timers on the outlet, 9 none to delete, 11 no countdown,
 // 12 timer exists, 99 not this account's device (the service routes answer that with HTTP 403). A disabled device answers 504
 // "smartplug/device_offline". Control: {"cmd":"hardware.clock","seconds":N} moves the clock on;
@@ -757,6 +757,27 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     }
     memos.append(QJsonObject{{u"number"_s, *index}, {u"name"_s, form.queryItemValue(u"memo"_s, QUrl::FullyDecoded)}});
     record.insert(u"memos"_s, memos);
+    data.devices.replace(position, record);
+    return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
+  });
+  // The outlet's shutdown delay in seconds (0 to 86400), which "wakeup/devices" shows at the next
+  // load. A serial number the account has no device for answers code 3002, as the service does.
+  add(u"POST"_s, u"/smart-plug/set-delay"_s, [](SeedAccountData& data, const StandinRouteCall& call) {
+    const QUrlQuery form = formOf(call);
+    const qsizetype position = indexOfDevice(data, form.queryItemValue(u"sn"_s));
+    if (position < 0) return jsonAnswer(200, QJsonObject{{u"code"_s, 3002}, {u"error"_s, u"smartplug/device_not_exist"_s}});
+    const auto index = wholeNumber(form.queryItemValue(u"index"_s));
+    const auto delay = wholeNumber(form.queryItemValue(u"delay"_s));
+    if (!index || *index < 0 || !delay || *delay < 0 || *delay > 86'400) {
+      return jsonAnswer(200, QJsonObject{{u"code"_s, 5}, {u"error"_s, u"smartplug/set_delay_failed"_s}});
+    }
+    QJsonObject record = data.devices.at(position).toObject();
+    QJsonArray delays;
+    for (const QJsonValue& entry : record.value(u"delays"_s).toArray()) {
+      if (entry[u"number"_s].toInt(-1) != *index) delays.append(entry);
+    }
+    delays.append(QJsonObject{{u"number"_s, *index}, {u"delay"_s, *delay}});
+    record.insert(u"delays"_s, delays);
     data.devices.replace(position, record);
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}});
   });

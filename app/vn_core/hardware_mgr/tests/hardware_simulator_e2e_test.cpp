@@ -72,6 +72,27 @@ TEST_F(HardwareSimulatorTest, TheListIsLiveAndRemarksAndRenamesShowAtTheNextLoad
   EXPECT_TRUE(failureOf(BaseOps::bindDevice(strip, -1, u"100000002"_s, kStrip)));
 }
 
+TEST_F(HardwareSimulatorTest, DelaysAreKeptPerOutletAndAnUnknownDeviceAnswers3002) {
+  const auto strip = device(kStrip);
+  awaitTask(BaseOps::setSocketDelay(strip, 300, 2, kStrip));
+  awaitTask(BaseOps::setSocketDelay(strip, 3900, 2, kStrip));
+  awaitTask(BaseOps::setSocketDelay(strip, 0, 3, kStrip));
+  ASSERT_TRUE(awaitTask(manager.loadWakeupDevices()));
+  EXPECT_EQ(device(kStrip)->delays, (QList<WakeupDeviceItemDelay>{{3900, 2}, {0, 3}})) << "one entry per outlet";
+
+  const auto unknown = failureOf(BaseOps::setSocketDelay(nullptr, 300, 0, u"NOSUCH000000"_s));
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->code, 3002);
+  for (const qint64 bad : {qint64(-1), qint64(86'401)}) {
+    const auto refused = failureOf(BaseOps::setSocketDelay(nullptr, bad, 0, kStrip));
+    ASSERT_TRUE(refused) << bad;
+    EXPECT_EQ(refused->code, 5);
+  }
+  EXPECT_TRUE(failureOf(BaseOps::setSocketDelay(nullptr, 60, -1, kStrip)));
+  ASSERT_TRUE(awaitTask(manager.loadWakeupDevices()));
+  EXPECT_EQ(device(kStrip)->delays.size(), 2) << "nothing kept from the refused ones";
+}
+
 TEST_F(HardwareSimulatorTest, CountdownsRunOnTheClockAndRefuseASecondOne) {
   const PlugCntDown none = awaitTask(PlugOps::getPlugCntDown(0, kStrip));
   EXPECT_EQ(none.result, 11);

@@ -7,6 +7,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app_localizations.h"
+#include "bind_device_list_widget.h"
 #include "count_down_dialog.h"
 #include "detail_bars.h"
 #include "detail_frame_widgets.h"
@@ -25,6 +26,7 @@
 #include "text/pexa_link.h"
 #include "time_add_widget.h"
 #include "toast/pexa_toast.h"
+#include "unbind_device_list_widget.h"
 #include "tooltip/pexa_smart_tooltip_text.h"
 #include "vn_host.h"
 #include "wakeup_device_item.h"
@@ -532,14 +534,33 @@ SocketDetailWidget::Builders SocketDetailWidget::stackPageBuilders() const {
   return {
       {SocketStackPageType::setting, [device, back]() -> QWidget* { return settingPagePlaceholder(device, back); }},
       {SocketStackPageType::firmwareUpgrade, placeholder(u"FirmwareUpgradeWidget"_s)},
-      {SocketStackPageType::bindDevice, placeholder(u"BindDeviceListWidget"_s)},
+      {SocketStackPageType::bindDevice,
+       [device, back, guard]() -> QWidget* {
+         return new BindDeviceListWidget({.device = device,
+                                          .index = 0,
+                                          .onBack = back,
+                                          .onBound =
+                                              [guard] {
+                                                // Its guide follows at once.
+                                                if (!guard) return;
+                                                guard->_afterBind = true;
+                                                guard->showStackPage(SocketStackPageType::unbindDevice);
+                                              },
+                                          .detail = guard ? guard->_detail.data() : nullptr});
+       }},
       {SocketStackPageType::unbindDevice,
        [device, guard]() -> QWidget* {
-         return detailSubPagePlaceholder(u"UnBindDeviceListWidget"_s, device, [guard] {
-           if (!guard) return;
-           guard->_afterBind = false;
-           guard->hideStackPage();
-         });
+         return new UnBindDeviceListWidget({.device = device,
+                                            .index = 0,
+                                            .onBack =
+                                                [guard] {
+                                                  if (!guard) return;
+                                                  guard->_afterBind = false;
+                                                  guard->hideStackPage();
+                                                },
+                                            .guideFirst = guard && guard->_afterBind,
+                                            .guideAsRoute = guard && guard->_options.isPortrait,
+                                            .detail = guard ? guard->_detail.data() : nullptr});
        }},
       {SocketStackPageType::timingList,
        [device, back, guard]() -> QWidget* {
@@ -591,21 +612,34 @@ void SocketDetailWidget::applyCntDownChange(const std::optional<PlugCntDown>& re
 
 // ---- entries ----
 
+QWidget* SocketDetailWidget::portraitUnbindPage(bool afterBind) {
+  if (!_options.isPortrait) return nullptr;
+  return new UnBindDeviceListWidget({.device = _options.device,
+                                     .index = 0,
+                                     .onBack = portraitBackAction(this),
+                                     .guideFirst = afterBind,
+                                     .guideAsRoute = true,
+                                     .detail = _detail.data()});
+}
+
 void SocketDetailWidget::_onTapBind() {
   const std::shared_ptr<VNHost> host = _detail ? _detail->bindedHost() : nullptr;
   const QPointer<SocketDetailWidget> self(this);
-  auto back = portraitBackAction(this);
   if (host) {
-    QWidget* page = _options.isPortrait ? detailSubPagePlaceholder(u"UnBindDeviceListWidget"_s, _options.device, back)
-                                        : nullptr;
-    QCoro::Task<QVariant> opening = openDetailSubPage(this, page, _options.isPortrait, u"/hardwareUnBindDevice"_s, [self] {
-      if (self) self->showStackPage(SocketStackPageType::unbindDevice);
-    });
+    QCoro::Task<QVariant> opening =
+        openDetailSubPage(this, portraitUnbindPage(false), _options.isPortrait, u"/hardwareUnBindDevice"_s, [self] {
+          if (self) self->showStackPage(SocketStackPageType::unbindDevice);
+        });
     Q_UNUSED(opening);
     return;
   }
-  QWidget* page =
-      _options.isPortrait ? detailSubPagePlaceholder(u"BindDeviceListWidget"_s, _options.device, back) : nullptr;
+  // Portrait: the bind page pops its route with true once a host is bound.
+  QWidget* page = _options.isPortrait ? new BindDeviceListWidget({.device = _options.device,
+                                                                  .index = 0,
+                                                                  .onBack = portraitBackAction(this),
+                                                                  .onBound = {},
+                                                                  .detail = _detail.data()})
+                                      : nullptr;
   auto run = [](QPointer<SocketDetailWidget> page, QWidget* bindPage) -> QCoro::Task<> {
     QCoro::Task<QVariant> opening = openDetailSubPage(page, bindPage, page->_options.isPortrait,
                                                       u"/hardwareBindHostList"_s, [page] {
@@ -614,12 +648,8 @@ void SocketDetailWidget::_onTapBind() {
     const QVariant popped = co_await opening;
     if (!page) co_return;
     if (popped.toBool()) {
-      // A host was just bound: its unbind page follows, marked as such.
-      auto back = portraitBackAction(page);
-      QWidget* unbind = page->_options.isPortrait
-                            ? detailSubPagePlaceholder(u"UnBindDeviceListWidget"_s, page->_options.device, back)
-                            : nullptr;
-      QCoro::Task<QVariant> next = openDetailSubPage(page, unbind, page->_options.isPortrait,
+      // A host was just bound: its unbind page follows, marked as such, and opens the guide.
+      QCoro::Task<QVariant> next = openDetailSubPage(page, page->portraitUnbindPage(true), page->_options.isPortrait,
                                                      u"/hardwareUnBindDevice"_s, [page] {
                                                        if (!page) return;
                                                        page->_afterBind = true;

@@ -117,6 +117,8 @@ class SocketDetailWidget final : public QWidget,
   QWidget* ledNotice() const { return _ledNotice; }
   QWidget* navSubtitle() const { return _subtitle; }
   PexaMultiStackPage* stackPage() const { return multiStackPage(); }
+  // The bound-host page was shown right after a bind (it then opens the guide first).
+  bool afterBind() const { return _afterBind; }
   QList<DetailTabItem> operateItems() const;
   int landscapeTabCount() const;
   static QStringList landscapeTabTitles(const WakeupDeviceItem& device, bool online, const AppLocalizations& texts);
@@ -154,6 +156,8 @@ class SocketDetailWidget final : public QWidget,
   QCoro::Task<> _pullH6PlugDeviceStatusIfNeeded();
   QWidget* buildHeader(QWidget* subtitle, QWidget* parent);
   QWidget* buildBindSubtitle(QWidget* parent);
+  // The portrait layout's bound-host page (none in the landscape layout, which slides its own in).
+  QWidget* portraitUnbindPage(bool afterBind);
   QWidget* buildScrollStack(bool portrait, QWidget* parent);
   QWidget* buildLandscape(QWidget* parent);
   QWidget* buildPortrait(QWidget* parent);

@@ -95,10 +95,10 @@ TEST_F(HardwareGotoE2eTest, ARenameThroughTheOperationRedrawsItsCardWithoutARelo
 
 namespace {
 
-// The pages behind "Learn More", "Help Docs" and the sensor warning are the installation's
-// settings, served by the stand-in back end.
+// The pages behind "Learn More", "Help Docs", the sensor warning and the guide's AC-recovery step
+// are the installation's settings, served by the stand-in back end.
 TEST_F(HardwareGotoE2eTest, TheLearnMoreAndHelpPagesAreServed) {
-  for (const QString& key : {u"know_more_url"_s, u"help_doc_url"_s, u"temp_hum_help_url"_s}) {
+  for (const QString& key : {u"know_more_url"_s, u"help_doc_url"_s, u"temp_hum_help_url"_s, u"ac_recovery_help_url"_s}) {
     const QUrl address(vn::platform::installSetting(u"hardware"_s, key));
     ASSERT_TRUE(address.isValid()) << key.toStdString();
     auto request = std::make_shared<vn::test::ScriptedRequest>();
@@ -107,7 +107,7 @@ TEST_F(HardwareGotoE2eTest, TheLearnMoreAndHelpPagesAreServed) {
     const PHttpResponse response = awaitTask(VNHttp::share().fire(request));
     EXPECT_TRUE(response.data.toString().contains(u"<h1>"_s)) << key.toStdString();
   }
-  EXPECT_EQ(calls().filter(u"/hardware/"_s).size(), 3);
+  EXPECT_EQ(calls().filter(u"/hardware/"_s).size(), 4);
 }
 
 }  // namespace

@@ -6,15 +6,19 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QStackedWidget>
 
+#include "bind_device_list_widget.h"
 #include "count_down_widget.h"
 #include "detail_bars.h"
 #include "detail_frame_widgets.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_runtime_cache.h"
+#include "pexa_router.h"
 #include "root_dialog_fixture.h"
 #include "socket_detail_base_info_widget.h"
 #include "socket_detail_widget.h"
+#include "shutdown_guide_widget.h"
 #include "time_source.h"
+#include "unbind_device_list_widget.h"
 #include "vn_hardware_mgr.h"
 #include "wait_until.h"
 #include "wakeup_device_item.h"
@@ -326,6 +330,45 @@ TEST_F(SocketDetailTest, AnotherDeviceWhileTheSettingsAreOpenKeepsThemAndRaisesN
   EXPECT_FALSE(page->shownStackPage().has_value());
   ASSERT_NE(page->tabBar(), nullptr);
   EXPECT_EQ(page->tabBar()->tabs().value(3), u"electric"_s) << "the new model's tabs";
+}
+
+// The full page: the bind page is a route that pops with true once a host is bound; the bound-host
+// page follows as a route and pushes the guide, and backing out of the guide leaves both.
+TEST_F(SocketDetailTest, InThePortraitLayoutABindPushesTheBoundHostPageAndItsGuide) {
+  open(socket(u"H4-BLE-V2"_s, true), true);
+  page->_onTapBind();
+  router_test::settle();
+  passLock();
+  ASSERT_EQ(router_test::names(delegate->getPages()).last(), u"/hardwareBindHostList"_s);
+  auto* bind = delegate->context()->findChild<BindDeviceListWidget*>();
+  ASSERT_NE(bind, nullptr);
+  PexaRouter::pop(bind, false, QVariant(true));
+  router_test::settle();
+  passLock();
+  router_test::settle();
+  passLock();
+  EXPECT_EQ(router_test::names(delegate->getPages()),
+            (QStringList{u"/root"_s, u"/hardwareUnBindDevice"_s, u"shutdownGuide"_s}));
+  auto* unbind = delegate->context()->findChild<UnBindDeviceListWidget*>();
+  ASSERT_NE(unbind, nullptr);
+  EXPECT_TRUE(unbind->guideOpened());
+  ASSERT_NE(unbind->guide(), nullptr);
+  click(unbind->guide()->backButton());
+  advance(ShutdownGuideWidget::kCloseMs + 20);
+  router_test::settle();
+  passLock();
+  EXPECT_EQ(router_test::names(delegate->getPages()), (QStringList{u"/root"_s}));
+
+  // Backing out of the bind page opens nothing.
+  page->_onTapBind();
+  router_test::settle();
+  passLock();
+  bind = delegate->context()->findChild<BindDeviceListWidget*>();
+  ASSERT_NE(bind, nullptr);
+  PexaRouter::pop(bind);
+  router_test::settle();
+  passLock();
+  EXPECT_EQ(router_test::names(delegate->getPages()), (QStringList{u"/root"_s}));
 }
 
 }  // namespace
