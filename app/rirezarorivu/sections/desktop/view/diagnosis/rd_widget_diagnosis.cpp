@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kShowMoreGlyph = 0xE650;
 constexpr int kCellWidth = 86;
+constexpr int kCardPadding = 12;
 const QString kColon = u"\uFF1A"_s;
 const QColor kCard(0x1D, 0x21, 0x29, 238);
 const QColor kText(0xE5, 0xE6, 0xEB);
@@ -73,6 +74,7 @@ class ElidedLabel final : public QLabel {
   void setFullText(const QString& text) {
     _full = text;
     setToolTip(text);
+    setProperty("fullText", text);
     update();
   }
   QString fullText() const { return _full; }
@@ -127,7 +129,14 @@ QWidget* titleLine(const QString& title, const QString& tips, QWidget* parent) {
   QLabel* hint = textLabel(QString(), line, 11);
   hint->setText(colored(tips, kMuted));
   hint->setWordWrap(true);
-  row->addWidget(hint, 1);
+  // What the title leaves of the card's inner width, so that the wrapped tips give the row its
+  // real height.
+  const int inner = RdWidgetDiagnosis::kCardWidth - 2 * kCardPadding;
+  const int width = std::max(60, inner - 14 - 2 * row->spacing() - name->fontMetrics().horizontalAdvance(title) - 2);
+  hint->setFixedWidth(width);
+  hint->setMinimumHeight(hint->heightForWidth(width));
+  row->addWidget(hint);
+  row->addStretch(1);
   return line;
 }
 
@@ -161,7 +170,7 @@ void RdWidgetDiagnosis::build() {
   _scroll->setObjectName(u"rdDiagnosisScroll"_s);
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setWidgetResizable(true);
+  _scroll->setWidgetResizable(false);
   // Presses on the card stay with it; only the backdrop closes the panel.
   _scroll->setAttribute(Qt::WA_NoMousePropagation);
   _scroll->setStyleSheet(u"QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"_s);
@@ -170,7 +179,7 @@ void RdWidgetDiagnosis::build() {
   _card->setFixedWidth(kCardWidth);
   _card->setStyleSheet(u"#rdDiagnosisCard { background: rgba(29,33,41,238); border-radius: 8px; }"_s);
   auto* column = new QVBoxLayout(_card);
-  column->setContentsMargins(12, 10, 12, 12);
+  column->setContentsMargins(kCardPadding, 10, kCardPadding, kCardPadding);
   column->setSpacing(8);
 
   auto* header = new QWidget(_card);
@@ -180,9 +189,11 @@ void RdWidgetDiagnosis::build() {
   auto* badge = new SignalBadge(header);
   _badge = badge;
   headerRow->addWidget(badge);
-  _status = textLabel(u"rdDiagnosisStatus"_s, header, 14);
-  _status->setTextFormat(Qt::PlainText);
-  _status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* status = new ElidedLabel(u"rdDiagnosisStatus"_s, header);
+  QFont statusFont = status->font();
+  statusFont.setPixelSize(14);
+  status->setFont(statusFont);
+  _status = status;
   headerRow->addWidget(_status, 1);
   auto* toggle = new QWidget(header);
   toggle->setObjectName(u"rdDiagnosisToggle"_s);
@@ -251,6 +262,7 @@ void RdWidgetDiagnosis::build() {
   copy.onTap = [this] { copyInfo(); };
   _copy = new PexaButton(copy, _buttonRow);
   _copy->setObjectName(u"rdDiagnosisCopy"_s);
+  _copy->setFixedSize(120, 32);
   buttons->addWidget(_copy);
   buttons->addStretch(1);
   details->addWidget(_buttonRow);
@@ -283,9 +295,7 @@ void RdWidgetDiagnosis::refresh() {
   static_cast<SignalBadge*>(_badge)->setLevel(level);
   QString status = level > 2 ? t.imageSmooth() : t.imageUnSmooth();
   if (!d.connectTypeName.isEmpty()) status += u" ("_s + d.connectTypeName + u")"_s;
-  _status->setToolTip(status);
-  _status->setText(_status->fontMetrics().elidedText(status, Qt::ElideRight, std::max(10, _status->width())));
-  _status->setProperty("fullText", status);
+  static_cast<ElidedLabel*>(_status)->setFullText(status);
   const bool more = _viewModel->diagnosisShowMore();
   _toggleText->setText(more ? t.retract() : t.expandTip());
   _details->setVisible(more);
@@ -329,6 +339,7 @@ void RdWidgetDiagnosis::fillUploadButton() {
   if (!_upload) {
     _upload = new PexaButton(upload, _buttonRow);
     _upload->setObjectName(u"rdDiagnosisUpload"_s);
+    _upload->setFixedSize(120, 32);
     auto* row = static_cast<QHBoxLayout*>(_buttonRow->layout());
     row->insertWidget(row->count() - 1, _upload);
     _upload->show();
@@ -363,9 +374,11 @@ void RdWidgetDiagnosis::uploadLog() {
 }
 
 void RdWidgetDiagnosis::layoutCard() {
-  _card->adjustSize();
   const int available = std::max(0, height() - 2 * kMargin);
-  const int content = _card->sizeHint().height();
+  // The wrapped tips make the card's height depend on its fixed width.
+  _card->layout()->activate();
+  const int content = std::max(_card->heightForWidth(kCardWidth), _card->minimumSizeHint().height());
+  _card->resize(kCardWidth, content);
   const int shown = std::min(content, available);
   const int bar = content > available ? _scroll->verticalScrollBar()->sizeHint().width() : 0;
   _scroll->setGeometry(kMargin, kMargin, kCardWidth + bar, shown);
