@@ -21,7 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr qint64 kUsbipWatchMs = 2000;
-const QString kPage = u"远程电脑桌面_更多"_s;
+const QString kUsbipPage = u"远程电脑桌面_更多"_s;
 
 QString text(const std::optional<QString>& value) { return value.value_or(QString()); }
 
@@ -54,7 +54,7 @@ QCoro::Task<> RemoteDesktopVM::switchUsbipMapping(bool on) {
   UsbipIpcClient& usbip = UsbipIpcClient::instance();
   const auto record = host();
   const QString hostId = record ? record->remoteId() : QString();
-  services.sendDataAnalysisEvent(kPage, u"USBIP"_s, on ? u"开启"_s : u"关闭"_s);
+  services.sendDataAnalysisEvent(kUsbipPage, u"USBIP"_s, on ? u"开启"_s : u"关闭"_s);
   propertyData.isUsbMapping = on;
   _stopUsbipProcessMonitor();
   if (!on) {

@@ -78,7 +78,7 @@ QString sizeText(double width, double height) {
          QString::number(static_cast<qint64>(std::ceil(height)));
 }
 
-double numberOf(const QVariant& value) {
+double frameNumber(const QVariant& value) {
   bool ok = false;
   const double number = value.toString().toDouble(&ok);
   return ok && std::isfinite(number) ? number : 0;
@@ -307,8 +307,8 @@ QCoro::Task<> RemoteDesktopVM::getDiagnosisInfo(std::optional<int> networkStateL
   if (frame.isEmpty()) {
     qDebug().noquote() << u"getWindowFrame error:"_s + u"no frame"_s;
   } else {
-    windowWidth = numberOf(frame.value(u"width"_s));
-    windowHeight = numberOf(frame.value(u"height"_s));
+    windowWidth = frameNumber(frame.value(u"width"_s));
+    windowHeight = frameNumber(frame.value(u"height"_s));
   }
   double screenWidth = 0;
   double screenHeight = 0;
@@ -319,8 +319,8 @@ QCoro::Task<> RemoteDesktopVM::getDiagnosisInfo(std::optional<int> networkStateL
   if (!metrics) {
     qDebug().noquote() << u"getDeviceVisibleSize error:"_s + u"no metrics"_s;
   } else {
-    screenWidth = numberOf(metrics->value(u"deviceWidth"_s));
-    screenHeight = numberOf(metrics->value(u"deviceHeight"_s));
+    screenWidth = frameNumber(metrics->value(u"deviceWidth"_s));
+    screenHeight = frameNumber(metrics->value(u"deviceHeight"_s));
   }
   if (isDisposed) co_return;
 

@@ -284,8 +284,12 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   bool isInternational() override { return international; }
   QCoro::Task<> uploadLogs(int days, QCborMap params) override {
     logUploads.append({days, params});
-    co_return;
+    if (realUploads) {
+      QCoro::Task<> uploading = RemoteDesktopVMServices::uploadLogs(days, params);
+      co_await std::move(uploading);
+    }
   }
+  bool realUploads = false;
   bool realUsbipServer = false;
   bool usbipServerAnswer = true;
   int usbipServerStarts = 0;

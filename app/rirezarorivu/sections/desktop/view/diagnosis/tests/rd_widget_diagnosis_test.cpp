@@ -14,7 +14,9 @@
 
 #include "app_localizations.h"
 #include "button/pexa_button.h"
+#include "i_main_window_messenger.h"
 #include "l10n.h"
+#include "main_window_link.h"
 #include "rd_diagnosis_chart.h"
 #include "rd_switch_fixture.h"
 #include "rd_widget_diagnosis.h"
@@ -23,6 +25,17 @@ using namespace Qt::Literals::StringLiterals;
 using namespace vn::test;
 
 namespace {
+
+// The main window as a session window's messages reach it.
+class MainWindowRecorder final : public IMainWindowMessenger {
+ public:
+  bool isSubWindow() const override { return true; }
+  QCoro::Task<QCborValue> sendMessageToMain(QString method, QCborMap request) override {
+    messages.append({method, request});
+    co_return QCborValue(QCborMap{{u"code"_s, 0}});
+  }
+  QList<std::pair<QString, QCborMap>> messages;
+};
 
 class DiagnosisPanelTest : public SwitchTest {
  protected:
@@ -226,9 +239,18 @@ TEST_F(DiagnosisPanelTest, CopyPutsTheShownRecordOnTheClipboardAndUploadTurnsToU
   EXPECT_TRUE(copied.contains(u"820KB/s"_s));
   EXPECT_TRUE(vmServices->events.contains(u"远程电脑桌面_桌面/高级设置_远控诊断/复制信息"_s));
 
+  // From a session window the upload is the main window's: the real utility asks it.
+  MainWindowRecorder mainWindow;
+  MainWindowLink::setMessenger(&mainWindow);
+  vmServices->realUploads = true;
   PexaButton* upload = find<PexaButton>(u"rdDiagnosisUpload"_s);
   ASSERT_NE(upload, nullptr);
   QTest::mouseClick(upload, Qt::LeftButton, {}, upload->rect().center());
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !mainWindow.messages.isEmpty(); }));
+  MainWindowLink::setMessenger(nullptr);
+  EXPECT_EQ(mainWindow.messages.first().first, u"upload_log_zip"_s);
+  EXPECT_EQ(mainWindow.messages.first().second,
+            (QCborMap{{u"days"_s, 3}, {u"uploadParams"_s, QCborMap{{u"track_position"_s, u"remoteDiagnosis"_s}}}}));
   EXPECT_TRUE(panel->isUploaded());
   EXPECT_EQ(upload->options().text, u"Uploaded"_s);
   EXPECT_TRUE(upload->options().disabled);
