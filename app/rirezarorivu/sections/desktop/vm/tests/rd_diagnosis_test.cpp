@@ -105,6 +105,35 @@ TEST_F(DiagnosisTest, SwitchingOnTurnsOnTheCoresDiagnosisAndSamplesEverySecondUn
   EXPECT_EQ(harness().outstandingProperties(), 0);
 }
 
+TEST_F(DiagnosisTest, AHiddenTabPausesTheSamplingWhileTheSwitchIsOn) {
+  connector = connectDesktop(u"DIAG6"_s);
+  TabVisibilityNotifier visibility;
+  visibility.onTabShow();
+  RemoteDesktopVM::Arguments arguments;
+  arguments.context = window.get();
+  arguments.remoteId = u"DIAG6"_s;
+  arguments.tabVisibilityNotifier = &visibility;
+  auto vm = RemoteDesktopVM::create(arguments);
+  made.push_back(vm);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->isStartupDone; }));
+  fullSample();
+  vm->switchDesktopEnableDiagnosis(true);
+  ASSERT_NE(vm->diagnosisTimer, nullptr);
+  visibility.onTabHide();
+  EXPECT_EQ(vm->diagnosisTimer, nullptr);
+  const qsizetype samples = vm->rdDiagnosisData.bandwidthList.size();
+  clock->advance(3000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(vm->rdDiagnosisData.bandwidthList.size(), samples);
+  visibility.onTabShow();
+  EXPECT_NE(vm->diagnosisTimer, nullptr);
+  // With the switch off, showing the tab starts nothing.
+  vm->switchDesktopEnableDiagnosis(false);
+  visibility.onTabHide();
+  visibility.onTabShow();
+  EXPECT_EQ(vm->diagnosisTimer, nullptr);
+}
+
 TEST_F(DiagnosisTest, TheNetworkLevelFollowsTheCoresStateAndReachesTheSelectedTab) {
   auto vm = hostVm(u"DIAG2"_s);
   struct Row {
@@ -386,6 +415,17 @@ TEST_F(UsbipTest, OnAndOffAtOnceNeverStartsThePlugin) {
   awaitTask(std::move(on));
   EXPECT_FALSE(vm->propertyData.isUsbMapping);
   EXPECT_EQ(usbip->names(), QStringList{u"stopPlugin"_s});
+}
+
+TEST_F(UsbipTest, AConnectionThatEndsTakesTheMappingWithIt) {
+  auto vm = hostVm(u"USB5"_s);
+  awaitTask(vm->switchUsbipMapping(true));
+  ASSERT_TRUE(vm->propertyData.isUsbMapping);
+  ASSERT_NE(vm->_usbipProcessMonitorTimer, nullptr);
+  VNPluginMgr::share().disconnect(PluginType::desktop, u"USB5"_s);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !vm->propertyData.isUsbMapping; }));
+  EXPECT_EQ(vm->_usbipProcessMonitorTimer, nullptr);
+  EXPECT_EQ(vmServices->usbipStops, QStringList{u"USB5"_s});
 }
 
 TEST_F(UsbipTest, TheWatchSwitchesOffWhenTheHelperEnds) {
