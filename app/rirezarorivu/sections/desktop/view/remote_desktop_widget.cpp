@@ -33,6 +33,7 @@
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "rd_white_board_session_adapter.h"
+#include "rd_widget_diagnosis.h"
 #include "subview/rd_bottom_bar_button.h"
 #include "subview/rd_floating_sub_menu_layer.h"
 #include "subview/rd_kvm_wake_up_widget.h"
@@ -466,6 +467,18 @@ void RemoteDesktopWidget::rebuild() {
     _wakeUpView->deleteLater();
     _wakeUpView = nullptr;
   }
+  const bool diagnosis = vm.propertyData.enableDesktopDiagnosis;
+  if (diagnosis && !_diagnosisPanel) {
+    _diagnosisPanel = new RdWidgetDiagnosis(_viewModel, _sessionArea);
+    _diagnosisPanel->setGeometry(_sessionArea->rect());
+    _diagnosisPanel->show();
+    _diagnosisPanel->raise();
+  } else if (!diagnosis && _diagnosisPanel) {
+    // The panel may be the one whose backdrop press closed it.
+    _diagnosisPanel->hide();
+    _diagnosisPanel->deleteLater();
+    _diagnosisPanel = nullptr;
+  }
   // The no-signal view keeps the remote screen below it.
   _surfaceView->setVisible(true);
   const bool remoteMouseTip = session && vm.propertyData.isRemoteMouse && vm.isShowRemoteMouseTip();
@@ -513,6 +526,7 @@ void RemoteDesktopWidget::layoutLayers() {
   _surfaceView->setGeometry(area);
   _noSignalView->setGeometry(area);
   if (_wakeUpView) _wakeUpView->setGeometry(area);
+  if (_diagnosisPanel) _diagnosisPanel->setGeometry(area);
   const QSize tip = _remoteMouseTip->sizeHint();
   _remoteMouseTip->setGeometry(area.width() - 8 - tip.width(), area.height() - 56 - tip.height(), tip.width(),
                                tip.height());
@@ -525,7 +539,8 @@ void RemoteDesktopWidget::layoutLayers() {
   for (QWidget* layer : {_remoteMouseTip, static_cast<QWidget*>(_mouseMovingTip),
                          static_cast<QWidget*>(_pointerModeWheel), _keyboardPanel,
                          static_cast<QWidget*>(_bubbleMenu), static_cast<QWidget*>(_floatingSubMenu),
-                         static_cast<QWidget*>(_noSignalView), _wakeUpView.data(), _bottomBar}) {
+                         static_cast<QWidget*>(_noSignalView), _wakeUpView.data(), _bottomBar,
+                         _diagnosisPanel.data()}) {
     if (layer) layer->raise();
   }
   // The no-signal view keeps the toolbar over it.

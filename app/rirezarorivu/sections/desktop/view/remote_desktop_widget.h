@@ -168,6 +168,8 @@ class RemoteDesktopWidget final : public QWidget {
   QWidget* _sidePanel = nullptr;
   QWidget* _noSignalView = nullptr;
   QPointer<QWidget> _wakeUpView;
+  // Over the whole session area while the diagnosis switch is on.
+  QPointer<QWidget> _diagnosisPanel;
   std::unique_ptr<vn::toolkit::Timer> _metricsTimer;
   std::unique_ptr<vn::toolkit::Timer> _edgeHideTimer;
   std::unique_ptr<vn::toolkit::Timer> _localeTimer;

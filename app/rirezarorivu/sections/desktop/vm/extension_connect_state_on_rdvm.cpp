@@ -38,9 +38,12 @@ void RemoteDesktopVM::pluginMgrStateModify(PluginState state, const std::optiona
     case PluginState::disconnect:
     case PluginState::captureAuthDenied:
     case PluginState::captureStopped:
-      if (extraStates.value(u"isUsbipOn"_s).toBool()) {
-        stopUsbipMonitor();
-        extraStates.remove(u"isUsbipOn"_s);
+      // A session that ends takes its USB mapping with it.
+      stopUsbipMonitor();
+      if (propertyData.isUsbMapping) {
+        propertyData.isUsbMapping = false;
+        const auto record = host();
+        QCoro::Task<> stopping = RemoteDesktopVMServices::instance().stopUsbipPlugin(record ? record->remoteId() : remoteId);
       }
       releaseGameMouseLockIfNeeded();
       setBasicCursor();

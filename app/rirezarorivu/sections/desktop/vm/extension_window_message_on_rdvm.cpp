@@ -249,11 +249,11 @@ QCoro::Task<> RemoteDesktopVM::_runReleaseResource(QVariant) {
   VnLogger::info(tag + u"entry releasing resources(remoteid:"_s + remoteId + u", plugintype:"_s + toString(pluginType) +
                  u")"_s);
   const auto record = host();
-  if (propertyData.isUsbipOn) {
-    stopUsbipMonitor();
+  stopUsbipMonitor();
+  if (propertyData.isUsbMapping) {
     QCoro::Task<> stopping = services.stopUsbipPlugin(record ? record->remoteId() : QString());
     co_await std::move(stopping);
-    propertyData.isUsbipOn = false;
+    propertyData.isUsbMapping = false;
   }
   if (isSplitScreenWindow && channelId > 0) {
     enableSubDisplayChannel(channelId, false, false);

@@ -41,10 +41,6 @@ const QHash<QString, QString>& owners() {
          u"updateAllSplitScreenClarity"_s, u"updateAllSplitScreenControlDesktopRefresh"_s, u"syncSplitScreenEvent"_s,
          u"updateSplitScreenDisplaySetting"_s, u"closeSplitScreenIndex"_s,
          u"sendSplitScreenWhiteboard"_s, u"onSplitScreenGuideSelect"_s});
-    add(u"RdMenuOperations.recordAndReports"_s,
-        {u"switchDesktopEnableDiagnosis"_s, u"switchUsbipMapping"_s, u"stopDiagnosisNetworkTimer"_s, u"startNetworkTimer"_s,
-         u"closeNetworkTimer"_s, u"closeDesktopDiagnosis"_s,
-         u"getControlledDeviceInfoFromInterface"_s});
     add(u"RdMenuOperations.sessionActions"_s,
         {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
          u"_showKvmUnlockPhoneDialog"_s, u"_sendKvmUnlockPhone"_s});
@@ -123,6 +119,31 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   if (name == u"setAiReportStart"_s) {
     viewModel.setAiReportStart(first.toBool());
     co_return QVariant();
+  }
+  // USB mapping and the session's diagnosis.
+  if (name == u"switchUsbipMapping"_s) {
+    QCoro::Task<> switching = viewModel.switchUsbipMapping(first.toBool());
+    co_await std::move(switching);
+    co_return QVariant();
+  }
+  if (name == u"switchDesktopEnableDiagnosis"_s) {
+    viewModel.switchDesktopEnableDiagnosis(first.toBool());
+    co_return QVariant();
+  }
+  if (name == u"closeDesktopDiagnosis"_s) {
+    viewModel.closeDesktopDiagnosis();
+    co_return QVariant();
+  }
+  if (name == u"startNetworkTimer"_s) {
+    viewModel.startNetworkTimer();
+    co_return QVariant();
+  }
+  if (name == u"closeNetworkTimer"_s || name == u"stopDiagnosisNetworkTimer"_s) {
+    viewModel.closeNetworkTimer();
+    co_return QVariant();
+  }
+  if (name == u"getControlledDeviceInfoFromInterface"_s) {
+    co_return QVariant::fromValue(viewModel.getControlledDeviceInfoFromInterface());
   }
   // Cloud mapping.
   if (name == u"openCloudStorage"_s) {

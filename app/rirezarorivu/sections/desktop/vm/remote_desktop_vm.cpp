@@ -193,8 +193,11 @@ void RemoteDesktopVM::_onTabNotifier() {
     if (connector) connector->_enableCapture(channelId, 1);
     RemoteDesktopVMServices::instance().applySwitch(
         *this, propertyData.dragDropPermission ? u"enableDrag"_s : u"disableDrag"_s, true);
+    if (propertyData.enableDesktopDiagnosis) startDiagnosisTimer();
     return;
   }
+  // A hidden tab samples nothing; showing it again goes on where the history stopped.
+  if (propertyData.enableDesktopDiagnosis) closeDiagnosisTimer();
   releasePressedKey();
   extraStates.insert(u"isCanCheckCombinationsKey"_s, true);
   releaseGameMouseLockIfNeeded();
@@ -204,6 +207,9 @@ void RemoteDesktopVM::_onTabNotifier() {
 void RemoteDesktopVM::dispose() {
   if (isDisposed) return;
   _debugLog(u"[remote_desktop_vm] [dispose] entry"_s);
+  closeDiagnosisTimer();
+  closeNetworkTimer();
+  _stopUsbipProcessMonitor();
   RdCloudAiManager::share().stopCloudRecordTimer();
   releaseGameMouseLockIfNeeded();
   _dismissKeyboard();

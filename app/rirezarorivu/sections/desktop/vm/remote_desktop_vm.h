@@ -4,6 +4,7 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
@@ -37,6 +38,7 @@
 #include "model/desktop/r_desktop_property.h"
 #include "rd_menu_operations.h"
 #include "rd_menu_types.h"
+#include "rd_diagnosis_data.h"
 #include "rd_property_data.h"
 #include "remote_desktop_vm_menu_list_control.h"
 #include "remote_auxiliary_channel_vm.h"
@@ -255,6 +257,39 @@ class RemoteDesktopVM final : public QObject,
   bool isSoundPluginStarted = false;
   QCoro::Task<> switchPlayOtherVoice(bool on, QPointer<QWidget> toastContext = {}, bool save = true);
   void setAiReportStart(bool on);
+  // USB mapping (extension_usbip_on_rdvm.cpp): the switch starts the USB/IP server, writes the
+  // hand-over file and starts the plug-in; a 2-second watch turns it off when the helper ends.
+  QCoro::Task<> switchUsbipMapping(bool on);
+  void _startUsbipProcessMonitor(qint64 pid);
+  void _stopUsbipProcessMonitor();
+  void stopUsbipMonitor() { _stopUsbipProcessMonitor(); }
+  static QCoro::Task<bool> _isProcessRunning(qint64 pid);
+  QJsonObject _usbipStartRequest(const QString& userId) const;
+  void _usbipSwitchFailed();
+  std::unique_ptr<vn::toolkit::Timer> _usbipProcessMonitorTimer;
+  bool _usbipMonitorBusy = false;
+  // Session diagnosis (remote_desktop_vm_diagnosis.cpp): the switch, the one-second sampling of
+  // the core into `rdDiagnosisData`, the tab's network level and the controlled-device report.
+  RDDiagnosisData rdDiagnosisData;
+  std::unique_ptr<vn::toolkit::Timer> diagnosisTimer;
+  std::unique_ptr<vn::toolkit::Timer> networkTimer;
+  bool diagnosisShowMore() const { return _diagnosisShowMore; }
+  void setDiagnosisShowMore(bool on);
+  void startDiagnosisTimer();
+  void closeDiagnosisTimer();
+  void stopDiagnosisTimer() { closeDiagnosisTimer(); }
+  void startNetworkTimer();
+  void closeNetworkTimer();
+  QCoro::Task<> getDiagnosisInfo(std::optional<int> networkStateLevel);
+  static int getNetworkStateLevel(VNPluginDesktopConnector& connector);
+  void enableDesktopDiagnosis();
+  void switchDesktopEnableDiagnosis(bool on);
+  void closeDesktopDiagnosis();
+  // ExtensionRefreshRdvm: the new record, then the listeners (not once disposed).
+  void refreshRdDiagnosisData(RDDiagnosisData record);
+  // The controlled-device report: "controlled_device" and "session_info", in that order; empty
+  // without a connector or a host.
+  QCborMap getControlledDeviceInfoFromInterface();
   // Cloud mapping (extension_cloud_storage_on_rdvm.cpp), Windows hosts only.
   QCoro::Task<> openCloudStorage(bool on);
   QCoro::Task<> switchCloudStoragePermission(CloudStoragePermissionMode mode);
@@ -912,7 +947,6 @@ class RemoteDesktopVM final : public QObject,
   void quitSeamlessMode(bool /*isClearMark*/) {}
   void stopSeamless() {}
   void _reconnSeamless() {}
-  void stopUsbipMonitor() {}
   void checkFirstSplitScreenGuide() {}
   void startSmartReminders() {}
   void closeSmartZTimer() {}
@@ -924,7 +958,6 @@ class RemoteDesktopVM final : public QObject,
   void seamlessError(const QString& /*text*/) {}
   QCoro::Task<bool> acceptVoice();
   QCoro::Task<> stopVoicePlugin();
-  void stopDiagnosisTimer() {}
 
   // --- Session switches: resolution and follow display, screens and virtual screens
   // (remote_desktop_vm_menu_resolution.cpp), picture settings and presets
@@ -1088,6 +1121,8 @@ class RemoteDesktopVM final : public QObject,
   std::unique_ptr<vn::toolkit::Timer> _firstUseCombinationKeyTimer;
   std::unique_ptr<vn::toolkit::Timer> _screenCountPoll;
   int _displayPollTicks = 0;
+  bool _diagnosisShowMore = true;
+  std::unique_ptr<vn::toolkit::Timer> _networkFirstRun;
   int _screenCountPollTicks = 0;
 
   Q_DISABLE_COPY_MOVE(RemoteDesktopVM)

@@ -226,7 +226,7 @@ QCoro::Task<QCborMap> RemoteDesktopVM::launchTaskManager() {
 
 QCoro::Task<QCborMap> RemoteDesktopVM::getControlledDeviceInfo() {
   std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
-  QCoro::Task<QVariant> reading = self->_menuOperation(u"getControlledDeviceInfoFromInterface"_s);
-  const QVariant answer = co_await std::move(reading);
-  co_return QCborMap::fromVariantMap(answer.toMap());
+  // Built here, not through a variant map, so that the report keeps its entries in their order.
+  const QCborMap report = self->getControlledDeviceInfoFromInterface();
+  co_return report;
 }

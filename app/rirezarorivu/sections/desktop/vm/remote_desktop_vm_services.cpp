@@ -386,7 +386,3 @@ void RemoteDesktopVMServices::closeRemoteOtherSubWindow(const QString& remoteId)
   PluginStoreManager::closeRemoteOtherSubWindow(remoteId);
 }
 
-QCoro::Task<> RemoteDesktopVMServices::stopUsbipPlugin(QString) {
-  vn::Pending::reached(u"RemoteDesktopVMServices.stopUsbipPlugin"_s);
-  co_return;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QCborMap>
+#include <QtCore/QJsonObject>
 #include <QtCore/QRectF>
 #include <QtCore/QSet>
 #include <QtCore/QSizeF>
@@ -131,6 +133,16 @@ class RemoteDesktopVMServices {
   virtual void closeRemoteOtherSubWindow(const QString& remoteId);
   // Stops USB over IP that the session started for the host.
   virtual QCoro::Task<> stopUsbipPlugin(QString remoteId);
+  // USB mapping: the native shell's USB/IP server (whether it runs), this device's partner ID and
+  // the values of the USB-over-IP hand-over file for the session's host.
+  virtual QCoro::Task<bool> startUsbipServer();
+  virtual QString localFastCode();
+  virtual QCoro::Task<QJsonObject> usbipHandOverValues(RemoteDesktopVM& viewModel);
+  // The diagnosis panel: the main window's log-upload address (empty when there is none), the
+  // international edition, and the upload of the logs of the last `days` days.
+  virtual QCoro::Task<QString> logUploadApi();
+  virtual bool isInternational();
+  virtual QCoro::Task<> uploadLogs(int days, QCborMap uploadParams);
   // Whether the session window is maximised.
   virtual QCoro::Task<bool> isWindowMaximized(QWidget* window);
 

@@ -27,6 +27,7 @@
 #include "subview/rd_pan_zoom_widget.h"
 #include "tab_visibility_notifier.h"
 #include "texture_view.h"
+#include "rd_widget_diagnosis.h"
 #include "vm_fixture.h"
 #include "vn_core_link_base_interface.h"
 
@@ -825,6 +826,34 @@ TEST_F(ViewTest, TheTabsSelectionRunsTheNetworkTimerAndItsSignalButtonTheDiagnos
   // Gone: the controller no longer calls it.
   tabs->notifySignalCtrl(0, 3.0);
   EXPECT_EQ(named(u"switchDesktopEnableDiagnosis"_s).size(), 1);
+}
+
+// The diagnosis switch shows the panel over the whole session area and takes it away again; the
+// backdrop's press goes through the real switch.
+TEST_F(ViewTest, TheDiagnosisSwitchShowsThePanelOverTheSessionArea) {
+  connectDesktop(u"TDP"_s);
+  RemoteDesktopWidget::Params params;
+  params.remoteId = u"TDP"_s;
+  params.windowKeyCode = u"tab-1"_s;
+  params.multipleTabController = tabs;
+  auto* widget = new RemoteDesktopWidget(std::move(params), window.get());
+  widget->resize(900, 600);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return widget->viewModel()->isStartupDone; }));
+  const auto vm = widget->viewModel();
+  EXPECT_EQ(widget->findChild<RdWidgetDiagnosis*>(), nullptr);
+  vm->switchDesktopEnableDiagnosis(true);
+  QCoreApplication::processEvents();
+  auto* panel = widget->findChild<RdWidgetDiagnosis*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->size(), panel->parentWidget()->size());
+  EXPECT_TRUE(panel->isVisibleTo(widget));
+  QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(panel->width() - 20, panel->height() - 20));
+  EXPECT_FALSE(vm->propertyData.enableDesktopDiagnosis);
+  // Hidden at once, deleted by the event loop (the press that closed it may still be on its stack).
+  EXPECT_FALSE(panel->isVisibleTo(widget));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(widget->findChild<RdWidgetDiagnosis*>(), nullptr);
+  delete widget;
 }
 
 }  // namespace

@@ -258,6 +258,47 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     usbipStops.append(id);
     co_return;
   }
+  // USB mapping: the USB/IP server's answer (the native shell's own with `realUsbipServer`), the
+  // hand-over values, answered later with `handOverLater` so that a switch can overtake them.
+  QCoro::Task<bool> startUsbipServer() override {
+    ++usbipServerStarts;
+    if (realUsbipServer) {
+      QCoro::Task<bool> starting = RemoteDesktopVMServices::startUsbipServer();
+      const bool real = co_await std::move(starting);
+      co_return real;
+    }
+    const bool answer = usbipServerAnswer;
+    co_return answer;
+  }
+  QString localFastCode() override { return QStringLiteral("555666777"); }
+  QCoro::Task<QJsonObject> usbipHandOverValues(RemoteDesktopVM&) override {
+    if (handOverLater) co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+    const QJsonObject answer = handOver;
+    co_return answer;
+  }
+  QCoro::Task<QString> logUploadApi() override {
+    if (logUploadLater) co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    const QString answer = logUploadAddress;
+    co_return answer;
+  }
+  bool isInternational() override { return international; }
+  QCoro::Task<> uploadLogs(int days, QCborMap params) override {
+    logUploads.append({days, params});
+    if (realUploads) {
+      QCoro::Task<> uploading = RemoteDesktopVMServices::uploadLogs(days, params);
+      co_await std::move(uploading);
+    }
+  }
+  bool realUploads = false;
+  bool realUsbipServer = false;
+  bool usbipServerAnswer = true;
+  int usbipServerStarts = 0;
+  bool handOverLater = false;
+  QJsonObject handOver;
+  QString logUploadAddress = QStringLiteral("https://logs.example.invalid/upload");
+  bool logUploadLater = false;
+  bool international = false;
+  QList<std::pair<int, QCborMap>> logUploads;
   // The names of the menu actions asked for, in order.
   QStringList actionNames() const {
     QStringList names;
