@@ -25,7 +25,7 @@ void MainEngineE2eTest::SetUp() {
   qputenv("VN_WINDOW_TEST_SEAM", "1");
   _xvfb.setProgram(u"Xvfb"_s);
   _xvfb.setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s,
-                      u"-nolisten"_s, u"tcp"_s});
+                      u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
   _xvfb.setStandardErrorFile(QProcess::nullDevice());
   _xvfb.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   _xvfb.start();

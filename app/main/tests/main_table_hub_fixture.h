@@ -45,7 +45,8 @@ class MainTableHubTest : public AccountMgrTest {
     ASSERT_NE(service, nullptr) << "the stand-in service did not start";
     qputenv("VN_WINDOW_TEST_SEAM", "1");
     xvfb.setProgram(u"Xvfb"_s);
-    xvfb.setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s, u"tcp"_s});
+    xvfb.setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s, u"tcp"_s,
+                       u"-noreset"_s});
     xvfb.setStandardErrorFile(QProcess::nullDevice());
     xvfb.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     xvfb.start();

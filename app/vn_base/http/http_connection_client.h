@@ -45,6 +45,11 @@ class HttpConnectionClient final {
   const Sender& sender() const { return _sender; }
   void close(bool force);
   bool isClosed() const { return _closed; }
+  // Closes the client and lets its network manager go, with the manager's network thread and the
+  // calls still open on it (they get no answer). Done for every client on the application's thread as the application object
+  // goes: a call still in flight keeps its client (and a client cached for good outlives the
+  // application), and a manager left working runs its network thread on into the process's exit.
+  void releaseManager();
   int openCallCount() const;
 
  private:

@@ -21,8 +21,11 @@ namespace vn::test {
 
 VirtualDisplay::VirtualDisplay() {
   _xvfb.setProgram(u"Xvfb"_s);
+  // -noreset: by default the server resets whenever its last client leaves, and refuses clients
+  // while it does. A test's own short connections (a window search, a grab) are often the only
+  // clients while the program under test is still starting, which then cannot open the display.
   _xvfb.setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1600x1000x24"_s, u"-nolisten"_s,
-                      u"tcp"_s});
+                      u"tcp"_s, u"-noreset"_s});
   _xvfb.setStandardErrorFile(QProcess::nullDevice());
   // The display ends with the test process, also when that dies.
   _xvfb.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });

@@ -11,6 +11,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
@@ -35,6 +36,7 @@
 #include "app_main_windows_listener_manager.h"
 #include "app_window_manager.h"
 #include "await_task.h"
+#include "hot_key.h"
 #include "live_session.h"
 #include "multi_window.h"
 #include "multi_window_hub.h"
@@ -168,6 +170,7 @@ class LiveSessionWindowE2eTest : public WindowE2eTest {
         {u"keyCode"_s, QString(u"remoteScreen?remoteId="_s + remoteId + u"&pluginType=0"_s)},
         {u"subWindowIsMore"_s, false},
         {u"pluginType"_s, 0},
+        {u"title"_s, u"400800-18"_s},
         {u"subHost"_s, QJsonObject{{u"remote_id"_s, remoteId},
                                    {u"statuscode"_s, 0x10},
                                    {u"info"_s, QJsonObject{{u"name"_s, u"400800-18"_s}, {u"os"_s, u"linux"_s}}},
@@ -317,6 +320,261 @@ TEST_F(LiveSessionWindowE2eTest, KeysTypedAndClicksOnTheSessionWindowReachTheRem
   ASSERT_TRUE(xdotool({u"key"_s, u"Return"_s}));
   EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(second); }, 5000))
       << "the keys did not reach the remote shell without the hook\n" << childStderr(shown.id).toStdString();
+}
+
+// Three tabs in one session window of the stack's hosts, with the window-level hot keys on as the
+// main window's settings give them (the default keys): the engine's keyboard hook holds the
+// keyboard and its keys go to the tab controller first.
+class SessionTabsE2eTest : public LiveSessionWindowE2eTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(_runtime.isValid());
+    // The native sides' test parts (the view plug-in's call log among them) and their folder.
+    qputenv("VN_TEST_MODULES", stack.value(u"VN_TEST_MODULES"_s).toUtf8());
+    qputenv("VN_RUNTIME_DIR", _runtime.path().toUtf8());
+    LiveSessionWindowE2eTest::SetUp();
+    if (HasFatalFailure()) return;
+    answer(u"HotKeyEnable"_s, hotKeysOn);
+    // As the main window answers: JSON object texts.
+    QJsonObject keys;
+    for (const HotKey key : hot_key::all()) keys.insert(hot_key::storageKey(key), hot_key::defaultValue(key));
+    answer(u"HostKeyMap"_s, QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact)));
+    answer(u"HostStoreKeyboardMapType"_s, u"{}"_s);
+    // The tabs the window closes, as the main window hears of them.
+    AppMainWindowsListenerManager::share().addMethodListener(
+        u"removeTab"_s, syncWindowMethod([this](const QCborMap& payload) {
+          removedTabs << payload.value(u"keyCode"_s).toString();
+          return QCborValue(QCborValue::Null);
+        }));
+  }
+  void TearDown() override {
+    LiveSessionWindowE2eTest::TearDown();
+    qunsetenv("VN_TEST_MODULES");
+    qunsetenv("VN_RUNTIME_DIR");
+  }
+  // A tab for an online host of the demo account, added to the window as the main window adds one.
+  void addTab(qint64 id, const QString& remoteId, const QString& name) {
+    const QCborMap payload{
+        {u"rootType"_s, u"remote"_s},
+        {u"keyCode"_s, QString(u"remoteScreen?remoteId="_s + remoteId + u"&pluginType=0"_s)},
+        {u"subWindowIsMore"_s, false},
+        {u"pluginTypeInx"_s, 0},
+        {u"title"_s, name},
+        {u"windowId"_s, QString::number(id)},
+        {u"subHost"_s, QCborMap{{u"remote_id"_s, remoteId},
+                                {u"statuscode"_s, 0x10},
+                                {u"info"_s, QCborMap{{u"name"_s, name}, {u"os"_s, u"windows"_s}}},
+                                {u"state"_s, QCborMap{{u"state"_s, 1}}}}}};
+    vn::test::awaitTask(AppWindowManager::share().sendMessageToSub(u"addTab"_s, QString::number(id), payload));
+  }
+  // Keys as xdotool presses and releases them, each name "down:<key>" or "up:<key>".
+  bool press(const QStringList& steps) {
+    QStringList arguments;
+    for (const QString& step : steps) {
+      const qsizetype colon = step.indexOf(u':');
+      arguments << (step.left(colon) == u"down"_s ? u"keydown"_s : u"keyup"_s) << step.mid(colon + 1);
+    }
+    return xdotool(arguments);
+  }
+  QString windowName(qint64 xid) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_s, _display);
+    environment.remove(u"XAUTHORITY"_s);
+    process.setProcessEnvironment(environment);
+    process.start(u"xprop"_s, {u"-id"_s, QString::number(xid), u"_NET_WM_NAME"_s});
+    waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+  }
+  // The titles the view plug-in was asked to set, oldest first.
+  QStringList textureTitles() const {
+    QStringList titles;
+    QFile file(_runtime.path() + u"/texture-calls.jsonl"_s);
+    if (!file.open(QIODevice::ReadOnly)) return titles;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"method"_s).toString() != u"setTitle"_s) continue;
+      const QJsonObject arguments = call.value(u"arguments"_s).toObject();
+      titles << (arguments.contains(u"title"_s) ? arguments.value(u"title"_s).toString()
+                                                : QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+    }
+    return titles;
+  }
+  // The key downs of `vkeys` among `sent`, as "<plug-in id>:<key>".
+  static QStringList downsOf(const QList<QJsonArray>& sent, const QList<int>& vkeys) {
+    QStringList downs;
+    for (const QJsonArray& call : sent) {
+      if (call.at(2).toInt() == 0 && vkeys.contains(call.at(1).toInt())) {
+        downs << QString::number(call.at(0).toInteger()) + u':' + QString::number(call.at(1).toInt());
+      }
+    }
+    return downs;
+  }
+  // The keys the sessions sent the core: each call's arguments (plug-in id, key, released, ...).
+  QList<QJsonArray> keysSent() const {
+    QList<QJsonArray> sent;
+    for (const QFileInfo& log : QDir(_coreFolder.path()).entryInfoList({u"core-*.log"_s}, QDir::Files)) {
+      QFile file(log.filePath());
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject call = QJsonDocument::fromJson(line).object();
+        if (call.value(u"fn"_s).toString() == u"control_desktop_send_key_with_vkey"_s) {
+          sent << call.value(u"args"_s).toArray();
+        }
+      }
+    }
+    return sent;
+  }
+
+  bool hotKeysOn = true;
+  QStringList removedTabs;
+  QTemporaryDir _runtime;
+};
+
+TEST_F(SessionTabsE2eTest, AltAndADigitSelectThatTabAltWClosesOneAndTheKeysStayOffTheSession) {
+  const Shown shown = openAndShow();
+  ASSERT_NE(shown.xid, 0);
+  const qint64 id = shown.id;
+  addTab(id, u"100000003"_s, u"400800"_s);
+  addTab(id, u"100000024"_s, u"Office-PC-03"_s);
+  QStringList texts;
+  ASSERT_TRUE(waitUntil([&] {
+    texts = shownTexts(id);
+    return texts.contains(u"Remote screen 100000024"_s);
+  }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+
+  // The keyboard goes to the window once the pointer is over a remote screen.
+  const QString xid = QString::number(shown.xid);
+  ASSERT_TRUE(xdotool({u"windowfocus"_s, u"--sync"_s, xid}));
+  const QRect screen = grabbed(id, u"Remote screen 100000024"_s).second;
+  ASSERT_TRUE(xdotool({u"mousemove"_s, u"--window"_s, xid, QString::number(screen.center().x() - 10),
+                       QString::number(screen.center().y())}));
+  ASSERT_TRUE(xdotool({u"mousemove"_s, u"--window"_s, xid, QString::number(screen.center().x()),
+                       QString::number(screen.center().y())}));
+  // Alt+1 until the hook holds the keyboard: the first tab, titled after its host.
+  bool first = false;
+  for (int attempt = 0; attempt < 10 && !first; ++attempt) {
+    ASSERT_TRUE(press({u"down:alt"_s, u"down:1"_s, u"up:1"_s, u"up:alt"_s}));
+    first = waitUntil([&] { return windowName(shown.xid).contains(u"\"400800-18\""_s); }, 1500);
+  }
+  ASSERT_TRUE(first) << windowName(shown.xid).toStdString();
+  const qsizetype keysBefore = keysSent().size();
+
+  // Alt down, 3 down: the third tab, the view plug-in and the window titled after it.
+  ASSERT_TRUE(press({u"down:alt"_s, u"down:3"_s}));
+  EXPECT_TRUE(waitUntil([&] { return windowName(shown.xid).contains(u"\"Office-PC-03\""_s); }, 10000))
+      << windowName(shown.xid).toStdString();
+  ASSERT_TRUE(press({u"up:3"_s, u"up:alt"_s}));
+  EXPECT_TRUE(waitUntil([&] { return textureTitles().value(textureTitles().size() - 1) == u"Office-PC-03"_s; }, 5000))
+      << textureTitles().join(u" | ").toStdString();
+  // Photographed at a user's size: the strip with the three tabs, the third one's host picture
+  // (the stand-in's red and blue halves) below it, neither blank nor cut.
+  ASSERT_TRUE(xdotool({u"windowsize"_s, xid, u"1000"_s, u"640"_s}));
+  std::pair<QImage, QRect> picture;
+  const auto count = [](const QImage& image, QRect area, QRgb colour) {
+    qsizetype found = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4) {
+      for (int x = area.left(); x <= area.right(); x += 4) found += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    }
+    return found;
+  };
+  const bool photographed = waitUntil([&] {
+    picture = grabbed(id, u"Remote screen 100000024"_s);
+    const QImage& image = picture.first;
+    const QRect& area = picture.second;
+    if (image.size() != QSize(1000, 640) || !image.rect().contains(area) || area.width() < 900) return false;
+    // Each half mostly its colour.
+    const QRect left(area.left(), area.top(), area.width() / 2, area.height());
+    const QRect right(area.center().x() + 1, area.top(), area.width() / 2 - 1, area.height());
+    const qsizetype samples = qsizetype(left.width() / 4) * (left.height() / 4);
+    return count(image, left, 0xFF0000) > samples * 3 / 4 && count(image, right, 0x0000FF) > samples * 3 / 4;
+  }, 10000);
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  picture.first.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/SessionTabsE2eTest_third_tab_selected.png"_s);
+  EXPECT_TRUE(photographed) << picture.first.width() << "x" << picture.first.height() << ", screen at "
+                            << picture.second.x() << "," << picture.second.y() << " " << picture.second.width()
+                            << "x" << picture.second.height();
+
+  // No fourth tab: nothing changes.
+  const qsizetype titlesBefore = textureTitles().size();
+  ASSERT_TRUE(press({u"down:alt"_s, u"down:4"_s, u"up:4"_s, u"up:alt"_s}));
+  // Alt held with 2, then 3: the second tab, then the third.
+  ASSERT_TRUE(press({u"down:alt"_s, u"down:2"_s, u"up:2"_s}));
+  EXPECT_TRUE(waitUntil([&] { return windowName(shown.xid).contains(u"\"400800\""_s); }, 10000))
+      << windowName(shown.xid).toStdString();
+  ASSERT_TRUE(press({u"down:3"_s, u"up:3"_s, u"up:alt"_s}));
+  EXPECT_TRUE(waitUntil([&] { return windowName(shown.xid).contains(u"\"Office-PC-03\""_s); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return textureTitles().mid(titlesBefore) == (QStringList{u"400800"_s, u"Office-PC-03"_s}); }, 5000))
+      << textureTitles().mid(titlesBefore).join(u" | ").toStdString();
+
+  // Held, Alt+W closes the selected tab and no other; it closes one again after the keys are up.
+  const QString third = u"remoteScreen?remoteId=100000024&pluginType=0"_s;
+  const QString second = u"remoteScreen?remoteId=100000003&pluginType=0"_s;
+  ASSERT_TRUE(removedTabs.isEmpty());
+  ASSERT_TRUE(press({u"down:alt"_s, u"down:w"_s}));
+  EXPECT_TRUE(waitUntil([&] { return !removedTabs.isEmpty(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !shownTexts(id).contains(u"Remote screen 100000024"_s); }, 10000));
+  waitUntil([] { return false; }, 500);
+  EXPECT_EQ(removedTabs, QStringList{third}) << "not the one selected tab";
+  ASSERT_TRUE(press({u"up:w"_s, u"up:alt"_s}));
+  EXPECT_TRUE(waitUntil([&] { return windowName(shown.xid).contains(u"\"400800\""_s); }, 10000))
+      << "the window is not titled after the tab now selected: " << windowName(shown.xid).toStdString();
+  ASSERT_TRUE(press({u"down:alt"_s, u"down:w"_s, u"up:w"_s, u"up:alt"_s}));
+  EXPECT_TRUE(waitUntil([&] { return removedTabs.size() == 2; }, 10000));
+  EXPECT_EQ(removedTabs, (QStringList{third, second}));
+
+  // The digit or letter that completed a hot key never went down on a remote computer (Alt did,
+  // as any key that may start a combination, and the releases follow the keys that went down).
+  const QList<QJsonArray> sent = keysSent().mid(keysBefore);
+  // Alt+4 too: it is the tab switch's combination, which consumes it though there is no fourth tab.
+  EXPECT_EQ(downsOf(sent, {'1', '2', '3', '4', 'W'}), QStringList{});
+}
+
+class SessionTabsHotKeysOffE2eTest : public SessionTabsE2eTest {
+ protected:
+  SessionTabsHotKeysOffE2eTest() { hotKeysOn = false; }
+};
+
+TEST_F(SessionTabsHotKeysOffE2eTest, WithHotKeysSwitchedOffEveryKeyReachesTheSelectedSession) {
+  const Shown shown = openAndShow();
+  ASSERT_NE(shown.xid, 0);
+  const qint64 id = shown.id;
+  addTab(id, u"100000003"_s, u"400800"_s);
+  QStringList texts;
+  ASSERT_TRUE(waitUntil([&] {
+    texts = shownTexts(id);
+    return texts.contains(u"Remote screen 100000003"_s);
+  }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+  const QString xid = QString::number(shown.xid);
+  ASSERT_TRUE(xdotool({u"windowfocus"_s, u"--sync"_s, xid}));
+  const QRect screen = grabbed(id, u"Remote screen 100000003"_s).second;
+  ASSERT_TRUE(xdotool({u"mousemove"_s, u"--window"_s, xid, QString::number(screen.center().x() - 10),
+                       QString::number(screen.center().y())}));
+  ASSERT_TRUE(xdotool({u"mousemove"_s, u"--window"_s, xid, QString::number(screen.center().x()),
+                       QString::number(screen.center().y())}));
+  // Alt+1 until the hook holds the keyboard: the keys go to the selected (second) session.
+  QList<QJsonArray> sent;
+  for (int attempt = 0; attempt < 10 && downsOf(sent, {'1'}).isEmpty(); ++attempt) {
+    ASSERT_TRUE(press({u"down:alt"_s, u"down:1"_s, u"up:1"_s, u"up:alt"_s}));
+    waitUntil([&] { return !downsOf(sent = keysSent(), {'1'}).isEmpty(); }, 1500);
+  }
+  ASSERT_FALSE(downsOf(sent, {'1'}).isEmpty()) << "no key reached the session";
+  const QString selected = QString::number(downsOf(sent, {'1'}).first().section(u':', 0, 0).toLongLong());
+  const qsizetype before = keysSent().size();
+  ASSERT_TRUE(press({u"down:alt"_s, u"down:1"_s, u"up:1"_s, u"up:alt"_s, u"down:alt"_s, u"down:w"_s, u"up:w"_s,
+                     u"up:alt"_s}));
+  EXPECT_TRUE(waitUntil([&] { return keysSent().size() >= before + 8; }, 5000));
+  QStringList keys;
+  for (const QJsonArray& call : keysSent().mid(before)) {
+    keys << QString::number(call.at(0).toInteger()) + u':' + QString::number(call.at(1).toInt()) +
+                (call.at(2).toInt() == 0 ? u" down"_s : u" up"_s);
+  }
+  const QString s = selected;
+  EXPECT_EQ(keys, (QStringList{s + u":18 down"_s, s + u":49 down"_s, s + u":49 up"_s, s + u":18 up"_s,
+                               s + u":18 down"_s, s + u":87 down"_s, s + u":87 up"_s, s + u":18 up"_s}));
+  // No tab changed or closed.
+  EXPECT_TRUE(windowName(shown.xid).contains(u"\"400800\""_s)) << windowName(shown.xid).toStdString();
+  EXPECT_TRUE(removedTabs.isEmpty());
 }
 
 // Last of the suite: it ends the remote display.

@@ -525,7 +525,8 @@ TEST_F(LiveDesktopE2eTest, TheSessionFollowsTheRemoteDisplaysNewSizeWithOneSizeM
   };
   QProcess host;
   const QByteArray hostDisplay = startServer(host, u"Xvfb"_s,
-      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1920x1200x24"_s, u"-nolisten"_s, u"tcp"_s},
+      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1920x1200x24"_s, u"-nolisten"_s, u"tcp"_s,
+       u"-noreset"_s},
       QProcessEnvironment::systemEnvironment());
   ASSERT_FALSE(hostDisplay.isEmpty());
   QProcessEnvironment onHost = QProcessEnvironment::systemEnvironment();

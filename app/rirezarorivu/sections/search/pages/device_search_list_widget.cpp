@@ -450,10 +450,11 @@ DeviceSearchListWidget::DeviceSearchListWidget(bool alignTopBar, std::function<v
       _tabDown = false;
       if (_blurPending) {
         _blurPending = false;
-        // After every handler of this release has run.
-        QTimer::singleShot(0, this, [this] {
-          if (_provider && !_field->isFocused()) _provider->setHasInputFocus(false);
-        });
+        // After every handler of this release has run: at the next key event (a busy engine may
+        // get the Tab's release and the keys after it in one batch, before a posted call runs),
+        // or when the loop next turns.
+        _blurDue = true;
+        QTimer::singleShot(0, this, [this] { applyDeferredBlur(); });
       }
     }
   });
@@ -643,7 +644,17 @@ void DeviceSearchListWidget::mousePressEvent(QMouseEvent* event) {
   if (provider) provider->clearStateData();
 }
 
+void DeviceSearchListWidget::applyDeferredBlur() {
+  if (!_blurDue) return;
+  _blurDue = false;
+  if (_provider && !_field->isFocused()) _provider->setHasInputFocus(false);
+}
+
 bool DeviceSearchListWidget::eventFilter(QObject* watched, QEvent* event) {
+  // This filter runs before the key dispatcher's (installed later), so a key after the Tab's
+  // release finds the field's focus already gone. The release's own copy for the window is
+  // seen before the dispatcher has handed it round, when the blur is not due yet.
+  if (_blurDue && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) applyDeferredBlur();
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab && !key->isAutoRepeat() && _field->isFocused())

@@ -143,6 +143,8 @@ class DeviceSearchListWidget final : public QWidget {
   void place();
   Body wantedBody() const;
   void refocusField();
+  // Hands the field's loss of focus on to the engine once the Tab that took it has been released.
+  void applyDeferredBlur();
 
   SearchProvider* _provider = nullptr;
   bool _alignTopBar = false;
@@ -161,6 +163,8 @@ class DeviceSearchListWidget final : public QWidget {
   bool _tipHelpOnly = false;
   bool _tabDown = false;
   bool _blurPending = false;
+  // The Tab's release has been handed round: the blur is due before any further key.
+  bool _blurDue = false;
   QList<History> _shownHistory;
   HardwareKeyboard::Registration _keys;
 };

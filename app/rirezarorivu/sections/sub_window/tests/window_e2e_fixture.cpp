@@ -45,7 +45,7 @@ void WindowE2eTest::SetUp() {
   qputenv("VN_WINDOW_TEST_SEAM", "1");
   _xvfb.setProgram(u"Xvfb"_s);
   _xvfb.setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s,
-                      u"-nolisten"_s, u"tcp"_s});
+                      u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
   _xvfb.setProcessChannelMode(QProcess::SeparateChannels);
   _xvfb.setStandardErrorFile(QProcess::nullDevice());
   // The display ends with this test process, also when the process dies.

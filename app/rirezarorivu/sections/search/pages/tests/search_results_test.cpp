@@ -1,8 +1,12 @@
+#include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+
+#include <utility>
 
 #include "group_view_model.h"
 #include "host_manager_vm.h"
@@ -360,6 +364,36 @@ TEST_F(SearchPagesTest, TheTabThatLeavesTheFieldKeepsTheTabAndEnterThenOpensTheH
   // A further Tab outside the field moves on.
   release(Qt::Key_Tab);
   EXPECT_EQ(tabs->selectedIndex(), 1);
+}
+
+// A busy engine gets the Tab's release and the keys typed after it in one batch, all queued before
+// anything posted while the release is handled: Enter must still find the focus gone.
+TEST_F(SearchPagesTest, KeysQueuedBehindTheTabThatLeavesTheFieldStillOpenTheHighlightedHit) {
+  search_test::setRemotes(mgr, {{u"-1"_s, u"Lab 01"_s}, {u"r2"_s, u"Lab 02"_s}});
+  openPanel();
+  typeInField(u"lab"_s);
+  auto* tabs = qobject_cast<SearchTabWidget*>(panel->bodyWidget());
+  ASSERT_NE(tabs, nullptr);
+  QLineEdit* edit = panel->field()->lineEdit();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  edit->setFocus();
+  settle();
+  ASSERT_TRUE(provider->hasInputFocus());
+  QTest::keyPress(edit, Qt::Key_Tab);
+  ASSERT_NE(QApplication::focusWidget(), edit);
+  QWindow* target = window->windowHandle();
+  ASSERT_NE(target, nullptr);
+  const std::pair<QEvent::Type, int> batch[] = {{QEvent::KeyRelease, Qt::Key_Tab},
+                                                {QEvent::KeyPress, Qt::Key_Down},
+                                                {QEvent::KeyRelease, Qt::Key_Down},
+                                                {QEvent::KeyPress, Qt::Key_Return},
+                                                {QEvent::KeyRelease, Qt::Key_Return}};
+  for (const auto& [type, key] : batch) QCoreApplication::postEvent(target, new QKeyEvent(type, key, Qt::NoModifier));
+  settle();
+  EXPECT_EQ(tabs->selectedIndex(), 0) << "the Tab that left the field changed the tab";
+  EXPECT_FALSE(provider->hasInputFocus());
+  EXPECT_TRUE(provider->isClickedResult()) << "Enter behind the Tab was taken as typed in the field";
 }
 
 }  // namespace
