@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtCore/QObject>
+
+#include <functional>
+
+#include "personal_credit_request.h"
+
+// What the review screen of one queued request works on. Closing it is final.
+class PersonalCreditReviewController final : public QObject {
+  Q_OBJECT
+
+ public:
+  using OnFinished = std::function<void(const PersonalCreditQueuedRequest& entry)>;
+
+  PersonalCreditReviewController(PersonalCreditQueuedRequest entry, OnFinished onFinished, QObject* parent = nullptr);
+
+  const PersonalCreditQueuedRequest& entry() const { return _entry; }
+  bool isClosed() const { return _closed; }
+  // Does nothing once closed.
+  void close();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  PersonalCreditQueuedRequest _entry;
+  OnFinished _onFinished;
+  bool _closed = false;
+};
