@@ -12,8 +12,8 @@
 #include "app_localizations.h"
 #include "image/image_refresh_widget.h"
 #include "l10n.h"
+#include "kit/kit_theme.h"
 #include "pexa_theme_extension.h"
-#include "pexa_theme_function.h"
 #include "qr_code/qr_code_zoom_viewer.h"
 #include "qrcode_utils.h"
 
@@ -85,7 +85,7 @@ class CreditQrWidget::Card final : public QWidget {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
     painter.fillPath(path, Qt::white);
-    painter.setPen(QPen(PexaThemeFunction::theme(this).border2, 1));
+    painter.setPen(QPen(vn::kit::theme(this).border2, 1));
     painter.drawPath(path);
   }
 };
@@ -145,7 +145,7 @@ void CreditQrWidget::build() {
     }, overlay);
     refresh->setObjectName(u"bindCreditRefresh"_s);
     refresh->setAlignment(Qt::AlignCenter);
-    refresh->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(PexaThemeFunction::theme(this).primary.name()));
+    refresh->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(vn::kit::theme(this).primary.name()));
     column->addWidget(refresh);
     column->addStretch();
     _overlay = overlay;
