@@ -17,6 +17,8 @@ class PersonalCreditReviewController final : public QObject {
 
   const PersonalCreditQueuedRequest& entry() const { return _entry; }
   bool isClosed() const { return _closed; }
+  // The review ended: the owner of the queue hears of it (once; nothing once closed).
+  void finish();
   // Does nothing once closed.
   void close();
 
@@ -27,4 +29,5 @@ class PersonalCreditReviewController final : public QObject {
   PersonalCreditQueuedRequest _entry;
   OnFinished _onFinished;
   bool _closed = false;
+  bool _finished = false;
 };

@@ -389,7 +389,9 @@ TEST_F(PersonalCreditLifecycleTest, SwitchedOnRequestsArePresentedOneAtATimeInTh
   EXPECT_EQ(presented, QStringList{u"a"_s});
   const auto shown = incoming.currentController();
   ASSERT_TRUE(shown);
-  lifecycle->handleEntryFinished(shown->entry());
+  // The review screen ends the review; the next request follows.
+  shown->finish();
+  shown->finish();
   EXPECT_TRUE(shown->isClosed());
   EXPECT_EQ(presented, (QStringList{u"a"_s, u"b"_s}));
   EXPECT_EQ(incoming.queue().size(), 1);
