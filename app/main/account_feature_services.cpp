@@ -9,6 +9,7 @@
 #include "credit_app_auth_manager.h"
 #include "credit_app_auth_model.h"
 #include "credit_apply_open_notify_coordinator.h"
+#include "personal_credit_lifecycle_coordinator.h"
 #include "hardware_ad_view_model.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_view_model.h"
@@ -114,7 +115,8 @@ void installSignOutSteps() {
 
 // Remote-access authorisation around an account: after a sign-in that is no account switch, the
 // first sign-in's clean-up and the waiting first-authorisation dialog; on a sign-out or an account
-// switch, the pending apply-open notices and their open page go.
+// switch, the pending apply-open notices and their open page go, and the incoming password-free
+// requests of the account with them.
 void installCreditAccountSteps() {
   LoginServices::get().creditAfterLogin = [] {
     detach(CreditAppAuthModel::_instance().judgeIsNeedDeleteCreditInfo(), u"judgeIsNeedDeleteCreditInfo"_s);
@@ -122,6 +124,10 @@ void installCreditAccountSteps() {
     CreditAppAuthManager::_instance().showCreditWaitPage();
   };
   AccountServices::hooks().creditNotifyReset = [] { CreditApplyOpenNotifyCoordinator::share().reset(); };
+  AccountServices::hooks().creditSessionReady = [] { PersonalCreditLifecycleCoordinator::share().onAccountSessionReady(); };
+  AccountServices::hooks().creditAccountCleared = [](const QString& userId) {
+    PersonalCreditLifecycleCoordinator::share().onAccountCleared(userId);
+  };
 }
 
 // The port-forward item of the single-host view opens the rule dialog (or the running session).

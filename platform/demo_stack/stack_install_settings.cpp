@@ -59,6 +59,10 @@ QString stackInstallSettings(const QString& built, const QString& authority,
       continue;
     }
     QString value = line.section(u'=', 1);
+    // The stack's phone-side stand-in answers this device's push token.
+    if (section == u"[shell_helper]"_s && key == u"push_token"_s && value.trimmed().isEmpty()) {
+      value = QString::fromUtf16(kStackPushToken);
+    }
     if (!defaultHost.isEmpty()) value.replace(defaultHost, authority);
     out.append(line.section(u'=', 0, 0) + u'=' + value);
   }

@@ -8,7 +8,9 @@ namespace vn::demo_stack {
 // stack's back end: [backend] api_host becomes `authority` and trusted_roots `caPath`, and every
 // other value that named the build's default back end (the region, collection and image hosts of
 // the default build name the same stand-in) names the stack's instead. Comments and every other
-// line stay as they are.
+// line stay as they are. An empty [shell_helper] push_token becomes kStackPushToken, which the
+// shell-helper stand-in answers as this device's push token.
+inline constexpr char16_t kStackPushToken[] = u"demo-push-token";
 QString stackInstallSettings(const QString& built, const QString& authority, const QString& caPath);
 
 }  // namespace vn::demo_stack

@@ -7,6 +7,8 @@
 #include "await_task.h"
 #include "credit_app_auth_model.h"
 #include "credit_apply_open_notify_coordinator.h"
+#include "personal_credit_incoming_coordinator.h"
+#include "personal_credit_request.h"
 #include "home_history_startup.h"
 #include "login_services.h"
 #include "plugin_store_services.h"
@@ -152,6 +154,24 @@ TEST_F(CreditWiringTest, ASignOutDropsTheQueuedApplyOpenNotices) {
   EXPECT_FALSE(opened);
   coordinator.setOpenCallback({});
   coordinator.setCurrentUserId({});
+}
+
+TEST_F(CreditWiringTest, TheAccountStepsReachThePersonalCreditLifecycle) {
+  vn::test::RecordingLogger lines;
+  VnLogger::setImpl(&lines);
+  PersonalCreditIncomingCoordinator& incoming = PersonalCreditIncomingCoordinator::share();
+  PersonalCreditQueuedRequest entry;
+  entry.request.creditAuthId = u"a1"_s;
+  incoming.queue().enqueue(entry);
+  ASSERT_TRUE(AccountServices::hooks().creditSessionReady);
+  ASSERT_TRUE(AccountServices::hooks().creditAccountCleared);
+  AccountServices::hooks().creditSessionReady();
+  AccountServices::hooks().creditAccountCleared(u"42"_s);
+  // Switched off, an account event touches neither the queue nor the stored requests.
+  EXPECT_EQ(incoming.queue().size(), 1);
+  EXPECT_TRUE(lines.matching(u"[personal_credit]"_s).isEmpty());
+  incoming.reset();
+  VnLogger::setImpl(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Remote-access authorisation: the owner's answers ("/app-credit/set-credit"), the withdrawal of
 // a pending request ("/app-credit/cancel-credit-auth"), the account's authorised phones
 // ("/app-credit/credit-app", {"credits":[...]}), the QR check and bind ("/cgi-bin/credit", a form
-// body: "check" answers a key and an id per host, "bind" 2xx), the QR status notice (its
+// body: "check" answers a key and an id per host, "bind" 2xx and logs the host's key), the QR status notice (its
 // client_id, device_token, remote_id, fastcode and tempory_pwd in the call log) and the
 // apply notice to the phones ("/app-credit/apply-open-notify": 150724622 while the account has no
 // authorised phone). The phones of each account start as its seed's "credits" and come back to
@@ -52,7 +52,13 @@ std::optional<StandinAnswer> answerCgiCredit(CreditStandinState& state, const St
   const QHash<QString, QString> form = formOf(call.request.body);
   const QString action = form.value(u"action"_s);
   const QString clientId = form.value(u"clientid"_s);
-  call.log.append({{u"route"_s, u"cgi-bin/credit"_s}, {u"action"_s, action}, {u"clientid"_s, clientId}});
+  QJsonObject line{{u"route"_s, u"cgi-bin/credit"_s}, {u"action"_s, action}, {u"clientid"_s, clientId}};
+  // A successful bind records the key it bound for its host (the log keeps keys as digests).
+  if (action == u"bind"_s && !clientId.isEmpty() && !form.value(u"credit_key"_s).isEmpty()) {
+    line.insert(u"remote_id"_s, form.value(u"remote_id"_s));
+    line.insert(u"credit_key"_s, form.value(u"credit_key"_s));
+  }
+  call.log.append(line);
   if (clientId.isEmpty()) return jsonAnswer(400, QJsonObject{{u"error"_s, u"parameter/error"_s}});
   if (action == u"check"_s) {
     if (state.checkCode != 0) return jsonAnswer(200, QJsonObject{{u"code"_s, state.checkCode}});

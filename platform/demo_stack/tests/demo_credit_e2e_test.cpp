@@ -172,16 +172,8 @@ TEST_F(DemoCreditE2eTest, ThePhonesPushesDriveTheAuthorisationOfTheSignedInApp) 
 // enciphered.
 TEST_F(DemoCreditE2eTest, TheOwnerAgreesToAnApplyOpenNoticeAndTheKeyIsKept) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  // The native side answers this device's push token, as the shell helper stand-in is scripted.
-  environment.insert(u"VN_SHELL_HELPER_TEST_SEAM"_s, u"1"_s);
+  // The shell helper stand-in answers this device's push token from the stack's settings.
   ASSERT_NO_FATAL_FAILURE(signedInOnTheStack());
-  QProcess shellCtl;
-  shellCtl.setProcessEnvironment(withDisplay);
-  shellCtl.start(QString::fromUtf8(VN_SHELLHELPER_CTL_PATH),
-                 {u"answer"_s, u"--channel"_s, u"vnMethodChannel"_s, u"getExternalInfo"_s,
-                  uR"({"pushToken":" demo-push-token "})"_s});
-  ASSERT_TRUE(shellCtl.waitForFinished(20000));
-  ASSERT_EQ(shellCtl.exitCode(), 0) << shellCtl.readAllStandardError().toStdString();
 
   const ScriptRun notice = phone({u"apply-open"_s, u"100000001"_s, u"--host-name"_s, u"Demo-PC 卧室"_s});
   ASSERT_EQ(notice.code, 0) << notice.err.toStdString();
@@ -212,6 +204,11 @@ TEST_F(DemoCreditE2eTest, TheOwnerAgreesToAnApplyOpenNoticeAndTheKeyIsKept) {
   EXPECT_TRUE(find(shownTexts(), u"可在【设置-安全-主控设备授权】取消授权"_s));
   EXPECT_TRUE(backendLogged(R"("action":"check")"));
   EXPECT_TRUE(backendLogged(R"("action":"bind")"));
+  // The bind is logged with the host and the digest of the key it bound.
+  const QByteArray keyDigest =
+      "sha256:" + QCryptographicHash::hash("standin-key-100000001", QCryptographicHash::Sha256).toHex();
+  EXPECT_TRUE(backendLogged(R"("credit_key":")" + keyDigest + '"')) << "the bind does not record the host's key";
+  EXPECT_TRUE(backendLogged(R"("remote_id":"100000001")"));
   // The issued key sits in the host's file under the account, never in the clear.
   ASSERT_TRUE(vn::test::waitUntil([&] { return !filesHolding("personalCreditKey").isEmpty(); }, 30000));
   const QStringList clear = filesHolding("standin-key-100000001");

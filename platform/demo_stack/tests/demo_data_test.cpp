@@ -145,6 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
             "trusted_roots=/run/"
             "ca.pem\n[region]\nlocation_api_host=127.0.0.1:40001\nsalt=127.0.0.1:1844\n"
             "[l10n]\nimage_host=https://127.0.0.1:40001/img\n"},
+        SettingsCase{"the stack names a push token unless the build has one",
+                     "[backend]\napi_host=h:1\ntrusted_roots=\n[shell_helper]\npush_token=\n[x]\npush_token=\n",
+                     "[backend]\napi_host=127.0.0.1:40001\ntrusted_roots=/run/ca.pem\n[shell_helper]\n"
+                     "push_token=demo-push-token\n[x]\npush_token=\n"},
         SettingsCase{"missing keys join their section", "[backend]\napi_host=h:1\n[x]\nk=h:1\n",
                      "[backend]\napi_host=127.0.0.1:40001\ntrusted_roots=/run/"
                      "ca.pem\n[x]\nk=127.0.0.1:40001\n"},

@@ -10,10 +10,12 @@
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QVariantMap>
 
 #include <memory>
 #include <stdexcept>
 
+#include "install_settings.h"
 #include "json_line_log.h"
 #include "runtime_dir.h"
 #include "standin_control.h"
@@ -135,10 +137,17 @@ void record(const QJsonObject& line) {
 
 std::optional<ScriptedAnswer> answer(const QString& channel, const QString& method) {
   TestParts& all = parts();
-  QMutexLocker lock(&all.mutex);
-  const auto found = all.scripts.constFind(scriptKey(channel, method));
-  if (found == all.scripts.constEnd()) return std::nullopt;
-  return *found;
+  {
+    QMutexLocker lock(&all.mutex);
+    const auto found = all.scripts.constFind(scriptKey(channel, method));
+    if (found != all.scripts.constEnd()) return *found;
+  }
+  // This device's push token, when the installation names one for the stand-in.
+  if (channel == u"vnMethodChannel"_s && method == u"getExternalInfo"_s) {
+    const QString token = vn::platform::installSetting(u"shell_helper"_s, u"push_token"_s);
+    if (!token.isEmpty()) return ScriptedAnswer::of(QVariantMap{{u"pushToken"_s, token}});
+  }
+  return std::nullopt;
 }
 
 // Linking these parts attaches them.

@@ -12,6 +12,7 @@
 #include "icon/glyph_icon.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
+#include "personal_credit_page.h"
 #include "plugin_animated_background.h"
 #include "plugin_connect_services.h"
 #include "plugin_connect_small_panels.h"
@@ -49,11 +50,11 @@ const QList<qint64>& loginErrorCodes() {
   return codes;
 }
 
-// The holder of the authorisation page: the top gap follows the height it gets.
-class PersonalCreditPage final : public QWidget {
+// The authorisation page's tabs, placed so that the top gap follows the height they get.
+class CreditTagHolder final : public QWidget {
  public:
-  PersonalCreditPage(QWidget* tag, QWidget* parent) : QWidget(parent), _tag(tag) {
-    setObjectName(u"personalCreditPage"_s);
+  CreditTagHolder(QWidget* tag, QWidget* parent) : QWidget(parent), _tag(tag) {
+    setObjectName(u"creditTagHolder"_s);
     _tag->setParent(this);
   }
 
@@ -308,7 +309,8 @@ void PluginConnectWidget::_buildAppAuthAddWidget(S status, const QString& refuse
   } else if (_authTabIndex == 0) {
     view = View::appAuth;
   }
-  _setStep(view, new PersonalCreditPage(tag, nullptr));
+  // The page type is what tells the authorisation page from the other steps.
+  _setStep(view, new PersonalCreditPage(new CreditTagHolder(tag, nullptr)));
 }
 
 void PluginConnectWidget::_buildLoginWidget(bool isToastDisplay) {

@@ -2,18 +2,18 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "app_localizations.h"
+#include "custom_title_bar.h"
+#include "l10n.h"
 #include "vn_unknown_page.h"
 #include "window_management.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-constexpr int kTitleBarHeight = 32;
+constexpr int kTitleBarHeight = CustomTitleBar::kHeight;
 constexpr int kPageTop = 30;
 }  // namespace
 
@@ -48,21 +48,12 @@ QCoro::Task<> MultiwindowWebFrame::start() {
 }
 
 void MultiwindowWebFrame::showContent() {
-  auto* titleBar = new QWidget(this);
-  titleBar->setObjectName(u"customTitleBar"_s);
-  titleBar->setFixedHeight(kTitleBarHeight);
-  auto* bar = new QHBoxLayout(titleBar);
-  bar->setContentsMargins(8, 0, 0, 0);
-  auto* title = new QLabel(_title, titleBar);
-  QFont font = title->font();
-  font.setPixelSize(12);
-  title->setFont(font);
-  bar->addWidget(title, 1);
-  auto* closeButton = new QPushButton(u"×"_s, titleBar);
-  closeButton->setObjectName(u"titleBarClose"_s);
-  closeButton->setFixedSize(kTitleBarHeight, kTitleBarHeight);
-  connect(closeButton, &QPushButton::clicked, this, &MultiwindowWebFrame::onTitleClose);
-  bar->addWidget(closeButton);
+  // Both windows close through their own close(), which the sign-in window hands to its page.
+  auto* titleBar = new CustomTitleBar({.title = _title,
+                                       .windowId = _controller ? _controller->windowId() : 0,
+                                       .showMaximize = false,
+                                       .onClose = [this] { onTitleClose(); }},
+                                      this);
   _layout->addWidget(titleBar);
   _layout->addSpacing(kPageTop - kTitleBarHeight > 0 ? kPageTop - kTitleBarHeight : 0);
   _layout->addWidget(buildPage(), 1);
@@ -76,7 +67,7 @@ void MultiwindowWebFrame::close() {
 
 MultiwindowWebLogin::MultiwindowWebLogin(vn::toolkit::WindowController* windowController,
                                          bool attachMode, QWidget* parent)
-    : MultiwindowWebFrame(windowController, u"添加账号"_s, parent), _attachMode(attachMode) {}
+    : MultiwindowWebFrame(windowController, l10n().addAccount(), parent), _attachMode(attachMode) {}
 
 MultiwindowWebLogin::~MultiwindowWebLogin() {
   // The page hands its close handler back as it ends, so it goes while the handler still lives.
@@ -108,7 +99,7 @@ void MultiwindowWebLogin::close() {
 
 MultiwindowAccountRcRules::MultiwindowAccountRcRules(vn::toolkit::WindowController* windowController,
                                                      QWidget* parent)
-    : MultiwindowWebFrame(windowController, u"账号被控记录"_s, parent) {}
+    : MultiwindowWebFrame(windowController, l10n().accountCtrledRules(), parent) {}
 
 // The control-records web page is not part of this build.
 QWidget* MultiwindowAccountRcRules::buildPage() { return new VNUnknownPage(this); }

@@ -119,5 +119,7 @@ void TextWithFloatingImageAndTextOnHover::paintEvent(QPaintEvent*) {
   const KitTextStyle& style = _hovered ? _options.hoverStyle : _options.style;
   painter.setFont(fontOf(style));
   painter.setPen(style.color.value_or(vn::kit::theme(this).text1));
-  painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, _options.text);
+  // A text longer than the line ends in an ellipsis.
+  const QString shown = painter.fontMetrics().elidedText(_options.text, Qt::ElideRight, width());
+  painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
 }

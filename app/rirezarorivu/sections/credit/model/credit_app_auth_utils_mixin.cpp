@@ -15,7 +15,6 @@
 #include "multi_window.h"
 #include "navigator_notifier.h"
 #include "provider_scope.h"
-#include "qrcode_utils.h"
 #include "single_point_mgr_model.h"
 #include "vn_logger.h"
 #include "vn_rpcclient_mgr.h"
@@ -75,14 +74,6 @@ bool CreditAppAuthModel::isControlledDesktop() const {
     VnLogger::warning(u"[credit_app_auth_model] [isControlledDesktop] error: "_s + QString::fromUtf8(error.what()));
     return false;
   }
-}
-
-QString CreditAppAuthModel::getCreditQrCodeImagePath() {
-  if (!_creditQrCodeImagePath.isEmpty()) return _creditQrCodeImagePath;
-  const QString fileName = u"CreditQrCode.bmp"_s;
-  _creditQrCodeImagePath =
-      _services.qrCodeImagePath ? _services.qrCodeImagePath(fileName) : QrcodeUtils::getQrCodeImagePath(fileName);
-  return _creditQrCodeImagePath;
 }
 
 QCoro::Task<> CreditAppAuthModel::openCreditControlAuthPage() {

@@ -2,7 +2,11 @@
 
 #include <QtCore/QPointer>
 
+#include <exception>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "credit_app_auth_manager.h"
 #include "credit_app_auth_model.h"
@@ -13,7 +17,14 @@
 #include "home_services.h"
 #include "home_tasks.h"
 #include "host_status_coordinator.h"
+#include "l10n.h"
+#include "app_localizations.h"
 #include "new_client_mgr.h"
+#include "notification_manager.h"
+#include "personal_credit_incoming_coordinator.h"
+#include "personal_credit_lifecycle_coordinator.h"
+#include "personal_credit_notification_coordinator.h"
+#include "personal_credit_review_controller.h"
 #include "pexa_router.h"
 #include "rpcclient_events.h"
 #include "vn_host.h"
@@ -99,6 +110,16 @@ class HomeNoticeAdapters final : public INotifyMessageListener,
 };
 
 const QString kCreditQrResultRoute = u"/creditQrResult"_s;
+const QString kPersonalCreditReviewRoute = u"/personalCreditReview"_s;
+
+// Runs a page push to its end; a failure is logged, never thrown at the caller.
+QCoro::Task<> detachTask(QCoro::Task<QVariant> task, QString what) {
+  try {
+    co_await std::move(task);
+  } catch (const std::exception& error) {
+    VnLogger::warning(u"[home_view_model] ["_s + what + u"] "_s + QString::fromUtf8(error.what()));
+  }
+}
 
 // Completes when the page is closed again.
 QCoro::Task<> _openCreditQrResult(QVariantMap payload) {
@@ -193,8 +214,44 @@ void HomeViewModel::_attach() {
     notices._tryPresent();
   }
   step(u"CreditApplyOpenNotifyCoordinator.presenter"_s);
+  {
+    // Incoming password-free requests are reviewed full screen while the app is in front; the
+    // feature is switched off, so nothing is ever queued.
+    PersonalCreditIncomingCoordinator& incoming = PersonalCreditIncomingCoordinator::share();
+    incoming.setPresenter([](std::shared_ptr<PersonalCreditReviewController> controller) {
+      QWidget* context = Global::appContextOrNull();
+      if (context == nullptr) return;
+      // The route's page holds the controller while it is shown.
+      const QVariant arguments = QVariant::fromValue(static_cast<QObject*>(controller.get()));
+      detachTask(PexaRouter::pushNamed(context, kPersonalCreditReviewRoute, arguments, true), u"presenter"_s);
+    });
+    incoming.setForegroundProvider(
+        [] { return std::optional<bool>(PersonalCreditLifecycleCoordinator::share().isResumed()); });
+    incoming.setOnEntryFinished([](const PersonalCreditQueuedRequest& entry) {
+      PersonalCreditLifecycleCoordinator::share().handleEntryFinished(entry);
+    });
+    incoming._tryPresent();
+    HomeServices::setNamedHandler(u"PersonalCreditIncomingCoordinator.reset"_s,
+                                  [] { PersonalCreditIncomingCoordinator::share().reset(); });
+  }
   step(u"PersonalCreditIncomingCoordinator.presenter"_s);
+  {
+    PersonalCreditLifecycleCoordinator& lifecycle = PersonalCreditLifecycleCoordinator::share();
+    lifecycle.setTextsProvider([] {
+      return PersonalCreditNotificationTexts{l10n().personalCreditNotificationTitle(),
+                                             l10n().personalCreditNotificationBody(),
+                                             l10n().personalCreditNotificationBodyMonitorWall()};
+    });
+    lifecycle.observeApplication();
+    HomeServices::setNamedHandler(u"PersonalCreditLifecycleCoordinator.onAccountCleared"_s, [] {
+      PersonalCreditLifecycleCoordinator::share().onAccountCleared(HomeServices::instance().accountUserId());
+    });
+  }
   step(u"PersonalCreditLifecycleCoordinator.textProvider"_s);
+  // Desktop notifications of incoming requests are neither shown nor withdrawn on this platform.
+  PersonalCreditNotificationCoordinator::share().configure(
+      [](qint64) { return NotificationManager::instance().showPersonalCreditNotification(); },
+      [](qint64) -> QCoro::Task<> { co_return; });
   step(u"PersonalCreditNotificationCoordinator.configure"_s);
   {
     QPointer<HomeViewModel> self(this);

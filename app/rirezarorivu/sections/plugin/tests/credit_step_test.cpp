@@ -9,7 +9,8 @@
 #include "connect_screen_fixture.h"
 #include "app_localizations.h"
 #include "credit_app_auth_model.h"
-#include "credit_download_link.h"
+#include "credit_download_app_widget.h"
+#include "hover/text_with_floating_image_and_text_on_hover.h"
 #include "l10n.h"
 #include "miltiple_tab_plugin_connect_widget.h"
 #include "multiple_tab_menu_controller.h"
@@ -208,18 +209,19 @@ TEST_F(CreditStepTest, TheStartAndFirstViewsOfferTheirOwnRoads) {
   EXPECT_TRUE(shownTexts(*first).contains(u"Complete auto authorization for first mobile device"_s));
   QTest::keyClick(first.get(), Qt::Key_Return);
   EXPECT_EQ(applies.size(), 1);
-  // The download link floats its 180 by 180 picture while the pointer is over it.
-  auto* download = first->findChild<CreditDownloadLink*>();
+  // The download hint floats the authorisation QR picture while the pointer is over it.
+  auto* download = first->findChild<CreditDownloadAppWidget*>();
   ASSERT_TRUE(download);
-  EXPECT_EQ(download->text(), u"Download Now"_s);
-  EXPECT_EQ(download->picture(), nullptr);
+  EXPECT_TRUE(download->picturePath().endsWith(u"CreditQrCode.bmp"_s));
+  TextWithFloatingImageAndTextOnHover* text = download->hoverText();
+  EXPECT_EQ(text->height(), 22);
+  EXPECT_FALSE(text->isHovered());
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-  QCoreApplication::sendEvent(download, &enter);
-  ASSERT_TRUE(download->picture());
-  EXPECT_EQ(download->picture()->size(), QSize(180, 180));
+  QCoreApplication::sendEvent(text, &enter);
+  EXPECT_TRUE(text->isHovered());
   QEvent leave(QEvent::Leave);
-  QCoreApplication::sendEvent(download, &leave);
-  EXPECT_EQ(download->picture(), nullptr);
+  QCoreApplication::sendEvent(text, &leave);
+  EXPECT_FALSE(text->isHovered());
 }
 
 TEST_F(CreditStepTest, TheBottomBarShowsTheControllerNeedsAndItsHelpLink) {

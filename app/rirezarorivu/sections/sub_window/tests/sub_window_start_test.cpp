@@ -14,7 +14,9 @@
 #include "pexa_theme.h"
 #include "theme_utils.h"
 #include "theme_web_provider.h"
+#include "custom_title_bar.h"
 #include "multiwindow_web_windows.h"
+#include "title_bar_buttons_widget.h"
 #include "pexa_router_delegate.h"
 #include "provider_scope.h"
 #include "proxy_helper.h"
@@ -354,6 +356,12 @@ TEST_F(SubWindowStartTest, WebLoginClosesDirectlyUntilTheSignInPageHandsItsHandl
   QCoreApplication::processEvents();
   EXPECT_EQ(host.operationNames(3),
             (QStringList{u"setMaximizable"_s, u"setResizable"_s, u"nativeHandle"_s}));
+  // The page sits under the sub-window title bar, which names the window.
+  auto* bar = login->findChild<CustomTitleBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->titleLabel()->text(), l10n().addAccount());
+  EXPECT_EQ(bar->windowId(), 3);
+  EXPECT_EQ(bar->buttons()->button(TitleBarButtonsWidget::Button::maximize), nullptr);
   login->onTitleClose();
   EXPECT_EQ(host.operationNames(3).last(), u"close"_s);
   int handed = 0;
@@ -361,6 +369,10 @@ TEST_F(SubWindowStartTest, WebLoginClosesDirectlyUntilTheSignInPageHandsItsHandl
   host.operations.clear();
   login->onTitleClose();
   EXPECT_EQ(handed, 1);
+  // The bar's close button goes the same way.
+  QCoro::Task<> tapped = bar->buttons()->tapClose();
+  awaitTask(std::move(tapped));
+  EXPECT_EQ(handed, 2);
   EXPECT_TRUE(host.operations.isEmpty());
   std::unique_ptr<QWidget> plain(SubWindowHelper::getBodyWidget(
       UBRootType::webLogin, cborMap(u"mode"_s, u"register"_s), &controller, false, -1, -1));

@@ -4,6 +4,12 @@
 
 #include "await_task.h"
 #include "home_view_model.h"
+#include "app_localizations.h"
+#include "l10n.h"
+#include "personal_credit_incoming_coordinator.h"
+#include "personal_credit_lifecycle_coordinator.h"
+#include "personal_credit_notification_coordinator.h"
+#include "personal_credit_request.h"
 #include "host_status_coordinator.h"
 #include "manual_time_source.h"
 #include "recording_home_services.h"
@@ -71,6 +77,27 @@ TEST_F(HomeViewModelTest, DefaultsAndTheSharedInstanceHasNothingAttached) {
   EXPECT_TRUE(log.contains(u"info:[home_view_model] HomeViewModel init"_s));
   ASSERT_NE(vm->controllingStatusCoordinator(), nullptr);
   EXPECT_EQ(vm->controllingStatusCoordinator()->cooldownMs(), 30000);
+}
+
+TEST_F(HomeViewModelTest, TheIncomingPasswordFreeRequestsAreWiredAtStartUp) {
+  // The steps name the coordinators they set up, and each one holds what the step gave it.
+  const QStringList trace = vm->attachTrace();
+  EXPECT_TRUE(trace.contains(u"PersonalCreditIncomingCoordinator.presenter"_s));
+  EXPECT_TRUE(PersonalCreditNotificationCoordinator::share().isConfigured());
+  const auto texts = PersonalCreditLifecycleCoordinator::share().notificationTexts();
+  ASSERT_TRUE(texts.has_value());
+  EXPECT_EQ(texts->title, l10n().personalCreditNotificationTitle());
+  EXPECT_EQ(texts->body, l10n().personalCreditNotificationBody());
+  EXPECT_EQ(texts->bodyMonitorWall, l10n().personalCreditNotificationBodyMonitorWall());
+  EXPECT_NE(texts->body, texts->bodyMonitorWall);
+  // A forced sign-out empties the queue even with the feature switched off.
+  PersonalCreditQueuedRequest entry;
+  entry.request.creditAuthId = u"a1"_s;
+  PersonalCreditIncomingCoordinator::share().queue().enqueue(entry);
+  vm->_handleLogout(1);
+  EXPECT_TRUE(services->has(u"handler PersonalCreditIncomingCoordinator.reset 0"_s));
+  services->HomeServices::runHandler(u"PersonalCreditIncomingCoordinator.reset"_s, {}, false);
+  EXPECT_TRUE(PersonalCreditIncomingCoordinator::share().queue().isEmpty());
 }
 
 TEST_F(HomeViewModelTest, StatusConnectedReportsOncePerAccount) {

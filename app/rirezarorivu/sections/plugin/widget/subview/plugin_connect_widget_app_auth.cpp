@@ -16,7 +16,7 @@
 #include "app_localizations.h"
 #include "asset_paths.h"
 #include "credit_app_auth_model.h"
-#include "credit_download_link.h"
+#include "credit_download_app_widget.h"
 #include "install_settings.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
@@ -510,7 +510,7 @@ void PluginConnectWidgetAppAuth::buildFirst() {
   auto* row = new QHBoxLayout(line);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  row->addWidget(new CreditDownloadLink(t.controlCreditDownload(), -64, line));
+  row->addWidget(new CreditDownloadAppWidget(t.controlCreditDownload(), -64, line));
   row->addWidget(creditText(t.controlCreditAppName() + t.controlCreditFirstAutoAuthorization(), line));
   column->addWidget(line, 0, Qt::AlignHCenter);
   column->addWidget(fixedLine(t.controlCreditFirstCompleteGuide()), 0, Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "await_task.h"
 #include "cbor_frame.h"
 #include "custom_dialog_title_bar.h"
+#include "custom_title_bar.h"
 #include "full_screen_title_floating_widget.h"
 #include "hover/pexa_icon_button.h"
 #include "l10n.h"
@@ -129,6 +131,7 @@ using FloatingTitle = ChromeTest;
 using DragResize = ChromeTest;
 using Focus = ChromeTest;
 using DialogTitleBar = ChromeTest;
+using SubWindowTitleBar = ChromeTest;
 
 TitleBarButtonsWidget* buttonsIn(QWidget* window, TitleBarButtonsWidget::Options options) {
   auto* buttons = new TitleBarButtonsWidget(std::move(options), window);
@@ -517,6 +520,51 @@ TEST_F(DialogTitleBar, DoubleClickKeepsTheSizeAndOnlyCloseShows) {
   settle(500);
   EXPECT_EQ(window->size(), before);
   EXPECT_FALSE(window->isMaximized());
+}
+
+// The title bar of the web sub-windows: the logo and the title on the left, minimise and close on
+// the right; without a close callback its close button closes the window.
+TEST_F(SubWindowTitleBar, WithoutACloseCallbackTheCloseButtonClosesItsWindow) {
+  qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+  auto* layout = new QVBoxLayout(window.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new CustomTitleBar({.title = l10n().accountCtrledRules(), .windowId = 3}, window.get());
+  layout->addWidget(bar);
+  layout->addStretch(1);
+  showWindow({480, 320});
+  EXPECT_EQ(bar->height(), CustomTitleBar::kHeight);
+  EXPECT_EQ(bar->width(), 480);
+  EXPECT_EQ(bar->buttons()->tooltips(), (QStringList{l10n().minimize(), l10n().close()}));
+  ASSERT_FALSE(bar->logo()->pixmap().isNull()) << "assets/images/logo_32x32.png";
+  EXPECT_EQ(bar->logo()->size(), QSize(32, 32));
+  EXPECT_EQ(bar->logo()->x(), 0);
+  EXPECT_EQ(bar->titleLabel()->text(), l10n().accountCtrledRules());
+  EXPECT_EQ(bar->titleLabel()->font().pixelSize(), 12);
+  // The drag area fills what the buttons leave.
+  EXPECT_EQ(bar->dragArea()->width() + bar->buttons()->width(), bar->width());
+  PexaIconButton* close = bar->buttons()->button(Button::close);
+  ASSERT_NE(close, nullptr);
+  QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+  EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
+}
+
+TEST_F(SubWindowTitleBar, ACloseCallbackTakesTheCloseAndMaximiseShowsWhenAsked) {
+  int closes = 0;
+  auto* layout = new QVBoxLayout(window.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new CustomTitleBar(
+      {.title = l10n().addAccount(), .windowId = 4, .showMaximize = true, .onClose = [&closes] { ++closes; }},
+      window.get());
+  layout->addWidget(bar);
+  layout->addStretch(1);
+  showWindow({480, 320});
+  EXPECT_EQ(bar->buttons()->tooltips(), (QStringList{l10n().minimize(), l10n().maximize(), l10n().close()}));
+  PexaIconButton* close = bar->buttons()->button(Button::close);
+  ASSERT_NE(close, nullptr);
+  QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+  settle();
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST_P(WindowChromeScreenTest, CasesPassUnderAWindowManager) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, WindowChromeScreenTest,
-                         ::testing::Values("TitleBarButtons", "FullScreen", "FloatingTitle", "DragResize", "Focus", "DialogTitleBar"),
+                         ::testing::Values("TitleBarButtons", "FullScreen", "FloatingTitle", "DragResize", "Focus", "DialogTitleBar",
+                                           "SubWindowTitleBar"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
