@@ -154,8 +154,8 @@ QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_handleAutoUnlockPassword(
   // of that host may store, read or delete it.
   if (!senderHoldsRemote(sender, remoteId)) {
     VnLogger::warning(u"[app_main_window_message_dispatch] [_handleAutoUnlockPassword] refused "
-                      "autoUnlockPassword type "_s + QString::number(type) + u" to window "_s +
-                      QString::number(sender) + u", which holds no session of that host"_s);
+                      "autoUnlockPassword to window "_s + QString::number(sender) + u" (type "_s +
+                      QString::number(type) + u"), which holds no session of that host"_s);
     co_return QString();
   }
   MainWindowDispatchServices& services = MainWindowDispatchServices::instance();

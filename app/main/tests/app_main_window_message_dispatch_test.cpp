@@ -321,6 +321,17 @@ TEST_F(MainDispatchTest, AutoUnlockPasswordIsHandedOnlyToSessionWindows) {
   EXPECT_EQ(fromWindow(3, u"autoUnlockPassword"_s, QCborMap{{u"type"_s, 3}, {u"remoteID"_s, u"A"_s}}),
             QCborValue(QString()));
   EXPECT_TRUE(services->calls.isEmpty());
+  // A session window of another host may neither read, overwrite nor delete A's password.
+  registerWindow(u"remoteScreen?remoteId=S&pluginType=0"_s, u"6"_s, u"remote"_s);
+  for (const int type : {0, 1, 2}) {
+    log.clear();
+    EXPECT_EQ(fromWindow(6, u"autoUnlockPassword"_s,
+                         QCborMap{{u"type"_s, type}, {u"remoteID"_s, u"A"_s}, {u"unlockPassword"_s, u"other"_s}}),
+              QCborValue(QString()));
+    EXPECT_EQ(log.matching(u"autoUnlockPassword to window 6"_s).size(), 1);
+  }
+  EXPECT_TRUE(services->calls.isEmpty());
+  EXPECT_EQ(services->credentials.value(u"someone/A"_s), password);
   fromWindow(3, u"autoUnlockPassword"_s, QCborMap{{u"type"_s, 2}, {u"remoteID"_s, u"A"_s}});
   EXPECT_FALSE(services->credentials.contains(u"someone/A"_s));
   EXPECT_FALSE(log.contains(password));

@@ -4,6 +4,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
+#include <QtTest/QTest>
 
 #include "auto_unlock_tips_popup.h"
 #include "rd_menu_fixture.h"
