@@ -304,8 +304,18 @@ QCoro::Task<> CreditAppAuthManager::clearAccountControlInfo(QString account) {
       VnLogger::error(kTag + u"[_clearHistoryRecord] Error clearing history record for account "_s + account + u": "_s +
                       QString::fromUtf8(error.what()));
     }
+    // The account's saved lock-screen passwords; a failing service leaves the other steps to run.
+    try {
+      if (_services.deleteAutoUnlockCredentials) {
+        _services.deleteAutoUnlockCredentials(account);
+      } else {
+        AutoUnlockModel::share().deleteCredForSystem(account, QString());
+      }
+    } catch (const std::exception& error) {
+      VnLogger::error(kTag + u"[clearAccountControlInfo] Error deleting auto unlock credentials: "_s +
+                      QString::fromUtf8(error.what()));
+    }
     // The seamless shortcut data belongs to the remote desktop session, which keeps none yet.
-    AutoUnlockModel::share().deleteCredForSystem(account, QString());
     VnLogger::debug(kTag + u"[clearAccountControlInfo] Auto unlock credentials deleted for account: "_s + account);
     vn::Pending::reached(u"CreditAppAuthManager.clearSeamlessShortcut"_s);
     VnLogger::debug(kTag + u"[clearAccountControlInfo] Quick start seamless data cleared for account: "_s + account);

@@ -267,13 +267,14 @@ TEST_F(CreditManagerEventsTest, ClearingAnAccountRunsEveryStepAndSurvivesAFailin
     throw std::runtime_error("link down");
     co_return;
   };
+  services.deleteAutoUnlockCredentials = [&](QString name) { steps << u"unlock "_s + name; };
   services.deleteCreditInfo = [&](QString name) -> QCoro::Task<bool> {
     steps << u"credit "_s + name;
     co_return false;
   };
   manager().setServices(std::move(services));
   awaitTask(manager().clearAccountControlInfo(u"alice"_s));
-  EXPECT_EQ(steps, (QStringList{u"hosts alice"_s, u"history alice"_s, u"credit alice"_s}));
+  EXPECT_EQ(steps, (QStringList{u"hosts alice"_s, u"history alice"_s, u"unlock alice"_s, u"credit alice"_s}));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: alice"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [_clearHistoryRecord] Error clearing history record for account alice: link down"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: alice"_s));

@@ -21,7 +21,9 @@ namespace {
 
 const QString kSystemMode = u"systemPassword"_s;
 const QString kManualMode = u"manualPassword"_s;
-constexpr int kBodyWidth = 352;
+constexpr int kBodyWidth = 384;
+// Wide enough for the longest title on one line.
+constexpr double kCardWidth = 432;
 
 }  // namespace
 
@@ -37,6 +39,7 @@ AutoUnlockSavePwdAlert::AutoUnlockSavePwdAlert(Options options, QWidget* parent)
   PexaAlertDialog::Options dialog;
   dialog.context = parent;
   dialog.title = _options.title;
+  dialog.width = kCardWidth;
   dialog.closeCallback = [this] { close(); };
   dialog.bodyWidget = buildBody();
   dialog.footWidget = buildFooter();

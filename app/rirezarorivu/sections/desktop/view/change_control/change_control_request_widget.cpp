@@ -90,7 +90,7 @@ ChangeControlRequestWidget::ChangeControlRequestWidget(Options options, QWidget*
   _card->setObjectName(u"changeControlCard"_s);
   _card->setFixedSize(kCardWidth, kCardHeight);
   auto* column = new QVBoxLayout(_card);
-  column->setContentsMargins(20, 16, 20, 16);
+  column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(0);
 
   auto* header = new QHBoxLayout();
@@ -124,8 +124,8 @@ ChangeControlRequestWidget::ChangeControlRequestWidget(Options options, QWidget*
   tint.setColor(QPalette::Window, colors.warningLight);
   banner->setPalette(tint);
   auto* bannerRow = new QHBoxLayout(banner);
-  bannerRow->setContentsMargins(10, 6, 10, 6);
-  bannerRow->setSpacing(6);
+  bannerRow->setContentsMargins(8, 6, 8, 6);
+  bannerRow->setSpacing(4);
   GlyphIcon::Options warning;
   warning.icon = IconStyle::warningStyle().icon;
   warning.color = IconStyle::warningStyle().color;
@@ -133,6 +133,7 @@ ChangeControlRequestWidget::ChangeControlRequestWidget(Options options, QWidget*
   bannerRow->addWidget(new GlyphIcon(std::move(warning), banner));
   QLabel* bannerText = textLabel(texts.rdChangeControlInviteBanner(), 12, colors.text2, banner);
   bannerText->setObjectName(u"changeControlBannerText"_s);
+  bannerText->setWordWrap(true);
   bannerRow->addWidget(bannerText, 1);
   column->addWidget(banner);
   column->addSpacing(12);
@@ -142,10 +143,10 @@ ChangeControlRequestWidget::ChangeControlRequestWidget(Options options, QWidget*
   column->addWidget(hint);
   column->addSpacing(8);
   auto* tiles = new QHBoxLayout();
-  tiles->setSpacing(8);
-  tiles->addWidget(makeTile(0, texts.rdChangeControlInviteAllowControl()));
-  tiles->addWidget(makeTile(1, texts.syncClipboard()));
-  tiles->addWidget(makeTile(2, texts.rdChangeControlInviteTransferFiles()));
+  tiles->setSpacing(6);
+  tiles->addWidget(makeTile(0, texts.rdChangeControlInviteAllowControl()), 1);
+  tiles->addWidget(makeTile(1, texts.syncClipboard()), 1);
+  tiles->addWidget(makeTile(2, texts.rdChangeControlInviteTransferFiles()), 1);
   column->addLayout(tiles);
   column->addStretch(1);
 
@@ -172,6 +173,8 @@ ChangeControlRequestWidget::ChangeControlRequestWidget(Options options, QWidget*
   _continue->setObjectName(u"changeControlContinue"_s);
   footer->addWidget(_continue);
   column->addLayout(footer);
+  setMinimumSize(sizeHint());
+  resize(sizeHint());
 }
 
 QWidget* ChangeControlRequestWidget::makeTile(int index, const QString& label) {
@@ -184,13 +187,13 @@ QWidget* ChangeControlRequestWidget::makeTile(int index, const QString& label) {
   tile->setStyleSheet(u"#changeControlTile%1 { border: 1px solid %2; border-radius: 6px; }"_s.arg(index).arg(
       colors.border2.name()));
   auto* row = new QHBoxLayout(tile);
-  row->setContentsMargins(10, 0, 10, 0);
+  row->setContentsMargins(8, 0, 8, 0);
   row->setSpacing(6);
   auto* glyph = new _PermissionGlyphCheckbox(true, 1.0, tile);
   glyph->setObjectName(u"changeControlGlyph"_s + QString::number(index));
   glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(glyph);
-  QLabel* text = textLabel(label, 13, colors.text1, tile);
+  QLabel* text = textLabel(label, 12, colors.text1, tile);
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(text, 1);
   tile->installEventFilter(this);
@@ -227,6 +230,9 @@ bool ChangeControlRequestWidget::eventFilter(QObject* watched, QEvent* event) {
   }
   return QWidget::eventFilter(watched, event);
 }
+
+// The card with room for its 1-pixel border.
+QSize ChangeControlRequestWidget::sizeHint() const { return {kCardWidth + 2, kCardHeight + 2}; }
 
 void ChangeControlRequestWidget::resizeEvent(QResizeEvent* event) {
   _card->move((width() - _card->width()) / 2, (height() - _card->height()) / 2);

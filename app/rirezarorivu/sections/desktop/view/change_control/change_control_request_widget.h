@@ -72,6 +72,10 @@ class ChangeControlRequestWidget final : public QWidget {
   void toggle(int tile);
   void _popContinue();
 
+  // QWidget
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
  protected:
   // QWidget
   void resizeEvent(QResizeEvent* event) override;
