@@ -21,7 +21,7 @@ const QList<PendingEntry>& Pending::entries() {
        u"the menus' USB mapping and diagnosis entries do nothing, and the AI assistant gets no report of the controlled device"_s,
        u"the session and file transfer screens"_s},
       {u"RdMenuOperations.sessionActions"_s, u"ExtensionSeamlessOnRdvm"_s, u"Remote desktop session"_s,
-       u"the menus' seamless mode, cloud-storage mapping, auto-unlock, change-of-role and phone-unlock entries do nothing"_s,
+       u"the menus' seamless mode entry does nothing, and a remote that unlocks starts no waiting seamless mode"_s,
        u"the session and file transfer screens"_s},
       {u"RdMenuOperations.permissionNotices"_s, u"ExtensionMenuSecurityOnRdvm"_s, u"Remote desktop menus and display settings"_s,
        u"the controlled side's answer to a request for control, the clipboard or file transfer shows no granted, rejected or unanswered notice"_s,
