@@ -42,8 +42,12 @@ std::optional<QVariantMap> objectOfJsonText(const QString& text) {
 // The answer object of a posted body; none for a body of another shape.
 std::optional<QVariantMap> answerOf(const QVariant& body) {
   QVariant value = body;
-  // One posted value stands for itself.
-  if (value.metaType().id() == QMetaType::QVariantList && value.toList().size() == 1) value = value.toList().first();
+  // The posted list is the header's address and the body, or the body alone.
+  if (value.metaType().id() == QMetaType::QVariantList) {
+    const QVariantList posted = value.toList();
+    if (posted.size() == 1) value = posted.first();
+    if (posted.size() == 2) value = posted.at(1);
+  }
   switch (value.metaType().id()) {
     case QMetaType::QString:
     case QMetaType::QByteArray: {

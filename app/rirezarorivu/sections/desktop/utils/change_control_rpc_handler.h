@@ -19,9 +19,9 @@ class ChangeControlRpcHandler final {
   // Closes the registered windows of a session index whose key code starts with a prefix.
   using CloseSubWindowByIndex = std::function<QCoro::Task<>(QStringList abstractKeys, qint64 index)>;
 
-  // `body` is the posted list (or one value of it): a JSON text of an object, or of an array
-  // whose third element is the object, or that array or object itself. Anything else is dropped
-  // with a warning.
+  // `body` is the posted list: the header's address and the body, or the body alone, or the
+  // body's array itself. The body is a JSON text of an object, or of an array whose third element
+  // is the object (or that object or array itself). Anything else is dropped with a warning.
   static QCoro::Task<> handleRspChangeControl(QVariant body, CloseSubWindowByIndex closeSubWindowByIndex);
   static QCoro::Task<> _createChangeControlRequestBadge(QString fastcode, qint64 index, int permissionSetting,
                                                         QString password);

@@ -135,9 +135,10 @@ TEST_F(ChangeControlRpcHandlerTest, BodiesOfOtherShapesAreDroppedWithAWarning) {
   const QVariantMap asMap = object.toVariantMap();
   const QList<Row> rows = {
       {"the object as text", QVariantList{json(object)}, true},
+      {"the header's address and the text", QVariantList{0, json(object)}, true},
+      {"the header's address and an empty text", QVariantList{0, QString()}, false},
       {"the posted list [x, y, object]", QVariantList{1, 2, asMap}, true},
       {"a text of [x, y, object]", QVariantList{QString::fromUtf8(QJsonDocument(QJsonArray{1, 2, object}).toJson())}, true},
-      {"[x, object]", QVariantList{1, asMap}, false},
       {"a text of [x, object]", QVariantList{QString::fromUtf8(QJsonDocument(QJsonArray{1, object}).toJson())}, false},
       {"an empty text", QVariantList{QString()}, false},
       {"no JSON", QVariantList{u"{index:"_s}, false},
