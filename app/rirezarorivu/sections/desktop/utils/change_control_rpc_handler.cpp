@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kTag = u"[change_control_rpc_handler] [handleRspChangeControl] "_s;
+const QString kRspTag = u"[change_control_rpc_handler] [handleRspChangeControl] "_s;
 const QString kRequestPrefix = u"badgeChangeControlRequest_"_s;
 const QString kWaitingPrefix = u"badgeChangeControlWaiting_"_s;
 
@@ -92,7 +92,7 @@ qint64 integerOf(const QVariantMap& map, const QString& key) {
   }
 }
 
-QString textOf(const QVariantMap& map, const QString& key) {
+QString answerTextOf(const QVariantMap& map, const QString& key) {
   const QVariant value = map.value(key);
   return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
 }
@@ -103,18 +103,18 @@ QCoro::Task<> ChangeControlRpcHandler::handleRspChangeControl(QVariant body,
                                                               CloseSubWindowByIndex closeSubWindowByIndex) {
   const std::optional<QVariantMap> answer = answerOf(body);
   if (!answer) {
-    VnLogger::warning(kTag + u"dropped a hand-over message that is no answer object"_s);
+    VnLogger::warning(kRspTag + u"dropped a hand-over message that is no answer object"_s);
     co_return;
   }
   const qint64 index = integerOf(*answer, u"index"_s);
   const qint64 author = integerOf(*answer, u"author"_s);
   const qint64 permissionSetting = integerOf(*answer, u"permission_setting"_s);
-  const QString fastcode = textOf(*answer, u"fastcode"_s);
-  const QString password = textOf(*answer, u"password"_s);
+  const QString fastcode = answerTextOf(*answer, u"fastcode"_s);
+  const QString password = answerTextOf(*answer, u"password"_s);
   const qint64 low = author & 0xFF;
   const qint64 high = (author >> 8) & 0xFF;
   const qint64 code = high != 0 ? high : author;
-  VnLogger::info(kTag + u"index: "_s + QString::number(index) + u", author: "_s + QString::number(author));
+  VnLogger::info(kRspTag + u"index: "_s + QString::number(index) + u", author: "_s + QString::number(author));
   if (index < 0) co_return;
   if (code == 5 && low != 0) {
     QCoro::Task<> opening = _createChangeControlRequestBadge(fastcode, index, int(permissionSetting), password);

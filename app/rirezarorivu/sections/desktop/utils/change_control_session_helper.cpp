@@ -23,10 +23,10 @@ std::shared_ptr<ChangeControlMainServices>& installed() {
   return services;
 }
 
-ChangeControlMainServices& services() { return ChangeControlMainServices::instance(); }
+ChangeControlMainServices& mainServices() { return ChangeControlMainServices::instance(); }
 
 // A session index as the service writes it: a whole number, or a text of one.
-std::optional<qint64> indexOf(const QJsonValue& value) {
+std::optional<qint64> sessionIndexOf(const QJsonValue& value) {
   if (value.isDouble()) {
     const double number = value.toDouble();
     if (!std::isfinite(number) || number != std::trunc(number)) return std::nullopt;
@@ -40,12 +40,12 @@ std::optional<qint64> indexOf(const QJsonValue& value) {
   return std::nullopt;
 }
 
-QString textOf(const QCborMap& item, const QString& key) {
+QString itemTextOf(const QCborMap& item, const QString& key) {
   const QCborValue value = item.value(key);
   return value.isString() ? value.toString() : QString();
 }
 
-bool flagOf(const QCborMap& item, const QString& key) {
+bool itemFlagOf(const QCborMap& item, const QString& key) {
   const QCborValue value = item.value(key);
   if (value.isBool()) return value.toBool();
   if (value.isInteger()) return value.toInteger() != 0;
@@ -54,7 +54,7 @@ bool flagOf(const QCborMap& item, const QString& key) {
 
 // The session list; an unreadable or absent property is an empty list.
 QJsonArray sessionList() {
-  const std::optional<QString> text = services().serviceProperty(5, QString());
+  const std::optional<QString> text = mainServices().serviceProperty(5, QString());
   if (!text || text->isEmpty()) return {};
   const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
   return document.isArray() ? document.array() : QJsonArray();
@@ -63,7 +63,7 @@ QJsonArray sessionList() {
 std::optional<QCborMap> firstWithIndex(qint64 index) {
   for (const QJsonValue& element : sessionList()) {
     if (!element.isObject()) continue;
-    if (indexOf(element.toObject().value(u"index"_s)) == index) {
+    if (sessionIndexOf(element.toObject().value(u"index"_s)) == index) {
       return QCborMap::fromJsonObject(element.toObject());
     }
   }
@@ -113,27 +113,27 @@ QCoro::Task<> ChangeControlMainServices::deleteRightBottomSubWindow(QString keyC
 }
 
 std::optional<QCborMap> ChangeControlSessionHelper::getControlListItem(qint64 index) {
-  services().notifyControlStatus(true);
+  mainServices().notifyControlStatus(true);
   return firstWithIndex(index);
 }
 
 bool ChangeControlSessionHelper::isSupportChangeControl(qint64 index) {
   const auto item = getControlListItem(index);
-  return item && flagOf(*item, u"is_support_change_control"_s);
+  return item && itemFlagOf(*item, u"is_support_change_control"_s);
 }
 
 bool ChangeControlSessionHelper::isChangeControl(qint64 index) {
   const auto item = getControlListItem(index);
-  return item && flagOf(*item, u"is_change_control"_s);
+  return item && itemFlagOf(*item, u"is_change_control"_s);
 }
 
 QString ChangeControlSessionHelper::getPeerFastCode(qint64 index) {
   const auto item = getControlListItem(index);
-  return item ? textOf(*item, u"fastcode"_s) : QString();
+  return item ? itemTextOf(*item, u"fastcode"_s) : QString();
 }
 
 std::optional<CppConnectLoginType> ChangeControlSessionHelper::controlLoginType(qint64 index) {
-  const std::optional<QString> text = services().serviceProperty(13, QString::number(index));
+  const std::optional<QString> text = mainServices().serviceProperty(13, QString::number(index));
   if (!text) return std::nullopt;
   bool ok = false;
   const int value = text->trimmed().toInt(&ok);
@@ -142,16 +142,16 @@ std::optional<CppConnectLoginType> ChangeControlSessionHelper::controlLoginType(
 }
 
 QString ChangeControlSessionHelper::resolvePeerName(qint64 index) {
-  const QString named = services().serviceProperty(7, QString::number(index)).value_or(QString());
+  const QString named = mainServices().serviceProperty(7, QString::number(index)).value_or(QString());
   if (!named.isEmpty()) return named;
   const auto item = firstWithIndex(index);
-  return item ? textOf(*item, u"peername"_s) : named;
+  return item ? itemTextOf(*item, u"peername"_s) : named;
 }
 
 std::optional<QString> ChangeControlSessionHelper::waitingKeySuffix(qint64 index) {
   if (const auto item = firstWithIndex(index)) {
-    const QString fastCode = textOf(*item, u"fastcode"_s);
-    const QString remoteId = textOf(*item, u"remoteid"_s);
+    const QString fastCode = itemTextOf(*item, u"fastcode"_s);
+    const QString remoteId = itemTextOf(*item, u"remoteid"_s);
     const auto login = controlLoginType(index);
     const bool byFastCode =
         login == CppConnectLoginType::fastCodeLogin || login == CppConnectLoginType::fastCodeSendRequest;
@@ -159,14 +159,14 @@ std::optional<QString> ChangeControlSessionHelper::waitingKeySuffix(qint64 index
     if (!remoteId.isEmpty()) return remoteId;
     if (!fastCode.isEmpty()) return fastCode;
   }
-  const std::optional<QString> text = services().serviceProperty(10, QString::number(index));
+  const std::optional<QString> text = mainServices().serviceProperty(10, QString::number(index));
   if (!text || text->isEmpty()) return std::nullopt;
   const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
   if (!document.isObject()) return std::nullopt;
   const QCborMap login = QCborMap::fromJsonObject(document.object());
   const auto first = [&login](const QStringList& keys) {
     for (const QString& key : keys) {
-      if (login.contains(key)) return textOf(login, key);
+      if (login.contains(key)) return itemTextOf(login, key);
     }
     return QString();
   };
@@ -181,8 +181,8 @@ QCoro::Task<> ChangeControlSessionHelper::closeBadgeWindowByKeyCode(QString keyC
   const auto entry = AppMainWindowManager::share().entry(keyCode);
   if (!entry || entry->windowId.isEmpty() || entry->windowId == u"-1"_s) co_return;
   const QString windowId = entry->windowId;
-  QCoro::Task<> closing = services().closeWindow(windowId);
+  QCoro::Task<> closing = mainServices().closeWindow(windowId);
   co_await std::move(closing);
-  QCoro::Task<> unstacking = services().deleteRightBottomSubWindow(keyCode);
+  QCoro::Task<> unstacking = mainServices().deleteRightBottomSubWindow(keyCode);
   co_await std::move(unstacking);
 }

@@ -17,14 +17,14 @@ constexpr int kNotAccepted = 6;
 bool isKnownResult(int reqType) { return reqType == kGranted || reqType == kRejected || reqType == kNotAccepted; }
 
 // The notices of the security menu, by permission window type and kind of notice.
-void menuNotice(RemoteDesktopVM& vm, const QString& operation, const QString& windowType) {
+void authorMenuNotice(RemoteDesktopVM& vm, const QString& operation, const QString& windowType) {
   [](std::shared_ptr<RemoteDesktopVM> self, QString name, QString type) -> QCoro::Task<> {
     QCoro::Task<QVariant> running = self->_menuOperation(std::move(name), QVariantList{type});
     co_await std::move(running);
   }(vm.shared_from_this(), operation, windowType);
 }
 
-void menuAction(RemoteDesktopVM& vm, const QString& operation) {
+void authorMenuAction(RemoteDesktopVM& vm, const QString& operation) {
   [](std::shared_ptr<RemoteDesktopVM> self, QString name) -> QCoro::Task<> {
     QCoro::Task<QVariant> running = self->_menuOperation(std::move(name));
     co_await std::move(running);
@@ -58,17 +58,17 @@ void RemoteDesktopVM::_onKeyMouseAuthorRes(int reqType) {
     propertyData.keyMousePermission = true;
     enableControl = true;
     _isMkPermissionWaitingShow = false;
-    menuNotice(*this, u"_closePeerPermissionRequest"_s, kind);
+    authorMenuNotice(*this, u"_closePeerPermissionRequest"_s, kind);
   } else if (reqType == kRejected) {
-    if (_isMkPermissionWaitingShow) menuNotice(*this, u"showPeerRejectPermissionRequest"_s, kind);
+    if (_isMkPermissionWaitingShow) authorMenuNotice(*this, u"showPeerRejectPermissionRequest"_s, kind);
     propertyData.keyMousePermission = false;
     enableControl = false;
   } else {
     propertyData.keyMousePermission = false;
     enableControl = false;
-    if (_isMkPermissionWaitingShow) menuNotice(*this, u"showPeerNotAcceptPermissionRequest"_s, kind);
+    if (_isMkPermissionWaitingShow) authorMenuNotice(*this, u"showPeerNotAcceptPermissionRequest"_s, kind);
   }
-  menuAction(*this, u"syncAllSplitScreenMousePermission"_s);
+  authorMenuAction(*this, u"syncAllSplitScreenMousePermission"_s);
   updatePluginEnableControl(pluginType == PluginType::desktop && enableControl);
   RemoteDesktopVMServices::instance().buildRdMenuList(*this);
 }
@@ -79,11 +79,11 @@ void RemoteDesktopVM::_onClipboardAuthorRes(int reqType) {
   if (reqType == kGranted) {
     propertyData.clipPermission = true;
     _isClipboardPermissionWaitingShow = false;
-    menuNotice(*this, u"_closePeerPermissionRequest"_s, kind);
+    authorMenuNotice(*this, u"_closePeerPermissionRequest"_s, kind);
     services.applySwitch(*this, u"switchSendClipboardContent"_s, true);
     services.applySwitch(*this, u"switchAcceptClipboardContent"_s, true);
   } else if (reqType == kRejected) {
-    if (_isClipboardPermissionWaitingShow) menuNotice(*this, u"showPeerRejectPermissionRequest"_s, kind);
+    if (_isClipboardPermissionWaitingShow) authorMenuNotice(*this, u"showPeerRejectPermissionRequest"_s, kind);
     propertyData.clipPermission = false;
     // Files also travel through the clipboard: with file transfer granted both switches stay.
     if (!propertyData.dragDropPermission) {
@@ -91,7 +91,7 @@ void RemoteDesktopVM::_onClipboardAuthorRes(int reqType) {
       services.applySwitch(*this, u"switchAcceptClipboardContent"_s, false);
     }
   } else if (_isClipboardPermissionWaitingShow) {
-    menuNotice(*this, u"showPeerNotAcceptPermissionRequest"_s, kind);
+    authorMenuNotice(*this, u"showPeerNotAcceptPermissionRequest"_s, kind);
   }
   services.buildRdMenuList(*this);
 }
@@ -103,7 +103,7 @@ void RemoteDesktopVM::_onFileAuthorRes(int reqType) {
   if (reqType == kGranted) {
     propertyData.dragDropPermission = true;
     _isFilePermissionWaitingShow = false;
-    menuNotice(*this, u"_closePeerPermissionRequest"_s, kind);
+    authorMenuNotice(*this, u"_closePeerPermissionRequest"_s, kind);
     if (canFiles) {
       services.applySwitch(*this, u"switchSendClipboardContent"_s, true);
       services.applySwitch(*this, u"switchAcceptClipboardContent"_s, true);
@@ -112,7 +112,7 @@ void RemoteDesktopVM::_onFileAuthorRes(int reqType) {
       services.applySwitch(*this, u"enableDrag"_s, true);
     }
   } else if (reqType == kRejected) {
-    if (_isFilePermissionWaitingShow) menuNotice(*this, u"showPeerRejectPermissionRequest"_s, kind);
+    if (_isFilePermissionWaitingShow) authorMenuNotice(*this, u"showPeerRejectPermissionRequest"_s, kind);
     propertyData.dragDropPermission = false;
     if (canFiles) {
       if (!propertyData.clipPermission) {
@@ -124,7 +124,7 @@ void RemoteDesktopVM::_onFileAuthorRes(int reqType) {
       services.applySwitch(*this, u"disableDrag"_s, true);
     }
   } else if (_isFilePermissionWaitingShow) {
-    menuNotice(*this, u"showPeerNotAcceptPermissionRequest"_s, kind);
+    authorMenuNotice(*this, u"showPeerNotAcceptPermissionRequest"_s, kind);
   }
   services.buildRdMenuList(*this);
 }
@@ -132,7 +132,7 @@ void RemoteDesktopVM::_onFileAuthorRes(int reqType) {
 void RemoteDesktopVM::onEnableControl(int value) {
   _debugLog(u"onEnableControl"_s);
   enableControl = value == 1;
-  menuAction(*this, u"syncAllSplitScreenMousePermission"_s);
+  authorMenuAction(*this, u"syncAllSplitScreenMousePermission"_s);
   updatePluginEnableControl(pluginType == PluginType::desktop && enableControl);
   if (isKvm() && isFastCodeControl() && enableControl) {
     [](std::shared_ptr<RemoteDesktopVM> self) -> QCoro::Task<> {

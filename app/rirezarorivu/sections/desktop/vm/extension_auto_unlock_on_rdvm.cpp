@@ -19,13 +19,13 @@ using rd_vm_text::boolText;
 
 namespace {
 
-const QString kTag = u"[remote_desktop_vm_auto_unlock] "_s;
+const QString kUnlockTag = u"[remote_desktop_vm_auto_unlock] "_s;
 constexpr qint64 kUnlockWaitMs = 10'000;
 constexpr qint64 kPhoneKeyGapMs = 50;
 const QString kSecurityPage = u"远程电脑桌面_安全"_s;
 
 // Runs a task whose end nobody waits for; its failure is logged.
-void detach(QCoro::Task<> task, QString where) {
+void detachUnlock(QCoro::Task<> task, QString where) {
   [](QCoro::Task<> run, QString line) -> QCoro::Task<> {
     try {
       co_await std::move(run);
@@ -53,7 +53,7 @@ void RemoteDesktopVM::_setUnlockType(AutoUnlockType type, bool force, bool refre
 }
 
 QWidget* RemoteDesktopVM::showAutoUnlockWidget(QWidget* parent) {
-  VnLogger::info(kTag + u"[showAutoUnlockWidget] checking auto unlock widget visibility, isSeamlessMode: "_s +
+  VnLogger::info(kUnlockTag + u"[showAutoUnlockWidget] checking auto unlock widget visibility, isSeamlessMode: "_s +
                  boolText(isSeamlessMode) + u", isOpenAutoUnlock: "_s + boolText(propertyData.isOpenAutoUnlock) +
                  u", isFirstAutoUnlock: "_s + boolText(isFirstAutoUnlockPending));
   if (isSeamlessMode && !propertyData.isOpenAutoUnlock) return showAutoUnlockTips(parent);
@@ -77,7 +77,7 @@ QWidget* RemoteDesktopVM::showAutoUnlockTips(QWidget* parent) {
 void RemoteDesktopVM::_setNoFirstAutoUnlock() {
   if (!propertyData.isFirstAutoUnlock) return;
   propertyData.isFirstAutoUnlock = false;
-  detach(_savePropertyData(), kTag + u"[_setNoFirstAutoUnlock] failed to save: "_s);
+  detachUnlock(_savePropertyData(), kUnlockTag + u"[_setNoFirstAutoUnlock] failed to save: "_s);
 }
 
 void RemoteDesktopVM::_hideAutoUnlockWidget() { _setUnlockType(AutoUnlockType::none, false, true); }
@@ -85,7 +85,7 @@ void RemoteDesktopVM::_hideAutoUnlockWidget() { _setUnlockType(AutoUnlockType::n
 void RemoteDesktopVM::_checkAutoLock() {
   _hideAutoUnlockWidget();
   if (isFirstAutoUnlockPending) {
-    VnLogger::info(kTag + u"[_checkAutoLock] first auto unlock attempt, showing save password dialog"_s);
+    VnLogger::info(kUnlockTag + u"[_checkAutoLock] first auto unlock attempt, showing save password dialog"_s);
     isFirstAutoUnlockPending = false;
   } else if (!lockPassword.isEmpty()) {
     _sendAutoUnlockPassword(lockPassword);
@@ -107,7 +107,7 @@ void RemoteDesktopVM::_sendAutoUnlockPassword(const QString& password) {
       RemoteDesktopVMServices::instance().showToast(self->_getContext(), l10n().unlockClientTimeout());
     });
   } catch (...) {
-    VnLogger::error(kTag + u"[_sendAutoUnlockPassword] failed to send auto unlock password: "_s +
+    VnLogger::error(kUnlockTag + u"[_sendAutoUnlockPassword] failed to send auto unlock password: "_s +
                     rd_vm_text::errorText(std::current_exception()));
   }
 }
@@ -134,7 +134,7 @@ void RemoteDesktopVM::_clickAutoUnlockTipsToSavePwd(bool isFailed) {
   request.onSave = [weak](QString password) {
     const std::shared_ptr<RemoteDesktopVM> self = weak.lock();
     if (!self || self->isDisposed) return;
-    detach(self->_setLockPassword(std::move(password)), kTag + u"[_setLockPassword] failed: "_s);
+    detachUnlock(self->_setLockPassword(std::move(password)), kUnlockTag + u"[_setLockPassword] failed: "_s);
   };
   request.onClose = [weak] {
     const std::shared_ptr<RemoteDesktopVM> self = weak.lock();
@@ -172,12 +172,12 @@ QCoro::Task<> RemoteDesktopVM::_setUnlockPasswordToSystem() {
 
 bool RemoteDesktopVM::_setLockPasswordWithSysPwd() {
   if (!systemPassword || systemPassword->isEmpty()) return false;
-  detach(_setLockPassword(*systemPassword), kTag + u"[_setLockPasswordWithSysPwd] failed: "_s);
+  detachUnlock(_setLockPassword(*systemPassword), kUnlockTag + u"[_setLockPasswordWithSysPwd] failed: "_s);
   return true;
 }
 
 void RemoteDesktopVM::_saveAndRefreshMenu() {
-  detach(_savePropertyData(), kTag + u"[_saveAndRefreshMenu] failed to save: "_s);
+  detachUnlock(_savePropertyData(), kUnlockTag + u"[_saveAndRefreshMenu] failed to save: "_s);
   RemoteDesktopVMServices::instance().buildRdMenuList(*this);
 }
 
@@ -190,12 +190,12 @@ QCoro::Task<QString> RemoteDesktopVM::_getLockPassword() {
 }
 
 void RemoteDesktopVM::_deketeUnlockPasswordForSystem() {
-  detach(
+  detachUnlock(
       [](QVariantMap payload) -> QCoro::Task<> {
         QCoro::Task<QString> deleting = RemoteDesktopVMServices::instance().autoUnlockPassword(std::move(payload));
         co_await std::move(deleting);
       }(QVariantMap{{u"type"_s, 2}, {u"remoteID"_s, remoteId}}),
-      kTag + u"[_deketeUnlockPasswordForSystem] failed: "_s);
+      kUnlockTag + u"[_deketeUnlockPasswordForSystem] failed: "_s);
 }
 
 QCoro::Task<> RemoteDesktopVM::setSystemPassword(QString password) {
@@ -257,7 +257,7 @@ QCoro::Task<> RemoteDesktopVM::_showKvmUnlockPhoneDialog() {
     RemoteDesktopVMServices::instance().buildRdMenuList(*this);
   } else {
     lockPassword = *entered;
-    detach(_setUnlockPasswordToSystem(), kTag + u"[_showKvmUnlockPhoneDialog] failed to store: "_s);
+    detachUnlock(_setUnlockPasswordToSystem(), kUnlockTag + u"[_showKvmUnlockPhoneDialog] failed to store: "_s);
     propertyData.isOpenKvmUnlockPhone = true;
     _saveAndRefreshMenu();
   }
@@ -281,7 +281,7 @@ QCoro::Task<> RemoteDesktopVM::_runSendKeyboardUnlockPhone(qint64 keyCode, bool 
 
 QCoro::Task<> RemoteDesktopVM::_sendKvmUnlockPhone() {
   if (lockPassword.isEmpty()) {
-    VnLogger::error(kTag + u"[_sendKvmUnlockPhone] unlock client password is empty, cannot send unlock command"_s);
+    VnLogger::error(kUnlockTag + u"[_sendKvmUnlockPhone] unlock client password is empty, cannot send unlock command"_s);
     co_return;
   }
   std::shared_ptr<RemoteDesktopVM> keep = shared_from_this();
@@ -307,7 +307,7 @@ void RemoteDesktopVM::onReceivedLockState(int lockType, int action, const QStrin
   VnLogger::info(u"[remote_desktop_vm] [_showLockState] received lock state notification, lockType: "_s +
                  QString::number(lockType) + u", action: "_s + QString::number(action) + u", username: "_s +
                  (userName.isEmpty() ? QString() : userName.left(1) + u"***"_s));
-  detach(_showLockState(lockType, action, userName), kTag + u"[_showLockState] failed: "_s);
+  detachUnlock(_showLockState(lockType, action, userName), kUnlockTag + u"[_showLockState] failed: "_s);
 }
 
 QCoro::Task<> RemoteDesktopVM::_showLockState(int lockType, int action, QString userName) {
@@ -317,13 +317,13 @@ QCoro::Task<> RemoteDesktopVM::_showLockState(int lockType, int action, QString 
   }
   const bool controlling = pluginType == PluginType::desktop && enableControl;
   if (isFastCodeControl() || !controlling) {
-    VnLogger::info(kTag + u"[_showLockState] ignored lock state handling for fast code control or non-control mode, "
+    VnLogger::info(kUnlockTag + u"[_showLockState] ignored lock state handling for fast code control or non-control mode, "
                           "isFastCodeControl: "_s +
                    boolText(isFastCodeControl()) + u", enableControl: "_s + boolText(controlling));
     co_return;
   }
   if (!_interface()) {
-    VnLogger::error(kTag + u"[_showLockState] plugin interface is null, cannot process remote lock state notification"_s);
+    VnLogger::error(kUnlockTag + u"[_showLockState] plugin interface is null, cannot process remote lock state notification"_s);
     co_return;
   }
   QCoro::Task<> initialising = _initAutoUnlockState(lockType, action);
@@ -335,7 +335,7 @@ QCoro::Task<> RemoteDesktopVM::_showLockState(int lockType, int action, QString 
 
 QCoro::Task<> RemoteDesktopVM::_initAutoUnlockState(int lockType, int action) {
   if (isInitUnlock) {
-    VnLogger::info(kTag + u"[_initAutoUnlockState] already init"_s);
+    VnLogger::info(kUnlockTag + u"[_initAutoUnlockState] already init"_s);
     co_return;
   }
   std::shared_ptr<RemoteDesktopVM> keep = shared_from_this();
@@ -343,7 +343,7 @@ QCoro::Task<> RemoteDesktopVM::_initAutoUnlockState(int lockType, int action) {
   isFirstAutoUnlockPending = propertyData.isFirstAutoUnlock;
   isSupportAutoUnlock = true;
   RemoteDesktopVMServices::instance().buildRdMenuList(*this);
-  VnLogger::info(kTag + u"[_initAutoUnlockState] checking if auto unlock is enabled, isOpenAutoUnlock: "_s +
+  VnLogger::info(kUnlockTag + u"[_initAutoUnlockState] checking if auto unlock is enabled, isOpenAutoUnlock: "_s +
                  boolText(propertyData.isOpenAutoUnlock));
   if (!propertyData.isOpenAutoUnlock) co_return;
   try {
@@ -353,7 +353,7 @@ QCoro::Task<> RemoteDesktopVM::_initAutoUnlockState(int lockType, int action) {
     lockPassword = stored;
     if (!stored.isEmpty() && lockType == 0 && action > 0) _sendAutoUnlockPassword(stored);
   } catch (...) {
-    VnLogger::error(kTag + u"[_initAutoUnlockState] failed to get lock password: "_s +
+    VnLogger::error(kUnlockTag + u"[_initAutoUnlockState] failed to get lock password: "_s +
                     rd_vm_text::errorText(std::current_exception()));
   }
 }
@@ -374,13 +374,13 @@ void RemoteDesktopVM::_checkAutoLockStatetype(int state) {
       break;
   }
   // Seamless mode waits for the remote to be unlocked; its concern decides.
-  detach(
+  detachUnlock(
       [](std::shared_ptr<RemoteDesktopVM> self, int lockState) -> QCoro::Task<> {
         QCoro::Task<QVariant> telling =
             self->_menuOperation(u"checkIsstartSeamlessBylockStatus"_s, QVariantList{lockState});
         co_await std::move(telling);
       }(shared_from_this(), state),
-      kTag + u"[_checkAutoLockStatetype] "_s);
+      kUnlockTag + u"[_checkAutoLockStatetype] "_s);
 }
 
 void RemoteDesktopVM::_checkAutoLockResult(int result) {
@@ -398,11 +398,11 @@ void RemoteDesktopVM::_checkAutoLockResult(int result) {
     default:
       break;
   }
-  detach(
+  detachUnlock(
       [](std::shared_ptr<RemoteDesktopVM> self, int lockResult) -> QCoro::Task<> {
         QCoro::Task<QVariant> telling =
             self->_menuOperation(u"checkIsstartSeamlessBylockStatus"_s, QVariantList{lockResult});
         co_await std::move(telling);
       }(shared_from_this(), result),
-      kTag + u"[_checkAutoLockResult] "_s);
+      kUnlockTag + u"[_checkAutoLockResult] "_s);
 }

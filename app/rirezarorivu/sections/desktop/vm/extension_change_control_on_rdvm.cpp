@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void detach(QCoro::Task<> task, QString where) {
+void detachHandOver(QCoro::Task<> task, QString where) {
   [](QCoro::Task<> run, QString line) -> QCoro::Task<> {
     try {
       co_await std::move(run);
@@ -136,7 +136,7 @@ void RemoteDesktopVM::onChangeControlAuthRsp(int result) {
 }
 
 void RemoteDesktopVM::_handleChangeControlAuthRsp(int result) {
-  detach(closeChangeControlWaitingSubWindow(), u"[change_control_waiting_badge_helper][close]: "_s);
+  detachHandOver(closeChangeControlWaitingSubWindow(), u"[change_control_waiting_badge_helper][close]: "_s);
   if (result == 0) return;
   const int code = reasonCode(result);
   const AppLocalizations& texts = l10n();
@@ -170,7 +170,7 @@ void RemoteDesktopVM::_showChangeControlAuthResultDialog(const QString& content,
 
 void RemoteDesktopVM::_showChangeControlTimeoutRetryDialog() {
   if (context.isNull() || isDisposed) return;
-  detach(
+  detachHandOver(
       [](std::shared_ptr<RemoteDesktopVM> self) -> QCoro::Task<> {
         QCoro::Task<bool> asking = RemoteDesktopVMServices::instance().showChangeControlTimeoutDialog(self->context);
         const bool retry = co_await std::move(asking);
