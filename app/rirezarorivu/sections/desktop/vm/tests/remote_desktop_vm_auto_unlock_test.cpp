@@ -252,3 +252,36 @@ TEST_F(AutoUnlockTest, ThePhoneSwitchSavesThePinFromItsDialogAndDeletesItWhenOff
 }
 
 }  // namespace
+
+namespace {
+
+// The tab's keyboard hook while the password dialog is up: off, and on again once it is gone
+// unless the session types through the local input method.
+TEST_F(AutoUnlockTest, TheKeyboardHookIsOffWhileTheDialogIsUp) {
+  connectDesktop(u"AU11"_s);
+  TabVisibilityNotifier notifier;
+  notifier.setEnableHookKeybord(true);
+  RemoteDesktopVM::Arguments arguments;
+  arguments.context = window.get();
+  arguments.remoteId = u"AU11"_s;
+  arguments.windowKeyCode = u"tab-1"_s;
+  arguments.multipleTabController = tabs;
+  arguments.tabVisibilityNotifier = &notifier;
+  auto vm = RemoteDesktopVM::create(arguments);
+  made.push_back(vm);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->isStartupDone; }));
+  vm->_clickAutoUnlockTipsToSavePwd(false);
+  ASSERT_EQ(vmServices->unlockDialogs.size(), 1);
+  const auto hook = vmServices->unlockDialogs.first().onHook;
+  hook(false);
+  EXPECT_FALSE(notifier.enableHookKeybord());
+  hook(true);
+  EXPECT_TRUE(notifier.enableHookKeybord());
+  // Typing through the remote input method: the hook stays off after the dialog.
+  vm->extraStates.insert(u"isClientIMESwitchOn"_s, true);
+  hook(false);
+  hook(true);
+  EXPECT_FALSE(notifier.enableHookKeybord());
+}
+
+}  // namespace
