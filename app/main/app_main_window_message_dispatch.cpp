@@ -89,8 +89,11 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
   QCoro::Task<> cleanAllTransferredRecords() override {
     return TransferredFileStoreHandler::innerCleanAllOfCurrentAccount();
   }
-  // The setting kept for the pending hand-over; taken once, so a later start carries none.
-  std::optional<int> takeChangeControlPermission() override { return ChangeControlPermissionStore::share().remove(); }
+  // The setting kept for the pending hand-over of that peer; taken once, so a later start carries
+  // none, and another peer's pending invitation keeps its own.
+  std::optional<int> takeChangeControlPermission(const QString& fastCode) override {
+    return ChangeControlPermissionStore::share().take(fastCode);
+  }
   void runCancelChangeControlOnMain(const QString& remoteId) override {
     detach(ChangeControlConnectHelper::runCancelChangeControlOnMain(remoteId));
   }

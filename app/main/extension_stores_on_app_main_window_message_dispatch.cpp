@@ -7,7 +7,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app_main_window_manager.h"
 #include "app_main_window_message_dispatch.h"
+#include "app_window_remote_model.h"
 #include "client_features_store_manager.h"
 #include "cloud_storage_process_manager.h"
 #include "exception_text.h"
@@ -17,6 +19,7 @@
 #include "pexa_map.h"
 #include "port_forward_manager.h"
 #include "shared_preferences_utils.h"
+#include "sub_window_utils.h"
 #include "token_utils.h"
 #include "vn_logger.h"
 #include "vn_rc_config.h"
@@ -118,22 +121,45 @@ QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_handleGetSeamlesssPath(QC
   co_return QCborMap{{u"path"_s, path}};
 }
 
+namespace {
+
+// Whether window `sender` holds a session of `remoteId`: one of the registry entries of that
+// window names it in its key code (or, for a session entry, its host). The main engine itself
+// holds every host.
+bool senderHoldsRemote(qint64 sender, const QString& remoteId) {
+  if (sender == 0) return true;
+  if (remoteId.isEmpty() || !isSessionWindowSender(sender)) return false;
+  const QString windowId = QString::number(sender);
+  for (const auto& entry : AppMainWindowManager::share().entries()) {
+    if (entry->windowId != windowId) continue;
+    if (const auto session = std::dynamic_pointer_cast<AppWindowRemoteModel>(entry)) {
+      if (session->remoteId() == remoteId) return true;
+    }
+    const auto parsed = SubWindowUtils::parseKeyCode(entry->keyCode);
+    if (parsed && parsed->value(u"remoteId"_s) == remoteId) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 QCoro::Task<QCborValue> AppMainWindowMessageDispatch::_handleAutoUnlockPassword(QCborMap payload) {
   // Read before the first wait: the sender belongs to this message only until then.
   const qint64 sender = currentWindowMessageSender();
   const PexaMap map(payload);
   const qint64 type = map.safeIntValue(u"type"_s);
-  if (type == 1 && !isSessionWindowSender(sender)) {
-    // A stored system password opens a host's lock screen; only session windows use it.
+  if (type < 0 || type > 2) co_return QString();
+  const QString remoteId = map.safeStringValue(u"remoteID"_s);
+  // A stored system password opens a host's lock screen: only the window that holds a session
+  // of that host may store, read or delete it.
+  if (!senderHoldsRemote(sender, remoteId)) {
     VnLogger::warning(u"[app_main_window_message_dispatch] [_handleAutoUnlockPassword] refused "
-                      "autoUnlockPassword to window "_s + QString::number(sender) +
-                      u", which is no session window"_s);
+                      "autoUnlockPassword to window "_s + QString::number(sender) + u" (type "_s +
+                      QString::number(type) + u"), which holds no session of that host"_s);
     co_return QString();
   }
-  if (type < 0 || type > 2) co_return QString();
   MainWindowDispatchServices& services = MainWindowDispatchServices::instance();
   const QString account = services.accountName().value_or(QString());
-  const QString remoteId = map.safeStringValue(u"remoteID"_s);
   const QString password = map.safeStringValue(u"unlockPassword"_s);
   try {
     auto deal = services.dealCredForSystem(int(type), account, remoteId, password);

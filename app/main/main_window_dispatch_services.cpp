@@ -1,6 +1,7 @@
 #include "main_window_dispatch_services.h"
 
 #include "app_helper.h"
+#include "auto_unlock_model.h"
 #include "feature_notification_service.h"
 #include "multi_window.h"
 #include "token_refresh_utils.h"
@@ -127,19 +128,8 @@ QCoro::Task<> MainWindowDispatchServices::openBlackBadgeWindow(QString keyCode,
 QCoro::Task<QString> MainWindowDispatchServices::dealCredForSystem(int type, QString accountName,
                                                                   QString remoteId,
                                                                   QString password) {
-  VNRpcclientMgr& service = VNRpcclientMgr::share();
-  switch (type) {
-    case 0:
-      service.addCredForSystem(accountName, remoteId, password);
-      co_return QString();
-    case 1:
-      co_return service.readCredForSystem(accountName, remoteId);
-    case 2:
-      service.deleteCredForSystem(accountName, remoteId);
-      co_return QString();
-    default:
-      co_return QString();
-  }
+  return AutoUnlockModel::share().dealCredForSystem(type, std::move(accountName), std::move(remoteId),
+                                                    std::move(password));
 }
 
 void MainWindowDispatchServices::startCloudRecordVideo(const QCborMap& payload) {

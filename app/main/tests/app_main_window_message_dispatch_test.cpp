@@ -321,6 +321,17 @@ TEST_F(MainDispatchTest, AutoUnlockPasswordIsHandedOnlyToSessionWindows) {
   EXPECT_EQ(fromWindow(3, u"autoUnlockPassword"_s, QCborMap{{u"type"_s, 3}, {u"remoteID"_s, u"A"_s}}),
             QCborValue(QString()));
   EXPECT_TRUE(services->calls.isEmpty());
+  // A session window of another host may neither read, overwrite nor delete A's password.
+  registerWindow(u"remoteScreen?remoteId=S&pluginType=0"_s, u"6"_s, u"remote"_s);
+  for (const int type : {0, 1, 2}) {
+    log.clear();
+    EXPECT_EQ(fromWindow(6, u"autoUnlockPassword"_s,
+                         QCborMap{{u"type"_s, type}, {u"remoteID"_s, u"A"_s}, {u"unlockPassword"_s, u"other"_s}}),
+              QCborValue(QString()));
+    EXPECT_EQ(log.matching(u"autoUnlockPassword to window 6"_s).size(), 1);
+  }
+  EXPECT_TRUE(services->calls.isEmpty());
+  EXPECT_EQ(services->credentials.value(u"someone/A"_s), password);
   fromWindow(3, u"autoUnlockPassword"_s, QCborMap{{u"type"_s, 2}, {u"remoteID"_s, u"A"_s}});
   EXPECT_FALSE(services->credentials.contains(u"someone/A"_s));
   EXPECT_FALSE(log.contains(password));
@@ -430,7 +441,9 @@ TEST_F(MainDispatchTest, AHandOverStartCarriesTheKeptPermissionIntegerOnce) {
   auto handOver = std::make_shared<OpeningHandOver>();
   ChangeControlServices::install(handOver);
   WindowIdentity::share().assign(7, u"badgeChangeControlRequest"_s);
-  ChangeControlPermissionStore::share().changeControlPermissionSetting = 6;
+  // Kept by inviting peer: another peer's pending invitation keeps its own rights.
+  ChangeControlPermissionStore::share().put(u"k 123 456 789"_s, 6);
+  ChangeControlPermissionStore::share().put(u"987654321"_s, 9);
   const QCborMap start{{u"fastCode"_s, u"k 123 456 789"_s}, {u"visitCode"_s, u""_s},
                        {u"isChangeControlConnect"_s, true}, {u"changeControlPwd"_s, u"hand"_s}};
   fromWindow(7, u"changeControlOpenFastcodeDesktop"_s, start);
@@ -444,7 +457,8 @@ TEST_F(MainDispatchTest, AHandOverStartCarriesTheKeptPermissionIntegerOnce) {
   EXPECT_EQ(carried.toInteger(), 6);
   EXPECT_EQ(handOver->opened[0].value(u"changeControlPwd"_s).toString(), u"hand"_s);
   EXPECT_FALSE(handOver->opened[1].contains(u"changeControlPermissionSetting"_s));
-  EXPECT_FALSE(ChangeControlPermissionStore::share().changeControlPermissionSetting);
+  EXPECT_FALSE(ChangeControlPermissionStore::share().contains(u"k 123 456 789"_s));
+  EXPECT_EQ(ChangeControlPermissionStore::share().take(u"987654321"_s), 9);
 }
 
 // A notice window's hand-over messages reach the hand-over helper through the sub-window store.
@@ -482,7 +496,8 @@ TEST_F(MainDispatchTest, EveryRegisteredMethodHasARule) {
 TEST_F(MainDispatchTest, RestrictedMethodsAnswerOnlyTheirKinds) {
   services->name = u"someone"_s;
   services->credentials.insert(u"someone/A"_s, u"Unl0ck-Secret-7"_s);
-  WindowIdentity::share().assign(3, u"remote"_s);
+  // Window 3 is the session of host A.
+  registerWindow(u"remoteScreen?remoteId=A&pluginType=0"_s, u"3"_s, u"remote"_s);
   WindowIdentity::share().assign(4, u"aiConversationList"_s);
   WindowIdentity::share().assign(5, u"badgeChangeControlRequest"_s);
   WindowIdentity::share().assign(6, u"webLogin"_s);

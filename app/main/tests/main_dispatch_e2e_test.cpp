@@ -74,6 +74,14 @@ TEST_F(MainEngineE2eTest, MainInfoAndTheUnlockPasswordFollowTheHubsSender) {
   WindowIdentity::share().assign(sub.toLongLong(), u"remote"_s);
   EXPECT_EQ(ctl(storeIt).out.trimmed(), u"\"\""_s);
   EXPECT_EQ(ctl(readIt).out.trimmed(), u"\""_s + password + u"\""_s);
+  // The session window of A reads no other host's password.
+  const QString refusal = u"refused autoUnlockPassword to window "_s + sub + u" (type 1)"_s;
+  const auto refusals = [&] { return logLines().join(u'\n').count(refusal); };
+  const qsizetype before = refusals();
+  const QStringList readOther = {u"invoke"_s, u"--from"_s, sub, u"0"_s, u"autoUnlockPassword"_s,
+                                 uR"({"type":1,"remoteID":"B"})"_s};
+  EXPECT_EQ(ctl(readOther).out.trimmed(), u"\"\""_s);
+  EXPECT_TRUE(waitUntil([&] { return refusals() == before + 1; }));
 
   const QString runtime = qEnvironmentVariable("VN_RUNTIME_DIR");
   const QString calls = readAll(runtime + u"/window-calls.jsonl"_s);

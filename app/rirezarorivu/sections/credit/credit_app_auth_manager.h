@@ -26,6 +26,7 @@ struct CreditAppAuthManagerServices {
   // unlock and seamless data that later subsystems own, and the back-end record with the keys.
   std::function<void(QString account)> deleteHostStore;
   std::function<QCoro::Task<>(QString account)> clearHistoryRecord;
+  std::function<void(QString account)> deleteAutoUnlockCredentials;
   std::function<QCoro::Task<bool>(QString account)> deleteCreditInfo;
 };
 

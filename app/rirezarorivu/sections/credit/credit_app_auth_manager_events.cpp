@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "auto_unlock_model.h"
 #include "app_main_window_core.h"
 #include "app_main_window_manager.h"
 #include "app_window_base_model.h"
@@ -303,9 +304,18 @@ QCoro::Task<> CreditAppAuthManager::clearAccountControlInfo(QString account) {
       VnLogger::error(kTag + u"[_clearHistoryRecord] Error clearing history record for account "_s + account + u": "_s +
                       QString::fromUtf8(error.what()));
     }
-    // The automatic-unlock credentials and the seamless shortcut data belong to the remote
-    // desktop session, which keeps none of them yet.
-    vn::Pending::reached(u"CreditAppAuthManager.deleteAutoUnlockCredentials"_s);
+    // The account's saved lock-screen passwords; a failing service leaves the other steps to run.
+    try {
+      if (_services.deleteAutoUnlockCredentials) {
+        _services.deleteAutoUnlockCredentials(account);
+      } else {
+        AutoUnlockModel::share().deleteCredForSystem(account, QString());
+      }
+    } catch (const std::exception& error) {
+      VnLogger::error(kTag + u"[clearAccountControlInfo] Error deleting auto unlock credentials: "_s +
+                      QString::fromUtf8(error.what()));
+    }
+    // The seamless shortcut data belongs to the remote desktop session, which keeps none yet.
     VnLogger::debug(kTag + u"[clearAccountControlInfo] Auto unlock credentials deleted for account: "_s + account);
     vn::Pending::reached(u"CreditAppAuthManager.clearSeamlessShortcut"_s);
     VnLogger::debug(kTag + u"[clearAccountControlInfo] Quick start seamless data cleared for account: "_s + account);

@@ -267,18 +267,20 @@ TEST_F(CreditManagerEventsTest, ClearingAnAccountRunsEveryStepAndSurvivesAFailin
     throw std::runtime_error("link down");
     co_return;
   };
+  services.deleteAutoUnlockCredentials = [&](QString name) { steps << u"unlock "_s + name; };
   services.deleteCreditInfo = [&](QString name) -> QCoro::Task<bool> {
     steps << u"credit "_s + name;
     co_return false;
   };
   manager().setServices(std::move(services));
   awaitTask(manager().clearAccountControlInfo(u"alice"_s));
-  EXPECT_EQ(steps, (QStringList{u"hosts alice"_s, u"history alice"_s, u"credit alice"_s}));
+  EXPECT_EQ(steps, (QStringList{u"hosts alice"_s, u"history alice"_s, u"unlock alice"_s, u"credit alice"_s}));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: alice"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [_clearHistoryRecord] Error clearing history record for account alice: link down"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: alice"_s));
-  // The session's own data has no owner yet: each step stands in the pending list.
-  EXPECT_TRUE(log.contains(u"[pending] [reached] CreditAppAuthManager.deleteAutoUnlockCredentials waits for AutoUnlockModel"_s));
+  // The account's saved lock-screen passwords go with it; the seamless shortcut has no owner yet.
+  EXPECT_FALSE(log.contains(u"deleteAutoUnlockCredentials"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Auto unlock credentials deleted for account: alice"_s));
   EXPECT_TRUE(log.contains(u"[pending] [reached] CreditAppAuthManager.clearSeamlessShortcut waits for QuickStartSeamless"_s));
 }
 

@@ -167,6 +167,10 @@ class RemoteDesktopWidget final : public QWidget {
   QWidget* _keyboardPanel = nullptr;
   QWidget* _sidePanel = nullptr;
   QWidget* _noSignalView = nullptr;
+  // The automatic-unlock tip at the bottom centre, rebuilt when the unlock state changes.
+  QPointer<QWidget> _autoUnlockTip;
+  int _autoUnlockTipState = -1;
+  void _buildAutoUnlockBottomWidget();
   QPointer<QWidget> _wakeUpView;
   // Over the whole session area while the diagnosis switch is on.
   QPointer<QWidget> _diagnosisPanel;

@@ -65,6 +65,7 @@ void RemoteDesktopWidget::rebuildOverlayLayers() {
     _whiteBoardLayer->onSessionChanged();
   }
   if (_macOsButtons) _macOsButtons->refresh();
+  _buildAutoUnlockBottomWidget();
   // Typing through the local input method: the hidden field takes the keys instead of the view.
   const bool localIme = vm.pluginType == PluginType::desktop && vm.enableControl && vm.useLocalImeTextInput();
   if (localIme && !_localImeField) {
@@ -94,4 +95,29 @@ void RemoteDesktopWidget::layoutOverlayLayers() {
     _splitScreenGuide->raise();
   }
   if (_localImeField) _localImeField->raise();
+  if (_autoUnlockTip) {
+    const QSize size = _autoUnlockTip->sizeHint();
+    // Just above the remote view's lower edge.
+    _autoUnlockTip->setGeometry((area.width() - size.width()) / 2, area.height() - size.height() - 16, size.width(),
+                                size.height());
+    _autoUnlockTip->raise();
+  }
+}
+
+void RemoteDesktopWidget::_buildAutoUnlockBottomWidget() {
+  const AutoUnlockType type = _viewModel->autoUnlockType;
+  if (int(type) == _autoUnlockTipState) return;
+  _autoUnlockTipState = int(type);
+  if (_autoUnlockTip) {
+    // Later: the tap that changed the state may still be running in it.
+    _autoUnlockTip->hide();
+    _autoUnlockTip->deleteLater();
+    _autoUnlockTip = nullptr;
+  }
+  if (type == AutoUnlockType::none || type == AutoUnlockType::unlockSuccess) return;
+  _autoUnlockTip = _viewModel->showAutoUnlockWidget(_sessionArea);
+  if (_autoUnlockTip) {
+    _autoUnlockTip->show();
+    layoutOverlayLayers();
+  }
 }

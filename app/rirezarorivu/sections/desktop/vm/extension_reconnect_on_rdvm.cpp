@@ -64,6 +64,8 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigOnReconnect() {
 }
 
 QCoro::Task<> RemoteDesktopVM::_applyPluginConfigPermission() {
+  // A session opened by an accepted hand-over takes the rights the invitation granted.
+  if (_tryApplyPendingChangeControlPermission()) co_return;
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
   RdPropertyData& p = propertyData;
   const auto record = host();
@@ -99,6 +101,7 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigDesktop() {
     }
   }
   p.lastIsRemoteMobile = isRemoteMobile();
+  _checkIsSupportChangeControl();
   if (initMenuControl(p.automaticRcMute, u"pc_more_playremotedevicesound"_s)) {
     services.applySwitch(*this, u"switchAutomaticRcMute"_s, p.automaticRcMute);
   }

@@ -40,10 +40,10 @@ const QHash<QString, QString>& owners() {
          u"updateAllSplitScreenFps"_s, u"updateAllSplitScreenHdr"_s, u"updateAllSplitScreenDesktopMode"_s,
          u"updateAllSplitScreenClarity"_s, u"updateAllSplitScreenControlDesktopRefresh"_s, u"syncSplitScreenEvent"_s,
          u"updateSplitScreenDisplaySetting"_s, u"closeSplitScreenIndex"_s,
-         u"sendSplitScreenWhiteboard"_s, u"onSplitScreenGuideSelect"_s});
-    add(u"RdMenuOperations.sessionActions"_s,
-        {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
-         u"_showKvmUnlockPhoneDialog"_s, u"_sendKvmUnlockPhone"_s});
+         u"sendSplitScreenWhiteboard"_s, u"onSplitScreenGuideSelect"_s, u"syncAllSplitScreenMousePermission"_s});
+    add(u"RdMenuOperations.sessionActions"_s, {u"startSeamless"_s, u"checkIsstartSeamlessBylockStatus"_s});
+    add(u"RdMenuOperations.permissionNotices"_s,
+        {u"_closePeerPermissionRequest"_s, u"showPeerRejectPermissionRequest"_s, u"showPeerNotAcceptPermissionRequest"_s});
     return map;
   }();
   return table;
@@ -224,6 +224,18 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   if (name == u"releaseFoldShare"_s) {
     QCoro::Task<> releasing = viewModel.releaseFoldShare();
     co_await std::move(releasing);
+    co_return QVariant();
+  }
+  // Automatic unlock, the phone PIN and the hand-over.
+  if (name == u"_setAutoUnlockClient"_s) co_return viewModel._setAutoUnlockClient(first.toBool());
+  if (name == u"_setAutoUnlockClientWithBiometric"_s) co_return viewModel._setAutoUnlockClientWithBiometric(first.toBool());
+  if (name == u"_onClickKvmUnlockPhone"_s || name == u"_showKvmUnlockPhoneDialog"_s || name == u"_sendKvmUnlockPhone"_s ||
+      name == u"changeControl"_s) {
+    QCoro::Task<> running = name == u"_onClickKvmUnlockPhone"_s   ? viewModel._onClickKvmUnlockPhone(first.toBool())
+                            : name == u"_showKvmUnlockPhoneDialog"_s ? viewModel._showKvmUnlockPhoneDialog()
+                            : name == u"_sendKvmUnlockPhone"_s       ? viewModel._sendKvmUnlockPhone()
+                                                                     : viewModel.changeControl();
+    co_await std::move(running);
     co_return QVariant();
   }
   const QString entry = pendingEntryOf(name);

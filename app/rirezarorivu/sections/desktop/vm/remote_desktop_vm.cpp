@@ -242,6 +242,9 @@ void RemoteDesktopVM::dispose() {
   dragDropSpeedTimer.reset();
   closeSmartZTimer();
   cancelUnlockTimer();
+  if (extraStates.value(u"changeControlWaitingShown"_s).toBool()) {
+    QCoro::Task<> closingWaiting = closeChangeControlWaitingSubWindow();
+  }
   if (isVoiceOn) disconnectVoice();
   disconnectPlaySound();
   if (isSeamlessRunning) stopSeamless();

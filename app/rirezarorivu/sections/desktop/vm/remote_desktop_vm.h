@@ -26,7 +26,9 @@
 #include <optional>
 #include <vector>
 
+#include "auto_unlock_type.h"
 #include "bubble_menu_data.h"
+#include "change_control_invite_result.h"
 #include "d_point.h"
 #include "virtual_mouse_drag_bounds.h"
 #include "control_desktop_listener.h"
@@ -473,7 +475,7 @@ class RemoteDesktopVM final : public QObject,
   void onSwitchScreenEvent(int) override;
   void onSwitchHostEvent(int value, int result) override;
   void onImageUpdate() override;
-  void onEnableControl(int) override {}
+  void onEnableControl(int value) override;
   void onLogonResponse(int) override;
   void onStopped() override;
   void onSendStreamFailed() override;
@@ -491,7 +493,7 @@ class RemoteDesktopVM final : public QObject,
   void onReportMaxFps(int maxFps) override;
   void onInputCursorChange(int status, const Point& point) override;
   void onReceivedVoiceRes(int code) override;
-  void onReceivedAuthorRes(int, int) override {}
+  void onReceivedAuthorRes(int authorType, int reqType) override;
   void onReceivedUpdateRes(int requestType, int flag) override;
   void onKvmSetParamRes(bool succeeded) override;
   void onKvmQueryParamRes(int horizon, int vertical, int red, int green, int blue, int, int, int) override;
@@ -503,12 +505,12 @@ class RemoteDesktopVM final : public QObject,
   void onEnableDesktopThemes(bool enable) override;
   void onDoodleWhiteboard(bool enable) override;
   void onRemoteChangeWhiteBoardSetting(int type, int brushSize, int brushColor, const QString& data) override;
-  void onPermissionData(const QString&, int) override {}
+  void onPermissionData(const QString& data, int size) override;
   void onNotifyRdpSuspend(int) override;
   void onExtendDisplayStatus() override;
   void onSubChannelChanged(int, bool) override;
-  void onControledPriority(int, int, int) override {}
-  void onQueryPermissions(int, int) override {}
+  void onControledPriority(int priority, int value2, int value3) override;
+  void onQueryPermissions(int index, int type) override;
   void onNotifyClientCloudDiskRsp(int status) override;
   void onImageInfo(int width, int height, int channelId) override;
   void onQueryImaggeQuality(int quality) override;
@@ -519,13 +521,13 @@ class RemoteDesktopVM final : public QObject,
   void onQueryClientDeviceStatus(int type, int status) override;
   void onStartClientSeamless(int, int) override {}
   void onMakeAuxChannel() override;
-  void onReceivedLockState(int, int, const QString&) override {}
-  void onNotifyControlType(int type) override { controlType = type; }
+  void onReceivedLockState(int lockType, int action, const QString& userName) override;
+  void onNotifyControlType(int type) override;
   void onNotifyBlackBorder(int left, int top, int right, int bottom, bool isBlackBorder) override;
   void onNotifyLiveBlackBorder(int left, int top, int right, int bottom, bool isBlackBorder) override;
   void onNotifyClientScreenSwitchForMouse(int index) override;
-  void onNotifyClientContorlMode(int) override {}
-  void onChangeControlAuthRsp(int) override {}
+  void onNotifyClientContorlMode(int mode) override;
+  void onChangeControlAuthRsp(int result) override;
   void onNotifyScreenCaptureAuthFail(quint32 reason) override;
 
   // The asynchronous bodies of the image-size and rotation callbacks, for callers that wait.
@@ -950,7 +952,70 @@ class RemoteDesktopVM final : public QObject,
   void checkFirstSplitScreenGuide() {}
   void startSmartReminders() {}
   void closeSmartZTimer() {}
-  void cancelUnlockTimer() {}
+  void cancelUnlockTimer();
+
+  // --- Automatic unlock of the remote lock screen (extension_auto_unlock_on_rdvm.cpp). The
+  // password lives in memory for the session only; it is stored by the main window's
+  // `AutoUnlockModel` in the local service and never written to a log, property or file.
+  AutoUnlockType autoUnlockType = AutoUnlockType::none;
+  QString lockPassword;
+  // The Windows password typed to open the session, kept only when the host's credentials are
+  // remembered.
+  std::optional<QString> systemPassword;
+  bool isInitUnlock = false;
+  std::unique_ptr<vn::toolkit::Timer> unlockTimer;
+  // The first-use tip is still due (engine-wide, copied from the host's "isFirstAutoUnlock").
+  static bool isFirstAutoUnlockPending;
+  QWidget* showAutoUnlockWidget(QWidget* parent);
+  QWidget* showAutoUnlockTips(QWidget* parent);
+  void _checkAutoLock();
+  void _sendAutoUnlockPassword(const QString& password);
+  void _setUnlockType(AutoUnlockType type, bool force, bool refreshMenu);
+  void _clickAutoUnlockTipsToSavePwd(bool isFailed);
+  QCoro::Task<> _setLockPassword(QString password);
+  QCoro::Task<> _setUnlockPasswordToSystem();
+  bool _setLockPasswordWithSysPwd();
+  void _saveAndRefreshMenu();
+  void _setNoFirstAutoUnlock();
+  void _hideAutoUnlockWidget();
+  QPointer<QWidget> _getContext() const { return context; }
+  QCoro::Task<QString> _getLockPassword();
+  void _deketeUnlockPasswordForSystem();
+  QCoro::Task<> setSystemPassword(QString password);
+  bool _setAutoUnlockClient(bool on);
+  bool _setAutoUnlockClientWithBiometric(bool on);
+  QCoro::Task<> _initKvmUnlockPhone();
+  QCoro::Task<> _onClickKvmUnlockPhone(bool on);
+  QCoro::Task<> _showKvmUnlockPhoneDialog();
+  QCoro::Task<> _deleteKvmUnlockPhone();
+  QCoro::Task<> _sendKvmUnlockPhone();
+  QCoro::Task<> _runSendKeyboardUnlockPhone(qint64 keyCode, bool isDown);
+  QCoro::Task<> _showLockState(int lockType, int action, QString userName);
+  QCoro::Task<> _initAutoUnlockState(int lockType, int action);
+  void _checkAutoLockStatetype(int state);
+  void _checkAutoLockResult(int result);
+  // The keyboard hook while the password dialog is up: off, and on again after it unless the
+  // session takes text through the local input method.
+  void _setAutoUnlockDialogHook(bool dialogShown);
+
+  // --- Control hand-over (extension_change_control_on_rdvm.cpp).
+  bool isSupportChangeControl = false;
+  QCoro::Task<> changeControl();
+  QCoro::Task<bool> continueChangeControlAndShowWaitingBadge(ChangeControlInviteResult result);
+  QCoro::Task<> showChangeControlWaitingSubWindow();
+  QCoro::Task<> closeChangeControlWaitingSubWindow();
+  QString _changeControlWaitingKeyCode() const;
+  void _checkIsSupportChangeControl();
+  bool _tryApplyPendingChangeControlPermission();
+  void _applyChangeControlPermissionMask(int mask);
+  void _handleChangeControlAuthRsp(int result);
+  void _showChangeControlAuthResultDialog(const QString& content, const QString& title);
+  void _showChangeControlTimeoutRetryDialog();
+
+  // --- Authorisation answers of the controlled side (extension_author_on_rdvm.cpp).
+  void _onKeyMouseAuthorRes(int reqType);
+  void _onClipboardAuthorRes(int reqType);
+  void _onFileAuthorRes(int reqType);
 
   void closeSplitScreenWindows() {}
   void _checkSmartZForPrivacyScreen() {}

@@ -127,6 +127,7 @@ QCoro::Task<> RemoteDesktopVM::_runInitSteps(int& step) {
     const auto record = host();
     enableControl = record && record->isKeyMouse();
   }
+  if (isKvm()) co_await _initKvmUnlockPhone();
   step = 10;
   const auto connector = _interface();
   if (connector && (!isFastCodeControl() || hasSysPwd())) connector->checkRemoteUpdate();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "change_control_invite_result.h"
 #include "multi_window.h"
 #include "plugin_type.h"
 #include "remote_desktop_vm_menu_list_control.h"
@@ -145,6 +146,38 @@ class RemoteDesktopVMServices {
   virtual QCoro::Task<> uploadLogs(int days, QCborMap uploadParams);
   // Whether the session window is maximised.
   virtual QCoro::Task<bool> isWindowMaximized(QWidget* window);
+
+  // Automatic unlock. "autoUnlockPassword" {"type", "remoteID", "unlockPassword"} to the main
+  // window; its text answer ("" without one).
+  virtual QCoro::Task<QString> autoUnlockPassword(QVariantMap payload);
+  // Whether the main window remembers the host's password ("HostStoreIsRememberPwd").
+  virtual QCoro::Task<bool> isRememberPwd(QString remoteId);
+  // The save-password dialog, shown over `context` and not closed by a tap outside.
+  struct AutoUnlockDialogRequest {
+    QString title;
+    QString content;
+    bool isFailed = false;
+    QString systemPasswordLabel;
+    QString systemPassword;
+    std::function<void(QString)> onSave;
+    // Closed or cancelled without saving.
+    std::function<void()> onClose;
+    // The window's keyboard hook: false while the dialog is up, true once it is gone.
+    std::function<void(bool)> onHook;
+  };
+  virtual void showAutoUnlockSavePwdAlert(QWidget* context, AutoUnlockDialogRequest request);
+  // The lock-screen PIN dialog of a capture box's phone; none when it was cancelled.
+  virtual QCoro::Task<std::optional<QString>> showKvmUnlockPhoneDialog(QWidget* context, QString initialText);
+
+  // Control hand-over: the invitation dialog (none when closed or cancelled), the answer's result
+  // dialog, the time-out dialog (true for "Retry") and the waiting notice.
+  virtual QCoro::Task<std::optional<ChangeControlInviteResult>> showChangeControlRequestDialog(QWidget* context,
+                                                                                               QString title);
+  virtual void showChangeControlResultDialog(QWidget* context, const QString& title, const QString& content);
+  virtual QCoro::Task<bool> showChangeControlTimeoutDialog(QWidget* context);
+  virtual QCoro::Task<> showChangeControlWaitingBadge(int clientIdx, int index, QString keyCode, QString peerName,
+                                                      QString title);
+  virtual QCoro::Task<> closeChangeControlWaitingBadge(QString keyCode);
 
   // This session window through the window-management interface, by its sub-window id. The
   // frame is {"x", "y", "width", "height"} on the desktop and {"relX", "relY"} relative to its

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include <qcoro/qcorotask.h>
+#include "cpp_connect_login_type.h"
 
 namespace entity {
 class NewsClientMessage;
 }
 
 // How a controller reached this PC, by the service's index.
-enum class CppConnectLoginType { hostLogin = 0, fastCodeLogin, fastCodeSendRequest, microLiveLogin, directLogin, extendScreen };
 enum class CppRemoteControlRequestType { support = 0, accepted, otherNoSupport, requestClose, reject, request, cancel, notLogin };
 enum class CppVoiceType {
   support = 0, accepted, otherNoSupport, otherBusy, reject, request, cancel, connectFailed, connectSuccess, disconnect, timeout

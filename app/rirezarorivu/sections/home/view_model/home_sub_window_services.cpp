@@ -5,6 +5,7 @@
 #include <QtCore/QProcess>
 
 #include "app_localizations.h"
+#include "change_control_rpc_handler.h"
 #include "client_features_store_manager.h"
 #include "cloud_storage_process_manager.h"
 #include "home_fastcode_view_model.h"
@@ -216,6 +217,13 @@ void HomeSubWindowServices::setExtendScreenShowPlugin(qint64 index, int messageI
   subWindowNotLanded(u"ExtendScreenModel.setExtendScreenShowPlugin "_s + QString::number(index) + u" "_s +
             QString::number(messageId));
 }
-void HomeSubWindowServices::handleRspChangeControl(const QVariantList& items, WindowCloser) {
-  subWindowNotLanded(u"ChangeControlRpcHandler.handleRspChangeControl "_s + QString::number(items.size()));
+void HomeSubWindowServices::handleRspChangeControl(const QVariantList& items, WindowCloser closer) {
+  [](QVariantList body, WindowCloser close) -> QCoro::Task<> {
+    try {
+      co_await ChangeControlRpcHandler::handleRspChangeControl(QVariant(body), std::move(close));
+    } catch (const std::exception& error) {
+      VnLogger::error(u"[home_sub_window_services] [handleRspChangeControl] failed: "_s +
+                      QString::fromUtf8(error.what()));
+    }
+  }(items, std::move(closer));
 }

@@ -10,3 +10,20 @@ ChangeControlPermissionStore& ChangeControlPermissionStore::share() {
 std::optional<int> ChangeControlPermissionStore::remove() {
   return std::exchange(changeControlPermissionSetting, std::nullopt);
 }
+
+void ChangeControlPermissionStore::put(const QString& fastCode, int setting) {
+  _pendingByFastCode.insert(fastCode, setting);
+}
+
+std::optional<int> ChangeControlPermissionStore::take(const QString& fastCode) {
+  const auto it = _pendingByFastCode.constFind(fastCode);
+  if (it == _pendingByFastCode.constEnd()) return std::nullopt;
+  const int setting = *it;
+  _pendingByFastCode.erase(it);
+  return setting;
+}
+
+void ChangeControlPermissionStore::clear() {
+  changeControlPermissionSetting.reset();
+  _pendingByFastCode.clear();
+}

@@ -247,7 +247,7 @@ class SubWindowStoreAnswers final {
     const bool isChangeControl =
         SafeCast::toBool(payload.value(u"isChangeControlConnect"_s).toVariant(), false);
     // Taken also when no connection follows, so a stale setting never reaches a later one.
-    const std::optional<int> permission = services().takeChangeControlPermission();
+    const std::optional<int> permission = services().takeChangeControlPermission(fastCode);
     if (fastCode.isEmpty()) {
       VnLogger::warning(
           u"[subwindow_store] [_runMethodChangeControlOpenFastcodeDesktop] fastCode is empty"_s);

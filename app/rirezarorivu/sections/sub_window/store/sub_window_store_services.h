@@ -117,8 +117,12 @@ class SubWindowStoreServices {
     Q_UNUSED(changeControlPwd) Q_UNUSED(fastCode) Q_UNUSED(isChangeControlConnect)
     Q_UNUSED(permissionSetting) Q_UNUSED(visitCode)
   }
-  // Takes and clears the pending hand-over permission setting (an integer bit set).
-  virtual std::optional<int> takeChangeControlPermission() { return std::nullopt; }
+  // Takes and clears the pending hand-over permission setting (an integer bit set) of the
+  // invitation from partner ID `fastCode`.
+  virtual std::optional<int> takeChangeControlPermission(const QString& fastCode) {
+    Q_UNUSED(fastCode)
+    return std::nullopt;
+  }
   virtual void runCancelChangeControlOnMain(const QString& remoteId) { Q_UNUSED(remoteId) }
   // A new change-of-controller code from the service; "" when it refuses.
   virtual QString refreshChangeControlCode(const QString& fastcode);

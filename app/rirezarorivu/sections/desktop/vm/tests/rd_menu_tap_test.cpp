@@ -77,13 +77,16 @@ TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
     const QString entry = RdMenuOperations::pendingEntryOf(name);
     EXPECT_TRUE(vn::Pending::find(entry).has_value()) << name.toStdString() << " -> " << entry.toStdString();
   }
-  // The session switches, the whiteboard, the game mouse and the rotations have landed: none of them stands in
+  // The session switches, the whiteboard, the game mouse, the rotations, automatic unlock and the
+  // hand-over have landed: none of them stands in
   // the pending list any more.
   for (const QString& name : {u"switchScreen"_s, u"isWaitingSwitchChannel"_s, u"switchFps"_s, u"switchPrivacyScreen"_s,
                               u"setWhiteBoardVisiable"_s, u"setGameMouse"_s, u"switchPcRotateScreen"_s,
                               u"switchMouseRotate"_s, u"closeRecord"_s, u"openScreenShot"_s,
                               u"switchUsbipMapping"_s, u"switchDesktopEnableDiagnosis"_s, u"closeDesktopDiagnosis"_s,
-                              u"startNetworkTimer"_s, u"closeNetworkTimer"_s, u"getControlledDeviceInfoFromInterface"_s}) {
+                              u"startNetworkTimer"_s, u"closeNetworkTimer"_s, u"getControlledDeviceInfoFromInterface"_s,
+                              u"_setAutoUnlockClient"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
+                              u"_sendKvmUnlockPhone"_s}) {
     EXPECT_TRUE(RdMenuOperations::pendingEntryOf(name).isEmpty()) << name.toStdString();
   }
 }

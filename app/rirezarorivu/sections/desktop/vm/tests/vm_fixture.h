@@ -299,6 +299,64 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   bool logUploadLater = false;
   bool international = false;
   QList<std::pair<int, QCborMap>> logUploads;
+  // Automatic unlock and the hand-over: the main window's password store as a map by remote id,
+  // the dialogs recorded with their answers set by the test.
+  QCoro::Task<QString> autoUnlockPassword(QVariantMap payload) override {
+    unlockMessages.append(payload);
+    const int type = payload.value(QStringLiteral("type")).toInt();
+    const QString id = payload.value(QStringLiteral("remoteID")).toString();
+    if (type == 0) storedUnlock.insert(id, payload.value(QStringLiteral("unlockPassword")).toString());
+    if (type == 2) storedUnlock.remove(id);
+    const QString answer = type == 1 ? storedUnlock.value(id) : QString();
+    co_return answer;
+  }
+  QCoro::Task<bool> isRememberPwd(QString) override {
+    const bool answer = rememberPwd;
+    co_return answer;
+  }
+  void showAutoUnlockSavePwdAlert(QWidget*, AutoUnlockDialogRequest request) override {
+    unlockDialogs.append(std::move(request));
+  }
+  QCoro::Task<std::optional<QString>> showKvmUnlockPhoneDialog(QWidget*, QString) override {
+    const std::optional<QString> answer = phonePin;
+    co_return answer;
+  }
+  QCoro::Task<std::optional<ChangeControlInviteResult>> showChangeControlRequestDialog(QWidget*, QString title) override {
+    inviteDialogs.append(title);
+    const std::optional<ChangeControlInviteResult> answer = inviteAnswer;
+    co_return answer;
+  }
+  void showChangeControlResultDialog(QWidget*, const QString& title, const QString& content) override {
+    resultDialogs.append(title + QStringLiteral(" | ") + content);
+  }
+  QCoro::Task<bool> showChangeControlTimeoutDialog(QWidget*) override {
+    ++timeoutDialogs;
+    const bool answer = timeoutRetry;
+    timeoutRetry = false;
+    co_return answer;
+  }
+  QCoro::Task<> showChangeControlWaitingBadge(int clientIdx, int index, QString keyCode, QString peerName,
+                                              QString title) override {
+    waitingBadges.append(QVariantList{clientIdx, index, keyCode, peerName, title});
+    co_return;
+  }
+  QCoro::Task<> closeChangeControlWaitingBadge(QString keyCode) override {
+    closedBadges.append(keyCode);
+    co_return;
+  }
+  QList<QVariantMap> unlockMessages;
+  QHash<QString, QString> storedUnlock;
+  bool rememberPwd = false;
+  QList<AutoUnlockDialogRequest> unlockDialogs;
+  std::optional<QString> phonePin;
+  QStringList inviteDialogs;
+  std::optional<ChangeControlInviteResult> inviteAnswer;
+  QStringList resultDialogs;
+  int timeoutDialogs = 0;
+  bool timeoutRetry = false;
+  QList<QVariantList> waitingBadges;
+  QStringList closedBadges;
+
   // The names of the menu actions asked for, in order.
   QStringList actionNames() const {
     QStringList names;

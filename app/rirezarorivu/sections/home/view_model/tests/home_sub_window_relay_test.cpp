@@ -5,6 +5,8 @@
 #include <QtCore/QJsonObject>
 
 #include "await_task.h"
+#include "change_control_permission_store.h"
+#include "change_control_session_helper.h"
 #include "console_print.h"
 #include "entity.pb.h"
 #include "extension_home_sub_window_view_model.h"
@@ -682,3 +684,59 @@ TEST_F(HomeSubWindowRelayTest, LenientReadersAndWindowClosingByIndex) {
 }
 
 }  // namespace
+
+// ---- the hand-over of control
+
+namespace {
+
+// The hand-over's reads of the service come from the relay's properties; its windows are real.
+class RelayHandOverServices final : public ChangeControlMainServices {
+ public:
+  explicit RelayHandOverServices(std::shared_ptr<RecordingRelayServices> relay) : _relay(std::move(relay)) {}
+  std::optional<QString> serviceProperty(int id, const QString& name) override { return _relay->serviceProperty(id, name); }
+  void notifyControlStatus(bool on) override { _relay->notifyControlStatus(on); }
+  int clientIdx() override { return 0; }
+
+ private:
+  std::shared_ptr<RecordingRelayServices> _relay;
+};
+
+}  // namespace
+
+TEST_F(HomeSubWindowRelayTest, AnInvitationOpensOneRequestWindowAndTheAnswerClosesTheWaitingOne) {
+  ChangeControlMainServices::install(std::make_shared<RelayHandOverServices>(relay));
+  ChangeControlPermissionStore::share().clear();
+  setSessions(uR"([{"index":3,"fastcode":"F","remoteid":"R3"}])"_s);
+  relay->properties.insert(u"13/3"_s, u"1"_s);
+  const QString invitation =
+      uR"({"index":3,"author":5,"permission_setting":15,"fastcode":"F","password":"p-77-once"})"_s;
+  posted(u"rspChangeControlMethod"_s, {invitation});
+  later();
+  ASSERT_EQ(host.created.size(), 1);
+  const QJsonObject start = startOf(0);
+  EXPECT_EQ(start.value(u"rootType"_s).toString(), u"badgeChangeControlRequest"_s);
+  EXPECT_EQ(start.value(u"peerName"_s).toString(), u"Ann"_s);
+  EXPECT_EQ(start.value(u"index"_s).toInt(), 3);
+  EXPECT_EQ(start.value(u"fastcode"_s).toString(), u"F"_s);
+  EXPECT_EQ(start.value(u"password"_s).toString(), u"p-77-once"_s);
+  EXPECT_FALSE(windowIdOf(u"badgeChangeControlRequest_3"_s).isEmpty());
+  // A repeat opens none; the kept rights are the inviting peer's.
+  posted(u"rspChangeControlMethod"_s, {invitation});
+  later();
+  EXPECT_EQ(host.created.size(), 1);
+  EXPECT_EQ(ChangeControlPermissionStore::share().take(u"F"_s), 15);
+  // The one-time code is in no log line.
+  EXPECT_FALSE(log.lines.join(u'\n').contains(u"p-77-once"_s));
+
+  // On the inviting side the acceptance closes the waiting notice of the session's partner ID.
+  placeWindow(u"badgeChangeControlWaiting_F"_s, u"badgeChangeControlWaiting"_s);
+  const QString waiting = windowIdOf(u"badgeChangeControlWaiting_F"_s);
+  posted(u"rspChangeControlMethod"_s, {uR"({"index":3,"author":260})"_s});
+  later();
+  EXPECT_TRUE(host.operationNames(waiting.toLongLong()).contains(u"close"_s));
+  EXPECT_TRUE(mainMessages.contains(uR"(methodRightBottomDelete {"keyCode":"badgeChangeControlWaiting_F"})"_s));
+  // An empty body is dropped.
+  posted(u"rspChangeControlMethod"_s, {QString()});
+  EXPECT_EQ(host.created.size(), 1);
+  ChangeControlMainServices::install(nullptr);
+}

@@ -44,8 +44,8 @@ class RecordingStoreServices final : public SubWindowStoreServices {
     calls << u"refreshCode:"_s + fastcode;
     return u"code-2"_s;
   }
-  std::optional<int> takeChangeControlPermission() override {
-    calls << u"takePermission"_s;
+  std::optional<int> takeChangeControlPermission(const QString& fastCode) override {
+    calls << u"takePermission"_s + (fastCode.isEmpty() ? QString() : u":"_s + fastCode);
     return std::exchange(permission, std::nullopt);
   }
   void runFastcodeDesktopConnectOnMain(const QString&, const QString& fastCode, bool isChange,
@@ -231,6 +231,8 @@ TEST_F(SubWindowStoreTest, HandOverTakesThePendingPermissionEvenWithoutAFastCode
   local(u"changeControlOpenFastcodeDesktop"_s, {{u"fastCode"_s, u"123"_s}, {u"visitCode"_s, u"v"_s},
                                                {u"isChangeControlConnect"_s, u"true"_s}});
   EXPECT_EQ(services->calls.last(), u"handOver:123:v:1:14"_s);
+  // The setting taken is the one kept for that inviting peer.
+  EXPECT_TRUE(services->calls.contains(u"takePermission:123"_s));
   local(u"cancelChangeControlRequest"_s, {{u"remoteId"_s, QString()}});
   EXPECT_TRUE(log.contains(u"[subwindow_store] [_runMethodCancelChangeControlRequest] peerRemoteKey is empty"_s));
   local(u"cancelChangeControlRequest"_s, {{u"remoteId"_s, u"R"_s}});
