@@ -38,9 +38,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Runs a block's task on the block's lifetime; nothing waits for it.
-void runOn(QObject* owner, QCoro::Task<> task) { QCoro::connect(std::move(task), owner, [] {}); }
+void runOptionTask(QObject* owner, QCoro::Task<> task) { QCoro::connect(std::move(task), owner, [] {}); }
 
-QWidget* section(QWidget* owner, SetupSectionWidget::Options options) {
+QWidget* wrapInSection(QWidget* owner, SetupSectionWidget::Options options) {
   auto* layout = new QVBoxLayout(owner);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* widget = new SetupSectionWidget(std::move(options), owner);
@@ -156,7 +156,7 @@ SetpCheckboxItemWidget* DriverOptionWidget::checkbox() const { return _checkbox-
 void DriverOptionWidget::build(const QString& title, const QString& description, const QString& remark) {
   ModelCheckbox::Options options;
   options.value = [this] { return value(); };
-  options.store = [this](bool on) { runOn(this, toggled(!on)); };
+  options.store = [this](bool on) { runOptionTask(this, toggled(!on)); };
   options.title = description;
   options.description = remark;
   options.stacked = true;
@@ -164,7 +164,7 @@ void DriverOptionWidget::build(const QString& title, const QString& description,
   SetupSectionWidget::Options frame;
   frame.title = title;
   frame.child = _checkbox;
-  section(this, std::move(frame));
+  wrapInSection(this, std::move(frame));
 }
 
 QCoro::Task<> DriverOptionWidget::toggled(bool current) {
@@ -238,7 +238,7 @@ void DriverOptionWidget::showInstallDialog() {
   QCoro::connect(std::move(dialog), this, [this](const QVariant& answer) {
     _dialogOpen = false;
     if (answer.toString() == u"install"_s) {
-      runOn(this, runInstall(true));
+      runOptionTask(this, runInstall(true));
       return;
     }
     dialogClosed();
@@ -333,7 +333,7 @@ HistoryRulesWidget::HistoryRulesWidget(QWidget* parent) : QWidget(parent) {
   frame.title = texts.hostCtrledRules();
   frame.description = texts.hostCtrledRulesDesc();
   frame.link = view;
-  section(this, std::move(frame));
+  wrapInSection(this, std::move(frame));
 }
 
 // --- the list options
@@ -343,7 +343,7 @@ EmptyGroupWidget::EmptyGroupWidget(VNRcConfigModel& model, QWidget* parent) : QW
   const AppLocalizations& texts = getLocalizations(parent != nullptr ? parent : this);
   ModelCheckbox::Options options;
   options.value = [this] { return _model.showEmptyGroup(); };
-  options.store = [this](bool on) { runOn(this, toggled(!on)); };
+  options.store = [this](bool on) { runOptionTask(this, toggled(!on)); };
   options.title = texts.showEmptyGroup();
   options.description = texts.showEmptyGroupDesc();
   _checkbox = new ModelCheckbox(model, std::move(options), this);
@@ -394,7 +394,7 @@ ListShowWidget::ListShowWidget(VNRcConfigModel& model, QWidget* parent) : QWidge
   SetupSectionWidget::Options frame;
   frame.title = texts.listShow();
   frame.child = body;
-  section(this, std::move(frame));
+  wrapInSection(this, std::move(frame));
 }
 
 AppMergeApplicationsWidget::AppMergeApplicationsWidget(VNRcConfigModel& model, QWidget* parent) : QWidget(parent) {
@@ -413,5 +413,5 @@ AppMergeApplicationsWidget::AppMergeApplicationsWidget(VNRcConfigModel& model, Q
   SetupSectionWidget::Options frame;
   frame.title = texts.seamless();
   frame.child = _checkbox;
-  section(this, std::move(frame));
+  wrapInSection(this, std::move(frame));
 }

@@ -31,13 +31,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kInputWidth = 360;
-constexpr int kInputHeight = 40;
+constexpr int kPathInputWidth = 360;
+constexpr int kPathInputHeight = 40;
 
-void runOn(QObject* owner, QCoro::Task<> task) { QCoro::connect(std::move(task), owner, [] {}); }
+void runPathTask(QObject* owner, QCoro::Task<> task) { QCoro::connect(std::move(task), owner, [] {}); }
 
 // A read-only input's look around the path: a thin rounded border in the theme's border colour.
-QString inputStyle(const PexaThemeExtension& theme) {
+QString pathInputStyle(const PexaThemeExtension& theme) {
   return u"QLabel#pathSettingText { color: %1; border: 1px solid %2; border-radius: 6px; padding: 0 12px; }"_s.arg(
       theme.text1.name(QColor::HexArgb), theme.border3.name(QColor::HexArgb));
 }
@@ -63,8 +63,8 @@ void PathSettingWidget::build(const QString& title, const QString& description, 
     _path->setTextFormat(Qt::PlainText);
   }
   _path->setObjectName(u"pathSettingText"_s);
-  _path->setStyleSheet(inputStyle(vn::kit::theme(parentWidget() != nullptr ? parentWidget() : this)));
-  _path->setFixedSize(kInputWidth, kInputHeight);
+  _path->setStyleSheet(pathInputStyle(vn::kit::theme(parentWidget() != nullptr ? parentWidget() : this)));
+  _path->setFixedSize(kPathInputWidth, kPathInputHeight);
   _path->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   QFont font = _path->font();
   font.setPixelSize(16);
@@ -72,13 +72,13 @@ void PathSettingWidget::build(const QString& title, const QString& description, 
   rowLayout->addWidget(_path);
   PexaLink::Options change;
   change.title = texts.change();
-  change.onTap = [this] { runOn(this, this->change()); };
+  change.onTap = [this] { runPathTask(this, this->change()); };
   _change = new PexaLink(change, row);
   _change->setObjectName(u"pathSettingChange"_s);
   rowLayout->addWidget(_change);
   PexaLink::Options openLink;
   openLink.title = texts.open();
-  openLink.onTap = [this] { runOn(this, this->open()); };
+  openLink.onTap = [this] { runPathTask(this, this->open()); };
   _open = new PexaLink(openLink, row);
   _open->setObjectName(u"pathSettingOpen"_s);
   rowLayout->addWidget(_open);
@@ -99,7 +99,7 @@ void PathSettingWidget::showPath(const QString& shown, const QString& tooltip) {
     return;
   }
   const QFontMetrics metrics(_path->font());
-  _path->setText(metrics.elidedText(shown, Qt::ElideRight, kInputWidth - 24));
+  _path->setText(metrics.elidedText(shown, Qt::ElideRight, kPathInputWidth - 24));
   _path->setToolTip(tooltip);
 }
 
