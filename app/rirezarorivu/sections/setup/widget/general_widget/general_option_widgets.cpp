@@ -71,6 +71,11 @@ GeneralOptionServices GeneralOptionServices::defaults() {
   services.openFolder = [](QString folder) { return ShellHelper::openUrl(std::move(folder)); };
   services.moveCloudCache = [](QString folder, QString title) -> QCoro::Task<bool> {
     CloudStorageProcessManager& manager = CloudStorageProcessManager::instance();
+    if (!manager.hasEnvironment()) {
+      // No cloud-disk helper was set up in this engine: nothing to move.
+      VnLogger::warning(u"[cloud_storage_cache] [moveCloudCache] the cloud-disk helper is not set up"_s);
+      co_return false;
+    }
     const std::shared_ptr<CloudStorageProcess> process = manager.getProcess(manager.accountKey());
     QCoro::Task<bool> moving = process->moveCacheDir(std::move(folder), std::move(title));
     const bool moved = co_await std::move(moving);

@@ -24,7 +24,9 @@
 #include "app_localizations.h"
 #include "await_task.h"
 #include "box_store.h"
+#include "app_cloud_storage_environment.h"
 #include "checkbox/pexa_checkbox.h"
+#include "cloud_storage_process_manager.h"
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "domain_visit_rows.h"
@@ -399,6 +401,39 @@ TEST_F(GeneralBlocksE2eTest, TheCacheBlockShowsTheHelpersDefaultMovesAndStoresWh
   qunsetenv("APPDATA");
   EXPECT_EQ(CloudStorageCacheWidget::shownCachePath(QString()), QString());
   if (!appData.isEmpty()) qputenv("APPDATA", appData);
+}
+
+TEST_F(GeneralBlocksE2eTest, TheCacheMovesThroughTheAccountsCloudDiskHelperAndTheShellHelper) {
+  GeneralOptionServices::current().moveCloudCache = GeneralOptionServices::defaults().moveCloudCache;
+  // Before start-up set the helper up, nothing is moved (and nothing breaks); the folder is stored.
+  CloudStorageProcessManager& manager = CloudStorageProcessManager::instance();
+  ASSERT_FALSE(manager.hasEnvironment());
+  EXPECT_FALSE(awaitTask(GeneralOptionServices::current().moveCloudCache(folder.path() + u"/x"_s, u"t"_s)));
+
+  CloudStorageHooks hooks;
+  hooks.clientId = [] { return u"c1"_s; };
+  hooks.moveCloudCache = [](const QString& from, const QString& to, const QString& title) {
+    return ShellHelper::moveCloudCache(from, to, title);
+  };
+  manager.setEnvironment(makeAppCloudStorageEnvironment(hooks), nullptr);
+  const QString old = folder.path() + u"/old-cache"_s;
+  QDir().mkpath(old);
+  QFile kept(old + u"/chunk.bin"_s);
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  kept.write("data");
+  kept.close();
+  model->setCloudStorageCachePath(old);
+  auto* widget = place(new CloudStorageCacheWidget(*model));
+  picked = folder.path() + u"/new-cache"_s;
+  ASSERT_TRUE(waitFor(widget, &PathSettingWidget::changed, [&] { click(widget->changeLink()); }));
+  const QStringList moved = shellCalls(u"moveCloudCache"_s);
+  ASSERT_EQ(moved.size(), 1);
+  EXPECT_TRUE(moved.first().contains(old)) << moved.first().toStdString();
+  EXPECT_TRUE(moved.first().contains(folder.path() + u"/new-cache"_s)) << moved.first().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(folder.path() + u"/new-cache/chunk.bin"_s));
+  EXPECT_EQ(config(u"base"_s, u"cloud_disk_cache_dir"_s), folder.path() + u"/new-cache"_s);
+  manager.removeProcess(manager.accountKey());
+  manager.setEnvironment(nullptr, nullptr);
 }
 
 TEST_F(GeneralBlocksE2eTest, TheFlashTransferFolderIsStoredEvenWhenUnchangedAndShortenedToItsEnds) {
