@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "app_localizations.h"
+#include "kit/kit_theme.h"
 #include "l10n.h"
+#include "pexa_theme_extension.h"
 #include "text/pexa_link.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,6 +24,7 @@ DomainVisitInfoRow::DomainVisitInfoRow(IDomainVisitViewModel& viewModel, DomainV
   _text = new QLabel(this);
   _text->setObjectName(u"domainVisitText"_s);
   _text->setTextFormat(Qt::PlainText);
+  _text->setStyleSheet(u"color: %1;"_s.arg(vn::kit::theme(parent != nullptr ? parent : this).text1.name(QColor::HexArgb)));
   const QString whole = texts.domainVisit() + u": "_s + _config.domain;
   const QFontMetrics metrics(_text->font());
   const QString shown = metrics.elidedText(whole, Qt::ElideRight, kMaxTextWidth);

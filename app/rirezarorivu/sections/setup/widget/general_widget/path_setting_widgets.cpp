@@ -372,6 +372,7 @@ void FolderPathEditor::rebuildBox() {
     const QString folder = _folders.at(i);
     text->setText(QFontMetrics(font).elidedText(folder, Qt::ElideRight, 362 - 12 - 4 - 30 - 8));
     text->setToolTip(folder);
+    text->setStyleSheet(u"color: %1;"_s.arg(vn::kit::theme(this).text1.name(QColor::HexArgb)));
     lineLayout->addWidget(text, 1);
     const int index = i;
     auto* button = new SetupDeleteIcon([this, index] { FolderShareOperations::current().remove(*this, index); },

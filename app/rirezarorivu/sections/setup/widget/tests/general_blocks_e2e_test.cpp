@@ -675,6 +675,26 @@ TEST_F(GeneralBlocksE2eTest, PhotographsOfTheGeneralPageSignedIn) {
     block = nullptr;
   }
 
+  // The folder-share editor with two folders and the domain-access rows, as the remote-control
+  // and security pages will place them.
+  unowned->setFolderSharePath({u"/home/user/Documents"_s, u"/srv/share/"_s + QString(60, u'p')});
+  unowned->notifyListeners();
+  RecordingDomainViewModel domains;
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    auto* blocks = new QWidget();
+    auto* blocksLayout = new QVBoxLayout(blocks);
+    blocksLayout->addWidget(new FolderPathEditor(*unowned, blocks));
+    blocksLayout->addWidget(new DomainVisitInfoRow(domains, {QString(50, u'w') + u".tarvel.net"_s}, blocks));
+    blocksLayout->addWidget(new DomainVisitBindLink(domains, blocks));
+    blocksLayout->addStretch(1);
+    place(blocks, {760, 360});
+    photograph(mode == PexaThemeMode::light ? u"folderShareAndDomainLight"_s : u"folderShareAndDomainDark"_s, root());
+    delete block;
+    block = nullptr;
+  }
+  unowned->setFolderSharePath({});
+
   installGeneralSetupSections();
   SetupSectionContext context;
   context.signedIn = true;
