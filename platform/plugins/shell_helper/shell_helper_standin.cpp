@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -10,6 +11,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 #include <QtCore/QVariantMap>
 
 #include <memory>
@@ -123,11 +125,55 @@ void opened() {
 
 void closed() { parts().control.reset(); }
 
+// The drivers the stand-in has "installed", kept in the runtime folder so a restarted app finds
+// them as it left them: {"gameDriver": bool, "remotePrint": bool}.
+QString driverStatePath() {
+  const QString folder = vn::toolkit::ensureRuntimeDir();
+  return folder.isEmpty() ? QString() : folder + u"/shell-helper-drivers.json"_s;
+}
+
+QJsonObject readDriverState() {
+  QFile file(driverStatePath());
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void writeDriverState(const QString& driver, bool installed) {
+  QJsonObject state = readDriverState();
+  state.insert(driver, installed);
+  QSaveFile file(driverStatePath());
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+  file.commit();
+}
+
+// The install methods and the state question each belongs to.
+std::optional<QString> driverOf(const QString& method, bool* question) {
+  *question = method.startsWith(u"is"_s);
+  if (method == u"gameDriverInstall"_s || method == u"isGameDriverInstall"_s) return u"gameDriver"_s;
+  if (method == u"remotePrintInstall"_s || method == u"isRemotePrintInstall"_s) return u"remotePrint"_s;
+  return std::nullopt;
+}
+
+bool isScripted(const QString& channel, const QString& method) {
+  return parts().scripts.contains(scriptKey(channel, method));
+}
+
 void record(const QJsonObject& line) {
   TestParts& all = parts();
   QJsonObject withPid = maskedCodes(line).toObject();
   withPid.insert(u"pid"_s, qint64(QCoreApplication::applicationPid()));
   QMutexLocker lock(&all.mutex);
+  const QString channel = line.value(u"channel"_s).toString();
+  const QString method = line.value(u"method"_s).toString();
+  bool question = false;
+  if (!line.contains(u"event"_s) && channel == QString::fromUtf16(kShellHelperChannel)) {
+    // The answer of this call comes next; an unscripted installation or removal is remembered.
+    const std::optional<QString> driver = driverOf(method, &question);
+    if (driver && !question && !isScripted(channel, method)) {
+      writeDriverState(*driver, line.value(u"arguments"_s).toObject().value(u"isInstall"_s).toBool());
+    }
+  }
   if (!line.contains(u"event"_s)) {
     all.calls[line.value(u"channel"_s).toString()]
         << line.value(u"method"_s).toString() + u" "_s + argumentText(line.value(u"arguments"_s));
@@ -147,7 +193,14 @@ std::optional<ScriptedAnswer> answer(const QString& channel, const QString& meth
     const QString token = vn::platform::installSetting(u"shell_helper"_s, u"push_token"_s);
     if (!token.isEmpty()) return ScriptedAnswer::of(QVariantMap{{u"pushToken"_s, token}});
   }
-  return std::nullopt;
+  if (channel != QString::fromUtf16(kShellHelperChannel)) return std::nullopt;
+  bool question = false;
+  const std::optional<QString> driver = driverOf(method, &question);
+  if (!driver) return std::nullopt;
+  // An unscripted installation succeeds (record() kept its outcome); the question answers it.
+  if (!question) return ScriptedAnswer::of(true);
+  QMutexLocker lock(&all.mutex);
+  return ScriptedAnswer::of(readDriverState().value(*driver).toBool(false));
 }
 
 // Linking these parts attaches them.

@@ -13,7 +13,9 @@
 // line {"pid", "channel", "method", "arguments"} in "shell-helper-calls.jsonl" in the runtime folder
 // (secrets as their digest); a hand-over the holder raised adds {"pid", "event": "raise",
 // "channel", "method", "arguments", "outcome"}. A scripted answer (a value, nothing, or a failure)
-// replaces what a method would do. With VN_SHELL_HELPER_TEST_SEAM=1 the side also serves
+// replaces what a method would do. Unscripted, "gameDriverInstall" and "remotePrintInstall"
+// succeed and remember the driver as installed or removed in "shell-helper-drivers.json" there,
+// which "isGameDriverInstall" and "isRemotePrintInstall" answer. With VN_SHELL_HELPER_TEST_SEAM=1 the side also serves
 // "shell-helper-ctl.sock" there while installed, for vn-shellhelper-ctl.
 namespace vn::plugins::shell_helper {
 

@@ -42,7 +42,12 @@ PexaCheckbox::PexaCheckbox(Options options, QWidget* parent) : QWidget(parent), 
   apply();
 }
 
-PexaCheckbox::~PexaCheckbox() { delete _ring; }
+PexaCheckbox::~PexaCheckbox() {
+  // The interaction outlives this part of the object (it is a child): the pointer and focus
+  // leaving while the widget goes must not reach showRing.
+  disconnect(_interaction, nullptr, this, nullptr);
+  delete _ring;
+}
 
 void PexaCheckbox::showRing() {
   const bool shown = showsFocusRing() && parentWidget() != nullptr;

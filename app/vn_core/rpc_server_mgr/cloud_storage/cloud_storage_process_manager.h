@@ -22,6 +22,8 @@ class CloudStorageProcessManager final {
   void setEnvironment(std::shared_ptr<ICloudStorageEnvironment> environment,
                       std::shared_ptr<ICloudStoragePlatform> platform);
 
+  // Whether start-up has installed the environment; a process without one must not be driven.
+  bool hasEnvironment() const { return _environment != nullptr; }
   std::shared_ptr<CloudStorageProcess> getProcess(const QString& key);
   bool containProcess(const QString& key) const { return _processes.contains(key); }
   void removeProcess(const QString& key) { _processes.remove(key); }

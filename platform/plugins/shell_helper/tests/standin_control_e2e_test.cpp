@@ -1,6 +1,8 @@
 // vn-shellhelper-ctl scripting the stand-in of this process through its control socket, the
 // socket refusing what is not a control request, and the package information file.
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtNetwork/QLocalSocket>
 
@@ -141,6 +143,41 @@ TEST_F(StandinControlTest, BadRequestsGetAClearErrorAndChangeNothing) {
   } catch (const vn::toolkit::PlatformException& error) {
     EXPECT_EQ(error.code(), u"bad_args"_s);
     EXPECT_TRUE(error.message().contains(u"url"_s));
+  }
+}
+
+TEST_F(StandinControlTest, DriverInstallsAreRememberedInTheRuntimeFolderAndFailuresStayScripted) {
+  const QByteArray before = qgetenv("VN_RUNTIME_DIR");
+  qputenv("VN_RUNTIME_DIR", QFile::encodeName(dirPath() + u"/run"_s));
+  const auto install = [](const QString& method, bool on) {
+    return awaitTask(vn::toolkit::MethodChannel(u"shell_helper"_s)
+                         .invokeMethod(method, QVariantMap{{u"isInstall"_s, on}, {u"theme"_s, u"1"_s}}));
+  };
+  EXPECT_EQ(call(u"isGameDriverInstall"_s), QVariant(false));
+  EXPECT_EQ(install(u"gameDriverInstall"_s, true), QVariant(true));
+  EXPECT_EQ(call(u"isGameDriverInstall"_s), QVariant(true));
+  EXPECT_EQ(call(u"isRemotePrintInstall"_s), QVariant(false));
+  EXPECT_EQ(install(u"remotePrintInstall"_s, true), QVariant(true));
+  EXPECT_EQ(install(u"gameDriverInstall"_s, false), QVariant(true));
+  EXPECT_EQ(call(u"isGameDriverInstall"_s), QVariant(false));
+  EXPECT_EQ(call(u"isRemotePrintInstall"_s), QVariant(true));
+  EXPECT_TRUE(QFileInfo::exists(dirPath() + u"/run/shell-helper-drivers.json"_s));
+
+  // A scripted failure installs nothing; clearing it brings the remembered state back.
+  // (The control socket stays in the folder it was opened in, so the scripts go in directly.)
+  standin::setAnswer(u"shell_helper"_s, u"gameDriverInstall"_s, standin::ScriptedAnswer::of(false));
+  EXPECT_EQ(install(u"gameDriverInstall"_s, true), QVariant(false));
+  EXPECT_EQ(call(u"isGameDriverInstall"_s), QVariant(false));
+  standin::setAnswer(u"shell_helper"_s, u"remotePrintInstall"_s, standin::ScriptedAnswer::failure(u"denied"_s));
+  EXPECT_THROW(install(u"remotePrintInstall"_s, false), vn::toolkit::PlatformException);
+  EXPECT_EQ(call(u"isRemotePrintInstall"_s), QVariant(true));
+  standin::clearAnswers();
+  EXPECT_EQ(install(u"remotePrintInstall"_s, false), QVariant(true));
+  EXPECT_EQ(call(u"isRemotePrintInstall"_s), QVariant(false));
+  if (before.isEmpty()) {
+    qunsetenv("VN_RUNTIME_DIR");
+  } else {
+    qputenv("VN_RUNTIME_DIR", before);
   }
 }
 

@@ -5,17 +5,17 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
-#include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QFontMetricsF>
 #include <QtWidgets/QWidget>
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "exception_text.h"
 #include "global.h"
 #include "l10n_locale.h"
+#include "shell_helper.h"
 #include "time_source.h"
 #include "vn_logger.h"
 #include "vn_rc_config.h"
@@ -120,7 +120,10 @@ QCoro::Task<bool> CommonHelper::openHistoryRules(QWidget*) {
     if (file.open(QIODevice::WriteOnly)) file.close();
   }
   if (!QFileInfo::exists(path)) co_return false;
-  co_return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  // Through the shell helper, as the log folder is: the system's default application for it.
+  QCoro::Task<bool> opening = ShellHelper::openUrl(path);
+  const bool opened = co_await std::move(opening);
+  co_return opened;
 }
 
 QCoro::Task<> CommonHelper::openAccountRcRules() {

@@ -66,7 +66,8 @@ SetpCheckboxItemWidget::SetpCheckboxItemWidget(Options options, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, _options.topSpacing, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(_checkbox, 0, Qt::AlignLeft | Qt::AlignTop);
+  // The row's width: a wrapping label laid out at its own size hint wraps early and is cut.
+  layout->addWidget(_checkbox, 0, Qt::AlignTop);
   setMinimumHeight(22 + _options.topSpacing);
 }
 
