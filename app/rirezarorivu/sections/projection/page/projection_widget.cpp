@@ -1,0 +1,142 @@
+#include "projection_widget.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include "app_main_windows_listener_manager.h"
+#include "input/text_editing_controller.h"
+#include "pexa_router_delegate.h"
+#include "pexa_theme_function.h"
+#include "projection_code_widget.h"
+#include "projection_connect_widget.h"
+#include "projection_flag.h"
+#include "projection_mode_tab_bar.h"
+#include "projection_view_model.h"
+#include "provider_scope.h"
+#include "window_payload.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kRouteName = QString::fromLatin1(ProjectionWidget::kRoute);
+const QStringList kWindowMessages = {u"projectionConnectInfo"_s, u"projectionRefreshCastCode"_s,
+                                     u"projectionResetState"_s};
+
+}  // namespace
+
+ProjectionMainBody::ProjectionMainBody(ProjectionViewModel* viewModel, TextEditingController* controller,
+                                       ProjectionFlag* castCodeValid, ProjectionFlag* refreshHovered, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(u"projectionMainBody"_s);
+  auto* casting = new QWidget();
+  auto* column = new QVBoxLayout(casting);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(32);
+  _code = new ProjectionCodeWidget(viewModel, refreshHovered, casting);
+  _connect = new ProjectionConnectWidget(controller, castCodeValid, viewModel, casting);
+  column->addWidget(_code);
+  column->addWidget(_connect);
+  column->addStretch(1);
+  // Until the extended-screen panel lands the tab names it.
+  _extend = new ProjectionExtendPlaceholder();
+  _tabBar = new ProjectionModeTabBar(casting, _extend, ProjectionPageTab::projection, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(32, 24, 32, 24);
+  layout->addWidget(_tabBar);
+}
+
+ProjectionWidget::ProjectionWidget(QWidget* parent, ProjectionViewModel* viewModel)
+    : QWidget(parent), _viewModel(viewModel != nullptr ? viewModel : ProviderScope::maybeRead<ProjectionViewModel>()) {
+  setObjectName(u"projectionWidget"_s);
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(u"#projectionWidget { background: %1; }"_s.arg(PexaThemeFunction::theme(this).bg2.name()));
+  _remoteCodeController = new TextEditingController(QString(), this);
+  _refreshHovered = new ProjectionFlag(this);
+  _castCodeValid = new ProjectionFlag(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (_viewModel.isNull()) {
+    layout->addWidget(new QLabel(this));
+    return;
+  }
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->viewport()->setAutoFillBackground(false);
+  _body = new ProjectionMainBody(_viewModel, _remoteCodeController, _castCodeValid, _refreshHovered);
+  _body->setAutoFillBackground(false);
+  scroll->setWidget(_body);
+  layout->addWidget(scroll);
+
+  const QPointer<ProjectionWidget> self(this);
+  PexaRouterDelegate::registerInRouteCallback(kRouteName, this, [self](const PexaNavigatorKeyPtr&, const QVariant&) {
+    QTimer::singleShot(0, self, [self] {
+      if (self && self->_viewModel) self->_viewModel->setIsProjectionRoute(true);
+    });
+  });
+  PexaRouterDelegate::registerPopRouteCallback(kRouteName, this, [self](const PexaNavigatorKeyPtr&, const QVariant&) {
+    QTimer::singleShot(0, self, [self] {
+      if (self && self->_viewModel) self->_viewModel->setIsProjectionRoute(false);
+    });
+  });
+  _registerWindowMessages();
+  QTimer::singleShot(0, this, &ProjectionWidget::_afterFirstFrame);
+}
+
+ProjectionWidget::~ProjectionWidget() {
+  if (_viewModel) disconnect(_viewModel, nullptr, this, nullptr);
+  _removeWindowMessages();
+  PexaRouterDelegate::removeInRouteCallback(kRouteName, this);
+  PexaRouterDelegate::removePopRouteCallback(kRouteName, this);
+}
+
+void ProjectionWidget::_afterFirstFrame() {
+  if (!_viewModel) return;
+  connect(_viewModel, &ProjectionViewModel::changed, this, &ProjectionWidget::_syncClearRemoteCodeInput);
+  _syncClearRemoteCodeInput();
+  QCoro::Task<> starting = _viewModel->initialize();
+  Q_UNUSED(starting);
+  // The page is built when its route is entered: it shows the route from its first frame.
+  if (isVisible()) _viewModel->setIsProjectionRoute(true);
+}
+
+void ProjectionWidget::_syncClearRemoteCodeInput() {
+  if (!_viewModel || !_viewModel->takeClearRemoteCodeInputPending()) return;
+  _remoteCodeController->clear();
+  _castCodeValid->setValue(false);
+}
+
+void ProjectionWidget::_registerWindowMessages() {
+  AppMainWindowsListenerManager& listeners = AppMainWindowsListenerManager::share();
+  const QPointer<ProjectionWidget> self(this);
+  listeners.addMethodListener(u"projectionConnectInfo"_s, syncWindowMethod([self](const QCborMap& payload) {
+                                if (self && self->_viewModel) {
+                                  self->_viewModel->setProjectionConnectInfo(payload.toVariantMap());
+                                  self->_viewModel->setProjectionConnecting();
+                                }
+                                return QCborValue(QCborValue::Null);
+                              }));
+  listeners.addMethodListener(u"projectionRefreshCastCode"_s, syncWindowMethod([self](const QCborMap&) {
+                                if (self && self->_viewModel) {
+                                  QCoro::Task<bool> fetching = self->_viewModel->fetchProjectionCode();
+                                  Q_UNUSED(fetching);
+                                }
+                                return QCborValue(QCborValue::Null);
+                              }));
+  listeners.addMethodListener(u"projectionResetState"_s, syncWindowMethod([self](const QCborMap&) {
+                                if (self && self->_viewModel) {
+                                  self->_viewModel->resetProjectionStatus();
+                                  self->_remoteCodeController->clear();
+                                  self->_castCodeValid->setValue(false);
+                                }
+                                return QCborValue(QCborValue::Null);
+                              }));
+}
+
+void ProjectionWidget::_removeWindowMessages() {
+  AppMainWindowsListenerManager& listeners = AppMainWindowsListenerManager::share();
+  for (const QString& name : kWindowMessages) listeners.removeMethodListener(name);
+}
