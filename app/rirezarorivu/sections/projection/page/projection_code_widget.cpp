@@ -111,7 +111,7 @@ bool _RefreshAction::isLoading() const { return _viewModel->isLoading(); }
 
 QColor _RefreshAction::actionColor() const {
   if (_refreshHovered->value() && !isLoading()) return kHoverBlue;
-  return PexaThemeFunction::theme(this).text1;
+  return projection_style::theme(this).text1;
 }
 
 void _RefreshAction::refresh() {
@@ -144,7 +144,7 @@ ProjectionCodeWidget::ProjectionCodeWidget(ProjectionViewModel* viewModel, Proje
     : QWidget(parent), _viewModel(viewModel) {
   setObjectName(u"projectionCodeWidget"_s);
   const AppLocalizations& texts = getLocalizations(this);
-  const PexaThemeExtension& theme = PexaThemeFunction::theme(this);
+  const PexaThemeExtension& theme = projection_style::theme(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);

@@ -47,7 +47,7 @@ ProjectionConnectWidget::ProjectionConnectWidget(TextEditingController* controll
     : QWidget(parent), _controller(controller), _castCodeValid(castCodeValid), _viewModel(viewModel) {
   setObjectName(u"projectionConnectWidget"_s);
   const AppLocalizations& texts = getLocalizations(this);
-  const PexaThemeExtension& theme = PexaThemeFunction::theme(this);
+  const PexaThemeExtension& theme = projection_style::theme(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);

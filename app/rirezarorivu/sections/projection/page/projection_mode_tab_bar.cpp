@@ -14,6 +14,7 @@
 #include "l10n.h"
 #include "pending.h"
 #include "pexa_theme_function.h"
+#include "projection_page_style.h"
 #include "projection_page_services.h"
 #include "vn_logger.h"
 
@@ -62,7 +63,7 @@ QRect _TabButton::badgeRect() const {
 QSize _TabButton::sizeHint() const { return {kTabWidth, kTabHeight}; }
 
 void _TabButton::paintEvent(QPaintEvent*) {
-  const PexaThemeExtension& theme = PexaThemeFunction::theme(this);
+  const PexaThemeExtension& theme = projection_style::theme(this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -116,7 +117,7 @@ ProjectionModeTabBar::ProjectionModeTabBar(QWidget* projectionContent, QWidget* 
   _extendScreenButton->setObjectName(u"extendScreenTabButton"_s);
   row->addWidget(_projectionButton, 1);
   row->addWidget(_extendScreenButton, 1);
-  const PexaThemeExtension& theme = PexaThemeFunction::theme(this);
+  const PexaThemeExtension& theme = projection_style::theme(this);
   _tabBox->setStyleSheet(u"#projectionTabBox { background: %1; border-radius: 8px; }"_s.arg(theme.fill1.name()));
   column->addWidget(_tabBox, 0, Qt::AlignLeft);
 

@@ -3,11 +3,17 @@
 #include <QtWidgets/QLabel>
 
 #include "asset_paths.h"
+#include "pexa_theme.h"
 #include "pexa_theme_function.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace projection_style {
+
+const PexaThemeExtension& theme(const QWidget* widget) {
+  if (widget != nullptr && PexaTheme::maybeOf(widget) != nullptr) return PexaThemeFunction::theme(widget);
+  return PexaThemeFunction::currentTheme();
+}
 
 QLabel* label(const QString& text, int pixelSize, const QColor& color, QWidget* parent, bool medium) {
   auto* label = new QLabel(text, parent);
@@ -22,7 +28,7 @@ QLabel* label(const QString& text, int pixelSize, const QColor& color, QWidget* 
 QWidget* card(QWidget* parent) {
   auto* box = new QWidget(parent);
   box->setAttribute(Qt::WA_StyledBackground);
-  const PexaThemeExtension& theme = PexaThemeFunction::theme(parent);
+  const PexaThemeExtension& theme = projection_style::theme(parent);
   box->setProperty("projectionCard", true);
   box->setStyleSheet(u"*[projectionCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 8px; }"_s.arg(
       theme.bg4.name(), theme.border1.name()));

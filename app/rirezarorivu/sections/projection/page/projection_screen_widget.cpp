@@ -1,5 +1,7 @@
 #include "projection_screen_widget.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollArea>
@@ -32,7 +34,7 @@ void _ProjectionScreenItem::setSelected(bool selected) {
 }
 
 void _ProjectionScreenItem::paintEvent(QPaintEvent*) {
-  const PexaThemeExtension& theme = PexaThemeFunction::theme(this);
+  const PexaThemeExtension& theme = projection_style::theme(this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF body = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -108,6 +110,7 @@ ProjectionScreenWidget::ProjectionScreenWidget(QStringList titles, int selectedI
   }
   _scroll->setWidget(_grid);
   column->addWidget(_scroll);
+  setFixedHeight(gridHeight(int(_items.size()), kDefaultWidth));
 }
 
 int ProjectionScreenWidget::_visibleRowsFor(int count) {
@@ -141,7 +144,13 @@ void ProjectionScreenWidget::resizeEvent(QResizeEvent* event) {
 void ProjectionScreenWidget::layoutItems() {
   if (_scroll == nullptr) return;
   const int height = gridHeight(int(_items.size()), width());
-  if (minimumHeight() != height || maximumHeight() != height) setFixedHeight(height);
+  if (minimumHeight() != height || maximumHeight() != height) {
+    // Not inside the resize itself: the new height resizes this widget again.
+    QPointer<ProjectionScreenWidget> self(this);
+    QTimer::singleShot(0, this, [self, height] {
+      if (self) self->setFixedHeight(height);
+    });
+  }
   const double w = width() - kRightInset;
   const double itemWidth = qMax(0.0, (w - 2.0 * kSpacing) / kColumns);
   const double itemHeight = itemWidth / kAspect;

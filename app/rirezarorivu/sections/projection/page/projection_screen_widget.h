@@ -54,6 +54,8 @@ class ProjectionScreenWidget final : public QWidget {
   static constexpr int kSpacing = 12;
   static constexpr int kRightInset = 20;
   static constexpr double kAspect = 1.13;
+  // The picker's body width: the dialog's 600 less its insets.
+  static constexpr double kDefaultWidth = 572;
 
  protected:
   // QWidget

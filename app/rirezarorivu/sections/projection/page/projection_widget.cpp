@@ -13,6 +13,7 @@
 #include "projection_connect_widget.h"
 #include "projection_flag.h"
 #include "projection_mode_tab_bar.h"
+#include "projection_page_style.h"
 #include "projection_view_model.h"
 #include "provider_scope.h"
 #include "window_payload.h"
@@ -52,7 +53,7 @@ ProjectionWidget::ProjectionWidget(QWidget* parent, ProjectionViewModel* viewMod
     : QWidget(parent), _viewModel(viewModel != nullptr ? viewModel : ProviderScope::maybeRead<ProjectionViewModel>()) {
   setObjectName(u"projectionWidget"_s);
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(u"#projectionWidget { background: %1; }"_s.arg(PexaThemeFunction::theme(this).bg2.name()));
+  setStyleSheet(u"#projectionWidget { background: %1; }"_s.arg(projection_style::theme(this).bg2.name()));
   _remoteCodeController = new TextEditingController(QString(), this);
   _refreshHovered = new ProjectionFlag(this);
   _castCodeValid = new ProjectionFlag(this);

@@ -14,7 +14,7 @@
 
 class FakeCastServices final : public ProjectionServices {
  public:
-  bool isServiceConnected() override { return false; }
+  bool isServiceConnected() override { return serviceConnected; }
   std::pair<QString, QString> localFastcodeAndRemoteId() override { return {QStringLiteral("700800"), QStringLiteral("123")}; }
   QString localFastcode() override { return QStringLiteral("700800"); }
   QString localHostName() override { return QStringLiteral("Desk"); }
@@ -37,6 +37,7 @@ class FakeCastServices final : public ProjectionServices {
   QString qrCodeFilePath() override { return qrPath; }
 
   QString castCode = QStringLiteral("482913");
+  bool serviceConnected = true;
   QStringList triggers;
   QString clipboard;
   QString qrPath;

@@ -53,7 +53,12 @@ class ProjectionPageTest : public RootDialogFixture {
     passLock();
     widget = root()->findChild<ProjectionWidget*>();
     ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(vn::test::waitUntil([this] { return model->castCode() == u"482913"_s; }));
+    // The QR picture is looked for four times 300 ms apart before the code is asked for.
+    ASSERT_TRUE(vn::test::waitUntil([this] {
+      advance(300);
+      return model->castCode() == u"482913"_s;
+    }));
+    ASSERT_TRUE(model->isProjectionRoute());
   }
   void TearDown() override {
     ProjectionPageServices::install(nullptr);
@@ -128,6 +133,7 @@ TEST_F(ProjectionPageTest, SixDigitsEnableProjectAndNothingElseGetsIn) {
 TEST_F(ProjectionPageTest, TheReminderCountsDownThenEnterConfirmsAndOneDisplayCastsToZero) {
   openReminder();
   PexaButton* ok = footer()->acknowledgeButton();
+  EXPECT_EQ(alert()->width() - 2 * PexaAlertDialog::kShadowMargin, 400);
   EXPECT_TRUE(ok->options().disabled);
   EXPECT_EQ(ok->options().text, u"I understand (3s)"_s);
   advance(1000);
@@ -183,7 +189,7 @@ TEST_F(ProjectionPageTest, TwoDisplaysOpenThePickerOnTheLowestIndexAndCancelClos
   EXPECT_EQ(grid->items().at(0)->title(), u"Screen 0"_s);
   EXPECT_EQ(grid->items().at(1)->title(), u"Screen 1"_s);
   EXPECT_TRUE(grid->items().at(0)->selected());
-  EXPECT_EQ(alert()->width(), 600);
+  EXPECT_EQ(alert()->width() - 2 * PexaAlertDialog::kShadowMargin, 600);
   // Two rows high though one row holds the items.
   const double h = ((grid->width() - 44) / 3.0) / 1.13;
   EXPECT_EQ(grid->height(), int(std::ceil(2 * h + 12)));
