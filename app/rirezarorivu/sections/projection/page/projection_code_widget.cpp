@@ -30,6 +30,7 @@ constexpr int kRefreshGlyph = 59246;
 constexpr int kQrGlyph = 59247;
 constexpr int kCopyGlyph = 59049;
 const QColor kHoverBlue = QColor::fromRgba(0xFF3773F5);
+const QColor kQrDisabled = QColor::fromRgba(0xFFC9CDD4);
 
 // The picture of `path` scaled to fill an edge-long square, cropped; null when it does not load.
 QPixmap filledSquare(const QString& path, int edge) {
@@ -53,9 +54,7 @@ QWidget* enlargedQr(const QString& path, bool exists, QWidget* parent, double ed
   auto* box = new QWidget(parent);
   box->setFixedSize(side, side);
   auto* layout = new QVBoxLayout(box);
-  layout->addWidget(new GlyphIcon({.icon = PexaIconData(kQrGlyph), .size = edge * 0.4,
-                                   .themeColor = [](const PexaThemeExtension& t) { return t.text5; }},
-                                  box),
+  layout->addWidget(new GlyphIcon({.icon = PexaIconData(kQrGlyph), .size = edge * 0.4, .color = kQrDisabled}, box),
                     0, Qt::AlignCenter);
   return box;
 }
@@ -121,7 +120,7 @@ void _RefreshAction::refresh() {
   setCursor(loading ? Qt::ArrowCursor : Qt::PointingHandCursor);
   const QColor color = actionColor();
   _icon->setColor(color);
-  _label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
+  _label->setStyleSheet(u"color: %1;"_s.arg(color.name(QColor::HexArgb)));
 }
 
 void _RefreshAction::enterEvent(QEnterEvent*) {
@@ -165,7 +164,7 @@ ProjectionCodeWidget::ProjectionCodeWidget(ProjectionViewModel* viewModel, Proje
   cardRow->setSpacing(24);
   auto* qrColumn = new QVBoxLayout();
   qrColumn->setSpacing(8);
-  _qrBox = new QWidget();
+  _qrBox = new QWidget(_codeCard);
   _qrBox->setObjectName(u"projectionQrBox"_s);
   _qrBox->setFixedSize(kQrBoxSize, kQrBoxSize);
   _qrBox->setAttribute(Qt::WA_StyledBackground);
@@ -174,9 +173,9 @@ ProjectionCodeWidget::ProjectionCodeWidget(ProjectionViewModel* viewModel, Proje
   qrLayout->setContentsMargins(6, 6, 6, 6);
   _qrPicture = new QLabel(_qrBox);
   _qrPicture->setAlignment(Qt::AlignCenter);
-  _qrPlaceholder = new GlyphIcon({.icon = PexaIconData(kQrGlyph), .size = kQrPlaceholderSize,
-                                  .themeColor = [](const PexaThemeExtension& t) { return t.text5; }},
-                                 _qrBox);
+  _qrPicture->setFixedSize(kQrBoxSize - 12, kQrBoxSize - 12);
+  // The box is white in both looks: the light look's disabled grey.
+  _qrPlaceholder = new GlyphIcon({.icon = PexaIconData(kQrGlyph), .size = kQrPlaceholderSize, .color = kQrDisabled}, _qrBox);
   qrLayout->addWidget(_qrPicture, 1);
   qrLayout->addWidget(_qrPlaceholder, 0, Qt::AlignCenter);
   QPointer<ProjectionViewModel> model(viewModel);
@@ -188,6 +187,7 @@ ProjectionCodeWidget::ProjectionCodeWidget(ProjectionViewModel* viewModel, Proje
                                     },
                                 .hoverZoomEnabled = true},
                                _codeCard);
+  _zoom->setFixedSize(kQrBoxSize, kQrBoxSize);
   qrColumn->addWidget(_zoom, 0, Qt::AlignHCenter);
   QLabel* scanTip = projection_style::label(texts.projectionScanTip(), 12, theme.text2, _codeCard);
   scanTip->setObjectName(u"projectionScanTip"_s);
@@ -200,7 +200,7 @@ ProjectionCodeWidget::ProjectionCodeWidget(ProjectionViewModel* viewModel, Proje
   auto* divider = new QWidget(_codeCard);
   divider->setFixedWidth(1);
   divider->setAttribute(Qt::WA_StyledBackground);
-  divider->setStyleSheet(u"background: %1;"_s.arg(theme.border2.name()));
+  divider->setStyleSheet(u"background: %1;"_s.arg(theme.border2.name(QColor::HexArgb)));
   cardRow->addWidget(divider);
 
   auto* codeColumn = new QVBoxLayout();

@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kTabHeight = 32;
-constexpr int kTabWidth = 120;
+constexpr int kTabWidth = 136;
 constexpr int kBoxPadding = 3;
 const QColor kBadgeRed(0xF5, 0x3F, 0x3F);
 
@@ -118,7 +118,7 @@ ProjectionModeTabBar::ProjectionModeTabBar(QWidget* projectionContent, QWidget* 
   row->addWidget(_projectionButton, 1);
   row->addWidget(_extendScreenButton, 1);
   const PexaThemeExtension& theme = projection_style::theme(this);
-  _tabBox->setStyleSheet(u"#projectionTabBox { background: %1; border-radius: 8px; }"_s.arg(theme.fill1.name()));
+  _tabBox->setStyleSheet(u"#projectionTabBox { background: %1; border-radius: 8px; }"_s.arg(theme.fill1.name(QColor::HexArgb)));
   column->addWidget(_tabBox, 0, Qt::AlignLeft);
 
   auto* content = new QWidget(this);

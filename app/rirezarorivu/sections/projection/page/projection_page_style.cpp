@@ -31,7 +31,7 @@ QWidget* card(QWidget* parent) {
   const PexaThemeExtension& theme = projection_style::theme(parent);
   box->setProperty("projectionCard", true);
   box->setStyleSheet(u"*[projectionCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 8px; }"_s.arg(
-      theme.bg4.name(), theme.border1.name()));
+      theme.bg4.name(QColor::HexArgb), theme.border1.name(QColor::HexArgb)));
   return box;
 }
 

@@ -109,6 +109,9 @@ ProjectionScreenWidget::ProjectionScreenWidget(QStringList titles, int selectedI
     _items << item;
   }
   _scroll->setWidget(_grid);
+  // The area fills its widget with the window colour: the dialog's card shows through instead.
+  _grid->setAutoFillBackground(false);
+  _scroll->viewport()->setAutoFillBackground(false);
   column->addWidget(_scroll);
   setFixedHeight(gridHeight(int(_items.size()), kDefaultWidth));
 }

@@ -1,8 +1,8 @@
 #include "projection_widget.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app_main_windows_listener_manager.h"
@@ -32,7 +32,7 @@ ProjectionMainBody::ProjectionMainBody(ProjectionViewModel* viewModel, TextEditi
                                        ProjectionFlag* castCodeValid, ProjectionFlag* refreshHovered, QWidget* parent)
     : QWidget(parent) {
   setObjectName(u"projectionMainBody"_s);
-  auto* casting = new QWidget();
+  auto* casting = new QWidget(this);
   auto* column = new QVBoxLayout(casting);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(32);
@@ -42,7 +42,7 @@ ProjectionMainBody::ProjectionMainBody(ProjectionViewModel* viewModel, TextEditi
   column->addWidget(_connect);
   column->addStretch(1);
   // Until the extended-screen panel lands the tab names it.
-  _extend = new ProjectionExtendPlaceholder();
+  _extend = new ProjectionExtendPlaceholder(this);
   _tabBar = new ProjectionModeTabBar(casting, _extend, ProjectionPageTab::projection, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(32, 24, 32, 24);
@@ -52,8 +52,6 @@ ProjectionMainBody::ProjectionMainBody(ProjectionViewModel* viewModel, TextEditi
 ProjectionWidget::ProjectionWidget(QWidget* parent, ProjectionViewModel* viewModel)
     : QWidget(parent), _viewModel(viewModel != nullptr ? viewModel : ProviderScope::maybeRead<ProjectionViewModel>()) {
   setObjectName(u"projectionWidget"_s);
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(u"#projectionWidget { background: %1; }"_s.arg(projection_style::theme(this).bg2.name()));
   _remoteCodeController = new TextEditingController(QString(), this);
   _refreshHovered = new ProjectionFlag(this);
   _castCodeValid = new ProjectionFlag(this);
@@ -63,14 +61,9 @@ ProjectionWidget::ProjectionWidget(QWidget* parent, ProjectionViewModel* viewMod
     layout->addWidget(new QLabel(this));
     return;
   }
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->viewport()->setAutoFillBackground(false);
-  _body = new ProjectionMainBody(_viewModel, _remoteCodeController, _castCodeValid, _refreshHovered);
-  _body->setAutoFillBackground(false);
-  scroll->setWidget(_body);
-  layout->addWidget(scroll);
+  // Built under the page, so every part reads the page's theme.
+  _body = new ProjectionMainBody(_viewModel, _remoteCodeController, _castCodeValid, _refreshHovered, this);
+  layout->addWidget(_body);
 
   const QPointer<ProjectionWidget> self(this);
   PexaRouterDelegate::registerInRouteCallback(kRouteName, this, [self](const PexaNavigatorKeyPtr&, const QVariant&) {
@@ -140,4 +133,9 @@ void ProjectionWidget::_registerWindowMessages() {
 void ProjectionWidget::_removeWindowMessages() {
   AppMainWindowsListenerManager& listeners = AppMainWindowsListenerManager::share();
   for (const QString& name : kWindowMessages) listeners.removeMethodListener(name);
+}
+
+void ProjectionWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), projection_style::theme(this).bg2);
 }

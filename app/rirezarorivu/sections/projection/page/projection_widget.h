@@ -54,6 +54,10 @@ class ProjectionWidget final : public QWidget {
 
   static constexpr const char* kRoute = "/projection";
 
+ protected:
+  // QWidget
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void _afterFirstFrame();
   void _syncClearRemoteCodeInput();

@@ -11,6 +11,7 @@
 
 #include "projection_page_services.h"
 #include "projection_services.h"
+#include "time_source.h"
 
 class FakeCastServices final : public ProjectionServices {
  public:
@@ -21,6 +22,7 @@ class FakeCastServices final : public ProjectionServices {
   QString accountName() override { return QStringLiteral("acct"); }
   QCoro::Task<bool> refreshProCodeRemoteAddr() override { co_return true; }
   QCoro::Task<std::optional<MirrorCastCode>> getProjectionCode(QString, QString) override {
+    if (stall) co_await vn::toolkit::sleepFor(3'600'000);
     MirrorCastCode code;
     code.castCode = castCode;
     co_return code;
@@ -38,6 +40,7 @@ class FakeCastServices final : public ProjectionServices {
 
   QString castCode = QStringLiteral("482913");
   bool serviceConnected = true;
+  bool stall = false;
   QStringList triggers;
   QString clipboard;
   QString qrPath;
