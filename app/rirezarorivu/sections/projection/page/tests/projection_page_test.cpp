@@ -294,6 +294,20 @@ TEST_F(ProjectionPageTest, TheReceiverHalfShowsTheCodeAndTheRefreshActionFollows
   click(refresh);
   router_test::settle();
   EXPECT_TRUE(services->has(u"track 导航_投屏 刷新投屏码"_s));
+  // While the code loads the spinner stands in for the glyph and taps and hover are ignored.
+  cast->stall = true;
+  QCoro::Task<bool> loading = model->fetchProjectionCode();
+  router_test::settle();
+  ASSERT_TRUE(model->isLoading());
+  EXPECT_TRUE(refresh->spinner()->isVisible());
+  EXPECT_FALSE(refresh->icon()->isVisible());
+  services->calls.clear();
+  hover(refresh);
+  click(refresh);
+  router_test::settle();
+  EXPECT_TRUE(services->calls.isEmpty());
+  EXPECT_NE(refresh->actionColor(), QColor::fromRgba(0xFF3773F5));
+  unhover(refresh);
   click(receiver->copyAction());
   router_test::settle();
   EXPECT_TRUE(cast->clipboard.startsWith(u"My projection code: 482913"_s)) << cast->clipboard.toStdString();
