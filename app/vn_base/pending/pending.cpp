@@ -83,8 +83,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"every remote-feature screen"_s},
       {u"ProjectionModeTabBar.generateExtendScreenQrCode"_s, u"ExtendScreenModel"_s, u"Remote feature connect screens"_s,
        u"choosing the Extended tab starts no extended-screen QR code"_s, u"every remote-feature screen"_s},
-      {u"PluginPageTable.RemoteRDPPage"_s, u"RemoteRDPPage"_s, u"Remote desktop session"_s,
-       u"a connected RDP session shows its remote id instead of the remote screen"_s, u"the session and file transfer screens"_s},
       {u"PluginPageTable.RemoteUsbipPage"_s, u"RemoteUsbipPage"_s, u"Remote terminal, console, USB and camera tools"_s,
        u"a connected USB-over-IP session shows its remote id instead of the device list"_s, u"every remote-feature screen"_s},
       {u"PluginConnectWidget.waitingAd"_s, u"AdManager"_s, u"Advertising"_s,
