@@ -129,6 +129,11 @@ ProjectionModeTabBar::ProjectionModeTabBar(QWidget* projectionContent, QWidget* 
   apply();
 }
 
+void ProjectionModeTabBar::showTab(ProjectionPageTab tab) {
+  _currentTab = tab;
+  apply();
+}
+
 void ProjectionModeTabBar::_switchToProjection() {
   if (_currentTab == ProjectionPageTab::projection) return;
   ProjectionPageServices::instance().track(u"导航_投屏"_s, u"切换投屏"_s);

@@ -55,6 +55,8 @@ class ProjectionModeTabBar final : public QWidget {
   _TabButton* extendScreenButton() const { return _extendScreenButton; }
   QWidget* tabBox() const { return _tabBox; }
 
+  // Shows `tab` without the switch's analytics and side effects (a rebuilt page).
+  void showTab(ProjectionPageTab tab);
   void _switchToProjection();
   void _switchToExtendScreen();
 

@@ -1,6 +1,7 @@
 #include "projection_widget.h"
 
 #include <QtCore/QTimer>
+#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -61,9 +62,7 @@ ProjectionWidget::ProjectionWidget(QWidget* parent, ProjectionViewModel* viewMod
     layout->addWidget(new QLabel(this));
     return;
   }
-  // Built under the page, so every part reads the page's theme.
-  _body = new ProjectionMainBody(_viewModel, _remoteCodeController, _castCodeValid, _refreshHovered, this);
-  layout->addWidget(_body);
+  buildBody();
 
   const QPointer<ProjectionWidget> self(this);
   PexaRouterDelegate::registerInRouteCallback(kRouteName, this, [self](const PexaNavigatorKeyPtr&, const QVariant&) {
@@ -138,4 +137,25 @@ void ProjectionWidget::_removeWindowMessages() {
 void ProjectionWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), projection_style::theme(this).bg2);
+}
+
+void ProjectionWidget::buildBody() {
+  const bool extended =
+      _body != nullptr && _body->tabBar()->currentTab() == ProjectionPageTab::extendScreen;
+  if (_body != nullptr) _body->deleteLater();
+  // Built under the page, so every part reads the page's look.
+  _body = new ProjectionMainBody(_viewModel, _remoteCodeController, _castCodeValid, _refreshHovered, this);
+  if (extended) _body->tabBar()->showTab(ProjectionPageTab::extendScreen);
+  layout()->addWidget(_body);
+  _builtBackground = projection_style::theme(this).bg2.rgba();
+}
+
+void ProjectionWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange || _viewModel.isNull() || _body == nullptr) return;
+  if (projection_style::theme(this).bg2.rgba() == _builtBackground) return;
+  // The parts take their colours when built: a new look builds them again, after this event.
+  QTimer::singleShot(0, this, [this] {
+    if (projection_style::theme(this).bg2.rgba() != _builtBackground) buildBody();
+  });
 }

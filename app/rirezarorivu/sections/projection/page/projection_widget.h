@@ -57,18 +57,22 @@ class ProjectionWidget final : public QWidget {
  protected:
   // QWidget
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void _afterFirstFrame();
   void _syncClearRemoteCodeInput();
   void _registerWindowMessages();
   void _removeWindowMessages();
+  void buildBody();
 
   QPointer<ProjectionViewModel> _viewModel;
   TextEditingController* _remoteCodeController = nullptr;
   ProjectionFlag* _refreshHovered = nullptr;
   ProjectionFlag* _castCodeValid = nullptr;
   ProjectionMainBody* _body = nullptr;
+  // The look the body was built in; a switch of look builds it again.
+  QRgb _builtBackground = 0;
 
   Q_DISABLE_COPY_MOVE(ProjectionWidget)
 };

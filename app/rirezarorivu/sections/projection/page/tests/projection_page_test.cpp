@@ -354,6 +354,20 @@ TEST_F(ProjectionPageTest, TheMainWindowsCastingMessagesDriveThePage) {
   EXPECT_FALSE(AppMainWindowsListenerManager::share().methodNames().contains(u"projectionResetState"_s));
 }
 
+TEST_F(ProjectionPageTest, ALookSwitchBuildsThePageInTheNewLookAndKeepsWhatWasTyped) {
+  type(u"6543"_s);
+  click(widget->body()->tabBar()->extendScreenButton());
+  const QPointer<ProjectionMainBody> light = widget->body();
+  const QString lightBox = light->tabBar()->tabBox()->styleSheet();
+  setMode(PexaThemeMode::dark);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return widget->body() != light.data(); }));
+  EXPECT_NE(widget->body()->tabBar()->tabBox()->styleSheet(), lightBox);
+  EXPECT_EQ(widget->body()->tabBar()->currentTab(), ProjectionPageTab::extendScreen);
+  EXPECT_EQ(widget->remoteCodeController()->text(), u"6543"_s);
+  EXPECT_EQ(sender()->input()->text(), u"6543"_s);
+  EXPECT_EQ(services->calls.filter(u"generateExtendScreenQrCode"_s).size(), 1) << "no second start";
+}
+
 TEST(ProjectionDialogTest, PickerRowsAreSortedByIndexAndNamedWhenUntitled) {
   LocalizationScope english{vn::l10n::Locale(QStringLiteral("en"))};
   MonitorInfo two;
