@@ -27,6 +27,7 @@
 #include "upload_log_window_handler.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
+#include "vn_extend_screen_manager.h"
 #include "vn_logger.h"
 #include "window_message_rules.h"
 #include "window_message_sender.h"
@@ -57,6 +58,7 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
     return VNAccountMgr::share().getClientApi();
   }
   QString clientId() override { return VNAccountMgr::share().clientId().value_or(QString()); }
+  std::optional<QString> extendScreenInfo() override { return VNExtendScreenManager::getExtendScreenInfo(); }
   // The ad opens in the main window, so that comes to the front with the focus first; opening and
   // counting wait for the ad opener.
   void handleClickAdv(const AdClick& click, bool mainWindowShow) override {

@@ -12,6 +12,7 @@
 #include "file_drag_native.h"
 #include "floating_ball_native.h"
 #include "max_fps_native.h"
+#include "vn_rdp_native.h"
 #include "mouse_helper_native.h"
 #include "input_method_native.h"
 #include "main_start.h"
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   // On this platform the executable is also the host that serves the native sides of the shell
   // helper (the single-instance lock, the hand-over of a second start, starting programs), of the
   // input-method switch, of the assistant's device queries and floating ball, of the desktop's file
-  // drags, and of the runner's channels.
+  // drags, of the RDP client, and of the runner's channels.
   vn::app::loadTestModules();
   vn::plugins::shell_helper::install();
   vn::plugins::input_method::install();
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   vn::plugins::device_information::install();
   vn::plugins::floating_ball::install();
   vn::plugins::max_fps::install();
+  vn::plugins::vn_rdp::install();
   vn::plugins::file_drag::install();
   vn::plugins::runner::install(arguments);
   vn::app::quitOnTerminationSignals([] { return vn::plugins::runner::endSession(); });
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
   vn::plugins::floating_ball::uninstall();
   vn::plugins::mouse_helper::uninstall();
   vn::plugins::max_fps::uninstall();
+  vn::plugins::vn_rdp::uninstall();
   vn::plugins::device_information::uninstall();
   vn::plugins::input_method::uninstall();
   vn::plugins::shell_helper::uninstall();

@@ -25,6 +25,7 @@
 #include "pc_login_page.h"
 #include "pexa_router.h"
 #include "pexa_safe_convert.h"
+#include "projection_widget.h"
 #include "provider_scope.h"
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
@@ -218,6 +219,10 @@ void RouterRegister::init() {
       return host;
     });
   }
+  // The casting destination over the engine's casting view model.
+  IndexPage::setPageBuilder(u"/projection"_s, [](IndexPage&, QWidget* parent) -> QWidget* {
+    return new ProjectionWidget(parent);
+  });
   // The index page's own sign-in destination shows the same page as the route table's.
   IndexPage::setPageBuilder(u"/webLogin"_s, [](IndexPage&, QWidget* parent) { return new PcLoginPage(parent); });
   // The rail's settings destination, with the sections of its own pages.

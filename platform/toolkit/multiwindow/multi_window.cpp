@@ -78,6 +78,10 @@ QCoro::Task<> WindowController::setDraggable(bool on) {
   return ignoreValue(run(u"setDraggable"_s, cborMap(u"on"_s, on)));
 }
 
+QCoro::Task<> WindowController::setSkipTaskbar(bool on) {
+  return ignoreValue(run(u"setSkipTaskbar"_s, cborMap(u"on"_s, on)));
+}
+
 QCoro::Task<> WindowController::setCanHook(bool on) {
   return ignoreValue(run(u"setCanHook"_s, cborMap(u"on"_s, on)));
 }

@@ -116,6 +116,8 @@ class WindowController final {
   QCoro::Task<> setDraggable(bool on);
   // Whether the window may take the keyboard (system keys included) while it is active.
   QCoro::Task<> setCanHook(bool on);
+  // Off the taskbar (on) or back in it.
+  QCoro::Task<> setSkipTaskbar(bool on);
   QCoro::Task<> setMaximizable(bool on);
   QCoro::Task<> setResizable(bool on);
   // The X window id; 0 before the window exists.

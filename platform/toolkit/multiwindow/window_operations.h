@@ -19,7 +19,7 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation, const Q
 void applyHostOptions(QWidget& window, const QCborMap& options);
 
 // The window states and the window's own rules: "hideAtOnce", "minimize", "maximize",
-// "unmaximize", "restore", "isMaximized", "exitFullScreen", "setDraggable", "setCanHook",
+// "unmaximize", "restore", "isMaximized", "exitFullScreen", "setDraggable", "setCanHook", "setSkipTaskbar",
 // "requestClose"; throws MultiWindowError for any other name.
 QCborValue runStateOperation(QWidget& window, const QString& operation, const QCborMap& arguments);
 

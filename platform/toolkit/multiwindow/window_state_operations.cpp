@@ -120,6 +120,8 @@ QCborValue runStateOperation(QWidget& window, const QString& operation,
     }
   } else if (operation == u"setDraggable"_s) {
     window.setProperty(kForbidDrag, !on);
+  } else if (operation == u"setSkipTaskbar"_s) {
+    x11::setSkipTaskbar(window, on);
   } else if (operation == u"setCanHook"_s) {
     KeyboardHook::of(window).setCanHook(on);
   } else if (operation == u"pointerEnter"_s || operation == u"pointerLeave"_s) {

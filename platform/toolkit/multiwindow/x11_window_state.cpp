@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+#include <cstdlib>
 
 namespace vn::toolkit::x11 {
 
@@ -87,6 +89,48 @@ void markFullScreen(QWidget& window, bool on) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, 1, &fullScreen);
   } else {
     xcb_delete_property(c, id, state);
+  }
+  xcb_flush(c);
+}
+
+void setSkipTaskbar(QWidget& window, bool on) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr || window.internalWinId() == 0) return;
+  const auto id = xcb_window_t(window.internalWinId());
+  const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+  const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+  if (window.isVisible() && windowManagerRunning()) {
+    // A mapped window's state belongs to the manager: ask it (EWMH _NET_WM_STATE message).
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = state;
+    message.data.data32[0] = on ? 1 : 0;
+    message.data.data32[1] = skip;
+    message.data.data32[3] = 1;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return;
+  }
+  std::vector<xcb_atom_t> atoms;
+  const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64);
+  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+    const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i) {
+      if (values[i] != skip) atoms.push_back(values[i]);
+    }
+    free(reply);
+  }
+  if (on) atoms.push_back(skip);
+  if (atoms.empty()) {
+    xcb_delete_property(c, id, state);
+  } else {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
   }
   xcb_flush(c);
 }

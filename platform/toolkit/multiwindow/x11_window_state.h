@@ -15,6 +15,9 @@ bool windowManagerRunning();
 // Writes the full-screen state into _NET_WM_STATE of a mapped window. With a window manager the
 // manager owns that property and acts on Qt's request itself, so this only does work without one.
 void markFullScreen(QWidget& window, bool on);
+// _NET_WM_STATE_SKIP_TASKBAR on or off: asked of the window manager while the window is mapped,
+// written into the window's own _NET_WM_STATE while it is not (or no manager runs).
+void setSkipTaskbar(QWidget& window, bool on);
 // WM_TRANSIENT_FOR of a top-level window; Qt writes it only for dialogs and other transient kinds.
 void setTransientFor(QWidget& window, quint64 parent);
 // Locks the window's body to width:height above `baseHeight` pixels (WM_NORMAL_HINTS aspect with

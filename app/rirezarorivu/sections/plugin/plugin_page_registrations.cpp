@@ -13,6 +13,7 @@
 #include "remote_desktop_widget.h"
 #include "remote_file_page.h"
 #include "remote_port_forward_page.h"
+#include "remote_rdp_page.h"
 #include "remote_ssh_page.h"
 #include "sub_window_will_close.h"
 
@@ -75,7 +76,9 @@ void registerFeaturePages(PluginPageTable& table) {
     return createRemoteCmdPage(args.remoteId, args.setCloseSession, parent);
   });
   table.registerPage(PluginType::camera, placeholder(u"PluginPageTable.RemoteCameraPage"_s));
-  table.registerPage(PluginType::rdp, placeholder(u"PluginPageTable.RemoteRDPPage"_s));
+  table.registerPage(PluginType::rdp, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
+    return new RemoteRDPPage(args.remoteId, parent);
+  });
   table.registerPage(PluginType::usbip, placeholder(u"PluginPageTable.RemoteUsbipPage"_s));
   // The window's close request asks the page, which closes the window itself.
   table.registerPage(PluginType::portforward, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {

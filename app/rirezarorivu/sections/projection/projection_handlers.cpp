@@ -10,6 +10,7 @@
 #include "projection_view_model.h"
 #include "right_bottom_window_y_helper.h"
 #include "toast/pexa_toast.h"
+#include "ub_badge_create_manager.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -78,4 +79,9 @@ QCoro::Task<> ProjectionWindow::closeProjectionIndexWindow(QString abstractKey) 
     auto closing = AppWindowCreateManager::share().closeWindow(model.windowId);
     co_await std::move(closing);
   }
+}
+
+QCoro::Task<> ProjectionWindow::createProjectionIndexBadgeWindow() {
+  auto creating = UBBadgeCreateManager::share().createProjectionBorderWindow(u"projectionIndex"_s);
+  co_await std::move(creating);
 }

@@ -21,10 +21,14 @@ class ProjectionHandlers final {
                                      std::optional<QString> fastcodePwd);
 };
 
-// Closes the casting index windows (every key code holding `abstractKey`) that were created.
+// The casting windows: the badge windows that number the displays for the screen picker, and
+// their closing (every created window whose key code holds `abstractKey`).
 class ProjectionWindow final {
  public:
   ProjectionWindow() = delete;
+
+  // Key code "projectionIndexWindow", root type "projectionIndex", on display 0.
+  static QCoro::Task<> createProjectionIndexBadgeWindow();
 
   static QCoro::Task<> closeProjectionIndexWindow(QString abstractKey = QStringLiteral("projectionIndexWindow"));
 };

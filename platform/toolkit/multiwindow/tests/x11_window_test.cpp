@@ -271,6 +271,23 @@ TEST_F(X11WindowTest, HideAtOnceHasUnmappedTheWindowWhenItAnswers) {
   EXPECT_FALSE(geometry(window).viewable);
 }
 
+// An RDP session window hides off the taskbar and comes back into it when shown again.
+TEST_F(X11WindowTest, SkipTaskbarMarksTheHiddenWindowAndShowingBringsItBack) {
+  const QString id = command(u"create"_s);
+  const qint64 window = shownWindow(id);
+  ASSERT_NE(window, 0);
+  const auto state = [&] { return tool(u"xprop"_s, {u"-id"_s, QString::number(window), u"_NET_WM_STATE"_s}); };
+  command(u"op "_s + id + u" hide {}"_s);
+  ASSERT_TRUE(waitUntil([&] { return !geometry(window).viewable; }));
+  command(u"op "_s + id + uR"( setSkipTaskbar {"on":true})"_s);
+  EXPECT_TRUE(waitUntil([&] { return state().contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s); })) << state().toStdString();
+  EXPECT_FALSE(geometry(window).viewable);
+  command(u"op "_s + id + uR"( setSkipTaskbar {"on":false})"_s);
+  command(u"op "_s + id + u" show {}"_s);
+  ASSERT_TRUE(waitUntil([&] { return geometry(window).viewable; }));
+  EXPECT_TRUE(waitUntil([&] { return !state().contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s); })) << state().toStdString();
+}
+
 TEST_F(X11WindowTest, DragAreaMovesTheWindowUnlessDraggingIsForbidden) {
   const QString id = command(u"create"_s);
   const qint64 window = shownWindow(id);

@@ -29,6 +29,7 @@
 #include "rpcclient_events.h"
 #include "vn_host.h"
 #include "vn_host_mgr.h"
+#include "vn_extend_screen_manager.h"
 #include "vn_logger.h"
 #include "vn_rc_config.h"
 #include "vn_web_socket_mgr.h"
@@ -82,11 +83,10 @@ class HomeViewModelListeners final : public IVNRPCMsgListener,
 
 namespace {
 
-// The push channel's notices, blacklist updates and extended-screen offers, handed to the
-// controlled side's relay of the main window.
+// The push channel's notices and blacklist updates, handed to the controlled side's relay of the
+// main window.
 class HomeNoticeAdapters final : public INotifyMessageListener,
-                                 public IBlackListsListener,
-                                 public IExtendScreenListener {
+                                 public IBlackListsListener {
  public:
   void onNotifyMessage(const entity::NewsClientMessage& m) override {
     vn::home::runDetached(ExtensionHomeSubWindowViewModel::handleNotifyMethod(m),
@@ -95,17 +95,6 @@ class HomeNoticeAdapters final : public INotifyMessageListener,
   void onBlackListsUpdate(const pexa::vornic::remote_blacklist::service::entity::RemoteUserClientBlacklists&) override {
     vn::home::runDetached(ExtensionHomeSubWindowViewModel::handleUpdateBlackList(),
                           u"[home_view_model] [handleUpdateBlackList] "_s);
-  }
-  void onExtendScreenSend(const pexa::vornic::extendscreen::dto::ScreenExtendSend& m) override {
-    vn::home::runDetached(
-        ExtensionHomeSubWindowViewModel::handleExtendScreenSend(
-            QString::fromStdString(m.fastcode()), QString::fromStdString(m.seed()), m.seedttl(), m.lasttime(),
-            m.nowtime()),
-        u"[home_view_model] [handleExtendScreenSend] "_s);
-  }
-  void onExtendScreenClose(const pexa::vornic::extendscreen::dto::ScreenExtendClose& m) override {
-    vn::home::runDetached(ExtensionHomeSubWindowViewModel::handleExtendScreenClose(QString::fromStdString(m.otherpcname())),
-                          u"[home_view_model] [handleExtendScreenClose] "_s);
   }
 };
 
@@ -173,8 +162,19 @@ void HomeViewModel::_attach() {
   step(u"ExtendScreenModel.init"_s);
   VNWebSocketMgr::share().setSecurityControlListener(_listeners);
   step(u"VNWebSocketMgr.setSecurityControlListener"_s);
-  // Until the extended-screen manager lands, its offers and closings reach the relay directly.
-  VNWebSocketMgr::share().setExtendScreenListener(adapters);
+  // The manager keeps each pushed offer for the sub-windows and passes offers and closings on to
+  // the relay.
+  VNExtendScreenManager::share().attachExtendScreen(
+      [](QString fastcode, QString seed, qint32 seedTtl, qint64 lastTime, qint64 nowTime) {
+        vn::home::runDetached(
+            ExtensionHomeSubWindowViewModel::handleExtendScreenSend(fastcode, seed, seedTtl, lastTime, nowTime),
+            u"[home_view_model] [handleExtendScreenSend] "_s);
+      },
+      [](QString pcName) {
+        vn::home::runDetached(ExtensionHomeSubWindowViewModel::handleExtendScreenClose(pcName),
+                              u"[home_view_model] [handleExtendScreenClose] "_s);
+      },
+      [] { return ExtensionHomeSubWindowViewModel::handleExtendScreenResolutions(); });
   step(u"VNExtendScreenManager.attach"_s);
   {
     // A prohibition pushed for the account deletes its kept keys without waiting.
@@ -380,7 +380,7 @@ void HomeViewModel::dispose() {
   vnRemoveStatusListener(_listeners.get());
   VNWebSocketMgr::share().setNotifyListener(nullptr);
   VNWebSocketMgr::share().setBlackListListener(nullptr);
-  VNWebSocketMgr::share().setExtendScreenListener(nullptr);
+  VNExtendScreenManager::share().detachExtendScreen();
   VNHostMgr::share().removeListener(_listeners);
   VNWebSocketMgr::share().setControlStatusChangeListener(nullptr);
   NewClientMgr::share().detachNewClientInfo();
