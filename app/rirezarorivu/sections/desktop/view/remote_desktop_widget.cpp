@@ -31,6 +31,7 @@
 #include "virtual_mouse_overlay.h"
 #include "virtual_mouse_pointer_mode_widget.h"
 #include "remote_desktop_vm.h"
+#include "extension_htpp_request_on_rdvm.h"
 #include "remote_desktop_vm_services.h"
 #include "rd_white_board_session_adapter.h"
 #include "subview/rd_bottom_bar_button.h"
@@ -143,6 +144,8 @@ RemoteDesktopWidget::RemoteDesktopWidget(Params params, QWidget* parent) : QWidg
   _viewModel->seamlessParam = _params.seamlessParam;
   _viewModel->connectStartTime = _params.connectStartTime.value_or(QDateTime::currentMSecsSinceEpoch());
   if (_params.isSplitScreenWindow) _viewModel->_listenPluginCallback();
+  // The tool server's automation requests for this view's host and feature.
+  _automationSubscription = ExtensionHtppRequestOnRdvm::subscribe(_viewModel);
 
   // The monitor showing the window, as the seamless desktop compares it later.
   [](QPointer<RemoteDesktopWidget> self) -> QCoro::Task<> {
@@ -212,6 +215,7 @@ void RemoteDesktopWidget::onMultipleTabSignalCtrlChanged(std::optional<double> o
 RemoteDesktopWidget::~RemoteDesktopWidget() {
   if (_tabs && !_params.windowKeyCode.isEmpty()) _tabs->removeSignalCtrlCallback(_params.windowKeyCode);
   disconnect(_viewModel.get(), nullptr, this, nullptr);
+  ExtensionHtppRequestOnRdvm::unsubscribe(_automationSubscription);
   _metricsTimer.reset();
   _edgeHideTimer.reset();
   _localeTimer.reset();

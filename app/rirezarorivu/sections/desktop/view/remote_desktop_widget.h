@@ -153,6 +153,7 @@ class RemoteDesktopWidget final : public QWidget {
   void onMultipleTabSignalCtrlChanged(std::optional<double> offset);
   std::optional<bool> _tabWasSelected;
   std::shared_ptr<RemoteDesktopVM> _viewModel;
+  int _automationSubscription = 0;
   QWidget* _sessionArea = nullptr;
   RemoteDesktopWidgetSurfaceViewPc* _surfaceView = nullptr;
   QWidget* _remoteMouseTip = nullptr;
