@@ -27,6 +27,8 @@ struct CreditAppAuthManagerServices {
   std::function<void(QString account)> deleteHostStore;
   std::function<QCoro::Task<>(QString account)> clearHistoryRecord;
   std::function<QCoro::Task<bool>(QString account)> deleteCreditInfo;
+  // The account's seamless desktop shortcuts and their saved data removed for good.
+  std::function<QCoro::Task<>(QString account)> clearSeamlessShortcut;
 };
 
 // The engine's coordinator of remote-access authorisation: the pending first-authorisation

@@ -271,15 +271,18 @@ TEST_F(CreditManagerEventsTest, ClearingAnAccountRunsEveryStepAndSurvivesAFailin
     steps << u"credit "_s + name;
     co_return false;
   };
+  services.clearSeamlessShortcut = [&](QString name) -> QCoro::Task<> {
+    steps << u"seamless "_s + name;
+    co_return;
+  };
   manager().setServices(std::move(services));
   awaitTask(manager().clearAccountControlInfo(u"alice"_s));
-  EXPECT_EQ(steps, (QStringList{u"hosts alice"_s, u"history alice"_s, u"credit alice"_s}));
+  EXPECT_EQ(steps, (QStringList{u"hosts alice"_s, u"history alice"_s, u"seamless alice"_s, u"credit alice"_s}));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: alice"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [_clearHistoryRecord] Error clearing history record for account alice: link down"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: alice"_s));
-  // The session's own data has no owner yet: each step stands in the pending list.
+  // The automatic-unlock credentials have no owner yet: that step stands in the pending list.
   EXPECT_TRUE(log.contains(u"[pending] [reached] CreditAppAuthManager.deleteAutoUnlockCredentials waits for AutoUnlockModel"_s));
-  EXPECT_TRUE(log.contains(u"[pending] [reached] CreditAppAuthManager.clearSeamlessShortcut waits for QuickStartSeamless"_s));
 }
 
 TEST(CreditUtilsTest, ControlledDesktopFromTheSessionList) {
