@@ -46,7 +46,7 @@ const QHash<QString, QString>& owners() {
          u"closeNetworkTimer"_s, u"closeDesktopDiagnosis"_s,
          u"getControlledDeviceInfoFromInterface"_s});
     add(u"RdMenuOperations.sessionActions"_s,
-        {u"startSeamless"_s, u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
+        {u"_setAutoUnlockClient"_s, u"_setAutoUnlockClientWithBiometric"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
          u"_showKvmUnlockPhoneDialog"_s, u"_sendKvmUnlockPhone"_s});
     return map;
   }();
@@ -71,6 +71,12 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   if (switched) co_return *switched;
   // The keyboard-and-mouse operations whose owners have landed.
   const QVariant first = arguments.value(0);
+  // Seamless mode.
+  if (name == u"startSeamless"_s) {
+    QCoro::Task<> starting = viewModel.startSeamless();
+    co_await std::move(starting);
+    co_return QVariant();
+  }
   // Screenshots and recordings.
   if (name == u"openScreenShot"_s) {
     QCoro::Task<QString> shooting = viewModel.openScreenShot(first.isValid() ? first.toInt() : viewModel.channelId,

@@ -205,12 +205,38 @@ class RemoteDesktopVM final : public QObject,
   QPointer<QWidget> fitViewBox;
   QPointer<QWidget> originViewBox;
 
-  // Seamless mode (its bookkeeping is the seamless concern's).
+  // Seamless mode (extension_seamless_on_rdvm.cpp). `seamlessParam`: the app the session was
+  // opened for; `seamlessAppStates`: the apps started in this session; `seamlessSavedResolution`:
+  // the fit mode to give back when the mode ends.
   std::optional<QString> seamlessParam;
   std::optional<QString> seamlessPath;
   bool isSeamlessMode = false;
   bool isSeamlessRunning = false;
   bool seamlessClosed = false;
+  bool isSeamlessStarted = false;
+  bool isSeamlessClosing = false;
+  QHash<QString, bool> seamlessAppStates;
+  std::optional<DesktopResolutionType> seamlessSavedResolution;
+  std::unique_ptr<vn::toolkit::Timer> seamlessCloseTimer;
+  std::unique_ptr<vn::toolkit::Timer> seamlessTaskBarTimer;
+  static constexpr const char16_t* seamlessRestoreKey = u"seamless_restore";
+  static constexpr qint64 kSeamlessTaskBarDelayMs = 200;
+  static constexpr qint64 kSeamlessCloseCheckMs = 30000;
+  QCoro::Task<> startSeamless();
+  void SendSeamlessResToMain();
+  void seamlessError(const QString& message);
+  bool _runStartSeamlessMode(const QVariantMap& map);
+  bool _runTaskBarQuitSeamlessMode(const QVariantMap& map);
+  void _closeSeamlessDesktop();
+  void _seamlessAddTaskBar();
+  void _checkIsCloseSeamless();
+  void checkIsstartSeamlessBylockStatus(std::optional<int> lockState, std::optional<int> unlockResult);
+  // Leaves the mode and tells the main window to drop the taskbar entries.
+  void stopSeamless();
+  // Gives the remote desktop back; with `isClearMark` the session's seamless state goes too.
+  void quitSeamlessMode(bool isClearMark = true);
+  void _clearSeamlessMark();
+  void _reconnSeamless();
 
   // Per-session flags of the extensions, by name.
   QVariantMap extraStates;
@@ -478,11 +504,11 @@ class RemoteDesktopVM final : public QObject,
   void onImageInfo(int width, int height, int channelId) override;
   void onQueryImaggeQuality(int quality) override;
   void onExtFollowDisplayStatus() override;
-  void onExtSeamlessStatus() override {}
+  void onExtSeamlessStatus() override;
   void onExtReservedStatus() override {}
   void onSendLockScreenRes(bool lockState, int pluginIndex) override;
   void onQueryClientDeviceStatus(int type, int status) override;
-  void onStartClientSeamless(int, int) override {}
+  void onStartClientSeamless(int, int) override;
   void onMakeAuxChannel() override;
   void onReceivedLockState(int, int, const QString&) override {}
   void onNotifyControlType(int type) override { controlType = type; }
@@ -909,9 +935,6 @@ class RemoteDesktopVM final : public QObject,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
   void closeFloatingMenus() {}
-  void quitSeamlessMode(bool /*isClearMark*/) {}
-  void stopSeamless() {}
-  void _reconnSeamless() {}
   void stopUsbipMonitor() {}
   void checkFirstSplitScreenGuide() {}
   void startSmartReminders() {}
@@ -921,7 +944,6 @@ class RemoteDesktopVM final : public QObject,
   void closeSplitScreenWindows() {}
   void _checkSmartZForPrivacyScreen() {}
   void _checkSmartZForPlaySound(int /*status*/) {}
-  void seamlessError(const QString& /*text*/) {}
   QCoro::Task<bool> acceptVoice();
   QCoro::Task<> stopVoicePlugin();
   void stopDiagnosisTimer() {}

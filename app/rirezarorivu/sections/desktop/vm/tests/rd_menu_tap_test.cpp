@@ -73,7 +73,7 @@ TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
   RemoteDesktopVMServices::install(vmServices);
   EXPECT_EQ(operations->argsOf(u"switchScreen"_s), (QVariantList{1, false}));
   // Each operation stands for its owner in the pending list until that owner lands.
-  for (const QString& name : {u"menuQuit"_s, u"switchUsbipMapping"_s, u"startSeamless"_s, u"updateAllSplitScreenFps"_s}) {
+  for (const QString& name : {u"menuQuit"_s, u"switchUsbipMapping"_s, u"changeControl"_s, u"updateAllSplitScreenFps"_s}) {
     const QString entry = RdMenuOperations::pendingEntryOf(name);
     EXPECT_TRUE(vn::Pending::find(entry).has_value()) << name.toStdString() << " -> " << entry.toStdString();
   }
@@ -81,7 +81,7 @@ TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
   // the pending list any more.
   for (const QString& name : {u"switchScreen"_s, u"isWaitingSwitchChannel"_s, u"switchFps"_s, u"switchPrivacyScreen"_s,
                               u"setWhiteBoardVisiable"_s, u"setGameMouse"_s, u"switchPcRotateScreen"_s,
-                              u"switchMouseRotate"_s, u"closeRecord"_s, u"openScreenShot"_s}) {
+                              u"switchMouseRotate"_s, u"closeRecord"_s, u"openScreenShot"_s, u"startSeamless"_s}) {
     EXPECT_TRUE(RdMenuOperations::pendingEntryOf(name).isEmpty()) << name.toStdString();
   }
 }
