@@ -446,6 +446,7 @@ void RemoteDesktopWidget::rebuild() {
   if (_viewModel->isDisposed || _sessionArea == nullptr) return;
   RemoteDesktopVM& vm = *_viewModel;
   _buildFloatingMenuListWidget();
+  _buildSmartZAutoReminderWidget();
   const bool noSignal = vm.isNOSignal();
   const bool session = !noSignal;
   if (session && _wakeUpWasShown) {
@@ -523,6 +524,7 @@ void RemoteDesktopWidget::layoutLayers() {
   _mouseMovingTip->adjustSize();
   _mouseMovingTip->move((area.width() - _mouseMovingTip->width()) / 2, 60);
   _bottomBar->move((area.width() - kBottomBarWidth) / 2, area.height() - kBottomBarHeight);
+  _layoutSmartZAutoReminderWidget();
   if (_virtualMouseOverlay) _virtualMouseOverlay->setGeometry(area);
   if (_floatingSubMenu) _floatingSubMenu->setGeometry(area);
   _pointerModeWheel->setGeometry(area);

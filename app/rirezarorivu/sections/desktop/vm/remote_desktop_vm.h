@@ -241,6 +241,57 @@ class RemoteDesktopVM final : public QObject,
   // Per-session flags of the extensions, by name.
   QVariantMap extraStates;
 
+  // --- Assistant reminders (extension_smartz_on_rdvm.cpp): a 30-second measuring timer with a
+  // countdown of four measuring ticks a cycle, a 180-second decision timer raising at most one
+  // card, the card on screen and the result card's text and picture. The shown marks live in the
+  // account's user part of `propertyData`; the need flags in `extraStates`.
+  enum class SmartZAutoReminderType { none, smooth, improvePerformance, cpuHigh, privacyScreen, openPlaysound, result,
+                                      detectblackborder };
+  static constexpr qint64 kSmartZCheckMs = 180000;
+  static constexpr qint64 kSmartZMeasureMs = 30000;
+  static constexpr qint64 kSmartZFirstCheckMs = 5000;
+  static constexpr qint64 kSmartZSoundProbeMs = 5000;
+  std::unique_ptr<vn::toolkit::Timer> smartZTimer;
+  std::unique_ptr<vn::toolkit::Timer> smartZNetworkCpuTimer;
+  std::unique_ptr<vn::toolkit::Timer> smartZFirstCheck;
+  SmartZAutoReminderType smartZReminderType = SmartZAutoReminderType::none;
+  QString smartZReminderTitle;
+  QString smartZReminderText;
+  QString smartZResultImage;
+  bool smartZStarted = false;
+  bool smartZPrivacyScreenDone = false;
+  bool smartZFluencyDone = false;
+  bool smartZCpuDone = false;
+  bool smartZPlaySoundDone = false;
+  bool smartZBlackBorderDone = false;
+  bool smartZNetworkFine = false;
+  bool smartZCpuFine = false;
+  int smartZCountdown = 4;
+  int smartZTickCount = 0;
+  void startSmartReminders() { checkSmallz(); }
+  void checkSmallz();
+  QCoro::Task<> checkSmallzTimerCheek();
+  void _checkSmartZForNetworkAndCpu();
+  void _startSmartZForNetworkAndCpuTimer();
+  void _closeSmartZForNetworkAndCpuTimer();
+  void _smartZMeasureTick();
+  void closeSmartZTimer();
+  void changeSmartZ(SmartZAutoReminderType type, bool isDispose = false);
+  void removeSmartZ(bool isDispose = false);
+  void confirmSmartZImproveFluency();
+  void confirmSmartZImprovePerformance();
+  void confirmSmartZPrivacyScreen();
+  void confirmSmartZPlaySound();
+  void confirmSmartZDetectBlackBorder();
+  void _checkSmartZForDetectBlackBorder();
+  void _checkSmartZForPlaySound(int state);
+  void _checkSmartZForPrivacyScreen();
+  // The session runs at most 15 fps, at most 1080 lines and in the game or speed desktop mode.
+  bool _isSmartZSmoothSettings() const;
+  // A need flag of `extraStates` ("needSmartZ..."): none when never set.
+  std::optional<bool> smartZNeed(const QString& key) const;
+  void setSmartZNeed(const QString& key, bool value);
+
   RdReconnectManager& reconnectManager() const { return *_reconnectManager; }
   TabVisibilityNotifier* tabVisibilityNotifier() const { return _tabVisibilityNotifier; }
 
@@ -937,13 +988,9 @@ class RemoteDesktopVM final : public QObject,
   void closeFloatingMenus() {}
   void stopUsbipMonitor() {}
   void checkFirstSplitScreenGuide() {}
-  void startSmartReminders() {}
-  void closeSmartZTimer() {}
   void cancelUnlockTimer() {}
 
   void closeSplitScreenWindows() {}
-  void _checkSmartZForPrivacyScreen() {}
-  void _checkSmartZForPlaySound(int /*status*/) {}
   QCoro::Task<bool> acceptVoice();
   QCoro::Task<> stopVoicePlugin();
   void stopDiagnosisTimer() {}
