@@ -89,7 +89,7 @@ void QuickStartSeamless::showTips(const QString& title, const QString& text) {
     _services.showTips(title, text);
     return;
   }
-  QWidget* context = rootContext();
+  QWidget* context = _services.tipsContext ? _services.tipsContext() : rootContext();
   if (context == nullptr) {
     VnLogger::warning(kTag + u"[showTips] no root context for the tip: "_s + title);
     return;

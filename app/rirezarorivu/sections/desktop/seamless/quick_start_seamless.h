@@ -21,6 +21,8 @@ struct QuickStartSeamlessServices {
   std::function<void(const QString& page, const QString& action, const QString& value)> track;
   // The tip dialog over the app's root context.
   std::function<void(const QString& title, const QString& text)> showTips;
+  // Where the program's tip dialog opens; none: the app's root context.
+  std::function<QWidget*()> tipsContext;
   // The tray menu's seamless entries removed.
   std::function<QCoro::Task<>()> trayMenuDelSeamless;
   // The signed-in account's name; "" while nobody is signed in.
