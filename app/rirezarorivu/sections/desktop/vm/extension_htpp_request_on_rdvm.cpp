@@ -27,12 +27,6 @@ namespace {
 
 const QString kLogStem = u"extension_htpp_request_on_rdvm"_s;
 
-// A request that failed because of its time limit; never logged.
-class RequestTimeout : public std::runtime_error {
- public:
-  explicit RequestTimeout(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
-
 [[noreturn]] void argumentError(const QString& message) { throw std::invalid_argument(message.toStdString()); }
 
 [[noreturn]] void typeError(const QString& key, const QCborValue& value, const QString& expected) {
@@ -129,7 +123,7 @@ std::optional<QHash<QString, QString>> sessionParts(const QCborValue& value) {
 }
 
 // Runs `work` and completes `completer` with its answer; with a limit, the time-out error comes
-// first when the work is slower (the work itself goes on).
+// first when the work is slower (the work itself goes on) and is not logged.
 QCoro::Task<> answer(std::function<QCoro::Task<QCborValue>()> work, std::optional<qint64> limitMs,
                      QString timeoutText, std::shared_ptr<UIEventCompleter> completer) {
   std::unique_ptr<vn::toolkit::Timer> limit;
