@@ -16,7 +16,11 @@ void RemoteDesktopWidget::_buildSmartZAutoReminderWidget() {
   const int type = int(vm.smartZReminderType);
   if (type == _smartZShownType && (_smartZPopup || vm.smartZReminderType == Type::none)) return;
   _smartZShownType = type;
-  if (_smartZPopup) _smartZPopup->deleteLater();
+  // The card may be the sender of the tap that removed it: it goes once that tap is done.
+  if (_smartZPopup) {
+    _smartZPopup->hide();
+    _smartZPopup->deleteLater();
+  }
   _smartZPopup = nullptr;
   if (vm.smartZReminderType == Type::none || _sessionArea == nullptr) return;
   const AppLocalizations& texts = l10n();
