@@ -201,5 +201,31 @@ TEST_F(SeamlessTest, OnlyAnUnlockedRemoteStartsThePendingMode) {
   }
 }
 
+TEST_F(SeamlessTest, TheCoresFirstAppStartAndItsSeamlessStatusArriveAsDesktopEvents) {
+  auto vm = seamlessVm(u"SM6"_s);
+  awaitTask(vm->startSeamless());
+  vmServices->windowMessages.clear();
+  const auto post = [this](int type) {
+    ASSERT_TRUE(harness().command(QJsonObject{
+        {u"cmd"_s, u"post"_s},
+        {u"header"_s, QJsonObject{{u"scope"_s, 2}, {u"type"_s, type}, {u"id"_s, pid}, {u"reserved"_s, 0},
+                                  {u"args"_s, QJsonArray()}}}}));
+  };
+  // Type 58: the remote started an app; the taskbar entries are asked for 200 ms later.
+  post(58);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->seamlessTaskBarTimer != nullptr; }));
+  clock->advance(200);
+  EXPECT_EQ(toMain(u"addTaskBarSeamless"_s), (QList<QVariantMap>{QVariantMap{{u"add"_s, true}}}));
+  // Type 54 with no seamless window left: 30 seconds later the mode ends and the session quits.
+  const QString none = text({{u"support"_s, true}, {u"can_change"_s, true}, {u"local_support"_s, true}, {u"taskbar"_s, 0}});
+  seamlessStatus(QJsonArray{none, none});
+  post(54);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return vm->seamlessCloseTimer != nullptr; }));
+  clock->advance(30000);
+  EXPECT_FALSE(vm->isSeamlessRunning);
+  EXPECT_EQ(toMain(u"addTaskBarSeamless"_s).value(1), (QVariantMap{{u"add"_s, false}}));
+  EXPECT_EQ(vmServices->actions.value(0).first, u"menuActionQuit"_s);
+}
+
 }  // namespace
 }  // namespace vn::test
