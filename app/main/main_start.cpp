@@ -25,6 +25,7 @@
 #include "router_register.h"
 #include "shell_services.h"
 #include "switchapp_syncdata.h"
+#include "seamless_startup.h"
 #include "tray_startup.h"
 #include "device_entry_startup.h"
 #include "version_switch_startup.h"
@@ -99,6 +100,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   installHomeHistoryServices();
   installPluginOpenerServices();
   installTrayServices();
+  installSeamlessServices();
   installVersionSwitchServices();
   installDeviceEntryServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });

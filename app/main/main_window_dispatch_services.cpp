@@ -4,6 +4,7 @@
 #include "auto_unlock_model.h"
 #include "feature_notification_service.h"
 #include "multi_window.h"
+#include "quick_start_seamless.h"
 #include "token_refresh_utils.h"
 #include "tray_manager_service.h"
 #include "vn_account.h"
@@ -38,6 +39,26 @@ void MainWindowDispatchServices::install(std::shared_ptr<MainWindowDispatchServi
 void MainWindowDispatchServices::trayMenuAddSeamless() { TrayWindowManager::instance().trayMenuAddSeamless(); }
 
 void MainWindowDispatchServices::setTraySeamlessFlag() { TrayWindowManager::instance().setShowSeamlessEntry(true); }
+
+void MainWindowDispatchServices::seamlessInit() { QuickStartSeamless::_instance().init(); }
+
+void MainWindowDispatchServices::recordStartedSeamless(const QString& remoteId) {
+  QuickStartSeamless::_instance().statisticsStartSeamlessCount(false, remoteId);
+}
+
+void MainWindowDispatchServices::showSeamlessTips(const QString& title, const QString& text) {
+  QuickStartSeamless::_instance().showTips(title, text);
+}
+
+void MainWindowDispatchServices::addSeamlessmark() {
+  vn::app::AppHelper::startDetached(QuickStartSeamless::_instance().addSeamlessmark(),
+                           u"[quick_start_seamless] [addSeamlessmark] "_s);
+}
+
+void MainWindowDispatchServices::clearCurrentSeamlessmark() {
+  vn::app::AppHelper::startDetached(QuickStartSeamless::_instance().clearCurrentSeamlessmark(),
+                           u"[quick_start_seamless] [clearCurrentSeamlessmark] "_s);
+}
 
 QCoro::Task<QString> MainWindowDispatchServices::getAccessToken() {
   co_return co_await TokenRefreshUtils::getAccessToken();

@@ -43,15 +43,14 @@ class MainWindowDispatchServices {
   virtual void openFolderMappingSetting() {}
 
   // Seamless applications and the tray's seamless entry.
-  virtual void seamlessInit() {}
-  virtual void recordStartedSeamless(const QString& remoteId) { Q_UNUSED(remoteId) }
+  virtual void seamlessInit();
+  virtual void recordStartedSeamless(const QString& remoteId);
   virtual void trayMenuAddSeamless();
-  virtual void showSeamlessTips(const QString& title, const QString& text) {
-    Q_UNUSED(title) Q_UNUSED(text)
-  }
+  virtual void showSeamlessTips(const QString& title, const QString& text);
   virtual void setTraySeamlessFlag();
-  virtual void addSeamlessmark() {}
-  virtual void clearCurrentSeamlessmark() {}
+  // Each starts its work and returns.
+  virtual void addSeamlessmark();
+  virtual void clearCurrentSeamlessmark();
 
   // Cloud recording and its notice (the session-log notice service); each starts its work and
   // returns.

@@ -10,6 +10,7 @@
 #include "rpcclient_events.h"
 #include "fastcode_shortcut.h"
 #include "native_helper_services.h"
+#include "quick_start_seamless.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -68,6 +69,15 @@ class MainNativeServices final : public NativeHelperServices {
     const bool visible = _window->isVisible();
     _window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (visible) _window->show();
+  }
+  void initSeamless() override { QuickStartSeamless::_instance().init(); }
+  void clearCurrentSeamlessmark() override {
+    AppHelper::startDetached(QuickStartSeamless::_instance().clearCurrentSeamlessmark(),
+                             u"[quick_start_seamless] [clearCurrentSeamlessmark] "_s);
+  }
+  QCoro::Task<> startQuickRemoteSeamless(QString remoteId, QString key, QString accountName) override {
+    QCoro::Task<> starting = QuickStartSeamless::_instance().startQuickRemoteSeamless(remoteId, key, accountName);
+    co_await std::move(starting);
   }
   QString appVersion() override { return QStringLiteral(VN_APP_VERSION) + u'.' + QStringLiteral(VN_BUILD_NUMBER); }
 

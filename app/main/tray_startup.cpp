@@ -11,6 +11,9 @@
 #include "exit_app_dialog.h"
 #include "index_page_services.h"
 #include "locale_settings_controller.h"
+#include "quick_start_seamless.h"
+#include "vn_account.h"
+#include "vn_account_mgr.h"
 #include "tray_manager_service.h"
 #include "tray_services.h"
 #include "vn_event_bus.h"
@@ -34,6 +37,11 @@ class AppTrayServices final : public TrayServices {
     AppHelper::setFileDragEnabled(vn::toolkit::WindowManagement::instance().window(), enabled);
   }
   void closeStoresAndLog() override { AppHelper::exitMainWindow(); }
+  void clearQuickDesktop() override {
+    const std::shared_ptr<VNAccount> account = VNAccountMgr::share().currentAccount();
+    AppHelper::startDetached(QuickStartSeamless::_instance().clearQuickDesktop(account ? account->name() : QString()),
+                             u"[tray_services] [clearQuickDesktop] "_s);
+  }
   void openSetup(const QString& page) override {
     TrayServices::openSetup(page);
     VNEventBus::publish(BuildLandSpaceEvent(BuildLandSpaceEventType::setShowAboutPage, QVariantMap{{u"show"_s, false}}));

@@ -111,7 +111,7 @@ QVariant vnMethodDefault(const QString& method) {
 std::optional<QVariant> shellDefault(const QString& method) {
   static const QStringList falseByDefault{
       u"hideCurrentShowWindows"_s, u"restoreMinWindows"_s, u"saveWindowHandle"_s, u"getSystemAccountAvailable"_s,
-      u"deleteQuickStartSeamless"_s, u"restoreQuickStartSeamless"_s, u"addSeamlessTaskBar"_s,
+      u"deleteQuickStartSeamless"_s, u"restoreQuickStartSeamless"_s, u"addSeamlessTaskBar"_s, u"addQuickStartSeamless"_s,
       u"delSeamlessTaskBar"_s, u"gameDriverInstall"_s, u"isGameDriverInstall"_s, u"remotePrintInstall"_s,
       u"isRemotePrintInstall"_s, u"startUsbipServer"_s, u"isPexaUIShell"_s};
   static const QStringList nothingByDefault{u"getWallerpaperPath"_s, u"getLocalAppsInfoPath"_s,

@@ -28,6 +28,8 @@ struct CreditAppAuthManagerServices {
   std::function<QCoro::Task<>(QString account)> clearHistoryRecord;
   std::function<void(QString account)> deleteAutoUnlockCredentials;
   std::function<QCoro::Task<bool>(QString account)> deleteCreditInfo;
+  // The account's seamless desktop shortcuts and their saved data removed for good.
+  std::function<QCoro::Task<>(QString account)> clearSeamlessShortcut;
 };
 
 // The engine's coordinator of remote-access authorisation: the pending first-authorisation

@@ -11,6 +11,7 @@
 #include "app_main_window_manager.h"
 #include "app_window_base_model.h"
 #include "credit_app_auth_manager.h"
+#include "quick_start_seamless.h"
 #include "credit_app_auth_model.h"
 #include "host_store.h"
 #include "host_store_manager.h"
@@ -315,9 +316,13 @@ QCoro::Task<> CreditAppAuthManager::clearAccountControlInfo(QString account) {
       VnLogger::error(kTag + u"[clearAccountControlInfo] Error deleting auto unlock credentials: "_s +
                       QString::fromUtf8(error.what()));
     }
-    // The seamless shortcut data belongs to the remote desktop session, which keeps none yet.
     VnLogger::debug(kTag + u"[clearAccountControlInfo] Auto unlock credentials deleted for account: "_s + account);
-    vn::Pending::reached(u"CreditAppAuthManager.clearSeamlessShortcut"_s);
+    {
+      QCoro::Task<> removing = _services.clearSeamlessShortcut
+                                   ? _services.clearSeamlessShortcut(account)
+                                   : QuickStartSeamless::_instance().clearSaveShotCutData(account);
+      co_await std::move(removing);
+    }
     VnLogger::debug(kTag + u"[clearAccountControlInfo] Quick start seamless data cleared for account: "_s + account);
     QCoro::Task<bool> deleting = _services.deleteCreditInfo
                                      ? _services.deleteCreditInfo(account)

@@ -228,7 +228,11 @@ QCoro::Task<> TrayServices::clearAccountControlInfo() {
   co_await std::move(clearing);
 }
 
-void TrayServices::clearQuickDesktop() { vn::Pending::reached(u"TrayServices.clearQuickDesktop"_s); }
+// The program's services hide the account's seamless shortcuts (tray_startup); these defaults
+// have no seamless helper to ask.
+void TrayServices::clearQuickDesktop() {
+  VnLogger::info(u"[tray_services] [clearQuickDesktop] no seamless helper is installed"_s);
+}
 
 void TrayServices::publishSignOutRequests() {
   VNEventBus::publish(HostDetailExpandEvent(false, HostDetailExpandSource::none));

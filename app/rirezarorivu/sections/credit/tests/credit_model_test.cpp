@@ -272,16 +272,21 @@ TEST_F(CreditManagerEventsTest, ClearingAnAccountRunsEveryStepAndSurvivesAFailin
     steps << u"credit "_s + name;
     co_return false;
   };
+  services.clearSeamlessShortcut = [&](QString name) -> QCoro::Task<> {
+    steps << u"seamless "_s + name;
+    co_return;
+  };
   manager().setServices(std::move(services));
   awaitTask(manager().clearAccountControlInfo(u"alice"_s));
-  EXPECT_EQ(steps, (QStringList{u"hosts alice"_s, u"history alice"_s, u"unlock alice"_s, u"credit alice"_s}));
+  EXPECT_EQ(steps, (QStringList{u"hosts alice"_s, u"history alice"_s, u"unlock alice"_s, u"seamless alice"_s,
+                                u"credit alice"_s}));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Clearing data for account: alice"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [_clearHistoryRecord] Error clearing history record for account alice: link down"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Successfully cleared all data for account: alice"_s));
-  // The account's saved lock-screen passwords go with it; the seamless shortcut has no owner yet.
-  EXPECT_FALSE(log.contains(u"deleteAutoUnlockCredentials"_s));
+  // The account's saved lock-screen passwords and its seamless shortcuts go with it.
+  EXPECT_FALSE(log.contains(u"[pending] [reached]"_s));
   EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Auto unlock credentials deleted for account: alice"_s));
-  EXPECT_TRUE(log.contains(u"[pending] [reached] CreditAppAuthManager.clearSeamlessShortcut waits for QuickStartSeamless"_s));
+  EXPECT_TRUE(log.contains(u"[credit_app_auth_manager] [clearAccountControlInfo] Quick start seamless data cleared for account: alice"_s));
 }
 
 TEST(CreditUtilsTest, ControlledDesktopFromTheSessionList) {

@@ -31,6 +31,7 @@
 #include "virtual_mouse_overlay.h"
 #include "virtual_mouse_pointer_mode_widget.h"
 #include "remote_desktop_vm.h"
+#include "extension_htpp_request_on_rdvm.h"
 #include "remote_desktop_vm_services.h"
 #include "rd_white_board_session_adapter.h"
 #include "rd_widget_diagnosis.h"
@@ -144,6 +145,8 @@ RemoteDesktopWidget::RemoteDesktopWidget(Params params, QWidget* parent) : QWidg
   _viewModel->seamlessParam = _params.seamlessParam;
   _viewModel->connectStartTime = _params.connectStartTime.value_or(QDateTime::currentMSecsSinceEpoch());
   if (_params.isSplitScreenWindow) _viewModel->_listenPluginCallback();
+  // The tool server's automation requests for this view's host and feature.
+  _automationSubscription = ExtensionHtppRequestOnRdvm::subscribe(_viewModel);
 
   // The monitor showing the window, as the seamless desktop compares it later.
   [](QPointer<RemoteDesktopWidget> self) -> QCoro::Task<> {
@@ -213,6 +216,7 @@ void RemoteDesktopWidget::onMultipleTabSignalCtrlChanged(std::optional<double> o
 RemoteDesktopWidget::~RemoteDesktopWidget() {
   if (_tabs && !_params.windowKeyCode.isEmpty()) _tabs->removeSignalCtrlCallback(_params.windowKeyCode);
   disconnect(_viewModel.get(), nullptr, this, nullptr);
+  ExtensionHtppRequestOnRdvm::unsubscribe(_automationSubscription);
   _metricsTimer.reset();
   _edgeHideTimer.reset();
   _localeTimer.reset();
@@ -443,6 +447,7 @@ void RemoteDesktopWidget::rebuild() {
   if (_viewModel->isDisposed || _sessionArea == nullptr) return;
   RemoteDesktopVM& vm = *_viewModel;
   _buildFloatingMenuListWidget();
+  _buildSmartZAutoReminderWidget();
   const bool noSignal = vm.isNOSignal();
   const bool session = !noSignal;
   if (session && _wakeUpWasShown) {
@@ -533,6 +538,7 @@ void RemoteDesktopWidget::layoutLayers() {
   _mouseMovingTip->adjustSize();
   _mouseMovingTip->move((area.width() - _mouseMovingTip->width()) / 2, 60);
   _bottomBar->move((area.width() - kBottomBarWidth) / 2, area.height() - kBottomBarHeight);
+  _layoutSmartZAutoReminderWidget();
   if (_virtualMouseOverlay) _virtualMouseOverlay->setGeometry(area);
   if (_floatingSubMenu) _floatingSubMenu->setGeometry(area);
   _pointerModeWheel->setGeometry(area);

@@ -20,6 +20,7 @@ class VirtualMousePointerModeWidget;
 class MultipleTabMenuController;
 class PexaBubbleMenu;
 class QLabel;
+class SmartZAutoRemindPopup;
 class RemoteDesktopVM;
 class RemoteDesktopWidgetSurfaceViewPc;
 class MacOsDesktopSwitchButtons;
@@ -131,6 +132,12 @@ class RemoteDesktopWidget final : public QWidget {
   MacOsDesktopSwitchButtons* _macOsButtons = nullptr;
 
   void layoutLayers();
+  // The assistant's reminder card of the view model's current reminder
+  // (remote_desktop_widget_smartz.cpp); rebuilt when the reminder changes.
+  void _buildSmartZAutoReminderWidget();
+  void _layoutSmartZAutoReminderWidget();
+  QPointer<SmartZAutoRemindPopup> _smartZPopup;
+  int _smartZShownType = 0;
   void onMetricsTimer();
   void rebuildRemoteMouseTip();
   bool showsBottomBar() const;
@@ -153,6 +160,7 @@ class RemoteDesktopWidget final : public QWidget {
   void onMultipleTabSignalCtrlChanged(std::optional<double> offset);
   std::optional<bool> _tabWasSelected;
   std::shared_ptr<RemoteDesktopVM> _viewModel;
+  int _automationSubscription = 0;
   QWidget* _sessionArea = nullptr;
   RemoteDesktopWidgetSurfaceViewPc* _surfaceView = nullptr;
   QWidget* _remoteMouseTip = nullptr;

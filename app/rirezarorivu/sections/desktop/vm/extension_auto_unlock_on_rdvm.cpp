@@ -374,13 +374,7 @@ void RemoteDesktopVM::_checkAutoLockStatetype(int state) {
       break;
   }
   // Seamless mode waits for the remote to be unlocked; its concern decides.
-  detachUnlock(
-      [](std::shared_ptr<RemoteDesktopVM> self, int lockState) -> QCoro::Task<> {
-        QCoro::Task<QVariant> telling =
-            self->_menuOperation(u"checkIsstartSeamlessBylockStatus"_s, QVariantList{lockState});
-        co_await std::move(telling);
-      }(shared_from_this(), state),
-      kUnlockTag + u"[_checkAutoLockStatetype] "_s);
+  checkIsstartSeamlessBylockStatus(state, std::nullopt);
 }
 
 void RemoteDesktopVM::_checkAutoLockResult(int result) {
@@ -398,11 +392,5 @@ void RemoteDesktopVM::_checkAutoLockResult(int result) {
     default:
       break;
   }
-  detachUnlock(
-      [](std::shared_ptr<RemoteDesktopVM> self, int lockResult) -> QCoro::Task<> {
-        QCoro::Task<QVariant> telling =
-            self->_menuOperation(u"checkIsstartSeamlessBylockStatus"_s, QVariantList{lockResult});
-        co_await std::move(telling);
-      }(shared_from_this(), result),
-      kUnlockTag + u"[_checkAutoLockResult] "_s);
+  checkIsstartSeamlessBylockStatus(std::nullopt, result);
 }

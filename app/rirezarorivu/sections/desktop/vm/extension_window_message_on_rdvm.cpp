@@ -93,6 +93,14 @@ QCoro::Task<QVariant> messageTabletGamepad(std::shared_ptr<RemoteDesktopVM> self
   co_return true;
 }
 
+QCoro::Task<QVariant> messageStartSeamless(std::shared_ptr<RemoteDesktopVM> self, QVariant data) {
+  co_return self->_runStartSeamlessMode(data.toMap());
+}
+
+QCoro::Task<QVariant> messageQuitSeamless(std::shared_ptr<RemoteDesktopVM> self, QVariant data) {
+  co_return self->_runTaskBarQuitSeamlessMode(data.toMap());
+}
+
 QCoro::Task<QVariant> messageRelease(std::shared_ptr<RemoteDesktopVM> self, QVariant data) {
   QCoro::Task<> releasing = self->_runReleaseResource(std::move(data));
   co_await std::move(releasing);
@@ -139,6 +147,10 @@ void RemoteDesktopVM::_initWindowListener() {
     manager.onEventCallback(u"refreshTabletGamepadSetting"_s, messageWeakCallback(self, messageTabletGamepad),
                             pluginType, remoteId);
     manager.onEventCallback(u"SyncReleaseResource"_s, messageWeakCallback(self, messageRelease), pluginType, remoteId);
+    manager.onEventCallback(u"taskStartSeamlessMode"_s, messageWeakCallback(self, messageStartSeamless), pluginType,
+                            remoteId);
+    manager.onEventCallback(u"taskBarQuitSeamlessModel"_s, messageWeakCallback(self, messageQuitSeamless), pluginType,
+                            remoteId);
     manager.onEventCallback(u"RemotePluginWindowOnSize"_s, messageWeakCallback(self, messageWindowOnSize), pluginType,
                             remoteId);
     AppSubWindowsListenerManager& table = AppSubWindowsListenerManager::share();

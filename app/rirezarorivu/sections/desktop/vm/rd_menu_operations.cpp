@@ -41,7 +41,6 @@ const QHash<QString, QString>& owners() {
          u"updateAllSplitScreenClarity"_s, u"updateAllSplitScreenControlDesktopRefresh"_s, u"syncSplitScreenEvent"_s,
          u"updateSplitScreenDisplaySetting"_s, u"closeSplitScreenIndex"_s,
          u"sendSplitScreenWhiteboard"_s, u"onSplitScreenGuideSelect"_s, u"syncAllSplitScreenMousePermission"_s});
-    add(u"RdMenuOperations.sessionActions"_s, {u"startSeamless"_s, u"checkIsstartSeamlessBylockStatus"_s});
     add(u"RdMenuOperations.permissionNotices"_s,
         {u"_closePeerPermissionRequest"_s, u"showPeerRejectPermissionRequest"_s, u"showPeerNotAcceptPermissionRequest"_s});
     return map;
@@ -67,6 +66,12 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   if (switched) co_return *switched;
   // The keyboard-and-mouse operations whose owners have landed.
   const QVariant first = arguments.value(0);
+  // Seamless mode.
+  if (name == u"startSeamless"_s) {
+    QCoro::Task<> starting = viewModel.startSeamless();
+    co_await std::move(starting);
+    co_return QVariant();
+  }
   // Screenshots and recordings.
   if (name == u"openScreenShot"_s) {
     QCoro::Task<QString> shooting = viewModel.openScreenShot(first.isValid() ? first.toInt() : viewModel.channelId,

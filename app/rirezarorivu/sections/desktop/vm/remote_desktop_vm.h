@@ -209,15 +209,92 @@ class RemoteDesktopVM final : public QObject,
   QPointer<QWidget> fitViewBox;
   QPointer<QWidget> originViewBox;
 
-  // Seamless mode (its bookkeeping is the seamless concern's).
+  // Seamless mode (extension_seamless_on_rdvm.cpp). `seamlessParam`: the app the session was
+  // opened for; `seamlessAppStates`: the apps started in this session; `seamlessSavedResolution`:
+  // the fit mode to give back when the mode ends.
   std::optional<QString> seamlessParam;
   std::optional<QString> seamlessPath;
   bool isSeamlessMode = false;
   bool isSeamlessRunning = false;
   bool seamlessClosed = false;
+  bool isSeamlessStarted = false;
+  bool isSeamlessClosing = false;
+  QHash<QString, bool> seamlessAppStates;
+  std::optional<DesktopResolutionType> seamlessSavedResolution;
+  std::unique_ptr<vn::toolkit::Timer> seamlessCloseTimer;
+  std::unique_ptr<vn::toolkit::Timer> seamlessTaskBarTimer;
+  static constexpr const char16_t* seamlessRestoreKey = u"seamless_restore";
+  static constexpr qint64 kSeamlessTaskBarDelayMs = 200;
+  static constexpr qint64 kSeamlessCloseCheckMs = 30000;
+  QCoro::Task<> startSeamless();
+  void SendSeamlessResToMain();
+  void seamlessError(const QString& message);
+  bool _runStartSeamlessMode(const QVariantMap& map);
+  bool _runTaskBarQuitSeamlessMode(const QVariantMap& map);
+  void _closeSeamlessDesktop();
+  void _seamlessAddTaskBar();
+  void _checkIsCloseSeamless();
+  void checkIsstartSeamlessBylockStatus(std::optional<int> lockState, std::optional<int> unlockResult);
+  // Leaves the mode and tells the main window to drop the taskbar entries.
+  void stopSeamless();
+  // Gives the remote desktop back; with `isClearMark` the session's seamless state goes too.
+  void quitSeamlessMode(bool isClearMark = true);
+  void _clearSeamlessMark();
+  void _reconnSeamless();
 
   // Per-session flags of the extensions, by name.
   QVariantMap extraStates;
+
+  // --- Assistant reminders (extension_smartz_on_rdvm.cpp): a 30-second measuring timer with a
+  // countdown of four measuring ticks a cycle, a 180-second decision timer raising at most one
+  // card, the card on screen and the result card's text and picture. The shown marks live in the
+  // account's user part of `propertyData`; the need flags in `extraStates`.
+  enum class SmartZAutoReminderType { none, smooth, improvePerformance, cpuHigh, privacyScreen, openPlaysound, result,
+                                      detectblackborder };
+  static constexpr qint64 kSmartZCheckMs = 180000;
+  static constexpr qint64 kSmartZMeasureMs = 30000;
+  static constexpr qint64 kSmartZFirstCheckMs = 5000;
+  static constexpr qint64 kSmartZSoundProbeMs = 5000;
+  std::unique_ptr<vn::toolkit::Timer> smartZTimer;
+  std::unique_ptr<vn::toolkit::Timer> smartZNetworkCpuTimer;
+  std::unique_ptr<vn::toolkit::Timer> smartZFirstCheck;
+  SmartZAutoReminderType smartZReminderType = SmartZAutoReminderType::none;
+  QString smartZReminderTitle;
+  QString smartZReminderText;
+  QString smartZResultImage;
+  bool smartZStarted = false;
+  bool smartZPrivacyScreenDone = false;
+  bool smartZFluencyDone = false;
+  bool smartZCpuDone = false;
+  bool smartZPlaySoundDone = false;
+  bool smartZBlackBorderDone = false;
+  bool smartZNetworkFine = false;
+  bool smartZCpuFine = false;
+  int smartZCountdown = 4;
+  int smartZTickCount = 0;
+  void startSmartReminders() { checkSmallz(); }
+  void checkSmallz();
+  QCoro::Task<> checkSmallzTimerCheek();
+  void _checkSmartZForNetworkAndCpu();
+  void _startSmartZForNetworkAndCpuTimer();
+  void _closeSmartZForNetworkAndCpuTimer();
+  void _smartZMeasureTick();
+  void closeSmartZTimer();
+  void changeSmartZ(SmartZAutoReminderType type, bool isDispose = false);
+  void removeSmartZ(bool isDispose = false);
+  void confirmSmartZImproveFluency();
+  void confirmSmartZImprovePerformance();
+  void confirmSmartZPrivacyScreen();
+  void confirmSmartZPlaySound();
+  void confirmSmartZDetectBlackBorder();
+  void _checkSmartZForDetectBlackBorder();
+  void _checkSmartZForPlaySound(int state);
+  void _checkSmartZForPrivacyScreen();
+  // The session runs at most 15 fps, at most 1080 lines and in the game or speed desktop mode.
+  bool _isSmartZSmoothSettings() const;
+  // A need flag of `extraStates` ("needSmartZ..."): none when never set.
+  std::optional<bool> smartZNeed(const QString& key) const;
+  void setSmartZNeed(const QString& key, bool value);
 
   RdReconnectManager& reconnectManager() const { return *_reconnectManager; }
   TabVisibilityNotifier* tabVisibilityNotifier() const { return _tabVisibilityNotifier; }
@@ -515,11 +592,11 @@ class RemoteDesktopVM final : public QObject,
   void onImageInfo(int width, int height, int channelId) override;
   void onQueryImaggeQuality(int quality) override;
   void onExtFollowDisplayStatus() override;
-  void onExtSeamlessStatus() override {}
+  void onExtSeamlessStatus() override;
   void onExtReservedStatus() override {}
   void onSendLockScreenRes(bool lockState, int pluginIndex) override;
   void onQueryClientDeviceStatus(int type, int status) override;
-  void onStartClientSeamless(int, int) override {}
+  void onStartClientSeamless(int, int) override;
   void onMakeAuxChannel() override;
   void onReceivedLockState(int lockType, int action, const QString& userName) override;
   void onNotifyControlType(int type) override;
@@ -946,12 +1023,7 @@ class RemoteDesktopVM final : public QObject,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
   void closeFloatingMenus() {}
-  void quitSeamlessMode(bool /*isClearMark*/) {}
-  void stopSeamless() {}
-  void _reconnSeamless() {}
   void checkFirstSplitScreenGuide() {}
-  void startSmartReminders() {}
-  void closeSmartZTimer() {}
   void cancelUnlockTimer();
 
   // --- Automatic unlock of the remote lock screen (extension_auto_unlock_on_rdvm.cpp). The
@@ -1018,9 +1090,6 @@ class RemoteDesktopVM final : public QObject,
   void _onFileAuthorRes(int reqType);
 
   void closeSplitScreenWindows() {}
-  void _checkSmartZForPrivacyScreen() {}
-  void _checkSmartZForPlaySound(int /*status*/) {}
-  void seamlessError(const QString& /*text*/) {}
   QCoro::Task<bool> acceptVoice();
   QCoro::Task<> stopVoicePlugin();
 

@@ -4,6 +4,7 @@
 // speed limit of dragged files, and the session widget's debounce, quit and pointer exit.
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
@@ -28,6 +29,7 @@
 #include "tab_visibility_notifier.h"
 #include "texture_view.h"
 #include "rd_widget_diagnosis.h"
+#include "ui_event_bus.h"
 #include "vm_fixture.h"
 #include "vn_core_link_base_interface.h"
 
@@ -854,6 +856,73 @@ TEST_F(ViewTest, TheDiagnosisSwitchShowsThePanelOverTheSessionArea) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(widget->findChild<RdWidgetDiagnosis*>(), nullptr);
   delete widget;
+}
+
+TEST_F(ViewTest, KeysKeepReachingTheCoreWhileAReminderCardShowsAndItsButtonRemovesIt) {
+  connectDesktop(u"SZV"_s);
+  pid = *VNPluginMgr::share().desktopInterface(PluginType::desktop, u"SZV"_s)->_pluginId();
+  RemoteDesktopWidget::Params params;
+  params.remoteId = u"SZV"_s;
+  params.windowKeyCode = u"tab-1"_s;
+  params.multipleTabController = tabs;
+  auto* widget = new RemoteDesktopWidget(std::move(params), window.get());
+  widget->resize(800, 600);
+  window->show();
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return widget->viewModel()->isStartupDone; }));
+  RdPanZoomWidget* area = widget->surfaceView()->inputArea();
+  widget->viewModel()->changeSmartZ(RemoteDesktopVM::SmartZAutoReminderType::cpuHigh);
+  QPointer<QWidget> card = widget->findChild<QWidget*>(u"smartZAutoRemindPopup"_s);
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->isVisible());
+  EXPECT_EQ(card->width(), 400);
+  EXPECT_EQ(window->focusWidget(), area) << "the card took the keyboard";
+  mark = harness().mark();
+  QTest::keyClick(area, Qt::Key_A);
+  EXPECT_EQ(args(u"control_desktop_send_key_with_vkey"_s).size(), 2);
+  // The processor card's only button is its confirm: it removes the card.
+  auto* confirm = card->findChild<QWidget*>(u"smartZConfirm"_s);
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(card->findChild<QWidget*>(u"smartZCancel"_s), nullptr);
+  QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+  EXPECT_EQ(widget->viewModel()->smartZReminderType, RemoteDesktopVM::SmartZAutoReminderType::none);
+  EXPECT_TRUE(!card || !card->isVisible()) << "the card still shows";
+  delete widget;
+}
+
+TEST_F(ViewTest, AnAutomationClickReachesOnlyTheTabWhoseHostItsSessionIdNames) {
+  const auto open = [this](const QString& id) {
+    connectDesktop(id);
+    RemoteDesktopWidget::Params params;
+    params.remoteId = id;
+    params.multipleTabController = tabs;
+    auto* widget = new RemoteDesktopWidget(std::move(params), window.get());
+    EXPECT_TRUE(StandinHarness::waitFor([&] { return widget->viewModel()->isStartupDone; }));
+    return widget;
+  };
+  RemoteDesktopWidget* r = open(u"TABR"_s);
+  RemoteDesktopWidget* s = open(u"TABS"_s);
+  const qint64 rPid = r->viewModel()->pluginId();
+  mark = harness().mark();
+  const QCborMap payload{{u"eventType"_s, 1},
+                         {u"session_id"_s, u"r=TABR;p=desktop;t=desktop;h=remoteId;"_s},
+                         {u"coordinates"_s, QCborMap{{u"x"_s, 0.5}, {u"y"_s, 0.5}}},
+                         {u"button"_s, 0},
+                         {u"clicks"_s, 1}};
+  std::optional<QCborValue> answer;
+  auto firing = [](std::optional<QCborValue>& into, QCborMap request) -> QCoro::Task<> {
+    QCoro::Task<QCborValue> waiting =
+        UIEventBus::share().fireAndWait(VNUIEvent{u"desktop"_s, VNUIEventType::remote_mouse_click, request}, 5000);
+    into = co_await std::move(waiting);
+  };
+  QCoro::Task<> fired = firing(answer, payload);
+  clock->advance(50);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, QCborValue(true));
+  const QList<QJsonArray> buttons = args(u"control_desktop_send_mouse_button"_s);
+  ASSERT_EQ(buttons.size(), 2);
+  for (const QJsonArray& button : buttons) EXPECT_EQ(button[0].toInteger(), rPid);
+  delete s;
+  delete r;
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
   RemoteDesktopVMServices::install(vmServices);
   EXPECT_EQ(operations->argsOf(u"switchScreen"_s), (QVariantList{1, false}));
   // Each operation stands for its owner in the pending list until that owner lands.
-  for (const QString& name : {u"menuQuit"_s, u"startSeamless"_s, u"updateAllSplitScreenFps"_s}) {
+  for (const QString& name : {u"menuQuit"_s, u"updateAllSplitScreenFps"_s}) {
     const QString entry = RdMenuOperations::pendingEntryOf(name);
     EXPECT_TRUE(vn::Pending::find(entry).has_value()) << name.toStdString() << " -> " << entry.toStdString();
   }
@@ -86,7 +86,7 @@ TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
                               u"switchUsbipMapping"_s, u"switchDesktopEnableDiagnosis"_s, u"closeDesktopDiagnosis"_s,
                               u"startNetworkTimer"_s, u"closeNetworkTimer"_s, u"getControlledDeviceInfoFromInterface"_s,
                               u"_setAutoUnlockClient"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
-                              u"_sendKvmUnlockPhone"_s}) {
+                              u"_sendKvmUnlockPhone"_s, u"startSeamless"_s}) {
     EXPECT_TRUE(RdMenuOperations::pendingEntryOf(name).isEmpty()) << name.toStdString();
   }
 }

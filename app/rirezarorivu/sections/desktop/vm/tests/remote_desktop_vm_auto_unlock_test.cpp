@@ -57,7 +57,7 @@ TEST_F(AutoUnlockTest, TheFirstLockReportReadsTheSavedPasswordAndSendsItOnlyWhen
   EXPECT_EQ(vm->autoUnlockType, AutoUnlockType::unlockPassword);
   EXPECT_TRUE(vm->isSupportAutoUnlock);
   // The seamless concern hears every lock state.
-  EXPECT_EQ(operations->argsOf(u"checkIsstartSeamlessBylockStatus"_s), QVariantList{1});
+  EXPECT_TRUE(log.contains(u"[checkIsstartSeamlessBylockStatus] receive lockState: 1, result: null"_s));
   // A second report reads nothing again.
   lockEvent(*vm, 0, 2);
   EXPECT_TRUE(log.contains(u"[remote_desktop_vm_auto_unlock] [_initAutoUnlockState] already init"_s));
