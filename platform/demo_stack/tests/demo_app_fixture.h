@@ -145,7 +145,7 @@ class DemoAppTest : public TempDirTest {
     ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
     ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
     ASSERT_TRUE(waitUntil([&] { return backendLogged("\"accepted\":true,\"login\":\"demo\""); }, 30000))
-        << "the form's sign-in did not reach the back end";
+        << "the form's sign-in did not reach the back end; " << consoleTail().toStdString();
     // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
     ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
         << "this PC was not bound to the account; " << consoleTail().toStdString();

@@ -124,7 +124,8 @@ TEST_F(MobileGrantTest, GrantingAsksThenPostsTheGrantRunsTheFinishedActionBefore
   ASSERT_EQ(posted.size(), 1);
   EXPECT_EQ(QJsonDocument::fromJson(posted.front().value(u"body"_s).toString().toUtf8()).object(),
             (QJsonObject{{u"remote_id"_s, 77}}));
-  EXPECT_TRUE(calls().contains(u"GET /remote-grant"_s));
+  // The list is fetched again after the grant, without the dialog waiting for it.
+  EXPECT_TRUE(vn::test::waitUntil([this] { return calls().contains(u"GET /remote-grant"_s); }));
   EXPECT_EQ(rows->tracks, QStringList{u"设备_设备详情|授权可控制|可控制"_s});
 }
 
