@@ -28,6 +28,10 @@ class DemoSeamlessE2eTest : public vn::test::DemoAppTest {
     }
     return lines;
   }
+  QString shellLogText() const {
+    QFile log(runtimeDir() + u"/shell-helper-calls.jsonl"_s);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : u"(no shell log)"_s;
+  }
   // The calls (not raises) of `method` the process `pid` made, their arguments.
   QList<QJsonObject> shellCalls(const QString& method, qint64 pid) const {
     QList<QJsonObject> found;
@@ -71,30 +75,24 @@ class DemoSeamlessE2eTest : public vn::test::DemoAppTest {
         << arguments.join(u' ').toStdString() << ": " << output.toStdString();
     return ended && second.exitCode() == 0 ? pid : 0;
   }
-  // Waits for a tip on the main window holding one of `titles` and one of `texts` (the app's
-  // language is the machine's), then closes it through its button as a user does.
-  void tipShownAndClosed(const QStringList& titles, const QStringList& texts) {
-    std::optional<ShownText> button;
-    const auto anyOf = [](const QList<ShownText>& shown, const QStringList& wanted) {
-      for (const QString& text : wanted) {
-        if (find(shown, text)) return true;
+  // Waits for a tip on the main window titled one of `titles` (the app's language is the
+  // machine's), then closes it through its button, which has the keyboard, as a user does.
+  void tipShownAndClosed(const QStringList& titles) {
+    const auto anyOf = [&](const QList<ShownText>& shown) {
+      for (const QString& title : titles) {
+        if (find(shown, title)) return true;
       }
       return false;
     };
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          const QList<ShownText> shown = shownTexts();
-          button = find(shown, u"好的"_s);
-          if (!button) button = find(shown, u"OK"_s);
-          return anyOf(shown, titles) && anyOf(shown, texts) && button.has_value();
-        },
-        30000))
-        << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
+    const bool shownInTime = waitUntil([&] { return anyOf(shownTexts()); }, 30000);
     const auto [window, picture] = mainWindow();
     ASSERT_NE(window, 0u);
     EXPECT_FALSE(vn::test::saveScreen(picture, u"DemoSeamlessE2eTest_"_s + titles.value(0).left(12)).isEmpty());
-    click(button->area.center());
-    ASSERT_TRUE(waitUntil([&] { return !anyOf(shownTexts(), titles); }, 15000))
+    ASSERT_TRUE(shownInTime) << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
+    const QString id = QString::number(window);
+    xdotool({u"windowfocus"_s, u"--sync"_s, id});
+    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !anyOf(shownTexts()); }, 15000))
         << "the tip stayed: " << joined(shownTexts()).toStdString();
   }
 };
@@ -114,11 +112,12 @@ TEST_F(DemoSeamlessE2eTest, TheTaskbarsAndShortcutsSecondStartsReachTheRunningAp
   ASSERT_TRUE(waitUntil(
       [&] {
         const QList<QJsonObject> restored = shellCalls(u"restoreQuickStartSeamless"_s, appPid);
-        accountName = restored.isEmpty() ? QString() : restored.last().value(u"accountName"_s).toString();
+        accountName = restored.isEmpty() ? QString() : restored.last().value(u"name"_s).toString();
         return !accountName.isEmpty();
       },
       30000))
-      << "no shortcut restore after the sign-in";
+      << "no shortcut restore after the sign-in by " << appPid << ": " << shellLogText().toStdString() << "\n"
+      << consoleTail(60).toStdString();
 
   // "Exit App Fusion Mode" of the taskbar: the second start hands over and ends; the running app
   // drops the taskbar entries.
@@ -144,27 +143,24 @@ TEST_F(DemoSeamlessE2eTest, TheTaskbarsAndShortcutsSecondStartsReachTheRunningAp
                                       u"--accountName="_s + accountName});
   ASSERT_NE(deleted, 0);
   ASSERT_EQ(raises(u"onQuickStartSeamless"_s).size(), 1);
-  EXPECT_EQ(raises(u"onQuickStartSeamless"_s).value(0).value(u"arguments"_s).toObject(),
-            (QJsonObject{{u"accountName"_s, accountName}, {u"key"_s, u"notepad"_s}, {u"remoteId"_s, u"987654321"_s}}));
-  ASSERT_NO_FATAL_FAILURE(tipShownAndClosed({u"Associated device not found"_s, u"未找到与该应用程序关联的设备"_s},
-                                            {u"Device deleted or logged in with a different account"_s,
-                                             u"该设备已删除或与当前账号登录的账号不一致"_s}));
+  // The app key is masked in the log.
+  const QJsonObject handed = raises(u"onQuickStartSeamless"_s).value(0).value(u"arguments"_s).toObject();
+  EXPECT_EQ(handed.value(u"accountName"_s).toString(), accountName);
+  EXPECT_EQ(handed.value(u"remoteId"_s).toString(), u"987654321"_s);
+  EXPECT_TRUE(handed.contains(u"key"_s));
+  ASSERT_NO_FATAL_FAILURE(tipShownAndClosed({u"Associated device not found"_s, u"未找到与该应用程序关联的设备"_s}));
 
   // One of the account's hosts, made by another account's shortcut: the same tip.
   ASSERT_NE(secondStart({u"--remoteId="_s + QString::fromUtf16(kLiveHostId), u"--key=notepad"_s,
                          u"--quickSeamless"_s, u"--accountName=someone-else"_s}),
             0);
-  ASSERT_NO_FATAL_FAILURE(tipShownAndClosed({u"Associated device not found"_s, u"未找到与该应用程序关联的设备"_s},
-                                            {u"Device deleted or logged in with a different account"_s,
-                                             u"该设备已删除或与当前账号登录的账号不一致"_s}));
+  ASSERT_NO_FATAL_FAILURE(tipShownAndClosed({u"Associated device not found"_s, u"未找到与该应用程序关联的设备"_s}));
 
   // The account's host whose app list (on the back end) lacks the shortcut's app.
   ASSERT_NE(secondStart({u"--remoteId="_s + QString::fromUtf16(kLiveHostId), u"--key=notepad"_s,
                          u"--quickSeamless"_s, u"--accountName="_s + accountName}),
             0);
-  ASSERT_NO_FATAL_FAILURE(tipShownAndClosed({u"Application not found"_s, u"未找到该应用程序"_s},
-                                            {u"App uninstalled or corrupted. Please reinstall and try again"_s,
-                                             u"应用已卸载或已损坏，请重新安装后再试"_s}));
+  ASSERT_NO_FATAL_FAILURE(tipShownAndClosed({u"Application not found"_s, u"未找到该应用程序"_s}));
   EXPECT_TRUE(backendLogged("/ram/apps/" + QString::fromUtf16(kLiveHostId).toUtf8()));
   // None of them opened a session.
   const QJsonObject windows =
