@@ -110,6 +110,9 @@ void QuickStartSeamless::showTips(const QString& title, const QString& text) {
         dialog.closeCallback = [route] { vn::kit::popKitRoute(route); };
         auto* card = new PexaAlertDialog(std::move(dialog));
         card->setObjectName(u"seamlessTipsDialog"_s);
+        // The card paints its texts: screen readers (and the window's text probe) get them here.
+        card->setAccessibleName(title);
+        card->setAccessibleDescription(text);
         return card;
       },
       context, options);

@@ -2,6 +2,7 @@
 // manual clock: what reaches the core, in which order and with which pauses, the answers and the
 // errors, and which view of the window acts on an event.
 #include <QtCore/QCborArray>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
@@ -284,6 +285,36 @@ TEST_F(AutomationTest, ASlowTypingRequestTimesOutAfterSixtySecondsUnloggedAndKee
   EXPECT_FALSE(log.contains(u"remote_typing_text timeout"_s));
   clock->advance(40000);
   EXPECT_EQ(harness().argsOf(mark, u"control_desktop_send_key_string"_s).size(), 3);
+}
+
+// The screenshot waits for the main window's recording folder; a main window that answers late
+// gets the time-out answer at 60 s, and the picture is still taken when the folder comes.
+TEST_F(AutomationTest, AScreenshotWhoseFolderComesLateTimesOutAtSixtySecondsAndIsStillTaken) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  vmServices->videoFolder = folder.path();
+  vmServices->videoFolderDelayMs = 90000;
+  auto vm = session(u"A11"_s);
+  // The core draws this view, so the core takes the picture.
+  vm->textureId = -1;
+  vm->nativeViewId = 7;
+  auto done = start(vm, VNUIEventType::remote_screenshot, QCborMap{});
+  clock->advance(59999);
+  EXPECT_FALSE(done->isDone());
+  clock->advance(1);
+  ASSERT_TRUE(done->isDone());
+  ASSERT_TRUE(done->error());
+  EXPECT_EQ(*done->error(), u"remote_screenshot timeout"_s);
+  EXPECT_FALSE(log.contains(u"remote_screenshot timeout"_s));
+  EXPECT_TRUE(harness().argsOf(mark, u"control_desktop_snap"_s).isEmpty());
+  clock->advance(30000);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return !harness().argsOf(mark, u"control_desktop_snap"_s).isEmpty(); }));
+  const QList<QJsonArray> snaps = harness().argsOf(mark, u"control_desktop_snap"_s);
+  ASSERT_EQ(snaps.size(), 1);
+  EXPECT_TRUE(snaps.front().last().toString().startsWith(folder.path() + u"/tarvel_"_s)) << snaps.front().last().toString().toStdString();
+  // The late answer does not replace the time-out.
+  EXPECT_EQ(*done->error(), u"remote_screenshot timeout"_s);
+  vmServices->videoFolderDelayMs = 0;
 }
 
 TEST_F(AutomationTest, OnlyTheViewWhoseHostTheSessionIdNamesActsOnAnEvent) {

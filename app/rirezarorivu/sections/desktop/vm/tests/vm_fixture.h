@@ -14,6 +14,7 @@
 #include "reconnect_fixture.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
+#include "time_source.h"
 #include "uikit_texture_native.h"
 #include "uikit_texture_test_parts.h"
 
@@ -64,6 +65,11 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   }
   QCoro::Task<QString> screenVideoPath() override {
     const QString answer = videoFolder;
+    // A main window slow to answer, on the test's clock.
+    if (videoFolderDelayMs > 0) {
+      QCoro::Task<> waiting = vn::toolkit::sleepFor(videoFolderDelayMs);
+      co_await std::move(waiting);
+    }
     co_return answer;
   }
   QCoro::Task<> setCloudRecordRememberSwitch(QString id, bool on) override {
@@ -78,6 +84,7 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   bool realOpenFolder = false;
   QStringList openedFolders;
   QString videoFolder;
+  qint64 videoFolderDelayMs = 0;
   QStringList rememberSaves;
   QCoro::Task<> setConfigToService(QString value) override {
     configWrites.append(value);
