@@ -1,8 +1,9 @@
 // The settings page on the demo stack as a user meets it: the app under a virtual display, the
 // rail's settings entry clicked signed out (eight entries, this device's page first), the lock
 // entry asking for an account in its dialog, whose "Account login" leads to the sign-in page;
-// signed in through it, the settings list ten entries and the account page opens. Texts are
-// looked up by what they say (either language), not by the widgets that show them.
+// signed in through it, the settings list ten entries and the account page opens; on the general
+// page the game driver is switched on through its install dialog. Texts are looked up by what they
+// say (either language), not by the widgets that show them.
 
 #include <QtCore/QStringList>
 
@@ -49,6 +50,31 @@ class DemoSetupE2eTest : public vn::test::DemoAppTest {
       }
     }
     return count;
+  }
+  // A dialog's main button within the middle of the main window, by its solid blue (the dialog's
+  // card draws its own texts); runs of blue narrower than a button (a ticked box, a link) are not
+  // counted. Empty when there is none.
+  QRect blueButtonInTheMiddle() const {
+    const auto blue = [](QRgb p) {
+      return qAbs(qRed(p) - 0x37) < 30 && qAbs(qGreen(p) - 0x73) < 30 && qAbs(qBlue(p) - 0xF5) < 30;
+    };
+    const QImage picture = mainWindow().second;
+    if (picture.isNull()) return {};
+    const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2, picture.height() / 2);
+    constexpr int kShortestRun = 30;
+    QRect button;
+    for (int y = middle.top(); y < middle.bottom(); ++y) {
+      int runStart = -1;
+      for (int x = middle.left(); x <= middle.right(); ++x) {
+        const bool inRun = x < middle.right() && blue(picture.pixel(x, y));
+        if (inRun && runStart < 0) runStart = x;
+        if (!inRun && runStart >= 0) {
+          if (x - runStart >= kShortestRun) button |= QRect(runStart, y, x - runStart, 1);
+          runStart = -1;
+        }
+      }
+    }
+    return button;
   }
   std::optional<ShownText> waitFor(const QString& zh, const QString& en, int timeoutMs = 30000) {
     std::optional<ShownText> found;
@@ -99,21 +125,10 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
   // The lock entry signed out: the dialog over the middle of the window (its card draws its own
   // texts, so it is found by its blue "Account login" button), and the page stays this device's.
   click(lock->area.center());
-  const auto blue = [](QRgb p) {
-    return qAbs(qRed(p) - 0x37) < 30 && qAbs(qGreen(p) - 0x73) < 30 && qAbs(qBlue(p) - 0xF5) < 30;
-  };
   QRect button;
   const bool dialogShown = vn::test::waitUntil(
       [&] {
-        const QImage picture = mainWindow().second;
-        if (picture.isNull()) return false;
-        const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2, picture.height() / 2);
-        button = QRect();
-        for (int y = middle.top(); y < middle.bottom(); ++y) {
-          for (int x = middle.left(); x < middle.right(); ++x) {
-            if (blue(picture.pixel(x, y))) button |= QRect(x, y, 1, 1);
-          }
-        }
+        button = blueButtonInTheMiddle();
         return button.width() > 40 && button.height() > 16;
       },
       30000);
@@ -150,6 +165,144 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
   click(account->area.center());
   EXPECT_TRUE(waitFor(u"AccountInfoWidget"_s, u"AccountInfoWidget"_s).has_value()) << joined(shownTexts()).toStdString();
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_account"_s);
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The general page of the signed-in app on the stack, as a user reaches it from the rail: the
+// game driver is not installed on this PC, so switching it on asks to install it; the install
+// confirmed goes to the stack's shell helper, which remembers the driver, and the service's own
+// configuration holds the switch.
+class DemoGeneralSetupE2eTest : public DemoSetupE2eTest {
+ protected:
+  // The value of `key` in `section` of the stack's service configuration.
+  QString serviceConfig(const QString& section, const QString& key) const {
+    QProcess serviceCtl;
+    serviceCtl.setProcessEnvironment(environment);
+    serviceCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-service-ctl"_s,
+                     {QString::fromUtf8(QJsonDocument(QJsonObject{{u"cmd"_s, u"config"_s},
+                                                                  {u"section"_s, section},
+                                                                  {u"key"_s, key}})
+                                            .toJson(QJsonDocument::Compact))});
+    if (!serviceCtl.waitForFinished(20000) || serviceCtl.exitCode() != 0) return u"<no answer>"_s;
+    return QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object().value(u"value"_s).toString();
+  }
+  // The methods the shell helper was called with, oldest first.
+  QStringList shellHelperCalls() const {
+    QStringList methods;
+    QFile log(runtimeDir() + u"/shell-helper-calls.jsonl"_s);
+    if (!log.open(QIODevice::ReadOnly)) return methods;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.contains(u"method"_s) && !call.contains(u"event"_s)) methods << call.value(u"method"_s).toString();
+    }
+    return methods;
+  }
+  QJsonObject rememberedDrivers() const {
+    QFile file(runtimeDir() + u"/shell-helper-drivers.json"_s);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+  }
+  // The game driver's cell: its label, under the block's title, says what the driver mends.
+  std::optional<ShownText> gameDriverCell() const {
+    return findEither(shownTexts(), u"无法控制区域"_s, u"uncontrollable area"_s);
+  }
+  // The mouse wheel turned down once over `point` of the main window.
+  void wheelDown(QPoint point) const {
+    const QString id = QString::number(mainWindow().first);
+    xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(point.x()), QString::number(point.y()), u"click"_s,
+             u"5"_s});
+  }
+};
+
+TEST_F(DemoGeneralSetupE2eTest, SwitchingTheGameDriverOnInstallsItThroughTheShellHelperAndTheServiceKeepsIt) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(serviceConfig(u"base"_s, u"enable_game_driver"_s), u"1"_s);
+
+  // The rail's settings entry, then the column's general entry.
+  std::optional<ShownText> settings;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        settings = railSettings();
+        return settings.has_value();
+      },
+      60000));
+  click(settings->area.center());
+  std::optional<ShownText> general;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : shownTexts()) {
+          if ((shown.text == u"常规"_s || shown.text == u"General"_s) && shown.area.x() < 400) general = shown;
+        }
+        return general.has_value();
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  click(general->area.center());
+
+  // The game driver's cell, scrolled into the window when the page is taller.
+  std::optional<ShownText> driver;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        driver = gameDriverCell();
+        return driver.has_value();
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_general"_s);
+  const int windowHeight = mainWindow().second.height();
+  for (int turn = 0; turn < 40 && driver && driver->area.bottom() > windowHeight - 40; ++turn) {
+    wheelDown(QPoint(general->area.right() + 300, windowHeight / 2));
+    vn::test::waitUntil(
+        [&] {
+          const std::optional<ShownText> moved = gameDriverCell();
+          const bool changed = moved && moved->area.y() != driver->area.y();
+          if (moved) driver = moved;
+          return changed;
+        },
+        2000);
+  }
+  ASSERT_TRUE(driver && driver->area.bottom() <= windowHeight - 40 && driver->area.top() > 0)
+      << "the game driver's cell is not within the window: " << driver->area.y();
+
+  // Its box, left of its label: the install dialog asks first, nothing is installed yet.
+  ASSERT_TRUE(blueButtonInTheMiddle().isEmpty()) << "a blue button before any dialog";
+  click(QPoint(driver->area.left() - 11, driver->area.top() + 9));
+  QRect sure;
+  const bool asked = vn::test::waitUntil(
+      [&] {
+        sure = blueButtonInTheMiddle();
+        return sure.width() > 40 && sure.height() > 16;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_gameDriverDialog"_s);
+  ASSERT_TRUE(asked) << "no install dialog\n" << consoleTail().toStdString();
+  EXPECT_TRUE(shellHelperCalls().contains(u"isGameDriverInstall"_s)) << shellHelperCalls().join(u' ').toStdString();
+  EXPECT_FALSE(shellHelperCalls().contains(u"gameDriverInstall"_s));
+
+  // "Confirm Install": the shell helper installs and remembers it, the service keeps "1", and the
+  // dialog is gone while the page stays.
+  click(sure.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return shellHelperCalls().contains(u"gameDriverInstall"_s); }, 30000))
+      << shellHelperCalls().join(u' ').toStdString();
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return rememberedDrivers().value(u"gameDriver"_s).toBool(); }, 30000));
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return serviceConfig(u"base"_s, u"enable_game_driver"_s) == u"1"_s; }, 30000))
+      << serviceConfig(u"base"_s, u"enable_game_driver"_s).toStdString();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return blueButtonInTheMiddle().width() <= 40; }, 30000));
+  EXPECT_TRUE(gameDriverCell().has_value());
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_gameDriverOn"_s);
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));
