@@ -1,18 +1,26 @@
 // The settings page on the demo stack as a user meets it: the app under a virtual display, the
 // rail's settings entry clicked signed out (eight entries, this device's page first), the lock
 // entry asking for an account in its dialog, whose "Account login" leads to the sign-in page;
-// signed in through it, the settings list ten entries and the account page opens; on the general
-// page the game driver is switched on through its install dialog. Texts are looked up by what they
-// say (either language), not by the widgets that show them.
+// signed in through it, the settings list ten entries and the account page opens. Signed in, the
+// general page's game driver is switched on through its install dialog, and the network page tests
+// this PC's system proxy (a real proxy) before the service takes it. Texts are looked up by what
+// they say (either language), not by the widgets that show them.
 
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "demo_app_fixture.h"
+#include "proxy_peers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -181,6 +189,29 @@ namespace {
 // configuration holds the switch.
 class DemoGeneralSetupE2eTest : public DemoSetupE2eTest {
  protected:
+  // The settings column's entry titled `zh` or `en`, clicked once it shows.
+  void openSettingsEntry(const QString& zh, const QString& en, std::optional<ShownText>* clicked = nullptr) {
+    std::optional<ShownText> settings;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          settings = railSettings();
+          return settings.has_value();
+        },
+        60000));
+    click(settings->area.center());
+    std::optional<ShownText> entry;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          for (const ShownText& shown : shownTexts()) {
+            if ((shown.text == zh || shown.text == en) && shown.area.x() < 400) entry = shown;
+          }
+          return entry.has_value();
+        },
+        30000))
+        << joined(shownTexts()).toStdString();
+    click(entry->area.center());
+    if (clicked != nullptr) *clicked = entry;
+  }
   // The value of `key` in `section` of the stack's service configuration.
   QString serviceConfig(const QString& section, const QString& key) const {
     QProcess serviceCtl;
@@ -230,25 +261,8 @@ TEST_F(DemoGeneralSetupE2eTest, SwitchingTheGameDriverOnInstallsItThroughTheShel
   EXPECT_NE(serviceConfig(u"base"_s, u"enable_game_driver"_s), u"1"_s);
 
   // The rail's settings entry, then the column's general entry.
-  std::optional<ShownText> settings;
-  ASSERT_TRUE(vn::test::waitUntil(
-      [&] {
-        settings = railSettings();
-        return settings.has_value();
-      },
-      60000));
-  click(settings->area.center());
   std::optional<ShownText> general;
-  ASSERT_TRUE(vn::test::waitUntil(
-      [&] {
-        for (const ShownText& shown : shownTexts()) {
-          if ((shown.text == u"常规"_s || shown.text == u"General"_s) && shown.area.x() < 400) general = shown;
-        }
-        return general.has_value();
-      },
-      30000))
-      << joined(shownTexts()).toStdString();
-  click(general->area.center());
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"常规"_s, u"General"_s, &general));
 
   // The game driver's cell, scrolled into the window when the page is taller.
   std::optional<ShownText> driver;
@@ -303,6 +317,152 @@ TEST_F(DemoGeneralSetupE2eTest, SwitchingTheGameDriverOnInstallsItThroughTheShel
   EXPECT_TRUE(vn::test::waitUntil([&] { return blueButtonInTheMiddle().width() <= 40; }, 30000));
   EXPECT_TRUE(gameDriverCell().has_value());
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_gameDriverOn"_s);
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The network page of the signed-in app on the stack, with this PC's system proxy a tinyproxy of
+// the test's own: what the service holds is read back with its control command.
+class DemoNetworkSetupE2eTest : public DemoGeneralSetupE2eTest {
+ protected:
+  // The middle of the switch on the row of `title`: the span right of it whose pixels differ from
+  // the page's own background there.
+  QPoint switchRightOf(const ShownText& title) const {
+    const QImage picture = mainWindow().second;
+    const int y = title.area.center().y();
+    if (picture.isNull() || y >= picture.height()) return {};
+    const QRgb background = picture.pixel(title.area.right() + 20, y);
+    const auto differs = [&](int x) {
+      const QRgb p = picture.pixel(x, y);
+      return qAbs(qRed(p) - qRed(background)) + qAbs(qGreen(p) - qGreen(background)) +
+                 qAbs(qBlue(p) - qBlue(background)) > 60;
+    };
+    int left = -1;
+    int right = -1;
+    for (int x = title.area.right() + 20; x < picture.width() - 24; ++x) {
+      if (!differs(x)) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    return left < 0 ? QPoint() : QPoint((left + right) / 2, y);
+  }
+  // The first blue button on row `y` right of `fromX`: its blue from the first pixel on, across
+  // the gaps of its white text; empty when there is none.
+  QRect blueRunOnRow(int y, int fromX) const {
+    const QImage picture = mainWindow().second;
+    if (picture.isNull() || y >= picture.height()) return {};
+    const auto blue = [](QRgb p) {
+      return qAbs(qRed(p) - 0x37) < 30 && qAbs(qGreen(p) - 0x73) < 30 && qAbs(qBlue(p) - 0xF5) < 30;
+    };
+    constexpr int kLongestTextGap = 30;
+    int left = -1;
+    int right = -1;
+    for (int x = std::max(0, fromX); x < picture.width(); ++x) {
+      if (!blue(picture.pixel(x, y))) {
+        if (left >= 0 && x - right > kLongestTextGap) break;
+        continue;
+      }
+      if (left < 0) left = x;
+      right = x;
+    }
+    return left < 0 ? QRect() : QRect(left, y - 8, right - left + 1, 17);
+  }
+  // What is shown, with where, for a failure's message.
+  static QString placed(const QList<ShownText>& texts) {
+    QStringList shown;
+    for (const ShownText& text : texts) {
+      shown << u"%1@%2,%3,%4x%5"_s.arg(text.text.left(30)).arg(text.area.x()).arg(text.area.y()).arg(text.area.width()).arg(text.area.height());
+    }
+    return shown.join(u" | "_s);
+  }
+};
+
+TEST_F(DemoNetworkSetupE2eTest, TheSystemProxyIsTestedThroughTheProxyAndAppliedToTheService) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  vn::test::peers::TinyproxyPeer proxy;
+  ASSERT_TRUE(proxy.start()) << proxy.log();
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  // This PC's system proxy is the one the app is started with (the shell helper reads it).
+  const QString port = QString::number(proxy.port());
+  environment.insert(u"http_proxy"_s, u"http://127.0.0.1:"_s + port);
+  openApp();
+  environment.remove(u"http_proxy"_s);
+  signIn(password);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(serviceConfig(u"Network"_s, u"open"_s), u"1"_s);
+
+  // The page switched off; its switch, right of the proxy title, opens the form on "Auto Detect".
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"网络设置"_s, u"Network Settings"_s));
+  std::optional<ShownText> title;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        title = findEither(shownTexts(), u"代理"_s, u"Proxy"_s);
+        return title && title->area.x() > 400;
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_networkOff"_s);
+  const QPoint switchAt = switchRightOf(*title);
+  ASSERT_FALSE(switchAt.isNull()) << "no switch right of the proxy title";
+  click(switchAt);
+  std::optional<ShownText> tip;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        tip = findEither(shownTexts(), u"将自动检测并使用系统代理"_s, u"system proxy"_s);
+        return tip.has_value();
+      },
+      30000))
+      << placed(shownTexts()).toStdString();
+  EXPECT_TRUE(findEither(shownTexts(), u"自动检测"_s, u"Auto Detect"_s).has_value());
+
+  // "Save" (the blue button on the tip's row) tests the system proxy through the proxy itself;
+  // it passes, both stores take it and the restart dialog follows.
+  const QRect save = blueRunOnRow(tip->area.center().y(), tip->area.right());
+  ASSERT_GT(save.width(), 40) << "no save button on the tip's row";
+  click(save.center());
+  QRect understood;
+  const bool dialogShown = vn::test::waitUntil(
+      [&] {
+        understood = blueButtonInTheMiddle();
+        return understood.width() > 40 && understood.height() > 16;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_networkApplied"_s);
+  ASSERT_TRUE(dialogShown) << "no restart dialog\n" << proxy.log() << consoleTail().toStdString();
+  // The test's tunnel names the proxy's own address.
+  EXPECT_NE(proxy.log().find("CONNECT 127.0.0.1:" + port.toStdString() + " HTTP/1.1"), std::string::npos)
+      << proxy.log();
+  EXPECT_EQ(serviceConfig(u"base"_s, u"auto_proxy"_s), u"1"_s);
+  EXPECT_EQ(serviceConfig(u"Network"_s, u"address"_s), u"127.0.0.1"_s);
+  EXPECT_EQ(serviceConfig(u"Network"_s, u"port"_s), port);
+  EXPECT_EQ(serviceConfig(u"Network"_s, u"open"_s), u"1"_s);
+
+  // The dialog closed, the form stays applied: read-only with its "Active" badge.
+  click(understood.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return blueButtonInTheMiddle().width() <= 40; }, 30000));
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return findEither(shownTexts(), u"已启用"_s, u"Active"_s).has_value(); }, 30000))
+      << placed(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_networkActive"_s);
+
+  // "Disable Proxy", the same button now: the service's switch and values are cleared.
+  const QRect disable = blueRunOnRow(tip->area.center().y(), tip->area.right());
+  ASSERT_GT(disable.width(), 40) << "no disable button on the tip's row";
+  click(disable.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return serviceConfig(u"Network"_s, u"open"_s) == u"0"_s; }, 30000))
+      << serviceConfig(u"Network"_s, u"open"_s).toStdString();
+  EXPECT_EQ(serviceConfig(u"base"_s, u"auto_proxy"_s), u"0"_s);
+  EXPECT_EQ(serviceConfig(u"Network"_s, u"address"_s), QString());
+  EXPECT_EQ(serviceConfig(u"Network"_s, u"port"_s), QString());
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return !findEither(shownTexts(), u"已启用"_s, u"Active"_s).has_value(); }, 30000));
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));
