@@ -452,9 +452,27 @@ TEST_F(DemoNetworkSetupE2eTest, TheSystemProxyIsTestedThroughTheProxyAndAppliedT
       << placed(shownTexts()).toStdString();
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_networkActive"_s);
 
+  // The app restarted: the page opens applied, from what the stores kept.
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"网络设置"_s, u"Network Settings"_s));
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        tip = findEither(shownTexts(), u"将自动检测并使用系统代理"_s, u"system proxy"_s);
+        return tip && findEither(shownTexts(), u"已启用"_s, u"Active"_s).has_value();
+      },
+      30000))
+      << placed(shownTexts()).toStdString();
+  ASSERT_TRUE(tip.has_value());
+
   // "Disable Proxy", the same button now: the service's switch and values are cleared.
   const QRect disable = blueRunOnRow(tip->area.center().y(), tip->area.right());
   ASSERT_GT(disable.width(), 40) << "no disable button on the tip's row";
+  // What a user closes once the app is up: the service's link too (a value sent before it is up
+  // is refused, and the page says the save failed).
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000))
+      << consoleTail().toStdString();
   click(disable.center());
   EXPECT_TRUE(vn::test::waitUntil([&] { return serviceConfig(u"Network"_s, u"open"_s) == u"0"_s; }, 30000))
       << serviceConfig(u"Network"_s, u"open"_s).toStdString();
