@@ -1,17 +1,26 @@
 // The settings page on the demo stack as a user meets it: the app under a virtual display, the
 // rail's settings entry clicked signed out (eight entries, this device's page first), the lock
 // entry asking for an account in its dialog, whose "Account login" leads to the sign-in page;
-// signed in through it, the settings list ten entries and the account page opens. Texts are
-// looked up by what they say (either language), not by the widgets that show them.
+// signed in through it, the settings list ten entries and the account page opens. Signed in, the
+// general page's game driver is switched on through its install dialog, and the network page tests
+// this PC's system proxy (a real proxy) before the service takes it. Texts are looked up by what
+// they say (either language), not by the widgets that show them.
 
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "demo_app_fixture.h"
+#include "proxy_peers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,6 +58,31 @@ class DemoSetupE2eTest : public vn::test::DemoAppTest {
       }
     }
     return count;
+  }
+  // A dialog's main button within the middle of the main window, by its solid blue (the dialog's
+  // card draws its own texts); runs of blue narrower than a button (a ticked box, a link) are not
+  // counted. Empty when there is none.
+  QRect blueButtonInTheMiddle() const {
+    const auto blue = [](QRgb p) {
+      return qAbs(qRed(p) - 0x37) < 30 && qAbs(qGreen(p) - 0x73) < 30 && qAbs(qBlue(p) - 0xF5) < 30;
+    };
+    const QImage picture = mainWindow().second;
+    if (picture.isNull()) return {};
+    const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2, picture.height() / 2);
+    constexpr int kShortestRun = 30;
+    QRect button;
+    for (int y = middle.top(); y < middle.bottom(); ++y) {
+      int runStart = -1;
+      for (int x = middle.left(); x <= middle.right(); ++x) {
+        const bool inRun = x < middle.right() && blue(picture.pixel(x, y));
+        if (inRun && runStart < 0) runStart = x;
+        if (!inRun && runStart >= 0) {
+          if (x - runStart >= kShortestRun) button |= QRect(runStart, y, x - runStart, 1);
+          runStart = -1;
+        }
+      }
+    }
+    return button;
   }
   std::optional<ShownText> waitFor(const QString& zh, const QString& en, int timeoutMs = 30000) {
     std::optional<ShownText> found;
@@ -99,21 +133,10 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
   // The lock entry signed out: the dialog over the middle of the window (its card draws its own
   // texts, so it is found by its blue "Account login" button), and the page stays this device's.
   click(lock->area.center());
-  const auto blue = [](QRgb p) {
-    return qAbs(qRed(p) - 0x37) < 30 && qAbs(qGreen(p) - 0x73) < 30 && qAbs(qBlue(p) - 0xF5) < 30;
-  };
   QRect button;
   const bool dialogShown = vn::test::waitUntil(
       [&] {
-        const QImage picture = mainWindow().second;
-        if (picture.isNull()) return false;
-        const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2, picture.height() / 2);
-        button = QRect();
-        for (int y = middle.top(); y < middle.bottom(); ++y) {
-          for (int x = middle.left(); x < middle.right(); ++x) {
-            if (blue(picture.pixel(x, y))) button |= QRect(x, y, 1, 1);
-          }
-        }
+        button = blueButtonInTheMiddle();
         return button.width() > 40 && button.height() > 16;
       },
       30000);
@@ -150,6 +173,314 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
   click(account->area.center());
   EXPECT_TRUE(waitFor(u"AccountInfoWidget"_s, u"AccountInfoWidget"_s).has_value()) << joined(shownTexts()).toStdString();
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_account"_s);
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The general page of the signed-in app on the stack, as a user reaches it from the rail: the
+// game driver is not installed on this PC, so switching it on asks to install it; the install
+// confirmed goes to the stack's shell helper, which remembers the driver, and the service's own
+// configuration holds the switch.
+class DemoGeneralSetupE2eTest : public DemoSetupE2eTest {
+ protected:
+  // The settings column's entry titled `zh` or `en`, clicked once it shows.
+  void openSettingsEntry(const QString& zh, const QString& en, std::optional<ShownText>* clicked = nullptr) {
+    std::optional<ShownText> settings;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          settings = railSettings();
+          return settings.has_value();
+        },
+        60000));
+    click(settings->area.center());
+    std::optional<ShownText> entry;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          for (const ShownText& shown : shownTexts()) {
+            if ((shown.text == zh || shown.text == en) && shown.area.x() < 400) entry = shown;
+          }
+          return entry.has_value();
+        },
+        30000))
+        << joined(shownTexts()).toStdString();
+    click(entry->area.center());
+    if (clicked != nullptr) *clicked = entry;
+  }
+  // The value of `key` in `section` of the stack's service configuration.
+  QString serviceConfig(const QString& section, const QString& key) const {
+    QProcess serviceCtl;
+    serviceCtl.setProcessEnvironment(environment);
+    serviceCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-service-ctl"_s,
+                     {QString::fromUtf8(QJsonDocument(QJsonObject{{u"cmd"_s, u"config"_s},
+                                                                  {u"section"_s, section},
+                                                                  {u"key"_s, key}})
+                                            .toJson(QJsonDocument::Compact))});
+    if (!serviceCtl.waitForFinished(20000) || serviceCtl.exitCode() != 0) return u"<no answer>"_s;
+    return QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object().value(u"value"_s).toString();
+  }
+  // The methods the shell helper was called with, oldest first.
+  QStringList shellHelperCalls() const {
+    QStringList methods;
+    QFile log(runtimeDir() + u"/shell-helper-calls.jsonl"_s);
+    if (!log.open(QIODevice::ReadOnly)) return methods;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.contains(u"method"_s) && !call.contains(u"event"_s)) methods << call.value(u"method"_s).toString();
+    }
+    return methods;
+  }
+  QJsonObject rememberedDrivers() const {
+    QFile file(runtimeDir() + u"/shell-helper-drivers.json"_s);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+  }
+  // The game driver's cell: its label, under the block's title, says what the driver mends.
+  std::optional<ShownText> gameDriverCell() const {
+    return findEither(shownTexts(), u"无法控制区域"_s, u"uncontrollable area"_s);
+  }
+  // The mouse wheel turned down once over `point` of the main window.
+  void wheelDown(QPoint point) const {
+    const QString id = QString::number(mainWindow().first);
+    xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(point.x()), QString::number(point.y()), u"click"_s,
+             u"5"_s});
+  }
+};
+
+TEST_F(DemoGeneralSetupE2eTest, SwitchingTheGameDriverOnInstallsItThroughTheShellHelperAndTheServiceKeepsIt) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(serviceConfig(u"base"_s, u"enable_game_driver"_s), u"1"_s);
+
+  // The rail's settings entry, then the column's general entry.
+  std::optional<ShownText> general;
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"常规"_s, u"General"_s, &general));
+
+  // The game driver's cell, scrolled into the window when the page is taller.
+  std::optional<ShownText> driver;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        driver = gameDriverCell();
+        return driver.has_value();
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_general"_s);
+  const int windowHeight = mainWindow().second.height();
+  for (int turn = 0; turn < 40 && driver && driver->area.bottom() > windowHeight - 40; ++turn) {
+    wheelDown(QPoint(general->area.right() + 300, windowHeight / 2));
+    vn::test::waitUntil(
+        [&] {
+          const std::optional<ShownText> moved = gameDriverCell();
+          const bool changed = moved && moved->area.y() != driver->area.y();
+          if (moved) driver = moved;
+          return changed;
+        },
+        2000);
+  }
+  ASSERT_TRUE(driver && driver->area.bottom() <= windowHeight - 40 && driver->area.top() > 0)
+      << "the game driver's cell is not within the window: " << driver->area.y();
+
+  // Its box, left of its label: the install dialog asks first, nothing is installed yet.
+  ASSERT_TRUE(blueButtonInTheMiddle().isEmpty()) << "a blue button before any dialog";
+  click(QPoint(driver->area.left() - 11, driver->area.top() + 9));
+  QRect sure;
+  const bool asked = vn::test::waitUntil(
+      [&] {
+        sure = blueButtonInTheMiddle();
+        return sure.width() > 40 && sure.height() > 16;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_gameDriverDialog"_s);
+  ASSERT_TRUE(asked) << "no install dialog\n" << consoleTail().toStdString();
+  EXPECT_TRUE(shellHelperCalls().contains(u"isGameDriverInstall"_s)) << shellHelperCalls().join(u' ').toStdString();
+  EXPECT_FALSE(shellHelperCalls().contains(u"gameDriverInstall"_s));
+
+  // "Confirm Install": the shell helper installs and remembers it, the service keeps "1", and the
+  // dialog is gone while the page stays.
+  click(sure.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return shellHelperCalls().contains(u"gameDriverInstall"_s); }, 30000))
+      << shellHelperCalls().join(u' ').toStdString();
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return rememberedDrivers().value(u"gameDriver"_s).toBool(); }, 30000));
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return serviceConfig(u"base"_s, u"enable_game_driver"_s) == u"1"_s; }, 30000))
+      << serviceConfig(u"base"_s, u"enable_game_driver"_s).toStdString();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return blueButtonInTheMiddle().width() <= 40; }, 30000));
+  EXPECT_TRUE(gameDriverCell().has_value());
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_gameDriverOn"_s);
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The network page of the signed-in app on the stack, with this PC's system proxy a tinyproxy of
+// the test's own: what the service holds is read back with its control command.
+class DemoNetworkSetupE2eTest : public DemoGeneralSetupE2eTest {
+ protected:
+  // The middle of the switch on the row of `title`: the span right of it whose pixels differ from
+  // the page's own background there.
+  QPoint switchRightOf(const ShownText& title) const {
+    const QImage picture = mainWindow().second;
+    const int y = title.area.center().y();
+    if (picture.isNull() || y >= picture.height()) return {};
+    const QRgb background = picture.pixel(title.area.right() + 20, y);
+    const auto differs = [&](int x) {
+      const QRgb p = picture.pixel(x, y);
+      return qAbs(qRed(p) - qRed(background)) + qAbs(qGreen(p) - qGreen(background)) +
+                 qAbs(qBlue(p) - qBlue(background)) > 60;
+    };
+    int left = -1;
+    int right = -1;
+    for (int x = title.area.right() + 20; x < picture.width() - 24; ++x) {
+      if (!differs(x)) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    return left < 0 ? QPoint() : QPoint((left + right) / 2, y);
+  }
+  // The first blue button on row `y` right of `fromX`: its blue from the first pixel on, across
+  // the gaps of its white text; empty when there is none.
+  QRect blueRunOnRow(int y, int fromX) const {
+    const QImage picture = mainWindow().second;
+    if (picture.isNull() || y >= picture.height()) return {};
+    const auto blue = [](QRgb p) {
+      return qAbs(qRed(p) - 0x37) < 30 && qAbs(qGreen(p) - 0x73) < 30 && qAbs(qBlue(p) - 0xF5) < 30;
+    };
+    constexpr int kLongestTextGap = 30;
+    int left = -1;
+    int right = -1;
+    for (int x = std::max(0, fromX); x < picture.width(); ++x) {
+      if (!blue(picture.pixel(x, y))) {
+        if (left >= 0 && x - right > kLongestTextGap) break;
+        continue;
+      }
+      if (left < 0) left = x;
+      right = x;
+    }
+    return left < 0 ? QRect() : QRect(left, y - 8, right - left + 1, 17);
+  }
+  // What is shown, with where, for a failure's message.
+  static QString placed(const QList<ShownText>& texts) {
+    QStringList shown;
+    for (const ShownText& text : texts) {
+      shown << u"%1@%2,%3,%4x%5"_s.arg(text.text.left(30)).arg(text.area.x()).arg(text.area.y()).arg(text.area.width()).arg(text.area.height());
+    }
+    return shown.join(u" | "_s);
+  }
+};
+
+TEST_F(DemoNetworkSetupE2eTest, TheSystemProxyIsTestedThroughTheProxyAndAppliedToTheService) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  vn::test::peers::TinyproxyPeer proxy;
+  ASSERT_TRUE(proxy.start()) << proxy.log();
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  // This PC's system proxy is the one the app is started with (the shell helper reads it).
+  const QString port = QString::number(proxy.port());
+  environment.insert(u"http_proxy"_s, u"http://127.0.0.1:"_s + port);
+  openApp();
+  environment.remove(u"http_proxy"_s);
+  signIn(password);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(serviceConfig(u"Network"_s, u"open"_s), u"1"_s);
+
+  // The page switched off; its switch, right of the proxy title, opens the form on "Auto Detect".
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"网络设置"_s, u"Network Settings"_s));
+  std::optional<ShownText> title;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        title = findEither(shownTexts(), u"代理"_s, u"Proxy"_s);
+        return title && title->area.x() > 400;
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_networkOff"_s);
+  const QPoint switchAt = switchRightOf(*title);
+  ASSERT_FALSE(switchAt.isNull()) << "no switch right of the proxy title";
+  click(switchAt);
+  std::optional<ShownText> tip;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        tip = findEither(shownTexts(), u"将自动检测并使用系统代理"_s, u"system proxy"_s);
+        return tip.has_value();
+      },
+      30000))
+      << placed(shownTexts()).toStdString();
+  EXPECT_TRUE(findEither(shownTexts(), u"自动检测"_s, u"Auto Detect"_s).has_value());
+
+  // "Save" (the blue button on the tip's row) tests the system proxy through the proxy itself;
+  // it passes, both stores take it and the restart dialog follows.
+  const QRect save = blueRunOnRow(tip->area.center().y(), tip->area.right());
+  ASSERT_GT(save.width(), 40) << "no save button on the tip's row";
+  click(save.center());
+  QRect understood;
+  const bool dialogShown = vn::test::waitUntil(
+      [&] {
+        understood = blueButtonInTheMiddle();
+        return understood.width() > 40 && understood.height() > 16;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_networkApplied"_s);
+  ASSERT_TRUE(dialogShown) << "no restart dialog\n" << proxy.log() << consoleTail().toStdString();
+  // The test's tunnel names the proxy's own address.
+  EXPECT_NE(proxy.log().find("CONNECT 127.0.0.1:" + port.toStdString() + " HTTP/1.1"), std::string::npos)
+      << proxy.log();
+  EXPECT_EQ(serviceConfig(u"base"_s, u"auto_proxy"_s), u"1"_s);
+  EXPECT_EQ(serviceConfig(u"Network"_s, u"address"_s), u"127.0.0.1"_s);
+  EXPECT_EQ(serviceConfig(u"Network"_s, u"port"_s), port);
+  EXPECT_EQ(serviceConfig(u"Network"_s, u"open"_s), u"1"_s);
+
+  // The dialog closed, the form stays applied: read-only with its "Active" badge.
+  click(understood.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return blueButtonInTheMiddle().width() <= 40; }, 30000));
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return findEither(shownTexts(), u"已启用"_s, u"Active"_s).has_value(); }, 30000))
+      << placed(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_networkActive"_s);
+
+  // The app restarted: the page opens applied, from what the stores kept.
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"网络设置"_s, u"Network Settings"_s));
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        tip = findEither(shownTexts(), u"将自动检测并使用系统代理"_s, u"system proxy"_s);
+        return tip && findEither(shownTexts(), u"已启用"_s, u"Active"_s).has_value();
+      },
+      30000))
+      << placed(shownTexts()).toStdString();
+  ASSERT_TRUE(tip.has_value());
+
+  // "Disable Proxy", the same button now: the service's switch and values are cleared.
+  const QRect disable = blueRunOnRow(tip->area.center().y(), tip->area.right());
+  ASSERT_GT(disable.width(), 40) << "no disable button on the tip's row";
+  // What a user closes once the app is up: the service's link too (a value sent before it is up
+  // is refused, and the page says the save failed).
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000))
+      << consoleTail().toStdString();
+  click(disable.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return serviceConfig(u"Network"_s, u"open"_s) == u"0"_s; }, 30000))
+      << serviceConfig(u"Network"_s, u"open"_s).toStdString();
+  EXPECT_EQ(serviceConfig(u"base"_s, u"auto_proxy"_s), u"0"_s);
+  EXPECT_EQ(serviceConfig(u"Network"_s, u"address"_s), QString());
+  EXPECT_EQ(serviceConfig(u"Network"_s, u"port"_s), QString());
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return !findEither(shownTexts(), u"已启用"_s, u"Active"_s).has_value(); }, 30000));
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

@@ -3,6 +3,7 @@
 #include <QtCore/QVariant>
 
 #include <exception>
+#include <tuple>
 #include <utility>
 
 #include "exception_text.h"
@@ -39,16 +40,18 @@ QString NetworkProxyStore::readablePassword(const QString& stored) {
   return SecretProtector::readable(stored);
 }
 
-QCoro::Task<> NetworkProxyStore::store(NetworkProxyValues values) {
+QCoro::Task<bool> NetworkProxyStore::store(NetworkProxyValues values) {
   const QString network = u"Network"_s;
-  setConfigToService(u"auto_proxy"_s, u"base"_s, values.autoProxy);
-  setConfigToService(u"address"_s, network, values.address);
-  setConfigToService(u"port"_s, network, values.port);
-  setConfigToService(u"domain"_s, network, values.domain);
-  setConfigToService(u"username"_s, network, values.userName);
-  setConfigToService(u"password"_s, network, values.password);
-  setConfigToService(u"type"_s, network, values.type);
-  setConfigToService(u"open"_s, network, values.open);
+  const std::tuple<QString, QString, QString> service[] = {
+      {u"base"_s, u"auto_proxy"_s, values.autoProxy}, {network, u"address"_s, values.address},
+      {network, u"port"_s, values.port},             {network, u"domain"_s, values.domain},
+      {network, u"username"_s, values.userName},     {network, u"password"_s, values.password},
+      {network, u"type"_s, values.type},             {network, u"open"_s, values.open}};
+  for (const auto& [section, key, value] : service) {
+    // A refused value (the service's link not up yet) ends the store: what the service keeps
+    // decides the proxy, so the app's copy is not changed either.
+    if (!setConfigToService(key, section, value)) co_return false;
+  }
 
   QString password;
   if (!values.password.isEmpty()) {
@@ -69,6 +72,7 @@ QCoro::Task<> NetworkProxyStore::store(NetworkProxyValues values) {
     QCoro::Task<bool> writing = SharedPreferencesUtils::setData(key, value);
     co_await std::move(writing);
   }
+  co_return true;
 }
 
 QCoro::Task<NetworkProxyValues> NetworkProxyStore::load() {

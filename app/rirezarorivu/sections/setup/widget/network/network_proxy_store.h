@@ -32,8 +32,9 @@ class NetworkProxyStore final {
   NetworkProxyStore() = delete;
 
   // The service first (auto_proxy, address, port, domain, username, password, type, open), then
-  // the preferences.
-  static QCoro::Task<> store(NetworkProxyValues values);
+  // the preferences. False, with the preferences untouched, when the service refuses a value (its
+  // link not up yet): the proxy then stays as the service has it.
+  static QCoro::Task<bool> store(NetworkProxyValues values);
   // The preferences as the page opens them: only `open` unless it is "1".
   static QCoro::Task<NetworkProxyValues> load();
 

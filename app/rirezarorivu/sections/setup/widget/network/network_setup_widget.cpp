@@ -483,12 +483,17 @@ QCoro::Task<> NetworkSetupWidget::save() {
     NetworkProxyValues values = NetworkProxyValues::applied(
         _type, autoDetect ? host : _address->text(), autoDetect ? portText : _port->text(), _domain->text(),
         _userName->text(), _password->text());
-    QCoro::Task<> storing = NetworkProxyStore::store(std::move(values));
-    co_await std::move(storing);
+    QCoro::Task<bool> storing = NetworkProxyStore::store(std::move(values));
+    const bool stored = co_await std::move(storing);
     if (!*alive) co_return;
-    _applied = true;
-    refresh();
-    showChangeDialog();
+    if (stored) {
+      _applied = true;
+      refresh();
+      showChangeDialog();
+    } else {
+      refresh();
+      showSaveFailed();
+    }
   } else {
     refresh();
     PexaCustomToastOptions failed;
@@ -513,14 +518,26 @@ QCoro::Task<> NetworkSetupWidget::save() {
 
 QCoro::Task<> NetworkSetupWidget::closeProxy() {
   const std::shared_ptr<bool> alive = _alive;
-  QCoro::Task<> storing = NetworkProxyStore::store(NetworkProxyValues::closed());
-  co_await std::move(storing);
+  QCoro::Task<bool> storing = NetworkProxyStore::store(NetworkProxyValues::closed());
+  const bool stored = co_await std::move(storing);
   if (!*alive) co_return;
+  // Refused, the proxy stays on as the service has it; the form stays applied for a retry.
+  if (!stored) {
+    showSaveFailed();
+    Q_EMIT settled();
+    co_return;
+  }
   _applied = false;
   _switchOn = false;
   refresh();
   showChangeDialog();
   Q_EMIT settled();
+}
+
+void NetworkSetupWidget::showSaveFailed() {
+  PexaToastOptions toast;
+  toast.position = ToastPosition::top;
+  PexaToast::showToast(this, getLocalizations(this).saveFailed(), toast);
 }
 
 void NetworkSetupWidget::showChangeDialog() {

@@ -84,6 +84,8 @@ class NetworkSetupWidget final : public QWidget {
   void onButton();
   void refresh();
   void showChangeDialog();
+  // The service refused the values: nothing was stored.
+  void showSaveFailed();
   PexaInput* makeInput(const QString& hint, bool password, bool port, int maxLength);
   QWidget* formRow(const QString& label, QWidget* control);
 

@@ -26,6 +26,7 @@
 #include "dialog/pexa_alert_dialog.h"
 #include "icon/pexa_icon_fonts.h"
 #include "input/pexa_input.h"
+#include "kit/kit_text.h"
 #include "l10n.h"
 #include "main_client_e2e.h"
 #include "network_setup_widget.h"
@@ -38,6 +39,8 @@
 #include "switch/custom_brivell_switch.h"
 #include "switch/pexa_switch.h"
 #include "toast/base_toast.h"
+#include "toast/toast_widget.h"
+#include "vn_rpcclient_mgr.h"
 #include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -397,6 +400,40 @@ TEST_F(NetworkSetupE2eTest, PhotographsOfThePageStates) {
     ASSERT_TRUE(vn::test::waitUntil([&] { return !router->names().contains(u"/networkSettingChanged"_s); }, 2000));
   }
   setMode(PexaThemeMode::light);
+}
+
+// Right after a start the service's link may not be up yet: the values it refuses are not
+// reported as saved, and neither store changes. The main client stays down afterwards (it is not
+// started twice in one process), so this case comes last.
+TEST_F(NetworkSetupE2eTest, ValuesTheServiceRefusesAreNotReportedAsSaved) {
+  vn::test::peers::TinyproxyPeer proxy;
+  ASSERT_TRUE(proxy.start());
+  open();
+  fillHttp(proxy.port(), QString(), QString(), QString());
+  tapAndSettle();
+  ASSERT_TRUE(page->isApplied());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return router->names().contains(u"/networkSettingChanged"_s); }, 2000));
+  router->topWidget()->findChild<PexaAlertDialog*>()->options().sureCallback();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !router->names().contains(u"/networkSettingChanged"_s); }, 2000));
+
+  // The link down: "Disable Proxy" stores nothing, says so, and leaves the form applied.
+  VNRpcclientMgr& mgr = VNRpcclientMgr::share();
+  mgr.uninit();
+  mgr.unInitRpcClient();
+  mgr.init(true);
+  ASSERT_FALSE(mgr.isConnect());
+  logMark = service->requests().size();
+  tapAndSettle();
+  EXPECT_TRUE(page->isApplied());
+  EXPECT_FALSE(router->names().contains(u"/networkSettingChanged"_s));
+  const ToastWidget* toast = BaseToast::toastWidget();
+  ASSERT_TRUE(toast != nullptr && toast->text() != nullptr);
+  EXPECT_EQ(toast->text()->options().text, texts().saveFailed());
+  EXPECT_EQ(preference(u"proxy_open"_s), u"1"_s);
+  EXPECT_EQ(preference(u"proxy_address"_s), u"127.0.0.1"_s);
+
+  EXPECT_EQ(serviceWrites(), QStringList());
+  EXPECT_EQ(config(u"Network"_s, u"open"_s), u"1"_s);
 }
 
 }  // namespace
