@@ -87,11 +87,14 @@ int main(int argc, char** argv) {
     vn::app::installPluginOpenerServices();
     // The view plug-in's native side serves the session's textures; drops attach per window.
     vn::plugins::uikit_texture::install(nullptr);
+    // An RDP session's page lives in its session window, so its engine serves the RDP client.
+    vn::plugins::vn_rdp::install();
     PluginConnectScreens::install();
     // Every engine makes its own requests (a session window's connect handshake among them): the
     // user-agent, the app's TLS roots and the request chain, as the main window sets them up.
     QCoro::Task<> requests = vn::app::AppHelper::initSubWindowRequests();
     const int code = runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
+    vn::plugins::vn_rdp::uninstall();
     vn::plugins::uikit_texture::uninstall();
     vn::plugins::mouse_helper::uninstall();
     return code;
@@ -100,7 +103,7 @@ int main(int argc, char** argv) {
   // On this platform the executable is also the host that serves the native sides of the shell
   // helper (the single-instance lock, the hand-over of a second start, starting programs), of the
   // input-method switch, of the assistant's device queries and floating ball, of the desktop's file
-  // drags, of the RDP client, and of the runner's channels.
+  // drags, and of the runner's channels.
   vn::app::loadTestModules();
   vn::plugins::shell_helper::install();
   vn::plugins::input_method::install();
@@ -108,7 +111,6 @@ int main(int argc, char** argv) {
   vn::plugins::device_information::install();
   vn::plugins::floating_ball::install();
   vn::plugins::max_fps::install();
-  vn::plugins::vn_rdp::install();
   vn::plugins::file_drag::install();
   vn::plugins::runner::install(arguments);
   vn::app::quitOnTerminationSignals([] { return vn::plugins::runner::endSession(); });
@@ -121,7 +123,6 @@ int main(int argc, char** argv) {
   vn::plugins::floating_ball::uninstall();
   vn::plugins::mouse_helper::uninstall();
   vn::plugins::max_fps::uninstall();
-  vn::plugins::vn_rdp::uninstall();
   vn::plugins::device_information::uninstall();
   vn::plugins::input_method::uninstall();
   vn::plugins::shell_helper::uninstall();

@@ -22,6 +22,7 @@
 #include "global.h"
 #include "guide_helper.h"
 #include "home_unattended.h"
+#include "home_view_model.h"
 #include "home_services.h"
 #include "login_account_mgr.h"
 #include "login_services.h"
@@ -92,6 +93,11 @@ static void tellStoreDamageWhenShown(const QStringList& stores, int attempts) {
 void installShellServices() {
   StoreDamageNotice::setPresenter([](const QStringList& stores) { tellStoreDamageWhenShown(stores, 40); });
   NavigatorNotifier::services().isInternational = [] { return Global::isInternational(); };
+  // The casting destination is open while the home page's assistance is on (the service's word).
+  NavigatorNotifier::services().enableAssistance = [] {
+    const HomeViewModel* home = ProviderScope::maybeRead<HomeViewModel>();
+    return home != nullptr && home->enableAssistance();
+  };
 
   IndexPageServices& index = IndexPageServices::hooks();
   index.autoLoginEnabled = [] { return RegionEnvironment::current()->autoLogin(); };

@@ -21,6 +21,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtNetwork/QLocalSocket>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QSslCertificate>
@@ -575,6 +576,226 @@ TEST_F(SessionTabsHotKeysOffE2eTest, WithHotKeysSwitchedOffEveryKeyReachesTheSel
   // No tab changed or closed.
   EXPECT_TRUE(windowName(shown.xid).contains(u"\"400800\""_s)) << windowName(shown.xid).toStdString();
   EXPECT_TRUE(removedTabs.isEmpty());
+}
+
+// An RDP session of the live host in its real session window: the stand-in core's tunnel asks for
+// the native client (ConnectRdp), the RDP stand-in that the session engine loads takes the call,
+// and the client's events (vn-rdp-ctl) bring the window back or end the session.
+class RdpSessionE2eTest : public LiveSessionWindowE2eTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(_runtime.isValid());
+    qputenv("VN_TEST_MODULES", stack.value(u"VN_TEST_MODULES"_s).toUtf8());
+    qputenv("VN_RUNTIME_DIR", _runtime.path().toUtf8());
+    qputenv("VN_RDP_TEST_SEAM", "1");
+    LiveSessionWindowE2eTest::SetUp();
+    if (HasFatalFailure()) return;
+    answer(u"methodGetRemoteControlSettingCloseConfirm"_s, false);
+  }
+  void TearDown() override {
+    LiveSessionWindowE2eTest::TearDown();
+    for (const char* name : {"VN_TEST_MODULES", "VN_RUNTIME_DIR", "VN_RDP_TEST_SEAM"}) qunsetenv(name);
+  }
+  // Opens the live host's RDP session and waits until its connector is up and the page is built;
+  // the window's id and X window.
+  std::pair<qint64, qint64> openRdp() {
+    const QString remoteId = QString::fromUtf16(kLiveHost);
+    const QJsonObject start{
+        {u"rootType"_s, u"remote"_s},
+        {u"keyCode"_s, QString(u"remoteScreen?remoteId="_s + remoteId + u"&pluginType=6"_s)},
+        {u"subWindowIsMore"_s, false},
+        {u"pluginTypeInx"_s, 6},
+        {u"title"_s, u"400800-18"_s},
+        {u"subHost"_s, QJsonObject{{u"remote_id"_s, remoteId},
+                                   {u"statuscode"_s, 0x10},
+                                   {u"info"_s, QJsonObject{{u"name"_s, u"400800-18"_s}, {u"os"_s, u"windows"_s}}},
+                                   {u"state"_s, QJsonObject{{u"state"_s, 1}}}}}};
+    const qint64 id =
+        vn::test::awaitTask(_hub->createWindow(QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact))));
+    const qint64 xid = waitForWindow(id);
+    if (xid == 0) return {id, 0};
+    // The main window's opener gives a session window its size; this test opened it itself.
+    vn::test::awaitTask(_hub->windowOperation(id, u"setSize"_s, QCborMap{{u"w"_s, 800}, {u"h"_s, 500}}));
+    // The page takes the connector's events once the feature is up: it logs the state it saw.
+    const bool built = waitUntil([&] {
+      return engineLog(id).contains(u"[remote_rdp_vm] [RemoteRDPVM] RemoteRDPVM state PluginState.success"_s);
+    }, kStepWaitMs);
+    EXPECT_TRUE(built) << engineLog(id).right(4000).toStdString();
+    return {id, built ? xid : 0};
+  }
+  // What the session engine logged: its lines to the main window's log and its error output.
+  QString engineLog(qint64 id) const { return _mainLog.join(u'\n') + u'\n' + childStderr(id); }
+  // The stand-in core of the session engine: its log file's process and the RDP plug-in it connected.
+  std::pair<QString, qint64> rdpPlugin() const {
+    for (const QFileInfo& log : QDir(_coreFolder.path()).entryInfoList({u"core-*.log"_s}, QDir::Files)) {
+      QFile file(log.filePath());
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject call = QJsonDocument::fromJson(line).object();
+        if (call.value(u"fn"_s).toString() == u"connect_plugin"_s) {
+          return {log.baseName().mid(5), call.value(u"args"_s).toArray().at(1).toInteger()};
+        }
+      }
+    }
+    return {};
+  }
+  QStringList coreCallNames() const {
+    QStringList names;
+    for (const QFileInfo& log : QDir(_coreFolder.path()).entryInfoList({u"core-*.log"_s}, QDir::Files)) {
+      QFile file(log.filePath());
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      for (const QByteArray& line : file.readAll().split('\n')) {
+        names << QJsonDocument::fromJson(line).object().value(u"fn"_s).toString();
+      }
+    }
+    return names;
+  }
+  // The core's RDP event for the session's plug-in, posted through the stand-in's control socket.
+  bool postRdpEvent(const QString& name, const QString& text = {}) {
+    const auto [pid, plugin] = rdpPlugin();
+    if (pid.isEmpty()) return false;
+    QJsonObject command{{u"cmd"_s, u"event"_s}, {u"feature"_s, u"rdp"_s}, {u"name"_s, name}, {u"id"_s, plugin}};
+    if (!text.isNull()) command.insert(u"text"_s, text);
+    QLocalSocket socket;
+    socket.connectToServer(_coreFolder.filePath(u"core-"_s + pid + u".sock"_s));
+    if (!socket.waitForConnected(5000)) return false;
+    socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    socket.waitForBytesWritten(2000);
+    waitUntil([&socket] { return socket.canReadLine(); }, 5000);
+    return socket.readLine().contains("\"ok\"");
+  }
+  // vn-rdp-ctl against the session engine's RDP stand-in.
+  bool rdpCtl(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QString::fromUtf8(VN_RDP_CTL_PATH),
+               QStringList{u"--socket"_s, _runtime.filePath(u"rdp-ctl.sock"_s)} + arguments);
+    if (!tool.waitForStarted(5000)) return false;
+    waitUntil([&tool] { return tool.state() == QProcess::NotRunning; }, 10000);
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+  }
+  // The RDP client's calls of `method` that the stand-in logged, their arguments.
+  QList<QJsonObject> rdpCalls(const QString& method) const {
+    QList<QJsonObject> found;
+    QFile file(_runtime.filePath(u"rdp-calls.jsonl"_s));
+    if (!file.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const QJsonObject entry = QJsonDocument::fromJson(line).object();
+      if (entry.value(u"method"_s).toString() == method && !entry.contains(u"event"_s)) {
+        found << entry.value(u"arguments"_s).toObject();
+      }
+    }
+    return found;
+  }
+  // The session engine's messages `method` to the main window, their payloads.
+  QList<QJsonObject> toMain(const QString& method) const {
+    QList<QJsonObject> found;
+    for (const QString& line : callLogLines()) {
+      const QJsonObject call = QJsonDocument::fromJson(line.toUtf8()).object();
+      if (call.value(u"to"_s).toInteger(-1) == 0 && call.value(u"method"_s).toString() == method) {
+        found.append(call.value(u"payload"_s).toObject());
+      }
+    }
+    return found;
+  }
+  QString property(qint64 xid, const QString& name) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_s, _display);
+    environment.remove(u"XAUTHORITY"_s);
+    process.setProcessEnvironment(environment);
+    process.start(u"xprop"_s, {u"-id"_s, QString::number(xid), name});
+    waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+  }
+  bool mapped(qint64 xid) { return xwininfo(xid).contains(u"IsViewable"_s); }
+  bool offTaskbar(qint64 xid) { return property(xid, u"_NET_WM_STATE"_s).contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s); }
+
+  static inline const QString kConnect = uR"({"address":"127.0.0.1","screen_w":1920,"screen_h":1080})"_s;
+  QTemporaryDir _runtime;
+};
+
+TEST_F(RdpSessionE2eTest, TheTunnelsRequestHidesTheWindowAndAFailedClientBringsItBackWithTheError) {
+  const auto [id, xid] = openRdp();
+  ASSERT_NE(xid, 0);
+  ASSERT_TRUE(mapped(xid));
+
+  // Requests the client cannot connect with leave the window as it is and reach no client.
+  ASSERT_TRUE(postRdpEvent(u"ConnectRdp"_s, u"not json"_s));
+  ASSERT_TRUE(postRdpEvent(u"ConnectRdp"_s, uR"({"screen_w":1920,"screen_h":1080})"_s));
+  // The core delivers its events in order: once the second is ignored, the first was handled.
+  EXPECT_TRUE(waitUntil([&] { return engineLog(id).contains(u"ConnectRdp ignored"_s); }, kStepWaitMs))
+      << engineLog(id).right(3000).toStdString();
+  EXPECT_TRUE(mapped(xid));
+  EXPECT_TRUE(rdpCalls(u"connect"_s).isEmpty());
+
+  ASSERT_TRUE(postRdpEvent(u"ConnectRdp"_s, kConnect));
+  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"connect"_s).isEmpty(); }, kStepWaitMs))
+      << engineLog(id).right(3000).toStdString();
+  EXPECT_EQ(rdpCalls(u"connect"_s).first(), (QJsonObject{{u"ip"_s, u"127.0.0.1"_s}, {u"port"_s, 3389},
+                                                          {u"width"_s, 1920}, {u"height"_s, 1080},
+                                                          {u"computerName"_s, u"400800-18"_s}}));
+  EXPECT_TRUE(waitUntil([&] { return !mapped(xid) && offTaskbar(xid); }, kStepWaitMs))
+      << xwininfo(xid).toStdString() << property(xid, u"_NET_WM_STATE"_s).toStdString();
+
+  // A cancelled connection changes nothing; a failure brings the window back with the error.
+  ASSERT_TRUE(rdpCtl({u"raise"_s, u"connect_error"_s, u"\"ERRCONNECT_CONNECT_CANCELLED\""_s}));
+  ASSERT_TRUE(rdpCtl({u"raise"_s, u"connect_error"_s, u"\"X\""_s}));
+  // In the engine's language: it follows the system's.
+  const QStringList failures{u"RDP Connection Failed(error:X)"_s, u"RDP\u8FDE\u63A5\u5931\u8D25(error:X)"_s};
+  QString failure;
+  QStringList texts;
+  EXPECT_TRUE(waitUntil([&] {
+    texts = shownTexts(id);
+    for (const QString& text : failures) {
+      if (texts.contains(text)) failure = text;
+    }
+    return mapped(xid) && !failure.isEmpty();
+  }, kStepWaitMs)) << texts.join(u" | ").toStdString();
+  EXPECT_FALSE(offTaskbar(xid)) << property(xid, u"_NET_WM_STATE"_s).toStdString();
+  ASSERT_TRUE(waitUntil([&] { return !toMain(u"methodChannelControlClose"_s).isEmpty(); }, kStepWaitMs));
+  EXPECT_EQ(toMain(u"methodChannelControlClose"_s).size(), 1) << "the cancelled connection sent one too";
+  QJsonObject closed = toMain(u"methodChannelControlClose"_s).first();
+  closed.remove(u"methodTargetId"_s);
+  EXPECT_EQ(closed, (QJsonObject{{u"pluginType"_s, 6}, {u"remoteId"_s, QString::fromUtf16(kLiveHost)},
+                                 {u"fastCode"_s, u""_s}, {u"isFastCode"_s, false}}))
+      << QJsonDocument(closed).toJson().toStdString();
+  const auto [picture, area] = grabbed(id, failure);
+  ASSERT_FALSE(picture.isNull());
+  QDir().mkpath(QString::fromUtf8(VN_SCREENS_DIR));
+  picture.save(QString::fromUtf8(VN_SCREENS_DIR) + u"/RdpSessionE2eTest_failure.png"_s);
+  EXPECT_EQ(picture.size(), QSize(800, 500));
+  EXPECT_TRUE(picture.rect().contains(area) && area.height() > 0) << "the error text is cut";
+  EXPECT_TRUE(rdpCalls(u"disConnect"_s).isEmpty());
+}
+
+TEST_F(RdpSessionE2eTest, ClosingTheConnectedClientsWindowDisconnectsItAndEndsTheSession) {
+  const auto [id, xid] = openRdp();
+  ASSERT_NE(xid, 0);
+  ASSERT_TRUE(postRdpEvent(u"ConnectRdp"_s, kConnect));
+  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"connect"_s).isEmpty() && !mapped(xid); }, kStepWaitMs));
+
+  ASSERT_TRUE(rdpCtl({u"raise"_s, u"connect_success"_s}));
+  EXPECT_TRUE(waitUntil([&] { return engineLog(id).contains(u"onRdpEvent RDP connection succeeded"_s); }, kStepWaitMs));
+  ASSERT_TRUE(rdpCtl({u"raise"_s, u"rdp_window_destroy"_s}));
+  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"disConnect"_s).isEmpty(); }, kStepWaitMs))
+      << engineLog(id).right(3000).toStdString();
+  EXPECT_EQ(rdpCalls(u"disConnect"_s).first(), (QJsonObject{{u"port"_s, 3389}}));
+  // The feature ends on the core, the main window closes the channel, and the window goes.
+  EXPECT_TRUE(waitUntil([&] { return coreCallNames().contains(u"disconnect_plugin"_s); }, kStepWaitMs));
+  EXPECT_TRUE(waitUntil([&] { return !toMain(u"methodChannelControlClose"_s).isEmpty(); }, kStepWaitMs));
+  EXPECT_TRUE(waitUntil([&] { return xwininfo(xid).isEmpty(); }, kStepWaitMs)) << xwininfo(xid).toStdString();
+}
+
+TEST_F(RdpSessionE2eTest, TheTunnelEndingBeforeTheClientConnectedShowsTheWindowAgain) {
+  const auto [id, xid] = openRdp();
+  ASSERT_NE(xid, 0);
+  ASSERT_TRUE(postRdpEvent(u"ConnectRdp"_s, kConnect));
+  ASSERT_TRUE(waitUntil([&] { return !rdpCalls(u"connect"_s).isEmpty() && !mapped(xid); }, kStepWaitMs));
+  ASSERT_TRUE(postRdpEvent(u"DisConnectRdp"_s));
+  EXPECT_TRUE(waitUntil([&] { return mapped(xid) && !offTaskbar(xid); }, kStepWaitMs))
+      << xwininfo(xid).toStdString() << property(xid, u"_NET_WM_STATE"_s).toStdString();
+  EXPECT_TRUE(rdpCalls(u"disConnect"_s).isEmpty()) << "the client never connected";
 }
 
 // Last of the suite: it ends the remote display.
