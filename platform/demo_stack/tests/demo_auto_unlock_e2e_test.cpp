@@ -2,8 +2,8 @@
 // signed in and the live host's desktop open from the host list, the stand-in core in the session
 // engine reports the remote locked. The tip offers auto-unlock; its dialog takes the remote's
 // password, the main window keeps it in the local service and the session sends it to the core;
-// the core's result ends the wait. The password is a digest in every call log and in no log in
-// the clear.
+// the core's result ends the wait; the window's close button asks before the session ends. The
+// password is a digest in every call log and in no log in the clear.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -194,6 +194,40 @@ TEST_F(DemoAutoUnlockE2eTest, ALockedRemoteIsUnlockedWithThePasswordSavedThrough
       [&] { return consoleHas("[remote_desktop_vm_auto_unlock] [_initAutoUnlockState] already init"); }, 10000))
       << consoleTail().toStdString();
   EXPECT_TRUE(serviceCalls(u"read_cred_for_system"_s).isEmpty());
+
+  // The window's close button asks before the session ends; confirmed, the window goes.
+  ASSERT_EQ(ctl({u"close-request"_s, QString::number(live.session)}).code, 0);
+  // Its confirm button (a painted text) is the primary-blue one in the row of the never-ask box.
+  std::optional<ShownText> neverAsk;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return (neverAsk = shownEither(live.session, u"Never Ask Again"_s, u"不再提示"_s)).has_value(); }, 20000))
+      << joined(shownTexts(live.session)).toStdString();
+  QPoint confirm;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QImage picture = display.grabWindow(live.xid);
+        const int y = neverAsk->area.center().y();
+        int first = -1;
+        int last = -1;
+        for (int x = neverAsk->area.right(); x < picture.width(); ++x) {
+          if (vn::test::nearColor(picture.pixel(x, y), qRgb(0x37, 0x73, 0xF5), 24)) {
+            if (first < 0) first = x;
+            last = x;
+          }
+        }
+        confirm = QPoint((first + last) / 2, y);
+        return first >= 0 && last - first > 20;
+      },
+      10000))
+      << "the quit question has no confirm button";
+  vn::test::saveScreen(display.grabWindow(live.xid), u"DemoAutoUnlockE2eTest_quit"_s);
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, xid, QString::number(confirm.x()), QString::number(confirm.y()),
+                     u"click"_s, u"1"_s}),
+            0);
+  const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kLiveHostId) + u"&pluginType=0"_s;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return sessionWindow(keyCode) == 0; }, 20000))
+      << "the session window did not close: " << joined(shownTexts(live.session)).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return display.findWindows(QString::fromUtf16(kLiveHostName)).isEmpty(); }, 20000));
 
   // The password in the clear in no file the run left: console, engines' error logs, call logs.
   QStringList holding;
