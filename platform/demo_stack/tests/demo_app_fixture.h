@@ -151,6 +151,100 @@ class DemoAppTest : public TempDirTest {
         << "this PC was not bound to the account; " << consoleTail().toStdString();
   }
 
+  // The window the main window's registry holds for the session under `keyCode` (0: none yet).
+  qint64 sessionWindow(const QString& keyCode) const {
+    using namespace Qt::Literals::StringLiterals;
+    const QJsonObject map =
+        QJsonDocument::fromJson(ctl({u"invoke"_s, u"0"_s, u"getMainWindowMap"_s}).out.toUtf8()).object();
+    return map.value(keyCode).toObject().value(u"windowId"_s).toVariant().toLongLong();
+  }
+  // A session of a live host as a user opens one, signed in: the device page from the rail, a
+  // double click on the host's row, the host's access password typed into the session window; done
+  // once the window shows the remote screen.
+  struct LiveHost {
+    qint64 session = 0;
+    quint32 xid = 0;
+  };
+  void openLiveHost(const QString& hostName, const QString& hostId, LiveHost& live) {
+    using namespace Qt::Literals::StringLiterals;
+    const QString suite = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name());
+    // The device page from the rail: its host table lists all the account's hosts, by name, the
+    // live host among the first page's rows.
+    std::optional<ShownText> deviceEntry;
+    for (const ShownText& shown : shownTexts()) {
+      if (shown.text == u"Device"_s || shown.text == u"设备"_s) deviceEntry = shown;
+    }
+    click(deviceEntry ? deviceEntry->area.center() : QPoint(62, 136));
+
+    // The live host's row in the host table.
+    std::optional<ShownText> row;
+    QImage page;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          row.reset();
+          page = mainWindow().second;
+          for (const ShownText& shown : shownTexts()) {
+            if (shown.text == hostName && page.rect().contains(shown.area)) row = shown;
+          }
+          return row.has_value();
+        },
+        60000))
+        << "no row of " << hostName.toStdString() << ": " << joined(shownTexts()).toStdString();
+    saveScreen(page, suite + u"_devicePage"_s);
+
+    // Its desktop opens on a double click of the row.
+    const QString mainId = QString::number(mainWindow().first);
+    ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(row->area.center().x()),
+                       QString::number(row->area.center().y())}),
+              0);
+    const QString keyCode = u"remoteScreen?remoteId="_s + hostId + u"&pluginType=0"_s;
+    qint64 session = 0;
+    // A machine under load may take the two clicks for two single ones (the first opens the host's
+    // detail panel); the user then double-clicks again.
+    for (int attempt = 0; attempt < 3 && session == 0; ++attempt) {
+      ASSERT_EQ(xdotool({u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"120"_s, u"1"_s}), 0);
+      waitUntil([&] { return (session = sessionWindow(keyCode)) != 0; }, 15000);
+    }
+    ASSERT_NE(session, 0) << "no session window started; " << consoleTail().toStdString();
+    // A host of the account whose password this installation has not kept asks for it first: the
+    // password field above the "remember" check box, typed as a user types (the demo's hosts take
+    // any access password).
+    std::optional<ShownText> remember;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          const QList<ShownText> texts = shownTexts(session);
+          remember = find(texts, u"记住密码"_s);
+          if (!remember) remember = find(texts, u"Remember"_s);
+          return remember.has_value();
+        },
+        60000))
+        << "the session window shows no password form: " << joined(shownTexts(session)).toStdString();
+    const QList<quint32> sessionWindows = display.findWindows(hostName);
+    const quint32 sessionXid = sessionWindows.value(0);
+    ASSERT_NE(sessionXid, 0u) << "no window titled " << hostName.toStdString();
+    saveScreen(display.grabWindow(sessionXid), suite + u"_password"_s);
+    const QString sessionId = QString::number(sessionXid);
+    ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionId}), 0);
+    ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(remember->area.left() + 150),
+                       QString::number(remember->area.top() - 38), u"click"_s, u"1"_s}),
+              0);
+    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
+    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+
+    const QString screenName = u"Remote screen "_s + hostId;
+    std::optional<ShownText> screen;
+    const bool connected = waitUntil(
+        [&] {
+          screen = find(shownTexts(session), screenName);
+          return screen.has_value();
+        },
+        60000);
+    ASSERT_TRUE(connected) << "the session window shows no remote screen: " << joined(shownTexts(session)).toStdString()
+                           << "\n" << consoleTail().toStdString();
+    live.session = session;
+    live.xid = sessionXid;
+  }
+
   QJsonObject stackState() const {
     using namespace Qt::Literals::StringLiterals;
     return QJsonDocument::fromJson(readFile(u"state/stack.json"_s)).object();

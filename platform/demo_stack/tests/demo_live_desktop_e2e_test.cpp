@@ -71,12 +71,6 @@ class DemoLiveDesktopE2eTest : public vn::test::DemoAppTest {
   QImage remoteScreenshot() const {
     return vn::test::readXwd(onRemoteDisplay(u"xwd"_s, {u"-root"_s, u"-silent"_s}));
   }
-  // The window the main window's registry holds for the session under `keyCode` (0: none yet).
-  qint64 sessionWindow(const QString& keyCode) const {
-    const QJsonObject map =
-        QJsonDocument::fromJson(ctl({u"invoke"_s, u"0"_s, u"getMainWindowMap"_s}).out.toUtf8()).object();
-    return map.value(keyCode).toObject().value(u"windowId"_s).toVariant().toLongLong();
-  }
 };
 
 TEST_F(DemoLiveDesktopE2eTest, TheLiveHostOpenedFromTheHostListShowsTheRemoteDisplayAndTakesTheKeys) {
@@ -88,79 +82,14 @@ TEST_F(DemoLiveDesktopE2eTest, TheLiveHostOpenedFromTheHostListShowsTheRemoteDis
   signIn(password);
   if (HasFatalFailure()) return;
 
-  // The device page from the rail: its host table lists all the account's hosts, by name, the
-  // live host among the first page's rows.
-  std::optional<ShownText> deviceEntry;
-  for (const ShownText& shown : shownTexts()) {
-    if (shown.text == u"Device"_s || shown.text == u"设备"_s) deviceEntry = shown;
-  }
-  click(deviceEntry ? deviceEntry->area.center() : QPoint(62, 136));
-
-  // The live host's row in the host table.
-  std::optional<ShownText> row;
-  QImage page;
-  ASSERT_TRUE(vn::test::waitUntil(
-      [&] {
-        row.reset();
-        page = mainWindow().second;
-        for (const ShownText& shown : shownTexts()) {
-          if (shown.text == kLiveHostName && page.rect().contains(shown.area)) row = shown;
-        }
-        return row.has_value();
-      },
-      60000))
-      << "no row of " << QString::fromUtf16(kLiveHostName).toStdString() << ": " << joined(shownTexts()).toStdString();
-  vn::test::saveScreen(page, u"DemoLiveDesktopE2eTest_devicePage"_s);
-
-  // Its desktop opens on a double click of the row.
-  const QString mainId = QString::number(mainWindow().first);
-  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, mainId, QString::number(row->area.center().x()),
-                     QString::number(row->area.center().y())}),
-            0);
-  const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kLiveHostId) + u"&pluginType=0"_s;
-  qint64 session = 0;
-  // A machine under load may take the two clicks for two single ones (the first opens the host's
-  // detail panel); the user then double-clicks again.
-  for (int attempt = 0; attempt < 3 && session == 0; ++attempt) {
-    ASSERT_EQ(xdotool({u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"120"_s, u"1"_s}), 0);
-    vn::test::waitUntil([&] { return (session = sessionWindow(keyCode)) != 0; }, 15000);
-  }
-  ASSERT_NE(session, 0) << "no session window started; " << consoleTail().toStdString();
-  // A host of the account whose password this installation has not kept asks for it first: the
-  // password field above the "remember" check box, typed as a user types (the demo's hosts take
-  // any access password).
-  std::optional<ShownText> remember;
-  ASSERT_TRUE(vn::test::waitUntil(
-      [&] {
-        const QList<ShownText> texts = shownTexts(session);
-        remember = find(texts, u"记住密码"_s);
-        if (!remember) remember = find(texts, u"Remember"_s);
-        return remember.has_value();
-      },
-      60000))
-      << "the session window shows no password form: " << joined(shownTexts(session)).toStdString();
-  const QList<quint32> sessionWindows = display.findWindows(QString::fromUtf16(kLiveHostName));
-  const quint32 sessionXid = sessionWindows.value(0);
-  ASSERT_NE(sessionXid, 0u) << "no window titled " << QString::fromUtf16(kLiveHostName).toStdString();
-  vn::test::saveScreen(display.grabWindow(sessionXid), u"DemoLiveDesktopE2eTest_password"_s);
+  LiveHost live;
+  openLiveHost(QString::fromUtf16(kLiveHostName), QString::fromUtf16(kLiveHostId), live);
+  if (HasFatalFailure()) return;
+  const qint64 session = live.session;
+  const quint32 sessionXid = live.xid;
   const QString sessionId = QString::number(sessionXid);
-  ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionId}), 0);
-  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(remember->area.left() + 150),
-                     QString::number(remember->area.top() - 38), u"click"_s, u"1"_s}),
-            0);
-  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
-  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
-
   const QString screenName = u"Remote screen "_s + QString::fromUtf16(kLiveHostId);
   std::optional<ShownText> screen;
-  const bool connected = vn::test::waitUntil(
-      [&] {
-        screen = find(shownTexts(session), screenName);
-        return screen.has_value();
-      },
-      60000);
-  ASSERT_TRUE(connected) << "the session window shows no remote screen: " << joined(shownTexts(session)).toStdString()
-                         << "\n" << consoleTail().toStdString();
 
   // Sized as a user sizes it to the display's width, the window gives its remote screen, below the
   // tab bar, the remote display's 1600 x 900 pixels: the picture fits it at 1:1.

@@ -365,7 +365,8 @@ namespace {
 bool isLoggedOperation(const QString& operation) {
   static const QStringList logged{u"setAlignmentPosition"_s, u"setTitleBarHidden"_s, u"setTop"_s,
                                   u"setFrame"_s,             u"setSize"_s,           u"frame"_s,
-                                  u"setCornerRadius"_s,      u"setDragDashedBox"_s,  u"startDragging"_s};
+                                  u"setCornerRadius"_s,      u"setDragDashedBox"_s,  u"startDragging"_s,
+                                  u"setCanHook"_s};
   return logged.contains(operation);
 }
 
@@ -378,8 +379,8 @@ QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 wind
     throw MultiWindowError(u"a sub-window may not close the main window"_s);
   }
   // The pointer's crossings of a session picture, the game mouse's capture and cursor lock, the
-  // placements and the frame of a notice are what tests check from outside; other operations stay
-  // out of the call log.
+  // placements and the frame of a notice, and the keyboard hook's switch, are what tests check
+  // from outside; other operations stay out of the call log.
   if (_testSeam && (operation == u"pointerEnter"_s || operation == u"pointerLeave"_s ||
                     operation == u"startInputCapture"_s || operation == u"lockCursor"_s)) {
     _testSeam->logCall(fromWindowId, windowId, operation, arguments);

@@ -35,6 +35,10 @@ QCoro::Task<std::optional<int>> showAlertQuitDialog(QWidget* context, SubWindowQ
     options.content = text;
     options.showDontRemind = true;
     options.dontRemindText = l10n().nolongerMinder();
+    // The card shows no footer buttons unless both are named; without them the question could
+    // only be dismissed.
+    options.cancelText = l10n().cancel();
+    options.sureText = l10n().confirm();
     options.onDontRemindChanged = [neverAsk, onChanged](bool value) {
       *neverAsk = value;
       if (onChanged) onChanged(value);
