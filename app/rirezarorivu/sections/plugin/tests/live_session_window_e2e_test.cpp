@@ -821,8 +821,11 @@ TEST_F(LiveSessionWindowE2eTest, ZTheRemoteDisplayDyingShowsTheConnectionFailure
     lines = childStderr(shown.id).split(u'\n').filter(u"[live_display]"_s);
     return !lines.isEmpty();
   }, 3000));
-  ASSERT_EQ(lines.size(), 1) << childStderr(shown.id).toStdString();
-  EXPECT_TRUE(lines.first().contains(stack.value(u"VN_DEMO_REMOTE_DISPLAY"_s))) << lines.first().toStdString();
+  // One line per attempt: the connector's immediate retry meets the same dead display again.
+  ASSERT_FALSE(lines.isEmpty()) << childStderr(shown.id).toStdString();
+  for (const QString& line : lines) {
+    EXPECT_TRUE(line.contains(stack.value(u"VN_DEMO_REMOTE_DISPLAY"_s))) << line.toStdString();
+  }
 }
 
 }  // namespace
