@@ -11,6 +11,8 @@ SignedInAccount::NameSource& installedSource() {
 
 void SignedInAccount::install(NameSource source) { installedSource() = std::move(source); }
 
+bool SignedInAccount::hasSource() { return static_cast<bool>(installedSource()); }
+
 std::optional<QString> SignedInAccount::name() {
   const NameSource& source = installedSource();
   if (!source) {

@@ -16,6 +16,7 @@ class SignedInAccount final {
 
   // An empty source puts back "nobody".
   static void install(NameSource source);
+  static bool hasSource();
   // None when nobody is signed in; an empty name counts as nobody.
   static std::optional<QString> name();
 };

@@ -4,9 +4,11 @@
 #include <QtCore/QJsonObject>
 
 #include <algorithm>
+#include <optional>
 
 #include "pexa_map.h"
 #include "shared_preferences_utils.h"
+#include "signed_in_account.h"
 #include "vn_account.h"
 #include "vn_logger.h"
 #include "ws_store.h"
@@ -20,6 +22,16 @@ const QString kLocalRemoteIdMapKey = u"accountLocalRemoteIdMap"_s;
 std::shared_ptr<VNAccountMgr>& shareSlot() {
   static std::shared_ptr<VNAccountMgr> slot;
   return slot;
+}
+
+// The per-account stores (the host store first) find their files by this name: without it a signed-in
+// user's host settings were never written and every session started from the defaults.
+std::optional<QString> managerSignedInName() {
+  const std::shared_ptr<VNAccountMgr>& manager = shareSlot();
+  if (!manager || !manager->isLoginSuccess()) return std::nullopt;
+  const std::shared_ptr<VNAccount> account = manager->currentAccount();
+  if (!account) return std::nullopt;
+  return account->name();
 }
 
 // Appends a weak reference unless one to the same target is there already.
@@ -64,7 +76,11 @@ VNAccountMgr::~VNAccountMgr() = default;
 
 std::shared_ptr<VNAccountMgr> VNAccountMgr::shared() {
   auto& slot = shareSlot();
-  if (!slot) slot = std::make_shared<VNAccountMgr>(Passkey{});
+  if (!slot) {
+    slot = std::make_shared<VNAccountMgr>(Passkey{});
+    // A source installed before (a probe's own) stays.
+    if (!SignedInAccount::hasSource()) SignedInAccount::install(managerSignedInName);
+  }
   return slot;
 }
 

@@ -9,6 +9,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "demo_app_fixture.h"
 
@@ -228,6 +233,45 @@ TEST_F(DemoAutoUnlockE2eTest, ALockedRemoteIsUnlockedWithThePasswordSavedThrough
   ASSERT_TRUE(vn::test::waitUntil([&] { return sessionWindow(keyCode) == 0; }, 20000))
       << "the session window did not close: " << joined(shownTexts(live.session)).toStdString();
   ASSERT_TRUE(vn::test::waitUntil([&] { return display.findWindows(QString::fromUtf16(kLiveHostName)).isEmpty(); }, 20000));
+
+  // The host opened again: the saved switch comes back with the host's settings, so the next lock
+  // is unlocked with the password read back from the local service, with no tip.
+  QSet<std::pair<QString, qint64>> earlier;
+  for (const auto& [pid, args] : coreCalls(QString())) earlier.insert({pid, args.at(0).toInteger()});
+  LiveHost again;
+  openLiveHost(QString::fromUtf16(kLiveHostName), QString::fromUtf16(kLiveHostId), again);
+  if (HasFatalFailure()) return;
+  std::optional<std::pair<QString, qint64>> second;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const auto& [pid, args] : coreCalls(QString())) {
+          if (!earlier.contains({pid, args.at(0).toInteger()})) second = std::pair{pid, args.at(0).toInteger()};
+        }
+        return second.has_value();
+      },
+      30000))
+      << "no desktop call of the second session in the core logs";
+  postLockState(second->first, second->second, 0, 1);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return consoleHas("[remote_desktop_vm_auto_unlock] [_initAutoUnlockState] checking if auto unlock is enabled, "
+                          "isOpenAutoUnlock: true");
+      },
+      20000))
+      << "the second session did not read the saved switch back\n" << consoleTail().toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return coreCalls(u"control_desktop_send_auto_unlock"_s).size() == 2; }, 20000))
+      << "the saved password did not reach the second session's core\n" << consoleTail().toStdString();
+  const QList<std::pair<QString, QJsonArray>> resent = coreCalls(u"control_desktop_send_auto_unlock"_s);
+  const auto secondSend = std::find_if(resent.begin(), resent.end(), [&](const std::pair<QString, QJsonArray>& call) {
+    return call.first == second->first && call.second.at(0).toInteger() == second->second;
+  });
+  ASSERT_NE(secondSend, resent.end());
+  EXPECT_EQ(secondSend->second, (QJsonArray{second->second, digest, 10, 0}));
+  const QList<QJsonObject> reads = serviceCalls(u"read_cred_for_system"_s);
+  ASSERT_EQ(reads.size(), 1);
+  EXPECT_TRUE(reads.first().value(u"args"_s).toArray().contains(QJsonValue(QString::fromUtf16(kLiveHostId))))
+      << QJsonDocument(reads.first()).toJson().toStdString();
+  EXPECT_FALSE(shownEither(again.session, u"Enable auto-unlock of controlled device"_s, u"开启被控设备自动解锁"_s));
 
   // The password in the clear in no file the run left: console, engines' error logs, call logs.
   QStringList holding;
