@@ -4,6 +4,7 @@
 
 #include "account_auth_log_observer.h"
 #include "account_mgr_fixture.h"
+#include "signed_in_account.h"
 #include "vn_store.h"
 #include "wait_until.h"
 
@@ -231,6 +232,18 @@ TEST_F(AccountMgrTest, TokenMapAndClientApiFollowTheSignedInAccount) {
 
   vn::test::awaitTask(mgr().logout());
   EXPECT_EQ(mgr().getTokenMap(), empty);
+}
+
+// The per-account stores (the host store's files) find the account by this name: only while one
+// is signed in.
+TEST_F(AccountMgrTest, TheSignedInAccountIsNamedToThePerAccountStores) {
+  EXPECT_EQ(SignedInAccount::name(), std::nullopt);
+  ASSERT_TRUE(signIn());
+  ASSERT_NE(mgr().currentAccount(), nullptr);
+  EXPECT_EQ(SignedInAccount::name(), mgr().currentAccount()->name());
+  EXPECT_FALSE(mgr().currentAccount()->name().isEmpty());
+  vn::test::awaitTask(mgr().logout());
+  EXPECT_EQ(SignedInAccount::name(), std::nullopt);
 }
 
 TEST_F(AccountMgrTest, UpdateNickNameSendsTheNickAndTellsInfoListeners) {
