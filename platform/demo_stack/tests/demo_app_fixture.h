@@ -208,30 +208,34 @@ class DemoAppTest : public TempDirTest {
     ASSERT_NE(session, 0) << "no session window started; " << consoleTail().toStdString();
     // A host of the account whose password this installation has not kept asks for it first: the
     // password field above the "remember" check box, typed as a user types (the demo's hosts take
-    // any access password).
+    // any access password). A host whose password was kept connects at once.
+    const QString screenName = u"Remote screen "_s + hostId;
     std::optional<ShownText> remember;
+    bool connectedAtOnce = false;
     ASSERT_TRUE(waitUntil(
         [&] {
           const QList<ShownText> texts = shownTexts(session);
           remember = find(texts, u"记住密码"_s);
           if (!remember) remember = find(texts, u"Remember"_s);
-          return remember.has_value();
+          connectedAtOnce = !remember && find(texts, screenName).has_value();
+          return remember.has_value() || connectedAtOnce;
         },
         60000))
         << "the session window shows no password form: " << joined(shownTexts(session)).toStdString();
     const QList<quint32> sessionWindows = display.findWindows(hostName);
     const quint32 sessionXid = sessionWindows.value(0);
     ASSERT_NE(sessionXid, 0u) << "no window titled " << hostName.toStdString();
-    saveScreen(display.grabWindow(sessionXid), suite + u"_password"_s);
-    const QString sessionId = QString::number(sessionXid);
-    ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionId}), 0);
-    ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(remember->area.left() + 150),
-                       QString::number(remember->area.top() - 38), u"click"_s, u"1"_s}),
-              0);
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
-    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+    if (remember) {
+      saveScreen(display.grabWindow(sessionXid), suite + u"_password"_s);
+      const QString sessionId = QString::number(sessionXid);
+      ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionId}), 0);
+      ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(remember->area.left() + 150),
+                         QString::number(remember->area.top() - 38), u"click"_s, u"1"_s}),
+                0);
+      ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
+      ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+    }
 
-    const QString screenName = u"Remote screen "_s + hostId;
     std::optional<ShownText> screen;
     const bool connected = waitUntil(
         [&] {
