@@ -109,7 +109,12 @@ std::optional<QString> MainWindowDispatchServices::email() {
   return account ? nonEmpty(account->email()) : std::nullopt;
 }
 
-std::optional<QString> MainWindowDispatchServices::localFastcode() { return std::nullopt; }
+// This device's partner ID as the local service last reported it, while an account is signed in.
+std::optional<QString> MainWindowDispatchServices::localFastcode() {
+  if (!signedInAccount()) return std::nullopt;
+  const std::optional<VnrcLoginInfo>& info = VNAccountMgr::share().rpcLoginInfo();
+  return info ? nonEmpty(info->fastcode) : std::nullopt;
+}
 
 QCoro::Task<> MainWindowDispatchServices::centerOnPointerDisplay() {
   if (vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance()) {

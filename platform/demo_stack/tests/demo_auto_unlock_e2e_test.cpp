@@ -15,7 +15,7 @@
 #include <optional>
 #include <utility>
 
-#include "demo_app_fixture.h"
+#include "demo_session_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,59 +25,11 @@ constexpr auto kLiveHostName = u"400800-18";
 constexpr auto kLiveHostId = u"100000017";
 const QString kSecret = u"Zq7-secret"_s;
 
-QList<QJsonObject> jsonLines(const QString& path) {
-  QList<QJsonObject> lines;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return lines;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    const QJsonDocument document = QJsonDocument::fromJson(line);
-    if (document.isObject()) lines << document.object();
-  }
-  return lines;
-}
-
-class DemoAutoUnlockE2eTest : public vn::test::DemoAppTest {
+class DemoAutoUnlockE2eTest : public vn::test::DemoSessionTest {
  protected:
-  void SetUp() override {
-    DemoAppTest::SetUp();
-    // The stand-in core of each engine keeps its call log and control socket here.
-    QDir().mkpath(filePath(u"core"_s));
-    environment.insert(u"VN_CORE_STANDIN_DIR"_s, filePath(u"core"_s));
-  }
-  // The calls of `fn` in the core logs, with the process whose core made them.
-  QList<std::pair<QString, QJsonArray>> coreCalls(const QString& fn) const {
-    QList<std::pair<QString, QJsonArray>> calls;
-    for (const QFileInfo& log : QDir(filePath(u"core"_s)).entryInfoList({u"core-*.log"_s}, QDir::Files)) {
-      const QString pid = log.completeBaseName().mid(5);
-      for (const QJsonObject& call : jsonLines(log.filePath())) {
-        if (fn.isEmpty() ? call.value(u"fn"_s).toString().startsWith(u"control_desktop_"_s)
-                         : call.value(u"fn"_s).toString() == fn) {
-          calls.append({pid, call.value(u"args"_s).toArray()});
-        }
-      }
-    }
-    return calls;
-  }
-  QList<QJsonObject> serviceCalls(const QString& fn) const {
-    QList<QJsonObject> calls;
-    for (const QJsonObject& call : jsonLines(runtimeDir() + u"/service.log"_s)) {
-      if (call.value(u"fn"_s).toString() == fn) calls << call;
-    }
-    return calls;
-  }
-  // A desktop event of the session's core: type 60 is the remote's lock state.
+  // The remote's lock state: desktop event 60.
   void postLockState(const QString& enginePid, qint64 pluginId, int lockType, int action) const {
-    const QJsonObject post{
-        {u"cmd"_s, u"post"_s},
-        {u"header"_s, QJsonObject{{u"scope"_s, 2}, {u"type"_s, 60}, {u"id"_s, pluginId}, {u"reserved"_s, 0},
-                                  {u"args"_s, QJsonArray{QJsonObject{{u"h"_s, lockType}, {u"l"_s, action}}}}}},
-        {u"payload"_s, QJsonArray{QJsonObject{{u"text"_s, u"bob"_s}}}}};
-    QProcess coreCtl;
-    coreCtl.setProcessEnvironment(environment);
-    coreCtl.start(QString::fromUtf8(VN_CORE_CTL_PATH),
-                  {enginePid, QString::fromUtf8(QJsonDocument(post).toJson(QJsonDocument::Compact))});
-    ASSERT_TRUE(coreCtl.waitForFinished(20000));
-    ASSERT_EQ(coreCtl.exitCode(), 0) << coreCtl.readAllStandardError().toStdString();
+    postDesktopEvent(enginePid, pluginId, 60, QJsonArray{QJsonObject{{u"h"_s, lockType}, {u"l"_s, action}}}, u"bob"_s);
   }
   // The "on" values of the keyboard-hook switches of window `window` in the hub's call log, oldest
   // first.
@@ -97,11 +49,6 @@ class DemoAutoUnlockE2eTest : public vn::test::DemoAppTest {
       if (text.contains(u"op:"_s)) lines << text.left(200);
     }
     return lines.join(u"\n"_s);
-  }
-  std::optional<ShownText> shownEither(qint64 window, const QString& english, const QString& chinese) const {
-    const QList<ShownText> texts = shownTexts(window);
-    std::optional<ShownText> found = find(texts, english);
-    return found ? found : find(texts, chinese);
   }
 };
 

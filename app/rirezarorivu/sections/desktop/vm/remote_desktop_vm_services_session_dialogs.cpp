@@ -94,6 +94,9 @@ void RemoteDesktopVMServices::showChangeControlResultDialog(QWidget* context, co
   vn::kit::KitRouter::DialogOptions options;
   options.barrierDismissible = true;
   options.name = title;
+  // The peer's answer comes when it comes: the router's guard against a second tap opening a
+  // second dialog would drop it just after another dialog of the session closed.
+  options.useLock = false;
   QCoro::Task<QVariant> showing = vn::kit::showKitDialog(
       [title, content](QWidget* route) -> QWidget* {
         QPointer<QWidget> page(route);
@@ -106,6 +109,9 @@ void RemoteDesktopVMServices::showChangeControlResultDialog(QWidget* context, co
         dialog.sureCallback = [page] { vn::kit::popKitRoute(page); };
         auto* card = new PexaAlertDialog(std::move(dialog), route);
         card->setObjectName(u"changeControlResultDialog"_s);
+        // Its texts are painted: assistive technology reads the answer from the card itself.
+        card->setAccessibleName(content);
+        card->setAccessibleDescription(title);
         return card;
       },
       context, options);
@@ -116,6 +122,7 @@ QCoro::Task<bool> RemoteDesktopVMServices::showChangeControlTimeoutDialog(QWidge
   vn::kit::KitRouter::DialogOptions options;
   options.barrierDismissible = false;
   options.name = l10n().rdChangeControlResultTimeoutRetry();
+  options.useLock = false;
   QCoro::Task<QVariant> showing = vn::kit::showKitDialog(
       [](QWidget* route) -> QWidget* {
         QPointer<QWidget> page(route);
@@ -130,6 +137,8 @@ QCoro::Task<bool> RemoteDesktopVMServices::showChangeControlTimeoutDialog(QWidge
         dialog.sureCallback = [page] { vn::kit::popKitRoute(page, true); };
         auto* card = new PexaAlertDialog(std::move(dialog), route);
         card->setObjectName(u"changeControlTimeoutDialog"_s);
+        card->setAccessibleName(texts.rdChangeControlResultTimeoutRetry());
+        card->setAccessibleDescription(texts.rdMenuChangeControl());
         return card;
       },
       context, options);
