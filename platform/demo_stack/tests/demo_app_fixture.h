@@ -206,6 +206,14 @@ class DemoAppTest : public TempDirTest {
       waitUntil([&] { return (session = sessionWindow(keyCode)) != 0; }, 15000);
     }
     ASSERT_NE(session, 0) << "no session window started; " << consoleTail().toStdString();
+    connectLiveHost(hostName, hostId, session, live);
+  }
+  // The session window `session` of the live host connects as a user connects it: done once it
+  // shows the remote screen. The window is titled `windowTitle`, the host's name when empty.
+  void connectLiveHost(const QString& hostName, const QString& hostId, qint64 session, LiveHost& live,
+                       const QString& windowTitle = QString()) {
+    using namespace Qt::Literals::StringLiterals;
+    const QString suite = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name());
     // A host of the account whose password this installation has not kept asks for it first: the
     // password field above the "remember" check box, typed as a user types (the demo's hosts take
     // any access password). A host whose password was kept connects at once.
@@ -222,9 +230,10 @@ class DemoAppTest : public TempDirTest {
         },
         60000))
         << "the session window shows no password form: " << joined(shownTexts(session)).toStdString();
-    const QList<quint32> sessionWindows = display.findWindows(hostName);
+    const QString title = windowTitle.isEmpty() ? hostName : windowTitle;
+    const QList<quint32> sessionWindows = display.findWindows(title);
     const quint32 sessionXid = sessionWindows.value(0);
-    ASSERT_NE(sessionXid, 0u) << "no window titled " << hostName.toStdString();
+    ASSERT_NE(sessionXid, 0u) << "no window titled " << title.toStdString();
     if (remember) {
       saveScreen(display.grabWindow(sessionXid), suite + u"_password"_s);
       const QString sessionId = QString::number(sessionXid);

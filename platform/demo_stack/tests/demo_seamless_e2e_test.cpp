@@ -6,7 +6,7 @@
 
 #include <QtCore/QProcess>
 
-#include "demo_app_fixture.h"
+#include "demo_session_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::waitUntil;
@@ -14,8 +14,9 @@ using vn::test::waitUntil;
 namespace {
 
 constexpr auto kLiveHostId = u"100000017";
+constexpr auto kLiveHostName = u"400800-18";
 
-class DemoSeamlessE2eTest : public vn::test::DemoAppTest {
+class DemoSeamlessE2eTest : public vn::test::DemoSessionTest {
  protected:
   // The shell helper stand-in's lines {"pid", "channel", "method", "arguments"[, "event"]}.
   QList<QJsonObject> shellLog() const {
@@ -168,6 +169,138 @@ TEST_F(DemoSeamlessE2eTest, TheTaskbarsAndShortcutsSecondStartsReachTheRunningAp
   for (auto it = windows.constBegin(); it != windows.constEnd(); ++it) {
     EXPECT_FALSE(it.key().startsWith(u"remoteScreen"_s)) << it.key().toStdString();
   }
+}
+
+// An app shortcut of the live host, from a start to its end through the taskbar: the desktop
+// opens in seamless mode, the core's first seamless window puts the taskbar entries up once, and
+// "Exit App Fusion Mode" gives the remote its desktop back and ends the session.
+TEST_F(DemoSeamlessE2eTest, AnAppShortcutOpensTheLiveDesktopSeamlessAndTheTaskbarEndsIt) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  const QString hostId = QString::fromUtf16(kLiveHostId);
+  const QString hostName = QString::fromUtf16(kLiveHostName);
+  qint64 appPid = 0;
+  ASSERT_TRUE(waitUntil([&] { return (appPid = runningAppPid()) != 0; }, 30000)) << "the app saved no window handle";
+  QString accountName;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const QList<QJsonObject> restored = shellCalls(u"restoreQuickStartSeamless"_s, appPid);
+        accountName = restored.isEmpty() ? QString() : restored.last().value(u"name"_s).toString();
+        return !accountName.isEmpty();
+      },
+      30000));
+
+  // The live host's app list on the back end holds the shortcut's app.
+  QProcess backendCtl;
+  backendCtl.setProcessEnvironment(withDisplay);
+  backendCtl.start(QString::fromUtf8(VN_BACKEND_CTL_PATH),
+                   {u"--socket"_s, runtimeDir() + u"/backend/control.sock"_s,
+                    QString::fromUtf8(QJsonDocument(QJsonObject{
+                                          {u"cmd"_s, u"hosts.detail"_s},
+                                          {u"userid"_s, u"300001"_s},
+                                          {u"remote_id"_s, hostId},
+                                          {u"apps"_s, QJsonArray{QJsonObject{{u"app_key"_s, u"calc"_s},
+                                                                             {u"name"_s, u"Notepad"_s},
+                                                                             {u"is_top"_s, false}}}}})
+                                          .toJson(QJsonDocument::Compact))});
+  ASSERT_TRUE(backendCtl.waitForFinished(20000));
+  ASSERT_EQ(backendCtl.exitCode(), 0) << backendCtl.readAllStandardError().toStdString();
+
+  // The shortcut's start: the running app opens the host's desktop for the app.
+  ASSERT_NE(secondStart({u"--remoteId="_s + hostId, u"--key=calc"_s, u"--quickSeamless"_s,
+                         u"--accountName="_s + accountName}),
+            0);
+  // The first seamless start explains that the remote's screens go dark; its "OK" has the
+  // keyboard.
+  ASSERT_TRUE(waitUntil([&] { return backendLogged("/ram/apps/" + hostId.toUtf8()); }, 30000));
+  const QString keyCode = u"remoteScreen?remoteId="_s + hostId + u"&pluginType=0"_s;
+  qint64 session = 0;
+  const bool opened = waitUntil(
+      [&] {
+        if ((session = sessionWindow(keyCode)) != 0) return true;
+        const auto [window, picture] = mainWindow();
+        // The tip's primary button, at rest, in the main window's middle: clicked at its centre.
+        if (window == 0) return false;
+        const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2, picture.height() / 2);
+        QRect button;
+        for (int y = middle.top(); y <= middle.bottom(); ++y) {
+          for (int x = middle.left(); x <= middle.right(); ++x) {
+            if (vn::test::nearColor(picture.pixel(x, y), qRgb(0x37, 0x73, 0xF5), 16)) button |= QRect(x, y, 1, 1);
+          }
+        }
+        if (button.width() > 30 && button.height() > 16) {
+          vn::test::saveScreen(picture, u"DemoSeamlessE2eTest_firstSeamlessTip"_s);
+          click(button.center());
+        }
+        return false;
+      },
+      40000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSeamlessE2eTest_afterShortcut"_s);
+  ASSERT_TRUE(opened)
+      << joined(shownTexts()).toStdString() << "\n" << consoleTail(150).toStdString();
+  // The session window of an app is titled by the mode and the host.
+  LiveHost live;
+  connectLiveHost(hostName, hostId, session, live, u"Doruv Ezovudi "_s + hostName);
+  if (HasFatalFailure()) return;
+
+  // The mode waits for the remote's lock state: unlocked (lock event, action 0), it starts.
+  QList<std::pair<QString, QJsonArray>> desktopCalls;
+  ASSERT_TRUE(waitUntil([&] { return !(desktopCalls = coreCalls(QString())).isEmpty(); }, 30000));
+  EXPECT_TRUE(coreCalls(u"control_desktop_set_seamless"_s).isEmpty());
+  postDesktopEvent(desktopCalls.first().first, desktopCalls.first().second.at(0).toInteger(), 60,
+                   QJsonArray{QJsonObject{{u"h"_s, 0}, {u"l"_s, 0}}}, u"bob"_s);
+  // The core is asked in order: the remote's desktop first, then follow-display, the size limit
+  // and the mode, then the app.
+  QList<std::pair<QString, QJsonArray>> started;
+  ASSERT_TRUE(waitUntil(
+      [&] { return (started = coreCalls(u"control_desktop_start_client_seamless"_s)).size() >= 2; }, 30000))
+      << consoleTail(60).toStdString();
+  const QString engine = started.first().first;
+  const qint64 pluginId = started.first().second.at(0).toInteger();
+  EXPECT_EQ(started.first().second.last().toString(), QString());
+  EXPECT_EQ(started.at(1).second.last().toString(), u"calc"_s);
+  QList<std::pair<QString, QJsonArray>> modes = coreCalls(u"control_desktop_set_seamless"_s);
+  ASSERT_FALSE(modes.isEmpty());
+  EXPECT_EQ(modes.last().second, (QJsonArray{pluginId, 2}));
+  EXPECT_FALSE(coreCalls(u"control_desktop_set_followdisplayex"_s).isEmpty());
+  EXPECT_FALSE(coreCalls(u"control_desktop_set_limitsize"_s).isEmpty());
+
+  // The core's first seamless window (desktop event 58) puts the taskbar entries up, once for
+  // many.
+  postDesktopEvent(engine, pluginId, 58, QJsonArray{QJsonObject{{u"h"_s, 1}, {u"l"_s, 0}}});
+  ASSERT_TRUE(waitUntil([&] { return shellCalls(u"addSeamlessTaskBar"_s, appPid).size() == 1; }, 20000))
+      << shellLogText().toStdString() << "\n" << consoleTail().toStdString();
+  // In the app's language (the machine's).
+  const QJsonObject entries = shellCalls(u"addSeamlessTaskBar"_s, appPid).first();
+  const bool english = entries.value(u"seg"_s).toString() == u"Tasks"_s;
+  const QJsonObject expected = english ? QJsonObject{{u"quit"_s, u"Exit App Fusion Mode, Open Desktop"_s},
+                                                     {u"close"_s, u"Exit Doruv Ezovudi"_s},
+                                                     {u"seg"_s, u"Tasks"_s}}
+                                       : QJsonObject{{u"quit"_s, u"退出应用融合模式"_s},
+                                                     {u"close"_s, u"退出Doruv Ezovudi"_s},
+                                                     {u"seg"_s, u"任务"_s}};
+  EXPECT_EQ(entries, expected) << QJsonDocument(entries).toJson().toStdString();
+  postDesktopEvent(engine, pluginId, 58, QJsonArray{QJsonObject{{u"h"_s, 1}, {u"l"_s, 0}}});
+
+  // "Exit App Fusion Mode": the session gives the remote its desktop back and ends.
+  const qint64 callsBefore = coreCalls(u"control_desktop_start_client_seamless"_s).size();
+  ASSERT_NE(secondStart({u"--quitseamless"_s}), 0);
+  ASSERT_TRUE(waitUntil([&] { return shellCalls(u"delSeamlessTaskBar"_s, appPid).size() == 1; }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_EQ(shellCalls(u"addSeamlessTaskBar"_s, appPid).size(), 1);
+  ASSERT_TRUE(waitUntil(
+      [&] { return coreCalls(u"control_desktop_start_client_seamless"_s).size() > callsBefore; }, 20000))
+      << consoleTail(60).toStdString();
+  EXPECT_EQ(coreCalls(u"control_desktop_start_client_seamless"_s).last().second.last().toString(),
+            u"seamless_restore"_s);
+  ASSERT_TRUE(waitUntil([&] { return coreCalls(u"control_desktop_set_seamless"_s).last().second == (QJsonArray{pluginId, 0}); },
+                        20000));
+  EXPECT_FALSE(coreCalls(u"control_desktop_set_followdisplay"_s).isEmpty());
+  // The session's own end after that (its quit) belongs to leaving a session, not built here.
 }
 
 }  // namespace
