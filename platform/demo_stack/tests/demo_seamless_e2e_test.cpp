@@ -274,6 +274,19 @@ TEST_F(DemoSeamlessE2eTest, AnAppShortcutOpensTheLiveDesktopSeamlessAndTheTaskba
   postDesktopEvent(engine, pluginId, 58, QJsonArray{QJsonObject{{u"h"_s, 1}, {u"l"_s, 0}}});
   ASSERT_TRUE(waitUntil([&] { return shellCalls(u"addSeamlessTaskBar"_s, appPid).size() == 1; }, 20000))
       << shellLogText().toStdString() << "\n" << consoleTail().toStdString();
+  // The session asked the main window for them.
+  const auto sessionMessages = [&](const QString& method) {
+    QList<QJsonObject> found;
+    for (const QJsonObject& call : jsonLines(runtimeDir() + u"/window-calls.jsonl"_s)) {
+      if (call.value(u"method"_s).toString() == method) found << call;
+    }
+    return found;
+  };
+  const QList<QJsonObject> asked = sessionMessages(u"addTaskBarSeamless"_s);
+  ASSERT_FALSE(asked.isEmpty());
+  EXPECT_EQ(asked.first().value(u"from"_s).toInteger(), session);
+  EXPECT_EQ(asked.first().value(u"to"_s).toInteger(), 0);
+  EXPECT_EQ(asked.first().value(u"payload"_s).toObject().value(u"add"_s), QJsonValue(true));
   // In the app's language (the machine's).
   const QJsonObject entries = shellCalls(u"addSeamlessTaskBar"_s, appPid).first();
   const bool english = entries.value(u"seg"_s).toString() == u"Tasks"_s;
@@ -300,6 +313,11 @@ TEST_F(DemoSeamlessE2eTest, AnAppShortcutOpensTheLiveDesktopSeamlessAndTheTaskba
   ASSERT_TRUE(waitUntil([&] { return coreCalls(u"control_desktop_set_seamless"_s).last().second == (QJsonArray{pluginId, 0}); },
                         20000));
   EXPECT_FALSE(coreCalls(u"control_desktop_set_followdisplay"_s).isEmpty());
+  bool toldTheSession = false;
+  for (const QJsonObject& call : sessionMessages(u"taskBarQuitSeamlessModel"_s)) {
+    toldTheSession = toldTheSession || call.value(u"to"_s).toInteger() == session;
+  }
+  EXPECT_TRUE(toldTheSession);
   // The session's own end after that (its quit) belongs to leaving a session, not built here.
 }
 
