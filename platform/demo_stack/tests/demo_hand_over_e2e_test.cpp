@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
