@@ -10,6 +10,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
 
@@ -116,7 +117,7 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
   const bool opened = vn::test::waitUntil(
       [&] {
         texts = shownTexts();
-        return findEither(texts, u"SelfClientBaseInfoWidget"_s, u"SelfClientBaseInfoWidget"_s) && listedEntries(texts) >= 6;
+        return findEither(texts, u"设备名称"_s, u"Device Name"_s) && listedEntries(texts) >= 6;
       },
       30000);
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_signedOut"_s);
@@ -143,7 +144,7 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_lockDialog"_s);
   ASSERT_TRUE(dialogShown) << "no dialog with a blue button in the middle of the window";
   texts = shownTexts();
-  EXPECT_TRUE(findEither(texts, u"SelfClientBaseInfoWidget"_s, u"SelfClientBaseInfoWidget"_s));
+  EXPECT_TRUE(findEither(texts, u"设备名称"_s, u"Device Name"_s));
 
   // "Account login" asks for the sign-in page; the sign-in goes on from there.
   click(button.center());
@@ -481,6 +482,59 @@ TEST_F(DemoNetworkSetupE2eTest, TheSystemProxyIsTestedThroughTheProxyAndAppliedT
   EXPECT_EQ(serviceConfig(u"Network"_s, u"port"_s), QString());
   EXPECT_TRUE(vn::test::waitUntil(
       [&] { return !findEither(shownTexts(), u"已启用"_s, u"Active"_s).has_value(); }, 30000));
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// This PC's page of the signed-in app on the stack, as a user reaches it from the rail: the
+// "Local Device Info" card with the name, the note and this PC's device ID from the stack's
+// service, and the unattended card beside it.
+class DemoSelfClientSetupE2eTest : public DemoGeneralSetupE2eTest {};
+
+TEST_F(DemoSelfClientSetupE2eTest, ThisDevicesPageShowsItsNameNoteAndDeviceIdFromTheService) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"本机信息"_s, u"Local Device Info"_s));
+
+  // The three captions of the card and, right of the device ID's, the service's ID in groups of
+  // three.
+  const QRegularExpression deviceId(u"^\\d{3} \\d{3} \\d{3,}$"_s);
+  QList<ShownText> texts;
+  std::optional<ShownText> name, note, id, shownId;
+  const bool shown = vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        name = findEither(texts, u"设备名称"_s, u"Device Name"_s);
+        note = findEither(texts, u"备注"_s, u"Note"_s);
+        id = findEither(texts, u"识别码"_s, u"Device ID"_s);
+        shownId.reset();
+        for (const ShownText& text : texts) {
+          if (id && deviceId.match(text.text).hasMatch() && qAbs(text.area.center().y() - id->area.center().y()) < 12 &&
+              text.area.x() > id->area.x()) {
+            shownId = text;
+          }
+        }
+        return name && note && shownId;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_thisDevice"_s);
+  ASSERT_TRUE(shown) << joined(texts).toStdString();
+  EXPECT_LT(name->area.y(), note->area.y());
+  EXPECT_LT(note->area.y(), id->area.y());
+  // No placeholder is left on the page.
+  for (const QString& pending : {u"SelfClientBaseInfoWidget"_s, u"SelfClientUnattended"_s}) {
+    EXPECT_FALSE(find(texts, pending).has_value()) << pending.toStdString();
+  }
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

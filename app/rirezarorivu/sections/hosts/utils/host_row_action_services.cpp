@@ -118,7 +118,9 @@ QCoro::Task<std::variant<int, bool>> HostRowActionServices::updateBindDeviceList
 }
 
 QCoro::Task<> HostRowActionServices::setNeedAutoBindDeviceSP(bool on) {
-  if (!co_await SelfClientUtils::setNeedAutoBindDeviceSP(on)) throw std::runtime_error("the preference was not written");
+  QCoro::Task<bool> storing = SelfClientUtils::setNeedAutoBindDeviceSP(on);
+  const bool stored = co_await std::move(storing);
+  if (!stored) throw std::runtime_error("the preference was not written");
 }
 
 void HostRowActionServices::qflUpdateState(QString /*remoteId*/, bool /*on*/, QString /*text*/) {}

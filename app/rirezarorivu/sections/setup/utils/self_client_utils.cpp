@@ -1,6 +1,9 @@
 #include "self_client_utils.h"
 
+#include <QtCore/QVariant>
+
 #include <memory>
+#include <utility>
 
 #include "shared_preferences_utils.h"
 #include "vn_account.h"
@@ -14,8 +17,13 @@ QString SelfClientUtils::getNeedAutoBindKey() {
 }
 
 QCoro::Task<bool> SelfClientUtils::setNeedAutoBindDeviceSP(bool flag) {
-  const QString key = getNeedAutoBindKey();
-  if (flag) co_return co_await SharedPreferencesUtils::setData(key, true);
-  co_await SharedPreferencesUtils::deleteData(key);
+  QString key = getNeedAutoBindKey();
+  if (flag) {
+    QCoro::Task<bool> writing = SharedPreferencesUtils::setData(std::move(key), QVariant(true));
+    const bool written = co_await std::move(writing);
+    co_return written;
+  }
+  QCoro::Task<> deleting = SharedPreferencesUtils::deleteData(std::move(key));
+  co_await std::move(deleting);
   co_return true;
 }

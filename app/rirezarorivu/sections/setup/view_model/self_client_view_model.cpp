@@ -46,7 +46,8 @@ SelfClientViewModel::SelfClientViewModel(VNHostMgr* hostMgr, Services services, 
     : QObject(parent), _hostMgr(hostMgr != nullptr ? hostMgr : &VNHostMgr::share()), _services(std::move(services)) {
   if (!_services.loadDetail) {
     _services.loadDetail = [](std::shared_ptr<VNHost> host) -> QCoro::Task<> {
-      co_await ExtensionDetailOnVNHost::loadDetail(std::move(host));
+      QCoro::Task<QList<bool>> loading = ExtensionDetailOnVNHost::loadDetail(std::move(host));
+      co_await std::move(loading);
     };
   }
   if (!_services.updateNameOrDesc) _services.updateNameOrDesc = &ExtensionDetailOnVNHost::updateNameOrDesc;
@@ -56,6 +57,11 @@ SelfClientViewModel::SelfClientViewModel(VNHostMgr* hostMgr, Services services, 
   _hostMgr->addWeakListener(_listener);
   VNAccountMgr::share().addVnrcLoginInfoWeakListener(_listener);
   VNAccountMgr::share().addWeakListener(_listener);
+  // The service told its sign-in information before this page opened: start from it.
+  if (const std::optional<VnrcLoginInfo>& known = VNAccountMgr::share().rpcLoginInfo()) {
+    QCoro::Task<> task = callbackVnrcLoginInfoModify(*known);
+    QCoro::connect(std::move(task), this, [] {});
+  }
 }
 
 SelfClientViewModel::~SelfClientViewModel() { dispose(); }
@@ -117,7 +123,8 @@ QCoro::Task<> SelfClientViewModel::callbackVnrcLoginInfoModify(VnrcLoginInfo inf
   QPointer<SelfClientViewModel> self(this);
   const bool bound = isBoundRemoteId(info.remoteid);
   if (!bound) {
-    QString name = co_await _services.deviceName();
+    QCoro::Task<QString> naming = _services.deviceName();
+    QString name = co_await std::move(naming);
     if (!self || _disposed) co_return;
     info.hostname = std::move(name);
     info.hostdesc = QString();
@@ -141,7 +148,8 @@ void SelfClientViewModel::accountMgrStateModify(LoginState state) {
 QCoro::Task<bool> SelfClientViewModel::updateNameOrDesc(std::optional<QString> name, std::optional<QString> desc) {
   std::shared_ptr<VNHost> host = localHost();
   if (!host) co_return false;
-  const bool saved = co_await _services.updateNameOrDesc(std::move(host), std::move(name), std::move(desc));
+  QCoro::Task<bool> saving = _services.updateNameOrDesc(std::move(host), std::move(name), std::move(desc));
+  const bool saved = co_await std::move(saving);
   co_return saved;
 }
 
@@ -165,7 +173,8 @@ QCoro::Task<> SelfClientViewModel::refreshLocalHostDetail() {
   _refreshing = true;
   _lastRefreshMs = vn::toolkit::monotonicMs();
   try {
-    co_await _services.loadDetail(localHost());
+    QCoro::Task<> loading = _services.loadDetail(localHost());
+    co_await std::move(loading);
   } catch (...) {
     // The page keeps the values it has.
   }

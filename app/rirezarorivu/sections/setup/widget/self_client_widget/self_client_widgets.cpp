@@ -269,7 +269,8 @@ void SelfClientBaseInfoWidget::modifyName() {
     }
     runTask(self, [](QPointer<SelfClientBaseInfoWidget> widget, QString name, QString error,
                      std::function<void(ModifyValueCompletion)> finish) -> QCoro::Task<> {
-      const bool saved = co_await widget->_model.updateNameOrDesc(name, std::nullopt);
+      QCoro::Task<bool> saving = widget->_model.updateNameOrDesc(name, std::nullopt);
+      const bool saved = co_await std::move(saving);
       finish(saved ? ModifyValueCompletion{} : ModifyValueCompletion{error, false});
     }(self, value, failed, std::move(done)));
   };
@@ -291,7 +292,8 @@ void SelfClientBaseInfoWidget::modifyNote() {
     }
     runTask(self, [](QPointer<SelfClientBaseInfoWidget> widget, QString desc, QString error,
                      std::function<void(ModifyValueCompletion)> finish) -> QCoro::Task<> {
-      const bool saved = co_await widget->_model.updateNameOrDesc(std::nullopt, desc);
+      QCoro::Task<bool> saving = widget->_model.updateNameOrDesc(std::nullopt, desc);
+      const bool saved = co_await std::move(saving);
       finish(saved ? ModifyValueCompletion{} : ModifyValueCompletion{error, false});
     }(self, value, failed, std::move(done)));
   };
