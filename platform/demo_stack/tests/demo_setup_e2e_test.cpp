@@ -536,6 +536,62 @@ TEST_F(DemoSelfClientSetupE2eTest, ThisDevicesPageShowsItsNameNoteAndDeviceIdFro
     EXPECT_FALSE(find(texts, pending).has_value()) << pending.toStdString();
   }
 
+  // Bound: the name row's "Edit" opens the value dialog; the new name is saved at the back end and
+  // the row shows it.
+  // The link draws its own text: it is the blue ink at the right end of the name row.
+  QPoint edit;
+  const bool editable = vn::test::waitUntil(
+      [&] {
+        const QImage picture = mainWindow().second;
+        if (picture.isNull()) return false;
+        const int y = name->area.center().y();
+        int found = 0;
+        long sumX = 0;
+        for (int x = picture.width() / 2; x < picture.width(); ++x) {
+          for (int dy = -4; dy <= 4; ++dy) {
+            const QRgb p = picture.pixel(x, qBound(0, y + dy, picture.height() - 1));
+            if (qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) > 80 && qGreen(p) < 170) {
+              ++found;
+              sumX += x;
+            }
+          }
+        }
+        if (found < 10) return false;
+        edit = QPoint(static_cast<int>(sumX / found), y);
+        return true;
+      },
+      30000);
+  ASSERT_TRUE(editable) << "no edit link on the name row: " << joined(shownTexts()).toStdString();
+  click(edit);
+  // The dialog (found by its blue "Save"), its field with the old name above the buttons: the
+  // name replaced there and saved with Enter.
+  QRect save;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        save = blueButtonInTheMiddle();
+        return save.width() > 40 && save.height() > 16;
+      },
+      30000))
+      << "no value dialog";
+  click(QPoint(mainWindow().second.width() / 2, save.center().y() - 60));
+  ASSERT_EQ(xdotool({u"key"_s, u"ctrl+a"_s}), 0);
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"Studio-PC"_s}), 0);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_thisDeviceRename"_s);
+  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("Studio-PC"); }, 30000))
+      << "the back end heard no new name\n" << consoleTail().toStdString();
+  const bool renamed = vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        for (const ShownText& text : texts) {
+          if (text.text == u"Studio-PC"_s && qAbs(text.area.center().y() - name->area.center().y()) < 12) return true;
+        }
+        return false;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_thisDeviceRenamed"_s);
+  EXPECT_TRUE(renamed) << joined(texts).toStdString();
+
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));
   EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
