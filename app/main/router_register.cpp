@@ -29,6 +29,7 @@
 #include "provider_scope.h"
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
+#include "self_client_widgets.h"
 #include "setup_general_sections.h"
 #include "setup_widget.h"
 #include "vn_logger.h"
@@ -227,6 +228,7 @@ void RouterRegister::init() {
   IndexPage::setPageBuilder(u"/webLogin"_s, [](IndexPage&, QWidget* parent) { return new PcLoginPage(parent); });
   // The rail's settings destination, with the sections of its own pages.
   installGeneralSetupSections();
+  installSelfClientSetupSections();
   IndexPage::setPageBuilder(u"/appSetup"_s, [](IndexPage&, QWidget* parent) -> QWidget* {
     return new SetupWidget(SetupWidget::productOptions(), parent);
   });

@@ -10,6 +10,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
 
@@ -116,7 +117,7 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
   const bool opened = vn::test::waitUntil(
       [&] {
         texts = shownTexts();
-        return findEither(texts, u"SelfClientBaseInfoWidget"_s, u"SelfClientBaseInfoWidget"_s) && listedEntries(texts) >= 6;
+        return findEither(texts, u"设备名称"_s, u"Device Name"_s) && listedEntries(texts) >= 6;
       },
       30000);
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_signedOut"_s);
@@ -143,7 +144,7 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_lockDialog"_s);
   ASSERT_TRUE(dialogShown) << "no dialog with a blue button in the middle of the window";
   texts = shownTexts();
-  EXPECT_TRUE(findEither(texts, u"SelfClientBaseInfoWidget"_s, u"SelfClientBaseInfoWidget"_s));
+  EXPECT_TRUE(findEither(texts, u"设备名称"_s, u"Device Name"_s));
 
   // "Account login" asks for the sign-in page; the sign-in goes on from there.
   click(button.center());
@@ -481,6 +482,115 @@ TEST_F(DemoNetworkSetupE2eTest, TheSystemProxyIsTestedThroughTheProxyAndAppliedT
   EXPECT_EQ(serviceConfig(u"Network"_s, u"port"_s), QString());
   EXPECT_TRUE(vn::test::waitUntil(
       [&] { return !findEither(shownTexts(), u"已启用"_s, u"Active"_s).has_value(); }, 30000));
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// This PC's page of the signed-in app on the stack, as a user reaches it from the rail: the
+// "Local Device Info" card with the name, the note and this PC's device ID from the stack's
+// service, and the unattended card beside it.
+class DemoSelfClientSetupE2eTest : public DemoGeneralSetupE2eTest {};
+
+TEST_F(DemoSelfClientSetupE2eTest, ThisDevicesPageShowsItsNameNoteAndDeviceIdFromTheService) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"本机信息"_s, u"Local Device Info"_s));
+
+  // The three captions of the card and, right of the device ID's, the service's ID in groups of
+  // three.
+  const QRegularExpression deviceId(u"^\\d{3} \\d{3} \\d{3,}$"_s);
+  QList<ShownText> texts;
+  std::optional<ShownText> name, note, id, shownId;
+  const bool shown = vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        name = findEither(texts, u"设备名称"_s, u"Device Name"_s);
+        note = findEither(texts, u"备注"_s, u"Note"_s);
+        id = findEither(texts, u"识别码"_s, u"Device ID"_s);
+        shownId.reset();
+        for (const ShownText& text : texts) {
+          if (id && deviceId.match(text.text).hasMatch() && qAbs(text.area.center().y() - id->area.center().y()) < 12 &&
+              text.area.x() > id->area.x()) {
+            shownId = text;
+          }
+        }
+        return name && note && shownId;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_thisDevice"_s);
+  ASSERT_TRUE(shown) << joined(texts).toStdString();
+  EXPECT_LT(name->area.y(), note->area.y());
+  EXPECT_LT(note->area.y(), id->area.y());
+  // No placeholder is left on the page.
+  for (const QString& pending : {u"SelfClientBaseInfoWidget"_s, u"SelfClientUnattended"_s}) {
+    EXPECT_FALSE(find(texts, pending).has_value()) << pending.toStdString();
+  }
+
+  // Bound: the name row's "Edit" opens the value dialog; the new name is saved at the back end and
+  // the row shows it.
+  // The link draws its own text: it is the blue ink at the right end of the name row.
+  QPoint edit;
+  const bool editable = vn::test::waitUntil(
+      [&] {
+        const QImage picture = mainWindow().second;
+        if (picture.isNull()) return false;
+        const int y = name->area.center().y();
+        int found = 0;
+        long sumX = 0;
+        for (int x = picture.width() / 2; x < picture.width(); ++x) {
+          for (int dy = -4; dy <= 4; ++dy) {
+            const QRgb p = picture.pixel(x, qBound(0, y + dy, picture.height() - 1));
+            if (qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) > 80 && qGreen(p) < 170) {
+              ++found;
+              sumX += x;
+            }
+          }
+        }
+        if (found < 10) return false;
+        edit = QPoint(static_cast<int>(sumX / found), y);
+        return true;
+      },
+      30000);
+  ASSERT_TRUE(editable) << "no edit link on the name row: " << joined(shownTexts()).toStdString();
+  click(edit);
+  // The dialog (found by its blue "Save"), its field with the old name above the buttons: the
+  // name replaced there and saved with Enter.
+  QRect save;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        save = blueButtonInTheMiddle();
+        return save.width() > 40 && save.height() > 16;
+      },
+      30000))
+      << "no value dialog";
+  click(QPoint(mainWindow().second.width() / 2, save.center().y() - 60));
+  ASSERT_EQ(xdotool({u"key"_s, u"ctrl+a"_s}), 0);
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"Studio-PC"_s}), 0);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_thisDeviceRename"_s);
+  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("Studio-PC"); }, 30000))
+      << "the back end heard no new name\n" << consoleTail().toStdString();
+  const bool renamed = vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        for (const ShownText& text : texts) {
+          if (text.text == u"Studio-PC"_s && qAbs(text.area.center().y() - name->area.center().y()) < 12) return true;
+        }
+        return false;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_thisDeviceRenamed"_s);
+  EXPECT_TRUE(renamed) << joined(texts).toStdString();
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

@@ -7,7 +7,7 @@
 #include "main_window_listener.h"
 #include "plugin_store_manager.h"
 #include "provider_scope.h"
-#include "shared_preferences_utils.h"
+#include "self_client_utils.h"
 #include "shell_events.h"
 #include "track_log.h"
 #include "vn_account.h"
@@ -118,13 +118,9 @@ QCoro::Task<std::variant<int, bool>> HostRowActionServices::updateBindDeviceList
 }
 
 QCoro::Task<> HostRowActionServices::setNeedAutoBindDeviceSP(bool on) {
-  const std::shared_ptr<VNAccount> account = VNAccountMgr::share().currentAccount();
-  const QString key = u"needAutoBind_"_s + (account ? account->userid() : QString());
-  if (on) {
-    if (!co_await SharedPreferencesUtils::setData(key, true)) throw std::runtime_error("the preference was not written");
-  } else {
-    co_await SharedPreferencesUtils::deleteData(key);
-  }
+  QCoro::Task<bool> storing = SelfClientUtils::setNeedAutoBindDeviceSP(on);
+  const bool stored = co_await std::move(storing);
+  if (!stored) throw std::runtime_error("the preference was not written");
 }
 
 void HostRowActionServices::qflUpdateState(QString /*remoteId*/, bool /*on*/, QString /*text*/) {}
