@@ -61,7 +61,7 @@ bool SingleDeviceServices::extendScreenNow(const VNHost& host) {
 }
 
 bool SingleDeviceServices::extendScreenStarting(const VNHost& host) {
-  return hooks().isExtendScreenStarting ? hooks().isExtendScreenStarting(host) : host.extendScreenFlow;
+  return hooks().isExtendScreenStarting ? hooks().isExtendScreenStarting(host) : host.extendScreenStarting;
 }
 
 bool SingleDeviceServices::hideWallpaper() {
