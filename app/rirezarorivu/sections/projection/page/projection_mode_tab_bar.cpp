@@ -12,7 +12,6 @@
 
 #include "app_localizations.h"
 #include "l10n.h"
-#include "pending.h"
 #include "pexa_theme_function.h"
 #include "projection_page_style.h"
 #include "projection_page_services.h"
@@ -156,23 +155,3 @@ void ProjectionModeTabBar::apply() {
   _content->setCurrentIndex(_currentTab == ProjectionPageTab::projection ? 0 : 1);
 }
 
-ProjectionExtendPlaceholder::ProjectionExtendPlaceholder(QWidget* parent) : QWidget(parent) {
-  setObjectName(u"projectionExtendPlaceholder"_s);
-  vn::Pending::reached(u"ProjectionMainBody.ExtendScreenAppControlledWidget"_s);
-  const AppLocalizations& texts = getLocalizations(this);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 48, 24, 48);
-  auto* title = new QLabel(texts.extendedScreenTab(), this);
-  QFont font = title->font();
-  font.setPixelSize(18);
-  font.setWeight(QFont::Medium);
-  title->setFont(font);
-  title->setAlignment(Qt::AlignCenter);
-  auto* note = new QLabel(u"ExtendScreenAppControlledWidget"_s, this);
-  note->setAlignment(Qt::AlignCenter);
-  note->setForegroundRole(QPalette::PlaceholderText);
-  column->addStretch(1);
-  column->addWidget(title);
-  column->addWidget(note);
-  column->addStretch(2);
-}
