@@ -119,7 +119,7 @@ void ExtendScreenAppControlledWidget::rebuild() {
   if (_column->count() > 2) delete _column->takeAt(_column->count() - 1);
   _showsCard = model.isExtendScreenNow();
   _body = _showsCard ? buildCard() : buildQrArea();
-  _column->addWidget(_body, 0, Qt::AlignHCenter);
+  _column->addWidget(_body);
   _column->addStretch(2);
 }
 
@@ -132,7 +132,10 @@ QWidget* ExtendScreenAppControlledWidget::buildQrArea() {
   auto* column = new QVBoxLayout(area);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
-  auto* row = new QHBoxLayout();
+  auto* rowBox = new QWidget(area);
+  rowBox->setFixedHeight(static_cast<int>(kQrEdge));
+  auto* row = new QHBoxLayout(rowBox);
+  row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(24);
   row->addStretch(1);
 
@@ -165,9 +168,12 @@ QWidget* ExtendScreenAppControlledWidget::buildQrArea() {
     auto* cover = textLabel(_busyText, QColor(255, 255, 255), 13, holder);
     cover->setObjectName(u"extendScreenQrBusy"_s);
     cover->setAlignment(Qt::AlignCenter);
-    QFont font = cover->font();
-    cover->setMaximumHeight(QFontMetrics(font).lineSpacing() * 3 + 4);
-    cover->setGeometry(12, 0, static_cast<int>(kQrEdge) - 24, static_cast<int>(kQrEdge));
+    // At most three lines, centred on the dimmed code.
+    const int room = static_cast<int>(kQrEdge) - 24;
+    const int lines = qMin(3, QFontMetrics(cover->font()).boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, _busyText).height() /
+                                  qMax(1, QFontMetrics(cover->font()).lineSpacing()));
+    const int height = QFontMetrics(cover->font()).lineSpacing() * qMax(1, lines) + 4;
+    cover->setGeometry(12, (static_cast<int>(kQrEdge) - height) / 2, room, height);
     cover->raise();
   }
   QrCodeZoomViewer::Options zoom;
@@ -186,16 +192,23 @@ QWidget* ExtendScreenAppControlledWidget::buildQrArea() {
   scan->setObjectName(u"extendScreenScanPicture"_s);
   row->addWidget(scan);
   row->addStretch(1);
-  column->addLayout(row);
+  column->addWidget(rowBox);
 
   auto* steps = new QWidget(area);
+  steps->setObjectName(u"extendScreenSteps"_s);
   auto* stepColumn = new QVBoxLayout(steps);
   stepColumn->setContentsMargins(0, 0, 0, 0);
   stepColumn->setSpacing(6);
-  stepColumn->addWidget(textLabel(texts.extendScreenScanTips(), theme.text2, 13, steps));
-  stepColumn->addWidget(textLabel(texts.extendScreenScanOpen(), theme.text2, 13, steps));
-  steps->setMaximumWidth(520);
+  for (const QString& step : {texts.extendScreenScanTips(), texts.extendScreenScanOpen()}) {
+    QLabel* line = textLabel(step, theme.text2, 13, steps);
+    // Wrapped lines keep the height their width needs.
+    line->setFixedWidth(520);
+    line->setMinimumHeight(line->heightForWidth(520));
+    stepColumn->addWidget(line);
+  }
+  steps->setFixedWidth(520);
   column->addWidget(steps, 0, Qt::AlignHCenter);
+  area->setMinimumWidth(540);
   return area;
 }
 

@@ -11,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 #include "dialog/alert_dialog_model.h"
 #include "app_localizations.h"
@@ -120,8 +121,9 @@ ExtendScreenControlled::ExtendScreenControlled(Options options, QWidget* parent)
       } else {
         setAttribute(Qt::WA_StyledBackground);
         setProperty("extendInfoBox", true);
-        setStyleSheet(u"*[extendInfoBox=\"true\"] { background: %1; border-radius: 6px; }"_s.arg(
-            colorCss(theme.primary.lighter(190))));
+        QColor tint = theme.primary;
+        tint.setAlpha(28);
+        setStyleSheet(u"*[extendInfoBox=\"true\"] { background: %1; border-radius: 6px; }"_s.arg(colorCss(tint)));
         row->setContentsMargins(10, 8, 10, 8);
         GlyphIcon::Options icon;
         icon.icon = IconStyle::infoStyle().icon;
@@ -187,14 +189,13 @@ void ExtendScreenStopConfirm::show(QWidget* context, std::function<void()> onCon
   dialog.barrierDismissible = false;
   dialog.barrierColor = QColor(0, 0, 0, 80);
   auto builder = [onConfirm](QWidget* parent) -> QWidget* {
-    auto* page = new QWidget(parent);
-    QPointer<QWidget> self(page);
-    QWidget* card = buildCard(page, [self] {
-      if (!self.isNull()) PexaRouter::pop(self);
+    // Every action pops the dialog page the card sits on.
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    QWidget* card = buildCard(parent, [holder] {
+      if (!holder->isNull()) PexaRouter::pop(holder->data());
     }, onConfirm);
-    card->adjustSize();
-    page->resize(card->size());
-    return page;
+    *holder = card;
+    return card;
   };
   [](auto build, QPointer<QWidget> where, RouterDialog::DialogOptions options) -> QCoro::Task<> {
     try {
