@@ -171,6 +171,7 @@ void installExtendScreenSteps() {
     return ExtendScreenModel::share().checkExtendScreenForApi(context, std::move(host), std::move(fastcode));
   };
   single.extendScreenStop = [] { ExtendScreenModel::share().extendScreenStop(); };
+  single.isExtendScreenStopping = [] { return ExtendScreenModel::share().isStopping(); };
   single.showExtendScreenStopConfirm = [](QWidget* context, bool, std::function<void()> onConfirm) {
     ExtendScreenStopConfirm::show(context, std::move(onConfirm));
   };

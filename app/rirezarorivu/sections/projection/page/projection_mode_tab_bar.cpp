@@ -42,6 +42,8 @@ _TabButton::_TabButton(QString label, bool showNewBadge, std::function<void()> o
     : QWidget(parent), _label(std::move(label)), _showNewBadge(showNewBadge), _onTap(std::move(onTap)) {
   setCursor(Qt::PointingHandCursor);
   setMinimumSize(kTabWidth, kTabHeight);
+  // The label is painted; screen readers (and the window's text list) read it from here.
+  setAccessibleName(_label);
 }
 
 void _TabButton::setSelected(bool selected) {

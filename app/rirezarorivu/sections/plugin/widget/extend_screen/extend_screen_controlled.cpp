@@ -3,6 +3,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QMovie>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -72,8 +73,11 @@ ExtendScreenControlled::ExtendScreenControlled(Options options, QWidget* parent)
       button.width = _options.isAppScan ? 200 : 120;
       button.disabled = _options.isStopping;
       button.onTap = [this] { tapEnd(); };
+      const QString label = button.text;
+      auto* end = new PexaButton(std::move(button), this);
+      end->setAccessibleName(label);
       row->addStretch(1);
-      row->addWidget(new PexaButton(std::move(button), this));
+      row->addWidget(end);
       row->addStretch(1);
       break;
     }
@@ -81,23 +85,31 @@ ExtendScreenControlled::ExtendScreenControlled(Options options, QWidget* parent)
       setObjectName(u"extendScreenDisplaySettings"_s);
       const QColor textColor = _options.isSingleDevice ? light : theme.text2;
       const int pixelSize = _options.isAppScan ? 14 : 12;
-      auto* label = new QLabel(this);
-      label->setObjectName(u"extendScreenRichText"_s);
-      label->setTextFormat(Qt::RichText);
-      label->setText(u"<span>%1 </span><a href=\"settings\" style=\"color:%4; text-decoration: underline;\">%2</a>"
-                     u"<span> %3</span>"_s.arg(texts.extendedScreenRich1().toHtmlEscaped(),
-                                               texts.extendedScreenRich2().toHtmlEscaped(),
-                                               texts.extendedScreenRich3().toHtmlEscaped(),
-                                               theme.primary.name()));
-      QFont font = label->font();
-      font.setPixelSize(pixelSize);
-      label->setFont(font);
-      label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(colorCss(textColor)));
-      label->setAlignment(Qt::AlignCenter);
-      label->setWordWrap(false);
-      label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-      connect(label, &QLabel::linkActivated, this, [this] { openDisplaySettings(); });
-      row->addWidget(label, 1);
+      // Three spans in a row; only the middle one, the link, reacts.
+      auto span = [&](const QString& text, const QColor& color, bool link) {
+        auto* label = new QLabel(text, this);
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        font.setUnderline(link);
+        label->setFont(font);
+        label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(colorCss(color)));
+        return label;
+      };
+      row->setSpacing(4);
+      row->addStretch(1);
+      row->addWidget(span(texts.extendedScreenRich1(), textColor, false));
+      auto* link = span(texts.extendedScreenRich2(), theme.primary, true);
+      link->setObjectName(u"extendScreenDisplaySettingsLink"_s);
+      link->setCursor(Qt::PointingHandCursor);
+      link->installEventFilter(this);
+      _link = link;
+      row->addWidget(link);
+      auto* tail = span(texts.extendedScreenRich3(), textColor, false);
+      tail->setMinimumWidth(qMin(tail->sizeHint().width(), 40));
+      _tail = tail;
+      _tailText = texts.extendedScreenRich3();
+      row->addWidget(tail, 0);
+      row->addStretch(1);
       break;
     }
     case ExtendScreenControlledType::text: {
@@ -140,6 +152,25 @@ ExtendScreenControlled::ExtendScreenControlled(Options options, QWidget* parent)
       break;
     }
   }
+}
+
+bool ExtendScreenControlled::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _link && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    openDisplaySettings();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ExtendScreenControlled::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (_tail == nullptr) return;
+  // The last span gives way first: cut with an ellipsis when the row is too narrow.
+  const int before = _link->sizeHint().width() + _tail->fontMetrics().horizontalAdvance(getLocalizations(this).extendedScreenRich1()) + 16;
+  const int room = qMax(40, width() - before);
+  const QString shown = _tail->fontMetrics().elidedText(_tailText, Qt::ElideRight, room);
+  if (_tail->text() != shown) _tail->setText(shown);
 }
 
 QString ExtendScreenControlled::trackPage() const { return _options.isAppScan ? u"成为副屏"_s : u"导航_设备"_s; }
@@ -210,7 +241,7 @@ void ExtendScreenStopConfirm::show(QWidget* context, std::function<void()> onCon
 ExtendScreenLoading::ExtendScreenLoading(int width, int height, const QString& text, QWidget* parent)
     : QWidget(parent) {
   setObjectName(u"extendScreenLoading"_s);
-  setFixedSize(width, height);
+  resize(width, height);
   setCursor(Qt::ForbiddenCursor);
   setAttribute(Qt::WA_NoMousePropagation);
   const PexaThemeExtension& theme = themeOf(parent);
@@ -241,14 +272,27 @@ ExtendScreenLoading::ExtendScreenLoading(int width, int height, const QString& t
   font.setPixelSize(12);
   _label->setFont(font);
   _label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(colorCss(theme.text1)));
-  const int room = qMax(0, width - 60);
-  _label->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, room));
-  _label->setToolTip(text);
+  _text = text;
   row->addWidget(_label);
+  elide();
   center->addWidget(bubble, 0, Qt::AlignCenter);
 }
 
-QString ExtendScreenLoading::text() const { return _label->toolTip(); }
+void ExtendScreenLoading::setText(const QString& text) {
+  _text = text;
+  elide();
+}
+
+void ExtendScreenLoading::elide() {
+  const int room = qMax(0, width() - 60);
+  _label->setText(_label->fontMetrics().elidedText(_text, Qt::ElideRight, room));
+  _label->setToolTip(_text);
+}
+
+void ExtendScreenLoading::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  elide();
+}
 
 bool ExtendScreenLoading::event(QEvent* event) {
   switch (event->type()) {

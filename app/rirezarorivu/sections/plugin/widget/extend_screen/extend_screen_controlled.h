@@ -34,8 +34,17 @@ class ExtendScreenControlled final : public QWidget {
   // The button was tapped: nothing while stopping, else the stop confirmation.
   void tapEnd();
 
+ protected:
+  // QObject
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // QWidget
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   Options _options;
+  QLabel* _link = nullptr;
+  QLabel* _tail = nullptr;
+  QString _tailText;
 };
 
 // "Extended Display" / "End extended display?": confirming runs `onConfirm`.
@@ -55,14 +64,19 @@ class ExtendScreenLoading final : public QWidget {
  public:
   ExtendScreenLoading(int width, int height, const QString& text, QWidget* parent = nullptr);
 
-  QString text() const;
+  QString text() const { return _text; }
+  void setText(const QString& text);
 
  protected:
   // QWidget
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void elide();
+
+  QString _text;
   QLabel* _label = nullptr;
   QMovie* _movie = nullptr;
 };

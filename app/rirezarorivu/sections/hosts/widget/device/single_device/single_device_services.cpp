@@ -64,6 +64,10 @@ bool SingleDeviceServices::extendScreenStarting(const VNHost& host) {
   return hooks().isExtendScreenStarting ? hooks().isExtendScreenStarting(host) : host.extendScreenStarting;
 }
 
+bool SingleDeviceServices::extendScreenStopping() {
+  return hooks().isExtendScreenStopping ? hooks().isExtendScreenStopping() : false;
+}
+
 bool SingleDeviceServices::hideWallpaper() {
   if (hooks().hideDesktopWallpaper) return hooks().hideDesktopWallpaper();
   const auto& common = VNUserConfigMgr::share().commonConfig();
