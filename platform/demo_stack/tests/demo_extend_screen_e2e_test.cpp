@@ -57,9 +57,11 @@ class DemoExtendScreenE2eTest : public vn::test::DemoAppTest {
     ASSERT_TRUE(serviceCtl.waitForFinished(20000));
     ASSERT_EQ(serviceCtl.exitCode(), 0) << serviceCtl.readAllStandardError().toStdString();
   }
+  // A plug-in report of the extended screen (feature type 13); the stand-in puts the header's
+  // address first.
   void postPlugin(int id, int index) const {
     service(QJsonObject{{u"cmd"_s, u"post"_s}, {u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, id},
-                        {u"items"_s, QJsonArray{0, index, 13}}});
+                        {u"items"_s, QJsonArray{index, 13}}});
   }
   std::optional<ShownText> exactly(const QStringList& wanted) const {
     for (const ShownText& shown : shownTexts()) {
@@ -112,21 +114,26 @@ TEST_F(DemoExtendScreenE2eTest, APhoneServesAsTheExtendedScreenAndIsEndedFromThe
   ASSERT_TRUE(end.has_value()) << joined(shownTexts()).toStdString();
   click(end->area.center());
   std::optional<ShownText> question = waitFor({u"End extended display?"_s, u"确定结束副屏吗？"_s});
-  ASSERT_TRUE(question.has_value()) << joined(shownTexts()).toStdString();
-  // The confirm button (a painted text) is the primary-blue one below the question, on the right.
+  if (!question.has_value()) vn::test::saveScreen(mainWindow().second, u"DemoExtendScreenE2eTest_question"_s);
+  ASSERT_TRUE(question.has_value()) << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
+  // The alert is named by its question; its confirm button (a painted text) is the filled
+  // primary-blue box in the card's lower half.
   const auto [xid, window] = mainWindow();
   ASSERT_FALSE(window.isNull());
+  const QRect card = question->area.intersected(window.rect());
+  const auto blue = [&](int x, int y) {
+    const QRgb p = window.pixel(x, y);
+    return qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 80 && qGreen(p) < 160;
+  };
   QPoint confirm;
-  for (int y = question->area.bottom() + 10; y < qMin(window.height(), question->area.bottom() + 140) && confirm.isNull(); y += 2) {
+  for (int y = card.center().y(); y < card.bottom() - 10 && confirm.isNull(); y += 2) {
     int first = -1, last = -1;
-    for (int x = question->area.left(); x < qMin(window.width(), question->area.left() + 480); ++x) {
-      const QRgb p = window.pixel(x, y);
-      if (qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 80 && qGreen(p) < 160) {
-        if (first < 0) first = x;
-        last = x;
-      }
+    for (int x = card.left(); x < card.right(); ++x) {
+      if (!blue(x, y)) continue;
+      if (first < 0) first = x;
+      last = x;
     }
-    if (first >= 0 && last - first > 30) confirm = QPoint((first + last) / 2, y + 6);
+    if (first >= 0 && last - first > 30 && blue((first + last) / 2, y + 8)) confirm = QPoint((first + last) / 2, y + 8);
   }
   ASSERT_FALSE(confirm.isNull()) << "the question has no confirm button";
   click(confirm);

@@ -47,15 +47,37 @@ ProjectionMainBody::ProjectionMainBody(ProjectionViewModel* viewModel, TextEditi
   column->addWidget(_code);
   column->addWidget(_connect);
   column->addStretch(1);
-  if (ProjectionPageServices::instance().supportLocalEScreen()) {
-    _extend = new ExtendScreenAppControlledWidget(this);
-  } else {
-    _extend = new ExtendScreenAppWidget(getLocalizations(this).extendedScreenLocalWarnning(), this);
-  }
+  _extend = new QWidget(this);
+  _extend->setObjectName(u"projectionExtendScreen"_s);
+  auto* extendLayout = new QVBoxLayout(_extend);
+  extendLayout->setContentsMargins(0, 0, 0, 0);
+  _extend->installEventFilter(this);
   _tabBar = new ProjectionModeTabBar(casting, _extend, ProjectionPageTab::projection, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(32, 24, 32, 24);
   layout->addWidget(_tabBar);
+}
+
+bool ProjectionMainBody::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _extend && event->type() == QEvent::Show) refreshExtendScreenPanel();
+  return QWidget::eventFilter(watched, event);
+}
+
+void ProjectionMainBody::refreshExtendScreenPanel() {
+  const bool supported = ProjectionPageServices::instance().supportLocalEScreen();
+  if (_extendSupported == supported && _extendPanel != nullptr) return;
+  _extendSupported = supported;
+  if (_extendPanel != nullptr) {
+    _extendPanel->hide();
+    _extendPanel->deleteLater();
+  }
+  if (supported) {
+    _extendPanel = new ExtendScreenAppControlledWidget(_extend);
+  } else {
+    _extendPanel = new ExtendScreenAppWidget(getLocalizations(this).extendedScreenLocalWarnning(), _extend);
+  }
+  _extend->layout()->addWidget(_extendPanel);
+  _extendPanel->show();
 }
 
 ProjectionWidget::ProjectionWidget(QWidget* parent, ProjectionViewModel* viewModel)

@@ -211,6 +211,8 @@ QWidget* ExtendScreenStopConfirm::buildCard(QWidget* parent, std::function<void(
   options.width = 400;
   auto* card = new PexaAlertDialog(std::move(options), parent);
   card->setObjectName(u"extendScreenStopConfirm"_s);
+  // Screen readers name the alert by its question (its texts are painted).
+  card->setAccessibleName(texts.extendedScreenConfirm());
   return card;
 }
 
