@@ -30,12 +30,12 @@ namespace {
 
 constexpr double kQrEdge = 180;
 
-const PexaThemeExtension& themeOf(const QWidget* widget) {
+const PexaThemeExtension& panelTheme(const QWidget* widget) {
   if (widget != nullptr && PexaTheme::maybeOf(widget) != nullptr) return PexaThemeFunction::theme(widget);
   return PexaThemeFunction::currentTheme();
 }
 
-QLabel* textLabel(const QString& text, const QColor& color, int pixelSize, QWidget* parent) {
+QLabel* panelText(const QString& text, const QColor& color, int pixelSize, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   QFont font = label->font();
   font.setPixelSize(pixelSize);
@@ -45,7 +45,7 @@ QLabel* textLabel(const QString& text, const QColor& color, int pixelSize, QWidg
   return label;
 }
 
-QLabel* picture(const QString& relative, int height, QWidget* parent) {
+QLabel* panelPicture(const QString& relative, int height, QWidget* parent) {
   auto* label = new QLabel(parent);
   const QPixmap pixmap(vn::platform::assetPath(relative));
   if (!pixmap.isNull()) label->setPixmap(pixmap.scaledToHeight(height, Qt::SmoothTransformation));
@@ -76,7 +76,7 @@ ExtendScreenAppControlledWidget::ExtendScreenAppControlledWidget(QWidget* parent
   _column->setContentsMargins(24, 24, 24, 24);
   _column->setSpacing(16);
   const AppLocalizations& texts = getLocalizations(parent);
-  const PexaThemeExtension& theme = themeOf(parent);
+  const PexaThemeExtension& theme = panelTheme(parent);
   auto* title = new QLabel(this);
   title->setObjectName(u"extendScreenAppTitle"_s);
   QFont font = title->font();
@@ -126,7 +126,7 @@ void ExtendScreenAppControlledWidget::rebuild() {
 QWidget* ExtendScreenAppControlledWidget::buildQrArea() {
   ExtendScreenModel& model = ExtendScreenModel::share();
   const AppLocalizations& texts = getLocalizations(this);
-  const PexaThemeExtension& theme = themeOf(this);
+  const PexaThemeExtension& theme = panelTheme(this);
   auto* area = new QWidget(this);
   area->setObjectName(u"extendScreenQrArea"_s);
   auto* column = new QVBoxLayout(area);
@@ -165,7 +165,7 @@ QWidget* ExtendScreenAppControlledWidget::buildQrArea() {
   QWidget* frame = QrcodeUtils::buildFrame(holder, kQrEdge, buildImage(holder), busy, 8, 0.5, 12, kQrEdge);
   frame->move(0, 0);
   if (busy) {
-    auto* cover = textLabel(_busyText, QColor(255, 255, 255), 13, holder);
+    auto* cover = panelText(_busyText, QColor(255, 255, 255), 13, holder);
     cover->setObjectName(u"extendScreenQrBusy"_s);
     cover->setAlignment(Qt::AlignCenter);
     // At most three lines, centred on the dimmed code.
@@ -188,7 +188,7 @@ QWidget* ExtendScreenAppControlledWidget::buildQrArea() {
   viewer->setObjectName(u"extendScreenQrViewer"_s);
   viewer->setFixedSize(static_cast<int>(kQrEdge), static_cast<int>(kQrEdge));
   row->addWidget(viewer);
-  auto* scan = picture(u"assets/images/extend_screen_app_scan.png"_s, static_cast<int>(kQrEdge), area);
+  auto* scan = panelPicture(u"assets/images/extend_screen_app_scan.png"_s, static_cast<int>(kQrEdge), area);
   scan->setObjectName(u"extendScreenScanPicture"_s);
   row->addWidget(scan);
   row->addStretch(1);
@@ -200,7 +200,7 @@ QWidget* ExtendScreenAppControlledWidget::buildQrArea() {
   stepColumn->setContentsMargins(0, 0, 0, 0);
   stepColumn->setSpacing(6);
   for (const QString& step : {texts.extendScreenScanTips(), texts.extendScreenScanOpen()}) {
-    QLabel* line = textLabel(step, theme.text2, 13, steps);
+    QLabel* line = panelText(step, theme.text2, 13, steps);
     // Wrapped lines keep the height their width needs.
     line->setFixedWidth(520);
     line->setMinimumHeight(line->heightForWidth(520));
@@ -221,7 +221,7 @@ QWidget* ExtendScreenAppControlledWidget::buildCard() {
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
-  auto* logo = picture(u"assets/images/extend_screen_app_logo.png"_s, 120, card);
+  auto* logo = panelPicture(u"assets/images/extend_screen_app_logo.png"_s, 120, card);
   logo->setObjectName(u"extendScreenAppLogo"_s);
   column->addWidget(logo, 0, Qt::AlignHCenter);
   auto element = [&](ExtendScreenControlledType type) {

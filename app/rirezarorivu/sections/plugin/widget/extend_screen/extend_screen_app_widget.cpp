@@ -17,12 +17,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const PexaThemeExtension& themeOf(const QWidget* widget) {
+const PexaThemeExtension& unsupportedTheme(const QWidget* widget) {
   if (widget != nullptr && PexaTheme::maybeOf(widget) != nullptr) return PexaThemeFunction::theme(widget);
   return PexaThemeFunction::currentTheme();
 }
 
-QLabel* line(const QString& text, const QColor& color, int pixelSize, bool medium, QWidget* parent) {
+QLabel* unsupportedLine(const QString& text, const QColor& color, int pixelSize, bool medium, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   QFont font = label->font();
   font.setPixelSize(pixelSize);
@@ -40,7 +40,7 @@ ExtendScreenAppWidget::ExtendScreenAppWidget(QString errorText, QWidget* parent)
     : QWidget(parent), _errorText(std::move(errorText)) {
   setObjectName(u"extendScreenAppWidget"_s);
   const AppLocalizations& texts = getLocalizations(parent);
-  const PexaThemeExtension& theme = themeOf(parent);
+  const PexaThemeExtension& theme = unsupportedTheme(parent);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(12);
@@ -55,8 +55,8 @@ ExtendScreenAppWidget::ExtendScreenAppWidget(QString errorText, QWidget* parent)
   auto* shown = new PexaImage(std::move(image), this);
   shown->setObjectName(u"extendScreenAppPicture"_s);
   column->addWidget(shown, 0, Qt::AlignHCenter);
-  column->addWidget(line(texts.extendedScreenAppText(), theme.text1, 18, true, this));
-  column->addWidget(line(texts.extendedScreenAppTextEfficiency(), theme.text1, 18, true, this));
+  column->addWidget(unsupportedLine(texts.extendedScreenAppText(), theme.text1, 18, true, this));
+  column->addWidget(unsupportedLine(texts.extendedScreenAppTextEfficiency(), theme.text1, 18, true, this));
   if (!_errorText.isEmpty()) {
     auto* warning = new QWidget(this);
     warning->setObjectName(u"extendScreenAppWarning"_s);

@@ -36,7 +36,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const PexaThemeExtension& themeOf(const QWidget* widget) {
+const PexaThemeExtension& controlledTheme(const QWidget* widget) {
   if (widget != nullptr && PexaTheme::maybeOf(widget) != nullptr) return PexaThemeFunction::theme(widget);
   return PexaThemeFunction::currentTheme();
 }
@@ -56,7 +56,7 @@ QString colorCss(const QColor& color) { return color.name(QColor::HexArgb); }
 ExtendScreenControlled::ExtendScreenControlled(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
   const AppLocalizations& texts = getLocalizations(parent);
-  const PexaThemeExtension& theme = themeOf(parent);
+  const PexaThemeExtension& theme = controlledTheme(parent);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
@@ -246,7 +246,7 @@ ExtendScreenLoading::ExtendScreenLoading(int width, int height, const QString& t
   resize(width, height);
   setCursor(Qt::ForbiddenCursor);
   setAttribute(Qt::WA_NoMousePropagation);
-  const PexaThemeExtension& theme = themeOf(parent);
+  const PexaThemeExtension& theme = controlledTheme(parent);
   auto* center = new QVBoxLayout(this);
   center->setContentsMargins(8, 8, 8, 8);
   auto* bubble = new QWidget(this);
