@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "button/pexa_button.h"
+#include "extend_screen_app_controlled_widget.h"
 #include "extend_screen_controlled.h"
 #include "extend_screen_model.h"
 #include "kit_test_support.h"
@@ -114,6 +115,28 @@ TEST_F(ExtendScreenWidgetsTest, TheLoadingOverlayAbsorbsClicksUnderTheForbiddenC
   EXPECT_EQ(taps, 1) << "the click stayed on the overlay";
   overlay->resize(40, 200);
   EXPECT_EQ(overlay->text(), u"Starting extended display..."_s) << "the full text is kept when cut";
+}
+
+TEST_F(ExtendScreenWidgetsTest, ThePhonePanelRegistersWhileItLivesAndFollowsThePlugin) {
+  ExtendScreenModel& model = ExtendScreenModel::share();
+  model.services().writeQrImage = [](QString, QString) -> QCoro::Task<QString> { co_return QString(); };
+  model.services().qrImageFolder = []() -> QCoro::Task<QString> { co_return QString(); };
+  model.services().deviceName = []() -> QCoro::Task<QString> { co_return u"pc"_s; };
+  model.services().registerOtpParams = [](const QString&, qint32, qint64, qint64) {};
+  model.services().rpcClientIndex = [] { return qint64(0); };
+  auto* panel = new ExtendScreenAppControlledWidget(root());
+  EXPECT_TRUE(model.hasStateCallback(ExtendScreenStateType::appScan));
+  EXPECT_FALSE(panel->showsCard());
+  EXPECT_TRUE(model.hasQrCodeTimer()) << "the panel starts the renewal";
+  model.extendScreenChanged(1051, QVariantList{0, 3, 13});
+  EXPECT_TRUE(panel->showsCard());
+  model.extendScreenChanged(1052, QVariantList{0, 3, 13});
+  EXPECT_FALSE(panel->showsCard());
+  EXPECT_EQ(panel->busyText(), u"Ending previous session, wait"_s);
+  advance(ExtendScreenModel::kCloseMs);
+  EXPECT_EQ(panel->busyText(), QString());
+  delete panel;
+  EXPECT_FALSE(model.hasStateCallback(ExtendScreenStateType::appScan)) << "removed with the panel";
 }
 
 }  // namespace
