@@ -98,7 +98,8 @@ ExtendScreenControlled::ExtendScreenControlled(Options options, QWidget* parent)
       row->setSpacing(4);
       row->addStretch(1);
       row->addWidget(span(texts.extendedScreenRich1(), textColor, false));
-      auto* link = span(texts.extendedScreenRich2(), theme.primary, true);
+      // Over a host's picture the link is light like the rest, told apart by its underline.
+      auto* link = span(texts.extendedScreenRich2(), _options.isSingleDevice ? light : theme.primary, true);
       link->setObjectName(u"extendScreenDisplaySettingsLink"_s);
       link->setCursor(Qt::PointingHandCursor);
       link->installEventFilter(this);
