@@ -9,6 +9,8 @@
 #include "credit_app_auth_manager.h"
 #include "credit_app_auth_model.h"
 #include "credit_apply_open_notify_coordinator.h"
+#include "extend_screen_controlled.h"
+#include "extend_screen_model.h"
 #include "personal_credit_lifecycle_coordinator.h"
 #include "hardware_ad_view_model.h"
 #include "hardware_detail_view_model.h"
@@ -16,6 +18,7 @@
 #include "host_manager_vm.h"
 #include "host_utils.h"
 #include "lock_app_mgr.h"
+#include "operation_item_widget.h"
 #include "pending.h"
 #include "login_services.h"
 #include "pexa_normal_page.h"
@@ -29,6 +32,7 @@
 #include "single_device_services.h"
 #include "sdk_bridge.h"
 #include "single_point_mgr_model.h"
+#include "vn_host.h"
 #include "vn_rc_config.h"
 #include "vn_single_point_mgr.h"
 #include "vn_wechat_mgr.h"
@@ -140,7 +144,53 @@ void installPortForwardEntry() {
 
 }  // namespace
 
+// The extended screen's model behind the host views and the account: the single-host view's
+// flags, start and stop, the host rows' running flag, and a fresh QR code for a new account.
+void installExtendScreenSteps() {
+  const auto stateType = [](const QString& name) {
+    if (name == u"appScan"_s) return ExtendScreenStateType::appScan;
+    if (name == u"deviceList"_s) return ExtendScreenStateType::deviceList;
+    if (name == u"singleDevice"_s) return ExtendScreenStateType::singleDevice;
+    return ExtendScreenStateType::void_;
+  };
+  SingleDeviceServices& single = SingleDeviceServices::hooks();
+  single.isExtendScreenNow = [](const VNHost& host) {
+    return ExtendScreenModel::share().isExtendScreenNowByRemoteId(host);
+  };
+  single.isExtendScreenStarting = [](const VNHost& host) { return host.extendScreenStarting; };
+  single.setStateForExtendScreen = [stateType](const QString& type, std::function<void(std::function<void()>)> hook) {
+    ExtendScreenModel::share().setStateForExtendScreen(stateType(type), std::move(hook));
+  };
+  single.clearStateForExtendScreen = [stateType](const QString& type) {
+    ExtendScreenModel::share().clearSetStateForExtendScreen(stateType(type));
+  };
+  single.prepareExtendScreen = [](QWidget* context, std::shared_ptr<VNHost> host) -> QCoro::Task<bool> {
+    co_return ExtendScreenModel::share().prepareExtendScreen(context, std::move(host));
+  };
+  single.checkExtendScreenForApi = [](QWidget* context, std::shared_ptr<VNHost> host, QString fastcode) {
+    return ExtendScreenModel::share().checkExtendScreenForApi(context, std::move(host), std::move(fastcode));
+  };
+  single.extendScreenStop = [] { ExtendScreenModel::share().extendScreenStop(); };
+  single.isExtendScreenStopping = [] { return ExtendScreenModel::share().isStopping(); };
+  single.showExtendScreenStopConfirm = [](QWidget* context, bool, std::function<void()> onConfirm) {
+    ExtendScreenStopConfirm::show(context, std::move(onConfirm));
+  };
+  OperationItemWidget::hooks().isExtendScreenNow = [](const VNHost& host) {
+    return ExtendScreenModel::share().isExtendScreenNowByRemoteId(host);
+  };
+  AccountServices::hooks().regenerateExtendScreenQrCode = [] {
+    ExtendScreenModel& model = ExtendScreenModel::share();
+    if (!model.hasStateCallback(ExtendScreenStateType::appScan) &&
+        !model.hasStateCallback(ExtendScreenStateType::deviceList) &&
+        !model.hasStateCallback(ExtendScreenStateType::singleDevice)) {
+      return;
+    }
+    detach(model.generateExtendScreenQrCode(), u"generateExtendScreenQrCode"_s);
+  };
+}
+
 void installAccountFeatureServices() {
+  installExtendScreenSteps();
   installSinglePoint();
   installSignOutSteps();
   installPortForwardEntry();

@@ -186,7 +186,7 @@ class VNHost final : public std::enable_shared_from_this<VNHost> {
   std::optional<QStringList> groupTagIds;
   std::weak_ptr<_IHostDataSource> hostDataSource;
   QVariantMap runtimeExtras;  // other features' run-time values; never saved
-  bool extendScreenFlow = false;
+  bool extendScreenStarting = false;
   bool extendScreenNow = false;
   std::optional<QCborArray> quickApps;  // quick-app objects in their map form
   bool isProjecting = false;

@@ -8,6 +8,7 @@
 #include "change_control_rpc_handler.h"
 #include "client_features_store_manager.h"
 #include "cloud_storage_process_manager.h"
+#include "extend_screen_model.h"
 #include "home_fastcode_view_model.h"
 #include "home_services.h"
 #include "home_view_model.h"
@@ -40,10 +41,6 @@ namespace {
 std::shared_ptr<HomeSubWindowServices>& installedSubWindowServices() {
   static std::shared_ptr<HomeSubWindowServices> services;
   return services;
-}
-
-void subWindowNotLanded(const QString& what) {
-  VnLogger::debug(u"[home_sub_window_services] ["_s + what + u"] not available in this build"_s);
 }
 
 }  // namespace
@@ -214,8 +211,7 @@ bool HomeSubWindowServices::isSupportChangeControl(const QCborMap& entry) {
   return value.isBool() ? value.toBool() : value.toInteger() != 0;
 }
 void HomeSubWindowServices::setExtendScreenShowPlugin(qint64 index, int messageId) {
-  subWindowNotLanded(u"ExtendScreenModel.setExtendScreenShowPlugin "_s + QString::number(index) + u" "_s +
-            QString::number(messageId));
+  ExtendScreenModel::share().setExtendScreenShowPlugin(index, messageId);
 }
 void HomeSubWindowServices::handleRspChangeControl(const QVariantList& items, WindowCloser closer) {
   [](QVariantList body, WindowCloser close) -> QCoro::Task<> {

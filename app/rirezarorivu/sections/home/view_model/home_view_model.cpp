@@ -12,7 +12,9 @@
 #include "credit_app_auth_model.h"
 #include "credit_apply_open_notify_coordinator.h"
 #include "credit_long_connect_mgr.h"
+#include "extend_screen_model.h"
 #include "extension_home_sub_window_view_model.h"
+#include "home_fastcode_view_model.h"
 #include "global.h"
 #include "home_services.h"
 #include "home_tasks.h"
@@ -159,6 +161,9 @@ void HomeViewModel::_attach() {
   step(u"HostStatusCoordinator.attach"_s);
   VNHostMgr::share().addWeakListener(_listeners);
   step(u"VNHostMgr.addWeakListener"_s);
+  // The extended screen's QR code carries this device's ID as the home page shows it.
+  ExtendScreenModel::share().services().fastcode = [] { return HomeFastCodeViewModel::fastcode(); };
+  ExtendScreenModel::share().init();
   step(u"ExtendScreenModel.init"_s);
   VNWebSocketMgr::share().setSecurityControlListener(_listeners);
   step(u"VNWebSocketMgr.setSecurityControlListener"_s);
@@ -387,5 +392,6 @@ void HomeViewModel::dispose() {
   VNWebSocketMgr::share().setSecurityControlListener(nullptr);
   CreditLongConnectManager::share().detachCredit();
   _controllingStatusCoordinator->detach();
+  ExtendScreenModel::share().unInit();
   _listeners->forget();
 }

@@ -12,7 +12,6 @@
 
 #include "app_localizations.h"
 #include "l10n.h"
-#include "pending.h"
 #include "pexa_theme_function.h"
 #include "projection_page_style.h"
 #include "projection_page_services.h"
@@ -43,6 +42,8 @@ _TabButton::_TabButton(QString label, bool showNewBadge, std::function<void()> o
     : QWidget(parent), _label(std::move(label)), _showNewBadge(showNewBadge), _onTap(std::move(onTap)) {
   setCursor(Qt::PointingHandCursor);
   setMinimumSize(kTabWidth, kTabHeight);
+  // The label is painted; screen readers (and the window's text list) read it from here.
+  setAccessibleName(_label);
 }
 
 void _TabButton::setSelected(bool selected) {
@@ -156,23 +157,3 @@ void ProjectionModeTabBar::apply() {
   _content->setCurrentIndex(_currentTab == ProjectionPageTab::projection ? 0 : 1);
 }
 
-ProjectionExtendPlaceholder::ProjectionExtendPlaceholder(QWidget* parent) : QWidget(parent) {
-  setObjectName(u"projectionExtendPlaceholder"_s);
-  vn::Pending::reached(u"ProjectionMainBody.ExtendScreenAppControlledWidget"_s);
-  const AppLocalizations& texts = getLocalizations(this);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 48, 24, 48);
-  auto* title = new QLabel(texts.extendedScreenTab(), this);
-  QFont font = title->font();
-  font.setPixelSize(18);
-  font.setWeight(QFont::Medium);
-  title->setFont(font);
-  title->setAlignment(Qt::AlignCenter);
-  auto* note = new QLabel(u"ExtendScreenAppControlledWidget"_s, this);
-  note->setAlignment(Qt::AlignCenter);
-  note->setForegroundRole(QPalette::PlaceholderText);
-  column->addStretch(1);
-  column->addWidget(title);
-  column->addWidget(note);
-  column->addStretch(2);
-}

@@ -72,14 +72,3 @@ class ProjectionModeTabBar final : public QWidget {
   Q_DISABLE_COPY_MOVE(ProjectionModeTabBar)
 };
 
-// What the "Extended" tab shows until the extended-screen panel lands: its name and that it is
-// not built yet.
-class ProjectionExtendPlaceholder final : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit ProjectionExtendPlaceholder(QWidget* parent = nullptr);
-
- private:
-  Q_DISABLE_COPY_MOVE(ProjectionExtendPlaceholder)
-};

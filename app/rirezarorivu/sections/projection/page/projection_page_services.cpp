@@ -1,7 +1,7 @@
 #include "projection_page_services.h"
 
+#include "extend_screen_model.h"
 #include "home_view_model.h"
-#include "pending.h"
 #include "projection_handlers.h"
 #include "provider_scope.h"
 #include "service_config_file.h"
@@ -60,6 +60,7 @@ QCoro::Task<> ProjectionPageServices::closeProjectionIndexWindow(QString abstrac
 }
 
 QCoro::Task<> ProjectionPageServices::generateExtendScreenQrCode() {
-  vn::Pending::reached(u"ProjectionModeTabBar.generateExtendScreenQrCode"_s);
-  co_return;
+  return ExtendScreenModel::share().generateExtendScreenQrCode();
 }
+
+bool ProjectionPageServices::supportLocalEScreen() { return ExtendScreenModel::share().supportLocalEScreen(); }

@@ -11,8 +11,7 @@
 
 // What the casting page asks of other subsystems; tests install their own. The defaults are the
 // real owners (analytics, the shell helper's display list, the service configuration and link,
-// the home page's verification code, the casting windows); the extended-screen model is a
-// placeholder of the pending list until it lands.
+// the home page's verification code, the casting windows, the extended-screen model).
 class ProjectionPageServices {
  public:
   virtual ~ProjectionPageServices() = default;
@@ -32,4 +31,6 @@ class ProjectionPageServices {
   virtual QCoro::Task<> closeProjectionIndexWindow(QString abstractKey);
   // Starts the extended-screen QR code and its renewal; throws when it cannot.
   virtual QCoro::Task<> generateExtendScreenQrCode();
+  // Whether this PC can serve a phone or tablet as its extended screen.
+  virtual bool supportLocalEScreen();
 };

@@ -6,14 +6,19 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "app_localizations.h"
 #include "app_main_windows_listener_manager.h"
+#include "extend_screen_app_controlled_widget.h"
+#include "extend_screen_app_widget.h"
 #include "input/text_editing_controller.h"
+#include "l10n.h"
 #include "pexa_router_delegate.h"
 #include "pexa_theme_function.h"
 #include "projection_code_widget.h"
 #include "projection_connect_widget.h"
 #include "projection_flag.h"
 #include "projection_mode_tab_bar.h"
+#include "projection_page_services.h"
 #include "projection_page_style.h"
 #include "projection_view_model.h"
 #include "provider_scope.h"
@@ -42,12 +47,37 @@ ProjectionMainBody::ProjectionMainBody(ProjectionViewModel* viewModel, TextEditi
   column->addWidget(_code);
   column->addWidget(_connect);
   column->addStretch(1);
-  // Until the extended-screen panel lands the tab names it.
-  _extend = new ProjectionExtendPlaceholder(this);
+  _extend = new QWidget(this);
+  _extend->setObjectName(u"projectionExtendScreen"_s);
+  auto* extendLayout = new QVBoxLayout(_extend);
+  extendLayout->setContentsMargins(0, 0, 0, 0);
+  _extend->installEventFilter(this);
   _tabBar = new ProjectionModeTabBar(casting, _extend, ProjectionPageTab::projection, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(32, 24, 32, 24);
   layout->addWidget(_tabBar);
+}
+
+bool ProjectionMainBody::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _extend && event->type() == QEvent::Show) refreshExtendScreenPanel();
+  return QWidget::eventFilter(watched, event);
+}
+
+void ProjectionMainBody::refreshExtendScreenPanel() {
+  const bool supported = ProjectionPageServices::instance().supportLocalEScreen();
+  if (_extendSupported == supported && _extendPanel != nullptr) return;
+  _extendSupported = supported;
+  if (_extendPanel != nullptr) {
+    _extendPanel->hide();
+    _extendPanel->deleteLater();
+  }
+  if (supported) {
+    _extendPanel = new ExtendScreenAppControlledWidget(_extend);
+  } else {
+    _extendPanel = new ExtendScreenAppWidget(getLocalizations(this).extendedScreenLocalWarnning(), _extend);
+  }
+  _extend->layout()->addWidget(_extendPanel);
+  _extendPanel->show();
 }
 
 ProjectionWidget::ProjectionWidget(QWidget* parent, ProjectionViewModel* viewModel)

@@ -3,6 +3,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <optional>
+
 #include "projection_view_model.h"
 
 class ProjectionCodeWidget;
@@ -24,12 +26,24 @@ class ProjectionMainBody final : public QWidget {
   ProjectionCodeWidget* codeWidget() const { return _code; }
   ProjectionConnectWidget* connectWidget() const { return _connect; }
   QWidget* extendScreenContent() const { return _extend; }
+  // The panel the extended-screen tab holds now (none until the tab first shows).
+  QWidget* extendScreenPanel() const { return _extendPanel; }
+
+ protected:
+  // QObject
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Builds the phone panel, or the panel of a PC that cannot serve, when the answer changed: the
+  // service link may come up after the page was built.
+  void refreshExtendScreenPanel();
+
   ProjectionModeTabBar* _tabBar = nullptr;
   ProjectionCodeWidget* _code = nullptr;
   ProjectionConnectWidget* _connect = nullptr;
   QWidget* _extend = nullptr;
+  QWidget* _extendPanel = nullptr;
+  std::optional<bool> _extendSupported;
 
   Q_DISABLE_COPY_MOVE(ProjectionMainBody)
 };

@@ -71,11 +71,14 @@ class FakePageServices final : public ProjectionPageServices {
     calls << QStringLiteral("close ") + key;
     co_return;
   }
+  bool supportLocalEScreen() override { return localExtendScreen; }
   QCoro::Task<> generateExtendScreenQrCode() override {
     calls << QStringLiteral("generateExtendScreenQrCode");
     if (generateFails) throw std::runtime_error("no local extended screen");
     co_return;
   }
+
+  bool localExtendScreen = false;
 
   // Displays with these indexes, in this order.
   static QList<QVariantMap> displays(const QList<int>& indexes) {

@@ -123,11 +123,11 @@ TEST_P(ProjectionPageScreenTest, ThePickerWithTwoAndTenDisplays) {
   EXPECT_TRUE(whole(ten, area(ten, "dialog")));
 }
 
-TEST_P(ProjectionPageScreenTest, TheExtendedTabHoldsItsPlaceholder) {
+TEST_P(ProjectionPageScreenTest, TheExtendedTabHoldsTheExtendedScreenPanel) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const auto shot = shoot(u"extended"_s);
   ASSERT_TRUE(whole(shot, area(shot, "extended")));
-  EXPECT_GT(ink(shot, "extended"), 80) << "the tab's name and the panel it waits for";
+  EXPECT_GT(ink(shot, "extended"), 80) << "the panel of a PC without the extended screen (the scene has no service link)";
   EXPECT_FALSE(area(shot, "qrBox").isValid()) << "the casting tab is hidden";
 }
 

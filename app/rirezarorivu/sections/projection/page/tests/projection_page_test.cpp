@@ -15,6 +15,9 @@
 #include "app_main_windows_listener_manager.h"
 #include "await_task.h"
 #include "button/pexa_button.h"
+#include "extend_screen_app_controlled_widget.h"
+#include "extend_screen_app_widget.h"
+#include "extend_screen_model.h"
 #include "icon/glyph_icon.h"
 #include "input/pexa_input.h"
 #include "input/text_editing_controller.h"
@@ -312,6 +315,30 @@ TEST_F(ProjectionPageTest, TheReceiverHalfShowsTheCodeAndTheRefreshActionFollows
   router_test::settle();
   EXPECT_TRUE(cast->clipboard.startsWith(u"My projection code: 482913"_s)) << cast->clipboard.toStdString();
   EXPECT_TRUE(vn::test::waitUntil([] { return toastText() == u"Copied"_s; }));
+}
+
+TEST_F(ProjectionPageTest, TheExtendedTabShowsThePanelTheLocalSupportAllowsEachTimeItShows) {
+  // The phone panel's own QR code goes nowhere in this test.
+  ExtendScreenModel::share().resetForTest();
+  ExtendScreenModel::share().services().writeQrImage = [](QString, QString) -> QCoro::Task<QString> { co_return QString(); };
+  ExtendScreenModel::share().services().qrImageFolder = []() -> QCoro::Task<QString> { co_return QString(); };
+  ExtendScreenModel::share().services().deviceName = []() -> QCoro::Task<QString> { co_return u"pc"_s; };
+  ExtendScreenModel::share().services().registerOtpParams = [](const QString&, qint32, qint64, qint64) {};
+  ProjectionModeTabBar* tabs = widget->body()->tabBar();
+  EXPECT_EQ(widget->body()->extendScreenPanel(), nullptr) << "built when the tab first shows";
+  click(tabs->extendScreenButton());
+  router_test::settle();
+  auto* unsupported = qobject_cast<ExtendScreenAppWidget*>(widget->body()->extendScreenPanel());
+  ASSERT_NE(unsupported, nullptr);
+  EXPECT_EQ(unsupported->errorText(), u"Requires Win10+ or macOS13+"_s);
+  // The service link came up and can serve: the next showing holds the phone panel.
+  services->localExtendScreen = true;
+  click(tabs->projectionButton());
+  click(tabs->extendScreenButton());
+  router_test::settle();
+  EXPECT_NE(qobject_cast<ExtendScreenAppControlledWidget*>(widget->body()->extendScreenPanel()), nullptr);
+  EXPECT_TRUE(ExtendScreenModel::share().hasStateCallback(ExtendScreenStateType::appScan));
+  ExtendScreenModel::share().resetForTest();
 }
 
 TEST_F(ProjectionPageTest, TheExtendedTabStartsItsQrCodeOnceAndLogsAFailure) {

@@ -14,6 +14,7 @@
 #include "device_cables_widget.h"
 #include "device_last_image_plusw_widget.h"
 #include "device_list_view_model.h"
+#include "extend_screen_controlled.h"
 #include "extension_hardware_on_vn_host.h"
 #include "home_fastcode_view_model.h"
 #include "host_manager_vm.h"
@@ -74,10 +75,7 @@ DeviceSingleWidget::DeviceSingleWidget(DeviceListViewModel& devices, HostManager
     if (PexaButtonPopMenuMgr::isShowing()) PexaButtonPopMenuMgr::removeEntry();
   });
 
-  _loading = new QLabel(this);
-  _loading->setObjectName(u"extendScreenLoading"_s);
-  _loading->setAlignment(Qt::AlignCenter);
-  _loading->setStyleSheet(u"background: rgba(0, 0, 0, 120); color: white; font-size: 16px;"_s);
+  _loading = new ExtendScreenLoading(width(), height(), getLocalizations(this).extendedScreenStarting(), this);
   _loading->hide();
 
   connect(&_devices, &DeviceListViewModel::changed, this, [this] { scheduleRebuild(); });

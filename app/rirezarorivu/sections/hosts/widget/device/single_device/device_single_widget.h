@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "extend_screen_controlled.h"
 #include "plugin_item.h"
 #include "single_device_preview_state.h"
 
@@ -70,7 +71,7 @@ class DeviceSingleWidget final : public QWidget {
   QWidget* cablePanel() const { return _cables; }
   SingleDeviceAdWidget* leftAd() const { return _leftAd; }
   SingleDeviceAdWidget* rightAd() const { return _rightAd; }
-  QLabel* extendScreenLoading() const { return _loading; }
+  ExtendScreenLoading* extendScreenLoading() const { return _loading; }
   QScrollArea* scrollArea() const { return _scroll; }
   // The feature items of the last build (given to the grid when it shows).
   const QList<PluginItemModel>& gridItems() const { return _gridItems; }
@@ -109,7 +110,7 @@ class DeviceSingleWidget final : public QWidget {
   QWidget* _cables = nullptr;
   SingleDeviceAdWidget* _leftAd = nullptr;
   SingleDeviceAdWidget* _rightAd = nullptr;
-  QLabel* _loading = nullptr;
+  ExtendScreenLoading* _loading = nullptr;
   QList<PluginItemModel> _gridItems;
   // The preview card's hover and tap guard, kept across rebuilds and host switches.
   std::shared_ptr<SingleDevicePreviewState> _previewState = std::make_shared<SingleDevicePreviewState>();

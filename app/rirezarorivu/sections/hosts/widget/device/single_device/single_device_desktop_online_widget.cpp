@@ -12,6 +12,7 @@
 
 #include "app_localizations.h"
 #include "device_last_remote_image_widget.h"
+#include "extend_screen_controlled.h"
 #include "l10n.h"
 #include "single_device_services.h"
 #include "single_device_tile.h"
@@ -35,11 +36,20 @@ SingleDeviceDesktopOnlineWidget::SingleDeviceDesktopOnlineWidget(std::shared_ptr
     auto* column = new QVBoxLayout(this);
     column->setSpacing(2);
     column->addStretch(1);
-    auto* status = new QLabel(getLocalizations(this).extendedScreenBeControlled(), this);
-    status->setObjectName(u"extendScreenControlled"_s);
-    status->setAlignment(Qt::AlignCenter);
-    status->setStyleSheet(u"color: white; font-size: 16px;"_s);
-    column->addWidget(status);
+    // The running extended screen's card, light over the host's picture.
+    for (ExtendScreenControlledType type : {ExtendScreenControlledType::text, ExtendScreenControlledType::richText,
+                                            ExtendScreenControlledType::button}) {
+      ExtendScreenControlled::Options options;
+      options.type = type;
+      options.isSingleDevice = true;
+      options.isStopping = SingleDeviceServices::extendScreenStopping();
+      options.onStop = [] {
+        if (const auto& stop = SingleDeviceServices::hooks().extendScreenStop) stop();
+      };
+      auto* element = new ExtendScreenControlled(std::move(options), this);
+      if (type == ExtendScreenControlledType::text) element->setObjectName(u"extendScreenControlled"_s);
+      column->addWidget(element);
+    }
     column->addStretch(1);
     return;
   }

@@ -61,7 +61,11 @@ bool SingleDeviceServices::extendScreenNow(const VNHost& host) {
 }
 
 bool SingleDeviceServices::extendScreenStarting(const VNHost& host) {
-  return hooks().isExtendScreenStarting ? hooks().isExtendScreenStarting(host) : host.extendScreenFlow;
+  return hooks().isExtendScreenStarting ? hooks().isExtendScreenStarting(host) : host.extendScreenStarting;
+}
+
+bool SingleDeviceServices::extendScreenStopping() {
+  return hooks().isExtendScreenStopping ? hooks().isExtendScreenStopping() : false;
 }
 
 bool SingleDeviceServices::hideWallpaper() {

@@ -45,6 +45,8 @@ struct SingleDeviceServices {
   std::function<QCoro::Task<>(QWidget* context, std::shared_ptr<VNHost> host, QString fastcode)>
       checkExtendScreenForApi;
   std::function<void()> extendScreenStop;
+  // Whether a stop is under way (the End button reads "Ending"). Default: false.
+  std::function<bool()> isExtendScreenStopping;
   // ExtendScreenStopConfirm as a dialog over the root context; `onConfirm` stops. Default: only logs.
   std::function<void(QWidget* context, bool dismissOnTapOutside, std::function<void()> onConfirm)>
       showExtendScreenStopConfirm;
@@ -106,6 +108,7 @@ struct SingleDeviceServices {
   static QList<PluginItemModel> plugins(const VNHost& host, bool withControl);
   static bool extendScreenNow(const VNHost& host);
   static bool extendScreenStarting(const VNHost& host);
+  static bool extendScreenStopping();
   static bool hideWallpaper();
   static std::shared_ptr<void> watchHideWallpaper(std::function<void()> changed);
   static QCoro::Task<> connect(QWidget* context, std::shared_ptr<VNHost> host, PluginItemModel item,

@@ -1,8 +1,9 @@
 // The single-host view and the bind guide for the screen test. VN_SINGLE_DEVICE_STATE picks what
 // shows: "wide" (1000 wide, an online host with three feature tiles, both ad slots), "narrow" (700
 // wide), "panel" (1000 wide with a side panel open), "offline" (an offline KVM host), "guide" (the
-// bind guide), "dark" (the wide view in the dark look). Prints one JSON line with where each part
-// was drawn.
+// bind guide), "dark" (the wide view in the dark look), "starting" (the host's extended screen
+// starting, under its overlay), "serving" (the host serving as extended screen, with its card).
+// Prints one JSON line with where each part was drawn.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
                                   item(PluginItemType::cmd, u"Remote CMD"_s)};
   };
   hooks.hideDesktopWallpaper = [] { return false; };
+  if (state == u"starting"_s) hooks.isExtendScreenStarting = [](const VNHost&) { return true; };
+  if (state == u"serving"_s) hooks.isExtendScreenNow = [](const VNHost&) { return true; };
   // The advertising-message switch on, as the signed-in user's settings have it by default.
   VNRcConfig::share()->callbackRpcVNRcConfigChange(
       VNRcConfigKeys::advertMessage, {{vnRcConfigKeyName(VNRcConfigKeys::advertMessage), true}});
@@ -198,6 +201,18 @@ int main(int argc, char** argv) {
   QTimer::singleShot(900, &window, [&] {
     QJsonObject report{{u"state"_s, state}};
     if (single != nullptr) report.insert(u"single"_s, singleReport(*single, window));
+    if (single != nullptr) {
+      report.insert(u"view"_s, areaOf(single, &window));
+      report.insert(u"loading"_s, areaOf(single->extendScreenLoading(), &window));
+      if (single->extendScreenLoading() != nullptr) report.insert(u"loadingText"_s, single->extendScreenLoading()->text());
+      report.insert(u"end"_s, areaOf(single->findChild<QWidget*>(u"extendScreenEnd"_s), &window));
+      report.insert(u"serving"_s, areaOf(single->findChild<QWidget*>(u"extendScreenControlled"_s), &window));
+      QStringList shown;
+      for (const QLabel* label : single->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty()) shown << label->text();
+      }
+      report.insert(u"texts"_s, shown.join(u'\n'));
+    }
     if (guide != nullptr) {
       QJsonArray buttons;
       for (auto* button : guide->findChildren<PexaButton*>()) buttons.append(textArea(button, &window, button->options().text));

@@ -128,6 +128,29 @@ TEST_F(SingleDeviceScreenTest, AnOfflineKvmHostShowsTheGreyCardWithItsTwoTipsAnd
   EXPECT_LT(countPixels(shot.picture, blueish, preview), preview.width() * 10) << "grey, not blue";
 }
 
+// The host's extended screen: starting, the whole view lies under the overlay with its bubble;
+// serving, the preview holds the card with its state, the display-settings hint and the red End.
+TEST_F(SingleDeviceScreenTest, TheExtendedScreenStartingUnderItsOverlayAndServingWithItsCard) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const vn::test::SceneShot starting = shoot(u"starting"_s);
+  const QRect overlay = rectFromReport(starting.report.value(u"loading"_s).toObject());
+  ASSERT_TRUE(overlay.isValid()) << "the overlay shows";
+  EXPECT_EQ(overlay, rectFromReport(starting.report.value(u"view"_s).toObject())) << "it covers the whole view";
+  EXPECT_EQ(starting.report.value(u"loadingText"_s).toString(), u"Starting extended display..."_s);
+  EXPECT_GT(countPixels(starting.picture, white, QRect(overlay.center() - QPoint(60, 12), QSize(120, 24))), 200)
+      << "the bubble in the middle";
+
+  const vn::test::SceneShot serving = shoot(u"serving"_s);
+  const QString shown = serving.report.value(u"texts"_s).toString();
+  EXPECT_TRUE(shown.contains(u"Working as extended display..."_s)) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(u"Display Settings"_s)) << shown.toStdString();
+  const QRect end = rectFromReport(serving.report.value(u"end"_s).toObject());
+  ASSERT_TRUE(end.isValid() && QRect(QPoint(0, 0), serving.picture.size()).contains(end));
+  EXPECT_GT(countPixels(serving.picture, [](QRgb p) { return qRed(p) > 190 && qGreen(p) < 120 && qBlue(p) < 130; }, end),
+            300)
+      << "the red End button";
+}
+
 TEST_F(SingleDeviceScreenTest, TheBindGuideShowsItsPictureHintAndButtons) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const vn::test::SceneShot shot = shoot(u"guide"_s);

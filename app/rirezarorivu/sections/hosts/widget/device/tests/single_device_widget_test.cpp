@@ -305,7 +305,7 @@ TEST_F(DeviceSingleWidgetTest, TheExtendedDisplayTileStopsOnlyAfterConfirmingAnd
   EXPECT_EQ(calls, (QStringList{u"prepare 11"_s, u"prepare 11"_s, u"check 11 123456789"_s}));
 
   EXPECT_FALSE(single.extendScreenLoading()->isVisible());
-  host->extendScreenFlow = true;
+  host->extendScreenStarting = true;
   single.rebuild();
   EXPECT_TRUE(single.extendScreenLoading()->isVisible());
   EXPECT_EQ(single.extendScreenLoading()->text(), u"Starting extended display..."_s);
