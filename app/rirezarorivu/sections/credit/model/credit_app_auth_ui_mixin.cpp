@@ -27,7 +27,7 @@
 #include "vn_account_mgr.h"
 #include "vn_logger.h"
 #include "vn_rc_config_keys.h"
-#include "vn_rc_config_rpc.h"
+#include "config_rpc/vn_rc_config_rpc.h"
 #include "vn_rpcclient_mgr.h"
 #include "vnrc_config_model.h"
 #include "vnrc_login_info.h"

@@ -17,7 +17,7 @@
 #include "pexa_theme_extension.h"
 #include "router_dialog.h"
 #include "track_log.h"
-#include "vn_rc_config_rpc.h"
+#include "config_rpc/vn_rc_config_rpc.h"
 #include "vnrc_config_model.h"
 
 using namespace Qt::Literals::StringLiterals;

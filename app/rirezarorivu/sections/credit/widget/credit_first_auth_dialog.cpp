@@ -619,7 +619,7 @@ void CreditSelectFirstAuth::handleSetHasAppAuthDevice(DeviceCode code, bool ok, 
   if (code == DeviceCode::noAppAuthDevice) value = false;
   if (!ok || value != _hasAppAuthDevice || !message.isEmpty()) {
     _hasAppAuthDevice = value;
-    if (!message.isEmpty()) PexaToast::showToast(this, message);
+    if (!message.isEmpty()) toast(message);
     if (!ok) hideQrOverlay();
     refreshCard();
     return;
@@ -688,7 +688,12 @@ void CreditSelectFirstAuth::setCompleting(bool completing) {
 }
 
 void CreditSelectFirstAuth::toast(const QString& message) {
-  if (!_closed) PexaToast::showToast(this, message);
+  if (_closed) return;
+  if (_inputs.toast) {
+    _inputs.toast(this, message);
+    return;
+  }
+  PexaToast::showToast(this, message);
 }
 
 QCoro::Task<> CreditSelectFirstAuth::onClose() {

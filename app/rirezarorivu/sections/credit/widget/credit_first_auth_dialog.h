@@ -55,6 +55,8 @@ struct CreditFirstAuthInputs {
   // The no-method confirmation: true to go on, false or none to return. Empty: the router's
   // modal dialog.
   std::function<QCoro::Task<std::optional<bool>>(QWidget* context, bool identifierOn)> confirmNoVerification;
+  // An ordinary toast; empty: the kit's toast.
+  std::function<void(QWidget* context, const QString& message)> toast;
   // Closes the dialog page with its result; empty: the router pops it.
   std::function<void(QWidget* dialog, std::optional<bool> result)> close;
 };
