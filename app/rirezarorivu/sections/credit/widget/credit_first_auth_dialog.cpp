@@ -8,7 +8,6 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -413,18 +412,15 @@ void CreditSelectFirstAuth::build() {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
+  // The kit's dialog frame scrolls the whole when it does not fit the window.
+  auto* titleRow = new QHBoxLayout();
+  titleRow->setContentsMargins(20, 18, 20, 12);
   QLabel* title = label(texts.creditSetupTitle(), this, t.text1, 16, this, QFont::DemiBold);
   title->setObjectName(u"creditSetupTitle"_s);
-  title->setContentsMargins(20, 18, 20, 12);
-  outer->addWidget(title);
+  titleRow->addWidget(title);
+  outer->addLayout(titleRow);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(u"creditFirstAuthScroll"_s);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  _body = new QWidget();
+  _body = new QWidget(this);
   _body->setObjectName(u"creditFirstAuthBody"_s);
   _body->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(_body);
@@ -503,8 +499,7 @@ void CreditSelectFirstAuth::build() {
   _methods = new CreditVerificationMethodsWidget(_methodsInitiallyExpanded, _draft.get(), _body);
   column->addWidget(_methods);
   column->addStretch(1);
-  scroll->setWidget(_body);
-  outer->addWidget(scroll, 1);
+  outer->addWidget(_body);
 
   auto* footer = new QWidget(this);
   footer->setObjectName(u"creditFirstAuthFooter"_s);
@@ -864,6 +859,7 @@ CreditFirstAuthDialog::CreditFirstAuthDialog(CreditFirstAuthInputs inputs, QWidg
   options.showCloseButton = false;
   options.bodyWidget = _dialog;
   options.bodyPadding = QMargins(0, 0, 0, 0);
+  options.padding = QMargins(0, 0, 0, 0);
   options.width = CreditSelectFirstAuth::kWidth;
   const QWidget* window = parent != nullptr ? parent->window() : nullptr;
   const int windowHeight = window != nullptr ? window->height() : 800;
@@ -871,11 +867,20 @@ CreditFirstAuthDialog::CreditFirstAuthDialog(CreditFirstAuthInputs inputs, QWidg
   _frame = new PexaAlertDialog(std::move(options));
   // A back request never closes it: the pop scope around the frame answers no.
   layout->addWidget(new PexaPopScope(_frame, [] { return false; }, this));
+  // The frame sizes its card from its parts once; the methods card opening asks again.
+  _dialog->installEventFilter(this);
   if (_config) connect(_config.data(), &VNRcConfigModel::changed, this, &CreditFirstAuthDialog::onConfigChanged);
 }
 
 CreditFirstAuthDialog::~CreditFirstAuthDialog() {
   if (_config) disconnect(_config.data(), nullptr, this, nullptr);
+}
+
+bool CreditFirstAuthDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _dialog && event->type() == QEvent::LayoutRequest && _frame->card() != nullptr) {
+    QCoreApplication::postEvent(_frame->card(), new QEvent(QEvent::LayoutRequest));
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CreditFirstAuthDialog::onConfigChanged() {

@@ -231,6 +231,9 @@ class CreditFirstAuthDialog final : public QWidget {
   CreditSelectFirstAuth* dialog() const { return _dialog; }
   PexaAlertDialog* frame() const { return _frame; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void onConfigChanged();
 
