@@ -19,6 +19,7 @@ struct PhoneOptions {
   QString status;    // prohibit and close: the credit status; empty: "prohibit", "close"
   QString key;       // keys: the key issued for the host
   QString hostName;  // the host's name as the phone shows it
+  QString phoneName;  // scan: the phone's name; empty: "Demo Phone"
   bool blanks = false;  // apply-open: its Base64 "+" written as blanks, as a form decoder leaves them
   qint64 serial = 0;    // makes each request's id (and each apply-open notice) its own
 };

@@ -86,7 +86,9 @@ std::optional<SeedFacts> seedFacts(const QString& seedPath, const QString& accou
 
 }  // namespace
 
-QStringList phoneActions() { return {u"request"_s, u"prohibit"_s, u"close"_s, u"keys"_s, u"apply-open"_s}; }
+QStringList phoneActions() {
+  return {u"request"_s, u"prohibit"_s, u"close"_s, u"keys"_s, u"apply-open"_s, u"scan"_s};
+}
 
 std::optional<QJsonObject> phonePushCommand(const QString& action, const PhoneOptions& options, QString* error) {
   bool numeric = false;
@@ -125,6 +127,14 @@ std::optional<QJsonObject> phonePushCommand(const QString& action, const PhoneOp
                             {u"remoteName"_s, options.hostName},
                             {u"action"_s, u"credit"_s},
                             {u"params"_s, applyOpenParams(options)}});
+  }
+  if (action == u"scan"_s) {
+    // The phone scanned this PC's authorisation code; the name is the phone's own.
+    return pushCommand(u"credit-setting/qrcode-status-notify"_s, u"dto.CreditSettingDispatch"_s,
+                       QJsonObject{{u"userId"_s, options.userId},
+                                   {u"remoteId"_s, options.remoteId},
+                                   {u"qrcodeStatus"_s, u"success"_s},
+                                   {u"remoteName"_s, options.phoneName.isEmpty() ? u"Demo Phone"_s : options.phoneName}});
   }
   *error = u"unknown phone action "_s + action + u" (one of: "_s + phoneActions().join(u", "_s) + u')';
   return std::nullopt;

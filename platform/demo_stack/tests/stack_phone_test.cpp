@@ -131,3 +131,20 @@ TEST(StackPhoneTest, AnUnknownActionABadRemoteIdOrAKeylessKeysPushIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StackPhoneTest, AScanTellsTheAppWhichPhoneScannedTheCode) {
+  for (const QString& name : {QString(), u"Owner's tablet"_s}) {
+    PhoneOptions options = demoPhone();
+    options.phoneName = name;
+    QString error;
+    const auto command = phonePushCommand(u"scan"_s, options, &error);
+    ASSERT_TRUE(command) << error.toStdString();
+    EXPECT_EQ(command->value(u"description"_s).toString(), u"credit-setting/qrcode-status-notify"_s);
+    EXPECT_EQ(messageJson(*command).value(u"qrcodeStatus"_s).toString(), u"success"_s);
+    EXPECT_EQ(messageJson(*command).value(u"remoteName"_s).toString(), name.isEmpty() ? u"Demo Phone"_s : name);
+  }
+}
+
+}  // namespace
