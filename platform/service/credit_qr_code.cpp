@@ -18,11 +18,11 @@ namespace {
 constexpr int kModulePixels = 4;
 constexpr int kMarginModules = 4;
 
-void appendLe32(QByteArray& bytes, quint32 value) {
+void putLe32(QByteArray& bytes, quint32 value) {
   for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-void appendLe16(QByteArray& bytes, quint16 value) {
+void putLe16(QByteArray& bytes, quint16 value) {
   bytes.append(static_cast<char>(value & 0xFF));
   bytes.append(static_cast<char>((value >> 8) & 0xFF));
 }
@@ -58,20 +58,20 @@ QByteArray CreditQrCode::picture(const QString& text) {
   const quint32 pixelBytes = static_cast<quint32>(rowBytes * side);
   QByteArray bytes;
   bytes.append("BM", 2);
-  appendLe32(bytes, 54 + pixelBytes);
-  appendLe32(bytes, 0);
-  appendLe32(bytes, 54);
-  appendLe32(bytes, 40);
-  appendLe32(bytes, static_cast<quint32>(side));
-  appendLe32(bytes, static_cast<quint32>(side));
-  appendLe16(bytes, 1);
-  appendLe16(bytes, 24);
-  appendLe32(bytes, 0);
-  appendLe32(bytes, pixelBytes);
-  appendLe32(bytes, 2835);
-  appendLe32(bytes, 2835);
-  appendLe32(bytes, 0);
-  appendLe32(bytes, 0);
+  putLe32(bytes, 54 + pixelBytes);
+  putLe32(bytes, 0);
+  putLe32(bytes, 54);
+  putLe32(bytes, 40);
+  putLe32(bytes, static_cast<quint32>(side));
+  putLe32(bytes, static_cast<quint32>(side));
+  putLe16(bytes, 1);
+  putLe16(bytes, 24);
+  putLe32(bytes, 0);
+  putLe32(bytes, pixelBytes);
+  putLe32(bytes, 2835);
+  putLe32(bytes, 2835);
+  putLe32(bytes, 0);
+  putLe32(bytes, 0);
   // Bottom-up rows.
   for (int y = side - 1; y >= 0; --y) {
     QByteArray row(rowBytes, '\0');
