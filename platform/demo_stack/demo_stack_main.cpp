@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
       QCoreApplication::applicationDirPath(), parser.value(u"seed"_s));
   if (command == u"phone"_s) {
     if (commands.size() < 2 || commands.size() > 3) {
-      std::fprintf(stderr, "demo-stack: phone request|prohibit|close|keys|apply-open [remote id] | scan [phone name]\n");
+      std::fprintf(stderr, "demo-stack: phone request|prohibit|close|keys|apply-open [remote id] | scan [phone name] | approve\n");
       return 2;
     }
     PhoneOptions options;

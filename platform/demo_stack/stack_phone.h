@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -30,6 +31,11 @@ QStringList phoneActions();
 // The push stand-in's control command for `action`; none (with `error`) for an unknown action or
 // a remote id that is not a number.
 std::optional<QJsonObject> phonePushCommand(const QString& action, const PhoneOptions& options, QString* error);
+
+// What the service does when the owner's phone approved password-free access: the switch on in
+// its configuration (Security/useappauthorization "1"), then its notice 1257 to the app with the
+// items [header, 1, 0] (switched on, not a refresh). The commands for vn-service-ctl, in order.
+QList<QJsonObject> phoneApproveServiceCommands();
 
 // `vn-demo-stack phone <action> [remote id]`: sends the push through vn-push-ctl to the app that
 // the running stack's push server serves. Options left empty take the demo's defaults: the

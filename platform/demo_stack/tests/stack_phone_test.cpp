@@ -147,4 +147,15 @@ TEST(StackPhoneTest, AScanTellsTheAppWhichPhoneScannedTheCode) {
   }
 }
 
+TEST(StackPhoneTest, AnApprovalSwitchesTheServiceOnAndTellsTheApp) {
+  const QList<QJsonObject> commands = vn::demo_stack::phoneApproveServiceCommands();
+  ASSERT_EQ(commands.size(), 2);
+  EXPECT_EQ(commands.at(0).value(u"cmd"_s).toString(), u"config"_s);
+  EXPECT_EQ(commands.at(0).value(u"section"_s).toString(), u"Security"_s);
+  EXPECT_EQ(commands.at(0).value(u"key"_s).toString(), u"useappauthorization"_s);
+  EXPECT_EQ(commands.at(0).value(u"value"_s).toString(), u"1"_s);
+  EXPECT_EQ(commands.at(1).value(u"id"_s).toInt(), 1257);
+  EXPECT_EQ(commands.at(1).value(u"items"_s).toArray(), (QJsonArray{1, 0}));
+}
+
 }  // namespace
