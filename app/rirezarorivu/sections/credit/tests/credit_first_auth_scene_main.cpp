@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <qcoro/qcorotask.h>
+
 #include "button/pexa_button.h"
 #include "credit_auth_tracking.h"
 #include "credit_completion_toast.h"
@@ -26,6 +28,7 @@
 #include "credit_qr_overlay_controller.h"
 #include "credit_verification_methods_widget.h"
 #include "credit_verify_draft_vm.h"
+#include "icon/pexa_icons.h"
 #include "input/pexa_input.h"
 #include "localization_scope.h"
 #include "manual_time_source.h"
@@ -76,6 +79,8 @@ int main(int argc, char** argv) {
   const QString state = scene.section(u'-', 0, 0);
   const bool dark = scene.section(u'-', 1) == u"dark"_s;
   LocalizationScope english(vn::l10n::Locale(u"en"));
+  // The glyph names, as the window roots load them.
+  QCoro::waitFor(PexaIcons::loadJsonData());
   auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
   vn::toolkit::ScopedTimeSource clockGuard(clock);
   // A code picture as the service writes it.
@@ -145,6 +150,8 @@ int main(int argc, char** argv) {
       dialog->draft().setPassword(u"12345"_s);
       fields->confirmationField()->setValue(u"12346"_s);
       dialog->draft().setConfirmation(u"12346"_s);
+      // The switch slides on the scene's clock.
+      clock->advance(1000);
     }
   });
   QTimer::singleShot(500, &window, [&window] { report(window); });
