@@ -13,13 +13,13 @@
 #include "extend_screen_model.h"
 #include "personal_credit_lifecycle_coordinator.h"
 #include "hardware_ad_view_model.h"
+#include "home_services.h"
 #include "hardware_detail_view_model.h"
 #include "hardware_view_model.h"
 #include "host_manager_vm.h"
 #include "host_utils.h"
 #include "lock_app_mgr.h"
 #include "operation_item_widget.h"
-#include "pending.h"
 #include "login_services.h"
 #include "pexa_normal_page.h"
 #include "pexa_router.h"
@@ -124,9 +124,23 @@ void installSignOutSteps() {
 void installCreditAccountSteps() {
   LoginServices::get().creditAfterLogin = [] {
     detach(CreditAppAuthModel::_instance().judgeIsNeedDeleteCreditInfo(), u"judgeIsNeedDeleteCreditInfo"_s);
-    vn::Pending::reached(u"LoginServices.syncCreditFirstShowAccount"_s);
+    detach(CreditAppAuthModel::_instance().syncCreditFirstShowAccount(), u"syncCreditFirstShowAccount"_s);
     CreditAppAuthManager::_instance().showCreditWaitPage();
   };
+  // The home page's notices: this PC bound without a verification method, and the service's
+  // change of the authorisation method (message 1257: its second and third items).
+  HomeServices::setNamedHandler(u"CreditAppAuthModel.showFirstCreditAppAuthDialog"_s, [] {
+    detach(
+        []() -> QCoro::Task<> {
+          QCoro::Task<bool> showing = CreditAppAuthModel::_instance().showFirstCreditAppAuthDialog();
+          co_await std::move(showing);
+        }(),
+        u"showFirstCreditAppAuthDialog"_s);
+  });
+  HomeServices::setNamedItemsHandler(u"CreditAppAuthModel.creditOpenMethod"_s, [](const QVariantList& items) {
+    if (items.size() < 2) return;
+    CreditAppAuthModel::_instance().creditOpenMethod(items.at(0).toInt(), items.at(1).toInt());
+  });
   AccountServices::hooks().creditNotifyReset = [] { CreditApplyOpenNotifyCoordinator::share().reset(); };
   AccountServices::hooks().creditSessionReady = [] { PersonalCreditLifecycleCoordinator::share().onAccountSessionReady(); };
   AccountServices::hooks().creditAccountCleared = [](const QString& userId) {

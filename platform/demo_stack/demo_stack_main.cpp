@@ -67,12 +67,17 @@ int main(int argc, char** argv) {
       QCoreApplication::applicationDirPath(), parser.value(u"seed"_s));
   if (command == u"phone"_s) {
     if (commands.size() < 2 || commands.size() > 3) {
-      std::fprintf(stderr, "demo-stack: phone request|prohibit|close|keys|apply-open [remote id]\n");
+      std::fprintf(stderr, "demo-stack: phone request|prohibit|close|keys|apply-open [remote id] | scan [phone name] | approve\n");
       return 2;
     }
     PhoneOptions options;
     options.userId = parser.value(u"user"_s);
-    options.remoteId = commands.value(2);
+    // A scan names the phone that scanned; the others the host they are about.
+    if (commands.at(1) == u"scan"_s) {
+      options.phoneName = commands.value(2);
+    } else {
+      options.remoteId = commands.value(2);
+    }
     options.status = parser.value(u"status"_s);
     options.key = parser.value(u"key"_s);
     options.hostName = parser.value(u"host-name"_s);

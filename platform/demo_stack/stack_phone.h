@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -19,6 +20,7 @@ struct PhoneOptions {
   QString status;    // prohibit and close: the credit status; empty: "prohibit", "close"
   QString key;       // keys: the key issued for the host
   QString hostName;  // the host's name as the phone shows it
+  QString phoneName;  // scan: the phone's name; empty: "Demo Phone"
   bool blanks = false;  // apply-open: its Base64 "+" written as blanks, as a form decoder leaves them
   qint64 serial = 0;    // makes each request's id (and each apply-open notice) its own
 };
@@ -29,6 +31,11 @@ QStringList phoneActions();
 // The push stand-in's control command for `action`; none (with `error`) for an unknown action or
 // a remote id that is not a number.
 std::optional<QJsonObject> phonePushCommand(const QString& action, const PhoneOptions& options, QString* error);
+
+// What the service does when the owner's phone approved password-free access: the switch on in
+// its configuration (Security/useappauthorization "1"), then its notice 1257 to the app with the
+// items [header, 1, 0] (switched on, not a refresh). The commands for vn-service-ctl, in order.
+QList<QJsonObject> phoneApproveServiceCommands();
 
 // `vn-demo-stack phone <action> [remote id]`: sends the push through vn-push-ctl to the app that
 // the running stack's push server serves. Options left empty take the demo's defaults: the

@@ -2,6 +2,7 @@
 // events to the signed-in app, so that its authorisation roads run on the demo.
 
 #include <QtCore/QDateTime>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -86,7 +87,53 @@ std::optional<SeedFacts> seedFacts(const QString& seedPath, const QString& accou
 
 }  // namespace
 
-QStringList phoneActions() { return {u"request"_s, u"prohibit"_s, u"close"_s, u"keys"_s, u"apply-open"_s}; }
+QStringList phoneActions() {
+  return {u"request"_s, u"prohibit"_s, u"close"_s, u"keys"_s, u"apply-open"_s, u"scan"_s, u"approve"_s};
+}
+
+QList<QJsonObject> phoneApproveServiceCommands() {
+  return {QJsonObject{{u"cmd"_s, u"config"_s},
+                      {u"section"_s, u"Security"_s},
+                      {u"key"_s, u"useappauthorization"_s},
+                      {u"value"_s, u"1"_s}},
+          QJsonObject{{u"cmd"_s, u"post"_s},
+                      {u"scope"_s, 10},
+                      {u"type"_s, 0},
+                      {u"id"_s, 1257},
+                      // The library puts the header's address first: the app reads [address, 1, 0].
+                      {u"items"_s, QJsonArray{1, 0}}}};
+}
+
+namespace {
+
+// The approval reaches the app through the service, not the push server.
+int runApprove(const DemoStackPaths& paths, const QJsonObject& running) {
+  const QString control = running.value(u"service"_s).toObject().value(u"control"_s).toString();
+  if (control.isEmpty()) {
+    phoneComplaint(u"the running stack names no service control socket"_s);
+    return 1;
+  }
+  QStringList commands;
+  for (const QJsonObject& command : phoneApproveServiceCommands()) {
+    commands << QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact));
+  }
+  std::printf("demo-stack: phone approve: %s\n", commands.join(u' ').toUtf8().constData());
+  std::fflush(stdout);
+  QProcess serviceCtl;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"VN_RUNTIME_DIR"_s, QFileInfo(control).path());
+  serviceCtl.setProcessEnvironment(environment);
+  serviceCtl.setProcessChannelMode(QProcess::ForwardedChannels);
+  serviceCtl.start(paths.program(u"vn-service-ctl"_s), commands);
+  if (!serviceCtl.waitForFinished(kPushCtlTimeoutMs) || serviceCtl.exitStatus() != QProcess::NormalExit ||
+      serviceCtl.exitCode() != 0) {
+    phoneComplaint(u"vn-service-ctl did not deliver the approval: "_s + serviceCtl.errorString());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 std::optional<QJsonObject> phonePushCommand(const QString& action, const PhoneOptions& options, QString* error) {
   bool numeric = false;
@@ -126,6 +173,14 @@ std::optional<QJsonObject> phonePushCommand(const QString& action, const PhoneOp
                             {u"action"_s, u"credit"_s},
                             {u"params"_s, applyOpenParams(options)}});
   }
+  if (action == u"scan"_s) {
+    // The phone scanned this PC's authorisation code; the name is the phone's own.
+    return pushCommand(u"credit-setting/qrcode-status-notify"_s, u"dto.CreditSettingDispatch"_s,
+                       QJsonObject{{u"userId"_s, options.userId},
+                                   {u"remoteId"_s, options.remoteId},
+                                   {u"qrcodeStatus"_s, u"success"_s},
+                                   {u"remoteName"_s, options.phoneName.isEmpty() ? u"Demo Phone"_s : options.phoneName}});
+  }
   *error = u"unknown phone action "_s + action + u" (one of: "_s + phoneActions().join(u", "_s) + u')';
   return std::nullopt;
 }
@@ -156,6 +211,7 @@ int runPhone(const DemoStackPaths& paths, const QString& action, PhoneOptions op
     std::printf("demo-stack: the key issued for %s: %s\n", options.remoteId.toUtf8().constData(),
                 options.key.toUtf8().constData());
   }
+  if (action == u"approve"_s) return runApprove(paths, *running);
   if (options.serial == 0) options.serial = QDateTime::currentMSecsSinceEpoch();
   const auto command = phonePushCommand(action, options, &error);
   if (!command) {

@@ -214,6 +214,8 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
     }
   } else if (fn == u"refresh_projection_code"_s) {
     _qrCode.called(ProjectionQrCode::Clock::now());
+  } else if (fn == u"notify_refresh_credit_qrcode"_s) {
+    _creditQr.setRefreshing(args.at(0).toInteger() == 1, _state.creditQrContent());
   } else if (fn == u"download_binary_file"_s) {
     // The outcome follows the answer, on the caller's connection only.
     if (const std::optional<QJsonObject> post = _binary.run(args)) answer += lineOf(QJsonObject{{u"post"_s, *post}});

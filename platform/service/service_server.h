@@ -13,6 +13,7 @@
 
 #include "binary_download.h"
 #include "json_line_log.h"
+#include "credit_qr_code.h"
 #include "projection_qr_code.h"
 #include "service_state.h"
 
@@ -75,6 +76,7 @@ class ServiceServer final {
   ServiceState& _state;
   BinaryDownload _binary;
   ProjectionQrCode _qrCode;
+  CreditQrCode _creditQr;
   QStringList _endpoints;
   JsonLineLog _log;
   std::vector<Listener> _listeners;

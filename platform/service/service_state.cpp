@@ -1,6 +1,7 @@
 #include "service_state.h"
 
 #include "access_password_reader.h"
+#include "credit_qr_code.h"
 #include "secret_fields.h"
 
 #include <QtCore/QJsonDocument>
@@ -20,8 +21,7 @@ QString credentialKey(const QJsonArray& args) {
 
 // Functions whose texts are answered with the empty text unless scripted.
 const QSet<QString>& emptyTextFunctions() {
-  static const QSet<QString> names{u"get_credit_qrcode"_s, u"get_sensitive_process"_s,
-                                   u"get_sensitive_process_info"_s};
+  static const QSet<QString> names{u"get_sensitive_process"_s, u"get_sensitive_process_info"_s};
   return names;
 }
 
@@ -82,6 +82,12 @@ QJsonValue ServiceState::answer(const QString& fn, const QJsonArray& args) {
   return builtInAnswer(fn, args);
 }
 
+QString ServiceState::creditQrContent() const {
+  QJsonObject info = _loginInfo.toObject();
+  if (_loginInfo.isString()) info = QJsonDocument::fromJson(_loginInfo.toString().toUtf8()).object();
+  return CreditQrCode::content(info);
+}
+
 QJsonValue ServiceState::builtInAnswer(const QString& fn, const QJsonArray& args) {
   if (fn == u"get_config"_s) {
     const auto stored = _config.value(args.at(0).toString(), args.at(1).toString());
@@ -133,6 +139,9 @@ QJsonValue ServiceState::builtInAnswer(const QString& fn, const QJsonArray& args
   }
   if (fn == u"get_device_status"_s) {
     return u"[]"_s;
+  }
+  if (fn == u"get_credit_qrcode"_s) {
+    return creditQrContent();
   }
   if (emptyTextFunctions().contains(fn)) {
     return QString();

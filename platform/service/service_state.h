@@ -40,6 +40,8 @@ class ServiceState final {
   QJsonObject logExtras(const QString& fn, const QJsonArray& args) const;
   // {"cmd":"config", "section", "key"}: the stored value or null.
   QJsonValue configValue(const QJsonObject& command) const;
+  // What get_credit_qrcode answers unless scripted: the code's content from the login info.
+  QString creditQrContent() const;
 
  private:
   QJsonValue builtInAnswer(const QString& fn, const QJsonArray& args);

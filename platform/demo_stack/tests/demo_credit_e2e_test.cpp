@@ -320,4 +320,24 @@ TEST_F(DemoCreditE2eTest, AForcedSignOutClearsTheAccountsRemoteControlData) {
   EXPECT_EQ(answer.value(u"value"_s).toString(), QString());
 }
 
+
+// The owner's phone approves password-free access: the service switches it on in its
+// configuration and tells the app, which publishes the switch; a refresh notice only logs.
+TEST_F(DemoCreditE2eTest, ThePhonesApprovalReachesTheAppThroughTheService) {
+  ASSERT_NO_FATAL_FAILURE(signedInOnTheStack());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return phone({u"approve"_s}).code == 0; }, 60000)) << consoleTail().toStdString();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleHas("[credit_app_auth_model] [creditOpenMethod] credit open: 1"); }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[credit_app_auth_model] [creditOpenMethod] credit open method open: 1, isRefresh: 0"));
+  const QJsonObject question{{u"cmd"_s, u"config"_s}, {u"section"_s, u"Security"_s}, {u"key"_s, u"useappauthorization"_s}};
+  QProcess serviceCtl;
+  serviceCtl.setProcessEnvironment(environment);
+  serviceCtl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-service-ctl"_s,
+                   {QString::fromUtf8(QJsonDocument(question).toJson(QJsonDocument::Compact))});
+  ASSERT_TRUE(serviceCtl.waitForFinished(20000));
+  const QJsonObject answer = QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object();
+  EXPECT_EQ(answer.value(u"value"_s).toString(), u"1"_s) << QJsonDocument(answer).toJson().toStdString();
+}
+
 }  // namespace

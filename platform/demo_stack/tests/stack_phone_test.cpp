@@ -131,3 +131,31 @@ TEST(StackPhoneTest, AnUnknownActionABadRemoteIdOrAKeylessKeysPushIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StackPhoneTest, AScanTellsTheAppWhichPhoneScannedTheCode) {
+  for (const QString& name : {QString(), u"Owner's tablet"_s}) {
+    PhoneOptions options = demoPhone();
+    options.phoneName = name;
+    QString error;
+    const auto command = phonePushCommand(u"scan"_s, options, &error);
+    ASSERT_TRUE(command) << error.toStdString();
+    EXPECT_EQ(command->value(u"description"_s).toString(), u"credit-setting/qrcode-status-notify"_s);
+    EXPECT_EQ(messageJson(*command).value(u"qrcodeStatus"_s).toString(), u"success"_s);
+    EXPECT_EQ(messageJson(*command).value(u"remoteName"_s).toString(), name.isEmpty() ? u"Demo Phone"_s : name);
+  }
+}
+
+TEST(StackPhoneTest, AnApprovalSwitchesTheServiceOnAndTellsTheApp) {
+  const QList<QJsonObject> commands = vn::demo_stack::phoneApproveServiceCommands();
+  ASSERT_EQ(commands.size(), 2);
+  EXPECT_EQ(commands.at(0).value(u"cmd"_s).toString(), u"config"_s);
+  EXPECT_EQ(commands.at(0).value(u"section"_s).toString(), u"Security"_s);
+  EXPECT_EQ(commands.at(0).value(u"key"_s).toString(), u"useappauthorization"_s);
+  EXPECT_EQ(commands.at(0).value(u"value"_s).toString(), u"1"_s);
+  EXPECT_EQ(commands.at(1).value(u"id"_s).toInt(), 1257);
+  EXPECT_EQ(commands.at(1).value(u"items"_s).toArray(), (QJsonArray{1, 0}));
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "credit_enums.h"
 #include "credit_qr_overlay_controller.h"
 
+class QWidget;
 class VNAccount;
 struct CreditAuthActionApiInfo;
 
@@ -39,6 +40,24 @@ struct CreditAppAuthServices {
   std::function<QCoro::Task<>()> showMainWindow;
   // The device tab with its controller-grant page in the given mode.
   std::function<void(int grantMode)> showControllerGrantPage;
+
+  // The dialog concern (model/credit_app_auth_ui_mixin.cpp, library sections_credit_ui).
+  // The main window's preference store.
+  std::function<QCoro::Task<QVariant>(QString key, QVariant fallback)> readPreference;
+  std::function<QCoro::Task<>(QString key, QVariant value)> writePreference;
+  // The account the local service reports as signed in ("" when none).
+  std::function<QString()> serviceAccount;
+  // Tells the local service whether to keep the authorisation QR picture fresh.
+  std::function<void(bool refresh)> notifyRefreshCreditQrcode;
+  // Unbinds this PC from the account without asking; false when the back end refused.
+  std::function<QCoro::Task<bool>()> unbindLocalHost;
+  // Opens the first-authorisation dialog (built by `build` under the route's context) and waits
+  // for it to end; empty: a router dialog on the application's root.
+  std::function<QCoro::Task<QVariant>(std::function<QWidget*(QWidget* parent)> build)> showFirstAuthDialog;
+  // Registers the dialog as the manager's pending dialog; empty: the authorisation manager.
+  std::function<void(std::function<void()> open, PersonalCreditBindAction action)> addBindCallBack;
+  // The short message the dialog concern shows ("Unbind Failed", "Failed to save").
+  std::function<void(QString text)> toast;
 };
 
 // The engine's remote-access authorisation model: the countdowns of pending requests, the link to
@@ -96,6 +115,22 @@ class CreditAppAuthModel final {
   // The first sign-in after installation withdraws every authorisation this client held.
   QCoro::Task<> judgeIsNeedDeleteCreditInfo();
 
+  // CreditAppAuthUiMixin (model/credit_app_auth_ui_mixin.cpp, library sections_credit_ui): the
+  // first-authorisation dialog, opened at most once per account through the manager's pending
+  // slot, and its actions.
+  // True when the dialog was registered as the pending dialog.
+  QCoro::Task<bool> showFirstCreditAppAuthDialog();
+  void notifyServiceRefreshQrCode(bool refresh);
+  // The local service's notice that the authorisation method changed (message 1257).
+  void creditOpenMethod(int open, int isRefresh);
+  void notifyFirstCreditAppAuthorized();
+  QCoro::Task<> syncCreditFirstShowAccount();
+  // The dialog's actions.
+  void _clickCreditAuthButton(bool refuse, QWidget* context);
+  QCoro::Task<bool> _refuseControlAndUnbind(QWidget* context, bool closeDialog = true);
+  QCoro::Task<bool> _completeUnbind(QWidget* context, bool identifierKept);
+  QCoro::Task<> _showQrCodeBindDialog(PersonalCreditBindAction action);
+
   // CreditAppAuthUtilsMixin (model/credit_app_auth_utils_mixin.cpp).
   bool isControlledDesktop() const;
   // Whether a property 5 text lists a desktop session; throws std::invalid_argument for text
@@ -123,6 +158,11 @@ class CreditAppAuthModel final {
   CreditAuthTracking _tracking;
   CreditAppAuthServices _services;
   QString _creditQrCodeImagePath;
+
+  QCoro::Task<QVariant> _readPreference(QString key, QVariant fallback);
+  QCoro::Task<> _writePreference(QString key, QVariant value);
+  QCoro::Task<bool> _unbindLocalHostForRefuse();
+  void _toast(const QString& text);
 
   Q_DISABLE_COPY_MOVE(CreditAppAuthModel)
 };

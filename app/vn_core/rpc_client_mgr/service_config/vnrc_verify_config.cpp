@@ -1,5 +1,7 @@
 #include "vnrc_verify_config.h"
 
+#include <QtCore/QObject>
+
 #include "i_vn_rc_config_model.h"
 #include "vn_rpcclient_mgr.h"
 
@@ -20,6 +22,8 @@ bool VnrcVerifyConfig::useCustomPassword() const { return _model.useCustomPasswo
 bool VnrcVerifyConfig::useSystemUser() const { return _model.useSystemUser(); }
 
 bool VnrcVerifyConfig::curUserHavePwd() const { return _model.curUserHavePwd(); }
+
+QObject* VnrcVerifyConfig::listenable() const { return dynamic_cast<QObject*>(&_model); }
 
 void VnrcVerifyConfig::setUseCustomPassword(const std::optional<QString>& password,
                                             const QString& tips) {

@@ -15,6 +15,7 @@ class CreditAuthTracking final {
   explicit CreditAuthTracking(Sender sender) : _sender(std::move(sender)) {}
 
   void setBindAction(std::optional<PersonalCreditBindAction> action) { _bindAction = action; }
+  std::optional<PersonalCreditBindAction> bindAction() const { return _bindAction; }
   void send(const QString& action, const QString& value);
   void toggle(const QString& action, bool on);
 

@@ -29,7 +29,6 @@
 #include "vn_rpcclient_mgr.h"
 #include "api_manager.h"
 #include "auto_login_log.h"
-#include "pending.h"
 #include "pexa_path_define.h"
 #include "app_window_manager.h"
 #include "client_features_store_manager.h"
@@ -71,6 +70,11 @@ bool gShortcutLinkReady = false;
 
 QHash<QString, std::function<void()>>& namedHandlers() {
   static QHash<QString, std::function<void()>> handlers;
+  return handlers;
+}
+
+QHash<QString, std::function<void(const QVariantList&)>>& namedItemsHandlers() {
+  static QHash<QString, std::function<void(const QVariantList&)>> handlers;
   return handlers;
 }
 
@@ -202,7 +206,14 @@ void HomeServices::unBindClient() { runDetached(VnClientUtils::unBindClient(), u
 void HomeServices::clearPendingBindCallback(bool keepPersonalCredit) {
   CreditAppAuthManager::_instance().clearPendingBindCallback(keepPersonalCredit);
 }
-void HomeServices::showFirstCreditAppAuthDialog() { vn::Pending::reached(u"HomeServices.showFirstCreditAppAuthDialog"_s); }
+void HomeServices::showFirstCreditAppAuthDialog() {
+  // The dialog's owner sits above the home page; the program registers it by this name.
+  if (const std::function<void()> handler = namedHandlers().value(u"CreditAppAuthModel.showFirstCreditAppAuthDialog"_s)) {
+    handler();
+    return;
+  }
+  notLanded(u"showFirstCreditAppAuthDialog"_s);
+}
 void HomeServices::addBindCallBack(std::function<void()> show) {
   if (!show) return;
   // The home page's dialogs open at their own place: the position only marks the slot as ready.
@@ -267,7 +278,19 @@ void HomeServices::runHandler(const QString& name, const QVariantList& items, bo
     handler();
     return;
   }
+  if (const std::function<void(const QVariantList&)> handler = namedItemsHandlers().value(name)) {
+    handler(items);
+    return;
+  }
   notLanded(name);
+}
+
+void HomeServices::setNamedItemsHandler(const QString& name, std::function<void(const QVariantList&)> handler) {
+  if (handler) {
+    namedItemsHandlers().insert(name, std::move(handler));
+  } else {
+    namedItemsHandlers().remove(name);
+  }
 }
 
 void HomeServices::setNamedHandler(const QString& name, std::function<void()> handler) {

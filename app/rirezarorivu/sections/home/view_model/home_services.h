@@ -123,6 +123,8 @@ class HomeServices {
   // The handlers whose owners sit above the home page (the program's own steps), registered by the
   // name the home table uses; an empty handler removes the name. UI thread only.
   static void setNamedHandler(const QString& name, std::function<void()> handler);
+  // The same for handlers that take the message's list items.
+  static void setNamedItemsHandler(const QString& name, std::function<void(const QVariantList& items)> handler);
 
   static HomeServices& instance();
   // nullptr puts the defaults back.
