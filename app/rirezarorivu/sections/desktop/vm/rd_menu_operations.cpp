@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "dialog/pexa_alert_dialog.h"
+#include "global.h"
 #include "kit/kit_router.h"
 #include "pending.h"
 #include "rd_menu_switch_dispatch.h"
@@ -33,9 +34,9 @@ const QHash<QString, QString>& owners() {
       for (const QString& name : names) map.insert(name, entry);
     };
     add(u"RdMenuOperations.leaveAndSplitScreen"_s,
-        {u"showQuitDialog"_s, u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"switchOperateRemoteMouse"_s,
+        {u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"switchOperateRemoteMouse"_s,
          u"switchSyncClipboardText"_s, u"switchClipboardFileTransfer"_s, u"switchSendClipboardContent"_s,
-         u"switchAcceptClipboardContent"_s, u"closeSplitScreenWindows"_s, u"menuActionQuit"_s, u"menuQuit"_s,
+         u"switchAcceptClipboardContent"_s, u"closeSplitScreenWindows"_s,
          u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s,
          u"updateAllSplitScreenFps"_s, u"updateAllSplitScreenHdr"_s, u"updateAllSplitScreenDesktopMode"_s,
          u"updateAllSplitScreenClarity"_s, u"updateAllSplitScreenControlDesktopRefresh"_s, u"syncSplitScreenEvent"_s,
@@ -66,6 +67,27 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   if (switched) co_return *switched;
   // The keyboard-and-mouse operations whose owners have landed.
   const QVariant first = arguments.value(0);
+  // Leaving the session.
+  if (name == u"showQuitDialog"_s) {
+    QCoro::Task<> asking = viewModel.showQuitDialog(first.value<QWidget*>());
+    co_await std::move(asking);
+    co_return QVariant();
+  }
+  if (name == u"menuActionQuit"_s) {
+    QWidget* root = Global::appContextOrNull();
+    const QPointer<QWidget> outer = root != nullptr ? QPointer<QWidget>(root) : viewModel.context;
+    QCoro::Task<> leaving = viewModel.menuActionQuit(outer, first.value<QWidget*>());
+    co_await std::move(leaving);
+    co_return QVariant();
+  }
+  if (name == u"menuQuit"_s) {
+    viewModel.menuQuit();
+    co_return QVariant();
+  }
+  if (name == u"dismissQuitDialog"_s) {
+    viewModel.dismissQuitDialog();
+    co_return QVariant();
+  }
   // Seamless mode.
   if (name == u"startSeamless"_s) {
     QCoro::Task<> starting = viewModel.startSeamless();

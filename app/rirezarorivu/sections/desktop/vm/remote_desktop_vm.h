@@ -643,6 +643,16 @@ class RemoteDesktopVM final : public QObject,
   bool isBubbleMenuOpen = false;
   // The quit dialog is up; the input-method field leaves it the keyboard.
   bool isQuitDialogShown = false;
+  // Leaving a session (extension_menu_quit_on_rdvm.cpp). The quit question over the application's
+  // root context (`innerContext`: the page the question came from, popped when the session
+  // closes in the main window); `menuActionQuit` takes the session down in its fixed order and
+  // `menuQuit` disconnects the feature; a connection that drops closes an open question.
+  QCoro::Task<> showQuitDialog(QPointer<QWidget> innerContext = {});
+  QCoro::Task<> menuActionQuit(QPointer<QWidget> outer, QPointer<QWidget> innerContext = {});
+  void menuQuit();
+  void dismissQuitDialog();
+  // The open question's card; none while none is shown.
+  QPointer<QWidget> quitDialogCard;
   // Seconds since the epoch; the icons' view keys stay for the session.
   qint64 recordStartTime = 0;
   qint64 voiceStartTime = 0;
