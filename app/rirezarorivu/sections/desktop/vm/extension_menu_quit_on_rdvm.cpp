@@ -30,6 +30,14 @@ const QString kSubPluginCloseTarget = u"kRemoteDesktopWindowCloseTargetIdTag"_s;
 // How the question's page ended.
 enum class QuitAnswer { confirm, cancel };
 
+// "<text1><computer><text2>". The English first half comes without the blank before the name
+// that the other Latin-script languages carry; CJK texts join without one.
+QString extendedScreenEndText(const QString& computer) {
+  QString first = l10n().extendedScreenEndText1();
+  if (!first.isEmpty() && !computer.isEmpty() && first.back().unicode() < 128 && first.back().isLetter()) first += u' ';
+  return first + computer + l10n().extendedScreenEndText2();
+}
+
 }  // namespace
 
 QCoro::Task<> RemoteDesktopVM::showQuitDialog(QPointer<QWidget> innerContext) {
@@ -60,8 +68,7 @@ QCoro::Task<> RemoteDesktopVM::showQuitDialog(QPointer<QWidget> innerContext) {
 
   const std::shared_ptr<VNHost> record = host();
   const QString content = pluginType == PluginType::extendScreen
-                              ? l10n().extendedScreenEndText1() + (record ? record->pcNameText() : QString()) +
-                                    l10n().extendedScreenEndText2()
+                              ? extendedScreenEndText(record ? record->pcNameText() : QString())
                               : l10n().rdQuitContent();
   const QString action = pluginType == PluginType::extendScreen ? u"单个副屏_结束"_s : u"结束远控"_s;
 
