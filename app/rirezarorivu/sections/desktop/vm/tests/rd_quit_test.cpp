@@ -11,7 +11,9 @@
 #include "dialog/pexa_alert_dialog_footer.h"
 #include "button/pexa_button.h"
 #include "rd_menu_fixture.h"
+#include "remote_desktop_quit_dialog.h"
 #include "remote_session_services.h"
+#include "sub_window_quit_utils.h"
 #include "test_router.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -209,6 +211,65 @@ TEST_F(QuitTest, DroppedConnectionClosesTheQuestionWithoutAnAnswer) {
   ASSERT_TRUE(StandinHarness::waitFor([&] { return !vm->isQuitDialogShown; }));
   EXPECT_EQ(vmServices->events, QStringList{u"远程电脑桌面_标签栏/结束远控/取消"_s});
   EXPECT_FALSE(logged(u"barrier dismissed via onWillPop"_s).isEmpty());
+}
+
+}  // namespace
+}  // namespace vn::test
+
+namespace vn::test {
+namespace {
+
+// The window's close question (the tab window's own path) is the session's quit dialog: 2 only
+// for a confirm with the box ticked, and a ticked box followed by Cancel still reached the
+// never-ask callback.
+TEST_F(QuitTest, WindowCloseQuestionIsTheSessionQuitDialog) {
+  SubWindowQuitUtils::resetServices();
+  SubWindowQuitUtils::services().showEndSessionAd = []() -> QCoro::Task<> { co_return; };
+  struct Case {
+    bool tick;
+    bool confirm;
+    int result;
+  };
+  for (const Case& c : {Case{false, true, 1}, Case{true, true, 2}, Case{true, false, 0}}) {
+    SCOPED_TRACE(std::to_string(c.tick) + "/" + std::to_string(c.confirm));
+    clock->advance(1000);
+    QList<bool> neverAsk;
+    std::optional<std::optional<int>> answer;
+    [](QWidget* over, QList<bool>* changes, std::optional<std::optional<int>>* out) -> QCoro::Task<> {
+      QCoro::Task<std::optional<int>> asking = SubWindowQuitUtils::showQuitDialog(
+          over, [] { return false; }, false, u"PC-9"_s, {}, {}, [changes](bool value) { changes->append(value); },
+          PluginType::desktop, false);
+      *out = co_await std::move(asking);
+    }(window.get(), &neverAsk, &answer);
+    const auto shown = [&]() -> RemoteDesktopQuitDialog* {
+      QWidget* top = router->topWidget();
+      if (top == nullptr) return nullptr;
+      auto* own = qobject_cast<RemoteDesktopQuitDialog*>(top);
+      return own != nullptr ? own : top->findChild<RemoteDesktopQuitDialog*>();
+    };
+    ASSERT_TRUE(StandinHarness::waitFor([&] { return shown() != nullptr; }));
+    RemoteDesktopQuitDialog* dialog = shown();
+    EXPECT_EQ(dialog->card()->options().content.value_or(QString()), u"End this remote control session?"_s);
+    PexaAlertDialogFooter* buttons = dialog->neverAskFooter()->footer();
+    EXPECT_EQ(buttons->options().dontRemindText.value_or(QString()), u"Never Ask Again"_s);
+    if (c.tick) {
+      click(buttons->checkbox());
+      ASSERT_TRUE(StandinHarness::waitFor([&] { return dialog->neverAskFooter()->footer() != buttons; }));
+      EXPECT_TRUE(dialog->neverAskFooter()->footer()->dontRemindValue());
+      buttons = dialog->neverAskFooter()->footer();
+    }
+    click(c.confirm ? buttons->sureButton() : buttons->cancelButton());
+    // The confirm closes 300 ms after its callback.
+    QCoreApplication::processEvents();
+    if (c.confirm) {
+      EXPECT_FALSE(answer.has_value());
+      clock->advance(RemoteDesktopQuitDialog::kCloseDelayMs);
+    }
+    ASSERT_TRUE(StandinHarness::waitFor([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::optional<int>(c.result));
+    EXPECT_EQ(neverAsk, c.tick ? QList<bool>{true} : QList<bool>{});
+  }
+  SubWindowQuitUtils::resetServices();
 }
 
 }  // namespace
