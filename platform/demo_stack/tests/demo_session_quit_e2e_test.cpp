@@ -37,32 +37,46 @@ TEST_F(DemoSessionQuitE2eTest, TheQuitEntryAsksAndConfirmEndsTheSession) {
   // The quit entry of the toolbar: in a window with tabs its tap hands the tab's close to the window.
   const QString payload = u"{\"remoteId\":\"%1\",\"pluginType\":0}"_s.arg(QString::fromUtf16(kLiveHostId));
   ASSERT_EQ(ctl({u"invoke"_s, QString::number(live.session), u"InnerClosePlugin"_s, payload}).code, 0);
-  std::optional<ShownText> question;
-  std::optional<ShownText> confirm;
+  // The question's never-ask box in the session window (its title, text and buttons are drawn by
+  // the kit's card; the box's words are the text the window reports).
   std::optional<ShownText> neverAsk;
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
-        question = shownEither(live.session, u"End this remote control session?"_s, u"确定结束本次远控吗"_s);
-        confirm = shownEither(live.session, u"Confirm"_s, u"确认"_s);
         neverAsk = shownEither(live.session, u"Never Ask Again"_s, u"不再询问"_s);
-        return question && confirm && neverAsk;
+        return neverAsk.has_value();
       },
       30000))
       << "the session window asks nothing: " << joined(shownTexts(live.session)).toStdString();
-  const QImage asked = display.grabWindow(live.xid);
+  // The confirm button: the primary blue at the right end of the box's row.
+  const auto blue = [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) < 170; };
+  QImage asked;
+  QRect button;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        asked = display.grabWindow(live.xid);
+        const QRect row(neverAsk->area.right(), neverAsk->area.top() - 20, 480, neverAsk->area.height() + 40);
+        button = QRect();
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+          for (int x = row.left(); x <= row.right(); ++x) {
+            if (asked.rect().contains(x, y) && blue(asked.pixel(x, y))) button |= QRect(x, y, 1, 1);
+          }
+        }
+        return button.width() > 40 && button.height() > 20;
+      },
+      10000))
+      << "no confirm button right of the never-ask box";
   vn::test::saveScreen(asked, u"DemoSessionQuitE2eTest_question"_s);
-  // The question is drawn, not a blank card: the confirm button in the primary blue around its word.
-  const QRect button = confirm->area.adjusted(-12, -6, 12, 6);
-  ASSERT_TRUE(asked.rect().contains(button));
-  EXPECT_GT(vn::test::countPixels(
-                asked, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) < 170; }, button),
-            100);
+  // The question's text above the footer is drawn: the card is not blank.
+  const QRect above(neverAsk->area.left(), neverAsk->area.top() - 110, 360, 90);
+  const QRgb ground = vn::test::dominantColor(asked, above);
+  EXPECT_GT(vn::test::countPixels(asked, [ground](QRgb p) { return !vn::test::nearColor(p, ground, 48); }, above), 200);
+  const QPoint confirm = button.center();
   // The session is still there while the question is up.
   EXPECT_NE(sessionWindow(keyCode), 0);
 
   ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, sessionId}), 0);
-  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(confirm->area.center().x()),
-                     QString::number(confirm->area.center().y()), u"click"_s, u"1"_s}),
+  ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, sessionId, QString::number(confirm.x()),
+                     QString::number(confirm.y()), u"click"_s, u"1"_s}),
             0);
   // The session ends: its window leaves the main window's registry and the screen.
   EXPECT_TRUE(vn::test::waitUntil([&] { return sessionWindow(keyCode) == 0; }, 30000))
