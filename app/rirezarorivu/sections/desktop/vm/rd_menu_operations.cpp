@@ -34,16 +34,15 @@ const QHash<QString, QString>& owners() {
       for (const QString& name : names) map.insert(name, entry);
     };
     add(u"RdMenuOperations.leaveAndSplitScreen"_s,
-        {u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"switchOperateRemoteMouse"_s,
-         u"switchSyncClipboardText"_s, u"switchClipboardFileTransfer"_s, u"switchSendClipboardContent"_s,
-         u"switchAcceptClipboardContent"_s, u"closeSplitScreenWindows"_s,
+        {u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"closeSplitScreenWindows"_s,
          u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s,
          u"updateAllSplitScreenFps"_s, u"updateAllSplitScreenHdr"_s, u"updateAllSplitScreenDesktopMode"_s,
          u"updateAllSplitScreenClarity"_s, u"updateAllSplitScreenControlDesktopRefresh"_s, u"syncSplitScreenEvent"_s,
          u"updateSplitScreenDisplaySetting"_s, u"closeSplitScreenIndex"_s,
          u"sendSplitScreenWhiteboard"_s, u"onSplitScreenGuideSelect"_s, u"syncAllSplitScreenMousePermission"_s});
     add(u"RdMenuOperations.permissionNotices"_s,
-        {u"_closePeerPermissionRequest"_s, u"showPeerRejectPermissionRequest"_s, u"showPeerNotAcceptPermissionRequest"_s});
+        {u"showPeerPermissionRequest"_s, u"_closePeerPermissionRequest"_s, u"showPeerRejectPermissionRequest"_s,
+         u"showPeerNotAcceptPermissionRequest"_s});
     return map;
   }();
   return table;
@@ -86,6 +85,24 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   }
   if (name == u"dismissQuitDialog"_s) {
     viewModel.dismissQuitDialog();
+    co_return QVariant();
+  }
+  // The clipboard directions and the permissions the controlled side grants.
+  if (name == u"switchSendClipboardContent"_s || name == u"switchAcceptClipboardContent"_s ||
+      name == u"switchSyncClipboardText"_s || name == u"switchClipboardFileTransfer"_s ||
+      name == u"switchOperateRemoteMouse"_s) {
+    const bool on = first.toBool();
+    QCoro::Task<> switching = name == u"switchSendClipboardContent"_s     ? viewModel.switchSendClipboardContent(on)
+                              : name == u"switchAcceptClipboardContent"_s ? viewModel.switchAcceptClipboardContent(on)
+                              : name == u"switchSyncClipboardText"_s      ? viewModel.switchSyncClipboardText(on)
+                              : name == u"switchClipboardFileTransfer"_s  ? viewModel.switchClipboardFileTransfer(on)
+                                                                          : viewModel.switchOperateRemoteMouse(on);
+    co_await std::move(switching);
+    co_return QVariant();
+  }
+  if (name == u"switchSendAndAcceptClipboardContent"_s) {
+    QCoro::Task<> switching = viewModel.switchSendAndAcceptClipboardContent(first.toBool(), arguments.value(1).toBool());
+    co_await std::move(switching);
     co_return QVariant();
   }
   // Seamless mode.

@@ -714,6 +714,18 @@ class RemoteDesktopVM final : public QObject,
   bool _canSyncClipboardText() const;
   bool _canClipboardFileTransfer() const;
   bool _canSendClipboardContent() const;
+  // Clipboard and remote-mouse switches (extension_safety_on_rdvm.cpp): the two clipboard
+  // directions this side chooses (applied to the core and saved), and the three permissions the
+  // controlled side grants (requested and withdrawn here; granted by the peer's answer).
+  void syncSendClipboardContent();
+  void syncAcceptClipboardContent();
+  QCoro::Task<> switchSendClipboardContent(bool value);
+  QCoro::Task<> switchAcceptClipboardContent(bool value);
+  QCoro::Task<> switchSendAndAcceptClipboardContent(bool accept, bool send);
+  QCoro::Task<> switchSyncClipboardText(bool value);
+  QCoro::Task<> switchClipboardFileTransfer(bool value);
+  QCoro::Task<> switchOperateRemoteMouse(bool value);
+  void switchAutomaticRcMute(bool value);
   // Tap dispatch (remote_desktop_vm_menu_tap_handler.cpp).
   void handlingTapEvents(const std::shared_ptr<BubbleMenuItemModel>& item);
   QCoro::Task<> handleSetFullScreen();
