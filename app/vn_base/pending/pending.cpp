@@ -24,7 +24,7 @@ const QList<PendingEntry>& Pending::entries() {
        u"the phone-unlock switch of a capture box's phone mode opens no lock-screen PIN dialog, so no PIN is saved"_s,
        u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.applySwitch"_s, u"ExtensionMenuSwitchOnRdvm"_s, u"Remote desktop menus and display settings"_s,
-       u"the saved drag, sound, pointer, folder-share, cloud-storage, split-screen and recording settings are not pushed to the core at start or after a reconnect"_s, u"the session and file transfer screens"_s},
+       u"the saved sound, pointer, folder-share, cloud-storage, split-screen and recording settings are not pushed to the core at start or after a reconnect"_s, u"the session and file transfer screens"_s},
       {u"RemoteAssistStatusSource.isBeingControlled"_s, u"ControlUtils"_s, u"Controlled-side notice windows"_s,
        u"the home entry's status dot never turns green while this device is being controlled"_s,
        u"notice windows"_s},

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/desktop/vn_plugin_desktop_connector.h"
+#include "vn_core_link_control_desktop_interface.h"
 #include "rd_menu_operations.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
@@ -117,3 +118,25 @@ QCoro::Task<> RemoteDesktopVM::switchOperateRemoteMouse(bool value) {
 }
 
 void RemoteDesktopVM::switchAutomaticRcMute(bool value) { propertyData.automaticRcMute = value; }
+
+QCoro::Task<> RemoteDesktopVM::enableDrag() {
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  QCoro::Task<> registering = pluginTexture.registerDropTarget();
+  co_await std::move(registering);
+  if (self->isDisposed) co_return;
+  const auto connector = _interface();
+  if (connector && connector->desktopLib() != nullptr && pluginId() != 0) {
+    connector->desktopLib()->control_desktop_enable_drag(pluginId(), 1, channelId);
+  }
+}
+
+QCoro::Task<> RemoteDesktopVM::disableDrag() {
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
+  QCoro::Task<> unregistering = pluginTexture.unregisterDropTarget();
+  co_await std::move(unregistering);
+  if (self->isDisposed) co_return;
+  const auto connector = _interface();
+  if (connector && connector->desktopLib() != nullptr && pluginId() != 0) {
+    connector->desktopLib()->control_desktop_enable_drag(pluginId(), 0, channelId);
+  }
+}

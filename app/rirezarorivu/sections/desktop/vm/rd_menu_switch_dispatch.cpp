@@ -216,6 +216,10 @@ bool applySessionSwitch(RemoteDesktopVM& viewModel, const QString& name, const Q
     vm.syncAcceptClipboardContent();
   } else if (name == u"switchAutomaticRcMute"_s) {
     vm.switchAutomaticRcMute(value.toBool());
+  } else if (name == u"enableDrag"_s) {
+    QCoro::Task<> enabling = vm.enableDrag();
+  } else if (name == u"disableDrag"_s) {
+    QCoro::Task<> disabling = vm.disableDrag();
   } else {
     return false;
   }

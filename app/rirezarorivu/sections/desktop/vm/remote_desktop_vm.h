@@ -726,6 +726,9 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> switchClipboardFileTransfer(bool value);
   QCoro::Task<> switchOperateRemoteMouse(bool value);
   void switchAutomaticRcMute(bool value);
+  // Files dropped on the window reach the remote while the file permission is granted.
+  QCoro::Task<> enableDrag();
+  QCoro::Task<> disableDrag();
   // Tap dispatch (remote_desktop_vm_menu_tap_handler.cpp).
   void handlingTapEvents(const std::shared_ptr<BubbleMenuItemModel>& item);
   QCoro::Task<> handleSetFullScreen();

@@ -116,3 +116,28 @@ TEST_F(SafetyTest, ClipboardFilesTravelOnlyWithTheFilePermission) {
 
 }  // namespace
 }  // namespace vn::test
+
+namespace vn::test {
+namespace {
+
+// Drag and drop as the session switches it with the file permission: the window's drop target
+// and the core's drag switch of the view's channel.
+TEST_F(SafetyTest, DragFollowsTheFilePermissionThroughTheDropTargetAndTheCore) {
+  auto vm = hostVm(u"SF4"_s, u"windows"_s, fastCodeHost(u"SF4"_s, true));
+  const qsizetype before = coreArgs(u"control_desktop_enable_drag"_s).size();
+  RemoteDesktopVMServices::install(nullptr);
+  RemoteDesktopVMServices::instance().applySwitch(*vm, u"enableDrag"_s, true);
+  RemoteDesktopVMServices::install(vmServices);
+  ASSERT_TRUE(StandinHarness::waitFor([&] { return coreArgs(u"control_desktop_enable_drag"_s).size() > before; }));
+  EXPECT_FALSE(pluginCalls(u"registerDropTarget"_s).isEmpty());
+  QJsonArray call = coreArgs(u"control_desktop_enable_drag"_s).last();
+  EXPECT_EQ(call.at(1).toInt(), 1);
+  EXPECT_EQ(call.at(2).toInt(), vm->channelId);
+  awaitTask(vm->disableDrag());
+  EXPECT_FALSE(pluginCalls(u"unregisterDropTarget"_s).isEmpty());
+  call = coreArgs(u"control_desktop_enable_drag"_s).last();
+  EXPECT_EQ(call.at(1).toInt(), 0);
+}
+
+}  // namespace
+}  // namespace vn::test
