@@ -1,5 +1,6 @@
 // Leaving a session: the quit question, the order in which the session is taken down and its
 // window closed, and the disconnect.
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
@@ -191,9 +192,10 @@ QCoro::Task<> RemoteDesktopVM::menuActionQuit(QPointer<QWidget> outer, QPointer<
 
   VnLogger::info(tag + u"closing current sub plugin window page"_s);
   // The close takes a session window's engine down with it; it starts on the loop's next turn so
-  // that the disconnect below has been sent by then.
+  // that the disconnect below has been sent by then, and runs even when the disconnect has let
+  // this view model go meanwhile.
   QMetaObject::invokeMethod(
-      this,
+      QCoreApplication::instance(),
       [outer, innerContext] {
         QCoro::Task<> closing = RemoteDesktopVMServices::instance().closeCurrentSubPluginWindowPage(
             kSubPluginCloseTarget, [outer, innerContext] {
