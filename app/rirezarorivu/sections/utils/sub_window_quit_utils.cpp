@@ -67,9 +67,21 @@ QCoro::Task<std::optional<int>> showAlertQuitDialog(QWidget* context, SubWindowQ
   co_return result.toInt();
 }
 
+SubWindowQuitUtils::SessionDialog& sessionDialog() {
+  static SubWindowQuitUtils::SessionDialog dialog;
+  return dialog;
+}
+
+QCoro::Task<std::optional<int>> showDefaultQuitDialog(QWidget* context, SubWindowQuitUtils::QuitDialogContent content) {
+  const SubWindowQuitUtils::SessionDialog dialog = sessionDialog();
+  QCoro::Task<std::optional<int>> showing =
+      dialog ? dialog(context, std::move(content)) : showAlertQuitDialog(context, std::move(content));
+  co_return co_await std::move(showing);
+}
+
 SubWindowQuitUtils::Services defaultServices() {
   SubWindowQuitUtils::Services services;
-  services.showDialog = &showAlertQuitDialog;
+  services.showDialog = &showDefaultQuitDialog;
   // Without a file session no queue exists; the first session of the engine installs its own answer.
   services.isFileTransferring = [] { return false; };
   services.isMinimized = [](qint64 windowId) -> QCoro::Task<bool> {
@@ -101,6 +113,8 @@ SubWindowQuitUtils::Services& SubWindowQuitUtils::services() {
 }
 
 void SubWindowQuitUtils::resetServices() { services() = defaultServices(); }
+
+void SubWindowQuitUtils::setSessionDialog(SessionDialog dialog) { sessionDialog() = std::move(dialog); }
 
 const QSet<PluginType>& SubWindowQuitUtils::_pluginTypesShowEndsessionAd() {
   static const QSet<PluginType> types{PluginType::desktop, PluginType::desktopWatch, PluginType::extendScreen,

@@ -50,6 +50,10 @@ class SubWindowQuitUtils final {
   };
   static Services& services();
   static void resetServices();
+  // The session's own quit dialog, which the default `showDialog` shows in place of the kit's
+  // alert once the remote-screen windows installed it (this library cannot reach it itself).
+  using SessionDialog = std::function<QCoro::Task<std::optional<int>>(QWidget* context, QuitDialogContent content)>;
+  static void setSessionDialog(SessionDialog dialog);
 
   static QCoro::Task<std::optional<int>> showQuitDialog(QWidget* context, std::function<bool()> neverAsk,
                                                         bool quitAll, QString peerName,

@@ -72,6 +72,7 @@ void RemoteDesktopVM::pluginMgrStateModify(PluginState state, const std::optiona
   if (state == PluginState::disconnect || state == PluginState::captureAuthDenied ||
       state == PluginState::captureStopped || state == PluginState::reConnect) {
     closeRestrictTipsAndEndDialog();
+    dismissQuitDialog();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "dialog/pexa_alert_dialog.h"
+#include "global.h"
 #include "kit/kit_router.h"
 #include "pending.h"
 #include "rd_menu_switch_dispatch.h"
@@ -33,16 +34,15 @@ const QHash<QString, QString>& owners() {
       for (const QString& name : names) map.insert(name, entry);
     };
     add(u"RdMenuOperations.leaveAndSplitScreen"_s,
-        {u"showQuitDialog"_s, u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"switchOperateRemoteMouse"_s,
-         u"switchSyncClipboardText"_s, u"switchClipboardFileTransfer"_s, u"switchSendClipboardContent"_s,
-         u"switchAcceptClipboardContent"_s, u"closeSplitScreenWindows"_s, u"menuActionQuit"_s, u"menuQuit"_s,
+        {u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"closeSplitScreenWindows"_s,
          u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s,
          u"updateAllSplitScreenFps"_s, u"updateAllSplitScreenHdr"_s, u"updateAllSplitScreenDesktopMode"_s,
          u"updateAllSplitScreenClarity"_s, u"updateAllSplitScreenControlDesktopRefresh"_s, u"syncSplitScreenEvent"_s,
          u"updateSplitScreenDisplaySetting"_s, u"closeSplitScreenIndex"_s,
          u"sendSplitScreenWhiteboard"_s, u"onSplitScreenGuideSelect"_s, u"syncAllSplitScreenMousePermission"_s});
     add(u"RdMenuOperations.permissionNotices"_s,
-        {u"_closePeerPermissionRequest"_s, u"showPeerRejectPermissionRequest"_s, u"showPeerNotAcceptPermissionRequest"_s});
+        {u"showPeerPermissionRequest"_s, u"_closePeerPermissionRequest"_s, u"showPeerRejectPermissionRequest"_s,
+         u"showPeerNotAcceptPermissionRequest"_s});
     return map;
   }();
   return table;
@@ -66,6 +66,45 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
   if (switched) co_return *switched;
   // The keyboard-and-mouse operations whose owners have landed.
   const QVariant first = arguments.value(0);
+  // Leaving the session.
+  if (name == u"showQuitDialog"_s) {
+    QCoro::Task<> asking = viewModel.showQuitDialog(first.value<QWidget*>());
+    co_await std::move(asking);
+    co_return QVariant();
+  }
+  if (name == u"menuActionQuit"_s) {
+    QWidget* root = Global::appContextOrNull();
+    const QPointer<QWidget> outer = root != nullptr ? QPointer<QWidget>(root) : viewModel.context;
+    QCoro::Task<> leaving = viewModel.menuActionQuit(outer, first.value<QWidget*>());
+    co_await std::move(leaving);
+    co_return QVariant();
+  }
+  if (name == u"menuQuit"_s) {
+    viewModel.menuQuit();
+    co_return QVariant();
+  }
+  if (name == u"dismissQuitDialog"_s) {
+    viewModel.dismissQuitDialog();
+    co_return QVariant();
+  }
+  // The clipboard directions and the permissions the controlled side grants.
+  if (name == u"switchSendClipboardContent"_s || name == u"switchAcceptClipboardContent"_s ||
+      name == u"switchSyncClipboardText"_s || name == u"switchClipboardFileTransfer"_s ||
+      name == u"switchOperateRemoteMouse"_s) {
+    const bool on = first.toBool();
+    QCoro::Task<> switching = name == u"switchSendClipboardContent"_s     ? viewModel.switchSendClipboardContent(on)
+                              : name == u"switchAcceptClipboardContent"_s ? viewModel.switchAcceptClipboardContent(on)
+                              : name == u"switchSyncClipboardText"_s      ? viewModel.switchSyncClipboardText(on)
+                              : name == u"switchClipboardFileTransfer"_s  ? viewModel.switchClipboardFileTransfer(on)
+                                                                          : viewModel.switchOperateRemoteMouse(on);
+    co_await std::move(switching);
+    co_return QVariant();
+  }
+  if (name == u"switchSendAndAcceptClipboardContent"_s) {
+    QCoro::Task<> switching = viewModel.switchSendAndAcceptClipboardContent(first.toBool(), arguments.value(1).toBool());
+    co_await std::move(switching);
+    co_return QVariant();
+  }
   // Seamless mode.
   if (name == u"startSeamless"_s) {
     QCoro::Task<> starting = viewModel.startSeamless();

@@ -206,6 +206,20 @@ bool applySessionSwitch(RemoteDesktopVM& viewModel, const QString& name, const Q
     vm.switchHardDecode(value.toBool());
   } else if (name == u"startCheckisSupportFollowdisplay"_s) {
     QCoro::Task<> checking = vm.startCheckisSupportFollowdisplay();
+  } else if (name == u"switchSendClipboardContent"_s) {
+    QCoro::Task<> switching = vm.switchSendClipboardContent(value.toBool());
+  } else if (name == u"switchAcceptClipboardContent"_s) {
+    QCoro::Task<> switching = vm.switchAcceptClipboardContent(value.toBool());
+  } else if (name == u"syncSendClipboardContent"_s) {
+    vm.syncSendClipboardContent();
+  } else if (name == u"syncAcceptClipboardContent"_s) {
+    vm.syncAcceptClipboardContent();
+  } else if (name == u"switchAutomaticRcMute"_s) {
+    vm.switchAutomaticRcMute(value.toBool());
+  } else if (name == u"enableDrag"_s) {
+    QCoro::Task<> enabling = vm.enableDrag();
+  } else if (name == u"disableDrag"_s) {
+    QCoro::Task<> disabling = vm.disableDrag();
   } else {
     return false;
   }

@@ -643,6 +643,16 @@ class RemoteDesktopVM final : public QObject,
   bool isBubbleMenuOpen = false;
   // The quit dialog is up; the input-method field leaves it the keyboard.
   bool isQuitDialogShown = false;
+  // Leaving a session (extension_menu_quit_on_rdvm.cpp). The quit question over the application's
+  // root context (`innerContext`: the page the question came from, popped when the session
+  // closes in the main window); `menuActionQuit` takes the session down in its fixed order and
+  // `menuQuit` disconnects the feature; a connection that drops closes an open question.
+  QCoro::Task<> showQuitDialog(QPointer<QWidget> innerContext = {});
+  QCoro::Task<> menuActionQuit(QPointer<QWidget> outer, QPointer<QWidget> innerContext = {});
+  void menuQuit();
+  void dismissQuitDialog();
+  // The open question's card; none while none is shown.
+  QPointer<QWidget> quitDialogCard;
   // Seconds since the epoch; the icons' view keys stay for the session.
   qint64 recordStartTime = 0;
   qint64 voiceStartTime = 0;
@@ -704,6 +714,21 @@ class RemoteDesktopVM final : public QObject,
   bool _canSyncClipboardText() const;
   bool _canClipboardFileTransfer() const;
   bool _canSendClipboardContent() const;
+  // Clipboard and remote-mouse switches (extension_safety_on_rdvm.cpp): the two clipboard
+  // directions this side chooses (applied to the core and saved), and the three permissions the
+  // controlled side grants (requested and withdrawn here; granted by the peer's answer).
+  void syncSendClipboardContent();
+  void syncAcceptClipboardContent();
+  QCoro::Task<> switchSendClipboardContent(bool value);
+  QCoro::Task<> switchAcceptClipboardContent(bool value);
+  QCoro::Task<> switchSendAndAcceptClipboardContent(bool accept, bool send);
+  QCoro::Task<> switchSyncClipboardText(bool value);
+  QCoro::Task<> switchClipboardFileTransfer(bool value);
+  QCoro::Task<> switchOperateRemoteMouse(bool value);
+  void switchAutomaticRcMute(bool value);
+  // Files dropped on the window reach the remote while the file permission is granted.
+  QCoro::Task<> enableDrag();
+  QCoro::Task<> disableDrag();
   // Tap dispatch (remote_desktop_vm_menu_tap_handler.cpp).
   void handlingTapEvents(const std::shared_ptr<BubbleMenuItemModel>& item);
   QCoro::Task<> handleSetFullScreen();

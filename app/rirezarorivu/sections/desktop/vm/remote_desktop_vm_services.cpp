@@ -28,6 +28,7 @@
 #include "upload_log_event_manager.h"
 #include "vn_host.h"
 #include "vn_logger.h"
+#include "vn_plugin_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -386,3 +387,52 @@ void RemoteDesktopVMServices::closeRemoteOtherSubWindow(const QString& remoteId)
   PluginStoreManager::closeRemoteOtherSubWindow(remoteId);
 }
 
+
+// Leaving a session.
+
+QCoro::Task<QVariant> RemoteDesktopVMServices::sendPayloadToMain(QString method, QVariantMap payload) {
+  QCoro::Task<QCborValue> sending =
+      AppWindowManager::share().sendMessageToMain(std::move(method), QCborMap::fromVariantMap(payload));
+  const QCborValue answer = co_await std::move(sending);
+  co_return answer.toVariant();
+}
+
+QCoro::Task<> RemoteDesktopVMServices::restoreWindow(qint64 windowId) {
+  QCborMap arguments;
+  arguments.insert(u"placement"_s, int(vn::toolkit::MonitorPlacement::current));
+  arguments.insert(u"restore"_s, true);
+  QCoro::Task<QCborValue> call = servicesWindowCall(windowId, u"show"_s, arguments);
+  co_await std::move(call);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::moveWindowOutOfSight(qint64 windowId) {
+  QCoro::Task<QCborValue> reading = servicesWindowCall(windowId, u"frame"_s, QCborMap());
+  const QCborMap frame = (co_await std::move(reading)).toMap();
+  QCborMap arguments;
+  arguments.insert(u"l"_s, -10000.0);
+  arguments.insert(u"t"_s, -10000.0);
+  arguments.insert(u"w"_s, frame.value(u"width"_s).toDouble());
+  arguments.insert(u"h"_s, frame.value(u"height"_s).toDouble());
+  arguments.insert(u"placement"_s, int(vn::toolkit::MonitorPlacement::root));
+  arguments.insert(u"ratio"_s, 1.0);
+  QCoro::Task<QCborValue> moving = servicesWindowCall(windowId, u"setFrame"_s, arguments);
+  co_await std::move(moving);
+  // The native handle is asked for first, as the window host hides by it.
+  QCoro::Task<QCborValue> handle = servicesWindowCall(windowId, u"nativeHandle"_s, QCborMap());
+  co_await std::move(handle);
+  QCoro::Task<QCborValue> hiding = servicesWindowCall(windowId, u"hideAtOnce"_s, QCborMap());
+  co_await std::move(hiding);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::closeCurrentSubPluginWindowPage(QString targetId, std::function<void()> popPages) {
+  QCoro::Task<> closing = PluginManagerHelper::closeCurrentSubPluginWindowPage(std::move(targetId), std::move(popPages));
+  co_await std::move(closing);
+}
+
+PluginState RemoteDesktopVMServices::pluginState(PluginType type, const QString& remoteId) {
+  return VNPluginMgr::share().state(type, remoteId);
+}
+
+void RemoteDesktopVMServices::disconnectPlugin(PluginType type, const QString& remoteId) {
+  VNPluginMgr::share().disconnect(type, remoteId);
+}

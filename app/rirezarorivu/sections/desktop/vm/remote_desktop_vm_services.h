@@ -192,4 +192,18 @@ class RemoteDesktopVMServices {
   virtual QCoro::Task<> setWindowDraggable(qint64 windowId, bool on);
   virtual QCoro::Task<> showWindow(qint64 windowId);
   virtual QCoro::Task<> centerWindow(qint64 windowId);
+
+  // Leaving a session (remote_desktop_vm_services_quit.cpp). A window message with its payload
+  // to the main window and its answer (null without one).
+  virtual QCoro::Task<QVariant> sendPayloadToMain(QString method, QVariantMap payload);
+  // Shows the session window restored on its current monitor and gives it the focus.
+  virtual QCoro::Task<> restoreWindow(qint64 windowId);
+  // Moves the session window out of sight to (-10000, -10000) and hides its native window.
+  virtual QCoro::Task<> moveWindowOutOfSight(qint64 windowId);
+  // Closes the session's page: a session window's engine closes its window; the main window
+  // runs `popPages`.
+  virtual QCoro::Task<> closeCurrentSubPluginWindowPage(QString targetId, std::function<void()> popPages);
+  // The feature's connection state, and its disconnect (the tab closes, the connector goes).
+  virtual PluginState pluginState(PluginType type, const QString& remoteId);
+  virtual void disconnectPlugin(PluginType type, const QString& remoteId);
 };

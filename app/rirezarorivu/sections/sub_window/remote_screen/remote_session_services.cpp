@@ -1,5 +1,6 @@
 #include "remote_session_services.h"
 
+#include "remote_desktop_quit_dialog.h"
 #include "sub_window_quit_utils.h"
 
 #include "vn_logger.h"
@@ -9,8 +10,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The window's close question is the session's own quit dialog, with its never-ask box.
+QCoro::Task<std::optional<int>> showSessionQuitDialog(QWidget* context, SubWindowQuitUtils::QuitDialogContent content) {
+  RemoteDesktopQuitDialog::Options options;
+  options.title = std::move(content.title);
+  options.content = std::move(content.content);
+  options.onNeverAskChanged = std::move(content.onNeverAskChanged);
+  options.onConfirm = std::move(content.onConfirm);
+  QCoro::Task<std::optional<int>> showing = RemoteDesktopQuitDialog::show(context, std::move(options));
+  co_return co_await std::move(showing);
+}
+
 std::shared_ptr<RemoteSessionServices>& installed() {
-  static std::shared_ptr<RemoteSessionServices> services = std::make_shared<RemoteSessionServices>();
+  static std::shared_ptr<RemoteSessionServices> services = [] {
+    SubWindowQuitUtils::setSessionDialog(&showSessionQuitDialog);
+    return std::make_shared<RemoteSessionServices>();
+  }();
   return services;
 }
 

@@ -73,12 +73,12 @@ TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
   RemoteDesktopVMServices::install(vmServices);
   EXPECT_EQ(operations->argsOf(u"switchScreen"_s), (QVariantList{1, false}));
   // Each operation stands for its owner in the pending list until that owner lands.
-  for (const QString& name : {u"menuQuit"_s, u"updateAllSplitScreenFps"_s}) {
+  for (const QString& name : {u"switchSplitScreen"_s, u"updateAllSplitScreenFps"_s}) {
     const QString entry = RdMenuOperations::pendingEntryOf(name);
     EXPECT_TRUE(vn::Pending::find(entry).has_value()) << name.toStdString() << " -> " << entry.toStdString();
   }
-  // The session switches, the whiteboard, the game mouse, the rotations, automatic unlock and the
-  // hand-over have landed: none of them stands in
+  // The session switches, the whiteboard, the game mouse, the rotations, automatic unlock, the
+  // hand-over and leaving the session have landed: none of them stands in
   // the pending list any more.
   for (const QString& name : {u"switchScreen"_s, u"isWaitingSwitchChannel"_s, u"switchFps"_s, u"switchPrivacyScreen"_s,
                               u"setWhiteBoardVisiable"_s, u"setGameMouse"_s, u"switchPcRotateScreen"_s,
@@ -86,7 +86,8 @@ TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
                               u"switchUsbipMapping"_s, u"switchDesktopEnableDiagnosis"_s, u"closeDesktopDiagnosis"_s,
                               u"startNetworkTimer"_s, u"closeNetworkTimer"_s, u"getControlledDeviceInfoFromInterface"_s,
                               u"_setAutoUnlockClient"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
-                              u"_sendKvmUnlockPhone"_s, u"startSeamless"_s}) {
+                              u"_sendKvmUnlockPhone"_s, u"startSeamless"_s, u"showQuitDialog"_s, u"menuActionQuit"_s,
+                              u"menuQuit"_s, u"dismissQuitDialog"_s}) {
     EXPECT_TRUE(RdMenuOperations::pendingEntryOf(name).isEmpty()) << name.toStdString();
   }
 }

@@ -258,9 +258,44 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   }
   QCoro::Task<> pluginDidDisconnected(QString fastCode, bool isFastCode, PluginType type, QString id) override {
     disconnectedTold.append(QVariantList{fastCode, isFastCode, int(type), id});
+    leaveSteps.append(QStringLiteral("pluginDisconnectTag"));
     co_return;
   }
   void closeRemoteOtherSubWindow(const QString& id) override { otherWindowsClosed.append(id); }
+  // Leaving a session: the main window's messages with payloads, the window's moves, the page's
+  // close (its pop callback run when `runPopPages`) and the disconnect, which reaches the
+  // stand-in core.
+  QCoro::Task<QVariant> sendPayloadToMain(QString method, QVariantMap payload) override {
+    mainPayloads.append({method, payload});
+    leaveSteps.append(method);
+    co_return QVariant();
+  }
+  QCoro::Task<> restoreWindow(qint64 id) override {
+    windowCalls.append(QStringLiteral("restore:") + QString::number(id));
+    co_return;
+  }
+  QCoro::Task<> moveWindowOutOfSight(qint64 id) override {
+    windowCalls.append(QStringLiteral("outOfSight:") + QString::number(id));
+    leaveSteps.append(QStringLiteral("outOfSight"));
+    co_return;
+  }
+  QCoro::Task<> closeCurrentSubPluginWindowPage(QString target, std::function<void()> popPages) override {
+    leaveSteps.append(QStringLiteral("closePage ") + target);
+    if (runPopPages && popPages) popPages();
+    co_return;
+  }
+  void disconnectPlugin(PluginType type, const QString& id) override {
+    leaveSteps.append(QStringLiteral("disconnect"));
+    RemoteDesktopVMServices::disconnectPlugin(type, id);
+  }
+  // The feature's state as the session reads it; the feature manager's own unless set.
+  PluginState pluginState(PluginType type, const QString& id) override {
+    return stateAnswer ? *stateAnswer : RemoteDesktopVMServices::pluginState(type, id);
+  }
+  std::optional<PluginState> stateAnswer;
+  QList<std::pair<QString, QVariantMap>> mainPayloads;
+  QStringList leaveSteps;
+  bool runPopPages = false;
   QCoro::Task<> stopUsbipPlugin(QString id) override {
     usbipStops.append(id);
     co_return;

@@ -1,13 +1,16 @@
 // rd-menu-scene: the session menus' own components in a 560 x 360 window, for the screen tests.
 //   VN_RD_MENU_SCENE_STATE: "components" (the performance-mode caption over the privacy screen's
 //   example panel, each on a menu card), "power" (the power keys' confirmation of a phone host), or a
-//   shortcut command's confirmation: "shortcut-shutdown" (PC), "shortcut-restart-phone", "shortcut-logoff"; or "immersive-toast" (the immersive mode's toast).
+//   shortcut command's confirmation: "shortcut-shutdown" (PC), "shortcut-restart-phone", "shortcut-logoff"; or "immersive-toast" (the immersive mode's toast);
+//   or the window's quit question: "quit", "quit-extended" (an extended display), "quit-ticked"
+//   (the never-ask box ticked by a click).
 //   VN_RD_MENU_SCENE_THEME: "light" (default) or "dark"; VN_RD_MENU_SCENE_OLD_WINDOWS: "1" for a system
 //   older than Windows 10.
 // Once shown it prints one JSON line with the rectangles of what it shows.
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -17,7 +20,9 @@
 #include <optional>
 
 #include "app_localizations.h"
+#include "checkbox/pexa_checkbox.h"
 #include "dialog/pexa_alert_dialog.h"
+#include "dialog/pexa_alert_dialog_footer.h"
 #include "icon/pexa_icon_fonts.h"
 #include "l10n.h"
 #include "l10n_locale.h"
@@ -27,6 +32,7 @@
 #include "platform_utils.h"
 #include "rd_menu_bubble_tips_example_logo_panel.h"
 #include "rd_menu_performance_mode_title_label.h"
+#include "remote_desktop_quit_dialog.h"
 #include "remote_desktop_vm.h"
 #include "remote_desktop_vm_services.h"
 #include "theme_utils.h"
@@ -83,7 +89,31 @@ int main(int argc, char** argv) {
   } else if (state == u"shortcut-logoff"_s) {
     shortcut = RemoteDesktopVM::shortcutConfirmation(BubbleShortcutKeysType::shortcutLogoffRemote, false);
   }
-  if (state == u"immersive-toast"_s) {
+  if (state.startsWith(u"quit"_s)) {
+    RemoteDesktopQuitDialog::Options options;
+    options.title = ::l10n().rdQuitTitle();
+    options.content = state == u"quit-extended"_s
+                          ? ::l10n().extendedScreenEndText1() + u" Studio PC"_s + ::l10n().extendedScreenEndText2()
+                          : ::l10n().rdQuitContent();
+    auto* dialog = new RemoteDesktopQuitDialog(std::move(options), &window);
+    dialog->adjustSize();
+    dialog->move((window.width() - dialog->width()) / 2, (window.height() - dialog->height()) / 2);
+    first = dialog;
+    second = dialog->neverAskFooter()->footer()->checkbox();
+    if (state == u"quit-ticked"_s) {
+      // A click as the user gives it, once the dialog is on screen.
+      QTimer::singleShot(50, &window, [dialog, &second] {
+        QWidget* box = dialog->neverAskFooter()->footer()->checkbox();
+        const QPointF at = QRectF(box->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &release);
+        // The footer is rebuilt with the new state: report the new box.
+        QTimer::singleShot(20, dialog, [dialog, &second] { second = dialog->neverAskFooter()->footer()->checkbox(); });
+      });
+    }
+  } else if (state == u"immersive-toast"_s) {
     // The toast the immersive mode's shortcut shows, through the session's own toast call.
     window.show();
     RemoteDesktopVMServices::instance().showToast(&window, ::l10n().openImmerseModeTips());
@@ -118,6 +148,7 @@ int main(int argc, char** argv) {
   QTimer::singleShot(200, &window, [&] {
     report.insert(u"first"_s, rectOf(first, &window));
     if (second != nullptr) report.insert(u"second"_s, rectOf(second, &window));
+    if (auto* quit = qobject_cast<RemoteDesktopQuitDialog*>(first)) report.insert(u"neverAsk"_s, quit->neverAsk());
     std::fprintf(stdout, "%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
   });

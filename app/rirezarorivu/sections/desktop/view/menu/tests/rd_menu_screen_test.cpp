@@ -103,6 +103,36 @@ TEST_F(RdMenuScreenTest, ImmersiveModeToast) {
   EXPECT_GT(light, 150);
 }
 
+// The window's quit question: plain, for an extended display, and with the never-ask box ticked
+// by a click (the footer rebuilt with the ticked box).
+TEST_F(RdMenuScreenTest, QuitQuestionPlainExtendedAndTicked) {
+  for (const QString& state : {u"quit"_s, u"quit-extended"_s, u"quit-ticked"_s}) {
+    SCOPED_TRACE(state.toStdString());
+    const vn::test::SceneShot shot = shoot(state, u"light"_s);
+    ASSERT_FALSE(shot.picture.isNull());
+    const QRect dialog = vn::test::rectFromReport(shot.report.value(u"first"_s).toObject());
+    const QRect box = vn::test::rectFromReport(shot.report.value(u"second"_s).toObject());
+    ASSERT_GT(dialog.width(), 300);
+    ASSERT_GT(dialog.height(), 140);
+    EXPECT_TRUE(QRect(0, 0, 560, 360).contains(dialog));
+    EXPECT_TRUE(dialog.contains(box));
+    EXPECT_EQ(shot.report.value(u"neverAsk"_s).toBool(), state == u"quit-ticked"_s);
+    // Title and text above, the confirm button's blue in the footer, the box's words at its left.
+    EXPECT_GT(inked(shot.picture, QRect(dialog.x(), dialog.y(), dialog.width(), dialog.height() / 2)), 200);
+    const QRect footer(dialog.x(), dialog.bottom() - 64, dialog.width(), 64);
+    const auto blue = [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) < 170; };
+    EXPECT_GT(vn::test::countPixels(shot.picture, blue, footer), 300);
+    EXPECT_GT(inked(shot.picture, box), 60);
+    // A ticked box is filled in the primary blue; an empty one only has its frame.
+    const qsizetype filled = vn::test::countPixels(shot.picture, blue, QRect(box.x(), box.y(), 20, box.height()));
+    if (state == u"quit-ticked"_s) {
+      EXPECT_GT(filled, 60);
+    } else {
+      EXPECT_LT(filled, 30);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogs, RdMenuConfirmationScreenTest,
                          ::testing::Values("power", "shortcut-shutdown", "shortcut-restart-phone", "shortcut-logoff"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
