@@ -1,0 +1,208 @@
+#include "camera_feed.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "core_poster.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::core_standin {
+
+namespace {
+
+constexpr int kFramesPerSecond = 15;
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+
+void post(uint32_t pluginId, int type, const QJsonArray& args) {
+  CorePoster::instance().queue({QJsonObject{
+      {u"cmd"_s, u"post"_s},
+      {u"header"_s, QJsonObject{{u"scope"_s, 7}, {u"type"_s, type}, {u"id"_s, qint64(pluginId)}, {u"reserved"_s, 0},
+                                {u"args"_s, args}}}}});
+}
+
+// Colour bars with the camera's name, the frame number and the wall clock.
+QImage testPicture(int width, int height, int device, uint64_t frame) {
+  QImage picture(width, height, QImage::Format_ARGB32);
+  QPainter painter(&picture);
+  static const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue};
+  const int count = int(std::size(bars));
+  for (int i = 0; i < count; ++i) {
+    painter.fillRect(QRect(i * width / count, 0, (i + 1) * width / count - i * width / count, height), bars[i]);
+  }
+  // A block that moves across the picture, one step a frame.
+  const int side = std::max(8, height / 10);
+  const int x = int((frame * uint64_t(side / 2)) % uint64_t(std::max(1, width - side)));
+  painter.fillRect(QRect(x, height - 2 * side, side, side), Qt::black);
+  QFont font(u"sans-serif"_s);
+  font.setPixelSize(std::max(10, height / 16));
+  painter.setFont(font);
+  const QRect band(0, height / 3, width, height / 4);
+  painter.fillRect(band, QColor(0, 0, 0, 190));
+  painter.setPen(Qt::white);
+  painter.drawText(band, Qt::AlignCenter,
+                   u"Camera %1\n#%2  %3"_s.arg(device + 1)
+                       .arg(frame)
+                       .arg(QDateTime::currentDateTime().toString(u"HH:mm:ss"_s)));
+  painter.end();
+  return picture;
+}
+
+}  // namespace
+
+struct CameraFeeds::Feed {
+  int64_t texture = 0;
+  int device = 0;
+  int width = kDefaultWidth;
+  int height = kDefaultHeight;
+  uint64_t frames = 0;
+  bool stopping = false;
+  std::thread thread;
+};
+
+struct CameraFeeds::State {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::map<uint32_t, std::shared_ptr<Feed>> feeds;
+};
+
+CameraFeeds& CameraFeeds::instance() {
+  static CameraFeeds feeds;
+  return feeds;
+}
+
+// The poster is made first so that it outlives the feeds' threads at exit; the state is never
+// destroyed, as a thread may still look at it while the process ends.
+CameraFeeds::CameraFeeds() { CorePoster::instance(); }
+
+CameraFeeds::State& CameraFeeds::state() {
+  static State* s = new State;
+  return *s;
+}
+
+CameraFeeds::~CameraFeeds() {
+  std::map<uint32_t, std::shared_ptr<Feed>> feeds;
+  {
+    std::lock_guard lock(state().mutex);
+    feeds.swap(state().feeds);
+    for (auto& [id, feed] : feeds) feed->stopping = true;
+  }
+  state().wake.notify_all();
+  for (auto& [id, feed] : feeds) {
+    if (feed->thread.joinable()) feed->thread.join();
+  }
+}
+
+void CameraFeeds::bind(uint32_t pluginId, const char* viewId) {
+  bool ok = false;
+  const qint64 texture = viewId == nullptr ? 0 : QByteArray(viewId).toLongLong(&ok);
+  using WriteFn = int32_t (*)(int64_t, const uint8_t*, int32_t, int32_t, int32_t);
+  auto write = reinterpret_cast<WriteFn>(::dlsym(RTLD_DEFAULT, "vn_texture_registry_write"));
+  if (!ok || write == nullptr) return;
+  unbind(pluginId);
+  auto feed = std::make_shared<Feed>();
+  feed->texture = texture;
+  State& s = state();
+  {
+    std::lock_guard lock(s.mutex);
+    s.feeds[pluginId] = feed;
+  }
+  feed->thread = std::thread([feed, pluginId, write, &s] {
+    auto next = std::chrono::steady_clock::now();
+    for (;;) {
+      int width = 0;
+      int height = 0;
+      int device = 0;
+      uint64_t frame = 0;
+      {
+        std::unique_lock lock(s.mutex);
+        if (s.wake.wait_until(lock, next, [&feed] { return feed->stopping; })) return;
+        width = feed->width;
+        height = feed->height;
+        device = feed->device;
+        frame = ++feed->frames;
+      }
+      next += std::chrono::milliseconds(1000 / kFramesPerSecond);
+      const QImage picture = testPicture(width, height, device, frame);
+      if (write(feed->texture, picture.constBits(), width, height, int32_t(picture.bytesPerLine())) == 0) {
+        post(pluginId, 4, QJsonArray{});
+      }
+    }
+  });
+}
+
+void CameraFeeds::unbind(uint32_t pluginId) { stop(pluginId); }
+
+void CameraFeeds::stop(uint32_t pluginId) {
+  std::shared_ptr<Feed> feed;
+  State& s = state();
+  {
+    std::lock_guard lock(s.mutex);
+    const auto found = s.feeds.find(pluginId);
+    if (found == s.feeds.end()) return;
+    feed = found->second;
+    feed->stopping = true;
+    s.feeds.erase(found);
+  }
+  s.wake.notify_all();
+  if (feed->thread.joinable() && feed->thread.get_id() != std::this_thread::get_id()) feed->thread.join();
+}
+
+void CameraFeeds::connect(uint32_t pluginId, int device, int width, int height) {
+  int w = width > 0 ? width : kDefaultWidth;
+  int h = height > 0 ? height : kDefaultHeight;
+  {
+    std::lock_guard lock(state().mutex);
+    const auto found = state().feeds.find(pluginId);
+    if (found != state().feeds.end()) {
+      found->second->device = device;
+      if (width <= 0 || height <= 0) {
+        w = found->second->width;
+        h = found->second->height;
+      }
+      found->second->width = w;
+      found->second->height = h;
+    }
+  }
+  post(pluginId, 3, QJsonArray{QJsonObject{{u"h"_s, w}, {u"l"_s, h}}});
+}
+
+bool CameraFeeds::setResolution(uint32_t pluginId, int level) {
+  static const int sizes[][2] = {{640, 480}, {1280, 720}, {1920, 1080}};
+  if (level < 1 || level > 3) return false;
+  const int w = sizes[level - 1][0];
+  const int h = sizes[level - 1][1];
+  {
+    std::lock_guard lock(state().mutex);
+    const auto found = state().feeds.find(pluginId);
+    if (found != state().feeds.end()) {
+      found->second->width = w;
+      found->second->height = h;
+    }
+  }
+  post(pluginId, 3, QJsonArray{QJsonObject{{u"h"_s, w}, {u"l"_s, h}}});
+  return true;
+}
+
+uint64_t CameraFeeds::frames(uint32_t pluginId) {
+  std::lock_guard lock(state().mutex);
+  const auto found = state().feeds.find(pluginId);
+  return found == state().feeds.end() ? 0 : found->second->frames;
+}
+
+}  // namespace vn::core_standin
