@@ -10,6 +10,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -114,7 +115,12 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::function<bool()>, std::function<void()>>> steps;
   steps.push_back({[&] { return vm.isInitDone() && page->pictureArea()->paintedFrames() > 2; }, [] {}});
   if (state == u"quarter"_s) steps.push_back({always, [&] { vm.handlingTapEvents(tap(BubbleMenuTapType::rotateScreen)); }});
-  if (state == u"mirrored"_s) steps.push_back({always, [&] { vm.handlingTapEvents(tap(BubbleMenuTapType::mirrorScreen)); }});
+  if (state == u"mirrored"_s) {
+    // The screenshot of a mirrored view is the mirrored picture.
+    steps.push_back({always, [&] { vm.handlingTapEvents(tap(BubbleMenuTapType::mirrorScreen)); }});
+    steps.push_back({always, [&] { vm.handlingTapEvents(tap(BubbleMenuTapType::screenShot)); }});
+    steps.push_back({[&] { return !QDir(folder.path()).entryList(QDir::Files).isEmpty(); }, [] {}});
+  }
   if (state == u"recording"_s) {
     steps.push_back({always, [&] { vm.handlingTapEvents(tap(BubbleMenuTapType::recordVideo)); }});
     steps.push_back({[&] { return vm.isRecording() && page->toolbar()->iconCell(1) != nullptr; }, [] {}});
@@ -165,6 +171,14 @@ int main(int argc, char** argv) {
       }
       const QStringList saved = QDir(folder.path()).entryList(QDir::Files);
       line.insert(u"saved"_s, QJsonArray::fromStringList(saved));
+      if (!saved.isEmpty()) {
+        const QImage shot(QDir(folder.path()).filePath(saved.first()));
+        line.insert(u"savedSize"_s, QJsonArray{shot.width(), shot.height()});
+        if (!shot.isNull()) {
+          line.insert(u"savedLeft"_s, qint64(shot.pixel(4, shot.height() / 6)));
+          line.insert(u"savedRight"_s, qint64(shot.pixel(shot.width() - 5, shot.height() / 6)));
+        }
+      }
       std::fprintf(stdout, "%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
       std::fflush(stdout);
     });

@@ -55,6 +55,10 @@ TEST_F(CameraScreenTest, TheUprightTurnedAndMirroredPicture) {
   EXPECT_TRUE(mirrored.report.value(u"mirror"_s).toBool());
   EXPECT_TRUE(nearColor(columnColour(mirrored, 0.03), 0xFF0000FF, 40)) << "the left edge is not the right one";
   EXPECT_TRUE(nearColor(columnColour(mirrored, 0.97), 0xFFFFFFFF, 40));
+  // Its screenshot: the picture area at one pixel per pixel, mirrored too.
+  EXPECT_EQ(mirrored.report.value(u"savedSize"_s).toArray(), (QJsonArray{960, 600}));
+  EXPECT_TRUE(nearColor(QRgb(mirrored.report.value(u"savedLeft"_s).toInteger()), 0xFF0000FF, 40));
+  EXPECT_TRUE(nearColor(QRgb(mirrored.report.value(u"savedRight"_s).toInteger()), 0xFFFFFFFF, 40));
 
   const vn::test::SceneShot quarter = photograph(u"quarter"_s);
   // The box stands 600 wide and 375 high turned upright: black on both sides of a 375-wide column.
