@@ -4,6 +4,8 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -49,6 +51,11 @@ QImage testPicture(int width, int height, int device, uint64_t frame) {
   const int side = std::max(8, height / 10);
   const int x = int((frame * uint64_t(side / 2)) % uint64_t(std::max(1, width - side)));
   painter.fillRect(QRect(x, height - 2 * side, side, side), Qt::black);
+  // Text needs the font database, which lives with a GUI application.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    painter.end();
+    return picture;
+  }
   QFont font(u"sans-serif"_s);
   font.setPixelSize(std::max(10, height / 16));
   painter.setFont(font);
