@@ -186,8 +186,9 @@ void RemoteCameraPage::_dispose() {
   if (!_mounted) return;
   UIEventBus::share().off(_sub);
   _mounted = false;
+  // The page is the view model's provider: the view model goes with it, first, so that the core
+  // lets go of the texture while the feature's control is still there.
+  _viewModel->dispose();
   RemoteCameraVMServices::instance().disconnectFeature(PluginType::camera, _remoteId);
   VNPluginMgr::share().offEventCallback(releaseEventName(), PluginType::camera, _remoteId);
-  // The page is the view model's provider: the view model goes with it.
-  _viewModel->dispose();
 }
