@@ -4,13 +4,12 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
-#include <QtCore/QCoreApplication>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
 #include <dlfcn.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -38,6 +37,43 @@ void post(uint32_t pluginId, int type, const QJsonArray& args) {
                                 {u"args"_s, args}}}}});
 }
 
+// A 5 x 7 dot font of the characters the picture writes, one row a byte (bit 4 the left dot):
+// drawn without the font database, which a painting thread must not use.
+const uint8_t* glyphOf(QChar c) {
+  static const std::map<char16_t, std::array<uint8_t, 7>> glyphs = {
+      {u'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {u'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+      {u'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {u'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+      {u'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {u'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+      {u'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {u'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+      {u'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {u'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+      {u'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {u'a', {0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F}},
+      {u'm', {0x00, 0x00, 0x1A, 0x15, 0x15, 0x11, 0x11}}, {u'e', {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E}},
+      {u'r', {0x00, 0x00, 0x16, 0x19, 0x10, 0x10, 0x10}}, {u'#', {0x0A, 0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x0A}},
+      {u':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
+  };
+  const auto found = glyphs.find(c.unicode());
+  return found == glyphs.end() ? nullptr : found->second.data();
+}
+
+// Writes `text` centred on the line at `centreY`, each dot `scale` pixels square.
+void drawDots(QPainter& painter, const QString& text, int width, int centreY, int scale) {
+  const int advance = 6 * scale;
+  int x = (width - int(text.size()) * advance) / 2;
+  const int top = centreY - 7 * scale / 2;
+  for (const QChar c : text) {
+    if (const uint8_t* rows = glyphOf(c)) {
+      for (int row = 0; row < 7; ++row) {
+        for (int column = 0; column < 5; ++column) {
+          if (rows[row] & (0x10 >> column)) {
+            painter.fillRect(QRect(x + column * scale, top + row * scale, scale, scale), Qt::white);
+          }
+        }
+      }
+    }
+    x += advance;
+  }
+}
+
 // Colour bars with the camera's name, the frame number and the wall clock.
 QImage testPicture(int width, int height, int device, uint64_t frame) {
   QImage picture(width, height, QImage::Format_ARGB32);
@@ -51,21 +87,12 @@ QImage testPicture(int width, int height, int device, uint64_t frame) {
   const int side = std::max(8, height / 10);
   const int x = int((frame * uint64_t(side / 2)) % uint64_t(std::max(1, width - side)));
   painter.fillRect(QRect(x, height - 2 * side, side, side), Qt::black);
-  // Text needs the font database, which lives with a GUI application.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-    painter.end();
-    return picture;
-  }
-  QFont font(u"sans-serif"_s);
-  font.setPixelSize(std::max(10, height / 16));
-  painter.setFont(font);
   const QRect band(0, height / 3, width, height / 4);
   painter.fillRect(band, QColor(0, 0, 0, 190));
-  painter.setPen(Qt::white);
-  painter.drawText(band, Qt::AlignCenter,
-                   u"Camera %1\n#%2  %3"_s.arg(device + 1)
-                       .arg(frame)
-                       .arg(QDateTime::currentDateTime().toString(u"HH:mm:ss"_s)));
+  const int scale = std::max(1, height / 96);
+  drawDots(painter, u"Camera %1"_s.arg(device + 1), width, band.top() + band.height() / 3, scale);
+  drawDots(painter, u"#%1  %2"_s.arg(frame).arg(QDateTime::currentDateTime().toString(u"HH:mm:ss"_s)), width,
+           band.top() + band.height() * 2 / 3, scale);
   painter.end();
   return picture;
 }

@@ -3,6 +3,7 @@
 // server's event bus. Checked from the core's call log and the texture plug-in's calls.
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
 #include "app_localizations.h"
@@ -44,6 +45,10 @@ class CameraPageE2eTest : public PluginMgrTest {
     RemoteCameraVMServices::instance().tellMainDisconnected = [this](const QString&, bool, PluginType, const QString&) {
       ++told;
     };
+    RemoteCameraVMServices::instance().showQuitDialog = [this](QWidget*, std::function<void()> onConfirm) {
+      ++quitDialogs;
+      confirmQuit = std::move(onConfirm);
+    };
     tapRecord.onCall = [this](const QString& method, const QVariantMap&) { textureCalls << method; };
     vn::plugins::uikit_texture::setTap(&tapRecord);
     vn::plugins::uikit_texture::install(&window);
@@ -82,6 +87,8 @@ class CameraPageE2eTest : public PluginMgrTest {
   QStringList textureCalls;
   QStringList closed;
   int told = 0;
+  int quitDialogs = 0;
+  std::function<void()> confirmQuit;
   qint64 pid = 0;
 };
 
@@ -123,6 +130,21 @@ TEST_F(CameraPageE2eTest, TheMovingPictureSwitchClarityAndTheToolServersScreensh
   EXPECT_TRUE(textureCalls.contains(u"releaseTexture"_s));
   EXPECT_EQ(coreArgs(u"control_camera_unbind_view"_s).value(0), (QJsonArray{pid, QString::number(texture), 1}));
   EXPECT_FALSE(coreArgs(u"control_camera_disconnect"_s).isEmpty());
+}
+
+TEST_F(CameraPageE2eTest, ABackRequestAsksFirstAndOnlyAConfirmEndsTheSession) {
+  RemoteCameraPage& p = open();
+  p.setFocus();
+  QTest::keyClick(&p, Qt::Key_Escape);
+  ASSERT_EQ(quitDialogs, 1) << "the back request did not ask";
+  EXPECT_TRUE(p.isVisible()) << "the page left";
+  // Cancelling is not calling the confirmation: the feature stays connected.
+  EXPECT_EQ(VNPluginMgr::share().state(PluginType::camera, u"100000001"_s), PluginState::success);
+  EXPECT_TRUE(closed.isEmpty());
+  confirmQuit();
+  EXPECT_EQ(closed, QStringList{u"kRemoteCameraWindowCloseTargetIdTag"_s});
+  EXPECT_EQ(told, 1);
+  EXPECT_NE(VNPluginMgr::share().state(PluginType::camera, u"100000001"_s), PluginState::success);
 }
 
 TEST_F(CameraPageE2eTest, TheReleaseOfTheWindowQuitsAndTheEndReleasesTheTexture) {
