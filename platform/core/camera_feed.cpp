@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <thread>
 
+#include "camera_recorder.h"
 #include "core_poster.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -107,6 +109,9 @@ struct CameraFeeds::Feed {
   uint64_t frames = 0;
   bool stopping = false;
   std::thread thread;
+  // Taken by the painting thread for each frame and by the record calls.
+  std::mutex recordMutex;
+  std::unique_ptr<CameraRecorder> recorder;
 };
 
 struct CameraFeeds::State {
@@ -176,6 +181,8 @@ void CameraFeeds::bind(uint32_t pluginId, const char* viewId) {
       if (write(feed->texture, picture.constBits(), width, height, int32_t(picture.bytesPerLine())) == 0) {
         post(pluginId, 4, QJsonArray{});
       }
+      std::lock_guard recording(feed->recordMutex);
+      if (feed->recorder) feed->recorder->write(picture);
     }
   });
 }
@@ -195,6 +202,54 @@ void CameraFeeds::stop(uint32_t pluginId) {
   }
   s.wake.notify_all();
   if (feed->thread.joinable() && feed->thread.get_id() != std::this_thread::get_id()) feed->thread.join();
+  std::lock_guard recording(feed->recordMutex);
+  if (feed->recorder) feed->recorder->finish();
+  feed->recorder.reset();
+}
+
+bool CameraFeeds::startRecord(uint32_t pluginId, const char* path) {
+  std::shared_ptr<Feed> feed;
+  int width = 0;
+  int height = 0;
+  {
+    std::lock_guard lock(state().mutex);
+    const auto found = state().feeds.find(pluginId);
+    if (found != state().feeds.end()) {
+      feed = found->second;
+      width = feed->width;
+      height = feed->height;
+    }
+  }
+  const QString file = path == nullptr ? QString() : QString::fromUtf8(path);
+  if (!feed || file.isEmpty()) {
+    std::fprintf(stderr, "[core standin] camera %u records nothing: no picture or no path\n", pluginId);
+    return false;
+  }
+  std::lock_guard recording(feed->recordMutex);
+  if (feed->recorder) feed->recorder->finish();
+  feed->recorder.reset();
+  QString error;
+  feed->recorder = CameraRecorder::open(file, width, height, kFramesPerSecond, error);
+  if (!feed->recorder) {
+    std::fprintf(stderr, "[core standin] camera %u records nothing: %s\n", pluginId, error.toUtf8().constData());
+    return false;
+  }
+  return true;
+}
+
+bool CameraFeeds::stopRecord(uint32_t pluginId) {
+  std::shared_ptr<Feed> feed;
+  {
+    std::lock_guard lock(state().mutex);
+    const auto found = state().feeds.find(pluginId);
+    if (found != state().feeds.end()) feed = found->second;
+  }
+  if (!feed) return false;
+  std::lock_guard recording(feed->recordMutex);
+  if (!feed->recorder) return false;
+  feed->recorder->finish();
+  feed->recorder.reset();
+  return true;
 }
 
 void CameraFeeds::connect(uint32_t pluginId, int device, int width, int height) {

@@ -22,6 +22,12 @@ class CameraFeeds final {
   // size; false for any other level.
   bool setResolution(uint32_t pluginId, int level);
   void stop(uint32_t pluginId);
+  // Writes the frames painted from now on into an MP4 file at `path`, ending a recording that
+  // runs; false, printed to standard error, when the plug-in paints nothing or the file cannot
+  // be made.
+  bool startRecord(uint32_t pluginId, const char* path);
+  // Finishes the file; false when nothing recorded.
+  bool stopRecord(uint32_t pluginId);
   // Frames painted for the plug-in so far.
   uint64_t frames(uint32_t pluginId);
 

@@ -147,10 +147,14 @@ VN_STANDIN_EXPORT uint32_t control_camera_get_format(uint32_t id, int cam) {
   return static_cast<uint32_t>(answer("control_camera_get_format", {num(id), num(cam)}, 3));
 }
 VN_STANDIN_EXPORT int32_t control_camera_start_record(uint32_t id, const char* path) {
-  return i32("control_camera_start_record", {num(id), CallLog::text(path)});
+  const int32_t ret = i32("control_camera_start_record", {num(id), CallLog::text(path)});
+  if (ret == 0) vn::core_standin::CameraFeeds::instance().startRecord(id, path);
+  return ret;
 }
 VN_STANDIN_EXPORT int32_t control_camera_stop_record(uint32_t id) {
-  return i32("control_camera_stop_record", {num(id)});
+  const int32_t ret = i32("control_camera_stop_record", {num(id)});
+  vn::core_standin::CameraFeeds::instance().stopRecord(id);
+  return ret;
 }
 
 // Remote console.

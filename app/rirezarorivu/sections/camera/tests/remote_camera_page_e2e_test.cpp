@@ -1,6 +1,7 @@
 // The camera window on the real owners: the feature manager's camera control over the stand-in
 // core, whose camera paints its moving picture into the texture plug-in's buffer, and the tool
 // server's event bus. Checked from the core's call log and the texture plug-in's calls.
+#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -12,6 +13,7 @@
 #include "camera_vm.h"
 #include "l10n.h"
 #include "localization_scope.h"
+#include "model/camera/vn_plugin_camera_control.h"
 #include "plugin_mgr_fixture.h"
 #include "remote_camera_page.h"
 #include "remote_camera_vm.h"
@@ -22,8 +24,54 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 namespace vn::test {
 namespace {
+
+// The video frames libavformat and libavcodec read back from `path`, and their size.
+struct DecodedVideo {
+  int frames = 0;
+  int width = 0;
+  int height = 0;
+};
+DecodedVideo decode(const QString& path) {
+  DecodedVideo video;
+  AVFormatContext* format = nullptr;
+  const QByteArray file = path.toUtf8();
+  if (avformat_open_input(&format, file.constData(), nullptr, nullptr) < 0) return video;
+  if (avformat_find_stream_info(format, nullptr) >= 0) {
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec* codec = index >= 0 ? avcodec_find_decoder(format->streams[index]->codecpar->codec_id) : nullptr;
+    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (decoder && avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) >= 0 &&
+        avcodec_open2(decoder, codec, nullptr) >= 0) {
+      AVPacket* packet = av_packet_alloc();
+      AVFrame* frame = av_frame_alloc();
+      const auto take = [&] {
+        while (avcodec_receive_frame(decoder, frame) >= 0) {
+          ++video.frames;
+          video.width = frame->width;
+          video.height = frame->height;
+        }
+      };
+      while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) take();
+        av_packet_unref(packet);
+      }
+      avcodec_send_packet(decoder, nullptr);
+      take();
+      av_frame_free(&frame);
+      av_packet_free(&packet);
+    }
+    avcodec_free_context(&decoder);
+  }
+  avformat_close_input(&format);
+  return video;
+}
 
 std::shared_ptr<BubbleMenuItemModel> tap(BubbleMenuTapType type, QVariant value = {}) {
   auto item = std::make_shared<BubbleMenuItemModel>();
@@ -130,6 +178,49 @@ TEST_F(CameraPageE2eTest, TheMovingPictureSwitchClarityAndTheToolServersScreensh
   EXPECT_TRUE(textureCalls.contains(u"releaseTexture"_s));
   EXPECT_EQ(coreArgs(u"control_camera_unbind_view"_s).value(0), (QJsonArray{pid, QString::number(texture), 1}));
   EXPECT_FALSE(coreArgs(u"control_camera_disconnect"_s).isEmpty());
+}
+
+TEST_F(CameraPageE2eTest, ARecordingIsARealVideoOfThePictureAndItsToastOpensTheFolder) {
+  RemoteCameraPage& p = open();
+  RemoteCameraVM& vm = *p.viewModel();
+  QStringList opened;
+  RemoteCameraVMServices::instance().openFolder = [&opened](const QString& path) { opened << path; };
+  QStringList toasts;
+  std::function<void()> link;
+  RemoteCameraVMServices::instance().showLinkToast = [&](QWidget*, const QString& text, const QString& linkText, double,
+                                                         std::function<void()> onLink) {
+    toasts << text + u' ' + linkText;
+    link = std::move(onLink);
+  };
+  vm.handlingTapEvents(tap(BubbleMenuTapType::recordVideo));
+  ASSERT_TRUE(waitUntil([&] { return vm.isRecording(); }));
+  const QString name = coreArgs(u"control_camera_start_record"_s).value(0).at(1).toString();
+  EXPECT_EQ(QFileInfo(name).fileName(), u"tarvel_"_s + QDateTime::fromMSecsSinceEpoch(clock->nowMs()).toString(u"yyyyMMddHHmmss"_s) +
+                                            u'_' + QString::number(vm.textureId()) + u".mp4"_s);
+  const quint64 painted = p.pictureArea()->paintedFrames();
+  ASSERT_TRUE(waitUntil([&] { return p.pictureArea()->paintedFrames() > painted + 5; }));
+  vm.handlingTapEvents(tap(BubbleMenuTapType::recordVideo));
+  EXPECT_FALSE(vm.isRecording());
+  const DecodedVideo video = decode(name);
+  EXPECT_GE(video.frames, 1) << "no frame in " << name.toStdString();
+  EXPECT_EQ(video.width, 640);
+  EXPECT_EQ(video.height, 480);
+  ASSERT_EQ(toasts, QStringList{u"Recording saved Open folder"_s});
+  link();
+  ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+  EXPECT_EQ(opened, QStringList{folder.path()});
+
+  // A path the core cannot write records nothing, and the next recording works again.
+  const auto camera = VNPluginMgr::share().cameraInterface(u"100000001"_s);
+  camera->startRecord(folder.filePath(u"missing/folder/x.mp4"_s));
+  camera->stopRecord();
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"missing/folder/x.mp4"_s)));
+  const QString again = folder.filePath(u"again.mp4"_s);
+  camera->startRecord(again);
+  const quint64 more = p.pictureArea()->paintedFrames();
+  ASSERT_TRUE(waitUntil([&] { return p.pictureArea()->paintedFrames() > more + 3; }));
+  camera->stopRecord();
+  EXPECT_GE(decode(again).frames, 1);
 }
 
 TEST_F(CameraPageE2eTest, ABackRequestAsksFirstAndOnlyAConfirmEndsTheSession) {
