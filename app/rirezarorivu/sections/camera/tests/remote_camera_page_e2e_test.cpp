@@ -223,6 +223,25 @@ TEST_F(CameraPageE2eTest, ARecordingIsARealVideoOfThePictureAndItsToastOpensTheF
   EXPECT_GE(decode(again).frames, 1);
 }
 
+TEST_F(CameraPageE2eTest, TheHostsSoundConnectsItsOwnFeatureAndMutesThroughIt) {
+  RemoteCameraPage& p = open();
+  RemoteCameraVM& vm = *p.viewModel();
+  vm.switchPlayOtherVoice();
+  EXPECT_TRUE(vm.isSoundOn());
+  ASSERT_TRUE(waitUntil([&] { return vm.cameraSound() != nullptr; })) << "the camera sound never connected";
+  ASSERT_TRUE(waitUntil([&] { return !coreArgs(u"control_audio_put_enable_playout"_s).isEmpty(); }));
+  const qint64 audio = coreArgs(u"control_audio_put_is_chat"_s).value(0).at(0).toInteger();
+  EXPECT_EQ(coreArgs(u"control_audio_put_is_chat"_s), QList<QJsonArray>{(QJsonArray{audio, 1})});
+  EXPECT_EQ(coreArgs(u"control_audio_put_enable_capture"_s), QList<QJsonArray>{(QJsonArray{audio, 0})});
+  EXPECT_EQ(coreArgs(u"control_audio_put_enable_playout"_s), QList<QJsonArray>{(QJsonArray{audio, 1})});
+  vm.switchPlayOtherVoice();
+  EXPECT_FALSE(vm.isSoundOn());
+  EXPECT_EQ(coreArgs(u"control_audio_set_mute"_s).last(), (QJsonArray{audio, 1}));
+  // The quit ends both features.
+  vm.menuActionQuit();
+  EXPECT_NE(VNPluginMgr::share().state(PluginType::cameraAudio, u"100000001"_s), PluginState::success);
+}
+
 TEST_F(CameraPageE2eTest, ABackRequestAsksFirstAndOnlyAConfirmEndsTheSession) {
   RemoteCameraPage& p = open();
   p.setFocus();
