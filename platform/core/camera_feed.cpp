@@ -32,7 +32,7 @@ constexpr int kFramesPerSecond = 15;
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 
-void post(uint32_t pluginId, int type, const QJsonArray& args) {
+void postCameraEvent(uint32_t pluginId, int type, const QJsonArray& args) {
   CorePoster::instance().queue({QJsonObject{
       {u"cmd"_s, u"post"_s},
       {u"header"_s, QJsonObject{{u"scope"_s, 7}, {u"type"_s, type}, {u"id"_s, qint64(pluginId)}, {u"reserved"_s, 0},
@@ -179,7 +179,7 @@ void CameraFeeds::bind(uint32_t pluginId, const char* viewId) {
       next += std::chrono::milliseconds(1000 / kFramesPerSecond);
       const QImage picture = testPicture(width, height, device, frame);
       if (write(feed->texture, picture.constBits(), width, height, int32_t(picture.bytesPerLine())) == 0) {
-        post(pluginId, 4, QJsonArray{});
+        postCameraEvent(pluginId, 4, QJsonArray{});
       }
       std::lock_guard recording(feed->recordMutex);
       if (feed->recorder) feed->recorder->write(picture);
@@ -268,7 +268,7 @@ void CameraFeeds::connect(uint32_t pluginId, int device, int width, int height) 
       found->second->height = h;
     }
   }
-  post(pluginId, 3, QJsonArray{QJsonObject{{u"h"_s, w}, {u"l"_s, h}}});
+  postCameraEvent(pluginId, 3, QJsonArray{QJsonObject{{u"h"_s, w}, {u"l"_s, h}}});
 }
 
 bool CameraFeeds::setResolution(uint32_t pluginId, int level) {
@@ -284,7 +284,7 @@ bool CameraFeeds::setResolution(uint32_t pluginId, int level) {
       found->second->height = h;
     }
   }
-  post(pluginId, 3, QJsonArray{QJsonObject{{u"h"_s, w}, {u"l"_s, h}}});
+  postCameraEvent(pluginId, 3, QJsonArray{QJsonObject{{u"h"_s, w}, {u"l"_s, h}}});
   return true;
 }
 
