@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "camera_feed.h"
 #include "call_log.h"
 #include "core_poster.h"
 #include "file_transfers.h"
@@ -191,6 +192,7 @@ VN_STANDIN_EXPORT int32_t disconnect_plugin(uint32_t connectorId, uint32_t plugi
   const int32_t ret = static_cast<int32_t>(
       answer("disconnect_plugin", QJsonArray{num(connectorId), num(pluginIndex), num(fixed0)}));
   vn::core_standin::LiveDisplays::instance().disconnect(pluginIndex);
+  vn::core_standin::CameraFeeds::instance().stop(pluginIndex);
   if (isDesktopKind(StandinRecords::instance().pluginKind(pluginIndex))) {
     CorePoster::instance().queue({postCommand(2, 13, pluginIndex, QJsonArray{})});
   }

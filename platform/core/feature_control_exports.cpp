@@ -7,6 +7,7 @@
 #include <QtCore/QJsonArray>
 
 #include "call_log.h"
+#include "camera_feed.h"
 #include "forward_channels.h"
 #include "live_console.h"
 #include "ssh_tunnels.h"
@@ -49,25 +50,30 @@ int32_t i32(const char* fn, const QJsonArray& args, qint64 fallback = 0) {
 // Camera.
 VN_STANDIN_EXPORT int32_t control_camera_bind_view(uint32_t id, const char* view) {
   const int32_t ret = i32("control_camera_bind_view", {num(id), CallLog::text(view)});
-  if (ret == 0) vn::core_standin::paintBoundView(id, view, false);
+  if (ret == 0) vn::core_standin::CameraFeeds::instance().bind(id, view);
   return ret;
 }
 VN_STANDIN_EXPORT int32_t control_camera_unbind_view(uint32_t id, const char* view, uint32_t flag) {
+  vn::core_standin::CameraFeeds::instance().unbind(id);
   return i32("control_camera_unbind_view", {num(id), CallLog::text(view), num(flag)});
 }
 VN_STANDIN_EXPORT int32_t control_camera_update_view(uint32_t id, uint32_t windowId) {
   return i32("control_camera_update_view", {num(id), num(windowId)});
 }
 VN_STANDIN_EXPORT int32_t control_camera_get_count(uint32_t id) {
-  return i32("control_camera_get_count", {num(id)}, 1);
+  // Two cameras, so that switching has somewhere to go.
+  return i32("control_camera_get_count", {num(id)}, 2);
 }
 VN_STANDIN_EXPORT int32_t control_camera_get_currentdeviceid(uint32_t id) {
   return i32("control_camera_get_currentdeviceid", {num(id)});
 }
 VN_STANDIN_EXPORT int32_t control_camera_connect(uint32_t id, int cam, int32_t w, int32_t h, int32_t fourth) {
-  return i32("control_camera_connect", {num(id), num(cam), num(w), num(h), num(fourth)});
+  const int32_t ret = i32("control_camera_connect", {num(id), num(cam), num(w), num(h), num(fourth)});
+  if (ret == 0) vn::core_standin::CameraFeeds::instance().connect(id, cam, w, h);
+  return ret;
 }
 VN_STANDIN_EXPORT int32_t control_camera_disconnect(uint32_t id) {
+  vn::core_standin::CameraFeeds::instance().stop(id);
   return i32("control_camera_disconnect", {num(id)});
 }
 VN_STANDIN_EXPORT int32_t control_camera_close(uint32_t id, int cam) {
@@ -129,19 +135,26 @@ VN_STANDIN_EXPORT int32_t control_camera_set_controlproperty(uint32_t id, int ca
   return i32("control_camera_set_controlproperty", {num(id), num(cam), num(prop), num(value)});
 }
 VN_STANDIN_EXPORT int32_t control_camera_set_resolutiontype(uint32_t id, int cam, int32_t type, uint32_t fixed) {
-  return i32("control_camera_set_resolutiontype", {num(id), num(cam), num(type), num(fixed)});
+  const int32_t ret = i32("control_camera_set_resolutiontype", {num(id), num(cam), num(type), num(fixed)});
+  if (ret == 0) vn::core_standin::CameraFeeds::instance().setResolution(id, type);
+  return ret;
 }
 VN_STANDIN_EXPORT uint32_t control_camera_get_currentformat(uint32_t id) {
   return static_cast<uint32_t>(answer("control_camera_get_currentformat", {num(id)}));
 }
 VN_STANDIN_EXPORT uint32_t control_camera_get_format(uint32_t id, int cam) {
-  return static_cast<uint32_t>(answer("control_camera_get_format", {num(id), num(cam)}));
+  // Three clarity formats unless scripted.
+  return static_cast<uint32_t>(answer("control_camera_get_format", {num(id), num(cam)}, 3));
 }
 VN_STANDIN_EXPORT int32_t control_camera_start_record(uint32_t id, const char* path) {
-  return i32("control_camera_start_record", {num(id), CallLog::text(path)});
+  const int32_t ret = i32("control_camera_start_record", {num(id), CallLog::text(path)});
+  if (ret == 0) vn::core_standin::CameraFeeds::instance().startRecord(id, path);
+  return ret;
 }
 VN_STANDIN_EXPORT int32_t control_camera_stop_record(uint32_t id) {
-  return i32("control_camera_stop_record", {num(id)});
+  const int32_t ret = i32("control_camera_stop_record", {num(id)});
+  vn::core_standin::CameraFeeds::instance().stopRecord(id);
+  return ret;
 }
 
 // Remote console.

@@ -65,8 +65,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"every remote-feature screen"_s},
       {u"PluginFailedWidget.CaptchaVerifyBox"_s, u"AliyunCaptchaVerifyWidget"_s, u"Web views and page bridge"_s,
        u"the failure view's security check shows the check page's address and never passes"_s, u"every remote-feature screen"_s},
-      {u"PluginPageTable.RemoteCameraPage"_s, u"RemoteCameraPage"_s, u"Remote terminal, console, USB and camera tools"_s,
-       u"a connected camera shows its remote id instead of the picture"_s, u"every remote-feature screen"_s},
       {u"PluginPageTable.RemoteUsbipPage"_s, u"RemoteUsbipPage"_s, u"Remote terminal, console, USB and camera tools"_s,
        u"a connected USB-over-IP session shows its remote id instead of the device list"_s, u"every remote-feature screen"_s},
       {u"PluginConnectWidget.waitingAd"_s, u"AdManager"_s, u"Advertising"_s,

@@ -9,6 +9,7 @@
 
 #include "pending.h"
 #include "plugin_page_table.h"
+#include "remote_camera_page.h"
 #include "remote_cmd_page_factory.h"
 #include "remote_desktop_widget.h"
 #include "remote_file_page.h"
@@ -75,7 +76,9 @@ void registerFeaturePages(PluginPageTable& table) {
   table.registerPage(PluginType::cmd, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
     return createRemoteCmdPage(args.remoteId, args.setCloseSession, parent);
   });
-  table.registerPage(PluginType::camera, placeholder(u"PluginPageTable.RemoteCameraPage"_s));
+  table.registerPage(PluginType::camera, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
+    return new RemoteCameraPage(args.remoteId, args.setCloseSession, args.cameraVM, parent);
+  });
   table.registerPage(PluginType::rdp, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
     return new RemoteRDPPage(args.remoteId, parent);
   });
