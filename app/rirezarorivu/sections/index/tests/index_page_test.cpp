@@ -9,6 +9,7 @@
 #include "navigation_record.h"
 #include "shell_events.h"
 #include "usbip_login_info.h"
+#include "usbip_title_bar.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -211,10 +212,11 @@ TEST_F(IndexPageTest, TheUsbIpHelperShowsOnlyItsConnectScreen) {
   Global::setRemotePlugin(false);
   EXPECT_EQ(page->childDelegate(), nullptr);
   EXPECT_EQ(connectScreens, 1);
-  auto* title = page->findChild<QLabel*>(u"usbipTitleBar"_s);
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->text(), u"USB"_s + l10n().mapping() + u" "_s + UsbIpLoginInfo::current().pcName());
-  EXPECT_EQ(title->height(), 32);
+  auto* bar = page->findChild<UsbipTitleBar*>(u"usbipTitleBar"_s);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->title()->text(), u"USB"_s + l10n().mapping() + u" "_s + UsbIpLoginInfo::current().pcName());
+  EXPECT_EQ(bar->height(), 32);
+  EXPECT_FALSE(bar->logo()->pixmap().isNull());
 }
 
 }  // namespace
