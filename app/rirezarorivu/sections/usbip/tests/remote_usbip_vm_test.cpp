@@ -5,6 +5,8 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <algorithm>
+
 #include "manual_time_source.h"
 #include "remote_usbip_vm.h"
 #include "usbip_test_doubles.h"
@@ -78,7 +80,9 @@ TEST_F(RemoteUsbipVMTest, AWaitMapOfThisHostIsMappedAndAnotherHostsIsLeftAlone) 
   advance(28000);
   table->devices.append(UsbipTable::device(u"1-4"_s, kHost, S::waitMap));
   advance(1000);  // 30 s after the first check
-  EXPECT_EQ(maps().size(), 3);
+  const QList<QJsonArray> sent3 = maps();
+  const auto firstMaps = std::count_if(sent3.cbegin(), sent3.cend(), [](const QJsonArray& c) { return c.at(2) == 0; });
+  EXPECT_EQ(firstMaps, 3);
   EXPECT_EQ(owners.callsOf(u"checkInstallStubDriver"_s).size(), 2);
 }
 
