@@ -151,7 +151,7 @@ RemoteUsbipPage::RemoteUsbipPage(const QString& remoteId, QWidget* parent)
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(0, 0, 0, 0);
   headerRow->setSpacing(0);
-  auto* nameHeader = cell(l10n().deviceName(), kNameWidth, Qt::AlignLeft, header);
+  auto* nameHeader = cell(l10n().device_name(), kNameWidth, Qt::AlignLeft, header);
   nameHeader->setObjectName(u"usbipHeaderName"_s);
   headerRow->addWidget(nameHeader);
   headerRow->addWidget(verticalLine(header));
@@ -300,6 +300,7 @@ void RemoteUsbipPage::rebuild() {
     if (QWidget* old = item->widget()) {
       // A row may be rebuilt from inside its own switch's tap.
       old->hide();
+      old->setObjectName(QString());
       old->deleteLater();
     }
     delete item;
