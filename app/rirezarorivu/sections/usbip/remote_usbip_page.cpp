@@ -359,7 +359,7 @@ QWidget* RemoteUsbipPage::buildStatusCell(const UsbipDeviceViewData& row, QWidge
     auto* spinner = new LoadingWidget(box);
     spinner->setObjectName(u"usbipSpinner"_s);
     spinner->setFixedSize(20, 20);
-    line->addWidget(spinner);
+    line->addWidget(spinner, 0, Qt::AlignVCenter);
     line->addStretch(1);
     return box;
   }
@@ -372,11 +372,11 @@ QWidget* RemoteUsbipPage::buildStatusCell(const UsbipDeviceViewData& row, QWidge
   };
   auto* toggle = new PexaSwitch(std::move(options), box);
   toggle->setObjectName(u"usbipSwitch"_s);
-  line->addWidget(toggle);
+  line->addWidget(toggle, 0, Qt::AlignVCenter);
   if (row.status == UsbipDeviceStatus::error) {
     auto* ring = new ErrorRing(16, box);
     ring->setObjectName(u"usbipErrorRing"_s);
-    line->addWidget(ring);
+    line->addWidget(ring, 0, Qt::AlignVCenter);
   }
   line->addStretch(1);
   return box;

@@ -42,6 +42,7 @@ UsbipTitleBar::UsbipTitleBar(const QString& title, QWidget* parent) : QWidget(pa
   _logo->setPixmap(QPixmap(vn::platform::assetPath(kLogoAsset)));
   _logo->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(_logo, 0, Qt::AlignVCenter);
+  row->addSpacing(6);
   _title = new QLabel(title, dragArea);
   _title->setObjectName(u"usbipTitleBarTitle"_s);
   QFont font = _title->font();

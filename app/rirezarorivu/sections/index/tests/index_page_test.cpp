@@ -7,6 +7,7 @@
 #include "index_fixture.h"
 #include "l10n.h"
 #include "navigation_record.h"
+#include "scoped_env.h"
 #include "shell_events.h"
 #include "usbip_login_info.h"
 #include "usbip_title_bar.h"
@@ -202,6 +203,7 @@ TEST_F(IndexPageTest, AStartInTheSignInGuidePublishesASignInRequest) {
 }
 
 TEST_F(IndexPageTest, TheUsbIpHelperShowsOnlyItsConnectScreen) {
+  const vn::test::ScopedEnv assets("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   Global::setRemotePlugin(true);
   int connectScreens = 0;
   IndexPage::setPageBuilder(u"usbipConnect"_s, [&](IndexPage&, QWidget* parent) {
