@@ -32,7 +32,12 @@ void UsbIpLoginInfo::parse(const QStringList& arguments) {
     if (!argument.startsWith(u"--"_s)) continue;
     const qsizetype equals = argument.indexOf(u'=');
     if (equals <= 2) continue;
-    current().values.insert(argument.mid(2, equals - 2), argument.mid(equals + 1));
+    QString value = argument.mid(equals + 1);
+    // The service may quote a value; a lone quote at one end is part of the value.
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
+      value = value.mid(1, value.size() - 2);
+    }
+    current().values.insert(argument.mid(2, equals - 2), value);
   }
 }
 

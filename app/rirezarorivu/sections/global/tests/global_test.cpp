@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <sys/stat.h>
 
 #include <memory>
@@ -147,6 +149,23 @@ TEST(UsbIpArgumentsTest, KeyValueArgumentsFillTheRecord) {
   EXPECT_EQ(UsbIpLoginInfo::current().values.value(u"mod"_s).toString(), u"remote_plugin"_s);
   // An empty folder is no folder.
   EXPECT_EQ(UsbIpLoginInfo::current().logPath(), std::nullopt);
+}
+
+TEST(UsbIpArgumentsTest, AQuotedValueLosesItsQuotesAndALoneQuoteStays) {
+  struct Case {
+    QString argument;
+    QString value;
+  };
+  for (const Case& c : std::vector<Case>{{u"--remoteid='R'"_s, u"R"_s},
+                                         {u"--remoteid=\"R 1\""_s, u"R 1"_s},
+                                         {u"--remoteid=''"_s, QString()},
+                                         {u"--remoteid=\"R"_s, u"\"R"_s},
+                                         {u"--remoteid='R\""_s, u"'R\""_s},
+                                         {u"--remoteid='"_s, u"'"_s}}) {
+    UsbIpLoginInfo::current() = {};
+    UsbIpLoginInfo::parse({u"--mod=remote_plugin"_s, c.argument, u"-remoteid=1"_s});
+    EXPECT_EQ(UsbIpLoginInfo::current().values.value(u"remoteid"_s).toString(), c.value) << c.argument.toStdString();
+  }
 }
 
 TEST_F(HandOverFileTest, AReadOnlyFolderHasNoWritePermissionAndKeepsNoProbe) {
