@@ -34,7 +34,7 @@ namespace {
 constexpr int kMargin = 20;
 const QColor kErrorRed(0xFFF5'3F3F);
 
-std::shared_ptr<RemoteUsbipPage::Services>& installedServices() {
+std::shared_ptr<RemoteUsbipPage::Services>& installedPageServices() {
   static std::shared_ptr<RemoteUsbipPage::Services> services;
   return services;
 }
@@ -129,11 +129,11 @@ void runDetached(QCoro::Task<> task, QString where) {
 }  // namespace
 
 std::shared_ptr<RemoteUsbipPage::Services> RemoteUsbipPage::Services::installed() {
-  if (!installedServices()) installedServices() = standardServices();
-  return installedServices();
+  if (!installedPageServices()) installedPageServices() = standardServices();
+  return installedPageServices();
 }
 
-void RemoteUsbipPage::Services::install(std::shared_ptr<Services> services) { installedServices() = std::move(services); }
+void RemoteUsbipPage::Services::install(std::shared_ptr<Services> services) { installedPageServices() = std::move(services); }
 
 RemoteUsbipPage::RemoteUsbipPage(const QString& remoteId, QWidget* parent)
     : QWidget(parent), _remoteId(remoteId), _services(Services::installed()) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::shared_ptr<RemoteUsbipVMServices>& installedServices() {
+std::shared_ptr<RemoteUsbipVMServices>& installedVmServices() {
   static std::shared_ptr<RemoteUsbipVMServices> services;
   return services;
 }
@@ -72,10 +72,10 @@ std::shared_ptr<RemoteUsbipVMServices> RemoteUsbipVMServices::standard() {
 }
 
 std::shared_ptr<RemoteUsbipVMServices> RemoteUsbipVMServices::installed() {
-  if (!installedServices()) installedServices() = standard();
-  return installedServices();
+  if (!installedVmServices()) installedVmServices() = standard();
+  return installedVmServices();
 }
 
 void RemoteUsbipVMServices::install(std::shared_ptr<RemoteUsbipVMServices> services) {
-  installedServices() = std::move(services);
+  installedVmServices() = std::move(services);
 }

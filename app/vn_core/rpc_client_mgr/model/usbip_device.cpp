@@ -18,63 +18,63 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-[[noreturn]] void fail(QLatin1StringView key, const char* what) {
+[[noreturn]] void failUsbipField(QLatin1StringView key, const char* what) {
   throw UsbipDeviceDecodeError("UsbipDevice: \"" + std::string(key.data(), key.size()) + "\" " + what);
 }
 
-qint64 readInt(const QJsonObject& json, QLatin1StringView key) {
+qint64 readUsbipInt(const QJsonObject& json, QLatin1StringView key) {
   const QJsonValue value = json.value(key);
   if (value.isUndefined() || value.isNull()) return 0;
-  if (!value.isDouble()) fail(key, "is not a number");
+  if (!value.isDouble()) failUsbipField(key, "is not a number");
   const QVariant number = value.toVariant();
   if (number.typeId() == QMetaType::LongLong || number.typeId() == QMetaType::Int) return number.toLongLong();
   const double d = std::trunc(value.toDouble());
-  if (!std::isfinite(d) || std::fabs(d) > 9.2e18) fail(key, "is out of range");
+  if (!std::isfinite(d) || std::fabs(d) > 9.2e18) failUsbipField(key, "is out of range");
   return static_cast<qint64>(d);
 }
 
-QString readText(const QJsonObject& json, QLatin1StringView key) {
+QString readUsbipText(const QJsonObject& json, QLatin1StringView key) {
   const QJsonValue value = json.value(key);
   if (value.isUndefined() || value.isNull()) return QString();
-  if (!value.isString()) fail(key, "is not a text");
+  if (!value.isString()) failUsbipField(key, "is not a text");
   return value.toString();
 }
 
-QJsonObject readObject(const QJsonObject& json, QLatin1StringView key) {
+QJsonObject readUsbipObject(const QJsonObject& json, QLatin1StringView key) {
   const QJsonValue value = json.value(key);
   if (value.isUndefined() || value.isNull()) return QJsonObject();
-  if (!value.isObject()) fail(key, "is not an object");
+  if (!value.isObject()) failUsbipField(key, "is not an object");
   return value.toObject();
 }
 
-USBIP_DEV readDetail(const QJsonObject& d) {
+USBIP_DEV readUsbipDetail(const QJsonObject& d) {
   USBIP_DEV detail;
-  detail.path = readText(d, "path"_L1);
-  detail.name = readText(d, "name"_L1);
-  detail.busid = readText(d, "busid"_L1);
-  detail.clazz = readText(d, "class"_L1);
-  detail.busnum = readInt(d, "busnum"_L1);
-  detail.devnum = readInt(d, "devnum"_L1);
-  detail.speed = readInt(d, "speed"_L1);
-  detail.idVendor = readInt(d, "idVendor"_L1);
-  detail.idProduct = readInt(d, "idProduct"_L1);
-  detail.bcdDevice = readInt(d, "bcdDevice"_L1);
-  detail.bDeviceClass = readInt(d, "bDeviceClass"_L1);
-  detail.bDeviceSubClass = readInt(d, "bDeviceSubClass"_L1);
-  detail.bDeviceProtocol = readInt(d, "bDeviceProtocol"_L1);
-  detail.bConfigurationValue = readInt(d, "bConfigurationValue"_L1);
-  detail.bNumConfigurations = readInt(d, "bNumConfigurations"_L1);
-  detail.bNumInterfaces = readInt(d, "bNumInterfaces"_L1);
+  detail.path = readUsbipText(d, "path"_L1);
+  detail.name = readUsbipText(d, "name"_L1);
+  detail.busid = readUsbipText(d, "busid"_L1);
+  detail.clazz = readUsbipText(d, "class"_L1);
+  detail.busnum = readUsbipInt(d, "busnum"_L1);
+  detail.devnum = readUsbipInt(d, "devnum"_L1);
+  detail.speed = readUsbipInt(d, "speed"_L1);
+  detail.idVendor = readUsbipInt(d, "idVendor"_L1);
+  detail.idProduct = readUsbipInt(d, "idProduct"_L1);
+  detail.bcdDevice = readUsbipInt(d, "bcdDevice"_L1);
+  detail.bDeviceClass = readUsbipInt(d, "bDeviceClass"_L1);
+  detail.bDeviceSubClass = readUsbipInt(d, "bDeviceSubClass"_L1);
+  detail.bDeviceProtocol = readUsbipInt(d, "bDeviceProtocol"_L1);
+  detail.bConfigurationValue = readUsbipInt(d, "bConfigurationValue"_L1);
+  detail.bNumConfigurations = readUsbipInt(d, "bNumConfigurations"_L1);
+  detail.bNumInterfaces = readUsbipInt(d, "bNumInterfaces"_L1);
   return detail;
 }
 
-UsbipDevicePerf readPerf(const QJsonObject& p) {
+UsbipDevicePerf readUsbipPerf(const QJsonObject& p) {
   UsbipDevicePerf perf;
-  perf.tick = readInt(p, "tick.1s"_L1);
-  perf.recvPerSecond = {readInt(p, "recv.1s.count"_L1), readInt(p, "recv.1s.size"_L1)};
-  perf.recvTotal = {readInt(p, "recv.total.count"_L1), readInt(p, "recv.total.size"_L1)};
-  perf.sendPerSecond = {readInt(p, "send.1s.count"_L1), readInt(p, "send.1s.size"_L1)};
-  perf.sendTotal = {readInt(p, "send.total.count"_L1), readInt(p, "send.total.size"_L1)};
+  perf.tick = readUsbipInt(p, "tick.1s"_L1);
+  perf.recvPerSecond = {readUsbipInt(p, "recv.1s.count"_L1), readUsbipInt(p, "recv.1s.size"_L1)};
+  perf.recvTotal = {readUsbipInt(p, "recv.total.count"_L1), readUsbipInt(p, "recv.total.size"_L1)};
+  perf.sendPerSecond = {readUsbipInt(p, "send.1s.count"_L1), readUsbipInt(p, "send.1s.size"_L1)};
+  perf.sendTotal = {readUsbipInt(p, "send.total.count"_L1), readUsbipInt(p, "send.total.size"_L1)};
   return perf;
 }
 
@@ -82,15 +82,15 @@ UsbipDevicePerf readPerf(const QJsonObject& p) {
 
 UsbipDevice UsbipDevice::fromJsonMap(const QJsonObject& json) {
   UsbipDevice device;
-  device.detail = readDetail(readObject(json, "Detail"_L1));
-  device.perf = readPerf(readObject(json, "Perf"_L1));
-  device.remoteId = readText(json, "RemoteId"_L1);
-  device.remoteDesc = readText(json, "RemoteDesc"_L1);
-  device.status = static_cast<UsbipDeviceStatus>(std::clamp<qint64>(readInt(json, "Status"_L1), 0, 6));
+  device.detail = readUsbipDetail(readUsbipObject(json, "Detail"_L1));
+  device.perf = readUsbipPerf(readUsbipObject(json, "Perf"_L1));
+  device.remoteId = readUsbipText(json, "RemoteId"_L1);
+  device.remoteDesc = readUsbipText(json, "RemoteDesc"_L1);
+  device.status = static_cast<UsbipDeviceStatus>(std::clamp<qint64>(readUsbipInt(json, "Status"_L1), 0, 6));
   const QJsonValue connected = json.value("Connected"_L1);
-  if (!connected.isUndefined() && !connected.isNull() && !connected.isBool()) fail("Connected"_L1, "is not a boolean");
+  if (!connected.isUndefined() && !connected.isNull() && !connected.isBool()) failUsbipField("Connected"_L1, "is not a boolean");
   device.connected = connected.toBool(false);
-  device.owerProcessId = readInt(json, "OwerProcessId"_L1);
+  device.owerProcessId = readUsbipInt(json, "OwerProcessId"_L1);
   return device;
 }
 
