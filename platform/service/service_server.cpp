@@ -207,6 +207,20 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
   }
   _log.write(line);
   QByteArray answer = lineOf(QJsonObject{{u"re"_s, request.value("re"_L1)}, {u"ret"_s, ret}});
+  if (_state.usbip().takeChanged()) {
+    // Every helper hears that the table changed, the caller too, after its answer.
+    const QByteArray changed = lineOf(QJsonObject{
+        {u"post"_s, QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, UsbipDeviceTable::kDeviceChanged},
+                                {u"items"_s, QJsonArray{1}}}}});
+    for (Peer& other : _peers) {
+      if (other.fd < 0 || !other.greeted || other.endpoint != u"16309"_s) continue;
+      if (&other == &peer) {
+        _postsAfterAnswer.append(changed);
+      } else if (!writeAll(other.fd, changed)) {
+        closePeer(other);
+      }
+    }
+  }
   if (const auto scripted = _onCall.constFind(fn); scripted != _onCall.constEnd()) {
     // A scripted call answers with exactly the posts a test asked for, and nothing of its own.
     for (const QJsonValue& post : *scripted) {

@@ -83,6 +83,7 @@ QJsonValue ServiceState::answer(const QString& fn, const QJsonArray& args) {
 }
 
 QJsonValue ServiceState::builtInAnswer(const QString& fn, const QJsonArray& args) {
+  if (UsbipDeviceTable::handles(fn)) return _usbip.answer(fn, args);
   if (fn == u"get_config"_s) {
     const auto stored = _config.value(args.at(0).toString(), args.at(1).toString());
     return stored ? QJsonValue(*stored) : args.at(2);

@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption loginInfoOption(
       u"login-info"_s, u"This device's sign-in record (a JSON object), answered by get_login_info."_s,
       u"path"_s);
+  const QCommandLineOption usbipOption(
+      u"usbip-devices"_s, u"Demo USB devices (a JSON list of device records) beside this PC's own."_s, u"path"_s);
+  parser.addOption(usbipOption);
   parser.addOption(configOption);
   parser.addOption(loginInfoOption);
   parser.addOption(modOption);
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
     }
     state.control(QJsonObject{{u"cmd"_s, u"set"_s}, {u"login_info"_s, record.object()}});
   }
+  // This PC's USB devices; VN_USBIP_SYSFS_DIR points a test at a folder of its own.
+  state.usbip().load(qEnvironmentVariable("VN_USBIP_SYSFS_DIR", u"/sys/bus/usb/devices"_s), parser.value(usbipOption));
   if (::pipe2(gStopPipe, O_CLOEXEC) != 0) {
     return 1;
   }
