@@ -11,6 +11,7 @@
 #include "plugin_mgr_fixture.h"
 #include "remote_usbip_vm.h"
 #include "remote_usbip_vm_services.h"
+#include "scoped_env.h"
 #include "usbip_test_doubles.h"
 #include "vn_plugin_connector_mgr.h"
 
@@ -109,6 +110,29 @@ TEST_F(RemoteUsbipVMStandinTest, AMarkedDeviceIsMappedThroughTheCoreAndTheCloseU
     return windowsDestroyed == 1;
   }));
   EXPECT_NE(VNPluginMgr::share().state(PluginType::usbip, kHost), PluginState::success);
+}
+
+TEST_F(RemoteUsbipVMStandinTest, TheCoresOwnAnswersCarryADeviceToMappedAndBack) {
+  const vn::test::ScopedEnv automatic("VN_STANDIN_USBIP_AUTO", "1");
+  ASSERT_EQ(connect(vn::test::makeHost(kHost), PluginType::usbip), 0);
+  ASSERT_TRUE(vn::test::StandinHarness::waitFor(
+      [] { return VNPluginMgr::share().state(PluginType::usbip, kHost) == PluginState::success; }));
+  table->devices = {UsbipTable::device(u"3-1"_s, kHost, S::waitMap, 4242)};
+  vm = RemoteUsbipVM::create(kHost, {[] {}, [this] { ++windowsDestroyed; }});
+  vm->onUsbipMsgNotify(1261, {QVariant(), 1});
+  // The core answers the map request by itself.
+  ASSERT_TRUE(vn::test::StandinHarness::waitFor([&] {
+    QCoreApplication::processEvents();
+    return table->find(u"3-1"_s)->status == S::mapped;
+  }));
+  advance(1000);
+  vm->onWindowClose();
+  ASSERT_TRUE(vn::test::StandinHarness::waitFor([&] {
+    QCoreApplication::processEvents();
+    return table->find(u"3-1"_s)->status == S::none && windowsDestroyed == 0 && vm->isClosing();
+  })) << int(table->find(u"3-1"_s)->status);
+  advance(1000);
+  EXPECT_TRUE(vm->isDestroyed());
 }
 
 }  // namespace
