@@ -31,6 +31,7 @@
 #include "version_switch_startup.h"
 #include "ubw_device_const.h"
 #include "usbip_login_info.h"
+#include "vn_core_link_base_interface.h"
 #include "vn_core_link_runtime.h"
 #include "vn_logger.h"
 
@@ -74,7 +75,8 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
 
   if (args.value(0) == u"--mod=remote_plugin"_s) {
     Global::setRemotePlugin(true);
-    UsbIpLoginInfo::parse(args);
+    // The service passes the host's identity enciphered for the controlled side.
+    UsbIpLoginInfo::parse(args, [](const QString& text) { return ExtensionEncryptOnString::decrypt(text, true); });
     LogLogger::instance().setUsbIpMode(true);
   }
   PushStartup::init();

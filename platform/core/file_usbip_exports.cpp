@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "call_log.h"
+#include "core_poster.h"
 #include "file_listings.h"
 #include "file_operations.h"
 #include "file_transfers.h"
@@ -204,9 +205,37 @@ VN_STANDIN_EXPORT void* control_file_get_property(uint32_t id, int32_t prop) {
 }
 
 // USB over IP.
+namespace {
+
+// With VN_STANDIN_USBIP_AUTO set (the demo stack sets it) the USB feature answers as the core
+// does: a device status event of the plug-in some time after a request.
+bool usbipAuto() { return !qEnvironmentVariableIsEmpty("VN_STANDIN_USBIP_AUTO"); }
+
+QJsonObject usbipStatusPost(uint32_t id, const QString& busId, int status) {
+  return QJsonObject{{u"cmd"_s, u"post"_s},
+                     {u"header"_s, QJsonObject{{u"scope"_s, 6},
+                                               {u"type"_s, 1},
+                                               {u"id"_s, static_cast<qint64>(id)},
+                                               {u"reserved"_s, 0},
+                                               {u"args"_s, QJsonArray{QJsonObject{{u"h"_s, status}, {u"l"_s, 0}}}}}},
+                     {u"payload"_s, QJsonArray{QJsonObject{{u"text"_s, busId}}}}};
+}
+
+}  // namespace
+
 VN_STANDIN_EXPORT int32_t control_usbip_map_device(uint32_t id, const char* device, uint8_t reconnect) {
-  return static_cast<int32_t>(
+  const auto ret = static_cast<int32_t>(
       answer("control_usbip_map_device", {num(id), CallLog::text(device), num(reconnect)}));
+  if (ret == 0 && usbipAuto() && device != nullptr) {
+    const QString busId = QJsonDocument::fromJson(QByteArray(device))
+                              .object()
+                              .value(u"Detail"_s)
+                              .toObject()
+                              .value(u"busid"_s)
+                              .toString();
+    vn::core_standin::CorePoster::instance().queueTimed({{300, usbipStatusPost(id, busId, 3)}});
+  }
+  return ret;
 }
 VN_STANDIN_EXPORT int32_t control_usbip_set_speed_limit(uint32_t id, uint32_t enable, uint32_t limit) {
   return static_cast<int32_t>(answer("control_usbip_set_speed_limit", {num(id), num(enable), num(limit)}));
@@ -229,11 +258,14 @@ VN_STANDIN_EXPORT int32_t control_usbip_unmap_device_async(uint32_t id, const ch
   }
   const int times = mode == "twice"_L1 ? 2 : 1;
   const int32_t answeredId = mode == "unknown"_L1 ? requestId + 1000 : requestId;
-  std::thread([callback, times, answeredId, result] {
+  const bool postNone = usbipAuto() && result == 0 && busId != nullptr;
+  const QString unmapped = busId != nullptr ? QString::fromUtf8(busId) : QString();
+  std::thread([callback, times, answeredId, result, postNone, unmapped, id] {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (int i = 0; i < times; ++i) {
       callback(answeredId, result, "unmapped");
     }
+    if (postNone) vn::core_standin::CorePoster::instance().queue({usbipStatusPost(id, unmapped, 0)});
   }).detach();
   return ret;
 }

@@ -282,6 +282,8 @@ int runEnv(const DemoStackPaths& paths) {
   if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
   lines.append({"VN_CORE_STANDIN_FILES", seedDemoHostFiles(running->value(u"runtimeDir"_s).toString(), paths.seedPath)});
   lines.append({"VN_CORE_STANDIN_FILE_RATE", QString::number(kDemoFileRate)});
+  // The stand-in core's USB feature answers map and unmap requests by itself.
+  lines.append({"VN_STANDIN_USBIP_AUTO", u"1"_s});
   for (const auto& [name, value] : lines) {
     std::printf("export %s=%s\n", name, shellQuoted(value).toUtf8().constData());
   }

@@ -217,7 +217,10 @@ bool StackSupervisor::writeInstallSettings(QString* error) {
 bool StackSupervisor::startService(QString* error) {
   const Child* service = launch(u"service"_s, _paths.program(u"Tarvel"_s),
                                 {u"--config"_s, _paths.serviceConfig(), u"--login-info"_s,
-                                 _runtimeDir + u"/login-info.json"_s},
+                                 _runtimeDir + u"/login-info.json"_s,
+                                 // The USB endpoint lists this PC's devices and the demo ones.
+                                 u"--usbip-sysfs"_s, u"/sys/bus/usb/devices"_s, u"--usbip-devices"_s,
+                                 _paths.program(u"seed/usbip-devices.json"_s)},
                                 error);
   if (!service) return false;
   // Ready once its endpoints and control socket are there.

@@ -207,6 +207,29 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
   }
   _log.write(line);
   QByteArray answer = lineOf(QJsonObject{{u"re"_s, request.value("re"_L1)}, {u"ret"_s, ret}});
+  if (fn == u"stop_usbip_plugin"_s && !_onCall.contains(fn)) {
+    // The helper of that host is told to close its window.
+    const QByteArray stop = lineOf(QJsonObject{
+        {u"post"_s, QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1260}, {u"items"_s, QJsonArray{args.at(0)}}}}});
+    for (Peer& other : _peers) {
+      if (other.fd < 0 || !other.greeted || other.endpoint != u"16309"_s || &other == &peer) continue;
+      if (!writeAll(other.fd, stop)) closePeer(other);
+    }
+  }
+  if (_state.usbip().takeChanged()) {
+    // Every helper hears that the table changed, the caller too, after its answer.
+    const QByteArray changed = lineOf(QJsonObject{
+        {u"post"_s, QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, UsbipDeviceTable::kDeviceChanged},
+                                {u"items"_s, QJsonArray{1}}}}});
+    for (Peer& other : _peers) {
+      if (other.fd < 0 || !other.greeted || other.endpoint != u"16309"_s) continue;
+      if (&other == &peer) {
+        _postsAfterAnswer.append(changed);
+      } else if (!writeAll(other.fd, changed)) {
+        closePeer(other);
+      }
+    }
+  }
   if (const auto scripted = _onCall.constFind(fn); scripted != _onCall.constEnd()) {
     // A scripted call answers with exactly the posts a test asked for, and nothing of its own.
     for (const QJsonValue& post : *scripted) {

@@ -3,6 +3,7 @@
 #include "access_password_reader.h"
 #include "credit_qr_code.h"
 #include "secret_fields.h"
+#include "usbip_plugin_start.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
@@ -89,6 +90,12 @@ QString ServiceState::creditQrContent() const {
 }
 
 QJsonValue ServiceState::builtInAnswer(const QString& fn, const QJsonArray& args) {
+  if (UsbipDeviceTable::handles(fn)) return _usbip.answer(fn, args);
+  if (fn == u"start_usbip_plugin"_s) {
+    const QJsonObject params = QJsonDocument::fromJson(args.at(0).toString().toUtf8()).object();
+    return startUsbipPlugin(args.at(2).toString(), params);
+  }
+  if (fn == u"stop_usbip_plugin"_s) return true;  // the helper hears message 1260
   if (fn == u"get_config"_s) {
     const auto stored = _config.value(args.at(0).toString(), args.at(1).toString());
     return stored ? QJsonValue(*stored) : args.at(2);

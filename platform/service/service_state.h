@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "ini_file.h"
+#include "usbip_device_table.h"
 
 namespace vn::service_standin {
 
@@ -22,6 +23,7 @@ class ServiceState final {
   ServiceState();
 
   IniFile& config() { return _config; }
+  UsbipDeviceTable& usbip() { return _usbip; }
 
   // The answer to client function `fn` called with `args` (client index not included).
   QJsonValue answer(const QString& fn, const QJsonArray& args);
@@ -47,6 +49,7 @@ class ServiceState final {
   QJsonValue builtInAnswer(const QString& fn, const QJsonArray& args);
 
   IniFile _config;
+  UsbipDeviceTable _usbip;
   QString _clientId;
   QString _secretId;
   QJsonValue _loginInfo;

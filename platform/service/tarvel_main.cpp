@@ -50,6 +50,13 @@ int main(int argc, char** argv) {
   const QCommandLineOption loginInfoOption(
       u"login-info"_s, u"This device's sign-in record (a JSON object), answered by get_login_info."_s,
       u"path"_s);
+  const QCommandLineOption usbipOption(
+      u"usbip-devices"_s, u"Demo USB devices (a JSON list of device records) beside this PC's own."_s, u"path"_s);
+  // The demo stack lists this PC's own devices ("/sys/bus/usb/devices"); tests name a folder of
+  // their own or none, so the table does not depend on the machine.
+  const QCommandLineOption usbipSysfsOption(u"usbip-sysfs"_s, u"The folder of this PC's USB devices."_s, u"path"_s);
+  parser.addOption(usbipOption);
+  parser.addOption(usbipSysfsOption);
   parser.addOption(configOption);
   parser.addOption(loginInfoOption);
   parser.addOption(modOption);
@@ -73,6 +80,7 @@ int main(int argc, char** argv) {
     }
     state.control(QJsonObject{{u"cmd"_s, u"set"_s}, {u"login_info"_s, record.object()}});
   }
+  state.usbip().load(parser.value(usbipSysfsOption), parser.value(usbipOption));
   if (::pipe2(gStopPipe, O_CLOEXEC) != 0) {
     return 1;
   }

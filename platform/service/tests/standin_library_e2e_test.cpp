@@ -80,7 +80,8 @@ class StandinLibraryTest : public ::testing::Test {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"VN_PROGRAMDATA_DIR"_s, programData.path());
     service.setProcessEnvironment(environment);
-    service.start(QString::fromUtf8(VN_TARVEL_PATH), {u"--config"_s, configPath});
+    service.start(QString::fromUtf8(VN_TARVEL_PATH),
+                  {u"--config"_s, configPath, u"--usbip-devices"_s, QString::fromUtf8(VN_USBIP_SEED)});
     ASSERT_TRUE(service.waitForStarted(5000));
     const QString ctl = vn::service_standin::runtimePath(u"service-ctl.sock"_s);
     ASSERT_TRUE(waitUntil([&] { return (control = vn::service_standin::connectUnix(ctl)) >= 0; }));
@@ -338,4 +339,47 @@ TEST_F(StandinLibraryTest, ARefreshedCastCodeWritesItsPictureAfterTheDelay) {
   ASSERT_TRUE(refresh(client, "relay.example:443", "10.0.0.1", "", "1"));
   ASSERT_TRUE(command({{u"cmd"_s, u"status"_s}}).value("ok"_L1).toBool());
   EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(StandinLibraryTest, TheUsbEndpointKeepsTheDeviceTableAndAnnouncesItsChanges) {
+  const uint32_t usb = library.fn<uint32_t (*)()>("create_rpc_client")();
+  ASSERT_TRUE(library.fn<bool (*)(uint32_t, const char*)>("start")(usb, "16309"));
+  ASSERT_TRUE(library.fn<bool (*)(uint32_t, uint32_t)>("wait_connect")(usb, 2000));
+  const auto table = [&] {
+    char* text = library.fn<char* (*)(uint32_t)>("get_device_status")(usb);
+    const QJsonArray devices = QJsonDocument::fromJson(QByteArray(text ? text : "")).array();
+    library.fn<void (*)(char*)>("vn_rpc_client_release_string")(text);
+    return devices;
+  };
+  const auto device = [&](const QString& busId) {
+    for (const QJsonValue& d : table()) {
+      if (d.toObject().value(u"Detail"_s).toObject().value(u"busid"_s).toString() == busId) return d.toObject();
+    }
+    return QJsonObject();
+  };
+  ASSERT_EQ(table().size(), 3);  // the seed's demo devices
+  const auto changes = [&] {
+    int n = 0;
+    for (const QVariant& message : received) {
+      const QVariantList items = message.toList();
+      if (items.isEmpty()) continue;
+      const auto* header = reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(items.at(0).toLongLong());
+      if (static_cast<uint32_t>(header->args[0]) == 1259u) ++n;
+    }
+    return n;
+  };
+  library.fn<void (*)(uint32_t, const char*, const char*)>("map_device")(usb, "9-1", "R1");
+  EXPECT_EQ(device(u"9-1"_s).value(u"Status"_s).toInt(), 1);
+  EXPECT_EQ(device(u"9-1"_s).value(u"RemoteId"_s).toString(), u"R1"_s);
+  ASSERT_TRUE(waitUntil([&] { return changes() == 1; }));
+  library.fn<void (*)(uint32_t, const char*, int)>("update_dev_status")(usb, "9-1", 3);
+  library.fn<void (*)(uint32_t, const char*, int)>("update_dev_owner_process_id")(usb, "9-1", 4242);
+  const QJsonObject mapped = device(u"9-1"_s);
+  EXPECT_EQ(mapped.value(u"Status"_s).toInt(), 3);
+  EXPECT_TRUE(mapped.value(u"Connected"_s).toBool());
+  EXPECT_EQ(mapped.value(u"OwerProcessId"_s).toInt(), 4242);
+  ASSERT_TRUE(waitUntil([&] { return changes() == 3; }));
+  // Reading the table announces nothing.
+  table();
+  EXPECT_FALSE(waitUntil([&] { return changes() > 3; }, 300));
 }

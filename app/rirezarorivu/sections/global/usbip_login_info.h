@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QtCore/QCborMap>
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <optional>
 
 // The login data of the USB-over-IP helper process: the key-value start arguments
@@ -25,8 +27,20 @@ struct UsbIpLoginInfo {
 
   static UsbIpLoginInfo& current();
 
-  // Takes every "--key=value" argument (a later one wins); other arguments are ignored.
-  static void parse(const QStringList& arguments);
+  // The core's text decryption in controlled-side mode, as the helper's start gives it.
+  using Decipher = std::function<QString(const QString&)>;
+
+  // Takes every "--key=value" argument (a later one wins; a value wrapped in one kind of quote
+  // loses it); arguments without two dashes, an "=" or a key are ignored. Then fills the login
+  // record: "fastcode", "remoteid", "mac", "userid", "hostname", "local_fastcode" and "clientid"
+  // deciphered into "fastcode", "remote_id", "mac", "owner_id", "pc_name", "local_fastcode" and
+  // "client_id"; "pluginname", "seatid", "seat" and "udx" as given.
+  static void parse(const QStringList& arguments, const Decipher& decipher = {});
+  // The session key of the helper's feature: "remoteScreen?remoteId=<remote id>&pluginType=17",
+  // the remote id being "k" + fast code when the record has no remote id.
+  QString windowKey() const;
+  // The login record in its map form, every key present, in the helper's order.
+  QCborMap toMap() const;
   // Adds the hand-over file's values with their secrets unprotected; a value that does not
   // unprotect reads as "". False when the file is missing or is not a JSON object.
   static bool loadHandOverFile();

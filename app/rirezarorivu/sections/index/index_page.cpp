@@ -16,6 +16,7 @@
 #include "pexa_router_view.h"
 #include "provider_scope.h"
 #include "usbip_login_info.h"
+#include "usbip_title_bar.h"
 #include "l10n.h"
 #include "app_localizations.h"
 #include "vn_event_bus.h"
@@ -331,10 +332,7 @@ void IndexPage::buildUsbIpHelperPage() {
   // The helper process shows only the connect screen of its mode under a title.
   const QString title =
       u"USB"_s + l10n().mapping() + u" "_s + UsbIpLoginInfo::current().pcName();
-  auto* bar = new QLabel(title, this);
-  bar->setObjectName(u"usbipTitleBar"_s);
-  bar->setFixedHeight(Global::windowTitleBarHeight);
-  _layout->addWidget(bar);
+  _layout->addWidget(new UsbipTitleBar(title, this));
   const auto found = pageBuilders().constFind(u"usbipConnect"_s);
   QWidget* connectScreen = found != pageBuilders().constEnd() && *found ? (*found)(*this, this) : new VNUnknownPage(this);
   _layout->addWidget(connectScreen, 1);

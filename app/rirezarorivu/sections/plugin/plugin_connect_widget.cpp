@@ -248,8 +248,9 @@ void PluginConnectWidget::_configFromRoute() {
   } else {
     const QJsonObject values = _params.usbipLoginInfo->values;
     const QString fastCode = values.value(u"fastcode"_s).toString();
+    // The helper's login record is the host record of its session.
     _host = VNHost::toClassOfMap(fastCode.isEmpty() ? std::nullopt : std::optional<QString>(fastCode),
-                                 QCborValue::fromJsonValue(values.value(u"host"_s)));
+                                 QCborValue(_params.usbipLoginInfo->toMap()));
     _fastCode = fastCode;
     _pluginType = PluginType::usbip;
   }

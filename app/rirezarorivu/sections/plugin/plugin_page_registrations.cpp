@@ -16,6 +16,7 @@
 #include "remote_port_forward_page.h"
 #include "remote_rdp_page.h"
 #include "remote_ssh_page.h"
+#include "remote_usbip_page.h"
 #include "sub_window_will_close.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,7 +83,9 @@ void registerFeaturePages(PluginPageTable& table) {
   table.registerPage(PluginType::rdp, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
     return new RemoteRDPPage(args.remoteId, parent);
   });
-  table.registerPage(PluginType::usbip, placeholder(u"PluginPageTable.RemoteUsbipPage"_s));
+  table.registerPage(PluginType::usbip, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
+    return new RemoteUsbipPage(args.remoteId, parent);
+  });
   // The window's close request asks the page, which closes the window itself.
   table.registerPage(PluginType::portforward, [](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
     auto* page = new RemotePortForwardPage(args.remoteId);

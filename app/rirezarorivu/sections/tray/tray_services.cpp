@@ -6,6 +6,7 @@
 #include <QtWidgets/QWidget>
 
 #include "app_main_window_manager.h"
+#include "remote_usbip_vm.h"
 #include "app_window_create_manager.h"
 #include "app_window_manager.h"
 #include "account_helper.h"
@@ -274,11 +275,10 @@ void TrayServices::saveAdInfoDisplayed() { vn::Pending::reached(u"TrayServices.s
 
 void TrayServices::restoreSavedAdInfo() { vn::Pending::reached(u"TrayServices.restoreSavedAdInfo"_s); }
 
-bool TrayServices::usbipConnected() { return false; }
+// Before the USB window exists (the feature still connecting) there is nothing to end first.
+bool TrayServices::usbipConnected() { return RemoteUsbipVM::liveInstance() && RemoteUsbipVM::pluginConnected(); }
 
-void TrayServices::notifyUsbipWindowCloseFromTray() {
-  vn::Pending::reached(u"TrayServices.notifyUsbipWindowCloseFromTray"_s);
-}
+void TrayServices::notifyUsbipWindowCloseFromTray() { RemoteUsbipVM::notifyWindowCloseFromTray(); }
 
 void TrayServices::showExitDialog(bool isLoggedIn, std::function<void(bool)> confirmed) {
   CommonHelper::exitApp(rootContext(), isLoggedIn, std::move(confirmed));

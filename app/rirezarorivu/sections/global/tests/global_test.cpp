@@ -1,11 +1,15 @@
 // The engine's globals: the idle-frame pacer's states, the folder probe and the USB-over-IP
 // hand-over file with its protected token.
+#include <QtCore/QCborMap>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -149,6 +153,23 @@ TEST(UsbIpArgumentsTest, KeyValueArgumentsFillTheRecord) {
   EXPECT_EQ(UsbIpLoginInfo::current().logPath(), std::nullopt);
 }
 
+TEST(UsbIpArgumentsTest, AQuotedValueLosesItsQuotesAndALoneQuoteStays) {
+  struct Case {
+    QString argument;
+    QString value;
+  };
+  for (const Case& c : std::vector<Case>{{u"--remoteid='R'"_s, u"R"_s},
+                                         {u"--remoteid=\"R 1\""_s, u"R 1"_s},
+                                         {u"--remoteid=''"_s, QString()},
+                                         {u"--remoteid=\"R"_s, u"\"R"_s},
+                                         {u"--remoteid='R\""_s, u"'R\""_s},
+                                         {u"--remoteid='"_s, u"'"_s}}) {
+    UsbIpLoginInfo::current() = {};
+    UsbIpLoginInfo::parse({u"--mod=remote_plugin"_s, c.argument, u"-remoteid=1"_s});
+    EXPECT_EQ(UsbIpLoginInfo::current().values.value(u"remoteid"_s).toString(), c.value) << c.argument.toStdString();
+  }
+}
+
 TEST_F(HandOverFileTest, AReadOnlyFolderHasNoWritePermissionAndKeepsNoProbe) {
   const QString folder = filePath(u"ro"_s);
   QDir().mkpath(folder);
@@ -171,3 +192,52 @@ TEST(GlobalTest, TheInternationalFlagIsOffUntilTheEngineTurnsItOn) {
 }
 
 }  // namespace
+
+TEST(UsbIpArgumentsTest, TheIdentityIsDecipheredIntoTheLoginRecordAndItsWindowKey) {
+  UsbIpLoginInfo::current() = {};
+  const auto decipher = [](const QString& text) {
+    if (text == u"broken"_s) throw std::runtime_error("no core");
+    return text.startsWith(u"enc:"_s) ? text.mid(4) : QString();
+  };
+  UsbIpLoginInfo::parse({u"--mod=remote_plugin"_s, u"--remoteid="_s, u"--fastcode=enc:123456789"_s,
+                         u"--hostname=enc:first"_s, u"--hostname='enc:PC-1'"_s, u"--userid=enc:u-7"_s,
+                         u"--mac=broken"_s, u"--pluginname=usbip"_s, u"--seat=2"_s, u"--=x"_s, u"-x=1"_s},
+                        decipher);
+  const UsbIpLoginInfo& info = UsbIpLoginInfo::current();
+  EXPECT_EQ(info.windowKey(), u"remoteScreen?remoteId=k123456789&pluginType=17"_s);
+  EXPECT_EQ(info.pcName(), u"PC-1"_s);
+  EXPECT_EQ(info.ownerId(), u"u-7"_s);
+  const QCborMap map = info.toMap();
+  QStringList keys;
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) keys << it.key().toString();
+  EXPECT_EQ(keys, (QStringList{u"fastcode"_s, u"remote_id"_s, u"mac"_s, u"owner_id"_s, u"pc_name"_s,
+                               u"local_fastcode"_s, u"pluginname"_s, u"seatid"_s, u"seat"_s, u"udx"_s, u"client_id"_s,
+                               u"access_token"_s, u"local_client_id"_s, u"account_name"_s, u"log_path"_s,
+                               u"statuscode"_s, u"credit_pwd"_s, u"credit_signature_secret"_s}));
+  EXPECT_EQ(map.value(u"fastcode"_s).toString(), u"123456789"_s);
+  EXPECT_EQ(map.value(u"mac"_s).toString(), QString());  // what did not decipher is empty
+  EXPECT_EQ(map.value(u"pluginname"_s).toString(), u"usbip"_s);
+  EXPECT_EQ(map.value(u"seat"_s).toString(), u"2"_s);
+  EXPECT_EQ(map.value(u"statuscode"_s).toInteger(), 0);
+  EXPECT_FALSE(info.values.contains(u""_s));
+
+  UsbIpLoginInfo::current() = {};
+  UsbIpLoginInfo::parse({u"--mod=remote_plugin"_s, u"--remoteid=enc:R9"_s, u"--fastcode=enc:1"_s}, decipher);
+  EXPECT_EQ(UsbIpLoginInfo::current().windowKey(), u"remoteScreen?remoteId=R9&pluginType=17"_s);
+}
+
+TEST_F(HandOverFileTest, TheHandOverFileFillsTheLoginRecordsAccountFields) {
+  ASSERT_TRUE(VnPathUtils::writeJsonToFile(QJsonObject{{u"token"_s, u"tok-9"_s},
+                                                       {u"clientId"_s, u"c-1"_s},
+                                                       {u"accountName"_s, u"ann"_s},
+                                                       {u"statuscode"_s, u"12"_s},
+                                                       {u"creditPwd"_s, u"pw"_s}}));
+  ASSERT_TRUE(UsbIpLoginInfo::loadHandOverFile());
+  const QCborMap map = UsbIpLoginInfo::current().toMap();
+  EXPECT_EQ(map.value(u"access_token"_s).toString(), u"tok-9"_s);
+  EXPECT_EQ(map.value(u"local_client_id"_s).toString(), u"c-1"_s);
+  EXPECT_EQ(map.value(u"account_name"_s).toString(), u"ann"_s);
+  EXPECT_EQ(map.value(u"statuscode"_s).toInteger(), 12);
+  EXPECT_EQ(map.value(u"credit_pwd"_s).toString(), u"pw"_s);
+  EXPECT_EQ(map.value(u"credit_signature_secret"_s).toString(), QString());
+}

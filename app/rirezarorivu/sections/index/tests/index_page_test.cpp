@@ -7,8 +7,10 @@
 #include "index_fixture.h"
 #include "l10n.h"
 #include "navigation_record.h"
+#include "scoped_env.h"
 #include "shell_events.h"
 #include "usbip_login_info.h"
+#include "usbip_title_bar.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -201,6 +203,7 @@ TEST_F(IndexPageTest, AStartInTheSignInGuidePublishesASignInRequest) {
 }
 
 TEST_F(IndexPageTest, TheUsbIpHelperShowsOnlyItsConnectScreen) {
+  const vn::test::ScopedEnv assets("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
   Global::setRemotePlugin(true);
   int connectScreens = 0;
   IndexPage::setPageBuilder(u"usbipConnect"_s, [&](IndexPage&, QWidget* parent) {
@@ -211,10 +214,11 @@ TEST_F(IndexPageTest, TheUsbIpHelperShowsOnlyItsConnectScreen) {
   Global::setRemotePlugin(false);
   EXPECT_EQ(page->childDelegate(), nullptr);
   EXPECT_EQ(connectScreens, 1);
-  auto* title = page->findChild<QLabel*>(u"usbipTitleBar"_s);
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->text(), u"USB"_s + l10n().mapping() + u" "_s + UsbIpLoginInfo::current().pcName());
-  EXPECT_EQ(title->height(), 32);
+  auto* bar = page->findChild<UsbipTitleBar*>(u"usbipTitleBar"_s);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->title()->text(), u"USB"_s + l10n().mapping() + u" "_s + UsbIpLoginInfo::current().pcName());
+  EXPECT_EQ(bar->height(), 32);
+  EXPECT_FALSE(bar->logo()->pixmap().isNull());
 }
 
 }  // namespace

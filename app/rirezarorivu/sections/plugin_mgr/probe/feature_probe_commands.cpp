@@ -83,7 +83,7 @@ std::optional<QString> usbipCall(VNPluginUsbipControl& usb, const QString& op, c
                                  const Print& print) {
   if (op == u"map"_s) {
     UsbipDevice device;
-    device.busid = a.value(0);
+    device.detail.busid = a.value(0);
     usb.mapDevice(device, a.value(1) == u"1"_s);
     return u"sent"_s;
   }

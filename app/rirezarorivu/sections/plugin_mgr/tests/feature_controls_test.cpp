@@ -274,10 +274,24 @@ TEST_F(FeatureControlsTest, PortForwardChannelsTakeTheLocalPortNumberOrZero) {
   EXPECT_EQ(forward->getChannelAddress(9999), QString());
 }
 
+namespace {
+
+UsbipDevice stick() {
+  UsbipDevice device;
+  device.detail.busid = u"1-1"_s;
+  device.detail.name = u"stick"_s;
+  device.detail.path = u"/p"_s;
+  device.detail.idVendor = 1;
+  device.detail.idProduct = 2;
+  return device;
+}
+
+}  // namespace
+
 TEST_F(FeatureControlsTest, UsbUnmapWaitsForTheCoresAnswer) {
   auto noId = control<VNPluginUsbipControl>(PluginType::usbip, std::nullopt);
   EXPECT_FALSE(awaitTask(noId->unmapDevice(u"1-1"_s)));
-  noId->mapDevice(UsbipDevice{u"1-1"_s, u"stick"_s, u"/p"_s, 1, 2}, true);
+  noId->mapDevice(stick(), true);
   EXPECT_EQ(callsSoFar(), 0);
 
   auto usb = control<VNPluginUsbipControl>(PluginType::usbip);
@@ -292,10 +306,12 @@ TEST_F(FeatureControlsTest, UsbUnmapWaitsForTheCoresAnswer) {
   script(u"control_usbip_unmap_device_async"_s, {5});
   EXPECT_THROW(awaitTask(usb->unmapDevice(u"1-3"_s)), UsbipUnmapStartError);
 
-  usb->mapDevice(UsbipDevice{u"1-1"_s, u"stick"_s, u"/p"_s, 1, 2}, true);
+  usb->mapDevice(stick(), true);
   const QJsonArray mapped = last(u"control_usbip_map_device"_s);
   EXPECT_EQ(mapped.at(2).toInt(), 1);
-  const QJsonObject device = QJsonDocument::fromJson(mapped.at(1).toString().toUtf8()).object();
+  // The core receives the whole record, its description under "Detail".
+  const QJsonObject device =
+      QJsonDocument::fromJson(mapped.at(1).toString().toUtf8()).object().value(u"Detail"_s).toObject();
   EXPECT_EQ(device.value(u"busid"_s).toString(), u"1-1"_s);
   EXPECT_EQ(device.value(u"idProduct"_s).toInt(), 2);
   usb->setSpeedLimit(true, 300);

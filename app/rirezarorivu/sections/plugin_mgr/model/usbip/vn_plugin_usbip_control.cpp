@@ -1,7 +1,5 @@
 #include "vn_plugin_usbip_control.h"
 
-#include <QtCore/QJsonDocument>
-
 #include "listener_managers.h"
 #include "model/usbip/vn_usbip_listener_impl.h"
 #include "plugin_mgr_p.h"
@@ -51,7 +49,7 @@ bool VNPluginUsbipControl::setUsbipEventListener(const std::shared_ptr<ControlUs
 void VNPluginUsbipControl::mapDevice(const UsbipDevice& device, bool reconnect) {
   const std::optional<qint64> pid = _pluginId();
   if (!pid || !_usbipLib) return;
-  const QString json = QString::fromUtf8(QJsonDocument(device.toJsonMap()).toJson(QJsonDocument::Compact));
+  const QString json = QString::fromUtf8(device.toJsonText());
   _usbipLib->control_usbip_map_device(*pid, json, reconnect);
 }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "model/usbip/usbip_device.h"
+#include "usbip_device.h"
 #include "vn_plugin_connector.h"
 
 class ControlUsbipListener;
