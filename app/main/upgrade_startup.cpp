@@ -1,0 +1,58 @@
+#include "upgrade_startup.h"
+
+#include <QtWidgets/QWidget>
+
+#include "account_services.h"
+#include "global.h"
+#include "login_services.h"
+#include "pexa_navigation_rail.h"
+#include "software_update_widget.h"
+#include "upgrade_setup_services.h"
+#include "upgrade_setup_view_model.h"
+#include "user_agent_utils.h"
+#include "version_closure_mgr.h"
+#include "vn_upgrade_mgr.h"
+
+namespace vn::app {
+
+void installUpgradeServices() {
+  installUpgradeSetupSections();
+
+  AccountServices& account = AccountServices::hooks();
+  account.checkAppUpgrade = [] {
+    if (UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance()) vm->checkAppUpgrade(Global::appContextOrNull());
+  };
+  account.checkAppNewVersion = []() -> QCoro::Task<> {
+    QCoro::Task<QString> reading = UserAgentUtils::getAppVersion();
+    const QString version = co_await std::move(reading);
+    const bool beta = UpgradeSetupServices::get().betaPushEnabled();
+    QCoro::Task<bool> checking = VNUpgradeMgr::share().checkAppNewVersion(version, beta);
+    co_await std::move(checking);
+  };
+  account.resetAccountViewModels = [previous = account.resetAccountViewModels](QWidget* context) {
+    if (previous) previous(context);
+    if (UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance()) vm->reset();
+  };
+  LoginServices::get().checkAppUpgrade = [](QWidget* context) {
+    if (UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance()) vm->checkAppUpgrade(context);
+  };
+  VersionClosureMgr::Services closure;
+  closure.hasPublish = [] {
+    const UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance();
+    return vm != nullptr && vm->hasPublish();
+  };
+  closure.startUpgrade = [](bool required) {
+    UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance();
+    if (vm == nullptr) return;
+    vm->setIsVersionClosure(required);
+    QCoro::Task<> updating = vm->upgradePublishApp(Global::appContextOrNull());
+    Q_UNUSED(updating)
+  };
+  VersionClosureMgr::share()->setServices(std::move(closure));
+  PexaNavigationRail::services().hasPublish = [] {
+    const UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance();
+    return vm != nullptr && vm->hasPublish();
+  };
+}
+
+}  // namespace vn::app
