@@ -4,7 +4,9 @@
 
 #include "account_services.h"
 #include "global.h"
+#include "index_page.h"
 #include "login_services.h"
+#include "mcp_setup_widget.h"
 #include "pexa_navigation_rail.h"
 #include "software_update_widget.h"
 #include "upgrade_setup_services.h"
@@ -13,10 +15,14 @@
 #include "version_closure_mgr.h"
 #include "vn_upgrade_mgr.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace vn::app {
 
 void installUpgradeServices() {
   installUpgradeSetupSections();
+  installMcpSetupSection();
+  IndexPage::setPageBuilder(u"/tarvelMCP"_s, [](IndexPage&, QWidget* parent) -> QWidget* { return new McpSetupWidget(parent); });
 
   AccountServices& account = AccountServices::hooks();
   account.checkAppUpgrade = [] {
