@@ -3,11 +3,14 @@
 #include <QtWidgets/QWidget>
 
 #include "account_services.h"
+#include "app_account.h"
+#include "vn_rpcclient_mgr.h"
 #include "global.h"
 #include "index_page.h"
 #include "login_services.h"
 #include "mcp_setup_widget.h"
 #include "pexa_navigation_rail.h"
+#include "rpc_status_helper.h"
 #include "software_update_widget.h"
 #include "upgrade_setup_services.h"
 #include "upgrade_setup_view_model.h"
@@ -21,10 +24,27 @@ namespace vn::app {
 
 void installUpgradeServices() {
   installUpgradeSetupSections();
+  // The signed-in account as the app layer holds it, and this client's id as the service gave it.
+  VNUpgradeMgr::Sources sources = VNUpgradeMgr::defaultSources();
+  sources.account = [] { return AppAccount::current().accountName(); };
+  sources.clientId = [fallback = sources.clientId] {
+    const QString id = VNRpcclientMgr::share().getClientId();
+    return id.isEmpty() && fallback ? fallback() : id;
+  };
+  VNUpgradeMgr::share().setSources(std::move(sources));
   installMcpSetupSection();
   IndexPage::setPageBuilder(u"/tarvelMCP"_s, [](IndexPage&, QWidget* parent) -> QWidget* { return new McpSetupWidget(parent); });
 
   AccountServices& account = AccountServices::hooks();
+  // The link's status reaches the helper only as changes: made now, before the link comes up, it
+  // knows when the link is online (made at the first sign-in it never learnt it).
+  RpcStatusHelper::share();
+  // The sign-in's steps that wait for the service link (the update check first) had no waiter.
+  if (!account.checkRpcStatusIsOnline) {
+    account.checkRpcStatusIsOnline = [](std::function<void()> onOnline) {
+      LoginServices::get().whenRpcOnline(std::move(onOnline));
+    };
+  }
   account.checkAppUpgrade = [] {
     if (UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance()) vm->checkAppUpgrade(Global::appContextOrNull());
   };
