@@ -44,6 +44,8 @@
 #include "vn_upgrade_mgr.h"
 #include "vnrc_config_model.h"
 #include "kit/kit_text.h"
+#include "kit/kit_theme.h"
+#include "pexa_theme_extension.h"
 #include "toast/base_toast.h"
 #include "toast/toast_widget.h"
 #include "wait_until.h"
@@ -100,6 +102,11 @@ class UpgradeWidgetTest : public vn::test::StandinHttpTest {
     vm = std::make_unique<UpgradeSetupViewModel>();
 
     window.resize(900, 640);
+    // The page's background, as the settings content paints it.
+    QPalette background = window.palette();
+    background.setColor(QPalette::Window, vn::kit::theme(&window).bg2);
+    window.setPalette(background);
+    window.setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(32, 24, 32, 24);
     host = new QWidget(&window);

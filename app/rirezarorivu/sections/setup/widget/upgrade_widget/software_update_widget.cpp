@@ -43,6 +43,12 @@ QLabel* label(const QString& text, int pixelSize, bool bold, QWidget* parent) {
   font.setBold(bold);
   line->setFont(font);
   line->setTextFormat(Qt::PlainText);
+  // The theme's text colour, so the texts read on the theme's backgrounds.
+  if (parent != nullptr) {
+    QPalette colours = line->palette();
+    colours.setColor(QPalette::WindowText, vn::kit::theme(parent).text1);
+    line->setPalette(colours);
+  }
   return line;
 }
 
@@ -54,6 +60,9 @@ class MethodField final : public QWidget {
     setFixedSize(SoftwareUpdateWidget::kFieldWidth, 36);
     setCursor(Qt::PointingHandCursor);
     text = label(QString(), 14, false, this);
+    QPalette colours = text->palette();
+    colours.setColor(QPalette::WindowText, vn::kit::theme(parent != nullptr ? parent : this).text1);
+    text->setPalette(colours);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 0, 32, 0);
     layout->addWidget(text);
