@@ -1,6 +1,9 @@
 #include "upgrade_startup.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
+
+#include <memory>
 
 #include "account_services.h"
 #include "app_account.h"
@@ -12,6 +15,7 @@
 #include "pexa_navigation_rail.h"
 #include "rpc_status_helper.h"
 #include "software_update_widget.h"
+#include "time_source.h"
 #include "upgrade_setup_services.h"
 #include "upgrade_setup_view_model.h"
 #include "user_agent_utils.h"
@@ -40,9 +44,17 @@ void installUpgradeServices() {
   // knows when the link is online (made at the first sign-in it never learnt it).
   RpcStatusHelper::share();
   // The sign-in's steps that wait for the service link (the update check first) had no waiter.
+  // A waiter of its own: the helper's single polling slot belongs to the sign-in window's start.
   if (!account.checkRpcStatusIsOnline) {
     account.checkRpcStatusIsOnline = [](std::function<void()> onOnline) {
-      LoginServices::get().whenRpcOnline(std::move(onOnline));
+      auto timer = std::make_shared<std::shared_ptr<vn::toolkit::Timer>>();
+      *timer = vn::toolkit::timeSource()->periodic(1000, [timer, onOnline = std::move(onOnline)] {
+        if (RpcStatusHelper::share().state() != 1 || !*timer) return;
+        (*timer)->cancel();
+        // Freed after this tick, as the helper frees its own.
+        QTimer::singleShot(0, [timer] { timer->reset(); });
+        onOnline();
+      });
     };
   }
   account.checkAppUpgrade = [] {
