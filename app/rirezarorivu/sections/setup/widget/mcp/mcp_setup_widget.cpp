@@ -1,6 +1,7 @@
 #include "mcp_setup_widget.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtWidgets/QStackedLayout>
 
@@ -15,7 +16,9 @@
 #include "vn_config.h"
 #include "vn_logger.h"
 #include "web_channel_handle.h"
+#include "web_page_events.h"
 #include "web_view_utils.h"
+#include "webview_controller.h"
 #include "webview_option_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,9 +36,33 @@ McpSetupWidget::McpSetupWidget(QWidget* parent) : QWidget(parent) {
   _layout->setContentsMargins(0, 0, 0, 0);
   _layout->addWidget(new QWidget(this));
   _base->start(isVisible());
+  // Load requests from the navigation, "vncc://mcp" links and the settings' MCP entry.
+  QPointer<McpSetupWidget> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self) return;
+    self->_loadSubscription = VNEventBus::registerSubscription<WebMcpEvent>(
+        u"inapp-web-mcp-event"_s, [self](const WebMcpEvent& event) {
+          if (!self || event.type != WebPageEventType::loadUrl) return;
+          QCoro::Task<> loading = self->_loadUrl();
+          Q_UNUSED(loading)
+        });
+  });
 }
 
-McpSetupWidget::~McpSetupWidget() { _base->end(); }
+McpSetupWidget::~McpSetupWidget() {
+  if (_loadSubscription) _loadSubscription->cancel();
+  _base->end();
+}
+
+QCoro::Task<> McpSetupWidget::_loadUrl() {
+  // Without a controller there is no page to load into yet.
+  if (!_base->controller()) co_return;
+  QPointer<McpSetupWidget> self(this);
+  QCoro::Task<QString> building = currentUrl();
+  const QString url = co_await std::move(building);
+  if (!self || !_base->controller()) co_return;
+  _base->controller()->loadUrl(url);
+}
 
 QString McpSetupWidget::consoleHost() { return vn::platform::installSetting(u"web_console"_s, u"host"_s); }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 class BaseState;
+class VNEventSubscription;
 class QStackedLayout;
 
 // The MCP page at "/tarvelMCP": the web console's MCP page in a web view, given the current MCP
@@ -65,11 +66,13 @@ class McpSetupWidget final : public QWidget {
   QCoro::Task<> _handleSwitchMcpServerTransport(QJsonObject data);
   QCoro::Task<> _reply(QString event, int code, QString transport);
   QCoro::Task<> _createView();
+  QCoro::Task<> _loadUrl();
 
   BaseState* _base = nullptr;
   QStackedLayout* _layout = nullptr;
   std::function<void(QString event, QString json)> _replySink;
   bool _building = false;
+  std::shared_ptr<VNEventSubscription> _loadSubscription;
 };
 
 // The settings content's "McpSetupWidget" page.

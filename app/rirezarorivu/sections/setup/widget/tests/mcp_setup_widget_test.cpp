@@ -1,5 +1,6 @@
 // The MCP page's bridge: the address it gives the console page, and the two actions it carries out
 // for that page only, through a recorded server manager.
+#include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
@@ -16,6 +17,8 @@
 #include "store_folder_provider.h"
 #include "store_io_queue.h"
 #include "vn_config.h"
+#include "vn_event_bus.h"
+#include "web_page_events.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -160,6 +163,20 @@ TEST_F(McpSetupWidgetTest, TheActionsFromAnotherOriginDoNothing) {
   EXPECT_TRUE(replies.isEmpty());
   EXPECT_FALSE(enabled());
   EXPECT_EQ(transport(), u"stdio"_s);
+}
+
+TEST_F(McpSetupWidgetTest, ThePageListensForLoadRequestsWhileItExists) {
+  const QString key = u"inapp-web-mcp-event"_s;
+  const int before = VNEventBus::subscriptionCount(key);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(VNEventBus::subscriptionCount(key), before + 1) << "after the first frame";
+  // Without a web view yet the request is ignored.
+  VNEventBus::publish(WebMcpEvent());
+  QCoreApplication::processEvents();
+  page.reset();
+  EXPECT_EQ(VNEventBus::subscriptionCount(key), before);
+  VNEventBus::publish(WebMcpEvent());
+  QCoreApplication::processEvents();
 }
 
 TEST(McpSetupWidgetRules, BooleansAndMessages) {
