@@ -28,6 +28,7 @@
 #include "seamless_startup.h"
 #include "tray_startup.h"
 #include "device_entry_startup.h"
+#include "upgrade_startup.h"
 #include "version_switch_startup.h"
 #include "ubw_device_const.h"
 #include "usbip_login_info.h"
@@ -104,6 +105,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   installTrayServices();
   installSeamlessServices();
   installVersionSwitchServices();
+  installUpgradeServices();
   installDeviceEntryServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();

@@ -25,6 +25,7 @@
 #include "theme_provider.h"
 #include "theme_web_provider.h"
 #include "top_bar_view_model.h"
+#include "upgrade_setup_view_model.h"
 #include "vn_host_mgr.h"
 #include "vn_rc_config.h"
 #include "vnrc_config_model.h"
@@ -64,7 +65,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
        << ProviderEntry::of<VNRcConfigModel>(u"VNRcConfigModel"_s) << ProviderEntry::of<HardwareViewModel>(u"HardwareViewModel"_s)
        << ProviderEntry::of<HardwareAdViewModel>(u"HardwareAdViewModel"_s)
        << ProviderEntry::of<HardwareDetailViewModel>(u"HardwareDetailViewModel"_s)
-       << ProviderEntry::of<SinglePointMgrModel>(u"SinglePointMgrModel"_s) << ProviderEntry::pending(u"UpgradeSetupViewModel"_s, true)
+       << ProviderEntry::of<SinglePointMgrModel>(u"SinglePointMgrModel"_s) << ProviderEntry::of<UpgradeSetupViewModel>(u"UpgradeSetupViewModel"_s, true)
        << ProviderEntry::of<ChangeAccountStateNotifier>(u"ChangeAccountStateNotifier"_s)
        << ProviderEntry::of<NavigatorNotifier>(u"NavigatorNotifier"_s, true) << ProviderEntry::of<ClientConnectViewModel>(u"ClientConnectViewModel"_s)
        << ProviderEntry::of<NetworkChecker>(u"NetworkChecker"_s) << ProviderEntry::of<DeviceListViewModel>(u"DeviceListViewModel"_s, false, &makeDeviceListViewModel)

@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
       "'{\"cmd\":\"script\",\"rule\":{\"path\":\"/x\",\"status\":404}}', and prints the answer. "
       "A helper package is published with '{\"cmd\":\"software\",\"key\":\"VN_MCPSERVER_WINDOWS_X64\","
       "\"file\":\"/path\",\"versionno\":\"1.0.0\",\"expiredtime\":\"\"}' (\"content\" in place of "
-      "\"file\", \"md5\" to announce another digest, \"clear\":true to withdraw it). The account's "
+      "\"file\", \"md5\" to announce another digest, \"logs\" for the change log's HTML list, \"signature\" (Base64) "
+      "served as \"<package>.sig\", \"clear\":true to withdraw it; the app's own key VORNIC_X_WINDOWS answers "
+      "a version only when it is newer than the query's). The account's "
       "open channels are set with '{\"cmd\":\"channels.set\",\"channels\":[{\"client_id\":\"c1\","
       "\"remote_controls\":[],\"terminal_info\":{\"client_id\":\"t1\",\"pc_name\":\"office\"}}]}'."_s);
   parser.addHelpOption();

@@ -64,7 +64,7 @@ TEST(ProviderRegisterTest, TheListsHoldTheirEntriesInOrder) {
     EXPECT_FALSE(entry.eager) << entry.typeName.toStdString();
   }
   // These view models are built, no longer kept places.
-  for (const QString& name : {u"HomeViewModel"_s, u"ClientConnectViewModel"_s, u"VNRcConfigModel"_s}) {
+  for (const QString& name : {u"HomeViewModel"_s, u"ClientConnectViewModel"_s, u"VNRcConfigModel"_s, u"UpgradeSetupViewModel"_s}) {
     const QList<ProviderEntry> entries = ProviderRegister::offerProvider();
     const auto entry = std::find_if(entries.cbegin(), entries.cend(),
                                     [&name](const ProviderEntry& e) { return e.typeName == name; });

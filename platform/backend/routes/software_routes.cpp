@@ -6,11 +6,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMutex>
 #include <QtCore/QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 #include "install_paths.h"
@@ -30,7 +32,29 @@ struct Package {
   QString expiredtime;
   QString md5;  // empty: the bytes' own digest
   QString downloadUrl;  // empty: the family's own address
+  QString logs;  // the change log's HTML list; none when empty
+  QByteArray signature;  // served as "<package>.sig"; none when empty
 };
+
+// The app's own key: its publish answer names a version only when it is newer than the asking
+// build's, as the real publish service does.
+constexpr const char* kAppProduct = "VORNIC_X_WINDOWS";
+
+// Dotted numbers compared part by part ("v" dropped, a missing or non-numeric part is 0).
+bool isNewer(const QString& published, const QString& asking) {
+  const auto parts = [](QString text) {
+    if (text.startsWith(u'v') || text.startsWith(u'V')) text.remove(0, 1);
+    return text.split(u'.');
+  };
+  const QStringList a = parts(published);
+  const QStringList b = parts(asking);
+  for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const int x = i < a.size() ? a.at(i).toInt() : 0;
+    const int y = i < b.size() ? b.at(i).toInt() : 0;
+    if (x != y) return x > y;
+  }
+  return false;
+}
 
 struct SoftwareState {
   QMutex mutex;
@@ -53,7 +77,7 @@ std::optional<Package> packageOf(SoftwareState& state, const QString& key) {
   if (key != QString::fromLatin1(kTelemetryProduct)) return std::nullopt;
   QFile file(telemetryPackagePath());
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return Package{file.readAll(), u"1.0.0"_s, QString(), QString(), QString()};
+  return Package{file.readAll(), u"1.0.0"_s, QString(), QString(), QString(), QString(), QByteArray()};
 }
 
 // "/softwares/<key>/publish" → key; empty for any other shape.
@@ -83,6 +107,8 @@ QJsonObject softwareCommand(SoftwareState& state, const QJsonObject& request) {
   package.expiredtime = request.value(u"expiredtime"_s).toString();
   package.md5 = request.value(u"md5"_s).toString();
   package.downloadUrl = request.value(u"downloadurl"_s).toString();
+  package.logs = request.value(u"logs"_s).toString();
+  package.signature = QByteArray::fromBase64(request.value(u"signature"_s).toString().toLatin1());
   state.packages.insert(key, package);
   return {{u"ok"_s, true}};
 }
@@ -110,19 +136,35 @@ void registerSoftwareRoutes(StandinRoutes& routes) {
     const QString url = package->downloadUrl.isEmpty()
         ? QString(u"https://"_s + host + u"/downloads/softwares/"_s + key)
         : package->downloadUrl;
-    const QJsonObject version{{u"versionno"_s, package->versionno}, {u"md5"_s, md5}, {u"downloadurl"_s, url}};
-    return jsonAnswer(200, QJsonObject{{u"versionno"_s, package->versionno},
-                                       {u"isforce"_s, false},
-                                       {u"expiredtime"_s, package->expiredtime},
-                                       {u"version"_s, version}});
+    QJsonObject version{{u"versionno"_s, package->versionno}, {u"md5"_s, md5}, {u"downloadurl"_s, url}};
+    if (!package->logs.isEmpty()) version.insert(u"logs"_s, QJsonArray{QJsonObject{{u"logs"_s, package->logs}}});
+    QJsonObject body{{u"versionno"_s, package->versionno},
+                     {u"isforce"_s, false},
+                     {u"expiredtime"_s, package->expiredtime}};
+    const QString asking = QUrlQuery(call.request.query).queryItemValue(u"version"_s, QUrl::FullyDecoded);
+    if (key != QString::fromLatin1(kAppProduct) || isNewer(package->versionno, asking)) body.insert(u"version"_s, version);
+    StandinAnswer answer = jsonAnswer(200, body);
+    // Conditional requests: the tag is the answer's own digest.
+    const QString etag = u"\""_s +
+        QString::fromLatin1(QCryptographicHash::hash(answer.body, QCryptographicHash::Sha256).toHex().left(16)) + u"\""_s;
+    answer.headers.append({u"etag"_s, etag});
+    if (call.request.header(u"if-none-match"_s) == etag) {
+      answer.status = 304;
+      answer.body.clear();
+    }
+    return answer;
   });
   routes.add(u"GET"_s, u"/downloads/softwares/*"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
-    const QString key = call.request.path.section(u'/', 3, 3);
+    QString key = call.request.path.section(u'/', 3, 3);
+    const bool signature = key.endsWith(u".sig"_s);
+    if (signature) key.chop(4);
     const std::optional<Package> package = packageOf(*state, key);
-    if (!package) return jsonAnswer(404, QJsonObject{{u"code"_s, 404}, {u"message"_s, u"no package"_s}});
+    if (!package || (signature && package->signature.isEmpty())) {
+      return jsonAnswer(404, QJsonObject{{u"code"_s, 404}, {u"message"_s, u"no package"_s}});
+    }
     StandinAnswer answer;
     answer.headers.append({u"content-type"_s, u"application/octet-stream"_s});
-    answer.body = package->bytes;
+    answer.body = signature ? package->signature : package->bytes;
     return answer;
   });
   // The feedback form: every parameter is logged, in query order, and the form is accepted.

@@ -30,6 +30,7 @@
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "vn_host_mgr.h"
 #include "vn_logger.h"
+#include "upgrade_setup_view_model.h"
 #include "vn_account_mgr.h"
 #include "vn_rpcclient_mgr.h"
 #include "vn_store.h"
@@ -183,7 +184,9 @@ LoginServices defaults() {
       onOnline();
     });
   };
-  s.checkAppUpgrade = [](QWidget*) { waitingFor(u"checkAppUpgrade"_s)(); };
+  s.checkAppUpgrade = [](QWidget* context) {
+    if (UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance()) vm->checkAppUpgrade(context);
+  };
   s.setAuthLogin = [](bool autoLogin, QString name) {
     detached(setAuthLoginDefault(autoLogin, name), u"setAuthLogin"_s);
   };

@@ -21,6 +21,7 @@
 #include "log_logger.h"
 #include "navigation_record.h"
 #include "pending.h"
+#include "upgrade_setup_view_model.h"
 #include "navigator_notifier.h"
 #include "pexa_router.h"
 #include "plugin_manager_helper.h"
@@ -206,9 +207,14 @@ void TrayServices::openHistoryRules() {
 
 void TrayServices::lockAppHandler() { CommonHelper::lockAppHandler(rootContext()); }
 
-bool TrayServices::upgradeEntryLocked() { return false; }
+bool TrayServices::upgradeEntryLocked() {
+  const UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance();
+  return vm != nullptr && vm->isEntryLocked();
+}
 
-void TrayServices::checkAppUpgrade() { vn::Pending::reached(u"TrayServices.checkAppUpgrade"_s); }
+void TrayServices::checkAppUpgrade() {
+  if (UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance()) vm->checkAppUpgrade(rootContext(), true);
+}
 
 QCoro::Task<> TrayServices::popToFirstPages() {
   QWidget* context = rootContext();

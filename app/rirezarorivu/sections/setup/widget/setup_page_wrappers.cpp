@@ -137,6 +137,6 @@ MessageSetupWidget::MessageSetupWidget(SetupSectionContext context, QWidget* par
 UpgradeSetupWidget::UpgradeSetupWidget(SetupSectionContext context, QWidget* parent)
     : SetupPageWrapper(context, parent) {
   setObjectName(u"upgradeSetupWidget"_s);
-  addSection(u"CheckNewVersionWidget"_s);
+  addSection(u"UpgradeInfoWodget"_s);
   finish();
 }

@@ -4,6 +4,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkReply>
@@ -14,6 +15,7 @@
 
 #include <exception>
 
+#include "download_cancel_token.h"
 #include "download_exception.h"
 #include "http_connection_client.h"
 #include "vn_logger.h"
@@ -131,6 +133,12 @@ QCoro::Task<> DownloadHelper::_fetch(const QUrl& source, QString partPath) {
   });
   QObject::connect(reply, &QNetworkReply::metaDataChanged, &headTimer, &QTimer::stop);
   headTimer.start(kConnectTimeoutMs);
+  if (_cancelToken) {
+    QPointer<QNetworkReply> guarded(reply);
+    _cancelToken->onCancel([guarded] {
+      if (guarded) guarded->abort();
+    });
+  }
   co_await qCoro(reply).waitForFinished(std::chrono::milliseconds{-1});
   headTimer.stop();
   const QByteArray rest = reply->readAll();
@@ -141,6 +149,7 @@ QCoro::Task<> DownloadHelper::_fetch(const QUrl& source, QString partPath) {
   reply->deleteLater();
   const QString partError = part.errorString();
   part.close();
+  if (_cancelToken && _cancelToken->isCancelled()) throw DownloadException(u"cancelled: "_s + _cancelToken->reason());
   if (headTimedOut) throw HttpClientError(u"connection timed out"_s);
   if (writeFailed) {
     throw std::runtime_error(QString(u"cannot write "_s + partPath + u": "_s + partError).toStdString());
@@ -149,6 +158,10 @@ QCoro::Task<> DownloadHelper::_fetch(const QUrl& source, QString partPath) {
     throw HttpClientError(u"status "_s + QString::number(status) + u": "_s + replyError);
   }
   if (error != QNetworkReply::NoError) throw HttpClientError(replyError);
+}
+
+bool DownloadHelper::isCancellation(const DownloadException& error) {
+  return error.message().startsWith(u"cancelled: "_s);
 }
 
 QCoro::Task<> DownloadHelper::_downloadImpl(QString sourceUrl, QString targetPath, QString md5) {
@@ -164,12 +177,16 @@ QCoro::Task<> DownloadHelper::_downloadImpl(QString sourceUrl, QString targetPat
 
   std::exception_ptr failure;
   bool clientError = false;
+  if (_cancelToken && _cancelToken->isCancelled()) throw DownloadException(u"cancelled: "_s + _cancelToken->reason());
   try {
     auto fetch = _fetch(source, partPath);
     co_await std::move(fetch);
   } catch (const HttpClientError&) {
     clientError = true;
     failure = std::current_exception();
+  } catch (const DownloadException&) {
+    _deleteQuietly(partPath);
+    throw;
   } catch (...) {
     failure = std::current_exception();
   }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class DownloadCancelToken;
+class DownloadException;
 class HttpConnectionClient;
 
 // Downloads a helper package over HTTPS into "<target>.downloading", checks its MD5 on a worker
@@ -30,6 +32,10 @@ class DownloadHelper final {
   // `md5`: the expected digest in hexadecimal (any case); empty for no check.
   QCoro::Task<> download(QString sourceUrl, QString targetPath, QString md5);
 
+  // A cancelled token aborts the transfer; the download then fails with isCancellation().
+  void setCancelToken(std::shared_ptr<DownloadCancelToken> token) { _cancelToken = std::move(token); }
+  static bool isCancellation(const DownloadException& error);
+
   // The lower-case hexadecimal MD5 of a file, read in chunks on a worker thread; empty when the
   // file cannot be read.
   static QCoro::Task<QString> fileMd5(QString path);
@@ -42,4 +48,6 @@ class DownloadHelper final {
   Progress _onReceiveProgress;
   QMap<QString, QString> _headers;
   std::shared_ptr<HttpConnectionClient> _client;
+  std::shared_ptr<DownloadCancelToken> _cancelToken;
 };
+

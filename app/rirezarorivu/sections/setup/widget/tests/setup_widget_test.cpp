@@ -127,7 +127,7 @@ TEST_F(SetupWidgetTest, SignedOutListsEightEntriesAndOpensThisDevicesPageWithIts
   tap(item(T::upgrade));
   EXPECT_EQ(versionChecks, 1);
   EXPECT_TRUE(qobject_cast<UpgradeSetupWidget*>(content()->page()));
-  EXPECT_EQ(pendingSections(), QStringList{u"CheckNewVersionWidget"_s});
+  EXPECT_EQ(pendingSections(), QStringList{u"UpgradeInfoWodget"_s});
 }
 
 TEST_F(SetupWidgetTest, SigningInListsTenAndSigningOutOnTheAccountPageFallsBackToThisDevice) {

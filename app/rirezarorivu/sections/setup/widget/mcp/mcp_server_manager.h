@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+// What the MCP page needs of the local tool server's server manager. Result codes: 0 success,
+// 111 the task could not run, 5001 port reassigned, 5002 start failed, 5003 stop failed, 5004
+// unknown transport. Until the tool server lands, the installed manager is a placeholder that
+// answers 111 (on the pending list).
+class McpServerManager {
+ public:
+  virtual ~McpServerManager() = default;
+
+  // Starts the tool server and, for "streamable_http", the MCP server, storing changed ports.
+  virtual QCoro::Task<int> initServers() = 0;
+  virtual QCoro::Task<int> uninitServers() = 0;
+  // Stops the previous transport's server; `skip` when the new transport is not stdio.
+  virtual QCoro::Task<int> stopMcpServer(bool skip) = 0;
+  virtual QCoro::Task<int> startMcpServer(bool stdio, int port) = 0;
+  // Full path of the MCP server program.
+  virtual QString getMcpFullPath() = 0;
+
+  static McpServerManager& current();
+  // None puts the placeholder back.
+  static void install(std::shared_ptr<McpServerManager> manager);
+};
