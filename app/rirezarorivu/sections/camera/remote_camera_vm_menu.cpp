@@ -60,8 +60,9 @@ void RemoteCameraVM::initMenuList() {
 
 BubbleMenuItemList RemoteCameraVM::_buildPcMenuList() {
   const std::shared_ptr<VNHost> record = host();
-  const std::optional<SystemType> platform =
-      record ? std::optional<SystemType>(record->expressPlatform()) : std::nullopt;
+  // A plain flag beside the value: GCC's unity build warns about an optional's unset payload here.
+  const bool knownPlatform = record != nullptr;
+  const SystemType platform = record ? record->expressPlatform() : SystemType::windows;
   BubbleMenuItemList list;
 
   auto switchCamera = entry(BubbleMenuType::normal, CAMERA_MENU_TEXT(switchCamera), BubbleMenuTapType::switchCamera);
@@ -82,8 +83,8 @@ BubbleMenuItemList RemoteCameraVM::_buildPcMenuList() {
                                              clarityOption(3, CAMERA_MENU_TEXT(rdMenuClarityUHD))};
   levels->autoCloseMenu = false;
   clarity->subList = {levels};
-  clarity->isShow = _formatCount > 1 && platform &&
-                    oneOf(*platform, {SystemType::windows, SystemType::macos, SystemType::linux});
+  clarity->isShow = _formatCount > 1 && knownPlatform &&
+                    oneOf(platform, {SystemType::windows, SystemType::macos, SystemType::linux});
   list.append(clarity);
 
   auto sound = entry(BubbleMenuType::normal,
@@ -92,7 +93,7 @@ BubbleMenuItemList RemoteCameraVM::_buildPcMenuList() {
                      BubbleMenuTapType::playRemoteDeviceSound);
   sound->value = _soundOn;
   sound->iconData = PexaIconData(kVoicingGlyph);
-  sound->isShow = platform && oneOf(*platform, {SystemType::windows, SystemType::kvm, SystemType::macos,
+  sound->isShow = knownPlatform && oneOf(platform, {SystemType::windows, SystemType::kvm, SystemType::macos,
                                                 SystemType::linux, SystemType::pexaw7});
   list.append(sound);
 

@@ -1,13 +1,10 @@
-// The page of each connected feature. A feature's owner replaces its placeholder line with its
-// page, for example:
+// The page of each connected feature. A feature's owner registers its page here, for example:
 //   table.registerPage(PluginType::cmd, [](const PluginPageArgs& a, QWidget* p) {
 //     return new RemoteCMDPage(a.remoteId, a.setCloseSession, p); });
 // and adds its library to sections_plugin's LIBS.
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QLabel>
 
-#include "pending.h"
 #include "plugin_page_table.h"
 #include "remote_camera_page.h"
 #include "remote_cmd_page_factory.h"
@@ -20,21 +17,6 @@
 #include "sub_window_will_close.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// Shows which page would stand here and names its pending entry.
-PluginPageTable::Factory placeholder(const QString& pendingName) {
-  return [pendingName](const PluginPageArgs& args, QWidget* parent) -> QWidget* {
-    vn::Pending::reached(pendingName);
-    auto* label = new QLabel(pendingName.section(u'.', 1) + u" "_s + args.remoteId, parent);
-    label->setObjectName(u"pluginPagePlaceholder"_s);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-  };
-}
-
-}  // namespace
 
 void registerFeaturePages(PluginPageTable& table) {
   table.registerPages({PluginType::desktop, PluginType::desktopWatch, PluginType::extendScreen,
