@@ -25,7 +25,7 @@ void installLockAppServices() {
   hooks.hasLockPassword = [] { return LockAppWidgetServices::get().lockEnabled(); };
   hooks.showSetLockPasswordDialog = [](QWidget* context) {
     QWidget* where = Global::appContextOrNull() != nullptr ? Global::appContextOrNull() : context;
-    return SetLockPasswordDialog::show(where, {}, {});
+    return SetLockPasswordDialog::open(where, {}, {});
   };
   hooks.showUnlockPage = [unlockRoute](QWidget* context) {
     QWidget* where = Global::appContextOrNull() != nullptr ? Global::appContextOrNull() : context;

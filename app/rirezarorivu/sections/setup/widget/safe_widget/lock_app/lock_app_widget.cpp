@@ -184,6 +184,7 @@ void LockAppWidget::showInputs(bool shown) {
   saveRow->addStretch(1);
   form->addLayout(saveRow);
   _column->addWidget(_form);
+  _form->show();
   refreshForm();
 }
 

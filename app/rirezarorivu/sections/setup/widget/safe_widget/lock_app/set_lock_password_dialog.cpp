@@ -141,7 +141,7 @@ void SetLockPasswordDialog::closeDialog() {
   if (onClose) onClose();
 }
 
-QCoro::Task<bool> SetLockPasswordDialog::show(QWidget* context, std::function<void()> onLock,
+QCoro::Task<bool> SetLockPasswordDialog::open(QWidget* context, std::function<void()> onLock,
                                               std::function<void()> onClose) {
   if (context == nullptr) co_return false;
   RouterDialog::DialogOptions options;

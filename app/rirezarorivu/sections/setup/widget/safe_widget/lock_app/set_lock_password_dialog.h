@@ -31,7 +31,7 @@ class SetLockPasswordDialog final : public QWidget {
   ~SetLockPasswordDialog() override;
 
   // The dialog as a router dialog over `context`; true once a password was stored and on-lock ran.
-  static QCoro::Task<bool> show(QWidget* context, std::function<void()> onLock, std::function<void()> onClose);
+  static QCoro::Task<bool> open(QWidget* context, std::function<void()> onLock, std::function<void()> onClose);
 
   QString entered() const { return _entered; }
   SetupInput* input() const { return _input; }

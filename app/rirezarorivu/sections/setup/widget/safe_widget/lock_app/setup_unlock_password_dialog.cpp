@@ -166,7 +166,7 @@ void SetupUnlockPasswordDialog::finish(const QString& trackValue, std::optional<
   if (onDone) onDone(std::move(result));
 }
 
-QCoro::Task<std::optional<QString>> SetupUnlockPasswordDialog::show(QWidget* context, QString initialPassword,
+QCoro::Task<std::optional<QString>> SetupUnlockPasswordDialog::open(QWidget* context, QString initialPassword,
                                                                    bool isKvm) {
   if (context == nullptr) co_return std::nullopt;
   RouterDialog::DialogOptions options;

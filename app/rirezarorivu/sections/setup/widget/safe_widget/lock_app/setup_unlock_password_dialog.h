@@ -40,7 +40,7 @@ class SetupUnlockPasswordDialog final : public QWidget {
   ~SetupUnlockPasswordDialog() override;
 
   // The dialog as a router dialog the barrier does not dismiss, over `context`'s root router.
-  static QCoro::Task<std::optional<QString>> show(QWidget* context, QString initialPassword, bool isKvm = true);
+  static QCoro::Task<std::optional<QString>> open(QWidget* context, QString initialPassword, bool isKvm = true);
 
   // A rebuild with another initial password: a fresh field text, nothing entered.
   void setInitialPassword(const QString& password);

@@ -271,6 +271,7 @@ void UnlockAppWidget::buildMode() {
   block->addStretch(1);
   _link->setText(_codeMode ? l10n().enterLockPwdTips() : l10n().forgetUnlockPwdTips());
   _modeColumn->addWidget(_modeBlock);
+  _modeBlock->show();
   refreshButton();
   if (_passwordInput) {
     QPointer<SetupInput> field(_passwordInput);
