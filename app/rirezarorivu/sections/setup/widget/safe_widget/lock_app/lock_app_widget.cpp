@@ -44,6 +44,7 @@ LockAppWidget::LockAppWidget(QWidget* parent)
   _column = new QVBoxLayout(this);
   _column->setContentsMargins(0, 0, 0, 0);
   _column->setSpacing(12);
+  _column->setAlignment(Qt::AlignTop);
   _switchValue = LockAppWidgetServices::get().lockEnabled();
   rebuildRow();
   _listener = std::make_shared<ConfigListener>(this);

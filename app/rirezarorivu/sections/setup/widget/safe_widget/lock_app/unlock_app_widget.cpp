@@ -149,6 +149,9 @@ void UnlockAppWidget::buildPage() {
   titleFont.setPixelSize(16);
   titleFont.setBold(true);
   _title->setFont(titleFont);
+  QPalette titleColour = _title->palette();
+  titleColour.setColor(QPalette::WindowText, PexaThemeFunction::currentTheme().text1);
+  _title->setPalette(titleColour);
   items->addWidget(_title, 0, Qt::AlignHCenter);
   items->addSpacing(8);
   auto* name = new QLabel(accountLabel(), column);

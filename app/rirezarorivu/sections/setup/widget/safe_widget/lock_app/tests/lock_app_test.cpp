@@ -458,6 +458,8 @@ TEST_F(PinDialogTest, TheEnteredTextIsTrimmedAndCancelOrCloseGiveNone) {
 class LockAppPhotoTest : public LockAppTest {};
 
 TEST_F(LockAppPhotoTest, TheLockScreensInBothLooks) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   for (const PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
     PexaThemeConfig::setCurrentThemeMode(mode);
     const QString look = mode == PexaThemeMode::light ? u"Light"_s : u"Dark"_s;
