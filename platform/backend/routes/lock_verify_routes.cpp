@@ -37,7 +37,7 @@ std::optional<StandinAnswer> answerPasswordVerification(AccountStandinState& acc
 
 std::optional<StandinAnswer> answerContactCheckCode(const StandinRouteCall& call, const ContactCodeState& state) {
   const QJsonObject body = QJsonDocument::fromJson(call.request.body).object();
-  const QString code = body.value(u"code"_s).toString().trimmed();
+  const QString code = body.value(u"checkcode"_s).toString().trimmed();
   QString outcome = u"valid"_s;
   if (code.isEmpty()) {
     outcome = u"verify/empty_code"_s;

@@ -158,7 +158,7 @@ TEST_F(VerifyRoutesTest, TheAccountPasswordMatchesOnlyAsItsDigestAndTheLogKeepsN
 
 TEST_F(VerifyRoutesTest, TheContactCheckAcceptsTheSetCodeWith204) {
   const auto check = [](const QString& code) {
-    return json({{u"code"_s, code}, {u"method"_s, u"mobile"_s}, {u"target"_s, u"13800138000"_s}});
+    return json({{u"checkcode"_s, code}, {u"method"_s, u"mobile"_s}, {u"target"_s, u"13800138000"_s}});
   };
   EXPECT_EQ(post(u"/users/verify/check-code"_s, check(u"246810"_s)), 204);
   EXPECT_EQ(post(u"/users/verify/check-code"_s, check(u"111111"_s)), 400);

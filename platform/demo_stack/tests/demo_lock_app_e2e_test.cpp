@@ -2,7 +2,10 @@
 // settings' lock entry asks for an unlock password (none is set yet); "1234" with Enter stores it
 // in the service (enciphered under the demo's lock factor) and the unlock page covers the window;
 // the demo account's password typed there unlocks through the back end's password check, which
-// receives only the password's digest. Texts are looked up by what they say (either language).
+// receives only the password's digest. Locking again with the password stored shows the page at
+// once; its phone-or-mail link sends a code to the demo account's phone (a checksum the back end
+// accepts), and the back end's current code typed there unlocks. Texts are looked up by what they
+// say (either language).
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -71,17 +74,18 @@ class DemoLockAppE2eTest : public vn::test::DemoAppTest {
     if (!serviceCtl.waitForFinished(20000) || serviceCtl.exitCode() != 0) return u"<no answer>"_s;
     return QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object().value(u"value"_s).toString();
   }
-  // The back end's password checks, oldest first.
-  QList<QJsonObject> passwordChecks() const {
+  // The back end's log entries of `route`, oldest first.
+  QList<QJsonObject> routeCalls(const QString& route) const {
     QList<QJsonObject> checks;
     QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
     if (!calls.open(QIODevice::ReadOnly)) return checks;
     for (const QByteArray& line : calls.readAll().split('\n')) {
       const QJsonObject call = QJsonDocument::fromJson(line).object();
-      if (call.value(u"route"_s) == u"password/verification"_s) checks << call;
+      if (call.value(u"route"_s) == route) checks << call;
     }
     return checks;
   }
+  QList<QJsonObject> passwordChecks() const { return routeCalls(u"password/verification"_s); }
 };
 
 TEST_F(DemoLockAppE2eTest, LockNowSetsThePasswordInTheServiceAndTheAccountPasswordUnlocks) {
@@ -129,6 +133,38 @@ TEST_F(DemoLockAppE2eTest, LockNowSetsThePasswordInTheServiceAndTheAccountPasswo
       20000))
       << "the unlock page stayed";
   vn::test::saveScreen(mainWindow().second, u"DemoLockAppE2eTest_unlocked"_s);
+
+  // With the password stored, lock-now shows the page at once.
+  openSettingsEntry(u"锁定迩晴"_s, u"Lock App"_s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor(u"解锁迩晴远程控制"_s, u"Unlock Tarvel Remote Control"_s).has_value())
+      << joined(shownTexts()).toStdString();
+  const std::optional<ShownText> link =
+      waitFor(u"忘记密码？可通过手机号或邮箱解锁"_s, u"Forgot password? Unlock via phone or email"_s);
+  ASSERT_TRUE(link.has_value()) << joined(shownTexts()).toStdString();
+  click(link->area.center());
+
+  // Code mode: the demo account's phone, masked, and a code sent to it.
+  const std::optional<ShownText> getCode = waitFor(u"获取验证码"_s, u"Get Code"_s);
+  vn::test::saveScreen(mainWindow().second, u"DemoLockAppE2eTest_codeMode"_s);
+  ASSERT_TRUE(getCode.has_value()) << joined(shownTexts()).toStdString();
+  click(getCode->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !routeCalls(u"users/verify/send-code"_s).isEmpty(); }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_EQ(routeCalls(u"users/verify/send-code"_s).last().value(u"checksum"_s).toString(), u"valid"_s);
+  // The code field left of its link, typed as a user types; Enter unlocks with the right code.
+  click(QPoint(getCode->area.left() - 120, getCode->area.center().y()));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"246810"_s}), 0);
+  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !routeCalls(u"users/verify/check-code"_s).isEmpty(); }, 30000))
+      << consoleTail().toStdString();
+  const QJsonObject codeCheck = routeCalls(u"users/verify/check-code"_s).last();
+  EXPECT_EQ(codeCheck.value(u"method"_s).toString(), u"mobile"_s);
+  EXPECT_EQ(codeCheck.value(u"code"_s).toString(), u"valid"_s);
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return !findEither(shownTexts(), u"解锁迩晴远程控制"_s, u"Unlock Tarvel Remote Control"_s).has_value(); },
+      20000))
+      << "the unlock page stayed after the right code";
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));
