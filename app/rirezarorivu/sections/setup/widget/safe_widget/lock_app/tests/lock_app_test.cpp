@@ -434,6 +434,19 @@ TEST_F(PinDialogTest, TheEnteredTextIsTrimmedAndCancelOrCloseGiveNone) {
   EXPECT_EQ(got, std::optional<QString>(u"5678"_s));
   EXPECT_EQ(values, QStringList{u"确定"_s});
   delete lone;
+  // Cancel and close report their own value and give none.
+  for (const bool byClose : {false, true}) {
+    SetupUnlockPasswordDialog::Options other;
+    other.track = [&](const QString& value) { values << value; };
+    other.onDone = [&](std::optional<QString> pin) { got = pin; };
+    auto* shown = new SetupUnlockPasswordDialog(std::move(other), window.get());
+    byClose ? shown->close() : shown->cancel();
+    // A second way out after the first reports nothing more.
+    shown->confirm();
+    EXPECT_FALSE(got.has_value());
+    delete shown;
+  }
+  EXPECT_EQ(values, (QStringList{u"确定"_s, u"取消"_s, u"关闭"_s}));
 
   for (const bool byClose : {false, true}) {
     auto result = open(QString());
