@@ -27,6 +27,7 @@
 #include "setup_unlock_password_dialog.h"
 #include "unlock_app_widget.h"
 #include "user_verification_form.h"
+#include "vn_rc_config.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -168,6 +169,19 @@ TEST_F(LockSwitchTest, TheFieldsDropSpacesAndApostrophesAndKeepTwentyCharacters)
   clear(widget->passwordInput());
   type(widget->confirmInput(), u"abcdefghijklmnopqrstuvwxy"_s);
   EXPECT_EQ(widget->confirmation(), u"abcdefghijklmnopqrst"_s);
+}
+
+TEST_F(LockSwitchTest, AChangeNoticeOfTheLockRedrawsTheRowFromTheStore) {
+  const std::shared_ptr<VNRcConfig> config = VNRcConfig::share();
+  ASSERT_NE(config, nullptr);
+  stored = u"set-elsewhere"_s;
+  config->callbackRpcVNRcConfigChange(VNRcConfigKeys::lock, {{u"lock"_s, true}});
+  EXPECT_TRUE(widget->switchValue());
+  EXPECT_TRUE(widget->row()->options().value);
+  EXPECT_FALSE(widget->inputsShown());
+  stored.clear();
+  config->callbackRpcVNRcConfigChange(VNRcConfigKeys::lock, {{u"lock"_s, false}});
+  EXPECT_FALSE(widget->switchValue());
 }
 
 // --- Lock now ---
