@@ -155,7 +155,10 @@ void LockAppWidget::showInputs(bool shown) {
     _confirmation = text.trimmed();
     refreshForm();
   });
-  confirm.onSubmitted = [this](const QString& text) { save(text.trimmed()); };
+  // Enter in an empty field is no request to clear the lock.
+  confirm.onSubmitted = [this](const QString& text) {
+    if (!text.trimmed().isEmpty()) save(text.trimmed());
+  };
   _confirmInput = new SetupInput(std::move(confirm), _form);
   _confirmInput->setObjectName(u"lockAppConfirm"_s);
   confirmRow->addWidget(_confirmInput);

@@ -149,6 +149,9 @@ TEST_F(LockSwitchTest, TickingShowsTheFieldsStoresNothingAndSaveNeedsTwoEqualTex
 
   clear(widget->confirmInput());
   EXPECT_FALSE(widget->mismatchLabel()->isVisible()) << "no mismatch text for an empty confirmation";
+  enter(widget->confirmInput());
+  EXPECT_TRUE(widget->inputsShown()) << "Enter in an empty confirmation neither saves nor clears";
+  EXPECT_TRUE(calls.isEmpty());
   type(widget->confirmInput(), u"abc"_s);
   EXPECT_TRUE(enabled(widget->saveButton()));
   QTest::mouseClick(widget->saveButton(), Qt::LeftButton, {}, widget->saveButton()->rect().center());
