@@ -27,6 +27,7 @@
 #include "switchapp_syncdata.h"
 #include "seamless_startup.h"
 #include "tray_startup.h"
+#include "lock_app_startup.h"
 #include "device_entry_startup.h"
 #include "upgrade_startup.h"
 #include "version_switch_startup.h"
@@ -103,6 +104,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   installHomeHistoryServices();
   installPluginOpenerServices();
   installTrayServices();
+  installLockAppServices();
   installSeamlessServices();
   installVersionSwitchServices();
   installUpgradeServices();

@@ -112,7 +112,8 @@ bool DemoData::preparePasswords(const QStringList& accounts, QString* error) {
 }
 
 // The service keeps this device's verification code enciphered under a factor stored beside it,
-// as the app reads them back (base/encry_pwd, base/encry_password_key).
+// as the app reads them back (base/encry_pwd, base/encry_password_key), and the app lock's factor
+// (base/encry_lock_pwd_key).
 bool DemoData::prepareServiceConfig(QString* error) {
   const QString path = _paths.serviceConfig();
   if (QFile::exists(path)) {
@@ -122,9 +123,12 @@ bool DemoData::prepareServiceConfig(QString* error) {
   const QString factor = randomText(16, kPasswordAlphabet);
   const QString code = mixedText(6, kCodeAlphabet);
   const QString cipher = vn::service_standin::encryptAccessText(code.toUtf8(), factor, true);
+  // The app lock's cipher factor, so a lock password can be set on the demo.
+  const QString lockFactor = randomText(16, kPasswordAlphabet);
   return writePrivateFile(
       path,
-      QString(u"[base]\nencry_password_key="_s + factor + u"\nencry_pwd="_s + cipher + u'\n')
+      QString(u"[base]\nencry_password_key="_s + factor + u"\nencry_pwd="_s + cipher + u"\nencry_lock_pwd_key="_s +
+              lockFactor + u'\n')
           .toUtf8(),
       error);
 }

@@ -316,6 +316,8 @@ int runAccount(const DemoStackPaths& paths) {
                 it.value().toUtf8().constData());
   }
   std::printf("(kept in %s, readable by you alone)\n", paths.secretsFile().toUtf8().constData());
+  // The back end's default; `vn-backend-ctl` with {"cmd":"verify.contact_code"} sets another.
+  std::printf("Contact code (unlock by phone or mail): 246810\n");
   if (const auto ssh = readSshAccount(paths.sshAccountFile(), &error)) {
     std::printf("SSH account: %s  password: %s\n(kept in %s, readable by you alone)\n", ssh->user.toUtf8().constData(),
                 ssh->password.toUtf8().constData(), paths.sshAccountFile().toUtf8().constData());

@@ -19,6 +19,7 @@ void registerVerifyRoutes(StandinRoutes& routes);
 void registerQrcodeRoutes(StandinRoutes& routes);
 void registerAccountServiceRoutes(StandinRoutes& routes);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
+void registerLockVerifyRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerRegisterRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerWebTestPageRoutes(StandinRoutes& routes);
@@ -52,7 +53,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   if (setup.seed) {
     QList<StandinAccountUser> users;
     for (const SeedAccount& account : setup.seed->accounts()) {
-      users.append({account.name, account.passwordMd5, account.userId, account.nick});
+      users.append({account.name, account.passwordMd5, account.userId, account.nick, account.mobile, account.email});
     }
     accounts->setSeedUsers(users);
   }
@@ -67,6 +68,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   // Ahead of the account family's "/users/<user id>" too.
   registerRegisterRoutes(routes, accounts);
   registerAccountRoutes(routes, accounts);
+  registerLockVerifyRoutes(routes, accounts);
   // Ahead of the host family, whose "/remotes/..." routes would take the switch paths.
   registerAccountServiceRoutes(routes);
   registerAuthPageRoutes(routes, accounts);

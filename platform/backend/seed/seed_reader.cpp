@@ -118,8 +118,8 @@ bool SeedReader::readAccounts(const QJsonValue& accounts) {
     const QJsonObject account = list.at(i).toObject();
     if (!list.at(i).isObject()) return fault(pointer, u"an account is a JSON object"_s);
     if (!onlyKeys(account, pointer,
-                  {u"name"_s, u"userid"_s, u"nick"_s, u"recents"_s, u"fastcode_records"_s,
-                   u"mobile_grants"_s, u"credits"_s})) {
+                  {u"name"_s, u"userid"_s, u"nick"_s, u"mobile"_s, u"email"_s, u"recents"_s,
+                   u"fastcode_records"_s, u"mobile_grants"_s, u"credits"_s})) {
       return false;
     }
     const QString name = account.value(u"name"_s).toString();
@@ -139,6 +139,12 @@ bool SeedReader::readAccounts(const QJsonValue& accounts) {
                     QString::fromLatin1(QCryptographicHash::hash(_passwords.value(name).toUtf8(),
                                                                  QCryptographicHash::Md5)
                                             .toHex())};
+    for (const QString& key : {u"mobile"_s, u"email"_s}) {
+      const QJsonValue contact = account.value(key);
+      if (!contact.isUndefined() && !contact.isString()) return fault(pointer + u"/"_s + key, u"a contact is text"_s);
+    }
+    data.account.mobile = account.value(u"mobile"_s).toString();
+    data.account.email = account.value(u"email"_s).toString();
     _seed._byUser.insert(*userId, data);
     _seed._userOrder.append(*userId);
     _userByName.insert(name, *userId);

@@ -17,6 +17,9 @@ struct SeedAccount {
   QString userId;
   QString nick;
   QString passwordMd5;  // lower-case hex
+  // Contacts of the user details (empty: none).
+  QString mobile = {};
+  QString email = {};
 };
 
 // What the back end holds for one account, in the shapes its host and hardware answers carry.

@@ -1,5 +1,6 @@
 // The stand-in's verification routes driven over HTTP: the contact send-code checksum with the
-// installation's key, the second-factor send and check, and what malformed requests get.
+// installation's key, the second-factor send and check, the unlock page's account password and
+// contact code checks, and what malformed requests get.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QEventLoop>
@@ -119,6 +120,57 @@ TEST_F(VerifyRoutesTest, TheSecondFactorSendNeedsClientMethodAndCount) {
   EXPECT_EQ(post(u"/twice/sendcode"_s, json({{u"client_id"_s, u"c"_s}, {u"method"_s, u"email"_s}})), 400);
   EXPECT_EQ(post(u"/twice/sendcode"_s, "not json"), 400);
   EXPECT_EQ(lastVerdict(u"twice/sendcode"_s, u"params"_s), u"invalid"_s);
+}
+
+TEST_F(VerifyRoutesTest, TheAccountPasswordMatchesOnlyAsItsDigestAndTheLogKeepsNoPassword) {
+  standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"lockuser"_s}, {u"password"_s, u"s3cret-pw"_s},
+                    {u"userid"_s, u"900001"_s}, {u"nick"_s, u"L"_s}});
+  const auto verify = [](const QString& account, const QString& password, bool isMd5) {
+    return json({{u"account"_s, account}, {u"password"_s, password}, {u"ismd5"_s, isMd5}, {u"type"_s, u"password"_s}});
+  };
+  const struct {
+    const char* name;
+    QByteArray body;
+    int status;
+  } cases[] = {
+      {"the digest", verify(u"lockuser"_s, md5Hex(u"s3cret-pw"_s), true), 200},
+      {"another digest", verify(u"lockuser"_s, md5Hex(u"s3cret-px"_s), true), 403},
+      {"the digest not marked as one", verify(u"lockuser"_s, md5Hex(u"s3cret-pw"_s), false), 403},
+      {"the plain password", verify(u"lockuser"_s, u"s3cret-pw"_s, true), 403},
+      {"an unknown account", verify(u"nobody"_s, md5Hex(u"s3cret-pw"_s), true), 403},
+      {"not JSON", "{account", 403},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(post(u"/password/verification"_s, c.body), c.status);
+  }
+  bool logged = false;
+  for (const QJsonObject& call : standin->calls()) {
+    const QByteArray line = QJsonDocument(call).toJson(QJsonDocument::Compact);
+    EXPECT_FALSE(line.contains(md5Hex(u"s3cret-pw"_s).toUtf8())) << line.constData();
+    EXPECT_FALSE(line.contains("s3cret-pw")) << line.constData();
+    if (call.value(u"route"_s) == u"password/verification"_s && call.value(u"matched"_s).toBool()) {
+      logged = call.value(u"account"_s) == u"lockuser"_s && call.value(u"ismd5"_s).toBool();
+    }
+  }
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(VerifyRoutesTest, TheContactCheckAcceptsTheSetCodeWith204) {
+  const auto check = [](const QString& code) {
+    return json({{u"checkcode"_s, code}, {u"method"_s, u"mobile"_s}, {u"target"_s, u"13800138000"_s}});
+  };
+  EXPECT_EQ(post(u"/users/verify/check-code"_s, check(u"246810"_s)), 204);
+  EXPECT_EQ(post(u"/users/verify/check-code"_s, check(u"111111"_s)), 400);
+  EXPECT_EQ(lastVerdict(u"users/verify/check-code"_s, u"code"_s), u"verify/code_error"_s);
+  EXPECT_EQ(post(u"/users/verify/check-code"_s, check(QString())), 400);
+  EXPECT_EQ(lastVerdict(u"users/verify/check-code"_s, u"code"_s), u"verify/empty_code"_s);
+  EXPECT_EQ(post(u"/users/verify/check-code"_s, "[1]"), 400);
+  standin->command({{u"cmd"_s, u"verify.contact_code"_s}, {u"code"_s, u"111111"_s}});
+  EXPECT_EQ(post(u"/users/verify/check-code"_s, check(u"111111"_s)), 204);
+  standin->reset();
+  EXPECT_EQ(post(u"/users/verify/check-code"_s, check(u"111111"_s)), 400) << "reset puts the default code back";
+  EXPECT_THROW(standin->command({{u"cmd"_s, u"verify.contact_code"_s}, {u"code"_s, 5}}), std::exception);
 }
 
 }  // namespace

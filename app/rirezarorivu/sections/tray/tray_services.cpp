@@ -27,6 +27,7 @@
 #include "plugin_manager_helper.h"
 #include "rc_config_account.h"
 #include "rpcclient_events.h"
+#include "safe_setup_view_model.h"
 #include "shell_helper.h"
 #include "config_rpc/security_config_rpc.h"
 #include "shell_events.h"
@@ -264,18 +265,7 @@ QCoro::Task<> TrayServices::quitSeamlessSessions() {
   clearSeamlessMark();
 }
 
-void TrayServices::checkAppLockNow() {
-  if (!rcConfigLock()) return;
-  QWidget* context = rootContext();
-  if (context == nullptr || PexaRouter::isCurrentPage(context, u"/unlockApp"_s)) return;
-  auto push = [](QPointer<QWidget> where) -> QCoro::Task<> {
-    if (!where) co_return;
-    QString name = u"/unlockApp"_s;
-    QCoro::Task<QVariant> pushing = PexaRouter::pushNamed(where, name);
-    co_await std::move(pushing);
-  };
-  detached(push(QPointer<QWidget>(context)), u"checkAppLockNow"_s);
-}
+void TrayServices::checkAppLockNow() { SafeSetupViewModel::checkAppLockNow(rootContext()); }
 
 void TrayServices::saveAdInfoDisplayed() { vn::Pending::reached(u"TrayServices.saveAdInfoDisplayed"_s); }
 

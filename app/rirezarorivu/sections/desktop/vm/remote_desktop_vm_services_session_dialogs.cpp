@@ -12,9 +12,9 @@
 #include "dialog/pexa_alert_dialog.h"
 #include "kit/kit_router.h"
 #include "l10n.h"
-#include "pending.h"
 #include "plugin_store_manager.h"
 #include "remote_desktop_vm_services.h"
+#include "setup_unlock_password_dialog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,9 +58,30 @@ void RemoteDesktopVMServices::showAutoUnlockSavePwdAlert(QWidget* context, AutoU
 
 QCoro::Task<std::optional<QString>> RemoteDesktopVMServices::showKvmUnlockPhoneDialog(QWidget* context,
                                                                                       QString initialText) {
-  Q_UNUSED(context) Q_UNUSED(initialText)
-  vn::Pending::reached(u"RemoteDesktopVMServices.showKvmUnlockPhoneDialog"_s);
-  co_return std::nullopt;
+  if (context == nullptr) co_return std::nullopt;
+  vn::kit::KitRouter::DialogOptions options;
+  options.barrierDismissible = false;
+  options.name = u"setupUnlockPasswordDialog"_s;
+  QCoro::Task<QVariant> showing = vn::kit::showKitDialog(
+      [initialText](QWidget* route) -> QWidget* {
+        QPointer<QWidget> page(route);
+        SetupUnlockPasswordDialog::Options dialog;
+        dialog.initialPassword = initialText;
+        dialog.isKvm = true;
+        dialog.track = [](const QString& value) {
+          RemoteDesktopVMServices::instance().sendDataAnalysisEvent(u"远程擎擎桌面_手机模式"_s,
+                                                                    u"开启自动解锁被控端_录入密码"_s, value);
+        };
+        dialog.onDone = [page](std::optional<QString> pin) {
+          vn::kit::popKitRoute(page, pin ? QVariant(*pin) : QVariant());
+        };
+        return new SetupUnlockPasswordDialog(std::move(dialog), route);
+      },
+      context, options);
+  const QVariant answer = co_await std::move(showing);
+  if (answer.typeId() != QMetaType::QString) co_return std::nullopt;
+  std::optional<QString> pin = answer.toString();
+  co_return pin;
 }
 
 QCoro::Task<std::optional<ChangeControlInviteResult>> RemoteDesktopVMServices::showChangeControlRequestDialog(

@@ -1,0 +1,3 @@
+#include "lock_password_filter.h"
+
+const InputFormatters& LockPasswordFilter::formatters() { return InputFormat::getFormatterByType(InputType::onlyPwd); }
