@@ -120,7 +120,6 @@ RemoteTplDialog::RemoteTplDialog(std::shared_ptr<RemoteTplViewModel::Services> s
   setObjectName(u"RemoteTplDialog"_s);
   _viewModel = new RemoteTplViewModel(this, std::move(services), this);
   const AppLocalizations& texts = getLocalizations(this);
-  setFixedWidth(kWidth);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -150,6 +149,7 @@ RemoteTplDialog::RemoteTplDialog(std::shared_ptr<RemoteTplViewModel::Services> s
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setWidgetResizable(true);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _scroll->setAutoFillBackground(false);
   _scroll->viewport()->setAutoFillBackground(false);
   bodyRow->addWidget(_scroll, 1);
   outer->addWidget(body);
@@ -169,14 +169,14 @@ RemoteTplDialog::RemoteTplDialog(std::shared_ptr<RemoteTplViewModel::Services> s
   QPalette tipPalette = tip->palette();
   tipPalette.setColor(QPalette::WindowText, vn::kit::theme(this).text3);
   tip->setPalette(tipPalette);
-  footRow->addWidget(tip, 1);
+  footRow->addWidget(tip, 1, Qt::AlignVCenter);
   PexaLink::Options link;
   link.title = texts.recoverDefaultSetup();
   link.onTap = [this] {
     if (_viewModel) _viewModel->restoreDefaults();
   };
   _restore = new PexaLink(std::move(link));
-  footRow->addWidget(_restore);
+  footRow->addWidget(_restore, 0, Qt::AlignVCenter);
   PexaButtonOptions save;
   save.text = texts.save();
   save.type = BtnType::primary;
@@ -186,7 +186,7 @@ RemoteTplDialog::RemoteTplDialog(std::shared_ptr<RemoteTplViewModel::Services> s
     if (_viewModel) _viewModel->save();
   };
   _save = new PexaButton(std::move(save));
-  footRow->addWidget(_save);
+  footRow->addWidget(_save, 0, Qt::AlignVCenter);
   outer->addWidget(_footer);
 
   connect(_viewModel, &RemoteTplViewModel::canSaveChanged, this, &RemoteTplDialog::refreshSave);
@@ -212,6 +212,8 @@ void RemoteTplDialog::selectPage(RemoteTplNavHandlerType type) {
   }
   _page = createRemoteTplPage(type, _viewModel);
   _scroll->setWidget(_page);
+  // The scroll area fills what it shows by default; the page stays on the card's colour.
+  _page->setAutoFillBackground(false);
 }
 
 QWidget* RemoteTplDialog::buildCard(QWidget* context, std::shared_ptr<RemoteTplViewModel::Services> services) {
@@ -221,6 +223,9 @@ QWidget* RemoteTplDialog::buildCard(QWidget* context, std::shared_ptr<RemoteTplV
   card.showCloseButton = true;
   card.width = kWidth;
   card.maxHeight = 720;
+  // The navigation column's border and the footer run the card's full width.
+  card.padding = QMargins();
+  card.headerPadding = QMargins(20, 0, 20, 0);
   card.bodyPadding = QMargins();
   card.bodyWidget = new RemoteTplDialog(std::move(services));
   card.showFooter = false;

@@ -78,7 +78,8 @@ QString rotationLabel(BoxRotation rotation) {
 
 RemoteTplPage::RemoteTplPage(RemoteTplViewModel* viewModel, QWidget* parent) : QWidget(parent), _viewModel(viewModel) {
   _layout = new QVBoxLayout(this);
-  _layout->setContentsMargins(20, 16, 20, 16);
+  // Room on the right for the scroll bar of the long desktop page.
+  _layout->setContentsMargins(16, 16, 12, 16);
   _layout->setSpacing(kRowSpacing);
   _layout->addStretch(1);
   if (viewModel) connect(viewModel, &RemoteTplViewModel::configChanged, this, &RemoteTplPage::rebuild);
