@@ -23,6 +23,57 @@ namespace user_config_routes_detail {
 // without a known token), then by "<type>/<module>". Forgotten on the server's reset.
 using AccountModules = QHash<QString, QHash<QString, QJsonObject>>;
 
+// The bytes of each module's "config_data" as the client sent them, in the same keys: a parsed
+// object has lost the order in which the client wrote its keys, and tests check that order.
+QHash<QString, QHash<QString, QByteArray>>& storedTexts() {
+  static QHash<QString, QHash<QString, QByteArray>> texts;
+  return texts;
+}
+
+// The raw "config_data" values of {"configurations":[{...,"config_data":<value>},...]}, one per
+// item in order (empty for an item without one). The body was already parsed as valid JSON.
+QList<QByteArray> rawConfigData(const QByteArray& body) {
+  QList<QByteArray> values;
+  int depth = 0;
+  bool inString = false;
+  qsizetype stringStart = -1;
+  QByteArray lastKey;
+  qsizetype valueStart = -1;
+  int valueDepth = 0;
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const char c = body.at(i);
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+        lastKey = body.mid(stringStart + 1, i - stringStart - 1);
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      stringStart = i;
+    } else if (c == ':' && depth == 3 && valueStart < 0 && lastKey == "config_data") {
+      valueStart = i + 1;
+      valueDepth = depth;
+    } else if (c == '{' || c == '[') {
+      if (depth == 2 && c == '{') values.append(QByteArray());
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (valueStart >= 0 && depth == valueDepth) {
+        values.last() = body.mid(valueStart, i - valueStart).trimmed();
+        valueStart = -1;
+      }
+      --depth;
+    } else if (c == ',' && valueStart >= 0 && depth == valueDepth) {
+      values.last() = body.mid(valueStart, i - valueStart).trimmed();
+      valueStart = -1;
+    }
+  }
+  return values;
+}
+
 AccountModules& storedModules() {
   static AccountModules modules;
   return modules;
@@ -119,8 +170,14 @@ std::optional<StandinAnswer> answerWrite(AccountStandinState* accounts, const St
     const QString type = module.value(u"type"_s).toString(u"user"_s);
     accepted.append({type + u'/' + name, data.toObject()});
   }
-  QHash<QString, QJsonObject>& stored = storedModules()[callerUserId(accounts, call)];
-  for (const auto& [key, data] : accepted) stored.insert(key, data);
+  const QString account = callerUserId(accounts, call);
+  QHash<QString, QJsonObject>& stored = storedModules()[account];
+  QHash<QString, QByteArray>& texts = storedTexts()[account];
+  const QList<QByteArray> raw = rawConfigData(body);
+  for (qsizetype i = 0; i < accepted.size(); ++i) {
+    stored.insert(accepted[i].first, accepted[i].second);
+    texts.insert(accepted[i].first, raw.value(i));
+  }
   return jsonAnswer(200, {});
 }
 
@@ -140,27 +197,37 @@ void registerUserConfigRoutes(StandinRoutes& routes, const std::shared_ptr<Accou
     const QString module = request.value(u"module"_s).toString();
     if (module.isEmpty()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"module missing"_s}};
     const QString key = request.value(u"type"_s).toString(u"user"_s) + u'/' + module;
-    const QHash<QString, QJsonObject> stored =
-        storedModules().value(accountKey(accounts.get(), request.value(u"account"_s).toString()));
+    const QString account = accountKey(accounts.get(), request.value(u"account"_s).toString());
+    const QHash<QString, QJsonObject> stored = storedModules().value(account);
     const auto found = stored.constFind(key);
+    if (found == stored.constEnd()) return QJsonObject{{u"ok"_s, true}, {u"config_data"_s, QJsonValue()}};
+    // "config_text": the object as the client wrote it, keys in the client's order.
     return QJsonObject{{u"ok"_s, true},
-                       {u"config_data"_s, found == stored.constEnd() ? QJsonValue() : QJsonValue(found.value())}};
+                       {u"config_data"_s, found.value()},
+                       {u"config_text"_s, QString::fromUtf8(storedTexts().value(account).value(key))}};
   });
   routes.addCommand(u"configs.clear"_s, [accounts](const QJsonObject& request, const QHash<QString, quint16>&) {
     const QString module = request.value(u"module"_s).toString();
     if (!request.contains(u"account"_s) && module.isEmpty()) {
       storedModules().clear();
+      storedTexts().clear();
       return QJsonObject{{u"ok"_s, true}};
     }
     const QString account = accountKey(accounts.get(), request.value(u"account"_s).toString());
     if (module.isEmpty()) {
       storedModules().remove(account);
+      storedTexts().remove(account);
     } else {
-      storedModules()[account].remove(request.value(u"type"_s).toString(u"user"_s) + u'/' + module);
+      const QString key = request.value(u"type"_s).toString(u"user"_s) + u'/' + module;
+      storedModules()[account].remove(key);
+      storedTexts()[account].remove(key);
     }
     return QJsonObject{{u"ok"_s, true}};
   });
-  routes.addResetHook([] { storedModules().clear(); });
+  routes.addResetHook([] {
+    storedModules().clear();
+    storedTexts().clear();
+  });
 }
 
 }  // namespace vn::backend
