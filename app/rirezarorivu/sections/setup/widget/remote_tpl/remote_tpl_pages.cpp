@@ -42,7 +42,7 @@ std::optional<E> byName(const QString& value) {
   return std::nullopt;
 }
 
-Row checkbox(std::function<QString(const T&)> title, std::optional<bool> value, std::function<void(bool)> onChanged) {
+Row checkboxRow(std::function<QString(const T&)> title, std::optional<bool> value, std::function<void(bool)> onChanged) {
   Row row;
   row.type = RemoteTplItemType::checkbox;
   row.titleBuilder = std::move(title);
@@ -52,7 +52,7 @@ Row checkbox(std::function<QString(const T&)> title, std::optional<bool> value, 
 }
 
 template <typename E>
-Row select(std::function<QString(const T&)> title, QList<PexaSelectInputTypeModel> options,
+Row selectRow(std::function<QString(const T&)> title, QList<PexaSelectInputTypeModel> options,
            std::function<void(E)> choose) {
   Row row;
   row.type = RemoteTplItemType::select;
@@ -117,11 +117,11 @@ QList<Row> RemoteTplDesktopWidget::rowOptions(const RemoteTemplateModuleConfig& 
   };
   const AppLocalizations& texts = getLocalizations(this);
   QList<Row> rows;
-  rows << checkbox(&T::rdMenuScreenModeSplit, c.splitScreenEnable, call(&RemoteTplViewModel::switchSplitScreenEnable));
-  rows << checkbox(&T::remoteTplControlFullScreen, c.isFullScreen, call(&RemoteTplViewModel::switchIsFullScreen));
-  rows << checkbox(&T::remoteTplRemoteScreenFlowRemotedMouse, c.enableScreenFlowRemotedMouse,
+  rows << checkboxRow(&T::rdMenuScreenModeSplit, c.splitScreenEnable, call(&RemoteTplViewModel::switchSplitScreenEnable));
+  rows << checkboxRow(&T::remoteTplControlFullScreen, c.isFullScreen, call(&RemoteTplViewModel::switchIsFullScreen));
+  rows << checkboxRow(&T::remoteTplRemoteScreenFlowRemotedMouse, c.enableScreenFlowRemotedMouse,
                    call(&RemoteTplViewModel::switchScreenFlowRemoteMouse));
-  rows << select<DesktopResolutionType>(
+  rows << selectRow<DesktopResolutionType>(
       &T::remoteScreenSize,
       enumOptions<DesktopResolutionType>(
           {DesktopResolutionType::origin, DesktopResolutionType::auto_},
@@ -132,7 +132,7 @@ QList<Row> RemoteTplDesktopWidget::rowOptions(const RemoteTemplateModuleConfig& 
       call(&RemoteTplViewModel::switchFitMode));
   // Taken once, when the page is built.
   const QString performanceTitle = texts.remotePerformanceMode();
-  Row performance = select<PerformanceMode>(
+  Row performance = selectRow<PerformanceMode>(
       {}, enumOptions<PerformanceMode>(performanceModeList(), &performanceModeLabel, c.performanceMode),
       [vm](PerformanceMode mode) {
         if (vm) vm->switchPerformanceMode(mode, true);
@@ -140,20 +140,20 @@ QList<Row> RemoteTplDesktopWidget::rowOptions(const RemoteTemplateModuleConfig& 
   performance.titleBuilder = nullptr;
   performance.title = performanceTitle;
   rows << performance;
-  rows << select<Clarity>(&T::remotePerformanceModeQuality,
+  rows << selectRow<Clarity>(&T::remotePerformanceModeQuality,
                           enumOptions<Clarity>(clarityList(), [](Clarity v) { return clarityLabel(v); }, c.clarity),
                           call(&RemoteTplViewModel::switchClarity));
-  rows << select<FPSType>(&T::remoteFps, enumOptions<FPSType>(fpsTypeList(), &fpsLabel, c.fps),
+  rows << selectRow<FPSType>(&T::remoteFps, enumOptions<FPSType>(fpsTypeList(), &fpsLabel, c.fps),
                           call(&RemoteTplViewModel::switchFps));
-  rows << checkbox(&T::rdMenuFpsLock, c.fpsLock, call(&RemoteTplViewModel::switchFpsLock));
-  rows << select<DesktopMode>(&T::rdMenuDesktopAlgorithm,
+  rows << checkboxRow(&T::rdMenuFpsLock, c.fpsLock, call(&RemoteTplViewModel::switchFpsLock));
+  rows << selectRow<DesktopMode>(&T::rdMenuDesktopAlgorithm,
                               enumOptions<DesktopMode>(desktopModeList(), &desktopModeNameSelf, c.desktopMode),
                               call(&RemoteTplViewModel::switchDesktopMode));
-  rows << select<RenderMode>(&T::remoteRenderMode,
+  rows << selectRow<RenderMode>(&T::remoteRenderMode,
                              enumOptions<RenderMode>(renderModeList(), &renderModeLabel, c.renderMode),
                              call(&RemoteTplViewModel::switchRenderMode));
-  rows << checkbox(&T::rdMenuHwDecode, c.enableHardDecode, call(&RemoteTplViewModel::switchEnableHardDecode));
-  rows << checkbox(&T::rdMenuDesktopBackground, c.enableDesktopBackground,
+  rows << checkboxRow(&T::rdMenuHwDecode, c.enableHardDecode, call(&RemoteTplViewModel::switchEnableHardDecode));
+  rows << checkboxRow(&T::rdMenuDesktopBackground, c.enableDesktopBackground,
                    call(&RemoteTplViewModel::switchEnableDesktopBackground));
 
   Row resolution;
@@ -175,12 +175,12 @@ QList<Row> RemoteTplDesktopWidget::rowOptions(const RemoteTemplateModuleConfig& 
   };
   rows << resolution;
 
-  Row screen = select<BoxRotation>(&T::rotateScreen,
+  Row screen = selectRow<BoxRotation>(&T::rotateScreen,
                                    enumOptions<BoxRotation>(boxRotationList(), &rotationLabel, c.screenRotation),
                                    call(&RemoteTplViewModel::switchScreenRotate));
   screen.help = texts.rotateScreenTplTips();
   rows << screen;
-  Row mouse = select<BoxRotation>(&T::rotateMouse,
+  Row mouse = selectRow<BoxRotation>(&T::rotateMouse,
                                   enumOptions<BoxRotation>(boxRotationList(), &rotationLabel, c.mouseRotation),
                                   call(&RemoteTplViewModel::switchMouseRotate));
   mouse.help = texts.rotateScreenTplTips();
@@ -201,9 +201,9 @@ QList<Row> RemoteTplKeyMouseWidget::rowOptions(const RemoteTemplateModuleConfig&
       if (vm) ((*vm).*method)(on);
     };
   };
-  return {checkbox(&T::rdMenuControlledEndMouse, c.remoteMouse, call(&RemoteTplViewModel::switchRemoteMouse)),
-          checkbox(&T::rdMenuGameMouse, c.gameMouse, call(&RemoteTplViewModel::switchGameMouse)),
-          checkbox(&T::rdMenuImmerseMode, c.isImmerseMode, call(&RemoteTplViewModel::switchImmerseMode))};
+  return {checkboxRow(&T::rdMenuControlledEndMouse, c.remoteMouse, call(&RemoteTplViewModel::switchRemoteMouse)),
+          checkboxRow(&T::rdMenuGameMouse, c.gameMouse, call(&RemoteTplViewModel::switchGameMouse)),
+          checkboxRow(&T::rdMenuImmerseMode, c.isImmerseMode, call(&RemoteTplViewModel::switchImmerseMode))};
 }
 
 RemoteTplRemoteFileWidget::RemoteTplRemoteFileWidget(RemoteTplViewModel* viewModel, QWidget* parent)
@@ -218,8 +218,8 @@ QList<Row> RemoteTplRemoteFileWidget::rowOptions(const RemoteTemplateModuleConfi
       if (vm) ((*vm).*method)(on);
     };
   };
-  return {checkbox(&T::rdMenuFolderMapping, c.folderShare, call(&RemoteTplViewModel::switchFolderShare)),
-          checkbox(&T::rdMenuCloudStorageMapping, c.storageMapping, call(&RemoteTplViewModel::switchStorageMapping))};
+  return {checkboxRow(&T::rdMenuFolderMapping, c.folderShare, call(&RemoteTplViewModel::switchFolderShare)),
+          checkboxRow(&T::rdMenuCloudStorageMapping, c.storageMapping, call(&RemoteTplViewModel::switchStorageMapping))};
 }
 
 RemoteTplSafeWidget::RemoteTplSafeWidget(RemoteTplViewModel* viewModel, QWidget* parent)
@@ -231,10 +231,10 @@ QList<Row> RemoteTplSafeWidget::rowOptions(const RemoteTemplateModuleConfig& c) 
   const QPointer<RemoteTplViewModel> vm(viewModel());
   const AppLocalizations& texts = getLocalizations(this);
   QList<Row> rows;
-  rows << checkbox(&T::rdMenuPrivacyScreen, c.enablePrivacyScreen, [vm](bool on) {
+  rows << checkboxRow(&T::rdMenuPrivacyScreen, c.enablePrivacyScreen, [vm](bool on) {
     if (vm) vm->switchEnablePrivacyScreen(on);
   });
-  Row mode = select<PrivacyModeEnum>(
+  Row mode = selectRow<PrivacyModeEnum>(
       &T::remotePrivacyScreenMode,
       enumOptions<PrivacyModeEnum>(
           {PrivacyModeEnum::working, PrivacyModeEnum::onlyBlack},
@@ -265,10 +265,10 @@ QList<Row> RemoteTplMoreWidget::rowOptions(const RemoteTemplateModuleConfig& c) 
       if (vm) ((*vm).*method)(on);
     };
   };
-  return {checkbox(&T::rdMenuPlayRemoteDeviceSound, c.playRemoteVoice, call(&RemoteTplViewModel::switchPlayRemoteVoice)),
-          checkbox(&T::rdMenuSendClipboardContent, c.sendClipboardContent,
+  return {checkboxRow(&T::rdMenuPlayRemoteDeviceSound, c.playRemoteVoice, call(&RemoteTplViewModel::switchPlayRemoteVoice)),
+          checkboxRow(&T::rdMenuSendClipboardContent, c.sendClipboardContent,
                    call(&RemoteTplViewModel::switchSendClipboardContent)),
-          checkbox(&T::rdMenuAcceptClipboardContent, c.acceptClipboardContent,
+          checkboxRow(&T::rdMenuAcceptClipboardContent, c.acceptClipboardContent,
                    call(&RemoteTplViewModel::switchAcceptClipboardContent))};
 }
 
