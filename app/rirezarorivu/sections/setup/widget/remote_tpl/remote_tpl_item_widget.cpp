@@ -88,7 +88,7 @@ RemoteTplItemWidget::RemoteTplItemWidget(Options options, QWidget* parent)
       tip.waitMs = kTooltipWaitMs;
       new vn::kit::KitHoverTooltip(_select, std::move(tip));
     }
-    row->addWidget(_select);
+    row->addWidget(_select, 0, Qt::AlignVCenter);
   } else {
     PexaSwitch::Options toggle;
     toggle.enabled = _local;
@@ -99,7 +99,7 @@ RemoteTplItemWidget::RemoteTplItemWidget(Options options, QWidget* parent)
     };
     _switch = new PexaSwitch(std::move(toggle));
     row->addStretch(1);
-    row->addWidget(_switch);
+    row->addWidget(_switch, 0, Qt::AlignVCenter);
   }
 }
 

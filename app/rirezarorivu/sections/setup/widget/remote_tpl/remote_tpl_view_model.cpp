@@ -50,7 +50,9 @@ void RemoteTplViewModel::Services::track(const QString& value) {
 }
 
 void RemoteTplViewModel::Services::toast(QWidget* context, const QString& text) {
-  PexaToast::showToast(context, text);
+  PexaToastOptions options;
+  options.position = ToastPosition::center;
+  PexaToast::showToast(context, text, options);
 }
 
 RemoteTplViewModel::RemoteTplViewModel(QWidget* context, std::shared_ptr<Services> services, QObject* parent)

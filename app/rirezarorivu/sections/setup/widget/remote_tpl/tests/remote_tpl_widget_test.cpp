@@ -51,7 +51,7 @@ class ShowingServices final : public RemoteTplViewModel::Services {
   void track(const QString& value) override { fake->track(value); }
   void toast(QWidget* context, const QString& text) override {
     fake->toasts.append(text);
-    PexaToast::showToast(context, text);
+    RemoteTplViewModel::Services::toast(context, text);
   }
 };
 
@@ -164,7 +164,13 @@ TEST_F(RemoteTplWidgetTest, WithoutAStoredTemplateTheDesktopPageShowsBalanceAndS
   EXPECT_EQ(shown(row(12)), t.rdMenuResolutionWithRemote());
   EXPECT_NE(row(13)->helpIcon(), nullptr);
   EXPECT_EQ(row(4)->width(), RemoteTplItemWidget::kWidth);
-  EXPECT_EQ(dialog->width(), RemoteTplDialog::kWidth);
+  // Nothing is cut: every row fits the page's viewport, the footer's button the dialog.
+  const QWidget* viewport = dialog->pageScroll()->viewport();
+  for (const RemoteTplItemWidget* item : dialog->page()->rows()) {
+    EXPECT_LE(item->mapTo(dialog->page(), QPoint(item->width(), 0)).x(), viewport->width());
+  }
+  const QRect save(dialog->saveButton()->mapTo(dialog, QPoint(0, 0)), dialog->saveButton()->size());
+  EXPECT_TRUE(dialog->rect().contains(save)) << save.x() << "+" << save.width() << " in " << dialog->width();
   ASSERT_FALSE(dialog->saveButton()->options().disabled);
 
   click(dialog->saveButton());
