@@ -107,15 +107,3 @@ QString RemoteTplItemWidget::diaplayName(const AppLocalizations& texts) const {
   if (_options.titleBuilder) return _options.titleBuilder(texts);
   return _options.title;
 }
-
-void RemoteTplItemWidget::setOptions(Options options) {
-  const bool changed = options.value.value_or(false) != _local;
-  _options = std::move(options);
-  _title->setText(diaplayName(getLocalizations(this)));
-  if (_switch && changed) {
-    _local = _options.value.value_or(false);
-    PexaSwitch::Options toggle = _switch->options();
-    toggle.enabled = _local;
-    _switch->setOptions(std::move(toggle));
-  }
-}

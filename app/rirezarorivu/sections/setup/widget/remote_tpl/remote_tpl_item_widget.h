@@ -18,7 +18,8 @@ class QLabel;
 enum class RemoteTplItemType { select, checkbox };
 
 // One settings row of the template dialog: title (with an optional help tip) on the left, a small
-// switch or a select on the right. 400 wide.
+// switch or a select on the right. 400 wide. Pages build their rows afresh from every published
+// record, so a row's local switch state always starts from the record's value.
 class RemoteTplItemWidget final : public QWidget {
   Q_OBJECT
 
@@ -50,8 +51,6 @@ class RemoteTplItemWidget final : public QWidget {
   // The title in `texts`: the builder's text, else the fixed title.
   QString diaplayName(const AppLocalizations& texts) const;
   const Options& options() const { return _options; }
-  // Replaces the row's parameters; a checkbox row takes a different value as its local one.
-  void setOptions(Options options);
 
   PexaSwitch* switchWidget() const { return _switch; }
   PexaSelectInput* select() const { return _select; }
