@@ -247,8 +247,13 @@ TEST_F(RemoteTplWidgetTest, ChoicesShowTheirSideEffectsAndSurvivePageSwitches) {
   open();
   EXPECT_EQ(shown(row(5)), t.rdMenuClarityHD());
   EXPECT_FALSE(on(row(7)));
+  choose(5, 3);  // 8K, custom
+  flip(10);       // hardware decoding off
   click(dialog->restoreLink());
   settle();
+  EXPECT_EQ(shown(row(4)), t.rdMenuDeskTopPerformanceModeBalance());
+  EXPECT_EQ(shown(row(5)), t.rdMenuClarityHD());
+  EXPECT_TRUE(on(row(10)));
   EXPECT_EQ(fake().tracked.last(), u"恢复默认设置"_s);
   EXPECT_TRUE(fake().saved.isEmpty()) << "restoring sends nothing";
 }
