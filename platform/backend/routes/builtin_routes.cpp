@@ -8,7 +8,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace vn::backend {
 
-void registerUserConfigRoutes(StandinRoutes& routes);
+void registerUserConfigRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerCollectionRoutes(StandinRoutes& routes);
 void registerAnalyticsRoutes(StandinRoutes& routes);
 void registerUploadRoutes(StandinRoutes& routes);
@@ -76,7 +76,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerHostRoutes(routes, accounts, setup.seed, setup.pushControl);
   registerClientRoutes(routes, setup.pushUrl);
   builtin_routes_detail::registerTokenRefresh(routes);
-  registerUserConfigRoutes(routes);
+  registerUserConfigRoutes(routes, accounts);
   registerCollectionRoutes(routes);
   registerAnalyticsRoutes(routes);
   registerUploadRoutes(routes);

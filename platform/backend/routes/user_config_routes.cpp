@@ -7,6 +7,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrlQuery>
 
+#include <memory>
+
+#include "account_standin_state.h"
 #include "install_settings.h"
 #include "standin_routes.h"
 
@@ -16,10 +19,81 @@ namespace vn::backend {
 
 namespace user_config_routes_detail {
 
-// The configuration modules written so far, by "<type>/<module>", for the life of the process.
-QHash<QString, QJsonObject>& storedModules() {
-  static QHash<QString, QJsonObject> modules;
+// The configuration modules written so far: by the account's user id (empty for a request
+// without a known token), then by "<type>/<module>". Forgotten on the server's reset.
+using AccountModules = QHash<QString, QHash<QString, QJsonObject>>;
+
+// The bytes of each module's "config_data" as the client sent them, in the same keys: a parsed
+// object has lost the order in which the client wrote its keys, and tests check that order.
+QHash<QString, QHash<QString, QByteArray>>& storedTexts() {
+  static QHash<QString, QHash<QString, QByteArray>> texts;
+  return texts;
+}
+
+// The raw "config_data" values of {"configurations":[{...,"config_data":<value>},...]}, one per
+// item in order (empty for an item without one). The body was already parsed as valid JSON.
+QList<QByteArray> rawConfigData(const QByteArray& body) {
+  QList<QByteArray> values;
+  int depth = 0;
+  bool inString = false;
+  qsizetype stringStart = -1;
+  QByteArray lastKey;
+  qsizetype valueStart = -1;
+  int valueDepth = 0;
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const char c = body.at(i);
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+        lastKey = body.mid(stringStart + 1, i - stringStart - 1);
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      stringStart = i;
+    } else if (c == ':' && depth == 3 && valueStart < 0 && lastKey == "config_data") {
+      valueStart = i + 1;
+      valueDepth = depth;
+    } else if (c == '{' || c == '[') {
+      if (depth == 2 && c == '{') values.append(QByteArray());
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (valueStart >= 0 && depth == valueDepth) {
+        values.last() = body.mid(valueStart, i - valueStart).trimmed();
+        valueStart = -1;
+      }
+      --depth;
+    } else if (c == ',' && valueStart >= 0 && depth == valueDepth) {
+      values.last() = body.mid(valueStart, i - valueStart).trimmed();
+      valueStart = -1;
+    }
+  }
+  return values;
+}
+
+AccountModules& storedModules() {
+  static AccountModules modules;
   return modules;
+}
+
+QString callerUserId(AccountStandinState* accounts, const StandinRouteCall& call) {
+  if (!accounts) return {};
+  const QString header = call.request.header(u"authorization"_s);
+  if (!header.startsWith(u"Bearer "_s)) return {};
+  const StandinAccountUser* user = accounts->userByAccessToken(header.mid(7));
+  return user ? user->userId : QString();
+}
+
+// The user id of an account named by its sign-in name or its user id; the name itself when no
+// account has it, so modules stored without a known token stay reachable as "".
+QString accountKey(AccountStandinState* accounts, const QString& account) {
+  if (accounts && !account.isEmpty()) {
+    if (const StandinAccountUser* user = accounts->userByName(account)) return user->userId;
+  }
+  return account;
 }
 
 StandinAnswer jsonAnswer(int status, const QJsonObject& body) {
@@ -51,22 +125,23 @@ QString signatureProblem(const StandinRequest& request, const QByteArray& conten
   return {};
 }
 
-std::optional<StandinAnswer> answerRead(const StandinRouteCall& call) {
+std::optional<StandinAnswer> answerRead(AccountStandinState* accounts, const StandinRouteCall& call) {
+  const QHash<QString, QJsonObject> stored = storedModules().value(callerUserId(accounts, call));
   const QUrlQuery query(call.request.query);
   const QString type = query.queryItemValue(u"type"_s, QUrl::FullyDecoded);
   const QStringList modules =
       query.queryItemValue(u"modules"_s, QUrl::FullyDecoded).split(u',', Qt::SkipEmptyParts);
   QJsonArray configurations;
   for (const QString& module : modules) {
-    const auto found = storedModules().constFind(type + u'/' + module);
-    if (found == storedModules().constEnd()) continue;
+    const auto found = stored.constFind(type + u'/' + module);
+    if (found == stored.constEnd()) continue;
     configurations.append(QJsonObject{
         {u"type"_s, type}, {u"module"_s, module}, {u"config_data"_s, found.value()}});
   }
   return jsonAnswer(200, {{u"configurations"_s, configurations}});
 }
 
-std::optional<StandinAnswer> answerWrite(const StandinRouteCall& call) {
+std::optional<StandinAnswer> answerWrite(AccountStandinState* accounts, const StandinRouteCall& call) {
   const QByteArray& body = call.request.body;
   const QByteArray contentHash = QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex();
   const QString problem = signatureProblem(call.request, contentHash);
@@ -82,24 +157,77 @@ std::optional<StandinAnswer> answerWrite(const StandinRouteCall& call) {
   if (!document.isObject() || !list.isArray()) {
     return jsonAnswer(400, {{u"error"_s, u"configs/invalid_body"_s}});
   }
+  // Checked as a whole first: a refused write stores none of its modules.
   const QJsonArray items = list.toArray();
+  QList<std::pair<QString, QJsonObject>> accepted;
   for (const QJsonValue& item : items) {
     const QJsonObject module = item.toObject();
     const QString name = module.value(u"module"_s).toString();
-    if (name.isEmpty()) return jsonAnswer(400, {{u"error"_s, u"configs/invalid_module"_s}});
+    const QJsonValue data = module.value(u"config_data"_s);
+    if (name.isEmpty() || !data.isObject()) {
+      return jsonAnswer(400, {{u"error"_s, u"configs/invalid_module"_s}});
+    }
     const QString type = module.value(u"type"_s).toString(u"user"_s);
-    storedModules().insert(type + u'/' + name, module.value(u"config_data"_s).toObject());
+    accepted.append({type + u'/' + name, data.toObject()});
+  }
+  const QString account = callerUserId(accounts, call);
+  QHash<QString, QJsonObject>& stored = storedModules()[account];
+  QHash<QString, QByteArray>& texts = storedTexts()[account];
+  const QList<QByteArray> raw = rawConfigData(body);
+  for (qsizetype i = 0; i < accepted.size(); ++i) {
+    stored.insert(accepted[i].first, accepted[i].second);
+    texts.insert(accepted[i].first, raw.value(i));
   }
   return jsonAnswer(200, {});
 }
 
 }  // namespace user_config_routes_detail
 
-// "configs/v2": GET answers the modules written before; POST takes modules only with a valid
-// "X-Ca-Signature" over the body's MD5 under the installation's signing key.
-void registerUserConfigRoutes(StandinRoutes& routes) {
-  routes.add(u"GET"_s, u"/configs/v2"_s, &user_config_routes_detail::answerRead);
-  routes.add(u"POST"_s, u"/configs/v2"_s, &user_config_routes_detail::answerWrite);
+// "configs/v2": GET answers the modules the caller's account wrote before; POST takes modules
+// only with a valid "X-Ca-Signature" over the body's MD5 under the installation's signing key.
+// Commands: "configs.get" {"module", "account", "type"?} answers the stored "config_data" (null
+// when none); "configs.clear" {"module"?, "account"?} forgets it (everything without arguments).
+void registerUserConfigRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts) {
+  using namespace user_config_routes_detail;
+  routes.add(u"GET"_s, u"/configs/v2"_s,
+             [accounts](const StandinRouteCall& call) { return answerRead(accounts.get(), call); });
+  routes.add(u"POST"_s, u"/configs/v2"_s,
+             [accounts](const StandinRouteCall& call) { return answerWrite(accounts.get(), call); });
+  routes.addCommand(u"configs.get"_s, [accounts](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const QString module = request.value(u"module"_s).toString();
+    if (module.isEmpty()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"module missing"_s}};
+    const QString key = request.value(u"type"_s).toString(u"user"_s) + u'/' + module;
+    const QString account = accountKey(accounts.get(), request.value(u"account"_s).toString());
+    const QHash<QString, QJsonObject> stored = storedModules().value(account);
+    const auto found = stored.constFind(key);
+    if (found == stored.constEnd()) return QJsonObject{{u"ok"_s, true}, {u"config_data"_s, QJsonValue()}};
+    // "config_text": the object as the client wrote it, keys in the client's order.
+    return QJsonObject{{u"ok"_s, true},
+                       {u"config_data"_s, found.value()},
+                       {u"config_text"_s, QString::fromUtf8(storedTexts().value(account).value(key))}};
+  });
+  routes.addCommand(u"configs.clear"_s, [accounts](const QJsonObject& request, const QHash<QString, quint16>&) {
+    const QString module = request.value(u"module"_s).toString();
+    if (!request.contains(u"account"_s) && module.isEmpty()) {
+      storedModules().clear();
+      storedTexts().clear();
+      return QJsonObject{{u"ok"_s, true}};
+    }
+    const QString account = accountKey(accounts.get(), request.value(u"account"_s).toString());
+    if (module.isEmpty()) {
+      storedModules().remove(account);
+      storedTexts().remove(account);
+    } else {
+      const QString key = request.value(u"type"_s).toString(u"user"_s) + u'/' + module;
+      storedModules()[account].remove(key);
+      storedTexts()[account].remove(key);
+    }
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addResetHook([] {
+    storedModules().clear();
+    storedTexts().clear();
+  });
 }
 
 }  // namespace vn::backend

@@ -220,6 +220,11 @@ void PexaSelectInput::firstChoice() {
   if (optionList().isEmpty()) return;
   const auto chosen = std::find_if(optionList().cbegin(), optionList().cend(),
                                    [](const PexaSelectInputTypeModel& option) { return option.isDefault; });
+  if (chosen == optionList().cend() && !_options.pickFirstWithoutDefault) {
+    _field->setValue(QString());
+    _selectedValue.clear();
+    return;
+  }
   const PexaSelectInputTypeModel option = chosen != optionList().cend() ? *chosen : optionList().front();
   selectVerifyType(option, _options.isTriggerOnChangedFirst);
 }

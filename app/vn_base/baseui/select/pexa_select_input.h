@@ -44,6 +44,9 @@ class PexaSelectInput final : public QWidget {
     QPointF followerAnchor{0.5, 0};
     // The automatic first choice calls the owner's callbacks.
     bool isTriggerOnChangedFirst = true;
+    // Without an option marked isDefault the automatic choice takes the first option; false
+    // leaves the field empty instead (a stored value that names no option shows as none).
+    bool pickFirstWithoutDefault = true;
     std::function<void(const PexaSelectInputTypeModel&)> onSelectDisableOption;
   };
 
