@@ -206,4 +206,14 @@ class RemoteDesktopVMServices {
   // The feature's connection state, and its disconnect (the tab closes, the connector goes).
   virtual PluginState pluginState(PluginType type, const QString& remoteId);
   virtual void disconnectPlugin(PluginType type, const QString& remoteId);
+
+  // Split screen. Opens the split-screen window of `screenIndex` for the session's host with its
+  // start data at `frame` (logical pixels); `onCreated` gets the new window's id.
+  virtual QCoro::Task<> openSplitScreenWindow(RemoteDesktopVM& viewModel, QVariantMap extraData, QRectF frame,
+                                              int screenIndex, std::function<void(QString)> onCreated);
+  // The split-screen guide is still due; marking it done.
+  virtual QCoro::Task<bool> checkNeedSplitScreenGuide();
+  virtual QCoro::Task<> setNeedSplitScreenGuide();
+  // Closes another engine's window by its id, from this engine.
+  virtual QCoro::Task<> closeSubWindow(QString windowId);
 };
