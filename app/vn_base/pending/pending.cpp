@@ -14,9 +14,6 @@ const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
       {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
        u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},
-      {u"RdMenuOperations.permissionNotices"_s, u"ExtensionMenuSecurityOnRdvm"_s, u"Remote desktop menus and display settings"_s,
-       u"the controlled side's answer to a request for control, the clipboard or file transfer shows no granted, rejected or unanswered notice"_s,
-       u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.showKvmUnlockPhoneDialog"_s, u"SetupUnlockPasswordDialog"_s, u"Settings: security and remote control"_s,
        u"the phone-unlock switch of a capture box's phone mode opens no lock-screen PIN dialog, so no PIN is saved"_s,
        u"the session and file transfer screens"_s},

@@ -15,6 +15,7 @@
 #include "pending.h"
 #include "rd_menu_switch_dispatch.h"
 #include "rd_setting_enums.h"
+#include "ubw_badge_models.h"
 #include "remote_desktop_vm.h"
 #include "vn_logger.h"
 
@@ -27,22 +28,14 @@ std::shared_ptr<RdMenuOperations>& installedOperations() {
   return operations;
 }
 
-// Each operation's owner, by the pending-list entry that stands for it until it lands.
+// Each operation's owner, by the pending-list entry that stands for it until it lands; every
+// owner of the menus' operations has landed, so none stands there now.
 const QHash<QString, QString>& owners() {
-  static const QHash<QString, QString> table = [] {
-    QHash<QString, QString> map;
-    const auto add = [&map](const QString& entry, const QStringList& names) {
-      for (const QString& name : names) map.insert(name, entry);
-    };
-    add(u"RdMenuOperations.permissionNotices"_s,
-        {u"showPeerPermissionRequest"_s, u"_closePeerPermissionRequest"_s, u"showPeerRejectPermissionRequest"_s,
-         u"showPeerNotAcceptPermissionRequest"_s});
-    return map;
-  }();
+  static const QHash<QString, QString> table;
   return table;
 }
 
-// The split-screen operations by name; none for another name.
+// The split-screen operations and the permission notices by name; none for another name.
 QCoro::Task<std::optional<QVariant>> runSplitScreen(RemoteDesktopVM& vm, QString name, QVariantList arguments) {
   std::shared_ptr<RemoteDesktopVM> self = vm.shared_from_this();
   const QVariant first = arguments.value(0);
@@ -116,6 +109,19 @@ QCoro::Task<std::optional<QVariant>> runSplitScreen(RemoteDesktopVM& vm, QString
   } else if (name == u"syncSplitScreenFileDrag"_s) {
     QCoro::Task<> syncing = vm.syncSplitScreenFileDrag(first.toBool());
     co_await std::move(syncing);
+  } else if (name == u"showPeerPermissionRequest"_s || name == u"_closePeerPermissionRequest"_s ||
+             name == u"showPeerRejectPermissionRequest"_s || name == u"showPeerNotAcceptPermissionRequest"_s) {
+    // The kind by its name ("keyboardMouse", "clipboard", "file") or its index.
+    const QString text = first.toString();
+    const UbwKmPermissionWindowType kind = text == u"file"_s || text == u"2"_s ? UbwKmPermissionWindowType::file
+                                           : text == u"clipboard"_s || text == u"1"_s
+                                               ? UbwKmPermissionWindowType::clipboard
+                                               : UbwKmPermissionWindowType::keyboardMouse;
+    QCoro::Task<> noticing = name == u"showPeerPermissionRequest"_s         ? vm.showPeerPermissionRequest(kind)
+                             : name == u"_closePeerPermissionRequest"_s      ? vm._closePeerPermissionRequest(kind)
+                             : name == u"showPeerRejectPermissionRequest"_s  ? vm.showPeerRejectPermissionRequest(kind)
+                                                                             : vm.showPeerNotAcceptPermissionRequest(kind);
+    co_await std::move(noticing);
   } else if (name == u"_queryHostClipPermissionFromMainScreen"_s) {
     QCoro::Task<QVariant> asking = vm._queryHostClipPermissionFromMainScreen();
     const QVariant answer = co_await std::move(asking);

@@ -56,6 +56,7 @@
 
 class AppLocalizations;
 class MultipleTabMenuController;
+enum class UbwKmPermissionWindowType;
 class QKeyEvent;
 class QTimer;
 class QWidget;
@@ -462,6 +463,16 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> notifySplitScreenReady();
   QCoro::Task<QVariant> _onKmPermissionChange(QVariant data);
   QCoro::Task<QVariant> _onVoiceSelfStartChange(QVariant data);
+  // Key-mouse permission notices (extension_permission_notice_on_rdvm.cpp): the bottom-right
+  // notice windows of this side's requests, one per kind and host.
+  QCoro::Task<> showPeerPermissionRequest(UbwKmPermissionWindowType kind);
+  QCoro::Task<> showPeerRejectPermissionRequest(UbwKmPermissionWindowType kind);
+  QCoro::Task<> showPeerNotAcceptPermissionRequest(UbwKmPermissionWindowType kind);
+  QCoro::Task<> _closePeerPermissionRequest(UbwKmPermissionWindowType kind);
+  QCoro::Task<> _updatePeerPermissionRequest(UbwKmPermissionWindowType kind, bool closeExisting);
+  QString makeKMPermissionOptionKeyCode(UbwKmPermissionWindowType kind) const;
+  UbwKmPermissionWindowType checkPermissionWindowsType(UbwKmPermissionWindowType kind, bool waiting);
+  QString _peername() const;
   bool _isMkPermissionWaitingShow = false;
   bool _isClipboardPermissionWaitingShow = false;
   bool _isFilePermissionWaitingShow = false;

@@ -26,6 +26,8 @@
 #include "app_window_create_manager.h"
 #include "session_host.h"
 #include "guide_helper.h"
+#include "ub_badge_create_manager.h"
+#include "sub_window_utils.h"
 #include "sub_store_provider.h"
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "track_log.h"
@@ -475,4 +477,14 @@ QCoro::Task<bool> RemoteDesktopVMServices::checkNeedSplitScreenGuide() {
 QCoro::Task<> RemoteDesktopVMServices::setNeedSplitScreenGuide() {
   QCoro::Task<> setting = GuideHelper::setNeedCustomGuide(true, u"needFirstSplitScreenGuideKey"_s);
   co_await std::move(setting);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::createBadgeSubWindow(QString keyCode, UBRootType rootType, QCborMap arguments) {
+  QCoro::Task<> creating = UBBadgeCreateManager::share().createSubWindow(std::move(keyCode), rootType, std::move(arguments));
+  co_await std::move(creating);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::deleteRightBottomSubWindow(QString keyCode) {
+  QCoro::Task<> deleting = SubWindowUtils::deleteRightBottomSubWindow(std::move(keyCode));
+  co_await std::move(deleting);
 }

@@ -19,6 +19,7 @@
 #include "multi_window.h"
 #include "plugin_type.h"
 #include "remote_desktop_vm_menu_list_control.h"
+#include "ub_root_type.h"
 
 class QWidget;
 class RemoteDesktopVM;
@@ -214,6 +215,10 @@ class RemoteDesktopVMServices {
   // The split-screen guide is still due; marking it done.
   virtual QCoro::Task<bool> checkNeedSplitScreenGuide();
   virtual QCoro::Task<> setNeedSplitScreenGuide();
+  // The notice windows of the controlled-side family: one created under `keyCode` (not awaited
+  // by the callers), and a stacked one dropped from the main window's bottom-right stack.
+  virtual QCoro::Task<> createBadgeSubWindow(QString keyCode, UBRootType rootType, QCborMap arguments);
+  virtual QCoro::Task<> deleteRightBottomSubWindow(QString keyCode);
   // Closes another engine's window by its id, from this engine.
   virtual QCoro::Task<> closeSubWindow(QString windowId);
 };

@@ -314,6 +314,16 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     ++splitGuideMarks;
     co_return;
   }
+  QCoro::Task<> createBadgeSubWindow(QString keyCode, UBRootType rootType, QCborMap arguments) override {
+    badgeWindows.append({keyCode, {int(rootType), arguments}});
+    co_return;
+  }
+  QCoro::Task<> deleteRightBottomSubWindow(QString keyCode) override {
+    unstacked.append(keyCode);
+    co_return;
+  }
+  QList<std::pair<QString, std::pair<int, QCborMap>>> badgeWindows;
+  QStringList unstacked;
   QList<std::pair<QVariantMap, QRectF>> splitWindows;
   bool splitWindowsLater = false;
   QStringList closedWindows;
