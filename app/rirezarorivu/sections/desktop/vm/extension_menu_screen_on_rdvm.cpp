@@ -589,10 +589,13 @@ QCoro::Task<QVariant> RemoteDesktopVM::_runMethodSplitScreenEvent(QVariantMap me
   };
   // Only the rightful peer may drive these events: the main session window named in this
   // window's key code, or a split-screen window of this session.
-  if (isMainToSplitEvent(type) && isSplitScreenWindow) {
-    const QString mainWindow =
-        SubWindowUtils::extractMainWindowIdFromVornRemoteSplitScreenKeyCode(windowKeyCode).value_or(QString());
-    if (sender != 0 && (mainWindow.isEmpty() || QString::number(sender) != mainWindow)) {
+  if (isMainToSplitEvent(type) && sender != 0) {
+    // A main session window takes none of them from another window.
+    const QString mainWindow = isSplitScreenWindow ? SubWindowUtils::extractMainWindowIdFromVornRemoteSplitScreenKeyCode(
+                                                         windowKeyCode)
+                                                         .value_or(QString())
+                                                   : QString();
+    if (mainWindow.isEmpty() || QString::number(sender) != mainWindow) {
       refuse();
       co_return QVariant();
     }

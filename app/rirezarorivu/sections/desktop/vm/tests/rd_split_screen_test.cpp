@@ -239,6 +239,10 @@ TEST_F(SplitScreenTest, OnlyTheRightfulPeerMayDriveTheEvents) {
             QVariant(QVariantMap{{u"isClip"_s, false}, {u"isDragdrop"_s, false}}));
   awaitTask(vm->_runMethodSplitScreenEvent({{u"eventType"_s, u"splitScreenEventReady"_s}, {u"channelId"_s, 1}}, 40));
   EXPECT_FALSE(vm->propertyData.getSplitScreenData(1)->isReady);
+  // Nor may another window grant the main session window control with a split-window event.
+  vm->enableControl = false;
+  EXPECT_FALSE(awaitTask(vm->_runMethodSplitScreenEvent(permission, 11)).isValid());
+  EXPECT_FALSE(vm->enableControl);
   // A close notice from a window that is not the key code's changes nothing.
   awaitTask(vm->_onSplitScreenCloseNotify(keyCode(u"SP8"_s, 1), 40));
   EXPECT_EQ(vm->propertyData.splitScreenEnableList, (QList<int>{0, 1}));
