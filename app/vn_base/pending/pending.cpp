@@ -14,12 +14,6 @@ const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
       {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
        u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},
-      {u"RdMenuOperations.leaveAndSplitScreen"_s, u"ExtensionMenuQuitOnRdvm"_s, u"Remote desktop menus and display settings"_s,
-       u"split screen of the menus does nothing"_s,
-       u"the session and file transfer screens"_s},
-      {u"RdMenuOperations.permissionNotices"_s, u"ExtensionMenuSecurityOnRdvm"_s, u"Remote desktop menus and display settings"_s,
-       u"the controlled side's answer to a request for control, the clipboard or file transfer shows no granted, rejected or unanswered notice"_s,
-       u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.applySwitch"_s, u"ExtensionMenuSwitchOnRdvm"_s, u"Remote desktop menus and display settings"_s,
        u"the saved sound, pointer, folder-share, cloud-storage, split-screen and recording settings are not pushed to the core at start or after a reconnect"_s, u"the session and file transfer screens"_s},
       {u"RemoteAssistStatusSource.isBeingControlled"_s, u"ControlUtils"_s, u"Controlled-side notice windows"_s,

@@ -13,6 +13,7 @@
 #include "r_display_setting_item.h"
 #include "rd_property_peer.h"
 #include "rd_setting_enums.h"
+#include "rd_split_screen_data.h"
 // By path: that folder also holds an "ordered_json.h" that must not shadow the tool library's.
 #include "../../../../vn_core/user_config/remote_template_module_config.h"
 
@@ -104,6 +105,21 @@ class RdPropertyData {
   bool touchScreenModeEnable = false;
   bool virtualMouseEnable = true;
   bool splitScreenEnable = false;
+  // Split screen, this session only: the screens on view (0 is the main session window) and
+  // one record per screen that got a split-screen window.
+  QList<int> splitScreenEnableList;
+  RdSplitScreenRecords splitScreenData;
+  RdSplitScreenData* getSplitScreenData(int screenIndex);
+  void setSplitScreenData(const RdSplitScreenData& data, int screenIndex);
+  void addSplitScreenChannelId(int screenIndex, int channelId);
+  void deleteSplitScreenData(int screenIndex);
+  void clearSplitScreenData();
+  std::optional<int> getSplitScreenChannelId(int screenIndex) const;
+  RdSplitScreenData* getSplitScreenDataByChannelId(int channelId);
+  std::optional<int> getSplitScreenIndexByChannelId(int channelId) const;
+  void initSplitScreenEnableList(int count);
+  void setSplitScreenEnable(int screenIndex, bool on);
+  void clearSplitScreenEnableList();
   double bitrate = 1.0;
   bool enableCloudStorage = false;
   CloudStoragePermissionMode cloudStoragePermission = CloudStoragePermissionMode::modifyFiles;

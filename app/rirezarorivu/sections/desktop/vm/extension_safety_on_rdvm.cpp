@@ -28,6 +28,13 @@ void RemoteDesktopVM::syncSendClipboardContent() {
   if (const auto connector = _interface()) {
     const bool send = propertyData.currentSendClipboardContent;
     connector->_setSendClipboardContent(send, send && propertyData.currentClipboardFileTransfer);
+    // The core's call carries no channel: each split-screen record repeats it on the same
+    // connection.
+    if (propertyData.splitScreenEnable) {
+      for (qsizetype i = 0; i < propertyData.splitScreenData.size(); ++i) {
+        connector->_setSendClipboardContent(send, send && propertyData.currentClipboardFileTransfer);
+      }
+    }
   }
 }
 
@@ -35,6 +42,11 @@ void RemoteDesktopVM::syncAcceptClipboardContent() {
   if (const auto connector = _interface()) {
     const bool accept = propertyData.currentAcceptClipboardContent;
     connector->_setAcceptClipboardContent(accept, accept && propertyData.currentClipboardFileTransfer);
+    if (propertyData.splitScreenEnable) {
+      for (qsizetype i = 0; i < propertyData.splitScreenData.size(); ++i) {
+        connector->_setAcceptClipboardContent(accept, accept && propertyData.currentClipboardFileTransfer);
+      }
+    }
   }
 }
 
@@ -128,6 +140,8 @@ QCoro::Task<> RemoteDesktopVM::enableDrag() {
   if (connector && connector->desktopLib() != nullptr && pluginId() != 0) {
     connector->desktopLib()->control_desktop_enable_drag(pluginId(), 1, channelId);
   }
+  QCoro::Task<> telling = syncSplitScreenFileDrag(true);
+  co_await std::move(telling);
 }
 
 QCoro::Task<> RemoteDesktopVM::disableDrag() {
@@ -139,4 +153,6 @@ QCoro::Task<> RemoteDesktopVM::disableDrag() {
   if (connector && connector->desktopLib() != nullptr && pluginId() != 0) {
     connector->desktopLib()->control_desktop_enable_drag(pluginId(), 0, channelId);
   }
+  QCoro::Task<> telling = syncSplitScreenFileDrag(false);
+  co_await std::move(telling);
 }

@@ -19,6 +19,7 @@
 #include "vn_host.h"
 #include "vn_logger.h"
 #include "vn_window_info.h"
+#include "window_message_sender.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -82,8 +83,10 @@ QCoro::Task<QVariant> messageChat(std::shared_ptr<RemoteDesktopVM> self, QVarian
 }
 
 QCoro::Task<QVariant> messageSplitScreenClose(std::shared_ptr<RemoteDesktopVM> self, QVariant data) {
+  // The window message's sender, read before the first wait.
+  const qint64 sender = currentWindowMessageSender();
   QCoro::Task<QVariant> closing =
-      RemoteDesktopVMServices::instance().menuAction(*self, u"onSplitScreenCloseNotify"_s, QVariantList{data});
+      RemoteDesktopVMServices::instance().menuAction(*self, u"onSplitScreenCloseNotify"_s, QVariantList{data, sender});
   co_await std::move(closing);
   co_return QVariant();
 }
@@ -117,8 +120,9 @@ QCoro::Task<QVariant> messageWindowOnSize(std::shared_ptr<RemoteDesktopVM> self,
 QCoro::Task<QCborValue> messageSplitScreenNotify(std::weak_ptr<RemoteDesktopVM> weak, QCborMap payload) {
   const auto self = weak.lock();
   if (!self || self->isDisposed) co_return QCborValue(QCborValue::Null);
+  const qint64 sender = currentWindowMessageSender();
   QCoro::Task<QVariant> handling = RemoteDesktopVMServices::instance().menuAction(
-      *self, u"runMethodSplitScreenEvent"_s, QVariantList{payload.toVariantMap()});
+      *self, u"runMethodSplitScreenEvent"_s, QVariantList{payload.toVariantMap(), sender});
   const QVariant answer = co_await std::move(handling);
   co_return QCborValue::fromVariant(answer);
 }

@@ -14,6 +14,8 @@
 #include "kit/kit_router.h"
 #include "pending.h"
 #include "rd_menu_switch_dispatch.h"
+#include "rd_setting_enums.h"
+#include "ubw_badge_models.h"
 #include "remote_desktop_vm.h"
 #include "vn_logger.h"
 
@@ -26,26 +28,108 @@ std::shared_ptr<RdMenuOperations>& installedOperations() {
   return operations;
 }
 
-// Each operation's owner, by the pending-list entry that stands for it until it lands.
+// Each operation's owner, by the pending-list entry that stands for it until it lands; every
+// owner of the menus' operations has landed, so none stands there now.
 const QHash<QString, QString>& owners() {
-  static const QHash<QString, QString> table = [] {
-    QHash<QString, QString> map;
-    const auto add = [&map](const QString& entry, const QStringList& names) {
-      for (const QString& name : names) map.insert(name, entry);
-    };
-    add(u"RdMenuOperations.leaveAndSplitScreen"_s,
-        {u"switchSplitScreen"_s, u"switchSplitScreenIndex"_s, u"closeSplitScreenWindows"_s,
-         u"onSplitScreenCloseNotify"_s, u"sendSplitScreenForOnImageInfo"_s, u"updateAllSplitScreenResolution"_s,
-         u"updateAllSplitScreenFps"_s, u"updateAllSplitScreenHdr"_s, u"updateAllSplitScreenDesktopMode"_s,
-         u"updateAllSplitScreenClarity"_s, u"updateAllSplitScreenControlDesktopRefresh"_s, u"syncSplitScreenEvent"_s,
-         u"updateSplitScreenDisplaySetting"_s, u"closeSplitScreenIndex"_s,
-         u"sendSplitScreenWhiteboard"_s, u"onSplitScreenGuideSelect"_s, u"syncAllSplitScreenMousePermission"_s});
-    add(u"RdMenuOperations.permissionNotices"_s,
-        {u"showPeerPermissionRequest"_s, u"_closePeerPermissionRequest"_s, u"showPeerRejectPermissionRequest"_s,
-         u"showPeerNotAcceptPermissionRequest"_s});
-    return map;
-  }();
+  static const QHash<QString, QString> table;
   return table;
+}
+
+// The split-screen operations and the permission notices by name; none for another name.
+QCoro::Task<std::optional<QVariant>> runSplitScreen(RemoteDesktopVM& vm, QString name, QVariantList arguments) {
+  std::shared_ptr<RemoteDesktopVM> self = vm.shared_from_this();
+  const QVariant first = arguments.value(0);
+  const QVariant second = arguments.value(1);
+  if (name == u"switchSplitScreen"_s) {
+    QCoro::Task<> switching = vm.switchSplitScreen(first.toBool(), second.toBool());
+    co_await std::move(switching);
+  } else if (name == u"switchSplitScreenIndex"_s) {
+    QCoro::Task<> switching = vm.switchSplitScreenIndex(first.toInt());
+    co_await std::move(switching);
+  } else if (name == u"closeSplitScreenWindows"_s) {
+    QCoro::Task<> closing = vm.closeSplitScreenWindows(first.toBool());
+    co_await std::move(closing);
+  } else if (name == u"closeSplitScreenIndex"_s) {
+    QCoro::Task<> closing = vm.closeSplitScreenWindow(first.toInt());
+    co_await std::move(closing);
+  } else if (name == u"onSplitScreenCloseNotify"_s) {
+    QCoro::Task<> closing = vm._onSplitScreenCloseNotify(first.toString(), second.toLongLong());
+    co_await std::move(closing);
+  } else if (name == u"runMethodSplitScreenEvent"_s) {
+    QCoro::Task<QVariant> handling = vm._runMethodSplitScreenEvent(first.toMap(), second.toLongLong());
+    const QVariant answer = co_await std::move(handling);
+    co_return answer;
+  } else if (name == u"sendSplitScreenForOnImageInfo"_s) {
+    QCoro::Task<> sending = vm.sendSplitScreenForOnImageInfo(first.toInt(), second.toInt(), arguments.value(2).toInt());
+    co_await std::move(sending);
+  } else if (name == u"updateAllSplitScreenResolution"_s) {
+    vm.updateAllSplitScreenResolution();
+  } else if (name == u"updateAllSplitScreenFps"_s) {
+    const int fps = first.metaType() == QMetaType::fromType<FPSType>() ? fpsNumber(first.value<FPSType>()) : first.toInt();
+    QCoro::Task<> sending =
+        vm.syncSplitScreenEvent(u"splitScreenEventSwitchFps"_s, {{u"fps"_s, fps}, {u"isLock"_s, second.toBool()}});
+    co_await std::move(sending);
+  } else if (name == u"updateAllSplitScreenHdr"_s) {
+    QCoro::Task<> sending =
+        vm.syncSplitScreenEvent(u"splitScreenEventSwitchHdr"_s, {{u"boolValue"_s, true}, {u"autoswitch"_s, false}});
+    co_await std::move(sending);
+  } else if (name == u"updateAllSplitScreenDesktopMode"_s) {
+    const int mode = first.metaType() == QMetaType::fromType<DesktopMode>() ? int(first.value<DesktopMode>()) : first.toInt();
+    QCoro::Task<> sending = vm.syncSplitScreenEvent(u"splitScreenEventSwitchDesktopMode"_s, {{u"mode"_s, mode}});
+    co_await std::move(sending);
+  } else if (name == u"updateAllSplitScreenClarity"_s) {
+    if (first.metaType() != QMetaType::fromType<Clarity>()) co_return QVariant();
+    const Clarity clarity = first.value<Clarity>();
+    QCoro::Task<> sending = vm.syncSplitScreenEvent(
+        u"splitScreenEventSwitchClarity"_s, {{u"width"_s, clarityWidth(clarity)}, {u"height"_s, clarityHeight(clarity)}});
+    co_await std::move(sending);
+  } else if (name == u"updateAllSplitScreenControlDesktopRefresh"_s) {
+    vm.updateAllSplitScreenControlDesktopRefresh();
+  } else if (name == u"syncSplitScreenEvent"_s) {
+    QCoro::Task<> sending = vm.syncSplitScreenEvent(first.toString(), second.toMap());
+    co_await std::move(sending);
+  } else if (name == u"updateSplitScreenDisplaySetting"_s) {
+    RdSplitScreenData* data = vm.propertyData.getSplitScreenData(first.toInt());
+    if (data && second.canConvert<RDisplaySettingItem>()) data->currentDisplaySetting = second.value<RDisplaySettingItem>();
+    const QVariant type = arguments.value(2);
+    if (data && type.canConvert<RDisplaySettingType>()) data->currentDisplaySettingType = type.value<RDisplaySettingType>();
+  } else if (name == u"sendSplitScreenWhiteboard"_s) {
+    // The whiteboard's show or hide goes to every split-screen window.
+    QList<int> channels;
+    for (const auto& [index, data] : vm.propertyData.splitScreenData.entries()) channels.append(data.channelId);
+    for (const int channel : channels) {
+      QCoro::Task<> sending = vm.sendSplitScreenWhiteboard(channel, first.toBool());
+      co_await std::move(sending);
+    }
+  } else if (name == u"onSplitScreenGuideSelect"_s) {
+    vm.onSplitScreenGuideSelect(first.toBool());
+  } else if (name == u"syncAllSplitScreenMousePermission"_s) {
+    QCoro::Task<> syncing = vm.syncAllSplitScreenMousePermission();
+    co_await std::move(syncing);
+  } else if (name == u"syncSplitScreenFileDrag"_s) {
+    QCoro::Task<> syncing = vm.syncSplitScreenFileDrag(first.toBool());
+    co_await std::move(syncing);
+  } else if (name == u"showPeerPermissionRequest"_s || name == u"_closePeerPermissionRequest"_s ||
+             name == u"showPeerRejectPermissionRequest"_s || name == u"showPeerNotAcceptPermissionRequest"_s) {
+    // The kind by its name ("keyboardMouse", "clipboard", "file") or its index.
+    const QString text = first.toString();
+    const UbwKmPermissionWindowType kind = text == u"file"_s || text == u"2"_s ? UbwKmPermissionWindowType::file
+                                           : text == u"clipboard"_s || text == u"1"_s
+                                               ? UbwKmPermissionWindowType::clipboard
+                                               : UbwKmPermissionWindowType::keyboardMouse;
+    QCoro::Task<> noticing = name == u"showPeerPermissionRequest"_s         ? vm.showPeerPermissionRequest(kind)
+                             : name == u"_closePeerPermissionRequest"_s      ? vm._closePeerPermissionRequest(kind)
+                             : name == u"showPeerRejectPermissionRequest"_s  ? vm.showPeerRejectPermissionRequest(kind)
+                                                                             : vm.showPeerNotAcceptPermissionRequest(kind);
+    co_await std::move(noticing);
+  } else if (name == u"_queryHostClipPermissionFromMainScreen"_s) {
+    QCoro::Task<QVariant> asking = vm._queryHostClipPermissionFromMainScreen();
+    const QVariant answer = co_await std::move(asking);
+    co_return answer;
+  } else {
+    co_return std::nullopt;
+  }
+  co_return QVariant();
 }
 
 }  // namespace
@@ -282,6 +366,10 @@ QCoro::Task<QVariant> RdMenuOperations::run(RemoteDesktopVM& viewModel, QString 
     co_await std::move(running);
     co_return QVariant();
   }
+  // Split screen and its events.
+  QCoro::Task<std::optional<QVariant>> splitting = runSplitScreen(viewModel, name, arguments);
+  const std::optional<QVariant> split = co_await std::move(splitting);
+  if (split) co_return *split;
   const QString entry = pendingEntryOf(name);
   if (entry.isEmpty()) {
     VnLogger::warning(u"[rd_menu_operations] [run] no owner for "_s + name);

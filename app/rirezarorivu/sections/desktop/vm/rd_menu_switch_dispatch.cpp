@@ -8,6 +8,7 @@
 
 #include "rd_setting_enums.h"
 #include "remote_desktop_vm.h"
+#include "remote_desktop_vm_services.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -220,6 +221,21 @@ bool applySessionSwitch(RemoteDesktopVM& viewModel, const QString& name, const Q
     QCoro::Task<> enabling = vm.enableDrag();
   } else if (name == u"disableDrag"_s) {
     QCoro::Task<> disabling = vm.disableDrag();
+  } else if (name == u"switchSplitScreen"_s) {
+    // The stored choice at session start: a host that no longer offers split screen clears it.
+    QCoro::Task<> starting = [](std::shared_ptr<RemoteDesktopVM> self, bool on) -> QCoro::Task<> {
+      if (self->propertyData.screenCount == 0) {
+        QCoro::Task<int> counting = RemoteDesktopVMServices::instance().initScreenCount(*self);
+        co_await std::move(counting);
+      }
+      self->isSupportSplitScreen = self->supportsSplitScreen();
+      if (!self->isSupportSplitScreen) {
+        self->propertyData.splitScreenEnable = false;
+        co_return;
+      }
+      QCoro::Task<> switching = self->switchSplitScreen(on);
+      co_await std::move(switching);
+    }(vm.shared_from_this(), value.toBool());
   } else {
     return false;
   }

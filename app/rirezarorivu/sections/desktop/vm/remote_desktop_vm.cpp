@@ -248,7 +248,7 @@ void RemoteDesktopVM::dispose() {
   if (isVoiceOn) disconnectVoice();
   disconnectPlaySound();
   if (isSeamlessRunning) stopSeamless();
-  closeSplitScreenWindows();
+  QCoro::Task<> closingSplit = closeSplitScreenWindows(true);
   for (const QString& event : {u"UpdateKeyboardMap"_s, u"UpdateHotKey"_s, u"SyncReleaseResource"_s,
                                u"taskBarQuitSeamlessModel"_s, u"taskStartSeamlessMode"_s,
                                u"kDesktopConnectGroupKMPermissionChange"_s, u"kAppDesktopVoiceSelfStartChange"_s,

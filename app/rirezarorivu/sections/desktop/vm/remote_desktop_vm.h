@@ -56,6 +56,7 @@
 
 class AppLocalizations;
 class MultipleTabMenuController;
+enum class UbwKmPermissionWindowType;
 class QKeyEvent;
 class QTimer;
 class QWidget;
@@ -462,6 +463,16 @@ class RemoteDesktopVM final : public QObject,
   QCoro::Task<> notifySplitScreenReady();
   QCoro::Task<QVariant> _onKmPermissionChange(QVariant data);
   QCoro::Task<QVariant> _onVoiceSelfStartChange(QVariant data);
+  // Key-mouse permission notices (extension_permission_notice_on_rdvm.cpp): the bottom-right
+  // notice windows of this side's requests, one per kind and host.
+  QCoro::Task<> showPeerPermissionRequest(UbwKmPermissionWindowType kind);
+  QCoro::Task<> showPeerRejectPermissionRequest(UbwKmPermissionWindowType kind);
+  QCoro::Task<> showPeerNotAcceptPermissionRequest(UbwKmPermissionWindowType kind);
+  QCoro::Task<> _closePeerPermissionRequest(UbwKmPermissionWindowType kind);
+  QCoro::Task<> _updatePeerPermissionRequest(UbwKmPermissionWindowType kind, bool closeExisting);
+  QString makeKMPermissionOptionKeyCode(UbwKmPermissionWindowType kind) const;
+  UbwKmPermissionWindowType checkPermissionWindowsType(UbwKmPermissionWindowType kind, bool waiting);
+  QString _peername() const;
   bool _isMkPermissionWaitingShow = false;
   bool _isClipboardPermissionWaitingShow = false;
   bool _isFilePermissionWaitingShow = false;
@@ -1048,7 +1059,6 @@ class RemoteDesktopVM final : public QObject,
   // cursor and input, menus, assistant reminders): declared here, empty until their concern fills
   // them, called where the session's steps call them.
   void closeFloatingMenus() {}
-  void checkFirstSplitScreenGuide() {}
   void cancelUnlockTimer();
 
   // --- Automatic unlock of the remote lock screen (extension_auto_unlock_on_rdvm.cpp). The
@@ -1114,7 +1124,45 @@ class RemoteDesktopVM final : public QObject,
   void _onClipboardAuthorRes(int reqType);
   void _onFileAuthorRes(int reqType);
 
-  void closeSplitScreenWindows() {}
+  // --- Split screen (extension_menu_screen_on_rdvm.cpp): the main session window opens one
+  // split-screen window per further remote screen and keeps them in step through
+  // "splitScreenNotify" events, queued per window until it reports ready.
+  bool isSwitchingSplitScreen = false;
+  // The tab's title before split screen added its main-screen mark; empty while none.
+  QString splitScreenOriginalTitle;
+  // The split-screen windows this window opened, by screen index: the senders it trusts.
+  QHash<int, QString> splitScreenWindowIds;
+  bool supportsSplitScreen() const;
+  QString _getSplitScreenKeyCode(int screenIndex) const;
+  QCoro::Task<> switchSplitScreen(bool enable, bool withClose = false);
+  QCoro::Task<> openSplitScreen(int screenIndex, QRectF frame);
+  QCoro::Task<> switchSplitScreenIndex(int screenIndex);
+  QCoro::Task<> closeSplitScreenWindows(bool withClose = false);
+  QCoro::Task<> closeSplitScreenWindow(int screenIndex, std::optional<RdSplitScreenData> data = std::nullopt,
+                                       bool withClose = false);
+  void closeSplitScreenChannel(int screenIndex);
+  void canCloseSwitchSplitScreen(bool withClose);
+  QCoro::Task<> initSplitScreenDisplaySettingMap(int channel, int screenIndex);
+  void updateAllSplitScreenResolution();
+  void onSplitScreenGuideSelect(bool split);
+  // Senders of the main session window.
+  QCoro::Task<> syncSplitScreenEvent(QString eventType, QVariantMap values);
+  QCoro::Task<> syncAllSplitScreenMousePermission();
+  QCoro::Task<> updateAllSplitScreenMousePermission();
+  QCoro::Task<> syncSplitScreenFileDrag(bool enable);
+  QCoro::Task<> sendSplitScreenFileDrag(int channel, bool enable);
+  QCoro::Task<> sendSplitScreenWhiteboard(int channel, bool visible);
+  QCoro::Task<> sendSplitScreenForOnImageInfo(int width, int height, int channel);
+  void updateAllSplitScreenControlDesktopRefresh();
+  QCoro::Task<> _enqueueSplitScreenEvent(int channel, QVariantMap message);
+  QCoro::Task<> _doSendSplitScreenEvent(int channel, QVariantMap message);
+  QCoro::Task<> _onSplitScreenReady(int channel);
+  // Receivers. `sender` is the window id that sent the message (0: this engine itself).
+  QCoro::Task<QVariant> _runMethodSplitScreenEvent(QVariantMap message, qint64 sender);
+  QCoro::Task<> _onSplitScreenCloseNotify(QString keyCode, qint64 sender = 0);
+  QCoro::Task<> checkFirstSplitScreenGuide();
+  QCoro::Task<QVariant> _queryHostClipPermissionFromMainScreen();
+  QCoro::Task<> _runMethodSplitScreenCloseYourself();
   QCoro::Task<bool> acceptVoice();
   QCoro::Task<> stopVoicePlugin();
 

@@ -176,7 +176,7 @@ QCoro::Task<> RemoteDesktopVM::_runInitSteps(int& step) {
     co_await services.setFullScreen(*this, true);
   }
   step = 22;
-  checkFirstSplitScreenGuide();
+  QCoro::Task<> guiding = checkFirstSplitScreenGuide();
   step = 23;
   co_await initPluginConfig();
   co_await _initSubWindowData();

@@ -23,6 +23,7 @@ namespace glyph = rd_menu::glyph;
 
 void RemoteDesktopVM::buildRdMenuList(bool needRefreshSurfaceView) {
   if (isDisposed) return;
+  isSupportSplitScreen = supportsSplitScreen();
   BubbleMenuData::Changes changes;
   changes.menuList = _buildPcMenuList();
   changes.expandMenuIconList = _buildExpandMenuIcon();

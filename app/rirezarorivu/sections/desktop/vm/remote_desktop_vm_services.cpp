@@ -23,6 +23,13 @@
 #include "plugin_store_manager.h"
 #include "sub_window_store.h"
 #include "app_sub_window_manger.h"
+#include "app_window_create_manager.h"
+#include "session_host.h"
+#include "guide_helper.h"
+#include "ub_badge_create_manager.h"
+#include "sub_window_utils.h"
+#include "sub_store_provider.h"
+#include "model/desktop/vn_plugin_desktop_connector.h"
 #include "track_log.h"
 #include "ubw_device_const.h"
 #include "upload_log_event_manager.h"
@@ -435,4 +442,49 @@ PluginState RemoteDesktopVMServices::pluginState(PluginType type, const QString&
 
 void RemoteDesktopVMServices::disconnectPlugin(PluginType type, const QString& remoteId) {
   VNPluginMgr::share().disconnect(type, remoteId);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::openSplitScreenWindow(RemoteDesktopVM& viewModel, QVariantMap extraData,
+                                                            QRectF frame, int screenIndex,
+                                                            std::function<void(QString)> onCreated) {
+  std::optional<SessionHost> target;
+  if (const auto connector = viewModel._interface(); connector && connector->host()) {
+    const std::shared_ptr<VNHost> connected = connector->host();
+    QCborMap map{{u"remoteId"_s, connected->remoteId()}};
+    if (connected->fcStateInfo) map.insert(u"fcStateInfo"_s, QCborMap{{u"fastcode"_s, connected->fcStateInfo->fastcode}});
+    target = SessionHost::toClassOfMap(std::nullopt, map);
+  }
+  const QString fastCode = target ? target->fastcode() : QString();
+  QCoro::Task<QString> visiting = getVisitCode(fastCode);
+  const QString visitCode = co_await std::move(visiting);
+  QCoro::Task<> opening = PluginManagerHelper::openSplitScreenWindow(
+      QCborMap::fromVariantMap(extraData), target, SubStoreProvider::getLocalFastCode(), frame, std::move(onCreated),
+      viewModel.pluginType, screenIndex, visitCode);
+  co_await std::move(opening);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::closeSubWindow(QString windowId) {
+  QCoro::Task<> closing = AppWindowCreateManager::share().closeWindow(std::move(windowId));
+  co_await std::move(closing);
+}
+
+QCoro::Task<bool> RemoteDesktopVMServices::checkNeedSplitScreenGuide() {
+  QCoro::Task<bool> checking = GuideHelper::checkNeedCustomGuide(u"needFirstSplitScreenGuideKey"_s);
+  const bool due = co_await std::move(checking);
+  co_return due;
+}
+
+QCoro::Task<> RemoteDesktopVMServices::setNeedSplitScreenGuide() {
+  QCoro::Task<> setting = GuideHelper::setNeedCustomGuide(true, u"needFirstSplitScreenGuideKey"_s);
+  co_await std::move(setting);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::createBadgeSubWindow(QString keyCode, UBRootType rootType, QCborMap arguments) {
+  QCoro::Task<> creating = UBBadgeCreateManager::share().createSubWindow(std::move(keyCode), rootType, std::move(arguments));
+  co_await std::move(creating);
+}
+
+QCoro::Task<> RemoteDesktopVMServices::deleteRightBottomSubWindow(QString keyCode) {
+  QCoro::Task<> deleting = SubWindowUtils::deleteRightBottomSubWindow(std::move(keyCode));
+  co_await std::move(deleting);
 }

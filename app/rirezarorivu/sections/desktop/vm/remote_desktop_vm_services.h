@@ -19,6 +19,7 @@
 #include "multi_window.h"
 #include "plugin_type.h"
 #include "remote_desktop_vm_menu_list_control.h"
+#include "ub_root_type.h"
 
 class QWidget;
 class RemoteDesktopVM;
@@ -206,4 +207,18 @@ class RemoteDesktopVMServices {
   // The feature's connection state, and its disconnect (the tab closes, the connector goes).
   virtual PluginState pluginState(PluginType type, const QString& remoteId);
   virtual void disconnectPlugin(PluginType type, const QString& remoteId);
+
+  // Split screen. Opens the split-screen window of `screenIndex` for the session's host with its
+  // start data at `frame` (logical pixels); `onCreated` gets the new window's id.
+  virtual QCoro::Task<> openSplitScreenWindow(RemoteDesktopVM& viewModel, QVariantMap extraData, QRectF frame,
+                                              int screenIndex, std::function<void(QString)> onCreated);
+  // The split-screen guide is still due; marking it done.
+  virtual QCoro::Task<bool> checkNeedSplitScreenGuide();
+  virtual QCoro::Task<> setNeedSplitScreenGuide();
+  // The notice windows of the controlled-side family: one created under `keyCode` (not awaited
+  // by the callers), and a stacked one dropped from the main window's bottom-right stack.
+  virtual QCoro::Task<> createBadgeSubWindow(QString keyCode, UBRootType rootType, QCborMap arguments);
+  virtual QCoro::Task<> deleteRightBottomSubWindow(QString keyCode);
+  // Closes another engine's window by its id, from this engine.
+  virtual QCoro::Task<> closeSubWindow(QString windowId);
 };

@@ -72,13 +72,13 @@ TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
   awaitTask(RemoteDesktopVMServices::instance().menuAction(*vm, u"switchScreen"_s, QVariantList{1, false}));
   RemoteDesktopVMServices::install(vmServices);
   EXPECT_EQ(operations->argsOf(u"switchScreen"_s), (QVariantList{1, false}));
-  // Each operation stands for its owner in the pending list until that owner lands.
-  for (const QString& name : {u"switchSplitScreen"_s, u"updateAllSplitScreenFps"_s}) {
-    const QString entry = RdMenuOperations::pendingEntryOf(name);
-    EXPECT_TRUE(vn::Pending::find(entry).has_value()) << name.toStdString() << " -> " << entry.toStdString();
+  // Split screen and the permission notices no longer stand in the pending list.
+  for (const QString& entry : {u"RdMenuOperations.leaveAndSplitScreen"_s, u"RdMenuOperations.permissionNotices"_s}) {
+    EXPECT_FALSE(vn::Pending::find(entry).has_value()) << entry.toStdString();
   }
   // The session switches, the whiteboard, the game mouse, the rotations, automatic unlock, the
-  // hand-over and leaving the session have landed: none of them stands in
+  // hand-over, leaving the session, split screen and the permission notices have landed: none
+  // of them stands in
   // the pending list any more.
   for (const QString& name : {u"switchScreen"_s, u"isWaitingSwitchChannel"_s, u"switchFps"_s, u"switchPrivacyScreen"_s,
                               u"setWhiteBoardVisiable"_s, u"setGameMouse"_s, u"switchPcRotateScreen"_s,
@@ -87,7 +87,11 @@ TEST_F(MenuTapTest, SessionActionsOfTheCoreCallbacksReachTheSameOwners) {
                               u"startNetworkTimer"_s, u"closeNetworkTimer"_s, u"getControlledDeviceInfoFromInterface"_s,
                               u"_setAutoUnlockClient"_s, u"changeControl"_s, u"_onClickKvmUnlockPhone"_s,
                               u"_sendKvmUnlockPhone"_s, u"startSeamless"_s, u"showQuitDialog"_s, u"menuActionQuit"_s,
-                              u"menuQuit"_s, u"dismissQuitDialog"_s}) {
+                              u"menuQuit"_s, u"dismissQuitDialog"_s, u"switchSplitScreen"_s, u"updateAllSplitScreenFps"_s,
+                              u"closeSplitScreenWindows"_s, u"onSplitScreenGuideSelect"_s,
+                              u"sendSplitScreenWhiteboard"_s, u"showPeerPermissionRequest"_s,
+                              u"_closePeerPermissionRequest"_s, u"showPeerRejectPermissionRequest"_s,
+                              u"showPeerNotAcceptPermissionRequest"_s}) {
     EXPECT_TRUE(RdMenuOperations::pendingEntryOf(name).isEmpty()) << name.toStdString();
   }
 }

@@ -78,9 +78,11 @@ TEST_F(SafetyTest, SwitchingAPermissionOnRequestsItAndOpensItsWaitingNotice) {
     // The permission itself waits for the peer's answer.
     EXPECT_FALSE(vm->propertyData.currentOperateRemoteMouse);
   }
-  // The notices' owner is asked for each kind, in order (recorded while the real dispatch ran).
+  // The real dispatch ran the notices: each kind waits for its answer.
   EXPECT_TRUE(RdMenuOperations::pendingEntryOf(u"switchSyncClipboardText"_s).isEmpty());
-  EXPECT_FALSE(RdMenuOperations::pendingEntryOf(u"showPeerPermissionRequest"_s).isEmpty());
+  EXPECT_TRUE(vm->_isMkPermissionWaitingShow);
+  EXPECT_TRUE(vm->_isClipboardPermissionWaitingShow);
+  EXPECT_TRUE(vm->_isFilePermissionWaitingShow);
 
   // Withdrawing the keyboard and mouse with a request pending: withdraw, then cancel.
   vm->_isMkPermissionWaitingShow = true;

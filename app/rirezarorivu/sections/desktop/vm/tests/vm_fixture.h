@@ -293,6 +293,42 @@ class FakeVmServices final : public RemoteDesktopVMServices {
     return stateAnswer ? *stateAnswer : RemoteDesktopVMServices::pluginState(type, id);
   }
   std::optional<PluginState> stateAnswer;
+  // Split screen: the windows asked for (start data, frame, screen), each created at once with
+  // the id "1" + its screen index unless `splitWindowsLater`; the closes of other windows; the
+  // guide preference.
+  QCoro::Task<> openSplitScreenWindow(RemoteDesktopVM&, QVariantMap extraData, QRectF frame, int screenIndex,
+                                      std::function<void(QString)> onCreated) override {
+    splitWindows.append({extraData, frame});
+    if (splitWindowsLater) co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+    if (onCreated) onCreated(QStringLiteral("1") + QString::number(screenIndex));
+  }
+  QCoro::Task<> closeSubWindow(QString id) override {
+    closedWindows.append(id);
+    co_return;
+  }
+  QCoro::Task<bool> checkNeedSplitScreenGuide() override {
+    const bool due = splitGuideDue;
+    co_return due;
+  }
+  QCoro::Task<> setNeedSplitScreenGuide() override {
+    ++splitGuideMarks;
+    co_return;
+  }
+  QCoro::Task<> createBadgeSubWindow(QString keyCode, UBRootType rootType, QCborMap arguments) override {
+    badgeWindows.append({keyCode, {int(rootType), arguments}});
+    co_return;
+  }
+  QCoro::Task<> deleteRightBottomSubWindow(QString keyCode) override {
+    unstacked.append(keyCode);
+    co_return;
+  }
+  QList<std::pair<QString, std::pair<int, QCborMap>>> badgeWindows;
+  QStringList unstacked;
+  QList<std::pair<QVariantMap, QRectF>> splitWindows;
+  bool splitWindowsLater = false;
+  QStringList closedWindows;
+  bool splitGuideDue = false;
+  int splitGuideMarks = 0;
   QList<std::pair<QString, QVariantMap>> mainPayloads;
   QStringList leaveSteps;
   bool runPopPages = false;
