@@ -163,7 +163,7 @@ int runPublishUpdate(const DemoStackPaths& paths, const PublishUpdateOptions& op
   }
   const QString url = running->value(u"backend"_s).toObject().value(u"url"_s).toString() +
                       u"/downloads/softwares/"_s + QString::fromLatin1(kAppProduct);
-  std::printf("demo-stack: published %s (%lld bytes, md5 %s) at %s, signed under %s\n",
+  std::printf("demo-stack: published %s (%lld bytes, md5 %s) at %s; signed under the key %s\n",
               options.version.toUtf8().constData(), static_cast<long long>(package.size()),
               QCryptographicHash::hash(package, QCryptographicHash::Md5).toHex().constData(),
               url.toUtf8().constData(), key->publicKeyHex().toUtf8().constData());
