@@ -39,7 +39,7 @@ Key privateKey(const QByteArray& raw) {
              &EVP_PKEY_free);
 }
 
-void complain(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
+void publishComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
 }  // namespace
 
@@ -109,39 +109,39 @@ QByteArray demoUpdatePackage(const QString& version, qint64 size) {
 int runPublishUpdate(const DemoStackPaths& paths, const PublishUpdateOptions& options) {
   static const QRegularExpression dotted(u"^[0-9]+(\\.[0-9]+){0,3}$"_s);
   if (!dotted.match(options.version).hasMatch()) {
-    complain(u"publish-update takes a version of dotted numbers, like 9.1.0: "_s + options.version);
+    publishComplaint(u"publish-update takes a version of dotted numbers, like 9.1.0: "_s + options.version);
     return 2;
   }
   if (options.size < 64 || options.size > kLargestPackage) {
-    complain(u"--size takes a byte count from 64 to "_s + QString::number(kLargestPackage));
+    publishComplaint(u"--size takes a byte count from 64 to "_s + QString::number(kLargestPackage));
     return 2;
   }
   const auto running = StackState::running(paths);
   if (!running || running->isEmpty()) {
-    complain(u"not running"_s);
+    publishComplaint(u"not running"_s);
     return kWrongState;
   }
   QString error;
   const auto key = UpdateSigningKey::read(paths.updateSigningKey(), &error);
   if (!key) {
-    complain(error);
+    publishComplaint(error);
     return 1;
   }
   const QByteArray package = demoUpdatePackage(options.version, options.size);
   const QByteArray signature = key->sign(package);
   if (signature.isEmpty()) {
-    complain(u"the package could not be signed"_s);
+    publishComplaint(u"the package could not be signed"_s);
     return 1;
   }
   // The package is handed over as a file of the stack's runtime folder, which the back end reads.
   const QString folder = running->value(u"runtimeDir"_s).toString() + u"/updates"_s;
   if (!ensurePrivateFolder(folder, &error)) {
-    complain(error);
+    publishComplaint(error);
     return 1;
   }
   const QString file = folder + u'/' + QString::fromLatin1(kAppProduct) + u'-' + options.version;
   if (!writePrivateFile(file, package, &error)) {
-    complain(error);
+    publishComplaint(error);
     return 1;
   }
   const QString logs = options.logs.isEmpty()
@@ -157,7 +157,7 @@ int runPublishUpdate(const DemoStackPaths& paths, const PublishUpdateOptions& op
                                                       {u"logs"_s, logs},
                                                       {u"signature"_s, QString::fromLatin1(signature.toBase64())}});
   if (!answer || !answer->value(u"ok"_s).toBool()) {
-    complain(u"the back end did not publish it: "_s +
+    publishComplaint(u"the back end did not publish it: "_s +
              (answer ? answer->value(u"error"_s).toString() : u"no answer"_s));
     return 1;
   }

@@ -49,7 +49,7 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
   openApp();
-  signIn(password);
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
 
   std::optional<ShownText> entry;
   ASSERT_TRUE(vn::test::waitUntil(

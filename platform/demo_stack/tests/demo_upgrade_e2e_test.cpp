@@ -79,7 +79,7 @@ TEST_F(DemoUpgradeE2eTest, UpdateNowOnThePublishedVersionHandsTheVerifiedPackage
   const ScriptRun published = script(u"demo-stack"_s, {u"publish-update"_s, u"99.0.0"_s});
   ASSERT_EQ(published.code, 0) << published.err.toStdString();
   openApp();
-  signIn(password);
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
   ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("hasNewVersion: true, version: 99.0.0"); }, 60000))
       << upgradeLog().toStdString();
 
