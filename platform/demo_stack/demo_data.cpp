@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "access_password_reader.h"
+#include "stack_update_signing.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,7 +62,8 @@ QString DemoData::randomText(int length, const QString& alphabet) {
 bool DemoData::prepare(const QStringList& accounts, QString* error) {
   if (!ensurePrivateFolder(_paths.dataDir, error)) return false;
   dropExpiringCa();
-  return preparePasswords(accounts, error) && prepareServiceConfig(error);
+  return preparePasswords(accounts, error) && prepareServiceConfig(error) &&
+         UpdateSigningKey::prepare(_paths.updateSigningKey(), error).has_value();
 }
 
 std::optional<QMap<QString, QString>> DemoData::readPasswords(const QString& path, QString* error) {

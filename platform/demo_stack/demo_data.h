@@ -17,7 +17,8 @@ class DemoData {
 
   // A password for every account of `accounts` (earlier ones kept), the service configuration
   // with this device's verification code, and a test CA that will not expire during a session
-  // (an old one is dropped so the back end makes a new one). False with `error` set.
+  // (an old one is dropped so the back end makes a new one), and the key the demo's update
+  // packages are signed with. False with `error` set.
   bool prepare(const QStringList& accounts, QString* error);
 
   // Account name -> password, from the secrets file; none (with `error`) when it is missing or

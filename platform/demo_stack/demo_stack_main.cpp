@@ -11,6 +11,7 @@
 #include "demo_stack_paths.h"
 #include "stack_commands.h"
 #include "stack_phone.h"
+#include "stack_update_signing.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,17 +30,23 @@ int main(int argc, char** argv) {
       "request|prohibit|close|keys|apply-open [remote id] sends what the owner's phone and the back end "
       "push to the signed-in app about remote-access authorisation (a controller's request, a "
       "prohibition, a closed authorisation, a key issued for the host, a notice to open the "
-      "authorisation), for the stack's account and this PC's host unless told otherwise. State: "
+      "authorisation), for the stack's account and this PC's host unless told otherwise; "
+      "publish-update <version> [--logs HTML] [--size BYTES] publishes a package of the app's own, "
+      "signed under the demo's update key, which the app offers when that version is newer than "
+      "its own. State: "
       "$VN_DEMO_STACK_DIR (default $XDG_RUNTIME_DIR/vornic-demo); demo secrets: "
       "$XDG_DATA_HOME/vornic-demo."_s);
   parser.addHelpOption();
-  parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account, reset, secrets or phone."_s);
+  parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account, reset, secrets, phone or publish-update."_s);
   parser.addOption({u"user"_s, u"phone: the user id the push is meant for (default: the stack's account)."_s, u"id"_s});
   parser.addOption({u"status"_s, u"phone prohibit|close: the credit status it carries (default: the action's)."_s,
                     u"text"_s});
   parser.addOption({u"key"_s, u"phone keys: the key issued for the host (default: a random one, printed)."_s, u"key"_s});
   parser.addOption({u"host-name"_s, u"phone: the host's name as the phone shows it."_s, u"name"_s});
   parser.addOption({u"blanks"_s, u"phone apply-open: write the Base64 params' \"+\" as blanks."_s});
+  parser.addOption({u"logs"_s, u"publish-update: the change log's HTML list (default: one naming the version)."_s,
+                    u"html"_s});
+  parser.addOption({u"size"_s, u"publish-update: the package's size in bytes (default 4096)."_s, u"bytes"_s});
   parser.addOption({u"owner"_s, u"start: stop the stack when this process ends."_s, u"pid"_s});
   parser.addOption({u"join"_s, u"start: join a running stack instead of refusing."_s});
   parser.addOption({u"seed"_s,
@@ -84,9 +91,24 @@ int main(int argc, char** argv) {
     options.blanks = parser.isSet(u"blanks"_s);
     return runPhone(paths, commands.at(1), std::move(options));
   }
+  if (command == u"publish-update"_s) {
+    if (commands.size() != 2) {
+      std::fprintf(stderr, "demo-stack: publish-update <version> [--logs HTML] [--size BYTES]\n");
+      return 2;
+    }
+    PublishUpdateOptions options;
+    options.version = commands.at(1);
+    options.logs = parser.value(u"logs"_s);
+    if (parser.isSet(u"size"_s)) {
+      bool ok = false;
+      options.size = parser.value(u"size"_s).toLongLong(&ok);
+      if (!ok) options.size = -1;
+    }
+    return runPublishUpdate(paths, options);
+  }
   if (commands.size() != 1) {
     std::fprintf(stderr,
-                 "demo-stack: one command: start, stop, status, env, account, reset, secrets or phone (see --help)\n");
+                 "demo-stack: one command: start, stop, status, env, account, reset, secrets, phone or publish-update (see --help)\n");
     return 2;
   }
   if (command == u"start"_s) return runStart(paths, owner, parser.isSet(u"join"_s));

@@ -7,7 +7,8 @@ namespace vn::demo_stack {
 // Where the demo stack keeps what it makes. The state folder (runtime, per user) holds the state
 // file, the locks, the supervisor's log and one fresh runtime folder per start; the data folder
 // (under the XDG data home) keeps what must survive a stop: the demo accounts' passwords, the
-// service's configuration with this device's verification code, and the test CA.
+// service's configuration with this device's verification code, the test CA and the key the
+// demo's update packages are signed with.
 struct DemoStackPaths {
   QString stateDir;    // VN_DEMO_STACK_DIR, else $XDG_RUNTIME_DIR/vornic-demo
   QString dataDir;     // $XDG_DATA_HOME/vornic-demo (~/.local/share/vornic-demo)
@@ -27,6 +28,8 @@ struct DemoStackPaths {
   QString serviceConfig() const { return dataDir + QStringLiteral("/service.ini"); }
   // The back end's accounts and issued tokens, so that a second start signs in by itself.
   QString accountState() const { return dataDir + QStringLiteral("/backend-accounts.json"); }
+  // The Ed25519 key publish-update signs the demo's update packages with (raw, hex, mode 0600).
+  QString updateSigningKey() const { return dataDir + QStringLiteral("/update-signing.key"); }
   QString tlsDir() const { return dataDir + QStringLiteral("/tls"); }
   QString program(const QString& name) const { return programDir + u'/' + name; }
 };

@@ -18,7 +18,7 @@ QString keyOf(const QString& line) { return line.section(u'=', 0, 0).trimmed(); 
 }  // namespace
 
 QString stackInstallSettings(const QString& built, const QString& authority,
-                             const QString& caPath) {
+                             const QString& caPath, const QString& signPublicKey) {
   QStringList lines = built.split(u'\n');
   QString section;
   QString defaultHost;
@@ -62,6 +62,10 @@ QString stackInstallSettings(const QString& built, const QString& authority,
     // The stack's phone-side stand-in answers this device's push token.
     if (section == u"[shell_helper]"_s && key == u"push_token"_s && value.trimmed().isEmpty()) {
       value = QString::fromUtf16(kStackPushToken);
+    }
+    // The stack's update packages are signed under its own key, whatever the build names.
+    if (section == u"[shell_helper]"_s && key == u"sign_public_key"_s && !signPublicKey.isEmpty()) {
+      value = signPublicKey;
     }
     if (!defaultHost.isEmpty()) value.replace(defaultHost, authority);
     out.append(line.section(u'=', 0, 0) + u'=' + value);

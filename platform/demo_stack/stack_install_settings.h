@@ -9,8 +9,10 @@ namespace vn::demo_stack {
 // other value that named the build's default back end (the region, collection and image hosts of
 // the default build name the same stand-in) names the stack's instead. Comments and every other
 // line stay as they are. An empty [shell_helper] push_token becomes kStackPushToken, which the
-// shell-helper stand-in answers as this device's push token.
+// shell-helper stand-in answers as this device's push token. A non-empty `signPublicKey` becomes
+// [shell_helper] sign_public_key: the app then takes what the stack publishes signed under its key.
 inline constexpr char16_t kStackPushToken[] = u"demo-push-token";
-QString stackInstallSettings(const QString& built, const QString& authority, const QString& caPath);
+QString stackInstallSettings(const QString& built, const QString& authority, const QString& caPath,
+                             const QString& signPublicKey = {});
 
 }  // namespace vn::demo_stack

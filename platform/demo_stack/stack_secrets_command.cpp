@@ -6,7 +6,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
-#include <QtNetwork/QLocalSocket>
 
 #include <cstdio>
 
@@ -15,29 +14,13 @@
 #include "demo_data.h"
 #include "stack_commands.h"
 #include "stack_state.h"
+#include "stack_update_signing.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::demo_stack {
 
 namespace {
-
-// The back end's answer to one control command; none when it does not answer in time.
-std::optional<QJsonObject> askBackend(const QString& control, const QJsonObject& command) {
-  QLocalSocket socket;
-  socket.connectToServer(control);
-  if (!socket.waitForConnected(5000)) return std::nullopt;
-  socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-  if (!socket.waitForBytesWritten(5000)) return std::nullopt;
-  QByteArray line;
-  while (!line.endsWith('\n')) {
-    if (!socket.waitForReadyRead(5000)) return std::nullopt;
-    line += socket.readAll();
-  }
-  const QJsonDocument answer = QJsonDocument::fromJson(line);
-  if (!answer.isObject()) return std::nullopt;
-  return answer.object();
-}
 
 void print(const QString& kind, const QString& secret) {
   if (!secret.isEmpty()) std::printf("%s %s\n", kind.toUtf8().constData(), secret.toUtf8().constData());
@@ -76,6 +59,9 @@ int runSecrets(const DemoStackPaths& paths) {
     for (const QByteArray& line : caKey.readAll().split('\n')) {
       if (!line.startsWith("-----") && line.size() >= 16) print(u"ca-key"_s, QString::fromLatin1(line));
     }
+  }
+  if (const auto signing = UpdateSigningKey::read(paths.updateSigningKey(), &error)) {
+    print(u"update-signing-key"_s, signing->privateKeyHex());
   }
   const QString control = running->value(u"backend"_s).toObject().value(u"control"_s).toString();
   const auto issued = askBackend(control, QJsonObject{{u"cmd"_s, u"issuedSecrets"_s}});

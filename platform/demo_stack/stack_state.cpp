@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
+#include <QtNetwork/QLocalSocket>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -47,6 +48,23 @@ std::optional<QJsonObject> StackState::running(const DemoStackPaths& paths) {
 
 bool StackState::write(const DemoStackPaths& paths, const QJsonObject& state, QString* error) {
   return writePrivateFile(paths.stateFile(), QJsonDocument(state).toJson(), error);
+}
+
+// The back end's answer to one control command; none when it does not answer in time.
+std::optional<QJsonObject> askBackend(const QString& control, const QJsonObject& command) {
+  QLocalSocket socket;
+  socket.connectToServer(control);
+  if (!socket.waitForConnected(5000)) return std::nullopt;
+  socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+  if (!socket.waitForBytesWritten(5000)) return std::nullopt;
+  QByteArray line;
+  while (!line.endsWith('\n')) {
+    if (!socket.waitForReadyRead(5000)) return std::nullopt;
+    line += socket.readAll();
+  }
+  const QJsonDocument answer = QJsonDocument::fromJson(line);
+  if (!answer.isObject()) return std::nullopt;
+  return answer.object();
 }
 
 }  // namespace vn::demo_stack

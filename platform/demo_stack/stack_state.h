@@ -36,4 +36,8 @@ struct StackState {
   static bool write(const DemoStackPaths& paths, const QJsonObject& state, QString* error);
 };
 
+// The back end's answer to one control command on its socket `control`; none when it does not
+// answer in time.
+std::optional<QJsonObject> askBackend(const QString& control, const QJsonObject& command);
+
 }  // namespace vn::demo_stack

@@ -21,6 +21,7 @@
 
 #include "demo_data.h"
 #include "stack_install_settings.h"
+#include "stack_update_signing.h"
 #include "standin_seed.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -208,9 +209,11 @@ bool StackSupervisor::writeInstallSettings(QString* error) {
     *error = u"cannot read "_s + built.fileName();
     return false;
   }
+  const auto signing = UpdateSigningKey::read(_paths.updateSigningKey(), error);
+  if (!signing) return false;
   const QString text = stackInstallSettings(QString::fromUtf8(built.readAll()),
                                             _backend.value(u"authority"_s).toString(),
-                                            _backend.value(u"ca"_s).toString());
+                                            _backend.value(u"ca"_s).toString(), signing->publicKeyHex());
   return writePrivateFile(_runtimeDir + u"/install-settings.ini"_s, text.toUtf8(), error);
 }
 

@@ -29,6 +29,7 @@ void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
 void registerCrashReportRoutes(StandinRoutes& routes);
 void registerChannelRoutes(StandinRoutes& routes);
 void registerLittlezPageRoutes(StandinRoutes& routes);
+void registerMcpPageRoutes(StandinRoutes& routes);
 void registerHardwarePageRoutes(StandinRoutes& routes);
 void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                           const std::shared_ptr<const StandinSeed>& seed);
@@ -88,6 +89,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerCrashReportRoutes(routes);
   registerChannelRoutes(routes);
   registerLittlezPageRoutes(routes);
+  registerMcpPageRoutes(routes);
   registerHardwarePageRoutes(routes);
   registerCreditRoutes(routes, accounts, setup.seed);
 }

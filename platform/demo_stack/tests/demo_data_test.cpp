@@ -11,7 +11,9 @@
 
 #include "access_password_reader.h"
 #include "demo_data.h"
+#include "sign_check.h"
 #include "stack_install_settings.h"
+#include "stack_update_signing.h"
 #include "temp_dir_test.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -112,6 +114,54 @@ TEST_F(DemoDataTest, ACaAboutToExpireIsDroppedAndAFreshOneKept) {
   makeCa(u"1"_s);
   ASSERT_TRUE(DemoData(paths).prepare({u"demo"_s}, &error));
   EXPECT_FALSE(QFile::exists(paths.tlsDir() + u"/ca.key"_s));
+}
+
+// The demo's update key is made once, private, and what it signs passes the product's own check
+// under the public half the stack hands the app; a changed package or another key does not.
+TEST_F(DemoDataTest, TheUpdateKeySignsWhatTheProductsCheckPassesUnderItsPublicHalf) {
+  using vn::demo_stack::UpdateSigningKey;
+  QString error;
+  ASSERT_TRUE(DemoData(paths).prepare({u"demo"_s}, &error)) << error.toStdString();
+  EXPECT_EQ(modeOf(paths.updateSigningKey()), 0600);
+  const auto key = UpdateSigningKey::read(paths.updateSigningKey(), &error);
+  ASSERT_TRUE(key) << error.toStdString();
+  const QString publicKey = key->publicKeyHex();
+  EXPECT_EQ(publicKey.size(), 64);
+  EXPECT_NE(publicKey, key->privateKeyHex());
+  ASSERT_TRUE(DemoData(paths).prepare({u"demo"_s}, &error));
+  EXPECT_EQ(UpdateSigningKey::read(paths.updateSigningKey(), &error)->publicKeyHex(), publicKey) << "kept";
+
+  const QByteArray package = vn::demo_stack::demoUpdatePackage(u"9.1.0"_s, 100'000);
+  EXPECT_EQ(package.size(), 100'000);
+  EXPECT_TRUE(package.startsWith("#!/bin/sh\n# Vornic demo update 9.1.0\n"));
+  EXPECT_EQ(vn::demo_stack::demoUpdatePackage(u"9.1.0"_s, 100'000), package);
+  const QString file = writeFile(u"package"_s, package);
+  writeFile(u"package.sig"_s, key->sign(package));
+  EXPECT_TRUE(vn::plugins::shell_helper::verifyFileSignature(file, publicKey));
+  QByteArray changed = package;
+  changed[5000] = '#';
+  writeFile(u"package"_s, changed);
+  EXPECT_FALSE(vn::plugins::shell_helper::verifyFileSignature(file, publicKey));
+  const auto other = UpdateSigningKey::prepare(filePath(u"other.key"_s), &error);
+  ASSERT_TRUE(other);
+  writeFile(u"package"_s, package);
+  writeFile(u"package.sig"_s, other->sign(package));
+  EXPECT_FALSE(vn::plugins::shell_helper::verifyFileSignature(file, publicKey)) << "signed under another key";
+
+  // A file that is not the stack's key is refused, not replaced.
+  writeFile(u"data/vornic-demo/update-signing.key"_s, "not a key\n");
+  EXPECT_FALSE(UpdateSigningKey::read(paths.updateSigningKey(), &error));
+  EXPECT_FALSE(DemoData(paths).prepare({u"demo"_s}, &error));
+  EXPECT_EQ(error, paths.updateSigningKey() + u" is not the demo's update signing key; move it away to make a new one"_s);
+  EXPECT_EQ(readFile(u"data/vornic-demo/update-signing.key"_s), "not a key\n");
+}
+
+TEST(StackInstallSettingsSigning, TheStacksKeyReplacesTheBuildsSignPublicKey) {
+  EXPECT_EQ(vn::demo_stack::stackInstallSettings(
+                u"[backend]\napi_host=h:1\ntrusted_roots=\n[shell_helper]\nsign_public_key=\n[x]\nsign_public_key=\n"_s,
+                u"127.0.0.1:40001"_s, u"/run/ca.pem"_s, u"ab12"_s),
+            u"[backend]\napi_host=127.0.0.1:40001\ntrusted_roots=/run/ca.pem\n[shell_helper]\nsign_public_key=ab12\n"
+            u"[x]\nsign_public_key=\n"_s);
 }
 
 struct SettingsCase {

@@ -1,9 +1,14 @@
 // The app's own version check on the demo stack as a user meets it: signed in with the demo
 // account under a virtual display, the app asks the stand-in publish service once the service
 // link is up, with exactly its six parameters (this build's version, the UI language, the stable
-// channel, the account, this device's fast code behind "k", this client's id).
+// channel, the account, this device's fast code behind "k", this client's id). With a newer
+// version published (scripts/demo-stack publish-update), the settings' update page offers it; its
+// "Update Now" downloads the package into the user's own folder, checks it by MD5 and by its
+// signature under the demo's key, and hands it to the local service to install.
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -11,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "demo_app_fixture.h"
+#include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,7 +53,137 @@ class DemoUpgradeE2eTest : public vn::test::DemoAppTest {
     }
     return found;
   }
+  // The local service's logged calls of `fn`.
+  QList<QJsonObject> serviceCalls(const QString& fn) const {
+    QList<QJsonObject> found;
+    QFile log(runtimeDir() + u"/service.log"_s);
+    if (!log.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"fn"_s).toString() == fn) found << call;
+    }
+    return found;
+  }
+  QByteArray served(const QString& url) const {
+    QProcess curl;
+    curl.start(u"curl"_s, {u"-sf"_s, u"--cacert"_s, stackState().value(u"backend"_s).toObject().value(u"ca"_s).toString(), url});
+    curl.waitForFinished(30000);
+    return curl.readAllStandardOutput();
+  }
 };
+
+TEST_F(DemoUpgradeE2eTest, UpdateNowOnThePublishedVersionHandsTheVerifiedPackageToTheService) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  const ScriptRun published = script(u"demo-stack"_s, {u"publish-update"_s, u"99.0.0"_s});
+  ASSERT_EQ(published.code, 0) << published.err.toStdString();
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("hasNewVersion: true, version: 99.0.0"); }, 60000))
+      << upgradeLog().toStdString();
+
+  // The settings' update page, from the rail: the published version with its notes (the "V" line
+  // is the version's own, not a note) and its Update Now button.
+  const auto either = [](const QList<ShownText>& texts, const QString& zh, const QString& en) {
+    std::optional<ShownText> found = find(texts, zh);
+    return found ? found : find(texts, en);
+  };
+  std::optional<ShownText> settings;
+  for (const ShownText& shown : shownTexts()) {
+    if ((shown.text == u"设置"_s || shown.text == u"Settings"_s) && (!settings || shown.area.x() < settings->area.x())) {
+      settings = shown;
+    }
+  }
+  ASSERT_TRUE(settings) << joined(shownTexts()).toStdString();
+  click(settings->area.center());
+  std::optional<ShownText> entry;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (entry = either(shownTexts(), u"检测最新版本"_s, u"Check Update"_s)).has_value(); },
+                                  30000))
+      << joined(shownTexts()).toStdString();
+  click(entry->area.center());
+  std::optional<ShownText> updateNow;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts();
+        updateNow = either(texts, u"立即更新"_s, u"Update Now"_s);
+        return updateNow.has_value() && find(texts, u"Faster connections to your devices"_s).has_value();
+      },
+      30000))
+      << "no update page with a version: " << joined(shownTexts()).toStdString();
+  const QList<ShownText> page = shownTexts();
+  EXPECT_TRUE(find(page, u" 99.0.0 "_s)) << joined(page).toStdString();
+  EXPECT_FALSE(find(page, u"V99.0.0"_s)) << "a note starting with \"V\" is the version, not a note";
+  const QImage pageShot = mainWindow().second;
+  vn::test::saveScreen(pageShot, u"DemoUpgradeE2eTest_updatePage"_s);
+  EXPECT_GT(vn::test::countPixels(pageShot, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 100; }, updateNow->area),
+            updateNow->area.width() * updateNow->area.height() / 3)
+      << "the Update Now button is not drawn where the app says";
+
+  click(updateNow->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !serviceCalls(u"ui_update_install"_s).isEmpty(); }, 60000))
+      << "the service was not asked to install; " << upgradeLog().toStdString();
+  const QString path = serviceCalls(u"ui_update_install"_s).last().value(u"args"_s).toArray().at(0).toString();
+  // The package lies in the user's own folder, as served, with its signature beside it.
+  const QFileInfo package(path);
+  EXPECT_EQ(package.fileName(), u"VORNIC_X_WINDOWS"_s);
+  EXPECT_TRUE(path.startsWith(dirPath())) << path.toStdString();
+  EXPECT_EQ(QFileInfo(package.path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                       QFileDevice::ReadOther | QFileDevice::WriteOther),
+            QFileDevice::Permissions())
+      << "the package folder is not private";
+  const QString url = stackState().value(u"backend"_s).toObject().value(u"url"_s).toString() +
+                      u"/downloads/softwares/VORNIC_X_WINDOWS"_s;
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("#!/bin/sh\n# Vornic demo update 99.0.0\n"));
+  EXPECT_EQ(bytes, served(url));
+  QFile signature(path + u".sig"_s);
+  ASSERT_TRUE(signature.open(QIODevice::ReadOnly));
+  EXPECT_EQ(signature.readAll(), served(url + u".sig"_s));
+  EXPECT_TRUE(backendLogged("/downloads/softwares/VORNIC_X_WINDOWS.sig"));
+  EXPECT_TRUE(consoleHas("[upgrade_setup_view_model] [downloadInstallPkg] installation package download completed successfully"));
+  EXPECT_FALSE(consoleHas("failed to download installation package"));
+
+  // The progress dialog, a window of its own over the main window, stays at its end (a full bar)
+  // while the service installs.
+  quint32 progressWindow = 0;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        QList<quint32> windows = display.findWindows(u"泓岚迩晴更新"_s);
+        windows << display.findWindows(u"Tarvel update"_s);
+        progressWindow = windows.value(0);
+        return progressWindow != 0;
+      },
+      20000))
+      << "no progress dialog; " << upgradeLog().toStdString();
+  const auto barBlue = [](QRgb p) {
+    return qAbs(qRed(p) - 0x37) < 24 && qAbs(qGreen(p) - 0x73) < 24 && qAbs(qBlue(p) - 0xF5) < 24;
+  };
+  QImage dialog;
+  // The widest run of the bar's blue on one line: the filled part of the bar.
+  const auto filledRun = [&](const QImage& picture) {
+    int widest = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      int run = 0;
+      for (int x = 0; x < picture.width(); ++x) {
+        run = barBlue(picture.pixel(x, y)) ? run + 1 : 0;
+        widest = std::max(widest, run);
+      }
+    }
+    return widest;
+  };
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        dialog = display.grabWindow(progressWindow);
+        return !dialog.isNull() && filledRun(dialog) > 200;
+      },
+      20000))
+      << "the bar is not full: " << filledRun(dialog) << " px";
+  vn::test::saveScreen(dialog, u"DemoUpgradeE2eTest_installing"_s);
+  EXPECT_FALSE(consoleHas("[upgrade_setup_view_model] [downloadInstallPkg] failed"));
+}
 
 TEST_F(DemoUpgradeE2eTest, SigningInAsksThePublishServiceWithExactlyItsSixParameters) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";

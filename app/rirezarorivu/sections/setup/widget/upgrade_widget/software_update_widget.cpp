@@ -295,7 +295,8 @@ void UpgradeInfoWodget::rebuild() {
   rowLayout->addLayout(names, 1);
   if (_vm.hasPublish()) {
     PexaButton::Options button;
-    button.text = _vm.isUpgrading() ? texts.updating() : texts.updateNow();
+    const QString caption = _vm.isUpgrading() ? texts.updating() : texts.updateNow();
+    button.text = caption;
     button.width = 112;
     button.height = 32;
     button.fontSize = 13;
@@ -310,6 +311,8 @@ void UpgradeInfoWodget::rebuild() {
     };
     _button = new PexaButton(std::move(button), row);
     _button->setObjectName(u"updateNowButton"_s);
+    // The kit's button paints its caption; screen readers (and the window's test seam) read it here.
+    _button->setAccessibleName(caption);
     rowLayout->addWidget(_button, 0, Qt::AlignVCenter);
   } else {
     _latest = label(texts.isNewVersion(), 12, false, row);

@@ -198,6 +198,8 @@ DownloadProgressDialogWidget::DownloadProgressDialogWidget(QWidget* context) : U
   PexaAlertDialog::Options options;
   options.context = context;
   options.title = texts.upgradeDownloadTil();
+  // A window of its own: named for the window list and assistive tools, as its card is.
+  setWindowTitle(options.title.value_or(QString()));
   options.isRouterMode = false;
   options.width = 420;
   options.bodyWidget = body;

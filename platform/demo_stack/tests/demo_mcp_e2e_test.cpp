@@ -1,0 +1,124 @@
+// The MCP settings page on the demo stack as a user meets it: signed in with the demo account under
+// a virtual display, the rail's MCP entry opens the web console's MCP page (the stand-in back end's
+// "/ai.html"), which reads the app's MCP state from its address; the page's "toggleMcpServer" is
+// stored and answered, and once the page has gone to another origin its requests are ignored.
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include "demo_app_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class DemoMcpE2eTest : public vn::test::DemoAppTest {
+ protected:
+  // The MCP page's reports in the back end's call log, oldest first.
+  QList<QJsonObject> pageReports(const QString& report) const {
+    QList<QJsonObject> found;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      const QJsonObject entry = call.contains(u"route"_s) ? call : call.value(u"entry"_s).toObject();
+      if (entry.value(u"route"_s).toString() == u"mcp_page"_s && entry.value(u"report"_s).toString() == report) {
+        found << entry;
+      }
+    }
+    return found;
+  }
+  void postToPage(const QJsonObject& action) const {
+    QProcess ctl;
+    ctl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+              {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+               QString::fromUtf8(QJsonDocument(action).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(ctl.waitForFinished(20000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+  }
+};
+
+TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAndAnsweredOnlyFromTheConsole) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+
+  std::optional<ShownText> entry;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts();
+        entry = find(texts, u"迩晴MCP"_s);
+        if (!entry) entry = find(texts, u"Tarvel MCP"_s);
+        return entry.has_value();
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  click(entry->area.center());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"loaded"_s).isEmpty(); }, 60000))
+      << "the MCP page did not load; " << consoleTail().toStdString();
+  const QJsonObject loaded = pageReports(u"loaded"_s).first();
+  EXPECT_EQ(loaded.value(u"route_fragment"_s).toString(), u"#/mcpserver"_s);
+  EXPECT_EQ(loaded.value(u"params"_s).toArray(),
+            (QJsonArray{u"lang"_s, u"theme"_s, u"token"_s, u"data"_s, u"userId"_s, u"product_group"_s}));
+  const QJsonObject state = loaded.value(u"data"_s).toObject();
+  EXPECT_EQ(state.value(u"enable"_s), QJsonValue(false));
+  EXPECT_EQ(state.value(u"mcpServerTransport"_s).toString(), u"stdio"_s);
+  EXPECT_EQ(state.value(u"mcpServerPort"_s).toInt(), 8080);
+  EXPECT_EQ(state.value(u"httpServerPort"_s).toInt(), 8908);
+  EXPECT_FALSE(state.value(u"mcpServerBinary"_s).toString().isEmpty());
+
+  // The page as the user sees it: the console's header band across the content area.
+  QImage page;
+  const auto headerBlue = [](QRgb p) {
+    return qAbs(qRed(p) - 0x37) < 20 && qAbs(qGreen(p) - 0x73) < 20 && qAbs(qBlue(p) - 0xF5) < 20;
+  };
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        page = mainWindow().second;
+        return !page.isNull() && vn::test::countPixels(page, headerBlue) > 20000;
+      },
+      30000))
+      << "the web page is not drawn";
+  vn::test::saveScreen(page, u"DemoMcpE2eTest_page"_s);
+
+  // Switched on from the page: stored, then answered with the server manager's code (its
+  // placeholder's until the tool server lands) and the stored ports.
+  postToPage({{u"cmd"_s, u"mcpPage.post"_s},
+              {u"event"_s, u"toggleMcpServer"_s},
+              {u"data"_s, QJsonObject{{u"enable"_s, u"yes"_s}, {u"mcpServerTransport"_s, u"stdio"_s}}}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"reply"_s).isEmpty(); }, 30000))
+      << "no reply; " << consoleTail().toStdString();
+  const QJsonObject reply = pageReports(u"reply"_s).first();
+  EXPECT_EQ(reply.value(u"event"_s).toString(), u"toggleMcpServer"_s);
+  const QJsonObject answer = reply.value(u"reply"_s).toObject();
+  EXPECT_EQ(answer.value(u"code"_s).toInt(), 111) << QJsonDocument(answer).toJson().toStdString();
+  EXPECT_EQ(answer.value(u"message"_s).toString(), u"Failed to execute requested task."_s);
+  EXPECT_EQ(answer.value(u"mcpServerTransport"_s).toString(), u"stdio"_s);
+  EXPECT_TRUE(consoleHas("[mcp_setup_widget] recv toggleMcpServer"));
+  EXPECT_TRUE(consoleHas("[mcp_setup_widget] server manager not available"));
+
+  // The same page from another origin (the same server under another name) is not the console's.
+  const QString other = u"https://localhost:"_s +
+                        stackState().value(u"backend"_s).toObject().value(u"authority"_s).toString().section(u':', 1) +
+                        u"/ai.html#/mcpserver?lang=en"_s;
+  postToPage({{u"cmd"_s, u"mcpPage.post"_s}, {u"event"_s, u"__navigate"_s}, {u"data"_s, QJsonObject{{u"url"_s, other}}}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pageReports(u"loaded"_s).size() >= 2; }, 30000))
+      << "the page did not go to the other origin";
+  postToPage({{u"cmd"_s, u"mcpPage.post"_s},
+              {u"event"_s, u"toggleMcpServer"_s},
+              {u"data"_s, QJsonObject{{u"enable"_s, false}, {u"mcpServerTransport"_s, u"stdio"_s}}}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[mcp_setup_widget] ignored toggleMcpServer from another origin"); },
+                                  30000))
+      << consoleTail().toStdString();
+  EXPECT_EQ(pageReports(u"reply"_s).size(), 1) << "a page of another origin was answered";
+}
+
+}  // namespace
