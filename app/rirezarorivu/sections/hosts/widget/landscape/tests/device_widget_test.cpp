@@ -260,9 +260,9 @@ TEST_F(DeviceWidgetTest, AGroupPickWithAPanelOpenKeepsThePanelWithItsPlaceholder
   EXPECT_EQ(vm.drawerNames(), DrawerNames::hostPlugs);
   EXPECT_FALSE(vm.currentSecondTapHost());
   EXPECT_NE(widget->sidePanel()->findChild<QWidget*>(u"expandEmptyWidget"_s), nullptr);
-  auto* close = widget->sidePanel()->findChild<QPushButton*>(u"expandEmptyClose"_s);
+  auto* close = widget->sidePanel()->findChild<QWidget*>(u"expandEmptyClose"_s);
   ASSERT_NE(close, nullptr);
-  close->click();
+  QTest::mouseClick(close, Qt::LeftButton);
   settle();
   EXPECT_FALSE(vm.drawerNames());
   EXPECT_FALSE(widget->sidePanel()->isVisible());
