@@ -70,6 +70,8 @@ PlugItemWidget::PlugItemWidget(Options options, QWidget* parent) : QWidget(paren
   _label = item.title;
   if (!item.isSupportPlugin(check)) _label += u"("_s + l10n().comingSoon() + u")"_s;
   _face = new PlugItemFace(this);
+  // The label is painted; screen readers and the window's text list read it from here.
+  _face->setAccessibleName(_label);
   const QPointer<PlugItemWidget> self(this);
   QWidget* tappable = new DebounceGestureDetector({.child = _face, .onTap = [self] {
                                                      if (self) self->tapped();
@@ -110,6 +112,7 @@ DesktopPlugItemWidget::DesktopPlugItemWidget(Options options, QWidget* parent)
   setObjectName(u"desktopPlugItemWidget"_s);
   setProperty("pluginItemType", static_cast<int>(_options.itemModel.type));
   setCursor(Qt::PointingHandCursor);
+  setAccessibleName(_options.itemModel.title);
   _interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
   const QPointer<DesktopPlugItemWidget> self(this);
   _interaction->onTap = [self] {

@@ -115,6 +115,7 @@ class ExtendFunctionTile final : public QWidget {
     setObjectName(u"extendFunctionItem"_s);
     setProperty("pluginItemType", static_cast<int>(_item.type));
     setCursor(_item.isDisabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    setAccessibleName(_item.title);
     _interaction = new vn::kit::KitInteraction(this, {.takesTaps = true});
     _interaction->onTap = std::move(onTap);
     connect(_interaction, &vn::kit::KitInteraction::changed, this, qOverload<>(&QWidget::update));
@@ -442,6 +443,7 @@ QWidget* PluginsWidget::buildTopNav(QWidget* parent, bool onlyBackIcon) {
     }, first, 90);
     more->setObjectName(u"pluginsDetails"_s);
     more->setToolTip(l10n().details());
+    more->setAccessibleName(l10n().details());
     firstRow->addWidget(more);
   }
   column->addWidget(first);
