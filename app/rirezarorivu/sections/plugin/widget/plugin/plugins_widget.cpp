@@ -67,7 +67,8 @@ constexpr QRgb kOnlineGreen = 0xFF00B42A;
 constexpr QRgb kBrandBlue = 0xFF3773F5;
 constexpr int kCloseGlyph = 58969;
 constexpr int kBackGlyph = 59006;
-constexpr int kMoreGlyph = 59225;
+// The toolkit's horizontal three dots, drawn turned (one above the other) by the button itself.
+constexpr int kThreeDots = 0;
 constexpr int kEmptyGlyph = 59193;
 
 // A glyph button of the top bar: the glyph in the theme's text colour, the click cursor.
@@ -97,6 +98,13 @@ class NavButton final : public QWidget {
     painter.translate(square.center());
     painter.rotate(_rotation);
     painter.translate(-square.center());
+    if (_glyph == kThreeDots) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(theme.text1);
+      const double r = _glyphSize / 10.0;
+      for (int i = -1; i <= 1; ++i) painter.drawEllipse(QPointF(square.center().x() + i * _glyphSize / 3.0, square.center().y()), r, r);
+      return;
+    }
     PexaIconFonts::paint(painter, square, PexaIconData(_glyph), theme.text1);
   }
 
@@ -438,7 +446,7 @@ QWidget* PluginsWidget::buildTopNav(QWidget* parent, bool onlyBackIcon) {
     firstRow->addWidget(new DeviceWakeupIconWidget(host, DeviceWakeupIconWidget::MenuPosition::leftBelow, first));
   }
   if (realHost) {
-    auto* more = new NavButton(kMoreGlyph, 16, QSize(32, 32), [self] {
+    auto* more = new NavButton(kThreeDots, 16, QSize(32, 32), [self] {
       if (self) self->openDetails();
     }, first, 90);
     more->setObjectName(u"pluginsDetails"_s);
