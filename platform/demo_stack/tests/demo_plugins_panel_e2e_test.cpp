@@ -68,38 +68,50 @@ TEST_F(DemoPluginsPanelE2eTest, AHostsFeaturePanelOpensItsDetailsAndStartsItsFea
   ASSERT_TRUE(row.has_value()) << joined(shownTexts()).toStdString();
   click(row->area.center());
 
-  // The panel of the host: its feature tiles and its extensions.
+  // The panel of the host: its feature tiles and its extensions (below them, scrolled out of view).
   std::optional<ShownText> monitor = waitFor({u"2nd Monitor"_s, u"副屏"_s});
   ASSERT_TRUE(monitor.has_value()) << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
-  for (const QStringList& wanted : {QStringList{u"Desktop Watch"_s, u"桌面观看"_s}, QStringList{u"Camera"_s, u"摄像头"_s},
-                                    QStringList{u"Extensions"_s, u"扩展功能"_s}}) {
+  for (const QStringList& wanted : {QStringList{u"Desktop Watch"_s, u"桌面观看"_s}, QStringList{u"Camera"_s, u"摄像头"_s}}) {
     EXPECT_TRUE(exactly(wanted).has_value()) << wanted.first().toStdString() << ": " << joined(shownTexts()).toStdString();
   }
+  const QList<ShownText> all = shownTexts();
+  EXPECT_TRUE(find(all, u"Extensions"_s) || find(all, u"扩展功能"_s)) << joined(all).toStdString();
   ASSERT_NO_FATAL_FAILURE(photograph(u"host"_s));
 
-  // The three dots slide the detail panel in over the features.
+  // The three dots slide the detail panel in over the features; its own close slides it out.
   std::optional<ShownText> details = waitFor({u"Details"_s, u"详情"_s});
   ASSERT_TRUE(details.has_value()) << joined(shownTexts()).toStdString();
   click(details->area.center());
-  QThread::msleep(800);
+  // Its rows name the host's device ID, which the panel below does not show.
+  ASSERT_TRUE(waitFor({u"Device ID"_s, u"识别码"_s}, 10000).has_value())
+      << "the detail panel did not slide in: " << joined(shownTexts()).toStdString();
+  QThread::msleep(500);
   ASSERT_NO_FATAL_FAILURE(photograph(u"details"_s));
+  // The detail panel's close sits at its top left, 250 pixels left of the three dots it covers.
+  click(QPoint(details->area.center().x() - 250, details->area.center().y()));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !exactly({u"Device ID"_s, u"识别码"_s}).has_value(); }, 10000))
+      << "the detail panel did not close";
+  QThread::msleep(500);
 
-  // Back to the features: the row again, then the extended screen asked of the back end.
-  click(row->area.center());
+  // The camera opens in a session window of its own.
+  std::optional<ShownText> camera = waitFor({u"Camera"_s, u"摄像头"_s});
+  ASSERT_TRUE(camera.has_value()) << joined(shownTexts()).toStdString();
+  click(camera->area.center());
+  const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kHostId) + u"&pluginType=2"_s;
+  EXPECT_TRUE(vn::test::waitUntil([&] { return sessionWindow(keyCode) != 0; }, 30000))
+      << "no camera window; " << consoleTail().toStdString();
+
+  // Back in the main window, the extended screen is asked of the back end.
+  const QString mainId = QString::number(mainWindow().first);
+  xdotool({u"windowactivate"_s, u"--sync"_s, mainId});
+  xdotool({u"windowraise"_s, mainId});
+  QThread::msleep(500);
   monitor = waitFor({u"2nd Monitor"_s, u"副屏"_s});
   ASSERT_TRUE(monitor.has_value()) << joined(shownTexts()).toStdString();
   click(monitor->area.center());
   EXPECT_TRUE(vn::test::waitUntil([&] { return backendLogged("/screens/extend"); }, 30000))
       << "the extended screen was not asked for\n" << consoleTail().toStdString();
-
-  // The camera opens in a session window of its own.
-  std::optional<ShownText> camera = waitFor({u"Camera"_s, u"摄像头"_s});
-  ASSERT_TRUE(camera.has_value()) << joined(shownTexts()).toStdString();
-  QThread::msleep(300);
-  click(camera->area.center());
-  const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kHostId) + u"&pluginType=2"_s;
-  EXPECT_TRUE(vn::test::waitUntil([&] { return sessionWindow(keyCode) != 0; }, 30000))
-      << "no camera window; " << consoleTail().toStdString();
+  ASSERT_NO_FATAL_FAILURE(photograph(u"starting"_s));
 }
 
 }  // namespace

@@ -171,12 +171,16 @@ QWidget* twoColumnGrid(QWidget* parent, const QList<QWidget*>& tiles, double wid
   return grid;
 }
 
-QLabel* textLabel(const QString& text, int pixelSize, QWidget* parent, const QString& name) {
+QLabel* textLabel(const QString& text, int pixelSize, QWidget* parent, const QString& name, bool secondary = false) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   QFont font = label->font();
   font.setPixelSize(pixelSize);
   label->setFont(font);
+  const PexaThemeExtension& theme = vn::kit::theme(parent);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, secondary ? theme.text3 : theme.text1);
+  label->setPalette(palette);
   return label;
 }
 
@@ -200,7 +204,6 @@ class PluginsWidget::HostListener final : public IHostMgrListener {
 
 PluginsWidget::PluginsWidget(Options options, QWidget* parent) : QWidget(parent), _options(std::move(options)) {
   setObjectName(u"pluginsWidget"_s);
-  setAttribute(Qt::WA_StyledBackground);
   const QPointer<PluginsWidget> self(this);
   _listener = std::make_shared<HostListener>(this);
   VNHostMgr::share().addWeakListener(_listener);
@@ -472,7 +475,7 @@ QWidget* PluginsWidget::buildTopNav(QWidget* parent, bool onlyBackIcon) {
   const QString subtitle = ExtensionExpressOnVNHost::platform(*host) == SystemType::pexaw7
                                ? PluginViewModelExtension::getPexaW7Ip(*host)
                                : host->description();
-  auto* sub = textLabel(subtitle, 14, second, u"pluginsSubtitle"_s);
+  auto* sub = textLabel(subtitle, 14, second, u"pluginsSubtitle"_s, true);
   sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   secondRow->addWidget(sub, 1);
   if (!self_ && !host->isOnline() && !partner) {
@@ -500,6 +503,12 @@ QWidget* PluginsWidget::buildBody(QWidget* parent) {
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setWidgetResizable(true);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The scrolling area fills with the panel's background of the theme in effect.
+  QPalette viewportPalette = _scroll->viewport()->palette();
+  viewportPalette.setColor(QPalette::Base, vn::kit::theme(body).bg2);
+  viewportPalette.setColor(QPalette::Window, vn::kit::theme(body).bg2);
+  _scroll->viewport()->setPalette(viewportPalette);
+  _scroll->viewport()->setAutoFillBackground(true);
   auto* content = new QWidget(_scroll);
   content->setObjectName(u"pluginsContent"_s);
   auto* inner = new QVBoxLayout(content);
@@ -587,7 +596,11 @@ QWidget* PluginsWidget::buildGrid(QWidget* parent, const std::shared_ptr<VNHost>
                                      }},
                                     parent));
   }
-  if (const auto& partners = PluginsWidgetServices::hooks().productTiles) tiles.append(partners(parent, host));
+  if (const auto& partners = PluginsWidgetServices::hooks().productTiles) {
+    tiles.append(partners(parent, host));
+  } else {
+    vn::Pending::reached(u"PluginsWidget.productTiles"_s);
+  }
   if (tiles.isEmpty()) return nullptr;
   return twoColumnGrid(parent, tiles, _options.panelWidth - 24, 2.0, u"pluginsGrid"_s);
 }
@@ -824,6 +837,11 @@ void PluginsWidget::placeLayers() {
     _stackPage->setGeometry(rect());
     _stackPage->raise();
   }
+}
+
+void PluginsWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), vn::kit::theme(this).bg2);
 }
 
 void PluginsWidget::resizeEvent(QResizeEvent* event) {

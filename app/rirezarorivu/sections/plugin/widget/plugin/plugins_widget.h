@@ -92,6 +92,7 @@ class PluginsWidget final : public QWidget {
   void tapExtendFunctionItem(const PluginItemModel& item);
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
