@@ -69,7 +69,7 @@ TEST_F(DemoPluginsPanelE2eTest, AHostsFeaturePanelOpensItsDetailsAndStartsItsFea
   click(row->area.center());
 
   // The panel of the host: its feature tiles and its extensions (below them, scrolled out of view).
-  std::optional<ShownText> monitor = waitFor({u"2nd Monitor"_s, u"副屏"_s});
+  const std::optional<ShownText> monitor = waitFor({u"2nd Monitor"_s, u"副屏"_s});
   ASSERT_TRUE(monitor.has_value()) << joined(shownTexts()).toStdString() << "\n" << consoleTail().toStdString();
   for (const QStringList& wanted : {QStringList{u"Desktop Watch"_s, u"桌面观看"_s}, QStringList{u"Camera"_s, u"摄像头"_s}}) {
     EXPECT_TRUE(exactly(wanted).has_value()) << wanted.first().toStdString() << ": " << joined(shownTexts()).toStdString();
@@ -93,6 +93,19 @@ TEST_F(DemoPluginsPanelE2eTest, AHostsFeaturePanelOpensItsDetailsAndStartsItsFea
       << "the detail panel did not close";
   QThread::msleep(500);
 
+  // "2nd Monitor" asks the back end to offer this PC's screen to the host.
+  std::optional<ShownText> monitorTile = waitFor({u"2nd Monitor"_s, u"副屏"_s});
+  ASSERT_TRUE(monitorTile.has_value()) << joined(shownTexts()).toStdString();
+  click(monitorTile->area.center());
+  EXPECT_TRUE(vn::test::waitUntil([&] { return backendLogged("/screens/extend"); }, 30000))
+      << "the extended screen was not asked for\n" << consoleTail().toStdString();
+  ASSERT_NO_FATAL_FAILURE(photograph(u"starting"_s));
+  // The start ends (nobody connects back on the stack) and uncovers the panel.
+  const QStringList starting{u"Starting extended display..."_s, u"正在开启副屏..."_s};
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !exactly(starting).has_value(); }, 40000))
+      << joined(shownTexts()).toStdString();
+  QThread::msleep(500);
+
   // The camera opens in a session window of its own.
   std::optional<ShownText> camera = waitFor({u"Camera"_s, u"摄像头"_s});
   ASSERT_TRUE(camera.has_value()) << joined(shownTexts()).toStdString();
@@ -100,18 +113,6 @@ TEST_F(DemoPluginsPanelE2eTest, AHostsFeaturePanelOpensItsDetailsAndStartsItsFea
   const QString keyCode = u"remoteScreen?remoteId="_s + QString::fromUtf16(kHostId) + u"&pluginType=2"_s;
   EXPECT_TRUE(vn::test::waitUntil([&] { return sessionWindow(keyCode) != 0; }, 30000))
       << "no camera window; " << consoleTail().toStdString();
-
-  // Back in the main window, the extended screen is asked of the back end.
-  const QString mainId = QString::number(mainWindow().first);
-  xdotool({u"windowactivate"_s, u"--sync"_s, mainId});
-  xdotool({u"windowraise"_s, mainId});
-  QThread::msleep(500);
-  monitor = waitFor({u"2nd Monitor"_s, u"副屏"_s});
-  ASSERT_TRUE(monitor.has_value()) << joined(shownTexts()).toStdString();
-  click(monitor->area.center());
-  EXPECT_TRUE(vn::test::waitUntil([&] { return backendLogged("/screens/extend"); }, 30000))
-      << "the extended screen was not asked for\n" << consoleTail().toStdString();
-  ASSERT_NO_FATAL_FAILURE(photograph(u"starting"_s));
 }
 
 }  // namespace

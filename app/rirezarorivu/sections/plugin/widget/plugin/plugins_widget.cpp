@@ -44,6 +44,7 @@
 #include "pexa_router.h"
 #include "plug_item_widget.h"
 #include "plugin_view_model_extension.h"
+#include "pop_menu/pexa_button_pop_menu_mgr.h"
 #include "port_forward_dialog_utils.h"
 #include "provider_scope.h"
 #include "stack_page/pexa_empty_widget.h"
@@ -503,12 +504,12 @@ QWidget* PluginsWidget::buildBody(QWidget* parent) {
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setWidgetResizable(true);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The scrolling area fills with the panel's background of the theme in effect.
-  QPalette viewportPalette = _scroll->viewport()->palette();
-  viewportPalette.setColor(QPalette::Base, vn::kit::theme(body).bg2);
-  viewportPalette.setColor(QPalette::Window, vn::kit::theme(body).bg2);
-  _scroll->viewport()->setPalette(viewportPalette);
-  _scroll->viewport()->setAutoFillBackground(true);
+  // The scrolling area shows the panel's own background (the theme in effect, painted below).
+  _scroll->viewport()->setAutoFillBackground(false);
+  // Scrolling closes an open button menu, which would stay where its button was.
+  connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [] {
+    if (PexaButtonPopMenuMgr::menu() != nullptr) PexaButtonPopMenuMgr::removeEntry();
+  });
   auto* content = new QWidget(_scroll);
   content->setObjectName(u"pluginsContent"_s);
   auto* inner = new QVBoxLayout(content);
@@ -523,6 +524,8 @@ QWidget* PluginsWidget::buildBody(QWidget* parent) {
   }
   inner->addStretch(1);
   _scroll->setWidget(content);
+  // setWidget fills the content with the application palette; the panel paints the theme's.
+  content->setAutoFillBackground(false);
   column->addWidget(_scroll, 1);
   return body;
 }
@@ -602,7 +605,7 @@ QWidget* PluginsWidget::buildGrid(QWidget* parent, const std::shared_ptr<VNHost>
     vn::Pending::reached(u"PluginsWidget.productTiles"_s);
   }
   if (tiles.isEmpty()) return nullptr;
-  return twoColumnGrid(parent, tiles, _options.panelWidth - 24, 2.0, u"pluginsGrid"_s);
+  return twoColumnGrid(parent, tiles, contentWidth(), 2.0, u"pluginsGrid"_s);
 }
 
 QWidget* PluginsWidget::buildExtendFunctions(QWidget* parent, const std::shared_ptr<VNHost>& host) {
@@ -627,8 +630,14 @@ QWidget* PluginsWidget::buildExtendFunctions(QWidget* parent, const std::shared_
     }
     tiles.append(tile);
   }
-  column->addWidget(twoColumnGrid(box, tiles, _options.panelWidth - 24, 3.9, u"pluginsExtensionsGrid"_s));
+  column->addWidget(twoColumnGrid(box, tiles, contentWidth(), 3.9, u"pluginsExtensionsGrid"_s));
   return box;
+}
+
+double PluginsWidget::contentWidth() const {
+  // The body's side margins and the room its scroll bar takes.
+  const int bar = _scroll ? _scroll->verticalScrollBar()->sizeHint().width() : 0;
+  return _options.panelWidth - 24 - bar;
 }
 
 void PluginsWidget::tapExtendFunctionItem(const PluginItemModel& item) {

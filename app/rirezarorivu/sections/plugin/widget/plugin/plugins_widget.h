@@ -108,6 +108,7 @@ class PluginsWidget final : public QWidget {
   QWidget* buildGrid(QWidget* parent, const std::shared_ptr<VNHost>& host);
   QWidget* buildExtendFunctions(QWidget* parent, const std::shared_ptr<VNHost>& host);
   QWidget* buildExtendScreenNow(QWidget* parent);
+  double contentWidth() const;
   void openDetails();
   void closeHostDetail(bool isDispose);
   void openAppSort();

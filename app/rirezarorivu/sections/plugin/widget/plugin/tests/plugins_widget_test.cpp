@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "device_app_list_widget.h"
 #include "device_tag_widgets.h"
 #include "device_wakeup_widget.h"
@@ -234,7 +236,7 @@ TEST_F(PluginsPanelTest, AnOnlineWindowsHostShowsItsBarGridAppsWakeUpAndExtensio
   EXPECT_EQ(grid.at(0)->y(), grid.at(1)->y()) << "two columns";
   EXPECT_LT(grid.at(0)->x(), grid.at(1)->x());
   EXPECT_EQ(grid.at(2)->x(), grid.at(0)->x());
-  EXPECT_EQ(grid.at(0)->width(), 2 * grid.at(0)->height());
+  EXPECT_LE(std::abs(grid.at(0)->width() - 2 * grid.at(0)->height()), 1) << "tiles twice as wide as high";
   EXPECT_NE(find<DeviceAppListWidget>(u"pluginsAppList"_s), nullptr);
   EXPECT_NE(find<DeviceWakeupWidget>(u"pluginsWakeup"_s), nullptr);
   auto* heading = find<QLabel>(u"pluginsExtensionsHeading"_s);
