@@ -39,15 +39,16 @@ struct PluginItemModel {
   // Whether this build supports a feature kind (the home page's feature-support check).
   using FeatureSupportCheck = std::function<bool(PluginType)>;
 
-  QString icon;
+  // A glyph of the app's icon font, by code point.
+  int iconData = 0;
   QString title;
-  bool flag1 = false;
-  bool flag2 = false;
-  bool flag3 = false;
-  bool flag4 = false;
+  // The tile shows disabled and ignores taps.
+  bool isDisabled = false;
   PluginItemType type = PluginItemType::control;
-  QString link;
-  QString tag;
+  // The web address an extension opens; empty for features.
+  QString linkUrl;
+  // The tooltip; empty for none.
+  QString tips;
 
   // True for extendScreen; the support check's answer for the feature items; false otherwise.
   bool isSupportPlugin(const FeatureSupportCheck& supportCheck) const;

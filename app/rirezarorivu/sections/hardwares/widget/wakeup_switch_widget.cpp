@@ -21,7 +21,6 @@
 #include "l10n.h"
 #include "navigator_notifier.h"
 #include "p_http_error.h"
-#include "pending.h"
 #include "pexa_material_page.h"
 #include "pexa_router.h"
 #include "pexa_theme_extension.h"
@@ -31,6 +30,7 @@
 #include "time_source.h"
 #include "toast/pexa_toast.h"
 #include "vn_host.h"
+#include "vn_logger.h"
 #include "wakeup_device_item.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,13 +45,12 @@ constexpr qint64 kRippleFrameMs = 16;
 
 double startRadiusFor(double s) { return std::max(s / 2 + 4, s * 4 / 9); }
 
-// A stand-in page for the host's feature panel until that panel lands.
-QWidget* pluginsPanelPlaceholder(const std::shared_ptr<VNHost>& host, bool fullPage, QWidget* parent) {
-  vn::Pending::reached(u"WakeupSwitchWidget.pluginsWidget"_s);
+// The host's feature panel as a pushed page; a bare page only where no panel was installed.
+QWidget* pluginsPanelPage(const std::shared_ptr<VNHost>& host, bool fullPage, QWidget* parent) {
+  if (const auto& build = WakeupSwitchWidget::pluginsPanelBuilder()) return build(parent, host, fullPage);
+  VnLogger::warning(u"[wakeup_switch_widget] [pluginsPanelPage] no feature panel installed"_s);
   auto* page = new QWidget(parent);
   page->setObjectName(u"pluginsWidgetPlaceholder"_s);
-  page->setProperty("hostName", host ? host->name() : QString());
-  page->setProperty("fullPage", fullPage);
   if (!fullPage) page->setFixedWidth(300);
   return page;
 }
@@ -61,7 +60,7 @@ void selectHostAndPushPanel(QWidget* context, HostManagerVm& hosts, const std::s
   hosts.setSelectedHost(host);
   hosts.setShowHostDetailPopup(true);
   auto page = std::make_shared<PexaMaterialPage>(
-      [host, fullPage](QWidget* parent) { return pluginsPanelPlaceholder(host, fullPage, parent); },
+      [host, fullPage](QWidget* parent) { return pluginsPanelPage(host, fullPage, parent); },
       u"/pluginsWidget"_s);
   QCoro::Task<QVariant> pushing = PexaRouter::push(context, page);
   Q_UNUSED(pushing);
@@ -146,6 +145,11 @@ void RippleEffectWidget::paintEvent(QPaintEvent*) {
 }
 
 // ---- WakeupSwitchWidget ----
+
+WakeupSwitchWidget::PluginsPanelBuilder& WakeupSwitchWidget::pluginsPanelBuilder() {
+  static PluginsPanelBuilder builder;
+  return builder;
+}
 
 WakeupSwitchWidget::Services WakeupSwitchWidget::defaultServices() {
   Services services;

@@ -86,6 +86,9 @@ class WakeupSwitchWidget final : public QWidget {
     std::function<void(QWidget* context, std::shared_ptr<VNHost> host, bool isPortrait)> openBoundHost;
   };
   static Services defaultServices();
+  // Builds the host's feature panel for the page "/pluginsWidget" (installed by the program).
+  using PluginsPanelBuilder = std::function<QWidget*(QWidget* parent, std::shared_ptr<VNHost> host, bool fullPage)>;
+  static PluginsPanelBuilder& pluginsPanelBuilder();
 
   struct Options {
     std::shared_ptr<VNHost> bindedHost;

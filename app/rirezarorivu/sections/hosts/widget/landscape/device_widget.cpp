@@ -15,6 +15,7 @@
 #include "device_edit_widget.h"
 #include "host_detail_item_view_model.h"
 #include "host_detail_widget.h"
+#include "plugins_widget.h"
 #include "device_list_column_widget.h"
 #include "device_list_services.h"
 #include "device_list_view_model.h"
@@ -241,8 +242,13 @@ DeviceWidget::~DeviceWidget() {
 void DeviceWidget::track(const QString& page, const QString& action) { DeviceListServices::instance().track(page, action); }
 
 void DeviceWidget::reloadFeaturePanelAfterFrame(std::shared_ptr<VNHost> host) {
-  // The feature panel is not part of this build; its placeholder has nothing to reload.
-  Q_UNUSED(host);
+  const QPointer<DeviceWidget> self(this);
+  // After the frame that (re)built the side panel for the host, so the new panel loads.
+  QTimer::singleShot(0, this, [self, host] {
+    if (!self || !self->_pluginsPanel || !host) return;
+    QCoro::Task<> loading = self->_pluginsPanel->loadHostDetail();
+    Q_UNUSED(loading)
+  });
 }
 
 void DeviceWidget::showListExpandInfo(DrawerNames drawer) {
@@ -608,10 +614,24 @@ QWidget* DeviceWidget::buildPanelChild() {
     }
     case DrawerNames::hostPlugs: {
       const auto& host = _vm.selectedHost();
-      if (!host) return buildPlaceholder(u"expandEmptyWidget"_s);
+      if (!host) {
+        return new ExpandEmptyWidget([self] {
+          if (self) self->hideListExpandInfo();
+        }, _panel);
+      }
       VnLogger::debug(u"[device_widget] [drawerChild] builder plugins_widget host: "_s + host->name());
-      // The feature panel is not in this build: its place shows the placeholder.
-      return buildPlaceholder(u"pluginsWidgetPlaceholder"_s);
+      PluginsWidget::Options options;
+      options.host = host;
+      options.panelWidth = 300;
+      options.showCloseButton = true;
+      options.onClose = [self] {
+        if (self) self->hideListExpandInfo();
+      };
+      options.isSelfHost = host->isSelfClient();
+      options.hostManagerVm = &_vm;
+      auto* panel = new PluginsWidget(std::move(options), _panel);
+      _pluginsPanel = panel;
+      return panel;
     }
     case DrawerNames::hostEditName:
     case DrawerNames::hostEditMeno: {

@@ -17,6 +17,7 @@
 
 class DeviceListViewModel;
 class IHostMgrListener;
+class PluginsWidget;
 class DeviceListWidget;
 class GroupListWidget;
 class GroupViewModel;
@@ -112,6 +113,7 @@ class DeviceWidget final : public QWidget, public IDeviceOpenPage, public Stretc
   void rebuildList();
   void rebuildPanel();
   QWidget* buildPanelChild();
+  QPointer<PluginsWidget> _pluginsPanel;
   QWidget* buildPlaceholder(const QString& name);
   void track(const QString& page, const QString& action);
 

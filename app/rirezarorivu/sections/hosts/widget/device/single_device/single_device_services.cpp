@@ -6,7 +6,6 @@
 #include "home_fastcode_view_model.h"
 #include "install_settings.h"
 #include "l10n.h"
-#include "pending.h"
 #include "pexa_router.h"
 #include "text/kit_url_opener.h"
 #include "track_log.h"
@@ -36,8 +35,17 @@ void SingleDeviceServices::analytics(const QString& page, const QString& action,
 
 QList<PluginItemModel> SingleDeviceServices::supportPlugins(const VNHost& host) {
   if (hooks().supportPluginList) return hooks().supportPluginList(host);
-  vn::Pending::reached(u"SingleDeviceServices.supportPluginList"_s);
-  return {};
+  // The program installs the feature lists; without them only the host's own flags count.
+  QList<PluginItemModel> items;
+  const auto add = [&items](PluginItemType type, const QString& title) {
+    PluginItemModel item;
+    item.type = type;
+    item.title = title;
+    items.append(item);
+  };
+  if (host.desktop()) add(PluginItemType::watch, l10n().desktopWatch());
+  if (host.file()) add(PluginItemType::file, l10n().remoteFile());
+  return items;
 }
 
 std::optional<PluginItemModel> SingleDeviceServices::extendScreenPlugin(const VNHost& host) {

@@ -30,6 +30,7 @@
 #include "kit_test_support.h"
 #include "localization_scope.h"
 #include "mixin_group_manage.h"
+#include "plugins_widget.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "vn_host_group.h"
 #include "stretch_layout_divider_line.h"
@@ -260,13 +261,33 @@ TEST_F(DeviceWidgetTest, AGroupPickWithAPanelOpenKeepsThePanelWithItsPlaceholder
   EXPECT_EQ(vm.drawerNames(), DrawerNames::hostPlugs);
   EXPECT_FALSE(vm.currentSecondTapHost());
   EXPECT_NE(widget->sidePanel()->findChild<QWidget*>(u"expandEmptyWidget"_s), nullptr);
-  auto* close = widget->sidePanel()->findChild<QPushButton*>(u"expandEmptyClose"_s);
+  auto* close = widget->sidePanel()->findChild<QWidget*>(u"expandEmptyClose"_s);
   ASSERT_NE(close, nullptr);
-  close->click();
+  QTest::mouseClick(close, Qt::LeftButton);
   settle();
   EXPECT_FALSE(vm.drawerNames());
   EXPECT_FALSE(widget->sidePanel()->isVisible());
   EXPECT_TRUE(services->tracks.contains(u"设备_设备详情|收起"_s));
+}
+
+TEST_F(DeviceWidgetTest, TheFeaturesPanelShowsTheSelectedHostAndClosesTheSidePanel) {
+  make();
+  const auto host = mgr.hostGroupGetHost(u"h3"_s);
+  ASSERT_TRUE(host);
+  vm.setSelectedHost(host);
+  widget->showListExpandInfo(DrawerNames::hostPlugs);
+  settle();
+  auto* panel = widget->sidePanel()->findChild<PluginsWidget*>();
+  ASSERT_NE(panel, nullptr) << "the feature panel, not a placeholder";
+  EXPECT_EQ(panel->options().host, host);
+  EXPECT_TRUE(panel->options().showCloseButton);
+  EXPECT_EQ(panel->options().panelWidth, 300);
+  auto* close = panel->findChild<QWidget*>(u"pluginsClose"_s);
+  ASSERT_NE(close, nullptr);
+  QTest::mouseClick(close, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(vm.drawerNames());
+  EXPECT_FALSE(vm.selectedHost());
 }
 
 TEST_F(DeviceWidgetTest, TheEditPanelsHoldTheDeviceEditorAndTheDetailPanelTheHostDetailPanel) {
