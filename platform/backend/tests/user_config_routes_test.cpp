@@ -22,7 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Reply {
+struct ConfigReply {
   int status = 0;
   QJsonObject body;
 };
@@ -56,7 +56,7 @@ class UserConfigRoutesTest : public ::testing::Test {
     ASSERT_FALSE(eve.isEmpty());
   }
 
-  static Reply send(const QByteArray& method, const QString& target, const QByteArray& body, const QString& bearer,
+  static ConfigReply send(const QByteArray& method, const QString& target, const QByteArray& body, const QString& bearer,
                     bool sign = false) {
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(u"http://"_s + standin->authority(u"api"_s) + target));
@@ -80,7 +80,7 @@ class UserConfigRoutesTest : public ::testing::Test {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+    ConfigReply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                  QJsonDocument::fromJson(reply->readAll()).object()};
     reply->deleteLater();
     return result;
@@ -94,7 +94,7 @@ class UserConfigRoutesTest : public ::testing::Test {
         .body.value(u"access_token"_s)
         .toString();
   }
-  static Reply write(const QString& bearer, const QByteArray& body) { return send("POST", u"/configs/v2"_s, body, bearer, true); }
+  static ConfigReply write(const QString& bearer, const QByteArray& body) { return send("POST", u"/configs/v2"_s, body, bearer, true); }
   static QJsonArray read(const QString& bearer) {
     return send("GET", u"/configs/v2?type=user&modules=remote-template"_s, {}, bearer).body.value(u"configurations"_s).toArray();
   }
@@ -131,7 +131,7 @@ TEST_F(UserConfigRoutesTest, AModuleWhoseDataIsNoObjectIsRefusedAndNothingOfTheW
     SCOPED_TRACE(data.toStdString());
     const QByteArray body = R"({"configurations":[{"type":"user","module":"little-z","config_data":{}},)"
                             R"({"type":"user","module":"remote-template","config_data":)" + data + "}]}";
-    const Reply reply = write(demo, body);
+    const ConfigReply reply = write(demo, body);
     EXPECT_EQ(reply.status, 400);
     EXPECT_EQ(reply.body.value(u"error"_s).toString(), u"configs/invalid_module"_s);
     EXPECT_TRUE(get(u"demo"_s).value(u"config_data"_s).isNull());
