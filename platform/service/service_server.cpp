@@ -207,6 +207,11 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
   }
   _log.write(line);
   QByteArray answer = lineOf(QJsonObject{{u"re"_s, request.value("re"_L1)}, {u"ret"_s, ret}});
+  if (const auto change = _onCallSet.constFind(fn); change != _onCallSet.constEnd()) {
+    QJsonObject set = *change;
+    set.insert(u"cmd"_s, u"set"_s);
+    _state.control(set);
+  }
   if (const auto scripted = _onCall.constFind(fn); scripted != _onCall.constEnd()) {
     // A scripted call answers with exactly the posts a test asked for, and nothing of its own.
     for (const QJsonValue& post : *scripted) {
@@ -252,10 +257,21 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
       return errorAnswer(u"on_call needs \"fn\""_s);
     }
     const QJsonArray posts = command.value("posts"_L1).toArray();
+    const QJsonObject set = command.value("set"_L1).toObject();
+    if (posts.isEmpty() && set.isEmpty()) {
+      _onCall.remove(fn);
+      _onCallSet.remove(fn);
+      return lineOf(QJsonObject{{u"ok"_s, true}});
+    }
     if (posts.isEmpty()) {
       _onCall.remove(fn);
     } else {
       _onCall.insert(fn, posts);
+    }
+    if (set.isEmpty()) {
+      _onCallSet.remove(fn);
+    } else {
+      _onCallSet.insert(fn, set);
     }
     return lineOf(QJsonObject{{u"ok"_s, true}});
   }

@@ -6,6 +6,13 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
+#include <QtGui/QImage>
+
+// The reader's results as UTF-8 text.
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <iostream>
 
 #include "demo_app_fixture.h"
 
@@ -338,6 +345,114 @@ TEST_F(DemoCreditE2eTest, ThePhonesApprovalReachesTheAppThroughTheService) {
   ASSERT_TRUE(serviceCtl.waitForFinished(20000));
   const QJsonObject answer = QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object();
   EXPECT_EQ(answer.value(u"value"_s).toString(), u"1"_s) << QJsonDocument(answer).toJson().toStdString();
+}
+
+// What a phone's reader makes of a picture: the decoded text, "" when it finds no QR code.
+QString decodeQr(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::BGRX,
+                              static_cast<int>(image.bytesPerLine()));
+  const ZXing::Result result =
+      ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setIsPure(true));
+  return result.isValid() ? QString::fromStdString(result.text()) : QString();
+}
+
+// The first sign-in of an installation whose service is not signed in yet: the bind signs the
+// service in (the stand-in scripted to leave the seed's sign-in record and tell the app its new
+// status, as the real service does after its own sign-in), and with neither the access password nor
+// app authorisation on, the first-authorisation dialog opens once, over the main window, with the
+// service writing the code picture the phone scans.
+class DemoFirstAuthE2eTest : public DemoCreditE2eTest {
+ protected:
+  void SetUp() override {
+    DemoCreditE2eTest::SetUp();
+    // The service's and the app's shared data folder, where the code picture goes.
+    environment.insert(u"VN_PROGRAMDATA_DIR"_s, filePath(u"programdata"_s));
+  }
+  QJsonObject serviceCtl(const QJsonObject& command) const {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-service-ctl"_s,
+                  {QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    process.waitForFinished(20000);
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+  }
+  // The service's call log lines of `fn`, by their arguments.
+  QList<QJsonArray> serviceCalls(const QString& fn) const {
+    QList<QJsonArray> calls;
+    QFile log(runtimeDir() + u"/service.log"_s);
+    if (!log.open(QIODevice::ReadOnly)) return calls;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject entry = QJsonDocument::fromJson(line).object();
+      if (entry.value("fn"_L1).toString() == fn) calls << entry.value("args"_L1).toArray();
+    }
+    return calls;
+  }
+  QString preference(const QString& key) const {
+    const QJsonObject request{{u"shared_preferences_key"_s, key}, {u"shared_preferences_default_value"_s, u"unset"_s}};
+    return ctl({u"invoke"_s, u"0"_s, u"shared_preferences_get_data"_s,
+                QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))})
+        .out.trimmed();
+  }
+  std::optional<ShownText> shown(std::initializer_list<QString> texts) const {
+    const QList<ShownText> all = shownTexts();
+    for (const QString& text : texts) {
+      if (auto found = find(all, text)) return found;
+    }
+    return std::nullopt;
+  }
+  // The stack up with its service not signed in, scripted to sign in with the seed's record when
+  // the app's bind asks it to.
+  void stackWithAServiceNotSignedIn(QString* password) {
+    *password = startStack();
+    ASSERT_FALSE(password->isEmpty());
+    QFile record(runtimeDir() + u"/login-info.json"_s);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QJsonObject device = QJsonDocument::fromJson(record.readAll()).object();
+    ASSERT_FALSE(device.value("account"_L1).toString().isEmpty());
+    QJsonObject signedOut = device;
+    signedOut.insert(u"account"_s, u""_s);
+    signedOut.insert(u"userid"_s, u""_s);
+    signedOut.insert(u"remoteid"_s, u""_s);
+    ASSERT_TRUE(serviceCtl({{u"cmd"_s, u"set"_s}, {u"login_info"_s, signedOut}}).value("ok"_L1).toBool());
+    const QJsonArray statusPost{QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1027},
+                                            {u"items"_s, QJsonArray{u"1"_s, u"1"_s}}}};
+    ASSERT_TRUE(serviceCtl({{u"cmd"_s, u"on_call"_s},
+                            {u"fn"_s, u"login_with_config"_s},
+                            {u"set"_s, QJsonObject{{u"login_info"_s, device}}},
+                            {u"posts"_s, statusPost}})
+                    .value("ok"_L1)
+                    .toBool());
+  }
+};
+
+TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWritesTheCode) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  QString password;
+  ASSERT_NO_FATAL_FAILURE(stackWithAServiceNotSignedIn(&password));
+  ASSERT_NO_FATAL_FAILURE(openApp());
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+
+  // The bind's status notice opens the dialog once, marked as shown for the account.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shown({u"Allow remote access"_s, u"允许远程访问"_s}).has_value(); },
+                                  60000))
+      << joined(shownTexts()).toStdString() << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[credit_app_auth_model] [CreditFirstDeviceRequest] tempBind"));
+  EXPECT_FALSE(consoleHas("[syncCreditFirstShowAccount]"));
+  EXPECT_EQ(preference(u"creditFirstShow_demo"_s), u"false"_s);
+  EXPECT_EQ(serviceCalls(u"login_with_config"_s).size(), 1);
+
+  // The service is asked to keep the code fresh and writes it as a picture a phone reads.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return serviceCalls(u"notify_refresh_credit_qrcode"_s).size() == 1; }, 30000));
+  EXPECT_EQ(serviceCalls(u"notify_refresh_credit_qrcode"_s).first(), QJsonArray{1});
+  const QString picture = filePath(u"programdata/Pexa/Tarvel/image/CreditQrCode.bmp"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return QFile::exists(picture); }, 30000)) << picture.toStdString();
+  const QString content = decodeQr(QImage(picture));
+  EXPECT_TRUE(content.startsWith(u"https://"_s) && content.contains(u"/credit?params="_s)) << content.toStdString();
+  const auto [window, dialog] = mainWindow();
+  ASSERT_NE(window, 0u);
+  EXPECT_FALSE(vn::test::saveScreen(dialog, u"DemoFirstAuthE2eTest_dialog"_s).isEmpty());
+  std::cerr << joined(shownTexts()).toStdString() << "\n";
 }
 
 }  // namespace
