@@ -12,7 +12,8 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
-#include <iostream>
+#include <cstdlib>
+#include <functional>
 
 #include "demo_app_fixture.h"
 
@@ -401,6 +402,61 @@ class DemoFirstAuthE2eTest : public DemoCreditE2eTest {
     }
     return std::nullopt;
   }
+  // The filled blue (primary) button inside `area` of the main window, as the box of its blue; the
+  // buttons paint their own texts, which the test seam does not list.
+  std::optional<QRect> primaryButton(const QRect& area, qint64 least = 400) const {
+    const QImage picture = mainWindow().second;
+    QRect box;
+    qint64 count = 0;
+    const QRect inside = area.intersected(picture.rect());
+    for (int row = inside.top(); row <= inside.bottom(); ++row) {
+      for (int column = inside.left(); column <= inside.right(); ++column) {
+        const QRgb p = picture.pixel(column, row);
+        if (qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 90 && qGreen(p) < 160) {
+          box |= QRect(column, row, 1, 1);
+          ++count;
+        }
+      }
+    }
+    if (count < least) return std::nullopt;
+    return box;
+  }
+  // A confirmation over the dialog (the kit's modal, which paints its own texts): its filled
+  // "Confirm" button in the middle of the window, where the dialog itself has no such block.
+  std::optional<QRect> modalConfirm() const {
+    const QSize size = mainWindow().second.size();
+    const QRect middle(size.width() / 2 - 210, size.height() / 2 - 130, 420, 260);
+    return primaryButton(middle, 1200);
+  }
+  // Its other button, left of "Confirm": inside the first edge met going left from it.
+  std::optional<QPoint> modalCancel(const QRect& confirm) const {
+    const QImage picture = mainWindow().second;
+    const int row = confirm.center().y();
+    const int start = confirm.left() - 3;
+    const QRgb background = picture.pixel(start, row);
+    for (int column = start; column > confirm.left() - 200 && column > 0; --column) {
+      if (std::abs(qGray(picture.pixel(column, row)) - qGray(background)) > 12) return QPoint(column - 12, row);
+    }
+    return std::nullopt;
+  }
+  // Clicks at `point` until `shows` holds, as a user clicks again when the first click came too
+  // soon after a dialog opened (the router takes no second dialog in its first 300 ms).
+  bool clickUntil(QPoint point, const std::function<bool()>& shows) const {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      click(point);
+      if (vn::test::waitUntil(shows, 3000)) return true;
+    }
+    return false;
+  }
+  // The shown text that is exactly one of `texts` (a button's or a link's).
+  std::optional<ShownText> exact(std::initializer_list<QString> texts) const {
+    for (const ShownText& text : shownTexts()) {
+      for (const QString& wanted : texts) {
+        if (text.text == wanted) return text;
+      }
+    }
+    return std::nullopt;
+  }
   // The stack up with its service not signed in, scripted to sign in with the seed's record when
   // the app's bind asks it to.
   void stackWithAServiceNotSignedIn(QString* password) {
@@ -452,7 +508,95 @@ TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   const auto [window, dialog] = mainWindow();
   ASSERT_NE(window, 0u);
   EXPECT_FALSE(vn::test::saveScreen(dialog, u"DemoFirstAuthE2eTest_dialog"_s).isEmpty());
-  std::cerr << joined(shownTexts()).toStdString() << "\n";
+  const std::optional<ShownText> title = shown({u"Allow remote access"_s, u"允许远程访问"_s});
+  ASSERT_TRUE(title.has_value());
+  // The first steps for a phone not authorised yet, with the code beside them.
+  EXPECT_TRUE(shown({u"Authorize phone first"_s, u"请先授权手机"_s})) << joined(shownTexts()).toStdString();
+  EXPECT_GT(vn::test::countPixels(dialog, [](QRgb p) { return qGray(p) < 40; },
+                                  QRect(title->area.left(), title->area.bottom(), 200, 260)),
+            2000)
+      << "no code modules under the title";
+
+  // "Done" with no verification method on asks first, in the main window's own dialog; "Back to
+  // setup" returns to the dialog with nothing written.
+  // The right half of the dialog's footer, below the methods card ("Deny access" holds the left).
+  const std::optional<ShownText> methods = shown({u"Other methods"_s, u"其他验证方式"_s});
+  ASSERT_TRUE(methods.has_value());
+  const QRect footer(title->area.left() + 280, methods->area.bottom() + 8, 280, 80);
+  std::optional<QRect> doneButton = primaryButton(footer);
+  ASSERT_TRUE(doneButton.has_value()) << "no Done button below the methods";
+  const QPoint done = doneButton->center();
+  ASSERT_FALSE(modalConfirm().has_value()) << "a confirmation before Done";
+  std::optional<QRect> confirm;
+  ASSERT_TRUE(clickUntil(done, [&] { return (confirm = modalConfirm()).has_value(); }));
+  EXPECT_FALSE(vn::test::saveScreen(mainWindow().second, u"DemoFirstAuthE2eTest_noMethodConfirmation"_s).isEmpty());
+  const std::optional<QPoint> back = modalCancel(*confirm);
+  ASSERT_TRUE(back.has_value());
+  const qsizetype writesBefore = serviceCalls(u"set_config"_s).size();
+  click(*back);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !modalConfirm().has_value(); }, 30000));
+  EXPECT_TRUE(shown({u"Allow remote access"_s, u"允许远程访问"_s}));
+  EXPECT_EQ(serviceCalls(u"set_config"_s).size(), writesBefore);
+
+  // The phone approves: the dialog turns to the authorised card.
+  ASSERT_EQ(phone({u"approve"_s}).code, 0);
+  // The completion toast stays 3 s, so it is looked for with the card that comes with it.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return shown({u"Password-free access enabled"_s, u"已开启免密授权"_s}) &&
+               shown({u"This device can remote this device password-free"_s, u"该设备已可免密远控本机"_s});
+      },
+      30000))
+      << joined(shownTexts()).toStdString() << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[credit_app_auth_model] [creditOpenMethod] credit open: 1"));
+  EXPECT_FALSE(vn::test::saveScreen(mainWindow().second, u"DemoFirstAuthE2eTest_authorised"_s).isEmpty());
+
+  // Its switch (at the right end of the card's first row) asks before turning password-free access
+  // off; "Cancel" keeps it on.
+  const std::optional<ShownText> rowTitle = exact({u"Password-free access"_s, u"免密授权"_s});
+  ASSERT_TRUE(rowTitle.has_value()) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, rowTitle->area.center().y()),
+                         [&] { return (confirm = modalConfirm()).has_value(); }))
+      << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(shown({u"Turn off password-free remote?"_s, u"确定关闭免密远控？"_s})) << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(shown({u"After off, only access password/system password can remote this device."_s,
+                     u"关闭后，仅可通过访问密码/系统密码远控本机。"_s}));
+  EXPECT_FALSE(vn::test::saveScreen(mainWindow().second, u"DemoFirstAuthE2eTest_disableConfirmation"_s).isEmpty());
+  const std::optional<QPoint> cancel = modalCancel(*confirm);
+  ASSERT_TRUE(cancel.has_value());
+  click(*cancel);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !modalConfirm().has_value(); }, 30000));
+  EXPECT_EQ(serviceCtl({{u"cmd"_s, u"config"_s}, {u"section"_s, u"Security"_s}, {u"key"_s, u"useappauthorization"_s}})
+                .value("value"_L1)
+                .toString(),
+            u"1"_s);
+
+  // "Done" closes the dialog and tells the service to stop refreshing the code.
+  click(done);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return !shown({u"Allow remote access"_s, u"允许远程访问"_s}) && shown({u"Auth setup saved"_s, u"验证设置已保存"_s});
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return serviceCalls(u"notify_refresh_credit_qrcode"_s).size() == 2; }, 30000));
+  EXPECT_EQ(serviceCalls(u"notify_refresh_credit_qrcode"_s).last(), QJsonArray{0});
+
+  // Another bound status later finds the dialog shown for this account.
+  ASSERT_TRUE(serviceCtl({{u"cmd"_s, u"config"_s}, {u"section"_s, u"Security"_s}, {u"key"_s, u"useappauthorization"_s},
+                          {u"value"_s, u"0"_s}})
+                  .value("ok"_L1)
+                  .toBool());
+  ASSERT_GE(serviceCtl({{u"cmd"_s, u"post"_s}, {u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1027},
+                        {u"items"_s, QJsonArray{u"1"_s, u"1"_s}}})
+                .value("delivered"_L1)
+                .toInt(),
+            1);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleHas("[credit_app_auth_model] [CreditFirstDeviceRequest] bind show already"); }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_FALSE(shown({u"Allow remote access"_s, u"允许远程访问"_s}));
+  EXPECT_EQ(serviceCalls(u"notify_refresh_credit_qrcode"_s).size(), 2);
 }
 
 }  // namespace

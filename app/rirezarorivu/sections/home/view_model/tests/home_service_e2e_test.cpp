@@ -16,6 +16,7 @@
 #include "host_manager_vm.h"
 #include "main_client_e2e.h"
 #include "provider_scope.h"
+#include "qstring_print.h"
 #include "shell_events.h"
 #include "vn_account_mgr.h"
 #include "vn_event_bus.h"
