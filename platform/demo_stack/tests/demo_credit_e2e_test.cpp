@@ -12,6 +12,7 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -404,19 +405,27 @@ class DemoFirstAuthE2eTest : public DemoCreditE2eTest {
   }
   // The filled blue (primary) button inside `area` of the main window, as the box of its blue; the
   // buttons paint their own texts, which the test seam does not list.
+  // Rows with fewer than 30 blue pixels (a numbered step's disc, a link) are no button's.
   std::optional<QRect> primaryButton(const QRect& area, qint64 least = 400) const {
     const QImage picture = mainWindow().second;
     QRect box;
     qint64 count = 0;
     const QRect inside = area.intersected(picture.rect());
     for (int row = inside.top(); row <= inside.bottom(); ++row) {
+      int first = -1;
+      int last = -1;
+      int inRow = 0;
       for (int column = inside.left(); column <= inside.right(); ++column) {
         const QRgb p = picture.pixel(column, row);
         if (qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 90 && qGreen(p) < 160) {
-          box |= QRect(column, row, 1, 1);
-          ++count;
+          if (first < 0) first = column;
+          last = column;
+          ++inRow;
         }
       }
+      if (inRow < 30) continue;
+      box |= QRect(first, row, last - first + 1, 1);
+      count += inRow;
     }
     if (count < least) return std::nullopt;
     return box;
@@ -438,6 +447,19 @@ class DemoFirstAuthE2eTest : public DemoCreditE2eTest {
       if (std::abs(qGray(picture.pixel(column, row)) - qGray(background)) > 12) return QPoint(column - 12, row);
     }
     return std::nullopt;
+  }
+  // The dialog's "Done": the primary button in the right half of its footer, below the lowest text
+  // of the dialog's column (whose title is `title`), wherever the methods card ends.
+  std::optional<QPoint> doneButton(const ShownText& title) const {
+    int lowest = title.area.bottom();
+    for (const ShownText& text : shownTexts()) {
+      if (text.area.left() >= title.area.left() && text.area.left() < title.area.left() + 560 &&
+          text.area.top() > title.area.top() && text.area.height() < 60) {
+        lowest = std::max(lowest, text.area.bottom());
+      }
+    }
+    const std::optional<QRect> button = primaryButton(QRect(title.area.left() + 280, lowest + 4, 280, 90));
+    return button ? std::optional<QPoint>(button->center()) : std::nullopt;
   }
   // Clicks at `point` until `shows` holds, as a user clicks again when the first click came too
   // soon after a dialog opened (the router takes no second dialog in its first 300 ms).
@@ -519,24 +541,42 @@ TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
 
   // "Done" with no verification method on asks first, in the main window's own dialog; "Back to
   // setup" returns to the dialog with nothing written.
-  // The right half of the dialog's footer, below the methods card ("Deny access" holds the left).
   const std::optional<ShownText> methods = shown({u"Other methods"_s, u"其他验证方式"_s});
   ASSERT_TRUE(methods.has_value());
-  const QRect footer(title->area.left() + 280, methods->area.bottom() + 8, 280, 80);
-  std::optional<QRect> doneButton = primaryButton(footer);
-  ASSERT_TRUE(doneButton.has_value()) << "no Done button below the methods";
-  const QPoint done = doneButton->center();
+  std::optional<QPoint> done = doneButton(*title);
+  ASSERT_TRUE(done.has_value()) << "no Done button below the methods";
   ASSERT_FALSE(modalConfirm().has_value()) << "a confirmation before Done";
   std::optional<QRect> confirm;
-  ASSERT_TRUE(clickUntil(done, [&] { return (confirm = modalConfirm()).has_value(); }));
+  ASSERT_TRUE(clickUntil(*done, [&] { return (confirm = modalConfirm()).has_value(); }));
   EXPECT_FALSE(vn::test::saveScreen(mainWindow().second, u"DemoFirstAuthE2eTest_noMethodConfirmation"_s).isEmpty());
   const std::optional<QPoint> back = modalCancel(*confirm);
   ASSERT_TRUE(back.has_value());
   const qsizetype writesBefore = serviceCalls(u"set_config"_s).size();
-  click(*back);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !modalConfirm().has_value(); }, 30000));
+  ASSERT_TRUE(clickUntil(*back, [&] { return !modalConfirm().has_value(); }));
   EXPECT_TRUE(shown({u"Allow remote access"_s, u"允许远程访问"_s}));
   EXPECT_EQ(serviceCalls(u"set_config"_s).size(), writesBefore);
+
+  // With ID access switched off as well (in the opened methods card) the question is the blocking one.
+  click(methods->area.center());
+  std::optional<ShownText> idRow;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (idRow = exact({u"ID remote access"_s, u"识别码远控"_s})).has_value(); },
+                                  30000))
+      << joined(shownTexts()).toStdString();
+  const std::optional<ShownText> countBefore = shown({u"1 enabled"_s, u"已开启1项"_s});
+  ASSERT_TRUE(countBefore.has_value()) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
+                         [&] { return !shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }))
+      << joined(shownTexts()).toStdString();
+  done = doneButton(*title);
+  ASSERT_TRUE(done.has_value());
+  ASSERT_TRUE(clickUntil(*done, [&] { return (confirm = modalConfirm()).has_value(); }));
+  EXPECT_FALSE(vn::test::saveScreen(mainWindow().second, u"DemoFirstAuthE2eTest_blockingConfirmation"_s).isEmpty());
+  const std::optional<QPoint> backAgain = modalCancel(*confirm);
+  ASSERT_TRUE(backAgain.has_value());
+  ASSERT_TRUE(clickUntil(*backAgain, [&] { return !modalConfirm().has_value(); }));
+  EXPECT_EQ(serviceCalls(u"set_config"_s).size(), writesBefore);
+  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
+                         [&] { return shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }));
 
   // The phone approves: the dialog turns to the authorised card.
   ASSERT_EQ(phone({u"approve"_s}).code, 0);
@@ -564,15 +604,16 @@ TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   EXPECT_FALSE(vn::test::saveScreen(mainWindow().second, u"DemoFirstAuthE2eTest_disableConfirmation"_s).isEmpty());
   const std::optional<QPoint> cancel = modalCancel(*confirm);
   ASSERT_TRUE(cancel.has_value());
-  click(*cancel);
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !modalConfirm().has_value(); }, 30000));
+  ASSERT_TRUE(clickUntil(*cancel, [&] { return !modalConfirm().has_value(); }));
   EXPECT_EQ(serviceCtl({{u"cmd"_s, u"config"_s}, {u"section"_s, u"Security"_s}, {u"key"_s, u"useappauthorization"_s}})
                 .value("value"_L1)
                 .toString(),
             u"1"_s);
 
   // "Done" closes the dialog and tells the service to stop refreshing the code.
-  click(done);
+  done = doneButton(*title);
+  ASSERT_TRUE(done.has_value());
+  click(*done);
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
         return !shown({u"Allow remote access"_s, u"允许远程访问"_s}) && shown({u"Auth setup saved"_s, u"验证设置已保存"_s});
