@@ -1,8 +1,10 @@
 // Remote-access authorisation on the real app: the app on the demo stack under a virtual display,
 // signed in to the demo account through its sign-in page, and the owner's phone (scripts/demo-stack
 // phone) pushing through the stack's push server what it pushes: a controller's requests, keys
-// issued for hosts, closed authorisations, prohibitions and notices to open the authorisation.
-// What the app did is read from its console, its window registry and its account files.
+// issued for hosts, closed authorisations, prohibitions and notices to open the authorisation; and
+// the first sign-in of a PC whose service is not signed in yet, which opens the first-authorisation
+// dialog. What the app did is read from its console, its window registry, its account files and
+// its screen.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
@@ -486,7 +488,7 @@ class DemoFirstAuthE2eTest : public DemoCreditE2eTest {
     ASSERT_FALSE(password->isEmpty());
     QFile record(runtimeDir() + u"/login-info.json"_s);
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-    const QJsonObject device = QJsonDocument::fromJson(record.readAll()).object();
+    device = QJsonDocument::fromJson(record.readAll()).object();
     ASSERT_FALSE(device.value("account"_L1).toString().isEmpty());
     QJsonObject signedOut = device;
     signedOut.insert(u"account"_s, u""_s);
@@ -502,6 +504,9 @@ class DemoFirstAuthE2eTest : public DemoCreditE2eTest {
                     .value("ok"_L1)
                     .toBool());
   }
+
+  // This PC's sign-in record in the seed, as the service holds it once signed in.
+  QJsonObject device;
 };
 
 TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWritesTheCode) {
@@ -527,6 +532,12 @@ TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   ASSERT_TRUE(vn::test::waitUntil([&] { return QFile::exists(picture); }, 30000)) << picture.toStdString();
   const QString content = decodeQr(QImage(picture));
   EXPECT_TRUE(content.startsWith(u"https://"_s) && content.contains(u"/credit?params="_s)) << content.toStdString();
+  // What the phone reads: this PC's sign-in as the service holds it after the bind.
+  const QJsonObject params =
+      QJsonDocument::fromJson(QByteArray::fromBase64(content.section(u"params="_s, 1).toLatin1())).object();
+  EXPECT_EQ(params.value("user_id"_L1).toString(), device.value("userid"_L1).toVariant().toString());
+  EXPECT_EQ(params.value("remote_id"_L1).toString(), device.value("remoteid"_L1).toVariant().toString());
+  EXPECT_EQ(params.value("fastcode"_L1).toString(), device.value("fastcode"_L1).toString());
   const auto [window, dialog] = mainWindow();
   ASSERT_NE(window, 0u);
   EXPECT_FALSE(vn::test::saveScreen(dialog, u"DemoFirstAuthE2eTest_dialog"_s).isEmpty());
