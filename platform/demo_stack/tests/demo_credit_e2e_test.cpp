@@ -366,7 +366,7 @@ QString decodeQr(const QImage& picture) {
 // status, as the real service does after its own sign-in), and with neither the access password nor
 // app authorisation on, the first-authorisation dialog opens once, over the main window, with the
 // service writing the code picture the phone scans.
-class DemoFirstAuthE2eTest : public DemoCreditE2eTest {
+class DemoFirstAuthE2eTest : public DemoCreditE2eTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     DemoCreditE2eTest::SetUp();
@@ -472,6 +472,29 @@ class DemoFirstAuthE2eTest : public DemoCreditE2eTest {
     }
     return false;
   }
+  // The look the test runs in, chosen as a user chooses it in the settings; the choice answers
+  // true only when it changed something, so the other look comes first.
+  bool setLook() const {
+    const auto choose = [this](const QString& mode) {
+      const ScriptRun answer =
+          ctl({u"invoke"_s, u"0"_s, u"testSeamThemeMode"_s, uR"({"themeMode":")"_s + mode + uR"("})"_s});
+      return answer.code == 0 && answer.out.trimmed() == u"true"_s;
+    };
+    const QString mode = QString::fromLatin1(GetParam());
+    choose(mode == u"dark"_s ? u"light"_s : u"dark"_s);
+    return choose(mode);
+  }
+  // Whether the confirmation whose "Confirm" is `confirm` is drawn in the test's look: a light card
+  // in the light one, a dark card in the dark one (the part left of its buttons, below its text).
+  bool confirmationInLook(const QRect& confirm) const {
+    const int lightness =
+        qGray(vn::test::dominantColor(mainWindow().second, QRect(confirm.left() - 280, confirm.top() - 4, 180, 8)));
+    return QString::fromLatin1(GetParam()) == u"dark"_s ? lightness < 90 : lightness > 200;
+  }
+  QString photo(const QString& state) const {
+    return vn::test::saveScreen(mainWindow().second,
+                                u"DemoFirstAuthE2eTest_"_s + state + u'_' + QString::fromLatin1(GetParam()));
+  }
   // The shown text that is exactly one of `texts` (a button's or a link's).
   std::optional<ShownText> exact(std::initializer_list<QString> texts) const {
     for (const ShownText& text : shownTexts()) {
@@ -509,11 +532,12 @@ class DemoFirstAuthE2eTest : public DemoCreditE2eTest {
   QJsonObject device;
 };
 
-TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWritesTheCode) {
+TEST_P(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWritesTheCode) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   QString password;
   ASSERT_NO_FATAL_FAILURE(stackWithAServiceNotSignedIn(&password));
   ASSERT_NO_FATAL_FAILURE(openApp());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return setLook(); }, 90000)) << consoleTail().toStdString();
   ASSERT_NO_FATAL_FAILURE(signIn(password));
 
   // The bind's status notice opens the dialog once, marked as shown for the account.
@@ -540,7 +564,7 @@ TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   EXPECT_EQ(params.value("fastcode"_L1).toString(), device.value("fastcode"_L1).toString());
   const auto [window, dialog] = mainWindow();
   ASSERT_NE(window, 0u);
-  EXPECT_FALSE(vn::test::saveScreen(dialog, u"DemoFirstAuthE2eTest_dialog"_s).isEmpty());
+  EXPECT_FALSE(photo(u"dialog"_s).isEmpty());
   const std::optional<ShownText> title = shown({u"Allow remote access"_s, u"允许远程访问"_s});
   ASSERT_TRUE(title.has_value());
   // The first steps for a phone not authorised yet, with the code beside them.
@@ -559,7 +583,8 @@ TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   ASSERT_FALSE(modalConfirm().has_value()) << "a confirmation before Done";
   std::optional<QRect> confirm;
   ASSERT_TRUE(clickUntil(*done, [&] { return (confirm = modalConfirm()).has_value(); }));
-  EXPECT_FALSE(vn::test::saveScreen(mainWindow().second, u"DemoFirstAuthE2eTest_noMethodConfirmation"_s).isEmpty());
+  EXPECT_FALSE(photo(u"noMethodConfirmation"_s).isEmpty());
+  EXPECT_TRUE(confirmationInLook(*confirm)) << "the confirmation is not drawn in the " << GetParam() << " look";
   const std::optional<QPoint> back = modalCancel(*confirm);
   ASSERT_TRUE(back.has_value());
   const qsizetype writesBefore = serviceCalls(u"set_config"_s).size();
@@ -581,7 +606,8 @@ TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   done = doneButton(*title);
   ASSERT_TRUE(done.has_value());
   ASSERT_TRUE(clickUntil(*done, [&] { return (confirm = modalConfirm()).has_value(); }));
-  EXPECT_FALSE(vn::test::saveScreen(mainWindow().second, u"DemoFirstAuthE2eTest_blockingConfirmation"_s).isEmpty());
+  EXPECT_FALSE(photo(u"blockingConfirmation"_s).isEmpty());
+  EXPECT_TRUE(confirmationInLook(*confirm)) << "the confirmation is not drawn in the " << GetParam() << " look";
   const std::optional<QPoint> backAgain = modalCancel(*confirm);
   ASSERT_TRUE(backAgain.has_value());
   ASSERT_TRUE(clickUntil(*backAgain, [&] { return !modalConfirm().has_value(); }));
@@ -600,7 +626,7 @@ TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
       30000))
       << joined(shownTexts()).toStdString() << consoleTail().toStdString();
   EXPECT_TRUE(consoleHas("[credit_app_auth_model] [creditOpenMethod] credit open: 1"));
-  EXPECT_FALSE(vn::test::saveScreen(mainWindow().second, u"DemoFirstAuthE2eTest_authorised"_s).isEmpty());
+  EXPECT_FALSE(photo(u"authorised"_s).isEmpty());
 
   // Its switch (at the right end of the card's first row) asks before turning password-free access
   // off; "Cancel" keeps it on.
@@ -612,7 +638,8 @@ TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   EXPECT_TRUE(shown({u"Turn off password-free remote?"_s, u"确定关闭免密远控？"_s})) << joined(shownTexts()).toStdString();
   EXPECT_TRUE(shown({u"After off, only access password/system password can remote this device."_s,
                      u"关闭后，仅可通过访问密码/系统密码远控本机。"_s}));
-  EXPECT_FALSE(vn::test::saveScreen(mainWindow().second, u"DemoFirstAuthE2eTest_disableConfirmation"_s).isEmpty());
+  EXPECT_FALSE(photo(u"disableConfirmation"_s).isEmpty());
+  EXPECT_TRUE(confirmationInLook(*confirm)) << "the confirmation is not drawn in the " << GetParam() << " look";
   const std::optional<QPoint> cancel = modalCancel(*confirm);
   ASSERT_TRUE(cancel.has_value());
   ASSERT_TRUE(clickUntil(*cancel, [&] { return !modalConfirm().has_value(); }));
@@ -650,5 +677,8 @@ TEST_F(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   EXPECT_FALSE(shown({u"Allow remote access"_s, u"允许远程访问"_s}));
   EXPECT_EQ(serviceCalls(u"notify_refresh_credit_qrcode"_s).size(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, DemoFirstAuthE2eTest, ::testing::Values("dark", "light"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
