@@ -196,6 +196,12 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
   const QString fn = request.value("fn"_L1).toString();
   const QJsonArray args = request.value("args"_L1).toArray();
   const QJsonValue ret = _state.answer(fn, args);
+  // A scripted change follows the answer, so the call is answered from the state before it.
+  if (const auto change = _onCallSet.constFind(fn); change != _onCallSet.constEnd()) {
+    QJsonObject set = *change;
+    set.insert(u"cmd"_s, u"set"_s);
+    _state.control(set);
+  }
   QJsonObject line{{u"endpoint"_s, peer.endpoint},
                    {u"conn"_s, peer.number},
                    {u"fn"_s, fn},
@@ -207,11 +213,6 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
   }
   _log.write(line);
   QByteArray answer = lineOf(QJsonObject{{u"re"_s, request.value("re"_L1)}, {u"ret"_s, ret}});
-  if (const auto change = _onCallSet.constFind(fn); change != _onCallSet.constEnd()) {
-    QJsonObject set = *change;
-    set.insert(u"cmd"_s, u"set"_s);
-    _state.control(set);
-  }
   if (const auto scripted = _onCall.constFind(fn); scripted != _onCall.constEnd()) {
     // A scripted call answers with exactly the posts a test asked for, and nothing of its own.
     for (const QJsonValue& post : *scripted) {
