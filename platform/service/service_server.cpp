@@ -196,6 +196,12 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
   const QString fn = request.value("fn"_L1).toString();
   const QJsonArray args = request.value("args"_L1).toArray();
   const QJsonValue ret = _state.answer(fn, args);
+  // A scripted change follows the answer, so the call is answered from the state before it.
+  if (const auto change = _onCallSet.constFind(fn); change != _onCallSet.constEnd()) {
+    QJsonObject set = *change;
+    set.insert(u"cmd"_s, u"set"_s);
+    _state.control(set);
+  }
   QJsonObject line{{u"endpoint"_s, peer.endpoint},
                    {u"conn"_s, peer.number},
                    {u"fn"_s, fn},
@@ -275,10 +281,21 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
       return errorAnswer(u"on_call needs \"fn\""_s);
     }
     const QJsonArray posts = command.value("posts"_L1).toArray();
+    const QJsonObject set = command.value("set"_L1).toObject();
+    if (posts.isEmpty() && set.isEmpty()) {
+      _onCall.remove(fn);
+      _onCallSet.remove(fn);
+      return lineOf(QJsonObject{{u"ok"_s, true}});
+    }
     if (posts.isEmpty()) {
       _onCall.remove(fn);
     } else {
       _onCall.insert(fn, posts);
+    }
+    if (set.isEmpty()) {
+      _onCallSet.remove(fn);
+    } else {
+      _onCallSet.insert(fn, set);
     }
     return lineOf(QJsonObject{{u"ok"_s, true}});
   }

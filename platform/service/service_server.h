@@ -30,6 +30,11 @@ namespace vn::service_standin {
 //   {"cmd":"post", "scope", "type", "id", "level"?, "args"?, "items"?, "element0"?,
 //    "endpoint"?}              posts one message to every greeted client (of that endpoint);
 //                              answers {"ok":true, "delivered": n}
+//   {"cmd":"on_call", "fn", "posts"?:[..], "set"?:{..}}  from now on a call of `fn` is answered,
+//                              then the "set" fields change the service's state as the "set"
+//                              command does (e.g. the sign-in record a bind leaves), then each of
+//                              "posts" goes to the caller; neither given: `fn` is answered as
+//                              before
 //   {"cmd":"refuse", "on":bool, "mode":"hold"|"close"}  hold: new clients stay connected but are
 //                              not greeted until refusing ends; close: they are closed at once
 //   {"cmd":"drop", "endpoint"?} closes the connected clients
@@ -85,6 +90,8 @@ class ServiceServer final {
   bool _refusing = false;
   // Messages posted to the calling peer right after the answer to a function ("on_call").
   QHash<QString, QJsonArray> _onCall;
+  // What a call changes of the service's state before those posts ("on_call" "set").
+  QHash<QString, QJsonObject> _onCallSet;
   QList<QByteArray> _postsAfterAnswer;
   bool _closeRefused = false;
   bool _quit = false;

@@ -1,11 +1,22 @@
 // Remote-access authorisation on the real app: the app on the demo stack under a virtual display,
 // signed in to the demo account through its sign-in page, and the owner's phone (scripts/demo-stack
 // phone) pushing through the stack's push server what it pushes: a controller's requests, keys
-// issued for hosts, closed authorisations, prohibitions and notices to open the authorisation.
-// What the app did is read from its console, its window registry and its account files.
+// issued for hosts, closed authorisations, prohibitions and notices to open the authorisation; and
+// the first sign-in of a PC whose service is not signed in yet, which opens the first-authorisation
+// dialog. What the app did is read from its console, its window registry, its account files and
+// its screen.
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
+#include <QtGui/QImage>
+
+// The reader's results as UTF-8 text.
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "demo_app_fixture.h"
 
@@ -339,5 +350,335 @@ TEST_F(DemoCreditE2eTest, ThePhonesApprovalReachesTheAppThroughTheService) {
   const QJsonObject answer = QJsonDocument::fromJson(serviceCtl.readAllStandardOutput()).object();
   EXPECT_EQ(answer.value(u"value"_s).toString(), u"1"_s) << QJsonDocument(answer).toJson().toStdString();
 }
+
+// What a phone's reader makes of a picture: the decoded text, "" when it finds no QR code.
+QString decodeQr(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::BGRX,
+                              static_cast<int>(image.bytesPerLine()));
+  const ZXing::Result result =
+      ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setIsPure(true));
+  return result.isValid() ? QString::fromStdString(result.text()) : QString();
+}
+
+// The first sign-in of an installation whose service is not signed in yet: the bind signs the
+// service in (the stand-in scripted to leave the seed's sign-in record and tell the app its new
+// status, as the real service does after its own sign-in), and with neither the access password nor
+// app authorisation on, the first-authorisation dialog opens once, over the main window, with the
+// service writing the code picture the phone scans.
+class DemoFirstAuthE2eTest : public DemoCreditE2eTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    DemoCreditE2eTest::SetUp();
+    // The service's and the app's shared data folder, where the code picture goes.
+    environment.insert(u"VN_PROGRAMDATA_DIR"_s, filePath(u"programdata"_s));
+  }
+  QJsonObject serviceCtl(const QJsonObject& command) const {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-service-ctl"_s,
+                  {QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    process.waitForFinished(20000);
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+  }
+  // The service's call log lines of `fn`, by their arguments.
+  QList<QJsonArray> serviceCalls(const QString& fn) const {
+    QList<QJsonArray> calls;
+    QFile log(runtimeDir() + u"/service.log"_s);
+    if (!log.open(QIODevice::ReadOnly)) return calls;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject entry = QJsonDocument::fromJson(line).object();
+      if (entry.value("fn"_L1).toString() == fn) calls << entry.value("args"_L1).toArray();
+    }
+    return calls;
+  }
+  QString preference(const QString& key) const {
+    const QJsonObject request{{u"shared_preferences_key"_s, key}, {u"shared_preferences_default_value"_s, u"unset"_s}};
+    return ctl({u"invoke"_s, u"0"_s, u"shared_preferences_get_data"_s,
+                QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))})
+        .out.trimmed();
+  }
+  std::optional<ShownText> shown(std::initializer_list<QString> texts) const {
+    const QList<ShownText> all = shownTexts();
+    for (const QString& text : texts) {
+      if (auto found = find(all, text)) return found;
+    }
+    return std::nullopt;
+  }
+  // The filled blue (primary) button inside `area` of the main window, as the box of its blue; the
+  // buttons paint their own texts, which the test seam does not list.
+  // Rows with fewer than 30 blue pixels (a numbered step's disc, a link) are no button's.
+  std::optional<QRect> primaryButton(const QRect& area, qint64 least = 400) const {
+    const QImage picture = mainWindow().second;
+    QRect box;
+    qint64 count = 0;
+    const QRect inside = area.intersected(picture.rect());
+    for (int row = inside.top(); row <= inside.bottom(); ++row) {
+      int first = -1;
+      int last = -1;
+      int inRow = 0;
+      for (int column = inside.left(); column <= inside.right(); ++column) {
+        const QRgb p = picture.pixel(column, row);
+        if (qBlue(p) > 200 && qRed(p) < 110 && qGreen(p) > 90 && qGreen(p) < 160) {
+          if (first < 0) first = column;
+          last = column;
+          ++inRow;
+        }
+      }
+      if (inRow < 30) continue;
+      box |= QRect(first, row, last - first + 1, 1);
+      count += inRow;
+    }
+    if (count < least) return std::nullopt;
+    return box;
+  }
+  // A confirmation over the dialog (the kit's modal, which paints its own texts): its filled
+  // "Confirm" button in the middle of the window, where the dialog itself has no such block.
+  std::optional<QRect> modalConfirm() const {
+    const QSize size = mainWindow().second.size();
+    const QRect middle(size.width() / 2 - 210, size.height() / 2 - 130, 420, 260);
+    return primaryButton(middle, 1200);
+  }
+  // Its other button, left of "Confirm": inside the first edge met going left from it.
+  std::optional<QPoint> modalCancel(const QRect& confirm) const {
+    const QImage picture = mainWindow().second;
+    const int row = confirm.center().y();
+    const int start = confirm.left() - 3;
+    const QRgb background = picture.pixel(start, row);
+    for (int column = start; column > confirm.left() - 200 && column > 0; --column) {
+      if (std::abs(qGray(picture.pixel(column, row)) - qGray(background)) > 12) return QPoint(column - 12, row);
+    }
+    return std::nullopt;
+  }
+  // The dialog's "Done": the primary button in the right half of its footer, below the lowest text
+  // of the dialog's column (whose title is `title`), wherever the methods card ends.
+  std::optional<QPoint> doneButton(const ShownText& title) const {
+    int lowest = title.area.bottom();
+    for (const ShownText& text : shownTexts()) {
+      if (text.area.left() >= title.area.left() && text.area.left() < title.area.left() + 560 &&
+          text.area.top() > title.area.top() && text.area.height() < 60) {
+        lowest = std::max(lowest, text.area.bottom());
+      }
+    }
+    const std::optional<QRect> button = primaryButton(QRect(title.area.left() + 280, lowest + 4, 280, 90));
+    return button ? std::optional<QPoint>(button->center()) : std::nullopt;
+  }
+  // Clicks at `point` until `shows` holds, as a user clicks again when the first click came too
+  // soon after a dialog opened (the router takes no second dialog in its first 300 ms).
+  bool clickUntil(QPoint point, const std::function<bool()>& shows) const {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      click(point);
+      if (vn::test::waitUntil(shows, 3000)) return true;
+    }
+    return false;
+  }
+  // The look the test runs in, chosen as a user chooses it in the settings; the choice answers
+  // true only when it changed something, so the other look comes first.
+  bool setLook() const {
+    const auto choose = [this](const QString& mode) {
+      const ScriptRun answer =
+          ctl({u"invoke"_s, u"0"_s, u"testSeamThemeMode"_s, uR"({"themeMode":")"_s + mode + uR"("})"_s});
+      return answer.code == 0 && answer.out.trimmed() == u"true"_s;
+    };
+    const QString mode = QString::fromLatin1(GetParam());
+    choose(mode == u"dark"_s ? u"light"_s : u"dark"_s);
+    return choose(mode);
+  }
+  // Whether the confirmation whose "Confirm" is `confirm` is drawn in the test's look: a light card
+  // in the light one, a dark card in the dark one (the part left of its buttons, below its text).
+  bool confirmationInLook(const QRect& confirm) const {
+    const int lightness =
+        qGray(vn::test::dominantColor(mainWindow().second, QRect(confirm.left() - 280, confirm.top() - 4, 180, 8)));
+    return QString::fromLatin1(GetParam()) == u"dark"_s ? lightness < 90 : lightness > 200;
+  }
+  QString photo(const QString& state) const {
+    return vn::test::saveScreen(mainWindow().second,
+                                u"DemoFirstAuthE2eTest_"_s + state + u'_' + QString::fromLatin1(GetParam()));
+  }
+  // The shown text that is exactly one of `texts` (a button's or a link's).
+  std::optional<ShownText> exact(std::initializer_list<QString> texts) const {
+    for (const ShownText& text : shownTexts()) {
+      for (const QString& wanted : texts) {
+        if (text.text == wanted) return text;
+      }
+    }
+    return std::nullopt;
+  }
+  // The stack up with its service not signed in, scripted to sign in with the seed's record when
+  // the app's bind asks it to.
+  void stackWithAServiceNotSignedIn(QString* password) {
+    *password = startStack();
+    ASSERT_FALSE(password->isEmpty());
+    QFile record(runtimeDir() + u"/login-info.json"_s);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    device = QJsonDocument::fromJson(record.readAll()).object();
+    ASSERT_FALSE(device.value("account"_L1).toString().isEmpty());
+    QJsonObject signedOut = device;
+    signedOut.insert(u"account"_s, u""_s);
+    signedOut.insert(u"userid"_s, u""_s);
+    signedOut.insert(u"remoteid"_s, u""_s);
+    ASSERT_TRUE(serviceCtl({{u"cmd"_s, u"set"_s}, {u"login_info"_s, signedOut}}).value("ok"_L1).toBool());
+    const QJsonArray statusPost{QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1027},
+                                            {u"items"_s, QJsonArray{u"1"_s, u"1"_s}}}};
+    ASSERT_TRUE(serviceCtl({{u"cmd"_s, u"on_call"_s},
+                            {u"fn"_s, u"login_with_config"_s},
+                            {u"set"_s, QJsonObject{{u"login_info"_s, device}}},
+                            {u"posts"_s, statusPost}})
+                    .value("ok"_L1)
+                    .toBool());
+  }
+
+  // This PC's sign-in record in the seed, as the service holds it once signed in.
+  QJsonObject device;
+};
+
+TEST_P(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWritesTheCode) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  QString password;
+  ASSERT_NO_FATAL_FAILURE(stackWithAServiceNotSignedIn(&password));
+  ASSERT_NO_FATAL_FAILURE(openApp());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return setLook(); }, 90000)) << consoleTail().toStdString();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+
+  // The bind's status notice opens the dialog once, marked as shown for the account.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shown({u"Allow remote access"_s, u"允许远程访问"_s}).has_value(); },
+                                  60000))
+      << joined(shownTexts()).toStdString() << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[credit_app_auth_model] [CreditFirstDeviceRequest] tempBind"));
+  EXPECT_FALSE(consoleHas("[syncCreditFirstShowAccount]"));
+  EXPECT_EQ(preference(u"creditFirstShow_demo"_s), u"false"_s);
+  EXPECT_EQ(serviceCalls(u"login_with_config"_s).size(), 1);
+
+  // The service is asked to keep the code fresh and writes it as a picture a phone reads.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return serviceCalls(u"notify_refresh_credit_qrcode"_s).size() == 1; }, 30000));
+  EXPECT_EQ(serviceCalls(u"notify_refresh_credit_qrcode"_s).first(), QJsonArray{1});
+  const QString picture = filePath(u"programdata/Pexa/Tarvel/image/CreditQrCode.bmp"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return QFile::exists(picture); }, 30000)) << picture.toStdString();
+  const QString content = decodeQr(QImage(picture));
+  EXPECT_TRUE(content.startsWith(u"https://"_s) && content.contains(u"/credit?params="_s)) << content.toStdString();
+  // What the phone reads: this PC's sign-in as the service holds it after the bind.
+  const QJsonObject params =
+      QJsonDocument::fromJson(QByteArray::fromBase64(content.section(u"params="_s, 1).toLatin1())).object();
+  EXPECT_EQ(params.value("user_id"_L1).toString(), device.value("userid"_L1).toVariant().toString());
+  EXPECT_EQ(params.value("remote_id"_L1).toString(), device.value("remoteid"_L1).toVariant().toString());
+  EXPECT_EQ(params.value("fastcode"_L1).toString(), device.value("fastcode"_L1).toString());
+  const auto [window, dialog] = mainWindow();
+  ASSERT_NE(window, 0u);
+  EXPECT_FALSE(photo(u"dialog"_s).isEmpty());
+  const std::optional<ShownText> title = shown({u"Allow remote access"_s, u"允许远程访问"_s});
+  ASSERT_TRUE(title.has_value());
+  // The first steps for a phone not authorised yet, with the code beside them.
+  EXPECT_TRUE(shown({u"Authorize phone first"_s, u"请先授权手机"_s})) << joined(shownTexts()).toStdString();
+  EXPECT_GT(vn::test::countPixels(dialog, [](QRgb p) { return qGray(p) < 40; },
+                                  QRect(title->area.left(), title->area.bottom(), 200, 260)),
+            2000)
+      << "no code modules under the title";
+
+  // "Done" with no verification method on asks first, in the main window's own dialog; "Back to
+  // setup" returns to the dialog with nothing written.
+  const std::optional<ShownText> methods = shown({u"Other methods"_s, u"其他验证方式"_s});
+  ASSERT_TRUE(methods.has_value());
+  std::optional<QPoint> done = doneButton(*title);
+  ASSERT_TRUE(done.has_value()) << "no Done button below the methods";
+  ASSERT_FALSE(modalConfirm().has_value()) << "a confirmation before Done";
+  std::optional<QRect> confirm;
+  ASSERT_TRUE(clickUntil(*done, [&] { return (confirm = modalConfirm()).has_value(); }));
+  EXPECT_FALSE(photo(u"noMethodConfirmation"_s).isEmpty());
+  EXPECT_TRUE(confirmationInLook(*confirm)) << "the confirmation is not drawn in the " << GetParam() << " look";
+  const std::optional<QPoint> back = modalCancel(*confirm);
+  ASSERT_TRUE(back.has_value());
+  const qsizetype writesBefore = serviceCalls(u"set_config"_s).size();
+  ASSERT_TRUE(clickUntil(*back, [&] { return !modalConfirm().has_value(); }));
+  EXPECT_TRUE(shown({u"Allow remote access"_s, u"允许远程访问"_s}));
+  EXPECT_EQ(serviceCalls(u"set_config"_s).size(), writesBefore);
+
+  // With ID access switched off as well (in the opened methods card) the question is the blocking one.
+  click(methods->area.center());
+  std::optional<ShownText> idRow;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (idRow = exact({u"ID remote access"_s, u"识别码远控"_s})).has_value(); },
+                                  30000))
+      << joined(shownTexts()).toStdString();
+  const std::optional<ShownText> countBefore = shown({u"1 enabled"_s, u"已开启1项"_s});
+  ASSERT_TRUE(countBefore.has_value()) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
+                         [&] { return !shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }))
+      << joined(shownTexts()).toStdString();
+  done = doneButton(*title);
+  ASSERT_TRUE(done.has_value());
+  ASSERT_TRUE(clickUntil(*done, [&] { return (confirm = modalConfirm()).has_value(); }));
+  EXPECT_FALSE(photo(u"blockingConfirmation"_s).isEmpty());
+  EXPECT_TRUE(confirmationInLook(*confirm)) << "the confirmation is not drawn in the " << GetParam() << " look";
+  const std::optional<QPoint> backAgain = modalCancel(*confirm);
+  ASSERT_TRUE(backAgain.has_value());
+  ASSERT_TRUE(clickUntil(*backAgain, [&] { return !modalConfirm().has_value(); }));
+  EXPECT_EQ(serviceCalls(u"set_config"_s).size(), writesBefore);
+  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
+                         [&] { return shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }));
+
+  // The phone approves: the dialog turns to the authorised card.
+  ASSERT_EQ(phone({u"approve"_s}).code, 0);
+  // The completion toast stays 3 s, so it is looked for with the card that comes with it.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return shown({u"Password-free access enabled"_s, u"已开启免密授权"_s}) &&
+               shown({u"This device can remote this device password-free"_s, u"该设备已可免密远控本机"_s});
+      },
+      30000))
+      << joined(shownTexts()).toStdString() << consoleTail().toStdString();
+  EXPECT_TRUE(consoleHas("[credit_app_auth_model] [creditOpenMethod] credit open: 1"));
+  EXPECT_FALSE(photo(u"authorised"_s).isEmpty());
+
+  // Its switch (at the right end of the card's first row) asks before turning password-free access
+  // off; "Cancel" keeps it on.
+  const std::optional<ShownText> rowTitle = exact({u"Password-free access"_s, u"免密授权"_s});
+  ASSERT_TRUE(rowTitle.has_value()) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, rowTitle->area.center().y()),
+                         [&] { return (confirm = modalConfirm()).has_value(); }))
+      << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(shown({u"Turn off password-free remote?"_s, u"确定关闭免密远控？"_s})) << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(shown({u"After off, only access password/system password can remote this device."_s,
+                     u"关闭后，仅可通过访问密码/系统密码远控本机。"_s}));
+  EXPECT_FALSE(photo(u"disableConfirmation"_s).isEmpty());
+  EXPECT_TRUE(confirmationInLook(*confirm)) << "the confirmation is not drawn in the " << GetParam() << " look";
+  const std::optional<QPoint> cancel = modalCancel(*confirm);
+  ASSERT_TRUE(cancel.has_value());
+  ASSERT_TRUE(clickUntil(*cancel, [&] { return !modalConfirm().has_value(); }));
+  EXPECT_EQ(serviceCtl({{u"cmd"_s, u"config"_s}, {u"section"_s, u"Security"_s}, {u"key"_s, u"useappauthorization"_s}})
+                .value("value"_L1)
+                .toString(),
+            u"1"_s);
+
+  // "Done" closes the dialog and tells the service to stop refreshing the code.
+  done = doneButton(*title);
+  ASSERT_TRUE(done.has_value());
+  click(*done);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return !shown({u"Allow remote access"_s, u"允许远程访问"_s}) && shown({u"Auth setup saved"_s, u"验证设置已保存"_s});
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return serviceCalls(u"notify_refresh_credit_qrcode"_s).size() == 2; }, 30000));
+  EXPECT_EQ(serviceCalls(u"notify_refresh_credit_qrcode"_s).last(), QJsonArray{0});
+
+  // Another bound status later finds the dialog shown for this account.
+  ASSERT_TRUE(serviceCtl({{u"cmd"_s, u"config"_s}, {u"section"_s, u"Security"_s}, {u"key"_s, u"useappauthorization"_s},
+                          {u"value"_s, u"0"_s}})
+                  .value("ok"_L1)
+                  .toBool());
+  ASSERT_GE(serviceCtl({{u"cmd"_s, u"post"_s}, {u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1027},
+                        {u"items"_s, QJsonArray{u"1"_s, u"1"_s}}})
+                .value("delivered"_L1)
+                .toInt(),
+            1);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return consoleHas("[credit_app_auth_model] [CreditFirstDeviceRequest] bind show already"); }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_FALSE(shown({u"Allow remote access"_s, u"允许远程访问"_s}));
+  EXPECT_EQ(serviceCalls(u"notify_refresh_credit_qrcode"_s).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, DemoFirstAuthE2eTest, ::testing::Values("dark", "light"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -260,6 +260,51 @@ QList<QVariantList> downloadResults(const QVariantList& received) {
 
 }  // namespace
 
+// A scripted call can leave a changed state behind before its posts: a bind's sign-in that
+// records the account and tells the client its new status; cleared, the call is plain again.
+TEST_F(StandinLibraryTest, AScriptedCallChangesTheStateBeforeItsPosts) {
+  ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+  const auto loginWithConfig = library.fn<bool (*)(uint32_t)>("login_with_config");
+  const auto loginInfo = [&] {
+    char* text = library.fn<char* (*)(uint32_t, uint32_t)>("get_login_info")(client, 2000);
+    const QJsonObject info = QJsonDocument::fromJson(text == nullptr ? QByteArray() : QByteArray(text)).object();
+    release(text);
+    return info;
+  };
+  const QJsonObject signedIn{{u"account"_s, u"erin"_s}, {u"remoteid"_s, u"5005"_s}, {u"userid"_s, u"u5"_s}};
+  const QJsonArray posts{QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1027},
+                                     {u"items"_s, QJsonArray{u"1"_s, u"1"_s}}}};
+  ASSERT_TRUE(command({{u"cmd"_s, u"set"_s}, {u"login_info"_s, QJsonObject{{u"account"_s, u""_s}}}})
+                  .value("ok"_L1)
+                  .toBool());
+  ASSERT_TRUE(command({{u"cmd"_s, u"on_call"_s},
+                       {u"fn"_s, u"login_with_config"_s},
+                       {u"set"_s, QJsonObject{{u"login_info"_s, signedIn}}},
+                       {u"posts"_s, posts}})
+                  .value("ok"_L1)
+                  .toBool());
+  EXPECT_EQ(loginInfo().value("account"_L1).toString(), u""_s);
+  const qsizetype before = received.size();
+  EXPECT_TRUE(loginWithConfig(client));
+  ASSERT_TRUE(waitUntil([&] { return received.size() == before + 1; }));
+  const QVariantList status = received.at(before).toList();
+  ASSERT_EQ(status.size(), 3);
+  EXPECT_EQ(static_cast<uint32_t>(
+                reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(status.at(0).toLongLong())->args[0]),
+            1027u);
+  EXPECT_EQ(status.at(2).toString(), u"1"_s);
+  EXPECT_EQ(loginInfo(), signedIn);
+
+  // Neither posts nor a change: the call answers as it always did, and changes nothing.
+  ASSERT_TRUE(command({{u"cmd"_s, u"on_call"_s}, {u"fn"_s, u"login_with_config"_s}}).value("ok"_L1).toBool());
+  ASSERT_TRUE(command({{u"cmd"_s, u"set"_s}, {u"login_info"_s, QJsonObject{{u"account"_s, u"frank"_s}}}})
+                  .value("ok"_L1)
+                  .toBool());
+  EXPECT_TRUE(loginWithConfig(client));
+  EXPECT_EQ(loginInfo().value("account"_L1).toString(), u"frank"_s);
+  EXPECT_EQ(received.size(), before + 1);
+}
+
 TEST_F(StandinLibraryTest, ADownloadCopiesTheStoredFileAndPostsItsOutcome) {
   QTemporaryDir store;
   QTemporaryDir target;

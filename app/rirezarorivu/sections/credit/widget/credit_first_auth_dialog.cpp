@@ -508,9 +508,13 @@ void CreditSelectFirstAuth::build() {
   buttons->setContentsMargins(20, 0, 20, 0);
   const QString disallowText = texts.creditSetupDisallow();
   const QString doneText = texts.finish();
+  // The 30 over the label's width are the button's padding and border, or the kit's wider padding
+  // cuts the label ("禁止控制本…").
+  const QMargins labelPadding(14, 5, 14, 5);
   _disallow = new PexaButton({.width = qMax(130, measureCenteredLabelWidth(this, disallowText) + 30),
                               .height = 36,
                               .text = disallowText,
+                              .padding = labelPadding,
                               .type = BtnType::border,
                               .onTap = [this] { runDetached(onClose(), u"[credit_first_auth] disallow failed: "_s); }},
                              footer);
@@ -520,6 +524,7 @@ void CreditSelectFirstAuth::build() {
   _done = new PexaButton({.width = qMax(88, measureCenteredLabelWidth(this, doneText) + 30),
                           .height = 36,
                           .text = doneText,
+                          .padding = labelPadding,
                           .type = BtnType::primary,
                           .onTap = [this] { runDetached(onDone(), u"[credit_first_auth] completion failed: "_s); }},
                          footer);

@@ -125,7 +125,8 @@ void HomeServices::setEnableAssistance(bool on) { VNRcConfigRpc::share().setEnab
 void HomeServices::setBindDeviceListService() { VNRcConfigRpc::share().setBindDeviceListService(); }
 bool HomeServices::useCustomPassword() { return SecurityConfigRpc::getUsecustomPassword(); }
 QCoro::Task<> HomeServices::curuserHavePwd() { co_await SecurityConfigRpc::curuserHavePwd(); }
-bool HomeServices::useAppAuth() { return SecurityConfigRpc::useAppAuth(); }
+// The read, never SecurityConfigRpc::useAppAuth(): that one switches app authorisation off.
+bool HomeServices::useAppAuth() { return SecurityConfigRpc::getUseAppAuth(); }
 void HomeServices::initRpcServerClient() {
   if (VNRpcclientMgr::share().start()) VNRpcclientMgr::share().waitConnect();
 }

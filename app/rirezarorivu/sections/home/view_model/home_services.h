@@ -44,6 +44,7 @@ class HomeServices {
   virtual void uploadLocalAppsInfo(const QString& path);
   virtual void setEnableAssistance(bool on);
   virtual void setBindDeviceListService();
+  // Whether the access password, and app authorisation, are on in the service's configuration.
   virtual bool useCustomPassword();
   virtual bool useAppAuth();
   // Whether the current system user has a password; waited for before a bind.

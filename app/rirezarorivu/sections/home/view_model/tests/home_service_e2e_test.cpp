@@ -16,6 +16,7 @@
 #include "host_manager_vm.h"
 #include "main_client_e2e.h"
 #include "provider_scope.h"
+#include "qstring_print.h"
 #include "shell_events.h"
 #include "vn_account_mgr.h"
 #include "vn_event_bus.h"
@@ -55,6 +56,23 @@ class OwnerServices final : public HomeServices {
   void addLocalHost() override {}
   void runHandler(const QString&, const QVariantList&, bool) override {}
   void loadFcHistory(HomeViewModel&) override {}
+};
+
+// The service link and the security settings as the program reads them; what the bound-PC step
+// decides is recorded.
+class FirstAuthServices final : public HomeServices {
+ public:
+  std::optional<QString> accountName() override { return u"carol"_s; }
+  void bindSuccess(const QString&) override {}
+  void setBindDeviceListService() override {}
+  void addLocalHost() override {}
+  void runHandler(const QString&, const QVariantList&, bool) override {}
+  void loadFcHistory(HomeViewModel&) override {}
+  void clearPendingBindCallback(bool keepSetting) override { (keepSetting ? keptCleared : cleared)++; }
+  void showFirstCreditAppAuthDialog() override { ++dialogs; }
+  int dialogs = 0;
+  int keptCleared = 0;
+  int cleared = 0;
 };
 
 class HomeServiceE2eTest : public ::testing::Test {
@@ -175,6 +193,50 @@ TEST_F(HomeServiceE2eTest, TheServiceLinkReachesThePermissionPanelTheRemoteIdMap
   ASSERT_TRUE(waitUntil([&] { return hostListChanges > before; }));
   EXPECT_EQ(hostListChanges, before + 1);
   subscription->cancel();
+}
+
+// A bound PC (flag "1", remote id and user id known) opens the first-authorisation dialog only
+// while neither the access password nor app authorisation is on; asking must not switch app
+// authorisation off.
+TEST_F(HomeServiceE2eTest, ABoundPcOpensTheFirstAuthorisationDialogOnlyWithoutAVerificationMethod) {
+  auto services = std::make_shared<FirstAuthServices>();
+  HomeServices::install(services);
+  ASSERT_TRUE(control({{u"cmd"_s, u"set"_s},
+                       {u"login_info"_s, QJsonObject{{u"account"_s, u"carol"_s}, {u"remoteid"_s, u"8008"_s},
+                                                     {u"userid"_s, u"u3"_s}}}}));
+  struct Case {
+    const char* name;
+    QString customPassword;
+    QString appAuth;
+    bool dialog;
+  };
+  const Case cases[] = {
+      {"both off", u"0"_s, u"0"_s, true},
+      {"app authorisation on", u"0"_s, u"1"_s, false},
+      {"access password on", u"1"_s, u"0"_s, false},
+      {"both on", u"1"_s, u"1"_s, false},
+      {"both off again", u"0"_s, u"0"_s, true},
+  };
+  VNRpcclientMgr& link = VNRpcclientMgr::share();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(control({{u"cmd"_s, u"config"_s}, {u"section"_s, u"Security"_s}, {u"key"_s, u"usecustomPassword"_s},
+                         {u"value"_s, c.customPassword}}));
+    ASSERT_TRUE(control({{u"cmd"_s, u"config"_s}, {u"section"_s, u"Security"_s}, {u"key"_s, u"useappauthorization"_s},
+                         {u"value"_s, c.appAuth}}));
+    services->dialogs = services->keptCleared = services->cleared = 0;
+    const qsizetype mark = service->requests().size();
+    ASSERT_TRUE(postStatus({u"1"_s, u"1"_s}));
+    ASSERT_TRUE(waitUntil([&] { return services->dialogs + services->keptCleared > 0; }));
+    EXPECT_EQ(services->dialogs, c.dialog ? 1 : 0);
+    EXPECT_EQ(services->keptCleared, c.dialog ? 0 : 1);
+    EXPECT_EQ(services->cleared, 0);
+    for (const QJsonArray& write : callsOf(u"set_config"_s, mark)) {
+      EXPECT_NE(write.at(1).toString(), u"useappauthorization"_s) << "the check wrote " << write.at(2).toString().toStdString();
+    }
+    for (const QJsonArray& update : callsOf(u"update_config"_s, mark)) EXPECT_NE(update.at(0).toInt(), 6);
+    EXPECT_EQ(link.getConfig(u"Security"_s, u"useappauthorization"_s, QString()), c.appAuth);
+  }
 }
 
 }  // namespace
