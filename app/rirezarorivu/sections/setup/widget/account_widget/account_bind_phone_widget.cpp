@@ -53,14 +53,16 @@ QLabel* textLine(int pixelSize, QWidget* parent) {
 }
 
 // A kit alert over `context` whose buttons close it; `onSure` runs before it closes.
+// With `closeFirst` the dialog closes before `onSure` runs (which may open the next one).
 void showNotice(QWidget* context, const QString& title, QWidget* body, const QString& cancelText,
-                const QString& sureText, std::function<void()> onSure, const QString& routeName) {
+                const QString& sureText, std::function<void()> onSure, const QString& routeName,
+                bool closeFirst = false) {
   vn::kit::KitRouter::DialogOptions route;
   route.barrierDismissible = false;
   route.name = routeName;
   auto sure = std::make_shared<std::function<void()>>(std::move(onSure));
   QCoro::Task<QVariant> dialog = vn::kit::showKitDialog(
-      [title, body, cancelText, sureText, sure](QWidget* where) -> QWidget* {
+      [title, body, cancelText, sureText, sure, closeFirst](QWidget* where) -> QWidget* {
         const QPointer<QWidget> self(where);
         PexaAlertDialog::Options options;
         options.context = where;
@@ -73,9 +75,11 @@ void showNotice(QWidget* context, const QString& title, QWidget* body, const QSt
         options.cancelCallback = [self] {
           if (self) vn::kit::popKitRoute(self, false);
         };
-        options.sureCallback = [self, sure] {
-          if (*sure) (*sure)();
-          if (self) vn::kit::popKitRoute(self, true);
+        options.sureCallback = [self, sure, closeFirst] {
+          const std::shared_ptr<std::function<void()>> action = sure;
+          if (closeFirst && self) vn::kit::popKitRoute(self, true);
+          if (*action) (*action)();
+          if (!closeFirst && self) vn::kit::popKitRoute(self, true);
         };
         return new PexaAlertDialog(std::move(options));
       },
@@ -130,7 +134,7 @@ AccountBindPhoneFormWidget::AccountBindPhoneFormWidget(VerificationFormControlle
   layout->addWidget(_description);
 
   _steps = new QStackedWidget(this);
-  _verification = new UserVerificationForm(_controller, _steps);
+  _verification = AccountSetupServices::current().buildVerificationForm(_controller, _steps);
   _steps->addWidget(_verification);
 
   auto* phoneStep = new QWidget(_steps);
@@ -378,7 +382,7 @@ void AccountBindPhoneFormWidget::showNumberTakenDialog() {
              [self] {
                if (self) runTask(self->bind(true));
              },
-             u"/accountBindPhoneTaken"_s);
+             u"/accountBindPhoneTaken"_s, true);
 }
 
 AccountBindPhoneWidget::AccountBindPhoneWidget(QWidget* parent, AccountDetailViewModel* details)

@@ -16,7 +16,6 @@ class PexaButton;
 class PexaInput;
 class QLabel;
 class QStackedWidget;
-class UserVerificationForm;
 class VerificationFormController;
 
 enum class AccountBindPhoneType { add, modify };
@@ -41,7 +40,7 @@ class AccountBindPhoneFormWidget final : public QWidget {
   PexaInput* phoneField() const { return _phone; }
   GetVerifyCodeInput* codeField() const { return _code; }
   PexaButton* confirmButton() const { return _confirm; }
-  UserVerificationForm* verificationForm() const { return _verification; }
+  QWidget* verificationForm() const { return _verification; }
   // The owner's new kind; the wording follows.
   void setKind(AccountBindPhoneType kind);
 
@@ -69,7 +68,7 @@ class AccountBindPhoneFormWidget final : public QWidget {
   bool _inFlight = false;
   QLabel* _description = nullptr;
   QStackedWidget* _steps = nullptr;
-  UserVerificationForm* _verification = nullptr;
+  QWidget* _verification = nullptr;
   QLabel* _error = nullptr;
   PexaInput* _phone = nullptr;
   GetVerifyCodeInput* _code = nullptr;

@@ -92,8 +92,10 @@ void showQuestion(QWidget* context, const QString& title, const QStringList& lin
             return;
           }
           if (!awaitSure) {
-            runTask((*sure)());
+            // Started, not awaited; the dialog goes first so that what the action opens stays.
+            const std::shared_ptr<std::function<QCoro::Task<>()>> action = sure;
             if (self) vn::kit::popKitRoute(self, true);
+            runTask((*action)());
             return;
           }
           runTask(runThenClose(sure, self));

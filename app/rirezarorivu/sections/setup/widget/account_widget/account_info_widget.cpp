@@ -240,27 +240,27 @@ void AccountInfoWidget::copyAccountName() {
 
 void AccountInfoWidget::copyServiceCode() {
   AccountSetupServices services = AccountSetupServices::current();
-  services.track(QString(kPage), kExitAction, {});
+  services.track(kPage, kExitAction, {});
   services.copyText(_userId);
   services.showToast(this, getLocalizations(this).copied());
 }
 
 void AccountInfoWidget::switchAccount() {
   AccountSetupServices services = AccountSetupServices::current();
-  services.track(QString(kPage), u"账号信息_切换账号_确认弹窗"_s, u"切换"_s);
+  services.track(kPage, u"账号信息_切换账号_确认弹窗"_s, u"切换"_s);
   services.showSwitchAccountDialog(window());
 }
 
 void AccountInfoWidget::exitAccount() {
   AccountSetupServices services = AccountSetupServices::current();
-  services.track(QString(kPage), u"退出账号"_s, {});
+  services.track(kPage, u"退出账号"_s, {});
   const QPointer<QWidget> context(this);
   services.exitAccount(
       this, false,
       [context](bool clearData) {
         AccountSetupServices inner = AccountSetupServices::current();
         if (context) inner.requestLoginPage(context);
-        inner.track(QString(kPage), kExitAction, clearData ? u"确认退出_清除本机账号数据"_s : u"确认退出"_s);
+        inner.track(kPage, kExitAction, clearData ? u"确认退出_清除本机账号数据"_s : u"确认退出"_s);
         std::shared_ptr<VNAccount> current = signedInAccount();
         const QString name = current ? current->name() : QString();
         auto work = [](AccountSetupServices s, bool clear, QString accountName) -> QCoro::Task<> {
@@ -271,18 +271,18 @@ void AccountInfoWidget::exitAccount() {
         };
         runTask(work(std::move(inner), clearData, name));
       },
-      [] { AccountSetupServices::current().track(QString(kPage), kExitAction, u"取消"_s); });
+      [] { AccountSetupServices::current().track(kPage, kExitAction, u"取消"_s); });
 }
 
 void AccountInfoWidget::modifyNickName() {
   AccountSetupServices services = AccountSetupServices::current();
-  services.track(QString(kPage), u"账号信息_修改昵称"_s, {});
+  services.track(kPage, u"账号信息_修改昵称"_s, {});
   services.showNickNameDialog(this, _nick);
 }
 
 void AccountInfoWidget::modifyPassword() {
   AccountSetupServices services = AccountSetupServices::current();
-  services.track(QString(kPage), u"账号信息_修改密码"_s, {});
+  services.track(kPage, u"账号信息_修改密码"_s, {});
   const QUrl address(changePasswordAddress());
   if (address.isValid() && !address.isEmpty()) services.openBrowser(address);
 }

@@ -40,7 +40,7 @@ class AccountInfoWidget final : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr QLatin1StringView kPage{"设置_账号管理"};
+  static inline const QString kPage = QStringLiteral("设置_账号管理");
 
   explicit AccountInfoWidget(AccountBaseListener* notifier, QWidget* parent = nullptr);
 

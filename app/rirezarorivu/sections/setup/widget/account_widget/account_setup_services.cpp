@@ -21,6 +21,7 @@
 #include "toast/pexa_toast.h"
 #include "track_log.h"
 #include "user_info_update_request.h"
+#include "user_verification_form.h"
 #include "vn_account.h"
 #include "vn_account_mgr.h"
 #include "vn_config_mgr.h"
@@ -42,7 +43,7 @@ QCoro::Task<> openInBrowser(QUrl address) {
 }
 
 QCoro::Task<std::variant<bool, UserInfoUpdateError>> updateCurrentUser(UserInfoUpdateParams params) {
-  std::shared_ptr<VNAccount> account = VNAccountMgr::share().currentAccount();
+  std::shared_ptr<VNAccount> account = signedInAccount();
   if (!account || !account->token()) co_return false;
   auto request = std::make_shared<UserInfoUpdateRequest>(*account->token(), account->clientId().value_or(QString()),
                                                          std::move(params));
@@ -62,7 +63,7 @@ QCoro::Task<std::variant<bool, UserInfoUpdateError>> updateCurrentUser(UserInfoU
 }
 
 QCoro::Task<> reloadCurrentAccount() {
-  std::shared_ptr<VNAccount> account = VNAccountMgr::share().currentAccount();
+  std::shared_ptr<VNAccount> account = signedInAccount();
   if (!account) co_return;
   auto loading = ExtensionServiceOnVNAccount::loadExtensionServiceInfo(account, false, true);
   co_await std::move(loading);
@@ -130,6 +131,12 @@ AccountSetupServices& AccountSetupServices::installed() {
 
 AccountSetupServices AccountSetupServices::current() {
   AccountSetupServices s = installed();
+  if (!s.currentAccount) {
+    s.currentAccount = []() -> std::shared_ptr<VNAccount> {
+      VNAccountMgr& mgr = VNAccountMgr::share();
+      return mgr.isLoginSuccess() ? mgr.currentAccount() : nullptr;
+    };
+  }
   if (!s.track) {
     s.track = [](const QString& page, const QString& action, const QString& value) {
       TrackLog::Event event;
@@ -165,6 +172,11 @@ AccountSetupServices AccountSetupServices::current() {
   }
   if (!s.showNickNameDialog) s.showNickNameDialog = &::showSetNickNameDialog;
   if (!s.showSwitchAccountDialog) s.showSwitchAccountDialog = &::showSwitchAccountDialog;
+  if (!s.buildVerificationForm) {
+    s.buildVerificationForm = [](VerificationFormController* controller, QWidget* parent) -> QWidget* {
+      return new UserVerificationForm(controller, parent);
+    };
+  }
   if (!s.sendCode) {
     s.sendCode = [](QString checksum, QString method, QString target, QString time) {
       return VNConfigMgr::share().verifyContactSendCode(std::move(checksum), std::move(method), std::move(target),
@@ -185,7 +197,4 @@ AccountSetupServices AccountSetupServices::current() {
   return s;
 }
 
-std::shared_ptr<VNAccount> signedInAccount() {
-  VNAccountMgr& mgr = VNAccountMgr::share();
-  return mgr.isLoginSuccess() ? mgr.currentAccount() : nullptr;
-}
+std::shared_ptr<VNAccount> signedInAccount() { return AccountSetupServices::current().currentAccount(); }

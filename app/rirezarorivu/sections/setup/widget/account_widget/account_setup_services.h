@@ -17,10 +17,13 @@
 
 class QWidget;
 class VNAccount;
+class VerificationFormController;
 
 // The calls the account pages make into other owners. Empty members reach the real ones; tests
 // install their own.
 struct AccountSetupServices {
+  // The current account while it is signed in; none otherwise.
+  std::function<std::shared_ptr<VNAccount>()> currentAccount;
   std::function<void(const QString& page, const QString& action, const QString& value)> track;
   std::function<void(QWidget* context, const QString& message)> showToast;
   std::function<void(const QString& text)> copyText;
@@ -39,8 +42,9 @@ struct AccountSetupServices {
   std::function<void(QWidget* context, QString nick)> showNickNameDialog;
   std::function<void(QWidget* context)> showSwitchAccountDialog;
 
-  // Phone binding: the contact send-code request, the profile update of the current account
+  // Phone binding: the identity check's form (UserVerificationForm on the controller), the contact send-code request, the profile update of the current account
   // (true only for 204) and the reload of the account's details.
+  std::function<QWidget*(VerificationFormController* controller, QWidget* parent)> buildVerificationForm;
   std::function<QCoro::Task<std::variant<QCborMap, VerifyError>>(QString checksum, QString method,
                                                                  QString target, QString time)>
       sendCode;

@@ -271,7 +271,7 @@ void SwitchAccountDialog::rebuild() {
 void SwitchAccountDialog::tapRow(int index) {
   if (index < 0 || index >= _accounts.size()) return;
   std::shared_ptr<VNAccount> account = _accounts.at(index);
-  AccountSetupServices::current().track(QString(AccountInfoWidget::kPage), kDialogAction, u"切换"_s);
+  AccountSetupServices::current().track(AccountInfoWidget::kPage, kDialogAction, u"切换"_s);
   const std::shared_ptr<VNAccount> signedIn = signedInAccount();
   VnLogger::info(u"[account_info_widget][_buildAccountList] list.add, onTap: current account: "_s +
                  (signedIn ? signedIn->name() : u"null"_s) + u", change to account: "_s + account->name());
@@ -290,7 +290,7 @@ void SwitchAccountDialog::changeAccount(std::shared_ptr<VNAccount> account) {
   services.exitAccount(
       this, true,
       [self, account](bool clearData) {
-        AccountSetupServices::current().track(QString(AccountInfoWidget::kPage), kDialogAction,
+        AccountSetupServices::current().track(AccountInfoWidget::kPage, kDialogAction,
                                               clearData ? u"确认切换_清除本机账号数据"_s : u"确认切换"_s);
         VnLogger::info(
             u"[account_info_widget][_changeAccount] AccountHelper.exitAccount.sureCallBack, next step is _sureChangeAccount"_s);
@@ -298,7 +298,7 @@ void SwitchAccountDialog::changeAccount(std::shared_ptr<VNAccount> account) {
       },
       [] {
         VnLogger::info(u"[account_info_widget][_changeAccount] AccountHelper.exitAccount.cancelCallBack"_s);
-        AccountSetupServices::current().track(QString(AccountInfoWidget::kPage), kDialogAction, u"取消"_s);
+        AccountSetupServices::current().track(AccountInfoWidget::kPage, kDialogAction, u"取消"_s);
       });
 }
 
@@ -346,14 +346,14 @@ void SwitchAccountDialog::removeAccount(int index) {
 void SwitchAccountDialog::addAccount() {
   QTimer::singleShot(100, qApp, [] {
     AccountSetupServices services = AccountSetupServices::current();
-    services.track(QString(AccountInfoWidget::kPage), kDialogAction, u"添加账号"_s);
+    services.track(AccountInfoWidget::kPage, kDialogAction, u"添加账号"_s);
     services.openWebLoginWindow(true);
   });
 }
 
 void SwitchAccountDialog::closeDialog() {
   vn::kit::popKitRoute(this);
-  AccountSetupServices::current().track(QString(AccountInfoWidget::kPage), kDialogAction, u"右上角关闭"_s);
+  AccountSetupServices::current().track(AccountInfoWidget::kPage, kDialogAction, u"右上角关闭"_s);
 }
 
 void SwitchAccountDialog::showDialog(QWidget* context) {
