@@ -77,12 +77,42 @@ std::optional<StandinAnswer> answerTwiceCheckCode(const StandinRouteCall& call, 
   return answer;
 }
 
+// The contact code the check accepts; "verify.contact_code" sets another.
+struct ContactState {
+  QString code = u"123456"_s;
+};
+
+std::optional<StandinAnswer> answerContactCheckCode(const StandinRouteCall& call, const ContactState& state) {
+  const QJsonObject body = QJsonDocument::fromJson(call.request.body).object();
+  if (!isMethod(body.value(u"method"_s)) || !body.value(u"target"_s).isString() ||
+      !body.value(u"checkcode"_s).isString()) {
+    call.log.append({{u"route"_s, u"users/verify/check-code"_s}, {u"code"_s, u"params/invalid"_s}});
+    return jsonAnswer(400, QJsonObject{{u"error"_s, u"parameter/error"_s}});
+  }
+  const bool accepted = body.value(u"checkcode"_s).toString() == state.code;
+  call.log.append({{u"route"_s, u"users/verify/check-code"_s}, {u"code"_s, accepted ? u"valid"_s : u"invalid"_s}});
+  if (!accepted) return jsonAnswer(400, QJsonObject{{u"error"_s, u"verify/code_error"_s}});
+  StandinAnswer answer;
+  answer.status = 204;
+  return answer;
+}
+
 }  // namespace verify_routes_detail
 
 void registerVerifyRoutes(StandinRoutes& routes) {
   using namespace verify_routes_detail;
   auto state = std::make_shared<TwiceState>();
   routes.add(u"POST"_s, u"/users/verify/send-code"_s, &answerContactSendCode);
+  auto contact = std::make_shared<ContactState>();
+  routes.add(u"POST"_s, u"/users/verify/check-code"_s,
+             [contact](const StandinRouteCall& call) { return answerContactCheckCode(call, *contact); });
+  // {"cmd":"verify.contact_code","code":"..."}: the contact code the check accepts from now on.
+  routes.addCommand(u"verify.contact_code"_s, [contact](const QJsonObject& request, const QHash<QString, quint16>&) {
+    if (!request.value(u"code"_s).isString()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"code must be text"_s}};
+    contact->code = request.value(u"code"_s).toString();
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addResetHook([contact] { *contact = ContactState{}; });
   routes.add(u"POST"_s, u"/twice/sendcode"_s, &answerTwiceSendCode);
   routes.add(u"PUT"_s, u"/twice/checkcode"_s,
              [state](const StandinRouteCall& call) { return answerTwiceCheckCode(call, *state); });

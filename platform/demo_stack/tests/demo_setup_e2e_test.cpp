@@ -598,3 +598,91 @@ TEST_F(DemoSelfClientSetupE2eTest, ThisDevicesPageShowsItsNameNoteAndDeviceIdFro
 }
 
 }  // namespace
+
+namespace {
+
+// The account page of the signed-in app on the stack: the account's name, nickname and service
+// code from the back end, the phone row with the bound number masked, and its binding dialog
+// opened from the row's link with the identity step first.
+class DemoAccountSetupE2eTest : public DemoNetworkSetupE2eTest {
+ protected:
+  // The first shown text that starts with either prefix.
+  static std::optional<ShownText> startingWith(const QList<ShownText>& texts, const QString& zh, const QString& en) {
+    for (const ShownText& text : texts) {
+      if (text.text.startsWith(zh) || text.text.startsWith(en)) return text;
+    }
+    return std::nullopt;
+  }
+  // The link drawn at the right end of the row at `y`: the middle of its blue ink; none without.
+  std::optional<QPoint> linkOnRow(int y) const {
+    const QImage picture = mainWindow().second;
+    if (picture.isNull()) return std::nullopt;
+    int found = 0;
+    long sumX = 0;
+    for (int x = picture.width() / 2; x < picture.width(); ++x) {
+      for (int dy = -4; dy <= 4; ++dy) {
+        const QRgb p = picture.pixel(x, qBound(0, y + dy, picture.height() - 1));
+        if (qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) > 80 && qGreen(p) < 170) {
+          ++found;
+          sumX += x;
+        }
+      }
+    }
+    if (found < 10) return std::nullopt;
+    return QPoint(static_cast<int>(sumX / found), y);
+  }
+};
+
+TEST_F(DemoAccountSetupE2eTest, TheAccountPageShowsTheBackEndsAccountAndOpensThePhoneBinding) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"账号管理"_s, u"Account"_s));
+
+  QList<ShownText> texts;
+  std::optional<ShownText> name, code, phone, wechat;
+  const bool shown = vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        name = startingWith(texts, u"账号名称"_s, u"Account Name"_s);
+        code = startingWith(texts, u"服务码"_s, u"Service Code"_s);
+        phone = startingWith(texts, u"手机绑定"_s, u"Phone Number"_s);
+        wechat = startingWith(texts, u"微信绑定"_s, u"WeChat"_s);
+        return name && code && phone && wechat;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_account"_s);
+  ASSERT_TRUE(shown) << placed(texts).toStdString();
+  EXPECT_TRUE(name->text.endsWith(u"demo"_s)) << name->text.toStdString();
+  EXPECT_TRUE(code->text.endsWith(u"300001"_s)) << code->text.toStdString();
+  // The seed's bound number, masked.
+  EXPECT_TRUE(phone->text.endsWith(u"138****1234"_s)) << phone->text.toStdString();
+  EXPECT_LT(name->area.y(), code->area.y());
+  EXPECT_LT(code->area.y(), phone->area.y());
+  for (const QString& pending : {u"AccountInfoWidget"_s, u"AccountBindLoginTypeWidget"_s}) {
+    EXPECT_FALSE(find(texts, pending).has_value()) << pending.toStdString();
+  }
+
+  // The phone row's link at its right end opens the binding dialog on its identity step.
+  const std::optional<QPoint> edit = linkOnRow(phone->area.center().y());
+  ASSERT_TRUE(edit.has_value()) << "no link on the phone row";
+  click(*edit);
+  std::optional<ShownText> identity;
+  const bool opened = vn::test::waitUntil(
+      [&] {
+        identity = startingWith(shownTexts(), u"绑定手机号前"_s, u"Please perform security verification"_s);
+        return identity.has_value();
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountBindPhone"_s);
+  EXPECT_TRUE(opened) << placed(shownTexts()).toStdString();
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+}  // namespace

@@ -357,7 +357,7 @@ QCoro::Task<> AccountBindPhoneFormWidget::bind(bool isForce) {
       showNumberTakenDialog();
     } else if (error->error == u"user/forbid_operation"_s) {
       std::function<void(bool)> onResult = _onResult;
-      AccountForceBindFailedDialog::show(window(), texts.phoneMethod(), [onResult] {
+      AccountForceBindFailedDialog::show(this, texts.phoneMethod(), [onResult] {
         if (onResult) onResult(false);
       });
     } else {
@@ -376,7 +376,7 @@ void AccountBindPhoneFormWidget::showNumberTakenDialog() {
   const AppLocalizations& texts = getLocalizations(this);
   const QString method = texts.phoneMethod();
   const QPointer<AccountBindPhoneFormWidget> self(this);
-  showNotice(window(), texts.bindPhone(),
+  showNotice(this, texts.bindPhone(),
              paragraphs({texts.linkMethodExisted(method), texts.oldMethodCannotLoginAfterModify(method)}, 8),
              texts.goBack(), texts.continueBind(),
              [self] {
@@ -465,6 +465,6 @@ void AccountBindPhoneWidget::openBindDialog() {
         };
         return new PexaAlertDialog(std::move(options));
       },
-      window(), route);
+      this, route);
   QCoro::connect(std::move(dialog), qApp, [](const QVariant&) {});
 }

@@ -216,7 +216,7 @@ void AccountBindWechatWidget::tapAction() {
       return;
     case Mode::bound: {
       const QPointer<AccountBindWechatWidget> self(this);
-      WechatBindHelper::showUnLinkWeChatDialog(window(), [self] { return unlinkVia(self); });
+      WechatBindHelper::showUnLinkWeChatDialog(this, [self] { return unlinkVia(self); });
       return;
     }
   }
@@ -259,7 +259,7 @@ void AccountBindWechatWidget::openBindDialog() {
         };
         return new PexaAlertDialog(std::move(options));
       },
-      window(), route);
+      this, route);
   QCoro::connect(std::move(dialog), qApp, [](const QVariant&) {});
 }
 
@@ -277,10 +277,10 @@ QCoro::Task<> AccountBindWechatWidget::bind(bool exclusive) {
   };
   callbacks.onBoundToOtherAccount = [self] {
     if (!self) return;
-    WechatBindHelper::showWechatBoundOtherAccountDialog(self->window(), [self] { return bindAgainVia(self); });
+    WechatBindHelper::showWechatBoundOtherAccountDialog(self.data(), [self] { return bindAgainVia(self); });
   };
   callbacks.onOnlyLoginMethod = [self] {
-    if (self) WechatBindHelper::showWeChatUnlinkFailedDialog(self->window());
+    if (self) WechatBindHelper::showWeChatUnlinkFailedDialog(self.data());
   };
   callbacks.onForbidden = [self] {
     if (self && self->isVisible()) AccountSetupServices::current().showToast(self->window(), getLocalizations(self).operateFail());

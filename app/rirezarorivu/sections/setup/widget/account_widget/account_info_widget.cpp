@@ -248,7 +248,7 @@ void AccountInfoWidget::copyServiceCode() {
 void AccountInfoWidget::switchAccount() {
   AccountSetupServices services = AccountSetupServices::current();
   services.track(kPage, u"账号信息_切换账号_确认弹窗"_s, u"切换"_s);
-  services.showSwitchAccountDialog(window());
+  services.showSwitchAccountDialog(this);
 }
 
 void AccountInfoWidget::exitAccount() {
