@@ -613,6 +613,12 @@ class DemoAccountSetupE2eTest : public DemoNetworkSetupE2eTest {
     }
     return std::nullopt;
   }
+  // The end of the back end's call log, for a failure's message.
+  QString backendTail() const {
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(calls.readAll().right(2500));
+  }
   // The link drawn at the right end of the row at `y`: the middle of its blue ink; none without.
   std::optional<QPoint> linkOnRow(int y) const {
     const QImage picture = mainWindow().second;
@@ -678,7 +684,109 @@ TEST_F(DemoAccountSetupE2eTest, TheAccountPageShowsTheBackEndsAccountAndOpensThe
       },
       30000);
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountBindPhone"_s);
-  EXPECT_TRUE(opened) << placed(shownTexts()).toStdString();
+  ASSERT_TRUE(opened) << placed(shownTexts()).toStdString();
+
+  // The identity step: the code for the account's own phone (the selector, drawn by itself, offers
+  // it masked) typed in the field below the selector, then "Next Step".
+  const int left = identity->area.x() + 40;
+  click(QPoint(left, identity->area.center().y() + 111));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"123456"_s}), 0);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountIdentityCode"_s);
+  // A dialog's main button, a solid blue run in the middle of the window: the lowest one (a
+  // focused field's blue ring lies above it), or with `below` the first one under that line (the
+  // dialog on top; the one under it keeps its own button lower down).
+  const auto pressMainButton = [&](int below = -1) {
+    std::optional<QPoint> at;
+    EXPECT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QImage picture = mainWindow().second;
+          if (picture.isNull()) return false;
+          const auto blue = [](QRgb p) {
+            return qAbs(qRed(p) - 0x37) < 30 && qAbs(qGreen(p) - 0x73) < 30 && qAbs(qBlue(p) - 0xF5) < 30;
+          };
+          const auto runAt = [&](int y) -> std::optional<QPoint> {
+            int run = 0;
+            for (int x = picture.width() / 4; x < picture.width() * 3 / 4; ++x) {
+              run = blue(picture.pixel(x, y)) ? run + 1 : 0;
+              if (run >= 40) return QPoint(x - 20, y);
+            }
+            return std::nullopt;
+          };
+          if (below >= 0) {
+            for (int y = below; y < picture.height() * 3 / 4; ++y) {
+              if (const auto found = runAt(y)) {
+                at = QPoint(found->x(), y + 8);
+                return true;
+              }
+            }
+            return false;
+          }
+          for (int y = picture.height() * 3 / 4; y > picture.height() / 4; --y) {
+            if (const auto found = runAt(y)) {
+              at = QPoint(found->x(), y - 8);
+              return true;
+            }
+          }
+          return false;
+        },
+        30000));
+    if (at) click(*at);
+  };
+  pressMainButton();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"code\":\"valid\",\"route\":\"users/verify/check-code\""); }, 30000))
+      << "the identity code was not checked at the back end";
+
+  // The new number: the second demo account's, with its code; the back end says another account
+  // holds it, and "Continue Binding" sends the take-over proof, which that account refuses since
+  // the number is its only way in.
+  std::optional<ShownText> step;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        step = startingWith(shownTexts(), u"修改后"_s, u"After modification"_s);
+        return step.has_value();
+      },
+      30000))
+      << placed(shownTexts()).toStdString();
+  click(QPoint(left + 40, step->area.center().y() + 61));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"13700002222"_s}), 0);
+  click(QPoint(left, step->area.center().y() + 111));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"123456"_s}), 0);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountBindPhoneNumber"_s);
+  pressMainButton();
+  std::optional<ShownText> taken;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        taken = startingWith(shownTexts(), u"该手机号已绑定其他泓岚账号"_s, u"This phone number is already linked to another Tarvel"_s);
+        return taken.has_value();
+      },
+      30000))
+      << placed(shownTexts()).toStdString() << "\n" << backendTail().toStdString();
+  EXPECT_TRUE(backendLogged("parameter/illegal"));
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountNumberTaken"_s);
+  pressMainButton(taken->area.bottom());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("user/forbid_operation"); }, 30000))
+      << "the take-over was not refused";
+  std::optional<ShownText> failed;
+  const bool refused = vn::test::waitUntil(
+      [&] {
+        failed = startingWith(shownTexts(), u"该手机号已绑定其他账号"_s, u"This phone number is already linked to another account,"_s);
+        return failed.has_value();
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountBindingFailed"_s);
+  ASSERT_TRUE(refused) << placed(shownTexts()).toStdString();
+  // Acknowledged: both dialogs close, the row keeps its number.
+  pressMainButton(failed->area.bottom());
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> now = shownTexts();
+        return !startingWith(now, u"修改后"_s, u"After modification"_s) && !startingWith(now, u"该手机号"_s, u"This phone"_s);
+      },
+      30000))
+      << placed(shownTexts()).toStdString();
+  phone = startingWith(shownTexts(), u"手机绑定"_s, u"Phone Number"_s);
+  ASSERT_TRUE(phone.has_value());
+  EXPECT_TRUE(phone->text.endsWith(u"138****1234"_s)) << phone->text.toStdString();
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

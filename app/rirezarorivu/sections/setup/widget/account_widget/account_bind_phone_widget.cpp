@@ -59,6 +59,8 @@ void showNotice(QWidget* context, const QString& title, QWidget* body, const QSt
                 bool closeFirst = false) {
   vn::kit::KitRouter::DialogOptions route;
   route.barrierDismissible = false;
+  // Follow-ups of an answer, not taps: the open lock of the dialog just closed must not drop them.
+  route.useLock = false;
   route.name = routeName;
   auto sure = std::make_shared<std::function<void()>>(std::move(onSure));
   QCoro::Task<QVariant> dialog = vn::kit::showKitDialog(
@@ -105,7 +107,8 @@ void runTask(QCoro::Task<> task) { QCoro::connect(std::move(task), qApp, [] {});
 }  // namespace
 
 void AccountForceBindFailedDialog::show(QWidget* context, const QString& methodName, std::function<void()> onSure) {
-  if (context == nullptr || !context->isVisible()) return;
+  // Its context may be hidden for a moment under a closing dialog; only a gone window stops it.
+  if (context == nullptr || !context->window()->isVisible()) return;
   const AppLocalizations& texts = getLocalizations(context);
   auto* body = new QWidget;
   auto* layout = new QVBoxLayout(body);
@@ -117,7 +120,9 @@ void AccountForceBindFailedDialog::show(QWidget* context, const QString& methodN
   layout->addWidget(paragraphs({texts.youCanChoose(), texts.linkMethodOptionTips1(methodName),
                                 texts.linkMethodOptionTips2(methodName)},
                                0));
-  showNotice(context, texts.bindFailed(), body, {}, texts.allRight(), std::move(onSure), u"/accountForceBindFailed"_s);
+  // It closes before `onSure`, which closes the dialog under it (the router closes the top page).
+  showNotice(context, texts.bindFailed(), body, {}, texts.allRight(), std::move(onSure), u"/accountForceBindFailed"_s,
+             true);
 }
 
 AccountBindPhoneFormWidget::AccountBindPhoneFormWidget(VerificationFormController* controller, AccountBindPhoneType kind,

@@ -28,7 +28,8 @@ constexpr QRgb kWechatFill = 0xFF07C160;
 
 void runTask(QCoro::Task<> task) { QCoro::connect(std::move(task), qApp, [] {}); }
 
-bool onScreen(const QWidget* context) { return context != nullptr && context->isVisible(); }
+// On screen: in a shown window (a page under a closing dialog may be hidden for a moment).
+bool onScreen(const QWidget* context) { return context != nullptr && context->window()->isVisible(); }
 
 QWidget* textBody(const QStringList& lines) {
   auto* box = new QWidget;
@@ -71,6 +72,8 @@ void showQuestion(QWidget* context, const QString& title, const QStringList& lin
                   const QString& sureText, std::function<QCoro::Task<>()> onSure, bool awaitSure, const QString& name) {
   vn::kit::KitRouter::DialogOptions route;
   route.barrierDismissible = false;
+  // Follow-ups of an answer, not taps: the open lock of the dialog just closed must not drop them.
+  route.useLock = false;
   route.name = name;
   auto sure = std::make_shared<std::function<QCoro::Task<>()>>(std::move(onSure));
   QCoro::Task<QVariant> dialog = vn::kit::showKitDialog(
