@@ -172,7 +172,17 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_signedIn"_s);
   ASSERT_TRUE(signedInList) << joined(texts).toStdString();
   click(account->area.center());
-  EXPECT_TRUE(waitFor(u"AccountInfoWidget"_s, u"AccountInfoWidget"_s).has_value()) << joined(shownTexts()).toStdString();
+  // The account page's information section, in place of its placeholder.
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : shownTexts()) {
+          if (shown.text.startsWith(u"账号名称"_s) || shown.text.startsWith(u"Account Name"_s)) return true;
+        }
+        return false;
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  EXPECT_FALSE(find(shownTexts(), u"AccountInfoWidget"_s).has_value());
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_account"_s);
 
   app.terminate();
@@ -660,7 +670,7 @@ TEST_F(DemoAccountSetupE2eTest, TheAccountPageShowsTheBackEndsAccountAndOpensThe
         return name && code && phone && wechat;
       },
       30000);
-  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_account"_s);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountPage"_s);
   ASSERT_TRUE(shown) << placed(texts).toStdString();
   EXPECT_TRUE(name->text.endsWith(u"demo"_s)) << name->text.toStdString();
   EXPECT_TRUE(code->text.endsWith(u"300001"_s)) << code->text.toStdString();
