@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString md5Hex(const QString& text) {
+QString bindProofMd5(const QString& text) {
   return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
@@ -72,7 +72,7 @@ class AccountBindRoutesTest : public ::testing::Test {
     return lastBody.value(u"user"_s).toObject();
   }
   static QString proofFor(const QString& userId) {
-    return md5Hex(userId + vn::platform::installSetting(u"account"_s, u"force_bind_key"_s));
+    return bindProofMd5(userId + vn::platform::installSetting(u"account"_s, u"force_bind_key"_s));
   }
 
   QTemporaryDir dir;

@@ -102,7 +102,7 @@ QWidget* paragraphs(const QStringList& texts, int gap) {
   return box;
 }
 
-void runTask(QCoro::Task<> task) { QCoro::connect(std::move(task), qApp, [] {}); }
+void runPhoneTask(QCoro::Task<> task) { QCoro::connect(std::move(task), qApp, [] {}); }
 
 }  // namespace
 
@@ -177,7 +177,7 @@ AccountBindPhoneFormWidget::AccountBindPhoneFormWidget(VerificationFormControlle
   phoneLayout->addWidget(_phone);
   GetVerifyCodeInput::Options code;
   code.size = InputSize::larger;
-  code.onSend = [this] { runTask(sendCode()); };
+  code.onSend = [this] { runPhoneTask(sendCode()); };
   code.onSubmitted = [this](const QString&) { submitFromKeyboard(); };
   _code = new GetVerifyCodeInput(std::move(code), phoneStep);
   _code->setObjectName(u"bindPhoneCode"_s);
@@ -204,7 +204,7 @@ AccountBindPhoneFormWidget::AccountBindPhoneFormWidget(VerificationFormControlle
   footerLayout->addWidget(cancelButton);
   PexaButton::Options sure;
   sure.type = BtnType::primary;
-  sure.onTap = [this] { runTask(confirm()); };
+  sure.onTap = [this] { runPhoneTask(confirm()); };
   _confirm = new PexaButton(std::move(sure), footer);
   _confirm->setObjectName(u"bindPhoneConfirm"_s);
   footerLayout->addWidget(_confirm);
@@ -277,7 +277,7 @@ QCoro::Task<> AccountBindPhoneFormWidget::confirm() {
 void AccountBindPhoneFormWidget::submitFromKeyboard() {
   if (_inFlight) return;
   _inFlight = true;
-  runTask(bind(false));
+  runPhoneTask(bind(false));
 }
 
 QCoro::Task<> AccountBindPhoneFormWidget::sendCode() {
@@ -385,7 +385,7 @@ void AccountBindPhoneFormWidget::showNumberTakenDialog() {
              paragraphs({texts.linkMethodExisted(method), texts.oldMethodCannotLoginAfterModify(method)}, 8),
              texts.goBack(), texts.continueBind(),
              [self] {
-               if (self) runTask(self->bind(true));
+               if (self) runPhoneTask(self->bind(true));
              },
              u"/accountBindPhoneTaken"_s, true);
 }

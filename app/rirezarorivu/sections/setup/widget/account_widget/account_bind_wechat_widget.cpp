@@ -26,7 +26,7 @@ namespace {
 constexpr int kWechatGlyph = 58975;
 constexpr QRgb kWechatFill = 0xFF07C160;
 
-void runTask(QCoro::Task<> task) { QCoro::connect(std::move(task), qApp, [] {}); }
+void runWechatTask(QCoro::Task<> task) { QCoro::connect(std::move(task), qApp, [] {}); }
 
 // On screen: in a shown window (a page under a closing dialog may be hidden for a moment).
 bool onScreen(const QWidget* context) { return context != nullptr && context->window()->isVisible(); }
@@ -98,10 +98,10 @@ void showQuestion(QWidget* context, const QString& title, const QStringList& lin
             // Started, not awaited; the dialog goes first so that what the action opens stays.
             const std::shared_ptr<std::function<QCoro::Task<>()>> action = sure;
             if (self) vn::kit::popKitRoute(self, true);
-            runTask((*action)());
+            runWechatTask((*action)());
             return;
           }
-          runTask(runThenClose(sure, self));
+          runWechatTask(runThenClose(sure, self));
         };
         return new PexaAlertDialog(std::move(options));
       },
@@ -269,14 +269,14 @@ void AccountBindWechatWidget::openBindDialog() {
 void AccountBindWechatWidget::onCode(const QString& code) {
   _code = code;
   if (_details) _details->markFetchNickOnBind();
-  runTask(bind(true));
+  runWechatTask(bind(true));
 }
 
 QCoro::Task<> AccountBindWechatWidget::bind(bool exclusive) {
   const QPointer<AccountBindWechatWidget> self(this);
   WechatBindHelper::Callbacks callbacks;
   callbacks.onSuccess = [self] {
-    if (self) runTask(self->refreshAccountDetail(getLocalizations(self).bindSuccess()));
+    if (self) runWechatTask(self->refreshAccountDetail(getLocalizations(self).bindSuccess()));
   };
   callbacks.onBoundToOtherAccount = [self] {
     if (!self) return;

@@ -37,7 +37,7 @@ constexpr int kCopyGlyph = 59049;
 const QString kNavPage = u"导航_设置"_s;
 const QString kExitAction = u"账号信息_退出账号"_s;
 
-void runTask(QCoro::Task<> task) { QCoro::connect(std::move(task), qApp, [] {}); }
+void runInfoTask(QCoro::Task<> task) { QCoro::connect(std::move(task), qApp, [] {}); }
 
 PexaLink* link(const QString& name, const QString& title, std::function<void()> onTap, QWidget* parent) {
   PexaLink::Options options;
@@ -269,7 +269,7 @@ void AccountInfoWidget::exitAccount() {
           auto marks = s.clearCurrentSeamlessmark();
           co_await std::move(marks);
         };
-        runTask(work(std::move(inner), clearData, name));
+        runInfoTask(work(std::move(inner), clearData, name));
       },
       [] { AccountSetupServices::current().track(kPage, kExitAction, u"取消"_s); });
 }

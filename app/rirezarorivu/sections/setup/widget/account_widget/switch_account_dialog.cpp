@@ -39,7 +39,7 @@ constexpr int kDeleteGlyph = 59068;
 constexpr QRgb kAccent = 0xFF3773F5;
 const QString kDialogAction = u"账号信息_切换账号_确认弹窗"_s;
 
-void runTask(QCoro::Task<> task) { QCoro::connect(std::move(task), qApp, [] {}); }
+void runSwitchTask(QCoro::Task<> task) { QCoro::connect(std::move(task), qApp, [] {}); }
 
 QString currentUserId() {
   std::shared_ptr<VNAccount> account = signedInAccount();
@@ -150,10 +150,10 @@ SwitchAccountDialog::SwitchAccountDialog(QWidget* parent) : QWidget(parent) {
   add.onTap = [this] { addAccount(); };
   auto* addLink = new PexaLink(std::move(add), this);
   addLink->setObjectName(u"addAccountLink"_s);
-  auto* addRow = new QHBoxLayout;
-  addRow->addWidget(addLink);
-  addRow->addStretch(1);
-  layout->addLayout(addRow);
+  auto* addLine = new QHBoxLayout;
+  addLine->addWidget(addLink);
+  addLine->addStretch(1);
+  layout->addLayout(addLine);
   _scroll = new QScrollArea(this);
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setWidgetResizable(true);
@@ -168,9 +168,9 @@ SwitchAccountDialog::SwitchAccountDialog(QWidget* parent) : QWidget(parent) {
   openDialog() = this;
   const QPointer<SwitchAccountDialog> self(this);
   AccountWindowHandlers::setOnHandled([self] {
-    if (self) runTask(self->loadList());
+    if (self) runSwitchTask(self->loadList());
   });
-  runTask(loadList());
+  runSwitchTask(loadList());
 }
 
 SwitchAccountDialog::~SwitchAccountDialog() {
@@ -294,7 +294,7 @@ void SwitchAccountDialog::changeAccount(std::shared_ptr<VNAccount> account) {
                                               clearData ? u"确认切换_清除本机账号数据"_s : u"确认切换"_s);
         VnLogger::info(
             u"[account_info_widget][_changeAccount] AccountHelper.exitAccount.sureCallBack, next step is _sureChangeAccount"_s);
-        if (self) runTask(self->sureChangeAccount(account, currentName(), clearData));
+        if (self) runSwitchTask(self->sureChangeAccount(account, currentName(), clearData));
       },
       [] {
         VnLogger::info(u"[account_info_widget][_changeAccount] AccountHelper.exitAccount.cancelCallBack"_s);
@@ -318,7 +318,7 @@ QCoro::Task<> SwitchAccountDialog::sureChangeAccount(std::shared_ptr<VNAccount> 
       auto marks = s.clearCurrentSeamlessmark();
       co_await std::move(marks);
     };
-    runTask(work(services, clearData, previousName));
+    runSwitchTask(work(services, clearData, previousName));
   };
   std::function<void()> onFailed = [services] {
     QTimer::singleShot(1000, qApp, [services] {
@@ -340,7 +340,7 @@ void SwitchAccountDialog::removeAccount(int index) {
       co_await std::move(loading);
     }
   };
-  runTask(work(QPointer<SwitchAccountDialog>(this), _accounts.at(index)));
+  runSwitchTask(work(QPointer<SwitchAccountDialog>(this), _accounts.at(index)));
 }
 
 void SwitchAccountDialog::addAccount() {
