@@ -629,6 +629,28 @@ class DemoAccountSetupE2eTest : public DemoNetworkSetupE2eTest {
     if (!calls.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(calls.readAll().right(2500));
   }
+  // The first of the links drawn on the right half of the row at `y`: the middle of its blue ink.
+  std::optional<QPoint> firstLinkOnRow(int y) const {
+    const QImage picture = mainWindow().second;
+    if (picture.isNull()) return std::nullopt;
+    int first = -1;
+    int last = -1;
+    for (int x = picture.width() / 2; x < picture.width(); ++x) {
+      bool inked = false;
+      for (int dy = -4; dy <= 4 && !inked; ++dy) {
+        const QRgb p = picture.pixel(x, qBound(0, y + dy, picture.height() - 1));
+        inked = qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) > 80 && qGreen(p) < 170;
+      }
+      if (!inked) {
+        if (first >= 0 && x - last > 20) break;
+        continue;
+      }
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) return std::nullopt;
+    return QPoint((first + last) / 2, y);
+  }
   // The link drawn at the right end of the row at `y`: the middle of its blue ink; none without.
   std::optional<QPoint> linkOnRow(int y) const {
     const QImage picture = mainWindow().second;
@@ -797,6 +819,25 @@ TEST_F(DemoAccountSetupE2eTest, TheAccountPageShowsTheBackEndsAccountAndOpensThe
   phone = startingWith(shownTexts(), u"手机绑定"_s, u"Phone Number"_s);
   ASSERT_TRUE(phone.has_value());
   EXPECT_TRUE(phone->text.endsWith(u"138****1234"_s)) << phone->text.toStdString();
+
+  // "Switch": the saved accounts of this PC, the signed-in one marked as the current account.
+  const std::optional<QPoint> switching = firstLinkOnRow(name->area.center().y());
+  ASSERT_TRUE(switching.has_value()) << "no switch link on the name row";
+  click(*switching);
+  std::optional<ShownText> current;
+  const bool listed = vn::test::waitUntil(
+      [&] {
+        current = findEither(shownTexts(), u"当前账号"_s, u"Current Account"_s);
+        return current.has_value();
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountSwitch"_s);
+  ASSERT_TRUE(listed) << placed(shownTexts()).toStdString();
+  bool demoRow = false;
+  for (const ShownText& text : shownTexts()) {
+    demoRow = demoRow || (text.text == u"demo"_s && qAbs(text.area.center().y() - current->area.center().y()) < 20);
+  }
+  EXPECT_TRUE(demoRow) << placed(shownTexts()).toStdString();
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

@@ -131,6 +131,8 @@ QPointer<SwitchAccountDialog>& openDialog() {
 
 SwitchAccountDialog::SwitchAccountDialog(QWidget* parent) : QWidget(parent) {
   setObjectName(u"switchAccountDialog"_s);
+  // The card is 400 high; its header and padding take the rest.
+  setMinimumHeight(kHeight - 110);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(12);
