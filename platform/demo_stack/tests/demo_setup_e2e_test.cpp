@@ -720,6 +720,7 @@ TEST_F(DemoAccountSetupE2eTest, TheAccountPageShowsTheBackEndsAccountAndOpensThe
 
   // The identity step: the code for the account's own phone (the selector, drawn by itself, offers
   // it masked) typed in the field below the selector, then "Next Step".
+  // The fields lie at fixed places under the step's text.
   const int left = identity->area.x() + 40;
   click(QPoint(left, identity->area.center().y() + 111));
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"123456"_s}), 0);
@@ -779,9 +780,9 @@ TEST_F(DemoAccountSetupE2eTest, TheAccountPageShowsTheBackEndsAccountAndOpensThe
       },
       30000))
       << placed(shownTexts()).toStdString();
-  click(QPoint(left + 40, step->area.center().y() + 61));
+  click(QPoint(left + 40, step->area.center().y() + 41));
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"13700002222"_s}), 0);
-  click(QPoint(left, step->area.center().y() + 111));
+  click(QPoint(left, step->area.center().y() + 102));
   ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"123456"_s}), 0);
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountBindPhoneNumber"_s);
   pressMainButton();

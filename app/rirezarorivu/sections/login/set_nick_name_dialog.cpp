@@ -60,12 +60,18 @@ SetNickNameDialog::SetNickNameDialog(Options options, QWidget* parent)
   QPalette palette = _errorLabel->palette();
   palette.setColor(QPalette::WindowText, QColor::fromRgba(KColor::kRed));
   _errorLabel->setPalette(palette);
+  // The line keeps its room while hidden, so the card need not grow when a save is refused.
+  QSizePolicy keep = _errorLabel->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  _errorLabel->setSizePolicy(keep);
   _errorLabel->setVisible(false);
   layout->addWidget(_errorLabel);
+  body->setMinimumHeight(_input->sizeHint().height() + 8 + _errorLabel->sizeHint().height() + 4);
 
   auto* footer = new QWidget;
   auto* buttons = new QHBoxLayout(footer);
-  buttons->setContentsMargins(24, 0, 24, 0);
+  buttons->setContentsMargins(24, 10, 24, 10);
+  footer->setMinimumHeight(64);
   buttons->setSpacing(12);
   buttons->addStretch(1);
   PexaButton::Options cancel;
@@ -90,6 +96,7 @@ SetNickNameDialog::SetNickNameDialog(Options options, QWidget* parent)
   PexaAlertDialog::Options alert;
   alert.context = parent;
   alert.title = texts.modifyNickName();
+  alert.width = kInputWidth + 64;
   alert.bodyWidget = body;
   alert.footWidget = footer;
   alert.closeCallback = [this] {

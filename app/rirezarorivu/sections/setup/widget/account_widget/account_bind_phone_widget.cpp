@@ -184,6 +184,8 @@ AccountBindPhoneFormWidget::AccountBindPhoneFormWidget(VerificationFormControlle
   phoneLayout->addWidget(_code);
   _steps->addWidget(phoneStep);
   layout->addWidget(_steps);
+  // Spare height (kept for an error line) goes below the fields, which stay under the text.
+  layout->addStretch(1);
 
   if (bottom != nullptr) {
     bottom->setParent(this);
@@ -459,6 +461,8 @@ void AccountBindPhoneWidget::openBindDialog() {
         auto* form = new AccountBindPhoneFormWidget(controller, kind, bottom, [self](bool) {
           if (self) vn::kit::popKitRoute(self, true);
         });
+        // Room for an error line above the fields, so that the card need not scroll when one shows.
+        form->setMinimumHeight(form->sizeHint().height() + 28);
         PexaAlertDialog::Options options;
         options.context = where;
         options.title = texts.bindPhone();
