@@ -117,10 +117,9 @@ WechatAuthPageHooks::Builder& WechatAuthPageHooks::builder() {
 }
 
 QCoro::Task<> WechatBindHelper::bindWechatAccount(QString app, QString code, bool exclusive, Callbacks callbacks) {
-  Q_UNUSED(app);
   AccountSetupServices services = AccountSetupServices::current();
   try {
-    auto binding = services.bindWechat(exclusive, std::move(code));
+    auto binding = services.bindWechat(std::move(app), exclusive, std::move(code));
     const int status = co_await std::move(binding);
     if (status == 200 || status == 204) {
       VnLogger::debug(u"[wechat_bind_helper] WeChat bind successful"_s);

@@ -69,7 +69,7 @@ QCoro::Task<> reloadCurrentAccount() {
   co_await std::move(loading);
 }
 
-QCoro::Task<int> bindWechatRequest(bool exclusive, QString code) {
+QCoro::Task<int> bindWechatRequest(QString app, bool exclusive, QString code) {
   auto clientIdTask = SubWindowStore::share().getClientId();
   const QString clientId = co_await std::move(clientIdTask);
   auto nameTask = SubWindowStore::share().getAccountName();
@@ -81,7 +81,7 @@ QCoro::Task<int> bindWechatRequest(bool exclusive, QString code) {
   params.verifytype = u"identity"_s;
   params.account = accountName;
   params.accounttype = u"external"_s;
-  auto request = std::make_shared<ThirdPartyBindRequest>(clientId, std::move(params), u"vornicpc"_s);
+  auto request = std::make_shared<ThirdPartyBindRequest>(clientId, std::move(params), std::move(app));
   auto call = VNHttp::share().fire(std::move(request));
   const PHttpResponse response = co_await std::move(call);
   co_return response.statusCode.value_or(0);

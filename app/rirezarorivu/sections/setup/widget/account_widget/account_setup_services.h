@@ -53,7 +53,7 @@ struct AccountSetupServices {
 
   // WeChat: the binding request's status (throws PHttpError for an answer outside 2xx) and the
   // unbinding request's status.
-  std::function<QCoro::Task<int>(bool exclusive, QString code)> bindWechat;
+  std::function<QCoro::Task<int>(QString app, bool exclusive, QString code)> bindWechat;
   std::function<QCoro::Task<int>(QString type)> deleteAuthorize;
 
   // Switching accounts.

@@ -138,7 +138,8 @@ class AccountPageTest : public vn::kit::test::RoutedKitTest {
       ++reloads;
       co_return;
     };
-    s.bindWechat = [this](bool exclusive, QString code) -> QCoro::Task<int> {
+    s.bindWechat = [this](QString app, bool exclusive, QString code) -> QCoro::Task<int> {
+      EXPECT_EQ(app, u"vornicpc"_s);
       binds << code + (exclusive ? u":exclusive"_s : u":shared"_s);
       if (!bindErrors.isEmpty()) {
         const QString next = bindErrors.takeFirst();
