@@ -821,6 +821,43 @@ TEST_F(DemoAccountSetupE2eTest, TheAccountPageShowsTheBackEndsAccountAndOpensThe
   ASSERT_TRUE(phone.has_value());
   EXPECT_TRUE(phone->text.endsWith(u"138****1234"_s)) << phone->text.toStdString();
 
+  // Again with a number nobody holds: bound, and the row shows it masked.
+  const std::optional<QPoint> again = linkOnRow(phone->area.center().y());
+  ASSERT_TRUE(again.has_value());
+  click(*again);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        identity = startingWith(shownTexts(), u"绑定手机号前"_s, u"Please perform security verification"_s);
+        return identity.has_value();
+      },
+      30000));
+  click(QPoint(left, identity->area.center().y() + 111));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"123456"_s}), 0);
+  pressMainButton();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        step = startingWith(shownTexts(), u"修改后"_s, u"After modification"_s);
+        return step.has_value();
+      },
+      30000))
+      << placed(shownTexts()).toStdString();
+  click(QPoint(left + 40, step->area.center().y() + 41));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"13912345678"_s}), 0);
+  click(QPoint(left, step->area.center().y() + 102));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"123456"_s}), 0);
+  pressMainButton();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"route\":\"users/userinfo/update\",\"verdict\":\"ok\""); }, 30000))
+      << backendTail().toStdString();
+  const bool rebound = vn::test::waitUntil(
+      [&] {
+        phone = startingWith(shownTexts(), u"手机绑定"_s, u"Phone Number"_s);
+        return phone && phone->text.endsWith(u"139****5678"_s) &&
+               !startingWith(shownTexts(), u"修改后"_s, u"After modification"_s);
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountRebound"_s);
+  ASSERT_TRUE(rebound) << placed(shownTexts()).toStdString();
+
   // "Switch": the saved accounts of this PC, the signed-in one marked as the current account.
   const std::optional<QPoint> switching = firstLinkOnRow(name->area.center().y());
   ASSERT_TRUE(switching.has_value()) << "no switch link on the name row";
