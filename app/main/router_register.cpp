@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "account_info_widget.h"
+#include "add_account_widget.h"
 #include "auth_verification_page.h"
 #include "credit_qr_result_page.h"
 #include "device_widget.h"
@@ -149,6 +151,9 @@ void RouterRegister::init() {
   if (!components().contains(u"/loginRoute"_s)) {
     setComponent(u"/loginRoute"_s, [](QWidget* parent, const QVariant&) { return new LoginWidget({}, parent); });
   }
+  if (!components().contains(u"/addAccount"_s)) {
+    setComponent(u"/addAccount"_s, [](QWidget* parent, const QVariant&) { return new AddAccountWidget(parent); });
+  }
   if (!components().contains(u"/webLogin"_s)) {
     setComponent(u"/webLogin"_s, [](QWidget* parent, const QVariant&) { return new PcLoginPage(parent); });
   }
@@ -229,6 +234,7 @@ void RouterRegister::init() {
   // The rail's settings destination, with the sections of its own pages.
   installGeneralSetupSections();
   installSelfClientSetupSections();
+  installAccountSetupSections();
   IndexPage::setPageBuilder(u"/appSetup"_s, [](IndexPage&, QWidget* parent) -> QWidget* {
     return new SetupWidget(SetupWidget::productOptions(), parent);
   });

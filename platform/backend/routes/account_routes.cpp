@@ -196,8 +196,9 @@ std::optional<StandinAnswer> answerMeExtend(AccountStandinState& state,
   QJsonObject details{{u"account"_s, user->name},
                       {u"nick"_s, user->nick},
                       {u"userid"_s, user->userId},
-                      {u"isinitpw"_s, 0},
-                      {u"isauthorizeweixin"_s, 0}};
+                      {u"isinitpw"_s, user->initPassword ? 1 : 0},
+                      {u"isauthorizeweixin"_s, user->wechatBound ? 1 : 0}};
+  if (!user->bindMobile.isEmpty()) details.insert(u"bindmobile"_s, user->bindMobile);
   if (!user->mobile.isEmpty()) details.insert(u"mobile"_s, user->mobile);
   if (!user->email.isEmpty()) details.insert(u"email"_s, user->email);
   QJsonObject answer{
@@ -207,9 +208,14 @@ std::optional<StandinAnswer> answerMeExtend(AccountStandinState& state,
                    {u"serviceid"_s, 1},
                    {u"productid"_s, 0},
                    {u"level"_s, 0},
-                   {u"expiredate"_s, 0},
+                   {u"expiredate"_s, user->expireDate},
                    {u"product_group"_s, u"personal"_s},
-                   {u"extends"_s, QJsonObject{{u"grade_name"_s, u"free"_s}}}}},
+                   {u"extends"_s, user->plan.isEmpty()
+                                      ? QJsonObject{{u"grade_name"_s, u"free"_s}}
+                                      : QJsonObject{{u"grade_name"_s, u"pro"_s},
+                                                    {u"product_name"_s, QJsonObject{{u"en"_s, user->plan},
+                                                                                   {u"zh_cn"_s, user->plan},
+                                                                                   {u"zh_tw"_s, user->plan}}}}}}},
       {u"utils"_s,
        QJsonObject{{u"client_api"_s, QString(u"127.0.0.1:"_s + QString::number(clientApiPort))}}},
       {u"icon"_s, u""_s}};

@@ -135,6 +135,9 @@ QJsonObject AccountStandinState::addUser(const QJsonObject& request) {
   user.mobile = request.value(u"mobile"_s).toString();
   user.email = request.value(u"email"_s).toString();
   user.newDeviceAlert = request.value(u"newDeviceAlert"_s).toBool();
+  user.bindMobile = request.value(u"bindmobile"_s).toString();
+  user.initPassword = request.value(u"isinitpw"_s).toBool();
+  user.wechatBound = request.value(u"isauthorizeweixin"_s).toBool();
   if (user.name.isEmpty() || user.userId.isEmpty()) {
     return account_state_detail::failed(u"addUser needs a name and a userid"_s);
   }
@@ -309,6 +312,14 @@ void AccountStandinState::save() const {
     qWarning("account state: cannot write %s", qPrintable(_stateFile));
     QFile::remove(temporary);
   }
+}
+
+StandinAccountUser* AccountStandinState::userByBindMobile(const QString& number) {
+  if (number.isEmpty()) return nullptr;
+  for (auto it = _users.begin(); it != _users.end(); ++it) {
+    if (it.value().bindMobile == number) return &it.value();
+  }
+  return nullptr;
 }
 
 void AccountStandinState::setSeedUsers(const QList<StandinAccountUser>& users) {

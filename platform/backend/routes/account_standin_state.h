@@ -21,6 +21,15 @@ struct StandinAccountUser {
   QString email = {};
   bool newDeviceAlert = false;  // a right password is answered 202 "lt/new_device_alert"
   int failedPasswords = 0;
+  // The number bound as a sign-in method ("bindmobile"); empty while none is.
+  QString bindMobile = {};
+  // The account never set a password of its own ("isinitpw").
+  bool initPassword = false;
+  // A WeChat account is bound as a sign-in method ("isauthorizeweixin").
+  bool wechatBound = false;
+  // The service plan: its name in English and its expiry (seconds since 1970, 0 none).
+  QString plan = {};
+  qint64 expireDate = 0;
 };
 
 // How the account back end answers, as the control commands set it.
@@ -43,7 +52,8 @@ struct StandinAccountSettings {
 
 // The accounts, codes and issued tokens of the stand-in, with the control commands that script
 // them. Commands are {"cmd":"account.<name>", ...}:
-//   addUser {"name","password"|"passwordMd5","userid","nick","newDeviceAlert"}
+//   addUser {"name","password"|"passwordMd5","userid","nick","newDeviceAlert","mobile","email",
+//            "bindmobile","isinitpw","isauthorizeweixin"}
 //   addCode {"kind":"external"|"wechat","code","name"}   addInterior {"name","skey"}
 //   set {settings fields by name}   issue {"name"} -> the token answer of a sign-in
 //   revoke {"name"}: the account's tokens are refused from now on (a refresh answers 401)
@@ -74,6 +84,8 @@ class AccountStandinState {
   // The account a bearer access token was issued to.
   StandinAccountUser* userByAccessToken(const QString& accessToken);
   StandinAccountUser* userByName(const QString& name);
+  // The account that holds `number` as its bound sign-in number.
+  StandinAccountUser* userByBindMobile(const QString& number);
   // Forgets the refresh token and answers whose it was.
   std::optional<QString> takeRefreshToken(const QString& refreshToken);
 

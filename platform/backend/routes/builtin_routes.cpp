@@ -54,7 +54,14 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   if (setup.seed) {
     QList<StandinAccountUser> users;
     for (const SeedAccount& account : setup.seed->accounts()) {
-      users.append({account.name, account.passwordMd5, account.userId, account.nick, account.mobile, account.email});
+      StandinAccountUser user{account.name, account.passwordMd5, account.userId, account.nick};
+      user.mobile = account.mobile;
+      user.email = account.email;
+      user.bindMobile = account.bindMobile;
+      user.initPassword = account.initPassword;
+      user.plan = account.plan;
+      user.expireDate = account.expireDate;
+      users.append(user);
     }
     accounts->setSeedUsers(users);
   }

@@ -2,18 +2,30 @@
 // provider's code ("users/register"), the binding and unbinding of an external provider
 // ("users/third-party/authorize/bind", DELETE "/authorize/<type>"), the profile update
 // ("/users/userinfo/update") and the account web site's registration page ("/register").
+// A phone binding ("bindmobile") takes the contact code the stand-in accepts ("123456" unless
+// "register.bindCode" {"code"} sets another); a number another account holds is answered 403
+// "parameter/illegal" unless "isforcible" (MD5 of the user id and the installation setting
+// [account] force_bind_key) comes along, and 403 "user/forbid_operation" when that account has no
+// other way in; then the number moves. "register.wechatAnswers" {"answers":[{"status","error"}]}
+// queues the next WeChat bindings' refusals; an accepted one binds WeChat, which DELETE
+// "/authorize/wechat" undoes.
 // The registration's answer is scripted with "register.set" {"form","account","skey"}:
 // "form" "object" (200 {"interior":{"skey"},"account"}), "noObject" (200 without a data object)
 // or "created" (201 with the object); the next registration then creates that account.
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QPair>
 
 #include <iterator>
 #include <memory>
 
 #include "account_route_helpers.h"
 #include "account_standin_state.h"
+#include "install_settings.h"
 #include "standin_routes.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,7 +41,13 @@ struct RegisterScript {
   QString account;  // empty: a fresh name per registration
   QString skey;     // empty: a fresh key per registration
   int serial = 0;
+  QString bindCode = u"123456"_s;
+  QList<QPair<int, QString>> wechatAnswers;  // the next bindings' refusals, first first
 };
+
+QString md5Hex(const QString& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
 
 bool fromThisApp(const StandinRouteCall& call) {
   return call.request.header(u"x-authorize-app"_s) == u"vornicpc"_s;
@@ -91,7 +109,8 @@ StandinAnswer noContent() {
   return answer;
 }
 
-std::optional<StandinAnswer> answerBind(AccountStandinState& state, const StandinRouteCall& call) {
+std::optional<StandinAnswer> answerBind(AccountStandinState& state, RegisterScript& script,
+                                        const StandinRouteCall& call) {
   const QString route = u"users/third-party/authorize/bind"_s;
   if (!hasAppId(call) || call.request.header(u"x-authorize-app"_s).isEmpty()) {
     logVerdict(call, route, u"app_id"_s);
@@ -109,18 +128,64 @@ std::optional<StandinAnswer> answerBind(AccountStandinState& state, const Standi
   }
   const QJsonObject authorize = body->value(u"authorize"_s).toObject();
   const QString code = authorize.value(u"code"_s).toString();
-  if (authorize.value(u"type"_s).toString() == u"wechat"_s && !code.isEmpty()) {
-    state.wechatCodes.insert(code, user->name);
+  const bool wechat = authorize.value(u"type"_s).toString() == u"wechat"_s;
+  if (wechat && !script.wechatAnswers.isEmpty()) {
+    const QPair<int, QString> refusal = script.wechatAnswers.takeFirst();
+    logVerdict(call, route, refusal.second);
+    return errorAnswer(refusal.first, refusal.second);
   }
-  logVerdict(call, route, u"ok"_s);
+  if (wechat && !code.isEmpty()) {
+    state.wechatCodes.insert(code, user->name);
+    if (StandinAccountUser* bound = state.userByName(user->name)) bound->wechatBound = true;
+  }
+  logVerdict(call, route, authorize.value(u"exclusive"_s).toBool(true) ? u"ok"_s : u"ok:shared"_s);
   return noContent();
 }
 
-std::optional<StandinAnswer> answerUserInfoUpdate(AccountStandinState& state,
+// The phone binding of `user`: the code, then who holds the number.
+std::optional<StandinAnswer> bindMobile(AccountStandinState& state, const RegisterScript& script,
+                                        StandinAccountUser& user, const QJsonObject& body,
+                                        const StandinRouteCall& call) {
+  const QString route = u"users/userinfo/update"_s;
+  const QString number = body.value(u"bindmobile"_s).toString();
+  if (number.isEmpty()) {
+    logVerdict(call, route, u"parameter/missing_required"_s);
+    return errorAnswer(400, u"parameter/missing_required"_s);
+  }
+  if (body.value(u"code"_s).toString() != script.bindCode) {
+    logVerdict(call, route, u"verify/code_error"_s);
+    return errorAnswer(400, u"verify/code_error"_s);
+  }
+  StandinAccountUser* holder = state.userByBindMobile(number);
+  if (holder != nullptr && holder->name != user.name) {
+    if (!body.contains(u"isforcible"_s)) {
+      logVerdict(call, route, u"parameter/illegal"_s);
+      return errorAnswer(403, u"parameter/illegal"_s);
+    }
+    if (holder->initPassword && !holder->wechatBound) {
+      logVerdict(call, route, u"user/forbid_operation"_s);
+      return errorAnswer(403, u"user/forbid_operation"_s);
+    }
+    const QString proof =
+        md5Hex(user.userId + vn::platform::installSetting(u"account"_s, u"force_bind_key"_s));
+    if (body.value(u"isforcible"_s).toString() != proof) {
+      logVerdict(call, route, u"verify/invalid_authorize"_s);
+      return errorAnswer(403, u"verify/invalid_authorize"_s);
+    }
+    holder->bindMobile.clear();
+  }
+  user.bindMobile = number;
+  user.mobile = number;
+  logVerdict(call, route, holder != nullptr && holder->name != user.name ? u"ok:moved"_s : u"ok"_s);
+  return noContent();
+}
+
+std::optional<StandinAnswer> answerUserInfoUpdate(AccountStandinState& state, const RegisterScript& script,
                                                   const StandinRouteCall& call) {
   const QString route = u"users/userinfo/update"_s;
   if (!hasAppId(call)) return errorAnswer(400, u"app/invalid_app_id"_s);
-  if (!bearerUser(state, call)) {
+  StandinAccountUser* caller = bearerUser(state, call);
+  if (!caller) {
     logVerdict(call, route, u"token"_s);
     return errorAnswer(401, u"lt/invalid_access_token"_s);
   }
@@ -131,6 +196,7 @@ std::optional<StandinAnswer> answerUserInfoUpdate(AccountStandinState& state,
     logVerdict(call, route, u"bad_type"_s);
     return errorAnswer(400, u"parameter/error"_s);
   }
+  if (body.value(u"type"_s).toString() == u"bindmobile"_s) return bindMobile(state, script, *caller, body, call);
   logVerdict(call, route, u"ok"_s);
   return noContent();
 }
@@ -151,6 +217,7 @@ std::optional<StandinAnswer> answerAuthorizeDelete(AccountStandinState& state,
     for (auto it = state.wechatCodes.begin(); it != state.wechatCodes.end();) {
       it = it.value() == user->name ? state.wechatCodes.erase(it) : std::next(it);
     }
+    if (StandinAccountUser* unbound = state.userByName(user->name)) unbound->wechatBound = false;
   }
   logVerdict(call, route, u"ok"_s);
   return accountAnswer(200, {});
@@ -178,9 +245,10 @@ void registerRegisterRoutes(StandinRoutes& routes,
     return answerRegister(*state, *script, call);
   });
   routes.add(u"POST"_s, u"/users/third-party/authorize/bind"_s,
-             [state](const StandinRouteCall& call) { return answerBind(*state, call); });
-  routes.add(u"PUT"_s, u"/users/userinfo/update"_s,
-             [state](const StandinRouteCall& call) { return answerUserInfoUpdate(*state, call); });
+             [state, script](const StandinRouteCall& call) { return answerBind(*state, *script, call); });
+  routes.add(u"PUT"_s, u"/users/userinfo/update"_s, [state, script](const StandinRouteCall& call) {
+    return answerUserInfoUpdate(*state, *script, call);
+  });
   routes.add(u"DELETE"_s, u"/authorize/*"_s,
              [state](const StandinRouteCall& call) { return answerAuthorizeDelete(*state, call); });
   routes.add(u"GET"_s, u"/register"_s, &answerRegisterPage);
@@ -189,6 +257,19 @@ void registerRegisterRoutes(StandinRoutes& routes,
     script->form = request.value(u"form"_s).toString(script->form);
     script->account = request.value(u"account"_s).toString(script->account);
     script->skey = request.value(u"skey"_s).toString(script->skey);
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addCommand(u"register.bindCode"_s, [script](const QJsonObject& request, const QHash<QString, quint16>&) {
+    if (!request.value(u"code"_s).isString()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"code must be text"_s}};
+    script->bindCode = request.value(u"code"_s).toString();
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addCommand(u"register.wechatAnswers"_s, [script](const QJsonObject& request,
+                                                          const QHash<QString, quint16>&) {
+    for (const QJsonValue& value : request.value(u"answers"_s).toArray()) {
+      const QJsonObject answer = value.toObject();
+      script->wechatAnswers.append({answer.value(u"status"_s).toInt(403), answer.value(u"error"_s).toString()});
+    }
     return QJsonObject{{u"ok"_s, true}};
   });
   routes.addResetHook([script] { *script = RegisterScript(); });

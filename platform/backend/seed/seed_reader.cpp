@@ -118,8 +118,9 @@ bool SeedReader::readAccounts(const QJsonValue& accounts) {
     const QJsonObject account = list.at(i).toObject();
     if (!list.at(i).isObject()) return fault(pointer, u"an account is a JSON object"_s);
     if (!onlyKeys(account, pointer,
-                  {u"name"_s, u"userid"_s, u"nick"_s, u"mobile"_s, u"email"_s, u"recents"_s,
-                   u"fastcode_records"_s, u"mobile_grants"_s, u"credits"_s})) {
+                  {u"name"_s, u"userid"_s, u"nick"_s, u"recents"_s, u"fastcode_records"_s,
+                   u"mobile_grants"_s, u"credits"_s, u"mobile"_s, u"bindmobile"_s, u"email"_s,
+                   u"isinitpw"_s, u"plan"_s})) {
       return false;
     }
     const QString name = account.value(u"name"_s).toString();
@@ -144,7 +145,12 @@ bool SeedReader::readAccounts(const QJsonValue& accounts) {
       if (!contact.isUndefined() && !contact.isString()) return fault(pointer + u"/"_s + key, u"a contact is text"_s);
     }
     data.account.mobile = account.value(u"mobile"_s).toString();
+    data.account.bindMobile = account.value(u"bindmobile"_s).toString();
     data.account.email = account.value(u"email"_s).toString();
+    data.account.initPassword = account.value(u"isinitpw"_s).toBool();
+    const QJsonObject plan = account.value(u"plan"_s).toObject();
+    data.account.plan = plan.value(u"name"_s).toString();
+    data.account.expireDate = plan.value(u"expiredate"_s).toInteger();
     _seed._byUser.insert(*userId, data);
     _seed._userOrder.append(*userId);
     _userByName.insert(name, *userId);

@@ -17,9 +17,14 @@ struct SeedAccount {
   QString userId;
   QString nick;
   QString passwordMd5;  // lower-case hex
-  // Contacts of the user details (empty: none).
+  // The account's contacts and sign-in methods as its details show them.
   QString mobile = {};
+  QString bindMobile = {};
   QString email = {};
+  bool initPassword = false;
+  // The service plan's name and expiry (seconds since 1970; 0 none).
+  QString plan = {};
+  qint64 expireDate = 0;
 };
 
 // What the back end holds for one account, in the shapes its host and hardware answers carry.

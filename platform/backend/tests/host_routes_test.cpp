@@ -40,7 +40,7 @@ class HostRoutesTest : public ::testing::Test {
     dir = std::make_unique<QTemporaryDir>();
     QFile secrets(dir->filePath(u"secrets.json"_s));
     ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
-    secrets.write(R"({"accounts": {"demo": {"password": "pw-demo-routes"}}})");
+    secrets.write(R"({"accounts": {"demo": {"password": "pw-demo-routes"}, "lin": {"password": "pw-lin"}}})");
     secrets.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     secrets.close();
     // Stands where the push stand-in's control socket would: it keeps every command line.

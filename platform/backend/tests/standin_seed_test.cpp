@@ -128,11 +128,11 @@ TEST_F(StandinSeedTest, ASeedThatIsNoObjectOrASecretsFileOthersMayReadIsRefused)
 
 // The shipped demo data: what the screens built on it rely on.
 TEST_F(StandinSeedTest, TheDemoSeedHoldsWhatTheDemoShows) {
-  writeFile(u"secrets.json"_s, R"({"accounts": {"demo": {"password": "pw-demo"}}})");
+  writeFile(u"secrets.json"_s, R"({"accounts": {"demo": {"password": "pw-demo"}, "lin": {"password": "pw-lin"}}})");
   QString error;
   const auto seed = StandinSeed::load(QString::fromUtf8(VN_DEMO_SEED), secrets, &error);
   ASSERT_TRUE(seed) << error.toStdString();
-  ASSERT_EQ(seed->accounts().size(), 1);
+  ASSERT_EQ(seed->accounts().size(), 2);
   const QJsonObject device = seed->deviceLoginInfo();
   const SeedAccountData* demo = seed->forUser(device.value(u"userid"_s).toString());
   ASSERT_NE(demo, nullptr);

@@ -172,7 +172,17 @@ TEST_F(DemoSetupE2eTest, SignedOutTheSettingsListEightAndLockAsksToSignInSignedI
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_signedIn"_s);
   ASSERT_TRUE(signedInList) << joined(texts).toStdString();
   click(account->area.center());
-  EXPECT_TRUE(waitFor(u"AccountInfoWidget"_s, u"AccountInfoWidget"_s).has_value()) << joined(shownTexts()).toStdString();
+  // The account page's information section, in place of its placeholder.
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const ShownText& shown : shownTexts()) {
+          if (shown.text.startsWith(u"账号名称"_s) || shown.text.startsWith(u"Account Name"_s)) return true;
+        }
+        return false;
+      },
+      30000))
+      << joined(shownTexts()).toStdString();
+  EXPECT_FALSE(find(shownTexts(), u"AccountInfoWidget"_s).has_value());
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_account"_s);
 
   app.terminate();
@@ -591,6 +601,281 @@ TEST_F(DemoSelfClientSetupE2eTest, ThisDevicesPageShowsItsNameNoteAndDeviceIdFro
       30000);
   vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_thisDeviceRenamed"_s);
   EXPECT_TRUE(renamed) << joined(texts).toStdString();
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The account page of the signed-in app on the stack: the account's name, nickname and service
+// code from the back end, the phone row with the bound number masked, and its binding dialog
+// opened from the row's link with the identity step first.
+class DemoAccountSetupE2eTest : public DemoNetworkSetupE2eTest {
+ protected:
+  // The first shown text that starts with either prefix.
+  static std::optional<ShownText> startingWith(const QList<ShownText>& texts, const QString& zh, const QString& en) {
+    for (const ShownText& text : texts) {
+      if (text.text.startsWith(zh) || text.text.startsWith(en)) return text;
+    }
+    return std::nullopt;
+  }
+  // The end of the back end's call log, for a failure's message.
+  QString backendTail() const {
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(calls.readAll().right(2500));
+  }
+  // The first of the links drawn on the right half of the row at `y`: the middle of its blue ink.
+  std::optional<QPoint> firstLinkOnRow(int y) const {
+    const QImage picture = mainWindow().second;
+    if (picture.isNull()) return std::nullopt;
+    int first = -1;
+    int last = -1;
+    for (int x = picture.width() / 2; x < picture.width(); ++x) {
+      bool inked = false;
+      for (int dy = -4; dy <= 4 && !inked; ++dy) {
+        const QRgb p = picture.pixel(x, qBound(0, y + dy, picture.height() - 1));
+        inked = qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) > 80 && qGreen(p) < 170;
+      }
+      if (!inked) {
+        if (first >= 0 && x - last > 20) break;
+        continue;
+      }
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) return std::nullopt;
+    return QPoint((first + last) / 2, y);
+  }
+  // The link drawn at the right end of the row at `y`: the middle of its blue ink; none without.
+  std::optional<QPoint> linkOnRow(int y) const {
+    const QImage picture = mainWindow().second;
+    if (picture.isNull()) return std::nullopt;
+    int found = 0;
+    long sumX = 0;
+    for (int x = picture.width() / 2; x < picture.width(); ++x) {
+      for (int dy = -4; dy <= 4; ++dy) {
+        const QRgb p = picture.pixel(x, qBound(0, y + dy, picture.height() - 1));
+        if (qBlue(p) > 200 && qRed(p) < 120 && qGreen(p) > 80 && qGreen(p) < 170) {
+          ++found;
+          sumX += x;
+        }
+      }
+    }
+    if (found < 10) return std::nullopt;
+    return QPoint(static_cast<int>(sumX / found), y);
+  }
+};
+
+TEST_F(DemoAccountSetupE2eTest, TheAccountPageShowsTheBackEndsAccountAndOpensThePhoneBinding) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  ASSERT_NO_FATAL_FAILURE(openSettingsEntry(u"账号管理"_s, u"Account"_s));
+
+  QList<ShownText> texts;
+  std::optional<ShownText> name, code, phone, wechat;
+  const bool shown = vn::test::waitUntil(
+      [&] {
+        texts = shownTexts();
+        name = startingWith(texts, u"账号名称"_s, u"Account Name"_s);
+        code = startingWith(texts, u"服务码"_s, u"Service Code"_s);
+        phone = startingWith(texts, u"手机绑定"_s, u"Phone Number"_s);
+        wechat = startingWith(texts, u"微信绑定"_s, u"WeChat"_s);
+        return name && code && phone && wechat;
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountPage"_s);
+  ASSERT_TRUE(shown) << placed(texts).toStdString();
+  EXPECT_TRUE(name->text.endsWith(u"demo"_s)) << name->text.toStdString();
+  EXPECT_TRUE(code->text.endsWith(u"300001"_s)) << code->text.toStdString();
+  // The seed's bound number, masked.
+  EXPECT_TRUE(phone->text.endsWith(u"138****1234"_s)) << phone->text.toStdString();
+  EXPECT_LT(name->area.y(), code->area.y());
+  EXPECT_LT(code->area.y(), phone->area.y());
+  for (const QString& pending : {u"AccountInfoWidget"_s, u"AccountBindLoginTypeWidget"_s}) {
+    EXPECT_FALSE(find(texts, pending).has_value()) << pending.toStdString();
+  }
+
+  // The phone row's link at its right end opens the binding dialog on its identity step.
+  const std::optional<QPoint> edit = linkOnRow(phone->area.center().y());
+  ASSERT_TRUE(edit.has_value()) << "no link on the phone row";
+  click(*edit);
+  std::optional<ShownText> identity;
+  const bool opened = vn::test::waitUntil(
+      [&] {
+        identity = startingWith(shownTexts(), u"绑定手机号前"_s, u"Please perform security verification"_s);
+        return identity.has_value();
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountBindPhone"_s);
+  ASSERT_TRUE(opened) << placed(shownTexts()).toStdString();
+
+  // The identity step: the code for the account's own phone (the selector, drawn by itself, offers
+  // it masked) typed in the field below the selector, then "Next Step".
+  // The fields lie at fixed places under the step's text.
+  const int left = identity->area.x() + 40;
+  click(QPoint(left, identity->area.center().y() + 111));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"246810"_s}), 0);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountIdentityCode"_s);
+  // A dialog's main button, a solid blue run in the middle of the window: the lowest one (a
+  // focused field's blue ring lies above it), or with `below` the first one under that line (the
+  // dialog on top; the one under it keeps its own button lower down).
+  const auto pressMainButton = [&](int below = -1) {
+    std::optional<QPoint> at;
+    EXPECT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QImage picture = mainWindow().second;
+          if (picture.isNull()) return false;
+          const auto blue = [](QRgb p) {
+            return qAbs(qRed(p) - 0x37) < 30 && qAbs(qGreen(p) - 0x73) < 30 && qAbs(qBlue(p) - 0xF5) < 30;
+          };
+          const auto runAt = [&](int y) -> std::optional<QPoint> {
+            int run = 0;
+            for (int x = picture.width() / 4; x < picture.width() * 3 / 4; ++x) {
+              run = blue(picture.pixel(x, y)) ? run + 1 : 0;
+              if (run >= 40) return QPoint(x - 20, y);
+            }
+            return std::nullopt;
+          };
+          if (below >= 0) {
+            for (int y = below; y < picture.height() * 3 / 4; ++y) {
+              if (const auto found = runAt(y)) {
+                at = QPoint(found->x(), y + 8);
+                return true;
+              }
+            }
+            return false;
+          }
+          for (int y = picture.height() * 3 / 4; y > picture.height() / 4; --y) {
+            if (const auto found = runAt(y)) {
+              at = QPoint(found->x(), y - 8);
+              return true;
+            }
+          }
+          return false;
+        },
+        30000));
+    if (at) click(*at);
+  };
+  pressMainButton();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"code\":\"valid\",\"method\":\"mobile\",\"route\":\"users/verify/check-code\""); }, 30000))
+      << "the identity code was not checked at the back end";
+
+  // The new number: the second demo account's, with its code; the back end says another account
+  // holds it, and "Continue Binding" sends the take-over proof, which that account refuses since
+  // the number is its only way in.
+  std::optional<ShownText> step;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        step = startingWith(shownTexts(), u"修改后"_s, u"After modification"_s);
+        return step.has_value();
+      },
+      30000))
+      << placed(shownTexts()).toStdString();
+  click(QPoint(left + 40, step->area.center().y() + 41));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"13700002222"_s}), 0);
+  click(QPoint(left, step->area.center().y() + 102));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"123456"_s}), 0);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountBindPhoneNumber"_s);
+  pressMainButton();
+  std::optional<ShownText> taken;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        taken = startingWith(shownTexts(), u"该手机号已绑定其他泓岚账号"_s, u"This phone number is already linked to another Tarvel"_s);
+        return taken.has_value();
+      },
+      30000))
+      << placed(shownTexts()).toStdString() << "\n" << backendTail().toStdString();
+  EXPECT_TRUE(backendLogged("parameter/illegal"));
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountNumberTaken"_s);
+  pressMainButton(taken->area.bottom());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("user/forbid_operation"); }, 30000))
+      << "the take-over was not refused";
+  std::optional<ShownText> failed;
+  const bool refused = vn::test::waitUntil(
+      [&] {
+        failed = startingWith(shownTexts(), u"该手机号已绑定其他账号"_s, u"This phone number is already linked to another account,"_s);
+        return failed.has_value();
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountBindingFailed"_s);
+  ASSERT_TRUE(refused) << placed(shownTexts()).toStdString();
+  // Acknowledged: both dialogs close, the row keeps its number.
+  pressMainButton(failed->area.bottom());
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        const QList<ShownText> now = shownTexts();
+        return !startingWith(now, u"修改后"_s, u"After modification"_s) && !startingWith(now, u"该手机号"_s, u"This phone"_s);
+      },
+      30000))
+      << placed(shownTexts()).toStdString();
+  phone = startingWith(shownTexts(), u"手机绑定"_s, u"Phone Number"_s);
+  ASSERT_TRUE(phone.has_value());
+  EXPECT_TRUE(phone->text.endsWith(u"138****1234"_s)) << phone->text.toStdString();
+
+  // Again with a number nobody holds: bound, and the row shows it masked.
+  const std::optional<QPoint> again = linkOnRow(phone->area.center().y());
+  ASSERT_TRUE(again.has_value());
+  click(*again);
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        identity = startingWith(shownTexts(), u"绑定手机号前"_s, u"Please perform security verification"_s);
+        return identity.has_value();
+      },
+      30000));
+  click(QPoint(left, identity->area.center().y() + 111));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"246810"_s}), 0);
+  pressMainButton();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        step = startingWith(shownTexts(), u"修改后"_s, u"After modification"_s);
+        return step.has_value();
+      },
+      30000))
+      << placed(shownTexts()).toStdString();
+  click(QPoint(left + 40, step->area.center().y() + 41));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"13912345678"_s}), 0);
+  click(QPoint(left, step->area.center().y() + 102));
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"123456"_s}), 0);
+  pressMainButton();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"route\":\"users/userinfo/update\",\"verdict\":\"ok\""); }, 30000))
+      << backendTail().toStdString();
+  const bool rebound = vn::test::waitUntil(
+      [&] {
+        phone = startingWith(shownTexts(), u"手机绑定"_s, u"Phone Number"_s);
+        return phone && phone->text.endsWith(u"139****5678"_s) &&
+               !startingWith(shownTexts(), u"修改后"_s, u"After modification"_s);
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountRebound"_s);
+  ASSERT_TRUE(rebound) << placed(shownTexts()).toStdString();
+
+  // "Switch": the saved accounts of this PC, the signed-in one marked as the current account.
+  const std::optional<QPoint> switching = firstLinkOnRow(name->area.center().y());
+  ASSERT_TRUE(switching.has_value()) << "no switch link on the name row";
+  click(*switching);
+  std::optional<ShownText> current;
+  const bool listed = vn::test::waitUntil(
+      [&] {
+        current = findEither(shownTexts(), u"当前账号"_s, u"Current Account"_s);
+        return current.has_value();
+      },
+      30000);
+  vn::test::saveScreen(mainWindow().second, u"DemoSetupE2eTest_accountSwitch"_s);
+  ASSERT_TRUE(listed) << placed(shownTexts()).toStdString();
+  bool demoRow = false;
+  for (const ShownText& text : shownTexts()) {
+    demoRow = demoRow || (text.text == u"demo"_s && qAbs(text.area.center().y() - current->area.center().y()) < 20);
+  }
+  EXPECT_TRUE(demoRow) << placed(shownTexts()).toStdString();
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

@@ -26,7 +26,18 @@ std::shared_ptr<VNAccount> accountOf(const LoginSuccessWebMessage& message) {
   return account;
 }
 
+std::function<void()>& onHandled() {
+  static std::function<void()> listener;
+  return listener;
+}
+
+void tellHandled() {
+  if (const std::function<void()> listener = onHandled()) listener();
+}
+
 }  // namespace
+
+void AccountWindowHandlers::setOnHandled(std::function<void()> listener) { onHandled() = std::move(listener); }
 
 void AccountWindowHandlers::registerMainWindowHandlers() {
   AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
@@ -47,6 +58,7 @@ QCoro::Task<QCborValue> AccountWindowHandlers::forceLoginAccount(QCborMap reques
   const bool ok = co_await std::move(signing);
   VnLogger::info(u"[account_window_handlers] [forceLoginAccount] result: "_s + (ok ? u"true"_s : u"false"_s) +
                  u", needRedirect: "_s + (needRedirect ? u"true"_s : u"false"_s));
+  tellHandled();
   co_return QCborValue(ok);
 }
 
@@ -68,5 +80,6 @@ QCoro::Task<QCborValue> AccountWindowHandlers::attachAccount(QCborMap request) {
   auto adding = ILoginAccountMgr::current().addAccount(account, std::nullopt, std::nullopt);
   const bool ok = co_await std::move(adding);
   VnLogger::info(u"[account_window_handlers] [attachAccount] result: "_s + (ok ? u"true"_s : u"false"_s));
+  tellHandled();
   co_return QCborValue(ok);
 }

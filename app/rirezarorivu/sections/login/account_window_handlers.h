@@ -5,6 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 // The main window's answers to the add-account sub-window: a sign-in made there
 // ("forceLoginAccount") and an account added there ("attachAccount"). Each answers whether it
 // succeeded; a request without "data" answers false.
@@ -16,4 +18,8 @@ class AccountWindowHandlers final {
 
   static QCoro::Task<QCborValue> forceLoginAccount(QCborMap request);
   static QCoro::Task<QCborValue> attachAccount(QCborMap request);
+
+  // Told after either message was handled (an open switch dialog reloads its list); one
+  // listener, the newest one set. Empty removes it.
+  static void setOnHandled(std::function<void()> listener);
 };

@@ -2,15 +2,24 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <memory>
+
+#include "accurate_length_limiting_text_input_formatter.h"
 #include "app_localizations.h"
+#include "button/pexa_button.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "input/input_format.h"
+#include "input/input_size.h"
+#include "input/pexa_input.h"
 #include "k_color.h"
 #include "l10n.h"
 #include "login_view_model.h"
+#include "setup_input.h"
 #include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,30 +36,83 @@ QCoro::Task<bool> viewModelUpdateNick(QString nick) {
 }  // namespace
 
 SetNickNameDialog::SetNickNameDialog(Options options, QWidget* parent)
-    : QWidget(parent), _options(std::move(options)), _currentText(_options.nickName) {
+    : QWidget(parent), _options(std::move(options)), _currentText(_options.nickName.trimmed()) {
   if (!_options.updateNick) _options.updateNick = &viewModelUpdateNick;
-  auto* layout = new QVBoxLayout(this);
-  _input = new QLineEdit(this);
+  setObjectName(u"setNickNameDialog"_s);
+  const AppLocalizations& texts = getLocalizations(parent != nullptr ? parent : this);
+  auto* body = new QWidget;
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  SetupInput::Options input;
+  input.hintText = texts.pleaseInputNickname();
+  input.size = InputSize::larger;
+  input.width = kInputWidth;
+  input.inputFormatters = InputFormat::getFormatterByType(InputType::denyEmoj);
+  input.inputFormatters << std::make_shared<AccurateLengthLimitingTextInputFormatter>(kMaxLength);
+  input.onChanged = [this](const QString& text) { _currentText = text.trimmed(); };
+  input.onSubmitted = [this](const QString&) { _checkSensitiveWords(); };
+  _input = new SetupInput(std::move(input), body);
   _input->setObjectName(u"nickNameInput"_s);
   layout->addWidget(_input);
-  _errorLabel = new QLabel(l10n().modifyNickNameFild(), this);
+  _errorLabel = new QLabel(texts.modifyNickNameFild(), body);
   _errorLabel->setObjectName(u"nickNameError"_s);
   QPalette palette = _errorLabel->palette();
   palette.setColor(QPalette::WindowText, QColor::fromRgba(KColor::kRed));
   _errorLabel->setPalette(palette);
+  // The line keeps its room while hidden, so the card need not grow when a save is refused.
+  QSizePolicy keep = _errorLabel->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  _errorLabel->setSizePolicy(keep);
   _errorLabel->setVisible(false);
   layout->addWidget(_errorLabel);
-  _save = new QPushButton(l10n().save(), this);
-  _save->setObjectName(u"nickNameSave"_s);
-  layout->addWidget(_save);
+  body->setMinimumHeight(_input->sizeHint().height() + 8 + _errorLabel->sizeHint().height() + 4);
 
-  connect(_input, &QLineEdit::textChanged, this,
-          [this](const QString& text) { _currentText = text.trimmed(); });
-  connect(_save, &QPushButton::clicked, this, [this] { _checkSensitiveWords(); });
-  connect(_input, &QLineEdit::returnPressed, this, [this] { _checkSensitiveWords(); });
-  // The field takes the nickname once it is on screen, as the page did.
-  QTimer::singleShot(0, this, [this] { _input->setText(_options.nickName); });
+  auto* footer = new QWidget;
+  auto* buttons = new QHBoxLayout(footer);
+  buttons->setContentsMargins(24, 10, 24, 10);
+  footer->setMinimumHeight(64);
+  buttons->setSpacing(12);
+  buttons->addStretch(1);
+  PexaButton::Options cancel;
+  cancel.text = texts.cancel();
+  cancel.type = BtnType::general;
+  cancel.height = 44;
+  cancel.onTap = [this] {
+    if (_options.onClose) _options.onClose();
+  };
+  _cancel = new PexaButton(std::move(cancel), footer);
+  _cancel->setObjectName(u"nickNameCancel"_s);
+  buttons->addWidget(_cancel);
+  PexaButton::Options save;
+  save.text = texts.save();
+  save.type = BtnType::primary;
+  save.height = 44;
+  save.onTap = [this] { _checkSensitiveWords(); };
+  _save = new PexaButton(std::move(save), footer);
+  _save->setObjectName(u"nickNameSave"_s);
+  buttons->addWidget(_save);
+
+  PexaAlertDialog::Options alert;
+  alert.context = parent;
+  alert.title = texts.modifyNickName();
+  alert.width = kInputWidth + 64;
+  alert.bodyWidget = body;
+  alert.footWidget = footer;
+  alert.closeCallback = [this] {
+    if (_options.onClose) _options.onClose();
+  };
+  _alert = new PexaAlertDialog(std::move(alert), this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(_alert);
+  // The field takes the nickname once the dialog has drawn its first frame.
+  QTimer::singleShot(0, this, [this] { _input->field()->setValue(_options.nickName); });
 }
+
+QLineEdit* SetNickNameDialog::input() const { return _input->field()->lineEdit(); }
+QWidget* SetNickNameDialog::saveButton() const { return _save; }
+QWidget* SetNickNameDialog::cancelButton() const { return _cancel; }
 
 SetNickNameDialog::~SetNickNameDialog() = default;
 

@@ -6,22 +6,28 @@
 
 #include <functional>
 
+class PexaAlertDialog;
+class PexaButton;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class SetupInput;
 
-// The nickname dialog's input and its save action; the account settings lay it out around them.
-// Saving sends the text trimmed of surrounding blanks; a refused update keeps the dialog open
-// with the error under the input.
+// The nickname dialog: a kit alert titled "Edit Nickname" with the input (emoji refused, at most
+// 30 code points), the error line and "Cancel" / "Save". Saving sends the text trimmed of
+// surrounding blanks, whatever it is; a refused update keeps the dialog open with the error in
+// red until it closes.
 class SetNickNameDialog final : public QWidget {
   Q_OBJECT
 
  public:
+  static constexpr int kMaxLength = 30;
+  static constexpr int kInputWidth = 360;
+
   struct Options {
     QString nickName;
     // The nickname update; the sign-in view model's updateNick when not given.
     std::function<QCoro::Task<bool>(QString nick)> updateNick;
-    // Closes the dialog after a saved update.
+    // Closes the dialog: after a saved update, "Cancel" and the close glyph.
     std::function<void()> onClose;
   };
 
@@ -30,8 +36,12 @@ class SetNickNameDialog final : public QWidget {
 
   const QString& currentText() const { return _currentText; }
   bool hasError() const { return _error; }
-  QLineEdit* input() const { return _input; }
-  QPushButton* saveButton() const { return _save; }
+  // The input's editor.
+  QLineEdit* input() const;
+  SetupInput* setupInput() const { return _input; }
+  QWidget* saveButton() const;
+  QWidget* cancelButton() const;
+  PexaAlertDialog* alert() const { return _alert; }
   QLabel* errorLabel() const { return _errorLabel; }
 
   // The "Save" button and the input's submit.
@@ -42,8 +52,10 @@ class SetNickNameDialog final : public QWidget {
   QString _currentText;
   bool _error = false;
   bool _saving = false;
-  QLineEdit* _input = nullptr;
-  QPushButton* _save = nullptr;
+  PexaAlertDialog* _alert = nullptr;
+  SetupInput* _input = nullptr;
+  PexaButton* _save = nullptr;
+  PexaButton* _cancel = nullptr;
   QLabel* _errorLabel = nullptr;
 
   Q_DISABLE_COPY_MOVE(SetNickNameDialog)

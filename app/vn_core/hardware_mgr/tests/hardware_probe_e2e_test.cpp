@@ -23,7 +23,7 @@ class HardwareProbeTest : public ::testing::Test {
     dir = std::make_unique<QTemporaryDir>();
     QFile secrets(dir->filePath(u"secrets.json"_s));
     ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
-    secrets.write(R"({"accounts": {"demo": {"password": "pw-demo-hw"}}})");
+    secrets.write(R"({"accounts": {"demo": {"password": "pw-demo-hw"}, "lin": {"password": "pw-lin"}}})");
     secrets.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     secrets.close();
     standin = std::make_unique<vn::backend::BackendStandinProcess>(

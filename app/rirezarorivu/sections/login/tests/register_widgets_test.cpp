@@ -17,6 +17,7 @@
 #include "l10n.h"
 #include "register_guide_dialog_manager.h"
 #include "register_page.h"
+#include "dialog/pexa_alert_dialog.h"
 #include "set_nick_name_dialog.h"
 #include "stack_page/pexa_page_header.h"
 #include "wait_until.h"
@@ -162,6 +163,40 @@ TEST_F(NickNameDialogTest, ARefusedNickStaysOpenWithTheErrorInRed) {
   QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
   vn::test::waitUntil([&] { return closes > 0; }, 2000);
   EXPECT_FALSE(dialog->hasError());
+}
+
+TEST_F(NickNameDialogTest, TheInputCutsAtThirtyCodePointsAndDropsEmoji) {
+  struct Case {
+    QString pasted;
+    QString kept;
+  };
+  const QString thirty = QString(u"字"_s).repeated(29) + QString::fromUcs4(U"\U00020000", 1);
+  const QList<Case> cases{
+      {thirty + u"x"_s, thirty},                                          // 31 code points, the 30th a pair
+      {u"ab"_s + QString::fromUcs4(U"\U0001F600", 1) + u"cd"_s, u"abcd"_s},  // a pasted emoji goes
+      {u"a\u00A9b\u00AEc"_s, u"abc"_s},                                  // so do the copyright signs
+  };
+  for (const Case& c : cases) {
+    auto dialog = make(u"old"_s);
+    dialog->input()->selectAll();
+    dialog->input()->insert(c.pasted);
+    EXPECT_EQ(dialog->input()->text(), c.kept) << c.pasted.toStdString();
+    EXPECT_EQ(dialog->currentText(), c.kept);
+  }
+}
+
+TEST_F(NickNameDialogTest, TheErrorStaysWhileTheTextChangesAndCancelCloses) {
+  answer = false;
+  auto dialog = make(u"old"_s);
+  EXPECT_EQ(dialog->alert()->options().title.value_or(QString()), l10n().modifyNickName());
+  QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+  vn::test::waitUntil([&] { return dialog->hasError(); }, 2000);
+  EXPECT_EQ(sent, QStringList{u"old"_s});
+  QTest::keyClicks(dialog->input(), u"er"_s);
+  EXPECT_TRUE(dialog->errorLabel()->isVisible());
+  QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(sent.size(), 1);
 }
 
 TEST_F(NickNameDialogTest, AFailingUpdateCountsAsRefused) {
