@@ -152,7 +152,7 @@ TEST_F(DemoAutoUnlockE2eTest, ALockedRemoteIsUnlockedWithThePasswordSavedThrough
   // Its confirm button (a painted text) is the primary-blue one in the row of the never-ask box.
   std::optional<ShownText> neverAsk;
   ASSERT_TRUE(vn::test::waitUntil(
-      [&] { return (neverAsk = shownEither(live.session, u"Never Ask Again"_s, u"不再提示"_s)).has_value(); }, 20000))
+      [&] { return (neverAsk = shownEither(live.session, u"Never Ask Again"_s, u"不再询问"_s)).has_value(); }, 20000))
       << joined(shownTexts(live.session)).toStdString();
   QPoint confirm;
   ASSERT_TRUE(vn::test::waitUntil(
