@@ -156,6 +156,14 @@ void ServiceServer::accept(const Listener& listener) {
 
 void ServiceServer::greet(Peer& peer) {
   peer.greeted = writeAll(peer.fd, lineOf(QJsonObject{{u"hello"_s, peer.endpoint}}));
+  if (peer.greeted && peer.endpoint == u"16309"_s) {
+    // The service's USB-over-IP side is up while it runs: a helper hears so as it connects and
+    // starts following the device table.
+    const QByteArray up = lineOf(QJsonObject{
+        {u"post"_s, QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, UsbipDeviceTable::kServerConnectStatus},
+                                {u"items"_s, QJsonArray{1}}}}});
+    if (!writeAll(peer.fd, up)) closePeer(peer);
+  }
 }
 
 void ServiceServer::closePeer(Peer& peer) {

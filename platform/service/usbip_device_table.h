@@ -15,6 +15,8 @@ namespace vn::service_standin {
 class UsbipDeviceTable final {
  public:
   static constexpr int kDeviceChanged = 1259;
+  // Posted to a helper as it connects: the service's USB-over-IP side is up (item 1 is 1).
+  static constexpr int kServerConnectStatus = 1261;
 
   // Devices below `sysfsDir` (".../usb/devices/<busnum>-<port>[.<port>...]" with idVendor and
   // idProduct), then those of `seedPath` (a JSON list of records; a missing file adds none).
