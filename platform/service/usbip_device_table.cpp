@@ -114,8 +114,10 @@ QJsonValue UsbipDeviceTable::answer(const QString& fn, const QJsonArray& args) {
   } else if (fn == u"update_dev_status"_s) {
     const qint64 status = args.at(1).toInteger();
     setField(busId, u"Status"_s, status);
-    // The redirection is up exactly while the device is mapped.
-    setField(busId, u"Connected"_s, status == 3);
+    // The redirection comes up once the device is mapped and stays up while it is being unmapped,
+    // until the unmap ends (none) or fails (error).
+    if (status == 3) setField(busId, u"Connected"_s, true);
+    if (status == 0 || status == 6) setField(busId, u"Connected"_s, false);
     if (status == 0) setField(busId, u"RemoteId"_s, QString());
   } else if (fn == u"update_dev_owner_process_id"_s) {
     setField(busId, u"OwerProcessId"_s, args.at(1).toInteger());

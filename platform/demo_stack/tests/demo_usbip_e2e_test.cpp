@@ -220,6 +220,8 @@ class DemoUsbipE2eTest : public vn::test::DemoAppTest {
     }
     for (const QJsonObject& call : jsonLines(runtimeDir() + u"/service.log"_s)) {
       const QString fn = call.value(u"fn"_s).toString();
+      // The table's reads and the traffic reports would drown the changes.
+      if (fn == u"get_device_status"_s || fn == u"update_dev_perf"_s) continue;
       if (fn.contains(u"dev"_s) || fn.contains(u"usbip"_s)) {
         lines << QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact).left(300));
       }
@@ -265,6 +267,66 @@ TEST_F(DemoUsbipE2eTest, TheServiceStartsTheHelperWhichMapsADeviceAndEndsOnItsCl
   vn::test::saveScreen(picture, u"DemoUsbipE2eTest_devices"_s);
   EXPECT_EQ(display.findWindows(u"Tarvel Remote Control"_s).size() + display.findWindows(u"迩晴远程控制"_s).size(), 1)
       << "the helper shows more than its USB window";
+
+  // The row's switch sits under the status column's header.
+  std::optional<ShownText> status = find(texts, u"Status"_s);
+  if (!status) status = find(texts, u"状态"_s);
+  ASSERT_TRUE(status.has_value()) << joined(texts).toStdString();
+  // The switch starts the status cell (its header label spans the whole cell).
+  const QPoint rowSwitch(status->area.left() + 14, device->area.center().y());
+  const QString busId = QString::fromUtf16(kBusId);
+  const auto mappedInTable = [&] {
+    const QJsonObject record = tableRecord(busId);
+    return record.value(u"Status"_s).toInt() == 3 && record.value(u"Connected"_s).toBool() &&
+           record.value(u"RemoteId"_s).toString() == QString::fromUtf16(kHostId);
+  };
+  const auto freeInTable = [&] {
+    const QJsonObject record = tableRecord(busId);
+    return !record.isEmpty() && record.value(u"Status"_s).toInt() == 0 && record.value(u"RemoteId"_s).toString().isEmpty();
+  };
+  const auto coreUnmaps = [&] {
+    qsizetype count = 0;
+    for (const QJsonArray& args : coreCalls(u"control_usbip_unmap_device_async"_s)) count += args.at(1).toString() == busId;
+    return count;
+  };
+
+  // Switched on: the helper takes the device and asks the service to mark it for the host; the
+  // core maps it and the table shows it mapped, with the traffic the core counts.
+  clickHelper(rowSwitch);
+  ASSERT_TRUE(vn::test::waitUntil(mappedInTable, 30000))
+      << "switch at " << rowSwitch.x() << "," << rowSwitch.y() << "; " << usbipTrail().toStdString();
+  EXPECT_FALSE(serviceCalls(u"update_dev_owner_process_id"_s).isEmpty());
+  const QList<QJsonObject> marks = serviceCalls(u"map_device"_s);
+  ASSERT_FALSE(marks.isEmpty());
+  EXPECT_EQ(marks.first().value(u"args"_s).toArray(), (QJsonArray{busId, QString::fromUtf16(kHostId)}));
+  const QList<QJsonArray> maps = coreCalls(u"control_usbip_map_device"_s);
+  ASSERT_EQ(maps.size(), 1) << usbipTrail().toStdString();
+  EXPECT_EQ(QJsonDocument::fromJson(maps.first().at(1).toString().toUtf8())
+                .object().value(u"Detail"_s).toObject().value(u"busid"_s).toString(), busId);
+  EXPECT_EQ(maps.first().at(2).toInt(), 0);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !serviceCalls(u"update_dev_perf"_s).isEmpty(); }, 10000))
+      << usbipTrail().toStdString();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return shown(u"KB/s"_s).has_value(); }, 10000)) << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(helperWindow().second, u"DemoUsbipE2eTest_mapped"_s);
+
+  // Switched off: the core unmaps it and the table frees it.
+  clickHelper(rowSwitch);
+  ASSERT_TRUE(vn::test::waitUntil(freeInTable, 30000)) << usbipTrail().toStdString();
+  EXPECT_EQ(coreUnmaps(), 1);
+  EXPECT_TRUE(processAlive(helperPid));
+
+  // On again, then the title bar's close: what is mapped is unmapped first, then the helper ends.
+  clickHelper(rowSwitch);
+  ASSERT_TRUE(vn::test::waitUntil(mappedInTable, 30000))
+      << QJsonDocument(tableRecord(busId)).toJson(QJsonDocument::Compact).toStdString() << "\n"
+      << usbipTrail().toStdString();
+  const int width = helperWindow().second.width();
+  ASSERT_GT(width, 0);
+  clickHelper(QPoint(width - 17, 15));
+  ASSERT_TRUE(vn::test::waitUntil(freeInTable, 30000)) << usbipTrail().toStdString();
+  EXPECT_EQ(coreUnmaps(), 2);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return !processAlive(helperPid); }, 30000))
+      << "the helper did not end; " << usbipTrail().toStdString();
 }
 
 }  // namespace

@@ -65,7 +65,11 @@ TEST(UsbipDeviceTableTest, ListsThisPcsDevicesByBusIdAndTheSeedsAndFollowsTheCli
   EXPECT_EQ(mapped.value(u"OwerProcessId"_s).toInteger(), 4242);
   EXPECT_EQ(mapped.value(u"Perf"_s).toObject().value(u"send.1s.size"_s).toInteger(), 1024);
   EXPECT_EQ(mapped.value(u"Perf"_s).toObject().value(u"recv.total.size"_s).toInteger(), 512);
+  // The redirection stays up while the device is being unmapped, and goes with the unmap's end.
+  table.answer(u"update_dev_status"_s, {u"9-1"_s, 5});
+  EXPECT_TRUE(record(table, u"9-1"_s).value(u"Connected"_s).toBool());
   table.answer(u"update_dev_status"_s, {u"9-1"_s, 0});
+  EXPECT_FALSE(record(table, u"9-1"_s).value(u"Connected"_s).toBool());
   EXPECT_EQ(record(table, u"9-1"_s).value(u"RemoteId"_s).toString(), QString());
   EXPECT_TRUE(table.takeChanged());
   // An unknown bus id changes nothing.
