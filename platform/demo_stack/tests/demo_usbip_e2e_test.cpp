@@ -265,6 +265,10 @@ TEST_F(DemoUsbipE2eTest, TheServiceStartsTheHelperWhichMapsADeviceAndEndsOnItsCl
   const auto [xid, picture] = helperWindow();
   ASSERT_NE(xid, 0u);
   vn::test::saveScreen(picture, u"DemoUsbipE2eTest_devices"_s);
+  // In the look the support file names (light), the whole window drawn.
+  EXPECT_GT(qGray(vn::test::dominantColor(picture)), 220) << "not the light look";
+  EXPECT_GE(picture.width(), 800);
+  EXPECT_GE(picture.height(), 480);
   EXPECT_EQ(display.findWindows(u"Tarvel Remote Control"_s).size() + display.findWindows(u"迩晴远程控制"_s).size(), 1)
       << "the helper shows more than its USB window";
 
@@ -307,7 +311,12 @@ TEST_F(DemoUsbipE2eTest, TheServiceStartsTheHelperWhichMapsADeviceAndEndsOnItsCl
   EXPECT_TRUE(vn::test::waitUntil([&] { return !serviceCalls(u"update_dev_perf"_s).isEmpty(); }, 10000))
       << usbipTrail().toStdString();
   EXPECT_TRUE(vn::test::waitUntil([&] { return shown(u"KB/s"_s).has_value(); }, 10000)) << joined(shownTexts()).toStdString();
-  vn::test::saveScreen(helperWindow().second, u"DemoUsbipE2eTest_mapped"_s);
+  const QImage mappedPicture = helperWindow().second;
+  vn::test::saveScreen(mappedPicture, u"DemoUsbipE2eTest_mapped"_s);
+  // The row's switch is on: blue.
+  EXPECT_GT(vn::test::countPixels(mappedPicture, [](QRgb pixel) { return qBlue(pixel) > 200 && qRed(pixel) < 120; },
+                                  QRect(rowSwitch - QPoint(20, 12), QSize(44, 24))),
+            100);
 
   // Switched off: the core unmaps it and the table frees it.
   clickHelper(rowSwitch);
