@@ -215,7 +215,10 @@ class DemoUsbipE2eTest : public vn::test::DemoAppTest {
     QFile console(runtimeDir() + u"/app-console.log"_s);
     if (console.open(QIODevice::ReadOnly)) {
       for (const QByteArray& line : console.readAll().split('\n')) {
-        if (line.contains("usbip") || line.contains("Usbip")) lines << QString::fromUtf8(line.left(300));
+        if (line.contains("usbip") || line.contains("Usbip") || line.contains("express") || line.contains("token") ||
+            line.contains("protect")) {
+          lines << QString::fromUtf8(line.left(300));
+        }
       }
     }
     for (const QJsonObject& call : jsonLines(runtimeDir() + u"/service.log"_s)) {
