@@ -275,6 +275,38 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
     }
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
   }
+  if (cmd == u"usbip"_s) {
+    // A change of the USB device table, and or the service's USB-over-IP state ("state"), as the
+    // helpers hear them: 1259 after a change, 1261 with the state.
+    QList<QByteArray> posts;
+    if (command.contains("add"_L1) || command.contains("remove"_L1) || command.contains("change"_L1)) {
+      const QString error = _state.usbip().control(command);
+      if (!error.isEmpty()) return errorAnswer(error);
+      if (_state.usbip().takeChanged()) {
+        posts << lineOf(QJsonObject{{u"post"_s, QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0},
+                                                            {u"id"_s, UsbipDeviceTable::kDeviceChanged},
+                                                            {u"items"_s, QJsonArray{1}}}}});
+      }
+    }
+    if (command.contains("state"_L1)) {
+      posts << lineOf(QJsonObject{{u"post"_s, QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0},
+                                                          {u"id"_s, UsbipDeviceTable::kServerConnectStatus},
+                                                          {u"items"_s, QJsonArray{command.value("state"_L1)}}}}});
+    }
+    if (posts.isEmpty()) return errorAnswer(u"usbip needs \"add\", \"remove\", \"change\" or \"state\""_s);
+    int delivered = 0;
+    for (Peer& peer : _peers) {
+      if (peer.fd < 0 || !peer.greeted || peer.endpoint != u"16309"_s) continue;
+      bool written = true;
+      for (const QByteArray& post : posts) written = written && writeAll(peer.fd, post);
+      if (written) {
+        ++delivered;
+      } else {
+        closePeer(peer);
+      }
+    }
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
+  }
   if (cmd == u"on_call"_s) {
     const QString fn = command.value("fn"_L1).toString();
     if (fn.isEmpty()) {

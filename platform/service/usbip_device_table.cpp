@@ -104,6 +104,39 @@ void UsbipDeviceTable::setField(const QString& busId, const QString& key, const 
   _changed = true;
 }
 
+QString UsbipDeviceTable::control(const QJsonObject& command) {
+  if (command.value("add"_L1).isObject()) {
+    const QJsonObject record = command.value("add"_L1).toObject();
+    const QString busId = record.value(u"Detail"_s).toObject().value(u"busid"_s).toString();
+    if (busId.isEmpty()) return u"usbip \"add\" needs a record with \"Detail\".\"busid\""_s;
+    const qsizetype at = indexOf(busId);
+    if (at >= 0) {
+      _devices.replace(at, record);
+    } else {
+      _devices.append(record);
+    }
+    _changed = true;
+    return {};
+  }
+  if (command.value("remove"_L1).isString()) {
+    const qsizetype at = indexOf(command.value("remove"_L1).toString());
+    if (at < 0) return u"usbip \"remove\": no device of that bus id"_s;
+    _devices.removeAt(at);
+    _changed = true;
+    return {};
+  }
+  if (command.value("change"_L1).isObject()) {
+    const QJsonObject change = command.value("change"_L1).toObject();
+    const QString busId = change.value(u"busid"_s).toString();
+    if (indexOf(busId) < 0) return u"usbip \"change\": no device of that bus id"_s;
+    for (auto it = change.begin(); it != change.end(); ++it) {
+      if (it.key() != u"busid"_s && it.key() != u"Detail"_s) setField(busId, it.key(), it.value());
+    }
+    return {};
+  }
+  return u"usbip needs \"add\", \"remove\" or \"change\""_s;
+}
+
 QJsonValue UsbipDeviceTable::answer(const QString& fn, const QJsonArray& args) {
   const QString busId = args.at(0).toString();
   if (fn == u"get_device_status"_s) return QString::fromUtf8(QJsonDocument(_devices).toJson(QJsonDocument::Compact));
