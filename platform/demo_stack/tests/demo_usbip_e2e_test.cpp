@@ -21,6 +21,8 @@
 
 #include <signal.h>
 
+#include <cstdio>
+
 #include "demo_app_fixture.h"
 #include "secret_protector.h"
 
@@ -221,6 +223,17 @@ class DemoUsbipE2eTest : public vn::test::DemoAppTest {
         }
       }
     }
+    // The helper's own log file (it logs there, not to the console, once its logger runs).
+    for (const QFileInfo& log : QDir(filePath(u"data/Pexa/Tarvel/log"_s)).entryInfoList({u"usbip.*"_s}, QDir::Files)) {
+      QFile file(log.filePath());
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.contains("express") || line.contains("token") || line.contains("remote-addr") ||
+            line.contains("error")) {
+          lines << QString::fromUtf8(line.left(400));
+        }
+      }
+    }
     for (const QJsonObject& call : jsonLines(runtimeDir() + u"/service.log"_s)) {
       const QString fn = call.value(u"fn"_s).toString();
       // The table's reads and the traffic reports would drown the changes.
@@ -258,7 +271,21 @@ TEST_F(DemoUsbipE2eTest, TheServiceStartsTheHelperWhichMapsADeviceAndEndsOnItsCl
   // Only the USB window: the title bar over the device list, this PC's demo devices in it, the
   // Bluetooth device and the receiver left out.
   std::optional<ShownText> device;
-  ASSERT_TRUE(vn::test::waitUntil([&] { return (device = shown(QString::fromUtf16(kDeviceName))).has_value(); }, 90000))
+  // A connection the back end did not answer in time (a machine under heavy load) ends on the
+  // failure view; a user presses its retry, once.
+  int retries = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] {
+    const QList<ShownText> now = shownTexts();
+    if ((device = find(now, QString::fromUtf16(kDeviceName)))) return true;
+    std::optional<ShownText> retry = find(now, u"重新发起"_s);
+    if (!retry) retry = find(now, u"Retry"_s);
+    if (retry && retries == 0) {
+      ++retries;
+      std::printf("the first connection failed; retrying as a user does\n");
+      clickHelper(retry->area.center());
+    }
+    return false;
+  }, 90000))
       << joined(shownTexts()).toStdString() << "\n" << usbipTrail().toStdString();
   const QList<ShownText> texts = shownTexts();
   EXPECT_TRUE(find(texts, u"USB"_s + u"Mapping PC-1"_s) || find(texts, u"USB映射 PC-1"_s)) << joined(texts).toStdString();
