@@ -32,6 +32,7 @@
 #include "upgrade_startup.h"
 #include "version_switch_startup.h"
 #include "ubw_device_const.h"
+#include "usbip_helper_start.h"
 #include "usbip_login_info.h"
 #include "vn_core_link_base_interface.h"
 #include "vn_core_link_runtime.h"
@@ -79,12 +80,16 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
     Global::setRemotePlugin(true);
     // The service passes the host's identity enciphered for the controlled side.
     UsbIpLoginInfo::parse(args, [](const QString& text) { return ExtensionEncryptOnString::decrypt(text, true); });
+    UsbIpHelperStart::switchOffAppStores();
     LogLogger::instance().setUsbIpMode(true);
   }
   PushStartup::init();
   AppHelper::initSoftConfig();
   // The helper's hand-over file lives in the application-support folder, known from here on.
-  if (Global::isRemotePlugin()) UsbIpLoginInfo::loadHandOverFile();
+  if (Global::isRemotePlugin()) {
+    UsbIpLoginInfo::loadHandOverFile();
+    UsbIpHelperStart::applyThemeMode(UsbIpLoginInfo::current());
+  }
   co_await AppHelper::initLogger();
   if (owned().finished) co_return false;
   co_await defaultSecurityContextInitPexaSSLCert();

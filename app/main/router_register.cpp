@@ -27,6 +27,7 @@
 #include "pc_login_page.h"
 #include "pexa_router.h"
 #include "pexa_safe_convert.h"
+#include "plugin_connect_widget.h"
 #include "projection_widget.h"
 #include "provider_scope.h"
 #include "qrcode_auth_login_widget.h"
@@ -34,6 +35,7 @@
 #include "self_client_widgets.h"
 #include "setup_general_sections.h"
 #include "setup_widget.h"
+#include "usbip_login_info.h"
 #include "vn_logger.h"
 #include "vn_unknown_page.h"
 
@@ -191,6 +193,16 @@ void RouterRegister::init() {
               host);
         },
         parent);
+  });
+  // The USB-over-IP helper's one screen: the feature's connect screen for the host its start
+  // arguments name, standing alone under the helper's title bar.
+  IndexPage::setPageBuilder(u"usbipConnect"_s, [](IndexPage&, QWidget* parent) -> QWidget* {
+    const UsbIpLoginInfo& login = UsbIpLoginInfo::current();
+    PluginConnectWidget::Params params;
+    params.isStandalone = true;
+    params.keyCode = login.windowKey();
+    params.usbipLoginInfo = login;
+    return new PluginConnectWidget(std::move(params), parent);
   });
   // The settings' unattended switch switches through the home page's operation.
   HomeUnattended::installSwitchHooks();

@@ -6,11 +6,14 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -21,6 +24,7 @@
 #include "file_transfers.h"
 #include "scenario_rules.h"
 #include "standin_calls.h"
+#include "standin_core.h"
 #include "standin_export.h"
 #include "standin_records.h"
 #include "vn_core_link_types.h"
@@ -208,18 +212,112 @@ VN_STANDIN_EXPORT void* control_file_get_property(uint32_t id, int32_t prop) {
 namespace {
 
 // With VN_STANDIN_USBIP_AUTO set (the demo stack sets it) the USB feature answers as the core
-// does: a device status event of the plug-in some time after a request.
+// does: a device status event of the plug-in some time after a request, and while a device is
+// mapped its traffic counters once a second.
 bool usbipAuto() { return !qEnvironmentVariableIsEmpty("VN_STANDIN_USBIP_AUTO"); }
 
-QJsonObject usbipStatusPost(uint32_t id, const QString& busId, int status) {
+QJsonObject usbipPost(uint32_t id, int type, int status, const QString& text) {
   return QJsonObject{{u"cmd"_s, u"post"_s},
                      {u"header"_s, QJsonObject{{u"scope"_s, 6},
-                                               {u"type"_s, 1},
+                                               {u"type"_s, type},
                                                {u"id"_s, static_cast<qint64>(id)},
                                                {u"reserved"_s, 0},
                                                {u"args"_s, QJsonArray{QJsonObject{{u"h"_s, status}, {u"l"_s, 0}}}}}},
-                     {u"payload"_s, QJsonArray{QJsonObject{{u"text"_s, busId}}}}};
+                     {u"payload"_s, QJsonArray{QJsonObject{{u"text"_s, text}}}}};
 }
+QJsonObject usbipStatusPost(uint32_t id, const QString& busId, int status) { return usbipPost(id, 1, status, busId); }
+
+// What the automatic USB feature does: per bus id the outcome of a map request ("mapped", "error"
+// or "silent" for no answer), the delay of an unmap's answer, and the devices it counts traffic
+// for. Set through the control command {"cmd":"usbip", "busid", "outcome"} or
+// {"cmd":"usbip", "unmap_delay_ms"}.
+class UsbipAutoFeature final {
+ public:
+  static UsbipAutoFeature& instance() {
+    static UsbipAutoFeature feature;
+    return feature;
+  }
+  QString outcome(const QString& busId) {
+    std::lock_guard lock(_mutex);
+    return _outcomes.value(busId, u"mapped"_s);
+  }
+  int unmapDelayMs() {
+    std::lock_guard lock(_mutex);
+    return _unmapDelayMs;
+  }
+  QString handle(const QJsonObject& command) {
+    std::lock_guard lock(_mutex);
+    if (command.contains("unmap_delay_ms"_L1)) {
+      _unmapDelayMs = static_cast<int>(std::clamp<qint64>(command.value("unmap_delay_ms"_L1).toInteger(), 0, 60000));
+      return {};
+    }
+    const QString busId = command.value("busid"_L1).toString();
+    const QString outcome = command.value("outcome"_L1).toString();
+    if (busId.isEmpty() || (outcome != "mapped"_L1 && outcome != "error"_L1 && outcome != "silent"_L1)) {
+      return u"usbip needs \"busid\" and \"outcome\" (mapped, error or silent), or \"unmap_delay_ms\""_s;
+    }
+    _outcomes.insert(busId, outcome);
+    return {};
+  }
+  // From the mapped event on, the device's counters grow and are posted once a second.
+  void startCounting(uint32_t id, const QString& busId) {
+    std::lock_guard lock(_mutex);
+    _counted.insert(busId, Counted{id, 0, 0, 0});
+    if (_ticking) return;
+    _ticking = true;
+    std::thread([this] { tick(); }).detach();
+  }
+  void stopCounting(const QString& busId) {
+    std::lock_guard lock(_mutex);
+    _counted.remove(busId);
+  }
+
+ private:
+  struct Counted {
+    uint32_t id = 0;
+    qint64 tick = 0;
+    qint64 recv = 0;
+    qint64 send = 0;
+  };
+  void tick() {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      QHash<uint32_t, QJsonArray> reports;
+      {
+        std::lock_guard lock(_mutex);
+        for (auto it = _counted.begin(); it != _counted.end(); ++it) {
+          Counted& counted = it.value();
+          ++counted.tick;
+          counted.recv += 1536;
+          counted.send += 3072;
+          reports[counted.id].append(QJsonObject{{u"busid"_s, it.key()},
+                                                 {u"tick"_s, counted.tick},
+                                                 {u"recv.count"_s, counted.tick * 4},
+                                                 {u"recv.size"_s, counted.recv},
+                                                 {u"send.count"_s, counted.tick * 8},
+                                                 {u"send.size"_s, counted.send}});
+        }
+      }
+      QList<QJsonObject> posts;
+      for (auto it = reports.cbegin(); it != reports.cend(); ++it) {
+        posts.append(usbipPost(it.key(), 3, 0, QString::fromUtf8(QJsonDocument(it.value()).toJson(QJsonDocument::Compact))));
+      }
+      if (!posts.isEmpty()) vn::core_standin::CorePoster::instance().queue(posts);
+    }
+  }
+
+  std::mutex _mutex;
+  QHash<QString, QString> _outcomes;
+  QHash<QString, Counted> _counted;
+  int _unmapDelayMs = 200;
+  bool _ticking = false;
+};
+
+[[maybe_unused]] const bool kUsbipCommandRegistered = [] {
+  vn::core_standin::extraCommands().insert(
+      u"usbip"_s, [](const QJsonObject& command) { return UsbipAutoFeature::instance().handle(command); });
+  return true;
+}();
 
 }  // namespace
 
@@ -233,7 +331,14 @@ VN_STANDIN_EXPORT int32_t control_usbip_map_device(uint32_t id, const char* devi
                               .toObject()
                               .value(u"busid"_s)
                               .toString();
-    vn::core_standin::CorePoster::instance().queueTimed({{300, usbipStatusPost(id, busId, 3)}});
+    UsbipAutoFeature& feature = UsbipAutoFeature::instance();
+    const QString outcome = feature.outcome(busId);
+    if (outcome == "mapped"_L1) {
+      vn::core_standin::CorePoster::instance().queueTimed({{300, usbipStatusPost(id, busId, 3)}});
+      feature.startCounting(id, busId);
+    } else if (outcome == "error"_L1) {
+      vn::core_standin::CorePoster::instance().queueTimed({{300, usbipStatusPost(id, busId, 6)}});
+    }
   }
   return ret;
 }
@@ -260,8 +365,11 @@ VN_STANDIN_EXPORT int32_t control_usbip_unmap_device_async(uint32_t id, const ch
   const int32_t answeredId = mode == "unknown"_L1 ? requestId + 1000 : requestId;
   const bool postNone = usbipAuto() && result == 0 && busId != nullptr;
   const QString unmapped = busId != nullptr ? QString::fromUtf8(busId) : QString();
-  std::thread([callback, times, answeredId, result, postNone, unmapped, id] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The automatic feature answers after its unmap delay and counts the device no more.
+  const int delayMs = usbipAuto() ? UsbipAutoFeature::instance().unmapDelayMs() : 5;
+  if (postNone) UsbipAutoFeature::instance().stopCounting(unmapped);
+  std::thread([callback, times, answeredId, result, postNone, unmapped, id, delayMs] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     for (int i = 0; i < times; ++i) {
       callback(answeredId, result, "unmapped");
     }

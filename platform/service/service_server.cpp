@@ -156,6 +156,14 @@ void ServiceServer::accept(const Listener& listener) {
 
 void ServiceServer::greet(Peer& peer) {
   peer.greeted = writeAll(peer.fd, lineOf(QJsonObject{{u"hello"_s, peer.endpoint}}));
+  if (peer.greeted && peer.endpoint == u"16309"_s) {
+    // The service's USB-over-IP side is up while it runs: a helper hears so as it connects and
+    // starts following the device table.
+    const QByteArray up = lineOf(QJsonObject{
+        {u"post"_s, QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, UsbipDeviceTable::kServerConnectStatus},
+                                {u"items"_s, QJsonArray{1}}}}});
+    if (!writeAll(peer.fd, up)) closePeer(peer);
+  }
 }
 
 void ServiceServer::closePeer(Peer& peer) {
@@ -271,6 +279,38 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
         } else {
           closePeer(peer);
         }
+      }
+    }
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
+  }
+  if (cmd == u"usbip"_s) {
+    // A change of the USB device table, and or the service's USB-over-IP state ("state"), as the
+    // helpers hear them: 1259 after a change, 1261 with the state.
+    QList<QByteArray> posts;
+    if (command.contains("add"_L1) || command.contains("remove"_L1) || command.contains("change"_L1)) {
+      const QString error = _state.usbip().control(command);
+      if (!error.isEmpty()) return errorAnswer(error);
+      if (_state.usbip().takeChanged()) {
+        posts << lineOf(QJsonObject{{u"post"_s, QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0},
+                                                            {u"id"_s, UsbipDeviceTable::kDeviceChanged},
+                                                            {u"items"_s, QJsonArray{1}}}}});
+      }
+    }
+    if (command.contains("state"_L1)) {
+      posts << lineOf(QJsonObject{{u"post"_s, QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0},
+                                                          {u"id"_s, UsbipDeviceTable::kServerConnectStatus},
+                                                          {u"items"_s, QJsonArray{command.value("state"_L1)}}}}});
+    }
+    if (posts.isEmpty()) return errorAnswer(u"usbip needs \"add\", \"remove\", \"change\" or \"state\""_s);
+    int delivered = 0;
+    for (Peer& peer : _peers) {
+      if (peer.fd < 0 || !peer.greeted || peer.endpoint != u"16309"_s) continue;
+      bool written = true;
+      for (const QByteArray& post : posts) written = written && writeAll(peer.fd, post);
+      if (written) {
+        ++delivered;
+      } else {
+        closePeer(peer);
       }
     }
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});

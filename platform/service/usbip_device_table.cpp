@@ -104,6 +104,39 @@ void UsbipDeviceTable::setField(const QString& busId, const QString& key, const 
   _changed = true;
 }
 
+QString UsbipDeviceTable::control(const QJsonObject& command) {
+  if (command.value("add"_L1).isObject()) {
+    const QJsonObject record = command.value("add"_L1).toObject();
+    const QString busId = record.value(u"Detail"_s).toObject().value(u"busid"_s).toString();
+    if (busId.isEmpty()) return u"usbip \"add\" needs a record with \"Detail\".\"busid\""_s;
+    const qsizetype at = indexOf(busId);
+    if (at >= 0) {
+      _devices.replace(at, record);
+    } else {
+      _devices.append(record);
+    }
+    _changed = true;
+    return {};
+  }
+  if (command.value("remove"_L1).isString()) {
+    const qsizetype at = indexOf(command.value("remove"_L1).toString());
+    if (at < 0) return u"usbip \"remove\": no device of that bus id"_s;
+    _devices.removeAt(at);
+    _changed = true;
+    return {};
+  }
+  if (command.value("change"_L1).isObject()) {
+    const QJsonObject change = command.value("change"_L1).toObject();
+    const QString busId = change.value(u"busid"_s).toString();
+    if (indexOf(busId) < 0) return u"usbip \"change\": no device of that bus id"_s;
+    for (auto it = change.begin(); it != change.end(); ++it) {
+      if (it.key() != u"busid"_s && it.key() != u"Detail"_s) setField(busId, it.key(), it.value());
+    }
+    return {};
+  }
+  return u"usbip needs \"add\", \"remove\" or \"change\""_s;
+}
+
 QJsonValue UsbipDeviceTable::answer(const QString& fn, const QJsonArray& args) {
   const QString busId = args.at(0).toString();
   if (fn == u"get_device_status"_s) return QString::fromUtf8(QJsonDocument(_devices).toJson(QJsonDocument::Compact));
@@ -114,8 +147,10 @@ QJsonValue UsbipDeviceTable::answer(const QString& fn, const QJsonArray& args) {
   } else if (fn == u"update_dev_status"_s) {
     const qint64 status = args.at(1).toInteger();
     setField(busId, u"Status"_s, status);
-    // The redirection is up exactly while the device is mapped.
-    setField(busId, u"Connected"_s, status == 3);
+    // The redirection comes up once the device is mapped and stays up while it is being unmapped,
+    // until the unmap ends (none) or fails (error).
+    if (status == 3) setField(busId, u"Connected"_s, true);
+    if (status == 0 || status == 6) setField(busId, u"Connected"_s, false);
     if (status == 0) setField(busId, u"RemoteId"_s, QString());
   } else if (fn == u"update_dev_owner_process_id"_s) {
     setField(busId, u"OwerProcessId"_s, args.at(1).toInteger());

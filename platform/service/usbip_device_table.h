@@ -15,6 +15,8 @@ namespace vn::service_standin {
 class UsbipDeviceTable final {
  public:
   static constexpr int kDeviceChanged = 1259;
+  // Posted to a helper as it connects: the service's USB-over-IP side is up (item 1 is 1).
+  static constexpr int kServerConnectStatus = 1261;
 
   // Devices below `sysfsDir` (".../usb/devices/<busnum>-<port>[.<port>...]" with idVendor and
   // idProduct), then those of `seedPath` (a JSON list of records; a missing file adds none).
@@ -25,6 +27,10 @@ class UsbipDeviceTable final {
   static bool handles(const QString& fn);
   // The answer of such a function; a change sets the changed mark.
   QJsonValue answer(const QString& fn, const QJsonArray& args);
+  // A test's change of the table (control command "usbip"): {"add": record} adds a device or
+  // replaces the one of its bus id, {"remove": bus id} removes one, {"change": {"busid", fields}}
+  // sets the record's fields (its "Detail" stays). An error text, or "" when done.
+  QString control(const QJsonObject& command);
   // Whether the table changed since the last call (and clears the mark).
   bool takeChanged();
 

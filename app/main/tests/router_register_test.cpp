@@ -7,16 +7,20 @@
 #include "app_page_config.h"
 #include "auth_verification_page.h"
 #include "feedback_page.h"
+#include "global.h"
+#include "index_page.h"
 #include "launch_page.h"
 #include "pc_login_page.h"
 #include "pexa_normal_page.h"
 #include "pexa_router_delegate.h"
 #include "pexa_theme.h"
 #include "pexa_router_view.h"
+#include "plugin_connect_widget.h"
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
 #include "router_register.h"
 #include "theme_utils.h"
+#include "usbip_login_info.h"
 #include "version_switch_startup.h"
 #include "miltiple_tab_plugin_connect_widget.h"
 #include "vn_host.h"
@@ -129,6 +133,21 @@ TEST_F(RouterRegisterTest, TheConnectRouteRunsAStandaloneConnectScreenWithItsArg
   EXPECT_EQ(page->connectScreen()->host(), host);
   EXPECT_EQ(page->connectScreen()->pluginType(), PluginType::file);
   EXPECT_EQ(shown->findChild<VNUnknownPage*>(), nullptr);
+}
+
+TEST_F(RouterRegisterTest, TheUsbIpHelpersScreenConnectsTheFeatureOfItsHostUnderItsKey) {
+  UsbIpLoginInfo::parse({u"--mod=remote_plugin"_s, u"--remoteid=R9"_s, u"--hostname=PC-9"_s, u"--pluginname=usbip"_s});
+  Global::setRemotePlugin(true);
+  auto page = std::make_unique<IndexPage>();
+  Global::setRemotePlugin(false);
+  auto* screen = page->findChild<PluginConnectWidget*>();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return screen->host() != nullptr; }, 2000));
+  EXPECT_EQ(screen->host()->remoteId(), u"R9"_s);
+  EXPECT_EQ(screen->pluginType(), PluginType::usbip);
+  EXPECT_EQ(page->findChild<VNUnknownPage*>(), nullptr);
+  page.reset();
+  UsbIpLoginInfo::current() = {};
 }
 
 TEST_F(RouterRegisterTest, TheCreditResultNeedsAMapOfTexts) {

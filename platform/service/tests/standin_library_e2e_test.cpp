@@ -403,16 +403,19 @@ TEST_F(StandinLibraryTest, TheUsbEndpointKeepsTheDeviceTableAndAnnouncesItsChang
     return QJsonObject();
   };
   ASSERT_EQ(table().size(), 3);  // the seed's demo devices
-  const auto changes = [&] {
+  const auto heard = [&](uint32_t id) {
     int n = 0;
     for (const QVariant& message : received) {
       const QVariantList items = message.toList();
       if (items.isEmpty()) continue;
       const auto* header = reinterpret_cast<const vn::service_standin::StandinMsgHeader*>(items.at(0).toLongLong());
-      if (static_cast<uint32_t>(header->args[0]) == 1259u) ++n;
+      if (static_cast<uint32_t>(header->args[0]) == id) ++n;
     }
     return n;
   };
+  const auto changes = [&] { return heard(1259u); };
+  // As it connected, the client heard that the service's USB side is up.
+  ASSERT_TRUE(waitUntil([&] { return heard(1261u) == 1; }));
   library.fn<void (*)(uint32_t, const char*, const char*)>("map_device")(usb, "9-1", "R1");
   EXPECT_EQ(device(u"9-1"_s).value(u"Status"_s).toInt(), 1);
   EXPECT_EQ(device(u"9-1"_s).value(u"RemoteId"_s).toString(), u"R1"_s);
@@ -427,4 +430,13 @@ TEST_F(StandinLibraryTest, TheUsbEndpointKeepsTheDeviceTableAndAnnouncesItsChang
   // Reading the table announces nothing.
   table();
   EXPECT_FALSE(waitUntil([&] { return changes() > 3; }, 300));
+  // A test adds a device and tells the USB side lost: the client hears both.
+  const QJsonObject added = command(
+      {{u"cmd"_s, u"usbip"_s},
+       {u"add"_s, QJsonObject{{u"Detail"_s, QJsonObject{{u"busid"_s, u"6-1"_s}, {u"name"_s, u"Pen"_s}}}, {u"Status"_s, 0}}},
+       {u"state"_s, 0}});
+  EXPECT_EQ(added.value("delivered"_L1).toInt(), 1) << QJsonDocument(added).toJson().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return changes() == 4 && heard(1261u) == 2; }));
+  EXPECT_EQ(device(u"6-1"_s).value(u"Detail"_s).toObject().value(u"name"_s).toString(), u"Pen"_s);
+  EXPECT_TRUE(command({{u"cmd"_s, u"usbip"_s}, {u"remove"_s, u"7-7"_s}}).contains("error"_L1));
 }

@@ -65,7 +65,11 @@ TEST(UsbipDeviceTableTest, ListsThisPcsDevicesByBusIdAndTheSeedsAndFollowsTheCli
   EXPECT_EQ(mapped.value(u"OwerProcessId"_s).toInteger(), 4242);
   EXPECT_EQ(mapped.value(u"Perf"_s).toObject().value(u"send.1s.size"_s).toInteger(), 1024);
   EXPECT_EQ(mapped.value(u"Perf"_s).toObject().value(u"recv.total.size"_s).toInteger(), 512);
+  // The redirection stays up while the device is being unmapped, and goes with the unmap's end.
+  table.answer(u"update_dev_status"_s, {u"9-1"_s, 5});
+  EXPECT_TRUE(record(table, u"9-1"_s).value(u"Connected"_s).toBool());
   table.answer(u"update_dev_status"_s, {u"9-1"_s, 0});
+  EXPECT_FALSE(record(table, u"9-1"_s).value(u"Connected"_s).toBool());
   EXPECT_EQ(record(table, u"9-1"_s).value(u"RemoteId"_s).toString(), QString());
   EXPECT_TRUE(table.takeChanged());
   // An unknown bus id changes nothing.
@@ -74,6 +78,35 @@ TEST(UsbipDeviceTableTest, ListsThisPcsDevicesByBusIdAndTheSeedsAndFollowsTheCli
   const QJsonDocument listed =
       QJsonDocument::fromJson(table.answer(u"get_device_status"_s, {}).toString().toUtf8());
   EXPECT_EQ(listed.array().size(), 3);
+}
+
+TEST(UsbipDeviceTableTest, ATestAddsRemovesAndChangesDevices) {
+  vn::service_standin::UsbipDeviceTable table;
+  const QJsonObject record{{u"Detail"_s, QJsonObject{{u"busid"_s, u"5-1"_s}, {u"name"_s, u"Pen"_s}}},
+                           {u"Status"_s, 0}, {u"Connected"_s, false}, {u"RemoteId"_s, QString()}};
+  EXPECT_EQ(table.control({{u"add"_s, record}}), QString());
+  EXPECT_TRUE(table.takeChanged());
+  // The same bus id again replaces the record.
+  QJsonObject renamed = record;
+  renamed.insert(u"Detail"_s, QJsonObject{{u"busid"_s, u"5-1"_s}, {u"name"_s, u"Stick"_s}});
+  EXPECT_EQ(table.control({{u"add"_s, renamed}}), QString());
+  ASSERT_EQ(table.devices().size(), 1);
+  EXPECT_EQ(table.devices().at(0).toObject().value(u"Detail"_s).toObject().value(u"name"_s).toString(), u"Stick"_s);
+  EXPECT_EQ(table.control({{u"change"_s, QJsonObject{{u"busid"_s, u"5-1"_s}, {u"Status"_s, 3}, {u"Detail"_s, 1}}}}),
+            QString());
+  EXPECT_TRUE(table.takeChanged());
+  EXPECT_EQ(table.devices().at(0).toObject().value(u"Status"_s).toInt(), 3);
+  EXPECT_TRUE(table.devices().at(0).toObject().value(u"Detail"_s).isObject());
+  // Bad commands say why and change nothing.
+  for (const QJsonObject& bad : {QJsonObject{{u"add"_s, QJsonObject{{u"Status"_s, 0}}}},
+                                 QJsonObject{{u"remove"_s, u"7-7"_s}},
+                                 QJsonObject{{u"change"_s, QJsonObject{{u"busid"_s, u"7-7"_s}}}}, QJsonObject{}}) {
+    EXPECT_FALSE(table.control(bad).isEmpty()) << QJsonDocument(bad).toJson().toStdString();
+  }
+  EXPECT_FALSE(table.takeChanged());
+  EXPECT_EQ(table.control({{u"remove"_s, u"5-1"_s}}), QString());
+  EXPECT_TRUE(table.devices().isEmpty());
+  EXPECT_TRUE(table.takeChanged());
 }
 
 }  // namespace

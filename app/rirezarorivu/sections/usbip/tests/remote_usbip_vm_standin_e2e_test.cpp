@@ -135,4 +135,45 @@ TEST_F(RemoteUsbipVMStandinTest, TheCoresOwnAnswersCarryADeviceToMappedAndBack) 
   EXPECT_TRUE(vm->isDestroyed());
 }
 
+TEST_F(RemoteUsbipVMStandinTest, TheCoreCountsAMappedDevicesTrafficAndFollowsItsScriptPerBusId) {
+  const vn::test::ScopedEnv automatic("VN_STANDIN_USBIP_AUTO", "1");
+  ASSERT_TRUE(harness().command({{u"cmd"_s, u"usbip"_s}, {u"busid"_s, u"4-2"_s}, {u"outcome"_s, u"error"_s}}));
+  ASSERT_TRUE(harness().command({{u"cmd"_s, u"usbip"_s}, {u"busid"_s, u"4-3"_s}, {u"outcome"_s, u"silent"_s}}));
+  // A script the core cannot follow is refused.
+  EXPECT_FALSE(harness().command({{u"cmd"_s, u"usbip"_s}, {u"busid"_s, u"4-4"_s}, {u"outcome"_s, u"later"_s}}));
+  ASSERT_EQ(connect(vn::test::makeHost(kHost), PluginType::usbip), 0);
+  ASSERT_TRUE(vn::test::StandinHarness::waitFor(
+      [] { return VNPluginMgr::share().state(PluginType::usbip, kHost) == PluginState::success; }));
+  table->devices = {UsbipTable::device(u"4-1"_s, kHost, S::waitMap, 4242),
+                    UsbipTable::device(u"4-2"_s, kHost, S::waitMap, 4242),
+                    UsbipTable::device(u"4-3"_s, kHost, S::waitMap, 4242)};
+  vm = RemoteUsbipVM::create(kHost, {[] {}, [this] { ++windowsDestroyed; }});
+  vm->onUsbipMsgNotify(1261, {QVariant(), 1});
+  ASSERT_TRUE(vn::test::StandinHarness::waitFor([&] {
+    QCoreApplication::processEvents();
+    return table->find(u"4-1"_s)->status == S::mapped && table->find(u"4-2"_s)->status == S::error;
+  })) << int(table->find(u"4-1"_s)->status) << " " << int(table->find(u"4-2"_s)->status);
+
+  // Once a second the mapped device's counters, growing; the others are not counted.
+  QList<QJsonObject> reports;
+  ASSERT_TRUE(vn::test::StandinHarness::waitFor([&] {
+    QCoreApplication::processEvents();
+    reports.clear();
+    for (const QJsonArray& call : table->calls) {
+      if (call.at(0).toString() != u"update_dev_perf"_s) continue;
+      for (const QJsonValue& report : QJsonDocument::fromJson(call.at(1).toString().toUtf8()).array()) {
+        reports << report.toObject();
+      }
+    }
+    return reports.size() >= 2;
+  }, 10000));
+  EXPECT_EQ(reports.at(0).value(u"busid"_s).toString(), u"4-1"_s);
+  EXPECT_EQ(reports.at(1).value(u"busid"_s).toString(), u"4-1"_s);
+  EXPECT_GT(reports.at(1).value(u"tick"_s).toInteger(), reports.at(0).value(u"tick"_s).toInteger());
+  EXPECT_GT(reports.at(1).value(u"recv.size"_s).toInteger(), reports.at(0).value(u"recv.size"_s).toInteger());
+  EXPECT_GT(reports.at(1).value(u"send.count"_s).toInteger(), reports.at(0).value(u"send.count"_s).toInteger());
+  // The silent one got no answer from the core: still on its way.
+  EXPECT_EQ(table->find(u"4-3"_s)->status, S::mapping);
+}
+
 }  // namespace
