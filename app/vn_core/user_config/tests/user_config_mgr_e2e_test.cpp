@@ -226,10 +226,14 @@ TEST_F(UserConfigE2eTest, VerificationCallsEndInTheirNeutralResults) {
                     {u"body"_s, u""_s}});
   EXPECT_FALSE(await(manager.verifyContactCheckCode(u"1234"_s, u"email"_s, u"a@b"_s)).has_value());
   // A 200 is not the acceptance.
+  standin().script({{u"path"_s, u"/users/verify/check-code"_s}, {u"times"_s, 1}, {u"status"_s, 200},
+                    {u"body"_s, QJsonObject{}}});
   const auto notAccepted = await(manager.verifyContactCheckCode(u"1234"_s, u"email"_s, u"a@b"_s));
   ASSERT_TRUE(notAccepted.has_value());
   EXPECT_EQ(notAccepted->response->statusCode, 200);
 
+  standin().script({{u"path"_s, u"/password/verification"_s}, {u"times"_s, 1}, {u"status"_s, 200},
+                    {u"body"_s, QJsonObject{{u"verified"_s, true}}}});
   EXPECT_TRUE(await(manager.verifyLoginPassword(u"acc"_s, u"s3cret"_s)));
   standin().script({{u"path"_s, u"/password/verification"_s}, {u"times"_s, 1}, {u"status"_s, 401}});
   EXPECT_FALSE(await(manager.verifyLoginPassword(u"acc"_s, u"s3cret"_s)));

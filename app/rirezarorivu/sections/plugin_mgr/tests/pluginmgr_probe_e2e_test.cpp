@@ -6,6 +6,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -144,12 +145,22 @@ TEST(PluginMgrProbeTest, DrivesAHostsFileConnector) {
       "connect file {\"remote_id\":\"F1\"}\nengine F1\nfile F1 renameRemote C:/a C:/b\nfile F1 progress\n"
       "file F1 deleteQueue\nfile F1 enumRemote C:/\nfile F1 speedLimit 100\nfile F1 bogus\nfile F9 progress\n");
   // Answers of the worker and of one-off threads arrive in any order: the probe prints each when
-  // it comes. The feature's one event, its first, comes from the core at connect and reaches the
-  // printing engine only when it lands after "engine F1" attached it (the file listener drops an
-  // event with no engine to take it), so it may be there once or not at all.
+  // it comes. The feature's events come from the core's own thread: its first at connect, which
+  // reaches the printing engine only when it lands after "engine F1" attached it (the file
+  // listener drops an event with no engine to take it), and the rename's outcome, which may land
+  // after the probe has ended. Each may be there once or not at all, and no other.
   QStringList out = result.out;
-  const qsizetype events = out.removeIf([](const QString& line) { return line.startsWith(u"engine on"_s); });
-  EXPECT_LE(events, 1) << result.out.join(u'|').toStdString();
+  QStringList events;
+  out.removeIf([&events](const QString& line) {
+    if (!line.startsWith(u"engine on"_s)) return false;
+    events.append(line);
+    return true;
+  });
+  for (const QString& event : events) {
+    EXPECT_TRUE(event == u"engine onPluginRun 101"_s || event == u"engine onRenameRemoteFile C:/a C:/b false"_s)
+        << event.toStdString();
+  }
+  EXPECT_EQ(QSet<QString>(events.begin(), events.end()).size(), events.size()) << result.out.join(u'|').toStdString();
   out.sort();
   EXPECT_EQ(out, (QStringList{u"connect file F1 0"_s, u"engine F1"_s, u"error: no file connector: F9"_s,
                               u"error: unknown file operation: bogus"_s, u"file deleteQueue true"_s,

@@ -117,6 +117,9 @@ TEST_F(VerifyRequestsTest, EachRequestReachesItsHostKindAndPathWithItsParameters
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
+    // The stand-in checks codes and passwords itself; this case is about what travels, so each
+    // call is answered as accepted.
+    standin().script({{u"path"_s, c.path}, {u"times"_s, 1}, {u"status"_s, 200}, {u"body"_s, QJsonObject{}}});
     EXPECT_EQ(fire(c.request).statusCode, 200);
     const QJsonObject call = lastCall();
     EXPECT_EQ(call.value(u"host"_s).toString(), c.host);

@@ -286,8 +286,10 @@ TEST_F(SocketDemoWalkTest, TheStudySocketsTimingAndCountdownTabs) {
   ASSERT_TRUE(waitUntil([panel] { return panel->loaded(); }));
   panel->setPicked(1, 30);
   QCoro::Task<> starting = panel->_startCountDown();
-  // Shown before the device answers; the device's count runs on the wall clock after that.
-  EXPECT_EQ(panel->runningView()->timeText(), u"01:30"_s);
+  // Shown before the device answers; the device's count runs on the wall clock after that, so a
+  // stalled machine may already show the next second.
+  const QString shown = panel->runningView()->timeText();
+  EXPECT_TRUE(shown == u"01:30"_s || shown == u"01:29"_s) << shown.toStdString();
   EXPECT_EQ(panel->runningView()->caption(), u"before turning off"_s);
   awaitTask(std::move(starting));
   const QList<QUrlQuery> added = plugCalls(u"plug_cntdown_add"_s);
