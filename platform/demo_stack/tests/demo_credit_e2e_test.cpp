@@ -8,6 +8,8 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtGui/QImage>
 
 // The reader's results as UTF-8 text.
@@ -587,10 +589,19 @@ TEST_P(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   EXPECT_TRUE(confirmationInLook(*confirm)) << "the confirmation is not drawn in the " << GetParam() << " look";
   const std::optional<QPoint> back = modalCancel(*confirm);
   ASSERT_TRUE(back.has_value());
-  const qsizetype writesBefore = serviceCalls(u"set_config"_s).size();
+  // The settings the dialog writes; the app's own update check writes "showupdatetip" whenever it
+  // answers, which is no write of the dialog's.
+  const auto dialogWrites = [this] {
+    qsizetype writes = 0;
+    for (const QJsonArray& call : serviceCalls(u"set_config"_s)) {
+      if (!QJsonDocument(call).toJson().contains("showupdatetip")) ++writes;
+    }
+    return writes;
+  };
+  const qsizetype writesBefore = dialogWrites();
   ASSERT_TRUE(clickUntil(*back, [&] { return !modalConfirm().has_value(); }));
   EXPECT_TRUE(shown({u"Allow remote access"_s, u"允许远程访问"_s}));
-  EXPECT_EQ(serviceCalls(u"set_config"_s).size(), writesBefore);
+  EXPECT_EQ(dialogWrites(), writesBefore);
 
   // With ID access switched off as well (in the opened methods card) the question is the blocking one.
   click(methods->area.center());
@@ -611,7 +622,7 @@ TEST_P(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   const std::optional<QPoint> backAgain = modalCancel(*confirm);
   ASSERT_TRUE(backAgain.has_value());
   ASSERT_TRUE(clickUntil(*backAgain, [&] { return !modalConfirm().has_value(); }));
-  EXPECT_EQ(serviceCalls(u"set_config"_s).size(), writesBefore);
+  EXPECT_EQ(dialogWrites(), writesBefore);
   ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
                          [&] { return shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }));
 
