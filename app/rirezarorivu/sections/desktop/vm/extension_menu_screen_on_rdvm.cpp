@@ -84,6 +84,26 @@ QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks) {
   for (QCoro::Task<>& task : tasks) co_await std::move(task);
 }
 
+// The session window's own frame, the place split windows are laid out from; a window the
+// registry cannot name, or a frame it cannot read, counts as the default session window.
+QCoro::Task<QRectF> ownWindowFrame(RemoteDesktopVMServices& services) {
+  QRectF frame(100, 100, 1000, 640);
+  const std::optional<QString> own = services.subWindowId();
+  bool isNumber = false;
+  const qint64 windowId = own ? own->toLongLong(&isNumber) : 0;
+  if (isNumber && windowId > 0) {
+    QCoro::Task<QVariantMap> reading = services.windowFrame(windowId);
+    const QVariantMap answer = co_await std::move(reading);
+    const auto value = [&answer](const QString& name, double fallback) {
+      bool ok = false;
+      const double number = answer.value(name).toString().toDouble(&ok);
+      return ok ? number : fallback;
+    };
+    frame = QRectF(value(u"x"_s, 100), value(u"y"_s, 100), value(u"width"_s, 1000), value(u"height"_s, 640));
+  }
+  co_return frame;
+}
+
 }  // namespace
 
 bool RemoteDesktopVM::supportsSplitScreen() const {
@@ -153,20 +173,8 @@ QCoro::Task<> RemoteDesktopVM::switchSplitScreen(bool enable, bool withClose) {
         splitScreenOriginalTitle = title;
         multipleTabController->setTitle(key, title + u"("_s + l10n().rdMenuMainscreen() + u")"_s);
       }
-      QRectF frame(100, 100, 1000, 640);
-      const std::optional<QString> own = services.subWindowId();
-      bool isNumber = false;
-      const qint64 windowId = own ? own->toLongLong(&isNumber) : 0;
-      if (isNumber && windowId > 0) {
-        QCoro::Task<QVariantMap> reading = services.windowFrame(windowId);
-        const QVariantMap answer = co_await std::move(reading);
-        const auto value = [&answer](const QString& name, double fallback) {
-          bool ok = false;
-          const double number = answer.value(name).toString().toDouble(&ok);
-          return ok ? number : fallback;
-        };
-        frame = QRectF(value(u"x"_s, 100), value(u"y"_s, 100), value(u"width"_s, 1000), value(u"height"_s, 640));
-      }
+      QCoro::Task<QRectF> framing = ownWindowFrame(services);
+      const QRectF frame = co_await std::move(framing);
       for (int i = 1; i < p.screenCount; ++i) {
         QCoro::Task<> opening = openSplitScreen(i, frame.translated(kSplitOffset * i, kSplitOffset * i));
         co_await std::move(opening);
@@ -319,21 +327,9 @@ QCoro::Task<> RemoteDesktopVM::switchSplitScreenIndex(int screenIndex) {
     if (p.splitScreenEnable) {
       if (!p.splitScreenEnableList.contains(screenIndex)) {
         if (screenIndex != 0) {
-          QRectF frame(100, 100, 1000, 640);
           RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
-          const std::optional<QString> own = services.subWindowId();
-          bool isNumber = false;
-          const qint64 windowId = own ? own->toLongLong(&isNumber) : 0;
-          if (isNumber && windowId > 0) {
-            QCoro::Task<QVariantMap> reading = services.windowFrame(windowId);
-            const QVariantMap answer = co_await std::move(reading);
-            const auto value = [&answer](const QString& name, double fallback) {
-              bool ok = false;
-              const double number = answer.value(name).toString().toDouble(&ok);
-              return ok ? number : fallback;
-            };
-            frame = QRectF(value(u"x"_s, 100), value(u"y"_s, 100), value(u"width"_s, 1000), value(u"height"_s, 640));
-          }
+          QCoro::Task<QRectF> framing = ownWindowFrame(services);
+          const QRectF frame = co_await std::move(framing);
           const qreal shift = kSplitOffset * p.splitScreenEnableList.size();
           QCoro::Task<> opening = openSplitScreen(screenIndex, frame.translated(shift, shift));
           co_await std::move(opening);
