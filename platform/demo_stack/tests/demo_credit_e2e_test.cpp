@@ -614,8 +614,10 @@ TEST_P(DemoFirstAuthE2eTest, TheFirstSignInOpensTheDialogOnceAndTheServiceWrites
   ASSERT_TRUE(clickUntil(QPoint(title->area.left() + 560 - 16 - 18, idRow->area.center().y()),
                          [&] { return !shown({u"1 enabled"_s, u"已开启1项"_s}).has_value(); }))
       << joined(shownTexts()).toStdString();
-  done = doneButton(*title);
-  ASSERT_TRUE(done.has_value());
+  // The card settles after the switch (and a loaded machine may still show its toast) before
+  // the lowest text is the one above the button.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (done = doneButton(*title)).has_value(); }, 10000))
+      << joined(shownTexts()).toStdString();
   ASSERT_TRUE(clickUntil(*done, [&] { return (confirm = modalConfirm()).has_value(); }));
   EXPECT_FALSE(photo(u"blockingConfirmation"_s).isEmpty());
   EXPECT_TRUE(confirmationInLook(*confirm)) << "the confirmation is not drawn in the " << GetParam() << " look";

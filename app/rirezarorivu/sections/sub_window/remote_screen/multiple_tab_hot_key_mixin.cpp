@@ -91,6 +91,9 @@ bool hotKeyReportHookedKey(const QKeyEvent& event) {
   const LogicalKeyId key = HardwareKeyboard::logicalKeyOf(event);
   const int keyCode = key == 0 ? 0 : pexa_keyboard_define::getPexaKey(key);
   if (keyCode == 0) return false;
+  // X reports a held key as a release and a press per repeat; a native hook sees only the
+  // repeated presses, and the release of a repeat would let go of a key that is still down.
+  if (event.type() == QEvent::KeyRelease && event.isAutoRepeat()) return true;
   QCborMap payload;
   payload.insert(u"keyCode"_s, keyCode);
   payload.insert(u"isDown"_s, event.type() == QEvent::KeyPress);
@@ -228,13 +231,22 @@ void MultipleTabMenuController::resetKeysState() {
 }
 
 bool MultipleTabMenuController::_handKeyboardEventWindows(bool isDown, LogicalKeyId key) {
+  // A held key repeats as further presses. When its first press fired a hot key the repeats are
+  // the hot key's too: handed on, they would reach whichever session is selected after it ran.
+  if (isDown && pressedKeys.contains(key) && firedHotKeyKeys.contains(key)) return true;
   if (isDown && !pressedKeys.contains(key)) {
     pressedKeys.append(key);
   } else if (!isDown) {
     pressedKeys.removeAll(key);
+    firedHotKeyKeys.removeAll(key);
   }
-  if (pressedKeys.isEmpty()) isHotKeyHit = false;
-  return _checkHotKeyPress();
+  if (pressedKeys.isEmpty()) {
+    isHotKeyHit = false;
+    firedHotKeyKeys.clear();
+  }
+  const bool fired = _checkHotKeyPress();
+  if (fired && isDown && !firedHotKeyKeys.contains(key)) firedHotKeyKeys.append(key);
+  return fired;
 }
 
 bool MultipleTabMenuController::_checkHotKeyPress() {

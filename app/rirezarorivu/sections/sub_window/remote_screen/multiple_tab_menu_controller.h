@@ -152,6 +152,8 @@ class MultipleTabMenuController final : public QObject {
   std::map<HotKey, KeyLists> hotKeyList;
   std::map<KeyboardMapType, KeyboardMapType> keyboardMap;
   QList<LogicalKeyId> pressedKeys;
+  // Keys whose press completed a hot key that fired; their repeats while held stay here.
+  QList<LogicalKeyId> firedHotKeyKeys;
   bool isHotKeyHit = false;
   bool canCheckCombinationsKey = true;
   void initHotKeyAll();

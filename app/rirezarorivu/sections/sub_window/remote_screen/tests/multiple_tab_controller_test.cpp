@@ -340,18 +340,30 @@ TEST_F(MultipleTabHotKeyTest, ASingleHotKeyFiresOnceUntilEveryKeyIsUp) {
   key(w, true);
   EXPECT_TRUE(tabs.pressedKeys.contains(w));
   EXPECT_FALSE(tabs.canCheckCombinationsKey);
-  const int sentBefore = keysSent();
   settle();  // the close action runs on the next turn
+  for (auto& session : sessions) session.keys.clear();
   key(w, true);  // auto-repeat while held
+  key(w, true);
   settle();
   EXPECT_FALSE(tabs.canCheckCombinationsKey);
+  EXPECT_EQ(keysSent(), 0) << "a repeat of the hot key's own key went on to a session";
   key(w, false);
   key(logical_key::kAltLeft, false);
   EXPECT_TRUE(tabs.pressedKeys.isEmpty());
   key(logical_key::kAltLeft, true);
   key(w, true);
   EXPECT_FALSE(tabs.canCheckCombinationsKey) << "the combination fires again after a full release";
-  EXPECT_GE(keysSent(), sentBefore);
+}
+
+TEST_F(MultipleTabHotKeyTest, APlainKeysRepeatsStillReachTheSession) {
+  makeWithSessions();
+  const LogicalKeyId a = logical_key::fromCharacter(U'a');
+  key(a, true);
+  key(a, true);
+  key(a, false);
+  const std::pair<qint64, bool> down{codeOf(a), true};
+  const std::pair<qint64, bool> up{codeOf(a), false};
+  EXPECT_EQ(sessions[0].keys, (QList<std::pair<qint64, bool>>{down, down, up}));
 }
 
 TEST_F(MultipleTabHotKeyTest, WithHotKeysOffEveryKeyReachesTheSession) {
@@ -418,6 +430,19 @@ TEST_F(MultipleTabHotKeyTest, AHookedWindowsKeysReachTheControllerAsItsEnginesKe
   EXPECT_TRUE(hook.reportKey(threeUp));
   settle();
   EXPECT_FALSE(tabs.pressedKeys.contains(logical_key::fromCharacter(U'3')));
+
+  // Held, X repeats W as a release and a press; the hook takes the release and reports nothing.
+  const QKeyEvent wDown(QEvent::KeyPress, Qt::Key_W, Qt::AltModifier, u"w"_s);
+  const QKeyEvent wRepeatUp(QEvent::KeyRelease, Qt::Key_W, Qt::AltModifier, u"w"_s, true);
+  const QKeyEvent wRepeatDown(QEvent::KeyPress, Qt::Key_W, Qt::AltModifier, u"w"_s, true);
+  EXPECT_TRUE(hook.reportKey(wDown));
+  settle();
+  for (auto& session : sessions) session.keys.clear();
+  EXPECT_TRUE(hook.reportKey(wRepeatUp));
+  EXPECT_TRUE(hook.reportKey(wRepeatDown));
+  settle();
+  EXPECT_TRUE(tabs.pressedKeys.contains(logical_key::fromCharacter(U'w')));
+  EXPECT_EQ(keysSent(), 0) << "the repeat of the closing Alt+W reached a session";
 }
 
 }  // namespace

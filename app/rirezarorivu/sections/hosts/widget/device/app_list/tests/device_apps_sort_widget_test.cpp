@@ -185,9 +185,19 @@ TEST_F(DeviceAppsSortWidgetTest, TheMenuOpensPinsAndMakesAShortcutWithItsTrackin
   host->info = QCborMap{{u"name"_s, u"a/b:c"_s}};
   auto* strip = new DeviceAppListWidget({.host = host, .itemCount = 4}, root.get());
   strip->show();
-  EXPECT_TRUE(vn::test::waitUntil([&] { return !strip->findChildren<AppItemWidget*>().isEmpty(); }));
   ASSERT_TRUE(vn::test::waitUntil([&] { return host->quickAppList().size() == 1; }));
-  AppItemWidget* cell = strip->findChildren<AppItemWidget*>().first();
+  // The strip first shows dimmed placeholders, which have no menu, and rebuilds once the apps
+  // arrive; on a loaded machine that rebuild can come after the list is filled.
+  AppItemWidget* cell = nullptr;
+  ASSERT_TRUE(vn::test::waitUntil([&] {
+    for (AppItemWidget* candidate : strip->findChildren<AppItemWidget*>()) {
+      if (candidate->parentWidget() && candidate->parentWidget()->objectName() == u"DeviceAppSecondTapWidget"_s) {
+        cell = candidate;
+        return true;
+      }
+    }
+    return false;
+  }));
   EXPECT_EQ(menuTitles(cell), (QStringList{u"Open"_s, u"Pin to Top"_s, u"Add desktop shortcut"_s}));
   EXPECT_EQ(AppSecondTapMenusMgr::share().menus.lastOptions()->width, 140);
   EXPECT_EQ(AppSecondTapMenusMgr::share().menus.lastOptions()->height, 150);
