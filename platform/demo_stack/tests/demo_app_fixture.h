@@ -176,7 +176,9 @@ class DemoAppTest : public TempDirTest {
     }
     click(deviceEntry ? deviceEntry->area.center() : QPoint(62, 136));
 
-    // The live host's row in the host table.
+    // The live host's row in the host table. Once the host has been tapped (the first click of a
+    // double click), its side panel right of the table stays open and titles itself with the
+    // host's name too; a click on that title opens nothing, so the row is the leftmost of them.
     std::optional<ShownText> row;
     QImage page;
     ASSERT_TRUE(waitUntil(
@@ -184,7 +186,8 @@ class DemoAppTest : public TempDirTest {
           row.reset();
           page = mainWindow().second;
           for (const ShownText& shown : shownTexts()) {
-            if (shown.text == hostName && page.rect().contains(shown.area)) row = shown;
+            if (shown.text != hostName || !page.rect().contains(shown.area)) continue;
+            if (!row || shown.area.left() < row->area.left()) row = shown;
           }
           return row.has_value();
         },

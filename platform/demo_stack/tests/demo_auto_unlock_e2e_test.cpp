@@ -186,10 +186,6 @@ TEST_F(DemoAutoUnlockE2eTest, ALockedRemoteIsUnlockedWithThePasswordSavedThrough
   QSet<std::pair<QString, qint64>> earlier;
   for (const auto& [pid, args] : coreCalls(QString())) earlier.insert({pid, args.at(0).toInteger()});
   LiveHost again;
-  // Known fault, open: after this session's window has closed, clicks on the main window's host
-  // table reach no row, so the host cannot be opened a second time on the stack. Until it is
-  // mended the second session is not run; the skip keeps it visible.
-  GTEST_SKIP() << "reopening the host after its session closed: the host table takes no click";
   openLiveHost(QString::fromUtf16(kLiveHostName), QString::fromUtf16(kLiveHostId), again);
   if (HasFatalFailure()) return;
   std::optional<std::pair<QString, qint64>> second;
