@@ -10,6 +10,7 @@
 #include "guarded_zone.h"
 #include "device_information_native.h"
 #include "file_drag_native.h"
+#include "window_management.h"
 #include "floating_ball_native.h"
 #include "max_fps_native.h"
 #include "vn_rdp_native.h"
@@ -85,8 +86,9 @@ int main(int argc, char** argv) {
     installNoticeWindowRoots();
     AiConversationWebViewList::install();
     vn::app::installPluginOpenerServices();
-    // The view plug-in's native side serves the session's textures; drops attach per window.
-    vn::plugins::uikit_texture::install(nullptr);
+    // The view plug-in's native side serves the session's textures; a page that takes dropped
+    // files registers the engine's window, made after this.
+    vn::plugins::uikit_texture::installForEngineWindow([] { return vn::toolkit::WindowManagement::instance().window(); });
     // An RDP session's page lives in its session window, so its engine serves the RDP client.
     vn::plugins::vn_rdp::install();
     PluginConnectScreens::install();

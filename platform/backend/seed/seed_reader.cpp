@@ -244,7 +244,8 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
                 {u"local_fastcode"_s, u"remote_id"_s, u"mac"_s, u"owner_id"_s, u"create_time"_s,
                  u"statuscode"_s, u"is_share"_s, u"client"_s, u"limit_control"_s, u"license"_s,
                  u"info"_s, u"client_id"_s, u"pc_name"_s, u"state"_s, u"is_connected"_s,
-                 u"is_silent_operation"_s, u"live"_s, u"file_speed_cap"_s, u"file_flash_path"_s})) {
+                 u"is_silent_operation"_s, u"live"_s, u"file_speed_cap"_s, u"file_flash_path"_s,
+                 u"also_in"_s})) {
     return false;
   }
   const auto remoteId = idText(host.value(u"remote_id"_s));
@@ -289,18 +290,46 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
     return fault(pointer + u"/file_flash_path"_s,
                  u"host "_s + quoted(*remoteId) + u": \"file_flash_path\" is a text"_s);
   }
+  // Other accounts that list the host as well (one PC signed in to two accounts over time); each
+  // holds a copy without the owner's groups.
+  QStringList holders{*owner};
+  const QJsonValue alsoIn = host.value(u"also_in"_s);
+  if (!alsoIn.isUndefined() && !alsoIn.isArray()) {
+    return fault(pointer + u"/also_in"_s, u"host "_s + quoted(*remoteId) + u": \"also_in\" is a list of user ids"_s);
+  }
+  const QJsonArray others = alsoIn.toArray();
+  for (qsizetype i = 0; i < others.size(); ++i) {
+    const auto other = idText(others.at(i));
+    if (!other || !_seed._byUser.contains(*other) || holders.contains(*other)) {
+      return fault(pointer + u"/also_in/"_s + QString::number(i),
+                   u"host "_s + quoted(*remoteId) + u": also_in names no other account once"_s);
+    }
+    holders << *other;
+  }
   QJsonObject wire = host;
   wire.remove(u"live"_s);
   wire.remove(u"file_speed_cap"_s);
   wire.remove(u"file_flash_path"_s);
-  if (!flashPath.toString().isEmpty()) _seed._byUser[*owner].fileFlashPaths.insert(*remoteId, flashPath.toString());
-  if (cap.toInteger(0) > 0) _seed._byUser[*owner].fileSpeedCaps.insert(*remoteId, cap.toInteger(0));
-  if (host.value(u"live"_s).toBool()) _seed._byUser[*owner].liveHosts.append(*remoteId);
+  wire.remove(u"also_in"_s);
   wire.insert(u"remote_id"_s, *remoteId);
   wire.insert(u"owner_id"_s, *owner);
-  _seed._byUser[*owner].hosts.append(wire);
+  for (const QString& holder : std::as_const(holders)) {
+    SeedAccountData& data = _seed._byUser[holder];
+    if (!flashPath.toString().isEmpty()) data.fileFlashPaths.insert(*remoteId, flashPath.toString());
+    if (cap.toInteger(0) > 0) data.fileSpeedCaps.insert(*remoteId, cap.toInteger(0));
+    if (host.value(u"live"_s).toBool()) data.liveHosts.append(*remoteId);
+    if (holder == *owner) {
+      data.hosts.append(wire);
+      continue;
+    }
+    QJsonObject copy = wire;
+    QJsonObject info = copy.value(u"info"_s).toObject();
+    info.remove(u"tag_ids"_s);
+    if (copy.contains(u"info"_s)) copy.insert(u"info"_s, info);
+    data.hosts.append(copy);
+  }
   _hostPointer.insert(*remoteId, pointer);
-  _hostOwner.insert(*remoteId, *owner);
+  _hostHolders.insert(*remoteId, holders);
   return true;
 }
 
@@ -334,7 +363,8 @@ bool SeedReader::readDevice(const QJsonValue& device) {
                                                quoted(hostCode) + u", not "_s +
                                                quoted(fastcode.mid(1)));
   }
-  _seed._byUser[userId].thisPcRemoteId = *remoteId;
+  // Every account that lists this PC's host knows it as this PC when it binds.
+  for (const QString& holder : _hostHolders.value(*remoteId)) _seed._byUser[holder].thisPcRemoteId = *remoteId;
   _seed._deviceLoginInfo = {{u"account"_s, account},
                             {u"fastcode"_s, fastcode},
                             {u"remoteid"_s, *remoteId},
@@ -364,7 +394,7 @@ bool SeedReader::onlyKeys(const QJsonObject& object, const QString& pointer,
 }
 
 bool SeedReader::isHostOf(const QString& remoteId, const QString& userId) const {
-  return _hostOwner.value(remoteId) == userId;
+  return _hostHolders.value(remoteId).contains(userId);
 }
 
 int SeedReader::lineOf(const QString& pointer) const {

@@ -5,6 +5,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 #include <optional>
@@ -68,7 +69,7 @@ class SeedReader {
   QHash<QString, Group> _groups;            // tag id -> group
   QList<QString> _groupOrder;
   QHash<QString, QString> _hostPointer;  // remote id -> pointer of the host
-  QHash<QString, QString> _hostOwner;    // remote id -> user id
+  QHash<QString, QStringList> _hostHolders;  // remote id -> the accounts that list it, owner first
 };
 
 }  // namespace vn::backend

@@ -104,6 +104,38 @@ TEST_F(StandinSeedTest, ServesGroupsAsATreeWithTheirHostsComputed) {
   EXPECT_EQ(seed->accounts().at(0).passwordMd5, u"03cebfc4387fd758d4fc2a2c0cebe111"_s);
 }
 
+// A host listed by a second account: both hold it, the second without the owner's groups but with
+// the stand-in facts, and the second knows this PC's host as its own when it binds.
+TEST_F(StandinSeedTest, AHostAlsoInAnotherAccountIsListedByBoth) {
+  writeFile(u"secrets.json"_s, R"({"accounts": {"ann": {"password": "pw-ann"}, "bo": {"password": "pw-bo"}}})");
+  QStringList lines = baseSeed();
+  lines[3] = uR"(     "recents": [{"target": "100", "object_type": "remote"}]}, {"name": "bo", "userid": "2", "mobile_grants": ["101"]})"_s;
+  lines[11] = uR"(    {"remote_id": "100", "owner_id": "1", "also_in": ["2"], "info": {"tag_ids": "10"}},)"_s;
+  lines[12] = uR"(    {"remote_id": "101", "owner_id": "1", "also_in": [2], "file_flash_path": "C:\\Drop", "live": true, "info": {"tag_ids": "11,12"}},)"_s;
+  QString error;
+  const auto seed = load(lines, &error);
+  ASSERT_TRUE(seed) << error.toStdString();
+  const SeedAccountData* ann = seed->forUser(u"1"_s);
+  const SeedAccountData* bo = seed->forUser(u"2"_s);
+  ASSERT_TRUE(ann && bo);
+  EXPECT_EQ(ann->hosts.size(), 3);
+  ASSERT_EQ(bo->hosts.size(), 2);
+  EXPECT_EQ(bo->hosts.at(0).value(u"remote_id"_s).toString(), u"100"_s);
+  EXPECT_EQ(bo->hosts.at(1).value(u"owner_id"_s).toString(), u"1"_s);
+  EXPECT_FALSE(bo->hosts.at(1).contains(u"also_in"_s));
+  EXPECT_FALSE(bo->hosts.at(1).value(u"info"_s).toObject().contains(u"tag_ids"_s));
+  EXPECT_EQ(ann->hosts.at(1).value(u"info"_s).toObject().value(u"tag_ids"_s).toString(), u"11,12"_s);
+  EXPECT_EQ(bo->notGroupedGroup.value(u"remote_ids"_s).toArray(), (QJsonArray{u"100"_s, u"101"_s}));
+  EXPECT_TRUE(bo->groups.isEmpty());
+  EXPECT_EQ(bo->fileFlashPaths.value(u"101"_s), u"C:\\Drop"_s);
+  EXPECT_EQ(ann->fileFlashPaths.value(u"101"_s), u"C:\\Drop"_s);
+  EXPECT_EQ(bo->liveHosts, QStringList{u"101"_s});
+  // The grant of a held host is the holder's own.
+  EXPECT_EQ(bo->hosts.at(1).value(u"is_mob_granted"_s).toInt(), 1);
+  EXPECT_EQ(bo->thisPcRemoteId, u"100"_s);
+  EXPECT_EQ(ann->thisPcRemoteId, u"100"_s);
+}
+
 TEST_F(StandinSeedTest, ASeedThatIsNoObjectOrASecretsFileOthersMayReadIsRefused) {
   QString error;
   EXPECT_FALSE(load({u"[]"_s}, &error));
@@ -139,6 +171,17 @@ TEST_F(StandinSeedTest, TheDemoSeedHoldsWhatTheDemoShows) {
   EXPECT_EQ(demo->account.name, device.value(u"account"_s).toString());
 
   ASSERT_EQ(demo->hosts.size(), 300);
+  // The second account holds this PC and one flash-transfer host with its receiving folder.
+  const auto accounts = seed->accounts();
+  const SeedAccountData* second = seed->forUser(accounts.at(1).userId);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->hosts.size(), 2);
+  EXPECT_EQ(second->thisPcRemoteId, device.value(u"remoteid"_s).toString());
+  EXPECT_EQ(second->hosts.at(0).value(u"remote_id"_s).toString(), device.value(u"remoteid"_s).toString());
+  const QJsonObject flashHost = second->hosts.at(1);
+  EXPECT_NE(flashHost.value(u"statuscode"_s).toInteger() & 0x8000, 0);
+  EXPECT_EQ(flashHost.value(u"client"_s).toString(), u"windows"_s);
+  EXPECT_FALSE(second->fileFlashPaths.value(flashHost.value(u"remote_id"_s).toString()).isEmpty());
   // The live hosts: one in the first group, one further down that a search finds; the flag is
   // the stand-ins' own and never reaches the app.
   EXPECT_EQ(demo->liveHosts, (QStringList{u"100000017"_s, u"100000081"_s}));
@@ -256,6 +299,12 @@ INSTANTIATE_TEST_SUITE_P(
               "13: host \"101\": \"file_speed_cap\" is a whole number of 0 or more"},
         Fault{"host of no account", 13, R"(    {"remote_id": "101", "owner_id": "9"},)",
               "13: host \"101\": owner_id names no account"},
+        Fault{"second account that is no account", 13, R"(    {"remote_id": "101", "owner_id": "1", "also_in": ["9"]},)",
+              "13: host \"101\": also_in names no other account once"},
+        Fault{"second account that is the owner", 13, R"(    {"remote_id": "101", "owner_id": "1", "also_in": ["1"]},)",
+              "13: host \"101\": also_in names no other account once"},
+        Fault{"second accounts that are no list", 13, R"(    {"remote_id": "101", "owner_id": "1", "also_in": "2"},)",
+              "13: host \"101\": \"also_in\" is a list of user ids"},
         Fault{"unknown group", 13,
               R"(    {"remote_id": "101", "owner_id": "1", "info": {"tag_ids": "10,99"}},)",
               "13: host \"101\": tag_ids names \"99\", no group of its account"},

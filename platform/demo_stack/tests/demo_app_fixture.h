@@ -108,9 +108,9 @@ class DemoAppTest : public TempDirTest {
     app.start(QString::fromUtf8(VN_SOURCE_DIR) + u"/scripts/open-app"_s, {QString::fromUtf8(VN_APP_PATH)});
     ASSERT_TRUE(app.waitForStarted(5000));
   }
-  // From a first start to signed in with the demo account through the sign-in page, as a user
-  // types it; then this PC bound to the account.
-  void signIn(const QString& password) {
+  // From a first start to signed in with the demo account (or `account`) through the sign-in page,
+  // as a user types it; then this PC bound to the account.
+  void signIn(const QString& password, const QString& account = QStringLiteral("demo")) {
     using namespace Qt::Literals::StringLiterals;
     // A first start opens the sign-in page by itself or stays on the home page, whose rail entry
     // opens it; a second request while the page shows would load it again under the typing.
@@ -140,11 +140,12 @@ class DemoAppTest : public TempDirTest {
     // keyboard types (to the focused window: events sent to a window are ignored as synthetic).
     click(QPoint(590, 610));
     ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo"_s}), 0);
+    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, account}), 0);
     ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
     ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
     ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
-    ASSERT_TRUE(waitUntil([&] { return backendLogged("\"accepted\":true,\"login\":\"demo\""); }, 30000))
+    const QByteArray accepted = "\"accepted\":true,\"login\":\"" + account.toUtf8() + '"';
+    ASSERT_TRUE(waitUntil([&] { return backendLogged(accepted); }, 30000))
         << "the form's sign-in did not reach the back end; " << consoleTail().toStdString();
     // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
     ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))

@@ -9,6 +9,7 @@
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "method_channel.h"
@@ -81,13 +82,17 @@ class DropForwarder final : public QObject {
   QWidget* _window;
 };
 
-QPointer<QWidget> dropWindow;
+std::function<QWidget*()> dropWindow;
 QPointer<DropForwarder> dropForwarder;
 
 }  // namespace
 
 void install(QWidget* window) {
-  dropWindow = window;
+  installForEngineWindow([given = QPointer<QWidget>(window)] { return given.data(); });
+}
+
+void installForEngineWindow(std::function<QWidget*()> window) {
+  dropWindow = std::move(window);
   vn::toolkit::MethodChannel(u"uikit_plugin_texture"_s)
       .setMethodCallHandler([](const vn::toolkit::MethodCall& call, const vn::toolkit::MethodResult& result) {
         const QVariantMap args = call.arguments.toMap();
@@ -110,7 +115,8 @@ void install(QWidget* window) {
         } else if (call.method == "supportNativeView"_L1) {
           result.success(false);
         } else if (call.method == "registerDropTarget"_L1) {
-          if (dropWindow && !dropForwarder) dropForwarder = new DropForwarder(dropWindow);
+          QWidget* window = dropWindow ? dropWindow() : nullptr;
+          if (window != nullptr && !dropForwarder) dropForwarder = new DropForwarder(window);
           result.success();
         } else if (call.method == "unregisterDropTarget"_L1) {
           delete dropForwarder.data();
@@ -124,7 +130,7 @@ void install(QWidget* window) {
 void uninstall() {
   vn::toolkit::MethodChannel(u"uikit_plugin_texture"_s).setMethodCallHandler({});
   delete dropForwarder.data();
-  dropWindow = nullptr;
+  dropWindow = {};
 }
 
 void setTap(Tap* tap) { activeTap = tap; }

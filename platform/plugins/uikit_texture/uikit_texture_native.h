@@ -16,6 +16,9 @@ class QWidget;
 namespace vn::plugins::uikit_texture {
 
 void install(QWidget* window);
+// For an engine whose window comes after the plug-in: `window` is asked for it at each
+// "registerDropTarget".
+void installForEngineWindow(std::function<QWidget*()> window);
 void uninstall();
 
 // What a tap answers "createTexture" with: `answer` on success, else the channel error `errorCode`.

@@ -1,5 +1,9 @@
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 
 #include "app_window_create_file_flash_transfer.h"
 #include "file_drag_native.h"
@@ -58,6 +62,21 @@ class FlashWindowE2eTest : public WindowE2eTest {
     if (!process.waitForStarted(5000)) return -1;
     waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 30000);
     return process.exitCode();
+  }
+  // A file manager's drag of `files` to the point of the display: vn-xdnd-drag's answer.
+  QJsonObject xdndDrag(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_s, _display);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VN_XDND_DRAG_PATH), arguments);
+    if (!process.waitForStarted(5000)) return {};
+    waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 30000);
+    const QByteArray out = process.readAllStandardOutput();
+    QJsonObject answer = QJsonDocument::fromJson(out).object();
+    answer.insert(u"exit"_s, process.exitCode());
+    answer.insert(u"stderr"_s, QString::fromUtf8(process.readAllStandardError()));
+    return answer;
   }
   static int field(const QString& info, const QString& name) {
     const QRegularExpression pattern(name + u":\\s+(-?\\d+)"_s);
@@ -126,4 +145,87 @@ TEST_F(FlashWindowE2eTest, TheFlashEngineHandlesTheMainWindowsMessages) {
   ASSERT_EQ(ctl({u"invoke"_s, window, u"remoteFileConnectSuccess"_s, uR"({"succeed":"false"})"_s}).exitCode, 0);
   ASSERT_EQ(ctl({u"invoke"_s, window, u"fileAlreadyPaused"_s, u"{}"_s}).exitCode, 0);
   EXPECT_TRUE(callLogLines().filter(u"sendFileFlashTransfer"_s).isEmpty()) << callLogLines().join(u'\n').toStdString();
+}
+
+// A file dropped on the float strip through the display's drag protocol reaches the engine's drop
+// area: the strip grows to the transfer layout while the file hovers and the engine sends the
+// file to the main window, which answers that no host takes it here.
+TEST_F(FlashWindowE2eTest, AFileDroppedOnTheFloatStripIsSentToTheMainWindow) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(u"report 1.txt"_s);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+  written.write("flash");
+  written.close();
+
+  ASSERT_EQ(dragCtl({u"start"_s}), 0);
+  ASSERT_TRUE(waitUntil([] { return AppWindowCreateFileFlashTransfer::instance().windowId() != -1; }, 20000));
+  const qint64 id = AppWindowCreateFileFlashTransfer::instance().windowId();
+  const qint64 xid = waitForWindow(id);
+  ASSERT_NE(xid, 0);
+  ASSERT_TRUE(waitUntil([] { return MainWindowListener::instance().isShownForDrag(); }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return field(xwininfo(xid), u"Width"_s) == 280; }, 10000));
+  const QString info = xwininfo(xid);
+  const int x = field(info, u"Absolute upper-left X"_s) + 140;
+  const int y = field(info, u"Absolute upper-left Y"_s) + 20;
+
+  const QJsonObject dropped = xdndDrag({QString::number(x), QString::number(y), file});
+  EXPECT_EQ(dropped.value(u"exit"_s).toInt(), 0) << QJsonDocument(dropped).toJson().toStdString();
+  EXPECT_TRUE(dropped.value(u"accepted"_s).toBool());
+  EXPECT_TRUE(dropped.value(u"dropAccepted"_s).toBool());
+  EXPECT_EQ(dropped.value(u"target"_s).toInteger(), xid);
+
+  QStringList sent;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        sent = callLogLines().filter(u"sendFileFlashTransfer"_s);
+        return !sent.isEmpty();
+      },
+      15000))
+      << callLogLines().join(u'\n').toStdString();
+  EXPECT_TRUE(sent.first().contains(QString(file).replace(u'/', u"\\/"_s)) || sent.first().contains(file))
+      << sent.first().toStdString();
+  // The hover grew the strip to the transfer layout.
+  EXPECT_FALSE(callLogLines().filter(u"setFileFlashTransferType"_s).filter(u"transfer"_s).isEmpty())
+      << callLogLines().join(u'\n').toStdString();
+  EXPECT_TRUE(waitUntil([&] { return field(xwininfo(xid), u"Height"_s) == 300; }, 10000)) << xwininfo(xid).toStdString();
+}
+
+// Files carried over the strip and taken away again: the strip grows for the hover and shrinks back
+// to its float form once the drag has left it.
+TEST_F(FlashWindowE2eTest, ADragThatLeavesTheStripWithoutADropReturnsItToTheFloatForm) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(u"kept.txt"_s);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+  written.write("kept");
+  written.close();
+
+  ASSERT_EQ(dragCtl({u"start"_s}), 0);
+  ASSERT_TRUE(waitUntil([] { return AppWindowCreateFileFlashTransfer::instance().windowId() != -1; }, 20000));
+  const qint64 xid = waitForWindow(AppWindowCreateFileFlashTransfer::instance().windowId());
+  ASSERT_NE(xid, 0);
+  ASSERT_TRUE(waitUntil([] { return MainWindowListener::instance().isShownForDrag(); }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return field(xwininfo(xid), u"Width"_s) == 280; }, 10000));
+  const QString info = xwininfo(xid);
+  const QString x = QString::number(field(info, u"Absolute upper-left X"_s) + 140);
+  const QString y = QString::number(field(info, u"Absolute upper-left Y"_s) + 20);
+
+  const QJsonObject left = xdndDrag({u"--leave"_s, u"--hover"_s, u"1500"_s, x, y, file});
+  EXPECT_EQ(left.value(u"exit"_s).toInt(), 0) << QJsonDocument(left).toJson().toStdString();
+  EXPECT_TRUE(left.value(u"accepted"_s).toBool());
+  EXPECT_FALSE(left.value(u"finished"_s).toBool());
+  EXPECT_FALSE(callLogLines().filter(u"setFileFlashTransferType"_s).filter(u"transfer"_s).isEmpty())
+      << callLogLines().join(u'\n').toStdString();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const QString now = xwininfo(xid);
+        return field(now, u"Width"_s) == 280 && field(now, u"Height"_s) == 40;
+      },
+      10000))
+      << xwininfo(xid).toStdString();
+  EXPECT_EQ(AppWindowCreateFileFlashTransfer::instance().windowStyle(), FileFlashTransferWindowStyle::float_);
+  EXPECT_TRUE(callLogLines().filter(u"sendFileFlashTransfer"_s).isEmpty());
 }

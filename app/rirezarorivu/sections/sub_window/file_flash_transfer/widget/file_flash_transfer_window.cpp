@@ -31,6 +31,7 @@
 #include "pexa_theme_function.h"
 #include "provider_scope.h"
 #include "remote_drop_target.h"
+#include "uikit_plugin_texture.h"
 #include "track_log.h"
 #include "vn_host.h"
 #include "vn_logger.h"
@@ -202,6 +203,12 @@ FileFlashTransferWindow::Port FileFlashTransferWindow::windowMessagePort() {
     event.value = value;
     TrackLog::sendDataAnalysisEvent(event);
   };
+  port.registerDropTarget = [] {
+    runDetached(UikitPluginTexture().registerDropTarget(), kTag + u"[registerDropTarget] failed: "_s);
+  };
+  port.unregisterDropTarget = [] {
+    runDetached(UikitPluginTexture().unregisterDropTarget(), kTag + u"[unregisterDropTarget] failed: "_s);
+  };
   return port;
 }
 
@@ -222,6 +229,12 @@ FileFlashTransferWindow::FileFlashTransferWindow(FileFlashTransferNotifier* noti
     _notifier = _ownNotifier.get();
   }
   build();
+  // The engine's top-level window is set up once this view has been made its root.
+  if (_port.registerDropTarget) {
+    QTimer::singleShot(0, this, [this] {
+      if (_port.registerDropTarget) _port.registerDropTarget();
+    });
+  }
   connect(_notifier, &FileFlashTransferNotifier::changed, this, &FileFlashTransferWindow::refresh);
   if (_startHost) {
     // The host goes in once the first frame is drawn, as the main window expects it then.
@@ -234,6 +247,7 @@ FileFlashTransferWindow::FileFlashTransferWindow(FileFlashTransferNotifier* noti
 }
 
 FileFlashTransferWindow::~FileFlashTransferWindow() {
+  if (_port.unregisterDropTarget) _port.unregisterDropTarget();
   if (_notifier != nullptr) disconnect(_notifier, nullptr, this, nullptr);
 }
 

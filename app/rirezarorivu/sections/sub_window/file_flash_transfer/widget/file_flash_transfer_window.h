@@ -77,6 +77,9 @@ class FileFlashTransferWindow final : public QWidget {
     std::function<void()> openDeviceList;
     // A usage event of the page "系统桌面".
     std::function<void(const QString& action, const QString& value)> track;
+    // The engine's window takes files dropped from the desktop while the view lives.
+    std::function<void()> registerDropTarget;
+    std::function<void()> unregisterDropTarget;
   };
   static Port windowMessagePort();
 

@@ -86,7 +86,12 @@ class FlashWindowTest : public ::testing::Test {
     port.openRemoteFileWindow = [this] { sent << u"openRemoteFileWindow"_s; };
     port.openDeviceList = [this] { sent << u"openDeviceList"_s; };
     port.track = [this](const QString& action, const QString& value) { tracked << action + u" "_s + value; };
+    port.registerDropTarget = [this] { sent << u"registerDropTarget"_s; };
+    port.unregisterDropTarget = [this] { sent << u"unregisterDropTarget"_s; };
     window = std::make_unique<FileFlashTransferWindow>(notifier.get(), port, QCborMap());
+    QApplication::processEvents();
+    EXPECT_EQ(sent, QStringList{u"registerDropTarget"_s});
+    sent.clear();
     window->resize(400, 366);
     window->show();
   }
@@ -134,6 +139,12 @@ TEST_F(FlashWindowTest, TheViewFollowsTheNotifiersStyle) {
   QApplication::processEvents();
   EXPECT_EQ(window->size(), QSize(152, 40));
   EXPECT_EQ(window->minimizeBar()->size(), QSize(152, 40));
+}
+
+// The engine's window takes dropped files from its start and stops when the view goes.
+TEST_F(FlashWindowTest, TheWindowIsADropTargetForItsLifetime) {
+  window.reset();
+  EXPECT_EQ(sent, QStringList{u"unregisterDropTarget"_s});
 }
 
 TEST_F(FlashWindowTest, TheFloatTipKeepsToTwoLinesWithAnEllipsis) {
