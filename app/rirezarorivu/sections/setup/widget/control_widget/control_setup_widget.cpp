@@ -126,7 +126,10 @@ ControlSetupWidget::ControlSetupWidget(VNRcConfigModel& model, bool signedIn, Co
   const bool modern = _services.isWindows10OrAbove && _services.isWindows10OrAbove();
   _sections.append(new RemoteGeneralWidget(model, this));
   if (signedIn && _services.buildRemoteTemplate) {
-    if (QWidget* templates = _services.buildRemoteTemplate(this)) _sections.append(templates);
+    if (QWidget* templates = _services.buildRemoteTemplate(this)) {
+      if (templates->objectName().isEmpty()) templates->setObjectName(u"remoteTplWidget"_s);
+      _sections.append(templates);
+    }
   }
   _sections.append(new HotKeysWidget(*_hotKeys, this));
   _sections.append(new KeyboardMapWidget(*_keyboardMap, this));

@@ -11,6 +11,7 @@
 
 #include "app_localizations.h"
 #include "app_window_manager.h"
+#include "control_box.h"
 #include "gamepad_input_source.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
@@ -96,19 +97,17 @@ GamepadMapWidget::GamepadMapWidget(QWidget* parent) : QWidget(parent) {
   column->setSpacing(0);
   auto* tip = new QLabel(texts.gamePadTip(), content);
   tip->setWordWrap(true);
-  tip->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(colorText(theme.text1)));
+  tip->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(colorText(theme.text1)));
   column->addWidget(tip);
   column->addSpacing(4);
   auto* note = new QLabel(texts.gamePadDesc(), content);
   note->setObjectName(u"gamepadNote"_s);
   note->setWordWrap(true);
-  note->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(colorText(theme.text2)));
+  note->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(colorText(theme.text2)));
   column->addWidget(note);
   column->addSpacing(8);
-  _box = new QWidget(content);
+  _box = new ControlBox(content);
   _box->setObjectName(u"gamepadBox"_s);
-  _box->setAttribute(Qt::WA_StyledBackground);
-  _box->setStyleSheet(u"QWidget#gamepadBox { border: 1px solid %1; border-radius: 6px; }"_s.arg(colorText(theme.border3)));
   _box->setMaximumWidth(405);
   _boxLayout = new QVBoxLayout(_box);
   _boxLayout->setContentsMargins(16, 10, 16, 10);

@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app_localizations.h"
+#include "control_box.h"
 #include "control_key_rules.h"
 #include "general_option_widgets.h"
 #include "hardware_keyboard/hardware_keyboard.h"
@@ -133,7 +134,6 @@ HotKeysWidget::HotKeysWidget(HotKeysViewModel& model, QWidget* parent) : QWidget
   setObjectName(u"hotKeysWidget"_s);
   const QWidget* context = parent != nullptr ? parent : this;
   const AppLocalizations& texts = getLocalizations(context);
-  const PexaThemeExtension& theme = vn::kit::theme(context);
   auto* content = new QWidget();
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -143,10 +143,8 @@ HotKeysWidget::HotKeysWidget(HotKeysViewModel& model, QWidget* parent) : QWidget
   _switchHolder->setContentsMargins(0, 0, 0, 0);
   column->addWidget(switchHolder);
 
-  auto* box = new QWidget(content);
+  auto* box = new ControlBox(content);
   box->setObjectName(u"hotKeysBox"_s);
-  box->setAttribute(Qt::WA_StyledBackground);
-  box->setStyleSheet(u"QWidget#hotKeysBox { border: 1px solid %1; border-radius: 6px; }"_s.arg(colorText(theme.border3)));
   box->setMaximumWidth(405);
   auto* rows = new QVBoxLayout(box);
   rows->setContentsMargins(16, 12, 16, 12);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app_localizations.h"
+#include "control_box.h"
 #include "general_option_widgets.h"
 #include "keyboard_map_view_model.h"
 #include "kit/kit_theme.h"
@@ -137,12 +138,8 @@ KeyboardMapWidget::KeyboardMapWidget(KeyboardMapViewModel& model, QWidget* paren
   setObjectName(u"keyboardMapWidget"_s);
   const QWidget* context = parent != nullptr ? parent : this;
   const AppLocalizations& texts = getLocalizations(context);
-  auto* box = new QWidget();
+  auto* box = new ControlBox();
   box->setObjectName(u"keyboardMapBox"_s);
-  box->setAttribute(Qt::WA_StyledBackground);
-  box->setStyleSheet(
-      u"QWidget#keyboardMapBox { border: 1px solid %1; border-radius: 6px; }"_s.arg(colorText(vn::kit::theme(context).border3)));
-  box->setMaximumWidth(405 + 128);
   auto* rows = new QVBoxLayout(box);
   rows->setContentsMargins(16, 12, 16, 12);
   rows->setSpacing(12);

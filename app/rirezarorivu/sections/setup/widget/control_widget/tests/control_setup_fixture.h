@@ -139,12 +139,6 @@ class ControlSetupTest : public vn::kit::test::RoutedKitTest {
       model->setRemoteControlSettingCloseConfirm(false);
       co_return;
     };
-    s.buildRemoteTemplate = [](QWidget* parent) -> QWidget* {
-      auto* stand = new QWidget(parent);
-      stand->setObjectName(u"remoteTplWidget"_s);
-      stand->setFixedHeight(60);
-      return stand;
-    };
     return s;
   }
   // A window of `size` holding `widget` in a scroll-free column, shown and activated.
