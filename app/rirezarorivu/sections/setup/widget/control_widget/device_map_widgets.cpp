@@ -209,7 +209,7 @@ void GamepadMapWidget::redraw() {
     toggle.onChanged = [this, p](bool on) { setMapped(p, on); };
     auto* control = new PexaSwitch(toggle, line);
     control->setObjectName(u"gamepadSwitch"_s);
-    lineLayout->addWidget(control);
+    lineLayout->addWidget(control, 0, Qt::AlignVCenter);
     _switches.append(control);
     _boxLayout->addWidget(line);
   }

@@ -6,8 +6,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include <algorithm>
-
 #include "app_localizations.h"
 #include "control_box.h"
 #include "general_option_widgets.h"
@@ -15,6 +13,7 @@
 #include "kit/kit_theme.h"
 #include "l10n.h"
 #include "popup_menu/pexa_popup_menu.h"
+#include "popup_menu/pexa_popup_menu_box.h"
 #include "popup_menu/pexa_popup_menu_item.h"
 #include "setup_input.h"
 #include "setup_section_widget.h"
@@ -101,11 +100,12 @@ void KeyboardMapListItem::refresh() {
 QWidget* KeyboardMapListItem::buildMenu() {
   const AppLocalizations& texts = getLocalizations(this);
   const std::optional<KeyboardMapType> selected = current();
-  auto* column = new QWidget;
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 4, 0, 4);
-  layout->setSpacing(0);
   const QList<KeyboardMapModel> options = _model.keyboardMapOptions(texts);
+  PexaPopupMenuBox::Options box;
+  // As wide as the input, frame included.
+  box.width = kInputWidth;
+  box.maxWidth = kInputWidth;
+  const double itemWidth = kInputWidth - 2 * (PexaPopupMenuBox::kPadding + PexaPopupMenuBox::kBorder);
   for (const KeyboardMapModel& option : options) {
     const KeyboardMapType mac = option.type;
     PexaPopupMenuItem::Options item;
@@ -113,15 +113,17 @@ QWidget* KeyboardMapListItem::buildMenu() {
     label->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(colorText(vn::kit::theme(this).text1)));
     item.child = label;
     item.selected = selected == mac;
-    item.width = kInputWidth;
+    item.width = itemWidth;
+    item.maxWidth = itemWidth;
     item.height = kItemHeight;
     item.onTap = [this, mac] { choose(mac); };
-    auto* entry = new PexaPopupMenuItem(std::move(item), column);
+    auto* entry = new PexaPopupMenuItem(std::move(item));
     entry->setObjectName(u"keyboardMapOption"_s);
-    layout->addWidget(entry);
+    box.children.append(entry);
   }
-  column->setFixedSize(kInputWidth, std::min(static_cast<int>(options.size()) * kItemHeight + 8, 300));
-  return column;
+  auto* menu = new PexaPopupMenuBox(std::move(box));
+  menu->setMaximumHeight(300);
+  return menu;
 }
 
 void KeyboardMapListItem::choose(KeyboardMapType mac) {
@@ -140,6 +142,8 @@ KeyboardMapWidget::KeyboardMapWidget(KeyboardMapViewModel& model, QWidget* paren
   const AppLocalizations& texts = getLocalizations(context);
   auto* box = new ControlBox();
   box->setObjectName(u"keyboardMapBox"_s);
+  // The label, the gap and the input, within the padding.
+  box->setMaximumWidth(128 + 8 + KeyboardMapListItem::kInputWidth + 32);
   auto* rows = new QVBoxLayout(box);
   rows->setContentsMargins(16, 12, 16, 12);
   rows->setSpacing(12);
