@@ -87,11 +87,12 @@ class DemoControlSetupE2eTest : public vn::test::DemoAppTest {
     }
     return left < 0 ? QRect() : QRect(left, y - 6, right - left + 1, 13);
   }
-  // A blue run of `minWidth` or more anywhere in the lower half of the window (a primary button).
+  // A blue run of `minWidth` or more below `fromY`, right of the rail and the settings column (a
+  // primary button).
   QRect primaryButtonBelow(int fromY, int minWidth = 40) const {
     const QImage picture = mainWindow().second;
     for (int y = picture.height() - 1; y > fromY; --y) {
-      const QRect run = blueRunOnRow(y, 0, 30);
+      const QRect run = blueRunOnRow(y, 400, 30);
       if (run.width() >= minWidth) return run;
     }
     return {};
@@ -163,8 +164,12 @@ TEST_F(DemoControlSetupE2eTest, TheControlPageWritesTheServiceTheMainWindowsHotK
       << mainAnswer(u"HostKeyMap"_s).toStdString();
   vn::test::saveScreen(mainWindow().second, u"DemoControlSetupE2eTest_changed"_s);
 
-  // The template section's "Edit", right of its title: the dialog, whose Save stores the template.
-  const QRect edit = blueRunOnRow(templates->area.center().y(), templates->area.right() + 2);
+  // The template section's "Edit", the blue on its title's row (the title itself is not blue): the
+  // dialog, whose Save stores the template.
+  const std::optional<ShownText> title = findEither(shownTexts(), u"远控模板"_s, u"Remote Template"_s);
+  ASSERT_TRUE(title.has_value());
+  EXPECT_EQ(title->area.y(), templates->area.y()) << "the page moved while it was used";
+  const QRect edit = blueRunOnRow(title->area.center().y(), title->area.left());
   ASSERT_GT(edit.width(), 10) << "no link right of the template's title";
   click(edit.center());
   ASSERT_TRUE(waitFor(u"若系统或性能不支持，设置可能不生效"_s, u"Settings may not take effect"_s).has_value())

@@ -2,6 +2,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -201,6 +202,14 @@ void HotKeysWidget::rebuildSwitch() {
   const bool on = _model.hotKeyEnable();
   if (_switch != nullptr && _switch->options().value == on) return;
   if (_switch != nullptr) {
+    // The focus stays here: left to itself it would move to the next widget of the page, which the
+    // scrolling page then brings into view.
+    QWidget* holder = _switchHolder->parentWidget();
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && (focused == _switch || _switch->isAncestorOf(focused))) {
+      holder->setFocusPolicy(Qt::ClickFocus);
+      holder->setFocus(Qt::OtherFocusReason);
+    }
     _switch->hide();
     _switch->deleteLater();
   }
