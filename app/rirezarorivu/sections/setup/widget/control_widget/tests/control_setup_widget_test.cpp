@@ -25,10 +25,13 @@
 #include "l10n.h"
 #include "path_setting_widgets.h"
 #include "platform_utils.h"
+#include "plugin_runner.h"
 #include "popup_menu/pexa_popup_menu.h"
 #include "popup_menu/pexa_popup_menu_item.h"
 #include "qstring_print.h"
 #include "setup_cells.h"
+#include "shell_helper_native.h"
+#include "shell_helper_standin.h"
 #include "setup_input.h"
 #include "setup_section_widget.h"
 #include "switch/custom_brivell_switch.h"
@@ -424,6 +427,36 @@ TEST_F(ControlSetupWidgetTest, TickingTheTabletStoresItAndTheFieldNamesTheFirstT
   TabletPluginPlatform::setInstance(nullptr);
 }
 
+// The tablet plug-in's real channel, answered by its native side over the HID stand-in's table.
+TEST_F(ControlSetupWidgetTest, TheFieldNamesTheTabletTheNativeSideListsFromTheHidTable) {
+  const QString run = dir.path() + u"/run"_s;
+  ASSERT_TRUE(QDir().mkpath(run));
+  qputenv("VN_RUNTIME_DIR", QFile::encodeName(run));
+  const auto table = [&run](const QByteArray& json) {
+    QFile file(run + u"/vn-hid-standin.json"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(json);
+  };
+  table(R"({"devices": [{"vid": 1386, "pid": 884, "version": 256, "product": "Pen Tablet", "manufacturer": "Maker",
+                          "usagePage": 13, "usage": 2}]})");
+  auto runner = std::make_unique<vn::toolkit::plugins::PluginRunner>(nullptr);
+  ASSERT_TRUE(runner->load(QString::fromUtf8(VN_TABLET_BRIDGE_PATH), u"TabletPluginCApiRegisterWithRegistrar"_s));
+  TabletPluginPlatform::setInstance(nullptr);
+  setPreference(u"keyTabletMapEnable"_s, true);
+  auto* tablet = place(new TabletMapWidget());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return tablet->field() != nullptr && tablet->field()->text() == u"Pen Tablet_0374"_s; }, 5000))
+      << tablet->fieldText().toStdString();
+  EXPECT_TRUE(tablet->checkbox()->options().value);
+  // Unplugged: "None" at the next look.
+  table(R"({"devices": []})");
+  advance(TabletMapWidget::kIntervalMs);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return tablet->field()->text() == u"None"_s; }, 5000));
+  delete page;
+  page = nullptr;
+  runner.reset();
+  qunsetenv("VN_RUNTIME_DIR");
+}
+
 // --- folders
 
 TEST_F(ControlSetupWidgetTest, DeletingTheSecondOfThreeMovesTheThirdUpAndAFourthDimsAdd) {
@@ -531,6 +564,41 @@ TEST_F(ControlSetupWidgetTest, OpenRecreatesADeletedFolderAndOpensOnlyLocalFolde
   EXPECT_EQ(pickerStarts.back(), folder);
   EXPECT_EQ(port->get(u"base"_s, u"screenshots_path"_s), dir.path() + u"/other"_s);
   EXPECT_EQ(tracked.back(), (Tracked{u"设置_桌面远控"_s, u"录像截屏"_s, u"更改"_s}));
+}
+
+// Open on the product's way to the file browser: the shell helper's native side (its stand-in
+// records the call), the folder recreated first; a stored web address opens nothing.
+TEST_F(ControlSetupWidgetTest, OpenHandsTheShellHelperTheRecreatedFoldersFileUrlOnce) {
+  namespace shell = vn::plugins::shell_helper;
+  shell::install();
+  shell::clearAnswers();
+  shell::clearCalls();
+  shell::setAnswer(u"shell_helper"_s, u"openUrl"_s, shell::ScriptedAnswer::of(true));
+  GeneralOptionServices::current().openFolder = GeneralOptionServices::defaults().openFolder;
+  const auto opens = [] {
+    QStringList found;
+    for (const QString& line : shell::calls()) {
+      if (line.startsWith(u"openUrl "_s)) found << line;
+    }
+    return found;
+  };
+  const QString folder = dir.path() + u"/Screenshots"_s;
+  model->setScreenshotsPath(folder);
+  auto* recording = place(new VideoScreenshotPathWidget(*model));
+  QSignalSpy done(recording, &VideoScreenshotPathWidget::opened);
+  click(recording->openLink());
+  ASSERT_TRUE(done.count() == 1 || done.wait(5000));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  ASSERT_EQ(opens().size(), 1) << shell::calls().join(u" | "_s).toStdString();
+  EXPECT_TRUE(opens().first().contains(QUrl::fromLocalFile(folder).toString())) << opens().first().toStdString();
+  model->setScreenshotsPath(u"https://x.test"_s);
+  click(recording->openLink());
+  ASSERT_TRUE(done.count() == 2 || done.wait(5000));
+  EXPECT_EQ(opens().size(), 1);
+  delete page;
+  page = nullptr;
+  shell::clearAnswers();
+  shell::uninstall();
 }
 
 // --- photographs
