@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app_localizations.h"
+#include "control_box.h"
 #include "control_key_rules.h"
 #include "general_option_widgets.h"
 #include "l10n.h"
@@ -25,10 +26,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr char16_t kPage[] = u"设置_桌面远控";
-
-void track(const QString& action, const QString& value) {
-  GeneralOptionServices::current().track(QString::fromUtf16(kPage), action, value);
+void trackPath(const QString& action, const QString& value) {
+  GeneralOptionServices::current().track(QString::fromUtf16(control_ui::kPage), action, value);
 }
 
 }  // namespace
@@ -113,7 +112,7 @@ void VideoScreenshotPathWidget::showPath() {
 }
 
 QCoro::Task<> VideoScreenshotPathWidget::change() {
-  track(u"录像截屏"_s, u"更改"_s);
+  trackPath(u"录像截屏"_s, u"更改"_s);
   const QPointer<VideoScreenshotPathWidget> self(this);
   const std::optional<QString> chosen = GeneralOptionServices::current().pickFolder(this, _model.screenshotsPath());
   if (self && chosen && !chosen->isEmpty()) {
@@ -125,7 +124,7 @@ QCoro::Task<> VideoScreenshotPathWidget::change() {
 }
 
 QCoro::Task<> VideoScreenshotPathWidget::open() {
-  track(u"录像截屏"_s, u"打开"_s);
+  trackPath(u"录像截屏"_s, u"打开"_s);
   const QPointer<VideoScreenshotPathWidget> self(this);
   const QString folder = _model.screenshotsPath();
   // The stored text comes from the service's file: only a folder on this computer is opened.
@@ -148,7 +147,7 @@ QCoro::Task<> VideoScreenshotPathWidget::open() {
 void FolderShareWidget::installOperations() {
   FolderShareOperations& operations = FolderShareOperations::current();
   operations.add = [](FolderPathEditor& editor) -> QCoro::Task<> {
-    track(u"文件夹映射"_s, u"添加"_s);
+    trackPath(u"文件夹映射"_s, u"添加"_s);
     const std::optional<QString> chosen = GeneralOptionServices::current().pickFolder(&editor, QString());
     if (!chosen || chosen->isEmpty()) co_return;
     const QString folder = QDir::toNativeSeparators(*chosen);

@@ -8,6 +8,7 @@
 
 #include "app_localizations.h"
 #include "config_rpc/vn_rc_config_rpc.h"
+#include "control_box.h"
 #include "control_path_widgets.h"
 #include "device_map_widgets.h"
 #include "general_option_widgets.h"
@@ -32,10 +33,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr char16_t kPage[] = u"设置_桌面远控";
-
-void track(const QString& action, bool on) {
-  GeneralOptionServices::current().track(QString::fromUtf16(kPage), action, on ? u"开启"_s : u"关闭"_s);
+void trackOption(const QString& action, bool on) {
+  GeneralOptionServices::current().track(QString::fromUtf16(control_ui::kPage), action, on ? u"开启"_s : u"关闭"_s);
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ RemoteGeneralWidget::RemoteGeneralWidget(VNRcConfigModel& model, QWidget* parent
   remember.value = [target] { return target->remoteControlSettingSyn(); };
   remember.store = [target](bool on) {
     target->setRemoteControlSettingSyn(on);
-    track(u"远控设置同步"_s, on);
+    trackOption(u"远控设置同步"_s, on);
   };
   remember.title = texts.remoteSyncDesc();
   _remember = new ModelCheckbox(model, remember, content);
@@ -64,7 +63,7 @@ RemoteGeneralWidget::RemoteGeneralWidget(VNRcConfigModel& model, QWidget* parent
   toolbar.value = [target] { return target->remoteControlSettingMoveUpShowTitle(); };
   toolbar.store = [target](bool on) {
     target->setRemoteControlSettingMoveUpShowTitle(on);
-    track(u"远控全屏_显示窗口操作栏"_s, on);
+    trackOption(u"远控全屏_显示窗口操作栏"_s, on);
   };
   toolbar.title = texts.remoteControlSettingMoveUpShowTitleDesc();
   _toolbar = new ModelCheckbox(model, toolbar, content);
@@ -74,7 +73,7 @@ RemoteGeneralWidget::RemoteGeneralWidget(VNRcConfigModel& model, QWidget* parent
   confirm.value = [target] { return target->remoteControlSettingCloseConfirm(); };
   confirm.store = [target](bool on) {
     target->setRemoteControlSettingCloseConfirm(on);
-    track(u"关闭远控窗口时，每次弹出确认对话框"_s, on);
+    trackOption(u"关闭远控窗口时，每次弹出确认对话框"_s, on);
   };
   confirm.title = texts.remoteControlSettingCloseConfirmDesc();
   _closeConfirm = new ModelCheckbox(model, confirm, content);

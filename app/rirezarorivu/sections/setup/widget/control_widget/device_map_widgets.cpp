@@ -12,6 +12,7 @@
 #include "app_localizations.h"
 #include "app_window_manager.h"
 #include "control_box.h"
+#include "exception_text.h"
 #include "gamepad_input_source.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
@@ -30,7 +31,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString colorText(const QColor& color) { return color.name(QColor::HexArgb); }
+using control_ui::colorText;
 
 QCoro::Task<> refreshDesktopWindows() {
   const std::optional<QString> anyHost;
@@ -40,16 +41,6 @@ QCoro::Task<> refreshDesktopWindows() {
   for (const QString& id : ids) {
     QCoro::Task<QCborValue> sending = AppWindowManager::share().sendMessageToSub(u"refreshTabletGamepadSetting"_s, id);
     co_await std::move(sending);
-  }
-}
-
-QString exceptionText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return u"unknown error"_s;
   }
 }
 
@@ -151,7 +142,7 @@ QCoro::Task<> GamepadMapWidget::loadGamepads() {
     const int mapped = stored.toInt(&ok);
     for (int p = 0; p < names.size(); ++p) rows.append({gamepadShownName(names.at(p), p), ok && p == mapped});
   } catch (...) {
-    VnLogger::warning(u"[gamepad_map_widget] [loadGamepads] "_s + exceptionText(std::current_exception()));
+    VnLogger::warning(u"[gamepad_map_widget] [loadGamepads] "_s + vn::tool::exceptionText(std::current_exception()));
     rows.clear();
   }
   if (!self) co_return;
@@ -272,7 +263,7 @@ QCoro::Task<> TabletMapWidget::loadTablets() {
     QCoro::Task<QList<HidDeviceInfo>> listing = services.listTablets();
     tablets = co_await std::move(listing);
   } catch (...) {
-    VnLogger::warning(u"[tablet_map_widget] [loadTablets] "_s + exceptionText(std::current_exception()));
+    VnLogger::warning(u"[tablet_map_widget] [loadTablets] "_s + vn::tool::exceptionText(std::current_exception()));
     tablets.clear();
   }
   if (!self) co_return;

@@ -24,13 +24,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-QString colorText(const QColor& color) { return color.name(QColor::HexArgb); }
-
-void runTask(QObject* owner, QCoro::Task<> task) { QCoro::connect(std::move(task), owner, [] {}); }
-
-}  // namespace
+using control_ui::colorText;
+using control_ui::runTask;
 
 // --- HotKeysListItem
 
@@ -219,7 +214,7 @@ void HotKeysWidget::rebuildSwitch() {
   cell.onChanged = [this](bool current) {
     const bool next = !current;
     runTask(this, _model.setHotKeyEnable(next));
-    GeneralOptionServices::current().track(u"设置_桌面远控"_s, u"热键设置"_s, next ? u"开启"_s : u"关闭"_s);
+    GeneralOptionServices::current().track(QString::fromUtf16(control_ui::kPage), u"热键设置"_s, next ? u"开启"_s : u"关闭"_s);
   };
   _switch = new SetpCheckboxItemWidget(cell, _switchHolder->parentWidget());
   _switch->setObjectName(u"hotKeysSwitch"_s);

@@ -23,9 +23,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString colorText(const QColor& color) { return color.name(QColor::HexArgb); }
-
-void runTask(QObject* owner, QCoro::Task<> task) { QCoro::connect(std::move(task), owner, [] {}); }
+using control_ui::colorText;
+using control_ui::runTask;
 
 // The small arrow at the end of the input.
 QLabel* arrowLabel(const QWidget* context) {
@@ -129,7 +128,7 @@ QWidget* KeyboardMapListItem::buildMenu() {
 void KeyboardMapListItem::choose(KeyboardMapType mac) {
   if (_menu != nullptr) _menu->hideOverlay();
   runTask(this, _model.updateKeyboardMapItem(_local, mac));
-  GeneralOptionServices::current().track(u"设置_桌面远控"_s, u"修改键盘映射"_s, QString());
+  GeneralOptionServices::current().track(QString::fromUtf16(control_ui::kPage), u"修改键盘映射"_s, QString());
   // A local key the map does not hold keeps its empty input: nothing was stored for it.
   if (current()) _state->setValue(KeyboardMapViewModel::label(mac, getLocalizations(this)));
 }
