@@ -9,6 +9,7 @@
 #include "account_info_widget.h"
 #include "add_account_widget.h"
 #include "auth_verification_page.h"
+#include "control_setup_widget.h"
 #include "credit_qr_result_page.h"
 #include "device_widget.h"
 #include "hardware_detil_widget.h"
@@ -245,6 +246,7 @@ void RouterRegister::init() {
   IndexPage::setPageBuilder(u"/webLogin"_s, [](IndexPage&, QWidget* parent) { return new PcLoginPage(parent); });
   // The rail's settings destination, with the sections of its own pages.
   installGeneralSetupSections();
+  installControlSetupSections();
   installSelfClientSetupSections();
   installAccountSetupSections();
   IndexPage::setPageBuilder(u"/appSetup"_s, [](IndexPage&, QWidget* parent) -> QWidget* {

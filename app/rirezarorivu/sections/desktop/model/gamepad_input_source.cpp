@@ -5,6 +5,8 @@
 #include <QtCore/QPointer>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "time_source.h"
 #include "vn_logger.h"
@@ -79,6 +81,25 @@ GamepadInputSource& GamepadInputSource::instance() {
 }
 
 GamepadInputSource::GamepadInputSource() = default;
+
+QList<GamepadInputSource::ConnectedGamepad> GamepadInputSource::connectedGamepads() {
+  // Initialised once for the engine's life, beside whatever the input stream opens and closes.
+  static const bool ready = [] {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+  }();
+  if (!ready) throw std::runtime_error(std::string("joysticks unavailable: ") + SDL_GetError());
+  // Picks up devices added or removed since the last look.
+  SDL_JoystickUpdate();
+  const int count = SDL_NumJoysticks();
+  if (count < 0) throw std::runtime_error(std::string("joysticks not listed: ") + SDL_GetError());
+  QList<ConnectedGamepad> pads;
+  for (int i = 0; i < count; ++i) {
+    const char* name = SDL_JoystickNameForIndex(i);
+    pads.append({SDL_JoystickGetDeviceInstanceID(i), name != nullptr ? QString::fromUtf8(name) : QString()});
+  }
+  return pads;
+}
 
 GamepadInputSource::~GamepadInputSource() { stop(); }
 

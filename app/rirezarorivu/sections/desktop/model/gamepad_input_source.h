@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QString>
 
 #include <memory>
 
@@ -23,6 +25,16 @@ class GamepadInputSource final : public QObject {
   static constexpr int kPollIntervalMs = 4;
 
   static GamepadInputSource& instance();
+
+  // One connected game controller as the settings list it: its instance id and its name (empty
+  // when the device has none).
+  struct ConnectedGamepad {
+    int id = 0;
+    QString name;
+  };
+  // The game controllers connected now, in the system's order; devices plugged in or out since
+  // the last call are counted. Throws std::runtime_error when the controllers cannot be listed.
+  static QList<ConnectedGamepad> connectedGamepads();
   ~GamepadInputSource() override;
 
   // Listeners count; the controllers are opened with the first and closed with the last.

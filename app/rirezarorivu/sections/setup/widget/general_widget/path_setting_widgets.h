@@ -117,6 +117,7 @@ class FolderPathEditor final : public QWidget {
   explicit FolderPathEditor(VNRcConfigModel& model, QWidget* parent = nullptr);
 
   const QStringList& folders() const { return _folders; }
+  VNRcConfigModel& model() const { return _model; }
   QWidget* pathBox() const { return _box; }
   QWidget* addLink() const { return _add; }
   bool addEnabled() const { return _folders.size() < kMaxFolders; }
