@@ -26,7 +26,9 @@
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "icon/pexa_icon_fonts.h"
 #include "l10n.h"
+#include "locale_settings_controller.h"
 #include "localization_scope.h"
+#include "pexa_theme_extension.h"
 #include "pexa_router.h"
 #include "pexa_theme.h"
 #include "rc_config_store_fixture.h"
@@ -43,6 +45,11 @@ using namespace Qt::Literals::StringLiterals;
 using K = VNRcConfigKeys;
 
 namespace {
+
+std::unique_ptr<LocalizationScope> englishScope() {
+  LocaleSettingsController::instance();
+  return std::make_unique<LocalizationScope>(vn::l10n::Locale(u"en"_s));
+}
 
 VNRcConfigModel::Hooks quietHooks() {
   VNRcConfigModel::Hooks hooks;
@@ -105,7 +112,8 @@ class AppSetupPagesTest : public RcConfigStoreTest {
     return titles;
   }
 
-  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  // After the locale controller, whose own scope would otherwise take over.
+  std::unique_ptr<LocalizationScope> english = englishScope();
   std::shared_ptr<VNRcConfig> config;
   std::unique_ptr<VNRcConfigModel> model;
   std::unique_ptr<QWidget> window;
@@ -135,7 +143,8 @@ class AppSetupListRouterTest : public router_test::RouterTest {
     AppSetupServices::current() = AppSetupServices::defaults();
     router_test::RouterTest::TearDown();
   }
-  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  // After the locale controller, whose own scope would otherwise take over.
+  std::unique_ptr<LocalizationScope> english = englishScope();
 };
 
 TEST_F(AppSetupListRouterTest, TwoTapsWithin300MillisecondsOpenOnePage) {
@@ -308,6 +317,14 @@ TEST_F(AppSetupPagesTest, ThePrivacyPageOpensThePermissionPageAndTheTwoListPages
 // The pages as the issue names them, photographed (AppSetupScreenTest.* under a display).
 class AppSetupPhotoTest : public AppSetupPagesTest {
  protected:
+  void SetUp() override {
+    PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
+    AppSetupPagesTest::SetUp();
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, PexaThemeExtension::light().bg2);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+  }
   void photograph(const QString& name) {
     window->resize(400, 760);
     QTest::qWait(50);

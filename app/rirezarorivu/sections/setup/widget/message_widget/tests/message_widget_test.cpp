@@ -21,7 +21,10 @@
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "general_option_widgets.h"
 #include "icon/pexa_icon_fonts.h"
+#include "locale_settings_controller.h"
 #include "localization_scope.h"
+#include "pexa_theme_extension.h"
+#include "theme_config.h"
 #include "message_owners.h"
 #include "message_setup_services.h"
 #include "message_widget.h"
@@ -39,6 +42,11 @@ using namespace Qt::Literals::StringLiterals;
 using K = VNRcConfigKeys;
 
 namespace {
+
+std::unique_ptr<LocalizationScope> englishScope() {
+  LocaleSettingsController::instance();
+  return std::make_unique<LocalizationScope>(vn::l10n::Locale(u"en"_s));
+}
 
 VNRcConfigModel::Hooks quietHooks() {
   VNRcConfigModel::Hooks hooks = VNRcConfigModel::defaultHooks();
@@ -120,7 +128,8 @@ class MessageWidgetTest : public RcConfigStoreTest {
     return names;
   }
 
-  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  // After the locale controller, whose own scope would otherwise take over.
+  std::unique_ptr<LocalizationScope> english = englishScope();
   std::shared_ptr<VNRcConfig> config;
   std::unique_ptr<VNRcConfigModel> model;
   std::unique_ptr<QWidget> window;
@@ -243,7 +252,17 @@ TEST_F(MessageWidgetTest, APersonalAccountSeesTheDeviceSecurityRowWhoseTapOpensT
   ASSERT_TRUE(vn::test::waitUntil([&] { return popups == 1; }, 2000));
 }
 
-class MessagePhotoTest : public MessageWidgetTest {};
+class MessagePhotoTest : public MessageWidgetTest {
+ protected:
+  void SetUp() override {
+    PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
+    MessageWidgetTest::SetUp();
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, PexaThemeExtension::light().bg2);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+  }
+};
 
 TEST_F(MessagePhotoTest, TheMessageSection) {
   group = u"personal"_s;

@@ -25,7 +25,10 @@
 #include "checkbox/pexa_checkbox.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "icon/pexa_icon_fonts.h"
+#include "locale_settings_controller.h"
 #include "localization_scope.h"
+#include "pexa_theme_extension.h"
+#include "theme_config.h"
 #include "notice/loading_widget.h"
 #include "pexa_router.h"
 #include "rc_config_store_fixture.h"
@@ -49,6 +52,11 @@ using namespace Qt::Literals::StringLiterals;
 using K = VNRcConfigKeys;
 
 namespace {
+
+std::unique_ptr<LocalizationScope> englishScope() {
+  LocaleSettingsController::instance();
+  return std::make_unique<LocalizationScope>(vn::l10n::Locale(u"en"_s));
+}
 
 struct Calls {
   int logins = 0;
@@ -150,7 +158,8 @@ class SafePiecesTest : public RcConfigStoreTest {
   }
   static void tick(UnattendeSafedWidget* section) { QTest::mouseClick(section->checkbox()->checkbox(), Qt::LeftButton); }
 
-  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  // After the locale controller, whose own scope would otherwise take over.
+  std::unique_ptr<LocalizationScope> english = englishScope();
   std::shared_ptr<Calls> calls = std::make_shared<Calls>();
   bool signedIn = false;
   std::shared_ptr<VNRcConfig> config;
@@ -310,7 +319,8 @@ class BlacklistDialogTest : public router_test::RouterTest {
     router_test::settle();
   }
 
-  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  // After the locale controller, whose own scope would otherwise take over.
+  std::unique_ptr<LocalizationScope> english = englishScope();
   PexaRouterDelegate* delegate = nullptr;
   QStringList tabs;
   QStringList events;
@@ -351,6 +361,14 @@ TEST_F(BlacklistDialogTest, OneDialogAtATimeTheSecondJumpReloadsItAndAfterBackAN
 // The pieces the issue names, photographed (SafePiecesScreenTest.* under a display).
 class SafePiecesPhotoTest : public BlacklistDialogTest {
  protected:
+  void SetUp() override {
+    PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
+    BlacklistDialogTest::SetUp();
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, PexaThemeExtension::light().bg2);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+  }
   void photograph(const QString& name) {
     QTest::qWait(50);
     const QImage image = window->grab().toImage();
