@@ -93,7 +93,7 @@ AppPermissionMgrWidget::AppPermissionMgrWidget(QWidget* parent) : QWidget(parent
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   PexaNotice::Options notice;
-  notice.content = texts.authorityManagementDesc();
+  notice.title = texts.authorityManagementDesc();
   notice.type = NoticeType::info;
   auto* bar = new PexaNotice(std::move(notice), content);
   bar->setObjectName(u"appPermissionNotice"_s);

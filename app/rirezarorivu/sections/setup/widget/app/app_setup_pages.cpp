@@ -128,7 +128,9 @@ AppThemeValueWidget::AppThemeValueWidget(QWidget* parent) : QWidget(parent) {
   _cell = arrowCell(texts.themeTitle(), pushFrom(this, u"/appThemeChange"_s), this, nullptr,
                     dark ? texts.themeDark() : texts.themeLight());
   _cell->setObjectName(u"appThemeCell"_s);
-  pageColumn(this)->addWidget(_cell);
+  // In line with the language cell above it.
+  pageColumn(this)->setContentsMargins(8, 0, 8, 0);
+  layout()->addWidget(_cell);
 }
 
 // --- AppSetupGeneralWidget

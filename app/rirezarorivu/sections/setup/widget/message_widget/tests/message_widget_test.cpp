@@ -270,6 +270,8 @@ TEST_F(MessagePhotoTest, TheMessageSection) {
   setValue(K::controlMessage, true);
   setValue(K::advertMessage, false);
   show(new MessageWidget(*model));
+  // The section at its own height, as the settings page's column shows it.
+  layout->addStretch(1);
   QTest::qWait(50);
   const QImage image = window->grab().toImage();
   const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"MessageScreenTest."_s : u"MessagePageTest."_s;

@@ -369,9 +369,9 @@ class SafePiecesPhotoTest : public BlacklistDialogTest {
     window->setPalette(palette);
     window->setAutoFillBackground(true);
   }
-  void photograph(const QString& name) {
+  void photograph(const QString& name, QWidget* target = nullptr) {
     QTest::qWait(50);
-    const QImage image = window->grab().toImage();
+    const QImage image = (target != nullptr ? target : window.get())->grab().toImage();
     const QString suite =
         QGuiApplication::platformName() == u"xcb"_s ? u"SafePiecesScreenTest."_s : u"SafePiecesPageTest."_s;
     QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
@@ -387,11 +387,17 @@ class SafePiecesPhotoTest : public BlacklistDialogTest {
 TEST_F(SafePiecesPhotoTest, TheGlobalSectionTheBlacklistDialogLoadingAndLoaded) {
   SafePiecesServices::current() = SafePiecesServices::defaults();
   SafePiecesServices::current().signedIn = [] { return true; };
-  auto* global = new GlobalSafeWidget(context());
-  global->resize(860, 1000);
-  global->move(20, 0);
-  global->show();
-  photograph(u"global"_s);
+  // The section alone at its full height, as the security page's scroll area shows it.
+  QWidget sheet;
+  sheet.setPalette(window->palette());
+  sheet.setAutoFillBackground(true);
+  auto* sheetLayout = new QVBoxLayout(&sheet);
+  sheetLayout->setContentsMargins(20, 20, 20, 20);
+  sheetLayout->addWidget(new GlobalSafeWidget(&sheet));
+  sheet.resize(860, sheet.sizeHint().height());
+  sheet.show();
+  photograph(u"global"_s, &sheet);
+  sheet.hide();
   BlacklistDialogManager::showWebviewDialog(context(), QString());
   ASSERT_TRUE(vn::test::waitUntil([&] { return frames().size() == 1; }, 2000));
   photograph(u"blacklistLoading"_s);
