@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "app_account_mgr_widget.h"
 #include "app_account_pages.h"
 #include "app_permission_mgr_widget.h"
 #include "app_setup_message_widget.h"
@@ -37,6 +38,7 @@ void installAppSetupPages(const std::function<void(const QString& route, AppPage
   setComponent(u"/appDisplayLanguage"_s, plainPage<AppDisplayLanguageWidget>());
   setComponent(u"/appPermissionMgr"_s, plainPage<AppPermissionMgrWidget>());
   setComponent(u"/appSetupMessage"_s, modelPage<AppSetupMessageWidget>());
+  setComponent(u"/appSetupAccountMgr"_s, plainPage<AppSetupAccountMgrWidget>());
   setComponent(u"/appModifyNick"_s, plainPage<AppModifyNickWidget>());
   setComponent(u"/appSwitchAccount"_s, plainPage<AppSwitchAccountWidget>());
 }

@@ -16,8 +16,12 @@
 
 #include <memory>
 
+#include "app_account_mgr_widget.h"
 #include "app_account_pages.h"
+#include "recording_logger.h"
+#include "vn_logger.h"
 #include "auth_token.h"
+#include "cell/pexa_cell.h"
 #include "icon/pexa_icon_fonts.h"
 #include "input/pexa_input.h"
 #include "locale_settings_controller.h"
@@ -140,6 +144,37 @@ TEST_F(AppAccountPagesTest, OneSwitchAtATimeTheCurrentAccountIsInertAndRemovingI
   EXPECT_EQ(page->rows().size(), 2);
   QCoro::waitFor(page->deleteHistory(history.at(0)));
   EXPECT_EQ(signOuts, 1) << "another account goes without signing out";
+}
+
+TEST_F(AppAccountPagesTest, WithoutTheWechatAppTheLinkRowLogsAndToastsAndTheIntlEditionHasNoSwitchButton) {
+  vn::test::RecordingLogger log;
+  VnLogger::setImpl(&log);
+  auto& services = AppSetupAccountMgrWidget::Services::current();
+  services = AppSetupAccountMgrWidget::Services::defaults();
+  int logins = 0;
+  services.wechatInstalled = []() -> QCoro::Task<bool> { co_return false; };
+  services.wechatLogin = [&logins]() -> QCoro::Task<> {
+    ++logins;
+    co_return;
+  };
+  services.international = [] { return false; };
+  auto* page = new AppSetupAccountMgrWidget(nullptr, nullptr);
+  layout->addWidget(page);
+  window->show();
+  EXPECT_NE(page->switchButton(), nullptr);
+  QSignalSpy done(page, &AppSetupAccountMgrWidget::wechatTapDone);
+  QTest::mouseClick(page->wechatCell(), Qt::LeftButton);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return done.size() == 1; }, 2000));
+  EXPECT_EQ(toasts, QStringList{u"Please Install Wechat"_s});
+  EXPECT_TRUE(log.contains(u"error:[app_steup_account_mgr_widget] WeChat not installed"_s));
+  EXPECT_EQ(logins, 0);
+  VnLogger::setImpl(nullptr);
+  delete page;
+  services.international = [] { return true; };
+  auto* abroad = new AppSetupAccountMgrWidget(nullptr, nullptr);
+  EXPECT_EQ(abroad->switchButton(), nullptr);
+  delete abroad;
+  services = AppSetupAccountMgrWidget::Services::defaults();
 }
 
 }  // namespace
