@@ -24,7 +24,7 @@ TEST(SafePiecesScreenTest, TheSecurityPiecesDrawUnderADisplay) {
   const QString output = QString::fromUtf8(cases.readAll());
   EXPECT_EQ(cases.exitCode(), 0) << output.toStdString();
   EXPECT_FALSE(output.contains(u"SKIPPED"_s)) << output.toStdString();
-  for (const QString& name : {u"global"_s, u"blacklistLoading"_s, u"blacklistLoaded"_s}) {
+  for (const QString& name : {u"global"_s, u"blacklistLoading"_s, u"blacklistLoaded"_s, u"leaveConfirmation"_s}) {
     const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/SafePiecesScreenTest."_s + name + u".png"_s);
     ASSERT_FALSE(picture.isNull()) << name.toStdString();
     QSet<QRgb> colours;

@@ -26,7 +26,12 @@
 #include "dialog/pexa_alert_dialog.h"
 #include "icon/pexa_icon_fonts.h"
 #include "locale_settings_controller.h"
+#include "app_localizations.h"
+#include "l10n.h"
 #include "localization_scope.h"
+#include "pexa_navigator.h"
+#include "router_dialog.h"
+#include "router_kit_bridge.h"
 #include "pexa_theme_extension.h"
 #include "theme_config.h"
 #include "notice/loading_widget.h"
@@ -405,6 +410,30 @@ TEST_F(SafePiecesPhotoTest, TheGlobalSectionTheBlacklistDialogLoadingAndLoaded) 
   photograph(u"blacklistLoaded"_s);
   frames().first()->closeDialog();
   SafePiecesServices::current() = SafePiecesServices::defaults();
+}
+
+TEST_F(SafePiecesPhotoTest, TheLeaveConfirmation) {
+  // The app's alert card, as the engine's router bridge installs it.
+  RouterDialog::installAlertDialog([](const PexaAlertDialogValues& values, QWidget* parent) -> QWidget* {
+    return new PexaAlertDialog(RouterKitBridge::alertDialogOptions(values), parent);
+  });
+  const AppLocalizations& texts = getLocalizations(context());
+  auto answer = std::make_shared<std::optional<std::optional<bool>>>();
+  auto asking = [](std::shared_ptr<std::optional<std::optional<bool>>> into, QWidget* where, QString text,
+                   QString title) -> QCoro::Task<> {
+    auto confirming = SafePiecesServices::defaults().confirmUnbind(where, std::move(text), std::move(title));
+    *into = co_await std::move(confirming);
+  };
+  asking(answer, context(), texts.cancelJoinDeviceListTips(), texts.cancelJoinDeviceList());
+  PexaAlertDialog* dialog = nullptr;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (dialog = window->findChild<PexaAlertDialog*>()) != nullptr; }, 2000));
+  EXPECT_EQ(dialog->options().title.value_or(QString()), u"Remove from Device List"_s);
+  photograph(u"leaveConfirmation"_s);
+  // Cancelled: no answer.
+  PexaNavigator::of(dialog)->maybePop();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return answer->has_value(); }, 2000));
+  EXPECT_FALSE(answer->value().has_value());
+  RouterDialog::installAlertDialog({});
 }
 
 }  // namespace
