@@ -8,7 +8,10 @@
 
 #include "account_info_widget.h"
 #include "add_account_widget.h"
+#include "app_setup_pages.h"
 #include "auth_verification_page.h"
+#include "blacklist_dialog_manager.h"
+#include "build_land_space_services.h"
 #include "control_setup_widget.h"
 #include "credit_qr_result_page.h"
 #include "device_widget.h"
@@ -23,7 +26,9 @@
 #include "index_page.h"
 #include "launch_page.h"
 #include "login_widget.h"
+#include "message_widget.h"
 #include "miltiple_tab_plugin_connect_widget.h"
+#include "navigator_utils.h"
 #include "pexa_material_page.h"
 #include "pc_login_page.h"
 #include "pexa_router.h"
@@ -33,6 +38,7 @@
 #include "provider_scope.h"
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
+#include "safe_pieces_widgets.h"
 #include "self_client_widgets.h"
 #include "setup_general_sections.h"
 #include "setup_widget.h"
@@ -249,6 +255,27 @@ void RouterRegister::init() {
   installControlSetupSections();
   installSelfClientSetupSections();
   installAccountSetupSections();
+  installMessageSetupSections();
+  installSafePiecesSections();
+  // The app arrangement's pages; a page over the settings model shows the unknown page without it.
+  installAppSetupPages([](const QString& route, AppPageBuilder builder) {
+    if (components().contains(route)) return;
+    setComponent(route, [builder = std::move(builder)](QWidget* parent, const QVariant&) -> QWidget* {
+      if (QWidget* page = builder(parent)) return page;
+      return new VNUnknownPage(parent);
+    });
+  });
+  // The blacklist jumps of page links and of the landscape frame open the one blacklist dialog.
+  if (!NavigatorUtils::services().showBlacklistDialog) {
+    NavigatorUtils::services().showBlacklistDialog = [](QWidget* context, const QString& tab) {
+      BlacklistDialogManager::showWebviewDialog(context, tab);
+    };
+  }
+  if (!BuildLandSpaceServices::hooks().showBlacklistDialog) {
+    BuildLandSpaceServices::hooks().showBlacklistDialog = [](QWidget* context, const QString& tab) {
+      BlacklistDialogManager::showWebviewDialog(context, tab);
+    };
+  }
   IndexPage::setPageBuilder(u"/appSetup"_s, [](IndexPage&, QWidget* parent) -> QWidget* {
     return new SetupWidget(SetupWidget::productOptions(), parent);
   });

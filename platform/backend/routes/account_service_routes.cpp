@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "account_route_helpers.h"
+#include "account_standin_state.h"
 #include "install_settings.h"
 #include "standin_routes.h"
 
@@ -23,7 +25,9 @@ struct AccountServiceState {
   // The client that holds the account's open switch; empty: nobody claimed it yet, so every
   // client reads as holding it.
   QString openClient;
+  // The messenger binding of every account, and of a named one where a script set it.
   bool wechatBound = false;
+  QHash<QString, bool> wechatBoundByAccount;
 };
 
 QJsonObject bodyOf(const StandinRouteCall& call) { return QJsonDocument::fromJson(call.request.body).object(); }
@@ -80,7 +84,7 @@ StandinAnswer answerWeakCode(const StandinRouteCall& call) {
 
 }  // namespace account_service_routes_detail
 
-void registerAccountServiceRoutes(StandinRoutes& routes) {
+void registerAccountServiceRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts) {
   using namespace account_service_routes_detail;
   auto state = std::make_shared<AccountServiceState>();
   routes.add({}, kSwitchPrefix + u"*"_s, [state](const StandinRouteCall& call) { return answerSwitch(call, *state); });
@@ -92,11 +96,17 @@ void registerAccountServiceRoutes(StandinRoutes& routes) {
     return answerBlacklist(call, {u"blacklist_user_id"_s, u"blacklist_client_id"_s});
   });
   routes.add(u"POST"_s, u"/fastcodes/hit-weak-code"_s, [](const StandinRouteCall& call) { return answerWeakCode(call); });
-  routes.add(u"GET"_s, u"/weixin-mp/has-bind-by-apptype"_s, [state](const StandinRouteCall& call) {
+  routes.add(u"GET"_s, u"/weixin-mp/has-bind-by-apptype"_s, [state, accounts](const StandinRouteCall& call) {
     if (QUrlQuery(call.request.query).queryItemValue(u"app_type"_s) != u"vornic"_s) return badRequest();
+    bool bound = state->wechatBound;
+    if (accounts) {
+      if (const StandinAccountUser* user = account_routes_detail::bearerUser(*accounts, call)) {
+        bound = state->wechatBoundByAccount.value(user->name, bound);
+      }
+    }
     StandinAnswer answer;
     answer.headers.append({u"content-type"_s, u"text/plain"_s});
-    answer.body = state->wechatBound ? "true" : "false";
+    answer.body = bound ? "true" : "false";
     return answer;
   });
   routes.add(u"PUT"_s, u"/rc-notification/remote-state"_s, [](const StandinRouteCall& call) {
@@ -104,7 +114,8 @@ void registerAccountServiceRoutes(StandinRoutes& routes) {
     return jsonAnswer(200, QJsonObject{});
   });
   // {"cmd":"account.switch_holder","clientId":"..."}: that client holds the open switch ("" for
-  // nobody); {"cmd":"account.wechat_bound","bound":true}: the messenger binding.
+  // nobody); {"cmd":"account.wechat_bound","bound":true}: the messenger binding, of the named
+  // account only with "account".
   routes.addCommand(u"account.switch_holder"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
     if (!request.value(u"clientId"_s).isString()) {
       return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"clientId must be text"_s}};
@@ -114,6 +125,13 @@ void registerAccountServiceRoutes(StandinRoutes& routes) {
   });
   routes.addCommand(u"account.wechat_bound"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
     if (!request.value(u"bound"_s).isBool()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"bound must be a flag"_s}};
+    if (request.contains(u"account"_s)) {
+      if (!request.value(u"account"_s).isString()) {
+        return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"account must be text"_s}};
+      }
+      state->wechatBoundByAccount.insert(request.value(u"account"_s).toString(), request.value(u"bound"_s).toBool());
+      return QJsonObject{{u"ok"_s, true}};
+    }
     state->wechatBound = request.value(u"bound"_s).toBool();
     return QJsonObject{{u"ok"_s, true}};
   });

@@ -17,7 +17,7 @@ void registerRegionRoutes(StandinRoutes& routes);
 void registerFallbackRoutes(StandinRoutes& routes);
 void registerVerifyRoutes(StandinRoutes& routes);
 void registerQrcodeRoutes(StandinRoutes& routes);
-void registerAccountServiceRoutes(StandinRoutes& routes);
+void registerAccountServiceRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerLockVerifyRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerRegisterRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
@@ -78,7 +78,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerAccountRoutes(routes, accounts);
   registerLockVerifyRoutes(routes, accounts);
   // Ahead of the host family, whose "/remotes/..." routes would take the switch paths.
-  registerAccountServiceRoutes(routes);
+  registerAccountServiceRoutes(routes, accounts);
   registerAuthPageRoutes(routes, accounts);
   registerWebTestPageRoutes(routes);
   registerHostRoutes(routes, accounts, setup.seed, setup.pushControl);

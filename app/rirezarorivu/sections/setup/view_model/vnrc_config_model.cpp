@@ -6,6 +6,7 @@
 #include "config_rpc/general_config_rpc.h"
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "credit_app_auth_model.h"
+#include "message_owners.h"
 #include "model/credit_enums.h"
 #include "rc_config_account.h"
 #include "vn_account_mgr.h"
@@ -76,16 +77,9 @@ class VNRcConfigModel::Relay final : public IVNRcConfigListener, public IVNUserC
 
 VNRcConfigModel::Hooks VNRcConfigModel::defaultHooks() {
   Hooks hooks;
-  // The advertising owner is not in this build: nothing to compare with, nothing stored.
-  hooks.isBlockMarkingCampaign = []() -> QCoro::Task<std::optional<bool>> {
-    VnLogger::info(u"[vnrc_config_model] [isBlockMarkingCampaign] advertising not available"_s);
-    co_return std::nullopt;
-  };
-  hooks.blockMarkingCampaign = [](bool blocked) -> QCoro::Task<> {
-    VnLogger::info(u"[vnrc_config_model] [blockMarkingCampaign] advertising not available; blocked "_s +
-                   (blocked ? u"true"_s : u"false"_s));
-    co_return;
-  };
+  // The advertising engine's marketing block, through its interface (logged until it lands).
+  hooks.isBlockMarkingCampaign = [] { return AdvertisementRequest::isBlockMarkingCampaign(); };
+  hooks.blockMarkingCampaign = [](bool blocked) { return AdvertisementRequest::blockMarkingCampaign(blocked); };
   // The session's wake-lock manager is not in this build; the stored value applies at next start.
   hooks.applyPreventSleep = [](bool on) {
     VnLogger::info(u"[vnrc_config_model] [setPreventSleepOnStartup] wake-lock manager not available; value "_s +

@@ -8,15 +8,18 @@
 
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "app_localizations.h"
 #include "button/pexa_button.h"
 #include "dialog/pexa_alert_dialog.h"
+#include "exception_text.h"
 #include "input_method_utils.h"
 #include "l10n.h"
 #include "lock_app_services.h"
 #include "lock_password_filter.h"
+#include "pexa_navigator.h"
 #include "pexa_router.h"
 #include "pexa_theme_function.h"
 #include "router_dialog.h"
@@ -122,23 +125,35 @@ void SetLockPasswordDialog::lockNow() {
   if (_entered.isEmpty() || _done) return;
   _done = true;
   LockAppWidgetServices::get().setLockPwd(_entered);
-  const std::function<void()> dismiss = _options.dismiss;
+  const std::function<bool()> dismiss = _options.dismiss;
   const std::function<void()> onLock = _options.onLock;
-  if (dismiss) dismiss();
+  if (dismiss) {
+    try {
+      dismiss();
+    } catch (const std::exception& error) {
+      VnLogger::debug(u"[set_lockpwd_dialog] [lockNow] close error: "_s + QString::fromUtf8(error.what()));
+    }
+  }
   if (onLock) onLock();
 }
 
-void SetLockPasswordDialog::closeDialog() {
-  if (_done) return;
+bool SetLockPasswordDialog::closeDialog() {
+  if (_done) return false;
   _done = true;
-  const std::function<void()> dismiss = _options.dismiss;
+  const std::function<bool()> dismiss = _options.dismiss;
   const std::function<void()> onClose = _options.onClose;
+  bool closed = false;
   try {
-    if (dismiss) dismiss();
+    if (dismiss) closed = dismiss();
   } catch (const std::exception& error) {
     VnLogger::debug(u"[set_lockpwd_dialog] [_closeDialog] error: "_s + QString::fromUtf8(error.what()));
+    closed = false;
+  } catch (...) {
+    VnLogger::debug(u"[set_lockpwd_dialog] [_closeDialog] error: "_s + vn::tool::exceptionText(std::current_exception()));
+    closed = false;
   }
   if (onClose) onClose();
+  return closed;
 }
 
 QCoro::Task<bool> SetLockPasswordDialog::open(QWidget* context, std::function<void()> onLock,
@@ -151,8 +166,11 @@ QCoro::Task<bool> SetLockPasswordDialog::open(QWidget* context, std::function<vo
     auto* page = new QWidget(parent);
     QPointer<QWidget> self(page);
     Options dialog;
-    dialog.dismiss = [self] {
-      if (!self.isNull()) PexaRouter::pop(self);
+    dialog.dismiss = [self]() -> bool {
+      if (self.isNull()) return false;
+      PexaNavigator* navigator = PexaNavigator::of(self);
+      if (navigator == nullptr) throw std::runtime_error("the dialog has no navigator");
+      return navigator->maybePop();
     };
     dialog.onLock = [onLock, locked] {
       *locked = true;

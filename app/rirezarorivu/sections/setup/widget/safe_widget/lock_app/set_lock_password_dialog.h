@@ -23,8 +23,9 @@ class SetLockPasswordDialog final : public QWidget {
   struct Options {
     std::function<void()> onLock;
     std::function<void()> onClose;
-    // Closes the dialog's route; called first by every way out.
-    std::function<void()> dismiss;
+    // Closes the dialog's route if it can (whether a page was closed); called first by every
+    // way out. It may throw when the navigator fails.
+    std::function<bool()> dismiss;
   };
 
   explicit SetLockPasswordDialog(Options options, QWidget* parent = nullptr);
@@ -40,7 +41,9 @@ class SetLockPasswordDialog final : public QWidget {
   PexaAlertDialog* dialog() const { return _dialog; }
 
   void lockNow();
-  void closeDialog();
+  // Closes the route, then runs on-close. Never throws: a failing close is logged and answers
+  // false; else whether a page was closed.
+  bool closeDialog();
 
  private:
   QWidget* buildBody();

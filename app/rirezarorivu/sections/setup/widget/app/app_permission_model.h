@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class QWidget;
+
+// The platform permissions the app may ask for.
+enum class AppPermission { camera, microphone, location, bluetooth, notification };
+enum class AppPermissionStatus { denied, granted, restricted, limited, permanentlyDenied, provisional };
+
+// How the platform's permissions are reached: the status of one, a request for one, and the app's
+// page in the system settings. A status query may throw; the page keeps that line as it was.
+class AppPermissionPlatform {
+ public:
+  virtual ~AppPermissionPlatform() = default;
+
+  virtual QCoro::Task<AppPermissionStatus> status(AppPermission permission) = 0;
+  virtual QCoro::Task<AppPermissionStatus> request(AppPermission permission) = 0;
+  virtual QCoro::Task<> openAppSettings() = 0;
+
+  // The installed platform; the desktop default answers every status "denied" and logs requests
+  // and the settings page (a desktop system has no per-app permission dialogs).
+  static AppPermissionPlatform& current();
+  static void install(std::shared_ptr<AppPermissionPlatform> platform);
+};
+
+// One line of the system-permission page.
+struct AppPermissionModel {
+  QString title;
+  QString description;
+  AppPermission permission = AppPermission::camera;
+  AppPermissionStatus status = AppPermissionStatus::denied;
+};
+
+class AppPermissionViewModel final {
+ public:
+  AppPermissionViewModel() = delete;
+
+  // A new list of the five lines, texts in the language of `context`, each "denied".
+  static QList<AppPermissionModel> getPermissionList(QWidget* context);
+  // The navigation bar's button style follows the theme on handsets; nothing to do here.
+  static QCoro::Task<> setDecorButtonStyle(bool isDark);
+};

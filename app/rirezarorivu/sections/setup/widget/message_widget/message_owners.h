@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QtCore/QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// What the notification settings read of the account centre's information view model: whether
+// the signed-in account follows the messenger service account. The account centre's view model
+// derives from this and installs itself; until it does, a logged default answers "not bound".
+class InfoViewModelBase : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+  ~InfoViewModelBase() override = default;
+
+  virtual bool isBindWechatMp() const = 0;
+
+  // The installed model, else the default.
+  static InfoViewModelBase& current();
+  // Not taken over; none puts the default back. The model uninstalls itself when destroyed.
+  static void install(InfoViewModelBase* model);
+
+ Q_SIGNALS:
+  void changed();
+};
+
+// The marketing-campaign block of the signed-in user, kept by the advertising engine. Until the
+// engine installs its calls, the default logs and reports nothing blocked.
+class AdvertisementRequest final {
+ public:
+  struct Calls {
+    std::function<QCoro::Task<std::optional<bool>>()> isBlockMarkingCampaign;
+    std::function<QCoro::Task<>(bool blocked)> blockMarkingCampaign;
+  };
+
+  AdvertisementRequest() = delete;
+
+  static QCoro::Task<std::optional<bool>> isBlockMarkingCampaign();
+  static QCoro::Task<> blockMarkingCampaign(bool blocked);
+  // Empty calls put the default back.
+  static void install(Calls calls);
+};
+
+// The messenger binding popup of the web pages (their AppWechatBindWidget). Until its owner
+// installs the popup, the default logs and shows nothing; the returned task ends when the popup
+// closed (having refreshed the binding answer).
+class AppWechatBindPopup final {
+ public:
+  using Popup = std::function<QCoro::Task<>(QWidget* context)>;
+
+  AppWechatBindPopup() = delete;
+
+  static QCoro::Task<> showBindPopup(QWidget* context);
+  static void install(Popup popup);
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+#include "hot_key.h"
+#include "vn_event_bus.h"
+
+// The small records and enumerations of the security and remote-control pages.
+
+// One sensitive-process rule offered by the security page: its label and the value stored.
+struct ProcessCheckRuleModel {
+  QString label;
+  QString value;
+};
+
+// Kinds of the sensitive-process alert: a plain confirmation, join the device list first, sign
+// in first.
+enum class SensitiveAlertType { sensitiveAlertOk, sensitiveAlertBind, sensitiveAlertLogin };
+
+// One row of the hot-key list.
+struct HotKeysListItem {
+  bool isHeader = false;
+  bool enabled = false;
+  QString keyName;
+  QString keyDesc;
+  std::function<void()> onTap;
+  HotKeyType hotKeyType = HotKeyType::single;
+  QString hintText;
+};
+
+// One choice of the keyboard-mapping setting.
+struct KeyboardMapModel {
+  KeyboardMapType type = KeyboardMapType::command;
+  QString text;
+};
+
+// What a web page of the settings is told to do: load its page again, or load it with new
+// parameters.
+enum class WebviewCommonEventType { loadUrl, setUrlParams };
+
+// The blacklist page's parameters: its tab.
+struct SetupBlacklistParams {
+  QString tab;
+};
+
+// Sent to the open blacklist web dialog; subscriptions are kept under kTopic.
+class SetupBlacklistEvent final : public VNEvent {
+ public:
+  // Begins "steup", as the page's owner names it.
+  static constexpr const char16_t* kTopic = u"steup-web-blacklist-event";
+
+  explicit SetupBlacklistEvent(WebviewCommonEventType type, std::optional<SetupBlacklistParams> params = std::nullopt)
+      : type(type), params(std::move(params)) {}
+
+  WebviewCommonEventType type;
+  std::optional<SetupBlacklistParams> params;
+};
