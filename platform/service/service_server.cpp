@@ -466,7 +466,7 @@ QByteArray ServiceServer::handleVisitor(const QString& cmd, const QJsonObject& c
     const auto id = ids.constFind(event);
     if (id == ids.constEnd()) return errorAnswer(u"visitor-event: unknown \"event\" "_s + event);
     QJsonObject message{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, *id},
-                        {u"items"_s, QJsonArray{0, index, command.value("value"_L1)}}};
+                        {u"items"_s, QJsonArray{index, command.value("value"_L1)}}};
     if (event == u"rights"_s) {
       // The header's first word carries the index (low half) and the service's status (high half).
       const qint64 status = command.value("status"_L1).toInteger(7);

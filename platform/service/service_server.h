@@ -48,9 +48,9 @@ namespace vn::service_standin {
 //   {"cmd":"quit"}             ends the service
 //   {"cmd":"visitor-connect", "peer"?, "plugin"?, "os"?, "index"?, "session"?, "clientid"?,
 //    "time"?}                  a controller connects a feature: its entry joins property 5 and
-//                              1051 [0, index, kind] goes to the "16308" clients; answers
+//                              1051 [index, kind] goes to the "16308" clients; answers
 //                              {"ok":true, "index", "entry", "delivered"}
-//   {"cmd":"visitor-leave", "index"}  the entry leaves property 5, 1052 [0, index, kind] is posted
+//   {"cmd":"visitor-leave", "index"}  the entry leaves property 5, 1052 [index, kind] is posted
 //   {"cmd":"visitor-event", "index", "event", "value"?, "status"?}  what a controller does in
 //                              its session: "voice" 1101 (the voice code), "rights" 1116 (the
 //                              rights mask; "status" in the header), "file-status" 1117 (the

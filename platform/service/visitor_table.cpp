@@ -89,7 +89,7 @@ int VisitorTable::featureKind(const QString& plugin) {
 }
 
 QJsonObject VisitorTable::featureMessage(int id, qint64 index, int kind) {
-  return QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, id}, {u"items"_s, QJsonArray{0, index, kind}}};
+  return QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, id}, {u"items"_s, QJsonArray{index, kind}}};
 }
 
 }  // namespace vn::service_standin

@@ -27,7 +27,8 @@ class VisitorTable final {
 
   // The kind number of a feature in the start and stop messages.
   static int featureKind(const QString& plugin);
-  // The message {"scope":10, "type":0, "id", "items":[0, index, kind]} of a start or a stop.
+  // The message {"scope":10, "type":0, "id", "items":[index, kind]} of a start or a stop; the
+  // client library puts the header's address before the items.
   static QJsonObject featureMessage(int id, qint64 index, int kind);
 
  private:

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <type_traits>
 #include <variant>
 
 #include "app_localizations.h"
@@ -46,6 +47,19 @@ void debugLine(const QString& text) {
 }
 
 QString yesNo(bool ok) { return ok ? u"true"_s : u"false"_s; }
+
+// A facade call that cannot reach the service library at all counts as a call on a link that is
+// off: false (or nothing), and a line on the debug console.
+template <typename Call>
+auto facade(const char* what, Call call) -> decltype(call(VNRpcclientMgr::share())) {
+  using Result = decltype(call(VNRpcclientMgr::share()));
+  try {
+    return call(VNRpcclientMgr::share());
+  } catch (const std::exception& e) {
+    debugLine(QString::fromLatin1(what) + u" failed: "_s + QString::fromUtf8(e.what()));
+    if constexpr (!std::is_void_v<Result>) return Result{};
+  }
+}
 
 void runDetached(QCoro::Task<> task, QString label) {
   [](QCoro::Task<> inner, QString what) -> QCoro::Task<> {
@@ -107,7 +121,8 @@ void ControlUtils::_syncBeingControlledNotifier() { isBeingControlledNotifier().
 
 QList<QCborMap> ControlUtils::serviceConnectionList() {
   QList<QCborMap> list;
-  const std::optional<ServicePropertyValue> value = VNRpcclientMgr::share().getServiceProperty(5, QString());
+  const std::optional<ServicePropertyValue> value =
+      facade("getServiceProperty", [](VNRpcclientMgr& m) { return m.getServiceProperty(5, QString()); });
   if (!value || !std::holds_alternative<QString>(*value)) return list;
   const QJsonDocument document = QJsonDocument::fromJson(std::get<QString>(*value).toUtf8());
   if (!document.isArray()) return list;
@@ -172,8 +187,8 @@ QCoro::Task<> ControlUtils::startVoiceAction(qint64 clientIdx, qint64 index) {
 
 void ControlUtils::_cppStartVoice(qint64 index) {
   const auto session = static_cast<uint32_t>(index);
-  const bool saved = VNRpcclientMgr::share().saveVoiceParam(session, 5);
-  const bool sent = VNRpcclientMgr::share().sendVoiceResponse(session, 5);
+  const bool saved = facade("saveVoiceParam", [&](VNRpcclientMgr& m) { return m.saveVoiceParam(session, 5); });
+  const bool sent = facade("sendVoiceResponse", [&](VNRpcclientMgr& m) { return m.sendVoiceResponse(session, 5); });
   debugLine(u"_cppStartVoice %1 save_voice_param %2 send_voice_response %3"_s.arg(index).arg(yesNo(saved), yesNo(sent)));
 }
 
@@ -257,10 +272,11 @@ QCoro::Task<> ControlUtils::hangUpDisconnectAction(qint64 index) {
 }
 
 QCoro::Task<> ControlUtils::_hangUpDisconnectActionStopPlugin(qint64 index) {
-  const bool stopped = VNRpcclientMgr::share().stopPlugin(static_cast<int>(index));
+  const bool stopped =
+      facade("stopPlugin", [&](VNRpcclientMgr& m) { return m.stopPlugin(static_cast<int>(index)); });
   debugLine(u"stop_plugin %1 %2"_s.arg(index).arg(yesNo(stopped)));
   if (stopped) {
-    if (!VNRpcclientMgr::share().isConnect()) {
+    if (!facade("isConnect", [](VNRpcclientMgr& m) { return m.isConnect(); })) {
       co_await SubWindowUtils::rpcDisconnectCloseControlledAllWindows();
       co_await AppWindowManager::share().sendMessageToMain(u"connectGroupCppRpcDisconnect"_s);
     }
@@ -282,8 +298,8 @@ void ControlUtils::removeDataAction(qint64 index) {
   try {
     runDetached(removeItemSyncCppData(), u"removeItemSyncCppData"_s);
     const auto session = static_cast<uint32_t>(index);
-    const bool saved = VNRpcclientMgr::share().saveVoiceParam(session, 0);
-    const bool sent = VNRpcclientMgr::share().sendVoiceResponse(session, 9);
+    const bool saved = facade("saveVoiceParam", [&](VNRpcclientMgr& m) { return m.saveVoiceParam(session, 0); });
+    const bool sent = facade("sendVoiceResponse", [&](VNRpcclientMgr& m) { return m.sendVoiceResponse(session, 9); });
     debugLine(u"removeDataAction %1 save_voice_param %2 send_voice_response %3"_s.arg(index).arg(yesNo(saved), yesNo(sent)));
   } catch (const std::exception& e) {
     debugLine(u"removeDataAction error "_s + QString::fromUtf8(e.what()));
@@ -298,14 +314,14 @@ QCoro::Task<> ControlUtils::syncControlStatus() {
     const QStringList screens = co_await PluginManagerHelper::findAllPluginConnectWindowIdList();
     flag = !screens.isEmpty();
   }
-  VNRpcclientMgr::share().notifyControlStatus(flag);
+  facade("notifyControlStatus", [&](VNRpcclientMgr& m) { return m.notifyControlStatus(flag); });
   debugLine(u"syncControlStatus notify_server_hascontrol "_s + yesNo(flag));
 }
 
 std::optional<bool> ControlUtils::hangUpVoiceAction(qint64 index) {
   const auto session = static_cast<uint32_t>(index);
-  VNRpcclientMgr::share().saveVoiceParam(session, 0);
-  const bool sent = VNRpcclientMgr::share().sendVoiceResponse(session, 9);
+  facade("saveVoiceParam", [&](VNRpcclientMgr& m) { return m.saveVoiceParam(session, 0); });
+  const bool sent = facade("sendVoiceResponse", [&](VNRpcclientMgr& m) { return m.sendVoiceResponse(session, 9); });
   debugLine(u"hangUpVoiceAction %1 send_voice_response %2"_s.arg(index).arg(yesNo(sent)));
   if (!sent) return std::nullopt;
   bool anyVoice = false;
@@ -339,9 +355,14 @@ void ControlUtils::setUpCheckBoxAction(qint64 index, qint64 iAuthorStatus, bool 
   }
   const auto session = static_cast<uint32_t>(index);
   const auto right = static_cast<uint32_t>(kind);
-  const bool answered = VNRpcclientMgr::share().setAcceptRejectMouseKey(session, right | (granted ? 0x100U : 0x400U));
-  const bool updated = VNRpcclientMgr::share().updateControlPermission(session, granted ? right | 0x100U : right);
-  const bool saved = VNRpcclientMgr::share().saveControlPermission(session, static_cast<uint32_t>(item.authorInfoModel->bits()));
+  const uint32_t answer = right | (granted ? 0x100U : 0x400U);
+  const uint32_t permission = granted ? right | 0x100U : right;
+  const bool answered =
+      facade("setAcceptRejectMouseKey", [&](VNRpcclientMgr& m) { return m.setAcceptRejectMouseKey(session, answer); });
+  const bool updated =
+      facade("updateControlPermission", [&](VNRpcclientMgr& m) { return m.updateControlPermission(session, permission); });
+  const auto bits = static_cast<uint32_t>(item.authorInfoModel->bits());
+  const bool saved = facade("saveControlPermission", [&](VNRpcclientMgr& m) { return m.saveControlPermission(session, bits); });
   debugLine(u"setUpCheckBoxAction %1 kind %2 %3: acceptrefuse_kmauthor_response %4 update_ctrlauthor_desktop %5 "
             u"save_serverauth_param %6"_s.arg(index).arg(kind).arg(yesNo(granted), yesNo(answered), yesNo(updated), yesNo(saved)));
 }

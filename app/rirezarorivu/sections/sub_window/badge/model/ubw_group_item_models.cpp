@@ -7,7 +7,7 @@
 #include "app_localizations.h"
 #include "l10n.h"
 #include "pexa_theme_extension.h"
-#include "pexa_theme_function.h"
+#include "kit/kit_theme.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,7 +30,7 @@ std::optional<qint64> wholeNumber(const QCborValue& value) {
 // A hovered line takes the theme's hover colour; otherwise none (the secondary text colour).
 std::optional<QColor> hoverColour(bool hovered, const QWidget* context) {
   if (!hovered) return std::nullopt;
-  return PexaThemeFunction::theme(context).primaryHover;
+  return vn::kit::theme(context).primaryHover;
 }
 
 QString textForm(const QCborValue& value) {
