@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app_main_windows_listener_manager.h"
 #include "client_connect_view_model.h"
+#include "control_utils.h"
+#include "ctrl_status_bar_list.h"
+#include "ctrl_status_bar_services.h"
 #include "home.h"
 #include "home_fastcode_swicth_widget.h"
 #include "home_fastcode_widget.h"
@@ -23,6 +27,9 @@
 #include "root_dialog_fixture.h"
 #include "scripted_ad_data_tool.h"
 #include "switch/pexa_switch.h"
+#include "time_source.h"
+#include "wait_until.h"
+#include "window_method_record.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -114,6 +121,50 @@ TEST_F(HomePageTest, TheColumnIsCentredAndHoldsTheRowTheIdPanelAndTheSlotsInOrde
   EXPECT_EQ(page->statusBarBox()->width(), HomeWidget::kStatusBarWidth);
   EXPECT_EQ(page->statusBarBox()->x(), static_cast<int>((0.9999 * 500 - 640) / 2));
   EXPECT_EQ(page->statusBarBox()->geometry().bottom() + 1, 600 - HomeWidget::kBottomGap);
+}
+
+// The status bar of connected controllers (linked, the pointer local) in the page's box.
+class LinkedBarServices final : public CtrlStatusBarServices {
+ public:
+  QCoro::Task<std::optional<bool>> isLocalMouse() override { co_return true; }
+  QCoro::Task<bool> startMouseEventMonitor() override { co_return true; }
+  QCoro::Task<bool> stopMouseEventMonitor() override { co_return true; }
+  void sendDataAnalysisEvent(const QString&, const QString&, const QString&) override {}
+  bool isRpcConnected() override { return true; }
+  qint64 clientIdx() override { return 0; }
+};
+
+TEST_F(HomePageTest, TheControllersBarGrowsUpwardsFromTheBoxAtTheFootOfThePage) {
+  AppMainWindowsListenerManager::share().clear();
+  ControlUtils::resetForTest();
+  CtrlStatusBarServices::install(std::make_shared<LinkedBarServices>());
+  HomeWidget::setCtrlStatusBarBuilder(
+      [](HomeWidget&, QWidget* parent) -> QWidget* { return new CtrlStatusBarList(HomeData::dataList(), parent); });
+  makePage();
+  QWidget* box = page->statusBarBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->objectName(), u"ctrlStatusBarBox"_s);
+  auto* bar = box->findChild<CtrlStatusBarList*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisible()) << "no controller, no bar";
+  const QCborMap ann{{u"index"_s, 3}, {u"newsCppIndex"_s, 3}, {u"plugin"_s, u"desktop"_s}, {u"peername"_s, u"Ann"_s},
+                     {u"time"_s, vn::toolkit::nowMs() / 1000}};
+  router_test::settle();
+  const auto added = AppMainWindowsListenerManager::share().dispatchMessage(u"connectGroupAddItem"_s,
+                                                                           QCborMap{{u"cppItemMap"_s, ann}}, notConfigTarget());
+  Q_UNUSED(added)
+  ASSERT_TRUE(vn::test::waitUntil([&] { return bar->isVisible() && box->height() == 46; }, 3000)) << box->height();
+  EXPECT_EQ(box->geometry().bottom() + 1, 800 - HomeWidget::kBottomGap);
+  EXPECT_EQ(box->x(), static_cast<int>((0.9999 * 1280 - 640) / 2));
+  ASSERT_EQ(bar->rows().size(), 1);
+  EXPECT_EQ(bar->rows().first()->text(), u"Ann Remote Desktop(0min)"_s);
+  EXPECT_EQ(ControlUtils::dataList(), HomeData::dataList()) << "the page's list is the one the actions keep";
+  delete page;
+  page = nullptr;
+  HomeWidget::setCtrlStatusBarBuilder({});
+  CtrlStatusBarServices::install(nullptr);
+  ControlUtils::resetForTest();
+  HomeData::dataList() = std::make_shared<UbwGroupItemList>();
 }
 
 TEST_F(HomePageTest, TheServiceHintShowsByLinkSignInAndPushState) {
