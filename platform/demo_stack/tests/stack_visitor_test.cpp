@@ -23,7 +23,7 @@ TEST(StackVisitorTest, TheScriptsFormsBecomeServiceCommands) {
   ASSERT_TRUE(connect);
   EXPECT_EQ(*connect, (QJsonObject{{u"cmd"_s, u"visitor-connect"_s}, {u"peer"_s, u"Ann"_s}, {u"plugin"_s, u"desktop"_s},
                                    {u"os"_s, u"windows"_s}}));
-  EXPECT_EQ(visitorServiceCommand({u"connect"_s}, {}, &error), QJsonObject{{u"cmd"_s, u"visitor-connect"_s}});
+  EXPECT_EQ(visitorServiceCommand({u"connect"_s}, {}, &error), (QJsonObject{{u"cmd"_s, u"visitor-connect"_s}}));
   EXPECT_EQ(visitorServiceCommand({u"leave"_s, u"4"_s}, {}, &error),
             (QJsonObject{{u"cmd"_s, u"visitor-leave"_s}, {u"index"_s, 4}}));
   for (const QStringList& bad : {QStringList{}, QStringList{u"leave"_s}, QStringList{u"leave"_s, u"x"_s},
