@@ -384,7 +384,9 @@ void CtrlStatusBarList::showLoginTip(const QCborMap& payload) {
   tip.onSure = [](QWidget* dialogContext) { services().requestSignIn(dialogContext, false); };
   detached(
       [](QPointer<CtrlStatusBarList> self, CtrlStatusBarServices::LoginTip shown) -> QCoro::Task<> {
-        co_await services().showLoginTip(self, std::move(shown));
+        // The bar may be hidden (no controller yet): the dialog opens over the main window's root.
+        QWidget* root = Global::appContextOrNull();
+        co_await services().showLoginTip(root != nullptr ? root : self.data(), std::move(shown));
         if (self) self->_loginTipShowing = false;
       }(QPointer<CtrlStatusBarList>(this), std::move(tip)),
       u"[connectRemoteLoginTips]"_s);

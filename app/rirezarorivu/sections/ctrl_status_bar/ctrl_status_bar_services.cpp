@@ -1,9 +1,11 @@
 #include "ctrl_status_bar_services.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include "global.h"
 #include "mouse_helper.h"
+#include "pexa_router.h"
 #include "router_dialog.h"
 #include "shell_events.h"
 #include "sub_window_utils.h"
@@ -62,8 +64,17 @@ QCoro::Task<> CtrlStatusBarServices::showLoginTip(QWidget* context, LoginTip tip
   options.content = tip.content;
   options.cancelText = tip.cancelText;
   options.sureText = tip.sureText;
-  options.cancelCallback = tip.onCancel;
-  options.sureCallback = tip.onSure;
+  // "Free registration" asks for the page before the dialog goes (a full-screen close); "Account
+  // login" closes the dialog first.
+  options.cancelCallback = [onCancel = tip.onCancel](QWidget* dialogContext) {
+    if (onCancel) onCancel(dialogContext);
+    PexaRouter::pop(dialogContext, true);
+  };
+  options.sureCallback = [onSure = tip.onSure](QWidget* dialogContext) {
+    const QPointer<QWidget> context(dialogContext);
+    PexaRouter::pop(dialogContext);
+    if (onSure) onSure(context.data());
+  };
   co_await RouterDialog::showModalDialog(context, std::move(options));
 }
 

@@ -14,6 +14,8 @@
 #include "ctrl_status_bar_list.h"
 #include "ctrl_status_bar_services.h"
 #include "home.h"
+#include "shell_events.h"
+#include "vn_event_bus.h"
 #include "home_fastcode_swicth_widget.h"
 #include "home_fastcode_widget.h"
 #include "home_page.h"
@@ -165,6 +167,49 @@ TEST_F(HomePageTest, TheControllersBarGrowsUpwardsFromTheBoxAtTheFootOfThePage) 
   CtrlStatusBarServices::install(nullptr);
   ControlUtils::resetForTest();
   HomeData::dataList() = std::make_shared<UbwGroupItemList>();
+}
+
+// The connection-group window's sign-in tip, on the page's real root router: one dialog however
+// often it is asked for; each button asks for its sign-in page and closes the dialog.
+TEST_F(HomePageTest, TheControllersSignInTipIsOneDialogWhoseButtonsAskForTheSignInPage) {
+  AppMainWindowsListenerManager::share().clear();
+  ControlUtils::resetForTest();
+  CtrlStatusBarServices::install(std::make_shared<LinkedBarServices>());
+  HomeWidget::setCtrlStatusBarBuilder(
+      [](HomeWidget&, QWidget* parent) -> QWidget* { return new CtrlStatusBarList(HomeData::dataList(), parent); });
+  makePage();
+  auto* bar = page->statusBarBox()->findChild<CtrlStatusBarList*>();
+  ASSERT_NE(bar, nullptr);
+  QList<LoginMode> modes;
+  VNEventBus::registerSubscription<LoginRequestEvent>(
+      u"ctrl-bar-tip-test"_s, [&](const LoginRequestEvent& e) { modes << e.loginMode; });
+  const QCborMap tip{{u"innerMap"_s, QCborMap{{u"newname"_s, u"Remote Assist"_s},
+                                               {u"chatMsg"_s, u"For safety, login required to collapse remote notifications"_s}}}};
+  for (const bool confirm : {false, true}) {
+    for (int n = 0; n < 2; ++n) {
+      const auto asked =
+          AppMainWindowsListenerManager::share().dispatchMessage(u"connectRemoteLoginTips"_s, tip, notConfigTarget());
+      Q_UNUSED(asked)
+      router_test::settle();
+      passLock();
+    }
+    ASSERT_EQ(openDialogs().size(), 1);
+    EXPECT_EQ(alertTitle(), u"Remote Assist"_s);
+    EXPECT_EQ(alert()->options().content, u"For safety, login required to collapse remote notifications"_s);
+    if (confirm) {
+      pressSure();
+    } else {
+      pressCancel();
+    }
+    ASSERT_TRUE(vn::test::waitUntil([&] { return openDialogs().isEmpty() && !bar->isLoginTipShowing(); }, 3000));
+  }
+  ASSERT_TRUE(vn::test::waitUntil([&] { return modes.size() == 2; }, 3000));
+  EXPECT_EQ(modes, (QList<LoginMode>{LoginMode::register_, LoginMode::login}));
+  VNEventBus::unregisterSubscription(u"ctrl-bar-tip-test"_s);
+  delete page;
+  page = nullptr;
+  HomeWidget::setCtrlStatusBarBuilder({});
+  CtrlStatusBarServices::install(nullptr);
 }
 
 TEST_F(HomePageTest, TheServiceHintShowsByLinkSignInAndPushState) {
