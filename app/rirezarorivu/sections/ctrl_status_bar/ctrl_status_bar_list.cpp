@@ -27,9 +27,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-CtrlStatusBarServices& services() { return CtrlStatusBarServices::instance(); }
+CtrlStatusBarServices& barServices() { return CtrlStatusBarServices::instance(); }
 
-void detached(QCoro::Task<> task, QString label) {
+void runBarTask(QCoro::Task<> task, QString label) {
   [](QCoro::Task<> inner, QString what) -> QCoro::Task<> {
     try {
       co_await std::move(inner);
@@ -188,7 +188,7 @@ void CtrlStatusBarList::expandByHand() {
 void CtrlStatusBarList::foldByHand() {
   _vm->setUserExpanded(false);
   _vm->setIsExpanded(false);
-  services().sendDataAnalysisEvent(kPage, u"首页_被控状态_折叠"_s, QString());
+  barServices().sendDataAnalysisEvent(kPage, u"首页_被控状态_折叠"_s, QString());
 }
 
 void CtrlStatusBarList::onRowOption(qsizetype position, CtrlConnectGroupOption option) {
@@ -196,7 +196,7 @@ void CtrlStatusBarList::onRowOption(qsizetype position, CtrlConnectGroupOption o
   const UbwGroupItemModel& item = *_vm->list().at(position);
   const auto os = SubMasterOsTypes::fromString(item.cppControlModel.os());
   const bool desktopPlatform = os == SubMasterOsType::windows || os == SubMasterOsType::linux || os == SubMasterOsType::macOS;
-  detached(runRowOption(QPointer<CtrlStatusBarList>(this), item.newsCppIndex(), item.cppControlModel.peername(),
+  runBarTask(runRowOption(QPointer<CtrlStatusBarList>(this), item.newsCppIndex(), item.cppControlModel.peername(),
                         item.cppControlModel.plugin(), desktopPlatform, item.isVoicing, position, option),
            u"[_listBodyWidget]"_s);
 }
@@ -206,7 +206,7 @@ QCoro::Task<> CtrlStatusBarList::runRowOption(QPointer<CtrlStatusBarList> self, 
                                               CtrlConnectGroupOption option) {
   bool local = true;
   try {
-    const std::optional<bool> answer = co_await services().isLocalMouse();
+    const std::optional<bool> answer = co_await barServices().isLocalMouse();
     local = answer.value_or(true);
   } catch (const std::exception& e) {
     VnLogger::info(u"[CtrlStatusBarList] [_listBodyWidget] isLocal error "_s + QString::fromUtf8(e.what()));
@@ -220,7 +220,7 @@ QCoro::Task<> CtrlStatusBarList::runRowOption(QPointer<CtrlStatusBarList> self, 
     case CtrlConnectGroupOption::voice:
       if (!desktopRow || !desktopPlatform) co_return;
       if (!voicing) {
-        services().sendDataAnalysisEvent(kPage, u"首页_被控状态提示"_s, u"语音"_s);
+        barServices().sendDataAnalysisEvent(kPage, u"首页_被控状态提示"_s, u"语音"_s);
         co_await vm->startVoiceAction(index);
       } else {
         co_await vm->askCloseThisConnectAction(index, CancelConfirmInterruptType::voice, position);
@@ -228,11 +228,11 @@ QCoro::Task<> CtrlStatusBarList::runRowOption(QPointer<CtrlStatusBarList> self, 
       co_return;
     case CtrlConnectGroupOption::chat:
       if (!desktopRow || !desktopPlatform) co_return;
-      services().sendDataAnalysisEvent(kPage, u"首页_被控状态提示"_s, u"聊天"_s);
+      barServices().sendDataAnalysisEvent(kPage, u"首页_被控状态提示"_s, u"聊天"_s);
       co_await vm->chatWithThisConnectAction(index, peer);
       co_return;
     case CtrlConnectGroupOption::close:
-      services().sendDataAnalysisEvent(kPage, u"首页_被控状态提示"_s, u"结束远控"_s);
+      barServices().sendDataAnalysisEvent(kPage, u"首页_被控状态提示"_s, u"结束远控"_s);
       co_await vm->askCloseThisConnectAction(index, CancelConfirmInterruptType::connect, position);
       co_return;
   }
@@ -265,9 +265,9 @@ void CtrlStatusBarList::handleRpcDisconnect() {
 }
 
 void CtrlStatusBarList::tick() {
-  if (!services().isRpcConnected()) {
+  if (!barServices().isRpcConnected()) {
     handleRpcDisconnect();
-    detached(services().closeControlledWindows(), u"[rpcDisconnectCloseControlledAllWindows]"_s);
+    runBarTask(barServices().closeControlledWindows(), u"[rpcDisconnectCloseControlledAllWindows]"_s);
   }
   rebuild();
 }
@@ -317,7 +317,7 @@ void CtrlStatusBarList::registerHandlers() {
     const qint64 kind = SafeCast::toInt(payload.value(u"enumIndex"_s).toVariant(), -1);
     const qint64 index = SafeCast::toInt(payload.value(u"newsCppIndex"_s).toVariant(), 0);
     if (kind == static_cast<int>(CancelConfirmInterruptType::connect)) {
-      detached(
+      runBarTask(
           [](QPointer<CtrlStatusBarList> owner, qint64 which) -> QCoro::Task<> {
             co_await owner->_vm->hangUpDisconnectAction(which);
             if (owner) owner->stopTimerWhenEmpty();
@@ -370,7 +370,7 @@ void CtrlStatusBarList::registerHandlers() {
 }
 
 void CtrlStatusBarList::showLoginTip(const QCborMap& payload) {
-  services().showMainWindow(this);
+  barServices().showMainWindow(this);
   if (_loginTipShowing) return;
   _loginTipShowing = true;
   const QCborValue inner = payload.value(u"innerMap"_s);
@@ -380,13 +380,13 @@ void CtrlStatusBarList::showLoginTip(const QCborMap& payload) {
   tip.content = SafeCast::toStringValue(innerMap.value(u"chatMsg"_s).toVariant());
   tip.cancelText = l10n().freeRegister();
   tip.sureText = l10n().accountLogin();
-  tip.onCancel = [](QWidget*) { services().requestSignIn(Global::appContextOrNull(), true); };
-  tip.onSure = [](QWidget* dialogContext) { services().requestSignIn(dialogContext, false); };
-  detached(
+  tip.onCancel = [](QWidget*) { barServices().requestSignIn(Global::appContextOrNull(), true); };
+  tip.onSure = [](QWidget* dialogContext) { barServices().requestSignIn(dialogContext, false); };
+  runBarTask(
       [](QPointer<CtrlStatusBarList> self, CtrlStatusBarServices::LoginTip shown) -> QCoro::Task<> {
         // The bar may be hidden (no controller yet): the dialog opens over the main window's root.
         QWidget* root = Global::appContextOrNull();
-        co_await services().showLoginTip(root != nullptr ? root : self.data(), std::move(shown));
+        co_await barServices().showLoginTip(root != nullptr ? root : self.data(), std::move(shown));
         if (self) self->_loginTipShowing = false;
       }(QPointer<CtrlStatusBarList>(this), std::move(tip)),
       u"[connectRemoteLoginTips]"_s);

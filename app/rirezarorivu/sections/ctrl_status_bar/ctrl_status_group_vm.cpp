@@ -9,9 +9,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-CtrlStatusBarServices& services() { return CtrlStatusBarServices::instance(); }
+CtrlStatusBarServices& vmServices() { return CtrlStatusBarServices::instance(); }
 
-void detached(QCoro::Task<> task) {
+void runVmTask(QCoro::Task<> task) {
   [](QCoro::Task<> inner) -> QCoro::Task<> {
     try {
       co_await std::move(inner);
@@ -25,7 +25,7 @@ void detached(QCoro::Task<> task) {
 
 CtrlStatusGroupVM::CtrlStatusGroupVM(std::shared_ptr<UbwGroupItemList> list, QObject* parent)
     : QObject(parent), _list(list ? std::move(list) : std::make_shared<UbwGroupItemList>()),
-      _clientIdx(services().clientIdx()) {
+      _clientIdx(vmServices().clientIdx()) {
   _sortDataList();
 }
 
@@ -39,7 +39,7 @@ void CtrlStatusGroupVM::setIsExpanded(bool expanded) {
 void CtrlStatusGroupVM::_sortDataList() {
   ControlUtils::sortDataListByTime(*_list);
   Q_EMIT changed();
-  detached(startMouseMonitor());
+  runVmTask(startMouseMonitor());
 }
 
 void CtrlStatusGroupVM::takeControlUtilsList() { _list = ControlUtils::dataList(); }
@@ -82,14 +82,14 @@ void CtrlStatusGroupVM::removeDataAction(qint64 index) {
   takeControlUtilsList();
   autoExpand();
   Q_EMIT changed();
-  detached(stopMouseMonitor());
+  runVmTask(stopMouseMonitor());
 }
 
 void CtrlStatusGroupVM::closeAllConnectAction(const QString& clientId) {
   ControlUtils::closeAllConnectAction(clientId);
   takeControlUtilsList();
   Q_EMIT changed();
-  detached(stopMouseMonitor());
+  runVmTask(stopMouseMonitor());
 }
 
 void CtrlStatusGroupVM::rpcDisconnectClearData() {
@@ -145,7 +145,7 @@ QCoro::Task<> CtrlStatusGroupVM::startMouseMonitor() {
   // Two adds in a row start one monitor.
   _mouseMonitorStarting = true;
   try {
-    co_await services().startMouseEventMonitor();
+    co_await vmServices().startMouseEventMonitor();
     if (!alive.expired()) _mouseMonitorRunning = true;
   } catch (const std::exception& e) {
     VnLogger::debug(u"startMouseMonitor:"_s + QString::fromUtf8(e.what()));
@@ -157,7 +157,7 @@ QCoro::Task<> CtrlStatusGroupVM::stopMouseMonitor() {
   if (hasDesktop()) co_return;
   const std::weak_ptr<bool> alive = _alive;
   try {
-    co_await services().stopMouseEventMonitor();
+    co_await vmServices().stopMouseEventMonitor();
     if (!alive.expired()) _mouseMonitorRunning = false;
   } catch (const std::exception& e) {
     VnLogger::debug(u"stopMouseMonitor:"_s + QString::fromUtf8(e.what()));

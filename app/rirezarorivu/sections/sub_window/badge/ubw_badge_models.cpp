@@ -67,20 +67,20 @@ const QStringList& UbwGroupItemAuthorCppControlModel::keys() {
 
 namespace {
 
-const QStringList& textKeys() {
+const QStringList& entryTextKeys() {
   static const QStringList names{u"hostip"_s, u"hostname"_s, u"os"_s, u"peername"_s,
                                  u"plugin"_s, u"session"_s, u"clientid"_s};
   return names;
 }
 
-const QStringList& integerKeys() {
+const QStringList& entryIntegerKeys() {
   static const QStringList names{u"index"_s,        u"networktype"_s,   u"sessionid"_s,      u"time"_s,
                                  u"newsCppIndex"_s, u"newsTimeStamp"_s, u"connectLoginType"_s};
   return names;
 }
 
 // JSON has one kind of number: a whole double read from a JSON text counts as an integer.
-std::optional<qint64> wholeNumber(const QCborValue& value) {
+std::optional<qint64> entryWholeNumber(const QCborValue& value) {
   if (value.isInteger()) return value.toInteger();
   if (value.isDouble()) {
     const double number = value.toDouble();
@@ -91,15 +91,15 @@ std::optional<qint64> wholeNumber(const QCborValue& value) {
   return std::nullopt;
 }
 
-bool absent(const QCborValue& value) { return value.isUndefined() || value.isNull(); }
+bool entryAbsent(const QCborValue& value) { return value.isUndefined() || value.isNull(); }
 
-void fail(QString* error, const QString& text) {
+void entryFail(QString* error, const QString& text) {
   if (error != nullptr) *error = text;
 }
 
-QString textForm(const QCborValue& value) {
+QString entryTextForm(const QCborValue& value) {
   if (value.isString()) return value.toString();
-  if (const std::optional<qint64> whole = wholeNumber(value)) return QString::number(*whole);
+  if (const std::optional<qint64> whole = entryWholeNumber(value)) return QString::number(*whole);
   if (value.isDouble()) return QString::number(value.toDouble());
   if (value.isBool()) return value.toBool() ? u"true"_s : u"false"_s;
   return QString();
@@ -122,7 +122,7 @@ UbwGroupItemAuthorCppControlModel UbwGroupItemAuthorCppControlModel::fromFullJso
   }
   model.values.insert(u"mBAllowControl"_s, readFlag(map.value(u"mBAllowControl"_s), true));
   model.values.insert(u"is_support_change_control"_s, readFlag(map.value(u"is_support_change_control"_s), false));
-  model.values.insert(u"peerFastcode"_s, textForm(map.value(u"peerFastcode"_s)));
+  model.values.insert(u"peerFastcode"_s, entryTextForm(map.value(u"peerFastcode"_s)));
   for (auto it = map.begin(); it != map.end(); ++it) {
     if (!model.values.contains(it.key())) model.values.insert(it.key(), it.value());
   }
@@ -131,23 +131,23 @@ UbwGroupItemAuthorCppControlModel UbwGroupItemAuthorCppControlModel::fromFullJso
 
 std::optional<UbwGroupItemAuthorCppControlModel> UbwGroupItemAuthorCppControlModel::tryFromFullJson(
     const QCborMap& map, QString* error) {
-  for (const QString& key : textKeys()) {
+  for (const QString& key : entryTextKeys()) {
     const QCborValue value = map.value(key);
-    if (!absent(value) && !value.isString()) {
-      fail(error, u"\"%1\" is no text"_s.arg(key));
+    if (!entryAbsent(value) && !value.isString()) {
+      entryFail(error, u"\"%1\" is no text"_s.arg(key));
       return std::nullopt;
     }
   }
-  for (const QString& key : integerKeys()) {
+  for (const QString& key : entryIntegerKeys()) {
     const QCborValue value = map.value(key);
-    if (!absent(value) && !wholeNumber(value)) {
-      fail(error, u"\"%1\" is no integer"_s.arg(key));
+    if (!entryAbsent(value) && !entryWholeNumber(value)) {
+      entryFail(error, u"\"%1\" is no integer"_s.arg(key));
       return std::nullopt;
     }
   }
   UbwGroupItemAuthorCppControlModel model = fromFullJson(map);
-  for (const QString& key : integerKeys()) {
-    if (const std::optional<qint64> whole = wholeNumber(map.value(key))) model.values.insert(key, *whole);
+  for (const QString& key : entryIntegerKeys()) {
+    if (const std::optional<qint64> whole = entryWholeNumber(map.value(key))) model.values.insert(key, *whole);
   }
   return model;
 }
@@ -171,7 +171,7 @@ bool UbwGroupItemAuthorCppControlModel::isSupportChangeControl() const {
 }
 
 std::optional<qint64> UbwGroupItemAuthorCppControlModel::integer(QStringView key) const {
-  return wholeNumber(values.value(key.toString()));
+  return entryWholeNumber(values.value(key.toString()));
 }
 
 QString UbwGroupItemAuthorCppControlModel::text(QStringView key) const {
@@ -181,11 +181,11 @@ QString UbwGroupItemAuthorCppControlModel::text(QStringView key) const {
 
 namespace {
 
-QCborValue orNull(const std::optional<qint64>& value) {
+QCborValue entryOrNull(const std::optional<qint64>& value) {
   return value ? QCborValue(*value) : QCborValue(QCborValue::Null);
 }
 
-QCborValue orNull(const std::optional<bool>& value) {
+QCborValue entryOrNull(const std::optional<bool>& value) {
   return value ? QCborValue(*value) : QCborValue(QCborValue::Null);
 }
 
@@ -193,11 +193,11 @@ QCborValue orNull(const std::optional<bool>& value) {
 
 QCborMap UbwGroupItemAuthorInfoModel::toJsonFullMap() const {
   QCborMap map;
-  map.insert(u"newsCppIndex"_s, orNull(newsCppIndex));
-  map.insert(u"iAuthorStatus"_s, orNull(iAuthorStatus));
-  map.insert(u"hasKeyMouse"_s, orNull(hasKeyMouse));
-  map.insert(u"hasClip"_s, orNull(hasClip));
-  map.insert(u"hasTranFile"_s, orNull(hasTranFile));
+  map.insert(u"newsCppIndex"_s, entryOrNull(newsCppIndex));
+  map.insert(u"iAuthorStatus"_s, entryOrNull(iAuthorStatus));
+  map.insert(u"hasKeyMouse"_s, entryOrNull(hasKeyMouse));
+  map.insert(u"hasClip"_s, entryOrNull(hasClip));
+  map.insert(u"hasTranFile"_s, entryOrNull(hasTranFile));
   return map;
 }
 
@@ -207,10 +207,10 @@ std::optional<UbwGroupItemAuthorInfoModel> UbwGroupItemAuthorInfoModel::fromFull
   for (const auto& [key, field] : {std::pair{u"newsCppIndex"_s, &model.newsCppIndex},
                                    std::pair{u"iAuthorStatus"_s, &model.iAuthorStatus}}) {
     const QCborValue value = map.value(key);
-    if (absent(value)) continue;
-    const std::optional<qint64> whole = wholeNumber(value);
+    if (entryAbsent(value)) continue;
+    const std::optional<qint64> whole = entryWholeNumber(value);
     if (!whole) {
-      fail(error, u"\"%1\" is no integer"_s.arg(key));
+      entryFail(error, u"\"%1\" is no integer"_s.arg(key));
       return std::nullopt;
     }
     *field = *whole;
@@ -219,9 +219,9 @@ std::optional<UbwGroupItemAuthorInfoModel> UbwGroupItemAuthorInfoModel::fromFull
                                    std::pair{u"hasClip"_s, &model.hasClip},
                                    std::pair{u"hasTranFile"_s, &model.hasTranFile}}) {
     const QCborValue value = map.value(key);
-    if (absent(value)) continue;
+    if (entryAbsent(value)) continue;
     if (!value.isBool()) {
-      fail(error, u"\"%1\" is no boolean"_s.arg(key));
+      entryFail(error, u"\"%1\" is no boolean"_s.arg(key));
       return std::nullopt;
     }
     *field = value.toBool();

@@ -13,13 +13,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool absent(const QCborValue& value) { return value.isUndefined() || value.isNull(); }
+bool groupValueAbsent(const QCborValue& value) { return value.isUndefined() || value.isNull(); }
 
-void fail(QString* error, const QString& text) {
+void groupReadFail(QString* error, const QString& text) {
   if (error != nullptr) *error = text;
 }
 
-std::optional<qint64> wholeNumber(const QCborValue& value) {
+std::optional<qint64> groupWholeNumber(const QCborValue& value) {
   if (value.isInteger()) return value.toInteger();
   if (value.isDouble() && std::isfinite(value.toDouble()) && std::trunc(value.toDouble()) == value.toDouble()) {
     return static_cast<qint64>(value.toDouble());
@@ -28,14 +28,14 @@ std::optional<qint64> wholeNumber(const QCborValue& value) {
 }
 
 // A hovered line takes the theme's hover colour; otherwise none (the secondary text colour).
-std::optional<QColor> hoverColour(bool hovered, const QWidget* context) {
+std::optional<QColor> groupHoverColour(bool hovered, const QWidget* context) {
   if (!hovered) return std::nullopt;
   return vn::kit::theme(context).primaryHover;
 }
 
-QString textForm(const QCborValue& value) {
+QString groupTextForm(const QCborValue& value) {
   if (value.isString()) return value.toString();
-  if (const std::optional<qint64> whole = wholeNumber(value)) return QString::number(*whole);
+  if (const std::optional<qint64> whole = groupWholeNumber(value)) return QString::number(*whole);
   if (value.isDouble()) return QString::number(value.toDouble());
   if (value.isBool()) return value.toBool() ? u"true"_s : u"false"_s;
   return QString();
@@ -48,9 +48,9 @@ std::optional<UbwGroupItemTransFileModel> UbwGroupItemTransFileModel::fromFullJs
   UbwGroupItemTransFileModel model;
   const auto readText = [&](const QString& key, std::optional<QString>* field) {
     const QCborValue value = map.value(key);
-    if (absent(value)) return true;
+    if (groupValueAbsent(value)) return true;
     if (!value.isString()) {
-      fail(error, u"\"%1\" is no text"_s.arg(key));
+      groupReadFail(error, u"\"%1\" is no text"_s.arg(key));
       return false;
     }
     if (field != nullptr) *field = value.toString();
@@ -63,19 +63,19 @@ std::optional<UbwGroupItemTransFileModel> UbwGroupItemTransFileModel::fromFullJs
     return std::nullopt;
   }
   const QCborValue down = map.value(u"isdown"_s);
-  if (!absent(down)) {
+  if (!groupValueAbsent(down)) {
     if (!down.isBool()) {
-      fail(error, u"\"isdown\" is no boolean"_s);
+      groupReadFail(error, u"\"isdown\" is no boolean"_s);
       return std::nullopt;
     }
     model.isdown = down.toBool();
   }
   for (const QString& key : {u"updatetype"_s, u"filestatue"_s}) {
     const QCborValue value = map.value(key);
-    if (absent(value)) continue;
-    const std::optional<qint64> whole = wholeNumber(value);
+    if (groupValueAbsent(value)) continue;
+    const std::optional<qint64> whole = groupWholeNumber(value);
     if (!whole) {
-      fail(error, u"\"%1\" is no integer"_s.arg(key));
+      groupReadFail(error, u"\"%1\" is no integer"_s.arg(key));
       return std::nullopt;
     }
     if (key == u"updatetype"_s) model.updatetype = *whole;
@@ -89,19 +89,19 @@ QString UbwGroupItemTransFileModel::showText() const {
 }
 
 std::optional<QColor> UbwGroupItemTransFileModel::textColor(const QWidget* context) const {
-  return hoverColour(isHovered, context);
+  return groupHoverColour(isHovered, context);
 }
 
 QString UbwGroupItemDeleteFileModel::showText() const { return l10n().alreadyDeleted() + u' ' + filePath; }
 
 std::optional<QColor> UbwGroupItemDeleteFileModel::textColor(const QWidget* context) const {
-  return hoverColour(isHovered, context);
+  return groupHoverColour(isHovered, context);
 }
 
 UwbGroupItemUpdateNameModel UwbGroupItemUpdateNameModel::fromMap(const QCborMap& map) {
   UwbGroupItemUpdateNameModel model;
-  model.oldname = textForm(map.value(u"oldname"_s));
-  model.newname = textForm(map.value(u"newname"_s));
+  model.oldname = groupTextForm(map.value(u"oldname"_s));
+  model.newname = groupTextForm(map.value(u"newname"_s));
   return model;
 }
 
@@ -123,34 +123,34 @@ std::optional<UbwBadgeConnectGroupWindowModel> UbwBadgeConnectGroupWindowModel::
   UbwBadgeConnectGroupWindowModel model;
   const auto text = [&map](const QString& key) {
     const QCborValue value = map.value(key);
-    return value.isString() ? value.toString() : (absent(value) ? QString() : textForm(value));
+    return value.isString() ? value.toString() : (groupValueAbsent(value) ? QString() : groupTextForm(value));
   };
   model.rootType = text(u"rootType"_s);
   model.keyCode = text(u"keyCode"_s);
   model.windowId = text(u"windowId"_s);
   model.subWindowIsMore = true;
   model.clearBackgroundColor = false;
-  model.clientIdx = wholeNumber(map.value(u"clientIdx"_s)).value_or(0);
+  model.clientIdx = groupWholeNumber(map.value(u"clientIdx"_s)).value_or(0);
   model.isLogin = map.value(u"isLogin"_s).isBool() && map.value(u"isLogin"_s).toBool();
   model.isSupportChangeSideControl =
       map.value(u"isSupportChangeSideControl"_s).isBool() && map.value(u"isSupportChangeSideControl"_s).toBool();
   const QCborValue rule = map.value(u"verifyCodeRule"_s);
   if (rule.isString()) {
     model.verifyCodeRule = rule.toString();
-  } else if (!absent(rule)) {
-    fail(error, u"\"verifyCodeRule\" is no text"_s);
+  } else if (!groupValueAbsent(rule)) {
+    groupReadFail(error, u"\"verifyCodeRule\" is no text"_s);
     return std::nullopt;
   }
   const QCborValue list = map.value(u"connectGroupList"_s);
-  if (!absent(list)) {
+  if (!groupValueAbsent(list)) {
     if (!list.isArray()) {
-      fail(error, u"\"connectGroupList\" is no list"_s);
+      groupReadFail(error, u"\"connectGroupList\" is no list"_s);
       return std::nullopt;
     }
     QList<UbwGroupItemAuthorCppControlModel> entries;
     for (const QCborValue& element : list.toArray()) {
       if (!element.isMap()) {
-        fail(error, u"an element of \"connectGroupList\" is no map"_s);
+        groupReadFail(error, u"an element of \"connectGroupList\" is no map"_s);
         return std::nullopt;
       }
       std::optional<UbwGroupItemAuthorCppControlModel> entry =
