@@ -12,9 +12,10 @@ RecursiveTimer::~RecursiveTimer() {
 
 void RecursiveTimer::start() {
   const std::weak_ptr<bool> alive = _alive;
+  const quint64 stops = _stops;
   if (_callback) _callback(_timer.get());
-  // The callback may have stopped or destroyed this timer.
-  if (alive.expired() || !*alive.lock()) return;
+  // The callback may have stopped or destroyed this timer: a stop from inside it ends the chain.
+  if (alive.expired() || !*alive.lock() || stops != _stops) return;
   if (!_timer || !_timer->isActive()) _scheduleNextTick();
 }
 

@@ -372,6 +372,18 @@ TEST(RecursiveTimerTest, RunsAtOnceThenEveryIntervalAndStopsFromInsideATick) {
   EXPECT_FALSE(timer.isPending());
   clock->advance(5000);
   EXPECT_EQ(pendingSeen.size(), 4);
+  // A stop from inside the first run of a start() ends the chain as well.
+  int runs = 0;
+  RecursiveTimer* other = nullptr;
+  RecursiveTimer stopping(1000, [&](vn::toolkit::Timer*) {
+    ++runs;
+    other->stop();
+  });
+  other = &stopping;
+  stopping.start();
+  EXPECT_FALSE(stopping.isPending());
+  clock->advance(3000);
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

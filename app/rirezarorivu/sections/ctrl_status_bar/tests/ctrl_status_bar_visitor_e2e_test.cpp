@@ -27,6 +27,8 @@
 #include "home_view_model.h"
 #include "localization_scope.h"
 #include "main_client_e2e.h"
+#include "manual_time_source.h"
+#include "time_source.h"
 #include "ub_badge_create_manager.h"
 #include "wait_until.h"
 #include "window_method_record.h"
@@ -160,6 +162,29 @@ TEST_F(CtrlStatusBarVisitorE2eTest, AVisitorThatLeavesDropsOffTheBarAndTheLinkWa
                    .value("error"_L1)
                    .toString()
                    .isEmpty());
+}
+
+// The bar watches the service link: once the service has dropped this client, the next tick of
+// its 60-second timer clears the bar and closes the controlled side's windows.
+TEST_F(CtrlStatusBarVisitorE2eTest, ALostServiceLinkClearsTheBarAtTheNextTick) {
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>(vn::toolkit::nowMs());
+  vn::toolkit::ScopedTimeSource scoped(clock);
+  ASSERT_TRUE(control({{u"cmd"_s, u"visitor-connect"_s}, {u"peer"_s, u"Ann"_s}}).value("ok"_L1).toBool());
+  ASSERT_TRUE(waitUntil([&] { return bar->viewModel()->list().size() == 1; }));
+  ASSERT_TRUE(AppMainWindowManager::share().entry(u"badgeConnectGroup"_s));
+  ASSERT_TRUE(bar->timer().isPending());
+  // The service goes away and stays away: new connections are closed at once.
+  ASSERT_TRUE(control({{u"cmd"_s, u"refuse"_s}, {u"on"_s, true}, {u"mode"_s, u"close"_s}}).value("ok"_L1).toBool());
+  ASSERT_TRUE(control({{u"cmd"_s, u"drop"_s}}).value("ok"_L1).toBool());
+  ASSERT_TRUE(waitUntil([&] { return !VNRpcclientMgr::share().isConnect(); }));
+  EXPECT_EQ(bar->viewModel()->list().size(), 1) << "nothing clears the bar before its tick";
+  // The relay's late add of the same controller also checks the link first, then the tick does.
+  clock->advance(CtrlStatusBarList::kTimerIntervalMs);
+  ASSERT_TRUE(waitUntil([&] { return !AppMainWindowManager::share().entry(u"badgeConnectGroup"_s); }));
+  EXPECT_TRUE(bar->viewModel()->list().isEmpty());
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(bar->timer().isPending());
+  EXPECT_FALSE(ControlUtils::isBeingControlledNotifier().value());
 }
 
 }  // namespace
