@@ -26,6 +26,7 @@
 #include "fake_multi_window.h"
 #include "fold_button.h"
 #include "fold_list_widget.h"
+#include "icon/glyph_icon.h"
 #include "localization_scope.h"
 #include "manual_time_source.h"
 #include "mouse_helper_native.h"
@@ -292,6 +293,14 @@ TEST_F(CtrlStatusBarTest, VoiceAndChatOnADesktopRowAndNothingForARemoteMouseOrAn
   CtrlStatusHeaderWidget* droid = rowOf(u"Droid"_s);
   ASSERT_NE(droid, nullptr);
   EXPECT_FALSE(droid->isDesktopPlatform());
+  const auto glyphOf = [](QWidget* button) {
+    GlyphIcon* icon = button != nullptr ? button->findChild<GlyphIcon*>() : nullptr;
+    return icon != nullptr ? icon->options().icon.codePoint() : 0;
+  };
+  EXPECT_EQ(glyphOf(droid->voiceButton()), 60498) << "the other voice icon";
+  EXPECT_EQ(glyphOf(droid->chatButton()), 60497) << "the other chat icon";
+  EXPECT_EQ(glyphOf(rowOf(u"Ann"_s)->voiceButton()), 59239);
+  EXPECT_EQ(glyphOf(rowOf(u"Ann"_s)->chatButton()), 60496);
   click(droid->voiceButton());
   click(droid->chatButton());
   ASSERT_TRUE(waitUntil([&] { return mouseCalls(u"isLocalMouse"_s) == 3; }));
