@@ -1,5 +1,7 @@
 #include "app_helper.h"
 
+#include "control_utils.h"
+
 #include "shell_events.h"
 #include "vn_account_mgr.h"
 #include "vn_event_bus.h"
@@ -173,7 +175,11 @@ QCoro::Task<> AppHelper::initLocale() {
 
 void AppHelper::registerSubWindowDataListChangedListener() {
   AppMainWindowManager::share().registerWindowDataListChangedListener(
-      &subWindowListListener(), [] { PluginManagerHelper::pruneInstanceSeq(); });
+      &subWindowListListener(), [] {
+        PluginManagerHelper::pruneInstanceSeq();
+        // Whether this PC is controlled, or controls another, may have changed with the windows.
+        startDetached(ControlUtils::syncControlStatus(), u"[app_helper] [syncControlStatus] "_s);
+      });
 }
 
 void AppHelper::unRegisterSubWindowDataListChangedListener() {

@@ -1,7 +1,8 @@
 #include "client_connect_status_source.h"
 
+#include "bool_value_notifier.h"
 #include "client_connect_view_model.h"
-#include "pending.h"
+#include "control_utils.h"
 #include "vn_web_socket_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -9,6 +10,8 @@ using namespace Qt::Literals::StringLiterals;
 ClientConnectStatusSource::ClientConnectStatusSource(ClientConnectViewModel& model, QObject* parent)
     : RemoteAssistStatusSource(parent), _model(&model) {
   connect(&model, &ClientConnectViewModel::changed, this, &RemoteAssistStatusSource::changed);
+  connect(&ControlUtils::isBeingControlledNotifier(), &BoolValueNotifier::changed, this,
+          &RemoteAssistStatusSource::changed);
 }
 
 ClientConnectStatusSource::~ClientConnectStatusSource() = default;
@@ -21,10 +24,7 @@ bool ClientConnectStatusSource::isPushConnected() const {
   return _model && _model->wsState == WebSocketConnectionState::connected;
 }
 
-bool ClientConnectStatusSource::isBeingControlled() const {
-  vn::Pending::reached(u"RemoteAssistStatusSource.isBeingControlled"_s);
-  return false;
-}
+bool ClientConnectStatusSource::isBeingControlled() const { return ControlUtils::isBeingControlledNotifier().value(); }
 
 void ClientConnectStatusSource::installFor(ClientConnectViewModel& model) {
   static QPointer<ClientConnectStatusSource> installed;

@@ -7,8 +7,8 @@
 class ClientConnectViewModel;
 
 // The rail's status dot reads the service link and the push channel through the home page's
-// client-connection view model, which owns both states; whether an incoming connection controls
-// this device has no owner yet and reads as nobody (a pending placeholder).
+// client-connection view model, which owns both states, and whether an incoming connection
+// controls this device through ControlUtils' list of connected controllers.
 class ClientConnectStatusSource final : public RemoteAssistStatusSource {
   Q_OBJECT
 

@@ -79,6 +79,14 @@ QList<RuleGroup> groups() {
       {{u"sendFileTransferConflict"_s}, kSession, QCborValue(false)},
       {{u"closeFileFlashTransferWindow"_s}, kSessionOrFlashWindow},
       {{u"queryFileFlashTransferDetectorType"_s}, kMainOnly},
+      // The status bar of connected controllers: the notice windows confirm an end, ask for the
+      // sign-in tip and report a lost service link; the rest is the main window's own relay.
+      {{u"connectGroupCancelConfirmClick"_s, u"connectRemoteLoginTips"_s, u"connectGroupCppRpcDisconnect"_s},
+       WindowKinds{WindowKind::notice}},
+      {{u"connectGroupAddItem"_s, u"connectGroupAddList"_s, u"connectGroupRemoveItem"_s,
+        u"connectGroupCloseAllConnection"_s, u"connectGroupItemVoiceStatus"_s, u"cppIAuthorStatusChange"_s,
+        u"isVerifyCodeControl"_s, u"loginStateChange"_s, u"verifyCodeRuleChange"_s},
+       kMainOnly},
       // Quitting the program is the tray's and the main window's.
       {{u"app_window_exit"_s}, kMainOnly},
       // The registry: what a window may change of it is checked against its own entries.

@@ -12,6 +12,7 @@
 #include "stack_commands.h"
 #include "stack_phone.h"
 #include "stack_update_signing.h"
+#include "stack_visitor.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
       "push to the signed-in app about remote-access authorisation (a controller's request, a "
       "prohibition, a closed authorisation, a key issued for the host, a notice to open the "
       "authorisation), for the stack's account and this PC's host unless told otherwise; "
+      "visitor connect [--peer NAME] [--plugin FEATURE] [--os PLATFORM] makes a controller connect a feature to this PC "
+      "and prints its index; visitor leave <index> ends that connection; "
       "publish-update <version> [--logs HTML] [--size BYTES] publishes a package of the app's own, "
       "signed under the demo's update key, which the app offers when that version is newer than "
       "its own. State: "
@@ -47,6 +50,9 @@ int main(int argc, char** argv) {
   parser.addOption({u"logs"_s, u"publish-update: the change log's HTML list (default: one naming the version)."_s,
                     u"html"_s});
   parser.addOption({u"size"_s, u"publish-update: the package's size in bytes (default 4096)."_s, u"bytes"_s});
+  parser.addOption({u"peer"_s, u"visitor connect: the controller's name."_s, u"name"_s});
+  parser.addOption({u"plugin"_s, u"visitor connect: the feature it connects (default desktop)."_s, u"feature"_s});
+  parser.addOption({u"os"_s, u"visitor connect: the controller's platform (default windows)."_s, u"platform"_s});
   parser.addOption({u"owner"_s, u"start: stop the stack when this process ends."_s, u"pid"_s});
   parser.addOption({u"join"_s, u"start: join a running stack instead of refusing."_s});
   parser.addOption({u"seed"_s,
@@ -90,6 +96,10 @@ int main(int argc, char** argv) {
     options.hostName = parser.value(u"host-name"_s);
     options.blanks = parser.isSet(u"blanks"_s);
     return runPhone(paths, commands.at(1), std::move(options));
+  }
+  if (command == u"visitor"_s) {
+    VisitorOptions options{parser.value(u"peer"_s), parser.value(u"plugin"_s), parser.value(u"os"_s)};
+    return runVisitor(paths, commands.mid(1), options);
   }
   if (command == u"publish-update"_s) {
     if (commands.size() != 2) {

@@ -1,5 +1,7 @@
 #include "service_server.h"
 
+#include <QtCore/QDateTime>
+
 #include <utility>
 
 #include <QtCore/QFile>
@@ -244,6 +246,17 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
       }
     }
   }
+  if (fn == u"stop_plugin"_s && ret.toBool() && _visitors.contains(args.at(0).toInteger())) {
+    // The controller's feature ends as a leave does; the caller hears it after its answer.
+    const qint64 index = args.at(0).toInteger();
+    int kind = 0;
+    for (const QJsonObject& entry : _visitors.entries()) {
+      if (entry.value("index"_L1).toInteger() == index) kind = VisitorTable::featureKind(entry.value("plugin"_L1).toString());
+    }
+    _visitors.leave(index);
+    publishVisitors();
+    postToClients(VisitorTable::featureMessage(1052, index, kind), u"16308"_s, &peer);
+  }
   if (const auto scripted = _onCall.constFind(fn); scripted != _onCall.constEnd()) {
     // A scripted call answers with exactly the posts a test asked for, and nothing of its own.
     for (const QJsonValue& post : *scripted) {
@@ -390,12 +403,79 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
     }
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"greeted"_s, greeted}, {u"held"_s, held}});
   }
+  if (cmd.startsWith(u"visitor-"_s)) return handleVisitor(cmd, command);
   if (cmd == u"quit"_s) {
     _quit = true;
     return lineOf(QJsonObject{{u"ok"_s, true}});
   }
   const QString error = _state.control(command);
   return error.isEmpty() ? lineOf(QJsonObject{{u"ok"_s, true}}) : errorAnswer(error);
+}
+
+int ServiceServer::postToClients(const QJsonObject& message, const QString& endpoint, Peer* caller) {
+  const QByteArray line = lineOf(QJsonObject{{u"post"_s, message}});
+  int delivered = 0;
+  for (Peer& peer : _peers) {
+    if (peer.fd < 0 || !peer.greeted || peer.endpoint != endpoint) continue;
+    if (&peer == caller) {
+      _postsAfterAnswer.append(line);
+      ++delivered;
+    } else if (writeAll(peer.fd, line)) {
+      ++delivered;
+    } else {
+      closePeer(peer);
+    }
+  }
+  return delivered;
+}
+
+void ServiceServer::publishVisitors() {
+  _state.control(QJsonObject{{u"cmd"_s, u"property"_s}, {u"id"_s, 5}, {u"name"_s, QString()}, {u"type"_s, 6},
+                             {u"value"_s, _visitors.listText()}});
+}
+
+QByteArray ServiceServer::handleVisitor(const QString& cmd, const QJsonObject& command) {
+  if (cmd == u"visitor-connect"_s) {
+    QString error;
+    const std::optional<QJsonObject> entry =
+        _visitors.connect(command, QDateTime::currentSecsSinceEpoch(), &error);
+    if (!entry) return errorAnswer(error);
+    publishVisitors();
+    const qint64 index = entry->value("index"_L1).toInteger();
+    const int kind = VisitorTable::featureKind(entry->value("plugin"_L1).toString());
+    const int delivered = postToClients(VisitorTable::featureMessage(1051, index, kind), u"16308"_s);
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"index"_s, index}, {u"entry"_s, *entry}, {u"delivered"_s, delivered}});
+  }
+  if (!command.value("index"_L1).isDouble()) return errorAnswer(cmd + u" needs a number \"index\""_s);
+  const qint64 index = command.value("index"_L1).toInteger();
+  if (cmd == u"visitor-leave"_s) {
+    int kind = 0;
+    for (const QJsonObject& entry : _visitors.entries()) {
+      if (entry.value("index"_L1).toInteger() == index) kind = VisitorTable::featureKind(entry.value("plugin"_L1).toString());
+    }
+    if (!_visitors.leave(index)) return errorAnswer(u"visitor-leave: index %1 is not listed"_s.arg(index));
+    publishVisitors();
+    const int delivered = postToClients(VisitorTable::featureMessage(1052, index, kind), u"16308"_s);
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
+  }
+  if (cmd == u"visitor-event"_s) {
+    static const QHash<QString, int> ids{{u"voice"_s, 1101},         {u"rights"_s, 1116},
+                                         {u"file-status"_s, 1117},   {u"explorer-path"_s, 1119},
+                                         {u"file-delete"_s, 1251},   {u"file-rename"_s, 1252}};
+    const QString event = command.value("event"_L1).toString();
+    const auto id = ids.constFind(event);
+    if (id == ids.constEnd()) return errorAnswer(u"visitor-event: unknown \"event\" "_s + event);
+    QJsonObject message{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, *id},
+                        {u"items"_s, QJsonArray{index, command.value("value"_L1)}}};
+    if (event == u"rights"_s) {
+      // The header's first word carries the index (low half) and the service's status (high half).
+      const qint64 status = command.value("status"_L1).toInteger(7);
+      message.insert(u"args"_s, QJsonArray{index | (status << 32), 0, 0});
+    }
+    const int delivered = postToClients(message, u"16308"_s);
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
+  }
+  return errorAnswer(u"unknown command: "_s + cmd);
 }
 
 }  // namespace vn::service_standin

@@ -16,6 +16,7 @@
 #include "credit_qr_code.h"
 #include "projection_qr_code.h"
 #include "service_state.h"
+#include "visitor_table.h"
 
 namespace vn::service_standin {
 
@@ -45,6 +46,17 @@ namespace vn::service_standin {
 //                              {"ok":true, "value": text or null}
 //   {"cmd":"status"}           answers the number of greeted and held clients per endpoint
 //   {"cmd":"quit"}             ends the service
+//   {"cmd":"visitor-connect", "peer"?, "plugin"?, "os"?, "index"?, "session"?, "clientid"?,
+//    "time"?}                  a controller connects a feature: its entry joins property 5 and
+//                              1051 [index, kind] goes to the "16308" clients; answers
+//                              {"ok":true, "index", "entry", "delivered"}
+//   {"cmd":"visitor-leave", "index"}  the entry leaves property 5, 1052 [index, kind] is posted
+//   {"cmd":"visitor-event", "index", "event", "value"?, "status"?}  what a controller does in
+//                              its session: "voice" 1101 (the voice code), "rights" 1116 (the
+//                              rights mask; "status" in the header), "file-status" 1117 (the
+//                              file-status JSON text), "explorer-path" 1119, "file-delete" 1251,
+//                              "file-rename" 1252 (a path, or the rename's JSON text)
+// A stop_plugin of a listed index that the service answers true ends that connection the same way.
 class ServiceServer final {
  public:
   ServiceServer(ServiceState& state, QStringList endpoints);
@@ -75,6 +87,11 @@ class ServiceServer final {
   bool handleLine(Peer& peer, const QByteArray& line);
   QByteArray handleRequest(Peer& peer, const QJsonObject& request);
   QByteArray handleControl(const QJsonObject& command);
+  QByteArray handleVisitor(const QString& cmd, const QJsonObject& command);
+  // Writes the message to every greeted client of `endpoint`, `caller` after its answer; gives
+  // how many clients it reached.
+  int postToClients(const QJsonObject& message, const QString& endpoint, Peer* caller = nullptr);
+  void publishVisitors();
   void greet(Peer& peer);
   void closePeer(Peer& peer);
 
@@ -95,6 +112,7 @@ class ServiceServer final {
   QList<QByteArray> _postsAfterAnswer;
   bool _closeRefused = false;
   bool _quit = false;
+  VisitorTable _visitors;
 };
 
 }  // namespace vn::service_standin

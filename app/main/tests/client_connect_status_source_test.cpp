@@ -1,10 +1,13 @@
 // The rail's status dot reads the home page's client-connection view model through the source
-// the start-up installs: the push channel's state and the service link's status come from there.
+// the start-up installs: the push channel's state and the service link's status come from there,
+// whether this device is controlled from ControlUtils' list of connected controllers.
 
 #include <gtest/gtest.h>
 
+#include "bool_value_notifier.h"
 #include "client_connect_status_source.h"
 #include "client_connect_view_model.h"
+#include "control_utils.h"
 #include "pending.h"
 #include "vn_web_socket_mgr.h"
 
@@ -30,9 +33,19 @@ TEST(ClientConnectStatusSourceTest, TheDotsSourceFollowsTheConnectionViewModel) 
 
   model.rpcStatus = RpcConnectStatus::failed;
   EXPECT_EQ(source.rpcStatus(), RpcConnectStatus::failed);
-  // Nobody owns "being controlled" yet: it reads as nobody, and says so in the pending list.
+  // The dot follows the list of connected controllers.
+  ControlUtils::resetForTest();
   EXPECT_FALSE(source.isBeingControlled());
-  EXPECT_TRUE(vn::Pending::find(QStringLiteral("RemoteAssistStatusSource.isBeingControlled")).has_value());
+  const int before = changes;
+  auto list = std::make_shared<UbwGroupItemList>();
+  list->append(std::make_shared<UbwGroupItemModel>());
+  ControlUtils::setControllingDataList(list);
+  EXPECT_TRUE(source.isBeingControlled());
+  EXPECT_EQ(changes, before + 1);
+  ControlUtils::rpcDisconnectClearData();
+  EXPECT_FALSE(source.isBeingControlled());
+  EXPECT_EQ(changes, before + 2);
+  EXPECT_FALSE(vn::Pending::find(QStringLiteral("RemoteAssistStatusSource.isBeingControlled")).has_value());
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ QWidget* firstFocusable(QWidget* area) {
 
 }  // namespace
 
-QVariantList& HomeData::dataList() {
-  static QVariantList list;
+std::shared_ptr<UbwGroupItemList>& HomeData::dataList() {
+  static std::shared_ptr<UbwGroupItemList> list = std::make_shared<UbwGroupItemList>();
   return list;
 }
 

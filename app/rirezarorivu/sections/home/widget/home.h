@@ -11,6 +11,7 @@
 #include "ad/ad_engine.h"
 #include "client_connect_view_model.h"
 #include "home_view_model.h"
+#include "ubw_group_item_models.h"
 
 class HomeFastcodeSwicthWidget;
 class HomeFastcodeWidget;
@@ -25,7 +26,7 @@ class Timer;
 class HomeData final {
  public:
   HomeData() = delete;
-  static QVariantList& dataList();
+  static std::shared_ptr<UbwGroupItemList>& dataList();
 };
 
 // Opens the ad sub-window (title, the ad) in place of the badge window creator (tests).

@@ -65,14 +65,89 @@ const QStringList& UbwGroupItemAuthorCppControlModel::keys() {
   return names;
 }
 
+namespace {
+
+const QStringList& entryTextKeys() {
+  static const QStringList names{u"hostip"_s, u"hostname"_s, u"os"_s, u"peername"_s,
+                                 u"plugin"_s, u"session"_s, u"clientid"_s};
+  return names;
+}
+
+const QStringList& entryIntegerKeys() {
+  static const QStringList names{u"index"_s,        u"networktype"_s,   u"sessionid"_s,      u"time"_s,
+                                 u"newsCppIndex"_s, u"newsTimeStamp"_s, u"connectLoginType"_s};
+  return names;
+}
+
+// JSON has one kind of number: a whole double read from a JSON text counts as an integer.
+std::optional<qint64> entryWholeNumber(const QCborValue& value) {
+  if (value.isInteger()) return value.toInteger();
+  if (value.isDouble()) {
+    const double number = value.toDouble();
+    if (std::isfinite(number) && std::trunc(number) == number && std::abs(number) < 9.0e18) {
+      return static_cast<qint64>(number);
+    }
+  }
+  return std::nullopt;
+}
+
+bool entryAbsent(const QCborValue& value) { return value.isUndefined() || value.isNull(); }
+
+void entryFail(QString* error, const QString& text) {
+  if (error != nullptr) *error = text;
+}
+
+QString entryTextForm(const QCborValue& value) {
+  if (value.isString()) return value.toString();
+  if (const std::optional<qint64> whole = entryWholeNumber(value)) return QString::number(*whole);
+  if (value.isDouble()) return QString::number(value.toDouble());
+  if (value.isBool()) return value.toBool() ? u"true"_s : u"false"_s;
+  return QString();
+}
+
+}  // namespace
+
+bool UbwGroupItemAuthorCppControlModel::readFlag(const QCborValue& value, bool fallback) {
+  if (value.isBool()) return value.toBool();
+  if (value.isString()) return value.toString().compare(u"true"_s, Qt::CaseInsensitive) == 0;
+  if (value.isInteger()) return value.toInteger() != 0;
+  if (value.isDouble()) return value.toDouble() != 0.0;
+  return fallback;
+}
+
 UbwGroupItemAuthorCppControlModel UbwGroupItemAuthorCppControlModel::fromFullJson(const QCborMap& map) {
   UbwGroupItemAuthorCppControlModel model;
   for (const QString& key : keys()) {
     if (map.contains(key)) model.values.insert(key, map.value(key));
   }
-  if (!map.contains(u"mBAllowControl"_s)) model.values.insert(u"mBAllowControl"_s, true);
+  model.values.insert(u"mBAllowControl"_s, readFlag(map.value(u"mBAllowControl"_s), true));
+  model.values.insert(u"is_support_change_control"_s, readFlag(map.value(u"is_support_change_control"_s), false));
+  model.values.insert(u"peerFastcode"_s, entryTextForm(map.value(u"peerFastcode"_s)));
   for (auto it = map.begin(); it != map.end(); ++it) {
     if (!model.values.contains(it.key())) model.values.insert(it.key(), it.value());
+  }
+  return model;
+}
+
+std::optional<UbwGroupItemAuthorCppControlModel> UbwGroupItemAuthorCppControlModel::tryFromFullJson(
+    const QCborMap& map, QString* error) {
+  for (const QString& key : entryTextKeys()) {
+    const QCborValue value = map.value(key);
+    if (!entryAbsent(value) && !value.isString()) {
+      entryFail(error, u"\"%1\" is no text"_s.arg(key));
+      return std::nullopt;
+    }
+  }
+  for (const QString& key : entryIntegerKeys()) {
+    const QCborValue value = map.value(key);
+    if (!entryAbsent(value) && !entryWholeNumber(value)) {
+      entryFail(error, u"\"%1\" is no integer"_s.arg(key));
+      return std::nullopt;
+    }
+  }
+  UbwGroupItemAuthorCppControlModel model = fromFullJson(map);
+  for (const QString& key : entryIntegerKeys()) {
+    if (const std::optional<qint64> whole = entryWholeNumber(map.value(key))) model.values.insert(key, *whole);
   }
   return model;
 }
@@ -80,6 +155,7 @@ UbwGroupItemAuthorCppControlModel UbwGroupItemAuthorCppControlModel::fromFullJso
 QCborMap UbwGroupItemAuthorCppControlModel::toJsonFullMap() const {
   QCborMap map;
   for (const QString& key : keys()) map.insert(key, present(values, key));
+  if (!values.contains(u"mBAllowControl"_s)) map.insert(u"mBAllowControl"_s, true);
   for (auto it = values.begin(); it != values.end(); ++it) {
     if (!map.contains(it.key())) map.insert(it.key(), it.value());
   }
@@ -87,18 +163,84 @@ QCborMap UbwGroupItemAuthorCppControlModel::toJsonFullMap() const {
 }
 
 bool UbwGroupItemAuthorCppControlModel::mBAllowControl() const {
-  const QCborValue value = values.value(u"mBAllowControl"_s);
-  return !(value.isBool() && !value.toBool());
+  return readFlag(values.value(u"mBAllowControl"_s), true);
 }
+
+bool UbwGroupItemAuthorCppControlModel::isSupportChangeControl() const {
+  return readFlag(values.value(u"is_support_change_control"_s), false);
+}
+
+std::optional<qint64> UbwGroupItemAuthorCppControlModel::integer(QStringView key) const {
+  return entryWholeNumber(values.value(key.toString()));
+}
+
+QString UbwGroupItemAuthorCppControlModel::text(QStringView key) const {
+  const QCborValue value = values.value(key.toString());
+  return value.isString() ? value.toString() : QString();
+}
+
+namespace {
+
+QCborValue entryOrNull(const std::optional<qint64>& value) {
+  return value ? QCborValue(*value) : QCborValue(QCborValue::Null);
+}
+
+QCborValue entryOrNull(const std::optional<bool>& value) {
+  return value ? QCborValue(*value) : QCborValue(QCborValue::Null);
+}
+
+}  // namespace
 
 QCborMap UbwGroupItemAuthorInfoModel::toJsonFullMap() const {
   QCborMap map;
-  map.insert(u"newsCppIndex"_s, newsCppIndex);
-  map.insert(u"iAuthorStatus"_s, iAuthorStatus);
-  map.insert(u"hasKeyMouse"_s, hasKeyMouse);
-  map.insert(u"hasClip"_s, hasClip);
-  map.insert(u"hasTranFile"_s, hasTranFile);
+  map.insert(u"newsCppIndex"_s, entryOrNull(newsCppIndex));
+  map.insert(u"iAuthorStatus"_s, entryOrNull(iAuthorStatus));
+  map.insert(u"hasKeyMouse"_s, entryOrNull(hasKeyMouse));
+  map.insert(u"hasClip"_s, entryOrNull(hasClip));
+  map.insert(u"hasTranFile"_s, entryOrNull(hasTranFile));
   return map;
+}
+
+std::optional<UbwGroupItemAuthorInfoModel> UbwGroupItemAuthorInfoModel::fromFullJson(const QCborMap& map,
+                                                                                    QString* error) {
+  UbwGroupItemAuthorInfoModel model;
+  for (const auto& [key, field] : {std::pair{u"newsCppIndex"_s, &model.newsCppIndex},
+                                   std::pair{u"iAuthorStatus"_s, &model.iAuthorStatus}}) {
+    const QCborValue value = map.value(key);
+    if (entryAbsent(value)) continue;
+    const std::optional<qint64> whole = entryWholeNumber(value);
+    if (!whole) {
+      entryFail(error, u"\"%1\" is no integer"_s.arg(key));
+      return std::nullopt;
+    }
+    *field = *whole;
+  }
+  for (const auto& [key, field] : {std::pair{u"hasKeyMouse"_s, &model.hasKeyMouse},
+                                   std::pair{u"hasClip"_s, &model.hasClip},
+                                   std::pair{u"hasTranFile"_s, &model.hasTranFile}}) {
+    const QCborValue value = map.value(key);
+    if (entryAbsent(value)) continue;
+    if (!value.isBool()) {
+      entryFail(error, u"\"%1\" is no boolean"_s.arg(key));
+      return std::nullopt;
+    }
+    *field = value.toBool();
+  }
+  return model;
+}
+
+UbwGroupItemAuthorInfoModel UbwGroupItemAuthorInfoModel::fromMask(qint64 index, qint64 mask, qint64 status) {
+  UbwGroupItemAuthorInfoModel model;
+  model.newsCppIndex = index;
+  model.iAuthorStatus = status;
+  model.hasKeyMouse = (mask & 1) != 0;
+  model.hasClip = (mask & 2) != 0;
+  model.hasTranFile = (mask & 4) != 0;
+  return model;
+}
+
+int UbwGroupItemAuthorInfoModel::bits() const {
+  return (hasKeyMouse.value_or(true) ? 1 : 0) | (hasClip.value_or(true) ? 2 : 0) | (hasTranFile.value_or(true) ? 4 : 0);
 }
 
 QCborMap UbwBadgeChatItemModel::toJsonFullMap() const {

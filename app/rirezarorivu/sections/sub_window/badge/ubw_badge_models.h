@@ -23,26 +23,59 @@ struct UbwBadgeRiskLevelModel {
 
 // One connected feature of one controller, as the connection group and the status bar list it:
 // the service's session entry plus the keys the main window adds. Keys this record does not name
-// are kept as they came, after the named ones.
+// are kept as they came, after the named ones. The named keys are read through the typed getters;
+// `tryFromFullJson` refuses a named key of another type, `fromFullJson` keeps it as it came.
 struct UbwGroupItemAuthorCppControlModel {
   QCborMap values;
 
+  // Lenient: the flags and the partner ID are normalised, other values kept as they came.
   static UbwGroupItemAuthorCppControlModel fromFullJson(const QCborMap& map);
+  // Strict: none (and `error` set) when a text key holds no text or an integer key no integer.
+  static std::optional<UbwGroupItemAuthorCppControlModel> tryFromFullJson(const QCborMap& map,
+                                                                         QString* error = nullptr);
   QCborMap toJsonFullMap() const;
   // "mBAllowControl" is true unless the map holds false.
   bool mBAllowControl() const;
   static const QStringList& keys();
+
+  std::optional<qint64> index() const { return integer(u"index"); }
+  // A missing index counts as 0.
+  qint64 newsCppIndex() const { return integer(u"newsCppIndex").value_or(0); }
+  qint64 newsTimeStamp() const { return integer(u"newsTimeStamp").value_or(0); }
+  qint64 time() const { return integer(u"time").value_or(0); }
+  QString peername() const { return text(u"peername"); }
+  QString plugin() const { return text(u"plugin"); }
+  QString session() const { return text(u"session"); }
+  QString clientid() const { return text(u"clientid"); }
+  QString os() const { return text(u"os"); }
+  QString peerFastcode() const { return text(u"peerFastcode"); }
+  bool isSupportChangeControl() const;
+
+  // The reading rules of the two lenient flags: a boolean as it is, a text true when it equals
+  // "true" in any case, a number when it is not 0, anything else `fallback`.
+  static bool readFlag(const QCborValue& value, bool fallback);
+
+ private:
+  std::optional<qint64> integer(QStringView key) const;
+  QString text(QStringView key) const;
 };
 
-// The rights the authorisation buttons give one controller.
+// The rights the authorisation buttons give one controller; a null right counts as granted
+// wherever it is shown or saved.
 struct UbwGroupItemAuthorInfoModel {
-  qint64 newsCppIndex = 0;
-  qint64 iAuthorStatus = 0;
-  bool hasKeyMouse = false;
-  bool hasClip = false;
-  bool hasTranFile = false;
+  std::optional<qint64> newsCppIndex;
+  std::optional<qint64> iAuthorStatus;
+  std::optional<bool> hasKeyMouse;
+  std::optional<bool> hasClip;
+  std::optional<bool> hasTranFile;
 
   QCborMap toJsonFullMap() const;
+  // None (and `error` set) when a key holds a value of another type.
+  static std::optional<UbwGroupItemAuthorInfoModel> fromFullJson(const QCborMap& map, QString* error = nullptr);
+  // From the service's saved bit mask: 1 keyboard and mouse, 2 clipboard, 4 file transfer.
+  static UbwGroupItemAuthorInfoModel fromMask(qint64 index, qint64 mask, qint64 status = 7);
+  // Bit 0 keyboard and mouse, bit 1 clipboard, bit 2 file transfer; null counts as granted.
+  int bits() const;
 };
 
 enum class SubChatMessageType { self = 0, other = 1 };

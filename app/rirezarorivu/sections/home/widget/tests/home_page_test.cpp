@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app_main_windows_listener_manager.h"
 #include "client_connect_view_model.h"
+#include "control_utils.h"
+#include "ctrl_status_bar_list.h"
+#include "ctrl_status_bar_services.h"
 #include "home.h"
+#include "shell_events.h"
+#include "vn_event_bus.h"
 #include "home_fastcode_swicth_widget.h"
 #include "home_fastcode_widget.h"
 #include "home_page.h"
@@ -23,6 +29,9 @@
 #include "root_dialog_fixture.h"
 #include "scripted_ad_data_tool.h"
 #include "switch/pexa_switch.h"
+#include "time_source.h"
+#include "wait_until.h"
+#include "window_method_record.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -114,6 +123,93 @@ TEST_F(HomePageTest, TheColumnIsCentredAndHoldsTheRowTheIdPanelAndTheSlotsInOrde
   EXPECT_EQ(page->statusBarBox()->width(), HomeWidget::kStatusBarWidth);
   EXPECT_EQ(page->statusBarBox()->x(), static_cast<int>((0.9999 * 500 - 640) / 2));
   EXPECT_EQ(page->statusBarBox()->geometry().bottom() + 1, 600 - HomeWidget::kBottomGap);
+}
+
+// The status bar of connected controllers (linked, the pointer local) in the page's box.
+class LinkedBarServices final : public CtrlStatusBarServices {
+ public:
+  QCoro::Task<std::optional<bool>> isLocalMouse() override { co_return true; }
+  QCoro::Task<bool> startMouseEventMonitor() override { co_return true; }
+  QCoro::Task<bool> stopMouseEventMonitor() override { co_return true; }
+  void sendDataAnalysisEvent(const QString&, const QString&, const QString&) override {}
+  bool isRpcConnected() override { return true; }
+  qint64 clientIdx() override { return 0; }
+};
+
+TEST_F(HomePageTest, TheControllersBarGrowsUpwardsFromTheBoxAtTheFootOfThePage) {
+  AppMainWindowsListenerManager::share().clear();
+  ControlUtils::resetForTest();
+  CtrlStatusBarServices::install(std::make_shared<LinkedBarServices>());
+  HomeWidget::setCtrlStatusBarBuilder(
+      [](HomeWidget&, QWidget* parent) -> QWidget* { return new CtrlStatusBarList(HomeData::dataList(), parent); });
+  makePage();
+  QWidget* box = page->statusBarBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->objectName(), u"ctrlStatusBarBox"_s);
+  auto* bar = box->findChild<CtrlStatusBarList*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisible()) << "no controller, no bar";
+  const QCborMap ann{{u"index"_s, 3}, {u"newsCppIndex"_s, 3}, {u"plugin"_s, u"desktop"_s}, {u"peername"_s, u"Ann"_s},
+                     {u"time"_s, vn::toolkit::nowMs() / 1000}};
+  router_test::settle();
+  const auto added = AppMainWindowsListenerManager::share().dispatchMessage(u"connectGroupAddItem"_s,
+                                                                           QCborMap{{u"cppItemMap"_s, ann}}, notConfigTarget());
+  Q_UNUSED(added)
+  ASSERT_TRUE(vn::test::waitUntil([&] { return bar->isVisible() && box->height() == 46; }, 3000)) << box->height();
+  EXPECT_EQ(box->geometry().bottom() + 1, 800 - HomeWidget::kBottomGap);
+  EXPECT_EQ(box->x(), static_cast<int>((0.9999 * 1280 - 640) / 2));
+  ASSERT_EQ(bar->rows().size(), 1);
+  EXPECT_EQ(bar->rows().first()->text(), u"Ann Remote Desktop(0min)"_s);
+  EXPECT_EQ(ControlUtils::dataList(), HomeData::dataList()) << "the page's list is the one the actions keep";
+  delete page;
+  page = nullptr;
+  HomeWidget::setCtrlStatusBarBuilder({});
+  CtrlStatusBarServices::install(nullptr);
+  ControlUtils::resetForTest();
+  HomeData::dataList() = std::make_shared<UbwGroupItemList>();
+}
+
+// The connection-group window's sign-in tip, on the page's real root router: one dialog however
+// often it is asked for; each button asks for its sign-in page and closes the dialog.
+TEST_F(HomePageTest, TheControllersSignInTipIsOneDialogWhoseButtonsAskForTheSignInPage) {
+  AppMainWindowsListenerManager::share().clear();
+  ControlUtils::resetForTest();
+  CtrlStatusBarServices::install(std::make_shared<LinkedBarServices>());
+  HomeWidget::setCtrlStatusBarBuilder(
+      [](HomeWidget&, QWidget* parent) -> QWidget* { return new CtrlStatusBarList(HomeData::dataList(), parent); });
+  makePage();
+  auto* bar = page->statusBarBox()->findChild<CtrlStatusBarList*>();
+  ASSERT_NE(bar, nullptr);
+  QList<LoginMode> modes;
+  VNEventBus::registerSubscription<LoginRequestEvent>(
+      u"ctrl-bar-tip-test"_s, [&](const LoginRequestEvent& e) { modes << e.loginMode; });
+  const QCborMap tip{{u"innerMap"_s, QCborMap{{u"newname"_s, u"Remote Assist"_s},
+                                               {u"chatMsg"_s, u"For safety, login required to collapse remote notifications"_s}}}};
+  for (const bool confirm : {false, true}) {
+    for (int n = 0; n < 2; ++n) {
+      const auto asked =
+          AppMainWindowsListenerManager::share().dispatchMessage(u"connectRemoteLoginTips"_s, tip, notConfigTarget());
+      Q_UNUSED(asked)
+      router_test::settle();
+      passLock();
+    }
+    ASSERT_EQ(openDialogs().size(), 1);
+    EXPECT_EQ(alertTitle(), u"Remote Assist"_s);
+    EXPECT_EQ(alert()->options().content, u"For safety, login required to collapse remote notifications"_s);
+    if (confirm) {
+      pressSure();
+    } else {
+      pressCancel();
+    }
+    ASSERT_TRUE(vn::test::waitUntil([&] { return openDialogs().isEmpty() && !bar->isLoginTipShowing(); }, 3000));
+  }
+  ASSERT_TRUE(vn::test::waitUntil([&] { return modes.size() == 2; }, 3000));
+  EXPECT_EQ(modes, (QList<LoginMode>{LoginMode::register_, LoginMode::login}));
+  VNEventBus::unregisterSubscription(u"ctrl-bar-tip-test"_s);
+  delete page;
+  page = nullptr;
+  HomeWidget::setCtrlStatusBarBuilder({});
+  CtrlStatusBarServices::install(nullptr);
 }
 
 TEST_F(HomePageTest, TheServiceHintShowsByLinkSignInAndPushState) {

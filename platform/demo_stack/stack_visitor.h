@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+#include "demo_stack_paths.h"
+
+// Controllers of this PC in the demo: `visitor connect` makes one connect a feature, `visitor
+// leave <index>` ends that connection, through the stand-in service's visitor commands.
+namespace vn::demo_stack {
+
+struct VisitorOptions {
+  QString peer;    // the controller's name; empty: the service's default
+  QString plugin;  // the feature's wire name; empty: "desktop"
+  QString os;      // the controller's platform; empty: "windows"
+};
+
+// The service's control command for `arguments` (after "visitor"); none with `error` set for a
+// wrong form.
+std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, const VisitorOptions& options,
+                                                 QString* error);
+
+// Sends the command to the running stack's service and prints its answer ({"ok", "index", ...}).
+int runVisitor(const DemoStackPaths& paths, const QStringList& arguments, const VisitorOptions& options);
+
+}  // namespace vn::demo_stack
