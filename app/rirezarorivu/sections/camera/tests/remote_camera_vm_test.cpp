@@ -11,9 +11,11 @@
 #include "camera_test_fixture.h"
 #include "camera_vm.h"
 #include "l10n.h"
+#include "recording_logger.h"
 #include "remote_camera_page.h"
 #include "tool_command_request.h"
 #include "ui_event_bus.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -316,9 +318,15 @@ TEST_F(CameraVMTest, TheToolServerGetsTheSavedPathAndItsErrors) {
   ASSERT_TRUE(done->isDone());
   EXPECT_EQ(QFileInfo(done->answer().toString()).fileName(), u"tarvel_20260305140709_7.png"_s);
 
+  // A payload that is no map fails, and the failure reaches the log.
+  vn::test::RecordingLogger log;
+  VnLogger::setImpl(&log);
   auto list = std::make_shared<UIEventCompleter>();
   awaitTask(m.handleRequest(VNUIEventType::remote_screenshot, QCborValue(QCborArray{1}), list));
+  VnLogger::setImpl(nullptr);
   EXPECT_EQ(list->error(), std::optional(u"Expected Map payload, got List"_s));
+  EXPECT_EQ(log.matching(u"[handleRequest] error: "_s),
+            QStringList{u"error:[extension_http_request_on_camera_vm] [handleRequest] error: Expected Map payload, got List"_s});
 
   // Other types: nothing, and no answer.
   auto other = std::make_shared<UIEventCompleter>();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "app_localizations.h"
 #include "bool_utils.h"
@@ -220,6 +221,8 @@ BubbleIconCell::BubbleIconCell(PexaBubbleMenu* menu, int index, std::shared_ptr<
                                QWidget* parent)
     : QWidget(parent), _menu(menu), _index(index), _item(std::move(item)) {
   setAttribute(Qt::WA_TranslucentBackground);
+  // The icon alone says nothing to a screen reader: the cell carries its item's title.
+  if (const std::optional<QString> title = _item->titleDisplay(getLocalizations(this))) setAccessibleName(*title);
   if (_item->key) _item->key->attach(this);
   if (_item->type == BubbleMenuType::child && _item->child) {
     _child = _item->child(getLocalizations(this), this);
