@@ -1,0 +1,308 @@
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "app_main_windows_listener_manager.h"
+#include "await_task.h"
+#include "box_store.h"
+#include "hive_key_store_impl.h"
+#include "http_service.h"
+#include "qstring_print.h"
+#include "recording_logger.h"
+#include "server_manager.h"
+#include "store_folder_provider.h"
+#include "store_io_queue.h"
+#include "temp_dir_test.h"
+#include "vn_config.h"
+#include "vn_logger.h"
+#include "vn_path_provider.h"
+#include "wait_until.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::awaitTask;
+
+namespace {
+
+// A listening socket on 127.0.0.1 that holds its port for the test.
+class PortHolder {
+ public:
+  explicit PortHolder(int port) {
+    _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<quint16>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    held = ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(_fd, 1) == 0;
+  }
+  ~PortHolder() { ::close(_fd); }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool held = false;
+
+ private:
+  int _fd = -1;
+};
+
+QString md5Of(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+}  // namespace
+
+class ServerManagerTest : public vn::test::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    VnLogger::setImpl(&log);
+    const QString dir = dirPath();
+    StoreFolderProvider::set([dir] { return dir; });
+    PathRoots roots;
+    roots.appDataRoaming = filePath(u"roaming"_s);
+    VnPathProvider::init(roots);
+    awaitTask(VNConfig::share().init());
+    AppMainWindowsListenerManager::share().clear();
+    options.programFolder = [dir]() -> QString { return dir + u"/mcp"_s; };
+    options.terminateGrace = std::chrono::milliseconds(300);
+    options.installer.checkUpgrade = [this](QString local) -> QCoro::Task<std::optional<VNPublish>> {
+      askedVersions << local;
+      std::optional<VNPublish> answer = publication;
+      co_return answer;
+    };
+    options.installer.download = [this](QString url, QString path, QString md5) -> QCoro::Task<> {
+      downloads << url;
+      const QByteArray content = url.endsWith(u".sig"_s) ? QByteArray("signature") : programText;
+      if (!md5.isEmpty() && md5.compare(md5Of(content), Qt::CaseInsensitive) != 0) {
+        throw std::runtime_error("MD5 mismatch");
+      }
+      QFile file(path);
+      file.open(QIODevice::WriteOnly);
+      file.write(content);
+      co_return;
+    };
+    options.installer.checkSign = [this](QString) -> QCoro::Task<bool> {
+      const bool good = signatureGood;
+      co_return good;
+    };
+    manager = std::make_shared<ServerManager>(options);
+  }
+  void TearDown() override {
+    awaitTask(manager->uninitServers());
+    manager.reset();
+    AppMainWindowsListenerManager::share().clear();
+    awaitTask(VNConfig::share().close());
+    awaitTask(BoxStore::share().closeAll());
+    HiveKeyStoreImpl::share().forget();
+    StoreIoQueue::share().waitForIdle();
+    BoxStore::share().setBaseFolder({});
+    StoreFolderProvider::set({});
+    VnPathProvider::reset();
+    VnLogger::setImpl(nullptr);
+  }
+
+  void configure(bool enabled, const QString& transport) {
+    awaitTask(VNConfig::share().setMcpEnabled(enabled));
+    awaitTask(VNConfig::share().setMcpTransport(transport));
+  }
+  // A program that records its arguments and runs until signalled (or ignores SIGTERM).
+  void installProgram(bool ignoreTerm = false) {
+    QDir().mkpath(filePath(u"mcp"_s));
+    const QString path = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    if (ignoreTerm) file.write("trap '' TERM\n");
+    file.write("echo \"$@\" > \"$(dirname \"$0\")/args.txt\"\nwhile :; do sleep 0.05; done\n");
+    file.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  static int firstFree(int from) {
+    for (int port = from; port <= 9008; ++port) {
+      if (ServerManager::isPortAvailable(port)) return port;
+    }
+    return -1;
+  }
+  bool exitHandlerRegistered() const {
+    return AppMainWindowsListenerManager::share().methodNames().contains(u"app_window_exit"_s);
+  }
+
+  vn::test::RecordingLogger log;
+  ServerManager::Options options;
+  std::shared_ptr<ServerManager> manager;
+  std::optional<VNPublish> publication;
+  QByteArray programText = "#!/bin/sh\nexit 0\n";
+  bool signatureGood = true;
+  QStringList askedVersions;
+  QStringList downloads;
+};
+
+TEST_F(ServerManagerTest, ATakenPortMovesTheServerAndIsStored) {
+  configure(true, u"stdio"_s);
+  installProgram();
+  const int first = firstFree(8908);
+  ASSERT_GT(first, 0);
+  PortHolder holder(first);
+  ASSERT_TRUE(holder.held);
+  const int expected = firstFree(first + 1);
+  EXPECT_EQ(awaitTask(manager->initServers()), 5001);
+  EXPECT_EQ(HttpService::share().port(), std::optional<quint16>(static_cast<quint16>(expected)));
+  EXPECT_EQ(awaitTask(VNConfig::share().getHttpPort()), expected);
+  EXPECT_TRUE(log.contains(u"ServerManager: initServers result: 5001"_s));
+  EXPECT_TRUE(exitHandlerRegistered());
+  // stdio starts no program.
+  EXPECT_FALSE(manager->hasMcpProcess());
+
+  // The main window's exit message stops both and frees the port.
+  awaitTask(AppMainWindowsListenerManager::share().dispatchMessage(u"app_window_exit"_s, {}, u"mcpServerManager"_s));
+  EXPECT_TRUE(log.contains(u"ServerManager: uninitServers"_s));
+  EXPECT_FALSE(HttpService::share().isRunning());
+  EXPECT_TRUE(ServerManager::isPortAvailable(expected));
+  EXPECT_FALSE(exitHandlerRegistered());
+}
+
+TEST_F(ServerManagerTest, NoFreePortInTheRangeFailsWithoutAHandler) {
+  configure(true, u"stdio"_s);
+  std::vector<std::unique_ptr<PortHolder>> holders;
+  for (int port = 8908; port <= 9008; ++port) holders.push_back(std::make_unique<PortHolder>(port));
+  EXPECT_EQ(awaitTask(manager->initServers()), 5002);
+  EXPECT_FALSE(HttpService::share().isRunning());
+  EXPECT_FALSE(exitHandlerRegistered());
+}
+
+TEST_F(ServerManagerTest, TransportDecidesTheMcpSide) {
+  installProgram();
+  const int free = firstFree(8908);
+  awaitTask(VNConfig::share().setHttpPort(free));
+  configure(true, u"bogus"_s);
+  EXPECT_EQ(awaitTask(manager->initServers()), 5004);
+  EXPECT_TRUE(HttpService::share().isRunning()) << "the tool server stays up";
+  configure(true, u"STDIO"_s);
+  EXPECT_EQ(awaitTask(manager->initServers()), 0);
+  EXPECT_TRUE(HttpService::share().isRunning());
+  EXPECT_FALSE(manager->hasMcpProcess());
+}
+
+TEST_F(ServerManagerTest, SwitchedOffStartsNothingButListensForTheExit) {
+  configure(false, u"streamable_http"_s);
+  EXPECT_EQ(awaitTask(manager->initServers()), 0);
+  EXPECT_FALSE(HttpService::share().isRunning());
+  EXPECT_FALSE(manager->hasMcpProcess());
+  EXPECT_TRUE(exitHandlerRegistered());
+}
+
+TEST_F(ServerManagerTest, StreamableHttpRunsTheProgramOnItsPort) {
+  installProgram();
+  const int port = firstFree(8100);
+  ASSERT_EQ(awaitTask(manager->startMcpServer(false, port)), 0);
+  ASSERT_TRUE(manager->hasMcpProcess());
+  const QString args = filePath(u"mcp/args.txt"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&args] { return QFileInfo(args).size() > 0; }));
+  QFile file(args);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().trimmed(), "-transport=streamable_http -host=127.0.0.1 -port=" + QByteArray::number(port));
+  EXPECT_EQ(awaitTask(manager->stopMcpServer(false)), 0);
+  EXPECT_FALSE(manager->hasMcpProcess());
+  EXPECT_FALSE(log.contains(u"SIGTERM timeout"_s));
+}
+
+TEST_F(ServerManagerTest, AProgramIgnoringTerminateIsKilled) {
+  installProgram(true);
+  ASSERT_EQ(awaitTask(manager->startMcpServer(false, firstFree(8100))), 0);
+  // Give the shell the moment it needs to install its trap.
+  ASSERT_TRUE(vn::test::waitUntil([this] { return QFile::exists(filePath(u"mcp/args.txt"_s)); }));
+  EXPECT_EQ(awaitTask(manager->stopMcpServer(false)), 0);
+  EXPECT_TRUE(log.contains(u"ServerManager: SIGTERM timeout, sending SIGKILL"_s));
+}
+
+TEST_F(ServerManagerTest, SweepEndsACopyStartedByHand) {
+  installProgram();
+  QProcess copy;
+  copy.start(filePath(u"mcp/"_s + ServerManager::kMcpExecutable), {u"-transport=streamable_http"_s, u"-port=1"_s});
+  ASSERT_TRUE(copy.waitForStarted());
+  QProcess stdioCopy;
+  stdioCopy.start(filePath(u"mcp/"_s + ServerManager::kMcpExecutable), {u"-transport=stdio"_s});
+  ASSERT_TRUE(stdioCopy.waitForStarted());
+  manager->_killMcpByName();
+  EXPECT_TRUE(copy.waitForFinished(5000));
+  EXPECT_EQ(copy.exitStatus(), QProcess::CrashExit);
+  // A stdio copy belongs to an AI client, not to an app: it stays.
+  EXPECT_FALSE(stdioCopy.waitForFinished(200));
+  stdioCopy.kill();
+  stdioCopy.waitForFinished();
+}
+
+TEST_F(ServerManagerTest, MissingProgramIsInstalledOnlyWhenDigestAndSignaturePass) {
+  VNPublish publish;
+  publish.versionno = u"1.2.0"_s;
+  publish.version = VNAppVersion{u"1.2.3"_s, md5Of(programText), u"https://downloads.test/mcp"_s, {}};
+  publication = publish;
+  const QString program = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
+
+  signatureGood = false;
+  EXPECT_EQ(awaitTask(manager->startMcpServer(true, 8080)), 5002);
+  EXPECT_FALSE(QFile::exists(program));
+  EXPECT_TRUE(log.contains(u"[server_manager] MCP server binary not found at "_s));
+  EXPECT_EQ(askedVersions.value(0), u"0.0.0"_s);
+  EXPECT_TRUE(downloads.contains(u"https://downloads.test/mcp.sig"_s));
+
+  signatureGood = true;
+  publication->version->md5 = u"00000000000000000000000000000000"_s;
+  EXPECT_EQ(awaitTask(manager->startMcpServer(true, 8080)), 5002);
+  EXPECT_FALSE(QFile::exists(program));
+
+  publication->version->md5 = md5Of(programText).toUpper();
+  EXPECT_EQ(awaitTask(manager->startMcpServer(true, 8080)), 0) << log.lines().join(u'\n').toStdString();
+  ASSERT_TRUE(QFile::exists(program));
+  EXPECT_EQ(QFileInfo(program).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+  EXPECT_TRUE(QFileInfo(program).permissions() & QFileDevice::ExeOwner);
+  EXPECT_EQ(McpServerHelper::readLocalVersion(filePath(u"mcp"_s)), u"1.2.3"_s);
+
+  // Present and not forced: no second download.
+  downloads.clear();
+  EXPECT_EQ(awaitTask(manager->startMcpServer(true, 8080)), 0);
+  EXPECT_TRUE(downloads.isEmpty());
+}
+
+TEST_F(ServerManagerTest, LocalVersionReadsLeniently) {
+  const QString folder = filePath(u"v"_s);
+  QDir().mkpath(folder);
+  EXPECT_EQ(McpServerHelper::readLocalVersion(folder), u"0.0.0"_s);
+  const struct {
+    QByteArray file;
+    QString version;
+  } cases[] = {{"[1,2]", u"0.0.0"_s}, {"{\"version\":\"  \"}", u"0.0.0"_s}, {"garbage", u"0.0.0"_s},
+               {"{\"version\":\" 2.0.1 \"}", u"2.0.1"_s}};
+  for (const auto& c : cases) {
+    QFile file(folder + u"/version.json"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.file);
+    file.close();
+    EXPECT_EQ(McpServerHelper::readLocalVersion(folder), c.version) << c.file.toStdString();
+  }
+  McpServerHelper::writeLocalVersion(folder, u"3.1"_s);
+  EXPECT_EQ(McpServerHelper::readLocalVersion(folder), u"3.1"_s);
+  McpServerHelper::removeLocalVersion(folder);
+  EXPECT_FALSE(QFile::exists(folder + u"/version.json"_s));
+}
+
+TEST(ServerInfo, TransportNamesAndJson) {
+  EXPECT_EQ(McpTransport::fromString(u"STDIO"_s), McpTransportType::stdio);
+  EXPECT_EQ(McpTransport::fromString(u"Streamable_HTTP"_s), McpTransportType::streamable_http);
+  EXPECT_EQ(McpTransport::fromString(u"bogus"_s), McpTransportType::unknown);
+  const ServerInfo info{true, McpTransportType::streamable_http, 8081, 8909};
+  EXPECT_EQ(info.toJson(), (QJsonObject{{u"enable"_s, true},
+                                        {u"mcpTransportType"_s, u"streamable_http"_s},
+                                        {u"mcpServerPort"_s, 8081},
+                                        {u"httpServerPort"_s, 8909}}));
+}
