@@ -142,3 +142,16 @@ TEST(VerifyMcpTokenRequest, BearerOnlyWithAnAccessToken) {
   EXPECT_FALSE(signedOut.getHeaders().contains(u"Authorization"_s));
   EXPECT_EQ(signedOut.getHeaders().value(u"Ex-ClientId"_s).toString(), QString());
 }
+
+TEST_F(TokenCheckE2eTest, BuiltInCheckNeedsAKnownTokenAndASignedInAccount) {
+  const vn::test::RawReply unknown = call("GET", "/hello", {{"X-Ca-Api-Token", "never-issued"}});
+  EXPECT_EQ(unknown.status, 401);
+  // The demo token alone is not enough: nobody is signed in, so no account vouches for it.
+  const vn::test::RawReply unsigned_ = call("GET", "/hello", {{"X-Ca-Api-Token", "vn-demo-mcp-token"}});
+  EXPECT_EQ(unsigned_.status, 401);
+  QStringList verdicts;
+  for (const QJsonObject& c : standin().calls()) {
+    if (c.value(u"route"_s).toString() == u"keyguard/tokenverify"_s) verdicts << c.value(u"verdict"_s).toString();
+  }
+  EXPECT_EQ(verdicts, (QStringList{u"unknown_token"_s, u"no_account"_s}));
+}
