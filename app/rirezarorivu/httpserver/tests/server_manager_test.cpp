@@ -2,6 +2,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <vector>
 
@@ -19,7 +23,9 @@
 #include "box_store.h"
 #include "hive_key_store_impl.h"
 #include "http_service.h"
+#include "pexa_path_define.h"
 #include "qstring_print.h"
+#include "raw_http_client.h"
 #include "recording_logger.h"
 #include "server_manager.h"
 #include "store_folder_provider.h"
@@ -305,4 +311,37 @@ TEST(ServerInfo, TransportNamesAndJson) {
                                         {u"mcpTransportType"_s, u"streamable_http"_s},
                                         {u"mcpServerPort"_s, 8081},
                                         {u"httpServerPort"_s, 8909}}));
+}
+
+// A local tool's road through the product's own start: initServers picks the port and starts the
+// server, which checks the token of "http_server.json" and routes the request.
+TEST_F(ServerManagerTest, ALocalClientReachesTheServerThatInitServersStarted) {
+  QFile config(PPathDefine::getUserAppSupport() + u"/http_server.json"_s);
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(R"({"api_token":"t1","is_local_auth":"TRUE"})");
+  config.close();
+  configure(true, u"stdio"_s);
+  installProgram();
+  HttpService::share()._resetConfigForTest();
+  const int result = awaitTask(manager->initServers());
+  ASSERT_TRUE(result == 0 || result == 5001) << result;
+  const quint16 port = HttpService::share().port().value_or(0);
+  ASSERT_EQ(port, static_cast<quint16>(awaitTask(VNConfig::share().getHttpPort())));
+
+  auto ask = [port](const QByteArray& token) {
+    QMap<QByteArray, QByteArray> headers;
+    if (!token.isEmpty()) headers.insert("X-Ca-Api-Token", token);
+    const QByteArray bytes = vn::test::rawRequest(port, "GET", "/hello", headers);
+    auto future = std::async(std::launch::async, [port, bytes] { return vn::test::rawExchange(port, bytes); });
+    vn::test::waitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                        20000);
+    return vn::test::parseReply(future.get());
+  };
+  const vn::test::RawReply hello = ask("t1");
+  EXPECT_EQ(hello.status, 200);
+  EXPECT_EQ(QJsonDocument::fromJson(hello.body).object().value(u"message"_s).toString(),
+            u"Hello from Modular Controller!"_s);
+  EXPECT_EQ(ask("t10").status, 401);
+  EXPECT_EQ(ask("").status, 401);
+  HttpService::share()._resetConfigForTest();
 }
