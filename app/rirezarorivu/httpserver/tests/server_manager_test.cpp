@@ -46,6 +46,9 @@ class PortHolder {
  public:
   explicit PortHolder(int port) {
     _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Like the server: a port in TIME_WAIT from an earlier case can still be held.
+    const int on = 1;
+    ::setsockopt(_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<quint16>(port));

@@ -70,6 +70,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   s.service->registerControllers(appControllers());
   vn::test::awaitTask(s.service->start(std::make_shared<McpAuthInterceptor>(), 0));
   s.port = s.service->port().value_or(0);
+  // Registered after Qt's own globals were made: runs before they go, so the server closes while Qt is whole.
+  std::atexit([] {
+    Server& running = server();
+    if (running.service) vn::test::awaitTask(running.service->stop());
+    running.service.reset();
+    running.folder.reset();
+    running.app.reset();
+  });
   return s.port == 0 ? 1 : 0;
 }
 
