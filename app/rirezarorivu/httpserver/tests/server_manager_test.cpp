@@ -2,6 +2,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
@@ -346,5 +347,65 @@ TEST_F(ServerManagerTest, ALocalClientReachesTheServerThatInitServersStarted) {
             u"Hello from Modular Controller!"_s);
   EXPECT_EQ(ask("t10").status, 401);
   EXPECT_EQ(ask("").status, 401);
+  HttpService::share()._resetConfigForTest();
+}
+
+// The MCP road: initServers starts the MCP server stand-in as the installed program; an MCP client
+// lists its tools and calls the one for GET "/hello" on the tool server.
+TEST_F(ServerManagerTest, McpProgramStartedByTheAppCallsTheToolServer) {
+  const QString config = PPathDefine::getUserAppSupport() + u"/http_server.json"_s;
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"api_token":"t1","is_local_auth":true})");
+  file.close();
+  QDir().mkpath(filePath(u"mcp"_s));
+  const QString program = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_MCP_STANDIN_PATH), program));
+  QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("VN_MCP_TOOL_CONFIG", config.toUtf8());
+  qputenv("VN_MCP_CALL_LOG", filePath(u"mcp-calls.jsonl"_s).toUtf8());
+  HttpService::share()._resetConfigForTest();
+  configure(true, u"streamable_http"_s);
+  const int result = awaitTask(manager->initServers());
+  qunsetenv("VN_MCP_TOOL_CONFIG");
+  qunsetenv("VN_MCP_CALL_LOG");
+  ASSERT_TRUE(result == 0 || result == 5001) << result;
+  ASSERT_TRUE(manager->mcpPort().has_value());
+  const quint16 mcpPort = static_cast<quint16>(*manager->mcpPort());
+  EXPECT_EQ(awaitTask(VNConfig::share().getMcpPort()), mcpPort);
+
+  auto rpc = [mcpPort](const QJsonObject& message) {
+    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = vn::test::rawRequest(mcpPort, "POST", "/mcp",
+                                                  {{"Content-Type", "application/json"},
+                                                   {"Accept", "application/json, text/event-stream"}},
+                                                  body);
+    QByteArray raw;
+    // The program may still be opening its port.
+    vn::test::waitUntil([&] {
+      auto future = std::async(std::launch::async, [mcpPort, bytes] { return vn::test::rawExchange(mcpPort, bytes); });
+      vn::test::waitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                          30000);
+      raw = future.get();
+      return !raw.isEmpty();
+    });
+    return QJsonDocument::fromJson(vn::test::parseReply(raw).body).object();
+  };
+  const QJsonObject init = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 1}, {u"method"_s, u"initialize"_s},
+                                {u"params"_s, QJsonObject{{u"protocolVersion"_s, u"2025-03-26"_s}}}});
+  EXPECT_TRUE(init.value(u"result"_s).toObject().contains(u"capabilities"_s));
+  const QJsonObject list = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 2}, {u"method"_s, u"tools/list"_s}});
+  EXPECT_EQ(list.value(u"result"_s).toObject().value(u"tools"_s).toArray().first().toObject().value(u"name"_s).toString(),
+            u"hello"_s);
+  const QJsonObject called = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 3}, {u"method"_s, u"tools/call"_s},
+                                  {u"params"_s, QJsonObject{{u"name"_s, u"hello"_s}}}});
+  const QString text =
+      called.value(u"result"_s).toObject().value(u"content"_s).toArray().first().toObject().value(u"text"_s).toString();
+  EXPECT_TRUE(text.contains(u"Hello from Modular Controller!"_s)) << text.toStdString();
+
+  // Stopping ends the program; its port is free again.
+  awaitTask(manager->uninitServers());
+  EXPECT_FALSE(manager->hasMcpProcess());
+  EXPECT_TRUE(vn::test::waitUntil([mcpPort] { return ServerManager::isPortAvailable(mcpPort); }));
   HttpService::share()._resetConfigForTest();
 }
