@@ -11,6 +11,7 @@
 
 #include "account_route_helpers.h"
 #include "account_standin_state.h"
+#include "mcp_demo_token.h"
 #include "standin_routes.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,9 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace vn::backend {
 
 namespace mcp_token_routes_detail {
-
-// Stands in for a token the demo account issued on the web console (also in the demo stack).
-const QString kDemoMcpToken = u"vn-demo-mcp-token"_s;
 
 struct McpTokenState {
   QSet<QString> tokens{kDemoMcpToken};
