@@ -409,3 +409,47 @@ TEST_F(ServerManagerTest, McpProgramStartedByTheAppCallsTheToolServer) {
   EXPECT_TRUE(vn::test::waitUntil([mcpPort] { return ServerManager::isPortAvailable(mcpPort); }));
   HttpService::share()._resetConfigForTest();
 }
+
+// The official MCP client (npm, pinned; installed by scripts/install-deps outside the clone)
+// connects to the program the app started, lists its tools and calls the one for GET "/hello".
+TEST_F(ServerManagerTest, OfficialMcpClientTalksToTheProgramTheAppStarted) {
+  const QString home = qEnvironmentVariable("HOME");
+  const QString cache = qEnvironmentVariable("XDG_CACHE_HOME", home + u"/.cache"_s);
+  const QString interop = qEnvironmentVariable("VN_MCP_INTEROP_DIR", cache + u"/vornic/mcp-interop"_s);
+  ASSERT_TRUE(QFileInfo::exists(interop + u"/node_modules/@modelcontextprotocol/sdk"_s))
+      << "the MCP client is not installed in " << interop.toStdString() << ": run scripts/install-deps";
+  const QString config = PPathDefine::getUserAppSupport() + u"/http_server.json"_s;
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"api_token":"t1","is_local_auth":true})");
+  file.close();
+  QDir().mkpath(filePath(u"mcp"_s));
+  const QString program = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_MCP_STANDIN_PATH), program));
+  QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("VN_MCP_TOOL_CONFIG", config.toUtf8());
+  HttpService::share()._resetConfigForTest();
+  configure(true, u"streamable_http"_s);
+  const int result = awaitTask(manager->initServers());
+  qunsetenv("VN_MCP_TOOL_CONFIG");
+  ASSERT_TRUE(result == 0 || result == 5001) << result;
+  ASSERT_TRUE(manager->mcpPort().has_value());
+
+  QProcess client;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"VN_MCP_INTEROP_DIR"_s, interop);
+  client.setProcessEnvironment(environment);
+  client.start(u"node"_s, {QString::fromUtf8(VN_MCP_INTEROP_CLIENT),
+                           u"http://127.0.0.1:"_s + QString::number(*manager->mcpPort()) + u"/mcp"_s, u"hello"_s});
+  ASSERT_TRUE(client.waitForStarted(10000));
+  // The tool call reaches this process's tool server: keep its event loop running meanwhile.
+  ASSERT_TRUE(vn::test::waitUntil([&client] { return client.state() == QProcess::NotRunning; }, 60000));
+  const QByteArray out = client.readAllStandardOutput();
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  const QJsonObject answer = QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
+  EXPECT_TRUE(answer.value(u"tools"_s).toArray().contains(u"hello"_s)) << out.toStdString();
+  EXPECT_TRUE(answer.value(u"text"_s).toString().contains(u"Hello from Modular Controller!"_s)) << out.toStdString();
+  EXPECT_FALSE(answer.value(u"isError"_s).toBool());
+  awaitTask(manager->uninitServers());
+  HttpService::share()._resetConfigForTest();
+}
