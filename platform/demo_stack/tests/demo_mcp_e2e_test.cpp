@@ -137,6 +137,65 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
   }
   EXPECT_EQ(verdicts, QStringList{u"ok"_s});
 
+  // The first switch-on installed the published program, asking as a fresh installation.
+  bool askedFresh = false;
+  {
+    QFile log(runtimeDir() + u"/backend/calls.jsonl"_s);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"path"_s).toString() == u"/softwares/VN_MCPSERVER_WINDOWS_X64/publish"_s &&
+          call.value(u"query"_s).toString().contains(u"version=0.0.0"_s)) {
+        askedFresh = true;
+      }
+    }
+  }
+  EXPECT_TRUE(askedFresh);
+
+  // Streamable HTTP: the app runs the program on the MCP port, which answers an MCP client.
+  postToPage({{u"cmd"_s, u"mcpPage.post"_s},
+              {u"event"_s, u"toggleMcpServer"_s},
+              {u"data"_s, QJsonObject{{u"enable"_s, true}, {u"mcpServerTransport"_s, u"streamable_http"_s}}}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pageReports(u"reply"_s).size() >= 2; }, 60000))
+      << "no second reply; " << consoleTail().toStdString();
+  const QJsonObject streamable = pageReports(u"reply"_s).at(1).value(u"reply"_s).toObject();
+  EXPECT_TRUE(streamable.value(u"code"_s).toInt() == 0 || streamable.value(u"code"_s).toInt() == 5001)
+      << QJsonDocument(streamable).toJson().toStdString() << consoleTail().toStdString();
+  const int mcpPort = streamable.value(u"mcpServerPort"_s).toInt();
+  ASSERT_GE(mcpPort, 8080);
+  const QByteArray initialize = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})";
+  QByteArray mcpRaw;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        QTcpSocket mcp;
+        mcp.connectToHost(u"127.0.0.1"_s, static_cast<quint16>(mcpPort));
+        if (!mcp.waitForConnected(2000)) return false;
+        mcp.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(mcpPort) +
+                  "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(initialize.size()) +
+                  "\r\nConnection: close\r\n\r\n" + initialize);
+        mcpRaw.clear();
+        while (mcp.state() == QAbstractSocket::ConnectedState && mcp.waitForReadyRead(5000)) mcpRaw += mcp.readAll();
+        mcpRaw += mcp.readAll();
+        return mcpRaw.startsWith("HTTP/1.1 200");
+      },
+      30000))
+      << mcpRaw.toStdString();
+  EXPECT_TRUE(mcpRaw.contains("\"capabilities\"")) << mcpRaw.toStdString();
+
+  // Switched off: both servers stop and the MCP port is free again.
+  postToPage({{u"cmd"_s, u"mcpPage.post"_s},
+              {u"event"_s, u"toggleMcpServer"_s},
+              {u"data"_s, QJsonObject{{u"enable"_s, false}, {u"mcpServerTransport"_s, u"streamable_http"_s}}}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pageReports(u"reply"_s).size() >= 3; }, 60000));
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        QTcpSocket probe;
+        probe.connectToHost(u"127.0.0.1"_s, static_cast<quint16>(mcpPort));
+        return !probe.waitForConnected(500);
+      },
+      20000))
+      << "the MCP program still listens";
+
   // The same page from another origin (the same server under another name) is not the console's.
   const QString other = u"https://localhost:"_s +
                         stackState().value(u"backend"_s).toObject().value(u"authority"_s).toString().section(u':', 1) +
@@ -150,7 +209,7 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
   ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[mcp_setup_widget] ignored toggleMcpServer from another origin"); },
                                   30000))
       << consoleTail().toStdString();
-  EXPECT_EQ(pageReports(u"reply"_s).size(), 1) << "a page of another origin was answered";
+  EXPECT_EQ(pageReports(u"reply"_s).size(), 3) << "a page of another origin was answered";
 }
 
 }  // namespace
