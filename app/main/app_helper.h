@@ -83,6 +83,9 @@ class AppHelper final {
     std::function<void()> configSteps;      // the stores' listeners of the configuration step
     // The crash report of an uncaught error (text, stack trace).
     std::function<void(const QString& error, const QString& stack)> reportUncaughtError;
+    // The local tool server and the MCP program: started by the root page, stopped when it goes.
+    std::function<void()> initServers;
+    std::function<void()> uninitServers;
   };
   static Hooks& hooks();
   // Runs a step without waiting for it; its failure is logged as `label` + the error, and stops

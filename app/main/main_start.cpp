@@ -29,6 +29,7 @@
 #include "tray_startup.h"
 #include "lock_app_startup.h"
 #include "device_entry_startup.h"
+#include "tool_server_startup.h"
 #include "upgrade_startup.h"
 #include "version_switch_startup.h"
 #include "ubw_device_const.h"
@@ -113,6 +114,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   installSeamlessServices();
   installVersionSwitchServices();
   installUpgradeServices();
+  installToolServerServices();
   installDeviceEntryServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();

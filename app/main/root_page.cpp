@@ -36,9 +36,12 @@ RootPage::RootPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(_homeDelegate->build(this));
+  // Not awaited: the page does not wait for the local servers.
+  if (AppHelper::hooks().initServers) AppHelper::hooks().initServers();
 }
 
 RootPage::~RootPage() {
+  if (AppHelper::hooks().uninitServers) AppHelper::hooks().uninitServers();
   if (Global::homeRouterDelegate() == _homeDelegate) Global::setHomeRouterDelegate(nullptr);
 }
 

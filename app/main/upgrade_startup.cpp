@@ -7,6 +7,7 @@
 
 #include "account_services.h"
 #include "app_account.h"
+#include "tool_server_startup.h"
 #include "vn_rpcclient_mgr.h"
 #include "global.h"
 #include "index_page.h"
@@ -86,6 +87,7 @@ void installUpgradeServices() {
     QCoro::Task<> updating = vm->upgradePublishApp(Global::appContextOrNull());
     Q_UNUSED(updating)
   };
+  closure.uninitServers = stopLocalServers;
   VersionClosureMgr::share()->setServices(std::move(closure));
   PexaNavigationRail::services().hasPublish = [] {
     const UpgradeSetupViewModel* vm = UpgradeSetupViewModel::instance();

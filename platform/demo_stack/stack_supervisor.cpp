@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "stack_mcp_publish.h"
 #include "demo_data.h"
 #include "stack_install_settings.h"
 #include "stack_update_signing.h"
@@ -64,6 +65,7 @@ bool StackSupervisor::start(QString* error) {
   _started = QDateTime::currentDateTime().toString(Qt::ISODate);
   const bool started = prepareData(error) && watchSignals(error) && watchOwner(error) &&
                        startPush(error) && startBackend(error) && writeInstallSettings(error) &&
+                       publishMcpServer(_paths, _backend.value(u"control"_s).toString(), error) &&
                        startService(error) && startSshServer(error) && startRemoteDisplay(error) &&
                        StackState::write(_paths, state(), error);
   if (!started) {

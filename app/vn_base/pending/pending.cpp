@@ -109,9 +109,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the security page's global section shows a placeholder in place of this block"_s, u"Settings"_s},
       {u"SetupSections.SafeSetupWidget"_s, u"SafeSetupWidget"_s, u"Settings: security and remote control"_s,
        u"the security settings page is a placeholder naming it"_s, u"Settings"_s},
-      {u"McpSetupWidget.ServerManager"_s, u"ServerManager"_s, u"Local tool server and companion agent"_s,
-       u"the MCP page stores the switch and transport it is given but starts and stops no server; it answers \"Failed to execute requested task.\""_s,
-       u"Settings"_s},
   };
   return list;
 }

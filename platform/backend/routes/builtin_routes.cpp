@@ -20,6 +20,7 @@ void registerQrcodeRoutes(StandinRoutes& routes);
 void registerAccountServiceRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerAccountRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerLockVerifyRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
+void registerMcpTokenRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerRegisterRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerWebTestPageRoutes(StandinRoutes& routes);
@@ -77,6 +78,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerRegisterRoutes(routes, accounts);
   registerAccountRoutes(routes, accounts);
   registerLockVerifyRoutes(routes, accounts);
+  registerMcpTokenRoutes(routes, accounts);
   // Ahead of the host family, whose "/remotes/..." routes would take the switch paths.
   registerAccountServiceRoutes(routes, accounts);
   registerAuthPageRoutes(routes, accounts);

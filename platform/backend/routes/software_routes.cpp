@@ -34,6 +34,7 @@ struct Package {
   QString downloadUrl;  // empty: the family's own address
   QString logs;  // the change log's HTML list; none when empty
   QByteArray signature;  // served as "<package>.sig"; none when empty
+  bool isforce = false;  // a forced update replaces an installed helper program
 };
 
 // The app's own key: its publish answer names a version only when it is newer than the asking
@@ -109,6 +110,7 @@ QJsonObject softwareCommand(SoftwareState& state, const QJsonObject& request) {
   package.downloadUrl = request.value(u"downloadurl"_s).toString();
   package.logs = request.value(u"logs"_s).toString();
   package.signature = QByteArray::fromBase64(request.value(u"signature"_s).toString().toLatin1());
+  package.isforce = request.value(u"isforce"_s).toBool(false);
   state.packages.insert(key, package);
   return {{u"ok"_s, true}};
 }
@@ -139,7 +141,7 @@ void registerSoftwareRoutes(StandinRoutes& routes) {
     QJsonObject version{{u"versionno"_s, package->versionno}, {u"md5"_s, md5}, {u"downloadurl"_s, url}};
     if (!package->logs.isEmpty()) version.insert(u"logs"_s, QJsonArray{QJsonObject{{u"logs"_s, package->logs}}});
     QJsonObject body{{u"versionno"_s, package->versionno},
-                     {u"isforce"_s, false},
+                     {u"isforce"_s, package->isforce},
                      {u"expiredtime"_s, package->expiredtime}};
     const QString asking = QUrlQuery(call.request.query).queryItemValue(u"version"_s, QUrl::FullyDecoded);
     if (key != QString::fromLatin1(kAppProduct) || isNewer(package->versionno, asking)) body.insert(u"version"_s, version);

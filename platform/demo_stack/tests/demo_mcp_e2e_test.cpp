@@ -1,7 +1,8 @@
 // The MCP settings page on the demo stack as a user meets it: signed in with the demo account under
 // a virtual display, the rail's MCP entry opens the web console's MCP page (the stand-in back end's
 // "/ai.html"), which reads the app's MCP state from its address; the page's "toggleMcpServer" is
-// stored and answered, and once the page has gone to another origin its requests are ignored.
+// stored, starts the local tool server, which a local client then calls with the demo account's
+// API token, and is answered; once the page has gone to another origin its requests are ignored.
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -9,6 +10,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtGui/QImage>
+#include <QtNetwork/QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -89,21 +91,110 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
       << "the web page is not drawn";
   vn::test::saveScreen(page, u"DemoMcpE2eTest_page"_s);
 
-  // Switched on from the page: stored, then answered with the server manager's code (its
-  // placeholder's until the tool server lands) and the stored ports.
+  // Switched on from the page: stored, then the server manager starts the tool server and
+  // installs the MCP program the demo stack published (stdio: none is started), and the answer
+  // carries its code and the stored ports.
   postToPage({{u"cmd"_s, u"mcpPage.post"_s},
               {u"event"_s, u"toggleMcpServer"_s},
               {u"data"_s, QJsonObject{{u"enable"_s, u"yes"_s}, {u"mcpServerTransport"_s, u"stdio"_s}}}});
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"reply"_s).isEmpty(); }, 30000))
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"reply"_s).isEmpty(); }, 60000))
       << "no reply; " << consoleTail().toStdString();
   const QJsonObject reply = pageReports(u"reply"_s).first();
   EXPECT_EQ(reply.value(u"event"_s).toString(), u"toggleMcpServer"_s);
   const QJsonObject answer = reply.value(u"reply"_s).toObject();
-  EXPECT_EQ(answer.value(u"code"_s).toInt(), 111) << QJsonDocument(answer).toJson().toStdString();
-  EXPECT_EQ(answer.value(u"message"_s).toString(), u"Failed to execute requested task."_s);
+  const int code = answer.value(u"code"_s).toInt();
+  EXPECT_TRUE(code == 0 || code == 5001) << QJsonDocument(answer).toJson().toStdString() << consoleTail().toStdString();
   EXPECT_EQ(answer.value(u"mcpServerTransport"_s).toString(), u"stdio"_s);
   EXPECT_TRUE(consoleHas("[mcp_setup_widget] recv toggleMcpServer"));
-  EXPECT_TRUE(consoleHas("[mcp_setup_widget] server manager not available"));
+  EXPECT_TRUE(consoleHas("ServerManager: initServers result: "));
+
+  // A local tool calls the running app's tool server with the demo account's API token: the back
+  // end is asked (with the account's bearer) and the route answers.
+  const int httpPort = answer.value(u"httpServerPort"_s).toInt();
+  ASSERT_GE(httpPort, 8908);
+  QTcpSocket client;
+  client.connectToHost(u"127.0.0.1"_s, static_cast<quint16>(httpPort));
+  ASSERT_TRUE(client.waitForConnected(10000));
+  client.write("GET /hello HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(httpPort) +
+               "\r\nConnection: close\r\nX-Ca-Api-Token: vn-demo-mcp-token\r\n\r\n");
+  QByteArray raw;
+  while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(20000)) raw += client.readAll();
+  raw += client.readAll();
+  EXPECT_TRUE(raw.startsWith("HTTP/1.1 200")) << raw.toStdString();
+  EXPECT_TRUE(raw.contains("Hello from Modular Controller!")) << raw.toStdString();
+  EXPECT_TRUE(raw.contains("Cache-Control: no-store")) << raw.toStdString();
+  QStringList verdicts;
+  QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+  ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+  for (const QByteArray& line : calls.readAll().split('\n')) {
+    const QJsonObject call = QJsonDocument::fromJson(line).object();
+    const QJsonObject entry = call.contains(u"route"_s) ? call : call.value(u"entry"_s).toObject();
+    if (entry.value(u"route"_s).toString() == u"keyguard/tokenverify"_s) {
+      verdicts << entry.value(u"verdict"_s).toString();
+      EXPECT_EQ(entry.value(u"path"_s).toString(), u"/hello"_s);
+      EXPECT_EQ(entry.value(u"method"_s).toString(), u"GET"_s);
+    }
+  }
+  EXPECT_EQ(verdicts, QStringList{u"ok"_s});
+
+  // The first switch-on installed the published program, asking as a fresh installation.
+  bool askedFresh = false;
+  {
+    QFile log(runtimeDir() + u"/backend/calls.jsonl"_s);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"path"_s).toString() == u"/softwares/VN_MCPSERVER_WINDOWS_X64/publish"_s &&
+          call.value(u"query"_s).toString().contains(u"version=0.0.0"_s)) {
+        askedFresh = true;
+      }
+    }
+  }
+  EXPECT_TRUE(askedFresh);
+
+  // Streamable HTTP: the app runs the program on the MCP port, which answers an MCP client.
+  postToPage({{u"cmd"_s, u"mcpPage.post"_s},
+              {u"event"_s, u"toggleMcpServer"_s},
+              {u"data"_s, QJsonObject{{u"enable"_s, true}, {u"mcpServerTransport"_s, u"streamable_http"_s}}}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pageReports(u"reply"_s).size() >= 2; }, 60000))
+      << "no second reply; " << consoleTail().toStdString();
+  const QJsonObject streamable = pageReports(u"reply"_s).at(1).value(u"reply"_s).toObject();
+  EXPECT_TRUE(streamable.value(u"code"_s).toInt() == 0 || streamable.value(u"code"_s).toInt() == 5001)
+      << QJsonDocument(streamable).toJson().toStdString() << consoleTail().toStdString();
+  const int mcpPort = streamable.value(u"mcpServerPort"_s).toInt();
+  ASSERT_GE(mcpPort, 8080);
+  const QByteArray initialize = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})";
+  QByteArray mcpRaw;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        QTcpSocket mcp;
+        mcp.connectToHost(u"127.0.0.1"_s, static_cast<quint16>(mcpPort));
+        if (!mcp.waitForConnected(2000)) return false;
+        mcp.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(mcpPort) +
+                  "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(initialize.size()) +
+                  "\r\nConnection: close\r\n\r\n" + initialize);
+        mcpRaw.clear();
+        while (mcp.state() == QAbstractSocket::ConnectedState && mcp.waitForReadyRead(5000)) mcpRaw += mcp.readAll();
+        mcpRaw += mcp.readAll();
+        return mcpRaw.startsWith("HTTP/1.1 200");
+      },
+      30000))
+      << mcpRaw.toStdString();
+  EXPECT_TRUE(mcpRaw.contains("\"capabilities\"")) << mcpRaw.toStdString();
+
+  // Switched off: both servers stop and the MCP port is free again.
+  postToPage({{u"cmd"_s, u"mcpPage.post"_s},
+              {u"event"_s, u"toggleMcpServer"_s},
+              {u"data"_s, QJsonObject{{u"enable"_s, false}, {u"mcpServerTransport"_s, u"streamable_http"_s}}}});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return pageReports(u"reply"_s).size() >= 3; }, 60000));
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        QTcpSocket probe;
+        probe.connectToHost(u"127.0.0.1"_s, static_cast<quint16>(mcpPort));
+        return !probe.waitForConnected(500);
+      },
+      20000))
+      << "the MCP program still listens";
 
   // The same page from another origin (the same server under another name) is not the console's.
   const QString other = u"https://localhost:"_s +
@@ -118,7 +209,7 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
   ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[mcp_setup_widget] ignored toggleMcpServer from another origin"); },
                                   30000))
       << consoleTail().toStdString();
-  EXPECT_EQ(pageReports(u"reply"_s).size(), 1) << "a page of another origin was answered";
+  EXPECT_EQ(pageReports(u"reply"_s).size(), 3) << "a page of another origin was answered";
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 // What the MCP page needs of the local tool server's server manager. Result codes: 0 success,
 // 111 the task could not run, 5001 port reassigned, 5002 start failed, 5003 stop failed, 5004
-// unknown transport. Until the tool server lands, the installed manager is a placeholder that
-// answers 111 (on the pending list).
+// unknown transport. Start-up installs the tool server's ServerManager; until then every call
+// answers 111.
 class McpServerManager {
  public:
   virtual ~McpServerManager() = default;
@@ -24,6 +24,6 @@ class McpServerManager {
   virtual QString getMcpFullPath() = 0;
 
   static McpServerManager& current();
-  // None puts the placeholder back.
+  // None puts the not-installed answer back.
   static void install(std::shared_ptr<McpServerManager> manager);
 };

@@ -190,12 +190,12 @@ TEST(McpSetupWidgetRules, BooleansAndMessages) {
   EXPECT_EQ(McpSetupWidget::errorMessage(111), u"Failed to execute requested task."_s);
 }
 
-TEST(McpServerManagerPlaceholder, AnswersNotAvailableUntilTheToolServerLands) {
+TEST(McpServerManagerPlaceholder, AnswersNotAvailableUntilStartUpInstallsTheManager) {
   vn::test::RecordingLogger log;
   VnLogger::setImpl(&log);
   McpServerManager::install(nullptr);
   EXPECT_EQ(vn::test::awaitTask(McpServerManager::current().initServers()), 111);
-  EXPECT_EQ(log.matching(u"[mcp_setup_widget] server manager not available"_s).size(), 1);
+  EXPECT_EQ(log.matching(u"[mcp_setup_widget] server manager not installed"_s).size(), 1);
   VnLogger::setImpl(nullptr);
 }
 

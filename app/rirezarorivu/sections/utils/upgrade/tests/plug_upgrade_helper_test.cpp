@@ -40,6 +40,19 @@ class PlugUpgradeHelperTest : public vn::test::StandinHttpTest {
   }
 };
 
+TEST_F(PlugUpgradeHelperTest, AForcedPublicationSaysSo) {
+  standin().command({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_MCPSERVER_WINDOWS_X64"_s},
+                     {u"content"_s, u"mcp"_s}, {u"versionno"_s, u"1.1.0"_s}, {u"isforce"_s, true}});
+  const std::optional<VNPublish> forced = check();
+  ASSERT_TRUE(forced);
+  EXPECT_TRUE(forced->isforce);
+  standin().command({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_MCPSERVER_WINDOWS_X64"_s},
+                     {u"content"_s, u"mcp"_s}, {u"versionno"_s, u"1.1.0"_s}});
+  const std::optional<VNPublish> plain = check();
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->isforce);
+}
+
 TEST_F(PlugUpgradeHelperTest, TheQueryNamesThePackageAndThisClient) {
   standin().command({{u"cmd"_s, u"software"_s}, {u"key"_s, u"VN_MCPSERVER_WINDOWS_X64"_s},
                      {u"content"_s, u"mcp"_s}, {u"versionno"_s, u"1.1.0"_s}});

@@ -1,0 +1,20 @@
+#include "token_controller.h"
+
+#include "raw_response.h"
+#include "token_bridge.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+HttpRoutes TokenController::postRoutes() { return {{u"/api/v1/test"_s, &TokenController::_test}}; }
+
+QStringList TokenController::publicRoutes() { return {u"/api/v1/test"_s}; }
+
+QCoro::Task<HttpResult> TokenController::_test(HttpRequestTask task) {
+  QString token = task.header(u"x-ca-api-token"_s).trimmed();
+  if (token.isEmpty()) {
+    co_return RawResponse::fail(task.taskId, 101, u"Invalid header params: X-Ca-Api-Token required"_s);
+  }
+  QCoro::Task<HttpResult> validating = TokenBridge::share().validateToken(std::move(token), std::move(task));
+  HttpResult result = co_await std::move(validating);
+  co_return result;
+}

@@ -1,0 +1,400 @@
+#include "http_server_isolate.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QStringDecoder>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "http_reply_port.h"
+#include "raw_response.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPollMs = 100;
+
+// One request from its first line to its completion; owned by libmicrohttpd's connection slot.
+struct PendingRequest {
+  QByteArray target;
+  MHD_Connection* connection = nullptr;
+  bool started = false;
+  bool counted = false;
+  bool answeredEarly = false;  // an answer went out from the headers alone
+  bool readBody = false;
+  bool dispatched = false;
+  bool drop = false;
+  QByteArray body;
+  std::shared_ptr<HttpReplyPort> port;
+  Clock::time_point deadline;
+  std::optional<HttpResult> result;  // set by the server thread itself (time-out)
+};
+
+QByteArray jsonBytes(const QJsonValue& value, bool* ok) {
+  *ok = true;
+  if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+  if (value.isArray()) return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+  if (value.isUndefined()) {
+    *ok = false;
+    return {};
+  }
+  // A scalar: encoded inside a list, the brackets cut off.
+  const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+  return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QByteArray errorJson(int code, const QString& message, bool withData) {
+  QJsonObject body{{u"code"_s, code}, {u"message"_s, message}};
+  if (withData) body.insert(u"data"_s, QJsonObject());
+  return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+bool isFinalStatus(int status) { return status >= 200 && status <= 599; }
+
+}  // namespace
+
+// The libmicrohttpd side, alive for one run() of the isolate.
+struct IsolateServer {
+  HttpServerIsolate* isolate = nullptr;
+  quint16 port = 0;
+  int inFlight = 0;
+  std::set<PendingRequest*> waiting;
+
+  void log(const QString& level, const QString& text) const { Q_EMIT isolate->logLine(level, text); }
+
+  MHD_Result send(MHD_Connection* connection, int status, const QByteArray& body, const char* contentType,
+                  bool cacheHeaders, bool close) const {
+    MHD_Response* response = MHD_create_response_from_buffer(static_cast<size_t>(body.size()),
+                                                             const_cast<char*>(body.constData()),
+                                                             MHD_RESPMEM_MUST_COPY);
+    if (response == nullptr) return MHD_NO;
+    MHD_add_response_header(response, "Content-Type", contentType);
+    if (cacheHeaders) {
+      MHD_add_response_header(response, "Cache-Control", "no-store");
+      MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    }
+    if (close) MHD_add_response_header(response, "Connection", "close");
+    const MHD_Result queued =
+        MHD_queue_response(connection, static_cast<unsigned>(isFinalStatus(status) ? status : 502), response);
+    MHD_destroy_response(response);
+    return queued;
+  }
+
+  MHD_Result sendJson(MHD_Connection* connection, int status, const QByteArray& body, bool close = false) const {
+    return send(connection, status, body, "application/json", true, close);
+  }
+
+  MHD_Result sendText(MHD_Connection* connection, int status, const QByteArray& body, bool cache = true,
+                      bool close = false) const {
+    return send(connection, status, body, "text/plain; charset=utf-8", cache, close);
+  }
+
+  static QString header(MHD_Connection* connection, const char* name) {
+    const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+    return value == nullptr ? QString() : QString::fromUtf8(value);
+  }
+
+  bool hostAllowed(MHD_Connection* connection) const {
+    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
+    // No Host at all is no browser (HTTP/1.1 without one is refused by the library itself).
+    if (host == nullptr) return true;
+    const QString value = QString::fromUtf8(host).trimmed().toLower();
+    const QString suffix = u":"_s + QString::number(port);
+    return value == u"127.0.0.1"_s + suffix || value == u"localhost"_s + suffix;
+  }
+
+  static qint64 headerBytes(MHD_Connection* connection, const PendingRequest* request) {
+    qint64 total = request->target.size() + 16;
+    MHD_get_connection_values(
+        connection, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
+          *static_cast<qint64*>(cls) += static_cast<qint64>(std::strlen(key) + (value ? std::strlen(value) : 0) + 4);
+          return MHD_YES;
+        },
+        &total);
+    return total;
+  }
+
+  // The checks that need the headers alone; the body is not read when one refuses.
+  MHD_Result begin(MHD_Connection* connection, PendingRequest* request, const QString& method) {
+    if (inFlight >= isolate->_limits.maxInFlight) {
+      request->answeredEarly = true;
+      return sendText(connection, 503, "Service Unavailable: Too many concurrent requests", false);
+    }
+    ++inFlight;
+    request->counted = true;
+    // The library's buffer bounds the block roughly; this is the exact bound.
+    if (headerBytes(connection, request) > isolate->_limits.maxHeaderBytes) {
+      request->answeredEarly = true;
+      return sendText(connection, 431, "Request Header Fields Too Large", true, true);
+    }
+    static const QStringList methods{u"GET"_s, u"POST"_s, u"PUT"_s, u"DELETE"_s};
+    if (!methods.contains(method)) {
+      request->answeredEarly = true;
+      return sendJson(connection, 400, errorJson(400, u"Bad Request: Method "_s + method + u" not supported"_s, false),
+                      true);
+    }
+    if (!hostAllowed(connection)) {
+      request->answeredEarly = true;
+      return sendJson(connection, 403, errorJson(403, u"Forbidden: Host not allowed"_s, false), true);
+    }
+    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Origin") != nullptr) {
+      request->answeredEarly = true;
+      return sendJson(connection, 403, errorJson(403, u"Forbidden: Origin not allowed"_s, false), true);
+    }
+    if (method == u"POST"_s || method == u"PUT"_s) {
+      const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Length");
+      const char* encoding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Transfer-Encoding");
+      bool ok = false;
+      const qint64 declared = length == nullptr ? -1 : QByteArray(length).trimmed().toLongLong(&ok);
+      if (encoding != nullptr || !ok || declared < 0 || declared > isolate->_limits.maxBodyBytes) {
+        request->answeredEarly = true;
+        const QString message = u"Request body too large (max "_s +
+                                QString::number(isolate->_limits.maxBodyBytes) + u" bytes)"_s;
+        return sendJson(connection, 413, errorJson(413, message, false), true);
+      }
+      request->readBody = true;
+      request->body.reserve(static_cast<qsizetype>(declared));
+    }
+    return MHD_YES;
+  }
+
+  static void splitTarget(const QByteArray& target, QString* path, QMap<QString, QString>* query) {
+    QByteArray raw = target;
+    const qsizetype hash = raw.indexOf('#');
+    if (hash >= 0) raw.truncate(hash);
+    if (raw.startsWith("http://") || raw.startsWith("https://")) {
+      const QUrl url(QString::fromUtf8(raw));
+      QByteArray rebuilt = url.path(QUrl::FullyEncoded).toUtf8();
+      if (url.hasQuery()) rebuilt += QByteArray("?") + url.query(QUrl::FullyEncoded).toUtf8();
+      raw = rebuilt;
+    }
+    const qsizetype mark = raw.indexOf('?');
+    *path = QString::fromUtf8(mark >= 0 ? raw.left(mark) : raw);
+    if (mark < 0) return;
+    QByteArray text = raw.mid(mark + 1);
+    text.replace('+', "%20");
+    const QUrlQuery pairs(QString::fromUtf8(text));
+    for (const auto& [name, value] : pairs.queryItems(QUrl::FullyDecoded)) query->insert(name, value);
+  }
+
+  MHD_Result dispatch(MHD_Connection* connection, PendingRequest* request, const QString& method) {
+    HttpRequestTask task;
+    task.method = method;
+    if (request->readBody) {
+      QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+      QString text = decoder.decode(request->body);
+      if (decoder.hasError()) {
+        log(u"warning"_s, u"Server Isolate: Error reading request body: invalid UTF-8"_s);
+        request->answeredEarly = true;
+        return sendText(connection, 400, "Bad Request");
+      }
+      task.body = std::move(text);
+      request->body.clear();
+    }
+    splitTarget(request->target, &task.path, &task.queryParameters);
+    log(u"info"_s, u"[thread][tool-server] recv request: "_s + method + u" "_s + task.path);
+    MHD_get_connection_values(
+        connection, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
+          auto* headers = static_cast<QMap<QString, QString>*>(cls);
+          const QString name = QString::fromUtf8(key).toLower();
+          const QString text = value == nullptr ? QString() : QString::fromUtf8(value);
+          const auto found = headers->find(name);
+          if (found == headers->end()) {
+            headers->insert(name, text);
+          } else {
+            found.value() += u","_s + text;
+          }
+          return MHD_YES;
+        },
+        &task.headers);
+    int seconds = isolate->_limits.defaultTimeoutSeconds;
+    if (task.headers.contains(u"x-http-timeout"_s)) {
+      bool ok = false;
+      const int given = task.headers.value(u"x-http-timeout"_s).trimmed().toInt(&ok);
+      if (ok) {
+        task.timeout = given;
+        seconds = std::max(0, given);
+      }
+    }
+    task.taskId = QString::number(QDateTime::currentMSecsSinceEpoch() * 1000) + u"-"_s + QString::number(inFlight);
+    request->port = std::make_shared<HttpReplyPort>([connection] { MHD_resume_connection(connection); });
+    task.replyPort = request->port;
+    request->deadline = Clock::now() + std::chrono::seconds(seconds);
+    request->dispatched = true;
+    waiting.insert(request);
+    MHD_suspend_connection(connection);
+    Q_EMIT isolate->taskPosted(std::move(task));
+    return MHD_YES;
+  }
+
+  MHD_Result answer(MHD_Connection* connection, PendingRequest* request) {
+    waiting.erase(request);
+    std::optional<HttpResult> result = request->result;
+    if (!result) result = request->port->close();
+    if (!result) {
+      result = RawResponse::error(QString(), 500, u"Internal Server Error: Invalid response from Main Isolate"_s, 500);
+    }
+    request->answeredEarly = true;
+    if (result->body.isNull()) return sendJson(connection, result->statusCode, QByteArray());
+    bool ok = false;
+    const QByteArray body = jsonBytes(result->body, &ok);
+    if (!ok) {
+      log(u"error"_s, u"Server Isolate: JSON encode failed: not a JSON value"_s);
+      return sendJson(connection, result->statusCode, errorJson(result->statusCode, u"JSON encode failed"_s, false));
+    }
+    return send(connection, result->statusCode, body, "application/json; charset=utf-8", true, false);
+  }
+
+  // Ends the waits that ran out; their answer is the time-out.
+  int expire() {
+    const Clock::time_point now = Clock::now();
+    Clock::time_point next = now + std::chrono::milliseconds(kPollMs);
+    for (PendingRequest* request : waiting) {
+      if (request->result) continue;
+      if (request->deadline > now) {
+        next = std::min(next, request->deadline);
+        continue;
+      }
+      // An answer that raced the deadline has already woken the connection.
+      if (std::optional<HttpResult> late = request->port->close()) {
+        request->result = std::move(late);
+        continue;
+      }
+      request->result = RawResponse::error(QString(), 504, u"Gateway Timeout"_s, 504);
+      MHD_resume_connection(request->connection);
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+    return static_cast<int>(std::clamp<qint64>(wait, 0, kPollMs));
+  }
+
+  // The stop: every waiting client is dropped without an answer.
+  void dropWaiting() {
+    for (PendingRequest* request : waiting) {
+      request->drop = true;
+      if (!request->result && !request->port->close()) MHD_resume_connection(request->connection);
+      request->result = HttpResult();
+    }
+  }
+};
+
+namespace {
+
+void* onUri(void* cls, const char* uri, MHD_Connection* connection) {
+  Q_UNUSED(cls)
+  auto* request = new PendingRequest;
+  request->target = QByteArray(uri == nullptr ? "" : uri);
+  request->connection = connection;
+  return request;
+}
+
+MHD_Result onAccess(void* cls, MHD_Connection* connection, const char* url, const char* method, const char* version,
+                    const char* uploadData, size_t* uploadSize, void** slot) {
+  Q_UNUSED(version)
+  auto* server = static_cast<IsolateServer*>(cls);
+  auto* request = static_cast<PendingRequest*>(*slot);
+  if (request == nullptr) {
+    request = static_cast<PendingRequest*>(onUri(cls, url, connection));
+    *slot = request;
+  }
+  if (request->drop) return MHD_NO;
+  const QString verb = QString::fromUtf8(method == nullptr ? "" : method);
+  if (!request->started) {
+    request->started = true;
+    return server->begin(connection, request, verb);
+  }
+  if (*uploadSize > 0) {
+    if (request->readBody && !request->answeredEarly) {
+      request->body.append(uploadData, static_cast<qsizetype>(*uploadSize));
+    }
+    *uploadSize = 0;
+    return MHD_YES;
+  }
+  if (request->answeredEarly) return MHD_YES;
+  if (!request->dispatched) return server->dispatch(connection, request, verb);
+  return server->answer(connection, request);
+}
+
+void onCompleted(void* cls, MHD_Connection* connection, void** slot, MHD_RequestTerminationCode code) {
+  Q_UNUSED(connection)
+  Q_UNUSED(code)
+  auto* server = static_cast<IsolateServer*>(cls);
+  auto* request = static_cast<PendingRequest*>(*slot);
+  if (request == nullptr) return;
+  if (request->counted) --server->inFlight;
+  if (request->port) request->port->close();
+  server->waiting.erase(request);
+  delete request;
+  *slot = nullptr;
+}
+
+}  // namespace
+
+HttpServerIsolate::HttpServerIsolate(quint16 port, HttpServerLimits limits, QObject* parent)
+    : QThread(parent), _port(port), _limits(limits) {
+  qRegisterMetaType<HttpRequestTask>();
+  qRegisterMetaType<HttpErrorResponse>();
+  setObjectName(u"tool-server"_s);
+}
+
+HttpServerIsolate::~HttpServerIsolate() {
+  requestShutdown();
+  wait();
+}
+
+void HttpServerIsolate::requestShutdown() { _shutdown.store(true); }
+
+void HttpServerIsolate::run() {
+  IsolateServer server;
+  server.isolate = this;
+  server.port = _port;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(_port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  MHD_Daemon* daemon = MHD_start_daemon(
+      MHD_ALLOW_SUSPEND_RESUME, _port, nullptr, nullptr, &onAccess, &server, MHD_OPTION_SOCK_ADDR, &address,
+      MHD_OPTION_URI_LOG_CALLBACK, &onUri, &server, MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, &server,
+      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(_limits.maxConnections), MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned int>(_limits.idleSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+      static_cast<size_t>(_limits.maxHeaderBytes) + 16 * 1024, MHD_OPTION_END);
+  if (daemon == nullptr) {
+    const QString error = u"Failed to bind 127.0.0.1:"_s + QString::number(_port) + u": "_s +
+                          QString::fromLocal8Bit(std::strerror(errno));
+    server.log(u"error"_s, u"Server Isolate Binding Error: "_s + error);
+    Q_EMIT failed(HttpErrorResponse{u"error"_s, error, {}});
+    return;
+  }
+  const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
+  server.port = info != nullptr ? info->port : _port;
+  server.log(u"info"_s, u"Server Isolate: Listening on HTTP localhost:"_s + QString::number(server.port));
+  Q_EMIT controlPortReady(server.port);
+
+  int wait = kPollMs;
+  while (!_shutdown.load()) {
+    MHD_run_wait(daemon, wait);
+    wait = server.expire();
+  }
+  server.log(u"info"_s, u"Server Isolate: Received shutdown command, closing server..."_s);
+  server.dropWaiting();
+  for (int round = 0; round < 20 && !server.waiting.empty(); ++round) MHD_run_wait(daemon, 10);
+  MHD_stop_daemon(daemon);
+  server.log(u"info"_s, u"Server Isolate: Server closed, port released"_s);
+  Q_EMIT shutdownDone();
+}

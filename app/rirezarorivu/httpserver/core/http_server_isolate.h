@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QThread>
+
+#include <atomic>
+
+#include "http_request_task.h"
+#include "http_server_limits.h"
+
+// The tool server's socket side: a thread of its own that shares nothing with the main thread.
+// It binds 127.0.0.1 only, applies the limits from the headers alone, posts each accepted request
+// as an HttpRequestTask (queued signal) and writes the one result that comes back on the task's
+// reply port. Its signals are delivered on the thread that owns this object.
+class HttpServerIsolate final : public QThread {
+  Q_OBJECT
+
+ public:
+  HttpServerIsolate(quint16 port, HttpServerLimits limits, QObject* parent = nullptr);
+  ~HttpServerIsolate() override;
+  Q_DISABLE_COPY_MOVE(HttpServerIsolate)
+
+  // The "shutdown" command: the server closes at once (waiting clients are dropped), then
+  // shutdownDone() follows. Safe from any thread.
+  void requestShutdown();
+
+ Q_SIGNALS:
+  // Bound and serving ("control_port").
+  void controlPortReady(quint16 port);
+  void taskPosted(HttpRequestTask task);
+  void failed(HttpErrorResponse error);
+  void shutdownDone();
+  // The server thread's console lines, logged by the receiver ("info", "warning" or "error").
+  void logLine(QString level, QString text);
+
+ protected:
+  void run() override;
+
+ private:
+  friend struct IsolateServer;
+
+  const quint16 _port;
+  const HttpServerLimits _limits;
+  std::atomic<bool> _shutdown{false};
+};

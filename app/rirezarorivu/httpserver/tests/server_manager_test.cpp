@@ -1,0 +1,455 @@
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <vector>
+
+#include "app_main_windows_listener_manager.h"
+#include "await_task.h"
+#include "box_store.h"
+#include "hive_key_store_impl.h"
+#include "http_service.h"
+#include "pexa_path_define.h"
+#include "qstring_print.h"
+#include "raw_http_client.h"
+#include "recording_logger.h"
+#include "server_manager.h"
+#include "store_folder_provider.h"
+#include "store_io_queue.h"
+#include "temp_dir_test.h"
+#include "vn_config.h"
+#include "vn_logger.h"
+#include "vn_path_provider.h"
+#include "wait_until.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::awaitTask;
+
+namespace {
+
+// A listening socket on 127.0.0.1 that holds its port for the test.
+class PortHolder {
+ public:
+  explicit PortHolder(int port) {
+    _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Like the server: a port in TIME_WAIT from an earlier case can still be held.
+    const int on = 1;
+    ::setsockopt(_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<quint16>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    held = ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(_fd, 1) == 0;
+  }
+  ~PortHolder() { ::close(_fd); }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool held = false;
+
+ private:
+  int _fd = -1;
+};
+
+QString md5Of(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+}  // namespace
+
+class ServerManagerTest : public vn::test::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    VnLogger::setImpl(&log);
+    const QString dir = dirPath();
+    StoreFolderProvider::set([dir] { return dir; });
+    PathRoots roots;
+    roots.appDataRoaming = filePath(u"roaming"_s);
+    VnPathProvider::init(roots);
+    awaitTask(VNConfig::share().init());
+    AppMainWindowsListenerManager::share().clear();
+    options.programFolder = [dir]() -> QString { return dir + u"/mcp"_s; };
+    options.terminateGrace = std::chrono::milliseconds(300);
+    options.installer.checkUpgrade = [this](QString local) -> QCoro::Task<std::optional<VNPublish>> {
+      askedVersions << local;
+      std::optional<VNPublish> answer = publication;
+      co_return answer;
+    };
+    options.installer.download = [this](QString url, QString path, QString md5) -> QCoro::Task<> {
+      downloads << url;
+      const QByteArray content = url.endsWith(u".sig"_s) ? QByteArray("signature") : programText;
+      if (!md5.isEmpty() && md5.compare(md5Of(content), Qt::CaseInsensitive) != 0) {
+        throw std::runtime_error("MD5 mismatch");
+      }
+      QFile file(path);
+      file.open(QIODevice::WriteOnly);
+      file.write(content);
+      co_return;
+    };
+    options.installer.checkSign = [this](QString) -> QCoro::Task<bool> {
+      const bool good = signatureGood;
+      co_return good;
+    };
+    manager = std::make_shared<ServerManager>(options);
+  }
+  void TearDown() override {
+    awaitTask(manager->uninitServers());
+    manager.reset();
+    AppMainWindowsListenerManager::share().clear();
+    awaitTask(VNConfig::share().close());
+    awaitTask(BoxStore::share().closeAll());
+    HiveKeyStoreImpl::share().forget();
+    StoreIoQueue::share().waitForIdle();
+    BoxStore::share().setBaseFolder({});
+    StoreFolderProvider::set({});
+    VnPathProvider::reset();
+    VnLogger::setImpl(nullptr);
+  }
+
+  void configure(bool enabled, const QString& transport) {
+    awaitTask(VNConfig::share().setMcpEnabled(enabled));
+    awaitTask(VNConfig::share().setMcpTransport(transport));
+  }
+  // A program that records its arguments and runs until signalled (or ignores SIGTERM).
+  void installProgram(bool ignoreTerm = false) {
+    QDir().mkpath(filePath(u"mcp"_s));
+    const QString path = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    if (ignoreTerm) file.write("trap '' TERM\n");
+    file.write("echo \"$@\" > \"$(dirname \"$0\")/args.txt\"\nwhile :; do sleep 0.05; done\n");
+    file.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  static int firstFree(int from) {
+    for (int port = from; port <= 9008; ++port) {
+      if (ServerManager::isPortAvailable(port)) return port;
+    }
+    return -1;
+  }
+  bool exitHandlerRegistered() const {
+    return AppMainWindowsListenerManager::share().methodNames().contains(u"app_window_exit"_s);
+  }
+
+  vn::test::RecordingLogger log;
+  ServerManager::Options options;
+  std::shared_ptr<ServerManager> manager;
+  std::optional<VNPublish> publication;
+  QByteArray programText = "#!/bin/sh\nexit 0\n";
+  bool signatureGood = true;
+  QStringList askedVersions;
+  QStringList downloads;
+};
+
+TEST_F(ServerManagerTest, ATakenPortMovesTheServerAndIsStored) {
+  configure(true, u"stdio"_s);
+  installProgram();
+  const int first = firstFree(8908);
+  ASSERT_GT(first, 0);
+  PortHolder holder(first);
+  ASSERT_TRUE(holder.held);
+  const int expected = firstFree(first + 1);
+  EXPECT_EQ(awaitTask(manager->initServers()), 5001);
+  EXPECT_EQ(HttpService::share().port(), std::optional<quint16>(static_cast<quint16>(expected)));
+  EXPECT_EQ(awaitTask(VNConfig::share().getHttpPort()), expected);
+  EXPECT_TRUE(log.contains(u"ServerManager: initServers result: 5001"_s));
+  EXPECT_TRUE(exitHandlerRegistered());
+  // stdio starts no program.
+  EXPECT_FALSE(manager->hasMcpProcess());
+
+  // The main window's exit message stops both and frees the port.
+  awaitTask(AppMainWindowsListenerManager::share().dispatchMessage(u"app_window_exit"_s, {}, u"mcpServerManager"_s));
+  EXPECT_TRUE(log.contains(u"ServerManager: uninitServers"_s));
+  EXPECT_FALSE(HttpService::share().isRunning());
+  EXPECT_TRUE(ServerManager::isPortAvailable(expected));
+  EXPECT_FALSE(exitHandlerRegistered());
+}
+
+TEST_F(ServerManagerTest, NoFreePortInTheRangeFailsWithoutAHandler) {
+  configure(true, u"stdio"_s);
+  std::vector<std::unique_ptr<PortHolder>> holders;
+  for (int port = 8908; port <= 9008; ++port) holders.push_back(std::make_unique<PortHolder>(port));
+  EXPECT_EQ(awaitTask(manager->initServers()), 5002);
+  EXPECT_FALSE(HttpService::share().isRunning());
+  EXPECT_FALSE(exitHandlerRegistered());
+}
+
+TEST_F(ServerManagerTest, TransportDecidesTheMcpSide) {
+  installProgram();
+  const int free = firstFree(8908);
+  awaitTask(VNConfig::share().setHttpPort(free));
+  configure(true, u"bogus"_s);
+  EXPECT_EQ(awaitTask(manager->initServers()), 5004);
+  EXPECT_TRUE(HttpService::share().isRunning()) << "the tool server stays up";
+  configure(true, u"STDIO"_s);
+  EXPECT_EQ(awaitTask(manager->initServers()), 0);
+  EXPECT_TRUE(HttpService::share().isRunning());
+  EXPECT_FALSE(manager->hasMcpProcess());
+}
+
+TEST_F(ServerManagerTest, SwitchedOffStartsNothingButListensForTheExit) {
+  configure(false, u"streamable_http"_s);
+  EXPECT_EQ(awaitTask(manager->initServers()), 0);
+  EXPECT_FALSE(HttpService::share().isRunning());
+  EXPECT_FALSE(manager->hasMcpProcess());
+  EXPECT_TRUE(exitHandlerRegistered());
+}
+
+TEST_F(ServerManagerTest, StreamableHttpRunsTheProgramOnItsPort) {
+  installProgram();
+  const int port = firstFree(8100);
+  ASSERT_EQ(awaitTask(manager->startMcpServer(false, port)), 0);
+  ASSERT_TRUE(manager->hasMcpProcess());
+  const QString args = filePath(u"mcp/args.txt"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&args] { return QFileInfo(args).size() > 0; }));
+  QFile file(args);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().trimmed(), "-transport=streamable_http -host=127.0.0.1 -port=" + QByteArray::number(port));
+  EXPECT_EQ(awaitTask(manager->stopMcpServer(false)), 0);
+  EXPECT_FALSE(manager->hasMcpProcess());
+  EXPECT_FALSE(log.contains(u"SIGTERM timeout"_s));
+}
+
+TEST_F(ServerManagerTest, AProgramIgnoringTerminateIsKilled) {
+  installProgram(true);
+  ASSERT_EQ(awaitTask(manager->startMcpServer(false, firstFree(8100))), 0);
+  // Give the shell the moment it needs to install its trap.
+  ASSERT_TRUE(vn::test::waitUntil([this] { return QFile::exists(filePath(u"mcp/args.txt"_s)); }));
+  EXPECT_EQ(awaitTask(manager->stopMcpServer(false)), 0);
+  EXPECT_TRUE(log.contains(u"ServerManager: SIGTERM timeout, sending SIGKILL"_s));
+}
+
+TEST_F(ServerManagerTest, SweepEndsACopyStartedByHand) {
+  installProgram();
+  QProcess copy;
+  copy.start(filePath(u"mcp/"_s + ServerManager::kMcpExecutable), {u"-transport=streamable_http"_s, u"-port=1"_s});
+  ASSERT_TRUE(copy.waitForStarted());
+  QProcess stdioCopy;
+  stdioCopy.start(filePath(u"mcp/"_s + ServerManager::kMcpExecutable), {u"-transport=stdio"_s});
+  ASSERT_TRUE(stdioCopy.waitForStarted());
+  manager->_killMcpByName();
+  EXPECT_TRUE(copy.waitForFinished(5000));
+  EXPECT_EQ(copy.exitStatus(), QProcess::CrashExit);
+  // A stdio copy belongs to an AI client, not to an app: it stays.
+  EXPECT_FALSE(stdioCopy.waitForFinished(200));
+  stdioCopy.kill();
+  stdioCopy.waitForFinished();
+}
+
+TEST_F(ServerManagerTest, MissingProgramIsInstalledOnlyWhenDigestAndSignaturePass) {
+  VNPublish publish;
+  publish.versionno = u"1.2.0"_s;
+  publish.version = VNAppVersion{u"1.2.3"_s, md5Of(programText), u"https://downloads.test/mcp"_s, {}};
+  publication = publish;
+  const QString program = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
+
+  signatureGood = false;
+  EXPECT_EQ(awaitTask(manager->startMcpServer(true, 8080)), 5002);
+  EXPECT_FALSE(QFile::exists(program));
+  EXPECT_TRUE(log.contains(u"[server_manager] MCP server binary not found at "_s));
+  EXPECT_EQ(askedVersions.value(0), u"0.0.0"_s);
+  EXPECT_TRUE(downloads.contains(u"https://downloads.test/mcp.sig"_s));
+
+  signatureGood = true;
+  publication->version->md5 = u"00000000000000000000000000000000"_s;
+  EXPECT_EQ(awaitTask(manager->startMcpServer(true, 8080)), 5002);
+  EXPECT_FALSE(QFile::exists(program));
+
+  publication->version->md5 = md5Of(programText).toUpper();
+  EXPECT_EQ(awaitTask(manager->startMcpServer(true, 8080)), 0) << log.lines().join(u'\n').toStdString();
+  ASSERT_TRUE(QFile::exists(program));
+  EXPECT_EQ(QFileInfo(program).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+  EXPECT_TRUE(QFileInfo(program).permissions() & QFileDevice::ExeOwner);
+  EXPECT_EQ(McpServerHelper::readLocalVersion(filePath(u"mcp"_s)), u"1.2.3"_s);
+
+  // Present and not forced: no second download.
+  downloads.clear();
+  EXPECT_EQ(awaitTask(manager->startMcpServer(true, 8080)), 0);
+  EXPECT_TRUE(downloads.isEmpty());
+}
+
+TEST_F(ServerManagerTest, LocalVersionReadsLeniently) {
+  const QString folder = filePath(u"v"_s);
+  QDir().mkpath(folder);
+  EXPECT_EQ(McpServerHelper::readLocalVersion(folder), u"0.0.0"_s);
+  const struct {
+    QByteArray file;
+    QString version;
+  } cases[] = {{"[1,2]", u"0.0.0"_s}, {"{\"version\":\"  \"}", u"0.0.0"_s}, {"garbage", u"0.0.0"_s},
+               {"{\"version\":\" 2.0.1 \"}", u"2.0.1"_s}};
+  for (const auto& c : cases) {
+    QFile file(folder + u"/version.json"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.file);
+    file.close();
+    EXPECT_EQ(McpServerHelper::readLocalVersion(folder), c.version) << c.file.toStdString();
+  }
+  McpServerHelper::writeLocalVersion(folder, u"3.1"_s);
+  EXPECT_EQ(McpServerHelper::readLocalVersion(folder), u"3.1"_s);
+  McpServerHelper::removeLocalVersion(folder);
+  EXPECT_FALSE(QFile::exists(folder + u"/version.json"_s));
+}
+
+TEST(ServerInfo, TransportNamesAndJson) {
+  EXPECT_EQ(McpTransport::fromString(u"STDIO"_s), McpTransportType::stdio);
+  EXPECT_EQ(McpTransport::fromString(u"Streamable_HTTP"_s), McpTransportType::streamable_http);
+  EXPECT_EQ(McpTransport::fromString(u"bogus"_s), McpTransportType::unknown);
+  const ServerInfo info{true, McpTransportType::streamable_http, 8081, 8909};
+  EXPECT_EQ(info.toJson(), (QJsonObject{{u"enable"_s, true},
+                                        {u"mcpTransportType"_s, u"streamable_http"_s},
+                                        {u"mcpServerPort"_s, 8081},
+                                        {u"httpServerPort"_s, 8909}}));
+}
+
+// A local tool's road through the product's own start: initServers picks the port and starts the
+// server, which checks the token of "http_server.json" and routes the request.
+TEST_F(ServerManagerTest, ALocalClientReachesTheServerThatInitServersStarted) {
+  QFile config(PPathDefine::getUserAppSupport() + u"/http_server.json"_s);
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(R"({"api_token":"t1","is_local_auth":"TRUE"})");
+  config.close();
+  configure(true, u"stdio"_s);
+  installProgram();
+  HttpService::share()._resetConfigForTest();
+  const int result = awaitTask(manager->initServers());
+  ASSERT_TRUE(result == 0 || result == 5001) << result;
+  const quint16 port = HttpService::share().port().value_or(0);
+  ASSERT_EQ(port, static_cast<quint16>(awaitTask(VNConfig::share().getHttpPort())));
+
+  auto ask = [port](const QByteArray& token) {
+    QMap<QByteArray, QByteArray> headers;
+    if (!token.isEmpty()) headers.insert("X-Ca-Api-Token", token);
+    const QByteArray bytes = vn::test::rawRequest(port, "GET", "/hello", headers);
+    auto future = std::async(std::launch::async, [port, bytes] { return vn::test::rawExchange(port, bytes); });
+    vn::test::waitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                        20000);
+    return vn::test::parseReply(future.get());
+  };
+  const vn::test::RawReply hello = ask("t1");
+  EXPECT_EQ(hello.status, 200);
+  EXPECT_EQ(QJsonDocument::fromJson(hello.body).object().value(u"message"_s).toString(),
+            u"Hello from Modular Controller!"_s);
+  EXPECT_EQ(ask("t10").status, 401);
+  EXPECT_EQ(ask("").status, 401);
+  HttpService::share()._resetConfigForTest();
+}
+
+// The MCP road: initServers starts the MCP server stand-in as the installed program; an MCP client
+// lists its tools and calls the one for GET "/hello" on the tool server.
+TEST_F(ServerManagerTest, McpProgramStartedByTheAppCallsTheToolServer) {
+  const QString config = PPathDefine::getUserAppSupport() + u"/http_server.json"_s;
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"api_token":"t1","is_local_auth":true})");
+  file.close();
+  QDir().mkpath(filePath(u"mcp"_s));
+  const QString program = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_MCP_STANDIN_PATH), program));
+  QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("VN_MCP_TOOL_CONFIG", config.toUtf8());
+  qputenv("VN_MCP_CALL_LOG", filePath(u"mcp-calls.jsonl"_s).toUtf8());
+  HttpService::share()._resetConfigForTest();
+  configure(true, u"streamable_http"_s);
+  const int result = awaitTask(manager->initServers());
+  qunsetenv("VN_MCP_TOOL_CONFIG");
+  qunsetenv("VN_MCP_CALL_LOG");
+  ASSERT_TRUE(result == 0 || result == 5001) << result;
+  ASSERT_TRUE(manager->mcpPort().has_value());
+  const quint16 mcpPort = static_cast<quint16>(*manager->mcpPort());
+  EXPECT_EQ(awaitTask(VNConfig::share().getMcpPort()), mcpPort);
+
+  auto rpc = [mcpPort](const QJsonObject& message) {
+    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = vn::test::rawRequest(mcpPort, "POST", "/mcp",
+                                                  {{"Content-Type", "application/json"},
+                                                   {"Accept", "application/json, text/event-stream"}},
+                                                  body);
+    QByteArray raw;
+    // The program may still be opening its port.
+    vn::test::waitUntil([&] {
+      auto future = std::async(std::launch::async, [mcpPort, bytes] { return vn::test::rawExchange(mcpPort, bytes); });
+      vn::test::waitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                          30000);
+      raw = future.get();
+      return !raw.isEmpty();
+    });
+    return QJsonDocument::fromJson(vn::test::parseReply(raw).body).object();
+  };
+  const QJsonObject init = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 1}, {u"method"_s, u"initialize"_s},
+                                {u"params"_s, QJsonObject{{u"protocolVersion"_s, u"2025-03-26"_s}}}});
+  EXPECT_TRUE(init.value(u"result"_s).toObject().contains(u"capabilities"_s));
+  const QJsonObject list = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 2}, {u"method"_s, u"tools/list"_s}});
+  EXPECT_EQ(list.value(u"result"_s).toObject().value(u"tools"_s).toArray().first().toObject().value(u"name"_s).toString(),
+            u"hello"_s);
+  const QJsonObject called = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, 3}, {u"method"_s, u"tools/call"_s},
+                                  {u"params"_s, QJsonObject{{u"name"_s, u"hello"_s}}}});
+  const QString text =
+      called.value(u"result"_s).toObject().value(u"content"_s).toArray().first().toObject().value(u"text"_s).toString();
+  EXPECT_TRUE(text.contains(u"Hello from Modular Controller!"_s)) << text.toStdString();
+
+  // Stopping ends the program; its port is free again.
+  awaitTask(manager->uninitServers());
+  EXPECT_FALSE(manager->hasMcpProcess());
+  EXPECT_TRUE(vn::test::waitUntil([mcpPort] { return ServerManager::isPortAvailable(mcpPort); }));
+  HttpService::share()._resetConfigForTest();
+}
+
+// The official MCP client (npm, pinned; installed by scripts/install-deps outside the clone)
+// connects to the program the app started, lists its tools and calls the one for GET "/hello".
+TEST_F(ServerManagerTest, OfficialMcpClientTalksToTheProgramTheAppStarted) {
+  const QString home = qEnvironmentVariable("HOME");
+  const QString cache = qEnvironmentVariable("XDG_CACHE_HOME", home + u"/.cache"_s);
+  const QString interop = qEnvironmentVariable("VN_MCP_INTEROP_DIR", cache + u"/vornic/mcp-interop"_s);
+  ASSERT_TRUE(QFileInfo::exists(interop + u"/node_modules/@modelcontextprotocol/sdk"_s))
+      << "the MCP client is not installed in " << interop.toStdString() << ": run scripts/install-deps";
+  const QString config = PPathDefine::getUserAppSupport() + u"/http_server.json"_s;
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"api_token":"t1","is_local_auth":true})");
+  file.close();
+  QDir().mkpath(filePath(u"mcp"_s));
+  const QString program = filePath(u"mcp/"_s + ServerManager::kMcpExecutable);
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(VN_MCP_STANDIN_PATH), program));
+  QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("VN_MCP_TOOL_CONFIG", config.toUtf8());
+  HttpService::share()._resetConfigForTest();
+  configure(true, u"streamable_http"_s);
+  const int result = awaitTask(manager->initServers());
+  qunsetenv("VN_MCP_TOOL_CONFIG");
+  ASSERT_TRUE(result == 0 || result == 5001) << result;
+  ASSERT_TRUE(manager->mcpPort().has_value());
+
+  QProcess client;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"VN_MCP_INTEROP_DIR"_s, interop);
+  client.setProcessEnvironment(environment);
+  client.start(u"node"_s, {QString::fromUtf8(VN_MCP_INTEROP_CLIENT),
+                           u"http://127.0.0.1:"_s + QString::number(*manager->mcpPort()) + u"/mcp"_s, u"hello"_s});
+  ASSERT_TRUE(client.waitForStarted(10000));
+  // The tool call reaches this process's tool server: keep its event loop running meanwhile.
+  ASSERT_TRUE(vn::test::waitUntil([&client] { return client.state() == QProcess::NotRunning; }, 60000));
+  const QByteArray out = client.readAllStandardOutput();
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  const QJsonObject answer = QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
+  EXPECT_TRUE(answer.value(u"tools"_s).toArray().contains(u"hello"_s)) << out.toStdString();
+  EXPECT_TRUE(answer.value(u"text"_s).toString().contains(u"Hello from Modular Controller!"_s)) << out.toStdString();
+  EXPECT_FALSE(answer.value(u"isError"_s).toBool());
+  awaitTask(manager->uninitServers());
+  HttpService::share()._resetConfigForTest();
+}
