@@ -28,6 +28,7 @@
 #include <memory>
 #include <utility>
 
+#include "app_main_window_manager.h"
 #include "app_main_windows_listener_manager.h"
 #include "app_sub_window_core.h"
 #include "app_sub_windows_listener_manager.h"
@@ -153,22 +154,32 @@ int runSessionWindow(qint64 ownId, char** argv) {
   p.screenCount = kSplitWindows + 1;
   p.splitScreenEnable = true;
   for (int screen = 1; screen <= kSplitWindows; ++screen) p.addSplitScreenChannelId(screen, screen);
-  // The split windows report ready once their sessions run; the events then go straight through.
-  const bool ready = StandinHarness::waitFor(
-      [&p] {
-        for (const auto& [index, data] : p.splitScreenData.entries()) {
-          if (!data.isReady) return false;
-        }
-        return true;
-      },
-      120000);
-  if (!ready) {
+  // The split windows report ready once their sessions run and this one has their records; the
+  // events then go straight through. They are asked until all have.
+  const auto allReady = [&p] {
+    for (const auto& [index, data] : p.splitScreenData.entries()) {
+      if (!data.isReady) return false;
+    }
+    return true;
+  };
+  for (int round = 0; round < 240 && !allReady(); ++round) {
+    gSplitWindows.clear();
+    const QCborMap registry = runTask(AppWindowManager::share().sendMessageToMain(u"getMainWindowMap"_s)).toMap();
+    for (int screen = 1; screen <= kSplitWindows; ++screen) {
+      const QString id = registry.value(splitKeyCode(screen, ownId)).toMap().value(u"windowId"_s).toString();
+      gSplitWindows << id;
+      if (id.isEmpty()) continue;
+      try {
+        runTask(AppWindowManager::share().sendMessageToSub(u"benchAnnounce"_s, id, QCborMap()));
+      } catch (...) {
+        // Not up yet.
+      }
+    }
+    StandinHarness::waitFor(allReady, 500);
+  }
+  if (!allReady()) {
     std::fprintf(stderr, "split_screen_event_bench: the split windows never reported ready\n");
     return 1;
-  }
-  const QCborMap registry = runTask(AppWindowManager::share().sendMessageToMain(u"getMainWindowMap"_s)).toMap();
-  for (int screen = 1; screen <= kSplitWindows; ++screen) {
-    gSplitWindows << registry.value(splitKeyCode(screen, ownId)).toMap().value(u"windowId"_s).toString();
   }
   benchmark::RegisterBenchmark("BM_RateChangeToThreeSplitWindows", BM_RateChangeToThreeSplitWindows)
       ->Unit(benchmark::kMicrosecond);
@@ -202,8 +213,12 @@ int runSplitWindow(qint64 ownId, const QJsonObject& start) {
                             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
                             return QCborValue(true);
                           }));
-  // Ready with its own channel, now that it knows it.
-  awaitTask(session.vm->notifySplitScreenReady());
+  // Ready with its own channel, whenever the session window asks.
+  std::shared_ptr<RemoteDesktopVM> vm = session.vm;
+  table.addMethodListener(u"benchAnnounce"_s, syncWindowMethod([vm](const QCborMap&) {
+                            QCoro::Task<> telling = vm->notifySplitScreenReady();
+                            return QCborValue(true);
+                          }));
   return QCoreApplication::exec();
 }
 
@@ -237,12 +252,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   vn::toolkit::MultiWindow::setInstance(&hub);
-  // The registry of the main window: each split-screen window under its screen's key code.
-  QCborMap registry;
-  AppWindowManager::share().init([&registry] {
-    AppMainWindowsListenerManager& table = AppMainWindowsListenerManager::share();
-    table.addMethodListener(u"getMainWindowMap"_s, syncWindowMethod([&registry](const QCborMap&) { return QCborValue(registry); }));
-    table.addMethodListener(u"benchHello"_s, syncWindowMethod([](const QCborMap&) { return QCborValue(true); }));
+  AppWindowManager::share().init([] {
+    AppMainWindowsListenerManager::share().addMethodListener(
+        u"benchHello"_s, syncWindowMethod([](const QCborMap&) { return QCborValue(true); }));
   });
   hub.setAppPath(QCoreApplication::applicationFilePath());
   // The session window first: its id is part of the split windows' key codes. It finds their ids
@@ -253,10 +265,10 @@ int main(int argc, char** argv) {
     const QJsonObject start{{u"role"_s, u"split"_s}, {u"screen"_s, screen}, {u"mainWindow"_s, session}};
     const qint64 id = runTask(hub.createWindow(QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact))));
     splits << id;
-    registry.insert(splitKeyCode(screen, session),
-                    QCborMap{{u"subWindowIsMore"_s, true}, {u"rootType"_s, u"remote"_s},
-                             {u"keyCode"_s, splitKeyCode(screen, session)}, {u"windowId"_s, QString::number(id)},
-                             {u"clearBackgroundColor"_s, false}});
+    // The main window's registry: each split-screen window under its screen's key code.
+    AppMainWindowManager::share().addOrUpdateMainWindowData(
+        QCborMap{{u"subWindowIsMore"_s, true}, {u"rootType"_s, u"remote"_s}, {u"keyCode"_s, splitKeyCode(screen, session)},
+                 {u"windowId"_s, QString::number(id)}, {u"clearBackgroundColor"_s, false}});
   }
   // The session window runs the benchmarks and leaves; then the split windows are let go.
   spinUntil([&hub, session] { return !hub.openWindowIds().contains(session); }, 1800000);
