@@ -241,9 +241,9 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
     }
     return listed.join(u", "_s).toStdString();
   };
-  // Two more windows on screen besides the main window and the session window. (Each centres
-  // itself at its picture's size once its session starts, so the cascade the session gave them
-  // does not last; the cascade itself is checked where the frames are handed over.)
+  // Two more windows on screen besides the main window and the session window. (Each takes the
+  // host's saved window place once its session starts, so the cascade the session gave them does
+  // not last; the cascade itself is checked where the frames are handed over.)
   QList<quint32> splitXids;
   ASSERT_TRUE(waitUntil(
       [&] {
@@ -291,7 +291,7 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
   std::vector<QImage> splitPictures;
   for (const SplitWindow& w : windows) {
     std::optional<ShownText> screen;
-    ASSERT_TRUE(waitUntil([&] { return (screen = find(shownTexts(w.window), u"Remote screen"_s)).has_value(); }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return (screen = find(shownTexts(w.window), screenName)).has_value(); }, 30000))
         << "split window " << w.screen << " shows: " << joined(shownTexts(w.window)).toStdString();
     const QImage picture =
         raisedPicture(w.xid, [&](const QImage& shown) { return showsTestPicture(shown, screen->area); });
@@ -300,8 +300,8 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
     EXPECT_GT(screen->area.width(), picture.width() / 2);
     splitPictures.push_back(picture);
   }
-  // The three windows at their places, the session below; the split windows, which both centre
-  // themselves on the screen, drawn 30 pixels apart so that both show.
+  // The three windows at their places, the session below; the split windows, which both take the
+  // same place, drawn 30 pixels apart so that both show.
   QImage screen(1600, 1000, QImage::Format_RGB32);
   screen.fill(Qt::black);
   {
