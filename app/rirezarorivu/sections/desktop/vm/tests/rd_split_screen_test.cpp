@@ -353,11 +353,11 @@ TEST_F(SplitScreenTest, ASplitWindowWithoutTheConnectAnswerTakesItsRightsFromThe
   answered->host()->expressInfo->isClip = true;
   awaitTask(answered->_applyPluginConfigPermission());
   EXPECT_TRUE(answered->propertyData.clipPermission);
-  auto main = splitVm(u"SQB"_s, 2);
-  main->host()->expressInfo.reset();
-  awaitTask(main->_applyPluginConfigPermission());
+  auto mainWindow = splitVm(u"SQB"_s, 2);
+  mainWindow->host()->expressInfo.reset();
+  awaitTask(mainWindow->_applyPluginConfigPermission());
   EXPECT_TRUE(vmServices->windowMessages.isEmpty());
-  EXPECT_FALSE(main->propertyData.clipPermission);
+  EXPECT_FALSE(mainWindow->propertyData.clipPermission);
 }
 
 TEST_F(SplitScreenTest, TheWhiteboardAndAReconnectReachEverySplitWindow) {
