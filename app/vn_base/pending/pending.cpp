@@ -15,7 +15,7 @@ const QList<PendingEntry>& Pending::entries() {
       {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
        u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.applySwitch"_s, u"ExtensionMenuSwitchOnRdvm"_s, u"Remote desktop menus and display settings"_s,
-       u"the saved sound, pointer, folder-share, cloud-storage, split-screen and recording settings are not pushed to the core at start or after a reconnect"_s, u"the session and file transfer screens"_s},
+       u"the saved sound, pointer, folder-share, cloud-storage and recording settings are not pushed to the core at start or after a reconnect"_s, u"the session and file transfer screens"_s},
       {u"ProviderScope.AddDeviceProvider"_s, u"AddDeviceProvider"_s, u"Adding devices"_s,
        u"the add-device page is not offered; a read of the provider fails as not found"_s,
        u"the add-device page"_s},

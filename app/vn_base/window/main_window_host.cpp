@@ -1,7 +1,13 @@
 #include "main_window_host.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QUrlQuery>
+
 #include <memory>
 
+#include "app_main_window_manager.h"
+#include "app_window_base_model.h"
 #include "app_window_manager.h"
 #include "multi_window_hub.h"
 #include "window_identity.h"
@@ -12,7 +18,47 @@ std::unique_ptr<vn::toolkit::MultiWindowHub>& hostedHub() {
   static std::unique_ptr<vn::toolkit::MultiWindowHub> hub;
   return hub;
 }
+
+// The key codes the main window's registry holds for window `windowId`.
+QStringList registeredKeyCodes(qint64 windowId) {
+  QStringList keyCodes;
+  const QString id = QString::number(windowId);
+  for (const auto& entry : AppMainWindowManager::share().entries()) {
+    if (entry && entry->windowId == id) keyCodes << entry->keyCode;
+  }
+  return keyCodes;
+}
+
+QJsonObject startObject(const QString& startJson) { return QJsonDocument::fromJson(startJson.toUtf8()).object(); }
+
+QString remoteIdOfKeyCode(const QString& keyCode) {
+  const qsizetype query = keyCode.indexOf(u'?');
+  if (query < 0) return {};
+  return QUrlQuery(keyCode.mid(query + 1)).queryItemValue(QStringLiteral("remoteId"));
+}
 }  // namespace
+
+bool mayStartWindow(qint64 creatorId, const QStringList& creatorKeyCodes, const QString& startJson) {
+  if (WindowIdentity::kindOfRootType(WindowIdentity::rootTypeOfStartData(startJson)) != WindowKind::session) {
+    return true;
+  }
+  if (creatorId == 0) return true;
+  if (WindowIdentity::share().kind(creatorId) != WindowKind::session) return false;
+  const QJsonObject start = startObject(startJson);
+  const QJsonObject extra = start.value(QStringLiteral("extraData")).toObject();
+  if (extra.value(QStringLiteral("isSplitScreen")) != QJsonValue(true)) return false;
+  const QJsonValue mainWindow = extra.value(QStringLiteral("splitScreenMainWindowId"));
+  const QString mainText = mainWindow.isString() ? mainWindow.toString()
+                           : mainWindow.isDouble() ? QString::number(mainWindow.toInteger())
+                                                   : QString();
+  if (mainText != QString::number(creatorId)) return false;
+  const QString remoteId = remoteIdOfKeyCode(start.value(QStringLiteral("keyCode")).toString());
+  if (remoteId.isEmpty()) return false;
+  for (const QString& keyCode : creatorKeyCodes) {
+    if (remoteIdOfKeyCode(keyCode) == remoteId) return true;
+  }
+  return false;
+}
 
 void followWindowIdentity(vn::toolkit::MultiWindowHub& hub) {
   // A window's kind is the root type its start data gave it when the hub started it; what the
@@ -21,11 +67,9 @@ void followWindowIdentity(vn::toolkit::MultiWindowHub& hub) {
                    [](qint64 windowId, qint64 creatorId, const QString& startJson) {
                      WindowIdentity::share().assignFromStartData(windowId, startJson, creatorId);
                    });
-  // Session windows are opened by the main window alone; a sub-window asking for one would open
-  // a session of its choosing.
-  hub.setCreationCheck([](qint64, const QString& startJson) {
-    return WindowIdentity::kindOfRootType(WindowIdentity::rootTypeOfStartData(startJson)) !=
-           WindowKind::session;
+  // A sub-window asking for any other session window would open a session of its choosing.
+  hub.setCreationCheck([](qint64 creatorId, const QString& startJson) {
+    return mayStartWindow(creatorId, registeredKeyCodes(creatorId), startJson);
   });
   QObject::connect(&hub, &vn::toolkit::MultiWindowHub::windowExited,
                    [](qint64 windowId, int) { WindowIdentity::share().forget(windowId); });

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QtGlobal>
 
 #include <functional>
 
@@ -18,8 +20,14 @@ class MultiWindowHub;
 bool startMainWindowHost(QWidget* mainWindow, const std::function<void()>& registerHandlers,
                          QString* error = nullptr);
 // Keeps WindowIdentity in step with the windows `hub` starts and ends, and refuses session windows
-// asked for by a sub-window; part of startMainWindowHost, apart for hubs that tests run.
+// asked for by a sub-window (mayStartWindow); part of startMainWindowHost, apart for hubs that
+// tests run.
 void followWindowIdentity(vn::toolkit::MultiWindowHub& hub);
+// Whether window `creatorId`, holding the sessions of `creatorKeyCodes` in the main window's
+// registry, may have the hub start the window of `startJson`. Session windows are opened by the
+// main window, with one exception: a session window opens the split-screen windows of its own
+// session, whose start data names it as their main window and whose key code names its host.
+bool mayStartWindow(qint64 creatorId, const QStringList& creatorKeyCodes, const QString& startJson);
 // The running hub, nullptr before startMainWindowHost succeeded.
 vn::toolkit::MultiWindowHub* mainWindowHub();
 // Closes the hub and ends the sub-window engines (exit sequence).

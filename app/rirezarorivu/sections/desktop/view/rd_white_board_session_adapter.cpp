@@ -1,5 +1,6 @@
 #include "rd_white_board_session_adapter.h"
 
+#include <QtCore/QString>
 #include <QtCore/QVariant>
 
 #include "remote_desktop_vm.h"
@@ -23,8 +24,8 @@ void RdWhiteBoardSessionAdapter::sendWhiteBoardType(int type, int size, int red,
 void RdWhiteBoardSessionAdapter::setWhiteBoardVisiable(bool show) { _viewModel->setWhiteBoardVisiable(show); }
 
 void RdWhiteBoardSessionAdapter::saveWhiteBoardPicture(int channel) {
-  // The screenshot operation with the whiteboard flag set.
-  QCoro::Task<QVariant> saving = _viewModel->_menuOperation(u"openScreenShot"_s, {channel, true});
+  // The session's screenshot with the whiteboard's saved-picture toast.
+  QCoro::Task<QString> saving = _viewModel->openScreenShot(channel, _viewModel->context, true);
 }
 
 void RdWhiteBoardSessionAdapter::recordWhiteBoardEvent(const QString& label) {

@@ -41,7 +41,7 @@ void RemoteDesktopWidget::rebuildOverlayLayers() {
         [weak](bool isSplit) {
           const auto held = weak.lock();
           if (!held || held->isDisposed) return;
-          QCoro::Task<QVariant> choosing = held->_menuOperation(u"onSplitScreenGuideSelect"_s, {isSplit});
+          held->onSplitScreenGuideSelect(isSplit);
         },
         _sessionArea);
     _splitScreenGuide->show();

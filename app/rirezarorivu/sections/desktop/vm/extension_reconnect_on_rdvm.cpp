@@ -3,6 +3,8 @@
 // snapshot.
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMetaType>
+#include <QtCore/QVariant>
 
 #include "model/desktop/vn_plugin_desktop_connector.h"
 #include "multiple_tab_menu_controller.h"
@@ -59,19 +61,36 @@ QCoro::Task<> RemoteDesktopVM::_applyPluginConfigOnReconnect() {
   QCoro::Task<> desktop = _applyPluginConfigDesktop();
   QCoro::Task<> mobile = _applyPluginConfigRemoteMobile();
   QCoro::Task<> seamless = _applySeamlessMode();
-  RemoteDesktopVMServices::instance().applySwitch(*this, u"syncSplitScreenEventReconnect"_s, true);
+  QCoro::Task<> telling = syncSplitScreenEvent(u"splitScreenEventReconnect"_s, {{u"boolValue"_s, true}});
   co_await refreshSurfaceViewSize();
 }
 
 QCoro::Task<> RemoteDesktopVM::_applyPluginConfigPermission() {
   // A session opened by an accepted hand-over takes the rights the invitation granted.
   if (_tryApplyPendingChangeControlPermission()) co_return;
+  std::shared_ptr<RemoteDesktopVM> self = shared_from_this();
   RemoteDesktopVMServices& services = RemoteDesktopVMServices::instance();
   RdPropertyData& p = propertyData;
   const auto record = host();
   p.keyMousePermission = enableControl;
   p.clipPermission = record && record->isClip();
   p.dragDropPermission = record && record->isDragdrop();
+  // A split-screen window attaches to the main window's connection and so never saw its connect
+  // answer: the main window tells it what the host allows.
+  if (isSplitScreenWindow && (!record || !record->expressInfo)) {
+    QCoro::Task<QVariant> asking = _queryHostClipPermissionFromMainScreen();
+    const QVariant reply = co_await std::move(asking);
+    if (isDisposed) co_return;
+    if (reply.metaType() == QMetaType::fromType<QVariantMap>()) {
+      const QVariantMap rights = reply.toMap();
+      const auto granted = [&rights](const QString& key) {
+        const QVariant value = rights.value(key);
+        return value.metaType() == QMetaType::fromType<bool>() && value.toBool();
+      };
+      p.clipPermission = granted(u"isClip"_s);
+      p.dragDropPermission = granted(u"isDragdrop"_s);
+    }
+  }
   if (!p.dragDropPermission) {
     services.applySwitch(*this, u"switchSendClipboardContent"_s, false);
     services.applySwitch(*this, u"switchAcceptClipboardContent"_s, false);

@@ -1,5 +1,6 @@
 // The whiteboard of a session: switching it, and the core's whiteboard calls and events.
 
+#include <QtCore/QList>
 #include <QtCore/QVariant>
 
 #include "remote_desktop_vm.h"
@@ -15,7 +16,10 @@ void RemoteDesktopVM::setWhiteBoardVisiable(bool show) {
   // The hot key reads the state under this name.
   extraStates.insert(u"isShowWhiteBoard"_s, show);
   if (propertyData.splitScreenEnable) {
-    QCoro::Task<QVariant> telling = _menuOperation(u"sendSplitScreenWhiteboard"_s, {show});
+    // Every split-screen window shows or hides its own bar with this one.
+    QList<int> channels;
+    for (const auto& [index, data] : propertyData.splitScreenData.entries()) channels.append(data.channelId);
+    for (const int channel : channels) QCoro::Task<> telling = sendSplitScreenWhiteboard(channel, show);
   }
   if (!show) {
     sendWhiteBoardEnable(0, channelId);

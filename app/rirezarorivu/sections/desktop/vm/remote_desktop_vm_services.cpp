@@ -448,11 +448,10 @@ QCoro::Task<> RemoteDesktopVMServices::openSplitScreenWindow(RemoteDesktopVM& vi
                                                             QRectF frame, int screenIndex,
                                                             std::function<void(QString)> onCreated) {
   std::optional<SessionHost> target;
+  // The split-screen window shows the same host: its whole record, so that its title, its remote
+  // id and its platform are the session's.
   if (const auto connector = viewModel._interface(); connector && connector->host()) {
-    const std::shared_ptr<VNHost> connected = connector->host();
-    QCborMap map{{u"remoteId"_s, connected->remoteId()}};
-    if (connected->fcStateInfo) map.insert(u"fcStateInfo"_s, QCborMap{{u"fastcode"_s, connected->fcStateInfo->fastcode}});
-    target = SessionHost::toClassOfMap(std::nullopt, map);
+    target = SessionHost::toClassOfMap(std::nullopt, connector->host()->toJsonMap());
   }
   const QString fastCode = target ? target->fastcode() : QString();
   QCoro::Task<QString> visiting = getVisitCode(fastCode);

@@ -81,6 +81,8 @@ void AppSubWindowTabWidget::layoutTitle() {
   // One measurement decides both the tooltip and the fade.
   const int width = QFontMetrics(titleFont()).horizontalAdvance(_options.title);
   setToolTip(width > titleLimit() ? _options.title : QString());
+  // The title is painted, so assistive tools read it by the widget's name.
+  setAccessibleName(_options.title);
 }
 
 QSize AppSubWindowTabWidget::sizeHint() const {

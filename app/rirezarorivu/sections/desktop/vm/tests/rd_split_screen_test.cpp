@@ -317,6 +317,72 @@ TEST_F(SplitScreenTest, DragAndTheClipboardDirectionsReachEverySplitRecord) {
   EXPECT_EQ(queued, (QStringList{u"1:splitScreenEventFileDrag=true"_s, u"2:splitScreenEventFileDrag=true"_s}));
 }
 
+TEST_F(SplitScreenTest, ASplitWindowWithoutTheConnectAnswerTakesItsRightsFromTheMainWindow) {
+  struct Row {
+    QVariant reply;
+    bool clip;
+    bool drag;
+  };
+  int n = 0;
+  for (const Row& row : QList<Row>{
+           {QVariantMap{{u"isClip"_s, true}, {u"isDragdrop"_s, true}}, true, true},
+           {QVariantMap{{u"isClip"_s, true}, {u"isDragdrop"_s, false}}, true, false},
+           // Only a true counts: a text or a number is no grant.
+           {QVariantMap{{u"isClip"_s, u"true"_s}, {u"isDragdrop"_s, 1}}, false, false},
+           // No answer, or one that is no map, keeps what the record says (nothing).
+           {QVariant(), false, false},
+           {QVariant(true), false, false},
+       }) {
+    const QString id = u"SQ"_s + QString::number(++n);
+    auto split = asSplitWindow(id, 5);
+    split->host()->expressInfo.reset();
+    vmServices->windowAnswers.insert(u"splitScreenNotify"_s, row.reply);
+    vmServices->windowMessages.clear();
+    awaitTask(split->_applyPluginConfigPermission());
+    ASSERT_EQ(vmServices->windowMessages.size(), 1) << n;
+    EXPECT_EQ(vmServices->windowMessages.first().first, u"splitScreenNotify@3"_s);
+    EXPECT_EQ(vmServices->windowMessages.first().second.value(u"eventType"_s).toString(),
+              u"splitScreenEventQueryClipPermission"_s);
+    EXPECT_EQ(split->propertyData.clipPermission, row.clip) << n;
+    EXPECT_EQ(split->propertyData.dragDropPermission, row.drag) << n;
+  }
+
+  // A split window whose record has the connect answer, and a main window, ask nobody.
+  vmServices->windowMessages.clear();
+  auto answered = asSplitWindow(u"SQA"_s, 6);
+  answered->host()->expressInfo->isClip = true;
+  awaitTask(answered->_applyPluginConfigPermission());
+  EXPECT_TRUE(answered->propertyData.clipPermission);
+  auto mainWindow = splitVm(u"SQB"_s, 2);
+  mainWindow->host()->expressInfo.reset();
+  awaitTask(mainWindow->_applyPluginConfigPermission());
+  EXPECT_TRUE(vmServices->windowMessages.isEmpty());
+  EXPECT_FALSE(mainWindow->propertyData.clipPermission);
+}
+
+TEST_F(SplitScreenTest, TheWhiteboardAndAReconnectReachEverySplitWindow) {
+  auto vm = splitVm(u"SPD"_s, 3);
+  channels({1, 2});
+  awaitTask(vm->switchSplitScreen(true));
+  const auto queued = [&vm](const QString& type) {
+    QStringList found;
+    for (const auto& [index, data] : vm->propertyData.splitScreenData.entries()) {
+      for (const QVariantMap& message : data.pendingEvents) {
+        if (message.value(u"eventType"_s).toString() != type) continue;
+        found << QString::number(data.channelId) + u"="_s + message.value(u"boolValue"_s).toString();
+      }
+    }
+    return found;
+  };
+  vm->setWhiteBoardVisiable(true);
+  EXPECT_EQ(queued(u"splitScreenEventWhiteboard"_s), (QStringList{u"1=true"_s, u"2=true"_s}));
+  vm->setWhiteBoardVisiable(false);
+  EXPECT_EQ(queued(u"splitScreenEventWhiteboard"_s), (QStringList{u"1=true"_s, u"1=false"_s, u"2=true"_s, u"2=false"_s}));
+
+  awaitTask(vm->_applyPluginConfigOnReconnect());
+  EXPECT_EQ(queued(u"splitScreenEventReconnect"_s), (QStringList{u"1=true"_s, u"2=true"_s}));
+}
+
 TEST_F(SplitScreenTest, TheGuidesChoiceMarksItDoneAndSplitsOnRequest) {
   auto vm = splitVm(u"SPC"_s, 2);
   vmServices->splitGuideDue = true;

@@ -21,7 +21,7 @@
 namespace vn::test {
 
 // The view model's neighbours as a test sets them, every call recorded.
-class FakeVmServices final : public RemoteDesktopVMServices {
+class FakeVmServices : public RemoteDesktopVMServices {
  public:
   QCoro::Task<std::optional<QVariantMap>> fullScreenMetrics(vn::toolkit::MonitorPlacement, QWidget*) override {
     // A monitor that answers later, so that requests overlap.
@@ -254,7 +254,8 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   }
   QCoro::Task<QVariant> sendMessageToWindow(QString method, QString windowId, QVariantMap payload) override {
     windowMessages.append({method + QStringLiteral("@") + windowId, payload});
-    co_return QVariant();
+    const QVariant answer = windowAnswers.value(method);
+    co_return answer;
   }
   QCoro::Task<> pluginDidDisconnected(QString fastCode, bool isFastCode, PluginType type, QString id) override {
     disconnectedTold.append(QVariantList{fastCode, isFastCode, int(type), id});
@@ -461,6 +462,8 @@ class FakeVmServices final : public RemoteDesktopVMServices {
   QList<std::pair<qint64, QSizeF>> minSizes;
   QList<QVariantList> aspectLocks;
   QList<std::pair<QString, QVariantMap>> windowMessages;
+  // What a window answers a message, by method; nothing for another.
+  QHash<QString, QVariant> windowAnswers;
   QList<QVariantList> disconnectedTold;
   QStringList otherWindowsClosed;
   QStringList usbipStops;
