@@ -8,7 +8,6 @@
 
 #include <exception>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
 #include "app_localizations.h"
@@ -19,7 +18,6 @@
 #include "l10n.h"
 #include "lock_app_services.h"
 #include "lock_password_filter.h"
-#include "pexa_navigator.h"
 #include "pexa_router.h"
 #include "pexa_theme_function.h"
 #include "router_dialog.h"
@@ -166,11 +164,12 @@ QCoro::Task<bool> SetLockPasswordDialog::open(QWidget* context, std::function<vo
     auto* page = new QWidget(parent);
     QPointer<QWidget> self(page);
     Options dialog;
+    // The dialog's route lives on the router's dialog layer, not on the page navigator nearest
+    // to it: the router finds that layer, and a nearest navigator would pop the page under it.
     dialog.dismiss = [self]() -> bool {
       if (self.isNull()) return false;
-      PexaNavigator* navigator = PexaNavigator::of(self);
-      if (navigator == nullptr) throw std::runtime_error("the dialog has no navigator");
-      return navigator->maybePop();
+      PexaRouter::pop(self);
+      return true;
     };
     dialog.onLock = [onLock, locked] {
       *locked = true;
