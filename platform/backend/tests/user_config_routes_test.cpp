@@ -33,7 +33,7 @@ class UserConfigRoutesTest : public ::testing::Test {
     dir = std::make_unique<QTemporaryDir>();
     QFile secrets(dir->filePath(u"secrets.json"_s));
     ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
-    secrets.write(R"({"accounts": {"demo": {"password": "pw-demo-cfg"}}})");
+    secrets.write(R"({"accounts": {"demo": {"password": "pw-demo-cfg"}, "lin": {"password": "pw-lin-cfg"}}})");
     secrets.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     secrets.close();
     standin = std::make_unique<vn::backend::BackendStandinProcess>(
