@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <memory>
+
+#include "json_line_log.h"
+#include "w8_box.h"
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace vn::w8_box {
+
+// Serves one W8Box on a Unix-domain socket, one JSON object per line each way:
+// {"id", "method", "arguments"} for an operation, {"id", "control", "arguments"} for a control
+// command; the answer is {"id", "result"} or {"id", "error"}. Every operation is written to the
+// call log as {"method", "arguments", "result"|"error"} before it is answered.
+class W8BoxServer final : public QObject {
+ public:
+  explicit W8BoxServer(QObject* parent = nullptr);
+  ~W8BoxServer() override;
+
+  // Removes a stale socket file first; false when the socket cannot be served.
+  bool listen(const QString& socketPath, const QString& callLogPath);
+  W8Box& box() { return _box; }
+
+  Q_DISABLE_COPY_MOVE(W8BoxServer)
+
+ private:
+  void serve(QLocalSocket* socket);
+  void answerLine(QLocalSocket* socket, const QByteArray& line);
+
+  W8Box _box;
+  std::unique_ptr<QLocalServer> _server;
+  vn::service_standin::JsonLineLog _log;
+};
+
+}  // namespace vn::w8_box
