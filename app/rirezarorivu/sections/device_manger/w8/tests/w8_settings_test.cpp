@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "qstring_print.h"
+#include "w8_bubble_menu_vm.h"
 #include "w8_desktop_vm.h"
 #include "w8_dev_info.h"
 #include "w8_widget_mgr.h"
@@ -98,4 +99,50 @@ TEST(W8DevInfoTest, UpdateFromListTakesWhatIsThere) {
 TEST(W8WidgetMgrTest, ValidIds) {
   for (const QString& id : {QString(), u"-1"_s, u"0"_s}) EXPECT_FALSE(W8WidgetMgr::isValidId(id)) << id.toStdString();
   EXPECT_TRUE(W8WidgetMgr::isValidId(u"7"_s));
+}
+
+TEST(W8SurfaceSizeTest, FitsOrKeepsThePicture) {
+  struct Row {
+    const char* name;
+    VideoDrawType mode;
+    QSizeF source;
+    double width, height, left, right;
+    bool fullScreen;
+    QSizeF surface;
+    bool scrollbars;
+  };
+  const QList<Row> rows = {
+      {"auto scales into the area below the title bar", VideoDrawType::auto_, {1920, 1080}, 1280, 720, 0, 0, false,
+       {688.0 * 1920 / 1080, 688}, false},
+      {"auto full screen has no title bar", VideoDrawType::auto_, {1920, 1080}, 1280, 720, 0, 0, true, {1280, 720}, false},
+      {"paddings narrow the area", VideoDrawType::auto_, {1920, 1080}, 1300, 752, 10, 10, false, {1280, 720}, false},
+      {"origin larger than the area scrolls", VideoDrawType::origin, {1920, 1080}, 1280, 720, 0, 0, false, {1920, 1080}, true},
+      {"origin one pixel over counts as a fit", VideoDrawType::origin, {1281, 689}, 1280, 720, 0, 0, false, {1280, 688}, false},
+      {"origin smaller than the area", VideoDrawType::origin, {1280, 720}, 1920, 1112, 0, 0, false, {1280, 720}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    W8DesktopVM vm;
+    vm.setBigVideoFullScreen(row.fullScreen);
+    vm.setVideoSourceSize(row.source);
+    refreshSurfaceViewSize(row.mode, row.width, row.height, row.left, row.right, 5, 5, vm);
+    EXPECT_NEAR(vm.surfaceViewSize().width(), row.surface.width(), 0.01);
+    EXPECT_NEAR(vm.surfaceViewSize().height(), row.surface.height(), 0.01);
+    EXPECT_EQ(vm.showScrollbars(), row.scrollbars);
+  }
+  EXPECT_NEAR(688.0 * 1920 / 1080, 1223.11, 0.01);
+}
+
+TEST(W8SurfaceSizeTest, NothingWithoutASizeOrAPicture) {
+  W8DesktopVM vm;
+  refreshSurfaceViewSize(VideoDrawType::auto_, 1280, 720, 0, 0, 0, 0, vm);  // no picture yet
+  EXPECT_EQ(vm.surfaceViewSize(), QSizeF(0, 0));
+  vm.setVideoSourceSize(QSizeF(1920, 1080));
+  refreshSurfaceViewSize(VideoDrawType::auto_, 0, 720, 0, 0, 0, 0, vm);
+  refreshSurfaceViewSize(VideoDrawType::auto_, 1280, 0, 0, 0, 0, 0, vm);
+  EXPECT_EQ(vm.surfaceViewSize(), QSizeF(0, 0));
+  vm.setShowScrollbars(true);
+  refreshSurfaceViewSize(VideoDrawType::auto_, 10, 20, 20, 20, 0, 0, vm);  // no room: scale falls back to 1
+  EXPECT_EQ(vm.surfaceViewSize(), QSizeF(1920, 1080));
+  EXPECT_FALSE(vm.showScrollbars());
 }
