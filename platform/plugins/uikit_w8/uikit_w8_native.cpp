@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "method_channel.h"
+#include "vn_texture_registry.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -179,6 +180,11 @@ void install() {
         }
         if (call.arguments.isValid() && call.arguments.typeId() != QMetaType::QVariantMap) {
           result.error(u"bad_arguments"_s, call.method + u": the arguments are one map"_s);
+          return;
+        }
+        if (call.method == u"createTexture"_s) {
+          // The texture lives in this engine's registry, where the window paints it from.
+          result.success(QVariant::fromValue<qlonglong>(vn_texture_registry_create()));
           return;
         }
         client()->call(call.method, call.arguments, std::move(result));

@@ -81,14 +81,17 @@ TEST_F(UikitW8BoxTest, PluggedBoxOpensAndEveryOperationIsLogged) {
   ASSERT_EQ(info.size(), 5);
   EXPECT_EQ(info.at(0), u"W0.8"_s);
   EXPECT_EQ(info.at(4), u"1"_s);
-  EXPECT_GT(awaitTask(w8.createTexture()), 0);
+  const int64_t texture = awaitTask(w8.createTexture());
+  EXPECT_GT(texture, 0);
+  awaitTask(w8.bindTexture(texture));
   const QList<QJsonObject> log = callLog();
   QStringList methods;
   for (const QJsonObject& line : log) methods << line.value(u"method"_s).toString();
   EXPECT_EQ(methods, (QStringList{u"isVidPidExist"_s, u"isVidPidExist"_s, u"initKmProxy"_s, u"getDeviceList"_s,
                                   u"open"_s, u"setVideoQuality"_s, u"bestColor"_s, u"getSize"_s, u"getW8DevInfo"_s,
-                                  u"createTexture"_s}));
+                                  u"bindTexture"_s}));
   EXPECT_EQ(log.at(4).value(u"arguments"_s).toObject().value(u"quality"_s).toString(), u"1080P"_s);
+  EXPECT_EQ(log.at(9).value(u"arguments"_s).toObject().value(u"textureId"_s).toInteger(), texture);
 }
 
 TEST_F(UikitW8BoxTest, RecordStoreRoundTripsThroughTheChannel) {
