@@ -25,8 +25,7 @@ class W8ReportRoutesTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir = std::make_unique<QTemporaryDir>();
     standin = std::make_unique<vn::backend::BackendStandinProcess>(
-        QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir->filePath(u"backend"_s), QStringList{u"api"_s},
-        QStringList{u"--seed"_s, QString::fromUtf8(VN_DEMO_SEED)});
+        QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir->filePath(u"backend"_s), QStringList{u"api"_s}, QStringList{});
   }
   static void TearDownTestSuite() {
     standin.reset();
