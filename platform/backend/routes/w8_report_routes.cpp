@@ -18,7 +18,7 @@ namespace vn::backend {
 namespace {
 
 // The records of a well-formed, correctly signed body; the refusal text otherwise.
-std::optional<QString> refusal(const QByteArray& body, const QString& suffix, QJsonArray* records) {
+std::optional<QString> w8ReportRefusal(const QByteArray& body, const QString& suffix, QJsonArray* records) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(body, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) return u"body is not a JSON object"_s;
@@ -41,7 +41,7 @@ void registerW8ReportRoutes(StandinRoutes& routes) {
   routes.add(u"POST"_s, u"/wakeup/report/w8"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     QJsonArray records;
     const std::optional<QString> refused =
-        refusal(call.request.body, vn::platform::installSetting(u"w8"_s, u"report_sign_suffix"_s), &records);
+        w8ReportRefusal(call.request.body, vn::platform::installSetting(u"w8"_s, u"report_sign_suffix"_s), &records);
     if (refused) {
       call.log.append(QJsonObject{{u"w8_report"_s, u"refused"_s}, {u"error"_s, *refused}});
       StandinAnswer answer = jsonAnswer(400, QJsonObject{{u"code"_s, 400}, {u"message"_s, *refused}});
