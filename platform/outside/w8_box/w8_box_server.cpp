@@ -7,6 +7,8 @@
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace vn::w8_box {
@@ -34,6 +36,9 @@ W8BoxServer::~W8BoxServer() = default;
 
 bool W8BoxServer::listen(const QString& socketPath, const QString& callLogPath) {
   QLocalServer::removeServer(socketPath);
+  _framePath = socketPath + u".frames"_s;
+  _frameTimer.setInterval(33);
+  QObject::connect(&_frameTimer, &QTimer::timeout, this, [this] { sendFrame(); });
   _server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!_server->listen(socketPath)) return false;
   _log.open(callLogPath);
@@ -73,6 +78,7 @@ void W8BoxServer::answerLine(QLocalSocket* socket, const QByteArray& line) {
   }
   const QString method = request.value(u"method"_s).toString();
   const W8Reply reply = _box.call(method, arguments);
+  if (method == u"bindTexture"_s && !reply.error) startFrames(socket);
   QJsonObject logLine{{u"method"_s, method}, {u"arguments"_s, arguments}};
   if (reply.error) {
     logLine.insert(u"error"_s, *reply.error);
@@ -88,6 +94,42 @@ void W8BoxServer::answerLine(QLocalSocket* socket, const QByteArray& line) {
     return;
   }
   send(socket, id, reply);
+}
+
+void W8BoxServer::startFrames(QLocalSocket* socket) {
+  _frameSink = socket;
+  _frameTimer.start();
+}
+
+// The moving pattern: bands that shift by the frame number, the number itself in the first pixel.
+void W8BoxServer::sendFrame() {
+  const int width = _box.frameWidth();
+  const int height = _box.frameHeight();
+  if (!_frameSink || width == 0 || height == 0) return;
+  const qint64 stride = qint64(width) * 4;
+  const qint64 bytes = stride * height;
+  if (bytes != _frameBytes) {
+    if (_frames) _frameFile.unmap(_frames);
+    _frames = nullptr;
+    _frameFile.close();
+    _frameFile.setFileName(_framePath);
+    if (!_frameFile.open(QIODevice::ReadWrite) || !_frameFile.resize(bytes)) return;
+    _frameFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    _frames = _frameFile.map(0, bytes);
+    if (!_frames) return;
+    _frameBytes = bytes;
+  }
+  ++_seq;
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<quint32*>(_frames + y * stride);
+    const quint32 shade = quint32((y + _seq * 8) & 0xff);
+    const quint32 pixel = 0xff000000u | (shade << 16) | (quint32(255 - shade) << 8) | quint32(_seq & 0xff);
+    std::fill(row, row + width, pixel);
+  }
+  *reinterpret_cast<quint32*>(_frames) = quint32(_seq);
+  const QJsonObject event{{u"event"_s, u"frame"_s}, {u"seq"_s, _seq},         {u"path"_s, _framePath},
+                          {u"width"_s, width},      {u"height"_s, height},    {u"stride"_s, stride}};
+  _frameSink->write(QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n');
 }
 
 }  // namespace vn::w8_box

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QtCore/QFile>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 
 #include <memory>
 
@@ -31,10 +34,21 @@ class W8BoxServer final : public QObject {
  private:
   void serve(QLocalSocket* socket);
   void answerLine(QLocalSocket* socket, const QByteArray& line);
+  // After "bindTexture": frames of the opened size in a shared file beside the socket, each told
+  // to the binding connection as {"event": "frame", "seq", "path", "width", "height", "stride"}.
+  void startFrames(QLocalSocket* socket);
+  void sendFrame();
 
   W8Box _box;
   std::unique_ptr<QLocalServer> _server;
   vn::service_standin::JsonLineLog _log;
+  QString _framePath;
+  QFile _frameFile;
+  uchar* _frames = nullptr;
+  qint64 _frameBytes = 0;
+  qint64 _seq = 0;
+  QPointer<QLocalSocket> _frameSink;
+  QTimer _frameTimer;
 };
 
 }  // namespace vn::w8_box

@@ -1,6 +1,7 @@
 #include "uikit_w8_native.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -67,6 +68,7 @@ class BoxClient final : public QObject {
       noBox(method, result);
       return;
     }
+    if (method == u"bindTexture"_s) _boundTexture = arguments.toMap().value(u"textureId"_s).toLongLong();
     const qint64 id = ++_lastId;
     _pending.insert(id, {method, result});
     const QJsonObject request{{u"id"_s, id},
@@ -116,6 +118,10 @@ class BoxClient final : public QObject {
     while (_socket && _socket->canReadLine()) {
       const QJsonDocument document = QJsonDocument::fromJson(_socket->readLine());
       const QJsonObject answer = document.object();
+      if (answer.value(u"event"_s) == u"frame"_s) {
+        drawFrame(answer);
+        continue;
+      }
       const auto pending = _pending.find(static_cast<qint64>(answer.value(u"id"_s).toDouble()));
       if (pending == _pending.end()) continue;
       const Pending call = *pending;
@@ -128,6 +134,27 @@ class BoxClient final : public QObject {
     }
   }
 
+  // One copy from the box's shared frame file into the bound texture.
+  void drawFrame(const QJsonObject& frame) {
+    const QString path = frame.value(u"path"_s).toString();
+    const qint64 width = frame.value(u"width"_s).toInteger();
+    const qint64 height = frame.value(u"height"_s).toInteger();
+    const qint64 stride = frame.value(u"stride"_s).toInteger();
+    if (_boundTexture <= 0 || width <= 0 || height <= 0 || width > 8192 || height > 8192 || stride < width * 4) return;
+    const qint64 bytes = stride * height;
+    if (path != _frameFile.fileName() || bytes != _frameBytes) {
+      _frameFile.close();
+      _frames = nullptr;
+      _frameBytes = 0;
+      _frameFile.setFileName(path);
+      if (!_frameFile.open(QIODevice::ReadOnly) || _frameFile.size() < bytes) return;
+      _frames = _frameFile.map(0, bytes);
+      if (!_frames) return;
+      _frameBytes = bytes;
+    }
+    vn_texture_registry_write(_boundTexture, _frames, int32_t(width), int32_t(height), int32_t(stride));
+  }
+
   // A box that went away mid-call: the calls fail as without a box.
   void failPending() {
     const auto pending = std::exchange(_pending, {});
@@ -136,6 +163,10 @@ class BoxClient final : public QObject {
 
   std::unique_ptr<QLocalSocket> _socket;
   QHash<qint64, Pending> _pending;
+  qint64 _boundTexture = 0;
+  QFile _frameFile;
+  uchar* _frames = nullptr;
+  qint64 _frameBytes = 0;
   qint64 _lastId = 0;
 };
 

@@ -12,7 +12,9 @@
 #include "temp_dir_test.h"
 #include "uikit_w8.h"
 #include "uikit_w8_native.h"
+#include "vn_texture_registry.h"
 #include "w8_box_server.h"
+#include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
@@ -92,6 +94,18 @@ TEST_F(UikitW8BoxTest, PluggedBoxOpensAndEveryOperationIsLogged) {
                                   u"bindTexture"_s}));
   EXPECT_EQ(log.at(4).value(u"arguments"_s).toObject().value(u"quality"_s).toString(), u"1080P"_s);
   EXPECT_EQ(log.at(9).value(u"arguments"_s).toObject().value(u"textureId"_s).toInteger(), texture);
+}
+
+TEST_F(UikitW8BoxTest, FramesOfTheOpenedSizeReachTheBoundTexture) {
+  startBox().box().control(u"plug"_s, {});
+  UikitW8& w8 = w8Instance();
+  EXPECT_TRUE(awaitTask(w8.open(u"720P"_s)));
+  const int64_t texture = awaitTask(w8.createTexture());
+  awaitTask(w8.bindTexture(texture));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return vn::toolkit::TextureRegistry::frameCount(texture) >= 3; }));
+  const QImage frame = vn::toolkit::TextureRegistry::frame(texture);
+  EXPECT_EQ(frame.size(), QSize(1280, 720));
+  EXPECT_EQ(qAlpha(frame.pixel(10, 10)), 255);
 }
 
 TEST_F(UikitW8BoxTest, RecordStoreRoundTripsThroughTheChannel) {
