@@ -28,6 +28,8 @@ class W8BoxServer final : public QObject {
   // Removes a stale socket file first; false when the socket cannot be served.
   bool listen(const QString& socketPath, const QString& callLogPath);
   W8Box& box() { return _box; }
+  // How often the bound texture gets a frame (33 ms, about 30 a second; 0: at every loop turn).
+  void setFrameIntervalMs(int ms) { _frameTimer.setInterval(ms); }
 
   Q_DISABLE_COPY_MOVE(W8BoxServer)
 
