@@ -10,6 +10,9 @@
 #include "await_task.h"
 #include "qstring_print.h"
 #include "w8_desktop_vm.h"
+#include "w8_dev_info.h"
+#include "w8_send_message_model.h"
+#include "w8_widget_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::test::awaitTask;
@@ -101,4 +104,28 @@ TEST(W8DesktopVMMessagesTest, AnUnansweredReadFollowsTheReadRules) {
   EXPECT_EQ(vm.videoColorType, VideoColorType::normal);
   EXPECT_EQ(vm.videoQualityType, VideoQualityType::quality_720);
   EXPECT_EQ(awaitTask(vm.getBubbleMenuInfo()), std::nullopt);
+}
+
+TEST(W8SendMessageModelTest, DeviceInfoGoesToTheMainWindowOnlyWithASerialNumber) {
+  QList<QCborMap> received;
+  AppMainWindowsListenerManager::share().addMethodListener(u"w8MsgDevInfoChanged"_s, [&](QCborMap payload) -> QCoro::Task<QCborValue> {
+    received << payload;
+    co_return QCborValue(true);
+  });
+  W8DevInfo::share().sn.clear();
+  awaitTask(w8_send_message_model::sendW8DeviceInfoToMain());
+  EXPECT_TRUE(received.isEmpty());
+  W8DevInfo::share().updateFromList({u"Lab box"_s, u"SN9"_s, u"1"_s, u"1.0.3"_s});
+  W8DesktopVM::share().videoQualityType = VideoQualityType::quality_720;
+  awaitTask(w8_send_message_model::sendW8DeviceInfoToMain());
+  ASSERT_EQ(received.size(), 1);
+  EXPECT_EQ(received.first(), (QCborMap{{u"name"_s, u"Lab box"_s}, {u"sn"_s, u"SN9"_s}, {u"hdmin_status"_s, u"1"_s},
+                                        {u"version"_s, u"1.0.3"_s}, {u"video_quality"_s, u"720"_s}}));
+  W8DesktopVM::share().videoQualityType = VideoQualityType::quality_1080;
+  AppMainWindowsListenerManager::share().removeMethodListener(u"w8MsgDevInfoChanged"_s);
+}
+
+TEST(W8SendMessageModelTest, NoControlViewNoTitle) {
+  W8WidgetMgr::share().controlViewId = u"-1"_s;  // no window registered under the key code either
+  EXPECT_FALSE(awaitTask(w8_send_message_model::sendVideoTitleChangedToControlView(u"Lab box"_s)));
 }
