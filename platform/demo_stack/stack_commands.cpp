@@ -284,6 +284,8 @@ int runEnv(const DemoStackPaths& paths) {
   lines.append({"VN_CORE_STANDIN_FILE_RATE", QString::number(kDemoFileRate)});
   // The stand-in core's USB feature answers map and unmap requests by itself.
   lines.append({"VN_STANDIN_USBIP_AUTO", u"1"_s});
+  // The simulated KVM box the plug-in talks to (vn-w8-ctl drives it).
+  lines.append({"VN_W8_SOCKET", running->value(u"runtimeDir"_s).toString() + u"/w8-box.sock"_s});
   for (const auto& [name, value] : lines) {
     std::printf("export %s=%s\n", name, shellQuoted(value).toUtf8().constData());
   }

@@ -66,7 +66,7 @@ bool StackSupervisor::start(QString* error) {
   const bool started = prepareData(error) && watchSignals(error) && watchOwner(error) &&
                        startPush(error) && startBackend(error) && writeInstallSettings(error) &&
                        publishMcpServer(_paths, _backend.value(u"control"_s).toString(), error) &&
-                       startService(error) && startSshServer(error) && startRemoteDisplay(error) &&
+                       startService(error) && startSshServer(error) && startRemoteDisplay(error) && startW8Box(error) &&
                        StackState::write(_paths, state(), error);
   if (!started) {
     stop(*error, 1);
@@ -217,6 +217,23 @@ bool StackSupervisor::writeInstallSettings(QString* error) {
                                             _backend.value(u"authority"_s).toString(),
                                             _backend.value(u"ca"_s).toString(), signing->publicKeyHex());
   return writePrivateFile(_runtimeDir + u"/install-settings.ini"_s, text.toUtf8(), error);
+}
+
+bool StackSupervisor::startW8Box(QString* error) {
+  const QString socket = _runtimeDir + u"/w8-box.sock"_s;
+  const Child* box = launch(u"w8box"_s, _paths.program(u"vn-w8-standin"_s), {}, error,
+                            {{u"VN_W8_SOCKET"_s, socket}, {u"VN_W8_LOG"_s, _runtimeDir + u"/w8-box-calls.jsonl"_s}});
+  if (!box) return false;
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFileInfo::exists(socket)) {
+    if (box->process->state() == QProcess::NotRunning || waited.elapsed() > kReadyTimeoutMs) {
+      *error = u"the KVM box did not come up: "_s + logTail(box->log);
+      return false;
+    }
+    QThread::msleep(20);
+  }
+  return true;
 }
 
 bool StackSupervisor::startService(QString* error) {

@@ -28,6 +28,7 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
                         const std::shared_ptr<const StandinSeed>& seed, const QString& pushControl);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
 void registerCrashReportRoutes(StandinRoutes& routes);
+void registerW8ReportRoutes(StandinRoutes& routes);
 void registerChannelRoutes(StandinRoutes& routes);
 void registerLittlezPageRoutes(StandinRoutes& routes);
 void registerMcpPageRoutes(StandinRoutes& routes);
@@ -96,6 +97,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerVerifyRoutes(routes);
   registerQrcodeRoutes(routes);
   registerCrashReportRoutes(routes);
+  registerW8ReportRoutes(routes);
   registerChannelRoutes(routes);
   registerLittlezPageRoutes(routes);
   registerMcpPageRoutes(routes);

@@ -198,6 +198,8 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
     return window.isMinimized();
   } else if (operation == u"isFullScreen"_s) {
     return window.isFullScreen();
+  } else if (operation == u"isVisible"_s) {
+    return window.isVisible();
   } else if (operation == u"pointOnScreen"_s) {
     return QGuiApplication::screenAt(QPoint(number(u"x"_s), number(u"y"_s))) != nullptr;
   } else {

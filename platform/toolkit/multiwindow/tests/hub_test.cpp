@@ -272,6 +272,14 @@ TEST_F(WindowHubTest, OperationsSentBeforeTheEngineConnectsAreCarriedOutAfterwar
   EXPECT_FALSE(awaitTask(hub.windowOperation(id, u"isMinimized"_s, {})).toBool());
 }
 
+TEST_F(WindowHubTest, VisibilityFollowsShowAndHide) {
+  const qint64 id = createConnected();
+  awaitTask(hub.windowOperation(id, u"show"_s, {}));
+  EXPECT_TRUE(awaitTask(hub.windowOperation(id, u"isVisible"_s, {})).toBool());
+  awaitTask(hub.windowOperation(id, u"hide"_s, {}));
+  EXPECT_FALSE(awaitTask(hub.windowOperation(id, u"isVisible"_s, {})).toBool());
+}
+
 TEST_F(WindowHubTest, RequestedCloseIsAUserCloseOfThatEngine) {
   const qint64 id = createConnected();
   awaitTask(hub.windowOperation(id, u"requestClose"_s, {}));
