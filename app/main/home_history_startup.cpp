@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "account_services.h"
+#include "add_fastcode_handler.h"
 #include "credit_app_auth_model.h"
 #include "home_fc_history_view_model.h"
 #include "home_view_model.h"
@@ -55,6 +56,8 @@ void installHomeHistoryServices() {
     }
   };
   PluginStoreServices::install(std::make_shared<HomeHistoryStoreServices>());
+  // The history's add-to-starred and the device list add through the add-device pages' handler.
+  AddFastcodeHandler::install(std::make_shared<AddDeviceFastcodeHandler>());
 }
 
 }  // namespace vn::app

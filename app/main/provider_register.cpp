@@ -1,6 +1,7 @@
 #include "provider_register.h"
 
 #include "account_detail_view_model.h"
+#include "add_device_provider.h"
 #include "app_helper.h"
 #include "change_account_state_notifier.h"
 #include "change_full_screen_provider.h"
@@ -60,7 +61,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
   QList<ProviderEntry> list;
   list << ProviderEntry::of<ThemeModeNotifier>(u"ThemeModeNotifier"_s, true, &loadingThemeModeNotifier)
        << ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s) << ProviderEntry::of<SearchProvider>(u"SearchProvider"_s)
-       << ProviderEntry::pending(u"AddDeviceProvider"_s) << ProviderEntry::pending(u"InfoViewModel"_s)
+       << ProviderEntry::of<AddDeviceProvider>(u"AddDeviceProvider"_s) << ProviderEntry::pending(u"InfoViewModel"_s)
        << ProviderEntry::of<HomeViewModel>(u"HomeViewModel"_s) << ProviderEntry::of<HostManagerVm>(u"HostManagerVm"_s, false, &makeHostManagerVm)
        << ProviderEntry::of<VNRcConfigModel>(u"VNRcConfigModel"_s) << ProviderEntry::of<HardwareViewModel>(u"HardwareViewModel"_s)
        << ProviderEntry::of<HardwareAdViewModel>(u"HardwareAdViewModel"_s)

@@ -4,12 +4,15 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
 
 #include "account_services.h"
+#include "await_task.h"
 #include "fastcode_record.h"
 #include "home_history_startup.h"
 #include "home_view_model.h"
 #include "local_mgr.h"
+#include "secret_protector.h"
 #include "main_engine_e2e_fixture.h"
 #include "plugin_store_services.h"
 #include "provider_scope.h"
@@ -19,7 +22,14 @@ using namespace Qt::Literals::StringLiterals;
 TEST_F(MainEngineE2eTest, FastcodeCtrlHistoryRecordsTheControlForTheSignedInAccount) {
   ProviderScope scope({ProviderEntry::of<HomeViewModel>(u"HomeViewModel"_s)});
   vn::app::installHomeHistoryServices();
-  LocalMgr::install(nullptr);
+  QTemporaryDir localDir;
+  SecretProtector::setKeyFilePath(localDir.filePath(u"key/secret.key"_s));
+  auto local = std::make_shared<LocalMgr>();
+  local->setFilePathSource([&localDir]() -> std::optional<QString> { return localDir.filePath(u"fsCodeData/config"_s); });
+  LocalMgr::install(local);
+  struct ResetLocalList {
+    ~ResetLocalList() { LocalMgr::install(nullptr); }
+  } resetLocalList;
   QHash<QString, QString> config;
   FastcodeRecord::setSources([&config](const QString& key, const QString& section) { return config.value(section + u'/' + key); },
                              [](const QString& text) { return text; });
@@ -44,7 +54,9 @@ TEST_F(MainEngineE2eTest, FastcodeCtrlHistoryRecordsTheControlForTheSignedInAcco
                 .value("sVerifyCode"_L1)
                 .toString(),
             u"enc(ab12)"_s);
-  EXPECT_EQ(LocalMgr::share().calls(), QStringList{u"updateCheckCode 123456789 ab12"_s});
+  // The code also lands in the local list, protected on disk.
+  vn::test::awaitTask(LocalMgr::share().readFsFromFile());
+  EXPECT_EQ(LocalMgr::share().getCheckCode(u"123456789"_s), u"ab12"_s);
   EXPECT_EQ(ProviderScope::read<HomeViewModel>().fcHistoryList.size(), 1);
 
   const CtlResult empty = ctl({u"invoke"_s, u"--from"_s, sub, u"0"_s, u"fastcodeCtrlHistory"_s,

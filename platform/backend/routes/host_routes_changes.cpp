@@ -101,6 +101,12 @@ StandinAnswer addFastcodeRecord(SeedAccountData& data, const StandinRouteCall& c
   if (!body) return hostBadParameters();
   const QString fastcode = body->value(u"fastcode"_s).toString();
   if (fastcode.isEmpty()) return hostBadParameters();
+  // The account's list holds each partner ID once; the client tells this refusal by its code.
+  for (const QJsonObject& listed : data.fastcodeRecords) {
+    if (textOf(listed.value(u"fastcode"_s)) == fastcode) {
+      return jsonAnswer(400, QJsonObject{{u"code"_s, u"150822914"_s}, {u"error"_s, u"fastcode/exists"_s}});
+    }
+  }
   QJsonObject record{{u"fastcode"_s, fastcode},
                      {u"record_id"_s, QString::number(9'500 + data.fastcodeRecords.size())},
                      {u"memo"_s, body->value(u"memo"_s).toString()},

@@ -3,6 +3,7 @@
 #include "app_main_window_manager.h"
 #include "app_window_create_manager.h"
 #include "channel_mgr_utils.h"
+#include "local_mgr.h"
 #include "pending.h"
 #include "vn_rc_config.h"
 
@@ -45,9 +46,11 @@ QCoro::Task<> PluginStoreServices::deleteCreditApplying(qint64, const QString&) 
 void PluginStoreServices::disconnectPlugin(const QString& id, PluginType type) {
   ChannelMgrUtils::disConnectPluginImpl(type, id);
 }
-// The local list of partner IDs keeps the counters; it belongs to the add-device pages.
-void PluginStoreServices::resetFastcodeConnectCounter(const QString&) {
-  vn::Pending::reached(u"PluginStoreServices.resetFastcodeConnectCounter"_s);
+// AddFastcodeHandler.handleDisconnect: one more finished connection in the local list, not
+// awaited. The handler lives above this store, so the store reaches the list itself.
+void PluginStoreServices::resetFastcodeConnectCounter(const QString& fastCode) {
+  QCoro::Task<> counting = LocalMgr::share().updataLocFastCode(FsModel{fastCode, {}, {}, 0, 3}, HandType::updataConTimes);
+  Q_UNUSED(counting);
 }
 QCoro::Task<> PluginStoreServices::closeMasterChatWindow(const QString& id) {
   const auto entry = AppMainWindowManager::share().entry(u"badgeMasterChat_"_s + id);

@@ -43,7 +43,7 @@ class PluginStoreServices {
 
   // Disconnects the feature connection registered for `id` and `type`.
   virtual void disconnectPlugin(const QString& id, PluginType type);
-  // Resets the partner ID's local connection counter.
+  // Counts one more finished connection of the partner ID in the local list.
   virtual void resetFastcodeConnectCounter(const QString& fastCode);
   // Closes the controller-side chat window of `id` when it is registered.
   virtual QCoro::Task<> closeMasterChatWindow(const QString& id);

@@ -30,11 +30,11 @@ HistoryRecordInfo* listedEntry(HomeViewModel* vm, const QString& fastcode) {
 QCoro::Task<bool> HomeCommonStateMixin::addToStarred(HistoryRecordInfo entry) {
   const std::shared_ptr<bool> alive = _mixinAlive;
   FsModel model;
-  model.fastcode = QString(entry.sFastCode).remove(u' ');
+  model.fastCode = QString(entry.sFastCode).remove(u' ');
   model.description = entry.sRemark;
   model.checkCode = entry.visitCode;
   model.controlTime = 0;
-  model.remainingConnections = 3;
+  model.residueConTime = 3;
   const RequestStatus status = co_await AddFastcodeHandler::instance().handleAddFastCode(_mixinContext.data(), model);
   if (!*alive || status != RequestStatus::success) co_return false;
   if (HistoryRecordInfo* own = listedEntry(_mixinVm.data(), entry.sFastCode)) own->isStarred = true;

@@ -16,7 +16,7 @@
 #include "home_view_model.h"
 #include "home_fastcode_view_model.h"
 #include "l10n.h"
-#include "local_mgr.h"
+#include "w8_device_manager.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "time_source.h"

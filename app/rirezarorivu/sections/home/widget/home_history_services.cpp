@@ -6,6 +6,7 @@
 #include "home_common_state_mixin.h"
 #include "home_fc_history_view_model.h"
 #include "host_row_action_services.h"
+#include "local_mgr.h"
 #include "pexa_router.h"
 #include "time_source.h"
 #include "vn_host.h"
@@ -36,7 +37,12 @@ QString fastcodeHostKey(const QString& fastcode) {
 
 QCoro::Task<RequestStatus> AddFastcodeHandler::handleAddFastCode(QWidget* /*context*/, FsModel /*model*/) {
   VnLogger::info(u"[home_history_services] [handleAddFastCode] adding partner IDs is not available"_s);
-  co_return RequestStatus::failed;
+  co_return RequestStatus::fail;
+}
+
+void AddFastcodeHandler::handleDisconnect(const QString& fastCode) {
+  QCoro::Task<> counting = LocalMgr::share().updataLocFastCode(FsModel{fastCode, {}, {}, 0, 3}, HandType::updataConTimes);
+  Q_UNUSED(counting);
 }
 
 AddFastcodeHandler& AddFastcodeHandler::instance() {

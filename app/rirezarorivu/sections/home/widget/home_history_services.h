@@ -10,23 +10,13 @@
 #include <memory>
 
 #include "fastcode_record.h"
+#include "fs_model.h"
 #include "plugin_type.h"
+#include "request_status.h"
 
 class HomeViewModel;
 class QWidget;
 class VNHost;
-
-// What adding a partner ID to the account's device list reports.
-enum class RequestStatus { success, failed, cancelled };
-
-// A partner ID as the add-device handler takes it.
-struct FsModel {
-  QString fastcode;
-  QString description;
-  QString checkCode;
-  int controlTime = 0;
-  int remainingConnections = 3;
-};
 
 // The pre-fill of the add-device page's partner-ID tab.
 struct FastcodeTab {
@@ -36,12 +26,15 @@ struct FastcodeTab {
   bool goToList = false;
 };
 
-// The add-device subsystem's handler of a partner ID: adds it to the account's device list and
-// shows its own messages. Until that subsystem installs one, every add fails (logged).
+// The add-device pages' handler of a partner ID: adds it to the account's device list and shows
+// its own messages. The program installs the add-device pages' handler at start; this base,
+// left for tests of the home page, fails every add (logged).
 class AddFastcodeHandler {
  public:
   virtual ~AddFastcodeHandler() = default;
   virtual QCoro::Task<RequestStatus> handleAddFastCode(QWidget* context, FsModel model);
+  // One more finished connection by `fastCode` in the local list; not awaited.
+  static void handleDisconnect(const QString& fastCode);
   static AddFastcodeHandler& instance();
   // nullptr puts the default back.
   static void install(std::shared_ptr<AddFastcodeHandler> handler);

@@ -4,6 +4,8 @@
 // stand-in. Only the window hub is in memory, since this process starts no sub-window.
 
 #include <QtCore/QCborMap>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include "app_main_window_manager.h"
 #include "app_main_windows_listener_manager.h"
@@ -11,9 +13,11 @@
 #include "await_task.h"
 #include "channel_mgr_utils.h"
 #include "fake_multi_window.h"
+#include "local_mgr.h"
 #include "plugin_store_manager.h"
 #include "plugin_store_services.h"
 #include "push_test_fixture.h"
+#include "secret_protector.h"
 #include "vn_channel_manager.h"
 #include "window_identity.h"
 #include "ws_receivers.h"
@@ -31,6 +35,10 @@ class SessionChannelCloseE2eTest : public PushChannelTest {
     ports->channelManager = &channels;
     ChannelMgrUtils::setPorts(ports);
     PluginStoreServices::install(nullptr);
+    SecretProtector::setKeyFilePath(localDir.filePath(u"key/secret.key"_s));
+    auto local = std::make_shared<LocalMgr>();
+    local->setFilePathSource([this]() -> std::optional<QString> { return localDir.filePath(u"fsCodeData/config"_s); });
+    LocalMgr::install(local);
     AppWindowManager::share().resetForTest();
     AppMainWindowManager::share().clear();
     AppMainWindowsListenerManager::share().clear();
@@ -39,6 +47,7 @@ class SessionChannelCloseE2eTest : public PushChannelTest {
         [] { PluginStoreManager::addHostStoreManagerListener(AppMainWindowsListenerManager::share()); });
   }
   void TearDown() override {
+    LocalMgr::install(nullptr);
     AppMainWindowsListenerManager::share().clear();
     AppMainWindowManager::share().clear();
     WindowIdentity::share().clear();
@@ -82,6 +91,7 @@ class SessionChannelCloseE2eTest : public PushChannelTest {
     return map;
   }
 
+  QTemporaryDir localDir;
   VNChannelManager channels{mgr.get()};
   FakeMultiWindow host;
 };
@@ -103,8 +113,10 @@ TEST_F(SessionChannelCloseE2eTest, TheSessionsCloseMessagesEndOnlyTheirFeaturesC
   ASSERT_TRUE(waitUntil([&] { return channels.connection(partner) == nullptr; }));
   EXPECT_EQ(closedControlIds(), (QStringList{u"72"_s, u"73"_s}));
   EXPECT_NE(channels.connection(desktop), nullptr);
-  // The partner ID's counter waits for the local list of partner IDs; it says so.
-  EXPECT_TRUE(log.contains(u"[pending] [reached] PluginStoreServices.resetFastcodeConnectCounter"_s));
+  // The partner ID's finished connection is counted in the local list.
+  ASSERT_TRUE(waitUntil([] { return QFile::exists(LocalMgr::share().getFilePath().value_or(QString())); }));
+  vn::test::awaitTask(LocalMgr::share().readFsFromFile());
+  EXPECT_EQ(LocalMgr::share().hasItemWithName(u"555666"_s), (FsModel{u"555666"_s, {}, {}, 1, 3}));
 
   // A feature type the session does not know ends nothing and answers as always.
   receive(u"pluginDisconnectTag"_s, closing(PluginType(40), u"123"_s, u""_s, false));

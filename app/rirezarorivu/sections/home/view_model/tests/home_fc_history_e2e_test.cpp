@@ -8,6 +8,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "home_services.h"
 #include "home_view_model.h"
 #include "local_mgr.h"
+#include "secret_protector.h"
 #include "main_client_e2e.h"
 #include "manual_time_source.h"
 #include "ordered_json.h"
@@ -46,13 +48,17 @@ class HomeFcHistoryE2eTest : public ::testing::Test {
     FastcodeRecord::setWriteSources({}, [](const QString& clear) -> QString { return u"enc("_s + clear + u")"_s; },
                                     [] { return u"alice"_s; });
     HomeFcHistoryServices::install(services);
-    LocalMgr::install(nullptr);
+    SecretProtector::setKeyFilePath(localDir.filePath(u"key/secret.key"_s));
+    auto local = std::make_shared<LocalMgr>();
+    local->setFilePathSource([this]() -> std::optional<QString> { return localDir.filePath(u"fsCodeData/config"_s); });
+    LocalMgr::install(local);
     home = std::make_unique<HomeViewModel>();
   }
   void TearDown() override {
     home->dispose();
     home.reset();
     HomeFcHistoryServices::install(nullptr);
+    LocalMgr::install(nullptr);
     FastcodeRecord::setSources({}, {});
     FastcodeRecord::setWriteSources({}, {}, {});
   }
@@ -62,6 +68,7 @@ class HomeFcHistoryE2eTest : public ::testing::Test {
     return QByteArray::fromBase64(answer.value("value"_L1).toString().toLatin1());
   }
 
+  QTemporaryDir localDir;
   static inline ServiceRun* service = nullptr;
   std::shared_ptr<vn::toolkit::ManualTimeSource> clock = std::make_shared<vn::toolkit::ManualTimeSource>(1'766'000'000'000);
   vn::toolkit::ScopedTimeSource scopedClock{clock};
@@ -89,7 +96,9 @@ TEST_F(HomeFcHistoryE2eTest, ARemoteControlLandsInTheServiceConfiguration) {
   EXPECT_EQ(stored(u"fastcode_info_record"_s, u"123456789"_s),
             R"j({"bUsePwd":true,"sAccount":"alice","sVerifyCode":"enc(ab12)","extend":{"alice":)j"
             R"j({"bUsePwd":true,"sAccount":"alice","sVerifyCode":"enc(ab12)"}}})j");
-  EXPECT_EQ(LocalMgr::share().calls(), QStringList{u"updateCheckCode 123456789 ab12"_s});
+  // The code also lands in the local list, protected on disk.
+  vn::test::awaitTask(LocalMgr::share().readFsFromFile());
+  EXPECT_EQ(LocalMgr::share().getCheckCode(u"123456789"_s), u"ab12"_s);
 
   // The same again: one entry, counted twice, at the front; the shown list read back from the service.
   clock->advance(1000);

@@ -17,7 +17,7 @@
 #include "home_fc_control.h"
 #include "home_fc_history_view_model.h"
 #include "home_view_model.h"
-#include "local_mgr.h"
+#include "w8_device_manager.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "recording_home_services.h"

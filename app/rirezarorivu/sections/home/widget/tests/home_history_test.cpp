@@ -269,16 +269,16 @@ TEST_F(HomeHistoryTest, StarringGoesThroughTheAddHandlerAndUnstarringThroughTheS
   vm->fcHistoryList[0].sFastCode = u"100 000 000"_s;
   vm->fcHistoryList[0].visitCode = u"x1"_s;
   makePanel();
-  adder->answer = RequestStatus::failed;
+  adder->answer = RequestStatus::fail;
   click(panel->cards().at(0)->star());
   router_test::settle();
   ASSERT_EQ(adder->models.size(), 1);
   const FsModel& model = adder->models[0];
-  EXPECT_EQ(model.fastcode, u"100000000"_s);
+  EXPECT_EQ(model.fastCode, u"100000000"_s);
   EXPECT_EQ(model.description, u"PC 0"_s);
   EXPECT_EQ(model.checkCode, u"x1"_s);
   EXPECT_EQ(model.controlTime, 0);
-  EXPECT_EQ(model.remainingConnections, 3);
+  EXPECT_EQ(model.residueConTime, 3);
   EXPECT_FALSE(vm->fcHistoryList[0].isStarred);
 
   adder->answer = RequestStatus::success;

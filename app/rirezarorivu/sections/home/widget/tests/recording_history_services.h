@@ -73,7 +73,7 @@ class RecordingAddFastcodeHandler final : public AddFastcodeHandler {
   QCoro::Task<RequestStatus> handleAddFastCode(QWidget*, FsModel model) override {
     models << model;
     // The handler puts the added partner into the host cache.
-    if (answer == RequestStatus::success && onAdded) onAdded(model.fastcode);
+    if (answer == RequestStatus::success && onAdded) onAdded(model.fastCode);
     co_return answer;
   }
   std::function<void(const QString&)> onAdded;
