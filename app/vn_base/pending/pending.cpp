@@ -86,7 +86,7 @@ const QList<PendingEntry>& Pending::entries() {
        u"the marketing-ads switch stores only its own setting; no marketing campaign is blocked"_s, u"Settings"_s},
       {u"AppWechatBindPopup.showBindPopup"_s, u"AppWechatBindWidget"_s, u"Web views and page bridge"_s,
        u"the app message page's messenger switch and subscribe link open no binding popup"_s, u"Settings"_s},
-      {u"BlacklistWebviewWidget.page"_s, u"SafeSetupWidget"_s, u"Settings: security and remote control"_s,
+      {u"BlacklistWebviewWidget.page"_s, u"deviceGrantStateInterceptor"_s, u"Web views and page bridge"_s,
        u"the blacklist dialog shows a line naming its page in place of the blacklist web page"_s, u"Settings"_s},
       {u"SetupSections.DomainVisitWidget"_s, u"DomainVisitWidget"_s, u"Settings: security and remote control"_s,
        u"the security page's unattended section shows a placeholder in place of the domain-access block"_s,

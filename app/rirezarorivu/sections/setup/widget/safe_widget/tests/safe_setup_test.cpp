@@ -461,11 +461,16 @@ class SafeSetupPhotoTest : public SafeSetupTest, public ::testing::WithParamInte
     }
     EXPECT_GT(seen.size(), 4u) << name.toStdString();
     EXPECT_GT(image.height(), 200) << name.toStdString() << " is cut";
+  }
+  void TearDown() override {
+    SafeSetupTest::TearDown();
     PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
   }
 };
 
 TEST_P(SafeSetupPhotoTest, TheSecurityPageSignedOutAndInTheSummariesAndFiveFolders) {
+  // Before the widgets are made: they take their colours when built.
+  PexaThemeConfig::setCurrentThemeMode(GetParam());
   load();
   photograph(u"pageSignedOut"_s, new SafeSetupWidget(*model));
   signedIn = true;
