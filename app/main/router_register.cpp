@@ -39,6 +39,7 @@
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
 #include "safe_pieces_widgets.h"
+#include "safe_setup_widget.h"
 #include "self_client_widgets.h"
 #include "setup_general_sections.h"
 #include "setup_widget.h"
@@ -257,6 +258,7 @@ void RouterRegister::init() {
   installAccountSetupSections();
   installMessageSetupSections();
   installSafePiecesSections();
+  installSafeSetupSections();
   // The app arrangement's pages; a page over the settings model shows the unknown page without it.
   installAppSetupPages([](const QString& route, AppPageBuilder builder) {
     if (components().contains(route)) return;

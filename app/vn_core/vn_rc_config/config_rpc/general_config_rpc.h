@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <variant>
 
 #include "hot_key.h"
 
@@ -91,6 +92,9 @@ class GeneralConfigRpc final {
   // Clears the binding values (need_bind = "1" when `autoUnbind`), then asks the service to
   // unbind: false while the link is supported but not connected, true without a link at all.
   static bool unBindDeviceList(bool autoUnbind = false, bool clearPasswordData = true);
+  // Binds this PC to the signed-in account through the installed binder: an error code or
+  // whether it is bound (-1 without a binder). Tells nobody; the caller reports the outcome.
+  static QCoro::Task<std::variant<int, bool>> bindDeviceList(QString deviceName, QString macAddress, QString appVersion);
 
   // Further readers and writers of the service file (general_config_rpc_more.cpp).
   static QString getSeamlessPath();

@@ -1,6 +1,11 @@
 #include "config_rpc/general_config_rpc.h"
+
+#include <utility>
+
 #include "config_rpc/service_config_port.h"
+#include "config_rpc/vn_rc_config_rpc.h"
 #include "shared_preferences_utils.h"
+#include "vn_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,4 +88,16 @@ QCoro::Task<bool> GeneralConfigRpc::getVnccRemoteControlCloseConfirm() {
     co_return true;
   }
   co_return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+QCoro::Task<std::variant<int, bool>> GeneralConfigRpc::bindDeviceList(QString deviceName, QString macAddress,
+                                                                      QString appVersion) {
+  IClientBinder* binder = VNRcConfigRpc::share().clientBinder();
+  if (binder == nullptr) {
+    VnLogger::warning(u"[general_config_rpc] [bindDeviceList] no binder installed"_s);
+    co_return std::variant<int, bool>(-1);
+  }
+  QCoro::Task<std::variant<int, bool>> binding = binder->clientBind(std::move(deviceName), std::move(macAddress),
+                                                                    std::move(appVersion));
+  co_return co_await std::move(binding);
 }

@@ -98,6 +98,7 @@ class VNRcConfigRpc final {
                                                          std::optional<bool> bindRes,
                                                          QString appVersion);
   void setClientBinder(std::shared_ptr<IClientBinder> binder) { _binder = std::move(binder); }
+  IClientBinder* clientBinder() const { return _binder.get(); }
 
   // Each text goes to its hot key's preference (none as the empty text); tells
   // hotkeySettingList with a map of storage key to text.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "account_utils.h"
+#include "app_localizations.h"
 #include "config_rpc/security_config_rpc.h"
 #include "global.h"
 #include "pexa_router.h"
@@ -125,4 +126,10 @@ QCoro::Task<std::optional<VerifyError>> SafeSetupViewModel::verifyContactCheckCo
 QString SafeSetupViewModel::shortAccountName(const QString& name) {
   if (name.size() <= 6) return name;
   return name.left(3) + u"..."_s + name.right(3);
+}
+
+QList<VerifycodeUpdateTypeModel> SafeSetupViewModel::getVerifycodeUpdateTypeList(const AppLocalizations& texts) {
+  return {{VerifycodeUpdateType::never, texts.never()},
+          {VerifycodeUpdateType::everyday, texts.everyday()},
+          {VerifycodeUpdateType::afterRemoted, texts.afterRemoted()}};
 }

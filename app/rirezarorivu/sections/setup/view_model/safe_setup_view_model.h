@@ -10,8 +10,10 @@
 #include <optional>
 #include <variant>
 
+#include "common/verifycode_update_type.h"
 #include "verify_error.h"
 
+class AppLocalizations;
 class QWidget;
 
 // The contacts a forgotten lock password can be replaced by, in this order.
@@ -21,6 +23,12 @@ enum class UnlockType { mobile, email };
 struct UnlockTypeModel {
   UnlockType type = UnlockType::mobile;
   QString value;
+  QString label;
+};
+
+// One choice of the verification code's refresh rule.
+struct VerifycodeUpdateTypeModel {
+  VerifycodeUpdateType type = VerifycodeUpdateType::afterRemoted;
   QString label;
 };
 
@@ -72,6 +80,8 @@ class SafeSetupViewModel final {
                                                                                 QString target, QString time);
   static QCoro::Task<std::optional<VerifyError>> verifyContactCheckCode(QString code, QString method,
                                                                         QString target);
+  // Never, daily, after each control, labelled in `texts`' language.
+  static QList<VerifycodeUpdateTypeModel> getVerifycodeUpdateTypeList(const AppLocalizations& texts);
   // Up to 6 characters unchanged; longer: the first 3, "...", the last 3.
   static QString shortAccountName(const QString& name);
 };
