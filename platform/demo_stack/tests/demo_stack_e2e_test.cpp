@@ -33,9 +33,9 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 
 namespace {
 
-// The supervisor, the service, back end, push and SSH stand-ins, and the remote display's server,
-// terminal and window manager.
-constexpr qsizetype kStackProcesses = 8;
+// The supervisor, the service, back end, push and SSH stand-ins, the simulated KVM box, and the
+// remote display's server, terminal and window manager.
+constexpr qsizetype kStackProcesses = 9;
 
 struct ScriptRun {
   int code = -1;
@@ -118,7 +118,7 @@ TEST_F(DemoStackE2eTest, OneStackAtATimeAndItsProcessesGoWithIt) {
   const QStringList processes = members(group);
   EXPECT_EQ(processes.size(), kStackProcesses) << processes.join(u'\n').toStdString();
   for (const QString& program : {u"vn-backend-standin"_s, u"vn-push-standin"_s, u"Tarvel"_s, u"Xvfb"_s,
-                                 u"openbox"_s, u"xterm"_s, u"vn-ssh-standin"_s}) {
+                                 u"openbox"_s, u"xterm"_s, u"vn-ssh-standin"_s, u"vn-w8-standin"_s}) {
     EXPECT_EQ(processes.filter(program).size(), 1) << program.toStdString();
   }
   // The SSH server listens on loopback; its account's password is the stack's own, and the
