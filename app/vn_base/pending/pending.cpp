@@ -12,6 +12,9 @@ namespace vn {
 
 const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
+      {u"HomeFcControllWidget.W8DeviceManager"_s, u"W8DetectionProductServices"_s, u"KVM box"_s,
+       u"plugging in a KVM capture box opens no box window: the home panel's detection only records its start and stop"_s,
+       u"the KVM box's screens"_s},
       {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
        u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},
       {u"RemoteDesktopVMServices.applySwitch"_s, u"ExtensionMenuSwitchOnRdvm"_s, u"Remote desktop menus and display settings"_s,
