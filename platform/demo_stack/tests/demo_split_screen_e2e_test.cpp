@@ -4,7 +4,8 @@
 // an enumeration event, over the stand-in core's control socket); the tab's display menu, opened
 // from the performance label of the session's tab, offers the Split switch, and switching it on
 // opens one split-screen window per further screen, each its own engine attached to the session's
-// channel. The three windows are photographed one by one and together.
+// channel. Once their sessions run, the split windows are still where the session cascaded them,
+// at its size. The three windows are photographed one by one and together.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -72,6 +73,14 @@ class DemoSplitScreenE2eTest : public vn::test::DemoSessionTest {
     }
     return windows;
   }
+  // The process that made X window `xid`.
+  QString windowPid(quint32 xid) const {
+    QProcess query;
+    query.setProcessEnvironment(withDisplay);
+    query.start(u"xdotool"_s, {u"getwindowpid"_s, QString::number(xid)});
+    query.waitForFinished(20000);
+    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+  }
   QRect geometry(quint32 xid) const {
     QProcess query;
     query.setProcessEnvironment(withDisplay);
@@ -124,7 +133,10 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
   ASSERT_NO_FATAL_FAILURE(openLiveHost(hostName, QString::fromUtf16(kLiveHostId), live));
   const QString sessionXid = QString::number(live.xid);
 
-  // The user sets the session window's size and place.
+  // The session fits its window to the remote picture once it has started (the window's message
+  // handlers come after that); the user then sets the session window's size and place.
+  ASSERT_TRUE(waitUntil([&] { return consoleHas("desktop _receiveWindowMessage init"); }, 30000))
+      << consoleTail().toStdString();
   ASSERT_EQ(xdotool({u"windowsize"_s, sessionXid, QString::number(kMainFrame.width()),
                      QString::number(kMainFrame.height())}),
             0);
@@ -241,9 +253,7 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
     }
     return listed.join(u", "_s).toStdString();
   };
-  // Two more windows on screen besides the main window and the session window. (Each takes the
-  // host's saved window place once its session starts, so the cascade the session gave them does
-  // not last; the cascade itself is checked where the frames are handed over.)
+  // Two more windows on screen besides the main window and the session window.
   QList<quint32> splitXids;
   ASSERT_TRUE(waitUntil(
       [&] {
@@ -255,11 +265,24 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
       },
       30000))
       << "windows: " << windowList();
-  for (std::size_t i = 0; i < windows.size(); ++i) windows[i].xid = splitXids.at(qsizetype(i));
-  for (const SplitWindow& w : windows) {
-    const QRect at = geometry(w.xid);
-    EXPECT_GE(at.width(), 533) << windowList();
-    EXPECT_GE(at.height(), 300) << windowList();
+  // Each split window is an engine of its own, which binds its screen's channel in its own core
+  // (the stand-in numbers a session's sub-display channels from 1, in the order it made them); its
+  // X window is the one of that engine's process.
+  for (SplitWindow& w : windows) {
+    QString splitEngine;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          for (const auto& [pid, args] : coreCalls(u"control_desktop_bind_view"_s)) {
+            if (pid != engine && args.at(2).toInteger() == w.screen) splitEngine = pid;
+          }
+          return !splitEngine.isEmpty();
+        },
+        30000))
+        << "no split engine bound channel " << w.screen;
+    for (const quint32 xid : splitXids) {
+      if (windowPid(xid) == splitEngine) w.xid = xid;
+    }
+    ASSERT_NE(w.xid, 0u) << "no window of the engine of screen " << w.screen << ": " << windowList();
   }
   // Each split window says it is ready; the session then delivers its events at once.
   for (int channel = 1; channel <= 2; ++channel) {
@@ -300,28 +323,25 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
     EXPECT_GT(screen->area.width(), picture.width() / 2);
     splitPictures.push_back(picture);
   }
-  // The three windows at their places, the session below; the split windows, which both take the
-  // same place, drawn 30 pixels apart so that both show.
+  // With their sessions started and their pictures in, the split windows are still where the
+  // session cascaded them: 30 pixels right and down a screen from the session window, at its size;
+  // the session window has not moved.
+  EXPECT_EQ(geometry(live.xid), kMainFrame) << windowList();
+  for (const SplitWindow& w : windows) {
+    EXPECT_EQ(geometry(w.xid), kMainFrame.translated(30 * w.screen, 30 * w.screen))
+        << "split window " << w.screen << "; " << windowList();
+  }
+  // The three windows at their places on the display, the session below.
   QImage screen(1600, 1000, QImage::Format_RGB32);
   screen.fill(Qt::black);
   {
     QPainter painter(&screen);
     painter.drawImage(geometry(live.xid).topLeft(), mainPicture);
     for (std::size_t i = 0; i < splitPictures.size(); ++i) {
-      painter.drawImage(geometry(windows[i].xid).topLeft() + QPoint(30, 30) * int(i), splitPictures[i]);
+      painter.drawImage(geometry(windows[i].xid).topLeft(), splitPictures[i]);
     }
   }
   vn::test::saveScreen(screen, u"DemoSplitScreenE2eTest_threeWindows"_s);
-  // Each split window's core drew the channel the session's core made for its screen.
-  for (const SplitWindow& w : windows) {
-    // The stand-in numbers a session's sub-display channels from 1, in the order it made them.
-    const qint64 channel = w.screen;
-    bool bound = false;
-    for (const auto& [pid, args] : coreCalls(u"control_desktop_bind_view"_s)) {
-      bound = bound || (pid != engine && args.at(2).toInteger() == channel);
-    }
-    EXPECT_TRUE(bound) << "no split engine bound channel " << channel;
-  }
 }
 
 }  // namespace

@@ -220,6 +220,13 @@ QCoro::Task<> RemoteDesktopVM::initWindowSizeByDisplay() {
         imgWidth(), imgHeight(), windowText.value_or(u"-1"_s), _contextRatio(), isRemoteMobile());
     co_await std::move(minimum);
     co_await rotationLock();
+    // A split-screen window opens where its session cascaded it, at the session window's size. The
+    // host's saved place is the session window's own, and this channel's picture size is not known
+    // yet (the getters answer a default), so neither the fitting nor the centring may move it.
+    if (isSplitScreenWindow) {
+      co_await refreshSurfaceViewSize();
+      co_return;
+    }
     if (!isFullScreen()) {
       const bool resized = co_await warpWindowSize();
       if (propertyData.lastWindowWidth != 0 && propertyData.lastWindowHeight != 0 &&

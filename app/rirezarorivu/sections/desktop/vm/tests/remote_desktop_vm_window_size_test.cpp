@@ -110,7 +110,8 @@ class WindowSizeTest : public VmTest {
  protected:
   std::shared_ptr<RemoteDesktopVM> fittedVm(double imageW, double imageH, double winW, double winH) {
     auto vm = makeVm(u"WS"_s);
-    vm->isSplitScreenWindow = true;  // the image size getters read the stored size
+    // A session window with split screen on: the image size getters read the stored size.
+    vm->propertyData.splitScreenEnable = true;
     vm->remoteImageWidth = int(imageW);
     vm->remoteImageHeight = int(imageH);
     vm->bubbleMenuData.screenWidth = winW;
@@ -222,6 +223,41 @@ TEST_F(WindowSizeTest, StartUpFitsAndCentresUnlessASavedPlaceOrASecondTabSaysOth
   EXPECT_TRUE(vmServices->frames.isEmpty());
   EXPECT_TRUE(vmServices->minSizes.isEmpty());
   EXPECT_TRUE(vmServices->aspectLocks.isEmpty());
+}
+
+TEST_F(WindowSizeTest, ASplitScreenWindowKeepsTheCascadedFrameItsSessionGaveIt) {
+  // Screen 1's window, opened by its session at (230, 130) at the session window's 1200 x 700; the
+  // default 1920 x 1080 picture would have it fitted to 1187 wide and, with no saved place, centred.
+  auto vm = fittedVm(1920, 1080, 1200, 700);
+  vm->isSplitScreenWindow = true;
+  vm->propertyData.splitScreenEnable = false;
+  vmServices->frame =
+      QVariantMap{{u"relX"_s, 230}, {u"relY"_s, 130}, {u"width"_s, 1200}, {u"height"_s, 700}};
+  awaitTask(vm->initWindowSizeByDisplay());
+  EXPECT_TRUE(vmServices->frames.isEmpty());
+  EXPECT_FALSE(vmServices->windowCalls.contains(u"center:3"_s)) << vmServices->windowCalls.join(u" "_s).toStdString();
+  EXPECT_TRUE(vmServices->windowCalls.contains(u"show:3"_s));
+  EXPECT_EQ(vmServices->minSizes.size(), 1);
+  EXPECT_EQ(vmServices->aspectLocks.size(), 1);
+
+  // The host's saved place (the session window's) does not move it either.
+  vmServices->windowCalls.clear();
+  vm->propertyData.lastWindowWidth = 1000;
+  vm->propertyData.lastWindowHeight = 800;
+  vm->propertyData.lastWindowsOffsetX = 30;
+  vm->propertyData.lastWindowsOffsetY = 40;
+  awaitTask(vm->initWindowSizeByDisplay());
+  EXPECT_TRUE(vmServices->frames.isEmpty());
+  EXPECT_FALSE(vmServices->windowCalls.contains(u"center:3"_s));
+
+  // A later picture of its own still fits it, keeping its centre.
+  vm->bubbleMenuData.screenWidth = 1200;
+  vm->bubbleMenuData.screenHeight = 700;
+  EXPECT_TRUE(awaitTask(vm->warpWindowSize()));
+  ASSERT_EQ(vmServices->frames.size(), 1);
+  EXPECT_NEAR(vmServices->frames[0].width(), 1920 * (668.0 / 1080), 1e-9);
+  EXPECT_NEAR(vmServices->frames[0].x(), 230 + (1200 - 1920 * (668.0 / 1080)) / 2, 1e-9);
+  EXPECT_NEAR(vmServices->frames[0].y(), 130, 1e-9);
 }
 
 TEST_F(WindowSizeTest, AspectLockFollowsFitModeAndRotation) {
