@@ -54,6 +54,16 @@ class DemoSplitScreenE2eTest : public vn::test::DemoSessionTest {
     }
     return 0;
   }
+  // The registry's key code of the split-screen window of screen `screen` of the live host.
+  QString splitKey(int screen) const {
+    const QJsonObject map = windowMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+      if (it.key().contains(QString::fromUtf16(kLiveHostId)) && it.key().contains(u"screenIndex="_s + QString::number(screen))) {
+        return it.key();
+      }
+    }
+    return {};
+  }
   // The visible top-level X windows with their names.
   QList<std::pair<quint32, QString>> visibleWindows() const {
     QList<std::pair<quint32, QString>> windows;
@@ -342,6 +352,41 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
     }
   }
   vn::test::saveScreen(screen, u"DemoSplitScreenE2eTest_threeWindows"_s);
+
+  // Only the rightful peer drives a split window. Through the window hub, with split window 2 as
+  // their sender, a forged close-yourself to split window 1 and a forged notice to the session that
+  // screen 1's window closed: both refused, by the sender the hub reports.
+  const QString from = QString::number(windows[1].window);
+  const QString firstKey = splitKey(1);
+  ASSERT_FALSE(firstKey.isEmpty());
+  const ScriptRun forgedClose =
+      ctl({u"invoke"_s, u"--from"_s, from, QString::number(windows[0].window), u"splitScreenNotify"_s,
+           u"{\"eventType\": \"splitScreenEventCloseYourself\"}"_s});
+  EXPECT_EQ(forgedClose.out.trimmed(), u"null"_s) << forgedClose.err.toStdString();
+  const QByteArray refusedClose =
+      "[_runMethodSplitScreenEvent] refused splitScreenEventCloseYourself from window " + from.toUtf8();
+  EXPECT_TRUE(waitUntil([&] { return consoleHas(refusedClose.constData()); }, 20000)) << consoleTail().toStdString();
+  const QJsonObject notice{{u"keyCode"_s, firstKey}, {u"plugin_type"_s, 0}, {u"remote_id"_s, QString::fromUtf16(kLiveHostId)}};
+  const ScriptRun forgedNotice =
+      ctl({u"invoke"_s, u"--from"_s, from, QString::number(live.session), u"splitScreenCloseNotify"_s,
+           QString::fromUtf8(QJsonDocument(notice).toJson(QJsonDocument::Compact))});
+  EXPECT_EQ(forgedNotice.code, 0) << forgedNotice.err.toStdString();
+  const QByteArray refusedNotice = "[_onSplitScreenCloseNotify] refused splitScreenCloseNotify from window " + from.toUtf8();
+  EXPECT_TRUE(waitUntil([&] { return consoleHas(refusedNotice.constData()); }, 20000)) << consoleTail().toStdString();
+  // Both split windows stay, registered and on screen, and the session's list is as it was.
+  EXPECT_EQ(splitWindow(1), windows[0].window);
+  EXPECT_EQ(geometry(windows[0].xid), kMainFrame.translated(30, 30));
+  EXPECT_FALSE(consoleHas("updated splitScreenEnableList"));
+
+  // The user closes screen 1's window: its notice, from that window, is taken; split screen stays
+  // on with screen 2's window.
+  ASSERT_EQ(ctl({u"close-request"_s, QString::number(windows[0].window)}).code, 0);
+  const QByteArray taken = "[_onSplitScreenCloseNotify] keyCode=" + firstKey.toUtf8() + ", screenIndex=1";
+  EXPECT_TRUE(waitUntil([&] { return consoleHas(taken.constData()); }, 30000)) << consoleTail(60).toStdString();
+  EXPECT_TRUE(waitUntil([&] { return consoleHas("updated splitScreenEnableList: [0, 2]"); }, 30000))
+      << consoleTail(60).toStdString();
+  EXPECT_TRUE(waitUntil([&] { return splitWindow(1) == 0; }, 30000));
+  EXPECT_EQ(splitWindow(2), windows[1].window);
 }
 
 }  // namespace
