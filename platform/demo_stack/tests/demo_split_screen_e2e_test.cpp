@@ -42,27 +42,23 @@ class DemoSplitScreenE2eTest : public vn::test::DemoSessionTest {
   QJsonObject windowMap() const {
     return QJsonDocument::fromJson(ctl({u"invoke"_s, u"0"_s, u"getMainWindowMap"_s}).out.toUtf8()).object();
   }
-  // The registry's split-screen window of screen `screen` of the live host (0: none yet).
-  qint64 splitWindow(int screen) const {
+  // The registry's key code of the split-screen window of screen `screen` of the live host, with
+  // its entry (empty: none).
+  std::pair<QString, QJsonObject> splitEntry(int screen) const {
     const QJsonObject map = windowMap();
     for (auto it = map.begin(); it != map.end(); ++it) {
       const QString key = it.key();
       if (key.contains(QString::fromUtf16(kLiveHostId)) && key.contains(u"screenIndex="_s + QString::number(screen))) {
-        // A placeholder written before the window started has none yet.
-        return std::max<qint64>(0, it.value().toObject().value(u"windowId"_s).toVariant().toLongLong());
-      }
-    }
-    return 0;
-  }
-  // The registry's key code of the split-screen window of screen `screen` of the live host.
-  QString splitKey(int screen) const {
-    const QJsonObject map = windowMap();
-    for (auto it = map.begin(); it != map.end(); ++it) {
-      if (it.key().contains(QString::fromUtf16(kLiveHostId)) && it.key().contains(u"screenIndex="_s + QString::number(screen))) {
-        return it.key();
+        return {key, it.value().toObject()};
       }
     }
     return {};
+  }
+  QString splitKey(int screen) const { return splitEntry(screen).first; }
+  // The registry's split-screen window of screen `screen` of the live host (0: none yet).
+  qint64 splitWindow(int screen) const {
+    // A placeholder written before the window started has none yet.
+    return std::max<qint64>(0, splitEntry(screen).second.value(u"windowId"_s).toVariant().toLongLong());
   }
   // The visible top-level X windows with their names.
   QList<std::pair<quint32, QString>> visibleWindows() const {
@@ -366,12 +362,14 @@ TEST_F(DemoSplitScreenE2eTest, SwitchingSplitOnOpensAWindowPerFurtherScreenCasca
   const QByteArray refusedClose =
       "[_runMethodSplitScreenEvent] refused splitScreenEventCloseYourself from window " + from.toUtf8();
   EXPECT_TRUE(waitUntil([&] { return consoleHas(refusedClose.constData()); }, 20000)) << consoleTail().toStdString();
-  const QJsonObject notice{{u"keyCode"_s, firstKey}, {u"plugin_type"_s, 0}, {u"remote_id"_s, QString::fromUtf16(kLiveHostId)}};
+  const QJsonObject notice{
+      {u"keyCode"_s, firstKey}, {u"plugin_type"_s, 0}, {u"remote_id"_s, QString::fromUtf16(kLiveHostId)}};
   const ScriptRun forgedNotice =
       ctl({u"invoke"_s, u"--from"_s, from, QString::number(live.session), u"splitScreenCloseNotify"_s,
            QString::fromUtf8(QJsonDocument(notice).toJson(QJsonDocument::Compact))});
   EXPECT_EQ(forgedNotice.code, 0) << forgedNotice.err.toStdString();
-  const QByteArray refusedNotice = "[_onSplitScreenCloseNotify] refused splitScreenCloseNotify from window " + from.toUtf8();
+  const QByteArray refusedNotice =
+      "[_onSplitScreenCloseNotify] refused splitScreenCloseNotify from window " + from.toUtf8();
   EXPECT_TRUE(waitUntil([&] { return consoleHas(refusedNotice.constData()); }, 20000)) << consoleTail().toStdString();
   // Both split windows stay, registered and on screen, and the session's list is as it was.
   EXPECT_EQ(splitWindow(1), windows[0].window);
