@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
     // The notices ask every engine's own mouse helper whether a press came from the local user.
     vn::app::loadTestModules();
     vn::plugins::mouse_helper::install();
+    // A session or camera window opens its own saved-files folder, so its engine serves the shell
+    // helper too; the single-instance lock and the hand-over stay with the main window's process.
+    vn::plugins::shell_helper::install();
     installSubWindowWebLogin();
     installNoticeWindowRoots();
     AiConversationWebViewList::install();
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
     const int code = runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
     vn::plugins::vn_rdp::uninstall();
     vn::plugins::uikit_texture::uninstall();
+    vn::plugins::shell_helper::uninstall();
     vn::plugins::mouse_helper::uninstall();
     return code;
   }

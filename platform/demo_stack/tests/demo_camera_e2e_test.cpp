@@ -1,18 +1,22 @@
 // The host's camera as a user watches it on the demo stack: signed in, the host's feature panel
 // from its row on the device page, its "Camera" tile, the host's access password, and the camera
 // window on the stand-in core's moving test picture. The picture is photographed and looked at;
-// the toolbar's menu switches the clarity and the host's sound, saves a screenshot and records a
-// video, the tool server's command saves another screenshot, and the quit question's Cancel keeps
+// the toolbar's menu switches the clarity and the host's sound, saves a screenshot (whose toast's
+// link opens the folder it went to) and records a video, the tool server's command saves another screenshot, and the quit question's Cancel keeps
 // the session while its Confirm ends it. What the window asked of the core is read from the
 // session engine's call log.
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtGui/QImage>
 
 #include <algorithm>
+#include <optional>
 
 #include "demo_session_fixture.h"
 
@@ -156,6 +160,17 @@ class DemoCameraE2eTest : public vn::test::DemoSessionTest {
     std::sort(found.begin(), found.end());
     return found;
   }
+  // The shell helper's calls of `method` from every engine, oldest first.
+  QList<QJsonObject> shellHelperCalls(const QString& method) const {
+    QList<QJsonObject> calls;
+    QFile log(runtimeDir() + u"/shell-helper-calls.jsonl"_s);
+    if (!log.open(QIODevice::ReadOnly)) return calls;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"method"_s).toString() == method && !call.contains(u"event"_s)) calls << call;
+    }
+    return calls;
+  }
   QList<QJsonArray> cameraCalls(const QString& fn) const {
     QList<QJsonArray> calls;
     for (const auto& [pid, args] : coreCalls(fn)) calls << args;
@@ -266,7 +281,43 @@ TEST_F(DemoCameraE2eTest, TheCameraWindowShowsTheHostsMovingPictureAndTakesTheUs
       << "no screenshot was saved";
   EXPECT_TRUE(vn::test::waitUntil([&] { return cameraShowsPart({u"Screenshot saved"_s, u"截屏已保存"_s}); }, 5000))
       << "no saved toast: " << joined(shownTexts(session)).toStdString();
-  vn::test::saveScreen(display.grabWindow(xid), u"DemoCameraE2eTest_saved"_s);
+  const QImage savedToast = display.grabWindow(xid);
+  vn::test::saveScreen(savedToast, u"DemoCameraE2eTest_saved"_s);
+  // The toast's link, drawn in the link blue, opens the folder the screenshot went to; the camera
+  // engine's own shell helper takes it.
+  std::optional<ShownText> toast;
+  for (const ShownText& text : shownTexts(session)) {
+    if (text.text.contains(u"Open folder"_s) || text.text.contains(u"打开文件夹"_s)) toast = text;
+  }
+  ASSERT_TRUE(toast.has_value()) << "no link in the saved toast: " << joined(shownTexts(session)).toStdString();
+  QPoint linkSum;
+  int linkPixels = 0;
+  const QRect toastArea = toast->area.intersected(savedToast.rect());
+  for (int y = toastArea.top(); y <= toastArea.bottom(); ++y) {
+    for (int x = toastArea.left(); x <= toastArea.right(); ++x) {
+      if (vn::test::nearColor(savedToast.pixel(x, y), 0xFF3773F5, 60)) {
+        linkSum += QPoint(x, y);
+        ++linkPixels;
+      }
+    }
+  }
+  ASSERT_GT(linkPixels, 20) << "the toast's link is not drawn in " << toastArea.x() << ',' << toastArea.y() << ' '
+                            << toastArea.width() << 'x' << toastArea.height();
+  pointAt(linkSum / linkPixels, true);
+  const QString savedFolder = QFileInfo(saved.first()).absolutePath();
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        for (const QJsonObject& call : shellHelperCalls(u"openUrl"_s)) {
+          const QString url = call.value(u"arguments"_s).toObject().value(u"url"_s).toString();
+          if (call.value(u"pid"_s).toInteger() != app.processId() && !url.isEmpty() &&
+              (savedFolder == url || savedFolder.startsWith(url + u'/'))) {
+            return true;
+          }
+        }
+        return false;
+      },
+      10000))
+      << "the camera window did not open " << savedFolder.toStdString();
   const QImage shot(saved.first());
   ASSERT_FALSE(shot.isNull()) << saved.first().toStdString();
   EXPECT_GT(vn::test::countPixels(shot, isBarColour), qsizetype(shot.width()) * shot.height() / 2);
