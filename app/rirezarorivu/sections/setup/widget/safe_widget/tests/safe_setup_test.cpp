@@ -377,7 +377,8 @@ TEST_F(SafeSetupTest, ThePrivacyScreenWritesEnableDpmsWithoutAReload) {
 }
 
 TEST_F(SafeSetupTest, UntickingTheCertificateCheckStoresOneSetsTheModeAndOffersTheRelogin) {
-  setValue(K::certificateVerify, true);
+  // As the certificate setting reaches the settings model: directly, whatever an earlier case left.
+  config->setCertificateVerify(true);
   auto* block = show(new SafeCertificateWidget);
   EXPECT_TRUE(ticked(block->box()));
   click(block->box());
@@ -531,7 +532,8 @@ TEST_P(SafeSetupPhotoTest, TheReloginPromptOnTheWindowsRouter) {
                                                                        : PexaThemeExtension::light().bg2);
   window->setPalette(colours);
   window->setAutoFillBackground(true);
-  setValue(K::certificateVerify, true);
+  // As the certificate setting reaches the settings model: directly, whatever an earlier case left.
+  config->setCertificateVerify(true);
   auto* block = new SafeCertificateWidget(delegate->context());
   block->move(40, 40);
   block->resize(600, block->sizeHint().height());
