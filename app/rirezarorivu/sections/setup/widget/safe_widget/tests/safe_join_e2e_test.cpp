@@ -1,4 +1,5 @@
 // Joining and leaving the device list from the security page's unattended block on the demo stack:
+// (leaving through the real question on the block's navigator)
 // the real join (the settings facade, the installed binder, ClientBind) against the stand-in back
 // end (a refused bind is one of its scripted answers) and the stand-in service Tarvel (its main
 // client loaded in this process), which holds the binding in its configuration. Only analytics
@@ -207,6 +208,48 @@ TEST_F(SafeJoinE2eTest, JoiningBindsThisPcThroughTheBackEndAndTheServiceTicksThe
   EXPECT_TRUE(widget->content()->isVisible());
   EXPECT_TRUE(tracks.contains(u"设置_安全|加入设备列表|开启"_s)) << tracks.join(u", "_s).toStdString();
   EXPECT_TRUE(openDialogs().isEmpty());
+}
+
+TEST_F(SafeJoinE2eTest, LeavingAsksThroughTheRealQuestionACancelKeepsTheBindingAndConfirmingUnbindsOnTheService) {
+  backEnd.answer(u"/vornic/remote.add"_s, 200,
+                 QJsonObject{{u"code"_s, 0}, {u"datas"_s, QJsonObject{{u"remoteid"_s, u"79"_s}, {u"key"_s, u"K"_s}}}});
+  auto* widget = place();
+  ASSERT_TRUE(join(widget));
+  ASSERT_TRUE(widget->checkbox()->options().value);
+  ASSERT_NE(needBind(), u"0"_s);
+
+  // The question, answered in `answer`, then the leave's end.
+  const auto leave = [&](const std::function<void()>& answer) {
+    bool finished = false;
+    const auto connection = QObject::connect(widget, &UnattendeSafedWidget::finished, [&] { finished = true; });
+    click(widget->checkbox()->checkbox());
+    EXPECT_TRUE(vn::test::waitUntil([&] { return !openDialogs().isEmpty(); }, 5000)) << "no question before leaving";
+    passLock();
+    if (!openDialogs().isEmpty()) {
+      EXPECT_EQ(alert()->options().title.value_or(QString()), u"Remove from Device List"_s);
+      answer();
+    }
+    EXPECT_TRUE(vn::test::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return finished;
+    }, 20000));
+    QObject::disconnect(connection);
+    router_test::settle();
+  };
+
+  leave([&] { pressCancel(); });
+  EXPECT_TRUE(openDialogs().isEmpty());
+  EXPECT_TRUE(widget->checkbox()->options().value);
+  EXPECT_FALSE(widget->checkbox()->options().disabled) << "the box stays tappable after a cancel";
+  EXPECT_NE(needBind(), u"0"_s);
+
+  leave([&] { pressSure(); });
+  EXPECT_TRUE(vn::test::waitUntil([&] { return needBind() == u"0"_s; }, 10000)) << needBind().toStdString();
+  EXPECT_FALSE(GeneralConfigRpc::getBindStatus());
+  EXPECT_FALSE(widget->joined());
+  EXPECT_FALSE(widget->checkbox()->options().value);
+  EXPECT_FALSE(widget->content()->isVisible());
+  EXPECT_TRUE(tracks.contains(u"设置_安全|加入设备列表|关闭"_s)) << tracks.join(u", "_s).toStdString();
 }
 
 TEST_F(SafeJoinE2eTest, ABindTheBackEndRefusesLeavesTheRowUntickedAndTellsTheUser) {
