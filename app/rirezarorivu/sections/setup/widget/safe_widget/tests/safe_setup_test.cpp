@@ -520,7 +520,21 @@ TEST_P(SafeSetupPhotoTest, TheReloginPromptOnTheWindowsRouter) {
   auto* root = new QWidget();
   auto* rootLayout = new QVBoxLayout(root);
   rootLayout->setContentsMargins(0, 0, 0, 0);
-  auto* delegate = new PexaRouterDelegate({router_test::page(u"/root"_s)}, u"rootDelegate"_s, root);
+  // The root page holds the certificate block, as the settings page does.
+  SafeCertificateWidget* block = nullptr;
+  auto settings = std::make_shared<PexaMaterialPage>(
+      [&block](QWidget* parent) -> QWidget* {
+        auto* sheet = new QWidget(parent);
+        sheet->setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(sheet);
+        column->setContentsMargins(40, 40, 40, 40);
+        block = new SafeCertificateWidget(sheet);
+        column->addWidget(block);
+        column->addStretch(1);
+        return sheet;
+      },
+      u"/root"_s);
+  auto* delegate = new PexaRouterDelegate({settings}, u"rootDelegate"_s, root);
   rootLayout->addWidget(delegate->build(root));
   Global::setHomeRouterDelegate(delegate);
   SafeSetupPageServices::current().showReloginPrompt = SafeSetupPageServices::defaults().showReloginPrompt;
@@ -534,11 +548,9 @@ TEST_P(SafeSetupPhotoTest, TheReloginPromptOnTheWindowsRouter) {
   window->setAutoFillBackground(true);
   // As the certificate setting reaches the settings model: directly, whatever an earlier case left.
   config->setCertificateVerify(true);
-  auto* block = new SafeCertificateWidget(delegate->context());
-  block->move(40, 40);
-  block->resize(600, block->sizeHint().height());
   window->show();
-  block->show();
+  router_test::settle();
+  ASSERT_NE(block, nullptr);
   clock->advance(PexaRouterDelegate::kOpenLockMs + 1);
   router_test::settle();
 
