@@ -17,6 +17,9 @@ namespace {
 
 std::optional<quint32> wakeLockCookie;
 bool wakeLockEnabling = false;
+// What the last call asked for: a release that comes while the inhibition is still being taken
+// has no cookie to give back yet, so the taking gives it back once it has one.
+bool wakeLockWanted = false;
 
 QDBusMessage screenSaverCall(const QString& method) {
   return QDBusMessage::createMethodCall(u"org.freedesktop.ScreenSaver"_s, u"/org/freedesktop/ScreenSaver"_s,
@@ -26,6 +29,7 @@ QDBusMessage screenSaverCall(const QString& method) {
 }  // namespace
 
 QCoro::Task<> WakeLock::enable() {
+  wakeLockWanted = true;
   if (wakeLockCookie.has_value() || wakeLockEnabling) {
     co_return;
   }
@@ -41,9 +45,14 @@ QCoro::Task<> WakeLock::enable() {
     co_return;
   }
   wakeLockCookie = reply.value();
+  if (!wakeLockWanted) {
+    QCoro::Task<> releasing = disable();
+    co_await std::move(releasing);
+  }
 }
 
 QCoro::Task<> WakeLock::disable() {
+  wakeLockWanted = false;
   if (!wakeLockCookie.has_value()) {
     co_return;
   }

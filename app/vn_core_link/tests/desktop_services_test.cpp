@@ -10,6 +10,7 @@
 
 #include "await_task.h"
 #include "desktop_bus_standin.h"
+#include "wait_until.h"
 #include "pexa_lifecycle.h"
 #include "pexa_local_notification.h"
 #include "wake_lock.h"
@@ -53,6 +54,20 @@ TEST_F(DesktopServicesTest, WakeLockInhibitsOnceAndReleasesOnce) {
   vn::test::awaitTask(WakeLock::disable(), 5s);
   vn::test::awaitTask(WakeLock::disable(), 5s);
   EXPECT_EQ(screenSaver->calls, (QStringList{u"Inhibit|pexa.vornic|remote session"_s, u"UnInhibit|77"_s}));
+}
+
+TEST_F(DesktopServicesTest, AReleaseAskedWhileTheInhibitionIsBeingTakenGivesItBackOnceTaken) {
+  const qsizetype before = screenSaver->calls.size();
+  // The release comes before the bus has answered the inhibition: nothing may stay held.
+  QCoro::Task<> taking = WakeLock::enable();
+  vn::test::awaitTask(WakeLock::disable(), 5s);
+  vn::test::awaitTask(std::move(taking), 5s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return screenSaver->calls.size() >= before + 2; }, 5000));
+  EXPECT_EQ(screenSaver->calls.mid(before), (QStringList{u"Inhibit|pexa.vornic|remote session"_s, u"UnInhibit|77"_s}));
+  // Taken again afterwards as usual.
+  vn::test::awaitTask(WakeLock::enable(), 5s);
+  vn::test::awaitTask(WakeLock::disable(), 5s);
+  EXPECT_EQ(screenSaver->calls.size(), before + 4);
 }
 
 TEST(NotificationClickTest, OnlyARegisteredNonEmptyPayloadReachesItsHandler) {

@@ -14,6 +14,7 @@
 #include "vn_logger.h"
 #include "vn_rc_config.h"
 #include "vn_user_config_mgr.h"
+#include "wake_lock_manager.h"
 
 using namespace Qt::Literals::StringLiterals;
 using K = VNRcConfigKeys;
@@ -80,10 +81,10 @@ VNRcConfigModel::Hooks VNRcConfigModel::defaultHooks() {
   // The advertising engine's marketing block, through its interface (logged until it lands).
   hooks.isBlockMarkingCampaign = [] { return AdvertisementRequest::isBlockMarkingCampaign(); };
   hooks.blockMarkingCampaign = [](bool blocked) { return AdvertisementRequest::blockMarkingCampaign(blocked); };
-  // The session's wake-lock manager is not in this build; the stored value applies at next start.
+  // The main window's wake-lock keeper takes or releases the lock at once (only on a change).
   hooks.applyPreventSleep = [](bool on) {
-    VnLogger::info(u"[vnrc_config_model] [setPreventSleepOnStartup] wake-lock manager not available; value "_s +
-                   (on ? u"true"_s : u"false"_s));
+    QCoro::Task<> applying = WakeLockManager::instance().applyByConfig(on);
+    Q_UNUSED(applying);
   };
   hooks.markManualBind = [] {
     CreditAppAuthModel::_instance().bindAction = PersonalCreditBindAction::personalCreditBindManual;

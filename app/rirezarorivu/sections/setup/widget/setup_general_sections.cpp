@@ -7,6 +7,7 @@
 #include "path_setting_widgets.h"
 #include "provider_scope.h"
 #include "setup_sections.h"
+#include "unmanned_widget.h"
 #include "vnrc_config_model.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,6 +26,11 @@ void installModelBlock(const QString& name, std::function<QWidget*(VNRcConfigMod
 }  // namespace
 
 void installGeneralSetupSections() {
+  // Built with the page's sign-in state: keep login is offered only to a signed-in account.
+  SetupSections::setBuilder(u"UnmannedWidget"_s, [](const SetupSectionContext& context, QWidget* parent) -> QWidget* {
+    auto* model = ProviderScope::maybeRead<VNRcConfigModel>();
+    return model != nullptr ? new UnmannedWidget(*model, context.signedIn, parent) : nullptr;
+  });
   SetupSections::setBuilder(u"NetworkSetupWidget"_s, [](const SetupSectionContext&, QWidget* parent) -> QWidget* {
     return new NetworkSetupWidget(parent);
   });

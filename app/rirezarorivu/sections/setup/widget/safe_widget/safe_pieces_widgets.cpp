@@ -158,6 +158,8 @@ UnattendeSafedWidget::UnattendeSafedWidget(VNRcConfigModel& model, QWidget* pare
   layout->addWidget(_boxHolder);
   _content = SetupSections::build(u"UnattendeSafedContent"_s, SetupSectionContext{nullptr, true}, this);
   layout->addWidget(_content);
+  // Height the column does not need goes below the panel, not between the row and the panel.
+  layout->addStretch(1);
   rebuild();
   connect(&_model, &VNRcConfigModel::changed, this, [this] { rebuild(); });
   auto relay = std::make_shared<ReloadRelay>([self = QPointer<UnattendeSafedWidget>(this)] {

@@ -2,14 +2,17 @@
 // client loaded here, values read back with its config command), the shell helper's stand-in in
 // this process (its call log and remembered drivers) and the app's preference store: the driver
 // options with their install dialog, the folder blocks, the list options, the control log, the
-// folder-share editor and the domain-access rows, and the photographs of the general page
-// (also run under a virtual display by sections_setup_general_screen_tests).
+// folder-share editor, the domain-access rows, the unattended section (its keep-awake box on a
+// private session bus's screen-saver stand-in) and the photographs of the general page (also run
+// under a virtual display by sections_setup_general_screen_tests).
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtDBus/QDBusConnection>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -27,6 +30,7 @@
 #include "app_cloud_storage_environment.h"
 #include "checkbox/pexa_checkbox.h"
 #include "cloud_storage_process_manager.h"
+#include "desktop_bus_standin.h"
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "dialog/pexa_alert_dialog.h"
 #include "domain_visit_rows.h"
@@ -56,6 +60,7 @@
 #include "text/pexa_link.h"
 #include "toast/base_toast.h"
 #include "toast/toast_widget.h"
+#include "unmanned_widget.h"
 #include "vn_config.h"
 #include "vn_host_group.h"
 #include "vn_host_mgr.h"
@@ -64,6 +69,7 @@
 #include "vn_user_config_mgr.h"
 #include "vnrc_config_model.h"
 #include "wait_until.h"
+#include "wake_lock_manager.h"
 
 using namespace Qt::Literals::StringLiterals;
 using vn::service_e2e::ServiceRun;
@@ -84,6 +90,14 @@ class GeneralBlocksE2eTest : public vn::kit::test::RoutedKitTest {
   static void SetUpTestSuite() {
     service = vn::service_e2e::startServiceWithMainClient();
     ASSERT_NE(service, nullptr);
+    // The cases move the runtime folder; the service's call log stays in this one.
+    serviceLog = vn::service_e2e::runtimeDir() + u"/service.log"_s;
+    static QDBusConnection bus =
+        QDBusConnection::connectToBus(QString::fromUtf8(privateSessionBusAddress()), u"standin"_s);
+    ASSERT_TRUE(bus.isConnected());
+    screenSaver = new ScreenSaverStandin;
+    ASSERT_TRUE(bus.registerObject(u"/org/freedesktop/ScreenSaver"_s, screenSaver, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(u"org.freedesktop.ScreenSaver"_s));
   }
   static void TearDownTestSuite() { vn::service_e2e::stopServiceWithMainClient(service); }
 
@@ -132,6 +146,13 @@ class GeneralBlocksE2eTest : public vn::kit::test::RoutedKitTest {
       moves << to + u" | "_s + title;
       co_return false;
     };
+    logMark = serviceRequests().size();
+    savedUnmanned = UnmannedServices::current();
+    UnmannedServices& unmanned = UnmannedServices::current();
+    unmanned.userId = [] { return u"300001"_s; };
+    unmanned.openBrowser = [this](const QString& address) { opened << address; };
+    unmanned.isInternational = [] { return false; };
+    unmanned.track = services.track;
     if (router->bottomPage()->layout() == nullptr) {
       auto* layout = new QVBoxLayout(router->bottomPage());
       layout->setContentsMargins(40, 32, 40, 32);
@@ -142,6 +163,7 @@ class GeneralBlocksE2eTest : public vn::kit::test::RoutedKitTest {
     block = nullptr;
     BaseToast::dismiss();
     GeneralOptionServices::current() = saved;
+    UnmannedServices::current() = savedUnmanned;
     model.reset();
     shell::clearAnswers();
     shell::uninstall();
@@ -185,6 +207,19 @@ class GeneralBlocksE2eTest : public vn::kit::test::RoutedKitTest {
     }
     return found;
   }
+  // The reload kinds the service was asked for since the test began.
+  static QList<QJsonObject> serviceRequests() { return vn::service_e2e::readJsonLines(serviceLog); }
+  QList<int> reloads() const {
+    QList<int> kinds;
+    const QList<QJsonObject> lines = serviceRequests();
+    for (qsizetype i = logMark; i < lines.size(); ++i) {
+      if (lines[i].value("fn"_L1).toString() == u"update_config"_s) kinds << lines[i].value("args"_L1).toArray().at(0).toInt();
+    }
+    return kinds;
+  }
+  static bool waitScreenSaverCalls(qsizetype count) {
+    return vn::test::waitUntil([count] { return screenSaver->calls.size() >= count; }, 5000);
+  }
   // Taps a check box cell as the user does.
   static void tap(SetpCheckboxItemWidget* cell) { click(cell->checkbox()); }
   PexaAlertDialog* dialog() const {
@@ -217,6 +252,11 @@ class GeneralBlocksE2eTest : public vn::kit::test::RoutedKitTest {
   }
 
   static inline ServiceRun* service = nullptr;
+  static inline ScreenSaverStandin* screenSaver = nullptr;
+  static inline QString serviceLog;
+  qsizetype logMark = 0;
+  UnmannedServices savedUnmanned;
+  QStringList opened;
   LocalizationScope english{vn::l10n::Locale(u"en"_s)};
   QTemporaryDir folder;
   std::unique_ptr<VNRcConfigModel> model;
@@ -360,14 +400,16 @@ TEST_F(GeneralBlocksE2eTest, ALogFolderIsStoredWithVarLogMendedAndTheSameOneOrAC
   BaseToast::dismiss();
 
   // The same folder, then a cancelled picker: no write, no toast.
-  const qsizetype before = service->requests().size();
+  const qsizetype before = serviceRequests().size();
   picked = u"/var/log/x"_s;
   ASSERT_TRUE(waitFor(widget, &PathSettingWidget::changed, [&] { click(widget->changeLink()); }));
   picked.reset();
   ASSERT_TRUE(waitFor(widget, &PathSettingWidget::changed, [&] { click(widget->changeLink()); }));
   EXPECT_FALSE(BaseToast::isShowing());
-  for (qsizetype i = before; i < service->requests().size(); ++i) {
-    EXPECT_NE(service->requests()[i].value("fn"_L1).toString(), u"set_config"_s);
+  const QList<QJsonObject> after = serviceRequests();
+  ASSERT_GE(after.size(), before);
+  for (qsizetype i = before; i < after.size(); ++i) {
+    EXPECT_NE(after[i].value("fn"_L1).toString(), u"set_config"_s);
   }
 
   // "Open" hands the configured folder to the shell helper.
@@ -651,6 +693,83 @@ TEST_F(GeneralBlocksE2eTest, ALongDomainIsCutAndWholeOnHoverAndTheBindLinkIsIner
   EXPECT_EQ(shortRow.textLabel()->text(), u"Domain Access: a.tarvel.net"_s);
 }
 
+// --- the unattended section
+
+TEST_F(GeneralBlocksE2eTest, SignedOutTheUnattendedSectionOffersStartOnBootAndPreventSleepOnly) {
+  model->setAutoRun(true);
+  ASSERT_EQ(config(u"Common"_s, u"autorun"_s), u"1"_s);
+  logMark = serviceRequests().size();
+  tracked.clear();
+  auto* section = place(new UnmannedWidget(*model, false));
+  EXPECT_EQ(section->keepLogin(), nullptr);
+  EXPECT_EQ(section->learnMore(), nullptr);
+  ASSERT_NE(section->powerOn(), nullptr);
+  ASSERT_NE(section->preventSleep(), nullptr);
+  EXPECT_EQ(section->findChildren<SetpCheckboxItemWidget*>().size(), 2);
+  EXPECT_TRUE(section->powerOn()->cell()->options().value);
+
+  // Unticking writes both keys, then asks the service to reload (kind 0).
+  tap(section->powerOn()->cell());
+  EXPECT_EQ(config(u"Green"_s, u"startup"_s), u"0"_s);
+  EXPECT_EQ(config(u"Common"_s, u"autorun"_s), u"0"_s);
+  EXPECT_EQ(reloads(), QList<int>{0});
+  EXPECT_FALSE(section->powerOn()->cell()->options().value);
+  EXPECT_EQ(tracked, (std::vector<TrackedEvent>{{u"设置_常规"_s, u"无人值守_开机自启"_s, u"关闭"_s}}));
+  tap(section->powerOn()->cell());
+  EXPECT_EQ(config(u"Green"_s, u"startup"_s), u"1"_s);
+  EXPECT_EQ(config(u"Common"_s, u"autorun"_s), u"1"_s);
+  EXPECT_EQ(tracked.back(), (TrackedEvent{u"设置_常规"_s, u"无人值守_开机自启"_s, u"开启"_s}));
+}
+
+TEST_F(GeneralBlocksE2eTest, PreventSleepTakesTheScreenSaverInhibitionAtOnceAndUntickingReleasesIt) {
+  model->setPreventSleepOnStartup(false);
+  ASSERT_FALSE(WakeLockManager::instance().applied());
+  const qsizetype before = screenSaver->calls.size();
+  logMark = serviceRequests().size();
+  tracked.clear();
+  auto* section = place(new UnmannedWidget(*model, true));
+  EXPECT_FALSE(section->preventSleep()->cell()->options().value);
+
+  tap(section->preventSleep()->cell());
+  EXPECT_EQ(config(u"base"_s, u"prevent_sleep_on_startup"_s), u"1"_s);
+  ASSERT_TRUE(waitScreenSaverCalls(before + 1));
+  EXPECT_TRUE(screenSaver->calls.at(before).startsWith(u"Inhibit|"_s)) << screenSaver->calls.at(before).toStdString();
+  EXPECT_TRUE(WakeLockManager::instance().applied());
+  EXPECT_TRUE(section->preventSleep()->cell()->options().value);
+
+  tap(section->preventSleep()->cell());
+  EXPECT_EQ(config(u"base"_s, u"prevent_sleep_on_startup"_s), u"0"_s);
+  ASSERT_TRUE(waitScreenSaverCalls(before + 2));
+  EXPECT_TRUE(screenSaver->calls.at(before + 1).startsWith(u"UnInhibit|"_s));
+  EXPECT_FALSE(WakeLockManager::instance().applied());
+  // No reload and no analytics for this box.
+  EXPECT_TRUE(reloads().isEmpty());
+  EXPECT_TRUE(tracked.empty());
+}
+
+TEST_F(GeneralBlocksE2eTest, SignedInKeepLoginIsStoredAndLearnMoreOpensTheServiceModePageForTheUser) {
+  awaitTask(model->setAutoLogin(false));
+  tracked.clear();
+  auto* section = place(new UnmannedWidget(*model, true));
+  ASSERT_NE(section->keepLogin(), nullptr);
+  ASSERT_NE(section->learnMore(), nullptr);
+  EXPECT_EQ(section->findChildren<SetpCheckboxItemWidget*>().size(), 3);
+  // Top to bottom: start on boot, keep login with its note, prevent sleep.
+  EXPECT_LT(section->powerOn()->y(), section->keepLogin()->y());
+  EXPECT_LT(section->keepLogin()->y(), section->preventSleep()->y());
+  EXPECT_TRUE(section->learnMore()->isVisible());
+
+  tap(section->keepLogin()->cell());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return config(u"base"_s, u"autologin"_s) == u"1"_s; }, 5000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return section->keepLogin()->cell()->options().value; }, 5000));
+  EXPECT_EQ(tracked, (std::vector<TrackedEvent>{{u"设置_常规"_s, u"无人值守_自动登录"_s, u"开启"_s}}));
+
+  click(section->learnMore());
+  EXPECT_EQ(opened, QStringList{u"https://127.0.0.1:18443/ZHHdIt?userid=300001"_s});
+  EXPECT_EQ(tracked.back(), (TrackedEvent{u"设置_常规"_s, u"自动登录_了解更多"_s, QString()}));
+  EXPECT_EQ(UnmannedWidget::serviceModeAddress(QString(), true), u"https://127.0.0.1:18443/caacsq?userid="_s);
+}
+
 // --- the general page, installed as the window does
 
 TEST_F(GeneralBlocksE2eTest, PhotographsOfTheGeneralPageSignedIn) {
@@ -695,6 +814,16 @@ TEST_F(GeneralBlocksE2eTest, PhotographsOfTheGeneralPageSignedIn) {
   }
   unowned->setFolderSharePath({});
 
+  // The unattended section signed out: start on boot and prevent sleep only.
+  unowned->setAutoRun(true);
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    place(new UnmannedWidget(*unowned, false), {760, 200});
+    photograph(mode == PexaThemeMode::light ? u"unattendedSignedOutLight"_s : u"unattendedSignedOutDark"_s, root());
+    delete block;
+    block = nullptr;
+  }
+
   installGeneralSetupSections();
   SetupSectionContext context;
   context.signedIn = true;
@@ -707,11 +836,14 @@ TEST_F(GeneralBlocksE2eTest, PhotographsOfTheGeneralPageSignedIn) {
     scroll->setWidget(page);
     place(scroll, {760, 900});
     const QStringList names = page->sectionNames();
-    for (const QString& name : {u"ListShowWidget"_s, u"AppMergeApplicationsWidget"_s, u"RemotePrintWidget"_s,
-                                u"LogPathWidget"_s}) {
+    for (const QString& name : {u"UnmannedWidget"_s, u"ListShowWidget"_s, u"AppMergeApplicationsWidget"_s,
+                                u"RemotePrintWidget"_s, u"LogPathWidget"_s}) {
       EXPECT_TRUE(names.contains(name)) << name.toStdString();
       EXPECT_TRUE(SetupSections::hasBuilder(name)) << name.toStdString();
     }
+    auto* unattended = page->findChild<UnmannedWidget*>();
+    ASSERT_NE(unattended, nullptr);
+    EXPECT_NE(unattended->keepLogin(), nullptr) << "signed in: keep login is offered";
     EXPECT_NE(page->findChild<ListShowWidget*>(), nullptr);
     EXPECT_NE(page->findChild<AppMergeApplicationsWidget*>(), nullptr);
     EXPECT_NE(page->findChild<RemotePrintWidget*>(), nullptr);

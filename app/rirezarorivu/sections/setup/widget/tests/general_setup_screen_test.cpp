@@ -26,7 +26,8 @@ TEST(GeneralSetupScreenTest, TheGeneralPageDrawsUnderADisplay) {
   EXPECT_EQ(cases.exitCode(), 0) << output.toStdString();
   EXPECT_FALSE(output.contains(u"SKIPPED"_s)) << output.toStdString();
   const QStringList names{u"generalSignedInLight"_s, u"generalSignedInDark"_s, u"driverAndCacheLight"_s, u"driverAndCacheDark"_s,
-                         u"folderShareAndDomainLight"_s, u"folderShareAndDomainDark"_s};
+                         u"folderShareAndDomainLight"_s, u"folderShareAndDomainDark"_s,
+                         u"unattendedSignedOutLight"_s, u"unattendedSignedOutDark"_s};
   for (const QString& name : names) {
     const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/GeneralSetupScreenTest."_s + name + u".png"_s);
     ASSERT_FALSE(picture.isNull()) << name.toStdString();

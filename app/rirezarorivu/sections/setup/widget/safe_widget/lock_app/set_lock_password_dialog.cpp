@@ -18,6 +18,7 @@
 #include "l10n.h"
 #include "lock_app_services.h"
 #include "lock_password_filter.h"
+#include "pexa_route.h"
 #include "pexa_router.h"
 #include "pexa_theme_function.h"
 #include "router_dialog.h"
@@ -154,11 +155,18 @@ bool SetLockPasswordDialog::closeDialog() {
   return closed;
 }
 
+bool SetLockPasswordDialog::backRequested() {
+  if (_done) return true;
+  QTimer::singleShot(0, this, [this] { closeDialog(); });
+  return false;
+}
+
 QCoro::Task<bool> SetLockPasswordDialog::open(QWidget* context, std::function<void()> onLock,
                                               std::function<void()> onClose) {
   if (context == nullptr) co_return false;
   RouterDialog::DialogOptions options;
-  options.barrierDismissible = false;
+  // A backdrop tap is a back request, which the dialog turns into its own close.
+  options.barrierDismissible = true;
   auto locked = std::make_shared<bool>(false);
   auto builder = [onLock, onClose, locked](QWidget* parent) -> QWidget* {
     auto* page = new QWidget(parent);
@@ -177,9 +185,11 @@ QCoro::Task<bool> SetLockPasswordDialog::open(QWidget* context, std::function<vo
     };
     dialog.onClose = onClose;
     auto* content = new SetLockPasswordDialog(std::move(dialog), page);
+    const QPointer<SetLockPasswordDialog> guard(content);
+    auto* scope = new PexaPopScope(content, [guard] { return guard.isNull() || guard->backRequested(); }, page);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
+    layout->addWidget(scope);
     page->adjustSize();
     return page;
   };

@@ -44,6 +44,9 @@ class SetLockPasswordDialog final : public QWidget {
   // Closes the route, then runs on-close. Never throws: a failing close is logged and answers
   // false; else whether a page was closed.
   bool closeDialog();
+  // A back request (a tap on the backdrop, Escape) while open: refused, and the dialog closes
+  // itself as its buttons do, on the next turn of the event loop. Allowed once it is closing.
+  bool backRequested();
 
  private:
   QWidget* buildBody();

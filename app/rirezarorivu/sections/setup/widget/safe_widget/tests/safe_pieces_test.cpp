@@ -363,6 +363,24 @@ TEST_F(BlacklistDialogTest, OneDialogAtATimeTheSecondJumpReloadsItAndAfterBackAN
   EXPECT_FALSE(BlacklistDialogManager::isDialogOpen());
 }
 
+TEST_F(BlacklistDialogTest, ADialogHiddenByAnotherOwnerLeavesNoMarkAndTheLinkOpensItAgain) {
+  BlacklistDialogManager::showWebviewDialog(context(), QString());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return frames().size() == 1; }, 2000));
+  // Hidden from outside, as the app lock hides the router's dialogs: none of the page's own
+  // close actions runs.
+  PexaRouter::hideDialog(context());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return frames().isEmpty(); }, 2000));
+  EXPECT_FALSE(BlacklistDialogManager::isDialogOpen());
+  clock->advance(400);
+  BlacklistDialogManager::showWebviewDialog(context(), u"1"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return frames().size() == 1; }, 2000)) << "the link opened nothing";
+  EXPECT_EQ(tabs, (QStringList{QString(), u"1"_s}));
+  drain();
+  EXPECT_TRUE(events.isEmpty()) << "a reload went to a dialog that is gone";
+  frames().first()->closeDialog();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return frames().isEmpty(); }, 2000));
+}
+
 // The pieces the issue names, photographed (SafePiecesScreenTest.* under a display).
 class SafePiecesPhotoTest : public BlacklistDialogTest {
  protected:

@@ -23,10 +23,10 @@ TEST(SafeSetupScreenTest, TheSecurityPageDrawsUnderADisplay) {
   ASSERT_TRUE(cases.waitForFinished(150000));
   const QString output = QString::fromUtf8(cases.readAll());
   EXPECT_EQ(cases.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains(u"[  PASSED  ] 2 tests"_s)) << output.toStdString();
+  EXPECT_TRUE(output.contains(u"[  PASSED  ] 4 tests"_s)) << output.toStdString();
   for (const QString& mode : {u"Light"_s, u"Dark"_s}) {
     for (const QString& name : {u"pageSignedOut"_s, u"pageSignedIn"_s, u"unattendedTwoMethods"_s, u"unattendedNoMethod"_s,
-                                u"fiveFolders"_s}) {
+                                u"fiveFolders"_s, u"reloginPrompt"_s}) {
       const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/SafeSetupScreenTest."_s + name + mode + u".png"_s);
       ASSERT_FALSE(picture.isNull()) << QString(name + mode).toStdString();
       QSet<QRgb> colours;

@@ -1,8 +1,9 @@
 // The security page's own blocks through their real widgets, against the in-memory service
 // configuration: remote device (assistance, two-factor, code refresh), permissions and the folder
 // limit, the unattended panel (summary, edit, privacy screen), certificate with its re-login
-// prompt, auto lock, mouse priority, the grant link and the page frame by sign-in state. The
-// photo cases also run under a virtual display (sections_setup_safe_setup_screen_tests).
+// prompt (on a real router, as the window shows it), auto lock, mouse priority, the grant link and
+// the page frame by sign-in state. The photo cases also run under a virtual display
+// (sections_setup_safe_setup_screen_tests).
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,20 @@
 #include "await_task.h"
 #include "checkbox/pexa_checkbox.h"
 #include "checkbox/radio_group.h"
+#include "dialog/pexa_alert_dialog.h"
+#include "global.h"
 #include "general_option_widgets.h"
 #include "icon/pexa_icon_fonts.h"
 #include "l10n.h"
 #include "locale_settings_controller.h"
 #include "localization_scope.h"
+#include "pexa_router_delegate.h"
 #include "pexa_theme_extension.h"
 #include "rc_config_store_fixture.h"
+#include "pexa_route.h"
+#include "router_dialog.h"
+#include "router_kit_bridge.h"
+#include "router_test_support.h"
 #include "safe_global_blocks.h"
 #include "safe_pieces_services.h"
 #include "safe_pieces_widgets.h"
@@ -369,7 +377,8 @@ TEST_F(SafeSetupTest, ThePrivacyScreenWritesEnableDpmsWithoutAReload) {
 }
 
 TEST_F(SafeSetupTest, UntickingTheCertificateCheckStoresOneSetsTheModeAndOffersTheRelogin) {
-  setValue(K::certificateVerify, true);
+  // As the certificate setting reaches the settings model: directly, whatever an earlier case left.
+  config->setCertificateVerify(true);
   auto* block = show(new SafeCertificateWidget);
   EXPECT_TRUE(ticked(block->box()));
   click(block->box());
@@ -463,7 +472,13 @@ class SafeSetupPhotoTest : public SafeSetupTest, public ::testing::WithParamInte
     EXPECT_GT(image.height(), 200) << name.toStdString() << " is cut";
   }
   void TearDown() override {
+    Global::setHomeRouterDelegate(nullptr);
     SafeSetupTest::TearDown();
+    PexaRouterDelegate::clearEngineCallbacks();
+    PexaRouteFactories::installMaterialPageRoute({});
+    PexaRouteFactories::installDialogRoute({});
+    PexaRouteFactories::installBottomSheetRoute({});
+    RouterDialog::installAlertDialog({});
     PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
   }
 };
@@ -493,6 +508,81 @@ TEST_P(SafeSetupPhotoTest, TheSecurityPageSignedOutAndInTheSummariesAndFiveFolde
   for (int i = 0; i < 5; ++i) folder->addFolder();
   ASSERT_EQ(folder->folders().size(), 5);
   photograph(u"fiveFolders"_s, folder, 640);
+}
+
+TEST_P(SafeSetupPhotoTest, TheReloginPromptOnTheWindowsRouter) {
+  PexaThemeConfig::setCurrentThemeMode(GetParam());
+  // The window's router with the app's alert card, and the prompt as the product opens it.
+  auto clock = std::make_shared<vn::toolkit::ManualTimeSource>();
+  const vn::toolkit::ScopedTimeSource clockScope(clock);
+  PexaRouterDelegate::clearEngineCallbacks();
+  RouterKitBridge::install();
+  auto* root = new QWidget();
+  auto* rootLayout = new QVBoxLayout(root);
+  rootLayout->setContentsMargins(0, 0, 0, 0);
+  // The root page holds the certificate block, as the settings page does.
+  SafeCertificateWidget* block = nullptr;
+  auto settings = std::make_shared<PexaMaterialPage>(
+      [&block](QWidget* parent) -> QWidget* {
+        auto* sheet = new QWidget(parent);
+        sheet->setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(sheet);
+        column->setContentsMargins(40, 40, 40, 40);
+        block = new SafeCertificateWidget(sheet);
+        column->addWidget(block);
+        column->addStretch(1);
+        return sheet;
+      },
+      u"/root"_s);
+  auto* delegate = new PexaRouterDelegate({settings}, u"rootDelegate"_s, root);
+  rootLayout->addWidget(delegate->build(root));
+  Global::setHomeRouterDelegate(delegate);
+  SafeSetupPageServices::current().showReloginPrompt = SafeSetupPageServices::defaults().showReloginPrompt;
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(root);
+  window->resize(900, 640);
+  QPalette colours = window->palette();
+  colours.setColor(QPalette::Window, GetParam() == PexaThemeMode::dark ? PexaThemeExtension::dark().bg2
+                                                                       : PexaThemeExtension::light().bg2);
+  window->setPalette(colours);
+  window->setAutoFillBackground(true);
+  // As the certificate setting reaches the settings model: directly, whatever an earlier case left.
+  config->setCertificateVerify(true);
+  window->show();
+  router_test::settle();
+  ASSERT_NE(block, nullptr);
+  clock->advance(PexaRouterDelegate::kOpenLockMs + 1);
+  router_test::settle();
+
+  click(block->box());
+  PexaAlertDialog* prompt = nullptr;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (prompt = window->findChild<PexaAlertDialog*>()) != nullptr; }, 3000));
+  router_test::settle();
+  EXPECT_EQ(prompt->options().title.value_or(QString()), u"Security certificate"_s);
+  EXPECT_EQ(prompt->options().content.value_or(QString()),
+            u"Off certificate verification enforced, please relogin for changes to take effect"_s);
+  EXPECT_EQ(prompt->options().cancelText.value_or(QString()), u"Relogin later"_s);
+  EXPECT_EQ(prompt->options().sureText.value_or(QString()), u"Relogin now"_s);
+  QTest::qWait(50);
+  const QImage image = window->grab().toImage();
+  const QString suite = QGuiApplication::platformName() == u"xcb"_s ? u"SafeSetupScreenTest."_s : u"SafeSetupPageTest."_s;
+  QDir().mkpath(QStringLiteral(VN_SCREENS_DIR));
+  image.save(QStringLiteral(VN_SCREENS_DIR) + u"/"_s + suite + u"reloginPrompt"_s + mode() + u".png"_s);
+  std::set<QRgb> seen;
+  for (int y = 0; y < image.height(); y += 2) {
+    for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));
+  }
+  EXPECT_GT(seen.size(), 8u) << "the prompt looks blank";
+  // The card lies whole inside the window.
+  const QRect card(prompt->mapTo(window.get(), QPoint(0, 0)), prompt->size());
+  EXPECT_TRUE(window->rect().contains(card)) << "the prompt is cut";
+
+  // "Relogin now" closes the prompt and asks the service to sign in again.
+  ASSERT_TRUE(prompt->options().sureCallback);
+  prompt->options().sureCallback();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return window->findChild<PexaAlertDialog*>() == nullptr; }, 3000));
+  EXPECT_EQ(port->relogins, 1);
+  EXPECT_EQ(port->get(u"local_security"_s, u"certificate"_s), u"1"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SafeSetupPhotoTest, ::testing::Values(PexaThemeMode::light, PexaThemeMode::dark));

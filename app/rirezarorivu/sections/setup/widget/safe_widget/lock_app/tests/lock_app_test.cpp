@@ -245,6 +245,40 @@ TEST_F(LockNowTest, CancelClosesTheDialogAndLocksNothing) {
   EXPECT_FALSE(CommonHelper::isSetLockPasswordDialogOpen());
 }
 
+TEST_F(LockNowTest, ATapOnTheBackdropClosesTheDialogAsItsButtonsDoAndCallsOnCloseOnce) {
+  int closes = 0;
+  QCoro::Task<bool> opening = SetLockPasswordDialog::open(delegate->context(), {}, [&closes] { ++closes; });
+  pass();
+  ASSERT_NE(dialog(), nullptr);
+  // A corner of the window lies on the backdrop, outside the card.
+  const QPoint corner(8, 8);
+  QWidget* backdrop = window->childAt(corner);
+  ASSERT_NE(backdrop, nullptr);
+  ASSERT_FALSE(dialog()->isAncestorOf(backdrop));
+  ASSERT_NE(backdrop, dialog());
+  QTest::mouseClick(backdrop, Qt::LeftButton, {}, backdrop->mapFrom(window.get(), corner));
+  pass();
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(vn::test::awaitTask(std::move(opening))) << "nothing was locked";
+  EXPECT_TRUE(stored.isEmpty());
+
+  // Through lock-now: the open mark goes with the dialog, and the next lock-now asks again.
+  CommonHelper::lockAppHandler(delegate->context());
+  pass();
+  ASSERT_NE(dialog(), nullptr);
+  backdrop = window->childAt(corner);
+  ASSERT_NE(backdrop, nullptr);
+  QTest::mouseClick(backdrop, Qt::LeftButton, {}, backdrop->mapFrom(window.get(), corner));
+  pass();
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_FALSE(CommonHelper::isSetLockPasswordDialogOpen());
+  EXPECT_TRUE(calls.isEmpty());
+  CommonHelper::lockAppHandler(delegate->context());
+  pass();
+  EXPECT_NE(dialog(), nullptr);
+}
+
 // --- The unlock page ---
 
 class UnlockPageTest : public LockAppTest {
