@@ -12,12 +12,15 @@
 
 #include "devices_controller.h"
 #include "execute_task_helper.h"
+#include "hardware_mgr_host_source.h"
 #include "host_standin_fixture.h"
 #include "http_router.h"
 #include "manual_time_source.h"
+#include "power_on_services.h"
 #include "qstring_print.h"
 #include "task_registry.h"
 #include "time_source.h"
+#include "vn_hardware_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,9 +30,11 @@ class DevicesRoutesE2eTest : public host_test::HostStandinTest {
  protected:
   void SetUp() override {
     HostStandinTest::SetUp();
+    PowerOnServices::reset();
     router.use(controller);
   }
   void TearDown() override {
+    host_sources::setHardwareSource(nullptr);
     VNHostMgr::share().clearData();
     TaskRegistry::_instance().resetForTest();
     HostStandinTest::TearDown();
@@ -210,6 +215,38 @@ TEST_F(DevicesRoutesE2eTest, PowerActionsAndWakeUpCheckTheHostFirst) {
   expectAnswer(post(u"/api/v1/device/shutdown"_s, {{u"remote_id"_s, ids.at(0)}}), 200, 109,
                u"can not control myself"_s);
   EXPECT_FALSE(online->isSilentOperation);
+}
+
+// Wake-up through the power-on socket bound to the offline host, on the stand-in's device simulator.
+TEST_F(DevicesRoutesE2eTest, WakeUpPowersTheBoundSocketOnAndAnswers108WhenItFails) {
+  generate(2);
+  const QStringList ids = listedIds();
+  ASSERT_EQ(ids.size(), 2);
+  VNHttpConfig::setBaseUrl(HostType::vnApi, standin().authority(u"api"_s));
+  const QString devices = uR"([{"device_id":7001,"sn":"H4B2A0007001","model":"H4-BLE-V2","type":5,"isenable":true,
+      "outletcount":1,"remote_ids":["%1"],"remotes":[{"number":0,"remote_id":"%1"}]}])"_s.arg(ids.at(1));
+  standin().command({{u"cmd"_s, u"hardware.devices"_s},
+                     {u"userid"_s, host_test::kUserId},
+                     {u"devices"_s, QJsonDocument::fromJson(devices.toUtf8()).array()}});
+  ASSERT_TRUE(vn::test::awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+  host_sources::setHardwareSource(std::make_shared<HardwareMgrHostSource>());
+  const std::shared_ptr<VNHost> offline = VNHostMgr::share().hostGroupGetHost(ids.at(1));
+  ASSERT_TRUE(offline && offline->hardwareInfo());
+
+  expectAnswer(post(u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, ids.at(1)}}), 200, 0, u"wakeup host success"_s);
+  EXPECT_FALSE(offline->isSilentOperation);
+
+  // A switch answered without a result is a failed wake-up.
+  standin().command({{u"cmd"_s, u"hardware.devices"_s},
+                     {u"userid"_s, host_test::kUserId},
+                     {u"devices"_s, QJsonDocument::fromJson(devices.toUtf8()).array()}});
+  ASSERT_TRUE(vn::test::awaitTask(VNHardwareMgr::share().loadWakeupDevices()));
+  standin().script(QJsonObject{{u"method"_s, u"GET"_s}, {u"path"_s, u"/plug/"_s}, {u"times"_s, 1},
+                               {u"field"_s, QJsonObject{{u"_api"_s, u"set_plug_status"_s}}},
+                               {u"body"_s, QJsonObject{{u"done"_s, true}}}});
+  expectAnswer(post(u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, ids.at(1)}}), 200, 108, u"wakeup host failed"_s);
+  EXPECT_FALSE(offline->isSilentOperation);
+  host_sources::setHardwareSource(nullptr);
 }
 
 // The task runner with a power action that reports its window at once, polling the cached host.
