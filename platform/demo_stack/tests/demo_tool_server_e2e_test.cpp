@@ -84,7 +84,7 @@ class DemoToolServerE2eTest : public vn::test::DemoAppTest {
   // One curl call as a local tool makes it.
   Reply curl(const QString& method, const QString& pathAndQuery, const QJsonObject& body = {}) const {
     QStringList arguments{u"-s"_s, u"-o"_s, u"-"_s, u"-w"_s, u"\n%{http_code}"_s, u"-X"_s, method,
-                          u"-H"_s, u"X-Ca-Api-Token: vn-demo-mcp-token"_s, u"--max-time"_s, u"60"_s};
+                          u"-H"_s, u"X-Ca-Api-Token: vn-demo-mcp-token"_s, u"--max-time"_s, u"150"_s};
     if (method == u"POST"_s) {
       arguments << u"-H"_s << u"Content-Type: application/json"_s << u"--data"_s
                 << QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
@@ -92,7 +92,7 @@ class DemoToolServerE2eTest : public vn::test::DemoAppTest {
     arguments << u"http://127.0.0.1:"_s + QString::number(port) + pathAndQuery;
     QProcess process;
     process.start(u"curl"_s, arguments);
-    EXPECT_TRUE(process.waitForFinished(90000));
+    EXPECT_TRUE(process.waitForFinished(180000));
     const QByteArray out = process.readAllStandardOutput();
     const qsizetype split = out.lastIndexOf('\n');
     Reply reply;
@@ -113,6 +113,14 @@ class DemoToolServerE2eTest : public vn::test::DemoAppTest {
       }
     }
     return found;
+  }
+
+  qsizetype detailCalls(const QString& remoteId) const {
+    qsizetype count = 0;
+    for (const QJsonObject& call : backendCalls()) {
+      if (call.value(u"path"_s).toString() == u"/console/remotes/"_s + remoteId) ++count;
+    }
+    return count;
   }
 
   int port = 0;
@@ -182,10 +190,19 @@ TEST_F(DemoToolServerE2eTest, ALocalToolListsSearchesReadsAndChangesTheAccountsH
   expectAnswer(curl(u"POST"_s, u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, u"100000018"_s}}), 200, 0,
                u"wakeup host success"_s);
 
+  // A restart through the user's connect path: the power feature's session window opens, but it
+  // asks for the host's visit password (none is remembered), so the host stays online and the
+  // task ends with the last state after the poll window, the host polled meanwhile.
+  const qsizetype detailsBefore = detailCalls(u"100000003"_s);
+  const Reply restart = curl(u"POST"_s, u"/api/v1/device/restart"_s, {{u"remote_id"_s, u"100000003"_s}});
+  expectAnswer(restart, 200, 111, u"restart host failed"_s);
+  EXPECT_EQ(restart.body.value(u"data"_s).toObject(), (QJsonObject{{u"state"_s, u"init"_s}}));
+  EXPECT_GT(detailCalls(u"100000003"_s) - detailsBefore, 20);
+
   // Every call was checked against the back end's token verification.
   int verified = 0;
   for (const QJsonObject& call : backendCalls()) {
     if (call.value(u"route"_s).toString() == u"keyguard/tokenverify"_s) ++verified;
   }
-  EXPECT_GE(verified, 14);
+  EXPECT_GE(verified, 15);
 }
