@@ -115,6 +115,13 @@ class DemoToolServerE2eTest : public vn::test::DemoAppTest {
     return found;
   }
 
+  qsizetype callsTo(const QString& path) const {
+    qsizetype count = 0;
+    for (const QJsonObject& call : backendCalls()) {
+      if (call.value(u"path"_s).toString() == path) ++count;
+    }
+    return count;
+  }
   qsizetype detailCalls(const QString& remoteId) const {
     qsizetype count = 0;
     for (const QJsonObject& call : backendCalls()) {
@@ -189,6 +196,11 @@ TEST_F(DemoToolServerE2eTest, ALocalToolListsSearchesReadsAndChangesTheAccountsH
                u"hardware not binded"_s);
   expectAnswer(curl(u"POST"_s, u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, u"100000018"_s}}), 200, 0,
                u"wakeup host success"_s);
+  // A wake-up box other than a socket: the back end wakes the host.
+  const qsizetype wakesBefore = callsTo(u"/wakeup/remote-wakeup"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, u"100000006"_s}}), 200, 0,
+               u"wakeup host success"_s);
+  EXPECT_EQ(callsTo(u"/wakeup/remote-wakeup"_s) - wakesBefore, 1);
 
   // A restart through the user's connect path: the power feature's session window opens, but it
   // asks for the host's visit password (none is remembered), so the host stays online and the
@@ -204,5 +216,5 @@ TEST_F(DemoToolServerE2eTest, ALocalToolListsSearchesReadsAndChangesTheAccountsH
   for (const QJsonObject& call : backendCalls()) {
     if (call.value(u"route"_s).toString() == u"keyguard/tokenverify"_s) ++verified;
   }
-  EXPECT_GE(verified, 15);
+  EXPECT_GE(verified, 16);
 }
