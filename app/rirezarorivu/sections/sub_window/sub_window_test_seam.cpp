@@ -2,6 +2,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCborArray>
+#include <QtCore/QHash>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -14,6 +15,7 @@
 #include "pexa_theme_function.h"
 #include "preference_value_codec.h"
 #include "safe_shared_preferences_utils.h"
+#include "ui_event_bus.h"
 #include "shared_preferences_message_utils.h"
 #include "vn_logger.h"
 #include "window_visible_texts.h"
@@ -143,6 +145,45 @@ QCoro::Task<QCborValue> seamRouteJump(QCborMap payload) {
 
 }  // namespace
 
+namespace {
+
+// Scripted answers per event target, each used once in turn: a value completes the event, a map
+// {"error": text} fails it, the text "never" leaves it unanswered. Once used up, the target's
+// events are left to the session views' own listeners.
+struct ScriptedUiEvents {
+  QHash<QString, QList<QCborValue>> answers;
+  int handle = 0;
+};
+
+ScriptedUiEvents& scriptedUiEvents() {
+  static ScriptedUiEvents scripted;
+  return scripted;
+}
+
+QCborValue seamUiEvents(const QCborMap& payload) {
+  ScriptedUiEvents& scripted = scriptedUiEvents();
+  QList<QCborValue> answers;
+  const QCborArray given = payload.value(u"answers"_s).toArray();
+  for (const QCborValue& answer : given) answers.append(answer);
+  scripted.answers.insert(textOf(payload, u"target"_s), answers);
+  if (scripted.handle == 0) {
+    scripted.handle = UIEventBus::share().on([](const VNUIEvent& event, std::shared_ptr<UIEventCompleter> completer) {
+      QList<QCborValue>& queue = scriptedUiEvents().answers[event.feature];
+      if (queue.isEmpty()) return;
+      const QCborValue answer = queue.takeFirst();
+      if (answer.isString() && answer.toString() == u"never"_s) return;
+      if (answer.isMap() && answer.toMap().contains(u"error"_s)) {
+        completer->fail(answer.toMap().value(u"error"_s).toString());
+        return;
+      }
+      completer->complete(answer);
+    });
+  }
+  return QCborValue(true);
+}
+
+}  // namespace
+
 void SubWindowTestSeam::registerIfEnabled() {
   if (qgetenv("VN_WINDOW_TEST_SEAM") != "1") return;
   AppSubWindowsListenerManager& table = AppSubWindowsListenerManager::share();
@@ -153,4 +194,5 @@ void SubWindowTestSeam::registerIfEnabled() {
   table.addMethodListener(u"testSeamTexts"_s, syncWindowMethod(&seamTexts));
   table.addMethodListener(u"testSeamGrab"_s, syncWindowMethod(&seamGrab));
   table.addMethodListener(u"testSeamCaptchaDeliver"_s, syncWindowMethod(&seamCaptchaDeliver));
+  table.addMethodListener(u"testSeamUiEvents"_s, syncWindowMethod(&seamUiEvents));
 }

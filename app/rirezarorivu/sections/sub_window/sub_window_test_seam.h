@@ -9,7 +9,10 @@
 //   window's theme holder does and answers {mode, page, text} (colours as 0xAARRGGBB integers);
 // - "testSeamTexts" {}: every label and button text its shown windows show, [{text, x, y, w, h}];
 // - "testSeamGrab" {}: the picture of each shown window as it is painted, [PNG bytes], in the
-//   order "testSeamTexts" walks them (positions of both are in the same window pixels).
+//   order "testSeamTexts" walks them (positions of both are in the same window pixels);
+// - "testSeamUiEvents" {target, answers}: a UI-event listener that answers that target's events
+//   with the scripted answers in turn (a value, {"error": text}, or "never" for no answer), so
+//   the tool server's command road runs before the session views' own listeners exist.
 class SubWindowTestSeam final {
  public:
   SubWindowTestSeam() = delete;

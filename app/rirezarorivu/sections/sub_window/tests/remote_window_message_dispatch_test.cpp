@@ -108,7 +108,9 @@ TEST_F(RemoteDispatchTest, AnUnansweredCommandIsAnErrorAnswerWhenItsTimeRunsOut)
     qint64 waitMs;
   };
   for (const Case& c : {Case{{{u"eventType"_s, 11}, {u"timeout"_s, 5}}, 5000},
-                        Case{{{u"eventType"_s, 11}}, 60000}, Case{{{u"eventType"_s, 11}, {u"timeout"_s, -3}}, 60000}}) {
+                        Case{{{u"eventType"_s, 11}}, 60000}, Case{{{u"eventType"_s, 11}, {u"timeout"_s, -3}}, 60000},
+                        Case{{{u"eventType"_s, 11}, {u"timeout"_s, 0}}, 60000},
+                        Case{{{u"eventType"_s, u"11"_s}, {u"timeout"_s, u"5"_s}}, 5000}}) {
     auto outcome = std::make_shared<Outcome>();
     keep(send(u"RemotePortForwardCommand"_s, c.payload), outcome);
     clock->advance(c.waitMs - 1);
@@ -119,7 +121,8 @@ TEST_F(RemoteDispatchTest, AnUnansweredCommandIsAnErrorAnswerWhenItsTimeRunsOut)
     EXPECT_EQ(outcome->error, UIEventBus::timeoutText(c.waitMs));
   }
   EXPECT_EQ(log.matching(u"RemoteWindowMessageDispatch _runMethodRemoteRequest error: "_s +
-                         UIEventBus::timeoutText(5000) + u", stackTrace: "_s).size(), 1);
+                         UIEventBus::timeoutText(5000) + u", stackTrace: "_s).size(), 2);
+  EXPECT_EQ(log.matching(u"RemoteWindowMessageDispatch _runMethodRemoteRequest error: "_s).size(), 5);
 }
 
 TEST_F(RemoteDispatchTest, CommandsReachTheirListenersAsUiEventsOfTheirFeature) {
@@ -149,7 +152,7 @@ TEST_F(RemoteDispatchTest, CommandsReachTheirListenersAsUiEventsOfTheirFeature) 
     QCborValue given;
     QCborValue answered;
   };
-  for (const Answer& a : {Answer{0, 0}, Answer{1.5, QCborValue(QCborValue::Null)}, Answer{true, true},
+  for (const Answer& a : {Answer{0, 0}, Answer{1, 1}, Answer{1.5, QCborValue(QCborValue::Null)}, Answer{true, true},
                           Answer{QCborArray{1}, QCborArray{1}}, Answer{QCborMap{{u"k"_s, 1}}, QCborMap{{u"k"_s, 1}}},
                           Answer{QCborValue(), QCborValue(QCborValue::Null)}}) {
     EXPECT_EQ(awaitTask(send(u"RemoteDesktopCommand"_s, {{u"answer"_s, a.given}})), a.answered);

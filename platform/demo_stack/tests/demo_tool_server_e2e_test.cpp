@@ -1,0 +1,220 @@
+// The local tool server's device routes on the demo stack as a local tool meets them: the app is
+// signed in with the demo account, the MCP page switches the tool server on, and curl calls the
+// running app with the demo account's API token; the back-end stand-in answers the host manager.
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include "demo_app_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class DemoToolServerE2eTest : public vn::test::DemoAppTest {
+ protected:
+  QList<QJsonObject> backendCalls() const {
+    QList<QJsonObject> found;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      found << (call.contains(u"entry"_s) ? call.value(u"entry"_s).toObject() : call);
+    }
+    return found;
+  }
+  QList<QJsonObject> pageReports(const QString& report) const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& entry : backendCalls()) {
+      if (entry.value(u"route"_s).toString() == u"mcp_page"_s && entry.value(u"report"_s).toString() == report) {
+        found << entry;
+      }
+    }
+    return found;
+  }
+  void backendCtl(const QJsonObject& command) const {
+    QProcess ctl;
+    ctl.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+              {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+               QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(ctl.waitForFinished(20000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+  }
+  // Signs in and switches the tool server on from the MCP page; its port.
+  int startToolServer() {
+    const QString password = startStack();
+    EXPECT_FALSE(password.isEmpty());
+    if (password.isEmpty()) return 0;
+    openApp();
+    signIn(password);
+    if (::testing::Test::HasFatalFailure()) return 0;
+    std::optional<ShownText> entry;
+    const bool shown = vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> texts = shownTexts();
+          entry = find(texts, u"迩晴MCP"_s);
+          if (!entry) entry = find(texts, u"Tarvel MCP"_s);
+          return entry.has_value();
+        },
+        30000);
+    EXPECT_TRUE(shown) << joined(shownTexts()).toStdString();
+    if (!shown) return 0;
+    click(entry->area.center());
+    EXPECT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"loaded"_s).isEmpty(); }, 60000))
+        << consoleTail().toStdString();
+    backendCtl({{u"cmd"_s, u"mcpPage.post"_s},
+                {u"event"_s, u"toggleMcpServer"_s},
+                {u"data"_s, QJsonObject{{u"enable"_s, u"yes"_s}, {u"mcpServerTransport"_s, u"stdio"_s}}}});
+    EXPECT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"reply"_s).isEmpty(); }, 60000))
+        << consoleTail().toStdString();
+    if (pageReports(u"reply"_s).isEmpty()) return 0;
+    return pageReports(u"reply"_s).first().value(u"reply"_s).toObject().value(u"httpServerPort"_s).toInt();
+  }
+
+  struct Reply {
+    int status = 0;
+    QJsonObject body;
+  };
+  // One curl call as a local tool makes it.
+  Reply curl(const QString& method, const QString& pathAndQuery, const QJsonObject& body = {}) const {
+    QStringList arguments{u"-s"_s, u"-o"_s, u"-"_s, u"-w"_s, u"\n%{http_code}"_s, u"-X"_s, method,
+                          u"-H"_s, u"X-Ca-Api-Token: vn-demo-mcp-token"_s, u"--max-time"_s, u"150"_s};
+    if (method == u"POST"_s) {
+      arguments << u"-H"_s << u"Content-Type: application/json"_s << u"--data"_s
+                << QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+    arguments << u"http://127.0.0.1:"_s + QString::number(port) + pathAndQuery;
+    QProcess process;
+    process.start(u"curl"_s, arguments);
+    EXPECT_TRUE(process.waitForFinished(180000));
+    const QByteArray out = process.readAllStandardOutput();
+    const qsizetype split = out.lastIndexOf('\n');
+    Reply reply;
+    reply.status = out.mid(split + 1).trimmed().toInt();
+    reply.body = QJsonDocument::fromJson(out.left(split)).object();
+    return reply;
+  }
+  static void expectAnswer(const Reply& reply, int status, int code, const QString& message) {
+    EXPECT_EQ(reply.status, status) << message.toStdString();
+    EXPECT_EQ(reply.body.value(u"code"_s).toInt(), code) << QJsonDocument(reply.body).toJson().toStdString();
+    EXPECT_EQ(reply.body.value(u"message"_s).toString(), message);
+  }
+  QList<QJsonObject> remotesCalls() const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& call : backendCalls()) {
+      if (call.value(u"path"_s).toString() == u"/remotes"_s && call.value(u"method"_s).toString() == u"GET"_s) {
+        found << call;
+      }
+    }
+    return found;
+  }
+
+  qsizetype callsTo(const QString& path) const {
+    qsizetype count = 0;
+    for (const QJsonObject& call : backendCalls()) {
+      if (call.value(u"path"_s).toString() == path) ++count;
+    }
+    return count;
+  }
+  qsizetype detailCalls(const QString& remoteId) const {
+    qsizetype count = 0;
+    for (const QJsonObject& call : backendCalls()) {
+      if (call.value(u"path"_s).toString() == u"/console/remotes/"_s + remoteId) ++count;
+    }
+    return count;
+  }
+
+  int port = 0;
+};
+
+}  // namespace
+
+TEST_F(DemoToolServerE2eTest, ALocalToolListsSearchesReadsAndChangesTheAccountsHosts) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  port = startToolServer();
+  ASSERT_GE(port, 8908) << consoleTail().toStdString();
+
+  // Without the token nothing is answered.
+  QProcess bare;
+  bare.start(u"curl"_s, {u"-s"_s, u"-o"_s, u"/dev/null"_s, u"-w"_s, u"%{http_code}"_s,
+                         u"http://127.0.0.1:"_s + QString::number(port) + u"/api/v1/device/list"_s});
+  ASSERT_TRUE(bare.waitForFinished(30000));
+  EXPECT_EQ(bare.readAllStandardOutput().trimmed(), "401");
+
+  const Reply listed = curl(u"GET"_s, u"/api/v1/device/list"_s);
+  expectAnswer(listed, 200, 0, u"list host success"_s);
+  const QJsonArray hosts = listed.body.value(u"data"_s).toObject().value(u"remotes"_s).toArray();
+  ASSERT_FALSE(hosts.isEmpty()) << QJsonDocument(listed.body).toJson().toStdString();
+  const QString firstId = hosts.first().toObject().value(u"remote_id"_s).toVariant().toString();
+
+  const qsizetype before = remotesCalls().size();
+  expectAnswer(curl(u"GET"_s, u"/api/v1/device/search?keyword=a&limit=0"_s), 200, 0, u"search host success"_s);
+  const QList<QJsonObject> searches = remotesCalls().mid(before);
+  ASSERT_EQ(searches.size(), 1);
+  EXPECT_EQ(QUrlQuery(searches.first().value(u"query"_s).toString()).queryItemValue(u"limit"_s), u"1"_s);
+
+  expectAnswer(curl(u"GET"_s, u"/api/v1/device/info?remote_id=424242424"_s), 200, 102, u"host not found"_s);
+  const Reply info = curl(u"GET"_s, u"/api/v1/device/info?remote_id="_s + firstId);
+  expectAnswer(info, 200, 0, u"info host success"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/update"_s, {{u"remote_id"_s, firstId}, {u"name"_s, u"   "_s}}), 200,
+               101, u"Invalid params: name required or desc required"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/add"_s, {{u"desc"_s, u"no name"_s}}), 200, 101,
+               u"Invalid params: name required"_s);
+
+  const Reply added = curl(u"POST"_s, u"/api/v1/device/add"_s, {{u"name"_s, u"Tool PC"_s}, {u"desc"_s, u"by curl"_s}});
+  expectAnswer(added, 200, 0, u"add host success"_s);
+  const QString newId = added.body.value(u"data"_s).toObject().value(u"remote_id"_s).toVariant().toString();
+  ASSERT_FALSE(newId.isEmpty());
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/update"_s, {{u"remote_id"_s, newId}, {u"name"_s, u"Tool PC 2"_s}}),
+               200, 0, u"update host success"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/remove"_s, {{u"remote_id"_s, newId}}), 200, 0,
+               u"remove host success"_s);
+
+  backendCtl({{u"cmd"_s, u"script"_s},
+              {u"rule"_s, QJsonObject{{u"method"_s, u"POST"_s},
+                                      {u"path"_s, u"/remotes"_s},
+                                      {u"status"_s, 403},
+                                      {u"body"_s, QJsonObject{{u"error"_s, u"refused"_s}}},
+                                      {u"times"_s, 1}}}});
+  const Reply refused = curl(u"POST"_s, u"/api/v1/device/add"_s, {{u"name"_s, u"Refused PC"_s}});
+  expectAnswer(refused, 200, 106, u"add host failed"_s);
+  EXPECT_EQ(refused.body.value(u"data"_s).toObject(), (QJsonObject{{u"error"_s, u"add host failed"_s}}));
+
+  // Power and wake-up check the host first: this PC, a host that is online, one without wake-up
+  // hardware; the study PC is woken through the socket bound to it.
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/shutdown"_s, {{u"remote_id"_s, u"100000001"_s}}), 200, 109,
+               u"can not control myself"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, u"100000003"_s}}), 200, 104,
+               u"host is online"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, u"100000004"_s}}), 200, 107,
+               u"hardware not binded"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, u"100000018"_s}}), 200, 0,
+               u"wakeup host success"_s);
+  // A wake-up box other than a socket: the back end wakes the host.
+  const qsizetype wakesBefore = callsTo(u"/wakeup/remote-wakeup"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, u"100000006"_s}}), 200, 0,
+               u"wakeup host success"_s);
+  EXPECT_EQ(callsTo(u"/wakeup/remote-wakeup"_s) - wakesBefore, 1);
+
+  // A restart through the user's connect path: the power feature's session window opens, but it
+  // asks for the host's visit password (none is remembered), so the host stays online and the
+  // task ends with the last state after the poll window, the host polled meanwhile.
+  const qsizetype detailsBefore = detailCalls(u"100000003"_s);
+  const Reply restart = curl(u"POST"_s, u"/api/v1/device/restart"_s, {{u"remote_id"_s, u"100000003"_s}});
+  expectAnswer(restart, 200, 111, u"restart host failed"_s);
+  EXPECT_EQ(restart.body.value(u"data"_s).toObject(), (QJsonObject{{u"state"_s, u"init"_s}}));
+  EXPECT_GT(detailCalls(u"100000003"_s) - detailsBefore, 20);
+
+  // Every call was checked against the back end's token verification.
+  int verified = 0;
+  for (const QJsonObject& call : backendCalls()) {
+    if (call.value(u"route"_s).toString() == u"keyguard/tokenverify"_s) ++verified;
+  }
+  EXPECT_GE(verified, 16);
+}
