@@ -403,6 +403,15 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
     }
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"greeted"_s, greeted}, {u"held"_s, held}});
   }
+  if (cmd == u"sensitive_report"_s) {
+    const QString error = _state.control(command);
+    if (!error.isEmpty()) return errorAnswer(error);
+    // 1499: a sensitive program runs while this PC is controlled; 1523: while the client runs.
+    const int id = command.value("running"_L1).toBool() ? 1523 : 1499;
+    const int delivered = postToClients(
+        QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, id}, {u"items"_s, QJsonArray{0, 0, 0}}}, u"16308"_s);
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
+  }
   if (cmd.startsWith(u"visitor-"_s)) return handleVisitor(cmd, command);
   if (cmd == u"quit"_s) {
     _quit = true;
