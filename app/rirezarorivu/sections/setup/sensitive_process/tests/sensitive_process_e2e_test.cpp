@@ -8,6 +8,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 
 #include <memory>
 
@@ -108,11 +110,17 @@ class SensitiveProcessE2eTest : public vn::test::StandinHttpTest {
     }
     return names;
   }
+  bool setConfig(const QString& key, const QString& value) {
+    return service->command({{u"cmd"_s, u"config"_s}, {u"section"_s, u"Security"_s}, {u"key"_s, key}, {u"value"_s, value}})
+        .value("ok"_L1)
+        .toBool();
+  }
   void report(const QString& process, const QString& info, bool running) {
     const QJsonObject answer = service->command({{u"cmd"_s, u"sensitive_report"_s}, {u"process"_s, process},
                                                  {u"info"_s, info}, {u"running"_s, running}});
     ASSERT_TRUE(answer.value("ok"_L1).toBool()) << QJsonDocument(answer).toJson().toStdString();
     ASSERT_TRUE(vn::test::waitUntil([this] { return listener->handled == 1; }));
+    ASSERT_TRUE(vn::test::waitUntil([this] { return serviceCalls().join(u'\n').contains(u"clear_sensitive_process"_s); }));
   }
   QStringList rawBodies() const {
     QStringList bodies;
@@ -173,6 +181,44 @@ TEST_F(SensitiveProcessE2eTest, ARefusedUploadKeepsTheServersMessageOutOfTheLogA
   EXPECT_TRUE(log.contains(u"sensitive process failed with error code: 7, errorMessage=redacted(length=3)"_s));
   for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(u"abc"_s)) << line.toStdString();
   EXPECT_EQ(serviceCalls().last(), u"clear_sensitive_process [false]"_s);
+}
+
+// The demo's watch: a listed program that starts is reported by the service itself.
+TEST_F(SensitiveProcessE2eTest, TheServiceWatchReportsAListedProgramThatStarts) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // A real program under a name of this run's own (the kernel keeps 15 characters of it).
+  const QString name = u"xeyes-"_s + QString::number(QCoreApplication::applicationPid() % 100000);
+  const QString program = folder.path() + u"/"_s + name;
+  ASSERT_TRUE(QFile::copy(u"/bin/sleep"_s, program));
+  ASSERT_TRUE(setConfig(u"process_run_list"_s, name + u";"_s));
+  ASSERT_TRUE(setConfig(u"sensitive_process_list"_s, name + u".exe;"_s));
+  ASSERT_TRUE(setConfig(u"process_run"_s, u"1"_s));
+  ASSERT_TRUE(setConfig(u"show_sensitive_process"_s, u"3"_s));
+  QProcess sleeper;
+  sleeper.start(program, {u"30"_s});
+  ASSERT_TRUE(sleeper.waitForStarted(5000));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return listener->handled == 1; }));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return rawBodies().size() == 1; }));
+  EXPECT_TRUE(rawBodies().first().contains(u"\"proccess\":\""_s + name + u"\""_s)) << rawBodies().first().toStdString();
+  EXPECT_TRUE(rawBodies().first().contains(u"\"message_type\":\"remote_sensitive\""_s));
+  // Controlled now: the same program is a report during control, with the controller's entry.
+  ASSERT_TRUE(service->command({{u"cmd"_s, u"controlled"_s}, {u"on"_s, true}}).value("ok"_L1).toBool());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return listener->handled == 2 && rawBodies().size() == 2; }));
+  EXPECT_TRUE(rawBodies().last().contains(u"\"message_type\":\"control_sensitive\",\"cc_info\":[{"_s))
+      << rawBodies().last().toStdString();
+  EXPECT_TRUE(rawBodies().last().contains(u"\"cc_ip\":\"127.0.0.1\""_s));
+  // Rule "3": the stop ends the controlled mark, in the service's log.
+  ASSERT_TRUE(vn::test::waitUntil([this] {
+    for (const QJsonObject& line : service->requests()) {
+      if (line.contains("controlled"_L1) && !line.value("controlled"_L1).toBool()) return true;
+    }
+    return false;
+  }));
+  EXPECT_EQ(listener->reports, 2);
+  sleeper.kill();
+  sleeper.waitForFinished(3000);
+  ASSERT_TRUE(setConfig(u"process_run"_s, u"0"_s));
 }
 
 }  // namespace
