@@ -209,6 +209,39 @@ TEST_F(SensitiveProcessWidgetTest, TheWheelAtAnEndInTheBlockedDirectionLeavesThe
   EXPECT_FALSE(wheel(-120));  // at the bottom, downwards
 }
 
+TEST_F(SensitiveProcessWidgetTest, TheRunningBoxAsksForSignInThenForTheBindBeforeItTicks) {
+  store(u"sensitive_process_list"_s, u"a.exe;"_s);
+  signedIn = false;
+  setBound(false);
+  show();
+  tick(u"sensitiveProcessClientRunningBox"_s);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !dialogs.isEmpty(); }));
+  EXPECT_EQ(dialogs, QStringList{u"login|Log in to use sensitive process alerts while the client is running"_s});
+  EXPECT_EQ(calls, QStringList{u"login page"_s});
+  settle();
+  EXPECT_FALSE(ticked(u"sensitiveProcessClientRunningBox"_s));
+  signedIn = true;
+  dialogs.clear();
+  calls.clear();
+  tick(u"sensitiveProcessClientRunningBox"_s);
+  ASSERT_TRUE(vn::test::waitUntil([this] { return ticked(u"sensitiveProcessClientRunningBox"_s); }));
+  EXPECT_EQ(dialogs, QStringList{u"bind|Add to device list to get sensitive process alarm info from the device"_s});
+  EXPECT_EQ(calls, QStringList{u"bind"_s});
+  EXPECT_EQ(stored(u"process_run"_s), u"1"_s);
+}
+
+TEST_F(SensitiveProcessWidgetTest, TheAddLinkPicksAProgramIntoTheList) {
+  store(u"sensitive_process_list"_s, u"a.exe;"_s);
+  show();
+  picks << dirPath() + u"/Calc.exe"_s;
+  auto* add = find(u"sensitiveProcessAdd"_s);
+  ASSERT_NE(add, nullptr);
+  QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(4, add->height() / 2));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return rows().size() == 2; }));
+  EXPECT_EQ(rows(), (QStringList{u"a.exe"_s, u"Calc.exe"_s}));
+  EXPECT_EQ(stored(u"sensitive_process_list"_s), u"a.exe;Calc.exe;"_s);
+}
+
 // The section photographed in the states, light and dark.
 class SensitiveProcessPhotoTest : public SensitiveProcessWidgetTest, public ::testing::WithParamInterface<PexaThemeMode> {
  protected:
