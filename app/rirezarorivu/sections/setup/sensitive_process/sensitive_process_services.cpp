@@ -3,6 +3,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtCore/QSortFilterProxyModel>
+#include <QtGui/QFileSystemModel>
+#include <QtGui/QScreen>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QWidget>
 
@@ -41,6 +44,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Keeps the rows of the file picker that may be a sensitive program.
+class ExecutableFilter final : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr) return true;
+    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    if (info.isDir()) return true;
+    const QString suffix = info.suffix().toLower();
+    return suffix == u"exe"_s || (suffix.isEmpty() && info.isExecutable());
+  }
+};
+
 // The main window is brought forward before a notice, so the dialog is seen.
 QCoro::Task<> ensureDialogWindowVisibleAndCentered(QWidget* root) {
   try {
@@ -49,6 +68,11 @@ QCoro::Task<> ensureDialogWindowVisibleAndCentered(QWidget* root) {
     if (window->isHidden()) window->show();
     if (window->isMinimized()) window->showNormal();
     co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    if (const QScreen* screen = window->screen()) {
+      QRect frame = window->frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      window->move(frame.topLeft());
+    }
     window->raise();
     window->activateWindow();
   } catch (const std::exception& error) {
@@ -137,10 +161,15 @@ SensitiveProcessServices SensitiveProcessServices::defaults() {
     return showNotice(context, type, std::move(text));
   };
   s.pickExecutable = [](QWidget* context, const QString& startFolder) -> std::optional<QString> {
-    // "application": Windows programs, and on Linux executables without an extension.
-    const QString path = QFileDialog::getOpenFileName(context, QString(), startFolder, u"application (*.exe *)"_s);
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+    QFileDialog dialog(context, QString(), startFolder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // The group "application" shows folders, Windows programs and, on Linux, executables without
+    // an extension; a filter pattern cannot say "executable", so the list is narrowed here.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(u"application (*)"_s);
+    dialog.setProxyModel(new ExecutableFilter(&dialog));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
   };
   s.ownExecutableName = [] { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); };
   s.bindDeviceList = []() -> QCoro::Task<std::variant<int, bool>> {

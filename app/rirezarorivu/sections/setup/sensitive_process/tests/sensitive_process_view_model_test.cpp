@@ -6,8 +6,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSortFilterProxyModel>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QListView>
 
 #include "await_task.h"
+#include "wait_until.h"
 #include "safe_setup_view_model.h"
 #include "app_localizations.h"
 #include "l10n.h"
@@ -256,6 +262,42 @@ TEST_F(SensitiveSettingsTest, AServiceStatusThatAgreesWithTheRemoteIdReloads) {
   vm.callbackVNRPCStateNotify(1, {1, 0, u"1"_s});
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(vm.sensitiveProcessList(), (QStringList{u"a.exe"_s, u"b.exe"_s}));
+}
+
+// The product's picker: its list holds folders, ".exe" files and executables without an
+// extension; what the user chooses is what the model is handed.
+TEST_F(SensitiveSettingsTest, ThePickerListsFoldersProgramsAndExtensionlessExecutables) {
+  const QString folder = dirPath() + u"/Desktop"_s;
+  QDir().mkpath(folder + u"/sub"_s);
+  for (const QString& name : {u"calc.exe"_s, u"notes.txt"_s, u"tool"_s, u"readme"_s}) {
+    QFile file(folder + u"/"_s + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QFile::setPermissions(folder + u"/tool"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QStringList listed;
+  // The picker runs its own loop: look for it from a timer until it shows.
+  QTimer looking;
+  looking.setInterval(10);
+  QObject::connect(&looking, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    looking.stop();
+    QAbstractItemModel* shown = dialog->proxyModel();
+    QListView* list = dialog->findChild<QListView*>(u"listView"_s);
+    const bool ready = vn::test::waitUntil([&] { return list != nullptr && list->model() != nullptr && list->model()->rowCount(list->rootIndex()) >= 3; }, 5000);
+    if (ready && shown != nullptr) {
+      for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+        listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+      }
+    }
+    dialog->selectFile(folder + u"/tool"_s);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  looking.start();
+  const std::optional<QString> chosen = SensitiveProcessServices::defaults().pickExecutable(nullptr, folder);
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{u"calc.exe"_s, u"sub"_s, u"tool"_s}));
+  EXPECT_EQ(chosen.value_or(QString()), folder + u"/tool"_s);
 }
 
 }  // namespace
