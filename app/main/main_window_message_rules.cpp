@@ -83,6 +83,8 @@ QList<RuleGroup> groups() {
       // sign-in tip and report a lost service link; the rest is the main window's own relay.
       {{u"connectGroupCancelConfirmClick"_s, u"connectRemoteLoginTips"_s, u"connectGroupCppRpcDisconnect"_s},
        WindowKinds{WindowKind::notice}},
+      // The sensitive-process alert answers with the user's choice (interrupt or continue).
+      {{u"sensitiveProcessAlertAction"_s}, WindowKinds{WindowKind::notice}},
       {{u"connectGroupAddItem"_s, u"connectGroupAddList"_s, u"connectGroupRemoveItem"_s,
         u"connectGroupCloseAllConnection"_s, u"connectGroupItemVoiceStatus"_s, u"cppIAuthorStatusChange"_s,
         u"isVerifyCodeControl"_s, u"loginStateChange"_s, u"verifyCodeRuleChange"_s},

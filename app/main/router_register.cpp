@@ -40,6 +40,7 @@
 #include "register_page.h"
 #include "safe_pieces_widgets.h"
 #include "safe_setup_widget.h"
+#include "sensitive_process_widget.h"
 #include "self_client_widgets.h"
 #include "setup_general_sections.h"
 #include "setup_widget.h"
@@ -259,6 +260,7 @@ void RouterRegister::init() {
   installMessageSetupSections();
   installSafePiecesSections();
   installSafeSetupSections();
+  installSensitiveProcessSections();
   // The app arrangement's pages; a page over the settings model shows the unknown page without it.
   installAppSetupPages([](const QString& route, AppPageBuilder builder) {
     if (components().contains(route)) return;

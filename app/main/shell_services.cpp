@@ -34,6 +34,7 @@
 #include "region_environment.h"
 #include "remote_device_mgr.h"
 #include "rpc_info_report_helper.h"
+#include "sensitive_process_model.h"
 #include "show_guide_notifier.h"
 #include "single_point_mgr_model.h"
 #include "theme_utils.h"
@@ -186,6 +187,16 @@ void installShellServices() {
     AppHelper::startDetached(RpcInfoReportHelper::reportInfoToWrongProcess(),
                              u"[shell_services] [reportInfoToWrongProcess] failed: "_s);
   });
+  // The service's sensitive-process reports (1499 during control, 1523 while the client runs).
+  HomeServices::setNamedHandler(u"SensitiveProcessModel.ensureActionListener"_s,
+                                [] { SensitiveProcessModel::share().ensureActionListener(); });
+  HomeServices::setNamedItemsHandler(u"SensitiveProcessModel.alertSensitiveProcess"_s, [](const QVariantList& items) {
+    const bool isRunning = !items.isEmpty() && items.first().toBool();
+    AppHelper::startDetached(SensitiveProcessModel::share().alertSensitiveProcess(isRunning),
+                             u"[shell_services] [alertSensitiveProcess] failed: "_s);
+  });
+  // The alert window's action handler is the main window's from the start.
+  SensitiveProcessModel::share();
   HomeServices::setNamedHandler(u"AppHelper.checkUpgradeAndRedirect"_s, [] {
     AppHelper::startDetached(AppHelper::checkUpgradeAndRedirect(), u"[shell_services] [checkUpgradeAndRedirect] failed: "_s);
   });

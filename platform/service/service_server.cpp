@@ -81,7 +81,10 @@ void ServiceServer::run(int stopFd) {
       fds.push_back({peer.fd, POLLIN, 0});
     }
     // A cast-code picture that is due bounds the wait.
-    if (::poll(fds.data(), fds.size(), _qrCode.msUntilDue(ProjectionQrCode::Clock::now())) < 0) {
+    // The sensitive-process watch looks again once a second.
+    const int qrWait = _qrCode.msUntilDue(ProjectionQrCode::Clock::now());
+    const int watchWait = _sensitiveWatcher.msUntilDue(SensitiveProcessWatcher::Clock::now());
+    if (::poll(fds.data(), fds.size(), qrWait < 0 ? watchWait : std::min(qrWait, watchWait)) < 0) {
       if (errno == EINTR) {
         continue;
       }
@@ -91,6 +94,10 @@ void ServiceServer::run(int stopFd) {
       return;
     }
     _qrCode.writeIfDue(ProjectionQrCode::Clock::now());
+    for (const SensitiveProcessWatcher::Report& report :
+         _sensitiveWatcher.scanIfDue(_state.config(), SensitiveProcessWatcher::Clock::now())) {
+      postSensitiveReport(report.process, report.info, report.running);
+    }
     const size_t firstPeer = 1 + _listeners.size();
     // Peers first: a control command may close peers, so readiness is matched by descriptor.
     std::vector<int> ready;
@@ -223,6 +230,12 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
   }
   _log.write(line);
   QByteArray answer = lineOf(QJsonObject{{u"re"_s, request.value("re"_L1)}, {u"ret"_s, ret}});
+  if (fn == u"send_command"_s && args.at(0).toString() == u"stop_all_fastcontrol_plugin"_s &&
+      _sensitiveWatcher.controlled()) {
+    // Every fast-code session ends: this PC is no longer controlled.
+    _sensitiveWatcher.setControlled(false);
+    _log.write(QJsonObject{{u"controlled"_s, false}, {u"by"_s, fn}});
+  }
   if (fn == u"stop_usbip_plugin"_s && !_onCall.contains(fn)) {
     // The helper of that host is told to close its window.
     const QByteArray stop = lineOf(QJsonObject{
@@ -403,6 +416,16 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
     }
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"greeted"_s, greeted}, {u"held"_s, held}});
   }
+  if (cmd == u"sensitive_report"_s) {
+    if (!command.value("process"_L1).isString()) return errorAnswer(u"sensitive_report needs a text \"process\""_s);
+    const int delivered = postSensitiveReport(command.value("process"_L1).toString(), command.value("info"_L1).toString(),
+                                              command.value("running"_L1).toBool());
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
+  }
+  if (cmd == u"controlled"_s) {
+    _sensitiveWatcher.setControlled(command.value("on"_L1).toBool());
+    return lineOf(QJsonObject{{u"ok"_s, true}});
+  }
   if (cmd.startsWith(u"visitor-"_s)) return handleVisitor(cmd, command);
   if (cmd == u"quit"_s) {
     _quit = true;
@@ -410,6 +433,15 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
   }
   const QString error = _state.control(command);
   return error.isEmpty() ? lineOf(QJsonObject{{u"ok"_s, true}}) : errorAnswer(error);
+}
+
+int ServiceServer::postSensitiveReport(const QString& process, const QString& info, bool running) {
+  _state.control(QJsonObject{{u"cmd"_s, u"sensitive_report"_s}, {u"process"_s, process}, {u"info"_s, info}});
+  // 1499: a sensitive program runs while this PC is controlled; 1523: while the client runs.
+  const int id = running ? 1523 : 1499;
+  _log.write(QJsonObject{{u"sensitive_report"_s, process}, {u"running"_s, running}, {u"id"_s, id}});
+  return postToClients(QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, id}, {u"items"_s, QJsonArray{0, 0, 0}}},
+                       u"16308"_s);
 }
 
 int ServiceServer::postToClients(const QJsonObject& message, const QString& endpoint, Peer* caller) {

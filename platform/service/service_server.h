@@ -15,6 +15,7 @@
 #include "json_line_log.h"
 #include "credit_qr_code.h"
 #include "projection_qr_code.h"
+#include "sensitive_process_watcher.h"
 #include "service_state.h"
 #include "visitor_table.h"
 
@@ -56,6 +57,12 @@ namespace vn::service_standin {
 //                              rights mask; "status" in the header), "file-status" 1117 (the
 //                              file-status JSON text), "explorer-path" 1119, "file-delete" 1251,
 //                              "file-rename" 1252 (a path, or the rename's JSON text)
+//   {"cmd":"sensitive_report", "process", "info"?, "running"?}  get_sensitive_process and
+//                              get_sensitive_process_info answer them until clear_sensitive_process;
+//                              1499 (running false) or 1523 goes to the "16308" clients
+//   {"cmd":"controlled", "on"}  marks this PC as controlled, for the sensitive-process watch
+//                              (SensitiveProcessWatcher); send_command "stop_all_fastcontrol_plugin"
+//                              ends the mark
 // A stop_plugin of a listed index that the service answers true ends that connection the same way.
 class ServiceServer final {
  public:
@@ -91,6 +98,8 @@ class ServiceServer final {
   // Writes the message to every greeted client of `endpoint`, `caller` after its answer; gives
   // how many clients it reached.
   int postToClients(const QJsonObject& message, const QString& endpoint, Peer* caller = nullptr);
+  // Keeps the report for the service's answers and posts its message; the clients reached.
+  int postSensitiveReport(const QString& process, const QString& info, bool running);
   void publishVisitors();
   void greet(Peer& peer);
   void closePeer(Peer& peer);
@@ -98,6 +107,7 @@ class ServiceServer final {
   ServiceState& _state;
   BinaryDownload _binary;
   ProjectionQrCode _qrCode;
+  SensitiveProcessWatcher _sensitiveWatcher;
   CreditQrCode _creditQr;
   QStringList _endpoints;
   JsonLineLog _log;

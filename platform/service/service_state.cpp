@@ -70,6 +70,11 @@ QJsonObject ServiceState::logExtras(const QString& fn, const QJsonArray& args) c
 }
 
 QJsonValue ServiceState::answer(const QString& fn, const QJsonArray& args) {
+  if (_sensitiveReport) {
+    if (fn == u"get_sensitive_process"_s) return _sensitiveReport->first;
+    if (fn == u"get_sensitive_process_info"_s) return _sensitiveReport->second;
+    if (fn == u"clear_sensitive_process"_s) _sensitiveReport.reset();
+  }
   auto next = _nextAnswers.find(fn);
   if (next != _nextAnswers.end() && !next->empty()) {
     QJsonValue scripted = next->front();
@@ -194,6 +199,11 @@ QString ServiceState::control(const QJsonObject& command) {
     if (command.contains("change_control_code"_L1)) {
       _changeControlCode = command.value("change_control_code"_L1).toString();
     }
+    return QString();
+  }
+  if (cmd == u"sensitive_report"_s) {
+    if (!command.value("process"_L1).isString()) return u"sensitive_report needs a text \"process\""_s;
+    _sensitiveReport.emplace(command.value("process"_L1).toString(), command.value("info"_L1).toString());
     return QString();
   }
   if (cmd == u"property"_s) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -35,6 +38,9 @@ class ServiceState final {
   //   {"cmd":"set", "client_id"?, "secret_id"?, "login_info"? (map, text or null),
   //    "logon_status"?, "change_control_code"?}
   //   {"cmd":"property", "id", "name"?, "type", "value"} or {"cmd":"property","id","clear":true}
+  //   {"cmd":"sensitive_report", "process", "info", "running"}: what get_sensitive_process and
+  //    get_sensitive_process_info answer until clear_sensitive_process (the server posts the
+  //    report's message)
   QString control(const QJsonObject& command);
   // What the log line of `fn` shows besides its arguments and answer: for update_config(6), the
   // digests of the custom access password and tips as the service reads them with the
@@ -58,6 +64,8 @@ class ServiceState final {
   QHash<QString, QJsonObject> _properties;
   QHash<QString, QString> _credentials;
   QHash<QString, QJsonValue> _fixedAnswers;
+  // The sensitive-process report waiting for clear_sensitive_process.
+  std::optional<std::pair<QString, QString>> _sensitiveReport;
   QHash<QString, std::deque<QJsonValue>> _nextAnswers;
   QString _accessFactor;
 };

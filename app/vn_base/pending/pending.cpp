@@ -91,8 +91,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the security page's global section shows a placeholder in place of this block"_s, u"Settings"_s},
       {u"SetupSections.NoDisturbWidget"_s, u"NoDisturbWidget"_s, u"Settings: security and remote control"_s,
        u"the security page's global section shows a placeholder in place of this block"_s, u"Settings"_s},
-      {u"SetupSections.SensitiveProcessWidget"_s, u"SensitiveProcessWidget"_s, u"Settings: security and remote control"_s,
-       u"the security page's global section shows a placeholder in place of this block"_s, u"Settings"_s},
   };
   return list;
 }

@@ -128,6 +128,10 @@ QString SafeSetupViewModel::shortAccountName(const QString& name) {
   return name.left(3) + u"..."_s + name.right(3);
 }
 
+QList<ProcessCheckRuleModel> SafeSetupViewModel::processCheckRules(const AppLocalizations& texts) {
+  return {{texts.processAlarmDialogRemind(), u"0"_s}, {texts.processAlarmBreakConnect(), u"1"_s}};
+}
+
 QList<VerifycodeUpdateTypeModel> SafeSetupViewModel::getVerifycodeUpdateTypeList(const AppLocalizations& texts) {
   return {{VerifycodeUpdateType::never, texts.never()},
           {VerifycodeUpdateType::everyday, texts.everyday()},

@@ -32,6 +32,13 @@ struct VerifycodeUpdateTypeModel {
   QString label;
 };
 
+// One rule of the sensitive-process detection while remote control is accepted by code: its label
+// and the value the sensitive-process model speaks ("0" remind, "1" disconnect).
+struct ProcessCheckRuleModel {
+  QString label;
+  QString value;
+};
+
 // What the security settings and the unlock page reach outside themselves. Tests replace it.
 struct SafeSetupServices {
   std::function<bool()> lockEnabled;
@@ -82,6 +89,8 @@ class SafeSetupViewModel final {
                                                                         QString target);
   // Never, daily, after each control, labelled in `texts`' language.
   static QList<VerifycodeUpdateTypeModel> getVerifycodeUpdateTypeList(const AppLocalizations& texts);
+  // Remind with a popup ("0"), then disconnect the remote session ("1"), labelled in `texts`' language.
+  static QList<ProcessCheckRuleModel> processCheckRules(const AppLocalizations& texts);
   // Up to 6 characters unchanged; longer: the first 3, "...", the last 3.
   static QString shortAccountName(const QString& name);
 };

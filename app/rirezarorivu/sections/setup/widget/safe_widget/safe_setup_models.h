@@ -10,15 +10,8 @@
 
 // The small records and enumerations of the security and remote-control pages.
 
-// One sensitive-process rule offered by the security page: its label and the value stored.
-struct ProcessCheckRuleModel {
-  QString label;
-  QString value;
-};
-
-// Kinds of the sensitive-process alert: a plain confirmation, join the device list first, sign
-// in first.
-enum class SensitiveAlertType { sensitiveAlertOk, sensitiveAlertBind, sensitiveAlertLogin };
+// The sensitive-process rule choices (`ProcessCheckRuleModel`) sit with `SafeSetupViewModel`, the
+// alert kinds with the sensitive-process view model.
 
 // One row of the hot-key list.
 struct HotKeysListItem {

@@ -1,0 +1,303 @@
+// The sensitive-process settings model against the in-memory service file: loading and merging
+// the two stored lists, the switches and the rule, adding programs, and the sign-in and binding
+// steps before running detection; plus the stored list text itself.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSortFilterProxyModel>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QListView>
+
+#include "await_task.h"
+#include "wait_until.h"
+#include "safe_setup_view_model.h"
+#include "app_localizations.h"
+#include "l10n.h"
+#include "sensitive_process_fixture.h"
+#include "sensitive_process_list_text.h"
+#include "sensitive_process_view_model.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct ListTextCase {
+  const char* text;
+  QStringList names;
+  const char* written;
+};
+
+class ListTextTest : public ::testing::TestWithParam<ListTextCase> {};
+
+TEST_P(ListTextTest, ReadsTrimmedUniqueNamesAndWritesEachWithASemicolon) {
+  const ListTextCase& c = GetParam();
+  EXPECT_EQ(vn::sensitive::readProcessList(QString::fromUtf8(c.text)), c.names);
+  EXPECT_EQ(vn::sensitive::writeProcessList(c.names), QString::fromUtf8(c.written));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ListTextTest,
+                         ::testing::Values(ListTextCase{"", {}, ""}, ListTextCase{";;", {}, ""},
+                                           ListTextCase{"a.exe;", {u"a.exe"_s}, "a.exe;"},
+                                           ListTextCase{" a.exe ; b.exe;a.exe;", {u"a.exe"_s, u"b.exe"_s}, "a.exe;b.exe;"},
+                                           ListTextCase{"A.exe;a.exe", {u"A.exe"_s, u"a.exe"_s}, "A.exe;a.exe;"},
+                                           ListTextCase{"my app.exe;;x", {u"my app.exe"_s, u"x"_s}, "my app.exe;x;"}));
+
+struct LoadCase {
+  const char* name;
+  bool bound;
+  std::optional<QString> list, runList, sensitive, run, show;
+  QStringList expected;
+  bool enabled, acceptCode, running;
+  QString dropdown;
+  std::optional<QString> listAfter, runListAfter;
+};
+
+class SensitiveLoadTest : public SensitiveSettingsTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(SensitiveLoadTest, LoadsTheSwitchesAndKeepsTheTwoListsInStep) {
+  const LoadCase& c = GetParam();
+  setBound(c.bound);
+  if (c.list) store(u"sensitive_process_list"_s, *c.list);
+  if (c.runList) store(u"process_run_list"_s, *c.runList);
+  if (c.sensitive) store(u"sensitive_process"_s, *c.sensitive);
+  if (c.run) store(u"process_run"_s, *c.run);
+  if (c.show) store(u"show_sensitive_process"_s, *c.show);
+  SensitiveProcessViewModel vm(&context, *model);
+  EXPECT_EQ(vm.sensitiveProcessList(), c.expected);
+  EXPECT_EQ(vm.isEnabled, c.enabled);
+  EXPECT_EQ(vm.isAcceptCodeRemote, c.acceptCode);
+  EXPECT_EQ(vm.isClientRunning, c.running);
+  EXPECT_EQ(vm.acceptCodeRuleDropdownValue(), c.dropdown);
+  EXPECT_EQ(stored(u"sensitive_process_list"_s), c.listAfter.value_or(c.list.value_or(QString())));
+  EXPECT_EQ(stored(u"process_run_list"_s), c.runListAfter.value_or(c.runList.value_or(QString())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, SensitiveLoadTest,
+    ::testing::Values(
+        LoadCase{"BoundMergesAndRewritesBoth", true, u"A;"_s, u"B;A;"_s, u"1"_s, u"0"_s, u"2"_s, {u"A"_s, u"B"_s}, true, true,
+                 false, u"0"_s, u"A;B;"_s, u"A;B;"_s},
+        LoadCase{"UnboundTakesOnlyTheList", false, u"A;"_s, u"B;"_s, u"1"_s, u"1"_s, u"3"_s, {u"A"_s}, true, true, true,
+                 u"1"_s, std::nullopt, std::nullopt},
+        LoadCase{"BothEmptyShowsTheMasterOff", true, u""_s, u""_s, u"1"_s, u"1"_s, std::nullopt, {}, false, true, true,
+                 u"0"_s, std::nullopt, std::nullopt},
+        LoadCase{"MissingSensitiveCountsAsOn", false, u"A;"_s, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                 {u"A"_s}, true, true, false, u"0"_s, std::nullopt, std::nullopt},
+        LoadCase{"BothSwitchesOff", false, u"A;"_s, std::nullopt, u"0"_s, u"0"_s, u"x"_s, {u"A"_s}, false, false, false,
+                 u"0"_s, std::nullopt, std::nullopt},
+        LoadCase{"BoundWithOnlyTheRunList", true, std::nullopt, u"B;"_s, std::nullopt, u"1"_s, std::nullopt, {u"B"_s}, true,
+                 true, true, u"0"_s, u"B;"_s, u"B;"_s}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SensitiveSettingsTest, TheRuleAndTheSwitchesStoreTheirValuesAndReport) {
+  store(u"sensitive_process_list"_s, u"A;"_s);
+  store(u"process_run"_s, u"1"_s);
+  SensitiveProcessViewModel vm(&context, *model);
+  int changes = 0;
+  QObject::connect(&vm, &SensitiveProcessViewModel::changed, [&] { ++changes; });
+  vm.updateAcceptCodeRule(u"1"_s);
+  EXPECT_EQ(stored(u"show_sensitive_process"_s), u"3"_s);
+  EXPECT_EQ(vm.acceptCodeRuleDropdownValue(), u"1"_s);
+  vm.updateAcceptCodeRule(u"0"_s);
+  EXPECT_EQ(stored(u"show_sensitive_process"_s), u"2"_s);
+  vm.toggleAcceptCodeRemote(true);
+  EXPECT_EQ(stored(u"sensitive_process"_s), u"0"_s);
+  EXPECT_TRUE(vm.isEnabled);  // running detection still on
+  // The master switch off also ends running detection.
+  vm.toggleSensitiveProcess(true);
+  EXPECT_EQ(stored(u"sensitive_process"_s), u"0"_s);
+  EXPECT_EQ(stored(u"process_run"_s), u"0"_s);
+  EXPECT_FALSE(vm.isEnabled || vm.isAcceptCodeRemote || vm.isClientRunning);
+  // On again: only detection while accepting code.
+  vm.toggleSensitiveProcess(false);
+  EXPECT_EQ(stored(u"sensitive_process"_s), u"1"_s);
+  EXPECT_TRUE(vm.isAcceptCodeRemote);
+  EXPECT_FALSE(vm.isClientRunning);
+  EXPECT_EQ(changes, 5);
+  EXPECT_EQ(tracks, (QStringList{u"设置_安全|开启识别码接受远控敏感进程检测_检测并自动中断远控|"_s,
+                                 u"设置_安全|开启识别码接受远控敏感进程检测__检测并向本机告警|"_s,
+                                 u"设置_安全|设置敏感进程_识别码接受远控检测|关闭"_s, u"设置_安全|敏感进程检测|关闭"_s,
+                                 u"设置_安全|敏感进程检测|开启"_s}));
+  // Each write asks the service to apply the sensitive-process group.
+  EXPECT_TRUE(port->groups.contains(12));
+}
+
+TEST_F(SensitiveSettingsTest, TheRuleChoicesAreRemindThenDisconnect) {
+  const QList<ProcessCheckRuleModel> rules = SafeSetupViewModel::processCheckRules(getLocalizations(&context));
+  ASSERT_EQ(rules.size(), 2);
+  EXPECT_EQ(rules.at(0).value, u"0"_s);
+  EXPECT_EQ(rules.at(0).label, u"Alert with popup when sensitive process runs on this device"_s);
+  EXPECT_EQ(rules.at(1).value, u"1"_s);
+  EXPECT_EQ(rules.at(1).label, u"Automatically disconnect remote session when sensitive process runs"_s);
+}
+
+struct AddCase {
+  const char* name;
+  QString picked;
+  QString refusal;
+  QStringList after;
+};
+
+class SensitiveAddTest : public SensitiveSettingsTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(SensitiveAddTest, ChecksThePickedProgram) {
+  const AddCase& c = GetParam();
+  setBound(true);
+  store(u"sensitive_process_list"_s, u"calc.exe;"_s);
+  store(u"process_run_list"_s, u"calc.exe;"_s);
+  SensitiveProcessViewModel vm(&context, *model);
+  picks << (c.picked.isEmpty() ? std::nullopt : std::optional<QString>(dirPath() + u"/"_s + c.picked));
+  vn::test::awaitTask(vm.pickAndAddSensitiveProcess());
+  EXPECT_EQ(dialogs, c.refusal.isEmpty() ? QStringList{} : QStringList{u"ok|"_s + c.refusal});
+  EXPECT_EQ(vm.sensitiveProcessList(), c.after);
+  const QString text = vn::sensitive::writeProcessList(c.after);
+  EXPECT_EQ(stored(u"sensitive_process_list"_s), text);
+  EXPECT_EQ(stored(u"process_run_list"_s), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adds, SensitiveAddTest,
+    ::testing::Values(AddCase{"OwnProgramInUpperCase", u"VORNIC-APP"_s, u"Cannot add this process"_s, {u"calc.exe"_s}},
+                      AddCase{"AlreadyListed", u"calc.exe"_s, u"This sensitive process has already been added"_s,
+                              {u"calc.exe"_s}},
+                      AddCase{"NotAProgram", u"notes.txt"_s, u"Please add .exe file"_s, {u"calc.exe"_s}},
+                      AddCase{"OtherCaseIsAnotherName", u"Calc.exe"_s, QString(), {u"calc.exe"_s, u"Calc.exe"_s}},
+                      AddCase{"Cancelled", QString(), QString(), {u"calc.exe"_s}}),
+    [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SensitiveSettingsTest, ANameWithoutExtensionIsAcceptedOnlyForAnExecutableFile) {
+  const QString tool = dirPath() + u"/xeyes"_s;
+  const QString data = dirPath() + u"/readme"_s;
+  for (const QString& path : {tool, data}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  SensitiveProcessViewModel vm(&context, *model);
+  picks << data << tool;
+  vn::test::awaitTask(vm.pickAndAddSensitiveProcess());
+  vn::test::awaitTask(vm.pickAndAddSensitiveProcess());
+  EXPECT_EQ(dialogs, QStringList{u"ok|Please add .exe file"_s});
+  EXPECT_EQ(vm.sensitiveProcessList(), QStringList{u"xeyes"_s});
+  // Unbound: only the watched list is written.
+  EXPECT_EQ(stored(u"sensitive_process_list"_s), u"xeyes;"_s);
+  EXPECT_FALSE(port->has(u"Security"_s, u"process_run_list"_s));
+}
+
+TEST_F(SensitiveSettingsTest, DeleteAndClearRewriteTheList) {
+  store(u"sensitive_process_list"_s, u"a.exe;b.exe;"_s);
+  SensitiveProcessViewModel vm(&context, *model);
+  vm.addSensitiveProcess(u"  "_s);
+  vm.deleteSensitiveProcess(u"zzz.exe"_s);
+  EXPECT_EQ(stored(u"sensitive_process_list"_s), u"a.exe;b.exe;"_s);
+  vm.deleteSensitiveProcess(u"a.exe"_s);
+  EXPECT_EQ(stored(u"sensitive_process_list"_s), u"b.exe;"_s);
+  vm.clearSensitiveProcessList();
+  EXPECT_EQ(stored(u"sensitive_process_list"_s), QString());
+  EXPECT_TRUE(vm.sensitiveProcessList().isEmpty());
+}
+
+TEST_F(SensitiveSettingsTest, RunningDetectionSignedOutAsksForSignInAndStaysOff) {
+  signedIn = false;
+  store(u"sensitive_process_list"_s, u"a.exe;"_s);
+  SensitiveProcessViewModel vm(&context, *model);
+  vn::test::awaitTask(vm.toggleClientRunning(false));
+  EXPECT_EQ(dialogs, QStringList{u"login|Log in to use sensitive process alerts while the client is running"_s});
+  EXPECT_EQ(calls, QStringList{u"login page"_s});
+  EXPECT_FALSE(vm.isClientRunning);
+  EXPECT_FALSE(port->has(u"Security"_s, u"process_run"_s));
+  // Dismissed: no sign-in page either.
+  confirmDialogs = false;
+  calls.clear();
+  vn::test::awaitTask(vm.toggleClientRunning(false));
+  EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(SensitiveSettingsTest, RunningDetectionOnAnUnboundPcBindsFirst) {
+  store(u"sensitive_process_list"_s, u"a.exe;"_s);
+  setBound(false);
+  SensitiveProcessViewModel vm(&context, *model);
+  vn::test::awaitTask(vm.toggleClientRunning(false));
+  EXPECT_EQ(dialogs, QStringList{u"bind|Add to device list to get sensitive process alarm info from the device"_s});
+  EXPECT_EQ(calls, QStringList{u"bind"_s});
+  EXPECT_TRUE(vm.isClientRunning);
+  EXPECT_EQ(stored(u"process_run"_s), u"1"_s);
+  // The bind is recorded: the PC now counts as bound.
+  EXPECT_TRUE(model->bindDevicelist());
+  EXPECT_FALSE(vm.isBinding);
+  EXPECT_EQ(tracks.last(), u"设置_安全|设置敏感进程_客户端运行检测|开启"_s);
+  // Off again asks nothing.
+  dialogs.clear();
+  vn::test::awaitTask(vm.toggleClientRunning(true));
+  EXPECT_TRUE(dialogs.isEmpty());
+  EXPECT_EQ(stored(u"process_run"_s), u"0"_s);
+}
+
+TEST_F(SensitiveSettingsTest, ARefusedBindShowsTheFailureAndLeavesRunningDetectionOff) {
+  store(u"sensitive_process_list"_s, u"a.exe;"_s);
+  setBound(false);
+  bindAnswer = 10086;
+  SensitiveProcessViewModel vm(&context, *model);
+  vn::test::awaitTask(vm.toggleClientRunning(false));
+  EXPECT_EQ(calls, (QStringList{u"bind"_s, u"add-host failed"_s}));
+  EXPECT_FALSE(vm.isClientRunning);
+  EXPECT_FALSE(port->has(u"Security"_s, u"process_run"_s));
+  EXPECT_FALSE(vm.isBinding);
+}
+
+TEST_F(SensitiveSettingsTest, AServiceStatusThatAgreesWithTheRemoteIdReloads) {
+  store(u"sensitive_process_list"_s, u"a.exe;"_s);
+  SensitiveProcessViewModel vm(&context, *model);
+  int changes = 0;
+  QObject::connect(&vm, &SensitiveProcessViewModel::changed, [&] { ++changes; });
+  store(u"sensitive_process_list"_s, u"a.exe;b.exe;"_s);
+  vm.callbackVNRPCStateNotify(1, {1, 0, u"0"_s});  // says unbound while this PC has a remote id
+  vm.callbackVNRPCStateNotify(2, {1, 0, u"1"_s});
+  vm.callbackVNRPCStateNotify(1, {1, 0});
+  EXPECT_EQ(changes, 0);
+  vm.callbackVNRPCStateNotify(1, {1, 0, u"1"_s});
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(vm.sensitiveProcessList(), (QStringList{u"a.exe"_s, u"b.exe"_s}));
+}
+
+// The product's picker: its list holds folders, ".exe" files and executables without an
+// extension; what the user chooses is what the model is handed.
+TEST_F(SensitiveSettingsTest, ThePickerListsFoldersProgramsAndExtensionlessExecutables) {
+  const QString folder = dirPath() + u"/Desktop"_s;
+  QDir().mkpath(folder + u"/sub"_s);
+  for (const QString& name : {u"calc.exe"_s, u"notes.txt"_s, u"tool"_s, u"readme"_s}) {
+    QFile file(folder + u"/"_s + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QFile::setPermissions(folder + u"/tool"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QStringList listed;
+  // The picker runs its own loop: look for it from a timer until it shows.
+  QTimer looking;
+  looking.setInterval(10);
+  QObject::connect(&looking, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    looking.stop();
+    QAbstractItemModel* shown = dialog->proxyModel();
+    QListView* list = dialog->findChild<QListView*>(u"listView"_s);
+    const bool ready = vn::test::waitUntil([&] { return list != nullptr && list->model() != nullptr && list->model()->rowCount(list->rootIndex()) >= 3; }, 5000);
+    if (ready && shown != nullptr) {
+      for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+        listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+      }
+    }
+    dialog->selectFile(folder + u"/tool"_s);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  looking.start();
+  const std::optional<QString> chosen = SensitiveProcessServices::defaults().pickExecutable(nullptr, folder);
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{u"calc.exe"_s, u"sub"_s, u"tool"_s}));
+  EXPECT_EQ(chosen.value_or(QString()), folder + u"/tool"_s);
+}
+
+}  // namespace
