@@ -12,10 +12,15 @@ QrCodeDecoder::~QrCodeDecoder() = default;
 
 QList<DecodedQrCode> QrCodeDecoder::decode(const QImage& picture) {
   if (picture.isNull()) return {};
-  // Luminance is all the reader looks at; one conversion spares it its own.
-  const QImage grey = picture.format() == QImage::Format_Grayscale8 ? picture : picture.convertToFormat(QImage::Format_Grayscale8);
-  const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                              static_cast<int>(grey.bytesPerLine()));
+  // Camera frames come as 32-bit pixels, which the reader takes as they are; anything else is
+  // brought to luminance first.
+  const bool native = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+  const QImage image = native || picture.format() == QImage::Format_Grayscale8
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_Grayscale8);
+  const ZXing::ImageView view(image.constBits(), image.width(), image.height(),
+                              native ? ZXing::ImageFormat::BGRX : ZXing::ImageFormat::Lum,
+                              static_cast<int>(image.bytesPerLine()));
   ZXing::DecodeHints hints;
   hints.setFormats(ZXing::BarcodeFormat::QRCode);
   hints.setTryHarder(true);

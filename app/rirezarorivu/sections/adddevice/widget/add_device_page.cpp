@@ -414,6 +414,7 @@ QWidget* AddDevicePage::buildForm(QWidget* parent) {
   code.onSubmitted = [this](const QString&) { runAdd(); };
   _fastcodeInput = new PexaInput(std::move(code), form);
   _fastcodeInput->setObjectName(u"addDeviceFastcode"_s);
+  _fastcodeInput->setAccessibleName(texts.fastcode());
   column->addWidget(_fastcodeInput);
 
   PexaInput::Options verify;
@@ -429,6 +430,7 @@ QWidget* AddDevicePage::buildForm(QWidget* parent) {
   verify.onBlur = [] { InputMethodUtils::changeFocus(false); };
   _codeInput = new PexaInput(std::move(verify), form);
   _codeInput->setObjectName(u"addDeviceCode"_s);
+  _codeInput->setAccessibleName(texts.checkCodetfHolder());
   column->addWidget(_codeInput);
 
   PexaInput::Options note;
@@ -440,6 +442,7 @@ QWidget* AddDevicePage::buildForm(QWidget* parent) {
   note.onSubmitted = [this](const QString&) { runAdd(); };
   _noteInput = new PexaInput(std::move(note), form);
   _noteInput->setObjectName(u"addDeviceNote"_s);
+  _noteInput->setAccessibleName(texts.addDeviceDesTip());
   column->addWidget(_noteInput);
   column->addStretch(1);
 
@@ -466,6 +469,8 @@ QWidget* AddDevicePage::buildForm(QWidget* parent) {
     };
     _ok = new PexaButton(std::move(ok), form);
     _ok->setObjectName(u"addDeviceOk"_s);
+    _cancel->setAccessibleName(texts.cancel());
+    _ok->setAccessibleName(texts.creditApplyOkBtn());
     // The kit keeps a height only together with a width.
     for (PexaButton* button : {_cancel, _ok}) {
       PexaButtonOptions options = button->options();
