@@ -59,21 +59,21 @@ struct QrCodes {
 };
 
 // The id after `prefix`, decoded as the one path segment it must be; none for a path that goes on.
-std::optional<QString> idAfter(const QString& path, const QString& prefix) {
+std::optional<QString> qrIdAfter(const QString& path, const QString& prefix) {
   const QString raw = path.mid(prefix.size());
   if (raw.isEmpty() || raw.contains(u'/')) return std::nullopt;
   return QUrl::fromPercentEncoding(raw.toLatin1());
 }
 
 std::optional<StandinAnswer> answerBucket(const QrCodes& state, const StandinRouteCall& call) {
-  const std::optional<QString> id = idAfter(call.request.path, u"/buckets/qr/"_s);
+  const std::optional<QString> id = qrIdAfter(call.request.path, u"/buckets/qr/"_s);
   if (!id || !state.codes.contains(*id)) return jsonAnswer(404, QJsonObject{{u"error"_s, u"qr/not-found"_s}});
   const QByteArray payload = QJsonDocument(state.codes.value(*id)).toJson(QJsonDocument::Compact).toBase64();
   return jsonAnswer(200, QJsonObject{{u"id"_s, *id}, {u"payload"_s, QString::fromLatin1(payload)}});
 }
 
 std::optional<StandinAnswer> answerWebCode(const StandinRouteCall& call) {
-  const std::optional<QString> id = idAfter(call.request.path, u"/qrcode/"_s);
+  const std::optional<QString> id = qrIdAfter(call.request.path, u"/qrcode/"_s);
   if (!id || *id == u"verify"_s) return std::nullopt;
   const QJsonObject data{{u"key"_s, QString(u"web-key-"_s + *id)}, {u"from"_s, u"web"_s}, {u"redirect"_s, QString()}};
   return jsonAnswer(200, QJsonObject{{u"data"_s, data}});

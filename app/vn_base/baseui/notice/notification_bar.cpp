@@ -20,9 +20,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kMaxWidth = 600;
-constexpr int kPadX = 27;
-constexpr int kPadY = 16;
+constexpr int kBarMaxWidth = 600;
+constexpr int kBarPadX = 27;
+constexpr int kBarPadY = 16;
 
 class BarCard final : public QWidget {
  public:
@@ -162,11 +162,11 @@ void NotificationBar::follow() {
 }
 
 QSize NotificationBar::sizeHint() const {
-  const int width = parentWidget() != nullptr ? parentWidget()->width() : kMaxWidth;
-  const int cardWidth = std::max(0, std::min(width, kMaxWidth) - 2 * kPadX);
+  const int width = parentWidget() != nullptr ? parentWidget()->width() : kBarMaxWidth;
+  const int cardWidth = std::max(0, std::min(width, kBarMaxWidth) - 2 * kBarPadX);
   const int cardHeight = _card->layout()->hasHeightForWidth() ? _card->layout()->totalHeightForWidth(cardWidth)
                                                                : _card->layout()->totalSizeHint().height();
-  return {width, cardHeight + 2 * kPadY};
+  return {width, cardHeight + 2 * kBarPadY};
 }
 
 void NotificationBar::relayout() {
@@ -176,11 +176,11 @@ void NotificationBar::relayout() {
   }
   const QSize size = sizeHint();
   setGeometry(0, 0, size.width(), size.height());
-  const int boxWidth = std::min(size.width(), kMaxWidth);
-  const int cardWidth = std::max(0, boxWidth - 2 * kPadX);
-  const int cardHeight = size.height() - 2 * kPadY;
+  const int boxWidth = std::min(size.width(), kBarMaxWidth);
+  const int cardWidth = std::max(0, boxWidth - 2 * kBarPadX);
+  const int cardHeight = size.height() - 2 * kBarPadY;
   const int slide = static_cast<int>(std::lround((1.0 - _progress) * size.height()));
-  _card->setGeometry((size.width() - boxWidth) / 2 + kPadX, kPadY - slide, cardWidth, cardHeight);
+  _card->setGeometry((size.width() - boxWidth) / 2 + kBarPadX, kBarPadY - slide, cardWidth, cardHeight);
   show();
   raise();
 }
