@@ -3,11 +3,13 @@
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <QtGui/QColor>
 
 #include <memory>
 
 #include "account_info_widget.h"
 #include "add_account_widget.h"
+#include "add_device_page.h"
 #include "app_setup_pages.h"
 #include "auth_verification_page.h"
 #include "blacklist_dialog_manager.h"
@@ -15,6 +17,7 @@
 #include "control_setup_widget.h"
 #include "credit_qr_result_page.h"
 #include "device_widget.h"
+#include "dialog_page.h"
 #include "hardware_detil_widget.h"
 #include "hardware_goto_utils.h"
 #include "hardware_view_model.h"
@@ -132,6 +135,14 @@ QList<AppPageConfig> buildTable() {
                                },
                                settings.name, settings.arguments);
                          }};
+  // The add-device page lies over the page that opened it: a dialog route over a clear barrier,
+  // a tap on which closes it.
+  table << AppPageConfig{u"/addDevice"_s, [](const PexaRouteSettings& settings) -> PexaPagePtr {
+                           const QVariant arguments = settings.arguments;
+                           return std::make_shared<DialogPage>(
+                               [arguments](QWidget* parent) { return buildComponent(u"/addDevice"_s, parent, arguments); },
+                               true, QColor(0, 0, 0, 0), 0, settings.name);
+                         }};
   return table;
 }
 
@@ -188,6 +199,11 @@ void RouterRegister::init() {
         for (auto it = hash.cbegin(); it != hash.cend(); ++it) params.insert(it.key(), it.value());
       }
       return new CreditQrResultPage(std::move(params), {}, parent);
+    });
+  }
+  if (!components().contains(u"/addDevice"_s)) {
+    setComponent(u"/addDevice"_s, [](QWidget* parent, const QVariant& arguments) -> QWidget* {
+      return new AddDevicePage(AddDevicePage::Params::fromArguments(arguments), parent);
     });
   }
   // The index page's home destination, with the shell's sign-in request.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "add_device_page.h"
 #include "app_page_config.h"
 #include "auth_verification_page.h"
 #include "feedback_page.h"
@@ -40,8 +41,11 @@ class RouterRegisterTest : public ::testing::Test {
   }
 
   // Pushes `name` on a fresh delegate shown in a window and gives the top page's screen.
-  QWidget* show(const QString& name, const QVariant& arguments = {}) {
+  QWidget* show(const QString& name, const QVariant& arguments = {}, bool themed = false) {
     window = std::make_unique<QWidget>();
+    if (themed) {
+      new PexaTheme(window.get(), ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), PexaThemeMode::light, true);
+    }
     auto root = std::make_shared<PexaMaterialPage>([](QWidget* parent) { return new QLabel(u"root"_s, parent); },
                                                    u"/root"_s);
     delegate = std::make_unique<PexaRouterDelegate>(QList<PexaPagePtr>{root}, u"rootDelegate"_s);
@@ -59,7 +63,7 @@ class RouterRegisterTest : public ::testing::Test {
   std::unique_ptr<PexaRouterDelegate> delegate;
 };
 
-TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyFourPagesInOrder) {
+TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyFivePagesInOrder) {
   QStringList names;
   for (const AppPageConfig& config : PexaRoutersList::routers()) names << config.name;
   const QStringList expected = {
@@ -73,9 +77,9 @@ TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyFourPagesInOrder) {
       u"/about"_s, u"/contactUs"_s, u"/problemFeedback"_s, u"/pcMessageCenter"_s, u"/info"_s, u"/authLogin"_s,
       u"/webLogin"_s, u"/loginRoute"_s, u"/launch"_s, u"/mybenefits"_s, u"/pexaActivityVorn"_s,
       u"/portforward"_s, u"/hardware"_s, u"/addShortcut"_s, u"/hardwareDetail"_s, u"/personalCreditReview"_s,
-      u"/creditQrResult"_s};
+      u"/creditQrResult"_s, u"/addDevice"_s};
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(names.size(), 54);
+  EXPECT_EQ(names.size(), 55);
 }
 
 TEST_F(RouterRegisterTest, ANameOutsideTheTableShowsTheUnknownPage) {
@@ -83,6 +87,25 @@ TEST_F(RouterRegisterTest, ANameOutsideTheTableShowsTheUnknownPage) {
   EXPECT_EQ(topName(), u"/unknown"_s);
   show(u"camera"_s);
   EXPECT_EQ(topName(), u"camera"_s);
+}
+
+TEST_F(RouterRegisterTest, TheAddDeviceRouteLiesOverItsOpenerWithTheCallersTabs) {
+  QWidget* shown = show(u"/addDevice"_s, QVariantMap{{u"tab"_s, 1}, {u"width"_s, 600}, {u"height"_s, 438},
+                                                      {u"types"_s, QStringList{u"pcDevice"_s, u"mobileDevice"_s}}},
+                         true);
+  EXPECT_EQ(topName(), u"/addDevice"_s);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return shown->findChild<AddDevicePage*>() != nullptr; }, 2000));
+  const AddDevicePage* page = shown->findChild<AddDevicePage*>();
+  EXPECT_EQ(page->params().allowed, (QList<AddedType>{AddedType::pcDevice, AddedType::mobileDevice}));
+  EXPECT_EQ(page->currentType(), AddedType::pcDevice);
+  EXPECT_EQ(page->card()->size(), QSize(600, 438));
+  QLabel* opener = nullptr;
+  for (QLabel* label : shown->findChildren<QLabel*>()) {
+    if (label->text() == u"root"_s) opener = label;
+  }
+  ASSERT_NE(opener, nullptr);
+  EXPECT_TRUE(opener->isVisible()) << "the opener stays in view under the page";
+  EXPECT_EQ(shown->findChild<VNUnknownPage*>(), nullptr);
 }
 
 TEST_F(RouterRegisterTest, TheIdentityVerificationRouteShowsItsPage) {

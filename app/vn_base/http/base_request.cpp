@@ -36,7 +36,9 @@ QUrl BaseRequest::uri() const {
   // A few back-end paths are written without their leading "/"; beside a host they still start
   // at the root.
   const QString path = getPath();
-  result.setPath(path.isEmpty() || path.startsWith(u'/') ? path : u'/' + path);
+  // Paths come encoded: a request that puts outside text into a segment percent-encodes it, and
+  // that encoding must reach the server as it is ("%2F" stays inside the segment).
+  result.setPath(path.isEmpty() || path.startsWith(u'/') ? path : u'/' + path, QUrl::TolerantMode);
   QUrlQuery query;
   const auto addItems = [&query](const std::optional<QCborMap>& items) {
     if (!items) return;

@@ -35,3 +35,38 @@ class QrcodeVerifyRequest final : public VNBaseRequest {
  private:
   const QString _key;
 };
+
+// A QR id as one path segment: every character outside the unreserved set is percent-encoded, so
+// no id can reach another path of the API with the bearer token.
+QString qrcodePathSegment(const QString& id);
+// Whether `id` can stand as a segment at all: an empty id or a dot segment ("." or "..") would
+// name the folder itself or its parent.
+bool isQrcodePathSegment(const QString& id);
+
+// The back end's record of another client's sign-in QR code by its id.
+class VnidRequest final : public VNBaseRequest {
+ public:
+  explicit VnidRequest(QString id) : _id(std::move(id)) {}
+
+  HttpMethod getHttpMethod() const override { return HttpMethod::get; }
+  HostType getHostType() const override { return HostType::stdApi; }
+  QString getPath() const override { return QStringLiteral("buckets/qr/") + qrcodePathSegment(_id); }
+
+ private:
+  const QString _id;
+};
+
+// The key the web site's sign-in QR code stands for, by the code's id.
+class QrcodeWebRequest final : public VNBaseRequest {
+ public:
+  explicit QrcodeWebRequest(QString id) : _id(std::move(id)) {}
+
+  HttpMethod getHttpMethod() const override { return HttpMethod::post; }
+  HostType getHostType() const override { return HostType::loginApi; }
+  QString getPath() const override { return QStringLiteral("qrcode/") + qrcodePathSegment(_id); }
+  // An empty JSON object.
+  HttpBody requestBody() const override;
+
+ private:
+  const QString _id;
+};

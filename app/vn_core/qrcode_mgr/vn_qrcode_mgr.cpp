@@ -37,6 +37,34 @@ QCoro::Task<bool> VNQrcodeSlidMgr::postAuthCodeVerify(QString action, QString co
   co_return status == 204;
 }
 
+QCoro::Task<bool> VNQrcodeSlidMgr::postQrcodeVnid(QString id) {
+  if (!isQrcodePathSegment(id)) co_return false;
+  int status = 0;
+  try {
+    const PHttpResponse response = co_await VNHttp::share().fire(std::make_shared<VnidRequest>(id));
+    status = response.statusCode.value_or(0);
+    if (status == 200 && response.data.isMap()) {
+      const VNQrcodeVnid record = VNQrcodeVnid::fromJson(response.data.toVariant());
+      const std::optional<QJsonObject> payload = vn::qrcode::decodePayload(record.payload);
+      // A payload that is not Base64 of an object leaves the last code as it was.
+      if (!payload) co_return false;
+      _record = record;
+      _authCode = vn::qrcode::textOf(payload->value(u"auth_code"_s));
+      _platform = vn::qrcode::textOf(payload->value(u"platform"_s));
+    }
+  } catch (...) {
+    VnLogger::error(u"[vn_qrcode_mgr] [postQrcodeVnid] error: "_s + vn::tool::exceptionText(std::current_exception()));
+    co_return false;
+  }
+  co_return status == 200;
+}
+
+void VNQrcodeSlidMgr::resetForTest() {
+  _record = {};
+  _authCode.clear();
+  _platform = u"MAC"_s;
+}
+
 VNQrcodeWebMgr& VNQrcodeWebMgr::share() {
   static VNQrcodeWebMgr manager;
   return manager;
@@ -49,6 +77,24 @@ QCoro::Task<bool> VNQrcodeWebMgr::postQrcodeVerify(QString key) {
     status = response.statusCode.value_or(0);
   } catch (...) {
     VnLogger::error(u"[vn_qrcode_mgr] [postQrcodeVerify] error: "_s + vn::tool::exceptionText(std::current_exception()));
+  }
+  co_return status == 200;
+}
+
+QCoro::Task<bool> VNQrcodeWebMgr::postQrcodeId(QString id) {
+  if (!isQrcodePathSegment(id)) co_return false;
+  int status = 0;
+  try {
+    const PHttpResponse response = co_await VNHttp::share().fire(std::make_shared<QrcodeWebRequest>(id));
+    status = response.statusCode.value_or(0);
+    const std::optional<QCborMap> body = status == 200 ? response.jsonData() : std::nullopt;
+    if (body) {
+      const QCborValue data = body->value(u"data"_s);
+      _record = VNQrcodeWeb::fromJson(data.isMap() ? data.toVariant() : QCborValue(*body).toVariant());
+    }
+  } catch (...) {
+    VnLogger::error(u"[vn_qrcode_mgr] [postQrcodeId] error: "_s + vn::tool::exceptionText(std::current_exception()));
+    co_return false;
   }
   co_return status == 200;
 }

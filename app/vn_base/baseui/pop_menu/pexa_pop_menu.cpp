@@ -28,6 +28,7 @@ class PopMenuRowWidget final : public QWidget {
       : QWidget(nullptr), _menu(menu), _index(index) {
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kPopMenuPadding, 0, 0, 0);
     _title = new PexaSmartTooltipText({.text = title, .style = vn::kit::KitTextLook{.size = 14}}, this);

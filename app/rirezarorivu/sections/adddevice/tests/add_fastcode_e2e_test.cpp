@@ -1,18 +1,27 @@
 // Adding a partner ID through the handler with the real host manager on the stand-in back end and
 // the real local list in a temporary folder; only toasts, page and navigation are recorded.
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QWidget>
 
 #include <vector>
 
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+
+#include "add_device_page.h"
 #include "add_device_services.h"
 #include "add_fastcode_handler.h"
 #include "host_standin_fixture.h"
 #include "l10n_locale.h"
 #include "local_mgr.h"
 #include "localization_scope.h"
+#include "button/pexa_button.h"
+#include "input/pexa_input.h"
+#include "pexa_theme.h"
 #include "secret_protector.h"
+#include "theme_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,6 +39,7 @@ class RecordingAddDeviceServices final : public AddDeviceServices {
   void rootToast(QWidget*, const QString& text) override { calls << u"rootToast "_s + text; }
   void closePage(QWidget*) override { calls << u"closePage"_s; }
   void showFastcodeGroup(QWidget*) override { calls << u"showFastcodeGroup"_s; }
+  void track(const QString& value) override { calls << u"track "_s + value; }
   QStringList calls;
 };
 
@@ -122,6 +132,41 @@ TEST_F(AddFastcodeE2eTest, BadIdsAndFailuresKeepThePageAndSendNothingTheyShouldN
   EXPECT_EQ(services->calls, QStringList{u"toast Add failed"_s});
   EXPECT_EQ(posts().size(), 1) << "eleven characters with the prefix are sent";
   EXPECT_FALSE(QFile::exists(dir.filePath(u"fsCodeData/config"_s))) << "a failed add is not recorded";
+}
+
+TEST_F(AddFastcodeE2eTest, AnIdTypedIntoTheDeviceListsPageIsAddedAndAnEmptyOneIsRefused) {
+  // What the device list's add icon opens.
+  QWidget window;
+  new PexaTheme(&window, ThemeUtils::getSubLightTheme(), ThemeUtils::getSubDarkTheme(), PexaThemeMode::light, true);
+  window.resize(900, 600);
+  auto* addPage = new AddDevicePage(AddDevicePage::Params::fromArguments(
+      QVariantMap{{u"tab"_s, 0}, {u"width"_s, 600}, {u"height"_s, 438},
+                  {u"types"_s, QStringList{u"fsDevice"_s, u"pcDevice"_s, u"mobileDevice"_s, u"aiDevice"_s}}}),
+      &window);
+  addPage->resize(900, 600);
+  window.show();
+  QPointer<PexaButton> ok = addPage->okButton();
+  QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return services->calls.size() >= 2; }));
+  EXPECT_EQ(services->calls, (QStringList{u"track 确定"_s, u"toast ID cannot be empty"_s}));
+
+  services->calls.clear();
+  const auto type = [](PexaInput* field, const QString& text) {
+    field->lineEdit()->setFocus();
+    QTest::keyClicks(field->lineEdit(), text);
+  };
+  type(addPage->fastcodeInput(), u"902 218 364"_s);
+  type(addPage->codeInput(), u"ab12"_s);
+  type(addPage->noteInput(), u"Lab"_s);
+  QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+  ASSERT_TRUE(vn::test::waitUntil([this] { return services->calls.contains(u"closePage"_s); }));
+  EXPECT_EQ(bodyOf(u"/fastcode-records"_s), (QJsonObject{{u"fastcode"_s, u"902218364"_s}, {u"memo"_s, u"Lab"_s}}));
+  EXPECT_EQ(services->calls, (QStringList{u"track 确定"_s, u"setVerifyCode 902218364 ab12"_s,
+                                          u"setVisitCode 902218364 'ab12'"_s, u"rootToast Added"_s, u"closePage"_s}));
+  EXPECT_TRUE(VNHostMgr::share().fastcodeGroupGetHost(u"k902218364"_s));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return QFile::exists(dir.filePath(u"fsCodeData/config"_s)); }));
+  awaitTask(local->readFsFromFile());
+  EXPECT_EQ(local->hasItemWithName(u"902218364"_s), (FsModel{u"902218364"_s, u"ab12"_s, u"Lab"_s, 0, 3}));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ AddDeviceIconWidget::AddDeviceIconWidget(HostManagerVm* hostVm, PopMenuPosition 
                                          double extHeight, QWidget* parent)
     : QWidget(parent), _hostVm(hostVm), _position(position), _extWidth(extWidth), _extHeight(extHeight) {
   setObjectName(u"addDeviceIcon"_s);
+  setAccessibleName(getLocalizations(this).addDevice());
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   _button = new SingleDeviceIconButton({.glyph = kGlyph,
@@ -72,6 +73,7 @@ void AddDeviceIconWidget::_showAdd(int index) {
     if (const auto& add = SingleDeviceServices::hooks().addGroup) add(window());
     return;
   }
-  QCoro::Task<> adding = addAndSelect(window(), _hostVm, index);
+  // The router is found from a widget inside its pages; the top-level window lies above them all.
+  QCoro::Task<> adding = addAndSelect(this, _hostVm, index);
   Q_UNUSED(adding)
 }

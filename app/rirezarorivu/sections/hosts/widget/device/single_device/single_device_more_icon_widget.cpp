@@ -65,6 +65,6 @@ void SingleDeviceMoreIconWidget::_handleViewDetail() {
 
 void SingleDeviceMoreIconWidget::_handleAddDevice(const QString& key) {
   QCoro::Task<QVariant> pushed =
-      SingleDeviceServices::addDevice(window(), addTabs(), key == u"addPCDevice"_s ? 0 : 1);
+      SingleDeviceServices::addDevice(this, addTabs(), key == u"addPCDevice"_s ? 0 : 1);
   Q_UNUSED(pushed)
 }

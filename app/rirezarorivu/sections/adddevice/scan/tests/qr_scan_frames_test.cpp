@@ -1,0 +1,64 @@
+// The camera folder's frames and the reader behind them.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "qr_code_decoder.h"
+#include "qr_frame_source.h"
+#include "qrcode_utils.h"
+#include "wait_until.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QImage codeOf(const QString& text, int size = 360) { return QrcodeUtils::renderQrImage(text, size); }
+
+TEST(QrScanFramesTest, TheReaderFindsQrCodesAndNothingInOtherPictures) {
+  EXPECT_EQ(QrCodeDecoder::decode(QrFolderFrameSource::framed(codeOf(u"https://app/#vnid.q1"_s))),
+            QList<DecodedQrCode>{{u"https://app/#vnid.q1"_s}});
+  QImage blank(640, 480, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  EXPECT_TRUE(QrCodeDecoder::decode(blank).isEmpty());
+  EXPECT_TRUE(QrCodeDecoder::decode(QImage()).isEmpty());
+}
+
+TEST(QrScanFramesTest, TheFolderPlaysItsNewestPictureAsCameraFrames) {
+  QTemporaryDir folder;
+  QrFolderFrameSource source(folder.path());
+  QSignalSpy frames(&source, &QrFrameSource::frame);
+  source.start();
+  EXPECT_TRUE(frames.isEmpty()) << "an empty folder shows nothing";
+  QFile junk(folder.filePath(u"notes.txt"_s));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("not a picture");
+  junk.close();
+  ASSERT_TRUE(codeOf(u"first"_s).save(folder.filePath(u"a.png"_s)));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !frames.isEmpty(); }, 3000));
+  const QImage frame = frames.last().at(0).value<QImage>();
+  EXPECT_EQ(frame.size(), QSize(1280, 720));
+  EXPECT_EQ(QrCodeDecoder::decode(frame), QList<DecodedQrCode>{{u"first"_s}});
+  // A larger picture is fitted into the frame, not cut.
+  EXPECT_EQ(QrFolderFrameSource::framed(QImage(2560, 2560, QImage::Format_RGB32)).size(), QSize(1280, 720));
+  source.stop();
+  EXPECT_FALSE(source.running());
+}
+
+TEST(QrScanFramesTest, FramesOfferedWhileOneIsReadAreDropped) {
+  QrCodeDecoder decoder;
+  QSignalSpy detected(&decoder, &QrCodeDecoder::detected);
+  const QImage frame = QrFolderFrameSource::framed(codeOf(u"held"_s));
+  ASSERT_TRUE(decoder.offer(frame));
+  EXPECT_FALSE(decoder.offer(frame));
+  EXPECT_FALSE(decoder.offer(frame));
+  EXPECT_EQ(decoder.dropped(), 2);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !detected.isEmpty(); }, 5000));
+  EXPECT_EQ(detected.size(), 1);
+  EXPECT_FALSE(decoder.busy());
+  EXPECT_TRUE(decoder.offer(frame)) << "taken again once the reader is free";
+}
+
+}  // namespace
