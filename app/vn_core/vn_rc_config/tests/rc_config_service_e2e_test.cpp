@@ -131,7 +131,8 @@ TEST_F(RcConfigServiceE2eTest, GeneralAndIpLimitWritesReachTheServiceFile) {
   EXPECT_EQ(served(u"update_config"_s)[0].value("args"_L1).toArray(), QJsonArray{3});
 
   ASSERT_TRUE(rpc.setIpLimit(ConfigIpLimitType::whitelist));
-  EXPECT_EQ(served(u"update_config"_s).size(), 1);
+  ASSERT_EQ(served(u"update_config"_s).size(), 2);
+  EXPECT_EQ(served(u"update_config"_s)[1].value("args"_L1).toArray(), QJsonArray{3});
   const ConfigIpLimitModel told =
       recorder->changes.last().value(u"ipLimit"_s).value<ConfigIpLimitModel>();
   EXPECT_EQ(told.ipList, (QStringList{u"a"_s, u"b"_s}));
