@@ -70,6 +70,8 @@ QJsonObject ServiceState::logExtras(const QString& fn, const QJsonArray& args) c
 }
 
 QJsonValue ServiceState::answer(const QString& fn, const QJsonArray& args) {
+  // The filter group applies the restrictions the configuration holds now.
+  if (fn == u"update_config"_s && args.at(0).toInt(-100) == 3) _accessFilter.reload(_config);
   auto next = _nextAnswers.find(fn);
   if (next != _nextAnswers.end() && !next->empty()) {
     QJsonValue scripted = next->front();

@@ -67,6 +67,15 @@ void toast(const QString& message) {
   if (services.toast) services.toast(message);
 }
 
+QWidget* addSlot(QWidget* link, int height) {
+  auto* slot = new QWidget;
+  slot->setFixedHeight(height);
+  auto* layout = new QVBoxLayout(slot);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(link, 0, Qt::AlignVCenter);
+  return slot;
+}
+
 void ListBox::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -170,7 +179,7 @@ IpLimitWidget::IpLimitWidget(QWidget* parent) : QWidget(parent), _inputState(std
   _listBox->setMaximumWidth(362);
   _listBox->setMinimumSize(362, 160);
   _listLayout = new QVBoxLayout(_listBox);
-  _listLayout->setContentsMargins(1, 4, 1, 4);
+  _listLayout->setContentsMargins(12, 4, 4, 4);
   _listLayout->setSpacing(0);
   _listLayout->addStretch(1);
   left->addWidget(_listBox);
@@ -181,7 +190,7 @@ IpLimitWidget::IpLimitWidget(QWidget* parent) : QWidget(parent), _inputState(std
   auto* addLink = new PexaLink(std::move(link), _body);
   addLink->setObjectName(u"ipLimitAdd"_s);
   _add = addLink;
-  editor->addWidget(addLink, 0, Qt::AlignTop);
+  editor->addWidget(vn::safe_access::addSlot(addLink, _input->sizeHint().height()), 0, Qt::AlignTop);
   editor->addStretch(1);
   body->addLayout(editor);
 

@@ -145,7 +145,7 @@ NoDisturbWidget::NoDisturbWidget(QWidget* parent) : QWidget(parent) {
   scroll->setStyleSheet(u"QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"_s);
   _listBox = new QWidget;
   _listLayout = new QVBoxLayout(_listBox);
-  _listLayout->setContentsMargins(1, 4, 1, 4);
+  _listLayout->setContentsMargins(12, 4, 4, 4);
   _listLayout->setSpacing(0);
   _listLayout->addStretch(1);
   scroll->setWidget(_listBox);
@@ -167,7 +167,7 @@ NoDisturbWidget::NoDisturbWidget(QWidget* parent) : QWidget(parent) {
   auto* addLink = new PexaLink(std::move(link), _body);
   addLink->setObjectName(u"noDisturbAdd"_s);
   _add = addLink;
-  row->addWidget(addLink, 0, Qt::AlignTop);
+  row->addWidget(vn::safe_access::addSlot(addLink, PexaTimeRangePicker::kHeight), 0, Qt::AlignTop);
   row->addStretch(1);
 
   rebuildBox();

@@ -11,6 +11,9 @@ void track(const QString& action, const QString& value);
 void trackPage(const QString& page, const QString& action, const QString& value);
 void toast(const QString& message);
 
+// The Add link in a slot of the editor's height, centred on the field beside it.
+QWidget* addSlot(QWidget* link, int height);
+
 // The bordered, rounded box the blocks list their entries in.
 class ListBox final : public QWidget {
  public:
