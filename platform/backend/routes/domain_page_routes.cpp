@@ -39,8 +39,8 @@ body.dark{background:#1f1f22;color:#e5e6eb}body.dark .card{background:#2a2a2e}</
 <div class="card" id="who">Checking your sign-in...</div>
 <div class="card" id="denied">401 Unauthorized: sign in again.</div>
 <div class="card" id="form" style="display:none">
-<label>Domain access on <input id="isopen" value="1" size="2"></label>
-<label>Domain bought <input id="isbuy" value="0" size="2"></label>
+<label>Domain access on <input id="isopen" value="" size="2" placeholder="1"></label>
+<label>Domain bought <input id="isbuy" value="" size="2" placeholder="0"></label>
 <label>Share address <input id="domain" value="" size="28" placeholder="name.example.test"></label>
 <p><button id="save">Save</button><button id="cancel" class="plain">Cancel</button></p>
 <p><a id="other" href="__OTHER__">Partner offers</a></p>

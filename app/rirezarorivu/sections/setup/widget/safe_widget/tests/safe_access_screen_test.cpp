@@ -36,6 +36,26 @@ TEST(SafeAccessScreenTest, TheAccessRestrictionsDrawUnderADisplay) {
       EXPECT_GT(colours.size(), 8) << QString(name + mode).toStdString() << " looks blank";
     }
   }
+  // The dialog over the back end's configuration page, in the real web view.
+  QProcess road;
+  road.setProcessEnvironment(display.environmentFor());
+  road.setProcessChannelMode(QProcess::MergedChannels);
+  road.start(QString::fromUtf8(VN_SAFE_ACCESS_WEB_E2E_TESTS), {u"--gtest_filter=DomainVisitWebE2eTest.TheConfigurationPages*"_s});
+  ASSERT_TRUE(road.waitForStarted(5000));
+  ASSERT_TRUE(road.waitForFinished(150000));
+  const QString roadOutput = QString::fromUtf8(road.readAll());
+  EXPECT_EQ(road.exitCode(), 0) << roadOutput.toStdString();
+  const QImage dialog(QStringLiteral(VN_SCREENS_DIR) + u"/SafeAccessScreenTest.domainDialogOverThePageLight.png"_s);
+  ASSERT_FALSE(dialog.isNull());
+  // The page's blue Save button is drawn inside the dialog.
+  int blue = 0;
+  for (int y = 0; y < dialog.height(); ++y) {
+    for (int x = 0; x < dialog.width(); ++x) {
+      const QRgb p = dialog.pixel(x, y);
+      blue += (qAbs(qRed(p) - 0x37) < 20 && qAbs(qGreen(p) - 0x73) < 20 && qAbs(qBlue(p) - 0xF5) < 20) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(blue, 200) << "the page is not drawn in the dialog";
 }
 
 }  // namespace

@@ -633,6 +633,10 @@ TEST_F(DomainVisitRoad, SwitchingOnStoresThePagesResultAndShowsTheDomainRowAndBi
   ASSERT_NE(section->content()->infoRow(), nullptr);
   EXPECT_EQ(section->content()->infoRow()->textLabel()->toolTip(), u"d1.example.test"_s);
   ASSERT_NE(section->content()->bindLink(), nullptr);
+  // The bind link opens the page again.
+  QTest::mouseClick(section->content()->bindLink()->link(), Qt::LeftButton);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return urls.size() == 3 && !section->viewModel()->processing(); }, 5000));
+  flush();
 
   QTest::mouseClick(section->content()->infoRow()->copyLink(), Qt::LeftButton);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), u"d1.example.test"_s);
