@@ -9,12 +9,11 @@
 // as it opens (reported as "other_posted"). It polls for actions queued with
 //   domainPage.act {"action": "fill", "fields": {"isopen", "isbuy", "domain"}}
 //   domainPage.act {"action": "save" | "cancel" | "other"}
-// "/share/delete" answers {"code":0} and logs {"route":"share_delete","remoteid","auth": digest}.
+// "/share/delete" answers {"code":0}; its log line keeps the query with "auth" as a digest.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QUrlQuery>
 
 #include <memory>
 
@@ -161,13 +160,8 @@ void registerDomainPageRoutes(StandinRoutes& routes, const std::shared_ptr<Accou
     actions->queue = QJsonArray();
     return jsonAnswer(200, due);
   });
-  routes.add(u"GET"_s, u"/share/delete"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
-    const QUrlQuery query(call.request.query);
-    call.log.append({{u"route"_s, u"share_delete"_s},
-                     {u"remoteid"_s, query.queryItemValue(u"remoteid"_s, QUrl::FullyDecoded)},
-                     {u"code"_s, query.queryItemValue(u"code"_s, QUrl::FullyDecoded)},
-                     // The call log keeps only a digest of a field of this name.
-                     {u"auth"_s, query.queryItemValue(u"auth"_s, QUrl::FullyDecoded)}});
+  // The request's own log line holds its query, "auth" as a digest.
+  routes.add(u"GET"_s, u"/share/delete"_s, [](const StandinRouteCall&) -> std::optional<StandinAnswer> {
     return jsonAnswer(200, QJsonObject{{u"code"_s, 0}, {u"message"_s, u"success"_s}});
   });
   routes.addCommand(u"domainPage.act"_s, [actions](const QJsonObject& request, const QHash<QString, quint16>&) {

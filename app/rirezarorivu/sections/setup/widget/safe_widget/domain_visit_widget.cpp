@@ -37,7 +37,7 @@ QString failureText(const std::exception_ptr& failure) {
   return u"unknown error"_s;
 }
 
-void track(bool on) {
+void trackDomain(bool on) {
   vn::safe_access::trackPage(u"设置_域名访问"_s, u"域名访问_域名访问"_s, on ? u"开启"_s : u"关闭"_s);
 }
 
@@ -146,13 +146,13 @@ QCoro::Task<> DomainVisitViewModel::toggleDomainVisit(QWidget* context, bool cur
   std::exception_ptr failure;
   try {
     if (!current) {
-      track(true);
+      trackDomain(true);
       VnLogger::info(u"[domain_visit_view_model] [toggleDomainVisit] Opening domain flow"_s);
       QCoro::Task<> flow = openDomainFlowInternal(mounted);
       co_await std::move(flow);
       VnLogger::info(u"[domain_visit_view_model] [toggleDomainVisit] Open domain flow finished"_s);
     } else {
-      track(false);
+      trackDomain(false);
       VnLogger::info(u"[domain_visit_view_model] [toggleDomainVisit] Closing domain access"_s);
       QCoro::Task<> closing = _model.closeDomainAccess();
       co_await std::move(closing);

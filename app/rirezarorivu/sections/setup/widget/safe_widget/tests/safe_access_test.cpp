@@ -814,6 +814,9 @@ TEST_P(SafeAccessPhotoTest, TheBlocksTheSectionAndTheDialog) {
   clear();
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, SafeAccessPhotoTest, ::testing::Values(PexaThemeMode::light, PexaThemeMode::dark));
+INSTANTIATE_TEST_SUITE_P(Themes, SafeAccessPhotoTest, ::testing::Values(PexaThemeMode::light, PexaThemeMode::dark),
+                         [](const ::testing::TestParamInfo<PexaThemeMode>& info) {
+                           return info.param == PexaThemeMode::dark ? std::string("Dark") : std::string("Light");
+                         });
 
 }  // namespace
