@@ -196,6 +196,8 @@ IpLimitWidget::IpLimitWidget(QWidget* parent) : QWidget(parent), _inputState(std
 
   rebuildBox();
   _layout->addWidget(_body);
+  // Height the page gives beyond the block's own stays below it.
+  _layout->addStretch(1);
   refresh();
   connect(_viewModel, &IpLimitViewModel::changed, this, [this] { refresh(); });
   qApp->installEventFilter(this);

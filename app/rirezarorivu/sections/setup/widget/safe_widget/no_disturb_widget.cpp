@@ -133,6 +133,7 @@ NoDisturbWidget::NoDisturbWidget(QWidget* parent) : QWidget(parent) {
   _picker->setObjectName(u"no_disturb_time_range_picker"_s);
   _picker->setMaximumWidth(362);
   _picker->setMinimumWidth(362);
+  _picker->setFixedHeight(PexaTimeRangePicker::kHeight);
   // An open time pop-up must not float on once its picker is out of sight.
   _picker->installEventFilter(this);
   left->addWidget(_picker);
@@ -172,6 +173,8 @@ NoDisturbWidget::NoDisturbWidget(QWidget* parent) : QWidget(parent) {
 
   rebuildBox();
   _layout->addWidget(_body);
+  // Height the page gives beyond the block's own stays below it.
+  _layout->addStretch(1);
   refresh();
   connect(_viewModel, &NoDisturbViewModel::changed, this, [this] { refresh(); });
 }
