@@ -25,7 +25,7 @@ TEST(SafeAccessScreenTest, TheAccessRestrictionsDrawUnderADisplay) {
   EXPECT_EQ(cases.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains(u"[  PASSED  ] 2 tests"_s)) << output.toStdString();
   for (const QString& mode : {u"Light"_s, u"Dark"_s}) {
-    for (const QString& name : {u"ipFilterWithList"_s, u"noDisturbPickerOpen"_s, u"domainOff"_s, u"domainOn"_s,
+    for (const QString& name : {u"ipFilterWithList"_s, u"globalSection"_s, u"noDisturbPickerOpen"_s, u"domainOff"_s, u"domainOn"_s,
                                 u"domainDialog"_s}) {
       const QImage picture(QStringLiteral(VN_SCREENS_DIR) + u"/SafeAccessScreenTest."_s + name + mode + u".png"_s);
       ASSERT_FALSE(picture.isNull()) << QString(name + mode).toStdString();

@@ -786,6 +786,14 @@ TEST_P(SafeAccessPhotoTest, TheBlocksTheSectionAndTheDialog) {
   photograph(u"noDisturbPickerOpen"_s, {640, 400});
   clear();
 
+  // The two blocks where the page's global section puts them, after the blacklist line.
+  installSafeAccessSections();
+  auto* global = show(new GlobalSafeWidget);
+  EXPECT_NE(global->findChild<IpLimitWidget*>(), nullptr);
+  EXPECT_NE(global->findChild<NoDisturbWidget*>(), nullptr);
+  photograph(u"globalSection"_s, {860, 900});
+  clear();
+
   show(new DomainVisitWidget);
   photograph(u"domainOff"_s, {720, 140});
   clear();
