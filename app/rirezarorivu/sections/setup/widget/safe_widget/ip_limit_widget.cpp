@@ -322,7 +322,10 @@ bool IpLimitWidget::eventFilter(QObject* watched, QEvent* event) {
   if (widget == nullptr) return false;
   QWidget* focused = QApplication::focusWidget();
   if (focused != nullptr ? widget != focused : !widget->isWindow()) return false;
-  if (_viewModel->ipFilterEnable()) add();
+  // A security page kept alive behind another destination or in another window does not answer
+  // the user's Enter there.
+  const bool onThisPage = isVisible() && widget->window() == window();
+  if (onThisPage && _viewModel->ipFilterEnable()) add();
   // Never consumed: the focused control still gets its Enter.
   return false;
 }

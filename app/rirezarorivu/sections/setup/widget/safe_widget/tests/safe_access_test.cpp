@@ -331,6 +331,12 @@ TEST_F(SafeAccessTest, EnterAddsWhileTheFilterIsOnAndStillReachesTheFocusedField
   flush();
   EXPECT_EQ(stored(u"Security"_s, u"blacklist"_s), u"10.0.0.5"_s);
   EXPECT_TRUE(block->input()->text().isEmpty());
+  // A block out of sight (its page behind another destination) leaves Enter alone.
+  toasts.clear();
+  block->hide();
+  other->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(toasts.isEmpty());
 }
 
 // --- do-not-disturb
