@@ -274,7 +274,7 @@ void DomainVisitViewModel::copyDomain(QWidget* context) {
     VnLogger::warning(u"[domain_visit_view_model] [copyDomain] Context unmounted after copy"_s);
     return;
   }
-  vn::safe_access::toast(getLocalizations(mounted.data()).copied());
+  vn::safe_access::toastInCentre(getLocalizations(mounted.data()).copied());
   VnLogger::info(u"[domain_visit_view_model] [copyDomain] Copy success"_s);
 }
 

@@ -67,6 +67,15 @@ void toast(const QString& message) {
   if (services.toast) services.toast(message);
 }
 
+void toastInCentre(const QString& message) {
+  SafePiecesServices& services = SafePiecesServices::current();
+  if (services.toastInCentre) {
+    services.toastInCentre(message);
+  } else if (services.toast) {
+    services.toast(message);
+  }
+}
+
 QWidget* addSlot(QWidget* link, int height) {
   auto* slot = new QWidget;
   slot->setFixedHeight(height);

@@ -10,6 +10,8 @@ namespace vn::safe_access {
 void track(const QString& action, const QString& value);
 void trackPage(const QString& page, const QString& action, const QString& value);
 void toast(const QString& message);
+// The same in the middle of the window ("Copied").
+void toastInCentre(const QString& message);
 
 // The Add link in a slot of the editor's height, centred on the field beside it.
 QWidget* addSlot(QWidget* link, int height);

@@ -96,6 +96,7 @@ class SafeAccessTest : public RcConfigStoreTest {
       tracks << page + u"|"_s + action + u"|"_s + value;
     };
     pieces.toast = [this](const QString& message) { toasts << message; };
+    pieces.toastInCentre = [this](const QString& message) { toasts << u"centre:"_s + message; };
     VnLogger::setImpl(&log);
     window = std::make_unique<QWidget>();
     window->resize(900, 900);
@@ -646,7 +647,7 @@ TEST_F(DomainVisitRoad, SwitchingOnStoresThePagesResultAndShowsTheDomainRowAndBi
 
   QTest::mouseClick(section->content()->infoRow()->copyLink(), Qt::LeftButton);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), u"d1.example.test"_s);
-  EXPECT_EQ(toasts.last(), texts.copied());
+  EXPECT_EQ(toasts.last(), u"centre:"_s + texts.copied());
   EXPECT_EQ(texts.copied(), u"Copied"_s);
 
   // The token is in no log line; each logged address shows it masked.
