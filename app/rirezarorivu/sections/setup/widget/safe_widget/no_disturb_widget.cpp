@@ -134,7 +134,8 @@ NoDisturbWidget::NoDisturbWidget(QWidget* parent) : QWidget(parent) {
   _picker->setMaximumWidth(362);
   _picker->setMinimumWidth(362);
   _picker->setFixedHeight(PexaTimeRangePicker::kHeight);
-  // An open time pop-up must not float on once its picker is out of sight.
+  // An open time pop-up must not float on once its picker is out of sight (hidden, or scrolled
+  // or clipped away).
   _picker->installEventFilter(this);
   left->addWidget(_picker);
 
@@ -239,9 +240,26 @@ void NoDisturbWidget::add() {
   _viewModel->addTime(*text);
 }
 
+void NoDisturbWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A scroll moves an ancestor, not the picker: watch the chain the page has put it in.
+  for (QWidget* at = parentWidget(); at != nullptr; at = at->parentWidget()) {
+    if (_watchedAncestors.contains(at)) continue;
+    _watchedAncestors.append(at);
+    at->installEventFilter(this);
+  }
+}
+
+void NoDisturbWidget::dismissWhenOutOfSight() {
+  if (!PexaTimePickerManage::manageOptions()) return;
+  if (!_picker->isVisible() || _picker->visibleRegion().isEmpty()) PexaTimePickerManage::dismiss();
+}
+
 bool NoDisturbWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == _picker && event->type() == QEvent::Hide && PexaTimePickerManage::manageOptions()) {
-    PexaTimePickerManage::dismiss();
+  const QEvent::Type type = event->type();
+  if (watched == _picker && type == QEvent::Hide) dismissWhenOutOfSight();
+  if (watched != _picker && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Hide)) {
+    dismissWhenOutOfSight();
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
@@ -70,9 +71,12 @@ class NoDisturbWidget final : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void refresh();
+  // Closes the picker's open pop-up once no part of the picker is in sight.
+  void dismissWhenOutOfSight();
   void rebuildBox();
   void rebuildList();
 
@@ -85,4 +89,5 @@ class NoDisturbWidget final : public QWidget {
   QWidget* _listBox = nullptr;
   QVBoxLayout* _listLayout = nullptr;
   QList<QWidget*> _rows;
+  QList<QPointer<QWidget>> _watchedAncestors;
 };

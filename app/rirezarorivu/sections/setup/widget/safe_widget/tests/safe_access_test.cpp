@@ -16,6 +16,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -454,6 +456,27 @@ TEST_F(NoDisturbRoad, PeriodsArePickedAddedRefusedAndDeleted) {
     deleteFirst(block->rows());
   }
   EXPECT_EQ(stored(u"Security"_s, u"limitloginaccesstime"_s), QString());
+}
+
+TEST_F(NoDisturbRoad, AnOpenPopupGoesWhenThePickerIsScrolledOutOfSight) {
+  port->set(u"Security"_s, u"EnableLimitLoginAccess"_s, u"1"_s);
+  vn::test::awaitTask(config->loadVnrcConfig(true));
+  auto* scroll = new QScrollArea;
+  scroll->setFixedHeight(200);
+  scroll->setWidgetResizable(true);
+  auto* sheet = new QWidget;
+  auto* column = new QVBoxLayout(sheet);
+  auto* block = new NoDisturbWidget;
+  column->addWidget(block);
+  column->addSpacing(600);
+  scroll->setWidget(sheet);
+  show(scroll);
+  QTest::mouseClick(block->picker()->startHalf(), Qt::LeftButton);
+  ASSERT_NE(selector(), nullptr);
+  scroll->verticalScrollBar()->setValue(60);
+  EXPECT_NE(selector(), nullptr) << "still partly in sight";
+  scroll->verticalScrollBar()->setValue(400);
+  EXPECT_EQ(selector(), nullptr);
 }
 
 // --- the address helpers
