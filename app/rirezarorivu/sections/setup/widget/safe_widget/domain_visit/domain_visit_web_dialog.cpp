@@ -3,6 +3,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QRegion>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -28,6 +30,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kCloseGlyph = 59068;
+constexpr qreal kCornerRadius = 8;
 
 QString boolText(bool on) { return on ? u"true"_s : u"false"_s; }
 
@@ -176,6 +179,16 @@ void DomainVisitConfigWebContent::handleWebChannel(const QJsonObject& message, c
       [self, message](const QString&) {
         if (self) webChannelEventHandler(message, self->_controller, self.data());
       });
+}
+
+void DomainVisitConfigWebContent::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The page's lower corners follow the dialog's rounded card.
+  QPainterPath shape;
+  shape.setFillRule(Qt::WindingFill);
+  shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+  shape.addRect(QRectF(0, 0, width(), kCornerRadius));
+  setMask(QRegion(shape.simplified().toFillPolygon().toPolygon()));
 }
 
 void DomainVisitConfigWebContent::requestClose() {

@@ -56,6 +56,9 @@ class DomainVisitConfigWebContent final : public QWidget {
   // Whether a page on `pageUrl` may hand results and bridge messages to the app.
   bool isConfigPage(const QUrl& pageUrl) const;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void close(std::optional<DomainAccessConfig> result);
 

@@ -30,6 +30,7 @@
 #include "locale_settings_controller.h"
 #include "localization_scope.h"
 #include "pexa_ssl_cert.h"
+#include "pexa_theme_mode.h"
 #include "qstring_print.h"
 #include "recording_logger.h"
 #include "rire_dedodir_webview.h"
@@ -37,6 +38,7 @@
 #include "safe_pieces_services.h"
 #include "setup_cells.h"
 #include "text/pexa_link.h"
+#include "theme_config.h"
 #include "vn_logger.h"
 #include "wait_until.h"
 
@@ -67,6 +69,7 @@ class DomainVisitWebE2eTest : public router_test::RouterTest {
     ASSERT_TRUE(kPrepared);
     RouterTest::SetUp();
     PexaIconFonts::ensureLoaded();
+    PexaThemeConfig::setCurrentThemeMode(PexaThemeMode::light);
     QFile ca(_standin->caPem());
     ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
     PexaSslCert::setDeploymentRoots(ca.readAll());
