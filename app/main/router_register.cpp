@@ -41,6 +41,7 @@
 #include "provider_scope.h"
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
+#include "ip_limit_widget.h"
 #include "safe_pieces_widgets.h"
 #include "safe_setup_widget.h"
 #include "sensitive_process_widget.h"
@@ -277,6 +278,7 @@ void RouterRegister::init() {
   installSafePiecesSections();
   installSafeSetupSections();
   installSensitiveProcessSections();
+  installSafeAccessSections();
   // The app arrangement's pages; a page over the settings model shows the unknown page without it.
   installAppSetupPages([](const QString& route, AppPageBuilder builder) {
     if (components().contains(route)) return;

@@ -405,6 +405,11 @@ QByteArray ServiceServer::handleControl(const QJsonObject& command) {
     }
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"value"_s, _state.configValue(command)}});
   }
+  if (cmd == u"access_check"_s) {
+    // {"cmd":"access_check","ip","time":"HH:MM"}: what the service decides for such a visitor now.
+    const bool allowed = _state.accessFilter().allows(command.value("ip"_L1).toString(), command.value("time"_L1).toString());
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"answer"_s, allowed ? u"allowed"_s : u"refused"_s}, {u"allowed"_s, allowed}});
+  }
   if (cmd == u"status"_s) {
     QJsonObject greeted;
     QJsonObject held;

@@ -45,6 +45,9 @@ namespace vn::service_standin {
 //                              picture (see ProjectionQrCode)
 //   {"cmd":"config", "section", "key", "value"?}  writes the value when given; answers
 //                              {"ok":true, "value": text or null}
+//   {"cmd":"access_check", "ip", "time":"HH:MM"}  answers {"ok":true, "answer":"allowed"|"refused",
+//                              "allowed"} from the IP filter and do-not-disturb periods as of the
+//                              last update_config(3) (see AccessFilter)
 //   {"cmd":"status"}           answers the number of greeted and held clients per endpoint
 //   {"cmd":"quit"}             ends the service
 //   {"cmd":"visitor-connect", "peer"?, "plugin"?, "os"?, "index"?, "session"?, "clientid"?,

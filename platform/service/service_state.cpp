@@ -75,6 +75,8 @@ QJsonValue ServiceState::answer(const QString& fn, const QJsonArray& args) {
     if (fn == u"get_sensitive_process_info"_s) return _sensitiveReport->second;
     if (fn == u"clear_sensitive_process"_s) _sensitiveReport.reset();
   }
+  // The filter group applies the restrictions the configuration holds now.
+  if (fn == u"update_config"_s && args.at(0).toInt(-100) == 3) _accessFilter.reload(_config);
   auto next = _nextAnswers.find(fn);
   if (next != _nextAnswers.end() && !next->empty()) {
     QJsonValue scripted = next->front();

@@ -11,6 +11,7 @@
 
 #include <deque>
 
+#include "access_filter.h"
 #include "ini_file.h"
 #include "usbip_device_table.h"
 
@@ -26,6 +27,8 @@ class ServiceState final {
   ServiceState();
 
   IniFile& config() { return _config; }
+  // The restrictions in force, as of the last update_config(3).
+  const AccessFilter& accessFilter() const { return _accessFilter; }
   UsbipDeviceTable& usbip() { return _usbip; }
 
   // The answer to client function `fn` called with `args` (client index not included).
@@ -55,6 +58,7 @@ class ServiceState final {
   QJsonValue builtInAnswer(const QString& fn, const QJsonArray& args);
 
   IniFile _config;
+  AccessFilter _accessFilter;
   UsbipDeviceTable _usbip;
   QString _clientId;
   QString _secretId;

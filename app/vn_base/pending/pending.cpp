@@ -84,13 +84,6 @@ const QList<PendingEntry>& Pending::entries() {
        u"the app message page's messenger switch and subscribe link open no binding popup"_s, u"Settings"_s},
       {u"BlacklistWebviewWidget.page"_s, u"deviceGrantStateInterceptor"_s, u"Web views and page bridge"_s,
        u"the blacklist dialog shows a line naming its page in place of the blacklist web page"_s, u"Settings"_s},
-      {u"SetupSections.DomainVisitWidget"_s, u"DomainVisitWidget"_s, u"Settings: security and remote control"_s,
-       u"the security page's unattended section shows a placeholder in place of the domain-access block"_s,
-       u"Settings"_s},
-      {u"SetupSections.IpLimitWidget"_s, u"IpLimitWidget"_s, u"Settings: security and remote control"_s,
-       u"the security page's global section shows a placeholder in place of this block"_s, u"Settings"_s},
-      {u"SetupSections.NoDisturbWidget"_s, u"NoDisturbWidget"_s, u"Settings: security and remote control"_s,
-       u"the security page's global section shows a placeholder in place of this block"_s, u"Settings"_s},
   };
   return list;
 }

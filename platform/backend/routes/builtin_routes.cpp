@@ -32,6 +32,7 @@ void registerW8ReportRoutes(StandinRoutes& routes);
 void registerChannelRoutes(StandinRoutes& routes);
 void registerLittlezPageRoutes(StandinRoutes& routes);
 void registerMcpPageRoutes(StandinRoutes& routes);
+void registerDomainPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerHardwarePageRoutes(StandinRoutes& routes);
 void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                           const std::shared_ptr<const StandinSeed>& seed);
@@ -101,6 +102,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerChannelRoutes(routes);
   registerLittlezPageRoutes(routes);
   registerMcpPageRoutes(routes);
+  registerDomainPageRoutes(routes, accounts);
   registerHardwarePageRoutes(routes);
   registerCreditRoutes(routes, accounts, setup.seed);
 }

@@ -131,7 +131,8 @@ bool SecurityConfigRpc::setEnableIPFilter(bool on) {
 bool SecurityConfigRpc::setIpLimit(ConfigIpLimitType type,
                                    const std::optional<QStringList>& list) {
   if (!list) {
-    return writeAndApply(kSecurity, u"switch"_s, value(type), kNoGroup);
+    // The filter in force follows the screen: a changed type is applied at once.
+    return writeAndApply(kSecurity, u"switch"_s, value(type), 3);
   }
   if (!writeAndApply(kSecurity, u"switch"_s, value(type), kNoGroup)) {
     return false;

@@ -54,7 +54,7 @@ class SecurityConfigRpc final {
   static bool setPrivacyScreen(bool on);
   static bool setMousePriority(bool on);
   static bool setEnableIPFilter(bool on);
-  // Without a list only the type is written and no group is applied.
+  // Without a list only the type is written; the filter group is applied either way.
   static bool setIpLimit(ConfigIpLimitType type, const std::optional<QStringList>& list);
   static bool setEnableTimeFilter(bool on);
   static bool setTimeFilterList(const QStringList& ranges);

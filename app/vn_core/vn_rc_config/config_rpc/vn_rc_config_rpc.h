@@ -77,7 +77,8 @@ class VNRcConfigRpc final {
   bool setPrivacyScreen(bool on);
   bool setMousePriority(bool on);
   bool setEnableIPFilter(bool on);
-  // Tells a ConfigIpLimitModel; without a list, the list the service holds for the type.
+  // Tells a ConfigIpLimitModel; without a list, the list the service holds for the type. Either
+  // way the service applies the filter again (kind 3) when the link is up.
   bool setIpLimit(ConfigIpLimitType type, const std::optional<QStringList>& list = std::nullopt);
   bool setEnableTimeFilter(bool on);
   bool setTimeFilterList(const QStringList& ranges);

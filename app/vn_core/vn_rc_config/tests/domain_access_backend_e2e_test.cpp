@@ -60,6 +60,8 @@ TEST_F(DomainAccessBackendE2eTest, TheBackEndGetsTheDeletionAndTheLogNeverTheLog
   EXPECT_EQ(query.queryItemValue(u"version"_s, QUrl::FullyDecoded), u"Vornic/7.1 (Linux)"_s);
   EXPECT_EQ(query.queryItemValue(u"remoteid"_s), u"1001"_s);
   EXPECT_TRUE(query.hasQueryItem(u"auth"_s));
+  EXPECT_NE(query.queryItemValue(u"auth"_s), u"pw-9f3k"_s) << "the back end's log keeps a digest";
+  EXPECT_EQ(calls[0].value(u"status"_s).toInt(200), 200);
   EXPECT_EQ(port->get(u"Common"_s, u"shareurl"_s), u""_s);
   EXPECT_EQ(port->groups, QList<int>{-1});
   EXPECT_EQ(log.matching(u"Server delete share url success"_s).size(), 1);

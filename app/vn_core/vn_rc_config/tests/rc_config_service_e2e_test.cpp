@@ -131,10 +131,33 @@ TEST_F(RcConfigServiceE2eTest, GeneralAndIpLimitWritesReachTheServiceFile) {
   EXPECT_EQ(served(u"update_config"_s)[0].value("args"_L1).toArray(), QJsonArray{3});
 
   ASSERT_TRUE(rpc.setIpLimit(ConfigIpLimitType::whitelist));
-  EXPECT_EQ(served(u"update_config"_s).size(), 1);
+  ASSERT_EQ(served(u"update_config"_s).size(), 2);
+  EXPECT_EQ(served(u"update_config"_s)[1].value("args"_L1).toArray(), QJsonArray{3});
   const ConfigIpLimitModel told =
       recorder->changes.last().value(u"ipLimit"_s).value<ConfigIpLimitModel>();
   EXPECT_EQ(told.ipList, (QStringList{u"a"_s, u"b"_s}));
+}
+
+TEST_F(RcConfigServiceE2eTest, TheServiceEnforcesTheIpFilterAndThePeriodsTheSettingsWrote) {
+  const auto check = [this](const QString& ip, const QString& time) {
+    return service->command({{u"cmd"_s, u"access_check"_s}, {u"ip"_s, ip}, {u"time"_s, time}})
+        .value("answer"_L1)
+        .toString();
+  };
+  ASSERT_TRUE(rpc.setIpLimit(ConfigIpLimitType::blacklist, QStringList{u"10.0.0.5"_s}));
+  ASSERT_TRUE(rpc.setEnableIPFilter(true));
+  EXPECT_EQ(check(u"10.0.0.5"_s, u"09:00"_s), u"refused"_s);
+  EXPECT_EQ(check(u"10.0.0.6"_s, u"09:00"_s), u"allowed"_s);
+  // The list type alone is applied at once: an empty whitelist lets nobody in.
+  ASSERT_TRUE(rpc.setIpLimit(ConfigIpLimitType::whitelist));
+  EXPECT_EQ(check(u"10.0.0.6"_s, u"09:00"_s), u"refused"_s);
+  ASSERT_TRUE(rpc.setEnableIPFilter(false));
+  ASSERT_TRUE(rpc.setTimeFilterList({u"08:30:00-12:00:00"_s}));
+  ASSERT_TRUE(rpc.setEnableTimeFilter(true));
+  EXPECT_EQ(check(u"10.0.0.5"_s, u"09:00"_s), u"refused"_s) << "in a do-not-disturb period";
+  EXPECT_EQ(check(u"10.0.0.5"_s, u"12:30"_s), u"allowed"_s);
+  ASSERT_TRUE(rpc.setEnableTimeFilter(false));
+  EXPECT_EQ(check(u"10.0.0.5"_s, u"09:00"_s), u"allowed"_s);
 }
 
 TEST_F(RcConfigServiceE2eTest, CertificateCheckingSetsTheServicesModeAndOnlyTheModelTells) {

@@ -255,7 +255,7 @@ TEST_F(VNRcConfigTest, IpLimitWithoutAListTellsTheListTheServiceHolds) {
   port->set(u"Security"_s, u"blacklist"_s, u"9.9.9.9"_s);
   ASSERT_TRUE(rpc.setIpLimit(ConfigIpLimitType::whitelist));
   EXPECT_EQ(port->writes, QStringList{u"security/switch=1"_s});
-  EXPECT_TRUE(port->groups.isEmpty());
+  EXPECT_EQ(port->groups, QList<int>{3});
   EXPECT_EQ(model->ipLimit().type, ConfigIpLimitType::whitelist);
   EXPECT_EQ(model->ipLimit().ipList, (QStringList{u"10.0.0.1"_s, u"10.0.0.2"_s}));
   // A value of the wrong kind leaves the filter as it is but still tells the listeners.

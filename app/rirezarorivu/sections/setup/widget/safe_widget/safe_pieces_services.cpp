@@ -63,6 +63,11 @@ SafePiecesServices SafePiecesServices::defaults() {
   services.toast = [](const QString& message) {
     if (QWidget* root = Global::appContextOrNull()) PexaToast::showToast(root, message);
   };
+  services.toastInCentre = [](const QString& message) {
+    PexaToastOptions options;
+    options.position = ToastPosition::center;
+    if (QWidget* root = Global::appContextOrNull()) PexaToast::showToast(root, message, options);
+  };
   return services;
 }
 

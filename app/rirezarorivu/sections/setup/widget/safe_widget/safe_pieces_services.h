@@ -21,6 +21,8 @@ struct SafePiecesServices {
   std::function<QCoro::Task<std::optional<bool>>(QWidget* context, QString text, QString title)> confirmUnbind;
   std::function<bool(bool clearPasswordData)> unBindDeviceList;
   std::function<void(const QString& message)> toast;
+  // The same in the middle of the window; empty: as toast.
+  std::function<void(const QString& message)> toastInCentre;
 
   static SafePiecesServices defaults();
   static SafePiecesServices& current();
