@@ -30,6 +30,7 @@
 #include "termination_signals.h"
 #include "ubw_notice_roots.h"
 #include "uikit_texture_native.h"
+#include "uikit_w8_native.h"
 #include "web_view_runtime_startup.h"
 #include "test_modules.h"
 
@@ -91,11 +92,14 @@ int main(int argc, char** argv) {
     vn::plugins::uikit_texture::installForEngineWindow([] { return vn::toolkit::WindowManagement::instance().window(); });
     // An RDP session's page lives in its session window, so its engine serves the RDP client.
     vn::plugins::vn_rdp::install();
+    // The KVM box's badge, float and video windows each call the box for themselves.
+    vn::plugins::uikit_w8::install();
     PluginConnectScreens::install();
     // Every engine makes its own requests (a session window's connect handshake among them): the
     // user-agent, the app's TLS roots and the request chain, as the main window sets them up.
     QCoro::Task<> requests = vn::app::AppHelper::initSubWindowRequests();
     const int code = runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
+    vn::plugins::uikit_w8::uninstall();
     vn::plugins::vn_rdp::uninstall();
     vn::plugins::uikit_texture::uninstall();
     vn::plugins::mouse_helper::uninstall();
@@ -105,7 +109,7 @@ int main(int argc, char** argv) {
   // On this platform the executable is also the host that serves the native sides of the shell
   // helper (the single-instance lock, the hand-over of a second start, starting programs), of the
   // input-method switch, of the assistant's device queries and floating ball, of the desktop's file
-  // drags, and of the runner's channels.
+  // drags, of the KVM box's channel, and of the runner's channels.
   vn::app::loadTestModules();
   vn::plugins::shell_helper::install();
   vn::plugins::input_method::install();
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
   vn::plugins::floating_ball::install();
   vn::plugins::max_fps::install();
   vn::plugins::file_drag::install();
+  vn::plugins::uikit_w8::install();
   vn::plugins::runner::install(arguments);
   vn::app::quitOnTerminationSignals([] { return vn::plugins::runner::endSession(); });
   QCoro::Task<bool> starting = vn::app::MainStart::run(arguments);
@@ -121,6 +126,7 @@ int main(int argc, char** argv) {
   vn::app::MainStart::finish();
   vn::app::AppHelper::exitMainWindow();
   vn::plugins::runner::uninstall();
+  vn::plugins::uikit_w8::uninstall();
   vn::plugins::file_drag::uninstall();
   vn::plugins::floating_ball::uninstall();
   vn::plugins::mouse_helper::uninstall();

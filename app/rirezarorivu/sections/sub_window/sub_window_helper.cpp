@@ -10,6 +10,7 @@
 #include "multiwindow_web_windows.h"
 #include "remote_window_message_dispatch.h"
 #include "badge_pending_page.h"
+#include "pending.h"
 #include "unknown_root_type_page.h"
 #include "vn_window_info.h"
 
@@ -79,6 +80,9 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
     case UBRootType::cloudDiskInstallView:
     case UBRootType::cloudDiskControlledView:
       return noticeRootOrPending(rootType, argument, windowController);
+    case UBRootType::circleFloatView:
+      vn::Pending::reached(u"SubWindowHelper.circleFloatView"_s);
+      return new BadgePendingPage(argument);
     default:
       return new UnknownRootTypePage();
   }

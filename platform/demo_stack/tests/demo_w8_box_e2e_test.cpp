@@ -1,0 +1,148 @@
+// The KVM capture box on the demo stack as a user meets it: the app opened on the stack under a
+// virtual display, the simulated box plugged in with `vn-w8-ctl plug`: the home panel's detection
+// sees it, creates the box's badge window hidden and shows it on the next tick; unplugging hides
+// it, closes the capture and reports the "out" use, signed, to the back end.
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+
+#include <gtest/gtest.h>
+
+#include "demo_app_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The records lists found anywhere under `value`.
+void collectRecords(const QJsonValue& value, QJsonArray* records) {
+  if (value.isObject()) {
+    const QJsonObject object = value.toObject();
+    if (object.value(u"w8_report"_s).toString() == u"accepted"_s) {
+      for (const QJsonValue& record : object.value(u"records"_s).toArray()) records->append(record);
+      return;
+    }
+    for (const QJsonValue& child : object) collectRecords(child, records);
+  } else if (value.isArray()) {
+    for (const QJsonValue& child : value.toArray()) collectRecords(child, records);
+  }
+}
+
+class DemoW8BoxE2eTest : public vn::test::DemoAppTest {
+ protected:
+  ScriptRun boxCtl(const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(VN_W8_CTL_PATH), arguments);
+    process.waitForFinished(20000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+  }
+  // The operations the box received, oldest first.
+  QStringList boxCalls() const {
+    QStringList calls;
+    QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
+    if (!log.open(QIODevice::ReadOnly)) return calls;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QString method = QJsonDocument::fromJson(line).object().value(u"method"_s).toString();
+      if (!method.isEmpty()) calls << method;
+    }
+    return calls;
+  }
+  // The usage records the back end accepted, oldest first.
+  QJsonArray acceptedRecords() const {
+    QJsonArray records;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return records;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      if (!line.contains("\"w8_report\"")) continue;
+      collectRecords(QJsonDocument::fromJson(line).object(), &records);
+    }
+    return records;
+  }
+  // The app's console lines of the box, for a failure's message.
+  std::string boxLines() const {
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    if (!console.open(QIODevice::ReadOnly)) return "(no console)";
+    QByteArrayList lines;
+    for (const QByteArray& line : console.readAll().split('\n')) {
+      if (line.contains("w8") || line.contains("W0.8") || line.contains("W8")) lines << line;
+    }
+    return lines.join('\n').toStdString();
+  }
+  bool badgeShown(qint64 window) const {
+    return window != 0 && find(shownTexts(window), u"badgeW8CircleFloatWndView"_s).has_value();
+  }
+};
+
+TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndReportsTheUse) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  ASSERT_FALSE(startStack().isEmpty());
+  ASSERT_TRUE(environment.contains(u"VN_W8_SOCKET"_s));
+  openApp();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return consoleHas("[w8_check_exist_model] [startLoopDetectionW8] starting W0.8 device loop detection - "
+                          "interval: 3s");
+      },
+      90000))
+      << boxLines();
+  // Unplugged, the ticks only ask whether the box is there.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"isVidPidExist"_s); }, 20000))
+      << boxCalls().join(u' ').toStdString();
+  EXPECT_EQ(sessionWindow(u"badgeW8CircleFloatWndView"_s), 0);
+  EXPECT_FALSE(consoleHas("W0.8 device connection status changed to: connected"));
+
+  const ScriptRun plugged = boxCtl({u"plug"_s});
+  ASSERT_EQ(plugged.code, 0) << plugged.err.toStdString();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return consoleHas("[w8_check_exist_model] [_checkW8Status] W0.8 device connection status changed to: "
+                          "connected");
+      },
+      20000))
+      << boxLines();
+  qint64 badge = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 20000))
+      << boxLines();
+  // Created hidden; the next tick sets it on top, which shows it.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+
+  const ScriptRun unplugged = boxCtl({u"unplug"_s});
+  ASSERT_EQ(unplugged.code, 0) << unplugged.err.toStdString();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return consoleHas("[w8_check_exist_model] [_checkW8Status] W0.8 device connection status changed to: "
+                          "disconnected");
+      },
+      20000))
+      << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !badgeShown(badge); }, 20000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !acceptedRecords().isEmpty(); }, 30000))
+      << "no usage record reached the back end; " << boxLines();
+  const QStringList calls = boxCalls();
+  EXPECT_TRUE(calls.contains(u"release"_s)) << calls.join(u' ').toStdString();
+  EXPECT_TRUE(calls.contains(u"writeW8DataToDB"_s)) << calls.join(u' ').toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"updateDbW8UnUploadData"_s); }, 20000));
+
+  // One "out" record: no float window reported a quality, so no "in" and no output resolution.
+  const QJsonArray records = acceptedRecords();
+  ASSERT_EQ(records.size(), 1) << QJsonDocument(records).toJson().toStdString();
+  const QJsonObject record = records.first().toObject();
+  EXPECT_EQ(record.value(u"event"_s).toString(), u"out"_s);
+  EXPECT_EQ(record.value(u"output_resolution"_s).toString(), QString());
+  EXPECT_EQ(record.value(u"model"_s).toString(), u"W0.8"_s);
+  EXPECT_EQ(record.value(u"client_type"_s).toString(), u"vnrc"_s);
+  EXPECT_EQ(record.value(u"userid"_s).toInt(-1), 0);
+  EXPECT_FALSE(record.value(u"version"_s).toString().isEmpty());
+  EXPECT_GT(record.value(u"createtime"_s).toInteger(), 1700000000);
+  // A replug shows the same badge again; no second window is made.
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  EXPECT_EQ(sessionWindow(u"badgeW8CircleFloatWndView"_s), badge);
+}
+
+}  // namespace
