@@ -1,5 +1,5 @@
 // The KVM capture box on the demo stack as a user meets it: the app opened on the stack under a
-// virtual display, the simulated box plugged in with `vn-w8-ctl plug`: the home panel's detection
+// virtual display, signed in, the simulated box plugged in with `vn-w8-ctl plug`: the home panel's detection
 // sees it, creates the box's badge window hidden and shows it on the next tick; unplugging hides
 // it, closes the capture and reports the "out" use, signed, to the back end.
 
@@ -80,9 +80,13 @@ class DemoW8BoxE2eTest : public vn::test::DemoAppTest {
 
 TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndReportsTheUse) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  ASSERT_FALSE(startStack().isEmpty());
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
   ASSERT_TRUE(environment.contains(u"VN_W8_SOCKET"_s));
   openApp();
+  // A first start may open the sign-in page instead of the home page, whose panel runs the
+  // detection; signed in, the home page shows and the records carry the account.
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
   ASSERT_TRUE(vn::test::waitUntil(
       [&] {
         return consoleHas("[w8_check_exist_model] [startLoopDetectionW8] starting W0.8 device loop detection - "
@@ -136,7 +140,9 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
   EXPECT_EQ(record.value(u"output_resolution"_s).toString(), QString());
   EXPECT_EQ(record.value(u"model"_s).toString(), u"W0.8"_s);
   EXPECT_EQ(record.value(u"client_type"_s).toString(), u"vnrc"_s);
-  EXPECT_EQ(record.value(u"userid"_s).toInt(-1), 0);
+  EXPECT_GT(record.value(u"userid"_s).toInteger(), 0);
+  EXPECT_FALSE(record.value(u"client_id"_s).toString().isEmpty());
+  EXPECT_FALSE(record.value(u"fastcode"_s).toString().contains(u"•"_s));
   EXPECT_FALSE(record.value(u"version"_s).toString().isEmpty());
   EXPECT_GT(record.value(u"createtime"_s).toInteger(), 1700000000);
   // A replug shows the same badge again; no second window is made.

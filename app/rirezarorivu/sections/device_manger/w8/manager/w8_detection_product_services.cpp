@@ -136,10 +136,7 @@ QCoro::Task<W8RecordFacts> W8UploadOperationDataProductServices::facts() {
   VNAccountMgr& accounts = VNAccountMgr::share();
   const std::shared_ptr<VNAccount> account = accounts.currentAccount();
   if (accounts.isLoginSuccess() && account) facts.userId = account->userid();
-  if (_fastcode) {
-    const QString shown = _fastcode();
-    if (!shown.isEmpty()) facts.fastcode = shown;
-  }
+  if (_fastcode) facts.fastcode = _fastcode();
   auto version = UserAgentUtils::getAppVersion();
   facts.appVersion = co_await std::move(version);
   try {
