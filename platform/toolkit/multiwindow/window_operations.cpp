@@ -1,10 +1,18 @@
 #include "window_operations.h"
 
+#include <QtCore/QEvent>
+#include <QtGui/QBitmap>
+#include <QtGui/QBrush>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPalette>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <utility>
 
 #include "cbor_frame.h"
 #include "multi_window.h"
@@ -122,6 +130,95 @@ QCborMap frameOf(QWidget& window) {
   return answer;
 }
 
+// The window's frame to (x, y) of the desktop in physical pixels, the position "frame" answers. A
+// safe move keeps the whole frame within the work area of the screen at that point (the nearest
+// screen's when none is there), so a window can never be moved out of reach.
+void moveFrameTo(QWidget& window, const QCborMap& arguments, bool safe) {
+  const double ratio = window.devicePixelRatioF() > 0 ? window.devicePixelRatioF() : 1.0;
+  QPoint target(qRound(pixels(arguments, u"x"_s) / ratio), qRound(pixels(arguments, u"y"_s) / ratio));
+  if (safe) {
+    const QSize frame = window.frameGeometry().size();
+    QScreen* screen = QGuiApplication::screenAt(target);
+    if (screen == nullptr) {
+      qint64 nearest = -1;
+      for (QScreen* candidate : QGuiApplication::screens()) {
+        const QPoint centre = candidate->availableGeometry().center();
+        const qint64 distance = qint64(centre.x() - target.x()) * (centre.x() - target.x()) +
+                                qint64(centre.y() - target.y()) * (centre.y() - target.y());
+        if (nearest < 0 || distance < nearest) {
+          nearest = distance;
+          screen = candidate;
+        }
+      }
+    }
+    if (screen != nullptr) {
+      const QRect area = screen->availableGeometry();
+      target.setX(std::max(area.left(), std::min(target.x(), area.right() + 1 - frame.width())));
+      target.setY(std::max(area.top(), std::min(target.y(), area.bottom() + 1 - frame.height())));
+    }
+  }
+  window.move(target);
+}
+
+// Keeps a layered window's picture at the window's size: painted under its content, its alpha
+// the window's shape.
+class LayeredBackground final : public QObject {
+ public:
+  LayeredBackground(QWidget& window, QImage picture) : QObject(&window), _window(&window), _picture(std::move(picture)) {
+    setObjectName(u"vnLayeredBackground"_s);
+    window.installEventFilter(this);
+    apply();
+  }
+  void setPicture(QImage picture) {
+    _picture = std::move(picture);
+    apply();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == _window && event->type() == QEvent::Resize) apply();
+    return false;
+  }
+
+ private:
+  void apply() {
+    const QSize size = _window->size();
+    if (size.isEmpty()) return;
+    const QImage scaled =
+        _picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    QPalette palette = _window->palette();
+    palette.setBrush(QPalette::Window, QBrush(scaled));
+    _window->setPalette(palette);
+    _window->setAutoFillBackground(true);
+    _window->setMask(QBitmap::fromImage(scaled.createAlphaMask()));
+    _window->update();
+  }
+
+  QWidget* _window;
+  QImage _picture;
+};
+
+// "picture": the bytes of an image file (PNG); null lifts the picture and the shape.
+void setLayeredBackground(QWidget& window, const QCborValue& picture) {
+  auto* current =
+      dynamic_cast<LayeredBackground*>(window.findChild<QObject*>(u"vnLayeredBackground"_s, Qt::FindDirectChildrenOnly));
+  if (picture.isNull() || picture.isUndefined()) {
+    if (current == nullptr) return;
+    delete current;
+    window.setPalette(QPalette());
+    window.setAutoFillBackground(false);
+    window.clearMask();
+    return;
+  }
+  QImage image;
+  if (!picture.isByteArray() || !image.loadFromData(picture.toByteArray()) || image.isNull()) {
+    throw MultiWindowError(u"window operation argument picture is no picture"_s);
+  }
+  if (current != nullptr) {
+    current->setPicture(std::move(image));
+  } else {
+    new LayeredBackground(window, std::move(image));
+  }
+}
+
 }  // namespace
 
 QCborValue runWindowOperation(QWidget& window, const QString& operation,
@@ -200,6 +297,15 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
     return window.isFullScreen();
   } else if (operation == u"isVisible"_s) {
     return window.isVisible();
+  } else if (operation == u"move"_s || operation == u"safeMove"_s) {
+    moveFrameTo(window, arguments, operation == u"safeMove"_s);
+  } else if (operation == u"devicePixelRatio"_s) {
+    return window.devicePixelRatioF() > 0 ? window.devicePixelRatioF() : 1.0;
+  } else if (operation == u"excludeFromCapture"_s) {
+    // X11 has no capture exclusion; the wish is kept on the window for the engine to read.
+    window.setProperty("vnExcludeFromCapture", on);
+  } else if (operation == u"setLayeredBackground"_s) {
+    setLayeredBackground(window, arguments.value(u"picture"_s));
   } else if (operation == u"pointOnScreen"_s) {
     return QGuiApplication::screenAt(QPoint(number(u"x"_s), number(u"y"_s))) != nullptr;
   } else {
