@@ -1,4 +1,5 @@
 #include <QtCore/QBuffer>
+#include <QtGui/QEnterEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -33,6 +34,9 @@ class RecordingListener final : public WindowManagementListener {
   void onWindowRestore() override { events.append(u"restore"_s); }
   void onWindowBlur() override { focus.append(u"blur"_s); }
   void onWindowFocus() override { focus.append(u"focus"_s); }
+  void onWindowMouseEntered() override { pointer.append(u"entered"_s); }
+  void onWindowMouseLeft() override { pointer.append(u"left"_s); }
+  QStringList pointer;
 };
 
 // Windows 0 and 2 with fixed handles; records the operations carried to them.
@@ -397,4 +401,18 @@ TEST_F(WindowManagementTest, CaptureExclusionIsKeptOnTheWindow) {
   EXPECT_TRUE(window.property("vnExcludeFromCapture").toBool());
   runWindowOperation(window, u"excludeFromCapture"_s, cborMap(u"on"_s, false));
   EXPECT_FALSE(window.property("vnExcludeFromCapture").toBool());
+}
+
+// The pointer's crossings of the window's edge reach the listeners; moving over a child is none.
+TEST_F(WindowManagementTest, ThePointersCrossingsOfTheWindowReachTheListeners) {
+  auto* child = new QWidget(&window);
+  child->setGeometry(10, 10, 50, 50);
+  child->show();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), window.mapToGlobal(QPointF(5, 5)));
+  QCoreApplication::sendEvent(&window, &enter);
+  QEnterEvent enterChild(QPointF(5, 5), QPointF(15, 15), window.mapToGlobal(QPointF(15, 15)));
+  QCoreApplication::sendEvent(child, &enterChild);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&window, &leave);
+  EXPECT_EQ(listener.pointer, (QStringList{u"entered"_s, u"left"_s}));
 }
