@@ -31,6 +31,7 @@
 #include "ubw_notice_roots.h"
 #include "uikit_texture_native.h"
 #include "uikit_w8_native.h"
+#include "w8_window_roots.h"
 #include "web_view_runtime_startup.h"
 #include "test_modules.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     vn::plugins::mouse_helper::install();
     installSubWindowWebLogin();
     installNoticeWindowRoots();
+    installW8WindowRoots();
     AiConversationWebViewList::install();
     vn::app::installPluginOpenerServices();
     // The view plug-in's native side serves the session's textures; a page that takes dropped

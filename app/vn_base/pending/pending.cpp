@@ -12,8 +12,8 @@ namespace vn {
 
 const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
-      {u"SubWindowHelper.circleFloatView"_s, u"UbwBadgeW8CircleFloatWidget"_s, u"KVM box"_s,
-       u"a plugged-in KVM capture box is detected and its use recorded, but its badge is a small placeholder window naming its key code, and no float or video window opens"_s,
+      {u"SubWindowHelper.attachView"_s, u"UbwBadgeW8FloatWidget"_s, u"KVM box"_s,
+       u"a click on a plugged-in KVM capture box's badge shows a placeholder window naming the float window's key code; no preview, about page or video window opens"_s,
        u"the KVM box's screens"_s},
       {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
        u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},

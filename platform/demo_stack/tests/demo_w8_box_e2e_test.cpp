@@ -1,7 +1,8 @@
 // The KVM capture box on the demo stack as a user meets it: the app opened on the stack under a
 // virtual display, signed in, the simulated box plugged in with `vn-w8-ctl plug`: the home panel's detection
-// sees it, creates the box's badge window hidden and shows it on the next tick; unplugging hides
-// it, closes the capture and reports the "out" use, signed, to the back end.
+// sees it, creates the box's badge window hidden and shows it on the next tick; a click on the
+// badge shows the float window and another hides it; unplugging hides the badge, closes the capture
+// and reports the "out" use, signed, to the back end.
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -73,8 +74,26 @@ class DemoW8BoxE2eTest : public vn::test::DemoAppTest {
     }
     return lines.join('\n').toStdString();
   }
-  bool badgeShown(qint64 window) const {
-    return window != 0 && find(shownTexts(window), u"badgeW8CircleFloatWndView"_s).has_value();
+  // The badge's round button is named "W0.8"; the float window, not built yet, is a page naming
+  // its key code.
+  // The end of a sub-window engine's console.
+  std::string windowLines(qint64 window) const {
+    QFile console(runtimeDir() + u"/window-"_s + QString::number(window) + u".stderr"_s);
+    if (!console.open(QIODevice::ReadOnly)) return "(no console of window " + std::to_string(window) + ")";
+    const QList<QByteArray> lines = console.readAll().split('\n');
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 25)).join('\n').toStdString();
+  }
+  bool badgeShown(qint64 window) const { return window != 0 && find(shownTexts(window), u"W0.8"_s).has_value(); }
+  bool floatShown(qint64 window) const {
+    return window != 0 && find(shownTexts(window), u"badgeW8FloatWndView"_s).has_value();
+  }
+  // A user's click on the middle of the badge.
+  void clickBadge() const {
+    const QList<quint32> windows = display.findWindows(u"W0.8"_s);
+    ASSERT_EQ(windows.size(), 1);
+    const QString id = QString::number(windows.first());
+    xdotool({u"mousemove"_s, u"--window"_s, id, u"30"_s, u"30"_s});
+    xdotool({u"click"_s, u"1"_s});
   }
 };
 
@@ -114,6 +133,15 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
       << boxLines();
   // Created hidden; the next tick sets it on top, which shows it.
   ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  // The badge makes the float window, hidden; a click shows it beside the badge, another hides it.
+  qint64 floating = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 20000))
+      << boxLines();
+  EXPECT_FALSE(floatShown(floating));
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge) << joined(shownTexts(badge)).toStdString();
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !floatShown(floating); }, 20000)) << boxLines();
 
   const ScriptRun unplugged = boxCtl({u"unplug"_s});
   ASSERT_EQ(unplugged.code, 0) << unplugged.err.toStdString();

@@ -33,7 +33,24 @@ QWidget* noticeRootOrPending(UBRootType rootType, const QCborMap& argument,
   return new BadgePendingPage(argument);
 }
 
+SubWindowHelper::NoticeRootBuilder& w8Roots() {
+  static SubWindowHelper::NoticeRootBuilder builder;
+  return builder;
+}
+
+// The box's window of that kind; the float window, not built yet, is a page naming its key code.
+QWidget* w8RootOrPending(UBRootType rootType, const QCborMap& argument,
+                         vn::toolkit::WindowController* windowController) {
+  if (w8Roots()) {
+    if (QWidget* root = w8Roots()(rootType, argument, windowController)) return root;
+  }
+  if (rootType == UBRootType::attachView) vn::Pending::reached(u"SubWindowHelper.attachView"_s);
+  return new BadgePendingPage(argument);
+}
+
 }  // namespace
+
+void SubWindowHelper::installW8Roots(NoticeRootBuilder builder) { w8Roots() = std::move(builder); }
 
 void SubWindowHelper::installNoticeRoots(NoticeRootBuilder builder) { noticeRoots() = std::move(builder); }
 
@@ -81,8 +98,8 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
     case UBRootType::cloudDiskControlledView:
       return noticeRootOrPending(rootType, argument, windowController);
     case UBRootType::circleFloatView:
-      vn::Pending::reached(u"SubWindowHelper.circleFloatView"_s);
-      return new BadgePendingPage(argument);
+    case UBRootType::attachView:
+      return w8RootOrPending(rootType, argument, windowController);
     default:
       return new UnknownRootTypePage();
   }

@@ -71,6 +71,8 @@ QCoro::Task<> W8DetectionProductServices::setLedStatus(int status) {
 QCoro::Task<> W8DetectionProductServices::createCircleFloatWindow() {
   QCborMap arguments;
   arguments.insert(u"isShowAtOnce"_s, false);
+  // The badge is off the taskbar and has no title bar; the title names it to the window manager.
+  arguments.insert(u"title"_s, u"W0.8"_s);
   auto create = UBBadgeCreateManager::share().createSubWindow(QString::fromUtf16(W8WidgetMgr::kCircleFloatKey),
                                                               UBRootType::circleFloatView, std::move(arguments));
   co_await std::move(create);
