@@ -9,6 +9,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,27 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
       << boxLines();
   // Created hidden; the next tick sets it on top, which shows it.
   ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  // The badge as its window draws it: the screen glyph in white on the dark disc, round.
+  {
+    QImage picture;
+    const bool drawn = vn::test::waitUntil(
+        [&] {
+          const QJsonArray grabs =
+              QJsonDocument::fromJson(ctl({u"invoke"_s, QString::number(badge), u"testSeamGrab"_s, u"{}"_s}).out.toUtf8())
+                  .array();
+          if (grabs.isEmpty()) return false;
+          picture = QImage::fromData(
+              QByteArray::fromBase64(grabs.first().toObject().value(u"$bytes"_s).toString().toLatin1()), "PNG");
+          return vn::test::countPixels(picture, [](QRgb p) { return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235; },
+                                       QRect(15, 15, 30, 30)) > 60;
+        },
+        10000);
+    vn::test::saveScreen(picture, u"DemoW8BoxE2eTest_badge"_s);
+    ASSERT_TRUE(drawn) << "the badge's picture is not drawn; " << windowLines(badge);
+    EXPECT_EQ(picture.size(), QSize(60, 60));
+    EXPECT_LT(qGray(picture.pixel(12, 30)), 90) << "not the badge's dark disc";
+    EXPECT_LT(qAlpha(picture.pixel(0, 0)), 40) << "the badge is not round";
+  }
   // The badge makes the float window, hidden; a click shows it beside the badge, another hides it.
   qint64 floating = 0;
   ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 20000))

@@ -2,11 +2,10 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QBitmap>
-#include <QtGui/QBrush>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
-#include <QtGui/QPalette>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
@@ -160,14 +159,21 @@ void moveFrameTo(QWidget& window, const QCborMap& arguments, bool safe) {
   window.move(target);
 }
 
-// Keeps a layered window's picture at the window's size: painted under its content, its alpha
-// the window's shape.
-class LayeredBackground final : public QObject {
+// A layered window's picture: a child under all the window's content, at the window's size, that
+// lets the pointer through; its alpha is the window's shape. A child rather than the window's own
+// background, since a translucent window (the sub-windows' ARGB ones) fills no background.
+class LayeredBackground final : public QWidget {
  public:
-  LayeredBackground(QWidget& window, QImage picture) : QObject(&window), _window(&window), _picture(std::move(picture)) {
+  LayeredBackground(QWidget& window, QImage picture) : QWidget(&window), _window(&window), _picture(std::move(picture)) {
     setObjectName(u"vnLayeredBackground"_s);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     window.installEventFilter(this);
     apply();
+    show();
+  }
+  ~LayeredBackground() override {
+    _window->removeEventFilter(this);
+    _window->clearMask();
   }
   void setPicture(QImage picture) {
     _picture = std::move(picture);
@@ -178,42 +184,42 @@ class LayeredBackground final : public QObject {
     return false;
   }
 
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(0, 0, _scaled);
+  }
+
  private:
   void apply() {
     const QSize size = _window->size();
+    setGeometry(QRect(QPoint(0, 0), size));
+    lower();
     if (size.isEmpty()) return;
-    const QImage scaled =
-        _picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
-    QPalette palette = _window->palette();
-    palette.setBrush(QPalette::Window, QBrush(scaled));
-    _window->setPalette(palette);
-    _window->setAutoFillBackground(true);
-    _window->setMask(QBitmap::fromImage(scaled.createAlphaMask()));
-    _window->update();
+    _scaled = _picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    _window->setMask(QBitmap::fromImage(_scaled.createAlphaMask()));
+    update();
   }
 
   QWidget* _window;
   QImage _picture;
+  QImage _scaled;
 };
 
 // "picture": the bytes of an image file (PNG); null lifts the picture and the shape.
 void setLayeredBackground(QWidget& window, const QCborValue& picture) {
-  auto* current =
-      dynamic_cast<LayeredBackground*>(window.findChild<QObject*>(u"vnLayeredBackground"_s, Qt::FindDirectChildrenOnly));
+  auto* current = window.findChild<QWidget*>(u"vnLayeredBackground"_s, Qt::FindDirectChildrenOnly);
   if (picture.isNull() || picture.isUndefined()) {
-    if (current == nullptr) return;
     delete current;
-    window.setPalette(QPalette());
-    window.setAutoFillBackground(false);
-    window.clearMask();
     return;
   }
   QImage image;
   if (!picture.isByteArray() || !image.loadFromData(picture.toByteArray()) || image.isNull()) {
     throw MultiWindowError(u"window operation argument picture is no picture"_s);
   }
-  if (current != nullptr) {
-    current->setPicture(std::move(image));
+  if (auto* layered = dynamic_cast<LayeredBackground*>(current)) {
+    layered->setPicture(std::move(image));
   } else {
     new LayeredBackground(window, std::move(image));
   }

@@ -106,8 +106,10 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
 }
 
 bool SubWindowHelper::supportRoundCorner(UBRootType rootType) {
+  // The box's badge is shaped by its own picture.
   return rootType != UBRootType::remote && rootType != UBRootType::controlView &&
-         rootType != UBRootType::aiConversationList && rootType != UBRootType::homeRightAd;
+         rootType != UBRootType::aiConversationList && rootType != UBRootType::homeRightAd &&
+         rootType != UBRootType::circleFloatView;
 }
 
 std::optional<QSize> SubWindowHelper::fixedFrameSize(UBRootType rootType) {

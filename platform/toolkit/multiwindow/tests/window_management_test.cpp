@@ -371,14 +371,22 @@ TEST_F(WindowManagementTest, MovesPlaceTheFrameAndASafeMoveKeepsItOnTheScreen) {
 // A layered window's picture lies under its content and shapes it by its alpha, at the window's
 // size; null lifts both.
 TEST_F(WindowManagementTest, LayeredBackgroundPaintsUnderTheContentAndShapesTheWindow) {
+  auto* content = new QWidget(&window);
+  content->setGeometry(0, 0, 10, 10);
+  content->show();
   window.resize(60, 60);
   QCoreApplication::processEvents();
   runWindowOperation(window, u"setLayeredBackground"_s, cborMap(u"picture"_s, roundPicture(30, Qt::red)));
-  EXPECT_TRUE(window.autoFillBackground());
+  auto* layer = window.findChild<QWidget*>(u"vnLayeredBackground"_s);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_FALSE(window.mask().contains(QPoint(1, 1)));  // outside the circle
   EXPECT_TRUE(window.mask().contains(QPoint(30, 30)));
   const QImage shown = window.grab().toImage();
   EXPECT_EQ(QColor(shown.pixel(30, 30)).red(), 255);
+  // Under the content: the window's own widgets stay above the picture.
+  EXPECT_LT(window.children().indexOf(window.findChild<QWidget*>(u"vnLayeredBackground"_s)),
+            window.children().indexOf(content));
   // The picture follows the window's size.
   window.resize(120, 120);
   QCoreApplication::processEvents();
@@ -393,7 +401,7 @@ TEST_F(WindowManagementTest, LayeredBackgroundPaintsUnderTheContentAndShapesTheW
   EXPECT_FALSE(window.mask().contains(QPoint(3, 3)));
   runWindowOperation(window, u"setLayeredBackground"_s, cborMap(u"picture"_s, QCborValue(QCborValue::Null)));
   EXPECT_TRUE(window.mask().isEmpty());
-  EXPECT_FALSE(window.autoFillBackground());
+  EXPECT_EQ(window.findChild<QWidget*>(u"vnLayeredBackground"_s), nullptr);
 }
 
 TEST_F(WindowManagementTest, CaptureExclusionIsKeptOnTheWindow) {
