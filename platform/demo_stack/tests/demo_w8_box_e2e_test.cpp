@@ -84,6 +84,24 @@ class DemoW8BoxE2eTest : public vn::test::DemoAppTest {
     const QList<QByteArray> lines = console.readAll().split('\n');
     return lines.mid(std::max<qsizetype>(0, lines.size() - 25)).join('\n').toStdString();
   }
+  void scriptBackend(const QJsonObject& rule) const {
+    QProcess process;
+    process.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+                  {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+                   QString::fromUtf8(QJsonDocument(QJsonObject{{u"cmd"_s, u"script"_s}, {u"rule"_s, rule}})
+                                         .toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  }
+  void waitForDetection() const {
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          return consoleHas("[w8_check_exist_model] [startLoopDetectionW8] starting W0.8 device loop detection - "
+                            "interval: 3s");
+        },
+        90000))
+        << boxLines();
+  }
   bool badgeShown(qint64 window) const { return window != 0 && find(shownTexts(window), u"W0.8"_s).has_value(); }
   bool floatShown(qint64 window) const {
     return window != 0 && find(shownTexts(window), u"badgeW8FloatWndView"_s).has_value();
@@ -199,6 +217,48 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
   ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
   ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
   EXPECT_EQ(sessionWindow(u"badgeW8CircleFloatWndView"_s), badge);
+}
+
+// A report the back end fails keeps the record in the box's store; the next start of the app sends
+// every unsent record in one body and marks them all sent.
+TEST_F(DemoW8BoxE2eTest, ARecordWhoseReportFailedIsSentAtTheNextStart) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_NO_FATAL_FAILURE(scriptBackend({{u"path"_s, u"/wakeup/report/w8"_s}, {u"status"_s, 500}, {u"times"_s, 1}}));
+
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("W0.8 device connection status changed to: connected"); }, 20000))
+      << boxLines();
+  ASSERT_EQ(boxCtl({u"unplug"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("catch uploadW8DataHandle error: "); }, 30000)) << boxLines();
+  EXPECT_TRUE(boxCalls().contains(u"writeW8DataToDB"_s));
+  EXPECT_FALSE(boxCalls().contains(u"updateDbW8UnUploadData"_s)) << "a record that was not sent is marked sent";
+  EXPECT_TRUE(acceptedRecords().isEmpty());
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  openApp();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !acceptedRecords().isEmpty(); }, 90000))
+      << "the kept record was not sent at the next start; " << boxLines();
+  const QJsonArray records = acceptedRecords();
+  ASSERT_EQ(records.size(), 1);
+  EXPECT_EQ(records.first().toObject().value(u"event"_s).toString(), u"out"_s);
+  // All marked sent at once.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"updateDbW8UnUploadData"_s); }, 20000));
+  QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  bool markedAll = false;
+  for (const QByteArray& line : log.readAll().split('\n')) {
+    const QJsonObject call = QJsonDocument::fromJson(line).object();
+    if (call.value(u"method"_s).toString() == u"updateDbW8UnUploadData"_s) {
+      markedAll = call.value(u"arguments"_s).toObject().value(u"index"_s).toInteger(-1) == 0;
+    }
+  }
+  EXPECT_TRUE(markedAll);
 }
 
 }  // namespace
