@@ -30,6 +30,8 @@
 #include "termination_signals.h"
 #include "ubw_notice_roots.h"
 #include "uikit_texture_native.h"
+#include "uikit_w8_native.h"
+#include "w8_window_roots.h"
 #include "web_view_runtime_startup.h"
 #include "test_modules.h"
 
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     vn::plugins::shell_helper::install();
     installSubWindowWebLogin();
     installNoticeWindowRoots();
+    installW8WindowRoots();
     AiConversationWebViewList::install();
     vn::app::installPluginOpenerServices();
     // The view plug-in's native side serves the session's textures; a page that takes dropped
@@ -94,11 +97,14 @@ int main(int argc, char** argv) {
     vn::plugins::uikit_texture::installForEngineWindow([] { return vn::toolkit::WindowManagement::instance().window(); });
     // An RDP session's page lives in its session window, so its engine serves the RDP client.
     vn::plugins::vn_rdp::install();
+    // The KVM box's badge, float and video windows each call the box for themselves.
+    vn::plugins::uikit_w8::install();
     PluginConnectScreens::install();
     // Every engine makes its own requests (a session window's connect handshake among them): the
     // user-agent, the app's TLS roots and the request chain, as the main window sets them up.
     QCoro::Task<> requests = vn::app::AppHelper::initSubWindowRequests();
     const int code = runSubWindowEngine(arguments, ProviderRegister::offerForSubWindow());
+    vn::plugins::uikit_w8::uninstall();
     vn::plugins::vn_rdp::uninstall();
     vn::plugins::uikit_texture::uninstall();
     vn::plugins::shell_helper::uninstall();
@@ -109,7 +115,7 @@ int main(int argc, char** argv) {
   // On this platform the executable is also the host that serves the native sides of the shell
   // helper (the single-instance lock, the hand-over of a second start, starting programs), of the
   // input-method switch, of the assistant's device queries and floating ball, of the desktop's file
-  // drags, and of the runner's channels.
+  // drags, of the KVM box's channel, and of the runner's channels.
   vn::app::loadTestModules();
   vn::plugins::shell_helper::install();
   vn::plugins::input_method::install();
@@ -118,6 +124,7 @@ int main(int argc, char** argv) {
   vn::plugins::floating_ball::install();
   vn::plugins::max_fps::install();
   vn::plugins::file_drag::install();
+  vn::plugins::uikit_w8::install();
   vn::plugins::runner::install(arguments);
   vn::app::quitOnTerminationSignals([] { return vn::plugins::runner::endSession(); });
   QCoro::Task<bool> starting = vn::app::MainStart::run(arguments);
@@ -125,6 +132,7 @@ int main(int argc, char** argv) {
   vn::app::MainStart::finish();
   vn::app::AppHelper::exitMainWindow();
   vn::plugins::runner::uninstall();
+  vn::plugins::uikit_w8::uninstall();
   vn::plugins::file_drag::uninstall();
   vn::plugins::floating_ball::uninstall();
   vn::plugins::mouse_helper::uninstall();

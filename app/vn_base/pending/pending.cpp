@@ -12,8 +12,8 @@ namespace vn {
 
 const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
-      {u"HomeFcControllWidget.W8DeviceManager"_s, u"W8DetectionProductServices"_s, u"KVM box"_s,
-       u"plugging in a KVM capture box opens no box window: the home panel's detection only records its start and stop"_s,
+      {u"SubWindowHelper.attachView"_s, u"UbwBadgeW8FloatWidget"_s, u"KVM box"_s,
+       u"a click on a plugged-in KVM capture box's badge shows a placeholder window naming the float window's key code; no preview, about page or video window opens"_s,
        u"the KVM box's screens"_s},
       {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
        u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},

@@ -217,6 +217,12 @@ bool WindowManagement::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
       notify(&WindowManagementListener::onWindowFocus);
       break;
+    case QEvent::Enter:
+      notify(&WindowManagementListener::onWindowMouseEntered);
+      break;
+    case QEvent::Leave:
+      notify(&WindowManagementListener::onWindowMouseLeft);
+      break;
     default:
       break;
   }

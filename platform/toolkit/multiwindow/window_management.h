@@ -26,6 +26,9 @@ class WindowManagementListener {
   // The window lost the focus to another window.
   virtual void onWindowBlur() {}
   virtual void onWindowFocus() {}
+  // The pointer came over the window or went off it (moves between its own widgets are neither).
+  virtual void onWindowMouseEntered() {}
+  virtual void onWindowMouseLeft() {}
 };
 
 // Window management of one engine: its own top-level window drawn by the app (frameless, on an

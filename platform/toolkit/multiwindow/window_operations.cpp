@@ -1,10 +1,17 @@
 #include "window_operations.h"
 
+#include <QtCore/QEvent>
+#include <QtGui/QBitmap>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <utility>
 
 #include "cbor_frame.h"
 #include "multi_window.h"
@@ -122,6 +129,102 @@ QCborMap frameOf(QWidget& window) {
   return answer;
 }
 
+// The window's frame to (x, y) of the desktop in physical pixels, the position "frame" answers. A
+// safe move keeps the whole frame within the work area of the screen at that point (the nearest
+// screen's when none is there), so a window can never be moved out of reach.
+void moveFrameTo(QWidget& window, const QCborMap& arguments, bool safe) {
+  const double ratio = window.devicePixelRatioF() > 0 ? window.devicePixelRatioF() : 1.0;
+  QPoint target(qRound(pixels(arguments, u"x"_s) / ratio), qRound(pixels(arguments, u"y"_s) / ratio));
+  if (safe) {
+    const QSize frame = window.frameGeometry().size();
+    QScreen* screen = QGuiApplication::screenAt(target);
+    if (screen == nullptr) {
+      qint64 nearest = -1;
+      for (QScreen* candidate : QGuiApplication::screens()) {
+        const QPoint centre = candidate->availableGeometry().center();
+        const qint64 distance = qint64(centre.x() - target.x()) * (centre.x() - target.x()) +
+                                qint64(centre.y() - target.y()) * (centre.y() - target.y());
+        if (nearest < 0 || distance < nearest) {
+          nearest = distance;
+          screen = candidate;
+        }
+      }
+    }
+    if (screen != nullptr) {
+      const QRect area = screen->availableGeometry();
+      target.setX(std::max(area.left(), std::min(target.x(), area.right() + 1 - frame.width())));
+      target.setY(std::max(area.top(), std::min(target.y(), area.bottom() + 1 - frame.height())));
+    }
+  }
+  window.move(target);
+}
+
+// A layered window's picture: a child under all the window's content, at the window's size, that
+// lets the pointer through; its alpha is the window's shape. A child rather than the window's own
+// background, since a translucent window (the sub-windows' ARGB ones) fills no background.
+class LayeredBackground final : public QWidget {
+ public:
+  LayeredBackground(QWidget& window, QImage picture) : QWidget(&window), _window(&window), _picture(std::move(picture)) {
+    setObjectName(u"vnLayeredBackground"_s);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    window.installEventFilter(this);
+    apply();
+    show();
+  }
+  ~LayeredBackground() override {
+    _window->removeEventFilter(this);
+    _window->clearMask();
+  }
+  void setPicture(QImage picture) {
+    _picture = std::move(picture);
+    apply();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == _window && event->type() == QEvent::Resize) apply();
+    return false;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(0, 0, _scaled);
+  }
+
+ private:
+  void apply() {
+    const QSize size = _window->size();
+    setGeometry(QRect(QPoint(0, 0), size));
+    lower();
+    if (size.isEmpty()) return;
+    _scaled = _picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    _window->setMask(QBitmap::fromImage(_scaled.createAlphaMask()));
+    update();
+  }
+
+  QWidget* _window;
+  QImage _picture;
+  QImage _scaled;
+};
+
+// "picture": the bytes of an image file (PNG); null lifts the picture and the shape.
+void setLayeredBackground(QWidget& window, const QCborValue& picture) {
+  auto* current = window.findChild<QWidget*>(u"vnLayeredBackground"_s, Qt::FindDirectChildrenOnly);
+  if (picture.isNull() || picture.isUndefined()) {
+    delete current;
+    return;
+  }
+  QImage image;
+  if (!picture.isByteArray() || !image.loadFromData(picture.toByteArray()) || image.isNull()) {
+    throw MultiWindowError(u"window operation argument picture is no picture"_s);
+  }
+  if (auto* layered = dynamic_cast<LayeredBackground*>(current)) {
+    layered->setPicture(std::move(image));
+  } else {
+    new LayeredBackground(window, std::move(image));
+  }
+}
+
 }  // namespace
 
 QCborValue runWindowOperation(QWidget& window, const QString& operation,
@@ -200,6 +303,15 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
     return window.isFullScreen();
   } else if (operation == u"isVisible"_s) {
     return window.isVisible();
+  } else if (operation == u"move"_s || operation == u"safeMove"_s) {
+    moveFrameTo(window, arguments, operation == u"safeMove"_s);
+  } else if (operation == u"devicePixelRatio"_s) {
+    return window.devicePixelRatioF() > 0 ? window.devicePixelRatioF() : 1.0;
+  } else if (operation == u"excludeFromCapture"_s) {
+    // X11 has no capture exclusion; the wish is kept on the window for the engine to read.
+    window.setProperty("vnExcludeFromCapture", on);
+  } else if (operation == u"setLayeredBackground"_s) {
+    setLayeredBackground(window, arguments.value(u"picture"_s));
   } else if (operation == u"pointOnScreen"_s) {
     return QGuiApplication::screenAt(QPoint(number(u"x"_s), number(u"y"_s))) != nullptr;
   } else {

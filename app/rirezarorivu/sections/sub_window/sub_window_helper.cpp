@@ -10,6 +10,7 @@
 #include "multiwindow_web_windows.h"
 #include "remote_window_message_dispatch.h"
 #include "badge_pending_page.h"
+#include "pending.h"
 #include "unknown_root_type_page.h"
 #include "vn_window_info.h"
 
@@ -32,7 +33,24 @@ QWidget* noticeRootOrPending(UBRootType rootType, const QCborMap& argument,
   return new BadgePendingPage(argument);
 }
 
+SubWindowHelper::NoticeRootBuilder& w8Roots() {
+  static SubWindowHelper::NoticeRootBuilder builder;
+  return builder;
+}
+
+// The box's window of that kind; the float window, not built yet, is a page naming its key code.
+QWidget* w8RootOrPending(UBRootType rootType, const QCborMap& argument,
+                         vn::toolkit::WindowController* windowController) {
+  if (w8Roots()) {
+    if (QWidget* root = w8Roots()(rootType, argument, windowController)) return root;
+  }
+  if (rootType == UBRootType::attachView) vn::Pending::reached(u"SubWindowHelper.attachView"_s);
+  return new BadgePendingPage(argument);
+}
+
 }  // namespace
+
+void SubWindowHelper::installW8Roots(NoticeRootBuilder builder) { w8Roots() = std::move(builder); }
 
 void SubWindowHelper::installNoticeRoots(NoticeRootBuilder builder) { noticeRoots() = std::move(builder); }
 
@@ -79,14 +97,19 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
     case UBRootType::cloudDiskInstallView:
     case UBRootType::cloudDiskControlledView:
       return noticeRootOrPending(rootType, argument, windowController);
+    case UBRootType::circleFloatView:
+    case UBRootType::attachView:
+      return w8RootOrPending(rootType, argument, windowController);
     default:
       return new UnknownRootTypePage();
   }
 }
 
 bool SubWindowHelper::supportRoundCorner(UBRootType rootType) {
+  // The box's badge is shaped by its own picture.
   return rootType != UBRootType::remote && rootType != UBRootType::controlView &&
-         rootType != UBRootType::aiConversationList && rootType != UBRootType::homeRightAd;
+         rootType != UBRootType::aiConversationList && rootType != UBRootType::homeRightAd &&
+         rootType != UBRootType::circleFloatView;
 }
 
 std::optional<QSize> SubWindowHelper::fixedFrameSize(UBRootType rootType) {

@@ -28,6 +28,8 @@ class SubWindowHelper final {
   using NoticeRootBuilder =
       std::function<QWidget*(UBRootType rootType, const QCborMap& argument, vn::toolkit::WindowController* window)>;
   static void installNoticeRoots(NoticeRootBuilder builder);
+  // The KVM box's windows (badge, float and video window), from their library above this one.
+  static void installW8Roots(NoticeRootBuilder builder);
   static bool supportRoundCorner(UBRootType rootType);
   // The fixed size of the kind, none for most.
   static std::optional<QSize> fixedFrameSize(UBRootType rootType);

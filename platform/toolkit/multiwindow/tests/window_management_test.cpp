@@ -1,4 +1,8 @@
+#include <QtCore/QBuffer>
+#include <QtGui/QEnterEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -30,6 +34,9 @@ class RecordingListener final : public WindowManagementListener {
   void onWindowRestore() override { events.append(u"restore"_s); }
   void onWindowBlur() override { focus.append(u"blur"_s); }
   void onWindowFocus() override { focus.append(u"focus"_s); }
+  void onWindowMouseEntered() override { pointer.append(u"entered"_s); }
+  void onWindowMouseLeft() override { pointer.append(u"left"_s); }
+  QStringList pointer;
 };
 
 // Windows 0 and 2 with fixed handles; records the operations carried to them.
@@ -307,4 +314,113 @@ TEST_F(WindowManagementTest, DragEndIsToldOnceAndNotForAWindowThatMayNotMove) {
   EXPECT_EQ(ends, 1);
   runWindowOperation(window, u"setDraggable"_s, cborMap(u"on"_s, true));
   setWindowDragEndHandler({});
+}
+
+namespace {
+
+// A round picture on a transparent square, as a PNG file's bytes.
+QByteArray roundPicture(int side, QColor colour) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawEllipse(0, 0, side, side);
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+}  // namespace
+
+// Moves take the frame's position in the pixels "frame" answers; a safe move keeps the whole frame
+// in the work area of its screen.
+TEST_F(WindowManagementTest, MovesPlaceTheFrameAndASafeMoveKeepsItOnTheScreen) {
+  QScreen* screen = window.screen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  const double ratio = window.devicePixelRatioF();
+  EXPECT_EQ(runWindowOperation(window, u"devicePixelRatio"_s, {}).toDouble(), ratio);
+  runWindowOperation(window, u"move"_s, cborMap(u"x"_s, (area.left() + 40) * ratio, u"y"_s, (area.top() + 30) * ratio));
+  EXPECT_EQ(window.frameGeometry().topLeft(), area.topLeft() + QPoint(40, 30));
+  const QSize frame = window.frameGeometry().size();
+  struct Case {
+    QPoint asked;
+    QPoint placed;
+  };
+  const Case cases[] = {
+      {area.topLeft() + QPoint(10, 20), area.topLeft() + QPoint(10, 20)},
+      {QPoint(area.right() + 500, area.top() + 20), QPoint(area.right() + 1 - frame.width(), area.top() + 20)},
+      {QPoint(area.left() + 10, area.bottom() + 500), QPoint(area.left() + 10, area.bottom() + 1 - frame.height())},
+      {QPoint(area.left() - 900, area.top() - 900), area.topLeft()},
+  };
+  for (const Case& c : cases) {
+    runWindowOperation(window, u"safeMove"_s, cborMap(u"x"_s, c.asked.x() * ratio, u"y"_s, c.asked.y() * ratio));
+    EXPECT_EQ(window.frameGeometry().topLeft(), c.placed) << c.asked.x() << "," << c.asked.y();
+  }
+  // A plain move goes where it is told, even off the screen.
+  runWindowOperation(window, u"move"_s, cborMap(u"x"_s, (area.right() + 500) * ratio, u"y"_s, area.top() * ratio));
+  EXPECT_EQ(window.frameGeometry().left(), area.right() + 500);
+  EXPECT_THROW(runWindowOperation(window, u"move"_s, cborMap(u"x"_s, 1e300, u"y"_s, 0)), MultiWindowError);
+}
+
+// A layered window's picture lies under its content and shapes it by its alpha, at the window's
+// size; null lifts both.
+TEST_F(WindowManagementTest, LayeredBackgroundPaintsUnderTheContentAndShapesTheWindow) {
+  auto* content = new QWidget(&window);
+  content->setGeometry(0, 0, 10, 10);
+  content->show();
+  window.resize(60, 60);
+  QCoreApplication::processEvents();
+  runWindowOperation(window, u"setLayeredBackground"_s, cborMap(u"picture"_s, roundPicture(30, Qt::red)));
+  auto* layer = window.findChild<QWidget*>(u"vnLayeredBackground"_s);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(window.mask().contains(QPoint(1, 1)));  // outside the circle
+  EXPECT_TRUE(window.mask().contains(QPoint(30, 30)));
+  const QImage shown = window.grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(30, 30)).red(), 255);
+  // Under the content: the window's own widgets stay above the picture.
+  EXPECT_LT(window.children().indexOf(window.findChild<QWidget*>(u"vnLayeredBackground"_s)),
+            window.children().indexOf(content));
+  // The picture follows the window's size.
+  window.resize(120, 120);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.mask().contains(QPoint(60, 60)));
+  EXPECT_FALSE(window.mask().contains(QPoint(3, 3)));
+  // Another picture replaces it; something that is no picture leaves it as it was.
+  runWindowOperation(window, u"setLayeredBackground"_s, cborMap(u"picture"_s, roundPicture(30, Qt::blue)));
+  EXPECT_EQ(QColor(window.grab().toImage().pixel(60, 60)).blue(), 255);
+  for (const QCborValue& bad : {QCborValue(QByteArray("not a png")), QCborValue(u"w8_bk_hot.png"_s)}) {
+    EXPECT_THROW(runWindowOperation(window, u"setLayeredBackground"_s, cborMap(u"picture"_s, bad)), MultiWindowError);
+  }
+  EXPECT_FALSE(window.mask().contains(QPoint(3, 3)));
+  runWindowOperation(window, u"setLayeredBackground"_s, cborMap(u"picture"_s, QCborValue(QCborValue::Null)));
+  EXPECT_TRUE(window.mask().isEmpty());
+  EXPECT_EQ(window.findChild<QWidget*>(u"vnLayeredBackground"_s), nullptr);
+}
+
+TEST_F(WindowManagementTest, CaptureExclusionIsKeptOnTheWindow) {
+  runWindowOperation(window, u"excludeFromCapture"_s, cborMap(u"on"_s, true));
+  EXPECT_TRUE(window.property("vnExcludeFromCapture").toBool());
+  runWindowOperation(window, u"excludeFromCapture"_s, cborMap(u"on"_s, false));
+  EXPECT_FALSE(window.property("vnExcludeFromCapture").toBool());
+}
+
+// The pointer's crossings of the window's edge reach the listeners; moving over a child is none.
+TEST_F(WindowManagementTest, ThePointersCrossingsOfTheWindowReachTheListeners) {
+  auto* child = new QWidget(&window);
+  child->setGeometry(10, 10, 50, 50);
+  child->show();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), window.mapToGlobal(QPointF(5, 5)));
+  QCoreApplication::sendEvent(&window, &enter);
+  QEnterEvent enterChild(QPointF(5, 5), QPointF(15, 15), window.mapToGlobal(QPointF(15, 15)));
+  QCoreApplication::sendEvent(child, &enterChild);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&window, &leave);
+  EXPECT_EQ(listener.pointer, (QStringList{u"entered"_s, u"left"_s}));
 }

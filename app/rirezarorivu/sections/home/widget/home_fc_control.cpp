@@ -36,7 +36,7 @@ HomeFcControllWidget::HomeFcControllWidget(HomeViewModel& vm, QWidget* parent)
     : QWidget(parent),
       HomeCommonStateMixin(vm, this, [this] { return getPluginType(); }),
       _vm(&vm),
-      _w8DeviceManager(std::make_unique<W8DeviceManager>()) {
+      _w8DeviceManager(std::make_unique<W8DeviceManager>([] { return HomeFastCodeViewModel::fastcode(); })) {
   const AppLocalizations& texts = getLocalizations(this);
   const PexaThemeExtension& palette = PexaThemeFunction::theme(this);
   auto* column = new QVBoxLayout(this);

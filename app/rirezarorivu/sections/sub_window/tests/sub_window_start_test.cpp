@@ -74,6 +74,7 @@ TEST(UBRootTypeTest, CornersAndFixedSizesFollowTheKind) {
   for (const Case& c : {Case{UBRootType::remote, false, {}}, Case{UBRootType::controlView, false, {}},
                         Case{UBRootType::aiConversationList, false, {}},
                         Case{UBRootType::homeRightAd, false, {}},
+                        Case{UBRootType::circleFloatView, false, {}},
                         Case{UBRootType::badgeCancelConfirm, true, {400, 102}},
                         Case{UBRootType::willConnect, true, {400, 40}},
                         Case{UBRootType::badgeAddBlack, true, {400, 40}},

@@ -17,7 +17,8 @@
 #include "home_fc_control.h"
 #include "home_fc_history_view_model.h"
 #include "home_view_model.h"
-#include "w8_device_manager.h"
+#include "app_main_windows_listener_manager.h"
+#include "w8_dev_info.h"
 #include "pexa_theme_extension.h"
 #include "pexa_theme_function.h"
 #include "recording_home_services.h"
@@ -67,7 +68,6 @@ class HomeFcControlWidgetTest : public RootDialogFixture {
     HomeServices::install(homeServices);
     HomeConnectServices::install(services);
     vn::home::setConsoleSink([this](const QString& line) { console << line; });
-    W8DeviceManager::callLog().clear();
     home = std::make_unique<HomeViewModel>();
     root()->resize(800, 600);
     panel = new HomeFcControllWidget(*home, delegate->context());
@@ -261,7 +261,27 @@ TEST_F(HomeFcControlWidgetTest, ConnectIsSizedByTheWindowAndNeedsNineDigits) {
   root()->resize(740, 600);
   settle();
   EXPECT_EQ(panel->connectButton()->bodyRect().width(), 80);
-  EXPECT_EQ(W8DeviceManager::callLog(), QStringList{u"startW8Detection"_s});
+}
+
+// The panel's box manager listens for the float window's box identity from its start until the
+// main window exits.
+TEST_F(HomeFcControlWidgetTest, TheKvmBoxManagerRunsFromThePanelsStartToTheExit) {
+  AppMainWindowsListenerManager& listeners = AppMainWindowsListenerManager::share();
+  ASSERT_TRUE(listeners.methodNames().contains(u"w8MsgDevInfoChanged"_s));
+  QCborMap info;
+  info.insert(u"name"_s, u"Lab box"_s);
+  info.insert(u"sn"_s, u"SN-FC-1"_s);
+  info.insert(u"hdmin_status"_s, u"1"_s);
+  info.insert(u"version"_s, u"2.0.1"_s);
+  info.insert(u"video_quality"_s, u"1080"_s);
+  const QCborValue answer =
+      vn::test::awaitTask(listeners.dispatchMessage(u"w8MsgDevInfoChanged"_s, info, notConfigTarget()));
+  EXPECT_EQ(answer, QCborValue(true));
+  EXPECT_EQ(W8DevInfo::share().deviceName, u"Lab box"_s);
+  EXPECT_EQ(W8DevInfo::share().sn, u"SN-FC-1"_s);
+  vn::test::awaitTask(listeners.dispatchMessage(u"app_window_exit"_s, {}, notConfigTarget()));
+  EXPECT_FALSE(listeners.methodNames().contains(u"w8MsgDevInfoChanged"_s));
+  W8DevInfo::share().updateFromList({u"W0.8"_s, QString(), u"0"_s, u"1.0.0"_s});
 }
 
 TEST_F(HomeFcControlWidgetTest, SignedOutTheLoginGuideShowsAndNothingOpens) {

@@ -1,0 +1,12 @@
+#include "w8_window_roots.h"
+
+#include "sub_window_helper.h"
+#include "ubw_badge_w8_circle_float_widget.h"
+
+void installW8WindowRoots() {
+  SubWindowHelper::installW8Roots(
+      [](UBRootType rootType, const QCborMap&, vn::toolkit::WindowController*) -> QWidget* {
+        if (rootType == UBRootType::circleFloatView) return new UbwBadgeW8CircleFloatWidget();
+        return nullptr;
+      });
+}

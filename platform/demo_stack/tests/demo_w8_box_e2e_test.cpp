@@ -1,0 +1,264 @@
+// The KVM capture box on the demo stack as a user meets it: the app opened on the stack under a
+// virtual display, signed in, the simulated box plugged in with `vn-w8-ctl plug`: the home panel's detection
+// sees it, creates the box's badge window hidden and shows it on the next tick; a click on the
+// badge shows the float window and another hides it; unplugging hides the badge, closes the capture
+// and reports the "out" use, signed, to the back end.
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include "demo_app_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The records lists found anywhere under `value`.
+void collectRecords(const QJsonValue& value, QJsonArray* records) {
+  if (value.isObject()) {
+    const QJsonObject object = value.toObject();
+    if (object.value(u"w8_report"_s).toString() == u"accepted"_s) {
+      for (const QJsonValue& record : object.value(u"records"_s).toArray()) records->append(record);
+      return;
+    }
+    for (const QJsonValue& child : object) collectRecords(child, records);
+  } else if (value.isArray()) {
+    for (const QJsonValue& child : value.toArray()) collectRecords(child, records);
+  }
+}
+
+class DemoW8BoxE2eTest : public vn::test::DemoAppTest {
+ protected:
+  ScriptRun boxCtl(const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(VN_W8_CTL_PATH), arguments);
+    process.waitForFinished(20000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+  }
+  // The operations the box received, oldest first.
+  QStringList boxCalls() const {
+    QStringList calls;
+    QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
+    if (!log.open(QIODevice::ReadOnly)) return calls;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QString method = QJsonDocument::fromJson(line).object().value(u"method"_s).toString();
+      if (!method.isEmpty()) calls << method;
+    }
+    return calls;
+  }
+  // The usage records the back end accepted, oldest first.
+  QJsonArray acceptedRecords() const {
+    QJsonArray records;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return records;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      if (!line.contains("\"w8_report\"")) continue;
+      collectRecords(QJsonDocument::fromJson(line).object(), &records);
+    }
+    return records;
+  }
+  // The app's console lines of the box, for a failure's message.
+  std::string boxLines() const {
+    QFile console(runtimeDir() + u"/app-console.log"_s);
+    if (!console.open(QIODevice::ReadOnly)) return "(no console)";
+    QByteArrayList lines;
+    for (const QByteArray& line : console.readAll().split('\n')) {
+      if (line.contains("w8") || line.contains("W0.8") || line.contains("W8")) lines << line;
+    }
+    return lines.join('\n').toStdString();
+  }
+  // The badge's round button is named "W0.8"; the float window, not built yet, is a page naming
+  // its key code.
+  // The end of a sub-window engine's console.
+  std::string windowLines(qint64 window) const {
+    QFile console(runtimeDir() + u"/window-"_s + QString::number(window) + u".stderr"_s);
+    if (!console.open(QIODevice::ReadOnly)) return "(no console of window " + std::to_string(window) + ")";
+    const QList<QByteArray> lines = console.readAll().split('\n');
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 25)).join('\n').toStdString();
+  }
+  void scriptBackend(const QJsonObject& rule) const {
+    QProcess process;
+    process.start(QString::fromUtf8(VN_PROGRAM_DIR) + u"/vn-backend-ctl"_s,
+                  {u"--socket"_s, stackState().value(u"backend"_s).toObject().value(u"control"_s).toString(),
+                   QString::fromUtf8(QJsonDocument(QJsonObject{{u"cmd"_s, u"script"_s}, {u"rule"_s, rule}})
+                                         .toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  }
+  void waitForDetection() const {
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          return consoleHas("[w8_check_exist_model] [startLoopDetectionW8] starting W0.8 device loop detection - "
+                            "interval: 3s");
+        },
+        90000))
+        << boxLines();
+  }
+  bool badgeShown(qint64 window) const { return window != 0 && find(shownTexts(window), u"W0.8"_s).has_value(); }
+  bool floatShown(qint64 window) const {
+    return window != 0 && find(shownTexts(window), u"badgeW8FloatWndView"_s).has_value();
+  }
+  // A user's click on the middle of the badge.
+  void clickBadge() const {
+    const QList<quint32> windows = display.findWindows(u"W0.8"_s);
+    ASSERT_EQ(windows.size(), 1);
+    const QString id = QString::number(windows.first());
+    xdotool({u"mousemove"_s, u"--window"_s, id, u"30"_s, u"30"_s});
+    xdotool({u"click"_s, u"1"_s});
+  }
+};
+
+TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndReportsTheUse) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  ASSERT_TRUE(environment.contains(u"VN_W8_SOCKET"_s));
+  openApp();
+  // A first start may open the sign-in page instead of the home page, whose panel runs the
+  // detection; signed in, the home page shows and the records carry the account.
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return consoleHas("[w8_check_exist_model] [startLoopDetectionW8] starting W0.8 device loop detection - "
+                          "interval: 3s");
+      },
+      90000))
+      << boxLines();
+  // Unplugged, the ticks only ask whether the box is there.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"isVidPidExist"_s); }, 20000))
+      << boxCalls().join(u' ').toStdString();
+  EXPECT_EQ(sessionWindow(u"badgeW8CircleFloatWndView"_s), 0);
+  EXPECT_FALSE(consoleHas("W0.8 device connection status changed to: connected"));
+
+  const ScriptRun plugged = boxCtl({u"plug"_s});
+  ASSERT_EQ(plugged.code, 0) << plugged.err.toStdString();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return consoleHas("[w8_check_exist_model] [_checkW8Status] W0.8 device connection status changed to: "
+                          "connected");
+      },
+      20000))
+      << boxLines();
+  qint64 badge = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (badge = sessionWindow(u"badgeW8CircleFloatWndView"_s)) != 0; }, 20000))
+      << boxLines();
+  // Created hidden; the next tick sets it on top, which shows it.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  // The badge as its window draws it: the screen glyph in white on the dark disc, round.
+  {
+    QImage picture;
+    const bool drawn = vn::test::waitUntil(
+        [&] {
+          const QJsonArray grabs =
+              QJsonDocument::fromJson(ctl({u"invoke"_s, QString::number(badge), u"testSeamGrab"_s, u"{}"_s}).out.toUtf8())
+                  .array();
+          if (grabs.isEmpty()) return false;
+          picture = QImage::fromData(
+              QByteArray::fromBase64(grabs.first().toObject().value(u"$bytes"_s).toString().toLatin1()), "PNG");
+          return vn::test::countPixels(picture, [](QRgb p) { return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235; },
+                                       QRect(15, 15, 30, 30)) > 60;
+        },
+        10000);
+    vn::test::saveScreen(picture, u"DemoW8BoxE2eTest_badge"_s);
+    ASSERT_TRUE(drawn) << "the badge's picture is not drawn; " << windowLines(badge);
+    EXPECT_EQ(picture.size(), QSize(60, 60));
+    EXPECT_LT(qGray(picture.pixel(12, 30)), 90) << "not the badge's dark disc";
+    EXPECT_LT(qAlpha(picture.pixel(0, 0)), 40) << "the badge is not round";
+  }
+  // The badge makes the float window, hidden; a click shows it beside the badge, another hides it.
+  qint64 floating = 0;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 20000))
+      << boxLines();
+  EXPECT_FALSE(floatShown(floating));
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge) << joined(shownTexts(badge)).toStdString();
+  ASSERT_NO_FATAL_FAILURE(clickBadge());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !floatShown(floating); }, 20000)) << boxLines();
+
+  const ScriptRun unplugged = boxCtl({u"unplug"_s});
+  ASSERT_EQ(unplugged.code, 0) << unplugged.err.toStdString();
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return consoleHas("[w8_check_exist_model] [_checkW8Status] W0.8 device connection status changed to: "
+                          "disconnected");
+      },
+      20000))
+      << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !badgeShown(badge); }, 20000));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !acceptedRecords().isEmpty(); }, 30000))
+      << "no usage record reached the back end; " << boxLines();
+  const QStringList calls = boxCalls();
+  EXPECT_TRUE(calls.contains(u"release"_s)) << calls.join(u' ').toStdString();
+  EXPECT_TRUE(calls.contains(u"writeW8DataToDB"_s)) << calls.join(u' ').toStdString();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"updateDbW8UnUploadData"_s); }, 20000));
+
+  // One "out" record: no float window reported a quality, so no "in" and no output resolution.
+  const QJsonArray records = acceptedRecords();
+  ASSERT_EQ(records.size(), 1) << QJsonDocument(records).toJson().toStdString();
+  const QJsonObject record = records.first().toObject();
+  EXPECT_EQ(record.value(u"event"_s).toString(), u"out"_s);
+  EXPECT_EQ(record.value(u"output_resolution"_s).toString(), QString());
+  EXPECT_EQ(record.value(u"model"_s).toString(), u"W0.8"_s);
+  EXPECT_EQ(record.value(u"client_type"_s).toString(), u"vnrc"_s);
+  EXPECT_GT(record.value(u"userid"_s).toInteger(), 0);
+  EXPECT_FALSE(record.value(u"client_id"_s).toString().isEmpty());
+  EXPECT_FALSE(record.value(u"fastcode"_s).toString().contains(u"•"_s));
+  EXPECT_FALSE(record.value(u"version"_s).toString().isEmpty());
+  EXPECT_GT(record.value(u"createtime"_s).toInteger(), 1700000000);
+  // A replug shows the same badge again; no second window is made.
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return badgeShown(badge); }, 20000)) << boxLines();
+  EXPECT_EQ(sessionWindow(u"badgeW8CircleFloatWndView"_s), badge);
+}
+
+// A report the back end fails keeps the record in the box's store; the next start of the app sends
+// every unsent record in one body and marks them all sent.
+TEST_F(DemoW8BoxE2eTest, ARecordWhoseReportFailedIsSentAtTheNextStart) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  ASSERT_NO_FATAL_FAILURE(waitForDetection());
+  ASSERT_NO_FATAL_FAILURE(scriptBackend({{u"path"_s, u"/wakeup/report/w8"_s}, {u"status"_s, 500}, {u"times"_s, 1}}));
+
+  ASSERT_EQ(boxCtl({u"plug"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("W0.8 device connection status changed to: connected"); }, 20000))
+      << boxLines();
+  ASSERT_EQ(boxCtl({u"unplug"_s}).code, 0);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("catch uploadW8DataHandle error: "); }, 30000)) << boxLines();
+  EXPECT_TRUE(boxCalls().contains(u"writeW8DataToDB"_s));
+  EXPECT_FALSE(boxCalls().contains(u"updateDbW8UnUploadData"_s)) << "a record that was not sent is marked sent";
+  EXPECT_TRUE(acceptedRecords().isEmpty());
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  openApp();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !acceptedRecords().isEmpty(); }, 90000))
+      << "the kept record was not sent at the next start; " << boxLines();
+  const QJsonArray records = acceptedRecords();
+  ASSERT_EQ(records.size(), 1);
+  EXPECT_EQ(records.first().toObject().value(u"event"_s).toString(), u"out"_s);
+  // All marked sent at once.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"updateDbW8UnUploadData"_s); }, 20000));
+  QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  bool markedAll = false;
+  for (const QByteArray& line : log.readAll().split('\n')) {
+    const QJsonObject call = QJsonDocument::fromJson(line).object();
+    if (call.value(u"method"_s).toString() == u"updateDbW8UnUploadData"_s) {
+      markedAll = call.value(u"arguments"_s).toObject().value(u"index"_s).toInteger(-1) == 0;
+    }
+  }
+  EXPECT_TRUE(markedAll);
+}
+
+}  // namespace
