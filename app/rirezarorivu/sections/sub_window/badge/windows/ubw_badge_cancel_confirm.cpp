@@ -137,7 +137,7 @@ UbwBadgeCancelConfirmWidget::UbwBadgeCancelConfirmWidget(const QCborMap& startDa
   column->setContentsMargins(20, 16, 20, 0);
   column->setSpacing(0);
   auto* question = new QWidget(content);
-  question->setMinimumHeight(38 - 16);
+  question->setMinimumHeight(38);
   auto* line = new QHBoxLayout(question);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(0);
@@ -189,6 +189,11 @@ UbwBadgeCancelConfirmWidget::~UbwBadgeCancelConfirmWidget() {
 }
 
 QString UbwBadgeCancelConfirmWidget::questionText() const { return _question->text(); }
+
+std::optional<double> UbwBadgeCancelConfirmWidget::measuredHeight() const {
+  const std::optional<QSizeF> size = _frame->measure();
+  return size ? std::optional<double>(size->height()) : std::nullopt;
+}
 
 void UbwBadgeCancelConfirmWidget::retranslate() {
   _question->setText(_vm->model().remindText);

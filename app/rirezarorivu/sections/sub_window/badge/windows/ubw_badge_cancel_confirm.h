@@ -5,6 +5,7 @@
 #include <QtWidgets/QWidget>
 
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -65,6 +66,9 @@ class UbwBadgeCancelConfirmWidget final : public QWidget {
 
   UBWBadgeCancelConfirmVM& viewModel() { return *_vm; }
   QString questionText() const;
+  // The height its frame measured for the content (the window takes it); none before the first
+  // layout.
+  std::optional<double> measuredHeight() const;
   GlyphIcon* remindIcon() const { return _icon; }
   UbwBottomBtnBadgeWidget* buttons() const { return _buttons; }
 

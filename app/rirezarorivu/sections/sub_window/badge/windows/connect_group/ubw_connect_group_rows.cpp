@@ -26,6 +26,11 @@ bool showsPermissionLine(const UbwGroupItemModel& row) {
   return row.cppControlModel.plugin() == u"desktop"_s && UBWBadgeConnectGroupVM::isDesktopPlatform(row);
 }
 
+// Lists scroll over the window's own ground.
+QString transparentScroll() {
+  return u"QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"_s;
+}
+
 bool showsTransferLine(const UbwGroupItemModel& row) {
   if (!row.transferringFile) return false;
   const std::optional<qint64> kind = row.transferringFile->updatetype;
@@ -186,6 +191,7 @@ void UbwConnectGroupRowWidget::rebuildDetails() {
     _records->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _records->setWidgetResizable(true);
     _records->setFixedHeight(int(20 * std::min<qsizetype>(recordCount, 5)));
+    _records->setStyleSheet(transparentScroll());
     auto* list = new QWidget;
     auto* lines = new QVBoxLayout(list);
     lines->setContentsMargins(0, 0, 8, 0);
@@ -282,6 +288,7 @@ UbwConnectGroupExpandedWidget::UbwConnectGroupExpandedWidget(UBWBadgeConnectGrou
   _column->addStretch(1);
   _scroll->setWidget(list);
   _scroll->viewport()->setAutoFillBackground(false);
+  _scroll->setStyleSheet(transparentScroll());
   layout->addWidget(_scroll, 1);
 }
 

@@ -273,6 +273,9 @@ void UbwConnectGroupBadgeGroupHeaderWidget::apply() {
                       .themeColor = [](const PexaThemeExtension& theme) { return theme.text2; }});
   _arrow->setToolTip(_options.isExpanded ? texts.collapseTip() : texts.expandTip());
   _title->setText(_options.title);
+  QPalette titleColors = _title->palette();
+  titleColors.setColor(QPalette::WindowText, vn::kit::theme(this).text1);
+  _title->setPalette(titleColors);
   const bool actions = _showHeaderActions();
   const bool desktop = _options.plugin == u"desktop"_s;
   _handOver->setVisible(actions && _options.showChangeControl);
@@ -293,7 +296,7 @@ void UbwConnectGroupBadgeGroupHeaderWidget::layoutParts() {
   // The buttons from the right edge, 8 in, 20 between them; hidden ones take no space.
   int right = width() - 8;
   for (QWidget* button : {_close, _chat, _voice, _handOver}) {
-    if (!button->isVisible()) continue;
+    if (button->isHidden()) continue;
     right -= 16;
     button->move(right, iconTop);
     right -= 20;
@@ -335,6 +338,14 @@ void UbwConnectGroupBadgeGroupHeaderWidget::mouseReleaseEvent(QMouseEvent* event
   QWidget::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
   tapLeft();
+}
+
+void UbwConnectGroupBadgeGroupHeaderWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange ||
+      event->type() == QEvent::ParentChange) {
+    apply();
+  }
 }
 
 void UbwConnectGroupBadgeGroupHeaderWidget::resizeEvent(QResizeEvent* event) {

@@ -109,6 +109,7 @@ class UbwConnectGroupBadgeGroupHeaderWidget final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void apply();
