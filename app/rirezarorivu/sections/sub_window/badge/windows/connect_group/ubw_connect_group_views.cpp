@@ -372,8 +372,8 @@ UbwConnectGroupFileTransferringWidget::UbwConnectGroupFileTransferringWidget(con
   setMinimumHeight(48);
   setCursor(Qt::PointingHandCursor);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 4, 8, 4);
-  column->setSpacing(8);
+  column->setContentsMargins(0, 2, 8, 2);
+  column->setSpacing(6);
   auto* first = new QHBoxLayout;
   first->setSpacing(10);
   _name = new QLabel(this);
