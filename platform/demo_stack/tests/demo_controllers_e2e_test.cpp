@@ -150,6 +150,23 @@ TEST_F(DemoControllersE2eTest, AVisitorIsListedInTheBarAndTheGroupWindowAndEnded
   EXPECT_GT(vn::test::countPixels(groupPicture, [&](QRgb p) { return !vn::test::nearColor(p, ground, 40); }), 2000)
       << "the window is blank";
 
+  // Dragged with its top near the top edge, it snaps to the right edge by its distance to the top.
+  const auto lastPlacement = [&] {
+    QJsonObject last;
+    for (const QJsonObject& call : jsonLines(runtimeDir() + u"/window-calls.jsonl"_s)) {
+      if (call.value(u"from"_s).toInteger() == group && call.value(u"method"_s).toString() == u"op:setAlignmentPosition"_s) {
+        last = call.value(u"payload"_s).toObject();
+      }
+    }
+    return last;
+  };
+  const ScriptRun dragged = ctl({u"drag"_s, QString::number(group), u"300"_s, u"100"_s});
+  ASSERT_EQ(dragged.code, 0) << dragged.err.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return lastPlacement().value(u"alignment"_s).toInt() == 1; }, 20000))
+      << "no top-right placement after the drag";
+  EXPECT_EQ(lastPlacement().value(u"v"_s).toDouble(), 100);
+  EXPECT_EQ(lastPlacement().value(u"h"_s).toDouble(), open.height());
+
   // Its row's close button asks first, in a window of its own. A click just after a window was
   // mapped may come before it takes input: the user clicks again.
   qint64 question = 0;

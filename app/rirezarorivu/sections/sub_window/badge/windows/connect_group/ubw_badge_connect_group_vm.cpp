@@ -99,8 +99,17 @@ QCoro::Task<bool> UbwBadgeConnectGroupServices::openUrl(QString url) {
   co_return co_await ShellHelper::openUrl(url);
 }
 
-double UbwBadgeConnectGroupServices::deviceWidth() { return UbwDeviceConst::deviceWidth(); }
-double UbwBadgeConnectGroupServices::deviceHeight() { return UbwDeviceConst::deviceHeight(); }
+// A sub-window engine does not run the main window's start-up, which reads the screen's metrics:
+// the window reads them itself the first time it needs them.
+double UbwBadgeConnectGroupServices::deviceWidth() {
+  if (UbwDeviceConst::deviceWidth() <= 0) UbwDeviceConst::init();
+  return UbwDeviceConst::deviceWidth();
+}
+
+double UbwBadgeConnectGroupServices::deviceHeight() {
+  if (UbwDeviceConst::deviceHeight() <= 0) UbwDeviceConst::init();
+  return UbwDeviceConst::deviceHeight();
+}
 
 UbwBadgeConnectGroupServices& UbwBadgeConnectGroupServices::instance() {
   static UbwBadgeConnectGroupServices defaults;
