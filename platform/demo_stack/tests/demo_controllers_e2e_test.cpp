@@ -235,4 +235,60 @@ TEST_F(DemoControllersE2eTest, AVisitorIsListedInTheBarAndTheGroupWindowAndEnded
       << "the connection-group window closes with its last row";
 }
 
+// A controller that can take a hand-over offers it in the window: its button asks the main window
+// to open a desktop to the controller's own ID, with the blanks and the "k" taken off.
+TEST_F(DemoControllersE2eTest, TheHandOverButtonOpensADesktopToTheControllersId) {
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(openApp());
+  ASSERT_TRUE(waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000));
+  qint64 index = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const ScriptRun connected =
+            script(u"demo-stack"_s, {u"visitor"_s, u"connect"_s, u"--peer"_s, u"Bo"_s, u"--plugin"_s, u"desktop"_s,
+                                     u"--fastcode"_s, u"k 123 456"_s, u"--change-control"_s});
+        const QJsonObject answer = QJsonDocument::fromJson(connected.out.toUtf8()).object();
+        index = answer.value(u"index"_s).toInteger();
+        if (connected.code == 0 && answer.value(u"delivered"_s).toInt() > 0) return true;
+        if (index > 0) script(u"demo-stack"_s, {u"visitor"_s, u"leave"_s, QString::number(index)});
+        return waitUntil([] { return false; }, 1000);
+      },
+      30000));
+  const auto registry = [&] {
+    return QJsonDocument::fromJson(ctl({u"invoke"_s, u"0"_s, u"getMainWindowMap"_s}).out.toUtf8()).object();
+  };
+  qint64 group = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        group = registry().value(u"badgeConnectGroup"_s).toObject().value(u"windowId"_s).toString().toLongLong();
+        return group > 0;
+      },
+      30000));
+  quint32 xid = 0;
+  ASSERT_TRUE(waitUntil([&] { return (xid = xWindowOfSize(QSize(440, 130))) != 0; }, 30000));
+  // Buttons from the right: close, chat, voice, hand-over, each 16 wide with 20 between them.
+  const QPoint handOver(440 - 20 - 8 - 16 - 3 * 36 + 8, 48 + 18);
+  const auto sessionOpened = [&] {
+    const QJsonObject map = registry();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+      if (it.key().startsWith(u"remoteScreen"_s) && it.key().contains(u"123456"_s)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        clickIn(xid, handOver);
+        return waitUntil(sessionOpened, 3000);
+      },
+      45000))
+      << QJsonDocument(registry()).toJson().toStdString() << consoleTail().toStdString();
+  bool asked = false;
+  for (const QJsonObject& call : jsonLines(runtimeDir() + u"/window-calls.jsonl"_s)) {
+    asked = asked || (call.value(u"from"_s).toInteger() == group &&
+                      call.value(u"method"_s).toString() == u"changeControlOpenFastcodeDesktop"_s);
+  }
+  EXPECT_TRUE(asked) << "the window asks the main window for the hand-over connection";
+}
+
 }  // namespace
