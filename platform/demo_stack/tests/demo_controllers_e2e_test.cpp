@@ -1,8 +1,9 @@
 // A controller connecting to this PC, from the app on the demo stack: `scripts/demo-stack visitor
 // connect` makes Ann connect a desktop; the home page's bar lists her and the connection-group
 // window opens unfolded at the screen's edge; her file transfer and browsing show in it; its close
-// button asks in the cancel-confirm window, whose Confirm ends the visitor at the service. What
-// the app did is read from the service's and the window hub's call logs and from the screens.
+// button asks in the cancel-confirm window, whose Confirm ends the visitor at the service; a second
+// visitor who can take a hand-over is offered it, and the button opens a desktop to her own ID.
+// What the app did is read from the service's and the window hub's call logs and from the screens.
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -233,16 +234,10 @@ TEST_F(DemoControllersE2eTest, AVisitorIsListedInTheBarAndTheGroupWindowAndEnded
       << joined(shownTexts()).toStdString();
   EXPECT_TRUE(waitUntil([&] { return !registry().contains(u"badgeConnectGroup"_s); }, 30000))
       << "the connection-group window closes with its last row";
-}
 
-// A controller that can take a hand-over offers it in the window: its button asks the main window
-// to open a desktop to the controller's own ID, with the blanks and the "k" taken off.
-TEST_F(DemoControllersE2eTest, TheHandOverButtonOpensADesktopToTheControllersId) {
-  const QString password = startStack();
-  ASSERT_FALSE(password.isEmpty());
-  ASSERT_NO_FATAL_FAILURE(openApp());
-  ASSERT_TRUE(waitUntil([&] { return consoleHas("native-rpcclient clientstatus 1"); }, 60000));
-  qint64 index = 0;
+  // A controller that can take a hand-over offers it in the window: its button asks the main
+  // window to open a desktop to the controller's own ID, with the blanks and the "k" taken off.
+  index = 0;
   ASSERT_TRUE(waitUntil(
       [&] {
         const ScriptRun connected =
@@ -255,18 +250,14 @@ TEST_F(DemoControllersE2eTest, TheHandOverButtonOpensADesktopToTheControllersId)
         return waitUntil([] { return false; }, 1000);
       },
       30000));
-  const auto registry = [&] {
-    return QJsonDocument::fromJson(ctl({u"invoke"_s, u"0"_s, u"getMainWindowMap"_s}).out.toUtf8()).object();
-  };
-  qint64 group = 0;
+  group = 0;
   ASSERT_TRUE(waitUntil(
       [&] {
         group = registry().value(u"badgeConnectGroup"_s).toObject().value(u"windowId"_s).toString().toLongLong();
         return group > 0;
       },
       30000));
-  quint32 xid = 0;
-  ASSERT_TRUE(waitUntil([&] { return (xid = xWindowOfSize(QSize(440, 130))) != 0; }, 30000));
+  ASSERT_TRUE(waitUntil([&] { return xWindowOfSize(QSize(440, 130)) != 0 || xWindowOfSize(QSize(40, 40)) != 0; }, 30000));
   // Buttons from the right: close, chat, voice, hand-over, each 16 wide with 20 between them.
   const QPoint handOver(440 - 20 - 8 - 16 - 3 * 36 + 8, 48 + 18);
   const auto sessionOpened = [&] {
@@ -276,19 +267,24 @@ TEST_F(DemoControllersE2eTest, TheHandOverButtonOpensADesktopToTheControllersId)
     }
     return false;
   };
+  // With an account signed in the window may have folded by now: its logo unfolds it.
   ASSERT_TRUE(waitUntil(
       [&] {
-        clickIn(xid, handOver);
+        if (const quint32 open = xWindowOfSize(QSize(440, 130))) {
+          clickIn(open, handOver);
+        } else if (const quint32 badge = xWindowOfSize(QSize(40, 40))) {
+          clickIn(badge, QPoint(20, 20));
+        }
         return waitUntil(sessionOpened, 3000);
       },
       45000))
       << QJsonDocument(registry()).toJson().toStdString() << consoleTail().toStdString();
-  bool asked = false;
+  bool handOverAsked = false;
   for (const QJsonObject& call : jsonLines(runtimeDir() + u"/window-calls.jsonl"_s)) {
-    asked = asked || (call.value(u"from"_s).toInteger() == group &&
+    handOverAsked = handOverAsked || (call.value(u"from"_s).toInteger() == group &&
                       call.value(u"method"_s).toString() == u"changeControlOpenFastcodeDesktop"_s);
   }
-  EXPECT_TRUE(asked) << "the window asks the main window for the hand-over connection";
+  EXPECT_TRUE(handOverAsked) << "the window asks the main window for the hand-over connection";
 }
 
 }  // namespace

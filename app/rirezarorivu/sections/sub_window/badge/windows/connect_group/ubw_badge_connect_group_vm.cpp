@@ -277,7 +277,14 @@ QCoro::Task<> UBWBadgeConnectGroupVM::updateWindowSize() {
       }
     }
     const bool expanded = _isWindowExpanded;
-    if (vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance()) {
+    // A placement the window has already been given is not asked again: a burst of progress
+    // messages of the same size costs the window host nothing. A dragged window is always placed
+    // from where it is now.
+    const Placement placement{width, height, expanded};
+    vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
+    if (host != nullptr && !_hasDragged && _placed == placement) host = nullptr;
+    if (host != nullptr) {
+      _placed = placement;
       vn::toolkit::WindowController window(*host, _windowId);
       if (_hasDragged) {
         const QCborMap frame = co_await window.frame();
@@ -299,6 +306,7 @@ QCoro::Task<> UBWBadgeConnectGroupVM::updateWindowSize() {
     _showExpandedContent = _isWindowExpanded;
     Q_EMIT changed();
   } catch (...) {
+    _placed.reset();
     debugPrint(u"连接组子窗口 updateWindowSize error:"_s + errorText(std::current_exception()));
   }
 }
@@ -330,6 +338,7 @@ QCoro::Task<> UBWBadgeConnectGroupVM::updateWindowsYPosion() {
   const auto alignment = y / screenHeight > 0.5 ? vn::toolkit::WindowAlignment::bottomRight
                                                 : vn::toolkit::WindowAlignment::topRight;
   const int margin = _getWindowVerticalMargin(y, height, screenHeight).value_or(0);
+  _placed.reset();
   co_await window.setAlignmentPosition(double(qint64(width)), double(qint64(height)), alignment, margin, 0,
                                        vn::toolkit::MonitorPlacement::root);
 }

@@ -135,6 +135,14 @@ class UBWBadgeConnectGroupVM final : public UbwVmResetFrame {
   double _expandedHeight = 50;
   double _pixelRatio = 1;
   bool _closing = false;
+  struct Placement {
+    double width = 0;
+    double height = 0;
+    bool expanded = true;
+    bool operator==(const Placement&) const = default;
+  };
+  // What the window host was last asked for; none before the first placement or after a move.
+  std::optional<Placement> _placed;
   QList<std::shared_ptr<vn::toolkit::Timer>> _foldTimers;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
