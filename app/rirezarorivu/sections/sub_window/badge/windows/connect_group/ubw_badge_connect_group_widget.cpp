@@ -22,18 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The names of the messages the window handles, in the order of its table.
-const QStringList& handledMessages() {
-  static const QStringList names{
-      u"connectGroupRestart"_s,          u"connectGroupAddItem"_s,          u"connectGroupRemoveItem"_s,
-      u"connectGroupCppRpcDisconnect"_s, u"connectGroupCloseAllConnection"_s, u"connectGroupCancelConfirmClick"_s,
-      u"connectGroupFileExplorer"_s,     u"connectGroupFileDelete"_s,       u"connectGroupFileRename"_s,
-      u"isVerifyCodeControl"_s,          u"connectGroupFileTransfer"_s,     u"loginStateChange"_s,
-      u"verifyCodeRuleChange"_s,         u"cppIAuthorStatusChange"_s,       u"connectGroupItemVoiceStatus"_s,
-      u"connectGroupKMPermissionChange"_s};
-  return names;
-}
-
 void runDetached(QCoro::Task<> task, QString what) {
   [](QCoro::Task<> inner, QString label) -> QCoro::Task<> {
     try {
@@ -180,7 +168,6 @@ void UbwBadgeConnectGroupWidget::registerHandlers() {
       [](UbwBadgeConnectGroupWidget& window, const QCborMap&) { window._baseVM->rpcDisconnectClearData(); });
   add(u"connectGroupCloseAllConnection"_s,
       [](UbwBadgeConnectGroupWidget& window, const QCborMap&) { window._baseVM->closeAllConnectAction(); });
-  Q_ASSERT(table.size() + 2 == handledMessages().size());
   registerDragEnd();
 }
 

@@ -3,6 +3,8 @@
 
 #include <QtTest/QTest>
 
+#include <algorithm>
+
 #include "connect_group_fixture.h"
 #include "icon/glyph_icon.h"
 #include "dialog/pexa_alert_dialog_footer.h"

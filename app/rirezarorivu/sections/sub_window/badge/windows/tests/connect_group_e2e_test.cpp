@@ -7,6 +7,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtTest/QTest>
+
+#include <algorithm>
 #include <QtWidgets/QScrollArea>
 
 #include "connect_group_fixture.h"
