@@ -32,8 +32,11 @@ int main(int argc, char** argv) {
       "push to the signed-in app about remote-access authorisation (a controller's request, a "
       "prohibition, a closed authorisation, a key issued for the host, a notice to open the "
       "authorisation), for the stack's account and this PC's host unless told otherwise; "
-      "visitor connect [--peer NAME] [--plugin FEATURE] [--os PLATFORM] makes a controller connect a feature to this PC "
-      "and prints its index; visitor leave <index> ends that connection; "
+      "visitor connect [--peer NAME] [--plugin FEATURE] [--os PLATFORM] [--fastcode CODE] [--change-control] makes a "
+      "controller connect a feature to this PC and prints its index; visitor leave <index> ends that connection; "
+      "visitor file <index> --name PATH --done N --total N [--down] [--type 0|1|2|4] [--tranid ID] reports a file "
+      "transfer of it, visitor browse|delete <index> <path> a folder it browses or a file it deleted, visitor rename "
+      "<index> <old> <new> a rename, visitor voice <index> <code> a voice event (8 a call runs, 9 it ended); "
       "publish-update <version> [--logs HTML] [--size BYTES] publishes a package of the app's own, "
       "signed under the demo's update key, which the app offers when that version is newer than "
       "its own. State: "
@@ -53,6 +56,14 @@ int main(int argc, char** argv) {
   parser.addOption({u"peer"_s, u"visitor connect: the controller's name."_s, u"name"_s});
   parser.addOption({u"plugin"_s, u"visitor connect: the feature it connects (default desktop)."_s, u"feature"_s});
   parser.addOption({u"os"_s, u"visitor connect: the controller's platform (default windows)."_s, u"platform"_s});
+  parser.addOption({u"fastcode"_s, u"visitor connect: the controller's own device ID."_s, u"code"_s});
+  parser.addOption({u"change-control"_s, u"visitor connect: the controller can take a hand-over of control."_s});
+  parser.addOption({u"name"_s, u"visitor file: the file's full path on this PC."_s, u"path"_s});
+  parser.addOption({u"done"_s, u"visitor file: the bytes done."_s, u"n"_s});
+  parser.addOption({u"total"_s, u"visitor file: the file's size in bytes."_s, u"n"_s});
+  parser.addOption({u"down"_s, u"visitor file: the file comes to this PC."_s});
+  parser.addOption({u"type"_s, u"visitor file: the kind of update, 0, 1, 2 or 4 (default 0)."_s, u"kind"_s});
+  parser.addOption({u"tranid"_s, u"visitor file: the transfer's id."_s, u"id"_s});
   parser.addOption({u"owner"_s, u"start: stop the stack when this process ends."_s, u"pid"_s});
   parser.addOption({u"join"_s, u"start: join a running stack instead of refusing."_s});
   parser.addOption({u"seed"_s,
@@ -98,7 +109,15 @@ int main(int argc, char** argv) {
     return runPhone(paths, commands.at(1), std::move(options));
   }
   if (command == u"visitor"_s) {
-    VisitorOptions options{parser.value(u"peer"_s), parser.value(u"plugin"_s), parser.value(u"os"_s)};
+    VisitorOptions options = VisitorOptions::of(parser.value(u"peer"_s), parser.value(u"plugin"_s), parser.value(u"os"_s));
+    options.fastcode = parser.value(u"fastcode"_s);
+    options.changeControl = parser.isSet(u"change-control"_s);
+    options.name = parser.value(u"name"_s);
+    options.done = parser.value(u"done"_s);
+    options.total = parser.value(u"total"_s);
+    options.down = parser.isSet(u"down"_s);
+    options.type = parser.value(u"type"_s);
+    options.tranId = parser.value(u"tranid"_s);
     return runVisitor(paths, commands.mid(1), options);
   }
   if (command == u"publish-update"_s) {

@@ -2,6 +2,7 @@
 // stand-in service, so that the controlled side's notices and status bar run on the demo.
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
 
@@ -31,19 +32,54 @@ std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, c
     if (!options.peer.isEmpty()) command.insert(u"peer"_s, options.peer);
     if (!options.plugin.isEmpty()) command.insert(u"plugin"_s, options.plugin);
     if (!options.os.isEmpty()) command.insert(u"os"_s, options.os);
+    if (!options.fastcode.isEmpty()) command.insert(u"fastcode"_s, options.fastcode);
+    if (options.changeControl) command.insert(u"change_control"_s, true);
     return command;
   }
-  if (action == u"leave"_s && arguments.size() == 2) {
-    bool ok = false;
-    const qint64 index = arguments.at(1).toLongLong(&ok);
-    if (!ok || index < 0) {
-      *error = u"visitor leave: the index must be a number: "_s + arguments.at(1);
+  static const QHash<QString, int> shapes{{u"leave"_s, 2}, {u"file"_s, 2},   {u"browse"_s, 3},
+                                          {u"delete"_s, 3}, {u"rename"_s, 4}, {u"voice"_s, 3}};
+  const auto shape = shapes.constFind(action);
+  if (shape == shapes.constEnd() || arguments.size() != *shape) {
+    *error = u"visitor connect [--peer NAME] [--plugin FEATURE] [--os PLATFORM] [--fastcode CODE] [--change-control] | "
+             u"visitor leave <index> | visitor file <index> --name PATH --done N --total N [--down] [--type 0|1|2|4] "
+             u"[--tranid ID] | visitor browse|delete <index> <path> | visitor rename <index> <old> <new> | "
+             u"visitor voice <index> <code>"_s;
+    return std::nullopt;
+  }
+  bool ok = false;
+  const qint64 index = arguments.at(1).toLongLong(&ok);
+  if (!ok || index < 0) {
+    *error = u"visitor %1: the index must be a number: "_s.arg(action) + arguments.at(1);
+    return std::nullopt;
+  }
+  if (action == u"leave"_s) return QJsonObject{{u"cmd"_s, u"visitor-leave"_s}, {u"index"_s, index}};
+  const auto event = [index](const QString& name, const QJsonValue& value) {
+    return QJsonObject{{u"cmd"_s, u"visitor-event"_s}, {u"event"_s, name}, {u"index"_s, index}, {u"value"_s, value}};
+  };
+  if (action == u"file"_s) {
+    const QString type = options.type.isEmpty() ? u"0"_s : options.type;
+    if (options.name.isEmpty() || options.done.isEmpty() || options.total.isEmpty() ||
+        !QStringList{u"0"_s, u"1"_s, u"2"_s, u"4"_s}.contains(type)) {
+      *error = u"visitor file <index> --name PATH --done N --total N [--down] [--type 0|1|2|4] [--tranid ID]"_s;
       return std::nullopt;
     }
-    return QJsonObject{{u"cmd"_s, u"visitor-leave"_s}, {u"index"_s, index}};
+    const QJsonObject status{{u"filename"_s, options.name},       {u"file_completed_size"_s, options.done},
+                             {u"file_total_size"_s, options.total}, {u"isdown"_s, options.down},
+                             {u"updatetype"_s, type.toInt()},       {u"file_tranid"_s, options.tranId}};
+    return event(u"file-status"_s, QString::fromUtf8(QJsonDocument(status).toJson(QJsonDocument::Compact)));
   }
-  *error = u"visitor connect [--peer NAME] [--plugin FEATURE] [--os PLATFORM] | visitor leave <index>"_s;
-  return std::nullopt;
+  if (action == u"browse"_s) return event(u"explorer-path"_s, arguments.at(2));
+  if (action == u"delete"_s) return event(u"file-delete"_s, arguments.at(2));
+  if (action == u"rename"_s) {
+    const QJsonObject names{{u"oldname"_s, arguments.at(2)}, {u"newname"_s, arguments.at(3)}};
+    return event(u"file-rename"_s, QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)));
+  }
+  const qint64 code = arguments.at(2).toLongLong(&ok);
+  if (!ok || code < 0 || code > 10) {
+    *error = u"visitor voice <index> <code>: the code is a number from 0 to 10"_s;
+    return std::nullopt;
+  }
+  return event(u"voice"_s, code);
 }
 
 int runVisitor(const DemoStackPaths& paths, const QStringList& arguments, const VisitorOptions& options) {

@@ -50,9 +50,22 @@ std::optional<QJsonObject> VisitorTable::connect(const QJsonObject& command, qin
     }
     started = command.value("time"_L1).toInteger();
   }
-  const QJsonObject entry{{u"index"_s, index},     {u"plugin"_s, *plugin},    {u"session"_s, *session},
-                          {u"peername"_s, *peer},  {u"os"_s, *os},            {u"time"_s, started},
-                          {u"hostip"_s, u"127.0.0.1"_s}, {u"clientid"_s, *clientId}};
+  QJsonObject entry{{u"index"_s, index},     {u"plugin"_s, *plugin},    {u"session"_s, *session},
+                    {u"peername"_s, *peer},  {u"os"_s, *os},            {u"time"_s, started},
+                    {u"hostip"_s, u"127.0.0.1"_s}, {u"clientid"_s, *clientId}};
+  // The controller's own device ID and whether it can take a hand-over, as the service lists them.
+  if (command.contains("fastcode"_L1)) {
+    const std::optional<QString> fastcode = textField(command, "fastcode"_L1, QString(), error);
+    if (!fastcode) return std::nullopt;
+    entry.insert(u"fastcode"_s, *fastcode);
+  }
+  if (command.contains("change_control"_L1)) {
+    if (!command.value("change_control"_L1).isBool()) {
+      *error = u"visitor-connect: \"change_control\" must be true or false"_s;
+      return std::nullopt;
+    }
+    entry.insert(u"is_support_change_control"_s, command.value("change_control"_L1).toBool());
+  }
   _entries << entry;
   _next = std::max(_next, index + 1);
   return entry;

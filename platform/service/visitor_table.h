@@ -15,8 +15,10 @@ namespace vn::service_standin {
 // text of property 5 after each change, and posts the feature's start (1051) or stop (1052).
 class VisitorTable final {
  public:
-  // {"cmd":"visitor-connect", "peer"?, "plugin"?, "os"?, "index"?, "session"?, "clientid"?, "time"?}
-  // adds a connection; its entry, or none with `error` set (an index already listed, a bad value).
+  // {"cmd":"visitor-connect", "peer"?, "plugin"?, "os"?, "index"?, "session"?, "clientid"?, "time"?,
+  // "fastcode"?, "change_control"?} adds a connection (the last two list the controller's device ID
+  // as "fastcode" and "is_support_change_control"); its entry, or none with `error` set (an index
+  // already listed, a bad value).
   std::optional<QJsonObject> connect(const QJsonObject& command, qint64 nowSeconds, QString* error);
   // Removes the connection; false when it is not listed.
   bool leave(qint64 index);

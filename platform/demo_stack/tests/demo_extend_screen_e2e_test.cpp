@@ -63,6 +63,11 @@ class DemoExtendScreenE2eTest : public vn::test::DemoAppTest {
     service(QJsonObject{{u"cmd"_s, u"post"_s}, {u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, id},
                         {u"items"_s, QJsonArray{index, 13}}});
   }
+  // The service's connection list (property 5), as it reads while the phone is connected.
+  void listConnections(const QJsonArray& entries) const {
+    service(QJsonObject{{u"cmd"_s, u"property"_s}, {u"id"_s, 5}, {u"name"_s, QString()}, {u"type"_s, 6},
+                        {u"value"_s, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact))}});
+  }
   std::optional<ShownText> exactly(const QStringList& wanted) const {
     for (const ShownText& shown : shownTexts()) {
       if (wanted.contains(shown.text)) return shown;
@@ -100,7 +105,9 @@ TEST_F(DemoExtendScreenE2eTest, APhoneServesAsTheExtendedScreenAndIsEndedFromThe
   EXPECT_GE(args.at(1).toInt(), 30);
   EXPECT_LE(args.at(1).toInt(), 60);
 
-  // The phone connected: the card takes the code's place.
+  // The phone connected: the service lists it, and the card takes the code's place.
+  ASSERT_NO_FATAL_FAILURE(listConnections(QJsonArray{QJsonObject{
+      {u"index"_s, 3}, {u"plugin"_s, u"extendscreen"_s}, {u"session"_s, u"phone-1"_s}, {u"peername"_s, u"Phone"_s}}}));
   ASSERT_NO_FATAL_FAILURE(postPlugin(1051, 3));
   ASSERT_TRUE(waitFor({u"Working as extended display..."_s, u"正在作为副屏使用..."_s}).has_value()) << joined(shownTexts()).toStdString();
   std::optional<ShownText> settings = waitFor({u"Display Settings"_s, u"显示设置"_s});
@@ -109,7 +116,8 @@ TEST_F(DemoExtendScreenE2eTest, APhoneServesAsTheExtendedScreenAndIsEndedFromThe
   ASSERT_TRUE(vn::test::waitUntil([&] { return coreCalls(u"open_windows_resolution_wnd"_s) == 1; }, 20000))
       << "the display settings open through the core";
 
-  // End asks first; confirmed, the phone's plug-in is hung up.
+  // End asks first; confirmed, the phone's connection is hung up as the controllers' list hangs
+  // one up: the service's list names it, so it is stopped and no notice window is closed.
   std::optional<ShownText> end = waitFor({u"End"_s, u"结束"_s});
   ASSERT_TRUE(end.has_value()) << joined(shownTexts()).toStdString();
   click(end->area.center());
@@ -140,9 +148,25 @@ TEST_F(DemoExtendScreenE2eTest, APhoneServesAsTheExtendedScreenAndIsEndedFromThe
   ASSERT_TRUE(vn::test::waitUntil([&] { return !serviceCalls(u"stop_plugin"_s).isEmpty(); }, 20000))
       << joined(shownTexts()).toStdString();
   EXPECT_EQ(serviceCalls(u"stop_plugin"_s).first().value(u"args"_s).toArray().at(0).toInt(), 3);
+  {
+    // The stop went through the controllers' hang-up: the connection list was read just before.
+    const QList<QJsonObject> calls = jsonLines(runtimeDir() + u"/service.log"_s);
+    qsizetype stop = -1;
+    for (qsizetype i = 0; i < calls.size() && stop < 0; ++i) {
+      if (calls.at(i).value(u"fn"_s).toString() == u"stop_plugin"_s) stop = i;
+    }
+    bool listRead = false;
+    for (qsizetype i = stop - 1; i >= 0 && !listRead; --i) {
+      const QJsonObject& call = calls.at(i);
+      listRead = call.value(u"fn"_s).toString() == u"get_service_property"_s &&
+                 call.value(u"args"_s).toArray().at(0).toInt() == 5;
+    }
+    EXPECT_TRUE(listRead) << "the hang-up reads the service's connection list before it stops";
+  }
   EXPECT_TRUE(waitFor({u"Ending"_s, u"结束中"_s}, 10000).has_value()) << "the End button reads Ending while the stop is under way";
 
   // The service's stop report: the code comes back dimmed while the last session ends.
+  ASSERT_NO_FATAL_FAILURE(listConnections(QJsonArray{}));
   ASSERT_NO_FATAL_FAILURE(postPlugin(1052, 3));
   ASSERT_TRUE(waitFor({u"Ending previous session, wait"_s, u"正在结束上次连接，请稍候"_s}).has_value()) << joined(shownTexts()).toStdString();
   const auto [shownXid, page] = mainWindow();

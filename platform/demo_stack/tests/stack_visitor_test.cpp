@@ -19,13 +19,51 @@ using vn::service_standin::VisitorTable;
 
 TEST(StackVisitorTest, TheScriptsFormsBecomeServiceCommands) {
   QString error;
-  const auto connect = visitorServiceCommand({u"connect"_s}, VisitorOptions{u"Ann"_s, u"desktop"_s, u"windows"_s}, &error);
+  const auto connect = visitorServiceCommand({u"connect"_s}, VisitorOptions::of(u"Ann"_s, u"desktop"_s, u"windows"_s), &error);
   ASSERT_TRUE(connect);
   EXPECT_EQ(*connect, (QJsonObject{{u"cmd"_s, u"visitor-connect"_s}, {u"peer"_s, u"Ann"_s}, {u"plugin"_s, u"desktop"_s},
                                    {u"os"_s, u"windows"_s}}));
   EXPECT_EQ(visitorServiceCommand({u"connect"_s}, {}, &error), (QJsonObject{{u"cmd"_s, u"visitor-connect"_s}}));
   EXPECT_EQ(visitorServiceCommand({u"leave"_s, u"4"_s}, {}, &error),
             (QJsonObject{{u"cmd"_s, u"visitor-leave"_s}, {u"index"_s, 4}}));
+  VisitorOptions ann = VisitorOptions::of(u"Ann"_s, u"desktop"_s, u"windows"_s);
+  ann.fastcode = u"k 123 456"_s;
+  ann.changeControl = true;
+  EXPECT_EQ(visitorServiceCommand({u"connect"_s}, ann, &error),
+            (QJsonObject{{u"cmd"_s, u"visitor-connect"_s}, {u"peer"_s, u"Ann"_s}, {u"plugin"_s, u"desktop"_s},
+                         {u"os"_s, u"windows"_s}, {u"fastcode"_s, u"k 123 456"_s}, {u"change_control"_s, true}}));
+  // What the controller does through a connection: events of the service with their values.
+  VisitorOptions file;
+  file.name = u"/home/demo/a.txt"_s;
+  file.done = u"50"_s;
+  file.total = u"200"_s;
+  file.down = true;
+  const auto status = visitorServiceCommand({u"file"_s, u"3"_s}, file, &error);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->value(u"event"_s).toString(), u"file-status"_s);
+  EXPECT_EQ(status->value(u"index"_s).toInteger(), 3);
+  EXPECT_EQ(QJsonDocument::fromJson(status->value(u"value"_s).toString().toUtf8()).object(),
+            (QJsonObject{{u"filename"_s, u"/home/demo/a.txt"_s}, {u"file_completed_size"_s, u"50"_s},
+                         {u"file_total_size"_s, u"200"_s}, {u"isdown"_s, true}, {u"updatetype"_s, 0},
+                         {u"file_tranid"_s, u""_s}}));
+  EXPECT_EQ(visitorServiceCommand({u"browse"_s, u"3"_s, u"/home/demo"_s}, {}, &error),
+            (QJsonObject{{u"cmd"_s, u"visitor-event"_s}, {u"event"_s, u"explorer-path"_s}, {u"index"_s, 3},
+                         {u"value"_s, u"/home/demo"_s}}));
+  EXPECT_EQ(visitorServiceCommand({u"delete"_s, u"3"_s, u"/a"_s}, {}, &error)->value(u"event"_s), u"file-delete"_s);
+  EXPECT_EQ(visitorServiceCommand({u"rename"_s, u"3"_s, u"a"_s, u"b"_s}, {}, &error)->value(u"value"_s),
+            uR"({"newname":"b","oldname":"a"})"_s);
+  EXPECT_EQ(visitorServiceCommand({u"voice"_s, u"3"_s, u"8"_s}, {}, &error)->value(u"value"_s), 8);
+  VisitorOptions badType = file;
+  badType.type = u"3"_s;
+  for (const auto& [arguments, options] :
+       QList<std::pair<QStringList, VisitorOptions>>{{{u"file"_s, u"3"_s}, {}}, {{u"file"_s, u"3"_s}, badType},
+                                                     {{u"voice"_s, u"3"_s, u"11"_s}, {}},
+                                                     {{u"browse"_s, u"x"_s, u"/a"_s}, {}},
+                                                     {{u"rename"_s, u"3"_s, u"a"_s}, {}}}) {
+    error.clear();
+    EXPECT_FALSE(visitorServiceCommand(arguments, options, &error)) << arguments.join(u' ').toStdString();
+    EXPECT_FALSE(error.isEmpty());
+  }
   for (const QStringList& bad : {QStringList{}, QStringList{u"leave"_s}, QStringList{u"leave"_s, u"x"_s},
                                  QStringList{u"leave"_s, u"-1"_s}, QStringList{u"connect"_s, u"2"_s},
                                  QStringList{u"dance"_s}}) {
@@ -60,6 +98,15 @@ TEST(StackVisitorTest, TheServiceListsEachConnectionAndAnnouncesItsKind) {
   EXPECT_FALSE(table.connect(QJsonObject{{u"index"_s, 2}}, 1000, &error));
   EXPECT_FALSE(table.connect(QJsonObject{{u"index"_s, u"x"_s}}, 1000, &error));
   EXPECT_FALSE(table.connect(QJsonObject{{u"peer"_s, 5}}, 1000, &error));
+  EXPECT_FALSE(table.connect(QJsonObject{{u"index"_s, 7}, {u"change_control"_s, u"yes"_s}}, 1000, &error));
+  EXPECT_FALSE(table.connect(QJsonObject{{u"index"_s, 7}, {u"fastcode"_s, 5}}, 1000, &error));
+  // The controller's device ID and its hand-over support are listed as the service lists them.
+  const auto bo = table.connect(QJsonObject{{u"index"_s, 7}, {u"fastcode"_s, u"k 123 456"_s}, {u"change_control"_s, true}},
+                                1000, &error);
+  ASSERT_TRUE(bo);
+  EXPECT_EQ(bo->value(u"fastcode"_s).toString(), u"k 123 456"_s);
+  EXPECT_TRUE(bo->value(u"is_support_change_control"_s).toBool());
+  EXPECT_TRUE(table.leave(7));
   EXPECT_EQ(table.entries().size(), 2);
   EXPECT_TRUE(table.leave(1));
   EXPECT_FALSE(table.leave(1));

@@ -129,6 +129,21 @@ QCoro::Task<> HubTestSeam::serve(QPointer<PeerConnection> connection, QCborMap r
       } else {
         _failures.insert(failing, *times);
       }
+    } else if (operation == u"drag"_s) {
+      // What a user's drag of a window becomes: the window moves to (x, y), keeping its size, and
+      // its engine hears the end of the move as from the window itself.
+      const qint64 id = integerIn(request.value(u"w"_s)).value_or(-1);
+      QString read = u"frame"_s;
+      QCborMap none;
+      const QCborValue answer = co_await _hub.windowOperation(id, read, none);
+      const QCborMap frame = answer.toMap();
+      QString move = u"setFrame"_s;
+      QCborMap place{{u"l"_s, request.value(u"x"_s)}, {u"t"_s, request.value(u"y"_s)},
+                     {u"w"_s, frame.value(u"width"_s)}, {u"h"_s, frame.value(u"height"_s)},
+                     {u"placement"_s, 0}, {u"ratio"_s, 1.0}};
+      co_await _hub.windowOperation(id, move, place);
+      const QString ended = u"onDragEnd"_s;
+      value = co_await _hub.invokeAs(id, id, ended, none);
     } else if (operation == u"connectivity"_s) {
       Q_EMIT _hub.connectivityInjected(request.value(u"kind"_s).toString());
     } else {

@@ -25,6 +25,8 @@ constexpr const char* kUsage =
     "                                               exit status 3)\n"
     "  list                                         print the ids of the open sub-windows\n"
     "  close-request <id>                           close window <id> as its user would\n"
+    "  drag <id> <x> <y>                            move window <id> to x, y as its user's drag\n"
+    "                                               would, then tell it \"onDragEnd\"\n"
     "  connectivity <kind>                          report a connectivity kind\n"
     "  fail-op <operation> [always|off|N]           the window operation fails from now on (always,\n"
     "                                               the default), for its next N calls, or no more\n"
@@ -96,6 +98,14 @@ int main(int argc, char** argv) {
     qint64 id = 0;
     if (!parseId(args.value(1), &id)) return fail(u"close-request needs a window id"_s);
     request.insert(u"w"_s, id);
+  } else if (command == u"drag"_s) {
+    qint64 id = 0, x = 0, y = 0;
+    if (!parseId(args.value(1), &id) || !parseId(args.value(2), &x) || !parseId(args.value(3), &y)) {
+      return fail(u"drag needs a window id, x and y"_s);
+    }
+    request.insert(u"w"_s, id);
+    request.insert(u"x"_s, x);
+    request.insert(u"y"_s, y);
   } else if (command == u"connectivity"_s) {
     if (args.value(1).isEmpty()) return fail(u"connectivity needs a kind"_s);
     request.insert(u"kind"_s, args.value(1));

@@ -2,18 +2,25 @@
 
 #include "sub_window_helper.h"
 #include "ubw_ad_window_widget.h"
+#include "ubw_badge_cancel_confirm.h"
+#include "ubw_badge_connect_group_widget.h"
 #include "ubw_badge_dl_control.h"
 
 void installNoticeWindowRoots() {
   SubWindowHelper::installNoticeRoots(
       [](UBRootType rootType, const QCborMap& argument, vn::toolkit::WindowController* window) -> QWidget* {
+        const qint64 windowId = window != nullptr ? window->windowId() : 0;
         switch (rootType) {
           case UBRootType::deviceListControl:
-            return new UbwBadgeDLControlWidget(argument, window != nullptr ? window->windowId() : 0);
+            return new UbwBadgeDLControlWidget(argument, windowId);
           case UBRootType::badgeAttention:
             return new UbwBadgeAttentionWidget();
           case UBRootType::advertising:
-            return new UbwAdWindowWidget(argument, window != nullptr ? window->windowId() : 0);
+            return new UbwAdWindowWidget(argument, windowId);
+          case UBRootType::badgeConnectGroup:
+            return new UbwBadgeConnectGroupWidget(argument, windowId);
+          case UBRootType::badgeCancelConfirm:
+            return new UbwBadgeCancelConfirmWidget(argument, windowId);
           default:
             return nullptr;
         }

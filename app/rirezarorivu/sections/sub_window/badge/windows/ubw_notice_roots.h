@@ -1,5 +1,6 @@
 #pragma once
 
 // Gives the sub-window engine the roots of the notice windows landed so far (the device-list
-// control and attention notices, the ad pop-up); the other notice kinds keep the pending page.
+// control and attention notices, the ad pop-up, the connection group and its cancel-confirm
+// window); the other notice kinds keep the pending page.
 void installNoticeWindowRoots();
