@@ -35,6 +35,7 @@ void registerMcpPageRoutes(StandinRoutes& routes);
 void registerHardwarePageRoutes(StandinRoutes& routes);
 void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                           const std::shared_ptr<const StandinSeed>& seed);
+void registerAdRoutes(StandinRoutes& routes, const std::shared_ptr<const StandinSeed>& seed);
 
 namespace builtin_routes_detail {
 
@@ -103,6 +104,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerMcpPageRoutes(routes);
   registerHardwarePageRoutes(routes);
   registerCreditRoutes(routes, accounts, setup.seed);
+  registerAdRoutes(routes, setup.seed);
 }
 
 }  // namespace vn::backend

@@ -265,6 +265,14 @@ QString AdStoreAnswers::getCampaignList(const QString& key) {
   return campaigns ? AdvertisementParse::convertCampaignsToJson(*campaigns) : QString();
 }
 
+std::optional<QJsonArray> AdStoreAnswers::campaignArray(const QString& key) {
+  const std::optional<QList<Campaign>> campaigns = AdvertisementCampaignCache::innerGetCacheCampaignList(key);
+  if (!campaigns) return std::nullopt;
+  QJsonArray list;
+  for (const Campaign& campaign : *campaigns) list.append(campaign.toJson());
+  return list;
+}
+
 void AdStoreAnswers::updateAdvertisementCache(const QString& recordJson) {
   if (const std::optional<AdvertisementCache> record = AdvertisementParse::parseAdvertisementCache(recordJson))
     startDetached(AdvertisementDbOpUtils::innerInsertAdvertisementCache(*record));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -77,6 +78,8 @@ class AdStoreAnswers final {
   static void insertCampaignList(const QString& key, const QString& campaignsJson);
   // "" when the box is unavailable.
   static QString getCampaignList(const QString& key);
+  // The kept list's campaigns as JSON objects; none when the box is unavailable.
+  static std::optional<QJsonArray> campaignArray(const QString& key);
   static void updateAdvertisementCache(const QString& recordJson);
   static QString getAdvertisementCache(const QString& adId, const QString& adType);
   static void resetAdvertisementCache(const QString& adId);

@@ -47,7 +47,7 @@ QCoro::Task<QString> userIdNow() {
 }
 
 template <typename Running>
-void startDetached(Running running) {
+void runDetached(Running running) {
   Q_UNUSED(running);
 }
 
@@ -159,7 +159,7 @@ QCoro::Task<std::optional<AdFrequency>> AdvertisementRequest::getCacheAdverSched
     if (!fetched) co_return std::nullopt;
     // The answer's own ttl does not set the lifetime: one to three hours spread the refetches.
     fetched->expire_time = now + 3600 + QRandomGenerator::global()->bounded(7200);
-    startDetached(storeText(key, QString::fromUtf8(QJsonDocument(fetched->toJson()).toJson(QJsonDocument::Compact))));
+    runDetached(storeText(key, QString::fromUtf8(QJsonDocument(fetched->toJson()).toJson(QJsonDocument::Compact))));
     co_return fetched;
   } catch (const std::exception& error) {
     VnLogger::error(u"[ad_data] [getAdverSchedule] Failed to fetch adver schedule error: "_s +
@@ -215,10 +215,10 @@ QCoro::Task<std::optional<adver::AdvertisementInfo>> AdvertisementRequest::filte
 
   if (!chosen || chosen->isEmpty()) co_return std::nullopt;
   const adver::AdvertisementInfo info = chosen->first();
-  startDetached(AdvertisementCacheUtils::addViewNumber(info));
+  runDetached(AdvertisementCacheUtils::addViewNumber(info));
   const AdvertisementCacheData last{.advertisementId = QString::number(info.advertisementId),
                                     .camId = info.camId ? QString::number(*info.camId) : QString()};
-  startDetached(storeText(key, QString::fromUtf8(QJsonDocument(last.toJson()).toJson(QJsonDocument::Compact))));
+  runDetached(storeText(key, QString::fromUtf8(QJsonDocument(last.toJson()).toJson(QJsonDocument::Compact))));
   co_return info;
 }
 

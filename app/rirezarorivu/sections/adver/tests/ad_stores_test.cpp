@@ -46,13 +46,7 @@ class AdStoreServices final : public SubWindowStoreServices {
   void cacheCampaignList(const QString& key, const QString& campaignsJson) override {
     AdStoreAnswers::insertCampaignList(key, campaignsJson);
   }
-  std::optional<QJsonArray> campaignList(const QString& key) override {
-    const std::optional<QList<Campaign>> list = AdvertisementCampaignCache::innerGetCacheCampaignList(key);
-    if (!list) return std::nullopt;
-    QJsonArray campaigns;
-    for (const Campaign& campaign : *list) campaigns.append(campaign.toJson());
-    return campaigns;
-  }
+  std::optional<QJsonArray> campaignList(const QString& key) override { return AdStoreAnswers::campaignArray(key); }
 
   std::optional<QString> user = u"300001"_s;
 };
