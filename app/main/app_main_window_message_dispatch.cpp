@@ -204,7 +204,9 @@ void AppMainWindowMessageDispatch::initListener() {
   addAll(table, SharedPreferencesUtils::mainWindowHandlers());
   PluginStoreManager::addHostStoreManagerListener(table);
   SubWindowStoreServices::install(std::make_shared<MainWindowStoreServices>());
-  detach(AdStoreAnswers::open());
+  // The ad boxes open before any sub-window can ask for them; their handlers answer from memory.
+  QCoro::Task<> openingAdBoxes = AdStoreAnswers::open();
+  Q_UNUSED(openingAdBoxes);
   SubWindowStore::share().registerManagerListener();
   if (laterTables().rbwYManagerListener) laterTables().rbwYManagerListener();
   registerUploadLogWindowHandlers(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));

@@ -32,10 +32,17 @@ QCoro::Task<std::shared_ptr<KeyValueBox>> openKeeping(QString name) {
   } catch (const BoxStoreError& error) {
     failure = error.message();
   }
+  if (boxes.baseFolder().isEmpty() && !boxes.isBoxKnown(name)) {
+    // Too early: the store has no folder yet; the next operation opens the box.
+    qDebug().noquote() << u"打开盒子时出现错误: "_s << failure;
+    co_return std::shared_ptr<KeyValueBox>();
+  }
   if (!boxes.isBoxKnown(name)) {
     const QString keptAs = HiveKeyStoreImpl::setAside(boxes.boxPath(name));
-    VnLogger::warning(u"[advertisement] "_s + name + u" could not be opened, kept it as "_s +
-                      QFileInfo(keptAs).fileName() + u" and started an empty box: "_s + failure);
+    if (!keptAs.isEmpty()) {
+      VnLogger::warning(u"[advertisement] "_s + name + u" could not be opened, kept it as "_s +
+                        QFileInfo(keptAs).fileName() + u" and started an empty box: "_s + failure);
+    }
   }
   try {
     std::shared_ptr<KeyValueBox> box = co_await boxes.openBox(name);
@@ -108,7 +115,11 @@ QCoro::Task<std::shared_ptr<KeyValueBox>> AdvertisementCampaignCache::getBox() {
 
 std::optional<QList<Campaign>> AdvertisementCampaignCache::innerGetCacheCampaignList(const QString& key) {
   const std::shared_ptr<KeyValueBox> box = openNow(QString::fromLatin1(kBoxName));
-  if (!box) return std::nullopt;
+  if (!box) {
+    // Answered from memory: a box not open yet answers "unavailable" and is opened for the next ask.
+    startDetached(getBox());
+    return std::nullopt;
+  }
   if (!box->containsKey(key)) return QList<Campaign>{};
   const std::optional<QVariant> value = decode(QString::fromLatin1(kBoxName), key, box->get(key));
   QList<Campaign> campaigns;
@@ -169,8 +180,12 @@ QCoro::Task<> AdvertisementDbOpUtils::innerInsertAdvertisementCache(Advertisemen
 std::optional<AdvertisementCache> AdvertisementDbOpUtils::innerGetAdvertisementCache(const QString& adId,
                                                                                      const QString& type) {
   const std::shared_ptr<KeyValueBox> box = openNow(QString::fromLatin1(kBoxName));
+  if (!box) {
+    startDetached(getBox());
+    return std::nullopt;
+  }
   // The ad id is the key, so the one record that can match is the key's.
-  if (!box || !box->containsKey(adId)) return std::nullopt;
+  if (!box->containsKey(adId)) return std::nullopt;
   const std::optional<QVariant> value = decode(QString::fromLatin1(kBoxName), adId, box->get(adId));
   if (!value || !value->canConvert<AdvertisementCache>()) return std::nullopt;
   const AdvertisementCache record = value->value<AdvertisementCache>();

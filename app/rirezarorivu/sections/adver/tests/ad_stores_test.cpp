@@ -137,6 +137,9 @@ TEST_F(AdStores, CampaignListsCrossTheWindowMessagesAndBadInputStoresNothing) {
   EXPECT_FALSE(ask(u"deleteAdvertisementCacheWithAdId"_s, {{u"adId"_s, u"999"_s}}).toBool());
   awaitTask(AdvertisementCampaignCache::close());
   EXPECT_EQ(ask(u"getCampaignList"_s, {{u"key"_s, QString(kHome + u"_300001"_s)}}), QString());
+  // The ask opens the box again for the next one.
+  ASSERT_TRUE(vn::test::waitUntil([] { return BoxStore::share().isBoxOpen(u"advertisement_campaign_cache"_s); }));
+  EXPECT_EQ(awaitTask(AdvertisementCampaignCache::getCacheCampaignList(kHome + u"_300001"_s)), list);
 }
 
 TEST_F(AdStores, CountersOfViewsClicksAndResets) {
