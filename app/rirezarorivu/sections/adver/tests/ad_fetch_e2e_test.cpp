@@ -185,4 +185,20 @@ TEST_F(AdFetchE2e, FrequencyIsKeptForOneToThreeHoursAndRefetchedWhenStaleOrUnrea
   EXPECT_TRUE(awaitTask(AdvertisementRequest::getCacheAdverSchedule()));
   EXPECT_TRUE(log.contains(u"[ad_data] [getAdverSchedule] Failed to parse cache data error: "_s));
   EXPECT_EQ(calls(u"advertisement/frequency"_s).size(), 2);
+
+  // An unreadable copy and a failing fetch: none, and the next call asks again.
+  awaitTask(SharedPreferencesUtils::setData(u"config_adver_schedule_limit_300001"_s, u"{"_s));
+  standin().script({{u"path"_s, u"/advertisement/frequency"_s}, {u"status"_s, 500}, {u"body"_s, QJsonObject{}}});
+  EXPECT_FALSE(awaitTask(AdvertisementRequest::getCacheAdverSchedule()));
+}
+
+TEST_F(AdFetchE2e, AStaleCopyIsFetchedAgain) {
+  const qint64 now = vn::toolkit::nowMs() / 1000;
+  AdFrequency stale;
+  stale.userid = 300001;
+  stale.expire_time = now;
+  awaitTask(SharedPreferencesUtils::setData(u"config_adver_schedule_limit_300001"_s,
+                                            QString::fromUtf8(QJsonDocument(stale.toJson()).toJson())));
+  EXPECT_TRUE(awaitTask(AdvertisementRequest::getCacheAdverSchedule()));
+  EXPECT_EQ(calls(u"advertisement/frequency"_s).size(), 1);
 }

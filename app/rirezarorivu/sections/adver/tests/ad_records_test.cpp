@@ -6,6 +6,7 @@
 
 #include "ad_box_adapters.h"
 #include "ad_records.h"
+#include "ad_stores.h"
 #include "advertisement_parse.h"
 #include "box_store_error.h"
 
@@ -196,4 +197,20 @@ TEST_F(AdBoxAdapters, ShortRecordFailsAndSecondRegistrationIsRefused) {
   registerCampaignAdapters(registry);  // a second start-up registers nothing and does not throw
   EXPECT_TRUE(CampaignAdapter() == CampaignAdapter());
   EXPECT_EQ(qHash(MediaAdapter()), qHash(4));
+}
+
+TEST(AdTrackLog, ReportTextsOfThePositions) {
+  struct Case { const char* key; const char* page; const char* action; };
+  const Case cases[] = {{"VN_UIKIT_HOME", "主界面", "首页-广告（免费）"},
+                        {"VN_UIKIT_STARTUP_POP", "系统桌面", "右下角启动弹层-广告（免费）"},
+                        {"VN_UIKIT_REMOTE_END", "系统桌面", "右下角远控结束弹层-广告（免费）"},
+                        {"VN_UIKIT_REMOTE_WAITINGAD", "远程连接中界面", "uikit个人版-远程连接中广告（免费）"},
+                        {"VN_UIKIT_REMOTE_AD", "远程电脑桌面", "uikit个人版-远程中-左下角广告（免费）"},
+                        {"VN_MAC_SEARCH", "主界面", "搜索文字链-广告（免费）"},
+                        {"VN_UIKIT_HOMEPAGE_RIGHT", "主界面", ""}};
+  for (const Case& c : cases) {
+    const QString key = QString::fromUtf8(c.key);
+    EXPECT_EQ(AdverTrackLogUtils::getClientPage(key), QString::fromUtf8(c.page)) << c.key;
+    EXPECT_EQ(AdverTrackLogUtils::getAction(key), QString::fromUtf8(c.action)) << c.key;
+  }
 }
