@@ -10,6 +10,8 @@
 #include "advertisement_parse.h"
 #include "advertisement_request.h"
 #include "app_main_windows_listener_manager.h"
+#include "app_sub_window_core.h"
+#include "app_sub_window_manger.h"
 #include "app_window_manager.h"
 #include "box_store.h"
 #include "fake_multi_window.h"
@@ -260,4 +262,43 @@ TEST_F(AdStores, ARecordThatDoesNotReadIsSkippedAndRewritten) {
   AdvertisementCampaignCache::cacheCampaignList(key, {homeCampaign(7, {71})});
   settle();
   EXPECT_EQ(awaitTask(AdvertisementCampaignCache::getCacheCampaignList(key)).size(), 1);
+}
+
+// A sub-window's senders and the main window's answers meet on the message names and members:
+// the host here hands each message to the main window's answers as the hub would.
+TEST_F(AdStores, ASubWindowsMessagesReachTheMainWindowsBoxes) {
+  AppWindowManager::share().resetForTest();
+  AppWindowManager::share().markSubWindow();
+  AppSubWindowManger::share().initData(AppWindowBaseModel(true, u"remote"_s, u"own"_s), u"4"_s);
+  AppSubWindowCore::share().install();
+  host.answer = [](const FakeMultiWindow::Call& call) -> QCborValue {
+    const QCborMap args = call.arguments.toMap();
+    const auto text = [&args](const char* key) { return args.value(QString::fromLatin1(key)).toString(); };
+    if (call.method == u"insertCampaignList") AdStoreAnswers::insertCampaignList(text("key"), text("campaigns"));
+    else if (call.method == u"getCampaignList") return AdStoreAnswers::getCampaignList(text("key"));
+    else if (call.method == u"updateAdvertisementCache") AdStoreAnswers::updateAdvertisementCache(text("jsonData"));
+    else if (call.method == u"getAdvertisementCache") return AdStoreAnswers::getAdvertisementCache(text("adId"), text("adType"));
+    else if (call.method == u"resetAdvertisementCache") AdStoreAnswers::resetAdvertisementCache(text("advertisementId"));
+    else if (call.method == u"deleteAdvertisementCacheWithAdId") return AdStoreAnswers::deleteAdvertisementCacheWithAdId(text("adId"));
+    return QCborValue(QCborValue::Null);
+  };
+  const QString key = kHome + u"_300001"_s;
+  AdvertisementCampaignCache::cacheCampaignList(key, {homeCampaign(7, {71})});
+  settle();
+  EXPECT_EQ(awaitTask(AdvertisementCampaignCache::getCacheCampaignList(key)).size(), 1);
+
+  adver::AdvertisementInfo shown;
+  shown.advertisementId = 71;
+  shown.camId = 7;
+  shown.adType = kHome;
+  awaitTask(AdvertisementCacheUtils::addViewNumber(shown));
+  settle();
+  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementShowNum(u"71"_s, kHome)), 1);
+  EXPECT_TRUE(awaitTask(AdvertisementCacheUtils::deleteAdvertisementRecordWithAdId(u"71"_s)));
+  settle();
+  EXPECT_EQ(awaitTask(AdvertisementCacheUtils::getAdvertisementShowNum(u"71"_s, kHome)), 0);
+  const QStringList carried = host.callNames();
+  for (const QString& method : {u"insertCampaignList"_s, u"getCampaignList"_s, u"updateAdvertisementCache"_s,
+                                u"getAdvertisementCache"_s, u"deleteAdvertisementCacheWithAdId"_s})
+    EXPECT_TRUE(carried.contains(method)) << method.toStdString() << " did not go through the window host";
 }
