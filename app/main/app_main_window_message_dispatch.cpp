@@ -1,6 +1,7 @@
 #include "app_main_window_message_dispatch.h"
 
 #include "account_window_handlers.h"
+#include "ad_stores.h"
 #include "app_main_window_manager.h"
 #include "app_window_create_ai_conversation.h"
 #include "change_control_connect_helper.h"
@@ -59,6 +60,20 @@ class MainWindowStoreServices final : public SubWindowStoreServices {
   }
   QString clientId() override { return VNAccountMgr::share().clientId().value_or(QString()); }
   std::optional<QString> extendScreenInfo() override { return VNExtendScreenManager::getExtendScreenInfo(); }
+  // The two ad boxes, which only this window opens.
+  void insertAdvertisementCache(const QString& recordJson) override { AdStoreAnswers::updateAdvertisementCache(recordJson); }
+  QString getAdvertisementCache(const QString& adId, const QString& adType) override {
+    return AdStoreAnswers::getAdvertisementCache(adId, adType);
+  }
+  void resetAdvertisementCache(const QString& key) override { AdStoreAnswers::resetAdvertisementCache(key); }
+  void deleteAdvertisementCache(const QString& type) override { AdStoreAnswers::deleteAdvertisementCache(type); }
+  bool deleteAdvertisementCacheWithAdId(const QString& adId) override {
+    return AdStoreAnswers::deleteAdvertisementCacheWithAdId(adId);
+  }
+  void cacheCampaignList(const QString& key, const QString& campaignsJson) override {
+    AdStoreAnswers::insertCampaignList(key, campaignsJson);
+  }
+  std::optional<QJsonArray> campaignList(const QString& key) override { return AdStoreAnswers::campaignArray(key); }
   // The ad opens in the main window, so that comes to the front with the focus first; opening and
   // counting wait for the ad opener.
   void handleClickAdv(const AdClick& click, bool mainWindowShow) override {
@@ -189,6 +204,9 @@ void AppMainWindowMessageDispatch::initListener() {
   addAll(table, SharedPreferencesUtils::mainWindowHandlers());
   PluginStoreManager::addHostStoreManagerListener(table);
   SubWindowStoreServices::install(std::make_shared<MainWindowStoreServices>());
+  // The ad boxes open before any sub-window can ask for them; their handlers answer from memory.
+  QCoro::Task<> openingAdBoxes = AdStoreAnswers::open();
+  Q_UNUSED(openingAdBoxes);
   SubWindowStore::share().registerManagerListener();
   if (laterTables().rbwYManagerListener) laterTables().rbwYManagerListener();
   registerUploadLogWindowHandlers(QStringLiteral(VN_APP_VERSION "." VN_BUILD_NUMBER));

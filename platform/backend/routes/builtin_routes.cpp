@@ -36,6 +36,7 @@ void registerDomainPageRoutes(StandinRoutes& routes, const std::shared_ptr<Accou
 void registerHardwarePageRoutes(StandinRoutes& routes);
 void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                           const std::shared_ptr<const StandinSeed>& seed);
+void registerAdRoutes(StandinRoutes& routes, const std::shared_ptr<const StandinSeed>& seed);
 
 namespace builtin_routes_detail {
 
@@ -105,6 +106,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerDomainPageRoutes(routes, accounts);
   registerHardwarePageRoutes(routes);
   registerCreditRoutes(routes, accounts, setup.seed);
+  registerAdRoutes(routes, setup.seed);
 }
 
 }  // namespace vn::backend

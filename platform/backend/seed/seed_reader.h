@@ -40,6 +40,8 @@ class SeedReader {
   bool readHost(const QJsonObject& host, const QString& pointer);
   bool readDevice(const QJsonValue& device);
   bool readHardware(const QJsonValue& hardware);
+  bool readAds(const QJsonValue& ads);
+  bool readAdCampaigns(const QJsonValue& campaigns, const QString& pointer);
   bool readHardwareItem(const QJsonObject& item, const QString& pointer,
                         QHash<qint64, QString>& ids, QHash<QString, QString>& serials);
   bool readAccountLists(const QJsonObject& account, const QString& pointer, SeedAccountData& data);

@@ -270,4 +270,50 @@ void SeedReader::buildGroups(SeedAccountData& data) const {
   data.notGroupedGroup = notGroupedGroupOf(data.account.userId, notGrouped);
 }
 
+// The ad materials: every campaign an object with a whole-number "campaign_id", its start as
+// "effective_time" text and its ads a list, so that a wrong seed is refused where it is wrong
+// rather than served as an answer the client reads as a type error.
+bool SeedReader::readAds(const QJsonValue& ads) {
+  if (ads.isUndefined()) return true;
+  const QString pointer = u"/ads"_s;
+  if (!ads.isObject()) return fault(pointer, u"\"ads\" is a JSON object"_s);
+  const QJsonObject object = ads.toObject();
+  if (!onlyKeys(object, pointer, {u"comment"_s, u"positions"_s, u"frequency"_s})) return false;
+  if (object.contains(u"frequency"_s) && !object.value(u"frequency"_s).isObject())
+    return fault(pointer + u"/frequency"_s, u"ads: \"frequency\" is a JSON object"_s);
+  const QJsonObject positions = object.value(u"positions"_s).toObject();
+  for (auto it = positions.begin(); it != positions.end(); ++it) {
+    const QString at = pointer + u"/positions/"_s + it.key();
+    if (!it.value().isObject()) return fault(at, u"ads: position "_s + quoted(it.key()) + u" is a JSON object"_s);
+    const QJsonObject sets = it.value().toObject();
+    if (!onlyKeys(sets, at, {u"signed_out"_s, u"users"_s})) return false;
+    if (sets.contains(u"signed_out"_s) && !readAdCampaigns(sets.value(u"signed_out"_s), at + u"/signed_out"_s))
+      return false;
+    const QJsonObject users = sets.value(u"users"_s).toObject();
+    for (auto user = users.begin(); user != users.end(); ++user) {
+      if (!readAdCampaigns(user.value(), at + u"/users/"_s + user.key())) return false;
+    }
+  }
+  _seed._ads = object;
+  return true;
+}
+
+bool SeedReader::readAdCampaigns(const QJsonValue& campaigns, const QString& pointer) {
+  if (!campaigns.isArray()) return fault(pointer, u"ads: a campaign set is a JSON list"_s);
+  const QJsonArray list = campaigns.toArray();
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    const QString at = pointer + u"/"_s + QString::number(i);
+    const QJsonObject campaign = list.at(i).toObject();
+    if (!list.at(i).isObject()) return fault(at, u"ads: a campaign is a JSON object"_s);
+    const QJsonValue id = campaign.value(u"campaign_id"_s);
+    if (!id.isDouble() || id.toDouble() != double(id.toInteger()))
+      return fault(at, u"ads: campaign_id is a whole number"_s);
+    if (campaign.contains(u"effective_time"_s) && !campaign.value(u"effective_time"_s).isString())
+      return fault(at, u"ads: effective_time is decimal text"_s);
+    if (!campaign.value(u"advertisements"_s).isArray())
+      return fault(at, u"ads: a campaign lists its advertisements"_s);
+  }
+  return true;
+}
+
 }  // namespace vn::backend

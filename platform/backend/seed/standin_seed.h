@@ -63,12 +63,16 @@ class StandinSeed {
   // This PC's sign-in record for the local service: "account", "fastcode", "remoteid",
   // "hostname", "hostdesc", "userid"; empty when the seed names no device.
   const QJsonObject& deviceLoginInfo() const { return _deviceLoginInfo; }
+  // The ad materials: {"positions": {key: {"signed_out": [campaign], "users": {user id:
+  // [campaign]}}}, "frequency": {...}}; empty when the seed has none.
+  const QJsonObject& ads() const { return _ads; }
 
  private:
   friend class SeedReader;
   QList<QString> _userOrder;
   QHash<QString, SeedAccountData> _byUser;
   QJsonObject _deviceLoginInfo;
+  QJsonObject _ads;
 };
 
 // The not-grouped group "-1" of an account, holding the hosts that name no group.

@@ -275,6 +275,14 @@ TEST_P(StandinSeedFaultTest, IsRefusedWithItsFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Seed, StandinSeedFaultTest,
     ::testing::Values(
+        Fault{"ad campaign id sent as text", 19,
+              R"(  ], "ads": {"positions": {"VN_UIKIT_HOME": {"signed_out": [{"campaign_id": "7", "advertisements": []}]}}})",
+              "19: ads: campaign_id is a whole number"},
+        Fault{"ad position that is no object", 19, R"(  ], "ads": {"positions": {"VN_UIKIT_HOME": []}})",
+              "19: ads: position \"VN_UIKIT_HOME\" is a JSON object"},
+        Fault{"ad campaign without its ads", 19,
+              R"(  ], "ads": {"positions": {"VN_MAC_SEARCH": {"users": {"1": [{"campaign_id": 7}]}}}})",
+              "19: ads: a campaign lists its advertisements"},
         Fault{"syntax error", 13, R"(    {"remote_id": "101", "owner_id": "1" "info": {}},)",
               "13: JSON syntax error: unterminated object"},
         Fault{"host without an id", 13, R"(    {"owner_id": "1", "info": {}},)",

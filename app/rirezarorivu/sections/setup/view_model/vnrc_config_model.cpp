@@ -6,7 +6,7 @@
 #include "config_rpc/general_config_rpc.h"
 #include "config_rpc/vn_rc_config_rpc.h"
 #include "credit_app_auth_model.h"
-#include "message_owners.h"
+#include "advertisement_request.h"
 #include "model/credit_enums.h"
 #include "rc_config_account.h"
 #include "vn_account_mgr.h"
@@ -78,7 +78,7 @@ class VNRcConfigModel::Relay final : public IVNRcConfigListener, public IVNUserC
 
 VNRcConfigModel::Hooks VNRcConfigModel::defaultHooks() {
   Hooks hooks;
-  // The advertising engine's marketing block, through its interface (logged until it lands).
+  // The advertising engine's marketing block.
   hooks.isBlockMarkingCampaign = [] { return AdvertisementRequest::isBlockMarkingCampaign(); };
   hooks.blockMarkingCampaign = [](bool blocked) { return AdvertisementRequest::blockMarkingCampaign(blocked); };
   // The main window's wake-lock keeper takes or releases the lock at once (only on a change).

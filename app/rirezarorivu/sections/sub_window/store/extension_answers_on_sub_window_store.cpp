@@ -161,8 +161,7 @@ class SubWindowStoreAnswers final {
     return kNoStoreAnswer;
   }
   static QCborValue _runMethodDeleteAdvertisementCacheWithAdId(const QCborMap& payload) {
-    services().deleteAdvertisementCacheWithAdId(requiredText(payload, u"adId"_s));
-    return true;
+    return services().deleteAdvertisementCacheWithAdId(requiredText(payload, u"adId"_s));
   }
   static QCborValue _runMethodInsertCampaignList(const QCborMap& payload) {
     const QString key = requiredText(payload, u"key"_s);

@@ -74,7 +74,11 @@ class SubWindowStoreServices {
   }
   virtual void resetAdvertisementCache(const QString& key) { Q_UNUSED(key) }
   virtual void deleteAdvertisementCache(const QString& type) { Q_UNUSED(type) }
-  virtual void deleteAdvertisementCacheWithAdId(const QString& adId) { Q_UNUSED(adId) }
+  // False when the counter box is not open.
+  virtual bool deleteAdvertisementCacheWithAdId(const QString& adId) {
+    Q_UNUSED(adId)
+    return false;
+  }
   // Stores a list that parsed to at least one campaign.
   virtual void cacheCampaignList(const QString& key, const QString& campaignsJson) {
     Q_UNUSED(key) Q_UNUSED(campaignsJson)

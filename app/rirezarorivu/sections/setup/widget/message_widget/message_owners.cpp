@@ -25,11 +25,6 @@ QPointer<InfoViewModelBase>& installedInfo() {
   return model;
 }
 
-AdvertisementRequest::Calls& adCalls() {
-  static AdvertisementRequest::Calls calls;
-  return calls;
-}
-
 AppWechatBindPopup::Popup& popup() {
   static AppWechatBindPopup::Popup current;
   return current;
@@ -44,32 +39,6 @@ InfoViewModelBase& InfoViewModelBase::current() {
 }
 
 void InfoViewModelBase::install(InfoViewModelBase* model) { installedInfo() = model; }
-
-QCoro::Task<std::optional<bool>> AdvertisementRequest::isBlockMarkingCampaign() {
-  const auto read = adCalls().isBlockMarkingCampaign;
-  if (read) {
-    auto reading = read();
-    const std::optional<bool> blocked = co_await std::move(reading);
-    co_return blocked;
-  }
-  vn::Pending::reached(u"AdvertisementRequest.isBlockMarkingCampaign"_s);
-  VnLogger::info(u"[advertisement_request] [isBlockMarkingCampaign] advertising not available: nothing blocked"_s);
-  co_return false;
-}
-
-QCoro::Task<> AdvertisementRequest::blockMarkingCampaign(bool blocked) {
-  const auto store = adCalls().blockMarkingCampaign;
-  if (store) {
-    auto storing = store(blocked);
-    co_await std::move(storing);
-    co_return;
-  }
-  vn::Pending::reached(u"AdvertisementRequest.blockMarkingCampaign"_s);
-  VnLogger::info(u"[advertisement_request] [blockMarkingCampaign] advertising not available; blocked "_s +
-                 (blocked ? u"true"_s : u"false"_s));
-}
-
-void AdvertisementRequest::install(Calls calls) { adCalls() = std::move(calls); }
 
 QCoro::Task<> AppWechatBindPopup::showBindPopup(QWidget* context) {
   const Popup show = popup();

@@ -5,7 +5,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -28,23 +27,6 @@ class InfoViewModelBase : public QObject {
 
  Q_SIGNALS:
   void changed();
-};
-
-// The marketing-campaign block of the signed-in user, kept by the advertising engine. Until the
-// engine installs its calls, the default logs and reports nothing blocked.
-class AdvertisementRequest final {
- public:
-  struct Calls {
-    std::function<QCoro::Task<std::optional<bool>>()> isBlockMarkingCampaign;
-    std::function<QCoro::Task<>(bool blocked)> blockMarkingCampaign;
-  };
-
-  AdvertisementRequest() = delete;
-
-  static QCoro::Task<std::optional<bool>> isBlockMarkingCampaign();
-  static QCoro::Task<> blockMarkingCampaign(bool blocked);
-  // Empty calls put the default back.
-  static void install(Calls calls);
 };
 
 // The messenger binding popup of the web pages (their AppWechatBindWidget). Until its owner

@@ -10,6 +10,7 @@
 #include "general_option_widgets.h"
 #include "install_settings.h"
 #include "l10n.h"
+#include "advertisement_request.h"
 #include "message_owners.h"
 #include "message_setup_services.h"
 #include "provider_scope.h"

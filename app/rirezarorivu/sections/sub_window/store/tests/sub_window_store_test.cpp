@@ -124,7 +124,7 @@ TEST_F(SubWindowStoreTest, SignedOutMainWindowAnswersAndTheQueriesDefaults) {
       {u"isDesktopControlled"_s, {}, QCborValue(QCborValue::Null)},
       {u"extendInfo"_s, {}, QCborValue(QCborValue::Null)},
       {u"getFileTransferItem"_s, {{u"remoteId"_s, u"A"_s}}, QCborValue(QCborValue::Null)},
-      {u"deleteAdvertisementCacheWithAdId"_s, {{u"adId"_s, u"7"_s}}, true},
+      {u"deleteAdvertisementCacheWithAdId"_s, {{u"adId"_s, u"7"_s}}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(local(c.method, c.payload), c.answer) << c.method.toStdString();
   EXPECT_EQ(awaitTask(store.getUserId()), QString());

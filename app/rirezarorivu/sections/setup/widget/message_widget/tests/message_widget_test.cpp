@@ -25,6 +25,7 @@
 #include "localization_scope.h"
 #include "pexa_theme_extension.h"
 #include "theme_config.h"
+#include "advertisement_request.h"
 #include "message_owners.h"
 #include "message_setup_services.h"
 #include "message_widget.h"
@@ -55,12 +56,6 @@ VNRcConfigModel::Hooks quietHooks() {
   return hooks;
 }
 
-// The advertising engine's marketing block, kept here.
-struct MarketingBlock {
-  std::optional<bool> blocked = false;
-  QList<bool> stores;
-};
-
 class MessageWidgetTest : public RcConfigStoreTest {
  protected:
   void SetUp() override {
@@ -81,16 +76,6 @@ class MessageWidgetTest : public RcConfigStoreTest {
       notices << enable;
       co_return;
     };
-    auto block = marketing;
-    AdvertisementRequest::install({[block]() -> QCoro::Task<std::optional<bool>> {
-                                     const std::optional<bool> value = block->blocked;
-                                     co_return value;
-                                   },
-                                   [block](bool blocked) -> QCoro::Task<> {
-                                     block->stores << blocked;
-                                     block->blocked = blocked;
-                                     co_return;
-                                   }});
     AppWechatBindPopup::install([this](QWidget*) -> QCoro::Task<> {
       ++popups;
       co_return;
@@ -103,7 +88,6 @@ class MessageWidgetTest : public RcConfigStoreTest {
     window.reset();
     model.reset();
     MessageSetupServices::current() = MessageSetupServices::defaults();
-    AdvertisementRequest::install({});
     AppWechatBindPopup::install({});
     RcConfigStoreTest::TearDown();
   }
@@ -134,7 +118,10 @@ class MessageWidgetTest : public RcConfigStoreTest {
   std::unique_ptr<VNRcConfigModel> model;
   std::unique_ptr<QWidget> window;
   QVBoxLayout* layout = nullptr;
-  std::shared_ptr<MarketingBlock> marketing = std::make_shared<MarketingBlock>();
+  // The advertising engine's marketing block, as its preference holds it.
+  static std::optional<bool> marketingBlocked() {
+    return vn::test::awaitTask(AdvertisementRequest::isBlockMarkingCampaign());
+  }
   bool signedIn = true;
   QString group = u"team"_s;
   bool international = false;
@@ -186,8 +173,7 @@ TEST_F(MessageWidgetTest, TheAdsBoxAsksForSignInSignedOutAndKeepsTheMarketingBlo
   setValue(K::advertMessage, true);
   auto* ads = show(new AdvetMessageWidget(*model));
   // Created with ads on: the block is stored as "not blocked".
-  ASSERT_TRUE(vn::test::waitUntil([&] { return marketing->stores == QList<bool>{false}; }, 2000));
-  const std::optional<bool> first = marketing->blocked;
+  ASSERT_TRUE(vn::test::waitUntil([&] { return marketingBlocked() == std::optional<bool>(false); }, 2000));
 
   signedIn = false;
   tick(ads->checkbox());
@@ -200,11 +186,12 @@ TEST_F(MessageWidgetTest, TheAdsBoxAsksForSignInSignedOutAndKeepsTheMarketingBlo
   tick(ads->checkbox());
   ASSERT_TRUE(vn::test::waitUntil([&] { return done.size() == 1; }, 2000));
   EXPECT_EQ(port->get(u"mesage_notify"_s, u"advertmessage"_s), u"0"_s);
-  EXPECT_EQ(marketing->blocked, std::optional<bool>(true)) << "ads off blocks marketing campaigns";
+  ASSERT_TRUE(vn::test::waitUntil([&] { return marketingBlocked() == std::optional<bool>(true); }, 2000))
+      << "ads off blocks marketing campaigns";
   tick(ads->checkbox());
   ASSERT_TRUE(vn::test::waitUntil([&] { return done.size() == 2; }, 2000));
   EXPECT_EQ(port->get(u"mesage_notify"_s, u"advertmessage"_s), u"1"_s);
-  EXPECT_EQ(marketing->blocked, first);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return marketingBlocked() == std::optional<bool>(false); }, 2000));
   EXPECT_EQ(port->groups.count(16), 2);
 }
 

@@ -1,0 +1,131 @@
+// The ad materials of the screen positions, GET "/materials/<position>" ({"campaigns":[...]} for
+// the asking user, or the signed-out set), and the user's frequency configuration, GET
+// "/advertisement/frequency". Both come from the seed's "ads" section; the control commands
+// "ads.set" (a position's campaigns, a status or a raw body) and "ads.frequency" change them until
+// the next reset.
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMutex>
+#include <QtCore/QUrlQuery>
+
+#include <memory>
+#include <optional>
+
+#include "standin_routes.h"
+#include "standin_seed.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::backend {
+namespace {
+
+// What a position answers instead of its seeded campaigns.
+struct AdOverride {
+  std::optional<QJsonArray> campaigns;
+  std::optional<int> status;
+  std::optional<QByteArray> raw;
+};
+
+struct AdState {
+  QMutex mutex;
+  QJsonObject seeded;  // the seed's "ads" section
+  QHash<QString, AdOverride> overrides;
+  std::optional<QJsonObject> frequency;
+};
+
+// Media addresses of the seed are paths of this host; the client gets them absolute.
+QJsonArray withAbsoluteMedia(QJsonArray campaigns, const QString& host) {
+  for (qsizetype c = 0; c < campaigns.size(); ++c) {
+    QJsonObject campaign = campaigns.at(c).toObject();
+    QJsonArray ads = campaign.value(u"advertisements"_s).toArray();
+    for (qsizetype a = 0; a < ads.size(); ++a) {
+      QJsonObject ad = ads.at(a).toObject();
+      QJsonArray medias = ad.value(u"medias"_s).toArray();
+      for (qsizetype m = 0; m < medias.size(); ++m) {
+        QJsonObject media = medias.at(m).toObject();
+        const QString url = media.value(u"media_url"_s).toString();
+        if (url.startsWith(u'/')) media.insert(u"media_url"_s, QString(u"https://"_s + host + url));
+        medias.replace(m, media);
+      }
+      ad.insert(u"medias"_s, medias);
+      ads.replace(a, ad);
+    }
+    campaign.insert(u"advertisements"_s, ads);
+    campaigns.replace(c, campaign);
+  }
+  return campaigns;
+}
+
+QJsonArray seededCampaigns(const QJsonObject& seeded, const QString& position, const QString& userId) {
+  const QJsonObject sets = seeded.value(u"positions"_s).toObject().value(position).toObject();
+  if (!userId.isEmpty()) {
+    const QJsonValue own = sets.value(u"users"_s).toObject().value(userId);
+    if (own.isArray()) return own.toArray();
+  }
+  return sets.value(u"signed_out"_s).toArray();
+}
+
+QJsonObject adsCommand(AdState& state, const QJsonObject& request) {
+  const QString position = request.value(u"position"_s).toString();
+  if (position.isEmpty()) return {{u"ok"_s, false}, {u"error"_s, u"ads.set needs a position"_s}};
+  AdOverride change;
+  if (request.value(u"campaigns"_s).isArray()) change.campaigns = request.value(u"campaigns"_s).toArray();
+  if (request.value(u"status"_s).isDouble()) change.status = request.value(u"status"_s).toInt();
+  if (request.value(u"raw"_s).isString()) change.raw = request.value(u"raw"_s).toString().toUtf8();
+  if (!change.campaigns && !change.status && !change.raw)
+    return {{u"ok"_s, false}, {u"error"_s, u"ads.set needs campaigns, status or raw"_s}};
+  QMutexLocker lock(&state.mutex);
+  state.overrides.insert(position, change);
+  return {{u"ok"_s, true}};
+}
+
+}  // namespace
+
+void registerAdRoutes(StandinRoutes& routes, const std::shared_ptr<const StandinSeed>& seed) {
+  auto state = std::make_shared<AdState>();
+  if (seed) state->seeded = seed->ads();
+  routes.addCommand(u"ads.set"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    return adsCommand(*state, request);
+  });
+  routes.addCommand(u"ads.frequency"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+    if (!request.value(u"frequency"_s).isObject())
+      return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"ads.frequency needs a frequency object"_s}};
+    QMutexLocker lock(&state->mutex);
+    state->frequency = request.value(u"frequency"_s).toObject();
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addResetHook([state] {
+    QMutexLocker lock(&state->mutex);
+    state->overrides.clear();
+    state->frequency.reset();
+  });
+  routes.add(u"GET"_s, u"/materials/*"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    const QString position = call.request.path.section(u'/', 2, 2);
+    if (position.isEmpty()) return std::nullopt;
+    call.log.append({{u"route"_s, u"materials"_s}, {u"position"_s, position}, {u"query"_s, call.request.query}});
+    const QString userId = QUrlQuery(call.request.query).queryItemValue(u"userid"_s, QUrl::FullyDecoded);
+    QMutexLocker lock(&state->mutex);
+    const auto change = state->overrides.constFind(position);
+    if (change != state->overrides.cend()) {
+      if (change->raw) {
+        StandinAnswer answer;
+        answer.status = change->status.value_or(200);
+        answer.headers.append({u"Content-Type"_s, u"application/json"_s});
+        answer.body = *change->raw;
+        return answer;
+      }
+      if (change->status && *change->status != 200) return jsonAnswer(*change->status, QJsonObject{{u"message"_s, u"scripted"_s}});
+      if (change->campaigns) return jsonAnswer(200, QJsonObject{{u"campaigns"_s, *change->campaigns}});
+    }
+    const QJsonArray campaigns = seededCampaigns(state->seeded, position, userId);
+    return jsonAnswer(200, QJsonObject{{u"campaigns"_s, withAbsoluteMedia(campaigns, call.request.header(u"host"_s))}});
+  });
+  routes.add(u"GET"_s, u"/advertisement/frequency"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    call.log.append({{u"route"_s, u"advertisement/frequency"_s}});
+    QMutexLocker lock(&state->mutex);
+    return jsonAnswer(200, state->frequency.value_or(state->seeded.value(u"frequency"_s).toObject()));
+  });
+}
+
+}  // namespace vn::backend
