@@ -4,10 +4,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QString toString(PluginDebugMode mode) {
-  return mode == PluginDebugMode::http ? u"PluginDebugMode.http"_s : u"PluginDebugMode.rpc"_s;
-}
-
 PluginExecuteResult PluginExecuteResult::success(Data data, QString result, bool success) {
   PluginExecuteResult r;
   r.isSuccess = success;

@@ -6,12 +6,8 @@
 #include <variant>
 
 #include "fnc_rpc_result.h"
+#include "plugin_enums.h"
 #include "qfl_rpc_result.h"
-
-// The transport of one plug-in call: the local service, or the back end's relay.
-enum class PluginDebugMode { rpc, http };
-// "PluginDebugMode.rpc" or "PluginDebugMode.http".
-QString toString(PluginDebugMode mode);
 
 // The outcome of one plug-in call as every caller gets it.
 struct PluginExecuteResult {
