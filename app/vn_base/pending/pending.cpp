@@ -95,6 +95,9 @@ const QList<PendingEntry>& Pending::entries() {
        u"the security page's global section shows a placeholder in place of this block"_s, u"Settings"_s},
       {u"SetupSections.SensitiveProcessWidget"_s, u"SensitiveProcessWidget"_s, u"Settings: security and remote control"_s,
        u"the security page's global section shows a placeholder in place of this block"_s, u"Settings"_s},
+      {u"FncViewModel.openMappingDialog"_s, u"FncMappingSettingDialog"_s, u"Partner products"_s,
+       u"tapping a host's port-mapping entry opens no settings dialog and changes no state"_s,
+       u"the partner products' tiles"_s},
   };
   return list;
 }
