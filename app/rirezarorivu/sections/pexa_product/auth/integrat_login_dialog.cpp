@@ -75,7 +75,7 @@ IntegratLoginDialog::IntegratLoginDialog(IntegratLoginDialogRequest request, Int
                                          QWidget* parent)
     : QWidget(parent), _request(std::move(request)), _services(withDefaults(std::move(services))) {
   setObjectName(u"integratLoginDialog"_s);
-  const AppLocalizations& texts = getLocalizations(parent);
+  const AppLocalizations& texts = parent != nullptr ? getLocalizations(parent) : l10n();
   _loginType = (_request.loginType == HostLoginType::visitPwd || _request.loginType == HostLoginType::sysAccPwd)
                    ? _request.loginType
                    : HostLoginType::sysAccPwd;
@@ -287,7 +287,7 @@ void IntegratLoginDialog::_uploadLog() {
   if (_logUploaded) return;
   _logUploaded = true;
   PexaLink::Options done;
-  done.title = getLocalizations(this).transferredUpload();
+  done.title = (parentWidget() != nullptr ? getLocalizations(this) : l10n()).transferredUpload();
   done.fontSize = 12;
   done.disabled = true;
   _uploadLink->setOptions(std::move(done));

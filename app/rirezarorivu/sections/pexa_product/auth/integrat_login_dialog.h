@@ -43,6 +43,7 @@ class IntegratLoginDialog final : public QWidget {
 
   // Opens the dialog on the app's root; none when it was closed without a result.
   static QCoro::Task<std::optional<PluginExecuteResult>> show(IntegratLoginDialogRequest request);
+  using QWidget::show;
 
   // For owners and tests.
   bool isBusy() const { return _busy; }

@@ -59,7 +59,9 @@ IntegratPluginAuthGuardServices withDefaults(IntegratPluginAuthGuardServices s) 
       return ExtensionEncryptOnString::encrypt(text, true, ExpressLoginParams::passwordFactor());
     };
   }
-  if (!s.showDialog) s.showDialog = &IntegratLoginDialog::show;
+  if (!s.showDialog) {
+    s.showDialog = [](IntegratLoginDialogRequest request) { return IntegratLoginDialog::show(std::move(request)); };
+  }
   if (!s.execute) {
     s.execute = [](QString method, QString param, std::optional<QString> remoteId, std::optional<AuthParams> auth,
                    std::optional<QString> tag) {
