@@ -1,8 +1,9 @@
 #include "integrat_login_dialog.h"
 
 #include <QtCore/QCborMap>
+#include <QtGui/QPainter>
+#include <QtGui/QPen>
 #include <QtGui/QPixmap>
-#include <QtGui/QTransform>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -55,6 +56,40 @@ IntegratLoginDialogServices withDefaults(IntegratLoginDialogServices s) {
   return s;
 }
 
+// The connect screens' loading picture, turned by the dialog's clock; an arc without the asset.
+class TurningPicture final : public QWidget {
+ public:
+  explicit TurningPicture(QWidget* parent) : QWidget(parent) {
+    setFixedSize(kLoadingSize, kLoadingSize);
+    setObjectName(u"integratLoadingPicture"_s);
+    _pixmap.load(vn::platform::assetPath(u"assets/images/plugin_connect_loading@3x.png"_s));
+  }
+  void setAngle(qreal angle) {
+    _angle = angle;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.rotate(_angle);
+    const QRectF box(-kLoadingSize / 2.0, -kLoadingSize / 2.0, kLoadingSize, kLoadingSize);
+    if (!_pixmap.isNull()) {
+      painter.drawPixmap(box, _pixmap, QRectF(_pixmap.rect()));
+    } else {
+      painter.setPen(QPen(QColor(0x1F, 0x6F, 0xFF), 6, Qt::SolidLine, Qt::RoundCap));
+      painter.drawArc(box.adjusted(8, 8, -8, -8), 0, 270 * 16);
+    }
+  }
+
+ private:
+  QPixmap _pixmap;
+  qreal _angle = 0;
+};
+
 QString hostName(const std::shared_ptr<VNHost>& host) { return host ? host->name() : QString(); }
 QString hostId(const std::shared_ptr<VNHost>& host) { return host ? host->remoteId() : QString(); }
 
@@ -106,9 +141,7 @@ IntegratLoginDialog::IntegratLoginDialog(IntegratLoginDialogRequest request, Int
   _busyLayer->setStyleSheet(u"#integratBusyLayer { background: rgba(255, 255, 255, 230); }"_s);
   auto* busyColumn = new QVBoxLayout(_busyLayer);
   busyColumn->addStretch(1);
-  _spinner = new QLabel(_busyLayer);
-  _spinner->setFixedSize(kLoadingSize, kLoadingSize);
-  _spinner->setAlignment(Qt::AlignCenter);
+  _spinner = new TurningPicture(_busyLayer);
   busyColumn->addWidget(_spinner, 0, Qt::AlignHCenter);
   auto* busyText = new QLabel(texts.connectionBeingEstablished(), _busyLayer);
   busyText->setAlignment(Qt::AlignCenter);
@@ -181,14 +214,11 @@ void IntegratLoginDialog::_setBusy(bool busy) {
   _busyLayer->setVisible(busy);
   if (busy) {
     _busyLayer->raise();
-    QPixmap picture(vn::platform::assetPath(u"assets/images/plugin_connect_loading@3x.png"_s));
-    if (!picture.isNull()) picture = picture.scaled(kLoadingSize, kLoadingSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // One turn a second.
-    _spinTimer = vn::toolkit::periodic(50, [this, picture] {
+    _spinTimer = vn::toolkit::periodic(50, [this] {
       _spinAngle = _spinAngle >= 342 ? 0 : _spinAngle + 18;
-      if (!picture.isNull()) _spinner->setPixmap(picture.transformed(QTransform().rotate(_spinAngle), Qt::SmoothTransformation));
+      static_cast<TurningPicture*>(_spinner)->setAngle(_spinAngle);
     });
-    if (!picture.isNull()) _spinner->setPixmap(picture);
   } else {
     _spinTimer.reset();
   }

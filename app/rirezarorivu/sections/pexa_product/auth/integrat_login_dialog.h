@@ -97,7 +97,7 @@ class IntegratLoginDialog final : public QWidget {
   PluginConnectWidgetAppAuth* _appAuth = nullptr;
   PluginLoginWidget* _login = nullptr;
   QWidget* _busyLayer = nullptr;
-  QLabel* _spinner = nullptr;
+  QWidget* _spinner = nullptr;
   PexaLink* _cancelLink = nullptr;
   QWidget* _hintRow = nullptr;
   PexaLink* _uploadLink = nullptr;
