@@ -1,5 +1,7 @@
 #include "service_state.h"
 
+#include <algorithm>
+
 #include "access_password_reader.h"
 #include "credit_qr_code.h"
 #include "secret_fields.h"
@@ -181,6 +183,17 @@ QString ServiceState::control(const QJsonObject& command) {
       _fixedAnswers.insert(fn, command.value("ret"_L1));
     } else {
       return u"answer needs \"ret\", \"results\" or \"clear\""_s;
+    }
+    return QString();
+  }
+  if (cmd == u"delay"_s) {
+    const QString fn = command.value("fn"_L1).toString();
+    if (fn.isEmpty() || !command.value("delay_ms"_L1).isDouble()) return u"delay needs \"fn\" and \"delay_ms\""_s;
+    const int ms = std::clamp(command.value("delay_ms"_L1).toInt(), 0, 60'000);
+    if (ms == 0) {
+      _delays.remove(fn);
+    } else {
+      _delays.insert(fn, ms);
     }
     return QString();
   }

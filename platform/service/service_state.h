@@ -35,7 +35,11 @@ class ServiceState final {
   //   {"cmd":"set", "client_id"?, "secret_id"?, "login_info"? (map, text or null),
   //    "logon_status"?, "change_control_code"?}
   //   {"cmd":"property", "id", "name"?, "type", "value"} or {"cmd":"property","id","clear":true}
+  //   {"cmd":"delay", "fn", "delay_ms"}       answers `fn` that much later (0 drops it); the
+  //                                           service's loop waits meanwhile, as a slow service does
   QString control(const QJsonObject& command);
+  // The scripted delay of `fn`'s answer in milliseconds; 0 without one.
+  int delayMsOf(const QString& fn) const { return _delays.value(fn, 0); }
   // What the log line of `fn` shows besides its arguments and answer: for update_config(6), the
   // digests of the custom access password and tips as the service reads them with the
   // installation's factor ("custom_password", "custom_password_tips"; null when unreadable).
@@ -58,6 +62,7 @@ class ServiceState final {
   QHash<QString, QJsonObject> _properties;
   QHash<QString, QString> _credentials;
   QHash<QString, QJsonValue> _fixedAnswers;
+  QHash<QString, int> _delays;
   QHash<QString, std::deque<QJsonValue>> _nextAnswers;
   QString _accessFactor;
 };
