@@ -110,4 +110,25 @@ TEST_F(PartnerBackendE2eTest, WrongSavedPasswordOpensTheDialogAndAnOfflineHostSa
   EXPECT_EQ(missing.fnc()->errorCode, 150724619);
 }
 
+TEST_F(PartnerBackendE2eTest, MappingRulesGoOutInTheCallersOrderAndComeBackListed) {
+  ASSERT_TRUE(awaitTask(IntegratPluginAuthGuard::executeWithAuth(u"fnc.start"_s, u"{}"_s, kHost)).isSuccess);
+  const PluginExecuteResult created = awaitTask(IntegratPluginAuthGuard::executeWithAuth(
+      u"fnc.mapping.create"_s, u"{\"name\":\"web\",\"local_addr\":\"10.0.0.5:80\",\"protocol\":\"tcp\"}"_s, kHost));
+  ASSERT_TRUE(created.isSuccess) << created.result.toStdString();
+  QJsonArray order;
+  for (const QJsonObject& entry : standin().calls()) {
+    if (entry.value(u"route"_s).toString() == u"remote_plugins_tasks"_s) order = entry.value(u"field_order"_s).toArray();
+  }
+  EXPECT_EQ(order, (QJsonArray{u"method"_s, u"remote_id"_s, u"name"_s, u"local_addr"_s, u"protocol"_s, u"password"_s}));
+  const PluginExecuteResult listed = awaitTask(IntegratPluginAuthGuard::executeWithAuth(u"fnc.mapping.list"_s, u""_s, kHost));
+  ASSERT_NE(listed.fnc(), nullptr);
+  const std::optional<FncMappingListPayload> list = listed.fnc()->fncMappingListPayload();
+  ASSERT_TRUE(list.has_value());
+  ASSERT_EQ(list->totalCount(), 1);
+  EXPECT_EQ(list->items.at(0).localIp(), u"10.0.0.5"_s);
+  EXPECT_EQ(list->items.at(0).protocol, u"TCP"_s);
+  EXPECT_FALSE(list->items.at(0).publicAddr.isEmpty());
+  EXPECT_EQ(list->realNameStatusEnum(), FncRealNameStatus::realName);
+}
+
 }  // namespace
