@@ -25,7 +25,7 @@ namespace vn::backend {
 
 namespace {
 
-using Fields = QList<std::pair<QString, QString>>;
+using PartnerFields = QList<std::pair<QString, QString>>;
 
 constexpr qint64 kQflEnabledBit = 0x80000;
 constexpr qint64 kQflWorkingBit = 0x200000;
@@ -56,8 +56,8 @@ struct PartnerState {
   QHash<QString, PluginHost> hosts;  // by remote id
 };
 
-Fields formFields(const QByteArray& body) {
-  Fields fields;
+PartnerFields partnerFormFields(const QByteArray& body) {
+  PartnerFields fields;
   for (const QByteArray& pair : body.split('&')) {
     if (pair.isEmpty()) continue;
     const qsizetype at = pair.indexOf('=');
@@ -67,21 +67,21 @@ Fields formFields(const QByteArray& body) {
   return fields;
 }
 
-QString fieldOf(const Fields& fields, const QString& key) {
+QString partnerField(const PartnerFields& fields, const QString& key) {
   for (const auto& [name, value] : fields) {
     if (name == key) return value;
   }
   return {};
 }
 
-bool hasField(const Fields& fields, const QString& key) {
+bool partnerHasField(const PartnerFields& fields, const QString& key) {
   for (const auto& field : fields) {
     if (field.first == key) return true;
   }
   return false;
 }
 
-QJsonObject reply(qint64 error, const QString& msg, const QJsonValue& payload = QJsonValue::Undefined) {
+QJsonObject pluginReply(qint64 error, const QString& msg, const QJsonValue& payload = QJsonValue::Undefined) {
   QJsonObject out{{u"error"_s, error}, {u"msg"_s, msg}};
   if (!payload.isUndefined()) out.insert(u"payload"_s, payload);
   return out;
@@ -97,7 +97,7 @@ void setStatusBits(QJsonObject& host, qint64 bits, bool on) {
 }
 
 // The plug-ins' answer to one call, changing the host's emulated state.
-QJsonObject runMethod(PluginHost& plugins, QJsonObject& seedHost, const QString& method, const Fields& fields,
+QJsonObject runMethod(PluginHost& plugins, QJsonObject& seedHost, const QString& method, const PartnerFields& fields,
                       const QString& remoteId) {
   if (auto next = plugins.nextReplies.find(method); next != plugins.nextReplies.end()) {
     const QJsonObject scripted = *next;
@@ -105,81 +105,81 @@ QJsonObject runMethod(PluginHost& plugins, QJsonObject& seedHost, const QString&
     return scripted;
   }
   if (method == u"qfl.state"_s) {
-    if (!plugins.qflOn) return reply(kQflOff, u"qfl already off"_s);
-    return reply(0, QString(), QJsonObject{{u"virtual_ip"_s, plugins.virtualIp}});
+    if (!plugins.qflOn) return pluginReply(kQflOff, u"qfl already off"_s);
+    return pluginReply(0, QString(), QJsonObject{{u"virtual_ip"_s, plugins.virtualIp}});
   }
   if (method == u"qfl.start"_s || method == u"qfl.stop"_s) {
     plugins.qflOn = method == u"qfl.start"_s;
     plugins.virtualIp = plugins.qflOn ? u"10.77.%1.%2"_s.arg(remoteId.toLongLong() / 250 % 250).arg(remoteId.toLongLong() % 250 + 2)
                                       : QString();
     setStatusBits(seedHost, kQflEnabledBit | kQflWorkingBit, plugins.qflOn);
-    if (!plugins.qflOn) return reply(0, QString(), QJsonObject{});
-    return reply(0, QString(), QJsonObject{{u"success"_s, true}, {u"virtual_ip"_s, plugins.virtualIp}});
+    if (!plugins.qflOn) return pluginReply(0, QString(), QJsonObject{});
+    return pluginReply(0, QString(), QJsonObject{{u"success"_s, true}, {u"virtual_ip"_s, plugins.virtualIp}});
   }
   if (method == u"fnc.start"_s || method == u"fnc.stop"_s) {
     plugins.fncOn = method == u"fnc.start"_s;
     setStatusBits(seedHost, kFncEnabledBit | kFncWorkingBit, plugins.fncOn);
-    return reply(0, QString(),
+    return pluginReply(0, QString(),
                  QJsonObject{{u"bandwidth"_s, 4}, {u"mapping_total"_s, plugins.ruleLimit},
                              {u"mapping_used"_s, plugins.rules.size()}, {u"product_name"_s, u"Glimmerbox Free"_s}});
   }
-  if (!method.startsWith(u"fnc.mapping."_s)) return reply(kInvalidArgument, u"unknown method: "_s + method);
-  if (!plugins.fncOn) return reply(kFncOff, u"fnc is off"_s);
+  if (!method.startsWith(u"fnc.mapping."_s)) return pluginReply(kInvalidArgument, u"unknown method: "_s + method);
+  if (!plugins.fncOn) return pluginReply(kFncOff, u"fnc is off"_s);
   if (method == u"fnc.mapping.list"_s) {
     QJsonArray items;
     for (const QJsonObject& rule : plugins.rules) items.append(rule);
-    return reply(0, QString(), QJsonObject{{u"real_name_status"_s, plugins.realNameStatus}, {u"items"_s, items}});
+    return pluginReply(0, QString(), QJsonObject{{u"real_name_status"_s, plugins.realNameStatus}, {u"items"_s, items}});
   }
-  const QString id = fieldOf(fields, u"id"_s);
+  const QString id = partnerField(fields, u"id"_s);
   if (method == u"fnc.mapping.create"_s) {
     if (plugins.rules.size() >= plugins.ruleLimit) {
-      return reply(kInvalidArgument, u"mapping limit"_s,
+      return pluginReply(kInvalidArgument, u"mapping limit"_s,
                    QJsonObject{{u"code"_s, kRuleLimitReached}, {u"message"_s, u"mapping limit reached"_s}});
     }
-    const QString localAddr = fieldOf(fields, u"local_addr"_s);
-    if (!localAddr.contains(u':')) return reply(kInvalidArgument, u"local_addr needs host:port"_s);
+    const QString localAddr = partnerField(fields, u"local_addr"_s);
+    if (!localAddr.contains(u':')) return pluginReply(kInvalidArgument, u"local_addr needs host:port"_s);
     const int ruleId = plugins.nextRuleId++;
     const QJsonObject rule{{u"id"_s, QString::number(ruleId)},
-                           {u"name"_s, fieldOf(fields, u"name"_s)},
-                           {u"protocol"_s, fieldOf(fields, u"protocol"_s).toUpper()},
+                           {u"name"_s, partnerField(fields, u"name"_s)},
+                           {u"protocol"_s, partnerField(fields, u"protocol"_s).toUpper()},
                            {u"local_addr"_s, localAddr},
                            {u"public_addr"_s, u"m%1.glimmer.invalid:%2"_s.arg(remoteId).arg(20000 + ruleId)},
-                           {u"enabled"_s, fieldOf(fields, u"enabled"_s) != u"false"_s},
+                           {u"enabled"_s, partnerField(fields, u"enabled"_s) != u"false"_s},
                            {u"status"_s, u"running"_s},
                            {u"err_msg"_s, QString()}};
     plugins.rules.append(rule);
-    return reply(0, QString(), rule);
+    return pluginReply(0, QString(), rule);
   }
   for (qsizetype i = 0; i < plugins.rules.size(); ++i) {
     if (plugins.rules[i].value(u"id"_s).toString() != id) continue;
     if (method == u"fnc.mapping.delete"_s) {
       plugins.rules.removeAt(i);
-      return reply(0, QString(), QJsonObject{});
+      return pluginReply(0, QString(), QJsonObject{});
     }
     QJsonObject& rule = plugins.rules[i];
     for (const QString& key : {u"name"_s, u"protocol"_s, u"local_addr"_s}) {
-      if (hasField(fields, key)) rule.insert(key, key == u"protocol"_s ? fieldOf(fields, key).toUpper() : fieldOf(fields, key));
+      if (partnerHasField(fields, key)) rule.insert(key, key == u"protocol"_s ? partnerField(fields, key).toUpper() : partnerField(fields, key));
     }
-    if (hasField(fields, u"enabled"_s)) rule.insert(u"enabled"_s, fieldOf(fields, u"enabled"_s) == u"true"_s);
-    return reply(0, QString(), rule);
+    if (partnerHasField(fields, u"enabled"_s)) rule.insert(u"enabled"_s, partnerField(fields, u"enabled"_s) == u"true"_s);
+    return pluginReply(0, QString(), rule);
   }
-  return reply(kInvalidArgument, u"no mapping "_s + id);
+  return pluginReply(kInvalidArgument, u"no mapping "_s + id);
 }
 
 // Guarded methods carry the host's access password or a key it holds.
-std::optional<qint64> credentialFault(const PluginHost& plugins, const QString& method, const Fields& fields) {
+std::optional<qint64> credentialFault(const PluginHost& plugins, const QString& method, const PartnerFields& fields) {
   static const QSet<QString> guarded{u"qfl.start"_s, u"fnc.start"_s, u"fnc.mapping.create"_s, u"fnc.mapping.update"_s};
   if (!guarded.contains(method)) return std::nullopt;
-  if (hasField(fields, u"password"_s)) {
-    const auto plain = vn::service_standin::decryptAccessText(fieldOf(fields, u"password"_s),
+  if (partnerHasField(fields, u"password"_s)) {
+    const auto plain = vn::service_standin::decryptAccessText(partnerField(fields, u"password"_s),
                                                              vn::service_standin::installedAccessFactor(), true);
     if (plain && !plugins.accessPassword.isEmpty() && QString::fromUtf8(*plain) == plugins.accessPassword) {
       return std::nullopt;
     }
     return kWrongCredentials;
   }
-  if (hasField(fields, u"credit_key"_s)) {
-    const QString key = fieldOf(fields, u"credit_key"_s);
+  if (partnerHasField(fields, u"credit_key"_s)) {
+    const QString key = partnerField(fields, u"credit_key"_s);
     if (!key.isEmpty() && key == plugins.creditKey) return std::nullopt;
     return key.isEmpty() ? kNoCredentials : kWrongCredentials;
   }
@@ -195,11 +195,11 @@ void registerPartnerPluginRoutes(StandinRoutes& routes, const std::shared_ptr<Ho
                const auto account = state->account(call);
                if (const auto* refused = std::get_if<StandinAnswer>(&account)) return *refused;
                SeedAccountData& data = *std::get<SeedAccountData*>(account);
-               const Fields fields = formFields(call.request.body);
+               const PartnerFields fields = partnerFormFields(call.request.body);
                QJsonArray order;
                for (const auto& field : fields) order.append(field.first);
                call.log.append(QJsonObject{{u"route"_s, u"remote_plugins_tasks"_s}, {u"field_order"_s, order}});
-               const QString remoteId = fieldOf(fields, u"remote_id"_s);
+               const QString remoteId = partnerField(fields, u"remote_id"_s);
                QJsonObject* host = nullptr;
                for (QJsonObject& candidate : data.hosts) {
                  if (candidate.value(u"remote_id"_s).toVariant().toString() == remoteId) host = &candidate;
@@ -210,9 +210,9 @@ void registerPartnerPluginRoutes(StandinRoutes& routes, const std::shared_ptr<Ho
                  return jsonAnswer(400, QJsonObject{{u"code"_s, kHostOffline}, {u"error"_s, u"access/remote_host_offline"_s}});
                }
                PluginHost& plugins = partners->hosts[remoteId];
-               const QString method = fieldOf(fields, u"method"_s);
+               const QString method = partnerField(fields, u"method"_s);
                if (const std::optional<qint64> fault = credentialFault(plugins, method, fields)) {
-                 return jsonAnswer(200, reply(*fault, u"access denied"_s));
+                 return jsonAnswer(200, pluginReply(*fault, u"access denied"_s));
                }
                return jsonAnswer(200, runMethod(plugins, *host, method, fields, remoteId));
              });

@@ -38,7 +38,7 @@ constexpr int kLoadingSize = 88;
 constexpr int kTabMobile = 0;
 constexpr int kTabPassword = 1;
 
-IntegratLoginDialogServices withDefaults(IntegratLoginDialogServices s) {
+IntegratLoginDialogServices dialogServicesWithDefaults(IntegratLoginDialogServices s) {
   if (!s.logUploadApi) s.logUploadApi = [] { return SubWindowStore::share().getLogUploadApi(); };
   if (!s.uploadLogs) {
     s.uploadLogs = [] {
@@ -90,8 +90,8 @@ class TurningPicture final : public QWidget {
   qreal _angle = 0;
 };
 
-QString hostName(const std::shared_ptr<VNHost>& host) { return host ? host->name() : QString(); }
-QString hostId(const std::shared_ptr<VNHost>& host) { return host ? host->remoteId() : QString(); }
+QString dialogHostName(const std::shared_ptr<VNHost>& host) { return host ? host->name() : QString(); }
+QString dialogHostId(const std::shared_ptr<VNHost>& host) { return host ? host->remoteId() : QString(); }
 
 QString loginTypeText(HostLoginType type) {
   switch (type) {
@@ -108,7 +108,7 @@ QString loginTypeText(HostLoginType type) {
 
 IntegratLoginDialog::IntegratLoginDialog(IntegratLoginDialogRequest request, IntegratLoginDialogServices services,
                                          QWidget* parent)
-    : QWidget(parent), _request(std::move(request)), _services(withDefaults(std::move(services))) {
+    : QWidget(parent), _request(std::move(request)), _services(dialogServicesWithDefaults(std::move(services))) {
   setObjectName(u"integratLoginDialog"_s);
   const AppLocalizations& texts = parent != nullptr ? getLocalizations(parent) : l10n();
   _loginType = (_request.loginType == HostLoginType::visitPwd || _request.loginType == HostLoginType::sysAccPwd)
@@ -183,8 +183,8 @@ int IntegratLoginDialog::selectedTab() const { return _tabs->currentIndex(); }
 void IntegratLoginDialog::_rebuildSteps() {
   PluginConnectWidgetAppAuth::Inputs auth;
   auth.creditStatus = _appAuthStatus;
-  auth.hostName = hostName(_request.host);
-  auth.remoteId = hostId(_request.host);
+  auth.hostName = dialogHostName(_request.host);
+  auth.remoteId = dialogHostId(_request.host);
   auth.onBottomStatus = [](PluginBottomType) {};
   auth.onApply = [this](bool apply) { _submitAppAuth(apply); };
   auth.onCancel = [this] { _cancelAppAuth(); };
@@ -252,7 +252,7 @@ void IntegratLoginDialog::_closeByButton() {
   if (_closed) return;
   _closed = true;
   if (_request.onCancel) _request.onCancel();
-  _services.clearRemainSeconds(hostId(_request.host));
+  _services.clearRemainSeconds(dialogHostId(_request.host));
   _services.close(this, false);
 }
 
@@ -282,7 +282,7 @@ QCoro::Task<> IntegratLoginDialog::_runRequest(IntegratLoginResult attempt) {
     if (attempt.loginType == HostLoginType::creditPwd) {
       _appAuthStatus = CreditAppAuthManager::getCreditConnectErrorStatus(
           IntegratPluginAuthGuard::authErrorCode(*outcome).value_or(0));
-      _services.clearRemainSeconds(hostId(_request.host));
+      _services.clearRemainSeconds(dialogHostId(_request.host));
       _tabs->tapTab(kTabMobile);
     } else {
       _pwdError = IntegratPluginAuthGuard::errorText(attempt.loginType);
@@ -332,7 +332,7 @@ QCoro::Task<std::optional<PluginExecuteResult>> IntegratLoginDialog::show(Integr
     if (withResult && self != nullptr) *result = self->closedResult();
     PexaRouter::pop(widget, false, QVariant(withResult));
   };
-  const QString title = hostName(request.host);
+  const QString title = dialogHostName(request.host);
   QPointer<IntegratLoginDialog> dialog = new IntegratLoginDialog(std::move(request), std::move(services));
   RouterDialog::ModalDialogOptions options;
   options.title = title;

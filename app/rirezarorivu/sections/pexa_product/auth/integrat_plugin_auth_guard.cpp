@@ -26,7 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-IntegratPluginAuthGuardServices withDefaults(IntegratPluginAuthGuardServices s) {
+IntegratPluginAuthGuardServices guardServicesWithDefaults(IntegratPluginAuthGuardServices s) {
   if (!s.findHost) s.findHost = [](const QString& id) { return VNHostMgr::share().hostGroupGetHost(id); };
   if (!s.getVisitType) s.getVisitType = &PluginConnectDetector::getVisitType;
   if (!s.canAutoLogin) s.canAutoLogin = &PluginConnectDetector::canAutoLogin;
@@ -76,11 +76,11 @@ IntegratPluginAuthGuardServices withDefaults(IntegratPluginAuthGuardServices s) 
 }  // namespace
 
 IntegratPluginAuthGuardServices& IntegratPluginAuthGuard::services() {
-  static IntegratPluginAuthGuardServices instance = withDefaults({});
+  static IntegratPluginAuthGuardServices instance = guardServicesWithDefaults({});
   return instance;
 }
 
-void IntegratPluginAuthGuard::setServices(IntegratPluginAuthGuardServices s) { services() = withDefaults(std::move(s)); }
+void IntegratPluginAuthGuard::setServices(IntegratPluginAuthGuardServices s) { services() = guardServicesWithDefaults(std::move(s)); }
 
 bool IntegratPluginAuthGuard::isGuarded(const QString& method) {
   static const QSet<QString> guarded{u"qfl.start"_s, u"fnc.start"_s, u"fnc.mapping.create"_s,

@@ -16,9 +16,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
+QString fncBoolText(bool value) { return value ? u"true"_s : u"false"_s; }
 
-FncViewModelServices withDefaults(FncViewModelServices s) {
+FncViewModelServices fncServicesWithDefaults(FncViewModelServices s) {
   if (!s.executeWithAuth) s.executeWithAuth = &IntegratPluginAuthGuard::executeWithAuth;
   if (!s.persistHasEverEnabled) s.persistHasEverEnabled = [] { return VNUserConfigMgr::share().setHasEverEnabledFncMapping(); };
   if (!s.persistHasEverTrulyCreated) {
@@ -49,7 +49,7 @@ FncViewModel& FncViewModel::share() {
 
 FncViewModel::FncViewModel(FncViewModelServices services, QObject* parent)
     : QObject(parent),
-      _services(withDefaults(std::move(services))),
+      _services(fncServicesWithDefaults(std::move(services))),
       _hasEverEnabledNotifier(new BoolValueNotifier(false, this)) {
   syncHasEverEnabledFromUserConfig(_services.commonConfig());
 }
@@ -60,7 +60,7 @@ void FncViewModel::setEnabled(const QString& remoteId, bool enabled) {
   BoolValueNotifier*& notifier = _enabled[remoteId];
   if (notifier == nullptr) notifier = new BoolValueNotifier(enabled, this);
   if (notifier->value() != enabled) {
-    VnLogger::info(u"[fnc_view_model] [setEnabled] remoteId: "_s + remoteId + u", enabled: "_s + boolText(enabled));
+    VnLogger::info(u"[fnc_view_model] [setEnabled] remoteId: "_s + remoteId + u", enabled: "_s + fncBoolText(enabled));
     notifier->setValue(enabled);
     Q_EMIT changed();
   }
@@ -80,8 +80,8 @@ BoolValueNotifier* FncViewModel::enabledListenableOf(const QString& remoteId) {
 
 void FncViewModel::setHasEverEnabledOnAccount(bool value, bool persist) {
   if (value == _hasEverEnabled) return;
-  VnLogger::info(u"[fnc_view_model] [setHasEverEnabledOnAccount] value: "_s + boolText(value) + u", persist: "_s +
-                 boolText(persist));
+  VnLogger::info(u"[fnc_view_model] [setHasEverEnabledOnAccount] value: "_s + fncBoolText(value) + u", persist: "_s +
+                 fncBoolText(persist));
   _hasEverEnabled = value;
   _hasEverEnabledNotifier->setValue(value);
   Q_EMIT changed();
@@ -90,8 +90,8 @@ void FncViewModel::setHasEverEnabledOnAccount(bool value, bool persist) {
 
 void FncViewModel::setHasEverTrulyCreatedOnAccount(bool value, bool persist) {
   if (value == _hasEverTrulyCreated) return;
-  VnLogger::info(u"[fnc_view_model] [setHasEverTrulyCreatedOnAccount] value: "_s + boolText(value) +
-                 u", persist: "_s + boolText(persist));
+  VnLogger::info(u"[fnc_view_model] [setHasEverTrulyCreatedOnAccount] value: "_s + fncBoolText(value) +
+                 u", persist: "_s + fncBoolText(persist));
   _hasEverTrulyCreated = value;
   Q_EMIT changed();
   if (persist && value) _persistHasEverTrulyCreatedOnAccount();
@@ -100,7 +100,7 @@ void FncViewModel::setHasEverTrulyCreatedOnAccount(bool value, bool persist) {
 QCoro::Task<> FncViewModel::_persistHasEverEnabledOnAccount() {
   try {
     const bool ok = co_await _services.persistHasEverEnabled();
-    VnLogger::info(u"[fnc_view_model] [_persistHasEverEnabledOnAccount] ok: "_s + boolText(ok));
+    VnLogger::info(u"[fnc_view_model] [_persistHasEverEnabledOnAccount] ok: "_s + fncBoolText(ok));
   } catch (const std::exception& error) {
     VnLogger::error(u"[fnc_view_model] [_persistHasEverEnabledOnAccount] "_s + QString::fromUtf8(error.what()), error);
   }
@@ -109,7 +109,7 @@ QCoro::Task<> FncViewModel::_persistHasEverEnabledOnAccount() {
 QCoro::Task<> FncViewModel::_persistHasEverTrulyCreatedOnAccount() {
   try {
     const bool ok = co_await _services.persistHasEverTrulyCreated();
-    VnLogger::info(u"[fnc_view_model] [_persistHasEverTrulyCreatedOnAccount] ok: "_s + boolText(ok));
+    VnLogger::info(u"[fnc_view_model] [_persistHasEverTrulyCreatedOnAccount] ok: "_s + fncBoolText(ok));
   } catch (const std::exception& error) {
     VnLogger::error(u"[fnc_view_model] [_persistHasEverTrulyCreatedOnAccount] "_s + QString::fromUtf8(error.what()),
                     error);
@@ -133,7 +133,7 @@ QCoro::Task<> FncViewModel::syncFromRemote(QString remoteId, bool isSelfClient) 
     co_return;
   }
   VnLogger::info(u"[fnc_view_model] [syncFromRemote] start sync remoteId: "_s + remoteId + u", isSelfClient: "_s +
-                 boolText(isSelfClient));
+                 fncBoolText(isSelfClient));
   QPointer<FncViewModel> self(this);
   try {
     const std::optional<QString> target = isSelfClient ? std::nullopt : std::optional<QString>(remoteId);

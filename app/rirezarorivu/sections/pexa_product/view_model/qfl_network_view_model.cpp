@@ -17,9 +17,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString boolText(bool value) { return value ? u"true"_s : u"false"_s; }
+QString qflBoolText(bool value) { return value ? u"true"_s : u"false"_s; }
 
-QflNetworkViewModelServices withDefaults(QflNetworkViewModelServices s) {
+QflNetworkViewModelServices qflServicesWithDefaults(QflNetworkViewModelServices s) {
   if (!s.query) {
     s.query = [](bool self, QString id) { return QflNetworkRpcBridge::share().querySmartNetwork(self, std::move(id)); };
   }
@@ -55,7 +55,7 @@ QflNetworkViewModel& QflNetworkViewModel::share() {
 
 QflNetworkViewModel::QflNetworkViewModel(QflNetworkViewModelServices services, QObject* parent)
     : QObject(parent),
-      _services(withDefaults(std::move(services))),
+      _services(qflServicesWithDefaults(std::move(services))),
       _hasEverEnabledNotifier(new BoolValueNotifier(false, this)) {
   syncHasEverEnabledFromUserConfig(_services.commonConfig());
 }
@@ -121,7 +121,7 @@ QCoro::Task<QflNetworkRpcResult> QflNetworkViewModel::setEnabled(QString remoteI
       if (enabled) setHasEverEnabledOnAccount(true);
     } else {
       VnLogger::info(u"[qfl_network_view_model] [setEnabled] failed, remoteId: "_s + remoteId + u", enabled: "_s +
-                     boolText(enabled) + u", errorCode: QflNetworkRpcError.unknown, message: "_s + result.errorMessage);
+                     qflBoolText(enabled) + u", errorCode: QflNetworkRpcError.unknown, message: "_s + result.errorMessage);
     }
   } catch (const std::exception& error) {
     VnLogger::error(u"[qfl_network_view_model] [setEnabled] exception: "_s + QString::fromUtf8(error.what()), error);
@@ -162,8 +162,8 @@ QCoro::Task<> QflNetworkViewModel::syncFromRemote(QString remoteId, bool isSelfC
 
 void QflNetworkViewModel::setHasEverEnabledOnAccount(bool value, bool persist) {
   if (value == _hasEverEnabledQflNetwork) return;
-  VnLogger::info(u"[qfl_network_view_model] [setHasEverEnabledOnAccount] value: "_s + boolText(value) +
-                 u", persist: "_s + boolText(persist));
+  VnLogger::info(u"[qfl_network_view_model] [setHasEverEnabledOnAccount] value: "_s + qflBoolText(value) +
+                 u", persist: "_s + qflBoolText(persist));
   _hasEverEnabledQflNetwork = value;
   _hasEverEnabledNotifier->setValue(value);
   Q_EMIT changed();
@@ -173,7 +173,7 @@ void QflNetworkViewModel::setHasEverEnabledOnAccount(bool value, bool persist) {
 QCoro::Task<> QflNetworkViewModel::_persistHasEverEnabledOnAccount() {
   try {
     const bool ok = co_await _services.persistHasEverEnabled();
-    VnLogger::info(u"[qfl_network_view_model] [_persistHasEverEnabledOnAccount] ok: "_s + boolText(ok));
+    VnLogger::info(u"[qfl_network_view_model] [_persistHasEverEnabledOnAccount] ok: "_s + qflBoolText(ok));
   } catch (const std::exception& error) {
     VnLogger::error(u"[qfl_network_view_model] [_persistHasEverEnabledOnAccount] "_s + QString::fromUtf8(error.what()),
                     error);
