@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <utility>
 
 // What the app knows of networking on one host.
 struct QflNetworkState {
