@@ -28,7 +28,7 @@ const QSet<QString>& emptyTextFunctions() {
   return names;
 }
 
-// The partner-product functions: unless scripted they answer {"fn", "echo": their JSON text}.
+// The partner-product functions: unless scripted this PC's plug-in emulation answers them.
 const QSet<QString>& partnerFunctions() {
   static const QSet<QString> names{
       u"plugin_start_qfl"_s,          u"plugin_stop_qfl"_s,
@@ -156,9 +156,15 @@ QJsonValue ServiceState::builtInAnswer(const QString& fn, const QJsonArray& args
     return QString();
   }
   if (partnerFunctions().contains(fn)) {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject{{u"fn"_s, fn}, {u"echo"_s, args.at(0)}})
-            .toJson(QJsonDocument::Compact));
+    // This PC's plug-ins answer; the reply also names the function and echoes its argument, so
+    // a test sees what arrived.
+    const QString argument = args.at(0).toString();
+    QJsonObject reply = vn::partner_plugins::runMethod(_partnerPlugins, &_partnerStatusCode,
+                                                       vn::partner_plugins::methodOfFunction(fn),
+                                                       vn::partner_plugins::fieldsOfJson(argument), _clientId);
+    reply.insert(u"fn"_s, fn);
+    reply.insert(u"echo"_s, args.at(0));
+    return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
   }
   // Everything else is done as asked: true for the functions that answer a bool, ignored by the
   // others.

@@ -9,15 +9,16 @@
 #include <deque>
 
 #include "ini_file.h"
+#include "partner_plugin_emulation.h"
 #include "usbip_device_table.h"
 
 namespace vn::service_standin {
 
 // What the stand-in service keeps and how it answers each client function: the configuration
 // file, this device's client and secret id, its sign-in record and status, the service
-// properties and stored credentials. The partner-product functions answer the JSON text
-// {"fn", "echo"} with the text they were given. Every answer can be scripted over the control
-// socket.
+// properties and stored credentials. The partner-product functions answer from this PC's
+// plug-in emulation, with "fn" and "echo" (the text they were given) beside the reply's members.
+// Every answer can be scripted over the control socket.
 class ServiceState final {
  public:
   ServiceState();
@@ -54,6 +55,9 @@ class ServiceState final {
 
   IniFile _config;
   UsbipDeviceTable _usbip;
+  // This PC's product plug-ins and the bits they set in its status code.
+  vn::partner_plugins::PluginHost _partnerPlugins;
+  qint64 _partnerStatusCode = 0;
   QString _clientId;
   QString _secretId;
   QJsonValue _loginInfo;

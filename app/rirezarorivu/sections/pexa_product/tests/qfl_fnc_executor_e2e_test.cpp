@@ -126,9 +126,19 @@ TEST_F(QflFncExecutorE2eTest, ThisPcListsOverTheServiceOnAWorkerWhileTheUiKeepsR
 }
 
 TEST_F(QflFncExecutorE2eTest, UnscriptedPartnerCallsAnswerAndUnknownMethodsNeverReachTheService) {
+  // This PC's networking plug-in: off until started, then on with a virtual IP.
   const PluginExecuteResult state = vn::test::awaitTask(QflFncExecutor::share().execute(u"qfl.state"_s, u"{}"_s, std::nullopt));
   ASSERT_NE(state.qfl(), nullptr);
+  EXPECT_EQ(state.qfl()->errorCode, 150904849);
   EXPECT_EQ(tarvel->calls(u"plugin_state_qfl"_s).size(), 1);
+  const PluginExecuteResult started = vn::test::awaitTask(QflFncExecutor::share().execute(u"qfl.start"_s, u"{}"_s, std::nullopt));
+  ASSERT_NE(started.qfl(), nullptr);
+  EXPECT_TRUE(started.isSuccess) << started.result.toStdString();
+  EXPECT_TRUE(started.qfl()->startSuccess());
+  const PluginExecuteResult running = vn::test::awaitTask(QflFncExecutor::share().execute(u"qfl.state"_s, u"{}"_s, std::nullopt));
+  EXPECT_TRUE(running.isSuccess);
+  EXPECT_EQ(running.qfl()->virtualIp(), started.qfl()->virtualIp());
+  EXPECT_FALSE(running.qfl()->virtualIp().isEmpty());
   const PluginExecuteResult unknown = vn::test::awaitTask(QflFncExecutor::share().execute(u"qfl.restart"_s, u"{}"_s, std::nullopt));
   EXPECT_NE(unknown.qfl(), nullptr);
   EXPECT_FALSE(unknown.isSuccess);
