@@ -20,6 +20,7 @@
 #include "host_utils.h"
 #include "lock_app_mgr.h"
 #include "operation_item_widget.h"
+#include "partner_product_startup.h"
 #include "login_services.h"
 #include "pexa_normal_page.h"
 #include "pexa_router.h"
@@ -211,6 +212,7 @@ void installAccountFeatureServices() {
   installAppLock();
   installPasswordFreeBridge();
   installCreditAccountSteps();
+  installPartnerProductSteps();
   AccountServices::hooks().getWxHasBindByApptype = []() -> QCoro::Task<> {
     // The flag the binding dialog reads; a failed ask leaves it as it was.
     const bool answered = co_await VNWechatMgr::share().getWxHasBindByApptype();

@@ -67,8 +67,8 @@ void voidCall(const char* fn, uint32_t client, const QJsonArray& args) {
   library().logCall(fn, loggedArgs(fn, client, args), QJsonValue::Null);
 }
 
-char* releasedTextCall(const char* fn, uint32_t client, const QJsonArray& args) {
-  const auto answer = library().request(fn, client, args);
+char* releasedTextCall(const char* fn, uint32_t client, const QJsonArray& args, int timeoutMs) {
+  const auto answer = library().request(fn, client, args, timeoutMs);
   char* result = nullptr;
   QJsonValue logged = QJsonValue::Null;
   if (answer && answer->isString()) {

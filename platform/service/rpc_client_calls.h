@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "rpc_client_library.h"
+
 // Marks a function the stand-in library exports under its C name.
 #define VN_RPC_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -17,7 +19,11 @@ bool boolCall(const char* fn, uint32_t client, const QJsonArray& args);
 int64_t intCall(const char* fn, uint32_t client, const QJsonArray& args);
 void voidCall(const char* fn, uint32_t client, const QJsonArray& args);
 // A heap copy the caller gives back with vn_rpc_client_release_string.
-char* releasedTextCall(const char* fn, uint32_t client, const QJsonArray& args);
+char* releasedTextCall(const char* fn, uint32_t client, const QJsonArray& args,
+                       int timeoutMs = RpcClientLibrary::kCallTimeoutMs);
+// The partner products' plug-in calls block until their plug-in answers, which takes longer than
+// the service's own calls.
+inline constexpr int kPartnerCallTimeoutMs = 30'000;
 // A text that stays the library's until the next call of `fn` on `client`.
 char* keptTextCall(const char* fn, uint32_t client, const QJsonArray& args,
                    int timeoutMs = 2000);

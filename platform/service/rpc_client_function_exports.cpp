@@ -291,37 +291,37 @@ VN_RPC_EXPORT char* get_device_status(uint32_t client) {
 }
 
 VN_RPC_EXPORT char* plugin_start_qfl(uint32_t client, const char* params) {
-  return releasedTextCall("plugin_start_qfl", client, QJsonArray{textArg(params)});
+  return releasedTextCall("plugin_start_qfl", client, QJsonArray{textArg(params)}, kPartnerCallTimeoutMs);
 }
 
 VN_RPC_EXPORT char* plugin_stop_qfl(uint32_t client, const char* params) {
-  return releasedTextCall("plugin_stop_qfl", client, QJsonArray{textArg(params)});
+  return releasedTextCall("plugin_stop_qfl", client, QJsonArray{textArg(params)}, kPartnerCallTimeoutMs);
 }
 
 VN_RPC_EXPORT char* plugin_state_qfl(uint32_t client, const char* params) {
-  return releasedTextCall("plugin_state_qfl", client, QJsonArray{textArg(params)});
+  return releasedTextCall("plugin_state_qfl", client, QJsonArray{textArg(params)}, kPartnerCallTimeoutMs);
 }
 
 VN_RPC_EXPORT char* plugin_start_fnc(uint32_t client, const char* params) {
-  return releasedTextCall("plugin_start_fnc", client, QJsonArray{textArg(params)});
+  return releasedTextCall("plugin_start_fnc", client, QJsonArray{textArg(params)}, kPartnerCallTimeoutMs);
 }
 
 VN_RPC_EXPORT char* plugin_stop_fnc(uint32_t client, const char* params) {
-  return releasedTextCall("plugin_stop_fnc", client, QJsonArray{textArg(params)});
+  return releasedTextCall("plugin_stop_fnc", client, QJsonArray{textArg(params)}, kPartnerCallTimeoutMs);
 }
 
 VN_RPC_EXPORT char* plugin_mapping_create_fnc(uint32_t client, const char* params) {
-  return releasedTextCall("plugin_mapping_create_fnc", client, QJsonArray{textArg(params)});
+  return releasedTextCall("plugin_mapping_create_fnc", client, QJsonArray{textArg(params)}, kPartnerCallTimeoutMs);
 }
 
 VN_RPC_EXPORT char* plugin_mapping_list_fnc(uint32_t client, const char* params) {
-  return releasedTextCall("plugin_mapping_list_fnc", client, QJsonArray{textArg(params)});
+  return releasedTextCall("plugin_mapping_list_fnc", client, QJsonArray{textArg(params)}, kPartnerCallTimeoutMs);
 }
 
 VN_RPC_EXPORT char* plugin_mapping_update_fnc(uint32_t client, const char* params) {
-  return releasedTextCall("plugin_mapping_update_fnc", client, QJsonArray{textArg(params)});
+  return releasedTextCall("plugin_mapping_update_fnc", client, QJsonArray{textArg(params)}, kPartnerCallTimeoutMs);
 }
 
 VN_RPC_EXPORT char* plugin_mapping_delete_fnc(uint32_t client, const char* params) {
-  return releasedTextCall("plugin_mapping_delete_fnc", client, QJsonArray{textArg(params)});
+  return releasedTextCall("plugin_mapping_delete_fnc", client, QJsonArray{textArg(params)}, kPartnerCallTimeoutMs);
 }

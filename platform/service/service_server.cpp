@@ -2,6 +2,8 @@
 
 #include <QtCore/QDateTime>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include <QtCore/QFile>
@@ -212,6 +214,7 @@ bool ServiceServer::handleLine(Peer& peer, const QByteArray& line) {
 QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) {
   const QString fn = request.value("fn"_L1).toString();
   const QJsonArray args = request.value("args"_L1).toArray();
+  if (const int delay = _state.delayMsOf(fn); delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   const QJsonValue ret = _state.answer(fn, args);
   // A scripted change follows the answer, so the call is answered from the state before it.
   if (const auto change = _onCallSet.constFind(fn); change != _onCallSet.constEnd()) {

@@ -1,5 +1,7 @@
 #include "service_state.h"
 
+#include <algorithm>
+
 #include "access_password_reader.h"
 #include "credit_qr_code.h"
 #include "secret_fields.h"
@@ -26,7 +28,7 @@ const QSet<QString>& emptyTextFunctions() {
   return names;
 }
 
-// The partner-product functions: unless scripted they answer {"fn", "echo": their JSON text}.
+// The partner-product functions: unless scripted this PC's plug-in emulation answers them.
 const QSet<QString>& partnerFunctions() {
   static const QSet<QString> names{
       u"plugin_start_qfl"_s,          u"plugin_stop_qfl"_s,
@@ -161,9 +163,15 @@ QJsonValue ServiceState::builtInAnswer(const QString& fn, const QJsonArray& args
     return QString();
   }
   if (partnerFunctions().contains(fn)) {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject{{u"fn"_s, fn}, {u"echo"_s, args.at(0)}})
-            .toJson(QJsonDocument::Compact));
+    // This PC's plug-ins answer; the reply also names the function and echoes its argument, so
+    // a test sees what arrived.
+    const QString argument = args.at(0).toString();
+    QJsonObject reply = vn::partner_plugins::runMethod(_partnerPlugins, &_partnerStatusCode,
+                                                       vn::partner_plugins::methodOfFunction(fn),
+                                                       vn::partner_plugins::fieldsOfJson(argument), _clientId);
+    reply.insert(u"fn"_s, fn);
+    reply.insert(u"echo"_s, args.at(0));
+    return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
   }
   // Everything else is done as asked: true for the functions that answer a bool, ignored by the
   // others.
@@ -188,6 +196,17 @@ QString ServiceState::control(const QJsonObject& command) {
       _fixedAnswers.insert(fn, command.value("ret"_L1));
     } else {
       return u"answer needs \"ret\", \"results\" or \"clear\""_s;
+    }
+    return QString();
+  }
+  if (cmd == u"delay"_s) {
+    const QString fn = command.value("fn"_L1).toString();
+    if (fn.isEmpty() || !command.value("delay_ms"_L1).isDouble()) return u"delay needs \"fn\" and \"delay_ms\""_s;
+    const int ms = std::clamp(command.value("delay_ms"_L1).toInt(), 0, 60'000);
+    if (ms == 0) {
+      _delays.remove(fn);
+    } else {
+      _delays.insert(fn, ms);
     }
     return QString();
   }

@@ -13,15 +13,16 @@
 
 #include "access_filter.h"
 #include "ini_file.h"
+#include "partner_plugin_emulation.h"
 #include "usbip_device_table.h"
 
 namespace vn::service_standin {
 
 // What the stand-in service keeps and how it answers each client function: the configuration
 // file, this device's client and secret id, its sign-in record and status, the service
-// properties and stored credentials. The partner-product functions answer the JSON text
-// {"fn", "echo"} with the text they were given. Every answer can be scripted over the control
-// socket.
+// properties and stored credentials. The partner-product functions answer from this PC's
+// plug-in emulation, with "fn" and "echo" (the text they were given) beside the reply's members.
+// Every answer can be scripted over the control socket.
 class ServiceState final {
  public:
   ServiceState();
@@ -44,7 +45,11 @@ class ServiceState final {
   //   {"cmd":"sensitive_report", "process", "info", "running"}: what get_sensitive_process and
   //    get_sensitive_process_info answer until clear_sensitive_process (the server posts the
   //    report's message)
+  //   {"cmd":"delay", "fn", "delay_ms"}       answers `fn` that much later (0 drops it); the
+  //                                           service's loop waits meanwhile, as a slow service does
   QString control(const QJsonObject& command);
+  // The scripted delay of `fn`'s answer in milliseconds; 0 without one.
+  int delayMsOf(const QString& fn) const { return _delays.value(fn, 0); }
   // What the log line of `fn` shows besides its arguments and answer: for update_config(6), the
   // digests of the custom access password and tips as the service reads them with the
   // installation's factor ("custom_password", "custom_password_tips"; null when unreadable).
@@ -60,6 +65,9 @@ class ServiceState final {
   IniFile _config;
   AccessFilter _accessFilter;
   UsbipDeviceTable _usbip;
+  // This PC's product plug-ins and the bits they set in its status code.
+  vn::partner_plugins::PluginHost _partnerPlugins;
+  qint64 _partnerStatusCode = 0;
   QString _clientId;
   QString _secretId;
   QJsonValue _loginInfo;
@@ -70,6 +78,7 @@ class ServiceState final {
   QHash<QString, QJsonValue> _fixedAnswers;
   // The sensitive-process report waiting for clear_sensitive_process.
   std::optional<std::pair<QString, QString>> _sensitiveReport;
+  QHash<QString, int> _delays;
   QHash<QString, std::deque<QJsonValue>> _nextAnswers;
   QString _accessFactor;
 };

@@ -165,6 +165,7 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
   registerHostExpressRoutes(routes, state);
   registerHostDetailRoutes(routes, state);
   registerHostBindRoutes(routes, state);
+  registerPartnerPluginRoutes(routes, state);
   registerHardwareRoutes(routes, state, pushControl);
 }
 

@@ -30,6 +30,8 @@ namespace host_detail_routes {
 // What is scripted for one host of one account.
 struct HostDetailScript {
   QJsonObject hostInfo{{u"envs"_s, QJsonArray()}, {u"plugins"_s, QJsonArray()}};
+  // Until a test scripts it, a host's detail carries the seed's "host_info" (its product plug-ins).
+  bool hostInfoScripted = false;
   QJsonValue wakeupRemoteStatus = QJsonObject();  // null: left out of the answer
   QJsonValue extend = QJsonObject();
   QJsonArray apps;
@@ -69,7 +71,10 @@ QJsonObject HostDetailState::command(const QJsonObject& request) {
     return {{u"ok"_s, false}, {u"error"_s, u"userid and remote_id are required"_s}};
   }
   HostDetailScript& entry = script(userId, remoteId);
-  if (request.contains(u"host_info"_s)) entry.hostInfo = request.value(u"host_info"_s).toObject();
+  if (request.contains(u"host_info"_s)) {
+    entry.hostInfo = request.value(u"host_info"_s).toObject();
+    entry.hostInfoScripted = true;
+  }
   if (request.contains(u"wakeup_remote_status"_s)) {
     entry.wakeupRemoteStatus = request.value(u"wakeup_remote_status"_s);
   }
@@ -124,7 +129,10 @@ std::optional<StandinAnswer> detail(SeedAccountData& data, HostDetailState& stat
   const QJsonObject* host = hostOf(data, id);
   if (!host) return notFound();
   const HostDetailScript& script = state.script(data.account.userId, id);
-  QJsonObject answer{{u"remote"_s, *host}, {u"host_info"_s, script.hostInfo}};
+  QJsonObject remote = *host;
+  const QJsonValue seeded = remote.take(u"host_info"_s);
+  const QJsonObject hostInfo = !script.hostInfoScripted && seeded.isObject() ? seeded.toObject() : script.hostInfo;
+  QJsonObject answer{{u"remote"_s, remote}, {u"host_info"_s, hostInfo}};
   if (!script.wakeupRemoteStatus.isNull()) {
     answer.insert(u"wakeup_remote_status"_s, script.wakeupRemoteStatus);
   }

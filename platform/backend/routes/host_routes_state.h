@@ -66,6 +66,8 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
                             const QString& pushControl);
 // The connect handshake and the host side's endpoints (host_routes_express.cpp).
 void registerHostExpressRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
+// The relay of partner-product plug-in calls to an emulation per host (partner_plugin_routes.cpp).
+void registerPartnerPluginRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
 // Binding this PC to the account: its host, host key, licence and partner ID (host_routes_bind.cpp).
 void registerHostBindRoutes(StandinRoutes& routes, const std::shared_ptr<HostRoutesState>& state);
 // The fields of a multipart form body in their order; none when the body is not one.

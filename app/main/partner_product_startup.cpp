@@ -1,0 +1,33 @@
+#include "partner_product_startup.h"
+
+#include <optional>
+
+#include "account_services.h"
+#include "app_helper.h"
+#include "common_module_config.h"
+#include "fnc_view_model.h"
+#include "qfl_network_view_model.h"
+#include "vn_user_config_mgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::app {
+
+void installPartnerProductSteps() {
+  AccountServices& account = AccountServices::hooks();
+  account.resetPartnerAccountState = [] {
+    QflNetworkViewModel::share().resetAccountState();
+    FncViewModel::share().resetAccountState();
+  };
+  account.syncUserConfigToViewModels = [] {
+    AppHelper::startDetached(
+        []() -> QCoro::Task<> {
+          const std::optional<CommonModuleConfig> config = co_await VNUserConfigMgr::share().loadCommonModuleConfig();
+          QflNetworkViewModel::share().syncHasEverEnabledFromUserConfig(config);
+          FncViewModel::share().syncHasEverEnabledFromUserConfig(config);
+        }(),
+        u"[partner_product_startup] [syncUserConfigToViewModels] failed: "_s);
+  };
+}
+
+}  // namespace vn::app
