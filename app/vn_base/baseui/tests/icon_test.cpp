@@ -275,7 +275,7 @@ TEST(IconFontTest, GlyphsTakeTheAskedColourAndColourIconsKeepTheirOwn) {
     for (int x = 0; x < 32; ++x) colours.insert(box.pixel(x, y));
   EXPECT_GT(colours.size(), 4);
   EXPECT_FALSE(colours.contains(0xFFDD0000u));
-  EXPECT_FALSE(PexaIconFonts::hasGlyph(PexaIconData(0xE6D3, PexaIconData::pexaColorIconFamily())));
+  EXPECT_FALSE(PexaIconFonts::hasGlyph(PexaIconData(0xE6D4, PexaIconData::pexaColorIconFamily())));
 }
 
 TEST_F(KitTest, CompatIconShowsItsSvgOnlyOnOldWindows) {

@@ -1,5 +1,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -221,8 +222,8 @@ TEST(HardwareRequestsTest, WireFormsOfTheFamily) {
   const UpdateHardwareDetailRequest rename(u"S"_s, u"n"_s, std::nullopt);
   EXPECT_EQ(queryOf(rename).toString(), u"sn=S&name=n"_s);
   EXPECT_EQ(HardwareLogsRequest(u"S"_s, u"1"_s).uri().path(), u"/smart-plug/get-status-logs"_s);
-  // A serial number never reaches another path.
-  EXPECT_EQ(OpenAllPlugRequest(u"../x"_s).uri().path(), u"/smartplug/all-switch/..%2Fx/open"_s);
+  // A serial number never reaches another path: on the wire its slash stays encoded, once.
+  EXPECT_EQ(OpenAllPlugRequest(u"../x"_s).uri().path(QUrl::FullyEncoded), u"/smartplug/all-switch/..%2Fx/open"_s);
   const ActivateSimRequest sim(u"S"_s, u"89"_s);
   EXPECT_EQ(sim.getContentType(), u"application/json"_s);
   EXPECT_EQ(sim.getBody().value.toMap().value(u"iccid"_s).toString(), u"89"_s);

@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMessageBox>
 
 #include "await_task.h"
-#include "wait_until.h"
 #include "safe_setup_view_model.h"
 #include "app_localizations.h"
 #include "l10n.h"
@@ -275,17 +276,33 @@ TEST_F(SensitiveSettingsTest, ThePickerListsFoldersProgramsAndExtensionlessExecu
   }
   QFile::setPermissions(folder + u"/tool"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QStringList listed;
-  // The picker runs its own loop: look for it from a timer until it shows.
+  // The picker runs its own loop: a timer looks for it and, once its list has loaded, reads the
+  // list and chooses. Each tick tries again until the picker has gone, so a choice made while the
+  // list was still loading, or a refusal box, cannot leave the loop waiting for good.
+  QElapsedTimer since;
+  since.start();
   QTimer looking;
   looking.setInterval(10);
   QObject::connect(&looking, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QFileDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (!widget->isVisible()) continue;
+      if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+        ADD_FAILURE() << "the picker refused the choice: " << box->text().toStdString();
+        box->reject();
+        return;
+      }
+      if (auto* found = qobject_cast<QFileDialog*>(widget)) dialog = found;
+    }
     if (dialog == nullptr) return;
-    looking.stop();
-    QAbstractItemModel* shown = dialog->proxyModel();
+    if (since.elapsed() > 30000) {
+      ADD_FAILURE() << "the picker did not take the choice; it listed " << listed.join(u", "_s).toStdString();
+      dialog->reject();
+      return;
+    }
     QListView* list = dialog->findChild<QListView*>(u"listView"_s);
-    const bool ready = vn::test::waitUntil([&] { return list != nullptr && list->model() != nullptr && list->model()->rowCount(list->rootIndex()) >= 3; }, 5000);
-    if (ready && shown != nullptr) {
+    if (list == nullptr || list->model() == nullptr || list->model()->rowCount(list->rootIndex()) < 3) return;
+    if (listed.isEmpty()) {
       for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
         listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
       }
