@@ -315,6 +315,8 @@ TEST_F(HardwareWidgetTest, ARenamedRecordRedrawsWithoutAReload) {
   manager._notifyListenersHardwareDetailChanged(card->data());
   EXPECT_EQ(area()->grid()->cards().first(), card);
   EXPECT_EQ(spy.count(), 0);
+  // The painted card names itself to assistive tools by the new name.
+  EXPECT_EQ(card->accessibleName(), u"Renamed strip"_s);
 }
 
 TEST_F(HardwareWidgetTest, ALoadedEmptyListShowsTheEmptyState) {
