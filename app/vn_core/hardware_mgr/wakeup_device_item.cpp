@@ -126,6 +126,8 @@ WakeupDeviceList WakeupDeviceList::fromJson(const QCborValue& body,
                                             const std::weak_ptr<_IHardwareDataSource>& dataSource) {
   QList<std::shared_ptr<WakeupDeviceItem>> read;
   for (const QCborValue& element : listAt(mapOf(body), u"devices"_s).value_or(QCborArray())) {
+    // An entry that is no record names no device; read as one it would list an empty device.
+    if (!element.isMap()) continue;
     auto item = std::make_shared<WakeupDeviceItem>(WakeupDeviceItem::fromJson(element));
     item->dataSource = dataSource;
     read.append(std::move(item));

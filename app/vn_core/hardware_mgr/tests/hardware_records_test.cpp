@@ -122,12 +122,12 @@ struct NoSource final : _IHardwareDataSource {
 TEST(WakeupDeviceListTest, ALaterDuplicateReplacesTheEarlierInItsPlace) {
   auto source = std::make_shared<NoSource>();
   const WakeupDeviceList list = WakeupDeviceList::fromJson(cbor(R"({"devices":[
-    {"device_id":1,"name":"first"},{"device_id":2,"name":"second"},{"device_id":"1","name":"again"},"junk"]})"),
+    {"device_id":1,"name":"first"},"junk",{"device_id":2,"name":"second"},42,null,[3],{"device_id":"1","name":"again"}]})"),
                                                            source);
-  ASSERT_EQ(list.devices.size(), 3);
+  // Entries that are no record are left out: no empty device stands in for them.
+  ASSERT_EQ(list.devices.size(), 2);
   EXPECT_EQ(list.devices[0]->name, u"again"_s);
   EXPECT_EQ(list.devices[1]->name, u"second"_s);
-  EXPECT_EQ(list.devices[2]->deviceId, 0);  // the junk element, read as an empty map
   EXPECT_EQ(list.devices[0]->dataSource.lock(), source);
 
   EXPECT_TRUE(WakeupDeviceList::fromJson(QCborValue(QCborArray{1})).devices.isEmpty());

@@ -31,6 +31,14 @@ HardwareCardItemWidget::HardwareCardItemWidget(std::shared_ptr<WakeupDeviceItem>
   setFixedHeight(kHeight);
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
+  refresh();
+}
+
+void HardwareCardItemWidget::refresh() {
+  // The card is painted: its name is given to assistive tools (and the window's text probes) here.
+  setAccessibleName(_data ? WakeupDeviceItemExtension::getHardwareDetailItemString(*_data, HardwareColumnType::name)
+                          : QString());
+  update();
 }
 
 void HardwareCardItemWidget::setSelected(bool selected) {

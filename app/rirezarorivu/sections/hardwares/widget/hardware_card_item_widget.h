@@ -20,6 +20,8 @@ class HardwareCardItemWidget final : public QWidget {
                          std::function<void(const std::shared_ptr<WakeupDeviceItem>&)> onTap, QWidget* parent = nullptr);
 
   const std::shared_ptr<WakeupDeviceItem>& data() const { return _data; }
+  // Redraws from the record, which may have changed in place (a rename).
+  void refresh();
   bool isSelected() const { return _selected; }
   void setSelected(bool selected);
   bool isHovered() const { return _hovered; }

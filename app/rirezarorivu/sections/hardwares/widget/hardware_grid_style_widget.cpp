@@ -97,5 +97,5 @@ void HardwareGridStyleWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void HardwareGridStyleWidget::hardwareMgrHardwareDetailDidChanged() {
-  for (HardwareCardItemWidget* card : _cards) card->update();
+  for (HardwareCardItemWidget* card : _cards) card->refresh();
 }

@@ -79,6 +79,12 @@ class HardwareListRow final : public QWidget {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("hardwareRow"));
+    refresh();
+  }
+  // The row is painted: its name is given to assistive tools (and the window's text probes) here.
+  void refresh() {
+    setAccessibleName(cellText(HardwareColumnType::name));
+    update();
   }
   void setSelected(bool selected) {
     if (_selected == selected) return;
@@ -239,5 +245,5 @@ void HardwareListStyleWidget::_applyWidths() {
 }
 
 void HardwareListStyleWidget::hardwareMgrHardwareDetailDidChanged() {
-  for (QWidget* row : _rows) row->update();
+  for (QWidget* row : _rows) static_cast<HardwareListRow*>(row)->refresh();
 }

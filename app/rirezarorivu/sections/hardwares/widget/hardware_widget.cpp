@@ -1,6 +1,8 @@
 #include "hardware_widget.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtGui/QPaintEvent>
 #include <QtWidgets/QHBoxLayout>
 
 #include "app_localizations.h"
@@ -30,13 +32,9 @@ HardwareWidget::HardwareWidget(HardwareViewModel& list, HardwareDetailViewModel&
                                QWidget* parent)
     : QWidget(parent), _list(list), _detail(detail), _ads(ads) {
   setObjectName(u"hardwarePage"_s);
-  setAutoFillBackground(true);
-  {
-    const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
-    QPalette page = palette();
-    page.setColor(QPalette::Window, colors.bg1.lightness() < 128 ? colors.bg1 : colors.fill2);
-    setPalette(page);
-  }
+  // The page colour and the divider are painted from the theme in effect, so a theme switch
+  // recolours them (a palette taken here would keep the colours of the theme at construction).
+  setAttribute(Qt::WA_OpaquePaintEvent);
   _row = new QHBoxLayout(this);
   _row->setContentsMargins(0, 0, 0, 0);
   _row->setSpacing(0);
@@ -49,11 +47,8 @@ HardwareWidget::HardwareWidget(HardwareViewModel& list, HardwareDetailViewModel&
       this);
   _row->addWidget(_listArea, 1);
   _divider = new QWidget(this);
+  _divider->setObjectName(u"hardwareDetailDivider"_s);
   _divider->setFixedWidth(1);
-  _divider->setAutoFillBackground(true);
-  QPalette palette = _divider->palette();
-  palette.setColor(QPalette::Window, PexaThemeFunction::theme(this).border2);
-  _divider->setPalette(palette);
   _row->addWidget(_divider);
   _divider->hide();
 
@@ -75,6 +70,17 @@ HardwareWidget::HardwareWidget(HardwareViewModel& list, HardwareDetailViewModel&
 }
 
 HardwareWidget::~HardwareWidget() { PexaRouterDelegate::removeInRouteCallback(kRoute, this); }
+
+QColor HardwareWidget::pageColor() const {
+  const PexaThemeExtension& colors = PexaThemeFunction::theme(this);
+  return colors.bg1.lightness() < 128 ? colors.bg1 : colors.fill2;
+}
+
+void HardwareWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), pageColor());
+  if (_divider->isVisible()) painter.fillRect(_divider->geometry(), PexaThemeFunction::theme(this).border2);
+}
 
 HardwareWidget* HardwareWidget::fromProviders(QWidget* parent) {
   auto* list = ProviderScope::maybeRead<HardwareViewModel>();

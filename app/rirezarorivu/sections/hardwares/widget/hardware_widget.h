@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
+#include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -43,6 +44,12 @@ class HardwareWidget final : public QWidget, public IMainNavigationListener {
   HardwareListWidget* listArea() const { return _listArea; }
   HardwareDetilWidget* detailHost() const { return _detailHost; }
   const std::optional<QString>& routeSn() const { return _routeSn; }
+  // The page's background in the theme in effect.
+  QColor pageColor() const;
+
+ protected:
+  // QWidget
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void _rebuildList();

@@ -97,6 +97,8 @@ TEST_F(HardwareViewModelE2eTest, AnEmptyListAFailureAndMalformedRecordsLeaveAUsa
   for (const auto& item : vm.currentHardwareList()) box << item->sn;
   EXPECT_TRUE(box.contains(u"T3"_s));
   EXPECT_FALSE(box.contains(u"T1"_s));
+  // The non-records list no empty device in the box tab.
+  EXPECT_EQ(box, QStringList{u"T3"_s});
 
   // A failed load keeps the list and still resets the tab.
   answerDevices(QJsonObject{{u"error"_s, u"down"_s}}, 500);

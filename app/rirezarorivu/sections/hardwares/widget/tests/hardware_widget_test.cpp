@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
+#include "ad/ad_engine.h"
+#include "ad/general_ad_widget.h"
 #include "app_localizations.h"
 #include "await_task.h"
 #include "hardware_ad_view_model.h"
@@ -23,13 +27,19 @@
 #include "hardware_test_data.h"
 #include "hardware_view_model.h"
 #include "hardware_widget.h"
+#include "hardware_list_top_ad_widget.h"
 #include "l10n.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
 #include "pexa_theme.h"
+#include "pexa_theme_extension.h"
+#include "pexa_theme_function.h"
 #include "provider_scope.h"
 #include "platform_brightness.h"
 #include "theme_utils.h"
+#include "toast/base_toast.h"
+#include "toast/toast_widget.h"
+#include "vn_rc_config.h"
 #include "test_log_capture.h"
 #include "wait_until.h"
 
@@ -66,8 +76,8 @@ class HardwareWidgetTest : public ::testing::Test {
   }
   void open() {
     page = std::make_unique<QWidget>();
-    new PexaTheme(page.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true,
-                  &brightness);
+    theme = new PexaTheme(page.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light,
+                          true, &brightness);
     hardware = new HardwareWidget(list, detail, &ads, page.get());
     page->resize(1100, 700);
     hardware->resize(1100, 700);
@@ -92,6 +102,7 @@ class HardwareWidgetTest : public ::testing::Test {
   HardwareAdViewModel ads;
   vn::platform::PlatformBrightness brightness{u"unix:path=/nonexistent"_s};
   std::unique_ptr<QWidget> page;
+  PexaTheme* theme = nullptr;
   HardwareWidget* hardware = nullptr;
 };
 
@@ -239,6 +250,62 @@ TEST_F(HardwareWidgetTest, RouteArgumentsSwitchTheTabAndSelectByTheSerialNumber)
   EXPECT_EQ(detail.selectedHardware()->sn, u"J5PA00007002"_s);
 }
 
+// The device a route names again, already selected: an offline one raises the toast, an online
+// one none.
+TEST_F(HardwareWidgetTest, ARouteReselectingAnOfflineDeviceShowsTheInitializingToast) {
+  open();
+  const std::shared_ptr<WakeupDeviceItem> store = manager.wakeupDevices->at(0);
+  ASSERT_EQ(store->sn, u"H4B2A0007004"_s);
+  ASSERT_FALSE(store->isEnable);
+  detail.setSelectedHardware(store);
+  ASSERT_NE(hardware->detailHost(), nullptr);
+  HardwareDetilWidget* shownHost = hardware->detailHost();
+  BaseToast::dismiss();
+
+  hardware->_handlerRouterNavigate(QVariantMap{{u"setCurrentGroup"_s, u"socket"_s}, {u"sn"_s, u"H4B2A0007004"_s}});
+  ASSERT_TRUE(BaseToast::isShowing());
+  EXPECT_EQ(BaseToast::toastWidget()->options().message, u"Hardware initializing, please refresh later"_s);
+  EXPECT_EQ(hardware->routeSn(), std::optional<QString>(u"H4B2A0007004"_s));
+  EXPECT_EQ(detail.selectedHardware(), store) << "the selection stays";
+  EXPECT_EQ(hardware->detailHost(), shownHost) << "the panel is not opened again";
+  BaseToast::dismiss();
+
+  const std::shared_ptr<WakeupDeviceItem> study = manager.wakeupDevices->at(1);
+  detail.setSelectedHardware(study);
+  BaseToast::dismiss();
+  hardware->_handlerRouterNavigate(QVariantMap{{u"setCurrentGroup"_s, u"socket"_s}, {u"sn"_s, study->sn}});
+  EXPECT_FALSE(BaseToast::isShowing());
+  EXPECT_EQ(detail.selectedHardware(), study);
+}
+
+// The page's background and the divider beside the panel follow a theme switch.
+TEST_F(HardwareWidgetTest, APageColourAndTheDividerFollowAThemeSwitch) {
+  open();
+  detail.setSelectedHardware(manager.wakeupDevices->at(5));
+  QWidget* divider = hardware->findChild<QWidget*>(u"hardwareDetailDivider"_s);
+  ASSERT_NE(divider, nullptr);
+  ASSERT_TRUE(waitUntil([divider] { return divider->isVisible() && divider->height() > 0; }));
+  const auto colourAt = [this](QPoint point) { return hardware->grab().toImage().pixelColor(point); };
+  // The panel may take another width in the other theme's fonts: the divider moves with it.
+  const auto dividerPoint = [divider] { return divider->geometry().center(); };
+  // The list area's left inset shows the page itself.
+  const QPoint pagePoint(2, hardware->height() - 4);
+  const QColor lightPage = hardware->pageColor();
+  const QColor lightDivider = PexaThemeFunction::theme(hardware).border2;
+  EXPECT_EQ(colourAt(pagePoint), lightPage);
+  EXPECT_EQ(colourAt(dividerPoint()), lightDivider);
+
+  theme->setExplicitMode(PexaThemeMode::dark);
+  QCoreApplication::processEvents();
+  const QColor darkPage = hardware->pageColor();
+  const QColor darkDivider = PexaThemeFunction::theme(hardware).border2;
+  ASSERT_NE(darkPage, lightPage);
+  EXPECT_EQ(colourAt(pagePoint), darkPage);
+  EXPECT_EQ(colourAt(dividerPoint()), darkDivider);
+  theme->setExplicitMode(PexaThemeMode::light);
+  EXPECT_EQ(colourAt(pagePoint), lightPage);
+}
+
 TEST_F(HardwareWidgetTest, ARenamedRecordRedrawsWithoutAReload) {
   open();
   ASSERT_TRUE(waitUntil([this] { return area()->grid() != nullptr; }));
@@ -248,6 +315,8 @@ TEST_F(HardwareWidgetTest, ARenamedRecordRedrawsWithoutAReload) {
   manager._notifyListenersHardwareDetailChanged(card->data());
   EXPECT_EQ(area()->grid()->cards().first(), card);
   EXPECT_EQ(spy.count(), 0);
+  // The painted card names itself to assistive tools by the new name.
+  EXPECT_EQ(card->accessibleName(), u"Renamed strip"_s);
 }
 
 TEST_F(HardwareWidgetTest, ALoadedEmptyListShowsTheEmptyState) {
@@ -259,6 +328,131 @@ TEST_F(HardwareWidgetTest, ALoadedEmptyListShowsTheEmptyState) {
   QStringList texts;
   for (QLabel* label : empty->findChildren<QLabel*>()) texts << label->text();
   EXPECT_TRUE(texts.contains(u"From power-on to control, seamless remote management"_s));
+}
+
+// The engine's ad data tool as a test scripts it, and its view recording what it was made with.
+class FakeAdDataTool final : public AdDataTool {
+ public:
+  QCoro::Task<std::optional<AdvertisementInfo>> getAdInfo(QString position, bool isTextAd) override {
+    calls << u"getAdInfo %1 %2"_s.arg(position, isTextAd ? u"true"_s : u"false"_s);
+    std::optional<AdvertisementInfo> answer;
+    if (!answers.empty()) {
+      answer = answers.front();
+      answers.pop_front();
+    }
+    co_return answer;
+  }
+  QCoro::Task<std::optional<AdvertisementInfo>> getTransAdInfo(QString, bool, bool) override { co_return std::nullopt; }
+  bool isMiddlePopupPosition(const QString&) const override { return false; }
+
+  std::deque<std::optional<AdvertisementInfo>> answers;
+  QStringList calls;
+};
+
+class FakeAdView final : public QWidget {
+ public:
+  FakeAdView(AdWidget::Options options, QWidget* parent) : QWidget(parent), options(std::move(options)) {}
+  QSize sizeHint() const override { return {300, 40}; }
+  void tapClose() const { options.clickCloseIconCallBack(); }
+
+  AdWidget::Options options;
+};
+
+class HardwareAdSlotTest : public HardwareWidgetTest {
+ protected:
+  void SetUp() override {
+    HardwareWidgetTest::SetUp();
+    AdDataTool::install(tool);
+    AdWidget::installMaker([](AdWidget::Options options, QWidget* parent) { return new FakeAdView(std::move(options), parent); });
+    // The advertising-message switch on, as a signed-in user's settings have it by default.
+    switchAds(true);
+  }
+  void TearDown() override {
+    HardwareWidgetTest::TearDown();
+    switchAds(false);
+    AdWidget::installMaker({});
+    AdDataTool::install(nullptr);
+  }
+  static void switchAds(bool on) {
+    VNRcConfig::share()->callbackRpcVNRcConfigChange(VNRcConfigKeys::advertMessage,
+                                                     {{vnRcConfigKeyName(VNRcConfigKeys::advertMessage), on}});
+  }
+  HardwareListTopAdWidget* slot() const { return area()->findChild<HardwareListTopAdWidget*>(); }
+  FakeAdView* shownAd() const {
+    HardwareListTopAdWidget* top = slot();
+    return top && top->adView() ? dynamic_cast<FakeAdView*>(top->adView()->adView()) : nullptr;
+  }
+
+  std::shared_ptr<FakeAdDataTool> tool = std::make_shared<FakeAdDataTool>();
+};
+
+TEST_F(HardwareAdSlotTest, TheTextAdLoadsOnceIsCachedAndOnceClosedTakesNoSpaceUntilTheNextAccount) {
+  tool->answers = {AdvertisementInfo{.id = u"A1"_s, .title = u"Smart socket offer"_s}};
+  open();
+  ASSERT_NE(slot(), nullptr);
+  ASSERT_TRUE(waitUntil([this] { return shownAd() != nullptr; }));
+  EXPECT_EQ(tool->calls, QStringList{u"getAdInfo VN_UIKIT_HARDWARES true"_s});
+  EXPECT_EQ(shownAd()->options.info.title, u"Smart socket offer"_s);
+  EXPECT_TRUE(shownAd()->options.styleModel.isText);
+  EXPECT_EQ(shownAd()->options.styleModel.fontSize, 14);
+  ASSERT_TRUE(ads.getCacheAdInfo());
+  EXPECT_EQ(ads.getCacheAdInfo()->id, u"A1"_s);
+  ASSERT_TRUE(waitUntil([this] { return slot()->isVisible() && slot()->height() >= 40; }));
+
+  // A new page shows the cached ad without asking the engine again.
+  page.reset();
+  open();
+  ASSERT_TRUE(waitUntil([this] { return shownAd() != nullptr; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shownAd()->options.info.id, u"A1"_s);
+  EXPECT_EQ(tool->calls.size(), 1);
+
+  // Closed: the slot goes and the grid moves up into its place.
+  ASSERT_TRUE(waitUntil([this] { return area()->grid() != nullptr && slot()->height() >= 40; }));
+  const int gridTop = area()->grid()->mapTo(hardware, QPoint()).y();
+  shownAd()->tapClose();
+  ASSERT_TRUE(waitUntil([this] { return ads.isAdClosed(); }));
+  EXPECT_FALSE(slot()->isVisible());
+  EXPECT_EQ(slot()->adView(), nullptr);
+  EXPECT_FALSE(ads.getCacheAdInfo());
+  ASSERT_TRUE(waitUntil([&] { return area()->grid()->mapTo(hardware, QPoint()).y() <= gridTop - 40; }));
+  // Closed for the account's stay: a new page asks for nothing.
+  page.reset();
+  open();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(slot()->isVisible());
+  EXPECT_EQ(tool->calls.size(), 1);
+
+  // The next account is offered the ad again; the slot asks at the next sign-in.
+  ads.changeInit();
+  ASSERT_TRUE(slot()->isVisible());
+  ASSERT_NE(slot()->adView(), nullptr);
+  tool->answers = {AdvertisementInfo{.id = u"A2"_s, .title = u"Box offer"_s}};
+  ASSERT_TRUE(waitUntil([this] { return slot()->adView()->isSubscribed(); }));
+  AdverListenMgr::getInstance().notify(true);
+  ASSERT_TRUE(waitUntil([this] { return shownAd() != nullptr; }));
+  EXPECT_EQ(shownAd()->options.info.id, u"A2"_s);
+  EXPECT_EQ(ads.getCacheAdInfo()->id, u"A2"_s);
+}
+
+TEST_F(HardwareAdSlotTest, WithoutAnAdOrWithTheSwitchOffTheSlotShowsNothing) {
+  open();
+  ASSERT_TRUE(waitUntil([this] { return tool->calls.size() == 1; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shownAd(), nullptr);
+  EXPECT_FALSE(ads.getCacheAdInfo());
+  EXPECT_EQ(slot()->adView()->sizeHint(), QSize(0, 0));
+
+  // An ad that arrives while the user's advertising switch is off is kept but not shown.
+  switchAds(false);
+  tool->answers = {AdvertisementInfo{.id = u"B1"_s, .title = u"Hidden"_s}};
+  AdverListenMgr::getInstance().notify(true);
+  ASSERT_TRUE(waitUntil([this] { return tool->calls.size() == 2; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shownAd(), nullptr);
+  switchAds(true);
+  ASSERT_TRUE(waitUntil([this] { return shownAd() != nullptr; }));
+  EXPECT_EQ(shownAd()->options.info.id, u"B1"_s);
 }
 
 TEST(HardwareGotoUtilsTest, RouteArgumentsNameTheSocketTabAndTheSerialNumberWhenGiven) {
