@@ -218,3 +218,38 @@ TEST_F(DemoToolServerE2eTest, ALocalToolListsSearchesReadsAndChangesTheAccountsH
   }
   EXPECT_GE(verified, 16);
 }
+
+// The session routes in the running app: registered, behind the token check, and answering from
+// the app's own window list and host cache before any session window is open.
+TEST_F(DemoToolServerE2eTest, ALocalToolReachesTheSessionRoutesOfTheRunningApp) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  port = startToolServer();
+  ASSERT_GE(port, 8908) << consoleTail().toStdString();
+
+  QProcess bare;
+  bare.start(u"curl"_s, {u"-s"_s, u"-o"_s, u"/dev/null"_s, u"-w"_s, u"%{http_code}"_s,
+                         u"http://127.0.0.1:"_s + QString::number(port) + u"/api/v1/control/sessions"_s});
+  ASSERT_TRUE(bare.waitForFinished(30000));
+  EXPECT_EQ(bare.readAllStandardOutput().trimmed(), "401");
+
+  const Reply sessions = curl(u"GET"_s, u"/api/v1/control/sessions"_s);
+  expectAnswer(sessions, 200, 0, u"query sessions success"_s);
+  EXPECT_EQ(sessions.body.value(u"data"_s).toObject(), (QJsonObject{{u"total"_s, 0}, {u"sessions"_s, QJsonArray()}}));
+
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/desktop/open"_s, {}), 200, 101, u"Invalid params: remote_id required"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/desktop/open"_s, {{u"remote_id"_s, u"999999999"_s}}), 200, 102,
+               u"host not found"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/connect"_s, {{u"type"_s, u"nope"_s}, {u"remote_id"_s, u"100000003"_s}}),
+               200, 112, u"plugin not found"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/desktop/click_mouse"_s, {{u"session_id"_s, u"abc"_s}}), 200, 110,
+               u"Invalid session_id"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/portforward"_s,
+                    {{u"session_id"_s, u"r=100000003;p=forward;t=portforward;h=remoteId;"_s},
+                     {u"channels"_s, QJsonArray{QJsonObject{{u"channel_id"_s, u"c1"_s},
+                                                            {u"address"_s, u"nas.lan"_s},
+                                                            {u"port"_s, 22}}}}}),
+               200, 101, u"Invalid params: address invalid, must be a valid IP address"_s);
+  // An online host of the account whose file feature is not open.
+  expectAnswer(curl(u"GET"_s, u"/api/v1/control/file/list?session_id=r%3D100000003%3Bp%3Dfile%3Bt%3Dfile%3Bh%3DremoteId%3B"_s),
+               200, 112, u"file plugin is not connected"_s);
+}
