@@ -281,8 +281,16 @@ TEST_F(DemoToolServerE2eTest, ConnectListsTheOpenedSessionAndDisconnectClosesIt)
   const QString session = item.value(u"session_id"_s).toString();
   EXPECT_EQ(session, u"r=100000003;p=file;t=file;h=remoteId;"_s);
 
-  const Reply state = curl(u"GET"_s, u"/api/v1/control/pluginstate?session_id="_s + QString::fromUtf8(QUrl::toPercentEncoding(session)));
-  // The demo host asks for its visit password, which no one remembers.
+  // The demo host asks for its visit password, which no one remembers; the window may still be
+  // starting its connector when it is first listed.
+  Reply state;
+  vn::test::waitUntil(
+      [&] {
+        state = curl(u"GET"_s,
+                     u"/api/v1/control/pluginstate?session_id="_s + QString::fromUtf8(QUrl::toPercentEncoding(session)));
+        return state.body.value(u"data"_s).toObject().value(u"state"_s).toString() == u"waitingInputVisitPassword"_s;
+      },
+      30000);
   expectAnswer(state, 200, 0, u"waiting input password"_s);
   EXPECT_EQ(state.body.value(u"data"_s).toObject(), (QJsonObject{{u"state"_s, u"waitingInputVisitPassword"_s}}));
 

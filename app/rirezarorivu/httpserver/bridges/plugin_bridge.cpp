@@ -24,28 +24,28 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString stateName(PluginState state) {
+QString pluginStateText(PluginState state) {
   const QString text = toString(state);
   const qsizetype dot = text.indexOf(u'.');
   return dot < 0 ? text : text.mid(dot + 1);
 }
 
 // What an item needs of a host, from either host form.
-struct HostView {
+struct WindowHostView {
   QString remoteId;
   QString fastcode;
   bool isFastCodeHost = false;
 };
 
-QCoro::Task<HostView> hostOfWindow(std::shared_ptr<AppWindowBaseModel> model, WindowModelKey key, QString taskId) {
+QCoro::Task<WindowHostView> hostOfWindow(std::shared_ptr<AppWindowBaseModel> model, WindowModelKey key, QString taskId) {
   if (const auto remote = std::dynamic_pointer_cast<AppWindowRemoteModel>(model); remote && remote->host) {
-    co_return HostView{remote->host->remoteId(), remote->host->fastcode(), remote->host->hasFastcodeState()};
+    co_return WindowHostView{remote->host->remoteId(), remote->host->fastcode(), remote->host->hasFastcodeState()};
   }
   const bool isFastCode = key.remoteId.startsWith(u'k');
   QCoro::Task<HostLookup> looking = BridgeHostHelper::getHost(key.remoteId, taskId, isFastCode, false, true);
   const HostLookup found = co_await looking;
   if (!found.host) throw std::runtime_error(QString(u"no host for the session window of "_s + key.remoteId).toStdString());
-  co_return HostView{found.host->remoteId(), found.host->fastcode(), found.host->fcStateInfo.has_value()};
+  co_return WindowHostView{found.host->remoteId(), found.host->fastcode(), found.host->fcStateInfo.has_value()};
 }
 
 PluginTask::StateReader windowStateReader() {
@@ -54,7 +54,7 @@ PluginTask::StateReader windowStateReader() {
   };
 }
 
-HttpResult internalError(const QString& taskId, const QString& prefix, const QString& text) {
+HttpResult bridgeInternalError(const QString& taskId, const QString& prefix, const QString& text) {
   VnLogger::debug(prefix + vn::tool::exceptionText(std::current_exception()));
   return RawResponse::error(taskId, 500, text, 500);
 }
@@ -85,8 +85,8 @@ QCoro::Task<HttpResult> PluginBridge::queryConnectingPlugin(QString type, HttpRe
       }
       const PluginType pluginType = PluginType(key->pluginType);
       if (!type.isEmpty() && PluginTypeUtils::getPluginType(type) != pluginType) continue;
-      QCoro::Task<HostView> finding = hostOfWindow(window, *key, task.taskId);
-      const HostView host = co_await finding;
+      QCoro::Task<WindowHostView> finding = hostOfWindow(window, *key, task.taskId);
+      const WindowHostView host = co_await finding;
       const QString wire = pluginWireName(pluginType);
       BridgeSessionId session;
       session.id = host.isFastCodeHost ? host.fastcode : host.remoteId;
@@ -97,7 +97,7 @@ QCoro::Task<HttpResult> PluginBridge::queryConnectingPlugin(QString type, HttpRe
     }
     co_return RawResponse::success(task.taskId, u"query sessions success"_s, data.toJson());
   } catch (...) {
-    co_return internalError(task.taskId, u"queryConnectingPlugin error: "_s, u"query session failed"_s);
+    co_return bridgeInternalError(task.taskId, u"queryConnectingPlugin error: "_s, u"query session failed"_s);
   }
 }
 
@@ -120,26 +120,26 @@ QCoro::Task<HttpResult> PluginBridge::queryPluginState(QString sessionId, HttpRe
       case PluginState::success:
         co_return RawResponse::success(
             task.taskId, plugin + u" plugin is connected"_s,
-            QJsonObject{{u"type"_s, plugin}, {u"session_id"_s, sessionId}, {u"state"_s, stateName(state)}});
+            QJsonObject{{u"type"_s, plugin}, {u"session_id"_s, sessionId}, {u"state"_s, pluginStateText(state)}});
       case PluginState::notFoundCamera:
         co_return RawResponse::success(task.taskId, u"camera not found"_s,
-                                       QJsonObject{{u"state"_s, stateName(state)}});
+                                       QJsonObject{{u"state"_s, pluginStateText(state)}});
       case PluginState::waitingInputVerifyCode:
       case PluginState::waitingInputVisitPassword:
         co_return RawResponse::success(task.taskId, u"waiting input password"_s,
-                                       QJsonObject{{u"state"_s, stateName(state)}});
+                                       QJsonObject{{u"state"_s, pluginStateText(state)}});
       default:
         break;
     }
     QCoro::Task<QString> reading = SubWindowMessenger::getPluginError(isFastCode, session.pluginType, remoteId);
     const QString error = co_await reading;
     co_return RawResponse::success(task.taskId, plugin + u" plugin is not connect, because "_s + error,
-                                   QJsonObject{{u"state"_s, stateName(state)}});
+                                   QJsonObject{{u"state"_s, pluginStateText(state)}});
   } catch (const BridgeException& error) {
     VnLogger::debug(u"queryPluginState error: "_s + QString::fromUtf8(error.what()));
     co_return RawResponse::fail(task.taskId, error.code, error.message);
   } catch (...) {
-    co_return internalError(task.taskId, u"queryPluginState error: "_s, u"query plugin state failed"_s);
+    co_return bridgeInternalError(task.taskId, u"queryPluginState error: "_s, u"query plugin state failed"_s);
   }
 }
 
@@ -176,7 +176,7 @@ QCoro::Task<HttpResult> PluginBridge::connectPlugin(QString fastcode, QString ty
       }
       QCoro::Task<QString> reading = SubWindowMessenger::getPluginError(isFastCode, pluginType, host->remoteId());
       const QString error = co_await reading;
-      data.insert(u"state"_s, index >= 0 && index <= 16 ? stateName(PluginState(index)) : QString::number(index));
+      data.insert(u"state"_s, index >= 0 && index <= 16 ? pluginStateText(PluginState(index)) : QString::number(index));
       co_return RawResponse::fail(task.taskId, 111, type + u" plugin is not connect, because "_s + error, data);
     }
     if (std::optional<HttpResult> refused = BridgeHostHelper::validateHost(host, task.taskId)) co_return *refused;
@@ -198,7 +198,7 @@ QCoro::Task<HttpResult> PluginBridge::connectPlugin(QString fastcode, QString ty
     const HttpResult answer = co_await running;
     co_return answer;
   } catch (...) {
-    co_return internalError(task.taskId, u"connect plugin failed: "_s, u"connect plugin failed"_s);
+    co_return bridgeInternalError(task.taskId, u"connect plugin failed: "_s, u"connect plugin failed"_s);
   }
 }
 
@@ -232,6 +232,6 @@ QCoro::Task<HttpResult> PluginBridge::disconnectPlugin(QString sessionId, HttpRe
     const HttpResult answer = co_await running;
     co_return answer;
   } catch (...) {
-    co_return internalError(task.taskId, u"disconnect plugin failed: "_s, u"disconnect plugin failed"_s);
+    co_return bridgeInternalError(task.taskId, u"disconnect plugin failed: "_s, u"disconnect plugin failed"_s);
   }
 }

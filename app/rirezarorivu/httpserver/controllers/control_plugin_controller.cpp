@@ -24,13 +24,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QCoro::Task<HttpResult> answered(HttpResult result) { co_return result; }
+QCoro::Task<HttpResult> controlAnswered(HttpResult result) { co_return result; }
 
-HttpResult invalidParams(const HttpRequestTask& task, const QString& what) {
+HttpResult controlInvalidParams(const HttpRequestTask& task, const QString& what) {
   return RawResponse::fail(task.taskId, 101, u"Invalid params: "_s + what);
 }
 
-std::optional<HttpResult> refuseSession(const HttpRequestTask& task, const QString& sessionId) {
+std::optional<HttpResult> refuseControlSession(const HttpRequestTask& task, const QString& sessionId) {
   if (sessionId.isEmpty()) return RawResponse::fail(task.taskId, 110, u"Invalid params: session_id required"_s);
   return ControllerUtils::checkSession(sessionId, task.taskId);
 }
@@ -40,14 +40,14 @@ std::optional<HttpResult> refuseChannels(const HttpRequestTask& task, const QLis
   QSet<QString> ids;
   QSet<QString> endpoints;
   for (const PortForwardChannel& channel : channels) {
-    if (channel.channelId.isEmpty()) return invalidParams(task, u"channel_id invalid"_s);
-    if (ids.contains(channel.channelId)) return invalidParams(task, u"duplicate channel_id: "_s + channel.channelId);
+    if (channel.channelId.isEmpty()) return controlInvalidParams(task, u"channel_id invalid"_s);
+    if (ids.contains(channel.channelId)) return controlInvalidParams(task, u"duplicate channel_id: "_s + channel.channelId);
     ids.insert(channel.channelId);
     const qint64 port = ModelUtils::toInt(QJsonValue(channel.port)).value_or(0);
-    if (port < 1 || port > 65535) return invalidParams(task, u"port invalid, must be between 1 and 65535"_s);
-    if (!isIpLiteral(channel.address)) return invalidParams(task, u"address invalid, must be a valid IP address"_s);
+    if (port < 1 || port > 65535) return controlInvalidParams(task, u"port invalid, must be between 1 and 65535"_s);
+    if (!isIpLiteral(channel.address)) return controlInvalidParams(task, u"address invalid, must be a valid IP address"_s);
     const QString endpoint = channel.address + u":"_s + channel.port;
-    if (endpoints.contains(endpoint)) return invalidParams(task, u"duplicate remote address: "_s + endpoint);
+    if (endpoints.contains(endpoint)) return controlInvalidParams(task, u"duplicate remote address: "_s + endpoint);
     endpoints.insert(endpoint);
   }
   return std::nullopt;
@@ -76,7 +76,7 @@ QCoro::Task<HttpResult> ControlPluginController::_querySessions(HttpRequestTask 
 QCoro::Task<HttpResult> ControlPluginController::_queryPluginState(HttpRequestTask task) {
   const QString sessionId = ParamParser::parseString(ParamParser::getQueryParams(task), u"session_id"_s);
   if (sessionId.isEmpty()) {
-    return answered(RawResponse::fail(task.taskId, 110, u"Invalid params: session_id required"_s));
+    return controlAnswered(RawResponse::fail(task.taskId, 110, u"Invalid params: session_id required"_s));
   }
   return PluginBridge::_instance().queryPluginState(sessionId, std::move(task));
 }
@@ -86,24 +86,24 @@ QCoro::Task<HttpResult> ControlPluginController::_connectPlugin(HttpRequestTask 
   const QString remoteId = ParamParser::parseString(body, u"remote_id"_s);
   const QString type = ParamParser::parseString(body, u"type"_s);
   const QString fastcode = ParamParser::parseString(body, u"fastcode"_s);
-  if (type.isEmpty()) return answered(invalidParams(task, u"type required"_s));
+  if (type.isEmpty()) return controlAnswered(controlInvalidParams(task, u"type required"_s));
   if (PluginTypeUtils::getPluginType(type) == PluginType::unknown) {
-    return answered(RawResponse::fail(task.taskId, 112, u"plugin not found"_s));
+    return controlAnswered(RawResponse::fail(task.taskId, 112, u"plugin not found"_s));
   }
-  if (remoteId.isEmpty() && fastcode.isEmpty()) return answered(invalidParams(task, u"remote_id or fastcode required"_s));
+  if (remoteId.isEmpty() && fastcode.isEmpty()) return controlAnswered(controlInvalidParams(task, u"remote_id or fastcode required"_s));
   return PluginBridge::_instance().connectPlugin(fastcode, type, remoteId, std::move(task));
 }
 
 QCoro::Task<HttpResult> ControlPluginController::_disconnectPlugin(HttpRequestTask task) {
   const QString sessionId = ParamParser::parseString(ParamParser::getBodyParams(task), u"session_id"_s);
-  if (std::optional<HttpResult> refused = refuseSession(task, sessionId)) return answered(*refused);
+  if (std::optional<HttpResult> refused = refuseControlSession(task, sessionId)) return controlAnswered(*refused);
   return PluginBridge::_instance().disconnectPlugin(sessionId, std::move(task));
 }
 
 QCoro::Task<HttpResult> ControlPluginController::_screenShot(HttpRequestTask task) {
   const QJsonObject body = ParamParser::getBodyParams(task);
   const QString sessionId = ParamParser::parseString(body, u"session_id"_s);
-  if (std::optional<HttpResult> refused = refuseSession(task, sessionId)) co_return *refused;
+  if (std::optional<HttpResult> refused = refuseControlSession(task, sessionId)) co_return *refused;
   const ScreenShotEvent event = ScreenShotEvent::fromJson(body);
   const SessionLookup lookup = BridgeSessionHelper::getPluginInfoFromSession(sessionId, task.taskId);
   if (lookup.answer) co_return *lookup.answer;
@@ -135,7 +135,7 @@ QCoro::Task<HttpResult> ControlPluginController::_screenShot(HttpRequestTask tas
 QCoro::Task<HttpResult> ControlPluginController::_shellCommand(HttpRequestTask task) {
   const QJsonObject body = ParamParser::getBodyParams(task);
   const QString sessionId = ParamParser::parseString(body, u"session_id"_s);
-  if (std::optional<HttpResult> refused = refuseSession(task, sessionId)) co_return *refused;
+  if (std::optional<HttpResult> refused = refuseControlSession(task, sessionId)) co_return *refused;
   const ShellCommandEvent event = ShellCommandEvent::fromJson(body);
   QCoro::Task<HttpResult> running = CmdBridge::_instance().shellCommand(event.toMap(), sessionId, std::move(task));
   const HttpResult answer = co_await running;
@@ -145,7 +145,7 @@ QCoro::Task<HttpResult> ControlPluginController::_shellCommand(HttpRequestTask t
 QCoro::Task<HttpResult> ControlPluginController::_sshCommand(HttpRequestTask task) {
   const QJsonObject body = ParamParser::getBodyParams(task);
   const QString sessionId = ParamParser::parseString(body, u"session_id"_s);
-  if (std::optional<HttpResult> refused = refuseSession(task, sessionId)) co_return *refused;
+  if (std::optional<HttpResult> refused = refuseControlSession(task, sessionId)) co_return *refused;
   const SshCommandEvent event = SshCommandEvent::fromJson(body);
   QCoro::Task<HttpResult> running = SshBridge::_instance().shellCommand(event.toMap(), sessionId, std::move(task));
   const HttpResult answer = co_await running;
@@ -155,7 +155,7 @@ QCoro::Task<HttpResult> ControlPluginController::_sshCommand(HttpRequestTask tas
 QCoro::Task<HttpResult> ControlPluginController::_portForward(HttpRequestTask task) {
   const QJsonObject body = ParamParser::getBodyParams(task);
   const QString sessionId = ParamParser::parseString(body, u"session_id"_s);
-  if (std::optional<HttpResult> refused = refuseSession(task, sessionId)) co_return *refused;
+  if (std::optional<HttpResult> refused = refuseControlSession(task, sessionId)) co_return *refused;
   const PortForwardEvent event = PortForwardEvent::fromJson(body);
   if (std::optional<HttpResult> refused = refuseChannels(task, event.channels)) co_return *refused;
   QCoro::Task<HttpResult> running =

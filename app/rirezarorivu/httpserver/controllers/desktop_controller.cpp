@@ -14,10 +14,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QCoro::Task<HttpResult> answered(HttpResult result) { co_return result; }
+QCoro::Task<HttpResult> desktopAnswered(HttpResult result) { co_return result; }
 
 // Steps 1 and 2 of every input route: the trimmed session id, or the answer refusing it.
-std::optional<HttpResult> refuseSession(const HttpRequestTask& task, const QString& sessionId) {
+std::optional<HttpResult> refuseDesktopSession(const HttpRequestTask& task, const QString& sessionId) {
   if (sessionId.isEmpty()) return RawResponse::fail(task.taskId, 110, u"Invalid params: session_id required"_s);
   return ControllerUtils::checkSession(sessionId, task.taskId);
 }
@@ -26,7 +26,7 @@ template <typename Event>
 QCoro::Task<HttpResult> runCommand(HttpRequestTask task, QString commandName) {
   const QJsonObject body = ParamParser::getBodyParams(task);
   const QString sessionId = ParamParser::parseString(body, u"session_id"_s);
-  if (std::optional<HttpResult> refused = refuseSession(task, sessionId)) co_return *refused;
+  if (std::optional<HttpResult> refused = refuseDesktopSession(task, sessionId)) co_return *refused;
   const Event event = Event::fromJson(body);
   QCoro::Task<HttpResult> running =
       DesktopBridge::_instance().desktopCommand(commandName, event.toMap(), sessionId, std::move(task));
@@ -36,7 +36,7 @@ QCoro::Task<HttpResult> runCommand(HttpRequestTask task, QString commandName) {
 
 QCoro::Task<HttpResult> openOrClose(HttpRequestTask task, bool open) {
   const QString remoteId = ParamParser::parseString(ParamParser::getBodyParams(task), u"remote_id"_s);
-  if (remoteId.isEmpty()) return answered(RawResponse::fail(task.taskId, 101, u"Invalid params: remote_id required"_s));
+  if (remoteId.isEmpty()) return desktopAnswered(RawResponse::fail(task.taskId, 101, u"Invalid params: remote_id required"_s));
   return open ? DesktopBridge::_instance().openDesktop(remoteId, std::move(task))
               : DesktopBridge::_instance().closeDesktop(remoteId, std::move(task));
 }
@@ -89,7 +89,7 @@ QCoro::Task<HttpResult> DesktopController::_pressKeys(HttpRequestTask task) {
 QCoro::Task<HttpResult> DesktopController::_pasteText(HttpRequestTask task) {
   const QJsonObject body = ParamParser::getBodyParams(task);
   const QString sessionId = ParamParser::parseString(body, u"session_id"_s);
-  if (std::optional<HttpResult> refused = refuseSession(task, sessionId)) co_return *refused;
+  if (std::optional<HttpResult> refused = refuseDesktopSession(task, sessionId)) co_return *refused;
   const PasteTextEvent event = PasteTextEvent::fromJson(body);
   QCoro::Task<HttpResult> running = DesktopBridge::_instance().pasteText(event.toMap(), sessionId, std::move(task));
   const HttpResult answer = co_await running;
@@ -99,7 +99,7 @@ QCoro::Task<HttpResult> DesktopController::_pasteText(HttpRequestTask task) {
 QCoro::Task<HttpResult> DesktopController::_typingKeys(HttpRequestTask task) {
   const QJsonObject body = ParamParser::getBodyParams(task);
   const QString sessionId = ParamParser::parseString(body, u"session_id"_s);
-  if (std::optional<HttpResult> refused = refuseSession(task, sessionId)) co_return *refused;
+  if (std::optional<HttpResult> refused = refuseDesktopSession(task, sessionId)) co_return *refused;
   const TypingkeysEvent event = TypingkeysEvent::fromJson(body);
   if (!event.unknownKeys.isEmpty()) {
     co_return RawResponse::fail(task.taskId, 101,

@@ -16,17 +16,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QCoro::Task<HttpResult> answered(HttpResult result) { co_return result; }
+QCoro::Task<HttpResult> fileAnswered(HttpResult result) { co_return result; }
 
-HttpResult invalidParams(const HttpRequestTask& task, const QString& what) {
+HttpResult fileInvalidParams(const HttpRequestTask& task, const QString& what) {
   return RawResponse::fail(task.taskId, 101, u"Invalid params: "_s + what);
 }
 
-HttpResult noSession(const HttpRequestTask& task) {
+HttpResult fileNoSession(const HttpRequestTask& task) {
   return RawResponse::fail(task.taskId, 110, u"Invalid params: session_id required"_s);
 }
 
-QString text(const QJsonObject& params, const QString& key) { return ParamParser::parseString(params, key); }
+QString fileParam(const QJsonObject& params, const QString& key) { return ParamParser::parseString(params, key); }
 
 }  // namespace
 
@@ -45,9 +45,9 @@ HttpRoutes FileController::postRoutes() {
 QCoro::Task<HttpResult> FileController::_list(HttpRequestTask task) {
   const QJsonObject params = ParamParser::getQueryParams(task);
   ListFileEvent event;
-  event.sessionId = text(params, u"session_id"_s);
-  if (event.sessionId.isEmpty()) return answered(noSession(task));
-  event.path = text(params, u"path"_s);
+  event.sessionId = fileParam(params, u"session_id"_s);
+  if (event.sessionId.isEmpty()) return fileAnswered(fileNoSession(task));
+  event.path = fileParam(params, u"path"_s);
   // The remote desktop folder.
   if (event.path.isEmpty()) event.path = u"#desktop"_s;
   event.limit = ParamParser::parseNullInt(params, u"limit"_s);
@@ -58,58 +58,58 @@ QCoro::Task<HttpResult> FileController::_list(HttpRequestTask task) {
 
 QCoro::Task<HttpResult> FileController::_transferState(HttpRequestTask task) {
   const QJsonObject params = ParamParser::getQueryParams(task);
-  const FileTransferStateEvent event{text(params, u"session_id"_s), text(params, u"transfer_id"_s)};
-  if (event.sessionId.isEmpty()) return answered(noSession(task));
-  if (event.transferId.isEmpty()) return answered(invalidParams(task, u"transfer_id required"_s));
+  const FileTransferStateEvent event{fileParam(params, u"session_id"_s), fileParam(params, u"transfer_id"_s)};
+  if (event.sessionId.isEmpty()) return fileAnswered(fileNoSession(task));
+  if (event.transferId.isEmpty()) return fileAnswered(fileInvalidParams(task, u"transfer_id required"_s));
   return FileBridge::_instance().transferState(event.toPayload(), event.sessionId, std::move(task));
 }
 
 QCoro::Task<HttpResult> FileController::_mkdir(HttpRequestTask task) {
   const QJsonObject params = ParamParser::getBodyParams(task);
-  const MkdirEvent event{text(params, u"session_id"_s), text(params, u"path"_s), text(params, u"name"_s)};
-  if (event.sessionId.isEmpty()) return answered(noSession(task));
-  if (event.path.isEmpty()) return answered(invalidParams(task, u"path required"_s));
-  if (event.name.isEmpty()) return answered(invalidParams(task, u"name required"_s));
+  const MkdirEvent event{fileParam(params, u"session_id"_s), fileParam(params, u"path"_s), fileParam(params, u"name"_s)};
+  if (event.sessionId.isEmpty()) return fileAnswered(fileNoSession(task));
+  if (event.path.isEmpty()) return fileAnswered(fileInvalidParams(task, u"path required"_s));
+  if (event.name.isEmpty()) return fileAnswered(fileInvalidParams(task, u"name required"_s));
   return FileBridge::_instance().createFile(event.toMap(), event.sessionId, std::move(task));
 }
 
 QCoro::Task<HttpResult> FileController::_removeFile(HttpRequestTask task) {
   const QJsonObject params = ParamParser::getBodyParams(task);
-  const DeleteFileEvent event{text(params, u"session_id"_s), text(params, u"path"_s),
+  const DeleteFileEvent event{fileParam(params, u"session_id"_s), fileParam(params, u"path"_s),
                               ParamParser::parseBool(params, u"recursive"_s)};
-  if (event.sessionId.isEmpty()) return answered(noSession(task));
-  if (event.path.isEmpty()) return answered(invalidParams(task, u"path required"_s));
+  if (event.sessionId.isEmpty()) return fileAnswered(fileNoSession(task));
+  if (event.path.isEmpty()) return fileAnswered(fileInvalidParams(task, u"path required"_s));
   return FileBridge::_instance().removeFile(event.toMap(), event.sessionId, std::move(task));
 }
 
 QCoro::Task<HttpResult> FileController::_renameFile(HttpRequestTask task) {
   const QJsonObject params = ParamParser::getBodyParams(task);
-  const RenameFileEvent event{text(params, u"session_id"_s), text(params, u"path"_s), text(params, u"new_name"_s)};
-  if (event.sessionId.isEmpty()) return answered(noSession(task));
-  if (event.path.isEmpty()) return answered(invalidParams(task, u"path required"_s));
-  if (event.newName.isEmpty()) return answered(invalidParams(task, u"new_name required"_s));
+  const RenameFileEvent event{fileParam(params, u"session_id"_s), fileParam(params, u"path"_s), fileParam(params, u"new_name"_s)};
+  if (event.sessionId.isEmpty()) return fileAnswered(fileNoSession(task));
+  if (event.path.isEmpty()) return fileAnswered(fileInvalidParams(task, u"path required"_s));
+  if (event.newName.isEmpty()) return fileAnswered(fileInvalidParams(task, u"new_name required"_s));
   return FileBridge::_instance().renameFile(event.toMap(), event.sessionId, std::move(task));
 }
 
 QCoro::Task<HttpResult> FileController::_transferFile(HttpRequestTask task) {
   const QJsonObject params = ParamParser::getBodyParams(task);
-  const QString sessionId = text(params, u"session_id"_s);
-  if (sessionId.isEmpty()) return answered(noSession(task));
-  const QString transferType = text(params, u"transfer_type"_s);
-  if (transferType.isEmpty()) return answered(invalidParams(task, u"transfer_type required"_s));
+  const QString sessionId = fileParam(params, u"session_id"_s);
+  if (sessionId.isEmpty()) return fileAnswered(fileNoSession(task));
+  const QString transferType = fileParam(params, u"transfer_type"_s);
+  if (transferType.isEmpty()) return fileAnswered(fileInvalidParams(task, u"transfer_type required"_s));
   static const QStringList kTypes{u"up"_s, u"upload"_s, u"down"_s, u"download"_s};
-  if (!kTypes.contains(transferType)) return answered(invalidParams(task, u"transfer_type"_s));
-  const QString localPath = text(params, u"local_path"_s);
-  if (localPath.isEmpty()) return answered(invalidParams(task, u"local_path required"_s));
-  const QString remotePath = text(params, u"remote_path"_s);
-  if (remotePath.isEmpty()) return answered(invalidParams(task, u"remote_path required"_s));
+  if (!kTypes.contains(transferType)) return fileAnswered(fileInvalidParams(task, u"transfer_type"_s));
+  const QString localPath = fileParam(params, u"local_path"_s);
+  if (localPath.isEmpty()) return fileAnswered(fileInvalidParams(task, u"local_path required"_s));
+  const QString remotePath = fileParam(params, u"remote_path"_s);
+  if (remotePath.isEmpty()) return fileAnswered(fileInvalidParams(task, u"remote_path required"_s));
   const std::optional<bool> override = ParamParser::parseNullBool(params, u"override"_s);
-  if (!override) return answered(invalidParams(task, u"override required"_s));
+  if (!override) return fileAnswered(fileInvalidParams(task, u"override required"_s));
   if (!BridgePathHelper::isAbsolutePathValid(remotePath)) {
-    return answered(invalidParams(task, u"remote_path must be absolute"_s));
+    return fileAnswered(fileInvalidParams(task, u"remote_path must be absolute"_s));
   }
   if (!BridgePathHelper::isAbsolutePathValid(localPath)) {
-    return answered(invalidParams(task, u"local_path must be absolute"_s));
+    return fileAnswered(fileInvalidParams(task, u"local_path must be absolute"_s));
   }
   const FileTransferFileEvent event{sessionId, localPath, remotePath, *override, transferType};
   return FileBridge::_instance().transferFile(event.toPayload(), sessionId, std::move(task));
@@ -117,8 +117,8 @@ QCoro::Task<HttpResult> FileController::_transferFile(HttpRequestTask task) {
 
 QCoro::Task<HttpResult> FileController::_transferCancel(HttpRequestTask task) {
   const QJsonObject params = ParamParser::getBodyParams(task);
-  const FileTransferCancelEvent event{text(params, u"session_id"_s), text(params, u"transfer_id"_s)};
-  if (event.sessionId.isEmpty()) return answered(noSession(task));
-  if (event.transferId.isEmpty()) return answered(invalidParams(task, u"transfer_id required"_s));
+  const FileTransferCancelEvent event{fileParam(params, u"session_id"_s), fileParam(params, u"transfer_id"_s)};
+  if (event.sessionId.isEmpty()) return fileAnswered(fileNoSession(task));
+  if (event.transferId.isEmpty()) return fileAnswered(fileInvalidParams(task, u"transfer_id required"_s));
   return FileBridge::_instance().transferCancel(event.toPayload(), event.sessionId, std::move(task));
 }

@@ -14,9 +14,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString textOf(const QJsonObject& json, const QString& key) { return ModelUtils::textForm(json.value(key)); }
+QString controlTextOf(const QJsonObject& json, const QString& key) { return ModelUtils::textForm(json.value(key)); }
 
-[[noreturn]] void invalid(const char* className, const QJsonObject& json) {
+[[noreturn]] void invalidControlEvent(const char* className, const QJsonObject& json) {
   const QString text = u"Invalid "_s + QString::fromLatin1(className) + u" JSON: "_s +
                        QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
   throw vn::httpserver::FormatError(text.toStdString());
@@ -25,8 +25,8 @@ QString textOf(const QJsonObject& json, const QString& key) { return ModelUtils:
 template <typename Event>
 std::optional<Event> commandFromJson(const QJsonObject& json) {
   try {
-    const QString session = textOf(json, u"session_id"_s);
-    const QString command = textOf(json, u"command"_s);
+    const QString session = controlTextOf(json, u"session_id"_s);
+    const QString command = controlTextOf(json, u"command"_s);
     if (session.isEmpty() || command.isEmpty()) return std::nullopt;
     return Event{session, command, ModelUtils::parseStringList(json.value(u"args"_s))};
   } catch (...) {
@@ -42,14 +42,14 @@ QCborMap commandMap(const QString& session, const QString& command, const QStrin
 }  // namespace
 
 std::optional<ScreenShotEvent> ScreenShotEvent::tryFromJson(const QJsonObject& json) {
-  const QString session = textOf(json, u"session_id"_s);
+  const QString session = controlTextOf(json, u"session_id"_s);
   if (session.isEmpty()) return std::nullopt;
   return ScreenShotEvent{session};
 }
 
 ScreenShotEvent ScreenShotEvent::fromJson(const QJsonObject& json) {
   if (std::optional<ScreenShotEvent> event = tryFromJson(json)) return *event;
-  invalid("ScreenShotEvent", json);
+  invalidControlEvent("ScreenShotEvent", json);
 }
 
 QCborMap ScreenShotEvent::toMap() const { return QCborMap{{u"session_id"_s, sessionId}, {u"eventType"_s, 0}}; }
@@ -60,7 +60,7 @@ std::optional<ShellCommandEvent> ShellCommandEvent::tryFromJson(const QJsonObjec
 
 ShellCommandEvent ShellCommandEvent::fromJson(const QJsonObject& json) {
   if (std::optional<ShellCommandEvent> event = tryFromJson(json)) return *event;
-  invalid("ShellCommandEvent", json);
+  invalidControlEvent("ShellCommandEvent", json);
 }
 
 QCborMap ShellCommandEvent::toMap() const { return commandMap(sessionId, command, args, 9); }
@@ -71,13 +71,13 @@ std::optional<SshCommandEvent> SshCommandEvent::tryFromJson(const QJsonObject& j
 
 SshCommandEvent SshCommandEvent::fromJson(const QJsonObject& json) {
   if (std::optional<SshCommandEvent> event = tryFromJson(json)) return *event;
-  invalid("SshCommandEvent", json);
+  invalidControlEvent("SshCommandEvent", json);
 }
 
 QCborMap SshCommandEvent::toMap() const { return commandMap(sessionId, command, args, 10); }
 
 PortForwardChannel PortForwardChannel::fromJson(const QJsonObject& json) {
-  return PortForwardChannel{textOf(json, u"channel_id"_s), textOf(json, u"address"_s), textOf(json, u"port"_s)};
+  return PortForwardChannel{controlTextOf(json, u"channel_id"_s), controlTextOf(json, u"address"_s), controlTextOf(json, u"port"_s)};
 }
 
 QCborMap PortForwardChannel::toMap() const {
@@ -86,7 +86,7 @@ QCborMap PortForwardChannel::toMap() const {
 
 std::optional<PortForwardEvent> PortForwardEvent::tryFromJson(const QJsonObject& json) {
   try {
-    const QString session = textOf(json, u"session_id"_s);
+    const QString session = controlTextOf(json, u"session_id"_s);
     if (session.isEmpty()) return std::nullopt;
     PortForwardEvent event{session, {}};
     const QJsonValue channels = json.value(u"channels"_s);
@@ -104,7 +104,7 @@ std::optional<PortForwardEvent> PortForwardEvent::tryFromJson(const QJsonObject&
 
 PortForwardEvent PortForwardEvent::fromJson(const QJsonObject& json) {
   if (std::optional<PortForwardEvent> event = tryFromJson(json)) return *event;
-  invalid("PortForwardEvent", json);
+  invalidControlEvent("PortForwardEvent", json);
 }
 
 QCborMap PortForwardEvent::toMap() const {

@@ -32,15 +32,15 @@ const QStringList& pressNames() {
   return names;
 }
 
-QString number(double value) { return QString::number(value, 'g', 17); }
+QString eventNumber(double value) { return QString::number(value, 'g', 17); }
 
-QString sessionOf(const QJsonObject& json) { return ModelUtils::textForm(json.value(u"session_id"_s)); }
+QString eventSessionOf(const QJsonObject& json) { return ModelUtils::textForm(json.value(u"session_id"_s)); }
 
-QCborMap pointMap(double x, double y) { return QCborMap{{u"x"_s, x}, {u"y"_s, y}}; }
+QCborMap eventPointMap(double x, double y) { return QCborMap{{u"x"_s, x}, {u"y"_s, y}}; }
 
 // The events never fail while reading: whatever throws counts as a body that breaks the rules.
 template <typename Event>
-std::optional<Event> guarded(const std::function<std::optional<Event>()>& read) {
+std::optional<Event> guardedEvent(const std::function<std::optional<Event>()>& read) {
   try {
     return read();
   } catch (...) {
@@ -49,7 +49,7 @@ std::optional<Event> guarded(const std::function<std::optional<Event>()>& read) 
 }
 
 template <typename Event>
-Event required(const std::optional<Event>& event, const char* className, const QJsonObject& json) {
+Event requiredEvent(const std::optional<Event>& event, const char* className, const QJsonObject& json) {
   if (event) return *event;
   const QString text = u"Invalid "_s + QString::fromLatin1(className) + u" JSON: "_s +
                        QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
@@ -88,17 +88,17 @@ std::optional<VNDragPoint> VNDragPoint::tryParse(const QJsonValue& value) {
   return VNDragPoint{point->x(), point->y()};
 }
 
-QCborMap VNDragPoint::toMap() const { return pointMap(x, y); }
+QCborMap VNDragPoint::toMap() const { return eventPointMap(x, y); }
 
-QString VNDragPoint::toString() const { return number(x) + u","_s + number(y); }
+QString VNDragPoint::toString() const { return eventNumber(x) + u","_s + eventNumber(y); }
 
 QString keyListText(const QStringList& keys) { return u"["_s + keys.join(u", "_s) + u"]"_s; }
 
 // MouseClickEvent
 
 std::optional<MouseClickEvent> MouseClickEvent::tryFromJson(const QJsonObject& json) {
-  return guarded<MouseClickEvent>([&]() -> std::optional<MouseClickEvent> {
-    const QString session = sessionOf(json);
+  return guardedEvent<MouseClickEvent>([&]() -> std::optional<MouseClickEvent> {
+    const QString session = eventSessionOf(json);
     const std::optional<QPointF> point = ModelUtils::parseCoordinates(json.value(u"coordinates"_s));
     const std::optional<VNMouseButton> button = VNMouseButtonUtils::tryParse(json.value(u"button"_s));
     const qint64 clicks = ModelUtils::toNonNullInt(json.value(u"clicks"_s), -1);
@@ -108,19 +108,19 @@ std::optional<MouseClickEvent> MouseClickEvent::tryFromJson(const QJsonObject& j
 }
 
 MouseClickEvent MouseClickEvent::fromJson(const QJsonObject& json) {
-  return required(tryFromJson(json), "MouseClickEvent", json);
+  return requiredEvent(tryFromJson(json), "MouseClickEvent", json);
 }
 
 QCborMap MouseClickEvent::toMap() const {
   return QCborMap{{u"session_id"_s, sessionId},
-                  {u"coordinates"_s, pointMap(x, y)},
+                  {u"coordinates"_s, eventPointMap(x, y)},
                   {u"button"_s, int(button)},
                   {u"clicks"_s, clicks},
                   {u"eventType"_s, 1}};
 }
 
 QString MouseClickEvent::toString() const {
-  return u"MouseClickEvent(sessionId: "_s + sessionId + u", x: "_s + number(x) + u", y: "_s + number(y) +
+  return u"MouseClickEvent(sessionId: "_s + sessionId + u", x: "_s + eventNumber(x) + u", y: "_s + eventNumber(y) +
          u", button: "_s + ::toString(button) + u", clicks: "_s + QString::number(clicks) + u")"_s;
 }
 
@@ -131,8 +131,8 @@ size_t qHash(const MouseClickEvent& event, size_t seed) noexcept {
 // MouseMoveEvent
 
 std::optional<MouseMoveEvent> MouseMoveEvent::tryFromJson(const QJsonObject& json) {
-  return guarded<MouseMoveEvent>([&]() -> std::optional<MouseMoveEvent> {
-    const QString session = sessionOf(json);
+  return guardedEvent<MouseMoveEvent>([&]() -> std::optional<MouseMoveEvent> {
+    const QString session = eventSessionOf(json);
     const std::optional<QPointF> point = ModelUtils::parseCoordinates(json.value(u"coordinates"_s));
     if (session.isEmpty() || !point) return std::nullopt;
     return MouseMoveEvent{session, point->x(), point->y()};
@@ -140,22 +140,22 @@ std::optional<MouseMoveEvent> MouseMoveEvent::tryFromJson(const QJsonObject& jso
 }
 
 MouseMoveEvent MouseMoveEvent::fromJson(const QJsonObject& json) {
-  return required(tryFromJson(json), "MouseMoveEvent", json);
+  return requiredEvent(tryFromJson(json), "MouseMoveEvent", json);
 }
 
 QCborMap MouseMoveEvent::toMap() const {
-  return QCborMap{{u"session_id"_s, sessionId}, {u"coordinates"_s, pointMap(x, y)}, {u"eventType"_s, 2}};
+  return QCborMap{{u"session_id"_s, sessionId}, {u"coordinates"_s, eventPointMap(x, y)}, {u"eventType"_s, 2}};
 }
 
 QString MouseMoveEvent::toString() const {
-  return u"MouseMoveEvent(sessionId: "_s + sessionId + u", x: "_s + number(x) + u", y: "_s + number(y) + u")"_s;
+  return u"MouseMoveEvent(sessionId: "_s + sessionId + u", x: "_s + eventNumber(x) + u", y: "_s + eventNumber(y) + u")"_s;
 }
 
 // MouseScrollEvent
 
 std::optional<MouseScrollEvent> MouseScrollEvent::tryFromJson(const QJsonObject& json) {
-  return guarded<MouseScrollEvent>([&]() -> std::optional<MouseScrollEvent> {
-    const QString session = sessionOf(json);
+  return guardedEvent<MouseScrollEvent>([&]() -> std::optional<MouseScrollEvent> {
+    const QString session = eventSessionOf(json);
     const std::optional<QPointF> point = ModelUtils::parseCoordinates(json.value(u"coordinates"_s));
     const std::optional<VNMouseDirection> direction = VNMouseDirectionUtils::tryParse(json.value(u"direction"_s));
     const qint64 count = ModelUtils::toNonNullInt(json.value(u"scroll_count"_s), -1);
@@ -165,13 +165,13 @@ std::optional<MouseScrollEvent> MouseScrollEvent::tryFromJson(const QJsonObject&
 }
 
 MouseScrollEvent MouseScrollEvent::fromJson(const QJsonObject& json) {
-  return required(tryFromJson(json), "MouseScrollEvent", json);
+  return requiredEvent(tryFromJson(json), "MouseScrollEvent", json);
 }
 
 QCborMap MouseScrollEvent::toMap() const {
   return QCborMap{{u"eventType"_s, 3},
                   {u"session_id"_s, sessionId},
-                  {u"coordinates"_s, pointMap(x, y)},
+                  {u"coordinates"_s, eventPointMap(x, y)},
                   {u"direction"_s, int(direction)},
                   {u"scroll_count"_s, scrollCount}};
 }
@@ -179,8 +179,8 @@ QCborMap MouseScrollEvent::toMap() const {
 // MouseDragEvent
 
 std::optional<MouseDragEvent> MouseDragEvent::tryFromJson(const QJsonObject& json) {
-  return guarded<MouseDragEvent>([&]() -> std::optional<MouseDragEvent> {
-    const QString session = sessionOf(json);
+  return guardedEvent<MouseDragEvent>([&]() -> std::optional<MouseDragEvent> {
+    const QString session = eventSessionOf(json);
     const QList<VNDragPoint> paths = ModelUtils::parseList<VNDragPoint>(json.value(u"paths"_s), VNDragPoint::tryParse);
     const std::optional<VNMouseButton> button = VNMouseButtonUtils::tryParse(json.value(u"button"_s));
     if (session.isEmpty() || paths.isEmpty() || !button) return std::nullopt;
@@ -195,7 +195,7 @@ std::optional<MouseDragEvent> MouseDragEvent::tryFromJson(const QJsonObject& jso
 }
 
 MouseDragEvent MouseDragEvent::fromJson(const QJsonObject& json) {
-  return required(tryFromJson(json), "MouseDragEvent", json);
+  return requiredEvent(tryFromJson(json), "MouseDragEvent", json);
 }
 
 QCborMap MouseDragEvent::toMap() const {
@@ -229,8 +229,8 @@ bool MouseDragEvent::operator==(const MouseDragEvent& other) const {
 // TypingTextEvent
 
 std::optional<TypingTextEvent> TypingTextEvent::tryFromJson(const QJsonObject& json) {
-  return guarded<TypingTextEvent>([&]() -> std::optional<TypingTextEvent> {
-    const QString session = sessionOf(json);
+  return guardedEvent<TypingTextEvent>([&]() -> std::optional<TypingTextEvent> {
+    const QString session = eventSessionOf(json);
     const QString text = ModelUtils::textForm(json.value(u"text"_s));
     if (session.isEmpty() || text.isEmpty()) return std::nullopt;
     return TypingTextEvent{session, text, ModelUtils::toNonNullInt(json.value(u"delay"_s), 0)};
@@ -238,7 +238,7 @@ std::optional<TypingTextEvent> TypingTextEvent::tryFromJson(const QJsonObject& j
 }
 
 TypingTextEvent TypingTextEvent::fromJson(const QJsonObject& json) {
-  return required(tryFromJson(json), "TypingTextEvent", json);
+  return requiredEvent(tryFromJson(json), "TypingTextEvent", json);
 }
 
 QCborMap TypingTextEvent::toMap() const {
@@ -248,8 +248,8 @@ QCborMap TypingTextEvent::toMap() const {
 // PasteTextEvent
 
 std::optional<PasteTextEvent> PasteTextEvent::tryFromJson(const QJsonObject& json) {
-  return guarded<PasteTextEvent>([&]() -> std::optional<PasteTextEvent> {
-    const QString session = sessionOf(json);
+  return guardedEvent<PasteTextEvent>([&]() -> std::optional<PasteTextEvent> {
+    const QString session = eventSessionOf(json);
     const QString text = ModelUtils::textForm(json.value(u"text"_s));
     if (session.isEmpty() || text.isEmpty()) return std::nullopt;
     return PasteTextEvent{session, text};
@@ -257,7 +257,7 @@ std::optional<PasteTextEvent> PasteTextEvent::tryFromJson(const QJsonObject& jso
 }
 
 PasteTextEvent PasteTextEvent::fromJson(const QJsonObject& json) {
-  return required(tryFromJson(json), "PasteTextEvent", json);
+  return requiredEvent(tryFromJson(json), "PasteTextEvent", json);
 }
 
 QCborMap PasteTextEvent::toMap() const {
@@ -267,8 +267,8 @@ QCborMap PasteTextEvent::toMap() const {
 // TypingkeysEvent
 
 std::optional<TypingkeysEvent> TypingkeysEvent::tryFromJson(const QJsonObject& json) {
-  return guarded<TypingkeysEvent>([&]() -> std::optional<TypingkeysEvent> {
-    const QString session = sessionOf(json);
+  return guardedEvent<TypingkeysEvent>([&]() -> std::optional<TypingkeysEvent> {
+    const QString session = eventSessionOf(json);
     const QStringList keys = ModelUtils::parseStringList(json.value(u"keys"_s));
     if (session.isEmpty() || keys.isEmpty()) return std::nullopt;
     const ModelUtils::KeySplit split = ModelUtils::splitKeys(keys);
@@ -278,7 +278,7 @@ std::optional<TypingkeysEvent> TypingkeysEvent::tryFromJson(const QJsonObject& j
 }
 
 TypingkeysEvent TypingkeysEvent::fromJson(const QJsonObject& json) {
-  return required(tryFromJson(json), "TypingkeysEvent", json);
+  return requiredEvent(tryFromJson(json), "TypingkeysEvent", json);
 }
 
 QCborMap TypingkeysEvent::toMap() const {
@@ -292,8 +292,8 @@ QCborMap TypingkeysEvent::toMap() const {
 // PressKeysEvent
 
 std::optional<PressKeysEvent> PressKeysEvent::tryFromJson(const QJsonObject& json) {
-  return guarded<PressKeysEvent>([&]() -> std::optional<PressKeysEvent> {
-    const QString session = sessionOf(json);
+  return guardedEvent<PressKeysEvent>([&]() -> std::optional<PressKeysEvent> {
+    const QString session = eventSessionOf(json);
     const QStringList keys = ModelUtils::parseStringList(json.value(u"keys"_s));
     if (session.isEmpty() || keys.isEmpty()) return std::nullopt;
     const QJsonValue pressValue = json.value(u"press"_s);
@@ -306,7 +306,7 @@ std::optional<PressKeysEvent> PressKeysEvent::tryFromJson(const QJsonObject& jso
 }
 
 PressKeysEvent PressKeysEvent::fromJson(const QJsonObject& json) {
-  return required(tryFromJson(json), "PressKeysEvent", json);
+  return requiredEvent(tryFromJson(json), "PressKeysEvent", json);
 }
 
 QCborMap PressKeysEvent::toMap() const {

@@ -8,7 +8,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr std::array kStatuses{RemoteFileOpStatus::success,          RemoteFileOpStatus::failed,
+constexpr std::array kFileOpStatuses{RemoteFileOpStatus::success,          RemoteFileOpStatus::failed,
                                RemoteFileOpStatus::fileAlreadyExist, RemoteFileOpStatus::fileNotFound,
                                RemoteFileOpStatus::localFileNotExist, RemoteFileOpStatus::remoteFileNotExist,
                                RemoteFileOpStatus::transferIdNotFound, RemoteFileOpStatus::invalidArgument};
@@ -41,7 +41,7 @@ RemoteFileOpResult RemoteFileOpResult::fromMap(const QCborMap& map) {
   RemoteFileOpResult result;
   const QString statusText = ModelUtils::textForm(map.value(u"status"_s).toJsonValue());
   bool named = false;
-  for (RemoteFileOpStatus status : kStatuses) {
+  for (RemoteFileOpStatus status : kFileOpStatuses) {
     if (toString(status) == statusText) {
       result.status = status;
       named = true;

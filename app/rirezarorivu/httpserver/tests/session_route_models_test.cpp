@@ -21,13 +21,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject bodyJson(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 }  // namespace
 
 TEST(DesktopEventsTest, ClickReadsItsFieldsAndWritesTheWindowsMap) {
   const MouseClickEvent click =
-      MouseClickEvent::fromJson(json(R"({"session_id":"s","coordinates":[0.5,0.5],"button":"left","clicks":2})"));
+      MouseClickEvent::fromJson(bodyJson(R"({"session_id":"s","coordinates":[0.5,0.5],"button":"left","clicks":2})"));
   const QCborMap map = click.toMap();
   EXPECT_EQ(map.value(u"button"_s).toInteger(), 0);
   EXPECT_EQ(map.value(u"clicks"_s).toInteger(), 2);
@@ -35,7 +35,7 @@ TEST(DesktopEventsTest, ClickReadsItsFieldsAndWritesTheWindowsMap) {
   EXPECT_EQ(map.value(u"coordinates"_s).toMap().value(u"x"_s).toDouble(), 0.5);
   EXPECT_EQ(map.keys().first().toString(), u"session_id"_s);
   EXPECT_EQ(click.toString(), u"MouseClickEvent(sessionId: s, x: 0.5, y: 0.5, button: VNMouseButton.left, clicks: 2)"_s);
-  EXPECT_EQ(click, MouseClickEvent::fromJson(json(R"({"session_id":"s","coordinates":"0.5,0.5","button":0,"clicks":"2"})")));
+  EXPECT_EQ(click, MouseClickEvent::fromJson(bodyJson(R"({"session_id":"s","coordinates":"0.5,0.5","button":0,"clicks":"2"})")));
   EXPECT_EQ(qHash(click), qHash(MouseClickEvent(click)));
 
   const struct {
@@ -50,11 +50,11 @@ TEST(DesktopEventsTest, ClickReadsItsFieldsAndWritesTheWindowsMap) {
       {R"({"session_id":"","coordinates":[1,1],"button":"left","clicks":1})", false},
       {R"({"session_id":"s","coordinates":"nowhere","button":"left","clicks":1})", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(MouseClickEvent::tryFromJson(json(c.body)).has_value(), c.valid) << c.body;
-  EXPECT_EQ(MouseClickEvent::tryFromJson(json(R"({"session_id":"s","coordinates":[1,1],"button":"X2","clicks":1})"))->button,
+  for (const auto& c : cases) EXPECT_EQ(MouseClickEvent::tryFromJson(bodyJson(c.body)).has_value(), c.valid) << c.body;
+  EXPECT_EQ(MouseClickEvent::tryFromJson(bodyJson(R"({"session_id":"s","coordinates":[1,1],"button":"X2","clicks":1})"))->button,
             VNMouseButton::x2);
   try {
-    MouseClickEvent::fromJson(json(R"({"session_id":"s"})"));
+    MouseClickEvent::fromJson(bodyJson(R"({"session_id":"s"})"));
     FAIL() << "no format error";
   } catch (const vn::httpserver::FormatError& error) {
     EXPECT_EQ(QString::fromUtf8(error.what()), uR"(Invalid MouseClickEvent JSON: {"session_id":"s"})"_s);
@@ -63,60 +63,60 @@ TEST(DesktopEventsTest, ClickReadsItsFieldsAndWritesTheWindowsMap) {
 
 TEST(DesktopEventsTest, ScrollDragAndKeyEventsFollowTheirRules) {
   const QCborMap scroll =
-      MouseScrollEvent::fromJson(json(R"({"session_id":"s","coordinates":[0,0],"direction":"Down","scroll_count":3})"))
+      MouseScrollEvent::fromJson(bodyJson(R"({"session_id":"s","coordinates":[0,0],"direction":"Down","scroll_count":3})"))
           .toMap();
   EXPECT_EQ(scroll.value(u"direction"_s).toInteger(), 1);
   EXPECT_EQ(scroll.keys().first().toString(), u"eventType"_s);
-  EXPECT_FALSE(MouseScrollEvent::tryFromJson(json(R"({"session_id":"s","coordinates":[0,0],"direction":"down"})")));
+  EXPECT_FALSE(MouseScrollEvent::tryFromJson(bodyJson(R"({"session_id":"s","coordinates":[0,0],"direction":"down"})")));
 
-  const MouseDragEvent drag = MouseDragEvent::fromJson(json(
+  const MouseDragEvent drag = MouseDragEvent::fromJson(bodyJson(
       R"({"session_id":"s","paths":[[0,0],"bad",{"x":1,"y":1}],"button":"left","hold_keys":["shift","hyper"]})"));
   EXPECT_EQ(drag.paths.size(), 2);
   const QCborMap dragMap = drag.toMap();
   EXPECT_EQ(dragMap.value(u"hold_keys"_s).toArray(), (QCborArray{0, 7}));
   EXPECT_EQ(dragMap.value(u"eventType"_s).toInteger(), 4);
-  EXPECT_FALSE(MouseDragEvent::tryFromJson(json(R"({"session_id":"s","paths":["bad"],"button":"left"})")));
-  const MouseDragEvent noHeld = MouseDragEvent::fromJson(json(R"({"session_id":"s","paths":[[0,0]],"button":1})"));
+  EXPECT_FALSE(MouseDragEvent::tryFromJson(bodyJson(R"({"session_id":"s","paths":["bad"],"button":"left"})")));
+  const MouseDragEvent noHeld = MouseDragEvent::fromJson(bodyJson(R"({"session_id":"s","paths":[[0,0]],"button":1})"));
   EXPECT_EQ(noHeld.toMap().value(u"hold_keys"_s).toArray(), QCborArray());
   MouseDragEvent emptyHeld = noHeld;
   emptyHeld.holdKeys = QList<VNMouseControl>{};
   EXPECT_FALSE(noHeld == emptyHeld);
   EXPECT_EQ(noHeld.toString(), u"MouseDragEvent(sessionId: s, pathsCount: 1, button: VNMouseButton.right, holdKeysCount: 0)"_s);
 
-  const TypingkeysEvent keys = TypingkeysEvent::fromJson(json(R"({"session_id":"s","keys":["ctrl","shift","s"]})"));
+  const TypingkeysEvent keys = TypingkeysEvent::fromJson(bodyJson(R"({"session_id":"s","keys":["ctrl","shift","s"]})"));
   EXPECT_EQ(keys.toMap().value(u"controls"_s).toString(), u"ctrl,shift"_s);
   EXPECT_EQ(keys.toMap().value(u"key"_s).toString(), u"s"_s);
-  const TypingkeysEvent single = TypingkeysEvent::fromJson(json(R"({"session_id":"s","keys":["Ctrl"]})"));
+  const TypingkeysEvent single = TypingkeysEvent::fromJson(bodyJson(R"({"session_id":"s","keys":["Ctrl"]})"));
   EXPECT_EQ(single.toMap().value(u"controls"_s).toString(), u"ctrl"_s);
   EXPECT_EQ(single.toMap().value(u"key"_s).toString(), u""_s);
-  EXPECT_EQ(TypingkeysEvent::fromJson(json(R"({"session_id":"s","keys":["ctrl","PgDn"]})")).unknownKeys,
+  EXPECT_EQ(TypingkeysEvent::fromJson(bodyJson(R"({"session_id":"s","keys":["ctrl","PgDn"]})")).unknownKeys,
             QStringList{u"PgDn"_s});
   EXPECT_EQ(keyListText({u"a"_s, u"b"_s}), u"[a, b]"_s);
 
-  EXPECT_EQ(PressKeysEvent::fromJson(json(R"({"session_id":"s","keys":["a"]})")).toMap().value(u"press"_s).toInteger(), 2);
-  EXPECT_FALSE(PressKeysEvent::tryFromJson(json(R"({"session_id":"s","keys":"a"})")));
-  EXPECT_FALSE(TypingTextEvent::tryFromJson(json(R"({"session_id":"s","text":""})")));
-  EXPECT_EQ(TypingTextEvent::fromJson(json(R"({"session_id":"s","text":"hi","delay":"20"})")).toMap().value(u"delay"_s).toInteger(),
+  EXPECT_EQ(PressKeysEvent::fromJson(bodyJson(R"({"session_id":"s","keys":["a"]})")).toMap().value(u"press"_s).toInteger(), 2);
+  EXPECT_FALSE(PressKeysEvent::tryFromJson(bodyJson(R"({"session_id":"s","keys":"a"})")));
+  EXPECT_FALSE(TypingTextEvent::tryFromJson(bodyJson(R"({"session_id":"s","text":""})")));
+  EXPECT_EQ(TypingTextEvent::fromJson(bodyJson(R"({"session_id":"s","text":"hi","delay":"20"})")).toMap().value(u"delay"_s).toInteger(),
             20);
-  EXPECT_EQ(PasteTextEvent::fromJson(json(R"({"session_id":"s","text":"x"})")).toMap().value(u"eventType"_s).toInteger(), 7);
+  EXPECT_EQ(PasteTextEvent::fromJson(bodyJson(R"({"session_id":"s","text":"x"})")).toMap().value(u"eventType"_s).toInteger(), 7);
 }
 
 TEST(ControlEventsTest, CommandArgsAndPortForwardChannels) {
-  const QCborMap command = ShellCommandEvent::fromJson(json(R"({"session_id":"s","command":"ls","args":["a","",5]})")).toMap();
+  const QCborMap command = ShellCommandEvent::fromJson(bodyJson(R"({"session_id":"s","command":"ls","args":["a","",5]})")).toMap();
   EXPECT_EQ(command.value(u"args"_s).toString(), u"a,5"_s);
   EXPECT_EQ(command.value(u"eventType"_s).toInteger(), 9);
-  EXPECT_EQ(SshCommandEvent::fromJson(json(R"({"session_id":"s","command":"ls","args":"a b"})")).toMap().value(u"args"_s).toString(),
+  EXPECT_EQ(SshCommandEvent::fromJson(bodyJson(R"({"session_id":"s","command":"ls","args":"a b"})")).toMap().value(u"args"_s).toString(),
             u""_s);
-  EXPECT_THROW(ShellCommandEvent::fromJson(json(R"({"session_id":"s"})")), vn::httpserver::FormatError);
-  EXPECT_EQ(ScreenShotEvent::fromJson(json(R"({"session_id":"s"})")).toMap().value(u"eventType"_s).toInteger(), 0);
+  EXPECT_THROW(ShellCommandEvent::fromJson(bodyJson(R"({"session_id":"s"})")), vn::httpserver::FormatError);
+  EXPECT_EQ(ScreenShotEvent::fromJson(bodyJson(R"({"session_id":"s"})")).toMap().value(u"eventType"_s).toInteger(), 0);
 
   const PortForwardEvent forward = PortForwardEvent::fromJson(
-      json(R"({"session_id":"s","channels":[{"channel_id":"c1","address":"10.0.0.5","port":8080},7,{"channel_id":null}]})"));
+      bodyJson(R"({"session_id":"s","channels":[{"channel_id":"c1","address":"10.0.0.5","port":8080},7,{"channel_id":null}]})"));
   ASSERT_EQ(forward.channels.size(), 2);
   EXPECT_EQ(forward.channels.at(0).port, u"8080"_s);
   EXPECT_EQ(forward.channels.at(1).channelId, u""_s);
   EXPECT_EQ(forward.toMap().value(u"eventType"_s).toInteger(), 11);
-  EXPECT_TRUE(PortForwardEvent::fromJson(json(R"({"session_id":"s","channels":"x"})")).channels.isEmpty());
+  EXPECT_TRUE(PortForwardEvent::fromJson(bodyJson(R"({"session_id":"s","channels":"x"})")).channels.isEmpty());
 
   const struct {
     QString address;

@@ -6,36 +6,36 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Rules {
+struct PathRules {
   QChar separator;
   bool windows;
 };
 
-bool isSeparator(QChar c, const Rules& rules) { return c == rules.separator || (rules.windows && c == u'/'); }
+bool isPathSeparator(QChar c, const PathRules& rules) { return c == rules.separator || (rules.windows && c == u'/'); }
 
 // The leading root the rules keep as it is: "\\server\share", "C:\", "\" or "/"; "" for none.
-QString rootOf(const QString& path, const Rules& rules) {
+QString pathRootOf(const QString& path, const PathRules& rules) {
   if (rules.windows) {
-    if (path.size() >= 2 && isSeparator(path.at(0), rules) && isSeparator(path.at(1), rules)) {
+    if (path.size() >= 2 && isPathSeparator(path.at(0), rules) && isPathSeparator(path.at(1), rules)) {
       // A UNC root: two separators, the server and the share.
       int index = 2;
       for (int part = 0; part < 2 && index <= path.size(); ++part) {
-        while (index < path.size() && !isSeparator(path.at(index), rules)) ++index;
+        while (index < path.size() && !isPathSeparator(path.at(index), rules)) ++index;
         if (part == 0) ++index;
       }
       return path.left(qMin<qsizetype>(index, path.size()));
     }
     if (path.size() >= 2 && path.at(0).isLetter() && path.at(1) == u':') {
-      if (path.size() >= 3 && isSeparator(path.at(2), rules)) return path.left(3);
+      if (path.size() >= 3 && isPathSeparator(path.at(2), rules)) return path.left(3);
       return path.left(2);
     }
   }
-  if (!path.isEmpty() && isSeparator(path.at(0), rules)) return path.left(1);
+  if (!path.isEmpty() && isPathSeparator(path.at(0), rules)) return path.left(1);
   return {};
 }
 
-QString normalise(const QString& path, const Rules& rules) {
-  QString root = rootOf(path, rules);
+QString normalisePath(const QString& path, const PathRules& rules) {
+  QString root = pathRootOf(path, rules);
   const QString rest = path.mid(root.size());
   if (rules.windows) root.replace(u'/', u'\\');
   QStringList kept;
@@ -54,7 +54,7 @@ QString normalise(const QString& path, const Rules& rules) {
     segment.clear();
   };
   for (QChar c : rest) {
-    if (isSeparator(c, rules)) {
+    if (isPathSeparator(c, rules)) {
       flush();
     } else {
       segment += c;
@@ -66,13 +66,13 @@ QString normalise(const QString& path, const Rules& rules) {
   return root + joined;
 }
 
-bool passes(const QString& path, const Rules& rules) {
+bool passesPathRules(const QString& path, const PathRules& rules) {
   if (path.isEmpty()) return false;
   QString folder = path;
-  if (!isSeparator(path.back(), rules)) {
+  if (!isPathSeparator(path.back(), rules)) {
     qsizetype last = -1;
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
-      if (isSeparator(path.at(i), rules)) {
+      if (isPathSeparator(path.at(i), rules)) {
         last = i;
         break;
       }
@@ -81,7 +81,7 @@ bool passes(const QString& path, const Rules& rules) {
   }
   // The long-path prefix is looked at before normalising folds its "?" segment away.
   if (rules.windows && (folder.startsWith(u"\\\\?\\"_s) || folder.startsWith(u"//?/"_s))) return false;
-  const QString normal = normalise(folder, rules);
+  const QString normal = normalisePath(folder, rules);
   if (normal.isEmpty() || normal == u"."_s) return false;
   if (rules.windows) {
     if (normal.startsWith(u"\\\\?\\"_s)) return false;
@@ -94,5 +94,5 @@ bool passes(const QString& path, const Rules& rules) {
 }  // namespace
 
 bool BridgePathHelper::isAbsolutePathValid(const QString& path) {
-  return passes(path, Rules{u'\\', true}) || passes(path, Rules{u'/', false});
+  return passesPathRules(path, PathRules{u'\\', true}) || passesPathRules(path, PathRules{u'/', false});
 }
