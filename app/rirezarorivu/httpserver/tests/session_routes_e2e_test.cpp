@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "app_controllers.h"
 #include "host_standin_fixture.h"
@@ -33,8 +34,10 @@ class SessionRoutesE2eTest : public host_test::HostStandinTest {
     HostStandinTest::TearDown();
   }
 
-  HttpResult run(const QString& method, const QString& path, const QJsonObject& params) {
+  HttpResult run(const QString& method, const QString& path, const QJsonObject& params,
+                 std::optional<int> timeout = std::nullopt) {
     HttpRequestTask task;
+    task.timeout = timeout;
     task.taskId = u"t-"_s + QString::number(++requests);
     task.method = method;
     task.path = path;
@@ -77,6 +80,9 @@ TEST_F(SessionRoutesE2eTest, DesktopRoutesCheckHostSessionAndBodyInOrder) {
   expectAnswer(post(u"/api/v1/control/desktop/open"_s, {}), 200, 101, u"Invalid params: remote_id required"_s);
   expectAnswer(post(u"/api/v1/control/desktop/open"_s, {{u"remote_id"_s, ids.at(1)}}), 200, 103, u"host is offline"_s);
   expectAnswer(post(u"/api/v1/control/desktop/close"_s, {{u"remote_id"_s, u"nope"_s}}), 200, 102, u"host not found"_s);
+  // No desktop window to close: its report never comes, and the request's own wait ends it.
+  expectAnswer(run(u"POST"_s, u"/api/v1/control/desktop/close"_s, {{u"remote_id"_s, ids.at(0)}}, 1), 504, 504,
+               u"close desktop failed, time out"_s);
 
   const QString click = u"/api/v1/control/desktop/click_mouse"_s;
   expectAnswer(post(click, {}), 200, 110, u"Invalid params: session_id required"_s);
