@@ -192,6 +192,16 @@ TEST_F(SessionRoutesWindowE2eTest, ConsoleFileAndPortForwardAnswersAreMapped) {
   EXPECT_EQ(body(cancelled).value(u"data"_s).toObject(), (QJsonObject{{u"id"_s, u"7"_s}}));
   EXPECT_TRUE(sent(u"RemoteFileCommand"_s).last().contains(u"\"transfer_id\":\"all\""_s));
 
+  // The camera's state in its window is not notFoundCamera, so the snapshot is asked for.
+  const QString camera = openSessionWindow(PluginType::camera);
+  ASSERT_NO_FATAL_FAILURE(script(camera, u"camera"_s, u"[\"\", \"/tmp/camera.png\"]"_s));
+  const QJsonObject snapshot{{u"session_id"_s, u"r=R1;p=newcamera;t=camera;h=remoteId;"_s}};
+  expectAnswer(post(u"/api/v1/control/screenshot"_s, snapshot), 200, 113, u"screen shot failed"_s);
+  const HttpResult pictured = post(u"/api/v1/control/screenshot"_s, snapshot);
+  expectAnswer(pictured, 200, 0, u"screen shot success"_s);
+  EXPECT_EQ(body(pictured).value(u"data"_s).toObject().value(u"image_path"_s).toString(), u"/tmp/camera.png"_s);
+  EXPECT_FALSE(sent(u"RemoteCameraCommand"_s).isEmpty());
+
   const QString forward = openSessionWindow(PluginType::portforward);
   ASSERT_NO_FATAL_FAILURE(script(forward, u"port_forward"_s,
                                  uR"([[], [{"channel_id":"c1","local_address":"127.0.0.1:40001"}]])"_s));
