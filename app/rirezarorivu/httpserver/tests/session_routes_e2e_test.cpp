@@ -140,6 +140,10 @@ TEST_F(SessionRoutesE2eTest, SessionsStateConnectAndDisconnectChecks) {
   expectAnswer(post(connect, {{u"type"_s, u"desktop"_s}, {u"remote_id"_s, ids.at(1)}, {u"fastcode"_s, u"k123"_s}}),
                200, 103, u"host is offline"_s);
 
+  // A partner ID the cache does not know becomes a placeholder; the camera is not reachable by it.
+  expectAnswer(post(connect, {{u"type"_s, u"camera"_s}, {u"fastcode"_s, u"k555000111"_s}}), 200, 1104,
+               u"The plugin does not support fastcode connection"_s);
+
   const QString disconnect = u"/api/v1/control/disconnect"_s;
   expectAnswer(post(disconnect, {}), 200, 110, u"Invalid params: session_id required"_s);
   expectAnswer(post(disconnect, {{u"session_id"_s, u"abc"_s}}), 200, 110, u"Invalid session_id"_s);
