@@ -7,6 +7,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -217,4 +218,91 @@ TEST_F(DemoToolServerE2eTest, ALocalToolListsSearchesReadsAndChangesTheAccountsH
     if (call.value(u"route"_s).toString() == u"keyguard/tokenverify"_s) ++verified;
   }
   EXPECT_GE(verified, 16);
+}
+
+// The session routes in the running app: registered, behind the token check, and answering from
+// the app's own window list and host cache before any session window is open.
+TEST_F(DemoToolServerE2eTest, ALocalToolReachesTheSessionRoutesOfTheRunningApp) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  port = startToolServer();
+  ASSERT_GE(port, 8908) << consoleTail().toStdString();
+
+  QProcess bare;
+  bare.start(u"curl"_s, {u"-s"_s, u"-o"_s, u"/dev/null"_s, u"-w"_s, u"%{http_code}"_s,
+                         u"http://127.0.0.1:"_s + QString::number(port) + u"/api/v1/control/sessions"_s});
+  ASSERT_TRUE(bare.waitForFinished(30000));
+  EXPECT_EQ(bare.readAllStandardOutput().trimmed(), "401");
+
+  const Reply sessions = curl(u"GET"_s, u"/api/v1/control/sessions"_s);
+  expectAnswer(sessions, 200, 0, u"query sessions success"_s);
+  EXPECT_EQ(sessions.body.value(u"data"_s).toObject(), (QJsonObject{{u"total"_s, 0}, {u"sessions"_s, QJsonArray()}}));
+
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/desktop/open"_s, {}), 200, 101, u"Invalid params: remote_id required"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/desktop/open"_s, {{u"remote_id"_s, u"999999999"_s}}), 200, 102,
+               u"host not found"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/connect"_s, {{u"type"_s, u"nope"_s}, {u"remote_id"_s, u"100000003"_s}}),
+               200, 112, u"plugin not found"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/desktop/click_mouse"_s, {{u"session_id"_s, u"abc"_s}}), 200, 110,
+               u"Invalid session_id"_s);
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/portforward"_s,
+                    {{u"session_id"_s, u"r=100000003;p=forward;t=portforward;h=remoteId;"_s},
+                     {u"channels"_s, QJsonArray{QJsonObject{{u"channel_id"_s, u"c1"_s},
+                                                            {u"address"_s, u"nas.lan"_s},
+                                                            {u"port"_s, 22}}}}}),
+               200, 101, u"Invalid params: address invalid, must be a valid IP address"_s);
+  // An online host of the account whose file feature is not open.
+  expectAnswer(curl(u"GET"_s, u"/api/v1/control/file/list?session_id=r%3D100000003%3Bp%3Dfile%3Bt%3Dfile%3Bh%3DremoteId%3B"_s),
+               200, 112, u"file plugin is not connected"_s);
+}
+
+// Connect through the user's own path: the file feature's session window opens on the demo host,
+// the sessions route lists it, pluginstate reads its state in that window, and disconnect closes it.
+TEST_F(DemoToolServerE2eTest, ConnectListsTheOpenedSessionAndDisconnectClosesIt) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  port = startToolServer();
+  ASSERT_GE(port, 8908) << consoleTail().toStdString();
+
+  QProcess connecting;
+  connecting.start(u"curl"_s, {u"-s"_s, u"-X"_s, u"POST"_s, u"-H"_s, u"X-Ca-Api-Token: vn-demo-mcp-token"_s, u"-H"_s,
+                               u"Content-Type: application/json"_s, u"--max-time"_s, u"150"_s, u"--data"_s,
+                               uR"({"type":"file","remote_id":"100000003"})"_s,
+                               u"http://127.0.0.1:"_s + QString::number(port) + u"/api/v1/control/connect"_s});
+  QJsonArray items;
+  const bool listed = vn::test::waitUntil(
+      [&] {
+        items = curl(u"GET"_s, u"/api/v1/control/sessions"_s).body.value(u"data"_s).toObject().value(u"sessions"_s).toArray();
+        return !items.isEmpty();
+      },
+      60000);
+  ASSERT_TRUE(listed) << consoleTail().toStdString();
+  const QJsonObject item = items.first().toObject();
+  EXPECT_EQ(item.value(u"type"_s).toString(), u"file"_s);
+  EXPECT_EQ(item.value(u"remote_id"_s).toString(), u"100000003"_s);
+  const QString session = item.value(u"session_id"_s).toString();
+  EXPECT_EQ(session, u"r=100000003;p=file;t=file;h=remoteId;"_s);
+
+  // The demo host asks for its visit password, which no one remembers; the window may still be
+  // starting its connector when it is first listed.
+  Reply state;
+  vn::test::waitUntil(
+      [&] {
+        state = curl(u"GET"_s,
+                     u"/api/v1/control/pluginstate?session_id="_s + QString::fromUtf8(QUrl::toPercentEncoding(session)));
+        return state.body.value(u"data"_s).toObject().value(u"state"_s).toString() == u"waitingInputVisitPassword"_s;
+      },
+      30000);
+  expectAnswer(state, 200, 0, u"waiting input password"_s);
+  EXPECT_EQ(state.body.value(u"data"_s).toObject(), (QJsonObject{{u"state"_s, u"waitingInputVisitPassword"_s}}));
+
+  const Reply closed = curl(u"POST"_s, u"/api/v1/control/disconnect"_s, {{u"session_id"_s, session}});
+  expectAnswer(closed, 200, 0, u"close file success"_s);
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return curl(u"GET"_s, u"/api/v1/control/sessions"_s).body.value(u"data"_s).toObject().value(u"total"_s).toInt() == 0; },
+      30000));
+  EXPECT_EQ(closed.body.value(u"data"_s).toObject().value(u"session_id"_s).toString(), session);
+  // The connect request ends once its poll window has passed without the feature connecting.
+  ASSERT_TRUE(connecting.waitForFinished(180000));
+  const QJsonObject connected = QJsonDocument::fromJson(connecting.readAllStandardOutput()).object();
+  EXPECT_EQ(connected.value(u"code"_s).toInt(), 111) << QJsonDocument(connected).toJson().toStdString();
+  EXPECT_EQ(connected.value(u"message"_s).toString(), u"connect plugin failed"_s);
 }

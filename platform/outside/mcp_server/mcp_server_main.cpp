@@ -9,6 +9,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTextStream>
 #include <QtCore/QUuid>
@@ -37,9 +39,42 @@ struct Tool {
 
 const QList<Tool>& tools() {
   static const QList<Tool> list{
-      {u"hello"_s, u"Checks that the remote-control app answers (GET /hello)."_s, "GET", "/hello"},
-      {u"verify_token"_s, u"Asks the app whether its API token is accepted (POST /api/v1/test)."_s, "POST",
-       "/api/v1/test"},
+      {u"hello"_s, u"Checks that the remote-control app answers."_s, "GET", "/hello"},
+      {u"verify_token"_s, u"Asks the app whether its API token is accepted."_s, "POST", "/api/v1/test"},
+      {u"list_devices"_s, u"Lists the account's hosts."_s, "GET", "/api/v1/device/list"},
+      {u"search_devices"_s, u"Searches the account's hosts by keyword."_s, "GET", "/api/v1/device/search"},
+      {u"device_info"_s, u"Reads one host's details."_s, "GET", "/api/v1/device/info"},
+      {u"add_device"_s, u"Adds a host."_s, "POST", "/api/v1/device/add"},
+      {u"remove_device"_s, u"Removes a host."_s, "POST", "/api/v1/device/remove"},
+      {u"update_device"_s, u"Renames a host or changes its description."_s, "POST", "/api/v1/device/update"},
+      {u"shutdown_device"_s, u"Shuts a host down."_s, "POST", "/api/v1/device/shutdown"},
+      {u"restart_device"_s, u"Restarts a host."_s, "POST", "/api/v1/device/restart"},
+      {u"wakeup_device"_s, u"Wakes a host up."_s, "POST", "/api/v1/device/wakeup"},
+      {u"open_desktop"_s, u"Opens a remote desktop on a host."_s, "POST", "/api/v1/control/desktop/open"},
+      {u"close_desktop"_s, u"Closes a host's remote desktop."_s, "POST", "/api/v1/control/desktop/close"},
+      {u"click_mouse"_s, u"Clicks in a remote desktop session."_s, "POST", "/api/v1/control/desktop/click_mouse"},
+      {u"move_mouse"_s, u"Moves the pointer in a remote desktop session."_s, "POST", "/api/v1/control/desktop/move_mouse"},
+      {u"scroll_mouse"_s, u"Scrolls in a remote desktop session."_s, "POST", "/api/v1/control/desktop/scroll_mouse"},
+      {u"drag_mouse"_s, u"Drags in a remote desktop session."_s, "POST", "/api/v1/control/desktop/drag_mouse"},
+      {u"typing_text"_s, u"Types text in a remote desktop session."_s, "POST", "/api/v1/control/desktop/typing_text"},
+      {u"paste_text"_s, u"Pastes text in a remote desktop session."_s, "POST", "/api/v1/control/desktop/paste_text"},
+      {u"typing_keys"_s, u"Presses a key combination in a remote desktop session."_s, "POST", "/api/v1/control/desktop/typing_keys"},
+      {u"press_keys"_s, u"Sends keys down, up or as clicks in a remote desktop session."_s, "POST", "/api/v1/control/desktop/press_keys"},
+      {u"query_sessions"_s, u"Lists the open sessions."_s, "GET", "/api/v1/control/sessions"},
+      {u"plugin_state"_s, u"Reads a session's feature state."_s, "GET", "/api/v1/control/pluginstate"},
+      {u"connect_plugin"_s, u"Opens a feature on a host."_s, "POST", "/api/v1/control/connect"},
+      {u"disconnect_plugin"_s, u"Closes a session's feature."_s, "POST", "/api/v1/control/disconnect"},
+      {u"screenshot"_s, u"Takes a screenshot of a desktop or camera session."_s, "POST", "/api/v1/control/screenshot"},
+      {u"shell_command"_s, u"Runs a command line in a console session."_s, "POST", "/api/v1/control/command"},
+      {u"ssh_command"_s, u"Runs a command line in an SSH session."_s, "POST", "/api/v1/control/sshcommand"},
+      {u"port_forward"_s, u"Opens port-forwarding channels in a session."_s, "POST", "/api/v1/control/portforward"},
+      {u"list_files"_s, u"Lists a remote folder of a file session."_s, "GET", "/api/v1/control/file/list"},
+      {u"transfer_state"_s, u"Reads the transfers of a file session."_s, "GET", "/api/v1/control/file/transfer/state"},
+      {u"make_folder"_s, u"Creates a remote folder."_s, "POST", "/api/v1/control/file/mkdir"},
+      {u"remove_file"_s, u"Removes a remote file or folder."_s, "POST", "/api/v1/control/file/remove"},
+      {u"rename_file"_s, u"Renames a remote file or folder."_s, "POST", "/api/v1/control/file/rename"},
+      {u"transfer_file"_s, u"Starts an upload or download."_s, "POST", "/api/v1/control/file/transfer"},
+      {u"cancel_transfer"_s, u"Cancels a transfer, or all of them with \"all\"."_s, "POST", "/api/v1/control/file/transfer/cancel"},
   };
   return list;
 }
@@ -69,14 +104,28 @@ struct ToolAnswer {
 };
 
 // One request to the tool server, blocking: this program does one thing at a time.
-ToolAnswer askToolServer(quint16 port, const QByteArray& method, const QByteArray& path, const QString& token) {
+ToolAnswer askToolServer(quint16 port, const QByteArray& method, const QByteArray& path, const QString& token,
+                         const QJsonObject& arguments = {}) {
   QTcpSocket socket;
   socket.connectToHost(u"127.0.0.1"_s, port);
   if (!socket.waitForConnected(500)) return {};
-  QByteArray request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+  // A GET carries the tool's arguments as its query, a POST as its JSON body.
+  QByteArray target = path;
+  QByteArray body;
+  if (method == "GET") {
+    QUrlQuery query;
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+      const QJsonValue value = it.value();
+      query.addQueryItem(it.key(), value.isString() ? value.toString() : value.toVariant().toString());
+    }
+    if (!query.isEmpty()) target += "?" + query.toString(QUrl::FullyEncoded).toUtf8();
+  } else {
+    body = QJsonDocument(arguments).toJson(QJsonDocument::Compact);
+  }
+  QByteArray request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
                        "\r\nConnection: close\r\nX-Ca-Api-Token: " + token.toUtf8() + "\r\n";
-  if (method == "POST") request += "Content-Length: 0\r\n";
-  socket.write(request + "\r\n");
+  if (method == "POST") request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+  socket.write(request + "\r\n" + body);
   QByteArray raw;
   while (socket.waitForReadyRead(10'000)) raw += socket.readAll();
   raw += socket.readAll();
@@ -130,7 +179,8 @@ std::optional<QJsonObject> handleRpc(const QJsonObject& message) {
     for (const Tool& tool : tools()) {
       list.append(QJsonObject{{u"name"_s, tool.name},
                               {u"description"_s, tool.description},
-                              {u"inputSchema"_s, QJsonObject{{u"type"_s, u"object"_s}, {u"properties"_s, QJsonObject()}}}});
+                              {u"inputSchema"_s, QJsonObject{{u"type"_s, u"object"_s}, {u"properties"_s, QJsonObject()},
+                                                         {u"additionalProperties"_s, true}}}});
     }
     return rpcResult(id, {{u"tools"_s, list}});
   }
@@ -144,7 +194,8 @@ std::optional<QJsonObject> handleRpc(const QJsonObject& message) {
         return rpcResult(id, {{u"content"_s, QJsonArray{QJsonObject{{u"type"_s, u"text"_s}, {u"text"_s, u"The app's tool server was not found."_s}}}},
                               {u"isError"_s, true}});
       }
-      const ToolAnswer answer = askToolServer(*port, tool.method, tool.path, token);
+      const ToolAnswer answer =
+          askToolServer(*port, tool.method, tool.path, token, params.value(u"arguments"_s).toObject());
       return rpcResult(id, {{u"content"_s, QJsonArray{QJsonObject{{u"type"_s, u"text"_s}, {u"text"_s, QString::fromUtf8(answer.body)}}}},
                             {u"isError"_s, answer.status != 200}});
     }

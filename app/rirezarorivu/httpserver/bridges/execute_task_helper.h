@@ -33,8 +33,9 @@ struct PluginTask {
   // The host record as the back end has it now; none when it is not cached.
   std::function<QCoro::Task<std::shared_ptr<VNHost>>(QString remoteId)> getHostState;
   // A PluginState index of the feature in its window.
-  std::function<QCoro::Task<qint64>(QString remoteId, PluginType pluginType, QString windowId, bool isFastCode)>
-      getPluginState;
+  using StateReader =
+      std::function<QCoro::Task<qint64>(QString remoteId, PluginType pluginType, QString windowId, bool isFastCode)>;
+  StateReader getPluginState;
 };
 
 // Carries a route's work into the session windows and brings one answer back; the host's

@@ -90,3 +90,33 @@ QCoro::Task<QCborValue> SubWindowMessenger::sendSubWindowCommand(SubWindowComman
   }
   co_return answer;
 }
+
+namespace {
+
+SubWindowCommand stateCommand(const QString& method, bool isFastCode, PluginType pluginType, const QString& remoteId) {
+  SubWindowCommand command;
+  command.remoteId = remoteId;
+  command.pluginType = pluginType;
+  command.methodCommand = method;
+  command.requestArgs = QCborMap{{u"remoteId"_s, remoteId}, {u"pluginType"_s, int(pluginType)}};
+  command.isFastCode = isFastCode;
+  return command;
+}
+
+}  // namespace
+
+QCoro::Task<qint64> SubWindowMessenger::getPluginState(bool isFastCode, PluginType pluginType, QString remoteId,
+                                                       std::optional<QString> windowId) {
+  SubWindowCommand command = stateCommand(u"GetPluginState"_s, isFastCode, pluginType, remoteId);
+  if (windowId && !windowId->isEmpty()) command.windowId = windowId;
+  QCoro::Task<QCborValue> sending = sendSubWindowCommand(std::move(command), SubAnswerType::integer);
+  const QCborValue answer = co_await sending;
+  co_return answer.toInteger();
+}
+
+QCoro::Task<QString> SubWindowMessenger::getPluginError(bool isFastCode, PluginType pluginType, QString remoteId) {
+  SubWindowCommand command = stateCommand(u"GetPluginError"_s, isFastCode, pluginType, remoteId);
+  QCoro::Task<QCborValue> sending = sendSubWindowCommand(std::move(command), SubAnswerType::text);
+  const QCborValue answer = co_await sending;
+  co_return answer.toString();
+}

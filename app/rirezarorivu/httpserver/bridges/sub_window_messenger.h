@@ -33,4 +33,11 @@ namespace SubWindowMessenger {
 
 QCoro::Task<QCborValue> sendSubWindowCommand(SubWindowCommand command, SubAnswerType wanted);
 
+// The PluginState index of the feature in its session window ("GetPluginState"), in the named
+// window when one is given.
+QCoro::Task<qint64> getPluginState(bool isFastCode, PluginType pluginType, QString remoteId,
+                                   std::optional<QString> windowId = std::nullopt);
+// The text of the feature connector's last error; "" when there is none ("GetPluginError").
+QCoro::Task<QString> getPluginError(bool isFastCode, PluginType pluginType, QString remoteId);
+
 }  // namespace SubWindowMessenger

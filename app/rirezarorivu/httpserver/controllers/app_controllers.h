@@ -6,6 +6,5 @@
 
 #include "base_controller.h"
 
-// The controllers of the tool server, made once, in their registration order. The
-// desktop, feature and file controllers join this list as they land.
+// The controllers of the tool server, made once, in their registration order.
 const QList<std::shared_ptr<BaseController>>& appControllers();

@@ -402,6 +402,24 @@ TEST_F(ServerManagerTest, McpProgramStartedByTheAppCallsTheToolServer) {
   const QString text =
       called.value(u"result"_s).toObject().value(u"content"_s).toArray().first().toObject().value(u"text"_s).toString();
   EXPECT_TRUE(text.contains(u"Hello from Modular Controller!"_s)) << text.toStdString();
+  EXPECT_GE(list.value(u"result"_s).toObject().value(u"tools"_s).toArray().size(), 36);
+
+  // The session routes' tools carry their arguments: as the query of a GET, the body of a POST.
+  const struct {
+    QString tool;
+    QJsonObject arguments;
+    QString answer;
+  } routed[] = {{u"query_sessions"_s, {}, u"query sessions success"_s},
+                {u"list_files"_s, {{u"session_id"_s, u"abc"_s}}, u"sessionId invalid"_s},
+                {u"connect_plugin"_s, {{u"type"_s, u"nope"_s}, {u"remote_id"_s, u"x"_s}}, u"plugin not found"_s}};
+  int id = 10;
+  for (const auto& r : routed) {
+    const QJsonObject answer = rpc({{u"jsonrpc"_s, u"2.0"_s}, {u"id"_s, ++id}, {u"method"_s, u"tools/call"_s},
+                                    {u"params"_s, QJsonObject{{u"name"_s, r.tool}, {u"arguments"_s, r.arguments}}}});
+    const QString said =
+        answer.value(u"result"_s).toObject().value(u"content"_s).toArray().first().toObject().value(u"text"_s).toString();
+    EXPECT_TRUE(said.contains(r.answer)) << r.tool.toStdString() << ": " << said.toStdString();
+  }
 
   // Stopping ends the program; its port is free again.
   awaitTask(manager->uninitServers());

@@ -3,7 +3,8 @@
 #include <QtCore/QCborMap>
 #include <QtCore/QString>
 
-// The outcome of one file operation that a caller outside the browsing layer sees.
+// The outcome of one remote file operation: built by the file session for every operation and
+// read by the tool server's file routes.
 enum class RemoteFileOpStatus {
   success,
   failed,
@@ -12,11 +13,13 @@ enum class RemoteFileOpStatus {
   localFileNotExist,
   remoteFileNotExist,
   transferIdNotFound,
+  invalidArgument,
 };
 
+// The value's name ("fileNotFound").
 QString toString(RemoteFileOpStatus status);
 
-// A status, a message and extra data; its map is what the local tool server answers.
+// A status, a message and extra data (empty when there is none).
 class RemoteFileOpResult final {
  public:
   RemoteFileOpStatus status = RemoteFileOpStatus::failed;
@@ -25,7 +28,11 @@ class RemoteFileOpResult final {
 
   static RemoteFileOpResult success(const QString& message, const QCborMap& data = {});
   static RemoteFileOpResult fail(RemoteFileOpStatus status, const QString& message, const QCborMap& data = {});
+  // A "status" naming no value (or none) reads as success when "success" is true, else failed;
+  // the data is every other key.
+  static RemoteFileOpResult fromMap(const QCborMap& map);
 
-  // {"success", "message", "status"} followed by the data's entries, which may replace them.
+  // {"success", "message", "status"} followed by the data's entries; a data key of the same name
+  // replaces the value written before it.
   QCborMap toMap() const;
 };
