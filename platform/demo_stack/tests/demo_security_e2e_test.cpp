@@ -221,6 +221,13 @@ TEST_F(DemoSensitiveProcessE2eTest, AProgramAddedOnTheSecurityPageThatRunsUnderC
       },
       30000))
       << joined(shownTexts()).toStdString();
+  // The link shows its whole title ("添加" or "Add"), not one glyph of it: the widest run of blue
+  // on its rows is that of two glyphs.
+  int addWidth = 0;
+  for (int dy = -7; dy <= 7; ++dy) {
+    addWidth = std::max(addWidth, blueRunOnRow(add.center().y() + dy, add.left() - 2, 8).width());
+  }
+  EXPECT_GE(addWidth, 18) << "the Add link is cut";
   click(add.center());
 
   // The picker: the program's path typed into its name field, as a user types it.
