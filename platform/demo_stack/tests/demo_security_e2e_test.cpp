@@ -178,77 +178,89 @@ class DemoSecurityE2eTest : public vn::test::DemoAppTest {
   QProcess program;
 };
 
-using DemoSensitiveProcessE2eTest = DemoSecurityE2eTest;
+class DemoSensitiveProcessE2eTest : public DemoSecurityE2eTest {
+ protected:
+  // Signed in, a real program added to the list on the security page as a user adds it: the
+  // master box ticked, the Add link's picker given the program's path.
+  void listProgramOnThePage() {
+    ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+    // A real program under a name of this run's own, so no other program of the machine is taken
+    // for it (the kernel keeps 15 characters of a name).
+    name = u"xeyes-"_s + QString::number(QCoreApplication::applicationPid() % 100000);
+    path = filePath(u"programs/"_s + name);
+    ASSERT_TRUE(QDir().mkpath(filePath(u"programs"_s)));
+    ASSERT_TRUE(QFile::copy(u"/usr/bin/xeyes"_s, path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
+
+    const QString password = startStack();
+    ASSERT_FALSE(password.isEmpty());
+    openApp();
+    signIn(password);
+    if (HasFatalFailure()) return;
+    openSecurityPage();
+    if (HasFatalFailure()) return;
+
+    // The master box, then the Add link of the list it opens.
+    const std::optional<ShownText> master = scrolledTo(u"设置敏感进程"_s, u"Set sensitive process"_s);
+    ASSERT_TRUE(master.has_value()) << joined(shownTexts()).toStdString();
+    vn::test::saveScreen(mainWindow().second, u"DemoSensitiveProcessE2eTest_page"_s);
+    tick(*master);
+    waitUntil([&] { return serviceConfig(u"Security"_s, u"sensitive_process"_s) == u"1"_s; }, 30000);
+    waitFor(u"通过验证码接受远控时"_s, u"When accepting remote control by code"_s, 5000);
+    vn::test::saveScreen(mainWindow().second, u"DemoSensitiveProcessE2eTest_ticked"_s);
+    EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Security"_s, u"sensitive_process"_s) == u"1"_s; }, 30000))
+        << serviceConfig(u"Security"_s, u"sensitive_process"_s).toStdString();
+    // The list's hint, and right of the list its Add link.
+    scrolledTo(u"添加敏感进程"_s, u"Add Sensitive Process"_s, 200);
+    std::optional<ShownText> hint;
+    QRect add;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          hint = findExactly(shownTexts(), u"添加敏感进程"_s, u"Add Sensitive Process"_s);
+          if (hint) add = linkNear(hint->area.center().y(), hint->area.left() + 300);
+          return hint && add.width() >= 6;
+        },
+        30000))
+        << joined(shownTexts()).toStdString();
+    // The link shows its whole title ("添加" or "Add"), not one glyph of it: the widest run of blue
+    // on its rows is that of two glyphs.
+    int addWidth = 0;
+    for (int dy = -7; dy <= 7; ++dy) {
+      addWidth = std::max(addWidth, blueRunOnRow(add.center().y() + dy, add.left() - 2, 8).width());
+    }
+    EXPECT_GE(addWidth, 18) << "the Add link is cut";
+    click(add.center());
+
+    // The picker: the program's path typed into its name field, as a user types it.
+    quint32 picker = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          QList<quint32> found = display.findWindows(u"Open"_s);
+          found << display.findWindows(u"打开"_s);
+          picker = found.value(0);
+          return picker != 0;
+        },
+        30000))
+        << "no file picker opened; " << consoleTail().toStdString();
+    const QString pickerId = QString::number(picker);
+    ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, pickerId}), 0);
+    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"20"_s, path}), 0);
+    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+    EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Security"_s, u"sensitive_process_list"_s).contains(name); }, 30000))
+        << serviceConfig(u"Security"_s, u"sensitive_process_list"_s).toStdString() << "\n" << consoleTail().toStdString();
+    EXPECT_TRUE(waitFor(name, name).has_value()) << "the list does not show the program: " << joined(shownTexts()).toStdString();
+    vn::test::saveScreen(mainWindow().second, u"DemoSensitiveProcessE2eTest_listed"_s);
+  }
+
+  QString name;
+  QString path;
+};
 using DemoAccessLimitE2eTest = DemoSecurityE2eTest;
 
 TEST_F(DemoSensitiveProcessE2eTest, AProgramAddedOnTheSecurityPageThatRunsUnderControlOpensTheNoticeAndIsUploaded) {
-  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
-  // A real program under a name of this run's own, so no other program of the machine is taken
-  // for it (the kernel keeps 15 characters of a name).
-  const QString name = u"xeyes-"_s + QString::number(QCoreApplication::applicationPid() % 100000);
-  const QString path = filePath(u"programs/"_s + name);
-  ASSERT_TRUE(QDir().mkpath(filePath(u"programs"_s)));
-  ASSERT_TRUE(QFile::copy(u"/usr/bin/xeyes"_s, path));
-  ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
-
-  const QString password = startStack();
-  ASSERT_FALSE(password.isEmpty());
-  openApp();
-  signIn(password);
-  if (HasFatalFailure()) return;
-  openSecurityPage();
+  listProgramOnThePage();
   if (HasFatalFailure()) return;
 
-  // The master box, then the Add link of the list it opens.
-  const std::optional<ShownText> master = scrolledTo(u"设置敏感进程"_s, u"Set sensitive process"_s);
-  ASSERT_TRUE(master.has_value()) << joined(shownTexts()).toStdString();
-  vn::test::saveScreen(mainWindow().second, u"DemoSensitiveProcessE2eTest_page"_s);
-  tick(*master);
-  waitUntil([&] { return serviceConfig(u"Security"_s, u"sensitive_process"_s) == u"1"_s; }, 30000);
-  waitFor(u"通过验证码接受远控时"_s, u"When accepting remote control by code"_s, 5000);
-  vn::test::saveScreen(mainWindow().second, u"DemoSensitiveProcessE2eTest_ticked"_s);
-  EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Security"_s, u"sensitive_process"_s) == u"1"_s; }, 30000))
-      << serviceConfig(u"Security"_s, u"sensitive_process"_s).toStdString();
-  // The list's hint, and right of the list its Add link.
-  scrolledTo(u"添加敏感进程"_s, u"Add Sensitive Process"_s, 200);
-  std::optional<ShownText> hint;
-  QRect add;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        hint = findExactly(shownTexts(), u"添加敏感进程"_s, u"Add Sensitive Process"_s);
-        if (hint) add = linkNear(hint->area.center().y(), hint->area.left() + 300);
-        return hint && add.width() >= 6;
-      },
-      30000))
-      << joined(shownTexts()).toStdString();
-  // The link shows its whole title ("添加" or "Add"), not one glyph of it: the widest run of blue
-  // on its rows is that of two glyphs.
-  int addWidth = 0;
-  for (int dy = -7; dy <= 7; ++dy) {
-    addWidth = std::max(addWidth, blueRunOnRow(add.center().y() + dy, add.left() - 2, 8).width());
-  }
-  EXPECT_GE(addWidth, 18) << "the Add link is cut";
-  click(add.center());
-
-  // The picker: the program's path typed into its name field, as a user types it.
-  quint32 picker = 0;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        QList<quint32> found = display.findWindows(u"Open"_s);
-        found << display.findWindows(u"打开"_s);
-        picker = found.value(0);
-        return picker != 0;
-      },
-      30000))
-      << "no file picker opened; " << consoleTail().toStdString();
-  const QString pickerId = QString::number(picker);
-  ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, pickerId}), 0);
-  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"20"_s, path}), 0);
-  ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
-  EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Security"_s, u"sensitive_process_list"_s).contains(name); }, 30000))
-      << serviceConfig(u"Security"_s, u"sensitive_process_list"_s).toStdString() << "\n" << consoleTail().toStdString();
-  EXPECT_TRUE(waitFor(name, name).has_value()) << "the list does not show the program: " << joined(shownTexts()).toStdString();
-  vn::test::saveScreen(mainWindow().second, u"DemoSensitiveProcessE2eTest_listed"_s);
 
   // This PC controlled by code (the controller's side), then the program started on the display.
   ASSERT_TRUE(serviceCtl({{u"cmd"_s, u"controlled"_s}, {u"on"_s, true}}).value(u"ok"_s).toBool());
@@ -301,6 +313,45 @@ TEST_F(DemoSensitiveProcessE2eTest, AProgramAddedOnTheSecurityPageThatRunsUnderC
       },
       30000))
       << fileText(runtimeDir() + u"/service.log"_s).right(2000).toStdString();
+
+  program.kill();
+  program.waitForFinished(5000);
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+TEST_F(DemoSensitiveProcessE2eTest, RunningDetectionTickedOnThePageUploadsAProgramThatStartsWithoutANotice) {
+  listProgramOnThePage();
+  if (HasFatalFailure()) return;
+  // The running-detection box: signed in and bound, it switches on at once.
+  const std::optional<ShownText> running =
+      scrolledTo(u"客户端运行时，检测到敏感进程运行即告警"_s, u"When client is running, alert if sensitive process runs"_s);
+  ASSERT_TRUE(running.has_value()) << joined(shownTexts()).toStdString();
+  tick(*running);
+  ASSERT_TRUE(waitUntil([&] { return serviceConfig(u"Security"_s, u"process_run"_s) == u"1"_s; }, 30000))
+      << serviceConfig(u"Security"_s, u"process_run"_s).toStdString() << "\n" << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(serviceConfig(u"Security"_s, u"process_run_list"_s).contains(name))
+      << serviceConfig(u"Security"_s, u"process_run_list"_s).toStdString();
+
+  // Not controlled: the program started on the display is uploaded as seen while the client runs.
+  program.setProcessEnvironment(withDisplay);
+  program.start(path, {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QString body;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (const QJsonObject& call : jsonLines(runtimeDir() + u"/backend/calls.jsonl"_s)) {
+          if (call.value(u"route"_s).toString() == u"sensitive-message"_s) body = call.value(u"rawBody"_s).toString();
+        }
+        return !body.isEmpty();
+      },
+      60000))
+      << fileText(runtimeDir() + u"/service.log"_s).right(2000).toStdString() << "\n" << consoleTail().toStdString();
+  EXPECT_TRUE(body.contains(u"\"message_type\":\"remote_sensitive\""_s)) << body.toStdString();
+  EXPECT_TRUE(body.contains(name)) << body.toStdString();
+  // No notice window for running detection.
+  EXPECT_EQ(sessionWindow(u"sensitiveProcessAlert"_s), 0);
 
   program.kill();
   program.waitForFinished(5000);
