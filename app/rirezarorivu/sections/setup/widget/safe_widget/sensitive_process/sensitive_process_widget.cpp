@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSizePolicy>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -134,18 +135,22 @@ SensitiveProcessActionsWidget::SensitiveProcessActionsWidget(std::function<void(
   const AppLocalizations& texts = getLocalizations(parent != nullptr ? parent : this);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(16);
+  layout->setSpacing(12);
   PexaLink::Options add;
   add.title = texts.sensitiveProcessAdd();
   add.onTap = std::move(onAdd);
   auto* addLink = new PexaLink(std::move(add), this);
   addLink->setObjectName(u"sensitiveProcessAdd"_s);
+  // Beside the fixed-width list a narrow page leaves the links little room; a squeezed link would
+  // show one glyph of its title, so each keeps its whole title.
+  addLink->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   layout->addWidget(addLink);
   PexaLink::Options clear;
   clear.title = texts.sensitiveProcessClear();
   clear.onTap = std::move(onClear);
   auto* clearLink = new PexaLink(std::move(clear), this);
   clearLink->setObjectName(u"sensitiveProcessClear"_s);
+  clearLink->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   layout->addWidget(clearLink);
 }
 
@@ -158,7 +163,7 @@ SensitiveProcessEditorWidget::SensitiveProcessEditorWidget(const QStringList& pr
   setObjectName(u"sensitiveProcessEditor"_s);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(16);
+  layout->setSpacing(12);
   layout->addWidget(new SensitiveProcessListPanelWidget(processList, std::move(onDelete), this), 0, Qt::AlignTop);
   layout->addWidget(new SensitiveProcessActionsWidget(std::move(onAdd), std::move(onClear), this), 0, Qt::AlignTop);
   layout->addStretch(1);
