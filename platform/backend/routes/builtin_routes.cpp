@@ -33,6 +33,7 @@ void registerChannelRoutes(StandinRoutes& routes);
 void registerLittlezPageRoutes(StandinRoutes& routes);
 void registerMcpPageRoutes(StandinRoutes& routes);
 void registerHardwarePageRoutes(StandinRoutes& routes);
+void registerInfoRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                           const std::shared_ptr<const StandinSeed>& seed);
 
@@ -103,6 +104,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerMcpPageRoutes(routes);
   registerHardwarePageRoutes(routes);
   registerCreditRoutes(routes, accounts, setup.seed);
+  registerInfoRoutes(routes, accounts);
 }
 
 }  // namespace vn::backend
