@@ -20,7 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kSetupGlyph = 58969;
-constexpr int kScanGlyph = 59008;
 constexpr qsizetype kTooltipFrom = 15;
 
 PexaIconButton* iconButton(QWidget* parent, int glyph, double glyphSize, double buttonSize,
@@ -46,7 +45,7 @@ InfoAccountServices InfoAccount::defaultServices() {
 
 QString InfoAccount::tooltipFor(const QString& name) { return name.size() >= kTooltipFrom ? name : QString(); }
 
-InfoAccount::InfoAccount(bool showScan, QWidget* parent, InfoAccountServices services)
+InfoAccount::InfoAccount(QWidget* parent, InfoAccountServices services)
     : QWidget(parent), _services(std::move(services)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 0, 0, 0);
@@ -63,13 +62,6 @@ InfoAccount::InfoAccount(bool showScan, QWidget* parent, InfoAccountServices ser
   row->addSpacing(4);
   _setup = iconButton(this, kSetupGlyph, 16, 24, [this] { goToAccountMgrSetup(); });
   row->addWidget(_setup);
-  if (showScan) {
-    row->addSpacing(16);
-    _scan = iconButton(this, kScanGlyph, 20, 28, [this] {
-      if (_services.openScanner) _services.openScanner(this);
-    });
-    row->addWidget(_scan);
-  }
   row->addStretch(0);
   if (InfoViewModel* info = ProviderScope::maybeRead<InfoViewModel>()) {
     connect(info, &InfoViewModel::changed, this, &InfoAccount::rebuild);

@@ -12,18 +12,15 @@ class QLabel;
 struct InfoAccountServices {
   // Opens the settings' account section and closes the account centre panel.
   std::function<void(QWidget* context)> goToAccountSetup;
-  // Pushes the QR scanner page; none in an engine without it.
-  std::function<void(QWidget* context)> openScanner;
 };
 
 // The header of the account centre: the signed-in account's name with a shortcut to the
-// settings' account page, and, where the frame asks for it, the QR scanner button.
+// settings' account page. (The desktop frame asks for no QR scanner button.)
 class InfoAccount final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit InfoAccount(bool showScan = false, QWidget* parent = nullptr,
-                       InfoAccountServices services = defaultServices());
+  explicit InfoAccount(QWidget* parent = nullptr, InfoAccountServices services = defaultServices());
   ~InfoAccount() override;
 
   static InfoAccountServices defaultServices();
@@ -33,7 +30,6 @@ class InfoAccount final : public QWidget {
   void rebuild();
   QLabel* nameLabel() const { return _name; }
   QWidget* setupButton() const { return _setup; }
-  QWidget* scanButton() const { return _scan; }
   void goToAccountMgrSetup();
 
  protected:
@@ -45,5 +41,4 @@ class InfoAccount final : public QWidget {
   QString _fullName;
   QLabel* _name = nullptr;
   QWidget* _setup = nullptr;
-  QWidget* _scan = nullptr;
 };

@@ -17,24 +17,17 @@ TEST(InfoAccount, ALongNameShowsItselfAsTooltip) {
   EXPECT_EQ(InfoAccount::tooltipFor(u""_s), u""_s);
 }
 
-TEST(InfoAccount, TheNameAndTheButtonOpenTheAccountSettingsAndScanIsOptional) {
+TEST(InfoAccount, TheNameAndTheButtonOpenTheAccountSettings) {
   int setups = 0;
-  int scans = 0;
-  InfoAccountServices services{.goToAccountSetup = [&setups](QWidget*) { ++setups; },
-                               .openScanner = [&scans](QWidget*) { ++scans; }};
-  InfoAccount header(false, nullptr, services);
+  InfoAccountServices services{.goToAccountSetup = [&setups](QWidget*) { ++setups; }};
+  InfoAccount header(nullptr, services);
   header.resize(300, 40);
   header.show();
-  EXPECT_EQ(header.scanButton(), nullptr) << "the desktop frame shows no scan button";
   EXPECT_EQ(header.nameLabel()->text(), u""_s) << "signed out";
   QTest::mouseClick(header.nameLabel(), Qt::LeftButton);
   EXPECT_EQ(setups, 1);
   QTest::mouseClick(header.setupButton(), Qt::LeftButton, {}, header.setupButton()->rect().center());
   EXPECT_EQ(setups, 2);
-
-  InfoAccount withScan(true, nullptr, services);
-  ASSERT_NE(withScan.scanButton(), nullptr);
-  EXPECT_EQ(scans, 0);
 }
 
 }  // namespace
