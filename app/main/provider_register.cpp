@@ -14,6 +14,7 @@
 #include "hardware_view_model.h"
 #include "host_manager_vm.h"
 #include "home_view_model.h"
+#include "info_view_model.h"
 #include "login_view_model.h"
 #include "navigator_notifier.h"
 #include "network_checker.h"
@@ -61,7 +62,7 @@ QList<ProviderEntry> ProviderRegister::offerProvider() {
   QList<ProviderEntry> list;
   list << ProviderEntry::of<ThemeModeNotifier>(u"ThemeModeNotifier"_s, true, &loadingThemeModeNotifier)
        << ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s) << ProviderEntry::of<SearchProvider>(u"SearchProvider"_s)
-       << ProviderEntry::of<AddDeviceProvider>(u"AddDeviceProvider"_s) << ProviderEntry::pending(u"InfoViewModel"_s)
+       << ProviderEntry::of<AddDeviceProvider>(u"AddDeviceProvider"_s) << ProviderEntry::of<InfoViewModel>(u"InfoViewModel"_s, true)
        << ProviderEntry::of<HomeViewModel>(u"HomeViewModel"_s) << ProviderEntry::of<HostManagerVm>(u"HostManagerVm"_s, false, &makeHostManagerVm)
        << ProviderEntry::of<VNRcConfigModel>(u"VNRcConfigModel"_s) << ProviderEntry::of<HardwareViewModel>(u"HardwareViewModel"_s)
        << ProviderEntry::of<HardwareAdViewModel>(u"HardwareAdViewModel"_s)

@@ -1,5 +1,6 @@
 #include "extension_service_on_vn_account.h"
 
+#include <QtCore/QCborArray>
 #include <QtCore/QDateTime>
 
 #include <optional>
@@ -155,6 +156,24 @@ QCborMap VNAccount::serviceName() const {
 bool VNAccount::isTeamCreator() const {
   const auto teamInfo = amr::object(_extendsMap(), u"teaminfo"_s);
   return amr::flag(amr::object(teamInfo, u"member"_s), u"is_creator"_s);
+}
+
+QCborMap ExtensionServiceOnVNAccount::serviceGuideMap(const VNAccount& account) {
+  if (const auto guide = amr::object(account.serviceExtMap(), u"service_guide"_s)) return *guide;
+  return defaultServiceGuideMap();
+}
+
+QCborMap ExtensionServiceOnVNAccount::defaultServiceGuideMap() {
+  const auto languages = [](const QString& zhCn, const QString& zhTw, const QString& en) {
+    return QCborMap{{u"zh_cn"_s, zhCn}, {u"zh_tw"_s, zhTw}, {u"en"_s, en}};
+  };
+  QCborMap features;
+  features.insert(u"zh_cn"_s, QCborArray{u"多设备管理"_s, u"高清画质"_s, u"文件传输"_s});
+  features.insert(u"zh_tw"_s, QCborArray{u"多設備管理"_s, u"高清畫質"_s, u"文件傳輸"_s});
+  features.insert(u"en"_s, QCborArray{u"Multi-device management"_s, u"HD picture"_s, u"File transfer"_s});
+  features.insert(u"icon"_s, QCborArray{u"devices"_s, u"hd"_s, u"file"_s});
+  return {{u"guide_title"_s, languages(u"免费版权益"_s, u"免費版權益"_s, u"Free plan benefits"_s)},
+          {u"highlight_features"_s, features}};
 }
 
 QString VNAccount::serviceIcon() const { return amr::text(_serviceExtMap, u"icon"_s); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QCborMap>
 #include <QtCore/QString>
 
 #include <memory>
@@ -22,6 +23,11 @@ class ExtensionServiceOnVNAccount final {
   // never refreshed); `force` skips the five-minute rule, as `addAccount` does.
   static QCoro::Task<bool> loadExtensionServiceInfo(std::shared_ptr<VNAccount> account,
                                                     bool addAccount = false, bool force = false);
+  // The "service_guide" map of the account's extended service information, else the built-in
+  // guide. Its display entries map a service language code ("zh_cn", "zh_tw", "en") to texts.
+  static QCborMap serviceGuideMap(const VNAccount& account);
+  // The guide shown while nobody is signed in or the back end sent none.
+  static QCborMap defaultServiceGuideMap();
   // A load succeeded on the current local calendar day, for `userId` when it is not empty.
   static bool hasCalledToday(const QString& userId);
 

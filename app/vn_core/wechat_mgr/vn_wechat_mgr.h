@@ -13,6 +13,8 @@ class VNWechatMgr final {
 
   // As the back end last reported it; false at every start.
   bool isBound() const { return _bound; }
+  // What a screen learnt otherwise (the binding page reported its outcome).
+  void setBound(bool bound) { _bound = bound; }
 
   // Asks the back end. True when it answered 200 (the flag then holds its answer); false for any
   // other answer or a failure, which leave the flag.

@@ -34,6 +34,7 @@ void registerLittlezPageRoutes(StandinRoutes& routes);
 void registerMcpPageRoutes(StandinRoutes& routes);
 void registerDomainPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerHardwarePageRoutes(StandinRoutes& routes);
+void registerInfoRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                           const std::shared_ptr<const StandinSeed>& seed);
 void registerAdRoutes(StandinRoutes& routes, const std::shared_ptr<const StandinSeed>& seed);
@@ -107,6 +108,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerHardwarePageRoutes(routes);
   registerCreditRoutes(routes, accounts, setup.seed);
   registerAdRoutes(routes, setup.seed);
+  registerInfoRoutes(routes, accounts);
 }
 
 }  // namespace vn::backend

@@ -57,6 +57,8 @@ QString autoLoginStepName(AutoLoginStep step) {
   return QString::fromUtf16(names[static_cast<int>(step)]);
 }
 
+QString autoLoginStepText(AutoLoginStep step) { return u"AutoLoginStep."_s + autoLoginStepName(step); }
+
 void AutoLoginLog::setAccountStateReader(std::function<AutoLoginAccountState()> reader) {
   stateReader() = std::move(reader);
 }

@@ -28,7 +28,10 @@ enum class AutoLoginStep : int {
   tryAutoLoginDeletedTempFile,
 };
 
+// The value's name ("tryAutoLoginSuccess"): what the trace lines and their keys use.
 QString autoLoginStepName(AutoLoginStep step);
+// The enumeration's text form ("AutoLoginStep.tryAutoLoginSuccess").
+QString autoLoginStepText(AutoLoginStep step);
 
 // What a step's line tells about the sign-in data.
 struct AutoLoginLogData {

@@ -216,6 +216,7 @@ TEST(HostRequestShapesTest, TakeoverAndKvmRequestsCarryTheirFields) {
             (QCborMap{{u"mac"_s, u"m"_s}}));
   EXPECT_EQ(KvmMacAdressRequest(u"9"_s, OperateMethod::kvmDelete, u"m"_s).getHttpMethod(),
             HttpMethod::delete_);
+  EXPECT_FALSE(KvmMacAdressRequest(u"9"_s, OperateMethod::kvmDelete, u"m"_s).getParams());
   EXPECT_EQ(KvmMacAdressRequest(u"../x"_s, OperateMethod::kvmGet, {}).getPath(),
             u"/wakeup/remote-mac/_invalid_"_s);
 }

@@ -32,6 +32,8 @@ QString notificationTypeName(NotificationType type) {
   return u"cloud"_s;
 }
 
+QString notificationTypeText(NotificationType type) { return u"NotificationType."_s + notificationTypeName(type); }
+
 QUrl FeatureNotificationActions::sessionLogPage() {
   return QUrl(u"https://"_s + vn::platform::installSetting(u"web_console"_s, u"host"_s) + u"/personal/log"_s);
 }

@@ -12,7 +12,10 @@ class QWidget;
 // The kinds of session-log notice, kept by name ("both", "ai", "cloud").
 enum class NotificationType { both, ai, cloud };
 
+// The value's name ("both"): what the notice queue keys and logs use.
 QString notificationTypeName(NotificationType type);
+// The enumeration's text form ("NotificationType.both").
+QString notificationTypeText(NotificationType type);
 
 // What the notice's confirm action and the step to the next notice use of the engine's notice
 // service (FeatureNotificationService, which keeps its queue in memory and shows one notice at a

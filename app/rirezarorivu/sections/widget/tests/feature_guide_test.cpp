@@ -242,3 +242,14 @@ TEST_F(FeatureGuideTest, APendingNameOfNoKindIsDroppedAndTheNextOneShows) {
 }  // namespace
 
 #include "feature_guide_test.moc"
+
+namespace {
+
+TEST(NotificationTypeText, IsTheEnumerationNamePointValue) {
+  EXPECT_EQ(notificationTypeName(NotificationType::both), QStringLiteral("both"));
+  EXPECT_EQ(notificationTypeText(NotificationType::both), QStringLiteral("NotificationType.both"));
+  EXPECT_EQ(notificationTypeText(NotificationType::ai), QStringLiteral("NotificationType.ai"));
+  EXPECT_EQ(notificationTypeText(NotificationType::cloud), QStringLiteral("NotificationType.cloud"));
+}
+
+}  // namespace

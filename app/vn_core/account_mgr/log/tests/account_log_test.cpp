@@ -242,3 +242,16 @@ TEST_F(AccountLogTest, BracketedTagsLoseOnePairOnly) {
   EXPECT_EQ(AccountAuthLog::_normalizeTag(u"[[x]]"_s), u"[x]"_s);
   EXPECT_EQ(AccountAuthLog::buildLine(u"[]"_s, u"[m]"_s, u""_s, u"t"_s), u"[[]] [m] t"_s);
 }
+
+namespace {
+
+// Trace lines use the bare names; the enumeration's text form carries its type's name.
+TEST(AutoLoginStepText, IsTheEnumerationNamePointValue) {
+  EXPECT_EQ(autoLoginStepName(AutoLoginStep::tryAutoLoginSuccess), QStringLiteral("tryAutoLoginSuccess"));
+  EXPECT_EQ(autoLoginStepText(AutoLoginStep::tryAutoLoginSuccess), QStringLiteral("AutoLoginStep.tryAutoLoginSuccess"));
+  EXPECT_EQ(autoLoginStepText(AutoLoginStep::doAutoLoginStart), QStringLiteral("AutoLoginStep.doAutoLoginStart"));
+  EXPECT_EQ(autoLoginStepText(AutoLoginStep::tryAutoLoginDeletedTempFile),
+            QStringLiteral("AutoLoginStep.tryAutoLoginDeletedTempFile"));
+}
+
+}  // namespace

@@ -7,17 +7,16 @@
 
 #include "pending.h"
 #include "vn_logger.h"
+#include "vn_wechat_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// An engine without the account centre's view model reads the same owner it would.
 class DefaultInfoViewModel final : public InfoViewModelBase {
  public:
-  bool isBindWechatMp() const override {
-    vn::Pending::reached(u"InfoViewModelBase.isBindWechatMp"_s);
-    return false;
-  }
+  bool isBindWechatMp() const override { return VNWechatMgr::share().isBound(); }
 };
 
 QPointer<InfoViewModelBase>& installedInfo() {

@@ -10,7 +10,7 @@ class QWidget;
 
 // What the notification settings read of the account centre's information view model: whether
 // the signed-in account follows the messenger service account. The account centre's view model
-// derives from this and installs itself; until it does, a logged default answers "not bound".
+// derives from this and installs itself; until it does, the default reads the messenger manager.
 class InfoViewModelBase : public QObject {
   Q_OBJECT
 

@@ -1,0 +1,99 @@
+// The account centre's counts: per account, token checked, scripted answers by route and account.
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "backend_standin_process.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class InfoRoutesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin = std::make_unique<vn::backend::BackendStandinProcess>(
+        QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir.filePath(u"backend"_s), QStringList{u"api"_s});
+    for (const auto& [name, id] : {std::pair{u"ann"_s, u"1"_s}, std::pair{u"bo"_s, u"2"_s}}) {
+      standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, name}, {u"password"_s, u"pw"_s}, {u"userid"_s, id}});
+      tokens.insert(name, standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, name}})
+                              .value(u"access_token"_s)
+                              .toString());
+    }
+  }
+  std::pair<int, QByteArray> get(const QString& target, const QString& who) {
+    QNetworkRequest request{QUrl(u"http://"_s + standin->authority(u"api"_s) + target)};
+    if (!who.isEmpty()) request.setRawHeader("Authorization", "Bearer " + tokens.value(who).toUtf8());
+    QNetworkReply* reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const std::pair<int, QByteArray> result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                            reply->readAll()};
+    reply->deleteLater();
+    return result;
+  }
+  QJsonObject getJson(const QString& target, const QString& who) {
+    const auto [status, body] = get(target, who);
+    EXPECT_EQ(status, 200) << target.toStdString();
+    return QJsonDocument::fromJson(body).object();
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<vn::backend::BackendStandinProcess> standin;
+  QHash<QString, QString> tokens;
+  QNetworkAccessManager manager;
+};
+
+TEST_F(InfoRoutesTest, EachAccountGetsItsOwnCountsAndTheTokenIsChecked) {
+  EXPECT_EQ(get(u"/orders?page=1&limit=1&isdustbin=0"_s, {}).first, 401);
+  EXPECT_EQ(get(u"/records/newstotal"_s, {}).first, 401);
+  standin->command({{u"cmd"_s, u"infos.counts"_s}, {u"userId"_s, u"2"_s}, {u"orders"_s, 7},
+                    {u"coupons"_s, QJsonObject{{u"expired"_s, 1}, {u"unused"_s, 3}, {u"used"_s, 2}}},
+                    {u"notices"_s, QJsonObject{{u"all_counts"_s, 5}, {u"readed_counts"_s, 2}}}});
+  EXPECT_EQ(getJson(u"/orders?page=1&limit=1&isdustbin=0"_s, u"ann"_s).value(u"total"_s).toInt(-1), 0);
+  const QJsonObject orders = getJson(u"/orders?page=1&limit=1&isdustbin=0"_s, u"bo"_s);
+  EXPECT_EQ(orders.value(u"total"_s).toInt(), 7);
+  EXPECT_TRUE(orders.value(u"data"_s).isArray());
+  EXPECT_EQ(getJson(u"/old-coupons/tags"_s, u"bo"_s).value(u"unused"_s).toInt(), 3);
+  EXPECT_EQ(getJson(u"/records/newstotal"_s, u"bo"_s).value(u"readed_counts"_s).toInt(), 2);
+
+  QList<QJsonObject> logged;
+  for (const QJsonObject& call : standin->calls()) {
+    if (call.value(u"route"_s).toString() == u"orders"_s) logged << call;
+  }
+  ASSERT_EQ(logged.size(), 3);
+  EXPECT_EQ(logged.last().value(u"userId"_s).toString(), u"2"_s);
+  EXPECT_EQ(logged.last().value(u"page"_s).toString(), u"1"_s);
+  EXPECT_EQ(logged.last().value(u"limit"_s).toString(), u"1"_s);
+  EXPECT_EQ(logged.last().value(u"isdustbin"_s).toString(), u"0"_s);
+
+  standin->reset();
+  standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"bo"_s}, {u"password"_s, u"pw"_s}, {u"userid"_s, u"2"_s}});
+  tokens.insert(u"bo"_s, standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"bo"_s}})
+                             .value(u"access_token"_s)
+                             .toString());
+  EXPECT_EQ(getJson(u"/orders"_s, u"bo"_s).value(u"total"_s).toInt(-1), 0) << "reset forgets the counts";
+}
+
+TEST_F(InfoRoutesTest, ScriptedAnswersAreSentAsTheyAreForOneAccountOrAll) {
+  standin->command({{u"cmd"_s, u"infos.set"_s}, {u"route"_s, u"/orders"_s}, {u"status"_s, 201}, {u"body"_s, u"{"_s}});
+  standin->command({{u"cmd"_s, u"infos.set"_s}, {u"route"_s, u"/orders"_s}, {u"userId"_s, u"1"_s},
+                    {u"body"_s, QJsonArray{1, 2}}});
+  EXPECT_EQ(get(u"/orders"_s, u"bo"_s), (std::pair<int, QByteArray>{201, "{"}));
+  EXPECT_EQ(get(u"/orders"_s, u"ann"_s), (std::pair<int, QByteArray>{200, "[1,2]"}));
+  EXPECT_THROW(standin->command({{u"cmd"_s, u"infos.set"_s}, {u"route"_s, u"/elsewhere"_s}}), std::exception);
+}
+
+}  // namespace
