@@ -16,19 +16,21 @@ namespace vn::plugins::shell_helper {
 StandinControl::StandinControl(const QString& path, Serve serve, QObject* parent)
     : QObject(parent), _serve(std::move(serve)), _server(new QLocalServer(this)) {
   _server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!_server->listen(path)) {
+  // Asked first: with an access option the server binds elsewhere and renames its socket over the
+  // path, so a listen would succeed and take the socket from a live process (the main window's,
+  // when a sub-window engine installs the shell helper after it).
+  {
     QLocalSocket probe;
     probe.connectToServer(path);
     if (probe.waitForConnected(500)) {
       qWarning().noquote() << u"[standin_control] [StandinControl] another process serves "_s + path;
       return;
     }
-    QLocalServer::removeServer(path);
-    if (!_server->listen(path)) {
-      qWarning().noquote() << u"[standin_control] [StandinControl] cannot listen: "_s +
-                                  _server->errorString();
-      return;
-    }
+  }
+  QLocalServer::removeServer(path);
+  if (!_server->listen(path)) {
+    qWarning().noquote() << u"[standin_control] [StandinControl] cannot listen: "_s + _server->errorString();
+    return;
   }
   connect(_server, &QLocalServer::newConnection, this, &StandinControl::onConnection);
 }

@@ -1,12 +1,22 @@
 // vn-shellhelper-ctl scripting the stand-in of this process through its control socket, the
 // socket refusing what is not a control request, and the package information file.
 
+#include <QtCore/QCborMap>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtNetwork/QLocalSocket>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <optional>
 
 #include "await_task.h"
 #include "cbor_frame.h"
@@ -16,6 +26,7 @@
 #include "method_channel.h"
 #include "shell_helper_actions.h"
 #include "shell_helper_standin.h"
+#include "standin_control.h"
 #include "temp_dir_test.h"
 #include "wait_until.h"
 
@@ -190,6 +201,45 @@ TEST_F(StandinControlTest, PackageInformationTakesOnlyItsTwoFields) {
             QVariant(QVariantMap{{u"packageID"_s, qint64(12)}, {u"channelName"_s, u"web"_s}}));
   const QString wrong = writeFile(u"w.json"_s, R"({"packageID":"12","channelName":3})");
   EXPECT_EQ(standin::actions::packageInfoFile(wrong), QVariant(QVariantMap{}));
+}
+
+// Each engine of the app installs the shell helper; the control socket must stay with the process
+// that serves it (the main window's) and pass only from one that died.
+TEST_F(StandinControlTest, ALiveProcessKeepsTheSocketAndOneLeftByADeadProcessIsTakenOver) {
+  const QString path = dirPath() + u"/ctl.sock"_s;
+  // The request blocks, so it runs beside the event loop that serves it.
+  const auto ask = [&path]() -> QString {
+    std::future<QString> answer = std::async(std::launch::async, [path] {
+      QString error;
+      const std::optional<QCborValue> reply =
+          standin::StandinControl::request(path, QCborMap{{u"k"_s, u"ctl"_s}, {u"o"_s, u"who"_s}}, &error);
+      return reply ? reply->toString() : u"error: "_s + error;
+    });
+    vn::test::waitUntil([&answer] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000);
+    return answer.get();
+  };
+
+  auto first = std::make_unique<standin::StandinControl>(path, [](const QCborMap&) { return QCborValue(u"first"_s); });
+  ASSERT_TRUE(first->isListening());
+  standin::StandinControl second(path, [](const QCborMap&) { return QCborValue(u"second"_s); });
+  EXPECT_FALSE(second.isListening());
+  EXPECT_EQ(ask(), u"first"_s);
+  first.reset();
+
+  // A socket file whose process went: bound, never served, never removed.
+  const int leftover = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(leftover, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray native = QFile::encodeName(path);
+  ASSERT_LT(size_t(native.size()), sizeof(address.sun_path));
+  std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+  ASSERT_EQ(::bind(leftover, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  ::close(leftover);
+  ASSERT_TRUE(QFileInfo::exists(path));
+  standin::StandinControl third(path, [](const QCborMap&) { return QCborValue(u"third"_s); });
+  EXPECT_TRUE(third.isListening());
+  EXPECT_EQ(ask(), u"third"_s);
 }
 
 }  // namespace
