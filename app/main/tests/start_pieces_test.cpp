@@ -57,7 +57,8 @@ TEST(ProviderRegisterTest, TheListsHoldTheirEntriesInOrder) {
     if (entry.eager) eager << entry.typeName;
   }
   EXPECT_EQ(listed, main);
-  EXPECT_EQ(eager, (QStringList{u"ThemeModeNotifier"_s, u"UpgradeSetupViewModel"_s, u"NavigatorNotifier"_s}));
+  EXPECT_EQ(eager, (QStringList{u"ThemeModeNotifier"_s, u"InfoViewModel"_s, u"UpgradeSetupViewModel"_s,
+                               u"NavigatorNotifier"_s}));
   QStringList sub;
   for (const ProviderEntry& entry : ProviderRegister::offerForSubWindow()) {
     sub << entry.typeName;
