@@ -11,6 +11,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 
@@ -307,7 +308,11 @@ TEST_F(SensitiveSettingsTest, ThePickerListsFoldersProgramsAndExtensionlessExecu
         listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
       }
     }
-    dialog->selectFile(folder + u"/tool"_s);
+    // Typed into the name field, as a user would: what the field holds is what accept() takes,
+    // whichever widget of the picker has the focus by then.
+    auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    if (name == nullptr) return;
+    name->setText(u"tool"_s);
     QMetaObject::invokeMethod(dialog, "accept");
   });
   looking.start();

@@ -6,6 +6,8 @@
 #include "vn_rc_config.h"
 #include "vncc_default_config_init.h"
 
+#include <QtCore/QPointer>
+
 using K = VNRcConfigKeys;
 
 class HotKeysViewModel::Listener final : public IVNRcConfigListener {
@@ -58,6 +60,10 @@ QList<HotKeyListItemModel>& HotKeysViewModel::hotKeyList() {
   if (_config) {
     const std::map<HotKey, KeyLists>& stored = _config->hotKeyMap();
     for (HotKeyListItemModel& row : _rows) {
+      if (const auto pending = _pending.find(row.hotKey()); pending != _pending.end()) {
+        row.setCombination(pending->second);
+        continue;
+      }
       const auto found = stored.find(row.hotKey());
       if (found != stored.end()) row.updateFromValue(found->second);
     }
@@ -85,8 +91,16 @@ QCoro::Task<> HotKeysViewModel::setHotKeyEnable(bool on) {
 QCoro::Task<> HotKeysViewModel::updateHotKeyListItem(const HotKeyListItemModel& row) {
   const HotKey key = row.hotKey();
   const QString value = row.value();
+  const KeyLists combination = row.combination();
+  // Until the store has the new combination, the row keeps it: a combination recorded in the next row
+  // meanwhile is checked against what was just typed here, not against the old stored one.
+  _pending[key] = combination;
+  const QPointer<HotKeysViewModel> self(this);
   QCoro::Task<> writing = _rpc.setHotkey(key, value);
   co_await std::move(writing);
+  if (!self) co_return;
+  const auto found = _pending.find(key);
+  if (found != _pending.end() && found->second == combination) _pending.erase(found);
 }
 
 void HotKeysViewModel::setEditingItemName(std::optional<QString> name) {

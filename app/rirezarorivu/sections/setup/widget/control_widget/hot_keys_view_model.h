@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,8 @@ class HotKeysViewModel final : public QObject {
   VNRcConfigRpc& _rpc;
   std::shared_ptr<Listener> _listener;
   QList<HotKeyListItemModel> _rows;
+  // Combinations written and not yet confirmed by the store, by row.
+  std::map<HotKey, KeyLists> _pending;
   std::optional<QString> _editingItemName;
   bool _hasDuplicate = false;
 };

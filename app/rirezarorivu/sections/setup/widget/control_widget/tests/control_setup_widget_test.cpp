@@ -246,6 +246,26 @@ TEST_F(ControlSetupWidgetTest, ATakenCombinationWarnsBesideItsRowAndLeavingTheRo
   EXPECT_EQ(shownAfterDelay(row(HotKey::videoKey)), hot_key::getLabel(hot_key::getKeyList(hot_key::defaultValue(HotKey::videoKey))));
 }
 
+TEST_F(ControlSetupWidgetTest, ACombinationWhoseWriteIsStillUnderWayIsAlreadyTaken) {
+  openPage(false);
+  turnHotKeysOn();
+  // Two rows typed in quick succession: the second is checked against what the first row was just
+  // given, before the store has answered for it.
+  const auto typeNow = [&](HotKeysListItem* item, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    edit(item)->setFocus();
+    QTest::keyPress(edit(item), key, modifiers);
+    QTest::keyRelease(edit(item), key, modifiers);
+  };
+  typeNow(row(HotKey::videoKey), Qt::Key_K, Qt::ShiftModifier | Qt::AltModifier);
+  typeNow(row(HotKey::fullScreenKey), Qt::Key_K, Qt::AltModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return row(HotKey::fullScreenKey)->warning()->isVisible(); }, 3000));
+  EXPECT_FALSE(row(HotKey::videoKey)->warning()->isVisible());
+  // Once written, the first row holds it in the store too.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return stored(HotKey::videoKey) != hot_key::defaultValue(HotKey::videoKey); }, 3000));
+  EXPECT_EQ(shownAfterDelay(row(HotKey::videoKey)),
+            hot_key::getLabel(hot_key::getKeyList(stored(HotKey::videoKey))));
+}
+
 // --- keyboard mapping
 
 TEST_F(ControlSetupWidgetTest, TheRowsShowTheDefaultsAndAChoiceStoresTheMacKeyAndTellsTheSessions) {
