@@ -146,7 +146,9 @@ class DemoAppTest : public TempDirTest {
     ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
     const QByteArray accepted = "\"accepted\":true,\"login\":\"" + account.toUtf8() + '"';
     ASSERT_TRUE(waitUntil([&] { return backendLogged(accepted); }, 30000))
-        << "the form's sign-in did not reach the back end; " << consoleTail().toStdString();
+        << "the form's sign-in did not reach the back end (the window as it was: "
+        << saveScreen(mainWindow().second, QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + u"_signInNotSent"_s).toStdString() << "); "
+        << consoleTail().toStdString();
     // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
     ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
         << "this PC was not bound to the account; " << consoleTail().toStdString();
