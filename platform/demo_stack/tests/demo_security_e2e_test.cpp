@@ -378,28 +378,28 @@ class DemoDomainAccessE2eTest : public DemoSecurityE2eTest {
     }
     return std::nullopt;
   }
-  // The open dialog's page filled in and saved as a user does: a click on the page's heading, the
-  // fields (isopen, isbuy, domain) in their order, then the Save button after them.
-  void saveOnThePage(const QStringList& values, const QString& name) {
-    // The dialog's title, 20 in from the left of its 522-wide card centred in the window (the
-    // section's heading says the same at the page's left).
+  // The dialog's title, 20 in from the left of its 522-wide card centred in the window (the
+  // section's heading says the same at the page's left); none while no dialog shows.
+  std::optional<ShownText> dialogTitle() const {
+    const int middle = mainWindow().second.width() / 2;
+    for (const ShownText& shown : shownTexts()) {
+      const bool says = shown.text == u"域名访问"_s || shown.text == u"Domain Access"_s;
+      if (says && qAbs(shown.area.left() - 20 + 261 - middle) < 40) return shown;
+    }
+    return std::nullopt;
+  }
+  // The dialog's page, once its form is drawn (the page has checked the token then): the dialog's
+  // title.
+  std::optional<ShownText> pageShown(const QString& name) {
     std::optional<ShownText> title;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          title.reset();
-          const int middle = mainWindow().second.width() / 2;
-          for (const ShownText& shown : shownTexts()) {
-            const bool says = shown.text == u"域名访问"_s || shown.text == u"Domain Access"_s;
-            if (says && qAbs(shown.area.left() - 20 + 261 - middle) < 40) title = shown;
-          }
-          return title.has_value();
-        },
-        30000))
-        << joined(shownTexts()).toStdString();
+    if (!waitUntil([&] { return (title = dialogTitle()).has_value(); }, 30000)) {
+      ADD_FAILURE() << "no dialog: " << joined(shownTexts()).toStdString();
+      return std::nullopt;
+    }
     // The form shows once the page has checked the token: its Save button's blue is drawn then.
     const QRect card(title->area.left() - 20, title->area.bottom() + 12, 522, 430);
     QImage page;
-    ASSERT_TRUE(waitUntil(
+    const bool drawn = waitUntil(
         [&] {
           page = mainWindow().second;
           return vn::test::countPixels(
@@ -409,9 +409,19 @@ class DemoDomainAccessE2eTest : public DemoSecurityE2eTest {
                      },
                      card) > 600;
         },
-        30000))
-        << "the page's form is not drawn";
+        30000);
+    if (!drawn) {
+      ADD_FAILURE() << "the page's form is not drawn";
+      return std::nullopt;
+    }
     vn::test::saveScreen(page, u"DemoDomainAccessE2eTest_"_s + name);
+    return title;
+  }
+  // The open dialog's page filled in and saved as a user does: a click on the page's heading, the
+  // fields (isopen, isbuy, domain) in their order, then the Save button after them.
+  void saveOnThePage(const QStringList& values, const QString& name) {
+    const std::optional<ShownText> title = pageShown(name);
+    ASSERT_TRUE(title.has_value());
     click(QPoint(title->area.left() + 240, title->area.bottom() + 40));
     for (const QString& value : values) {
       ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
@@ -420,16 +430,7 @@ class DemoDomainAccessE2eTest : public DemoSecurityE2eTest {
     ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
     ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
     // The dialog closes with the page's answer.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-          const int middle = mainWindow().second.width() / 2;
-          for (const ShownText& shown : shownTexts()) {
-            const bool says = shown.text == u"域名访问"_s || shown.text == u"Domain Access"_s;
-            if (says && qAbs(shown.area.left() - 20 + 261 - middle) < 40) return false;
-          }
-          return true;
-        },
-        30000))
+    EXPECT_TRUE(waitUntil([&] { return !dialogTitle().has_value(); }, 30000))
         << "the dialog stays open; " << consoleTail().toStdString();
   }
   QString callsText() const { return fileText(runtimeDir() + u"/backend/calls.jsonl"_s); }
@@ -762,16 +763,11 @@ TEST_F(DemoDomainAccessE2eTest, TickedTheConsolePageSavesTheDomainShownThereAndU
   // in; the stand-in is told them), a bought domain saved and then switched off is deleted on the
   // back end for this PC, its password only as a digest in the back end's log.
   const QString licencePassword = u"lp-"_s + QString::number(QCoreApplication::applicationPid());
-  const QJsonObject info{{u"account"_s, u"demo"_s},
-                         {u"fastcode"_s, u"k123456789"_s},
-                         {u"remoteid"_s, remoteId},
-                         {u"hostname"_s, u"standin-host"_s},
-                         {u"hostdesc"_s, u""_s},
-                         {u"userid"_s, u"u1"_s},
-                         {u"curstatus"_s, 1},
-                         {u"logintype"_s, 0},
-                         {u"license"_s, QString(u"demo-licence-"_s + remoteId)},
-                         {u"licensepwd"_s, licencePassword}};
+  QJsonObject info = QJsonDocument::fromJson(fileText(runtimeDir() + u"/login-info.json"_s).toUtf8()).object();
+  ASSERT_FALSE(info.isEmpty()) << "the stack wrote no sign-in record of this PC";
+  info.insert(u"remoteid"_s, remoteId);
+  info.insert(u"license"_s, QString(u"demo-licence-"_s + remoteId));
+  info.insert(u"licensepwd"_s, licencePassword);
   ASSERT_FALSE(serviceCtl({{u"cmd"_s, u"set"_s}, {u"login_info"_s, info}}).isEmpty());
   tick(*offAgain);
   ASSERT_TRUE(waitUntil([&] { return pageLoaded(1).has_value(); }, 60000))
