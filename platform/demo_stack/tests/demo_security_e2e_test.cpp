@@ -772,13 +772,43 @@ TEST_F(DemoDomainAccessE2eTest, TickedTheConsolePageSavesTheDomainShownThereAndU
   tick(*offAgain);
   ASSERT_TRUE(waitUntil([&] { return pageLoaded(1).has_value(); }, 60000))
       << "the configuration page did not load again; " << consoleTail().toStdString();
-  saveOnThePage({u"1"_s, u"1"_s, u"d2.example.test"_s}, u"dialogAgain"_s);
+  saveOnThePage({u"1"_s, u"0"_s, u"d2.example.test"_s}, u"dialogAgain"_s);
   if (HasFatalFailure()) return;
   EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Common"_s, u"shareurl"_s) == u"d2.example.test"_s; }, 30000));
-  EXPECT_EQ(serviceConfig(u"Common"_s, u"buyshareurl"_s), u"1"_s);
+
+  // Not bought: below the domain's row the bind link, which opens the page again; bought there,
+  // the link goes.
+  ASSERT_TRUE(domainBox(true).has_value()) << joined(shownTexts()).toStdString();
+  std::optional<ShownText> row;
+  ASSERT_TRUE(waitUntil([&] { return (row = find(shownTexts(), u"d2.example.test"_s)).has_value(); }, 30000))
+      << joined(shownTexts()).toStdString();
+  QRect bind;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (int y = row->area.bottom() + 4; y <= row->area.bottom() + 40 && bind.width() < 60; ++y) {
+          bind = blueRunOnRow(y, row->area.left() - 4);
+        }
+        return bind.width() >= 60;
+      },
+      15000))
+      << "no bind link below the domain's row";
+  click(bind.center());
+  ASSERT_TRUE(waitUntil([&] { return pageLoaded(2).has_value(); }, 60000))
+      << "the bind link did not open the page; " << consoleTail().toStdString();
+  saveOnThePage({u"1"_s, u"1"_s, u"d2.example.test"_s}, u"dialogBind"_s);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Common"_s, u"buyshareurl"_s) == u"1"_s; }, 30000));
   on = domainBox(true);
   ASSERT_TRUE(on.has_value()) << joined(shownTexts()).toStdString();
-  EXPECT_TRUE(waitFor(u"d2.example.test"_s, u"d2.example.test"_s).has_value()) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(waitUntil([&] { return (row = find(shownTexts(), u"d2.example.test"_s)).has_value(); }, 30000));
+  EXPECT_TRUE(waitUntil([&] { return blueRunOnRow(bind.center().y(), row->area.left() - 4).width() < 60; }, 15000))
+      << "the bind link stays once the domain is bought";
+  vn::test::saveScreen(mainWindow().second, u"DemoDomainAccessE2eTest_bought"_s);
+  // Its Copy link, right of the domain on its row.
+  const QRect copy = linkNear(row->area.center().y(), row->area.right() + 1);
+  ASSERT_GE(copy.width(), 6) << "no Copy link right of the domain";
+  click(copy.center());
+  EXPECT_TRUE(waitUntil([&] { return consoleHas("[copyDomain] Copy success"); }, 15000)) << consoleTail().toStdString();
   tick(*on);
   EXPECT_TRUE(waitUntil([&] { return callsText().contains(u"/share/delete"_s); }, 30000))
       << "no delete on the back end; " << consoleTail().toStdString();
