@@ -5,8 +5,12 @@
 // main window opens the notice window and uploads the report to the back end; the notice's
 // "interrupt" reaches the main window through the window hub and stops the control.
 // The IP filter: ticking it, choosing the blacklist and adding an address through the input and
-// Add is what the service then enforces for visitors. Texts are looked up by what they say, in
-// either language.
+// Add is what the service then enforces for visitors. The do-not-disturb periods: a range picked
+// in the time picker's pop-up (its columns turned with the wheel, a number tapped in each, then
+// Confirm) and added is what the service then enforces by the time of day. Domain access: ticking
+// it opens the web console's page in the app's dialog, what the user saves there is stored and
+// shown, and unticking clears it and deletes the share address on the back end. Texts are looked
+// up by what they say, in either language.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -14,6 +18,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
@@ -257,6 +262,204 @@ class DemoSensitiveProcessE2eTest : public DemoSecurityE2eTest {
 };
 using DemoAccessLimitE2eTest = DemoSecurityE2eTest;
 
+class DemoNoDisturbE2eTest : public DemoSecurityE2eTest {
+ protected:
+  // The time picker's open pop-up as the window shows it: its two bar buttons and its two columns
+  // of two-digit rows (hours left of minutes).
+  struct Popup {
+    ShownText now;
+    ShownText confirm;
+    QList<ShownText> hours;
+    QList<ShownText> minutes;
+    // The band of the columns in sight: the box's columns fill it above its 40-px bar.
+    int top = 0;
+    int bottom = 0;
+  };
+  std::optional<Popup> popup() const {
+    const QList<ShownText> texts = shownTexts();
+    const std::optional<ShownText> now = findExactly(texts, u"此刻"_s, u"Now"_s);
+    if (!now) return std::nullopt;
+    std::optional<ShownText> confirm;
+    for (const ShownText& shown : texts) {
+      const bool title = shown.text == u"确认"_s || shown.text == u"Confirm"_s;
+      if (title && qAbs(shown.area.center().y() - now->area.center().y()) <= 4 && shown.area.left() > now->area.right()) {
+        confirm = shown;
+      }
+    }
+    if (!confirm) return std::nullopt;
+    static const QRegularExpression twoDigits(u"^\\d\\d$"_s);
+    QMap<int, QList<ShownText>> columns;
+    for (const ShownText& shown : texts) {
+      if (!twoDigits.match(shown.text).hasMatch()) continue;
+      if (shown.area.left() < now->area.left() - 64 || shown.area.right() > confirm->area.right() + 64) continue;
+      columns[shown.area.left()] << shown;
+    }
+    Popup found{*now, *confirm, {}, {}, 0, 0};
+    for (const QList<ShownText>& column : std::as_const(columns)) {
+      if (column.size() == 24) found.hours = column;
+      if (column.size() == 60) found.minutes = column;
+    }
+    if (found.hours.isEmpty() || found.minutes.isEmpty()) return std::nullopt;
+    found.bottom = now->area.center().y() - 20;
+    found.top = found.bottom - 222;
+    return found;
+  }
+  static std::optional<ShownText> row(const QList<ShownText>& column, int number) {
+    const QString text = QString::number(number).rightJustified(2, u'0');
+    for (const ShownText& shown : column) {
+      if (shown.text == text) return shown;
+    }
+    return std::nullopt;
+  }
+  // The number tapped in a column of the open pop-up, the column first turned with the mouse wheel
+  // until the number's row is in sight, as a user turns it.
+  void tapInColumn(bool hours, int number) {
+    const QString id = QString::number(mainWindow().first);
+    for (int turn = 0; turn < 40; ++turn) {
+      const std::optional<Popup> open = popup();
+      ASSERT_TRUE(open.has_value()) << "the pop-up went: " << joined(shownTexts()).toStdString();
+      const std::optional<ShownText> shown = row(hours ? open->hours : open->minutes, number);
+      ASSERT_TRUE(shown.has_value());
+      if (shown->area.top() >= open->top && shown->area.bottom() <= open->bottom) {
+        click(shown->area.center());
+        return;
+      }
+      const int button = shown->area.top() < open->top ? 4 : 5;
+      xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(shown->area.center().x()),
+               QString::number((open->top + open->bottom) / 2), u"click"_s, QString::number(button)});
+      const int before = shown->area.top();
+      waitUntil(
+          [&] {
+            const std::optional<Popup> now = popup();
+            const std::optional<ShownText> moved = now ? row(hours ? now->hours : now->minutes, number) : std::nullopt;
+            return !moved || moved->area.top() != before;
+          },
+          3000);
+    }
+    FAIL() << "the row " << number << " never came into sight";
+  }
+  // The half of the picker saying `zh`/`en`, tapped; then hour and minute tapped in its pop-up and
+  // confirmed. Done once the pop-up has gone.
+  void pick(const ShownText& half, int hour, int minute, const QString& name) {
+    click(half.area.center());
+    std::optional<Popup> open;
+    ASSERT_TRUE(waitUntil([&] { return (open = popup()).has_value(); }, 15000))
+        << "no time pop-up: " << joined(shownTexts()).toStdString();
+    vn::test::saveScreen(mainWindow().second, u"DemoNoDisturbE2eTest_"_s + name);
+    tapInColumn(true, hour);
+    if (HasFatalFailure()) return;
+    tapInColumn(false, minute);
+    if (HasFatalFailure()) return;
+    open = popup();
+    ASSERT_TRUE(open.has_value());
+    click(open->confirm.area.center());
+    ASSERT_TRUE(waitUntil([&] { return !popup().has_value(); }, 15000)) << "the pop-up stays after Confirm";
+  }
+};
+
+class DemoDomainAccessE2eTest : public DemoSecurityE2eTest {
+ protected:
+  // The domain page's reports and the back end's other calls, each as its log entry.
+  QList<QJsonObject> backendEntries() const {
+    QList<QJsonObject> entries;
+    for (const QJsonObject& call : jsonLines(runtimeDir() + u"/backend/calls.jsonl"_s)) {
+      entries << (call.contains(u"route"_s) ? call : call.value(u"entry"_s).toObject());
+    }
+    return entries;
+  }
+  // The page's `index`th report of having loaded (0: the first).
+  std::optional<QJsonObject> pageLoaded(int index) const {
+    int seen = 0;
+    for (const QJsonObject& entry : backendEntries()) {
+      if (entry.value(u"route"_s).toString() == u"domain_page"_s && entry.value(u"report"_s).toString() == u"loaded"_s &&
+          seen++ == index) {
+        return entry;
+      }
+    }
+    return std::nullopt;
+  }
+  // The dialog's title, 20 in from the left of its 522-wide card centred in the window (the
+  // section's heading says the same at the page's left); none while no dialog shows.
+  std::optional<ShownText> dialogTitle() const {
+    const int middle = mainWindow().second.width() / 2;
+    for (const ShownText& shown : shownTexts()) {
+      const bool says = shown.text == u"域名访问"_s || shown.text == u"Domain Access"_s;
+      if (says && qAbs(shown.area.left() - 20 + 261 - middle) < 40) return shown;
+    }
+    return std::nullopt;
+  }
+  // The dialog's page, once its form is drawn (the page has checked the token then): the dialog's
+  // title.
+  std::optional<ShownText> pageShown(const QString& name) {
+    std::optional<ShownText> title;
+    if (!waitUntil([&] { return (title = dialogTitle()).has_value(); }, 30000)) {
+      ADD_FAILURE() << "no dialog: " << joined(shownTexts()).toStdString();
+      return std::nullopt;
+    }
+    // The form shows once the page has checked the token: its Save button's blue is drawn then.
+    const QRect card(title->area.left() - 20, title->area.bottom() + 12, 522, 430);
+    QImage page;
+    const bool drawn = waitUntil(
+        [&] {
+          page = mainWindow().second;
+          return vn::test::countPixels(
+                     page,
+                     [](QRgb p) {
+                       return qAbs(qRed(p) - 0x37) < 20 && qAbs(qGreen(p) - 0x73) < 20 && qAbs(qBlue(p) - 0xF5) < 20;
+                     },
+                     card) > 600;
+        },
+        30000);
+    if (!drawn) {
+      ADD_FAILURE() << "the page's form is not drawn";
+      return std::nullopt;
+    }
+    vn::test::saveScreen(page, u"DemoDomainAccessE2eTest_"_s + name);
+    return title;
+  }
+  // The open dialog's page filled in and saved as a user does: a click on the page's heading, the
+  // fields (isopen, isbuy, domain) in their order, then the Save button after them.
+  void saveOnThePage(const QStringList& values, const QString& name) {
+    const std::optional<ShownText> title = pageShown(name);
+    ASSERT_TRUE(title.has_value());
+    click(QPoint(title->area.left() + 240, title->area.bottom() + 40));
+    for (const QString& value : values) {
+      ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+      ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, value}), 0);
+    }
+    ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+    // The dialog closes with the page's answer.
+    EXPECT_TRUE(waitUntil([&] { return !dialogTitle().has_value(); }, 30000))
+        << "the dialog stays open; " << consoleTail().toStdString();
+  }
+  QString callsText() const { return fileText(runtimeDir() + u"/backend/calls.jsonl"_s); }
+  // The section's box, by its title ("Disabled" or "Enabled") below the section's heading.
+  std::optional<ShownText> domainBox(bool on) {
+    const std::optional<ShownText> heading = scrolledTo(u"域名访问"_s, u"Domain Access"_s, 200);
+    if (!heading) return std::nullopt;
+    const QString zh = on ? u"已开启"_s : u"未开启"_s;
+    const QString en = on ? u"Enabled"_s : u"Disabled"_s;
+    // The box's title and its description share one rich text.
+    static const QRegularExpression tag(u"<[^>]*>"_s);
+    std::optional<ShownText> box;
+    waitUntil(
+        [&] {
+          box.reset();
+          for (const ShownText& shown : shownTexts()) {
+            const QString read = QString(shown.text).remove(tag).trimmed();
+            if ((read.startsWith(zh) || read.startsWith(en)) && shown.area.top() > heading->area.top() &&
+                shown.area.top() < heading->area.top() + 80) {
+              box = shown;
+            }
+          }
+          return box.has_value();
+        },
+        15000);
+    return box;
+  }
+};
+
 TEST_F(DemoSensitiveProcessE2eTest, AProgramAddedOnTheSecurityPageThatRunsUnderControlOpensTheNoticeAndIsUploaded) {
   listProgramOnThePage();
   if (HasFatalFailure()) return;
@@ -409,6 +612,215 @@ TEST_F(DemoAccessLimitE2eTest, TheIpFilterSetOnTheSecurityPageIsWhatTheServiceEn
   ASSERT_TRUE(again.has_value());
   tick(*again);
   EXPECT_TRUE(waitUntil([&] { return decides(u"10.0.0.5"_s) == u"allowed"_s; }, 30000));
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+
+TEST_F(DemoNoDisturbE2eTest, APeriodPickedAndAddedOnTheSecurityPageIsWhatTheServiceEnforces) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  const auto decides = [&](const QString& time) {
+    return serviceCtl({{u"cmd"_s, u"access_check"_s}, {u"ip"_s, u"10.0.0.7"_s}, {u"time"_s, time}})
+        .value(u"answer"_s)
+        .toString();
+  };
+  EXPECT_EQ(decides(u"09:00"_s), u"allowed"_s);
+  openSecurityPage();
+  if (HasFatalFailure()) return;
+
+  // The block's box opens the picker, its two halves saying what they are for.
+  const std::optional<ShownText> block = scrolledTo(u"免打扰时段"_s, u"Do not disturb period"_s);
+  ASSERT_TRUE(block.has_value()) << joined(shownTexts()).toStdString();
+  tick(*block);
+  EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Security"_s, u"EnableLimitLoginAccess"_s) == u"1"_s; }, 30000))
+      << serviceConfig(u"Security"_s, u"EnableLimitLoginAccess"_s).toStdString();
+  // Room below the picker for its list and the pop-up.
+  ASSERT_TRUE(scrolledTo(u"免打扰时段"_s, u"Do not disturb period"_s, 320).has_value());
+  const auto half = [&](const QString& zh, const QString& en) {
+    std::optional<ShownText> found;
+    waitUntil(
+        [&] {
+          const std::optional<ShownText> title = findExactly(shownTexts(), u"免打扰时段"_s, u"Do not disturb period"_s);
+          found.reset();
+          for (const ShownText& shown : shownTexts()) {
+            if ((shown.text == zh || shown.text == en) && title && shown.area.top() > title->area.top() &&
+                (!found || shown.area.top() < found->area.top())) {
+              found = shown;
+            }
+          }
+          return found.has_value();
+        },
+        15000);
+    return found;
+  };
+  const std::optional<ShownText> start = half(u"开始时间"_s, u"Start time"_s);
+  ASSERT_TRUE(start.has_value()) << joined(shownTexts()).toStdString();
+  const std::optional<ShownText> end = half(u"结束时间"_s, u"End time"_s);
+  ASSERT_TRUE(end.has_value()) << joined(shownTexts()).toStdString();
+  EXPECT_GT(end->area.left(), start->area.right());
+
+  pick(*start, 8, 30, u"startPopup"_s);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(half(u"08:30"_s, u"08:30"_s).has_value()) << joined(shownTexts()).toStdString();
+  pick(*end, 12, 0, u"endPopup"_s);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(half(u"12:00"_s, u"12:00"_s).has_value()) << joined(shownTexts()).toStdString();
+
+  // Right of the picker (362 wide, its start half 12 in) its Add link.
+  const int pickerRight = start->area.left() - 12 + 362;
+  QRect add;
+  ASSERT_TRUE(waitUntil([&] { return (add = linkNear(start->area.center().y(), pickerRight + 2)).width() >= 6; }, 15000))
+      << "no Add link right of the picker";
+  click(add.center());
+  EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Security"_s, u"limitloginaccesstime"_s) == u"08:30:00-12:00:00"_s; },
+                        30000))
+      << serviceConfig(u"Security"_s, u"limitloginaccesstime"_s).toStdString() << "\n" << consoleTail().toStdString();
+  EXPECT_TRUE(waitFor(u"08:30:00-12:00:00"_s, u"08:30:00-12:00:00"_s).has_value())
+      << "the list does not show the period: " << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoNoDisturbE2eTest_added"_s);
+
+  // What the service decides now: a visitor in the period refused, at its end and after let in.
+  EXPECT_TRUE(waitUntil([&] { return decides(u"09:00"_s) == u"refused"_s; }, 30000))
+      << decides(u"09:00"_s).toStdString() << "\n" << consoleTail().toStdString();
+  EXPECT_EQ(decides(u"08:30"_s), u"refused"_s);
+  EXPECT_EQ(decides(u"12:00"_s), u"allowed"_s);
+  EXPECT_EQ(decides(u"07:59"_s), u"allowed"_s);
+
+  // The box unticked: the periods no longer apply, and they stay stored.
+  const std::optional<ShownText> again = scrolledTo(u"免打扰时段"_s, u"Do not disturb period"_s);
+  ASSERT_TRUE(again.has_value());
+  tick(*again);
+  EXPECT_TRUE(waitUntil([&] { return decides(u"09:00"_s) == u"allowed"_s; }, 30000));
+  EXPECT_EQ(serviceConfig(u"Security"_s, u"limitloginaccesstime"_s), u"08:30:00-12:00:00"_s);
+
+  app.terminate();
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(script(u"demo-stack"_s, {u"stop"_s}).code, 0);
+}
+
+TEST_F(DemoDomainAccessE2eTest, TickedTheConsolePageSavesTheDomainShownThereAndUntickedItIsDeletedOnTheBackEnd) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  openApp();
+  signIn(password);
+  if (HasFatalFailure()) return;
+  openSecurityPage();
+  if (HasFatalFailure()) return;
+
+  // Ticked, the dialog opens over the page on the console's configuration page, which takes the
+  // signed-in account's token, this PC's id, the language and the app's theme.
+  const std::optional<ShownText> off = domainBox(false);
+  ASSERT_TRUE(off.has_value()) << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoDomainAccessE2eTest_off"_s);
+  const bool darkApp = qGray(mainWindow().second.pixel(off->area.left(), off->area.top() - 40)) < 100;
+  tick(*off);
+  std::optional<QJsonObject> loaded;
+  ASSERT_TRUE(waitUntil([&] { return (loaded = pageLoaded(0)).has_value(); }, 60000))
+      << "the configuration page did not load; " << consoleTail().toStdString();
+  EXPECT_TRUE(loaded->value(u"token_ok"_s).toBool()) << "the page refused the app's token";
+  EXPECT_EQ(loaded->value(u"params"_s).toArray(), (QJsonArray{u"token"_s, u"remoteid"_s, u"lang"_s, u"theme"_s}));
+  EXPECT_EQ(loaded->value(u"theme"_s).toString(), darkApp ? u"dark"_s : u"light"_s);
+  EXPECT_FALSE(loaded->value(u"lang"_s).toString().isEmpty());
+  const QString remoteId = loaded->value(u"remoteid"_s).toString();
+  EXPECT_FALSE(remoteId.isEmpty());
+  // The address is logged with its token masked (the leak check finds none in the clear).
+  EXPECT_TRUE(consoleHas("/domain.html#/?token=***&remoteid=")) << consoleTail().toStdString();
+  saveOnThePage({u"1"_s, u"0"_s, u"d1.example.test"_s}, u"dialog"_s);
+  if (HasFatalFailure()) return;
+
+  // Stored as the page handed it back, and shown: the domain's row and (not bought) the bind link.
+  EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Common"_s, u"shareurl"_s) == u"d1.example.test"_s; }, 30000))
+      << serviceConfig(u"Common"_s, u"shareurl"_s).toStdString() << "\n" << consoleTail().toStdString();
+  EXPECT_EQ(serviceConfig(u"Common"_s, u"openshareurl"_s), u"1"_s);
+  EXPECT_EQ(serviceConfig(u"Common"_s, u"buyshareurl"_s), u"0"_s);
+  std::optional<ShownText> on = domainBox(true);
+  ASSERT_TRUE(on.has_value()) << joined(shownTexts()).toStdString();
+  EXPECT_TRUE(waitFor(u"d1.example.test"_s, u"d1.example.test"_s).has_value()) << joined(shownTexts()).toStdString();
+  vn::test::saveScreen(mainWindow().second, u"DemoDomainAccessE2eTest_on"_s);
+
+  // Unticked while the service's sign-in information has no credentials of this PC: the three
+  // keys cleared, nothing asked of the back end.
+  tick(*on);
+  EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Common"_s, u"shareurl"_s).isEmpty(); }, 30000))
+      << serviceConfig(u"Common"_s, u"shareurl"_s).toStdString();
+  EXPECT_TRUE(serviceConfig(u"Common"_s, u"openshareurl"_s).isEmpty());
+  EXPECT_TRUE(serviceConfig(u"Common"_s, u"buyshareurl"_s).isEmpty());
+  EXPECT_TRUE(waitUntil([&] { return consoleHas("Invalid login info, skip server delete"); }, 30000));
+  EXPECT_FALSE(callsText().contains(u"/share/delete"_s));
+  std::optional<ShownText> offAgain = domainBox(false);
+  ASSERT_TRUE(offAgain.has_value()) << joined(shownTexts()).toStdString();
+  EXPECT_FALSE(find(shownTexts(), u"d1.example.test"_s).has_value());
+
+  // Once the service holds this PC's credentials (as it does when it has logged the bound host
+  // in; the stand-in is told them), a bought domain saved and then switched off is deleted on the
+  // back end for this PC, its password only as a digest in the back end's log.
+  const QString licencePassword = u"lp-"_s + QString::number(QCoreApplication::applicationPid());
+  QJsonObject info = QJsonDocument::fromJson(fileText(runtimeDir() + u"/login-info.json"_s).toUtf8()).object();
+  ASSERT_FALSE(info.isEmpty()) << "the stack wrote no sign-in record of this PC";
+  info.insert(u"remoteid"_s, remoteId);
+  info.insert(u"license"_s, QString(u"demo-licence-"_s + remoteId));
+  info.insert(u"licensepwd"_s, licencePassword);
+  ASSERT_FALSE(serviceCtl({{u"cmd"_s, u"set"_s}, {u"login_info"_s, info}}).isEmpty());
+  tick(*offAgain);
+  ASSERT_TRUE(waitUntil([&] { return pageLoaded(1).has_value(); }, 60000))
+      << "the configuration page did not load again; " << consoleTail().toStdString();
+  saveOnThePage({u"1"_s, u"0"_s, u"d2.example.test"_s}, u"dialogAgain"_s);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Common"_s, u"shareurl"_s) == u"d2.example.test"_s; }, 30000));
+
+  // Not bought: below the domain's row the bind link, which opens the page again; bought there,
+  // the link goes.
+  ASSERT_TRUE(domainBox(true).has_value()) << joined(shownTexts()).toStdString();
+  std::optional<ShownText> row;
+  ASSERT_TRUE(waitUntil([&] { return (row = find(shownTexts(), u"d2.example.test"_s)).has_value(); }, 30000))
+      << joined(shownTexts()).toStdString();
+  QRect bind;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (int y = row->area.bottom() + 4; y <= row->area.bottom() + 40 && bind.width() < 60; ++y) {
+          bind = blueRunOnRow(y, row->area.left() - 4);
+        }
+        return bind.width() >= 60;
+      },
+      15000))
+      << "no bind link below the domain's row";
+  click(bind.center());
+  ASSERT_TRUE(waitUntil([&] { return pageLoaded(2).has_value(); }, 60000))
+      << "the bind link did not open the page; " << consoleTail().toStdString();
+  saveOnThePage({u"1"_s, u"1"_s, u"d2.example.test"_s}, u"dialogBind"_s);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Common"_s, u"buyshareurl"_s) == u"1"_s; }, 30000));
+  on = domainBox(true);
+  ASSERT_TRUE(on.has_value()) << joined(shownTexts()).toStdString();
+  ASSERT_TRUE(waitUntil([&] { return (row = find(shownTexts(), u"d2.example.test"_s)).has_value(); }, 30000));
+  EXPECT_TRUE(waitUntil([&] { return blueRunOnRow(bind.center().y(), row->area.left() - 4).width() < 60; }, 15000))
+      << "the bind link stays once the domain is bought";
+  vn::test::saveScreen(mainWindow().second, u"DemoDomainAccessE2eTest_bought"_s);
+  // Its Copy link, right of the domain on its row.
+  const QRect copy = linkNear(row->area.center().y(), row->area.right() + 1);
+  ASSERT_GE(copy.width(), 6) << "no Copy link right of the domain";
+  click(copy.center());
+  EXPECT_TRUE(waitUntil([&] { return consoleHas("[copyDomain] Copy success"); }, 15000)) << consoleTail().toStdString();
+  tick(*on);
+  EXPECT_TRUE(waitUntil([&] { return callsText().contains(u"/share/delete"_s); }, 30000))
+      << "no delete on the back end; " << consoleTail().toStdString();
+  QString deleteCall;
+  for (const QString& line : callsText().split(u'\n')) {
+    if (line.contains(u"/share/delete"_s)) deleteCall = line;
+  }
+  EXPECT_TRUE(deleteCall.contains(u"remoteid="_s + remoteId)) << deleteCall.toStdString();
+  EXPECT_TRUE(deleteCall.contains(u"demo-licence-"_s + remoteId)) << deleteCall.toStdString();
+  EXPECT_FALSE(callsText().contains(licencePassword)) << deleteCall.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return serviceConfig(u"Common"_s, u"shareurl"_s).isEmpty(); }, 30000));
+  EXPECT_TRUE(domainBox(false).has_value()) << joined(shownTexts()).toStdString();
 
   app.terminate();
   ASSERT_TRUE(app.waitForFinished(20000));

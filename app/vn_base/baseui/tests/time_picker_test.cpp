@@ -212,6 +212,43 @@ TEST_F(TimePickerTest, ColumnsListEveryHourAndMinuteWithTwoDigits) {
   EXPECT_EQ(selector()->hourList()->items()[0]->height(), 32);
 }
 
+// Tools that read the window from outside (assistive ones, end-to-end tests) find every part by
+// what it shows: the halves by their text, the rows by their number, the bar's buttons by title.
+TEST_F(TimePickerTest, EveryPartIsNamedByWhatItShows) {
+  EXPECT_EQ(picker->startHalf()->accessibleName(), u"Start"_s);
+  EXPECT_EQ(picker->endHalf()->accessibleName(), u"End"_s);
+  EXPECT_EQ(picker->startHalf()->accessibleDescription(), u"Start"_s);
+  EXPECT_EQ(picker->endHalf()->accessibleDescription(), u"End"_s);
+
+  openStart();
+  ASSERT_NE(selector(), nullptr);
+  EXPECT_EQ(selector()->thisMomentButton()->accessibleName(), u"Now"_s);
+  EXPECT_EQ(selector()->confirmButton()->accessibleName(), u"OK"_s);
+  for (TimePickerList* list : {selector()->hourList(), selector()->minuteList()}) {
+    for (int number = 0; number < list->items().size(); ++number) {
+      ASSERT_EQ(list->items()[number]->accessibleName(), TimePickerList::addZero(number));
+    }
+  }
+  tapRow(selector()->hourList(), 8);
+  tapRow(selector()->minuteList(), 30);
+  EXPECT_EQ(selector()->hourList()->items()[8]->accessibleName(), u"08"_s) << "a tap keeps the row's name";
+  confirm();
+  EXPECT_EQ(picker->startHalf()->accessibleName(), u"08:30"_s);
+  EXPECT_EQ(picker->endHalf()->accessibleName(), u"End"_s);
+
+  // A refused pick keeps the name; new texts rename a half still without its value.
+  makePicker([](const TimeRange&, bool) { return false; });
+  openEnd();
+  tapRow(selector()->hourList(), 9);
+  tapRow(selector()->minuteList(), 0);
+  confirm();
+  EXPECT_EQ(picker->endHalf()->accessibleName(), u"End"_s);
+  picker->setOptions({.startPlaceholder = u"From"_s, .endPlaceholder = u"To"_s});
+  EXPECT_EQ(picker->startHalf()->accessibleName(), u"From"_s);
+  EXPECT_EQ(picker->endHalf()->accessibleName(), u"To"_s);
+  EXPECT_EQ(picker->endHalf()->accessibleDescription(), u"To"_s);
+}
+
 TEST_F(TimePickerTest, OnePopupAtATimeAndOnlyAPressOutsideClosesIt) {
   PexaTimePickerManage::refresh();
   PexaTimePickerManage::dismiss();

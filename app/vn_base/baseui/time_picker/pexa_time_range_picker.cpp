@@ -20,15 +20,25 @@ constexpr int kIconSize = 14;
 
 }  // namespace
 
-// A half of the field: its whole area takes the tap, and it shows its text centred.
+// A half of the field: its whole area takes the tap, and it shows its text centred. It is named
+// by what it shows, so assistive tools (and tests driving the window from outside) read the same
+// "Start time" or "08:30" a user reads; its description says which side it is.
 class PexaTimeRangePicker::Half final : public QWidget {
  public:
   Half(PexaTimeRangePicker* picker, bool start) : QWidget(picker), _picker(picker), _start(start) {
     auto* interaction = new vn::kit::KitInteraction(this, {});
     interaction->onTap = [this] { _picker->open(_start); };
+    refresh();
   }
 
   QString text() const { return _start ? _picker->startTimeStr() : _picker->endTimeStr(); }
+  // After a change of the value or the texts.
+  void refresh() {
+    const PexaTimeRangePicker::Options& options = _picker->_options;
+    setAccessibleName(text());
+    setAccessibleDescription(_start ? options.startPlaceholder : options.endPlaceholder);
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -56,8 +66,8 @@ PexaTimeRangePicker::~PexaTimeRangePicker() = default;
 void PexaTimeRangePicker::setOptions(Options options) {
   _options = std::move(options);
   update();
-  _startHalf->update();
-  _endHalf->update();
+  static_cast<Half*>(_startHalf)->refresh();
+  static_cast<Half*>(_endHalf)->refresh();
 }
 
 TimeRange PexaTimeRangePicker::getValues() const { return {_startValues, _endValues}; }
@@ -118,11 +128,11 @@ void PexaTimeRangePicker::open(bool start) {
 void PexaTimeRangePicker::selectStartTime(TimeValue value) {
   if (_options.verifyCallback && !_options.verifyCallback({value, _endValues}, true)) return;
   _startValues = value;
-  _startHalf->update();
+  static_cast<Half*>(_startHalf)->refresh();
 }
 
 void PexaTimeRangePicker::selectEndTime(TimeValue value) {
   if (_options.verifyCallback && !_options.verifyCallback({_startValues, value}, false)) return;
   _endValues = value;
-  _endHalf->update();
+  static_cast<Half*>(_endHalf)->refresh();
 }

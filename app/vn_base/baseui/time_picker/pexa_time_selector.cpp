@@ -28,6 +28,9 @@ PexaTimeSelector::PexaTimeSelector(Options options, QWidget* parent)
   _minutes = new TimePickerList({.count = 60}, this);
   _thisMoment = new PexaButton(barButton(BtnType::general, _options.thisMomentText, [this] { selectThisMoment(); }), this);
   _confirm = new PexaButton(barButton(BtnType::primary, _options.confirmText, [this] { selectTime(); }), this);
+  // The kit's buttons draw their titles; their names carry them for assistive tools.
+  _thisMoment->setAccessibleName(_options.thisMomentText);
+  _confirm->setAccessibleName(_options.confirmText);
   applyColumns();
   resize(sizeHint());
 }

@@ -12,12 +12,15 @@ TimePickerListItem::TimePickerListItem(Options options, QWidget* parent)
   _interaction->onTap = [this] {
     if (_options.onTap) _options.onTap();
   };
+  setAccessibleName(_options.text);
 }
 
 TimePickerListItem::~TimePickerListItem() = default;
 
 void TimePickerListItem::setOptions(Options options) {
   _options = std::move(options);
+  // Named by the number it draws, for assistive tools.
+  if (accessibleName() != _options.text) setAccessibleName(_options.text);
   update();
 }
 
