@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "backend_standin_process.h"
+#include "install_settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,6 +35,7 @@ class InfoRoutesTest : public ::testing::Test {
   std::pair<int, QByteArray> get(const QString& target, const QString& who) {
     QNetworkRequest request{QUrl(u"http://"_s + standin->authority(u"api"_s) + target)};
     if (!who.isEmpty()) request.setRawHeader("Authorization", "Bearer " + tokens.value(who).toUtf8());
+    request.setRawHeader("X-AppID", vn::platform::installSetting(u"account"_s, u"app_id"_s).toUtf8());
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -85,6 +87,46 @@ TEST_F(InfoRoutesTest, EachAccountGetsItsOwnCountsAndTheTokenIsChecked) {
                              .value(u"access_token"_s)
                              .toString());
   EXPECT_EQ(getJson(u"/orders"_s, u"bo"_s).value(u"total"_s).toInt(-1), 0) << "reset forgets the counts";
+}
+
+TEST_F(InfoRoutesTest, AnAccountsOwnServiceIsDescribedWithItsBadgeWhichTheBackEndServes) {
+  const QJsonObject guide{{u"guide_title"_s, QJsonObject{{u"en"_s, u"Team plan benefits"_s}}},
+                          {u"highlight_features"_s, QJsonObject{{u"en"_s, QJsonArray{u"Team management"_s}},
+                                                                {u"icon"_s, QJsonArray{u"group"_s}}}}};
+  standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"cy"_s}, {u"password"_s, u"pw"_s}, {u"userid"_s, u"3"_s},
+                    {u"service"_s, QJsonObject{{u"grade"_s, u"team"_s},
+                                               {u"product_name"_s, QJsonObject{{u"en"_s, u"Team"_s}, {u"zh_cn"_s, u"团队版"_s}}},
+                                               {u"expiredate"_s, 1767139200},
+                                               {u"team_creator"_s, false},
+                                               {u"icon"_s, u"Team.svg"_s},
+                                               {u"service_guide"_s, guide}}}});
+  tokens.insert(u"cy"_s, standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"cy"_s}})
+                             .value(u"access_token"_s)
+                             .toString());
+  const QJsonObject answer = getJson(u"/console/me-extend"_s, u"cy"_s);
+  const QJsonObject service = answer.value(u"service"_s).toObject();
+  EXPECT_EQ(service.value(u"expiredate"_s).toInteger(), 1767139200);
+  const QJsonObject extends = service.value(u"extends"_s).toObject();
+  EXPECT_EQ(extends.value(u"grade_name"_s).toString(), u"team"_s);
+  EXPECT_EQ(extends.value(u"product_name"_s).toObject().value(u"zh_cn"_s).toString(), u"团队版"_s);
+  EXPECT_EQ(extends.value(u"teaminfo"_s).toObject().value(u"member"_s).toObject().value(u"is_creator"_s).toInt(-1), 0);
+  EXPECT_EQ(answer.value(u"service_guide"_s).toObject(), guide);
+  const QString icon = answer.value(u"icon"_s).toString();
+  EXPECT_EQ(icon, u"http://"_s + standin->authority(u"api"_s) + u"/service-icons/Team.svg"_s);
+
+  // The badge needs no token, its name any case; an unknown one is not found.
+  for (const QString& name : {u"Team.svg"_s, u"Team.SVG"_s, u"pro.svg"_s}) {
+    const auto [status, body] = get(u"/service-icons/"_s + name, {});
+    EXPECT_EQ(status, 200) << name.toStdString();
+    EXPECT_TRUE(body.startsWith("<svg")) << name.toStdString();
+  }
+  EXPECT_EQ(get(u"/service-icons/nothing.svg"_s, {}).first, 404);
+
+  // An account without a service of its own keeps the fixed free one and no badge.
+  const QJsonObject plain = getJson(u"/console/me-extend"_s, u"ann"_s);
+  EXPECT_EQ(plain.value(u"icon"_s).toString(u"x"_s), u""_s);
+  EXPECT_FALSE(plain.contains(u"service_guide"_s));
+  EXPECT_EQ(plain.value(u"service"_s).toObject().value(u"extends"_s).toObject().value(u"grade_name"_s).toString(), u"free"_s);
 }
 
 TEST_F(InfoRoutesTest, ScriptedAnswersAreSentAsTheyAreForOneAccountOrAll) {

@@ -182,6 +182,19 @@ TEST_F(StandinSeedTest, TheDemoSeedHoldsWhatTheDemoShows) {
   EXPECT_NE(flashHost.value(u"statuscode"_s).toInteger() & 0x8000, 0);
   EXPECT_EQ(flashHost.value(u"client"_s).toString(), u"windows"_s);
   EXPECT_FALSE(second->fileFlashPaths.value(flashHost.value(u"remote_id"_s).toString()).isEmpty());
+  // Each account has a service of its own with a badge and a guide in the three languages, and
+  // counts for the account centre: the second is a team member to switch to, with other counts.
+  for (const SeedAccountData* account : {demo, second}) {
+    const QJsonObject service = account->account.service;
+    EXPECT_FALSE(service.value(u"icon"_s).toString().isEmpty()) << account->account.name.toStdString();
+    const QJsonObject features = service.value(u"service_guide"_s).toObject().value(u"highlight_features"_s).toObject();
+    for (const QString& language : {u"zh_cn"_s, u"zh_tw"_s, u"en"_s, u"icon"_s}) {
+      EXPECT_EQ(features.value(language).toArray().size(), 3) << language.toStdString();
+    }
+  }
+  EXPECT_EQ(second->account.service.value(u"grade"_s).toString(), u"team"_s);
+  EXPECT_FALSE(second->account.service.value(u"team_creator"_s).toBool(true));
+  EXPECT_NE(demo->account.infos.value(u"orders"_s).toInteger(), second->account.infos.value(u"orders"_s).toInteger());
   // The live hosts: one in the first group, one further down that a search finds; the flag is
   // the stand-ins' own and never reaches the app.
   EXPECT_EQ(demo->liveHosts, (QStringList{u"100000017"_s, u"100000081"_s}));

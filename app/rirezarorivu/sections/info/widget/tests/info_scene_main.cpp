@@ -1,7 +1,7 @@
 // info-scene: the account centre's pieces as the screen test photographs them, in a 360 x 420
 // window. VN_INFO_SCENE_STATE is "<state>-<look>", the look "light" or "dark", the state one of
 // "card_zh", "card_zh_TW", "card_en", "card_ja" (the service card of a signed-in team member),
-// "card_signedout", "header" (the account header), "accounts" and "accounts_edit" (two saved
+// "card_signedout", "header" (the account header over the card), "accounts" and "accounts_edit" (two saved
 // accounts, out of and in edit mode) or "social" (the social row with the bubble of
 // "xiaohongshu"). Prints the window-relative rectangles of what the state shows and its texts as
 // one JSON line.
@@ -20,7 +20,10 @@
 #include <cstdio>
 #include <memory>
 
+#include <qcoro/qcorotask.h>
+
 #include "hover/hover_color_icon.h"
+#include "icon/pexa_icons.h"
 #include "info_account.h"
 #include "info_account_mgr.h"
 #include "info_service.h"
@@ -106,6 +109,9 @@ int main(int argc, char** argv) {
       state == u"card_signedout"_s ? nullptr : account(u"lin"_s, u"300002"_s, u"Lin 林"_s, teamName, kTeamExpiry);
   SceneAccounts accounts(signedIn);
   ILoginAccountMgr::install(&accounts);
+  // The glyph table first, as the running app has it long before the panel opens.
+  QCoro::Task<> glyphs = PexaIcons::loadJsonData();
+  QCoro::waitFor(std::move(glyphs));
   ProviderScope scope({ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s, true),
                        ProviderEntry::of<InfoViewModel>(u"InfoViewModel"_s, true)});
 
@@ -116,7 +122,7 @@ int main(int argc, char** argv) {
                 dark ? PexaThemeMode::dark : PexaThemeMode::light, true);
   window.setAutoFillBackground(true);
   QPalette palette = window.palette();
-  palette.setColor(QPalette::Window, PexaThemeFunction::theme(&window).bg2);
+  palette.setColor(QPalette::Window, PexaThemeFunction::theme(&window).bg1);
   window.setPalette(palette);
   auto* column = new QVBoxLayout(&window);
   column->setContentsMargins(20, 20, 20, 20);
@@ -143,6 +149,9 @@ int main(int argc, char** argv) {
     auto* header = new InfoAccount(&window, {.goToAccountSetup = [](QWidget*) {}});
     header->setFixedWidth(320);
     column->addWidget(header);
+    // Over the card, as the panel shows them.
+    column->addSpacing(12);
+    column->addWidget(new InfoService(&window));
     column->addStretch(1);
     finish = [header, &window, &report] {
       report.insert(u"header"_s, rectOf(header, &window));
@@ -162,8 +171,8 @@ int main(int argc, char** argv) {
     column->addWidget(page, 1);
     const bool edit = state == u"accounts_edit"_s;
     if (edit) {
-      // "Edit" tapped as a user taps it, once the list is in.
-      QObject::connect(page, &AccountMgrWidget::listLoaded, page, [page] {
+      // "Edit" tapped as a user taps it, once the list is in and on screen.
+      QTimer::singleShot(300, page, [page] {
         QLabel* control = page->editControl();
         if (control == nullptr || page->editMode()) return;
         const QPointF at(control->width() / 2.0, control->height() / 2.0);
