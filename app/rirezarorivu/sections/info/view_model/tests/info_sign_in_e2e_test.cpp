@@ -34,6 +34,8 @@ namespace {
 
 class InfoSignInTest : public account_test::AccountMgrTest {
  protected:
+  static constexpr int kReceiveTimeoutMs = 1500;
+
   void SetUp() override {
     AccountMgrTest::SetUp();
     // As the main window starts: the manager behind the token helpers, and the token on the calls
@@ -42,6 +44,8 @@ class InfoSignInTest : public account_test::AccountMgrTest {
     BaseOption option = BaseOption::defaults();
     option.connectionClientFactory = [] { return trustingClient(); };
     option.interceptors = {std::make_shared<TokenInterceptor>(trustingClient())};
+    // Short enough for the slow answer below to count as no answer.
+    option.receiveTimeoutMs = kReceiveTimeoutMs;
     PexaHttp::share().setBaseOption(std::move(option));
     // The count requests go to the store API and the standard API; both are the stand-in's.
     VNHttpConfig::setBaseUrl(HostType::storeApi, standin().authority(u"api"_s));
@@ -154,6 +158,21 @@ TEST_F(InfoSignInTest, EachAccountSeesItsOwnCountsAndUnreadMarkAcrossSignOutAndT
   EXPECT_EQ(current->serviceExpireDate(), 1767139200);
   EXPECT_TRUE(current->serviceIcon().endsWith(u"/service-icons/Team.svg"_s)) << current->serviceIcon().toStdString();
   EXPECT_EQ(info.accountName(), u"Bo"_s);
+}
+
+TEST_F(InfoSignInTest, AnAnswerThatComesTooLateKeepsTheCounts) {
+  InfoViewModel info;
+  ASSERT_TRUE(signIn(u"a"_s));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return info.orderQuantity().quantity == 7; }));
+  const qsizetype asked = routeLines(u"orders"_s).size();
+  // The next order page would say 99, but only after the client has stopped waiting.
+  standin().command({{u"cmd"_s, u"infos.set"_s}, {u"route"_s, u"/orders"_s}, {u"delay_ms"_s, 3 * kReceiveTimeoutMs},
+                     {u"body"_s, QJsonObject{{u"total"_s, 99}}}});
+  QCoro::Task<> loading = info.getOrderQuantityData();
+  vn::test::awaitTask(std::move(loading));
+  ASSERT_TRUE(vn::test::waitUntil([&] { return routeLines(u"orders"_s).size() > asked; }));
+  EXPECT_FALSE(vn::test::waitUntil([&] { return info.orderQuantity().quantity != 7; }, 4 * kReceiveTimeoutMs))
+      << "the late answer was taken: " << info.orderQuantity().quantity;
 }
 
 }  // namespace
