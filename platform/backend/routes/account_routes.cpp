@@ -197,7 +197,6 @@ void addOwnService(QJsonObject& answer, const StandinAccountUser& user, const St
   if (own.value(u"product_name"_s).isObject()) extends.insert(u"product_name"_s, own.value(u"product_name"_s));
   QJsonObject service = answer.value(u"service"_s).toObject();
   service.insert(u"expiredate"_s, own.contains(u"expiredate"_s) ? own.value(u"expiredate"_s).toInteger() : user.expireDate);
-  service.insert(u"product_group"_s, own.value(u"grade"_s).toString() == u"team"_s ? u"team"_s : u"personal"_s);
   service.insert(u"extends"_s, extends);
   answer.insert(u"service"_s, service);
   const QString icon = own.value(u"icon"_s).toString();

@@ -73,6 +73,28 @@ TEST_F(StandinSeedTest, AnAccountsPhonesAreKeptAsSeeded) {
   EXPECT_TRUE(plain->forUser(u"1"_s)->credits.isEmpty());
 }
 
+TEST_F(StandinSeedTest, AnAccountsOwnServiceAndCountsAreKeptAndOfAnotherShapeRefused) {
+  QStringList lines = baseSeed();
+  lines[2] = uR"(    {"name": "ann", "userid": "1", "service": {"grade": "team", "icon": "Team.svg"}, "infos": {"orders": 7},)"_s;
+  QString error;
+  const auto seed = load(lines, &error);
+  ASSERT_TRUE(seed) << error.toStdString();
+  EXPECT_EQ(seed->forUser(u"1"_s)->account.service.value(u"grade"_s).toString(), u"team"_s);
+  EXPECT_EQ(seed->forUser(u"1"_s)->account.infos.value(u"orders"_s).toInt(), 7);
+  const auto plain = load(baseSeed(), &error);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->forUser(u"1"_s)->account.service.isEmpty());
+
+  for (const auto& [line, message] :
+       {std::pair{uR"(    {"name": "ann", "userid": "1", "service": "team",)"_s, u"a service is a JSON object"_s},
+        std::pair{uR"(    {"name": "ann", "userid": "1", "infos": [7],)"_s, u"\"infos\" is a JSON object"_s}}) {
+    lines[2] = line;
+    EXPECT_FALSE(load(lines, &error));
+    EXPECT_TRUE(error.endsWith(message)) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(seedPath + u":3: "_s)) << error.toStdString();
+  }
+}
+
 TEST_F(StandinSeedTest, ServesGroupsAsATreeWithTheirHostsComputed) {
   QString error;
   const auto seed = load(baseSeed(), &error);
