@@ -34,14 +34,14 @@ constexpr int kBubblePadding = 12;
 constexpr double kBubbleRadius = 8;
 constexpr qint64 kBubbleFadeMs = 200;
 
-const QString kFolder = u"assets/images/social_media/"_s;
+const QString kSocialFolder = u"assets/images/social_media/"_s;
 
-SocialMediaDataItemModel item(const QString& name, QString title, QString subtitle, bool withQr, double width) {
+SocialMediaDataItemModel networkItem(const QString& name, QString title, QString subtitle, bool withQr, double width) {
   SocialMediaDataItemModel model;
   model.name = name;
-  model.icon = kFolder + name + u".png"_s;
-  model.hoverIcon = kFolder + name + u"_hover.png"_s;
-  model.qrImage = withQr ? kFolder + name + u"_qrcode.png"_s : QString();
+  model.icon = kSocialFolder + name + u".png"_s;
+  model.hoverIcon = kSocialFolder + name + u"_hover.png"_s;
+  model.qrImage = withQr ? kSocialFolder + name + u"_qrcode.png"_s : QString();
   model.link = vn::platform::installSetting(u"account_centre"_s, name + u"_link"_s);
   model.title = std::move(title);
   model.subtitle = std::move(subtitle);
@@ -79,20 +79,20 @@ QLabel* bubbleLine(QWidget* parent, const QString& value, const QColor& color) {
 QList<SocialMediaDataItemModel> SocialMediaWidget::domesticItems() {
   const AppLocalizations& texts = l10n();
   const QString followUs = texts.socialMediaFollowUs();
-  return {item(u"weibo"_s, texts.socialMediaWeiboTil(), followUs, true, 20),
-          item(u"douyin"_s, texts.socialMediaDouyinTil(), followUs, true, 20),
-          item(u"xiaohongshu"_s, texts.socialMediaXiaohongshuTil(), followUs, true, 36),
-          item(u"bilibili"_s, texts.socialMediaBilibiliTil(), followUs, true, 20),
-          item(u"kuaishou"_s, texts.socialMediaKuaishouTil(), followUs, true, 20)};
+  return {networkItem(u"weibo"_s, texts.socialMediaWeiboTil(), followUs, true, 20),
+          networkItem(u"douyin"_s, texts.socialMediaDouyinTil(), followUs, true, 20),
+          networkItem(u"xiaohongshu"_s, texts.socialMediaXiaohongshuTil(), followUs, true, 36),
+          networkItem(u"bilibili"_s, texts.socialMediaBilibiliTil(), followUs, true, 20),
+          networkItem(u"kuaishou"_s, texts.socialMediaKuaishouTil(), followUs, true, 20)};
 }
 
 QList<SocialMediaDataItemModel> SocialMediaWidget::internationalItems() {
   const QString followUs = l10n().socialMediaFollowUs();
-  QList<SocialMediaDataItemModel> items;
+  QList<SocialMediaDataItemModel> networks;
   for (const QString& name : {u"youtube"_s, u"discord"_s, u"facebook"_s, u"ins"_s, u"x"_s}) {
-    items << item(name, QString(), followUs, false, 20);
+    networks << networkItem(name, QString(), followUs, false, 20);
   }
-  return items;
+  return networks;
 }
 
 QPoint SocialMediaWidget::bubbleOrigin(QPoint iconTopLeft) {
