@@ -1,6 +1,7 @@
 // The account centre's counts: per account, token checked, scripted answers by route and account.
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -127,6 +128,48 @@ TEST_F(InfoRoutesTest, AnAccountsOwnServiceIsDescribedWithItsBadgeWhichTheBackEn
   EXPECT_EQ(plain.value(u"icon"_s).toString(u"x"_s), u""_s);
   EXPECT_FALSE(plain.contains(u"service_guide"_s));
   EXPECT_EQ(plain.value(u"service"_s).toObject().value(u"extends"_s).toObject().value(u"grade_name"_s).toString(), u"free"_s);
+}
+
+// The demo seed as scripts/run serves it: each account's own service and numbers.
+TEST_F(InfoRoutesTest, TheDemoSeedsAccountsAnswerWithTheirOwnServicesAndCounts) {
+  QFile secrets(dir.filePath(u"secrets.json"_s));
+  ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
+  secrets.write(R"({"accounts": {"demo": {"password": "pw-demo-info"}, "lin": {"password": "pw-lin-info"}}})");
+  secrets.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  secrets.close();
+  standin = std::make_unique<vn::backend::BackendStandinProcess>(
+      QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir.filePath(u"seeded"_s), QStringList{u"api"_s},
+      QStringList{u"--seed"_s, QString::fromUtf8(VN_DEMO_SEED), u"--secrets"_s, secrets.fileName()});
+  for (const QString& name : {u"demo"_s, u"lin"_s}) {
+    tokens.insert(name, standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, name}}).value(u"access_token"_s).toString());
+    ASSERT_FALSE(tokens.value(name).isEmpty()) << name.toStdString();
+  }
+  struct Row {
+    QString name;
+    QString grade;
+    QString icon;
+    qint64 orders;
+    qint64 unusedCoupons;
+    bool unread;
+  } rows[] = {{u"demo"_s, u"pro"_s, u"Pro.svg"_s, 7, 3, true}, {u"lin"_s, u"team"_s, u"Team.svg"_s, 2, 1, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name.toStdString());
+    const QJsonObject answer = getJson(u"/console/me-extend"_s, row.name);
+    const QJsonObject extends = answer.value(u"service"_s).toObject().value(u"extends"_s).toObject();
+    EXPECT_EQ(extends.value(u"grade_name"_s).toString(), row.grade);
+    EXPECT_EQ(extends.value(u"teaminfo"_s).toObject().value(u"member"_s).toObject().value(u"is_creator"_s).toInt(-1), 0);
+    const QJsonObject features = answer.value(u"service_guide"_s).toObject().value(u"highlight_features"_s).toObject();
+    EXPECT_EQ(features.value(u"en"_s).toArray().size(), 3);
+    const QUrl icon(answer.value(u"icon"_s).toString());
+    EXPECT_TRUE(icon.path().endsWith(u"/service-icons/"_s + row.icon)) << icon.toString().toStdString();
+    const auto [status, body] = get(icon.path(), {});
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(body.contains("<svg"));
+    EXPECT_EQ(getJson(u"/orders?page=1&limit=1&isdustbin=0"_s, row.name).value(u"total"_s).toInteger(), row.orders);
+    EXPECT_EQ(getJson(u"/old-coupons/tags"_s, row.name).value(u"unused"_s).toInteger(), row.unusedCoupons);
+    const QJsonObject notices = getJson(u"/records/newstotal"_s, row.name);
+    EXPECT_EQ(notices.value(u"readed_counts"_s).toInteger() < notices.value(u"all_counts"_s).toInteger(), row.unread);
+  }
 }
 
 TEST_F(InfoRoutesTest, ScriptedAnswersAreSentAsTheyAreForOneAccountOrAll) {
