@@ -8,6 +8,10 @@
 
 #include <memory>
 
+// The reader's results as UTF-8 text.
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
 #include "asset_paths.h"
 #include "hover/hover_color_icon.h"
 #include "install_settings.h"
@@ -39,6 +43,16 @@ class OpenedPages final : public QObject {
  private:
   inline static const QStringList kSchemes{u"http"_s, u"https"_s};
 };
+
+// What a phone's reader makes of a picture file: the decoded text, "" when it finds no QR code.
+QString decodeQr(const QString& path) {
+  const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+  const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::BGRX,
+                              static_cast<int>(image.bytesPerLine()));
+  const ZXing::Result result =
+      ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setIsPure(true));
+  return result.isValid() ? QString::fromStdString(result.text()) : QString();
+}
 
 class SocialMediaWidgetTest : public vn::kit::test::KitTest {
  protected:
@@ -104,6 +118,10 @@ TEST_F(SocialMediaWidgetTest, EachEditionListsItsNetworksWithTheirPicturesAndCon
         EXPECT_TRUE(QFileInfo::exists(vn::platform::assetPath(asset))) << asset.toStdString();
       }
       EXPECT_EQ(item.qrImage.isEmpty(), edition.international) << item.name.toStdString();
+      // A scanned QR picture leads to the page the icon opens.
+      if (!item.qrImage.isEmpty()) {
+        EXPECT_EQ(decodeQr(vn::platform::assetPath(item.qrImage)), item.link) << item.name.toStdString();
+      }
       EXPECT_EQ(item.key.data(), icon(item.name));
     }
     EXPECT_EQ(names, edition.names);
