@@ -186,6 +186,29 @@ std::optional<StandinAnswer> answerUserUpdate(AccountStandinState& state,
   return accountAnswer(200, {});
 }
 
+// The seed's own service of an account in the answer's blocks: grade, names, expiry and team role
+// in "service", the badge (served by this listener under "/service-icons/") and the guide beside
+// them.
+void addOwnService(QJsonObject& answer, const StandinAccountUser& user, const StandinRouteCall& call) {
+  const QJsonObject& own = user.service;
+  QJsonObject extends{{u"grade_name"_s, own.value(u"grade"_s).toString(u"free"_s)},
+                      {u"teaminfo"_s, QJsonObject{{u"member"_s, QJsonObject{{u"is_creator"_s,
+                                                                              own.value(u"team_creator"_s).toBool() ? 1 : 0}}}}}};
+  if (own.value(u"product_name"_s).isObject()) extends.insert(u"product_name"_s, own.value(u"product_name"_s));
+  QJsonObject service = answer.value(u"service"_s).toObject();
+  service.insert(u"expiredate"_s, own.contains(u"expiredate"_s) ? own.value(u"expiredate"_s).toInteger() : user.expireDate);
+  service.insert(u"extends"_s, extends);
+  answer.insert(u"service"_s, service);
+  const QString icon = own.value(u"icon"_s).toString();
+  if (!icon.isEmpty()) {
+    const QString scheme = call.serverName.isEmpty() ? u"http"_s : u"https"_s;
+    const QString address =
+        scheme + u"://127.0.0.1:"_s + QString::number(call.ports.value(call.host)) + u"/service-icons/"_s + icon;
+    answer.insert(u"icon"_s, address);
+  }
+  if (own.contains(u"service_guide"_s)) answer.insert(u"service_guide"_s, own.value(u"service_guide"_s));
+}
+
 std::optional<StandinAnswer> answerMeExtend(AccountStandinState& state,
                                             const StandinRouteCall& call) {
   if (!hasAppId(call)) return errorAnswer(400, u"app/invalid_app_id"_s);
@@ -219,6 +242,7 @@ std::optional<StandinAnswer> answerMeExtend(AccountStandinState& state,
       {u"utils"_s,
        QJsonObject{{u"client_api"_s, QString(u"127.0.0.1:"_s + QString::number(clientApiPort))}}},
       {u"icon"_s, u""_s}};
+  if (!user->service.isEmpty()) addOwnService(answer, *user, call);
   const QJsonObject& replaced = state.settings.meExtend;
   for (auto it = replaced.begin(); it != replaced.end(); ++it) {
     if (it.value().isNull()) {

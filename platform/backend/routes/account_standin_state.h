@@ -30,6 +30,13 @@ struct StandinAccountUser {
   // The service plan: its name in English and its expiry (seconds since 1970, 0 none).
   QString plan = {};
   qint64 expireDate = 0;
+  // The account's own service, answered by "console/me-extend" in place of the plan above:
+  // {"grade", "product_name" {"zh_cn","zh_tw","en"}, "expiredate", "team_creator", "icon" (a file
+  // the back end serves under "/service-icons/"), "service_guide"}; empty: none.
+  QJsonObject service = {};
+  // The account centre's numbers in the seed: {"orders": total, "coupons" {"expired","unused",
+  // "used"}, "notices" {"all_counts","readed_counts"}}; "infos.counts" overrides them.
+  QJsonObject infos = {};
 };
 
 // How the account back end answers, as the control commands set it.
@@ -53,7 +60,7 @@ struct StandinAccountSettings {
 // The accounts, codes and issued tokens of the stand-in, with the control commands that script
 // them. Commands are {"cmd":"account.<name>", ...}:
 //   addUser {"name","password"|"passwordMd5","userid","nick","newDeviceAlert","mobile","email",
-//            "bindmobile","isinitpw","isauthorizeweixin"}
+//            "bindmobile","isinitpw","isauthorizeweixin","service"}
 //   addCode {"kind":"external"|"wechat","code","name"}   addInterior {"name","skey"}
 //   set {settings fields by name}   issue {"name"} -> the token answer of a sign-in
 //   revoke {"name"}: the account's tokens are refused from now on (a refresh answers 401)

@@ -66,6 +66,8 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
       user.initPassword = account.initPassword;
       user.plan = account.plan;
       user.expireDate = account.expireDate;
+      user.service = account.service;
+      user.infos = account.infos;
       users.append(user);
     }
     accounts->setSeedUsers(users);

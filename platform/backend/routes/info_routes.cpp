@@ -5,7 +5,9 @@
 //   infos.set {"route","userId"?,"status"?,"body"?,"delay_ms"?}: the route's next answers (for one
 //     account when "userId" is given): "body" is sent as it is, JSON or a text; reset forgets them
 //   infos.counts {"userId","orders"?,"coupons"?,"notices"?}: the account's numbers, "orders" the
-//     total, "coupons" and "notices" objects in the answers' own keys
+//     total, "coupons" and "notices" objects in the answers' own keys (without it, the seed's
+//     "infos" of the account)
+// and the service badges of the seed's services, "/service-icons/<name>.svg" (any case).
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -48,8 +50,18 @@ const QStringList& knownRoutes() {
   return routes;
 }
 
-QJsonObject computed(const InfoStandinState& state, const QString& route, const QString& userId) {
-  const Counts counts = state.counts.value(userId);
+// The numbers "infos.counts" gave the account, else those of its seed.
+Counts countsOf(const InfoStandinState& state, const StandinAccountUser& user) {
+  if (state.counts.contains(user.userId)) return state.counts.value(user.userId);
+  Counts counts;
+  counts.orders = user.infos.value(u"orders"_s).toInteger();
+  if (user.infos.value(u"coupons"_s).isObject()) counts.coupons = user.infos.value(u"coupons"_s).toObject();
+  if (user.infos.value(u"notices"_s).isObject()) counts.notices = user.infos.value(u"notices"_s).toObject();
+  return counts;
+}
+
+QJsonObject computed(const InfoStandinState& state, const QString& route, const StandinAccountUser& user) {
+  const Counts counts = countsOf(state, user);
   if (route == u"/orders"_s) {
     return {{u"total"_s, counts.orders}, {u"page"_s, 1}, {u"pagesize"_s, 1},
             {u"pagecount"_s, counts.orders}, {u"data"_s, QJsonArray()}};
@@ -58,10 +70,10 @@ QJsonObject computed(const InfoStandinState& state, const QString& route, const 
   return counts.notices;
 }
 
-StandinAnswer answerFor(const InfoStandinState& state, const QString& route, const QString& userId) {
+StandinAnswer answerFor(const InfoStandinState& state, const QString& route, const StandinAccountUser& user) {
   const QHash<QString, Override> byUser = state.overrides.value(route);
-  const auto found = byUser.contains(userId) ? byUser.find(userId) : byUser.find(QString());
-  StandinAnswer answer = jsonAnswer(200, computed(state, route, userId));
+  const auto found = byUser.contains(user.userId) ? byUser.find(user.userId) : byUser.find(QString());
+  StandinAnswer answer = jsonAnswer(200, computed(state, route, user));
   if (found == byUser.end()) return answer;
   const Override& rule = found.value();
   if (rule.status) answer.status = *rule.status;
@@ -72,6 +84,20 @@ StandinAnswer answerFor(const InfoStandinState& state, const QString& route, con
   }
   answer.delayMs = rule.delayMs;
   return answer;
+}
+
+// The service badges the seed's services name ("icon"), by lower-case file name.
+const QHash<QString, QByteArray>& serviceIcons() {
+  const auto badge = [](const char* fill, const char* letter) -> QByteArray {
+    return QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)") +
+           R"(<rect x="1" y="1" width="30" height="30" rx="8" fill=")" + fill + R"("/>)" +
+           R"(<text x="16" y="22" font-family="sans-serif" font-size="17" font-weight="bold" fill="#FFFFFF" )" +
+           R"(text-anchor="middle">)" + letter + "</text></svg>";
+  };
+  static const QHash<QString, QByteArray> icons{{u"team.svg"_s, badge("#3773F5", "T")},
+                                                {u"pro.svg"_s, badge("#E8A33D", "P")},
+                                                {u"free.svg"_s, badge("#A8A9AD", "F")}};
+  return icons;
 }
 
 }  // namespace info_routes_detail
@@ -91,9 +117,20 @@ void registerInfoRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
       }
       call.log.append(line);
       if (user == nullptr) return account_routes_detail::errorAnswer(401, u"token/invalid"_s);
-      return answerFor(*state, route, user->userId);
+      return answerFor(*state, route, *user);
     });
   }
+  // Badges are public: the app's picture loader sends no token.
+  routes.add(u"GET"_s, u"/service-icons/*"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+    const QString name = call.request.path.section(u'/', -1).toLower();
+    const auto found = serviceIcons().constFind(name);
+    if (found == serviceIcons().constEnd()) return account_routes_detail::errorAnswer(404, u"icon/not_found"_s);
+    StandinAnswer answer;
+    answer.status = 200;
+    answer.headers.append({u"Content-Type"_s, u"image/svg+xml"_s});
+    answer.body = *found;
+    return answer;
+  });
   routes.addCommand(u"infos.set"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
     const QString route = request.value(u"route"_s).toString();
     if (!knownRoutes().contains(route)) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"unknown route"_s}};

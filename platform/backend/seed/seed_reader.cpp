@@ -121,7 +121,7 @@ bool SeedReader::readAccounts(const QJsonValue& accounts) {
     if (!onlyKeys(account, pointer,
                   {u"name"_s, u"userid"_s, u"nick"_s, u"recents"_s, u"fastcode_records"_s,
                    u"mobile_grants"_s, u"credits"_s, u"mobile"_s, u"bindmobile"_s, u"email"_s,
-                   u"isinitpw"_s, u"plan"_s})) {
+                   u"isinitpw"_s, u"plan"_s, u"service"_s, u"infos"_s})) {
       return false;
     }
     const QString name = account.value(u"name"_s).toString();
@@ -152,6 +152,14 @@ bool SeedReader::readAccounts(const QJsonValue& accounts) {
     const QJsonObject plan = account.value(u"plan"_s).toObject();
     data.account.plan = plan.value(u"name"_s).toString();
     data.account.expireDate = plan.value(u"expiredate"_s).toInteger();
+    const QJsonValue service = account.value(u"service"_s);
+    if (!service.isUndefined() && !service.isObject()) {
+      return fault(pointer + u"/service"_s, u"a service is a JSON object"_s);
+    }
+    data.account.service = service.toObject();
+    const QJsonValue infos = account.value(u"infos"_s);
+    if (!infos.isUndefined() && !infos.isObject()) return fault(pointer + u"/infos"_s, u"\"infos\" is a JSON object"_s);
+    data.account.infos = infos.toObject();
     _seed._byUser.insert(*userId, data);
     _seed._userOrder.append(*userId);
     _userByName.insert(name, *userId);

@@ -25,6 +25,10 @@ struct SeedAccount {
   // The service plan's name and expiry (seconds since 1970; 0 none).
   QString plan = {};
   qint64 expireDate = 0;
+  // The account's own service and its account-centre counts, as the seed has them ("service",
+  // "infos"); empty when the seed gives none.
+  QJsonObject service = {};
+  QJsonObject infos = {};
 };
 
 // What the back end holds for one account, in the shapes its host and hardware answers carry.

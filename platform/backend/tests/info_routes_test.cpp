@@ -1,6 +1,7 @@
 // The account centre's counts: per account, token checked, scripted answers by route and account.
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "backend_standin_process.h"
+#include "install_settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,6 +36,7 @@ class InfoRoutesTest : public ::testing::Test {
   std::pair<int, QByteArray> get(const QString& target, const QString& who) {
     QNetworkRequest request{QUrl(u"http://"_s + standin->authority(u"api"_s) + target)};
     if (!who.isEmpty()) request.setRawHeader("Authorization", "Bearer " + tokens.value(who).toUtf8());
+    request.setRawHeader("X-AppID", vn::platform::installSetting(u"account"_s, u"app_id"_s).toUtf8());
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -85,6 +88,88 @@ TEST_F(InfoRoutesTest, EachAccountGetsItsOwnCountsAndTheTokenIsChecked) {
                              .value(u"access_token"_s)
                              .toString());
   EXPECT_EQ(getJson(u"/orders"_s, u"bo"_s).value(u"total"_s).toInt(-1), 0) << "reset forgets the counts";
+}
+
+TEST_F(InfoRoutesTest, AnAccountsOwnServiceIsDescribedWithItsBadgeWhichTheBackEndServes) {
+  const QJsonObject guide{{u"guide_title"_s, QJsonObject{{u"en"_s, u"Team plan benefits"_s}}},
+                          {u"highlight_features"_s, QJsonObject{{u"en"_s, QJsonArray{u"Team management"_s}},
+                                                                {u"icon"_s, QJsonArray{u"group"_s}}}}};
+  standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"cy"_s}, {u"password"_s, u"pw"_s}, {u"userid"_s, u"3"_s},
+                    {u"service"_s, QJsonObject{{u"grade"_s, u"team"_s},
+                                               {u"product_name"_s, QJsonObject{{u"en"_s, u"Team"_s}, {u"zh_cn"_s, u"团队版"_s}}},
+                                               {u"expiredate"_s, 1767139200},
+                                               {u"team_creator"_s, false},
+                                               {u"icon"_s, u"Team.svg"_s},
+                                               {u"service_guide"_s, guide}}}});
+  tokens.insert(u"cy"_s, standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"cy"_s}})
+                             .value(u"access_token"_s)
+                             .toString());
+  const QJsonObject answer = getJson(u"/console/me-extend"_s, u"cy"_s);
+  const QJsonObject service = answer.value(u"service"_s).toObject();
+  EXPECT_EQ(service.value(u"expiredate"_s).toInteger(), 1767139200);
+  const QJsonObject extends = service.value(u"extends"_s).toObject();
+  EXPECT_EQ(extends.value(u"grade_name"_s).toString(), u"team"_s);
+  EXPECT_EQ(extends.value(u"product_name"_s).toObject().value(u"zh_cn"_s).toString(), u"团队版"_s);
+  EXPECT_EQ(extends.value(u"teaminfo"_s).toObject().value(u"member"_s).toObject().value(u"is_creator"_s).toInt(-1), 0);
+  EXPECT_EQ(answer.value(u"service_guide"_s).toObject(), guide);
+  const QString icon = answer.value(u"icon"_s).toString();
+  EXPECT_EQ(icon, u"http://"_s + standin->authority(u"api"_s) + u"/service-icons/Team.svg"_s);
+
+  // The badge needs no token, its name any case; an unknown one is not found.
+  for (const QString& name : {u"Team.svg"_s, u"Team.SVG"_s, u"pro.svg"_s}) {
+    const auto [status, body] = get(u"/service-icons/"_s + name, {});
+    EXPECT_EQ(status, 200) << name.toStdString();
+    EXPECT_TRUE(body.startsWith("<svg")) << name.toStdString();
+  }
+  EXPECT_EQ(get(u"/service-icons/nothing.svg"_s, {}).first, 404);
+
+  // An account without a service of its own keeps the fixed free one and no badge.
+  const QJsonObject plain = getJson(u"/console/me-extend"_s, u"ann"_s);
+  EXPECT_EQ(plain.value(u"icon"_s).toString(u"x"_s), u""_s);
+  EXPECT_FALSE(plain.contains(u"service_guide"_s));
+  EXPECT_EQ(plain.value(u"service"_s).toObject().value(u"extends"_s).toObject().value(u"grade_name"_s).toString(), u"free"_s);
+}
+
+// The demo seed as scripts/run serves it: each account's own service and numbers.
+TEST_F(InfoRoutesTest, TheDemoSeedsAccountsAnswerWithTheirOwnServicesAndCounts) {
+  QFile secrets(dir.filePath(u"secrets.json"_s));
+  ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
+  secrets.write(R"({"accounts": {"demo": {"password": "pw-demo-info"}, "lin": {"password": "pw-lin-info"}}})");
+  secrets.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  secrets.close();
+  standin = std::make_unique<vn::backend::BackendStandinProcess>(
+      QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir.filePath(u"seeded"_s), QStringList{u"api"_s},
+      QStringList{u"--seed"_s, QString::fromUtf8(VN_DEMO_SEED), u"--secrets"_s, secrets.fileName()});
+  for (const QString& name : {u"demo"_s, u"lin"_s}) {
+    tokens.insert(name, standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, name}}).value(u"access_token"_s).toString());
+    ASSERT_FALSE(tokens.value(name).isEmpty()) << name.toStdString();
+  }
+  struct Row {
+    QString name;
+    QString grade;
+    QString icon;
+    qint64 orders;
+    qint64 unusedCoupons;
+    bool unread;
+  } rows[] = {{u"demo"_s, u"pro"_s, u"Pro.svg"_s, 7, 3, true}, {u"lin"_s, u"team"_s, u"Team.svg"_s, 2, 1, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name.toStdString());
+    const QJsonObject answer = getJson(u"/console/me-extend"_s, row.name);
+    const QJsonObject extends = answer.value(u"service"_s).toObject().value(u"extends"_s).toObject();
+    EXPECT_EQ(extends.value(u"grade_name"_s).toString(), row.grade);
+    EXPECT_EQ(extends.value(u"teaminfo"_s).toObject().value(u"member"_s).toObject().value(u"is_creator"_s).toInt(-1), 0);
+    const QJsonObject features = answer.value(u"service_guide"_s).toObject().value(u"highlight_features"_s).toObject();
+    EXPECT_EQ(features.value(u"en"_s).toArray().size(), 3);
+    const QUrl icon(answer.value(u"icon"_s).toString());
+    EXPECT_TRUE(icon.path().endsWith(u"/service-icons/"_s + row.icon)) << icon.toString().toStdString();
+    const auto [status, body] = get(icon.path(), {});
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(body.contains("<svg"));
+    EXPECT_EQ(getJson(u"/orders?page=1&limit=1&isdustbin=0"_s, row.name).value(u"total"_s).toInteger(), row.orders);
+    EXPECT_EQ(getJson(u"/old-coupons/tags"_s, row.name).value(u"unused"_s).toInteger(), row.unusedCoupons);
+    const QJsonObject notices = getJson(u"/records/newstotal"_s, row.name);
+    EXPECT_EQ(notices.value(u"readed_counts"_s).toInteger() < notices.value(u"all_counts"_s).toInteger(), row.unread);
+  }
 }
 
 TEST_F(InfoRoutesTest, ScriptedAnswersAreSentAsTheyAreForOneAccountOrAll) {

@@ -73,6 +73,28 @@ TEST_F(StandinSeedTest, AnAccountsPhonesAreKeptAsSeeded) {
   EXPECT_TRUE(plain->forUser(u"1"_s)->credits.isEmpty());
 }
 
+TEST_F(StandinSeedTest, AnAccountsOwnServiceAndCountsAreKeptAndOfAnotherShapeRefused) {
+  QStringList lines = baseSeed();
+  lines[2] = uR"(    {"name": "ann", "userid": "1", "service": {"grade": "team", "icon": "Team.svg"}, "infos": {"orders": 7},)"_s;
+  QString error;
+  const auto seed = load(lines, &error);
+  ASSERT_TRUE(seed) << error.toStdString();
+  EXPECT_EQ(seed->forUser(u"1"_s)->account.service.value(u"grade"_s).toString(), u"team"_s);
+  EXPECT_EQ(seed->forUser(u"1"_s)->account.infos.value(u"orders"_s).toInt(), 7);
+  const auto plain = load(baseSeed(), &error);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->forUser(u"1"_s)->account.service.isEmpty());
+
+  for (const auto& [line, message] :
+       {std::pair{uR"(    {"name": "ann", "userid": "1", "service": "team",)"_s, u"a service is a JSON object"_s},
+        std::pair{uR"(    {"name": "ann", "userid": "1", "infos": [7],)"_s, u"\"infos\" is a JSON object"_s}}) {
+    lines[2] = line;
+    EXPECT_FALSE(load(lines, &error));
+    EXPECT_TRUE(error.endsWith(message)) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(seedPath + u":3: "_s)) << error.toStdString();
+  }
+}
+
 TEST_F(StandinSeedTest, ServesGroupsAsATreeWithTheirHostsComputed) {
   QString error;
   const auto seed = load(baseSeed(), &error);
@@ -182,6 +204,19 @@ TEST_F(StandinSeedTest, TheDemoSeedHoldsWhatTheDemoShows) {
   EXPECT_NE(flashHost.value(u"statuscode"_s).toInteger() & 0x8000, 0);
   EXPECT_EQ(flashHost.value(u"client"_s).toString(), u"windows"_s);
   EXPECT_FALSE(second->fileFlashPaths.value(flashHost.value(u"remote_id"_s).toString()).isEmpty());
+  // Each account has a service of its own with a badge and a guide in the three languages, and
+  // counts for the account centre: the second is a team member to switch to, with other counts.
+  for (const SeedAccountData* account : {demo, second}) {
+    const QJsonObject service = account->account.service;
+    EXPECT_FALSE(service.value(u"icon"_s).toString().isEmpty()) << account->account.name.toStdString();
+    const QJsonObject features = service.value(u"service_guide"_s).toObject().value(u"highlight_features"_s).toObject();
+    for (const QString& language : {u"zh_cn"_s, u"zh_tw"_s, u"en"_s, u"icon"_s}) {
+      EXPECT_EQ(features.value(language).toArray().size(), 3) << language.toStdString();
+    }
+  }
+  EXPECT_EQ(second->account.service.value(u"grade"_s).toString(), u"team"_s);
+  EXPECT_FALSE(second->account.service.value(u"team_creator"_s).toBool(true));
+  EXPECT_NE(demo->account.infos.value(u"orders"_s).toInteger(), second->account.infos.value(u"orders"_s).toInteger());
   // The live hosts: one in the first group, one further down that a search finds; the flag is
   // the stand-ins' own and never reaches the app.
   EXPECT_EQ(demo->liveHosts, (QStringList{u"100000017"_s, u"100000081"_s}));

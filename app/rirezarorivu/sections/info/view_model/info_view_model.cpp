@@ -8,6 +8,7 @@
 
 #include "extension_service_on_vn_account.h"
 #include "locale_settings_controller.h"
+#include "login_account_mgr.h"
 #include "provider_scope.h"
 #include "service_guide_model.h"
 #include "vn_account.h"
@@ -108,7 +109,7 @@ QCoro::Task<> InfoViewModel::checkWxHasBindByApptype() {
 QCoro::Task<bool> InfoViewModel::loadServiceInfo() {
   const QPointer<InfoViewModel> self(this);
   bool loaded = false;
-  if (std::shared_ptr<VNAccount> account = VNAccountMgr::share().currentAccount()) {
+  if (std::shared_ptr<VNAccount> account = ILoginAccountMgr::current().currentAccount()) {
     QCoro::Task<bool> loading = ExtensionServiceOnVNAccount::loadExtensionServiceInfo(std::move(account));
     loaded = co_await std::move(loading);
   }
@@ -134,7 +135,7 @@ void InfoViewModel::setShowTeamCircleTip() {
 }
 
 QString InfoViewModel::accountName() const {
-  const std::shared_ptr<VNAccount> account = VNAccountMgr::share().currentAccount();
+  const std::shared_ptr<VNAccount> account = ILoginAccountMgr::current().currentAccount();
   return account ? VNAccountViewModelExtension::displayName(*account) : QString();
 }
 

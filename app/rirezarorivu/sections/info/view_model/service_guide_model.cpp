@@ -4,10 +4,10 @@
 
 #include "extension_service_on_vn_account.h"
 #include "vn_account.h"
-#include "vn_account_mgr.h"
+#include "login_account_mgr.h"
 
 QCborMap ServiceGuideModel::serviceGuideMap() {
-  if (const std::shared_ptr<VNAccount> account = VNAccountMgr::share().currentAccount()) {
+  if (const std::shared_ptr<VNAccount> account = ILoginAccountMgr::current().currentAccount()) {
     return ExtensionServiceOnVNAccount::serviceGuideMap(*account);
   }
   return ExtensionServiceOnVNAccount::defaultServiceGuideMap();

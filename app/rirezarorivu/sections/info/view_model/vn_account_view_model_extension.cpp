@@ -6,12 +6,12 @@
 
 #include "locale_settings_controller.h"
 #include "vn_account.h"
-#include "vn_account_mgr.h"
+#include "login_account_mgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 bool VNAccountViewModelExtension::isCurrentAccount(const VNAccount& account) {
-  const std::shared_ptr<VNAccount> current = VNAccountMgr::share().currentAccount();
+  const std::shared_ptr<VNAccount> current = ILoginAccountMgr::current().currentAccount();
   return account.userid() == (current ? current->userid() : QString());
 }
 

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kSetupGlyph = 58969;
 constexpr qsizetype kTooltipFrom = 15;
+constexpr int kNameToButton = 4;
 
 PexaIconButton* iconButton(QWidget* parent, int glyph, double glyphSize, double buttonSize,
                            std::function<void()> onTap) {
@@ -57,12 +58,13 @@ InfoAccount::InfoAccount(QWidget* parent, InfoAccountServices services)
   _name->setFont(font);
   _name->setCursor(Qt::PointingHandCursor);
   _name->installEventFilter(this);
-  _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  row->addWidget(_name, 1);
-  row->addSpacing(4);
+  _name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  row->addWidget(_name);
+  row->addSpacing(kNameToButton);
   _setup = iconButton(this, kSetupGlyph, 16, 24, [this] { goToAccountMgrSetup(); });
   row->addWidget(_setup);
-  row->addStretch(0);
+  // The button follows the name; only a name too long for the row is cut.
+  row->addStretch(1);
   if (InfoViewModel* info = ProviderScope::maybeRead<InfoViewModel>()) {
     connect(info, &InfoViewModel::changed, this, &InfoAccount::rebuild);
   }
@@ -75,12 +77,18 @@ void InfoAccount::rebuild() {
   const InfoViewModel* info = ProviderScope::maybeRead<InfoViewModel>();
   _fullName = info ? info->accountName() : QString();
   _name->setToolTip(tooltipFor(_fullName));
-  _name->setText(_name->fontMetrics().elidedText(_fullName, Qt::ElideRight, qMax(0, _name->width())));
+  fitName();
 }
 
 void InfoAccount::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  _name->setText(_name->fontMetrics().elidedText(_fullName, Qt::ElideRight, qMax(0, _name->width())));
+  fitName();
+}
+
+void InfoAccount::fitName() {
+  const int room = qMax(0, width() - layout()->contentsMargins().left() - kNameToButton - _setup->sizeHint().width());
+  // The label is as wide as the text it shows, so the text is cut to the room left.
+  _name->setText(_name->fontMetrics().elidedText(_fullName, Qt::ElideRight, room));
 }
 
 void InfoAccount::goToAccountMgrSetup() {

@@ -37,6 +37,9 @@ class InfoAccount final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The name at its own width, cut with an ellipsis when the row has less room.
+  void fitName();
+
   InfoAccountServices _services;
   QString _fullName;
   QLabel* _name = nullptr;
