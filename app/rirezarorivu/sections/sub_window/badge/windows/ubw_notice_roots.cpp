@@ -6,6 +6,7 @@
 #include "ubw_badge_connect_group_widget.h"
 #include "ubw_badge_cloud_disk_widgets.h"
 #include "ubw_badge_credit_apply_widget.h"
+#include "ubw_badge_notify_widget.h"
 #include "ubw_sensitive_process_alert_widget.h"
 #include "ubw_badge_dl_control.h"
 
@@ -32,6 +33,8 @@ void installNoticeWindowRoots() {
             return new UbwBadgeCloudDiskWidget(argument, windowId);
           case UBRootType::cloudDiskControlledView:
             return new UbwBadgeCloudDiskControlledWidget(argument, windowId);
+          case UBRootType::badgeMessageNotify:
+            return new UbwBadgeNotifyWidget(argument, windowId);
           default:
             return nullptr;
         }

@@ -9,6 +9,7 @@
 
 #include "app_window_manager.h"
 #include "mouse_helper.h"
+#include "navigator_utils.h"
 #include "shell_helper.h"
 #include "sub_window_store.h"
 #include "toast/base_toast.h"
@@ -78,6 +79,13 @@ bool UbwNoticeServices::openBrowser(const QString& url) { return QDesktopService
 QCoro::Task<bool> UbwNoticeServices::shellOpenUrl(QString url) {
   auto opening = ShellHelper::openUrl(std::move(url));
   co_return co_await std::move(opening);
+}
+
+bool UbwNoticeServices::canHandleUrl(const QString& url) { return NavigatorUtils::canHandleUrl(url); }
+
+QCoro::Task<> UbwNoticeServices::handleRouteJump(QString url) {
+  auto jumping = NavigatorUtils::handleRouteJump(std::move(url), nullptr, 0);
+  co_await std::move(jumping);
 }
 
 QString UbwNoticeServices::connectedSessions() {

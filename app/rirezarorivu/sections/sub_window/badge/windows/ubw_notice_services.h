@@ -36,6 +36,9 @@ class UbwNoticeServices {
   virtual bool openBrowser(const QString& url);
   // A path or address through the desktop shell (the shell helper's openUrl).
   virtual QCoro::Task<bool> shellOpenUrl(QString url);
+  // The app's own addresses and their route jump (target self 0 from a notice).
+  virtual bool canHandleUrl(const QString& url);
+  virtual QCoro::Task<> handleRouteJump(QString url);
   // The service's connection list (property 5) as JSON text; empty when the link is off.
   virtual QString connectedSessions();
 

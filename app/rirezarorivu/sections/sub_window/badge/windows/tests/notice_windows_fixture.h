@@ -78,6 +78,12 @@ class FakeNoticeServices final : public UbwNoticeServices {
     co_return true;
   }
   QString connectedSessions() override { return sessions; }
+  bool canHandleUrl(const QString& url) override { return url.startsWith(u"vornic://"_s); }
+  QCoro::Task<> handleRouteJump(QString url) override {
+    jumped << url;
+    co_return;
+  }
+  QStringList jumped;
 };
 
 class NoticeWindowsTest : public WindowMessagingTest {
