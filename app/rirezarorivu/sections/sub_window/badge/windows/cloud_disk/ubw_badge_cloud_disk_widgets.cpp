@@ -5,8 +5,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtCore/QUuid>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -67,22 +67,16 @@ void colour(QLabel* label, const QColor& color) {
   label->setPalette(palette);
 }
 
-class LinkLabel final : public QLabel {
- public:
-  LinkLabel(const QString& text, std::function<void()> onTap, QWidget* parent)
-      : QLabel(text, parent), _onTap(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && _onTap) _onTap();
-  }
-
- private:
-  std::function<void()> _onTap;
-};
+// After the first layout: the content's height at the window's width.
+void measureLater(QWidget* widget, UbwCloudDiskVMBase* vm) {
+  QPointer<QWidget> guarded(widget);
+  QTimer::singleShot(0, widget, [guarded, vm] {
+    if (!guarded) return;
+    QLayout* layout = guarded->layout();
+    layout->activate();
+    vm->setContentHeight(layout->totalHeightForWidth(int(UbwCloudDiskVMBase::kWidth)));
+  });
+}
 
 void ensureDeviceConst() {
   if (UbwDeviceConst::deviceWidth() <= 0) UbwDeviceConst::init();
@@ -155,21 +149,28 @@ void UbwCloudDiskVMBase::checkPixelRatio(double ratio) {
   updateWindowSize();  // not awaited
 }
 
+void UbwCloudDiskVMBase::setContentHeight(double height) {
+  if (height <= _contentHeight) return;
+  _contentHeight = height;
+  updateWindowSize();  // not awaited
+}
+
 UBWCloudDiskVM::UBWCloudDiskVM(qint64 windowId, UbwBadgeCloudDiskWindowModel model, QObject* parent)
     : UbwCloudDiskVMBase(windowId, model.keyCode, kHeight, parent), _model(std::move(model)) {}
 
 QCoro::Task<> UBWCloudDiskVM::updateWindowSize() {
-  _height = kHeight;
+  _height = std::max(kHeight, _contentHeight);
+  const double height = _height;
   ensureDeviceConst();
   const double ratio = _pixelRatio;
   const double left = UbwDeviceConst::deviceWidth() - UbwDeviceConst::rightDockWidth() * ratio - kWidth * ratio;
-  const double top = UbwDeviceConst::deviceHeight() - UbwDeviceConst::bottomDockHeight() * ratio - kHeight * ratio;
+  const double top = UbwDeviceConst::deviceHeight() - UbwDeviceConst::bottomDockHeight() * ratio - height * ratio;
   vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
   if (host != nullptr) {
     try {
       vn::toolkit::WindowController window(*host, _windowId);
-      co_await window.setMinSize(kWidth, kHeight);
-      co_await window.setFrame(QRectF(left, top, kWidth, kHeight), vn::toolkit::MonitorPlacement::root, ratio);
+      co_await window.setMinSize(kWidth, height);
+      co_await window.setFrame(QRectF(left, top, kWidth, height), vn::toolkit::MonitorPlacement::root, ratio);
       QString operation = u"setCornerRadius"_s;
       QCborMap radius{{u"radius"_s, 10}};
       co_await host->windowOperation(_windowId, std::move(operation), std::move(radius));
@@ -208,13 +209,14 @@ void UBWBadgeCloudDiskControlledVM::_getPeerName() {
 }
 
 QCoro::Task<> UBWBadgeCloudDiskControlledVM::updateWindowSize() {
-  _height = kHeight;
+  _height = std::max(kHeight, _contentHeight);
+  const double height = _height;
   vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
   if (host != nullptr) {
     try {
       vn::toolkit::WindowController window(*host, _windowId);
-      co_await window.setMinSize(kWidth, kHeight);
-      co_await window.setAlignmentPosition(kWidth, kHeight, vn::toolkit::WindowAlignment::bottomRight, 0, 0,
+      co_await window.setMinSize(kWidth, height);
+      co_await window.setAlignmentPosition(kWidth, height, vn::toolkit::WindowAlignment::bottomRight, 0, 0,
                                            vn::toolkit::MonitorPlacement::root);
       QString operation = u"setCornerRadius"_s;
       QCborMap radius{{u"radius"_s, 10}};
@@ -273,6 +275,7 @@ UbwBadgeCloudDiskWidget::UbwBadgeCloudDiskWidget(const QCborMap& argument, qint6
       this);
   _buttons->setMinimumHeight(64);
   layout->addWidget(_buttons);
+  measureLater(this, _vm.get());
 }
 
 UbwBadgeCloudDiskWidget::~UbwBadgeCloudDiskWidget() { UbwResetFrame::removeListener(_listenerTarget); }
@@ -323,19 +326,19 @@ UbwBadgeCloudDiskControlledWidget::UbwBadgeCloudDiskControlledWidget(const QCbor
   colour(first, colors.text1);
   layout->addWidget(first);
   layout->addSpacing(4);
-  auto* second = new QHBoxLayout;
-  second->setSpacing(4);
-  auto* where = new QLabel(texts.rdTheComputerNetworkLocationHere(), this);
-  sizeFont(where, 14);
-  colour(where, colors.text2);
-  second->addWidget(where);
-  auto* link = new LinkLabel(texts.rdCloudSharedFolder(), [this] { openSharedFolder(); }, this);
-  link->setObjectName(u"cloudDiskSharedFolder"_s);
-  sizeFont(link, 14);
-  colour(link, colors.primary);
-  second->addWidget(link);
-  second->addStretch(1);
-  layout->addLayout(second);
+  // The hint and its folder link wrap as one text.
+  auto* second = new QLabel(this);
+  second->setObjectName(u"cloudDiskSharedFolder"_s);
+  second->setWordWrap(true);
+  second->setTextFormat(Qt::RichText);
+  second->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  second->setText(texts.rdTheComputerNetworkLocationHere().toHtmlEscaped() + u" <a href=\"folder\" style=\"color:"_s +
+                  colors.primary.name() + u";text-decoration:none\">"_s + texts.rdCloudSharedFolder().toHtmlEscaped() +
+                  u"</a>"_s);
+  sizeFont(second, 14);
+  colour(second, colors.text2);
+  connect(second, &QLabel::linkActivated, this, [this] { openSharedFolder(); });
+  layout->addWidget(second);
   layout->addSpacing(4);
   auto* third = new QHBoxLayout;
   third->setSpacing(4);
@@ -356,6 +359,7 @@ UbwBadgeCloudDiskControlledWidget::UbwBadgeCloudDiskControlledWidget(const QCbor
   _buttons->setMinimumHeight(64);
   layout->addWidget(_buttons);
   _name->setText(_vm->peerName());
+  measureLater(this, _vm.get());
   connect(_vm.get(), &UbwVmResetFrame::changed, this, [this] { _name->setText(_vm->peerName()); });
 }
 

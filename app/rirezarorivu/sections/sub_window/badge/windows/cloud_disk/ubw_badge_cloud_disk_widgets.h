@@ -54,6 +54,9 @@ class UbwCloudDiskVMBase : public UbwVmResetFrame {
   bool isClosing() const { return _closing; }
   // Sizes again when the ratio changed since the last size.
   void checkPixelRatio(double ratio);
+  // The height the laid-out content needs: the window keeps its design height unless the texts
+  // at this platform's font size need more.
+  void setContentHeight(double height);
   virtual QCoro::Task<> updateWindowSize() = 0;
   virtual QCoro::Task<> closeMyselfWindow() = 0;
 
@@ -62,6 +65,7 @@ class UbwCloudDiskVMBase : public UbwVmResetFrame {
   QString _keyCode;
   double _height;
   double _pixelRatio = 1;
+  double _contentHeight = 0;
   bool _closing = false;
 };
 

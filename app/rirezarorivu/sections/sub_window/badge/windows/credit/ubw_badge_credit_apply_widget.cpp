@@ -76,23 +76,6 @@ class CreditApplySingleLineText final : public QLabel {
   QString _full;
 };
 
-class ClickableLabel final : public QLabel {
- public:
-  ClickableLabel(const QString& text, std::function<void()> onTap, QWidget* parent)
-      : QLabel(text, parent), _onTap(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) _onTap();
-  }
-
- private:
-  std::function<void()> _onTap;
-};
-
 // A scope card: a rounded frame (accent when chosen), a radio mark and the texts.
 class CreditScopeCard final : public QWidget {
  public:
@@ -293,7 +276,8 @@ UbwBadgeCreditApplyWidget::UbwBadgeCreditApplyWidget(const QCborMap& argument, q
   holder->setSpacing(0);
   column->addWidget(_bodyHolder);
   column->addStretch(1);
-  auto* footer = new QWidget(inner);
+  // The buttons stay in view below the scrolling body, whatever the texts' size.
+  auto* footer = new QWidget(this);
   footer->setFixedHeight(64);
   auto* buttons = new QHBoxLayout(footer);
   buttons->setContentsMargins(0, 0, 0, 0);
@@ -310,9 +294,12 @@ UbwBadgeCreditApplyWidget::UbwBadgeCreditApplyWidget(const QCborMap& argument, q
   _right->setObjectName(u"creditApplyRight"_s);
   _right->setFocusPolicy(Qt::StrongFocus);
   buttons->addWidget(_right, 0, Qt::AlignVCenter);
-  column->addWidget(footer);
   _scroll->setWidget(inner);
   layout->addWidget(_scroll, 1);
+  auto* footerRow = new QHBoxLayout;
+  footerRow->setContentsMargins(20, 0, 20, 0);
+  footerRow->addWidget(footer);
+  layout->addLayout(footerRow);
 
   connect(_baseVM.get(), &UbwVmResetFrame::changed, this, [this] { refresh(); });
   refresh();
@@ -440,10 +427,11 @@ QWidget* UbwBadgeCreditApplyWidget::buildApplying() {
   const auto card = [&](CreditRadioType scope, const QString& heading, int height) {
     auto* frame = new CreditScopeCard(_baseVM->radioType == scope, [this, scope] { chooseScope(scope); }, body);
     auto* line = new QHBoxLayout(frame);
-    line->setContentsMargins(44, 8, 16, 8);
+    line->setContentsMargins(44, 6, 16, 6);
     line->setSpacing(0);
     auto* block = new QWidget(frame);
-    block->setFixedSize(300, height);
+    block->setFixedWidth(300);
+    block->setMinimumHeight(height);
     block->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* texts2 = new QVBoxLayout(block);
     texts2->setContentsMargins(0, 0, 0, 0);
@@ -457,7 +445,7 @@ QWidget* UbwBadgeCreditApplyWidget::buildApplying() {
   const PexaThemeExtension& colors = vn::kit::theme(this);
   auto* trusted = new QLabel(all);
   trusted->setWordWrap(true);
-  trusted->setFixedHeight(48);
+  trusted->setMinimumHeight(48);
   trusted->setTextFormat(Qt::RichText);
   const auto span = [](const QString& text, const QColor& color, int weight) {
     return u"<span style=\"color:%1;font-weight:%2\">%3</span>"_s.arg(color.name(), QString::number(weight),
@@ -537,27 +525,25 @@ QWidget* UbwBadgeCreditApplyWidget::buildRefuseAll() {
   first->setWordWrap(true);
   first->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   styleText(first, true, vn::kit::theme(this).text1, 16);
-  first->setFixedHeight(int(_baseVM->refuseTextHeight));
+  first->setMinimumHeight(int(_baseVM->refuseTextHeight));
   column->addWidget(first);
   column->addSpacing(12);
   addLine(column, body, texts.creditApplyRefuseMultipleTimes(), false, 22);
-  auto* row = new QWidget(body);
-  row->setFixedHeight(22);
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(0);
-  auto* start = new QLabel(texts.creditApplyRefuseManageLinkStart(), row);
-  styleText(start, false);
-  line->addWidget(start);
-  auto* link = new ClickableLabel(texts.creditApplyRefuseManagePath(), [] { CreditApplyActions::goToManagePlatform(); },
-                                  row);
-  link->setObjectName(u"creditApplyManageLink"_s);
-  styleText(link, false, vn::kit::theme(this).primary, 14);
-  line->addWidget(link);
-  auto* end = new QLabel(texts.creditApplyRefuseManageLinkEnd(), row);
-  styleText(end, false);
-  line->addWidget(end);
-  line->addStretch(1);
+  const PexaThemeExtension& colors = vn::kit::theme(this);
+  auto* row = new QLabel(body);
+  row->setObjectName(u"creditApplyManageLink"_s);
+  row->setWordWrap(true);
+  row->setMinimumHeight(22);
+  row->setTextFormat(Qt::RichText);
+  row->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  row->setText(texts.creditApplyRefuseManageLinkStart().toHtmlEscaped() + u"<a href=\"manage\" style=\"color:"_s +
+               colors.primary.name() + u";text-decoration:none\">"_s +
+               texts.creditApplyRefuseManagePath().toHtmlEscaped() + u"</a>"_s +
+               texts.creditApplyRefuseManageLinkEnd().toHtmlEscaped());
+  row->setAccessibleName(texts.creditApplyRefuseManageLinkStart() + texts.creditApplyRefuseManagePath() +
+                         texts.creditApplyRefuseManageLinkEnd());
+  styleText(row, false);
+  connect(row, &QLabel::linkActivated, this, [] { CreditApplyActions::goToManagePlatform(); });
   column->addWidget(row);
   return body;
 }

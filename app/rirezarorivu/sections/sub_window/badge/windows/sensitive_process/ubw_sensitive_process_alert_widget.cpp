@@ -41,11 +41,16 @@ UbwSensitiveProcessAlertWidget::UbwSensitiveProcessAlertWidget(const QCborMap& a
     : QWidget(parent),
       _windowId(windowId),
       _listenerTarget(u"sensitiveProcessAlert-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-  textWidth = [this](const QString& text) {
+  const auto bodyFont = [this] {
     QFont font = this->font();
     font.setPointSizeF(14);
     font.setWeight(QFont::Normal);
-    return QFontMetricsF(font).horizontalAdvance(text);
+    return font;
+  };
+  textWidth = [bodyFont](const QString& text) { return QFontMetricsF(bodyFont()).horizontalAdvance(text); };
+  lineSpacing = [bodyFont] { return QFontMetricsF(bodyFont()).lineSpacing(); };
+  warningHeight = [bodyFont](const QString& text) {
+    return QFontMetricsF(bodyFont()).boundingRect(QRectF(0, 0, 360, 1000), Qt::TextWordWrap, text).height();
   };
   _sensitiveProcess = _normalizeDelimiter(textOf(argument.value(u"sensitiveProcess"_s)));
   _interruptDirectly = flagOf(argument.value(u"shouldInterruptDirectly"_s));
@@ -75,7 +80,8 @@ UbwSensitiveProcessAlertWidget::UbwSensitiveProcessAlertWidget(const QCborMap& a
   lines->addWidget(_display);
   _warning = new QLabel(body);
   _warning->setObjectName(u"sensitiveProcessWarning"_s);
-  _warning->setFixedHeight(22);
+  _warning->setMinimumHeight(22);
+  _warning->setWordWrap(true);
   _warning->setFont(text);
   lines->addWidget(_warning);
   column->addWidget(body);
@@ -97,7 +103,6 @@ UbwSensitiveProcessAlertWidget::UbwSensitiveProcessAlertWidget(const QCborMap& a
   _interrupt->setFocusPolicy(Qt::StrongFocus);
   row->addWidget(_interrupt);
   column->addLayout(row);
-  column->addStretch(1);
 
   QPointer<UbwSensitiveProcessAlertWidget> self(this);
   QTimer::singleShot(0, this, [self] {
@@ -136,14 +141,19 @@ QString UbwSensitiveProcessAlertWidget::warningText() const {
 void UbwSensitiveProcessAlertWidget::_calculateProcessTextLineCount() {
   const double width = textWidth ? textWidth(displayText()) : 0;
   const int lines = std::max(1, int(std::ceil(width / 330)));
+  // 22 for the first line and 20 for each further one with the design's font; this platform's
+  // font at 14 points takes more, and the window grows with it rather than cutting the text.
+  const double spacing = std::max(20.0, lineSpacing ? lineSpacing() : 20.0);
+  const double first = std::max(22.0, spacing);
   _processLineCount = lines;
-  _processTextHeight = lines == 1 ? 22 : 22 + (lines - 1) * 20;
+  _processTextHeight = lines == 1 ? first : first + (lines - 1) * spacing;
+  _warningHeight = std::max(22.0, warningHeight ? warningHeight(warningText()) : 22.0);
   rebuild();
   _adjustWindowHeight();  // not awaited
 }
 
 QCoro::Task<> UbwSensitiveProcessAlertWidget::_adjustWindowHeight() {
-  const int height = int(_processTextHeight - 22 + 178);
+  const int height = int(_processTextHeight - 22 + _warningHeight - 22 + 178);
   _windowHeight = height;
   vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
   if (host == nullptr) co_return;
@@ -249,9 +259,10 @@ void UbwSensitiveProcessAlertWidget::rebuild() {
   _title->setPalette(main);
   _display->setText(displayText());
   _display->setPalette(main);
-  _display->setFixedHeight(int(_processTextHeight));
+  _display->setMinimumHeight(int(_processTextHeight));
   _display->setAlignment(Qt::AlignLeft | (_processLineCount == 1 ? Qt::AlignVCenter : Qt::AlignTop));
   _warning->setText(warningText());
+  _warning->setMinimumHeight(int(_warningHeight));
   QPalette red = _warning->palette();
   red.setColor(QPalette::WindowText, colors.danger);
   _warning->setPalette(red);

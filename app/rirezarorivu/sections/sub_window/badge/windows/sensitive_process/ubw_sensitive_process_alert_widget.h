@@ -39,8 +39,12 @@ class UbwSensitiveProcessAlertWidget final : public QWidget {
   PexaButton* continueButton() const { return _continue; }
   PexaButton* interruptButton() const { return _interrupt; }
 
-  // The width of the display text on one line at 14 points (tests give their own).
+  // The width of the display text on one line at 14 points, the line spacing of that font and the
+  // height of the warning line wrapped to the content's width (tests give their own: 20 and 22
+  // are the sizes of the design's font).
   std::function<double(const QString& text)> textWidth;
+  std::function<double()> lineSpacing;
+  std::function<double(const QString& text)> warningHeight;
 
   static QString _normalizeDelimiter(const QString& text);
   void _handleProcessUpdate(const QCborMap& map);
@@ -66,6 +70,7 @@ class UbwSensitiveProcessAlertWidget final : public QWidget {
   bool _interruptDirectly = false;
   int _processLineCount = 1;
   double _processTextHeight = 22;
+  double _warningHeight = 22;
   int _countdownSeconds = kCountdownSeconds;
   std::unique_ptr<vn::toolkit::Timer> _countdownTimer;
   bool _isAutoClosing = false;
