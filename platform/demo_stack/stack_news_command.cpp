@@ -16,7 +16,7 @@ namespace vn::demo_stack {
 
 namespace {
 
-constexpr int kPushCtlTimeoutMs = 20'000;
+constexpr int kNewsPushCtlTimeoutMs = 20'000;
 
 QJsonObject allLanguages(const QString& text) { return {{u"cn"_s, text}, {u"en"_s, text}, {u"tw"_s, text}}; }
 
@@ -65,7 +65,7 @@ int runNews(const DemoStackPaths& paths, const NewsOptions& options) {
   pushCtl.start(paths.program(u"vn-push-ctl"_s),
                 {u"--socket"_s, running->value(u"push"_s).toObject().value(u"control"_s).toString(),
                  QString::fromUtf8(text)});
-  if (!pushCtl.waitForFinished(kPushCtlTimeoutMs) || pushCtl.exitStatus() != QProcess::NormalExit) {
+  if (!pushCtl.waitForFinished(kNewsPushCtlTimeoutMs) || pushCtl.exitStatus() != QProcess::NormalExit) {
     newsComplaint(u"vn-push-ctl did not finish: "_s + pushCtl.errorString());
     return 1;
   }

@@ -22,9 +22,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kNoticeGlyph = 59146;
+constexpr int kToastGlyph = 59146;
 
-std::shared_ptr<UbwNoticeServices>& installed() {
+std::shared_ptr<UbwNoticeServices>& installedNoticeServices() {
   static std::shared_ptr<UbwNoticeServices> services;
   return services;
 }
@@ -47,7 +47,7 @@ void UbwNoticeServices::sendDataAnalysisEvent(const QString& clientPage, const Q
 
 void UbwNoticeServices::showToast(QWidget* context, const QString& text, double top) {
   PexaToastOptions options;
-  options.iconData = PexaIconData(kNoticeGlyph);
+  options.iconData = PexaIconData(kToastGlyph);
   options.position = ToastPosition::top;
   options.topPosition = top;
   PexaToast::showToast(context != nullptr ? context->window() : nullptr, text, options);
@@ -103,7 +103,7 @@ QString UbwNoticeServices::connectedSessions() {
 
 UbwNoticeServices& UbwNoticeServices::instance() {
   static UbwNoticeServices defaults;
-  return installed() ? *installed() : defaults;
+  return installedNoticeServices() ? *installedNoticeServices() : defaults;
 }
 
-void UbwNoticeServices::install(std::shared_ptr<UbwNoticeServices> services) { installed() = std::move(services); }
+void UbwNoticeServices::install(std::shared_ptr<UbwNoticeServices> services) { installedNoticeServices() = std::move(services); }

@@ -34,7 +34,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString textOf(const QCborValue& value) {
+QString cloudText(const QCborValue& value) {
   if (value.isString()) return value.toString();
   if (value.isInteger()) return QString::number(value.toInteger());
   if (value.isDouble()) return QString::number(value.toDouble());
@@ -42,7 +42,7 @@ QString textOf(const QCborValue& value) {
   return {};
 }
 
-qint64 integerOf(const QCborValue& value) {
+qint64 cloudInteger(const QCborValue& value) {
   if (value.isInteger()) return value.toInteger();
   if (value.isDouble() && std::isfinite(value.toDouble()) && std::fabs(value.toDouble()) < 9e15) {
     return qint64(value.toDouble());
@@ -55,13 +55,13 @@ qint64 integerOf(const QCborValue& value) {
   return 0;
 }
 
-void sizeFont(QLabel* label, double points) {
+void cloudFontSize(QLabel* label, double points) {
   QFont font = label->font();
   font.setPointSizeF(points);
   label->setFont(font);
 }
 
-void colour(QLabel* label, const QColor& color) {
+void cloudColour(QLabel* label, const QColor& color) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color);
   label->setPalette(palette);
@@ -91,9 +91,9 @@ UbwBadgeCloudDiskWindowModel::UbwBadgeCloudDiskWindowModel()
 
 UbwBadgeCloudDiskWindowModel UbwBadgeCloudDiskWindowModel::fromFullJson(const QCborMap& map) {
   UbwBadgeCloudDiskWindowModel model;
-  model.rootType = textOf(map.value(u"rootType"_s));
-  model.keyCode = textOf(map.value(u"keyCode"_s));
-  model.windowId = textOf(map.value(u"windowId"_s));
+  model.rootType = cloudText(map.value(u"rootType"_s));
+  model.keyCode = cloudText(map.value(u"keyCode"_s));
+  model.windowId = cloudText(map.value(u"windowId"_s));
   return model;
 }
 
@@ -102,12 +102,12 @@ UbwBadgeCloudDiskControlledWindowModel::UbwBadgeCloudDiskControlledWindowModel()
 
 UbwBadgeCloudDiskControlledWindowModel UbwBadgeCloudDiskControlledWindowModel::fromFullJson(const QCborMap& map) {
   UbwBadgeCloudDiskControlledWindowModel model;
-  model.rootType = textOf(map.value(u"rootType"_s));
-  model.keyCode = textOf(map.value(u"keyCode"_s));
-  model.windowId = textOf(map.value(u"windowId"_s));
-  model.clientIdx = integerOf(map.value(u"clientIdx"_s));
-  model.index = integerOf(map.value(u"index"_s));
-  model.cloudDiskDriveName = textOf(map.value(u"cloudDiskDriveName"_s));
+  model.rootType = cloudText(map.value(u"rootType"_s));
+  model.keyCode = cloudText(map.value(u"keyCode"_s));
+  model.windowId = cloudText(map.value(u"windowId"_s));
+  model.clientIdx = cloudInteger(map.value(u"clientIdx"_s));
+  model.index = cloudInteger(map.value(u"index"_s));
+  model.cloudDiskDriveName = cloudText(map.value(u"cloudDiskDriveName"_s));
   const QCborValue control = map.value(u"controlModel"_s);
   model.hasControlModel = control.isMap();
   model.controlModel = UbwGroupItemAuthorCppControlModel::fromFullJson(control.isMap() ? control.toMap() : QCborMap());
@@ -201,8 +201,8 @@ void UBWBadgeCloudDiskControlledVM::_getPeerName() {
   const QJsonArray list = QJsonDocument::fromJson(sessions.toUtf8()).array();
   for (const QJsonValue& entry : list) {
     const QJsonObject item = entry.toObject();
-    if (integerOf(QCborValue::fromJsonValue(item.value(u"index"_s))) != _model.index) continue;
-    _peerName = textOf(QCborValue::fromJsonValue(item.value(u"peername"_s)));
+    if (cloudInteger(QCborValue::fromJsonValue(item.value(u"index"_s))) != _model.index) continue;
+    _peerName = cloudText(QCborValue::fromJsonValue(item.value(u"peername"_s)));
     break;
   }
   Q_EMIT changed();
@@ -266,8 +266,8 @@ UbwBadgeCloudDiskWidget::UbwBadgeCloudDiskWidget(const QCborMap& argument, qint6
   _message = new QLabel(texts.rdOnInstallCloudDriveEnabledUponCompletion(), this);
   _message->setObjectName(u"cloudDiskInstallMessage"_s);
   _message->setWordWrap(true);
-  sizeFont(_message, 16);
-  colour(_message, vn::kit::theme(this).text1);
+  cloudFontSize(_message, 16);
+  cloudColour(_message, vn::kit::theme(this).text1);
   layout->addWidget(_message, 1);
   _buttons = new UbwBottomBtnBadgeWidget(
       {.onClick = [this](UbzBottomBtnClickType) { _vm->closeMyselfWindow(); }, .rightText = texts.i_know(),
@@ -322,8 +322,8 @@ UbwBadgeCloudDiskControlledWidget::UbwBadgeCloudDiskControlledWidget(const QCbor
   layout->addWidget(_titleBar);
   auto* first = new QLabel(texts.rdOtherPartyEnabledCloudStorageMapping(), this);
   first->setWordWrap(true);
-  sizeFont(first, 16);
-  colour(first, colors.text1);
+  cloudFontSize(first, 16);
+  cloudColour(first, colors.text1);
   layout->addWidget(first);
   layout->addSpacing(4);
   // The hint and its folder link wrap as one text.
@@ -335,8 +335,8 @@ UbwBadgeCloudDiskControlledWidget::UbwBadgeCloudDiskControlledWidget(const QCbor
   second->setText(texts.rdTheComputerNetworkLocationHere().toHtmlEscaped() + u" <a href=\"folder\" style=\"color:"_s +
                   colors.primary.name() + u";text-decoration:none\">"_s + texts.rdCloudSharedFolder().toHtmlEscaped() +
                   u"</a>"_s);
-  sizeFont(second, 14);
-  colour(second, colors.text2);
+  cloudFontSize(second, 14);
+  cloudColour(second, colors.text2);
   connect(second, &QLabel::linkActivated, this, [this] { openSharedFolder(); });
   layout->addWidget(second);
   layout->addSpacing(4);
@@ -347,8 +347,8 @@ UbwBadgeCloudDiskControlledWidget::UbwBadgeCloudDiskControlledWidget(const QCbor
   _name = new QLabel(this);
   _name->setObjectName(u"cloudDiskPeerName"_s);
   _name->setWordWrap(true);
-  sizeFont(_name, 14);
-  colour(_name, colors.text1);
+  cloudFontSize(_name, 14);
+  cloudColour(_name, colors.text1);
   third->addWidget(_name, 1);
   layout->addLayout(third);
   layout->addStretch(1);

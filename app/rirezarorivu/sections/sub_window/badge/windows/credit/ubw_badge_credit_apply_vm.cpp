@@ -24,7 +24,7 @@ namespace {
 
 constexpr char16_t kLogTag[] = u"[ubw_badge_credit_apply_view_model]";
 
-QString textOf(const QCborValue& value) {
+QString creditText(const QCborValue& value) {
   if (value.isString()) return value.toString();
   if (value.isUndefined() || value.isNull()) return {};
   if (value.isInteger()) return QString::number(value.toInteger());
@@ -33,7 +33,7 @@ QString textOf(const QCborValue& value) {
   return {};
 }
 
-qint64 integerOf(const QCborValue& value) {
+qint64 creditInteger(const QCborValue& value) {
   if (value.isInteger()) return value.toInteger();
   if (value.isDouble() && std::isfinite(value.toDouble()) && std::fabs(value.toDouble()) < 9e15) {
     return qint64(value.toDouble());
@@ -102,15 +102,15 @@ UbwBadgeCreditApplyModel UbwBadgeCreditApplyModel::fromFullJson(const QCborMap& 
 }
 
 void UbwBadgeCreditApplyModel::refreshData(const QCborMap& map) {
-  creditAuthId = textOf(map.value(u"creditAuthId"_s));
-  controlHostName = textOf(map.value(u"controlHostName"_s));
-  controlMark = textOf(map.value(u"controlMark"_s));
-  controlPlatform = textOf(map.value(u"controlPlatform"_s));
-  clientHostName = textOf(map.value(u"clientHostName"_s));
-  creditIpLocation = textOf(map.value(u"creditIpLocation"_s));
-  creditApplyType = integerOf(map.value(u"creditApplyType"_s));
-  creditClientId = textOf(map.value(u"creditClientId"_s));
-  creditRemoteId = integerOf(map.value(u"creditRemoteId"_s));
+  creditAuthId = creditText(map.value(u"creditAuthId"_s));
+  controlHostName = creditText(map.value(u"controlHostName"_s));
+  controlMark = creditText(map.value(u"controlMark"_s));
+  controlPlatform = creditText(map.value(u"controlPlatform"_s));
+  clientHostName = creditText(map.value(u"clientHostName"_s));
+  creditIpLocation = creditText(map.value(u"creditIpLocation"_s));
+  creditApplyType = creditInteger(map.value(u"creditApplyType"_s));
+  creditClientId = creditText(map.value(u"creditClientId"_s));
+  creditRemoteId = creditInteger(map.value(u"creditRemoteId"_s));
   creditPublicKey = keyMapOf(map.value(u"creditPublicKey"_s));
 }
 

@@ -35,11 +35,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr char16_t kTrackPage[] = u"个人授信";
+constexpr char16_t kCreditTrackPage[] = u"个人授信";
 constexpr int kCheckGlyph = 59149;
 
 // The text styles of the window: main text 16 in text1, other text 14 in text2, unless given.
-void styleText(QLabel* label, bool isMainText, std::optional<QColor> color = std::nullopt,
+void styleCreditText(QLabel* label, bool isMainText, std::optional<QColor> color = std::nullopt,
                std::optional<double> size = std::nullopt, int weight = 400) {
   QFont font = label->font();
   font.setPointSizeF(size.value_or(isMainText ? 16 : 14));
@@ -112,9 +112,9 @@ class CreditScopeCard final : public QWidget {
 };
 
 // The 12 x 12 ring before the right button's label while a decision is posted.
-class ProgressRing final : public QWidget {
+class CreditProgressRing final : public QWidget {
  public:
-  explicit ProgressRing(QWidget* parent = nullptr) : QWidget(parent) {
+  explicit CreditProgressRing(QWidget* parent = nullptr) : QWidget(parent) {
     setFixedSize(12, 12);
     _spin.setInterval(80);
     QObject::connect(&_spin, &QTimer::timeout, this, [this] {
@@ -137,10 +137,10 @@ class ProgressRing final : public QWidget {
   int _angle = 0;
 };
 
-QLabel* addLine(QVBoxLayout* column, QWidget* parent, const QString& text, bool isMainText, int height,
+QLabel* addCreditLine(QVBoxLayout* column, QWidget* parent, const QString& text, bool isMainText, int height,
                 bool wrap = false) {
   auto* label = new QLabel(text, parent);
-  styleText(label, isMainText);
+  styleCreditText(label, isMainText);
   label->setWordWrap(wrap);
   if (height > 0) label->setFixedHeight(height);
   column->addWidget(label);
@@ -197,15 +197,15 @@ QCoro::Task<> CreditApplyActions::handleCreditAuthAction(UBWBadgeCreditApplyVM* 
   } else if (state == PersonalCreditApplyType::personalCreditApplyRefuseOnce) {
     action = u"免密远控申请_拒绝"_s;
   }
-  if (button == CreditBtnType::refuse) services.sendDataAnalysisEvent(QString::fromUtf16(kTrackPage), u"免密远控申请_拒绝"_s, value);
+  if (button == CreditBtnType::refuse) services.sendDataAnalysisEvent(QString::fromUtf16(kCreditTrackPage), u"免密远控申请_拒绝"_s, value);
   auto posting = vm->postData(button);
   const int result = co_await std::move(posting);
   if (!shown || vm->isClosing()) co_return;
   if (result == 0) {
-    services.sendDataAnalysisEvent(QString::fromUtf16(kTrackPage), action, value);
+    services.sendDataAnalysisEvent(QString::fromUtf16(kCreditTrackPage), action, value);
     co_return;
   }
-  services.sendDataAnalysisEvent(QString::fromUtf16(kTrackPage), action, u"申请失败"_s);
+  services.sendDataAnalysisEvent(QString::fromUtf16(kCreditTrackPage), action, u"申请失败"_s);
   const AppLocalizations& texts = getLocalizations(shown);
   services.showToast(shown, result == -100 ? texts.controlCreditIngSecurityTips() : texts.creditApplyExpired(), 48);
 }
@@ -216,7 +216,7 @@ QString CreditApplyActions::managePlatformUrl() {
 
 void CreditApplyActions::goToManagePlatform() {
   UbwNoticeServices& services = UbwNoticeServices::instance();
-  services.sendDataAnalysisEvent(QString::fromUtf16(kTrackPage), u"免密远控授权_多次拒绝授权"_s, u"登录设备管理"_s);
+  services.sendDataAnalysisEvent(QString::fromUtf16(kCreditTrackPage), u"免密远控授权_多次拒绝授权"_s, u"登录设备管理"_s);
   const QString url = managePlatformUrl();
   if (url.isEmpty() || !services.openBrowser(url)) {
     VnLogger::error(u"[credit_apply_actions] [goToManagePlatform] the device-management page did not open: "_s + url);
@@ -330,7 +330,7 @@ void UbwBadgeCreditApplyWidget::refresh() {
   right.text = _baseVM->rightBtnText();
   right.disabled = _baseVM->isAuthorizing;
   if (_baseVM->isAuthorizing) {
-    if (_ring == nullptr) _ring = new ProgressRing;
+    if (_ring == nullptr) _ring = new CreditProgressRing;
     right.prefix = _ring;
   } else {
     right.prefix = nullptr;
@@ -380,7 +380,7 @@ QWidget* UbwBadgeCreditApplyWidget::singleLine(const QString& text) {
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   auto* line = new CreditApplySingleLineText(text, body);
-  styleText(line, true);
+  styleCreditText(line, true);
   column->addWidget(line);
   return body;
 }
@@ -391,9 +391,9 @@ QWidget* UbwBadgeCreditApplyWidget::buildFirstSuccess() {
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  addLine(column, body, texts.creditApplyAutoAuthorized(), true, 22);
+  addCreditLine(column, body, texts.creditApplyAutoAuthorized(), true, 22);
   column->addSpacing(4);
-  addLine(column, body, texts.creditApplyAutoAuthorizeDescription(), false, 40, true);
+  addCreditLine(column, body, texts.creditApplyAutoAuthorizeDescription(), false, 40, true);
   column->addSpacing(16);
   auto* image = new PexaImage({.url = texts.creditImage(), .width = 360, .height = 164, .fit = vn::kit::BoxFit::cover},
                               body);
@@ -419,7 +419,7 @@ QWidget* UbwBadgeCreditApplyWidget::buildApplying() {
   }
   auto* title = new CreditApplySingleLineText(applyingTitle(), header);
   title->setObjectName(u"creditApplyingTitle"_s);
-  styleText(title, true);
+  styleCreditText(title, true);
   row->addWidget(title, 1);
   column->addWidget(header);
   column->addSpacing(16);
@@ -436,7 +436,7 @@ QWidget* UbwBadgeCreditApplyWidget::buildApplying() {
     auto* texts2 = new QVBoxLayout(block);
     texts2->setContentsMargins(0, 0, 0, 0);
     texts2->setSpacing(0);
-    addLine(texts2, block, heading, true, 24);
+    addCreditLine(texts2, block, heading, true, 24);
     line->addWidget(block, 0, Qt::AlignTop);
     column->addWidget(frame);
     return std::pair(block, texts2);
@@ -487,7 +487,7 @@ QWidget* UbwBadgeCreditApplyWidget::buildResult() {
   if (type == PersonalCreditApplyType::personalCreditApplyOther) {
     title = texts.creditApplyResultAuthorizedByHost(_windowM->controlHostName);
   }
-  addLine(column, body, title, true, 22)->setObjectName(u"creditApplyResultTitle"_s);
+  addCreditLine(column, body, title, true, 22)->setObjectName(u"creditApplyResultTitle"_s);
   column->addSpacing(12);
   if (type == PersonalCreditApplyType::personalCreditApplyAlways) {
     for (const QString& text : {texts.creditApplyResultLongTermAccess(), texts.creditApplyResultAuthorizeOthers()}) {
@@ -501,15 +501,15 @@ QWidget* UbwBadgeCreditApplyWidget::buildResult() {
                                    line),
                      0, Qt::AlignVCenter);
       auto* label = new QLabel(text, line);
-      styleText(label, false);
+      styleCreditText(label, false);
       row->addWidget(label, 1);
       column->addWidget(line);
       if (text == texts.creditApplyResultLongTermAccess()) column->addSpacing(8);
     }
     column->addSpacing(12);
-    addLine(column, body, texts.creditApplyResultRevokeHint(), false, 22, true);
+    addCreditLine(column, body, texts.creditApplyResultRevokeHint(), false, 22, true);
   } else {
-    addLine(column, body, texts.creditApplyIngDeviceLabel() + _windowM->clientHostName, false, 22);
+    addCreditLine(column, body, texts.creditApplyIngDeviceLabel() + _windowM->clientHostName, false, 22);
   }
   return body;
 }
@@ -524,11 +524,11 @@ QWidget* UbwBadgeCreditApplyWidget::buildRefuseAll() {
   first->setObjectName(u"creditApplyRefuseText"_s);
   first->setWordWrap(true);
   first->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  styleText(first, true, vn::kit::theme(this).text1, 16);
+  styleCreditText(first, true, vn::kit::theme(this).text1, 16);
   first->setMinimumHeight(int(_baseVM->refuseTextHeight));
   column->addWidget(first);
   column->addSpacing(12);
-  addLine(column, body, texts.creditApplyRefuseMultipleTimes(), false, 22);
+  addCreditLine(column, body, texts.creditApplyRefuseMultipleTimes(), false, 22);
   const PexaThemeExtension& colors = vn::kit::theme(this);
   auto* row = new QLabel(body);
   row->setObjectName(u"creditApplyManageLink"_s);
@@ -542,7 +542,7 @@ QWidget* UbwBadgeCreditApplyWidget::buildRefuseAll() {
                texts.creditApplyRefuseManageLinkEnd().toHtmlEscaped());
   row->setAccessibleName(texts.creditApplyRefuseManageLinkStart() + texts.creditApplyRefuseManagePath() +
                          texts.creditApplyRefuseManageLinkEnd());
-  styleText(row, false);
+  styleCreditText(row, false);
   connect(row, &QLabel::linkActivated, this, [] { CreditApplyActions::goToManagePlatform(); });
   column->addWidget(row);
   return body;

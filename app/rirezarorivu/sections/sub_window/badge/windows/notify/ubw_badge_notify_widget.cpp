@@ -40,27 +40,27 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr char16_t kTrackPage[] = u"常在消息弹窗";
-constexpr int kNoticeGlyph = 59146;
-constexpr int kCloseGlyph = 59361;
+constexpr char16_t kNotifyTrackPage[] = u"常在消息弹窗";
+constexpr int kNotifyGlyph = 59146;
+constexpr int kNotifyCloseGlyph = 59361;
 
-std::optional<QString> optionalText(const QCborValue& value) {
+std::optional<QString> notifyText(const QCborValue& value) {
   if (value.isString()) return value.toString();
   return std::nullopt;
 }
 
-QCborValue cborOf(const std::optional<QString>& text) {
+QCborValue notifyCbor(const std::optional<QString>& text) {
   return text ? QCborValue(*text) : QCborValue(QCborValue::Null);
 }
 
 // The message text with the line height of 1.5.
-QString paragraph(const QString& text) {
+QString notifyParagraph(const QString& text) {
   return u"<div style=\"line-height:150%\">"_s + text.toHtmlEscaped().replace(u"\n"_s, u"<br>"_s) + u"</div>"_s;
 }
 
-class CardWidget final : public QWidget {
+class NotifyCardWidget final : public QWidget {
  public:
-  CardWidget(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
+  NotifyCardWidget(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(52);
   }
@@ -81,9 +81,9 @@ class CardWidget final : public QWidget {
   std::function<void()> _onTap;
 };
 
-class BadgeCount final : public QWidget {
+class NotifyBadgeCount final : public QWidget {
  public:
-  BadgeCount(QString text, QWidget* parent) : QWidget(parent), _text(std::move(text)) { setFixedSize(18, 18); }
+  NotifyBadgeCount(QString text, QWidget* parent) : QWidget(parent), _text(std::move(text)) { setFixedSize(18, 18); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -103,9 +103,9 @@ class BadgeCount final : public QWidget {
   QString _text;
 };
 
-class LinkLabel final : public QLabel {
+class NotifyLinkLabel final : public QLabel {
  public:
-  LinkLabel(std::function<void()> onTap, QWidget* parent) : QLabel(parent), _onTap(std::move(onTap)) {
+  NotifyLinkLabel(std::function<void()> onTap, QWidget* parent) : QLabel(parent), _onTap(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
   }
 
@@ -119,7 +119,7 @@ class LinkLabel final : public QLabel {
   std::function<void()> _onTap;
 };
 
-QCborMap registryEntry() {
+QCborMap notifyRegistryEntry() {
   return AppWindowBaseModel(false, u"badgeMessageNotify"_s, u"NotifyMessage"_s, u"-1"_s, false).toJsonFullMap();
 }
 
@@ -132,14 +132,14 @@ UbwBadgeNotifytModel::UbwBadgeNotifytModel()
 
 UbwBadgeNotifytModel UbwBadgeNotifytModel::fromFullJson(const QCborMap& map) {
   UbwBadgeNotifytModel model;
-  model.rootType = optionalText(map.value(u"rootType"_s)).value_or(QString());
-  model.keyCode = optionalText(map.value(u"keyCode"_s)).value_or(QString());
-  model.windowId = optionalText(map.value(u"windowId"_s)).value_or(QString());
-  model.messageTitle = optionalText(map.value(u"messageTitle"_s));
-  model.mesageContent = optionalText(map.value(u"mesageContent"_s));
-  model.strAction = optionalText(map.value(u"strAction"_s));
-  model.strUrl = optionalText(map.value(u"strUrl"_s));
-  model.strBtn = optionalText(map.value(u"strBtn"_s));
+  model.rootType = notifyText(map.value(u"rootType"_s)).value_or(QString());
+  model.keyCode = notifyText(map.value(u"keyCode"_s)).value_or(QString());
+  model.windowId = notifyText(map.value(u"windowId"_s)).value_or(QString());
+  model.messageTitle = notifyText(map.value(u"messageTitle"_s));
+  model.mesageContent = notifyText(map.value(u"mesageContent"_s));
+  model.strAction = notifyText(map.value(u"strAction"_s));
+  model.strUrl = notifyText(map.value(u"strUrl"_s));
+  model.strBtn = notifyText(map.value(u"strBtn"_s));
   const QCborValue multi = map.value(u"multItem"_s);
   if (multi.isBool()) model.multItem = multi.toBool();
   return model;
@@ -151,11 +151,11 @@ QCborMap UbwBadgeNotifytModel::toJsonFullMap() const {
   map.insert(u"rootType"_s, rootType);
   map.insert(u"keyCode"_s, keyCode);
   map.insert(u"windowId"_s, windowId);
-  map.insert(u"messageTitle"_s, cborOf(messageTitle));
-  map.insert(u"mesageContent"_s, cborOf(mesageContent));
-  map.insert(u"strAction"_s, cborOf(strAction));
-  map.insert(u"strUrl"_s, cborOf(strUrl));
-  map.insert(u"strBtn"_s, cborOf(strBtn));
+  map.insert(u"messageTitle"_s, notifyCbor(messageTitle));
+  map.insert(u"mesageContent"_s, notifyCbor(mesageContent));
+  map.insert(u"strAction"_s, notifyCbor(strAction));
+  map.insert(u"strUrl"_s, notifyCbor(strUrl));
+  map.insert(u"strBtn"_s, notifyCbor(strBtn));
   map.insert(u"multItem"_s, multItem ? QCborValue(*multItem) : QCborValue(QCborValue::Null));
   map.insert(u"messageInfoMap"_s, QCborValue(QCborValue::Null));
   return map;
@@ -195,7 +195,7 @@ QCoro::Task<> UBWBadgeNotifyVM::updateWindowSize(QString text) {
     font.setPointSizeF(14);
     document.setDefaultFont(font);
     document.setTextWidth(308);
-    document.setHtml(paragraph(text.trimmed()));
+    document.setHtml(notifyParagraph(text.trimmed()));
     height = 64 + document.size().height();
     if (_model->hasLink()) height += 56;
   }
@@ -238,7 +238,7 @@ UbwTitleBarNotifyWidget::UbwTitleBarNotifyWidget(std::optional<QString> title, s
   palette.setColor(QPalette::WindowText, vn::kit::theme(this).text1);
   _title->setPalette(palette);
   row->addWidget(_title, 1);
-  _close = new PexaIconButton({.icon = new GlyphIcon({.icon = PexaIconData(kCloseGlyph), .size = 10}),
+  _close = new PexaIconButton({.icon = new GlyphIcon({.icon = PexaIconData(kNotifyCloseGlyph), .size = 10}),
                                .size = 18,
                                .onTap = std::move(onClose)},
                               this);
@@ -315,7 +315,7 @@ std::optional<QString> UbwBadgeNotifyWidget::trackValue(const std::optional<QStr
 void UbwBadgeNotifyWidget::_doTrackValue(const QString& action) {
   const std::optional<QString> value = trackValue(_windowM->strUrl);
   if (!value) return;
-  UbwNoticeServices::instance().sendDataAnalysisEvent(QString::fromUtf16(kTrackPage), action, *value);
+  UbwNoticeServices::instance().sendDataAnalysisEvent(QString::fromUtf16(kNotifyTrackPage), action, *value);
 }
 
 void UbwBadgeNotifyWidget::rebuild() {
@@ -346,7 +346,7 @@ void UbwBadgeNotifyWidget::rebuild() {
     QPalette palette = _message->palette();
     palette.setColor(QPalette::WindowText, colors.text1);
     _message->setPalette(palette);
-    _message->setText(paragraph(_windowM->mesageContent.value_or(QString()).trimmed()));
+    _message->setText(notifyParagraph(_windowM->mesageContent.value_or(QString()).trimmed()));
     _message->setAccessibleName(_windowM->mesageContent.value_or(QString()).trimmed());
     column->addWidget(_message);
     column->addSpacing(10);
@@ -362,7 +362,7 @@ void UbwBadgeNotifyWidget::rebuild() {
       row->setFixedHeight(45);
       auto* h = new QHBoxLayout(row);
       h->setContentsMargins(0, 0, 0, 0);
-      _link = new LinkLabel([self] {
+      _link = new NotifyLinkLabel([self] {
         if (self) self->_handleSingleClick();
       }, row);
       _link->setObjectName(u"notifyLink"_s);
@@ -384,13 +384,13 @@ void UbwBadgeNotifyWidget::rebuild() {
       const QString count = QString::number(item.value(u"strNum"_s).toInteger());
       _cards << std::pair(title, count);
       column->addSpacing(2);
-      auto* card = new CardWidget([self] {
+      auto* card = new NotifyCardWidget([self] {
         if (self) self->_handleMuiltClick();
       }, _body);
       auto* row = new QHBoxLayout(card);
       row->setContentsMargins(12, 0, 12, 0);
       row->setSpacing(6);
-      row->addWidget(new GlyphIcon({.icon = PexaIconData(kNoticeGlyph), .size = 16}, card));
+      row->addWidget(new GlyphIcon({.icon = PexaIconData(kNotifyGlyph), .size = 16}, card));
       auto* label = new QLabel(card);
       label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       QFont font = label->font();
@@ -399,7 +399,7 @@ void UbwBadgeNotifyWidget::rebuild() {
       label->setText(label->fontMetrics().elidedText(title, Qt::ElideRight, 240));
       label->setToolTip(title);
       row->addWidget(label, 1);
-      row->addWidget(new BadgeCount(count, card));
+      row->addWidget(new NotifyBadgeCount(count, card));
       column->addWidget(card);
       column->addSpacing(2);
     }
@@ -428,10 +428,10 @@ void UbwBadgeNotifyWidget::_calculateHeightAndRefresh() {
 
 void UbwBadgeNotifyWidget::_handleUpdate(const QCborMap& map) {
   _calculateHeightAndRefresh();
-  _windowM->messageTitle = optionalText(map.value(u"messageTitle"_s));
-  _windowM->mesageContent = optionalText(map.value(u"messageContent"_s));
-  _windowM->strBtn = optionalText(map.value(u"strBtn"_s));
-  _windowM->strUrl = optionalText(map.value(u"strUrl"_s));
+  _windowM->messageTitle = notifyText(map.value(u"messageTitle"_s));
+  _windowM->mesageContent = notifyText(map.value(u"messageContent"_s));
+  _windowM->strBtn = notifyText(map.value(u"strBtn"_s));
+  _windowM->strUrl = notifyText(map.value(u"strUrl"_s));
   const QCborValue multi = map.value(u"multItem"_s);
   _windowM->multItem = multi.isBool() ? std::optional<bool>(multi.toBool()) : std::nullopt;
   _notifyinfos.clear();
@@ -469,7 +469,7 @@ QCoro::Task<> UbwBadgeNotifyWidget::_handleMuiltClick() {
   QPointer<UbwBadgeNotifyWidget> self(this);
   try {
     QString method = u"showCenterMessageWeb"_s;
-    QCborMap entry = registryEntry();
+    QCborMap entry = notifyRegistryEntry();
     co_await AppWindowManager::share().sendMessageToMain(std::move(method), std::move(entry));
   } catch (...) {
     windowDebugPrint(u"notify showCenterMessageWeb error:"_s + windowErrorText(std::current_exception()));
@@ -485,7 +485,7 @@ QCoro::Task<> UbwBadgeNotifyWidget::_handleClose() {
   const qint64 windowId = _baseVM->windowId();
   try {
     QString method = u"removeMainWindowDataByKeyCode"_s;
-    QCborMap entry = registryEntry();
+    QCborMap entry = notifyRegistryEntry();
     co_await AppWindowManager::share().sendMessageToMain(std::move(method), std::move(entry));
   } catch (...) {
     windowDebugPrint(u"notify removeMainWindowDataByKeyCode error:"_s + windowErrorText(std::current_exception()));

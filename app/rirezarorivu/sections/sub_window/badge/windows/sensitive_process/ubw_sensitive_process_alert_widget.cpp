@@ -30,9 +30,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString textOf(const QCborValue& value) { return value.isString() ? value.toString() : QString(); }
+QString alertText(const QCborValue& value) { return value.isString() ? value.toString() : QString(); }
 
-bool flagOf(const QCborValue& value) { return value.isBool() && value.toBool(); }
+bool alertFlag(const QCborValue& value) { return value.isBool() && value.toBool(); }
 
 }  // namespace
 
@@ -52,8 +52,8 @@ UbwSensitiveProcessAlertWidget::UbwSensitiveProcessAlertWidget(const QCborMap& a
   warningHeight = [bodyFont](const QString& text) {
     return QFontMetricsF(bodyFont()).boundingRect(QRectF(0, 0, 360, 1000), Qt::TextWordWrap, text).height();
   };
-  _sensitiveProcess = _normalizeDelimiter(textOf(argument.value(u"sensitiveProcess"_s)));
-  _interruptDirectly = flagOf(argument.value(u"shouldInterruptDirectly"_s));
+  _sensitiveProcess = _normalizeDelimiter(alertText(argument.value(u"sensitiveProcess"_s)));
+  _interruptDirectly = alertFlag(argument.value(u"shouldInterruptDirectly"_s));
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 12, 20, 16);
@@ -207,8 +207,8 @@ void UbwSensitiveProcessAlertWidget::_resetCountdown() {
 }
 
 void UbwSensitiveProcessAlertWidget::_handleProcessUpdate(const QCborMap& map) {
-  const QString process = _normalizeDelimiter(textOf(map.value(u"sensitiveProcess"_s)));
-  const bool interrupt = flagOf(map.value(u"shouldInterruptDirectly"_s));
+  const QString process = _normalizeDelimiter(alertText(map.value(u"sensitiveProcess"_s)));
+  const bool interrupt = alertFlag(map.value(u"shouldInterruptDirectly"_s));
   if (process == _sensitiveProcess && interrupt == _interruptDirectly) return;
   _sensitiveProcess = process;
   _interruptDirectly = interrupt;
