@@ -14,6 +14,10 @@
 #include "ubw_bottom_btn_badge_widget.h"
 #include "ubw_sensitive_process_alert_widget.h"
 #include "ubw_title_bar_badge_widget.h"
+#include "sub_window_helper.h"
+#include "ubw_badge_credit_apply_widget.h"
+#include "ubw_badge_notify_widget.h"
+#include "ubw_notice_roots.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -218,6 +222,25 @@ TEST(CloudDiskCreatorTest, TheProcessOpenerReachesTheNoticeByTheCreatorsNames) {
       UBBadgeCreateManager::startData(u"cloudDisk_install"_s, UBRootType::cloudDiskInstallView, {}, 1.0, u"en"_s));
   EXPECT_EQ(install.keyCode, u"cloudDisk_install"_s);
   EXPECT_EQ(install.rootType, u"cloudDiskInstallView"_s);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine builds these notices from their kind.
+TEST_F(CloudDiskTest, TheEngineBuildsTheFiveNoticeKindsOfThisSet) {
+  installNoticeWindowRoots();
+  vn::toolkit::WindowController window(host, kWindow);
+  const auto build = [&](UBRootType type) {
+    return std::unique_ptr<QWidget>(SubWindowHelper::getBodyWidget(type, {}, &window, false, 0, 0));
+  };
+  EXPECT_NE(dynamic_cast<UbwBadgeCreditApplyWidget*>(build(UBRootType::creditApply).get()), nullptr);
+  EXPECT_NE(dynamic_cast<UbwBadgeNotifyWidget*>(build(UBRootType::badgeMessageNotify).get()), nullptr);
+  EXPECT_NE(dynamic_cast<UbwSensitiveProcessAlertWidget*>(build(UBRootType::sensitiveProcessAlert).get()), nullptr);
+  EXPECT_NE(dynamic_cast<UbwBadgeCloudDiskWidget*>(build(UBRootType::cloudDiskInstallView).get()), nullptr);
+  EXPECT_NE(dynamic_cast<UbwBadgeCloudDiskControlledWidget*>(build(UBRootType::cloudDiskControlledView).get()), nullptr);
+  SubWindowHelper::installNoticeRoots({});
 }
 
 }  // namespace
