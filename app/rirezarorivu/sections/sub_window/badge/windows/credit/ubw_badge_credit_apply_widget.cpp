@@ -142,7 +142,9 @@ QLabel* addCreditLine(QVBoxLayout* column, QWidget* parent, const QString& text,
   auto* label = new QLabel(text, parent);
   styleCreditText(label, isMainText);
   label->setWordWrap(wrap);
-  if (height > 0) label->setFixedHeight(height);
+  // A wrapping line grows with its text (the body scrolls); a single line keeps its height.
+  if (height > 0 && wrap) label->setMinimumHeight(height);
+  if (height > 0 && !wrap) label->setFixedHeight(height);
   column->addWidget(label);
   return label;
 }
