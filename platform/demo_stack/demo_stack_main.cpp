@@ -10,6 +10,7 @@
 
 #include "demo_stack_paths.h"
 #include "stack_commands.h"
+#include "stack_news.h"
 #include "stack_phone.h"
 #include "stack_update_signing.h"
 #include "stack_visitor.h"
@@ -37,13 +38,20 @@ int main(int argc, char** argv) {
       "visitor file <index> --name PATH --done N --total N [--down] [--type 0|1|2|4] [--tranid ID] reports a file "
       "transfer of it, visitor browse|delete <index> <path> a folder it browses or a file it deleted, visitor rename "
       "<index> <old> <new> a rename, visitor voice <index> <code> a voice event (8 a call runs, 9 it ended); "
+      "news --kind <n> --title TEXT --text TEXT [--btn LABEL --url ADDRESS] pushes one news message to the "
+      "signed-in app; "
       "publish-update <version> [--logs HTML] [--size BYTES] publishes a package of the app's own, "
       "signed under the demo's update key, which the app offers when that version is newer than "
       "its own. State: "
       "$VN_DEMO_STACK_DIR (default $XDG_RUNTIME_DIR/vornic-demo); demo secrets: "
       "$XDG_DATA_HOME/vornic-demo."_s);
   parser.addHelpOption();
-  parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account, reset, secrets, phone or publish-update."_s);
+  parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account, reset, secrets, phone, news or publish-update."_s);
+  parser.addOption({u"kind"_s, u"news: the message kind (a number)."_s, u"n"_s});
+  parser.addOption({u"title"_s, u"news: the message's title."_s, u"text"_s});
+  parser.addOption({u"text"_s, u"news: the message's text."_s, u"text"_s});
+  parser.addOption({u"btn"_s, u"news: the link's label."_s, u"label"_s});
+  parser.addOption({u"url"_s, u"news: the link's address."_s, u"address"_s});
   parser.addOption({u"user"_s, u"phone: the user id the push is meant for (default: the stack's account)."_s, u"id"_s});
   parser.addOption({u"status"_s, u"phone prohibit|close: the credit status it carries (default: the action's)."_s,
                     u"text"_s});
@@ -107,6 +115,11 @@ int main(int argc, char** argv) {
     options.hostName = parser.value(u"host-name"_s);
     options.blanks = parser.isSet(u"blanks"_s);
     return runPhone(paths, commands.at(1), std::move(options));
+  }
+  if (command == u"news"_s) {
+    NewsOptions options{parser.value(u"kind"_s), parser.value(u"title"_s), parser.value(u"text"_s),
+                        parser.value(u"btn"_s), parser.value(u"url"_s)};
+    return runNews(paths, options);
   }
   if (command == u"visitor"_s) {
     VisitorOptions options = VisitorOptions::of(parser.value(u"peer"_s), parser.value(u"plugin"_s), parser.value(u"os"_s));

@@ -68,8 +68,6 @@ const QList<PendingEntry>& Pending::entries() {
       {u"WechatAuthPageHooks.builder"_s, u"WechatAuthPage"_s, u"Web views and page bridge"_s,
        u"the WeChat binding dialog of the account page shows a placeholder in place of the WeChat QR page"_s,
        u"Settings"_s},
-      {u"SetupSections.FileFlashTransferWidget"_s, u"FileFlashTransferWidget"_s, u"Controlled-side notice windows"_s,
-       u"the assistant settings page shows a placeholder in place of the flash-transfer section"_s, u"Settings"_s},
       {u"SetupSections.NabbitUninstallWidget"_s, u"NabbitUninstallWidget"_s, u"Local tool server and companion agent"_s,
        u"the assistant settings page shows a placeholder in place of the companion agent's uninstall section"_s, u"Settings"_s},
       {u"AppWechatBindPopup.showBindPopup"_s, u"AppWechatBindWidget"_s, u"Web views and page bridge"_s,

@@ -1,4 +1,5 @@
-// Remote-access authorisation: the owner's answers ("/app-credit/set-credit"), the withdrawal of
+// Remote-access authorisation: the owner's answers ("/app-credit/set-credit": an acceptance is
+// completed by the calling PC, refusals count per controller client id), the withdrawal of
 // a pending request ("/app-credit/cancel-credit-auth"), the account's authorised phones
 // ("/app-credit/credit-app", {"credits":[...]}), the QR check and bind ("/cgi-bin/credit", a form
 // body: "check" answers a key and an id per host, "bind" 2xx and logs the host's key), the QR status notice (its
@@ -29,6 +30,7 @@ namespace credit_routes_detail {
 
 struct CreditStandinState {
   QHash<QString, QJsonArray> credits;  // by user id
+  QHash<QString, qint64> refusedCounts;  // set-credit refusals by controller client id
   qint64 checkCode = 0;
   int serial = 0;
 };
@@ -92,17 +94,23 @@ void registerCreditRoutes(StandinRoutes& routes, const std::shared_ptr<AccountSt
                           const std::shared_ptr<const StandinSeed>& seed) {
   using namespace credit_routes_detail;
   auto state = std::make_shared<CreditStandinState>(seededState(seed));
-  routes.add(u"POST"_s, u"/app-credit/set-credit"_s, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+  routes.add(u"POST"_s, u"/app-credit/set-credit"_s, [state](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
     const QJsonObject body = QJsonDocument::fromJson(call.request.body).object();
-    if (body.value(u"client_id"_s).toString().isEmpty()) {
+    const QString clientId = body.value(u"client_id"_s).toString();
+    if (clientId.isEmpty()) {
       return jsonAnswer(400, QJsonObject{{u"error"_s, u"parameter/error"_s}});
     }
+    // An acceptance is completed by the calling PC (its own client id); each refusal of a
+    // controller counts, so that the third shows the repeated-refusal state.
+    const int type = body.value(u"credit_type"_s).toInt();
+    const qint64 refused = type == 2 ? ++state->refusedCounts[clientId] : state->refusedCounts.value(clientId);
+    const QString caller = call.request.header(u"ex-clientid"_s);
     return jsonAnswer(200, QJsonObject{{u"credit_auth_id"_s, body.value(u"credit_auth_id"_s)},
                                        {u"remote_id"_s, body.value(u"remote_id"_s)},
                                        {u"remote_name"_s, u"standin-host"_s},
-                                       {u"op_client_id"_s, body.value(u"client_id"_s)},
+                                       {u"op_client_id"_s, caller.isEmpty() ? clientId : caller},
                                        {u"work_status"_s, 1},
-                                       {u"refused_count"_s, 0}});
+                                       {u"refused_count"_s, refused}});
   });
   routes.add(u"POST"_s, u"/app-credit/cancel-credit-auth"_s,
              [](const StandinRouteCall&) -> std::optional<StandinAnswer> { return jsonAnswer(200, QJsonObject{}); });

@@ -298,9 +298,9 @@ QCoro::Task<void> CloudStorageProcess::rcCloneInteractive() {
     if (showNotice) {
       showNotice = false;
       _environment->openNoticeWindow(u"cloudDisk_Controlled"_s, u"cloudDiskControlledView"_s,
-                                     {{u"index"_s, _environment->mainClientIndex()},
-                                      {u"drive"_s, mountPoint},
-                                      {u"clientIndex"_s, clientIndex}});
+                                     {{u"clientIdx"_s, _environment->mainClientIndex()},
+                                      {u"index"_s, clientIndex},
+                                      {u"cloudDiskDriveName"_s, mountPoint}});
     }
     mounted = true;
     auto upload = uploadCloudStorageStatus(true);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "file_flash_transfer_widget.h"
 #include "general_option_widgets.h"
 #include "network_setup_widget.h"
 #include "path_setting_widgets.h"
@@ -48,6 +49,9 @@ void installGeneralSetupSections() {
   });
   installModelBlock(u"LogPathWidget"_s, [](VNRcConfigModel& model, QWidget* parent) -> QWidget* {
     return new LogPathWidget(model, parent);
+  });
+  installModelBlock(u"FileFlashTransferWidget"_s, [](VNRcConfigModel& model, QWidget* parent) -> QWidget* {
+    return new FileFlashTransferWidget(model, parent);
   });
   installModelBlock(u"CloudStorageCacheWidget"_s, [](VNRcConfigModel& model, QWidget* parent) -> QWidget* {
     return new CloudStorageCacheWidget(model, parent);

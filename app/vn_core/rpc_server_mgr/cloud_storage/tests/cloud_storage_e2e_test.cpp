@@ -245,7 +245,7 @@ TEST_F(CloudStorageTest, ClientDisksFromTheService) {
   const QJsonObject mount = helperCommands().value(2);
   EXPECT_TRUE(mount.value(u"readOnly"_s).toBool());
   EXPECT_EQ(mount.value(u"diskSpaceTotalSize"_s).toInt(), 50);
-  EXPECT_TRUE(env->calls.contains(u"notice cloudDisk_Controlled cloudDiskControlledView 2 E: 2"_s));
+  EXPECT_TRUE(env->calls.contains(u"notice cloudDisk_Controlled cloudDiskControlledView clientIdx=2 index=2 cloudDiskDriveName=E:"_s));
 
   // open 0 cleans that disk and answers 0.
   vn::test::awaitTask(manager.handleOpenClientCloudDisk({0, u"2"_s, uR"({"open":0})"_s}));

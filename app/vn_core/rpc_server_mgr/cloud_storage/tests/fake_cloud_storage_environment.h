@@ -39,10 +39,11 @@ class FakeCloudStorageEnvironment final : public ICloudStorageEnvironment {
     co_return moveResult;
   }
   void openNoticeWindow(const QString& name, const QString& rootType, const QVariantMap& data) override {
-    calls << QStringLiteral("notice %1 %2 %3 %4 %5")
-                 .arg(name, rootType, data.value(QStringLiteral("index")).toString(),
-                      data.value(QStringLiteral("drive")).toString(),
-                      data.value(QStringLiteral("clientIndex")).toString());
+    // By the names the notice creator reads.
+    calls << QStringLiteral("notice %1 %2 clientIdx=%3 index=%4 cloudDiskDriveName=%5")
+                 .arg(name, rootType, data.value(QStringLiteral("clientIdx")).toString(),
+                      data.value(QStringLiteral("index")).toString(),
+                      data.value(QStringLiteral("cloudDiskDriveName")).toString());
   }
   void openSubWindow(const QString& name, const QString& rootType, bool show) override {
     calls << QStringLiteral("window %1 %2 %3").arg(name, rootType).arg(show);

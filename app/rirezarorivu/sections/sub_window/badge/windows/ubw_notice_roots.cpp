@@ -4,6 +4,10 @@
 #include "ubw_ad_window_widget.h"
 #include "ubw_badge_cancel_confirm.h"
 #include "ubw_badge_connect_group_widget.h"
+#include "ubw_badge_cloud_disk_widgets.h"
+#include "ubw_badge_credit_apply_widget.h"
+#include "ubw_badge_notify_widget.h"
+#include "ubw_sensitive_process_alert_widget.h"
 #include "ubw_badge_dl_control.h"
 
 void installNoticeWindowRoots() {
@@ -21,6 +25,16 @@ void installNoticeWindowRoots() {
             return new UbwBadgeConnectGroupWidget(argument, windowId);
           case UBRootType::badgeCancelConfirm:
             return new UbwBadgeCancelConfirmWidget(argument, windowId);
+          case UBRootType::creditApply:
+            return new UbwBadgeCreditApplyWidget(argument, windowId);
+          case UBRootType::sensitiveProcessAlert:
+            return new UbwSensitiveProcessAlertWidget(argument, windowId);
+          case UBRootType::cloudDiskInstallView:
+            return new UbwBadgeCloudDiskWidget(argument, windowId);
+          case UBRootType::cloudDiskControlledView:
+            return new UbwBadgeCloudDiskControlledWidget(argument, windowId);
+          case UBRootType::badgeMessageNotify:
+            return new UbwBadgeNotifyWidget(argument, windowId);
           default:
             return nullptr;
         }
