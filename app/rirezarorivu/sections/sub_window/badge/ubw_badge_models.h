@@ -82,11 +82,18 @@ enum class SubChatMessageType { self = 0, other = 1 };
 
 // One chat message as a chat window lists it.
 struct UbwBadgeChatItemModel {
-  SubChatMessageType chatMessageType = SubChatMessageType::other;
+  std::optional<SubChatMessageType> chatMessageType;
   QString chatMessageId;
   qint64 chatMessageTimeStamp = 0;
-  QString chatMessageContent;
+  // As typed (without the carriage return the wire adds) or as received; none when unset.
+  std::optional<QString> chatMessageContent;
 
+  // A new message: a random id and the local clock's time in milliseconds.
+  static UbwBadgeChatItemModel make(SubChatMessageType type, QString content);
+  // Every field unset for an empty map; else the type by its index (0 when missing or no
+  // number), the time an integer (0 when missing), id and content as given.
+  static UbwBadgeChatItemModel fromFullJson(const QCborMap& map);
+  // The four keys in this order; an unset type is written as 0, unset content as null.
   QCborMap toJsonFullMap() const;
 };
 

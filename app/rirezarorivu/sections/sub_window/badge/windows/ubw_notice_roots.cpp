@@ -3,6 +3,7 @@
 #include "sub_window_helper.h"
 #include "ubw_ad_window_widget.h"
 #include "ubw_badge_cancel_confirm.h"
+#include "ubw_badge_chat_widget.h"
 #include "ubw_badge_connect_group_widget.h"
 #include "ubw_badge_dl_control.h"
 
@@ -21,6 +22,8 @@ void installNoticeWindowRoots() {
             return new UbwBadgeConnectGroupWidget(argument, windowId);
           case UBRootType::badgeCancelConfirm:
             return new UbwBadgeCancelConfirmWidget(argument, windowId);
+          case UBRootType::badgeChat:
+            return new UbwBadgeChatWidget(argument, windowId);
           default:
             return nullptr;
         }
