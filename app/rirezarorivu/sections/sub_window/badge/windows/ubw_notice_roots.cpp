@@ -4,6 +4,9 @@
 #include "ubw_ad_window_widget.h"
 #include "ubw_badge_cancel_confirm.h"
 #include "ubw_badge_chat_widget.h"
+#include "ubw_badge_km_permission_widget.h"
+#include "ubw_badge_self_voice_widget.h"
+#include "ubw_badge_voice_alert_widget.h"
 #include "ubw_badge_connect_group_widget.h"
 #include "ubw_badge_dl_control.h"
 
@@ -24,6 +27,14 @@ void installNoticeWindowRoots() {
             return new UbwBadgeCancelConfirmWidget(argument, windowId);
           case UBRootType::badgeChat:
             return new UbwBadgeChatWidget(argument, windowId);
+          case UBRootType::badgeVoice:
+            return new UbwBadgeVoiceAlertCommonWidget(argument, windowId);
+          case UBRootType::badgeSelfChatVoice:
+            return new UbwBadgeSelfKChatVoicenWidget(argument, windowId);
+          case UBRootType::badgeKbMousePermission:
+            return new UbwBadgeKMPermissionWidget(argument, windowId);
+          case UBRootType::badgeSelfKbMousePermission:
+            return new UbwBadgeSelfKMPermissionWidget(argument, windowId);
           default:
             return nullptr;
         }
