@@ -3,6 +3,7 @@
 #include "sub_window_helper.h"
 #include "ubw_ad_window_widget.h"
 #include "ubw_badge_cancel_confirm.h"
+#include "ubw_badge_change_control.h"
 #include "ubw_badge_chat_widget.h"
 #include "ubw_badge_km_permission_widget.h"
 #include "ubw_badge_self_voice_widget.h"
@@ -35,6 +36,10 @@ void installNoticeWindowRoots() {
             return new UbwBadgeKMPermissionWidget(argument, windowId);
           case UBRootType::badgeSelfKbMousePermission:
             return new UbwBadgeSelfKMPermissionWidget(argument, windowId);
+          case UBRootType::badgeChangeControlRequest:
+            return new UbwBadgeChangeControlRequestWidget(argument, windowId);
+          case UBRootType::badgeChangeControlWaiting:
+            return new UbwBadgeChangeControlWaitingWidget(argument, windowId);
           default:
             return nullptr;
         }
