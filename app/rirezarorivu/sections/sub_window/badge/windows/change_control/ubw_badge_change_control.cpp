@@ -18,6 +18,7 @@
 #include "l10n.h"
 #include "right_bottom_window_y_helper.h"
 #include "ubw_bottom_btn_badge_widget.h"
+#include "ubw_notice_reminder.h"
 #include "ubw_talk_services.h"
 #include "ubw_title_bar_badge_widget.h"
 #include "vn_logger.h"
@@ -179,14 +180,7 @@ UbwBadgeChangeControlWidget::UbwBadgeChangeControlWidget(bool request, const QCb
                                           .onDragStart = ubwWindowDragStart(windowId)},
                                          this);
   column->addWidget(_titleBar);
-  _message = new QLabel(this);
-  _message->setObjectName(u"changeControlMessage"_s);
-  _message->setTextFormat(Qt::PlainText);
-  _message->setWordWrap(true);
-  _message->setAlignment(Qt::AlignCenter);
-  QFont font = _message->font();
-  font.setPointSizeF(16);
-  _message->setFont(font);
+  _message = new UbwNoticeReminder(u"changeControlMessage"_s, this);
   column->addWidget(_message, 1);
   UbwBottomBtnBadgeWidget::Options options{.onClick = [this](UbzBottomBtnClickType type) { onButton(type); },
                                            .backgroundColor = QColor(Qt::transparent),

@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
@@ -264,7 +265,15 @@ void UbwBadgeChatWidget::syncBubbles() {
 
 void UbwBadgeChatWidget::placeBubbleWidths() {
   const int maxWidth = std::max(0, width() - kBubbleWidthAllowance);
-  for (UbwChatBubble* bubble : _bubbles) bubble->setMaximumWidth(maxWidth);
+  for (UbwChatBubble* bubble : _bubbles) {
+    // As wide as its longest line, up to the limit; a wrapped label would otherwise take its
+    // narrow default width.
+    const QFontMetrics metrics(bubble->font());
+    int natural = 0;
+    for (const QString& line : bubble->text().split(u'\n')) natural = std::max(natural, metrics.horizontalAdvance(line));
+    const QMargins padding = bubble->contentsMargins();
+    bubble->setFixedWidth(std::min(maxWidth, natural + padding.left() + padding.right() + 2));
+  }
 }
 
 void UbwBadgeChatWidget::hideWindow() {

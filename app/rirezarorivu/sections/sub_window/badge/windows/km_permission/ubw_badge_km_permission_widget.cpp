@@ -15,6 +15,7 @@
 #include "kit/kit_theme.h"
 #include "l10n.h"
 #include "ubw_bottom_btn_badge_widget.h"
+#include "ubw_notice_reminder.h"
 #include "ubw_talk_services.h"
 #include "ubw_title_bar_badge_widget.h"
 #include "window_payload.h"
@@ -24,17 +25,7 @@ using Status = RemoteDesktopUbwKmStatusWindowType;
 
 namespace {
 
-QLabel* reminderLabel(QWidget* parent, const QString& name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignCenter);
-  QFont font = label->font();
-  font.setPointSizeF(16);
-  label->setFont(font);
-  return label;
-}
+QLabel* reminderLabel(QWidget* parent, const QString& name) { return new UbwNoticeReminder(name, parent); }
 
 void paintReminder(QLabel* label, const QString& text, const QWidget* themed) {
   label->setText(text);

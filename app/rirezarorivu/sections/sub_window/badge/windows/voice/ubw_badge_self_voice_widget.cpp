@@ -16,6 +16,7 @@
 #include "rb_window_y_model.h"
 #include "right_bottom_window_y_helper.h"
 #include "ubw_bottom_btn_badge_widget.h"
+#include "ubw_notice_reminder.h"
 #include "ubw_talk_services.h"
 #include "ubw_title_bar_badge_widget.h"
 #include "window_payload.h"
@@ -148,14 +149,7 @@ UbwBadgeSelfKChatVoicenWidget::UbwBadgeSelfKChatVoicenWidget(const QCborMap& sta
        .onDragStart = ubwWindowDragStart(windowId)},
       this);
   column->addWidget(_titleBar);
-  _reminder = new QLabel(this);
-  _reminder->setObjectName(u"selfVoiceReminder"_s);
-  _reminder->setTextFormat(Qt::PlainText);
-  _reminder->setWordWrap(true);
-  _reminder->setAlignment(Qt::AlignCenter);
-  QFont font = _reminder->font();
-  font.setPointSizeF(16);
-  _reminder->setFont(font);
+  _reminder = new UbwNoticeReminder(u"selfVoiceReminder"_s, this);
   column->addWidget(_reminder, 1);
   UbwBottomBtnBadgeWidget::Options options{.onClick = [this](UbzBottomBtnClickType type) { onButton(type); },
                                            .backgroundColor = QColor(Qt::transparent),
