@@ -12,6 +12,7 @@
 #include "button/pexa_button.h"
 #include "connect_group_fixture.h"
 #include "custom_title_bar.h"
+#include "rpcclient_events.h"
 #include "sub_window_utils.h"
 #include "ubw_talk_services.h"
 #include "ubw_badge_chat_widget.h"
@@ -26,6 +27,34 @@ class RecordingTalkServices final : public UbwTalkServices {
   QList<QStringList> events;
   void sendDataAnalysisEvent(const QString& page, const QString& action, const QString& value) override {
     events << QStringList{page, action, value};
+  }
+};
+
+// The service's messages as this engine's client receives them.
+// The halves of the first two header words, read while the header is there.
+struct RpcHeaderWords {
+  quint32 h32[2] = {0, 0};
+  quint32 l32[2] = {0, 0};
+};
+
+class PostedMessages final : public IVNRPCMsgListener {
+ public:
+  QList<std::pair<int, QVariantList>> posts;
+  QHash<int, RpcHeaderWords> headers;
+  void callbackVNRPCMsgNotify(int id, const QVariantList& message, const vn::core_link::VNMsgHeaderView& header) override {
+    posts << std::make_pair(id, message);
+    RpcHeaderWords words;
+    for (size_t n = 0; n < 2; ++n) {
+      words.h32[n] = quint32(header.args(n).h());
+      words.l32[n] = quint32(header.args(n).l());
+    }
+    headers.insert(id, words);
+  }
+  QVariantList last(int id) const {
+    for (qsizetype i = posts.size() - 1; i >= 0; --i) {
+      if (posts[i].first == id) return posts[i].second;
+    }
+    return {};
   }
 };
 
@@ -230,6 +259,39 @@ TEST_F(ChatTest, TheControllingEndSendsThroughTheHostsSessionWindow) {
   EXPECT_EQ(host.calls.size(), 1);
   EXPECT_EQ(chat->input()->toPlainText(), u"still here"_s);
   EXPECT_EQ(chat->bubbles().size(), 1);
+}
+
+TEST_F(ChatTest, TheDemoControllerChatsEchoesAndInvitesThroughTheService) {
+  auto posted = std::make_shared<PostedMessages>();
+  vNAddListener(posted);
+  ASSERT_TRUE(control({{u"cmd"_s, u"visitor-chat"_s}, {u"index"_s, 3}, {u"text"_s, u"hello"_s}}));
+  ASSERT_TRUE(waitUntil([&] { return !posted->last(1066).isEmpty(); }));
+  EXPECT_EQ(posted->last(1066).mid(1), (QVariantList{3, u"hello"_s}));
+
+  // With the echo on, what this PC sends comes back as the controller's answer.
+  ASSERT_TRUE(control({{u"cmd"_s, u"visitor-chat-echo"_s}, {u"on"_s, true}}));
+  openChat(controlled());
+  type(u"word"_s);
+  press(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return posted->last(1066).value(2).toString() == u"echo: word"_s; }));
+  dispatch(u"controlledReceiveChatMessage"_s, {{u"chatMsg"_s, posted->last(1066).value(2).toString()}});
+  EXPECT_EQ(bubbleTexts(), (QStringList{u"R:word"_s, u"L:echo: word"_s}));
+  ASSERT_TRUE(control({{u"cmd"_s, u"visitor-chat-echo"_s}, {u"on"_s, false}}));
+
+  // The invitation carries the visitor's name from the service's list, its codes as given.
+  ASSERT_TRUE(control({{u"cmd"_s, u"visitor-handover"_s}, {u"index"_s, 3}, {u"fastcode"_s, u" k12 34 "_s},
+                       {u"code"_s, u" 99 "_s}, {u"permission"_s, 2}}));
+  ASSERT_TRUE(waitUntil([&] { return !posted->last(1231).isEmpty(); }));
+  const QJsonObject body = QJsonDocument::fromJson(posted->last(1231).value(1).toString().toUtf8()).object();
+  EXPECT_EQ(body.value("author"_L1).toInt(), (5 << 8) | 1);
+  EXPECT_EQ(body.value("fastcode"_L1).toString(), u" k12 34 "_s);
+  EXPECT_EQ(body.value("permission_setting"_L1).toInt(), 2);
+  EXPECT_FALSE(control({{u"cmd"_s, u"visitor-permission"_s}, {u"index"_s, 3}, {u"right"_s, u"mouse"_s}}));
+  ASSERT_TRUE(control({{u"cmd"_s, u"visitor-permission"_s}, {u"index"_s, 3}, {u"right"_s, u"clipboard"_s}}));
+  ASSERT_TRUE(waitUntil([&] { return !posted->last(1113).isEmpty(); }));
+  const RpcHeaderWords words = posted->headers.value(1113);
+  EXPECT_EQ(words.l32[0], 3U) << "the connection index";
+  EXPECT_EQ(words.h32[1], 2U | (5U << 8)) << "the clipboard, asked";
 }
 
 }  // namespace
