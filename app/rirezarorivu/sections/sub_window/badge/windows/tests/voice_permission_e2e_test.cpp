@@ -15,11 +15,31 @@
 #include "ubw_bottom_btn_badge_widget.h"
 #include "ubw_title_bar_badge_widget.h"
 #include "hover/pexa_icon_button.h"
+#include "mouse_helper_platform.h"
+#include "ubw_badge_change_control.h"
 #include "button/pexa_button.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A mouse helper that says every press came from a remote controller.
+class RemoteMouse final : public MouseHelperPlatform {
+ public:
+  int asked = 0;
+  QCoro::Task<std::optional<bool>> isLocalMouse() override {
+    ++asked;
+    co_return false;
+  }
+  QCoro::Task<std::optional<bool>> changeCursorShape(QString, double) override { co_return std::nullopt; }
+  QCoro::Task<> setSystemCursor(QString) override { co_return; }
+  QCoro::Task<> setCursorVisibility(bool) override { co_return; }
+  QCoro::Task<> lockMouseInWindow(bool) override { co_return; }
+  QCoro::Task<> moveMouseToCenter(QPointF) override { co_return; }
+  QCoro::Task<bool> startMouseEventMonitor() override { co_return true; }
+  QCoro::Task<bool> stopMouseEventMonitor() override { co_return true; }
+  QCoro::Task<> setCursor() override { co_return; }
+};
 
 class TalkTest : public vn::test::ConnectGroupTest {
  protected:
@@ -380,6 +400,38 @@ TEST_F(TalkTest, TheOwnPermissionWindowCutsLongNamesAndCancelsThroughTheSession)
   const int before = closes();
   clock->advance(1000);
   ASSERT_TRUE(waitUntil([&] { return closes() == before + 1; }));
+}
+
+TEST_F(TalkTest, ARemoteControllersClicksAnswerNoNotice) {
+  auto mouse = std::make_shared<RemoteMouse>();
+  MouseHelperPlatform::setInstance(mouse);
+  registerGroup();
+  registerSession(u"R1"_s);
+  const auto clickAll = [](UbwBottomBtnBadgeWidget* buttons, UbwTitleBarBadgeWidget* title) {
+    for (QWidget* button : {left(buttons), right(buttons), static_cast<QWidget*>(title->closeMark())}) {
+      if (button != nullptr) click(button);
+    }
+  };
+  auto* voiceAlert = open<UbwBadgeVoiceAlertCommonWidget>(voice(1));
+  clickAll(voiceAlert->buttons(), voiceAlert->titleBar());
+  ASSERT_TRUE(waitUntil([&] { return mouse->asked >= 3; }));
+  auto* request = open<UbwBadgeKMPermissionWidget>(permission(1));
+  clickAll(request->buttons(), request->titleBar());
+  auto* ownVoice = open<UbwBadgeSelfKChatVoicenWidget>(own(u"badgeSelfChatVoice"_s, 4));
+  clickAll(ownVoice->buttons(), ownVoice->titleBar());
+  auto* invite = open<UbwBadgeChangeControlRequestWidget>(
+      QCborMap{{u"keyCode"_s, u"badgeChangeControlRequest_3"_s}, {u"index"_s, 3}, {u"fastcode"_s, u"1"_s},
+               {u"password"_s, u"2"_s}});
+  clickAll(invite->buttons(), invite->titleBar());
+  ASSERT_TRUE(waitUntil([&] { return mouse->asked >= 12; }));
+  settle(200);
+  MouseHelperPlatform::setInstance(nullptr);
+  for (const QString& fn : {u"save_voice_param"_s, u"send_voice_response"_s, u"acceptrefuse_kmauthor_response"_s,
+                            u"update_ctrlauthor_desktop"_s, u"send_change_control_response"_s}) {
+    EXPECT_TRUE(callsOf(fn).isEmpty()) << fn.toStdString();
+  }
+  EXPECT_TRUE(host.calls.isEmpty());
+  EXPECT_EQ(closes(), 0);
 }
 
 }  // namespace
