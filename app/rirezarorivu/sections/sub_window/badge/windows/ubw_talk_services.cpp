@@ -22,7 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::shared_ptr<UbwTalkServices>& installed() {
+std::shared_ptr<UbwTalkServices>& talkServicesInstalled() {
   static std::shared_ptr<UbwTalkServices> services;
   return services;
 }
@@ -94,10 +94,10 @@ void UbwTalkServices::sendDataAnalysisEvent(const QString& page, const QString& 
 
 UbwTalkServices& UbwTalkServices::instance() {
   static UbwTalkServices defaults;
-  return installed() ? *installed() : defaults;
+  return talkServicesInstalled() ? *talkServicesInstalled() : defaults;
 }
 
-void UbwTalkServices::install(std::shared_ptr<UbwTalkServices> services) { installed() = std::move(services); }
+void UbwTalkServices::install(std::shared_ptr<UbwTalkServices> services) { talkServicesInstalled() = std::move(services); }
 
 namespace ubw_talk {
 

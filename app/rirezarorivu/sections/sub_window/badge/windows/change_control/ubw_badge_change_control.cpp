@@ -25,7 +25,6 @@
 #include "window_payload.h"
 
 using namespace Qt::Literals::StringLiterals;
-using namespace ubw_talk;
 
 namespace {
 
@@ -39,17 +38,17 @@ UbwBadgeChangeControlWindowModel::UbwBadgeChangeControlWindowModel()
 
 UbwBadgeChangeControlWindowModel UbwBadgeChangeControlWindowModel::fromFullJson(const QCborMap& map) {
   UbwBadgeChangeControlWindowModel model;
-  model.rootType = textOf(map, u"rootType"_s);
-  model.keyCode = textOf(map, u"keyCode"_s);
-  model.windowId = textOf(map, u"windowId"_s);
+  model.rootType = ubw_talk::textOf(map, u"rootType"_s);
+  model.keyCode = ubw_talk::textOf(map, u"keyCode"_s);
+  model.windowId = ubw_talk::textOf(map, u"windowId"_s);
   model.subWindowIsMore = true;
   model.clearBackgroundColor = false;
-  model.index = integerOf(map.value(u"index"_s));
-  model.clientIdx = integerOf(map.value(u"clientIdx"_s));
-  model.peerName = textOf(map, u"peerName"_s);
-  model.permission_setting = integerOf(map.value(u"permission_setting"_s));
-  model.fastcode = textOf(map, u"fastcode"_s);
-  model.password = textOf(map, u"password"_s);
+  model.index = ubw_talk::integerOf(map.value(u"index"_s));
+  model.clientIdx = ubw_talk::integerOf(map.value(u"clientIdx"_s));
+  model.peerName = ubw_talk::textOf(map, u"peerName"_s);
+  model.permission_setting = ubw_talk::integerOf(map.value(u"permission_setting"_s));
+  model.fastcode = ubw_talk::textOf(map, u"fastcode"_s);
+  model.password = ubw_talk::textOf(map, u"password"_s);
   return model;
 }
 
@@ -138,7 +137,7 @@ QCoro::Task<> UBWBadgeChangeControlVM::requestCancelChangeControl() {
 }
 
 QCoro::Task<> UBWBadgeChangeControlVM::updateWindowSize() {
-  co_await placeBottomRight(_windowId, kWidth, kHeight, vn::toolkit::MonitorPlacement::root);
+  co_await ubw_talk::placeBottomRight(_windowId, kWidth, kHeight, vn::toolkit::MonitorPlacement::root);
   Q_EMIT changed();
 }
 
@@ -152,7 +151,7 @@ QCoro::Task<> UBWBadgeChangeControlVM::closeMyselfWindow() {
 
 UbwBadgeChangeControlWidget::UbwBadgeChangeControlWidget(bool request, const QCborMap& startData, qint64 windowId,
                                                          QWidget* parent)
-    : QWidget(parent), _request(request), _listenerTarget(listenerTarget(u"badgeChangeControl"_s)) {
+    : QWidget(parent), _request(request), _listenerTarget(ubw_talk::listenerTarget(u"badgeChangeControl"_s)) {
   UbwBadgeChangeControlWindowModel model = UbwBadgeChangeControlWindowModel::fromFullJson(startData);
   model.windowId = QString::number(windowId);
   AppSubWindowManger::share().initData(model, model.windowId);

@@ -3,7 +3,6 @@
 #include "ubw_talk_services.h"
 
 using namespace Qt::Literals::StringLiterals;
-using namespace ubw_talk;
 
 namespace {
 
@@ -18,20 +17,20 @@ UbwBadgeChatWindowModel::UbwBadgeChatWindowModel()
 
 UbwBadgeChatWindowModel UbwBadgeChatWindowModel::fromFullJson(const QCborMap& map) {
   UbwBadgeChatWindowModel model;
-  model.rootType = textOf(map, u"rootType"_s);
-  model.keyCode = textOf(map, u"keyCode"_s);
-  model.windowId = textOf(map, u"windowId"_s);
+  model.rootType = ubw_talk::textOf(map, u"rootType"_s);
+  model.keyCode = ubw_talk::textOf(map, u"keyCode"_s);
+  model.windowId = ubw_talk::textOf(map, u"windowId"_s);
   model.subWindowIsMore = true;
   model.clearBackgroundColor = false;
-  model.windowType = UbwChatWindowType(enumIndexOf(map.value(u"windowType"_s), 2));
-  model.pluginType = PluginType(enumIndexOf(map.value(u"pluginType"_s), kPluginTypeCount));
-  model.index = integerOf(map.value(u"index"_s));
-  model.clientIdx = integerOf(map.value(u"clientIdx"_s));
+  model.windowType = UbwChatWindowType(ubw_talk::enumIndexOf(map.value(u"windowType"_s), 2));
+  model.pluginType = PluginType(ubw_talk::enumIndexOf(map.value(u"pluginType"_s), kPluginTypeCount));
+  model.index = ubw_talk::integerOf(map.value(u"index"_s));
+  model.clientIdx = ubw_talk::integerOf(map.value(u"clientIdx"_s));
   const QCborValue fast = map.value(u"isFastCode"_s);
   if (fast.isBool()) model.isFastCode = fast.toBool();
-  model.remoteId = optionalTextOf(map, u"remoteId"_s);
-  model.title = optionalTextOf(map, u"title"_s);
-  model.fastCode = optionalTextOf(map, u"fastCode"_s);
+  model.remoteId = ubw_talk::optionalTextOf(map, u"remoteId"_s);
+  model.title = ubw_talk::optionalTextOf(map, u"title"_s);
+  model.fastCode = ubw_talk::optionalTextOf(map, u"fastCode"_s);
   model.chatItemModel = UbwBadgeChatItemModel::fromFullJson(map.value(u"chatItemModel"_s).toMap());
   return model;
 }

@@ -4,22 +4,21 @@
 #include "ubw_talk_services.h"
 
 using namespace Qt::Literals::StringLiterals;
-using namespace ubw_talk;
 
 UbwBadgeKMPermissionWindowModel::UbwBadgeKMPermissionWindowModel()
     : AppWindowBaseModel(true, u"badgeKbMousePermission"_s, QString(), u"-1"_s, false) {}
 
 UbwBadgeKMPermissionWindowModel UbwBadgeKMPermissionWindowModel::fromFullJson(const QCborMap& map) {
   UbwBadgeKMPermissionWindowModel model;
-  model.rootType = textOf(map, u"rootType"_s);
-  model.keyCode = textOf(map, u"keyCode"_s);
-  model.windowId = textOf(map, u"windowId"_s);
+  model.rootType = ubw_talk::textOf(map, u"rootType"_s);
+  model.keyCode = ubw_talk::textOf(map, u"keyCode"_s);
+  model.windowId = ubw_talk::textOf(map, u"windowId"_s);
   model.subWindowIsMore = true;
   model.clearBackgroundColor = false;
-  model.index = integerOf(map.value(u"index"_s));
-  model.clientIdx = integerOf(map.value(u"clientIdx"_s));
-  model.peerName = optionalTextOf(map, u"peerName"_s);
-  model.permissionWindowType = UbwKmPermissionWindowType(enumIndexOf(map.value(u"permissionWindowType"_s), 3));
+  model.index = ubw_talk::integerOf(map.value(u"index"_s));
+  model.clientIdx = ubw_talk::integerOf(map.value(u"clientIdx"_s));
+  model.peerName = ubw_talk::optionalTextOf(map, u"peerName"_s);
+  model.permissionWindowType = UbwKmPermissionWindowType(ubw_talk::enumIndexOf(map.value(u"permissionWindowType"_s), 3));
   return model;
 }
 
@@ -43,13 +42,13 @@ UbwBadgeKMSelfPermissionWindowModel::UbwBadgeKMSelfPermissionWindowModel() {
 UbwBadgeKMSelfPermissionWindowModel UbwBadgeKMSelfPermissionWindowModel::fromFullJson(const QCborMap& map) {
   UbwBadgeKMSelfPermissionWindowModel model;
   static_cast<UbwBadgeKMPermissionWindowModel&>(model) = UbwBadgeKMPermissionWindowModel::fromFullJson(map);
-  model.remoteDesktopInfo = remoteDesktopInfoOf(map.value(u"remoteDesktopInfo"_s));
+  model.remoteDesktopInfo = ubw_talk::remoteDesktopInfoOf(map.value(u"remoteDesktopInfo"_s));
   return model;
 }
 
 QCborMap UbwBadgeKMSelfPermissionWindowModel::toJsonFullMap() const {
   QCborMap map = UbwBadgeKMPermissionWindowModel::toJsonFullMap();
-  map.insert(u"remoteDesktopInfo"_s, remoteDesktopInfoMap(remoteDesktopInfo));
+  map.insert(u"remoteDesktopInfo"_s, ubw_talk::remoteDesktopInfoMap(remoteDesktopInfo));
   return map;
 }
 

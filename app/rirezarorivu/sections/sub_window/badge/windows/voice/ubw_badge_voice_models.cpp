@@ -3,22 +3,21 @@
 #include "ubw_talk_services.h"
 
 using namespace Qt::Literals::StringLiterals;
-using namespace ubw_talk;
 
 UbwBadgeVoiceWindowModel::UbwBadgeVoiceWindowModel()
     : AppWindowBaseModel(true, u"badgeVoice"_s, QString(), u"-1"_s, false) {}
 
 UbwBadgeVoiceWindowModel UbwBadgeVoiceWindowModel::fromFullJson(const QCborMap& map) {
   UbwBadgeVoiceWindowModel model;
-  model.rootType = textOf(map, u"rootType"_s);
-  model.keyCode = textOf(map, u"keyCode"_s);
-  model.windowId = textOf(map, u"windowId"_s);
+  model.rootType = ubw_talk::textOf(map, u"rootType"_s);
+  model.keyCode = ubw_talk::textOf(map, u"keyCode"_s);
+  model.windowId = ubw_talk::textOf(map, u"windowId"_s);
   model.subWindowIsMore = true;
   model.clearBackgroundColor = false;
-  model.index = integerOf(map.value(u"index"_s));
-  model.clientIdx = integerOf(map.value(u"clientIdx"_s));
-  model.voiceType = CppVoiceType(enumIndexOf(map.value(u"voiceType"_s), kCppVoiceTypeCount));
-  model.voiceWindowType = UbwVoiceWindowType(enumIndexOf(map.value(u"voiceWindowType"_s), kUbwVoiceWindowTypeCount));
+  model.index = ubw_talk::integerOf(map.value(u"index"_s));
+  model.clientIdx = ubw_talk::integerOf(map.value(u"clientIdx"_s));
+  model.voiceType = CppVoiceType(ubw_talk::enumIndexOf(map.value(u"voiceType"_s), kCppVoiceTypeCount));
+  model.voiceWindowType = UbwVoiceWindowType(ubw_talk::enumIndexOf(map.value(u"voiceWindowType"_s), kUbwVoiceWindowTypeCount));
   return model;
 }
 
@@ -40,15 +39,15 @@ UbwBadgeSelfChatVoideWindowModel::UbwBadgeSelfChatVoideWindowModel()
 
 UbwBadgeSelfChatVoideWindowModel UbwBadgeSelfChatVoideWindowModel::fromFullJson(const QCborMap& map) {
   UbwBadgeSelfChatVoideWindowModel model;
-  model.rootType = textOf(map, u"rootType"_s);
-  model.keyCode = textOf(map, u"keyCode"_s);
-  model.windowId = textOf(map, u"windowId"_s);
+  model.rootType = ubw_talk::textOf(map, u"rootType"_s);
+  model.keyCode = ubw_talk::textOf(map, u"keyCode"_s);
+  model.windowId = ubw_talk::textOf(map, u"windowId"_s);
   model.subWindowIsMore = true;
   model.clearBackgroundColor = false;
-  model.index = integerOf(map.value(u"index"_s));
-  model.clientIdx = integerOf(map.value(u"clientIdx"_s));
-  model.peerName = optionalTextOf(map, u"peerName"_s);
-  model.remoteDesktopInfo = remoteDesktopInfoOf(map.value(u"remoteDesktopInfo"_s));
+  model.index = ubw_talk::integerOf(map.value(u"index"_s));
+  model.clientIdx = ubw_talk::integerOf(map.value(u"clientIdx"_s));
+  model.peerName = ubw_talk::optionalTextOf(map, u"peerName"_s);
+  model.remoteDesktopInfo = ubw_talk::remoteDesktopInfoOf(map.value(u"remoteDesktopInfo"_s));
   return model;
 }
 
@@ -61,7 +60,7 @@ QCborMap UbwBadgeSelfChatVoideWindowModel::toJsonFullMap() const {
   map.insert(u"index"_s, index);
   map.insert(u"clientIdx"_s, clientIdx);
   map.insert(u"peerName"_s, peerName ? QCborValue(*peerName) : QCborValue(QCborValue::Null));
-  map.insert(u"remoteDesktopInfo"_s, remoteDesktopInfo ? QCborValue(remoteDesktopInfoMap(*remoteDesktopInfo))
+  map.insert(u"remoteDesktopInfo"_s, remoteDesktopInfo ? QCborValue(ubw_talk::remoteDesktopInfoMap(*remoteDesktopInfo))
                                                        : QCborValue(QCborValue::Null));
   return map;
 }
@@ -79,20 +78,18 @@ std::optional<PluginType> UbwBadgeSelfChatVoideWindowModel::pluginType() const {
   return remoteDesktopInfo ? remoteDesktopInfo->pluginType : std::nullopt;
 }
 
-namespace ubw_talk {
-
-RemoteDesktopInfoModel remoteDesktopInfoOf(const QCborValue& value) {
+RemoteDesktopInfoModel ubw_talk::remoteDesktopInfoOf(const QCborValue& value) {
   RemoteDesktopInfoModel info;
   if (!value.isMap()) return info;
   const QCborMap map = value.toMap();
-  info.remoteId = optionalTextOf(map, u"remoteId"_s);
-  info.fastCode = optionalTextOf(map, u"fastCode"_s);
-  info.pluginType = PluginType(enumIndexOf(map.value(u"pluginType"_s), kPluginTypeCount));
-  info.status = RemoteDesktopUbwKmStatusWindowType(enumIndexOf(map.value(u"status"_s), kKmStatusWindowTypeCount));
+  info.remoteId = ubw_talk::optionalTextOf(map, u"remoteId"_s);
+  info.fastCode = ubw_talk::optionalTextOf(map, u"fastCode"_s);
+  info.pluginType = PluginType(ubw_talk::enumIndexOf(map.value(u"pluginType"_s), kPluginTypeCount));
+  info.status = RemoteDesktopUbwKmStatusWindowType(ubw_talk::enumIndexOf(map.value(u"status"_s), kKmStatusWindowTypeCount));
   return info;
 }
 
-QCborMap remoteDesktopInfoMap(const RemoteDesktopInfoModel& info) {
+QCborMap ubw_talk::remoteDesktopInfoMap(const RemoteDesktopInfoModel& info) {
   QCborMap map;
   map.insert(u"remoteId"_s, info.remoteId ? QCborValue(*info.remoteId) : QCborValue(QCborValue::Null));
   map.insert(u"fastCode"_s, info.fastCode ? QCborValue(*info.fastCode) : QCborValue(QCborValue::Null));
@@ -101,4 +98,3 @@ QCborMap remoteDesktopInfoMap(const RemoteDesktopInfoModel& info) {
   return map;
 }
 
-}  // namespace ubw_talk
