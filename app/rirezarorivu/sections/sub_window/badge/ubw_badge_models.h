@@ -97,6 +97,20 @@ struct UbwBadgeChatItemModel {
   QCborMap toJsonFullMap() const;
 };
 
+// The voice codes the service and the core exchange about one voice call.
+enum class CppVoiceType {
+  support = 0,
+  accepted = 1,
+  otherNoSupport = 2,
+  otherBusy = 3,
+  reject = 4,
+  request = 5,
+  cancel = 6,
+  connectFailed = 7,
+  connectSuccess = 8,
+  disconnect = 9,
+  timeout = 10,
+};
 enum class UbwVoiceWindowType { selfStart = 0, otherStart, busy, reject, otherNoAcceptTimeOut };
 enum class UbwKmPermissionWindowType { keyboardMouse = 0, clipboard, file };
 enum class UbwChatWindowType { controlled = 0, master };

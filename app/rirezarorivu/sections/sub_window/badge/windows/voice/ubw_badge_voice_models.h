@@ -9,20 +9,6 @@
 #include "remote_desktop_info_model.h"
 #include "ubw_badge_models.h"
 
-// The voice codes the service and the core exchange about one voice call.
-enum class CppVoiceType {
-  support = 0,
-  accepted = 1,
-  otherNoSupport = 2,
-  otherBusy = 3,
-  reject = 4,
-  request = 5,
-  cancel = 6,
-  connectFailed = 7,
-  connectSuccess = 8,
-  disconnect = 9,
-  timeout = 10,
-};
 inline constexpr int kCppVoiceTypeCount = 11;
 inline constexpr int kUbwVoiceWindowTypeCount = 5;
 inline constexpr int kKmStatusWindowTypeCount = 7;
