@@ -148,7 +148,7 @@ TEST_F(TalkRoadTest, AControllersChatOpensTheWindowAndTheEchoComesBack) {
 TEST_F(TalkRoadTest, AnInvitationOpensTheRequestWhoseAcceptOpensTheInvitersDevice) {
   auto helper = std::make_shared<MainOfSubEngine>();
   ASSERT_TRUE(control({{u"cmd"_s, u"visitor-handover"_s}, {u"index"_s, 3}, {u"fastcode"_s, u" k12 34 "_s},
-                       {u"code"_s, u" 99 "_s}, {u"permission"_s, 2}}));
+                       {u"code"_s, u" 735911 "_s}, {u"permission"_s, 2}}));
   ASSERT_NO_FATAL_FAILURE(relay(1231, u"rspChangeControlMethod"_s));
   ASSERT_TRUE(waitUntil([&] { return host.created.size() == 1; }));
   const QCborMap start = startOf(0);
@@ -167,7 +167,11 @@ TEST_F(TalkRoadTest, AnInvitationOpensTheRequestWhoseAcceptOpensTheInvitersDevic
   EXPECT_EQ(callsOf(u"send_change_control_response"_s).first(), (QJsonArray{3, 260}));
   ASSERT_EQ(helper->toMain.size(), 1);
   EXPECT_EQ(helper->toMain.first().second.value(u"fastCode"_s).toString(), u"1234"_s);
-  EXPECT_EQ(helper->toMain.first().second.value(u"changeControlPwd"_s).toString(), u"99"_s);
+  EXPECT_EQ(helper->toMain.first().second.value(u"changeControlPwd"_s).toString(), u"735911"_s);
+  // The code reaches the session opener and nothing that the service writes down.
+  for (const QJsonObject& line : service->requests()) {
+    EXPECT_FALSE(QJsonDocument(line).toJson().contains("735911")) << QJsonDocument(line).toJson().toStdString();
+  }
 }
 
 }  // namespace
