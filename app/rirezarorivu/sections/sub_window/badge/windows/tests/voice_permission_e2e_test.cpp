@@ -8,7 +8,11 @@
 
 #include "connect_group_fixture.h"
 #include "dialog/pexa_alert_dialog_footer.h"
+#include "sub_window_helper.h"
 #include "sub_window_utils.h"
+#include "ubw_badge_chat_widget.h"
+#include "ubw_notice_roots.h"
+#include "unknown_root_type_page.h"
 #include "ubw_badge_km_permission_widget.h"
 #include "ubw_badge_self_voice_widget.h"
 #include "ubw_badge_voice_alert_widget.h"
@@ -432,6 +436,42 @@ TEST_F(TalkTest, ARemoteControllersClicksAnswerNoNotice) {
   }
   EXPECT_TRUE(host.calls.isEmpty());
   EXPECT_EQ(closes(), 0);
+}
+
+TEST_F(TalkTest, TheEngineBuildsTheTalkRootsFromBadStartDataWithTheirDefaults) {
+  installNoticeWindowRoots();
+  struct Case {
+    UBRootType root;
+    QCborMap start;
+    std::function<bool(QWidget*)> expected;
+  };
+  const QList<Case> cases{
+      {UBRootType::badgeVoice, {{u"voiceWindowType"_s, u"x"_s}, {u"index"_s, u"abc"_s}},
+       [](QWidget* w) {
+         auto* alert = qobject_cast<UbwBadgeVoiceAlertCommonWidget*>(w);
+         return alert != nullptr && alert->viewModel().windowType() == UbwVoiceWindowType::selfStart &&
+                alert->viewModel().model().index == 0;
+       }},
+      {UBRootType::badgeVoice, {{u"voiceWindowType"_s, 99}},
+       [](QWidget* w) { return qobject_cast<UnknownRootTypePage*>(w) != nullptr; }},
+      {UBRootType::badgeChat, {{u"chatItemModel"_s, QCborMap()}, {u"windowType"_s, u"x"_s}},
+       [](QWidget* w) {
+         auto* chat = qobject_cast<UbwBadgeChatWidget*>(w);
+         return chat != nullptr && chat->bubbles().isEmpty() && chat->title().isEmpty();
+       }},
+      {UBRootType::badgeKbMousePermission, {{u"permissionWindowType"_s, u"1"_s}, {u"index"_s, u"abc"_s}},
+       [](QWidget* w) { return qobject_cast<UbwBadgeKMPermissionWidget*>(w) != nullptr; }},
+      {UBRootType::badgeSelfChatVoice, {{u"remoteDesktopInfo"_s, u"nonsense"_s}},
+       [](QWidget* w) { return qobject_cast<UbwBadgeSelfKChatVoicenWidget*>(w) != nullptr; }},
+      {UBRootType::badgeChangeControlWaiting, {{u"index"_s, QCborMap()}},
+       [](QWidget* w) { return qobject_cast<UbwBadgeChangeControlWaitingWidget*>(w) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<QWidget> root(SubWindowHelper::getBodyWidget(c.root, c.start, nullptr, false, 0, 0));
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(c.expected(root.get())) << UBRootTypes::wireName(c.root).toStdString();
+  }
+  SubWindowHelper::installNoticeRoots({});
 }
 
 }  // namespace
