@@ -19,6 +19,7 @@
 #include "button/pexa_button.h"
 #include "custom_title_bar.h"
 #include "localization_scope.h"
+#include "manual_time_source.h"
 #include "pexa_theme.h"
 #include "theme_utils.h"
 #include "ubw_badge_change_control.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
   const QString kind = state.section(u'-', 0, 0);
   LocalizationScope english(vn::l10n::Locale(u"en"));
   UbwTalkServices::install(std::make_shared<SceneTalkServices>());
+  // Countdowns hold still, so that a slow machine photographs the first second.
+  vn::toolkit::ScopedTimeSource stillClock(std::make_shared<vn::toolkit::ManualTimeSource>());
   QWidget window;
   window.setWindowTitle(u"vn-talk-scene"_s);
   auto* theme = new PexaTheme(&window, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(),

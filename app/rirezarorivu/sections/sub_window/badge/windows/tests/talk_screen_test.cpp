@@ -21,6 +21,13 @@ std::function<bool(QRgb)> inkOn(QRgb ground) {
 }
 bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 120 && qGreen(pixel) < 170; }
 
+// A notice is ready once its logo is drawn and its text below the title bar too.
+bool noticeReady(const QImage& picture) {
+  if (picture.width() < 400 || picture.height() < 100) return false;
+  const QRgb ground = picture.pixel(399, picture.height() / 2);
+  return countPixels(picture, isBlue) > 300 && countPixels(picture, inkOn(ground), QRect(20, 48, 360, 40)) > 150;
+}
+
 class TalkScreenTest : public ::testing::TestWithParam<const char*> {
  protected:
   vn::test::SceneShot shoot(const QString& kind, const std::function<bool(const QImage&)>& ready) {
@@ -83,7 +90,7 @@ TEST_P(TalkScreenTest, EachVoiceAlertShowsItsStepAndButtons) {
                         Case{3, u"Voice request rejected"_s, QString(), u"OK"_s},
                         Case{4, u"Voice timeout\nRequest not accepted"_s, u"OK"_s, u"Retry"_s}}) {
     const vn::test::SceneShot shot =
-        shoot(u"voice"_s + QString::number(c.type), [](const QImage& p) { return countPixels(p, isBlue) > 300; });
+        shoot(u"voice"_s + QString::number(c.type), noticeReady);
     EXPECT_EQ(shot.report.value(u"reminder"_s).toString(), c.reminder);
     EXPECT_EQ(shot.report.value(u"left"_s).toString(), c.left);
     EXPECT_EQ(shot.report.value(u"right"_s).toString(), c.right);
@@ -105,7 +112,7 @@ TEST_P(TalkScreenTest, TheOwnVoiceAndPermissionWindowsAndTheHandOver) {
                         Case{u"ownreject"_s, u"reminder"_s, u"Ann rejected keyboard/mouse request"_s},
                         Case{u"invite"_s, u"message"_s, u"Ann sent you a change-remote-role invitation"_s},
                         Case{u"waiting"_s, u"message"_s, u"Waiting for Ann to accept the change-remote-role invitation"_s}}) {
-    const vn::test::SceneShot shot = shoot(c.kind, [](const QImage& p) { return countPixels(p, isBlue) > 300; });
+    const vn::test::SceneShot shot = shoot(c.kind, noticeReady);
     EXPECT_EQ(shot.report.value(c.textKey).toString(), c.text) << c.kind.toStdString();
     expectNotice(shot, 170);
   }
