@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
       "<index> <old> <new> a rename, visitor voice <index> <code> a voice event (8 a call runs, 9 it ended); "
       "news --kind <n> --title TEXT --text TEXT [--btn LABEL --url ADDRESS] pushes one news message to the "
       "signed-in app; "
+      "visitor chat <index> <text> a chat message, visitor chat-echo on|off whether each chat sent comes back as "
+      "\"echo: \" and the text, visitor permission <index> km|clipboard|file [--state 5|6|4] a request for a right, "
+      "visitor handover <index> --fastcode ID --code CODE [--permission N] an invitation to change sides; "
       "publish-update <version> [--logs HTML] [--size BYTES] publishes a package of the app's own, "
       "signed under the demo's update key, which the app offers when that version is newer than "
       "its own. State: "
@@ -72,6 +75,10 @@ int main(int argc, char** argv) {
   parser.addOption({u"down"_s, u"visitor file: the file comes to this PC."_s});
   parser.addOption({u"type"_s, u"visitor file: the kind of update, 0, 1, 2 or 4 (default 0)."_s, u"kind"_s});
   parser.addOption({u"tranid"_s, u"visitor file: the transfer's id."_s, u"id"_s});
+  parser.addOption({u"state"_s, u"visitor permission: the request's state, 5 asked, 6 withdrawn, 4 refused (default 5)."_s,
+                    u"n"_s});
+  parser.addOption({u"code"_s, u"visitor handover: the inviting device's verification code."_s, u"code"_s});
+  parser.addOption({u"permission"_s, u"visitor handover: the proposed permission setting (default 0)."_s, u"n"_s});
   parser.addOption({u"owner"_s, u"start: stop the stack when this process ends."_s, u"pid"_s});
   parser.addOption({u"join"_s, u"start: join a running stack instead of refusing."_s});
   parser.addOption({u"seed"_s,
@@ -131,6 +138,9 @@ int main(int argc, char** argv) {
     options.down = parser.isSet(u"down"_s);
     options.type = parser.value(u"type"_s);
     options.tranId = parser.value(u"tranid"_s);
+    options.state = parser.value(u"state"_s);
+    options.code = parser.value(u"code"_s);
+    options.permission = parser.value(u"permission"_s);
     return runVisitor(paths, commands.mid(1), options);
   }
   if (command == u"publish-update"_s) {

@@ -10,7 +10,8 @@
 
 // Controllers of this PC in the demo: `visitor connect` makes one connect a feature, `visitor
 // leave <index>` ends that connection, and `visitor file|browse|delete|rename|voice <index> ...`
-// report what the controller does through it, through the stand-in service's visitor commands.
+// report what the controller does through it, and `visitor chat|chat-echo|permission|handover` what
+// it says and asks, through the stand-in service's visitor commands.
 namespace vn::demo_stack {
 
 struct VisitorOptions {
@@ -26,6 +27,11 @@ struct VisitorOptions {
   bool down = false;
   QString type;  // 0, 1, 2 or 4; empty: 0
   QString tranId;
+  // permission: the request's state (5 asked, 6 withdrawn, 4 refused; empty: 5).
+  QString state;
+  // handover: the inviter's verification code and the proposed permission setting.
+  QString code;
+  QString permission;
 
   static VisitorOptions of(QString peer, QString plugin, QString os) {
     VisitorOptions options;

@@ -22,6 +22,43 @@ constexpr int kServiceCtlTimeoutMs = 20'000;
 
 void visitorComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
 
+
+// chat, permission and handover; none (and `error` untouched) for another action.
+std::optional<QJsonObject> visitorTalkCommand(const QStringList& arguments, const VisitorOptions& options,
+                                              QString* error) {
+  const QString action = arguments.value(0);
+  if (action != u"chat"_s && action != u"permission"_s && action != u"handover"_s) return std::nullopt;
+  bool ok = false;
+  const qint64 index = arguments.value(1).toLongLong(&ok);
+  const QString usage = u"visitor chat <index> <text> | visitor permission <index> km|clipboard|file [--state 5|6|4] | "
+                        u"visitor handover <index> --fastcode ID --code CODE [--permission N]"_s;
+  if (!ok || index < 0) {
+    *error = usage;
+    return std::nullopt;
+  }
+  if (action == u"chat"_s && arguments.size() >= 3) {
+    return QJsonObject{{u"cmd"_s, u"visitor-chat"_s}, {u"index"_s, index},
+                       {u"text"_s, arguments.mid(2).join(u' ')}};
+  }
+  if (action == u"permission"_s && arguments.size() == 3 &&
+      QStringList{u"km"_s, u"clipboard"_s, u"file"_s}.contains(arguments.at(2))) {
+    const int state = options.state.isEmpty() ? 5 : options.state.toInt(&ok);
+    if (ok && (state == 4 || state == 5 || state == 6)) {
+      return QJsonObject{{u"cmd"_s, u"visitor-permission"_s}, {u"index"_s, index}, {u"right"_s, arguments.at(2)},
+                         {u"state"_s, state}};
+    }
+  }
+  if (action == u"handover"_s && arguments.size() == 2 && !options.fastcode.isEmpty() && !options.code.isEmpty()) {
+    const int permission = options.permission.isEmpty() ? 0 : options.permission.toInt(&ok);
+    if (ok) {
+      return QJsonObject{{u"cmd"_s, u"visitor-handover"_s}, {u"index"_s, index}, {u"fastcode"_s, options.fastcode},
+                         {u"code"_s, options.code}, {u"permission"_s, permission}};
+    }
+  }
+  *error = usage;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, const VisitorOptions& options,
@@ -36,6 +73,15 @@ std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, c
     if (options.changeControl) command.insert(u"change_control"_s, true);
     return command;
   }
+  if (action == u"chat-echo"_s) {
+    if (arguments.size() != 2 || (arguments.at(1) != u"on"_s && arguments.at(1) != u"off"_s)) {
+      *error = u"visitor chat-echo on|off"_s;
+      return std::nullopt;
+    }
+    return QJsonObject{{u"cmd"_s, u"visitor-chat-echo"_s}, {u"on"_s, arguments.at(1) == u"on"_s}};
+  }
+  if (const std::optional<QJsonObject> talk = visitorTalkCommand(arguments, options, error)) return talk;
+  if (!error->isEmpty()) return std::nullopt;
   static const QHash<QString, int> shapes{{u"leave"_s, 2}, {u"file"_s, 2},   {u"browse"_s, 3},
                                           {u"delete"_s, 3}, {u"rename"_s, 4}, {u"voice"_s, 3}};
   const auto shape = shapes.constFind(action);

@@ -52,6 +52,9 @@ QJsonArray maskedArgs(const QString& fn, const QJsonArray& args) {
     masked[2] = hashedAt(args, 2);
   } else if (fn == u"add_cred_for_system"_s && args.size() >= 3) {
     masked[2] = hashedAt(args, 2);
+  } else if (fn == u"send_chat_message"_s && args.size() >= 2) {
+    // What a chat says stays out of the log: its length and digest tell a test what was sent.
+    masked[1] = QJsonObject{{u"length"_s, args.at(1).toString().size()}, {u"digest"_s, hashedAt(args, 1)}};
   } else if ((fn == u"register_otp_params"_s || fn == u"refresh_identifycode"_s) &&
              !args.isEmpty()) {
     masked[0] = hashedAt(args, 0);

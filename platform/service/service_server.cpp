@@ -273,6 +273,14 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
     publishVisitors();
     postToClients(VisitorTable::featureMessage(1052, index, kind), u"16308"_s, &peer);
   }
+  if (fn == u"send_chat_message"_s && _chatEcho && ret.toBool() && args.size() >= 2) {
+    // The controller answers at once, so that a newcomer can converse on the demo.
+    QString text = args.at(1).toString();
+    if (text.endsWith(u'\r')) text.chop(1);
+    postToClients(QJsonObject{{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1066},
+                              {u"items"_s, QJsonArray{args.at(0), QString(u"echo: "_s + text)}}},
+                  u"16308"_s, &peer);
+  }
   if (const auto scripted = _onCall.constFind(fn); scripted != _onCall.constEnd()) {
     // A scripted call answers with exactly the posts a test asked for, and nothing of its own.
     for (const QJsonValue& post : *scripted) {
@@ -486,8 +494,13 @@ QByteArray ServiceServer::handleVisitor(const QString& cmd, const QJsonObject& c
     const int delivered = postToClients(VisitorTable::featureMessage(1051, index, kind), u"16308"_s);
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"index"_s, index}, {u"entry"_s, *entry}, {u"delivered"_s, delivered}});
   }
+  if (cmd == u"visitor-chat-echo"_s) {
+    _chatEcho = command.value("on"_L1).toBool();
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"echo"_s, _chatEcho}});
+  }
   if (!command.value("index"_L1).isDouble()) return errorAnswer(cmd + u" needs a number \"index\""_s);
   const qint64 index = command.value("index"_L1).toInteger();
+  if (std::optional<QByteArray> talk = handleVisitorTalk(cmd, index, command)) return *talk;
   if (cmd == u"visitor-leave"_s) {
     int kind = 0;
     for (const QJsonObject& entry : _visitors.entries()) {
@@ -516,6 +529,50 @@ QByteArray ServiceServer::handleVisitor(const QString& cmd, const QJsonObject& c
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
   }
   return errorAnswer(u"unknown command: "_s + cmd);
+}
+
+std::optional<QByteArray> ServiceServer::handleVisitorTalk(const QString& cmd, qint64 index,
+                                                           const QJsonObject& command) {
+  const auto posted = [this](const QJsonObject& message) {
+    const int delivered = postToClients(message, u"16308"_s);
+    return lineOf(QJsonObject{{u"ok"_s, true}, {u"delivered"_s, delivered}});
+  };
+  if (cmd == u"visitor-chat"_s) {
+    // 1066: the controller's chat message for this connection.
+    return posted({{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1066},
+                   {u"items"_s, QJsonArray{index, command.value("text"_L1).toString()}}});
+  }
+  if (cmd == u"visitor-permission"_s) {
+    // 1113: the right asked for (1 keyboard and mouse, 2 clipboard, 3 file) in the low byte of
+    // the header's second word, the request's state above it (5 asked, 6 withdrawn, 4 refused).
+    static const QHash<QString, int> rights{{u"km"_s, 1}, {u"clipboard"_s, 2}, {u"file"_s, 3}};
+    const auto right = rights.constFind(command.value("right"_L1).toString());
+    const int state = command.value("state"_L1).toInt(5);
+    if (right == rights.constEnd() || (state != 4 && state != 5 && state != 6)) {
+      return errorAnswer(u"visitor-permission needs \"right\" km, clipboard or file and \"state\" 4, 5 or 6"_s);
+    }
+    // Each header word is its high half (l32) over its low half (h32); the id stays in the first
+    // word's low half.
+    const qint64 word = *right | (state << 8);
+    return posted({{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1113}, {u"items"_s, QJsonArray{index}},
+                   {u"args"_s, QJsonArray{(index << 32) | 1113, word, 0}}});
+  }
+  if (cmd == u"visitor-handover"_s) {
+    // 1231: the controller invites this PC to control its device in turn (answer kind 5).
+    QString peer;
+    for (const QJsonObject& entry : _visitors.entries()) {
+      if (entry.value("index"_L1).toInteger() == index) peer = entry.value("peername"_L1).toString();
+    }
+    const QJsonObject body{{u"index"_s, index},
+                           {u"author"_s, (5 << 8) | 1},
+                           {u"permission_setting"_s, command.value("permission"_L1).toInt(0)},
+                           {u"fastcode"_s, command.value("fastcode"_L1).toString()},
+                           {u"password"_s, command.value("code"_L1).toString()},
+                           {u"peername"_s, peer}};
+    return posted({{u"scope"_s, 10}, {u"type"_s, 0}, {u"id"_s, 1231},
+                   {u"items"_s, QJsonArray{QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))}}});
+  }
+  return std::nullopt;
 }
 
 }  // namespace vn::service_standin

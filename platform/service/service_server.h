@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QtCore/QHash>
+
+#include <optional>
 #include <QtCore/QJsonArray>
 #include <QtCore/QList>
 
@@ -98,6 +100,8 @@ class ServiceServer final {
   QByteArray handleRequest(Peer& peer, const QJsonObject& request);
   QByteArray handleControl(const QJsonObject& command);
   QByteArray handleVisitor(const QString& cmd, const QJsonObject& command);
+  // The controller's chat, permission requests and hand-over invitation; none for another command.
+  std::optional<QByteArray> handleVisitorTalk(const QString& cmd, qint64 index, const QJsonObject& command);
   // Writes the message to every greeted client of `endpoint`, `caller` after its answer; gives
   // how many clients it reached.
   int postToClients(const QJsonObject& message, const QString& endpoint, Peer* caller = nullptr);
@@ -126,6 +130,8 @@ class ServiceServer final {
   bool _closeRefused = false;
   bool _quit = false;
   VisitorTable _visitors;
+  // "visitor-chat-echo": each chat this PC sends comes back from the controller as "echo: " + text.
+  bool _chatEcho = false;
 };
 
 }  // namespace vn::service_standin

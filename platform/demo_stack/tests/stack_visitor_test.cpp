@@ -114,4 +114,41 @@ TEST(StackVisitorTest, TheServiceListsEachConnectionAndAnnouncesItsKind) {
   EXPECT_TRUE(table.contains(2));
 }
 
+TEST(StackVisitorTest, TheControllersTalkBecomesServiceCommands) {
+  QString error;
+  EXPECT_EQ(visitorServiceCommand({u"chat"_s, u"3"_s, u"hello"_s, u"there"_s}, {}, &error),
+            (QJsonObject{{u"cmd"_s, u"visitor-chat"_s}, {u"index"_s, 3}, {u"text"_s, u"hello there"_s}}));
+  EXPECT_EQ(visitorServiceCommand({u"chat-echo"_s, u"on"_s}, {}, &error),
+            (QJsonObject{{u"cmd"_s, u"visitor-chat-echo"_s}, {u"on"_s, true}}));
+  EXPECT_EQ(visitorServiceCommand({u"voice"_s, u"3"_s, u"5"_s}, {}, &error)->value(u"event"_s), u"voice"_s);
+  VisitorOptions withdrawn;
+  withdrawn.state = u"6"_s;
+  EXPECT_EQ(visitorServiceCommand({u"permission"_s, u"3"_s, u"clipboard"_s}, {}, &error),
+            (QJsonObject{{u"cmd"_s, u"visitor-permission"_s}, {u"index"_s, 3}, {u"right"_s, u"clipboard"_s},
+                         {u"state"_s, 5}}));
+  EXPECT_EQ(visitorServiceCommand({u"permission"_s, u"3"_s, u"km"_s}, withdrawn, &error)->value(u"state"_s), 6);
+  VisitorOptions invitation;
+  invitation.fastcode = u" k12 34 "_s;
+  invitation.code = u" 99 "_s;
+  invitation.permission = u"2"_s;
+  EXPECT_EQ(visitorServiceCommand({u"handover"_s, u"3"_s}, invitation, &error),
+            (QJsonObject{{u"cmd"_s, u"visitor-handover"_s}, {u"index"_s, 3}, {u"fastcode"_s, u" k12 34 "_s},
+                         {u"code"_s, u" 99 "_s}, {u"permission"_s, 2}}));
+  VisitorOptions badState;
+  badState.state = u"7"_s;
+  VisitorOptions noCode = invitation;
+  noCode.code.clear();
+  for (const auto& [arguments, options] :
+       QList<std::pair<QStringList, VisitorOptions>>{{{u"chat"_s, u"3"_s}, {}},
+                                                     {{u"chat"_s, u"x"_s, u"hi"_s}, {}},
+                                                     {{u"chat-echo"_s, u"maybe"_s}, {}},
+                                                     {{u"permission"_s, u"3"_s, u"mouse"_s}, {}},
+                                                     {{u"permission"_s, u"3"_s, u"km"_s}, badState},
+                                                     {{u"handover"_s, u"3"_s}, noCode}}) {
+    error.clear();
+    EXPECT_FALSE(visitorServiceCommand(arguments, options, &error)) << arguments.join(u' ').toStdString();
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
+
 }  // namespace

@@ -73,10 +73,10 @@ QWidget* SubWindowHelper::getBodyWidget(UBRootType rootType, const QCborMap& arg
       return new AppSubWindowWidget(windowController, argument, isSplitScreen, pluginId, channelId);
     case UBRootType::badgeVoice:
       if (!voiceWindowType(argument)) return new UnknownRootTypePage();
-      return new BadgePendingPage(argument);
+      return noticeRootOrPending(rootType, argument, windowController);
     case UBRootType::badgeKbMousePermission:
       if (!permissionWindowType(argument)) return new UnknownRootTypePage();
-      return new BadgePendingPage(argument);
+      return noticeRootOrPending(rootType, argument, windowController);
     case UBRootType::badgeAttention:
     case UBRootType::badgeChat:
     case UBRootType::willConnect:

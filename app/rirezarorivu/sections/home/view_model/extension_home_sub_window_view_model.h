@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 #include "cpp_connect_login_type.h"
+// CppVoiceType: the voice codes, shared with the voice notices.
+#include "ubw_badge_models.h"
 
 namespace entity {
 class NewsClientMessage;
@@ -18,9 +20,6 @@ class NewsClientMessage;
 
 // How a controller reached this PC, by the service's index.
 enum class CppRemoteControlRequestType { support = 0, accepted, otherNoSupport, requestClose, reject, request, cancel, notLogin };
-enum class CppVoiceType {
-  support = 0, accepted, otherNoSupport, otherBusy, reject, request, cancel, connectFailed, connectSuccess, disconnect, timeout
-};
 
 // The four 64-bit arguments of a service message header, each as its two 32-bit halves: `h32`
 // the first four bytes, `l32` the last four.

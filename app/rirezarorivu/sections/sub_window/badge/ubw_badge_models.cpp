@@ -1,8 +1,11 @@
 #include "ubw_badge_models.h"
 
 #include <QtCore/QStringList>
+#include <QtCore/QUuid>
 
 #include <cmath>
+
+#include "time_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -245,9 +248,33 @@ int UbwGroupItemAuthorInfoModel::bits() const {
 
 QCborMap UbwBadgeChatItemModel::toJsonFullMap() const {
   QCborMap map;
-  map.insert(u"chatMessageType"_s, static_cast<int>(chatMessageType));
+  map.insert(u"chatMessageType"_s, static_cast<int>(chatMessageType.value_or(SubChatMessageType::self)));
   map.insert(u"chatMessageId"_s, chatMessageId);
   map.insert(u"chatMessageTimeStamp"_s, chatMessageTimeStamp);
-  map.insert(u"chatMessageContent"_s, chatMessageContent);
+  map.insert(u"chatMessageContent"_s,
+             chatMessageContent ? QCborValue(*chatMessageContent) : QCborValue(QCborValue::Null));
   return map;
+}
+
+UbwBadgeChatItemModel UbwBadgeChatItemModel::make(SubChatMessageType type, QString content) {
+  UbwBadgeChatItemModel item;
+  item.chatMessageType = type;
+  item.chatMessageId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  item.chatMessageTimeStamp = vn::toolkit::nowMs();
+  item.chatMessageContent = std::move(content);
+  return item;
+}
+
+UbwBadgeChatItemModel UbwBadgeChatItemModel::fromFullJson(const QCborMap& map) {
+  UbwBadgeChatItemModel item;
+  if (map.isEmpty()) return item;
+  const QCborValue type = map.value(u"chatMessageType"_s);
+  item.chatMessageType = type.isInteger() && type.toInteger() == 1 ? SubChatMessageType::other : SubChatMessageType::self;
+  const QCborValue stamp = map.value(u"chatMessageTimeStamp"_s);
+  if (stamp.isInteger()) item.chatMessageTimeStamp = stamp.toInteger();
+  const QCborValue id = map.value(u"chatMessageId"_s);
+  if (id.isString()) item.chatMessageId = id.toString();
+  const QCborValue content = map.value(u"chatMessageContent"_s);
+  if (content.isString()) item.chatMessageContent = content.toString();
+  return item;
 }

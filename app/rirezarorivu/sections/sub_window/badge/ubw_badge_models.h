@@ -82,14 +82,35 @@ enum class SubChatMessageType { self = 0, other = 1 };
 
 // One chat message as a chat window lists it.
 struct UbwBadgeChatItemModel {
-  SubChatMessageType chatMessageType = SubChatMessageType::other;
+  std::optional<SubChatMessageType> chatMessageType;
   QString chatMessageId;
   qint64 chatMessageTimeStamp = 0;
-  QString chatMessageContent;
+  // As typed (without the carriage return the wire adds) or as received; none when unset.
+  std::optional<QString> chatMessageContent;
 
+  // A new message: a random id and the local clock's time in milliseconds.
+  static UbwBadgeChatItemModel make(SubChatMessageType type, QString content);
+  // Every field unset for an empty map; else the type by its index (0 when missing or no
+  // number), the time an integer (0 when missing), id and content as given.
+  static UbwBadgeChatItemModel fromFullJson(const QCborMap& map);
+  // The four keys in this order; an unset type is written as 0, unset content as null.
   QCborMap toJsonFullMap() const;
 };
 
+// The voice codes the service and the core exchange about one voice call.
+enum class CppVoiceType {
+  support = 0,
+  accepted = 1,
+  otherNoSupport = 2,
+  otherBusy = 3,
+  reject = 4,
+  request = 5,
+  cancel = 6,
+  connectFailed = 7,
+  connectSuccess = 8,
+  disconnect = 9,
+  timeout = 10,
+};
 enum class UbwVoiceWindowType { selfStart = 0, otherStart, busy, reject, otherNoAcceptTimeOut };
 enum class UbwKmPermissionWindowType { keyboardMouse = 0, clipboard, file };
 enum class UbwChatWindowType { controlled = 0, master };

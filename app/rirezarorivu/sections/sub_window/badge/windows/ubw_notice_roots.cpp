@@ -3,6 +3,11 @@
 #include "sub_window_helper.h"
 #include "ubw_ad_window_widget.h"
 #include "ubw_badge_cancel_confirm.h"
+#include "ubw_badge_change_control.h"
+#include "ubw_badge_chat_widget.h"
+#include "ubw_badge_km_permission_widget.h"
+#include "ubw_badge_self_voice_widget.h"
+#include "ubw_badge_voice_alert_widget.h"
 #include "ubw_badge_connect_group_widget.h"
 #include "ubw_badge_cloud_disk_widgets.h"
 #include "ubw_badge_credit_apply_widget.h"
@@ -35,6 +40,20 @@ void installNoticeWindowRoots() {
             return new UbwBadgeCloudDiskControlledWidget(argument, windowId);
           case UBRootType::badgeMessageNotify:
             return new UbwBadgeNotifyWidget(argument, windowId);
+          case UBRootType::badgeChat:
+            return new UbwBadgeChatWidget(argument, windowId);
+          case UBRootType::badgeVoice:
+            return new UbwBadgeVoiceAlertCommonWidget(argument, windowId);
+          case UBRootType::badgeSelfChatVoice:
+            return new UbwBadgeSelfKChatVoicenWidget(argument, windowId);
+          case UBRootType::badgeKbMousePermission:
+            return new UbwBadgeKMPermissionWidget(argument, windowId);
+          case UBRootType::badgeSelfKbMousePermission:
+            return new UbwBadgeSelfKMPermissionWidget(argument, windowId);
+          case UBRootType::badgeChangeControlRequest:
+            return new UbwBadgeChangeControlRequestWidget(argument, windowId);
+          case UBRootType::badgeChangeControlWaiting:
+            return new UbwBadgeChangeControlWaitingWidget(argument, windowId);
           default:
             return nullptr;
         }
