@@ -2,6 +2,10 @@
 
 #include "sub_window_helper.h"
 #include "ubw_ad_window_widget.h"
+#include "ubw_badge_add_black.h"
+#include "ubw_badge_interrupt.h"
+#include "ubw_badge_will_connect_by_win_user.h"
+#include "ubw_badge_close_widget.h"
 #include "ubw_badge_cancel_confirm.h"
 #include "ubw_badge_connect_group_widget.h"
 #include "ubw_badge_dl_control.h"
@@ -21,6 +25,14 @@ void installNoticeWindowRoots() {
             return new UbwBadgeConnectGroupWidget(argument, windowId);
           case UBRootType::badgeCancelConfirm:
             return new UbwBadgeCancelConfirmWidget(argument, windowId);
+          case UBRootType::willConnect:
+            return new UbwBadgeCloseDataWidget(argument, windowId);
+          case UBRootType::willConnectByWinUser:
+            return new UbwBadgeWillConnectByWinUserWidget(argument, windowId);
+          case UBRootType::badgeInterrupt:
+            return new UbwBadgeInterruptWidget(argument, windowId);
+          case UBRootType::badgeAddBlack:
+            return new UbwBadgeAddBlackWidget(argument, windowId);
           default:
             return nullptr;
         }

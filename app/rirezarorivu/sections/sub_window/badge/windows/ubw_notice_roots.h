@@ -2,5 +2,6 @@
 
 // Gives the sub-window engine the roots of the notice windows landed so far (the device-list
 // control and attention notices, the ad pop-up, the connection group and its cancel-confirm
-// window); the other notice kinds keep the pending page.
+// window, the incoming request and Windows-user request windows, the interrupt window and the
+// add-to-blacklist window); the other notice kinds keep the pending page.
 void installNoticeWindowRoots();
