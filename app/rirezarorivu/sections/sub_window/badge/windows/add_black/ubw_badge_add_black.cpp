@@ -268,7 +268,10 @@ UbwBadgeAddBlackWidget::UbwBadgeAddBlackWidget(const QCborMap& startData, qint64
   layout->addWidget(_frame);
 
   connect(vm, &UBWBadgeAddBlackVM::changed, this, &UbwBadgeAddBlackWidget::rebuild);
-  connect(_resize.get(), &AutoResizeWindowController::sizeChanged, this, [this](QSizeF) { refreshSize(); });
+  // The reported size itself: asking the frame again from here would report the change again.
+  connect(_resize.get(), &AutoResizeWindowController::sizeChanged, this, [this](QSizeF size) {
+    runDetached(_vm->updateWindowSize(size.height()), u"updateWindowSize error: "_s);
+  });
   QPointer<UbwBadgeAddBlackWidget> self(this);
   UbwResetFrame::addListener(
       [self] {
