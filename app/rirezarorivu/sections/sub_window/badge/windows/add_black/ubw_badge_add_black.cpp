@@ -122,6 +122,8 @@ QCoro::Task<> UBWBadgeAddBlackVM::updateWindowSize(double height) {
     _blockAccountOn = false;
     _checkRows = 1;
     _rowGap = 0;
+    // The rows change at once, not only once the window host has placed the window.
+    Q_EMIT changed();
   }
   const double whole = std::trunc(height);
   try {
@@ -221,16 +223,21 @@ UbwBadgeAddBlackWidget::UbwBadgeAddBlackWidget(const QCborMap& startData, qint64
       {.onClose = [vm] { runDetached(vm->closeMyselfWindow(), u"close error: "_s); },
        .onDragStart = ubwWindowDragStart(windowId)},
       content);
+  // Fixed, so that the frame's height-for-width measure counts the bar's full 48.
+  _titleBar->setFixedHeight(48);
   column->addWidget(_titleBar);
   _hint = new QLabel(content);
   _hint->setObjectName(u"addBlackHint"_s);
   _hint->setWordWrap(true);
   _hint->setMinimumHeight(60);
-  _hint->setContentsMargins(0, 8, 0, 8);
+  _hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  _hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   QFont hintFont = _hint->font();
   hintFont.setPixelSize(16);
   _hint->setFont(hintFont);
+  column->addSpacing(8);
   column->addWidget(_hint);
+  column->addSpacing(8);
 
   _panel = new OptionsPanel(content);
   auto* options = new QVBoxLayout(_panel);
@@ -261,6 +268,9 @@ UbwBadgeAddBlackWidget::UbwBadgeAddBlackWidget(const QCborMap& startData, qint64
   _unblock->setObjectName(u"addBlackUnblock"_s);
   row->addWidget(_unblock);
   column->addWidget(buttons);
+  // Room the frame's box gives beyond the measured height goes below the buttons, never into the
+  // hint, so that the window of the measured height shows every block.
+  column->addStretch(1);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -269,9 +279,8 @@ UbwBadgeAddBlackWidget::UbwBadgeAddBlackWidget(const QCborMap& startData, qint64
 
   connect(vm, &UBWBadgeAddBlackVM::changed, this, &UbwBadgeAddBlackWidget::rebuild);
   // The reported size itself: asking the frame again from here would report the change again.
-  connect(_resize.get(), &AutoResizeWindowController::sizeChanged, this, [this](QSizeF size) {
-    runDetached(_vm->updateWindowSize(size.height()), u"updateWindowSize error: "_s);
-  });
+  connect(_resize.get(), &AutoResizeWindowController::sizeChanged, this,
+          [this](QSizeF size) { runDetached(sizeUpdate(size.height()), u"updateWindowSize error: "_s); });
   QPointer<UbwBadgeAddBlackWidget> self(this);
   UbwResetFrame::addListener(
       [self] {
@@ -279,21 +288,23 @@ UbwBadgeAddBlackWidget::UbwBadgeAddBlackWidget(const QCborMap& startData, qint64
       },
       _listenerTarget);
   rebuild();
-  // The first size update shows the window once it is placed.
-  runDetached(
-      [](QPointer<UbwBadgeAddBlackWidget> window, qint64 id) -> QCoro::Task<> {
-        std::optional<QSizeF> size = window->_resize->currentSize();
-        if (!size) {
-          window->_frame->refresh();
-          size = window->_frame->measure();
-        }
-        if (size) co_await window->_vm->updateWindowSize(size->height());
-        vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();
-        if (!window || host == nullptr) co_return;
-        vn::toolkit::WindowController controller(*host, id);
-        co_await controller.show();
-      }(self, windowId),
-      u"[ubw_badge_add_black_widget] [start] "_s);
+  // The first size update shows the window once it is placed; before the first layout the frame
+  // reports its size when it has one.
+  if (const std::optional<QSizeF> size = _resize->currentSize()) {
+    runDetached(sizeUpdate(size->height()), u"updateWindowSize error: "_s);
+  }
+}
+
+QCoro::Task<> UbwBadgeAddBlackWidget::sizeUpdate(double height) {
+  const QPointer<UbwBadgeAddBlackWidget> self(this);
+  const qint64 windowId = _vm->windowId();
+  co_await _vm->updateWindowSize(height);
+  if (!self || _shown) co_return;
+  _shown = true;
+  if (vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance()) {
+    vn::toolkit::WindowController controller(*host, windowId);
+    co_await controller.show();
+  }
 }
 
 UbwBadgeAddBlackWidget::~UbwBadgeAddBlackWidget() {
@@ -303,9 +314,14 @@ UbwBadgeAddBlackWidget::~UbwBadgeAddBlackWidget() {
 
 QString UbwBadgeAddBlackWidget::hintText() const { return _hint->text(); }
 
+std::optional<double> UbwBadgeAddBlackWidget::measuredHeight() const {
+  const std::optional<QSizeF> size = _frame->measure();
+  return size ? std::optional<double>(size->height()) : std::nullopt;
+}
+
 void UbwBadgeAddBlackWidget::refreshSize() {
   const std::optional<QSizeF> size = _resize->currentSize();
-  if (size) runDetached(_vm->updateWindowSize(size->height()), u"updateWindowSize error: "_s);
+  if (size) runDetached(sizeUpdate(size->height()), u"updateWindowSize error: "_s);
 }
 
 void UbwBadgeAddBlackWidget::tap(std::function<void()> action) {
@@ -326,7 +342,9 @@ void UbwBadgeAddBlackWidget::rebuild() {
   primary.setColor(QPalette::WindowText, colors.text1);
   _hint->setPalette(primary);
 
-  _panel->setMinimumHeight(int(22 * vm->checkRows() + vm->rowGap() + 24 + 16));
+  // Fixed rather than minimum: the frame measures by height-for-width, which a minimum does not
+  // bound, and the rows always fit in it.
+  _panel->setFixedHeight(int(22 * vm->checkRows() + vm->rowGap() + 24 + 16));
   _account->setVisible(!vm->isSameAccount());
   _gap->setVisible(!vm->isSameAccount());
   _gap->setFixedHeight(int(vm->rowGap()));
@@ -348,12 +366,12 @@ void UbwBadgeAddBlackWidget::rebuild() {
   }));
 
   PexaButton::Options block;
-  block.type = BtnType::border;
+  // The outlined neutral look: a light border, the label in the primary text colour.
+  block.type = BtnType::general;
   block.size = BtnSize::middle;
   block.height = 32;
   block.text = texts.block();
-  block.textColor = colors.text1;
-  block.color = QColor(Qt::transparent);
+  block.color = colors.text1;
   block.disabled = !vm->canBlock();
   block.onTap = [this, vm] { tap([vm] { runDetached(vm->blockAccountRemote(), u"blockAccountRemote error: "_s); }); };
   _block->setOptions(std::move(block));

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -88,6 +89,9 @@ class UbwBadgeAddBlackWidget final : public QWidget {
   QString hintText() const;
   // The state's size update: the frame's measured height, when there is one.
   void refreshSize();
+  // The height the frame measured for the content (the window takes it); none before the first
+  // layout.
+  std::optional<double> measuredHeight() const;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -96,6 +100,7 @@ class UbwBadgeAddBlackWidget final : public QWidget {
  private:
   void rebuild();
   void tap(std::function<void()> action);
+  QCoro::Task<> sizeUpdate(double height);
 
   std::unique_ptr<UBWBadgeAddBlackVM> _vm;
   std::unique_ptr<AutoResizeWindowController> _resize;
@@ -109,4 +114,5 @@ class UbwBadgeAddBlackWidget final : public QWidget {
   PexaButton* _block = nullptr;
   PexaButton* _unblock = nullptr;
   AutoResizeWindowWidget* _frame = nullptr;
+  bool _shown = false;
 };

@@ -221,12 +221,12 @@ void UbwInterruptBadgeBtnWidget::tap(InterruptEventType event) {
 void UbwInterruptBadgeBtnWidget::apply() {
   const PexaThemeExtension& colors = vn::kit::theme(this);
   PexaButton::Options interrupt;
-  interrupt.type = BtnType::border;
+  // The outlined neutral look: a light border, the label in the primary text colour.
+  interrupt.type = BtnType::general;
   interrupt.height = 32;
   interrupt.fontSize = 14;
   interrupt.text = getLocalizations(this).interruptImmediately();
-  interrupt.textColor = colors.text1;
-  interrupt.color = QColor(Qt::transparent);
+  interrupt.color = colors.text1;
   interrupt.onTap = [this] { tap(InterruptEventType::interrupt); };
   _interrupt->setOptions(std::move(interrupt));
   PexaButton::Options next;

@@ -33,28 +33,39 @@ class RequestTestServices final : public UbwBadgeRequestServices {
 
   QCoro::Task<std::optional<UbwBadgeRiskLevelModel>> getRiskLevelInfo(QString clientId) override {
     riskAskedFor << clientId;
-    co_return risk;
+    std::optional<UbwBadgeRiskLevelModel> answer = risk;
+    co_return answer;
   }
-  QCoro::Task<bool> accountIsLogined() override { co_return signedIn; }
-  QCoro::Task<QString> userId() override { co_return user; }
+  QCoro::Task<bool> accountIsLogined() override {
+    const bool answer = signedIn;
+    co_return answer;
+  }
+  QCoro::Task<QString> userId() override {
+    QString answer = user;
+    co_return answer;
+  }
   QCoro::Task<std::optional<bool>> isLocalMouse() override {
     if (mouseFails) throw std::runtime_error("the mouse helper is gone");
-    co_return localMouse;
+    const std::optional<bool> answer = localMouse;
+    co_return answer;
   }
   void sendDataAnalysisEvent(const QString& page, const QString& action, const QString& value) override {
     events << QStringList{page, action, value};
   }
   QCoro::Task<bool> blockUser(QString id) override {
     blocked << u"user:"_s + id;
-    co_return blockAnswer;
+    const bool answer = blockAnswer;
+    co_return answer;
   }
   QCoro::Task<bool> blockClient(QString id) override {
     blocked << u"client:"_s + id;
-    co_return blockAnswer;
+    const bool answer = blockAnswer;
+    co_return answer;
   }
   QCoro::Task<bool> blockUserClient(QString id, QString client) override {
     blocked << u"user-client:"_s + id + u","_s + client;
-    co_return blockAnswer;
+    const bool answer = blockAnswer;
+    co_return answer;
   }
   double deviceWidth() override { return 1920; }
   double deviceHeight() override { return 1080; }

@@ -94,11 +94,11 @@ UbwBadgeCloseWidget::UbwBadgeCloseWidget(const QCborMap& startData, qint64 windo
   layout->addWidget(_titleBar);
 
   auto* scroll = new QScrollArea(this);
+  _scroll = scroll;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
-  scroll->viewport()->setAutoFillBackground(false);
   auto* body = new QWidget;
   body->setObjectName(u"willConnectBody"_s);
   body->setAutoFillBackground(false);
@@ -184,6 +184,11 @@ void UbwBadgeCloseWidget::rebuild() {
 }
 
 void UbwBadgeCloseWidget::retranslate() {
+  // The blocks sit on the window's own ground in both themes.
+  QPalette ground = _scroll->viewport()->palette();
+  ground.setColor(QPalette::Window, vn::kit::theme(this).bg4);
+  _scroll->viewport()->setPalette(ground);
+  _scroll->viewport()->setAutoFillBackground(true);
   if (_rightsCaption != nullptr) {
     _rightsCaption->setText(getLocalizations(this).acceptPartyGetPermissions());
     QPalette primary = _rightsCaption->palette();

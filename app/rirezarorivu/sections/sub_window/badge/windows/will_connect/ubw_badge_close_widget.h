@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 class UBWBadgeWillConnectVM;
 class UbwBadgeCloseWidget;
@@ -70,6 +71,7 @@ class UbwBadgeCloseWidget final : public QWidget {
   UbwTitleBarBadgeWidget* _titleBar = nullptr;
   UbwConnectGroupBadgeRiskWidget* _handOver = nullptr;
   UbwWillConnectBadgeHolderWidget* _holder = nullptr;
+  QScrollArea* _scroll = nullptr;
   QLabel* _rightsCaption = nullptr;
   UbwCheckBoxBadgeWidget* _rights = nullptr;
   UbwWillConnectBadgeBtnWidget* _buttons = nullptr;

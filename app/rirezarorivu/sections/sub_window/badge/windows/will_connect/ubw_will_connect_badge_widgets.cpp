@@ -171,13 +171,13 @@ void UbwWillConnectBadgeBtnWidget::tapRefuse() {
 void UbwWillConnectBadgeBtnWidget::apply() {
   const PexaThemeExtension& colors = vn::kit::theme(this);
   PexaButton::Options refuse;
-  refuse.type = BtnType::border;
+  // The outlined neutral look: a light border, the label in the primary text colour.
+  refuse.type = BtnType::general;
   refuse.size = BtnSize::middle;
   refuse.height = 32;
   refuse.fontSize = 14;
   refuse.text = refuseLabel();
-  refuse.textColor = colors.text1;
-  refuse.color = QColor(Qt::transparent);
+  refuse.color = colors.text1;
   refuse.onTap = [this] { tapRefuse(); };
   _refuse->setOptions(std::move(refuse));
 
@@ -281,7 +281,7 @@ void UbwWillConnectBadgeHolderWidget::apply() {
   QFont titleFont = _title->font();
   titleFont.setPixelSize(16);
   _title->setFont(titleFont);
-  _title->setText(elidedLines(_titleText, titleFont, _title->width() > 0 ? _title->width() : 360, 2));
+  _title->setText(elidedLines(_titleText, titleFont, width() > 40 ? width() : 360, 2));
   _title->setToolTip(_titleText);
   QPalette primary = _title->palette();
   primary.setColor(QPalette::WindowText, colors.text1);
@@ -291,7 +291,8 @@ void UbwWillConnectBadgeHolderWidget::apply() {
   QFont lineFont = _line->font();
   lineFont.setPixelSize(14);
   _line->setFont(lineFont);
-  const int lineWidth = _line->width() > 0 ? _line->width() : 340;
+  // The line's own width lags behind the block's while it is laid out: measure from the block.
+  const int lineWidth = width() > 40 ? width() - 18 : 340;
   _line->setText(QFontMetrics(lineFont).elidedText(_riskLine, Qt::ElideRight, lineWidth));
   QPalette linePalette = _line->palette();
   linePalette.setColor(QPalette::WindowText, risky ? QColor::fromRgba(kRiskRed) : colors.text2);

@@ -254,12 +254,12 @@ void UbwBadgeWillConnectByWinUserWidget::retranslate() {
   _confirm->setOptions(std::move(confirm));
 
   PexaButton::Options cancel;
-  cancel.type = BtnType::border;
+  // The outlined neutral look: a light border, the label in the primary text colour.
+  cancel.type = BtnType::general;
   cancel.height = 40;
   cancel.fontSize = 14;
   cancel.text = texts.winUserExitDialogCancelBtn();
-  cancel.textColor = colors.text1;
-  cancel.color = QColor(Qt::transparent);
+  cancel.color = colors.text1;
   cancel.onTap = [this] { tap(false); };
   _cancel->setOptions(std::move(cancel));
 }
