@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
       "visitor file <index> --name PATH --done N --total N [--down] [--type 0|1|2|4] [--tranid ID] reports a file "
       "transfer of it, visitor browse|delete <index> <path> a folder it browses or a file it deleted, visitor rename "
       "<index> <old> <new> a rename, visitor voice <index> <code> a voice event (8 a call runs, 9 it ended); "
+      "visitor request [--peer NAME] [--kind 0-3] [--support] [--change-control] [--winuser NAME] [--client ID] "
+      "[--session ID] [--login-type N] [--block-record JSON] [--refuse-answers] asks for this PC; visitor "
+      "risk-query <index> asks the app for the requester's rating; "
       "publish-update <version> [--logs HTML] [--size BYTES] publishes a package of the app's own, "
       "signed under the demo's update key, which the app offers when that version is newer than "
       "its own. State: "
@@ -58,6 +61,14 @@ int main(int argc, char** argv) {
   parser.addOption({u"os"_s, u"visitor connect: the controller's platform (default windows)."_s, u"platform"_s});
   parser.addOption({u"fastcode"_s, u"visitor connect: the controller's own device ID."_s, u"code"_s});
   parser.addOption({u"change-control"_s, u"visitor connect: the controller can take a hand-over of control."_s});
+  parser.addOption({u"kind"_s, u"visitor request: 0 desktop, 1 file transfer, 2 console, 3 SSH (default 0)."_s, u"n"_s});
+  parser.addOption({u"support"_s, u"visitor request: the rights can be granted one by one."_s});
+  parser.addOption({u"winuser"_s, u"visitor request: the Windows user of this PC who waits for the control."_s, u"name"_s});
+  parser.addOption({u"client"_s, u"visitor request|connect: the controller's client id."_s, u"id"_s});
+  parser.addOption({u"session"_s, u"visitor request|connect: the session id."_s, u"id"_s});
+  parser.addOption({u"login-type"_s, u"visitor request|connect: how the controller reached this PC (0 to 5)."_s, u"n"_s});
+  parser.addOption({u"block-record"_s, u"visitor request: the blocked-visitor record, as JSON text."_s, u"json"_s});
+  parser.addOption({u"refuse-answers"_s, u"visitor request: the service refuses the local user's answers."_s});
   parser.addOption({u"name"_s, u"visitor file: the file's full path on this PC."_s, u"path"_s});
   parser.addOption({u"done"_s, u"visitor file: the bytes done."_s, u"n"_s});
   parser.addOption({u"total"_s, u"visitor file: the file's size in bytes."_s, u"n"_s});
@@ -118,6 +129,14 @@ int main(int argc, char** argv) {
     options.down = parser.isSet(u"down"_s);
     options.type = parser.value(u"type"_s);
     options.tranId = parser.value(u"tranid"_s);
+    options.kind = parser.value(u"kind"_s);
+    options.support = parser.isSet(u"support"_s);
+    options.winUser = parser.value(u"winuser"_s);
+    options.client = parser.value(u"client"_s);
+    options.session = parser.value(u"session"_s);
+    options.loginType = parser.value(u"login-type"_s);
+    options.blockRecord = parser.value(u"block-record"_s);
+    options.refuseAnswers = parser.isSet(u"refuse-answers"_s);
     return runVisitor(paths, commands.mid(1), options);
   }
   if (command == u"publish-update"_s) {
