@@ -10,6 +10,10 @@
 #include "ubw_badge_add_black.h"
 #include "ubw_badge_interrupt.h"
 #include "ubw_badge_will_connect_by_win_user.h"
+#include "sub_window_helper.h"
+#include "ubw_badge_cancel_confirm.h"
+#include "ubw_badge_close_widget.h"
+#include "ubw_notice_roots.h"
 #include "ubw_title_bar_badge_widget.h"
 #include "hover/pexa_icon_button.h"
 
@@ -298,6 +302,23 @@ TEST_F(AddBlackTest, AFailedCallClosesWithoutAJumpAndRemoteTapsChangeNothing) {
   EXPECT_EQ(placed.last().value(u"w"_s).toDouble(), 400);
   EXPECT_GE(placed.last().value(u"h"_s).toDouble(), 100);
   EXPECT_EQ(sentToMain(u"methodRightBottomDelete"_s).size(), 1);
+}
+
+// ---- the engine's roots
+
+// The engine builds each of the five kinds as its own root.
+TEST_F(WinUserRequestTest, TheEngineBuildsTheRequestWindowsRoots) {
+  installNoticeWindowRoots();
+  vn::toolkit::WindowController controller(host, 51);
+  const auto root = [&](UBRootType type) {
+    return std::unique_ptr<QWidget>(SubWindowHelper::getBodyWidget(type, QCborMap(), &controller, false, 0, 0));
+  };
+  EXPECT_NE(dynamic_cast<UbwBadgeCloseDataWidget*>(root(UBRootType::willConnect).get()), nullptr);
+  EXPECT_NE(dynamic_cast<UbwBadgeWillConnectByWinUserWidget*>(root(UBRootType::willConnectByWinUser).get()), nullptr);
+  EXPECT_NE(dynamic_cast<UbwBadgeInterruptWidget*>(root(UBRootType::badgeInterrupt).get()), nullptr);
+  EXPECT_NE(dynamic_cast<UbwBadgeAddBlackWidget*>(root(UBRootType::badgeAddBlack).get()), nullptr);
+  EXPECT_NE(dynamic_cast<UbwBadgeCancelConfirmWidget*>(root(UBRootType::badgeCancelConfirm).get()), nullptr);
+  SubWindowHelper::installNoticeRoots({});
 }
 
 }  // namespace
