@@ -25,6 +25,7 @@
 #include "main_client_e2e.h"
 #include "ub_badge_create_manager.h"
 #include "ubw_badge_close_widget.h"
+#include "ubw_badge_interrupt.h"
 #include "ubw_badge_request_services.h"
 #include "ubw_badge_will_connect_vm.h"
 #include "ubw_will_connect_badge_widgets.h"
@@ -48,11 +49,15 @@ class QuietHomeServices final : public HomeServices {
   void showFirstCreditAppAuthDialog() override {}
 };
 
-// The relay looks the rating up itself; here the back end has none to give.
+// The relay looks the rating up itself; here the back end gives the one the test names.
 class QuietRelayServices final : public HomeSubWindowServices {
  public:
+  std::optional<UbwBadgeRiskLevelModel> risk;
   void showRegisterGuide() override {}
-  QCoro::Task<std::optional<UbwBadgeRiskLevelModel>> getRiskLevelInfo(QString) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<UbwBadgeRiskLevelModel>> getRiskLevelInfo(QString) override {
+    std::optional<UbwBadgeRiskLevelModel> answer = risk;
+    co_return answer;
+  }
 };
 
 // The service link is real; the back end, the account and the pointer test stay in this process.
@@ -84,7 +89,7 @@ class RequestRoadE2eTest : public ::testing::Test {
     ExtensionHomeSubWindowViewModel::resetForTest();
     ControlUtils::resetForTest();
     HomeServices::install(std::make_shared<QuietHomeServices>());
-    HomeSubWindowServices::install(std::make_shared<QuietRelayServices>());
+    HomeSubWindowServices::install(relayServices);
     UbwBadgeRequestServices::install(std::make_shared<RoadRequestServices>());
     for (const QString& fn : {u"send_control_response2"_s, u"send_win_user_control_response"_s}) {
       control({{u"cmd"_s, u"answer"_s}, {u"fn"_s, fn}, {u"clear"_s, true}});
@@ -113,11 +118,8 @@ class RequestRoadE2eTest : public ::testing::Test {
   // The start data of the request window the relay had created, as its engine reads it.
   std::optional<QCborMap> requestStartData() const {
     for (const QString& created : host.created) {
+      // The engine's start data is the created window's argument text itself.
       const QJsonObject arguments = QJsonDocument::fromJson(created.toUtf8()).object();
-      for (const QJsonValue& value : arguments) {
-        QJsonObject start = value.isString() ? QJsonDocument::fromJson(value.toString().toUtf8()).object() : value.toObject();
-        if (start.value("rootType"_L1).toString() == u"willConnect"_s) return QCborMap::fromJsonObject(start);
-      }
       if (arguments.value("rootType"_L1).toString() == u"willConnect"_s) return QCborMap::fromJsonObject(arguments);
     }
     return std::nullopt;
@@ -139,6 +141,7 @@ class RequestRoadE2eTest : public ::testing::Test {
   FakeMultiWindow host;
   std::unique_ptr<HomeViewModel> home;
   std::unique_ptr<UbwBadgeCloseDataWidget> window;
+  std::shared_ptr<QuietRelayServices> relayServices = std::make_shared<QuietRelayServices>();
 };
 
 TEST_F(RequestRoadE2eTest, AnAcceptedRequestBecomesAConnectionOfTheVisitor) {
@@ -193,6 +196,47 @@ TEST_F(RequestRoadE2eTest, ARefusalEndsTheRequestAndARefusedAnswerWaitsOn) {
   // Bad requests are refused with a reason.
   EXPECT_FALSE(control({{u"cmd"_s, u"visitor-request"_s}, {u"kind"_s, 9}}).value("error"_L1).toString().isEmpty());
   EXPECT_FALSE(control({{u"cmd"_s, u"visitor-risk-query"_s}}).value("error"_L1).toString().isEmpty());
+}
+
+// A partner-ID login rated risky: the service asks for the rating, the relay opens the interrupt
+// window for the session, and Disconnect Now ends each of the session's connections.
+TEST_F(RequestRoadE2eTest, ARiskyPartnerIdLoginCanBeCutOffAtOnce) {
+  relayServices->risk = UbwBadgeRiskLevelModel::fromJson(QCborMap{{u"risk_level"_s, 1}});
+  QList<QCborMap> ends;
+  AppMainWindowsListenerManager::share().addMethodListener(
+      u"connectGroupCancelConfirmClick"_s, syncWindowMethod([&ends](const QCborMap& payload) -> QCborValue {
+        ends << payload;
+        return QCborValue(QCborValue::Null);
+      }));
+  const auto join = [this](const QString& plugin) {
+    return control({{u"cmd"_s, u"visitor-connect"_s}, {u"peer"_s, u"Eve"_s}, {u"plugin"_s, plugin},
+                    {u"session"_s, u"s1"_s}, {u"clientid"_s, u"c9"_s}, {u"login_type"_s, 1}})
+        .value("index"_L1)
+        .toInteger();
+  };
+  const qint64 desktop = join(u"desktop"_s);
+  const qint64 file = join(u"file"_s);
+  ASSERT_TRUE(control({{u"cmd"_s, u"visitor-risk-query"_s}, {u"index"_s, desktop}}).value("ok"_L1).toBool());
+  std::optional<QCborMap> start;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const QString& created : host.created) {
+      // The engine's start data is the created window's argument text itself.
+      const QJsonObject data = QJsonDocument::fromJson(created.toUtf8()).object();
+      if (data.value("rootType"_L1).toString() == u"badgeInterrupt"_s) start = QCborMap::fromJsonObject(data);
+    }
+    return start.has_value();
+  })) << "the relay opened no interrupt window";
+  EXPECT_EQ(start->value(u"session"_s).toString(), u"s1"_s);
+  UbwBadgeInterruptWidget interrupt(*start, 2);
+  interrupt.resize(400, 172);
+  interrupt.show();
+  QTest::mouseClick(interrupt.buttons()->interruptButton(), Qt::LeftButton, {},
+                    interrupt.buttons()->interruptButton()->rect().center());
+  ASSERT_TRUE(waitUntil([&] { return ends.size() == 2; }));
+  EXPECT_EQ(ends.at(0), (QCborMap{{u"newsCppIndex"_s, desktop}, {u"enumIndex"_s, 1}}));
+  EXPECT_EQ(ends.at(1), (QCborMap{{u"newsCppIndex"_s, file}, {u"enumIndex"_s, 1}}));
+  control({{u"cmd"_s, u"visitor-leave"_s}, {u"index"_s, desktop}});
+  control({{u"cmd"_s, u"visitor-leave"_s}, {u"index"_s, file}});
 }
 
 }  // namespace
