@@ -17,14 +17,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::shared_ptr<UbwBadgeRequestServices>& installed() {
+std::shared_ptr<UbwBadgeRequestServices>& installedRequestServices() {
   static std::shared_ptr<UbwBadgeRequestServices> services;
   return services;
 }
 
 // A call that cannot reach the service library at all counts as a call on a link that is off.
 template <typename Call, typename Result>
-Result serviceCall(const char* what, Call call, Result fallback) {
+Result requestServiceCall(const char* what, Call call, Result fallback) {
   try {
     return call(VNRpcclientMgr::share());
   } catch (const std::exception& error) {
@@ -36,7 +36,7 @@ Result serviceCall(const char* what, Call call, Result fallback) {
 }  // namespace
 
 QString UbwBadgeRequestServices::serviceProperty(int id, const QString& name) {
-  const std::optional<ServicePropertyValue> value = serviceCall(
+  const std::optional<ServicePropertyValue> value = requestServiceCall(
       "getServiceProperty", [&](VNRpcclientMgr& m) { return m.getServiceProperty(id, name); },
       std::optional<ServicePropertyValue>());
   if (!value) return {};
@@ -48,7 +48,7 @@ QString UbwBadgeRequestServices::serviceProperty(int id, const QString& name) {
 
 bool UbwBadgeRequestServices::responseRemoteControlRequest(qint64 index, int code, bool keyboardMouse,
                                                            bool clipboard, bool fileTransfer) {
-  return serviceCall(
+  return requestServiceCall(
       "responseRemoteControlRequest",
       [&](VNRpcclientMgr& m) {
         return m.responseRemoteControlRequest(uint32_t(index), uint32_t(code), keyboardMouse, clipboard, fileTransfer);
@@ -57,13 +57,13 @@ bool UbwBadgeRequestServices::responseRemoteControlRequest(qint64 index, int cod
 }
 
 bool UbwBadgeRequestServices::sendWinUserControlResponse(qint64 index, int code) {
-  return serviceCall(
+  return requestServiceCall(
       "sendWinUserControlResponse",
       [&](VNRpcclientMgr& m) { return m.sendWinUserControlResponse(uint32_t(index), uint32_t(code)); }, false);
 }
 
 bool UbwBadgeRequestServices::setRiskInfo(const QString& clientId, const QString& session, const QString& riskJson) {
-  return serviceCall(
+  return requestServiceCall(
       "setRiskInfo", [&](VNRpcclientMgr& m) { return m.setRiskInfo(clientId, session, riskJson); }, false);
 }
 
@@ -120,11 +120,11 @@ QString UbwBadgeRequestServices::textLocaleName() {
 
 UbwBadgeRequestServices& UbwBadgeRequestServices::instance() {
   static UbwBadgeRequestServices defaults;
-  return installed() ? *installed() : defaults;
+  return installedRequestServices() ? *installedRequestServices() : defaults;
 }
 
 void UbwBadgeRequestServices::install(std::shared_ptr<UbwBadgeRequestServices> services) {
-  installed() = std::move(services);
+  installedRequestServices() = std::move(services);
 }
 
 QCoro::Task<bool> ubwTapIsLocal(QString logPrefix, bool noAnswerActs) {
@@ -137,4 +137,14 @@ QCoro::Task<bool> ubwTapIsLocal(QString logPrefix, bool noAnswerActs) {
     windowDebugPrint(logPrefix + u"error: unknown"_s);
   }
   co_return true;
+}
+
+void ubwRunDetached(QCoro::Task<> task, QString label) {
+  [](QCoro::Task<> inner, QString what) -> QCoro::Task<> {
+    try {
+      co_await std::move(inner);
+    } catch (...) {
+      windowDebugPrint(what + windowErrorText(std::current_exception()));
+    }
+  }(std::move(task), std::move(label));
 }

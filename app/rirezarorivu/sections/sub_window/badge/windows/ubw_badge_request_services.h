@@ -50,3 +50,6 @@ class UbwBadgeRequestServices {
 // mouse) drops it, and so does no answer unless `noAnswerActs`; a failing test acts, printed as
 // `logPrefix` + "error: " + the reason.
 QCoro::Task<bool> ubwTapIsLocal(QString logPrefix, bool noAnswerActs);
+
+// Runs `task` without waiting for it; a failure is printed as `label` + the reason, never thrown.
+void ubwRunDetached(QCoro::Task<> task, QString label);

@@ -36,15 +36,6 @@ namespace {
 
 constexpr QRgb kBoxBorder = 0xFFC9CDD4;
 
-void runDetached(QCoro::Task<> task, QString label) {
-  [](QCoro::Task<> inner, QString what) -> QCoro::Task<> {
-    try {
-      co_await std::move(inner);
-    } catch (...) {
-      windowDebugPrint(what + windowErrorText(std::current_exception()));
-    }
-  }(std::move(task), std::move(label));
-}
 
 // The options panel: rounded corners on the theme's first fill.
 class OptionsPanel final : public QWidget {
@@ -220,7 +211,7 @@ UbwBadgeAddBlackWidget::UbwBadgeAddBlackWidget(const QCborMap& startData, qint64
   column->setContentsMargins(20, 0, 20, 0);
   column->setSpacing(0);
   _titleBar = new UbwTitleBarBadgeWidget(
-      {.onClose = [vm] { runDetached(vm->closeMyselfWindow(), u"close error: "_s); },
+      {.onClose = [vm] { ubwRunDetached(vm->closeMyselfWindow(), u"close error: "_s); },
        .onDragStart = ubwWindowDragStart(windowId)},
       content);
   // Fixed, so that the frame's height-for-width measure counts the bar's full 48.
@@ -280,7 +271,7 @@ UbwBadgeAddBlackWidget::UbwBadgeAddBlackWidget(const QCborMap& startData, qint64
   connect(vm, &UBWBadgeAddBlackVM::changed, this, &UbwBadgeAddBlackWidget::rebuild);
   // The reported size itself: asking the frame again from here would report the change again.
   connect(_resize.get(), &AutoResizeWindowController::sizeChanged, this,
-          [this](QSizeF size) { runDetached(sizeUpdate(size.height()), u"updateWindowSize error: "_s); });
+          [this](QSizeF size) { ubwRunDetached(sizeUpdate(size.height()), u"updateWindowSize error: "_s); });
   QPointer<UbwBadgeAddBlackWidget> self(this);
   UbwResetFrame::addListener(
       [self] {
@@ -291,7 +282,7 @@ UbwBadgeAddBlackWidget::UbwBadgeAddBlackWidget(const QCborMap& startData, qint64
   // The first size update shows the window once it is placed; before the first layout the frame
   // reports its size when it has one.
   if (const std::optional<QSizeF> size = _resize->currentSize()) {
-    runDetached(sizeUpdate(size->height()), u"updateWindowSize error: "_s);
+    ubwRunDetached(sizeUpdate(size->height()), u"updateWindowSize error: "_s);
   }
 }
 
@@ -321,7 +312,7 @@ std::optional<double> UbwBadgeAddBlackWidget::measuredHeight() const {
 
 void UbwBadgeAddBlackWidget::refreshSize() {
   const std::optional<QSizeF> size = _resize->currentSize();
-  if (size) runDetached(sizeUpdate(size->height()), u"updateWindowSize error: "_s);
+  if (size) ubwRunDetached(sizeUpdate(size->height()), u"updateWindowSize error: "_s);
 }
 
 void UbwBadgeAddBlackWidget::tap(std::function<void()> action) {
@@ -373,7 +364,7 @@ void UbwBadgeAddBlackWidget::rebuild() {
   block.text = texts.block();
   block.color = colors.text1;
   block.disabled = !vm->canBlock();
-  block.onTap = [this, vm] { tap([vm] { runDetached(vm->blockAccountRemote(), u"blockAccountRemote error: "_s); }); };
+  block.onTap = [this, vm] { tap([vm] { ubwRunDetached(vm->blockAccountRemote(), u"blockAccountRemote error: "_s); }); };
   _block->setOptions(std::move(block));
   PexaButton::Options unblock;
   unblock.type = BtnType::primary;
@@ -381,7 +372,7 @@ void UbwBadgeAddBlackWidget::rebuild() {
   unblock.height = 32;
   unblock.text = texts.unblock();
   unblock.textColor = Qt::white;
-  unblock.onTap = [this, vm] { tap([vm] { runDetached(vm->closeMyselfWindow(), u"close error: "_s); }); };
+  unblock.onTap = [this, vm] { tap([vm] { ubwRunDetached(vm->closeMyselfWindow(), u"close error: "_s); }); };
   _unblock->setOptions(std::move(unblock));
 }
 

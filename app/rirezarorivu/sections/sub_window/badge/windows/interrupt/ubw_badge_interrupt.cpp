@@ -28,20 +28,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-void runDetached(QCoro::Task<> task, QString label) {
-  [](QCoro::Task<> inner, QString what) -> QCoro::Task<> {
-    try {
-      co_await std::move(inner);
-    } catch (...) {
-      windowDebugPrint(what + windowErrorText(std::current_exception()));
-    }
-  }(std::move(task), std::move(label));
-}
-
-}  // namespace
-
 UbwBadgeInterruptModel::UbwBadgeInterruptModel()
     : AppWindowBaseModel(true, u"badgeInterrupt"_s, QString(), u"-1"_s, false) {}
 
@@ -98,7 +84,7 @@ void UBWBadgeInterruptVM::checkPixelRatio(double ratio) {
   if (ratio == _pixelRatio) return;
   _pixelRatio = ratio;
   windowDebugPrint(u"缩放系数发生变化:"_s + QString::number(ratio));
-  runDetached(updateWindowSize(), u"updateWindowSize error: "_s);
+  ubwRunDetached(updateWindowSize(), u"updateWindowSize error: "_s);
 }
 
 QCoro::Task<> UBWBadgeInterruptVM::onClick(InterruptEventType event) {
@@ -251,14 +237,14 @@ UbwBadgeInterruptWidget::UbwBadgeInterruptWidget(const QCborMap& startData, qint
   model.windowId = QString::number(windowId);
   AppSubWindowManger::share().initData(model, model.windowId);
   _vm = std::make_unique<UBWBadgeInterruptVM>(std::move(model), windowId);
-  runDetached(_vm->updateWindowSize(), u"updateWindowSize error: "_s);
+  ubwRunDetached(_vm->updateWindowSize(), u"updateWindowSize error: "_s);
   UBWBadgeInterruptVM* vm = _vm.get();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 0, 20, 0);
   layout->setSpacing(0);
   _titleBar = new UbwTitleBarBadgeWidget(
-      {.onClose = [vm] { runDetached(vm->closeMyselfWindow(), u"close error: "_s); },
+      {.onClose = [vm] { ubwRunDetached(vm->closeMyselfWindow(), u"close error: "_s); },
        .onDragStart = ubwWindowDragStart(windowId)},
       this);
   layout->addWidget(_titleBar);
@@ -271,7 +257,7 @@ UbwBadgeInterruptWidget::UbwBadgeInterruptWidget(const QCborMap& startData, qint
   _warning->setFont(font);
   layout->addWidget(_warning);
   _buttons = new UbwInterruptBadgeBtnWidget(
-      [vm](InterruptEventType event) { runDetached(vm->onClick(event), u"onClick error: "_s); }, this);
+      [vm](InterruptEventType event) { ubwRunDetached(vm->onClick(event), u"onClick error: "_s); }, this);
   layout->addWidget(_buttons);
   layout->addStretch(1);
   QPointer<UbwBadgeInterruptWidget> self(this);

@@ -28,27 +28,12 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// Each engine runs detached tasks that outlive no window: a failure is printed, never thrown.
-void runDetached(QCoro::Task<> task, QString label) {
-  [](QCoro::Task<> inner, QString what) -> QCoro::Task<> {
-    try {
-      co_await std::move(inner);
-    } catch (...) {
-      windowDebugPrint(what + windowErrorText(std::current_exception()));
-    }
-  }(std::move(task), std::move(label));
-}
-
-}  // namespace
-
 UbwBadgeCloseDataWidget::UbwBadgeCloseDataWidget(QCborMap startData, qint64 windowId, QWidget* parent)
     : QWidget(parent), _startData(std::move(startData)), _windowId(windowId) {
   _layout = new QVBoxLayout(this);
   _layout->setContentsMargins(0, 0, 0, 0);
   QPointer<UbwBadgeCloseDataWidget> self(this);
-  runDetached(
+  ubwRunDetached(
       [](QPointer<UbwBadgeCloseDataWidget> root) -> QCoro::Task<> {
         bool clipboard = true;
         bool file = true;
@@ -88,7 +73,7 @@ UbwBadgeCloseWidget::UbwBadgeCloseWidget(const QCborMap& startData, qint64 windo
   layout->setContentsMargins(20, 0, 20, 0);
   layout->setSpacing(0);
   _titleBar = new UbwTitleBarBadgeWidget(
-      {.onClose = [vm] { runDetached(vm->postData(BtnClickEventType::refuse, true), u"postData error: "_s); },
+      {.onClose = [vm] { ubwRunDetached(vm->postData(BtnClickEventType::refuse, true), u"postData error: "_s); },
        .onDragStart = ubwWindowDragStart(windowId)},
       this);
   layout->addWidget(_titleBar);
@@ -129,7 +114,7 @@ UbwBadgeCloseWidget::UbwBadgeCloseWidget(const QCborMap& startData, qint64 windo
   }
   const bool isRisk = _vm->riskModel() && _vm->riskModel()->isRisky();
   _buttons = new UbwWillConnectBadgeBtnWidget(
-      isRisk, [vm](BtnClickEventType event) { runDetached(vm->onClick(event), u"onClick error: "_s); }, body);
+      isRisk, [vm](BtnClickEventType event) { ubwRunDetached(vm->onClick(event), u"onClick error: "_s); }, body);
   _vm->setButtonRow(_buttons);
   column->addWidget(_buttons);
   column->addStretch(1);
@@ -140,7 +125,7 @@ UbwBadgeCloseWidget::UbwBadgeCloseWidget(const QCborMap& startData, qint64 windo
   retranslate();
 
   QPointer<UbwBadgeCloseWidget> self(this);
-  runDetached(
+  ubwRunDetached(
       [](QPointer<UbwBadgeCloseWidget> window, qint64 id) -> QCoro::Task<> {
         co_await window->_vm->updateWindowSize();
         vn::toolkit::MultiWindow* host = vn::toolkit::MultiWindow::instance();

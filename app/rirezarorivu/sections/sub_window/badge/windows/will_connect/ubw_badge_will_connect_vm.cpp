@@ -24,7 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-UbwBadgeRequestServices& services() { return UbwBadgeRequestServices::instance(); }
+UbwBadgeRequestServices& requestServices() { return UbwBadgeRequestServices::instance(); }
 
 QString requestText(qint64 pluginType) {
   const AppLocalizations& texts = l10n();
@@ -106,11 +106,11 @@ QCoro::Task<> UBWBadgeWillConnectVM::_getData() {
   _loadState = IdLoadState::loading;
   Q_EMIT changed();
   if (_buttonRow) _buttonRow->reloadWithRisk(false);
-  const QString clientId = services().serviceProperty(8, QString::number(_model.index));
+  const QString clientId = requestServices().serviceProperty(8, QString::number(_model.index));
   std::optional<UbwBadgeRiskLevelModel> risk;
   try {
     QString requester = clientId;
-    risk = co_await services().getRiskLevelInfo(std::move(requester));
+    risk = co_await requestServices().getRiskLevelInfo(std::move(requester));
   } catch (...) {
     windowDebugPrint(u"getRiskLevelInfo error: "_s + windowErrorText(std::current_exception()));
   }
@@ -128,11 +128,11 @@ void UBWBadgeWillConnectVM::updateRiskInfo() {
     return;
   }
   const QString name = QString::number(_model.index);
-  const QString clientId = services().serviceProperty(8, name);
-  const QString session = services().serviceProperty(9, name);
+  const QString clientId = requestServices().serviceProperty(8, name);
+  const QString session = requestServices().serviceProperty(9, name);
   const QString json =
       QString::fromUtf8(QJsonDocument(_riskModel->toJsonFullMap().toJsonObject()).toJson(QJsonDocument::Compact));
-  const bool ok = services().setRiskInfo(clientId, session, json);
+  const bool ok = requestServices().setRiskInfo(clientId, session, json);
   windowDebugPrint(u"setRiskInfo: "_s + (ok ? u"true"_s : u"false"_s));
 }
 
@@ -166,7 +166,7 @@ QCoro::Task<> UBWBadgeWillConnectVM::updateWindowSize() {
 
 QCoro::Task<> UBWBadgeWillConnectVM::onClick(BtnClickEventType event) {
   if (_model.isChangeControl == 1 && event != BtnClickEventType::timeout) {
-    services().sendDataAnalysisEvent(u"被控角标"_s, u"主控接受换边的弹层"_s,
+    requestServices().sendDataAnalysisEvent(u"被控角标"_s, u"主控接受换边的弹层"_s,
                                      event == BtnClickEventType::accept ? u"接受"_s : u"拒绝"_s);
   }
   co_await postData(event);
@@ -175,7 +175,7 @@ QCoro::Task<> UBWBadgeWillConnectVM::onClick(BtnClickEventType event) {
 QCoro::Task<> UBWBadgeWillConnectVM::postData(BtnClickEventType event, bool isClose) {
   const QPointer<UBWBadgeWillConnectVM> self(this);
   const int code = int(event);
-  const bool ok = services().responseRemoteControlRequest(_model.index, code, _keyboardMouseOn, _syncClipboardOn,
+  const bool ok = requestServices().responseRemoteControlRequest(_model.index, code, _keyboardMouseOn, _syncClipboardOn,
                                                           _fileTransferOn);
   windowDebugPrint(QString::number(code) + (ok ? u":UbwBadgeCloseWidget请求成功:"_s : u":UbwBadgeCloseWidget请求失败:"_s) +
                    (ok ? u"true"_s : u"false"_s));
@@ -188,7 +188,7 @@ QCoro::Task<> UBWBadgeWillConnectVM::postData(BtnClickEventType event, bool isCl
       bool signedIn = false;
       if (!isClose) {
         try {
-          signedIn = co_await services().accountIsLogined();
+          signedIn = co_await requestServices().accountIsLogined();
         } catch (...) {
           windowDebugPrint(u"getAccountIsLogined error: "_s + windowErrorText(std::current_exception()));
         }
@@ -206,7 +206,7 @@ QCoro::Task<> UBWBadgeWillConnectVM::postData(BtnClickEventType event, bool isCl
 }
 
 void UBWBadgeWillConnectVM::_badgeAddBlack() {
-  const QString record = services().serviceProperty(16, QString::number(_model.index));
+  const QString record = requestServices().serviceProperty(16, QString::number(_model.index));
   if (record.isEmpty()) return;
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(record.toUtf8(), &error);

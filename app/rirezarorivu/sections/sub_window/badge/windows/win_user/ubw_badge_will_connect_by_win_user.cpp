@@ -29,15 +29,6 @@ namespace {
 
 constexpr QRgb kExitBlue = 0xFF3773F5;
 
-void runDetached(QCoro::Task<> task, QString label) {
-  [](QCoro::Task<> inner, QString what) -> QCoro::Task<> {
-    try {
-      co_await std::move(inner);
-    } catch (...) {
-      windowDebugPrint(what + windowErrorText(std::current_exception()));
-    }
-  }(std::move(task), std::move(label));
-}
 
 }  // namespace
 
@@ -118,7 +109,7 @@ void UBWBadgeWillConnectByWinUserVM::checkPixelRatio(double ratio) {
   if (ratio == _pixelRatio) return;
   _pixelRatio = ratio;
   windowDebugPrint(u"缩放系数发生变化: "_s + QString::number(ratio));
-  runDetached(updateWindowSize(), u"updateWindowSize error: "_s);
+  ubwRunDetached(updateWindowSize(), u"updateWindowSize error: "_s);
 }
 
 QCoro::Task<> UBWBadgeWillConnectByWinUserVM::closeMyselfWindow() {
@@ -136,7 +127,7 @@ UbwBadgeWillConnectByWinUserWidget::UbwBadgeWillConnectByWinUserWidget(const QCb
   model.windowId = QString::number(windowId);
   AppSubWindowManger::share().initData(model, model.windowId);
   _vm = std::make_unique<UBWBadgeWillConnectByWinUserVM>(std::move(model), windowId);
-  runDetached(_vm->updateWindowSize(), u"updateWindowSize error: "_s);
+  ubwRunDetached(_vm->updateWindowSize(), u"updateWindowSize error: "_s);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 0, 20, 12);
@@ -214,7 +205,7 @@ void UbwBadgeWillConnectByWinUserWidget::stopCountdown() {
 }
 
 void UbwBadgeWillConnectByWinUserWidget::answer(QString eventName) {
-  runDetached(
+  ubwRunDetached(
       [](UBWBadgeWillConnectByWinUserVM* vm, QString name) -> QCoro::Task<> { co_await vm->postData(name); }(
           _vm.get(), std::move(eventName)),
       u"postData error: "_s);
