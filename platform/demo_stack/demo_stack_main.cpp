@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
       "visitor chat <index> <text> a chat message, visitor chat-echo on|off whether each chat sent comes back as "
       "\"echo: \" and the text, visitor permission <index> km|clipboard|file [--state 5|6|4] a request for a right, "
       "visitor handover <index> --fastcode ID --code CODE [--permission N] an invitation to change sides; "
+      "visitor request [--peer NAME] [--kind 0-3] [--support] [--change-control] [--winuser NAME] [--client ID] "
+      "[--session ID] [--login-type N] [--block-record JSON] [--refuse-answers] asks for this PC; visitor "
+      "risk-query <index> asks the app for the requester's rating; "
       "publish-update <version> [--logs HTML] [--size BYTES] publishes a package of the app's own, "
       "signed under the demo's update key, which the app offers when that version is newer than "
       "its own. State: "
@@ -50,7 +53,10 @@ int main(int argc, char** argv) {
       "$XDG_DATA_HOME/vornic-demo."_s);
   parser.addHelpOption();
   parser.addPositionalArgument(u"command"_s, u"start, stop, status, env, account, reset, secrets, phone, news or publish-update."_s);
-  parser.addOption({u"kind"_s, u"news: the message kind (a number)."_s, u"n"_s});
+  parser.addOption({u"kind"_s,
+                    u"news: the message kind (a number); visitor request: 0 desktop, 1 file transfer, 2 console, "
+                    u"3 SSH (default 0)."_s,
+                    u"n"_s});
   parser.addOption({u"title"_s, u"news: the message's title."_s, u"text"_s});
   parser.addOption({u"text"_s, u"news: the message's text."_s, u"text"_s});
   parser.addOption({u"btn"_s, u"news: the link's label."_s, u"label"_s});
@@ -69,6 +75,13 @@ int main(int argc, char** argv) {
   parser.addOption({u"os"_s, u"visitor connect: the controller's platform (default windows)."_s, u"platform"_s});
   parser.addOption({u"fastcode"_s, u"visitor connect: the controller's own device ID."_s, u"code"_s});
   parser.addOption({u"change-control"_s, u"visitor connect: the controller can take a hand-over of control."_s});
+  parser.addOption({u"support"_s, u"visitor request: the rights can be granted one by one."_s});
+  parser.addOption({u"winuser"_s, u"visitor request: the Windows user of this PC who waits for the control."_s, u"name"_s});
+  parser.addOption({u"client"_s, u"visitor request|connect: the controller's client id."_s, u"id"_s});
+  parser.addOption({u"session"_s, u"visitor request|connect: the session id."_s, u"id"_s});
+  parser.addOption({u"login-type"_s, u"visitor request|connect: how the controller reached this PC (0 to 5)."_s, u"n"_s});
+  parser.addOption({u"block-record"_s, u"visitor request: the blocked-visitor record, as JSON text."_s, u"json"_s});
+  parser.addOption({u"refuse-answers"_s, u"visitor request: the service refuses the local user's answers."_s});
   parser.addOption({u"name"_s, u"visitor file: the file's full path on this PC."_s, u"path"_s});
   parser.addOption({u"done"_s, u"visitor file: the bytes done."_s, u"n"_s});
   parser.addOption({u"total"_s, u"visitor file: the file's size in bytes."_s, u"n"_s});
@@ -141,6 +154,14 @@ int main(int argc, char** argv) {
     options.state = parser.value(u"state"_s);
     options.code = parser.value(u"code"_s);
     options.permission = parser.value(u"permission"_s);
+    options.kind = parser.value(u"kind"_s);
+    options.support = parser.isSet(u"support"_s);
+    options.winUser = parser.value(u"winuser"_s);
+    options.client = parser.value(u"client"_s);
+    options.session = parser.value(u"session"_s);
+    options.loginType = parser.value(u"login-type"_s);
+    options.blockRecord = parser.value(u"block-record"_s);
+    options.refuseAnswers = parser.isSet(u"refuse-answers"_s);
     return runVisitor(paths, commands.mid(1), options);
   }
   if (command == u"publish-update"_s) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -19,7 +20,16 @@ struct VisitorOptions {
   QString plugin;  // the feature's wire name; empty: "desktop"
   QString os;      // the controller's platform; empty: "windows"
   QString fastcode;            // connect: the controller's own device ID
-  bool changeControl = false;  // connect: the controller can take a hand-over
+  bool changeControl = false;  // connect: the controller can take a hand-over; request: a hand-over
+  // request: what the controller asks for and who it is; connect takes client, session and login.
+  QString kind;         // 0 desktop, 1 file transfer, 2 console, 3 SSH; empty: 0
+  bool support = false; // the rights can be granted one by one
+  QString winUser;      // a Windows user of this PC waits for the control
+  QString client;
+  QString session;
+  QString loginType;    // how the controller reached this PC (0 to 5)
+  QString blockRecord;  // the blocked-visitor record, as JSON text
+  bool refuseAnswers = false;  // the service refuses the local user's answers
   // file: the file status the service reports.
   QString name;
   QString done;
@@ -46,6 +56,9 @@ struct VisitorOptions {
 // wrong form.
 std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, const VisitorOptions& options,
                                                  QString* error);
+
+// With refuseAnswers: the commands that make the service refuse the local user's answers.
+QList<QJsonObject> visitorAnswerCommands(const VisitorOptions& options);
 
 // Sends the command to the running stack's service and prints its answer ({"ok", "index", ...}).
 int runVisitor(const DemoStackPaths& paths, const QStringList& arguments, const VisitorOptions& options);

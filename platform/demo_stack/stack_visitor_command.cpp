@@ -71,6 +71,30 @@ std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, c
     if (!options.os.isEmpty()) command.insert(u"os"_s, options.os);
     if (!options.fastcode.isEmpty()) command.insert(u"fastcode"_s, options.fastcode);
     if (options.changeControl) command.insert(u"change_control"_s, true);
+    if (!options.client.isEmpty()) command.insert(u"clientid"_s, options.client);
+    if (!options.session.isEmpty()) command.insert(u"session"_s, options.session);
+    if (!options.loginType.isEmpty()) command.insert(u"login_type"_s, options.loginType.toLongLong());
+    return command;
+  }
+  if (action == u"request"_s && arguments.size() == 1) {
+    QJsonObject command{{u"cmd"_s, u"visitor-request"_s}};
+    bool kindOk = true;
+    const qint64 kind = options.kind.isEmpty() ? 0 : options.kind.toLongLong(&kindOk);
+    bool loginOk = true;
+    const qint64 login = options.loginType.isEmpty() ? 2 : options.loginType.toLongLong(&loginOk);
+    if (!kindOk || kind < 0 || kind > 3 || !loginOk) {
+      *error = u"visitor request: --kind is 0 to 3 and --login-type a number"_s;
+      return std::nullopt;
+    }
+    command.insert(u"kind"_s, kind);
+    command.insert(u"login_type"_s, login);
+    if (!options.peer.isEmpty()) command.insert(u"peer"_s, options.peer);
+    if (options.support) command.insert(u"support"_s, true);
+    if (options.changeControl) command.insert(u"change_control"_s, true);
+    if (!options.winUser.isEmpty()) command.insert(u"winuser"_s, options.winUser);
+    if (!options.client.isEmpty()) command.insert(u"client"_s, options.client);
+    if (!options.session.isEmpty()) command.insert(u"session"_s, options.session);
+    if (!options.blockRecord.isEmpty()) command.insert(u"block_record"_s, options.blockRecord);
     return command;
   }
   if (action == u"chat-echo"_s) {
@@ -82,14 +106,17 @@ std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, c
   }
   if (const std::optional<QJsonObject> talk = visitorTalkCommand(arguments, options, error)) return talk;
   if (!error->isEmpty()) return std::nullopt;
-  static const QHash<QString, int> shapes{{u"leave"_s, 2}, {u"file"_s, 2},   {u"browse"_s, 3},
-                                          {u"delete"_s, 3}, {u"rename"_s, 4}, {u"voice"_s, 3}};
+  static const QHash<QString, int> shapes{{u"leave"_s, 2},  {u"file"_s, 2},   {u"browse"_s, 3},
+                                          {u"delete"_s, 3}, {u"rename"_s, 4}, {u"voice"_s, 3},
+                                          {u"risk-query"_s, 2}};
   const auto shape = shapes.constFind(action);
   if (shape == shapes.constEnd() || arguments.size() != *shape) {
     *error = u"visitor connect [--peer NAME] [--plugin FEATURE] [--os PLATFORM] [--fastcode CODE] [--change-control] | "
              u"visitor leave <index> | visitor file <index> --name PATH --done N --total N [--down] [--type 0|1|2|4] "
              u"[--tranid ID] | visitor browse|delete <index> <path> | visitor rename <index> <old> <new> | "
-             u"visitor voice <index> <code>"_s;
+             u"visitor voice <index> <code> | visitor request [--peer NAME] [--kind 0-3] [--support] "
+             u"[--change-control] [--winuser NAME] [--client ID] [--session ID] [--login-type N] "
+             u"[--block-record JSON] [--refuse-answers] | visitor risk-query <index>"_s;
     return std::nullopt;
   }
   bool ok = false;
@@ -99,6 +126,7 @@ std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, c
     return std::nullopt;
   }
   if (action == u"leave"_s) return QJsonObject{{u"cmd"_s, u"visitor-leave"_s}, {u"index"_s, index}};
+  if (action == u"risk-query"_s) return QJsonObject{{u"cmd"_s, u"visitor-risk-query"_s}, {u"index"_s, index}};
   const auto event = [index](const QString& name, const QJsonValue& value) {
     return QJsonObject{{u"cmd"_s, u"visitor-event"_s}, {u"event"_s, name}, {u"index"_s, index}, {u"value"_s, value}};
   };
@@ -128,6 +156,15 @@ std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, c
   return event(u"voice"_s, code);
 }
 
+QList<QJsonObject> visitorAnswerCommands(const VisitorOptions& options) {
+  QList<QJsonObject> commands;
+  if (!options.refuseAnswers) return commands;
+  for (const QString& fn : {u"send_control_response2"_s, u"send_win_user_control_response"_s}) {
+    commands << QJsonObject{{u"cmd"_s, u"answer"_s}, {u"fn"_s, fn}, {u"ret"_s, false}};
+  }
+  return commands;
+}
+
 int runVisitor(const DemoStackPaths& paths, const QStringList& arguments, const VisitorOptions& options) {
   QString error;
   const std::optional<QJsonObject> command = visitorServiceCommand(arguments, options, &error);
@@ -135,6 +172,8 @@ int runVisitor(const DemoStackPaths& paths, const QStringList& arguments, const 
     visitorComplaint(error);
     return 2;
   }
+  QList<QJsonObject> commands = visitorAnswerCommands(options);
+  commands << *command;
   const auto running = StackState::running(paths);
   if (!running || running->isEmpty()) {
     visitorComplaint(u"not running"_s);
@@ -145,22 +184,29 @@ int runVisitor(const DemoStackPaths& paths, const QStringList& arguments, const 
     visitorComplaint(u"the running stack names no service control socket"_s);
     return 1;
   }
-  QProcess serviceCtl;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(u"VN_RUNTIME_DIR"_s, QFileInfo(control).path());
-  serviceCtl.setProcessEnvironment(environment);
-  serviceCtl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  serviceCtl.start(paths.program(u"vn-service-ctl"_s),
-                   {QString::fromUtf8(QJsonDocument(*command).toJson(QJsonDocument::Compact))});
-  if (!serviceCtl.waitForFinished(kServiceCtlTimeoutMs) || serviceCtl.exitStatus() != QProcess::NormalExit) {
-    visitorComplaint(u"vn-service-ctl did not answer: "_s + serviceCtl.errorString());
-    return 1;
+  int result = 0;
+  for (const QJsonObject& each : std::as_const(commands)) {
+    QProcess serviceCtl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VN_RUNTIME_DIR"_s, QFileInfo(control).path());
+    serviceCtl.setProcessEnvironment(environment);
+    serviceCtl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    serviceCtl.start(paths.program(u"vn-service-ctl"_s),
+                     {QString::fromUtf8(QJsonDocument(each).toJson(QJsonDocument::Compact))});
+    if (!serviceCtl.waitForFinished(kServiceCtlTimeoutMs) || serviceCtl.exitStatus() != QProcess::NormalExit) {
+      visitorComplaint(u"vn-service-ctl did not answer: "_s + serviceCtl.errorString());
+      return 1;
+    }
+    const QByteArray answer = serviceCtl.readAllStandardOutput().trimmed();
+    const QJsonObject parsed = QJsonDocument::fromJson(answer).object();
+    if (serviceCtl.exitCode() != 0 || !parsed.value(u"ok"_s).toBool()) result = 1;
+    // The last command's answer is the one the caller reads.
+    if (&each == &commands.last()) {
+      std::printf("%s\n", answer.constData());
+      std::fflush(stdout);
+    }
   }
-  const QByteArray answer = serviceCtl.readAllStandardOutput().trimmed();
-  std::printf("%s\n", answer.constData());
-  std::fflush(stdout);
-  const QJsonObject parsed = QJsonDocument::fromJson(answer).object();
-  return serviceCtl.exitCode() == 0 && parsed.value(u"ok"_s).toBool() ? 0 : 1;
+  return result;
 }
 
 }  // namespace vn::demo_stack

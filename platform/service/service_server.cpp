@@ -281,6 +281,7 @@ QByteArray ServiceServer::handleRequest(Peer& peer, const QJsonObject& request) 
                               {u"items"_s, QJsonArray{args.at(0), QString(u"echo: "_s + text)}}},
                   u"16308"_s, &peer);
   }
+  answerVisitorRequest(peer, fn, args, ret);
   if (const auto scripted = _onCall.constFind(fn); scripted != _onCall.constEnd()) {
     // A scripted call answers with exactly the posts a test asked for, and nothing of its own.
     for (const QJsonValue& post : *scripted) {
@@ -490,6 +491,9 @@ QByteArray ServiceServer::handleVisitor(const QString& cmd, const QJsonObject& c
     if (!entry) return errorAnswer(error);
     publishVisitors();
     const qint64 index = entry->value("index"_L1).toInteger();
+    setVisitorProperties(index, QJsonObject{{u"client"_s, entry->value("clientid"_L1)},
+                                            {u"session"_s, entry->value("session"_L1)},
+                                            {u"login_type"_s, command.value("login_type"_L1)}});
     const int kind = VisitorTable::featureKind(entry->value("plugin"_L1).toString());
     const int delivered = postToClients(VisitorTable::featureMessage(1051, index, kind), u"16308"_s);
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"index"_s, index}, {u"entry"_s, *entry}, {u"delivered"_s, delivered}});
@@ -498,6 +502,8 @@ QByteArray ServiceServer::handleVisitor(const QString& cmd, const QJsonObject& c
     _chatEcho = command.value("on"_L1).toBool();
     return lineOf(QJsonObject{{u"ok"_s, true}, {u"echo"_s, _chatEcho}});
   }
+  if (cmd == u"visitor-request"_s) return handleVisitorRequest(command);
+  if (cmd == u"visitor-risk-query"_s) return handleRiskQuery(command);
   if (!command.value("index"_L1).isDouble()) return errorAnswer(cmd + u" needs a number \"index\""_s);
   const qint64 index = command.value("index"_L1).toInteger();
   if (std::optional<QByteArray> talk = handleVisitorTalk(cmd, index, command)) return *talk;

@@ -53,9 +53,19 @@ namespace vn::service_standin {
 //   {"cmd":"status"}           answers the number of greeted and held clients per endpoint
 //   {"cmd":"quit"}             ends the service
 //   {"cmd":"visitor-connect", "peer"?, "plugin"?, "os"?, "index"?, "session"?, "clientid"?,
-//    "time"?}                  a controller connects a feature: its entry joins property 5 and
+//    "time"?, "login_type"?}   a controller connects a feature (properties 8, 9 and 13 of its
+//                              index name its client, session and login type): its entry joins property 5 and
 //                              1051 [index, kind] goes to the "16308" clients; answers
 //                              {"ok":true, "index", "entry", "delivered"}
+//   {"cmd":"visitor-request", "peer"?, "kind"?, "support"?, "change_control"?, "winuser"?,
+//    "client"?, "session"?, "login_type"?, "block_record"?, "index"?}  a controller asks for this
+//                              PC: properties 7, 8, 9, 13, 15 and 16 of the request index are set
+//                              and 1039 goes out with the header words (first four bytes, last
+//                              four) [(1039, index), (kind, support), (winuser given, change_control)];
+//                              a send_control_response2
+//                              taken with code 0 makes it a visitor connection (1051), code 1 or 2
+//                              ends it (1042), as a taken send_win_user_control_response does
+//   {"cmd":"visitor-risk-query", "index"}  the service wants the rating of a request: 1175 [(1175, index)]
 //   {"cmd":"visitor-leave", "index"}  the entry leaves property 5, 1052 [index, kind] is posted
 //   {"cmd":"visitor-event", "index", "event", "value"?, "status"?}  what a controller does in
 //                              its session: "voice" 1101 (the voice code), "rights" 1116 (the
@@ -102,6 +112,11 @@ class ServiceServer final {
   QByteArray handleVisitor(const QString& cmd, const QJsonObject& command);
   // The controller's chat, permission requests and hand-over invitation; none for another command.
   std::optional<QByteArray> handleVisitorTalk(const QString& cmd, qint64 index, const QJsonObject& command);
+  // visitor_requests.cpp: a controller's request for this PC, and what the answer to it does.
+  QByteArray handleVisitorRequest(const QJsonObject& command);
+  QByteArray handleRiskQuery(const QJsonObject& command);
+  void setVisitorProperties(qint64 index, const QJsonObject& command);
+  void answerVisitorRequest(Peer& peer, const QString& fn, const QJsonArray& args, const QJsonValue& ret);
   // Writes the message to every greeted client of `endpoint`, `caller` after its answer; gives
   // how many clients it reached.
   int postToClients(const QJsonObject& message, const QString& endpoint, Peer* caller = nullptr);
@@ -132,6 +147,8 @@ class ServiceServer final {
   VisitorTable _visitors;
   // "visitor-chat-echo": each chat this PC sends comes back from the controller as "echo: " + text.
   bool _chatEcho = false;
+  // Requests waiting for the local user's answer, by request index: the visitor-request command.
+  QHash<qint64, QJsonObject> _requests;
 };
 
 }  // namespace vn::service_standin

@@ -28,6 +28,7 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
                         const std::shared_ptr<const StandinSeed>& seed, const QString& pushControl);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
 void registerCrashReportRoutes(StandinRoutes& routes);
+void registerRiskLevelRoutes(StandinRoutes& routes, const std::shared_ptr<const StandinSeed>& seed);
 void registerW8ReportRoutes(StandinRoutes& routes);
 void registerChannelRoutes(StandinRoutes& routes);
 void registerLittlezPageRoutes(StandinRoutes& routes);
@@ -91,6 +92,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerWebTestPageRoutes(routes);
   registerHostRoutes(routes, accounts, setup.seed, setup.pushControl);
   registerClientRoutes(routes, setup.pushUrl);
+  registerRiskLevelRoutes(routes, setup.seed);
   builtin_routes_detail::registerTokenRefresh(routes);
   registerUserConfigRoutes(routes, accounts);
   registerCollectionRoutes(routes);

@@ -41,6 +41,7 @@ class SeedReader {
   bool readDevice(const QJsonValue& device);
   bool readHardware(const QJsonValue& hardware);
   bool readAds(const QJsonValue& ads);
+  bool readRiskLevels(const QJsonValue& levels);
   bool readAdCampaigns(const QJsonValue& campaigns, const QString& pointer);
   bool readHardwareItem(const QJsonObject& item, const QString& pointer,
                         QHash<qint64, QString>& ids, QHash<QString, QString>& serials);

@@ -316,4 +316,20 @@ bool SeedReader::readAdCampaigns(const QJsonValue& campaigns, const QString& poi
   return true;
 }
 
+// The ratings by client id: each a JSON object, served as it stands.
+bool SeedReader::readRiskLevels(const QJsonValue& levels) {
+  if (levels.isUndefined()) return true;
+  const QString pointer = u"/risk_levels"_s;
+  if (!levels.isObject()) return fault(pointer, u"\"risk_levels\" is a JSON object"_s);
+  const QJsonObject object = levels.toObject();
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (it.key() == u"comment"_s) continue;
+    if (!it.value().isObject()) {
+      return fault(pointer + u"/"_s + it.key(), u"risk_levels: "_s + quoted(it.key()) + u" is a JSON object"_s);
+    }
+  }
+  _seed._riskLevels = object;
+  return true;
+}
+
 }  // namespace vn::backend

@@ -70,6 +70,9 @@ class StandinSeed {
   // The ad materials: {"positions": {key: {"signed_out": [campaign], "users": {user id:
   // [campaign]}}}, "frequency": {...}}; empty when the seed has none.
   const QJsonObject& ads() const { return _ads; }
+  // The requesters' ratings by client id, as "/enterprise/risk-level-layering" answers them;
+  // empty when the seed has none.
+  const QJsonObject& riskLevels() const { return _riskLevels; }
 
  private:
   friend class SeedReader;
@@ -77,6 +80,7 @@ class StandinSeed {
   QHash<QString, SeedAccountData> _byUser;
   QJsonObject _deviceLoginInfo;
   QJsonObject _ads;
+  QJsonObject _riskLevels;
 };
 
 // The not-grouped group "-1" of an account, holding the hosts that name no group.

@@ -17,6 +17,47 @@ using vn::demo_stack::visitorServiceCommand;
 using vn::demo_stack::VisitorOptions;
 using vn::service_standin::VisitorTable;
 
+TEST(StackVisitorRequestTest, ARequestCarriesWhoAsksForWhatAndRefusedAnswersComeFirst) {
+  QString error;
+  VisitorOptions ann = VisitorOptions::of(u"Ann"_s, QString(), QString());
+  ann.support = true;
+  ann.client = u"c9"_s;
+  ann.session = u"s1"_s;
+  ann.winUser = u"alice"_s;
+  ann.blockRecord = u"{\"Uid\":\"u1\"}"_s;
+  EXPECT_EQ(visitorServiceCommand({u"request"_s}, ann, &error),
+            (QJsonObject{{u"cmd"_s, u"visitor-request"_s}, {u"kind"_s, 0}, {u"login_type"_s, 2}, {u"peer"_s, u"Ann"_s},
+                         {u"support"_s, true}, {u"winuser"_s, u"alice"_s}, {u"client"_s, u"c9"_s},
+                         {u"session"_s, u"s1"_s}, {u"block_record"_s, u"{\"Uid\":\"u1\"}"_s}}));
+  VisitorOptions ssh;
+  ssh.kind = u"3"_s;
+  ssh.loginType = u"1"_s;
+  ssh.changeControl = true;
+  EXPECT_EQ(visitorServiceCommand({u"request"_s}, ssh, &error),
+            (QJsonObject{{u"cmd"_s, u"visitor-request"_s}, {u"kind"_s, 3}, {u"login_type"_s, 1},
+                         {u"change_control"_s, true}}));
+  ssh.kind = u"7"_s;
+  EXPECT_FALSE(visitorServiceCommand({u"request"_s}, ssh, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(visitorServiceCommand({u"risk-query"_s, u"100"_s}, {}, &error),
+            (QJsonObject{{u"cmd"_s, u"visitor-risk-query"_s}, {u"index"_s, 100}}));
+  EXPECT_FALSE(visitorServiceCommand({u"risk-query"_s}, {}, &error));
+  // A connection names its client, session and login type.
+  VisitorOptions partner;
+  partner.client = u"c9"_s;
+  partner.session = u"s1"_s;
+  partner.loginType = u"1"_s;
+  EXPECT_EQ(visitorServiceCommand({u"connect"_s}, partner, &error),
+            (QJsonObject{{u"cmd"_s, u"visitor-connect"_s}, {u"clientid"_s, u"c9"_s}, {u"session"_s, u"s1"_s},
+                         {u"login_type"_s, 1}}));
+  EXPECT_TRUE(vn::demo_stack::visitorAnswerCommands({}).isEmpty());
+  VisitorOptions refusing;
+  refusing.refuseAnswers = true;
+  const QList<QJsonObject> answers = vn::demo_stack::visitorAnswerCommands(refusing);
+  ASSERT_EQ(answers.size(), 2);
+  EXPECT_EQ(answers.first(), (QJsonObject{{u"cmd"_s, u"answer"_s}, {u"fn"_s, u"send_control_response2"_s}, {u"ret"_s, false}}));
+}
+
 TEST(StackVisitorTest, TheScriptsFormsBecomeServiceCommands) {
   QString error;
   const auto connect = visitorServiceCommand({u"connect"_s}, VisitorOptions::of(u"Ann"_s, u"desktop"_s, u"windows"_s), &error);

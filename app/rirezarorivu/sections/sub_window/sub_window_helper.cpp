@@ -114,8 +114,7 @@ bool SubWindowHelper::supportRoundCorner(UBRootType rootType) {
 
 std::optional<QSize> SubWindowHelper::fixedFrameSize(UBRootType rootType) {
   switch (rootType) {
-    case UBRootType::willConnect:
-    case UBRootType::badgeAddBlack:
+    // The request and add-to-blacklist windows size themselves from their content.
     case UBRootType::creditApply: return QSize(400, 40);
     case UBRootType::badgeConnectGroup: return QSize(440, 40);
     case UBRootType::badgeCancelConfirm: return QSize(400, 102);

@@ -11,20 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-qint64 leniently(const QCborValue& value) {
-  if (value.isInteger()) return value.toInteger();
-  if (value.isDouble()) {
-    const double number = value.toDouble();
-    return std::isfinite(number) ? static_cast<qint64>(std::trunc(number)) : 0;
-  }
-  if (value.isString()) {
-    bool ok = false;
-    const double number = value.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(number) ? static_cast<qint64>(std::trunc(number)) : 0;
-  }
-  return 0;
-}
-
 QCborValue present(const QCborMap& map, const QString& key) {
   const QCborValue value = map.value(key);
   return value.isUndefined() ? QCborValue(QCborValue::Null) : value;
@@ -33,17 +19,37 @@ QCborValue present(const QCborMap& map, const QString& key) {
 }  // namespace
 
 std::optional<UbwBadgeRiskLevelModel> UbwBadgeRiskLevelModel::fromJson(const QCborValue& value) {
-  if (!value.isMap()) return std::nullopt;
-  const QCborMap map = value.toMap();
   UbwBadgeRiskLevelModel model;
-  model.msg_cn = present(map, u"msg_cn"_s);
-  model.msg_tc = present(map, u"msg_tc"_s);
-  model.msg_en = present(map, u"msg_en"_s);
-  model.is_ent_verified = present(map, u"is_ent_verified"_s);
-  model.is_ent = present(map, u"is_ent"_s);
-  model.risk_level = leniently(map.value(u"risk_level"_s));
-  model.ent_name = present(map, u"ent_name"_s);
+  if (!value.isMap()) return model;
+  const QCborMap map = value.toMap();
+  bool typesFit = true;
+  const auto typed = [&](const QString& key, bool (QCborValue::*is)() const) {
+    const QCborValue field = present(map, key);
+    if (!field.isNull() && !(field.*is)()) typesFit = false;
+    return field;
+  };
+  model.msg_cn = typed(u"msg_cn"_s, &QCborValue::isString);
+  model.msg_tc = typed(u"msg_tc"_s, &QCborValue::isString);
+  model.msg_en = typed(u"msg_en"_s, &QCborValue::isString);
+  model.is_ent_verified = typed(u"is_ent_verified"_s, &QCborValue::isBool);
+  model.is_ent = typed(u"is_ent"_s, &QCborValue::isBool);
+  model.ent_name = typed(u"ent_name"_s, &QCborValue::isString);
+  const QCborValue level = present(map, u"risk_level"_s);
+  if (level.isInteger()) {
+    model.risk_level = level.toInteger();
+  } else if (level.isDouble() && std::isfinite(level.toDouble()) && level.toDouble() == std::trunc(level.toDouble()) &&
+             std::fabs(level.toDouble()) < 9e15) {
+    // JSON has one number type: an integral number written as 1.0 is still the integer 1.
+    model.risk_level = static_cast<qint64>(level.toDouble());
+  } else if (!level.isNull()) {
+    typesFit = false;
+  }
+  if (!typesFit) return std::nullopt;
   return model;
+}
+
+bool UbwBadgeRiskLevelModel::isVerifiedEnterprise() const {
+  return is_ent.isBool() && is_ent.toBool() && is_ent_verified.isBool() && is_ent_verified.toBool();
 }
 
 QCborMap UbwBadgeRiskLevelModel::toJsonFullMap() const {
@@ -53,7 +59,7 @@ QCborMap UbwBadgeRiskLevelModel::toJsonFullMap() const {
   map.insert(u"msg_en"_s, msg_en);
   map.insert(u"is_ent_verified"_s, is_ent_verified);
   map.insert(u"is_ent"_s, is_ent);
-  map.insert(u"risk_level"_s, risk_level);
+  map.insert(u"risk_level"_s, risk_level ? QCborValue(*risk_level) : QCborValue(QCborValue::Null));
   map.insert(u"ent_name"_s, ent_name);
   return map;
 }

@@ -6,19 +6,25 @@
 
 #include <optional>
 
-// The risk record of a requesting controller, as the back end rates it.
+// The risk record of a requesting controller, as the back end rates it. Every field may be null
+// (an invalid QCborValue never appears: a missing key reads as null).
 struct UbwBadgeRiskLevelModel {
-  QCborValue msg_cn;
-  QCborValue msg_tc;
-  QCborValue msg_en;
-  QCborValue is_ent_verified;
-  QCborValue is_ent;
-  qint64 risk_level = 0;
-  QCborValue ent_name;
+  QCborValue msg_cn = QCborValue(QCborValue::Null);
+  QCborValue msg_tc = QCborValue(QCborValue::Null);
+  QCborValue msg_en = QCborValue(QCborValue::Null);
+  QCborValue is_ent_verified = QCborValue(QCborValue::Null);
+  QCborValue is_ent = QCborValue(QCborValue::Null);
+  // 1 is medium-to-high risk; any other value or none is not risky.
+  std::optional<qint64> risk_level;
+  QCborValue ent_name = QCborValue(QCborValue::Null);
 
-  // None when `value` is no map; "risk_level" read leniently (0 when unreadable).
+  // A value that is no map gives a record of nulls; a map whose field holds another type than
+  // the field's (a text, a bool, an integer) gives none, so that the lookup yields nothing.
   static std::optional<UbwBadgeRiskLevelModel> fromJson(const QCborValue& value);
   QCborMap toJsonFullMap() const;
+  bool isRisky() const { return risk_level == 1; }
+  // Both flags true.
+  bool isVerifiedEnterprise() const;
 };
 
 // One connected feature of one controller, as the connection group and the status bar list it:

@@ -1,5 +1,10 @@
 #include "ubw_badge_request_mgr.h"
 
+#include <QtCore/QCborArray>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
 #include "vn_base_request.h"
 #include "vn_http.h"
 #include "vn_logger.h"
@@ -35,7 +40,19 @@ QCoro::Task<std::optional<UbwBadgeRiskLevelModel>> UbwBadgeRequestMgr::getRiskLe
                         QString::number(response.statusCode.value_or(0)));
       co_return std::nullopt;
     }
-    co_return UbwBadgeRiskLevelModel::fromJson(response.data);
+    QCborValue body = response.data;
+    if (body.isString()) {
+      // A body the back end sent as text is JSON to decode; text that is no JSON yields nothing.
+      QJsonParseError error{};
+      const QJsonDocument document = QJsonDocument::fromJson(body.toString().toUtf8(), &error);
+      if (error.error != QJsonParseError::NoError) {
+        VnLogger::warning(u"[ubw_badge_request_mgr] [getRiskLevelInfo] body is no JSON: "_s + error.errorString());
+        co_return std::nullopt;
+      }
+      body = document.isObject() ? QCborValue(QCborMap::fromJsonObject(document.object()))
+                                 : QCborValue(QCborArray::fromJsonArray(document.array()));
+    }
+    co_return UbwBadgeRiskLevelModel::fromJson(body);
   } catch (const std::exception& e) {
     VnLogger::error(u"[ubw_badge_request_mgr] [getRiskLevelInfo] "_s + QString::fromUtf8(e.what()));
   }

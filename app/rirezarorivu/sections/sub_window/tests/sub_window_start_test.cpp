@@ -76,8 +76,8 @@ TEST(UBRootTypeTest, CornersAndFixedSizesFollowTheKind) {
                         Case{UBRootType::homeRightAd, false, {}},
                         Case{UBRootType::circleFloatView, false, {}},
                         Case{UBRootType::badgeCancelConfirm, true, {400, 102}},
-                        Case{UBRootType::willConnect, true, {400, 40}},
-                        Case{UBRootType::badgeAddBlack, true, {400, 40}},
+                        Case{UBRootType::willConnect, true, {}},
+                        Case{UBRootType::badgeAddBlack, true, {}},
                         Case{UBRootType::creditApply, true, {400, 40}},
                         Case{UBRootType::badgeConnectGroup, true, {440, 40}},
                         Case{UBRootType::unknown, true, {}}}) {

@@ -2,6 +2,10 @@
 
 #include "sub_window_helper.h"
 #include "ubw_ad_window_widget.h"
+#include "ubw_badge_add_black.h"
+#include "ubw_badge_interrupt.h"
+#include "ubw_badge_will_connect_by_win_user.h"
+#include "ubw_badge_close_widget.h"
 #include "ubw_badge_cancel_confirm.h"
 #include "ubw_badge_change_control.h"
 #include "ubw_badge_chat_widget.h"
@@ -54,6 +58,14 @@ void installNoticeWindowRoots() {
             return new UbwBadgeChangeControlRequestWidget(argument, windowId);
           case UBRootType::badgeChangeControlWaiting:
             return new UbwBadgeChangeControlWaitingWidget(argument, windowId);
+          case UBRootType::willConnect:
+            return new UbwBadgeCloseDataWidget(argument, windowId);
+          case UBRootType::willConnectByWinUser:
+            return new UbwBadgeWillConnectByWinUserWidget(argument, windowId);
+          case UBRootType::badgeInterrupt:
+            return new UbwBadgeInterruptWidget(argument, windowId);
+          case UBRootType::badgeAddBlack:
+            return new UbwBadgeAddBlackWidget(argument, windowId);
           default:
             return nullptr;
         }
