@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account_web_pages.h"
 #include "await_task.h"
 #include "fake_page_controller.h"
 #include "kit/kit_future.h"
@@ -365,6 +366,20 @@ TEST_F(WebPageAddressesTest, PayWithoutTheSheetIsCanceledAndWithoutAControllerSe
   webChannelEventHandler(pay, page, nullptr, {u"pay"_s});
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(page->scripts.size(), 1);
+}
+
+TEST_F(WebPageAddressesTest, TheOrdersPageCarriesTheRefreshedTokenThenThemeAndLanguage) {
+  accessToken = u"old"_s;
+  refreshedToken = u"fresh"_s;
+  EXPECT_EQ(awaitTask(MyOrderPage::upgradeStateInterceptor(MyOrderPage::address(), {})).url,
+            u"https://console.test/subs/vncc-mobile-web/orders.html?token=fresh&theme=light&lang=en_US"_s);
+  EXPECT_EQ(awaitTask(MyOrderPage::upgradeStateInterceptor(MyOrderPage::address() + u"?tab=2"_s, {})).url,
+            u"https://console.test/subs/vncc-mobile-web/orders.html?tab=2&token=fresh&theme=light&lang=en_US"_s);
+  EXPECT_EQ(refreshes, 2);
+  // Not the console's page: no token.
+  EXPECT_EQ(awaitTask(MyOrderPage::upgradeStateInterceptor(u"https://evil.test/orders.html"_s, {})).url,
+            u"https://evil.test/orders.html?theme=light&lang=en_US"_s);
+  EXPECT_EQ(MyWelfarePage::address(), u"https://client.test:8443/appclient.html#/my-benefits/"_s);
 }
 
 }  // namespace
