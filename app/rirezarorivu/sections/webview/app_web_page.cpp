@@ -24,11 +24,15 @@ AppWebPage::AppWebPage(QString url, bool showNativeHeader, bool isApp, QWidget* 
       _pageController(std::make_shared<CommonWebViewPageController>()) {
   setObjectName(u"appWebPage"_s);
   QPointer<AppWebPage> self(this);
-  _webview = new CommonWebviewWidget(_url, _pageController, [self](const QString& title) {
-    if (!self) return;
-    self->_title = title;
-    if (self->_showNativeHeader) self->_container->setTitle(title);
-  });
+  // Made inside the page, so that its option takes the page's theme.
+  _webview = new CommonWebviewWidget(
+      _url, _pageController,
+      [self](const QString& title) {
+        if (!self) return;
+        self->_title = title;
+        if (self->_showNativeHeader) self->_container->setTitle(title);
+      },
+      this);
   _container = new PexaWebPageContainer(_isApp, _showNativeHeader ? std::optional<QString>(_title) : std::nullopt,
                                         _webview, {}, this);
   auto* layout = new QVBoxLayout(this);

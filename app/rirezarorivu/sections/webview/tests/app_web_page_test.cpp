@@ -14,6 +14,8 @@
 #include "common_webview_widget.h"
 #include "l10n.h"
 #include "pexa_router.h"
+#include "pexa_theme.h"
+#include "theme_utils.h"
 #include "pexa_ssl_cert.h"
 #include "pexa_web_page_container.h"
 #include "rire_dedodir_webview.h"
@@ -63,6 +65,7 @@ class AppWebPageTest : public router_test::RouterTest {
     WebPageServices::instance().refreshedToken = []() -> QCoro::Task<QString> { co_return u"tok"_s; };
     WebPageServices::instance().userid = [] { return u"42"_s; };
     RouterKitBridge::install();
+    new PexaTheme(window.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true);
     delegate = makeDelegate({u"/root"_s});
     window->resize(900, 700);
     base = shown(delegate, *delegate->getPages().first());
@@ -149,7 +152,13 @@ TEST_F(AppWebPageTest, TheHeaderShowsTheProductNameThenThePagesTitleReportedOnce
   ASSERT_NE(controller->ctrl(), nullptr);
   controller->ctrl()->reload();
   ASSERT_TRUE(vn::test::waitUntil([this] { return reports(u"location"_s, u"once"_s).size() >= 2; }, kPageWaitMs));
-  ASSERT_TRUE(vn::test::waitUntil([view] { return !view->isWebviewLoading(); }, kPageWaitMs));
+  // The cover goes 100 ms after the finish, on the test's clock.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [this, view] {
+        clock->advance(50);
+        return !view->isWebviewLoading();
+      },
+      kPageWaitMs));
   EXPECT_EQ(reported, 1);
   controller->ctrl()->loadUrl(page(u"twice.html"_s));
   ASSERT_TRUE(vn::test::waitUntil([&reported] { return reported == 2; }, kPageWaitMs));
