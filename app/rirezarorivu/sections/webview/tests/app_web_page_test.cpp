@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app_localizations.h"
+#include "account_web_pages.h"
 #include "app_web_page.h"
 #include "await_task.h"
 #include "backend_standin_process.h"
@@ -25,7 +26,10 @@
 #include "kit/kit_text.h"
 #include "web/web_view_controller.h"
 #include "web_channel_handle.h"
+#include "rire_dedodir_controller.h"
+#include "vornshop_web_auth_helper.h"
 #include "web_page_services.h"
+#include "webview_option_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,7 +63,8 @@ class AppWebPageTest : public router_test::RouterTest {
     _standin->clearLog();
     ASSERT_TRUE(writeBridgeSettings(_dir->filePath(u"install-settings.ini"_s),
                                     {{u"web_pages/bridge_hosts"_s, _standin->authority(u"web"_s)},
-                                     {u"client_web/host"_s, _standin->authority(u"web"_s)}}));
+                                     {u"client_web/host"_s, _standin->authority(u"web"_s)},
+                                     {u"web_console/host"_s, _standin->authority(u"web"_s)}}));
     WebPageServices::reset();
     WebPageServices::instance().accessToken = []() -> QCoro::Task<QString> { co_return QString(); };
     WebPageServices::instance().refreshedToken = []() -> QCoro::Task<QString> { co_return u"tok"_s; };
@@ -179,6 +184,104 @@ TEST_F(AppWebPageTest, RebuiltWithItsAddressItLoadsNothingWithAnotherTheSameView
   ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"location"_s, u"second"_s).isEmpty(); }, kPageWaitMs));
   EXPECT_EQ(reports(u"location"_s, u"first"_s).size(), 1);
   EXPECT_EQ(opened->pageController()->ctrl(), before);
+}
+
+// The account centre's pages on the stand-in's pages, with a token the stand-in issued.
+class AccountWebPagesTest : public AppWebPageTest {
+ protected:
+  void SetUp() override {
+    AppWebPageTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(_standin->command({{u"cmd"_s, u"account.addUser"_s}, {u"name"_s, u"demo"_s}, {u"password"_s, u"pw"_s},
+                                   {u"userid"_s, u"u-demo"_s}})
+                    .value(u"ok"_s)
+                    .toBool());
+    const QJsonObject issued = _standin->command({{u"cmd"_s, u"account.issue"_s}, {u"name"_s, u"demo"_s}});
+    issuedToken = issued.value(u"access_token"_s).toString();
+    ASSERT_FALSE(issuedToken.isEmpty());
+    WebPageServices::instance().refreshedToken = [this]() -> QCoro::Task<QString> {
+      QString token = issuedToken;
+      co_return token;
+    };
+    WebPageServices::instance().refreshToken = [] { return u"refresh-1"_s; };
+  }
+  bool authOk(const QString& pageName) const {
+    for (const QJsonObject& report : reports(u"auth"_s, pageName)) {
+      if (report.value(u"data"_s).toObject().value(u"ok"_s).toBool()) return true;
+    }
+    return false;
+  }
+  void waitFor(const std::function<bool()>& condition) {
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          clock->advance(20);
+          return condition();
+        },
+        kPageWaitMs));
+  }
+
+  QString issuedToken;
+};
+
+TEST_F(AccountWebPagesTest, OrdersOpenSignedInAndTheirPayIsAnsweredCancelled) {
+  auto* orders = new MyOrderPage(base);
+  orders->resize(800, 600);
+  orders->show();
+  waitFor([this] { return authOk(u"orders"_s); });
+  const QString loaded = reports(u"location"_s, u"orders"_s).first().value(u"data"_s).toString();
+  EXPECT_TRUE(loaded.contains(u"/subs/vncc-mobile-web/orders.html?token="_s)) << loaded.toStdString();
+  EXPECT_TRUE(loaded.endsWith(u"&theme=light&lang=zh_CN"_s) || loaded.contains(u"&theme=light&lang="_s)) << loaded.toStdString();
+  act({{u"kind"_s, u"eval"_s}, {u"script"_s, u"document.getElementById('pay').click()"_s}}, u"orders"_s);
+  waitFor([this] { return !reports(u"paycanceled"_s, u"orders"_s).isEmpty(); });
+  delete orders;
+}
+
+TEST_F(AccountWebPagesTest, TheShopGetsItsTokensInSessionStorageAndMovesToThePreferredHash) {
+  WebViewOption option;
+  option.base.url = page(u"../vornshop.html#/"_s).replace(u"/webtest/../"_s, u"/"_s);
+  auto controller = std::make_shared<RireDedOdir2Controller>(std::make_shared<WebViewOption>(std::move(option)));
+  vn::test::awaitTask(controller->init());
+  waitFor([this] { return !reports(u"session"_s, u"vornshop"_s).isEmpty(); });
+  EXPECT_FALSE(authOk(u"vornshop"_s)) << "no token yet: 401";
+  const QString shop = u"https://"_s + _standin->authority(u"web"_s) + u"/vornshop.html#/task?from=app"_s;
+  vn::test::awaitTask(VornshopWebAuthHelper::syncAuthSession(controller, shop));
+  waitFor([this] { return authOk(u"vornshop"_s); });
+  bool stored = false;
+  for (const QJsonObject& report : reports(u"session"_s, u"vornshop"_s)) {
+    const QJsonObject data = report.value(u"data"_s).toObject();
+    stored = stored || (data.value(u"_token_"_s).toBool() && data.value(u"_refresh_token_"_s).toBool());
+  }
+  EXPECT_TRUE(stored);
+  const QList<QJsonObject> locations = reports(u"location"_s, u"vornshop"_s);
+  ASSERT_GE(locations.size(), 2);
+  const QString moved = locations.last().value(u"data"_s).toString();
+  EXPECT_TRUE(moved.contains(u"/vornshop.html#/task?token="_s)) << moved.toStdString();
+  EXPECT_TRUE(moved.contains(u"platform=mobile"_s) && moved.contains(u"userid=42"_s)) << moved.toStdString();
+  controller->dispose();
+}
+
+TEST_F(AccountWebPagesTest, BackOnTheBenefitsToolViewReturnsToTheOverviewThenClosesThePage) {
+  auto pushed = router_test::watch(PexaRouter::push(
+      base, std::make_shared<PexaMaterialPage>([](QWidget* parent) -> QWidget* { return new MyWelfarePage(parent); },
+                                               u"/myWelfare"_s)));
+  passTime();
+  auto* welfare = window->findChild<MyWelfarePage*>();
+  ASSERT_NE(welfare, nullptr);
+  waitFor([this] { return authOk(u"appclient"_s); });
+  EXPECT_TRUE(reports(u"location"_s, u"appclient"_s).first().value(u"data"_s).toString().contains(u"#/my-benefits/?theme="_s));
+  act({{u"kind"_s, u"eval"_s}, {u"script"_s, u"location.hash='#/my-benefits/tool?x=1'"_s}}, u"appclient"_s);
+  waitFor([this] {
+    const QList<QJsonObject> all = reports(u"location"_s, u"appclient"_s);
+    return !all.isEmpty() && all.last().value(u"data"_s).toString().endsWith(u"#/my-benefits/tool?x=1"_s);
+  });
+  welfare->container()->back();
+  waitFor([this] {
+    const QList<QJsonObject> all = reports(u"location"_s, u"appclient"_s);
+    return all.last().value(u"data"_s).toString().endsWith(u"#/my-benefits/?x=1"_s);
+  });
+  EXPECT_EQ(topName(), u"/myWelfare"_s);
+  welfare->container()->back();
+  waitFor([this] { return topName() == u"/root"_s; });
 }
 
 }  // namespace
