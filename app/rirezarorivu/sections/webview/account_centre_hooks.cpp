@@ -6,7 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-AccountCentreHooks defaults() {
+AccountCentreHooks productHooks() {
   AccountCentreHooks hooks;
   hooks.openCustomerTicket = [](QWidget*, std::shared_ptr<WebViewController>) {
     vn::Pending::reached(u"AccountCentreHooks.openCustomerTicket"_s);
@@ -20,8 +20,8 @@ AccountCentreHooks defaults() {
 }  // namespace
 
 AccountCentreHooks& AccountCentreHooks::instance() {
-  static AccountCentreHooks hooks = defaults();
+  static AccountCentreHooks hooks = productHooks();
   return hooks;
 }
 
-void AccountCentreHooks::reset() { instance() = defaults(); }
+void AccountCentreHooks::reset() { instance() = productHooks(); }

@@ -22,7 +22,7 @@ std::shared_ptr<VNAccount> signedIn() {
   return account && account->state() == LoginState::success ? account : nullptr;
 }
 
-WebPageServices defaults() {
+WebPageServices productServices() {
   WebPageServices services;
   services.accessToken = []() -> QCoro::Task<QString> { return TokenRefreshUtils::getAccessToken(); };
   services.refreshedToken = []() -> QCoro::Task<QString> { return TokenRefreshUtils::getAndRefreshToken(); };
@@ -62,8 +62,8 @@ WebPageServices defaults() {
 }  // namespace
 
 WebPageServices& WebPageServices::instance() {
-  static WebPageServices services = defaults();
+  static WebPageServices services = productServices();
   return services;
 }
 
-void WebPageServices::reset() { instance() = defaults(); }
+void WebPageServices::reset() { instance() = productServices(); }

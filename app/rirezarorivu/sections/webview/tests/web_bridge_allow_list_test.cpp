@@ -29,12 +29,12 @@ using vn::test::awaitTask;
 
 namespace {
 
-const bool kPrepared = [] {
+const bool kBridgePrepared = [] {
   RireDedodir::prepareProcess();
   return true;
 }();
 
-constexpr int kPageWaitMs = 30000;
+constexpr int kBridgePageWaitMs = 30000;
 
 QString validToken() {
   const qint64 exp = QDateTime::currentSecsSinceEpoch() + 3600;
@@ -58,7 +58,7 @@ class WebBridgeAllowListTest : public ::testing::Test {
     _dir.reset();
   }
   void SetUp() override {
-    ASSERT_TRUE(kPrepared);
+    ASSERT_TRUE(kBridgePrepared);
     QFile ca(_standin->caPem());
     ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
     PexaSslCert::setDeploymentRoots(ca.readAll());
@@ -144,7 +144,7 @@ class WebBridgeAllowListTest : public ::testing::Test {
           }
           return false;
         },
-        kPageWaitMs));
+        kBridgePageWaitMs));
     // The bridge hands a message over asynchronously after the page posted it.
     const qint64 until = QDateTime::currentMSecsSinceEpoch() + 400;
     while (QDateTime::currentMSecsSinceEpoch() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -160,10 +160,10 @@ class WebBridgeAllowListTest : public ::testing::Test {
 
 TEST_F(WebBridgeAllowListTest, AListedHttpsPageIsHeardAndAnsweredWithTheToken) {
   open(page(u"web"_s, u"own.html"_s));
-  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"own"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"own"_s); }, kBridgePageWaitMs));
   post({{u"event"_s, u"getClientToken"_s},
         {u"data"_s, QJsonObject{{u"account"_s, u"a"_s}, {u"brand"_s, u"b"_s}, {u"url"_s, page(u"web"_s, u"own.html?x=1"_s)}}}});
-  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"getClientToken"_s).isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"getClientToken"_s).isEmpty(); }, kBridgePageWaitMs));
   // The stand-in's call log keeps a secret only as its hash.
   EXPECT_EQ(reports(u"getClientToken"_s).first().value(u"data"_s).toObject().value(u"token"_s).toString(),
             u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex()));
@@ -188,7 +188,7 @@ TEST_F(WebBridgeAllowListTest, PagesOffTheListAreDroppedWithAWarningAndNoData) {
     log.clear();
     heard.clear();
     open(row.url);
-    ASSERT_TRUE(vn::test::waitUntil([&] { return reported(u"title"_s, row.pageName); }, kPageWaitMs));
+    ASSERT_TRUE(vn::test::waitUntil([&] { return reported(u"title"_s, row.pageName); }, kBridgePageWaitMs));
     post({{u"event"_s, u"alert"_s}, {u"data"_s, u"secret text"_s}}, row.pageName);
     postAndSettle(row.pageName, u"m-"_s + row.pageName);
     EXPECT_TRUE(heard.isEmpty()) << heard.join(u", "_s).toStdString();
@@ -202,17 +202,17 @@ TEST_F(WebBridgeAllowListTest, PagesOffTheListAreDroppedWithAWarningAndNoData) {
 TEST_F(WebBridgeAllowListTest, AnUpperCaseListedHostMatches) {
   list(u"LOCALHOST:"_s + _standin->authority(u"other"_s).section(u':', 1));
   open(page(u"other"_s, u"upper.html"_s));
-  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"upper"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"upper"_s); }, kBridgePageWaitMs));
   post({{u"event"_s, u"openUrl"_s}, {u"data"_s, QJsonObject{{u"url"_s, u""_s}}}}, u"upper"_s);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return !heard.isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !heard.isEmpty(); }, kBridgePageWaitMs));
   EXPECT_EQ(heard.first(), u"openUrl localhost"_s);
 }
 
 TEST_F(WebBridgeAllowListTest, ACrossOriginFrameInAListedPageCannotReachTheBridge) {
   open(page(u"web"_s, u"host.html"_s));
-  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"host"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"host"_s); }, kBridgePageWaitMs));
   act({{u"kind"_s, u"iframe"_s}, {u"url"_s, page(u"other"_s, u"inner.html"_s)}}, u"host"_s);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"inner"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"inner"_s); }, kBridgePageWaitMs));
   // Every road a frame of another origin has to the app's object.
   const QString probe = uR"JS(
     var found = { bridge: typeof window.WebChannel, handlers: typeof window.messageHandlers,
@@ -223,7 +223,7 @@ TEST_F(WebBridgeAllowListTest, ACrossOriginFrameInAListedPageCannotReachTheBridg
     navigator.sendBeacon('/webtest/report', JSON.stringify({page: 'inner', event: 'probe', data: found, origin: location.origin}));
   )JS"_s;
   act({{u"kind"_s, u"eval"_s}, {u"script"_s, probe}}, u"inner"_s);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"probe"_s).isEmpty(); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return !reports(u"probe"_s).isEmpty(); }, kBridgePageWaitMs));
   const QJsonObject found = reports(u"probe"_s).first().value(u"data"_s).toObject();
   EXPECT_EQ(found.value(u"bridge"_s).toString(), u"undefined"_s);
   EXPECT_EQ(found.value(u"transport"_s).toBool(), false);
@@ -233,9 +233,9 @@ TEST_F(WebBridgeAllowListTest, ACrossOriginFrameInAListedPageCannotReachTheBridg
 
 TEST_F(WebBridgeAllowListTest, AListedPageThatNavigatedAwayIsNoLongerHeardNorAnswered) {
   open(page(u"web"_s, u"start.html"_s));
-  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"start"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"start"_s); }, kBridgePageWaitMs));
   act({{u"kind"_s, u"navigate"_s}, {u"url"_s, page(u"other"_s, u"away.html"_s)}}, u"start"_s);
-  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"away"_s); }, kPageWaitMs));
+  ASSERT_TRUE(vn::test::waitUntil([this] { return reported(u"title"_s, u"away"_s); }, kBridgePageWaitMs));
   post({{u"event"_s, u"getClientToken"_s}, {u"data"_s, QJsonObject{}}}, u"away"_s);
   postAndSettle(u"away"_s, u"after-away"_s);
   EXPECT_TRUE(heard.isEmpty());
