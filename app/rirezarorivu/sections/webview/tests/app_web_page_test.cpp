@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app_localizations.h"
+#include "account_centre_hooks.h"
+#include "app_page_config.h"
 #include "account_web_pages.h"
 #include "app_web_page.h"
 #include "await_task.h"
@@ -71,6 +73,10 @@ class AppWebPageTest : public router_test::RouterTest {
     WebPageServices::instance().userid = [] { return u"42"_s; };
     RouterKitBridge::install();
     new PexaTheme(window.get(), ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(), PexaThemeMode::light, true);
+    // The task centre's route, as the route table has it.
+    PexaRoutersList::setRouters({router::createPage(u"/taskCenter"_s, [](QWidget* parent) -> QWidget* {
+      return new QWidget(parent);
+    })});
     delegate = makeDelegate({u"/root"_s});
     window->resize(900, 700);
     base = shown(delegate, *delegate->getPages().first());
@@ -78,6 +84,7 @@ class AppWebPageTest : public router_test::RouterTest {
   }
   void TearDown() override {
     router_test::settle();
+    PexaRoutersList::setRouters({});
     WebPageServices::reset();
     qunsetenv("VN_INSTALL_SETTINGS");
     PexaSslCert::reset();
@@ -245,7 +252,14 @@ TEST_F(AccountWebPagesTest, TheShopGetsItsTokensInSessionStorageAndMovesToThePre
   EXPECT_FALSE(authOk(u"vornshop"_s)) << "no token yet: 401";
   const QString shop = u"https://"_s + _standin->authority(u"web"_s) + u"/vornshop.html#/task?from=app"_s;
   vn::test::awaitTask(VornshopWebAuthHelper::syncAuthSession(controller, shop));
-  waitFor([this] { return authOk(u"vornshop"_s); });
+  // The page's reports arrive in any order.
+  waitFor([this] {
+    bool stored = false;
+    for (const QJsonObject& report : reports(u"session"_s, u"vornshop"_s)) {
+      stored = stored || report.value(u"data"_s).toObject().value(u"_token_"_s).toBool();
+    }
+    return authOk(u"vornshop"_s) && stored && reports(u"location"_s, u"vornshop"_s).size() >= 2;
+  });
   bool stored = false;
   for (const QJsonObject& report : reports(u"session"_s, u"vornshop"_s)) {
     const QJsonObject data = report.value(u"data"_s).toObject();
@@ -282,6 +296,24 @@ TEST_F(AccountWebPagesTest, BackOnTheBenefitsToolViewReturnsToTheOverviewThenClo
   EXPECT_EQ(topName(), u"/myWelfare"_s);
   welfare->container()->back();
   waitFor([this] { return topName() == u"/root"_s; });
+}
+
+TEST_F(AccountWebPagesTest, AShopJumpOfTheBenefitsGoesToTheShopPageAndATaskCentreJumpToTheTaskCentre) {
+  QStringList shops;
+  AccountCentreHooks::instance().openVornshopInAppPage = [&shops](QWidget*, const QString& url, bool header) {
+    shops << url + (header ? u" header"_s : u" bare"_s);
+  };
+  auto* welfare = new MyWelfarePage(base);
+  const QString shop = u"https://"_s + _standin->authority(u"web"_s) + u"/vornshop.html#/goods"_s;
+  welfare->handleInAppJump({{u"event"_s, u"inAppJump"_s}, {u"data"_s, QJsonObject{{u"url"_s, shop}, {u"navHidden"_s, u"1"_s}}}});
+  welfare->handleInAppJump({{u"event"_s, u"inAppJump"_s}, {u"data"_s, QJsonObject{{u"url"_s, shop}}}});
+  EXPECT_EQ(shops, (QStringList{shop + u" bare"_s, shop + u" header"_s}));
+  const QString task = u"https://"_s + _standin->authority(u"web"_s) + u"/vornshop.html#/task"_s;
+  welfare->handleInAppJump({{u"event"_s, u"inAppJump"_s}, {u"data"_s, QJsonObject{{u"url"_s, task}}}});
+  waitFor([this] { return topName() == u"/taskCenter"_s; });
+  EXPECT_EQ(shops.size(), 2);
+  AccountCentreHooks::reset();
+  delete welfare;
 }
 
 }  // namespace
