@@ -14,6 +14,7 @@
 #include "web/web_view_controller.h"
 #include "web_page_hosts.h"
 #include "web_page_services.h"
+#include "webview_scripts.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -123,7 +124,7 @@ void sendJsEvent(const std::shared_ptr<WebViewController>& controller, const QSt
                       u": "_s + event);
     return;
   }
-  controller->runJavascript(u"PX.Client.triggerEvent(\""_s + event + u"\", "_s + json + u")"_s);
+  controller->runJavascript(WebviewScripts::callPageFunction(u"PX.Client.triggerEvent"_s, event, json));
 }
 
 namespace {

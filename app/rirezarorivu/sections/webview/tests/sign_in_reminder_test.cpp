@@ -70,7 +70,7 @@ class SignInReminderTest : public router_test::RouterTest {
   }
   static QVariant stored(const QString& key) { return awaitTask(SharedPreferencesUtils::getData(key)); }
   static QString sent(const char* value) {
-    return u"PX.Client.triggerEvent(\"updateSignInReminder\", '"_s + QString::fromLatin1(value) + u"')"_s;
+    return u"PX.Client.triggerEvent(\"updateSignInReminder\",'"_s + QString::fromLatin1(value) + u"')"_s;
   }
   PexaAlertDialog* dialog() const { return window->findChild<PexaAlertDialog*>(); }
 

@@ -270,7 +270,7 @@ TEST_F(WebPageAddressesTest, AnswersReachOnlyPagesTheBridgeListensTo) {
   page->address = u"https://client.test:8443/app.html"_s;
   WebViewUtils::sendJsEvent(page, u"evt"_s, u"{\"a\":1}"_s);
   ASSERT_EQ(page->scripts.size(), 1);
-  EXPECT_EQ(page->scripts.first(), u"PX.Client.triggerEvent(\"evt\", {\"a\":1})"_s);
+  EXPECT_EQ(page->scripts.first(), u"PX.Client.triggerEvent(\"evt\",{\"a\":1})"_s);
   page->address = u"https://evil.test/"_s;
   WebViewUtils::sendJsEvent(page, u"evt"_s, u"{}"_s);
   EXPECT_EQ(page->scripts.size(), 1);
@@ -290,18 +290,18 @@ TEST_F(TokenHandOverTest, OnlyTheClientPagesAndTheConsoleGetTheToken) {
   signIn();
   auto page = std::make_shared<FakePageController>();
   page->address = u"https://client.test:8443/vornshop.html#/"_s;
-  EXPECT_EQ(ask(page), u"PX.Client.triggerEvent(\"getClientToken\", {\"token\":\""_s + accessToken + u"\"})"_s);
+  EXPECT_EQ(ask(page), u"PX.Client.triggerEvent(\"getClientToken\",{\"token\":\""_s + accessToken + u"\"})"_s);
   page->address = u"https://console.test/subs/vncc-mobile-web/orders.html"_s;
   EXPECT_TRUE(ask(page).contains(accessToken));
   page->address = u"https://account.test/auth.html"_s;
-  EXPECT_EQ(ask(page), u"PX.Client.triggerEvent(\"getClientToken\", {\"token\":\"\"})"_s);
+  EXPECT_EQ(ask(page), u"PX.Client.triggerEvent(\"getClientToken\",{\"token\":\"\"})"_s);
   page->address = u"https://evil.test/"_s;
   EXPECT_EQ(ask(page), QString()) << "a page off the bridge hears nothing";
   page->address = u"https://client.test:8443/app.html"_s;
   accessToken = jwt(false);
-  EXPECT_EQ(ask(page), u"PX.Client.triggerEvent(\"getClientToken\", {\"token\":\"\"})"_s) << "expired: no refresh here";
+  EXPECT_EQ(ask(page), u"PX.Client.triggerEvent(\"getClientToken\",{\"token\":\"\"})"_s) << "expired: no refresh here";
   accessToken.clear();
-  EXPECT_EQ(ask(page), u"PX.Client.triggerEvent(\"getClientToken\", {\"token\":\"\"})"_s);
+  EXPECT_EQ(ask(page), u"PX.Client.triggerEvent(\"getClientToken\",{\"token\":\"\"})"_s);
 }
 
 TEST_F(TokenHandOverTest, TheRequestIsLoggedWithoutParametersOrToken) {
@@ -351,7 +351,7 @@ TEST_F(TokenHandOverTest, TwoRequestsInARowAreAnsweredOnceAndAPageThatLeftGetsNo
   release.complete(true);
   awaitTask(std::move(third));
   ASSERT_EQ(page->scripts.size(), 1);
-  EXPECT_EQ(page->scripts.first(), u"PX.Client.triggerEvent(\"getClientToken\", {\"token\":\"\"})"_s);
+  EXPECT_EQ(page->scripts.first(), u"PX.Client.triggerEvent(\"getClientToken\",{\"token\":\"\"})"_s);
 }
 
 TEST_F(WebPageAddressesTest, PayWithoutTheSheetIsCanceledAndWithoutAControllerSendsNothing) {
@@ -360,7 +360,7 @@ TEST_F(WebPageAddressesTest, PayWithoutTheSheetIsCanceledAndWithoutAControllerSe
   const QJsonObject pay{{u"event"_s, u"pay"_s}, {u"data"_s, QJsonObject{{u"product"_s, u"p"_s}, {u"paysum"_s, 100}}}};
   webChannelEventHandler(pay, page, nullptr);
   ASSERT_TRUE(vn::test::waitUntil([&] { return !page->scripts.isEmpty(); }, 2000));
-  EXPECT_EQ(page->scripts, QStringList{u"PX.Client.triggerEvent(\"paycanceled\", {})"_s});
+  EXPECT_EQ(page->scripts, QStringList{u"PX.Client.triggerEvent(\"paycanceled\",{})"_s});
   webChannelEventHandler(pay, nullptr, nullptr);
   webChannelEventHandler({{u"event"_s, u"pay"_s}, {u"data"_s, u"not an order"_s}}, page, nullptr);
   webChannelEventHandler(pay, page, nullptr, {u"pay"_s});
