@@ -9,6 +9,7 @@
 
 #include "account_info_widget.h"
 #include "add_account_widget.h"
+#include "account_web_pages.h"
 #include "add_device_page.h"
 #include "app_setup_pages.h"
 #include "auth_verification_page.h"
@@ -179,6 +180,12 @@ void RouterRegister::init() {
   }
   if (!components().contains(u"/webLogin"_s)) {
     setComponent(u"/webLogin"_s, [](QWidget* parent, const QVariant&) { return new PcLoginPage(parent); });
+  }
+  if (!components().contains(u"/myWelfare"_s)) {
+    setComponent(u"/myWelfare"_s, [](QWidget* parent, const QVariant&) { return new MyWelfarePage(parent); });
+  }
+  if (!components().contains(u"/myOrder"_s)) {
+    setComponent(u"/myOrder"_s, [](QWidget* parent, const QVariant&) { return new MyOrderPage(parent); });
   }
   if (!components().contains(u"/pluginConnectRouter"_s)) {
     setComponent(u"/pluginConnectRouter"_s, [](QWidget* parent, const QVariant& arguments) {

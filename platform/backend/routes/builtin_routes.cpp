@@ -24,6 +24,7 @@ void registerMcpTokenRoutes(StandinRoutes& routes, const std::shared_ptr<Account
 void registerRegisterRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& state);
 void registerWebTestPageRoutes(StandinRoutes& routes);
+void registerAccountWebPageRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts);
 void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStandinState>& accounts,
                         const std::shared_ptr<const StandinSeed>& seed, const QString& pushControl);
 void registerClientRoutes(StandinRoutes& routes, const QString& pushUrl);
@@ -90,6 +91,7 @@ void registerBuiltinRoutes(StandinRoutes& routes, const StandinSetup& setup) {
   registerAccountServiceRoutes(routes, accounts);
   registerAuthPageRoutes(routes, accounts);
   registerWebTestPageRoutes(routes);
+  registerAccountWebPageRoutes(routes, accounts);
   registerHostRoutes(routes, accounts, setup.seed, setup.pushControl);
   registerClientRoutes(routes, setup.pushUrl);
   registerRiskLevelRoutes(routes, setup.seed);

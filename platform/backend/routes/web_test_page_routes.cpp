@@ -103,6 +103,10 @@ QString linksOf() {
 
 }  // namespace web_test_page_routes_detail
 
+StandinAnswer webTestPage(const QString& page, const QString& body) {
+  return web_test_page_routes_detail::html(page, body);
+}
+
 void registerWebTestPageRoutes(StandinRoutes& routes) {
   using namespace web_test_page_routes_detail;
   auto actions = std::make_shared<Actions>();

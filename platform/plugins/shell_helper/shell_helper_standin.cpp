@@ -193,6 +193,13 @@ std::optional<ScriptedAnswer> answer(const QString& channel, const QString& meth
     const QString token = vn::platform::installSetting(u"shell_helper"_s, u"push_token"_s);
     if (!token.isEmpty()) return ScriptedAnswer::of(QVariantMap{{u"pushToken"_s, token}});
   }
+  // The notification permission is refused and its settings page does not open unless a test
+  // scripts otherwise.
+  if (channel == u"vnMethodChannel"_s &&
+      (method == u"getNotificationPermission"_s || method == u"requestEnableNotification"_s ||
+       method == u"openNotificationSettings"_s)) {
+    return ScriptedAnswer::of(false);
+  }
   if (channel != QString::fromUtf16(kShellHelperChannel)) return std::nullopt;
   bool question = false;
   const std::optional<QString> driver = driverOf(method, &question);

@@ -9,7 +9,7 @@
 #include "time_source.h"
 #include "web/web_view_controller.h"
 #include "web_view_command_manager.h"
-#include "webview_scripts.h"
+#include "web_view_utils.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -95,9 +95,7 @@ void BaseState::setPageVisible(bool visible) {
 }
 
 void BaseState::triggerEvent(const QString& event, const QString& json) {
-  if (!_controller) return;
-  QCoro::Task<> run = _controller->runJavascript(WebviewScripts::callPageFunction(u"PX.Client.triggerEvent"_s, event, json));
-  Q_UNUSED(run);
+  WebViewUtils::sendJsEvent(_controller, event, json);
 }
 
 void BaseState::onWindowEvent(WebViewWindowEvent) {}

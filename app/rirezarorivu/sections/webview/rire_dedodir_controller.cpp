@@ -4,7 +4,11 @@
 #include <QtCore/QJsonValue>
 #include <QtWebEngineWidgets/QWebEngineView>
 
+#include <QtCore/QJsonObject>
+#include <QtWebEngineCore/QWebEnginePage>
+
 #include "vn_logger.h"
+#include "web_page_hosts.h"
 #include "webview_controller.h"
 #include "webview_environment.h"
 
@@ -26,6 +30,12 @@ std::optional<QJsonValue> decodeJson(const QString& text) {
     return std::nullopt;
   }
   return document.array().first();
+}
+
+// The event a dropped message named, for its warning; never its data.
+QString eventNameOf(const QString& text) {
+  const QJsonValue event = QJsonDocument::fromJson(text.toUtf8()).object().value(u"event"_s);
+  return event.isString() ? event.toString().left(64) : u"(no event)"_s;
 }
 
 }  // namespace
@@ -95,6 +105,13 @@ QCoro::Task<> RireDedOdir2Controller::run() {
                                              return;
                                            }
                                            const QString text = value->toString();
+                                           // Any page the view reaches may post; only the app's own pages, in the
+                                           // main frame, are heard (the bridge object exists in the main frame only).
+                                           if (!WebPageHosts::isBridgeOrigin(pageUrl)) {
+                                             VnLogger::warning(u"[webview_bridge] dropped "_s + eventNameOf(text) +
+                                                               u" from "_s + WebPageHosts::originOf(pageUrl));
+                                             return;
+                                           }
                                            // A copy: a channel may change the option while it runs.
                                            const QList<JavascriptChannel> channels = _channels;
                                            for (const JavascriptChannel& channel : channels) {
@@ -230,3 +247,8 @@ void RireDedOdir2Controller::dispose() {
 QWebEngineView* RireDedOdir2Controller::view() const { return _webview ? _webview->view() : nullptr; }
 
 QWebEnginePage* RireDedOdir2Controller::page() const { return _webview ? _webview->page() : nullptr; }
+
+QString RireDedOdir2Controller::pageAddress() const {
+  const QWebEnginePage* shown = page();
+  return shown != nullptr && !_disposed ? shown->url().toString(QUrl::FullyEncoded) : QString();
+}

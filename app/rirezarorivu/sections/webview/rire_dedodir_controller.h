@@ -47,6 +47,7 @@ class RireDedOdir2Controller final : public WebViewController,
   void resume() override;
   void suspend() override;
   QCoro::Task<std::optional<QString>> evaluate(QString script) override;
+  QString pageAddress() const override;
 
   const std::shared_ptr<WebViewOption>& option() const { return _option; }
   const QString& currentUrl() const { return _currentUrl; }

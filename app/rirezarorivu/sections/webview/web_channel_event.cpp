@@ -5,18 +5,19 @@
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 
-#include "app_localizations.h"
-#include "dialog/pexa_alert_dialog.h"
-#include "global.h"
+#include "app_web_page.h"
 #include "input_method_utils.h"
-#include "kit/kit_router.h"
-#include "l10n.h"
 #include "log_redaction.h"
 #include "navigator_utils.h"
 #include "time_source.h"
 #include "vn_logger.h"
 #include "web/pexa_url_launcher.h"
+#include "vornshop_web_auth_helper.h"
 #include "web_channel_handle.h"
+#include "web_view_utils.h"
+#include "webview_dialog_handle.h"
+#include "webview_pay_handler.h"
+#include "webview_token_handler.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,15 +102,6 @@ void openUrl(const QJsonObject& data, QWidget* context) {
   launch(QUrl(url), true, u"openUrl"_s);
 }
 
-void inAppJump(const QJsonObject& data, QWidget* context) {
-  const QString url = data.value(u"url"_s).toString();
-  if (url.isEmpty()) return;
-  if (NavigatorUtils::canHandleUrl(url)) {
-    jumpInApp(url, context);
-    return;
-  }
-  VnLogger::info(u"[web_channel_event] [inAppJump] the in-app web page is not available yet"_s);
-}
 
 void handleSetWindowPrivacyMode(const QJsonValue& data) {
   if (data.isObject() && data.toObject().value(u"mode"_s).isBool()) return;
@@ -118,50 +110,31 @@ void handleSetWindowPrivacyMode(const QJsonValue& data) {
       jsonText(data));
 }
 
-// "alert" (no cancel button), "prompt" and "confirm": the page's text under the app's name; every
-// button only closes the dialog, nothing goes back to the page.
-void showPageDialog(const QJsonValue& data, QWidget* context, bool showCancel) {
-  const QString text = data.isString() ? data.toString() : QString();
-  QWidget* where = context != nullptr ? context : Global::appContextOrNull();
-  if (where == nullptr) return;
-  const AppLocalizations& texts = l10n();
-  const QString title = texts.app_name();
-  const QString sure = texts.confirm();
-  const QString cancel = texts.cancel();
-  vn::kit::KitRouter::Builder builder = [=](QWidget* parent) -> QWidget* {
-    auto* card = new PexaAlertDialog({}, parent);
-    QPointer<PexaAlertDialog> guard(card);
-    const auto close = [guard] {
-      if (guard) vn::kit::popKitRoute(guard);
-    };
-    PexaAlertDialog::Options options;
-    options.title = title;
-    options.content = text;
-    options.showCloseButton = true;
-    options.closeCallback = close;
-    options.sureText = sure;
-    options.sureCallback = close;
-    options.showCancelBtn = showCancel;
-    if (showCancel) options.cancelText = cancel;
-    options.cancelCallback = close;
-    card->setOptions(std::move(options));
-    card->setObjectName(u"webChannelEventDialog"_s);
-    return card;
-  };
-  [](vn::kit::KitRouter::Builder build, QPointer<QWidget> at) -> QCoro::Task<> {
-    try {
-      if (at) co_await vn::kit::showKitDialog(std::move(build), at.data());
-    } catch (const std::exception& error) {
-      VnLogger::error(u"[web_channel_event] [handleAlertDialog] could not show the dialog"_s, error);
-    }
-  }(std::move(builder), QPointer<QWidget>(where));
-}
-
 }  // namespace
 
-void WebChannelEvent::resetForTest() { lastOpened() = {}; }
+void WebChannelEvent::resetForTest() {
+  lastOpened() = {};
+  WebviewTokenHandler::resetForTest();
+}
 
-void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<WebViewController>&, QWidget* context,
+void WebChannelEvent::inAppJump(const QJsonObject& message, QWidget* context, bool isApp) {
+  const QJsonObject data = message.value(u"data"_s).toObject();
+  const QString url = data.value(u"url"_s).toString();
+  if (url.isEmpty()) return;
+  if (NavigatorUtils::canHandleUrl(url)) {
+    jumpInApp(url, context);
+    return;
+  }
+  if (TaskCenterNavigation::isTaskCenterUrl(url)) {
+    TaskCenterNavigation::open(context);
+    return;
+  }
+  AppWebPage::open(url, WebViewUtils::showNativeHeaderFromNavHidden(data.value(u"navHidden"_s).toVariant().toString()),
+                   isApp, context);
+}
+
+void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<WebViewController>& controller,
+                            QWidget* context,
                             const QStringList& excludeEvents) {
   const QString event = message.value(u"event"_s).toString();
   if (excludeEvents.contains(event)) return;
@@ -188,7 +161,7 @@ void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<We
   } else if (event == u"openUrl"_s) {
     openUrl(data, context);
   } else if (event == u"inAppJump"_s || event == u"jump"_s) {
-    inAppJump(data, context);
+    WebChannelEvent::inAppJump(message, context);
   } else if (event == u"inClientJump"_s) {
     const QString url = data.value(u"url"_s).toString();
     if (NavigatorUtils::canHandleUrl(url)) jumpInApp(url, context);
@@ -197,9 +170,11 @@ void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<We
   } else if (event == u"setWindowPrivacyMode"_s) {
     handleSetWindowPrivacyMode(value);
   } else if (event == u"alert"_s || event == u"prompt"_s || event == u"confirm"_s) {
-    showPageDialog(value, context, event != u"alert"_s);
-  } else if (event == u"pay"_s || event == u"getClientToken"_s) {
-    VnLogger::info(u"[web_channel_event] [webChannelEventHandler] event not available yet: "_s + event);
+    WebviewDialogHandle::handleAlertDialog(message, context, event != u"alert"_s);
+  } else if (event == u"pay"_s) {
+    WebViewPayHandler::handlePayRequest(controller, message, context);
+  } else if (event == u"getClientToken"_s) {
+    WebviewTokenHandler::handleGetClientToken(controller, message);
   }
   // "closeWindow", "reload" and "share" have no effect here.
 }

@@ -39,6 +39,9 @@ void webChannelEventHandler(const QJsonObject& message, const std::shared_ptr<We
 namespace WebChannelEvent {
 // The secret names a bridge line masks.
 const QStringList& secretNames();
-// Forgets the address last opened in the browser (tests).
+// Forgets the address last opened in the browser and the token requests (tests).
 void resetForTest();
+// "inAppJump" and "jump": an app address in the app, a task-centre address to the task centre,
+// any other in an in-app web page ("navHidden" "1": without the native header).
+void inAppJump(const QJsonObject& message, QWidget* context, bool isApp = false);
 }  // namespace WebChannelEvent

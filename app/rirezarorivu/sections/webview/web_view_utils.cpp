@@ -1,12 +1,20 @@
 #include "web_view_utils.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+
+#include <algorithm>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 #include <QtGui/QPalette>
 #include <QtWidgets/QWidget>
 
+#include "global.h"
+#include "vn_logger.h"
 #include "web/web_view_controller.h"
+#include "web_page_hosts.h"
+#include "web_page_services.h"
+#include "webview_scripts.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,7 +22,15 @@ namespace WebViewUtils {
 
 QCoro::Task<std::optional<QString>> getCurrentHref(std::shared_ptr<WebViewController> controller) {
   if (!controller) co_return std::nullopt;
-  std::optional<QString> href = co_await controller->evaluate(u"location.href"_s);
+  std::optional<QString> href;
+  try {
+    const QString reading = u"location.href"_s;
+    href = co_await controller->evaluate(reading);
+  } catch (const std::exception& error) {
+    VnLogger::info(u"[WebViewUtils] getCurrentHref failed: "_s + QString::fromUtf8(error.what()));
+    co_return std::nullopt;
+  }
+  if (!href) VnLogger::info(u"[WebViewUtils] getCurrentHref failed: the page gave no address"_s);
   co_return href;
 }
 
@@ -31,9 +47,84 @@ std::optional<QString> urlQueryValue(const QString& url, const QString& key) {
   return std::nullopt;
 }
 
-QString getThemeValue(const QWidget* context) {
-  if (context == nullptr) return u"light"_s;
-  return context->palette().color(QPalette::Window).lightness() < 128 ? u"dark"_s : u"light"_s;
+QString getThemeValue(const QWidget* context) { return getThemeValue(context, false); }
+
+QString getThemeValue(const QWidget* context, bool wechatSubscribe) {
+  const QWidget* where = context != nullptr ? context : Global::appContextOrNull();
+  const bool dark = where != nullptr && where->palette().color(QPalette::Window).lightness() < 128;
+  if (dark) return u"dark"_s;
+  return wechatSubscribe ? u"white"_s : u"light"_s;
+}
+
+QString getCommonUrl(const QString& url, const QWidget* context, const QString& theme, bool wechatSubscribe) {
+  const QString value = theme.isEmpty() ? getThemeValue(context, wechatSubscribe) : theme;
+  QString language = WebPageServices::instance().language ? WebPageServices::instance().language() : QString();
+  if (language.isEmpty()) language = u"zh_CN"_s;
+  return addQueryParameters(url, {{u"theme"_s, value}, {u"lang"_s, language}});
+}
+
+QCoro::Task<QString> getCommonUrlAsync(QString url, const QWidget* context, QString theme, bool wechatSubscribe) {
+  QPointer<const QWidget> where(context);
+  QString address = std::move(url);
+  const QString replaced = co_await replaceDomainAsync(address);
+  if (context != nullptr && !where) context = nullptr;
+  co_return getCommonUrl(replaced, where.data(), theme, wechatSubscribe);
+}
+
+bool showNativeHeaderFromNavHidden(const QString& navHidden) { return navHidden != u"1"_s; }
+
+QCoro::Task<QString> getClientId() {
+  const WebPageServices& services = WebPageServices::instance();
+  if (!services.clientId) co_return QString();
+  QString id = co_await services.clientId();
+  co_return id;
+}
+
+QCoro::Task<QString> getClientData(QString clientId) {
+  const WebPageServices& services = WebPageServices::instance();
+  if (!services.clientData) co_return QString();
+  try {
+    QString id = std::move(clientId);
+    QString data = co_await services.clientData(id);
+    co_return data;
+  } catch (const std::exception& error) {
+    VnLogger::warning(u"[WebViewUtils] [getClientData] "_s + QString::fromUtf8(error.what()));
+  }
+  co_return QString();
+}
+
+QCoro::Task<RequestContext> getLoginInterceptor(QString url, QHash<QString, QString> headers) {
+  const QString common = getCommonUrl(url);
+  const QString id = co_await getClientId();
+  const QString data = co_await getClientData(id);
+  co_return RequestContext{common + u"&clientData="_s + data, std::move(headers)};
+}
+
+QString encodeUriComponent(const QString& text) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray("!*'()")));
+}
+
+QString tokenLoginUrl(const QString& url) {
+  return WebPageHosts::accountWebOrigin() + u"/login/token-login?url="_s + encodeUriComponent(url);
+}
+
+bool hasAuthTokenInHash(const QString& url) {
+  const QUrl parsed(url);
+  const QString fragment = parsed.fragment(QUrl::FullyEncoded);
+  const qsizetype at = fragment.indexOf(u'?');
+  return at >= 0 && QUrlQuery(fragment.mid(at + 1)).hasQueryItem(u"token"_s);
+}
+
+void sendJsEvent(const std::shared_ptr<WebViewController>& controller, const QString& event, const QString& json) {
+  if (!controller) return;
+  // Answers carry tokens and account facts: a page that has navigated elsewhere hears nothing.
+  const QString address = controller->pageAddress();
+  if (!WebPageHosts::isBridgeOrigin(address)) {
+    VnLogger::warning(u"[WebViewUtils] [sendJsEvent] not sent to "_s + WebPageHosts::originOf(QUrl(address)) +
+                      u": "_s + event);
+    return;
+  }
+  controller->runJavascript(WebviewScripts::callPageFunction(u"PX.Client.triggerEvent"_s, event, json));
 }
 
 namespace {
@@ -99,6 +190,34 @@ QString addQueryParameters(const QString& url, const Pairs& parameters) {
 }
 
 QCoro::Task<QString> replaceDomainAsync(QString url) { co_return url; }
+
+QString normalizeVornshopAuthUrl(const QString& url) {
+  const QUrl parsed(url);
+  if (!url.contains(u"vornshop.html"_s) || !parsed.hasFragment()) return url;
+  Pairs query = parseQuery(parsed.query(QUrl::FullyEncoded));
+  Pairs kept;
+  for (const QString& key : {u"token"_s, u"refresh_token"_s}) {
+    for (auto it = query.begin(); it != query.end();) {
+      if (it->first != key) {
+        ++it;
+        continue;
+      }
+      if (!it->second.isEmpty() && std::none_of(kept.cbegin(), kept.cend(), [&](const auto& p) { return p.first == key; })) {
+        kept.append(*it);
+      }
+      it = query.erase(it);
+    }
+  }
+  if (kept.isEmpty()) return url;
+  const QString fragment = parsed.fragment(QUrl::FullyEncoded);
+  const qsizetype at = fragment.indexOf(u'?');
+  const QString path = at < 0 ? fragment : fragment.left(at);
+  const Pairs inner = at < 0 ? Pairs() : parseQuery(fragment.mid(at + 1));
+  QString remaining = mergedQuery(query, {});
+  QString result = originAndPath(parsed);
+  if (!remaining.isEmpty()) result += u"?"_s + remaining;
+  return result + u"#"_s + path + u"?"_s + mergedQuery(inner, kept);
+}
 
 QString maskedUrl(const QString& url) {
   static const QRegularExpression token(uR"(([?&]token=)[^&#]*)"_s);

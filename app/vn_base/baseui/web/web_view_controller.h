@@ -26,6 +26,8 @@ class WebViewController {
   // Runs `script` and yields its result as text (a JSON string is decoded); none when the view
   // has no page or the script failed.
   virtual QCoro::Task<std::optional<QString>> evaluate(QString script);
+  // The address of the page the view shows now (its main frame); "" without a page.
+  virtual QString pageAddress() const { return {}; }
 
  protected:
   // Hands the script to the platform's view (QWebEnginePage::runJavaScript, say) and returns at

@@ -6,6 +6,7 @@
 #include "kit_pexa_route.h"
 #include "layout/page_route.h"
 #include "pexa_kit_router.h"
+#include "pexa_custom_page.h"
 #include "pexa_material_page.h"
 #include "pexa_route.h"
 
@@ -17,6 +18,15 @@ namespace {
 std::unique_ptr<PexaRoute> materialPageRoute(PexaMaterialPage& page) {
   return std::make_unique<KitPexaRoute>(vn::kit::createMaterialPageRoute(
       {.child = [&page](QWidget* parent) { return page.buildChild(parent); }, .opaque = true}));
+}
+
+// The page's own transition, 300 ms both ways, opaque, never closed by a barrier tap.
+std::unique_ptr<PexaRoute> customPageRoute(PexaCustomPage& page) {
+  return std::make_unique<KitPexaRoute>(vn::kit::createCustomPageRoute(
+      {.child = [&page](QWidget* parent) { return page.buildChild(parent); }, .opaque = true},
+      [&page](QPainter& painter, const QRect& area, const QPixmap& snapshot, double animation) {
+        page.paintTransition(painter, area, snapshot, animation);
+      }));
 }
 
 std::unique_ptr<PexaRoute> dialogRoute(DialogPage& page) {
@@ -60,6 +70,7 @@ void RouterKitBridge::install() {
   PexaRouteFactories::installMaterialPageRoute(&materialPageRoute);
   PexaRouteFactories::installDialogRoute(&dialogRoute);
   PexaRouteFactories::installBottomSheetRoute(&bottomSheetRoute);
+  PexaCustomPage::installRouteFactory(&customPageRoute);
   RouterDialog::installAlertDialog(&alertDialog);
 }
 

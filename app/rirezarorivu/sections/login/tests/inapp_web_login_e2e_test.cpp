@@ -57,8 +57,9 @@ TEST_F(InappWebLoginTest, TheSameEventsFromAnotherOriginDoNothingButOneLine) {
   InappWebLogin::Params params;
   params.url = u"https://"_s + standin().authority(u"web2"_s) + u"/auth.html#/"_s;
   open(std::move(params), false);
+  // The web view's host drops what a page off the bridge's list posts, before the page's own check.
   ASSERT_TRUE(vn::test::waitUntil(
-      [this] { return log.contains(u"dropped from another origin, event: loginPageLoaded"_s); }, kPageWaitMs));
+      [this] { return log.contains(u"[webview_bridge] dropped loginPageLoaded from "_s); }, kPageWaitMs));
   const QJsonObject onWeb2{{u"host"_s, u"web2"_s}};
   QJsonObject signIn = onWeb2;
   signIn.insert(u"account"_s, u"a"_s);
@@ -67,7 +68,7 @@ TEST_F(InappWebLoginTest, TheSameEventsFromAnotherOriginDoNothingButOneLine) {
   post(u"getHistoryAccounts"_s, onWeb2);
   post(u"closeWindow"_s, onWeb2);
   ASSERT_TRUE(vn::test::waitUntil(
-      [this] { return log.matching(u"dropped from another origin"_s).size() >= 5; }, kPageWaitMs));
+      [this] { return log.matching(u"[webview_bridge] dropped "_s).size() >= 5; }, kPageWaitMs));
   // Not even "loginPageLoaded" reached the host.
   EXPECT_EQ(pageLoads, 0);
   QCoreApplication::processEvents();
@@ -77,7 +78,7 @@ TEST_F(InappWebLoginTest, TheSameEventsFromAnotherOriginDoNothingButOneLine) {
   EXPECT_FALSE(page->isWebHidden());
   for (const QString& event : {u"loginPageLoaded"_s, u"loginSuccess"_s, u"getClientId"_s, u"getHistoryAccounts"_s,
                                u"closeWindow"_s}) {
-    EXPECT_EQ(log.matching(u"dropped from another origin, event: "_s + event).size(), 1) << event.toStdString();
+    EXPECT_EQ(log.matching(u"[webview_bridge] dropped "_s + event + u" from "_s).size(), 1) << event.toStdString();
   }
 }
 

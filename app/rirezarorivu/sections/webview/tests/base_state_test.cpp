@@ -25,6 +25,8 @@ namespace {
 
 class CountingController final : public WebViewController {
  public:
+  // A page of the build's client pages, which the bridge answers.
+  QString pageAddress() const override { return QStringLiteral("https://127.0.0.1:18443/app.html#/"); }
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
   int suspends = 0;

@@ -14,6 +14,7 @@
 
 #include "await_task.h"
 #include "backend_standin_process.h"
+#include "bridge_settings.h"
 #include "pexa_ssl_cert.h"
 #include "rire_dedodir_controller.h"
 #include "rire_dedodir_webview.h"
@@ -58,8 +59,12 @@ class RireDedodirControllerTest : public ::testing::Test {
     _dir = std::make_unique<QTemporaryDir>();
     _standin = std::make_unique<vn::backend::BackendStandinProcess>(QString::fromUtf8(VN_BACKEND_STANDIN_PATH),
                                                                     _dir->path(), QStringList{u"web=https"_s});
+    // The kit's pages are the app's own here: the bridge listens to them.
+    ASSERT_TRUE(writeBridgeSettings(_dir->filePath(u"install-settings.ini"_s),
+                                    {{u"web_pages/bridge_hosts"_s, _standin->authority(u"web"_s)}}));
   }
   static void TearDownTestSuite() {
+    qunsetenv("VN_INSTALL_SETTINGS");
     _standin.reset();
     _dir.reset();
   }

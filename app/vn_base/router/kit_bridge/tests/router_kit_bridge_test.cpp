@@ -3,11 +3,13 @@
 // options reach the router, and calls from outside any router.
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 #include "app_localizations.h"
@@ -19,6 +21,7 @@
 #include "kit/kit_router.h"
 #include "kit_test_support.h"
 #include "l10n.h"
+#include "pexa_custom_page.h"
 #include "pexa_material_page.h"
 #include "pexa_navigator.h"
 #include "pexa_router.h"
@@ -360,6 +363,66 @@ TEST_F(RouterKitBridgeTest, CallsFromOutsideEveryRouterDoNothing) {
   settle();
   EXPECT_EQ(names(delegate->getPages()), QStringList{u"/root"_s});
   EXPECT_TRUE(base->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A page with its own transition: 300 ms in and out through the page's builder, the page below
+// neither rebuilt nor shown while it covers it, and a tap anywhere never closing it.
+TEST_F(RouterKitBridgeTest, ACustomPageRunsItsOwnTransitionBothWaysAndCoversThePageBelow) {
+  QList<double> painted;
+  int built = 0;
+  auto custom = std::make_shared<PexaCustomPage>(
+      [&built](QWidget* parent) -> QWidget* {
+        ++built;
+        auto* label = new QLabel(u"custom"_s, parent);
+        label->setObjectName(u"custom"_s);
+        return label;
+      },
+      [&painted](QPainter& painter, const QRect& area, const QPixmap& snapshot, double animation) {
+        painted << animation;
+        painter.drawPixmap(area, snapshot);
+      },
+      u"/custom"_s);
+  QPointer<QLabel> below = base;
+  const auto pushed = watch(PexaRouter::push(base, custom));
+  settle();
+  ASSERT_EQ(built, 1);
+  advance(150);
+  settle();
+  ASSERT_FALSE(painted.isEmpty()) << "the way in runs the page's transition";
+  EXPECT_GT(painted.last(), 0.2);
+  EXPECT_LT(painted.last(), 0.8);
+  advance(151);
+  settle();
+  const int frames = int(painted.size());
+  advance(100);
+  settle();
+  EXPECT_EQ(painted.size(), frames) << "the transition ended after 300 ms";
+  QLabel* shownCustom = root()->findChild<QLabel*>(u"custom"_s);
+  ASSERT_NE(shownCustom, nullptr);
+  EXPECT_TRUE(shownCustom->isVisible());
+  passLock();
+  // The page below keeps its widget, hidden, and is not built again.
+  ASSERT_FALSE(below.isNull());
+  EXPECT_FALSE(below->isVisible());
+  clickAt(QPoint(5, 5));
+  EXPECT_EQ(names(delegate->getPages()), (QStringList{u"/root"_s, u"/custom"_s}));
+  PexaRouter::pop(root()->findChild<QLabel*>(u"custom"_s));
+  settle();
+  advance(150);
+  settle();
+  EXPECT_EQ(names(delegate->getPages()), QStringList{u"/root"_s});
+  advance(151);
+  settle();
+  advance(300);
+  settle();
+  EXPECT_TRUE(vn::test::waitUntil([&] { return pushed->done; }, 2000));
+  EXPECT_EQ(names(delegate->getPages()), QStringList{u"/root"_s});
+  EXPECT_EQ(built, 1);
+  EXPECT_TRUE(below->isVisible());
 }
 
 }  // namespace

@@ -45,4 +45,11 @@ class AppPermissionViewModel final {
   static QList<AppPermissionModel> getPermissionList(QWidget* context);
   // The navigation bar's button style follows the theme on handsets; nothing to do here.
   static QCoro::Task<> setDecorButtonStyle(bool isDark);
+
+  // extension_notification_on_app_permission_view_model.cpp: the notification permission on the
+  // app's own channel ("vnMethodChannel"); anything but an answer true is denied (or false).
+  static QCoro::Task<AppPermissionStatus> getNotificationStatus();
+  static QCoro::Task<AppPermissionStatus> requestEnableNotification();
+  // Opens the system's notification settings of the app.
+  static QCoro::Task<bool> openNotificationSettings();
 };

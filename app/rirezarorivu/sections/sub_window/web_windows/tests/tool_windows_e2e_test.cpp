@@ -262,8 +262,8 @@ TEST_F(ToolWindowsE2eTest, APageOfAnotherOriginIsNotAnswered) {
   _backend->command({{u"cmd"_s, u"littlezPage.post"_s},
                      {u"event"_s, u"__navigate"_s},
                      {u"data"_s, QJsonObject{{u"url"_s, elsewhere}}}});
-  const QString refused = u"[ai_conversation_web_view_list] [onChannelMessage] ignored GetRemoteDeviceInfo from http://"_s +
-                          _backend->authority(u"other"_s) + u"/littlez/conversation.html"_s;
+  // The web view's host drops it before the page's own check sees it.
+  const QString refused = u"[webview_bridge] dropped GetRemoteDeviceInfo from http://"_s + _backend->authority(u"other"_s);
   EXPECT_TRUE(waitUntil([&] { return _mainLog.contains(refused); }, 30000));
   for (const QJsonObject& report : pageReports()) EXPECT_EQ(report.value(u"from"_s).toString(), u"web"_s);
   EXPECT_EQ(pageReports().size(), 1);

@@ -1,8 +1,11 @@
 // webview-host-scene: the web-view host's covers and its certificate prompt in a window of their
 // own, as the screen tests photograph them. VN_WEBVIEW_SCENE_STATE is "<what>:<light|dark>" with
 // <what> one of "cover" (the theme cover holding, its spinner shown), "loading" (a page's loading
-// cover) or "cert" (the certificate prompt over the router). Prints one JSON line with the
-// window-relative rectangles of the parts once they show.
+// cover), "cert" (the certificate prompt over the router), "page" (the in-app web page on
+// VN_WEBVIEW_SCENE_URL, its certificate authority in VN_WEBVIEW_SCENE_CA, once it shows the
+// page's title), "alert" (a page's "alert" dialog) or "reminder" (the sign-in reminder's
+// permission dialog). Prints one JSON line with the window-relative rectangles of the parts once
+// they show.
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
@@ -11,7 +14,20 @@
 
 #include <cstdio>
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include "app_web_page.h"
+#include "box_store.h"
+#include "common_webview_widget.h"
+#include "dialog/pexa_alert_dialog.h"
 #include "dialog/pexa_alert_dialog_footer.h"
+#include "kit/kit_text.h"
+#include "pexa_ssl_cert.h"
+#include "pexa_web_page_container.h"
+#include "sign_in_reminder_handler.h"
+#include "stack_page/pexa_page_header.h"
+#include "webview_dialog_handle.h"
 #include "localization_scope.h"
 #include "notice/loading_widget.h"
 #include "pexa_material_page.h"
@@ -86,6 +102,18 @@ int main(int argc, char** argv) {
       if (!stack->spinner()->isVisible()) return {};
       return {{u"cover"_s, rectOf(stack->cover(), &window)}, {u"spinner"_s, rectOf(stack->spinner(), &window)}};
     };
+  } else if (what == u"page"_s) {
+    QFile ca(qEnvironmentVariable("VN_WEBVIEW_SCENE_CA"));
+    if (ca.open(QIODevice::ReadOnly)) PexaSslCert::setDeploymentRoots(ca.readAll());
+    auto* page = new AppWebPage(qEnvironmentVariable("VN_WEBVIEW_SCENE_URL"), true, false, &window);
+    layout->addWidget(page);
+    ready = [page, &window]() -> QJsonObject {
+      PexaPageHeader* header = page->container()->header();
+      if (header == nullptr || page->webview()->lastTitle().isEmpty() || page->webview()->isWebviewLoading()) return {};
+      return {{u"header"_s, rectOf(header, &window)},
+              {u"title"_s, header->titleText() != nullptr ? header->titleText()->options().text : QString()},
+              {u"page"_s, rectOf(page->webview(), &window)}};
+    };
   } else {
     RouterKitBridge::install();
     QList<PexaPagePtr> pages{std::make_shared<PexaMaterialPage>(
@@ -103,8 +131,21 @@ int main(int argc, char** argv) {
     layout->addWidget(delegate->build(&window));
     WebviewCertificatePrompt::services().context = [&window] { return window.findChild<QWidget*>(u"sceneBase"_s); };
     WebviewCertificatePrompt::services().setCertiVerification = [](bool) { return true; };
-    QTimer::singleShot(200, &window, [] {
-      [](QString url) -> QCoro::Task<> { co_await WebviewCertificatePrompt::ask(url); }(u"https://127.0.0.1:1/"_s);
+    static QTemporaryDir boxes;
+    BoxStore::share().setBaseFolder(boxes.path());
+    QTimer::singleShot(200, &window, [what, &window] {
+      QWidget* base = window.findChild<QWidget*>(u"sceneBase"_s);
+      if (what == u"alert"_s) {
+        WebviewDialogHandle::handleAlertDialog(
+            QJsonObject{{u"event"_s, u"alert"_s}, {u"data"_s, u"Your order has been paid."_s}}, base);
+      } else if (what == u"reminder"_s) {
+        // No native side answers here: the permission is denied and the dialog opens.
+        SignInReminderHandler::handle(
+            QJsonObject{{u"event"_s, u"setSignInReminder"_s}, {u"data"_s, QJsonObject{{u"enabled"_s, u"1"_s}}}}, base,
+            nullptr);
+      } else {
+        [](QString url) -> QCoro::Task<> { co_await WebviewCertificatePrompt::ask(url); }(u"https://127.0.0.1:1/"_s);
+      }
     });
     ready = [&window]() -> QJsonObject {
       auto* footer = window.findChild<PexaAlertDialogFooter*>();

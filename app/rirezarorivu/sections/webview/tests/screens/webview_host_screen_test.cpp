@@ -2,6 +2,10 @@
 // theme cover with its spinner, the loading cover over a page, the prompt's card and buttons.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTemporaryDir>
+
+#include "backend_standin_process.h"
+#include "../bridge_settings.h"
 #include "virtual_display.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -76,6 +80,75 @@ TEST_F(WebviewHostScreenTest, TheCertificatePromptShowsItsCardWithTwoButtons) {
     const QRgb card = vn::test::dominantColor(shot.picture, body);
     EXPECT_GT(countPixels(shot.picture, [card](QRgb p) { return !nearColor(p, card, 60); }, body), 300);
   }
+}
+
+// A page's own dialogs: "alert" under the app's name with one button, the sign-in reminder's
+// permission dialog with "Cancel" and "Go to Settings".
+TEST_F(WebviewHostScreenTest, ThePageDialogsShowTheirCards) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  QTemporaryDir runtime;
+  qputenv("VN_RUNTIME_DIR", runtime.path().toUtf8());
+  for (const char* what : {"alert", "reminder"}) {
+    for (const char* theme : {"light", "dark"}) {
+      SCOPED_TRACE(std::string(what) + ":" + theme);
+      const QString name = QString::fromLatin1(what) == u"alert"_s ? u"webview_page_alert_"_s : u"webview_sign_in_permission_"_s;
+      const vn::test::SceneShot shot = shoot(QString::fromLatin1(what) + u":"_s + QString::fromLatin1(theme),
+                                             name + QString::fromLatin1(theme));
+      ASSERT_FALSE(shot.picture.isNull());
+      const QRect footer = rectFromReport(shot.report.value(u"footer"_s).toObject());
+      ASSERT_TRUE(QRect(0, 0, 800, 560).contains(footer)) << footer.x() << "," << footer.y();
+      EXPECT_GT(countPixels(shot.picture, [](QRgb p) { return nearColor(p, kSpinner, 60); }, footer), 200);
+      const QRect body(footer.x(), footer.y() - 100, footer.width(), 100);
+      const QRgb card = vn::test::dominantColor(shot.picture, body);
+      EXPECT_GT(countPixels(shot.picture, [card](QRgb p) { return !nearColor(p, card, 60); }, body), 150);
+      // The reminder's dialog has a second, outlined button; the alert one button only.
+      const int blueButtons = countPixels(shot.picture, [](QRgb p) { return nearColor(p, kSpinner, 60); }, footer);
+      if (QString::fromLatin1(what) == u"reminder"_s) {
+        EXPECT_GT(footer.width(), 200);
+      }
+      EXPECT_GT(blueButtons, 0);
+    }
+  }
+  qunsetenv("VN_RUNTIME_DIR");
+}
+
+// The in-app web page on a stand-in page: the header under the page's title, the page below it.
+TEST_F(WebviewHostScreenTest, TheInAppWebPageShowsThePagesTitleInItsHeader) {
+  if (display->display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  QTemporaryDir dir;
+  vn::backend::BackendStandinProcess standin(QString::fromUtf8(VN_BACKEND_STANDIN_PATH), dir.path(), {u"web=https"_s});
+  ASSERT_TRUE(writeBridgeSettings(dir.filePath(u"install-settings.ini"_s),
+                                  {{u"web_pages/bridge_hosts"_s, standin.authority(u"web"_s)},
+                                   {u"client_web/host"_s, standin.authority(u"web"_s)}}));
+  qputenv("VN_WEBVIEW_SCENE_CA", standin.caPem().toUtf8());
+  qputenv("VN_WEBVIEW_SCENE_URL", (u"https://"_s + standin.authority(u"web"_s) + u"/webtest/Orders.html"_s).toUtf8());
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    const vn::test::SceneShot shot =
+        vn::test::photographScene(*display, QStringLiteral(VN_WEBVIEW_SCENE_PATH), "VN_WEBVIEW_SCENE_STATE",
+                                  u"page:"_s + QString::fromLatin1(theme), u"vn-webview-host-scene"_s,
+                                  [](const QImage& picture) {
+                                    // Once the covers are gone the stand-in's white page shows.
+                                    return nearColor(vn::test::dominantColor(picture, QRect(0, 100, 800, 400)), 0xFFFFFFFF, 8);
+                                  },
+                                  u"webview_app_web_page_"_s + QString::fromLatin1(theme));
+    ASSERT_FALSE(shot.picture.isNull());
+    EXPECT_EQ(shot.report.value(u"title"_s).toString(), u"Orders"_s);
+    const QRect header = rectFromReport(shot.report.value(u"header"_s).toObject());
+    const QRect page = rectFromReport(shot.report.value(u"page"_s).toObject());
+    EXPECT_EQ(header.top(), 0);
+    EXPECT_EQ(header.height(), 56);
+    EXPECT_EQ(page.top(), header.bottom() + 1) << page.y() << "+" << page.height();
+    // The title is drawn in the header; the stand-in's white page fills the rest.
+    const QRgb headerColor = vn::test::dominantColor(shot.picture, header);
+    EXPECT_GT(countPixels(shot.picture, [headerColor](QRgb p) { return !nearColor(p, headerColor, 60); },
+                          QRect(header.center().x() - 100, header.top(), 200, header.height())),
+              40);
+    EXPECT_TRUE(nearColor(vn::test::dominantColor(shot.picture, QRect(0, header.bottom() + 1, 800, 400)), 0xFFFFFFFF, 8));
+  }
+  qunsetenv("VN_WEBVIEW_SCENE_URL");
+  qunsetenv("VN_WEBVIEW_SCENE_CA");
+  qunsetenv("VN_INSTALL_SETTINGS");
 }
 
 }  // namespace

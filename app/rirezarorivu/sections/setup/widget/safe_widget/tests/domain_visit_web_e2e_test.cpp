@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
@@ -26,6 +28,7 @@
 #include "domain_visit_widget.h"
 #include "fake_service_config_port.h"
 #include "icon/pexa_icon_fonts.h"
+#include "install_settings.h"
 #include "l10n.h"
 #include "locale_settings_controller.h"
 #include "localization_scope.h"
@@ -60,8 +63,21 @@ class DomainVisitWebE2eTest : public router_test::RouterTest {
     _dir = std::make_unique<QTemporaryDir>();
     _standin = std::make_unique<vn::backend::BackendStandinProcess>(
         QString::fromUtf8(VN_BACKEND_STANDIN_PATH), _dir->path(), QStringList{u"console=https"_s, u"partner=https"_s});
+    // The web view's host hears only the pages of the installation's hosts: the console is this
+    // stand-in's.
+    QFile built(vn::platform::installSettingsPath());
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    QString settings = QString::fromUtf8(built.readAll());
+    settings.replace(QRegularExpression(u"(\\[web_console\\][^\\[]*?\\nhost=)[^\\n]*"_s),
+                     u"\\1"_s + _standin->authority(u"console"_s));
+    QFile copy(_dir->filePath(u"install-settings.ini"_s));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(settings.toUtf8());
+    copy.close();
+    qputenv("VN_INSTALL_SETTINGS", copy.fileName().toUtf8());
   }
   static void TearDownTestSuite() {
+    qunsetenv("VN_INSTALL_SETTINGS");
     _standin.reset();
     _dir.reset();
   }
@@ -221,7 +237,9 @@ TEST_F(DomainVisitWebE2eTest, TheConfigurationPagesSaveIsStoredAndAPageOfAnother
   act({{u"action"_s, u"other"_s}});
   ASSERT_TRUE(vn::test::waitUntil([&] { return !pageReports(u"other_posted"_s).isEmpty(); }, kPageWaitMs))
       << "the partner page did not open";
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !log.matching(u"Dropped a message from another page"_s).isEmpty(); }, 5000));
+  // The web view's host drops the partner page's message before the dialog's own check.
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] { return !log.matching(u"[webview_bridge] dropped kui-close from https://"_s).isEmpty(); }, 5000));
   EXPECT_NE(frame(), nullptr) << "the partner page's message closed the dialog";
   // The close icon there: the script finds no fields, its answer is dropped too, and the dialog
   // closes after 200 ms without a result; a second tap meanwhile is ignored.

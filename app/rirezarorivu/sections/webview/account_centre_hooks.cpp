@@ -1,0 +1,27 @@
+#include "account_centre_hooks.h"
+
+#include "pending.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+AccountCentreHooks productHooks() {
+  AccountCentreHooks hooks;
+  hooks.openCustomerTicket = [](QWidget*, std::shared_ptr<WebViewController>) {
+    vn::Pending::reached(u"AccountCentreHooks.openCustomerTicket"_s);
+  };
+  hooks.openVornshopInAppPage = [](QWidget*, const QString&, bool) {
+    vn::Pending::reached(u"AccountCentreHooks.openVornshopInAppPage"_s);
+  };
+  return hooks;
+}
+
+}  // namespace
+
+AccountCentreHooks& AccountCentreHooks::instance() {
+  static AccountCentreHooks hooks = productHooks();
+  return hooks;
+}
+
+void AccountCentreHooks::reset() { instance() = productHooks(); }
