@@ -36,7 +36,9 @@ class AppAccount : public QObject {
 
   bool isSignedIn() const { return loginState() == LoginState::success; }
 
-  // The installed account (the signed-out base until one is installed). Not owned.
+  // The installed account (the signed-out base until one is installed). Not owned. A listener
+  // connected to the base before an install hears the installed account's signals through it,
+  // once each, until another account is installed.
   static AppAccount& current();
   // nullptr puts the base back.
   static void install(AppAccount* account);

@@ -1,6 +1,7 @@
 #include "hardware_list_style_widget.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
@@ -48,6 +49,11 @@ class HeaderRow final : public QWidget {
  public:
   HeaderRow(const QMap<HardwareColumnType, int>* widths, QWidget* parent) : QWidget(parent), _widths(widths) {
     setFixedHeight(32);
+    // The row paints its column names itself: assistive tools learn them from here.
+    QStringList names;
+    for (const HardwareColumnType column : HardwareColumnTypes::all())
+      names << HardwareColumnTypes::getColumnName(column, getLocalizations(this));
+    setAccessibleName(names.join(QStringLiteral(", ")));
   }
 
  protected:

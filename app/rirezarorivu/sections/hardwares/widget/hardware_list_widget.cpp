@@ -66,6 +66,8 @@ PexaLink* iconLink(const QString& title, int glyph, std::function<void()> onTap,
     return widget;
   };
   auto* link = new PexaLink(options, parent);
+  // The link paints its title itself: assistive tools learn it from here.
+  link->setAccessibleName(title);
   return link;
 }
 

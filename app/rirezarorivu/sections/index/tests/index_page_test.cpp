@@ -32,6 +32,24 @@ TEST_F(IndexPageTest, TheSignedInPagesAreRegisteredOnceAcrossSignOutAndIn) {
   EXPECT_EQ(page.childDelegate()->stackNames().size(), 11);
 }
 
+// The main window builds its index page before the start-up installs the account; a sign-in on
+// the account installed afterwards must still bring the signed-in pages, and the rail's tab change
+// must reach them.
+TEST_F(IndexPageTest, AnAccountInstalledAfterThePageWasBuiltStillBringsTheSignedInPages) {
+  AppAccount::install(nullptr);
+  IndexPage& page = open();
+  AppAccount::install(&account);
+  account.signIn();
+  EXPECT_EQ(page.childDelegate()->stackNames(), IndexPage::initialRoutes() + IndexPage::signedInRoutes());
+  NavigatorNotifier::changeTab(&page, DestinationHandlerType::hardware);
+  EXPECT_EQ(currentChild(page), u"/hardware"_s);
+
+  // A failed sign-in on it sends the user home, as on an account installed before.
+  account.fail();
+  EXPECT_EQ(notifier().handlerType(), DestinationHandlerType::home);
+  EXPECT_EQ(currentChild(page), u"/home"_s);
+}
+
 TEST_F(IndexPageTest, ANetworkFailureCoversThePagesExceptTheSettingsAndReachesTheTray) {
   QList<ExceptionEventType> tray;
   IndexPageServices::hooks().trayUpdateExceptionEvent = [&](const ExceptionEvent& event) { tray << event.type; };

@@ -86,6 +86,8 @@ DetailNavWidget::DetailNavWidget(Options options, QWidget* parent) : QWidget(par
   title.tooltipStyle = vn::kit::KitTextLook{.size = 12, .color = std::nullopt, .weight = QFont::Normal, .height = 1.8333};
   _title = new PexaSmartTooltipText(title, this);
   _title->setObjectName(u"detailNavTitle"_s);
+  // The title paints its text itself: assistive tools learn it from here.
+  _title->setAccessibleName(options.title);
   column->addWidget(_title);
   if (options.subtitle) {
     _subtitle = options.subtitle;
