@@ -179,6 +179,8 @@ void UbwWillConnectBadgeBtnWidget::apply() {
   refuse.text = refuseLabel();
   refuse.color = colors.text1;
   refuse.onTap = [this] { tapRefuse(); };
+  // The buttons paint their labels: the accessible names carry them for readers of the window.
+  _refuse->setAccessibleName(refuse.text);
   _refuse->setOptions(std::move(refuse));
 
   PexaButton::Options accept;
@@ -205,6 +207,7 @@ void UbwWillConnectBadgeBtnWidget::apply() {
       accept.textColor = Qt::white;
       break;
   }
+  _accept->setAccessibleName(accept.text);
   _accept->setOptions(std::move(accept));
 }
 
