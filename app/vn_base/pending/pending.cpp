@@ -12,8 +12,11 @@ namespace vn {
 
 const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
-      {u"SubWindowHelper.attachView"_s, u"UbwBadgeW8FloatWidget"_s, u"KVM box"_s,
-       u"a click on a plugged-in KVM capture box's badge shows a placeholder window naming the float window's key code; no preview, about page or video window opens"_s,
+      {u"VideoPage.W8TextureWidget"_s, u"W8TextureWidget"_s, u"KVM box"_s,
+       u"the KVM box's float window shows the no-video picture under its full-screen button even while the box has a picture"_s,
+       u"the KVM box's screens"_s},
+      {u"AboutPage.checkVersion"_s, u"W8UpgradeMgr"_s, u"KVM box"_s,
+       u"the KVM box's about page shows its firmware version with a disabled \"Check version\""_s,
        u"the KVM box's screens"_s},
       {u"RemoteDesktopVMServices.startUploadLogReporter"_s, u"RdUploadLogSession"_s, u"Remote desktop session"_s,
        u"a remote-desktop session starts no upload-log reporter of its own"_s, u"the session and file transfer screens"_s},

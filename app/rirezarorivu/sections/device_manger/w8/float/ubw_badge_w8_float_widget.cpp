@@ -24,6 +24,7 @@
 #include "icon/pexa_icon_data.h"
 #include "kit/kit_theme.h"
 #include "l10n.h"
+#include "pending.h"
 #include "pexa_theme_extension.h"
 #include <qcoro/qcorotimer.h>
 #include "uikit_w8.h"
@@ -228,6 +229,7 @@ void VideoPage::paintEvent(QPaintEvent*) {
   if (_desktopVM.noVideo) return;
   // The live picture is the video window's texture; until it lands every state shows the
   // no-video picture under the button.
+  if (_devInfo.hdmiStatus == u"1"_s) vn::Pending::reached(u"VideoPage.W8TextureWidget"_s);
   QPainter painter(this);
   const QPixmap picture(vn::platform::assetPath(getLocalizations(this).w8Novide0()));
   if (picture.isNull()) return;
@@ -272,6 +274,7 @@ AboutPage::AboutPage(W8DevInfo& devInfo, QWidget* parent) : QWidget(parent), _de
   check->setCursor(Qt::PointingHandCursor);
   // The version check belongs to the box's firmware upgrade, which has not landed.
   check->setEnabled(false);
+  vn::Pending::reached(u"AboutPage.checkVersion"_s);
   addRow(texts.w8DeviceVersion(), _version, check);
   auto* choices = new QWidget(this);
   auto* choiceRow = new QHBoxLayout(choices);
