@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "app_main_windows_listener_manager.h"
 #include "await_task.h"
+#include "kit_test_support.h"
 #include "l10n_locale.h"
 #include "localization_scope.h"
 #include "qstring_print.h"
@@ -480,4 +482,53 @@ TEST_F(W8FloatWidgetTest, FullScreenTellsTheControlViewAndHidesTheBoxsSmallWindo
   awaitTask(floatWindow.fullScreen());
   EXPECT_EQ(windows->log.count(u"w8MsgUpdateW8FullScreen 13 full_screen=true"_s), 20);
   EXPECT_TRUE(windows->log.contains(u"hideAtOnce 12"_s));
+}
+
+// The window on both desktops, photographed on the video and about tabs.
+class W8FloatLookTest : public vn::kit::test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+    UikitW8Platform::setInstance(box);
+    W8FloatServices::install(windows);
+    W8DevInfo::share().updateFromList(box->info);
+    W8DesktopVM::share().noVideo = false;
+  }
+  void TearDown() override {
+    W8FloatServices::install(nullptr);
+    UikitW8Platform::setInstance(nullptr);
+    KitTest::TearDown();
+  }
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  SettingsStore store;
+  std::shared_ptr<ScriptedBox> box = std::make_shared<ScriptedBox>();
+  std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
+};
+
+TEST_F(W8FloatLookTest, BothTabsReadOnTheLightAndTheDarkDesktop) {
+  QHash<PexaThemeMode, QRgb> panels;
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    const QString look = mode == PexaThemeMode::light ? u"light"_s : u"dark"_s;
+    auto* floatWindow = new UbwBadgeW8FloatWidget(root());
+    showRoot();
+    photograph(*floatWindow, u"view_"_s + look);
+    floatWindow->aboutTab()->click();
+    ASSERT_NE(floatWindow->aboutPage(), nullptr);
+    photograph(*floatWindow, u"about_"_s + look);
+    const QImage picture = floatWindow->grab().toImage();
+    panels.insert(mode, picture.pixel(20, 230));
+    // The details' texts stand out from the panel under them.
+    const QRgb panel = picture.pixel(300, 200);
+    const QRect texts(40, 60, 120, 130);
+    int ink = 0;
+    for (int y = texts.top(); y <= texts.bottom(); ++y) {
+      for (int x = texts.left(); x <= texts.right(); ++x) ink += std::abs(qGray(picture.pixel(x, y)) - qGray(panel)) > 90;
+    }
+    EXPECT_GT(ink, 150) << look.toStdString();
+    delete floatWindow;
+  }
+  EXPECT_GT(qGray(panels.value(PexaThemeMode::light)), 180);
+  EXPECT_LT(qGray(panels.value(PexaThemeMode::dark)), 90);
 }
