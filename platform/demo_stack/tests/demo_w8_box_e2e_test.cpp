@@ -229,6 +229,11 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
   ASSERT_NO_FATAL_FAILURE(clickBadge());
   ASSERT_TRUE(vn::test::waitUntil([&] { return !floatShown(floating); }, 20000)) << boxLines();
 
+  // Once the float window reported the box's details and quality, the main window records the use.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !acceptedRecords().isEmpty(); }, 20000))
+      << "no \"in\" record; " << boxLines();
+  EXPECT_EQ(acceptedRecords().first().toObject().value(u"event"_s).toString(), u"in"_s);
+
   const ScriptRun unplugged = boxCtl({u"unplug"_s});
   ASSERT_EQ(unplugged.code, 0) << unplugged.err.toStdString();
   ASSERT_TRUE(vn::test::waitUntil(
@@ -239,16 +244,14 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
       20000))
       << boxLines();
   ASSERT_TRUE(vn::test::waitUntil([&] { return !badgeShown(badge); }, 20000));
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !acceptedRecords().isEmpty(); }, 30000))
-      << "no usage record reached the back end; " << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return acceptedRecords().size() >= 2; }, 30000))
+      << "no \"out\" record reached the back end; " << boxLines();
   const QStringList calls = boxCalls();
   EXPECT_TRUE(calls.contains(u"release"_s)) << calls.join(u' ').toStdString();
   EXPECT_TRUE(calls.contains(u"writeW8DataToDB"_s)) << calls.join(u' ').toStdString();
   ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"updateDbW8UnUploadData"_s); }, 20000));
 
   // One "in" record once the float window reported the quality, then one "out".
-  ASSERT_TRUE(vn::test::waitUntil([&] { return acceptedRecords().size() >= 2; }, 20000))
-      << QJsonDocument(acceptedRecords()).toJson().toStdString();
   const QJsonArray records = acceptedRecords();
   ASSERT_EQ(records.size(), 2) << QJsonDocument(records).toJson().toStdString();
   EXPECT_EQ(records.first().toObject().value(u"event"_s).toString(), u"in"_s);
@@ -256,6 +259,7 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
   const QJsonObject record = records.last().toObject();
   EXPECT_EQ(record.value(u"event"_s).toString(), u"out"_s);
   EXPECT_EQ(record.value(u"output_resolution"_s).toString(), u"1080"_s);
+  EXPECT_EQ(record.value(u"sn"_s).toString(), u"W08A2412000731"_s);
   EXPECT_EQ(record.value(u"model"_s).toString(), u"W0.8"_s);
   EXPECT_EQ(record.value(u"client_type"_s).toString(), u"vnrc"_s);
   EXPECT_GT(record.value(u"userid"_s).toInteger(), 0);
