@@ -1,6 +1,8 @@
 #include "ubw_badge_w8_float_widget.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
+#include <QtGui/QCursor>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
@@ -12,6 +14,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 #include <exception>
@@ -109,6 +112,13 @@ TextFieldExample::TextFieldExample(QString name, QWidget* parent) : QWidget(pare
   _label = textLabel(QString(), this);
   _label->setObjectName(u"w8NameText"_s);
   _label->setMaximumWidth(kMaxShownWidth);
+  _label->installEventFilter(this);
+  _tooltipTimer = new QTimer(this);
+  _tooltipTimer->setSingleShot(true);
+  _tooltipTimer->setInterval(kTooltipDelayMs);
+  connect(_tooltipTimer, &QTimer::timeout, this, [this] {
+    if (_label->isVisible() && !_label->toolTip().isEmpty()) QToolTip::showText(QCursor::pos(), _label->toolTip(), _label);
+  });
   _edit = new QPushButton(this);
   _edit->setObjectName(u"w8NameEdit"_s);
   _edit->setFlat(true);
@@ -134,6 +144,16 @@ TextFieldExample::TextFieldExample(QString name, QWidget* parent) : QWidget(pare
 }
 
 TextFieldExample::~TextFieldExample() { *_alive = false; }
+
+bool TextFieldExample::eventFilter(QObject* watched, QEvent* event) {
+  // A cut name shows in full after 500 ms under the pointer, sooner than the style's own delay.
+  if (watched == _label) {
+    if (event->type() == QEvent::Enter) _tooltipTimer->start();
+    if (event->type() == QEvent::Leave) _tooltipTimer->stop();
+    if (event->type() == QEvent::ToolTip) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void TextFieldExample::setName(const QString& name) {
   _name = name;

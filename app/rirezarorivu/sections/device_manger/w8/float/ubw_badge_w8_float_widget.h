@@ -27,6 +27,7 @@ class TextFieldExample final : public QWidget {
  public:
   static constexpr int kMaxShownWidth = 148;
   static constexpr int kMaxLength = 20;
+  static constexpr int kTooltipDelayMs = 500;
 
   explicit TextFieldExample(QString name, QWidget* parent = nullptr);
   ~TextFieldExample() override;
@@ -43,6 +44,9 @@ class TextFieldExample final : public QWidget {
   void startEditing();
   void submit();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QCoro::Task<> upload(QString name);
   void refresh();
@@ -54,6 +58,7 @@ class TextFieldExample final : public QWidget {
   QLabel* _label = nullptr;
   QPushButton* _edit = nullptr;
   QLineEdit* _field = nullptr;
+  QTimer* _tooltipTimer = nullptr;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -11,6 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -416,8 +417,17 @@ TEST_F(W8FloatWidgetTest, TheNameIsCutPast148PixelsAndStoredOnlyWhenTheBoxTakesI
     EXPECT_LE(metrics.horizontalAdvance(editor.nameLabel()->text()), TextFieldExample::kMaxShownWidth) << c.name.toStdString();
   }
 
-  editor.setName(u"W0.8"_s);
+  // Under the pointer, a cut name shows in full after half a second.
+  editor.setName(fits + u"llll"_s);
   editor.show();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(editor.nameLabel(), &enter);
+  EXPECT_TRUE(waitUntil([&] { return QToolTip::text() == fits + u"llll"_s; }, 3000));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(editor.nameLabel(), &leave);
+  QToolTip::hideText();
+
+  editor.setName(u"W0.8"_s);
   editor.editButton()->click();
   ASSERT_FALSE(editor.displayMode());
   editor.field()->clear();
