@@ -85,6 +85,8 @@ QList<RuleGroup> groups() {
        WindowKinds{WindowKind::notice}},
       // The sensitive-process alert answers with the user's choice (interrupt or continue).
       {{u"sensitiveProcessAlertAction"_s}, WindowKinds{WindowKind::notice}},
+      // The KVM box's float window passes the box's details on to the main window.
+      {{u"w8MsgDevInfoChanged"_s}, WindowKinds{WindowKind::notice}},
       {{u"connectGroupAddItem"_s, u"connectGroupAddList"_s, u"connectGroupRemoveItem"_s,
         u"connectGroupCloseAllConnection"_s, u"connectGroupItemVoiceStatus"_s, u"cppIAuthorStatusChange"_s,
         u"isVerifyCodeControl"_s, u"loginStateChange"_s, u"verifyCodeRuleChange"_s},

@@ -75,8 +75,17 @@ class DemoW8BoxE2eTest : public vn::test::DemoAppTest {
     }
     return lines.join('\n').toStdString();
   }
-  // The badge's round button is named "W0.8"; the float window, not built yet, is a page naming
-  // its key code.
+  // The arguments of the box's calls of one method, oldest first.
+  QList<QJsonObject> boxCallArguments(const QString& method) const {
+    QList<QJsonObject> found;
+    QFile log(runtimeDir() + u"/w8-box-calls.jsonl"_s);
+    if (!log.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"method"_s).toString() == method) found << call.value(u"arguments"_s).toObject();
+    }
+    return found;
+  }
   // The end of a sub-window engine's console.
   std::string windowLines(qint64 window) const {
     QFile console(runtimeDir() + u"/window-"_s + QString::number(window) + u".stderr"_s);
@@ -103,8 +112,11 @@ class DemoW8BoxE2eTest : public vn::test::DemoAppTest {
         << boxLines();
   }
   bool badgeShown(qint64 window) const { return window != 0 && find(shownTexts(window), u"W0.8"_s).has_value(); }
+  // The badge's round button is named "W0.8"; the float window shows its two tabs.
   bool floatShown(qint64 window) const {
-    return window != 0 && find(shownTexts(window), u"badgeW8FloatWndView"_s).has_value();
+    if (window == 0) return false;
+    const auto texts = shownTexts(window);
+    return find(texts, u"About"_s).has_value() || find(texts, u"关于"_s).has_value();
   }
   // A user's click on the middle of the badge.
   void clickBadge() const {
@@ -178,10 +190,49 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
   ASSERT_TRUE(vn::test::waitUntil([&] { return (floating = sessionWindow(u"badgeW8FloatWndView"_s)) != 0; }, 20000))
       << boxLines();
   EXPECT_FALSE(floatShown(floating));
+  // The main window has the float window initialise the box: its keyboard and mouse path, then the
+  // capture at the stored 1080P in the best colours.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"bestColor"_s); }, 30000))
+      << boxCalls().join(u' ').toStdString() << windowLines(floating);
+  {
+    const QStringList calls = boxCalls();
+    for (const QString& call : {u"initKmProxy"_s, u"getW8DevInfo"_s, u"getDeviceList"_s, u"open"_s, u"setVideoQuality"_s}) {
+      EXPECT_TRUE(calls.contains(call)) << call.toStdString() << " missing from " << calls.join(u' ').toStdString();
+    }
+    EXPECT_LT(calls.indexOf(u"initKmProxy"_s), calls.indexOf(u"open"_s));
+    const QList<QJsonObject> opens = boxCallArguments(u"open"_s);
+    ASSERT_FALSE(opens.isEmpty());
+    EXPECT_EQ(QJsonDocument(opens.first()).toJson(QJsonDocument::Compact).contains("1080P"), true)
+        << QJsonDocument(opens.first()).toJson().toStdString();
+  }
   ASSERT_NO_FATAL_FAILURE(clickBadge());
   ASSERT_TRUE(vn::test::waitUntil([&] { return floatShown(floating); }, 20000)) << windowLines(badge) << joined(shownTexts(badge)).toStdString();
+  // The float window as it draws itself: the top bar's tabs over the preview.
+  {
+    QImage picture;
+    const bool drawn = vn::test::waitUntil(
+        [&] {
+          const QJsonArray grabs = QJsonDocument::fromJson(
+                                       ctl({u"invoke"_s, QString::number(floating), u"testSeamGrab"_s, u"{}"_s}).out.toUtf8())
+                                       .array();
+          if (grabs.isEmpty()) return false;
+          picture = QImage::fromData(
+              QByteArray::fromBase64(grabs.first().toObject().value(u"$bytes"_s).toString().toLatin1()), "PNG");
+          return picture.width() >= 345 && picture.height() >= 240;
+        },
+        10000);
+    vn::test::saveScreen(picture, u"DemoW8BoxE2eTest_float"_s);
+    ASSERT_TRUE(drawn) << "the float window is not drawn; " << windowLines(floating);
+    EXPECT_GT(vn::test::countPixels(picture, [](QRgb p) { return qGray(p) > 160; }, picture.rect()), 300)
+        << "no light texts or tabs on the float window";
+  }
   ASSERT_NO_FATAL_FAILURE(clickBadge());
   ASSERT_TRUE(vn::test::waitUntil([&] { return !floatShown(floating); }, 20000)) << boxLines();
+
+  // Once the float window reported the box's details and quality, the main window records the use.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !acceptedRecords().isEmpty(); }, 20000))
+      << "no \"in\" record; " << boxLines();
+  EXPECT_EQ(acceptedRecords().first().toObject().value(u"event"_s).toString(), u"in"_s);
 
   const ScriptRun unplugged = boxCtl({u"unplug"_s});
   ASSERT_EQ(unplugged.code, 0) << unplugged.err.toStdString();
@@ -193,19 +244,22 @@ TEST_F(DemoW8BoxE2eTest, PluggingTheBoxShowsItsBadgeAndUnpluggingHidesItAndRepor
       20000))
       << boxLines();
   ASSERT_TRUE(vn::test::waitUntil([&] { return !badgeShown(badge); }, 20000));
-  ASSERT_TRUE(vn::test::waitUntil([&] { return !acceptedRecords().isEmpty(); }, 30000))
-      << "no usage record reached the back end; " << boxLines();
+  ASSERT_TRUE(vn::test::waitUntil([&] { return acceptedRecords().size() >= 2; }, 30000))
+      << "no \"out\" record reached the back end; " << boxLines();
   const QStringList calls = boxCalls();
   EXPECT_TRUE(calls.contains(u"release"_s)) << calls.join(u' ').toStdString();
   EXPECT_TRUE(calls.contains(u"writeW8DataToDB"_s)) << calls.join(u' ').toStdString();
   ASSERT_TRUE(vn::test::waitUntil([&] { return boxCalls().contains(u"updateDbW8UnUploadData"_s); }, 20000));
 
-  // One "out" record: no float window reported a quality, so no "in" and no output resolution.
+  // One "in" record once the float window reported the quality, then one "out".
   const QJsonArray records = acceptedRecords();
-  ASSERT_EQ(records.size(), 1) << QJsonDocument(records).toJson().toStdString();
-  const QJsonObject record = records.first().toObject();
+  ASSERT_EQ(records.size(), 2) << QJsonDocument(records).toJson().toStdString();
+  EXPECT_EQ(records.first().toObject().value(u"event"_s).toString(), u"in"_s);
+  EXPECT_EQ(records.first().toObject().value(u"output_resolution"_s).toString(), u"1080"_s);
+  const QJsonObject record = records.last().toObject();
   EXPECT_EQ(record.value(u"event"_s).toString(), u"out"_s);
-  EXPECT_EQ(record.value(u"output_resolution"_s).toString(), QString());
+  EXPECT_EQ(record.value(u"output_resolution"_s).toString(), u"1080"_s);
+  EXPECT_EQ(record.value(u"sn"_s).toString(), u"W08A2412000731"_s);
   EXPECT_EQ(record.value(u"model"_s).toString(), u"W0.8"_s);
   EXPECT_EQ(record.value(u"client_type"_s).toString(), u"vnrc"_s);
   EXPECT_GT(record.value(u"userid"_s).toInteger(), 0);

@@ -10,7 +10,6 @@
 #include "multiwindow_web_windows.h"
 #include "remote_window_message_dispatch.h"
 #include "badge_pending_page.h"
-#include "pending.h"
 #include "unknown_root_type_page.h"
 #include "vn_window_info.h"
 
@@ -38,13 +37,13 @@ SubWindowHelper::NoticeRootBuilder& w8Roots() {
   return builder;
 }
 
-// The box's window of that kind; the float window, not built yet, is a page naming its key code.
+// The box's window of that kind, from the roots the program installed; an engine that installed
+// none shows a page naming the key code.
 QWidget* w8RootOrPending(UBRootType rootType, const QCborMap& argument,
                          vn::toolkit::WindowController* windowController) {
   if (w8Roots()) {
     if (QWidget* root = w8Roots()(rootType, argument, windowController)) return root;
   }
-  if (rootType == UBRootType::attachView) vn::Pending::reached(u"SubWindowHelper.attachView"_s);
   return new BadgePendingPage(argument);
 }
 

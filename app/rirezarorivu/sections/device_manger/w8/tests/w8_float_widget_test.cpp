@@ -1,0 +1,544 @@
+// The float window against a scripted box, a recording window layer and an in-memory settings
+// store in the main window's place.
+#include <QtCore/QCborMap>
+#include <QtCore/QDir>
+#include <QtCore/QHash>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "app_main_windows_listener_manager.h"
+#include "await_task.h"
+#include "kit_test_support.h"
+#include "l10n_locale.h"
+#include "localization_scope.h"
+#include "qstring_print.h"
+#include "ubw_badge_w8_float_widget.h"
+#include "uikit_w8.h"
+#include "w8_desktop_vm.h"
+#include "w8_dev_info.h"
+#include "w8_float_services.h"
+#include "wait_until.h"
+
+using namespace Qt::Literals::StringLiterals;
+using vn::test::awaitTask;
+using vn::test::waitUntil;
+
+namespace {
+
+// The box: a call log and the answers a test sets.
+class ScriptedBox final : public UikitW8Platform {
+ public:
+  QStringList calls;
+  QStringList devices{u"Integrated Camera"_s, u"Pexa W0.8"_s};
+  bool opens = true;
+  int busyTries = 0;  // "setVideoQuality" answers false this many times
+  QStringList info{u"Lab box"_s, u"SN123"_s, u"1"_s, u"2.1.0"_s};
+  int nameAnswer = 0;
+
+  int count(const QString& call) const { return int(calls.count(call)); }
+
+  QCoro::Task<bool> isVidPidExist() override { co_return true; }
+  QCoro::Task<QStringList> getDeviceList() override {
+    calls << u"getDeviceList"_s;
+    const QStringList list = devices;
+    co_return list;
+  }
+  QCoro::Task<bool> open(QString quality) override {
+    calls << u"open "_s + quality;
+    const bool ok = opens;
+    co_return ok;
+  }
+  QCoro::Task<bool> setVideoQuality(QString quality) override {
+    calls << u"setVideoQuality "_s + quality;
+    const bool ok = busyTries <= 0;
+    --busyTries;
+    co_return ok;
+  }
+  QCoro::Task<> release() override { co_return; }
+  QCoro::Task<QSize> getSize() override { co_return {}; }
+  QCoro::Task<int64_t> createTexture() override { co_return 0; }
+  QCoro::Task<> bindTexture(int64_t) override { co_return; }
+  QCoro::Task<> normalColor() override {
+    calls << u"normalColor"_s;
+    co_return;
+  }
+  QCoro::Task<> bestColor() override {
+    calls << u"bestColor"_s;
+    co_return;
+  }
+  QCoro::Task<bool> initKmProxy() override {
+    calls << u"initKmProxy"_s;
+    co_return true;
+  }
+  QCoro::Task<> mouseMove(int, int) override { co_return; }
+  QCoro::Task<> mouseEventButtons(QString, int, int) override { co_return; }
+  QCoro::Task<> mouseWheel(int, int, int) override { co_return; }
+  QCoro::Task<> keyDown(int) override { co_return; }
+  QCoro::Task<> keyUp(int) override { co_return; }
+  QCoro::Task<> setLedStatus(int status) override {
+    calls << u"setLedStatus %1"_s.arg(status);
+    co_return;
+  }
+  QCoro::Task<> playRemoteSound(bool) override { co_return; }
+  QCoro::Task<QStringList> getW8DevInfo() override {
+    calls << u"getW8DevInfo"_s;
+    const QStringList list = info;
+    co_return list;
+  }
+  QCoro::Task<int> setW8DevInfo(QString name) override {
+    calls << u"setW8DevInfo "_s + name;
+    const int answer = nameAnswer;
+    co_return answer;
+  }
+  QCoro::Task<int> reqUpgradeFirmware(QString) override { co_return 0; }
+  QCoro::Task<QList<int>> getUpgradeProgress() override { co_return {}; }
+  QCoro::Task<int64_t> writeW8DataToDB(QString, QString, QString) override { co_return 0; }
+  QCoro::Task<QString> readAllW8UnUploadDataFromDB(QString) override { co_return {}; }
+  QCoro::Task<bool> updateDbW8UnUploadData(int64_t) override { co_return false; }
+};
+
+// Window 12 is the float window, 11 the badge; the control view is `control` (-1: none).
+class FakeWindows final : public W8FloatServices {
+ public:
+  QString control = u"-1"_s;
+  bool controlVisible = true;
+  QCborValue fullScreenAnswer = true;
+  QStringList log;
+  QStringList events;
+  QHash<QString, Handler> handlers;
+
+  QString ownWindowId() override { return u"12"_s; }
+  QCoro::Task<int> attachWinId() override { co_return 12; }
+  QCoro::Task<int> circleFloatWinId() override { co_return 11; }
+  QCoro::Task<QString> controlId() override {
+    const QString id = control;
+    co_return id;
+  }
+  QCoro::Task<int> controlWinId() override {
+    const int id = control.toInt();
+    co_return id;
+  }
+  QCoro::Task<bool> isVisible(qint64) override {
+    const bool shown = controlVisible;
+    co_return shown;
+  }
+  QCoro::Task<> hideAtOnce(qint64 id) override {
+    log << u"hideAtOnce %1"_s.arg(id);
+    co_return;
+  }
+  QCoro::Task<> setSkipTaskbar(qint64 id, bool on) override {
+    log << u"setSkipTaskbar %1 %2"_s.arg(id).arg(on);
+    co_return;
+  }
+  QCoro::Task<> excludeFromCapture(qint64 id) override {
+    log << u"excludeFromCapture %1"_s.arg(id);
+    co_return;
+  }
+  QCoro::Task<> createControlView(QString title) override {
+    log << u"createControlView "_s + title;
+    co_return;
+  }
+  QCoro::Task<QCborValue> sendToSub(QString method, QString id, QCborMap payload) override {
+    QString line = method + u" "_s + id;
+    for (auto it = payload.begin(); it != payload.end(); ++it) {
+      line += u" "_s + it.key().toString() + u"="_s + it.value().toVariant().toString();
+    }
+    log << line;
+    const QCborValue answer = method == u"w8MsgUpdateW8FullScreen"_s ? fullScreenAnswer : QCborValue(true);
+    co_return answer;
+  }
+  QCoro::Task<> sendDeviceInfoToMain() override {
+    log << u"w8MsgDevInfoChanged "_s + W8DevInfo::share().deviceName;
+    co_return;
+  }
+  QCoro::Task<bool> sendTitleToControlView(QString title) override {
+    const bool exists = control != u"-1"_s && control != u"0"_s;
+    if (exists) log << u"title "_s + title;
+    co_return exists;
+  }
+  void addHandler(QString method, Handler handler) override { handlers.insert(method, std::move(handler)); }
+  void removeHandler(QString method) override { handlers.remove(method); }
+  void track(QString action, QString value) override { events << (value.isEmpty() ? action : action + u" "_s + value); }
+
+  QCborValue send(const QString& method) { return awaitTask(handlers.value(method)(QCborMap())); }
+};
+
+// The main window's stored settings of the box.
+class SettingsStore {
+ public:
+  SettingsStore() {
+    for (const QString& key : {u"w8_play_remote_sound"_s, u"w8_local_mouse"_s, u"check_w8_exist"_s,
+                               u"w8_video_type"_s, u"w8_color_type"_s, u"w8_video_quality"_s, u"w8_menu_info"_s}) {
+      AppMainWindowsListenerManager::share().addMethodListener(key, [this, key](QCborMap payload) -> QCoro::Task<QCborValue> {
+        if (payload.value(u"type"_s) == QCborValue(u"set"_s)) {
+          stored.insert(key, payload.value(key));
+          co_return QCborMap();
+        }
+        co_return QCborMap{{key, stored.value(key, key == u"w8_color_type"_s ? QCborValue(1) : QCborValue(0))}};
+      });
+    }
+  }
+  ~SettingsStore() {
+    for (const QString& key : stored.keys()) AppMainWindowsListenerManager::share().removeMethodListener(key);
+    for (const QString& key : {u"w8_play_remote_sound"_s, u"w8_local_mouse"_s, u"check_w8_exist"_s,
+                               u"w8_video_type"_s, u"w8_color_type"_s, u"w8_video_quality"_s, u"w8_menu_info"_s}) {
+      AppMainWindowsListenerManager::share().removeMethodListener(key);
+    }
+  }
+  QHash<QString, QCborValue> stored;
+};
+
+class W8FloatWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+    UikitW8Platform::setInstance(box);
+    W8FloatServices::install(windows);
+    W8DevInfo& info = W8DevInfo::share();
+    info.deviceName = u"W0.8"_s;
+    info.sn.clear();
+    info.hdmiStatus = u"0"_s;
+    info.hwVersion = u"1.0.0"_s;
+    W8DesktopVM& vm = W8DesktopVM::share();
+    vm.noVideo = false;
+    vm.configLoaded = false;
+    vm.videoQualityType = VideoQualityType::quality_1080;
+  }
+  void TearDown() override {
+    widget.reset();
+    W8FloatServices::install(nullptr);
+    UikitW8Platform::setInstance(nullptr);
+  }
+  UbwBadgeW8FloatWidget& make() {
+    widget = std::make_unique<UbwBadgeW8FloatWidget>();
+    widget->show();
+    return *widget;
+  }
+
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  SettingsStore store;
+  std::shared_ptr<ScriptedBox> box = std::make_shared<ScriptedBox>();
+  std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
+  std::unique_ptr<UbwBadgeW8FloatWidget> widget;
+};
+
+// Distinct colours in a picture: a blank or single-colour grab has very few.
+int colourCount(const QImage& image) {
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 2) {
+    for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+  }
+  return int(colours.size());
+}
+
+void photograph(QWidget& widget, const QString& name) {
+  QCoreApplication::sendPostedEvents();  // pending layouts
+  const QImage picture = widget.grab().toImage();
+  QDir().mkpath(u"w8_float_pictures"_s);
+  picture.save(u"w8_float_pictures/"_s + name + u".png"_s);
+  EXPECT_EQ(picture.size(), QSize(345, 240)) << name.toStdString();
+  EXPECT_GT(colourCount(picture), 20) << name.toStdString();
+}
+
+}  // namespace
+
+TEST_F(W8FloatWidgetTest, InitialisingOpensTheCaptureAndRequestsTheControlViewOnlyOnce) {
+  UbwBadgeW8FloatWidget& floatWindow = make();
+  EXPECT_TRUE(windows->log.contains(u"setSkipTaskbar 12 1"_s));
+  EXPECT_TRUE(windows->log.contains(u"excludeFromCapture 12"_s));
+  EXPECT_EQ(windows->send(u"initW8Device"_s), QCborValue(true));
+  ASSERT_TRUE(waitUntil([&] { return box->calls.contains(u"bestColor"_s); }, 5000)) << box->calls.join(u", "_s).toStdString();
+  const QStringList start{u"initKmProxy"_s, u"getDeviceList"_s, u"open 1080P"_s, u"setVideoQuality 1080P"_s};
+  for (const QString& call : start) EXPECT_TRUE(box->calls.contains(call)) << call.toStdString();
+  EXPECT_LT(box->calls.indexOf(u"initKmProxy"_s), box->calls.indexOf(u"open 1080P"_s));
+  ASSERT_TRUE(waitUntil([&] { return windows->log.contains(u"createControlView Lab box"_s); }, 3000));
+  EXPECT_TRUE(floatWindow.devInfoTimerActive());
+  EXPECT_FALSE(floatWindow.videoPage()->showsFailure());
+  // The start-up read reached the main window.
+  EXPECT_TRUE(waitUntil([&] { return windows->log.contains(u"w8MsgDevInfoChanged Lab box"_s); }, 3000));
+
+  box->calls.clear();
+  windows->send(u"initW8Device"_s);
+  ASSERT_TRUE(waitUntil([&] { return box->calls.contains(u"bestColor"_s); }, 5000));
+  QTest::qWait(700);  // past the control view's delay: a second request would have come by now
+  EXPECT_EQ(windows->log.count(u"createControlView Lab box"_s), 1);
+
+  EXPECT_EQ(windows->send(u"w8MsgCancelGetDevInfoTimer"_s), QCborValue(true));
+  EXPECT_FALSE(floatWindow.devInfoTimerActive());
+}
+
+TEST_F(W8FloatWidgetTest, ACaptureThatCannotOpenShowsTheFailureLines) {
+  struct Case {
+    const char* name;
+    QStringList devices;
+    bool opens;
+    int busy;
+    bool fails;
+    int qualityTries;
+  };
+  const QList<Case> cases{
+      {"not listed", {u"Integrated Camera"_s}, true, 0, true, 0},
+      {"open refused", {u"Pexa W0.8"_s}, false, 0, true, 0},
+      {"busy for good", {u"Pexa W0.8"_s}, true, 25, true, 20},
+      {"busy three times", {u"Pexa W0.8"_s}, true, 3, false, 4},
+  };
+  UbwBadgeW8FloatWidget& floatWindow = make();
+  for (const Case& c : cases) {
+    box->calls.clear();
+    box->devices = c.devices;
+    box->opens = c.opens;
+    box->busyTries = c.busy;
+    awaitTask(floatWindow.openCamera());
+    EXPECT_EQ(floatWindow.videoPage()->showsFailure(), c.fails) << c.name;
+    EXPECT_EQ(box->count(u"setVideoQuality 1080P"_s), c.qualityTries) << c.name;
+    if (c.devices.size() == 1 && c.devices.first() != u"Pexa W0.8"_s) {
+      EXPECT_EQ(box->count(u"getDeviceList"_s), 5) << c.name;
+    }
+    const bool failureShown = floatWindow.findChild<QLabel*>(u"w8OpenCameraFailed"_s)->isVisible();
+    EXPECT_EQ(failureShown, c.fails) << c.name;
+    EXPECT_EQ(floatWindow.videoPage()->fullScreenButton()->isVisible(), !c.fails) << c.name;
+    if (c.fails) photograph(floatWindow, u"failure"_s);
+  }
+  photograph(floatWindow, u"no_video"_s);
+}
+
+TEST_F(W8FloatWidgetTest, TheDeviceInformationTickFeedsTheControlViewAndReinitialisesOnEmptyReads) {
+  UbwBadgeW8FloatWidget& floatWindow = make();
+  // No control view: nothing is sent to it, the light is left alone.
+  awaitTask(floatWindow.getW8DevInfoTick());
+  EXPECT_FALSE(windows->log.join(u"\n"_s).contains(u"hdmiStatusChanged"_s));
+  EXPECT_EQ(box->count(u"setLedStatus 1"_s), 0);
+  EXPECT_EQ(W8DevInfo::share().sn, u"SN123"_s);
+  EXPECT_TRUE(windows->log.contains(u"w8MsgDevInfoChanged Lab box"_s));
+
+  windows->control = u"13"_s;
+  windows->log.clear();
+  awaitTask(floatWindow.getW8DevInfoTick());
+  awaitTask(floatWindow.getW8DevInfoTick());
+  EXPECT_EQ(windows->log.count(u"hdmiStatusChanged 13 hdmin_status=1"_s), 2);
+  EXPECT_EQ(windows->log.count(u"title Lab box"_s), 1) << "the title goes only when it changes";
+  EXPECT_FALSE(windows->log.contains(u"w8MsgDevInfoChanged Lab box"_s)) << "nothing changed";
+  ASSERT_TRUE(waitUntil([&] { return box->count(u"setLedStatus 1"_s) == 2; }, 3000));
+  windows->controlVisible = false;
+  awaitTask(floatWindow.getW8DevInfoTick());
+  EXPECT_TRUE(waitUntil([&] { return box->count(u"setLedStatus 0"_s) == 1; }, 3000));
+
+  // A fifth entry "0": the capture is gone; anything else brings the picture back.
+  box->info = {u"Lab box"_s, u"SN123"_s, u"1"_s, u"2.1.0"_s, u"0"_s};
+  awaitTask(floatWindow.getW8DevInfoTick());
+  EXPECT_TRUE(floatWindow.videoPage()->showsFailure());
+  box->info.last() = u"1"_s;
+  awaitTask(floatWindow.getW8DevInfoTick());
+  EXPECT_FALSE(floatWindow.videoPage()->showsFailure());
+
+  // Empty name and serial: every second tick re-initialises the keyboard and mouse path.
+  box->calls.clear();
+  box->info = {QString(), QString(), u"1"_s, u"2.1.0"_s};
+  for (int tick = 0; tick < 4; ++tick) awaitTask(floatWindow.getW8DevInfoTick());
+  EXPECT_EQ(box->count(u"initKmProxy"_s), 2);
+  // Short reads are ignored.
+  box->info = {u"a"_s, u"b"_s, u"1"_s};
+  windows->log.clear();
+  awaitTask(floatWindow.getW8DevInfoTick());
+  EXPECT_TRUE(windows->log.isEmpty());
+}
+
+TEST_F(W8FloatWidgetTest, TheAboutTabShowsTheDetailsAndTheResolutionChoiceIsStored) {
+  UbwBadgeW8FloatWidget& floatWindow = make();
+  floatWindow.aboutTab()->click();
+  ASSERT_NE(floatWindow.aboutPage(), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return windows->events.contains(u"W0.8悬浮球_关于"_s); }, 3000));
+  AboutPage& about = *floatWindow.aboutPage();
+  QStringList texts;
+  for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
+  for (const QString& text : {u"Device model:"_s, u"W0.8"_s, u"Device SN:"_s, u"SN123"_s, u"Firmware version:"_s,
+                              u"2.1.0"_s, u"Output resolution:"_s, u"Lab box"_s}) {
+    EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " in " << texts.join(u" | "_s).toStdString();
+  }
+  EXPECT_TRUE(about.choice1080()->isChecked());
+  photograph(floatWindow, u"about"_s);
+
+  windows->control = u"13"_s;
+  about.choice720()->click();
+  ASSERT_TRUE(waitUntil([&] { return store.stored.value(u"w8_video_quality"_s) == QCborValue(1); }, 3000));
+  EXPECT_TRUE(waitUntil([&] { return windows->log.contains(u"w8MsgVideoQualityChanged 13"_s); }, 3000));
+  EXPECT_TRUE(box->calls.contains(u"setVideoQuality 720P"_s));
+  EXPECT_EQ(W8DesktopVM::share().videoQualityType, VideoQualityType::quality_720);
+  EXPECT_TRUE(windows->events.contains(u"W0.8悬浮球_输出分辨率 720P"_s));
+  box->calls.clear();
+  about.choice720()->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(box->calls.contains(u"setVideoQuality 720P"_s)) << "the chosen resolution again does nothing";
+
+  // A refused quality reopens the capture at it; a refused reopen shows the failure.
+  box->busyTries = 1;
+  EXPECT_TRUE(awaitTask(AboutPage::setVideoQuality(u"1080P"_s)));
+  EXPECT_TRUE(box->calls.contains(u"open 1080P"_s));
+  box->busyTries = 1;
+  box->opens = false;
+  EXPECT_FALSE(awaitTask(AboutPage::setVideoQuality(u"1080P"_s)));
+  EXPECT_TRUE(W8DesktopVM::share().noVideo);
+
+  floatWindow.viewTab()->click();
+  EXPECT_EQ(floatWindow.tabIndex(), 0);
+  EXPECT_TRUE(windows->events.contains(u"W0.8悬浮球_画面"_s));
+  EXPECT_EQ(floatWindow.aboutPage(), nullptr);
+}
+
+TEST_F(W8FloatWidgetTest, TheNameIsCutPast148PixelsAndStoredOnlyWhenTheBoxTakesIt) {
+  TextFieldExample editor(u"W0.8"_s);
+  const QFontMetrics metrics(editor.nameLabel()->font());
+  // The longest run of a letter that fits 148 px, then one pixel over.
+  QString fits;
+  while (metrics.horizontalAdvance(fits + u'l') <= TextFieldExample::kMaxShownWidth) fits += u'l';
+  struct Case {
+    QString name;
+    bool cut;
+  };
+  const QList<Case> cases{{fits, metrics.horizontalAdvance(fits) > TextFieldExample::kMaxShownWidth},
+                          {fits + u"llll"_s, true},
+                          {u"Lab box"_s, false}};
+  for (const Case& c : cases) {
+    editor.setName(c.name);
+    EXPECT_EQ(editor.nameLabel()->text() != c.name, c.cut) << c.name.toStdString();
+    EXPECT_EQ(editor.nameLabel()->toolTip() == c.name, c.cut) << c.name.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(editor.nameLabel()->text()), TextFieldExample::kMaxShownWidth) << c.name.toStdString();
+  }
+
+  // Under the pointer, a cut name shows in full after half a second.
+  editor.setName(fits + u"llll"_s);
+  editor.show();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(editor.nameLabel(), &enter);
+  EXPECT_TRUE(waitUntil([&] { return QToolTip::text() == fits + u"llll"_s; }, 3000));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(editor.nameLabel(), &leave);
+  QToolTip::hideText();
+
+  editor.setName(u"W0.8"_s);
+  editor.editButton()->click();
+  ASSERT_FALSE(editor.displayMode());
+  editor.field()->clear();
+  QTest::keyClicks(editor.field(), u"abcdefghijklmnopqrstuvwxyz"_s);
+  EXPECT_EQ(editor.field()->text().size(), TextFieldExample::kMaxLength);
+
+  // No control view: the box took the name but nothing follows it.
+  editor.field()->setText(u"Lab box"_s);
+  editor.submit();
+  ASSERT_TRUE(waitUntil([&] { return box->calls.contains(u"setW8DevInfo Lab box"_s); }, 3000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editor.nameLabel()->text(), u"Lab box"_s) << "shown as typed";
+  EXPECT_EQ(W8DevInfo::share().deviceName, u"W0.8"_s);
+  EXPECT_TRUE(windows->events.contains(u"W0.8悬浮球_关于_修改设备名称"_s));
+
+  // The box refuses: neither the identity nor the saved name changes.
+  windows->control = u"13"_s;
+  box->nameAnswer = 5;
+  editor.startEditing();
+  editor.field()->setText(u"Shelf box"_s);
+  editor.submit();
+  ASSERT_TRUE(waitUntil([&] { return box->calls.contains(u"setW8DevInfo Shelf box"_s); }, 3000));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(windows->log.contains(u"title Shelf box"_s));
+  EXPECT_EQ(W8DevInfo::share().deviceName, u"W0.8"_s);
+
+  box->nameAnswer = 0;
+  editor.startEditing();
+  editor.field()->setText(u"Lab box"_s);
+  editor.submit();
+  ASSERT_TRUE(waitUntil([&] { return editor.savedName() == u"Lab box"_s; }, 3000));
+  EXPECT_TRUE(windows->log.contains(u"title Lab box"_s));
+  EXPECT_EQ(W8DevInfo::share().deviceName, u"Lab box"_s);
+  EXPECT_TRUE(windows->log.contains(u"w8MsgDevInfoChanged Lab box"_s));
+
+  // Empty or unchanged: no upload.
+  box->calls.clear();
+  for (const QString& text : {QString(), u"Lab box"_s}) {
+    editor.startEditing();
+    editor.field()->setText(text);
+    editor.submit();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(box->calls.join(u","_s).contains(u"setW8DevInfo"_s));
+}
+
+TEST_F(W8FloatWidgetTest, FullScreenTellsTheControlViewAndHidesTheBoxsSmallWindows) {
+  UbwBadgeW8FloatWidget& floatWindow = make();
+  photograph(floatWindow, u"view"_s);
+  windows->control = u"13"_s;
+  floatWindow.videoPage()->fullScreenButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return windows->events.contains(u"W0.8悬浮球_画面_画面最大化"_s); }, 3000));
+  EXPECT_EQ(windows->log.count(u"w8MsgUpdateW8FullScreen 13 full_screen=true"_s), 1);
+  EXPECT_TRUE(windows->log.contains(u"hideAtOnce 12"_s));
+  EXPECT_TRUE(windows->log.contains(u"hideAtOnce 11"_s));
+  EXPECT_TRUE(box->calls.contains(u"setLedStatus 1"_s));
+
+  // A control view answering false is asked again, up to 20 times.
+  windows->log.clear();
+  windows->events.clear();
+  windows->fullScreenAnswer = false;
+  awaitTask(floatWindow.fullScreen());
+  EXPECT_EQ(windows->log.count(u"w8MsgUpdateW8FullScreen 13 full_screen=true"_s), 20);
+  EXPECT_TRUE(windows->log.contains(u"hideAtOnce 12"_s));
+}
+
+// The window on both desktops, photographed on the video and about tabs.
+class W8FloatLookTest : public vn::kit::test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    qputenv("VN_ASSETS_DIR", VN_APP_SOURCE_DIR);
+    UikitW8Platform::setInstance(box);
+    W8FloatServices::install(windows);
+    W8DevInfo::share().updateFromList(box->info);
+    W8DesktopVM::share().noVideo = false;
+  }
+  void TearDown() override {
+    W8FloatServices::install(nullptr);
+    UikitW8Platform::setInstance(nullptr);
+    KitTest::TearDown();
+  }
+  LocalizationScope english{vn::l10n::Locale(u"en"_s)};
+  SettingsStore store;
+  std::shared_ptr<ScriptedBox> box = std::make_shared<ScriptedBox>();
+  std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
+};
+
+TEST_F(W8FloatLookTest, BothTabsReadOnTheLightAndTheDarkDesktop) {
+  QHash<PexaThemeMode, QRgb> panels;
+  for (PexaThemeMode mode : {PexaThemeMode::light, PexaThemeMode::dark}) {
+    setMode(mode);
+    const QString look = mode == PexaThemeMode::light ? u"light"_s : u"dark"_s;
+    auto* floatWindow = new UbwBadgeW8FloatWidget(root());
+    showRoot();
+    photograph(*floatWindow, u"view_"_s + look);
+    floatWindow->aboutTab()->click();
+    ASSERT_NE(floatWindow->aboutPage(), nullptr);
+    photograph(*floatWindow, u"about_"_s + look);
+    const QImage picture = floatWindow->grab().toImage();
+    panels.insert(mode, picture.pixel(20, 230));
+    // The details' texts stand out from the panel under them.
+    const QRgb panel = picture.pixel(300, 200);
+    const QRect texts(40, 60, 120, 130);
+    int ink = 0;
+    for (int y = texts.top(); y <= texts.bottom(); ++y) {
+      for (int x = texts.left(); x <= texts.right(); ++x) ink += std::abs(qGray(picture.pixel(x, y)) - qGray(panel)) > 90;
+    }
+    EXPECT_GT(ink, 150) << look.toStdString();
+    delete floatWindow;
+  }
+  EXPECT_GT(qGray(panels.value(PexaThemeMode::light)), 180);
+  EXPECT_LT(qGray(panels.value(PexaThemeMode::dark)), 90);
+}
