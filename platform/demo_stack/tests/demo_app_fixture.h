@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
 #include <utility>
 
@@ -165,6 +166,7 @@ class DemoAppTest : public TempDirTest {
           },
           30000);
       if (signedIn && !loadedAgain) break;
+      std::cerr << "the sign-in page was loaded again under the typing (attempt " << attempt << "); typing its form again\n";
       ASSERT_TRUE(loadedAgain && attempt < 3)
           << "the form's sign-in did not reach the back end (the window as it was: "
           << saveScreen(mainWindow().second, QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + u"_signInNotSent"_s).toStdString()
