@@ -140,14 +140,15 @@ class DemoAppTest : public TempDirTest {
     // A press on the page's empty part below the form, then the fields in their order, typed as a
     // keyboard types (to the focused window: events sent to a window are ignored as synthetic).
     // The app loads the page again when the network turns normal before the page has reported
-    // itself loaded, which the service link coming up does at about this moment; a page loaded
-    // again under the typing shows an empty form, reports the saved accounts once more as it
-    // finishes, and a user fills that form in again. Keys lost any other way fail the sign-in.
-    const QByteArray accepted = "\"accepted\":true,\"login\":\"" + account.toUtf8() + '"';
+    // itself loaded, which the service link coming up does at about this moment. The old page may
+    // still take keys, and even send the sign-in, until the new one replaces it; the new one shows
+    // an empty form and reports the saved accounts once more as it finishes, and a user fills that
+    // form in again. The sign-in counts once the app has it from the page; keys lost any other way
+    // fail it.
     const QString mainId = QString::number(mainWindow().first);
+    const auto appSignedIn = [&] { return consoleHas("\"event\":\"loginSuccess\""); };
     for (int attempt = 1;; ++attempt) {
       const qsizetype pagesBefore = backendCount(kSignInPageReported);
-      const qsizetype attemptsBefore = backendCount(kSignInAttempt);
       click(QPoint(590, 610));
       ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
       ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, account}), 0);
@@ -158,20 +159,22 @@ class DemoAppTest : public TempDirTest {
       EXPECT_EQ(focused, mainId) << "the input focus left the main window while the form was typed";
       ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
       bool loadedAgain = false;
-      const bool signedIn = waitUntil(
+      waitUntil(
           [&] {
-            if (backendLogged(accepted)) return true;
-            loadedAgain = backendCount(kSignInPageReported) > pagesBefore && backendCount(kSignInAttempt) == attemptsBefore;
+            if (appSignedIn()) return true;
+            loadedAgain = backendCount(kSignInPageReported) > pagesBefore;
             return loadedAgain;
           },
           30000);
-      if (signedIn && !loadedAgain) break;
-      std::cerr << "the sign-in page was loaded again under the typing (attempt " << attempt << "); typing its form again\n";
+      if (appSignedIn()) break;
       ASSERT_TRUE(loadedAgain && attempt < 3)
-          << "the form's sign-in did not reach the back end (the window as it was: "
+          << "the form's sign-in did not reach the app (the window as it was: "
           << saveScreen(mainWindow().second, QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + u"_signInNotSent"_s).toStdString()
           << "; the input focus was on window " << focused.toStdString() << " of main window "
-          << mainId.toStdString() << "); " << consoleTail().toStdString();
+          << mainId.toStdString() << "; the back end "
+          << (backendLogged("\"accepted\":true,\"login\":\"" + account.toUtf8() + '"') ? "accepted" : "had no")
+          << " sign-in); " << consoleTail().toStdString();
+      std::cerr << "the sign-in page was loaded again under the typing (attempt " << attempt << "); typing its form again\n";
     }
     // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
     ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
@@ -296,10 +299,9 @@ class DemoAppTest : public TempDirTest {
     using namespace Qt::Literals::StringLiterals;
     return environment.value(u"VN_RUNTIME_DIR"_s);
   }
-  // The back end's call-log entries of the sign-in page: one reporting its saved accounts, as each
-  // loaded page does once the app handed them over, and one of a sign-in its form sent.
+  // The back end's call-log entry of a sign-in page reporting its saved accounts, as each loaded
+  // page does once the app handed them over.
   static constexpr const char* kSignInPageReported = "\"report\":\"historyAccounts\",\"route\":\"auth_page\"";
-  static constexpr const char* kSignInAttempt = "\"path\":\"/auth-page/login\"";
   // How many lines of the back end's call log hold `needle`.
   qsizetype backendCount(const QByteArray& needle) const {
     using namespace Qt::Literals::StringLiterals;
