@@ -5,7 +5,10 @@
 //   authPage.post {"event", "data"?, "account"?, "autoLogin"?, "webLoginType"?, "host"?}
 //     posts {"event","data"} over "WebChannel"; with "account" the data is a sign-in success
 //     record carrying a token pair freshly issued to that stand-in account;
-//   authPage.xhr {"password", "host"?}   sends an XMLHttpRequest whose body holds the password.
+//   authPage.xhr {"password", "host"?}   sends an XMLHttpRequest whose body holds the password;
+//   authPage.reloadAtInput {"host"?}   loads the page of that tab again, once, at the next key
+//     typed into its account field (reported as "reloadedAtInput"), as the app may load it again
+//     while a user types.
 // Without "host" an action goes to the first page that asks.
 // The form signs in for real: "Login" (or Enter in the password) sends the account and password
 // to "/auth-page/login", which checks them against the stand-in's accounts and answers the
@@ -54,6 +57,7 @@ button{width:100%;height:44px;border:0;border-radius:8px;background:#2468f2;colo
   }
   function act(action) {
     if (action.kind === 'post') post(action.event, action.data);
+    if (action.kind === 'reloadAtInput') sessionStorage.setItem('reloadAtInput', '1');
     if (action.kind === 'xhr') {
       var xhr = new XMLHttpRequest();
       xhr.open('POST', '/auth-page/form');
@@ -74,6 +78,14 @@ button{width:100%;height:44px;border:0;border-radius:8px;background:#2468f2;colo
       }).catch(function () { status.textContent = 'Sign-in failed'; });
   }
   document.getElementById('login').addEventListener('click', login);
+  document.getElementById('account').addEventListener('input', function () {
+    if (sessionStorage.getItem('reloadAtInput') !== '1') return;
+    sessionStorage.removeItem('reloadAtInput');
+    // A beacon still leaves while the page goes.
+    navigator.sendBeacon('/auth-page/report', new Blob([JSON.stringify({ report: 'reloadedAtInput' })],
+                                                       { type: 'application/json' }));
+    location.reload();
+  });
   document.getElementById('password').addEventListener('keydown', function (e) { if (e.key === 'Enter') login(); });
   setInterval(function () {
     if (!historySent && window.__HISTORY_ACCOUNTS__ !== undefined) {
@@ -166,6 +178,10 @@ void registerAuthPageRoutes(StandinRoutes& routes, const std::shared_ptr<Account
                        {u"data"_s, successData(*state, request, nullptr, ports)},
                        {u"host"_s, request.value(u"host"_s).toString()}};
     actions->queue.append(action);
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addCommand(u"authPage.reloadAtInput"_s, [actions](const QJsonObject& request, const QHash<QString, quint16>&) {
+    actions->queue.append({{u"kind"_s, u"reloadAtInput"_s}, {u"host"_s, request.value(u"host"_s).toString()}});
     return QJsonObject{{u"ok"_s, true}};
   });
   routes.addCommand(u"authPage.xhr"_s, [actions](const QJsonObject& request, const QHash<QString, quint16>&) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
 #include <utility>
 
@@ -138,17 +139,43 @@ class DemoAppTest : public TempDirTest {
         << "the service link did not come up; " << consoleTail().toStdString();
     // A press on the page's empty part below the form, then the fields in their order, typed as a
     // keyboard types (to the focused window: events sent to a window are ignored as synthetic).
-    click(QPoint(590, 610));
-    ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, account}), 0);
-    ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
-    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
-    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
-    const QByteArray accepted = "\"accepted\":true,\"login\":\"" + account.toUtf8() + '"';
-    ASSERT_TRUE(waitUntil([&] { return backendLogged(accepted); }, 30000))
-        << "the form's sign-in did not reach the back end (the window as it was: "
-        << saveScreen(mainWindow().second, QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + u"_signInNotSent"_s).toStdString() << "); "
-        << consoleTail().toStdString();
+    // The app loads the page again when the network turns normal before the page has reported
+    // itself loaded, which the service link coming up does at about this moment. The old page may
+    // still take keys, and even send the sign-in, until the new one replaces it; the new one shows
+    // an empty form and reports the saved accounts once more as it finishes, and a user fills that
+    // form in again. The sign-in counts once the app has it from the page; keys lost any other way
+    // fail it.
+    const QString mainId = QString::number(mainWindow().first);
+    const auto appSignedIn = [&] { return consoleHas("\"event\":\"loginSuccess\""); };
+    for (int attempt = 1;; ++attempt) {
+      const qsizetype pagesBefore = backendCount(kSignInPageReported);
+      click(QPoint(590, 610));
+      ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+      ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, account}), 0);
+      ASSERT_EQ(xdotool({u"key"_s, u"Tab"_s}), 0);
+      ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, password}), 0);
+      // No other window of the app may take the keyboard from the window the user types into.
+      const QString focused = xdotoolOutput({u"getwindowfocus"_s}).trimmed();
+      EXPECT_EQ(focused, mainId) << "the input focus left the main window while the form was typed";
+      ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+      bool loadedAgain = false;
+      waitUntil(
+          [&] {
+            if (appSignedIn()) return true;
+            loadedAgain = backendCount(kSignInPageReported) > pagesBefore;
+            return loadedAgain;
+          },
+          30000);
+      if (appSignedIn()) break;
+      ASSERT_TRUE(loadedAgain && attempt < 3)
+          << "the form's sign-in did not reach the app (the window as it was: "
+          << saveScreen(mainWindow().second, QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + u"_signInNotSent"_s).toStdString()
+          << "; the input focus was on window " << focused.toStdString() << " of main window "
+          << mainId.toStdString() << "; the back end "
+          << (backendLogged("\"accepted\":true,\"login\":\"" + account.toUtf8() + '"') ? "accepted" : "had no")
+          << " sign-in); " << consoleTail().toStdString();
+      std::cerr << "the sign-in page was loaded again under the typing (attempt " << attempt << "); typing its form again\n";
+    }
     // A sign-in ends with binding this PC to the account; a user goes on once it has settled.
     ASSERT_TRUE(waitUntil([&] { return consoleHas("[client_bind] [clientBind] bound"); }, 30000))
         << "this PC was not bound to the account; " << consoleTail().toStdString();
@@ -272,6 +299,18 @@ class DemoAppTest : public TempDirTest {
     using namespace Qt::Literals::StringLiterals;
     return environment.value(u"VN_RUNTIME_DIR"_s);
   }
+  // The back end's call-log entry of a sign-in page reporting its saved accounts, as each loaded
+  // page does once the app handed them over.
+  static constexpr const char* kSignInPageReported = "\"report\":\"historyAccounts\",\"route\":\"auth_page\"";
+  // How many lines of the back end's call log hold `needle`.
+  qsizetype backendCount(const QByteArray& needle) const {
+    using namespace Qt::Literals::StringLiterals;
+    QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return 0;
+    qsizetype count = 0;
+    for (const QByteArray& line : calls.readAll().split('\n')) count += line.contains(needle) ? 1 : 0;
+    return count;
+  }
   // Whether the back end's call log has a line holding `needle`.
   bool backendLogged(const QByteArray& needle) const {
     using namespace Qt::Literals::StringLiterals;
@@ -318,6 +357,13 @@ class DemoAppTest : public TempDirTest {
     process.start(QStringLiteral("xdotool"), arguments);
     process.waitForFinished(20000);
     return process.exitCode();
+  }
+  QString xdotoolOutput(const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(withDisplay);
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput());
   }
   // A click of the user's on the main window at `point` of its own pixels.
   void click(QPoint point) const {

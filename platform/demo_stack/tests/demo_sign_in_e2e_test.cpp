@@ -381,4 +381,19 @@ TEST_F(DemoSignInE2eTest, SignsInWithTheDemoAccountAndLeavesNothingBehind) {
   EXPECT_TRUE(sawConsole) << "the app's console was not kept in the runtime folder";
 }
 
+// The sign-in page loaded again while the user types, as the app loads it again when the network
+// turns normal before the page reported itself loaded: the keys typed so far are gone with the old
+// page, the new one shows an empty form and the user fills that in; signed in all the same, with
+// the keyboard on the main window throughout.
+TEST_F(DemoSignInE2eTest, AFormLoadedAgainUnderTheTypingIsFilledInAgain) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const QString password = startStack();
+  ASSERT_FALSE(password.isEmpty());
+  ASSERT_TRUE(control(u"backend"_s, {{u"cmd"_s, u"authPage.reloadAtInput"_s}}).value(u"ok"_s).toBool());
+  openApp();
+  ASSERT_NO_FATAL_FAILURE(signIn(password));
+  EXPECT_TRUE(backendLogged("\"report\":\"reloadedAtInput\""));
+  EXPECT_GE(backendCount(kSignInPageReported), 2);
+}
+
 }  // namespace
