@@ -266,8 +266,10 @@ QSizeF UBBadgeCreateManager::windowSize(UBRootType k) {
     case T::badgeChat: return {600, 400};
     case T::willConnect:
     case T::badgeConnectGroup:
-    case T::badgeAddBlack:
-    case T::creditApply: return {0, 0};
+    case T::badgeAddBlack: return {0, 0};
+    // The request's own size, so that it starts at the bottom right: the window sizes itself as
+    // well, and the frame asked for here may reach it after its own placement.
+    case T::creditApply: return {400, 330};
     case T::willConnectByWinUser: return {350, 180};
     case T::badgeInterrupt:
     case T::badgeVoice:

@@ -102,7 +102,8 @@ TEST_F(BadgeCreateManagerTest, PlacesEachKindByItsRule) {
       {UBRootType::badgeMessageNotify, {1920 - 340 - 20, 20, 340, 220}, true, {340, 220}},
       // centred on the current monitor
       {UBRootType::badgeChat, {200, 200, 600, 400}, true, {600, 400}},
-      {UBRootType::creditApply, {1920 - 60, 1080 - 40, 0, 0}, true, {0, 0}},
+      // the request starts at its asking size, at the bottom right, whenever its own placement lands
+      {UBRootType::creditApply, {1920 - 400, 1080 - 330, 400, 330}, true, {400, 330}},
       {UBRootType::badgeConnectGroup, {0, 0, 0, 0}, false, {0, 0}},
       {UBRootType::controlView, {420, 220, 1080, 640}, true, {300, 332}},
   };

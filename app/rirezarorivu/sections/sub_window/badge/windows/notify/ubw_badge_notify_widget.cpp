@@ -406,6 +406,9 @@ void UbwBadgeNotifyWidget::rebuild() {
     column->addSpacing(10);
   }
   _column->addWidget(_body);
+  // A widget laid into a shown window shows only on a later turn of the event loop, after the
+  // measure of the content box: shown now, the new body counts in the window's height.
+  _body->show();
 }
 
 void UbwBadgeNotifyWidget::_calculateHeightAndRefresh() {
@@ -427,7 +430,6 @@ void UbwBadgeNotifyWidget::_calculateHeightAndRefresh() {
 }
 
 void UbwBadgeNotifyWidget::_handleUpdate(const QCborMap& map) {
-  _calculateHeightAndRefresh();
   _windowM->messageTitle = notifyText(map.value(u"messageTitle"_s));
   _windowM->mesageContent = notifyText(map.value(u"messageContent"_s));
   _windowM->strBtn = notifyText(map.value(u"strBtn"_s));
@@ -443,6 +445,7 @@ void UbwBadgeNotifyWidget::_handleUpdate(const QCborMap& map) {
     }
   }
   rebuild();
+  _calculateHeightAndRefresh();
 }
 
 QCoro::Task<> UbwBadgeNotifyWidget::_handleSingleClick() {

@@ -116,6 +116,10 @@ TEST_F(NotifyTest, FurtherMessagesTurnItIntoAListWhoseCardsOpenTheMessageCentre)
   update({{u"3"_s, item(u"Security notice"_s, 3)}, {u"15"_s, item(u"Team"_s, 1)}});
   EXPECT_EQ(widget->cards(),
             (QList<std::pair<QString, QString>>{{u"Security notice"_s, u"3"_s}, {u"Team"_s, u"1"_s}}));
+  // The window is measured with the new list in it: both cards (52 high each) below the title bar.
+  host.operations.clear();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_GE(placed().height(), 40 + 2 * 52);
   update({});
   EXPECT_TRUE(widget->cards().isEmpty());
   vn::test::awaitTask(widget->_handleMuiltClick());
