@@ -104,8 +104,12 @@ std::optional<QJsonObject> visitorServiceCommand(const QStringList& arguments, c
     }
     return QJsonObject{{u"cmd"_s, u"visitor-chat-echo"_s}, {u"on"_s, arguments.at(1) == u"on"_s}};
   }
-  if (const std::optional<QJsonObject> talk = visitorTalkCommand(arguments, options, error)) return talk;
-  if (!error->isEmpty()) return std::nullopt;
+  QString talkError;
+  if (const std::optional<QJsonObject> talk = visitorTalkCommand(arguments, options, &talkError)) return talk;
+  if (!talkError.isEmpty()) {
+    *error = talkError;
+    return std::nullopt;
+  }
   static const QHash<QString, int> shapes{{u"leave"_s, 2},  {u"file"_s, 2},   {u"browse"_s, 3},
                                           {u"delete"_s, 3}, {u"rename"_s, 4}, {u"voice"_s, 3},
                                           {u"risk-query"_s, 2}};

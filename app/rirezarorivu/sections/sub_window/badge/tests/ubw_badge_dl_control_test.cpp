@@ -177,7 +177,8 @@ TEST_F(DLControlTest, AttentionNoticeShowsItsBanner) {
 
 namespace {
 
-// The engine builds the landed notices from their kind; the others keep the pending page.
+// The engine builds the notices from their kind; an engine that installed no roots shows the
+// pending page instead.
 TEST_F(DLControlTest, TheEngineBuildsTheLandedNoticeRoots) {
   installNoticeWindowRoots();
   vn::toolkit::WindowController window(host, kWindow);
@@ -188,8 +189,10 @@ TEST_F(DLControlTest, TheEngineBuildsTheLandedNoticeRoots) {
       SubWindowHelper::getBodyWidget(UBRootType::badgeAttention, {}, &window, false, 0, 0));
   EXPECT_NE(dynamic_cast<UbwBadgeAttentionWidget*>(attention.get()), nullptr);
   std::unique_ptr<QWidget> chat(SubWindowHelper::getBodyWidget(UBRootType::badgeChat, {}, &window, false, 0, 0));
-  EXPECT_NE(dynamic_cast<BadgePendingPage*>(chat.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<BadgePendingPage*>(chat.get()), nullptr);
   SubWindowHelper::installNoticeRoots({});
+  std::unique_ptr<QWidget> bare(SubWindowHelper::getBodyWidget(UBRootType::badgeChat, {}, &window, false, 0, 0));
+  EXPECT_NE(dynamic_cast<BadgePendingPage*>(bare.get()), nullptr);
 }
 
 }  // namespace
