@@ -1,6 +1,5 @@
 #include "standin_core.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 
 #include <unistd.h>
@@ -43,19 +42,6 @@ StandinCore::StandinCore() {
     const QString error = ScenarioRules::instance().loadFile(QString::fromLocal8Bit(scenarios));
     if (!error.isEmpty()) {
       std::fprintf(stderr, "[core standin] %s\n", error.toUtf8().constData());
-    }
-  }
-  const QByteArray answers = qgetenv("VN_CORE_STANDIN_ANSWERS");
-  if (!answers.isEmpty()) {
-    QFile file(QString::fromLocal8Bit(answers));
-    const QJsonDocument document =
-        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.read(1 << 20)) : QJsonDocument();
-    if (!document.isObject()) {
-      std::fprintf(stderr, "[core standin] no answers object in %s\n", answers.constData());
-    }
-    const QJsonObject byFunction = document.object();
-    for (auto it = byFunction.begin(); it != byFunction.end(); ++it) {
-      if (it.value().isArray()) scriptResults(it.key(), it.value().toArray());
     }
   }
   const QByteArray dir = qgetenv("VN_CORE_STANDIN_DIR");

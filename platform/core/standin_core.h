@@ -39,9 +39,7 @@ QHash<QString, ExtraCommand>& extraCommands();
 //    "id":<plug-in id>, "args":[integers, two to a header argument], "text":".." | "texts":[..]}
 //       posts the feature scope's event by its listener method's name.
 //   {"cmd":"file", "rate":N} | {"cmd":"file", "fail":..}  the real transfers (see FileTransfers).
-//   {"cmd":"answer", "fn":"<symbol>", "results":[...]}  queues the next results of a function; the
-//       JSON file that VN_CORE_STANDIN_ANSWERS names at load, {"<symbol>": [...], ...}, queues
-//       them before any call (every engine of a test that sets it, before a socket can reach it).
+//   {"cmd":"answer", "fn":"<symbol>", "results":[...]}  queues the next results of a function.
 //   {"cmd":"property", "fn":"<symbol>", "number":N, "value":..}  answers every read of property N
 //       by that function with the value (the property functions' forms); a null value drops it.
 //       A session's start reads many numbers, which one queue per function cannot tell apart.
