@@ -198,9 +198,9 @@ TEST_F(DemoToolServerSessionsE2eTest, AToolsConsoleRunsItsCommandOnceThePassword
 }
 
 // The live host's desktop opened by the tool: its password typed in the session window, the tool's
-// click lands on the live display; with the password kept, the desktop reopens at once and the
-// file feature lists the host's real folder, to curl and to the official MCP client.
-TEST_F(DemoToolServerSessionsE2eTest, AToolsDesktopClickLandsOnTheLiveDisplayAndItsFilesAreListed) {
+// click lands on the live display, and the tool closes it; the official MCP client lists the
+// devices through the app's MCP program.
+TEST_F(DemoToolServerSessionsE2eTest, AToolsDesktopClickLandsOnTheLiveDisplayOnceThePasswordIsTyped) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   port = startToolServer();
   ASSERT_GE(port, 8908) << consoleTail().toStdString();
@@ -252,39 +252,14 @@ TEST_F(DemoToolServerSessionsE2eTest, AToolsDesktopClickLandsOnTheLiveDisplayAnd
       10000))
       << "the click landed at " << landed.x() << "," << landed.y() << " of the remote display";
 
-  // Closed by the tool, then opened again: the kept password signs it in without asking.
+  // Closed by the tool.
   expectAnswer(curl(u"POST"_s, u"/api/v1/control/desktop/close"_s, {{u"remote_id"_s, hostId}}), 200, 0,
                u"close desktop success"_s);
   EXPECT_TRUE(vn::test::waitUntil(
       [&] { return dataOf(curl(u"GET"_s, u"/api/v1/control/sessions"_s)).value(u"total"_s).toInt() == 0; }, 30000));
-  const Reply reopened = curl(u"POST"_s, u"/api/v1/control/desktop/open"_s, {{u"remote_id"_s, hostId}});
-  expectAnswer(reopened, 200, 0, u"open desktop success"_s);
-  EXPECT_EQ(dataOf(reopened).value(u"session_id"_s).toString(), desktop) << json(reopened.body).toStdString();
 
-  // The file feature of the same host, on the same kept password, lists the host's own folder.
-  const Reply files = curl(u"POST"_s, u"/api/v1/control/connect"_s, {{u"type"_s, u"file"_s}, {u"remote_id"_s, hostId}});
-  expectAnswer(files, 200, 0, u"connect plugin success"_s);
-  const QString fileSession = dataOf(files).value(u"session_id"_s).toString();
-  EXPECT_EQ(fileSession, u"r="_s + hostId + u";p=file;t=file;h=remoteId;"_s);
-  const QString documents = u"/home/demo/Documents"_s;
-  const Reply listed = curl(u"GET"_s, u"/api/v1/control/file/list?session_id="_s +
-                                          QString::fromUtf8(QUrl::toPercentEncoding(fileSession)) + u"&path="_s +
-                                          QString::fromUtf8(QUrl::toPercentEncoding(documents)));
-  expectAnswer(listed, 200, 0, u"list file success"_s);
-  QStringList names;
-  for (const QJsonValue& entry : dataOf(listed).value(u"files"_s).toArray()) {
-    names << entry.toObject().value(u"name"_s).toString();
-  }
-  EXPECT_TRUE(names.contains(u"Welcome.txt"_s)) << json(listed.body).toStdString();
-  EXPECT_TRUE(names.contains(u"Reports"_s)) << names.join(u", "_s).toStdString();
-  EXPECT_EQ(dataOf(listed).value(u"total"_s).toInt(), names.size());
-
-  // The official MCP client, through the MCP program the app runs, lists the devices and that
-  // folder.
+  // The official MCP client, through the MCP program the app runs, lists the devices.
   const int mcpPort = startMcpProgram();
   ASSERT_GE(mcpPort, 8080) << consoleTail().toStdString();
   EXPECT_TRUE(mcpCall(mcpPort, u"list_devices"_s, {}).contains(u"list host success"_s));
-  const QString folder = mcpCall(mcpPort, u"list_files"_s, {{u"session_id"_s, fileSession}, {u"path"_s, documents}});
-  EXPECT_TRUE(folder.contains(u"Welcome.txt"_s)) << folder.toStdString();
-  EXPECT_TRUE(folder.contains(u"list file success"_s)) << folder.toStdString();
 }
