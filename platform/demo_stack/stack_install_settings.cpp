@@ -38,14 +38,19 @@ QString stackInstallSettings(const QString& built, const QString& authority,
     }
     missing.clear();
   };
+  // The hosts' own side (their sign-in and power endpoints) is the stand-in back end too: the
+  // address it answers for a host is its own, reached on its port.
+  const QString backendPort = authority.section(u':', -1);
   section.clear();
   for (const QString& line : std::as_const(lines)) {
     if (isSection(line)) {
       if (section == u"[backend]"_s) closeBackend();
       section = line.trimmed();
       out.append(line);
+      if (section == u"[host]"_s && authority.contains(u':')) out.append(u"host_address_port="_s + backendPort);
       continue;
     }
+    if (section == u"[host]"_s && keyOf(line) == u"host_address_port"_s && authority.contains(u':')) continue;
     if (isComment(line) || !line.contains(u'=')) {
       out.append(line);
       continue;

@@ -5,10 +5,12 @@
 // the account whose access token the request carries ("Authorization: Bearer"), and pages the
 // way its request asks ("offset", "limit"; "total" counts the whole list).
 
+#include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 #include <variant>
 
@@ -103,7 +105,50 @@ std::variant<SeedAccountData*, StandinAnswer> HostRoutesState::account(
   const StandinAccountUser* user =
       header.startsWith(u"Bearer "_s) ? _accounts->userByAccessToken(header.mid(7)) : nullptr;
   if (!user) return jsonAnswer(401, QJsonObject{{u"error"_s, u"lt/invalid_access_token"_s}});
-  return &dataOf(user->userId);
+  SeedAccountData& data = dataOf(user->userId);
+  applyPower(data);
+  return &data;
+}
+
+void HostRoutesState::hostPowerAction(const QString& remoteId, const QString& action) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (remoteId.isEmpty()) return;
+  if (action == u"reboot"_s) _power.insert(remoteId, PowerChange{true, now + _restartDelayMs});
+  if (action == u"shutdown"_s) _power.insert(remoteId, PowerChange{true, std::nullopt});
+}
+
+void HostRoutesState::hostWakeupAccepted(const QString& remoteId) {
+  if (remoteId.isEmpty()) return;
+  _power.insert(remoteId, PowerChange{false, QDateTime::currentMSecsSinceEpoch() + _wakeupDelayMs});
+}
+
+QJsonObject HostRoutesState::powerCommand(const QJsonObject& request) {
+  const auto delay = [&request](const QString& key, qint64 current) {
+    return request.contains(key) ? std::clamp<qint64>(request.value(key).toInteger(current), 0, 600'000) : current;
+  };
+  _restartDelayMs = delay(u"restart_delay_ms"_s, _restartDelayMs);
+  _wakeupDelayMs = delay(u"wakeup_delay_ms"_s, _wakeupDelayMs);
+  return {{u"ok"_s, true}};
+}
+
+void HostRoutesState::applyPower(SeedAccountData& data) const {
+  if (_power.isEmpty()) return;
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  for (QJsonObject& host : data.hosts) {
+    const auto change = _power.constFind(host.value(u"remote_id"_s).toVariant().toString());
+    if (change == _power.constEnd()) continue;
+    std::optional<bool> online;
+    if (change->onlineAtMs && now >= *change->onlineAtMs) {
+      online = true;
+    } else if (change->offline) {
+      online = false;
+    }
+    if (!online) continue;
+    QJsonObject state = host.value(u"state"_s).toObject();
+    if (state.value(u"state"_s) == QJsonValue(*online)) continue;
+    state.insert(u"state"_s, *online);
+    host.insert(u"state"_s, state);
+  }
 }
 
 SeedAccountData& HostRoutesState::dataOf(const QString& userId) {
@@ -138,6 +183,10 @@ void registerHostRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
   routes.addCommand(u"hosts.generate"_s,
                     [state](const QJsonObject& request, const QHash<QString, quint16>&) {
                       return state->generate(request);
+                    });
+  routes.addCommand(u"hosts.power"_s,
+                    [state](const QJsonObject& request, const QHash<QString, quint16>&) {
+                      return state->powerCommand(request);
                     });
   routes.addResetHook([state] { state->reset(); });
   using Answer = std::function<StandinAnswer(const SeedAccountData&, const QUrlQuery&)>;

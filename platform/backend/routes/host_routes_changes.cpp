@@ -329,6 +329,13 @@ StandinAnswer remoteAddr(SeedAccountData& data, const StandinRouteCall& call) {
     const qsizetype index = hostIndex(data, id);
     if (index < 0) return notFound();
     state = data.hosts.at(index).value(u"state"_s).toObject();
+    // A demo host's own side (its sign-in and power endpoints) is this stand-in: its address is
+    // the one the request reached.
+    if (state.value(u"addr"_s).toString().isEmpty()) {
+      const QString reached = call.request.header(u"host"_s);
+      state.insert(u"addr"_s, reached.startsWith(u'[') ? reached.section(u']', 0, 0) + u']'
+                                                       : reached.section(u':', 0, 0));
+    }
   }
   return ok(QJsonObject{{u"remote"_s, state},
                         {u"server"_s, QJsonObject{{u"server_ip"_s, u"127.0.0.1"_s}}},

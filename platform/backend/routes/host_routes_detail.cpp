@@ -12,7 +12,8 @@
 //    "device_status":{"version","device","network"}, "mac":"...",
 //    "mac_answer":"stored"|"none"|<another address>}
 // ("mac_answer" "none" answers the MAC routes with an empty body; another address is echoed to
-// every set instead of the one sent, and nothing is stored). "reset" forgets it all.
+// every set instead of the one sent, and nothing is stored). "reset" forgets it all. A seed host's
+// own "host_info" and "wakeup_remote_status" are its detail's until a test scripts them.
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -33,6 +34,9 @@ struct HostDetailScript {
   // Until a test scripts it, a host's detail carries the seed's "host_info" (its product plug-ins).
   bool hostInfoScripted = false;
   QJsonValue wakeupRemoteStatus = QJsonObject();  // null: left out of the answer
+  // Until a test scripts it, a host's detail carries the seed's "wakeup_remote_status" when the
+  // seed gives one (a wake-up that needs a password).
+  bool wakeupScripted = false;
   QJsonValue extend = QJsonObject();
   QJsonArray apps;
   int appsDelayMs = 0;
@@ -77,6 +81,7 @@ QJsonObject HostDetailState::command(const QJsonObject& request) {
   }
   if (request.contains(u"wakeup_remote_status"_s)) {
     entry.wakeupRemoteStatus = request.value(u"wakeup_remote_status"_s);
+    entry.wakeupScripted = true;
   }
   if (request.contains(u"extend"_s)) entry.extend = request.value(u"extend"_s);
   if (request.contains(u"apps"_s)) entry.apps = request.value(u"apps"_s).toArray();
@@ -132,10 +137,11 @@ std::optional<StandinAnswer> detail(SeedAccountData& data, HostDetailState& stat
   QJsonObject remote = *host;
   const QJsonValue seeded = remote.take(u"host_info"_s);
   const QJsonObject hostInfo = !script.hostInfoScripted && seeded.isObject() ? seeded.toObject() : script.hostInfo;
+  const QJsonValue seededWakeup = remote.take(u"wakeup_remote_status"_s);
+  const QJsonValue wakeup =
+      !script.wakeupScripted && seededWakeup.isObject() ? seededWakeup : script.wakeupRemoteStatus;
   QJsonObject answer{{u"remote"_s, remote}, {u"host_info"_s, hostInfo}};
-  if (!script.wakeupRemoteStatus.isNull()) {
-    answer.insert(u"wakeup_remote_status"_s, script.wakeupRemoteStatus);
-  }
+  if (!wakeup.isNull()) answer.insert(u"wakeup_remote_status"_s, wakeup);
   if (!script.extend.isNull()) answer.insert(u"extend"_s, script.extend);
   return ok(answer);
 }
@@ -298,13 +304,14 @@ std::optional<StandinAnswer> kvmProxy(SeedAccountData& data, HostDetailState& st
   return ok(QJsonObject{{u"sent"_s, true}});
 }
 
-// Power-on through the bound hardware: accepted for a known host (an error is scripted as a rule).
-std::optional<StandinAnswer> remoteWakeup(SeedAccountData&, HostDetailState&,
-                                          const StandinRouteCall& call) {
+// Power-on through the bound hardware: accepted for a known host (an error is scripted as a rule),
+// which comes online after the wake-up delay.
+std::optional<StandinAnswer> remoteWakeup(HostRoutesState& hosts, const StandinRouteCall& call) {
   const QUrlQuery query(call.request.query);
   if (query.queryItemValue(u"remoteid"_s).isEmpty() || !query.hasQueryItem(u"key"_s)) {
     return hostBadParameters();
   }
+  hosts.hostWakeupAccepted(query.queryItemValue(u"remoteid"_s));
   return ok();
 }
 
@@ -338,7 +345,12 @@ void registerHostDetailRoutes(StandinRoutes& routes, const std::shared_ptr<HostR
   add(u"GET"_s, u"/wakeup/device-status"_s, &deviceStatus);
   add(u""_s, u"/wakeup/remote-mac/*"_s, &remoteMac);
   add(u"GET"_s, u"/remotes/*"_s, &kvmProxy);
-  add(u"GET"_s, u"/wakeup/remote-wakeup"_s, &remoteWakeup);
+  routes.add(u"GET"_s, u"/wakeup/remote-wakeup"_s,
+             [hosts](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+               const auto account = hosts->account(call);
+               if (const auto* refused = std::get_if<StandinAnswer>(&account)) return *refused;
+               return remoteWakeup(*hosts, call);
+             });
 }
 
 }  // namespace vn::backend

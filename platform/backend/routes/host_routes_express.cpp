@@ -160,11 +160,13 @@ std::optional<StandinAnswer> expressLoginV1(const StandinRouteCall& call) {
   return jsonAnswer(200, answer);
 }
 
-std::optional<StandinAnswer> controlCgi(const StandinRouteCall& call) {
+// The host side's power action: accepted, and the host goes down as its machine would.
+std::optional<StandinAnswer> controlCgi(HostRoutesState& state, const StandinRouteCall& call) {
   const QUrlQuery query(call.request.query);
   if (query.queryItemValue(u"__mode"_s) != u"control"_s) {
     return jsonAnswer(400, QJsonObject{{u"success"_s, false}});
   }
+  state.hostPowerAction(query.queryItemValue(u"remote_id"_s), query.queryItemValue(u"act"_s));
   return jsonAnswer(200, QJsonObject{{u"success"_s, true}});
 }
 
@@ -267,7 +269,8 @@ void registerHostExpressRoutes(StandinRoutes& routes, const std::shared_ptr<Host
                return expressLoginV2(*std::get<SeedAccountData*>(account), call);
              });
   routes.add(QString(), u"/express_login"_s, &expressLoginV1);
-  routes.add(u"GET"_s, u"/control.cgi"_s, &controlCgi);
+  routes.add(u"GET"_s, u"/control.cgi"_s,
+             [state](const StandinRouteCall& call) { return controlCgi(*state, call); });
   auto loginCgiState = std::make_shared<LoginCgiState>();
   routes.addCommand(u"hosts.logincgi"_s, [loginCgiState](const QJsonObject& request,
                                                          const QHash<QString, quint16>&) {

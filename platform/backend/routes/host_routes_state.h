@@ -21,6 +21,12 @@ class AccountStandinState;
 //   {"cmd":"hosts.generate","userid","hosts":N,"groups":G,"recents":R,"fastcodes":F}
 // (hosts "2000000001".., groups "30001".. with every third host ungrouped, the first R hosts
 // and one partner ID as recents, F partner-ID records, no grants). "reset" goes back to the seed.
+//
+// The hosts' own power as their machines would show it to the back end: a restart accepted on the
+// host's side ("/control.cgi") shows the host offline, then online again once the restart delay
+// has passed; a shutdown shows it offline; a wake-up accepted through the bound hardware shows it
+// online once the wake-up delay has passed. Every account holding the host sees that. The delays
+// are set by {"cmd":"hosts.power","restart_delay_ms":N,"wakeup_delay_ms":N} (defaults 20 s, 10 s).
 class HostRoutesState {
  public:
   HostRoutesState(std::shared_ptr<AccountStandinState> accounts,
@@ -32,9 +38,33 @@ class HostRoutesState {
   // The data of one account by user id, made from the seed at first use.
   SeedAccountData& dataOf(const QString& userId);
   QJsonObject generate(const QJsonObject& request);
-  void reset() { _data.clear(); }
+  void reset() {
+    _data.clear();
+    _power.clear();
+    _restartDelayMs = kDefaultRestartDelayMs;
+    _wakeupDelayMs = kDefaultWakeupDelayMs;
+  }
+
+  // "reboot" or "shutdown" accepted by the host `remoteId`; any other action changes nothing.
+  void hostPowerAction(const QString& remoteId, const QString& action);
+  // A wake-up of the host `remoteId` accepted by its hardware.
+  void hostWakeupAccepted(const QString& remoteId);
+  QJsonObject powerCommand(const QJsonObject& request);
+
+  static constexpr qint64 kDefaultRestartDelayMs = 20'000;
+  static constexpr qint64 kDefaultWakeupDelayMs = 10'000;
 
  private:
+  // What a host shows: offline from a power action on, online from `onlineAtMs` (none: stays so).
+  struct PowerChange {
+    bool offline = false;
+    std::optional<qint64> onlineAtMs;
+  };
+  void applyPower(SeedAccountData& data) const;
+
+  QHash<QString, PowerChange> _power;  // by remote id
+  qint64 _restartDelayMs = kDefaultRestartDelayMs;
+  qint64 _wakeupDelayMs = kDefaultWakeupDelayMs;
   std::shared_ptr<AccountStandinState> _accounts;
   std::shared_ptr<const StandinSeed> _seed;
   QHash<QString, SeedAccountData> _data;  // by user id, made at first use

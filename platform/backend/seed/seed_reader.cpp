@@ -254,7 +254,7 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
                  u"statuscode"_s, u"is_share"_s, u"client"_s, u"limit_control"_s, u"license"_s,
                  u"info"_s, u"client_id"_s, u"pc_name"_s, u"state"_s, u"is_connected"_s,
                  u"is_silent_operation"_s, u"live"_s, u"file_speed_cap"_s, u"file_flash_path"_s,
-                 u"also_in"_s, u"host_info"_s})) {
+                 u"also_in"_s, u"host_info"_s, u"wakeup_remote_status"_s})) {
     return false;
   }
   const auto remoteId = idText(host.value(u"remote_id"_s));
@@ -267,7 +267,7 @@ bool SeedReader::readHost(const QJsonObject& host, const QString& pointer) {
   if (!owner || !_seed._byUser.contains(*owner)) {
     return fault(pointer, u"host "_s + quoted(*remoteId) + u": owner_id names no account"_s);
   }
-  for (const char* object : {"info", "state", "license"}) {
+  for (const char* object : {"info", "state", "license", "wakeup_remote_status"}) {
     const QString key = QString::fromLatin1(object);
     if (host.contains(key) && !host.value(key).isObject()) {
       return fault(pointer + u'/' + key,

@@ -9,6 +9,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtNetwork/QNetworkAccessManager>
@@ -622,3 +623,76 @@ TEST_F(HostRoutesTest, DeviceSwitchesArePushedInOrderAsMessagesThePushServerCanE
 }
 
 }  // namespace
+
+// A power action the host's side accepted shows in every answer about the host: a restart takes it
+// offline until the restart delay has passed, a shutdown for good, and a wake-up through the bound
+// hardware brings an offline host online after the wake-up delay. A reset forgets it all.
+TEST_F(HostRoutesTest, PowerActionsOnTheHostsSideShowItOfflineAndOnlineAgain) {
+  const auto online = [this](const QString& id) {
+    const Reply detail = get(u"/console/remotes/"_s + id);
+    EXPECT_EQ(detail.status, 200) << id.toStdString();
+    return detail.body.value(u"remote"_s).toObject().value(u"state"_s).toObject().value(u"state"_s).toBool();
+  };
+  const auto listedOnline = [this](const QString& id) {
+    for (const QJsonValue& host : get(u"/remotes?limit=1000"_s).body.value(u"remotes"_s).toArray()) {
+      if (host.toObject().value(u"remote_id"_s).toString() == id) {
+        return host.toObject().value(u"state"_s).toObject().value(u"state"_s).toBool();
+      }
+    }
+    ADD_FAILURE() << "no host " << id.toStdString();
+    return false;
+  };
+  ASSERT_TRUE(online(u"100000003"_s));
+  ASSERT_TRUE(online(u"100000017"_s));
+  standin->command({{u"cmd"_s, u"hosts.power"_s}, {u"restart_delay_ms"_s, 600}, {u"wakeup_delay_ms"_s, 300}});
+  EXPECT_EQ(send("GET", u"/control.cgi?__mode=control&remote_id=100000003&act=reboot"_s).body,
+            (QJsonObject{{u"success"_s, true}}));
+  EXPECT_EQ(send("GET", u"/control.cgi?__mode=control&remote_id=100000017&act=shutdown"_s).status, 200);
+  // Not a power action: nothing changes.
+  EXPECT_EQ(send("GET", u"/control.cgi?__mode=control&remote_id=100000001&act=logoff"_s).status, 200);
+  EXPECT_FALSE(online(u"100000003"_s));
+  EXPECT_FALSE(listedOnline(u"100000003"_s));
+  EXPECT_FALSE(online(u"100000017"_s));
+  EXPECT_TRUE(online(u"100000001"_s));
+
+  const QDeadlineTimer restarted(10000);
+  while (!online(u"100000003"_s) && !restarted.hasExpired()) QThread::msleep(50);
+  EXPECT_TRUE(online(u"100000003"_s)) << "the restarted host did not come back";
+  EXPECT_TRUE(listedOnline(u"100000003"_s));
+  EXPECT_FALSE(online(u"100000017"_s)) << "a shut-down host stays off";
+
+  // A wake-up through the power-on stick brings the host online after the wake-up delay.
+  ASSERT_FALSE(online(u"100000006"_s));
+  EXPECT_EQ(get(u"/wakeup/remote-wakeup?key=k&remoteid=100000006&wakeuppwd="_s).status, 200);
+  const QDeadlineTimer woken(10000);
+  while (!online(u"100000006"_s) && !woken.hasExpired()) QThread::msleep(50);
+  EXPECT_TRUE(online(u"100000006"_s));
+  EXPECT_TRUE(listedOnline(u"100000006"_s));
+
+  standin->reset();
+  token = signIn(u"demo"_s, u"pw-demo-routes"_s);
+  EXPECT_TRUE(online(u"100000017"_s));
+  EXPECT_FALSE(online(u"100000006"_s));
+}
+
+// The seed's host whose wake-up needs its power-on password says so in its detail, and is bound to
+// the power-on stick; a test's script replaces what the seed gives.
+TEST_F(HostRoutesTest, TheSeedsPasswordAskingWakeupHostSaysSoInItsDetail) {
+  const Reply detail = get(u"/console/remotes/100000060"_s);
+  ASSERT_EQ(detail.status, 200);
+  EXPECT_EQ(detail.body.value(u"wakeup_remote_status"_s).toObject(), (QJsonObject{{u"need_pwd"_s, true}}));
+  EXPECT_FALSE(detail.body.value(u"remote"_s).toObject().contains(u"wakeup_remote_status"_s));
+  EXPECT_FALSE(detail.body.value(u"remote"_s).toObject().value(u"state"_s).toObject().value(u"state"_s).toBool());
+  EXPECT_EQ(get(u"/console/remotes/100000006"_s).body.value(u"wakeup_remote_status"_s).toObject(), QJsonObject());
+  bool bound = false;
+  for (const QJsonValue& device : get(u"/wakeup/devices"_s).body.value(u"devices"_s).toArray()) {
+    if (device.toObject().value(u"remote_ids"_s).toArray().contains(u"100000060"_s)) bound = true;
+  }
+  EXPECT_TRUE(bound);
+  standin->command({{u"cmd"_s, u"hosts.detail"_s},
+                    {u"userid"_s, u"300001"_s},
+                    {u"remote_id"_s, u"100000060"_s},
+                    {u"wakeup_remote_status"_s, QJsonObject{{u"need_pwd"_s, false}}}});
+  EXPECT_EQ(get(u"/console/remotes/100000060"_s).body.value(u"wakeup_remote_status"_s).toObject(),
+            (QJsonObject{{u"need_pwd"_s, false}}));
+}

@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "app_controllers.h"
+#include "app_main_window_manager.h"
+#include "app_window_base_model.h"
 #include "host_standin_fixture.h"
 #include "http_router.h"
 #include "qstring_print.h"
@@ -149,6 +151,20 @@ TEST_F(SessionRoutesE2eTest, SessionsStateConnectAndDisconnectChecks) {
   expectAnswer(post(disconnect, {{u"session_id"_s, u"abc"_s}}), 200, 110, u"Invalid session_id"_s);
   expectAnswer(post(disconnect, {{u"session_id"_s, desktopSession(ids.at(0))}}), 200, 112,
                u"desktop plugin is not connected"_s);
+}
+
+// A session window registered only by its key code (no host carried) whose host the account does
+// not have: the whole listing fails, and a listing without it works again.
+TEST_F(SessionRoutesE2eTest, ASessionWindowWhoseHostCannotBeFoundFailsTheWholeListing) {
+  const QStringList ids = cachedHosts();
+  ASSERT_EQ(ids.size(), 2);
+  const QString lost = u"remoteScreen?remoteId=424242424&pluginType=3"_s;
+  AppMainWindowManager::share().putModel(std::make_shared<AppWindowBaseModel>(false, u"remote"_s, lost, u"77"_s), false);
+  expectAnswer(get(u"/api/v1/control/sessions"_s, {}), 500, 500, u"query session failed"_s);
+  // The type filter skips the window before its host is looked for.
+  expectAnswer(get(u"/api/v1/control/sessions"_s, {{u"type"_s, u"cmd"_s}}), 200, 0, u"query sessions success"_s);
+  AppMainWindowManager::share().removeMainWindowDataByKeyCode(lost);
+  expectAnswer(get(u"/api/v1/control/sessions"_s, {}), 200, 0, u"query sessions success"_s);
 }
 
 TEST_F(SessionRoutesE2eTest, ScreenshotCommandAndPortForwardChecks) {

@@ -1,16 +1,17 @@
 // The official MCP client against a running MCP server program: connects over streamable HTTP,
 // lists the tools and calls one; prints {"tools": [...names], "text": "..."} as one JSON line.
-// Usage: node mcp_client.mjs <url> <tool>. The SDK is installed (npm ci) into the folder
-// VN_MCP_INTEROP_DIR names, outside the clone.
+// Usage: node mcp_client.mjs <url> <tool> [<arguments as a JSON object>]. The SDK is installed
+// (npm ci) into the folder VN_MCP_INTEROP_DIR names, outside the clone.
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const [url, tool] = process.argv.slice(2);
+const [url, tool, argumentText] = process.argv.slice(2);
 const root = process.env.VN_MCP_INTEROP_DIR;
 if (!url || !tool || !root) {
-  console.error('usage: VN_MCP_INTEROP_DIR=<folder> node mcp_client.mjs <url> <tool>');
+  console.error('usage: VN_MCP_INTEROP_DIR=<folder> node mcp_client.mjs <url> <tool> [<arguments JSON>]');
   process.exit(2);
 }
+const toolArguments = argumentText ? JSON.parse(argumentText) : {};
 const sdk = (file) => pathToFileURL(path.join(root, 'node_modules/@modelcontextprotocol/sdk/dist/esm', file)).href;
 const { Client } = await import(sdk('client/index.js'));
 const { StreamableHTTPClientTransport } = await import(sdk('client/streamableHttp.js'));
@@ -18,7 +19,7 @@ const { StreamableHTTPClientTransport } = await import(sdk('client/streamableHtt
 const client = new Client({ name: 'vornic-interop', version: '1.0.0' });
 await client.connect(new StreamableHTTPClientTransport(new URL(url)));
 const listed = await client.listTools();
-const called = await client.callTool({ name: tool, arguments: {} });
+const called = await client.callTool({ name: tool, arguments: toolArguments });
 const text = (called.content ?? []).filter((part) => part.type === 'text').map((part) => part.text).join('\n');
 console.log(JSON.stringify({ tools: listed.tools.map((t) => t.name), text, isError: called.isError === true }));
 await client.close();

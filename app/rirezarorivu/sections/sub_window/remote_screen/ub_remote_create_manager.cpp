@@ -8,7 +8,9 @@
 #include "locale_settings_controller.h"
 #include "ordered_json.h"
 #include "remote_session_services.h"
+#include "multi_window.h"
 #include "sub_window_utils.h"
+#include "time_source.h"
 #include "vn_logger.h"
 #include "window_payload.h"
 
@@ -70,6 +72,33 @@ QCoro::Task<> sendQuietly(QString method, QString windowId, QCborMap payload) {
     VnLogger::error(u"[app_window_create_manager_remote] [createSubWindow] "_s + method +
                     u" to window "_s + windowId + u" failed: "_s +
                     windowErrorText(std::current_exception()));
+  }
+}
+
+// A pre-created window taken over soon after its creation may not serve messages yet: its start
+// message then waits for it, at most this long, rather than being lost with the window left
+// blank and unstarted.
+constexpr qint64 kPreCreateReadyWaitMs = 15'000;
+constexpr qint64 kPreCreateReadyStepMs = 50;
+
+QCoro::Task<> sendWhenReady(QString method, QString windowId, QCborMap payload) {
+  const qint64 deadline = vn::toolkit::monotonicMs() + kPreCreateReadyWaitMs;
+  while (true) {
+    try {
+      co_await AppWindowManager::share().sendMessageToSub(method, windowId, payload);
+      co_return;
+    } catch (const vn::toolkit::MultiWindowError& error) {
+      if (!error.message().endsWith(u" has no receiver yet"_s) || vn::toolkit::monotonicMs() >= deadline) {
+        VnLogger::error(u"[app_window_create_manager_remote] [createSubWindow] "_s + method + u" to window "_s +
+                        windowId + u" failed: "_s + error.message());
+        co_return;
+      }
+    } catch (...) {
+      VnLogger::error(u"[app_window_create_manager_remote] [createSubWindow] "_s + method + u" to window "_s +
+                      windowId + u" failed: "_s + windowErrorText(std::current_exception()));
+      co_return;
+    }
+    co_await vn::toolkit::sleepFor(kPreCreateReadyStepMs);
   }
 }
 
@@ -289,7 +318,7 @@ QCoro::Task<> UBRemoteCreateManager::takeOverPreCreated(QString preWindowId, QSt
   VnLogger::info(u"[app_window_create_manager_remote][createSubWindow] use pre windowId "_s +
                  preWindowId + u",current keycode "_s + model->keyCode);
   if (options.successTaskFun && options.taskId) options.successTaskFun(preWindowId, *options.taskId);
-  co_await sendQuietly(u"pre_create_update_and_start"_s, preWindowId, cborMap(u"args"_s, args));
+  co_await sendWhenReady(u"pre_create_update_and_start"_s, preWindowId, cborMap(u"args"_s, args));
   if (isFramed(model->pluginType)) {
     co_await initPreCreateDesktopWindow(start, model->host, remoteId, preWindowId, model->title,
                                         model->seamlessPath);

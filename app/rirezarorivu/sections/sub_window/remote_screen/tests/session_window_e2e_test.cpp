@@ -74,3 +74,23 @@ TEST_F(SessionWindowE2eTest, PreCreatedEngineTakesTheNextSessionAndClosesWithIts
   ASSERT_TRUE(waitUntil([&] { return !ctl({u"list"_s}).out.contains(u"2"_s); }, 15000))
       << "the session engine did not exit";
 }
+
+// A session that takes the pre-created engine the moment it was started, before the engine serves
+// messages: its start waits for the engine instead of being lost, so the window runs the session
+// (its cancel closes it as a started window's does).
+TEST_F(SessionWindowE2eTest, APreCreatedEngineTakenBeforeItServesStillStartsTheSession) {
+  open(u"R"_s, PluginType::desktop);
+  ASSERT_TRUE(waitUntil([&] { return _connected.contains(1); }, 15000));
+  ASSERT_TRUE(waitUntil([&] {
+    return logged(u"[app_window_create_manager_remote][createSubWindow] created windowId 2, current keycode preCreateWindow"_s);
+  }, 10000));
+  const bool servedAlready = _connected.contains(2);
+  open(u"S"_s, PluginType::file);
+  EXPECT_TRUE(logged(u"[app_window_create_manager_remote][createSubWindow] use pre windowId 2,current keycode remoteScreen?remoteId=S&pluginType=3"_s));
+  for (const QString& line : _mainLog) {
+    EXPECT_FALSE(line.contains(u"pre_create_update_and_start to window 2 failed"_s)) << line.toStdString();
+  }
+  ASSERT_EQ(ctl({u"invoke"_s, u"2"_s, u"InnerClosePlugin"_s, uR"({"remoteId":"","pluginType":3})"_s}).exitCode, 0);
+  EXPECT_TRUE(waitUntil([&] { return logged(u"[app_sub_window_widget][_syncRelease] leave(windowid:2)"_s); }, 15000))
+      << "the taken engine never started its session" << (servedAlready ? " (it served before the take-over)" : "");
+}

@@ -1,0 +1,265 @@
+// The tool server's session roads on the demo stack up to a connected feature: a feature opened by
+// a local tool asks for the host's access password in its session window as the user's own open
+// does (the installation has kept none); once the user at the machine has typed it there, the
+// feature connects, the tool's commands reach the real work of the stand-in core (a shell, the
+// live host's display and folders), and the kept password lets the next opens, and the host's
+// power actions, sign in without asking.
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+
+#include "demo_tool_server_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr auto kConsoleHostId = u"100000003";
+constexpr auto kConsoleHostName = u"400800";
+constexpr auto kLiveHostId = u"100000017";
+constexpr auto kLiveHostName = u"400800-18";
+
+class DemoToolServerSessionsE2eTest : public vn::test::DemoToolServerTest {
+ protected:
+  static QString json(const QJsonObject& object) { return QString::fromUtf8(QJsonDocument(object).toJson()); }
+  static QJsonObject dataOf(const Reply& reply) { return reply.body.value(u"data"_s).toObject(); }
+  Reply pluginState(const QString& session) const {
+    return curl(u"GET"_s, u"/api/v1/control/pluginstate?session_id="_s + QString::fromUtf8(QUrl::toPercentEncoding(session)));
+  }
+  bool hostOnline(const QString& remoteId) const {
+    const Reply info = curl(u"GET"_s, u"/api/v1/device/info?remote_id="_s + remoteId);
+    return dataOf(info).value(u"remote"_s).toObject().value(u"state"_s).toObject().value(u"state"_s).toBool();
+  }
+
+  // The titles of the display's windows, for a failure's message.
+  QString windowTitles() const {
+    QProcess search;
+    search.setProcessEnvironment(withDisplay);
+    search.start(u"xdotool"_s, {u"search"_s, u"--name"_s, u"."_s, u"getwindowname"_s, u"%@"_s});
+    search.waitForFinished(20000);
+    return QString::fromUtf8(search.readAllStandardOutput()).replace(u'\n', u" | "_s);
+  }
+  // The session window `session` (titled `title`) asks for the host's access password; the user at
+  // the machine types it into the field above the "remember" check box, which stays on.
+  void giveAccessPassword(qint64 session, const QString& title) {
+    std::optional<ShownText> remember;
+    ASSERT_TRUE(vn::test::waitUntil(
+        [&] {
+          const QList<ShownText> texts = shownTexts(session);
+          remember = find(texts, u"记住密码"_s);
+          if (!remember) remember = find(texts, u"Remember"_s);
+          return remember.has_value();
+        },
+        60000))
+        << "the session window shows no password form: " << joined(shownTexts(session)).toStdString();
+    const quint32 xid = display.findWindows(title).value(0);
+    ASSERT_NE(xid, 0u) << "no window titled " << title.toStdString() << " among: " << windowTitles().toStdString();
+    const QString window = QString::number(xid);
+    ASSERT_EQ(xdotool({u"windowfocus"_s, u"--sync"_s, window}), 0);
+    ASSERT_EQ(xdotool({u"mousemove"_s, u"--window"_s, window, QString::number(remember->area.left() + 150),
+                       QString::number(remember->area.top() - 38), u"click"_s, u"1"_s}),
+              0);
+    ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"demo-access"_s}), 0);
+    ASSERT_EQ(xdotool({u"key"_s, u"Return"_s}), 0);
+  }
+
+  // A feature opened by the tool on a host without a kept password: the open answers that a code
+  // is needed, with the window that waits for it; the user types the password there and the
+  // feature connects. The session id the open answered.
+  QString openAskingForPassword(const QString& path, const QJsonObject& body, const QString& title) {
+    const Reply asked = curl(u"POST"_s, path, body);
+    expectAnswer(asked, 200, 1103, u"Please input verify code, call pluginstate again"_s);
+    const QJsonObject data = dataOf(asked);
+    EXPECT_EQ(data.value(u"state"_s).toString(), u"waitingInputVisitPassword"_s) << json(asked.body).toStdString();
+    const qint64 session = data.value(u"window_id"_s).toString().toLongLong();
+    EXPECT_NE(session, 0) << json(asked.body).toStdString() << consoleTail().toStdString();
+    if (session == 0) return {};
+    giveAccessPassword(session, title);
+    return data.value(u"session_id"_s).toString();
+  }
+
+  // The MCP program run by the app on its own port (streamable HTTP), as the MCP page starts it.
+  int startMcpProgram() {
+    const qsizetype before = pageReports(u"reply"_s).size();
+    backendCtl({{u"cmd"_s, u"mcpPage.post"_s},
+                {u"event"_s, u"toggleMcpServer"_s},
+                {u"data"_s, QJsonObject{{u"enable"_s, true}, {u"mcpServerTransport"_s, u"streamable_http"_s}}}});
+    EXPECT_TRUE(vn::test::waitUntil([&] { return pageReports(u"reply"_s).size() > before; }, 60000))
+        << consoleTail().toStdString();
+    if (pageReports(u"reply"_s).size() <= before) return 0;
+    return pageReports(u"reply"_s).last().value(u"reply"_s).toObject().value(u"mcpServerPort"_s).toInt();
+  }
+  // One tool call of the official MCP client; the text it was answered.
+  static QString mcpCall(int mcpPort, const QString& tool, const QJsonObject& arguments) {
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME", qEnvironmentVariable("HOME") + u"/.cache"_s);
+    const QString interop = qEnvironmentVariable("VN_MCP_INTEROP_DIR", cache + u"/vornic/mcp-interop"_s);
+    EXPECT_TRUE(QFileInfo::exists(interop + u"/node_modules/@modelcontextprotocol/sdk"_s))
+        << "the MCP client is not installed in " << interop.toStdString() << ": run scripts/install-deps";
+    QString said;
+    // The program may still be opening its port.
+    vn::test::waitUntil(
+        [&] {
+          QProcess client;
+          QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+          environment.insert(u"VN_MCP_INTEROP_DIR"_s, interop);
+          client.setProcessEnvironment(environment);
+          client.start(u"node"_s, {QString::fromUtf8(VN_MCP_INTEROP_CLIENT),
+                                   u"http://127.0.0.1:"_s + QString::number(mcpPort) + u"/mcp"_s, tool,
+                                   QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact))});
+          client.waitForFinished(60000);
+          const QByteArray out = client.readAllStandardOutput().trimmed();
+          said = QJsonDocument::fromJson(out.split('\n').last()).object().value(u"text"_s).toString();
+          return client.exitCode() == 0 && !said.isEmpty();
+        },
+        60000);
+    return said;
+  }
+};
+
+}  // namespace
+
+// A console opened by the tool on a Windows host of the account: its password typed in the
+// console's window, the console runs the tool's command in the stand-in core's shell. With the
+// password kept, the camera connects at once and takes a screenshot, a restart signs in without asking
+// and the host goes offline, then comes back; the wake-ups end as the hardware bound to each host
+// decides.
+TEST_F(DemoToolServerSessionsE2eTest, AToolsConsoleRunsItsCommandOnceThePasswordIsTypedAndTheHostRestarts) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  port = startToolServer();
+  ASSERT_GE(port, 8908) << consoleTail().toStdString();
+  const QString hostId = QString::fromUtf16(kConsoleHostId);
+
+  const QString session = openAskingForPassword(
+      u"/api/v1/control/connect"_s, {{u"type"_s, u"cmd"_s}, {u"remote_id"_s, hostId}},
+      u"CMD "_s + QString::fromUtf16(kConsoleHostName));
+  if (HasFailure()) return;
+  EXPECT_EQ(session, u"r="_s + hostId + u";p=cmd;t=cmd;h=remoteId;"_s);
+
+  Reply state;
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        state = pluginState(session);
+        return dataOf(state).value(u"state"_s).toString() == u"success"_s;
+      },
+      60000))
+      << json(state.body).toStdString() << consoleTail().toStdString();
+  expectAnswer(state, 200, 0, u"cmd plugin is connected"_s);
+
+  const Reply listed = curl(u"GET"_s, u"/api/v1/control/sessions?type=cmd"_s);
+  expectAnswer(listed, 200, 0, u"query sessions success"_s);
+  const QJsonArray items = dataOf(listed).value(u"sessions"_s).toArray();
+  ASSERT_EQ(items.size(), 1) << json(listed.body).toStdString();
+  EXPECT_EQ(items.first().toObject().value(u"type"_s).toString(), u"cmd2"_s);
+
+  // The command runs in the host's shell; its output comes back.
+  const Reply ran = curl(u"POST"_s, u"/api/v1/control/command"_s,
+                         {{u"session_id"_s, session}, {u"command"_s, u"echo"_s},
+                          {u"args"_s, QJsonArray{u"tool-run-"_s, 42}}});
+  expectAnswer(ran, 200, 0, u"execute shell success"_s);
+  EXPECT_EQ(dataOf(ran).value(u"exit_code"_s).toInt(-1), 0);
+  EXPECT_TRUE(dataOf(ran).value(u"std_out"_s).toString().contains(u"tool-run-"_s)) << json(ran.body).toStdString();
+  EXPECT_EQ(dataOf(ran).value(u"std_err"_s).toString(), QString());
+
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/disconnect"_s, {{u"session_id"_s, session}}), 200, 0,
+               u"close cmd success"_s);
+
+  // The camera connects at once on the kept password; a screenshot of it is saved by its window.
+  const Reply camera = curl(u"POST"_s, u"/api/v1/control/connect"_s, {{u"type"_s, u"camera"_s}, {u"remote_id"_s, hostId}});
+  expectAnswer(camera, 200, 0, u"connect plugin success"_s);
+  const QString cameraSession = dataOf(camera).value(u"session_id"_s).toString();
+  EXPECT_EQ(cameraSession, u"r="_s + hostId + u";p=camera;t=camera;h=remoteId;"_s);
+  const Reply shot = curl(u"POST"_s, u"/api/v1/control/screenshot"_s, {{u"session_id"_s, cameraSession}});
+  expectAnswer(shot, 200, 0, u"screen shot success"_s);
+  EXPECT_TRUE(QFileInfo::exists(dataOf(shot).value(u"image_path"_s).toString())) << json(shot.body).toStdString();
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/disconnect"_s, {{u"session_id"_s, cameraSession}}), 200, 0,
+               u"close camera success"_s);
+
+  // The kept password signs the restart in; the host's machine goes down and is back once the
+  // restart delay has passed.
+  backendCtl({{u"cmd"_s, u"hosts.power"_s}, {u"restart_delay_ms"_s, 15000}, {u"wakeup_delay_ms"_s, 2000}});
+  const Reply restarted = curl(u"POST"_s, u"/api/v1/device/restart"_s, {{u"remote_id"_s, hostId}});
+  expectAnswer(restarted, 200, 0, u"restart host success"_s);
+  EXPECT_EQ(dataOf(restarted), (QJsonObject{{u"type"_s, u"restart"_s},
+                                           {u"remote_id"_s, hostId},
+                                           {u"fastcode"_s, u"341366967"_s},
+                                           {u"session_id"_s, QString(u"r="_s + hostId + u";p=restart;t=restart;h=remoteId;"_s)}}))
+      << json(restarted.body).toStdString();
+  EXPECT_FALSE(hostOnline(hostId));
+  EXPECT_TRUE(vn::test::waitUntil([&] { return hostOnline(hostId); }, 60000)) << "the host did not come back";
+
+  // A wake-up that needs the host's power-on password fails: the tool has none to give. The
+  // power-on stick wakes the other host, which then shows online.
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, u"100000060"_s}}), 200, 108,
+               u"wakeup host failed"_s);
+  EXPECT_FALSE(hostOnline(u"100000060"_s));
+  expectAnswer(curl(u"POST"_s, u"/api/v1/device/wakeup"_s, {{u"remote_id"_s, u"100000006"_s}}), 200, 0,
+               u"wakeup host success"_s);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return hostOnline(u"100000006"_s); }, 30000)) << "the woken host stays offline";
+}
+
+// The live host's desktop opened by the tool: its password typed in the session window, the tool's
+// click lands on the live display, and the tool closes it; the official MCP client lists the
+// devices through the app's MCP program.
+TEST_F(DemoToolServerSessionsE2eTest, AToolsDesktopClickLandsOnTheLiveDisplayOnceThePasswordIsTyped) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  port = startToolServer();
+  ASSERT_GE(port, 8908) << consoleTail().toStdString();
+  ASSERT_FALSE(environment.value(u"VN_DEMO_REMOTE_DISPLAY"_s).isEmpty()) << "the stack has no remote display";
+  const QString hostId = QString::fromUtf16(kLiveHostId);
+  const QString desktop = u"r="_s + hostId + u";p=desktop;t=desktop;h=remoteId;"_s;
+
+  const QString asked = openAskingForPassword(u"/api/v1/control/desktop/open"_s, {{u"remote_id"_s, hostId}},
+                                              QString::fromUtf16(kLiveHostName));
+  if (HasFailure()) return;
+  EXPECT_EQ(asked, desktop);
+  Reply state;
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        state = pluginState(desktop);
+        return dataOf(state).value(u"state"_s).toString() == u"success"_s;
+      },
+      60000))
+      << json(state.body).toStdString() << consoleTail().toStdString();
+  expectAnswer(state, 200, 0, u"desktop plugin is connected"_s);
+  EXPECT_EQ(dataOf(state), (QJsonObject{{u"type"_s, u"desktop"_s}, {u"session_id"_s, desktop}, {u"state"_s, u"success"_s}}));
+
+  // Connecting what is open and connected opens no second window.
+  const Reply again = curl(u"POST"_s, u"/api/v1/control/connect"_s, {{u"type"_s, u"desktop"_s}, {u"remote_id"_s, hostId}});
+  expectAnswer(again, 200, 0, u"the plugin is connected"_s);
+  EXPECT_EQ(dataOf(again).value(u"session_id"_s).toString(), desktop);
+  EXPECT_EQ(dataOf(curl(u"GET"_s, u"/api/v1/control/sessions"_s)).value(u"total"_s).toInt(), 1);
+
+  // A double click in the middle of the remote screen lands in the middle of the live display.
+  const Reply clicked = curl(u"POST"_s, u"/api/v1/control/desktop/click_mouse"_s,
+                             {{u"session_id"_s, desktop}, {u"coordinates"_s, QJsonArray{0.5, 0.5}},
+                              {u"button"_s, u"left"_s}, {u"clicks"_s, 2}});
+  expectAnswer(clicked, 200, 0, u"Mouse click success"_s);
+  QPoint landed;
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] {
+        QProcess where;
+        QProcessEnvironment remote = environment;
+        remote.insert(u"DISPLAY"_s, environment.value(u"VN_DEMO_REMOTE_DISPLAY"_s));
+        remote.insert(u"XAUTHORITY"_s, environment.value(u"VN_DEMO_REMOTE_XAUTHORITY"_s));
+        where.setProcessEnvironment(remote);
+        where.start(u"xdotool"_s, {u"getmouselocation"_s, u"--shell"_s});
+        where.waitForFinished(20000);
+        const QString text = QString::fromLatin1(where.readAllStandardOutput());
+        landed = QPoint(QRegularExpression(u"X=(\\d+)"_s).match(text).captured(1).toInt(),
+                        QRegularExpression(u"Y=(\\d+)"_s).match(text).captured(1).toInt());
+        return (landed - QPoint(800, 450)).manhattanLength() <= 2;
+      },
+      10000))
+      << "the click landed at " << landed.x() << "," << landed.y() << " of the remote display";
+
+  // Closed by the tool.
+  expectAnswer(curl(u"POST"_s, u"/api/v1/control/desktop/close"_s, {{u"remote_id"_s, hostId}}), 200, 0,
+               u"close desktop success"_s);
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return dataOf(curl(u"GET"_s, u"/api/v1/control/sessions"_s)).value(u"total"_s).toInt() == 0; }, 30000));
+
+  // The official MCP client, through the MCP program the app runs, lists the devices.
+  const int mcpPort = startMcpProgram();
+  ASSERT_GE(mcpPort, 8080) << consoleTail().toStdString();
+  EXPECT_TRUE(mcpCall(mcpPort, u"list_devices"_s, {}).contains(u"list host success"_s));
+}
