@@ -10,6 +10,7 @@
 
 #include "demo_stack_paths.h"
 #include "stack_commands.h"
+#include "stack_hardware.h"
 #include "stack_news.h"
 #include "stack_phone.h"
 #include "stack_update_signing.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
       "transfer of it, visitor browse|delete <index> <path> a folder it browses or a file it deleted, visitor rename "
       "<index> <old> <new> a rename, visitor voice <index> <code> a voice event (8 a call runs, 9 it ended); "
       "news --kind <n> --title TEXT --text TEXT [--btn LABEL --url ADDRESS] pushes one news message to the "
-      "signed-in app; "
+      "signed-in app; hardware switch <serial number> <outlet from 0> on|off switches an outlet of the "
+      "account's device at the device itself, which pushes the switch to the signed-in app; "
       "visitor chat <index> <text> a chat message, visitor chat-echo on|off whether each chat sent comes back as "
       "\"echo: \" and the text, visitor permission <index> km|clipboard|file [--state 5|6|4] a request for a right, "
       "visitor handover <index> --fastcode ID --code CODE [--permission N] an invitation to change sides; "
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
                         parser.value(u"btn"_s), parser.value(u"url"_s)};
     return runNews(paths, options);
   }
+  if (command == u"hardware"_s) return runHardware(paths, commands.mid(1));
   if (command == u"visitor"_s) {
     VisitorOptions options = VisitorOptions::of(parser.value(u"peer"_s), parser.value(u"plugin"_s), parser.value(u"os"_s));
     options.fastcode = parser.value(u"fastcode"_s);

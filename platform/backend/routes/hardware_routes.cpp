@@ -11,7 +11,8 @@
 // countdown or a timer) is logged; "smart-plug/get-status-logs" pages the log 20 at a time.
 // Every switch is pushed as "smartplug/OutletStatus" and "smartplug/EnergySensor" when the push
 // stand-in's control socket is known; {"cmd":"hardware.push","sn"[,"userid"]} pushes a device's
-// state now.
+// state now; {"cmd":"hardware.switch","sn","outlet","status"[,"userid"]} switches an outlet (from 0)
+// as the device's own button does: logged as "button" and pushed, refused for an unreachable device.
 // Protection: voltage and current limits answer "smartplug/record_not_exist" until saved; each
 // power strip or PDU has one whole-device power rule. A switch or a save that leaves a reading
 // beyond an enabled limit logs an alarm ("/smartplug/alarm-logs/<sn>"), and a limit whose trigger
@@ -51,6 +52,7 @@ struct Device {
   QString model;
   qint64 deviceId = 0;
   bool strip = false;  // a power strip or PDU: protection limits apply
+  bool enabled = true;  // a disabled device is never reachable
   QList<int> outlets;
   QHash<int, Countdown> countdowns;
   QHash<int, QJsonArray> timers;
@@ -216,6 +218,7 @@ Device& simulated(State& state, const QJsonObject& record) {
     device.model = record.value(u"model"_s).toString();
     device.deviceId = record.value(u"device_id"_s).toInteger();
     device.strip = record.value(u"ispowerboard"_s).toBool();
+    device.enabled = record.value(u"isenable"_s).toBool(true);
     device.powerRule = QJsonObject{{u"id"_s, device.deviceId},
                                    {u"power"_s, 1100},
                                    {u"idxs"_s, u"0"_s},
@@ -604,23 +607,46 @@ void registerHardwareRoutes(StandinRoutes& routes, const std::shared_ptr<HostRou
     });
     ticker->start(1000);
   }
-  // {"cmd":"hardware.push","sn"[,"userid"]}: a device not yet in use is taken from that account.
-  routes.addCommand(u"hardware.push"_s, [state, hosts](const QJsonObject& request, const QHash<QString, quint16>&) {
+  // The device a control command names by "sn"; one not yet in use is taken from the account
+  // "userid" names. None when neither holds it.
+  const auto commanded = [state, hosts](const QJsonObject& request) -> Device* {
     const QString sn = request.value(u"sn"_s).toString();
     auto found = state->devices.find(sn);
     const QString userId = request.value(u"userid"_s).toVariant().toString();
     if (found == state->devices.end() && !userId.isEmpty()) {
       const SeedAccountData& data = hosts->dataOf(userId);
       const qsizetype position = indexOfDevice(data, sn);
-      if (position >= 0) {
-        simulated(*state, data.devices.at(position).toObject());
-        found = state->devices.find(sn);
-      }
+      if (position >= 0) return &simulated(*state, data.devices.at(position).toObject());
     }
-    if (found == state->devices.end()) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"no such device in use"_s}};
-    if (!state->push) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"no push control socket was given"_s}};
-    settle(*state, *found);
-    pushState(*state, *found);
+    return found == state->devices.end() ? nullptr : &*found;
+  };
+  const auto commandRefused = [](const QString& error) { return QJsonObject{{u"ok"_s, false}, {u"error"_s, error}}; };
+  routes.addCommand(u"hardware.push"_s, [state, commanded, commandRefused](const QJsonObject& request,
+                                                                     const QHash<QString, quint16>&) {
+    Device* device = commanded(request);
+    if (device == nullptr) return commandRefused(u"no such device in use"_s);
+    if (!state->push) return commandRefused(u"no push control socket was given"_s);
+    settle(*state, *device);
+    pushState(*state, *device);
+    return QJsonObject{{u"ok"_s, true}};
+  });
+  routes.addCommand(u"hardware.switch"_s, [state, commanded, commandRefused](const QJsonObject& request,
+                                                                       const QHash<QString, quint16>&) {
+    Device* device = commanded(request);
+    if (device == nullptr) return commandRefused(u"no such device in use"_s);
+    const QJsonValue outlet = request.value(u"outlet"_s);
+    const QJsonValue status = request.value(u"status"_s);
+    if (!outlet.isDouble() || outlet.toDouble() != outlet.toInt() || outlet.toInt() < 0 ||
+        outlet.toInt() >= device->outlets.size()) {
+      return commandRefused(u"outlet must be a number from 0 to %1"_s.arg(device->outlets.size() - 1));
+    }
+    if (!status.isDouble() || (status.toDouble() != 0 && status.toDouble() != 1)) {
+      return commandRefused(u"status must be 0 or 1"_s);
+    }
+    // A device that cannot be reached cannot tell anyone that it switched.
+    if (!device->enabled || state->offline.contains(device->sn)) return commandRefused(u"the device is offline"_s);
+    settle(*state, *device);
+    switchOutlet(*state, *device, outlet.toInt(), status.toInt(), u"button"_s);
     return QJsonObject{{u"ok"_s, true}};
   });
   routes.addCommand(u"hardware.clock"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {

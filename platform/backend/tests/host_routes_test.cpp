@@ -622,6 +622,43 @@ TEST_F(HostRoutesTest, DeviceSwitchesArePushedInOrderAsMessagesThePushServerCanE
   EXPECT_THROW(standin->command({{u"cmd"_s, u"hardware.push"_s}, {u"sn"_s, u"NOPE"_s}}), std::runtime_error);
 }
 
+// The device's own button: the study socket switched from the control socket before the app ever
+// used it is switched, logged and pushed as a switch by the app is; what cannot be a press is refused.
+TEST_F(HostRoutesTest, ASwitchAtTheDeviceIsLoggedAndPushedAndRefusedWhereNoPressCouldBe) {
+  pushCommands.clear();
+  const QJsonObject press{{u"cmd"_s, u"hardware.switch"_s}, {u"sn"_s, u"H4B2A0007001"_s}, {u"userid"_s, u"300001"_s},
+                          {u"outlet"_s, 0}, {u"status"_s, 1}};
+  EXPECT_TRUE(standin->command(press).value(u"ok"_s).toBool());
+  const QList<QJsonObject> pushes = pushesAfter(2);
+  ASSERT_EQ(pushes.size(), 2);
+  const QJsonObject outletStatus = pushes.at(0).value(u"message"_s).toObject().value(u"json"_s).toObject();
+  EXPECT_EQ(outletStatus.value(u"sn"_s).toString(), u"H4B2A0007001"_s);
+  EXPECT_EQ(outletStatus.value(u"status"_s)[0][u"status"_s].toInt(), 1);
+  EXPECT_EQ(pushes.at(1).value(u"message"_s).toObject().value(u"json"_s)[u"sumPwr"_s].toInt(), 40);
+  const QJsonObject state = standin->command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, u"H4B2A0007001"_s}});
+  EXPECT_EQ(state.value(u"outlets"_s).toArray(), QJsonArray{1});
+  EXPECT_EQ(state.value(u"switchLog"_s)[0][u"event"_s].toString(), u"button"_s);
+  // The app reads what the button did.
+  EXPECT_EQ(get(u"/plug?_api=get_plug_status&sn=H4B2A0007001"_s).body.value(u"response"_s)[0][u"status"_s].toInt(), 1);
+
+  const auto with = [&press](const QString& key, const QJsonValue& value) {
+    QJsonObject changed = press;
+    changed.insert(key, value);
+    return changed;
+  };
+  for (const QJsonObject& bad : {with(u"outlet"_s, 1), with(u"outlet"_s, -1), with(u"outlet"_s, u"0"_s),
+                                 with(u"status"_s, 2), with(u"status"_s, QJsonValue()), with(u"sn"_s, u"NOPE"_s),
+                                 // The disabled store socket, and a device made unreachable.
+                                 with(u"sn"_s, u"H3PR00007006"_s)}) {
+    EXPECT_THROW(standin->command(bad), std::runtime_error) << QJsonDocument(bad).toJson().toStdString();
+  }
+  standin->command({{u"cmd"_s, u"hardware.offline"_s}, {u"sn"_s, u"H4B2A0007001"_s}, {u"offline"_s, true}});
+  EXPECT_THROW(standin->command(with(u"status"_s, 0)), std::runtime_error);
+  EXPECT_EQ(pushesAfter(3, 300).size(), 2) << "a refused press pushed something";
+  EXPECT_EQ(standin->command({{u"cmd"_s, u"hardware.state"_s}, {u"sn"_s, u"H4B2A0007001"_s}}).value(u"outlets"_s).toArray(),
+            QJsonArray{1});
+}
+
 }  // namespace
 
 // A power action the host's side accepted shows in every answer about the host: a restart takes it

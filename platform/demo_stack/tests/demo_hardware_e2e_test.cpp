@@ -1,15 +1,18 @@
 // The hardware tab on real data: the app on the demo stack under a virtual display, signed in to the
 // demo account through its sign-in page; the rail's Hardware entry clicked as a user clicks it. The
 // grid lists the account's sockets and power strips from the stack's device simulator, enabled ones
-// first; the study socket's card opens its detail panel beside the list and a second tap closes it;
-// the show-type toggle turns the grid into the table. Texts are looked up by what they say, not by
+// first; the study socket's card opens its detail panel beside the list, whose power button follows
+// the socket switched at the device itself (pushed by the back end, no reload), and a second tap
+// closes it; the show-type toggle turns the grid into the table. Texts are looked up by what they say, not by
 // the widgets that show them.
 
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 
 #include "demo_app_fixture.h"
@@ -29,12 +32,23 @@ class DemoHardwareE2eTest : public vn::test::DemoAppTest {
     }
     return std::nullopt;
   }
+  // Pixels of `picture` inside `area` in the blue the power button is filled with while on.
+  static int brandBluePixels(const QImage& picture, const QRect& area) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area.intersected(rgb.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      for (int x = inside.left(); x <= inside.right(); ++x) count += rgb.pixel(x, y) == kBrandBlue ? 1 : 0;
+    }
+    return count;
+  }
+  static constexpr QRgb kBrandBlue = 0xFF3773F5;
   static int countOf(const QList<ShownText>& texts, const QString& wanted) {
     return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const ShownText& t) { return t.text == wanted; }));
   }
 };
 
-TEST_F(DemoHardwareE2eTest, TheTabListsTheDemoDevicesOpensTheStudySocketsPanelAndTurnsToTheTable) {
+TEST_F(DemoHardwareE2eTest, TheTabListsTheDemoDevicesOpensTheStudySocketsPanelFollowsASwitchAtTheDeviceAndTurnsToTheTable) {
   ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
@@ -112,6 +126,36 @@ TEST_F(DemoHardwareE2eTest, TheTabListsTheDemoDevicesOpensTheStudySocketsPanelAn
   }
   std::sort(named.begin(), named.end(), [](const ShownText& a, const ShownText& b) { return a.area.left() < b.area.left(); });
   EXPECT_GT(named.last().area.left(), named.first().area.right()) << "the panel stands beside the list";
+
+  // The socket switched at the device: the simulator pushes the switch, and the panel's power
+  // button turns to the brand blue it is painted in while on, without a reload of the list or of
+  // the socket's state. The panel takes pushes once it holds the socket's state; a press that came
+  // before is pressed again, as a user at the device would.
+  const QRect panel(named.last().area.left() - 40, named.last().area.top(), 10000, 10000);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("get_plug_status"); }, 30000))
+      << "the panel did not ask for the socket's state";
+  const int offBlue = brandBluePixels(mainWindow().second, panel);
+  const qsizetype listLoads = backendCount("/wakeup/devices");
+  const qsizetype stateLoads = backendCount("get_plug_status");
+  const auto pressAtTheDevice = [&](const QString& state, const std::function<bool(int)>& shown) {
+    for (int press = 0; press < 3; ++press) {
+      const ScriptRun run = script(u"demo-stack"_s, {u"hardware"_s, u"switch"_s, u"H4B2A0007001"_s, u"0"_s, state});
+      EXPECT_EQ(run.code, 0) << run.err.toStdString();
+      if (vn::test::waitUntil([&] { return shown(brandBluePixels(mainWindow().second, panel)); }, 10000)) return true;
+    }
+    return false;
+  };
+  // The button is a disc 64 pixels across.
+  const bool turnedOn = pressAtTheDevice(u"on"_s, [&](int blue) { return blue - offBlue > 2000; });
+  vn::test::saveScreen(mainWindow().second, u"DemoHardwareE2eTest_pushedOn"_s);
+  ASSERT_TRUE(turnedOn) << "the power button did not turn on: " << brandBluePixels(mainWindow().second, panel)
+                        << " blue pixels against " << offBlue << "; " << consoleTail().toStdString();
+  const bool turnedOff = pressAtTheDevice(u"off"_s, [&](int blue) { return blue - offBlue < 500; });
+  ASSERT_TRUE(turnedOff) << "the power button stays on";
+  EXPECT_EQ(backendCount("/wakeup/devices"), listLoads) << "the list was loaded again";
+  EXPECT_EQ(backendCount("get_plug_status"), stateLoads) << "the socket's state was loaded again";
+  const QList<ShownText> afterPush = shownTexts();
+  EXPECT_EQ(countOf(afterPush, study.text), 2) << "the panel went: " << joined(afterPush).toStdString();
 
   // A tap on the selected card again closes the panel.
   const ShownText card = named.first();

@@ -1,0 +1,82 @@
+// vn-demo-stack hardware: a device of the demo account switched at the device itself, through the
+// back end's device simulator, which pushes the switch to the signed-in app.
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+
+#include <cstdio>
+
+#include "stack_commands.h"
+#include "stack_hardware.h"
+#include "stack_state.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vn::demo_stack {
+
+namespace {
+
+const QString kHardwareUsage = u"hardware switch <serial number> <outlet from 0> on|off"_s;
+
+void hardwareComplaint(const QString& text) { std::fprintf(stderr, "demo-stack: %s\n", text.toUtf8().constData()); }
+
+// The user id of the seed's account `name`; empty when the seed has none.
+QString seedUserId(const QString& seedPath, const QString& name) {
+  QFile file(seedPath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  for (const QJsonValue& entry : QJsonDocument::fromJson(file.readAll()).object().value(u"accounts"_s).toArray()) {
+    if (entry[u"name"_s].toString() == name) return entry[u"userid"_s].toVariant().toString();
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<QJsonObject> hardwareBackendCommand(const QStringList& arguments, const QString& userId, QString* error) {
+  bool ok = false;
+  const int outlet = arguments.value(2).toInt(&ok);
+  const QString state = arguments.value(3);
+  if (arguments.size() != 4 || arguments.at(0) != u"switch"_s || arguments.at(1).trimmed().isEmpty() || !ok ||
+      outlet < 0 || (state != u"on"_s && state != u"off"_s)) {
+    if (error != nullptr) *error = kHardwareUsage;
+    return std::nullopt;
+  }
+  QJsonObject command{{u"cmd"_s, u"hardware.switch"_s}, {u"sn"_s, arguments.at(1).trimmed()}, {u"outlet"_s, outlet},
+                      {u"status"_s, state == u"on"_s ? 1 : 0}};
+  if (!userId.isEmpty()) command.insert(u"userid"_s, userId);
+  return command;
+}
+
+int runHardware(const DemoStackPaths& paths, const QStringList& arguments) {
+  QString error;
+  if (!hardwareBackendCommand(arguments, {}, &error)) {
+    hardwareComplaint(error);
+    return 2;
+  }
+  const auto running = StackState::running(paths);
+  if (!running || running->isEmpty()) {
+    hardwareComplaint(u"not running"_s);
+    return kWrongState;
+  }
+  const QString userId = seedUserId(running->value(u"seed"_s).toString(), running->value(u"account"_s).toString());
+  if (userId.isEmpty()) {
+    hardwareComplaint(u"the stack's seed names no user id for its account"_s);
+    return 1;
+  }
+  const QJsonObject command = *hardwareBackendCommand(arguments, userId, &error);
+  std::printf("demo-stack: hardware: %s\n", QJsonDocument(command).toJson(QJsonDocument::Compact).constData());
+  std::fflush(stdout);
+  const auto answer = askBackend(running->value(u"backend"_s).toObject().value(u"control"_s).toString(), command);
+  if (!answer) {
+    hardwareComplaint(u"the back end did not answer"_s);
+    return 1;
+  }
+  if (!answer->value(u"ok"_s).toBool()) {
+    hardwareComplaint(u"hardware: "_s + answer->value(u"error"_s).toString());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vn::demo_stack

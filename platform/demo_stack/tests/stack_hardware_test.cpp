@@ -1,0 +1,48 @@
+// The back-end command behind `demo-stack hardware switch`: the device, outlet and state as the
+// simulator takes them, for the stack's account, and the arguments refused with the usage.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QJsonDocument>
+
+#include "stack_hardware.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using vn::demo_stack::hardwareBackendCommand;
+
+TEST(StackHardwareTest, ASwitchNamesTheDeviceOutletStateAndAccount) {
+  QString error;
+  const auto on = hardwareBackendCommand({u"switch"_s, u"H4B2A0007001"_s, u"0"_s, u"on"_s}, u"300001"_s, &error);
+  ASSERT_TRUE(on) << error.toStdString();
+  EXPECT_EQ(*on, (QJsonObject{{u"cmd"_s, u"hardware.switch"_s}, {u"sn"_s, u"H4B2A0007001"_s}, {u"outlet"_s, 0},
+                              {u"status"_s, 1}, {u"userid"_s, u"300001"_s}}));
+  const auto off = hardwareBackendCommand({u"switch"_s, u"J5PA00007002"_s, u"3"_s, u"off"_s}, {}, &error);
+  ASSERT_TRUE(off) << error.toStdString();
+  EXPECT_EQ(off->value(u"outlet"_s).toInt(), 3);
+  EXPECT_EQ(off->value(u"status"_s).toInt(), 0);
+  EXPECT_FALSE(off->contains(u"userid"_s));
+}
+
+TEST(StackHardwareTest, ArgumentsThatNameNoSwitchAreRefusedWithTheUsage) {
+  const QList<QStringList> bad{
+      {},
+      {u"switch"_s},
+      {u"switch"_s, u"H4B2A0007001"_s, u"0"_s},
+      {u"switch"_s, u"H4B2A0007001"_s, u"0"_s, u"1"_s},
+      {u"switch"_s, u"H4B2A0007001"_s, u"-1"_s, u"on"_s},
+      {u"switch"_s, u"H4B2A0007001"_s, u"first"_s, u"on"_s},
+      {u"switch"_s, u" "_s, u"0"_s, u"on"_s},
+      {u"switch"_s, u"H4B2A0007001"_s, u"0"_s, u"on"_s, u"extra"_s},
+      {u"toggle"_s, u"H4B2A0007001"_s, u"0"_s, u"on"_s},
+  };
+  for (const QStringList& arguments : bad) {
+    QString error;
+    EXPECT_FALSE(hardwareBackendCommand(arguments, u"300001"_s, &error)) << arguments.join(u' ').toStdString();
+    EXPECT_EQ(error, u"hardware switch <serial number> <outlet from 0> on|off"_s);
+  }
+}
+
+}  // namespace
