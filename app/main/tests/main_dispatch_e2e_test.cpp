@@ -169,9 +169,9 @@ TEST_F(MainEngineE2eTest, TheNoticeStackMovesRealWindowsAndAFailedMoveSparesTheO
   setWindowDebugPrinter([&printed](const QString& line) { printed.append(line); });
   // The screen of the stand-in display, so that no window is held under its top edge.
   RightBottomWindowYManager::share().setScreen(800, 40);
-  // Windows that report nothing of their own: only the reports below move them.
-  const qint64 first = openSubWindow();
-  const qint64 second = openSubWindow();
+  // Notice windows that place nothing of their own (chat windows): only the reports below move them.
+  const qint64 first = openSubWindow(u"badgeChat"_s);
+  const qint64 second = openSubWindow(u"badgeChat"_s);
   auto report = [&](qint64 id, const QString& keyCode, int height) {
     const QString payload = uR"({"keyCode":")"_s + keyCode + uR"(","subWindowId":")"_s + QString::number(id) +
                             uR"(","height":)"_s + QString::number(height) +
