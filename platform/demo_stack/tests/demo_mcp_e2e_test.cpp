@@ -206,7 +206,8 @@ TEST_F(DemoMcpE2eTest, TheRailsMcpPageShowsTheStoredStateAndItsToggleIsStoredAnd
   postToPage({{u"cmd"_s, u"mcpPage.post"_s},
               {u"event"_s, u"toggleMcpServer"_s},
               {u"data"_s, QJsonObject{{u"enable"_s, false}, {u"mcpServerTransport"_s, u"stdio"_s}}}});
-  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[mcp_setup_widget] ignored toggleMcpServer from another origin"); },
+  // The page's host drops it before the page's handler sees it: its origin is not on the bridge's list.
+  ASSERT_TRUE(vn::test::waitUntil([&] { return consoleHas("[webview_bridge] dropped toggleMcpServer from https://localhost:"); },
                                   30000))
       << consoleTail().toStdString();
   EXPECT_EQ(pageReports(u"reply"_s).size(), 3) << "a page of another origin was answered";
