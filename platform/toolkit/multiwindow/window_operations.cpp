@@ -274,7 +274,7 @@ QCborValue runWindowOperation(QWidget& window, const QString& operation,
   } else if (operation == u"setFullScreen"_s) {
     applyFullScreen(window, on);
   } else if (operation == u"setMaximizable"_s) {
-    window.setWindowFlag(Qt::WindowMaximizeButtonHint, on);
+    setFlagKeepingVisibility(window, Qt::WindowMaximizeButtonHint, on);
   } else if (operation == u"setResizable"_s) {
     if (on) {
       window.setMinimumSize(0, 0);

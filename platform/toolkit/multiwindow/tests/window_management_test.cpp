@@ -149,6 +149,9 @@ TEST_F(WindowManagementTest, NoticeWindowSettingsKeepAShownWindowShown) {
   window.show();
   runWindowOperation(window, u"setTitleBarHidden"_s, cborMap(u"on"_s, true));
   runWindowOperation(window, u"setAlwaysOnTop"_s, cborMap(u"on"_s, true));
+  // The chat window's settings come after it was shown.
+  runWindowOperation(window, u"setMaximizable"_s, cborMap(u"on"_s, false));
+  EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(window.isVisible());
