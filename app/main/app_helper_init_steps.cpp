@@ -44,6 +44,7 @@
 #include "vn_logger.h"
 #include "vn_rc_config.h"
 #include "vn_rpcclient_mgr.h"
+#include "vn_window_info.h"
 #include "vncc_default_config_init.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -141,6 +142,9 @@ QCoro::Task<> AppHelper::initUserAgent() {
 
 QCoro::Task<> AppHelper::initSubWindowRequests() {
   VNHttp::share().holdRequestsUntilBaseOption();
+  // No account manager runs here: the PC's client id is the one the main window handed this
+  // engine, and without it the back end cannot tell this PC's answers from another caller's.
+  InterceptorServices::hooks().clientId = [] { return VNWindowInfo::share().clientId; };
   try {
     QCoro::Task<> setting = initUserAgent();
     co_await std::move(setting);

@@ -9,11 +9,13 @@
 #include "app_helper.h"
 #include "await_task.h"
 #include "client_mgr_fixture.h"
+#include "interceptor_services.h"
 #include "pexa_ssl_cert.h"
 #include "push_startup.h"
 #include "store_folder_provider.h"
 #include "user_agent_utils.h"
 #include "vn_config.h"
+#include "vn_window_info.h"
 #include "wait_until.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,6 +34,8 @@ class RequestHeadersE2eTest : public ClientMgrHttpTest {
     PexaSslCert::setDeploymentRoots(testCaPem());
   }
   void TearDown() override {
+    InterceptorServices::reset();
+    VNWindowInfo::share().clientId.clear();
     PexaSslCert::reset();
     ClientMgrHttpTest::TearDown();
   }
@@ -53,6 +57,18 @@ TEST_F(RequestHeadersE2eTest, EveryRequestCarriesTheOneUserAgentAndJson) {
   EXPECT_EQ(agent, vn::app::AppHelper::httpUserAgent());
   EXPECT_EQ(agent, vn::app::AppHelper::webViewUserAgent());
   EXPECT_EQ(agent, vn::app::PushStartup::userAgent());
+}
+
+// A sub-window's engine has no account manager: the PC's client id it was handed by the main
+// window must still name the caller, or the back end takes this PC's answers for another's.
+TEST_F(RequestHeadersE2eTest, ASubWindowsRequestsCarryTheClientIdTheMainWindowHandedIt) {
+  answer(u"/console/client/features"_s, 200, QJsonObject{{u"expire_ttl"_s, 60}});
+  VNWindowInfo::share().clientId = u"pc-client-7"_s;
+  vn::test::awaitTask(vn::app::AppHelper::initSubWindowRequests());
+  ASSERT_TRUE(vn::test::waitUntil([&] { return !callsTo(u"/console/client/features"_s).isEmpty(); }));
+  const QJsonObject headers = callsTo(u"/console/client/features"_s).first().value(u"headers"_s).toObject();
+  EXPECT_EQ(headers.value(u"ex-clientid"_s).toString(), u"pc-client-7"_s);
+  EXPECT_EQ(headers.value(u"zur-clientid"_s).toString(), u"pc-client-7"_s);
 }
 
 }  // namespace

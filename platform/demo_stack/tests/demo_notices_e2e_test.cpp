@@ -88,6 +88,20 @@ class DemoNoticesE2eTest : public vn::test::DemoAppTest {
     xdotool({u"click"_s, u"1"_s});
   }
   // The bodies "/app-credit/set-credit" received, in order (the log keeps each as masked JSON text).
+  // The height window `window` last asked of itself in the hub's call log, 0 when none.
+  int ownHeight(qint64 window) const {
+    int height = 0;
+    QFile calls(runtimeDir() + u"/window-calls.jsonl"_s);
+    if (!calls.open(QIODevice::ReadOnly)) return height;
+    for (const QByteArray& line : calls.readAll().split('\n')) {
+      const QJsonObject call = QJsonDocument::fromJson(line).object();
+      if (call.value(u"method"_s).toString() == u"op:setSize"_s && call.value(u"from"_s).toInteger() == window &&
+          call.value(u"to"_s).toInteger() == window) {
+        height = call.value(u"payload"_s).toObject().value(u"h"_s).toInt();
+      }
+    }
+    return height;
+  }
   QList<QJsonObject> setCreditBodies() const {
     QList<QJsonObject> bodies;
     QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
@@ -189,7 +203,8 @@ TEST_F(DemoNoticesE2eTest, ThePhonesRequestIsAcceptedThenRefusedThroughTheWindow
       << joined(shownTexts(window)).toStdString();
   std::optional<ScreenWindow> onScreen;
   ASSERT_TRUE(vn::test::waitUntil([&] { return (onScreen = screenWindow(QSize(400, 330))).has_value(); }, 20000))
-      << "no 400×330 window on the screen";
+      << "no 400×330 window on the screen; the window asked for " << ownHeight(window) << " and draws "
+      << drawn(window).height();
   // At the bottom right of the 1600×1000 screen.
   EXPECT_GT(onScreen->area.right(), 1600 - 80) << onScreen->area.x();
   EXPECT_GT(onScreen->area.bottom(), 1000 - 120) << onScreen->area.y();
@@ -208,17 +223,12 @@ TEST_F(DemoNoticesE2eTest, ThePhonesRequestIsAcceptedThenRefusedThroughTheWindow
   const QJsonObject accepted = setCreditBodies().first();
   EXPECT_EQ(accepted.value(u"credit_type"_s).toInt(), 1) << QJsonDocument(accepted).toJson().toStdString();
   EXPECT_EQ(accepted.value(u"remote_keys"_s).toArray().size(), 2) << QJsonDocument(accepted).toJson().toStdString();
-  // The acceptance's result: "You authorized" when the answer names this PC as the one that
-  // completed it. Requests of the window's own engine carry no client id of this PC, so the
-  // stand-in names the requesting controller and the window tells that one authorized instead.
+  // The acceptance's result: the window's own engine names this PC as the caller, so the answer
+  // says this PC completed it ("You authorized", for good or this once), not the controller.
   ASSERT_TRUE(vn::test::waitUntil(
-      [&] {
-        return shownIn(window, {u"You authorized"_s, u"你已同意授权"_s, u"Controller Demo phone authorized this time"_s,
-                                u"主控Demo phone已同意授权对方本次免密远控"_s})
-            .has_value();
-      },
-      30000))
+      [&] { return shownIn(window, {u"You authorized"_s, u"你已同意授权"_s, u"你已同意对方本次"_s}).has_value(); }, 30000))
       << joined(shownTexts(window)).toStdString();
+  EXPECT_FALSE(shownIn(window, {u"Controller Demo phone authorized"_s, u"主控Demo phone已同意授权"_s}).has_value());
   QImage accepting;
   ASSERT_TRUE(vn::test::waitUntil([&] { return (accepting = drawn(window)).height() < 330; }, 20000))
       << "the accepted window keeps the question's height";
@@ -324,7 +334,8 @@ TEST_F(DemoNoticesE2eTest, ASensitiveReportsDisconnectNowEndsTheControllersSessi
       << joined(shownTexts(window)).toStdString();
   const QImage alert = drawn(window);
   vn::test::saveScreen(alert, u"DemoNoticesE2eTest_sensitiveAlert"_s);
-  // 400 wide, at least the one line's 178 high (the line heights follow the font it is drawn in).
+  // 400 wide, at least the one line's 178 high (the line heights follow the font it is drawn in;
+  // the creator's minimum, the kind's 196, keeps it from going lower).
   EXPECT_EQ(alert.width(), 400);
   EXPECT_GE(alert.height(), 178);
   std::optional<ScreenWindow> onScreen;

@@ -18,6 +18,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "connectivity_info.h"
 #include "peer_connection.h"
 #include "runtime_dir.h"
@@ -184,9 +186,13 @@ void MultiWindowHub::authenticate(PeerConnection* connection, const QCborMap& en
   connection->setFrameLimit(CborFrameReader::kMaxFrameBytes);
   _unadmitted.remove(connection);
   child->second.connection = connection;
-  const auto waiting = std::exchange(child->second.awaitingConnection, {});
+  const auto queued = std::exchange(child->second.queuedOperations, {});
+  // Sent now, not when their askers resume (a later turn of the loop): the frames the engine sent
+  // with its hello are read right after this one and must find these already on their way.
+  for (const auto& operation : queued) {
+    if (!operation.reply->isDone()) dispatch(child->first, *connection, operation.envelope, operation.reply);
+  }
   Q_EMIT windowConnected(child->first);
-  for (const auto& reply : waiting) reply->resolve(QCborValue(QCborValue::Null));
 }
 
 void MultiWindowHub::onConnectionClosed(PeerConnection* connection) {
@@ -206,10 +212,10 @@ void MultiWindowHub::onChildFinished(qint64 windowId, int exitCode) {
   if (child == _children.end()) return;
   child->second.process->deleteLater();
   if (child->second.connection) child->second.connection->abort();
-  const auto waiting = std::exchange(child->second.awaitingConnection, {});
+  const auto queued = std::exchange(child->second.queuedOperations, {});
   _children.erase(child);
-  for (const auto& reply : waiting) {
-    reply->fail(u"window "_s + QString::number(windowId) + u" ended before it connected"_s);
+  for (const auto& operation : queued) {
+    operation.reply->fail(u"window "_s + QString::number(windowId) + u" ended before it connected"_s);
   }
   failPendingFor(windowId, u"window "_s + QString::number(windowId) + u" ended during the call"_s);
   Q_EMIT windowExited(windowId, exitCode);
@@ -266,26 +272,17 @@ QCoro::Task<QCborValue> MultiWindowHub::sendToChild(qint64 windowId, QCborMap en
   if (!child->second.connection || !child->second.connection->isOpen()) {
     throw MultiWindowError(u"window "_s + QString::number(windowId) + u" has no receiver yet"_s);
   }
-  const qint64 callId = newCallId();
-  envelope.insert(u"c"_s, callId);
   auto reply = std::make_shared<PendingReply>();
-  _pending.insert(callId, Pending{reply, windowId});
-  child->second.connection->send(envelope);
+  dispatch(windowId, *child->second.connection, std::move(envelope), reply);
   co_return co_await PendingReply::wait(reply);
 }
 
-QCoro::Task<> MultiWindowHub::waitForConnection(qint64 windowId) {
-  const auto child = _children.find(windowId);
-  if (child == _children.end()) {
-    throw MultiWindowError(u"window "_s + QString::number(windowId) + u" is not open"_s);
-  }
-  if (child->second.connection) co_return;
-  auto reply = std::make_shared<PendingReply>();
-  child->second.awaitingConnection.append(reply);
-  QTimer::singleShot(kConnectWaitMs, reply.get(), [reply, windowId] {
-    reply->fail(u"window "_s + QString::number(windowId) + u" did not connect in time"_s);
-  });
-  co_await PendingReply::wait(reply);
+void MultiWindowHub::dispatch(qint64 windowId, PeerConnection& connection, QCborMap envelope,
+                              const std::shared_ptr<PendingReply>& reply) {
+  const qint64 callId = newCallId();
+  envelope.insert(u"c"_s, callId);
+  _pending.insert(callId, Pending{reply, windowId});
+  connection.send(envelope);
 }
 
 QCoro::Task<QCborValue> MultiWindowHub::route(qint64 fromWindowId, qint64 targetWindowId,
@@ -410,10 +407,26 @@ QCoro::Task<QCborValue> MultiWindowHub::operate(qint64 fromWindowId, qint64 wind
     co_return QCborValue(QCborValue::Null);
   }
   // The window exists for its creator from the moment it was created: what the creator asks of it
-  // before its engine has connected is carried out once it has.
-  co_await waitForConnection(windowId);
-  co_return co_await sendToChild(
-      windowId, cborMap(u"k"_s, u"op"_s, u"o"_s, operation, u"a"_s, arguments));
+  // before its engine has connected is carried out once it has, before anything asked later.
+  QCborMap envelope = cborMap(u"k"_s, u"op"_s, u"o"_s, operation, u"a"_s, arguments);
+  if (child != _children.end() && !child->second.connection) {
+    auto reply = std::make_shared<PendingReply>();
+    child->second.queuedOperations.append({std::move(envelope), reply});
+    // Only an operation still waiting for the hello times out here; one sent waits for its answer.
+    QTimer::singleShot(kConnectWaitMs, reply.get(), [self = QPointer<MultiWindowHub>(this), waitingReply = reply.get(), windowId] {
+      if (!self) return;
+      const auto waiting = self->_children.find(windowId);
+      if (waiting == self->_children.end()) return;
+      auto& queued = waiting->second.queuedOperations;
+      const auto stillQueued = std::find_if(queued.begin(), queued.end(),
+                                            [waitingReply](const auto& entry) { return entry.reply.get() == waitingReply; });
+      if (stillQueued == queued.end()) return;
+      queued.erase(stillQueued);
+      waitingReply->fail(u"window "_s + QString::number(windowId) + u" did not connect in time"_s);
+    });
+    co_return co_await PendingReply::wait(reply);
+  }
+  co_return co_await sendToChild(windowId, std::move(envelope));
 }
 
 QCoro::Task<qint64> MultiWindowHub::createWindow(QString argumentsJson) {

@@ -82,8 +82,14 @@ class MultiWindowHub final : public QObject, public MultiWindow {
     QPointer<PeerConnection> connection;
     bool attached = false;
     AttachedWindowOptions attach;
-    // Window operations sent before the engine connected wait for its hello.
-    QList<std::shared_ptr<PendingReply>> awaitingConnection;
+    // Window operations asked before the engine connected, in the order they were asked. They go
+    // out at the hello itself, ahead of whatever the engine sent with it, so that a window that
+    // places itself at its start is not placed back by its creator's earlier frame.
+    struct QueuedOperation {
+      QCborMap envelope;
+      std::shared_ptr<PendingReply> reply;
+    };
+    QList<QueuedOperation> queuedOperations;
   };
   struct Pending {
     std::shared_ptr<PendingReply> reply;
@@ -110,7 +116,9 @@ class MultiWindowHub final : public QObject, public MultiWindow {
   QCoro::Task<QCborValue> operate(qint64 fromWindowId, qint64 windowId, QString operation,
                                   QCborMap arguments);
   QCoro::Task<QCborValue> sendToChild(qint64 windowId, QCborMap envelope);
-  QCoro::Task<> waitForConnection(qint64 windowId);
+  // Sends to a connected engine; the reply settles `reply`.
+  void dispatch(qint64 windowId, PeerConnection& connection, QCborMap envelope,
+                const std::shared_ptr<PendingReply>& reply);
   qint64 launchAttached(qint64 creatorId, const AttachedWindowOptions& options);
   qint64 launch(qint64 creatorId, const QString& argumentsJson, const QCborMap& hostOptions, bool attached,
                 const AttachedWindowOptions& attach);

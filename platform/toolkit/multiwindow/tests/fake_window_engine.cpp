@@ -1,11 +1,13 @@
 // A sub-window engine for the hub's tests: connects like `app multi_window <id> -` and answers
 // calls by method name; its window is set up like an app engine's, with a drag area at the top.
 // FAKE_ENGINE_DUMP names a folder that receives what the hub wrote to its standard input;
-// FAKE_ENGINE_MODE "silent" never connects.
+// FAKE_ENGINE_MODE "silent" never connects. FAKE_ENGINE_OWN_SIZE "<w>x<h>" has the engine size its
+// own window at its start, as a notice does, and tell the main engine ("ownSizeSet") once done.
 
 #include <QtCore/QCborArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -108,6 +110,16 @@ int main(int argc, char** argv) {
     return answer(&client, std::move(method), std::move(arguments), from);
   });
   QObject::connect(&client, &MultiWindowClient::hubLost, &application, [] { QCoreApplication::exit(0); });
+  const QStringList ownSize = qEnvironmentVariable("FAKE_ENGINE_OWN_SIZE").split(u'x');
+  if (ownSize.size() == 2) {
+    // Asked before the connection exists: it goes out with the hello.
+    [](MultiWindowClient* self, int width, int height) -> QCoro::Task<> {
+      const QCborMap size = cborMap(u"w"_s, width, u"h"_s, height);
+      co_await self->windowOperation(self->windowId(), u"setSize"_s, size);
+      const QCborMap done;
+      co_await self->invokeMethod(0, u"ownSizeSet"_s, done);
+    }(&client, ownSize[0].toInt(), ownSize[1].toInt());
+  }
   client.connectToHub();
   return application.exec();
 }

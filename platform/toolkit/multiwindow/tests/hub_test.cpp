@@ -272,6 +272,23 @@ TEST_F(WindowHubTest, OperationsSentBeforeTheEngineConnectsAreCarriedOutAfterwar
   EXPECT_FALSE(awaitTask(hub.windowOperation(id, u"isMinimized"_s, {})).toBool());
 }
 
+// A notice sizes itself at its start while its creator's starting frame is still waiting for the
+// engine: the creator's earlier frame must reach the window first, never undo the window's own.
+TEST_F(WindowHubTest, AWindowsOwnSizeAtItsStartIsNotUndoneByItsCreatorsEarlierFrame) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"FAKE_ENGINE_DUMP"_s, dumpDir());
+  environment.insert(u"FAKE_ENGINE_OWN_SIZE"_s, u"222x111"_s);
+  hub.setChildEnvironment(environment);
+  const qint64 id = awaitTask(hub.createWindow(u"{}"_s));
+  ASSERT_FALSE(connected.contains(id));
+  awaitTask(hub.windowOperation(id, u"setSize"_s, cborMap(u"w"_s, 150, u"h"_s, 90)));
+  const QString ownSizeSet = u"ownSizeSet@"_s + QString::number(id);
+  ASSERT_TRUE(waitUntil([&] { return received.contains(ownSizeSet); }));
+  const QCborMap frame = awaitTask(hub.windowOperation(id, u"frame"_s, {})).toMap();
+  EXPECT_EQ(frame.value(u"width"_s).toDouble(), 222);
+  EXPECT_EQ(frame.value(u"height"_s).toDouble(), 111);
+}
+
 TEST_F(WindowHubTest, VisibilityFollowsShowAndHide) {
   const qint64 id = createConnected();
   awaitTask(hub.windowOperation(id, u"show"_s, {}));

@@ -267,8 +267,8 @@ QSizeF UBBadgeCreateManager::windowSize(UBRootType k) {
     case T::willConnect:
     case T::badgeConnectGroup:
     case T::badgeAddBlack: return {0, 0};
-    // The request's own size, so that it starts at the bottom right: the window sizes itself as
-    // well, and the frame asked for here may reach it after its own placement.
+    // The request's own size, so that it starts where it stays, at the bottom right, rather than
+    // off the screen until it has sized itself.
     case T::creditApply: return {400, 330};
     case T::willConnectByWinUser: return {350, 180};
     case T::badgeInterrupt:
