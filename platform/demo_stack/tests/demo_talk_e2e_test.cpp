@@ -2,7 +2,6 @@
 // opens the chat from her row in the connection-group window; the chat window shows, titled with
 // her name. What the app did is read from the window registry, the windows' texts and the screen.
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -64,18 +63,6 @@ class DemoTalkE2eTest : public vn::test::DemoAppTest {
     xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(point.x()), QString::number(point.y()), u"click"_s,
              u"1"_s});
   }
-  // The hub's window (other than `except`) one of whose texts holds `wanted`, 0 when none.
-  qint64 windowShowing(const QStringList& wanted, qint64 except = -1) const {
-    for (const QJsonValue& id : QJsonDocument::fromJson(ctl({u"list"_s}).out.toUtf8()).array()) {
-      const qint64 window = id.toInteger();
-      if (window <= 0 || window == except) continue;
-      const QList<ShownText> texts = shownTexts(window);
-      for (const QString& text : wanted) {
-        if (find(texts, text)) return window;
-      }
-    }
-    return 0;
-  }
   // From a first start to Ann connected with a desktop and her chat, opened from her row in the
   // connection-group window as a user opens it, shown.
   void openChatFromGroupRow(qint64& index, qint64& chat, quint32& chatXid) {
@@ -131,9 +118,6 @@ class DemoTalkE2eTest : public vn::test::DemoAppTest {
         << xWindowTree().toStdString() << consoleTail().toStdString();
     ASSERT_TRUE(waitUntil([&] { return find(shownTexts(chat), u"Ann"_s).has_value(); }, 30000))
         << joined(shownTexts(chat)).toStdString();
-  }
-  static QString digestOf(const QString& text) {
-    return u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
   }
 };
 
