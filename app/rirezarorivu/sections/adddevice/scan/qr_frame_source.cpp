@@ -6,12 +6,14 @@
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 
+#include "qr_camera_frame_source.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 QrFrameSource* QrFrameSource::createDefault(QObject* parent) {
   const QString folder = qEnvironmentVariable("VN_QR_CAMERA_DIR");
-  if (folder.isEmpty()) return nullptr;
-  return new QrFolderFrameSource(folder, parent);
+  if (!folder.isEmpty()) return new QrFolderFrameSource(folder, parent);
+  return QrCameraFrameSource::createIfPresent(parent);
 }
 
 QrFolderFrameSource::QrFolderFrameSource(QString folder, QObject* parent)

@@ -20,8 +20,8 @@ class QrFrameSource : public QObject {
   virtual void stop() = 0;
   virtual bool running() const = 0;
 
-  // The product's source: the camera folder of VN_QR_CAMERA_DIR when set, else none (this build
-  // has no camera picture).
+  // The product's source: the camera folder of VN_QR_CAMERA_DIR when set (the demo's and the
+  // tests' camera), else the machine's default camera, else none.
   static QrFrameSource* createDefault(QObject* parent);
 
  Q_SIGNALS:
