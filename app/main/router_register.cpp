@@ -6,6 +6,7 @@
 #include <QtGui/QColor>
 
 #include <memory>
+#include <utility>
 
 #include "account_info_widget.h"
 #include "add_account_widget.h"
@@ -38,12 +39,14 @@
 #include "pexa_router.h"
 #include "pexa_safe_convert.h"
 #include "plugin_connect_widget.h"
+#include "pending.h"
 #include "projection_widget.h"
 #include "provider_scope.h"
 #include "qrcode_auth_login_widget.h"
 #include "register_page.h"
 #include "ip_limit_widget.h"
 #include "safe_pieces_widgets.h"
+#include "scan_code_widget.h"
 #include "safe_setup_widget.h"
 #include "sensitive_process_widget.h"
 #include "self_client_widgets.h"
@@ -145,6 +148,8 @@ QList<AppPageConfig> buildTable() {
                                [arguments](QWidget* parent) { return buildComponent(u"/addDevice"_s, parent, arguments); },
                                true, QColor(0, 0, 0, 0), 0, settings.name);
                          }};
+  // The QR scanner, and the SIM pages a scanned label opens.
+  for (const QString& route : {u"/scanCodeWidget"_s, u"/smartSocketScanAdd"_s, u"/activeSimList"_s}) table << entry(route);
   return table;
 }
 
@@ -207,6 +212,17 @@ void RouterRegister::init() {
         for (auto it = hash.cbegin(); it != hash.cend(); ++it) params.insert(it.key(), it.value());
       }
       return new CreditQrResultPage(std::move(params), {}, parent);
+    });
+  }
+  if (!components().contains(u"/scanCodeWidget"_s)) {
+    setComponent(u"/scanCodeWidget"_s, [](QWidget* parent, const QVariant&) { return new ScanCodeWidget({}, parent); });
+  }
+  for (const auto& [route, pending] : {std::pair{u"/smartSocketScanAdd"_s, u"SimQrScanGate.ScanCodeAddPage"_s},
+                                       std::pair{u"/activeSimList"_s, u"SimQrScanGate.ActiveSimListPage"_s}}) {
+    if (components().contains(route)) continue;
+    setComponent(route, [pending](QWidget* parent, const QVariant&) -> QWidget* {
+      vn::Pending::reached(pending);
+      return new VNUnknownPage(parent);
     });
   }
   if (!components().contains(u"/addDevice"_s)) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "demo_host_files.h"
+#include "demo_qr_samples.h"
 #include "demo_data.h"
 #include "stack_ssh_server.h"
 #include "stack_state.h"
@@ -282,6 +283,9 @@ int runEnv(const DemoStackPaths& paths) {
   if (QFileInfo::exists(testParts)) lines.append({"VN_TEST_MODULES", testParts});
   lines.append({"VN_CORE_STANDIN_FILES", seedDemoHostFiles(running->value(u"runtimeDir"_s).toString(), paths.seedPath)});
   lines.append({"VN_CORE_STANDIN_FILE_RATE", QString::number(kDemoFileRate)});
+  // The scanner's camera plays the newest picture of this folder; the samples lie beside it.
+  lines.append({"VN_QR_CAMERA_DIR", writeDemoQrSamples(running->value(u"runtimeDir"_s).toString(),
+                                                       running->value(u"installSettings"_s).toString(), paths.seedPath)});
   // The stand-in core's USB feature answers map and unmap requests by itself.
   lines.append({"VN_STANDIN_USBIP_AUTO", u"1"_s});
   // The simulated KVM box the plug-in talks to (vn-w8-ctl drives it).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "add_device_page.h"
+#include "scan_code_widget.h"
 #include "app_page_config.h"
 #include "auth_verification_page.h"
 #include "feedback_page.h"
@@ -63,7 +64,7 @@ class RouterRegisterTest : public ::testing::Test {
   std::unique_ptr<PexaRouterDelegate> delegate;
 };
 
-TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyFivePagesInOrder) {
+TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyEightPagesInOrder) {
   QStringList names;
   for (const AppPageConfig& config : PexaRoutersList::routers()) names << config.name;
   const QStringList expected = {
@@ -77,9 +78,9 @@ TEST_F(RouterRegisterTest, TheTableHoldsTheFiftyFivePagesInOrder) {
       u"/about"_s, u"/contactUs"_s, u"/problemFeedback"_s, u"/pcMessageCenter"_s, u"/info"_s, u"/authLogin"_s,
       u"/webLogin"_s, u"/loginRoute"_s, u"/launch"_s, u"/mybenefits"_s, u"/pexaActivityVorn"_s,
       u"/portforward"_s, u"/hardware"_s, u"/addShortcut"_s, u"/hardwareDetail"_s, u"/personalCreditReview"_s,
-      u"/creditQrResult"_s, u"/addDevice"_s};
+      u"/creditQrResult"_s, u"/addDevice"_s, u"/scanCodeWidget"_s, u"/smartSocketScanAdd"_s, u"/activeSimList"_s};
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(names.size(), 55);
+  EXPECT_EQ(names.size(), 58);
 }
 
 TEST_F(RouterRegisterTest, ANameOutsideTheTableShowsTheUnknownPage) {
@@ -106,6 +107,17 @@ TEST_F(RouterRegisterTest, TheAddDeviceRouteLiesOverItsOpenerWithTheCallersTabs)
   ASSERT_NE(opener, nullptr);
   EXPECT_TRUE(opener->isVisible()) << "the opener stays in view under the page";
   EXPECT_EQ(shown->findChild<VNUnknownPage*>(), nullptr);
+}
+
+TEST_F(RouterRegisterTest, TheScannerRouteShowsTheScannerAndTheSimPagesWaitForTheirOwner) {
+  QWidget* shown = show(u"/scanCodeWidget"_s);
+  EXPECT_EQ(topName(), u"/scanCodeWidget"_s);
+  EXPECT_TRUE(vn::test::waitUntil([&] { return shown->findChild<ScanCodeWidget*>() != nullptr; }, 2000));
+  for (const QString& route : {u"/smartSocketScanAdd"_s, u"/activeSimList"_s}) {
+    QWidget* placeholder = show(route, QVariantMap{{u"sn"_s, u"J7-1"_s}});
+    EXPECT_EQ(topName(), route);
+    EXPECT_TRUE(vn::test::waitUntil([&] { return placeholder->findChild<VNUnknownPage*>() != nullptr; }, 2000));
+  }
 }
 
 TEST_F(RouterRegisterTest, TheIdentityVerificationRouteShowsItsPage) {

@@ -12,6 +12,12 @@ namespace vn {
 
 const QList<PendingEntry>& Pending::entries() {
   static const QList<PendingEntry> list{
+      {u"SimQrScanGate.ScanCodeAddPage"_s, u"ScanCodeAddPage"_s, u"Adding devices"_s,
+       u"a scanned SIM label of a new socket or power strip opens the unknown page in place of its scan-code add page"_s,
+       u"SIM pages a scanned label opens"_s},
+      {u"SimQrScanGate.ActiveSimListPage"_s, u"ActiveSimListPage"_s, u"Adding devices"_s,
+       u"a scanned SIM label of an earlier socket or power strip opens the unknown page in place of its SIM list"_s,
+       u"SIM pages a scanned label opens"_s},
       {u"WebViewPayHandler.paymentMethodDialog"_s, u"PaymentMethodDialog"_s, u"Account centre and messages"_s,
        u"a web page's \"pay\" shows no payment sheet; the page is told the payment was cancelled"_s,
        u"the account centre's payment sheet"_s},

@@ -1,6 +1,8 @@
 // add-device-gallery: the add-device page over a grey main window, as the screen test photographs
 // it. VN_ADD_DEVICE_GALLERY_STATE picks "fs", "pc", "mobile" or "history", each optionally
 // followed by "-dark". Prints the window-relative geometry of the parts as one JSON line.
+// With --scanner, or a state starting with "scan-", it shows the QR scanner over an account page
+// instead (scanner_gallery.cpp).
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -38,8 +40,14 @@ QJsonArray rectsOf(const QList<QWidget*>& widgets, const QWidget* window) {
 
 }  // namespace
 
+int runScannerGallery(QApplication& application);
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  if (application.arguments().contains(u"--scanner"_s) ||
+      qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE").startsWith(u"scan-"_s)) {
+    return runScannerGallery(application);
+  }
   QString state = qEnvironmentVariable("VN_ADD_DEVICE_GALLERY_STATE");
   const bool dark = state.endsWith(u"-dark"_s);
   if (dark) state.chop(5);

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -407,10 +408,12 @@ QWidget* QrScanGate::notVornicQrcodeBody(QWidget* page, const QString& raw, QWid
     PexaButtonOptions options;
     options.text = label;
     options.type = type;
-    options.height = 36;
-    options.width = 108;
     options.onTap = std::move(onTap);
-    auto* made = new PexaButton(std::move(options), card);
+    auto* made = new PexaButton(options, card);
+    // The kit keeps a height only together with a width: each label whole, at least 88 wide.
+    options.width = std::max(88, made->sizeHint().width() + 8);
+    options.height = 36;
+    made->setOptions(std::move(options));
     made->setAccessibleName(label);
     buttons->addWidget(made);
     return made;

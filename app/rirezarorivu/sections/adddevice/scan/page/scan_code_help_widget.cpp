@@ -98,6 +98,8 @@ ScanCodeHelpWidget::ScanCodeHelpWidget(QList<ScanCodeHelpPageData> pages, QWidge
     line->addWidget(page);
   }
   _strip->setWidget(row);
+  // The scroll area fills the page it is given; the sheet's own colour shows through.
+  row->setAutoFillBackground(false);
   column->addWidget(_strip, 1);
   _dots = new HelpDots(this, this);
   _dots->setObjectName(u"scanCodeHelpDots"_s);

@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 
 #include <algorithm>
+#include <exception>
 
 #include "app_localizations.h"
 #include "hover/pexa_icon_button.h"
@@ -31,6 +32,15 @@ constexpr int kBackGlyph = 0xE67E;
 constexpr int kHelpGlyph = 0xE79C;
 constexpr int kPhotoGlyph = 0xEFF4;
 constexpr QRgb kScanLine = 0xFFF53F3F;
+
+// The look above `widget`; the engine's root look for a page not placed under one.
+const PexaThemeExtension& pageColours(const QWidget* widget) {
+  try {
+    return PexaThemeFunction::theme(widget);
+  } catch (const std::exception&) {
+    return PexaThemeFunction::currentTheme();
+  }
+}
 
 }  // namespace
 
@@ -78,7 +88,7 @@ ScanCodeWidget::ScanCodeWidget(ScanCodeBeforeHandler onBeforeDefaultHandler, QWi
   _bar->setAutoFillBackground(true);
   auto* barLine = new QHBoxLayout(_bar);
   barLine->setContentsMargins(16, 0, 16, 0);
-  const QColor ink = PexaThemeFunction::theme(parent).text1;
+  const QColor ink = pageColours(parent).text1;
   auto* back = new PexaIconButton(
       {.icon = new GlyphIcon({.icon = PexaIconData(kBackGlyph), .size = 20, .color = ink}), .onTap = [this] {
          PexaRouter::pop(this);
@@ -95,7 +105,7 @@ ScanCodeWidget::ScanCodeWidget(ScanCodeBeforeHandler onBeforeDefaultHandler, QWi
   barLine->addWidget(_title, 1);
   barLine->addWidget(balance);
   QPalette palette = _bar->palette();
-  palette.setColor(QPalette::Window, PexaThemeFunction::theme(parent).bg2);
+  palette.setColor(QPalette::Window, pageColours(parent).bg2);
   palette.setColor(QPalette::WindowText, ink);
   _bar->setPalette(palette);
   _title->setPalette(palette);
