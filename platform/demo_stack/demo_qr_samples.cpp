@@ -10,7 +10,6 @@
 #include <QtCore/QSettings>
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
-#include <QtGui/QPainter>
 
 #include <qrencode.h>
 
@@ -27,13 +26,15 @@ QImage codePicture(const QString& text) {
   if (code == nullptr) return {};
   constexpr int kModule = 8;
   const int side = (code->width + 8) * kModule;
+  // Drawn pixel by pixel: the stack runs without a GUI application, which painters need.
   QImage picture(side, side, QImage::Format_RGB32);
   picture.fill(Qt::white);
-  QPainter painter(&picture);
   for (int y = 0; y < code->width; ++y) {
     for (int x = 0; x < code->width; ++x) {
-      if ((code->data[y * code->width + x] & 1) != 0) {
-        painter.fillRect((x + 4) * kModule, (y + 4) * kModule, kModule, kModule, Qt::black);
+      if ((code->data[y * code->width + x] & 1) == 0) continue;
+      for (int dy = 0; dy < kModule; ++dy) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine((y + 4) * kModule + dy));
+        for (int dx = 0; dx < kModule; ++dx) line[(x + 4) * kModule + dx] = qRgb(0, 0, 0);
       }
     }
   }
@@ -64,7 +65,7 @@ QString writeDemoQrSamples(const QString& runtimeDir, const QString& installSett
   const QString webDomain = settings.value(u"scanner/web_domain"_s, u"localhost"_s).toString();
   const QString userId = demoUserId(seedPath);
   const qint64 now = QDateTime::currentSecsSinceEpoch();
-  const auto extendScreen = [&](const QString& user) {
+  const auto extendScreen = [&](const QString& user) -> QString {
     return u"https://"_s + shortLink + u"tcWtWr?action=extendscreen&params="_s +
            queryValue(base64Of({{u"user_id"_s, user}, {u"host_name"_s, u"Demo PC"_s}, {u"seed"_s, u"demo-seed"_s},
                                 {u"client_id"_s, u"demo-client"_s}, {u"fastcode"_s, u"639104725"_s},
