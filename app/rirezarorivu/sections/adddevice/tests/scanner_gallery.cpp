@@ -21,6 +21,7 @@
 #include "localization_scope.h"
 #include "pexa_material_page.h"
 #include "pexa_root_router.h"
+#include "pexa_ssl_cert.h"
 #include "pexa_router_delegate.h"
 #include "pexa_router_view.h"
 #include "pexa_theme.h"
@@ -117,6 +118,9 @@ int runScannerGallery(QApplication& application) {
   PexaRootRouter::install(&window, delegate);
   window.show();
 
+  // The back end's roots, as the app trusts them at start.
+  QCoro::Task<> trusting = defaultSecurityContextInitPexaSSLCert();
+  Q_UNUSED(trusting);
   QTimer::singleShot(100, &window, [delegate] {
     QCoro::Task<QVariant> scanning = QrScanNav::pushVornicQrScan(delegate->context());
     Q_UNUSED(scanning);
