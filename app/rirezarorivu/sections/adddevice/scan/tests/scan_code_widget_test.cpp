@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app_page_config.h"
 #include "await_task.h"
 #include "button/pexa_button.h"
 #include "dialog/pexa_alert_dialog.h"
@@ -109,6 +110,7 @@ class ScanCodeWidgetTest : public vn::kit::test::KitTest {
   }
   void TearDown() override {
     ScanCodeServices::install(nullptr);
+    PexaRoutersList::setRouters({});
     PexaRouterDelegate::clearEngineCallbacks();
     KitTest::TearDown();
   }
@@ -433,6 +435,41 @@ TEST_F(ScanCodeWidgetTest, TheHelpSheetShowsTheSimLabelPageWithoutDotsForOnePage
   EXPECT_EQ(help->findChild<QLabel*>(u"scanCodeHelpPicture"_s)->size(), QSize(343, 173));
   ScanCodeHelpWidget two({{u"a"_s, {}}, {u"b"_s, {}}}, root());
   EXPECT_FALSE(two.dots()->isHidden());
+}
+
+// The real navigation: the authorisation page takes the scanner's place on the router.
+class NoCamera final : public ScanCodeServices {
+ public:
+  QrFrameSource* createFrameSource(QObject*) override { return nullptr; }
+};
+
+TEST_F(ScanCodeWidgetTest, TheAuthorisationPageTakesTheScannersPlaceOnTheRouter) {
+  ScanCodeServices::install(std::make_shared<NoCamera>());
+  // The route table comes before the router that reads it, as at start-up.
+  PexaRoutersList::setRouters({AppPageConfig{u"/creditQrResult"_s, [](const PexaRouteSettings& settings) -> PexaPagePtr {
+                                               return router_test::page(settings.name, settings.arguments);
+                                             }}});
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* own = new PexaRouterDelegate({router_test::page(u"/info"_s)}, u"scanReplace"_s, &window);
+  layout->addWidget(own->build(&window));
+  PexaRootRouter::install(&window, own);
+  window.resize(900, 640);
+  window.show();
+  router_test::settle();
+  QCoro::Task<QVariant> scanning = QrScanNav::pushVornicQrScan(own->context());
+  Q_UNUSED(scanning);
+  router_test::settle();
+  passLock();
+  auto* page = window.findChild<ScanCodeWidget*>();
+  ASSERT_NE(page, nullptr);
+  page->takeDetection({code(u"https://localhost/x/tcWtWr?action=credit&params="_s + base64(R"({"id":"c-2"})"))});
+  router_test::settle();
+  QStringList names;
+  for (const PexaPagePtr& shown : own->getPages()) names << shown->name();
+  EXPECT_EQ(names, (QStringList{u"/info"_s, u"/creditQrResult"_s}));
+  EXPECT_EQ(own->getPages().last()->arguments().toMap().value(u"id"_s), u"c-2"_s);
 }
 
 TEST(QrScanGateTest, TheThrottleTakesTheFirstDetectionAndThenOneEvery500Ms) {
