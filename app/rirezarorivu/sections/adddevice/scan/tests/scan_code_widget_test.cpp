@@ -216,7 +216,11 @@ TEST_F(ScanCodeWidgetTest, WebAndScanLoginCodesOpenTheConfirmationAndAFailedRequ
   EXPECT_TRUE(page->controller()->running());
   EXPECT_FALSE(page->throttleState()->handling);
   // Payloads that are not Base64 of JSON, or carry a number for a text: reset, no crash.
-  for (const QString& bad : QStringList{u"scan_login.%%%"_s, u"scan_login."_s + base64(R"({"auth_code":5})")}) {
+  for (const QString& bad : QStringList{u"scan_login.%%%"_s, u"scan_login."_s + base64(R"({"auth_code":5})"),
+                                        u"https://www.localhost/tcWtWr?action=credit&params="_s + base64("not json"),
+                                        u"https://www.localhost/tcWtWr?action=credit&params="_s + base64("[1]"),
+                                        u"https://h/x?action=extendscreen&params=@@"_s,
+                                        u"https://h/x?action=extendscreen&params="_s + base64(R"({"user_id":7})")}) {
     services->calls.clear();
     advance(500);
     page->controller()->stop();
