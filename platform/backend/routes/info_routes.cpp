@@ -1,7 +1,10 @@
 // The account centre's counts: the order page ("/orders", store API: page, limit and isdustbin in
 // the call log), the coupon counts ("/old-coupons/tags", {"expired","unused","used"}) and the
 // notice totals ("/records/newstotal", {"all_counts","readed_counts"}). Each answers 401 without
-// a known bearer token and all zero for an account that was given nothing. Commands:
+// a known bearer token and all zero for an account that was given nothing.
+// The helpdesk token ("/eweihelpdesk/feedback/authorize", product API) answers
+// {"token":"doze-<userid>-<n>","expire_at":now+3600000}, n counting the account's tokens.
+// Commands:
 //   infos.set {"route","userId"?,"status"?,"body"?,"delay_ms"?}: the route's next answers (for one
 //     account when "userId" is given): "body" is sent as it is, JSON or a text; reset forgets them
 //   infos.counts {"userId","orders"?,"coupons"?,"notices"?}: the account's numbers, "orders" the
@@ -9,6 +12,7 @@
 //     "infos" of the account)
 // and the service badges of the seed's services, "/service-icons/<name>.svg" (any case).
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -43,10 +47,13 @@ struct InfoStandinState {
   // By route, then by user id ("" for every account).
   QHash<QString, QHash<QString, Override>> overrides;
   QHash<QString, Counts> counts;
+  // Helpdesk tokens handed out, by user id.
+  QHash<QString, int> helpdeskTokens;
 };
 
 const QStringList& knownRoutes() {
-  static const QStringList routes{u"/orders"_s, u"/old-coupons/tags"_s, u"/records/newstotal"_s};
+  static const QStringList routes{u"/orders"_s, u"/old-coupons/tags"_s, u"/records/newstotal"_s,
+                                  u"/eweihelpdesk/feedback/authorize"_s};
   return routes;
 }
 
@@ -60,7 +67,12 @@ Counts countsOf(const InfoStandinState& state, const StandinAccountUser& user) {
   return counts;
 }
 
-QJsonObject computed(const InfoStandinState& state, const QString& route, const StandinAccountUser& user) {
+QJsonObject computed(InfoStandinState& state, const QString& route, const StandinAccountUser& user) {
+  if (route == u"/eweihelpdesk/feedback/authorize"_s) {
+    const int n = ++state.helpdeskTokens[user.userId];
+    const QString token = u"doze-"_s + user.userId + u"-"_s + QString::number(n);
+    return QJsonObject{{u"token"_s, token}, {u"expire_at"_s, QDateTime::currentMSecsSinceEpoch() + 3'600'000}};
+  }
   const Counts counts = countsOf(state, user);
   if (route == u"/orders"_s) {
     return {{u"total"_s, counts.orders}, {u"page"_s, 1}, {u"pagesize"_s, 1},
@@ -70,7 +82,7 @@ QJsonObject computed(const InfoStandinState& state, const QString& route, const 
   return counts.notices;
 }
 
-StandinAnswer answerFor(const InfoStandinState& state, const QString& route, const StandinAccountUser& user) {
+StandinAnswer answerFor(InfoStandinState& state, const QString& route, const StandinAccountUser& user) {
   const QHash<QString, Override> byUser = state.overrides.value(route);
   const auto found = byUser.contains(user.userId) ? byUser.find(user.userId) : byUser.find(QString());
   StandinAnswer answer = jsonAnswer(200, computed(state, route, user));
