@@ -10,7 +10,8 @@
 //   infos.counts {"userId","orders"?,"coupons"?,"notices"?}: the account's numbers, "orders" the
 //     total, "coupons" and "notices" objects in the answers' own keys (without it, the seed's
 //     "infos" of the account)
-// and the service badges of the seed's services, "/service-icons/<name>.svg" (any case).
+// and the service badges of the seed's services, "/service-icons/<name>.svg" (any case), and the
+// pages the account centre's links open ("/account-centre/*", "/s/*", "/social/*").
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
@@ -143,6 +144,23 @@ void registerInfoRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
     answer.body = *found;
     return answer;
   });
+  // The pages the account centre opens in the browser (its links, the help desk, the ticket form and
+  // the social networks): each names itself and shows the query it was given, so a run opens a real page.
+  for (const QString& pattern : {u"/account-centre/*"_s, u"/s/*"_s, u"/social/*"_s}) {
+    routes.add(u"GET"_s, pattern, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+      const QString name = call.request.path.toHtmlEscaped();
+      const QString query = QUrlQuery(call.request.query).toString(QUrl::FullyDecoded).toHtmlEscaped();
+      call.log.append({{u"route"_s, u"account-centre-page"_s}, {u"path"_s, call.request.path},
+                       {u"query"_s, call.request.query}});
+      StandinAnswer answer;
+      answer.status = 200;
+      answer.headers.append({u"Content-Type"_s, u"text/html; charset=utf-8"_s});
+      answer.body = (u"<!doctype html><html><head><meta charset=\"utf-8\"><title>"_s + name +
+                     u"</title></head><body><h1>"_s + name + u"</h1><p id=\"query\">"_s + query + u"</p></body></html>"_s)
+                        .toUtf8();
+      return answer;
+    });
+  }
   routes.addCommand(u"infos.set"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
     const QString route = request.value(u"route"_s).toString();
     if (!knownRoutes().contains(route)) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"unknown route"_s}};

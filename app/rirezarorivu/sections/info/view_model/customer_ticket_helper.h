@@ -32,7 +32,10 @@ class CustomerTicketHelper final {
   // Tests: forget a submission left running.
   static void resetForTests();
 
+  // The choice dialog's "submit logs and ticket": uploads the logs once (a second tap while it runs
+  // does nothing), then opens the ticket page naming the uploaded file.
+  static QCoro::Task<> submitLogsAndTicket(QWidget* context);
+
  private:
   static QCoro::Task<> openTicketPage(bool withLog);
-  static QCoro::Task<> submitLogsAndTicket(QWidget* context);
 };

@@ -4,6 +4,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
@@ -96,6 +97,26 @@ class TeamDot final : public QWidget {
   }
 };
 
+// A cell's value (a count, the version) as the kit paints values; a label, so screen readers and
+// the window's test seam read it.
+class CellValue final : public QLabel {
+ public:
+  explicit CellValue(const QString& text) : QLabel(text) {
+    QFont font = this->font();
+    font.setPixelSize(14);
+    setFont(font);
+    setAccessibleName(text);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, PexaThemeFunction::theme(this).danger);
+    setPalette(palette);
+    QLabel::showEvent(event);
+  }
+};
+
 // The panel and the sub-page column paint their own background; the column has a left border.
 class PaintedBox final : public QWidget {
  public:
@@ -140,7 +161,6 @@ struct InfoWidget::CellSlot {
 InfoWidget::InfoWidget(bool open, bool showScanButton, QWidget* parent)
     : QWidget(parent), _open(open), _showScanButton(showScanButton), _appVersion(UserAgentUtils::appVersion()) {
   setObjectName(u"infoWidget"_s);
-  setAccessibleName(u"infoWidget"_s);
   _column = new PaintedBox(this, true);
   _column->setObjectName(u"infoSubPageColumn"_s);
   auto* columnLayout = new QVBoxLayout(_column);
@@ -287,12 +307,12 @@ void InfoWidget::refreshCells() {
     } else if (key == u"myCoupon"_s) {
       options.title = texts.myCoupon();
       options.icon = cellGlyph(kCouponGlyph);
-      options.value = QString::number(model ? model->couponQuantity().quantity : 0);
+      options.valueWidget = new CellValue(QString::number(model ? model->couponQuantity().quantity : 0));
       options.isWebLink = true;
     } else if (key == u"myOrders"_s) {
       options.title = texts.myOrders();
       options.icon = cellGlyph(kOrdersGlyph);
-      options.value = QString::number(model ? model->orderQuantity().quantity : 0);
+      options.valueWidget = new CellValue(QString::number(model ? model->orderQuantity().quantity : 0));
       options.isWebLink = true;
     } else if (key == u"useRedemptionCode"_s) {
       shown = abroad;
@@ -322,7 +342,7 @@ void InfoWidget::refreshCells() {
     } else if (key == u"aboutVornic"_s) {
       options.title = texts.aboutVornic();
       options.showArrow = true;
-      options.value = _appVersion;
+      options.valueWidget = new CellValue(_appVersion);
       options.isSelected = _selected == InfoModule::abountVornic;
       options.hoverOverridesSelected = true;
       options.showBadge = upgrade != nullptr && upgrade->hasPublish();

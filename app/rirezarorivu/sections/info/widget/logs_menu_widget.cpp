@@ -50,6 +50,8 @@ class MenuCard final : public QWidget {
   explicit MenuCard(QWidget* parent) : QWidget(parent) {}
 
  protected:
+  // A press on the card's own padding is not a press outside it.
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -74,6 +76,8 @@ class MenuItem final : public QLabel {
   }
 
  protected:
+  // Taken here, so the press does not reach the layer under the card, which closes the menu.
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
     const std::function<void()> tap = _onTap;

@@ -489,4 +489,26 @@ TEST_F(InfoPanelTest, ATicketAskedForByAnotherPageOrAbroadIsRefusedAndThePageIsT
   EXPECT_EQ(opened, (QStringList{u"https://127.0.0.1:18443/ticket?"_s, u"https://127.0.0.1:18443/ticket?"_s}));
 }
 
+TEST_F(InfoPanelTest, SubmittingLogsAndTicketTwiceWhileTheUploadRunsUploadsOnce) {
+  root.show();
+  bool hold = true;
+  int builds = 0;
+  InfoPanelServices::instance().ticketUrl = [&](bool withLog) -> QCoro::Task<QString> {
+    ++builds;
+    EXPECT_TRUE(withLog);
+    while (hold) co_await vn::toolkit::sleepFor(5);
+    co_return u"https://127.0.0.1:18443/s/ticket?log_file=a.zip"_s;
+  };
+  QCoro::Task<> first = CustomerTicketHelper::submitLogsAndTicket(nullptr);
+  QCoro::Task<> second = CustomerTicketHelper::submitLogsAndTicket(nullptr);
+  EXPECT_TRUE(CustomerTicketHelper::isSubmitting());
+  vn::test::awaitTask(std::move(second));
+  EXPECT_EQ(builds, 1);
+  hold = false;
+  vn::test::awaitTask(std::move(first));
+  EXPECT_FALSE(CustomerTicketHelper::isSubmitting());
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(opened, QStringList{u"https://127.0.0.1:18443/s/ticket?log_file=a.zip"_s});
+}
+
 }  // namespace
