@@ -242,6 +242,48 @@ TEST_F(DemoAccountCentreE2eTest, ATeamMembersPanelHasTheTeamCellItsOwnCountsAndT
   click(support->area.center());
   ASSERT_TRUE(vn::test::waitUntil([&] { return !browserCalls().isEmpty(); }, 15000)) << "no browser call";
   EXPECT_EQ(browserCalls().last(), u"/account-centre/support"_s);
+  vn::test::saveScreen(mainWindow().second, u"DemoAccountCentre_contact_lin"_s);
+
+  // The ticket: no log upload is offered here, so the form opens at once.
+  tapText({u"Support Ticket"_s, u"客服工单"_s}, panelRight);
+  ASSERT_TRUE(vn::test::waitUntil([&] { return browserCalls().size() >= 2; }, 15000)) << browserCalls().join(u", "_s).toStdString();
+  EXPECT_EQ(browserCalls().last(), u"/s/ticket"_s);
+
+  // The feedback form in its dialog, typed into and sent: one request with the form's fields.
+  tapText({u"Feedback"_s, u"问题反馈"_s}, panelRight);
+  std::optional<ShownText> field;
+  ASSERT_TRUE(vn::test::waitUntil(
+      [&] {
+        return (field = exactly(shownTexts(), {u"Please describe your problem or suggestion"_s,
+                                               u"请描述您遇到的问题或建议"_s})).has_value();
+      },
+      10000))
+      << joined(shownTexts()).toStdString();
+  click(field->area.center());
+  QThread::msleep(300);
+  ASSERT_EQ(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"black screen"_s}), 0);
+  vn::test::saveScreen(mainWindow().second, u"DemoAccountCentre_feedback_lin"_s);
+  tapText({u"Send"_s, u"提交"_s});
+  ASSERT_TRUE(vn::test::waitUntil([&] { return backendLogged("\"route\":\"feedback/create\""); }, 15000))
+      << "no feedback request";
+  QFile calls(runtimeDir() + u"/backend/calls.jsonl"_s);
+  ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+  QJsonObject fields;
+  for (const QByteArray& line : calls.readAll().split('\n')) {
+    const QJsonObject entry = QJsonDocument::fromJson(line).object();
+    if (entry.value(u"route"_s).toString() == u"feedback/create"_s) fields = entry.value(u"fields"_s).toObject();
+  }
+  EXPECT_EQ(fields.value(u"account"_s).toString(), u"lin"_s);
+  EXPECT_EQ(fields.value(u"device"_s).toString(), u"Windows"_s);
+  EXPECT_EQ(fields.value(u"osname"_s).toString(), u"Windows"_s);
+  EXPECT_EQ(fields.value(u"_format"_s).toString(), u"json"_s);
+  EXPECT_EQ(fields.value(u"content"_s).toString(), u"[uikit]--[不接受联系]--black screen "_s);
+  EXPECT_FALSE(fields.value(u"version"_s).toString().isEmpty());
+  EXPECT_EQ(backendCount("\"route\":\"feedback/create\""), 1);
+  // The dialog has closed.
+  EXPECT_TRUE(vn::test::waitUntil(
+      [&] { return !exactly(shownTexts(), {u"Please describe your problem or suggestion"_s, u"请描述您遇到的问题或建议"_s}); },
+      10000));
 }
 
 }  // namespace

@@ -262,6 +262,9 @@ void ProblemFeedbackPage::showEvent(QShowEvent* event) {
   // The theme is known once the form sits in a window (the dialog builds it without a parent).
   styleField(_problem);
   styleField(_contact);
+  PexaCheckbox::Options box = _logs->options();
+  box.textColor = PexaThemeFunction::theme(this).text1;
+  _logs->setOptions(std::move(box));
   QWidget::showEvent(event);
 }
 
