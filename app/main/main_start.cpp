@@ -29,6 +29,7 @@
 #include "tray_startup.h"
 #include "lock_app_startup.h"
 #include "device_entry_startup.h"
+#include "account_centre_startup.h"
 #include "tool_server_startup.h"
 #include "upgrade_startup.h"
 #include "version_switch_startup.h"
@@ -116,6 +117,7 @@ QCoro::Task<bool> MainStart::runSteps(QStringList args) {
   installUpgradeServices();
   installToolServerServices();
   installDeviceEntryServices();
+  installAccountCentreServices();
   RootPage::setIndexPageBuilder([](QWidget* parent) -> QWidget* { return new IndexPage(parent); });
   BuildLandSpace::install();
   owned().scope = std::make_unique<ProviderScope>(ProviderRegister::offerProvider());

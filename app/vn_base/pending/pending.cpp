@@ -21,8 +21,6 @@ const QList<PendingEntry>& Pending::entries() {
       {u"WebViewPayHandler.paymentMethodDialog"_s, u"PaymentMethodDialog"_s, u"Account centre and messages"_s,
        u"a web page's \"pay\" shows no payment sheet; the page is told the payment was cancelled"_s,
        u"the account centre's payment sheet"_s},
-      {u"AccountCentreHooks.openCustomerTicket"_s, u"CustomerTicketHelper"_s, u"Account centre and messages"_s,
-       u"the benefits page's customer-service ticket opens nothing"_s, u"customer-service ticket"_s},
       {u"AccountCentreHooks.openVornshopInAppPage"_s, u"VornshopInAppPage"_s, u"Account centre and messages"_s,
        u"a shop link of the benefits page opens nothing"_s, u"in-app shop page"_s},
       {u"VideoPage.W8TextureWidget"_s, u"W8TextureWidget"_s, u"KVM box"_s,

@@ -198,6 +198,8 @@ void addOwnService(QJsonObject& answer, const StandinAccountUser& user, const St
   QJsonObject service = answer.value(u"service"_s).toObject();
   service.insert(u"expiredate"_s, own.contains(u"expiredate"_s) ? own.value(u"expiredate"_s).toInteger() : user.expireDate);
   service.insert(u"extends"_s, extends);
+  // "personal" unless the seed names the plan's group ("team").
+  if (own.value(u"product_group"_s).isString()) service.insert(u"product_group"_s, own.value(u"product_group"_s));
   answer.insert(u"service"_s, service);
   const QString icon = own.value(u"icon"_s).toString();
   if (!icon.isEmpty()) {

@@ -1,14 +1,19 @@
 // The account centre's counts: the order page ("/orders", store API: page, limit and isdustbin in
 // the call log), the coupon counts ("/old-coupons/tags", {"expired","unused","used"}) and the
 // notice totals ("/records/newstotal", {"all_counts","readed_counts"}). Each answers 401 without
-// a known bearer token and all zero for an account that was given nothing. Commands:
+// a known bearer token and all zero for an account that was given nothing.
+// The helpdesk token ("/eweihelpdesk/feedback/authorize", product API) answers
+// {"token":"doze-<userid>-<n>","expire_at":now+3600000}, n counting the account's tokens.
+// Commands:
 //   infos.set {"route","userId"?,"status"?,"body"?,"delay_ms"?}: the route's next answers (for one
 //     account when "userId" is given): "body" is sent as it is, JSON or a text; reset forgets them
 //   infos.counts {"userId","orders"?,"coupons"?,"notices"?}: the account's numbers, "orders" the
 //     total, "coupons" and "notices" objects in the answers' own keys (without it, the seed's
 //     "infos" of the account)
-// and the service badges of the seed's services, "/service-icons/<name>.svg" (any case).
+// and the service badges of the seed's services, "/service-icons/<name>.svg" (any case), and the
+// pages the account centre's links open ("/account-centre/*", "/s/*", "/social/*").
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -43,10 +48,13 @@ struct InfoStandinState {
   // By route, then by user id ("" for every account).
   QHash<QString, QHash<QString, Override>> overrides;
   QHash<QString, Counts> counts;
+  // Helpdesk tokens handed out, by user id.
+  QHash<QString, int> helpdeskTokens;
 };
 
 const QStringList& knownRoutes() {
-  static const QStringList routes{u"/orders"_s, u"/old-coupons/tags"_s, u"/records/newstotal"_s};
+  static const QStringList routes{u"/orders"_s, u"/old-coupons/tags"_s, u"/records/newstotal"_s,
+                                  u"/eweihelpdesk/feedback/authorize"_s};
   return routes;
 }
 
@@ -60,7 +68,12 @@ Counts countsOf(const InfoStandinState& state, const StandinAccountUser& user) {
   return counts;
 }
 
-QJsonObject computed(const InfoStandinState& state, const QString& route, const StandinAccountUser& user) {
+QJsonObject computed(InfoStandinState& state, const QString& route, const StandinAccountUser& user) {
+  if (route == u"/eweihelpdesk/feedback/authorize"_s) {
+    const int n = ++state.helpdeskTokens[user.userId];
+    const QString token = u"doze-"_s + user.userId + u"-"_s + QString::number(n);
+    return QJsonObject{{u"token"_s, token}, {u"expire_at"_s, QDateTime::currentMSecsSinceEpoch() + 3'600'000}};
+  }
   const Counts counts = countsOf(state, user);
   if (route == u"/orders"_s) {
     return {{u"total"_s, counts.orders}, {u"page"_s, 1}, {u"pagesize"_s, 1},
@@ -70,7 +83,7 @@ QJsonObject computed(const InfoStandinState& state, const QString& route, const 
   return counts.notices;
 }
 
-StandinAnswer answerFor(const InfoStandinState& state, const QString& route, const StandinAccountUser& user) {
+StandinAnswer answerFor(InfoStandinState& state, const QString& route, const StandinAccountUser& user) {
   const QHash<QString, Override> byUser = state.overrides.value(route);
   const auto found = byUser.contains(user.userId) ? byUser.find(user.userId) : byUser.find(QString());
   StandinAnswer answer = jsonAnswer(200, computed(state, route, user));
@@ -131,6 +144,23 @@ void registerInfoRoutes(StandinRoutes& routes, const std::shared_ptr<AccountStan
     answer.body = *found;
     return answer;
   });
+  // The pages the account centre opens in the browser (its links, the help desk, the ticket form and
+  // the social networks): each names itself and shows the query it was given, so a run opens a real page.
+  for (const QString& pattern : {u"/account-centre/*"_s, u"/s/*"_s, u"/social/*"_s}) {
+    routes.add(u"GET"_s, pattern, [](const StandinRouteCall& call) -> std::optional<StandinAnswer> {
+      const QString name = call.request.path.toHtmlEscaped();
+      const QString query = QUrlQuery(call.request.query).toString(QUrl::FullyDecoded).toHtmlEscaped();
+      call.log.append({{u"route"_s, u"account-centre-page"_s}, {u"path"_s, call.request.path},
+                       {u"query"_s, call.request.query}});
+      StandinAnswer answer;
+      answer.status = 200;
+      answer.headers.append({u"Content-Type"_s, u"text/html; charset=utf-8"_s});
+      answer.body = (u"<!doctype html><html><head><meta charset=\"utf-8\"><title>"_s + name +
+                     u"</title></head><body><h1>"_s + name + u"</h1><p id=\"query\">"_s + query + u"</p></body></html>"_s)
+                        .toUtf8();
+      return answer;
+    });
+  }
   routes.addCommand(u"infos.set"_s, [state](const QJsonObject& request, const QHash<QString, quint16>&) {
     const QString route = request.value(u"route"_s).toString();
     if (!knownRoutes().contains(route)) return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"unknown route"_s}};

@@ -1,5 +1,6 @@
 // The account centre's counts: per account, token checked, scripted answers by route and account.
 
+#include <QtCore/QDateTime>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -179,6 +180,33 @@ TEST_F(InfoRoutesTest, ScriptedAnswersAreSentAsTheyAreForOneAccountOrAll) {
   EXPECT_EQ(get(u"/orders"_s, u"bo"_s), (std::pair<int, QByteArray>{201, "{"}));
   EXPECT_EQ(get(u"/orders"_s, u"ann"_s), (std::pair<int, QByteArray>{200, "[1,2]"}));
   EXPECT_THROW(standin->command({{u"cmd"_s, u"infos.set"_s}, {u"route"_s, u"/elsewhere"_s}}), std::exception);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InfoRoutesTest, TheHelpdeskTokenNamesItsAccountCountsUpAndLastsAnHour) {
+  const QString path = u"/eweihelpdesk/feedback/authorize"_s;
+  EXPECT_EQ(get(path, {}).first, 401);
+  const qint64 before = QDateTime::currentMSecsSinceEpoch();
+  const QJsonObject first = getJson(path, u"bo"_s);
+  EXPECT_EQ(first.value(u"token"_s).toString(), u"doze-2-1"_s);
+  EXPECT_GE(first.value(u"expire_at"_s).toInteger(), before + 3'600'000);
+  EXPECT_LE(first.value(u"expire_at"_s).toInteger(), QDateTime::currentMSecsSinceEpoch() + 3'600'000);
+  EXPECT_EQ(getJson(path, u"bo"_s).value(u"token"_s).toString(), u"doze-2-2"_s);
+  EXPECT_EQ(getJson(path, u"ann"_s).value(u"token"_s).toString(), u"doze-1-1"_s);
+  // infos.set covers it like the counts.
+  standin->command({{u"cmd"_s, u"infos.set"_s}, {u"route"_s, path}, {u"status"_s, 500}});
+  EXPECT_EQ(get(path, u"ann"_s).first, 500);
+}
+
+TEST_F(InfoRoutesTest, TheLinksPagesNameThemselvesAndShowTheirQuery) {
+  const auto [status, body] = get(u"/s/ticket?log_file=a%3Cb.zip"_s, {});
+  EXPECT_EQ(status, 200);
+  EXPECT_TRUE(body.contains("<h1>/s/ticket</h1>")) << body.toStdString();
+  EXPECT_TRUE(body.contains("log_file=a&lt;b.zip")) << "the query, escaped";
+  EXPECT_EQ(get(u"/account-centre/orders"_s, {}).first, 200);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "build_land_space.h"
 
 #include <QtCore/QEvent>
+
+#include <algorithm>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QApplication>
@@ -177,6 +179,7 @@ void BuildLandSpace::buildContent() {
   auto* panel = new FillBox(nullptr);
   panel->setObjectName(u"landSpacePanel"_s);
   _panel = panel;
+  panel->installEventFilter(this);
   _popup = new PexaPopup({.body = _content,
                           .popup = _panel,
                           .isShow = _isShowAboutPopup,
@@ -195,6 +198,9 @@ bool BuildLandSpace::eventFilter(QObject* watched, QEvent* event) {
     _topBar->setGeometry(0, 0, _content->width(), _topBar->sizeHint().height());
     _topBar->raise();
     if (_isShowDownloadPage) rebuildPanel();
+  } else if (watched == _panel && event->type() == QEvent::LayoutRequest && !_isShowDownloadPage) {
+    // The account panel widens while its sub-page column shows beside it.
+    fitPanelWidth();
   } else if (watched->objectName() == u"landSpaceDivider"_s && event->type() == QEvent::Paint) {
     auto* divider = static_cast<QWidget*>(watched);
     QPainter(divider).fillRect(divider->rect(), vn::kit::theme(this).border1);
@@ -260,8 +266,21 @@ void BuildLandSpace::rebuildPanel() {
   }
   // Signed out, the panel stays empty.
   panel->setChild(child);
+  if (child != nullptr && !_isShowDownloadPage) width = std::max(width, child->minimumWidth());
   panel->setFixedWidth(width);
   panel->setFixedHeight(std::max(1, _content->height()));
+  if (_popup) {
+    QResizeEvent relayout(_popup->size(), _popup->size());
+    QApplication::sendEvent(_popup, &relayout);
+  }
+}
+
+void BuildLandSpace::fitPanelWidth() {
+  QLayout* layout = _panel->layout();
+  QWidget* child = layout != nullptr && layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
+  const int width = std::max(kAccountPanelWidth, child != nullptr ? child->minimumWidth() : 0);
+  if (_panel->minimumWidth() == width && _panel->maximumWidth() == width) return;
+  _panel->setFixedWidth(width);
   if (_popup) {
     QResizeEvent relayout(_popup->size(), _popup->size());
     QApplication::sendEvent(_popup, &relayout);

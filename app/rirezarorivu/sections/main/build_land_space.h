@@ -75,6 +75,8 @@ class BuildLandSpace final : public QWidget {
   TopBarWidget::Options topBarOptions();
   void refreshTopBar();
   void rebuildPanel();
+  // The panel's width: its content's, at least the account panel's.
+  void fitPanelWidth();
   void onAboutPopupChanged();
   QCoro::Task<> onFirstFrame();
   void registerWindowMessages();

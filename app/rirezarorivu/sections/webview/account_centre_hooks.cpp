@@ -8,9 +8,8 @@ namespace {
 
 AccountCentreHooks productHooks() {
   AccountCentreHooks hooks;
-  hooks.openCustomerTicket = [](QWidget*, std::shared_ptr<WebViewController>) {
-    vn::Pending::reached(u"AccountCentreHooks.openCustomerTicket"_s);
-  };
+  // The account centre installs its ticket helper at start-up; an engine without it opens nothing.
+  hooks.openCustomerTicket = [](QWidget*, std::shared_ptr<WebViewController>) {};
   hooks.openVornshopInAppPage = [](QWidget*, const QString&, bool) {
     vn::Pending::reached(u"AccountCentreHooks.openVornshopInAppPage"_s);
   };

@@ -3,7 +3,10 @@
 // "card_zh", "card_zh_TW", "card_en", "card_ja" (the service card of a signed-in team member),
 // "card_signedout", "header" (the account header over the card), "accounts" and "accounts_edit" (two saved
 // accounts, out of and in edit mode) or "social" (the social row with the bubble of
-// "xiaohongshu"). Prints the window-relative rectangles of what the state shows and its texts as
+// "xiaohongshu"), or the whole panel in a 680 x 760 window: "panel" (a free personal account),
+// "panel_team" (a team member who did not make the team: the team cell with its dot),
+// "panel_contact" and "panel_about" (the sub-page open beside the panel) and "feedback" (the
+// feedback form as its own page, filled in). Prints the window-relative rectangles of what the state shows and its texts as
 // one JSON line.
 
 #include <QtCore/QCborArray>
@@ -28,6 +31,16 @@
 #include "info_account_mgr.h"
 #include "info_service.h"
 #include "info_view_model.h"
+#include "info_widget.h"
+#include "cell/pexa_cell.h"
+#include "contact_us.h"
+#include "about_vornic.h"
+#include "problem_feedback_page.h"
+#include "logs_menu_widget.h"
+#include "button/pexa_button.h"
+#include "vnrc_config_model.h"
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include "l10n_locale.h"
 #include "locale_settings_controller.h"
 #include "localization_scope.h"
@@ -105,19 +118,31 @@ int main(int argc, char** argv) {
   LocaleSettingsController::instance().setCurrentLocale(LocaleSettingsController::parseLocale(language));
 
   const QCborMap teamName{{u"zh_cn"_s, u"团队版"_s}, {u"zh_tw"_s, u"團隊版"_s}, {u"en"_s, u"Team"_s}};
-  const std::shared_ptr<VNAccount> signedIn =
+  std::shared_ptr<VNAccount> signedIn =
       state == u"card_signedout"_s ? nullptr : account(u"lin"_s, u"300002"_s, u"Lin 林"_s, teamName, kTeamExpiry);
+  const bool wholePanel = state.startsWith(u"panel"_s) || state == u"feedback"_s;
+  if (wholePanel && state != u"panel_team"_s) {
+    // A free personal account: no team cell, the benefits cell.
+    signedIn = account(u"demo"_s, u"300001"_s, u"Demo"_s, QCborMap{{u"en"_s, u"Free"_s}}, 0);
+    QCborMap service = signedIn->serviceMap().value_or(QCborMap());
+    service.insert(u"product_group"_s, u"personal"_s);
+    QCborMap extends = service.value(u"extends"_s).toMap();
+    extends.insert(u"grade_name"_s, u"free"_s);
+    service.insert(u"extends"_s, extends);
+    signedIn->setServiceMap(service);
+  }
   SceneAccounts accounts(signedIn);
   ILoginAccountMgr::install(&accounts);
   // The glyph table first, as the running app has it long before the panel opens.
   QCoro::Task<> glyphs = PexaIcons::loadJsonData();
   QCoro::waitFor(std::move(glyphs));
   ProviderScope scope({ProviderEntry::of<LoginViewModel>(u"LoginViewModel"_s, true),
-                       ProviderEntry::of<InfoViewModel>(u"InfoViewModel"_s, true)});
+                       ProviderEntry::of<InfoViewModel>(u"InfoViewModel"_s, true),
+                       ProviderEntry::of<VNRcConfigModel>(u"VNRcConfigModel"_s, true)});
 
   QWidget window;
   window.setWindowTitle(u"vn-info-scene"_s);
-  window.setFixedSize(360, 420);
+  window.setFixedSize(wholePanel ? QSize(680, 760) : QSize(360, 420));
   new PexaTheme(&window, ThemeUtils::getLightTheme(), ThemeUtils::getDarkTheme(),
                 dark ? PexaThemeMode::dark : PexaThemeMode::light, true);
   window.setAutoFillBackground(true);
@@ -214,6 +239,66 @@ int main(int argc, char** argv) {
       QEnterEvent enter(QPointF(4, 4), icon->mapTo(icon->window(), QPointF(4, 4)), icon->mapToGlobal(QPointF(4, 4)));
       QCoreApplication::sendEvent(icon, &enter);
     });
+  } else if (state.startsWith(u"panel"_s)) {
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new InfoWidget(true, false, &window);
+    column->addWidget(panel, 1, Qt::AlignLeft);
+    const QString sub = state == u"panel_contact"_s ? u"contactUs"_s : state == u"panel_about"_s ? u"about"_s : QString();
+    if (!sub.isEmpty()) {
+      // The cell tapped as a user taps it.
+      QTimer::singleShot(200, panel, [panel, sub] {
+        PexaCell* cell = panel->cell(sub == u"about"_s ? u"aboutVornic"_s : sub);
+        if (cell == nullptr) return;
+        const QPointF at(cell->width() / 2.0, cell->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, cell->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(cell, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, cell->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(cell, &release);
+      });
+    }
+    finish = [panel, &window, &report] {
+      report.insert(u"panel"_s, rectOf(panel->panel(), &window));
+      report.insert(u"widget"_s, rectOf(panel, &window));
+      report.insert(u"subPageOpen"_s, panel->isSubPageOpen());
+      report.insert(u"subPage"_s, rectOf(panel->subPage(), &window));
+      report.insert(u"column"_s, rectOf(panel->subPageColumn()->isVisible() ? panel->subPageColumn() : nullptr, &window));
+      for (const QString& key : {u"myTeam"_s, u"myBenefits"_s, u"myCoupon"_s, u"myOrders"_s, u"hardwareMall"_s,
+                                 u"usingHelp"_s, u"contactUs"_s, u"aboutVornic"_s}) {
+        report.insert(u"cell_"_s + key, rectOf(panel->cell(key), &window));
+      }
+      if (PexaCell* team = panel->cell(u"myTeam"_s)) {
+        report.insert(u"teamDot"_s, team->options().valueWidget != nullptr);
+      }
+      report.insert(u"selected"_s, panel->selectedCell() == InfoModule::contactUs       ? u"contactUs"_s
+                                   : panel->selectedCell() == InfoModule::abountVornic ? u"about"_s
+                                                                                       : QString());
+      report.insert(u"social"_s, rectOf(panel->socialRow(), &window));
+      if (auto* contact = qobject_cast<ContactUs*>(panel->subPage())) {
+        report.insert(u"ticketTag"_s, rectOf(contact->ticketTag(), &window));
+        report.insert(u"hotline"_s, rectOf(contact->cell(u"vipAftersaleshotline"_s), &window));
+        report.insert(u"feedbackCell"_s, rectOf(contact->cell(u"problemFeedback"_s), &window));
+      }
+      if (auto* about = qobject_cast<AboutVornic*>(panel->subPage())) {
+        report.insert(u"version"_s, about->versionLabel()->text());
+        report.insert(u"copyright"_s, about->copyrightLabel()->text());
+        report.insert(u"copyrightRect"_s, rectOf(about->copyrightLabel(), &window));
+        report.insert(u"filing"_s, rectOf(about->filingLabel(), &window));
+        report.insert(u"logs"_s, rectOf(about->logsMenu(), &window));
+      }
+    };
+  } else if (state == u"feedback"_s) {
+    auto* form = new ProblemFeedbackPage(true, &window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(form, 1);
+    form->problemField()->setPlainText(u"The remote screen stays black after the session starts."_s);
+    form->contactField()->setText(u"demo@example.test"_s);
+    finish = [form, &window, &report] {
+      report.insert(u"form"_s, rectOf(form, &window));
+      report.insert(u"problem"_s, rectOf(form->problemField(), &window));
+      report.insert(u"contact"_s, rectOf(form->contactField(), &window));
+      report.insert(u"send"_s, rectOf(form->sendButton(), &window));
+      report.insert(u"sendEnabled"_s, !form->sendButton()->options().disabled);
+    };
   } else {
     std::fprintf(stderr, "unknown state %s\n", qPrintable(chosen));
     return 2;

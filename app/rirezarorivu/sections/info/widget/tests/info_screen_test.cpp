@@ -139,6 +139,89 @@ TEST_P(InfoScreenTest, TheSocialRowWithTheBubbleOfOneNetwork) {
       << "the title and the subtitle";
 }
 
+TEST_P(InfoScreenTest, ThePanelOfAFreeAccountAndOfATeamMember) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto free = shoot(u"panel"_s);
+  const QRect panel = rectFromReport(free.report.value(u"panel"_s).toObject());
+  ASSERT_EQ(panel.width(), 320);
+  EXPECT_GE(panel.height(), 700) << "the panel takes the window's height";
+  EXPECT_FALSE(rectFromReport(free.report.value(u"cell_myTeam"_s).toObject()).isValid()) << "no team cell";
+  EXPECT_FALSE(free.report.value(u"subPageOpen"_s).toBool());
+  EXPECT_FALSE(rectFromReport(free.report.value(u"column"_s).toObject()).isValid()) << "no column beside the panel";
+  int lastBottom = 0;
+  for (const char* key : {"cell_myBenefits", "cell_myCoupon", "cell_myOrders", "cell_hardwareMall", "cell_usingHelp",
+                          "cell_contactUs", "cell_aboutVornic"}) {
+    const QRect cell = rectFromReport(free.report.value(QString::fromLatin1(key)).toObject());
+    ASSERT_TRUE(cell.isValid()) << key;
+    EXPECT_GT(cell.top(), lastBottom - 1) << key << " out of order";
+    EXPECT_TRUE(panel.contains(cell)) << key << " outside the panel";
+    EXPECT_GT(inkIn(free, cell), 40) << key << ": its text";
+    lastBottom = cell.bottom();
+  }
+  const QRect social = rectFromReport(free.report.value(u"social"_s).toObject());
+  EXPECT_EQ(social.size(), QSize(320, 44));
+  EXPECT_LE(social.bottom(), free.picture.height() - 1) << "the social row is cut";
+  EXPECT_GT(social.top(), lastBottom) << "the social row sits under the cells";
+
+  const auto team = shoot(u"panel_team"_s);
+  const QRect teamCell = rectFromReport(team.report.value(u"cell_myTeam"_s).toObject());
+  ASSERT_TRUE(teamCell.isValid()) << "the team cell";
+  EXPECT_TRUE(team.report.value(u"teamDot"_s).toBool()) << "the team cell's dot";
+  EXPECT_GT(countPixels(team.picture, isLogoutRed, teamCell), 6) << "the dot is drawn";
+  EXPECT_FALSE(rectFromReport(team.report.value(u"cell_myBenefits"_s).toObject()).isValid()) << "no benefits cell";
+}
+
+TEST_P(InfoScreenTest, TheContactAndAboutPagesOpenBesideThePanel) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto contact = shoot(u"panel_contact"_s);
+  EXPECT_TRUE(contact.report.value(u"subPageOpen"_s).toBool());
+  EXPECT_EQ(contact.report.value(u"selected"_s).toString(), u"contactUs"_s);
+  const QRect column = rectFromReport(contact.report.value(u"column"_s).toObject());
+  ASSERT_TRUE(column.isValid()) << "no column";
+  EXPECT_EQ(column.left(), 320) << "the column sits right of the panel";
+  EXPECT_EQ(column.width(), 320);
+  const QRect hotline = rectFromReport(contact.report.value(u"hotline"_s).toObject());
+  ASSERT_TRUE(hotline.isValid()) << "a personal account sees the hotline";
+  EXPECT_GT(inkIn(contact, hotline), 60);
+  const QRect tag = rectFromReport(contact.report.value(u"ticketTag"_s).toObject());
+  ASSERT_TRUE(tag.isValid()) << "the ticket cell's tag";
+  EXPECT_LE(tag.width(), 150);
+  EXPECT_GT(countPixels(contact.picture, isLogoutRed, tag), 30) << "the tag in its red";
+  const QRect feedback = rectFromReport(contact.report.value(u"feedbackCell"_s).toObject());
+  EXPECT_GT(inkIn(contact, feedback), 40);
+
+  const auto about = shoot(u"panel_about"_s);
+  EXPECT_EQ(about.report.value(u"selected"_s).toString(), u"about"_s);
+  EXPECT_TRUE(about.report.value(u"version"_s).toString().startsWith(u"Version "_s));
+  EXPECT_TRUE(about.report.value(u"copyright"_s).toString().startsWith(u"Copyright © "_s));
+  const QRect copyright = rectFromReport(about.report.value(u"copyrightRect"_s).toObject());
+  ASSERT_TRUE(copyright.isValid());
+  EXPECT_GE(copyright.left(), 320) << "in the column";
+  EXPECT_LE(copyright.bottom(), about.picture.height() - 1) << "the records block is cut";
+  EXPECT_GT(countPixels(about.picture, [this](QRgb p) { return dark() ? qGray(p) > 90 : qGray(p) < 200; }, copyright), 40)
+      << "the copyright line";
+  const QRect filing = rectFromReport(about.report.value(u"filing"_s).toObject());
+  ASSERT_TRUE(filing.isValid()) << "the filing line at home";
+  EXPECT_GT(countPixels(about.picture, [this](QRgb p) { return dark() ? qGray(p) > 90 : qGray(p) < 200; }, filing), 40);
+  const QRect logs = rectFromReport(about.report.value(u"logs"_s).toObject());
+  EXPECT_GT(inkIn(about, logs), 30) << "the host-log cell";
+}
+
+TEST_P(InfoScreenTest, TheFeedbackFormAsItsOwnPage) {
+  ASSERT_FALSE(display.display().isEmpty()) << "Xvfb did not start";
+  const auto shot = shoot(u"feedback"_s);
+  EXPECT_TRUE(shot.report.value(u"sendEnabled"_s).toBool()) << "a text was typed";
+  const QRect problem = rectFromReport(shot.report.value(u"problem"_s).toObject());
+  EXPECT_EQ(problem.height(), 300);
+  EXPECT_GT(inkIn(shot, problem), 100) << "the typed text";
+  const QRect contact = rectFromReport(shot.report.value(u"contact"_s).toObject());
+  EXPECT_EQ(contact.height(), 44);
+  const QRect send = rectFromReport(shot.report.value(u"send"_s).toObject());
+  ASSERT_TRUE(send.isValid());
+  EXPECT_GT(send.width(), 500) << "Send takes the width";
+  EXPECT_GT(countPixels(shot.picture, isBrandBlue, send), 2000) << "Send in the brand colour";
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, InfoScreenTest, ::testing::Values(u"light"_s, u"dark"_s),
                          [](const auto& info) { return info.param.toStdString(); });
 
