@@ -264,8 +264,10 @@ class DemoAppTest : public TempDirTest {
         60000))
         << "the session window shows no password form: " << joined(shownTexts(session)).toStdString();
     const QString title = windowTitle.isEmpty() ? hostName : windowTitle;
-    const QList<quint32> sessionWindows = display.findWindows(title);
-    const quint32 sessionXid = sessionWindows.value(0);
+    // The window's texts are there before it is mapped: under load its titled X window (only
+    // visible ones are found) comes up to seconds later.
+    quint32 sessionXid = 0;
+    waitUntil([&] { return (sessionXid = display.findWindows(title).value(0)) != 0; }, 30000);
     ASSERT_NE(sessionXid, 0u) << "no window titled " << title.toStdString();
     if (remember) {
       saveScreen(display.grabWindow(sessionXid), suite + u"_password"_s);

@@ -1,6 +1,8 @@
 // A controller asking for this PC, from the app on the demo stack: `scripts/demo-stack visitor
-// request` makes Ann ask for its desktop; the request window comes up with
-// her name and Accept, drawn, and nothing is answered before the user.
+// request` makes Ann ask for its desktop; the request window comes up with her name and Accept,
+// drawn, and nothing is answered before the user. Accept, clicked as a user clicks it, answers the
+// service from the window's own process with the rights as they stand, after which she is a
+// visitor listed in the connection-group window.
 // What the app did is read from the service's call log, the windows' texts and the screen.
 
 #include <QtCore/QFile>
@@ -56,9 +58,15 @@ class DemoRequestE2eTest : public vn::test::DemoAppTest {
     for (const auto& [height, xid] : found) ids << xid;
     return ids;
   }
+  void clickIn(quint32 xid, QPoint point) const {
+    const QString id = QString::number(xid);
+    xdotool({u"windowfocus"_s, u"--sync"_s, id});
+    xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(point.x()), QString::number(point.y()), u"click"_s,
+             u"1"_s});
+  }
 };
 
-TEST_F(DemoRequestE2eTest, ARequestShowsTheWindowNamingTheControllerAndAnswersNothingBeforeTheUser) {
+TEST_F(DemoRequestE2eTest, AnAcceptedRequestMakesTheControllerAVisitorOfTheGroupWindow) {
   const QString password = startStack();
   ASSERT_FALSE(password.isEmpty());
   ASSERT_NO_FATAL_FAILURE(openApp());
@@ -107,6 +115,31 @@ TEST_F(DemoRequestE2eTest, ARequestShowsTheWindowNamingTheControllerAndAnswersNo
   const QRgb ground = asked.pixel(2, asked.height() - 2);
   EXPECT_GT(vn::test::countPixels(asked, [&](QRgb p) { return !vn::test::nearColor(p, ground, 40); }), 1500)
       << "the request window is blank";
+
+  // Clicked as a user clicks it, in the window's own X window (400 wide, at the screen's corner).
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const quint32 xid : candidates) clickIn(xid, accept->area.center());
+        return waitUntil([&] { return !serviceCalls(u"send_control_response2"_s).isEmpty(); }, 3000);
+      },
+      30000))
+      << consoleTail().toStdString();
+
+  // Accepted once: code 0 for her request with every right ticked, and the service makes her a
+  // visitor the group window lists, once.
+  const QList<QJsonArray> answers = serviceCalls(u"send_control_response2"_s);
+  EXPECT_EQ(answers.size(), 1);
+  const QJsonArray answer = answers.first();
+  EXPECT_EQ(answer, (QJsonArray{index, 0, 1, 1, 1}));
+  qint64 group = 0;
+  ASSERT_TRUE(waitUntil([&] { return (group = windowOf(u"badgeConnectGroup"_s)) > 0; }, 30000))
+      << consoleTail().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return find(shownTexts(group), u"Ann"_s).has_value(); }, 30000))
+      << joined(shownTexts(group)).toStdString();
+  EXPECT_TRUE(waitUntil([&] { return windowOf(key) == 0; }, 30000)) << "the request window closes once answered";
+  qsizetype named = 0;
+  for (const ShownText& text : shownTexts(group)) named += text.text.contains(u"Ann"_s) ? 1 : 0;
+  EXPECT_EQ(named, 1) << "her connection is relayed once, by the main window\n" << joined(shownTexts(group)).toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Talking with a controller, from the app on the demo stack: Ann connects a desktop and the user
 // opens the chat from her row in the connection-group window; the chat window shows, titled with
-// her name. What the app did is read from the window registry, the windows' texts and the screen.
+// her name; a line typed and sent with Enter comes back as her echo, and her voice request is
+// accepted in its alert. What the app did is read from the window registry, the windows' texts and the screen.
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -50,6 +52,17 @@ class DemoTalkE2eTest : public vn::test::DemoAppTest {
     }
     return 0;
   }
+  // The mapped X window `width` wide on the display, 0 when none (a notice measures its height).
+  quint32 xWindowOfWidth(int width) const {
+    static const QRegularExpression line(uR"(^\s*(0x[0-9a-f]+) .* (\d+)x(\d+)[+-]\d+[+-]\d+)"_s);
+    for (const QString& text : xWindowTree().split(u'\n')) {
+      const QRegularExpressionMatch match = line.match(text);
+      if (!match.hasMatch() || match.captured(2).toInt() != width) continue;
+      const quint32 xid = match.captured(1).toUInt(nullptr, 16);
+      if (display.grabWindow(xid).width() == width) return xid;
+    }
+    return 0;
+  }
   QString xWindowTree() const {
     QProcess tree;
     tree.setProcessEnvironment(withDisplay);
@@ -62,6 +75,18 @@ class DemoTalkE2eTest : public vn::test::DemoAppTest {
     xdotool({u"windowfocus"_s, u"--sync"_s, id});
     xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(point.x()), QString::number(point.y()), u"click"_s,
              u"1"_s});
+  }
+  // The hub's window (other than `except`) one of whose texts holds `wanted`, 0 when none.
+  qint64 windowShowing(const QStringList& wanted, qint64 except = -1) const {
+    for (const QJsonValue& id : QJsonDocument::fromJson(ctl({u"list"_s}).out.toUtf8()).array()) {
+      const qint64 window = id.toInteger();
+      if (window <= 0 || window == except) continue;
+      const QList<ShownText> texts = shownTexts(window);
+      for (const QString& text : wanted) {
+        if (find(texts, text)) return window;
+      }
+    }
+    return 0;
   }
   // From a first start to Ann connected with a desktop and her chat, opened from her row in the
   // connection-group window as a user opens it, shown.
@@ -119,6 +144,9 @@ class DemoTalkE2eTest : public vn::test::DemoAppTest {
     ASSERT_TRUE(waitUntil([&] { return find(shownTexts(chat), u"Ann"_s).has_value(); }, 30000))
         << joined(shownTexts(chat)).toStdString();
   }
+  static QString digestOf(const QString& text) {
+    return u"sha256:"_s + QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+  }
 };
 
 TEST_F(DemoTalkE2eTest, TheChatOpensFromTheVisitorsRowInTheGroupWindow) {
@@ -130,6 +158,96 @@ TEST_F(DemoTalkE2eTest, TheChatOpensFromTheVisitorsRowInTheGroupWindow) {
   const QRgb ground = opened.pixel(opened.width() / 2, 60);
   EXPECT_GT(vn::test::countPixels(opened, [&](QRgb p) { return !vn::test::nearColor(p, ground, 40); }), 1500)
       << "the chat window is blank";
+}
+
+// The chat and voice windows answer from their own processes, each through a service link of its
+// own; the echo and the voice request come back through the main window's.
+TEST_F(DemoTalkE2eTest, AChatTypedInTheWindowComesBackAsTheEchoAndAVoiceRequestIsAccepted) {
+  qint64 index = 0, chat = 0;
+  quint32 chatXid = 0;
+  ASSERT_NO_FATAL_FAILURE(openChatFromGroupRow(index, chat, chatXid));
+
+  // Typed into the input at the window's foot, as a keyboard types (to the focused window), and
+  // sent with Enter. Keys that come before the window takes input are lost; the user then clears
+  // what may have reached the input and types again.
+  const QString message = u"hello from the demo"_s;
+  const QPoint input(300, 400 - 120 + 4 + 30);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        clickIn(chatXid, input);
+        xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s});
+        xdotool({u"type"_s, u"--delay"_s, u"30"_s, message});
+        xdotool({u"key"_s, u"Return"_s});
+        return waitUntil([&] { return !serviceCalls(u"send_chat_message"_s).isEmpty(); }, 5000);
+      },
+      40000))
+      << "the typed message was not sent; the input focus was on window "
+      << xdotoolOutput({u"getwindowfocus"_s}).trimmed().toStdString() << " of chat window " << chatXid << "; "
+      << consoleTail().toStdString();
+
+  // The service has it for her connection, trimmed with the carriage return the peer expects; the
+  // log keeps only its length and digest.
+  const QJsonArray sent = serviceCalls(u"send_chat_message"_s).first();
+  EXPECT_EQ(sent.at(0).toInteger(), index);
+  EXPECT_EQ(sent.at(1).toObject().value(u"length"_s).toInt(), message.size() + 1);
+  EXPECT_EQ(sent.at(1).toObject().value(u"digest"_s).toString(), digestOf(message + u"\r"_s));
+
+  // Both lines show in the window: the user's own and her echo.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        bool own = false, echoed = false;
+        for (const ShownText& text : shownTexts(chat)) {
+          own = own || text.text == message;
+          echoed = echoed || text.text == u"echo: "_s + message;
+        }
+        return own && echoed;
+      },
+      30000))
+      << joined(shownTexts(chat)).toStdString() << "\n" << consoleTail().toStdString();
+  const QImage chatted = display.grabWindow(chatXid);
+  vn::test::saveScreen(chatted, u"DemoTalkE2eTest_chat"_s);
+  const QRgb ground = chatted.pixel(chatted.width() / 2, 60);
+  EXPECT_GT(vn::test::countPixels(chatted, [&](QRgb p) { return !vn::test::nearColor(p, ground, 40); }), 1500)
+      << "the chat window is blank";
+  EXPECT_EQ(serviceCalls(u"send_chat_message"_s).size(), 1) << "one Enter sends once";
+
+  // She asks for a voice chat (code 5): the alert names her and offers Accept, which answers the
+  // service with 1 for her connection and closes.
+  const ScriptRun voice = script(u"demo-stack"_s, {u"visitor"_s, u"voice"_s, QString::number(index), u"5"_s});
+  ASSERT_EQ(voice.code, 0) << voice.err.toStdString();
+  const QStringList asking{u"Requesting voice chat"_s, u"正在请求与你语音通话"_s};
+  qint64 alert = 0;
+  ASSERT_TRUE(waitUntil([&] { return (alert = windowShowing(asking, chat)) > 0; }, 30000))
+      << QJsonDocument(registry()).toJson().toStdString() << consoleTail().toStdString();
+  std::optional<ShownText> accept;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const QList<ShownText> texts = shownTexts(alert);
+        accept.reset();
+        for (const ShownText& text : texts) {
+          if (text.text == u"Accept"_s || text.text == u"接受"_s) accept = text;
+        }
+        return accept.has_value() && find(texts, u"Ann"_s).has_value();
+      },
+      30000))
+      << joined(shownTexts(alert)).toStdString();
+  EXPECT_TRUE(serviceCalls(u"send_voice_response"_s).isEmpty()) << "nothing is answered before the user";
+  quint32 alertXid = 0;
+  ASSERT_TRUE(waitUntil([&] { return (alertXid = xWindowOfWidth(400)) != 0; }, 20000)) << xWindowTree().toStdString();
+  vn::test::saveScreen(display.grabWindow(alertXid), u"DemoTalkE2eTest_voice"_s);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        clickIn(alertXid, accept->area.center());
+        return waitUntil([&] { return !serviceCalls(u"send_voice_response"_s).isEmpty(); }, 3000);
+      },
+      30000))
+      << consoleTail().toStdString();
+  const QJsonArray answered = serviceCalls(u"send_voice_response"_s).first();
+  EXPECT_EQ(answered.at(0).toInteger(), index);
+  EXPECT_EQ(answered.at(1).toInteger(), 1);
+  ASSERT_FALSE(serviceCalls(u"save_voice_param"_s).isEmpty());
+  EXPECT_EQ(serviceCalls(u"save_voice_param"_s).first().at(1).toInteger(), 1);
+  EXPECT_TRUE(waitUntil([&] { return windowShowing(asking, chat) == 0; }, 30000)) << "the alert closes once answered";
 }
 
 }  // namespace

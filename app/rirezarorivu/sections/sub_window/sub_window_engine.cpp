@@ -16,6 +16,7 @@
 #include "shared_preferences_message_utils.h"
 #include "sub_log_config_listener.h"
 #include "sub_log_logger.h"
+#include "sub_window_service_link.h"
 #include "sub_window_test_seam.h"
 #include "ub_root_type.h"
 #include "vn_logger.h"
@@ -71,6 +72,8 @@ int runSubWindowEngine(const QStringList& arguments, QList<ProviderEntry> provid
   ProviderScope scope(std::move(providers));
   // Before the root builds its routers: their pages and dialogs are the kit's.
   RouterKitBridge::install();
+  // Before the root: a notice window reads the service's records as it is built.
+  SubWindowServiceLink::openFor(startJson);
   int code = 0;
   try {
     SubMyApp root({u"multi_window"_s, windowIdText, startJson});
@@ -84,6 +87,7 @@ int runSubWindowEngine(const QStringList& arguments, QList<ProviderEntry> provid
     VnLogger::error(u"[sub_window_engine] [runSubWindowEngine] start failed"_s, error);
     code = 1;
   }
+  SubWindowServiceLink::close();
   SharedPreferencesMessageUtils::setMessenger(nullptr);
   VnLogger::setImpl(nullptr);
   vn::toolkit::MultiWindow::setInstance(nullptr);

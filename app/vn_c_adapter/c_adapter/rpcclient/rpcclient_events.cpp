@@ -109,10 +109,10 @@ void VNRpcClientEvents::disptchRpcClientMsg(const VNMsgHeaderView& header,
     _connected = status == 1;
     VnLogger::info(u"[rpcclient_events][disptchRpcClientMsg] native-rpcclient clientstatus "_s +
                    QString::number(status));
-    _notifyStatusListeners(status, message);
+    if (_relaysServiceMessages) _notifyStatusListeners(status, message);
     return;
   }
-  _notifyListeners(id, message, header);
+  if (_relaysServiceMessages) _notifyListeners(id, message, header);
 }
 
 void VNRpcClientEvents::addListener(const std::shared_ptr<IVNRPCMsgListener>& listener) {

@@ -38,6 +38,11 @@ class VNRpcClientEvents final {
 
   // True once a status message said 1 and no later one said otherwise.
   bool isConnected() const { return _connected; }
+  // Off in an engine whose link only carries its own calls (a notice window's): the service posts
+  // every message to each of its clients, and only the main window acts on them. The link state
+  // and the log lines still follow; no listener is told anything, of the state neither.
+  void setRelaysServiceMessages(bool relays) { _relaysServiceMessages = relays; }
+  bool relaysServiceMessages() const { return _relaysServiceMessages; }
   size_t listenerCount() const { return _listeners.size(); }
   size_t statusListenerCount() const { return _statusListeners.size(); }
 
@@ -49,6 +54,7 @@ class VNRpcClientEvents final {
   WeakListenerList<IVNRPCMsgListener> _listeners;
   WeakListenerList<IVNRPCStateListener> _statusListeners;
   bool _connected = false;
+  bool _relaysServiceMessages = true;
 };
 
 // The engine's registry, created at first use.

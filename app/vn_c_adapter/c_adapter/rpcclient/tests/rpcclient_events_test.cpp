@@ -79,6 +79,25 @@ TEST_F(RpcClientEventsTest, ServiceMessagesReachListenersWithTheSignedH32Id) {
   EXPECT_TRUE(logger.lines.isEmpty());
 }
 
+TEST_F(RpcClientEventsTest, AnEngineThatOnlyCallsTellsNoListenerYetFollowsItsLinkState) {
+  events.setRelaysServiceMessages(false);
+  events.dispatchEvents(factory.status(u"1"_s));
+  events.dispatchEvents(factory.service(1039, {}));
+  events.dispatchEvents(factory.service(1066, {u"hi"_s}));
+  EXPECT_TRUE(events.isConnected());
+  EXPECT_TRUE(messages->ids.isEmpty()) << "the main window relays what the service posts, once";
+  EXPECT_TRUE(statuses->statuses.isEmpty());
+  ASSERT_EQ(logger.lines.size(), 1);
+  EXPECT_EQ(logger.lines.at(0), u"info [rpcclient_events][disptchRpcClientMsg] native-rpcclient clientstatus 1"_s);
+  events.dispatchEvents(factory.status(u"0"_s));
+  EXPECT_FALSE(events.isConnected());
+
+  // Back on, the next message is told as before.
+  events.setRelaysServiceMessages(true);
+  events.dispatchEvents(factory.service(1039, {}));
+  EXPECT_EQ(messages->ids, (QList<int>{1039}));
+}
+
 TEST_F(RpcClientEventsTest, LibraryLogLinesAreWrittenAsTheyCameAtTheirLevel) {
   const std::pair<int64_t, QString> levels[] = {{2, u"warning"_s}, {4, u"error"_s},
                                                 {8, u"debug"_s},   {0, u"info"_s},

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "mouse_helper.h"
+#include "button/pexa_button.h"
 #include "dialog/pexa_alert_dialog_footer.h"
 #include "vn_logger.h"
 
@@ -85,6 +86,9 @@ void UbwBottomBtnBadgeWidget::applyLabels() {
   row.cancelText = leftLabel();
   row.sureText = rightLabel();
   _footer->setOptions(std::move(row));
+  // The buttons paint their labels: the accessible names carry them for readers of the window.
+  if (PexaButton* left = _footer->cancelButton()) left->setAccessibleName(leftLabel());
+  if (PexaButton* right = _footer->sureButton()) right->setAccessibleName(rightLabel());
 }
 
 void UbwBottomBtnBadgeWidget::press(UbzBottomBtnClickType type) {
