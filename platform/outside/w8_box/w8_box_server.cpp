@@ -4,10 +4,14 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
 #include <algorithm>
+#include <cstring>
+
+#include "live_display_capture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,7 +36,10 @@ void send(QLocalSocket* socket, const QJsonValue& id, const W8Reply& reply) {
 
 W8BoxServer::W8BoxServer(QObject* parent) : QObject(parent), _server(std::make_unique<QLocalServer>()) {}
 
-W8BoxServer::~W8BoxServer() = default;
+W8BoxServer::~W8BoxServer() {
+  // The capture thread writes into _latest: it ends before the members go.
+  _capture.reset();
+}
 
 bool W8BoxServer::listen(const QString& socketPath, const QString& callLogPath) {
   QLocalServer::removeServer(socketPath);
@@ -97,15 +104,16 @@ void W8BoxServer::answerLine(QLocalSocket* socket, const QByteArray& line) {
 }
 
 void W8BoxServer::startFrames(QLocalSocket* socket) {
-  _frameSink = socket;
+  _frameSinks.removeAll(QPointer<QLocalSocket>());
+  if (!_frameSinks.contains(socket)) _frameSinks.append(socket);
   _frameTimer.start();
 }
 
-// The moving pattern: bands that shift by the frame number, the number itself in the first pixel.
 void W8BoxServer::sendFrame() {
   const int width = _box.frameWidth();
   const int height = _box.frameHeight();
-  if (!_frameSink || width == 0 || height == 0) return;
+  _frameSinks.removeAll(QPointer<QLocalSocket>());
+  if (_frameSinks.isEmpty() || width == 0 || height == 0) return;
   const qint64 stride = qint64(width) * 4;
   const qint64 bytes = stride * height;
   if (bytes != _frameBytes) {
@@ -120,6 +128,57 @@ void W8BoxServer::sendFrame() {
     _frameBytes = bytes;
   }
   ++_seq;
+  if (_box.pictureSource() == u"display"_s && drawDisplay(width, height, stride)) {
+    ++_displayFrames;
+  } else {
+    drawPattern(width, height, stride);
+  }
+  const QJsonObject event{{u"event"_s, u"frame"_s}, {u"seq"_s, _seq},         {u"path"_s, _framePath},
+                          {u"width"_s, width},      {u"height"_s, height},    {u"stride"_s, stride}};
+  const QByteArray line = QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n';
+  for (const QPointer<QLocalSocket>& sink : std::as_const(_frameSinks)) sink->write(line);
+}
+
+bool W8BoxServer::drawDisplay(int width, int height, qint64 stride) {
+  if (!_captureTried) {
+    _captureTried = true;
+    const vn::core_standin::LiveDisplayAddress address = vn::core_standin::LiveDisplayAddress::fromEnvironment();
+    if (!address.display.isEmpty()) {
+      vn::core_standin::LiveCapture::Events events;
+      events.lost = [this](const QString&) {
+        const std::lock_guard<std::mutex> hold(_latestLock);
+        _captureLost = true;
+      };
+      _capture = std::make_unique<vn::core_standin::LiveCapture>(
+          address,
+          [this](const uint8_t* pixels, int w, int h, int rowBytes) -> int32_t {
+            const QImage frame(pixels, w, h, rowBytes, QImage::Format_RGB32);
+            QImage copy = frame.copy();
+            const std::lock_guard<std::mutex> hold(_latestLock);
+            _latest = std::move(copy);
+            return 0;
+          },
+          std::move(events), 30);
+      _capture->start();
+    }
+  }
+  QImage latest;
+  {
+    const std::lock_guard<std::mutex> hold(_latestLock);
+    if (_captureLost) return false;
+    latest = _latest;
+  }
+  if (latest.isNull()) return false;
+  // The box scales whatever the attached computer sends to the resolution it was opened at.
+  QImage target(_frames, width, height, int(stride), QImage::Format_RGB32);
+  QPainter painter(&target);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(target.rect(), latest);
+  return true;
+}
+
+// The moving pattern: bands that shift by the frame number, the number itself in the first pixel.
+void W8BoxServer::drawPattern(int width, int height, qint64 stride) {
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<quint32*>(_frames + y * stride);
     const quint32 shade = quint32((y + _seq * 8) & 0xff);
@@ -127,9 +186,6 @@ void W8BoxServer::sendFrame() {
     std::fill(row, row + width, pixel);
   }
   *reinterpret_cast<quint32*>(_frames) = quint32(_seq);
-  const QJsonObject event{{u"event"_s, u"frame"_s}, {u"seq"_s, _seq},         {u"path"_s, _framePath},
-                          {u"width"_s, width},      {u"height"_s, height},    {u"stride"_s, stride}};
-  _frameSink->write(QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n');
 }
 
 }  // namespace vn::w8_box

@@ -6,13 +6,20 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 
+#include <QtGui/QImage>
+
 #include <memory>
+#include <mutex>
 
 #include "json_line_log.h"
 #include "w8_box.h"
 
 class QLocalServer;
 class QLocalSocket;
+
+namespace vn::core_standin {
+class LiveCapture;
+}
 
 namespace vn::w8_box {
 
@@ -30,6 +37,8 @@ class W8BoxServer final : public QObject {
   W8Box& box() { return _box; }
   // How often the bound texture gets a frame (33 ms, about 30 a second; 0: at every loop turn).
   void setFrameIntervalMs(int ms) { _frameTimer.setInterval(ms); }
+  // Frames drawn from the remote display so far (the rest were the pattern).
+  qint64 displayFrames() const { return _displayFrames; }
 
   Q_DISABLE_COPY_MOVE(W8BoxServer)
 
@@ -37,9 +46,14 @@ class W8BoxServer final : public QObject {
   void serve(QLocalSocket* socket);
   void answerLine(QLocalSocket* socket, const QByteArray& line);
   // After "bindTexture": frames of the opened size in a shared file beside the socket, each told
-  // to the binding connection as {"event": "frame", "seq", "path", "width", "height", "stride"}.
+  // to every binding connection (one per window engine) as {"event": "frame", "seq", "path",
+  // "width", "height", "stride"}.
   void startFrames(QLocalSocket* socket);
   void sendFrame();
+  void drawPattern(int width, int height, qint64 stride);
+  // The remote display's latest picture scaled onto the frame; false while there is none (no
+  // display named in the environment, or it went away), so the pattern is drawn instead.
+  bool drawDisplay(int width, int height, qint64 stride);
 
   W8Box _box;
   std::unique_ptr<QLocalServer> _server;
@@ -49,8 +63,17 @@ class W8BoxServer final : public QObject {
   uchar* _frames = nullptr;
   qint64 _frameBytes = 0;
   qint64 _seq = 0;
-  QPointer<QLocalSocket> _frameSink;
+  QList<QPointer<QLocalSocket>> _frameSinks;
   QTimer _frameTimer;
+  qint64 _displayFrames = 0;
+
+  // The remote display's capture, started with the first display frame; its thread keeps the
+  // latest picture here.
+  std::unique_ptr<vn::core_standin::LiveCapture> _capture;
+  bool _captureTried = false;
+  std::mutex _latestLock;
+  QImage _latest;
+  bool _captureLost = false;
 };
 
 }  // namespace vn::w8_box
